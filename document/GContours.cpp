@@ -1,0 +1,115 @@
+#include "document/GContours.h"
+
+#include "document/GContoursSetup.h"
+#include "document/GeometryClasses.h"
+#include "document/GeometryList.h"
+#include "document/GeometryQuery.h"
+#include "foundation/Contours.h"
+#include "foundation/TextFile.h"
+#include "platform/Menu.h"
+
+namespace sarnova {
+
+namespace {
+
+void ContoursClick(TMenuItem& Sender) {
+    TGeometryList* List = GeometryListOf(Sender);
+    if (List == nullptr) return;
+    // A list without contour settings of its own (not a document) has nothing to set up.
+    TContours* Set = List->GetContours();
+    if (Set == nullptr) return;
+    ShowContourSetup(*Set, List);
+    // The set may be gone after this bracket (an emptied set removes its entity): not used again.
+    List->BeginUpdate(0);
+    try {
+        for (int I = 0; I < List->Count(); ++I)
+            if (List->Items(I).DrawContours()) List->Items(I).MarkChanged();
+    } catch (...) {
+        List->EndUpdate();
+        throw;
+    }
+    List->EndUpdate();
+    List->InvalidateViews();
+}
+
+void ContoursOffClick(TMenuItem& Sender) {
+    TGeometryList* List = GeometryListOf(Sender);
+    if (List == nullptr) return;
+    for (int I = 0; I < List->Count(); ++I)
+        if (List->Items(I).DrawContours()) List->Items(I).SetDrawContours(false);
+    List->InvalidateViews();
+}
+
+}  // namespace
+
+TGeoContours::TGeoContours() : FContours(std::make_unique<TContours>()) {
+    StoreName("Contours");
+    DisplayState = dsHidden;
+    Capabilities |= cpInternal;
+}
+
+TGeoContours::~TGeoContours() = default;
+
+void TGeoContours::AddToolsMenuItems(TMenuItem& Menu, TGeometryList& List) {
+    Menu.Add(NewGMenuItem("&Contours...", &List, ContoursClick));
+    Menu.Add(NewGMenuItem("Contours &Off", &List, ContoursOffClick));
+}
+
+TDataObject TGeoContours::GetDataObject() { return TDataObject::Of(FContours.get()); }
+
+void TGeoContours::SetSelected(bool) { TGeometry::SetSelected(false); }
+
+void TGeoContours::SetDisplayState(std::uint8_t) { TGeometry::SetDisplayState(dsHidden); }
+
+bool TGeoContours::CleanUp() {
+    TContours& Set = *FContours;
+    if (Set.Count() > 0) {
+        const bool LoneX = Set.XCount() == 1 && Set.XContour(0)->Position == 0;
+        const bool LoneY = Set.YCount() == 1 && Set.YContour(0)->Position == 0;
+        const bool LoneZ = Set.ZCount() == 1 && Set.ZContour(0)->Position == 0;
+        // Left as it is when nothing would remain: the entity goes with its set, and a save that
+        // only skips it leaves the removal to the next list change.
+        if (Set.Count() == int(LoneX) + int(LoneY) + int(LoneZ)) return false;
+        if (LoneX) Set.ClearX();
+        if (LoneY) Set.ClearY();
+        if (LoneZ) Set.ClearZ();
+    }
+    if (GetName() != "Contours") return false;
+    if (TGeometryList* List = GetOwnerList(); List != nullptr && List->GetContours() != &Set) return false;
+    return true;
+}
+
+void TGeoContours::AfterListChange() {
+    if (!CleanUp()) DeleteFromList();
+}
+
+void TGeoContours::Assign(const TGeometry& Source) {
+    TGeometry::Assign(Source);
+    if (const auto* Other = dynamic_cast<const TGeoContours*>(&Source)) FContours->Assign(*Other->FContours);
+}
+
+void TGeoContours::SaveToText(TTextWriter& Out) {
+    if (!CleanUp() || FContours->Count() == 0) return;
+    Out.WriteLine("[" + GetKeyword() + "]");
+    FContours->SaveToText(Out);
+    Out.WriteLine("");
+}
+
+void TGeoContours::LoadFromText(TTextReader& In) { FContours->LoadFromText(In); }
+
+TContours* FindListContours(const TGeometryList& List) {
+    for (int I = 0; I < List.Count(); ++I)
+        if (auto* Entity = dynamic_cast<TGeoContours*>(&List.Items(I))) return &Entity->Contours();
+    return nullptr;
+}
+
+TContours* ListContours(TGeometryList& List) {
+    if (TContours* Found = FindListContours(List)) return Found;
+    List.Add(std::make_unique<TGeoContours>());
+    // Adding runs the entities' checks, which may already have removed the new one.
+    return FindListContours(List);
+}
+
+void RegisterGContours() { RegisterGeometryClass(GeometryClassOf<TGeoContours>()); }
+
+}  // namespace sarnova
