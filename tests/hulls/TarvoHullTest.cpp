@@ -1,0 +1,399 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/DuZezOrideConsole.h"
+#include "foundation/Errors.h"
+#include "foundation/TextFile.h"
+#include "hulls/TarvoHullFixture.h"
+
+using namespace sarnova;
+using sarnova::test::TTestHull;
+
+namespace {
+
+std::vector<std::string> NamesOf(TFTParameters& P) {
+    std::vector<std::string> N;
+    for (int I = 0; I < P.Count(); ++I) N.push_back(P.Items(I).Name);
+    return N;
+}
+
+// The console lines written while it lives.
+class TConsoleLines {
+public:
+    std::vector<std::string> Lines;
+    TConsoleLines() {
+        GConsole->OnLine = [this](const std::string& Line) { Lines.push_back(Line); };
+    }
+    ~TConsoleLines() { GConsole->OnLine = nullptr; }
+    int CountStartingWith(const std::string& Prefix) const {
+        int N = 0;
+        for (const std::string& L : Lines) N += L.rfind(Prefix, 0) == 0;
+        return N;
+    }
+};
+
+}  // namespace
+
+TEST(TarvoHull, ParametersFollowTheLayout) {
+    TConsoleLines Console;
+    TTestHull Three;
+    Three.Hull->Update();
+    TFTParameters& P = Three.Hull->Parameters();
+    EXPECT_EQ(NamesOf(P), (std::vector<std::string>{"Draught", "LOA", "DWL", "LBP", "BWL", "D", "DISP", "CB", "CP",
+                                                    "LCB", "PDF", "PDA", "PD", "PMBF", "PMBA", "PMB", "TangentF%",
+                                                    "TangentA%", "VolumeF%", "VolumeA%"}));
+    // A draught of 0.4 the depth; the lengths of the fixture; the hydrostatics of its body.
+    const std::pair<const char*, double> Expected[] = {
+        {"Draught", 3.2}, {"LOA", 100}, {"D", 8},     {"PDF", 70.5},     {"PDA", 29.5},     {"PD", 41},
+        {"PMBF", 60},     {"PMBA", 40}, {"PMB", 20},  {"TangentF%", 20}, {"VolumeF%", 50},
+    };
+    for (const auto& [Name, Value] : Expected) EXPECT_NEAR(P.GetValue(Name), Value, 1e-6) << Name;
+    EXPECT_NEAR(P.GetValue("DWL"), 100, 1e-3);
+    EXPECT_NEAR(P.GetValue("BWL"), 16, 1e-3);
+    EXPECT_NEAR(P.GetValue("LBP"), 100, 1e-3);
+    // Displacement, block and prismatic coefficient agree with one another: a facing error of the
+    // closed stern would spoil the section area and so CP.
+    const THydrostaticsData& H = Three.Hull->Hydrostatics();
+    EXPECT_NEAR(P.GetValue("CB"), H.Volume / (100 * 16 * 3.2), 1e-4);
+    EXPECT_GT(P.GetValue("CP"), P.GetValue("CB"));
+    EXPECT_LT(P.GetValue("CP"), 1);
+    EXPECT_GT(P.GetValue("DISP"), 3000);
+    EXPECT_EQ(Console.CountStartingWith("MeshHydrostatics"), 0);
+    EXPECT_EQ(Console.CountStartingWith("Generating Curves"), 1);
+
+    // The generated curves sit where the layout wants them: the flat-tangent controls next to the
+    // boundaries, the volume controls inside the end bodies.
+    TTarvoHull& Hull = *Three.Hull;
+    ASSERT_NE(Hull.ForeFlatTangentControl(), nullptr);
+    ASSERT_NE(Hull.AftFlatTangentControl(), nullptr);
+    EXPECT_EQ(Hull.ForeFlatTangentControl()->Name, "FlatTangentControl for ForeBoundary");
+    EXPECT_GT(Hull.ForeFlatTangentControl()->Point(8)->X, 60);
+    EXPECT_LT(Hull.ForeFlatTangentControl()->Point(8)->X, 70);
+    ASSERT_NE(Hull.ForeVolumeControl(), nullptr);
+    ASSERT_NE(Hull.AftVolumeControl(), nullptr);
+    EXPECT_GT(Hull.ForeVolumeControl()->Last()->X, 64);
+    EXPECT_LT(Hull.AftVolumeControl()->Last()->X, 36);
+    EXPECT_EQ(Hull.MidshipCurve(), &Three.Curve("Midship"));
+
+    // Two panels: only the always-written ones.
+    TTestHull Two(2);
+    Two.Hull->Update();
+    EXPECT_EQ(NamesOf(Two.Hull->Parameters()),
+              (std::vector<std::string>{"Draught", "LOA", "DWL", "LBP", "BWL", "D", "DISP", "CB", "CP", "LCB"}));
+    EXPECT_EQ(Two.Hull->ForeVolumeControl(), nullptr);
+}
+
+TEST(TarvoHull, ParameterLookupsIgnoreCaseAndCreateMissingOnes) {
+    TFTParameters P;
+    P.Add("Draught").StoreValue(3);
+    P.Add("DRAUGHT").StoreValue(4);
+    EXPECT_EQ(P.IndexOf("draught"), 0);
+    EXPECT_EQ(P.GetValue("dRaUgHt"), 3);
+    EXPECT_FALSE(P.Exists("PMB"));
+    EXPECT_EQ(P.GetValue("PMB"), 0);
+    EXPECT_EQ(P.IndexOf("PMB"), 2);
+    P.Remove("draught");
+    EXPECT_EQ(P.GetValue("Draught"), 4);
+}
+
+TEST(TarvoHull, ParameterBlockRoundTripsAndBadBlocksAddNothing) {
+    TFTParameters P;
+    P.Add("Draught").StoreValue(3.8);
+    P.Add("DISP").StoreValue(12345.678901234567);
+    P.Items(1).Description = "tonnes; sea water";
+    TTextWriter W;
+    P.SaveToText(W);
+    EXPECT_EQ(W.Text(), "NumParameters=2\nDraught=3.8;\nDISP=12345.6789012346;tonnes; sea water\n");
+
+    TFTParameters Read;
+    TTextReader R(W.Text() + "Draught=1,5;, typed\n");
+    Read.LoadFromText(R);
+    ASSERT_EQ(Read.Count(), 2);
+    EXPECT_EQ(Read.Items(1).Description, "tonnes; sea water");
+    EXPECT_EQ(Read.Items(1).GetValue(), 12345.6789012346);
+    // "," is taken as a decimal point, and the list is not cleared first.
+    TTextReader Again("NumParameters=1\nDraught=1,5;, typed\n");
+    Read.LoadFromText(Again);
+    ASSERT_EQ(Read.Count(), 3);
+    EXPECT_EQ(Read.Items(2).GetValue(), 1.5);
+    EXPECT_EQ(Read.Items(2).Description, ", typed");
+
+    // A first line without the count ends the block; it is consumed.
+    TTextReader None("ApplyBulb=False\nnext\n");
+    Read.LoadFromText(None);
+    EXPECT_EQ(None.ReadLine(), "next");
+
+    const char* Bad[] = {
+        "NumParameters=x\n",
+        "NumParameters=-1\n",
+        "NumParameters=2\nA=1;\n",
+        "NumParameters=2\nA=1;\nB=2\n",     // no ";": an empty value
+        "NumParameters=2\nA=1;\nB=two;\n",
+    };
+    for (const char* Text : Bad) {
+        TTextReader B(Text);
+        EXPECT_THROW(Read.LoadFromText(B), EError) << Text;
+        EXPECT_EQ(Read.Count(), 3) << Text;
+    }
+    try {
+        TTextReader B("NumParameters=1\nB=two;\n");
+        Read.LoadFromText(B);
+    } catch (const EError& E) {
+        EXPECT_STREQ(E.what(), "Unable to convert string to number (two)");
+    }
+}
+
+TEST(TarvoHull, SettingAParameterDispatchesOnlyRealChanges) {
+    TTestHull T;
+    T.Hull->Update();
+    TFTParameters& P = T.Hull->Parameters();
+    // The same value: nothing is dispatched, so no fit starts.
+    {
+        TConsoleLines Console;
+        P.SetValue("CB", P.GetValue("CB"));
+        P.SetValue("DISP", P.GetValue("DISP"));
+        P.SetValue("LBP", P.GetValue("LBP"));
+        EXPECT_TRUE(Console.Lines.empty());
+        EXPECT_TRUE(T.Hull->IsValid());
+    }
+    // While the hull is not valid, a change is only stored.
+    T.Hull->Invalidate(true);
+    P.SetValue("LBP", 120);
+    EXPECT_EQ(P.GetValue("LBP"), 120);
+    EXPECT_EQ(T.Curve("Stem").Last()->X, 100);
+}
+
+TEST(TarvoHull, LengthChangesStretchOrCloseTheParallelBody) {
+    struct Case {
+        double NewLBP;
+        double Stem, Fore, Aft, Stern;
+    };
+    // Fore body moves by the change while the parallel body can take it; beyond that the parallel
+    // body closes (fore boundary on the aft one) and the remaining length scales.
+    const Case Cases[] = {
+        {110, 110, 70, 40, 0},
+        {90, 90, 50, 40, 0},
+        {60, 60, 30, 30, 0},
+    };
+    for (const Case& C : Cases) {
+        TTestHull T;
+        T.Hull->Update();
+        T.Hull->Parameters().SetValue("LBP", C.NewLBP);
+        SCOPED_TRACE(C.NewLBP);
+        EXPECT_NEAR(T.Curve("Stem").Last()->X, C.Stem, 1e-6);
+        EXPECT_NEAR(T.Curve("ForeBoundary").Extents().Min.X, C.Fore, 1e-6);
+        EXPECT_NEAR(T.Curve("AftBoundary").Extents().Max.X, C.Aft, 1e-6);
+        EXPECT_NEAR(T.Curve("Stern").Last()->X, C.Stern, 1e-6);
+        EXPECT_FALSE(T.Hull->IsValid());
+        T.Hull->Update();
+        EXPECT_NEAR(T.Hull->Parameters().GetValue("LBP"), C.NewLBP, 1e-3);
+    }
+    // Outside the standard layout the whole hull scales, and "PMB" appears as 0.
+    TTestHull Two(2);
+    Two.Hull->Update();
+    Two.Hull->Parameters().SetValue("LBP", 50);
+    EXPECT_NEAR(Two.Curve("Stem").Last()->X, 50, 1e-6);
+    EXPECT_NEAR(Two.Curve("ForeBoundary").Extents().Min.X, 30, 1e-6);
+    EXPECT_EQ(Two.Hull->Parameters().GetValue("PMB"), 0);
+}
+
+TEST(TarvoHull, ParallelBodyAndDeckHandlersMoveTheBoundaries) {
+    TTestHull T;
+    T.Hull->Update();
+    TFTParameters& P = T.Hull->Parameters();
+    // The midship station lies in the middle: both ends move apart by half the change.
+    P.SetValue("PMB", 30);
+    EXPECT_NEAR(T.Curve("ForeBoundary").Extents().Min.X, 65, 1e-6);
+    T.Hull->Update();
+    EXPECT_NEAR(T.Curve("AftBoundary").Extents().Max.X, 35, 1e-6);
+    EXPECT_NEAR(P.GetValue("PMB"), 30, 1e-6);
+    P.SetValue("PMBA", 30);
+    T.Hull->Update();
+    EXPECT_NEAR(P.GetValue("PMB"), 35, 1e-6);
+    // The deck: "PD" moves both ends about the middle of the hull's length.
+    P.SetValue("PD", 45);
+    T.Hull->Update();
+    EXPECT_NEAR(P.GetValue("PD"), 45, 1e-6);
+
+    // Deck points of the aft boundary and the stern at one half-breadth: no "PDA", and "PD" runs to
+    // the stern and cannot be changed.
+    TTestHull Wide;
+    for (int I = 0; I < Wide.Curve("Stern").Count(); ++I) Wide.Curve("Stern").Point(I)->Y /= 0.7;
+    Wide.Hull->Update();
+    TFTParameters& W = Wide.Hull->Parameters();
+    EXPECT_FALSE(W.Exists("PDA"));
+    EXPECT_NEAR(W.GetValue("PD"), 70.5, 1e-6);
+    W.SetValue("PD", 30);
+    EXPECT_TRUE(Wide.Hull->IsValid());
+}
+
+TEST(TarvoHull, BreadthAndDepthHandlersReshapeEverySection) {
+    TTestHull T;
+    T.Hull->Update();
+    TFTParameters& P = T.Hull->Parameters();
+    P.SetValue("BWL", 20);
+    T.Hull->Update();
+    EXPECT_NEAR(P.GetValue("BWL"), 20, 1e-3);
+    EXPECT_NEAR(T.Curve("Midship").Last()->Y, 10, 1e-3);
+    // The stem lies in the centre plane and stays there.
+    EXPECT_EQ(T.Curve("Stem").Last()->Y, 0);
+    P.SetValue("D", 10);
+    T.Hull->Update();
+    EXPECT_NEAR(P.GetValue("D"), 10, 1e-6);
+    EXPECT_NEAR(T.Curve("Midship").First()->Z, 0, 1e-9);
+}
+
+TEST(TarvoHull, ControlParametersSurviveTheRebuild) {
+    TTestHull T;
+    T.Hull->Update();
+    TFTParameters& P = T.Hull->Parameters();
+    const double Fore = T.Hull->ForeVolumeControl()->Point(8)->X;
+    const double Disp = P.GetValue("DISP");
+    P.SetValue("VolumeF%", 90);
+    EXPECT_FALSE(T.Hull->IsValid());
+    T.Hull->Update();
+    EXPECT_EQ(T.Hull->ForeVolumeControl()->Fraction(), 0.9);
+    EXPECT_EQ(P.GetValue("VolumeF%"), 90);
+    EXPECT_GT(P.GetValue("DISP"), Disp);
+    EXPECT_NE(T.Hull->ForeVolumeControl()->Point(8)->X, Fore);
+    // At the deck the control lies the percentage's share of the way from the boundary (x 29.5).
+    const double Twenty = 29.5 - T.Hull->AftFlatTangentControl()->Last()->X;
+    EXPECT_GT(Twenty, 1);
+    P.SetValue("TangentA%", 40);
+    T.Hull->Update();
+    EXPECT_EQ(T.Hull->AftFlatTangentControl()->Percent(), 40);
+    EXPECT_NEAR(29.5 - T.Hull->AftFlatTangentControl()->Last()->X, 2 * Twenty, 1e-6);
+}
+
+TEST(TarvoHull, BlockRoundTripsAndTheOldLayoutReads) {
+    TTestHull T;
+    T.Hull->Update();
+    T.Hull->Parameters().SetValue("Draught", 3.8);
+    T.Hull->SetApplyBulb(false);
+    TTextWriter W;
+    T.Hull->SaveToText(W);
+    const std::string Text = W.Text();
+    EXPECT_EQ(Text.rfind("Version=TarvoHull2S\nName=Hull\nNumCurves=7\nStem\n", 0), 0u);
+    EXPECT_NE(Text.find("\nNumParameters=20\nDraught=3.8;\n"), std::string::npos);
+    EXPECT_EQ(Text.substr(Text.size() - 16), "ApplyBulb=False\n");
+
+    TTestHull Other;
+    TTextReader R(Text);
+    Other.Hull->LoadFromText(R);
+    TTextWriter Again;
+    Other.Hull->SaveToText(Again);
+    EXPECT_EQ(Again.Text(), Text);
+    Other.Hull->Update();
+    EXPECT_NEAR(Other.Hull->Parameters().GetValue("Draught"), 3.8, 1e-12);
+
+    // A damaged block changes nothing.
+    std::string Damaged = Text;
+    Damaged.replace(Damaged.find("Draught=3.8"), 11, "Draught=x");
+    TTextReader D(Damaged);
+    EXPECT_THROW(Other.Hull->LoadFromText(D), EError);
+    EXPECT_EQ(Other.Hull->Parameters().Count(), 20);
+
+    // The old layout: fractions, curve lines with their continuity, an unused line, no bulb.
+    TTestHull Old;
+    Old.Hull->ReferenceCurves().Clear();
+    TTextReader O(
+        "ForeFraction=0.3\nAftFraction=0.6\nNumCurves=3\nStem\nMidship,ctFlat,Left,25\nStern,ctTangent\n"
+        "Unused=1\nBulb=False\n");
+    Old.Hull->LoadFromText(O);
+    EXPECT_TRUE(Old.Hull->HasPendingContinuity());
+    TFTParameters& P = Old.Hull->Parameters();
+    EXPECT_EQ(NamesOf(P), (std::vector<std::string>{"TangentF%", "TangentA%", "VolumeF%", "VolumeA%"}));
+    EXPECT_EQ(P.GetValue("TangentF%"), 25);
+    EXPECT_EQ(P.GetValue("TangentA%"), 20);
+    EXPECT_NEAR(P.GetValue("VolumeF%"), 30, 1e-12);
+    EXPECT_NEAR(P.GetValue("VolumeA%"), 60, 1e-12);
+    EXPECT_FALSE(Old.Hull->ApplyBulb());
+    Old.Hull->Update();
+    EXPECT_FALSE(Old.Hull->HasPendingContinuity());
+    EXPECT_EQ(Old.Curve("Midship").GetSurfaceOperation(), soPanelBreak);
+    EXPECT_EQ(Old.Curve("Stern").GetSurfaceOperation(), soTangent);
+}
+
+TEST(TarvoHull, FitReachesAnInRangeTarget) {
+    TTestHull T;
+    T.Hull->Update();
+    TFTParameters& P = T.Hull->Parameters();
+    // Inside the range the fixture's fractions reach (displacement 3809 to 4260, LCB 43 to 46.7).
+    const double D = 4090, L = 45;
+    TConsoleLines Console;
+    P.SetValue("DISP", D);
+    P.SetValue("LCB", L);
+    EXPECT_LT(std::fabs(P.GetValue("DISP") - D), 1);
+    EXPECT_LT(std::fabs(P.GetValue("LCB") - L), 0.1);
+    // The parameters show the fitted fractions.
+    EXPECT_NEAR(P.GetValue("VolumeF%"), 100 * T.Hull->ForeVolumeControl()->Fraction(), 1e-9);
+    EXPECT_NE(P.GetValue("VolumeF%"), 50);
+    EXPECT_EQ(Console.CountStartingWith("Hull Hydrostatics Extreme Range:"), 2);
+    EXPECT_EQ(Console.CountStartingWith("   Displacement ["), 2);
+    EXPECT_EQ(Console.CountStartingWith("   LCB          ["), 2);
+    EXPECT_GE(Console.CountStartingWith("  Hydrostatics Iteration; F="), 10);
+    EXPECT_EQ(Console.CountStartingWith("Hydrostatics Outside"), 0);
+    // A new "CB" sets "DISP" and fits to it.
+    const double CB = P.GetValue("CB");
+    P.SetValue("CB", CB - 0.02);
+    EXPECT_NEAR(P.GetValue("CB"), CB - 0.02, 0.001);
+}
+
+TEST(TarvoHull, FitOutOfRangeSearchesTheClosestMatch) {
+    TTestHull T;
+    T.Hull->Update();
+    TFTParameters& P = T.Hull->Parameters();
+    TConsoleLines Console;
+    P.SetValue("DISP", 10 * P.GetValue("DISP"));
+    const auto Search = std::find(Console.Lines.begin(), Console.Lines.end(),
+                                  "Hydrostatics Outside of Range - Searching for closest match...");
+    ASSERT_NE(Search, Console.Lines.end());
+    // Four calibration trials and five out-of-range passes come first.
+    int Before = 0;
+    for (auto I = Console.Lines.begin(); I != Search; ++I) Before += I->rfind("  Hydrostatics Iteration", 0) == 0;
+    EXPECT_EQ(Before, 9);
+    // Both fractions as full as they go.
+    EXPECT_NEAR(T.Hull->ForeVolumeControl()->Fraction(), 1, 1e-3);
+    EXPECT_NEAR(T.Hull->AftVolumeControl()->Fraction(), 1, 1e-3);
+    EXPECT_NEAR(P.GetValue("VolumeA%"), 100 * T.Hull->AftVolumeControl()->Fraction(), 1e-9);
+}
+
+TEST(TarvoHull, FitNeedsBothVolumeControls) {
+    TTestHull Two(2);
+    Two.Hull->Update();
+    const double Disp = Two.Hull->Parameters().GetValue("DISP");
+    TConsoleLines Console;
+    try {
+        Two.Hull->Parameters().SetValue("DISP", 1000);
+        ADD_FAILURE() << "no error";
+    } catch (const EGeometryError& E) {
+        EXPECT_NE(std::string(E.what()).find("volume control"), std::string::npos);
+    }
+    EXPECT_EQ(Console.CountStartingWith("  Hydrostatics Iteration"), 0);
+    // The parameters show the hull as it is, not the target it could not reach.
+    EXPECT_EQ(Two.Hull->Parameters().GetValue("DISP"), Disp);
+}
+
+TEST(TarvoHull, BulbIsGraftedOnlyWhenLocated) {
+    TTestHull T;
+    T.Hull->SetApplyBulb(true);
+    TConsoleLines Console;
+    T.Hull->Update();
+    EXPECT_TRUE(T.Hull->Bulb().IsLocated());
+    EXPECT_NEAR(T.Hull->Bulb().Height(), 3.2, 1e-12);
+    // The graft reaches out in front of the stem.
+    EXPECT_GT(T.Hull->Surface().GetExtents().Max.X, 100);
+    EXPECT_EQ(Console.CountStartingWith("  Bulb not applied"), 0);
+
+    // A bulb above the stem's top is not located: the surface stays as lofted and the console says so.
+    T.Hull->Parameters().SetValue("Draught", 20);
+    T.Hull->Invalidate(true);
+    T.Hull->Update();
+    EXPECT_FALSE(T.Hull->Bulb().IsLocated());
+    EXPECT_NEAR(T.Hull->Surface().GetExtents().Max.X, 100, 1e-9);
+    EXPECT_EQ(Console.CountStartingWith("  Bulb not applied"), 1);
+}
