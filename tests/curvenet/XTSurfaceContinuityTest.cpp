@@ -1,0 +1,465 @@
+// Continuity of generated curve-network surfaces, measured: every seam between two patches is
+// sampled for the gap and the angle between the patches' normals, every curve of the network for its
+// distance from the nearest patch boundary, and every patch for folds (neighbouring normals that
+// turn back). Networks a designer builds: a grid, a hull-like net, caps round 3, 5 and 6-sided
+// holes, a T-junction and a knuckle line; every patch scheme.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "curvenet/XTCurve.h"
+#include "curvenet/XTEdges.h"
+#include "curvenet/XTPatchFace.h"
+#include "curvenet/XTReferencePoints.h"
+#include "curvenet/XTSurface.h"
+#include "foundation/BSpline.h"
+#include "foundation/GeomBox.h"
+#include "surfaces/NPatchFootprint.h"
+#include "surfaces/Surface.h"
+#include "surfaces/SurfaceList.h"
+#include "tests/curvenet/CurveDocument.h"
+
+using namespace sarnova;
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+struct TNet : test::TCurveDocument {
+    std::unique_ptr<TXTSurface> Surface = std::make_unique<TXTSurface>();
+    std::vector<std::string> Knuckles;  // curves along which the surface may crease
+
+    TNet() {
+        Surface->SetName("Surf");
+        Surface->Manager = this;
+    }
+    ~TNet() override { Surface.reset(); }
+    void ClearInfoMessages(const void* Sender) override {
+        std::erase_if(Messages, [Sender](const TInfoMessage& M) { return M.Sender == Sender; });
+    }
+    TXTCurve* Curve(const std::string& Name, const std::vector<TMVector>& Points) {
+        TXTCurve* C = Add(Name, Points);
+        Surface->Curves().Add(C);
+        return C;
+    }
+};
+
+// Point Index of Holder becomes a bead on Host at Host's place nearest to it.
+void BeadOn(TXTCurve& Holder, int Index, TXTCurve& Host) {
+    Host.Regenerate();
+    TXTSnapTarget S;
+    S.Curve = &Host;
+    S.Point = Holder.PointAt(Index);
+    S.WorldPosition = Holder.PointAt(Index)->GetPosition();
+    Host.NearestAddress(S.WorldPosition, S.Address);
+    S.Kind = skCurve;
+    Holder.ApplySnap(S);
+}
+
+// Longitudinals along x and stations along y over Shape, every crossing a bead of the station.
+// A station listed in Short stops at the middle longitudinal: a T-junction.
+void Grid(TNet& N, int Columns, int Rows, int Points, const std::function<TMVector(double, double)>& Shape,
+          int Short = -1) {
+    std::vector<TXTCurve*> Long;
+    for (int J = 0; J < Rows; ++J) {
+        std::vector<TMVector> P;
+        for (int I = 0; I < Points; ++I) P.push_back(Shape(double(I) * (Columns - 1) / (Points - 1), J));
+        Long.push_back(N.Curve("L" + std::to_string(J), P));
+    }
+    for (int I = 0; I < Columns; ++I) {
+        const int Last = I == Short ? Rows / 2 : Rows - 1;
+        std::vector<TMVector> P;
+        for (int J = 0; J <= Last; ++J) P.push_back(Shape(I, J));
+        TXTCurve* S = N.Curve("S" + std::to_string(I), P);
+        for (int J = 0; J <= Last; ++J) BeadOn(*S, J, *Long[static_cast<std::size_t>(J)]);
+    }
+}
+
+// A cap on a dome: an N-sided face whose sides run straight in plan between its corners, ringed by
+// N quads out to an N-sided rim; every curve of Points points.
+void Cap(TNet& N, int Sides, int Points) {
+    const auto Dome = [](double X, double Y) { return TMVector{X, Y, 0.3 * (4 - X * X - Y * Y)}; };
+    const auto Corner = [Sides](double R, int K) {
+        const double A = 2 * Pi * (K % Sides) / Sides + 0.1;
+        return TMVector{R * std::cos(A), R * std::sin(A), 0};
+    };
+    const auto Along = [&](const TMVector& A, const TMVector& B, double T) {
+        return Dome(A.X + T * (B.X - A.X), A.Y + T * (B.Y - A.Y));
+    };
+    for (int K = 0; K < Sides; ++K) {
+        std::vector<TMVector> Inner, Outer, Radial;
+        for (int I = 0; I < Points; ++I) {
+            const double T = double(I) / (Points - 1);
+            Inner.push_back(Along(Corner(1, K), Corner(1, K + 1), T));
+            Outer.push_back(Along(Corner(2, K), Corner(2, K + 1), T));
+            Radial.push_back(Along(Corner(1, K), Corner(2, K), T));
+        }
+        N.Curve("Inner" + std::to_string(K), Inner);
+        N.Curve("Outer" + std::to_string(K), Outer);
+        N.Curve("Radial" + std::to_string(K), Radial);
+    }
+}
+
+// A patch as a map of the unit square: a surface's parameter rectangle, or one sector of an
+// N-sided patch.
+struct TPatchMap {
+    std::function<TMVector(double, double)> At;
+    TMVector Normal(double U, double V) const {
+        const double H = 1e-6;
+        const double U0 = std::max(0.0, U - H), U1 = std::min(1.0, U + H);
+        const double V0 = std::max(0.0, V - H), V1 = std::min(1.0, V + H);
+        const TMVector Du = VectorScale(VectorFromTo(At(U0, V), At(U1, V)), 1 / (U1 - U0));
+        const TMVector Dv = VectorScale(VectorFromTo(At(U, V0), At(U, V1)), 1 / (V1 - V0));
+        return VectorCross(Du, Dv);
+    }
+};
+
+struct TBoundary {
+    const TPatchMap* Map;
+    int Side;
+    std::vector<TMVector> Samples;
+    TMBox Box;
+    double U(double T) const { return Side == 1 ? 1 : Side == 3 ? 0 : T; }
+    double V(double T) const { return Side == 2 ? 1 : Side == 0 ? 0 : T; }
+    TMVector At(double T) const { return Map->At(U(T), V(T)); }
+    TMVector Normal(double T) const { return Map->Normal(U(T), V(T)); }
+};
+
+constexpr int BoundarySamples = 8;
+
+// The nearest point of B to P: the nearest sample, then a golden-section search around it.
+double Nearest(const TBoundary& B, const TMVector& P, double& T) {
+    int Best = 0;
+    for (int I = 1; I <= BoundarySamples; ++I)
+        if (VectorDistance(B.Samples[std::size_t(I)], P) < VectorDistance(B.Samples[std::size_t(Best)], P)) Best = I;
+    double Lo = std::max(0.0, (Best - 1.0) / BoundarySamples), Hi = std::min(1.0, (Best + 1.0) / BoundarySamples);
+    const double G = (std::sqrt(5.0) - 1) / 2;
+    for (int K = 0; K < 50; ++K) {
+        const double A = Hi - G * (Hi - Lo), C = Lo + G * (Hi - Lo);
+        if (VectorDistance(B.At(A), P) < VectorDistance(B.At(C), P)) Hi = C;
+        else Lo = A;
+    }
+    T = (Lo + Hi) / 2;
+    return VectorDistance(B.At(T), P);
+}
+
+double AngleDegrees(TMVector A, TMVector B) {
+    const double LA = VectorLength(A), LB = VectorLength(B);
+    if (LA < 1e-12 || LB < 1e-12) return 0;
+    const double C = std::min(1.0, std::abs(VectorDot(A, B)) / (LA * LB));
+    return std::acos(C) * 180 / Pi;
+}
+
+struct TMeasure {
+    double Gap = 0;       // widest seam between two patches, relative to the network's size
+    double Angle = 0;     // widest angle between the normals across a seam, degrees
+    double OffCurve = 0;  // farthest curve point from every patch boundary, relative
+    int Folds = 0;        // neighbouring normal samples inside a patch more than 90 degrees apart
+    int Patches = 0;
+};
+
+// Every patch of the surface as a map: the surfaces, then the sectors of the N-sided patches.
+std::vector<TPatchMap> PatchMaps(TNet& N) {
+    N.Surface->Regenerate();
+    std::vector<TPatchMap> Maps;
+    TSurfaces& List = N.Surface->Surfaces();
+    for (int I = 0; I < List.Count(); ++I) {
+        TSurface* S = List.Surface(I);
+        Maps.push_back({[S](double U, double V) {
+            return S->Evaluate(S->MinU() + U * (S->MaxU() - S->MinU()), S->MinV() + V * (S->MaxV() - S->MinV()));
+        }});
+    }
+    const TXTPatchFaces& Leaves = N.Surface->GetPatchFaces();
+    for (int I = 0; I < Leaves.Count(); ++I)
+        if (TXTPatchFace* F = Leaves.Face(I); F != nullptr && F->NPatch() != nullptr) {
+            TFootprintNPatch* P = F->NPatch();
+            if (!P->FootprintValid()) continue;
+            for (int K = 0; K < P->Edges().Count(); ++K) {
+                auto* E = static_cast<TFootprintNPatchEdge*>(P->Edges().Items(K));
+                Maps.push_back({[E](double A, double B) { return E->EvaluateSector(A, B); }});
+            }
+        }
+    return Maps;
+}
+
+// Neighbouring normals more than 90 degrees apart on a 5 x 5 grid over the patch.
+int Folds(const TPatchMap& Map) {
+    constexpr int F = 4;
+    std::vector<TMVector> Normal((F + 1) * (F + 1));
+    for (int A = 0; A <= F; ++A)
+        for (int B = 0; B <= F; ++B)
+            Normal[std::size_t(A * (F + 1) + B)] = Map.Normal(0.02 + 0.96 * A / F, 0.02 + 0.96 * B / F);
+    int Count = 0;
+    for (int A = 0; A <= F; ++A)
+        for (int B = 0; B <= F; ++B) {
+            const TMVector& Here = Normal[std::size_t(A * (F + 1) + B)];
+            if (A < F && VectorDot(Here, Normal[std::size_t((A + 1) * (F + 1) + B)]) < 0) ++Count;
+            if (B < F && VectorDot(Here, Normal[std::size_t(A * (F + 1) + B + 1)]) < 0) ++Count;
+        }
+    return Count;
+}
+
+// Everything above for the network's surface; with Seams false only the folds.
+TMeasure Measure(TNet& N, bool Seams = true) {
+    TMeasure R;
+    const std::vector<TPatchMap> Maps = PatchMaps(N);
+    R.Patches = static_cast<int>(Maps.size());
+    TMBox All;
+    InitEmptyBox(All);
+    for (int I = 0; I < N.Surface->Curves().Count(); ++I) {
+        TXTCurve* C = N.Surface->Curves().Curve(I);
+        for (int P = 0; P < C->PointCount(); ++P) ExtendBoxByVector(C->PointAt(P)->GetPosition(), All);
+    }
+    const double Size = VectorDistance(All.Min, All.Max);
+    std::vector<TBoundary> Boundaries;
+    for (const TPatchMap& Map : Maps) {
+        for (int Side = 0; Side < 4; ++Side) {
+            TBoundary B{&Map, Side, {}, {}};
+            InitEmptyBox(B.Box);
+            for (int K = 0; K <= BoundarySamples; ++K) {
+                B.Samples.push_back(B.At(double(K) / BoundarySamples));
+                ExtendBoxByVector(B.Samples.back(), B.Box);
+            }
+            if (VectorDistance(B.Box.Min, B.Box.Max) > 1e-9 * Size) Boundaries.push_back(std::move(B));
+        }
+        R.Folds += Folds(Map);
+    }
+    if (!Seams) return R;
+    const auto Close = [&](const TMBox& Box, const TMVector& P, double Reach) {
+        return P.X >= Box.Min.X - Reach && P.X <= Box.Max.X + Reach && P.Y >= Box.Min.Y - Reach &&
+               P.Y <= Box.Max.Y + Reach && P.Z >= Box.Min.Z - Reach && P.Z <= Box.Max.Z + Reach;
+    };
+    std::vector<TMVector> KnucklePoints;
+    for (const std::string& Name : N.Knuckles) {
+        TBSpline Spline;
+        static_cast<TXTCurve*>(N.FindNode(Name))->ToBSpline(Spline);
+        for (int K = 0; K <= 200; ++K)
+            KnucklePoints.push_back(Spline.EvaluatePoint(Spline.MinT() + (Spline.MaxT() - Spline.MinT()) * K / 200));
+    }
+    const auto OnKnuckle = [&](const TMVector& P) {
+        return std::any_of(KnucklePoints.begin(), KnucklePoints.end(),
+                           [&](const TMVector& K) { return VectorDistance(K, P) < 0.02 * Size; });
+    };
+    // Two boundaries along the same seam run the same way there.
+    const auto Parallel = [](const TBoundary& A, double TA, const TBoundary& B, double TB) {
+        const double H = 1e-4;
+        const TMVector DA = VectorFromTo(A.At(std::max(0.0, TA - H)), A.At(std::min(1.0, TA + H)));
+        const TMVector DB = VectorFromTo(B.At(std::max(0.0, TB - H)), B.At(std::min(1.0, TB + H)));
+        return AngleDegrees(DA, DB) < 10;
+    };
+    // Seams: a boundary point with another patch's boundary passing within a hundredth of the size
+    // (not ending there: that is a patch across a corner).
+    const double Reach = 2e-3 * Size;
+    for (const TBoundary& A : Boundaries)
+        for (int K = 1; K < BoundarySamples; ++K) {
+            const double TA = double(K) / BoundarySamples;
+            const TMVector P = A.At(TA);
+            double Best = Reach, TB = 0;
+            const TBoundary* Other = nullptr;
+            for (const TBoundary& B : Boundaries) {
+                if (B.Map == A.Map || !Close(B.Box, P, Reach)) continue;
+                // Patches on one edge mostly share its parameter, one way or the other.
+                double T = TA;
+                double D = VectorDistance(B.At(T), P);
+                if (D > 1e-11 * Size) {
+                    T = 1 - TA;
+                    D = VectorDistance(B.At(T), P);
+                }
+                if (D > 1e-11 * Size) D = Nearest(B, P, T);
+                if (D < Best && T > 1e-3 && T < 1 - 1e-3 && Parallel(A, TA, B, T)) Best = D, TB = T, Other = &B;
+            }
+            if (Other == nullptr) continue;
+            R.Gap = std::max(R.Gap, Best / Size);
+            if (!N.Knuckles.empty() && OnKnuckle(P)) continue;
+            R.Angle = std::max(R.Angle, AngleDegrees(A.Normal(TA), Other->Normal(TB)));
+        }
+    // Curves: every point of every curve on some patch boundary.
+    for (int I = 0; I < N.Surface->Curves().Count(); ++I) {
+        TBSpline Spline;
+        N.Surface->Curves().Curve(I)->ToBSpline(Spline);
+        for (int K = 0; K <= 16; ++K) {
+            const TMVector P = Spline.EvaluatePoint(Spline.MinT() + (Spline.MaxT() - Spline.MinT()) * K / 16);
+            double Best = 1e300;
+            for (const TBoundary& B : Boundaries) {
+                if (!Close(B.Box, P, std::min(Best, Reach))) continue;
+                double T;
+                Best = std::min(Best, Nearest(B, P, T));
+            }
+            R.OffCurve = std::max(R.OffCurve, std::min(Best, Reach) / Size);
+        }
+    }
+    return R;
+}
+
+struct TNetworkCase {
+    const char* Name;
+    std::function<void(TNet&)> Build;
+    // Schemes whose seams, boundaries or angles this network still defeats (kept out of the checks
+    // below): bits by patch type.
+    unsigned Gappy = 0;    // seams open, boundary off the curves
+    unsigned Angular = 0;  // seams not tangent
+    unsigned Folding = 0;  // patches folded
+};
+
+constexpr unsigned Bit(int Type) { return 1u << Type; }
+
+// A 10 x 10 grid; smaller in the sanitizer build, which runs some ten times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int GridSize = 5;
+#else
+constexpr int GridSize = 10;
+#endif
+
+// Schemes that carry the cross-boundary tangents: their patches meet tangentially.
+constexpr unsigned TangentSchemes =
+    Bit(sptGregory) | Bit(sptCoonsBrown) | Bit(sptCoonsGregory) | Bit(sptLSqrsNPatch_C1) | Bit(sptGregoryNPatch);
+
+const std::vector<TNetworkCase>& Networks() {
+    // The projected footprint of the C1 least-squares patch strays from a curved outline.
+    constexpr unsigned ProjectedFootprint = Bit(sptLSqrsNPatch_C1);
+    constexpr unsigned CapGaps = Bit(sptCoons) | Bit(sptGregory) | Bit(sptGregoryNPatch);
+    static const std::vector<TNetworkCase> List = {
+        {"grid",
+         [](TNet& N) {
+             Grid(N, GridSize, GridSize, GridSize, [](double X, double Y) {
+                 return TMVector{X, Y, 0.05 * (X - 4.5) * (X - 4.5) + 0.03 * Y * Y};
+             });
+         }},
+        {"hull",
+         [](TNet& N) {
+             Grid(N, 6, 4, 9, [](double X, double J) {
+                 const double U = (X - 2.5) / 2.5;
+                 return TMVector{10 * X, (1 + J) * (1 - 0.5 * U * U), 0.8 * J * J / 3};
+             });
+         },
+         ProjectedFootprint, ProjectedFootprint, ProjectedFootprint},
+        // Caps round 3, 5 and 6-sided holes, every curve of 25 points: the quads ringing the hole
+        // take their corner twists from the curves' ends. The hole is split into pieces whose
+        // seams are not yet tangent, and the Gregory N-patch's pieces there meet to 1e-6 only.
+        {"cap3", [](TNet& N) { Cap(N, 3, 25); }, CapGaps, TangentSchemes, Bit(sptLSqrsNPatch_C0)},
+        {"cap5", [](TNet& N) { Cap(N, 5, 25); }, CapGaps, TangentSchemes},
+        {"cap6", [](TNet& N) { Cap(N, 6, 25); }, CapGaps, TangentSchemes},
+        // A station ending on the middle longitudinal at one of its points (a knot of the curve):
+        // the face above is five-sided.
+        {"tjunction",
+         [](TNet& N) {
+             Grid(N, 3, 3, 9, [](double X, double Y) { return TMVector{X, Y, 0.1 * X * X + 0.05 * Y * Y}; }, 1);
+         }},
+        // A hard chine: the surface creases along L1, nowhere else.
+        {"knuckle",
+         [](TNet& N) {
+             Grid(N, 4, 3, 7, [](double X, double J) {
+                 const double Y = J == 0 ? 0 : J == 1 ? 1 : 1.3;
+                 const double Z = J == 0 ? 0 : J == 1 ? 0.4 : 1.4;
+                 return TMVector{2 * X, Y * (1 + 0.05 * X), Z};
+             });
+             N.Knuckles.push_back("L1");
+         },
+         ProjectedFootprint, ProjectedFootprint},
+    };
+    return List;
+}
+
+// Schemes that take each edge as one cubic: without Bezier edges they follow a curve of several
+// spans only approximately.
+constexpr unsigned SingleCubicSchemes = Bit(sptCoons) | Bit(sptGregory);
+
+class XTSurfaceContinuity : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWithoutFolds) {
+    const TNetworkCase& Case = Networks()[GetParam()];
+    for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
+        if (Type == sptSubdivision) continue;  // polygons, not patches
+        TNet N;
+        Case.Build(N);
+        TXTSurfaceOptions O;
+        O.PatchType = static_cast<TXTPatchType>(Type);
+        O.ForceBezierEdges = false;
+        N.Surface->SetOptions(O);
+        const TMeasure M = Measure(N, !(Case.Gappy & Bit(Type)));
+        const std::string Name = std::string(Case.Name) + " type " + std::to_string(Type);
+        ASSERT_GT(M.Patches, 0) << Name;
+        if (!(Case.Folding & Bit(Type))) EXPECT_EQ(M.Folds, 0) << Name;
+        if (Case.Gappy & Bit(Type)) continue;
+        EXPECT_LE(M.Gap, 1e-9) << Name;
+        if (!(SingleCubicSchemes & Bit(Type)) || std::string(Case.Name) == "grid") EXPECT_LE(M.OffCurve, 1e-9) << Name;
+        if ((TangentSchemes & Bit(Type)) && !(Case.Angular & Bit(Type))) EXPECT_LE(M.Angle, 0.01) << Name;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Networks, XTSurfaceContinuity, ::testing::Range<std::size_t>(0, 7),
+                         [](const ::testing::TestParamInfo<std::size_t>& I) { return std::string(Networks()[I.param].Name); });
+
+// A ring of faces round a 3, 5 or 6-sided hole on a dome is a disc: its outer loop is where the
+// surface ends, an exterior face that gets no patch, not a face lying over all the others.
+TEST(XTSurfaceOuterLoop, DiscLikeNetworksKeepTheirOuterLoopOpen) {
+    for (const int Sides : {3, 5, 6}) {
+        TNet N;
+        Cap(N, Sides, 25);
+        N.Surface->Regenerate();
+        ASSERT_TRUE(N.Surface->Generated()) << Sides;
+        TManifold& M = N.Surface->Manifold();
+        int Exterior = 0, Interior = 0;
+        for (int I = 0; I < M.Faces().Count(); ++I) (M.Faces().Face(I)->IsExterior() ? Exterior : Interior)++;
+        EXPECT_EQ(Exterior, 1) << Sides;
+        EXPECT_EQ(Interior, Sides + 1) << Sides;
+    }
+    // A ring of two arcs with a diameter: two half discs, the ring itself is the open boundary.
+    TNet N;
+    N.Curve("Upper", {{0, 0, 0}, {1, 1, 0.1}, {2, 0, 0}});
+    N.Curve("Lower", {{0, 0, 0}, {1, -1, 0.1}, {2, 0, 0}});
+    N.Curve("Diameter", {{0, 0, 0}, {2, 0, 0}});
+    N.Surface->Regenerate();
+    TManifold& M = N.Surface->Manifold();
+    ASSERT_EQ(M.Faces().Count(), 3);
+    int Exterior = 0;
+    for (int I = 0; I < M.Faces().Count(); ++I) {
+        const TFace* F = M.Faces().Face(I);
+        Exterior += F->IsExterior();
+        // The exterior face is the one of the two arcs.
+        if (F->IsExterior())
+            for (const TFin* Fin : F->Fins()) EXPECT_NE(static_cast<const TXTEdge*>(Fin->GetEdge())->Curve->GetName(), "Diameter");
+    }
+    EXPECT_EQ(Exterior, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The default scheme stands for every edge by one cubic: where an edge's curve has several spans
+// the patches leave it, and the modelling errors say which curve and how far.
+TEST(XTSurfaceBezierEdges, CurvesThatForcedBezierEdgesLeaveAreNamedWithTheDistance) {
+    TNet Tight;  // one span per edge: the Bezier is the curve
+    Grid(Tight, 4, 4, 4, [](double X, double Y) { return TMVector{X, Y, 0.05 * X * X + 0.02 * Y * Y}; });
+    Tight.Surface->Regenerate();
+    ASSERT_TRUE(Tight.Surface->Generated());
+    EXPECT_TRUE(Tight.Messages.empty());
+
+    TNet Wavy;  // the longitudinals wave between the stations
+    Grid(Wavy, 3, 3, 13, [](double X, double Y) { return TMVector{X, Y, 0.2 * std::sin(3 * Pi * X) * (1 + Y)}; });
+    Wavy.Surface->Regenerate();
+    ASSERT_TRUE(Wavy.Surface->Generated());
+    std::vector<std::string> Named;
+    for (const TInfoMessage& M : Wavy.Messages) {
+        EXPECT_NE(M.Text.find(" replaced by one Bezier between ["), std::string::npos) << M.Text;
+        EXPECT_NE(M.Text.find(" off the curve"), std::string::npos) << M.Text;
+        Named.push_back(M.Text.substr(0, M.Text.find(' ')));
+    }
+    // Both pieces of every longitudinal, none of the straight stations.
+    std::sort(Named.begin(), Named.end());
+    EXPECT_EQ(Named, std::vector<std::string>({"L0", "L0", "L1", "L1", "L2", "L2"}));
+
+    TXTSurfaceOptions O;
+    O.ForceBezierEdges = false;
+    Wavy.Surface->SetOptions(O);
+    Wavy.Surface->Regenerate();
+    EXPECT_TRUE(Wavy.Messages.empty());
+}
+
+}  // namespace
