@@ -1,7 +1,9 @@
 #include "naval/HydroTable.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "foundation/DuZezOride.h"
 #include "foundation/DuZezOrideFormat.h"
 #include "foundation/Errors.h"
 #include "foundation/PolyList.h"
@@ -37,16 +39,49 @@ void THydrostaticsTable::AddRecord(const THydrostaticsData& R) {
         SetCellValue(Column, Row, R.*HydrostaticsColumns()[static_cast<std::size_t>(Column)].Field);
 }
 
+namespace {
+
+[[noreturn]] void ThrowTooManyDraughts() { throw EError("Too many draughts: at most " + IntToStr(MaxDraughtCount)); }
+
+// The draughts of one range "start end step".
+void AddDraughtRange(const std::string& Group, std::vector<double>& Draughts) {
+    // The list reader's own errors for a malformed range.
+    ArrayFromString("(" + Group + ")");
+    const std::string Words = CommasToSpaces(Group);
+    const double Start = ParseFloat(ExtractWord(Words, 1)), End = ParseFloat(ExtractWord(Words, 2));
+    const double Step = std::fabs(ParseFloat(ExtractWord(Words, 3)));
+    if (!std::isfinite(Start) || !std::isfinite(End) || !std::isfinite(Step))
+        throw EError("The draught list yields a value that is not a finite number");
+    const double Steps = std::fabs(End - Start) / Step;
+    if (Steps > MaxDraughtCount) ThrowTooManyDraughts();
+    const int N = static_cast<int>(std::floor(Steps + 1e-9));
+    const bool Even = std::fabs(Steps - N) <= 1e-9 * std::max(1.0, Steps);
+    const double Signed = End >= Start ? Step : -Step;
+    for (int K = 0; K <= N; ++K)
+        // An even range is spread from its start to its end, so its last value is the end itself.
+        Draughts.push_back(Even && N > 0 ? Start + (End - Start) * K / N : Start + K * Signed);
+    if (!Even) Draughts.push_back(End);
+}
+
+}  // namespace
+
 std::vector<double> DraughtsFromText(const std::string& Text) {
-    const std::unique_ptr<TArray> Values = ArrayFromString(Text);
-    if (Values->Count() > MaxDraughtCount)
-        throw EError("Too many draughts: at most " + IntToStr(MaxDraughtCount));
     std::vector<double> Draughts;
-    for (int I = 0; I < Values->Count(); ++I) {
-        const double D = Values->GetValue(I);
-        if (!std::isfinite(D)) throw EError("The draught list yields a value that is not a finite number");
-        Draughts.push_back(D);
+    std::string Rest = Text;
+    for (std::size_t From; (From = Rest.find('(')) != std::string::npos;) {
+        const std::size_t To = Rest.find(')', From);
+        // The list reader says what is wrong with the parentheses.
+        if (To == std::string::npos) ArrayFromString(Text);
+        AddDraughtRange(Rest.substr(From + 1, To - From - 1), Draughts);
+        if (static_cast<int>(Draughts.size()) > MaxDraughtCount) ThrowTooManyDraughts();
+        Rest = Rest.substr(0, From) + " " + Rest.substr(To + 1);
     }
+    const std::unique_ptr<TArray> Values = ArrayFromString(Rest);
+    for (int I = 0; I < Values->Count(); ++I) Draughts.push_back(Values->GetValue(I));
+    if (static_cast<int>(Draughts.size()) > MaxDraughtCount) ThrowTooManyDraughts();
+    for (double D : Draughts)
+        if (!std::isfinite(D)) throw EError("The draught list yields a value that is not a finite number");
+    std::sort(Draughts.begin(), Draughts.end());
     return Draughts;
 }
 
