@@ -1,0 +1,55 @@
+// What the whole-document tests share: the test classes registered, the console quiet, a scratch
+// folder for the files a test writes, a document's saved text, and a macro run from its lines.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "document/GeoFace.h"
+#include "document/TestPoint.h"
+#include "foundation/Console.h"
+#include "foundation/MacroFile.h"
+#include "foundation/TextFile.h"
+
+namespace sarnova::test {
+
+class TDocumentFixture : public ::testing::Test {
+protected:
+    void SetUp() override {
+        RegisterTestClasses();
+        Dir = std::filesystem::temp_directory_path() / ("sarnova-doc-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(Dir);
+        GConsole->OnLine = [](const std::string&) {};
+    }
+    void TearDown() override {
+        GConsole->OnLine = nullptr;
+        std::filesystem::remove_all(Dir);
+    }
+
+public:
+    static std::string Text(TGeometryInterface& Doc) {
+        TTextWriter Out;
+        Doc.SaveToText(Out);
+        return Out.Text();
+    }
+
+    // Runs Lines (separated by '\n', or by ';' when Semicolons) as one macro file.
+    void RunMacro(TGeometryInterface& Doc, std::string Lines, bool Semicolons = false) {
+        if (Semicolons)
+            for (char& C : Lines)
+                if (C == ';') C = '\n';
+        const std::filesystem::path Path = Dir / "edit.cmd";
+        std::ofstream(Path, std::ios::binary) << Lines << "\n";
+        TMacroFile Macro;
+        Macro.LoadFromFile(Path);
+        Doc.RunMacro(Macro);
+    }
+
+    std::filesystem::path Dir;
+};
+
+}  // namespace sarnova::test
