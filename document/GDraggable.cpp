@@ -295,7 +295,8 @@ void TGeoDraggable::MouseDown(IGraphics& AView, TMouseButton Button, TShiftState
     E.SnapTarget.SetGeometry(nullptr);
     StartDrag(AView, {X, Y});
     UpdateHint();
-    BeginChange();
+    // The change begins with the first move: a click that only picks records nothing.
+    E.DragChangeBegun = false;
     ShowEditMarker(E.BasePoint);
     UpdateCursor();
     BeginDrag(E.HandlePoint, E.BasePoint, AView, Shift, ZeroVector);
@@ -385,6 +386,7 @@ void TGeoDraggable::MouseMove(IGraphics& AView, TShiftState Shift, int X, int Y)
         RedrawSnapTarget(AView);
         TrackDrag(AView, {X, Y}, Shift);
         const TMVector Offset = VectorFromTo(E.BasePoint, E.CurrentPoint);
+        BeginDragChange();
         ShowEditMarker(E.CurrentPoint);
         UpdateCursor();
         GetView()->DrawGrid();
@@ -430,10 +432,20 @@ void TGeoDraggable::MouseUp(IGraphics& AView, TMouseButton, TShiftState Shift, i
     RedrawSnapTarget(AView);
     // The release point is snapped and locked like a move.
     TrackDrag(AView, {X, Y}, Shift);
-    EndDrag(E.CurrentScreenPoint, E.CurrentPoint, AView, Shift, VectorFromTo(E.BasePoint, E.CurrentPoint));
+    const TMVector Offset = VectorFromTo(E.BasePoint, E.CurrentPoint);
+    if (Offset.X != 0 || Offset.Y != 0 || Offset.Z != 0) BeginDragChange();
+    EndDrag(E.CurrentScreenPoint, E.CurrentPoint, AView, Shift, Offset);
     GetView()->DoHintInformation(HintText());
-    MarkChanged();
+    if (E.DragChangeBegun) MarkChanged();
+    E.DragChangeBegun = false;
     InvalidateViews();
+}
+
+void TGeoDraggable::BeginDragChange() {
+    TEditState& E = Edit();
+    if (E.DragChangeBegun) return;
+    E.DragChangeBegun = true;
+    BeginChange();
 }
 
 void TGeoDraggable::GetCursorLocation(IGraphics&, TPoint, TMVector& Location) {

@@ -158,6 +158,8 @@ private:
     // Only epView: how points move when 3-D editing is off.
     void UseViewPlane();
     void StartDrag(IGraphics& View, TPoint Mouse);
+    // The undo snapshot and change notice of the drag under way, once, before its first move.
+    void BeginDragChange();
     // The mouse position turned into CurrentPoint: constrained, axis-locked with Ctrl, snapped.
     void TrackDrag(IGraphics& View, TPoint Mouse, TShiftState Shift);
     void LockToNearestAxis(IGraphics& View, TPoint Pixel);
@@ -200,6 +202,9 @@ private:
         // Forgets the entity when it is freed, so a target deleted between two mouse events is never touched.
         TGeometryReference SnapTarget{nullptr};
         bool SnapCancelled = false;
+        // Whether the drag under way has begun its change: a press and release without a move changes
+        // nothing, and records no step.
+        bool DragChangeBegun = false;
         std::uint8_t SnapMarkerKind = 4;
         // The view the entity is attached to while it is edited.
         IOpenGLView* View = nullptr;

@@ -1,6 +1,7 @@
 #include "document/GUnknown.h"
 
 #include "document/GeometryClasses.h"
+#include "document/GeometryFile.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
 #include "foundation/TextFile.h"
@@ -11,6 +12,14 @@ namespace {
 
 bool IsBlockLine(const std::string& Trimmed) {
     return Trimmed.size() >= 2 && Trimmed.front() == '[' && Trimmed.back() == ']';
+}
+
+bool OnlyBlankLinesFollow(TTextReader& In) {
+    const TTextReader::TMark Start = In.Mark();
+    bool Blank = true;
+    while (Blank && !In.Eof()) Blank = Trim(In.ReadLine()).empty();
+    In.Restore(Start);
+    return Blank;
 }
 
 }  // namespace
@@ -65,10 +74,21 @@ void TGeoUnknown::LoadFromText(TTextReader& In) {
 
 void TGeoUnknown::ReadLines(TTextReader& In, bool MayHoldMembers) {
     StoredLines.clear();
+    EndsWithEmptyLine = true;
     const int FirstLine = In.LineNumber() - 1;
     int Depth = BlockHoldsMembers(BlockKeyword, In) ? 1 : 0;
     while (!In.Eof()) {
+        const TTextReader::TMark At = In.Mark();
         std::string Line = In.ReadLine();
+        // The version line that ends the file stands outside every block (the writer adds its own):
+        // kept in a block that runs to the end of the file, it would be written once more at every save.
+        const bool Version = Line.find(VersionMarker) != std::string::npos && OnlyBlankLinesFollow(In);
+        if (Version || (Depth == 0 && IsBlockLine(Trim(Line)))) {
+            In.Restore(At);
+            EndsWithEmptyLine = false;
+            if (Version && Depth > 0) break;
+            return;
+        }
         // Only a line of length 0 ends a plain block: a line of blanks is part of it.
         if (Depth == 0 && Line.empty()) {
             if (!MayHoldMembers || !ClosesUnknownGroup(In, EnclosingGroups)) return;
@@ -102,13 +122,14 @@ void TGeoUnknown::Assign(const TGeometry& Source) {
     if (const auto* Other = dynamic_cast<const TGeoUnknown*>(&Source)) {
         BlockKeyword = Other->BlockKeyword;
         StoredLines = Other->StoredLines;
+        EndsWithEmptyLine = Other->EndsWithEmptyLine;
     }
 }
 
 void TGeoUnknown::SaveToText(TTextWriter& Out) {
     Out.WriteLine("[" + BlockKeyword + "]");
     for (const std::string& Line : StoredLines) Out.WriteLine(Line);
-    Out.WriteLine("");
+    if (EndsWithEmptyLine) Out.WriteLine("");
 }
 
 IGeometryFrame* TGeoUnknown::CreateFrame(void* Owner) { return CreateGeometryFrame(GUnknownFrameName, *this, Owner); }

@@ -33,13 +33,16 @@ public:
 
     // Logs "Warning: Unknow Object loaded <keyword>, object will be stored", then ReadLines.
     void LoadFromText(TTextReader& In) override;
-    // Keeps every line, as read, up to the first empty line or the end of the file. A block that holds
+    // Keeps every line, as read, up to the first empty line, the next block's keyword line (left to the
+    // reader: a block that lost its empty line must not take the next one) or the end of the file. A
+    // block that holds
     // member blocks (a closed group, or an old-style group that is not open) goes on to its matching
     // "[End Group]" line, nested groups counted, and takes the empty line after it.
     // A block of an unknown kind (MayHoldMembers) is a group when the end lines after it close more
     // groups than EnclosingGroups: it then goes on to its "[End Group]" too.
     void ReadLines(TTextReader& In, bool MayHoldMembers = false);
-    // "[" BlockKeyword "]", the stored lines, an empty line.
+    // "[" BlockKeyword "]", the stored lines, an empty line (none when the block had none before the
+    // next block).
     void SaveToText(TTextWriter& Out) override;
     void AfterListChange() override {}
     // The keyword and the stored lines, besides the base state.
@@ -55,6 +58,9 @@ public:
     std::vector<std::string> StoredLines;
     // The groups open around the block while the file is read; set by the reader before LoadFromText.
     int EnclosingGroups = 0;
+    // Whether the block ended at an empty line, as blocks are written, rather than at the next block's
+    // keyword line.
+    bool EndsWithEmptyLine = true;
 };
 
 }  // namespace sarnova

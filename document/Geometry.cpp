@@ -380,7 +380,9 @@ bool TGeometry::ExecuteMacroCommand(TMacroFile& Macro) {
             Macro.Error(Value + " is not a valid color description does not have any associated funtions");
         SetColor(NewColor);
     } else if (Key == "NAME") {
-        SetName(Value);
+        // Unique in the document, as an added entity's name is: a name borne twice would be renamed by
+        // the next reopen, or by an undo that adds one of the two again.
+        SetName(OwnerList != nullptr && !Value.empty() ? OwnerList->UniqueNameFor(*this, Value) : Value);
     } else {
         Macro.Error(GetDescription() + " (" + GetName() + ") does not have any associated funtions");
     }

@@ -106,15 +106,17 @@ struct TGeometryList::TReadBlock {
 };
 
 bool HasDocumentShape(std::string_view Text) {
-    // A binary file has NUL bytes that no text has. Other control characters are taken as text: older
-    // saves wrote them in names (an escape from an imported file), and such a file must open again.
-    if (Text.find('\0') != std::string_view::npos) return false;
+    // The first line that is not blank names a block or the version. A binary file (or a text in
+    // UTF-16) has NUL bytes there, which no text has. A NUL byte further on costs only the block that
+    // holds it, which is kept as it was read. Other control characters are taken as text: older saves
+    // wrote them in names (an escape from an imported file), and such a file must open again.
     for (std::size_t Start = 0; Start < Text.size();) {
         const std::size_t End = std::min(Text.find_first_of("\r\n", Start), Text.size());
         const std::string Line = Trim(Text.substr(Start, End - Start));
         if (!Line.empty())
-            return (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') ||
-                   Line.find(VersionMarker) != std::string::npos;
+            return Line.find('\0') == std::string::npos &&
+                   ((Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') ||
+                    Line.find(VersionMarker) != std::string::npos);
         Start = End + 1;
     }
     return true;
@@ -247,11 +249,6 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         throw;
     }
     EndUpdate();
-    // At the top level an end line closes nothing: what came before it is loaded, and the user is told
-    // where reading stopped.
-    if (EndLineStop > 0 && GConsole)
-        GConsole->WriteLine("Warning: [End Group] without a group on line " + std::to_string(EndLineStop) + " of " +
-                            Path.string() + ", the rest of the file was not read");
 }
 
 // The entity reads its block, which must end where the block ends: a count that took lines of the next
@@ -260,12 +257,16 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
 static void LoadBoundedBlock(TGeometry& Entity, const std::string& Keyword, TTextReader& In) {
     if (BlockHoldsMembers(Keyword, In)) return Entity.LoadFromText(In);
     const TBlockBounds Bounds(In);
+    Bounds.CheckText(In);
     Entity.LoadFromText(In);
     Bounds.CheckReadTo(In);
 }
 
-void TGeometryList::LoadFromText(TTextReader& In) {
-    EndLineStop = 0;
+void TGeometryList::LoadFromText(TTextReader& In) { ReadBlocks(In, false); }
+
+void TGeometryList::LoadMembersFromText(TTextReader& In) { ReadBlocks(In, true); }
+
+void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
     // While a file is read: one bracket around the blocks of this list, so that a group's members are
     // settled together and none is applied or validated before all of them were read. A text read on
     // its own leaves its entities to the caller, changes pending.
@@ -279,10 +280,14 @@ void TGeometryList::LoadFromText(TTextReader& In) {
             // A view into the reader's text: most lines are passed over or name a block.
             const std::string_view Line = TrimmedView(In.ReadLineView());
             if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
-                // Ends a group's members; at the top level it ends the document.
+                // Ends a group's members. Anywhere else it closes nothing, and the blocks after it are
+                // read all the same: a stray line must not cost the rest of the file.
                 if (Line.size() == 11 && UpperCase(Line) == "[END GROUP]") {
-                    EndLineStop = LineNumber;
-                    break;
+                    if (Members) break;
+                    if (GConsole)
+                        GConsole->WriteLine("Warning: [End Group] without a group on line " + std::to_string(LineNumber) +
+                                            (ReadingPath().empty() ? "" : " of " + ReadingPath()) + " was ignored");
+                    continue;
                 }
                 const std::string Keyword(Line.substr(1, Line.size() - 2));
                 const TTextReader::TMark Body = In.Mark();

@@ -473,6 +473,12 @@ std::string TGeometryList::UniqueName(const std::string& Name) const {
     return Candidate;
 }
 
+std::string TGeometryList::UniqueNameFor(const TGeometry& Entity, const std::string& Name) const {
+    const std::string Clean = NameWithoutControls(Name);
+    const TGeometry* Bearer = FindByName(Clean);
+    return Bearer == nullptr || Bearer == &Entity ? Clean : UniqueName(Clean);
+}
+
 TGeometry* TGeometryList::SingleSelection() const {
     if (SelectedSet.Count() != 1) return nullptr;
     TGeometry* Single = nullptr;

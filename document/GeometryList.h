@@ -88,9 +88,12 @@ public:
     virtual void DrawPreview(IGraphics& View);
     // Entities from the last to the first, then OnMessage, then validation after a TGeoListChange.
     virtual void DispatchMessage(TGeoMessage& Message);
-    // Reads entity blocks until the end of the text or a "[END GROUP]" line (document/GeometryFile.cpp).
-    // A block that fails to read is kept as a TGeoUnknown with a console warning naming its line.
+    // Reads entity blocks until the end of the text (document/GeometryFile.cpp). A block that fails to
+    // read is kept as a TGeoUnknown with a console warning naming its line; an "[End Group]" line, which
+    // closes no group here, is passed over with a warning naming its line.
     virtual void LoadFromText(TTextReader& In);
+    // A group's members: the same, up to the "[END GROUP]" line that ends them (or the end of the text).
+    void LoadMembersFromText(TTextReader& In);
 
     // ---- Contents ----
     int Count() const { return static_cast<int>(Held.size() - Holes); }
@@ -100,6 +103,9 @@ public:
     bool Contains(const TGeometry* Entity) const { return IndexOf(Entity) >= 0; }
     // The first entity whose name equals Name, letter case ignored.
     TGeometry* FindByName(const std::string& Name) const;
+    // The name Entity (of this list) may take in place of its own: Name, or when another entity bears it
+    // UniqueName of it, so that neither a reopened file nor an undo that adds an entity again renames it.
+    std::string UniqueNameFor(const TGeometry& Entity, const std::string& Name) const;
     int IndexOfName(const std::string& Name) const;
     bool ContainsName(const std::string& Name) const;
     // Name itself when no entity bears it, else the first free name of its IncrementNameNumber chain.
@@ -178,7 +184,7 @@ public:
     // "not a document: <Path>". A block that cannot make a valid entity is kept as it was read, with a
     // console warning; an error of the file itself (it ends early, a number is missing) passes on with
     // the file and line in front ("<Path>, line <n>: "), in words, and the entities read before it stay.
-    // An end line outside a group stops the reading with a console warning naming its line.
+    // An end line outside a group is passed over with a console warning naming its line.
     void LoadFromFile(const std::filesystem::path& Path);
 
     // Copies (modes 0, 2) or moves (1, 3) all (0, 1) or the selected (2, 3) entities of Source, from
@@ -222,6 +228,8 @@ private:
     // Applies the first change of every entity read; one whose regeneration fails is replaced by its
     // block, kept unchanged.
     void SettleReadEntities(TTextReader& In, const std::vector<TReadBlock>& Read);
+    // The blocks up to the end of the text, or with Members up to the "[END GROUP]" line that ends them.
+    void ReadBlocks(TTextReader& In, bool Members);
     // Puts Entity in the place of the one at Index, which is freed. References to the old entity keep
     // its name and are resolved again on their next use, without hearing of its end.
     void Replace(int Index, std::unique_ptr<TGeometry> Entity);
@@ -284,8 +292,6 @@ private:
     TProjectOptions ProjectOptions = 0;
     TTrackInfo Tracker;
     TGeometry* HighlightedGeometry = nullptr;
-    // Line of the "[End Group]" that ended the last LoadFromText; 0 when it read to the end.
-    int EndLineStop = 0;
 
     // Whether the entities' HoldingIndex may be out of date: renumbered on demand after an insertion
     // or removal in the middle. An entity's HoldingIndex is its place in the store, valid when that

@@ -174,7 +174,24 @@ void TOpenGLCompressedImage::SaveToText(TTextWriter& Out) const {
 void TOpenGLCompressedImage::LoadFromText(TTextReader& In) {
     const int W = ReadValueLine(In);
     const int H = ReadValueLine(In);
+    const int CountLine = In.LineNumber();
     const int N = ReadValueLine(In);
+    // The count is checked against the words of the lines that follow, up to the first key line or the
+    // block's end, before any is taken: a count too small would leave words that the keys after them
+    // then lose (the image's name among them), one too large would take those keys for words.
+    {
+        const TTextReader::TMark Start = In.Mark();
+        long long Found = 0;
+        while (!In.Eof()) {
+            const std::string_view Words = TrimmedView(In.ReadLineView());
+            if (Words.empty() || Words.find('=') != std::string_view::npos || Words.front() == '[') break;
+            Found += static_cast<long long>((Words.size() + WordLength - 1) / WordLength);
+        }
+        In.Restore(Start);
+        if (Found != N)
+            throw EConvertError("Count=" + std::to_string(N) + " on line " + std::to_string(CountLine) +
+                                " does not match the " + std::to_string(Found) + " words that follow");
+    }
     std::vector<std::uint32_t> Read;
     // The words come from the text itself, so the text bounds what is held; a wild count does not.
     Read.reserve(static_cast<std::size_t>(std::clamp(N, 0, 1 << 16)));

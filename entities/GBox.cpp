@@ -120,7 +120,10 @@ bool TGeoBox::CreateFromMacro(TMacroFile& Macro, TGeometryList& List) {
     if (Height == 0) Macro.ErrorAtLine("BOX " + Name + " has no Height", BlockLine);
     auto Entity = std::make_unique<TGeoBox>();
     Entity->FBox->SetGeometry(Length, Width, Height, X, Y, Z);
-    List.Add(std::move(Entity))->SetName(Name);
+    // Unique in the document, as NAME= makes it: a name borne twice would be renamed by the next
+    // reopen, or by an undo that adds one of the two again.
+    TGeometry* Added = List.Add(std::move(Entity));
+    Added->SetName(Name.empty() ? Name : List.UniqueNameFor(*Added, Name));
     return true;
 }
 

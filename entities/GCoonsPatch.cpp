@@ -132,8 +132,8 @@ void TGeoCurveLoopSurface::LoadCurves(TTextReader& In) {
     ForgetCurves();
     FCurves.Clear();
     // Checked against the names that follow before any is taken: a wrong count would take the key
-    // lines, or the next block's lines, for curve names.
-    CheckListCount(In, {.Names = true});
+    // lines, or the next block's lines, for curve names. A name may hold "=".
+    CheckListCount(In, {.Names = true, .EndKeys = SurfaceBlockKeys()});
     const int Count = StrToInt(PositionalValue(In.ReadLine()));
     for (int I = 0; I < Count; ++I) AddCurveName(In.ReadLine());
 }

@@ -406,6 +406,12 @@ int SurfaceLineCount(const TBlockLine& Line, const char* Name, int LineNo) {
     return Count;
 }
 
+std::span<const std::string_view> SurfaceBlockKeys() {
+    static constexpr std::string_view Keys[] = {"DRAWPARAMETERS", "DRAWOUTLINE", "DRAWCONTOURS", "NUMULINE",
+                                                "NUMVLINE",       "NAME",        "MIRRORED",     "COLOR"};
+    return Keys;
+}
+
 void ReadSurfaceBlockKeys(TTextReader& In, TGeoSurface& Entity) {
     std::optional<bool> Parameters;
     std::optional<bool> Outline;

@@ -3,6 +3,8 @@
 // parameter-line, outline and curvature-analysis pictures they share and the popup operations that
 // turn a surface into other entities.
 #pragma once
+#include <span>
+#include <string_view>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -259,6 +261,8 @@ int SurfaceLineCount(const TBlockLine& Line, const char* Name, int LineNo);
 // The switches are applied at the end, the outline first, because hiding the outline also hides the
 // parameter lines.
 void ReadSurfaceBlockKeys(TTextReader& In, TGeoSurface& Entity);
+// The keys ReadSurfaceBlockKeys knows, upper-cased: they end a list of names before them.
+std::span<const std::string_view> SurfaceBlockKeys();
 
 // The base of surfaces whose control points are dragged. Subclasses create the line
 // representations (CreateLineRepresentations) and draw themselves.

@@ -56,7 +56,7 @@ void TPressurePolygon::LoadFromText(std::string_view Line) {
         Probe.LoadFromText(Line);
         throw EInOutError("TPressurePolygon.LoadFromText - Pressure missing or malformed in line " + QuotedLine(Line));
     }
-    TPolygon::LoadFromText(Line);
+    ReadCorners(Line, 1);
     Pressure = Value;
 }
 

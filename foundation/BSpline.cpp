@@ -585,7 +585,9 @@ void TBSpline::LoadFromText(TTextReader& F) {
     // text; the knot limit is checked on what was read.
     TPolyline::LoadFromText(F);
     CheckKnotLimit(Count(), FOrder);
-    CheckReadKnots("B-spline", Count(), FOrder, KnotsGiven, FKnots);
+    // With knots made from the counts, a curve of fewer points than its order (a B-spline made from two
+    // or three points) is drawn as its control polygon: it reads back as it was written.
+    if (KnotsGiven >= 0 || FOrder <= Count()) CheckReadKnots("B-spline", Count(), FOrder, KnotsGiven, FKnots);
 }
 
 // ---- Free routines ----

@@ -30,13 +30,24 @@ bool IsNumbersLine(std::string_view Line) {
 
 }  // namespace
 
-long long CountDataLines(TTextReader& In, bool Names) {
+namespace {
+
+bool IsEndKey(std::string_view Line, std::span<const std::string_view> Keys) {
+    const std::size_t Equals = Line.find('=');
+    if (Equals == std::string_view::npos) return false;
+    const std::string Key = UpperCase(TrimmedView(Line.substr(0, Equals)));
+    return std::find(Keys.begin(), Keys.end(), Key) != Keys.end();
+}
+
+}  // namespace
+
+long long CountDataLines(TTextReader& In, const TListCount& List) {
     const TTextReader::TMark Start = In.Mark();
     long long Count = 0;
     while (!In.Eof()) {
         const std::string_view Line = In.ReadLineView();
         if (Line.empty() || IsKeywordLine(TrimmedView(Line)) ||
-            (Names ? Line.find('=') != std::string_view::npos : !IsNumbersLine(Line)))
+            (List.Names ? IsEndKey(Line, List.EndKeys) : !IsNumbersLine(Line)))
             break;
         ++Count;
     }
@@ -84,7 +95,7 @@ void CheckListCount(TTextReader& In, const TListCount& List) {
         Items = std::min(Items * Count, 1LL << 40);
     }
     if (!Numbers) return In.Restore(Start);
-    const long long Found = CountDataLines(In, List.Names);
+    const long long Found = CountDataLines(In, List);
     for (long long I = 0; I < Found; ++I) In.SkipLine();
     const std::string_view Next = In.Eof() ? std::string_view() : TrimmedView(In.ReadLineView());
     In.Restore(Start);
@@ -113,6 +124,20 @@ TBlockBounds::TBlockBounds(TTextReader& In) {
         if (IsKeywordLine(TrimmedView(Line))) {
             FKeywordAfter = In.Mark().Pos;
             break;
+        }
+    }
+    In.Restore(Start);
+}
+
+void TBlockBounds::CheckText(TTextReader& In) const {
+    if (In.Between({FStart, FStartLine}, {FEnd, FEndLine}).find('\0') == std::string_view::npos) return;
+    const TTextReader::TMark Start = In.Mark();
+    In.Restore({FStart, FStartLine});
+    while (In.Mark().Pos < FEnd) {
+        const int Line = In.LineNumber();
+        if (In.ReadLineView().find('\0') != std::string_view::npos) {
+            In.Restore(Start);
+            throw EGeometryError("line " + std::to_string(Line) + " holds a NUL byte");
         }
     }
     In.Restore(Start);

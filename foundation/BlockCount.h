@@ -4,6 +4,7 @@
 // the next keyword line "[...]" or the end of the text.
 #pragma once
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 namespace sarnova {
@@ -16,13 +17,16 @@ struct TListCount {
     int SkipLines = 0;
     // Count lines; a grid has two, whose product counts.
     int CountLines = 1;
-    // Names one a line (any line without "="), rather than lines of numbers.
+    // Names one a line, rather than lines of numbers. A name may hold "=" (the program writes any name
+    // it was given): the names run to the block's end, or to the first line whose key (upper-cased) is
+    // one of EndKeys, the keys the block has after the list.
     bool Names = false;
+    std::span<const std::string_view> EndKeys = {};
 };
 
-// The data lines of a list, from the reader's place up to the block's end: lines of numbers, or
-// with Names lines without "=", up to the first other line. The reader is left where it was.
-long long CountDataLines(TTextReader& In, bool Names);
+// The data lines of a list, from the reader's place up to the block's end: lines of numbers up to the
+// first other line, or the names of List. The reader is left where it was.
+long long CountDataLines(TTextReader& In, const TListCount& List);
 
 // How many lines of the block come before the first whose key (the text before "=", trimmed and
 // upper-cased) is Key, looking at most Limit lines ahead; -1 when none is found. The reader is left
@@ -47,6 +51,9 @@ public:
     // block after it (a count too small left data that the key lines after it then lost); either names
     // the line, and the reader is left where it was.
     void CheckReadTo(TTextReader& In) const;
+    // Throws EGeometryError naming the first line of the block that holds a NUL byte, which no text of
+    // the program has: such a line is damaged, whatever its entity would make of it.
+    void CheckText(TTextReader& In) const;
 
 private:
     std::size_t FStart = 0;

@@ -364,7 +364,9 @@ void AppendFacetLine(std::string& Text, int Shape, const TFacetCorner& A, const 
     Text += '\n';
 }
 
-void TPolygon::LoadFromText(std::string_view Line) {
+void TPolygon::LoadFromText(std::string_view Line) { ReadCorners(Line, 0); }
+
+void TPolygon::ReadCorners(std::string_view Line, int Trailing) {
     std::size_t Pos = 0;
     int Count = 0;
     if (!TryStrToInt(NextWord(Line, Pos), Count) || (Count != 3 && Count != 4))
@@ -375,6 +377,12 @@ void TPolygon::LoadFromText(std::string_view Line) {
         if (!TryStrToFloat(NextWord(Line, Pos), Values[static_cast<std::size_t>(I)]))
             throw EInOutError("TPolygon.LoadFromText - Error in formatted input in line " + QuotedLine(Line));
     }
+    // A corner count one short would drop the last corner, and hand its x to what follows the corners.
+    int Over = 0;
+    for (double Value = 0; TryStrToFloat(NextWord(Line, Pos), Value);) ++Over;
+    if (Over != Trailing)
+        throw EInOutError("TPolygon.LoadFromText - " + std::to_string(Over - Trailing) + " numbers past the " +
+                          std::to_string(Count) + " corners in line " + QuotedLine(Line));
     SetShape(Count - 3);
     for (int I = 0; I < Count; ++I) {
         const auto At = static_cast<std::size_t>(I) * 3;

@@ -174,12 +174,14 @@ public:
     // Appends the facet's line and "\n": "3 " or "4 " and x, y, z of every corner with three decimals,
     // one blank between numbers.
     virtual void SaveToText(std::string& Text) const;
-    // Reads a line written by SaveToText; anything after the last coordinate is ignored. A count other
-    // than 3 or 4, or a missing or malformed number, throws EInOutError quoting the line and leaves
-    // the facet as it was.
+    // Reads a line written by SaveToText; text after the last coordinate is ignored. A count other
+    // than 3 or 4, a missing or malformed number, or numbers left over after the corners (a count too
+    // small for them) throws EInOutError quoting the line and leaves the facet as it was.
     virtual void LoadFromText(std::string_view Line);
 
 protected:
+    // LoadFromText with Trailing numbers of a descendant's own after the corners.
+    void ReadCorners(std::string_view Line, int Trailing);
     // Descendants copy through these (every field, the parts deeply); elsewhere Assign and
     // CopyPolygon say what is copied.
     TPolygon(const TPolygon& F);

@@ -85,7 +85,11 @@ void TGeoHullLines::SetUngenerated() {
 }
 
 void TGeoHullLines::SetDrawBoundaries(bool Value) {
+    if (Value == FDrawBoundaries) return;
+    // The file keeps the switch: one undo step, and the document is modified.
+    RecordChange();
     FDrawBoundaries = Value;
+    MarkDocumentModified(*this);
     InvalidateViews();
 }
 
@@ -189,7 +193,7 @@ void TGeoHullLines::Assign(const TGeometry& Source) {
     TGeoSurface::Assign(Source);
     const auto* Other = dynamic_cast<const TGeoHullLines*>(&Source);
     if (Other == nullptr || !AssignGenerator(*Other)) return;
-    SetDrawBoundaries(Other->FDrawBoundaries);
+    FDrawBoundaries = Other->FDrawBoundaries;
     FGenerated = Other->FGenerated;
     InvalidateRepresentations();
 }

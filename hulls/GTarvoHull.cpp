@@ -43,13 +43,7 @@ TGeoTarvoHull* TGeoTarvoHull::CreateFromSelection(TGeometryList& List) {
     return Result;
 }
 
-void TGeoTarvoHull::SetDrawBulb(bool Value) {
-    if (Value == FDrawBulb) return;
-    Undraw();
-    FDrawBulb = Value;
-    Redraw();
-    UpdateFrame();
-}
+void TGeoTarvoHull::SetDrawBulb(bool Value) { SetSwitch(FDrawBulb, Value); }
 
 TNode* TGeoTarvoHull::FindNode(const std::string& Name) {
     TGeometryList* List = GetOwnerList();
@@ -108,11 +102,14 @@ void TGeoTarvoHull::Assign(const TGeometry& Source) {
     FDrawCurves = Other->FDrawCurves;
     FDrawBulb = Other->FDrawBulb;
     // The hull goes by its block, as the file keeps it: curves by name, parameters and bulb as they
-    // stand, so that an undo snapshot gives back the fit that was there instead of fitting again.
+    // stand, so that an undo snapshot gives back the fit that was there instead of fitting again. The
+    // parameters are copied as values: a hull flattened to no breadth has figures that are no numbers,
+    // which no block can hold, and its undo must still take it back.
     TTextWriter Block;
-    Other->Hull().SaveToText(Block);
+    Other->Hull().SaveToTextWithoutParameters(Block);
     TTextReader In(Block.Text());
     Hull().LoadFromText(In);
+    Hull().Parameters().Assign(Other->Hull().Parameters());
     StoreName(Hull().Name);
 }
 

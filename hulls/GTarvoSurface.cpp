@@ -81,21 +81,19 @@ void TGeoTarvoSurface::Change(F Body) {
     InRedrawnChange(*this, Body);
 }
 
-void TGeoTarvoSurface::SetDrawBlends(bool Value) {
-    if (Value == FDrawBlends) return;
+void TGeoTarvoSurface::SetSwitch(bool& Switch, bool Value) {
+    if (Value == Switch) return;
+    RecordChange();
+    MarkDocumentModified(*this);
     Undraw();
-    FDrawBlends = Value;
+    Switch = Value;
     Redraw();
     UpdateFrame();
 }
 
-void TGeoTarvoSurface::SetDrawCurves(bool Value) {
-    if (Value == FDrawCurves) return;
-    Undraw();
-    FDrawCurves = Value;
-    Redraw();
-    UpdateFrame();
-}
+void TGeoTarvoSurface::SetDrawBlends(bool Value) { SetSwitch(FDrawBlends, Value); }
+
+void TGeoTarvoSurface::SetDrawCurves(bool Value) { SetSwitch(FDrawCurves, Value); }
 
 TNode* TGeoTarvoSurface::FindNode(const std::string& Name) {
     const TGeometryList* List = GetOwnerList();

@@ -94,6 +94,9 @@ protected:
     virtual std::vector<std::pair<const char*, bool>> Switches() const;
     // A switch of the section that this class does not know; the base ignores it.
     virtual void LoadSwitch(const std::string& Key, bool On) {}
+    // Sets a display switch of the section: the file keeps it, so a change is one undo step and marks
+    // the document modified.
+    void SetSwitch(bool& Switch, bool Value);
 
     bool FDrawBlends = false;
     bool FDrawCurves = false;

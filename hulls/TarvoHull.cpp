@@ -70,6 +70,17 @@ TFTParameter& TFTParameters::Add(const std::string& Name) {
     return AddParameter(std::make_unique<TFTParameter>(Name));
 }
 
+void TFTParameters::Assign(const TFTParameters& Source) {
+    if (&Source == this) return;
+    FItems.clear();
+    for (const auto& P : Source.FItems) {
+        auto Copy = std::make_unique<TFTParameter>(P->Name);
+        Copy->Description = P->Description;
+        Copy->StoreValue(P->GetValue());
+        AddParameter(std::move(Copy));
+    }
+}
+
 TFTParameter& TFTParameters::AddParameter(std::unique_ptr<TFTParameter> P) {
     P->Owner = this;
     FItems.push_back(std::move(P));
@@ -713,6 +724,17 @@ void TTarvoHull::SaveToText(TTextWriter& F) {
     F.WriteLine("Version=TarvoHull2S");
     TTarvoSurface::SaveToText(F);
     FParameters->SaveToText(F);
+    SaveBulbToText(F);
+}
+
+void TTarvoHull::SaveToTextWithoutParameters(TTextWriter& F) {
+    F.WriteLine("Version=TarvoHull2S");
+    TTarvoSurface::SaveToText(F);
+    TFTParameters().SaveToText(F);
+    SaveBulbToText(F);
+}
+
+void TTarvoHull::SaveBulbToText(TTextWriter& F) {
     if (FApplyBulb) {
         F.WriteLine("ApplyBulb=True");
         FBulb->SaveToText(F);

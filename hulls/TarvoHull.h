@@ -66,6 +66,9 @@ public:
 
     // "NumParameters=" and the count, then "%s=%g;%s" per parameter (name, value, description).
     void SaveToText(TTextWriter& F) const;
+    // The parameters of Source, values exactly as they stand (a value that is no finite number too, which
+    // no block can hold), told to no one.
+    void Assign(const TFTParameters& Source);
     // Appends the parameters of that block. A first line without "NumParameters=" ends the block
     // (it is consumed). The whole block is read before anything is appended, so a bad line changes
     // nothing: a count that is not an integer or is negative, a value that is not a number, or a
@@ -191,10 +194,14 @@ public:
 
     // "Version=TarvoHull2S", the surface block, the parameter block, "ApplyBulb=" and the bulb.
     void SaveToText(TTextWriter& F) override;
+    // The same with an empty parameter block, for a copy that takes the parameters by Assign.
+    void SaveToTextWithoutParameters(TTextWriter& F);
     // That block, or the old layout. The block is read whole before the hull changes.
     void LoadFromText(TTextReader& F) override;
 
 private:
+    // "ApplyBulb=" and the bulb.
+    void SaveBulbToText(TTextWriter& F);
     void ApplyPendingContinuity();
     void CreateFlatTangentControls();
     void AddFlatTangentControl(TTarvoCurve* Boundary, TTarvoCurve* Parent, TTarvoCurve* End);

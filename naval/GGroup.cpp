@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <set>
+#include <span>
+#include <string_view>
 #include <utility>
 
 #include "document/GeometryList.h"
@@ -10,6 +12,7 @@
 #include "foundation/BlockCount.h"
 #include "foundation/TextUtils.h"
 #include "foundation/GeomBox.h"
+#include "foundation/Errors.h"
 #include "foundation/Console.h"
 #include "foundation/NumberText.h"
 #include "foundation/MacroFile.h"
@@ -211,6 +214,12 @@ void TGeoGroup::SaveHeader(TTextWriter& Out, const std::string& Keyword) {
 }
 
 void TGeoGroup::LoadHeader(TTextReader& In) {
+    // The parameters run to the header's end (a closed group's empty line, or its first member when
+    // the empty line was lost) or to an open group's member count: a wrong count would take a member
+    // for parameters, or leave parameters to be read as the members.
+    static constexpr std::string_view MemberCount[] = {"NUMOBJECTS"};
+    const bool Open = dynamic_cast<TGeoOpenGroup*>(this) != nullptr;
+    CheckListCount(In, {.SkipLines = 1, .Names = true, .EndKeys = Open ? MemberCount : std::span<const std::string_view>()});
     SetName(PositionalValue(In.ReadLine()));
     ReadParameters(In, ReadCount(In), Parameters);
 }
@@ -414,7 +423,7 @@ void TGeoClosedGroup::SaveToText(TTextWriter& Out) {
 
 void TGeoClosedGroup::LoadFromText(TTextReader& In) {
     LoadHeader(In);
-    FMembers->LoadFromText(In);
+    FMembers->LoadMembersFromText(In);
 }
 
 // ---- TGeoOpenGroup ----
@@ -438,8 +447,28 @@ TGeometry* TGeoOpenGroup::FindMember(const std::string& Name) {
 
 int TGeoOpenGroup::GetMemberCount() { return FReferences->Count(); }
 
+TGeometry* TGeoOpenGroup::MemberLeadingTo(const TGeometry* Target) {
+    if (FWalking) return nullptr;
+    FWalking = true;
+    TGeometry* Found = nullptr;
+    for (int I = 0; I < GetMemberCount() && Found == nullptr; ++I) {
+        TGeometry* Member = GetMember(I);
+        if (Member == nullptr) continue;
+        auto* Inner = dynamic_cast<TGeoOpenGroup*>(Member);
+        if (Member == Target || (Inner != nullptr && Inner->MemberLeadingTo(Target) != nullptr)) Found = Member;
+    }
+    FWalking = false;
+    return Found;
+}
+
 void TGeoOpenGroup::AddMember(TGeometry* Entity) {
     if (Entity == nullptr) return;
+    if (auto* Inner = dynamic_cast<TGeoOpenGroup*>(Entity);
+        Entity == this || (Inner != nullptr && Inner->MemberLeadingTo(this) != nullptr)) {
+        WriteConsole("Warning: group " + GetName() + " cannot hold " +
+                     (Entity == this ? "itself" : Entity->GetName() + ", which holds it"));
+        return;
+    }
     if (Entity->GetName().empty()) {
         const std::string Base = Entity->GetClass().GetKeyword().substr(1);
         Entity->SetName(GetOwnerList() != nullptr ? GetOwnerList()->UniqueName(Base) : Base);
@@ -509,20 +538,35 @@ void TGeoOpenGroup::SetSelected(bool Value) {
 }
 
 void TGeoOpenGroup::SetDisplayState(std::uint8_t Value) {
-    for (int I = 0; I < GetMemberCount(); ++I)
-        if (TGeometry* Member = GetMember(I); Member != nullptr && !Member->GetSelected()) Member->SetDisplayState(Value);
+    if (!FWalking) {
+        FWalking = true;
+        for (int I = 0; I < GetMemberCount(); ++I)
+            if (TGeometry* Member = GetMember(I); Member != nullptr && !Member->GetSelected())
+                Member->SetDisplayState(Value);
+        FWalking = false;
+    }
     TGeoGroup::SetDisplayState(Value);
 }
 
 TMBox TGeoOpenGroup::CalculateExtents() {
     TMBox Box;
     InitEmptyBox(Box);
+    if (FWalking) return Box;
+    FWalking = true;
     for (int I = 0; I < GetMemberCount(); ++I)
-        if (TGeometry* Member = GetMember(I)) Box = UniteBoxes(Box, Member->GetExtents());
+        if (TGeometry* Member = GetMember(I); Member != nullptr && Member != this)
+            Box = UniteBoxes(Box, Member->GetExtents());
+    FWalking = false;
     return Box;
 }
 
 void TGeoOpenGroup::AfterListChange() {
+    if (TGeometry* Member = MemberLeadingTo(this)) {
+        WriteConsole("Warning: group " + GetName() + " holds itself" +
+                     (Member == this ? "" : " through " + Member->GetName()) + ": " +
+                     (Member == this ? "it" : Member->GetName()) + " was taken out of it");
+        RemoveMember(Member);
+    }
     if (TGeometryList* Document = GetOwnerList(); Document != nullptr && GetMemberCount() == 0 && !GetName().empty())
         for (int I = 0; I < Document->Count(); ++I)
             if (const auto* Opening = dynamic_cast<const TGeoOpening*>(&Document->Items(I));
@@ -566,7 +610,8 @@ void TGeoOpenGroup::SaveToText(TTextWriter& Out) {
 void TGeoOpenGroup::LoadFromText(TTextReader& In) {
     LoadHeader(In);
     // Checked against the names that follow before any is taken: a count too small would drop member
-    // names, one too large would take lines of the next block for names.
+    // names, one too large would take lines of the next block for names. The names run to the block's
+    // end, and may hold "=".
     CheckListCount(In, {.Names = true});
     const int Count = ReadCount(In);
     FReferences->Clear();
@@ -586,8 +631,38 @@ TGeoOldGroupLoader::~TGeoOldGroupLoader() {
 }
 
 void TGeoOldGroupLoader::LoadFromText(TTextReader& In) {
-    const std::string Name = PositionalValue(In.ReadLine());
+    // Both counts are checked against the lines that follow before anything is taken, as in the new
+    // blocks: the parameters of a closed group run to its first member; those of an open group end at
+    // the line of its member count, whose names run to the block's end.
+    const TTextReader::TMark Start = In.Mark();
+    In.SkipLine();
     const bool Open = UpperCase(In.ReadLine()).find("OPEN") != std::string::npos;
+    In.Restore(Start);
+    if (!Open) {
+        CheckListCount(In, {.SkipLines = 2, .Names = true});
+    } else {
+        In.SkipLine();
+        In.SkipLine();
+        int Count = 0;
+        const int CountLine = In.LineNumber();
+        const std::string CountText = Trim(In.ReadLine());
+        const bool Number = TryStrToInt(PositionalValue(CountText), Count);
+        const long long Lines = CountDataLines(In, {.Names = true});
+        // The line after the parameters must be the member count.
+        bool Counted = false;
+        if (Number && Count >= 0 && Count < Lines) {
+            for (int I = 0; I < Count; ++I) In.SkipLine();
+            int Members = 0;
+            Counted = TryStrToInt(PositionalValue(In.ReadLine()), Members);
+        }
+        In.Restore(Start);
+        if (Number && !Counted)
+            throw EGeometryError(CountText + " on line " + std::to_string(CountLine) + " does not match the " +
+                                 std::to_string(Lines) + " lines that follow");
+        if (Number) CheckListCount(In, {.SkipLines = 3 + Count, .Names = true});
+    }
+    const std::string Name = PositionalValue(In.ReadLine());
+    In.SkipLine();
     if (Open) {
         auto Group = std::make_unique<TGeoOpenGroup>();
         Group->SetName(Name);
@@ -600,7 +675,7 @@ void TGeoOldGroupLoader::LoadFromText(TTextReader& In) {
         auto Group = std::make_unique<TGeoClosedGroup>();
         Group->SetName(Name);
         ReadParameters(In, ReadCount(In), Group->Parameters);
-        Group->Members().LoadFromText(In);
+        Group->Members().LoadMembersFromText(In);
         PendingClosed = std::move(Group);
         WriteConsole("Old Format Closed Group Loaded");
     }

@@ -140,14 +140,21 @@ public:
     TGeometry* GetMember(int Index) override;
     TGeometry* FindMember(const std::string& Name) override;
     int GetMemberCount() override;
-    // An unnamed entity is named after its class first, uniquely in the group's document.
+    // An unnamed entity is named after its class first, uniquely in the group's document. The group
+    // itself, or a group that holds it, is refused with a console warning: a group may not hold itself.
     void AddMember(TGeometry* Entity) override;
     void AddSelected() override;
     void RemoveMember(TGeometry* Entity) override;
     void ClearMembers() override;
     // An empty group stays while an opening of its document connects it: it is still a space of the
     // damage model (a DAM file may give a group no compartments), and deleting it would cut the opening.
+    // A group that holds itself through its members (read from a file, or made so by a rename) gives
+    // up the member that closes the circle, and the console names both.
     void AfterListChange() override;
+
+    // The member through which Target is reached, Target itself when it is a member, following
+    // members that are open groups; nullptr when Target is not reached.
+    TGeometry* MemberLeadingTo(const TGeometry* Target);
 
     void Assign(const TGeometry& Source) override;
     // Highlights the members along with the group.
@@ -162,6 +169,8 @@ public:
 
 private:
     std::unique_ptr<TGeometryReferencesList> FReferences;
+    // Set while a walk over the members runs, so that a circle of groups ends it.
+    bool FWalking = false;
 };
 
 // Reads the older "TGroup" block, which held either kind, and hands the group it made to the document

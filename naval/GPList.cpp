@@ -107,6 +107,8 @@ void TGeoPList::SetCurrentPolyline(int Index) {
 
 void TGeoPList::SetShowAsCompartment(bool Value) {
     if (Value == ShowAsCompartment()) return;
+    // The file keeps the switch: one undo step.
+    BeginChange();
     Representation->SetVisible(Value);
     EndChange();
     InvalidateViews();

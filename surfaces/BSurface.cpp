@@ -69,11 +69,16 @@ void UpdateKnotVector(TKnotType Type, int n, int k, TKnotArray& Knots) {
     }
 }
 
-// The knots of a reversed direction of N knots: u'(i) = u(N) - u(N + 1 - i).
-void ReverseKnots(TKnotArray& Knots, int N) {
+// The knots of a reversed direction of N knots: u'(i) = u(N) - u(N + 1 - i); a parameter t becomes
+// u(N) - t, so the limits Min and Max of the range trade places the same way.
+void ReverseDirection(TKnotArray& Knots, int N, double& Min, double& Max) {
     const TKnotArray Old = Knots;
+    const double Last = Old[static_cast<std::size_t>(N - 1)];
     for (int i = 1; i <= N; ++i)
-        Knots[static_cast<std::size_t>(i - 1)] = Old[static_cast<std::size_t>(N - 1)] - Old[static_cast<std::size_t>(N - i)];
+        Knots[static_cast<std::size_t>(i - 1)] = Last - Old[static_cast<std::size_t>(N - i)];
+    const double OldMin = Min;
+    Min = Last - Max;
+    Max = Last - OldMin;
 }
 
 // A text after "=", trimmed, as a real with full precision.
@@ -580,29 +585,30 @@ std::unique_ptr<TBSplineSurface> TBSplineSurface::CreateTransformed(const TMMatr
 }
 
 void TBSplineSurface::ReverseU() {
-    const bool Stored = KnotType == ktNonUniform || KnotType == ktCustom;
+    // Every kind but Open keeps knots of its own: they run backwards with the points, and the limits
+    // of a Custom range are mirrored with them, so that the shape stays where it was.
+    const bool Stored = KnotType != ktOpen;
     if (Stored) CheckDirection(NumU(), FOrderU, "U");
     TMesh::ReverseU();
-    if (Stored) ReverseKnots(FKnotsU, NumU() + FOrderU);
+    if (Stored) ReverseDirection(FKnotsU, NumU() + FOrderU, MinUParameter, MaxUParameter);
     KnotsChanged();
 }
 
 void TBSplineSurface::ReverseV() {
-    const bool Stored = KnotType == ktNonUniform || KnotType == ktCustom;
+    const bool Stored = KnotType != ktOpen;
     if (Stored) CheckDirection(NumV(), FOrderV, "V");
     TMesh::ReverseV();
-    if (Stored) ReverseKnots(FKnotsV, NumV() + FOrderV);
+    if (Stored) ReverseDirection(FKnotsV, NumV() + FOrderV, MinVParameter, MaxVParameter);
     KnotsChanged();
 }
 
 void TBSplineSurface::SwapUV() {
     TMesh::SwapUV();
     std::swap(FOrderU, FOrderV);
-    if (KnotType == ktNonUniform || KnotType == ktCustom) {
-        std::swap(MaxUParameter, MaxVParameter);
-        std::swap(MinUParameter, MinVParameter);
-        std::swap(FKnotsU, FKnotsV);
-    }
+    // Open knots are rebuilt from the counts; swapped with the rest they change nothing.
+    std::swap(MaxUParameter, MaxVParameter);
+    std::swap(MinUParameter, MinVParameter);
+    std::swap(FKnotsU, FKnotsV);
     KnotsChanged();
 }
 

@@ -128,10 +128,11 @@ public:
     // stored limits.
     std::unique_ptr<TBSplineSurface> CreateTransformed(const TMMatrix& M) const;
 
-    // The net reversed; stored (NonUniform, Custom) knots mirrored so the surface is traced back.
+    // The net reversed; the knots of every kind but Open mirrored, and the Custom limits with them, so
+    // the surface is traced back.
     void ReverseU() override;
     void ReverseV() override;
-    // The net transposed, the orders exchanged and, for stored knots, the knots and limits too.
+    // The net transposed, the orders, knots and limits exchanged.
     void SwapUV() override;
 
     // For a knot type other than Open "KnotType=", "KnotU=[...]", "KnotV=[...]" and the effective

@@ -220,7 +220,8 @@ TEST_F(GeometryFileTest, FilesThatAreNoDocumentAreRefused) {
         "\x89PNG\r\n\x1a\n",
         "hello\n[TTestMarker]\nName=A\n\n",
         "NumPoints=1\n1 2 3\n",
-        std::string("[TTestMarker]\nName=A\0\n\n", 23),
+        // A text in UTF-16 has NUL bytes in its first line.
+        std::string("[\0T\0]\0\n\0", 8),
     };
     AddMarker("Kept", 1);
     for (const std::string& Text : NotDocuments) {
@@ -239,6 +240,13 @@ TEST_F(GeometryFileTest, FilesThatAreNoDocumentAreRefused) {
                                      "[Unknown Kind]\n\f\n\n\x1a", "\xEF\xBB\xBF[TTestMarker]\nName=C\n\n"};
     for (const std::string& Text : Documents) EXPECT_NO_THROW(Load(Text)) << Text;
     EXPECT_EQ(Keywords(), (std::vector<std::string>{"Kept", "B", "?Unknown Kind", "C"}));
+    // A NUL byte past the first line costs only its block, which is kept as it was read.
+    const std::string WithNul = "[TTestMarker]\nName=D\n\n[TTestMarker]\nName=E" + std::string(1, '\0') + "\n\n";
+    Console.clear();
+    Load(WithNul);
+    EXPECT_EQ(Keywords(), (std::vector<std::string>{"Kept", "B", "?Unknown Kind", "C", "D", "?TTestMarker"}));
+    ASSERT_EQ(Console.size(), 1u);
+    EXPECT_NE(Console[0].find("line 5 holds a NUL byte"), std::string::npos) << Console[0];
     // Only regular files are read: a pipe would block, /dev/zero never end.
     const auto Fifo = Folder / "pipe.geo";
     ASSERT_EQ(::mkfifo(Fifo.c_str(), 0600), 0);
@@ -397,11 +405,14 @@ TEST_F(GeometryFileTest, GroupsOfUnknownKindsKeepTheirMembersAndReadingGoesOn) {
     }
 }
 
-TEST_F(GeometryFileTest, EndLineWithoutAGroupStopsTheLoadAndSaysWhere) {
-    Load("[TTestMarker]\nName=A\n\n[End Group]\n\n[TTestMarker]\nName=B\n\n");
-    EXPECT_EQ(Keywords(), (std::vector<std::string>{"A"}));
-    EXPECT_EQ(Console, (std::vector<std::string>{"Warning: [End Group] without a group on line 4 of " +
-                                                 (Folder / "in.geo").string() + ", the rest of the file was not read"}));
+TEST_F(GeometryFileTest, EndLinesWithoutAGroupArePassedOverAndNamed) {
+    // First, between blocks, and right after a block without its empty line: every block is read.
+    Load("[End Group]\n[TTestMarker]\nName=A\n\n[End Group]\n\n[TTestMarker]\nName=B\n[end group]\n");
+    EXPECT_EQ(Keywords(), (std::vector<std::string>{"A", "B"}));
+    const std::string Of = " of " + (Folder / "in.geo").string() + " was ignored";
+    EXPECT_EQ(Console, (std::vector<std::string>{"Warning: [End Group] without a group on line 1" + Of,
+                                                 "Warning: [End Group] without a group on line 5" + Of,
+                                                 "Warning: [End Group] without a group on line 9" + Of}));
 }
 
 TEST_F(GeometryFileTest, UnknownBlocksAreCopiedWhole) {

@@ -92,10 +92,12 @@ TEST(OpenGLCompressedImage, BadTextIsRefusedAndLeavesTheImageAsItWas) {
     const std::pair<const char*, const char*> Cases[] = {
         {"Width=x\nHeight=1\nCount=1\n000000FF\n", "'x' is not a valid integer value"},
         {"Width=1\nHeight=1\nCount=1\n0000GGFF\n", "'$0000GGFF' is not a valid integer value"},
-        {"Width=2\nHeight=1\nCount=2\n000000FF\n", "'$' is not a valid integer value"},     // file ends early
+        {"Width=2\nHeight=1\nCount=2\n000000FF\n", "Count=2 on line 3 does not match the 1 words that follow"},
         {"Width=2\nHeight=1\nCount=2\n000000FF0000\n", "'$0000' is not a valid integer value"},  // word cut
         {"Width=3\nHeight=1\nCount=1\n010000FF\n", "Compressed image - the runs do not cover Width x Height"},
-        {"Width=1\nHeight=1\nCount=-1\n", "Compressed image - the runs do not cover Width x Height"},
+        {"Width=1\nHeight=1\nCount=-1\n", "Count=-1 on line 3 does not match the 0 words that follow"},
+        // Words a count too small leaves would be lost with the keys after them.
+        {"Width=2\nHeight=1\nCount=1\n000000ff000000ff\nName=Profile\n", "Count=1 on line 3 does not match the 2 words that follow"},
     };
     for (auto [Text, Message] : Cases) {
         TOpenGLCompressedImage C;

@@ -44,6 +44,22 @@ const TCountedBlock Blocks[] = {
      "Bottom\nRight\nTop\nLeft\nName=Deck4\nDrawParameters=TRUE\n"},
     {"TN-SidedPatch", "PatchType=ptWeightedG1\n", "NumCurves", 3, "Edge1\nEdge2\nEdge3\nName=Lid\n"},
     {"TOpenGroup", "Name=Tanks\nNumParameters=1\nFill=Ballast\n", "NumObjects", 2, "Before\nAfter\n"},
+    // Member names may hold "=": the program writes whatever name it was given.
+    {"TOpenGroup", "Name=Tanks\nNumParameters=0\n", "NumObjects", 2, "Before\nWing=2\n"},
+    {"TOpenGroup", "Name=Tanks\n", "NumParameters", 2, "Fill=Ballast\nSide=Port\nNumObjects=1\nBefore\n"},
+    {"TCoonsPatch", "InterpolationMethod=cpBiCubic\n", "NumCurves", 3, "Bottom=1\nRight\nTop\nName=Deck3\n"},
+    // A closed group's parameters run to the empty line before its members.
+    {"TClosedGroup", "Name=Aftbody\n", "NumParameters", 2,
+     "Fill=Ballast\nSide=Port\n\n[TPointCloud]\nNumPoints=1\n1 2 3\nName=Tank\n\n[End Group]\n"},
+    // The older group block: an open one's two counts, a closed one's parameters before its members.
+    {"TGroup", "Name=Holds\nKind=OPEN\n", "NumParameters", 1, "InitialWater=0.5\nNumObjects=2\nBefore\nAfter\n"},
+    {"TGroup", "Name=Holds\nKind=OPEN\nNumParameters=1\nInitialWater=0.5\n", "NumObjects", 2, "Before\nAfter\n"},
+    {"TGroup", "Name=Hold\nKind=CLOSED\n", "NumParameters", 1,
+     "InitialWater=0.5\n[TPointCloud]\nNumPoints=1\n1 2 3\nName=Tank\n\n[End Group]\n"},
+    // The words of an image: two a line here, however many the count says.
+    {"TImagePlane",
+     "PlaneNormal=(0,1,0)\nPlaneOffset=2\nLockAspectRatio=TRUE\nMinV=0\nMinV=-1\nMaxV=4\nMaxV=1\nWidth=2\nHeight=2\n",
+     "Count", 2, "0100ff00010000ff\nName=Profile\n"},
 };
 
 // Neighbours as a save writes them, so that the whole document saves back to the byte.
@@ -113,25 +129,99 @@ TEST_F(DamagedCountTest, TheWrittenCountsLoad) {
         TGeometryInterface Doc;
         Lines.clear();
         LoadDocumentText(Doc, Text);
-        ASSERT_EQ(Doc.Count(), 3) << B.Keyword;
-        EXPECT_EQ(dynamic_cast<TGeoUnknown*>(&Doc.Items(1)), nullptr) << B.Keyword;
+        // The older group block leaves once it has handed its group over.
+        ASSERT_EQ(Doc.Count(), 3) << Text;
+        for (int I = 0; I < Doc.Count(); ++I) EXPECT_EQ(dynamic_cast<TGeoUnknown*>(&Doc.Items(I)), nullptr) << Text;
         for (const std::string& L : Lines) EXPECT_EQ(L.find("damaged"), std::string::npos) << L;
+        if (std::string(B.Keyword) != "TGroup") {
+            const std::string Again = SavedText(Doc);
+            TGeometryInterface Reopened;
+            LoadDocumentText(Reopened, Again);
+            EXPECT_EQ(SavedText(Reopened), Again) << "the program's own text reads back whole";
+        }
     }
 }
 
 TEST_F(DamagedCountTest, EveryWrongCountKeepsTheBlockAndItsNeighbours) {
-    for (const TCountedBlock& B : Blocks)
-        for (const int Count : {B.Count + 1, B.Count - 1, -1, -B.Count, 2000000000}) {
-            const std::string CountLine = std::string(B.Key) + "=" + std::to_string(Count);
+    for (const TCountedBlock& B : Blocks) {
+        // Too large, one and two too small, zero, negative, huge, and no number at all.
+        std::vector<std::string> Counts;
+        for (const long long Count : {B.Count + 1LL, B.Count - 1LL, B.Count - 2LL, 0LL, -1LL, -1LL * B.Count, 2000000000LL,
+                                      99999999999LL})
+            if (Count != B.Count) Counts.push_back(std::to_string(Count));
+        Counts.push_back("many");
+        for (const std::string& Count : Counts) {
+            const std::string CountLine = std::string(B.Key) + "=" + Count;
             const std::string Block = "[" + std::string(B.Keyword) + "]\n" + B.Head + CountLine + "\n" + B.Tail + "\n";
             int CountLineNo = LineCount(BoxBefore) + 2 + LineCount(B.Head);
-            std::string Named = CountLine;
-            if (std::string(B.Key) == "NumV" && Count >= 0) {
-                Named = "NumU=2, " + Named;
-                --CountLineNo;
-            }
-            ExpectKeptAsDamaged(B.Keyword, Block, Named + " on line " + std::to_string(CountLineNo));
+            std::string Named = CountLine + " on line " + std::to_string(CountLineNo);
+            if (std::string(B.Key) == "NumV" && Count[0] != '-') Named = "NumU=2, " + CountLine + " on line " + std::to_string(CountLineNo - 1);
+            // A count that is no number (or no int) is left to the entity's own reader and its words.
+            if (Count == "many" || Count.size() > 10) Named = "";
+            ExpectKeptAsDamaged(B.Keyword, Block, Named);
         }
+    }
+}
+
+// A facet line's corner count is a count too: its numbers must be those of its corners (and a pressure
+// field's pressure), or the line is damaged; a count one short would drop the last corner and read its
+// x as the pressure.
+TEST_F(DamagedCountTest, FacetCornerCountsMatchTheirNumbers) {
+    const struct {
+        const char* Keyword;
+        const char* Pressure;
+    } Lists[] = {{"TPolygonList", ""}, {"TPressureField", " 0.5"}};
+    const char* const Quad = " 0 0 0 2 0 0 2 2 0 0 2 0";
+    const char* const Triangle = " 0 0 0 2 0 0 0 2 0";
+    const std::pair<const char*, const char*> FacetLines[] = {
+        {"3", Quad}, {"4", Triangle}, {"2", Triangle}, {"0", Triangle}, {"-3", Triangle}, {"2000000000", Quad}, {"x", Quad}};
+    for (const auto& L : Lists) {
+        const std::string Good = std::string("3") + Triangle + L.Pressure + "\n";
+        {
+            TGeometryInterface Doc;
+            LoadDocumentText(Doc, "[" + std::string(L.Keyword) + "]\nNumberofPolygons=1\n" + Good + "Name=Plating\n\n");
+            EXPECT_EQ(dynamic_cast<TGeoUnknown*>(&Doc.Items(0)), nullptr) << L.Keyword;
+        }
+        for (const auto& [Corners, Numbers] : FacetLines) {
+            const std::string Block = "[" + std::string(L.Keyword) + "]\nNumberofPolygons=2\n" + Good + Corners +
+                                      Numbers + L.Pressure + "\nName=Plating\n\n";
+            ExpectKeptAsDamaged(L.Keyword, Block, "");
+        }
+    }
+}
+
+// Lines that no block of the program has: a NUL byte, a stray end line, a block that lost its empty
+// line. Each costs its own block at most.
+TEST_F(DamagedCountTest, StrayMarkersAndBytesCostNoNeighbour) {
+    const std::string Cloud =
+        "[TPointCloud]\nNumPoints=2\n     1.000      2.000      3.000\n     4.000      5.000      6.000\nName=Cloud\n";
+    // A NUL byte in a block keeps that block as it was, and the file opens.
+    for (const std::size_t At : {std::size_t(15), std::size_t(30), Cloud.size() - 2})
+        ExpectKeptAsDamaged("TPointCloud", Cloud.substr(0, At) + std::string(1, '\0') + Cloud.substr(At) + "\n", "NUL");
+    // A damaged block whose empty line is lost leaves the next block to the reader.
+    {
+        const std::string Damaged = "[TPointCloud]\nNumPoints=3\n1 2 3\n4 5 6\nName=Cloud\n";
+        const std::string Text = BoxBefore + Damaged + BoxAfter;
+        TGeometryInterface Doc;
+        LoadDocumentText(Doc, Text);
+        ASSERT_EQ(Doc.Count(), 3);
+        EXPECT_NE(dynamic_cast<TGeoUnknown*>(&Doc.Items(1)), nullptr);
+        EXPECT_EQ(Doc.Items(2).GetName(), "After");
+        EXPECT_EQ(SavedText(Doc), Text);
+    }
+    // An end line outside any group, where an empty line stands or is lost, is passed over and named.
+    for (const std::string& Between : {std::string("\n[End Group]\n"), std::string("[End Group]\n\n"),
+                                       std::string("\n[END GROUP]\n\n")}) {
+        TGeometryInterface Doc;
+        Lines.clear();
+        LoadDocumentText(Doc, BoxBefore + Cloud + Between + BoxAfter);
+        ASSERT_EQ(Doc.Count(), 3) << Between;
+        for (int I = 0; I < 3; ++I) EXPECT_EQ(dynamic_cast<TGeoUnknown*>(&Doc.Items(I)), nullptr) << Between;
+        EXPECT_EQ(Doc.Items(1).GetName(), "Cloud");
+        ASSERT_EQ(Lines.size(), 1u) << Between;
+        EXPECT_NE(Lines[0].find("[End Group] without a group on line"), std::string::npos) << Lines[0];
+        EXPECT_EQ(SavedText(Doc), BoxBefore + Cloud + "\n" + BoxAfter);
+    }
 }
 
 TEST_F(DamagedCountTest, ABlockWithoutItsEmptyLineLeavesTheNextBlockWhole) {

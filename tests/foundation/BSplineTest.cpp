@@ -491,13 +491,19 @@ TEST(BSplineText, DamagedBlocksNameTheirField) {
         {"Order=2\nNumPoints=many\n", "Error in field Polyline.NumPoints"},
         // Values that read but make no curve.
         {"Order=0\nNumPoints=2\n0 0 0\n1 0 0\n", "B-spline order 0 is less than 1"},
-        {"Order=4\nNumPoints=3\n0 0 0\n1 0 0\n2 0 0\n", "B-spline order 4 exceeds its 3 points"},
+        // Knots of its own must fit the points; knots made from the counts need not (below).
+        {"KnotType=NonUniform\nKnot=[0 0 0 0 1 1 1]\nMinTParameter=0\nMaxTParameter=1\nOrder=4\nNumPoints=3\n0 0 0\n1 0 0\n2 0 0\n",
+         "B-spline order 4 exceeds its 3 points"},
         {"KnotType=NonUniform\nKnot=[0 1]\nMinTParameter=0\nMaxTParameter=1\nOrder=2\nNumPoints=2\n0 0 0\n1 0 0\n",
          "B-spline has 2 knots where 2 points of order 2 need 4"},
         {"KnotType=Custom\nKnot=[1 1 1 1]\nMinTParameter=1\nMaxTParameter=1\nOrder=2\nNumPoints=2\n0 0 0\n1 0 0\n",
          "B-spline knots span no parameter range"},
     };
     for (auto [Block, Message] : Cases) EXPECT_EQ(ErrorOf([&] { LoadText(Block); }), Message) << Block;
+    // A B-spline made from two or three points keeps order 4 (drawn as its control polygon): the block
+    // the program writes for it reads back.
+    for (const char* Block : {"Order=4\nNumPoints=2\n0 0 0\n1 2 0\n", "Order=4\nNumPoints=3\n0 0 0\n1 0 0\n2 0 0\n"})
+        EXPECT_EQ(ErrorOf([&] { LoadText(Block); }), "") << Block;
 }
 
 // ---- The knot limit ----

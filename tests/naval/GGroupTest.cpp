@@ -175,6 +175,51 @@ TEST_F(GroupTest, MacroBlocksAndCommands) {
     }
 }
 
+// A group may hold another open group, but never itself: the command that would close a circle is
+// refused with a message, and a file that holds one opens with the circle broken and named. Showing,
+// hiding and measuring such a group ended in a stack overflow before.
+TEST_F(GroupTest, NoGroupHoldsItself) {
+    AddLine("A", 0);
+    RunMacroText(Doc, "OPENGROUP G\nA\nEND\nOPENGROUP H\nG\nEND\nOPENGROUP K\nH\nEND\n");
+    Console.clear();
+    const std::string Before = SavedText(Doc);
+    RunMacroText(Doc, "G.ADD G\nG.ADD K\nH.ADD H\n");
+    EXPECT_EQ(SavedText(Doc), Before);
+    TNames Warnings;
+    for (const std::string& Line : Console)
+        if (Line.rfind("Warning", 0) == 0) Warnings.push_back(Line);
+    EXPECT_EQ(Warnings, (TNames{"Warning: group G cannot hold itself", "Warning: group G cannot hold K, which holds it",
+                                "Warning: group H cannot hold itself"}));
+    // A circle read from a file (or made by renames) loses the member that closes it, once.
+    const std::string Circles[] = {
+        "[TOpenGroup]\nName=G\nNumParameters=0\nNumObjects=2\nA\nG\n\n",
+        "[TOpenGroup]\nName=G\nNumParameters=0\nNumObjects=2\nA\nH\n\n"
+        "[TOpenGroup]\nName=H\nNumParameters=0\nNumObjects=1\nG\n\n",
+    };
+    for (const std::string& Circle : Circles) {
+        TGeometryInterface Loaded;
+        Console.clear();
+        LoadDocumentText(Loaded, "[TPolyline]\nNumPoints=2\n0 0 0\n1 1 0\nName=A\n\n" + Circle);
+        ASSERT_EQ(Console.size(), 1u) << Circle;
+        EXPECT_EQ(Console[0].rfind("Warning: group ", 0), 0u) << Console[0];
+        EXPECT_NE(Console[0].find(" holds itself"), std::string::npos) << Console[0];
+        auto* G = dynamic_cast<TGeoOpenGroup*>(Loaded.FindByName("G"));
+        ASSERT_NE(G, nullptr);
+        EXPECT_EQ(G->MemberLeadingTo(G), nullptr);
+        for (int I = 0; I < Loaded.Count(); ++I) {
+            Loaded.Items(I).GetExtents();
+            Loaded.Items(I).SetSelected(true);
+            Loaded.Items(I).SetDisplayState(dsHidden);
+        }
+        const std::string Saved = SavedText(Loaded);
+        TGeometryInterface Reopened;
+        Console.clear();
+        LoadDocumentText(Reopened, Saved);
+        EXPECT_TRUE(Console.empty());
+        EXPECT_EQ(SavedText(Reopened), Saved);
+    }
+}
+
 TEST_F(GroupTest, BlocksReadBackAndOldOnesComeInAsTheNewKinds) {
     const std::string Text =
         "[TOpenGroup]\nName=Space\nNumParameters=1\nInitialWater=0.2\nNumObjects=2\nLater\nRail\n\n"

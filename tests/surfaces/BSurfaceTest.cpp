@@ -453,6 +453,77 @@ TEST(BSplineSurfaceTest, ReversingAndSwappingKeepTheShape) {
     EXPECT_LT(ShapeDistance(*O, *OR, [](double u) { return 2 - u; }, [](double v) { return v; }), 1e-12);
 }
 
+// Every knot kind, every reverse and the swap: the surface sampled over its own range after the
+// operation is the first sampling read backwards or transposed. Custom limits that are not symmetric in
+// their knots, and unevenly spaced Periodic knots, show a range or knots left behind.
+TEST(BSplineSurfaceTest, EveryKnotKindKeepsItsShapeThroughReverseAndSwap) {
+    constexpr int N = 7;
+    using TGrid = std::vector<std::vector<TMVector>>;
+    const auto Range = [](const TBSplineSurface& S, bool U, double& Low, double& High) {
+        if (S.KnotType == ktPeriodic) {
+            Low = U ? S.KnotU(S.OrderU()) : S.KnotV(S.OrderV());
+            High = U ? S.KnotU(S.NumU() + 1) : S.KnotV(S.NumV() + 1);
+        } else {
+            Low = U ? S.MinU() : S.MinV();
+            High = U ? S.MaxU() : S.MaxV();
+        }
+    };
+    const auto Sample = [&](TBSplineSurface& S) {
+        S.UpdateKnots();
+        double U0, U1, V0, V1;
+        Range(S, true, U0, U1);
+        Range(S, false, V0, V1);
+        TGrid Grid(N, std::vector<TMVector>(N));
+        for (int i = 0; i < N; ++i)
+            for (int j = 0; j < N; ++j)
+                Grid[i][j] = S.Evaluate(U0 + (U1 - U0) * i / (N - 1), V0 + (V1 - V0) * j / (N - 1));
+        return Grid;
+    };
+    const auto Setup = [](TKnotType Type) {
+        auto S = MakeSurface(4, 3, 3, 2, WavyPoint, Type);
+        const double Knots[4][2][7] = {{}, {{0, 1, 2, 3.5, 4, 6, 6.5}, {0, 1, 2.5, 3, 4}},
+                                       {{0, 0, 0, 0.3, 1, 1, 1}, {0, 0, 0.6, 1, 1}},
+                                       {{0, 0, 0, 0.2, 1, 1, 1}, {0, 0, 0.7, 1, 1}}};
+        const int Kind = Type == ktOpen ? 0 : Type == ktPeriodic ? 1 : Type == ktNonUniform ? 2 : 3;
+        if (Kind > 0) {
+            for (int i = 0; i < 7; ++i) S->SetKnotU(i + 1, Knots[Kind][0][i]);
+            for (int i = 0; i < 5; ++i) S->SetKnotV(i + 1, Knots[Kind][1][i]);
+        }
+        S->MinUParameter = 0.1;
+        S->MaxUParameter = 0.9;
+        S->MinVParameter = 0.05;
+        S->MaxVParameter = 0.8;
+        return S;
+    };
+    const struct {
+        const char* Name;
+        void (TBSplineSurface::*Operation)();
+        bool ReversedU, ReversedV, Swapped;
+    } Operations[] = {{"reverse in U", &TBSplineSurface::ReverseU, true, false, false},
+                      {"reverse in V", &TBSplineSurface::ReverseV, false, true, false},
+                      {"flip U-V", &TBSplineSurface::SwapUV, false, false, true}};
+    for (const TKnotType Type : {ktOpen, ktPeriodic, ktNonUniform, ktCustom})
+        for (const auto& Op : Operations) {
+            SCOPED_TRACE(std::string(Op.Name) + " of knot type " + std::to_string(int(Type)));
+            auto S = Setup(Type);
+            const TGrid Before = Sample(*S);
+            ((*S).*Op.Operation)();
+            EXPECT_EQ(S->KnotType, Type);
+            const TGrid After = Sample(*S);
+            double Moved = 0;
+            for (int i = 0; i < N; ++i)
+                for (int j = 0; j < N; ++j) {
+                    const int I = Op.ReversedU ? N - 1 - i : i, J = Op.ReversedV ? N - 1 - j : j;
+                    const TMVector& Was = Op.Swapped ? Before[j][i] : Before[I][J];
+                    Moved = std::max(Moved, VectorLength(VectorFromTo(Was, After[i][j])));
+                }
+            EXPECT_LT(Moved, 1e-12);
+            // Twice is the surface as it was, knots and limits too.
+            ((*S).*Op.Operation)();
+            EXPECT_EQ(SavedText(*S), SavedText(*Setup(Type)));
+        }
+}
+
 // ---- Text block ----
 
 TEST(BSplineSurfaceTextTest, OpenSurfacesWriteOrdersAndNet) {
