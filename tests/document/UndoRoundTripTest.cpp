@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -36,6 +37,11 @@ const fs::path WholeDocument = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "golden"
 // Three Tarvo curves, each offset in X from the one before.
 const fs::path OffsetChain = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "offset-chain.geo";
 const fs::path NetworkHull = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "network-hull-compartments.geo";
+// The every-kind document with open groups inside open groups, a closed group inside a closed group, and
+// names holding "=" (a polyline, a curve of a Coons patch, an open group).
+const fs::path RichDocument = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "rich-document.geo";
+// Three Tarvo curves and the hull on them.
+const fs::path TarvoHull = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo";
 
 // One user action: a macro (lines joined by ';'), or "POPUP <entity>:<item>".
 using TEdit = std::string;
@@ -145,6 +151,12 @@ TEST_F(UndoRoundTrip, KnownCases) {
         {"rename the contour settings", {"Contours.NAME=ContoursR916"}, WholeDocument},
         {"scale the start of an offset chain, then convert its end",
          {"SELECT NONE;SELECT C0;SCALE X=1 Y=0.9 Z=1.4", "POPUP C2:Control Points to Polyline"}, OffsetChain},
+        // Flattened, the hull's figures are no numbers: its undo snapshot must not go through its block.
+        {"flatten Tarvo curves and their hull", {"SELECT ALL;SCALE X=1 Y=0 Z=1"}, TarvoHull},
+        {"flatten everything", {"SELECT ALL;SCALE X=1 Y=0 Z=1"}, RichDocument},
+        {"flatten a group of groups", {"SELECT NONE;SELECT Spaces;SELECT Outer;SCALE X=0 Y=1 Z=1"}, RichDocument},
+        // Names made unique by NAME= stay as they are through undo and redo.
+        {"rename onto a name in use", {"Line.NAME=Stem", "Stem.NAME=Line"}},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -157,7 +169,8 @@ TEST_F(UndoRoundTrip, KnownCases) {
 // Seeded random edits of the kinds a user makes.
 class TEditMaker {
 public:
-    explicit TEditMaker(unsigned Seed) : Rng(Seed) {}
+    // Rich adds flattening scales and every display switch the file keeps.
+    explicit TEditMaker(unsigned Seed, bool Rich = false) : Rng(Seed), Rich(Rich) {}
 
     TEdit Next(TGeometryInterface& Doc) {
         std::vector<std::string> Names;
@@ -167,7 +180,7 @@ public:
         const std::string Name = Names[Pick(Names.size())];
         const std::string Select = "SELECT NONE;SELECT " + Name + ";";
         const std::string Copy = Pick(2) == 0 ? " COPY" : "";
-        switch (Pick(8)) {
+        switch (Pick(Rich ? 10 : 8)) {
             case 0:
                 return Select + "MOVE X=" + Number(-2, 2) + " Y=" + Number(-2, 2) + Copy;
             case 1:
@@ -182,6 +195,16 @@ public:
                 return Name + ".NAME=" + Name + "R" + std::to_string(Pick(1000));
             case 6:
                 return Name + ".COLOR=" + std::to_string(Pick(0x1000000));
+            case 8: {
+                static const char* const Scales[] = {"SCALE X=1 Y=0 Z=1", "SCALE X=0 Y=1 Z=1", "SCALE X=1 Y=1 Z=0"};
+                return (Pick(4) == 0 ? std::string("SELECT ALL;") : Select) + Scales[Pick(std::size(Scales))] + Copy;
+            }
+            case 9: {
+                static const char* const Items[] = {"Show Boundaries", "Show Compartment Outline", "Show Blends",
+                                                    "Show Construction Curves", "Show Curves", "Show Bulb Surface",
+                                                    "Show Direction", "Reverse in U", "Reverse in V", "Flip U-V"};
+                return "POPUP " + Name + ":" + Items[Pick(std::size(Items))];
+            }
             default: {
                 static const char* const Items[] = {"Show Outline",         "Show Parameters",
                                                     "Show Contours",        "Show Mesh",
@@ -202,6 +225,7 @@ private:
     }
 
     std::mt19937 Rng;
+    bool Rich;
 };
 
 int EditCount() {
@@ -237,6 +261,19 @@ TEST_F(UndoRoundTrip, RandomEdits) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
         TEditMaker Maker(Seed);
         RoundTrip(Document(), [&](TGeometryInterface& Doc, int I) { return I < Count ? Maker.Next(Doc) : TEdit(); });
+    }
+}
+
+// Groups of groups, names with "=", flattening scales and every display switch, on the rich document:
+// three seeds by default (SARNOVA_UNDO_EDITS and SARNOVA_UNDO_SEEDS as above).
+TEST_F(UndoRoundTrip, RandomEditsOnARichDocument) {
+    const int Count = EditCount();
+    std::vector<unsigned> Rich = Seeds();
+    if (std::getenv("SARNOVA_UNDO_SEEDS") == nullptr) Rich.resize(3);
+    for (unsigned Seed : Rich) {
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        TEditMaker Maker(Seed, true);
+        RoundTrip(RichDocument, [&](TGeometryInterface& Doc, int I) { return I < Count ? Maker.Next(Doc) : TEdit(); });
     }
 }
 
@@ -288,13 +325,18 @@ TEST_F(UndoRoundTrip, AFailedMacroIsOneStep) {
 // The display switches that the file keeps are changes of the document: each marks it modified and is
 // one undo step.
 TEST_F(UndoRoundTrip, DisplaySwitchesAreUndoableChanges) {
-    TGeometryInterface Doc;
-    Doc.LoadFromFile(EveryKind);
-    const std::string Original = Text(Doc);
     int Switched = 0;
+    std::set<std::string> Kept;
+    for (const fs::path& File : {EveryKind, fs::path(SARNOVA_SOURCE_DIR) / "examples" / "ship.geo",
+                                 fs::path(SARNOVA_SOURCE_DIR) / "examples" / "compartments.geo"}) {
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(File);
+    const std::string Original = Text(Doc);
     for (int I = 0; I < Doc.Count(); ++I) {
         TGeometry& Entity = Doc.Items(I);
-        for (const char* Caption : {"Show Outline", "Show Parameters", "Show Contours", "Show Mesh"}) {
+        for (const char* Caption : {"Show Outline", "Show Parameters", "Show Contours", "Show Mesh", "Show Boundaries",
+                                    "Show Compartment Outline", "Show Blends", "Show Construction Curves", "Show Curves",
+                                    "Show Bulb Surface"}) {
             TMenuItem* Menu = Entity.PopupMenu();
             TMenuItem* Item = Menu != nullptr ? Menu->Find(Caption) : nullptr;
             if (Item == nullptr || !Item->Enabled) continue;
@@ -303,13 +345,39 @@ TEST_F(UndoRoundTrip, DisplaySwitchesAreUndoableChanges) {
             Item->Click();
             if (Text(Doc) == Original) continue;  // a switch the file does not keep
             ++Switched;
+            Kept.insert(Caption);
             EXPECT_TRUE(Doc.GetModified());
             ASSERT_TRUE(Doc.CanUndo());
             Doc.Undo();
             EXPECT_EQ(Text(Doc), Original);
         }
     }
+    }
     EXPECT_GT(Switched, 10);
+    for (const char* Caption : {"Show Boundaries", "Show Compartment Outline", "Show Blends"})
+        EXPECT_TRUE(Kept.contains(Caption)) << Caption;
+}
+
+// A name given by BOX or NAME= is unique in the document, as an added entity's is: the saved file
+// reopens without renames, and undo and redo give the names back as they were.
+TEST_F(UndoRoundTrip, NamesGivenByBoxAndNameAreUnique) {
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(EveryKind);
+    const std::string Original = Text(Doc);
+    RunMacro(Doc, "BOX Line;L 1;W 1;H 1;END;BOX Line;L 2;W 1;H 1;END;Stem.NAME=Cloud;Cloud.NAME=cloud;Bow.NAME=Bow", true);
+    for (const char* Name : {"Line1", "Line2", "Cloud1"}) EXPECT_NE(Doc.FindByName(Name), nullptr) << Name;
+    const std::string Edited = Text(Doc);
+    int Steps = 0;
+    for (; Doc.CanUndo(); ++Steps) Doc.Undo();
+    EXPECT_EQ(Text(Doc), Original);
+    for (int Step = 0; Step < Steps; ++Step) Doc.Redo();
+    EXPECT_EQ(Text(Doc), Edited);
+    TGeometryInterface Reopened;
+    const fs::path Saved = fs::temp_directory_path() / "names-unique.geo";
+    Doc.SaveToFile(Saved);
+    Reopened.LoadFromFile(Saved);
+    fs::remove(Saved);
+    EXPECT_EQ(Text(Reopened), Edited);
 }
 
 }  // namespace

@@ -211,6 +211,32 @@ TEST_F(GGonListEditTest, ACornerClickPicksEveryCoincidentCornerAndTheDragMovesTh
     EXPECT_FALSE(Doc.CanUndo());
 }
 
+// A press and release on a corner without a move picks the corner and changes nothing: no undo step,
+// the document not modified. A drag that comes back to where it began is still one step.
+TEST_F(GGonListEditTest, AClickOnACornerWithoutAMoveRecordsNothing) {
+    TGeoPGonlist* List = EditSquare();
+    List->SelectAllPoints();
+    Doc.GetUndoManager().Clear();
+    Doc.SetModified(false);
+    const TPoint Corner = Px(4, 0);
+    View.Press(mbLeft, Corner.X + 2, Corner.Y - 2);
+    EXPECT_EQ(List->SelectedPoints().Count(), 2);
+    View.Release(mbLeft, Corner.X + 2, Corner.Y - 2);
+    EXPECT_FALSE(Doc.CanUndo());
+    EXPECT_FALSE(Doc.GetModified());
+    EXPECT_EQ(CornersOf(*List->Facets().Polygon(0))[1], (TMVector{4, 0, 0}));
+
+    const TPoint Away = Px(6, 2);
+    View.Press(mbLeft, Corner.X + 2, Corner.Y - 2);
+    View.Move(Away.X + 2, Away.Y - 2);
+    View.Move(Corner.X + 2, Corner.Y - 2);
+    View.Release(mbLeft, Corner.X + 2, Corner.Y - 2);
+    EXPECT_TRUE(Doc.CanUndo());
+    Doc.SetEditedGeometry(nullptr);
+    Doc.Undo();
+    EXPECT_FALSE(Doc.CanUndo());
+}
+
 TEST_F(GGonListEditTest, DeleteTakesOneQuadrilateralCornerOrTheSelectedFacets) {
     // Facets: a quadrilateral and two triangles; for each case the facets selected and the corners
     // marked in them, and the corner counts left.
