@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include "curvenet/GBSurfL.h"
 #include "curvenet/GXTCurve.h"
 #include "curvenet/XTBSpline.h"
+#include "foundation/BlockCount.h"
 #include "curvenet/XTConstraints.h"
 #include "curvenet/XTCurve.h"
 #include "curvenet/XTEdges.h"
@@ -532,6 +534,11 @@ void TGeoXTSurface::SaveToText(TTextWriter& Out) {
 }
 
 void TGeoXTSurface::LoadFromText(TTextReader& In) {
+    // The curve names, one a line after the name, the options and the count, are checked against that
+    // count before any is taken: a wrong count would take a key for a curve, or a curve for a key.
+    static constexpr std::string_view Keys[] = {"NAME", "DRAWOPTIONS", "DRAWPARAMETERS", "DRAWCONTOURS", "MIRRORED", "COLOR"};
+    if (const int Header = LinesBeforeKey(In, "NUMCURVES", 3); Header >= 0)
+        CheckListCount(In, {.SkipLines = Header, .Names = true, .EndKeys = Keys});
     FSurface->LoadFromText(In);
     StoreName(FSurface->GetName());
     TBlockLine Line;

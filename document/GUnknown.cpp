@@ -117,17 +117,34 @@ void TGeoUnknown::ReadLines(TTextReader& In, bool MayHoldMembers) {
                             " has no [End Group] line, kept to the end of the file");
 }
 
+bool TGeoUnknown::ReadStrayLines(TTextReader& In) {
+    StoredLines.clear();
+    StrayText = true;
+    EndsWithEmptyLine = false;
+    while (!In.Eof()) {
+        const TTextReader::TMark At = In.Mark();
+        std::string Line = In.ReadLine();
+        if (IsBlockLine(Trim(Line)) || Line.find(VersionMarker) != std::string::npos) {
+            In.Restore(At);
+            break;
+        }
+        StoredLines.push_back(std::move(Line));
+    }
+    return !StoredLines.empty();
+}
+
 void TGeoUnknown::Assign(const TGeometry& Source) {
     TGeometry::Assign(Source);
     if (const auto* Other = dynamic_cast<const TGeoUnknown*>(&Source)) {
         BlockKeyword = Other->BlockKeyword;
         StoredLines = Other->StoredLines;
         EndsWithEmptyLine = Other->EndsWithEmptyLine;
+        StrayText = Other->StrayText;
     }
 }
 
 void TGeoUnknown::SaveToText(TTextWriter& Out) {
-    Out.WriteLine("[" + BlockKeyword + "]");
+    if (!StrayText) Out.WriteLine("[" + BlockKeyword + "]");
     for (const std::string& Line : StoredLines) Out.WriteLine(Line);
     if (EndsWithEmptyLine) Out.WriteLine("");
 }

@@ -41,6 +41,10 @@ public:
     // A block of an unknown kind (MayHoldMembers) is a group when the end lines after it close more
     // groups than EnclosingGroups: it then goes on to its "[End Group]" too.
     void ReadLines(TTextReader& In, bool MayHoldMembers = false);
+    // Lines that stand outside every block (the remains of a block whose keyword line was damaged),
+    // from the reader's place up to the next keyword or version line, empty lines included: kept as
+    // they stand and written back without a keyword line of their own. False when there are none.
+    bool ReadStrayLines(TTextReader& In);
     // "[" BlockKeyword "]", the stored lines, an empty line (none when the block had none before the
     // next block).
     void SaveToText(TTextWriter& Out) override;
@@ -61,6 +65,8 @@ public:
     // Whether the block ended at an empty line, as blocks are written, rather than at the next block's
     // keyword line.
     bool EndsWithEmptyLine = true;
+    // Lines outside every block, read by ReadStrayLines.
+    bool StrayText = false;
 };
 
 }  // namespace sarnova

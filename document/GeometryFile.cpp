@@ -277,6 +277,7 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
     try {
         while (!In.Eof()) {
             const int LineNumber = In.LineNumber();
+            const TTextReader::TMark Start = In.Mark();
             // A view into the reader's text: most lines are passed over or name a block.
             const std::string_view Line = TrimmedView(In.ReadLineView());
             if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
@@ -316,6 +317,18 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                 Read.push_back({Add(std::move(Entity)), Keyword, LineNumber, Body});
             } else if (Line.find(VersionMarker) != std::string::npos) {
                 CheckFileVersion(Line);
+            } else if (!Line.empty()) {
+                // Text outside every block: what is left of a block whose keyword line was damaged. It is
+                // kept as it stands, so that the next save writes it back.
+                In.Restore(Start);
+                auto Stray = std::make_unique<TGeoUnknown>();
+                Stray->ReadStrayLines(In);
+                if (GConsole)
+                    GConsole->WriteLine("Warning: lines " + std::to_string(LineNumber) + " to " +
+                                        std::to_string(In.LineNumber() - 1) +
+                                        (ReadingPath().empty() ? "" : " of " + ReadingPath()) +
+                                        " stand outside any block, kept as they were");
+                Add(std::move(Stray));
             }
         }
         if (Settling) SettleReadEntities(In, Read);

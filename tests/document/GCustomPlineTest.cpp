@@ -30,7 +30,9 @@ protected:
     TGeoPline* Load(const std::string& Block) {
         TTextReader In(Block);
         List.LoadFromText(In);
-        return List.Count() > 0 ? dynamic_cast<TGeoPline*>(&List.Items(List.Count() - 1)) : nullptr;
+        for (int I = 0; I < List.Count(); ++I)
+            if (auto* P = dynamic_cast<TGeoPline*>(&List.Items(I))) return P;
+        return nullptr;
     }
     TGeoPline* Edited(std::initializer_list<TMVector> Points) {
         TGeoPline* P = AddPline(List, Points, "E");
@@ -72,7 +74,7 @@ TEST_F(GCustomPlineTest, ReadsTheKeysAfterThePointsUpToTheFirstLineWithoutAKey) 
         {"  name = Hull line  \n\n", "Hull line", Default},
         {"Smooth=3\nName=A\n\n", "A", Default},
         {"Color=clRed\nMirrored=TRUE\nName=B\n\n", "B", clRed},
-        // The block ends at the stray line; the name after it belongs to no block.
+        // The block ends at the stray line; the name after it belongs to no block (it is kept as text).
         {"Stray line\nName=C\n\n", "", Default},
         {"=X\nName=D\n\n", "", Default},
     };

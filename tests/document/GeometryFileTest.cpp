@@ -195,8 +195,17 @@ TEST_F(GeometryFileTest, NewerVersionIsAnnouncedOnceAndReadingGoesOn) {
 TEST_F(GeometryFileTest, BlockLinesFindTheirClass) {
     // Keywords in another letter case find the class; empty and blank keywords are unknown blocks.
     Load("[ttestmarker]\nName=A\n\n[]\nk\n\n[ ]\n\n  [TTESTMARKER]  \nName=B\n\nstray text\n");
-    EXPECT_EQ(Keywords(), (std::vector<std::string>{"A", "?", "? ", "B"}));
+    // Text outside every block is kept as it stands (the remains of a block whose keyword line was
+    // damaged), and named.
+    EXPECT_EQ(Keywords(), (std::vector<std::string>{"A", "?", "? ", "B", "?"}));
     EXPECT_TRUE(dynamic_cast<TGeoUnknown&>(List.Items(2)).StoredLines.empty());
+    EXPECT_EQ(dynamic_cast<TGeoUnknown&>(List.Items(4)).StoredLines, (std::vector<std::string>{"stray text"}));
+    ASSERT_FALSE(Console.empty());
+    EXPECT_EQ(Console.back(), "Warning: lines 12 to 12 of " + (Folder / "in.geo").string() +
+                                  " stand outside any block, kept as they were");
+    TTextWriter Out;
+    List.SaveToText(Out);
+    EXPECT_TRUE(Out.Text().ends_with("Name=B\n\nstray text\n")) << Out.Text();
 }
 
 TEST_F(GeometryFileTest, LinesEndInLfCrLfOrCr) {
@@ -563,7 +572,7 @@ TEST_F(GeometryFileTest, GoldenDocumentsSaveAsTheyWereRead) {
          "[TPolyline]\nNumPoints=3\n     0.000      0.000      0.000\n     1.500      2.250     -3.000\n"
          "    10.000      0.000      0.000\nName=Hull line\nColor=clBlue\n\n"
          "[TPolyline]\nNumPoints=2\n     0.000      0.000      0.000\n     1.000      0.000      0.000\n"
-         "Name=Keel\n\n$SARNOVAVERSION " + ProgramVersion() + "\n"},
+         "Name=Keel\n\nName=Ignored\n\n$SARNOVAVERSION " + ProgramVersion() + "\n"},
         {"polygonlist-load-save/input.geo",
          "[TPolygonList]\nNumberofPolygons=2\n3 0.000 0.000 -1.000 1.000 0.000 -1.000 0.000 1.000 1.000\n"
          "4 0.000 0.000 -2.000 2.000 0.000 -2.000 2.000 2.000 2.000 0.000 2.000 2.000\nName=Hull\nColor=clRed\n\n"

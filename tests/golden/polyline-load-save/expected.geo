@@ -13,4 +13,6 @@ NumPoints=2
 Name=Keel
 Color=clGreen
 
+Name=Ignored
+
 $SARNOVAVERSION 8.0.3.120
