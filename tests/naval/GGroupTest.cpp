@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
 #include "document/GPline.h"
 #include "document/GeoFace.h"
 #include "document/GeometryReference.h"
@@ -218,6 +223,33 @@ TEST_F(GroupTest, NoGroupHoldsItself) {
         EXPECT_TRUE(Console.empty());
         EXPECT_EQ(SavedText(Reopened), Saved);
     }
+}
+
+// A closed group that the file ends before its end line reads its members to the end of the file; read
+// whole or kept as a damaged block, its next saves write the same file: the version line that ends the
+// file is never taken into the group (it was written once more at every save).
+TEST_F(GroupTest, AGroupWithoutItsEndLineSavesTheSameFileEveryTime) {
+    const auto Dir = std::filesystem::temp_directory_path() / ("sarnova-group-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(Dir);
+    for (const char* Parameters : {"0", "3"}) {
+        {
+            std::ofstream(Dir / "in.geo") << "[TClosedGroup]\nName=G\nNumParameters=" << Parameters
+                                          << "\n\n[TPolyline]\nNumPoints=2\n     0.000      0.000      0.000\n"
+                                             "     1.000      0.000      0.000\nName=P\n\n$SARNOVAVERSION 8.0.3.120\n";
+        }
+        std::string Saved[2];
+        for (int Round = 0; Round < 2; ++Round) {
+            TGeometryInterface File;
+            File.LoadFromFile(Dir / (Round == 0 ? "in.geo" : "out0.geo"));
+            const auto Out = Dir / ("out" + std::to_string(Round) + ".geo");
+            File.SaveToFile(Out);
+            std::ifstream In(Out);
+            Saved[Round].assign(std::istreambuf_iterator<char>(In), {});
+        }
+        EXPECT_EQ(Saved[1], Saved[0]) << Parameters;
+        EXPECT_EQ(std::count(Saved[0].begin(), Saved[0].end(), '$'), 1) << Saved[0];
+    }
+    std::filesystem::remove_all(Dir);
 }
 
 TEST_F(GroupTest, BlocksReadBackAndOldOnesComeInAsTheNewKinds) {
