@@ -52,7 +52,8 @@ struct Body {
 
 // Every figure of the body below z = T. Centres are absolute coordinates; the second moments of the
 // waterplane are about axes through its centroid (IT about the line parallel to x, IL about the line
-// parallel to y). Figures that need a divisor which is 0 (no volume, no waterplane) are NaN.
+// parallel to y). Figures that do not exist (the centre of a body or waterplane of no size) are NaN;
+// a body wholly under water has waterplane area, IT, IL, BMT and BML 0.
 struct Figures {
     double Volume = 0;
     double LCB = 0, TCB = 0, VCB = 0;
@@ -75,7 +76,7 @@ namespace detail {
 struct Sums {
     double V = 0, Mx = 0, My = 0, Mz = 0;  // volume and its first moments
     double A = 0, Ax = 0, Ay = 0, Axx = 0, Ayy = 0;  // waterplane (before the sign flip)
-    double Wet = 0;
+    double Wet = 0;  // wetted area
 };
 
 inline Pt Lerp(const Pt& A, const Pt& B, double T) {
@@ -101,10 +102,9 @@ inline std::vector<Pt> ClipBelow(const std::vector<Pt>& Poly, double T) {
 
 // Adds one triangle: the vector area's z part times the exact integrals of the polynomials.
 inline void AddTriangle(const Pt& P, const Pt& Q, const Pt& R, double T, Sums& S) {
-    const double Ux = Q[0] - P[0], Uy = Q[1] - P[1], Uz = Q[2] - P[2];
-    const double Wx = R[0] - P[0], Wy = R[1] - P[1], Wz = R[2] - P[2];
-    const double Nx = Uy * Wz - Uz * Wy, Ny = Uz * Wx - Ux * Wz, Nz = Ux * Wy - Uy * Wx;
-    S.Wet += 0.5 * std::sqrt(Nx * Nx + Ny * Ny + Nz * Nz);
+    const double Ux = Q[0] - P[0], Uy = Q[1] - P[1];
+    const double Wx = R[0] - P[0], Wy = R[1] - P[1];
+    const double Nz = Ux * Wy - Uy * Wx;
     const double Az = 0.5 * Nz;  // int n_z dA over the triangle
     if (Az == 0) return;
     // Edge midpoints: exact for degree 2 over a triangle.
@@ -156,6 +156,16 @@ inline Figures Hydrostatics(const Body& B, double T) {
         const std::vector<Pt> C = detail::ClipBelow(Poly, T);
         if (C.size() < 3) continue;
         for (size_t I = 1; I + 1 < C.size(); ++I) detail::AddTriangle(C[0], C[I], C[I + 1], T, S);
+        // The area of a planar polygon is the length of its vector area (the fan's pieces signed).
+        double Ax = 0, Ay = 0, Az = 0;
+        for (size_t I = 0; I < C.size(); ++I) {
+            const Pt& P = C[I];
+            const Pt& Q = C[(I + 1) % C.size()];
+            Ax += P[1] * Q[2] - P[2] * Q[1];
+            Ay += P[2] * Q[0] - P[0] * Q[2];
+            Az += P[0] * Q[1] - P[1] * Q[0];
+        }
+        S.Wet += 0.5 * std::sqrt(Ax * Ax + Ay * Ay + Az * Az);
         for (const Pt& P : C) {
             XMin = std::min(XMin, P[0]);
             XMax = std::max(XMax, P[0]);
@@ -178,14 +188,16 @@ inline Figures Hydrostatics(const Body& B, double T) {
     F.TCB = S.V > 0 ? S.My / S.V : NaN;
     F.VCB = S.V > 0 ? S.Mz / S.V : NaN;
     // The cap's outward normal is +z, so its integrals are minus those of the clipped facets.
-    const double A = -S.A;
+    // A body wholly under water has no waterplane (its sums cancel but for rounding): its
+    // metacentres lie in its centre of buoyancy, and the centre of flotation does not exist.
+    const double A = AllBelow ? 0 : -S.A;
     F.WaterplaneArea = A;
     F.LCF = A > 0 ? -S.Ax / A : NaN;
     F.TCF = A > 0 ? -S.Ay / A : NaN;
-    F.IT = A > 0 ? -S.Ayy - A * F.TCF * F.TCF : NaN;
-    F.IL = A > 0 ? -S.Axx - A * F.LCF * F.LCF : NaN;
-    F.BMT = S.V > 0 && A > 0 ? F.IT / S.V : NaN;
-    F.BML = S.V > 0 && A > 0 ? F.IL / S.V : NaN;
+    F.IT = A > 0 ? -S.Ayy - A * F.TCF * F.TCF : AllBelow ? 0 : NaN;
+    F.IL = A > 0 ? -S.Axx - A * F.LCF * F.LCF : AllBelow ? 0 : NaN;
+    F.BMT = S.V > 0 ? F.IT / S.V : NaN;
+    F.BML = S.V > 0 ? F.IL / S.V : NaN;
     F.KMT = F.VCB + F.BMT;
     F.KML = F.VCB + F.BML;
     F.WettedArea = S.Wet;
