@@ -19,8 +19,8 @@ namespace sarnova {
 namespace {
 
 constexpr int Stride = 64;
-// Corners this close to the waterplane are decided by the clip itself.
-constexpr double Margin = 4 * DefaultTolerance;
+// Facets whose corners come this close to the waterplane are left to the clip to decide.
+constexpr double LeastMargin = 4 * DefaultTolerance;
 
 double LowestZ(const TFacetRef& F) {
     double Z = PolygonCornerOrOrigin(F, 0).Z;
@@ -34,11 +34,38 @@ double HighestZ(const TFacetRef& F) {
     return Z;
 }
 
+// The part of a triangle below z = Draught: corners within Near of the waterplane count as on it
+// and are kept as they are, and an edge whose ends lie beyond Near on either side is cut where it
+// crosses. Near is measured to the body, so that a model and its ship are clipped alike. Returns the
+// number of corners (0, 3 or 4).
+int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVector, 4>& Part) {
+    const TMVector P[3] = {PolygonCornerOrOrigin(F, 0).Vector(), PolygonCornerOrOrigin(F, 1).Vector(),
+                           PolygonCornerOrOrigin(F, 2).Vector()};
+    auto Side = [Draught, Near](const TMVector& Q) { return Q.Z > Draught + Near ? 1 : Q.Z < Draught - Near ? -1 : 0; };
+    const int S[3] = {Side(P[0]), Side(P[1]), Side(P[2])};
+    int Count = 0;
+    for (int I = 0; I < 3; ++I) {
+        const int J = (I + 1) % 3;
+        const TMVector& A = P[I];
+        const TMVector& B = P[J];
+        if (S[I] != 1) Part[static_cast<std::size_t>(Count++)] = A;
+        if (S[I] * S[J] < 0) {
+            const double T = (Draught - A.Z) / (B.Z - A.Z);
+            Part[static_cast<std::size_t>(Count++)] = {A.X + T * (B.X - A.X), A.Y + T * (B.Y - A.Y), Draught};
+        }
+    }
+    return Count < 3 ? 0 : Count;
+}
+
 }  // namespace
 
-TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles)
-    : Triangles(&ATriangles), Index(std::make_unique<TFacetCutIndex>(ATriangles, XAxisVector)) {
+TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
+    : Triangles(&ATriangles), Index(std::make_unique<TFacetCutIndex>(ATriangles, XAxisVector)), Whole(AWhole) {
     const int N = ATriangles.Count();
+    if (N > 0) {
+        const TMBox Box = ATriangles.Extents();
+        OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
+    }
     std::vector<double>& Low = Lows;
     Low.resize(static_cast<std::size_t>(N));
     std::vector<double>& High = Highs;
@@ -108,19 +135,19 @@ const std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(doub
 
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // The facets wholly below: running sums up to the last stride, then one by one.
+    const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
     const auto Below = static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());
     TMeshSummer Sum = Running[Below / Stride];
     for (std::size_t K = Below / Stride * Stride; K < Below; ++K) Sum.Add(Triangles->Polygon(ByTop[K]));
     std::size_t Wet = Below;
 
-    // The facets the waterplane may cut, clipped as the clip of a whole mesh would.
-    const TMPlane Plane = WaterplaneAtDraught(Draught);
+    // The facets the waterplane may cut, clipped exactly.
     // A part with four corners counts as its triangles (0, 1, 2) and (0, 2, 3), as the clipped mesh
     // triangulated would hold it.
     std::array<TMVector, 4> Part;
     auto Clip = [&](int I) {
         if (Highs[static_cast<std::size_t>(I)] < Draught - Margin) return;
-        const int Corners = ClippedPolygonCorners(Triangles->Polygon(I), Plane, Part);
+        const int Corners = ClipBelow(Triangles->Polygon(I), Draught, OnWaterplane, Part);
         if (Corners == 0) return;
         Sum.Add(Part[0], Part[1], Part[2]);
         ++Wet;
@@ -170,7 +197,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             }
             // Wholly above the waterplane: nothing of it is under water.
             if (Lows[I] > Draught + Margin) continue;
-            const int Corners = ClippedPolygonCorners(Triangles->Polygon(T.Triangle), Plane, Part);
+            const int Corners = ClipBelow(Triangles->Polygon(T.Triangle), Draught, OnWaterplane, Part);
             if (Corners == 0) continue;
             CutTriangle({Part[0], Part[1], Part[2]});
             if (Corners == 4) CutTriangle({Part[0], Part[2], Part[3]});
@@ -200,7 +227,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         Gather(X, Segments);
         return AreaOf(Segments);
     };
-    HydrostaticsFromSums(Sum.Sums(), Box, LargestSectionArea(AreaAt, Box.Min.X, Box.Max.X, OnPlane, BoundAt), R);
+    HydrostaticsFromSums(Sum.Sums(), Box, LargestSectionArea(AreaAt, Box.Min.X, Box.Max.X, OnPlane, BoundAt), R, Whole);
     return true;
 }
 

@@ -167,12 +167,14 @@ void THydrostaticsForm::FillGrid() {
     std::vector<int> Columns{0};
     for (QAction* Item : MenuItems)
         if (Item->isChecked()) Columns.push_back(Item->data().toInt() + 1);
+    // Rows whose figures are partly blank say why, in a last column.
+    const bool Notes = FTable->HasNotes();
     VkGrid1->BeginUpdate();
     struct TEnd {
         TVkGrid* Grid;
         ~TEnd() { Grid->EndUpdate(); }
     } End{VkGrid1};
-    VkGrid1->SetSize(static_cast<int>(Columns.size()), FTable->RowCount());
+    VkGrid1->SetSize(static_cast<int>(Columns.size()) + (Notes ? 1 : 0), FTable->RowCount());
     for (int Row = 0; Row < FTable->RowCount(); ++Row) {
         for (std::size_t C = 0; C < Columns.size(); ++C) {
             const TCellValue Value = FTable->GetCellValue(Columns[C], Row);
@@ -184,6 +186,9 @@ void THydrostaticsForm::FillGrid() {
             else
                 Cell.SetValue(TVkValue());
         }
+        if (Notes)
+            VkGrid1->Cell(static_cast<int>(Columns.size()), Row)
+                .SetValue(Row == 0 ? std::string(HydrostaticsNoteLabel) : FTable->Note(Row));
         if (Row >= 2 && Row % 2 == 0) VkGrid1->Row(Row).SetColor(0xDCDCDC);
     }
 }
