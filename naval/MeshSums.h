@@ -55,7 +55,8 @@ private:
 // The record of an immersed body from its sums, its box and the area of its largest section (0 or
 // less when there is none, for the transverse projection to stand in). Sums of normals that point
 // into the body are flipped, and the console says so. With Whole the facets are the whole body
-// wherever they lie; without, a body against the centre plane is taken for its starboard or port half.
+// wherever they lie, and TCF is set too; without, a body against the centre plane is taken for its
+// starboard or port half.
 void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THydrostaticsData& R, bool Whole = false);
 
 // The area of a section of an immersed body from its cut: the pieces welded within Tolerance, each

@@ -282,6 +282,12 @@ void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THyd
     R.CB = R.Volume / (R.LWL * R.BWL * R.Draught);
     R.LCF = S.Mx / Aw;
     R.LCFPercent = (R.LCF - Box.Min.X) / R.LWL * 100;
+    if (Whole) {
+        // The centre of flotation across, which a body off the centre plane has off it; rounding noise
+        // of a symmetric body is no figure.
+        R.TCF = S.My / Aw;
+        if (std::fabs(R.TCF) < 1e-12 * (Box.Max.Y - Box.Min.Y)) R.TCF = 0;
+    }
     // The transverse projection of the facets is the largest section only where every section lies
     // inside it; the cut finds the largest where the sections change shape along the length.
     R.MaxSectionArea = Sides * (LargestCut > 0 ? LargestCut : S.AxAft);

@@ -266,6 +266,7 @@ void ExpectFigures(const THydrostaticsData& R, const polyoracle::Figures& W, con
     EXPECT_TRUE(R.Note.empty()) << What << ": " << R.Note;
     Near(R.WaterPlanArea, W.WaterplaneArea, W.WaterplaneArea, "WPA");
     Near(R.LCF, W.LCF, L, "LCF");
+    Near(R.TCF, W.TCF, Beam, "TCF");
     Near(R.BMT, W.BMT, W.BMT, "BMT");
     Near(R.BML, W.BML, W.BML, "BML");
 }
