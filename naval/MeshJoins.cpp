@@ -1,8 +1,10 @@
 #include "naval/MeshJoins.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "foundation/GeomFacet.h"
@@ -90,6 +92,7 @@ public:
 
 private:
     std::uint32_t Weld(const TMVector& P);
+    void GrowWeldTable();
     // Pairs the uses of equal pieces: two facets on a piece join, one alone goes to Single, an odd
     // number more is an open piece.
     void Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single);
@@ -99,7 +102,10 @@ private:
     const TPolygonList& Mesh;
     double Step;
     double Top;
-    std::unordered_map<TGridKey, std::uint32_t, TGridHash> Welded;
+    // Open-addressed table of welded corner numbers by their grid keys; NoCorner marks a free slot.
+    static constexpr std::uint32_t NoCorner = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> Slots;
+    std::vector<TGridKey> Keys;
     std::vector<TMVector> Corners;
     TTurnSets Sets;
     std::vector<char> OnOpenEdge;
@@ -107,16 +113,50 @@ private:
 };
 
 std::uint32_t TJoiner::Weld(const TMVector& P) {
-    const auto [It, New] = Welded.try_emplace(GridKey(P, Step), static_cast<std::uint32_t>(Corners.size()));
-    if (New) Corners.push_back(P);
-    return It->second;
+    if (2 * (Keys.size() + 1) > Slots.size()) GrowWeldTable();
+    const TGridKey K = GridKey(P, Step);
+    const std::size_t Mask = Slots.size() - 1;
+    for (std::size_t H = TGridHash()(K) & Mask;; H = (H + 1) & Mask) {
+        const std::uint32_t Id = Slots[H];
+        if (Id == NoCorner) {
+            Slots[H] = static_cast<std::uint32_t>(Keys.size());
+            Keys.push_back(K);
+            Corners.push_back(P);
+            return Slots[H];
+        }
+        if (Keys[Id] == K) return Id;
+    }
+}
+
+void TJoiner::GrowWeldTable() {
+    Slots.assign(std::max<std::size_t>(64, 2 * Slots.size()), NoCorner);
+    const std::size_t Mask = Slots.size() - 1;
+    for (std::uint32_t Id = 0; Id < Keys.size(); ++Id) {
+        std::size_t H = TGridHash()(Keys[Id]) & Mask;
+        while (Slots[H] != NoCorner) H = (H + 1) & Mask;
+        Slots[H] = Id;
+    }
 }
 
 void TJoiner::Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single) {
-    std::sort(Uses.begin(), Uses.end(), [](const TEdgeUse& A, const TEdgeUse& B) {
-        const std::uint64_t KA = A.Key(), KB = B.Key();
-        return KA != KB ? KA < KB : A.Facet < B.Facet;
-    });
+    // Grouped by their lower corner in one counting pass, then each group's few uses by the upper
+    // corner: linear in the edges.
+    std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
+    for (const TEdgeUse& E : Uses) ++Start[std::min(E.From, E.To) + 1];
+    for (std::size_t I = 1; I < Start.size(); ++I) Start[I] += Start[I - 1];
+    {
+        // Filled whole below: no need to clear it first.
+        const std::unique_ptr<TEdgeUse[]> Sorted(new TEdgeUse[Uses.size()]);
+        std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
+        for (const TEdgeUse& E : Uses) Sorted[Fill[std::min(E.From, E.To)]++] = E;
+        std::copy(Sorted.get(), Sorted.get() + Uses.size(), Uses.begin());
+    }
+    for (std::size_t C = 0; C + 1 < Start.size(); ++C)
+        if (Start[C + 1] - Start[C] > 1)
+            std::sort(Uses.begin() + Start[C], Uses.begin() + Start[C + 1], [](const TEdgeUse& A, const TEdgeUse& B) {
+                const std::uint64_t KA = A.Key(), KB = B.Key();
+                return KA != KB ? KA < KB : A.Facet < B.Facet;
+            });
     for (std::size_t I = 0; I < Uses.size();) {
         std::size_t J = I + 1;
         while (J < Uses.size() && Uses[J].Key() == Uses[I].Key()) ++J;
@@ -193,6 +233,9 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
 TMeshJoins TJoiner::Run() {
     const int N = Mesh.Count();
     OnOpenEdge.assign(static_cast<std::size_t>(N), 0);
+    Keys.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
+    Corners.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
+    Slots.assign(std::bit_ceil(static_cast<std::size_t>(4 * Mesh.VertexCount() + 64)), NoCorner);
     // The list keeps each position once: weld each once.
     std::vector<std::uint32_t> WeldOf(static_cast<std::size_t>(Mesh.VertexCount()));
     for (int V = 0; V < Mesh.VertexCount(); ++V) WeldOf[static_cast<std::size_t>(V)] = Weld(Mesh.Vertex(V).Vector());
@@ -225,12 +268,29 @@ TMeshJoins TJoiner::Run() {
         double Volume = 0, Kept = 0, Reversed = 0;
         bool Closed = true;
     };
-    std::unordered_map<int, TPart> Parts;
+    R.Turn.assign(static_cast<std::size_t>(N), false);
+    // One part whose facets all face alike: nothing to turn here (the caller turns a body that
+    // faces inwards as a whole).
+    bool Alike = true;
+    const int FirstRoot = N > 0 ? Sets.Find(0).first : 0;
+    for (int I = 0; I < N && Alike; ++I) {
+        const auto [Root, Reverse] = Sets.Find(I);
+        Alike = Root == FirstRoot && !Reverse;
+    }
+    if (Alike) return std::move(R);
+    // Parts numbered in order of their first facet.
+    std::vector<int> PartOfRoot(static_cast<std::size_t>(N), -1);
+    std::vector<TPart> Parts;
     std::vector<std::pair<int, bool>> Roots(static_cast<std::size_t>(N));
     for (int I = 0; I < N; ++I) {
-        Roots[static_cast<std::size_t>(I)] = Sets.Find(I);
-        const auto [Root, Reverse] = Roots[static_cast<std::size_t>(I)];
-        TPart& P = Parts[Root];
+        const auto [Root, Reverse] = Sets.Find(I);
+        int& Part = PartOfRoot[static_cast<std::size_t>(Root)];
+        if (Part < 0) {
+            Part = static_cast<int>(Parts.size());
+            Parts.emplace_back();
+        }
+        Roots[static_cast<std::size_t>(I)] = {Part, Reverse};
+        TPart& P = Parts[static_cast<std::size_t>(Part)];
         const TFacetRef F = Mesh.Polygon(I);
         const TMVector P0 = PolygonCornerOrOrigin(F, 0).Vector();
         double Volume = 0, Area = 0;
@@ -245,10 +305,9 @@ TMeshJoins TJoiner::Run() {
         (Reverse ? P.Reversed : P.Kept) += Area;
         if (OnOpenEdge[static_cast<std::size_t>(I)]) P.Closed = false;
     }
-    R.Turn.assign(static_cast<std::size_t>(N), false);
     for (int I = 0; I < N; ++I) {
-        const auto [Root, Reverse] = Roots[static_cast<std::size_t>(I)];
-        const TPart& P = Parts[Root];
+        const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
+        const TPart& P = Parts[static_cast<std::size_t>(Part)];
         const bool TurnPart = P.Closed ? P.Volume < 0 : P.Reversed > P.Kept;
         if (Reverse != TurnPart) {
             R.Turn[static_cast<std::size_t>(I)] = true;
