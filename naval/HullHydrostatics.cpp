@@ -92,8 +92,11 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     // plane, is whole. A surface may overshoot the centre plane a little at its keel or stem; what
     // lies across is cut off, so that the two halves do not overlap.
     const double Across = std::max(Tolerance, 0.02 * (Box.Max.Y - Box.Min.Y));
-    const bool OpenAtCentre = std::any_of(Joins.OpenEdges.begin(), Joins.OpenEdges.end(), [Across](const auto& E) {
-        return std::fabs(E.first.Y) <= Across && std::fabs(E.second.Y) <= Across;
+    // The sheer of a body without a lid may run along the centre plane too: a half is open there
+    // below its top.
+    const double Top = Box.Max.Z - Tolerance;
+    const bool OpenAtCentre = std::any_of(Joins.OpenEdges.begin(), Joins.OpenEdges.end(), [Across, Top](const auto& E) {
+        return std::fabs(E.first.Y) <= Across && std::fabs(E.second.Y) <= Across && std::min(E.first.Z, E.second.Z) < Top;
     });
     const bool Starboard = OpenAtCentre && Box.Min.Y > -Across && Box.Max.Y > Across;
     const bool Port = OpenAtCentre && !Starboard && Box.Max.Y < Across && Box.Min.Y < -Across;

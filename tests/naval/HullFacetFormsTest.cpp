@@ -349,6 +349,21 @@ TEST(HullFacetForms, TwoBodiesAddUp) {
     }
 }
 
+// A whole body against the centre plane without a lid is no half: its open sheer runs along the
+// centre plane only at its top.
+TEST(HullFacetForms, LidlessBodyAgainstTheCentrePlaneIsWhole) {
+    std::vector<Tri> Box;
+    for (const Tri& T : WholeOf(Hulls[0]))
+        if (!(T[0][2] == 6 && T[1][2] == 6 && T[2][2] == 6)) Box.push_back(T);
+    Box = Moved(Box, 0, 6, 0);
+    const auto Mesh = MeshOf(Box);
+    const THullHydrostatics Hull(Mesh.get(), "Hull");
+    THydrostaticsData R;
+    Hull.AtDraught(3, R);
+    EXPECT_NEAR(R.Volume, 2160, 1e-9);
+    EXPECT_NEAR(R.TCB, 6, 1e-9);
+}
+
 // A mesh with a hole under water is refused by name, T-junctions or not; a hole above the water is
 // no matter.
 TEST(HullFacetForms, HolesBelowTheWaterAreRefused) {
