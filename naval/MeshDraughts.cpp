@@ -141,9 +141,8 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     for (std::size_t K = Below / Stride * Stride; K < Below; ++K) Sum.Add(Triangles->Polygon(ByTop[K]));
     std::size_t Wet = Below;
 
-    // The facets the waterplane may cut, clipped exactly.
-    // A part with four corners counts as its triangles (0, 1, 2) and (0, 2, 3), as the clipped mesh
-    // triangulated would hold it.
+    // The facets the waterplane may cut, clipped at it. A part with four corners counts as its
+    // triangles (0, 1, 2) and (0, 2, 3), as the clipped mesh triangulated would hold it.
     std::array<TMVector, 4> Part;
     auto Clip = [&](int I) {
         if (Highs[static_cast<std::size_t>(I)] < Draught - Margin) return;

@@ -1,7 +1,8 @@
 // How the facets of a hull mesh join one another: which edges are open and which facets face the
 // other way from their neighbours. Corners are welded on a grid, and an edge that another facet's
 // corner lies on is taken as its pieces, so a mesh refined on one side of a seam (T-junctions) is as
-// closed as one whose facets share every corner. Linear in the facets: edges are paired by sorting.
+// closed as one whose facets share every corner. Linear in the facets: corners are welded through a
+// hash table and edges paired by a counting pass over their lower corners.
 #pragma once
 #include <vector>
 
