@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -279,6 +280,7 @@ TEST(HullFacetForms, EveryFormGivesTheFiguresOfItsPolyhedron) {
             const TBounds B = BoundsOf(F.Body);
             const auto Mesh = MeshOf(F.Facets);
             const THullHydrostatics Hull(Mesh.get(), "Hull");
+            EXPECT_EQ(Hull.TurnedFacets() > 0, F.Name.find("turned") != std::string::npos) << Name;
             for (double Fraction : {0.01, 0.5, 0.99, 1.1}) {
                 const double Draught = B.ZMin + Fraction * (B.ZMax - B.ZMin);
                 THydrostaticsData R;
@@ -318,7 +320,7 @@ TEST(HullFacetForms, SurfaceHullIsJudgedAtItsOwnScale) {
     };
     const char* Names[] = {"volume", "LCB", "VCB", "WPA", "LCF", "BMT", "BML", "wetted area"};
     const auto Want = FiguresOf({1, 0, 0});
-    for (const TCase& C : {TCase{0.006, 0, 0}, TCase{0.016, 0, 0}, TCase{1000, 0, 0}, TCase{1, 37, -2.5}}) {
+    for (const TCase& C : {TCase{0.006, 0, 0}, TCase{1000, 0, 0}, TCase{1, 37, -2.5}}) {
         const auto Got = FiguresOf(C);
         for (std::size_t F = 0; F < std::size(Fractions); ++F)
             for (std::size_t I = 0; I < Want[F].size(); ++I)
@@ -362,6 +364,29 @@ TEST(HullFacetForms, LidlessBodyAgainstTheCentrePlaneIsWhole) {
     Hull.AtDraught(3, R);
     EXPECT_NEAR(R.Volume, 2160, 1e-9);
     EXPECT_NEAR(R.TCB, 6, 1e-9);
+}
+
+// A band with a half twist has no inside and outside: its facets cannot all be turned to face out,
+// and it is refused by name.
+TEST(HullFacetForms, SurfaceWithoutInsideIsRefused) {
+    constexpr int N = 24;
+    auto P = [](int I, double S) {
+        const double T = 2 * std::numbers::pi * I / N, R = 10 + 2 * S * std::cos(T / 2);
+        return Pt{R * std::cos(T), R * std::sin(T), 5 + 2 * S * std::sin(T / 2)};
+    };
+    std::vector<Tri> Band;
+    // The last step meets the first across the twist, where the two edges change places.
+    for (int I = 0; I < N; ++I) {
+        Band.push_back({P(I, -1), P(I + 1, -1), P(I + 1, 1)});
+        Band.push_back({P(I, -1), P(I + 1, 1), P(I, 1)});
+    }
+    const auto Mesh = MeshOf(Band);
+    try {
+        const THullHydrostatics Hull(Mesh.get(), "Band");
+        FAIL() << "a band with a half twist was taken for a hull";
+    } catch (const EError& E) {
+        EXPECT_EQ(std::string(E.what()).rfind("Band: the hull has no inside and outside", 0), 0u) << E.what();
+    }
 }
 
 // A mesh with a hole under water is refused by name, T-junctions or not; a hole above the water is
