@@ -280,10 +280,12 @@ void THydrostaticsFloatForm::ShowHydrostatics(const THydrostaticsData& R) {
     for (int I = 0; I < RowCount; ++I) {
         // A figure that does not exist at this draught is left blank.
         const double Value = R.*Rows[I].second;
+        TVkCell& Cell = VkGrid1->Cell(1, I);
+        Cell.SetFormat(std::isnan(Value) ? lfGeneral : lfNumeric);
         if (std::isnan(Value))
-            VkGrid1->Cell(1, I).SetValue(TVkValue());
+            Cell.SetValue(TVkValue());
         else
-            VkGrid1->Cell(1, I).SetValue(Value);
+            Cell.SetValue(Value);
         Widest = std::max(Widest, VkGrid1->ScreenTextWidth(VkGrid1->GetFont(), VkGrid1->Cell(1, I).DisplayText()));
     }
     // The figures column fits its widest figure, so no leading digit is cut off.

@@ -179,16 +179,21 @@ void THydrostaticsForm::FillGrid() {
         for (std::size_t C = 0; C < Columns.size(); ++C) {
             const TCellValue Value = FTable->GetCellValue(Columns[C], Row);
             TVkCell& Cell = VkGrid1->Cell(static_cast<int>(C), Row);
-            if (const double* Number = std::get_if<double>(&Value))
+            const double* Number = std::get_if<double>(&Value);
+            // A figure that does not exist stays blank rather than reading 0.
+            if (Row > 0) Cell.SetFormat(Number ? lfNumeric : lfGeneral);
+            if (Number)
                 Cell.SetValue(*Number);
             else if (const std::string* Text = std::get_if<std::string>(&Value))
                 Cell.SetValue(*Text);
             else
                 Cell.SetValue(TVkValue());
         }
-        if (Notes)
-            VkGrid1->Cell(static_cast<int>(Columns.size()), Row)
-                .SetValue(Row == 0 ? std::string(HydrostaticsNoteLabel) : FTable->Note(Row));
+        if (Notes) {
+            TVkCell& Cell = VkGrid1->Cell(static_cast<int>(Columns.size()), Row);
+            if (Row > 0) Cell.SetFormat(lfText);
+            Cell.SetValue(Row == 0 ? std::string(HydrostaticsNoteLabel) : FTable->Note(Row));
+        }
         if (Row >= 2 && Row % 2 == 0) VkGrid1->Row(Row).SetColor(0xDCDCDC);
     }
 }

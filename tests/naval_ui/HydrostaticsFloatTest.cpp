@@ -1,6 +1,8 @@
 // The "Hydrostatics" tool window following the selection of a document window.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -103,6 +105,20 @@ TEST_F(HydrostaticsFloat, FiguresFollowTheHullWhenItChanges) {
     EXPECT_EQ(Cell(1, 1), "41.000");
     Float->SetDraught(2);
     EXPECT_EQ(Cell(1, 1), "82.000");
+}
+
+// A figure that does not exist is blank, not 0.
+TEST_F(HydrostaticsFloat, AFigureThatDoesNotExistIsBlank) {
+    THydrostaticsData R;
+    ResetHydrostatics(R);
+    R.Displacement = 12;
+    R.LCB = std::nan("");
+    Float->ShowHydrostatics(R);
+    EXPECT_EQ(Cell(1, 1), "12.000");
+    EXPECT_EQ(Cell(1, 2), "");
+    R.LCB = 3;
+    Float->ShowHydrostatics(R);
+    EXPECT_EQ(Cell(1, 2), "3.000");
 }
 
 TEST_F(HydrostaticsFloat, TheHullIsFollowedByNameAndLetGoWhenDeleted) {
