@@ -96,6 +96,8 @@ private:
     // Pairs the uses of equal pieces: two facets on a piece join, one alone goes to Single, an odd
     // number more is an open piece.
     void Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single);
+    // The same for uses already grouped by their lower corner, group C from Start[C] on.
+    void PairGrouped(std::vector<TEdgeUse>& Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single);
     // The lone edges split at the welded corners of other lone edges that lie on them.
     std::vector<TEdgeUse> SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const;
 
@@ -139,18 +141,20 @@ void TJoiner::GrowWeldTable() {
 }
 
 void TJoiner::Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single) {
-    // Grouped by their lower corner in one counting pass, then each group's few uses by the upper
-    // corner: linear in the edges.
+    // Grouped by their lower corner in one counting pass: linear in the edges.
     std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
     for (const TEdgeUse& E : Uses) ++Start[std::min(E.From, E.To) + 1];
     for (std::size_t I = 1; I < Start.size(); ++I) Start[I] += Start[I - 1];
-    {
-        // Filled whole below: no need to clear it first.
-        const std::unique_ptr<TEdgeUse[]> Sorted(new TEdgeUse[Uses.size()]);
-        std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
-        for (const TEdgeUse& E : Uses) Sorted[Fill[std::min(E.From, E.To)]++] = E;
-        std::copy(Sorted.get(), Sorted.get() + Uses.size(), Uses.begin());
-    }
+    std::vector<TEdgeUse> Grouped(Uses.size());
+    std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
+    for (const TEdgeUse& E : Uses) Grouped[Fill[std::min(E.From, E.To)]++] = E;
+    Uses.swap(Grouped);
+    PairGrouped(Uses, Start, Single);
+}
+
+void TJoiner::PairGrouped(std::vector<TEdgeUse>& Uses, const std::vector<std::uint32_t>& Start,
+                          std::vector<TEdgeUse>* Single) {
+    // Each group's few uses by the upper corner.
     for (std::size_t C = 0; C + 1 < Start.size(); ++C)
         if (Start[C + 1] - Start[C] > 1)
             std::sort(Uses.begin() + Start[C], Uses.begin() + Start[C + 1], [](const TEdgeUse& A, const TEdgeUse& B) {
@@ -235,7 +239,7 @@ TMeshJoins TJoiner::Run() {
     OnOpenEdge.assign(static_cast<std::size_t>(N), 0);
     Keys.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
     Corners.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
-    Slots.assign(std::bit_ceil(static_cast<std::size_t>(4 * Mesh.VertexCount() + 64)), NoCorner);
+    Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoCorner);
     // The list keeps each position once: weld each once.
     std::vector<std::uint32_t> WeldOf(static_cast<std::size_t>(Mesh.VertexCount()));
     for (int V = 0; V < Mesh.VertexCount(); ++V) WeldOf[static_cast<std::size_t>(V)] = Weld(Mesh.Vertex(V).Vector());
@@ -243,20 +247,34 @@ TMeshJoins TJoiner::Run() {
         const int V = F.VertexNumber(K);
         return V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
     };
-    std::vector<TEdgeUse> Uses;
-    Uses.reserve(static_cast<std::size_t>(N) * 3);
-    for (int I = 0; I < N; ++I) {
-        const TFacetRef F = Mesh.Polygon(I);
-        const int C = F.CornerCount();
-        std::uint32_t Ids[4];
-        for (int K = 0; K < C; ++K) Ids[K] = CornerId(F, K);
-        for (int K = 0; K < C; ++K) {
-            const std::uint32_t A = Ids[K], B = Ids[(K + 1) % C];
-            if (A != B) Uses.push_back({A, B, I});
+    // The edges of every facet, grouped by their lower corner as they are made: one pass counts
+    // them, the next puts each in its place, with no list of them in facet order between.
+    auto ForEachEdge = [&](auto&& Take) {
+        for (int I = 0; I < N; ++I) {
+            const TFacetRef F = Mesh.Polygon(I);
+            const int C = F.CornerCount();
+            std::uint32_t Ids[4];
+            for (int K = 0; K < C; ++K) Ids[K] = CornerId(F, K);
+            for (int K = 0; K < C; ++K) {
+                const std::uint32_t A = Ids[K], B = Ids[(K + 1) % C];
+                if (A != B) Take(TEdgeUse{A, B, I});
+            }
         }
-    }
+    };
+    std::vector<std::uint32_t> Count(Corners.size(), 0);
+    ForEachEdge([&](const TEdgeUse& E) {
+        // A corner of a facet without a place among the list's positions is welded on the way.
+        if (Corners.size() > Count.size()) Count.resize(Corners.size(), 0);
+        ++Count[std::min(E.From, E.To)];
+    });
+    std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
+    for (std::size_t C = 0; C < Count.size(); ++C) Start[C + 1] = Start[C] + Count[C];
+    std::vector<TEdgeUse> Uses(Start.back());
+    std::copy(Start.begin(), Start.end() - 1, Count.begin());
+    ForEachEdge([&](const TEdgeUse& E) { Uses[Count[std::min(E.From, E.To)]++] = E; });
+    Count = {};
     std::vector<TEdgeUse> Lone;
-    Pair(Uses, &Lone);
+    PairGrouped(Uses, Start, &Lone);
     Uses = {};
     if (!Lone.empty()) {
         std::vector<TEdgeUse> Pieces = SplitAtJunctions(Lone);
