@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 
 #include "foundation/FacetCutIndex.h"
 #include "foundation/GeomFacet.h"
@@ -22,16 +21,39 @@ constexpr int Stride = 64;
 // Facets whose corners come this close to the waterplane are left to the clip to decide.
 constexpr double LeastMargin = 4 * DefaultTolerance;
 
-double LowestZ(const TFacetRef& F) {
-    double Z = PolygonCornerOrOrigin(F, 0).Z;
-    for (int K = 1; K < F.CornerCount(); ++K) Z = std::min(Z, PolygonCornerOrOrigin(F, K).Z);
-    return Z;
-}
-
-double HighestZ(const TFacetRef& F) {
-    double Z = PolygonCornerOrOrigin(F, 0).Z;
-    for (int K = 1; K < F.CornerCount(); ++K) Z = std::max(Z, PolygonCornerOrOrigin(F, K).Z);
-    return Z;
+// Numbers (facet numbers, in increasing order) ordered by their facets' Heights, ties kept in their
+// order as a stable sort keeps them, and the heights so ordered into Sorted: a radix sort of the
+// heights' bits, eleven at a time, that moves only the numbers (-0 counts as 0; the heights are
+// numbers). Passes where all heights agree are skipped.
+void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
+    // The bits of a double made to order like it: negative ones flipped whole, others their sign set.
+    auto Key = [&Heights](int I) {
+        const auto B = std::bit_cast<std::uint64_t>(Heights[static_cast<std::size_t>(I)] + 0.0);
+        return B >> 63 ? ~B : B | (std::uint64_t{1} << 63);
+    };
+    constexpr int Bits = 11, Passes = (64 + Bits - 1) / Bits;
+    constexpr std::size_t Digits = std::size_t{1} << Bits;
+    auto Digit = [](std::uint64_t K, int P) { return static_cast<std::size_t>(K >> (Bits * P)) & (Digits - 1); };
+    std::vector<std::uint32_t> Count(Passes * Digits, 0);
+    for (const int I : Numbers) {
+        const std::uint64_t K = Key(I);
+        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(K, P)];
+    }
+    std::vector<int> Other(Numbers.size());
+    for (int P = 0; P < Passes && !Numbers.empty(); ++P) {
+        std::uint32_t* C = &Count[static_cast<std::size_t>(P) * Digits];
+        if (C[Digit(Key(Numbers[0]), P)] == Numbers.size()) continue;
+        std::uint32_t Sum = 0;
+        for (std::size_t D = 0; D < Digits; ++D) {
+            const std::uint32_t Here = C[D];
+            C[D] = Sum;
+            Sum += Here;
+        }
+        for (const int I : Numbers) Other[C[Digit(Key(I), P)]++] = I;
+        Numbers.swap(Other);
+    }
+    Sorted.resize(Numbers.size());
+    for (std::size_t K = 0; K < Numbers.size(); ++K) Sorted[K] = Heights[static_cast<std::size_t>(Numbers[K])];
 }
 
 // The part of a triangle below z = Draught: corners within Near of the waterplane count as on it
@@ -62,44 +84,54 @@ int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVect
 TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     : Triangles(&ATriangles), Index(std::make_unique<TFacetCutIndex>(ATriangles, XAxisVector)), Whole(AWhole) {
     const int N = ATriangles.Count();
+    const auto Size = static_cast<std::size_t>(N);
     if (N > 0) {
         const TMBox Box = ATriangles.Extents();
         OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
     }
-    std::vector<double>& Low = Lows;
-    Low.resize(static_cast<std::size_t>(N));
-    std::vector<double>& High = Highs;
-    High.resize(static_cast<std::size_t>(N));
+    // The lowest and the highest corner of each facet, its corners read once.
+    Lows.resize(Size);
+    Highs.resize(Size);
     for (int I = 0; I < N; ++I) {
-        Low[static_cast<std::size_t>(I)] = LowestZ(ATriangles.Polygon(I));
-        High[static_cast<std::size_t>(I)] = HighestZ(ATriangles.Polygon(I));
+        const TFacetRef F = ATriangles.Polygon(I);
+        double Low = PolygonCornerOrOrigin(F, 0).Z, High = Low;
+        for (int K = 1; K < F.CornerCount(); ++K) {
+            const double Z = PolygonCornerOrOrigin(F, K).Z;
+            Low = std::min(Low, Z);
+            High = std::max(High, Z);
+        }
+        Lows[static_cast<std::size_t>(I)] = Low;
+        Highs[static_cast<std::size_t>(I)] = High;
     }
-    Z0 = N > 0 ? *std::min_element(Low.begin(), Low.end()) : 0;
+    Z0 = N > 0 ? *std::min_element(Lows.begin(), Lows.end()) : 0;
 
-    ByTop.resize(static_cast<std::size_t>(N));
-    std::iota(ByTop.begin(), ByTop.end(), 0);
-    std::stable_sort(ByTop.begin(), ByTop.end(), [&High](int A, int B) { return High[static_cast<std::size_t>(A)] < High[static_cast<std::size_t>(B)]; });
-    Tops.reserve(ByTop.size());
-    for (int I : ByTop) Tops.push_back(High[static_cast<std::size_t>(I)]);
+    ByTop.resize(Size);
+    for (int I = 0; I < N; ++I) ByTop[static_cast<std::size_t>(I)] = I;
+    SortByHeight(Highs, ByTop, Tops);
     TMeshSummer Sum(Z0);
+    Running.reserve(Size / Stride + 1);
     Running.push_back(Sum);
+    // The facets lie about the memory in no order by height: those a few ahead are asked for early.
+    constexpr int Ahead = 8;
     for (int K = 0; K < N; ++K) {
+        if (K + Ahead < N) PrefetchFacet(ATriangles.Polygon(ByTop[static_cast<std::size_t>(K + Ahead)]));
         Sum.Add(ATriangles.Polygon(ByTop[static_cast<std::size_t>(K)]));
         if ((K + 1) % Stride == 0) Running.push_back(Sum);
     }
 
     // A facet over four times as tall as nine in ten facets would widen every draught's search.
-    std::vector<double> Heights(static_cast<std::size_t>(N));
-    for (std::size_t I = 0; I < Heights.size(); ++I) Heights[I] = High[I] - Low[I];
     double Limit = 0;
     if (N > 0) {
-        std::vector<double> Sorted = Heights;
-        auto Nth = Sorted.begin() + static_cast<std::ptrdiff_t>(Sorted.size() * 9 / 10);
+        std::vector<double> Sorted(Size);
+        for (std::size_t I = 0; I < Size; ++I) Sorted[I] = Highs[I] - Lows[I];
+        auto Nth = Sorted.begin() + static_cast<std::ptrdiff_t>(Size * 9 / 10);
         std::nth_element(Sorted.begin(), Nth, Sorted.end());
         Limit = 4 * *Nth;
     }
+    // The ordinary facets by their lowest corner.
+    ByBottom.reserve(Size);
     for (int I = 0; I < N; ++I) {
-        const double H = Heights[static_cast<std::size_t>(I)];
+        const double H = Highs[static_cast<std::size_t>(I)] - Lows[static_cast<std::size_t>(I)];
         if (H > Limit) {
             Tall.push_back(I);
         } else {
@@ -107,9 +139,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
             Tallest = std::max(Tallest, H);
         }
     }
-    std::stable_sort(ByBottom.begin(), ByBottom.end(), [&Low](int A, int B) { return Low[static_cast<std::size_t>(A)] < Low[static_cast<std::size_t>(B)]; });
-    Bottoms.reserve(ByBottom.size());
-    for (int I : ByBottom) Bottoms.push_back(Low[static_cast<std::size_t>(I)]);
+    SortByHeight(Lows, ByBottom, Bottoms);
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
