@@ -62,7 +62,8 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         return;
     }
     if (auto M = std::get_if<const TPolygonList*>(&Hull); M && *M) {
-        Facets->AddCopies(*M);
+        // The list's storage copied whole: no position is looked up again.
+        Facets->Assign(**M);
         FCheckClosed = true;
     } else if (auto Surface = HullSurfaceFacets(Hull)) {
         Facets = std::move(Surface);

@@ -85,24 +85,23 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     : Triangles(&ATriangles), Index(std::make_unique<TFacetCutIndex>(ATriangles, XAxisVector)), Whole(AWhole) {
     const int N = ATriangles.Count();
     const auto Size = static_cast<std::size_t>(N);
-    if (N > 0) {
-        const TMBox Box = ATriangles.Extents();
-        OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
-    }
-    // The lowest and the highest corner of each facet, its corners read once.
+    // The lowest and the highest corner of each facet and the box of them all, the corners read once.
     Lows.resize(Size);
     Highs.resize(Size);
+    TMBox Box = EmptyBox;
     for (int I = 0; I < N; ++I) {
         const TFacetRef F = ATriangles.Polygon(I);
         double Low = PolygonCornerOrOrigin(F, 0).Z, High = Low;
-        for (int K = 1; K < F.CornerCount(); ++K) {
-            const double Z = PolygonCornerOrOrigin(F, K).Z;
-            Low = std::min(Low, Z);
-            High = std::max(High, Z);
+        for (int K = 0; K < F.CornerCount(); ++K) {
+            const TFacetCorner& P = PolygonCornerOrOrigin(F, K);
+            ExtendBoxByVector(P.Vector(), Box);
+            Low = std::min(Low, P.Z);
+            High = std::max(High, P.Z);
         }
         Lows[static_cast<std::size_t>(I)] = Low;
         Highs[static_cast<std::size_t>(I)] = High;
     }
+    if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
     Z0 = N > 0 ? *std::min_element(Lows.begin(), Lows.end()) : 0;
 
     ByTop.resize(Size);
