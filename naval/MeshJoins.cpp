@@ -4,7 +4,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <unordered_map>
 
 #include "foundation/GeomFacet.h"
@@ -267,6 +266,7 @@ TMeshJoins TJoiner::Run() {
         if (Corners.size() > Count.size()) Count.resize(Corners.size(), 0);
         ++Count[std::min(E.From, E.To)];
     });
+    Count.resize(Corners.size(), 0);
     std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
     for (std::size_t C = 0; C < Count.size(); ++C) Start[C + 1] = Start[C] + Count[C];
     std::vector<TEdgeUse> Uses(Start.back());
