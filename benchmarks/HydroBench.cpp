@@ -2,6 +2,7 @@
 // draughts, and calculation sections of 200,000 facets integrated by the section method.
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <map>
 #include <memory>
 #include <vector>
@@ -145,50 +146,63 @@ TPlainSums PlainPass(const std::vector<double>& Corners, double D) {
     return S;
 }
 
-// One draught asked of a hull made afresh (untimed): a hull keeps the stations it cut, so a hull
-// asked the same draught again would be quicker than the first time.
-void BM_HullHydrostaticsOneDraught(benchmark::State& State) {
+// The Hydrostatics window opened on a facet hull: the hull object made from the facets and asked its
+// first draught, all timed, against one plain pass.
+void BM_HydrostaticsWindowOpen(benchmark::State& State) {
     const TPolygonList& Mesh = WigleyScaled(static_cast<int>(State.range(0)));
     const std::vector<double> Corners = PlainCorners(Mesh);
     const double Draught = 0.8 * T;
-    std::unique_ptr<THullHydrostatics> Hull;
-    auto Fresh = [&] {
-        Hull.reset();
-        Hull = std::make_unique<THullHydrostatics>(&Mesh, "Wigley");
+    auto Measured = [&] {
+        const THullHydrostatics Hull(&Mesh, "Wigley");
+        THydrostaticsData R;
+        Hull.AtDraught(Draught, R);
+        benchmark::DoNotOptimize(R.Volume);
     };
+    auto Plain = [&] { benchmark::DoNotOptimize(PlainPass(Corners, Draught).V); };
+    for (auto _ : State) Measured();
+    State.counters["facets"] = Mesh.Count();
+    State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 3);
+}
+BENCHMARK(BM_HydrostaticsWindowOpen)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A draught typed into the open window: the kept hull object asked a draught it has not been asked
+// before (each round a new one, so that nothing it kept from an earlier draught flatters it), against
+// one plain pass at the same draught.
+void BM_HydrostaticsWindowDraughtChange(benchmark::State& State) {
+    const TPolygonList& Mesh = WigleyScaled(static_cast<int>(State.range(0)));
+    const std::vector<double> Corners = PlainCorners(Mesh);
+    const THullHydrostatics Hull(&Mesh, "Wigley");
+    int Round = 0;
+    double Draught = 0;
+    auto Next = [&] { Draught = T * (0.2 + 0.7 * std::fmod(0.618034 * ++Round, 1.0)); };
     auto Measured = [&] {
         THydrostaticsData R;
-        Hull->AtDraught(Draught, R);
+        Hull.AtDraught(Draught, R);
         benchmark::DoNotOptimize(R.Volume);
     };
     auto Plain = [&] { benchmark::DoNotOptimize(PlainPass(Corners, Draught).V); };
     for (auto _ : State) {
         State.PauseTiming();
-        Fresh();
+        Next();
         State.ResumeTiming();
         Measured();
     }
     State.counters["facets"] = Mesh.Count();
-    State.counters["x_plain_pass"] = bench::BestRatioAfter(Fresh, Measured, Plain);
+    State.counters["x_plain_pass"] = bench::BestRatioAfter(Next, Measured, Plain);
 }
-// A fresh hull of 400,000 facets takes a while to make: a few rounds do.
-BENCHMARK(BM_HullHydrostaticsOneDraught)->Arg(1)->Arg(4)->Arg(16)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowDraughtChange)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
-// The hydrostatic table of a hull from its facets: 50 draughts from the keel to the waterline, asked
-// of a hull made afresh for the table (untimed), as the hull calculation does.
+// The hydrostatic table of a hull from its facets: the hull object made for the table and asked 50
+// draughts from the keel to the waterline, all timed, against 50 plain passes.
 void BM_HullHydrostaticTable50(benchmark::State& State) {
     const TPolygonList& Mesh = WigleyScaled(static_cast<int>(State.range(0)));
     const std::vector<double> Corners = PlainCorners(Mesh);
-    std::unique_ptr<THullHydrostatics> Hull;
-    auto Fresh = [&] {
-        Hull.reset();
-        Hull = std::make_unique<THullHydrostatics>(&Mesh, "Wigley");
-    };
     auto Measured = [&] {
+        const THullHydrostatics Hull(&Mesh, "Wigley");
         double Sum = 0;
         for (int I = 1; I <= 50; ++I) {
             THydrostaticsData R;
-            Hull->AtDraught(T * I / 50, R);
+            Hull.AtDraught(T * I / 50, R);
             Sum += R.Volume;
         }
         benchmark::DoNotOptimize(Sum);
@@ -198,15 +212,10 @@ void BM_HullHydrostaticTable50(benchmark::State& State) {
         for (int I = 1; I <= 50; ++I) Sum += PlainPass(Corners, T * I / 50).V;
         benchmark::DoNotOptimize(Sum);
     };
-    for (auto _ : State) {
-        State.PauseTiming();
-        Fresh();
-        State.ResumeTiming();
-        Measured();
-    }
+    for (auto _ : State) Measured();
     State.counters["facets"] = Mesh.Count();
-    State.counters["x_plain_pass"] = bench::BestRatioAfter(Fresh, Measured, Plain, 2);
+    State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 2);
 }
-BENCHMARK(BM_HullHydrostaticTable50)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HullHydrostaticTable50)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace

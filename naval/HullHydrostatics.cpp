@@ -3,9 +3,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
-#include <map>
-#include <tuple>
 #include <typeinfo>
 #include <variant>
 #include <vector>
@@ -15,6 +12,7 @@
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
 #include "naval/MeshDraughts.h"
+#include "naval/MeshJoins.h"
 #include "naval/VkHydro.h"
 #include "surfaces/Surface.h"
 
@@ -31,34 +29,6 @@ bool InCentrePlane(const TFacetRef& F, double Tolerance) {
     for (int K = 0; K < F.CornerCount(); ++K)
         if (std::fabs(PolygonCornerOrOrigin(F, K).Y) > Tolerance) return false;
     return true;
-}
-
-// The lower z of every edge that only one facet uses, the corners matched on a grid of Step.
-std::vector<double> OpenEdgeLows(const TPolygonList& Mesh, double Step) {
-    using TKey = std::tuple<std::int64_t, std::int64_t, std::int64_t>;
-    auto Key = [Step](const TFacetCorner& P) {
-        return TKey{std::llround(P.X / Step), std::llround(P.Y / Step), std::llround(P.Z / Step)};
-    };
-    std::map<std::pair<TKey, TKey>, std::pair<int, double>> Edges;
-    for (int I = 0; I < Mesh.Count(); ++I) {
-        const TFacetRef F = Mesh.Polygon(I);
-        const int N = F.CornerCount();
-        for (int K = 0; K < N; ++K) {
-            const TFacetCorner& A = PolygonCornerOrOrigin(F, K);
-            const TFacetCorner& B = PolygonCornerOrOrigin(F, (K + 1) % N);
-            TKey KA = Key(A), KB = Key(B);
-            if (KA == KB) continue;
-            if (KB < KA) std::swap(KA, KB);
-            auto& E = Edges[{KA, KB}];
-            ++E.first;
-            E.second = std::min(A.Z, B.Z);
-        }
-    }
-    std::vector<double> Lows;
-    for (const auto& [Edge, Use] : Edges)
-        if (Use.first == 1) Lows.push_back(Use.second);
-    std::sort(Lows.begin(), Lows.end());
-    return Lows;
 }
 
 // The volume the facets enclose, by vertical prisms down from Top; negative when their normals
@@ -92,7 +62,8 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         return;
     }
     if (auto M = std::get_if<const TPolygonList*>(&Hull); M && *M) {
-        Facets->AddCopies(*M);
+        // The list's storage copied whole: no position is looked up again.
+        Facets->Assign(**M);
         FCheckClosed = true;
     } else if (auto Surface = HullSurfaceFacets(Hull)) {
         Facets = std::move(Surface);
@@ -105,13 +76,31 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     TMBox Box = Facets->Extents();
     const double Size = Diagonal(Box);
     if (!(Size > 0) || !std::isfinite(Size)) throw EError(FName + ": the hull has no extent");
-    const double Tolerance = std::max(DefaultTolerance, 1e-6 * Size);
-    // A half hull on either side: its mirror image completes it, and the centre plane is inside. A
-    // surface may overshoot the centre plane a little at its keel or stem; what lies across is cut
-    // off, so that the two halves do not overlap.
+    // Measured to the hull's size, so that a model and its ship are judged alike.
+    const double Tolerance = 1e-6 * Size;
+    const double WeldStep = 1e-7 * Size;
+    // Facets that face into the body, all of them or some, are turned once here rather than at
+    // every draught.
+    TMeshJoins Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z);
+    if (Joins.Clashes > 0)
+        throw EError(FName + ": the hull has no inside and outside: its facets cannot all be turned to face out (" +
+                     IntToStr(Joins.Clashes) + " edges)");
+    for (int I = 0; I < Facets->Count(); ++I)
+        if (Joins.Turn[static_cast<std::size_t>(I)]) FlipPolygon(Facets->Polygon(I));
+    FTurned = Joins.Turned;
+    // A half hull lies on either side of the centre plane and is open along it: its mirror image
+    // completes it, and the centre plane is inside. A body that is closed, or lies off the centre
+    // plane, is whole. A surface may overshoot the centre plane a little at its keel or stem; what
+    // lies across is cut off, so that the two halves do not overlap.
     const double Across = std::max(Tolerance, 0.02 * (Box.Max.Y - Box.Min.Y));
-    const bool Starboard = Box.Min.Y > -Across && Box.Max.Y > Across;
-    const bool Port = !Starboard && Box.Max.Y < Across && Box.Min.Y < -Across;
+    // The sheer of a body without a lid may run along the centre plane too: a half is open there
+    // below its top.
+    const double Top = Box.Max.Z - Tolerance;
+    const bool OpenAtCentre = std::any_of(Joins.OpenEdges.begin(), Joins.OpenEdges.end(), [Across, Top](const auto& E) {
+        return std::fabs(E.first.Y) <= Across && std::fabs(E.second.Y) <= Across && std::min(E.first.Z, E.second.Z) < Top;
+    });
+    const bool Starboard = OpenAtCentre && Box.Min.Y > -Across && Box.Max.Y > Across;
+    const bool Port = OpenAtCentre && !Starboard && Box.Max.Y < Across && Box.Min.Y < -Across;
     if (Starboard || Port) {
         if (Box.Min.Y < 0 && Box.Max.Y > 0) Facets = ClipPolygonsByPlane(*Facets, Starboard ? 1 : 0, XZPlane);
         // The facets lying in the centre plane go in one pass.
@@ -123,15 +112,21 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         Mirror->FlipNormals();
         Facets->TakeFrom(*Mirror);
         Box = Facets->Extents();
+        // The open edges of the whole.
+        if (FCheckClosed) Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z);
     }
     FExtents = Box;
-    // Facets facing into the body are turned once here rather than at every draught.
+    // An open surface whose facets all face into the body is turned as a whole.
     if (EnclosedVolume(*Facets, Box.Max.Z) < 0) Facets->FlipNormals();
-    if (FCheckClosed) FOpenEdgeLows = OpenEdgeLows(*Facets, 1e-7 * Size);
+    if (FCheckClosed) {
+        for (const auto& [A, B] : Joins.OpenEdges) FOpenEdgeLows.push_back(std::min(A.Z, B.Z));
+        std::sort(FOpenEdgeLows.begin(), FOpenEdgeLows.end());
+    }
     // The clip at a waterplane splits quadrilaterals into these same two triangles.
     Facets->Triangulate();
     FFacets = std::move(Facets);
-    FDraughts = std::make_unique<TMeshDraughts>(*FFacets);
+    // The facets are the whole body now, wherever it lies.
+    FDraughts = std::make_unique<TMeshDraughts>(*FFacets, true);
 }
 
 THullHydrostatics::~THullHydrostatics() = default;
@@ -160,6 +155,18 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     if (!FDraughts->AtDraught(Draught, R)) return;
     R.WaterPlane = Plane;
     R.Draught = Draught;
+    if (Draught > FExtents.Max.Z + 1e-9 * Diagonal(FExtents)) {
+        // Wholly under water: the waterplane cuts nothing, so the metacentres lie in the centre of
+        // buoyancy and there is no centre of flotation.
+        R.WaterPlanArea = 0;
+        R.CWP = 0;
+        R.LCF = R.LCFPercent = R.TCF = std::nan("");
+        R.BMT = R.BML = 0;
+        R.KMT = R.KML = R.VCB;
+        R.GMT = R.KMT - R.KG;
+        R.GML = R.KML - R.KG;
+        R.Note = "The hull is wholly immersed: it has no waterplane";
+    }
     // The windows' masses follow the settings, as the section road's do.
     R.Displacement = DisplacementOfVolume(R.Volume);
     R.TPC = TonnesPerCentimetre(R.WaterPlanArea);

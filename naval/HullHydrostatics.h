@@ -38,8 +38,11 @@ public:
     // closed: N open edges below the waterline" for a mesh with holes under water.
     void AtDraught(double Draught, THydrostaticsData& R) const;
 
-    // How many edges of a facet mesh only one facet uses and reach below Z (0 for a surface).
+    // How many pieces of edge of a facet mesh an odd number of facets run along (one, mostly) and
+    // reach below Z (0 for a surface).
     int OpenEdgesBelow(double Z) const;
+    // How many facets were turned to face out of the body like their neighbours.
+    int TurnedFacets() const { return FTurned; }
 
 private:
     std::string FName;
@@ -52,6 +55,7 @@ private:
     // Only a facet mesh is asked to be closed: surfaces leave their sheer, their transom and the
     // seams between patches open without losing volume.
     bool FCheckClosed = false;
+    int FTurned = 0;
 };
 
 // What the windows say about where their figures come from: "Figures from the hull's facets" or

@@ -30,13 +30,29 @@ void THydrostaticsTable::Reset() {
     SetSize(HydrostaticsColumnCount, 1);
     for (int Column = 0; Column < HydrostaticsColumnCount; ++Column)
         SetCellValue(Column, 0, std::string(HydrostaticsColumns()[static_cast<std::size_t>(Column)].Label));
+    FNotes.clear();
 }
 
 void THydrostaticsTable::AddRecord(const THydrostaticsData& R) {
     const std::int32_t Row = RowCount();
     InsertRow(Row);
-    for (int Column = 0; Column < ColCount() && Column < HydrostaticsColumnCount; ++Column)
-        SetCellValue(Column, Row, R.*HydrostaticsColumns()[static_cast<std::size_t>(Column)].Field);
+    for (int Column = 0; Column < ColCount() && Column < HydrostaticsColumnCount; ++Column) {
+        const double Value = R.*HydrostaticsColumns()[static_cast<std::size_t>(Column)].Field;
+        // A figure that does not exist at this draught stays blank.
+        if (!std::isnan(Value)) SetCellValue(Column, Row, Value);
+    }
+    FNotes.resize(static_cast<std::size_t>(Row));
+    FNotes[static_cast<std::size_t>(Row) - 1] = R.Note;
+}
+
+std::string THydrostaticsTable::Note(int Row) const {
+    return Row >= 1 && static_cast<std::size_t>(Row) <= FNotes.size() ? FNotes[static_cast<std::size_t>(Row) - 1] : std::string();
+}
+
+bool THydrostaticsTable::HasNotes() const {
+    for (const std::string& N : FNotes)
+        if (!N.empty()) return true;
+    return false;
 }
 
 namespace {

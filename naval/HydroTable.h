@@ -29,9 +29,19 @@ class THydrostaticsTable : public TTable {
 public:
     // One row: the labels, as texts.
     void Reset();
-    // Appends a row with the record's 22 fields as numbers.
+    // Appends a row with the record's 22 fields as numbers, a field that is no number (a figure that
+    // does not exist) left blank, and keeps the record's note.
     void AddRecord(const THydrostaticsData& R);
+    // Why row Row (1 for the first draught) leaves figures blank; empty for most rows.
+    std::string Note(int Row) const;
+    bool HasNotes() const;
+
+private:
+    std::vector<std::string> FNotes;
 };
+
+// The caption of the notes where the windows show them.
+inline constexpr const char* HydrostaticsNoteLabel = "NOTE";
 
 // The most draughts a window computes at once.
 inline constexpr int MaxDraughtCount = 1000;

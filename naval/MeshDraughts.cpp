@@ -5,7 +5,6 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 
 #include "foundation/FacetCutIndex.h"
 #include "foundation/GeomFacet.h"
@@ -19,60 +18,119 @@ namespace sarnova {
 namespace {
 
 constexpr int Stride = 64;
-// Corners this close to the waterplane are decided by the clip itself.
-constexpr double Margin = 4 * DefaultTolerance;
+// Facets whose corners come this close to the waterplane are left to the clip to decide.
+constexpr double LeastMargin = 4 * DefaultTolerance;
 
-double LowestZ(const TFacetRef& F) {
-    double Z = PolygonCornerOrOrigin(F, 0).Z;
-    for (int K = 1; K < F.CornerCount(); ++K) Z = std::min(Z, PolygonCornerOrOrigin(F, K).Z);
-    return Z;
+// Numbers (facet numbers, in increasing order) ordered by their facets' Heights, ties kept in their
+// order as a stable sort keeps them, and the heights so ordered into Sorted: a radix sort of the
+// heights' bits, eleven at a time, that moves only the numbers (-0 counts as 0; the heights are
+// numbers). Passes where all heights agree are skipped.
+void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
+    // The bits of a double made to order like it: negative ones flipped whole, others their sign set.
+    auto Key = [&Heights](int I) {
+        const auto B = std::bit_cast<std::uint64_t>(Heights[static_cast<std::size_t>(I)] + 0.0);
+        return B >> 63 ? ~B : B | (std::uint64_t{1} << 63);
+    };
+    constexpr int Bits = 11, Passes = (64 + Bits - 1) / Bits;
+    constexpr std::size_t Digits = std::size_t{1} << Bits;
+    auto Digit = [](std::uint64_t K, int P) { return static_cast<std::size_t>(K >> (Bits * P)) & (Digits - 1); };
+    std::vector<std::uint32_t> Count(Passes * Digits, 0);
+    for (const int I : Numbers) {
+        const std::uint64_t K = Key(I);
+        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(K, P)];
+    }
+    std::vector<int> Other(Numbers.size());
+    for (int P = 0; P < Passes && !Numbers.empty(); ++P) {
+        std::uint32_t* C = &Count[static_cast<std::size_t>(P) * Digits];
+        if (C[Digit(Key(Numbers[0]), P)] == Numbers.size()) continue;
+        std::uint32_t Sum = 0;
+        for (std::size_t D = 0; D < Digits; ++D) {
+            const std::uint32_t Here = C[D];
+            C[D] = Sum;
+            Sum += Here;
+        }
+        for (const int I : Numbers) Other[C[Digit(Key(I), P)]++] = I;
+        Numbers.swap(Other);
+    }
+    Sorted.resize(Numbers.size());
+    for (std::size_t K = 0; K < Numbers.size(); ++K) Sorted[K] = Heights[static_cast<std::size_t>(Numbers[K])];
 }
 
-double HighestZ(const TFacetRef& F) {
-    double Z = PolygonCornerOrOrigin(F, 0).Z;
-    for (int K = 1; K < F.CornerCount(); ++K) Z = std::max(Z, PolygonCornerOrOrigin(F, K).Z);
-    return Z;
+// The part of a triangle below z = Draught: corners within Near of the waterplane count as on it
+// and are kept as they are, and an edge whose ends lie beyond Near on either side is cut where it
+// crosses. Near is measured to the body, so that a model and its ship are clipped alike. Returns the
+// number of corners (0, 3 or 4).
+int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVector, 4>& Part) {
+    const TMVector P[3] = {PolygonCornerOrOrigin(F, 0).Vector(), PolygonCornerOrOrigin(F, 1).Vector(),
+                           PolygonCornerOrOrigin(F, 2).Vector()};
+    auto Side = [Draught, Near](const TMVector& Q) { return Q.Z > Draught + Near ? 1 : Q.Z < Draught - Near ? -1 : 0; };
+    const int S[3] = {Side(P[0]), Side(P[1]), Side(P[2])};
+    int Count = 0;
+    for (int I = 0; I < 3; ++I) {
+        const int J = (I + 1) % 3;
+        const TMVector& A = P[I];
+        const TMVector& B = P[J];
+        if (S[I] != 1) Part[static_cast<std::size_t>(Count++)] = A;
+        if (S[I] * S[J] < 0) {
+            const double T = (Draught - A.Z) / (B.Z - A.Z);
+            Part[static_cast<std::size_t>(Count++)] = {A.X + T * (B.X - A.X), A.Y + T * (B.Y - A.Y), Draught};
+        }
+    }
+    return Count < 3 ? 0 : Count;
 }
 
 }  // namespace
 
-TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles)
-    : Triangles(&ATriangles), Index(std::make_unique<TFacetCutIndex>(ATriangles, XAxisVector)) {
+TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
+    : Triangles(&ATriangles), Index(std::make_unique<TFacetCutIndex>(ATriangles, XAxisVector)), Whole(AWhole) {
     const int N = ATriangles.Count();
-    std::vector<double>& Low = Lows;
-    Low.resize(static_cast<std::size_t>(N));
-    std::vector<double>& High = Highs;
-    High.resize(static_cast<std::size_t>(N));
+    const auto Size = static_cast<std::size_t>(N);
+    // The lowest and the highest corner of each facet and the box of them all, the corners read once.
+    Lows.resize(Size);
+    Highs.resize(Size);
+    TMBox Box = EmptyBox;
     for (int I = 0; I < N; ++I) {
-        Low[static_cast<std::size_t>(I)] = LowestZ(ATriangles.Polygon(I));
-        High[static_cast<std::size_t>(I)] = HighestZ(ATriangles.Polygon(I));
+        const TFacetRef F = ATriangles.Polygon(I);
+        double Low = PolygonCornerOrOrigin(F, 0).Z, High = Low;
+        for (int K = 0; K < F.CornerCount(); ++K) {
+            const TFacetCorner& P = PolygonCornerOrOrigin(F, K);
+            ExtendBoxByVector(P.Vector(), Box);
+            Low = std::min(Low, P.Z);
+            High = std::max(High, P.Z);
+        }
+        Lows[static_cast<std::size_t>(I)] = Low;
+        Highs[static_cast<std::size_t>(I)] = High;
     }
-    Z0 = N > 0 ? *std::min_element(Low.begin(), Low.end()) : 0;
+    if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
+    Z0 = N > 0 ? *std::min_element(Lows.begin(), Lows.end()) : 0;
 
-    ByTop.resize(static_cast<std::size_t>(N));
-    std::iota(ByTop.begin(), ByTop.end(), 0);
-    std::stable_sort(ByTop.begin(), ByTop.end(), [&High](int A, int B) { return High[static_cast<std::size_t>(A)] < High[static_cast<std::size_t>(B)]; });
-    Tops.reserve(ByTop.size());
-    for (int I : ByTop) Tops.push_back(High[static_cast<std::size_t>(I)]);
+    ByTop.resize(Size);
+    for (int I = 0; I < N; ++I) ByTop[static_cast<std::size_t>(I)] = I;
+    SortByHeight(Highs, ByTop, Tops);
     TMeshSummer Sum(Z0);
+    Running.reserve(Size / Stride + 1);
     Running.push_back(Sum);
+    // The facets lie about the memory in no order by height: those a few ahead are asked for early.
+    constexpr int Ahead = 8;
     for (int K = 0; K < N; ++K) {
+        if (K + Ahead < N) PrefetchFacet(ATriangles.Polygon(ByTop[static_cast<std::size_t>(K + Ahead)]));
         Sum.Add(ATriangles.Polygon(ByTop[static_cast<std::size_t>(K)]));
         if ((K + 1) % Stride == 0) Running.push_back(Sum);
     }
 
     // A facet over four times as tall as nine in ten facets would widen every draught's search.
-    std::vector<double> Heights(static_cast<std::size_t>(N));
-    for (std::size_t I = 0; I < Heights.size(); ++I) Heights[I] = High[I] - Low[I];
     double Limit = 0;
     if (N > 0) {
-        std::vector<double> Sorted = Heights;
-        auto Nth = Sorted.begin() + static_cast<std::ptrdiff_t>(Sorted.size() * 9 / 10);
+        std::vector<double> Sorted(Size);
+        for (std::size_t I = 0; I < Size; ++I) Sorted[I] = Highs[I] - Lows[I];
+        auto Nth = Sorted.begin() + static_cast<std::ptrdiff_t>(Size * 9 / 10);
         std::nth_element(Sorted.begin(), Nth, Sorted.end());
         Limit = 4 * *Nth;
     }
+    // The ordinary facets by their lowest corner.
+    ByBottom.reserve(Size);
     for (int I = 0; I < N; ++I) {
-        const double H = Heights[static_cast<std::size_t>(I)];
+        const double H = Highs[static_cast<std::size_t>(I)] - Lows[static_cast<std::size_t>(I)];
         if (H > Limit) {
             Tall.push_back(I);
         } else {
@@ -80,9 +138,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles)
             Tallest = std::max(Tallest, H);
         }
     }
-    std::stable_sort(ByBottom.begin(), ByBottom.end(), [&Low](int A, int B) { return Low[static_cast<std::size_t>(A)] < Low[static_cast<std::size_t>(B)]; });
-    Bottoms.reserve(ByBottom.size());
-    for (int I : ByBottom) Bottoms.push_back(Low[static_cast<std::size_t>(I)]);
+    SortByHeight(Lows, ByBottom, Bottoms);
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
@@ -108,19 +164,18 @@ const std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(doub
 
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // The facets wholly below: running sums up to the last stride, then one by one.
+    const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
     const auto Below = static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());
     TMeshSummer Sum = Running[Below / Stride];
     for (std::size_t K = Below / Stride * Stride; K < Below; ++K) Sum.Add(Triangles->Polygon(ByTop[K]));
     std::size_t Wet = Below;
 
-    // The facets the waterplane may cut, clipped as the clip of a whole mesh would.
-    const TMPlane Plane = WaterplaneAtDraught(Draught);
-    // A part with four corners counts as its triangles (0, 1, 2) and (0, 2, 3), as the clipped mesh
-    // triangulated would hold it.
+    // The facets the waterplane may cut, clipped at it. A part with four corners counts as its
+    // triangles (0, 1, 2) and (0, 2, 3), as the clipped mesh triangulated would hold it.
     std::array<TMVector, 4> Part;
     auto Clip = [&](int I) {
         if (Highs[static_cast<std::size_t>(I)] < Draught - Margin) return;
-        const int Corners = ClippedPolygonCorners(Triangles->Polygon(I), Plane, Part);
+        const int Corners = ClipBelow(Triangles->Polygon(I), Draught, OnWaterplane, Part);
         if (Corners == 0) return;
         Sum.Add(Part[0], Part[1], Part[2]);
         ++Wet;
@@ -170,7 +225,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             }
             // Wholly above the waterplane: nothing of it is under water.
             if (Lows[I] > Draught + Margin) continue;
-            const int Corners = ClippedPolygonCorners(Triangles->Polygon(T.Triangle), Plane, Part);
+            const int Corners = ClipBelow(Triangles->Polygon(T.Triangle), Draught, OnWaterplane, Part);
             if (Corners == 0) continue;
             CutTriangle({Part[0], Part[1], Part[2]});
             if (Corners == 4) CutTriangle({Part[0], Part[2], Part[3]});
@@ -200,7 +255,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         Gather(X, Segments);
         return AreaOf(Segments);
     };
-    HydrostaticsFromSums(Sum.Sums(), Box, LargestSectionArea(AreaAt, Box.Min.X, Box.Max.X, OnPlane, BoundAt), R);
+    HydrostaticsFromSums(Sum.Sums(), Box, LargestSectionArea(AreaAt, Box.Min.X, Box.Max.X, OnPlane, BoundAt), R, Whole);
     return true;
 }
 

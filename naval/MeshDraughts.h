@@ -20,15 +20,17 @@ struct THydrostaticsData;
 class TMeshDraughts {
 public:
     // Triangles: the body's facets, all triangles, normals out of the body; not owned, and read at
-    // every draught.
-    explicit TMeshDraughts(const TPolygonList& ATriangles);
+    // every draught. With Whole they are the whole body wherever they lie; without, a body against
+    // the centre plane is taken for its half, as MeshHydrostatics takes it.
+    explicit TMeshDraughts(const TPolygonList& ATriangles, bool AWhole = false);
     ~TMeshDraughts();
     TMeshDraughts(const TMeshDraughts&) = delete;
     TMeshDraughts& operator=(const TMeshDraughts&) = delete;
 
     // The record that MeshHydrostatics gives for the facets clipped below the level waterplane
-    // z = Draught (the same figures but for rounding); false, with R left alone, when nothing is
-    // below.
+    // z = Draught (the same figures but for rounding, the first moments integrated exactly and
+    // corners within 1e-9 of the body's size counting as on the waterplane); false, with R left
+    // alone, when nothing is below.
     bool AtDraught(double Draught, THydrostaticsData& R) const;
 
 private:
@@ -45,6 +47,9 @@ private:
 
     const TPolygonList* Triangles;
     std::unique_ptr<TFacetCutIndex> Index;
+    bool Whole = false;
+    // Corners this close to the waterplane count as on it.
+    double OnWaterplane = 0;
     double Z0 = 0;
     // The lowest and the highest corner of each facet.
     std::vector<double> Lows;

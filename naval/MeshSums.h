@@ -42,18 +42,22 @@ public:
 private:
     // A triangle, or a quadrilateral when P3 is given.
     void AddCorners(const TMVector& P0, const TMVector& P1, const TMVector& P2, const TMVector* P3);
+    // The integrals over one triangle's vertical prism.
+    void AddTriangle(const TMVector& P0, const TMVector& P1, const TMVector& P2);
 
     double Z0;
     TMBox Box = EmptyBox;
     TMeshSums S;
-    // Sums over Az h, Az h^2, Az x h and Az y h with h = cz - Z0.
+    // Integrals of h, h^2, x h and y h over the plan, signed like Az, with h = z - Z0.
     double S1 = 0, S2 = 0, Sx1 = 0, Sy1 = 0;
 };
 
 // The record of an immersed body from its sums, its box and the area of its largest section (0 or
 // less when there is none, for the transverse projection to stand in). Sums of normals that point
-// into the body are flipped, and the console says so.
-void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THydrostaticsData& R);
+// into the body are flipped, and the console says so. With Whole the facets are the whole body
+// wherever they lie, and TCF is set too; without, a body against the centre plane is taken for its
+// starboard or port half.
+void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THydrostaticsData& R, bool Whole = false);
 
 // The area of a section of an immersed body from its cut: the pieces welded within Tolerance, each
 // adding the area it encloses with the waterplane and the centre plane.

@@ -3,6 +3,7 @@
 // result record.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "foundation/Geom.h"
@@ -57,6 +58,8 @@ struct THydrostaticsData {
     double LCFPercent = 0;
     // Input: height of the centre of gravity.
     double KG = 0;
+    // Why some figures are left blank (NaN: they do not exist at this waterplane); empty otherwise.
+    std::string Note;
 };
 
 // The waterplane z = 0 and every other field 0.

@@ -51,42 +51,48 @@ void TMeshSummer::Add(const TFacetRef& F) {
     }
 }
 
+void TMeshSummer::AddTriangle(const TMVector& P0, const TMVector& P1, const TMVector& P2) {
+    // The plan area, signed like the inward normal's z.
+    const double Az = -((P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X)) / 2;
+    const double H0 = P0.Z - Z0, H1 = P1.Z - Z0, H2 = P2.Z - Z0;
+    const double Sx = P0.X + P1.X + P2.X, Sy = P0.Y + P1.Y + P2.Y, Sh = H0 + H1 + H2;
+    S.Aw += Az;
+    S.Mx += Az * Sx / 3;
+    S.My += Az * Sy / 3;
+    S1 += Az * Sh / 3;
+    // The means of the products of two linear functions over a triangle, exact: the first moments of
+    // the volume do not depend on how the facets are cut.
+    S2 += Az * (H0 * H0 + H1 * H1 + H2 * H2 + Sh * Sh) / 12;
+    Sx1 += Az * (P0.X * H0 + P1.X * H1 + P2.X * H2 + Sx * Sh) / 12;
+    Sy1 += Az * (P0.Y * H0 + P1.Y * H1 + P2.Y * H2 + Sy * Sh) / 12;
+    // The second moments of the plan, exact, so that a hull of few large facets gets its metacentric
+    // radii right too.
+    AddPlanSecondMoments(P0, P1, P2, S);
+}
+
 void TMeshSummer::AddCorners(const TMVector& P0, const TMVector& P1, const TMVector& P2, const TMVector* P3) {
     ExtendBoxByVector(P0, Box);
     ExtendBoxByVector(P1, Box);
     ExtendBoxByVector(P2, Box);
     // Twice the area along the outward normal, (B - A) x (C - A) (VectorCross(U, V) is V x U), as
-    // PolygonNormal and TPolygon::Area measure a facet (a quadrilateral by its diagonals), and the
-    // mean of the corners.
-    TMVector N2, C;
+    // PolygonNormal and TPolygon::Area measure a facet (a quadrilateral by its diagonals).
+    TMVector N2;
     if (P3) {
         ExtendBoxByVector(*P3, Box);
         N2 = VectorCross({P3->X - P1.X, P3->Y - P1.Y, P3->Z - P1.Z}, {P2.X - P0.X, P2.Y - P0.Y, P2.Z - P0.Z});
-        C = {(P0.X + P1.X + P2.X + P3->X) / 4, (P0.Y + P1.Y + P2.Y + P3->Y) / 4, (P0.Z + P1.Z + P2.Z + P3->Z) / 4};
     } else {
         N2 = VectorCross({P2.X - P0.X, P2.Y - P0.Y, P2.Z - P0.Z}, {P1.X - P0.X, P1.Y - P0.Y, P1.Z - P0.Z});
-        C = {(P0.X + P1.X + P2.X) / 3, (P0.Y + P1.Y + P2.Y) / 3, (P0.Z + P1.Z + P2.Z) / 3};
     }
     // A times the inward unit normal.
-    const double Ax = -N2.X / 2, Az = -N2.Z / 2;
+    const double Ax = -N2.X / 2;
     S.SA += std::sqrt(N2.X * N2.X + N2.Y * N2.Y + N2.Z * N2.Z) / 2;
-    S.Aw += Az;
-    S.Mx += C.X * Az;
-    // The second moments of the facet's plan, exact for a triangle (a quadrilateral as two), so
-    // that a hull of few large facets gets its metacentric radii right too.
-    AddPlanSecondMoments(P0, P1, P2, S);
-    if (P3) AddPlanSecondMoments(P0, P2, *P3, S);
     if (Ax > 0)
         S.AxAft += Ax;
     else
         S.AxFore -= Ax;
-    const double H = C.Z - Z0;
-    const double AH = Az * H;
-    S1 += AH;
-    S2 += AH * H;
-    Sx1 += C.X * AH;
-    Sy1 += C.Y * AH;
-    S.My += C.Y * Az;
+    // The integrals over a quadrilateral as over its triangles (0, 1, 2) and (0, 2, 3).
+    AddTriangle(P0, P1, P2);
+    if (P3) AddTriangle(P0, P2, *P3);
 }
 
 void TMeshSummer::Add(const TMeshSummer& Other) {
@@ -246,15 +252,15 @@ void MeshHydrostatics(const TPolygonList& Mesh, THydrostaticsData& R) {
     HydrostaticsFromSums(Summer.Sums(), Box, Cut, R);
 }
 
-void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THydrostaticsData& R) {
+void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THydrostaticsData& R, bool Whole) {
     if (S.V < 0) {
         // Normals pointing into the body would turn every figure negative.
         S.Negate();
         if (GConsole) GConsole->WriteLine("MeshHydrostatics - the mesh normals point inwards, computed with them flipped");
     }
     // A half body lies against the centre plane on either side.
-    const bool Starboard = std::fabs(Box.Min.Y) <= DefaultTolerance;
-    const bool Port = !Starboard && std::fabs(Box.Max.Y) <= DefaultTolerance;
+    const bool Starboard = !Whole && std::fabs(Box.Min.Y) <= DefaultTolerance;
+    const bool Port = !Whole && !Starboard && std::fabs(Box.Max.Y) <= DefaultTolerance;
     const bool Half = Starboard || Port;
     const double Sides = Half ? 2 : 1;
     const double Aw = S.Aw;
@@ -276,6 +282,12 @@ void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THyd
     R.CB = R.Volume / (R.LWL * R.BWL * R.Draught);
     R.LCF = S.Mx / Aw;
     R.LCFPercent = (R.LCF - Box.Min.X) / R.LWL * 100;
+    if (Whole) {
+        // The centre of flotation across, which a body off the centre plane has off it; rounding noise
+        // of a symmetric body is no figure.
+        R.TCF = S.My / Aw;
+        if (std::fabs(R.TCF) < 1e-12 * (Box.Max.Y - Box.Min.Y)) R.TCF = 0;
+    }
     // The transverse projection of the facets is the largest section only where every section lies
     // inside it; the cut finds the largest where the sections change shape along the length.
     R.MaxSectionArea = Sides * (LargestCut > 0 ? LargestCut : S.AxAft);

@@ -1,6 +1,7 @@
 #include "shell/HydrostaticsFloatForm.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -119,7 +120,10 @@ THydrostaticsFloatForm::THydrostaticsFloatForm(QWidget* Parent)
                    MethodLabel->sizeHint().height() + style()->pixelMetric(QStyle::PM_TitleBarHeight);
     resize(240, UndockHeight);
 
-    HullRef->OnChanged = [this](TGeometry*) { Recalculate(); };
+    HullRef->OnChanged = [this](TGeometry*) {
+        ForgetHydrostatics();
+        Recalculate();
+    };
     HullRef->OnDestroyed = [this](TGeometry*) { SetHull(nullptr); };
     connect(ComboBox1, &QComboBox::activated, this,
             [this] { RunMenuCommand([this] { SelectHullByName(ComboBox1->currentText().toStdString()); }); });
@@ -133,6 +137,7 @@ THydrostaticsFloatForm::THydrostaticsFloatForm(QWidget* Parent)
     connect(UpdateButton, &QPushButton::clicked, this, [this] {
         RunMenuCommand([this] {
             SelectHullByName(ComboBox1->currentText().toStdString());
+            ForgetHydrostatics();
             Recalculate();
         });
     });
@@ -175,6 +180,7 @@ void THydrostaticsFloatForm::FillHullNames() {
 
 void THydrostaticsFloatForm::SetHull(TGeometry* Entity) {
     if (Entity == Hull && Entity != nullptr) return;
+    ForgetHydrostatics();
     if (Entity != nullptr && IsHullObject(*Entity)) {
         Hull = Entity;
         if (HullRef->GetGeometry() != Entity) HullRef->SetGeometry(Entity);
@@ -216,13 +222,31 @@ void THydrostaticsFloatForm::SetDraught(double Value) {
     Recalculate();
 }
 
+void THydrostaticsFloatForm::ForgetHydrostatics() {
+    Hydrostatics.reset();
+    Refusal.clear();
+    Made = false;
+}
+
 void THydrostaticsFloatForm::ComputeHydrostatics(THydrostaticsData& R, double AtDraught) {
     ResetHydrostatics(R);
     std::string Method;
+    if (!Made && Hull) {
+        // Made once for the hull as it is: a draught change only asks it.
+        try {
+            Hydrostatics = HullHydrostaticsOfEntity(*Hull);
+        } catch (const EError& E) {
+            Refusal = E.what();
+        }
+        Made = true;
+    }
     try {
-        if (const std::unique_ptr<THullHydrostatics> Hydrostatics = Hull ? HullHydrostaticsOfEntity(*Hull) : nullptr) {
+        if (!Refusal.empty()) throw EError(Refusal);
+        if (Hull && Hydrostatics) {
             Hydrostatics->AtDraught(AtDraught, R);
             Method = HydrostaticsMethodText(*Hydrostatics);
+            // Why some figures are blank.
+            if (!R.Note.empty()) Method += "\n" + R.Note;
         }
     } catch (const EError& E) {
         // A refused hull shows no figures, and says why.
@@ -254,7 +278,14 @@ void THydrostaticsFloatForm::ShowHydrostatics(const THydrostaticsData& R) {
     VkGrid1->BeginUpdate();
     int Widest = 0;
     for (int I = 0; I < RowCount; ++I) {
-        VkGrid1->Cell(1, I).SetValue(R.*Rows[I].second);
+        // A figure that does not exist at this draught is left blank.
+        const double Value = R.*Rows[I].second;
+        TVkCell& Cell = VkGrid1->Cell(1, I);
+        Cell.SetFormat(std::isnan(Value) ? lfGeneral : lfNumeric);
+        if (std::isnan(Value))
+            Cell.SetValue(TVkValue());
+        else
+            Cell.SetValue(Value);
         Widest = std::max(Widest, VkGrid1->ScreenTextWidth(VkGrid1->GetFont(), VkGrid1->Cell(1, I).DisplayText()));
     }
     // The figures column fits its widest figure, so no leading digit is cut off.

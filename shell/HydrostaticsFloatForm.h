@@ -17,6 +17,7 @@ class IGraphics;
 class TGeoMessage;
 class TGeometry;
 class TGeometryReference;
+class THullHydrostatics;
 class TVkGrid;
 struct THydrostaticsData;
 
@@ -43,8 +44,11 @@ public:
     // A different draught is stored and recomputed.
     void SetDraught(double Value);
     // The particulars of the hull at Draught into R; a cleared R without a hull or sections. The
-    // method label says where the figures come from, or why the hull is refused.
+    // method label says where the figures come from, or why the hull is refused. The hull's
+    // hydrostatic object is made once and kept until the hull changes or another is chosen.
     void ComputeHydrostatics(THydrostaticsData& R, double AtDraught);
+    // The kept hydrostatic object goes: the next figures make it afresh.
+    void ForgetHydrostatics();
     void Recalculate();
     void ShowEmpty();
     void ShowHydrostatics(const THydrostaticsData& R);
@@ -65,6 +69,10 @@ protected:
 private:
     std::unique_ptr<TGeometryReference> HullRef;
     TGeometry* Hull = nullptr;
+    // The hull's hydrostatics as made for it, or why it was refused; Made once tried.
+    std::unique_ptr<THullHydrostatics> Hydrostatics;
+    std::string Refusal;
+    bool Made = false;
     double Draught = 0;
     TMPlane WaterPlane;
     TMVector CentreOfBuoyancy;

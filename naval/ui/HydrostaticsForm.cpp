@@ -167,22 +167,32 @@ void THydrostaticsForm::FillGrid() {
     std::vector<int> Columns{0};
     for (QAction* Item : MenuItems)
         if (Item->isChecked()) Columns.push_back(Item->data().toInt() + 1);
+    // Rows whose figures are partly blank say why, in a last column.
+    const bool Notes = FTable->HasNotes();
     VkGrid1->BeginUpdate();
     struct TEnd {
         TVkGrid* Grid;
         ~TEnd() { Grid->EndUpdate(); }
     } End{VkGrid1};
-    VkGrid1->SetSize(static_cast<int>(Columns.size()), FTable->RowCount());
+    VkGrid1->SetSize(static_cast<int>(Columns.size()) + (Notes ? 1 : 0), FTable->RowCount());
     for (int Row = 0; Row < FTable->RowCount(); ++Row) {
         for (std::size_t C = 0; C < Columns.size(); ++C) {
             const TCellValue Value = FTable->GetCellValue(Columns[C], Row);
             TVkCell& Cell = VkGrid1->Cell(static_cast<int>(C), Row);
-            if (const double* Number = std::get_if<double>(&Value))
+            const double* Number = std::get_if<double>(&Value);
+            // A figure that does not exist stays blank rather than reading 0.
+            if (Row > 0) Cell.SetFormat(Number ? lfNumeric : lfGeneral);
+            if (Number)
                 Cell.SetValue(*Number);
             else if (const std::string* Text = std::get_if<std::string>(&Value))
                 Cell.SetValue(*Text);
             else
                 Cell.SetValue(TVkValue());
+        }
+        if (Notes) {
+            TVkCell& Cell = VkGrid1->Cell(static_cast<int>(Columns.size()), Row);
+            if (Row > 0) Cell.SetFormat(lfText);
+            Cell.SetValue(Row == 0 ? std::string(HydrostaticsNoteLabel) : FTable->Note(Row));
         }
         if (Row >= 2 && Row % 2 == 0) VkGrid1->Row(Row).SetColor(0xDCDCDC);
     }

@@ -22,6 +22,7 @@
 // "[time]" so that the log of a run is the same at any hour. The first error is written there as well and ends the
 // run with exit status 1; a wrong argument gives status 2.
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <exception>
 #include <memory>
@@ -94,8 +95,11 @@ void PrintHydrostaticsRow(const THydrostaticsData* R) {
     std::string Line;
     for (const THydrostaticsColumn& Column : HydrostaticsColumns()) {
         if (!Line.empty()) Line += ' ';
-        Line += R ? FormatWithPoint("%10.3f", {R->*Column.Field}) : FormatWithPoint("%10s", {Column.Label});
+        // A figure that does not exist is left blank.
+        const bool Blank = R && std::isnan(R->*Column.Field);
+        Line += R && !Blank ? FormatWithPoint("%10.3f", {R->*Column.Field}) : FormatWithPoint("%10s", {R ? "" : Column.Label});
     }
+    if (R && !R->Note.empty()) Line += "  " + R->Note;
     Print(Line);
 }
 

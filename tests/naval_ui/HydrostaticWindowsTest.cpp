@@ -2,6 +2,8 @@
 // y -1..1, z 0..2).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <QAction>
 #include <QLabel>
 #include <QLineEdit>
@@ -95,6 +97,30 @@ TEST_F(HydrostaticWindows, PopupMenuShowsAQuantityFromTheKeptTable) {
     EXPECT_EQ(Row(G, 1).back(), "99.000");
     Form.MenuItems[0]->trigger();  // DISPM off
     EXPECT_EQ(Row(G, 0)[1], "VOLM");
+}
+
+// A draught above the hull: the figures that do not exist are blank, and the row says why in a last
+// column, which only such a table has.
+TEST_F(HydrostaticWindows, RowsAboveTheHullLeaveMissingFiguresBlankAndSayWhy) {
+    TGeometryInterface Surface;
+    Surface.LoadFromFile(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "naval" / "data" / "wigley-bspline-3x4.geo");
+    TGeometry* Wigley = Surface.FindByName("Hull");
+    ASSERT_NE(Wigley, nullptr);
+    Wigley->SetSelected(true);
+    THydrostaticsForm Form;
+    Form.SetDocument(&Surface);
+    Form.Prepare();
+    Form.Edit1->setText("2 9");
+    Form.Button1->click();
+    TVkGrid& G = *Form.VkGrid1;
+    ASSERT_EQ(G.GetRowCount(), 3);
+    ASSERT_EQ(G.GetColCount(), 11);
+    EXPECT_EQ(Row(G, 0)[6], "LCF");
+    EXPECT_EQ(Row(G, 0)[10], "NOTE");
+    EXPECT_NE(Row(G, 1)[6], "");
+    EXPECT_EQ(Row(G, 1)[10], "");
+    EXPECT_EQ(Row(G, 2)[6], "");
+    EXPECT_EQ(Row(G, 2)[10], "The hull is wholly immersed: it has no waterplane");
 }
 
 TEST_F(HydrostaticWindows, DraughtListsThatCannotBeComputedAreReported) {

@@ -1,6 +1,8 @@
 // The "Hydrostatics" tool window following the selection of a document window.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -85,6 +87,38 @@ TEST_F(HydrostaticsFloat, TheFiguresColumnFitsItsWidestFigure) {
     TVkGrid& G = *Float->VkGrid1;
     EXPECT_EQ(Cell(1, 1), "10566.373");
     EXPECT_GT(G.Column(1).GetWidth(), G.ScreenTextWidth(G.GetFont(), "10566.373"));
+}
+
+// The window keeps what it made of the hull from draught to draught, and makes it afresh when the
+// hull changes: the figures follow the changed hull at once.
+TEST_F(HydrostaticsFloat, FiguresFollowTheHullWhenItChanges) {
+    Float->SelectHullByName("Hull");
+    ASSERT_EQ(Float->GetHull(), Hull);
+    Float->SetDraught(1);
+    EXPECT_EQ(Cell(1, 1), "20.500");
+    Hull->BeginChange();
+    TPolylineList& Sections = Hull->Polylines();
+    for (int I = 0; I < Sections.Count(); ++I)
+        for (int K = 0; K < Sections.Items(I)->Count(); ++K) Sections.Items(I)->Point(K)->Y *= 2;
+    Hull->EndChange();
+    Settle();
+    EXPECT_EQ(Cell(1, 1), "41.000");
+    Float->SetDraught(2);
+    EXPECT_EQ(Cell(1, 1), "82.000");
+}
+
+// A figure that does not exist is blank, not 0.
+TEST_F(HydrostaticsFloat, AFigureThatDoesNotExistIsBlank) {
+    THydrostaticsData R;
+    ResetHydrostatics(R);
+    R.Displacement = 12;
+    R.LCB = std::nan("");
+    Float->ShowHydrostatics(R);
+    EXPECT_EQ(Cell(1, 1), "12.000");
+    EXPECT_EQ(Cell(1, 2), "");
+    R.LCB = 3;
+    Float->ShowHydrostatics(R);
+    EXPECT_EQ(Cell(1, 2), "3.000");
 }
 
 TEST_F(HydrostaticsFloat, TheHullIsFollowedByNameAndLetGoWhenDeleted) {

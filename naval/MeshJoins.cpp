@@ -1,0 +1,344 @@
+#include "naval/MeshJoins.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+
+#include "foundation/GeomFacet.h"
+#include "foundation/Polygon.h"
+
+namespace sarnova {
+
+namespace {
+
+struct TGridKey {
+    std::int64_t X, Y, Z;
+    bool operator==(const TGridKey&) const = default;
+};
+
+struct TGridHash {
+    std::size_t operator()(const TGridKey& K) const noexcept {
+        std::uint64_t H = static_cast<std::uint64_t>(K.X) * 0x9E3779B97F4A7C15ull;
+        H ^= static_cast<std::uint64_t>(K.Y) * 0xC2B2AE3D27D4EB4Full + (H << 6) + (H >> 2);
+        H ^= static_cast<std::uint64_t>(K.Z) * 0x165667B19E3779F9ull + (H << 6) + (H >> 2);
+        return static_cast<std::size_t>(H ^ (H >> 29));
+    }
+};
+
+TGridKey GridKey(const TMVector& P, double Step) {
+    return {std::llround(P.X / Step), std::llround(P.Y / Step), std::llround(P.Z / Step)};
+}
+
+// A facet running along the piece of edge between two welded corners.
+struct TEdgeUse {
+    std::uint32_t From, To;  // in the facet's direction
+    int Facet;
+
+    std::uint64_t Key() const {
+        const std::uint32_t A = std::min(From, To), B = std::max(From, To);
+        return static_cast<std::uint64_t>(A) << 32 | B;
+    }
+};
+
+// Facets joined with the relative turn each needs, union-find with the parity to the parent.
+class TTurnSets {
+public:
+    explicit TTurnSets(int N) : Parent(static_cast<std::size_t>(N)), Parity(static_cast<std::size_t>(N), 0) {
+        for (int I = 0; I < N; ++I) Parent[static_cast<std::size_t>(I)] = I;
+    }
+    // The root of I, and whether I turns against it.
+    std::pair<int, bool> Find(int I) {
+        bool P = false;
+        int R = I;
+        while (Parent[static_cast<std::size_t>(R)] != R) {
+            P ^= Parity[static_cast<std::size_t>(R)] != 0;
+            R = Parent[static_cast<std::size_t>(R)];
+        }
+        // Every node on the way straight to the root, its parity made absolute.
+        bool Q = P;
+        while (Parent[static_cast<std::size_t>(I)] != R) {
+            const int Next = Parent[static_cast<std::size_t>(I)];
+            const bool Own = Parity[static_cast<std::size_t>(I)] != 0;
+            Parent[static_cast<std::size_t>(I)] = R;
+            Parity[static_cast<std::size_t>(I)] = Q;
+            Q ^= Own;
+            I = Next;
+        }
+        return {R, P};
+    }
+    // A and B must differ in turn when Differ; false when they already must not.
+    bool Join(int A, int B, bool Differ) {
+        const auto [RA, PA] = Find(A);
+        const auto [RB, PB] = Find(B);
+        if (RA == RB) return (PA != PB) == Differ;
+        Parent[static_cast<std::size_t>(RB)] = RA;
+        Parity[static_cast<std::size_t>(RB)] = PA ^ PB ^ Differ;
+        return true;
+    }
+
+private:
+    std::vector<int> Parent;
+    std::vector<char> Parity;
+};
+
+class TJoiner {
+public:
+    TJoiner(const TPolygonList& AMesh, double AStep, double ATop) : Mesh(AMesh), Step(AStep), Top(ATop), Sets(AMesh.Count()) {}
+
+    TMeshJoins Run();
+
+private:
+    std::uint32_t Weld(const TMVector& P);
+    void GrowWeldTable();
+    // Pairs the uses of equal pieces: two facets on a piece join, one alone goes to Single, an odd
+    // number more is an open piece.
+    void Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single);
+    // The same for uses already grouped by their lower corner, group C from Start[C] on.
+    void PairGrouped(std::vector<TEdgeUse>& Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single);
+    // The lone edges split at the welded corners of other lone edges that lie on them.
+    std::vector<TEdgeUse> SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const;
+
+    const TPolygonList& Mesh;
+    double Step;
+    double Top;
+    // Open-addressed table of welded corner numbers by their grid keys; NoCorner marks a free slot.
+    static constexpr std::uint32_t NoCorner = 0xFFFFFFFFu;
+    std::vector<std::uint32_t> Slots;
+    std::vector<TGridKey> Keys;
+    std::vector<TMVector> Corners;
+    TTurnSets Sets;
+    std::vector<char> OnOpenEdge;
+    TMeshJoins R;
+};
+
+std::uint32_t TJoiner::Weld(const TMVector& P) {
+    if (2 * (Keys.size() + 1) > Slots.size()) GrowWeldTable();
+    const TGridKey K = GridKey(P, Step);
+    const std::size_t Mask = Slots.size() - 1;
+    for (std::size_t H = TGridHash()(K) & Mask;; H = (H + 1) & Mask) {
+        const std::uint32_t Id = Slots[H];
+        if (Id == NoCorner) {
+            Slots[H] = static_cast<std::uint32_t>(Keys.size());
+            Keys.push_back(K);
+            Corners.push_back(P);
+            return Slots[H];
+        }
+        if (Keys[Id] == K) return Id;
+    }
+}
+
+void TJoiner::GrowWeldTable() {
+    Slots.assign(std::max<std::size_t>(64, 2 * Slots.size()), NoCorner);
+    const std::size_t Mask = Slots.size() - 1;
+    for (std::uint32_t Id = 0; Id < Keys.size(); ++Id) {
+        std::size_t H = TGridHash()(Keys[Id]) & Mask;
+        while (Slots[H] != NoCorner) H = (H + 1) & Mask;
+        Slots[H] = Id;
+    }
+}
+
+void TJoiner::Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single) {
+    // Grouped by their lower corner in one counting pass: linear in the edges.
+    std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
+    for (const TEdgeUse& E : Uses) ++Start[std::min(E.From, E.To) + 1];
+    for (std::size_t I = 1; I < Start.size(); ++I) Start[I] += Start[I - 1];
+    std::vector<TEdgeUse> Grouped(Uses.size());
+    std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
+    for (const TEdgeUse& E : Uses) Grouped[Fill[std::min(E.From, E.To)]++] = E;
+    Uses.swap(Grouped);
+    PairGrouped(Uses, Start, Single);
+}
+
+void TJoiner::PairGrouped(std::vector<TEdgeUse>& Uses, const std::vector<std::uint32_t>& Start,
+                          std::vector<TEdgeUse>* Single) {
+    // Each group's few uses by the upper corner.
+    for (std::size_t C = 0; C + 1 < Start.size(); ++C)
+        if (Start[C + 1] - Start[C] > 1)
+            std::sort(Uses.begin() + Start[C], Uses.begin() + Start[C + 1], [](const TEdgeUse& A, const TEdgeUse& B) {
+                const std::uint64_t KA = A.Key(), KB = B.Key();
+                return KA != KB ? KA < KB : A.Facet < B.Facet;
+            });
+    for (std::size_t I = 0; I < Uses.size();) {
+        std::size_t J = I + 1;
+        while (J < Uses.size() && Uses[J].Key() == Uses[I].Key()) ++J;
+        const std::size_t N = J - I;
+        if (N == 1 && Single) {
+            Single->push_back(Uses[I]);
+        } else if (N % 2 == 1) {
+            R.OpenEdges.emplace_back(Corners[Uses[I].From], Corners[Uses[I].To]);
+            for (std::size_t K = I; K < J; ++K) OnOpenEdge[static_cast<std::size_t>(Uses[K].Facet)] = 1;
+        } else if (N == 2 && Uses[I].Facet != Uses[I + 1].Facet) {
+            // Two facets that run the same way along their common edge face opposite ways.
+            if (!Sets.Join(Uses[I].Facet, Uses[I + 1].Facet, Uses[I].From == Uses[I + 1].From)) ++R.Clashes;
+        }
+        I = J;
+    }
+}
+
+std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const {
+    // The ends of the lone edges on a grid of about their mean length.
+    double Length = 0;
+    for (const TEdgeUse& E : Lone) Length += VectorDistance(Corners[E.From], Corners[E.To]);
+    const double Cell = std::max(Length / static_cast<double>(Lone.size()), 4 * Step);
+    std::unordered_map<TGridKey, std::vector<std::uint32_t>, TGridHash> Grid;
+    std::vector<std::uint32_t> Ends;
+    for (const TEdgeUse& E : Lone) {
+        Ends.push_back(E.From);
+        Ends.push_back(E.To);
+    }
+    std::sort(Ends.begin(), Ends.end());
+    Ends.erase(std::unique(Ends.begin(), Ends.end()), Ends.end());
+    for (std::uint32_t V : Ends) Grid[GridKey(Corners[V], Cell)].push_back(V);
+
+    const double Near = 2 * Step;
+    std::vector<TEdgeUse> Pieces;
+    std::vector<std::pair<double, std::uint32_t>> On;
+    for (const TEdgeUse& E : Lone) {
+        const TMVector& P = Corners[E.From];
+        const TMVector D = VectorFromTo(P, Corners[E.To]);
+        const double L2 = VectorDot(D, D);
+        On.clear();
+        // Walk the edge a cell at a time and look at the cells around each step.
+        const auto Steps = static_cast<int>(std::ceil(std::sqrt(L2) / Cell));
+        for (int S = 0; S <= Steps; ++S) {
+            const TGridKey K = GridKey(VectorAdd(P, VectorScale(D, static_cast<double>(S) / std::max(Steps, 1))), Cell);
+            for (std::int64_t DX = -1; DX <= 1; ++DX)
+                for (std::int64_t DY = -1; DY <= 1; ++DY)
+                    for (std::int64_t DZ = -1; DZ <= 1; ++DZ) {
+                        const auto Found = Grid.find({K.X + DX, K.Y + DY, K.Z + DZ});
+                        if (Found == Grid.end()) continue;
+                        for (std::uint32_t V : Found->second) {
+                            if (V == E.From || V == E.To) continue;
+                            const TMVector W = VectorFromTo(P, Corners[V]);
+                            const double T = VectorDot(W, D) / L2;
+                            if (!(T > 0 && T < 1)) continue;
+                            if (VectorLength(VectorFromTo(VectorScale(D, T), W)) > Near) continue;
+                            On.emplace_back(T, V);
+                        }
+                    }
+        }
+        std::sort(On.begin(), On.end());
+        On.erase(std::unique(On.begin(), On.end(), [](const auto& A, const auto& B) { return A.second == B.second; }),
+                 On.end());
+        std::uint32_t From = E.From;
+        for (const auto& [T, V] : On) {
+            if (V == From) continue;
+            Pieces.push_back({From, V, E.Facet});
+            From = V;
+        }
+        Pieces.push_back({From, E.To, E.Facet});
+    }
+    return Pieces;
+}
+
+TMeshJoins TJoiner::Run() {
+    const int N = Mesh.Count();
+    OnOpenEdge.assign(static_cast<std::size_t>(N), 0);
+    Keys.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
+    Corners.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
+    Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoCorner);
+    // The list keeps each position once: weld each once.
+    std::vector<std::uint32_t> WeldOf(static_cast<std::size_t>(Mesh.VertexCount()));
+    for (int V = 0; V < Mesh.VertexCount(); ++V) WeldOf[static_cast<std::size_t>(V)] = Weld(Mesh.Vertex(V).Vector());
+    auto CornerId = [&](const TFacetRef& F, int K) {
+        const int V = F.VertexNumber(K);
+        return V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
+    };
+    // The edges of every facet, grouped by their lower corner as they are made: one pass counts
+    // them, the next puts each in its place, with no list of them in facet order between.
+    auto ForEachEdge = [&](auto&& Take) {
+        for (int I = 0; I < N; ++I) {
+            const TFacetRef F = Mesh.Polygon(I);
+            const int C = F.CornerCount();
+            std::uint32_t Ids[4];
+            for (int K = 0; K < C; ++K) Ids[K] = CornerId(F, K);
+            for (int K = 0; K < C; ++K) {
+                const std::uint32_t A = Ids[K], B = Ids[(K + 1) % C];
+                if (A != B) Take(TEdgeUse{A, B, I});
+            }
+        }
+    };
+    std::vector<std::uint32_t> Count(Corners.size(), 0);
+    ForEachEdge([&](const TEdgeUse& E) {
+        // A corner of a facet without a place among the list's positions is welded on the way.
+        if (Corners.size() > Count.size()) Count.resize(Corners.size(), 0);
+        ++Count[std::min(E.From, E.To)];
+    });
+    Count.resize(Corners.size(), 0);
+    std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
+    for (std::size_t C = 0; C < Count.size(); ++C) Start[C + 1] = Start[C] + Count[C];
+    std::vector<TEdgeUse> Uses(Start.back());
+    std::copy(Start.begin(), Start.end() - 1, Count.begin());
+    ForEachEdge([&](const TEdgeUse& E) { Uses[Count[std::min(E.From, E.To)]++] = E; });
+    Count = {};
+    std::vector<TEdgeUse> Lone;
+    PairGrouped(Uses, Start, &Lone);
+    Uses = {};
+    if (!Lone.empty()) {
+        std::vector<TEdgeUse> Pieces = SplitAtJunctions(Lone);
+        Pair(Pieces, nullptr);
+    }
+
+    // Each joined part: its volume and the areas that face either way, as the facets stand.
+    struct TPart {
+        double Volume = 0, Kept = 0, Reversed = 0;
+        bool Closed = true;
+    };
+    R.Turn.assign(static_cast<std::size_t>(N), false);
+    // One part whose facets all face alike: nothing to turn here (the caller turns a body that
+    // faces inwards as a whole).
+    bool Alike = true;
+    const int FirstRoot = N > 0 ? Sets.Find(0).first : 0;
+    for (int I = 0; I < N && Alike; ++I) {
+        const auto [Root, Reverse] = Sets.Find(I);
+        Alike = Root == FirstRoot && !Reverse;
+    }
+    if (Alike) return std::move(R);
+    // Parts numbered in order of their first facet.
+    std::vector<int> PartOfRoot(static_cast<std::size_t>(N), -1);
+    std::vector<TPart> Parts;
+    std::vector<std::pair<int, bool>> Roots(static_cast<std::size_t>(N));
+    for (int I = 0; I < N; ++I) {
+        const auto [Root, Reverse] = Sets.Find(I);
+        int& Part = PartOfRoot[static_cast<std::size_t>(Root)];
+        if (Part < 0) {
+            Part = static_cast<int>(Parts.size());
+            Parts.emplace_back();
+        }
+        Roots[static_cast<std::size_t>(I)] = {Part, Reverse};
+        TPart& P = Parts[static_cast<std::size_t>(Part)];
+        const TFacetRef F = Mesh.Polygon(I);
+        const TMVector P0 = PolygonCornerOrOrigin(F, 0).Vector();
+        double Volume = 0, Area = 0;
+        for (int K = 1; K + 1 < F.CornerCount(); ++K) {
+            const TMVector P1 = PolygonCornerOrOrigin(F, K).Vector(), P2 = PolygonCornerOrOrigin(F, K + 1).Vector();
+            const TMVector N2 = VectorCross(VectorFromTo(P0, P2), VectorFromTo(P0, P1));
+            // The plan area signed like the inward normal, times the mean height below Top.
+            Volume += -N2.Z / 2 * (Top - (P0.Z + P1.Z + P2.Z) / 3);
+            Area += VectorLength(N2) / 2;
+        }
+        P.Volume += Reverse ? -Volume : Volume;
+        (Reverse ? P.Reversed : P.Kept) += Area;
+        if (OnOpenEdge[static_cast<std::size_t>(I)]) P.Closed = false;
+    }
+    for (int I = 0; I < N; ++I) {
+        const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
+        const TPart& P = Parts[static_cast<std::size_t>(Part)];
+        const bool TurnPart = P.Closed ? P.Volume < 0 : P.Reversed > P.Kept;
+        if (Reverse != TurnPart) {
+            R.Turn[static_cast<std::size_t>(I)] = true;
+            ++R.Turned;
+        }
+    }
+    return std::move(R);
+}
+
+}  // namespace
+
+TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top) {
+    return TJoiner(Mesh, WeldStep, Top).Run();
+}
+
+}  // namespace sarnova

@@ -1,0 +1,32 @@
+// How the facets of a hull mesh join one another: which edges are open and which facets face the
+// other way from their neighbours. Corners are welded on a grid, and an edge that another facet's
+// corner lies on is taken as its pieces, so a mesh refined on one side of a seam (T-junctions) is as
+// closed as one whose facets share every corner. Linear in the facets: corners are welded through a
+// hash table and edges paired by a counting pass over their lower corners.
+#pragma once
+#include <vector>
+
+#include "foundation/VkMaths.h"
+
+namespace sarnova {
+
+class TPolygonList;
+
+struct TMeshJoins {
+    // Per facet: reverse it so that it faces like the facets it joins and out of the body. A closed
+    // part of the mesh is turned so that it encloses a positive volume; an open one (a surface, a
+    // mesh without a lid) so that most of its area keeps the way it faced.
+    std::vector<bool> Turn;
+    int Turned = 0;
+    // The pieces of edge that an odd number of facets run along, by their two ends.
+    std::vector<std::pair<TMVector, TMVector>> OpenEdges;
+    // Pieces of edge where the facets that meet there cannot all be made to face alike (a mesh that
+    // has no inside and outside).
+    int Clashes = 0;
+};
+
+// The joins of Mesh, its corners welded within about WeldStep, the volumes that decide a closed
+// part's side measured by vertical prisms down from the height Top.
+TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top);
+
+}  // namespace sarnova
