@@ -292,59 +292,46 @@ TMVector TUnderwaterSectionIterator::Crossing(const TMVector& A, const TMVector&
     return VectorLerp(A, B, DA / (DA - DB));
 }
 
-TMVector TUnderwaterSectionIterator::Advance() {
-    TMVector Candidate;
-    FPrevious = FLastSource;
-    if (FSource->IsLast()) {
-        // The outline closes on its first yielded point. Previous becomes that point the second
-        // time round, so a closing crossing is made at most once.
-        Candidate = FStart;
-    } else {
-        Candidate = FSource->Next();
-        while (!FSource->IsLast() && Side(Candidate) > 0 && Side(FPrevious) >= 0) {
-            FPrevious = Candidate;
-            Candidate = FSource->Next();
-        }
-        if (FSource->IsLast() && Side(Candidate) > 0 && Side(FPrevious) >= 0) Candidate = FStart;
+void TUnderwaterSectionIterator::Clip() {
+    std::vector<TMVector> Points{FSource->First()};
+    while (!FSource->IsLast()) Points.push_back(FSource->Next());
+    // A closed outline may repeat its first point at the end; the loop closes by itself.
+    if (Points.size() > 1 && VectorsEqualStrict(Points.front(), Points.back())) Points.pop_back();
+    FLoop.clear();
+    bool Wet = false;
+    for (const TMVector& P : Points) Wet = Wet || Side(P) <= 0;
+    if (!Wet) {
+        // Dry: one point on the plane at the section's station.
+        FLoop.push_back(PointOnPlaneClosestToPoint(FPlane, {Points.back().X, 0, 0}));
+        return;
     }
-    FLastSource = Candidate;
-    return Candidate;
+    // Every segment, the closing one from the last point back to the first included: the points on
+    // or below the plane stay, and a segment that goes through the plane adds its crossing, so the
+    // outline runs along the waterplane wherever it was above it, whichever point it starts from.
+    const std::size_t N = Points.size();
+    for (std::size_t I = 0; I < N; ++I) {
+        const TMVector& A = Points[I];
+        const TMVector& B = Points[(I + 1) % N];
+        if (Side(A) <= 0) FLoop.push_back(A);
+        if (Side(A) * Side(B) == -1) FLoop.push_back(Crossing(A, B));
+    }
 }
 
 TMVector TUnderwaterSectionIterator::First() {
-    bool Wet = Side(FSource->First()) <= 0;
-    while (!Wet && !FSource->IsLast()) Wet = Side(FSource->Next()) <= 0;
-    if (!Wet) {
-        // Dry: one point on the plane at the section's station.
-        const TMVector Last = FSource->Next();
-        FStart = FCurrent = PointOnPlaneClosestToPoint(FPlane, {Last.X, 0, 0});
-        FLastSource = FPrevious = FCurrent;
-        return FCurrent;
-    }
-    FCurrent = FLastSource = FPrevious = FSource->First();
-    if (Side(FCurrent) > 0) {
-        FCurrent = Advance();
-        if (Side(FCurrent) < 0 && Side(FPrevious) > 0) FCurrent = Crossing(FPrevious, FCurrent);
-    }
-    FStart = FCurrent;
+    Clip();
+    FIndex = 0;
+    FCurrent = FLoop.front();
     return FCurrent;
 }
 
 TMVector TUnderwaterSectionIterator::Next() {
-    const TMVector SourcePoint = FSource->Current();
-    if (VectorsEqualStrict(FCurrent, SourcePoint) || Side(SourcePoint) >= 0) {
-        FCurrent = Advance();
-        if (Side(FPrevious) * Side(FCurrent) == -1) FCurrent = Crossing(FPrevious, FCurrent);
-    } else {
-        // The last point yielded was a crossing; the source point after it is below the plane.
-        FCurrent = SourcePoint;
-    }
+    if (FLoop.empty()) return FCurrent;
+    if (FIndex < FLoop.size()) ++FIndex;
+    FCurrent = FLoop[FIndex % FLoop.size()];
     return FCurrent;
 }
 
-bool TUnderwaterSectionIterator::Finished() const {
-    return VectorsEqualStrict(FCurrent, FStart) && FSource->IsLast();
-}
+bool TUnderwaterSectionIterator::Finished() const { return FLoop.size() <= 1 || FIndex >= FLoop.size(); }
 
 // ---- Per-section integrals ----
 
@@ -498,11 +485,14 @@ void SectionWettedOutline(TUnderwaterSectionIterator& It, TSectionProperties& R)
             Chain.pop_back();
         if (Chain.front().Y < Chain.back().Y) std::reverse(Chain.begin(), Chain.end());
     } else {
-        // Submerged: a loop from its highest point, turning one way.
+        // Submerged: a loop from its highest point (the starboard one of a flat top, so that the
+        // loops of neighbouring sections start alike whatever point they were drawn from), turning
+        // one way.
         std::size_t Top = 0;
         double S = 0;
+        const double Flat = 1e-9 * (R.Breadth + R.Height);
         for (std::size_t I = 0; I < N; ++I) {
-            if (Loop[I].Z > Loop[Top].Z) Top = I;
+            if (Loop[I].Z > Loop[Top].Z + Flat || (Loop[I].Z >= Loop[Top].Z - Flat && Loop[I].Y > Loop[Top].Y)) Top = I;
             S += Loop[I].Y * Loop[I + 1].Z - Loop[I + 1].Y * Loop[I].Z;
         }
         for (std::size_t K = 0; K <= N; ++K) Chain.push_back(Loop[(Top + K) % N]);
@@ -719,6 +709,19 @@ bool ArePartsOfOneSection(const TSectionProperties& A, const TSectionProperties&
            A.Extents.Max.Z <= B.Extents.Min.Z + Gap || B.Extents.Max.Z <= A.Extents.Min.Z + Gap;
 }
 
+// Whether B is the section A once more: at the same station (within a small part of the section's
+// size) with the same area, centroid, waterline and extents.
+bool IsRepeatOf(const TSectionProperties& A, const TSectionProperties& B) {
+    const double Size = std::max({A.Breadth, A.Height, B.Breadth, B.Height});
+    const double Tolerance = 1e-6 * std::max(Size, 1e-300);
+    auto Same = [Tolerance](double P, double Q) { return std::fabs(P - Q) <= Tolerance; };
+    return Same(A.Station, B.Station) && std::fabs(A.Area - B.Area) <= Tolerance * std::max(Size, 0.0) &&
+           Same(A.CentroidY, B.CentroidY) && Same(A.CentroidZ, B.CentroidZ) &&
+           Same(A.WaterlineBreadth, B.WaterlineBreadth) && Same(A.Depth, B.Depth) && Same(A.Girth, B.Girth) &&
+           Same(A.Extents.Min.Y, B.Extents.Min.Y) && Same(A.Extents.Max.Y, B.Extents.Max.Y) &&
+           Same(A.Extents.Min.Z, B.Extents.Min.Z) && Same(A.Extents.Max.Z, B.Extents.Max.Z);
+}
+
 // Adds the part P to the section S: areas, moments, girths and waterline integrals add.
 void JoinPart(TSectionProperties& S, TSectionProperties& P) {
     const double Area = S.Area + P.Area;
@@ -748,7 +751,15 @@ void TSectionsSummary::JoinSectionParts() {
                      [](const TSectionProperties& A, const TSectionProperties& B) { return A.Station < B.Station; });
     std::vector<TSectionProperties> Out;
     Out.reserve(FItems.size());
+    // The sections already taken at the station in hand, as they were given.
+    std::vector<TSectionProperties> Taken;
     for (TSectionProperties& S : FItems) {
+        // A station given twice over is one station: a second copy would split the integration.
+        if (!Taken.empty() && Taken.back().Station != S.Station) Taken.clear();
+        if (std::any_of(Taken.begin(), Taken.end(), [&S](const TSectionProperties& A) { return IsRepeatOf(A, S); }))
+            continue;
+        Taken.push_back(S);
+        Taken.back().WettedOutlines.clear();
         if (!Out.empty() && ArePartsOfOneSection(Out.back(), S))
             JoinPart(Out.back(), S);
         else
@@ -889,10 +900,17 @@ void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
     R.GML = R.KML - R.KG;
 
     const double Height = Box.Max.Z - Box.Min.Z;
+    // The draught above the keel: the greatest depth of a section below the waterplane, wherever the
+    // model's z = 0 lies.
+    double KeelDraught = 0;
+    for (const TSectionProperties& S : FItems) KeelDraught = std::max(KeelDraught, S.Depth);
     if (R.LWL != 0 && R.BWL != 0 && Height != 0 && MaxArea != 0) {
-        R.MCT = R.Displacement * R.GML / (100 * R.LWL);
+        // The centre of gravity KG above the keel, not above z = 0: the moment to trim does not change
+        // when the hull is moved up or down.
+        const double Keel = R.Draught - KeelDraught;
+        R.MCT = R.Displacement * (R.GML - Keel) / (100 * R.LWL);
         R.CB = V / (R.LWL * R.BWL * Height);
-        R.CM = MaxArea / (R.BWL * R.Draught);
+        R.CM = MaxArea / (R.BWL * KeelDraught);
         R.CP = V / (R.LWL * MaxArea);
         R.CWP = Aw / (R.LWL * R.BWL);
     }

@@ -143,10 +143,10 @@ struct TSectionProperties {
 };
 
 // Walks a section outline and yields only its part on or below the waterplane: each run of points
-// above the plane is replaced by the two points where the outline crosses the plane, and the yielded
-// outline ends on its first point. A section wholly above the plane yields one point, the foot on the
-// plane of (x, 0, 0). Every call either moves the source on or closes the outline, so a walk from
-// First until IsLast always ends.
+// above the plane is replaced by the two points where the outline crosses the plane (the closing
+// segment from the last point back to the first included), and the yielded outline ends on its first
+// point. A section wholly above the plane yields one point, the foot on the plane of (x, 0, 0). A
+// walk from First until IsLast always ends.
 class TUnderwaterSectionIterator : public IMVectorIterator {
 public:
     // Takes an iterator over the section's points from Source, which must outlive this object and not
@@ -156,23 +156,23 @@ public:
     TMVector First() override;
     TMVector Next() override;
     TMVector Current() const override { return FCurrent; }
-    // Back on the first yielded point with the source used up.
+    // Back on the first yielded point.
     bool IsLast() const override { return Finished(); }
     bool Finished() const;
     const TMPlane& Plane() const { return FPlane; }
 
 private:
-    // The next source point that matters: runs of points above the plane are skipped.
-    TMVector Advance();
+    // Reads the source and keeps the outline clipped below the plane.
+    void Clip();
     // Where the segment from A to B (on opposite sides) crosses the plane.
     TMVector Crossing(const TMVector& A, const TMVector& B) const;
     int Side(const TMVector& P) const { return WaterplaneSide(FPlane, P); }
 
     std::unique_ptr<IMVectorIterator> FSource;
+    // The clipped outline, without its closing repeat of the first point.
+    std::vector<TMVector> FLoop;
+    std::size_t FIndex = 0;
     TMVector FCurrent;
-    TMVector FLastSource;
-    TMVector FPrevious;
-    TMVector FStart;
     TMPlane FPlane;
 };
 
