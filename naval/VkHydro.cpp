@@ -133,9 +133,13 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
     // Whether the values next to the waterline end End, Near being the wet section next to it and
     // Far the one beyond, are fitted by a square root (F); the interval between Far and Near is then
     // a group of its own as well as the one up to the end.
+    // A waterline end where the value does not fall to 0 (the flat bottom of a raked end reaches the
+    // water across its whole breadth) is taken straight from the wet section.
+    auto Open = [&](int End) { return Value(End) != 0; };
     auto Fitted = [&](int Near, int End, int Far, TSquareRootFit& F) {
         const double H = Spacing(Near, End);
-        return Fields.SquareRootEnds && FitSquareRoot(H, Value(Near), Value(Far), H + Spacing(Far, Near), F);
+        return Fields.SquareRootEnds && !Open(End) &&
+               FitSquareRoot(H, Value(Near), Value(Far), H + Spacing(Far, Near), F);
     };
     // Adds what the fitted values between distances D0 and D1 from the end give the section K at
     // distance DK, shared linearly with the section at distance DOther.
@@ -157,6 +161,16 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         const double H = Spacing(Wet, End), HBeyond = H + Spacing(Beyond, Wet);
         // The moments along x: the spacing may be measured along an inclined waterplane.
         const double Scale = H > 0 ? (X(End) - X(Wet)) / H : 0;
+        if (Open(End)) {
+            // Straight between the two: each takes half, its moments drawn towards the other.
+            for (const int K : {Wet, End}) {
+                const double Toward = K == Wet ? Scale : -Scale;
+                W(K) += H / 2;
+                if (Fields.Shift) S[static_cast<std::size_t>(K)].*Fields.Shift += H * H / 6 * Toward;
+                if (Fields.Spread) S[static_cast<std::size_t>(K)].*Fields.Spread += H * H * H / 12 * Scale * Scale;
+            }
+            return;
+        }
         TSquareRootFit F;
         if (Fitted(Wet, End, Beyond, F)) {
             AddFitted(F, Wet, H, H, 0, H, Scale);
@@ -184,6 +198,8 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         return true;
     };
     auto IsEnd = [&S](int K) { return S[static_cast<std::size_t>(K)].WaterlineEnd; };
+    // Where a flat bottom begins the integrand has a kink: groups end there.
+    auto IsEdge = [&S](int K) { return S[static_cast<std::size_t>(K)].FlatEdge; };
     // K is wet, its neighbour on the side Step a waterline end and its other neighbour wet too.
     auto NextToFittedEnd = [&](int K, int Step) {
         const int E = K + Step, O = K - Step;
@@ -192,7 +208,7 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         return IsEnd(E) && !IsEnd(K) && !IsEnd(O) && Fitted(K, E, O, F);
     };
     // Whether a group must end at K: the last section, or the one before an interval taken on its own.
-    auto RunEndsAt = [&](int K) { return K >= N - 1 || IsEnd(K + 1) || NextToFittedEnd(K + 1, 1); };
+    auto RunEndsAt = [&](int K) { return K >= N - 1 || IsEdge(K) || IsEnd(K + 1) || NextToFittedEnd(K + 1, 1); };
     if (N == 2) {
         const double H = Spacing(0, 1);
         W(0) += H / 2;
@@ -214,7 +230,7 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
             // stations on either side: the interval up to that point is taken on its own.
             if ((IsEnd(J) || NextToFittedEnd(J, 1)) && J > I + 1) break;
             P = J;
-            if (IsEnd(P) || IsEnd(I) || NextToFittedEnd(P, 1) || NextToFittedEnd(I, -1)) break;
+            if (IsEnd(P) || IsEnd(I) || IsEdge(P) || NextToFittedEnd(P, 1) || NextToFittedEnd(I, -1)) break;
             const int Size = P - I + 1;
             if (Size == 4 || (Size == 3 && !RunEndsAt(P + 1))) break;
         }
@@ -427,6 +443,26 @@ double DrySectionDepth(const TMPlane& Plane, IMVectorSource& Section) {
     return Depth;
 }
 
+void SectionKeelBreadth(const TMPlane& Plane, IMVectorSource& Section, TSectionProperties& R) {
+    const std::unique_ptr<IMVectorIterator> It = Section.Iterator();
+    std::vector<TMVector> Points{It->First()};
+    while (!It->IsLast()) Points.push_back(It->Next());
+    double Deepest = -1e300, Size = 0;
+    for (const TMVector& P : Points) Deepest = std::max(Deepest, -SignedDistance(Plane, P));
+    TMBox Box = EmptyBox;
+    for (const TMVector& P : Points) ExtendBoxByVector(P, Box);
+    Size = VectorDistance(Box.Min, Box.Max);
+    // The points at the greatest depth, to rounding: a flat bottom, or the keel's one point.
+    double Low = 1e300, High = -1e300;
+    for (const TMVector& P : Points)
+        if (-SignedDistance(Plane, P) >= Deepest - 1e-9 * Size) {
+            Low = std::min(Low, P.Y);
+            High = std::max(High, P.Y);
+        }
+    R.KeelBreadth = High > Low ? High - Low : 0;
+    R.KeelCentre = High >= Low ? (High + Low) / 2 : 0;
+}
+
 namespace {
 
 // Points at Count equal steps of the length of the chain P (Count + 1 points, both ends kept).
@@ -565,7 +601,62 @@ double CrossingFraction(const TSectionProperties& B, const TSectionProperties& A
     return RootBetween(Depth, 0.0, 1.0);
 }
 
+// Whether the bottom is flat from section K on in the direction Step: K and the next section have
+// the same depth (a straight keel does not curve up to the water, so no parabola through it does).
+bool FlatFrom(const std::vector<TSectionProperties>& S, std::size_t K, int Step) {
+    const std::ptrdiff_t Next = static_cast<std::ptrdiff_t>(K) + Step;
+    if (Next < 0 || Next >= static_cast<std::ptrdiff_t>(S.size())) return false;
+    const TSectionProperties& A = S[K];
+    const TSectionProperties& B = S[static_cast<std::size_t>(Next)];
+    return std::fabs(A.Depth - B.Depth) <= 1e-9 * std::max({A.Breadth, A.Height, B.Breadth, B.Height});
+}
+
 }  // namespace
+
+void TSectionsSummary::InsertFlatEdges() {
+    // A raked end that leaves the water between two stations, followed by a flat bottom: the keel
+    // runs straight from where it leaves the water to where the flat begins, and that point is very
+    // likely between stations too. There the section is that of the flat side, taken straight on.
+    for (int Step : {1, -1}) {
+        for (std::size_t I = 0; I < FItems.size(); ++I) {
+            const std::ptrdiff_t K = static_cast<std::ptrdiff_t>(I);
+            const std::ptrdiff_t E = K - Step, B = K + Step, C = K + 2 * Step;
+            if (E < 0 || C < 0 || E >= Count() || C >= Count()) continue;
+            const TSectionProperties& End = FItems[static_cast<std::size_t>(E)];
+            const TSectionProperties& A = FItems[I];
+            const TSectionProperties& Fb = FItems[static_cast<std::size_t>(B)];
+            const TSectionProperties& Fc = FItems[static_cast<std::size_t>(C)];
+            if (!End.WaterlineEnd || A.WaterlineEnd || Fb.WaterlineEnd || Fb.FlatEdge || A.FlatEdge) continue;
+            if (!FlatFrom(FItems, static_cast<std::size_t>(B), Step) || !(A.Depth < Fb.Depth) || !(A.Depth > 0)) continue;
+            const double Run = A.Station - End.Station;
+            if (!(std::fabs(Run) > DefaultTolerance)) continue;
+            const double X = A.Station + Run * (Fb.Depth - A.Depth) / A.Depth;
+            const double Gap = DefaultTolerance;
+            if (!((X - A.Station) * Step > Gap && (Fb.Station - X) * Step > Gap)) continue;
+            const double Span = Fc.Station - Fb.Station;
+            if (!(std::fabs(Span) > DefaultTolerance)) continue;
+            const double F = (X - Fb.Station) / Span;
+            auto Line = [F](double Vb, double Vc) { return Vb + (Vc - Vb) * F; };
+            TSectionProperties Edge = Fb;
+            Edge.Station = X;
+            Edge.FirstX = X;
+            Edge.Area = Line(Fb.Area, Fc.Area);
+            Edge.CentroidY = Line(Fb.CentroidY, Fc.CentroidY);
+            Edge.CentroidZ = Line(Fb.CentroidZ, Fc.CentroidZ);
+            Edge.Girth = Line(Fb.Girth, Fc.Girth);
+            Edge.WaterlineBreadth = Line(Fb.WaterlineBreadth, Fc.WaterlineBreadth);
+            Edge.WaterlineMoment = Line(Fb.WaterlineMoment, Fc.WaterlineMoment);
+            Edge.WaterlineInertia = Line(Fb.WaterlineInertia, Fc.WaterlineInertia);
+            Edge.WaterlineRef = VectorLerp(A.WaterlineRef, Fb.WaterlineRef, (X - A.Station) / (Fb.Station - A.Station));
+            Edge.Extents.Min.X = Edge.Extents.Max.X = X;
+            for (auto& Outline : Edge.WettedOutlines)
+                for (TMVector& P : Outline) P.X = X;
+            Edge.FlatEdge = true;
+            FItems.insert(FItems.begin() + (Step > 0 ? K + 1 : K), std::move(Edge));
+            if (Step < 0) ++I;
+        }
+    }
+}
 
 void TSectionsSummary::InsertWaterlineCrossings() {
     std::vector<TSectionProperties> Out;
@@ -578,8 +669,9 @@ void TSectionsSummary::InsertWaterlineCrossings() {
                 // The wet side's next section too, where there is one: the keel curves up to the
                 // waterplane, and a straight line through two stations misplaces where it meets it.
                 const TSectionProperties* C = nullptr;
-                if (B.Depth > 0 && K >= 2 && FItems[K - 2].Depth > 0) C = &FItems[K - 2];
-                if (A.Depth > 0 && K + 1 < FItems.size() && FItems[K + 1].Depth > 0) C = &FItems[K + 1];
+                if (B.Depth > 0 && K >= 2 && FItems[K - 2].Depth > 0 && !FlatFrom(FItems, K - 2, -1)) C = &FItems[K - 2];
+                if (A.Depth > 0 && K + 1 < FItems.size() && FItems[K + 1].Depth > 0 && !FlatFrom(FItems, K + 1, 1))
+                    C = &FItems[K + 1];
                 const double T = CrossingFraction(B, A, C);
                 TSectionProperties X;
                 X.Station = B.Station + (A.Station - B.Station) * T;
@@ -588,6 +680,20 @@ void TSectionsSummary::InsertWaterlineCrossings() {
                 X.Extents.Max.X = X.Station;
                 X.Extents.Min.X = X.Station;
                 X.WaterlineEnd = true;
+                // Where the keel reaches the water the section is its flat bottom lying in the
+                // waterplane: a raked end of a flat-bottomed hull meets the water across its breadth.
+                const double KeelBreadth = B.KeelBreadth + (A.KeelBreadth - B.KeelBreadth) * T;
+                if (KeelBreadth > 0) {
+                    const double Centre = B.KeelCentre + (A.KeelCentre - B.KeelCentre) * T;
+                    X.WaterlineBreadth = KeelBreadth;
+                    X.WaterlineCentre = Centre;
+                    X.WaterlineMoment = KeelBreadth * Centre;
+                    X.WaterlineInertia = KeelBreadth * (Centre * Centre + KeelBreadth * KeelBreadth / 12);
+                    const double Width = KeelBreadth / 2;
+                    X.Extents.Min.Y = Centre - Width;
+                    X.Extents.Max.Y = Centre + Width;
+                    X.Extents.Min.Z = X.Extents.Max.Z = X.WaterlineRef.Z;
+                }
                 Out.push_back(X);
             }
         }
@@ -730,6 +836,8 @@ void JoinPart(TSectionProperties& S, TSectionProperties& P) {
         S.CentroidZ = (S.CentroidZ * S.Area + P.CentroidZ * P.Area) / Area;
     }
     S.Area = Area;
+    // The flat bottoms of two bodies are not one strip of waterline.
+    if (!IsDry(P) && !IsDry(S)) S.KeelBreadth = 0;
     if (!IsDry(P)) S.Extents = IsDry(S) ? P.Extents : UniteBoxes(S.Extents, P.Extents);
     S.Breadth = S.Extents.Max.Y - S.Extents.Min.Y;
     S.Height = S.Extents.Max.Z - S.Extents.Min.Z;
@@ -772,6 +880,7 @@ void TSectionsSummary::Prepare() {
     JoinSectionParts();
     InsertWaterlineCrossings();
     RemoveDrySections();
+    InsertFlatEdges();
     ComputeLengthWeights();
 }
 

@@ -140,6 +140,12 @@ struct TSectionProperties {
     std::vector<std::vector<TMVector>> WettedOutlines;
     // Set on a section the summary inserted where the body leaves the water between two stations.
     bool WaterlineEnd = false;
+    // The breadth and centre of the section's flat bottom (0 for a keel that is one point): where the
+    // body leaves the water between two stations the waterline ends with this breadth.
+    double KeelBreadth = 0;
+    double KeelCentre = 0;
+    // Set on a section the summary inserted where a flat bottom begins between two stations.
+    bool FlatEdge = false;
 };
 
 // Walks a section outline and yields only its part on or below the waterplane: each run of points
@@ -193,6 +199,9 @@ double UnderwaterSectionDraught(TUnderwaterSectionIterator& It);
 // The depth of a section that lies wholly above the waterplane, from its own points: minus its
 // clearance, so that the summary sees where the body leaves the water between two stations.
 double DrySectionDepth(const TMPlane& Plane, IMVectorSource& Section);
+// KeelBreadth and KeelCentre from the section's own points, the bottom taken at its greatest depth
+// below the plane.
+void SectionKeelBreadth(const TMPlane& Plane, IMVectorSource& Section, TSectionProperties& R);
 // The wetted part of the clipped outline (its segments in the waterplane left out) as one chain from
 // the starboard waterline round to the port one (a submerged section as a loop from its top),
 // resampled at WettedOutlinePoints equal steps of its length; nothing for a dry section.
@@ -245,6 +254,8 @@ public:
     void InsertWaterlineCrossings();
     // Drops every section with a negative depth.
     void RemoveDrySections();
+    // Next to a waterline end, a section where a flat bottom begins between two stations.
+    void InsertFlatEdges();
     void ComputeLengthWeights();
     // The same rule, with the spacing measured between the sections' waterline points, and ends
     // where the waterline stops above a body that goes on under the water.
