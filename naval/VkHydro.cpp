@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "document/Settings.h"
@@ -63,7 +64,8 @@ void AddFourPointWeights(double H0, double H1, double H2, double& W0, double& W1
 // distance H from the end and the value VBeyond of its other neighbour at distance HBeyond (a round
 // end goes as the square root, a fine end straight). Linear where the values say nothing.
 double WaterlineEndPower(double H, double V, double VBeyond, double HBeyond) {
-    if (!(V > 0) || !(VBeyond > V) || !(HBeyond > H) || !(H > 0)) return 1;
+    // Values that are the same to rounding (a parallel body beyond) say nothing of the shape.
+    if (!(V > 0) || !(VBeyond > V * (1 + 1e-9)) || !(HBeyond > H) || !(H > 0)) return 1;
     return std::clamp(std::log(VBeyond / V) / std::log(HBeyond / H), 0.25, 3.0);
 }
 
@@ -77,7 +79,7 @@ struct TSquareRootFit {
 // The fit through the value V at distance H from the end and VBeyond at HBeyond; false where the
 // values do not have that shape or do not fall towards the end all the way.
 bool FitSquareRoot(double H, double V, double VBeyond, double HBeyond, TSquareRootFit& F) {
-    if (!(V > 0) || !(VBeyond > V) || !(HBeyond > H) || !(H > 0)) return false;
+    if (!(V > 0) || !(VBeyond > V * (1 + 1e-9)) || !(HBeyond > H) || !(H > 0)) return false;
     const double Q1 = V * V / H, Q2 = VBeyond * VBeyond / HBeyond;
     F.B = (Q2 - Q1) / (HBeyond - H);
     F.A = Q1 - F.B * H;
@@ -109,6 +111,12 @@ struct TWeightFields {
     double TSectionProperties::*Shift = nullptr;
     double TSectionProperties::*Spread = nullptr;
     bool SquareRootEnds = false;
+    // The power the values fall with at the flat-bottomed end of a planar rake (the area goes with the
+    // keel's depth, its moment about the waterplane with the square).
+    double RakePower = 1;
+    // Whether the end of a flat-bottomed rake may open a polynomial group (not for a value that jumps
+    // there, as the girth does when the flat bottom reaches the water).
+    bool RakeGroups = true;
 };
 
 // Integration weights into Fields, the groups formed from the stations and each spacing measured by
@@ -177,7 +185,9 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
             return;
         }
         // (distance to the end)^P: its integral, centroid and variance over the interval.
-        const double P = WaterlineEndPower(H, Value(Wet), Value(Beyond), HBeyond);
+        const TSectionProperties& E = S[static_cast<std::size_t>(End)];
+        const double P = E.WaterlineEnd && E.KeelBreadth > 0 ? Fields.RakePower
+                                                              : WaterlineEndPower(H, Value(Wet), Value(Beyond), HBeyond);
         const double Offset = H / (P + 2);
         const double Far = (P + 1) / (P + 2);
         const double Weight = H / (P + 1);
@@ -197,7 +207,21 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         AddFitted(F, Far, HFar, H, H, HFar, Scale);
         return true;
     };
-    auto IsEnd = [&S](int K) { return S[static_cast<std::size_t>(K)].WaterlineEnd; };
+    // The end of a flat-bottomed rake with a station on the rake before the flat begins is a
+    // polynomial group's first section: the area runs straight along the rake and its moments as
+    // polynomials of low degree.
+    std::vector<bool> Ends(S.size());
+    for (int K = 0; K < N; ++K) {
+        const TSectionProperties& E = S[static_cast<std::size_t>(K)];
+        Ends[static_cast<std::size_t>(K)] = E.WaterlineEnd;
+        if (!Fields.RakeGroups || !E.WaterlineEnd || !(E.KeelBreadth > 0)) continue;
+        const int Step = K + 1 < N && !S[static_cast<std::size_t>(K + 1)].WaterlineEnd ? 1 : -1;
+        int J = K + Step;
+        while (J >= 0 && J < N && !S[static_cast<std::size_t>(J)].FlatEdge && !S[static_cast<std::size_t>(J)].WaterlineEnd) J += Step;
+        if (J >= 0 && J < N && S[static_cast<std::size_t>(J)].FlatEdge && std::abs(J - K) >= 2)
+            Ends[static_cast<std::size_t>(K)] = false;
+    }
+    auto IsEnd = [&Ends](int K) { return static_cast<bool>(Ends[static_cast<std::size_t>(K)]); };
     // Where a flat bottom begins the integrand has a kink: groups end there.
     auto IsEdge = [&S](int K) { return S[static_cast<std::size_t>(K)].FlatEdge; };
     // K is wet, its neighbour on the side Step a waterline end and its other neighbour wet too.
@@ -237,11 +261,11 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         switch (P - I + 1) {
             case 2: {
                 const double H = Spacing(I, I + 1);
-                const bool EndAfter = S[static_cast<std::size_t>(I + 1)].WaterlineEnd && I > 0;
-                const bool EndBefore = S[static_cast<std::size_t>(I)].WaterlineEnd && I + 2 < N;
-                if (EndAfter && !S[static_cast<std::size_t>(I)].WaterlineEnd) {
+                const bool EndAfter = IsEnd(I + 1) && I > 0;
+                const bool EndBefore = IsEnd(I) && I + 2 < N;
+                if (EndAfter && !IsEnd(I)) {
                     AddEndPiece(I, I + 1, I - 1);
-                } else if (EndBefore && !S[static_cast<std::size_t>(I + 1)].WaterlineEnd) {
+                } else if (EndBefore && !IsEnd(I + 1)) {
                     AddEndPiece(I + 1, I, I + 2);
                 } else if (!(NextToFittedEnd(I + 1, 1) && AddBeforeEndPiece(I + 1, I + 2, I)) &&
                            !(NextToFittedEnd(I, -1) && AddBeforeEndPiece(I, I - 1, I + 1))) {
@@ -621,22 +645,41 @@ void TSectionsSummary::InsertFlatEdges() {
         for (std::size_t I = 0; I < FItems.size(); ++I) {
             const std::ptrdiff_t K = static_cast<std::ptrdiff_t>(I);
             const std::ptrdiff_t E = K - Step, B = K + Step, C = K + 2 * Step;
-            if (E < 0 || C < 0 || E >= Count() || C >= Count()) continue;
+            if (E < 0 || B < 0 || E >= Count() || B >= Count()) continue;
             const TSectionProperties& End = FItems[static_cast<std::size_t>(E)];
             const TSectionProperties& A = FItems[I];
-            const TSectionProperties& Fb = FItems[static_cast<std::size_t>(B)];
-            const TSectionProperties& Fc = FItems[static_cast<std::size_t>(C)];
-            if (!End.WaterlineEnd || A.WaterlineEnd || Fb.WaterlineEnd || Fb.FlatEdge || A.FlatEdge) continue;
-            if (!FlatFrom(FItems, static_cast<std::size_t>(B), Step) || !(A.Depth < Fb.Depth) || !(A.Depth > 0)) continue;
-            const double Run = A.Station - End.Station;
-            if (!(std::fabs(Run) > DefaultTolerance)) continue;
-            const double X = A.Station + Run * (Fb.Depth - A.Depth) / A.Depth;
-            const double Gap = DefaultTolerance;
-            if (!((X - A.Station) * Step > Gap && (Fb.Station - X) * Step > Gap)) continue;
+            if (!End.WaterlineEnd || A.WaterlineEnd || A.FlatEdge || !(A.Depth > 0)) continue;
+            // The flat begins between the end and A (A on the flat), or between A, on the rake, and
+            // the next section.
+            std::ptrdiff_t Flat = -1, At = -1;
+            double X = 0;
+            if (FlatFrom(FItems, I, Step) && End.KeelSlope != 0) {
+                X = End.Station + A.Depth / End.KeelSlope;
+                Flat = K;
+                At = Step > 0 ? K : K + 1;
+                if (!((X - End.Station) * Step > DefaultTolerance && (A.Station - X) * Step > DefaultTolerance)) continue;
+            } else if (C >= 0 && C < Count() && FlatFrom(FItems, static_cast<std::size_t>(B), Step)) {
+                const TSectionProperties& Fb = FItems[static_cast<std::size_t>(B)];
+                if (Fb.WaterlineEnd || Fb.FlatEdge || !(A.Depth < Fb.Depth)) continue;
+                const double Run = A.Station - End.Station;
+                if (!(std::fabs(Run) > DefaultTolerance)) continue;
+                X = A.Station + Run * (Fb.Depth - A.Depth) / A.Depth;
+                Flat = B;
+                At = Step > 0 ? K + 1 : K;
+                if (!((X - A.Station) * Step > DefaultTolerance && (Fb.Station - X) * Step > DefaultTolerance)) continue;
+            } else {
+                continue;
+            }
+            const std::ptrdiff_t Beyond = Flat + Step;
+            if (Beyond < 0 || Beyond >= Count()) continue;
+            const TSectionProperties& Fb = FItems[static_cast<std::size_t>(Flat)];
+            const TSectionProperties& Fc = FItems[static_cast<std::size_t>(Beyond)];
             const double Span = Fc.Station - Fb.Station;
-            if (!(std::fabs(Span) > DefaultTolerance)) continue;
+            if (!(std::fabs(Span) > DefaultTolerance) || Fc.WaterlineEnd) continue;
             const double F = (X - Fb.Station) / Span;
             auto Line = [F](double Vb, double Vc) { return Vb + (Vc - Vb) * F; };
+            const TSectionProperties& Near = FItems[static_cast<std::size_t>(At - 1)];
+            const TSectionProperties& Far = FItems[static_cast<std::size_t>(At)];
             TSectionProperties Edge = Fb;
             Edge.Station = X;
             Edge.FirstX = X;
@@ -647,16 +690,58 @@ void TSectionsSummary::InsertFlatEdges() {
             Edge.WaterlineBreadth = Line(Fb.WaterlineBreadth, Fc.WaterlineBreadth);
             Edge.WaterlineMoment = Line(Fb.WaterlineMoment, Fc.WaterlineMoment);
             Edge.WaterlineInertia = Line(Fb.WaterlineInertia, Fc.WaterlineInertia);
-            Edge.WaterlineRef = VectorLerp(A.WaterlineRef, Fb.WaterlineRef, (X - A.Station) / (Fb.Station - A.Station));
+            Edge.WaterlineRef = VectorLerp(Near.WaterlineRef, Far.WaterlineRef, (X - Near.Station) / (Far.Station - Near.Station));
             Edge.Extents.Min.X = Edge.Extents.Max.X = X;
             for (auto& Outline : Edge.WettedOutlines)
                 for (TMVector& P : Outline) P.X = X;
+            Edge.WaterlineEnd = false;
             Edge.FlatEdge = true;
-            FItems.insert(FItems.begin() + (Step > 0 ? K + 1 : K), std::move(Edge));
-            if (Step < 0) ++I;
+            FItems.insert(FItems.begin() + At, std::move(Edge));
+            ++I;
+        }
+        // A station where the keel turns from a rake into the flat is a kink of its own.
+        for (std::size_t I = 1; I + 1 < FItems.size(); ++I) {
+            const TSectionProperties& Before = FItems[Step > 0 ? I - 1 : I + 1];
+            if (FlatFrom(FItems, I, Step) && !FlatFrom(FItems, I, -Step) && Before.Depth < FItems[I].Depth)
+                FItems[I].FlatEdge = true;
         }
     }
 }
+
+namespace {
+
+// Gives the section where the keel reaches the water the waterline of its flat bottom lying in the
+// waterplane: a raked end of a flat-bottomed hull meets the water across its breadth.
+void SetKeelWaterline(TSectionProperties& X, double KeelBreadth, double Centre) {
+    if (!(KeelBreadth > 0)) return;
+    X.KeelBreadth = KeelBreadth;
+    X.KeelCentre = Centre;
+    X.WaterlineBreadth = KeelBreadth;
+    X.WaterlineCentre = Centre;
+    X.WaterlineMoment = KeelBreadth * Centre;
+    X.WaterlineInertia = KeelBreadth * (Centre * Centre + KeelBreadth * KeelBreadth / 12);
+    X.Extents.Min.Y = Centre - KeelBreadth / 2;
+    X.Extents.Max.Y = Centre + KeelBreadth / 2;
+    X.Extents.Min.Z = X.Extents.Max.Z = X.WaterlineRef.Z;
+}
+
+// Where the keel of a raked end meets the water, as a fraction of the way from B to A, when the wet
+// one of the two lies on a flat bottom: straight on along the keel of the dry side (Dry2 being the
+// dry side's next section), whose rake ends where the flat begins. NaN where that does not apply.
+double RakeCrossing(const TSectionProperties& Dry, const TSectionProperties* Dry2, const TSectionProperties& B,
+                    const TSectionProperties& A) {
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    if (Dry2 == nullptr || !(Dry2->Depth < 0)) return NaN;
+    const double Run = Dry.Station - Dry2->Station;
+    if (!(std::fabs(Run) > DefaultTolerance)) return NaN;
+    const double Slope = (Dry.Depth - Dry2->Depth) / Run;
+    if (!(Slope * Run > 0)) return NaN;
+    const double X = Dry.Station - Dry.Depth / Slope;
+    const double T = (X - B.Station) / (A.Station - B.Station);
+    return T > 0 && T < 1 ? T : NaN;
+}
+
+}  // namespace
 
 void TSectionsSummary::InsertWaterlineCrossings() {
     std::vector<TSectionProperties> Out;
@@ -672,7 +757,15 @@ void TSectionsSummary::InsertWaterlineCrossings() {
                 if (B.Depth > 0 && K >= 2 && FItems[K - 2].Depth > 0 && !FlatFrom(FItems, K - 2, -1)) C = &FItems[K - 2];
                 if (A.Depth > 0 && K + 1 < FItems.size() && FItems[K + 1].Depth > 0 && !FlatFrom(FItems, K + 1, 1))
                     C = &FItems[K + 1];
-                const double T = CrossingFraction(B, A, C);
+                double T = CrossingFraction(B, A, C);
+                // A wet section on a flat bottom says nothing of the rake: that comes from the dry side.
+                if (B.Depth > 0 && FlatFrom(FItems, K - 1, -1)) {
+                    const double R = RakeCrossing(A, K + 1 < FItems.size() ? &FItems[K + 1] : nullptr, B, A);
+                    if (!std::isnan(R)) T = R;
+                } else if (A.Depth > 0 && FlatFrom(FItems, K, 1)) {
+                    const double R = RakeCrossing(B, K >= 2 ? &FItems[K - 2] : nullptr, B, A);
+                    if (!std::isnan(R)) T = R;
+                }
                 TSectionProperties X;
                 X.Station = B.Station + (A.Station - B.Station) * T;
                 X.FirstX = B.FirstX + (A.FirstX - B.FirstX) * T;
@@ -680,24 +773,25 @@ void TSectionsSummary::InsertWaterlineCrossings() {
                 X.Extents.Max.X = X.Station;
                 X.Extents.Min.X = X.Station;
                 X.WaterlineEnd = true;
-                // Where the keel reaches the water the section is its flat bottom lying in the
-                // waterplane: a raked end of a flat-bottomed hull meets the water across its breadth.
-                const double KeelBreadth = B.KeelBreadth + (A.KeelBreadth - B.KeelBreadth) * T;
-                if (KeelBreadth > 0) {
-                    const double Centre = B.KeelCentre + (A.KeelCentre - B.KeelCentre) * T;
-                    X.WaterlineBreadth = KeelBreadth;
-                    X.WaterlineCentre = Centre;
-                    X.WaterlineMoment = KeelBreadth * Centre;
-                    X.WaterlineInertia = KeelBreadth * (Centre * Centre + KeelBreadth * KeelBreadth / 12);
-                    const double Width = KeelBreadth / 2;
-                    X.Extents.Min.Y = Centre - Width;
-                    X.Extents.Max.Y = Centre + Width;
-                    X.Extents.Min.Z = X.Extents.Max.Z = X.WaterlineRef.Z;
-                }
+                const TSectionProperties& Dry = B.Depth < 0 ? B : A;
+                X.KeelSlope = Dry.Depth / (Dry.Station - X.Station);
+                // Only a flat bottom on both sides is a flat bottom all the way to the water.
+                if (B.KeelBreadth > 0 && A.KeelBreadth > 0)
+                    SetKeelWaterline(X, B.KeelBreadth + (A.KeelBreadth - B.KeelBreadth) * T,
+                                     B.KeelCentre + (A.KeelCentre - B.KeelCentre) * T);
                 Out.push_back(X);
             }
         }
         Out.push_back(FItems[K]);
+    }
+    // A section whose keel just touches the water next to the body is where its waterline ends.
+    for (std::size_t K = 0; K < Out.size(); ++K) {
+        TSectionProperties& S = Out[K];
+        if (S.WaterlineEnd || S.Area != 0 || S.Depth != 0) continue;
+        const bool WetBefore = K > 0 && Out[K - 1].Area > 0, WetAfter = K + 1 < Out.size() && Out[K + 1].Area > 0;
+        if (WetBefore == WetAfter) continue;
+        S.WaterlineEnd = true;
+        SetKeelWaterline(S, S.KeelBreadth, S.KeelCentre);
     }
     FItems = std::move(Out);
 }
@@ -711,8 +805,19 @@ void TSectionsSummary::ComputeLengthWeights() {
         return std::fabs(FItems[static_cast<std::size_t>(B)].Station - FItems[static_cast<std::size_t>(A)].Station);
     };
     ComputeWeights(FItems, {&TSectionProperties::LengthWeight, &TSectionProperties::LengthShift}, Spacing, [this](int I) { return FItems[static_cast<std::size_t>(I)].Area; });
-    ComputeWeights(FItems, {&TSectionProperties::GirthWeight, nullptr, nullptr, true}, Spacing,
+    ComputeWeights(FItems, {&TSectionProperties::GirthWeight, nullptr, nullptr, true, 1, false}, Spacing,
                    [this](int I) { return FItems[static_cast<std::size_t>(I)].Girth; });
+    // The moment of the area about the waterplane falls to a waterline end faster than the area (the
+    // section's centroid rises to the water with it). Taken about the waterplane, not about z = 0, so
+    // that the figures do not change when the hull is moved up or down.
+    ComputeWeights(FItems, {&TSectionProperties::DepthWeight, nullptr, nullptr, false, 2}, Spacing, [this](int I) {
+        const TSectionProperties& S = FItems[static_cast<std::size_t>(I)];
+        return S.Area * CentroidDepth(S);
+    });
+}
+
+double TSectionsSummary::CentroidDepth(const TSectionProperties& S) const {
+    return -SignedDistance(WaterPlane, {S.Station, S.CentroidY, S.CentroidZ});
 }
 
 namespace {
@@ -886,18 +991,22 @@ void TSectionsSummary::Prepare() {
 
 TVolumeAndCentre TSectionsSummary::Integrate() const {
     TVolumeAndCentre R;
-    double Mx = 0, My = 0, Mz = 0;
+    double Mx = 0, My = 0, Mz = 0, Md = 0;
     for (const TSectionProperties& S : FItems) {
         const double A = S.Area * S.LengthWeight;
         R.Volume += A;
         Mx += A * S.Station + S.Area * S.LengthShift;
         My += A * S.CentroidY;
         Mz += A * S.CentroidZ;
+        Md += S.Area * CentroidDepth(S) * S.DepthWeight;
     }
     if (R.Volume != 0) {
         R.X = Mx / R.Volume;
         R.Y = My / R.Volume;
         R.Z = Mz / R.Volume;
+        // For a level waterplane the height of the centre follows from its depth below the water.
+        if (WaterPlane.Normal.X == 0 && WaterPlane.Normal.Y == 0 && WaterPlane.Normal.Z == 1)
+            R.Z = WaterPlane.Distance - Md / R.Volume;
     }
     return R;
 }

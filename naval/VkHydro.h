@@ -110,6 +110,8 @@ struct TSectionProperties {
     double LengthShift = 0;
     // Integration weight along x of the wetted girth, which falls differently towards a waterline end.
     double GirthWeight = 0;
+    // Integration weight along x of the area's moment about the waterplane.
+    double DepthWeight = 0;
     TMBox Extents = EmptyBox;
     // Length of the section's cut with the waterplane, with its centre, first and second moment
     // about the centre plane.
@@ -146,6 +148,8 @@ struct TSectionProperties {
     double KeelCentre = 0;
     // Set on a section the summary inserted where a flat bottom begins between two stations.
     bool FlatEdge = false;
+    // On a waterline end: how the depth of the keel changes along x, from the dry side.
+    double KeelSlope = 0;
 };
 
 // Walks a section outline and yields only its part on or below the waterplane: each run of points
@@ -273,6 +277,8 @@ private:
     void Prepare();
     // The weighted sum of the areas (signed) and its centre; the centre is 0 without volume.
     TVolumeAndCentre Integrate() const;
+    // How far below the waterplane the centroid of the section's area lies.
+    double CentroidDepth(const TSectionProperties& S) const;
     double WettedArea() const;
 
     std::vector<TSectionProperties> FItems;
