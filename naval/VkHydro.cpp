@@ -471,11 +471,13 @@ void SectionKeelBreadth(const TMPlane& Plane, IMVectorSource& Section, TSectionP
     const std::unique_ptr<IMVectorIterator> It = Section.Iterator();
     std::vector<TMVector> Points{It->First()};
     while (!It->IsLast()) Points.push_back(It->Next());
-    double Deepest = -1e300, Size = 0;
-    for (const TMVector& P : Points) Deepest = std::max(Deepest, -SignedDistance(Plane, P));
+    double Deepest = -1e300;
     TMBox Box = EmptyBox;
-    for (const TMVector& P : Points) ExtendBoxByVector(P, Box);
-    Size = VectorDistance(Box.Min, Box.Max);
+    for (const TMVector& P : Points) {
+        Deepest = std::max(Deepest, -SignedDistance(Plane, P));
+        ExtendBoxByVector(P, Box);
+    }
+    const double Size = VectorDistance(Box.Min, Box.Max);
     // The points at the greatest depth, to rounding: a flat bottom, or the keel's one point.
     double Low = 1e300, High = -1e300;
     for (const TMVector& P : Points)
