@@ -199,8 +199,9 @@ std::vector<THullCase> Hulls() {
 
 std::vector<TForm> Forms(const THullCase& H) {
     std::vector<TForm> R;
-    const int N = static_cast<int>(H.Bodies.front().Outlines.front().size()) * 2;
-    for (int Start = 0; Start < N; Start += 3)
+    // Every point of a station's outline as the start (the cuts between stations have twice as many).
+    const int N = static_cast<int>(H.Bodies.front().Outlines.front().size());
+    for (int Start = 0; Start < N; ++Start)
         for (bool Reversed : {false, true})
             R.push_back({"closed from " + std::to_string(Start) + (Reversed ? " reversed" : ""), false, Start, Reversed});
     R.push_back({"closed, twice", false, 1, false, false, false, true});
