@@ -154,29 +154,63 @@ void SliceMesh(const TPolygonList& Mesh, TPolylineList& Out, const TCutRules& Ru
         while (S.Parts->Count() > 0) Out.Add(S.Parts->Remove(S.Parts->First()));
 }
 
+// How far from the centre plane a point of a half section may lie and still be on it: a small part of
+// the list's size, so that the test does not change with the model's scale or unit.
+double CentrePlaneTolerance(const TMBox& Box) { return 1e-6 * VectorDistance(Box.Min, Box.Max); }
+
+// The points of a half section that describe the body: a run of points on the centre plane at either
+// end (an offset table's zero half-breadths above or below the body at this station) is only a line
+// on the centre plane, and only the point next to the body stays of it. A half section lying wholly
+// on the centre plane (a stem) is kept as it is.
+std::vector<const TRPoint*> HalfSectionPoints(const TPolyline& Half, double Tolerance) {
+    std::vector<const TRPoint*> Points;
+    for (int K = 0; K < Half.Count(); ++K) Points.push_back(Half.Point(K));
+    auto OnCentre = [Tolerance](const TRPoint* P) { return std::fabs(P->Y) <= Tolerance; };
+    std::size_t First = 0, Last = Points.size();
+    while (First < Points.size() && OnCentre(Points[First])) ++First;
+    if (First == Points.size()) return Points;
+    while (Last > First && OnCentre(Points[Last - 1])) --Last;
+    First = First > 0 ? First - 1 : 0;
+    Last = Last < Points.size() ? Last + 1 : Last;
+    return {Points.begin() + static_cast<std::ptrdiff_t>(First), Points.begin() + static_cast<std::ptrdiff_t>(Last)};
+}
+
 // Copies of the list's polylines, each completed by its mirror image in y = 0 when Mirror.
 void SectionsFromList(const TPolylineList& List, TPolylineList& Out, bool Mirror) {
     if (!Mirror) {
         Out.AddCopies(List);
         return;
     }
+    const double Tolerance = CentrePlaneTolerance(List.Extents());
     for (int I = 0; I < List.Count(); ++I) {
-        const TPolyline& Half = *List.Items(I);
+        // Only points that are on the centre plane to rounding are dropped: the fine end of a hull
+        // has true half-breadths far below the tolerance of the half-hull test.
+        const std::vector<const TRPoint*> Half = HalfSectionPoints(*List.Items(I), Tolerance * 1e-6);
+        if (Half.empty()) continue;
         auto Full = std::make_unique<TPolyline>();
-        for (int K = Half.Count() - 1; K >= 1; --K) {
-            const TRPoint& P = *Half.Point(K);
-            Full->AddPoint(P.X, -P.Y, P.Z);
-        }
-        for (int K = 0; K < Half.Count(); ++K) Full->AddPointCopy(Half.Point(K));
+        // The mirror image runs back to the first point, which is not repeated where it lies on the
+        // centre plane (a keel point); an offset table's first half-breadth has its own mirror point.
+        const std::size_t Last = std::fabs(Half.front()->Y) <= Tolerance ? 1 : 0;
+        for (std::size_t K = Half.size(); K-- > Last;) Full->AddPoint(Half[K]->X, -Half[K]->Y, Half[K]->Z);
+        for (const TRPoint* P : Half) Full->AddPointCopy(P);
         Full->SetClosed(true);
         Out.Add(std::move(Full));
     }
 }
 
-// Half sections reach the centre plane from one side, starboard or port.
+bool AnyClosed(const TPolylineList& List);
+
+// Half sections lie on one side of the centre plane, starboard or port. A list that reaches the centre
+// plane is one; so is a list of open polylines that stay off it (an offset table: half-breadths
+// only), while closed sections off the centre plane are a whole hull that lies to one side.
 bool IsHalfSectionList(const TPolylineList& List) {
     const TMBox Box = List.Extents();
-    return Box.Min.Y == 0 || (Box.Max.Y == 0 && Box.Min.Y < 0);
+    const double Tolerance = CentrePlaneTolerance(Box);
+    const bool Starboard = Box.Min.Y >= -Tolerance && Box.Max.Y > Tolerance;
+    const bool Port = Box.Max.Y <= Tolerance && Box.Min.Y < -Tolerance;
+    if (!Starboard && !Port) return false;
+    const bool ReachesCentre = Starboard ? Box.Min.Y <= Tolerance : Box.Max.Y >= -Tolerance;
+    return ReachesCentre || !AnyClosed(List);
 }
 
 bool AnyClosed(const TPolylineList& List) {

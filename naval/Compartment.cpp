@@ -154,12 +154,39 @@ std::unique_ptr<TPolylineList> TCompartment::ContourFacets(const TPolygonList* F
     return Result;
 }
 
+namespace {
+
+// The hull's section at X between the two neighbouring sections that bracket it. Sections drawn with
+// the same number of points are joined point by point, which is the hull the sections describe
+// between them: a chine stays a chine. Others are joined by the nearest points (InterpolateSection).
+std::unique_ptr<TPolyline> HullSectionAt(const TPolylineList& List, double X) {
+    for (int I = 1; I < List.Count(); ++I) {
+        const TPolyline& A = *List.Items(I - 1);
+        const TPolyline& B = *List.Items(I);
+        if (A.Count() == 0 || B.Count() == 0) continue;
+        const double XA = A.First()->X, XB = B.First()->X;
+        if (!(std::min(XA, XB) <= X && X <= std::max(XA, XB))) continue;
+        if (A.Count() != B.Count() || XA == XB) return InterpolateSectionAt(List, X);
+        const double F = (X - XA) / (XB - XA);
+        auto Section = std::make_unique<TPolyline>();
+        for (int K = 0; K < A.Count(); ++K) {
+            const TRPoint& P = *A.Point(K);
+            const TRPoint& Q = *B.Point(K);
+            Section->AddPoint(X, P.Y + F * (Q.Y - P.Y), P.Z + F * (Q.Z - P.Z));
+        }
+        return Section;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
 std::unique_ptr<TPolylineList> TCompartment::FitSections(TGeometry& Fit) {
     if (auto* List = dynamic_cast<TGeoPList*>(&Fit)) {
         auto Result = std::make_unique<TPolylineList>();
         for (int K = 0; K < Sections; ++K) {
             const double X = Station(K);
-            std::unique_ptr<TPolyline> Section = InterpolateSectionAt(List->Polylines(), X);
+            std::unique_ptr<TPolyline> Section = HullSectionAt(List->Polylines(), X);
             if (!Section) {
                 const TMBox E = List->Polylines().Extents();
                 RaiseError("Section not obtained for X=" + FormatWithPoint("%.3f", {X}) + " - " + FitName +

@@ -37,6 +37,12 @@ std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& 
         if (Section.Area == 0 && Section.Depth <= 0) Section.Depth = DrySectionDepth(Plane, *P);
         SectionWaterlineProperties(It, Section);
         SectionWettedOutline(It, Section);
+        SectionKeelBreadth(Plane, *P, Section);
+        // A section without area (a stem drawn as a line on the centre plane) has no wetted girth.
+        if (Section.Area == 0) {
+            Section.Girth = 0;
+            Section.WettedOutlines.clear();
+        }
         Summary->Add(std::move(Section));
     }
     // The pass prepares the records; its figures are not wanted here.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "document/Settings.h"
@@ -63,7 +64,8 @@ void AddFourPointWeights(double H0, double H1, double H2, double& W0, double& W1
 // distance H from the end and the value VBeyond of its other neighbour at distance HBeyond (a round
 // end goes as the square root, a fine end straight). Linear where the values say nothing.
 double WaterlineEndPower(double H, double V, double VBeyond, double HBeyond) {
-    if (!(V > 0) || !(VBeyond > V) || !(HBeyond > H) || !(H > 0)) return 1;
+    // Values that are the same to rounding (a parallel body beyond) say nothing of the shape.
+    if (!(V > 0) || !(VBeyond > V * (1 + 1e-9)) || !(HBeyond > H) || !(H > 0)) return 1;
     return std::clamp(std::log(VBeyond / V) / std::log(HBeyond / H), 0.25, 3.0);
 }
 
@@ -77,7 +79,7 @@ struct TSquareRootFit {
 // The fit through the value V at distance H from the end and VBeyond at HBeyond; false where the
 // values do not have that shape or do not fall towards the end all the way.
 bool FitSquareRoot(double H, double V, double VBeyond, double HBeyond, TSquareRootFit& F) {
-    if (!(V > 0) || !(VBeyond > V) || !(HBeyond > H) || !(H > 0)) return false;
+    if (!(V > 0) || !(VBeyond > V * (1 + 1e-9)) || !(HBeyond > H) || !(H > 0)) return false;
     const double Q1 = V * V / H, Q2 = VBeyond * VBeyond / HBeyond;
     F.B = (Q2 - Q1) / (HBeyond - H);
     F.A = Q1 - F.B * H;
@@ -109,6 +111,12 @@ struct TWeightFields {
     double TSectionProperties::*Shift = nullptr;
     double TSectionProperties::*Spread = nullptr;
     bool SquareRootEnds = false;
+    // The power the values fall with at the flat-bottomed end of a planar rake (the area goes with the
+    // keel's depth, its moment about the waterplane with the square).
+    double RakePower = 1;
+    // Whether the end of a flat-bottomed rake may open a polynomial group (not for a value that jumps
+    // there, as the girth does when the flat bottom reaches the water).
+    bool RakeGroups = true;
 };
 
 // Integration weights into Fields, the groups formed from the stations and each spacing measured by
@@ -133,9 +141,13 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
     // Whether the values next to the waterline end End, Near being the wet section next to it and
     // Far the one beyond, are fitted by a square root (F); the interval between Far and Near is then
     // a group of its own as well as the one up to the end.
+    // A waterline end where the value does not fall to 0 (the flat bottom of a raked end reaches the
+    // water across its whole breadth) is taken straight from the wet section.
+    auto Open = [&](int End) { return Value(End) != 0; };
     auto Fitted = [&](int Near, int End, int Far, TSquareRootFit& F) {
         const double H = Spacing(Near, End);
-        return Fields.SquareRootEnds && FitSquareRoot(H, Value(Near), Value(Far), H + Spacing(Far, Near), F);
+        return Fields.SquareRootEnds && !Open(End) &&
+               FitSquareRoot(H, Value(Near), Value(Far), H + Spacing(Far, Near), F);
     };
     // Adds what the fitted values between distances D0 and D1 from the end give the section K at
     // distance DK, shared linearly with the section at distance DOther.
@@ -157,13 +169,25 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         const double H = Spacing(Wet, End), HBeyond = H + Spacing(Beyond, Wet);
         // The moments along x: the spacing may be measured along an inclined waterplane.
         const double Scale = H > 0 ? (X(End) - X(Wet)) / H : 0;
+        if (Open(End)) {
+            // Straight between the two: each takes half, its moments drawn towards the other.
+            for (const int K : {Wet, End}) {
+                const double Toward = K == Wet ? Scale : -Scale;
+                W(K) += H / 2;
+                if (Fields.Shift) S[static_cast<std::size_t>(K)].*Fields.Shift += H * H / 6 * Toward;
+                if (Fields.Spread) S[static_cast<std::size_t>(K)].*Fields.Spread += H * H * H / 12 * Scale * Scale;
+            }
+            return;
+        }
         TSquareRootFit F;
         if (Fitted(Wet, End, Beyond, F)) {
             AddFitted(F, Wet, H, H, 0, H, Scale);
             return;
         }
         // (distance to the end)^P: its integral, centroid and variance over the interval.
-        const double P = WaterlineEndPower(H, Value(Wet), Value(Beyond), HBeyond);
+        const TSectionProperties& E = S[static_cast<std::size_t>(End)];
+        const double P = E.WaterlineEnd && E.KeelBreadth > 0 ? Fields.RakePower
+                                                              : WaterlineEndPower(H, Value(Wet), Value(Beyond), HBeyond);
         const double Offset = H / (P + 2);
         const double Far = (P + 1) / (P + 2);
         const double Weight = H / (P + 1);
@@ -183,7 +207,23 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         AddFitted(F, Far, HFar, H, H, HFar, Scale);
         return true;
     };
-    auto IsEnd = [&S](int K) { return S[static_cast<std::size_t>(K)].WaterlineEnd; };
+    // The end of a flat-bottomed rake with a station on the rake before the flat begins is a
+    // polynomial group's first section: the area runs straight along the rake and its moments as
+    // polynomials of low degree.
+    std::vector<bool> Ends(S.size());
+    for (int K = 0; K < N; ++K) {
+        const TSectionProperties& E = S[static_cast<std::size_t>(K)];
+        Ends[static_cast<std::size_t>(K)] = E.WaterlineEnd;
+        if (!Fields.RakeGroups || !E.WaterlineEnd || !(E.KeelBreadth > 0)) continue;
+        const int Step = K + 1 < N && !S[static_cast<std::size_t>(K + 1)].WaterlineEnd ? 1 : -1;
+        int J = K + Step;
+        while (J >= 0 && J < N && !S[static_cast<std::size_t>(J)].FlatEdge && !S[static_cast<std::size_t>(J)].WaterlineEnd) J += Step;
+        if (J >= 0 && J < N && S[static_cast<std::size_t>(J)].FlatEdge && std::abs(J - K) >= 2)
+            Ends[static_cast<std::size_t>(K)] = false;
+    }
+    auto IsEnd = [&Ends](int K) { return static_cast<bool>(Ends[static_cast<std::size_t>(K)]); };
+    // Where a flat bottom begins the integrand has a kink: groups end there.
+    auto IsEdge = [&S](int K) { return S[static_cast<std::size_t>(K)].FlatEdge; };
     // K is wet, its neighbour on the side Step a waterline end and its other neighbour wet too.
     auto NextToFittedEnd = [&](int K, int Step) {
         const int E = K + Step, O = K - Step;
@@ -192,7 +232,7 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         return IsEnd(E) && !IsEnd(K) && !IsEnd(O) && Fitted(K, E, O, F);
     };
     // Whether a group must end at K: the last section, or the one before an interval taken on its own.
-    auto RunEndsAt = [&](int K) { return K >= N - 1 || IsEnd(K + 1) || NextToFittedEnd(K + 1, 1); };
+    auto RunEndsAt = [&](int K) { return K >= N - 1 || IsEdge(K) || IsEnd(K + 1) || NextToFittedEnd(K + 1, 1); };
     if (N == 2) {
         const double H = Spacing(0, 1);
         W(0) += H / 2;
@@ -214,18 +254,18 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
             // stations on either side: the interval up to that point is taken on its own.
             if ((IsEnd(J) || NextToFittedEnd(J, 1)) && J > I + 1) break;
             P = J;
-            if (IsEnd(P) || IsEnd(I) || NextToFittedEnd(P, 1) || NextToFittedEnd(I, -1)) break;
+            if (IsEnd(P) || IsEnd(I) || IsEdge(P) || NextToFittedEnd(P, 1) || NextToFittedEnd(I, -1)) break;
             const int Size = P - I + 1;
             if (Size == 4 || (Size == 3 && !RunEndsAt(P + 1))) break;
         }
         switch (P - I + 1) {
             case 2: {
                 const double H = Spacing(I, I + 1);
-                const bool EndAfter = S[static_cast<std::size_t>(I + 1)].WaterlineEnd && I > 0;
-                const bool EndBefore = S[static_cast<std::size_t>(I)].WaterlineEnd && I + 2 < N;
-                if (EndAfter && !S[static_cast<std::size_t>(I)].WaterlineEnd) {
+                const bool EndAfter = IsEnd(I + 1) && I > 0;
+                const bool EndBefore = IsEnd(I) && I + 2 < N;
+                if (EndAfter && !IsEnd(I)) {
                     AddEndPiece(I, I + 1, I - 1);
-                } else if (EndBefore && !S[static_cast<std::size_t>(I + 1)].WaterlineEnd) {
+                } else if (EndBefore && !IsEnd(I + 1)) {
                     AddEndPiece(I + 1, I, I + 2);
                 } else if (!(NextToFittedEnd(I + 1, 1) && AddBeforeEndPiece(I + 1, I + 2, I)) &&
                            !(NextToFittedEnd(I, -1) && AddBeforeEndPiece(I, I - 1, I + 1))) {
@@ -292,59 +332,46 @@ TMVector TUnderwaterSectionIterator::Crossing(const TMVector& A, const TMVector&
     return VectorLerp(A, B, DA / (DA - DB));
 }
 
-TMVector TUnderwaterSectionIterator::Advance() {
-    TMVector Candidate;
-    FPrevious = FLastSource;
-    if (FSource->IsLast()) {
-        // The outline closes on its first yielded point. Previous becomes that point the second
-        // time round, so a closing crossing is made at most once.
-        Candidate = FStart;
-    } else {
-        Candidate = FSource->Next();
-        while (!FSource->IsLast() && Side(Candidate) > 0 && Side(FPrevious) >= 0) {
-            FPrevious = Candidate;
-            Candidate = FSource->Next();
-        }
-        if (FSource->IsLast() && Side(Candidate) > 0 && Side(FPrevious) >= 0) Candidate = FStart;
+void TUnderwaterSectionIterator::Clip() {
+    std::vector<TMVector> Points{FSource->First()};
+    while (!FSource->IsLast()) Points.push_back(FSource->Next());
+    // A closed outline may repeat its first point at the end; the loop closes by itself.
+    if (Points.size() > 1 && VectorsEqualStrict(Points.front(), Points.back())) Points.pop_back();
+    FLoop.clear();
+    bool Wet = false;
+    for (const TMVector& P : Points) Wet = Wet || Side(P) <= 0;
+    if (!Wet) {
+        // Dry: one point on the plane at the section's station.
+        FLoop.push_back(PointOnPlaneClosestToPoint(FPlane, {Points.back().X, 0, 0}));
+        return;
     }
-    FLastSource = Candidate;
-    return Candidate;
+    // Every segment, the closing one from the last point back to the first included: the points on
+    // or below the plane stay, and a segment that goes through the plane adds its crossing, so the
+    // outline runs along the waterplane wherever it was above it, whichever point it starts from.
+    const std::size_t N = Points.size();
+    for (std::size_t I = 0; I < N; ++I) {
+        const TMVector& A = Points[I];
+        const TMVector& B = Points[(I + 1) % N];
+        if (Side(A) <= 0) FLoop.push_back(A);
+        if (Side(A) * Side(B) == -1) FLoop.push_back(Crossing(A, B));
+    }
 }
 
 TMVector TUnderwaterSectionIterator::First() {
-    bool Wet = Side(FSource->First()) <= 0;
-    while (!Wet && !FSource->IsLast()) Wet = Side(FSource->Next()) <= 0;
-    if (!Wet) {
-        // Dry: one point on the plane at the section's station.
-        const TMVector Last = FSource->Next();
-        FStart = FCurrent = PointOnPlaneClosestToPoint(FPlane, {Last.X, 0, 0});
-        FLastSource = FPrevious = FCurrent;
-        return FCurrent;
-    }
-    FCurrent = FLastSource = FPrevious = FSource->First();
-    if (Side(FCurrent) > 0) {
-        FCurrent = Advance();
-        if (Side(FCurrent) < 0 && Side(FPrevious) > 0) FCurrent = Crossing(FPrevious, FCurrent);
-    }
-    FStart = FCurrent;
+    Clip();
+    FIndex = 0;
+    FCurrent = FLoop.front();
     return FCurrent;
 }
 
 TMVector TUnderwaterSectionIterator::Next() {
-    const TMVector SourcePoint = FSource->Current();
-    if (VectorsEqualStrict(FCurrent, SourcePoint) || Side(SourcePoint) >= 0) {
-        FCurrent = Advance();
-        if (Side(FPrevious) * Side(FCurrent) == -1) FCurrent = Crossing(FPrevious, FCurrent);
-    } else {
-        // The last point yielded was a crossing; the source point after it is below the plane.
-        FCurrent = SourcePoint;
-    }
+    if (FLoop.empty()) return FCurrent;
+    if (FIndex < FLoop.size()) ++FIndex;
+    FCurrent = FLoop[FIndex % FLoop.size()];
     return FCurrent;
 }
 
-bool TUnderwaterSectionIterator::Finished() const {
-    return VectorsEqualStrict(FCurrent, FStart) && FSource->IsLast();
-}
+bool TUnderwaterSectionIterator::Finished() const { return FLoop.size() <= 1 || FIndex >= FLoop.size(); }
 
 // ---- Per-section integrals ----
 
@@ -440,6 +467,28 @@ double DrySectionDepth(const TMPlane& Plane, IMVectorSource& Section) {
     return Depth;
 }
 
+void SectionKeelBreadth(const TMPlane& Plane, IMVectorSource& Section, TSectionProperties& R) {
+    const std::unique_ptr<IMVectorIterator> It = Section.Iterator();
+    std::vector<TMVector> Points{It->First()};
+    while (!It->IsLast()) Points.push_back(It->Next());
+    double Deepest = -1e300;
+    TMBox Box = EmptyBox;
+    for (const TMVector& P : Points) {
+        Deepest = std::max(Deepest, -SignedDistance(Plane, P));
+        ExtendBoxByVector(P, Box);
+    }
+    const double Size = VectorDistance(Box.Min, Box.Max);
+    // The points at the greatest depth, to rounding: a flat bottom, or the keel's one point.
+    double Low = 1e300, High = -1e300;
+    for (const TMVector& P : Points)
+        if (-SignedDistance(Plane, P) >= Deepest - 1e-9 * Size) {
+            Low = std::min(Low, P.Y);
+            High = std::max(High, P.Y);
+        }
+    R.KeelBreadth = High > Low ? High - Low : 0;
+    R.KeelCentre = High >= Low ? (High + Low) / 2 : 0;
+}
+
 namespace {
 
 // Points at Count equal steps of the length of the chain P (Count + 1 points, both ends kept).
@@ -498,11 +547,14 @@ void SectionWettedOutline(TUnderwaterSectionIterator& It, TSectionProperties& R)
             Chain.pop_back();
         if (Chain.front().Y < Chain.back().Y) std::reverse(Chain.begin(), Chain.end());
     } else {
-        // Submerged: a loop from its highest point, turning one way.
+        // Submerged: a loop from its highest point (the starboard one of a flat top, so that the
+        // loops of neighbouring sections start alike whatever point they were drawn from), turning
+        // one way.
         std::size_t Top = 0;
         double S = 0;
+        const double Flat = 1e-9 * (R.Breadth + R.Height);
         for (std::size_t I = 0; I < N; ++I) {
-            if (Loop[I].Z > Loop[Top].Z) Top = I;
+            if (Loop[I].Z > Loop[Top].Z + Flat || (Loop[I].Z >= Loop[Top].Z - Flat && Loop[I].Y > Loop[Top].Y)) Top = I;
             S += Loop[I].Y * Loop[I + 1].Z - Loop[I + 1].Y * Loop[I].Z;
         }
         for (std::size_t K = 0; K <= N; ++K) Chain.push_back(Loop[(Top + K) % N]);
@@ -575,6 +627,122 @@ double CrossingFraction(const TSectionProperties& B, const TSectionProperties& A
     return RootBetween(Depth, 0.0, 1.0);
 }
 
+// Whether the bottom is flat from section K on in the direction Step: K and the next section have
+// the same depth (a straight keel does not curve up to the water, so no parabola through it does).
+bool FlatFrom(const std::vector<TSectionProperties>& S, std::size_t K, int Step) {
+    const std::ptrdiff_t Next = static_cast<std::ptrdiff_t>(K) + Step;
+    if (Next < 0 || Next >= static_cast<std::ptrdiff_t>(S.size())) return false;
+    const TSectionProperties& A = S[K];
+    const TSectionProperties& B = S[static_cast<std::size_t>(Next)];
+    return std::fabs(A.Depth - B.Depth) <= 1e-9 * std::max({A.Breadth, A.Height, B.Breadth, B.Height});
+}
+
+}  // namespace
+
+void TSectionsSummary::InsertFlatEdges() {
+    // A raked end that leaves the water between two stations, followed by a flat bottom: the keel
+    // runs straight from where it leaves the water to where the flat begins, and that point is very
+    // likely between stations too. There the section is that of the flat side, taken straight on.
+    for (int Step : {1, -1}) {
+        for (std::size_t I = 0; I < FItems.size(); ++I) {
+            const std::ptrdiff_t K = static_cast<std::ptrdiff_t>(I);
+            const std::ptrdiff_t E = K - Step, B = K + Step, C = K + 2 * Step;
+            if (E < 0 || B < 0 || E >= Count() || B >= Count()) continue;
+            const TSectionProperties& End = FItems[static_cast<std::size_t>(E)];
+            const TSectionProperties& A = FItems[I];
+            if (!End.WaterlineEnd || A.WaterlineEnd || A.FlatEdge || !(A.Depth > 0)) continue;
+            // The flat begins between the end and A (A on the flat), or between A, on the rake, and
+            // the next section.
+            std::ptrdiff_t Flat = -1, At = -1;
+            double X = 0;
+            if (FlatFrom(FItems, I, Step) && End.KeelSlope != 0) {
+                X = End.Station + A.Depth / End.KeelSlope;
+                Flat = K;
+                At = Step > 0 ? K : K + 1;
+                if (!((X - End.Station) * Step > DefaultTolerance && (A.Station - X) * Step > DefaultTolerance)) continue;
+            } else if (C >= 0 && C < Count() && FlatFrom(FItems, static_cast<std::size_t>(B), Step)) {
+                const TSectionProperties& Fb = FItems[static_cast<std::size_t>(B)];
+                if (Fb.WaterlineEnd || Fb.FlatEdge || !(A.Depth < Fb.Depth)) continue;
+                const double Run = A.Station - End.Station;
+                if (!(std::fabs(Run) > DefaultTolerance)) continue;
+                X = A.Station + Run * (Fb.Depth - A.Depth) / A.Depth;
+                Flat = B;
+                At = Step > 0 ? K + 1 : K;
+                if (!((X - A.Station) * Step > DefaultTolerance && (Fb.Station - X) * Step > DefaultTolerance)) continue;
+            } else {
+                continue;
+            }
+            const std::ptrdiff_t Beyond = Flat + Step;
+            if (Beyond < 0 || Beyond >= Count()) continue;
+            const TSectionProperties& Fb = FItems[static_cast<std::size_t>(Flat)];
+            const TSectionProperties& Fc = FItems[static_cast<std::size_t>(Beyond)];
+            const double Span = Fc.Station - Fb.Station;
+            if (!(std::fabs(Span) > DefaultTolerance) || Fc.WaterlineEnd) continue;
+            const double F = (X - Fb.Station) / Span;
+            auto Line = [F](double Vb, double Vc) { return Vb + (Vc - Vb) * F; };
+            const TSectionProperties& Near = FItems[static_cast<std::size_t>(At - 1)];
+            const TSectionProperties& Far = FItems[static_cast<std::size_t>(At)];
+            TSectionProperties Edge = Fb;
+            Edge.Station = X;
+            Edge.FirstX = X;
+            Edge.Area = Line(Fb.Area, Fc.Area);
+            Edge.CentroidY = Line(Fb.CentroidY, Fc.CentroidY);
+            Edge.CentroidZ = Line(Fb.CentroidZ, Fc.CentroidZ);
+            Edge.Girth = Line(Fb.Girth, Fc.Girth);
+            Edge.WaterlineBreadth = Line(Fb.WaterlineBreadth, Fc.WaterlineBreadth);
+            Edge.WaterlineMoment = Line(Fb.WaterlineMoment, Fc.WaterlineMoment);
+            Edge.WaterlineInertia = Line(Fb.WaterlineInertia, Fc.WaterlineInertia);
+            Edge.WaterlineRef = VectorLerp(Near.WaterlineRef, Far.WaterlineRef, (X - Near.Station) / (Far.Station - Near.Station));
+            Edge.Extents.Min.X = Edge.Extents.Max.X = X;
+            for (auto& Outline : Edge.WettedOutlines)
+                for (TMVector& P : Outline) P.X = X;
+            Edge.WaterlineEnd = false;
+            Edge.FlatEdge = true;
+            FItems.insert(FItems.begin() + At, std::move(Edge));
+            ++I;
+        }
+        // A station where the keel turns from a rake into the flat is a kink of its own.
+        for (std::size_t I = 1; I + 1 < FItems.size(); ++I) {
+            const TSectionProperties& Before = FItems[Step > 0 ? I - 1 : I + 1];
+            if (FlatFrom(FItems, I, Step) && !FlatFrom(FItems, I, -Step) && Before.Depth < FItems[I].Depth)
+                FItems[I].FlatEdge = true;
+        }
+    }
+}
+
+namespace {
+
+// Gives the section where the keel reaches the water the waterline of its flat bottom lying in the
+// waterplane: a raked end of a flat-bottomed hull meets the water across its breadth.
+void SetKeelWaterline(TSectionProperties& X, double KeelBreadth, double Centre) {
+    if (!(KeelBreadth > 0)) return;
+    X.KeelBreadth = KeelBreadth;
+    X.KeelCentre = Centre;
+    X.WaterlineBreadth = KeelBreadth;
+    X.WaterlineCentre = Centre;
+    X.WaterlineMoment = KeelBreadth * Centre;
+    X.WaterlineInertia = KeelBreadth * (Centre * Centre + KeelBreadth * KeelBreadth / 12);
+    X.Extents.Min.Y = Centre - KeelBreadth / 2;
+    X.Extents.Max.Y = Centre + KeelBreadth / 2;
+    X.Extents.Min.Z = X.Extents.Max.Z = X.WaterlineRef.Z;
+}
+
+// Where the keel of a raked end meets the water, as a fraction of the way from B to A, when the wet
+// one of the two lies on a flat bottom: straight on along the keel of the dry side (Dry2 being the
+// dry side's next section), whose rake ends where the flat begins. NaN where that does not apply.
+double RakeCrossing(const TSectionProperties& Dry, const TSectionProperties* Dry2, const TSectionProperties& B,
+                    const TSectionProperties& A) {
+    const double NaN = std::numeric_limits<double>::quiet_NaN();
+    if (Dry2 == nullptr || !(Dry2->Depth < 0)) return NaN;
+    const double Run = Dry.Station - Dry2->Station;
+    if (!(std::fabs(Run) > DefaultTolerance)) return NaN;
+    const double Slope = (Dry.Depth - Dry2->Depth) / Run;
+    if (!(Slope * Run > 0)) return NaN;
+    const double X = Dry.Station - Dry.Depth / Slope;
+    const double T = (X - B.Station) / (A.Station - B.Station);
+    return T > 0 && T < 1 ? T : NaN;
+}
+
 }  // namespace
 
 void TSectionsSummary::InsertWaterlineCrossings() {
@@ -588,9 +756,18 @@ void TSectionsSummary::InsertWaterlineCrossings() {
                 // The wet side's next section too, where there is one: the keel curves up to the
                 // waterplane, and a straight line through two stations misplaces where it meets it.
                 const TSectionProperties* C = nullptr;
-                if (B.Depth > 0 && K >= 2 && FItems[K - 2].Depth > 0) C = &FItems[K - 2];
-                if (A.Depth > 0 && K + 1 < FItems.size() && FItems[K + 1].Depth > 0) C = &FItems[K + 1];
-                const double T = CrossingFraction(B, A, C);
+                if (B.Depth > 0 && K >= 2 && FItems[K - 2].Depth > 0 && !FlatFrom(FItems, K - 2, -1)) C = &FItems[K - 2];
+                if (A.Depth > 0 && K + 1 < FItems.size() && FItems[K + 1].Depth > 0 && !FlatFrom(FItems, K + 1, 1))
+                    C = &FItems[K + 1];
+                double T = CrossingFraction(B, A, C);
+                // A wet section on a flat bottom says nothing of the rake: that comes from the dry side.
+                if (B.Depth > 0 && FlatFrom(FItems, K - 1, -1)) {
+                    const double R = RakeCrossing(A, K + 1 < FItems.size() ? &FItems[K + 1] : nullptr, B, A);
+                    if (!std::isnan(R)) T = R;
+                } else if (A.Depth > 0 && FlatFrom(FItems, K, 1)) {
+                    const double R = RakeCrossing(B, K >= 2 ? &FItems[K - 2] : nullptr, B, A);
+                    if (!std::isnan(R)) T = R;
+                }
                 TSectionProperties X;
                 X.Station = B.Station + (A.Station - B.Station) * T;
                 X.FirstX = B.FirstX + (A.FirstX - B.FirstX) * T;
@@ -598,10 +775,25 @@ void TSectionsSummary::InsertWaterlineCrossings() {
                 X.Extents.Max.X = X.Station;
                 X.Extents.Min.X = X.Station;
                 X.WaterlineEnd = true;
+                const TSectionProperties& Dry = B.Depth < 0 ? B : A;
+                X.KeelSlope = Dry.Depth / (Dry.Station - X.Station);
+                // Only a flat bottom on both sides is a flat bottom all the way to the water.
+                if (B.KeelBreadth > 0 && A.KeelBreadth > 0)
+                    SetKeelWaterline(X, B.KeelBreadth + (A.KeelBreadth - B.KeelBreadth) * T,
+                                     B.KeelCentre + (A.KeelCentre - B.KeelCentre) * T);
                 Out.push_back(X);
             }
         }
         Out.push_back(FItems[K]);
+    }
+    // A section whose keel just touches the water next to the body is where its waterline ends.
+    for (std::size_t K = 0; K < Out.size(); ++K) {
+        TSectionProperties& S = Out[K];
+        if (S.WaterlineEnd || S.Area != 0 || S.Depth != 0) continue;
+        const bool WetBefore = K > 0 && Out[K - 1].Area > 0, WetAfter = K + 1 < Out.size() && Out[K + 1].Area > 0;
+        if (WetBefore == WetAfter) continue;
+        S.WaterlineEnd = true;
+        SetKeelWaterline(S, S.KeelBreadth, S.KeelCentre);
     }
     FItems = std::move(Out);
 }
@@ -615,8 +807,19 @@ void TSectionsSummary::ComputeLengthWeights() {
         return std::fabs(FItems[static_cast<std::size_t>(B)].Station - FItems[static_cast<std::size_t>(A)].Station);
     };
     ComputeWeights(FItems, {&TSectionProperties::LengthWeight, &TSectionProperties::LengthShift}, Spacing, [this](int I) { return FItems[static_cast<std::size_t>(I)].Area; });
-    ComputeWeights(FItems, {&TSectionProperties::GirthWeight, nullptr, nullptr, true}, Spacing,
+    ComputeWeights(FItems, {&TSectionProperties::GirthWeight, nullptr, nullptr, true, 1, false}, Spacing,
                    [this](int I) { return FItems[static_cast<std::size_t>(I)].Girth; });
+    // The moment of the area about the waterplane falls to a waterline end faster than the area (the
+    // section's centroid rises to the water with it). Taken about the waterplane, not about z = 0, so
+    // that the figures do not change when the hull is moved up or down.
+    ComputeWeights(FItems, {&TSectionProperties::DepthWeight, nullptr, nullptr, false, 2}, Spacing, [this](int I) {
+        const TSectionProperties& S = FItems[static_cast<std::size_t>(I)];
+        return S.Area * CentroidDepth(S);
+    });
+}
+
+double TSectionsSummary::CentroidDepth(const TSectionProperties& S) const {
+    return -SignedDistance(WaterPlane, {S.Station, S.CentroidY, S.CentroidZ});
 }
 
 namespace {
@@ -719,6 +922,19 @@ bool ArePartsOfOneSection(const TSectionProperties& A, const TSectionProperties&
            A.Extents.Max.Z <= B.Extents.Min.Z + Gap || B.Extents.Max.Z <= A.Extents.Min.Z + Gap;
 }
 
+// Whether B is the section A once more: at the same station (within a small part of the section's
+// size) with the same area, centroid, waterline and extents.
+bool IsRepeatOf(const TSectionProperties& A, const TSectionProperties& B) {
+    const double Size = std::max({A.Breadth, A.Height, B.Breadth, B.Height});
+    const double Tolerance = 1e-6 * std::max(Size, 1e-300);
+    auto Same = [Tolerance](double P, double Q) { return std::fabs(P - Q) <= Tolerance; };
+    return Same(A.Station, B.Station) && std::fabs(A.Area - B.Area) <= Tolerance * std::max(Size, 0.0) &&
+           Same(A.CentroidY, B.CentroidY) && Same(A.CentroidZ, B.CentroidZ) &&
+           Same(A.WaterlineBreadth, B.WaterlineBreadth) && Same(A.Depth, B.Depth) && Same(A.Girth, B.Girth) &&
+           Same(A.Extents.Min.Y, B.Extents.Min.Y) && Same(A.Extents.Max.Y, B.Extents.Max.Y) &&
+           Same(A.Extents.Min.Z, B.Extents.Min.Z) && Same(A.Extents.Max.Z, B.Extents.Max.Z);
+}
+
 // Adds the part P to the section S: areas, moments, girths and waterline integrals add.
 void JoinPart(TSectionProperties& S, TSectionProperties& P) {
     const double Area = S.Area + P.Area;
@@ -727,6 +943,8 @@ void JoinPart(TSectionProperties& S, TSectionProperties& P) {
         S.CentroidZ = (S.CentroidZ * S.Area + P.CentroidZ * P.Area) / Area;
     }
     S.Area = Area;
+    // The flat bottoms of two bodies are not one strip of waterline.
+    if (!IsDry(P) && !IsDry(S)) S.KeelBreadth = 0;
     if (!IsDry(P)) S.Extents = IsDry(S) ? P.Extents : UniteBoxes(S.Extents, P.Extents);
     S.Breadth = S.Extents.Max.Y - S.Extents.Min.Y;
     S.Height = S.Extents.Max.Z - S.Extents.Min.Z;
@@ -748,7 +966,15 @@ void TSectionsSummary::JoinSectionParts() {
                      [](const TSectionProperties& A, const TSectionProperties& B) { return A.Station < B.Station; });
     std::vector<TSectionProperties> Out;
     Out.reserve(FItems.size());
+    // The sections already taken at the station in hand, as they were given.
+    std::vector<TSectionProperties> Taken;
     for (TSectionProperties& S : FItems) {
+        // A station given twice over is one station: a second copy would split the integration.
+        if (!Taken.empty() && Taken.back().Station != S.Station) Taken.clear();
+        if (std::any_of(Taken.begin(), Taken.end(), [&S](const TSectionProperties& A) { return IsRepeatOf(A, S); }))
+            continue;
+        Taken.push_back(S);
+        Taken.back().WettedOutlines.clear();
         if (!Out.empty() && ArePartsOfOneSection(Out.back(), S))
             JoinPart(Out.back(), S);
         else
@@ -761,23 +987,28 @@ void TSectionsSummary::Prepare() {
     JoinSectionParts();
     InsertWaterlineCrossings();
     RemoveDrySections();
+    InsertFlatEdges();
     ComputeLengthWeights();
 }
 
 TVolumeAndCentre TSectionsSummary::Integrate() const {
     TVolumeAndCentre R;
-    double Mx = 0, My = 0, Mz = 0;
+    double Mx = 0, My = 0, Mz = 0, Md = 0;
     for (const TSectionProperties& S : FItems) {
         const double A = S.Area * S.LengthWeight;
         R.Volume += A;
         Mx += A * S.Station + S.Area * S.LengthShift;
         My += A * S.CentroidY;
         Mz += A * S.CentroidZ;
+        Md += S.Area * CentroidDepth(S) * S.DepthWeight;
     }
     if (R.Volume != 0) {
         R.X = Mx / R.Volume;
         R.Y = My / R.Volume;
         R.Z = Mz / R.Volume;
+        // For a level waterplane the height of the centre follows from its depth below the water.
+        if (WaterPlane.Normal.X == 0 && WaterPlane.Normal.Y == 0 && WaterPlane.Normal.Z == 1)
+            R.Z = WaterPlane.Distance - Md / R.Volume;
     }
     return R;
 }
@@ -889,10 +1120,17 @@ void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
     R.GML = R.KML - R.KG;
 
     const double Height = Box.Max.Z - Box.Min.Z;
+    // The draught above the keel: the greatest depth of a section below the waterplane, wherever the
+    // model's z = 0 lies.
+    double KeelDraught = 0;
+    for (const TSectionProperties& S : FItems) KeelDraught = std::max(KeelDraught, S.Depth);
     if (R.LWL != 0 && R.BWL != 0 && Height != 0 && MaxArea != 0) {
-        R.MCT = R.Displacement * R.GML / (100 * R.LWL);
+        // The centre of gravity KG above the keel, not above z = 0: the moment to trim does not change
+        // when the hull is moved up or down.
+        const double Keel = R.Draught - KeelDraught;
+        R.MCT = R.Displacement * (R.GML - Keel) / (100 * R.LWL);
         R.CB = V / (R.LWL * R.BWL * Height);
-        R.CM = MaxArea / (R.BWL * R.Draught);
+        R.CM = MaxArea / (R.BWL * KeelDraught);
         R.CP = V / (R.LWL * MaxArea);
         R.CWP = Aw / (R.LWL * R.BWL);
     }

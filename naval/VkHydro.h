@@ -113,6 +113,8 @@ struct TSectionProperties {
     double LengthShift = 0;
     // Integration weight along x of the wetted girth, which falls differently towards a waterline end.
     double GirthWeight = 0;
+    // Integration weight along x of the area's moment about the waterplane.
+    double DepthWeight = 0;
     TMBox Extents = EmptyBox;
     // Length of the section's cut with the waterplane, with its centre, first and second moment
     // about the centre plane.
@@ -143,13 +145,21 @@ struct TSectionProperties {
     std::vector<std::vector<TMVector>> WettedOutlines;
     // Set on a section the summary inserted where the body leaves the water between two stations.
     bool WaterlineEnd = false;
+    // The breadth and centre of the section's flat bottom (0 for a keel that is one point): where the
+    // body leaves the water between two stations the waterline ends with this breadth.
+    double KeelBreadth = 0;
+    double KeelCentre = 0;
+    // Set on a section the summary inserted where a flat bottom begins between two stations.
+    bool FlatEdge = false;
+    // On a waterline end: how the depth of the keel changes along x, from the dry side.
+    double KeelSlope = 0;
 };
 
 // Walks a section outline and yields only its part on or below the waterplane: each run of points
-// above the plane is replaced by the two points where the outline crosses the plane, and the yielded
-// outline ends on its first point. A section wholly above the plane yields one point, the foot on the
-// plane of (x, 0, 0). Every call either moves the source on or closes the outline, so a walk from
-// First until IsLast always ends.
+// above the plane is replaced by the two points where the outline crosses the plane (the closing
+// segment from the last point back to the first included), and the yielded outline ends on its first
+// point. A section wholly above the plane yields one point, the foot on the plane of (x, 0, 0). A
+// walk from First until IsLast always ends.
 class TUnderwaterSectionIterator : public IMVectorIterator {
 public:
     // Takes an iterator over the section's points from Source, which must outlive this object and not
@@ -159,23 +169,23 @@ public:
     TMVector First() override;
     TMVector Next() override;
     TMVector Current() const override { return FCurrent; }
-    // Back on the first yielded point with the source used up.
+    // Back on the first yielded point.
     bool IsLast() const override { return Finished(); }
     bool Finished() const;
     const TMPlane& Plane() const { return FPlane; }
 
 private:
-    // The next source point that matters: runs of points above the plane are skipped.
-    TMVector Advance();
+    // Reads the source and keeps the outline clipped below the plane.
+    void Clip();
     // Where the segment from A to B (on opposite sides) crosses the plane.
     TMVector Crossing(const TMVector& A, const TMVector& B) const;
     int Side(const TMVector& P) const { return WaterplaneSide(FPlane, P); }
 
     std::unique_ptr<IMVectorIterator> FSource;
+    // The clipped outline, without its closing repeat of the first point.
+    std::vector<TMVector> FLoop;
+    std::size_t FIndex = 0;
     TMVector FCurrent;
-    TMVector FLastSource;
-    TMVector FPrevious;
-    TMVector FStart;
     TMPlane FPlane;
 };
 
@@ -196,6 +206,9 @@ double UnderwaterSectionDraught(TUnderwaterSectionIterator& It);
 // The depth of a section that lies wholly above the waterplane, from its own points: minus its
 // clearance, so that the summary sees where the body leaves the water between two stations.
 double DrySectionDepth(const TMPlane& Plane, IMVectorSource& Section);
+// KeelBreadth and KeelCentre from the section's own points, the bottom taken at its greatest depth
+// below the plane.
+void SectionKeelBreadth(const TMPlane& Plane, IMVectorSource& Section, TSectionProperties& R);
 // The wetted part of the clipped outline (its segments in the waterplane left out) as one chain from
 // the starboard waterline round to the port one (a submerged section as a loop from its top),
 // resampled at WettedOutlinePoints equal steps of its length; nothing for a dry section.
@@ -248,6 +261,8 @@ public:
     void InsertWaterlineCrossings();
     // Drops every section with a negative depth.
     void RemoveDrySections();
+    // Next to a waterline end, a section where a flat bottom begins between two stations.
+    void InsertFlatEdges();
     void ComputeLengthWeights();
     // The same rule, with the spacing measured between the sections' waterline points, and ends
     // where the waterline stops above a body that goes on under the water.
@@ -265,6 +280,8 @@ private:
     void Prepare();
     // The weighted sum of the areas (signed) and its centre; the centre is 0 without volume.
     TVolumeAndCentre Integrate() const;
+    // How far below the waterplane the centroid of the section's area lies.
+    double CentroidDepth(const TSectionProperties& S) const;
     double WettedArea() const;
 
     std::vector<TSectionProperties> FItems;

@@ -85,7 +85,7 @@ TEST(CalculationSections, MissingMidpointStopsTheRefinement) {
     for (double S : X) EXPECT_FALSE(S > 10.001 && S < 13.999) << S;
 }
 
-TEST(CalculationSections, PolylineListsAreMirroredOnlyFromTheCentrePlane) {
+TEST(CalculationSections, PolylineListsOnOneSideAreMirrored) {
     auto Half = [](double Y0, bool Closed) {
         auto L = std::make_unique<TPolylineList>();
         for (double X : {0.0, 1.0}) {
@@ -100,7 +100,9 @@ TEST(CalculationSections, PolylineListsAreMirroredOnlyFromTheCentrePlane) {
         bool Closed;
         int OfPoints, CreatePoints;  // points of the first section; 7 when mirrored
     };
-    const TCase Cases[] = {{0, false, 7, 7}, {0.001, false, 4, 4}, {0, true, 9, 5}};
+    // Open sections off the centre plane are half-breadths (an offset table): their first point gets
+    // a mirror image too. A closed half section loses the repeat of its keel point on the centre plane.
+    const TCase Cases[] = {{0, false, 7, 7}, {0.001, false, 9, 9}, {0, true, 7, 5}};
     for (const TCase& C : Cases) {
         SCOPED_TRACE(testing::Message() << C.Y0 << (C.Closed ? " closed" : " open"));
         const auto Owned = Half(C.Y0, C.Closed);

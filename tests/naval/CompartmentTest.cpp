@@ -273,6 +273,50 @@ TEST_F(CompartmentTest, OpenHalfSectionsFromKeelToDeckEdgeEncloseTheSpaceToTheCe
     }
 }
 
+TEST_F(CompartmentTest, AHardChineHullIsFittedBetweenItsSectionsPointForPoint) {
+    // Open half sections of a hard-chine hull whose chine moves out by 5 between stations: between two
+    // sections the hull runs straight from each point to the same point of the next. The space's five
+    // sections keep the knuckle at x = 10 at the end of an integration group.
+    using TOffsets = std::vector<std::pair<double, double>>;
+    const std::pair<double, TOffsets> Stations[] = {
+        {0, {{0, 0}, {0.5, 0.5}, {1, 1}, {2, 3}, {3, 5}}},
+        {10, {{0, 0}, {3, 0.5}, {6, 1}, {6.5, 3}, {7, 5}}},
+        {20, {{0, 0}, {2, 0.5}, {4, 1}, {4.5, 3}, {5, 5}}}};
+    auto Hull = std::make_unique<TGeoPList>();
+    Hull->SetName("Chine");
+    for (const auto& [X, Offsets] : Stations) {
+        auto P = std::make_unique<TPolyline>();
+        for (auto [Y, Z] : Offsets) P->AddPoint(X, Y, Z);
+        Hull->Polylines().Add(std::move(P));
+    }
+    Doc.Add(std::move(Hull));
+    // The half section's area between the centre plane, the hull and the deck at z = 5, at X.
+    auto Area = [&Stations](double X) {
+        const int I = X < 10 ? 0 : 1;
+        const double F = (X - Stations[I].first) / 10;
+        std::vector<std::pair<double, double>> P;
+        for (std::size_t K = 0; K < Stations[I].second.size(); ++K) {
+            const auto [Ya, Za] = Stations[I].second[K];
+            const auto [Yb, Zb] = Stations[I + 1].second[K];
+            P.push_back({Ya + F * (Yb - Ya), Za + F * (Zb - Za)});
+        }
+        P.push_back({0, 5});
+        double S = 0;
+        for (std::size_t K = 0; K < P.size(); ++K) {
+            const auto [Y0, Z0] = P[K];
+            const auto [Y1, Z1] = P[(K + 1) % P.size()];
+            S += Y0 * Z1 - Y1 * Z0;
+        }
+        return std::fabs(S) / 2;
+    };
+    double Exact = 0;
+    constexpr int Steps = 20000;
+    for (int K = 0; K < Steps; ++K) Exact += Area(4 + 12.0 * (K + 0.5) / Steps) * 12.0 / Steps;
+    EXPECT_EQ(Run("COMPARTMENT Hold\nFRONT 16\nBACK 4\nINSIDE 0\nOUTSIDE 10\nBOTTOM 0\nTOP 5\nSECTIONS 5\nFIT CHINE\nEND\n"), "");
+    ASSERT_NE(Named("Hold"), nullptr);
+    EXPECT_NEAR(CompartmentInfo(*Named("Hold")).Volume, Exact, 1e-6 * Exact);
+}
+
 TEST_F(CompartmentTest, SurfaceHullsAreFittedThroughTheirFacets) {
     // A half hull from the keel to the deck edge, x 0 to 30, rounded at the bilge.
     auto Surf = std::make_unique<TGeoBSurf>();

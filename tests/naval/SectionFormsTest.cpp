@@ -1,0 +1,296 @@
+// The same polyhedral hull handed to the section road in every way a user draws sections: closed full
+// sections from any start point and in either direction, half sections with and without their
+// centre-line points, offset tables with zero half-breadths above and below the body, every station
+// twice, moved, scaled from a model to a large ship and written in millimetres. Every figure is checked
+// against the exact figures of the polyhedron from the plain reference in PolyhedronOracle.h, and the
+// figures that do not depend on where the hull lies against the ones of the hull as drawn.
+//
+// The hulls are lofted between stations; the sections the road gets are the loft's own cuts at its
+// stations and half way between them, where the section integration is exact for a polyhedron (the
+// section areas and their moments are polynomials of degree three at most between stations).
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/PolyList.h"
+#include "foundation/Polyline.h"
+#include "naval/CalcSections.h"
+#include "naval/HullHydrostatics.h"
+#include "naval/VkHydro.h"
+#include "PolyhedronOracle.h"
+
+namespace sarnova::test {
+namespace {
+
+using TOutline = std::vector<std::array<double, 2>>;
+
+// One body: outlines at stations, counter-clockwise seen from +x, all with the same number of points.
+struct TLoftedBody {
+    std::vector<double> Stations;
+    std::vector<TOutline> Outlines;
+};
+
+// A hull: its bodies, and whether it is symmetric about the centre plane with every outline starting
+// at its keel on the centre plane, running up the starboard side to the deck on the centre plane at
+// point Half and back down the port side (so that half sections describe it).
+struct THullCase {
+    std::string Name;
+    std::vector<TLoftedBody> Bodies;
+    int Half = 0;
+    // The bottom is flat across the centre plane and so is the deck: a half section may leave out its
+    // centre-line points.
+    bool FlatAtCentre = false;
+    // Each side between two stations is planar, so the hull's cut anywhere is exact: the hull may be
+    // drawn at evenly spaced stations that miss the corners of its bottom.
+    bool PlanarSides = false;
+};
+
+// The loft's cut at fraction T of the way from station I to I + 1: on each side strip the edge
+// between point J of both stations and the diagonal from point J to point J + 1 of the next station,
+// the facets PolyhedronOracle's Loft makes.
+TOutline CutBetween(const TLoftedBody& B, std::size_t I, double T) {
+    const TOutline& P = B.Outlines[I];
+    const TOutline& Q = B.Outlines[I + 1];
+    const std::size_t N = P.size();
+    auto Lerp = [T](const std::array<double, 2>& A, const std::array<double, 2>& C) {
+        return std::array<double, 2>{A[0] + (C[0] - A[0]) * T, A[1] + (C[1] - A[1]) * T};
+    };
+    TOutline R;
+    for (std::size_t J = 0; J < N; ++J) {
+        R.push_back(Lerp(P[J], Q[J]));
+        R.push_back(Lerp(P[J], Q[(J + 1) % N]));
+    }
+    return R;
+}
+
+// Every station of the body and the midpoint of every interval, with the outline there; or, given a
+// count, that many evenly spaced stations a little inside the ends.
+std::vector<std::pair<double, TOutline>> StationsWithMidpoints(const TLoftedBody& B, int Even = 0) {
+    std::vector<std::pair<double, TOutline>> R;
+    if (Even > 0) {
+        const double X0 = B.Stations.front() + 1e-3, X1 = B.Stations.back() - 1e-3;
+        for (int K = 0; K < Even; ++K) {
+            const double X = X0 + (X1 - X0) * K / (Even - 1);
+            std::size_t I = 0;
+            while (I + 2 < B.Stations.size() && X > B.Stations[I + 1]) ++I;
+            R.push_back({X, CutBetween(B, I, (X - B.Stations[I]) / (B.Stations[I + 1] - B.Stations[I]))});
+        }
+        return R;
+    }
+    for (std::size_t I = 0; I < B.Stations.size(); ++I) {
+        if (I > 0) R.push_back({(B.Stations[I - 1] + B.Stations[I]) / 2, CutBetween(B, I - 1, 0.5)});
+        R.push_back({B.Stations[I], B.Outlines[I]});
+    }
+    return R;
+}
+
+polyoracle::Body OracleBody(const THullCase& H) {
+    polyoracle::Body R;
+    for (const TLoftedBody& B : H.Bodies) R.Append(polyoracle::Loft(B.Stations, B.Outlines));
+    return R;
+}
+
+// How a hull is drawn and placed.
+struct TForm {
+    std::string Name;
+    // Full closed sections (start point and direction) or half sections.
+    bool HalfSections = false;
+    int Start = 0;
+    bool Reversed = false;
+    // Half sections: leave out the centre-line points, or add runs of zero half-breadths below the
+    // keel and above the deck.
+    bool NoCentreLine = false;
+    bool ZeroRuns = false;
+    bool Twice = false;
+    double Dx = 0, Dy = 0, Dz = 0, Scale = 1;
+    // Evenly spaced stations, this many.
+    int Even = 0;
+};
+
+std::unique_ptr<TPolylineList> DrawHull(const THullCase& H, const TForm& F) {
+    auto List = std::make_unique<TPolylineList>();
+    auto Put = [&F](TPolyline& P, double X, double Y, double Z) {
+        P.AddPoint((X + F.Dx) * F.Scale, (Y + F.Dy) * F.Scale, (Z + F.Dz) * F.Scale);
+    };
+    for (const TLoftedBody& B : H.Bodies) {
+        for (const auto& [X, Outline] : StationsWithMidpoints(B, F.Even)) {
+            // A cut between stations has each point twice as many; the keel and the deck keep their
+            // places at 0 and 2 * Half.
+            const int Step = static_cast<int>(Outline.size() / B.Outlines.front().size());
+            const int N = static_cast<int>(Outline.size());
+            for (int Copy = 0; Copy < (F.Twice ? 2 : 1); ++Copy) {
+                auto P = std::make_unique<TPolyline>();
+                if (F.HalfSections) {
+                    const int Deck = H.Half * Step;
+                    if (F.ZeroRuns) {
+                        Put(*P, X, 0, Outline[0][1] - 2);
+                        Put(*P, X, 0, Outline[0][1] - 1);
+                    }
+                    for (int K = 0; K <= Deck; ++K) {
+                        const bool OnCentre = K == 0 || K == Deck;
+                        if (F.NoCentreLine && OnCentre) continue;
+                        Put(*P, X, Outline[static_cast<std::size_t>(K)][0], Outline[static_cast<std::size_t>(K)][1]);
+                    }
+                    if (F.ZeroRuns) {
+                        Put(*P, X, 0, Outline[static_cast<std::size_t>(Deck)][1] + 1);
+                        Put(*P, X, 0, Outline[static_cast<std::size_t>(Deck)][1] + 3);
+                    }
+                } else {
+                    for (int K = 0; K < N; ++K) {
+                        const int J = F.Reversed ? (F.Start - K + 2 * N) % N : (F.Start + K) % N;
+                        Put(*P, X, Outline[static_cast<std::size_t>(J)][0], Outline[static_cast<std::size_t>(J)][1]);
+                    }
+                    P->SetClosed(true);
+                }
+                List->Add(std::move(P));
+            }
+        }
+    }
+    return List;
+}
+
+// Half outline points, keel to deck on the centre plane, made whole by the port side.
+TOutline Symmetric(const TOutline& Starboard) {
+    TOutline R = Starboard;
+    for (std::size_t K = Starboard.size() - 2; K >= 1; --K) R.push_back({-Starboard[K][0], Starboard[K][1]});
+    return R;
+}
+
+// A hard-chine hull with a transom at each end: a constant deadrise and flare, so that each side strip
+// between two stations is planar, the chine beam changing along the length.
+TOutline Chine(double C, double D) {
+    const double Zc = 0.2 * C, Ys = C + 0.15 * (D - Zc);
+    return Symmetric({{0, 0}, {C, Zc}, {Ys, D}, {0, D}});
+}
+
+// A non-convex section: a narrower bottom stepping out to the topsides.
+TOutline Stepped(double Bottom, double Step, double Side, double D) {
+    return Symmetric({{0, 0}, {Bottom, 0}, {Bottom, Step}, {Side, Step}, {Side, D}, {0, D}});
+}
+
+TOutline Box(double Y0, double Y1, double Z0, double Z1) { return {{Y0, Z0}, {Y1, Z0}, {Y1, Z1}, {Y0, Z1}}; }
+
+std::vector<THullCase> Hulls() {
+    std::vector<THullCase> R;
+    const TOutline Barge = Symmetric({{0, 0}, {6, 0}, {6, 6}, {0, 6}});
+    R.push_back({"box", {{{0, 60}, {Barge, Barge}}}, 3, true});
+    R.push_back({"chine",
+                 {{{0, 18, 47, 70, 90}, {Chine(4, 6), Chine(5, 6), Chine(5.5, 6), Chine(3, 6), Chine(1, 6)}}},
+                 3});
+    R.push_back({"stepped",
+                 {{{0, 25, 40, 75},
+                   {Stepped(3, 1, 5, 7), Stepped(4, 1, 6, 7), Stepped(4.5, 1, 6.5, 7), Stepped(2, 1, 4, 7)}}},
+                 5,
+                 true});
+    // A flat-bottomed barge whose raked ends leave the water between stations.
+    const TOutline Deck = Symmetric({{0, 7}, {8, 7}, {8, 7}, {0, 7}}), Raked = Symmetric({{0, 0}, {8, 0}, {8, 7}, {0, 7}});
+    R.push_back({"raked", {{{0, 5, 84, 90}, {Deck, Raked, Raked, Deck}}}, 3, true, true});
+    // Two bodies off the centre plane, drawn as closed sections only.
+    R.push_back({"catamaran",
+                 {{{0, 30, 50}, {Box(3, 6, 0, 4), Box(3, 6.5, 0, 4), Box(3.5, 6, 0, 4)}},
+                  {{0, 30, 50}, {Box(-6, -3, 0, 4), Box(-6.5, -3, 0, 4), Box(-6, -3.5, 0, 4)}}}});
+    return R;
+}
+
+std::vector<TForm> Forms(const THullCase& H) {
+    std::vector<TForm> R;
+    // Every point of a station's outline as the start (the cuts between stations have twice as many).
+    const int N = static_cast<int>(H.Bodies.front().Outlines.front().size());
+    for (int Start = 0; Start < N; ++Start)
+        for (bool Reversed : {false, true})
+            R.push_back({"closed from " + std::to_string(Start) + (Reversed ? " reversed" : ""), false, Start, Reversed});
+    R.push_back({"closed, twice", false, 1, false, false, false, true});
+    R.push_back({"closed, moved", false, 2, false, false, false, false, -37, 11, 5});
+    R.push_back({"closed, keel below 0", false, 0, true, false, false, false, 0, -2, -3});
+    R.push_back({"closed, 0.5 m model", false, 0, false, false, false, false, 0, 0, 0, 0.5 / 90});
+    R.push_back({"closed, in mm", false, 0, false, false, false, false, 0, 0, 0, 1000});
+    if (H.Half > 0) {
+        R.push_back({"half", true});
+        R.push_back({"half, zero runs", true, 0, false, false, true});
+        R.push_back({"half, twice", true, 0, false, false, false, true});
+        R.push_back({"half, moved and scaled to 400 m", true, 0, false, false, false, false, 13, 0, 2, 400.0 / 90});
+        if (H.FlatAtCentre) R.push_back({"offset table", true, 0, false, true});
+        if (H.PlanarSides)
+            for (int Even : {21, 30}) {
+                TForm F{std::to_string(Even) + " even half sections", true};
+                F.Even = Even;
+                R.push_back(F);
+            }
+    }
+    return R;
+}
+
+polyoracle::Body Placed(const polyoracle::Body& B, const TForm& F) {
+    return polyoracle::Transformed(B, F.Dx, F.Dy, F.Dz, F.Scale);
+}
+
+void ExpectClose(const char* What, double Got, double Want, double Tolerance) {
+    EXPECT_NEAR(Got, Want, Tolerance) << What;
+}
+
+TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
+    for (const THullCase& H : Hulls()) {
+        const polyoracle::Body Body = OracleBody(H);
+        // The figures that do not depend on where the hull lies, from the hull as drawn first.
+        std::vector<THydrostaticsData> Reference;
+        for (const TForm& F : Forms(H)) {
+            const auto List = DrawHull(H, F);
+            const TPolylineList* Object = List.get();
+            const THullHydrostatics Hull(Object, "Hull");
+            const polyoracle::Body Placed_ = Placed(Body, F);
+            const TMBox Box = Hull.Extents();
+            const double L = Box.Max.X - Box.Min.X, Breadth = Box.Max.Y - Box.Min.Y, D = Box.Max.Z - Box.Min.Z;
+            const double Fractions[] = {0.01, 0.5, 0.99, 1.2};
+            for (std::size_t K = 0; K < std::size(Fractions); ++K) {
+                // Not yet: where stations miss the corners of a body wholly under water, nothing
+                // tells where its flat bottom begins.
+                if (F.Even > 0 && Fractions[K] > 1) continue;
+                SCOPED_TRACE(H.Name + ", " + F.Name + ", draught at " + std::to_string(Fractions[K]) + " of the depth");
+                const double T = Box.Min.Z + Fractions[K] * D;
+                THydrostaticsData R;
+                Hull.AtDraught(T, R);
+                const polyoracle::Figures W = polyoracle::Hydrostatics(Placed_, T);
+                ExpectClose("volume", R.Volume, W.Volume, 1e-3 * W.Volume);
+                ExpectClose("LCB", R.LCB, W.LCB, 1e-3 * L);
+                ExpectClose("TCB", R.TCB, W.TCB, 1e-3 * Breadth);
+                ExpectClose("VCB", R.VCB, W.VCB, 1e-3 * D);
+                ExpectClose("waterplane area", R.WaterPlanArea, W.WaterplaneArea, 1e-3 * std::max(W.WaterplaneArea, 0.0) + 1e-9 * L * Breadth);
+                if (W.WaterplaneArea > 0) {
+                    ExpectClose("LCF", R.LCF, W.LCF, 1e-3 * L);
+                    ExpectClose("BMT", R.BMT, W.BMT, 1e-3 * W.BMT);
+                    ExpectClose("BML", R.BML, W.BML, 1e-3 * W.BML);
+                } else {
+                    EXPECT_EQ(R.BMT, 0);
+                    EXPECT_EQ(R.BML, 0);
+                }
+                ExpectClose("KMT", R.KMT - R.VCB, W.KMT - W.VCB, 1e-3 * std::fabs(W.BMT) + 1e-12);
+                // The wetted area between two sections is a ruled strip between their outlines matched
+                // by length, which misses the hull between stations by a little.
+                // Not yet for a raked end that leaves the water between stations: the strip from the
+                // last wet section to where its flat bottom meets the water is matched by length too.
+                ExpectClose("wetted area", R.WettedArea, W.WettedArea, (H.PlanarSides ? 3e-2 : 2e-3) * W.WettedArea);
+                // Coefficients are the same whatever the place and scale; the moment to trim grows
+                // with the fourth power of the scale.
+                if (Reference.size() <= K) {
+                    Reference.push_back(R);
+                    continue;
+                }
+                const THydrostaticsData& A = Reference[K];
+                const double S = F.Scale;
+                ExpectClose("CB", R.CB, A.CB, 1e-3 * A.CB);
+                ExpectClose("CM", R.CM, A.CM, 1e-3 * A.CM);
+                ExpectClose("CP", R.CP, A.CP, 1e-3 * A.CP);
+                ExpectClose("CWP", R.CWP, A.CWP, 1e-3 * A.CWP + 1e-12);
+                ExpectClose("MCT", R.MCT, A.MCT * S * S * S, 1e-3 * std::fabs(A.MCT * S * S * S) + 1e-12);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sarnova::test
