@@ -74,23 +74,35 @@ void TGeoTarvoHull::InFitChange(const std::function<void()>& Body) {
             if (TGeometry* Curve = List->FindByName(References.Reference(I).GetName()); Curve != nullptr && Curve != this)
                 Curves.push_back(Curve);
     }
-    for (TGeometry* Curve : Curves) Curve->BeginChange();
+    // One list update: the curves and the hull are one step of the history, undone together.
+    BeginListUpdate(0);
     const auto EndCurves = [&] {
         for (auto It = Curves.rbegin(); It != Curves.rend(); ++It) (*It)->EndChange();
     };
     try {
-        InRedrawnChange(*this, Body);
-    } catch (...) {
+        for (TGeometry* Curve : Curves) Curve->BeginChange();
+        try {
+            InRedrawnChange(*this, Body);
+        } catch (...) {
+            EndCurves();
+            throw;
+        }
         EndCurves();
+    } catch (...) {
+        EndListUpdate();
         throw;
     }
-    EndCurves();
+    EndListUpdate();
 }
 
 void TGeoTarvoHull::SetApplyBulb(bool Value) {
     if (Value == Hull().ApplyBulb()) return;
     InRedrawnChange(*this, [&] { Hull().SetApplyBulb(Value); });
     InvalidateViews();
+}
+
+void TGeoTarvoHull::SetBulbDimension(void (TTarvoBulb::*Set)(double), double Value) {
+    InRedrawnChange(*this, [&] { (Hull().Bulb().*Set)(Value); });
 }
 
 void TGeoTarvoHull::UpdateBulbSurface() {

@@ -1,0 +1,151 @@
+// Random walks of parameter edits over each generator entity, as the property frames make them
+// (interactive update on): each edit gives the hull asked for or is refused without a trace, and
+// the whole walk undoes and redoes byte for byte.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "document/CurveFixtures.h"
+#include "foundation/Errors.h"
+#include "hulls/GCorvane.h"
+#include "hulls/GHalvorn.h"
+#include "hulls/GTarvoHull.h"
+#include "hulls/HullEditWalk.h"
+#include "hulls/HullFigures.h"
+
+namespace sarnova::test {
+namespace {
+
+class HullEditWalk : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterTestClasses(); }
+    TGeometryInterface Doc;
+};
+
+// Within 0.15 % of what was asked.
+void ExpectDimension(const char* Name, double Built, double Asked, int Step) {
+    EXPECT_LE(std::fabs(Built - Asked), 0.0015 * std::fabs(Asked))
+        << Name << " " << Built << " asked " << Asked << ", step " << Step;
+}
+
+TEST_F(HullEditWalk, ShipHull) {
+    auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
+    H->Generate();
+    Doc.GetUndoManager().Clear();
+    const int Seeds = LongRun() ? 6 : 1, Edits = LongRun() ? 60 : 10;
+    for (int Seed = 1; Seed <= Seeds; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed));
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        THalvornVisual& G = H->Generator();
+        std::string Last;
+        RunEditWalk(
+            Doc, Edits,
+            [&](int) {
+                if (std::uniform_int_distribution<int>(0, 7)(Random) == 0) {
+                    const std::uint8_t Shape = G.BowShape() == 1 ? 0 : 1;
+                    H->BeginChange();
+                    G.SetBowShape(Shape);
+                    Last = "BowShape=" + std::to_string(Shape);
+                    H->EndChange();
+                    try {
+                        H->Generate();
+                        return true;
+                    } catch (const EGeometryError&) {
+                        // The shape change itself stays, with the last hull shown.
+                        return true;
+                    }
+                }
+                const int Row = std::uniform_int_distribution<int>(0, G.ParameterCount() - 1)(Random);
+                const double Value = WalkValue(Random, G.Parameter(Row));
+                Last = G.ParameterName(Row) + "=" + std::to_string(Value);
+                try {
+                    H->EditParameter(Row, Value, true);
+                    return true;
+                } catch (const EGeometryError& E) {
+                    EXPECT_NE(std::string(E.what()).find(G.ParameterName(Row)), std::string::npos) << E.what();
+                    return false;
+                }
+            },
+            [&](int Step) {
+                SCOPED_TRACE(Last);
+                ASSERT_TRUE(H->Generated());
+                const THalvornParameters& P = G.Parameters();
+                const THullFigures F = MeasureHull(G, P.Draught);
+                EXPECT_GE(F.MinY, 0) << "step " << Step;
+                ExpectDimension("beam", F.MaxBeam, P.Beam, Step);
+                ExpectDimension("depth", F.MaxZ, P.Depth, Step);
+            });
+    }
+}
+
+// Edits that cannot be built on the default ship: refused with the value as typed and the nearest
+// value that builds, and the document keeps its bytes, net included.
+TEST_F(HullEditWalk, RefusedShipEditsKeepTheHull) {
+    auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
+    H->Generate();
+    const struct {
+        int Row;
+        double Value;
+        const char* Says;
+    } Cases[] = {{7, 100, "Unable to build the hull with ParallelDeckF=100; the nearest ParallelDeckF that builds is "},
+                 {5, 98.5, "Unable to build the hull with FlatOfSideBow=98.5; the nearest FlatOfSideBow that builds is "},
+                 {5, 101, "Unable to build the hull with FlatOfSideBow=101; the nearest FlatOfSideBow that builds is "},
+                 {7, 101.2, "Unable to build the hull with ParallelDeckF=101.2; the nearest ParallelDeckF that builds is "}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Says);
+        const std::string Before = DocumentBytes(Doc);
+        std::string Text;
+        try {
+            H->EditParameter(C.Row, C.Value, true);
+        } catch (const EGeometryError& E) {
+            Text = E.what();
+        }
+        EXPECT_EQ(Text.rfind(C.Says, 0), 0u) << Text;
+        EXPECT_TRUE(H->Generated());
+        EXPECT_EQ(DocumentBytes(Doc), Before);
+        // The nearest value named builds.
+        const std::size_t At = Text.find(" builds is ") + 11;
+        const double Nearest = std::stod(Text.substr(At));
+        H->EditParameter(C.Row, Nearest, true);
+        Doc.Undo();
+        EXPECT_EQ(DocumentBytes(Doc), Before);
+    }
+}
+
+// Each edit of the parametric hull's main figures and bulb is one step of the history that gives the
+// document back byte for byte, curves included.
+TEST_F(HullEditWalk, ParametricHullEditsUndoWhole) {
+    Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-fit/input.geo");
+    auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
+    ASSERT_NE(H, nullptr);
+    H->Hull().Update();
+    H->SetApplyBulb(true);
+    Doc.GetUndoManager().Clear();
+    TFTParameters& P = H->Hull().Parameters();
+    const struct {
+        const char* Name;
+        double Value;
+    } Edits[] = {{"LBP", 104}, {"BWL", 16.8}, {"D", 8.6}, {"PMB", 24}};
+    for (const auto& E : Edits) {
+        SCOPED_TRACE(E.Name);
+        const std::string Before = DocumentBytes(Doc);
+        H->SetParameter(P.IndexOf(E.Name), E.Value);
+        const std::string After = DocumentBytes(Doc);
+        EXPECT_NE(After, Before);
+        Doc.Undo();
+        EXPECT_EQ(DocumentBytes(Doc), Before);
+        Doc.Redo();
+        EXPECT_EQ(DocumentBytes(Doc), After);
+        Doc.Undo();
+    }
+    const std::string Before = DocumentBytes(Doc);
+    H->SetBulbDimension(&TTarvoBulb::SetBeam, 3.9);
+    H->UpdateBulbSurface();
+    while (Doc.CanUndo()) Doc.Undo();
+    EXPECT_EQ(DocumentBytes(Doc), Before);
+}
+
+}  // namespace
+}  // namespace sarnova::test
