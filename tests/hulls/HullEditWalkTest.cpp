@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <random>
 #include <string>
 
@@ -76,6 +77,61 @@ TEST_F(HullEditWalk, ShipHull) {
                 EXPECT_GE(F.MinY, 0) << "step " << Step;
                 ExpectDimension("beam", F.MaxBeam, P.Beam, Step);
                 ExpectDimension("depth", F.MaxZ, P.Depth, Step);
+            });
+    }
+}
+
+TEST_F(HullEditWalk, YachtHull) {
+    auto* H = static_cast<TGeoCorvane*>(Doc.Add(std::make_unique<TGeoCorvane>()));
+    H->Generate();
+    TCorvane& G = H->Generator();
+    const int Seeds = LongRun() ? 4 : 1, Edits = LongRun() ? 40 : 4;
+    for (int Seed = 1; Seed <= Seeds; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(100 + Seed));
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        std::string Last;
+        RunEditWalk(
+            Doc, Edits,
+            [&](int) {
+                const int Row = std::uniform_int_distribution<int>(0, TCorvane::ParameterCount - 1)(Random);
+                const double Value = WalkValue(Random, G.Parameter(Row));
+                Last = TCorvane::ParameterName(Row) + "=" + std::to_string(Value);
+                try {
+                    H->EditParameter(Row, Value, true);
+                    return true;
+                } catch (const EGeometryError& E) {
+                    // A hull named as the nearest one builds when typed; the refusal itself is undone.
+                    const std::string Text = E.what();
+                    const std::size_t At = Text.find("the nearest hull that builds has Cp ");
+                    if (At != std::string::npos) {
+                        double Cp = 0, LCB = 0, Cm = 0;
+                        EXPECT_EQ(std::sscanf(Text.c_str() + At, "the nearest hull that builds has Cp %lf with LCB %lf and Cm %lf", &Cp, &LCB, &Cm), 3) << Text;
+                        const std::string Before = DocumentBytes(Doc);
+                        Doc.GetUndoManager().BeginUndo();
+                        H->EditParameter(TCorvane::pCp, Cp, false);
+                        H->EditParameter(TCorvane::pLCB, LCB, false);
+                        H->EditParameter(TCorvane::pCm, Cm, false);
+                        Doc.GetUndoManager().EndUndo();
+                        EXPECT_NO_THROW(H->Generate()) << Text;
+                        Doc.Undo();
+                        EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "");
+                    }
+                    return false;
+                }
+            },
+            [&](int Step) {
+                SCOPED_TRACE(Last);
+                ASSERT_TRUE(H->Generated());
+                const double Tc = G.Parameter(TCorvane::pTc);
+                const THullFigures F = MeasureHull(G, Tc);
+                EXPECT_GE(F.MinY, 0) << "step " << Step;
+                ExpectDimension("BMax", F.MaxBeam, G.Parameter(TCorvane::pBMax), Step);
+                ExpectDimension("Bwl", F.H.BWL, G.Parameter(TCorvane::pBwl), Step);
+                ExpectDimension("Loa", F.Length, G.Parameter(TCorvane::pLoa), Step);
+                ExpectDimension("Lwl", F.H.LWL, G.Parameter(TCorvane::pLwl), Step);
+                ExpectDimension("Tc", Tc - F.MinZ, Tc, Step);
+                EXPECT_NEAR(F.H.CM, G.Parameter(TCorvane::pCm), 0.002) << "step " << Step;
+                EXPECT_EQ(FlippedNormalPairs(G), 0) << "step " << Step;
             });
     }
 }
