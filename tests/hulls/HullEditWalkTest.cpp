@@ -203,5 +203,27 @@ TEST_F(HullEditWalk, ParametricHullEditsUndoWhole) {
     EXPECT_EQ(DocumentBytes(Doc), Before);
 }
 
+// A bulb grafted on the hull leaves the skin as fair as the hull's: no neighbouring samples whose
+// normals point apart, with the default bulb and with bulbs longer, wider and narrower.
+TEST_F(HullEditWalk, AGraftedHullIsAsFairAsItsHost) {
+    Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-fit/input.geo");
+    auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
+    ASSERT_NE(H, nullptr);
+    H->Hull().Update();
+    ASSERT_EQ(FlippedNormalPairs(H->Hull().Surface()), 0);
+    H->SetApplyBulb(true);
+    const struct {
+        void (TTarvoBulb::*Set)(double);
+        double Value;
+    } Bulbs[] = {{&TTarvoBulb::SetBeam, 4.8}, {&TTarvoBulb::SetBeam, 3.9}, {&TTarvoBulb::SetBeam, 6},
+                 {&TTarvoBulb::SetBulbLength, 4.5}, {&TTarvoBulb::SetTailLength, 20}};
+    for (const auto& B : Bulbs) {
+        H->SetBulbDimension(B.Set, B.Value);
+        H->UpdateBulbSurface();
+        H->Hull().Update();
+        EXPECT_EQ(FlippedNormalPairs(H->Hull().Surface()), 0) << B.Value;
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
