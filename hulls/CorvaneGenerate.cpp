@@ -491,6 +491,8 @@ std::string TCorvane::Refusal(const std::string& Reason) const {
 void TCorvane::Build() {
     const std::string Combination = CombinationError();
     if (!Combination.empty()) throw EGeometryError(Combination);
+    // The fit starts from these; a hull typed after a refusal does too.
+    const double StartAft = FAftQuarterCoefficient, StartForward = FForwardQuarterCoefficient;
     try {
         UpdateAll();
     } catch (const std::exception& E) {
@@ -571,6 +573,8 @@ void TCorvane::Build() {
             TCorvane Trial;
             Trial.Assign(*this);
             Trial.FTrial = true;
+            Trial.SetAftQuarterCoefficient(StartAft);
+            Trial.SetForwardQuarterCoefficient(StartForward);
             const double Near[3] = {ParseFloat(Format("%0.3f", {SurfaceCp})), ParseFloat(Format("%0.2f", {SurfaceLcb})),
                                     ParseFloat(Format("%0.3f", {SurfaceCm}))};
             try {

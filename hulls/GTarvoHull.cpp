@@ -6,6 +6,7 @@
 
 #include "document/GCustomPline.h"
 #include "document/GeometryList.h"
+#include "foundation/Errors.h"
 #include "foundation/TextUtils.h"
 #include "foundation/NumberText.h"
 #include "foundation/MacroFile.h"
@@ -59,6 +60,9 @@ TNode* TGeoTarvoHull::FindNode(const std::string& Name) {
 void TGeoTarvoHull::SetParameter(int Index, double Value) {
     TFTParameters& P = Hull().Parameters();
     if (Index < 0 || Index >= P.Count() || P.Items(Index).GetValue() == Value) return;
+    Hull().Update();
+    const std::string Error = Hull().ParameterError(P.Items(Index).Name, Value);
+    if (!Error.empty()) throw EGeometryError(Error);
     InFitChange([&] {
         Hull().Update();
         P.SetValueAt(Index, Value);
@@ -82,7 +86,22 @@ void TGeoTarvoHull::InFitChange(const std::function<void()>& Body) {
     try {
         for (TGeometry* Curve : Curves) Curve->BeginChange();
         try {
-            InRedrawnChange(*this, Body);
+            InRedrawnChange(*this, [&] {
+                // A change the hull refuses (a fit out of reach) leaves every parameter as it was,
+                // also the one typed and those it set on its way.
+                TFTParameters& P = Hull().Parameters();
+                std::vector<std::pair<std::string, double>> Values;
+                for (int I = 0; I < P.Count(); ++I) Values.emplace_back(P.Items(I).Name, P.Items(I).GetValue());
+                try {
+                    Body();
+                } catch (...) {
+                    if (P.Count() == static_cast<int>(Values.size()))
+                        for (int I = 0; I < P.Count(); ++I)
+                            if (P.Items(I).Name == Values[static_cast<std::size_t>(I)].first)
+                                P.Items(I).StoreValue(Values[static_cast<std::size_t>(I)].second);
+                    throw;
+                }
+            });
         } catch (...) {
             EndCurves();
             throw;
@@ -179,6 +198,8 @@ bool TGeoTarvoHull::ExecuteMacroCommand(TMacroFile& Macro) {
     const double Value = GetOwnerList() != nullptr ? GetOwnerList()->EvaluateMacroNumber(Text, Macro) : ParseFloat(Text);
     // A hull not yet built would only store the value, and its next build would write over it. The
     // change is recorded like one made in the hull's frame, so that undo gives the hull back.
+    Hull().Update();
+    if (const std::string Error = Hull().ParameterError(P.Items(Index).Name, Value); !Error.empty()) Macro.Error(GetName() + ": " + Error);
     InFitChange([&] {
         Hull().Update();
         P.SetValueAt(Index, Value);

@@ -165,6 +165,10 @@ public:
     // it runs already, or while the hull has fewer than two curves. On the first rebuild after
     // reading, only the figures the document lacks are written.
     void UpdateParameters(bool WithHydrostatics);
+    // Why Value cannot be given to the parameter Name, which the hull has: not a number, outside what
+    // the parameter can mean, or a figure measured from the geometry that nothing sets; empty when
+    // it can.
+    std::string ParameterError(const std::string& Name, double Value);
     // The geometry follows an edited parameter. Ignored unless the hull is valid and the parameters
     // are not being rewritten.
     void ParameterChanged(const std::string& Name, double NewValue, double OldValue);

@@ -61,6 +61,7 @@ void TTarvoHull::FitHydrostatics(double Displacement, double LCB) {
             "panels with room for them)");
     }
     const double Fore = ForeVolumeControl()->Fraction(), Aft = AftVolumeControl()->Fraction();
+    const THydrostaticsData Before = FHydrostatics;
     try {
         TTarvoHullHydrostaticsModel Model(*this);
         Model.Solve(Displacement, LCB);
@@ -68,6 +69,8 @@ void TTarvoHull::FitHydrostatics(double Displacement, double LCB) {
         // A target out of reach leaves the hull as it was, and the parameters show it so.
         try {
             SetFullness(Fore, Aft);
+            // The same hull again: its figures as they were, also when a fit had left the window's.
+            FHydrostatics = Before;
         } catch (...) {
         }
         UpdateParameters(false);

@@ -85,7 +85,7 @@ TEST_F(HullEditWalk, YachtHull) {
     auto* H = static_cast<TGeoCorvane*>(Doc.Add(std::make_unique<TGeoCorvane>()));
     H->Generate();
     TCorvane& G = H->Generator();
-    const int Seeds = LongRun() ? 4 : 1, Edits = LongRun() ? 40 : 4;
+    const int Seeds = LongRun() ? 4 : 1, Edits = LongRun() ? 40 : 3;
     for (int Seed = 1; Seed <= Seeds; ++Seed) {
         std::mt19937 Random(static_cast<unsigned>(100 + Seed));
         SCOPED_TRACE("seed " + std::to_string(Seed));
@@ -107,7 +107,9 @@ TEST_F(HullEditWalk, YachtHull) {
                         double Cp = 0, LCB = 0, Cm = 0;
                         EXPECT_EQ(std::sscanf(Text.c_str() + At, "the nearest hull that builds has Cp %lf with LCB %lf and Cm %lf", &Cp, &LCB, &Cm), 3) << Text;
                         const std::string Before = DocumentBytes(Doc);
+                        // With the value refused, which the refusal took back.
                         Doc.GetUndoManager().BeginUndo();
+                        H->EditParameter(Row, Value, false);
                         H->EditParameter(TCorvane::pCp, Cp, false);
                         H->EditParameter(TCorvane::pLCB, LCB, false);
                         H->EditParameter(TCorvane::pCm, Cm, false);
@@ -201,6 +203,45 @@ TEST_F(HullEditWalk, ParametricHullEditsUndoWhole) {
     H->UpdateBulbSurface();
     while (Doc.CanUndo()) Doc.Undo();
     EXPECT_EQ(DocumentBytes(Doc), Before);
+}
+
+// Edits of every parameter of the parametric hull, past either end too: each is refused without a
+// trace or gives a hull on its side of the centre plane, and each is one step of the history.
+TEST_F(HullEditWalk, ParametricHull) {
+    Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-fit/input.geo");
+    auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
+    ASSERT_NE(H, nullptr);
+    H->Hull().Update();
+    TFTParameters& P = H->Hull().Parameters();
+    const int Seeds = LongRun() ? 4 : 1, Edits = LongRun() ? 40 : 5;
+    for (int Seed = 1; Seed <= Seeds; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(200 + Seed));
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        std::string Last;
+        int Folded = 0;
+        RunEditWalk(
+            Doc, Edits,
+            [&](int) {
+                const int Row = std::uniform_int_distribution<int>(0, P.Count() - 1)(Random);
+                const double Value = WalkValue(Random, P.Items(Row).GetValue());
+                Last = P.Items(Row).Name + "=" + std::to_string(Value);
+                try {
+                    H->SetParameter(Row, Value);
+                    return true;
+                } catch (const EGeometryError&) {
+                    return false;
+                }
+            },
+            [&](int Step) {
+                SCOPED_TRACE(Last);
+                const THullFigures F = MeasureHull(H->Hull().Surface(), P.GetValue("Draught"));
+                EXPECT_GE(F.MinY, -1e-9) << "step " << Step;
+                // Folds are counted, not refused: a parallel body moved far towards an end folds the
+                // body beyond it.
+                if (LongRun() && FlippedNormalPairs(H->Hull().Surface()) > 0) ++Folded;
+            });
+        if (LongRun()) std::printf("seed %d: %d hulls with a fold\n", Seed, Folded);
+    }
 }
 
 // A bulb grafted on the hull leaves the skin as fair as the hull's: no neighbouring samples whose

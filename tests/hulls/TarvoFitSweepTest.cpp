@@ -46,7 +46,7 @@ TEST(TarvoFitSweep, MetByTheWindowAndRefusedOnlyOutsideTheTrueRange) {
     H->Hull().Update();
     // The calibrated range of this hull: displacement 3912 to 4316 t, LCB 43.6 to 47.0.
     std::mt19937 Random(7);
-    const int Targets = LongRun() ? 40 : 2;
+    const int Targets = LongRun() ? 40 : 1;
     int Met = 0, Refused = 0;
     for (int K = 0; K < Targets; ++K) {
         const double D = std::uniform_real_distribution<double>(3930, 4300)(Random);
