@@ -9,6 +9,7 @@
 #include <string>
 
 #include "document/CurveFixtures.h"
+#include "entities/EntityFixtures.h"
 #include "foundation/Errors.h"
 #include "hulls/GCorvane.h"
 #include "hulls/GHalvorn.h"
@@ -186,18 +187,27 @@ TEST_F(HullEditWalk, ParametricHullEditsUndoWhole) {
         const char* Name;
         double Value;
     } Edits[] = {{"LBP", 104}, {"BWL", 16.8}, {"D", 8.6}, {"PMB", 24}};
-    for (const auto& E : Edits) {
-        SCOPED_TRACE(E.Name);
-        const std::string Before = DocumentBytes(Doc);
-        H->SetParameter(P.IndexOf(E.Name), E.Value);
-        const std::string After = DocumentBytes(Doc);
-        EXPECT_NE(After, Before);
-        Doc.Undo();
-        EXPECT_EQ(DocumentBytes(Doc), Before);
-        Doc.Redo();
-        EXPECT_EQ(DocumentBytes(Doc), After);
-        Doc.Undo();
-    }
+    for (const bool ByMacro : {false, true})
+        for (const auto& E : Edits) {
+            SCOPED_TRACE(std::string(E.Name) + (ByMacro ? " by macro" : " in the frame"));
+            const std::string Before = DocumentBytes(Doc);
+            if (ByMacro)
+                RunMacroText(Doc, "TarvoHull1." + std::string(E.Name) + "=" + std::to_string(E.Value) + "\n", "walk.cmd");
+            else
+                H->SetParameter(P.IndexOf(E.Name), E.Value);
+            const std::string After = DocumentBytes(Doc);
+            EXPECT_NE(After, Before);
+            Doc.Undo();
+            EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "");
+            Doc.Redo();
+            EXPECT_EQ(FirstDifference(DocumentBytes(Doc), After), "");
+            Doc.Undo();
+        }
+    // A value the hull refuses leaves the document as it was, also from a macro.
+    const std::string Kept = DocumentBytes(Doc);
+    EXPECT_THROW(H->SetParameter(P.IndexOf("BWL"), -16), EGeometryError);
+    EXPECT_NE(MacroError(Doc, "TarvoHull1.D=0\n", "walk.cmd").find("D must be greater than 0"), std::string::npos);
+    EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Kept), "");
     const std::string Before = DocumentBytes(Doc);
     H->SetBulbDimension(&TTarvoBulb::SetBeam, 3.9);
     H->UpdateBulbSurface();
