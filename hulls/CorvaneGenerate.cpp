@@ -507,6 +507,11 @@ void TCorvane::Build() {
     const double Cp = FP[pCp], LCB = FP[pLCB], Cm = FP[pCm];
     double WorkingCp = Cp, WorkingLCB = LCB, WorkingCm = Cm, SurfaceCp = 0, SurfaceLcb = 0, SurfaceCm = 0;
     bool Met = false;
+    // Each build starts from the typed Cm.
+    if (FMidshipCm > 0 && FMidshipCm != Cm) {
+        FMidshipCm = 0;
+        Changed(pCm);
+    }
     FMidshipCm = 0;
     for (int Pass = 0; Pass < Passes && !Met; ++Pass) {
         try {
@@ -643,6 +648,8 @@ void TCorvane::Assign(const TCorvane& Source) {
     SetAftQuarterCoefficient(Source.FAftQuarterCoefficient);
     SetForwardQuarterCoefficient(Source.FForwardQuarterCoefficient);
     SetMirrored(Source.FMirrored);
+    // The midship section as the source's last build drew it.
+    if (Source.FMidshipCm > 0) SetMidshipCm(Source.FMidshipCm);
     TBSplineSurface::Assign(Source);
     FLastChanged = Source.FLastChanged;
     FBuilt = Source.FBuilt;
