@@ -26,3 +26,24 @@ void BM_TarvoHullSetFullness(benchmark::State& State) {
 BENCHMARK(BM_TarvoHullSetFullness)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace {
+
+// A whole fit, calibration included, to targets inside the hull's reach, alternating so that each
+// fit moves the fullness.
+void BM_TarvoHullFitHydrostatics(benchmark::State& State) {
+    std::unique_ptr<TConsole> Quiet = std::move(GConsole);
+    test::TTestHull T;
+    T.Hull->Update();
+    const double D = T.Hull->Hydrostatics().Displacement, L = T.Hull->Hydrostatics().LCB;
+    bool Up = true;
+    for (auto _ : State) {
+        T.Hull->FitHydrostatics(Up ? 1.01 * D : D, L);
+        benchmark::DoNotOptimize(T.Hull->Hydrostatics().Displacement);
+        Up = !Up;
+    }
+    GConsole = std::move(Quiet);
+}
+BENCHMARK(BM_TarvoHullFitHydrostatics)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -477,6 +477,13 @@ private:
     double FP[ParameterCount] = {};
     double FAftQuarterCoefficient = 0.75, FForwardQuarterCoefficient = 0.75;
     double FVolume = 0, FLcbX = 0, FAchievedCp = 0, FAchievedLcb = 0;
+    // The Cm the midship section is drawn to: the typed one (0 here), or during a build the typed one
+    // corrected by the miss of the lofted surface.
+    double FMidshipCm = 0;
+    // A copy built only to learn whether a hull a refusal would name builds.
+    bool FTrial = false;
+    double MidshipCm() const { return FMidshipCm > 0 ? FMidshipCm : FP[pCm]; }
+    void SetMidshipCm(double Value);
     bool FGenerated = false, FMirrored = false;
     // The parameter set last, for refusals; -1 after defaults or reading.
     int FLastChanged = -1;

@@ -20,6 +20,8 @@ namespace sarnova {
 namespace {
 
 constexpr double Unlimited = std::numeric_limits<double>::infinity();
+// Every principal dimension of a built hull is within this share of the one asked for.
+constexpr double DimensionTolerance = 0.0015;
 
 // A parameter's name, default and domain: Low and High, each included unless marked open.
 struct TParameterInfo {
@@ -106,7 +108,14 @@ void TCorvane::SetParameter(int Index, double Value) {
     if (FP[Index] == Value) return;
     FP[Index] = Value;
     FLastChanged = Index;
+    FMidshipCm = 0;
     Changed(Index);
+}
+
+void TCorvane::SetMidshipCm(double Value) {
+    if (Value == MidshipCm()) return;
+    FMidshipCm = Value;
+    Changed(pCm);
 }
 
 void TCorvane::SetAftQuarterCoefficient(double Value) {
@@ -279,7 +288,7 @@ void TCorvane::UpdateAll() {
     TSection& Mid = *FSections[10];
     if (!Mid.UpToDate()) {
         FeedSection(Mid);
-        Mid.SetTargetArea(2 * Mid.WaterlineHalfBreadth() * (Tc - Mid.KeelZ()) * FP[pCm]);
+        Mid.SetTargetArea(2 * Mid.WaterlineHalfBreadth() * (Tc - Mid.KeelZ()) * MidshipCm());
         Mid.Update();
     }
     // 6. Station 0.
@@ -322,7 +331,7 @@ void TCorvane::MeasureVolume() {
         M += WA * (StartX + I * H);
     }
     FVolume = S * H / 3;
-    FAchievedCp = FVolume / (FP[pLwl] * FP[pBwl] * FP[pTc] * FP[pCm]);
+    FAchievedCp = FVolume / (FP[pLwl] * FP[pBwl] * FP[pTc] * MidshipCm());
     FLcbX = S != 0 ? M / S : StartX;
     FAchievedLcb = (1 - (FLcbX - StartX) / FP[pLwl]) * 100;
 }
@@ -337,7 +346,7 @@ void TCorvane::QuarterAreas(double V, double X, double& A5, double& A15) {
 void TCorvane::Fit(double Cp, double LCB) {
     constexpr int PassLimit = 50;
     const double StartX = FP[pLoa] - (FP[pLwl] + FP[pOvh]);
-    const double VTarget = FP[pLwl] * FP[pTc] * FP[pBwl] * Cp * FP[pCm];
+    const double VTarget = FP[pLwl] * FP[pTc] * FP[pBwl] * Cp * MidshipCm();
     const double XTarget = StartX + (1 - LCB / 100) * FP[pLwl];
     double V = VTarget, X = XTarget, AftMiss = 0, ForwardMiss = 0;
     int Misses = 0;
@@ -398,8 +407,9 @@ void TCorvane::BuildNet() {
 }
 
 void TCorvane::MeetBeams() {
-    constexpr int Rows = 6, Passes = 12;
+    constexpr int Rows = 6, Passes = 30;
     const int Columns = NumU();
+    const double Tc = FP[pTc];
     for (int Pass = 0; Pass < Passes; ++Pass) {
         // A net on the positive side of the centre plane keeps the whole skin there: the rows
         // lofted through a few sections overshoot near the ends.
@@ -410,24 +420,29 @@ void TCorvane::MeetBeams() {
         if (!(H.BWL > 0) || !(Beam > 0)) return;
         const double Waterline = FP[pBwl] / H.BWL, Greatest = FP[pBMax] / Beam;
         if (std::fabs(Waterline - 1) < 1e-5 && std::fabs(Greatest - 1) < 1e-5) return;
-        // Every half-breadth follows the waterline; the sheer row then takes the greatest beam. Where
-        // the topsides below the sheer are the widest, this leaves the beam a little over BMax.
-        for (int C = 0; C < Columns; ++C)
+        // Every half-breadth follows the waterline; the topsides then take the greatest beam, fully at
+        // the sheer and less towards the waterline, so that the widest point meets BMax also where
+        // it lies below the sheer.
+        for (int C = 0; C < Columns; ++C) {
+            const double SheerZ = Point(C, Rows - 1).Z;
             for (int R = 0; R < Rows; ++R) {
                 TRPoint& P = Point(C, R);
-                P.Y *= R == Rows - 1 ? Waterline * Greatest : Waterline;
+                double Share = R == Rows - 1 ? 1.0 : 0.0;
+                if (R < Rows - 1 && SheerZ > Tc && P.Z > Tc) Share = std::min(1.0, (P.Z - Tc) / (SheerZ - Tc));
+                P.Y *= Waterline * (1 + (Greatest - 1) * Share);
             }
+        }
     }
 }
 
 void TCorvane::LiftBottom() {
-    // The keel and bilge rows carry the keel heights of the sections; lofted through five of them
+    // The rows carry the keel heights of the sections; lofted through five of them
     // they dip below the base line between the stations (6.5 cm at the defaults, a hull deeper than
     // Tc). The least change of a row's heights that brings its lowest point onto the base line is
     // applied until none dips.
     constexpr int Passes = 20;
     const int Columns = NumU();
-    for (int R = 0; R < 2; ++R)
+    for (int R = 0; R < NumV(); ++R)
         for (int Pass = 0; Pass < Passes; ++Pass) {
             TBSpline Row(4);
             for (int C = 0; C < Columns; ++C) Row.AddPointCopy(&Point(C, R));
@@ -476,6 +491,8 @@ std::string TCorvane::Refusal(const std::string& Reason) const {
 void TCorvane::Build() {
     const std::string Combination = CombinationError();
     if (!Combination.empty()) throw EGeometryError(Combination);
+    // The fit starts from these; a hull typed after a refusal does too.
+    const double StartAft = FAftQuarterCoefficient, StartForward = FForwardQuarterCoefficient;
     try {
         UpdateAll();
     } catch (const std::exception& E) {
@@ -483,11 +500,19 @@ void TCorvane::Build() {
     }
     // The quarter sections are fitted to working targets that move by the surface's own miss, until
     // the surface lofted through the sections has the typed Cp and LCB.
+    // The midship section is drawn to a working Cm the same way, until the surface's own Cm is the
+    // typed one.
     constexpr int Passes = 10;
-    constexpr double CpTolerance = 0.002, LCBTolerance = 0.1;
-    const double Cp = FP[pCp], LCB = FP[pLCB];
-    double WorkingCp = Cp, WorkingLCB = LCB, SurfaceCp = 0, SurfaceLcb = 0;
+    constexpr double CpTolerance = 0.002, LCBTolerance = 0.1, CmTolerance = 0.002;
+    const double Cp = FP[pCp], LCB = FP[pLCB], Cm = FP[pCm];
+    double WorkingCp = Cp, WorkingLCB = LCB, WorkingCm = Cm, SurfaceCp = 0, SurfaceLcb = 0, SurfaceCm = 0;
     bool Met = false;
+    // Each build starts from the typed Cm.
+    if (FMidshipCm > 0 && FMidshipCm != Cm) {
+        FMidshipCm = 0;
+        Changed(pCm);
+    }
+    FMidshipCm = 0;
     for (int Pass = 0; Pass < Passes && !Met; ++Pass) {
         try {
             Fit(WorkingCp, WorkingLCB);
@@ -500,10 +525,19 @@ void TCorvane::Build() {
         const THydrostaticsData H = SurfaceHydrostatics(*this, FP[pTc]);
         SurfaceCp = H.CP;
         SurfaceLcb = SurfaceLCB(H);
-        Met = std::fabs(SurfaceCp - Cp) < CpTolerance && std::fabs(SurfaceLcb - LCB) < LCBTolerance;
+        SurfaceCm = H.CM;
+        Met = std::fabs(SurfaceCp - Cp) < CpTolerance && std::fabs(SurfaceLcb - LCB) < LCBTolerance &&
+              std::fabs(SurfaceCm - Cm) < CmTolerance;
+        if (Met) break;
         WorkingCp += Cp - SurfaceCp;
         WorkingLCB += LCB - SurfaceLcb;
-        if (!(WorkingCp > 0 && WorkingCp < 1)) break;
+        WorkingCm += Cm - SurfaceCm;
+        if (!(WorkingCp > 0 && WorkingCp < 1) || !(WorkingCm > 0 && WorkingCm <= 1)) break;
+        try {
+            SetMidshipCm(WorkingCm);
+        } catch (const std::exception& E) {
+            throw EGeometryError(Refusal(E.what()));
+        }
     }
     // The principal dimensions of the surface itself.
     const THydrostaticsData H = SurfaceHydrostatics(*this, FP[pTc]);
@@ -517,13 +551,49 @@ void TCorvane::Build() {
                              {"Tc", FP[pTc] - E.Min.Z, FP[pTc]},
                              {"Bwl", H.BWL, FP[pBwl]},
                              {"BMax", 2 * E.Max.Y, FP[pBMax]}};
+    // The limit that binds is named, with what the hull would have.
     for (const TCheck& C : Checks)
-        if (!(std::fabs(C.Built - C.Asked) <= 0.005 * C.Asked))
-            throw EGeometryError(Refusal(Format("the hull's %s would be %0.3f", {std::string(C.Name), C.Built})));
-    if (!Met)
-        throw EGeometryError(Refusal(Format("Cp %0.3f with LCB %0.2f cannot be reached; the nearest hull has Cp "
-                                            "%0.3f with LCB %0.2f",
-                                            {Cp, LCB, SurfaceCp, SurfaceLcb})));
+        if (!(std::fabs(C.Built - C.Asked) <= DimensionTolerance * C.Asked))
+            throw EGeometryError(Format("Unable to build the hull: %s %s cannot be met (the hull's would be %s)",
+                                        {std::string(C.Name), MessageNumber(C.Asked), MessageNumber(C.Built)}));
+    if (!Met) {
+        struct TMiss {
+            const char* Name;
+            double Asked, Built, Tolerance;
+            const char* Digits;
+        };
+        const TMiss Misses[] = {{"Cp", Cp, SurfaceCp, CpTolerance, "%0.3f"},
+                                {"LCB", LCB, SurfaceLcb, LCBTolerance, "%0.2f"},
+                                {"Cm", Cm, SurfaceCm, CmTolerance, "%0.3f"}};
+        std::string Text = "Unable to build the hull: ";
+        bool First = true;
+        for (const TMiss& M : Misses)
+            if (!(std::fabs(M.Built - M.Asked) < M.Tolerance)) {
+                Text += (First ? "" : "; ") + Format("%s %s cannot be met (the hull's would be %s)",
+                                                     {std::string(M.Name), MessageNumber(M.Asked), Format(M.Digits, {M.Built})});
+                First = false;
+            }
+        // The hull the surface reached, rounded as shown, is named only when it builds itself.
+        if (!FTrial) {
+            TCorvane Trial;
+            Trial.Assign(*this);
+            Trial.FTrial = true;
+            Trial.SetAftQuarterCoefficient(StartAft);
+            Trial.SetForwardQuarterCoefficient(StartForward);
+            const double Near[3] = {ParseFloat(Format("%0.3f", {SurfaceCp})), ParseFloat(Format("%0.2f", {SurfaceLcb})),
+                                    ParseFloat(Format("%0.3f", {SurfaceCm}))};
+            try {
+                Trial.SetParameter(pCp, Near[0]);
+                Trial.SetParameter(pLCB, Near[1]);
+                Trial.SetParameter(pCm, Near[2]);
+                Trial.Build();
+                Text += Format("; the nearest hull that builds has Cp %s with LCB %s and Cm %s",
+                               {MessageNumber(Near[0]), MessageNumber(Near[1]), MessageNumber(Near[2])});
+            } catch (const std::exception&) {
+            }
+        }
+        throw EGeometryError(Text);
+    }
     FAchievedCp = SurfaceCp;
     FAchievedLcb = SurfaceLcb;
 }
@@ -539,6 +609,7 @@ void TCorvane::Generate() {
         TBSplineSurface::Assign(Net);
         if (FBuilt) {
             for (int I = 0; I < ParameterCount; ++I) FP[I] = FBuilt->P[I];
+            FMidshipCm = 0;
             FAftQuarterCoefficient = FBuilt->Aft;
             FForwardQuarterCoefficient = FBuilt->Forward;
             InvalidateAll();
@@ -577,6 +648,8 @@ void TCorvane::Assign(const TCorvane& Source) {
     SetAftQuarterCoefficient(Source.FAftQuarterCoefficient);
     SetForwardQuarterCoefficient(Source.FForwardQuarterCoefficient);
     SetMirrored(Source.FMirrored);
+    // The midship section as the source's last build drew it.
+    if (Source.FMidshipCm > 0) SetMidshipCm(Source.FMidshipCm);
     TBSplineSurface::Assign(Source);
     FLastChanged = Source.FLastChanged;
     FBuilt = Source.FBuilt;
@@ -622,6 +695,7 @@ void TCorvane::InvalidateAll() {
 void TCorvane::ApplyParameters(const double (&Values)[ParameterCount]) {
     for (int I = 0; I < ParameterCount; ++I) FP[I] = Values[I];
     FLastChanged = -1;
+    FMidshipCm = 0;
     InvalidateAll();
 }
 

@@ -42,6 +42,7 @@ public:
 protected:
     const char* FrameName() const override { return CorvaneFrameName; }
     void RunGenerator() override { Generator().GenerateIfNeeded(); }
+    void SetGeneratorParameter(int Index, double Value) override { Generator().SetParameter(Index, Value); }
     bool NetCurrent() const override { return Generator().Generated(); }
     bool KeptLastHull() const override { return Generator().Generated(); }
     int LineFactor() const override { return 9; }

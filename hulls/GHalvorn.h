@@ -34,6 +34,7 @@ public:
 protected:
     const char* FrameName() const override { return HalvornFrameName; }
     void RunGenerator() override { Generator().Generate(); }
+    void SetGeneratorParameter(int Index, double Value) override { Generator().SetParameter(Index, Value); }
     bool KeptLastHull() const override { return Generator().HasBuiltHull(); }
     int LineFactor() const override { return 3; }
     void DrawCurves(IGraphics& View) override;

@@ -66,6 +66,21 @@ void TGeoHullLines::Generate() {
     ShowNet(true);
 }
 
+void TGeoHullLines::EditParameter(int Index, double Value, bool Interactive) {
+    BeginChange();
+    try {
+        SetGeneratorParameter(Index, Value);
+    } catch (...) {
+        EndChange();
+        throw;
+    }
+    EndChange();
+    if (Interactive)
+        Generate();
+    else
+        SetUngenerated();
+}
+
 void TGeoHullLines::ShowNet(bool Changed) {
     FNet->SetNumULine(LineFactor() * FNet->NumU());
     FNet->SetNumVLine(LineFactor() * FNet->NumV());

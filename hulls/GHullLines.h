@@ -39,6 +39,10 @@ public:
     // the entity is generated and its generator says the net is current. A failure leaves the entity
     // ungenerated, since its net no longer matches its parameters, and propagates.
     void Generate();
+    // One edit of the parameter table as the property frame makes it: one change of the entity, then
+    // a new hull when Interactive, else the entity turns ungenerated. A refused value, or a hull that
+    // cannot be built, leaves the document as it was and propagates.
+    void EditParameter(int Index, double Value, bool Interactive);
     bool GetDrawBoundaries() const { return FDrawBoundaries; }
     void SetDrawBoundaries(bool Value);
     // "Explode Generation Curves": the generator's curves as entities of their own in place of this
@@ -79,6 +83,8 @@ protected:
     virtual const char* FrameName() const = 0;
     // Brings the net up to date.
     virtual void RunGenerator() = 0;
+    // Sets one row of the generator's parameter table.
+    virtual void SetGeneratorParameter(int Index, double Value) = 0;
     // Whether the generator knows its net to be current; false when it always generates.
     virtual bool NetCurrent() const { return false; }
     // Whether a generator that refused its parameters put the last hull it built back.

@@ -6,6 +6,7 @@
 
 #include "document/GCustomPline.h"
 #include "document/GeometryList.h"
+#include "foundation/Errors.h"
 #include "foundation/TextUtils.h"
 #include "foundation/NumberText.h"
 #include "foundation/MacroFile.h"
@@ -53,6 +54,9 @@ TNode* TGeoTarvoHull::FindNode(const std::string& Name) {
 void TGeoTarvoHull::SetParameter(int Index, double Value) {
     TFTParameters& P = Hull().Parameters();
     if (Index < 0 || Index >= P.Count() || P.Items(Index).GetValue() == Value) return;
+    Hull().Update();
+    const std::string Error = Hull().ParameterError(P.Items(Index).Name, Value);
+    if (!Error.empty()) throw EGeometryError(Error);
     InFitChange([&] {
         Hull().Update();
         P.SetValueAt(Index, Value);
@@ -68,23 +72,50 @@ void TGeoTarvoHull::InFitChange(const std::function<void()>& Body) {
             if (TGeometry* Curve = List->FindByName(References.Reference(I).GetName()); Curve != nullptr && Curve != this)
                 Curves.push_back(Curve);
     }
-    for (TGeometry* Curve : Curves) Curve->BeginChange();
+    // One list update: the curves and the hull are one step of the history, undone together.
+    BeginListUpdate(0);
     const auto EndCurves = [&] {
         for (auto It = Curves.rbegin(); It != Curves.rend(); ++It) (*It)->EndChange();
     };
     try {
-        InRedrawnChange(*this, Body);
-    } catch (...) {
+        for (TGeometry* Curve : Curves) Curve->BeginChange();
+        try {
+            InRedrawnChange(*this, [&] {
+                // A change the hull refuses (a fit out of reach) leaves every parameter as it was,
+                // also the one typed and those it set on its way.
+                TFTParameters& P = Hull().Parameters();
+                std::vector<std::pair<std::string, double>> Values;
+                for (int I = 0; I < P.Count(); ++I) Values.emplace_back(P.Items(I).Name, P.Items(I).GetValue());
+                try {
+                    Body();
+                } catch (...) {
+                    if (P.Count() == static_cast<int>(Values.size()))
+                        for (int I = 0; I < P.Count(); ++I)
+                            if (P.Items(I).Name == Values[static_cast<std::size_t>(I)].first)
+                                P.Items(I).StoreValue(Values[static_cast<std::size_t>(I)].second);
+                    throw;
+                }
+            });
+        } catch (...) {
+            EndCurves();
+            throw;
+        }
         EndCurves();
+    } catch (...) {
+        EndListUpdate();
         throw;
     }
-    EndCurves();
+    EndListUpdate();
 }
 
 void TGeoTarvoHull::SetApplyBulb(bool Value) {
     if (Value == Hull().ApplyBulb()) return;
     InRedrawnChange(*this, [&] { Hull().SetApplyBulb(Value); });
     InvalidateViews();
+}
+
+void TGeoTarvoHull::SetBulbDimension(void (TTarvoBulb::*Set)(double), double Value) {
+    InRedrawnChange(*this, [&] { (Hull().Bulb().*Set)(Value); });
 }
 
 void TGeoTarvoHull::UpdateBulbSurface() {
@@ -164,6 +195,8 @@ bool TGeoTarvoHull::ExecuteMacroCommand(TMacroFile& Macro) {
     const double Value = GetOwnerList() != nullptr ? GetOwnerList()->EvaluateMacroNumber(Text, Macro) : ParseFloat(Text);
     // A hull not yet built would only store the value, and its next build would write over it. The
     // change is recorded like one made in the hull's frame, so that undo gives the hull back.
+    Hull().Update();
+    if (const std::string Error = Hull().ParameterError(P.Items(Index).Name, Value); !Error.empty()) Macro.Error(GetName() + ": " + Error);
     InFitChange([&] {
         Hull().Update();
         P.SetValueAt(Index, Value);

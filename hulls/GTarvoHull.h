@@ -41,6 +41,8 @@ public:
     // start) propagates after the entity has taken in what did change.
     void SetParameter(int Index, double Value);
     void SetApplyBulb(bool Value);
+    // One bulb dimension set in a change of its own; the hull takes it on UpdateBulbSurface.
+    void SetBulbDimension(void (TTarvoBulb::*Set)(double), double Value);
     // The bulb surface is regrafted: the hull is rebuilt in one change.
     void UpdateBulbSurface();
 

@@ -150,6 +150,31 @@ void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, int 
                 P.Y = std::max(0.0, P.Y + Miss[Index(i, j)] / Weight[Index(i, j)]);
             }
     }
+    KeepFlatsInOrder(S);
+}
+
+void KeepFlatsInOrder(TBSplineSurface& S) {
+    // A flat seen edge-on from the side (a flat bottom) has one half-breadth target for all its
+    // points, and the fit may leave them out of order across it: the skin would fold back on itself.
+    // Each run of points of a column in one horizontal plane keeps the order of its ends.
+    const TMBox Box = S.GetExtents();
+    const double Same = 1e-9 * std::max({1.0, Box.Max.X - Box.Min.X, Box.Max.Z - Box.Min.Z});
+    for (int i = 0; i < S.NumU(); ++i) {
+        int First = 0;
+        for (int j = 1; j <= S.NumV(); ++j) {
+            if (j < S.NumV() && std::fabs(S.Point(i, j).Z - S.Point(i, j - 1).Z) <= Same) continue;
+            // Points First .. j - 1 lie in one plane.
+            if (j - 1 - First >= 2) {
+                const bool Outward = S.Point(i, j - 1).Y >= S.Point(i, First).Y;
+                for (int k = First + 1; k < j; ++k) {
+                    double& Y = S.Point(i, k).Y;
+                    const double Before = S.Point(i, k - 1).Y;
+                    Y = Outward ? std::max(Y, Before) : std::min(Y, Before);
+                }
+            }
+            First = j;
+        }
+    }
 }
 
 }  // namespace sarnova

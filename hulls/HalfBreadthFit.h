@@ -41,5 +41,8 @@ void RefineRowsForward(TBSplineSurface& S, double XFrom, double ZTo, int Parts);
 // lies over the outline's grid. Points on the centre plane stay there and none crosses it, so the
 // hull stays closed; x and z of the net do not change.
 void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, int Passes);
+// Each run of control points of a column (constant u) that lies in one horizontal plane gets its
+// half-breadths in the order of the run's ends, so that the flat it spans does not fold.
+void KeepFlatsInOrder(TBSplineSurface& S);
 
 }  // namespace sarnova

@@ -302,6 +302,14 @@ void THalvorn::Rebuild(unsigned What) {
 
 void THalvorn::UpdateCurves() { Rebuild(rbAll); }
 
+void THalvorn::RestoreParameters(const THalvornParameters& Value, double SternKnuckleHeight) {
+    P = Value;
+    FSternKnuckleHeight = SternKnuckleHeight;
+    FMidshipStation = P.Lbp / 2;
+    FParallelDeckLength = P.ParallelDeckF - P.ParallelDeckA;
+    UpdateCurves();
+}
+
 void THalvorn::Assign(const THalvorn& Source) {
     P = Source.P;
     FMidshipStation = Source.FMidshipStation;
@@ -312,6 +320,9 @@ void THalvorn::Assign(const THalvorn& Source) {
     FSternKnuckleHeight = Source.FSternKnuckleHeight;
     FLastChanged = Source.FLastChanged;
     FLastChangedFrom = Source.FLastChangedFrom;
+    FLastChangedTo = Source.FLastChangedTo;
+    FBeforeLastChange = Source.FBeforeLastChange;
+    FKnuckleBeforeLastChange = Source.FKnuckleBeforeLastChange;
     FBuilt = Source.FBuilt;
     UpdateCurves();
     TBSplineSurface::Assign(Source);

@@ -126,7 +126,7 @@ public:
     // The bow fullness, every bow blender and every column.
     void DrawGenerationCurves(IGraphics& G);
     // Builds every curve and column and fills the control net, then checks that the hull has its
-    // beam, depth and length within 0.5 % and lies on the positive side of the centre plane.
+    // beam, depth and length within 0.15 % and lies on the positive side of the centre plane.
     // Parameters that cannot be built throw EGeometryError naming the table parameter set last and,
     // when one is found, the nearest value of it that builds; the parameters and net of the last hull
     // built then come back (HasBuiltHull tells whether there was one).
@@ -229,15 +229,24 @@ protected:
     TPolyline FIXParamF, FIXParamL;
     std::vector<std::unique_ptr<TBSpline>> FBowBlenders, FAftBlenders, FBls;
     std::vector<std::unique_ptr<TPolyline>> FVerts;
-    // The table row set last and the value it had before, for refusals; -1 after defaults or
-    // reading.
+    // The table row set last, the value it had before and the value typed, for refusals; -1 after
+    // defaults or reading.
     int FLastChanged = -1;
     double FLastChangedFrom = 0;
-    // The parameters of the last hull built, while there is one.
+    double FLastChangedTo = 0;
+    THalvornParameters FBeforeLastChange;
+    double FKnuckleBeforeLastChange = 0;
+    // Parameters as a whole, with the values derived from them and the curves they draw.
+    void RestoreParameters(const THalvornParameters& Value, double SternKnuckleHeight);
+    // The parameters and net of the last hull built, while there is one. A parameter edit empties the
+    // net, so the net is kept here to come back whole when the next parameters are refused.
     struct TBuilt {
         THalvornParameters P;
         double SternKnuckleHeight;
+        std::shared_ptr<const TBSplineSurface> Net;
     };
+    // The current parameters and net as the last hull built.
+    void KeepBuilt();
     std::optional<TBuilt> FBuilt;
 };
 

@@ -416,7 +416,7 @@ void THalvorn::Generate() {
     try {
         Build();
         CheckBuilt();
-        FBuilt = TBuilt{P, FSternKnuckleHeight};
+        KeepBuilt();
         GenerationFinished();
         ProgressText("\u00AB\u00AB Hull Complete \u00BB\u00BB");
         return;
@@ -426,21 +426,26 @@ void THalvorn::Generate() {
     const int Index = FLastChanged;
     std::string Text = "Unable to build the hull with these parameters";
     if (Index >= 0) {
+        // The value as typed: a flat of side is clamped to the body before the build.
         const std::string Name = ParameterName(Index);
-        Text = "Unable to build the hull with " + Name + "=" + MessageNumber(Parameter(Index));
-        if (const std::optional<double> Nearest = NearestBuildable(Index, Parameter(Index)))
+        Text = "Unable to build the hull with " + Name + "=" + MessageNumber(FLastChangedTo);
+        if (const std::optional<double> Nearest = NearestBuildable(Index, FLastChangedTo))
             Text += "; the nearest " + Name + " that builds is " + MessageNumber(*Nearest);
     }
     // The last hull built comes back, parameters and net.
     if (FBuilt) {
-        P = FBuilt->P;
-        FSternKnuckleHeight = FBuilt->SternKnuckleHeight;
-        FMidshipStation = P.Lbp / 2;
-        FParallelDeckLength = P.ParallelDeckF - P.ParallelDeckA;
-        UpdateCurves();
+        RestoreParameters(FBuilt->P, FBuilt->SternKnuckleHeight);
+        TBSplineSurface::Assign(*FBuilt->Net);
+    } else {
+        TBSplineSurface::Assign(Net);
     }
-    TBSplineSurface::Assign(Net);
     throw EGeometryError(Text + " (" + Reason + ")");
+}
+
+void THalvorn::KeepBuilt() {
+    auto Kept = std::make_shared<TBSplineSurface>();
+    Kept->Assign(*this);
+    FBuilt = TBuilt{P, FSternKnuckleHeight, std::move(Kept)};
 }
 
 void THalvorn::CheckBuilt() {
@@ -477,7 +482,7 @@ void THalvorn::CheckBuilt() {
                              {"depth", E.Max.Z, P.Depth},
                              {"length", Forward - E.Min.X, P.Lbp + P.ForeOverHang + P.TransomBehindAP}};
     for (const TCheck& C : Checks)
-        if (!(std::fabs(C.Built - C.Asked) <= 0.005 * C.Asked))
+        if (!(std::fabs(C.Built - C.Asked) <= 0.0015 * C.Asked))
             throw EGeometryError(std::string("the hull's ") + C.Name + " would be " + MessageNumber(C.Built));
 }
 
@@ -485,8 +490,11 @@ std::optional<double> THalvorn::NearestBuildable(int Index, double Value) const 
     // The parameters as they are with the row set to V, generated and checked.
     const auto Builds = [&](double V) {
         try {
+            // From the parameters before the change: setting a flat of side moves the parallel deck
+            // with it, from the value as it stood.
             THalvorn Trial;
             Trial.Assign(*this);
+            Trial.RestoreParameters(FBeforeLastChange, FKnuckleBeforeLastChange);
             Trial.SetParameter(Index, V);
             Trial.Build();
             Trial.CheckBuilt();

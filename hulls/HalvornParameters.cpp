@@ -402,6 +402,9 @@ void THalvorn::SetParameter(int Index, double Value) {
     if (!Error.empty()) throw EGeometryError(Error);
     FLastChanged = Index;
     FLastChangedFrom = Parameter(Index);
+    FLastChangedTo = Value;
+    FBeforeLastChange = P;
+    FKnuckleBeforeLastChange = FSternKnuckleHeight;
     switch (Index) {
         case 0: SetLbp(Value); break;
         case 1: SetDraught(Value); break;
@@ -474,7 +477,7 @@ void THalvorn::LoadFromText(TTextReader& F) {
     FBuilt.reset();
     if (PointCount() > 0) {
         const TMBox Box = GetExtents();
-        if (Box.Max.X > Box.Min.X) FBuilt = TBuilt{P, FSternKnuckleHeight};
+        if (Box.Max.X > Box.Min.X) KeepBuilt();
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -577,6 +578,56 @@ void TTarvoHull::UpdateParameters(bool WithHydrostatics) {
 }
 
 // ---- The geometry from the parameters ----
+
+std::string TTarvoHull::ParameterError(const std::string& Name, double Value) {
+    const std::string N = UpperCase(Name);
+    TFTParameters& P = *FParameters;
+    const auto Get = [&P](const char* Key) { return P.Exists(Key) ? P.GetValue(Key) : 0.0; };
+    if (!std::isfinite(Value)) return Name + " must be a number";
+    if (N == "LOA" || N == "DWL") {
+        if (Value == Get(N.c_str())) return {};
+        return Name + " is measured from the hull; set LBP to change its length";
+    }
+    struct TRange {
+        const char* Name;
+        double Low, High;
+        bool LowOpen, HighOpen;
+        const char* LowWhy;
+        const char* HighWhy;
+    };
+    const double LBP = Get("LBP"), D = Get("D");
+    const double Infinite = std::numeric_limits<double>::infinity();
+    const TRange Ranges[] = {
+        {"LBP", 0, Infinite, true, false, "", ""},
+        {"BWL", 0, Infinite, true, false, "", ""},
+        {"D", 0, Infinite, true, false, "", ""},
+        {"DRAUGHT", 0, D, true, true, "", "D"},
+        {"DISP", 0, Infinite, true, false, "", ""},
+        {"CB", 0, 1, true, false, "", ""},
+        {"CP", 0, 1, true, false, "", ""},
+        {"PMB", 0, LBP, false, true, "", "LBP"},
+        {"PMBF", Get("PMBA"), LBP, true, true, "PMBA", "LBP"},
+        {"PMBA", 0, Get("PMBF"), false, true, "", "PMBF"},
+        {"PD", 0, LBP, false, true, "", "LBP"},
+        {"PDF", Get("PDA"), Infinite, true, false, "PDA", ""},
+        {"PDA", 0, Get("PDF"), false, true, "", "PDF"},
+        {"TANGENTF%", 0, 100, false, false, "", ""},
+        {"TANGENTA%", 0, 100, false, false, "", ""},
+        {"VOLUMEF%", 0, 100, false, false, "", ""},
+        {"VOLUMEA%", 0, 100, false, false, "", ""},
+    };
+    for (const TRange& R : Ranges) {
+        if (N != R.Name) continue;
+        const auto Limit = [&](const char* Kind, double At, const char* Why) {
+            std::string Text = Name + " must be " + Kind + FormatWithPoint("%g", {At});
+            if (*Why) Text += std::string(" (") + Why + ")";
+            return Text;
+        };
+        if (R.LowOpen ? !(Value > R.Low) : !(Value >= R.Low)) return Limit(R.LowOpen ? "greater than " : "at least ", R.Low, R.LowWhy);
+        if (R.HighOpen ? !(Value < R.High) : !(Value <= R.High)) return Limit(R.HighOpen ? "less than " : "at most ", R.High, R.HighWhy);
+    }
+    return {};
+}
 
 void TTarvoHull::ParameterChanged(const std::string& Name, double NewValue, double OldValue) {
     if (!IsValid() || FUpdatingParameters) return;

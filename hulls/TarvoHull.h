@@ -168,6 +168,10 @@ public:
     // it runs already, or while the hull has fewer than two curves. On the first rebuild after
     // reading, only the figures the document lacks are written.
     void UpdateParameters(bool WithHydrostatics);
+    // Why Value cannot be given to the parameter Name, which the hull has: not a number, outside what
+    // the parameter can mean, or a figure measured from the geometry that nothing sets; empty when
+    // it can.
+    std::string ParameterError(const std::string& Name, double Value);
     // The geometry follows an edited parameter. Ignored unless the hull is valid and the parameters
     // are not being rewritten.
     void ParameterChanged(const std::string& Name, double NewValue, double OldValue);
@@ -183,8 +187,12 @@ public:
     // One trial of the fit: the fractions of the two volume controls, a new loft, the bulb graft and
     // new hydrostatics; one console line.
     void SetFullness(double Fore, double Aft);
-    // Fits the fore and aft fullness to the displacement and LCB, then rewrites the parameters (also
-    // when the fit fails). A hull without both volume control curves throws before any trial.
+    // The hull's figures as the Hydrostatics window computes them: its surface faceted to the hull's
+    // size and integrated exactly, at "Draught".
+    THydrostaticsData WindowHydrostatics();
+    // Fits the fore and aft fullness to the displacement and LCB, judged on the window's figures,
+    // which the hull then keeps, and rewrites the parameters (also when the fit fails). A hull
+    // without both volume control curves throws before any trial.
     void FitHydrostatics(double Displacement, double LCB);
 
     // ---- Generation ----
@@ -202,6 +210,7 @@ public:
 private:
     // "ApplyBulb=" and the bulb.
     void SaveBulbToText(TTextWriter& F);
+    friend class TTarvoHullHydrostaticsModel;
     void ApplyPendingContinuity();
     void CreateFlatTangentControls();
     void AddFlatTangentControl(TTarvoCurve* Boundary, TTarvoCurve* Parent, TTarvoCurve* End);
@@ -273,14 +282,23 @@ public:
     // The LCB range the linear model reaches at displacement D (fractions within 0..1); false when
     // D itself is out of reach.
     bool LCBRangeAt(double D, double& Aftmost, double& Foremost) const;
-    // Whether the hull's hydrostatics meet the targets: displacement within 0.05 % (and 1 t), LCB
-    // within 0.05 % of the waterline length (and 0.1 m).
-    bool Met() const;
-    // Runs the correction loop; throws EGeometryError naming the reachable range when the targets
-    // are out of reach.
+    // Whether figures H meet the targets D and L: displacement within 0.05 % (and 1 t), LCB within
+    // 0.1 % of the waterline length; Share scales both tolerances.
+    static bool Met(const THydrostaticsData& H, double D, double L, double Share = 1);
+    // Whether the hull's own hydrostatics meet the targets, with a quarter of the tolerances of Met:
+    // the window's figures differ from the trials' by a little.
+    bool Met() const { return Met(GetHydrostatics(), TargetDisplacement, TargetLCB, 0.25); }
+    // Runs the correction loop to the targets; then, while the window's figures of the hull miss
+    // them by more than half the tolerances of Met (a later fit starts from the figures this one
+    // leaves), again to targets moved by that miss. Throws EGeometryError naming the reachable range
+    // when the targets are out of reach. On success the hull keeps the window's figures.
     void Solve(double D, double L);
     // The refusal for targets out of reach.
     std::string OutOfReach(double D, double L) const;
+
+private:
+    // The correction loop to working targets D and L; false when they are out of reach.
+    bool Correct(double D, double L);
 };
 
 }  // namespace sarnova

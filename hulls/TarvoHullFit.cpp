@@ -8,6 +8,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
 #include "hulls/TarvoHull.h"
+#include "naval/HullHydrostatics.h"
 
 namespace sarnova {
 
@@ -42,6 +43,16 @@ void TTarvoHull::SetFullness(double Fore, double Aft) {
     if (GProcessMessages) GProcessMessages();
 }
 
+THydrostaticsData TTarvoHull::WindowHydrostatics() {
+    THydrostaticsData R;
+    ResetHydrostatics(R);
+    TBSplineSurface& S = Surface();
+    if (S.NumU() < 2 || S.NumV() < 2) return R;
+    const THullHydrostatics Window(THullObject{static_cast<TSurface*>(&S)}, Name);
+    Window.AtDraught(FParameters->GetValue("Draught"), R);
+    return R;
+}
+
 void TTarvoHull::FitHydrostatics(double Displacement, double LCB) {
     if (ForeVolumeControl() == nullptr || AftVolumeControl() == nullptr) {
         UpdateParameters(false);
@@ -50,6 +61,7 @@ void TTarvoHull::FitHydrostatics(double Displacement, double LCB) {
             "panels with room for them)");
     }
     const double Fore = ForeVolumeControl()->Fraction(), Aft = AftVolumeControl()->Fraction();
+    const THydrostaticsData Before = FHydrostatics;
     try {
         TTarvoHullHydrostaticsModel Model(*this);
         Model.Solve(Displacement, LCB);
@@ -57,6 +69,8 @@ void TTarvoHull::FitHydrostatics(double Displacement, double LCB) {
         // A target out of reach leaves the hull as it was, and the parameters show it so.
         try {
             SetFullness(Fore, Aft);
+            // The same hull again: its figures as they were, also when a fit had left the window's.
+            FHydrostatics = Before;
         } catch (...) {
         }
         UpdateParameters(false);
@@ -120,11 +134,10 @@ bool TTarvoHullHydrostaticsModel::LCBRangeAt(double D, double& Aftmost, double& 
     return Any;
 }
 
-bool TTarvoHullHydrostaticsModel::Met() const {
-    const THydrostaticsData H = GetHydrostatics();
-    const double DTolerance = std::min(1.0, 0.0005 * std::fabs(TargetDisplacement));
-    const double LTolerance = std::min(0.1, 0.0005 * std::fabs(H.LWL));
-    return std::fabs(TargetDisplacement - H.Displacement) < DTolerance && std::fabs(TargetLCB - H.LCB) < LTolerance;
+bool TTarvoHullHydrostaticsModel::Met(const THydrostaticsData& H, double D, double L, double Share) {
+    const double DTolerance = Share * std::min(1.0, 0.0005 * std::fabs(D));
+    const double LTolerance = Share * 0.001 * std::fabs(H.LWL);
+    return std::fabs(D - H.Displacement) < DTolerance && std::fabs(L - H.LCB) < LTolerance;
 }
 
 std::string TTarvoHullHydrostaticsModel::OutOfReach(double D, double L) const {
@@ -137,11 +150,42 @@ std::string TTarvoHullHydrostaticsModel::OutOfReach(double D, double L) const {
 }
 
 void TTarvoHullHydrostaticsModel::Solve(double D, double L) {
-    TargetDisplacement = D;
-    TargetLCB = L;
     const double Slack = std::min(1.0, 0.0005 * std::fabs(D));
     if (!(D >= std::min(MinDisplacement, MaxDisplacement) - Slack && D <= std::max(MinDisplacement, MaxDisplacement) + Slack))
         throw EGeometryError(OutOfReach(D, L));
+    // The trials measure a coarser mesh than the window does; the difference is small and changes
+    // little with the fullness, so the loop runs again to targets moved by the window's miss.
+    constexpr int Rounds = 4;
+    double WorkingD = D, WorkingL = L;
+    // A target just past the end of the LCB range at D may still lie within the tolerance of the
+    // hull at that end: the loop then aims at the end, a little inside it.
+    double Aftmost = 0, Foremost = 0;
+    double Share = 0.5;
+    if (LCBRangeAt(D, Aftmost, Foremost) && (L < Aftmost || L > Foremost)) {
+        const double Inside = 0.25 * 0.001 * std::fabs(Hull.FHydrostatics.LWL);
+        WorkingL = L < Aftmost ? std::min(Aftmost + Inside, Foremost) : std::max(Foremost - Inside, Aftmost);
+        Share = 1;
+    }
+    for (int Round = 0; Round < Rounds; ++Round) {
+        if (!Correct(WorkingD, WorkingL)) break;
+        const THydrostaticsData Window = Hull.WindowHydrostatics();
+        if (Met(Window, D, L, Share)) {
+            Hull.FHydrostatics = Window;
+            TargetDisplacement = D;
+            TargetLCB = L;
+            return;
+        }
+        WorkingD -= Window.Displacement - D;
+        if (Share < 1) WorkingL -= Window.LCB - L;
+    }
+    TargetDisplacement = D;
+    TargetLCB = L;
+    throw EGeometryError(OutOfReach(D, L));
+}
+
+bool TTarvoHullHydrostaticsModel::Correct(double D, double L) {
+    TargetDisplacement = D;
+    TargetLCB = L;
     double wD = D, wL = L;
     int OutOfRange = 0;
     // Passes are capped: a hull whose response the linear model cannot follow would otherwise go
@@ -152,15 +196,15 @@ void TTarvoHullHydrostaticsModel::Solve(double D, double L) {
         const bool Inside = Fore >= 0 && Fore <= 1 && Aft >= 0 && Aft <= 1;
         OutOfRange = Inside ? 0 : OutOfRange + 1;
         Hull.SetFullness(ClampFraction(Fore), ClampFraction(Aft));
-        if (Met()) return;
-        if (OutOfRange == OutOfRangePasses) break;
+        if (Met()) return true;
+        if (OutOfRange == OutOfRangePasses) return false;
         // Each working target moves by the error of the trial, which absorbs the non-linearity of
         // the real hull.
         const THydrostaticsData H = GetHydrostatics();
         wD = D - (H.Displacement - wD);
         wL = L - (H.LCB - wL);
     }
-    throw EGeometryError(OutOfReach(D, L));
+    return false;
 }
 
 }  // namespace sarnova

@@ -20,7 +20,6 @@ protected:
     int ParameterCount() const override { return TCorvane::ParameterCount; }
     std::string ParameterName(int Index) const override { return TCorvane::ParameterName(Index); }
     double Parameter(int Index) const override { return Hull().Generator().Parameter(Index); }
-    void SetParameter(int Index, double Value) override { Hull().Generator().SetParameter(Index, Value); }
     void SetDefaults() override { Hull().Generator().SetDefaults(); }
     // The interactive-update box from the entity.
     void RefreshControls() override;

@@ -23,7 +23,6 @@ protected:
     int ParameterCount() const override { return Hull().Generator().ParameterCount(); }
     std::string ParameterName(int Index) const override { return Hull().Generator().ParameterName(Index); }
     double Parameter(int Index) const override { return Hull().Generator().Parameter(Index); }
-    void SetParameter(int Index, double Value) override { Hull().Generator().SetParameter(Index, Value); }
     void SetDefaults() override { Hull().Generator().SetDefaults(); }
     // The hull type by the bow shape.
     void RefreshControls() override;

@@ -132,11 +132,17 @@ void THullLinesFrame::EditParameter(int Index, const QString& Text) {
     const TWaitCursor Wait;
     try {
         const double Value = ParseFloat(Text.toStdString());
-        Entity->BeginChange();
-        SetParameter(Index, Value);
-        Entity->EndChange();
-        AfterEdit();
+        const bool Interactive = CheckBox1->isChecked();
+        Entity->EditParameter(Index, Value, Interactive);
+        if (!Interactive) {
+            SpeedButton1->setEnabled(true);
+            ShowStatus(HullUngeneratedText);
+        }
+        Entity->InvalidateViews();
     } catch (const std::exception& Error) {
+        // A refused value or hull: the last hull stays, with the parameters it was built from.
+        UpdateFromEntity();
+        ShowStatus(Entity->Generated() ? "" : HullUngeneratedText);
         if (GExceptionHandler) GExceptionHandler->HandleException(Error);
     }
     // The value as the setter left it, limits applied.

@@ -59,7 +59,6 @@ protected:
     virtual int ParameterCount() const = 0;
     virtual std::string ParameterName(int Index) const = 0;
     virtual double Parameter(int Index) const = 0;
-    virtual void SetParameter(int Index, double Value) = 0;
     virtual void SetDefaults() = 0;
     // The generator's own controls, refreshed before the grid.
     virtual void RefreshControls() {}

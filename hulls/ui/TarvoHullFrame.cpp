@@ -107,10 +107,8 @@ TVkSpinEdit* TTarvoHullFrame::AddBulbSpin(TVkGroupBox* Box, const char* Caption,
     Spin->OnChange = [this, Spin, Set](QObject*) {
         if (Filling || Hull() == nullptr) return;
         // The bulb shows the new dimension at once; the hull takes it on "Update Surface".
-        Hull()->Undraw();
-        (Hull()->Hull().Bulb().*Set)(Spin->GetValue());
+        Hull()->SetBulbDimension(Set, Spin->GetValue());
         SpeedButton18->setEnabled(true);
-        Hull()->Redraw();
     };
     BulbLabels.push_back(Label);
     BulbSpins.push_back(Spin);

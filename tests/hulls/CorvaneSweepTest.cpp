@@ -26,7 +26,7 @@ std::string CheckBuilt(TCorvane& C, double TypedCp, double TypedLCB) {
     EXPECT_GE(M.MinControlY, 0);
     EXPECT_GE(M.MinY, 0);
     const auto Within = [](double Built, double Asked, const char* Name) {
-        EXPECT_NEAR(Built, Asked, 0.005 * Asked) << Name;
+        EXPECT_NEAR(Built, Asked, 0.0015 * Asked) << Name;
         return 100 * (Built / Asked - 1);
     };
     const double BMax = Within(M.MaxBeam, C.Parameter(TCorvane::pBMax), "BMax");
@@ -40,6 +40,8 @@ std::string CheckBuilt(TCorvane& C, double TypedCp, double TypedLCB) {
     const double OwnLCB = (C.Parameter(TCorvane::pLoa) - C.Parameter(TCorvane::pOvh) - M.H.LCB) / Lwl * 100;
     EXPECT_NEAR(M.H.CP, TypedCp, 0.002);
     EXPECT_NEAR(OwnLCB, TypedLCB, 0.1);
+    // And the typed Cm: its volume is Lwl Bwl Tc Cp Cm.
+    EXPECT_NEAR(M.H.CM, C.Parameter(TCorvane::pCm), 0.002);
     char Text[300];
     std::snprintf(Text, sizeof Text,
                   "least y %.4f; BMax %+.2f %%, Bwl %+.2f %%, Loa %+.2f %%, Tc %+.2f %%; Cp shown %.3f own %.4f; "
@@ -72,7 +74,9 @@ TEST(CorvaneSweep, EveryHullBuiltIsTheOneAskedForAndEveryRefusalNamesTheParamete
                 Result = CheckBuilt(C, Cp, LCB);
                 ++Built;
             } catch (const EGeometryError& E) {
-                EXPECT_NE(std::string(E.what()).find(Name), std::string::npos) << E.what();
+                // Out of the domain, or not buildable: the parameter, or the figure the hull misses.
+                const std::string Text = E.what();
+                EXPECT_TRUE(Text.find(Name) != std::string::npos || Text.rfind("Unable to build the hull: ", 0) == 0) << Text;
                 Result = std::string("refused: ") + E.what();
                 ++Refused;
             }
@@ -94,8 +98,8 @@ TEST(CorvaneSweep, ARefusalKeepsTheLastHullAndTheTypedTargets) {
     };
     // Topsides too high for the sheer's beam; a Cp the quarter sections cannot reach; a length the
     // rows cannot be lofted through.
-    const TCase Cases[] = {{TCorvane::pFreeMid, 5.4, "FreeMid=5.4: the hull's BMax would be"},
-                           {TCorvane::pCp, 0.7, "Cp 0.700 with LCB 53.00 cannot be reached"},
+    const TCase Cases[] = {{TCorvane::pFreeMid, 5.4, "Unable to build the hull: BMax 3.25 cannot be met (the hull's would be "},
+                           {TCorvane::pCp, 0.7, "Unable to build the hull: Cp 0.7 cannot be met (the hull's would be "},
                            {TCorvane::pLoa, 24, "Loa=24: InterpolateBSpline"}};
     for (const TCase& K : Cases) {
         SCOPED_TRACE(K.Says);

@@ -1,0 +1,280 @@
+// Random walks of parameter edits over each generator entity, as the property frames make them
+// (interactive update on): each edit gives the hull asked for or is refused without a trace, and
+// the whole walk undoes and redoes byte for byte.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+
+#include "document/CurveFixtures.h"
+#include "entities/EntityFixtures.h"
+#include "foundation/Errors.h"
+#include "hulls/GCorvane.h"
+#include "hulls/GHalvorn.h"
+#include "hulls/GTarvoHull.h"
+#include "hulls/HullEditWalk.h"
+#include "hulls/HullFigures.h"
+
+namespace sarnova::test {
+namespace {
+
+class HullEditWalk : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterTestClasses(); }
+    TGeometryInterface Doc;
+};
+
+// Within 0.15 % of what was asked.
+void ExpectDimension(const char* Name, double Built, double Asked, int Step) {
+    EXPECT_LE(std::fabs(Built - Asked), 0.0015 * std::fabs(Asked))
+        << Name << " " << Built << " asked " << Asked << ", step " << Step;
+}
+
+TEST_F(HullEditWalk, ShipHull) {
+    auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
+    H->Generate();
+    Doc.GetUndoManager().Clear();
+    const int Seeds = LongRun() ? 6 : 1, Edits = LongRun() ? 60 : 10;
+    for (int Seed = 1; Seed <= Seeds; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed));
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        THalvornVisual& G = H->Generator();
+        std::string Last;
+        RunEditWalk(
+            Doc, Edits,
+            [&](int) {
+                if (std::uniform_int_distribution<int>(0, 7)(Random) == 0) {
+                    const std::uint8_t Shape = G.BowShape() == 1 ? 0 : 1;
+                    H->BeginChange();
+                    G.SetBowShape(Shape);
+                    Last = "BowShape=" + std::to_string(Shape);
+                    H->EndChange();
+                    try {
+                        H->Generate();
+                        return true;
+                    } catch (const EGeometryError&) {
+                        // The shape change itself stays, with the last hull shown.
+                        return true;
+                    }
+                }
+                const int Row = std::uniform_int_distribution<int>(0, G.ParameterCount() - 1)(Random);
+                const double Value = WalkValue(Random, G.Parameter(Row));
+                Last = G.ParameterName(Row) + "=" + std::to_string(Value);
+                try {
+                    H->EditParameter(Row, Value, true);
+                    return true;
+                } catch (const EGeometryError& E) {
+                    EXPECT_NE(std::string(E.what()).find(G.ParameterName(Row)), std::string::npos) << E.what();
+                    return false;
+                }
+            },
+            [&](int Step) {
+                SCOPED_TRACE(Last);
+                ASSERT_TRUE(H->Generated());
+                const THalvornParameters& P = G.Parameters();
+                const THullFigures F = MeasureHull(G, P.Draught);
+                EXPECT_GE(F.MinY, 0) << "step " << Step;
+                ExpectDimension("beam", F.MaxBeam, P.Beam, Step);
+                ExpectDimension("depth", F.MaxZ, P.Depth, Step);
+            });
+    }
+}
+
+TEST_F(HullEditWalk, YachtHull) {
+    auto* H = static_cast<TGeoCorvane*>(Doc.Add(std::make_unique<TGeoCorvane>()));
+    H->Generate();
+    TCorvane& G = H->Generator();
+    const int Seeds = LongRun() ? 4 : 1, Edits = LongRun() ? 40 : 3;
+    for (int Seed = 1; Seed <= Seeds; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(100 + Seed));
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        std::string Last;
+        RunEditWalk(
+            Doc, Edits,
+            [&](int) {
+                const int Row = std::uniform_int_distribution<int>(0, TCorvane::ParameterCount - 1)(Random);
+                const double Value = WalkValue(Random, G.Parameter(Row));
+                Last = TCorvane::ParameterName(Row) + "=" + std::to_string(Value);
+                try {
+                    H->EditParameter(Row, Value, true);
+                    return true;
+                } catch (const EGeometryError& E) {
+                    // A hull named as the nearest one builds when typed; the refusal itself is undone.
+                    const std::string Text = E.what();
+                    const std::size_t At = Text.find("the nearest hull that builds has Cp ");
+                    if (At != std::string::npos) {
+                        double Cp = 0, LCB = 0, Cm = 0;
+                        EXPECT_EQ(std::sscanf(Text.c_str() + At, "the nearest hull that builds has Cp %lf with LCB %lf and Cm %lf", &Cp, &LCB, &Cm), 3) << Text;
+                        const std::string Before = DocumentBytes(Doc);
+                        // With the value refused, which the refusal took back.
+                        Doc.GetUndoManager().BeginUndo();
+                        H->EditParameter(Row, Value, false);
+                        H->EditParameter(TCorvane::pCp, Cp, false);
+                        H->EditParameter(TCorvane::pLCB, LCB, false);
+                        H->EditParameter(TCorvane::pCm, Cm, false);
+                        Doc.GetUndoManager().EndUndo();
+                        EXPECT_NO_THROW(H->Generate()) << Text;
+                        Doc.Undo();
+                        EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "");
+                    }
+                    return false;
+                }
+            },
+            [&](int Step) {
+                SCOPED_TRACE(Last);
+                ASSERT_TRUE(H->Generated());
+                const double Tc = G.Parameter(TCorvane::pTc);
+                const THullFigures F = MeasureHull(G, Tc);
+                EXPECT_GE(F.MinY, 0) << "step " << Step;
+                ExpectDimension("BMax", F.MaxBeam, G.Parameter(TCorvane::pBMax), Step);
+                ExpectDimension("Bwl", F.H.BWL, G.Parameter(TCorvane::pBwl), Step);
+                ExpectDimension("Loa", F.Length, G.Parameter(TCorvane::pLoa), Step);
+                ExpectDimension("Lwl", F.H.LWL, G.Parameter(TCorvane::pLwl), Step);
+                ExpectDimension("Tc", Tc - F.MinZ, Tc, Step);
+                EXPECT_NEAR(F.H.CM, G.Parameter(TCorvane::pCm), 0.002) << "step " << Step;
+                EXPECT_EQ(FlippedNormalPairs(G), 0) << "step " << Step;
+            });
+    }
+}
+
+// Edits that cannot be built on the default ship: refused with the value as typed and the nearest
+// value that builds, and the document keeps its bytes, net included.
+TEST_F(HullEditWalk, RefusedShipEditsKeepTheHull) {
+    auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
+    H->Generate();
+    const struct {
+        int Row;
+        double Value;
+        const char* Says;
+    } Cases[] = {{7, 100, "Unable to build the hull with ParallelDeckF=100; the nearest ParallelDeckF that builds is "},
+                 {5, 98.5, "Unable to build the hull with FlatOfSideBow=98.5; the nearest FlatOfSideBow that builds is "},
+                 {5, 101, "Unable to build the hull with FlatOfSideBow=101; the nearest FlatOfSideBow that builds is "},
+                 {7, 101.2, "Unable to build the hull with ParallelDeckF=101.2; the nearest ParallelDeckF that builds is "}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Says);
+        const std::string Before = DocumentBytes(Doc);
+        std::string Text;
+        try {
+            H->EditParameter(C.Row, C.Value, true);
+        } catch (const EGeometryError& E) {
+            Text = E.what();
+        }
+        EXPECT_EQ(Text.rfind(C.Says, 0), 0u) << Text;
+        EXPECT_TRUE(H->Generated());
+        EXPECT_EQ(DocumentBytes(Doc), Before);
+        // The nearest value named builds.
+        const std::size_t At = Text.find(" builds is ") + 11;
+        const double Nearest = std::stod(Text.substr(At));
+        H->EditParameter(C.Row, Nearest, true);
+        Doc.Undo();
+        EXPECT_EQ(DocumentBytes(Doc), Before);
+    }
+}
+
+// Each edit of the parametric hull's main figures and bulb is one step of the history that gives the
+// document back byte for byte, curves included.
+TEST_F(HullEditWalk, ParametricHullEditsUndoWhole) {
+    Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-fit/input.geo");
+    auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
+    ASSERT_NE(H, nullptr);
+    H->Hull().Update();
+    H->SetApplyBulb(true);
+    Doc.GetUndoManager().Clear();
+    TFTParameters& P = H->Hull().Parameters();
+    const struct {
+        const char* Name;
+        double Value;
+    } Edits[] = {{"LBP", 104}, {"BWL", 16.8}, {"D", 8.6}, {"PMB", 24}};
+    for (const bool ByMacro : {false, true})
+        for (const auto& E : Edits) {
+            SCOPED_TRACE(std::string(E.Name) + (ByMacro ? " by macro" : " in the frame"));
+            const std::string Before = DocumentBytes(Doc);
+            if (ByMacro)
+                RunMacroText(Doc, "TarvoHull1." + std::string(E.Name) + "=" + std::to_string(E.Value) + "\n", "walk.cmd");
+            else
+                H->SetParameter(P.IndexOf(E.Name), E.Value);
+            const std::string After = DocumentBytes(Doc);
+            EXPECT_NE(After, Before);
+            Doc.Undo();
+            EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "");
+            Doc.Redo();
+            EXPECT_EQ(FirstDifference(DocumentBytes(Doc), After), "");
+            Doc.Undo();
+        }
+    // A value the hull refuses leaves the document as it was, also from a macro.
+    const std::string Kept = DocumentBytes(Doc);
+    EXPECT_THROW(H->SetParameter(P.IndexOf("BWL"), -16), EGeometryError);
+    EXPECT_NE(MacroError(Doc, "TarvoHull1.D=0\n", "walk.cmd").find("D must be greater than 0"), std::string::npos);
+    EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Kept), "");
+    const std::string Before = DocumentBytes(Doc);
+    H->SetBulbDimension(&TTarvoBulb::SetBeam, 3.9);
+    H->UpdateBulbSurface();
+    while (Doc.CanUndo()) Doc.Undo();
+    EXPECT_EQ(DocumentBytes(Doc), Before);
+}
+
+// Edits of every parameter of the parametric hull, past either end too: each is refused without a
+// trace or gives a hull on its side of the centre plane, and each is one step of the history.
+TEST_F(HullEditWalk, ParametricHull) {
+    Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-fit/input.geo");
+    auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
+    ASSERT_NE(H, nullptr);
+    H->Hull().Update();
+    TFTParameters& P = H->Hull().Parameters();
+    const int Seeds = LongRun() ? 4 : 1, Edits = LongRun() ? 40 : 5;
+    for (int Seed = 1; Seed <= Seeds; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(200 + Seed));
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        std::string Last;
+        int Folded = 0;
+        RunEditWalk(
+            Doc, Edits,
+            [&](int) {
+                const int Row = std::uniform_int_distribution<int>(0, P.Count() - 1)(Random);
+                const double Value = WalkValue(Random, P.Items(Row).GetValue());
+                Last = P.Items(Row).Name + "=" + std::to_string(Value);
+                try {
+                    H->SetParameter(Row, Value);
+                    return true;
+                } catch (const EGeometryError&) {
+                    return false;
+                }
+            },
+            [&](int Step) {
+                SCOPED_TRACE(Last);
+                const THullFigures F = MeasureHull(H->Hull().Surface(), P.GetValue("Draught"));
+                EXPECT_GE(F.MinY, -1e-9) << "step " << Step;
+                // Folds are counted, not refused: a parallel body moved far towards an end folds the
+                // body beyond it.
+                if (LongRun() && FlippedNormalPairs(H->Hull().Surface()) > 0) ++Folded;
+            });
+        if (LongRun()) std::printf("seed %d: %d hulls with a fold\n", Seed, Folded);
+    }
+}
+
+// A bulb grafted on the hull leaves the skin as fair as the hull's: no neighbouring samples whose
+// normals point apart, with the default bulb and with bulbs longer, wider and narrower.
+TEST_F(HullEditWalk, AGraftedHullIsAsFairAsItsHost) {
+    Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-fit/input.geo");
+    auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
+    ASSERT_NE(H, nullptr);
+    H->Hull().Update();
+    ASSERT_EQ(FlippedNormalPairs(H->Hull().Surface()), 0);
+    H->SetApplyBulb(true);
+    const struct {
+        void (TTarvoBulb::*Set)(double);
+        double Value;
+    } Bulbs[] = {{&TTarvoBulb::SetBeam, 4.8}, {&TTarvoBulb::SetBeam, 3.9}, {&TTarvoBulb::SetBeam, 6},
+                 {&TTarvoBulb::SetBulbLength, 4.5}, {&TTarvoBulb::SetTailLength, 20}};
+    for (const auto& B : Bulbs) {
+        H->SetBulbDimension(B.Set, B.Value);
+        H->UpdateBulbSurface();
+        H->Hull().Update();
+        EXPECT_EQ(FlippedNormalPairs(H->Hull().Surface()), 0) << B.Value;
+    }
+}
+
+}  // namespace
+}  // namespace sarnova::test
