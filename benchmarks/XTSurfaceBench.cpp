@@ -100,6 +100,31 @@ void BM_GenerateTenByTenNetwork(benchmark::State& State) {
 }
 BENCHMARK(BM_GenerateTenByTenNetwork)->Unit(benchmark::kMillisecond);
 
+// An N x N grid generated from scratch by each patch type (the first argument the size, the second
+// the type; -1 the default scheme): the work should grow with the faces.
+void BM_GenerateGridFromScratch(benchmark::State& State) {
+    const int Size = static_cast<int>(State.range(0));
+    TSurfaceNetwork N;
+    BuildGrid(N, Size);
+    TXTSurfaceOptions Options = N.Surface->Options();
+    if (State.range(1) >= 0) Options.PatchType = static_cast<TXTPatchType>(State.range(1));
+    const double Angle = Options.TwistCompatibilityAngle;
+    int Pass = 0;
+    for (auto _ : State) {
+        Options.TwistCompatibilityAngle = Angle * ((++Pass % 2) ? 1.0 : 1.5);
+        N.Surface->SetOptions(Options);
+        N.Surface->Regenerate();
+    }
+    if (!N.Surface->Generated()) State.SkipWithError("the grid did not generate");
+    State.counters["faces"] = N.Surface->Manifold().Faces().Count();
+    State.counters["s_per_face"] = benchmark::Counter(N.Surface->Manifold().Faces().Count(),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GenerateGridFromScratch)
+    ->ArgsProduct({{10, 20, 40, 80}, {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
+    ->Unit(benchmark::kMillisecond);
+
 // An N x N grid regenerated after one vertex of a middle longitudinal moves: the work should grow
 // with the faces the moved curve touches and no faster than the network's size. The second argument
 // is the patch type: -1 the default scheme, else the type (9: the Gregory N-sided patch).
@@ -131,7 +156,7 @@ void BM_RegenerateGridAfterOneCurveMoves(benchmark::State& State) {
     State.counters["patches"] = Made;
 }
 BENCHMARK(BM_RegenerateGridAfterOneCurveMoves)
-    ->ArgsProduct({{10, 20, 40, 80}, {-1, sptGregoryNPatch}})
+    ->ArgsProduct({{10, 20, 40, 80}, {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
     ->Unit(benchmark::kMillisecond);
 
 constexpr int HullStations = 40;

@@ -87,6 +87,23 @@ void TXTBSplineSegment::Update() {
     S.UpdateKnots();
 }
 
+namespace {
+
+// Neighbouring gaps between the points this far apart in length make a cubic through them at evenly
+// spaced parameters overshoot, even loop, between the close points: it is fitted at chord lengths.
+constexpr double UnevenSpacing = 3.0;
+
+bool UnevenlySpaced(TPolyline& Points) {
+    for (int I = 2; I < Points.Count(); ++I) {
+        const double A = VectorDistance(Points.Point(I - 2)->Vector(), Points.Point(I - 1)->Vector());
+        const double B = VectorDistance(Points.Point(I - 1)->Vector(), Points.Point(I)->Vector());
+        if (A > UnevenSpacing * B || B > UnevenSpacing * A) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void TXTCSplineSegment::Update() {
     const int M = Count();
     if (M < 2) return;
@@ -104,8 +121,8 @@ void TXTCSplineSegment::Update() {
     for (int I = 0; I < M; ++I) Through.AddVector(Items(I)->GetPosition());
     Through.RemoveDuplicatePoints();
     const auto* List = dynamic_cast<const TXTSegments*>(GetOwnerList());
-    std::unique_ptr<TBSpline> Fitted =
-        InterpolateCubicBSpline(Through, scSecondOrder, Start, End, List && List->FitChordLength);
+    std::unique_ptr<TBSpline> Fitted = InterpolateCubicBSpline(
+        Through, scSecondOrder, Start, End, (List && List->FitChordLength) || UnevenlySpaced(Through));
     Spline().AssignSpline(*Fitted);
 
     // Hand the fitted end directions to the B-spline spans on the other side.
