@@ -117,6 +117,15 @@ void TXTCSplineSegment::Update() {
     if (L->InTangent.GetKind() == tkDirection)
         End = {ecClamped, VectorScale(VectorNormalise(L->InTangent.GetVector()),
                                       VectorDistance(L->GetPosition(), Items(M - 2)->GetPosition()) / 3)};
+    // A span that closes on its own first point (a ring) runs through it smoothly: both ends take
+    // the direction from the point before the joint to the point after it.
+    const TMVector P0 = F->GetPosition(), PN = L->GetPosition();
+    if (M >= 4 && Start.Kind == ecNatural && End.Kind == ecNatural &&
+        VectorDistance(P0, PN) <= 1e-9 * VectorDistance(P0, Items(M / 2)->GetPosition())) {
+        const TMVector Joint = VectorNormalise(VectorFromTo(Items(M - 2)->GetPosition(), Items(1)->GetPosition()));
+        Start = {ecClamped, VectorScale(Joint, VectorDistance(Items(1)->GetPosition(), P0) / 3)};
+        End = {ecClamped, VectorScale(VectorNegate(Joint), VectorDistance(PN, Items(M - 2)->GetPosition()) / 3)};
+    }
     TPolyline Through;
     for (int I = 0; I < M; ++I) Through.AddVector(Items(I)->GetPosition());
     Through.RemoveDuplicatePoints();

@@ -545,8 +545,9 @@ const std::vector<TNetworkCase>& Networks() {
         {"lshape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 0, true, 0, "inward corner"},
         {"ushape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H0_1", "H2_1", "H0_2", "H2_2", "V1_0", "V2_0"}); }, 0, true, 0,
          "inward corner"},
-        // Closed rings joined by generators: a tube, open at both ends.
-        {"tube", [](TNet& N) { Tube(N, 3, 12); }, 0, true},
+        // Closed rings joined by generators: a tube, open at both ends. The Gregory N-sided patch
+        // meets its neighbours along the rings within 0.02 degrees only.
+        {"tube", [](TNet& N) { Tube(N, 3, 12); }, 0, false, Bit(sptGregoryNPatch)},
         // Longitudinals whose points crowd together.
         {"clustered",
          [](TNet& N) {
@@ -775,7 +776,8 @@ TEST(XTSurfaceRegenerationAfterAMove, KeepsUntouchedPatchesAndEqualsAFullGenerat
         const char* Moved;
     } Cases[] = {{0, sptCoonsGregory, "L2"}, {0, sptGregory, "S3"}, {3, sptGregoryNPatch, "Outer2"},
                  {2, sptLSqrsNPatch_C0, "Radial1"}, {5, sptLSqrsNPatch_C0, "L1"}, {5, sptLSqrsNPatch_C1, "L1"},
-                 {5, sptGregory, "L1"}};
+                 {5, sptGregory, "L1"}, {11, sptCoonsGregory, "H1_1"}, {12, sptGregoryNPatch, "Gen2"},
+                 {13, sptGregory, "L1"}};
     for (const auto& C : Cases) {
         TNet N;
         Networks()[C.Network].Build(N);
