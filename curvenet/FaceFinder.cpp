@@ -1,11 +1,10 @@
 #include "curvenet/FaceFinder.h"
 
-#include "curvenet/FaceLoops.h"
-
 #include <algorithm>
 #include <functional>
 #include <utility>
 
+#include "curvenet/FaceLoops.h"
 #include "foundation/Console.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -579,9 +578,8 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate) {
             HeapRemove(Seed);
         }
     }
-    const auto Faced = [](TEdge* E) { return FacedFins(E) > 0; };
     bool EveryEdgeFaced = true;
-    for (int I = 0; I < Edges.Count() && EveryEdgeFaced; ++I) EveryEdgeFaced = Faced(Edges.Edge(I));
+    for (int I = 0; I < Edges.Count() && EveryEdgeFaced; ++I) EveryEdgeFaced = FacedFins(Edges.Edge(I)) > 0;
     if (Traced && (!EveryEdgeFaced || !FacesAmongLoops(*FManifold, *Traced))) {
         AdoptFaceLoops(*FManifold, *Traced);
     } else {

@@ -578,6 +578,8 @@ class XTSurfaceContinuity : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWithoutFolds) {
     const TNetworkCase& Case = Networks()[GetParam()];
+    // The caps of seven and eight sides add nothing new for the sanitizer, which runs them slowly.
+    if (GridSize < 10 && (std::string(Case.Name) == "cap7" || std::string(Case.Name) == "cap8")) GTEST_SKIP();
     if (Case.CreasedCorners) {
         TNet N;
         Case.Build(N);
@@ -618,12 +620,13 @@ INSTANTIATE_TEST_SUITE_P(Networks, XTSurfaceContinuity, ::testing::Range<std::si
 
 // Networks drawn at random, as a designer might draw stations: every scheme lies on the curves,
 // closes its seams and does not fold; the tangent schemes meet tangentially. Two seeds by default
-// (one in the sanitizer build), sixty with SARNOVA_LONG=1.
+// (one in the sanitizer build, for every other scheme), sixty with SARNOVA_LONG=1.
 TEST(XTSurfaceContinuityRandom, RandomStationsOfRandomPointsAndSpacing) {
     const unsigned Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 60 : GridSize < 10 ? 1 : 2;
     for (unsigned Seed = 1; Seed <= Seeds; ++Seed)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
-            if (Type == sptSubdivision) continue;
+            // The sanitizer build takes every other scheme.
+            if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;
             // Bezier edges (the default) or the curves' own pieces, by turns.
             {
                 const bool Bezier = (Seed + static_cast<unsigned>(Type)) % 2 == 0;
