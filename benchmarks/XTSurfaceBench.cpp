@@ -5,6 +5,7 @@
 // whole surface), as at the next redraw after a drag.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -78,13 +79,10 @@ void BuildGrid(TSurfaceNetwork& N, int Size = 10) {
     N.AddAllToSurface();
 }
 
-void BM_GenerateTenByTenNetwork(benchmark::State& State) {
-    TSurfaceNetwork N;
-    BuildGrid(N);
-    // A surface regenerated with the options it was built with keeps its faces and patches; an
-    // option the default scheme does not read (the twist angle, without twist compatibility) is
-    // changed on every pass, so that every pass generates from scratch.
-    TXTSurfaceOptions Options = N.Surface->Options();
+// Generates N's surface with Options on every pass from scratch: a surface regenerated with the
+// options it was built with keeps its faces and patches, so an option the schemes do not read here
+// (the twist angle, without twist compatibility) changes on every pass.
+void GenerateOnEveryPass(benchmark::State& State, TSurfaceNetwork& N, TXTSurfaceOptions Options) {
     const double Angle = Options.TwistCompatibilityAngle;
     int Pass = 0;
     for (auto _ : State) {
@@ -92,13 +90,42 @@ void BM_GenerateTenByTenNetwork(benchmark::State& State) {
         N.Surface->SetOptions(Options);
         N.Surface->Regenerate();
     }
+    State.counters["faces"] = N.Surface->Manifold().Faces().Count();
+}
+
+void BM_GenerateTenByTenNetwork(benchmark::State& State) {
+    TSurfaceNetwork N;
+    BuildGrid(N);
+    GenerateOnEveryPass(State, N, N.Surface->Options());
     if (!N.Surface->Generated() || N.Surface->Manifold().Faces().Count() != 82 || N.Surface->Surfaces().Count() != 81)
         State.SkipWithError("the grid did not generate its 81 patched faces and the exterior");
-    State.counters["faces"] = N.Surface->Manifold().Faces().Count();
     State.counters["patches"] = N.Surface->Surfaces().Count();
     State.counters["edges"] = N.Surface->Manifold().Edges().Count();
 }
 BENCHMARK(BM_GenerateTenByTenNetwork)->Unit(benchmark::kMillisecond);
+
+// An N x N grid generated from scratch by each patch type (the first argument the size, the second
+// the type; -1 the default scheme): the work should grow with the faces.
+void BM_GenerateGridFromScratch(benchmark::State& State) {
+    const int Size = static_cast<int>(State.range(0));
+    TSurfaceNetwork N;
+    BuildGrid(N, Size);
+    TXTSurfaceOptions Options = N.Surface->Options();
+    if (State.range(1) >= 0) Options.PatchType = static_cast<TXTPatchType>(State.range(1));
+    // The first generation also builds the stations on their beads, as after opening a document.
+    N.Surface->SetOptions(Options);
+    const auto Start = std::chrono::steady_clock::now();
+    N.Surface->Regenerate();
+    State.counters["first_ms"] = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - Start).count();
+    GenerateOnEveryPass(State, N, Options);
+    if (!N.Surface->Generated()) State.SkipWithError("the grid did not generate");
+    State.counters["s_per_face"] = benchmark::Counter(N.Surface->Manifold().Faces().Count(),
+                                                       benchmark::Counter::kIsIterationInvariantRate |
+                                                           benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_GenerateGridFromScratch)
+    ->ArgsProduct({{10, 20, 40, 80}, {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
+    ->Unit(benchmark::kMillisecond);
 
 // An N x N grid regenerated after one vertex of a middle longitudinal moves: the work should grow
 // with the faces the moved curve touches and no faster than the network's size. The second argument
@@ -131,7 +158,7 @@ void BM_RegenerateGridAfterOneCurveMoves(benchmark::State& State) {
     State.counters["patches"] = Made;
 }
 BENCHMARK(BM_RegenerateGridAfterOneCurveMoves)
-    ->ArgsProduct({{10, 20, 40, 80}, {-1, sptGregoryNPatch}})
+    ->ArgsProduct({{10, 20, 40, 80}, {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
     ->Unit(benchmark::kMillisecond);
 
 constexpr int HullStations = 40;

@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "curvenet/FaceLoops.h"
 #include "foundation/Console.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -532,6 +533,7 @@ void TQuillmoor::CheckForStruts() const {
 
 bool TQuillmoor::Execute(TManifold& AManifold, bool Validate) {
     FManifold = &AManifold;
+    std::optional<TFaceLoops> Traced;
     CheckForStruts();
     TEdgeContainer& Edges = FManifold->Edges();
     FVertexData.assign(static_cast<std::size_t>(FManifold->Vertices().Count()), {});
@@ -551,6 +553,10 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate) {
             }
         } Release{*this};
 
+        // The faces the order of the edges round the vertices gives: where the shortest cycles
+        // found below take another face (they miss faces with inward corners, an L or a U), these
+        // are the faces drawn.
+        Traced = TraceFaceLoops(*FManifold);
         SetAllActive();
         for (auto& D : FVertexData) D.Distance = Unreached;
         FTouched.clear();
@@ -572,8 +578,15 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate) {
             HeapRemove(Seed);
         }
     }
-    FManifold->DeleteFreeEdges();
-    CreateExteriorFaces();
+    bool EveryEdgeFaced = true;
+    for (int I = 0; I < Edges.Count() && EveryEdgeFaced; ++I) EveryEdgeFaced = FacedFins(Edges.Edge(I)) > 0;
+    if (Traced && (!EveryEdgeFaced || !FacesAmongLoops(*FManifold, *Traced))) {
+        AdoptFaceLoops(*FManifold, *Traced);
+    } else {
+        FManifold->DeleteFreeEdges();
+        CreateExteriorFaces();
+        if (Traced && !FacesAmongLoops(*FManifold, *Traced)) AdoptFaceLoops(*FManifold, *Traced);
+    }
     if (Validate && ValidateManifold(*FManifold)) return true;
     TVertexContainer& Vertices = FManifold->Vertices();
     for (int I = 0; I < Vertices.Count(); ++I) Vertices.Vertex(I)->UpdateNormal();

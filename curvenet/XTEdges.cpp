@@ -85,6 +85,16 @@ void TXTFin::DrawNormals(IGraphics& Graphics, double Scale) {
     });
 }
 
+bool IsSingleCubic(TBSpline& S) {
+    if (S.GetOrder() > 4) return false;
+    S.UpdateKnots();
+    const double Lo = S.MinT(), Hi = S.MaxT();
+    const double Slack = 1e-6 * (Hi - Lo);
+    for (int K = 1; K <= S.KnotCount(); ++K)
+        if (S.Knot(K) > Lo + Slack && S.Knot(K) < Hi - Slack) return false;
+    return true;
+}
+
 // ---- TXTEdge ----
 
 TXTEdge::~TXTEdge() = default;

@@ -40,6 +40,10 @@ private:
     std::unique_ptr<TXTBSpline> FRibbon;
 };
 
+// One polynomial piece of degree three at most: no knot inside its range but within a millionth of
+// the range from either end (a piece cut a hair past a knot of its curve).
+bool IsSingleCubic(TBSpline& S);
+
 class TXTEdge : public TEdge {
 public:
     explicit TXTEdge(TManifold* AManifold) : TEdge(AManifold) {}

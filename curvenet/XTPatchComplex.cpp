@@ -43,6 +43,29 @@ TXTFin* XTFinOf(TFin* Fin, const char* What) {
 // The midpoint of the fin's edge chord.
 TMVector ChordMidpoint(const TFin* F) { return VectorMidpoint(F->Position(), F->OtherFin()->Position()); }
 
+// A corner where the face's loop turns against its overall turn by more than this (the sine of the
+// angle past straight) is an inward corner, as in an L or a U.
+constexpr double InwardTurn = 0.3;
+
+// The first inward corner of the face's loop, nullptr when it has none.
+const TVertex* InwardCorner(const TFace& F) {
+    if (F.FirstFin() == nullptr) return nullptr;
+    const std::vector<TFin*> Loop = ClosedFinLoop(F.FirstFin(), "TXTPatchComplex.InwardCorner");
+    TMVector Normal{0, 0, 0};
+    for (std::size_t I = 0; I < Loop.size(); ++I)
+        Normal = VectorAdd(Normal, VectorCross(Loop[I]->Position(), Loop[(I + 1) % Loop.size()]->Position()));
+    if (VectorLength(Normal) == 0) return nullptr;
+    Normal = VectorNormalise(Normal);
+    for (std::size_t I = 0; I < Loop.size(); ++I) {
+        const TFin* In = Loop[I];
+        const TFin* Out = Loop[(I + 1) % Loop.size()];
+        const TMVector A = VectorNegate(In->Direction());
+        const TMVector B = Out->OtherFin()->Direction();
+        if (VectorDot(VectorCross(A, B), Normal) < -InwardTurn) return In->GetVertex();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // ---- TXTPatchComplex ----
@@ -74,6 +97,14 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         TXTPatchFace::BuildPatch(Options, Routine, Surface);
         return;
     }
+    // Neither the pieces round a centre nor the bands cut by planes cover a face that turns inwards
+    // at a corner without folding: the designer is told where to divide it.
+    if (Options.PatchType != sptSubdivision)
+        if (const TVertex* Corner = InwardCorner(*this)) {
+            Report(Routine, "Face with an inward corner at " + VectorToStr(Corner->Position) +
+                                " has no patch: divide it by a curve from that corner");
+            return;
+        }
     TFace* Local = CopyFace();
     if (Options.JoinAdjacentEdges) JoinEdges(*Local);
     Local->Validate();

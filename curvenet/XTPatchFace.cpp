@@ -79,7 +79,15 @@ void TXTPatchFace::BuildPatch(const TXTSurfaceOptions& Options, const TXTReportR
         const int N = FinCount();
         if (N < 2 || N > 4) return;
         FPatchEdges->Build(*this, Options);
-        switch (Type) {
+        // The Coons and Gregory schemes take each side as one cubic: a side of several cubics
+        // would be left. Such a face is built by the scheme of the same kind that follows its sides
+        // whole, so the surface stays on its curves.
+        TXTPatchType Scheme = Type;
+        if (Type == sptCoons || Type == sptGregory)
+            for (const TFin* Fin : Fins())
+                if (!IsSingleCubic(static_cast<TXTEdge*>(Fin->GetEdge())->GetSpline().Spline()))
+                    Scheme = Type == sptCoons ? sptCoonsBrown : sptCoonsGregory;
+        switch (Scheme) {
             case sptLinearCoonsBezier:
             case sptCubicCoonsBezier:
                 FSurface = BuildBezierCoonsPatch(*FPatchEdges, Type == sptCubicCoonsBezier);

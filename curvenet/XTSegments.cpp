@@ -87,6 +87,23 @@ void TXTBSplineSegment::Update() {
     S.UpdateKnots();
 }
 
+namespace {
+
+// Neighbouring gaps between the points this far apart in length make a cubic through them at evenly
+// spaced parameters overshoot, even loop, between the close points: it is fitted at chord lengths.
+constexpr double UnevenSpacing = 3.0;
+
+bool UnevenlySpaced(TPolyline& Points) {
+    for (int I = 2; I < Points.Count(); ++I) {
+        const double A = VectorDistance(Points.Point(I - 2)->Vector(), Points.Point(I - 1)->Vector());
+        const double B = VectorDistance(Points.Point(I - 1)->Vector(), Points.Point(I)->Vector());
+        if (A > UnevenSpacing * B || B > UnevenSpacing * A) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void TXTCSplineSegment::Update() {
     const int M = Count();
     if (M < 2) return;
@@ -100,12 +117,21 @@ void TXTCSplineSegment::Update() {
     if (L->InTangent.GetKind() == tkDirection)
         End = {ecClamped, VectorScale(VectorNormalise(L->InTangent.GetVector()),
                                       VectorDistance(L->GetPosition(), Items(M - 2)->GetPosition()) / 3)};
+    // A span that closes on its own first point (a ring) runs through it smoothly: both ends take
+    // the direction from the point before the joint to the point after it.
+    const TMVector P0 = F->GetPosition(), PN = L->GetPosition();
+    if (M >= 4 && Start.Kind == ecNatural && End.Kind == ecNatural &&
+        VectorDistance(P0, PN) <= 1e-9 * VectorDistance(P0, Items(M / 2)->GetPosition())) {
+        const TMVector Joint = VectorNormalise(VectorFromTo(Items(M - 2)->GetPosition(), Items(1)->GetPosition()));
+        Start = {ecClamped, VectorScale(Joint, VectorDistance(Items(1)->GetPosition(), P0) / 3)};
+        End = {ecClamped, VectorScale(VectorNegate(Joint), VectorDistance(PN, Items(M - 2)->GetPosition()) / 3)};
+    }
     TPolyline Through;
     for (int I = 0; I < M; ++I) Through.AddVector(Items(I)->GetPosition());
     Through.RemoveDuplicatePoints();
     const auto* List = dynamic_cast<const TXTSegments*>(GetOwnerList());
-    std::unique_ptr<TBSpline> Fitted =
-        InterpolateCubicBSpline(Through, scSecondOrder, Start, End, List && List->FitChordLength);
+    std::unique_ptr<TBSpline> Fitted = InterpolateCubicBSpline(
+        Through, scSecondOrder, Start, End, (List && List->FitChordLength) || UnevenlySpaced(Through));
     Spline().AssignSpline(*Fitted);
 
     // Hand the fitted end directions to the B-spline spans on the other side.

@@ -188,7 +188,7 @@ void TXTSurface::Assign(TXTSurface& Other) {
     FPatchFaces.Clear();
     Surfaces().Clear();
     FBuilt.clear();
-    FOpenedFace = -1;
+    FOpenedFace = FClosedFace = -1;
     FManifold->Assign(*Other.FManifold);
     CollectSurfaces();
 }
@@ -197,7 +197,7 @@ void TXTSurface::Clear() {
     FPatchFaces.Clear();
     Surfaces().Clear();
     FBuilt.clear();
-    FOpenedFace = -1;
+    FOpenedFace = FClosedFace = -1;
     FManifold->Clear();
     TXTSurfaceBase::Clear();
 }
@@ -227,11 +227,13 @@ void TXTSurface::Generate() {
         // The outline face is judged again from the new shapes.
         if (FOpenedFace >= 0 && FOpenedFace < FManifold->Faces().Count())
             FManifold->Faces().Face(FOpenedFace)->Exterior = 0;
+        if (FClosedFace >= 0 && FClosedFace < FManifold->Faces().Count())
+            FManifold->Faces().Face(FClosedFace)->Exterior = 1;
     } else {
         Previous.reset();
         FBuilt.clear();
     }
-    FOpenedFace = -1;
+    FOpenedFace = FClosedFace = -1;
     if (FManifold->Edges().Count() <= 2) {
         TInfoMessage M;
         M.Text = "Atleast three curves/edges are required to generate a surface";
@@ -245,7 +247,7 @@ void TXTSurface::Generate() {
         return;
     }
     OpenOverlappingFace();
-    ReportBezierEdges();
+    KeepCurvesOnLongEdges();
     BuildCrossTangents();
     BuildPatches(FacesKept);
     CollectSurfaces();
@@ -493,20 +495,35 @@ bool FoldsBackOverTheOthers(TFaces& Faces, std::size_t Outline) {
 }  // namespace
 
 void TXTSurface::OpenOverlappingFace() {
+    TFaces& Faces = FManifold->Faces();
+    // A loop of one closed curve alone, such as the end of a tube, is where the surface ends.
+    for (int I = 0; I < Faces.Count(); ++I) {
+        TFace* F = Faces.Face(I);
+        const TXTCurve* Curve = static_cast<TXTEdge*>(F->FirstFin()->GetEdge())->Curve;
+        if (Curve != nullptr && std::all_of(F->Fins().begin(), F->Fins().end(), [Curve](const TFin* Fin) {
+                return static_cast<const TXTEdge*>(Fin->GetEdge())->Curve == Curve;
+            }))
+            F->Exterior = 1;
+    }
     // The finder closes the open boundary of a disc-like network (a ring of faces round a hole, a
     // lens on a square) into one more face, lying over all the others: the loop is where the surface
-    // ends, not a face of it. Such a mesh has no exterior face; the largest face is that loop when
-    // the others, seen from it, cover it as a single sheet facing the other way.
-    TFaces& Faces = FManifold->Faces();
+    // ends, not a face of it. Or it takes the outline for a face and leaves a face with inward
+    // corners (a U round other faces) as the open boundary. The largest face is that loop when the
+    // others, seen from it, cover it as a single sheet facing the other way.
     if (Faces.Count() < 3) return;
+    int Exterior = -1;
     for (int I = 0; I < Faces.Count(); ++I)
-        if (Faces.Face(I)->IsExterior()) return;
+        if (Faces.Face(I)->IsExterior()) {
+            if (Exterior >= 0) return;
+            Exterior = I;
+        }
     std::vector<TMVector> Area;
     std::size_t Largest = 0;
     for (int I = 0; I < Faces.Count(); ++I) {
         Area.push_back(LoopArea(*Faces.Face(I)));
         if (VectorLength(Area.back()) > VectorLength(Area[Largest])) Largest = Area.size() - 1;
     }
+    if (static_cast<int>(Largest) == Exterior) return;
     TMVector Others{0, 0, 0};
     double Sheet = 0;
     for (std::size_t I = 0; I < Area.size(); ++I)
@@ -522,28 +539,13 @@ void TXTSurface::OpenOverlappingFace() {
     if (!FlatSheet && !FoldsBackOverTheOthers(Faces, Largest)) return;
     Faces.Face(static_cast<int>(Largest))->Exterior = 1;
     FOpenedFace = static_cast<int>(Largest);
+    if (Exterior >= 0) {
+        Faces.Face(Exterior)->Exterior = 0;
+        FClosedFace = Exterior;
+    }
 }
 
 namespace {
-
-// Samples of a spline over its whole range.
-std::vector<TMVector> Samples(TBSpline& S, int Steps) {
-    S.UpdateKnots();
-    std::vector<TMVector> P;
-    for (int K = 0; K <= Steps; ++K) P.push_back(S.EvaluatePoint(S.MinT() + (S.MaxT() - S.MinT()) * K / Steps));
-    return P;
-}
-
-double DistanceToPolyline(const TMVector& P, const std::vector<TMVector>& Line) {
-    double Best = VectorDistance(P, Line.front());
-    for (std::size_t I = 0; I + 1 < Line.size(); ++I) {
-        const TMVector D = VectorFromTo(Line[I], Line[I + 1]);
-        const double L2 = VectorDot(D, D);
-        const double T = L2 > 0 ? std::clamp(VectorDot(VectorFromTo(Line[I], P), D) / L2, 0.0, 1.0) : 0.0;
-        Best = std::min(Best, VectorDistance(P, VectorAdd(Line[I], VectorScale(D, T))));
-    }
-    return Best;
-}
 
 // The edge's curve piece lies inside one knot span of one curve span: it is a single cubic (or
 // less), which the Bezier repeats exactly. Saves cutting the piece out on every regeneration.
@@ -562,28 +564,17 @@ bool WithinOneSpan(TXTEdge& E) {
 
 }  // namespace
 
-void TXTSurface::ReportBezierEdges() {
-    // A forced Bezier edge stands for a curve piece of several spans by one cubic through its ends
-    // with its end tangents: the patches then leave the curve. The designer is told which curve
-    // and how far, to choose a scheme that interpolates.
+void TXTSurface::KeepCurvesOnLongEdges() {
+    // A forced Bezier edge stands for its curve piece by one cubic through its ends with their end
+    // tangents. A piece of several spans is no cubic, and that Bezier would leave the curve: such an
+    // edge keeps its curve's piece, so the surface lies on its curves.
     TEdges& Edges = FManifold->Edges();
     for (int I = 0; I < Edges.Count(); ++I) {
         auto* E = static_cast<TXTEdge*>(Edges.Edge(I));
         if (!E->ForceBezier || E->Curve == nullptr || WithinOneSpan(*E)) continue;
-        std::unique_ptr<TXTBSpline> Piece = E->Curve->SubCurve(E->StartAddress, E->EndAddress);
-        if (Piece->Count() <= 4) continue;
-        const std::vector<TMVector> Curve = Samples(Piece->Spline(), 64);
-        double Off = 0;
-        for (const TMVector& P : Samples(E->GetSpline().Spline(), 32)) Off = std::max(Off, DistanceToPolyline(P, Curve));
-        if (Off <= VertexTolerance) continue;
-        const TMVector A = E->Fin1()->Position();
-        const TMVector B = E->Fin2()->Position();
-        TInfoMessage M;
-        M.Text = FormatWithPoint("%s replaced by one Bezier between [%0.3f, %0.3f, %0.3f] - [%0.3f, %0.3f, %0.3f], up to %0.4f off the curve",
-                                 {E->Curve->GetName(), A.X, A.Y, A.Z, B.X, B.Y, B.Z, Off});
-        InitEmptyBox(M.Box);
-        for (const TMVector& P : Curve) ExtendBoxByVector(P, M.Box);
-        Report(M);
+        if (IsSingleCubic(E->Curve->SubCurve(E->StartAddress, E->EndAddress)->Spline())) continue;
+        E->ForceBezier = false;
+        E->InvalidateSpline();
     }
 }
 

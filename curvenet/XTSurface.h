@@ -202,10 +202,11 @@ private:
     void CutSpan(TXTCurve& C, int SpanIndex, const std::vector<TBeadAddress>& Cuts, TPositionIndex& Shared);
     // Repeats until a pass removes no vertex with one edge; each removal is reported.
     void DropDanglingVertices();
-    // Makes the face the finder closed over the open boundary of a disc-like network exterior.
+    // Makes the loops of one closed curve and the outline of a disc-like network exterior, the
+    // face the finder closed over that outline or the face it left open in its place.
     void OpenOverlappingFace();
-    // Names the curves that forced Bezier edges leave by more than the vertex tolerance.
-    void ReportBezierEdges();
+    // Forced Bezier edges whose curve piece spans several knots keep that piece instead.
+    void KeepCurvesOnLongEdges();
     void BuildCrossTangents();
     // Builds the patch of every face whose inputs changed since the last generation (all of them
     // when the faces are new); an unchanged face keeps its patch and repeats its messages.
@@ -231,6 +232,8 @@ private:
     TXTSurfaceOptions FBuiltOptions;
     // The face the last generation made exterior as the outline of a disc-like network; -1 for none.
     int FOpenedFace = -1;
+    // The face the finder left open that the last generation took for a face instead; -1 for none.
+    int FClosedFace = -1;
 };
 
 }  // namespace sarnova

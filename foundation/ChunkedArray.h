@@ -30,7 +30,9 @@ public:
     T& back() noexcept { return (*this)[FSize - 1]; }
 
     void push_back(const T& V) {
-        if (FSize == FBlocks.size() * BlockSize) FBlocks.push_back(std::make_unique<T[]>(BlockSize));
+        // A place is written before it is read: a new block is not cleared first (for a list of a
+        // few facets clearing the block cost more than the facets).
+        if (FSize == FBlocks.size() * BlockSize) FBlocks.push_back(std::make_unique_for_overwrite<T[]>(BlockSize));
         (*this)[FSize++] = V;
     }
     // Drops the elements from N on; blocks no longer needed are freed.

@@ -8,8 +8,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -63,14 +65,30 @@ void BeadOn(TXTCurve& Holder, int Index, TXTCurve& Host) {
     Holder.ApplySnap(S);
 }
 
+// Where the points of longitudinal J lie along it, as fractions of its length; evenly by default.
+using TSpacing = std::function<double(int J, double T)>;
+
+// Points crowding towards one end of some longitudinals (up to a hundred to one in spacing) and
+// into three knots along others, as points placed by hand near a crossing often are.
+double Clustered(int J, double T) {
+    switch (J % 3) {
+        case 0: return std::pow(T, 3);
+        case 1: return 1 - std::pow(1 - T, 3);
+        default: return T + 0.95 * std::sin(6 * Pi * T) / (6 * Pi);
+    }
+}
+
 // Longitudinals along x and stations along y over Shape, every crossing a bead of the station.
 // A station listed in Short stops at the middle longitudinal: a T-junction.
 void Grid(TNet& N, int Columns, int Rows, int Points, const std::function<TMVector(double, double)>& Shape,
-          int Short = -1) {
+          int Short = -1, const TSpacing& Spacing = nullptr) {
     std::vector<TXTCurve*> Long;
     for (int J = 0; J < Rows; ++J) {
         std::vector<TMVector> P;
-        for (int I = 0; I < Points; ++I) P.push_back(Shape(double(I) * (Columns - 1) / (Points - 1), J));
+        for (int I = 0; I < Points; ++I) {
+            const double T = double(I) / (Points - 1);
+            P.push_back(Shape((Spacing ? Spacing(J, T) : T) * (Columns - 1), J));
+        }
         Long.push_back(N.Curve("L" + std::to_string(J), P));
     }
     for (int I = 0; I < Columns; ++I) {
@@ -105,6 +123,97 @@ void Cap(TNet& N, int Sides, int Points, const std::vector<double>& Degrees = {}
         N.Curve("Inner" + std::to_string(K), Inner);
         N.Curve("Outer" + std::to_string(K), Outer);
         N.Curve("Radial" + std::to_string(K), Radial);
+    }
+}
+
+// A hull-like network drawn at random from Seed: 3 to 6 stations across 3 to 5 longitudinals, each
+// longitudinal of 5 to 25 points spaced evenly, crowding to an end, into knots or at random, each
+// station with up to three more points between the longitudinals it rests on.
+void RandomStations(TNet& N, unsigned Seed) {
+    std::mt19937 Random(Seed);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const auto Whole = [&Random](int A, int B) { return std::uniform_int_distribution<int>(A, B)(Random); };
+    const int Stations = Whole(3, 6), Rows = Whole(3, 5);
+    const double Length = Uniform(20, 80), Sheer = Uniform(0.5, 1.5);
+    const auto Hull = [&](double X, double J) {
+        const double U = 2 * X / Length - 1;
+        return TMVector{X, (1 + J) * (1 - 0.5 * U * U), Sheer * J * J / Rows};
+    };
+    std::vector<TXTCurve*> Long;
+    for (int J = 0; J < Rows; ++J) {
+        const int Points = Whole(5, 25), Kind = Whole(0, 3);
+        std::vector<double> T;
+        for (int I = 0; I < Points; ++I) T.push_back(double(I) / (Points - 1));
+        if (Kind == 3) {
+            for (int I = 1; I + 1 < Points; ++I) T[std::size_t(I)] = Uniform(0.02, 0.98);
+            std::sort(T.begin(), T.end());
+        } else if (Kind > 0) {
+            for (double& X : T) X = Clustered(Kind - 1, X);
+        }
+        std::vector<TMVector> P;
+        for (double X : T) P.push_back(Hull(X * Length, J));
+        Long.push_back(N.Curve("L" + std::to_string(J), P));
+    }
+    for (int I = 0; I < Stations; ++I) {
+        // The first and last stations close the longitudinals' ends.
+        const double X = I == 0 ? 0 : I + 1 == Stations ? Length : Length * (I + Uniform(-0.3, 0.3)) / (Stations - 1);
+        std::vector<TMVector> P;
+        std::vector<int> Beads;
+        for (int J = 0; J < Rows; ++J) {
+            Beads.push_back(static_cast<int>(P.size()));
+            P.push_back(Hull(X, J));
+            if (J + 1 < Rows) {
+                std::vector<double> Between(static_cast<std::size_t>(Whole(0, 3)));
+                for (double& F : Between) F = Uniform(0.05, 0.95);
+                std::sort(Between.begin(), Between.end());
+                for (double F : Between) P.push_back(Hull(X, J + F));
+            }
+        }
+        TXTCurve* S = N.Curve("S" + std::to_string(I), P);
+        for (int J = 0; J < Rows; ++J) BeadOn(*S, Beads[std::size_t(J)], *Long[std::size_t(J)]);
+    }
+}
+
+// A sheet of Columns x Rows cells over Shape, every side of every cell a curve of its own of Points
+// points ("H<column>_<row line>" along x, "V<column line>_<row>" along y); the sides listed in Left
+// are left out, so that their cells join into one face.
+void Cells(TNet& N, int Columns, int Rows, int Points, const std::function<TMVector(double, double)>& Shape,
+           const std::vector<std::string>& Left) {
+    const auto Side = [&](const std::string& Name, double X0, double Y0, double DX, double DY) {
+        if (std::find(Left.begin(), Left.end(), Name) != Left.end()) return;
+        std::vector<TMVector> P;
+        for (int I = 0; I < Points; ++I) {
+            const double T = double(I) / (Points - 1);
+            P.push_back(Shape(X0 + T * DX, Y0 + T * DY));
+        }
+        N.Curve(Name, P);
+    };
+    for (int J = 0; J <= Rows; ++J)
+        for (int I = 0; I < Columns; ++I)
+            Side("H" + std::to_string(I) + "_" + std::to_string(J), I, J, 1, 0);
+    for (int I = 0; I <= Columns; ++I)
+        for (int J = 0; J < Rows; ++J)
+            Side("V" + std::to_string(I) + "_" + std::to_string(J), I, J, 0, 1);
+}
+
+// A tube round the z axis: Rings closed rings of Around points, joined by Around / 2 generators
+// running through the rings' points (beads on them); every ring leans and swells a little.
+void Tube(TNet& N, int Rings, int Around) {
+    const auto At = [](double A, int Ring) {
+        const double R = 2 + 0.6 * std::sin(1.3 * Ring);
+        return TMVector{R * std::cos(A), R * std::sin(A), 2.5 * Ring + 0.2 * std::cos(A)};
+    };
+    std::vector<TXTCurve*> Ring;
+    for (int K = 0; K < Rings; ++K) {
+        std::vector<TMVector> P;
+        for (int I = 0; I <= Around; ++I) P.push_back(At(2 * Pi * (I % Around) / Around, K));
+        Ring.push_back(N.Curve("Ring" + std::to_string(K), P));
+    }
+    for (int G = 0; G < Around; G += 2) {
+        std::vector<TMVector> P;
+        for (int K = 0; K < Rings; ++K) P.push_back(At(2 * Pi * G / Around, K));
+        TXTCurve* C = N.Curve("Gen" + std::to_string(G), P);
+        for (int K = 0; K < Rings; ++K) BeadOn(*C, K, *Ring[static_cast<std::size_t>(K)]);
     }
 }
 
@@ -331,6 +440,9 @@ struct TNetworkCase {
     // along them near those corners, so only the seams inside faces are held to the limit.
     bool CreasedCorners = false;
     unsigned Angular = 0;  // seams not tangent: the scheme promises no G1 on this network
+    // A face the patch schemes refuse, named in the modelling errors by this text; the curves round
+    // it then lie on no patch.
+    const char* Refused = nullptr;
 };
 
 // The widest angle, in degrees, by which the curves meeting at a vertex of the network leave the
@@ -366,6 +478,9 @@ constexpr int GridSize = 10;
 // Schemes that carry the cross-boundary tangents: their patches meet tangentially.
 constexpr unsigned TangentSchemes =
     Bit(sptGregory) | Bit(sptCoonsBrown) | Bit(sptCoonsGregory) | Bit(sptLSqrsNPatch_C1) | Bit(sptGregoryNPatch);
+
+// A gently curved sheet for the networks of single cells.
+TMVector Sheet(double X, double Y) { return {X, Y, 0.08 * X * X - 0.05 * (Y - 1) * (Y - 1) + 0.02 * X * Y}; }
 
 const std::vector<TNetworkCase>& Networks() {
     // The schemes that take each edge as one cubic part from the caps' curves of several spans.
@@ -426,6 +541,22 @@ const std::vector<TNetworkCase>& Networks() {
              Grid(N, 3, 3, 9, [](double X, double Y) { return TMVector{X, Y, -0.3 * X * X - 0.2 * Y * Y}; }, 1);
          },
          0, false, Bit(sptGregory)},
+        // Faces with inward corners: an L of three cells and a U round two, on a curved sheet.
+        {"lshape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 0, true, 0, "inward corner"},
+        {"ushape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H0_1", "H2_1", "H0_2", "H2_2", "V1_0", "V2_0"}); }, 0, true, 0,
+         "inward corner"},
+        // Closed rings joined by generators: a tube, open at both ends. The Gregory N-sided patch
+        // meets its neighbours along the rings within 0.02 degrees only.
+        {"tube", [](TNet& N) { Tube(N, 3, 12); }, 0, false, Bit(sptGregoryNPatch)},
+        // Longitudinals whose points crowd together.
+        {"clustered",
+         [](TNet& N) {
+             Grid(N, 4, 4, 14, [](double X, double Y) { return TMVector{X, Y, 0.1 * (X - 1.5) * (X - 1.5) - 0.05 * Y * Y}; },
+                  -1, Clustered);
+         }},
+        {"cap4", [](TNet& N) { Cap(N, 4, 25); }, CapGaps, true},
+        {"cap7", [](TNet& N) { Cap(N, 7, 25); }, CapGaps, true},
+        {"cap8", [](TNet& N) { Cap(N, 8, 25); }, CapGaps, true},
         // A twisted strip (a helicoid): the stations are beads on the longitudinals, placed to some
         // 1e-9, so the curves' tangents at a crossing span their tangent plane only to that precision.
         {"twisted",
@@ -447,6 +578,8 @@ class XTSurfaceContinuity : public ::testing::TestWithParam<std::size_t> {};
 
 TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWithoutFolds) {
     const TNetworkCase& Case = Networks()[GetParam()];
+    // The caps of seven and eight sides add nothing new for the sanitizer, which runs them slowly.
+    if (GridSize < 10 && (std::string(Case.Name) == "cap7" || std::string(Case.Name) == "cap8")) GTEST_SKIP();
     if (Case.CreasedCorners) {
         TNet N;
         Case.Build(N);
@@ -466,7 +599,11 @@ TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWit
         EXPECT_EQ(M.Folds, 0) << Name;
         if (Case.Gappy & Bit(Type)) continue;
         EXPECT_LE(M.Gap, 1e-9) << Name;
-        if (!(SingleCubicSchemes & Bit(Type)) || std::string(Case.Name) == "grid") {
+        if (Case.Refused != nullptr) {
+            EXPECT_TRUE(std::any_of(N.Messages.begin(), N.Messages.end(), [&](const TInfoMessage& Message) {
+                return Message.Text.find(Case.Refused) != std::string::npos;
+            })) << Name;
+        } else if (!(SingleCubicSchemes & Bit(Type)) || std::string(Case.Name) == "grid") {
             EXPECT_LE(M.OffCurve, 1e-9) << Name;
         }
         if ((TangentSchemes & Bit(Type)) && !(Case.Angular & Bit(Type))) {
@@ -480,6 +617,40 @@ TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWit
 
 INSTANTIATE_TEST_SUITE_P(Networks, XTSurfaceContinuity, ::testing::Range<std::size_t>(0, Networks().size()),
                          [](const ::testing::TestParamInfo<std::size_t>& I) { return std::string(Networks()[I.param].Name); });
+
+// Networks drawn at random, as a designer might draw stations: every scheme lies on the curves,
+// closes its seams and does not fold; the tangent schemes meet tangentially. Two seeds by default
+// (one in the sanitizer build, for every other scheme), sixty with SARNOVA_LONG=1.
+TEST(XTSurfaceContinuityRandom, RandomStationsOfRandomPointsAndSpacing) {
+    const unsigned Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 60 : GridSize < 10 ? 1 : 2;
+    for (unsigned Seed = 1; Seed <= Seeds; ++Seed)
+        for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
+            // The sanitizer build takes every other scheme.
+            if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;
+            // Bezier edges (the default) or the curves' own pieces, by turns.
+            {
+                const bool Bezier = (Seed + static_cast<unsigned>(Type)) % 2 == 0;
+                TNet N;
+                RandomStations(N, Seed);
+                TXTSurfaceOptions O;
+                O.PatchType = static_cast<TXTPatchType>(Type);
+                O.ForceBezierEdges = Bezier;
+                N.Surface->SetOptions(O);
+                const TMeasure M = Measure(N);
+                const std::string Name = "seed " + std::to_string(Seed) + " type " + std::to_string(Type) +
+                                         (Bezier ? " Bezier edges" : "");
+                ASSERT_GT(M.Patches, 0) << Name;
+                for (const TInfoMessage& Message : N.Messages) ADD_FAILURE() << Name << ": " << Message.Text;
+                EXPECT_EQ(M.Folds, 0) << Name;
+                EXPECT_LE(M.Gap, 1e-9) << Name;
+                EXPECT_LE(M.OffCurve, 1e-9) << Name;
+                if (TangentSchemes & Bit(Type)) {
+                    EXPECT_LE(M.SplitAngle, 0.01) << Name;
+                    EXPECT_LE(M.Angle, 0.01) << Name;
+                }
+            }
+        }
+}
 
 // A ring of faces round a 3, 5 or 6-sided hole on a dome, or a strongly twisted saddle, is a disc:
 // its outer loop is where the surface ends, an exterior face that gets no patch, not a face lying
@@ -495,6 +666,11 @@ TEST(XTSurfaceOuterLoop, DiscLikeNetworksKeepTheirOuterLoopOpen) {
         {"cap 5", [](TNet& N) { Cap(N, 5, 25); }, 1, 6},
         {"cap 6", [](TNet& N) { Cap(N, 6, 25); }, 1, 7},
         {"saddle", [&](TNet& N) { Grid(N, 5, 5, 5, Saddle); }, 1, 16},
+        // An L face of three cells with six cells round it, a U face round two cells.
+        {"L", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 1, 7},
+        {"U", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H0_1", "H2_1", "H0_2", "H2_2", "V1_0", "V2_0"}); }, 1, 3},
+        // A tube is open at both ends.
+        {"tube", [](TNet& N) { Tube(N, 3, 12); }, 2, 12},
         {"box",
          [](TNet& N) {
              const auto C = [](int K) { return TMVector{double(K & 1), double(K >> 1 & 1), double(K >> 2 & 1)}; };
@@ -544,33 +720,18 @@ TEST(XTSurfaceOuterLoop, DiscLikeNetworksKeepTheirOuterLoopOpen) {
 namespace {
 
 // The default scheme stands for every edge by one cubic: where an edge's curve has several spans
-// the patches leave it, and the modelling errors say which curve and how far.
-TEST(XTSurfaceBezierEdges, CurvesThatForcedBezierEdgesLeaveAreNamedWithTheDistance) {
-    TNet Tight;  // one span per edge: the Bezier is the curve
-    Grid(Tight, 4, 4, 4, [](double X, double Y) { return TMVector{X, Y, 0.05 * X * X + 0.02 * Y * Y}; });
-    Tight.Surface->Regenerate();
-    ASSERT_TRUE(Tight.Surface->Generated());
-    EXPECT_TRUE(Tight.Messages.empty());
-
+// that cubic would leave it, so such faces follow their curves whole, and the seams stay closed
+// and tangent.
+TEST(XTSurfaceBezierEdges, TheDefaultSchemeLiesOnCurvesOfSeveralSpans) {
     TNet Wavy;  // the longitudinals wave between the stations
-    Grid(Wavy, 3, 3, 13, [](double X, double Y) { return TMVector{X, Y, 0.2 * std::sin(3 * Pi * X) * (1 + Y)}; });
-    Wavy.Surface->Regenerate();
+    Grid(Wavy, 3, 3, 13, [](double X, double Y) { return TMVector{X, Y, 0.02 * std::sin(3 * Pi * X) * (1 + Y)}; });
+    const TMeasure M = Measure(Wavy);
     ASSERT_TRUE(Wavy.Surface->Generated());
-    std::vector<std::string> Named;
-    for (const TInfoMessage& M : Wavy.Messages) {
-        EXPECT_NE(M.Text.find(" replaced by one Bezier between ["), std::string::npos) << M.Text;
-        EXPECT_NE(M.Text.find(" off the curve"), std::string::npos) << M.Text;
-        Named.push_back(M.Text.substr(0, M.Text.find(' ')));
-    }
-    // Both pieces of every longitudinal, none of the straight stations.
-    std::sort(Named.begin(), Named.end());
-    EXPECT_EQ(Named, std::vector<std::string>({"L0", "L0", "L1", "L1", "L2", "L2"}));
-
-    TXTSurfaceOptions O;
-    O.ForceBezierEdges = false;
-    Wavy.Surface->SetOptions(O);
-    Wavy.Surface->Regenerate();
     EXPECT_TRUE(Wavy.Messages.empty());
+    EXPECT_EQ(M.Folds, 0);
+    EXPECT_LE(M.OffCurve, 1e-9);
+    EXPECT_LE(M.Gap, 1e-9);
+    EXPECT_LE(M.Angle, 0.01);
 }
 
 }  // namespace
@@ -618,7 +779,8 @@ TEST(XTSurfaceRegenerationAfterAMove, KeepsUntouchedPatchesAndEqualsAFullGenerat
         const char* Moved;
     } Cases[] = {{0, sptCoonsGregory, "L2"}, {0, sptGregory, "S3"}, {3, sptGregoryNPatch, "Outer2"},
                  {2, sptLSqrsNPatch_C0, "Radial1"}, {5, sptLSqrsNPatch_C0, "L1"}, {5, sptLSqrsNPatch_C1, "L1"},
-                 {5, sptGregory, "L1"}};
+                 {5, sptGregory, "L1"}, {11, sptCoonsGregory, "H1_1"}, {12, sptGregoryNPatch, "Gen2"},
+                 {13, sptGregory, "L1"}};
     for (const auto& C : Cases) {
         TNet N;
         Networks()[C.Network].Build(N);

@@ -164,9 +164,10 @@ TEST(XTSurfaceGeneration, TriangleGivesThreeEdgesAndTwoFacesBetweenConsoleLines)
     EXPECT_EQ(N.Console[0].front(), '[');
     EXPECT_NE(N.Console[0].find("] Begin Generating Surface: Surf"), std::string::npos) << N.Console[0];
     EXPECT_NE(N.Console[1].find("] End Generating Surface: Surf"), std::string::npos) << N.Console[1];
-    // Every edge is a Bezier edge by the default options, and its fins carry ribbons.
+    // Every edge is a Bezier edge by the default options, unless its curve piece spans several
+    // cubics (the Bezier would leave the curve), and its fins carry ribbons.
     auto* E = static_cast<TXTEdge*>(N.M().Edges().Edge(0));
-    EXPECT_TRUE(E->ForceBezier);
+    EXPECT_TRUE(E->ForceBezier || E->GetSpline().Count() > 4);
     EXPECT_GT(E->XTFin1()->Ribbon().Count(), 1);
 
     // Up to date: nothing runs again.
