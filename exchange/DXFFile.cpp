@@ -219,6 +219,17 @@ bool TDXFFile::PeekEntityIs(std::string_view Name) const {
     return TrimmedView(LineAt(I + 1)) == Name;
 }
 
+bool TDXFFile::InPaperSpace() const {
+    for (int I = LineIndex; I + 1 < LineCount(); I += 2) {
+        int Code = 0;
+        if (!TryStrToInt(TrimmedView(FReadLines[static_cast<std::size_t>(I)]), Code) || Code == 0 ||
+            (Code >= 10 && Code < 60))
+            return false;
+        if (Code == 67) return TrimmedView(FReadLines[static_cast<std::size_t>(I + 1)]) == "1";
+    }
+    return false;
+}
+
 bool TDXFFile::AtEntityStart() const { return TrimmedView(LineAt(LineIndex)) == "0"; }
 
 double TDXFFile::ValueAsFloat() const {

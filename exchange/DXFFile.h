@@ -98,6 +98,9 @@ public:
     bool PeekEntityIs(std::string_view Name) const;
     bool NextIsSeqEnd() const { return PeekEntityIs("SEQEND"); }
     bool NextIsEndSec() const { return PeekEntityIs("ENDSEC"); }
+    // Without moving, just after an entity's group 0: its common groups (those before its first
+    // coordinate) hold 67 = 1, the entity lies in paper space.
+    bool InPaperSpace() const;
     // Without moving: the line at LineIndex is a group code 0.
     bool AtEntityStart() const;
     bool Eof() const { return LineIndex >= LineCount(); }

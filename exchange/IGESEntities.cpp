@@ -1,5 +1,6 @@
 #include "exchange/IGESEntities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -349,8 +350,11 @@ void TIGESEntity126::SetSpline(const TBSpline& Curve) {
         AddRealParameter(Q->Y);
         AddRealParameter(Q->Z);
     }
-    AddRealParameter(Spline->MinT());
-    AddRealParameter(Spline->MaxT());
+    // The kernel keeps a custom range's ends a hair inside, where its evaluation stays safe; the file
+    // gets the range itself, so that every trip through IGES keeps it.
+    const bool Custom = Spline->KnotType == ktCustom;
+    AddRealParameter(Custom ? std::max(Spline->Knot(Order), Spline->MinTParameter) : Spline->MinT());
+    AddRealParameter(Custom ? std::min(Spline->Knot(N + 1), Spline->MaxTParameter) : Spline->MaxT());
     AddRealParameter(1.0);
     AddRealParameter(0.0);
     AddRealParameter(0.0);

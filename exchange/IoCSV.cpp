@@ -1,8 +1,11 @@
 #include "exchange/IoCSV.h"
 
 #include "document/GPline.h"
+#include "entities/GPointList.h"
+#include "entities/PointList.h"
 #include "exchange/IoImport.h"
 #include "foundation/TextUtils.h"
+#include "foundation/Console.h"
 #include "foundation/Errors.h"
 #include "foundation/Polyline.h"
 #include "foundation/TextFile.h"
@@ -13,11 +16,19 @@ void ImportCSVPolylines(const std::string& FileName, TGeometryList& Document) {
     RunImport("CSV", FileName, Document, [&](TImportedEntities& Entities) {
         const std::vector<std::string> Lines = ReadFileLines(FileName);
         std::unique_ptr<TPolyline> Current;
+        // Runs of one point make no line: they are gathered as points, in one point list after the
+        // polylines.
+        auto Single = std::make_unique<TPointCloud>();
         const auto EndPolyline = [&] {
             if (!Current) return;
-            auto E = std::make_unique<TGeoPline>();
-            E->Polyline().AddCopies(*Current);
-            Entities.push_back(std::move(E));
+            if (Current->Count() == 1) {
+                const TRPoint& P = *Current->Point(0);
+                Single->AddXYZ(P.X, P.Y, P.Z);
+            } else {
+                auto E = std::make_unique<TGeoPline>();
+                E->Polyline().AddCopies(*Current);
+                Entities.push_back(std::move(E));
+            }
             Current.reset();
         };
         for (std::size_t N = 0; N < Lines.size(); ++N) {
@@ -49,6 +60,14 @@ void ImportCSVPolylines(const std::string& FileName, TGeometryList& Document) {
             Current->AddPoint(V[0], V[1], Fields >= 3 ? V[2] : 0.0);
         }
         EndPolyline();
+        if (Single->Count() == 0) return;
+        if (GConsole)
+            GConsole->WriteLine("CSV import of " + FileName + ": " + std::to_string(Single->Count()) +
+                                (Single->Count() == 1 ? " run of one point imported as a point list"
+                                                      : " runs of one point imported as a point list"));
+        auto E = std::make_unique<TGeoPointList>();
+        E->Cloud().Assign(*Single);
+        Entities.push_back(std::move(E));
     });
 }
 

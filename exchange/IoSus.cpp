@@ -36,6 +36,10 @@ void ImportSus(const std::string& FileName, TGeometryList& Document) {
             List->SetMirrored(Record.Mirrored);
             Entities.push_back(std::move(List));
         }
+        if (File.UnreadLines > 0 && GConsole)
+            GConsole->WriteLine("SUS import of " + FileName + ": not imported: " + std::to_string(File.UnreadLines) +
+                                (File.UnreadLines == 1 ? " line" : " lines") + " after the hull that start no block (from line " +
+                                std::to_string(File.FirstUnreadLine) + ")");
     });
 }
 

@@ -110,6 +110,7 @@ public:
     // hold that many.
     int Count(int N) const {
         const int Value = Integer(N);
+        if (Value < 0) Invalid("a count cannot be negative (" + std::to_string(Value) + ")");
         if (Value > static_cast<int>(FLines.size()) - F.LineNumber)
             throw EInOutError("SUSFILE ERROR: Unexpected end of File\r\nLine: " + Tail());
         return Value;
@@ -216,6 +217,7 @@ void TSusFile::LoadFromFile(const std::filesystem::path& FileName) {
     ShipCount = ShipOneCount = ShipTwoCount = ShipThreeCount = 0;
     MarginLine.reset();
     LineNumber = 0;
+    UnreadLines = FirstUnreadLine = 0;
     TSusReader R(*this, ReadFileLines(FileName));
     try {
         Title = std::string(R.ReadLine());
@@ -235,6 +237,8 @@ void TSusFile::LoadFromFile(const std::filesystem::path& FileName) {
                 for (int I = 0; I < Records; ++I) Add(ReadRecord(R, *this));
             } else if (Line == "C") {
                 Flags |= susTimeSimulation;
+            } else if (!TrimmedView(Line).empty()) {
+                if (UnreadLines++ == 0) FirstUnreadLine = LineNumber;
             }
         }
     } catch (...) {
