@@ -338,10 +338,14 @@ private:
         }
     }
 
+    // The vertices go straight into the entity: a drawing of lines holds little else.
     void ReadPlainPolyline(bool Closed, const TMMatrix* Transform, double Elevation) {
-        TPolyline P;
+        auto E = std::make_unique<TGeoPline>();
+        TPolyline& P = E->Polyline();
         ForEachVertex([&](const TVertexGroups& G) { P.AddVector(AtElevation(G.Position, Transform, Elevation)); });
-        AddPolyline(P, Closed, Transform);
+        if (Closed) P.SetClosed(true);
+        if (Transform) E->Transform(*Transform);
+        Add(std::move(E));
     }
 
     // A vertex of a 2-D polyline (one with a plane) takes the polyline's elevation as its height.

@@ -2,6 +2,8 @@
 // we did not write:
 //   iges-peer FILE                 reads FILE and prints what it found, one "key value" line each, with
 //                                  every B-spline curve and surface ("bcurve<n>", "bsurface<n>");
+//   iges-peer transfer FILE        reads FILE and transfers it into shapes, printing only their count
+//                                  (for the exchange benchmark);
 //   iges-peer write MODE FILE      writes FILE (MODE "faces": trimmed surfaces, "brep": B-rep solids)
 //                                  and prints what it put in: "curve", "surface" and "plane" lines and
 //                                  the "box" round everything.
@@ -195,8 +197,17 @@ int Write(const char* Mode, const char* File) {
 
 }  // namespace
 
+int Transfer(const char* File) {
+    IGESControl_Reader Reader;
+    if (Reader.ReadFile(File) != IFSelect_RetDone) return 1;
+    Reader.TransferRoots();
+    std::printf("shapes %d\n", Reader.NbShapes());
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc == 2) return Read(argv[1]);
+    if (argc == 3 && std::strcmp(argv[1], "transfer") == 0) return Transfer(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
     return 2;
 }
