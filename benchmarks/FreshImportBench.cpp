@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 
@@ -48,8 +47,14 @@ double WallSeconds() {
 }
 
 // One run of a program, its output thrown away; the time from the start to its end and its peak
-// resident size.
-TRun RunOnce(const std::vector<std::string>& Args) {
+// resident size. The size comes from GNU time: the resource usage the system gives a parent counts
+// the parent's own pages in a child started from it.
+TRun RunOnce(const std::vector<std::string>& Program) {
+    static const std::string Time = std::filesystem::exists("/usr/bin/time") ? "/usr/bin/time" : "";
+    const std::string Peak = BenchFile("peak-resident.txt");
+    std::vector<std::string> Args;
+    if (!Time.empty()) Args = {Time, "-f", "%M", "-o", Peak};
+    Args.insert(Args.end(), Program.begin(), Program.end());
     std::vector<char*> Argv;
     for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
     Argv.push_back(nullptr);
@@ -66,11 +71,14 @@ TRun RunOnce(const std::vector<std::string>& Args) {
         return R;
     }
     int Status = 0;
-    rusage Usage{};
-    wait4(Pid, &Status, 0, &Usage);
+    waitpid(Pid, &Status, 0);
     R.Seconds = WallSeconds() - Start;
-    R.ResidentBytes = double(Usage.ru_maxrss) * 1024;
     R.Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    if (std::FILE* F = Time.empty() ? nullptr : std::fopen(Peak.c_str(), "r")) {
+        double Kilobytes = 0;
+        if (std::fscanf(F, "%lf", &Kilobytes) == 1) R.ResidentBytes = Kilobytes * 1024;
+        std::fclose(F);
+    }
     posix_spawn_file_actions_destroy(&Actions);
     return R;
 }
@@ -171,7 +179,8 @@ void BM_FreshImportSTL(benchmark::State& State) {
         }
         std::fputs("endsolid hull\n", F);
     });
-    Compare(State, "stl", Path, {Which("admesh"), Path});
+    // admesh reading only, without its checks and repairs.
+    Compare(State, "stl", Path, {Which("admesh"), "--no-check", Path});
 }
 BENCHMARK(BM_FreshImportSTL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

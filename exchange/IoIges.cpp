@@ -300,7 +300,7 @@ private:
                 auto& C = Of<TIGESEntity126>(E);
                 if (C.IsSupported()) {
                     auto G = std::make_unique<TGeoBSpline>();
-                    G->Spline().Assign(C.GetSpline());
+                    C.DecodeInto(G->Spline());
                     Add(std::move(G));
                 } else {
                     AddPolyline(*C.ControlPolygon());
@@ -313,6 +313,7 @@ private:
                 if (S.IsSupported()) {
                     auto G = std::make_unique<TGeoBSurf>();
                     G->Surface().Assign(S.GetSurface());
+                    S.Surface.reset();
                     Add(std::move(G));
                 } else {
                     auto G = std::make_unique<TGeoMesh>();
