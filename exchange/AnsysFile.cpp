@@ -5,6 +5,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "exchange/ExchangeText.h"
 #include "foundation/TextUtils.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -52,11 +53,12 @@ void TAnsysFile::Clear() {
 
 void TAnsysFile::LoadFromFile(const std::string& FileName) {
     Clear();
-    const std::vector<std::string> Lines = ReadFileLines(FileName);
+    // Read as it streams in: a script of elements holds little but its lines.
+    TFileLines Lines(FileName);
     std::unordered_map<int, int> KeyByNumber, NodeByNumber;
     std::vector<std::string_view> Fields;
-    for (std::size_t N = 0; N < Lines.size(); ++N) {
-        const std::string_view Line = Lines[N];
+    for (std::string_view Line; Lines.Next(Line);) {
+        const std::size_t N = Lines.Count() - 1;
         Fields.clear();
         for (std::size_t Start = 0;;) {
             const std::size_t Comma = Line.find(',', Start);
