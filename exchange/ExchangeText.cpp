@@ -1,5 +1,6 @@
 #include "exchange/ExchangeText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -25,7 +26,9 @@ std::size_t Utf8Length(std::string_view S, std::size_t I) {
 
 std::vector<std::string_view> SplitLineViews(std::string_view Text) {
     std::vector<std::string_view> Lines;
-    Lines.reserve(Text.size() / 32 + 1);
+    // Room for the lines of a file with LF or CR LF ends at once: a list grown as it goes copies
+    // itself over and over.
+    Lines.reserve(static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
     std::size_t Start = 0;
     const std::size_t N = Text.size();
     while (Start < N) {
