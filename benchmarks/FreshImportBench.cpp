@@ -21,6 +21,7 @@
 #include "document/GBSpline.h"
 #include "document/GeoFace.h"
 #include "entities/GBSurf.h"
+#include "exchange/IoDxf.h"
 #include "exchange/IoIges.h"
 #include "exchange/IoSrf.h"
 #include "exchange/IGESFile.h"
@@ -49,7 +50,7 @@ double WallSeconds() {
 // One run of a program, its output thrown away; the time from the start to its end and its peak
 // resident size. The size comes from GNU time: the resource usage the system gives a parent counts
 // the parent's own pages in a child started from it.
-TRun RunOnce(const std::vector<std::string>& Program) {
+TRun RunOnce(const std::vector<std::string>& Program, const std::string& Output = "/dev/null") {
     static const std::string Time = std::filesystem::exists("/usr/bin/time") ? "/usr/bin/time" : "";
     const std::string Peak = BenchFile("peak-resident.txt");
     std::vector<std::string> Args;
@@ -60,7 +61,7 @@ TRun RunOnce(const std::vector<std::string>& Program) {
     Argv.push_back(nullptr);
     posix_spawn_file_actions_t Actions;
     posix_spawn_file_actions_init(&Actions);
-    posix_spawn_file_actions_addopen(&Actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&Actions, 1, Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
     TRun R;
     const double Start = WallSeconds();
@@ -118,10 +119,7 @@ void Compare(benchmark::State& State, const std::string& Format, const std::stri
     }
 }
 
-TMVector Hull(int I, int J, int N) {
-    const double U = double(I) / N, V = double(J) / N;
-    return {120 * U, 9 * std::sin(3 * V) * (1 - U * U), 12 * std::cos(3 * V) + 0.1 * U * V};
-}
+TMVector Hull(int I, int J, int N) { return HullPoint(I, J, N); }
 
 std::string Dime() {
 #ifdef SARNOVA_DIME_PEER
@@ -133,17 +131,7 @@ std::string Dime() {
 
 // 200,000 3DFACE entities (a hull's facets).
 void BM_FreshImportDXFFaces(benchmark::State& State) {
-    static const std::string Path = WriteFile("fresh-faces.dxf", [](std::FILE* F) {
-        std::fputs("  0\nSECTION\n  2\nENTITIES\n", F);
-        for (int I = 0; I < 200000; ++I) {
-            std::fputs("  0\n3DFACE\n  8\n0\n", F);
-            for (int K = 0; K < 4; ++K) {
-                const TMVector V = Hull(I % 500 + K % 2, I / 500 + K / 2, 500);
-                std::fprintf(F, " %d\n%.6f\n %d\n%.6f\n %d\n%.6f\n", 10 + K, V.X, 20 + K, V.Y, 30 + K, V.Z);
-            }
-        }
-        std::fputs("  0\nENDSEC\n  0\nEOF\n", F);
-    });
+    static const std::string Path = WriteFile("fresh-faces.dxf", [](std::FILE* F) { WriteDxfFaces(F, 200000, "\n"); });
     Compare(State, "dxf", Path, {Dime(), Path});
 }
 BENCHMARK(BM_FreshImportDXFFaces)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -167,18 +155,7 @@ void BM_FreshImportDXFPolylines(benchmark::State& State) {
 BENCHMARK(BM_FreshImportDXFPolylines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FreshImportSTL(benchmark::State& State) {
-    static const std::string Path = WriteFile("fresh-hull.stl", [](std::FILE* F) {
-        std::fputs("solid hull\n", F);
-        for (int I = 0; I < 300000; ++I) {
-            std::fputs("  facet normal 0.000000e+00 0.000000e+00 1.000000e+00\n    outer loop\n", F);
-            for (int K = 0; K < 3; ++K) {
-                const TMVector V = Hull(I % 500 + K % 2, I / 500 + K / 2, 500);
-                std::fprintf(F, "      vertex %e %e %e\n", V.X, V.Y, V.Z);
-            }
-            std::fputs("    endloop\n  endfacet\n", F);
-        }
-        std::fputs("endsolid hull\n", F);
-    });
+    static const std::string Path = WriteFile("fresh-hull.stl", [](std::FILE* F) { WriteStlFacets(F, 300000); });
     // admesh reading only, without its checks and repairs.
     Compare(State, "stl", Path, {Which("admesh"), "--no-check", Path});
 }
@@ -214,6 +191,41 @@ void BM_FreshImportIGES(benchmark::State& State) {
     Compare(State, "iges", Path, {Peer, "transfer", Path});
 }
 BENCHMARK(BM_FreshImportIGES)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The DXF export of the 100,000 polylines above (in this process, from the command to the file
+// written), beside libdime writing the same drawing after reading it.
+void BM_ExportDXFBesideLibdime(benchmark::State& State) {
+    Prepare();
+    const std::string Source = BenchFile("fresh-polylines.dxf");
+    if (!std::filesystem::exists(Source) || Dime().empty()) {
+        State.SkipWithError("needs BM_FreshImportDXFPolylines first, and libdime");
+        return;
+    }
+    TGeometryInterface Doc;
+    ImportDXF(Source, Doc);
+    const std::string Ours = BenchFile("fresh-export.dxf"), Theirs = BenchFile("fresh-export-dime.dxf"),
+                      Said = BenchFile("dime-write-seconds.txt");
+    double Best = std::numeric_limits<double>::infinity(), PeerBest = Best;
+    for (auto _ : State) {
+        for (int R = 0; R < 3; ++R) {
+            const double Start = WallSeconds();
+            ExportDXF(Ours, Doc);
+            Best = std::min(Best, WallSeconds() - Start);
+            if (!RunOnce({Dime(), "write", Ours, Theirs}, Said).Ok) State.SkipWithError("libdime failed");
+            if (std::FILE* F = std::fopen(Said.c_str(), "r")) {
+                double Seconds = 0;
+                if (std::fscanf(F, "%lf", &Seconds) == 1) PeerBest = std::min(PeerBest, Seconds);
+                std::fclose(F);
+            }
+        }
+        State.SetIterationTime(Best);
+    }
+    State.counters["entities"] = Doc.Count();
+    State.counters["MB/s"] = double(std::filesystem::file_size(Ours)) / 1e6 / Best;
+    State.counters["peer_s"] = PeerBest;
+    State.counters["x_peer"] = Best / PeerBest;
+}
+BENCHMARK(BM_ExportDXFBesideLibdime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The naval formats, without a peer: sections as CSV runs, an Ansys script of elements, a SUS hull
 // and an SRF file of surfaces.

@@ -110,8 +110,8 @@ std::string DXFNumberText(double Value) { return FloatToStrWithPoint(Value); }
 
 void TDXFFile::LoadFromFile(const std::filesystem::path& Name) {
     if (GConsole) GConsole->WriteLine("DXF: Reading file to memory...");
-    LoadFromText(ReadFileText(Name));
     FileName = Name.string();
+    LoadFromText(ReadFileText(Name));
 }
 
 void TDXFFile::LoadFromText(std::string Text) {

@@ -19,9 +19,11 @@ int main(int argc, char** argv) {
     if (!Model.read(&In)) return 1;
     if (argc == 4) {
         const auto Start = std::chrono::steady_clock::now();
-        dimeOutput Out;
-        if (!Out.setFilename(argv[3]) || !Model.write(&Out)) return 1;
-        std::fclose(stdin);
+        {
+            // Timed until the output is closed and its last bytes written.
+            dimeOutput Out;
+            if (!Out.setFilename(argv[3]) || !Model.write(&Out)) return 1;
+        }
         std::printf("%.6f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count());
     }
     std::fflush(stdout);
