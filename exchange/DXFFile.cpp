@@ -121,15 +121,30 @@ void TDXFFile::LoadFromText(std::string Text) {
     // itself over and over.
     const char* const Begin = FText.data();
     const std::size_t N = FText.size();
+    const std::size_t Lfs = static_cast<std::size_t>(std::count(FText.begin(), FText.end(), '\n'));
+    const std::size_t Crs = static_cast<std::size_t>(std::count(FText.begin(), FText.end(), '\r'));
     FLineStarts.clear();
-    FLineStarts.reserve(static_cast<std::size_t>(std::count(FText.begin(), FText.end(), '\n')) + 2);
+    FLineStarts.reserve(Lfs + 2);
     if (N > 0) FLineStarts.push_back(0);
-    for (std::size_t I = 0; I < N; ++I) {
-        const char C = Begin[I];
-        if (C != '\n' && C != '\r') continue;
-        // LF, CR LF or a lone CR ends a line.
-        if (C == '\r' && I + 1 < N && Begin[I + 1] == '\n') ++I;
-        if (I + 1 < N) FLineStarts.push_back(static_cast<std::uint32_t>(I + 1));
+    // Lines ended by LF or CR LF, found a whole line at a time; a CR elsewhere (a lone CR ends a line
+    // too, as old Macintosh files have it) sends the file to the byte-by-byte search below.
+    std::size_t CrLfs = 0;
+    for (const char* P = Begin;;) {
+        const void* Lf = std::memchr(P, '\n', static_cast<std::size_t>(Begin + N - P));
+        if (!Lf) break;
+        const char* End = static_cast<const char*>(Lf);
+        CrLfs += End > Begin && End[-1] == '\r';
+        P = End + 1;
+        if (P < Begin + N) FLineStarts.push_back(static_cast<std::uint32_t>(P - Begin));
+    }
+    if (Crs != CrLfs) {
+        FLineStarts.resize(N > 0 ? 1 : 0);
+        for (std::size_t I = 0; I < N; ++I) {
+            const char C = Begin[I];
+            if (C != '\n' && C != '\r') continue;
+            if (C == '\r' && I + 1 < N && Begin[I + 1] == '\n') ++I;
+            if (I + 1 < N) FLineStarts.push_back(static_cast<std::uint32_t>(I + 1));
+        }
     }
     FLineStarts.push_back(static_cast<std::uint32_t>(N));
     LineIndex = 0;
