@@ -13,6 +13,7 @@
 #include "entities/GArc.h"
 #include "entities/GGonList.h"
 #include "entities/GMesh.h"
+#include "foundation/GeomFacet.h"
 #include "exchange/IoDxf.h"
 #include "foundation/Arc.h"
 #include "foundation/Polygon.h"
@@ -150,4 +151,69 @@ TEST_F(TDxfDifferential, WhatEzdxfWritesArrivesWithEveryCoordinate) {
     }
     Check();
     EXPECT_EQ(Drawings, 7 + 25);
+}
+
+TEST_F(TDxfDifferential, EzdxfReadsEveryCoordinateWeWrite) {
+    if (!HavePythonModule("ezdxf")) GTEST_SKIP() << "python3-ezdxf is not installed";
+    auto Line = std::make_unique<TGeoPline>();
+    for (int I = 0; I < 5; ++I) Line->Polyline().AddPoint(0.125 * I, std::sin(I), 1e-5 * I);
+    auto Mesh = std::make_unique<TGeoMesh>();
+    for (int I = 0; I < 4; ++I)
+        for (int J = 0; J < 4; ++J) Mesh->Net().Point(I, J).SetXYZ(I + 10, J, 0.5 * I * J);
+    auto Facets = std::make_unique<TGeoPGonlist>();
+    Facets->Facets().Add(QuadFromVectors({0, 0, 3}, {1, 0, 3}, {1, 1, 3.5}, {0, 1, 3}));
+    auto Arc = std::make_unique<TGeoArc>();
+    Arc->Arc().SetFrame(ArcFromAngles({2, 3, 0}, {0, 0, -1}, 1.5, 0.5, 2));
+    const TMVector Start = Arc->Arc().GetPoint(0)->Vector(), End = Arc->Arc().GetPoint(2)->Vector();
+    Doc.Add(std::move(Line));
+    Doc.Add(std::move(Mesh));
+    Doc.Add(std::move(Facets));
+    Doc.Add(std::move(Arc));
+    const std::string Path = TempFile("ours.dxf").string();
+    ExportDXF(Path, Doc);
+    WriteTemp("coordinates.py",
+              "import sys, math\n"
+              "from ezdxf import recover\n"
+              "doc, auditor = recover.readfile(sys.argv[1])\n"
+              "print('errors', len(auditor.errors), 'fixes', len(auditor.fixes))\n"
+              "for e in doc.modelspace():\n"
+              "    t = e.dxftype()\n"
+              "    if t == 'POLYLINE':\n"
+              "        print(t, ' '.join('%r %r %r' % tuple(v.dxf.location) for v in e.vertices))\n"
+              "    elif t == '3DFACE':\n"
+              "        print(t, ' '.join('%r %r %r' % tuple(e.dxf.get(k)) for k in ('vtx0', 'vtx1', 'vtx2', 'vtx3')))\n"
+              "    elif t == 'ARC':\n"
+              "        s, f = e.start_point, e.end_point\n"
+              "        print(t, '%r %r %r %r %r %r' % (s.x, s.y, s.z, f.x, f.y, f.z))\n");
+    int Status = 0;
+    std::istringstream Out(RunCommand(Python() + " '" + TempFile("coordinates.py").string() + "' '" + Path + "'", Status));
+    ASSERT_EQ(Status, 0) << Out.str();
+    std::string Line1;
+    std::getline(Out, Line1);
+    EXPECT_EQ(Line1, "errors 0 fixes 0");
+    std::vector<std::vector<TMVector>> Polylines, Faces;
+    std::vector<TMVector> Arcs;
+    for (std::string L; std::getline(Out, L);) {
+        std::istringstream In(L);
+        std::string Kind;
+        In >> Kind;
+        std::vector<TMVector> P;
+        for (TMVector V; In >> V.X >> V.Y >> V.Z;) P.push_back(V);
+        if (Kind == "POLYLINE") Polylines.push_back(P);
+        else if (Kind == "3DFACE") Faces.push_back(P);
+        else if (Kind == "ARC") Arcs = P;
+    }
+    // The polyline, then the mesh as a polygon mesh of 16 vertices, m by n.
+    ASSERT_EQ(Polylines.size(), 2u);
+    ASSERT_EQ(Polylines[0].size(), 5u);
+    for (int I = 0; I < 5; ++I) ExpectNear(Polylines[0][I], {0.125 * I, std::sin(I), 1e-5 * I}, 1e-14, "polyline");
+    ASSERT_EQ(Polylines[1].size(), 16u);
+    for (int I = 0; I < 4; ++I)
+        for (int J = 0; J < 4; ++J) ExpectNear(Polylines[1][I * 4 + J], {I + 10.0, double(J), 0.5 * I * J}, 1e-14, "mesh");
+    ASSERT_EQ(Faces.size(), 1u);
+    const TMVector Quad[] = {{0, 0, 3}, {1, 0, 3}, {1, 1, 3.5}, {0, 1, 3}};
+    for (int K = 0; K < 4; ++K) ExpectNear(Faces[0][K], Quad[K], 1e-14, "3DFACE");
+    ASSERT_EQ(Arcs.size(), 2u);
+    ExpectNear(Arcs[0], Start, 1e-9, "arc start");
+    ExpectNear(Arcs[1], End, 1e-9, "arc end");
 }
