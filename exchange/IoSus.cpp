@@ -43,8 +43,8 @@ void ImportSus(const std::string& FileName, TGeometryList& Document) {
         }
         if (File.UnreadLines > 0 && GConsole)
             GConsole->WriteLine("SUS import of " + FileName + ": not imported: " + std::to_string(File.UnreadLines) +
-                                (File.UnreadLines == 1 ? " line" : " lines") + " after the hull that start no block (from line " +
-                                std::to_string(File.FirstUnreadLine) + ")");
+                                (File.UnreadLines == 1 ? " line that starts" : " lines that start") +
+                                " no block (from line " + std::to_string(File.FirstUnreadLine) + ")");
     });
 }
 

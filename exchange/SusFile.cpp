@@ -239,8 +239,9 @@ void TSusFile::LoadFromFile(const std::filesystem::path& FileName) {
                 const int Records = ReadShipInformation(R, *this);
                 for (int I = 0; I < Records; ++I) Add(ReadRecord(R, *this));
             } else if (Line == "C") {
+                // The time simulation's blocks (C, D, E) follow: no geometry.
                 Flags |= susTimeSimulation;
-            } else if (!TrimmedView(Line).empty()) {
+            } else if (!(Flags & susTimeSimulation) && !TrimmedView(Line).empty()) {
                 if (UnreadLines++ == 0) FirstUnreadLine = LineNumber;
             }
         }

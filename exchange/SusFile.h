@@ -56,8 +56,8 @@ public:
     int ShipThreeCount = 0;
     int LineNumber = 0;
     int Flags = 0;
-    // Lines after the hull that start no block ("A", "B", "C") and are not blank, and the first of them
-    // (1-based): the last load passed over them.
+    // Lines between the hull and the time simulation ("C") that start no block ("A", "B") and are not
+    // blank, and the first of them (1-based): the last load passed over them.
     int UnreadLines = 0;
     int FirstUnreadLine = 0;
 

@@ -151,6 +151,15 @@ TEST_F(TForeignFiles, DroppedDataIsRefusedOrSaid) {
     EXPECT_TRUE(Holds(Sus, "a count cannot be negative (-4)\r\nLine: 262")) << Sus;
     EXPECT_EQ(Doc.Count(), 0);
 
+    // A stray line between the blocks is named; the time simulation's blocks are no stray lines.
+    std::string Text = ReadText(FileOf("sus-b-count-negative.sus"));
+    Text.replace(Text.find("\nB\n        -4\n"), 15, "\nstray words\nB\n         4\n");
+    Text += "C\n0\nD\n1\n0.0 0.0\n";
+    TGeometryInterface Compartments;
+    const std::string Stray = ConsoleOf([&] { ImportSus(WriteTemp("stray.sus", Text), Compartments); });
+    EXPECT_EQ(Compartments.Count(), 5) << "the hull and 4 compartments";
+    EXPECT_TRUE(Holds(Stray, "not imported: 1 line that starts no block (from line 261)")) << Stray;
+
     // A DAM file of garbage is refused, though its companion SUS file holds a valid hull.
     const std::string Dam = ErrorOf([&] { ImportProteusDam(FileOf("dam-garbage.dam"), Doc); });
     EXPECT_TRUE(Holds(Dam, "the DAM file holds no DAM, GROUP or OPENING record (line 2: 'this is not")) << Dam;
