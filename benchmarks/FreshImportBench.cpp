@@ -2,7 +2,8 @@
 // format's import until the document holds the entities), timed from outside, side by side with the
 // peer programs that read the same file: libdime for DXF, admesh for STL, OpenCASCADE for IGES.
 // Counters: "MB/s" of the file, "peer_s" the peer's best time, "x_peer" ours over the peer's, and
-// "mem_x_file" the largest resident size over the file's size (the peer's beside it).
+// "mem_x_file" the largest resident size over the file's size (the peer's beside it); "cpu_MB/s" and
+// "x_peer_cpu" the same from processor time, steadier than the wall clock on a busy machine.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -37,6 +38,8 @@ namespace {
 
 struct TRun {
     double Seconds = std::numeric_limits<double>::infinity();
+    // Processor seconds (user and system): on a busy machine the steadier figure.
+    double CpuSeconds = std::numeric_limits<double>::infinity();
     double ResidentBytes = 0;
     bool Ok = true;
 };
@@ -54,7 +57,7 @@ TRun RunOnce(const std::vector<std::string>& Program, const std::string& Output 
     static const std::string Time = std::filesystem::exists("/usr/bin/time") ? "/usr/bin/time" : "";
     const std::string Peak = BenchFile("peak-resident.txt");
     std::vector<std::string> Args;
-    if (!Time.empty()) Args = {Time, "-f", "%M", "-o", Peak};
+    if (!Time.empty()) Args = {Time, "-f", "%M %U %S", "-o", Peak};
     Args.insert(Args.end(), Program.begin(), Program.end());
     std::vector<char*> Argv;
     for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
@@ -76,8 +79,11 @@ TRun RunOnce(const std::vector<std::string>& Program, const std::string& Output 
     R.Seconds = WallSeconds() - Start;
     R.Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
     if (std::FILE* F = Time.empty() ? nullptr : std::fopen(Peak.c_str(), "r")) {
-        double Kilobytes = 0;
-        if (std::fscanf(F, "%lf", &Kilobytes) == 1) R.ResidentBytes = Kilobytes * 1024;
+        double Kilobytes = 0, User = 0, System = 0;
+        if (std::fscanf(F, "%lf %lf %lf", &Kilobytes, &User, &System) == 3) {
+            R.ResidentBytes = Kilobytes * 1024;
+            R.CpuSeconds = User + System;
+        }
         std::fclose(F);
     }
     posix_spawn_file_actions_destroy(&Actions);
@@ -99,11 +105,13 @@ void Compare(benchmark::State& State, const std::string& Format, const std::stri
             const TRun A = RunOnce({SARNOVA_IMPORT_PROCESS, Format, File});
             if (!A.Ok) State.SkipWithError(("the import of " + File + " failed").c_str());
             Ours.Seconds = std::min(Ours.Seconds, A.Seconds);
+            Ours.CpuSeconds = std::min(Ours.CpuSeconds, A.CpuSeconds);
             Ours.ResidentBytes = std::max(Ours.ResidentBytes, A.ResidentBytes);
             if (Peer.empty() || Peer[0].empty()) continue;
             const TRun B = RunOnce(Peer);
             if (!B.Ok) State.SkipWithError(("the peer failed on " + File).c_str());
             Theirs.Seconds = std::min(Theirs.Seconds, B.Seconds);
+            Theirs.CpuSeconds = std::min(Theirs.CpuSeconds, B.CpuSeconds);
             Theirs.ResidentBytes = std::max(Theirs.ResidentBytes, B.ResidentBytes);
         }
         State.SetIterationTime(Ours.Seconds);
@@ -112,7 +120,9 @@ void Compare(benchmark::State& State, const std::string& Format, const std::stri
     State.counters["MB"] = Bytes / 1e6;
     State.counters["MB/s"] = Bytes / 1e6 / Ours.Seconds;
     State.counters["mem_x_file"] = Ours.ResidentBytes / Bytes;
+    State.counters["cpu_MB/s"] = Bytes / 1e6 / Ours.CpuSeconds;
     if (std::isfinite(Theirs.Seconds)) {
+        State.counters["x_peer_cpu"] = Ours.CpuSeconds / Theirs.CpuSeconds;
         State.counters["peer_s"] = Theirs.Seconds;
         State.counters["x_peer"] = Ours.Seconds / Theirs.Seconds;
         State.counters["peer_mem_x_file"] = Theirs.ResidentBytes / Bytes;
