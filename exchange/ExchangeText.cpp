@@ -64,6 +64,13 @@ std::string PrintableText(std::string_view Text, std::size_t MaxLength) {
 }
 
 TFileLines::TFileLines(const std::string& FileName, std::size_t BlockSize) : FBlock(BlockSize) {
+    // A pipe would make the open wait for a writer, and a device may never end: anything but a
+    // regular file gets the program's reader's refusal.
+    std::error_code Error;
+    if (!std::filesystem::is_regular_file(FileName, Error)) {
+        ReadFileText(FileName);
+        throw EInOutError("Cannot open file \"" + FileName + "\". Not a regular file");
+    }
     FFile = std::fopen(FileName.c_str(), "rb");
     if (!FFile) {
         // The program's reader gives the reason in its own words (not found, a folder, no access).

@@ -2,6 +2,8 @@
 // named on the console (or the file is refused naming the line).
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cmath>
 #include <tuple>
@@ -19,6 +21,7 @@
 #include "exchange/IoIV.h"
 #include "exchange/IoIges.h"
 #include "exchange/IoProteus.h"
+#include "exchange/IoSTL.h"
 #include "exchange/IoSrf.h"
 #include "exchange/IoSus.h"
 #include "foundation/Polygon.h"
@@ -172,6 +175,14 @@ TEST_F(TForeignFiles, DroppedDataIsRefusedOrSaid) {
     ASSERT_EQ(Cloud.Count(), 3);
     EXPECT_EQ(Cloud.Point(2)->Vector(), (TMVector{7, 8, 9}));
     EXPECT_TRUE(Holds(Csv, "3 runs of one point imported as a point list")) << Csv;
+
+    // Files read as they stream in refuse what is no regular file rather than wait on it.
+    const auto Pipe = TempFile("pipe.csv");
+    std::filesystem::remove(Pipe);
+    ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+    for (const auto Import : {ImportCSVPolylines, ImportAnsys, ImportSTL})
+        EXPECT_TRUE(Holds(ErrorOf([&] { Import(Pipe.string(), Doc); }), "Not a regular file"));
+    std::filesystem::remove(Pipe);
 
     // A cut script: what it holds, and the warning.
     TGeometryInterface Ansys;
