@@ -28,10 +28,7 @@ using namespace sarnova::bench;
 
 namespace {
 
-TMVector Hull(int I, int J, int N) {
-    const double U = double(I) / N, V = double(J) / N;
-    return {120 * U, 9 * std::sin(3 * V) * (1 - U * U), 12 * std::cos(3 * V) + 0.1 * U * V};
-}
+TMVector Hull(int I, int J, int N) { return HullPoint(I, J, N); }
 
 // 100,000 entities: polylines of 10 points, with one polygon list of 50,000 facets among them.
 void BM_ExportDXF(benchmark::State& State) {
@@ -76,34 +73,13 @@ void BM_ImportDXFPolylines(benchmark::State& State) {
 BENCHMARK(BM_ImportDXFPolylines)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportDXF3DFaces(benchmark::State& State) {
-    static const std::string Path = WriteFile("faces.dxf", [](std::FILE* F) {
-        std::fputs("  0\r\nSECTION\r\n  2\r\nENTITIES\r\n", F);
-        for (int I = 0; I < 200000; ++I) {
-            std::fputs("  0\r\n3DFACE\r\n  8\r\n0\r\n", F);
-            for (int K = 0; K < 4; ++K) {
-                const TMVector V = Hull(I % 500 + K % 2, I / 500 + K / 2, 500);
-                std::fprintf(F, " %d\r\n%.6f\r\n %d\r\n%.6f\r\n %d\r\n%.6f\r\n", 10 + K, V.X, 20 + K, V.Y, 30 + K, V.Z);
-            }
-        }
-        std::fputs("  0\r\nENDSEC\r\n  0\r\nEOF\r\n", F);
-    });
+    static const std::string Path = WriteFile("faces.dxf", [](std::FILE* F) { WriteDxfFaces(F, 200000, "\r\n"); });
     ReadBench(State, Path, ImportDXF);
 }
 BENCHMARK(BM_ImportDXF3DFaces)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ImportSTL(benchmark::State& State) {
-    static const std::string Path = WriteFile("hull.stl", [](std::FILE* F) {
-        std::fputs("solid hull\n", F);
-        for (int I = 0; I < 200000; ++I) {
-            std::fputs("  facet normal 0.000000e+00 0.000000e+00 1.000000e+00\n    outer loop\n", F);
-            for (int K = 0; K < 3; ++K) {
-                const TMVector V = Hull(I % 500 + K % 2, I / 500 + K / 2, 500);
-                std::fprintf(F, "      vertex %e %e %e\n", V.X, V.Y, V.Z);
-            }
-            std::fputs("    endloop\n  endfacet\n", F);
-        }
-        std::fputs("endsolid hull\n", F);
-    });
+    static const std::string Path = WriteFile("hull.stl", [](std::FILE* F) { WriteStlFacets(F, 200000); });
     ReadBench(State, Path, ImportSTL);
 }
 BENCHMARK(BM_ImportSTL)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -3,6 +3,7 @@
 #pragma once
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -10,6 +11,7 @@
 #include "document/GeometryList.h"
 #include "startup/RegisterClasses.h"
 #include "foundation/TextUtils.h"
+#include "foundation/VkMaths.h"
 
 namespace sarnova::bench {
 
@@ -31,6 +33,40 @@ std::string WriteFile(const char* Name, W Write) {
     Write(F);
     std::fclose(F);
     return Path;
+}
+
+// A point of a hull-like surface: I along its length, J round its sections, N the steps of each.
+inline TMVector HullPoint(int I, int J, int N) {
+    const double U = double(I) / N, V = double(J) / N;
+    return {120 * U, 9 * std::sin(3 * V) * (1 - U * U), 12 * std::cos(3 * V) + 0.1 * U * V};
+}
+
+// An ENTITIES section of Count 3DFACE entities on the hull, lines ended by Eol.
+inline void WriteDxfFaces(std::FILE* F, int Count, const char* Eol) {
+    std::fprintf(F, "  0%sSECTION%s  2%sENTITIES%s", Eol, Eol, Eol, Eol);
+    for (int I = 0; I < Count; ++I) {
+        std::fprintf(F, "  0%s3DFACE%s  8%s0%s", Eol, Eol, Eol, Eol);
+        for (int K = 0; K < 4; ++K) {
+            const TMVector V = HullPoint(I % 500 + K % 2, I / 500 + K / 2, 500);
+            std::fprintf(F, " %d%s%.6f%s %d%s%.6f%s %d%s%.6f%s", 10 + K, Eol, V.X, Eol, 20 + K, Eol, V.Y, Eol, 30 + K, Eol,
+                         V.Z, Eol);
+        }
+    }
+    std::fprintf(F, "  0%sENDSEC%s  0%sEOF%s", Eol, Eol, Eol, Eol);
+}
+
+// An ASCII STL solid of Count facets on the hull.
+inline void WriteStlFacets(std::FILE* F, int Count) {
+    std::fputs("solid hull\n", F);
+    for (int I = 0; I < Count; ++I) {
+        std::fputs("  facet normal 0.000000e+00 0.000000e+00 1.000000e+00\n    outer loop\n", F);
+        for (int K = 0; K < 3; ++K) {
+            const TMVector V = HullPoint(I % 500 + K % 2, I / 500 + K / 2, 500);
+            std::fprintf(F, "      vertex %e %e %e\n", V.X, V.Y, V.Z);
+        }
+        std::fputs("    endloop\n  endfacet\n", F);
+    }
+    std::fputs("endsolid hull\n", F);
 }
 
 template <class R>

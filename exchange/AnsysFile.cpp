@@ -5,6 +5,7 @@
 #include <numeric>
 #include <unordered_map>
 
+#include "exchange/ExchangeText.h"
 #include "foundation/TextUtils.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -41,6 +42,8 @@ int CompareAnsysPositions(const TMVector& A, const TMVector& B) {
 }
 
 void TAnsysFile::Clear() {
+    Malformed = Unresolved = 0;
+    Finished = false;
     KeyPoints.clear();
     Nodes.clear();
     Entities.clear();
@@ -50,11 +53,12 @@ void TAnsysFile::Clear() {
 
 void TAnsysFile::LoadFromFile(const std::string& FileName) {
     Clear();
-    const std::vector<std::string> Lines = ReadFileLines(FileName);
+    // Read as it streams in: a script of elements holds little but its lines.
+    TFileLines Lines(FileName);
     std::unordered_map<int, int> KeyByNumber, NodeByNumber;
     std::vector<std::string_view> Fields;
-    for (std::size_t N = 0; N < Lines.size(); ++N) {
-        const std::string_view Line = Lines[N];
+    for (std::string_view Line; Lines.Next(Line);) {
+        const std::size_t N = Lines.Count() - 1;
         Fields.clear();
         for (std::size_t Start = 0;;) {
             const std::size_t Comma = Line.find(',', Start);
@@ -62,8 +66,16 @@ void TAnsysFile::LoadFromFile(const std::string& FileName) {
             if (Comma == Line.npos) break;
             Start = Comma + 1;
         }
-        if (Fields.size() < 2) continue;
         const std::string Command = UpperCase(std::string(Fields[0]));
+        // Commands may be cut to their first four letters.
+        if (Command.starts_with("FINI") || Command.starts_with("SAVE") || Command.starts_with("/EXIT") ||
+            Command.starts_with("/EOF"))
+            Finished = true;
+        const bool Geometry = Command == "K" || Command == "N" || Command == "L" || Command == "LARC" || Command == "E";
+        if (Fields.size() < 2) {
+            Malformed += Geometry;
+            continue;
+        }
         const auto Fail = [&](std::string_view Field, const char* What) {
             throw EConvertError(FileName + "(" + std::to_string(N + 1) + "): '" + std::string(Field) + "' is not a valid " +
                                 What);
@@ -92,10 +104,12 @@ void TAnsysFile::LoadFromFile(const std::string& FileName) {
         } else if (Command == "L" && Fields.size() == 3) {
             const int A = Find(KeyByNumber, Int(1)), B = Find(KeyByNumber, Int(2));
             if (A >= 0 && B >= 0) Entities.push_back({TAnsysKind::akLine, {A, B}});
+            else ++Unresolved;
         } else if (Command == "LARC" && Fields.size() == 5) {
             const int A = Find(KeyByNumber, Int(1)), B = Find(KeyByNumber, Int(2)), C = Find(KeyByNumber, Int(3));
             const double R = Real(4);
             if (A >= 0 && B >= 0 && C >= 0) Entities.push_back({TAnsysKind::akArc, {A, B, C}, R});
+            else ++Unresolved;
         } else if (Command == "E" && Fields.size() >= 4) {
             TAnsysEntity E{TAnsysKind::akElement, {}};
             bool Complete = true;
@@ -105,6 +119,9 @@ void TAnsysFile::LoadFromFile(const std::string& FileName) {
                 E.Points.push_back(P);
             }
             if (Complete) Entities.push_back(std::move(E));
+            else ++Unresolved;
+        } else if (Geometry) {
+            ++Malformed;
         }
     }
 }

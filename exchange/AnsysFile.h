@@ -36,6 +36,12 @@ public:
     // defined (when a number is defined twice the first stays). A field that is not a number is an
     // EConvertError naming the file and line.
     void LoadFromFile(const std::string& FileName);
+    // What the last LoadFromFile passed over: geometry commands with the wrong number of fields, and
+    // those naming a point the script had not defined.
+    int Malformed = 0;
+    int Unresolved = 0;
+    // The script ends its block (FINISH, SAVE or /EXIT, as every script written whole does).
+    bool Finished = false;
     // Writes the script; each point is written once, just before the first command that uses it, and
     // points are numbered 1, 2, ... in position order.
     void SaveToFile(const std::string& FileName) const;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <climits>
+#include <cstdint>
+#include <cstring>
 
 #include "exchange/ExchangeText.h"
 #include "foundation/TextUtils.h"
@@ -107,13 +110,43 @@ std::string DXFNumberText(double Value) { return FloatToStrWithPoint(Value); }
 
 void TDXFFile::LoadFromFile(const std::filesystem::path& Name) {
     if (GConsole) GConsole->WriteLine("DXF: Reading file to memory...");
-    LoadFromText(ReadFileText(Name));
     FileName = Name.string();
+    LoadFromText(ReadFileText(Name));
 }
 
 void TDXFFile::LoadFromText(std::string Text) {
+    if (Text.size() >= UINT32_MAX) throw EInOutError(FileName + ": the file is too large to read (4 GB or more)");
     FText = std::move(Text);
-    FReadLines = SplitLineViews(FText);
+    // Room for the lines of a file with LF or CR LF ends at once: a list grown as it goes copies
+    // itself over and over.
+    const char* const Begin = FText.data();
+    const std::size_t N = FText.size();
+    const std::size_t Lfs = static_cast<std::size_t>(std::count(FText.begin(), FText.end(), '\n'));
+    const std::size_t Crs = static_cast<std::size_t>(std::count(FText.begin(), FText.end(), '\r'));
+    FLineStarts.clear();
+    FLineStarts.reserve(Lfs + 2);
+    if (N > 0) FLineStarts.push_back(0);
+    // Lines ended by LF or CR LF, found a whole line at a time; a CR elsewhere (a lone CR ends a line
+    // too, as old Macintosh files have it) sends the file to the byte-by-byte search below.
+    std::size_t CrLfs = 0;
+    for (const char* P = Begin;;) {
+        const void* Lf = std::memchr(P, '\n', static_cast<std::size_t>(Begin + N - P));
+        if (!Lf) break;
+        const char* End = static_cast<const char*>(Lf);
+        CrLfs += End > Begin && End[-1] == '\r';
+        P = End + 1;
+        if (P < Begin + N) FLineStarts.push_back(static_cast<std::uint32_t>(P - Begin));
+    }
+    if (Crs != CrLfs) {
+        FLineStarts.resize(N > 0 ? 1 : 0);
+        for (std::size_t I = 0; I < N; ++I) {
+            const char C = Begin[I];
+            if (C != '\n' && C != '\r') continue;
+            if (C == '\r' && I + 1 < N && Begin[I + 1] == '\n') ++I;
+            if (I + 1 < N) FLineStarts.push_back(static_cast<std::uint32_t>(I + 1));
+        }
+    }
+    FLineStarts.push_back(static_cast<std::uint32_t>(N));
     LineIndex = 0;
     LastProgress = -1;
     ProgressFrom = ProgressUntil = 0;
@@ -143,11 +176,19 @@ void TDXFFile::Fail(int Line, const std::string& What) const {
 std::string_view TDXFFile::LineAt(int Index) const {
     // The error names the line after the last one: where the file ended too early.
     if (Index < 0 || Index >= LineCount()) Fail(LineCount() + 1, "Unexpected end of file");
-    return FReadLines[static_cast<std::size_t>(Index)];
+    return LineView(static_cast<std::size_t>(Index));
+}
+
+std::string_view TDXFFile::LineView(std::size_t Index) const {
+    std::size_t Start = FLineStarts[Index], End = FLineStarts[Index + 1];
+    // Without its end: LF, CR LF or a lone CR (none after the last line).
+    if (End > Start && FText[End - 1] == '\n') --End;
+    if (End > Start && FText[End - 1] == '\r') --End;
+    return std::string_view(FText.data() + Start, End - Start);
 }
 
 void TDXFFile::ReportProgress() {
-    if (!GConsole || FReadLines.empty()) return;
+    if (!GConsole || LineCount() == 0) return;
     // The percentage grows with the line: it stays the same until a little before the next whole
     // percent (the margin covers the float rounding), so most groups skip the division.
     if (LineIndex >= ProgressFrom && LineIndex < ProgressUntil) return;
@@ -178,7 +219,7 @@ int TDXFFile::ReadCode() {
     return GroupCode;
 }
 
-const std::string& TDXFFile::ReadUntilCode(int Code) {
+std::string_view TDXFFile::ReadUntilCode(int Code) {
     do ReadGroup();
     while (GroupCode != Code);
     return GroupValue;
@@ -217,6 +258,17 @@ bool TDXFFile::PeekEntityIs(std::string_view Name) const {
     int I = LineIndex;
     while (TrimmedView(LineAt(I)) != "0") I += 2;
     return TrimmedView(LineAt(I + 1)) == Name;
+}
+
+bool TDXFFile::InPaperSpace() const {
+    for (int I = LineIndex; I + 1 < LineCount(); I += 2) {
+        int Code = 0;
+        if (!TryStrToInt(TrimmedView(LineView(static_cast<std::size_t>(I))), Code) || Code == 0 ||
+            (Code >= 10 && Code < 60))
+            return false;
+        if (Code == 67) return TrimmedView(LineView(static_cast<std::size_t>(I) + 1)) == "1";
+    }
+    return false;
 }
 
 bool TDXFFile::AtEntityStart() const { return TrimmedView(LineAt(LineIndex)) == "0"; }

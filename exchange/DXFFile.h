@@ -58,9 +58,10 @@ public:
     std::vector<std::string> Lines() const;
     // 0-based index of the next line to read.
     int LineIndex = 0;
-    // Code and value (untrimmed) of the group read last.
+    // Code and value (untrimmed) of the group read last; the value is a view of the file's text, valid
+    // while the file is.
     int GroupCode = 0;
-    std::string GroupValue;
+    std::string_view GroupValue;
     // The name the read errors give; set by LoadFromFile.
     std::string FileName;
 
@@ -70,7 +71,7 @@ public:
     // Text to read, as LoadFromFile gives it; the cursor goes to the first line.
     void LoadFromText(std::string Text);
     // The number of lines to read.
-    int LineCount() const { return static_cast<int>(FReadLines.size()); }
+    int LineCount() const { return static_cast<int>(FLineStarts.size()) - 1; }
     // Line Index (0-based) to read; outside the lines the error "Unexpected end of file".
     std::string_view LineAt(int Index) const;
     // The text written, through a temporary file renamed over the target.
@@ -84,8 +85,8 @@ public:
     void ReadGroup();
     int ReadCode();
     // ReadGroup until the code is Code (at least one group); returns the value.
-    const std::string& ReadUntilCode(int Code);
-    const std::string& NextEntityName() { return ReadUntilCode(0); }
+    std::string_view ReadUntilCode(int Code);
+    std::string_view NextEntityName() { return ReadUntilCode(0); }
     TDXFEntityKind NextEntityKind();
     TDXFEntityKind EntityKind() const { return DXFEntityKindOf(GroupValue); }
     // Group-0 values until one equals Name (letter case ignored): true; false at the end of the file.
@@ -98,11 +99,14 @@ public:
     bool PeekEntityIs(std::string_view Name) const;
     bool NextIsSeqEnd() const { return PeekEntityIs("SEQEND"); }
     bool NextIsEndSec() const { return PeekEntityIs("ENDSEC"); }
+    // Without moving, just after an entity's group 0: its common groups (those before its first
+    // coordinate) hold 67 = 1, the entity lies in paper space.
+    bool InPaperSpace() const;
     // Without moving: the line at LineIndex is a group code 0.
     bool AtEntityStart() const;
     bool Eof() const { return LineIndex >= LineCount(); }
     void Reset() { LineIndex = 0; }
-    const std::string& Value() const { return GroupValue; }
+    std::string_view Value() const { return GroupValue; }
     double ValueAsFloat() const;
     int ValueAsInteger() const;
 
@@ -120,6 +124,7 @@ public:
 
 private:
     [[noreturn]] void Fail(int Line, const std::string& What) const;
+    std::string_view LineView(std::size_t Index) const;
     void WriteCode(int Code, bool Padded);
     void WriteLine(std::string_view Text);
     void WriteUpperCaseLine(std::string_view Text);
@@ -129,7 +134,9 @@ private:
     // Lines [ProgressFrom, ProgressUntil) give LastProgress: no need to work it out again there.
     int ProgressFrom = 0, ProgressUntil = 0;
     std::string FText;
-    std::vector<std::string_view> FReadLines;
+    // Where each line starts in FText, and FText's size after the last: four bytes a line, where a
+    // view of each would take sixteen (most lines of a drawing are shorter than that).
+    std::vector<std::uint32_t> FLineStarts{0};
 };
 
 }  // namespace sarnova

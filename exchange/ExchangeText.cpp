@@ -1,5 +1,6 @@
 #include "exchange/ExchangeText.h"
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
@@ -25,7 +26,9 @@ std::size_t Utf8Length(std::string_view S, std::size_t I) {
 
 std::vector<std::string_view> SplitLineViews(std::string_view Text) {
     std::vector<std::string_view> Lines;
-    Lines.reserve(Text.size() / 32 + 1);
+    // Room for the lines of a file with LF or CR LF ends at once: a list grown as it goes copies
+    // itself over and over.
+    Lines.reserve(static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
     std::size_t Start = 0;
     const std::size_t N = Text.size();
     while (Start < N) {
@@ -61,6 +64,13 @@ std::string PrintableText(std::string_view Text, std::size_t MaxLength) {
 }
 
 TFileLines::TFileLines(const std::string& FileName, std::size_t BlockSize) : FBlock(BlockSize) {
+    // A pipe would make the open wait for a writer, and a device may never end: anything but a
+    // regular file gets the program's reader's refusal.
+    std::error_code Error;
+    if (!std::filesystem::is_regular_file(FileName, Error)) {
+        ReadFileText(FileName);
+        throw EInOutError("Cannot open file \"" + FileName + "\". Not a regular file");
+    }
     FFile = std::fopen(FileName.c_str(), "rb");
     if (!FFile) {
         // The program's reader gives the reason in its own words (not found, a folder, no access).

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "document/Geometry.h"
 #include "document/GeometryList.h"
+#include "document/GeometryQuery.h"
 #include "foundation/Console.h"
 #include "naval/GGroup.h"
 #include "naval/GPList.h"
@@ -55,10 +57,17 @@ TMVector WithoutNoise(const TMVector& V, double Size) {
 
 void TLeftOut::Add(const std::string& Name, const std::string& Reason) { FItems.emplace_back(Name, Reason); }
 
+void TLeftOut::Add(const TGeometryQueryItem& Item, int Index, const std::string& Reason) {
+    if (!Item.Name.empty()) return Add(Item.Name, Reason);
+    std::string Name = "unnamed item " + std::to_string(Index + 1);
+    if (Item.Instance.Type) Name += " (" + ClassNameOf(*Item.Instance.Type) + ")";
+    Add(Name, Reason);
+}
+
 void TLeftOut::Report(const char* Format, const std::string& FileName) const {
     if (!GConsole) return;
     for (const auto& [Name, Reason] : FItems)
-        GConsole->WriteLine(std::string(Format) + " export to " + FileName + ": " + (Name.empty() ? "an item" : Name) +
+        GConsole->WriteLine(std::string(Format) + " export to " + FileName + ": " + Name +
                             " left out: " + Reason);
 }
 

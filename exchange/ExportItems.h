@@ -13,6 +13,7 @@ namespace sarnova {
 class TBSplineSurface;
 class TGeoPList;
 class TGeometryList;
+class TGeometryQueryItem;
 
 // The document's polyline lists in document order, those a closed group holds (at any depth) in the
 // group's place: the compartment exports write them all.
@@ -32,6 +33,9 @@ TMVector WithoutNoise(const TMVector& V, double Size);
 class TLeftOut {
 public:
     void Add(const std::string& Name, const std::string& Reason);
+    // Item Index of an export's query, by its name; one without a name by its place and kind
+    // ("unnamed item 3 (TMesh)").
+    void Add(const TGeometryQueryItem& Item, int Index, const std::string& Reason);
     bool Empty() const { return FItems.empty(); }
     // "<Format> export to <file>: <name> left out: <reason>" for each.
     void Report(const char* Format, const std::string& FileName) const;

@@ -1,5 +1,6 @@
 #include "exchange/IGESEntities.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -278,14 +279,14 @@ void TIGESEntity124::SetMatrix(const TMMatrix& M) {
 
 // ---- 126: B-spline curve ----
 
-TIGESEntity126::TIGESEntity126() : TIGESEntity(126), Spline(std::make_unique<TBSpline>(4)) {}
+TIGESEntity126::TIGESEntity126() : TIGESEntity(126) {}
 
 bool TIGESEntity126::IsSupported() const {
     const TIGESParameters P(*this, 3);
     return P[1] + P[2] + 2 < MaxKnots;
 }
 
-void TIGESEntity126::DecodeParameters() {
+void TIGESEntity126::DecodeInto(TBSpline& S) const {
     const TIGESParameters P(*this);
     const int K = P.Count(1, "B-spline curve upper index"), M = P.Count(2, "B-spline curve degree");
     if (K + M >= MaxKnots - 1)
@@ -293,21 +294,25 @@ void TIGESEntity126::DecodeParameters() {
     const long long C0 = 2LL * K + M + 10;
     P.Require(C0 + 3LL * (K + 1) + 2, "B-spline curve knots, weights and points");
     WarnWeights(*this, P, K + M + 9, K + 1);
-    auto S = std::make_unique<TBSpline>(4);
-    S->SetOrder(M + 1);
-    for (int I = 0; I <= K; ++I) S->AddVector(PointOf(P, C0 + 3LL * I));
+    S.SetOrder(M + 1);
+    for (int I = 0; I <= K; ++I) S.AddVector(PointOf(P, C0 + 3LL * I));
     const double V0 = P[5LL * K + M + 13], V1 = P[5LL * K + M + 14];
-    S->UpdateKnots();
+    S.UpdateKnots();
     const int NKnots = K + M + 2;
-    bool Same = S->MinT() == V0 && S->MaxT() == V1;
-    for (int I = 1; Same && I <= NKnots; ++I) Same = S->Knot(I) == P[6 + I];
+    bool Same = S.MinT() == V0 && S.MaxT() == V1;
+    for (int I = 1; Same && I <= NKnots; ++I) Same = S.Knot(I) == P[6 + I];
     if (!Same) {
-        S->KnotType = ktCustom;
-        for (int I = 1; I <= NKnots; ++I) S->SetKnot(I, P[6 + I]);
-        S->MinTParameter = V0;
-        S->MaxTParameter = V1;
+        S.KnotType = ktCustom;
+        for (int I = 1; I <= NKnots; ++I) S.SetKnot(I, P[6 + I]);
+        S.MinTParameter = V0;
+        S.MaxTParameter = V1;
     }
-    if (const auto Mx = IGESTransformation(*this)) S = S->Transformed(*Mx);
+    if (const auto Mx = IGESTransformation(*this)) S.Assign(*S.Transformed(*Mx));
+}
+
+void TIGESEntity126::DecodeParameters() {
+    auto S = std::make_unique<TBSpline>(4);
+    DecodeInto(*S);
     Spline = std::move(S);
 }
 
@@ -328,7 +333,8 @@ std::unique_ptr<TPolyline> TIGESEntity126::ControlPolygon() const {
 }
 
 void TIGESEntity126::SetSpline(const TBSpline& Curve) {
-    Spline = std::make_unique<TBSpline>(4);
+    // Only the parameters are kept: a file of many curves would otherwise hold a copy of each.
+    const auto Spline = std::make_unique<TBSpline>(4);
     Spline->Assign(Curve);
     Spline->UpdateKnots();
     const int N = Spline->Count(), Order = Spline->GetOrder();
@@ -349,8 +355,11 @@ void TIGESEntity126::SetSpline(const TBSpline& Curve) {
         AddRealParameter(Q->Y);
         AddRealParameter(Q->Z);
     }
-    AddRealParameter(Spline->MinT());
-    AddRealParameter(Spline->MaxT());
+    // The kernel keeps a custom range's ends a hair inside, where its evaluation stays safe; the file
+    // gets the range itself, so that every trip through IGES keeps it.
+    const bool Custom = Spline->KnotType == ktCustom;
+    AddRealParameter(Custom ? std::max(Spline->Knot(Order), Spline->MinTParameter) : Spline->MinT());
+    AddRealParameter(Custom ? std::min(Spline->Knot(N + 1), Spline->MaxTParameter) : Spline->MaxT());
     AddRealParameter(1.0);
     AddRealParameter(0.0);
     AddRealParameter(0.0);
@@ -359,7 +368,7 @@ void TIGESEntity126::SetSpline(const TBSpline& Curve) {
 
 // ---- 128: B-spline surface ----
 
-TIGESEntity128::TIGESEntity128() : TIGESEntity(128), Surface(std::make_unique<TBSplineSurface>(4, 4)) {}
+TIGESEntity128::TIGESEntity128() : TIGESEntity(128) {}
 
 bool TIGESEntity128::IsSupported() const {
     const TIGESParameters P(*this, 5);
@@ -448,7 +457,8 @@ std::unique_ptr<TBSplineSurface> TIGESEntity128::ControlNet() const {
 }
 
 void TIGESEntity128::SetSurface(const TBSplineSurface& Source) {
-    Surface = std::make_unique<TBSplineSurface>(4, 4);
+    // Only the parameters are kept, as for curves.
+    const auto Surface = std::make_unique<TBSplineSurface>(4, 4);
     Surface->Assign(Source);
     TBSplineSurface& S = *Surface;
     S.UpdateKnots();

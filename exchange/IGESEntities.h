@@ -106,10 +106,13 @@ public:
 class TIGESEntity126 : public TIGESEntity {
 public:
     TIGESEntity126();
+    // The curve as last decoded; none before (an entity written keeps only its parameters).
     std::unique_ptr<TBSpline> Spline;
     // Throws EError "TIGESEntity126.UpdateCurve - Unable to support a BSpline with <K> points" for
     // K + M >= 498.
     void DecodeParameters();
+    // The curve decoded into S, an empty curve of order 4 (as a new entity's is), with the same errors.
+    void DecodeInto(TBSpline& S) const;
     TBSpline& GetSpline();
     void SetSpline(const TBSpline& Curve);
     bool IsSupported() const;
@@ -119,6 +122,7 @@ public:
 class TIGESEntity128 : public TIGESEntity {
 public:
     TIGESEntity128();
+    // The surface as last decoded; none before (an entity written keeps only its parameters).
     std::unique_ptr<TBSplineSurface> Surface;
     void DecodeParameters();
     TBSplineSurface& GetSurface();

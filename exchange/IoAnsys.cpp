@@ -32,6 +32,9 @@ void ImportAnsys(const std::string& FileName, TGeometryList& Document) {
         TAnsysFile File;
         File.LoadFromFile(FileName);
         TGeoPGonlist* Facets = nullptr;
+        TSkippedKinds Skipped;
+        if (File.Malformed > 0) Skipped.Add("geometry command (wrong number of fields)", File.Malformed);
+        if (File.Unresolved > 0) Skipped.Add("geometry command (naming an undefined point)", File.Unresolved);
         const auto Key = [&](const TAnsysEntity& E, int I) { return File.KeyPoints[static_cast<std::size_t>(E.Points[I])]; };
         const auto Node = [&](const TAnsysEntity& E, int I) { return File.Nodes[static_cast<std::size_t>(E.Points[I])]; };
         for (const TAnsysEntity& E : File.Entities) {
@@ -51,7 +54,10 @@ void ImportAnsys(const std::string& FileName, TGeometryList& Document) {
                 break;
             }
             case TAnsysKind::akElement: {
-                if (E.Points.size() != 3 && E.Points.size() != 4) break;
+                if (E.Points.size() != 3 && E.Points.size() != 4) {
+                    Skipped.Add("element (not of 3 or 4 nodes)");
+                    break;
+                }
                 if (!Facets) {
                     auto G = std::make_unique<TGeoPGonlist>();
                     Facets = G.get();
@@ -63,6 +69,11 @@ void ImportAnsys(const std::string& FileName, TGeometryList& Document) {
             }
             }
         }
+        Skipped.Report("Ansys", FileName);
+        if (!File.Finished && GConsole)
+            GConsole->WriteLine("Ansys import of " + FileName +
+                                ": warning: the script ends without FINISH, SAVE or /EXIT, so it may be cut short; "
+                                "what it holds was imported");
     });
 }
 
@@ -152,10 +163,10 @@ void ExportAnsys(const std::string& FileName, TGeometryList& Document) {
         const TGeometryQueryItem& Item = Query.Item(I);
         const std::size_t Mark = File.Entities.size();
         try {
-            if (!AddItem(File, Item)) LeftOut.Add(Item.Name, "the Ansys script has no form for it");
+            if (!AddItem(File, Item)) LeftOut.Add(Item, I, "the Ansys script has no form for it");
         } catch (const std::exception& E) {
             File.Entities.resize(Mark);
-            LeftOut.Add(Item.Name, E.what());
+            LeftOut.Add(Item, I, E.what());
         }
     }
     File.SaveToFile(FileName);

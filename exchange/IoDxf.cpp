@@ -68,7 +68,15 @@ public:
         const bool Sections = F.FindEntitiesSection();
         if (GConsole) GConsole->WriteLine("IoDXF: Reading entities...");
         while (!F.NextIsEndSec()) {
-            switch (F.NextEntityKind()) {
+            const TDXFEntityKind Kind = F.NextEntityKind();
+            // The sheet's border, title block and viewports belong to paper space, not to the model.
+            if (F.InPaperSpace()) {
+                Skipped.Add("paper-space entity");
+                if (Kind == dekPolyline)
+                    while (!F.NextIsSeqEnd()) F.NextEntityKind();
+                continue;
+            }
+            switch (Kind) {
                 case dekLine: ReadLine(); break;
                 case dekArc: ReadArc(); break;
                 case dekCircle: ReadCircle(); break;
@@ -94,7 +102,7 @@ public:
             E->Cloud().Assign(*Points);
             Entities.push_back(std::move(E));
         }
-        if (Bulges > 0) Skipped.Add(Bulges == 1 ? "polyline bulge (drawn straight)" : "polyline bulges (drawn straight)", Bulges);
+        if (Bulges > 0) Skipped.Add("polyline bulge (drawn straight)", Bulges);
         if (Entities.empty() && !Sections &&
             [&] {
                 for (int I = 0; I < F.LineCount(); ++I)
@@ -112,6 +120,8 @@ public:
     // The drawing's unit in the document's, and its name; 1 and empty when the file gives none.
     double UnitScale = 1.0;
     std::string UnitName;
+    // A $INSUNITS code that names no unit this import knows (0 when none).
+    int UnknownUnit = 0;
 
 private:
     // $INSUNITS of the HEADER section, when there is one.
@@ -122,7 +132,9 @@ private:
             {"microinches", 2.54e-8}, {"mils", 2.54e-5},  {"yards", 0.9144},   {"angstroms", 1e-10},
             {"nanometres", 1e-9}, {"microns", 1e-6},      {"decimetres", 0.1},  {"decametres", 10.0},
             {"hectometres", 100.0}, {"gigametres", 1e9},  {"astronomical units", 1.495978707e11},
-            {"light years", 9.4607304725808e15}, {"parsecs", 3.0856775814913673e16}};
+            {"light years", 9.4607304725808e15}, {"parsecs", 3.0856775814913673e16},
+            {"US survey feet", 1200.0 / 3937.0}, {"US survey inches", 100.0 / 3937.0},
+            {"US survey yards", 3600.0 / 3937.0}, {"US survey miles", 6336000.0 / 3937.0}};
         F.Reset();
         if (F.FindSection("HEADER")) {
             // Header variables are groups 9 and their values, up to the section's end (group 0).
@@ -132,6 +144,8 @@ private:
                 if (Code > 0 && Code < static_cast<int>(std::size(Units))) {
                     UnitName = Units[Code].first;
                     UnitScale = Units[Code].second / MetresPerDesignUnit();
+                } else if (Code != 0) {
+                    UnknownUnit = Code;
                 }
                 break;
             }
@@ -258,11 +272,14 @@ private:
     void ReadPolyline() {
         TMVector Ext{0, 0, 1};
         int Flags = 0, M = 0, N = 0, UDensity = 0, VDensity = 0, Type = 0;
+        // A 2-D polyline's vertices lie in its plane at the height the header's point gives.
+        double Elevation = 0;
         const int HeaderLine = F.LineIndex - 1;
         while (!F.AtEntityStart()) {
             const int Code = F.ReadCode();
             if (Extrusion(Code, Ext)) continue;
             switch (Code) {
+                case 30: Elevation = F.ValueAsFloat(); break;
                 case 70: Flags = F.ValueAsInteger(); break;
                 case 71: M = F.ValueAsInteger(); break;
                 case 72: N = F.ValueAsInteger(); break;
@@ -274,6 +291,7 @@ private:
         }
         const TMMatrix OCS = OCSMatrix(Ext);
         const TMMatrix* Transform = (Flags & 8) ? nullptr : &OCS;
+        if (!Transform) Elevation = 0;
         if (Flags & 64)
             ReadPolyface(Transform);
         else if ((Flags & 16) && Type != 0)
@@ -281,9 +299,9 @@ private:
         else if (Flags & 16)
             ReadPolygonMesh(Flags, M, N, HeaderLine);
         else if (Type != 0)
-            ReadSplineFit(Type, Transform);
+            ReadSplineFit(Type, Transform, Elevation);
         else
-            ReadPlainPolyline((Flags & 1) != 0, Transform);
+            ReadPlainPolyline((Flags & 1) != 0, Transform, Elevation);
     }
 
     // Calls Vertex for every VERTEX up to SEQEND with its groups; coordinates a vertex lacks keep the
@@ -320,17 +338,27 @@ private:
         }
     }
 
-    void ReadPlainPolyline(bool Closed, const TMMatrix* Transform) {
-        TPolyline P;
-        ForEachVertex([&](const TVertexGroups& G) { P.AddVector(G.Position); });
-        AddPolyline(P, Closed, Transform);
+    // The vertices go straight into the entity: a drawing of lines holds little else.
+    void ReadPlainPolyline(bool Closed, const TMMatrix* Transform, double Elevation) {
+        auto E = std::make_unique<TGeoPline>();
+        TPolyline& P = E->Polyline();
+        ForEachVertex([&](const TVertexGroups& G) { P.AddVector(AtElevation(G.Position, Transform, Elevation)); });
+        if (Closed) P.SetClosed(true);
+        if (Transform) E->Transform(*Transform);
+        Add(std::move(E));
     }
 
-    void ReadSplineFit(int Type, const TMMatrix* Transform) {
+    // A vertex of a 2-D polyline (one with a plane) takes the polyline's elevation as its height.
+    static TMVector AtElevation(TMVector V, const TMMatrix* Plane, double Elevation) {
+        if (Plane) V.Z = Elevation;
+        return V;
+    }
+
+    void ReadSplineFit(int Type, const TMMatrix* Transform, double Elevation) {
         TBSpline S(4);
         ForEachVertex(
             [&](const TVertexGroups& G) {
-                if (G.HasFlags && (G.Flags & 16)) S.AddVector(G.Position);
+                if (G.HasFlags && (G.Flags & 16)) S.AddVector(AtElevation(G.Position, Transform, Elevation));
             });
         if (Type == 5) S.SetOrder(3);
         else if (Type == 6) S.SetOrder(4);
@@ -449,6 +477,9 @@ void ImportDXF(const std::string& FileName, TGeometryList& Document) {
         Reader.Skipped.Report("DXF", FileName);
         if (Entities.empty() && !Reader.Skipped.Empty())
             ThrowNothingImported(FileName, "not imported: " + Reader.Skipped.Text());
+        if (Reader.UnknownUnit != 0 && GConsole)
+            GConsole->WriteLine("DXF import of " + FileName + ": $INSUNITS " + std::to_string(Reader.UnknownUnit) +
+                                " names no unit this import knows: coordinates taken as they are");
         if (!Reader.UnitName.empty() && GConsole)
             GConsole->WriteLine("DXF import of " + FileName + ": the drawing is in " + Reader.UnitName +
                                 (Reader.UnitScale == 1.0 ? ", the document's unit"
@@ -684,10 +715,10 @@ void ExportDXF(const std::string& FileName, TGeometryList& Document) {
     for (int I = 0; I < Query.Count(); ++I) {
         const std::size_t Mark = File.Written.size();
         try {
-            if (!Writer.Object(Query.Item(I))) LeftOut.Add(Query.Item(I).Name, "DXF has no form for it");
+            if (!Writer.Object(Query.Item(I))) LeftOut.Add(Query.Item(I), I, "DXF has no form for it");
         } catch (const std::exception& E) {
             File.Written.resize(Mark);
-            LeftOut.Add(Query.Item(I).Name, E.what());
+            LeftOut.Add(Query.Item(I), I, E.what());
         }
     }
     File.EndSection();

@@ -8,24 +8,31 @@
 #include "naval/GPList.h"
 #include "document/GeometryList.h"
 #include "foundation/Box.h"
+#include "foundation/Console.h"
 #include "foundation/Geom.h"
 #include "foundation/Polyline.h"
 
 namespace sarnova {
 
+TGFImportDialog& GFImportDialog() {
+    static TGFImportDialog Dialog;
+    return Dialog;
+}
+
 void ImportGF(const std::string& FileName, TGeometryList& Document) {
+    TGFImportOptions Options;
+    if (GFImportDialog() && !GFImportDialog()(Options)) return;
     RunImport("GF", FileName, Document, [&](TImportedEntities& Entities) {
         TGFFile File;
         File.LoadFromFile(FileName);
+        const double XSign = Options.SternToBowPositiveX ? -1.0 : 1.0;
         for (const auto& P : File.Parts)
             for (const TGFComponent* C : P->Components) {
                 auto E = std::make_unique<TGeoPList>();
                 std::unique_ptr<TPolylineList> Geometry = C->Geometry();
-                // The file's x runs from bow to stern (the export mirrors a model whose x runs from
-                // stern to bow, its default): mirrored back, so that what was exported comes back as it was.
                 for (int K = 0; K < Geometry->Count(); ++K) {
                     TPolyline& S = *Geometry->Items(K);
-                    for (int J = 0; J < S.Count(); ++J) S.Point(J)->X = -S.Point(J)->X;
+                    for (int J = 0; J < S.Count(); ++J) S.Point(J)->X *= XSign;
                 }
                 E->Polylines().TakeFrom(*Geometry);
                 E->SortSections();
@@ -34,6 +41,11 @@ void ImportGF(const std::string& FileName, TGeometryList& Document) {
                 E->SetName(P->Name() + "\\" + C->Name());
                 Entities.push_back(std::move(E));
             }
+        if (GConsole)
+            GConsole->WriteLine("GF import of " + FileName +
+                                (Options.SternToBowPositiveX
+                                     ? ": x mirrored, so that the model runs from stern to bow in positive x (the file's x runs from bow to stern)"
+                                     : ": x as in the file, the model running from stern to bow in negative x"));
     });
 }
 

@@ -7,8 +7,18 @@ namespace sarnova {
 
 class TGeometryList;
 
+// How the document's x runs, asked before an import as before an export: the file's x runs from bow
+// to stern, so a document whose x runs from stern to bow (the default) gets x mirrored.
+struct TGFImportOptions {
+    bool SternToBowPositiveX = true;  // then x is mirrored
+};
+// The import's options window; true on OK. Set by the GUI at start-up; without one the defaults hold.
+using TGFImportDialog = std::function<bool(TGFImportOptions& Options)>;
+TGFImportDialog& GFImportDialog();
+
 // Every component becomes a polyline list named "<part>\<component>" with the component's
-// permeability, mirrored when it lies on the centre line; lengths in document units.
+// permeability, mirrored when it lies on the centre line; lengths in document units. The console says
+// whether x was mirrored. Cancelling the options imports nothing.
 void ImportGF(const std::string& FileName, TGeometryList& Document);
 
 struct TGFExportOptions {

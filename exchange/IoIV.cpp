@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,8 @@ public:
         std::string Keyword;
         while (FindBlock(Keyword)) {
             const std::string Text = BlockText();
+            if (!BlockName.empty() && (Keyword == "COORDINATE3" || Keyword == "MATERIAL"))
+                Shared[BlockName] = {Keyword, Text};
             if (Keyword == "MATERIAL")
                 Material(Text);
             else if (Keyword == "COORDINATE3")
@@ -97,23 +100,90 @@ private:
     }
     [[noreturn]] void Fail(const char* Message) const { throw EError(Format(Message, {BlockLine})); }
 
-    // The next line whose first word is one of the keywords (or a part of one) and is followed by a
-    // blank on its line.
+    // The next keyword block: the first word of a line that is one of the keywords (or a part of one),
+    // or a later word that is one exactly, followed by a blank. On the way, braces are counted so that
+    // a Separator's coordinates and material end with it, and DEF / USE share Coordinate3 and Material
+    // nodes under a name.
     bool FindBlock(std::string& Keyword) {
-        while (!Loader.Eof()) {
-            const int Number = Loader.LineNumber;
-            const std::string Line = Loader.NextLine();
-            CountUnreadNode(Line);
-            const std::size_t Blank = Line.find(' ');
-            if (Line.empty() || Blank == std::string::npos) continue;
-            const std::string Word = UpperCase(Line.substr(0, Blank));
-            if (Keywords.find(Word) == std::string_view::npos) continue;
-            Keyword = Word;
-            BlockLine = Number;
-            Rest = Line.substr(Blank + 1);
-            return true;
+        for (;;) {
+            bool LineStart = false;
+            if (Pending.empty()) {
+                if (Loader.Eof()) return false;
+                PendingLine = Loader.LineNumber;
+                Pending = Loader.NextLine();
+                CountUnreadNode(Pending);
+                LineStart = true;
+            }
+            const std::string Text = std::move(Pending);
+            Pending.clear();
+            std::size_t I = 0;
+            const auto NextWord = [&] {
+                while (I < Text.size() && (Text[I] == ' ' || Text[I] == '\t')) ++I;
+                const std::size_t Start = I;
+                while (I < Text.size() && Text[I] != ' ' && Text[I] != '\t' && Text[I] != '{' && Text[I] != '}') ++I;
+                return Text.substr(Start, I - Start);
+            };
+            std::string LastWord;
+            while (I < Text.size()) {
+                const char C = Text[I];
+                if (C == ' ' || C == '\t' || C == ',') {
+                    ++I;
+                } else if (C == '{') {
+                    ++I;
+                    ++Depth;
+                    if (LastWord == "Separator") Scopes.push_back({Depth, Points, MaterialColor, HasColor});
+                    LastWord.clear();
+                    LineStart = false;
+                } else if (C == '}') {
+                    ++I;
+                    if (!Scopes.empty() && Scopes.back().Depth == Depth) {
+                        Points = std::move(Scopes.back().Points);
+                        MaterialColor = Scopes.back().MaterialColor;
+                        HasColor = Scopes.back().HasColor;
+                        Scopes.pop_back();
+                    }
+                    if (Depth > 0) --Depth;
+                    LastWord.clear();
+                    LineStart = false;
+                } else {
+                    const std::string Word = NextWord();
+                    if (Word == "DEF") {
+                        DefName = NextWord();
+                        continue;
+                    }
+                    if (Word == "USE") {
+                        Use(NextWord());
+                        continue;
+                    }
+                    const std::string Upper = UpperCase(Word);
+                    const bool IsKeyword = LineStart ? Keywords.find(Upper) != std::string_view::npos
+                                                     : Upper == "MATERIAL" || Upper == "COORDINATE3" ||
+                                                           Upper == "INDEXEDLINESET" || Upper == "INDEXEDFACESET";
+                    if (IsKeyword && I < Text.size() && Text[I] == ' ') {
+                        Keyword = Upper;
+                        BlockLine = PendingLine;
+                        Rest = Text.substr(I + 1);
+                        BlockName = std::move(DefName);
+                        DefName.clear();
+                        return true;
+                    }
+                    DefName.clear();
+                    LastWord = Word;
+                    LineStart = false;
+                }
+            }
         }
-        return false;
+    }
+
+    // A node shared by name: a Coordinate3 or Material read again; any other is counted as not read.
+    void Use(const std::string& Name) {
+        const auto Found = Shared.find(Name);
+        if (Found == Shared.end()) {
+            Skipped.Add("shared node (USE)");
+            return;
+        }
+        if (Found->second.first == "COORDINATE3") Coordinate3(Found->second.second);
+        else Material(Found->second.second);
     }
 
     void CountUnreadNode(std::string_view Line) {
@@ -127,20 +197,26 @@ private:
     }
 
     // The block's text from the keyword line on: without its outermost braces, lines joined by one
-    // blank, up to the closing brace (or the end of the keyword line when it opens none).
+    // blank, up to the closing brace (or the end of the keyword line when it opens none). What follows
+    // the closing brace on its line is read next.
     std::string BlockText() {
         std::string Text;
         std::string Line = Trim(Rest);
-        int Depth = 0;
+        int Inner = 0;
         bool Opened = false;
         for (bool First = true;; First = false) {
             if (!First) Text += ' ';
-            for (const char C : Line) {
+            for (std::size_t I = 0; I < Line.size(); ++I) {
+                const char C = Line[I];
                 if (C == '{') {
                     Opened = true;
-                    if (Depth++ == 0) continue;
-                } else if (C == '}' && Depth > 0) {
-                    if (--Depth == 0) return Trim(Text);
+                    if (Inner++ == 0) continue;
+                } else if (C == '}' && Inner > 0) {
+                    if (--Inner == 0) {
+                        Pending = Line.substr(I + 1);
+                        PendingLine = Loader.LineNumber - 1;
+                        return Trim(Text);
+                    }
                 }
                 Text += C;
             }
@@ -291,8 +367,23 @@ public:
 
 private:
 
+    // The state a Separator restores when it closes, and the brace depth it opened at.
+    struct TScope {
+        int Depth;
+        std::vector<TMVector> Points;
+        TColor MaterialColor;
+        bool HasColor;
+    };
+
     TFileLoader Loader;
     std::string Rest;
+    // The unread rest of a line, and its line number.
+    std::string Pending;
+    int PendingLine = 0;
+    int Depth = 0;
+    std::vector<TScope> Scopes;
+    std::string DefName, BlockName;
+    std::map<std::string, std::pair<std::string, std::string>> Shared;
     int BlockLine = 0;
     std::vector<TMVector> Points;
     TColor MaterialColor = 0;

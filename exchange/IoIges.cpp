@@ -1,5 +1,7 @@
 #include "exchange/IoIges.h"
 
+#include <cmath>
+#include <optional>
 #include <unordered_set>
 
 #include "document/GBSpline.h"
@@ -176,6 +178,7 @@ public:
                 const std::vector<double> P = E.ReadParameters(4);
                 if (P.size() > 3) ParameterCurves.insert(static_cast<int>(P[3]));
             }
+            if (E.EntityType == 508) LoopParameterCurves(E, ParameterCurves);
         }
         for (int I = 0; I < F.Count(); ++I) {
             TIGESEntity& E = *F.Items(I);
@@ -214,6 +217,25 @@ private:
         if (auto* Typed = dynamic_cast<T*>(&E)) return *Typed;
         throw EError("IGES directory entry " + std::to_string(E.DirectorySequence) + " of type " +
                      std::to_string(E.EntityType) + " could not be read as that type");
+    }
+
+    // A loop of a B-rep face lists, per edge, its type, edge list, index, orientation and the count
+    // of its curves in the face's parameter space, each after an isoparametric flag.
+    static void LoopParameterCurves(const TIGESEntity& Loop, std::unordered_set<int>& Found) {
+        const std::vector<double> P = Loop.ReadParameters();
+        std::size_t At = 1;
+        const auto Take = [&]() -> std::optional<double> {
+            if (At >= P.size()) return std::nullopt;
+            return P[At++];
+        };
+        const std::optional<double> Edges = Take();
+        for (double E = 0; Edges && E < *Edges; ++E) {
+            At += 4;
+            const std::optional<double> Curves = Take();
+            if (!Curves) return;
+            for (double K = 0; K < *Curves && At + 1 < P.size(); ++K, At += 2)
+                if (std::fabs(P[At + 1]) < 1e9) Found.insert(static_cast<int>(P[At + 1]));
+        }
     }
 
     static bool IsCurve(int Type) {
@@ -278,7 +300,7 @@ private:
                 auto& C = Of<TIGESEntity126>(E);
                 if (C.IsSupported()) {
                     auto G = std::make_unique<TGeoBSpline>();
-                    G->Spline().Assign(C.GetSpline());
+                    C.DecodeInto(G->Spline());
                     Add(std::move(G));
                 } else {
                     AddPolyline(*C.ControlPolygon());
@@ -291,6 +313,7 @@ private:
                 if (S.IsSupported()) {
                     auto G = std::make_unique<TGeoBSurf>();
                     G->Surface().Assign(S.GetSurface());
+                    S.Surface.reset();
                     Add(std::move(G));
                 } else {
                     auto G = std::make_unique<TGeoMesh>();
@@ -359,10 +382,10 @@ void ExportIGES(const std::string& FileName, TGeometryList& Document) {
     for (int I = 0; I < Query.Count(); ++I) {
         const int Mark = File.Count();
         try {
-            if (!File.AddGeometry(Query.Item(I))) LeftOut.Add(Query.Item(I).Name, "IGES export has no form for it");
+            if (!File.AddGeometry(Query.Item(I))) LeftOut.Add(Query.Item(I), I, "IGES export has no form for it");
         } catch (const std::exception& E) {
             File.Truncate(Mark);
-            LeftOut.Add(Query.Item(I).Name, E.what());
+            LeftOut.Add(Query.Item(I), I, E.what());
         }
     }
     File.SaveToFile(FileName);

@@ -10,7 +10,8 @@
 
 namespace sarnova {
 
-TImportLines::TImportLines(const std::string& FileName) : FName(FileName), FLines(ReadFileLines(FileName)) {}
+TImportLines::TImportLines(const std::string& FileName)
+    : FName(FileName), FText(ReadFileText(FileName)), FLines(SplitLineViews(FText)) {}
 
 std::string_view TImportLines::Next(const char* Closing) {
     if (FNext >= FLines.size())

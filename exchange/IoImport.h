@@ -34,7 +34,9 @@ public:
 
 private:
     std::string FName;
-    std::vector<std::string> FLines;
+    // The file's text, read once, and its lines as views into it.
+    std::string FText;
+    std::vector<std::string_view> FLines;
     std::size_t FNext = 0;
 };
 

@@ -10,6 +10,7 @@
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
 #include "foundation/Errors.h"
+#include "foundation/TextFile.h"
 #include "naval/GGroup.h"
 #include "naval/GOpening.h"
 #include "naval/GPList.h"
@@ -20,6 +21,18 @@ namespace {
 
 std::filesystem::path WithExtension(const std::string& FileName, const char* Extension) {
     return std::filesystem::path(FileName).replace_extension(Extension);
+}
+
+// "line <n>: <text>" of the first line after the title that is neither blank nor a comment; empty
+// when there is none.
+std::string FirstUnreadLine(const std::string& FileName) {
+    const std::vector<std::string> Lines = ReadFileLines(FileName);
+    for (std::size_t N = 1; N < Lines.size(); ++N) {
+        const std::string_view Line = TrimmedView(Lines[N]);
+        if (!Line.empty() && Line.front() != '#' && !Line.starts_with("//"))
+            return "line " + std::to_string(N + 1) + ": '" + PrintableText(Line, 60) + "'";
+    }
+    return {};
 }
 
 }  // namespace
@@ -98,7 +111,13 @@ void ImportProteusDam(const std::string& FileName, TGeometryList& Document) {
                 const TProteusDam& D = *Dam.Dams[static_cast<std::size_t>(G.FirstDam - 1 + K)];
                 if (D.IsOpening) throw EError("Unable to Resolve link between Group and Compartment (" + D.Name + ")");
             }
-        if (Dam.Dams.empty() && Dam.Groups.empty() && !(HaveSus && Sus.Hull())) ThrowNothingImported(FileName);
+        if (Dam.Dams.empty() && Dam.Groups.empty() && Dam.Openings.empty()) {
+            // A file of comments and blank lines is what a document of a hull alone exports; any other
+            // line shows the file is no DAM file, whatever its companion holds.
+            if (const std::string Line = FirstUnreadLine(FileName); !Line.empty())
+                ThrowNothingImported(FileName, "the DAM file holds no DAM, GROUP or OPENING record (" + Line + ")");
+            if (!(HaveSus && Sus.Hull())) ThrowNothingImported(FileName);
+        }
         // Everything is read and checked: from here on entities only go in.
         if (HaveSus && Sus.Hull()) {
             auto Hull = std::make_unique<TGeoPList>();

@@ -5,6 +5,7 @@
 #include "document/GeometryList.h"
 #include "document/GeometryQuery.h"
 #include "entities/GBSurf.h"
+#include "exchange/ExportItems.h"
 #include "exchange/IoImport.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
@@ -115,7 +116,13 @@ double ZSignOf(const std::string& FileName) {
     return Sign;
 }
 
-void WriteSurface(TTextWriter& Out, const TBSplineSurface& S, const std::string& Name) {
+// The surface with its knots as they are in use: a surface read from a document works its knots
+// out only when first evaluated, so its stored vector may still be all zeros. A surface whose knots
+// do not fit a knot vector throws the kernel's error, so that the caller can leave it out.
+void WriteSurface(TTextWriter& Out, const TBSplineSurface& Given, const std::string& Name) {
+    TBSplineSurface S(Given.NumU(), Given.NumV());
+    S.Assign(Given);
+    S.UpdateKnots();
     const auto Knots = [&](const TKnotArray& K, int Count) {
         std::string Line;
         for (int I = 0; I < Count; ++I)
@@ -153,41 +160,56 @@ void ExportSrf(const std::string& FileName, TGeometryList& Document) {
     TGeometryQuery Query;
     Query.Kinds = 0x280;
     Document.Query(Query, false);
-    int Count = 0;
-    for (int I = 0; I < Query.Count(); ++I) {
-        const TGeometryQueryItem& Item = Query.Item(I);
-        if (Item.As<TBSplineSurface>() || Item.As<TMesh>()) ++Count;
-        else if (TSurfaces* L = AsSurfaces(Item))
-            for (int J = 0; J < L->Count(); ++J) Count += L->BSplineSurface(J) != nullptr ? 1 : 0;
-    }
-    if (Count == 0) {
-        ShowExchangeInformation("There are no entities that can be exported to this surface file format");
-        return;
-    }
-    TTextWriter Out;
-    Out.WriteLine("Untitled       ~None available");
-    Out.WriteLine(std::to_string(Count));
-    int Unnamed = 0;
+    TTextWriter Body;
+    TLeftOut LeftOut;
+    int Count = 0, Unnamed = 0;
+    // One surface, or the item named and left out with the reason, the text written for it taken back.
+    const auto Write = [&](const std::string& Name, const auto& Surface) {
+        const std::size_t Mark = Body.Text().size();
+        try {
+            WriteSurface(Body, Surface(), Name);
+            ++Count;
+        } catch (const std::exception& E) {
+            Body.Truncate(Mark);
+            LeftOut.Add(Name, E.what());
+        }
+    };
+    std::unique_ptr<TBSplineSurface> Bilinear;
     for (int I = 0; I < Query.Count(); ++I) {
         const TGeometryQueryItem& Item = Query.Item(I);
         const std::string Name = Item.Name.empty() ? "Surface" + std::to_string(Unnamed) : Item.Name;
         ++Unnamed;
         if (auto* S = Item.As<TBSplineSurface>()) {
-            WriteSurface(Out, *S, Name);
+            Write(Name, [&]() -> const TBSplineSurface& { return *S; });
         } else if (auto* M = Item.As<TMesh>()) {
-            TBSplineSurface Bilinear(M->NumU(), M->NumV());
-            Bilinear.Assign(*M);
-            Bilinear.SetOrderU(2);
-            Bilinear.SetOrderV(2);
-            Bilinear.UpdateKnots();
-            WriteSurface(Out, Bilinear, Name);
+            // A bilinear surface through the mesh points.
+            Write(Name, [&]() -> const TBSplineSurface& {
+                Bilinear = std::make_unique<TBSplineSurface>(M->NumU(), M->NumV());
+                Bilinear->TMesh::Assign(*M);
+                Bilinear->SetOrderU(2);
+                Bilinear->SetOrderV(2);
+                return *Bilinear;
+            });
         } else if (TSurfaces* L = AsSurfaces(Item)) {
             int K = 0;
             for (int J = 0; J < L->Count(); ++J)
-                if (TBSplineSurface* B = L->BSplineSurface(J)) WriteSurface(Out, *B, Name + "/Surf" + std::to_string(K++));
+                if (TBSplineSurface* B = L->BSplineSurface(J))
+                    Write(Name + "/Surf" + std::to_string(K++), [&]() -> const TBSplineSurface& { return *B; });
         }
     }
-    Out.SaveToFile(FileName);
+    if (Count == 0 && LeftOut.Empty()) {
+        ShowExchangeInformation("There are no entities that can be exported to this surface file format");
+        return;
+    }
+    if (Count > 0) {
+        TTextWriter Out;
+        Out.WriteLine("Untitled       ~None available");
+        Out.WriteLine(std::to_string(Count));
+        Out.Write(Body.Text());
+        Out.SaveToFile(FileName);
+    }
+    LeftOut.Report("SRF", FileName);
+    if (Count == 0) ShowExchangeInformation("No file was written: no surface of the document fits this surface file format");
 }
 
 }  // namespace sarnova

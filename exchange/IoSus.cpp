@@ -7,6 +7,7 @@
 #include "exchange/SusFile.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
+#include "foundation/PolyList.h"
 #include "foundation/PolylineResample.h"
 #include "naval/GPList.h"
 #include "foundation/UserDialogs.h"
@@ -28,14 +29,22 @@ void ImportSus(const std::string& FileName, TGeometryList& Document) {
             Entities.push_back(std::move(Margin));
         }
         for (int I = 0; I < File.Count(); ++I) {
-            const TSus& Record = *File.Items(I);
+            TSus& Record = *File.Items(I);
             auto List = std::make_unique<TGeoPList>();
-            List->Polylines().AddCopies(Record.Sections);
+            // The file's sections move over rather than being copied (TakeFrom hands them over in
+            // reverse order, so twice keeps it).
+            TPolylineList Reversed;
+            Reversed.TakeFrom(Record.Sections);
+            List->Polylines().TakeFrom(Reversed);
             List->SetName(Record.Name);
             List->SetPermeability(I == 0 ? 1.0 : Record.Permeability);
             List->SetMirrored(Record.Mirrored);
             Entities.push_back(std::move(List));
         }
+        if (File.UnreadLines > 0 && GConsole)
+            GConsole->WriteLine("SUS import of " + FileName + ": not imported: " + std::to_string(File.UnreadLines) +
+                                (File.UnreadLines == 1 ? " line that starts" : " lines that start") +
+                                " no block (from line " + std::to_string(File.FirstUnreadLine) + ")");
     });
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "exchange/ExchangeText.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
@@ -70,7 +71,8 @@ namespace {
 // Walks the lines of a file, keeping the owner's LineNumber, and raises the file's messages.
 class TSusReader {
 public:
-    TSusReader(TSusFile& File, std::vector<std::string> Lines) : F(File), FLines(std::move(Lines)) {}
+    // The file's text, read once; its lines are views into it.
+    TSusReader(TSusFile& File, std::string Text) : F(File), FTextOfFile(std::move(Text)), FLines(SplitLineViews(FTextOfFile)) {}
 
     std::string_view ReadLine() {
         if (F.LineNumber >= static_cast<int>(FLines.size())) {
@@ -110,6 +112,7 @@ public:
     // hold that many.
     int Count(int N) const {
         const int Value = Integer(N);
+        if (Value < 0) Invalid("a count cannot be negative (" + std::to_string(Value) + ")");
         if (Value > static_cast<int>(FLines.size()) - F.LineNumber)
             throw EInOutError("SUSFILE ERROR: Unexpected end of File\r\nLine: " + Tail());
         return Value;
@@ -119,7 +122,8 @@ private:
     std::string Tail() const { return std::to_string(F.LineNumber) + "\r\nFile Line: " + std::string(FText); }
 
     TSusFile& F;
-    std::vector<std::string> FLines;
+    std::string FTextOfFile;
+    std::vector<std::string_view> FLines;
     // The current line, a view into FLines, and its words.
     std::string_view FText;
     TLineWords FWords;
@@ -216,7 +220,8 @@ void TSusFile::LoadFromFile(const std::filesystem::path& FileName) {
     ShipCount = ShipOneCount = ShipTwoCount = ShipThreeCount = 0;
     MarginLine.reset();
     LineNumber = 0;
-    TSusReader R(*this, ReadFileLines(FileName));
+    UnreadLines = FirstUnreadLine = 0;
+    TSusReader R(*this, ReadFileText(FileName));
     try {
         Title = std::string(R.ReadLine());
         R.ReadLine();
@@ -234,7 +239,10 @@ void TSusFile::LoadFromFile(const std::filesystem::path& FileName) {
                 const int Records = ReadShipInformation(R, *this);
                 for (int I = 0; I < Records; ++I) Add(ReadRecord(R, *this));
             } else if (Line == "C") {
+                // The time simulation's blocks (C, D, E) follow: no geometry.
                 Flags |= susTimeSimulation;
+            } else if (!(Flags & susTimeSimulation) && !TrimmedView(Line).empty()) {
+                if (UnreadLines++ == 0) FirstUnreadLine = LineNumber;
             }
         }
     } catch (...) {

@@ -56,6 +56,10 @@ public:
     int ShipThreeCount = 0;
     int LineNumber = 0;
     int Flags = 0;
+    // Lines between the hull and the time simulation ("C") that start no block ("A", "B") and are not
+    // blank, and the first of them (1-based): the last load passed over them.
+    int UnreadLines = 0;
+    int FirstUnreadLine = 0;
 
     int Count() const { return static_cast<int>(FItems.size()); }
     // Throws the list's index error outside 0 .. Count - 1.

@@ -25,6 +25,7 @@
 #include "entities/ui/NewSurfForm.h"
 #include "exchange/ui/IGESForm.h"
 #include "exchange/ui/GFExportDlg.h"
+#include "exchange/ui/GFImportDlg.h"
 #include "exchange/ui/OFFFileForm.h"
 #include "exchange/ui/SusPropForm.h"
 #include "foundation/TextUtils.h"
@@ -125,6 +126,7 @@ std::unique_ptr<TMainForm> StartProgram(const std::vector<std::string>& Argument
     RegisterSusPropForm();
     RegisterOFFFileForm();
     RegisterGFExportDlg();
+    RegisterGFImportDlg();
     // The shaded renderer of entities in the rendered display state.
     InstallGLRenderer();
     RegisterTarvoSurfaceFrame();

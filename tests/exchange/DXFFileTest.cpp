@@ -4,6 +4,7 @@
 
 #include "ExchangeFixtures.h"
 #include "exchange/DXFFile.h"
+#include "exchange/ExchangeText.h"
 #include "exchange/PolyMesh.h"
 #include "foundation/Colors.h"
 #include "foundation/Polygon.h"
@@ -132,6 +133,26 @@ TEST(DXFFile, SavesWithCrLfAndLoadsLf) {
     const auto Lines = ConsoleLinesOf([&] { G.LoadFromFile(WriteTemp("lf.dxf", "0\nEOF\n")); });
     EXPECT_EQ(Lines, std::vector<std::string>{"DXF: Reading file to memory..."});
     EXPECT_EQ(G.NextEntityName(), "EOF");
+}
+
+TEST(DXFFile, LinesEndAtLfCrLfOrALoneCr) {
+    const std::pair<const char*, std::vector<std::string>> Cases[] = {
+        {"0\nA\n", {"0", "A"}},
+        {"0\r\nA\r\n", {"0", "A"}},
+        {"0\rA\r", {"0", "A"}},
+        {"0\r\n\r\nB", {"0", "", "B"}},
+        {"0\r\rA\n\r\n", {"0", "", "A", ""}},
+        {"", {}},
+        {"\n", {""}},
+        {" 10 \n1.5", {" 10 ", "1.5"}},
+    };
+    for (const auto& [Text, Lines] : Cases) {
+        TDXFFile F;
+        F.LoadFromText(Text);
+        std::vector<std::string> Got;
+        for (int I = 0; I < F.LineCount(); ++I) Got.emplace_back(F.LineAt(I));
+        EXPECT_EQ(Got, Lines) << PrintableText(Text);
+    }
 }
 
 TEST(DXFFile, ProgressFollowsTheCursor) {

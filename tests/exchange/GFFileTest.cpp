@@ -145,3 +145,51 @@ TEST_F(TGFFileTest, ExportMakesPartsAndComponentsInTheFileUnits) {
     EXPECT_NEAR(Q.Z, 2.25, 2e-4);
     GFExportDialog() = nullptr;
 }
+
+TEST_F(TGFFileTest, ImportOffersTheExportsOrientationAndTripsStayExact) {
+    for (const bool SternToBowPositiveX : {true, false}) {
+        GFExportDialog() = [&](TGFExportOptions& O) {
+            O.SternToBowPositiveX = SternToBowPositiveX;
+            return true;
+        };
+        GFImportDialog() = [&](TGFImportOptions& O) {
+            EXPECT_TRUE(O.SternToBowPositiveX) << "the default mirrors, as the export's does";
+            O.SternToBowPositiveX = SternToBowPositiveX;
+            return true;
+        };
+        auto L = std::make_unique<TGeoPList>();
+        L->Polylines().TakeFrom(*Sections(1));
+        L->SetName("HULL\\SHELL");
+        Doc.Clear();
+        Doc.Add(std::move(L));
+        // Two trips: a choice that mirrored one way only would move the model on each.
+        TGeometryInterface Trips[2];
+        TGeometryList* From = &Doc;
+        std::vector<std::string> Console;
+        for (TGeometryInterface& To : Trips) {
+            const std::string Path = TempFile("orientation.gf").string();
+            ExportGF(Path, *From);
+            Console = ConsoleLinesOf([&] { ImportGF(Path, To); });
+            From = &To;
+        }
+        ASSERT_EQ(Trips[1].Count(), 1);
+        const TPolylineList& Back = dynamic_cast<TGeoPList&>(Trips[1].Items(0)).Polylines();
+        ASSERT_EQ(Back.Count(), 3);
+        for (int K = 0; K < 3; ++K)
+            for (int I = 0; I < 4; ++I) {
+                const TRPoint& Q = *Back.Items(K)->Point(I);
+                EXPECT_NEAR(Q.X, 2.0 * K, 1e-9) << SternToBowPositiveX;
+                EXPECT_NEAR(Q.Y, 0.5 + 0.25 * I, 1e-9);
+                EXPECT_NEAR(Q.Z, 0.75 * I, 1e-9);
+            }
+        ASSERT_FALSE(Console.empty());
+        EXPECT_NE(Console.back().find(SternToBowPositiveX ? ": x mirrored" : ": x as in the file"), std::string::npos)
+            << Console.back();
+    }
+    GFImportDialog() = [](TGFImportOptions&) { return false; };
+    TGeometryInterface None;
+    ImportGF(TempFile("orientation.gf").string(), None);
+    EXPECT_EQ(None.Count(), 0) << "a cancelled import adds nothing";
+    GFExportDialog() = nullptr;
+    GFImportDialog() = nullptr;
+}

@@ -1,23 +1,102 @@
-// A test-only peer: reads an IGES file with OpenCASCADE's reader and prints what it found, one
-// "key value" line each, so that the exchange tests can check our files with a reader we did not
-// write. Exit status 0 when the file was read, 1 otherwise.
+// A test-only peer built on OpenCASCADE, so that the exchange tests check IGES files against a program
+// we did not write:
+//   iges-peer FILE                 reads FILE and prints what it found, one "key value" line each, with
+//                                  every B-spline curve and surface ("bcurve<n>", "bsurface<n>");
+//   iges-peer transfer FILE        reads FILE and transfers it into shapes, printing only their count
+//                                  (for the exchange benchmark);
+//   iges-peer write MODE FILE      writes FILE (MODE "faces": trimmed surfaces, "brep": B-rep solids)
+//                                  and prints what it put in: "curve", "surface" and "plane" lines and
+//                                  the "box" round everything.
+// Curves print as "<degree> <knot count> <knots...> <pole count> <x y z...>", surfaces as "<degree u>
+// <degree v> <knots u> <knots v> <poles u> <poles v> <x y z...>" with the poles of each u in turn, knots
+// repeated by their multiplicity. Exit status 0 on success.
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepLib.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Tool.hxx>
 #include <Bnd_Box.hxx>
+#include <GCE2d_MakeCircle.hxx>
+#include <Geom_BSplineCurve.hxx>
+#include <Geom_BSplineSurface.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
+#include <IGESControl_Writer.hxx>
+#include <TColStd_Array1OfInteger.hxx>
+#include <TColStd_Array1OfReal.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#include <TColgp_Array2OfPnt.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Shape.hxx>
+#include <gp_Pln.hxx>
 
 #include <cstdio>
+#include <cstring>
+#include <string>
 
-int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+namespace {
+
+std::string Knots(const TColStd_Array1OfReal& K, const TColStd_Array1OfInteger& M) {
+    std::string Flat;
+    int Count = 0;
+    for (int I = K.Lower(); I <= K.Upper(); ++I)
+        for (int R = 0; R < M(I); ++R, ++Count) {
+            char T[32];
+            std::snprintf(T, sizeof T, " %.17g", K(I));
+            Flat += T;
+        }
+    char Head[32];
+    std::snprintf(Head, sizeof Head, "%d", Count);
+    return Head + Flat;
+}
+
+std::string Point(const gp_Pnt& P) {
+    char T[96];
+    std::snprintf(T, sizeof T, " %.17g %.17g %.17g", P.X(), P.Y(), P.Z());
+    return T;
+}
+
+std::string CurveText(const Geom_BSplineCurve& C) {
+    TColStd_Array1OfReal K(1, C.NbKnots());
+    TColStd_Array1OfInteger M(1, C.NbKnots());
+    C.Knots(K);
+    C.Multiplicities(M);
+    std::string T = std::to_string(C.Degree()) + " " + Knots(K, M) + " " + std::to_string(C.NbPoles());
+    for (int I = 1; I <= C.NbPoles(); ++I) T += Point(C.Pole(I));
+    return T;
+}
+
+std::string SurfaceText(const Geom_BSplineSurface& S) {
+    TColStd_Array1OfReal KU(1, S.NbUKnots()), KV(1, S.NbVKnots());
+    TColStd_Array1OfInteger MU(1, S.NbUKnots()), MV(1, S.NbVKnots());
+    S.UKnots(KU);
+    S.UMultiplicities(MU);
+    S.VKnots(KV);
+    S.VMultiplicities(MV);
+    std::string T = std::to_string(S.UDegree()) + " " + std::to_string(S.VDegree()) + " " + Knots(KU, MU) + " " +
+                    Knots(KV, MV) + " " + std::to_string(S.NbUPoles()) + " " + std::to_string(S.NbVPoles());
+    for (int I = 1; I <= S.NbUPoles(); ++I)
+        for (int J = 1; J <= S.NbVPoles(); ++J) T += Point(S.Pole(I, J));
+    return T;
+}
+
+void PrintBox(const Bnd_Box& Box) {
+    if (Box.IsVoid()) return;
+    double X0, Y0, Z0, X1, Y1, Z1;
+    Box.Get(X0, Y0, Z0, X1, Y1, Z1);
+    std::printf("box %.9g %.9g %.9g %.9g %.9g %.9g\n", X0, Y0, Z0, X1, Y1, Z1);
+}
+
+int Read(const char* File) {
     IGESControl_Reader Reader;
-    if (Reader.ReadFile(argv[1]) != IFSelect_RetDone) {
+    if (Reader.ReadFile(File) != IFSelect_RetDone) {
         std::printf("read failed\n");
         return 1;
     }
@@ -31,26 +110,104 @@ int main(int argc, char** argv) {
         if (!BRepCheck_Analyzer(Shape).IsValid()) Valid = false;
         BRepBndLib::Add(Shape, Box);
         for (TopExp_Explorer E(Shape, TopAbs_EDGE, TopAbs_FACE); E.More(); E.Next()) {
-            switch (BRepAdaptor_Curve(TopoDS::Edge(E.Current())).GetType()) {
+            const BRepAdaptor_Curve C(TopoDS::Edge(E.Current()));
+            switch (C.GetType()) {
                 case GeomAbs_Line: ++Lines; break;
                 case GeomAbs_Circle: ++Circles; break;
-                case GeomAbs_BSplineCurve: ++BSplineCurves; break;
+                case GeomAbs_BSplineCurve:
+                    std::printf("bcurve%d %s\n", BSplineCurves, CurveText(*C.BSpline()).c_str());
+                    ++BSplineCurves;
+                    break;
                 default: ++Others; break;
             }
         }
         for (TopExp_Explorer E(Shape, TopAbs_FACE); E.More(); E.Next()) {
+            const BRepAdaptor_Surface S(TopoDS::Face(E.Current()));
+            if (S.GetType() == GeomAbs_BSplineSurface) {
+                std::printf("bsurface%d %s\n", BSplineFaces, SurfaceText(*S.BSpline()).c_str());
+                ++BSplineFaces;
+            } else if (S.GetType() == GeomAbs_Plane) {
+                ++Planes;
+            }
             ++Faces;
-            const GeomAbs_SurfaceType T = BRepAdaptor_Surface(TopoDS::Face(E.Current())).GetType();
-            if (T == GeomAbs_BSplineSurface) ++BSplineFaces;
-            else if (T == GeomAbs_Plane) ++Planes;
         }
     }
     std::printf("lines %d\ncircles %d\nbsplinecurves %d\nothercurves %d\n", Lines, Circles, BSplineCurves, Others);
     std::printf("faces %d\nbsplinefaces %d\nplanes %d\nvalid %d\n", Faces, BSplineFaces, Planes, Valid ? 1 : 0);
-    if (!Box.IsVoid()) {
-        double X0, Y0, Z0, X1, Y1, Z1;
-        Box.Get(X0, Y0, Z0, X1, Y1, Z1);
-        std::printf("box %.9g %.9g %.9g %.9g %.9g %.9g\n", X0, Y0, Z0, X1, Y1, Z1);
-    }
+    PrintBox(Box);
     return 0;
+}
+
+int Write(const char* Mode, const char* File) {
+    IGESControl_Controller::Init();
+    IGESControl_Writer Writer("M", std::strcmp(Mode, "brep") == 0 ? 1 : 0);
+    Bnd_Box Box;
+    const auto Add = [&](const TopoDS_Shape& Shape) {
+        BRepBndLib::Add(Shape, Box);
+        Writer.AddShape(Shape);
+    };
+
+    // A cubic with an inner knot off the middle, as a free edge.
+    TColgp_Array1OfPnt CurvePoles(1, 5);
+    const double CP[5][3] = {{0, 0, 0}, {1, 2, 0}, {2, -1, 1}, {3, 1, 2}, {4, 0, 0.5}};
+    for (int I = 0; I < 5; ++I) CurvePoles(I + 1) = gp_Pnt(CP[I][0], CP[I][1], CP[I][2]);
+    TColStd_Array1OfReal CK(1, 3);
+    TColStd_Array1OfInteger CM(1, 3);
+    CK(1) = 0, CK(2) = 0.3, CK(3) = 1;
+    CM(1) = 4, CM(2) = 1, CM(3) = 4;
+    Handle(Geom_BSplineCurve) Curve = new Geom_BSplineCurve(CurvePoles, CK, CM, 3);
+    std::printf("curve %s\n", CurveText(*Curve).c_str());
+    Add(BRepBuilderAPI_MakeEdge(Curve).Edge());
+
+    // A surface of 4 x 3 poles, degrees 3 and 2: once whole, once trimmed by a circle in its
+    // parameter space.
+    TColgp_Array2OfPnt SurfacePoles(1, 4, 1, 3);
+    for (int I = 1; I <= 4; ++I)
+        for (int J = 1; J <= 3; ++J) SurfacePoles(I, J) = gp_Pnt(I - 1, 20 + (J - 1) * 1.5, 0.25 * (I - 1) * (J - 1));
+    TColStd_Array1OfReal UK(1, 2), VK(1, 2);
+    TColStd_Array1OfInteger UM(1, 2), VM(1, 2);
+    UK(1) = 0, UK(2) = 1, VK(1) = 0, VK(2) = 1;
+    UM(1) = UM(2) = 4;
+    VM(1) = VM(2) = 3;
+    Handle(Geom_BSplineSurface) Surface = new Geom_BSplineSurface(SurfacePoles, UK, VK, UM, VM, 3, 2);
+    std::printf("surface %s\n", SurfaceText(*Surface).c_str());
+    Add(BRepBuilderAPI_MakeFace(Surface, 1e-7).Face());
+    Handle(Geom2d_Circle) Loop = GCE2d_MakeCircle(gp_Pnt2d(0.5, 0.5), 0.3).Value();
+    TopoDS_Edge Edge = BRepBuilderAPI_MakeEdge(Loop, Surface).Edge();
+    BRepLib::BuildCurves3d(Edge);
+    TopoDS_Face Trimmed = BRepBuilderAPI_MakeFace(Surface, BRepBuilderAPI_MakeWire(Edge).Wire()).Face();
+    BRepLib::BuildCurves3d(Trimmed);
+    Add(Trimmed);
+
+    // A plane face, and a box whose six faces are planes.
+    const gp_Pln Plane(gp_Pnt(0, 0, 1.5), gp_Dir(0, 0, 1));
+    std::printf("plane 0 0 1 1.5\n");
+    Add(BRepBuilderAPI_MakeFace(Plane, -2, 2, -1, 1).Face());
+    Add(BRepPrimAPI_MakeBox(gp_Pnt(10, 0, 0), 1, 2, 3).Shape());
+    for (const char* P : {"1 0 0 10", "1 0 0 11", "0 1 0 0", "0 1 0 2", "0 0 1 0", "0 0 1 3"}) std::printf("plane %s\n", P);
+
+    Writer.ComputeModel();
+    if (!Writer.Write(File)) {
+        std::printf("write failed\n");
+        return 1;
+    }
+    PrintBox(Box);
+    return 0;
+}
+
+}  // namespace
+
+int Transfer(const char* File) {
+    IGESControl_Reader Reader;
+    if (Reader.ReadFile(File) != IFSelect_RetDone) return 1;
+    Reader.TransferRoots();
+    std::printf("shapes %d\n", Reader.NbShapes());
+    return 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc == 2) return Read(argv[1]);
+    if (argc == 3 && std::strcmp(argv[1], "transfer") == 0) return Transfer(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
+    return 2;
 }

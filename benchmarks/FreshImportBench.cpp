@@ -1,0 +1,314 @@
+// File > Import where the user waits: each import runs in a fresh process (start-up, document, the
+// format's import until the document holds the entities), timed from outside, side by side with the
+// peer programs that read the same file: libdime for DXF, admesh for STL, OpenCASCADE for IGES.
+// Counters: "MB/s" of the file, "peer_s" the peer's best time, "x_peer" ours over the peer's, and
+// "mem_x_file" the largest resident size over the file's size (the peer's beside it); "cpu_MB/s" and
+// "x_peer_cpu" the same from processor time, steadier than the wall clock on a busy machine.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "ExchangeBenchFiles.h"
+#include "document/GBSpline.h"
+#include "document/GeoFace.h"
+#include "entities/GBSurf.h"
+#include "exchange/IoDxf.h"
+#include "exchange/IoIges.h"
+#include "exchange/IoSrf.h"
+#include "exchange/IGESFile.h"
+#include "foundation/Polyline.h"
+#include "surfaces/BSurface.h"
+
+extern char** environ;
+
+using namespace sarnova;
+using namespace sarnova::bench;
+
+namespace {
+
+struct TRun {
+    double Seconds = std::numeric_limits<double>::infinity();
+    // Processor seconds (user and system): on a busy machine the steadier figure.
+    double CpuSeconds = std::numeric_limits<double>::infinity();
+    double ResidentBytes = 0;
+    bool Ok = true;
+};
+
+double WallSeconds() {
+    timespec T{};
+    clock_gettime(CLOCK_MONOTONIC, &T);
+    return double(T.tv_sec) + 1e-9 * double(T.tv_nsec);
+}
+
+// One run of a program, its output thrown away; the time from the start to its end and its peak
+// resident size. The size comes from GNU time: the resource usage the system gives a parent counts
+// the parent's own pages in a child started from it.
+TRun RunOnce(const std::vector<std::string>& Program, const std::string& Output = "/dev/null") {
+    static const std::string Time = std::filesystem::exists("/usr/bin/time") ? "/usr/bin/time" : "";
+    const std::string Peak = BenchFile("peak-resident.txt");
+    std::vector<std::string> Args;
+    if (!Time.empty()) Args = {Time, "-f", "%M %U %S", "-o", Peak};
+    Args.insert(Args.end(), Program.begin(), Program.end());
+    std::vector<char*> Argv;
+    for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
+    Argv.push_back(nullptr);
+    posix_spawn_file_actions_t Actions;
+    posix_spawn_file_actions_init(&Actions);
+    posix_spawn_file_actions_addopen(&Actions, 1, Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
+    TRun R;
+    const double Start = WallSeconds();
+    pid_t Pid = 0;
+    if (posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ) != 0) {
+        posix_spawn_file_actions_destroy(&Actions);
+        R.Ok = false;
+        return R;
+    }
+    int Status = 0;
+    waitpid(Pid, &Status, 0);
+    R.Seconds = WallSeconds() - Start;
+    R.Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
+    if (std::FILE* F = Time.empty() ? nullptr : std::fopen(Peak.c_str(), "r")) {
+        double Kilobytes = 0, User = 0, System = 0;
+        if (std::fscanf(F, "%lf %lf %lf", &Kilobytes, &User, &System) == 3) {
+            R.ResidentBytes = Kilobytes * 1024;
+            R.CpuSeconds = User + System;
+        }
+        std::fclose(F);
+    }
+    posix_spawn_file_actions_destroy(&Actions);
+    return R;
+}
+
+std::string Which(const char* Program) {
+    for (const char* Dir : {"/usr/bin/", "/usr/local/bin/", "/bin/"})
+        if (std::filesystem::exists(std::string(Dir) + Program)) return std::string(Dir) + Program;
+    return {};
+}
+
+// Best of Rounds alternating runs of ours and the peer's (when there is one).
+void Compare(benchmark::State& State, const std::string& Format, const std::string& File,
+             const std::vector<std::string>& Peer, int Rounds = 3) {
+    TRun Ours, Theirs;
+    for (auto _ : State) {
+        for (int R = 0; R < Rounds; ++R) {
+            const TRun A = RunOnce({SARNOVA_IMPORT_PROCESS, Format, File});
+            if (!A.Ok) State.SkipWithError(("the import of " + File + " failed").c_str());
+            Ours.Seconds = std::min(Ours.Seconds, A.Seconds);
+            Ours.CpuSeconds = std::min(Ours.CpuSeconds, A.CpuSeconds);
+            Ours.ResidentBytes = std::max(Ours.ResidentBytes, A.ResidentBytes);
+            if (Peer.empty() || Peer[0].empty()) continue;
+            const TRun B = RunOnce(Peer);
+            if (!B.Ok) State.SkipWithError(("the peer failed on " + File).c_str());
+            Theirs.Seconds = std::min(Theirs.Seconds, B.Seconds);
+            Theirs.CpuSeconds = std::min(Theirs.CpuSeconds, B.CpuSeconds);
+            Theirs.ResidentBytes = std::max(Theirs.ResidentBytes, B.ResidentBytes);
+        }
+        State.SetIterationTime(Ours.Seconds);
+    }
+    const double Bytes = double(std::filesystem::file_size(File));
+    State.counters["MB"] = Bytes / 1e6;
+    State.counters["MB/s"] = Bytes / 1e6 / Ours.Seconds;
+    State.counters["mem_x_file"] = Ours.ResidentBytes / Bytes;
+    State.counters["cpu_MB/s"] = Bytes / 1e6 / Ours.CpuSeconds;
+    if (std::isfinite(Theirs.Seconds)) {
+        State.counters["x_peer_cpu"] = Ours.CpuSeconds / Theirs.CpuSeconds;
+        State.counters["peer_s"] = Theirs.Seconds;
+        State.counters["x_peer"] = Ours.Seconds / Theirs.Seconds;
+        State.counters["peer_mem_x_file"] = Theirs.ResidentBytes / Bytes;
+    }
+}
+
+TMVector Hull(int I, int J, int N) { return HullPoint(I, J, N); }
+
+std::string Dime() {
+#ifdef SARNOVA_DIME_PEER
+    return SARNOVA_DIME_PEER;
+#else
+    return {};
+#endif
+}
+
+// 200,000 3DFACE entities (a hull's facets).
+void BM_FreshImportDXFFaces(benchmark::State& State) {
+    static const std::string Path = WriteFile("fresh-faces.dxf", [](std::FILE* F) { WriteDxfFaces(F, 200000, "\n"); });
+    Compare(State, "dxf", Path, {Dime(), Path});
+}
+BENCHMARK(BM_FreshImportDXFFaces)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 100,000 POLYLINE entities of 10 VERTEX records each (the lines of a lines plan).
+void BM_FreshImportDXFPolylines(benchmark::State& State) {
+    static const std::string Path = WriteFile("fresh-polylines.dxf", [](std::FILE* F) {
+        std::fputs("  0\nSECTION\n  2\nENTITIES\n", F);
+        for (int E = 0; E < 100000; ++E) {
+            std::fputs("  0\nPOLYLINE\n  8\n0\n 66\n1\n 70\n8\n", F);
+            for (int K = 0; K < 10; ++K) {
+                const TMVector V = Hull(E % 300, K + E / 300, 300);
+                std::fprintf(F, "  0\nVERTEX\n  8\n0\n 10\n%.6f\n 20\n%.6f\n 30\n%.6f\n 70\n32\n", V.X, V.Y, V.Z);
+            }
+            std::fputs("  0\nSEQEND\n  8\n0\n", F);
+        }
+        std::fputs("  0\nENDSEC\n  0\nEOF\n", F);
+    });
+    Compare(State, "dxf", Path, {Dime(), Path});
+}
+BENCHMARK(BM_FreshImportDXFPolylines)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FreshImportSTL(benchmark::State& State) {
+    static const std::string Path = WriteFile("fresh-hull.stl", [](std::FILE* F) { WriteStlFacets(F, 300000); });
+    // admesh reading only, without its checks and repairs.
+    Compare(State, "stl", Path, {Which("admesh"), "--no-check", Path});
+}
+BENCHMARK(BM_FreshImportSTL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// 20,000 B-spline curves of 8 points and 200 surfaces of 20 x 20, as our export writes them.
+void BM_FreshImportIGES(benchmark::State& State) {
+    static const std::string Path = [] {
+        Prepare();
+        const std::string P = BenchFile("fresh.igs");
+        TGeometryInterface Doc;
+        Doc.BeginUpdate(3);
+        for (int I = 0; I < 20000; ++I) {
+            auto S = std::make_unique<TGeoBSpline>();
+            for (int K = 0; K < 8; ++K) S->Spline().AddPoint(I * 0.01 + K, std::cos(K + I), K * 0.5);
+            Doc.Add(std::move(S));
+        }
+        for (int I = 0; I < 200; ++I) {
+            auto B = std::make_unique<TGeoBSurf>();
+            B->Surface().SetSize(20, 20);
+            for (int U = 0; U < 20; ++U)
+                for (int V = 0; V < 20; ++V) B->Surface().Point(U, V).SetXYZ(U, V + 30 * I, std::sin(U * V + I));
+            Doc.Add(std::move(B));
+        }
+        Doc.EndUpdate();
+        ExportIGES(P, Doc);
+        return P;
+    }();
+    std::string Peer;
+#ifdef SARNOVA_IGES_PEER
+    Peer = SARNOVA_IGES_PEER;
+#endif
+    Compare(State, "iges", Path, {Peer, "transfer", Path});
+}
+BENCHMARK(BM_FreshImportIGES)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The DXF export of the 100,000 polylines above (in this process, from the command to the file
+// written), beside libdime writing the same drawing after reading it.
+void BM_ExportDXFBesideLibdime(benchmark::State& State) {
+    Prepare();
+    const std::string Source = BenchFile("fresh-polylines.dxf");
+    if (!std::filesystem::exists(Source) || Dime().empty()) {
+        State.SkipWithError("needs BM_FreshImportDXFPolylines first, and libdime");
+        return;
+    }
+    TGeometryInterface Doc;
+    ImportDXF(Source, Doc);
+    const std::string Ours = BenchFile("fresh-export.dxf"), Theirs = BenchFile("fresh-export-dime.dxf"),
+                      Said = BenchFile("dime-write-seconds.txt");
+    double Best = std::numeric_limits<double>::infinity(), PeerBest = Best;
+    for (auto _ : State) {
+        for (int R = 0; R < 3; ++R) {
+            const double Start = WallSeconds();
+            ExportDXF(Ours, Doc);
+            Best = std::min(Best, WallSeconds() - Start);
+            if (!RunOnce({Dime(), "write", Ours, Theirs}, Said).Ok) State.SkipWithError("libdime failed");
+            if (std::FILE* F = std::fopen(Said.c_str(), "r")) {
+                double Seconds = 0;
+                if (std::fscanf(F, "%lf", &Seconds) == 1) PeerBest = std::min(PeerBest, Seconds);
+                std::fclose(F);
+            }
+        }
+        State.SetIterationTime(Best);
+    }
+    State.counters["entities"] = Doc.Count();
+    State.counters["MB/s"] = double(std::filesystem::file_size(Ours)) / 1e6 / Best;
+    State.counters["peer_s"] = PeerBest;
+    State.counters["x_peer"] = Best / PeerBest;
+}
+BENCHMARK(BM_ExportDXFBesideLibdime)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The naval formats, without a peer: sections as CSV runs, an Ansys script of elements, a SUS hull
+// and an SRF file of surfaces.
+void BM_FreshImportCSV(benchmark::State& State) {
+    static const std::string Path = WriteFile("fresh-sections.csv", [](std::FILE* F) {
+        for (int I = 0; I < 3000; ++I) {
+            for (int J = 0; J < 500; ++J) {
+                const TMVector V = Hull(I, J, 3000);
+                std::fprintf(F, "%.6f,%.6f,%.6f\n", V.X, V.Y, V.Z);
+            }
+            std::fputs("\n", F);
+        }
+    });
+    Compare(State, "csv", Path, {});
+}
+BENCHMARK(BM_FreshImportCSV)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FreshImportAnsys(benchmark::State& State) {
+    static const std::string Path = WriteFile("fresh-elements.ans", [](std::FILE* F) {
+        std::fputs("/PREP7\n", F);
+        const int N = 600;
+        for (int I = 0; I <= N; ++I)
+            for (int J = 0; J <= N; ++J) {
+                const TMVector V = Hull(I, J, N);
+                std::fprintf(F, "N,%d,%.6f,%.6f,%.6f\n", I * (N + 1) + J + 1, V.X, V.Y, V.Z);
+            }
+        for (int I = 0; I < N; ++I)
+            for (int J = 0; J < N; ++J) {
+                const int A = I * (N + 1) + J + 1;
+                std::fprintf(F, "E,%d,%d,%d,%d\n", A, A + 1, A + N + 2, A + N + 1);
+            }
+        std::fputs("FINISH\n", F);
+    });
+    Compare(State, "ansys", Path, {});
+}
+BENCHMARK(BM_FreshImportAnsys)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FreshImportSUS(benchmark::State& State) {
+    static const std::string Path = WriteFile("fresh-hull.sus", [](std::FILE* F) {
+        const int Sections = 2000, Points = 400;
+        std::fputs("Fresh hull\n   120.000     9.000    12.000     1.000\n", F);
+        std::fprintf(F, "%10d\n", Sections);
+        for (int S = 0; S < Sections; ++S) {
+            std::fprintf(F, "%10d %10.3f 1\n", Points, 120.0 * S / Sections);
+            for (int P = 0; P < Points; ++P) {
+                const TMVector V = Hull(S, P, Points);
+                std::fprintf(F, "%10.4f %10.4f\n", std::fabs(V.Y), V.Z);
+            }
+        }
+    });
+    Compare(State, "sus", Path, {});
+}
+BENCHMARK(BM_FreshImportSUS)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FreshImportSRF(benchmark::State& State) {
+    static const std::string Path = [] {
+        Prepare();
+        const std::string P = BenchFile("fresh.srf");
+        TGeometryInterface Doc;
+        Doc.BeginUpdate(3);
+        for (int I = 0; I < 100; ++I) {
+            auto B = std::make_unique<TGeoBSurf>();
+            B->Surface().SetSize(100, 100);
+            for (int U = 0; U < 100; ++U)
+                for (int V = 0; V < 100; ++V) B->Surface().Point(U, V).SetXYZ(U, V + 30 * I, std::sin(U * V + I));
+            Doc.Add(std::move(B));
+        }
+        Doc.EndUpdate();
+        ExportSrf(P, Doc);
+        return P;
+    }();
+    Compare(State, "srf", Path, {});
+}
+BENCHMARK(BM_FreshImportSRF)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace

@@ -1,0 +1,255 @@
+// Files written by other programs: what they hold arrives, nothing else does, and what is left out is
+// named on the console (or the file is refused naming the line).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cmath>
+#include <tuple>
+
+#include "ExchangeFixtures.h"
+#include "document/GPline.h"
+#include "entities/GBSurf.h"
+#include "entities/GGonList.h"
+#include "entities/GMesh.h"
+#include "entities/GPointList.h"
+#include "entities/PointList.h"
+#include "exchange/IoAnsys.h"
+#include "exchange/IoCSV.h"
+#include "exchange/IoDxf.h"
+#include "exchange/IoIV.h"
+#include "exchange/IoIges.h"
+#include "exchange/IoProteus.h"
+#include "exchange/IoSTL.h"
+#include "exchange/IoSrf.h"
+#include "exchange/IoSus.h"
+#include "foundation/Polygon.h"
+#include "IgesPeer.h"
+#include "naval/GPList.h"
+#include "surfaces/Surface.h"
+
+using namespace sarnova;
+using namespace sarnova::test;
+
+namespace {
+
+using TForeignFiles = TExchangeTest;
+
+std::string FileOf(const char* Name) { return std::string(SARNOVA_SOURCE_DIR) + "/tests/exchange/files/" + Name; }
+
+// The console lines of Run joined, one per line.
+template <class F>
+std::string ConsoleOf(F Run) {
+    std::string Text;
+    for (const std::string& L : ConsoleLinesOf(Run)) Text += L + "\n";
+    return Text;
+}
+
+bool Holds(const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; }
+
+}  // namespace
+
+TEST_F(TForeignFiles, NothingIsInventedFromWhatOnlyPlacesOrFramesGeometry) {
+    // A B-rep face: the loop's curve lies in the surface's parameter space, not in the model.
+    const std::string Iges = ConsoleOf([&] { ImportIGES(FileOf("iges-brep-trimmed-face.igs"), Doc); });
+    ASSERT_EQ(Doc.Count(), 1);
+    EXPECT_NE(dynamic_cast<TGeoBSurf*>(&Doc.Items(0)), nullptr);
+    EXPECT_TRUE(Holds(Iges, "1 parameter-space curve")) << Iges;
+    EXPECT_TRUE(Holds(Iges, "1 face (type 510)")) << Iges;
+    EXPECT_TRUE(Holds(Iges, "1 loop (type 508)")) << Iges;
+
+    // The sheet border of a drawing lies in paper space.
+    TGeometryInterface Drawing;
+    const std::string Dxf = ConsoleOf([&] { ImportDXF(FileOf("dxf-paper-space-border.dxf"), Drawing); });
+    ASSERT_EQ(Drawing.Count(), 1);
+    EXPECT_EQ(dynamic_cast<TGeoPline&>(Drawing.Items(0)).Polyline().Count(), 2) << "the model-space LINE";
+    EXPECT_TRUE(Holds(Dxf, "1 paper-space entity")) << Dxf;
+}
+
+TEST_F(TForeignFiles, InventorSeparatorsEndTheirCoordinatesAndNamedNodesAreShared) {
+    ImportInventor(FileOf("iv-separator-scope.iv"), Doc);
+    ASSERT_EQ(Doc.Count(), 1);
+    // The facets as corner lists, in whatever order the list keeps them.
+    const auto CornersOf = [](const TPolygonList& Facets) {
+        std::vector<std::vector<TMVector>> All;
+        for (int F = 0; F < Facets.Count(); ++F) {
+            All.emplace_back();
+            for (int K = 0; K < Facets.Polygon(F)->CornerCount(); ++K) All.back().push_back(Facets.Polygon(F)->Corner(K)->Vector());
+        }
+        std::sort(All.begin(), All.end(), [](const auto& A, const auto& B) {
+            return std::tie(A[0].X, A[0].Y, A[0].Z, A[1].X, A[1].Y) < std::tie(B[0].X, B[0].Y, B[0].Z, B[1].X, B[1].Y);
+        });
+        return All;
+    };
+    const std::vector<std::vector<TMVector>> Expected = {
+        {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}}, {{0, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{5, 5, 5}, {6, 5, 5}, {6, 6, 5}}};
+    EXPECT_EQ(CornersOf(dynamic_cast<TGeoPGonlist&>(Doc.Items(0)).Facets()), Expected);
+
+    // DEF names a node; USE gives it again (here after a Separator with points of its own).
+    const std::string Text =
+        "#Inventor V2.1 ascii\n"
+        "Separator {\n"
+        "  DEF Pts Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0 ] }\n"
+        "  DEF Red Material { diffuseColor 1 0 0 }\n"
+        "  Separator { Coordinate3 { point [ 7 7 7, 8 8 8, 9 9 9 ] } }\n"
+        "  Coordinate3 { point [ 4 4 4, 5 5 5, 6 6 6 ] }\n"
+        "  USE Pts\n"
+        "  IndexedLineSet { coordIndex [ 0, 1, 2, -1 ] }\n"
+        "  USE Elsewhere\n"
+        "}\n";
+    TGeometryInterface Shared;
+    const std::string Console = ConsoleOf([&] { ImportInventor(WriteTemp("shared.iv", Text), Shared); });
+    ASSERT_EQ(Shared.Count(), 1);
+    const TPolyline& Line = *dynamic_cast<TGeoPList&>(Shared.Items(0)).Polylines().Items(0);
+    ASSERT_EQ(Line.Count(), 3);
+    EXPECT_EQ(Line.Point(1)->Vector(), (TMVector{1, 0, 0}));
+    EXPECT_TRUE(Holds(Console, "1 shared node (USE)")) << Console;
+
+    TGeometryInterface Named;
+    ImportInventor(FileOf("iv-def-coordinate3.iv"), Named);
+    ASSERT_EQ(Named.Count(), 2);
+    EXPECT_EQ(CornersOf(dynamic_cast<TGeoPGonlist&>(Named.Items(1)).Facets()),
+              (std::vector<std::vector<TMVector>>{{{0, 0, 0}, {1, 0, 0}, {1, 1, 0}},
+                                                  {{0, 0, 0}, {1, 1, 0}, {0, 1, 0}},
+                                                  {{5, 5, 5}, {6, 5, 5}, {6, 6, 5}}}));
+    EXPECT_EQ(dynamic_cast<TGeoPList&>(Named.Items(0)).Polylines().Items(0)->Count(), 4);
+}
+
+TEST_F(TForeignFiles, DrawingsKeepElevationsAndUnits) {
+    ImportDXF(FileOf("dxf-r12-polyline-elevation.dxf"), Doc);
+    ASSERT_EQ(Doc.Count(), 1);
+    const TPolyline& Waterline = dynamic_cast<TGeoPline&>(Doc.Items(0)).Polyline();
+    ASSERT_EQ(Waterline.Count(), 4);
+    for (int I = 0; I < 4; ++I) EXPECT_EQ(Waterline.Point(I)->Z, 2.5) << I;
+    EXPECT_EQ(Waterline.Point(1)->X, 5);
+
+    // US survey feet, and two bulges counted once each.
+    TGeometryInterface Survey;
+    const std::string Console = ConsoleOf([&] { ImportDXF(FileOf("dxf-survey-feet-bulges.dxf"), Survey); });
+    EXPECT_TRUE(Holds(Console, "2 polyline bulges (drawn straight)")) << Console;
+    EXPECT_TRUE(Holds(Console, "the drawing is in US survey feet")) << Console;
+    ASSERT_GE(Survey.Count(), 1);
+
+    // The four survey units convert; a code no table names is said and left as it is.
+    const std::pair<int, double> Units[] = {
+        {21, 1200.0 / 3937}, {22, 100.0 / 3937}, {23, 3600.0 / 3937}, {24, 6336000.0 / 3937}, {99, 1}};
+    for (const auto& [Code, Metres] : Units) {
+        const std::string Text = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n" + std::to_string(Code) +
+                                 "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n1\n20\n0\n30\n0\n11\n2\n21\n"
+                                 "0\n31\n0\n0\nENDSEC\n0\nEOF\n";
+        TGeometryInterface D;
+        const std::string Said = ConsoleOf([&] { ImportDXF(WriteTemp("units.dxf", Text), D); });
+        ASSERT_EQ(D.Count(), 1);
+        EXPECT_NEAR(dynamic_cast<TGeoPline&>(D.Items(0)).Polyline().Point(1)->X, 2 * Metres, 1e-12 * Metres) << Code;
+        if (Code == 99) {
+            EXPECT_TRUE(Holds(Said, "$INSUNITS 99 names no unit")) << Said;
+        }
+    }
+}
+
+TEST_F(TForeignFiles, DroppedDataIsRefusedOrSaid) {
+    // A negative count is refused, naming its line.
+    const std::string Sus = ErrorOf([&] { ImportSus(FileOf("sus-b-count-negative.sus"), Doc); });
+    EXPECT_TRUE(Holds(Sus, "a count cannot be negative (-4)\r\nLine: 262")) << Sus;
+    EXPECT_EQ(Doc.Count(), 0);
+
+    // A stray line between the blocks is named; the time simulation's blocks are no stray lines.
+    std::string Text = ReadText(FileOf("sus-b-count-negative.sus"));
+    Text.replace(Text.find("\nB\n        -4\n"), 15, "\nstray words\nB\n         4\n");
+    Text += "C\n0\nD\n1\n0.0 0.0\n";
+    TGeometryInterface Compartments;
+    const std::string Stray = ConsoleOf([&] { ImportSus(WriteTemp("stray.sus", Text), Compartments); });
+    EXPECT_EQ(Compartments.Count(), 5) << "the hull and 4 compartments";
+    EXPECT_TRUE(Holds(Stray, "not imported: 1 line that starts no block (from line 261)")) << Stray;
+
+    // A DAM file of garbage is refused, though its companion SUS file holds a valid hull.
+    const std::string Dam = ErrorOf([&] { ImportProteusDam(FileOf("dam-garbage.dam"), Doc); });
+    EXPECT_TRUE(Holds(Dam, "the DAM file holds no DAM, GROUP or OPENING record (line 2: 'this is not")) << Dam;
+    EXPECT_EQ(Doc.Count(), 0);
+
+    // Runs of one point become a point list.
+    const std::string Csv = ConsoleOf([&] { ImportCSVPolylines(FileOf("csv-points-between-blank-lines.csv"), Doc); });
+    ASSERT_EQ(Doc.Count(), 1);
+    const TPointCloud& Cloud = dynamic_cast<TGeoPointList&>(Doc.Items(0)).Cloud();
+    ASSERT_EQ(Cloud.Count(), 3);
+    EXPECT_EQ(Cloud.Point(2)->Vector(), (TMVector{7, 8, 9}));
+    EXPECT_TRUE(Holds(Csv, "3 runs of one point imported as a point list")) << Csv;
+
+    // Files read as they stream in refuse what is no regular file rather than wait on it.
+    const auto Pipe = TempFile("pipe.csv");
+    std::filesystem::remove(Pipe);
+    ASSERT_EQ(mkfifo(Pipe.c_str(), 0600), 0);
+    for (const auto Import : {ImportCSVPolylines, ImportAnsys, ImportSTL})
+        EXPECT_TRUE(Holds(ErrorOf([&] { Import(Pipe.string(), Doc); }), "Not a regular file"));
+    std::filesystem::remove(Pipe);
+
+    // A cut script: what it holds, and the warning.
+    TGeometryInterface Ansys;
+    const std::string Cut = ConsoleOf([&] { ImportAnsys(FileOf("ansys-cut-half.ans"), Ansys); });
+    EXPECT_GT(Ansys.Count(), 0);
+    EXPECT_TRUE(Holds(Cut, "ends without FINISH, SAVE or /EXIT")) << Cut;
+    const std::string Whole = "/PREP7\nK,1,0,0,0\nK,2,1,0,0\nL,1,2\nL,1,9\nK,3,1\nFINISH\n";
+    TGeometryInterface Complete;
+    const std::string Said = ConsoleOf([&] { ImportAnsys(WriteTemp("whole.ans", Whole), Complete); });
+    EXPECT_EQ(Complete.Count(), 1);
+    EXPECT_FALSE(Holds(Said, "FINISH")) << Said;
+    EXPECT_TRUE(Holds(Said, "1 geometry command (wrong number of fields), 1 geometry command (naming an undefined point)"))
+        << Said;
+}
+
+TEST_F(TForeignFiles, SurfaceExportsWriteTheKnotsInUseAndLeaveOutOnlyWhatCannotBeWritten) {
+    // A document just opened has not worked its knots out yet.
+    Doc.LoadFromFile(FileOf("srf-plate-after-load.geo"));
+    TMesh Long(600, 2);
+    for (int I = 0; I < 600; ++I)
+        for (int J = 0; J < 2; ++J) Long.Point(I, J).SetXYZ(I, J, 0);
+    auto Mesh = std::make_unique<TGeoMesh>();
+    Mesh->Net().Assign(Long);
+    Mesh->SetName("LongMesh");
+    Doc.Add(std::move(Mesh));
+    const std::string Path = TempFile("plate.srf").string();
+    const std::string Console = ConsoleOf([&] { ExportSrf(Path, Doc); });
+    EXPECT_TRUE(Holds(Console, "SRF export to " + Path + ": LongMesh left out: ")) << Console;
+    const std::string Text = ReadText(Path);
+    EXPECT_TRUE(Holds(Text, "\n1\nPlate\n")) << Text;
+    EXPECT_TRUE(Holds(Text, "\n3, 3\n4, 3\n0, 0, 0, 1, 2, 2, 2\n0, 0, 0, 1, 1, 1\n")) << Text;
+
+    // IGES leaves the same mesh out by its name; an unnamed item is named by its place and kind.
+    Doc.Items(1).SetName("");
+    const std::string IgesPath = TempFile("plate.igs").string();
+    const std::string Iges = ConsoleOf([&] {
+        TUnitsAnswer Metres(iuMetres);
+        ExportIGES(IgesPath, Doc);
+    });
+    EXPECT_TRUE(Holds(Iges, "IGES export to " + IgesPath + ": unnamed item 2 (TMesh) left out: ")) << Iges;
+}
+
+TEST_F(TForeignFiles, CustomKnotCurvesKeepTheirRangeThroughIgesTrips) {
+    // The quarter circle's range, [0, pi / 2], read back after each trip.
+    std::string From = FileOf("iges-occ-curves-mm.igs");
+    for (int Trip = 0; Trip < 3; ++Trip) {
+        TGeometryInterface D;
+        ImportIGES(From, D);
+        const std::string To = TempFile("trip" + std::to_string(Trip) + ".igs").string();
+        {
+            TUnitsAnswer Millimetres(iuMillimetres);
+            ExportIGES(To, D);
+        }
+        TIGESFile F;
+        F.LoadFromFile(To);
+        int Curves = 0;
+        for (int I = 0; I < F.Count(); ++I) {
+            if (F.Items(I)->EntityType != 126) continue;
+            const std::vector<double> P = F.Items(I)->ReadParameters();
+            const int K = static_cast<int>(P[1]), M = static_cast<int>(P[2]);
+            const double Start = P[static_cast<std::size_t>(12 + 5 * K + M + 1)], End = P[static_cast<std::size_t>(12 + 5 * K + M + 2)];
+            if (Curves++ == 1) {
+                EXPECT_NEAR(Start, 0, 1e-12) << Trip;
+                EXPECT_NEAR(End, 1.570796327, 1e-9) << Trip;
+            }
+        }
+        EXPECT_EQ(Curves, 2);
+        From = To;
+    }
+}
