@@ -56,6 +56,9 @@ public:
     bool IsDragging() const { return Drag != nullptr; }
 
 protected:
+    // Resizes the window; a floating one that then covers another window or leaves the screen moves to
+    // a free place.
+    void GrowTo(QSize Size);
     bool event(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
@@ -66,6 +69,7 @@ private:
     // Moves the form to the first place beside the host's right edge that covers no other free tool
     // window, and remembers it until the first showing.
     void PlaceFree();
+    QPoint FirstFreePlace(const QMainWindow& Host, QSize Size);
     std::optional<QPoint> AutoPlace;
     friend class TVkDockSiteForm;
     QPointer<TVkDockSiteForm> Site;

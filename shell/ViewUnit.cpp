@@ -18,6 +18,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "controls/FormSave.h"
 #include "document/GCustomPline.h"
 #include "document/GeoFace.h"
 #include "document/GeoFaceMacro.h"
@@ -261,6 +262,18 @@ void TViewform::BuildMenus() {
         Action->setEnabled(Action != LinesPlanAction);
         Calculation1->addAction(Action);
     }
+    // A greyed calculation says in the status bar what it waits for, when the menu opens and when
+    // its item is pointed at.
+    const auto ShowNeeds = [this] {
+        if (const std::string Needs = CalculationNeeds(); !Needs.empty()) MainForm.ShowStatusMessage(Needs);
+    };
+    connect(Calculation1, &QMenu::aboutToShow, this, [this, ShowNeeds] {
+        UpdateActions();
+        ShowNeeds();
+    });
+    connect(Calculation1, &QMenu::hovered, this, [ShowNeeds](QAction* Item) {
+        if (!Item->isEnabled()) ShowNeeds();
+    });
 
     Tools1 = new QMenu("&Tools", this);
     Tools1->setObjectName("Tools1");
@@ -480,6 +493,7 @@ void TViewform::ShowMacroEditor() {
         MacroEditor = new TTextEditForm(Dialogs);
         MacroEditor->SetDocument(FDocument.get());
         MacroEditor->DocumentWindow = this;
+        FitOnScreen(*MacroEditor);
     }
     MacroEditor->show();
     MacroEditor->raise();
@@ -495,6 +509,15 @@ void TViewform::FormDeactivate() {
     Active = false;
     OpenGLView1->PopupAutoPopup = false;
     RemoveEntityMenu();
+}
+
+std::string TViewform::CalculationNeeds() const {
+    std::string Waiting;
+    for (const QAction* Action : {HydrostaticsAction, SectionAreaCurveAction, LinesPlanAction})
+        if (!Action->isEnabled())
+            Waiting += (Waiting.empty() ? "" : ", ") + Action->text().remove("...").remove("Generate ").toStdString();
+    if (Waiting.empty()) return {};
+    return Waiting + ": select a hull first (the Select and Edit arrow, then a click on the hull)";
 }
 
 void TViewform::UpdateActions() {

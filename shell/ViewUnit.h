@@ -120,6 +120,9 @@ public:
     void SelectObject(const std::string& Name);
     // Enabled and checked states of the window's own actions; run whenever the event loop falls idle.
     void UpdateActions();
+    // What the greyed calculations of the Calculation menu wait for, in the user's words: empty when
+    // every one of them can run.
+    std::string CalculationNeeds() const;
     // The context menu is about to open: the entity list of the "&Select" submenu and the selection's
     // own menu are built afresh.
     void PopupMenu1Popup();

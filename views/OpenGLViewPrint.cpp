@@ -107,11 +107,25 @@ std::unique_ptr<TOpenGLCanvasInterface> TOpenGLView::CreatePrintCanvas(ICanvas& 
     return Result;
 }
 
-void TOpenGLView::Print(const std::string& Title, QPrinter& Printer) {
-    PrintJob(Printer, Title.empty() ? GExeName + " - Viewport" : Title, [this](ICanvas& Canvas, int Width, int Height) {
-        const auto Target = CreatePrintCanvas(Canvas, Width, Height);
-        if (OnRedraw) OnRedraw(this, *Target);
-    });
+std::unique_ptr<TOpenGLCanvasInterface> TOpenGLView::CreateFittedPrintCanvas(ICanvas& Canvas, int Width, int Height) {
+    auto Result = std::make_unique<TOpenGLCanvasInterface>(Canvas, Width, Height);
+    Camera->ApplyFittedForAspect(Width, Height, 1.02);
+    Result->SetMatrices(Camera->GetModelViewMatrix(), Camera->GetProjectionMatrix());
+    UpdateViewport();
+    return Result;
+}
+
+void TOpenGLView::Print(const std::string& Title, QPrinter& Printer) { PrintPage(Title, Printer, false, false); }
+
+void TOpenGLView::PrintPage(const std::string& Title, QPrinter& Printer, bool Fitted, bool Turned) {
+    PrintJob(
+        Printer, Title.empty() ? GExeName + " - Viewport" : Title,
+        [this, Fitted](ICanvas& Canvas, int Width, int Height) {
+            const auto Target =
+                Fitted ? CreateFittedPrintCanvas(Canvas, Width, Height) : CreatePrintCanvas(Canvas, Width, Height);
+            if (OnRedraw) OnRedraw(this, *Target);
+        },
+        Turned);
 }
 
 void TOpenGLView::Print(const std::string& Title) { Print(Title, GetPrinter()); }
@@ -138,8 +152,9 @@ void TOpenGLView::PrintFitted(const std::string& Title, QPrinter& Printer, const
     const bool Kept = (State & vfContextReady) != 0;
     SaveCameraState();
     ZoomAll();
+    const bool Turned = ModelIsWide() != (Printer.width() > Printer.height());
     try {
-        Print(Title, Printer);
+        PrintPage(Title, Printer, true, Turned);
     } catch (...) {
         if (Kept) RestoreCameraState();
         throw;

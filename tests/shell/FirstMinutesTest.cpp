@@ -66,11 +66,12 @@ const char* const TwoCurves =
 class FirstMinutes : public test::TDocumentWindowFixture {};
 
 TEST_F(FirstMinutes, UndoAndRedoAnswerTheKeysOfEveryDesktopProgram) {
+    // The keys every desktop program shows come first: the Edit menu shows the first.
     EXPECT_EQ(Form->UndoAction->shortcuts(),
-              (QList<QKeySequence>{QKeySequence("Alt+Backspace"), QKeySequence("Ctrl+Z")}));
+              (QList<QKeySequence>{QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}));
     EXPECT_EQ(Form->RedoAction->shortcuts(),
-              (QList<QKeySequence>{QKeySequence("Shift+Alt+Backspace"), QKeySequence("Ctrl+Y"),
-                                   QKeySequence("Ctrl+Shift+Z")}));
+              (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z"),
+                                   QKeySequence("Shift+Alt+Backspace")}));
     // No other command of the main window or a document window answers them: an ambiguous key does
     // nothing at all.
     TViewform* W = OpenWindow(WriteFile("two.geo", TwoCurves));
