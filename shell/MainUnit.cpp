@@ -450,7 +450,13 @@ IDocumentWindow* TMainForm::CreateDocumentWindow() {
     connect(Sub, &QObject::destroyed, this, [this, Document] {
         if (GeometryServer) GeometryServer->DocumentClosed(Document);
     });
-    Sub->show();
+    // The first document fills the main window, as does one opened beside a document that fills it;
+    // others open in a window of their own size.
+    const QMdiSubWindow* Current = MdiArea->activeSubWindow();
+    if (MdiArea->subWindowList().size() == 1 || (Current && Current != Sub && Current->isMaximized()))
+        Sub->showMaximized();
+    else
+        Sub->show();
     MdiArea->setActiveSubWindow(Sub);
     return W;
 }

@@ -15,12 +15,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 
 #include "controls/FormSave.h"
 #include "document/GCustomPline.h"
 #include "document/GeoFace.h"
+#include "foundation/TextFile.h"
 #include "document/GeoFaceMacro.h"
 #include "document/Geometry.h"
 #include "document/GeometryClasses.h"
@@ -374,11 +376,17 @@ void TViewform::InstallFileManager() {
     FileManager1->OnNewFile = [this](TFileManager*) { FDocument->Clear(); };
     FileManager1->OnCloseFile = [this](TFileManager*) { FDocument->Clear(); };
     FileManager1->OnOpenFile = [this](TFileManager*, const std::string& Name) {
+        SavedFile.reset();
         FDocument->LoadFromFile(Name);
+        RememberSavedFile(Name);
         OpenGLView1->Render();
         ZoomAll();
     };
-    FileManager1->OnSaveFile = [this](TFileManager*, const std::string& Name) { FDocument->SaveToFile(Name); };
+    FileManager1->OnSaveFile = [this](TFileManager*, const std::string& Name) {
+        SavedFile.reset();
+        FDocument->SaveToFile(Name);
+        RememberSavedFile(Name);
+    };
     // A copy for auto-save: the plain list writer leaves the document's name, history and flag alone.
     FileManager1->OnAutoSaveFile = [this](TFileManager*, const std::string& Name) {
         static_cast<TGeometryList&>(*FDocument).SaveToFile(Name);
@@ -690,7 +698,42 @@ bool TViewform::eventFilter(QObject* Watched, QEvent* Event) {
     return true;
 }
 
-void TViewform::Undo() { FDocument->Undo(); }
+void TViewform::Undo() {
+    FDocument->Undo();
+    // Saving empties the history, so only an undo that empties it can be back at the file; the
+    // document written out again says whether it is.
+    if (SavedFile && !FDocument->CanUndo() && (FDocument->GetModified() || FileManager1->Modified) &&
+        WrittenAsSaved()) {
+        FileManager1->Modified = false;
+        FDocument->SetModified(false);
+    }
+}
+
+void TViewform::RememberSavedFile(const std::string& Name) {
+    try {
+        const std::string Text = ReadFileText(Name);
+        SavedFile = TFileStamp{Text.size(), std::hash<std::string>{}(Text)};
+    } catch (const std::exception&) {
+        SavedFile.reset();
+    }
+}
+
+bool TViewform::WrittenAsSaved() const {
+    const std::filesystem::path Copy =
+        std::filesystem::temp_directory_path() /
+        ("sarnova-undone-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".geo");
+    bool Same = false;
+    try {
+        static_cast<TGeometryList&>(*FDocument).SaveToFile(Copy);
+        const std::string Text = ReadFileText(Copy);
+        Same = SavedFile && Text.size() == SavedFile->Size && std::hash<std::string>{}(Text) == SavedFile->Hash;
+    } catch (const std::exception&) {
+        Same = false;
+    }
+    std::error_code Ignored;
+    std::filesystem::remove(Copy, Ignored);
+    return Same;
+}
 void TViewform::Redo() { FDocument->Redo(); }
 
 void TViewform::CopySelection() {

@@ -132,6 +132,41 @@ TEST_F(FirstMinutes, EscClosesTheHydrostaticTableFromItsGridAndAFloatingToolWind
     EXPECT_TRUE(Tool->IsClosing());
 }
 
+TEST_F(FirstMinutes, UndoneBackToItsFileADocumentClosesWithoutAsking) {
+    // Written once by the program, so that the file is the program's own writing.
+    TViewform* W = OpenWindow(WriteFile("saved.geo", TwoCurves));
+    ASSERT_NE(W, nullptr);
+    W->Save();
+    for (bool Reopened : {false, true}) {
+        if (Reopened) {
+            ASSERT_TRUE(SubWindow(W)->close());
+            W = OpenWindow(Folder / "saved.geo");
+            ASSERT_NE(W, nullptr);
+        }
+        // Two steps, then both undone: back at the file.
+        W->GetDocument().SelectByName("Stem");
+        W->DeleteSelection();
+        W->GetDocument().SelectByName("Keel");
+        W->DeleteSelection();
+        ASSERT_TRUE(W->IsModified());
+        W->Undo();
+        EXPECT_TRUE(W->IsModified()) << "one step from the file";
+        W->Undo();
+        Settle();
+        EXPECT_FALSE(W->IsModified()) << (Reopened ? "reopened" : "saved");
+        // A redo leaves the file again.
+        W->Redo();
+        Settle();
+        EXPECT_TRUE(W->IsModified());
+        W->Undo();
+        Settle();
+        EXPECT_FALSE(W->IsModified());
+    }
+    // The window closes without the question.
+    EXPECT_TRUE(SubWindow(W)->close());
+    EXPECT_TRUE(Dialogs.Shown.empty()) << Dialogs.Shown.front().Text;
+}
+
 TEST_F(FirstMinutes, AFileThatIsOpenIsActivatedNotOpenedAgain) {
     const auto First = WriteFile("first.geo", TwoCurves);
     const auto Second = WriteFile("second.geo", TwoCurves);
