@@ -41,6 +41,7 @@
 #include "document/GeoFace.h"
 #include "foundation/NumberText.h"
 #include "foundation/Polygon.h"
+#include "foundation/VkMaths.h"
 #include "hulls/GCorvane.h"
 #include "entities/GBSurf.h"
 #include "entities/ui/FrameParts.h"
@@ -716,11 +717,50 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
     ASSERT_TRUE(Seen);
     EXPECT_GT(PlanLines, 10);
 
-    // 3. "File > Open... examples/curve-hull.geo": the curves and the surface they make.
+    // 3. "File > Open... examples/curve-hull.geo": the curves and the surface they make. "Press the
+    // arrow, click a station, press F2 and drag one of its points; Esc leaves the editing, Ctrl+Z
+    // undoes and Ctrl+Y redoes."
     TViewform* Curves = OpenByMenu(*Yacht, Examples / "curve-hull.geo");
     ASSERT_NE(Curves, nullptr);
-    EXPECT_NE(Curves->GetDocument().FindByName("XTSurface1"), nullptr);
+    TGeometryInterface& Net = Curves->GetDocument();
+    TGeometry* Surface = Net.FindByName("XTSurface1");
+    auto* Station = dynamic_cast<TGeoXTCurve*>(Net.FindByName("Station3"));
+    ASSERT_NE(Surface, nullptr);
+    ASSERT_NE(Station, nullptr);
     DesktopShot("curve-hull");
+    TOpenGLView& NetView = Curves->GetView();
+    ClickTool(Form->SelectEditAction);
+    Click(NetView, OnCurveAt(NetView, *Station, Station->GetPolyline()->Point(Station->GetPolyline()->Count() / 2)->X),
+          Qt::LeftButton);
+    ASSERT_EQ(Net.SelectedCount(), 1);
+    ASSERT_TRUE(Station->GetSelected()) << "a click on the station selects it";
+    // The program brings its actions up to date when it falls idle, which the test's own event
+    // processing never waits for.
+    Curves->UpdateActions();
+    QTest::keyClick(&NetView, Qt::Key_F2);
+    ASSERT_TRUE(Station->Editing()) << "F2 edits it";
+    const int Middle = Station->Curve().PointCount() / 2;
+    const TMVector Before = Station->Curve().PointAt(Middle)->GetPosition();
+    const QPoint From = PixelOf(NetView, Before), To = From + QPoint(25, 0);
+    SendMouse(NetView, QEvent::MouseMove, From, Qt::NoButton, Qt::NoButton);
+    SendMouse(NetView, QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
+    for (int Step = 1; Step <= 4; ++Step)
+        SendMouse(NetView, QEvent::MouseMove, From + (To - From) * Step / 4, Qt::NoButton, Qt::LeftButton);
+    SendMouse(NetView, QEvent::MouseButtonRelease, To, Qt::LeftButton, Qt::NoButton);
+    Settle();
+    const TMVector Moved = Station->Curve().PointAt(Middle)->GetPosition();
+    EXPECT_GT(VectorDistance(Moved, Before), 1e-3) << "the point moved";
+    QTest::keyClick(&NetView, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(Station->Editing()) << "Esc leaves the editing";
+    Form->UpdateActions();
+    QTest::keyClick(&NetView, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_LT(VectorDistance(Station->Curve().PointAt(Middle)->GetPosition(), Before), 1e-9) << "Ctrl+Z undoes";
+    Form->UpdateActions();
+    QTest::keyClick(&NetView, Qt::Key_Y, Qt::ControlModifier);
+    Settle();
+    EXPECT_LT(VectorDistance(Station->Curve().PointAt(Middle)->GetPosition(), Moved), 1e-9) << "Ctrl+Y redoes";
 
     // 4. "File > Open... examples/compartments.geo; Calculation > Compartment Volumes..."
     TViewform* Spaces = OpenByMenu(*Curves, Examples / "compartments.geo");
@@ -770,7 +810,10 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
         for (std::size_t J = I + 1; J < Windows.size(); ++J)
             if (!dynamic_cast<TTextEditForm*>(Windows[J]))
                 EXPECT_FALSE(A.intersects(Windows[J]->frameGeometry()))
-                << Windows[I]->windowTitle().toStdString() << " and " << Windows[J]->windowTitle().toStdString();
+                    << Windows[I]->windowTitle().toStdString() << " and " << Windows[J]->windowTitle().toStdString() << ": "
+                    << A.x() << "," << A.y() << " " << A.width() << "x" << A.height() << " / " << Windows[J]->frameGeometry().x()
+                    << "," << Windows[J]->frameGeometry().y() << " " << Windows[J]->frameGeometry().width() << "x"
+                    << Windows[J]->frameGeometry().height();
     }
 }
 
