@@ -341,18 +341,7 @@ protected:
         }
         return W;
     }
-    // The whole screen, floating windows and the window manager's frames included.
-    static void ScreenShot(const std::string& Name) {
-        const char* Dir = std::getenv("SARNOVA_SCREENSHOT_DIR");
-        if (!Dir) return;
-        // Lets the window manager and the views finish their frames.
-        for (int I = 0; I < 20; ++I) {
-            Settle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QString::fromStdString((std::filesystem::path(Dir) / (Name + ".png")).string()));
-    }
+    static void ScreenShot(const std::string& Name) { SaveDesktopShot(Name); }
     // Shows Dialog over the main window's right half, for the picture.
     void ShowBeside(QWidget& Dialog, QSize Size) {
         const QRect Main = Form->frameGeometry();

@@ -597,16 +597,6 @@ class FirstMinutesReadme : public NavalWalkThrough {
 protected:
     const std::filesystem::path Examples = std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples";
 
-    // The whole screen, the window manager's frames and the dialogs included, as the README shows it.
-    static void DesktopShot(const std::string& Name) {
-        const char* Dir = std::getenv("SARNOVA_SCREENSHOT_DIR");
-        if (!Dir) return;
-        for (int I = 0; I < 20; ++I) {
-            Settle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(std::string(Dir) + "/" + Name + ".png"));
-    }
     // A click on a button of the main window's toolbar.
     void ClickTool(QAction* Action) {
         QWidget* Button = Form->ToolBar1->widgetForAction(Action);
@@ -665,7 +655,7 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
     ASSERT_NE(W, nullptr);
     TGeometry* Ship = W->GetDocument().FindByName("Ship");
     ASSERT_NE(Ship, nullptr);
-    DesktopShot("first-start");
+    SaveDesktopShot("first-start");
     // Nothing selected yet: the hull's calculations are grey, and the status bar says what they need.
     QMenu* Calculation = Menu(*W, W->Calculation1);
     EXPECT_FALSE(W->HydrostaticsAction->isEnabled());
@@ -676,7 +666,7 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
     ClickTool(Form->SelectEditAction);
     ASSERT_TRUE(ClickOn(*W, *Ship));
     ASSERT_TRUE(Ship->GetSelected()) << "a click on the hull selects it";
-    DesktopShot("ship");
+    SaveDesktopShot("ship");
     // "Calculation > Hydrostatics..., type the draughts and press Calculate"; "Esc closes the table"
     std::vector<std::vector<std::string>> Rows;
     bool Closed = false;
@@ -686,7 +676,7 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
         QTest::keyClicks(Table.Edit1, "1, 2, 3, 4, 5, 6");
         Click(*Table.Button1, Table.Button1->rect().center(), Qt::LeftButton);
         for (int R = 0; R < Table.VkGrid1->GetRowCount(); ++R) Rows.push_back(GridRow(*Table.VkGrid1, R));
-        DesktopShot("ship-hydrostatics");
+        SaveDesktopShot("ship-hydrostatics");
         QTest::keyClick(Table.VkGrid1, Qt::Key_Escape);
         Settle();
         Closed = !Table.isVisible();
@@ -711,7 +701,7 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
     int PlanLines = 0;
     WhenShown<TLinesPlanForm>([&](TLinesPlanForm& Plan) {
         PlanLines = Plan.Plan().ToPolylineList()->Count();
-        DesktopShot("yacht-lines-plan");
+        SaveDesktopShot("yacht-lines-plan");
     });
     ASSERT_TRUE(ClickEnabledItem(Menu(*Yacht, Yacht->Calculation1), "Generate Lines Plan..."));
     ASSERT_TRUE(Seen);
@@ -727,7 +717,7 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
     auto* Station = dynamic_cast<TGeoXTCurve*>(Net.FindByName("Station3"));
     ASSERT_NE(Surface, nullptr);
     ASSERT_NE(Station, nullptr);
-    DesktopShot("curve-hull");
+    SaveDesktopShot("curve-hull");
     TOpenGLView& NetView = Curves->GetView();
     ClickTool(Form->SelectEditAction);
     Click(NetView, OnCurveAt(NetView, *Station, Station->GetPolyline()->Point(Station->GetPolyline()->Count() / 2)->X),
@@ -771,7 +761,7 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
             const auto Row = GridRow(*Report.VkGrid1, R);
             Volumes[Row[0]] = Row;
         }
-        DesktopShot("compartments-volumes");
+        SaveDesktopShot("compartments-volumes");
     });
     ASSERT_TRUE(ClickEnabledItem(Menu(*Spaces, Spaces->Calculation1), "Compartment Volumes..."));
     ASSERT_TRUE(Seen);
@@ -794,13 +784,26 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
         if (Top != Form.get() && Top->isVisible() && Top->windowType() != Qt::Popup && Top->windowType() != Qt::ToolTip)
             Windows.push_back(Top);
     ASSERT_EQ(Windows.size(), 5u);
-    // The window manager frames them in its own time.
-    QDeadlineTimer Framed(3000);
-    const auto AllFramed = [&] {
-        return std::all_of(Windows.begin(), Windows.end(), [](QWidget* T) { return T->frameGeometry() != T->geometry(); });
+    // The window manager frames and places them in its own time: waited for until every window is on
+    // the screen and stays where it is.
+    const auto Places = [&] {
+        std::vector<QRect> Frames;
+        for (QWidget* T : Windows) Frames.push_back(T->frameGeometry());
+        return Frames;
     };
-    while (UnderWindowManager() && !AllFramed() && !Framed.hasExpired()) Settle();
-    DesktopShot("tool-windows");
+    const auto Settled = [&] {
+        return std::all_of(Windows.begin(), Windows.end(),
+                           [](QWidget* T) { return T->windowHandle() && T->windowHandle()->isExposed(); });
+    };
+    QDeadlineTimer Framed(10000);
+    for (std::vector<QRect> Last; !Framed.hasExpired();) {
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::vector<QRect> Now = Places();
+        if (Settled() && Now == Last) break;
+        Last = Now;
+    }
+    SaveDesktopShot("tool-windows");
     const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (std::size_t I = 0; I < Windows.size(); ++I) {
         const QRect A = Windows[I]->frameGeometry();
