@@ -80,7 +80,8 @@ QPoint TVkDockForm::FirstFreePlace(const QMainWindow& Host, QSize Size) {
     Area.setTop(std::max(Area.top(), Host.geometry().top() + 80));
     constexpr int Gap = 4;
     const QSize Outer = Size.grownBy(Frame);
-    const int Least = std::min(Outer.height(), std::max(minimumSizeHint().height(), 120) + Frame.top() + Frame.bottom());
+    const int Least =
+        std::min(Outer.height(), std::max(minimumSizeHint().height(), 120) + Frame.top() + Frame.bottom());
     if (const auto Place = FreeToolWindowPlace(ToTRect(Area), Taken, Outer.width(), Outer.height(), Least, Gap)) {
         const int Height = Place->Bottom - Place->Top - Frame.top() - Frame.bottom();
         if (Height < Size.height()) resize(width(), Height);
@@ -89,8 +90,8 @@ QPoint TVkDockForm::FirstFreePlace(const QMainWindow& Host, QSize Size) {
     const QPoint Base = Host.geometry().topLeft() + QPoint(40, 80);
     for (int Step = 0; Step < 16; ++Step) {
         const QPoint Place = Base + QPoint(30, 30) * Step;
-        if (std::none_of(Taken.begin(), Taken.end(), [&](const TRect& R) { return R.Left == Place.x() && R.Top == Place.y(); }))
-            return Place;
+        const auto There = [&](const TRect& R) { return R.Left == Place.x() && R.Top == Place.y(); };
+        if (std::none_of(Taken.begin(), Taken.end(), There)) return Place;
     }
     return Base;
 }

@@ -66,8 +66,8 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
-    // Moves the form to the first place beside the host's right edge that covers no other free tool
-    // window, and remembers it until the first showing.
+    // Moves the form to the first place down the screen's right side that covers no other window of
+    // the program, and remembers it until the first showing.
     void PlaceFree();
     QPoint FirstFreePlace(const QMainWindow& Host, QSize Size);
     std::optional<QPoint> AutoPlace;

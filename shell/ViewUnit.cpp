@@ -734,6 +734,7 @@ bool TViewform::WrittenAsSaved() const {
     std::filesystem::remove(Copy, Ignored);
     return Same;
 }
+
 void TViewform::Redo() { FDocument->Redo(); }
 
 void TViewform::CopySelection() {

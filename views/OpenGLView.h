@@ -311,15 +311,14 @@ public:
 
     // ---- Printing and copying ----
     // A drawing target on Canvas that projects with the camera's matrices for a Width x Height
-    // picture.
-    std::unique_ptr<TOpenGLCanvasInterface> CreatePrintCanvas(ICanvas& Canvas, int Width, int Height);
-    // The same, with the model extents made as large as the picture allows.
-    std::unique_ptr<TOpenGLCanvasInterface> CreateFittedPrintCanvas(ICanvas& Canvas, int Width, int Height);
+    // picture; Fitted makes the model extents as large as the picture allows.
+    std::unique_ptr<TOpenGLCanvasInterface> CreatePrintCanvas(ICanvas& Canvas, int Width, int Height,
+                                                              bool Fitted = false);
     // One page with what OnRedraw draws, as vector graphics; nothing while the printer is busy. An
     // empty title becomes the program name + " - Viewport". The job is ended also when drawing fails.
     void Print(const std::string& Title, QPrinter& Printer);
     void Print(const std::string& Title = "");
-    // Print's page, Fitted by CreateFittedPrintCanvas, Turned a quarter on the page.
+    // Print's page, Fitted as CreatePrintCanvas fits it, Turned a quarter on the page.
     void PrintPage(const std::string& Title, QPrinter& Printer, bool Fitted, bool Turned);
     // Whether the model, as the view looks at it, is wider on the screen than it is high: the page
     // orientation that it fills.

@@ -99,17 +99,13 @@ void DrawGLLabel(const TMVector& Point, std::uint8_t HAlign, std::uint8_t VAlign
 
 // ---- The view's printing and copying ----
 
-std::unique_ptr<TOpenGLCanvasInterface> TOpenGLView::CreatePrintCanvas(ICanvas& Canvas, int Width, int Height) {
+std::unique_ptr<TOpenGLCanvasInterface> TOpenGLView::CreatePrintCanvas(ICanvas& Canvas, int Width, int Height,
+                                                                       bool Fitted) {
     auto Result = std::make_unique<TOpenGLCanvasInterface>(Canvas, Width, Height);
-    Camera->ApplyForAspect(Width, Height);
-    Result->SetMatrices(Camera->GetModelViewMatrix(), Camera->GetProjectionMatrix());
-    UpdateViewport();
-    return Result;
-}
-
-std::unique_ptr<TOpenGLCanvasInterface> TOpenGLView::CreateFittedPrintCanvas(ICanvas& Canvas, int Width, int Height) {
-    auto Result = std::make_unique<TOpenGLCanvasInterface>(Canvas, Width, Height);
-    Camera->ApplyFittedForAspect(Width, Height, 1.02);
+    if (Fitted)
+        Camera->ApplyFittedForAspect(Width, Height, 1.02);
+    else
+        Camera->ApplyForAspect(Width, Height);
     Result->SetMatrices(Camera->GetModelViewMatrix(), Camera->GetProjectionMatrix());
     UpdateViewport();
     return Result;
@@ -121,8 +117,7 @@ void TOpenGLView::PrintPage(const std::string& Title, QPrinter& Printer, bool Fi
     PrintJob(
         Printer, Title.empty() ? GExeName + " - Viewport" : Title,
         [this, Fitted](ICanvas& Canvas, int Width, int Height) {
-            const auto Target =
-                Fitted ? CreateFittedPrintCanvas(Canvas, Width, Height) : CreatePrintCanvas(Canvas, Width, Height);
+            const auto Target = CreatePrintCanvas(Canvas, Width, Height, Fitted);
             if (OnRedraw) OnRedraw(this, *Target);
         },
         Turned);

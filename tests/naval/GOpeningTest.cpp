@@ -315,8 +315,8 @@ TEST_F(OpeningMacroTest, BlockErrorsAddNothing) {
         {"OPENING B\nXLOCATION 1\nXMIN 0\nEND\n",
          "Error: test.cmd(3): TExtent.SetExtentType - Extent is already set using Location/Extent"},
         {"OPENING B\nXMAX 1\nSEARCH Z 3\nEND\n",
-         "Error: test.cmd(2): TRectangleExtents.CheckValidity - XMAX 1: There should be only one set of extents which is "
-         "zero, but the Y and Z extents are 0"},
+         "Error: test.cmd(2): TRectangleExtents.CheckValidity - XMAX 1: There should be only one set of extents "
+         "which is zero, but the Y and Z extents are 0"},
         {"BOUNDARYOPENING B\nREFLECT\n", "Error: test.cmd(2): No END for Opening B"},
         {"RECTANGLEOPENING B\nLOCATION 5\nEND\n", "Error: test.cmd(2): No Hull Entity"},
         {"RECTANGLEOPENING B\nHULL NOTHING\nEND\n", "Error: test.cmd(2): NOTHING not found"},

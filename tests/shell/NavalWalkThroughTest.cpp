@@ -813,10 +813,7 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
         for (std::size_t J = I + 1; J < Windows.size(); ++J)
             if (!dynamic_cast<TTextEditForm*>(Windows[J]))
                 EXPECT_FALSE(A.intersects(Windows[J]->frameGeometry()))
-                    << Windows[I]->windowTitle().toStdString() << " and " << Windows[J]->windowTitle().toStdString() << ": "
-                    << A.x() << "," << A.y() << " " << A.width() << "x" << A.height() << " / " << Windows[J]->frameGeometry().x()
-                    << "," << Windows[J]->frameGeometry().y() << " " << Windows[J]->frameGeometry().width() << "x"
-                    << Windows[J]->frameGeometry().height();
+                    << Windows[I]->windowTitle().toStdString() << " and " << Windows[J]->windowTitle().toStdString();
     }
 }
 

@@ -62,7 +62,8 @@ inline void SaveDesktopShot(const std::string& Name) {
         Settle();
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromStdString(std::string(Dir) + "/" + Name + ".png"));
+    const QString File = QString::fromStdString(std::string(Dir) + "/" + Name + ".png");
+    QGuiApplication::primaryScreen()->grabWindow(0).save(File);
 }
 
 // A menu's captions in order, "-" for a separator.
