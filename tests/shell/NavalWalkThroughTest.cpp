@@ -732,12 +732,7 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
     const int Middle = Station->Curve().PointCount() / 2;
     const TMVector Before = Station->Curve().PointAt(Middle)->GetPosition();
     const QPoint From = PixelOf(NetView, Before), To = From + QPoint(25, 0);
-    SendMouse(NetView, QEvent::MouseMove, From, Qt::NoButton, Qt::NoButton);
-    SendMouse(NetView, QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
-    for (int Step = 1; Step <= 4; ++Step)
-        SendMouse(NetView, QEvent::MouseMove, From + (To - From) * Step / 4, Qt::NoButton, Qt::LeftButton);
-    SendMouse(NetView, QEvent::MouseButtonRelease, To, Qt::LeftButton, Qt::NoButton);
-    Settle();
+    DragLeft(NetView, From, To);
     const TMVector Moved = Station->Curve().PointAt(Middle)->GetPosition();
     EXPECT_GT(VectorDistance(Moved, Before), 1e-3) << "the point moved";
     QTest::keyClick(&NetView, Qt::Key_Escape);
