@@ -662,6 +662,10 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
     EXPECT_NE(StatusMessage().find("select a hull"), std::string::npos) << StatusMessage();
     Calculation->close();
     Settle();
+    // The view turns: a click on the hull selects nothing.
+    EXPECT_EQ(W->GetInteractionMode(), GSettings->RotationMode);
+    ASSERT_TRUE(ClickOn(*W, *Ship));
+    EXPECT_FALSE(Ship->GetSelected());
     // "press the arrow on the toolbar (Select and Edit) and click the hull"
     ClickTool(Form->SelectEditAction);
     ASSERT_TRUE(ClickOn(*W, *Ship));
