@@ -83,6 +83,25 @@ void MoveIntoDesktop(QWidget& Form) {
     if (Moved != Form.geometry()) Form.setGeometry(Moved);
 }
 
+void FitOnScreen(QWidget& Form) {
+    const QScreen* Screen = Form.screen();
+    if (!Form.isWindow() || !Screen) return;
+    const QRect Free = Screen->availableGeometry();
+    QRect Outer = Form.frameGeometry();
+    // Before it is framed, room for a usual title bar and border.
+    const QMargins Frame = Outer == Form.geometry() ? QMargins(8, 40, 8, 8)
+                                                    : QMargins(Form.geometry().left() - Outer.left(),
+                                                               Form.geometry().top() - Outer.top(),
+                                                               Outer.right() - Form.geometry().right(),
+                                                               Outer.bottom() - Form.geometry().bottom());
+    const QSize Inner = Form.size().boundedTo(Free.size().shrunkBy(Frame));
+    if (Inner != Form.size()) Form.resize(Inner);
+    Outer = QRect(Form.frameGeometry().topLeft(), Inner.grownBy(Frame));
+    const QPoint At(std::clamp(Outer.left(), Free.left(), Free.right() + 1 - Outer.width()),
+                    std::clamp(Outer.top(), Free.top(), Free.bottom() + 1 - Outer.height()));
+    if (At != Outer.topLeft()) Form.move(At);
+}
+
 TFormSave::TFormSave(QWidget& Owner, const std::string& Name) : QObject(&Owner), FOwner(&Owner) {
     setObjectName(QString::fromStdString(Name));
     Owner.installEventFilter(this);

@@ -35,6 +35,9 @@ QRect NormalBounds(const QWidget& Form);
 // still lies on no screen (a gap of a desktop made of screens of different sizes) comes onto the
 // primary screen the same way.
 void MoveIntoDesktop(QWidget& Form);
+// A window whose frame (a title bar and borders, not yet known before the window manager has framed
+// it) would run off its screen's free area is made smaller and moved onto it.
+void FitOnScreen(QWidget& Form);
 
 class TFormSave : public QObject {
     Q_OBJECT

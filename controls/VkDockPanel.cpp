@@ -4,8 +4,10 @@
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include <algorithm>
+#include <vector>
 
 #include "controls/VkDockPanelDrag.h"
 #include "controls/VkDockPanelLayout.h"
@@ -18,36 +20,81 @@ namespace sarnova {
 
 namespace {
 
-// Where a new free tool window of Size goes: down the right-hand side of the host, then in columns
-// further left, at the first place that covers no other free tool window; a cascade from the host's
-// top left corner when the host is full.
-QPoint FirstFreePlace(const QMainWindow& Host, const QWidget* Self, QSize Size) {
-    const QList<TVkDockForm*> Others = Host.findChildren<TVkDockForm*>(Qt::FindDirectChildrenOnly);
-    const auto Covers = [&](const QRect& Place) {
-        return std::any_of(Others.begin(), Others.end(), [&](const TVkDockForm* Other) {
-            return Other != Self && Other->isFloating() && Other->isVisible() &&
-                   Other->frameGeometry().adjusted(-4, -4, 4, 4).intersects(Place);
-        });
-    };
-    const QRect Area = Host.geometry();
-    constexpr int Gap = 8;
-    // Below the host's menu and tool bars.
-    const int Top = Area.top() + 80;
-    for (int Right = Area.right() - Gap; Right - Size.width() >= Area.left(); Right -= Size.width() + Gap) {
-        for (int Y = Top; Y + Size.height() <= Area.bottom(); Y += 10) {
-            const QRect Place(QPoint(Right - Size.width(), Y), Size);
-            if (!Covers(Place)) return Place.topLeft();
-        }
+TRect ToTRect(const QRect& R) { return {R.left(), R.top(), R.right() + 1, R.bottom() + 1}; }
+
+// The window manager's frame around a window: taken from the host, which is on the screen, when it
+// has one; a usual title bar and border otherwise.
+QMargins FrameMargins(const QWidget& Host) {
+    const QRect Outer = Host.frameGeometry(), Inner = Host.geometry();
+    if (Outer != Inner)
+        return {Inner.left() - Outer.left(), Inner.top() - Outer.top(), Outer.right() - Inner.right(),
+                Outer.bottom() - Inner.bottom()};
+    return {4, 28, 4, 4};
+}
+
+// The outer rectangle of a window on the screen, its frame included also before it has one.
+QRect OuterRect(const QWidget& Window, const QMargins& Frame) {
+    const QRect Outer = Window.frameGeometry();
+    return Outer == Window.geometry() ? Outer.marginsAdded(Frame) : Outer;
+}
+
+// The outer rectangles of the program's windows on the screen other than Host and Self.
+std::vector<TRect> OtherWindows(const QWidget& Host, const QWidget* Self, const QMargins& Frame) {
+    std::vector<TRect> Taken;
+    for (QWidget* Other : QApplication::topLevelWidgets()) {
+        if (Other == Self || Other == &Host || !Other->isVisible() || Other->isMinimized()) continue;
+        const Qt::WindowType Type = Other->windowType();
+        if (Type == Qt::Popup || Type == Qt::ToolTip || Type == Qt::SplashScreen || Type == Qt::Desktop) continue;
+        Taken.push_back(ToTRect(OuterRect(*Other, Frame)));
     }
-    const QPoint Base = Area.topLeft() + QPoint(40, 80);
-    for (int Step = 0; Step < 16; ++Step) {
-        const QPoint Place = Base + QPoint(30, 30) * Step;
-        if (!Covers(QRect(Place, QSize(20, 20)))) return Place;
-    }
-    return Base;
+    return Taken;
 }
 
 }  // namespace
+
+void TVkDockForm::GrowTo(QSize Size) {
+    resize(Size);
+    QMainWindow* Host = HostMainWindow();
+    if (!Host || !isFloating() || Site || !isVisible()) return;
+    // A window that now covers another, or runs off the screen, finds a free place again.
+    const QMargins Frame = FrameMargins(*Host);
+    const TRect Mine = ToTRect(OuterRect(*this, Frame));
+    const std::vector<TRect> Taken = OtherWindows(*Host, this, Frame);
+    const QScreen* Screen = screen();
+    const bool Covers = std::any_of(Taken.begin(), Taken.end(), [&](const TRect& T) {
+        return Mine.Left < T.Right && T.Left < Mine.Right && Mine.Top < T.Bottom && T.Top < Mine.Bottom;
+    });
+    if (Covers || (Screen && !Screen->availableGeometry().contains(OuterRect(*this, Frame)))) PlaceFree();
+}
+
+// Where a new free tool window of Size goes: down the right-hand side of the screen below the host's
+// menu and tool bars, then in columns further left, at the first place that covers no other window of
+// the program (its frame included), made shorter when that is what it takes; a cascade from the host's
+// top left corner when the screen is full.
+QPoint TVkDockForm::FirstFreePlace(const QMainWindow& Host, QSize Size) {
+    const QMargins Frame = FrameMargins(Host);
+    const std::vector<TRect> Taken = OtherWindows(Host, this, Frame);
+    const QScreen* Screen = Host.screen();
+    QRect Area = Screen ? Screen->availableGeometry() : Host.frameGeometry();
+    // Below the host's menu and tool bars.
+    Area.setTop(std::max(Area.top(), Host.geometry().top() + 80));
+    constexpr int Gap = 4;
+    const QSize Outer = Size.grownBy(Frame);
+    const int Least =
+        std::min(Outer.height(), std::max(minimumSizeHint().height(), 120) + Frame.top() + Frame.bottom());
+    if (const auto Place = FreeToolWindowPlace(ToTRect(Area), Taken, Outer.width(), Outer.height(), Least, Gap)) {
+        const int Height = Place->Bottom - Place->Top - Frame.top() - Frame.bottom();
+        if (Height < Size.height()) resize(width(), Height);
+        return {Place->Left, Place->Top};
+    }
+    const QPoint Base = Host.geometry().topLeft() + QPoint(40, 80);
+    for (int Step = 0; Step < 16; ++Step) {
+        const QPoint Place = Base + QPoint(30, 30) * Step;
+        const auto There = [&](const TRect& R) { return R.Left == Place.x() && R.Top == Place.y(); };
+        if (std::none_of(Taken.begin(), Taken.end(), There)) return Place;
+    }
+    return Base;
+}
 
 TVkDockForm::TVkDockForm(QWidget* Parent) : QDockWidget(Parent ? Parent : HostMainWindow()) {
     // Only a close button: floating and docking go through the framework's drag.
@@ -62,7 +109,7 @@ TVkDockForm::TVkDockForm(QWidget* Parent) : QDockWidget(Parent ? Parent : HostMa
 void TVkDockForm::PlaceFree() {
     QMainWindow* Host = HostMainWindow();
     if (!Host) return;
-    move(FirstFreePlace(*Host, this, frameGeometry().size().expandedTo(size())));
+    move(FirstFreePlace(*Host, size()));
     AutoPlace = pos();
 }
 

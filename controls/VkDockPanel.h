@@ -56,6 +56,9 @@ public:
     bool IsDragging() const { return Drag != nullptr; }
 
 protected:
+    // Resizes the window; a floating one that then covers another window or leaves the screen moves to
+    // a free place.
+    void GrowTo(QSize Size);
     bool event(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
@@ -63,9 +66,10 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
-    // Moves the form to the first place beside the host's right edge that covers no other free tool
-    // window, and remembers it until the first showing.
+    // Moves the form to the first place down the screen's right side that covers no other window of
+    // the program, and remembers it until the first showing.
     void PlaceFree();
+    QPoint FirstFreePlace(const QMainWindow& Host, QSize Size);
     std::optional<QPoint> AutoPlace;
     friend class TVkDockSiteForm;
     QPointer<TVkDockSiteForm> Site;

@@ -185,4 +185,29 @@ TVkDockLayoutNode InsertDockLeaf(const TVkDockLayoutNode& Tree, int Target, int 
     return Pair;
 }
 
+std::optional<TRect> FreeToolWindowPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height,
+                                         int MinHeight, int Gap) {
+    const auto Free = [&](const TRect& R) {
+        return std::none_of(Taken.begin(), Taken.end(), [&](const TRect& T) {
+            return R.Left < T.Right + Gap && T.Left - Gap < R.Right && R.Top < T.Bottom + Gap && T.Top - Gap < R.Bottom;
+        });
+    };
+    constexpr int Step = 8;
+    const int Right = Area.Right - Gap;
+    Width = std::min(Width, Right - Area.Left);
+    // The full height first, then shorter in four steps down to the least height.
+    std::vector<int> Heights;
+    for (int H = Height; H > MinHeight; H -= std::max(Step, (Height - MinHeight) / 4)) Heights.push_back(H);
+    Heights.push_back(std::min(MinHeight, Height));
+    for (const int H : Heights) {
+        const int Tall = std::min(H, Area.Bottom - Area.Top);
+        for (int X = Right - Width; X >= Area.Left; X -= Step)
+            for (int Y = Area.Top; Y + Tall <= Area.Bottom; Y += Step) {
+                const TRect Place{X, Y, X + Width, Y + Tall};
+                if (Free(Place)) return Place;
+            }
+    }
+    return std::nullopt;
+}
+
 }  // namespace sarnova

@@ -2,6 +2,7 @@
 // captions and the tree of windows arranged side by side or above each other.
 #pragma once
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,5 +63,12 @@ TVkDockLayoutNode DockLayoutFromRects(const std::vector<TRect>& Rects);
 // Tree with window NewLeaf placed beside the node that holds window Target (or beside the whole tree
 // when Target is -1), on side Align (alLeft, alTop, alRight or alBottom).
 TVkDockLayoutNode InsertDockLeaf(const TVkDockLayoutNode& Tree, int Target, int NewLeaf, TVkAlign Align);
+
+// Where a new floating tool window goes (its frame, title bar included, is Width x Height): down the
+// right-hand side of Area, then in columns further left, at the first place whose frame keeps Gap from
+// every rectangle of Taken and lies inside Area. Where no place is free at that size, the window is
+// made shorter, down to MinHeight. Nothing when even that finds no room. Rectangles are half-open.
+std::optional<TRect> FreeToolWindowPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height,
+                                         int MinHeight, int Gap);
 
 }  // namespace sarnova

@@ -13,6 +13,19 @@
 
 namespace sarnova {
 
+namespace {
+std::function<void(int)>& ContextHelpHandler() {
+    static std::function<void(int)> Handler;
+    return Handler;
+}
+}  // namespace
+
+void ShowContextHelp(int Context) {
+    if (ContextHelpHandler()) ContextHelpHandler()(Context);
+}
+
+void SetContextHelpHandler(std::function<void(int Context)> Handler) { ContextHelpHandler() = std::move(Handler); }
+
 TVkHelpPanel::TVkHelpPanel(QWidget* Parent) : QWidget(Parent) {
     auto* Fill = new QVBoxLayout(this);
     Fill->setContentsMargins(0, 0, 0, 0);

@@ -3,6 +3,7 @@
 #pragma once
 #include <QWidget>
 
+#include <functional>
 #include <string>
 
 class QTextBrowser;
@@ -45,5 +46,10 @@ private:
     QTextBrowser* FViewer = nullptr;
     std::string LastError;
 };
+
+// The program's help on a context-help topic, for frames that sit below the window that shows it: the
+// program sets the handler (its Help tool window); nothing happens while none is set.
+void ShowContextHelp(int Context);
+void SetContextHelpHandler(std::function<void(int Context)> Handler);
 
 }  // namespace sarnova

@@ -1,5 +1,6 @@
 // The macro blocks that build openings: BOUNDARYOPENING, OPENING, RECTANGLEOPENING and SOLASOPENING.
 #include <cmath>
+#include <vector>
 
 #include "document/GPline.h"
 #include "document/GeometryList.h"
@@ -157,7 +158,44 @@ private:
             E.SetMin(V);
         else
             E.SetMax(V);
+        AxisLines[Key[0] - 'X'] = LastExtentsLine = {Macro.GetCursor() - 1, L};
         return true;
+    }
+
+    // Invalid extents are reported at the line that gave them, naming its keyword: a negative axis at
+    // that axis's last line, a wrong count of zero extents at the last extents line of the block (the
+    // one that completed the rectangle). Without any extents line, at KeyLine.
+    void CheckExtents(const TRectangleExtents& Extents, int KeyLine) {
+        try {
+            Extents.CheckValidity(true);
+            return;
+        } catch (const EGeometryError& E) {
+            const TExtent* Axes[] = {&Extents.X, &Extents.Y, &Extents.Z};
+            const TExtentsLine* At = &LastExtentsLine;
+            std::string Why;
+            int Negative = -1;
+            for (int I = 0; I < 3 && Negative < 0; ++I)
+                if (Axes[I]->Extent() < 0) Negative = I;
+            if (Negative >= 0) {
+                At = &AxisLines[Negative];
+            } else {
+                std::vector<char> Zero;
+                for (int I = 0; I < 3; ++I)
+                    if (Axes[I]->Extent() == 0) Zero.push_back(char('X' + I));
+                if (Zero.empty())
+                    Why = ", but none is: one of XEXTENTS, YEXTENTS and ZEXTENTS must be 0";
+                else if (Zero.size() == 2)
+                    Why = std::string(", but the ") + Zero[0] + " and " + Zero[1] + " extents are 0";
+                else
+                    Why = ", but the X, Y and Z extents are 0";
+            }
+            if (At->Line == 0) Macro.ErrorAtLine(E.what() + Why, KeyLine);
+            const std::string Routine = "TRectangleExtents.CheckValidity - ";
+            std::string Text = E.what();
+            const std::size_t Start = Text.rfind(Routine, 0) == 0 ? Routine.size() : 0;
+            Text.insert(Start, At->Text + ": ");
+            Macro.ErrorAtLine(Text + Why, At->Line);
+        }
     }
 
     bool ReadBoundary(const std::string& L) {
@@ -262,6 +300,7 @@ private:
         if (Boundary) {
             if (Kind == TBlockKind::Extents) {
                 auto& O = static_cast<TOpening&>(*Boundary);
+                CheckExtents(O.Extents, KeyLine);
                 if (O.Extents.FlatAxis() == O.SearchAxis)
                     Macro.ErrorAtLine("Opening " + Name + ", Search direction is incompatible with boundary definition",
                                       KeyLine);
@@ -309,6 +348,13 @@ private:
     std::string Name;
     std::unique_ptr<TBoundaryOpening> Boundary;
     std::unique_ptr<TRectangleOpening> Rectangle;
+    // The macro line (number and text) that last set each axis of an OPENING block, and the last of all.
+    struct TExtentsLine {
+        int Line = 0;
+        std::string Text;
+    };
+    TExtentsLine AxisLines[3];
+    TExtentsLine LastExtentsLine;
 };
 
 }  // namespace

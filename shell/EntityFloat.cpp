@@ -185,7 +185,7 @@ void TEntityForm::FitWidthToFrame() {
     const QScreen* Screen = screen();
     const int Limit = Screen ? Screen->availableGeometry().width() / 2 : Wanted;
     const int Width = std::min(Wanted, Limit);
-    if (Width > width()) resize(Width, height());
+    if (Width > width()) GrowTo(QSize(Width, height()));
 }
 
 void TEntityForm::DocumentClosing(TGeometryList* Document) {

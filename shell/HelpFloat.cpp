@@ -13,6 +13,8 @@ namespace sarnova {
 
 namespace {
 QPointer<THelpForm> GHelpForm;
+// The frames' "?" buttons reach the Help window through the control library.
+const bool HelpHandlerSet = (SetContextHelpHandler(ShowHelpContext), true);
 }  // namespace
 
 std::string HelpIndexFileName() { return GExeDir + "help/index.html"; }

@@ -129,10 +129,11 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
     UndoAction = MakeWindowAction("UndoAction", "Undo", QKeySequence("Alt+Backspace"), &IDocumentWindow::Undo);
     RedoAction =
         MakeWindowAction("RedoAction", "Redo", QKeySequence("Shift+Alt+Backspace"), &IDocumentWindow::Redo);
-    // Beside the program's own keys, those with which every other desktop program undoes and redoes.
-    UndoAction->setShortcuts({QKeySequence("Alt+Backspace"), QKeySequence("Ctrl+Z")});
+    // Beside the program's own keys, those with which every other desktop program undoes and redoes;
+    // those come first, so the Edit menu shows them.
+    UndoAction->setShortcuts({QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")});
     RedoAction->setShortcuts(
-        {QKeySequence("Shift+Alt+Backspace"), QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z")});
+        {QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z"), QKeySequence("Shift+Alt+Backspace")});
     CopyAction = MakeWindowAction("CopyAction", "&Copy", QKeySequence("Ctrl+C"), &IDocumentWindow::CopySelection);
     PasteAction =
         MakeWindowAction("PasteAction", "&Paste", QKeySequence("Ctrl+V"), &IDocumentWindow::PasteClipboard);
@@ -449,14 +450,26 @@ IDocumentWindow* TMainForm::CreateDocumentWindow() {
     connect(Sub, &QObject::destroyed, this, [this, Document] {
         if (GeometryServer) GeometryServer->DocumentClosed(Document);
     });
-    Sub->show();
+    // The first document fills the main window, as does one opened beside a document that fills it;
+    // others open in a window of their own size.
+    const QMdiSubWindow* Current = MdiArea->activeSubWindow();
+    if (MdiArea->subWindowList().size() == 1 || (Current && Current != Sub && Current->isMaximized()))
+        Sub->showMaximized();
+    else
+        Sub->show();
     MdiArea->setActiveSubWindow(Sub);
     return W;
 }
 
 void TMainForm::OpenDocument() {
     if (!GDocumentWindowFactory) return;
-    QFileDialog OpenDialog1(this, "Open Geometry File", QString(), "Geometry file (*.geo)");
+    // It starts in the folder of the active document, where its neighbours are.
+    QString Folder;
+    if (IDocumentWindow* Active = ActiveDocumentWindow(); Active && !Active->FileName().empty()) {
+        const std::filesystem::path Name(Active->FileName());
+        if (Name.has_parent_path()) Folder = QString::fromStdString(Name.parent_path().string());
+    }
+    QFileDialog OpenDialog1(this, "Open Geometry File", Folder, "Geometry file (*.geo)");
     OpenDialog1.setObjectName("OpenDialog1");
     OpenDialog1.setDefaultSuffix("geo");
     OpenDialog1.setFileMode(QFileDialog::ExistingFile);

@@ -15,11 +15,14 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 
+#include "controls/FormSave.h"
 #include "document/GCustomPline.h"
 #include "document/GeoFace.h"
+#include "foundation/TextFile.h"
 #include "document/GeoFaceMacro.h"
 #include "document/Geometry.h"
 #include "document/GeometryClasses.h"
@@ -261,6 +264,18 @@ void TViewform::BuildMenus() {
         Action->setEnabled(Action != LinesPlanAction);
         Calculation1->addAction(Action);
     }
+    // A greyed calculation says in the status bar what it waits for, when the menu opens and when
+    // its item is pointed at.
+    const auto ShowNeeds = [this] {
+        if (const std::string Needs = CalculationNeeds(); !Needs.empty()) MainForm.ShowStatusMessage(Needs);
+    };
+    connect(Calculation1, &QMenu::aboutToShow, this, [this, ShowNeeds] {
+        UpdateActions();
+        ShowNeeds();
+    });
+    connect(Calculation1, &QMenu::hovered, this, [ShowNeeds](QAction* Item) {
+        if (!Item->isEnabled()) ShowNeeds();
+    });
 
     Tools1 = new QMenu("&Tools", this);
     Tools1->setObjectName("Tools1");
@@ -361,11 +376,17 @@ void TViewform::InstallFileManager() {
     FileManager1->OnNewFile = [this](TFileManager*) { FDocument->Clear(); };
     FileManager1->OnCloseFile = [this](TFileManager*) { FDocument->Clear(); };
     FileManager1->OnOpenFile = [this](TFileManager*, const std::string& Name) {
+        SavedFile.reset();
         FDocument->LoadFromFile(Name);
+        RememberSavedFile(Name);
         OpenGLView1->Render();
         ZoomAll();
     };
-    FileManager1->OnSaveFile = [this](TFileManager*, const std::string& Name) { FDocument->SaveToFile(Name); };
+    FileManager1->OnSaveFile = [this](TFileManager*, const std::string& Name) {
+        SavedFile.reset();
+        FDocument->SaveToFile(Name);
+        RememberSavedFile(Name);
+    };
     // A copy for auto-save: the plain list writer leaves the document's name, history and flag alone.
     FileManager1->OnAutoSaveFile = [this](TFileManager*, const std::string& Name) {
         static_cast<TGeometryList&>(*FDocument).SaveToFile(Name);
@@ -480,6 +501,7 @@ void TViewform::ShowMacroEditor() {
         MacroEditor = new TTextEditForm(Dialogs);
         MacroEditor->SetDocument(FDocument.get());
         MacroEditor->DocumentWindow = this;
+        FitOnScreen(*MacroEditor);
     }
     MacroEditor->show();
     MacroEditor->raise();
@@ -495,6 +517,15 @@ void TViewform::FormDeactivate() {
     Active = false;
     OpenGLView1->PopupAutoPopup = false;
     RemoveEntityMenu();
+}
+
+std::string TViewform::CalculationNeeds() const {
+    std::string Waiting;
+    for (const QAction* Action : {HydrostaticsAction, SectionAreaCurveAction, LinesPlanAction})
+        if (!Action->isEnabled())
+            Waiting += (Waiting.empty() ? "" : ", ") + Action->text().remove("...").remove("Generate ").toStdString();
+    if (Waiting.empty()) return {};
+    return Waiting + ": select a hull first (the Select and Edit arrow, then a click on the hull)";
 }
 
 void TViewform::UpdateActions() {
@@ -667,7 +698,43 @@ bool TViewform::eventFilter(QObject* Watched, QEvent* Event) {
     return true;
 }
 
-void TViewform::Undo() { FDocument->Undo(); }
+void TViewform::Undo() {
+    FDocument->Undo();
+    // Saving empties the history, so only an undo that empties it can be back at the file; the
+    // document written out again says whether it is.
+    if (SavedFile && !FDocument->CanUndo() && (FDocument->GetModified() || FileManager1->Modified) &&
+        WrittenAsSaved()) {
+        FileManager1->Modified = false;
+        FDocument->SetModified(false);
+    }
+}
+
+void TViewform::RememberSavedFile(const std::string& Name) {
+    try {
+        const std::string Text = ReadFileText(Name);
+        SavedFile = TFileStamp{Text.size(), std::hash<std::string>{}(Text)};
+    } catch (const std::exception&) {
+        SavedFile.reset();
+    }
+}
+
+bool TViewform::WrittenAsSaved() const {
+    const std::filesystem::path Copy =
+        std::filesystem::temp_directory_path() /
+        ("sarnova-undone-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".geo");
+    bool Same = false;
+    try {
+        static_cast<TGeometryList&>(*FDocument).SaveToFile(Copy);
+        const std::string Text = ReadFileText(Copy);
+        Same = SavedFile && Text.size() == SavedFile->Size && std::hash<std::string>{}(Text) == SavedFile->Hash;
+    } catch (const std::exception&) {
+        Same = false;
+    }
+    std::error_code Ignored;
+    std::filesystem::remove(Copy, Ignored);
+    return Same;
+}
+
 void TViewform::Redo() { FDocument->Redo(); }
 
 void TViewform::CopySelection() {

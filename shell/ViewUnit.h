@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -120,6 +121,9 @@ public:
     void SelectObject(const std::string& Name);
     // Enabled and checked states of the window's own actions; run whenever the event loop falls idle.
     void UpdateActions();
+    // What the greyed calculations of the Calculation menu wait for, in the user's words: empty when
+    // every one of them can run.
+    std::string CalculationNeeds() const;
     // The context menu is about to open: the entity list of the "&Select" submenu and the selection's
     // own menu are built afresh.
     void PopupMenu1Popup();
@@ -203,6 +207,10 @@ private:
     QMenu* AddEditorToolWindows(QMenu* Parent);
     // The name the file manager works with: the document's, "untitled.geo" while it has none.
     std::string DocumentFileName() const;
+    // Keeps the size and hash of the file the document was just read from or written to.
+    void RememberSavedFile(const std::string& Name);
+    // Whether the document, written out as it stands, is the file it was last read from or written to.
+    bool WrittenAsSaved() const;
 
     TMainForm& MainForm;
     IUserDialogs& Dialogs;
@@ -214,6 +222,12 @@ private:
     bool Active = false;
     // A fit waits for the view's rendering context, which it has only once shown.
     bool FitPending = false;
+    // The file as last read or written; none before, or when it could not be read back.
+    struct TFileStamp {
+        std::size_t Size = 0;
+        std::size_t Hash = 0;
+    };
+    std::optional<TFileStamp> SavedFile;
 };
 
 // Makes document windows the main window's document windows: New, Open, recent files and the

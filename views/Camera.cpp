@@ -294,6 +294,28 @@ void TCamera::ApplyForAspect(int Width, int Height) {
     Aspect = SavedAspect;
 }
 
+void TCamera::ApplyFittedForAspect(int Width, int Height, double Margin) {
+    if (Mode == cmPerspective || Width <= 0 || Height <= 0) {
+        ApplyForAspect(Width, Height);
+        return;
+    }
+    UpdateClipping();
+    ApplyProjection();
+    CalculateProjectedExtents(View.GetExtents());
+    const double SavedSize = ViewSize;
+    const double SavedAspect = Aspect;
+    const double A = double(Width) / double(Height);
+    // Half widths about the target, so that an extent off the centre still fits.
+    const double HalfW = std::max(std::fabs(MinX), std::fabs(MaxX)), HalfH = std::max(std::fabs(MinY), std::fabs(MaxY));
+    if (HalfW > 0 && HalfH > 0 && std::isfinite(HalfW) && std::isfinite(HalfH))
+        ViewSize = 2 * (HalfW / HalfH >= A ? HalfW / A : HalfH) * Margin;
+    Aspect = A;
+    ApplyProjection();
+    CalculateProjectedExtents(View.GetExtents());
+    ViewSize = SavedSize;
+    Aspect = SavedAspect;
+}
+
 // ---- Conversions ----
 
 bool TCamera::Project(const TMVector& P, TMVector& Window) const {

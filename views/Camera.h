@@ -185,6 +185,10 @@ public:
     // Matrices for a picture of Width x Height (printing, copying); ViewSize and Aspect are left as
     // they were, the matrices stay those of that picture until the next ApplyProjection.
     void ApplyForAspect(int Width, int Height);
+    // The same for a picture that shows the view's model extents whole and as large as Margin (1.02:
+    // two per cent to spare) allows, centred on the target; a perspective camera frames the picture
+    // as ApplyForAspect does.
+    void ApplyFittedForAspect(int Width, int Height, double Margin);
     // Column vectors, [row][column], as the foundation's matrices.
     const TMMatrix& GetProjectionMatrix() const { return ProjectionMatrix; }
     const TMMatrix& GetModelViewMatrix() const { return ModelViewMatrix; }

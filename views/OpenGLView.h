@@ -311,18 +311,22 @@ public:
 
     // ---- Printing and copying ----
     // A drawing target on Canvas that projects with the camera's matrices for a Width x Height
-    // picture.
-    std::unique_ptr<TOpenGLCanvasInterface> CreatePrintCanvas(ICanvas& Canvas, int Width, int Height);
+    // picture; Fitted makes the model extents as large as the picture allows.
+    std::unique_ptr<TOpenGLCanvasInterface> CreatePrintCanvas(ICanvas& Canvas, int Width, int Height,
+                                                              bool Fitted = false);
     // One page with what OnRedraw draws, as vector graphics; nothing while the printer is busy. An
     // empty title becomes the program name + " - Viewport". The job is ended also when drawing fails.
     void Print(const std::string& Title, QPrinter& Printer);
     void Print(const std::string& Title = "");
+    // Print's page, Fitted as CreatePrintCanvas fits it, Turned a quarter on the page.
+    void PrintPage(const std::string& Title, QPrinter& Printer, bool Fitted, bool Turned);
     // Whether the model, as the view looks at it, is wider on the screen than it is high: the page
     // orientation that it fills.
     bool ModelIsWide();
     // The whole model on one page of Printer, as large as the page allows: the page turned the way the
     // model is longer, the view zoomed to the model for the print and put back afterwards. Asks
-    // Confirm (the print dialog) once the page is turned; nothing is printed when it says no.
+    // Confirm (the print dialog) once the page is turned; nothing is printed when it says no. A page
+    // the dialog left the other way round gets the model a quarter turn, so that it still fills it.
     void PrintFitted(const std::string& Title, QPrinter& Printer, const std::function<bool()>& Confirm);
     // Puts the view on the clipboard twice: as a vector picture (PDF) of twice the window's size and
     // as an image of the window's pixels.

@@ -99,19 +99,28 @@ void DrawGLLabel(const TMVector& Point, std::uint8_t HAlign, std::uint8_t VAlign
 
 // ---- The view's printing and copying ----
 
-std::unique_ptr<TOpenGLCanvasInterface> TOpenGLView::CreatePrintCanvas(ICanvas& Canvas, int Width, int Height) {
+std::unique_ptr<TOpenGLCanvasInterface> TOpenGLView::CreatePrintCanvas(ICanvas& Canvas, int Width, int Height,
+                                                                       bool Fitted) {
     auto Result = std::make_unique<TOpenGLCanvasInterface>(Canvas, Width, Height);
-    Camera->ApplyForAspect(Width, Height);
+    if (Fitted)
+        Camera->ApplyFittedForAspect(Width, Height, 1.02);
+    else
+        Camera->ApplyForAspect(Width, Height);
     Result->SetMatrices(Camera->GetModelViewMatrix(), Camera->GetProjectionMatrix());
     UpdateViewport();
     return Result;
 }
 
-void TOpenGLView::Print(const std::string& Title, QPrinter& Printer) {
-    PrintJob(Printer, Title.empty() ? GExeName + " - Viewport" : Title, [this](ICanvas& Canvas, int Width, int Height) {
-        const auto Target = CreatePrintCanvas(Canvas, Width, Height);
-        if (OnRedraw) OnRedraw(this, *Target);
-    });
+void TOpenGLView::Print(const std::string& Title, QPrinter& Printer) { PrintPage(Title, Printer, false, false); }
+
+void TOpenGLView::PrintPage(const std::string& Title, QPrinter& Printer, bool Fitted, bool Turned) {
+    PrintJob(
+        Printer, Title.empty() ? GExeName + " - Viewport" : Title,
+        [this, Fitted](ICanvas& Canvas, int Width, int Height) {
+            const auto Target = CreatePrintCanvas(Canvas, Width, Height, Fitted);
+            if (OnRedraw) OnRedraw(this, *Target);
+        },
+        Turned);
 }
 
 void TOpenGLView::Print(const std::string& Title) { Print(Title, GetPrinter()); }
@@ -138,8 +147,9 @@ void TOpenGLView::PrintFitted(const std::string& Title, QPrinter& Printer, const
     const bool Kept = (State & vfContextReady) != 0;
     SaveCameraState();
     ZoomAll();
+    const bool Turned = ModelIsWide() != (Printer.width() > Printer.height());
     try {
-        Print(Title, Printer);
+        PrintPage(Title, Printer, true, Turned);
     } catch (...) {
         if (Kept) RestoreCameraState();
         throw;

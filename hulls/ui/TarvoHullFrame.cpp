@@ -11,9 +11,9 @@
 
 #include "entities/ui/FrameParts.h"
 #include "foundation/Console.h"
-#include "shell/HelpFloat.h"
 #include "controls/VkGrid.h"
 #include "controls/VkGroupBox.h"
+#include "controls/VkHelpPanel.h"
 #include "controls/VkSpin.h"
 
 namespace sarnova {
@@ -103,7 +103,7 @@ TVkSpinEdit* TTarvoHullFrame::AddBulbSpin(TVkGroupBox* Box, const char* Caption,
     Row->addWidget(Spin, 1);
     Row->addWidget(Help);
     static_cast<QVBoxLayout*>(Box->layout())->addLayout(Row);
-    connect(Help, &QToolButton::clicked, this, [HelpContext] { ShowHelpContext(HelpContext); });
+    connect(Help, &QToolButton::clicked, this, [HelpContext] { ShowContextHelp(HelpContext); });
     Spin->OnChange = [this, Spin, Set](QObject*) {
         if (Filling || Hull() == nullptr) return;
         // The bulb shows the new dimension at once; the hull takes it on "Update Surface".

@@ -154,7 +154,8 @@ void TLinesPlanForm::BuildControls() {
     PageControl1->addTab(BuildOptionsPage(), "Options");
     PageControl1->addTab(BuildLayoutPage(), "Layout");
     PageControl1->addTab(BuildContoursPage(), "Contours");
-    PageControl1->setFixedWidth(260);
+    // Wide enough for the longest caption of its pages.
+    PageControl1->setFixedWidth(std::max(260, PageControl1->sizeHint().width()));
 
     OpenGLView1->SetProjection(cmParallel);
     OpenGLView1->SetColor(clBlack);

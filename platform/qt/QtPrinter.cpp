@@ -15,7 +15,7 @@ QPrinter& GetPrinter() {
 }
 
 void PrintJob(QPrinter& Printer, const std::string& Title,
-              const std::function<void(ICanvas& Canvas, int Width, int Height)>& Draw) {
+              const std::function<void(ICanvas& Canvas, int Width, int Height)>& Draw, bool Turned) {
     if (Printer.printerState() == QPrinter::Active) return;
     Printer.setDocName(QString::fromStdString(Title));
     QPainter Painter;
@@ -25,8 +25,15 @@ void PrintJob(QPrinter& Printer, const std::string& Title,
         QPainter& Painter;
         ~TEndJob() { Painter.end(); }
     } End{Painter};
+    if (Turned) {
+        Painter.translate(Printer.width(), 0);
+        Painter.rotate(90);
+    }
     TQtCanvas Canvas(Painter);
-    Draw(Canvas, Printer.width(), Printer.height());
+    if (Turned)
+        Draw(Canvas, Printer.height(), Printer.width());
+    else
+        Draw(Canvas, Printer.width(), Printer.height());
 }
 
 }  // namespace sarnova

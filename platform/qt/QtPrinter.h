@@ -15,8 +15,9 @@ QPrinter& GetPrinter();
 
 // One print job titled Title: nothing while Printer is busy; Draw paints the page on a canvas of the
 // page's Width x Height device pixels; the job ends also when Draw fails. Throws EError "The printer
-// could not start the print job" when the job cannot begin.
+// could not start the print job" when the job cannot begin. Turned draws the picture a quarter turn
+// clockwise on the page, Width and Height then being the page's height and width.
 void PrintJob(QPrinter& Printer, const std::string& Title,
-              const std::function<void(ICanvas& Canvas, int Width, int Height)>& Draw);
+              const std::function<void(ICanvas& Canvas, int Width, int Height)>& Draw, bool Turned = false);
 
 }  // namespace sarnova

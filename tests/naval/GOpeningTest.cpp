@@ -315,7 +315,8 @@ TEST_F(OpeningMacroTest, BlockErrorsAddNothing) {
         {"OPENING B\nXLOCATION 1\nXMIN 0\nEND\n",
          "Error: test.cmd(3): TExtent.SetExtentType - Extent is already set using Location/Extent"},
         {"OPENING B\nXMAX 1\nSEARCH Z 3\nEND\n",
-         "Error: test.cmd(2): TRectangleExtents.CheckValidity - There should be only one set of extents which is zero"},
+         "Error: test.cmd(2): TRectangleExtents.CheckValidity - XMAX 1: There should be only one set of extents "
+         "which is zero, but the Y and Z extents are 0"},
         {"BOUNDARYOPENING B\nREFLECT\n", "Error: test.cmd(2): No END for Opening B"},
         {"RECTANGLEOPENING B\nLOCATION 5\nEND\n", "Error: test.cmd(2): No Hull Entity"},
         {"RECTANGLEOPENING B\nHULL NOTHING\nEND\n", "Error: test.cmd(2): NOTHING not found"},
@@ -324,6 +325,30 @@ TEST_F(OpeningMacroTest, BlockErrorsAddNothing) {
     for (const auto& [Text, Message] : Cases) {
         EXPECT_EQ(Run(Text), Message) << Text;
         EXPECT_EQ(Doc.FindByName("B"), nullptr) << Text;
+    }
+}
+
+// A rectangle that is not flat is reported at the extents line that made it so, by its keyword.
+TEST_F(OpeningMacroTest, InvalidExtentsNameTheirLineAndKeyword) {
+    const std::string Routine = "Error: test.cmd(%): TRectangleExtents.CheckValidity - ";
+    const std::pair<std::string, std::string> Cases[] = {
+        {"OPENING Vent 1\nXLOCATION 60\nXEXTENTS 1\nYLOCATION 2\nYEXTENTS 1\nZLOCATION 5\nZEXTENTS 0.5\nEND\n",
+         "7|ZEXTENTS 0.5: There should be only one set of extents which is zero, but none is: one of XEXTENTS, "
+         "YEXTENTS and ZEXTENTS must be 0"},
+        // The negative axis is named at its own line, though another line came last.
+        {"OPENING B\nXMIN 2\n// a comment\nXMAX 1\nYEXTENTS 1\nZEXTENTS 1\nEND\n", "4|XMAX 1: X Extents are negative"},
+        {"OPENING B\nZEXTENTS 1\nYEXTENTS 0\nEND\n",
+         "3|YEXTENTS 0: There should be only one set of extents which is zero, but the X and Y extents are 0"},
+        // No extents line at all: the block's first line, as for the block's other errors.
+        {"OPENING B\nSEARCH Z 3\nEND\n",
+         "2|There should be only one set of extents which is zero, but the X, Y and Z extents are 0"},
+    };
+    for (const auto& [Text, Expected] : Cases) {
+        const auto Bar = Expected.find('|');
+        std::string Message = Routine;
+        Message.replace(Message.find('%'), 1, Expected.substr(0, Bar));
+        EXPECT_EQ(Run(Text), Message + Expected.substr(Bar + 1)) << Text;
+        EXPECT_EQ(Doc.Count(), 0) << Text;
     }
 }
 

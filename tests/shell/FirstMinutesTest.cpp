@@ -66,11 +66,12 @@ const char* const TwoCurves =
 class FirstMinutes : public test::TDocumentWindowFixture {};
 
 TEST_F(FirstMinutes, UndoAndRedoAnswerTheKeysOfEveryDesktopProgram) {
+    // The keys every desktop program shows come first: the Edit menu shows the first.
     EXPECT_EQ(Form->UndoAction->shortcuts(),
-              (QList<QKeySequence>{QKeySequence("Alt+Backspace"), QKeySequence("Ctrl+Z")}));
+              (QList<QKeySequence>{QKeySequence("Ctrl+Z"), QKeySequence("Alt+Backspace")}));
     EXPECT_EQ(Form->RedoAction->shortcuts(),
-              (QList<QKeySequence>{QKeySequence("Shift+Alt+Backspace"), QKeySequence("Ctrl+Y"),
-                                   QKeySequence("Ctrl+Shift+Z")}));
+              (QList<QKeySequence>{QKeySequence("Ctrl+Y"), QKeySequence("Ctrl+Shift+Z"),
+                                   QKeySequence("Shift+Alt+Backspace")}));
     // No other command of the main window or a document window answers them: an ambiguous key does
     // nothing at all.
     TViewform* W = OpenWindow(WriteFile("two.geo", TwoCurves));
@@ -129,6 +130,41 @@ TEST_F(FirstMinutes, EscClosesTheHydrostaticTableFromItsGridAndAFloatingToolWind
     EXPECT_TRUE(Tool->isFloating());
     PressKey(*Tool, Qt::Key_Escape);
     EXPECT_TRUE(Tool->IsClosing());
+}
+
+TEST_F(FirstMinutes, UndoneBackToItsFileADocumentClosesWithoutAsking) {
+    // Written once by the program, so that the file is the program's own writing.
+    TViewform* W = OpenWindow(WriteFile("saved.geo", TwoCurves));
+    ASSERT_NE(W, nullptr);
+    W->Save();
+    for (bool Reopened : {false, true}) {
+        if (Reopened) {
+            ASSERT_TRUE(SubWindow(W)->close());
+            W = OpenWindow(Folder / "saved.geo");
+            ASSERT_NE(W, nullptr);
+        }
+        // Two steps, then both undone: back at the file.
+        W->GetDocument().SelectByName("Stem");
+        W->DeleteSelection();
+        W->GetDocument().SelectByName("Keel");
+        W->DeleteSelection();
+        ASSERT_TRUE(W->IsModified());
+        W->Undo();
+        EXPECT_TRUE(W->IsModified()) << "one step from the file";
+        W->Undo();
+        Settle();
+        EXPECT_FALSE(W->IsModified()) << (Reopened ? "reopened" : "saved");
+        // A redo leaves the file again.
+        W->Redo();
+        Settle();
+        EXPECT_TRUE(W->IsModified());
+        W->Undo();
+        Settle();
+        EXPECT_FALSE(W->IsModified());
+    }
+    // The window closes without the question.
+    EXPECT_TRUE(SubWindow(W)->close());
+    EXPECT_TRUE(Dialogs.Shown.empty()) << Dialogs.Shown.front().Text;
 }
 
 TEST_F(FirstMinutes, AFileThatIsOpenIsActivatedNotOpenedAgain) {
@@ -305,18 +341,7 @@ protected:
         }
         return W;
     }
-    // The whole screen, floating windows and the window manager's frames included.
-    static void ScreenShot(const std::string& Name) {
-        const char* Dir = std::getenv("SARNOVA_SCREENSHOT_DIR");
-        if (!Dir) return;
-        // Lets the window manager and the views finish their frames.
-        for (int I = 0; I < 20; ++I) {
-            Settle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        QGuiApplication::primaryScreen()->grabWindow(0).save(
-            QString::fromStdString((std::filesystem::path(Dir) / (Name + ".png")).string()));
-    }
+    static void ScreenShot(const std::string& Name) { SaveDesktopShot(Name); }
     // Shows Dialog over the main window's right half, for the picture.
     void ShowBeside(QWidget& Dialog, QSize Size) {
         const QRect Main = Form->frameGeometry();

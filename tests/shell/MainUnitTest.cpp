@@ -133,7 +133,7 @@ TEST_F(MainForm, KeysAreBoundToTheMainWindow) {
     const std::pair<QAction*, const char*> Keys[] = {
         {Form->OpenFileAction, "Ctrl+O"},     {Form->SaveAction, "Ctrl+S"},
         {Form->PrintAction, "Ctrl+P"},        {Form->ExitAction, "Alt+F4"},
-        {Form->UndoAction, "Alt+Backspace"},  {Form->RedoAction, "Shift+Alt+Backspace"},
+        {Form->UndoAction, "Ctrl+Z"},         {Form->RedoAction, "Ctrl+Y"},
         {Form->CopyAction, "Ctrl+C"},         {Form->PasteAction, "Ctrl+V"},
         {Form->DeleteAction, "Ctrl+Del"},     {Form->SelectionDockerAction, "F11"},
         {Form->PropertiesAction, "F10"},      {Form->ShowDockersInformationAction, "Shift+Ctrl+D"},

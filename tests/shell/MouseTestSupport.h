@@ -26,6 +26,16 @@ inline void Click(QWidget& Widget, QPoint At, Qt::MouseButton Button) {
     Settle();
 }
 
+// A drag with the left button from From to To in four moves, as a hand makes it.
+inline void DragLeft(QWidget& Widget, QPoint From, QPoint To) {
+    SendMouse(Widget, QEvent::MouseMove, From, Qt::NoButton, Qt::NoButton);
+    SendMouse(Widget, QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
+    for (int Step = 1; Step <= 4; ++Step)
+        SendMouse(Widget, QEvent::MouseMove, From + (To - From) * Step / 4, Qt::NoButton, Qt::LeftButton);
+    SendMouse(Widget, QEvent::MouseButtonRelease, To, Qt::LeftButton, Qt::NoButton);
+    Settle();
+}
+
 // The pixel of a world point (anything with X, Y and Z) in the view.
 template <class TPointLike>
 QPoint PixelOf(TOpenGLView& View, const TPointLike& P) {

@@ -6,20 +6,29 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -32,6 +41,7 @@
 #include "document/GeoFace.h"
 #include "foundation/NumberText.h"
 #include "foundation/Polygon.h"
+#include "foundation/VkMaths.h"
 #include "hulls/GCorvane.h"
 #include "entities/GBSurf.h"
 #include "entities/ui/FrameParts.h"
@@ -52,6 +62,7 @@
 #include "shell/MouseTestSupport.h"
 #include "shell/TextEdit.h"
 #include "controls/VkGrid.h"
+#include "controls/VkStatusBar.h"
 #include "tests/shell/DocumentWindowFixture.h"
 
 namespace sarnova {
@@ -573,6 +584,237 @@ INSTANTIATE_TEST_SUITE_P(Hulls, NavalWalk, ::testing::Values(THullRoad::Yacht, T
                          [](const ::testing::TestParamInfo<THullRoad>& Info) {
                              return Info.param == THullRoad::Yacht ? "Yacht" : "CurveNetwork";
                          });
+
+
+// ---- The README's walk ----
+
+bool UnderWindowManager() { return std::getenv("SARNOVA_DESKTOP_TEST") != nullptr; }
+
+// The walk of the README, click by click and key by key, as a new user takes it from the program's
+// first window: each step must do what the README says it does. Under tests/shell/desktop-test it
+// runs at 1024 x 768 under a window manager; scripts/screenshots takes the README's pictures from it.
+class FirstMinutesReadme : public NavalWalkThrough {
+protected:
+    const std::filesystem::path Examples = std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples";
+
+    // A click on a button of the main window's toolbar.
+    void ClickTool(QAction* Action) {
+        QWidget* Button = Form->ToolBar1->widgetForAction(Action);
+        ASSERT_NE(Button, nullptr) << Action->text().toStdString();
+        Click(*Button, Button->rect().center(), Qt::LeftButton);
+    }
+    // A click on the entity where the view shows it: at the drawn point of its facets nearest to
+    // the middle of the view. False when the view shows none of it.
+    bool ClickOn(TViewform& W, TGeometry& Entity) {
+        TOpenGLView& View = W.GetView();
+        View.Render();
+        const QImage Shot = View.grabFramebuffer();
+        const QColor Background = Shot.pixelColor(1, Shot.height() - 2);
+        const std::unique_ptr<TPolygonList> Facets = Entity.CreatePolygonRepresentation(9);
+        if (!Facets) return false;
+        const QPoint Middle(View.width() / 2, View.height() / 2);
+        std::optional<QPoint> Best;
+        for (int I = 0; I < Facets->Count(); ++I)
+            for (int K = 0; K < Facets->Polygon(I).CornerCount(); ++K) {
+                const TFacetCorner* C = Facets->Polygon(I).Corner(K);
+                if (!C) continue;
+                const QPoint P = PixelOf(View, *C);
+                if (!Shot.rect().contains(P) || Shot.pixelColor(P) == Background) continue;
+                if (!Best || (P - Middle).manhattanLength() < (*Best - Middle).manhattanLength()) Best = P;
+            }
+        if (!Best) return false;
+        Click(View, *Best, Qt::LeftButton);
+        return true;
+    }
+    // File > Open..., the dialog answered with the file; the dialog's folder when it came up is kept.
+    TViewform* OpenByMenu(TViewform& From, const std::filesystem::path& File) {
+        auto Poll = std::make_shared<std::function<void()>>();
+        *Poll = [this, File, Poll, Tries = 0]() mutable {
+            auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!Dialog) {
+                if (++Tries < 500) QTimer::singleShot(10, *Poll);
+                return;
+            }
+            DialogFolder = Dialog->directory().absolutePath().toStdString();
+            Dialog->selectFile(QString::fromStdString(File.string()));
+            static_cast<QDialog*>(Dialog)->accept();
+        };
+        QTimer::singleShot(0, *Poll);
+        if (!ClickEnabledItem(Menu(From, From.File1), "&Open...")) return nullptr;
+        TViewform* W = Drawn();
+        return W && std::filesystem::equivalent(W->FileName(), File) ? W : nullptr;
+    }
+    std::string StatusMessage() const { return Form->VkStatusBar1->Panels().Item(9)->GetText(); }
+
+    std::string DialogFolder;
+};
+
+TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
+    // 1. scripts/run opens examples/ship.geo.
+    TViewform* W = OpenWindow(Examples / "ship.geo");
+    ASSERT_NE(W, nullptr);
+    TGeometry* Ship = W->GetDocument().FindByName("Ship");
+    ASSERT_NE(Ship, nullptr);
+    SaveDesktopShot("first-start");
+    // Nothing selected yet: the hull's calculations are grey, and the status bar says what they need.
+    QMenu* Calculation = Menu(*W, W->Calculation1);
+    EXPECT_FALSE(W->HydrostaticsAction->isEnabled());
+    EXPECT_NE(StatusMessage().find("select a hull"), std::string::npos) << StatusMessage();
+    Calculation->close();
+    Settle();
+    // The view turns: a click on the hull selects nothing.
+    EXPECT_EQ(W->GetInteractionMode(), GSettings->RotationMode);
+    ASSERT_TRUE(ClickOn(*W, *Ship));
+    EXPECT_FALSE(Ship->GetSelected());
+    // "press the arrow on the toolbar (Select and Edit) and click the hull"
+    ClickTool(Form->SelectEditAction);
+    ASSERT_TRUE(ClickOn(*W, *Ship));
+    ASSERT_TRUE(Ship->GetSelected()) << "a click on the hull selects it";
+    SaveDesktopShot("ship");
+    // "Calculation > Hydrostatics..., type the draughts and press Calculate"; "Esc closes the table"
+    std::vector<std::vector<std::string>> Rows;
+    bool Closed = false;
+    WhenShown<THydrostaticsForm>([&](THydrostaticsForm& Table) {
+        Table.Edit1->setFocus();
+        Table.Edit1->selectAll();
+        QTest::keyClicks(Table.Edit1, "1, 2, 3, 4, 5, 6");
+        Click(*Table.Button1, Table.Button1->rect().center(), Qt::LeftButton);
+        for (int R = 0; R < Table.VkGrid1->GetRowCount(); ++R) Rows.push_back(GridRow(*Table.VkGrid1, R));
+        SaveDesktopShot("ship-hydrostatics");
+        QTest::keyClick(Table.VkGrid1, Qt::Key_Escape);
+        Settle();
+        Closed = !Table.isVisible();
+    }, [](THydrostaticsForm& Table) { return Table.GetSections() != nullptr && Table.Button1->isEnabled(); });
+    ASSERT_TRUE(ClickEnabledItem(Menu(*W, W->Calculation1), "Hydrostatics..."));
+    ASSERT_TRUE(Seen);
+    ASSERT_EQ(Rows.size(), 7u);
+    EXPECT_EQ(Rows[0][0], "T");
+    for (std::size_t R = 1; R < Rows.size(); ++R) EXPECT_GT(Number(Rows[R][2]), 0) << "VOLM at T " << Rows[R][0];
+    EXPECT_TRUE(Closed);
+
+    // 2. "File > Open... examples/yacht.geo; it opens turning too: press the arrow again and click the
+    // hull, then Calculation > Generate Lines Plan..."
+    TViewform* Yacht = OpenByMenu(*W, Examples / "yacht.geo");
+    ASSERT_NE(Yacht, nullptr);
+    EXPECT_TRUE(std::filesystem::equivalent(DialogFolder, Examples)) << "the dialog starts in " << DialogFolder;
+    TGeometry* Hull = Yacht->GetDocument().FindByName("Yacht");
+    ASSERT_NE(Hull, nullptr);
+    ClickTool(Form->SelectEditAction);
+    ASSERT_TRUE(ClickOn(*Yacht, *Hull));
+    ASSERT_TRUE(Hull->GetSelected()) << "after the arrow a click selects the yacht";
+    int PlanLines = 0;
+    WhenShown<TLinesPlanForm>([&](TLinesPlanForm& Plan) {
+        PlanLines = Plan.Plan().ToPolylineList()->Count();
+        SaveDesktopShot("yacht-lines-plan");
+    });
+    ASSERT_TRUE(ClickEnabledItem(Menu(*Yacht, Yacht->Calculation1), "Generate Lines Plan..."));
+    ASSERT_TRUE(Seen);
+    EXPECT_GT(PlanLines, 10);
+
+    // 3. "File > Open... examples/curve-hull.geo": the curves and the surface they make. "Press the
+    // arrow, click a station, press F2 and drag one of its points; Esc leaves the editing, Ctrl+Z
+    // undoes and Ctrl+Y redoes."
+    TViewform* Curves = OpenByMenu(*Yacht, Examples / "curve-hull.geo");
+    ASSERT_NE(Curves, nullptr);
+    TGeometryInterface& Net = Curves->GetDocument();
+    TGeometry* Surface = Net.FindByName("XTSurface1");
+    auto* Station = dynamic_cast<TGeoXTCurve*>(Net.FindByName("Station3"));
+    ASSERT_NE(Surface, nullptr);
+    ASSERT_NE(Station, nullptr);
+    SaveDesktopShot("curve-hull");
+    TOpenGLView& NetView = Curves->GetView();
+    ClickTool(Form->SelectEditAction);
+    Click(NetView, OnCurveAt(NetView, *Station, Station->GetPolyline()->Point(Station->GetPolyline()->Count() / 2)->X),
+          Qt::LeftButton);
+    ASSERT_EQ(Net.SelectedCount(), 1);
+    ASSERT_TRUE(Station->GetSelected()) << "a click on the station selects it";
+    // The program brings its actions up to date when it falls idle, which the test's own event
+    // processing never waits for.
+    Curves->UpdateActions();
+    QTest::keyClick(&NetView, Qt::Key_F2);
+    ASSERT_TRUE(Station->Editing()) << "F2 edits it";
+    const int Middle = Station->Curve().PointCount() / 2;
+    const TMVector Before = Station->Curve().PointAt(Middle)->GetPosition();
+    const QPoint From = PixelOf(NetView, Before), To = From + QPoint(25, 0);
+    DragLeft(NetView, From, To);
+    const TMVector Moved = Station->Curve().PointAt(Middle)->GetPosition();
+    EXPECT_GT(VectorDistance(Moved, Before), 1e-3) << "the point moved";
+    QTest::keyClick(&NetView, Qt::Key_Escape);
+    Settle();
+    EXPECT_FALSE(Station->Editing()) << "Esc leaves the editing";
+    Form->UpdateActions();
+    QTest::keyClick(&NetView, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_LT(VectorDistance(Station->Curve().PointAt(Middle)->GetPosition(), Before), 1e-9) << "Ctrl+Z undoes";
+    Form->UpdateActions();
+    QTest::keyClick(&NetView, Qt::Key_Y, Qt::ControlModifier);
+    Settle();
+    EXPECT_LT(VectorDistance(Station->Curve().PointAt(Middle)->GetPosition(), Moved), 1e-9) << "Ctrl+Y redoes";
+
+    // 4. "File > Open... examples/compartments.geo; Calculation > Compartment Volumes..."
+    TViewform* Spaces = OpenByMenu(*Curves, Examples / "compartments.geo");
+    ASSERT_NE(Spaces, nullptr);
+    std::map<std::string, std::vector<std::string>> Volumes;
+    WhenShown<TVolumesForm>([&](TVolumesForm& Report) {
+        for (int R = 1; R < Report.VkGrid1->GetRowCount(); ++R) {
+            const auto Row = GridRow(*Report.VkGrid1, R);
+            Volumes[Row[0]] = Row;
+        }
+        SaveDesktopShot("compartments-volumes");
+    });
+    ASSERT_TRUE(ClickEnabledItem(Menu(*Spaces, Spaces->Calculation1), "Compartment Volumes..."));
+    ASSERT_TRUE(Seen);
+    EXPECT_GE(Volumes.size(), 8u);
+    for (const auto& [Name, Row] : Volumes)
+        if (Row[1] != "Group") EXPECT_GT(Number(Row[3]), 0) << Name;
+
+    // 5. "Edit > Editor Tool Windows opens the Entities Selection, Entity Attributes, Hydrostatics,
+    // Groups and other tool windows down the right side of the screen, each where it covers no
+    // other"; their keys F11 and F10 as well; then "Tools > Macro Editor...".
+    for (const char* Caption : {"Entities Selection", "Entity Attributes", "Hydrostatics", "Groups"})
+        ASSERT_TRUE(ClickEnabledItem(OpenSubmenu(Menu(*Spaces, Spaces->Edit1), "Editor Tool Windows"), Caption))
+            << Caption;
+    QTest::keyClick(&Spaces->GetView(), Qt::Key_F11);
+    QTest::keyClick(&Spaces->GetView(), Qt::Key_F10);
+    Settle();
+    ASSERT_TRUE(ClickEnabledItem(Menu(*Spaces, Spaces->Tools1), "Macro Editor..."));
+    std::vector<QWidget*> Windows;
+    for (QWidget* Top : QApplication::topLevelWidgets())
+        if (Top != Form.get() && Top->isVisible() && Top->windowType() != Qt::Popup && Top->windowType() != Qt::ToolTip)
+            Windows.push_back(Top);
+    ASSERT_EQ(Windows.size(), 5u);
+    // The window manager frames and places them in its own time: waited for until every window is on
+    // the screen and stays where it is.
+    const auto Places = [&] {
+        std::vector<QRect> Frames;
+        for (QWidget* T : Windows) Frames.push_back(T->frameGeometry());
+        return Frames;
+    };
+    const auto Settled = [&] {
+        return std::all_of(Windows.begin(), Windows.end(),
+                           [](QWidget* T) { return T->windowHandle() && T->windowHandle()->isExposed(); });
+    };
+    QDeadlineTimer Framed(10000);
+    for (std::vector<QRect> Last; !Framed.hasExpired();) {
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const std::vector<QRect> Now = Places();
+        if (Settled() && Now == Last) break;
+        Last = Now;
+    }
+    SaveDesktopShot("tool-windows");
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (std::size_t I = 0; I < Windows.size(); ++I) {
+        const QRect A = Windows[I]->frameGeometry();
+        EXPECT_TRUE(Screen.contains(A)) << Windows[I]->windowTitle().toStdString() << " runs off the screen";
+        // The macro editor is a window to work in, not a tool window: it may lie over them.
+        if (dynamic_cast<TTextEditForm*>(Windows[I])) continue;
+        for (std::size_t J = I + 1; J < Windows.size(); ++J)
+            if (!dynamic_cast<TTextEditForm*>(Windows[J]))
+                EXPECT_FALSE(A.intersects(Windows[J]->frameGeometry()))
+                    << Windows[I]->windowTitle().toStdString() << " and " << Windows[J]->windowTitle().toStdString();
+    }
+}
 
 }  // namespace
 }  // namespace sarnova

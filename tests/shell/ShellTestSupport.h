@@ -13,6 +13,7 @@
 #include <QWindow>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include <string>
@@ -49,6 +50,20 @@ inline QImage ScreenOf(QWidget& Widget) {
         ->grabWindow(0, Origin.x(), Origin.y(), Widget.width(), Widget.height())
         .toImage()
         .convertToFormat(QImage::Format_RGB32);
+}
+
+// The whole screen, floating windows, dialogs and the window manager's frames included, saved as
+// Name.png in SARNOVA_SCREENSHOT_DIR when that is set (the README's pictures); nothing otherwise.
+inline void SaveDesktopShot(const std::string& Name) {
+    const char* Dir = std::getenv("SARNOVA_SCREENSHOT_DIR");
+    if (!Dir) return;
+    // Lets the window manager and the views finish their frames.
+    for (int I = 0; I < 20; ++I) {
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const QString File = QString::fromStdString(std::string(Dir) + "/" + Name + ".png");
+    QGuiApplication::primaryScreen()->grabWindow(0).save(File);
 }
 
 // A menu's captions in order, "-" for a separator.

@@ -68,12 +68,7 @@ TEST_F(TarvoCurveTrial, DrawnConstrainedDraggedAndUndone) {
     const TMVector Before = T->Curve().Point(3)->Vector();
     const QPoint From = PixelOf(View, *T->Curve().Point(3));
     const QPoint To = From + QPoint(Size.width() / 10, Size.height() / 5);
-    SendMouse(View, QEvent::MouseMove, From, Qt::NoButton, Qt::NoButton);
-    SendMouse(View, QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
-    for (int Step = 1; Step <= 4; ++Step)
-        SendMouse(View, QEvent::MouseMove, From + (To - From) * Step / 4, Qt::NoButton, Qt::LeftButton);
-    SendMouse(View, QEvent::MouseButtonRelease, To, Qt::LeftButton, Qt::NoButton);
-    Settle();
+    DragLeft(View, From, To);
     const TMVector After = T->Curve().Point(3)->Vector();
     EXPECT_GT(VectorDistance(After, Before), 0.1);
     T->GetPolyline();  // evaluated as the next frame draws it

@@ -438,7 +438,8 @@ TEST_F(ViewformExample, DraggingAPointInEditModeMovesItAndUndoPutsItBack) {
     const QPoint Handle = PixelOf(*View, Before.X, Before.Y, Before.Z);
     Drag(*View, Handle, Handle - QPoint(0, 40));
     const TRPoint After = *Keel->Polyline().Point(3);
-    EXPECT_GT(After.Z, Before.Z + 1);
+    EXPECT_GT(After.Z, Before.Z);
+    EXPECT_NEAR(PixelOf(*View, After.X, After.Y, After.Z).y(), Handle.y() - 40, 3) << "where it was dragged to";
     // The drag is applied to the document only when editing ends; the window counts it as unsaved
     // at once, so closing now asks.
     EXPECT_TRUE(W->IsModified());

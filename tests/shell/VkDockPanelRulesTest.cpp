@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "shell/DockLayoutNodes.h"
 #include "controls/VkDockPanelRules.h"
@@ -46,6 +48,48 @@ TEST(DockZoneAt, PicksTheFirstZoneThatHoldsThePointAndItsPreview) {
         TRect Preview = Untouched;
         EXPECT_EQ(DockZoneAt(C.W, C.H, {C.X, C.Y}, C.Centre, Preview), C.Zone) << C.W << "x" << C.H << " at " << C.X << "," << C.Y;
         EXPECT_EQ(Preview, C.Preview) << C.W << "x" << C.H << " at " << C.X << "," << C.Y;
+    }
+}
+
+TEST(FreeToolWindowPlace, FillsTheRightSideTopDownThenColumnsFurtherLeft) {
+    const TRect Screen{0, 100, 1024, 740};
+    std::vector<TRect> Taken;
+    const auto Next = [&](int W, int H) {
+        const auto Place = FreeToolWindowPlace(Screen, Taken, W, H, 150, 4);
+        if (Place) Taken.push_back(*Place);
+        return Place;
+    };
+    EXPECT_EQ(Next(260, 300), (TRect{760, 100, 1020, 400}));
+    EXPECT_EQ(Next(240, 300), (TRect{780, 404, 1020, 704}));  // below the first
+    EXPECT_EQ(Next(240, 500), (TRect{516, 100, 756, 600}));   // no room below: the next column
+    EXPECT_EQ(Next(240, 700), (TRect{268, 100, 508, 740}));   // no taller than the screen
+    // Taller than any free room: shorter, rather than over another.
+    EXPECT_EQ(FreeToolWindowPlace({0, 0, 300, 400}, {{0, 0, 300, 200}}, 200, 300, 100, 4), (TRect{96, 208, 296, 358}));
+    // A full screen gives no place at all.
+    EXPECT_FALSE(FreeToolWindowPlace({0, 0, 300, 200}, {{0, 0, 300, 200}}, 100, 100, 50, 4).has_value());
+}
+
+TEST(FreeToolWindowPlace, APlaceFoundIsOnTheAreaAndCoversNoOtherWindow) {
+    std::mt19937 Random(87);
+    for (int Round = 0; Round < 300; ++Round) {
+        const TRect Area{0, 0, 200 + int(Random() % 400), 150 + int(Random() % 300)};
+        std::vector<TRect> Taken;
+        for (int I = int(Random() % 6); I > 0; --I) {
+            const int L = int(Random() % Area.Right), T = int(Random() % Area.Bottom);
+            Taken.push_back({L, T, L + 20 + int(Random() % 150), T + 20 + int(Random() % 150)});
+        }
+        const int W = 30 + int(Random() % 150), H = 30 + int(Random() % 200), Least = std::min(H, 30);
+        const auto Place = FreeToolWindowPlace(Area, Taken, W, H, Least, 4);
+        if (!Place) continue;
+        EXPECT_GE(Place->Left, Area.Left);
+        EXPECT_GE(Place->Top, Area.Top);
+        EXPECT_LE(Place->Right, Area.Right);
+        EXPECT_LE(Place->Bottom, Area.Bottom);
+        EXPECT_GE(Place->Bottom - Place->Top, std::min(Least, Area.Bottom - Area.Top));
+        for (const TRect& T : Taken)
+            EXPECT_FALSE(Place->Left < T.Right + 4 && T.Left - 4 < Place->Right && Place->Top < T.Bottom + 4 &&
+                         T.Top - 4 < Place->Bottom)
+                << "round " << Round;
     }
 }
 

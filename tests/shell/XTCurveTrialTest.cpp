@@ -94,12 +94,7 @@ TEST_F(XTCurveTrial, ACurveDrawnOntoAnotherFollowsItAndBothShowInTheirColours) {
     const TMVector MiddleBefore = Host->Curve().PointAt(1)->GetPosition();
     const QPoint From = PixelOf(View, Host->Curve().PointAt(1)->GetPosition());
     const QPoint To = From - QPoint(0, Size.height() / 6);
-    SendMouse(View, QEvent::MouseMove, From, Qt::NoButton, Qt::NoButton);
-    SendMouse(View, QEvent::MouseButtonPress, From, Qt::LeftButton, Qt::LeftButton);
-    for (int Step = 1; Step <= 4; ++Step)
-        SendMouse(View, QEvent::MouseMove, From + (To - From) * Step / 4, Qt::NoButton, Qt::LeftButton);
-    SendMouse(View, QEvent::MouseButtonRelease, To, Qt::LeftButton, Qt::NoButton);
-    Settle();
+    DragLeft(View, From, To);
     EXPECT_NEAR(PixelOf(View, Host->Curve().PointAt(1)->GetPosition()).y(), To.y(), 2);
     Rib->Curve().Regenerate();
     const TMVector StartAfter = Rib->Curve().PointAt(0)->GetPosition();
