@@ -74,6 +74,13 @@ TSurfaceDerivatives TSurface::EvaluateDerivatives(double U, double V) {
     return D;
 }
 
+void TSurface::EvaluateDerivativesOnGrid(std::span<const double> U, std::span<const double> V, TGridVisitor Visit,
+                                         void* Context) {
+    for (std::size_t J = 0; J < V.size(); ++J)
+        for (std::size_t I = 0; I < U.size(); ++I)
+            Visit(Context, static_cast<int>(I), static_cast<int>(J), EvaluateDerivatives(U[I], V[J]));
+}
+
 TSurfaceFirstDerivatives TSurface::EvaluateFirstDerivatives(double U, double V) {
     const TSurfaceDerivatives D = EvaluateDerivatives(U, V);
     return {D.S, D.Su, D.Sv};
