@@ -245,9 +245,18 @@ int TGLIndexedBuilder::ClosedBodyOrientation() const {
         const std::uint32_t Corners = R.Mode == GL_TRIANGLES ? 3 : R.Mode == GL_QUADS ? 4 : 0;
         if (Corners == 0 || R.Count % Corners != 0) return 0;
         for (std::size_t F = R.First; F < R.First + R.Count; F += Corners) {
+            // Corners at the position of the corner before them add no edge (a quadrilateral that is
+            // a triangle); a face with fewer than three positions left covers no pixel and is passed by.
+            std::uint32_t Kept[4], N = 0;
             for (std::uint32_t K = 0; K < Corners; ++K) {
-                const std::uint32_t A = Position[Index[F + K]], B = Position[Index[F + (K + 1) % Corners]];
-                if (A == B) return 0;
+                const std::uint32_t A = Position[Index[F + K]];
+                if (N == 0 || Kept[N - 1] != A) Kept[N++] = A;
+            }
+            while (N > 1 && Kept[N - 1] == Kept[0]) --N;
+            if (N < 3) continue;
+            if (N == 4 && (Kept[0] == Kept[2] || Kept[1] == Kept[3])) return 0;
+            for (std::uint32_t K = 0; K < N; ++K) {
+                const std::uint32_t A = Kept[K], B = Kept[(K + 1) % N];
                 Edges.push_back((std::uint64_t{std::min(A, B)} << 32 | std::max(A, B)) << 1 | (A < B ? 0u : 1u));
                 Parent[Root(A)] = Root(B);
             }

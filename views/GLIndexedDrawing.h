@@ -53,11 +53,11 @@ public:
     const float* LastNormal() const { return CurrentNormal; }
     std::size_t VertexCount() const { return Data.size() / 6; }
     // Whether the gathered triangles and quadrilaterals bound closed bodies, each consistently
-    // oriented: every edge (between corner positions as sent, bit for bit) belongs to exactly two
-    // faces that run along it in opposite directions, no face repeats a position, and every connected
-    // piece encloses a volume of the same sign. 1 when those volumes are positive (counter-clockwise
-    // seen from outside), -1 when negative, 0 otherwise (open, inconsistent, flat, or anything but
-    // faces gathered).
+    // oriented: every edge (between corner positions as sent, +0 and -0 alike) belongs to exactly two
+    // faces that run along it in opposite directions (a face with fewer than three positions counts
+    // for nothing: it covers no pixel), and every connected piece encloses a volume of the same sign.
+    // 1 when those volumes are positive (counter-clockwise seen from outside), -1 when negative, 0
+    // otherwise (open, inconsistent, flat, or anything but faces gathered).
     int ClosedBodyOrientation() const;
 
 private:

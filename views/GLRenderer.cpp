@@ -401,8 +401,8 @@ GLenum UnseenFaces(int Orientation, const TMBox& Box) {
     if (Modes[0] != GL_FILL || Modes[1] != GL_FILL || (DepthFunction != GL_LESS && DepthFunction != GL_LEQUAL)) return 0;
     GLdouble P[16], MV[16], M[4][4];
     glGetDoublev(GL_PROJECTION_MATRIX, P);
-    // Parallel projections only: in a perspective view a pixel of the outline, where faces turned to
-    // the viewer and away from it meet, can come out of the other face.
+    // Parallel projections only: in a perspective view a few pixels near the outline, where faces
+    // turned to the viewer and away from it nearly meet in depth, can come out of the far face.
     if (P[3] != 0 || P[7] != 0 || P[11] != 0 || !(P[15] > 0)) return 0;
     glGetDoublev(GL_MODELVIEW_MATRIX, MV);
     // Column-major: M = P MV, M[row][column].

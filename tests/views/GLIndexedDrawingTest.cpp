@@ -168,6 +168,9 @@ TEST(TGLIndexedBuilder, ClosedBodiesAreFoundWithTheirOrientation) {
     }
     // A square sent from both sides encloses nothing.
     const std::vector<std::array<TMVector, 4>> Sheet = {Cube[0], Reversed(Cube[0])};
+    // A face collapsed to an edge of the cube (a pole of a sampled grid, say) covers nothing.
+    auto WithCollapsed = Cube;
+    WithCollapsed.push_back({Cube[0][0], Cube[0][0], Cube[0][1], Cube[0][1]});
     // Two cubes sharing a face: three faces on its edges.
     auto Joined = Cube;
     for (const auto& F : CubeFaces({1, 0, 0})) Joined.push_back(F);
@@ -179,7 +182,7 @@ TEST(TGLIndexedBuilder, ClosedBodiesAreFoundWithTheirOrientation) {
     const TCase Cases[] = {{"outward cube", Cube, 1},      {"inward cube", Inward, -1},   {"a face missing", Open, 0},
                            {"a face reversed", OneFlipped, 0}, {"two outward cubes", TwoOutward, 1},
                            {"cubes of both orientations", Mixed, 0}, {"a sheet drawn twice", Sheet, 0},
-                           {"cubes sharing a face", Joined, 0}};
+                           {"cubes sharing a face", Joined, 0}, {"a collapsed face besides", WithCollapsed, 1}};
     for (const TCase& C : Cases)
         for (bool Triangles : {false, true})
             EXPECT_EQ(OrientationOf(C.Faces, Triangles), C.Expected) << C.Name << (Triangles ? " as triangles" : " as quads");
