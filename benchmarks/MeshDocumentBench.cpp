@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -112,7 +113,7 @@ std::vector<double> PlainRead(const std::string& Path) {
     std::string Text(static_cast<std::size_t>(std::filesystem::file_size(Path)), '\0');
     In.read(Text.data(), static_cast<std::streamsize>(Text.size()));
     std::vector<double> Numbers;
-    Numbers.reserve(Text.size() / 8);
+    Numbers.reserve(Text.size() / 2);  // at least two characters a number: never grown
     const char* P = Text.data();
     const char* End = P + Text.size();
     while (P < End) {
@@ -155,7 +156,20 @@ void OpenCase(benchmark::State& State, const std::string& Path, double IndexedBy
         Close();
         State.ResumeTiming();
     }
-    State.counters["x_plain_parse"] = BestRatioAfter(Close, Open, Plain, 5);
+    // Alternating rounds, the best of each (BenchRatio.h's way), with both times shown.
+    double BestOpen = 1e30, BestPlain = 1e30;
+    for (int Round = 0; Round < 5; ++Round) {
+        Close();
+        double Start = ThreadSeconds();
+        Open();
+        BestOpen = std::min(BestOpen, ThreadSeconds() - Start);
+        Start = ThreadSeconds();
+        Plain();
+        BestPlain = std::min(BestPlain, ThreadSeconds() - Start);
+    }
+    State.counters["open_ms"] = 1e3 * BestOpen;
+    State.counters["plain_ms"] = 1e3 * BestPlain;
+    State.counters["x_plain_parse"] = BestOpen / BestPlain;
     Close();
     const std::size_t Before = HeapInUse();
     Open();
