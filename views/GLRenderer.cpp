@@ -415,9 +415,9 @@ GLenum UnseenFaces(int Orientation, const TMBox& Box) {
     for (int Corner = 0; Corner < 8; ++Corner) {
         const double X = Corner & 1 ? Box.Max.X : Box.Min.X, Y = Corner & 2 ? Box.Max.Y : Box.Min.Y,
                      Z = Corner & 4 ? Box.Max.Z : Box.Min.Z;
-        const double Clip[4] = {0, 0, M[2][0] * X + M[2][1] * Y + M[2][2] * Z + M[2][3],
-                                M[3][0] * X + M[3][1] * Y + M[3][2] * Z + M[3][3]};
-        if (!(Clip[3] > 0) || !(Clip[2] >= -Clip[3]) || !(Clip[2] <= Clip[3])) return 0;
+        const double ClipZ = M[2][0] * X + M[2][1] * Y + M[2][2] * Z + M[2][3];
+        const double ClipW = M[3][0] * X + M[3][1] * Y + M[3][2] * Z + M[3][3];
+        if (!(ClipW > 0) || !(ClipZ >= -ClipW) || !(ClipZ <= ClipW)) return 0;
     }
     // The sign of the whole transform: negative for the usual right-handed eye space, in which a body
     // counter-clockwise from outside shows its front faces.

@@ -57,10 +57,10 @@ TEST_F(GGonListRenderTest, RenderedFacetsShowInTheEntityColour) {
     EXPECT_EQ(At(2, 3), QColor(Qt::black));
 }
 
-// A sphere of radius 4 in latitude rings, counter-clockwise seen from outside; the rings from
-// SkipFrom on left out (an open shell). Corners on one ring come from the same formula, so shared
-// corners agree bit for bit.
-std::unique_ptr<TGeoPGonlist> Sphere(int SkipFrom = 1 << 20) {
+// A sphere of radius 4 in latitude rings, counter-clockwise seen from outside (or from inside, when
+// Inward); the rings from SkipFrom on left out (an open shell). Corners on one ring come from the
+// same formula, so shared corners agree bit for bit.
+std::unique_ptr<TGeoPGonlist> Sphere(int SkipFrom = 1 << 20, bool Inward = false) {
     constexpr int Around = 24, Rings = 12;
     const auto P = [](int I, int J) -> TMVector {
         if (J == 0) return {0, 0, -4};
@@ -71,8 +71,10 @@ std::unique_ptr<TGeoPGonlist> Sphere(int SkipFrom = 1 << 20) {
     auto Entity = std::make_unique<TGeoPGonlist>();
     for (int J = 0; J < Rings && J < SkipFrom; ++J)
         for (int I = 0; I < Around; ++I) {
-            if (J > 0) Entity->Facets().Add(TriangleFromVectors(P(I, J), P(I + 1, J), P(I + 1, J + 1)));
-            if (J + 1 < Rings) Entity->Facets().Add(TriangleFromVectors(P(I, J), P(I + 1, J + 1), P(I, J + 1)));
+            if (J > 0) Entity->Facets().Add(Inward ? TriangleFromVectors(P(I, J), P(I + 1, J + 1), P(I + 1, J))
+                                                   : TriangleFromVectors(P(I, J), P(I + 1, J), P(I + 1, J + 1)));
+            if (J + 1 < Rings) Entity->Facets().Add(Inward ? TriangleFromVectors(P(I, J), P(I, J + 1), P(I + 1, J + 1))
+                                                           : TriangleFromVectors(P(I, J), P(I + 1, J + 1), P(I, J + 1)));
         }
     return Entity;
 }
@@ -83,9 +85,11 @@ std::unique_ptr<TGeoPGonlist> Sphere(int SkipFrom = 1 << 20) {
 TEST_F(GGonListRenderTest, AClosedBodyShowsTheSamePixelsWithItsFacesTurnedAwayLeftOut) {
     RegisterGeometryClasses();
     InstallGLRenderer();
-    for (const bool Closed : {true, false}) {
+    for (const int Shape : {0, 1, 2}) {
+        // Closed outward, closed inward, open.
+        const bool Closed = Shape < 2;
         TGeometryInterface Doc;
-        TGeometry* Body = Doc.Add(Closed ? Sphere() : Sphere(8));
+        TGeometry* Body = Doc.Add(Closed ? Sphere(1 << 20, Shape == 1) : Sphere(8));
         Body->SetColor(clRed);
         Body->SetDisplayState(dsRendered);
         auto* Renderer = dynamic_cast<TGLRenderer*>(Body->GetRenderer());
@@ -108,7 +112,7 @@ TEST_F(GGonListRenderTest, AClosedBodyShowsTheSamePixelsWithItsFacesTurnedAwayLe
                     View->RotateWorldDrag(100 + 7 * Side, 80 - 5 * Side);
                     View->RotateWorldEnd();
                 }
-                const std::string Case = std::string(Closed ? "closed" : "open") + ", view " + std::to_string(Side) +
+                const std::string Case = std::string(Shape == 0 ? "outward" : Shape == 1 ? "inward" : "open") + ", view " + std::to_string(Side) +
                                          (Projection == cmParallel ? ", parallel" : ", perspective");
                 TGLRenderer::FrontFacesOfClosedBodies = true;
                 View->Render();
