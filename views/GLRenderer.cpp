@@ -297,7 +297,7 @@ std::uint64_t TGLRenderer::InstancesRevision() const {
     return Sum;
 }
 
-const TGLRenderer::TContextList* TGLRenderer::CurrentDrawing(IRenderTarget& Target) {
+TGLRenderer::TContextList* TGLRenderer::CurrentDrawing(IRenderTarget& Target) {
     QOpenGLContext* Current = QOpenGLContext::currentContext();
     if (Current == nullptr) return nullptr;
     DeleteStaleListsOf(Current);
@@ -305,7 +305,7 @@ const TGLRenderer::TContextList* TGLRenderer::CurrentDrawing(IRenderTarget& Targ
     if (InstancesRevision() != ListsRevision) DropLists();
     // A drawing of a context that is gone went with it.
     std::erase_if(Lists, [](const TContextList& L) { return L.Context.isNull(); });
-    for (const TContextList& L : Lists)
+    for (TContextList& L : Lists)
         if (L.Context == Current) return &L;
     // Lists do not nest: inside someone else's list the primitives go into that list directly.
     GLint Compiling = 0;
@@ -324,16 +324,7 @@ bool TGLRenderer::KeepInstances(IRenderTarget& Target, TContextList& Kept) {
     if (TGLIndexedDrawing::Available()) {
         TGLIndexedBuilder Built(Target);
         DrawInstances(Built);
-        if (Built.FitsBuffers() && Kept.Buffers.Keep(Built)) {
-            Kept.Orientation = Built.ClosedBodyOrientation();
-            const std::vector<float>& V = Built.Vertices();
-            TMBox& B = Kept.Box;
-            for (std::size_t K = 0; K + 6 <= V.size(); K += 6) {
-                B.Min = {std::min<double>(B.Min.X, V[K + 0]), std::min<double>(B.Min.Y, V[K + 1]), std::min<double>(B.Min.Z, V[K + 2])};
-                B.Max = {std::max<double>(B.Max.X, V[K + 0]), std::max<double>(B.Max.Y, V[K + 1]), std::max<double>(B.Max.Z, V[K + 2])};
-            }
-            return true;
-        }
+        if (Built.FitsBuffers() && Kept.Buffers.Keep(Built)) return true;
     }
     const GLuint List = glGenLists(1);
     if (List == 0) return false;
@@ -371,13 +362,13 @@ void TGLRenderer::Render(IGraphics& View) {
     try {
         if (HasMaterial && QOpenGLContext::currentContext() != nullptr)
             SetGLMaterial(Diffuse, Specular, static_cast<float>(Shininess));
-        const TContextList* Kept = dynamic_cast<TOpenGLView*>(Target) != nullptr ? CurrentDrawing(*Target) : nullptr;
+        TContextList* Kept = dynamic_cast<TOpenGLView*>(Target) != nullptr ? CurrentDrawing(*Target) : nullptr;
         if (Kept == nullptr)
             DrawInstances(*Target);
         else if (Kept->List != 0)
             glCallList(Kept->List);
         else
-            DrawKept(*Kept);
+            DrawKept(*Target, *Kept);
     } catch (...) {
         Rendering = false;
         throw;
@@ -386,6 +377,13 @@ void TGLRenderer::Render(IGraphics& View) {
 }
 
 namespace {
+
+// Whether the view draws in parallel projection.
+bool ParallelProjection() {
+    GLdouble P[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, P);
+    return P[3] == 0 && P[7] == 0 && P[11] == 0 && P[15] > 0;
+}
 
 // The face OpenGL should leave out so that a closed body of the given orientation shows the same
 // pixels: 0 unless the view is parallel, the body lies whole between the near and far planes (so no
@@ -399,11 +397,11 @@ GLenum UnseenFaces(int Orientation, const TMBox& Box) {
     glGetIntegerv(GL_DEPTH_FUNC, &DepthFunction);
     glGetIntegerv(GL_FRONT_FACE, &Front);
     if (Modes[0] != GL_FILL || Modes[1] != GL_FILL || (DepthFunction != GL_LESS && DepthFunction != GL_LEQUAL)) return 0;
-    GLdouble P[16], MV[16], M[4][4];
-    glGetDoublev(GL_PROJECTION_MATRIX, P);
     // Parallel projections only: in a perspective view a few pixels near the outline, where faces
     // turned to the viewer and away from it nearly meet in depth, can come out of the far face.
-    if (P[3] != 0 || P[7] != 0 || P[11] != 0 || !(P[15] > 0)) return 0;
+    if (!ParallelProjection()) return 0;
+    GLdouble P[16], MV[16], M[4][4];
+    glGetDoublev(GL_PROJECTION_MATRIX, P);
     glGetDoublev(GL_MODELVIEW_MATRIX, MV);
     // Column-major: M = P MV, M[row][column].
     for (int R = 0; R < 4; ++R)
@@ -435,8 +433,22 @@ GLenum UnseenFaces(int Orientation, const TMBox& Box) {
 
 }  // namespace
 
-void TGLRenderer::DrawKept(const TContextList& Kept) {
-    const GLenum Unseen = FrontFacesOfClosedBodies ? UnseenFaces(Kept.Orientation, Kept.Box) : 0;
+void TGLRenderer::DrawKept(IRenderTarget& Target, TContextList& Kept) {
+    // Whether the drawing is a closed body is found at its first parallel frame, so that perspective
+    // views never pay for finding it.
+    if (FrontFacesOfClosedBodies && Kept.Orientation == UnknownOrientation && ParallelProjection()) {
+        TGLIndexedBuilder Built(Target);
+        DrawInstances(Built);
+        Kept.Orientation = Built.ClosedBodyOrientation();
+        const std::vector<float>& V = Built.Vertices();
+        TMBox& B = Kept.Box;
+        for (std::size_t K = 0; K + 6 <= V.size(); K += 6) {
+            B.Min = {std::min<double>(B.Min.X, V[K + 0]), std::min<double>(B.Min.Y, V[K + 1]), std::min<double>(B.Min.Z, V[K + 2])};
+            B.Max = {std::max<double>(B.Max.X, V[K + 0]), std::max<double>(B.Max.Y, V[K + 1]), std::max<double>(B.Max.Z, V[K + 2])};
+        }
+    }
+    const GLenum Unseen =
+        FrontFacesOfClosedBodies && Kept.Orientation != UnknownOrientation ? UnseenFaces(Kept.Orientation, Kept.Box) : 0;
     Culled = Unseen != 0;
     if (!Culled) {
         Kept.Buffers.Draw();

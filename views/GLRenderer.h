@@ -182,6 +182,7 @@ public:
     bool LastDrawCulled() const { return Culled; }
 
 private:
+    static constexpr int UnknownOrientation = 2;
     // The instances' primitives kept in one context: buffers, or a display list where the context
     // has no buffers or the primitives do not fit them.
     struct TContextList {
@@ -189,21 +190,21 @@ private:
         unsigned List = 0;
         TGLIndexedDrawing Buffers;
         // The buffers' closed bodies (TGLIndexedBuilder::ClosedBodyOrientation) and the box of what
-        // they draw.
-        int Orientation = 0;
+        // they draw, once a parallel frame asked.
+        int Orientation = UnknownOrientation;
         TMBox Box = EmptyBox;
     };
 
     void DiscardInstances();
     void UpdateBounds();
     // Draws the kept buffers, leaving out the faces turned away where the picture stays the same.
-    void DrawKept(const TContextList& Kept);
+    void DrawKept(IRenderTarget& Target, TContextList& Kept);
     // Drops every kept drawing: the data they hold is out of date.
     void DropLists();
     std::uint64_t InstancesRevision() const;
     // The current context's kept drawing, made from the instances when there is none; nullptr when
     // none can be made (no context, or a list being compiled around this draw).
-    const TContextList* CurrentDrawing(IRenderTarget& Target);
+    TContextList* CurrentDrawing(IRenderTarget& Target);
     // Fills Kept with the instances' primitives in the current context: buffers where they fit,
     // else a display list; false when neither can be made.
     bool KeepInstances(IRenderTarget& Target, TContextList& Kept);
