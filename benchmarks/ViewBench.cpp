@@ -60,7 +60,8 @@ namespace {
 std::unique_ptr<TPolygonList> HullFacets(int Slices, int Stacks) {
     auto List = std::make_unique<TPolygonList>();
     auto P = [&](int I, int J) {
-        const double Theta = 2 * std::numbers::pi * I / Slices, X = -1 + 2.0 * J / Stacks;
+        // The seam's corners are those of the first slice, bit for bit: the body is closed.
+        const double Theta = 2 * std::numbers::pi * (I % Slices) / Slices, X = -1 + 2.0 * J / Stacks;
         const double R = std::sqrt(std::max(0.0, 1 - X * X)) * (1 + 0.05 * std::sin(9 * X));
         return TMVector{20 * X, 3 * R * std::cos(Theta), 2 * R * std::sin(Theta) * (std::sin(Theta) < 0 ? 0.7 : 1)};
     };
@@ -244,6 +245,19 @@ void BM_TurnShadedHull(benchmark::State& State) {
     TBareList SameTriangles(Working != nullptr ? *Working : Facets);
     const double Ratio = FrameRatio(*View, Shaded, [&](IGraphics& G) { G.RenderObject(SameTriangles); });
     Report(State, Facets.Count(), Ratio);
+    // The closed body in a parallel view drawn by the faces turned to the viewer, against every face
+    // drawn (perspective views draw every face).
+    View->SetProjection(cmParallel);
+    View->ViewForeEnd();
+    View->OnRedraw = [&](void*, IGraphics& G) { Shaded(G); };
+    View->Render();
+    State.counters["culled"] = Renderer.LastDrawCulled();
+    const auto AllFaces = [&](IGraphics& G) {
+        TGLRenderer::FrontFacesOfClosedBodies = false;
+        G.RenderObject(Renderer);
+        TGLRenderer::FrontFacesOfClosedBodies = true;
+    };
+    State.counters["x_both_sides"] = FrameRatio(*View, Shaded, AllFaces);
 }
 BENCHMARK(BM_TurnShadedHull)->Arg(31'250)->Arg(125'000)->Arg(500'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -150,6 +150,9 @@ public:
     void UpdateFrame() override;
     void Transform(const TMMatrix& M) override;
     void Assign(const TGeometry& Source) override;
+    // Its block is its facets, name and colour, every edit inside a change bracket: a large mesh keeps
+    // no copy of the text it was read from.
+    bool WritesItsBlockFromState() const override { return true; }
     // Picked over its facet corners.
     double DistanceToPoint(TPoint ScreenPoint, IGraphics& View) override;
     bool InRect(const TRect& Rect, IGraphics& View) override;

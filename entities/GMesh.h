@@ -29,6 +29,9 @@ public:
     void AddSnapPoints(TGeometrySnapInfo& Request) override;
     void Transform(const TMMatrix& M) override;
     void Assign(const TGeometry& Source) override;
+    // Its block is its net and display keys, every edit inside a change bracket: a large net keeps no
+    // copy of the text it was read from.
+    bool WritesItsBlockFromState() const override { return true; }
     void CreateRenderer() override;
     // Meshes: the net itself; polygon lists: facets made for the query.
     void Query(TGeometryQuery& Query) override;

@@ -17,15 +17,39 @@ bool IsKeywordLine(std::string_view Trimmed) {
     return Trimmed.size() >= 2 && Trimmed.front() == '[' && Trimmed.back() == ']';
 }
 
-// A line of one or more numbers and nothing else: a point, a knot, a value of a list.
+// A plain decimal (an optional minus, digits with at most one point among them), short enough that
+// it always reads as a number: most words of point lines, told without converting them.
+bool IsPlainDecimal(std::string_view Word) {
+    if (Word.size() > 24) return false;
+    bool Digit = false, Point = false;
+    for (std::size_t I = Word.empty() || Word[0] != '-' ? 0 : 1; I < Word.size(); ++I) {
+        if (Word[I] >= '0' && Word[I] <= '9')
+            Digit = true;
+        else if (Word[I] == '.' && !Point)
+            Point = true;
+        else
+            return false;
+    }
+    return Digit;
+}
+
+// A line of one or more numbers and nothing else: a point, a knot, a value of a list. Lists hold
+// hundreds of thousands of such lines, so the words are walked in place.
 bool IsNumbersLine(std::string_view Line) {
-    std::vector<std::string_view> Words;
-    SplitWords(TrimmedView(Line), Words);
-    if (Words.empty()) return false;
+    const std::string_view Text = TrimmedView(Line);
+    const auto Blank = [](char C) { return C == ' ' || C == '\t'; };
+    bool Any = false;
     double Value = 0;
-    for (std::string_view Word : Words)
-        if (!TryStrToFloat(Word, Value)) return false;
-    return true;
+    for (std::size_t I = 0; I < Text.size();) {
+        while (I < Text.size() && Blank(Text[I])) ++I;
+        const std::size_t Start = I;
+        while (I < Text.size() && !Blank(Text[I])) ++I;
+        if (I == Start) continue;
+        const std::string_view Word = Text.substr(Start, I - Start);
+        if (!IsPlainDecimal(Word) && !TryStrToFloat(Word, Value)) return false;
+        Any = true;
+    }
+    return Any;
 }
 
 }  // namespace

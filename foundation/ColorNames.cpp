@@ -1,5 +1,6 @@
 #include "foundation/ColorNames.h"
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -140,7 +141,13 @@ TColor ZeroCentredColorHSL(double Min, double Max, double Value) {
     RequireUpperHalf(Max, Value);
     const int Hue = Value >= 0 ? TruncSingle(80 * (Max - Value) / Max)
                                : TruncSingle(80 * (Value - Min) / Min + 160);
-    return ColorHLSToRGB(Hue, 120, 240);
+    // Analyses colour every sample of large grids by this: the colours of the hue scale are made once.
+    static const std::array<TColor, 241> Hues = [] {
+        std::array<TColor, 241> Table{};
+        for (int H = 0; H <= 240; ++H) Table[static_cast<std::size_t>(H)] = ColorHLSToRGB(H, 120, 240);
+        return Table;
+    }();
+    return Hue >= 0 && Hue <= 240 ? Hues[static_cast<std::size_t>(Hue)] : ColorHLSToRGB(Hue, 120, 240);
 }
 
 TColor ZeroCentredColorRYB(double Min, double Max, double Value) {

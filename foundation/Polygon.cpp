@@ -525,7 +525,7 @@ void TPolygonList::LoadFromText(TTextReader& In) {
     TPolygon F;
     for (int I = 0; I < N; ++I) {
         if (In.Eof()) throw EInOutError("I/O Result 100");
-        F.LoadFromText(In.ReadLine());
+        F.LoadFromText(In.ReadLineView());
         Add(F);
     }
 }

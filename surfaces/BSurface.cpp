@@ -313,18 +313,25 @@ TMVector TBSplineSurface::Evaluate(double U, double V) const {
                   LastV);
 }
 
+namespace {
+
+// The span of T and its basis functions with their derivatives up to Count; false outside the range.
+bool SpanBases(int N, int Order, const TKnotArray& Knots, double T, int Count, int& Span, std::span<double> D) {
+    Span = FindKnotSpan(N, Order - 1, Knots, T);
+    if (Span < 0) return false;
+    // The levels asked for whatever the point counts; levels above the degree come out zero.
+    BasisFunctionDerivativesInto(Span, Order - 1, Count, Knots, T, D);
+    return true;
+}
+
+}  // namespace
+
 bool TBSplineSurface::DerivativeBases(double U, double V, int Count, int& SpanU, int& SpanV, std::span<double> Du,
                                       std::span<double> Dv) {
     UpdateKnots();
     const int n = NumU(), k = FOrderU, nv = NumV(), kv = FOrderV;
     if (k < 1 || kv < 1 || n < k || nv < kv) return false;
-    SpanU = FindKnotSpan(n, k - 1, FKnotsU, U);
-    SpanV = FindKnotSpan(nv, kv - 1, FKnotsV, V);
-    if (SpanU < 0 || SpanV < 0) return false;
-    // The levels asked for whatever the point counts; levels above the degree come out zero.
-    BasisFunctionDerivativesInto(SpanU, k - 1, Count, FKnotsU, U, Du);
-    BasisFunctionDerivativesInto(SpanV, kv - 1, Count, FKnotsV, V, Dv);
-    return true;
+    return SpanBases(n, k, FKnotsU, U, Count, SpanU, Du) && SpanBases(nv, kv, FKnotsV, V, Count, SpanV, Dv);
 }
 
 namespace {
@@ -349,9 +356,8 @@ void ForSpanPoints(const TMesh& Net, int SpanU, int p, int SpanV, int q, TVisit&
 
 // S, Su and Sv, and for TSurfaceDerivatives the second derivatives too, from the basis tables of the
 // spans; products and sums in the same order for both, so they agree bit for bit.
-template <typename TResult>
-TResult SumSpanDerivatives(const TMesh& Net, int SpanU, int p, int SpanV, int q, const TDerivativeTable& Du,
-                           const TDerivativeTable& Dv) {
+template <typename TResult, typename TTable>
+TResult SumSpanDerivatives(const TMesh& Net, int SpanU, int p, int SpanV, int q, const TTable& Du, const TTable& Dv) {
     TResult D;
     ForSpanPoints(Net, SpanU, p, SpanV, q, [&](int a, int b, const TRPoint& P) {
         AddScaled(D.S, Du.At(0, a) * Dv.At(0, b), P);
@@ -373,6 +379,58 @@ TSurfaceDerivatives TBSplineSurface::EvaluateDerivatives(double U, double V) {
     int su = 0, sv = 0;
     if (!DerivativeBases(U, V, 2, su, sv, Du.Span(), Dv.Span())) return {};
     return SumSpanDerivatives<TSurfaceDerivatives>(*this, su, FOrderU - 1, sv, FOrderV - 1, Du, Dv);
+}
+
+namespace {
+
+// Rows 0 to 2 of basis derivatives kept in a larger block.
+struct TDerivativeRows {
+    const double* Data;
+    std::size_t Width;
+    double At(int Row, int Column) const { return Data[static_cast<std::size_t>(Row) * Width + static_cast<std::size_t>(Column)]; }
+};
+
+// The spans and basis tables of a list of parameters of one direction; a span of -1 where none holds.
+struct TDirectionBases {
+    std::vector<int> Spans;
+    std::vector<double> Values;
+    std::size_t Width = 0;
+
+    TDirectionBases(int N, int Order, const TKnotArray& Knots, std::span<const double> Params)
+        : Spans(Params.size(), -1), Values(3 * Params.size() * static_cast<std::size_t>(Order)), Width(static_cast<std::size_t>(Order)) {
+        for (std::size_t K = 0; K < Params.size(); ++K)
+            SpanBases(N, Order, Knots, Params[K], 2, Spans[K], std::span<double>(&Values[3 * Width * K], 3 * Width));
+    }
+    TDerivativeRows Rows(std::size_t K) const { return {&Values[3 * Width * K], Width}; }
+};
+
+}  // namespace
+
+void TBSplineSurface::EvaluateDerivativesOnGrid(std::span<const double> U, std::span<const double> V,
+                                                TGridVisitor Visit, void* Context) {
+    UpdateKnots();
+    const int n = NumU(), k = FOrderU, nv = NumV(), kv = FOrderV;
+    if (k < 1 || kv < 1 || n < k || nv < kv) {
+        // No basis anywhere: every point is zero, as EvaluateDerivatives answers.
+        for (std::size_t J = 0; J < V.size(); ++J)
+            for (std::size_t I = 0; I < U.size(); ++I) Visit(Context, static_cast<int>(I), static_cast<int>(J), {});
+        return;
+    }
+    const TDirectionBases Bu(n, k, FKnotsU, U), Bv(nv, kv, FKnotsV, V);
+    const int p = k - 1, q = kv - 1;
+    for (std::size_t J = 0; J < V.size(); ++J) {
+        const int sv = Bv.Spans[J];
+        const TDerivativeRows Dv = Bv.Rows(J);
+        for (std::size_t I = 0; I < U.size(); ++I) {
+            const int su = Bu.Spans[I];
+            if (su < 0 || sv < 0) {
+                Visit(Context, static_cast<int>(I), static_cast<int>(J), {});
+                continue;
+            }
+            Visit(Context, static_cast<int>(I), static_cast<int>(J),
+                  SumSpanDerivatives<TSurfaceDerivatives>(*this, su, p, sv, q, Bu.Rows(I), Dv));
+        }
+    }
 }
 
 TSurfaceFirstDerivatives TBSplineSurface::EvaluateFirstDerivatives(double U, double V) {

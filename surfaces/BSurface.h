@@ -95,6 +95,9 @@ public:
     TSurfaceDerivatives EvaluateDerivatives(double U, double V) override;
     // The same S, Su and Sv, bit for bit, without the second derivatives.
     TSurfaceFirstDerivatives EvaluateFirstDerivatives(double U, double V) override;
+    // The basis functions of each U and of each V once, then the sums of every point.
+    void EvaluateDerivativesOnGrid(std::span<const double> U, std::span<const double> V, TGridVisitor Visit,
+                                   void* Context) override;
     void SampleCounts(TSamplingPurpose Purpose, int SurfaceCount, int& NU, int& NV) const override;
     // UpdateKnots, then max(NU, 2) values from MinU to MaxU spread evenly over the knot spans, and
     // likewise in v.

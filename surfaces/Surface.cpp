@@ -1,5 +1,6 @@
 #include "surfaces/Surface.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -72,6 +73,13 @@ TSurfaceDerivatives TSurface::EvaluateDerivatives(double U, double V) {
     TSurfaceDerivatives D;
     D.S = Evaluate(U, V);
     return D;
+}
+
+void TSurface::EvaluateDerivativesOnGrid(std::span<const double> U, std::span<const double> V, TGridVisitor Visit,
+                                         void* Context) {
+    for (std::size_t J = 0; J < V.size(); ++J)
+        for (std::size_t I = 0; I < U.size(); ++I)
+            Visit(Context, static_cast<int>(I), static_cast<int>(J), EvaluateDerivatives(U[I], V[J]));
 }
 
 TSurfaceFirstDerivatives TSurface::EvaluateFirstDerivatives(double U, double V) {
@@ -441,8 +449,10 @@ void TMesh::LoadFromText(TTextReader& F) {
     const int NU = ReadCount(F.ReadLine(), "Error in field Mesh.NumU");
     const int NV = ReadCount(F.ReadLine(), "Error in field Mesh.NumV");
     CheckLoadedSize(NU, NV);
-    // Grows with the text read, never with the counts.
+    // Grows with the text read, never with the counts: room for as many points as the rest of the text
+    // can hold (eight characters a point line at least), so that a damaged count asks for nothing.
     std::vector<std::array<double, 4>> Values;
+    Values.reserve(std::min(static_cast<std::size_t>(NU) * static_cast<std::size_t>(NV), F.Remaining() / 8));
     for (int I = 0; I < NU; ++I)
         for (int J = 0; J < NV; ++J) {
             std::array<double, 4> V;

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "foundation/Geom.h"
@@ -68,6 +69,12 @@ public:
     virtual TSurfaceDerivatives EvaluateDerivatives(double U, double V);
     // S, Su and Sv of EvaluateDerivatives; surfaces that can skip the second derivatives do.
     virtual TSurfaceFirstDerivatives EvaluateFirstDerivatives(double U, double V);
+    // EvaluateDerivatives at every (U[I], V[J]), handed to Visit row by row (I runs fastest) and equal
+    // to it bit for bit; surfaces whose evaluation splits by direction share the work of a row or a
+    // column between its points.
+    using TGridVisitor = void (*)(void* Context, int I, int J, const TSurfaceDerivatives& D);
+    virtual void EvaluateDerivativesOnGrid(std::span<const double> U, std::span<const double> V, TGridVisitor Visit,
+                                           void* Context);
 
     // Sample counts for a use of the surface; SurfaceCount is the number of surfaces processed
     // together (large sets are sampled more coarsely). Purposes 10 and above leave NU and NV as they

@@ -36,7 +36,7 @@ constexpr double ClearlyNonZero = 1e-5;
 void MeasurePoint(const TSurfaceDerivatives& D, const TMVector& UnitLight, TSurfaceAnalysisPoint& P) {
     P.Position = D.S;
     const TMVector n = VectorCross(D.Su, D.Sv);
-    const double Length = VectorLength(n);
+    const double Length = std::sqrt(VectorDot(n, n));  // VectorLength, inline
     if (!(Length > 0)) return;
     const double L = VectorDot(n, D.Suu), M = VectorDot(n, D.Suv), N = VectorDot(n, D.Svv);
     const double E = VectorDot(D.Su, D.Su), F = VectorDot(D.Su, D.Sv), G = VectorDot(D.Sv, D.Sv);
@@ -120,34 +120,37 @@ void MeasureVertex(const TVertex& Vi, const TMVector& UnitLight, TSurfaceAnalysi
 
 // The level mapping of one curvature, gathered point by point. Only two order statistics of the
 // sorted values matter (the scale ends), so they are selected in linear time instead of sorting.
+// The values are gathered in Store (kept by the caller, so that analysing again reuses it):
+// negatives from the front, positives from the back.
 class TLevelScale {
 public:
-    // Room for every point on either side: pages never written cost nothing.
-    explicit TLevelScale(int Count) {
-        Negatives.reserve(static_cast<std::size_t>(Count));
-        Positives.reserve(static_cast<std::size_t>(Count));
+    TLevelScale(std::vector<double>& Store, int Count) {
+        if (Store.size() < static_cast<std::size_t>(Count)) Store.resize(static_cast<std::size_t>(Count));
+        Data = Store.data();
+        FirstPositive = End = static_cast<std::size_t>(Count);
     }
 
     void Add(double c) {
         if (c < -ClearlyNonZero)
-            Negatives.push_back(c);
+            Data[NegativeCount++] = c;
         else if (c > ClearlyNonZero)
-            Positives.push_back(c);
+            Data[--FirstPositive] = c;
     }
 
     // Beyond about ten values on a side, the outer 5 % of that side saturate.
     void Finish() {
-        const auto NegCount = static_cast<std::ptrdiff_t>(Negatives.size());
-        const auto PosCount = static_cast<std::ptrdiff_t>(Positives.size());
+        const auto NegCount = static_cast<std::ptrdiff_t>(NegativeCount);
+        const auto PosCount = static_cast<std::ptrdiff_t>(End - FirstPositive);
         if (NegCount > 0) {
-            const auto At = Negatives.begin() + (NegCount > 10 ? NegCount / 20 : 0);
-            std::nth_element(Negatives.begin(), At, Negatives.end());
+            double* At = Data + (NegCount > 10 ? NegCount / 20 : 0);
+            std::nth_element(Data, At, Data + NegCount);
             Lo = *At;
         }
         if (PosCount > 0) {
             const std::ptrdiff_t K = PosCount - 1;
-            const auto At = Positives.begin() + (K > 10 ? K / 20 : 0);
-            std::nth_element(Positives.begin(), At, Positives.end(), std::greater<double>());
+            double* First = Data + FirstPositive;
+            double* At = First + (K > 10 ? K / 20 : 0);
+            std::nth_element(First, At, Data + End, std::greater<double>());
             Hi = *At;
         }
     }
@@ -157,19 +160,21 @@ public:
             Level = c < Lo ? -1 : -std::sqrt((c + ClearlyNonZero) / (Lo + ClearlyNonZero));
         else if (c > ClearlyNonZero)
             Level = c > Hi ? 1 : std::sqrt((c - ClearlyNonZero) / (Hi - ClearlyNonZero));
-        else if (!Negatives.empty() && !Positives.empty())
+        else if (NegativeCount > 0 && FirstPositive < End)
             Level = 0;
     }
 
 private:
-    std::vector<double> Negatives, Positives;
+    double* Data = nullptr;
+    std::size_t NegativeCount = 0, FirstPositive = 0, End = 0;
     double Lo = 0, Hi = 0;
 };
 
 void NormaliseLevels(const TSurfaceAnalysisPoints& Points, double TSurfaceAnalysisPoint::*Value,
                      double TSurfaceAnalysisPoint::*Level) {
     if (Points.Count() < 4) return;
-    TLevelScale Scale(Points.Count());
+    std::vector<double> Store;
+    TLevelScale Scale(Store, Points.Count());
     for (const TSurfaceAnalysisPoint* P : Points) Scale.Add(P->*Value);
     Scale.Finish();
     for (TSurfaceAnalysisPoint* P : Points) Scale.Apply(P->*Value, P->*Level);
@@ -271,7 +276,8 @@ void TSurfaceAnalysisSurface::AddTriangles(TPolygonList& List) const {
 }
 
 TSurfaceAnalysisMesh::TSurfaceAnalysisMesh(TSurfaceAnalysis& Analysis, TSurface& S, int NU, int NV)
-    : TSurfaceAnalysisSurface(Analysis), FSurface(&S), FNU(std::max(NU, 0)), FNV(std::max(NV, 0)) {
+    : TSurfaceAnalysisSurface(Analysis), FSurface(&S), FNU(std::max(NU, 0)), FNV(std::max(NV, 0)),
+      FPoints(Analysis.TakeSpareBlock()) {
     if (FNU == 0 || FNV == 0) FNU = FNV = 0;
     Resample();
 }
@@ -292,16 +298,23 @@ void TSurfaceAnalysisMesh::Resample() {
     const double V0 = FSurface->MinV(), V1 = FSurface->MaxV();
     // A single sample in a direction sits at its start rather than at 0/0.
     const auto Fraction = [](int K, int N) { return N > 1 ? static_cast<double>(K) / (N - 1) : 0.0; };
-    // Along the rows of the block (i runs fastest), so that a large grid is written in one sweep
-    // instead of a stride of a whole row per point.
+    std::vector<double> U(static_cast<std::size_t>(FNU)), V(static_cast<std::size_t>(FNV));
+    for (int i = 0; i < FNU; ++i) U[static_cast<std::size_t>(i)] = U0 + (U1 - U0) * Fraction(i, FNU);
+    for (int j = 0; j < FNV; ++j) V[static_cast<std::size_t>(j)] = V0 + (V1 - V0) * Fraction(j, FNV);
+    // The grid comes row by row (i runs fastest), the order of the block, so that a large grid is
+    // written in one sweep.
+    struct TContext {
+        std::vector<TSurfaceAnalysisPoint>& Points;
+        TMVector Light;
+    } Context{FPoints, Light};
     try {
-        for (int j = 0; j < FNV; ++j) {
-            const double v = V0 + (V1 - V0) * Fraction(j, FNV);
-            for (int i = 0; i < FNU; ++i) {
-                const double u = U0 + (U1 - U0) * Fraction(i, FNU);
-                MeasurePoint(FSurface->EvaluateDerivatives(u, v), Light, FPoints.emplace_back());
-            }
-        }
+        FSurface->EvaluateDerivativesOnGrid(
+            U, V,
+            [](void* C, int, int, const TSurfaceDerivatives& D) {
+                auto& X = *static_cast<TContext*>(C);
+                MeasurePoint(D, X.Light, X.Points.emplace_back());
+            },
+            &Context);
     } catch (...) {
         // The grid stays whole for drawing; the points not measured are at their defaults.
         FPoints.resize(Count);
@@ -311,6 +324,11 @@ void TSurfaceAnalysisMesh::Resample() {
     List.Reserve(static_cast<std::size_t>(List.Count()) + Count);
     // Listed only once all are measured, so a failed evaluation leaves no point of this mesh listed.
     for (TSurfaceAnalysisPoint& P : FPoints) List.Add(&P);
+}
+
+void TSurfaceAnalysisMesh::GiveBlockTo(std::vector<TSurfaceAnalysisPoint>& Spare) {
+    if (FPoints.capacity() > Spare.capacity()) std::swap(FPoints, Spare);
+    Spare.clear();
 }
 
 void TSurfaceAnalysisMesh::ForEachTriangle(TTriangleVisitor Visit, void* Context) const {
@@ -410,6 +428,10 @@ double TSurfaceAnalysis::WeightOf(const TSurfaceAnalysisPoint& P) const {
 
 void TSurfaceAnalysis::Clear() {
     FPoints.Clear();
+    // The largest point block of the meshes that go is kept for the next sampling: analysing again
+    // after an edit then writes into memory the program already has instead of a fresh block.
+    for (const auto& S : FSurfaces)
+        if (auto* Mesh = dynamic_cast<TSurfaceAnalysisMesh*>(S.get())) Mesh->GiveBlockTo(FSpareBlock);
     FSurfaces.Clear();
     FDirty = true;
 }
@@ -467,7 +489,7 @@ void TSurfaceAnalysis::Recalculate() {
     }
     // NormaliseGaussian, NormaliseMean and ColorPoints in two sweeps over the points instead of
     // seven: a large grid does not stay in the cache from one sweep to the next.
-    TLevelScale Gaussian(FPoints.Count()), Mean(FPoints.Count());
+    TLevelScale Gaussian(FLevelStore[0], FPoints.Count()), Mean(FLevelStore[1], FPoints.Count());
     for (const TSurfaceAnalysisPoint* P : FPoints) {
         Gaussian.Add(P->GaussianCurvature);
         Mean.Add(P->MeanCurvature);

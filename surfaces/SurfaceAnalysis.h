@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "foundation/Colors.h"
@@ -117,6 +118,8 @@ public:
     // when Colored; nothing for an empty grid.
     void Render(IRenderTarget& Target, bool Colored) const override;
     TMBox GetExtents() const override;
+    // Hands the point block to Spare when it is the larger one; Spare comes back empty either way.
+    void GiveBlockTo(std::vector<TSurfaceAnalysisPoint>& Spare);
 
 private:
     TSurface* FSurface;
@@ -317,6 +320,8 @@ public:
     // Marks dirty and appends S sampled at NU x NV points.
     void AddMesh(TSurface& S, int NU, int NV);
     void Invalidate() { FDirty = true; }
+    // The empty point block kept from the meshes of the last Clear (no block when there was none).
+    std::vector<TSurfaceAnalysisPoint> TakeSpareBlock() { return std::exchange(FSpareBlock, {}); }
     // NormaliseGaussian, NormaliseMean, ColorPoints.
     void Recalculate();
 
@@ -366,6 +371,9 @@ private:
     std::uint8_t FMode = samGaussian;
     TSurfaceAnalysisColorLayers FLayers{*this};
     std::unique_ptr<TPolygonList> FColoredPolygons;
+    std::vector<TSurfaceAnalysisPoint> FSpareBlock;
+    // Room for the values of each curvature's scale, kept from one recalculation to the next.
+    std::array<std::vector<double>, 2> FLevelStore;
     bool FDirty = true;
     bool FUpdating = false;
 };

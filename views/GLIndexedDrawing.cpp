@@ -6,8 +6,12 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstring>
 #include <utility>
+
+#include "foundation/VkMaths.h"
 
 namespace sarnova {
 
@@ -198,6 +202,95 @@ void TGLIndexedDrawing::Release() {
     VertexBuffer = 0;
     IndexBuffer = 0;
     Runs.clear();
+}
+
+int TGLIndexedBuilder::ClosedBodyOrientation() const {
+    if (!Fits || Index.empty()) return 0;
+    // The position of each vertex, numbered once: vertices differ by their normals too.
+    const std::size_t Count = VertexCount();
+    std::vector<std::uint32_t> Position(Count);
+    {
+        std::vector<std::uint32_t> Order(Count);
+        for (std::uint32_t I = 0; I < Count; ++I) Order[I] = I;
+        // +0 and -0 are one position for OpenGL: compare the values, not their bits.
+        const auto Key = [this](std::uint32_t V) {
+            const float* P = &Data[6 * static_cast<std::size_t>(V)];
+            return std::array<float, 3>{P[0] + 0.0f, P[1] + 0.0f, P[2] + 0.0f};
+        };
+        std::sort(Order.begin(), Order.end(), [&](std::uint32_t A, std::uint32_t B) { return Key(A) < Key(B); });
+        std::uint32_t Number = 0;
+        for (std::size_t K = 0; K < Count; ++K) {
+            if (K > 0 && Key(Order[K]) != Key(Order[K - 1])) ++Number;
+            Position[Order[K]] = Number;
+        }
+    }
+    // Every directed edge as (lower, higher) position and its direction, and the pieces the edges join.
+    std::vector<std::uint64_t> Edges;
+    Edges.reserve(Index.size());
+    std::vector<std::uint32_t> Parent(Count);
+    for (std::uint32_t I = 0; I < Count; ++I) Parent[I] = I;
+    const auto Root = [&](std::uint32_t X) {
+        while (Parent[X] != X) X = Parent[X] = Parent[Parent[X]];
+        return X;
+    };
+    const auto Position3 = [&](std::uint32_t Vertex) {
+        const float* P = &Data[6 * static_cast<std::size_t>(Vertex)];
+        return TMVector{P[0], P[1], P[2]};
+    };
+    struct TFace {
+        std::uint32_t First, Corners;
+    };
+    std::vector<TFace> Faces;
+    for (const TRun& R : RunList) {
+        const std::uint32_t Corners = R.Mode == GL_TRIANGLES ? 3 : R.Mode == GL_QUADS ? 4 : 0;
+        if (Corners == 0 || R.Count % Corners != 0) return 0;
+        for (std::size_t F = R.First; F < R.First + R.Count; F += Corners) {
+            // Corners at the position of the corner before them add no edge (a quadrilateral that is
+            // a triangle); a face with fewer than three positions left covers no pixel and is passed by.
+            std::uint32_t Kept[4], N = 0;
+            for (std::uint32_t K = 0; K < Corners; ++K) {
+                const std::uint32_t A = Position[Index[F + K]];
+                if (N == 0 || Kept[N - 1] != A) Kept[N++] = A;
+            }
+            while (N > 1 && Kept[N - 1] == Kept[0]) --N;
+            if (N < 3) continue;
+            if (N == 4 && (Kept[0] == Kept[2] || Kept[1] == Kept[3])) return 0;
+            for (std::uint32_t K = 0; K < N; ++K) {
+                const std::uint32_t A = Kept[K], B = Kept[(K + 1) % N];
+                Edges.push_back((std::uint64_t{std::min(A, B)} << 32 | std::max(A, B)) << 1 | (A < B ? 0u : 1u));
+                Parent[Root(A)] = Root(B);
+            }
+            Faces.push_back({static_cast<std::uint32_t>(F), Corners});
+        }
+    }
+    if (Edges.size() >= (std::uint64_t{1} << 62)) return 0;
+    std::sort(Edges.begin(), Edges.end());
+    // In pairs: each edge once each way, and no third face on it.
+    for (std::size_t K = 0; K < Edges.size(); K += 2)
+        if (K + 1 >= Edges.size() || Edges[K] >> 1 != Edges[K + 1] >> 1 || (Edges[K] & 1) != 0 || (Edges[K + 1] & 1) != 1 ||
+            (K + 2 < Edges.size() && Edges[K + 2] >> 1 == Edges[K] >> 1))
+            return 0;
+    // Six times the volume of each piece, from the faces as fans about their first corner.
+    std::vector<double> Volume(Count, 0.0);
+    double Size = 0;
+    for (const TFace& F : Faces) {
+        const TMVector A = Position3(Index[F.First]);
+        for (std::uint32_t K = 1; K + 1 < F.Corners; ++K) {
+            const TMVector B = Position3(Index[F.First + K]), C = Position3(Index[F.First + K + 1]);
+            Volume[Root(Position[Index[F.First]])] += VectorDot(A, VectorCross(C, B));
+        }
+        Size = std::max({Size, std::fabs(A.X), std::fabs(A.Y), std::fabs(A.Z)});
+    }
+    // A piece flatter than this is a sheet drawn from both sides, not a body.
+    const double Flat = 1e-9 * Size * Size * Size;
+    int Sign = 0;
+    for (std::uint32_t I = 0; I < Count; ++I) {
+        if (Parent[I] != I || Volume[I] == 0) continue;
+        const int S = Volume[I] > Flat ? 1 : Volume[I] < -Flat ? -1 : 0;
+        if (S == 0 || (Sign != 0 && S != Sign)) return 0;
+        Sign = S;
+    }
+    return Sign;
 }
 
 }  // namespace sarnova

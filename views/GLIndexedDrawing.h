@@ -39,7 +39,7 @@ public:
     }
 
     bool FitsBuffers() const { return Fits; }
-    // Position and normal of each distinct vertex, 6 floats each.
+    // Position and normal of each distinct vertex, 6 floats each (the position first).
     const std::vector<float>& Vertices() const { return Data; }
     const std::vector<std::uint32_t>& Indices() const { return Index; }
     struct TRun {
@@ -52,6 +52,13 @@ public:
     bool GivesNormal() const { return HasNormal; }
     const float* LastNormal() const { return CurrentNormal; }
     std::size_t VertexCount() const { return Data.size() / 6; }
+    // Whether the gathered triangles and quadrilaterals bound closed bodies, each consistently
+    // oriented: every edge (between corner positions as sent, +0 and -0 alike) belongs to exactly two
+    // faces that run along it in opposite directions (a face with fewer than three positions counts
+    // for nothing: it covers no pixel), and every connected piece encloses a volume of the same sign.
+    // 1 when those volumes are positive (counter-clockwise seen from outside), -1 when negative, 0
+    // otherwise (open, inconsistent, flat, or anything but faces gathered).
+    int ClosedBodyOrientation() const;
 
 private:
     // The number of the vertex (current normal, Position), added when new.

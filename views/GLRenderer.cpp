@@ -4,6 +4,9 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <typeinfo>
@@ -294,7 +297,7 @@ std::uint64_t TGLRenderer::InstancesRevision() const {
     return Sum;
 }
 
-const TGLRenderer::TContextList* TGLRenderer::CurrentDrawing(IRenderTarget& Target) {
+TGLRenderer::TContextList* TGLRenderer::CurrentDrawing(IRenderTarget& Target) {
     QOpenGLContext* Current = QOpenGLContext::currentContext();
     if (Current == nullptr) return nullptr;
     DeleteStaleListsOf(Current);
@@ -302,7 +305,7 @@ const TGLRenderer::TContextList* TGLRenderer::CurrentDrawing(IRenderTarget& Targ
     if (InstancesRevision() != ListsRevision) DropLists();
     // A drawing of a context that is gone went with it.
     std::erase_if(Lists, [](const TContextList& L) { return L.Context.isNull(); });
-    for (const TContextList& L : Lists)
+    for (TContextList& L : Lists)
         if (L.Context == Current) return &L;
     // Lists do not nest: inside someone else's list the primitives go into that list directly.
     GLint Compiling = 0;
@@ -359,18 +362,105 @@ void TGLRenderer::Render(IGraphics& View) {
     try {
         if (HasMaterial && QOpenGLContext::currentContext() != nullptr)
             SetGLMaterial(Diffuse, Specular, static_cast<float>(Shininess));
-        const TContextList* Kept = dynamic_cast<TOpenGLView*>(Target) != nullptr ? CurrentDrawing(*Target) : nullptr;
+        TContextList* Kept = dynamic_cast<TOpenGLView*>(Target) != nullptr ? CurrentDrawing(*Target) : nullptr;
         if (Kept == nullptr)
             DrawInstances(*Target);
         else if (Kept->List != 0)
             glCallList(Kept->List);
         else
-            Kept->Buffers.Draw();
+            DrawKept(*Target, *Kept);
     } catch (...) {
         Rendering = false;
         throw;
     }
     Rendering = false;
+}
+
+namespace {
+
+// Whether the view draws in parallel projection.
+bool ParallelProjection() {
+    GLdouble P[16];
+    glGetDoublev(GL_PROJECTION_MATRIX, P);
+    return P[3] == 0 && P[7] == 0 && P[11] == 0 && P[15] > 0;
+}
+
+// The face OpenGL should leave out so that a closed body of the given orientation shows the same
+// pixels: 0 unless the view is parallel, the body lies whole between the near and far planes (so no
+// plane opens it), faces are filled, hidden by the depth test, not blended, and no culling is set
+// already.
+GLenum UnseenFaces(int Orientation, const TMBox& Box) {
+    if (Orientation == 0 || !(Box.Min.X <= Box.Max.X)) return 0;
+    if (!glIsEnabled(GL_DEPTH_TEST) || glIsEnabled(GL_BLEND) || glIsEnabled(GL_CULL_FACE)) return 0;
+    GLint Modes[2] = {0, 0}, DepthFunction = 0, Front = 0;
+    glGetIntegerv(GL_POLYGON_MODE, Modes);
+    glGetIntegerv(GL_DEPTH_FUNC, &DepthFunction);
+    glGetIntegerv(GL_FRONT_FACE, &Front);
+    if (Modes[0] != GL_FILL || Modes[1] != GL_FILL || (DepthFunction != GL_LESS && DepthFunction != GL_LEQUAL)) return 0;
+    // Parallel projections only: in a perspective view a few pixels near the outline, where faces
+    // turned to the viewer and away from it nearly meet in depth, can come out of the far face.
+    if (!ParallelProjection()) return 0;
+    GLdouble P[16], MV[16], M[4][4];
+    glGetDoublev(GL_PROJECTION_MATRIX, P);
+    glGetDoublev(GL_MODELVIEW_MATRIX, MV);
+    // Column-major: M = P MV, M[row][column].
+    for (int R = 0; R < 4; ++R)
+        for (int C = 0; C < 4; ++C) {
+            double Sum = 0;
+            for (int K = 0; K < 4; ++K) Sum += P[K * 4 + R] * MV[C * 4 + K];
+            M[R][C] = Sum;
+        }
+    for (int Corner = 0; Corner < 8; ++Corner) {
+        const double X = Corner & 1 ? Box.Max.X : Box.Min.X, Y = Corner & 2 ? Box.Max.Y : Box.Min.Y,
+                     Z = Corner & 4 ? Box.Max.Z : Box.Min.Z;
+        const double ClipZ = M[2][0] * X + M[2][1] * Y + M[2][2] * Z + M[2][3];
+        const double ClipW = M[3][0] * X + M[3][1] * Y + M[3][2] * Z + M[3][3];
+        if (!(ClipW > 0) || !(ClipZ >= -ClipW) || !(ClipZ <= ClipW)) return 0;
+    }
+    // The sign of the whole transform: negative for the usual right-handed eye space, in which a body
+    // counter-clockwise from outside shows its front faces.
+    const auto Det3 = [&](int C0, int C1, int C2, int R0, int R1, int R2) {
+        return M[R0][C0] * (M[R1][C1] * M[R2][C2] - M[R1][C2] * M[R2][C1]) -
+               M[R0][C1] * (M[R1][C0] * M[R2][C2] - M[R1][C2] * M[R2][C0]) +
+               M[R0][C2] * (M[R1][C0] * M[R2][C1] - M[R1][C1] * M[R2][C0]);
+    };
+    const double Det = M[0][0] * Det3(1, 2, 3, 1, 2, 3) - M[0][1] * Det3(0, 2, 3, 1, 2, 3) +
+                       M[0][2] * Det3(0, 1, 3, 1, 2, 3) - M[0][3] * Det3(0, 1, 2, 1, 2, 3);
+    if (!(Det != 0) || !std::isfinite(Det)) return 0;
+    const bool CounterClockwiseFront = (Orientation > 0) == (Det < 0);
+    return CounterClockwiseFront == (Front == GL_CCW) ? GL_BACK : GL_FRONT;
+}
+
+}  // namespace
+
+void TGLRenderer::DrawKept(IRenderTarget& Target, TContextList& Kept) {
+    // Whether the drawing is a closed body is found at its first parallel frame, so that perspective
+    // views never pay for finding it.
+    if (FrontFacesOfClosedBodies && Kept.Orientation == UnknownOrientation && ParallelProjection()) {
+        TGLIndexedBuilder Built(Target);
+        DrawInstances(Built);
+        Kept.Orientation = Built.ClosedBodyOrientation();
+        const std::vector<float>& V = Built.Vertices();
+        TMBox& B = Kept.Box;
+        for (std::size_t K = 0; K + 6 <= V.size(); K += 6) {
+            B.Min = {std::min<double>(B.Min.X, V[K + 0]), std::min<double>(B.Min.Y, V[K + 1]), std::min<double>(B.Min.Z, V[K + 2])};
+            B.Max = {std::max<double>(B.Max.X, V[K + 0]), std::max<double>(B.Max.Y, V[K + 1]), std::max<double>(B.Max.Z, V[K + 2])};
+        }
+    }
+    const GLenum Unseen =
+        FrontFacesOfClosedBodies && Kept.Orientation != UnknownOrientation ? UnseenFaces(Kept.Orientation, Kept.Box) : 0;
+    Culled = Unseen != 0;
+    if (!Culled) {
+        Kept.Buffers.Draw();
+        return;
+    }
+    GLint Mode = GL_BACK;
+    glGetIntegerv(GL_CULL_FACE_MODE, &Mode);
+    glCullFace(Unseen);
+    glEnable(GL_CULL_FACE);
+    Kept.Buffers.Draw();
+    glDisable(GL_CULL_FACE);
+    glCullFace(static_cast<GLenum>(Mode));
 }
 
 void TGLRenderer::DrawInstances(IRenderTarget& Target) {

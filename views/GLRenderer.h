@@ -174,24 +174,37 @@ public:
     // How many kept drawings the renderer holds (one per context it was drawn in since the last
     // change).
     int KeptDrawingCount() const { return static_cast<int>(Lists.size()); }
+    // Closed, consistently oriented bodies seen whole in a parallel view are drawn by the faces that
+    // face the viewer only, which gives the same picture for half the work; open surfaces, and every
+    // body in a perspective view, show both sides. Cleared, every face is drawn (to compare frames).
+    static inline bool FrontFacesOfClosedBodies = true;
+    // Whether the last draw in an OpenGL view left the faces turned away out.
+    bool LastDrawCulled() const { return Culled; }
 
 private:
+    static constexpr int UnknownOrientation = 2;
     // The instances' primitives kept in one context: buffers, or a display list where the context
     // has no buffers or the primitives do not fit them.
     struct TContextList {
         QPointer<QOpenGLContext> Context;
         unsigned List = 0;
         TGLIndexedDrawing Buffers;
+        // The buffers' closed bodies (TGLIndexedBuilder::ClosedBodyOrientation) and the box of what
+        // they draw, once a parallel frame asked.
+        int Orientation = UnknownOrientation;
+        TMBox Box = EmptyBox;
     };
 
     void DiscardInstances();
     void UpdateBounds();
+    // Draws the kept buffers, leaving out the faces turned away where the picture stays the same.
+    void DrawKept(IRenderTarget& Target, TContextList& Kept);
     // Drops every kept drawing: the data they hold is out of date.
     void DropLists();
     std::uint64_t InstancesRevision() const;
     // The current context's kept drawing, made from the instances when there is none; nullptr when
     // none can be made (no context, or a list being compiled around this draw).
-    const TContextList* CurrentDrawing(IRenderTarget& Target);
+    TContextList* CurrentDrawing(IRenderTarget& Target);
     // Fills Kept with the instances' primitives in the current context: buffers where they fit,
     // else a display list; false when neither can be made.
     bool KeepInstances(IRenderTarget& Target, TContextList& Kept);
@@ -201,6 +214,7 @@ private:
     std::uint64_t ListsRevision = 0;
 
     bool Rendering = false;
+    bool Culled = false;
     TMBox Bounds{};
     bool Mirrored;
     std::vector<std::unique_ptr<TGLBoundaryInstance>> Instances;

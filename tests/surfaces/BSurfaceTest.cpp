@@ -107,6 +107,37 @@ TEST(BSplineSurfaceTest, FirstDerivativesAreThoseOfTheFullEvaluation) {
     }
 }
 
+// The grid evaluation shares the bases of each parameter between its row or column: every point is
+// still what EvaluateDerivatives gives there, outside the range and on knots too, in row order.
+TEST(BSplineSurfaceTest, GridDerivativesAreThoseOfEachPoint) {
+    struct TSeen {
+        int I, J;
+        TSurfaceDerivatives D;
+    };
+    const std::vector<double> U = {-0.5, 0.0, 0.3, 0.7, 1.0, 1.5, 2.0, 2.5};
+    const std::vector<double> V = {0.0, 0.4, 0.9, 1.0, 2.0, 3.0};
+    const auto Make3x3 = [] { return MakeSurface(3, 3, 3, 3, [](int i, int j) -> TMVector { return {1.0 * i, 1.0 * j, 1.0 * i * j}; }); };
+    for (auto Make : {OpenReferenceSurface, NonUniformReferenceSurface, +Make3x3}) {
+        const auto S = Make();
+        std::vector<TSeen> Seen;
+        S->EvaluateDerivativesOnGrid(
+            U, V, [](void* C, int I, int J, const TSurfaceDerivatives& D) { static_cast<std::vector<TSeen>*>(C)->push_back({I, J, D}); },
+            &Seen);
+        ASSERT_EQ(Seen.size(), U.size() * V.size());
+        std::size_t K = 0;
+        for (std::size_t j = 0; j < V.size(); ++j)
+            for (std::size_t i = 0; i < U.size(); ++i, ++K) {
+                ASSERT_EQ(Seen[K].I, static_cast<int>(i));
+                ASSERT_EQ(Seen[K].J, static_cast<int>(j));
+                const TSurfaceDerivatives D = S->EvaluateDerivatives(U[i], V[j]);
+                const TSurfaceDerivatives& G = Seen[K].D;
+                EXPECT_TRUE(G.S == D.S && G.Su == D.Su && G.Sv == D.Sv && G.Suu == D.Suu && G.Svv == D.Svv &&
+                            G.Suv == D.Suv)
+                    << U[i] << ", " << V[j];
+            }
+    }
+}
+
 TEST(BSplineSurfaceTest, EvaluationRebuildsTheKnotsOnlyAfterAChange) {
     // Evaluations keep the knots they built; a changed knot, order, net size or knot type is built
     // again by the next one.

@@ -714,6 +714,37 @@ TEST(SurfaceAnalysisTest, AnalysisAllocatesNothingPerPoint) {
     EXPECT_EQ(A.Points().Count(), 300000);
 }
 
+// Analysing again reuses the memory of the last analysis: whatever came before (a larger or a smaller
+// grid, other surfaces), the points, levels and colours are those of an analysis made afresh.
+TEST(SurfaceAnalysisTest, AnalysingAgainGivesWhatAFreshAnalysisGives) {
+    auto Wavy = MakeSurface(6, 5, 4, 3, [](int i, int j) -> TMVector { return {i + 0.2 * j, j - 0.1 * i, std::sin(i + 2.0 * j)}; });
+    auto Ball = Sphere(2);
+    struct TStep {
+        TSurface* S;
+        int NU, NV;
+    };
+    const TStep Steps[] = {{&Ball, 40, 30}, {Wavy.get(), 25, 20}, {Wavy.get(), 60, 45}, {&Ball, 7, 3}, {Wavy.get(), 60, 45}};
+    TSurfaceAnalysis Kept;
+    for (const TStep& Step : Steps) {
+        Kept.BeginUpdate();
+        Kept.AddMesh(*Step.S, Step.NU, Step.NV);
+        Kept.EndUpdate();
+        TSurfaceAnalysis Fresh;
+        Fresh.BeginUpdate();
+        Fresh.AddMesh(*Step.S, Step.NU, Step.NV);
+        Fresh.EndUpdate();
+        ASSERT_EQ(Kept.Points().Count(), Step.NU * Step.NV);
+        ASSERT_EQ(Fresh.Points().Count(), Step.NU * Step.NV);
+        for (int k = 0; k < Fresh.Points().Count(); ++k) {
+            const TSurfaceAnalysisPoint &A = *Kept.Points().Items(k), &B = *Fresh.Points().Items(k);
+            ASSERT_TRUE(A.Position == B.Position && A.GaussianCurvature == B.GaussianCurvature &&
+                        A.MeanCurvature == B.MeanCurvature && A.LightCosine == B.LightCosine &&
+                        A.GaussianLevel == B.GaussianLevel && A.MeanLevel == B.MeanLevel && A.Color == B.Color)
+                << Step.NU << " x " << Step.NV << ", point " << k;
+        }
+    }
+}
+
 // Recalculate maps both curvatures and colours in one sweep: the same as the three steps one by one,
 // in either curvature mode and with values on both sides, near zero and in the saturated tails.
 TEST(SurfaceAnalysisTest, RecalculateGivesWhatTheStepsOneByOneGive) {

@@ -7,6 +7,7 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -119,4 +120,70 @@ TEST(TGLIndexedBuilder, WhatBuffersCannotHoldLeavesTheDrawingUnfit) {
         B.End();
         EXPECT_FALSE(B.FitsBuffers()) << Name;
     }
+}
+
+namespace {
+
+// A unit cube's six faces, counter-clockwise seen from outside, moved by Offset.
+std::vector<std::array<TMVector, 4>> CubeFaces(const TMVector& Offset = {}) {
+    const auto P = [&](int X, int Y, int Z) { return TMVector{X + Offset.X, Y + Offset.Y, Z + Offset.Z}; };
+    return {{P(0, 0, 0), P(0, 1, 0), P(1, 1, 0), P(1, 0, 0)}, {P(0, 0, 1), P(1, 0, 1), P(1, 1, 1), P(0, 1, 1)},
+            {P(0, 0, 0), P(1, 0, 0), P(1, 0, 1), P(0, 0, 1)}, {P(0, 1, 0), P(0, 1, 1), P(1, 1, 1), P(1, 1, 0)},
+            {P(0, 0, 0), P(0, 0, 1), P(0, 1, 1), P(0, 1, 0)}, {P(1, 0, 0), P(1, 1, 0), P(1, 1, 1), P(1, 0, 1)}};
+}
+
+std::array<TMVector, 4> Reversed(const std::array<TMVector, 4>& F) { return {F[3], F[2], F[1], F[0]}; }
+
+// The faces sent as quadrilaterals, or as two triangles each, with a normal of their own per face.
+int OrientationOf(const std::vector<std::array<TMVector, 4>>& Faces, bool Triangles) {
+    TRecordingRenderTarget View;
+    TGLIndexedBuilder B(View);
+    B.Begin(Triangles ? TRenderPrimitive::Triangles : TRenderPrimitive::Quads);
+    for (std::size_t K = 0; K < Faces.size(); ++K) {
+        B.Normal({double(K), 1, 0});
+        const auto& F = Faces[K];
+        if (Triangles)
+            for (int C : {0, 1, 2, 0, 2, 3}) B.Vertex(F[static_cast<std::size_t>(C)]);
+        else
+            for (const TMVector& C : F) B.Vertex(C);
+    }
+    B.End();
+    return B.ClosedBodyOrientation();
+}
+
+}  // namespace
+
+TEST(TGLIndexedBuilder, ClosedBodiesAreFoundWithTheirOrientation) {
+    const auto Cube = CubeFaces();
+    std::vector<std::array<TMVector, 4>> Inward;
+    for (const auto& F : Cube) Inward.push_back(Reversed(F));
+    auto Open = Cube;
+    Open.pop_back();
+    auto OneFlipped = Cube;
+    OneFlipped[2] = Reversed(OneFlipped[2]);
+    auto TwoOutward = Cube, Mixed = Cube;
+    for (const auto& F : CubeFaces({3, 0, 0})) {
+        TwoOutward.push_back(F);
+        Mixed.push_back(Reversed(F));
+    }
+    // A square sent from both sides encloses nothing.
+    const std::vector<std::array<TMVector, 4>> Sheet = {Cube[0], Reversed(Cube[0])};
+    // A face collapsed to an edge of the cube (a pole of a sampled grid, say) covers nothing.
+    auto WithCollapsed = Cube;
+    WithCollapsed.push_back({Cube[0][0], Cube[0][0], Cube[0][1], Cube[0][1]});
+    // Two cubes sharing a face: three faces on its edges.
+    auto Joined = Cube;
+    for (const auto& F : CubeFaces({1, 0, 0})) Joined.push_back(F);
+    struct TCase {
+        const char* Name;
+        const std::vector<std::array<TMVector, 4>>& Faces;
+        int Expected;
+    };
+    const TCase Cases[] = {{"outward cube", Cube, 1},      {"inward cube", Inward, -1},   {"a face missing", Open, 0},
+                           {"a face reversed", OneFlipped, 0}, {"two outward cubes", TwoOutward, 1},
+                           {"cubes of both orientations", Mixed, 0}, {"a sheet drawn twice", Sheet, 0},
+                           {"cubes sharing a face", Joined, 0}, {"a collapsed face besides", WithCollapsed, 1}};
+    for (const TCase& C : Cases)
+        for (bool Triangles : {false, true})
+            EXPECT_EQ(OrientationOf(C.Faces, Triangles), C.Expected) << C.Name << (Triangles ? " as triangles" : " as quads");
 }
