@@ -15,7 +15,7 @@ namespace {
 
 long long Counted(const std::string& Text) {
     TTextReader In(Text);
-    return CountDataLines(In, false);
+    return CountDataLines(In, TListCount{});
 }
 
 TEST(CountDataLines, CountsTheLinesOfNumbersUpToTheFirstOtherLine) {
