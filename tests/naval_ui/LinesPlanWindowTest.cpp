@@ -286,9 +286,11 @@ TEST_F(LinesPlanWindow, TheCaptionsOfItsPagesAreWhole) {
     for (int Page = 0; Page < Form.PageControl1->count(); ++Page) {
         Form.PageControl1->setCurrentIndex(Page);
         QApplication::processEvents();
-        for (QAbstractButton* Button : Form.PageControl1->widget(Page)->findChildren<QAbstractButton*>())
-            if (Button->isVisible())
+        for (QAbstractButton* Button : Form.PageControl1->widget(Page)->findChildren<QAbstractButton*>()) {
+            if (Button->isVisible()) {
                 EXPECT_GE(Button->width(), Button->sizeHint().width()) << Button->text().toStdString();
+            }
+        }
     }
 }
 

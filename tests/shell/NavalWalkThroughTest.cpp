@@ -588,8 +588,6 @@ INSTANTIATE_TEST_SUITE_P(Hulls, NavalWalk, ::testing::Values(THullRoad::Yacht, T
 
 // ---- The README's walk ----
 
-bool UnderWindowManager() { return std::getenv("SARNOVA_DESKTOP_TEST") != nullptr; }
-
 // The walk of the README, click by click and key by key, as a new user takes it from the program's
 // first window: each step must do what the README says it does. Under tests/shell/desktop-test it
 // runs at 1024 x 768 under a window manager; scripts/screenshots takes the README's pictures from it.
@@ -766,7 +764,9 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
     ASSERT_TRUE(Seen);
     EXPECT_GE(Volumes.size(), 8u);
     for (const auto& [Name, Row] : Volumes)
-        if (Row[1] != "Group") EXPECT_GT(Number(Row[3]), 0) << Name;
+        if (Row[1] != "Group") {
+            EXPECT_GT(Number(Row[3]), 0) << Name;
+        }
 
     // 5. "Edit > Editor Tool Windows opens the Entities Selection, Entity Attributes, Hydrostatics,
     // Groups and other tool windows down the right side of the screen, each where it covers no
@@ -810,9 +810,10 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
         // The macro editor is a window to work in, not a tool window: it may lie over them.
         if (dynamic_cast<TTextEditForm*>(Windows[I])) continue;
         for (std::size_t J = I + 1; J < Windows.size(); ++J)
-            if (!dynamic_cast<TTextEditForm*>(Windows[J]))
+            if (!dynamic_cast<TTextEditForm*>(Windows[J])) {
                 EXPECT_FALSE(A.intersects(Windows[J]->frameGeometry()))
                     << Windows[I]->windowTitle().toStdString() << " and " << Windows[J]->windowTitle().toStdString();
+            }
     }
 }
 
