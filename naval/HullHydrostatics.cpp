@@ -170,7 +170,10 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     // The windows' masses follow the settings, as the section road's do.
     R.Displacement = DisplacementOfVolume(R.Volume);
     R.TPC = TonnesPerCentimetre(R.WaterPlanArea);
-    R.MCT = R.LWL != 0 ? R.Displacement * R.GML / (100 * R.LWL) : 0;
+    // The centre of gravity KG stands above the keel, as on the section road, so that the moment to
+    // trim does not change when the hull is moved up or down.
+    const double Keel = FExtents.Min.Z;
+    R.MCT = R.LWL != 0 ? R.Displacement * (R.GML - Keel) / (100 * R.LWL) : 0;
 }
 
 }  // namespace sarnova

@@ -314,11 +314,11 @@ TEST(HullFacetForms, SurfaceHullIsJudgedAtItsOwnScale) {
             Hull.AtDraught(C.Dz + Fraction * T * C.Scale, R);
             const double K = C.Scale;
             Figures.push_back({R.Volume / (K * K * K), (R.LCB - C.Dx) / K, (R.VCB - C.Dz) / K, R.WaterPlanArea / (K * K),
-                               (R.LCF - C.Dx) / K, R.BMT / K, R.BML / K, R.WettedArea / (K * K)});
+                               (R.LCF - C.Dx) / K, R.BMT / K, R.BML / K, R.WettedArea / (K * K), R.MCT / (K * K * K)});
         }
         return Figures;
     };
-    const char* Names[] = {"volume", "LCB", "VCB", "WPA", "LCF", "BMT", "BML", "wetted area"};
+    const char* Names[] = {"volume", "LCB", "VCB", "WPA", "LCF", "BMT", "BML", "wetted area", "MCT"};
     const auto Want = FiguresOf({1, 0, 0});
     for (const TCase& C : {TCase{0.006, 0, 0}, TCase{1000, 0, 0}, TCase{1, 37, -2.5}}) {
         const auto Got = FiguresOf(C);
