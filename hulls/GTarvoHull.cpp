@@ -1,5 +1,8 @@
 #include "hulls/GTarvoHull.h"
 
+#include "hulls/SkinFolds.h"
+
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -57,11 +60,70 @@ void TGeoTarvoHull::SetParameter(int Index, double Value) {
     Hull().Update();
     const std::string Error = Hull().ParameterError(P.Items(Index).Name, Value);
     if (!Error.empty()) throw EGeometryError(Error);
-    InFitChange([&] {
-        Hull().Update();
-        P.SetValueAt(Index, Value);
-    });
+    // A hull that folds already (read so from a file) is not held to a fair skin; a fair one keeps it.
+    const bool Fair = !SkinFolds(Hull().Surface());
+    bool Folded = false;
+    try {
+        InFitChange([&] {
+            Hull().Update();
+            P.SetValueAt(Index, Value);
+            Hull().Update();
+            if (Fair && SkinFolds(Hull().Surface())) {
+                Folded = true;
+                throw EGeometryError("");
+            }
+        });
+    } catch (const EGeometryError&) {
+        if (!Folded) throw;
+        throw EGeometryError(FoldRefusal(Index, Value));
+    }
     InvalidateViews();
+}
+
+namespace {
+
+// Ends a trial change, which the change then takes back.
+struct TTrialDone {};
+
+}  // namespace
+
+bool TGeoTarvoHull::FoldsWith(int Index, double Value) {
+    bool Folds = true;
+    try {
+        InFitChange([&] {
+            Hull().Update();
+            Hull().Parameters().SetValueAt(Index, Value);
+            Hull().Update();
+            Folds = SkinFolds(Hull().Surface());
+            throw TTrialDone{};
+        });
+    } catch (const TTrialDone&) {
+    } catch (const EGeometryError&) {
+        // A value that does not build at all is no way out of the fold either.
+        Folds = true;
+    }
+    return Folds;
+}
+
+std::string TGeoTarvoHull::FoldRefusal(int Index, double Value) {
+    const TFTParameter& Item = Hull().Parameters().Items(Index);
+    const std::string Name = Item.Name;
+    const double Old = Item.GetValue();
+    std::string Text = "Unable to build the hull with " + Name + "=" + FormatWithPoint("%g", {Value}) + ": the hull would fold";
+    // The way from the value it has to the one typed, halved until the last value without a fold is
+    // known to a five-hundredth of the way. A value that has to be fitted takes a fit per trial, too
+    // long to search.
+    if (Hull().FitsParameter(Name)) return Text;
+    double Good = Old, Bad = Value;
+    for (int Step = 0; Step < 9; ++Step) {
+        const double Middle = (Good + Bad) / 2;
+        (FoldsWith(Index, Middle) ? Bad : Good) = Middle;
+    }
+    if (Good == Old) return Text + "; the " + Name + " it has is the nearest that builds";
+    // To four decimals, if that value too builds without a fold.
+    const double Short = std::round(Good * 1e4) / 1e4;
+    const bool ShortBuilds = (Short - Old) * (Value - Old) > 0 && !FoldsWith(Index, Short);
+    return Text + "; the nearest " + Name + " that builds is " + FormatWithPoint(ShortBuilds ? "%.10g" : "%.17g", {ShortBuilds ? Short : Good});
 }
 
 void TGeoTarvoHull::InFitChange(const std::function<void()>& Body) {
@@ -72,6 +134,11 @@ void TGeoTarvoHull::InFitChange(const std::function<void()>& Body) {
             if (TGeometry* Curve = List->FindByName(References.Reference(I).GetName()); Curve != nullptr && Curve != this)
                 Curves.push_back(Curve);
     }
+    // As they stand, for a change the hull refuses: the curves it moved on its way and the hull with
+    // its control curves go back to these, as an undo would give them back.
+    std::vector<std::unique_ptr<TGeometry>> Kept;
+    for (TGeometry* Curve : Curves) Kept.push_back(Curve->Clone());
+    const std::unique_ptr<TGeometry> KeptHull = Clone();
     // One list update: the curves and the hull are one step of the history, undone together.
     BeginListUpdate(0);
     const auto EndCurves = [&] {
@@ -93,6 +160,8 @@ void TGeoTarvoHull::InFitChange(const std::function<void()>& Body) {
                         for (int I = 0; I < P.Count(); ++I)
                             if (P.Items(I).Name == Values[static_cast<std::size_t>(I)].first)
                                 P.Items(I).StoreValue(Values[static_cast<std::size_t>(I)].second);
+                    for (std::size_t I = 0; I < Curves.size(); ++I) Curves[I]->Assign(*Kept[I]);
+                    Assign(*KeptHull);
                     throw;
                 }
             });

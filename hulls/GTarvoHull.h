@@ -37,8 +37,8 @@ public:
     // The Tarvo curve or surface of that name, the name compared without regard to case.
     TNode* FindNode(const std::string& Name) override;
 
-    // Sets one parameter in one change of the entity; a failure of the change (a fit that cannot
-    // start) propagates after the entity has taken in what did change.
+    // Sets one parameter in one change of the entity. A value out of range, a fit that cannot be
+    // met or a value that folds a fair hull is refused with every parameter and curve as it was.
     void SetParameter(int Index, double Value);
     void SetApplyBulb(bool Value);
     // One bulb dimension set in a change of its own; the hull takes it on UpdateBulbSurface.
@@ -66,6 +66,11 @@ private:
     // Runs a change of the hull's parameters in one recorded change of the hull and of the curves it
     // rests on, which its fit moves.
     void InFitChange(const std::function<void()>& Body);
+    // Whether the hull folds with parameter Index at Value; the document is left as it was.
+    bool FoldsWith(int Index, double Value);
+    // The refusal of Value for parameter Index, which folds the hull: with the nearest value on the
+    // way from the one it has that builds without a fold.
+    std::string FoldRefusal(int Index, double Value);
 
     bool FDrawBulb = false;
 };

@@ -629,6 +629,11 @@ std::string TTarvoHull::ParameterError(const std::string& Name, double Value) {
     return {};
 }
 
+bool TTarvoHull::FitsParameter(const std::string& Name) {
+    const std::string N = UpperCase(Name);
+    return N == "DISP" || N == "CP" || N == "CB" || N == "LCB";
+}
+
 void TTarvoHull::ParameterChanged(const std::string& Name, double NewValue, double OldValue) {
     if (!IsValid() || FUpdatingParameters) return;
     const std::string N = UpperCase(Name);

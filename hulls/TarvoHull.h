@@ -172,6 +172,9 @@ public:
     // the parameter can mean, or a figure measured from the geometry that nothing sets; empty when
     // it can.
     std::string ParameterError(const std::string& Name, double Value);
+    // Whether a change of the parameter of that name is met by fitting the hull's volume (DISP, CP,
+    // CB, LCB), without regard to case.
+    static bool FitsParameter(const std::string& Name);
     // The geometry follows an edited parameter. Ignored unless the hull is valid and the parameters
     // are not being rewritten.
     void ParameterChanged(const std::string& Name, double NewValue, double OldValue);

@@ -11,6 +11,7 @@
 #include "document/CurveFixtures.h"
 #include "entities/EntityFixtures.h"
 #include "foundation/Errors.h"
+#include "foundation/NumberText.h"
 #include "hulls/GCorvane.h"
 #include "hulls/GHalvorn.h"
 #include "hulls/GTarvoHull.h"
@@ -228,7 +229,6 @@ TEST_F(HullEditWalk, ParametricHull) {
         std::mt19937 Random(static_cast<unsigned>(200 + Seed));
         SCOPED_TRACE("seed " + std::to_string(Seed));
         std::string Last;
-        int Folded = 0;
         RunEditWalk(
             Doc, Edits,
             [&](int) {
@@ -238,7 +238,8 @@ TEST_F(HullEditWalk, ParametricHull) {
                 try {
                     H->SetParameter(Row, Value);
                     return true;
-                } catch (const EGeometryError&) {
+                } catch (const EGeometryError& E) {
+                    EXPECT_NE(std::string(E.what()).find(P.Items(Row).Name), std::string::npos) << E.what();
                     return false;
                 }
             },
@@ -246,11 +247,45 @@ TEST_F(HullEditWalk, ParametricHull) {
                 SCOPED_TRACE(Last);
                 const THullFigures F = MeasureHull(H->Hull().Surface(), P.GetValue("Draught"));
                 EXPECT_GE(F.MinY, -1e-9) << "step " << Step;
-                // Folds are counted, not refused: a parallel body moved far towards an end folds the
-                // body beyond it.
-                if (LongRun() && FlippedNormalPairs(H->Hull().Surface()) > 0) ++Folded;
+                EXPECT_EQ(FlippedNormalPairs(H->Hull().Surface()), 0) << "step " << Step;
             });
-        if (LongRun()) std::printf("seed %d: %d hulls with a fold\n", Seed, Folded);
+    }
+}
+
+// Values that fold the parametric hull, at either end of a parameter and inside its range: refused
+// with the value typed and the nearest value that builds without a fold, the document keeping its
+// bytes, curves included; the nearest value builds a hull without a fold.
+TEST_F(HullEditWalk, FoldingParametricHullEditsAreRefused) {
+    Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-fit/input.geo");
+    auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
+    ASSERT_NE(H, nullptr);
+    H->Hull().Update();
+    Doc.GetUndoManager().Clear();
+    TFTParameters& P = H->Hull().Parameters();
+    const struct {
+        const char* Name;
+        double Value;
+    } Cases[] = {{"PMBF", 95}, {"PMBA", 5}, {"TangentF%", 40}, {"TangentF%", 100}, {"PDF", 30}, {"PMB", 90}};
+    for (const auto& C : Cases) {
+        const std::string Says = "Unable to build the hull with " + std::string(C.Name) + "=" + FormatWithPoint("%g", {C.Value}) +
+                                 ": the hull would fold; the nearest " + C.Name + " that builds is ";
+        SCOPED_TRACE(Says);
+        const std::string Before = DocumentBytes(Doc);
+        std::string Text;
+        try {
+            H->SetParameter(P.IndexOf(C.Name), C.Value);
+        } catch (const EGeometryError& E) {
+            Text = E.what();
+        }
+        ASSERT_EQ(Text.rfind(Says, 0), 0u) << Text;
+        EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "");
+        const double Nearest = std::stod(Text.substr(Says.size()));
+        const double Old = P.GetValue(C.Name);
+        EXPECT_GT((Nearest - Old) * (C.Value - Old), 0) << "the nearest value lies on the way to the one typed";
+        H->SetParameter(P.IndexOf(C.Name), Nearest);
+        EXPECT_EQ(FlippedNormalPairs(H->Hull().Surface()), 0);
+        Doc.Undo();
+        EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "");
     }
 }
 
