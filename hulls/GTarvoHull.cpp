@@ -160,8 +160,20 @@ void TGeoTarvoHull::InFitChange(const std::function<void()>& Body) {
                         for (int I = 0; I < P.Count(); ++I)
                             if (P.Items(I).Name == Values[static_cast<std::size_t>(I)].first)
                                 P.Items(I).StoreValue(Values[static_cast<std::size_t>(I)].second);
-                    for (std::size_t I = 0; I < Curves.size(); ++I) Curves[I]->Assign(*Kept[I]);
-                    Assign(*KeptHull);
+                    // Only what did move: a fit out of reach has put its hull back already.
+                    const auto Text = [](TGeometry& G) {
+                        TTextWriter Out;
+                        G.SaveToText(Out);
+                        return Out.Text();
+                    };
+                    bool Moved = false;
+                    for (std::size_t I = 0; I < Curves.size(); ++I)
+                        if (Text(*Curves[I]) != Text(*Kept[I])) {
+                            Curves[I]->Assign(*Kept[I]);
+                            Moved = true;
+                        }
+                    // The hull as it was, its figures too, rather than lofted again on the curves.
+                    if (Moved || Text(*this) != Text(*KeptHull)) Assign(*KeptHull);
                     throw;
                 }
             });
