@@ -1,7 +1,5 @@
 #include "hulls/GTarvoHull.h"
 
-#include "hulls/SkinFolds.h"
-
 #include <cmath>
 #include <string>
 #include <utility>
@@ -14,6 +12,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/MacroFile.h"
 #include "foundation/TextFile.h"
+#include "hulls/SkinFolds.h"
 #include "platform/Menu.h"
 
 namespace sarnova {
