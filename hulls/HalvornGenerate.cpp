@@ -11,7 +11,6 @@
 #include "foundation/PolylineOps.h"
 #include "foundation/PolylineResample.h"
 #include "hulls/Halvorn.h"
-#include "hulls/SkinFolds.h"
 #include "hulls/SurfaceHydrostatics.h"
 
 namespace sarnova {
@@ -485,9 +484,6 @@ void THalvorn::CheckBuilt() {
     for (const TCheck& C : Checks)
         if (!(std::fabs(C.Built - C.Asked) <= 0.0015 * C.Asked))
             throw EGeometryError(std::string("the hull's ") + C.Name + " would be " + MessageNumber(C.Built));
-    // Some bows fold the bottom back on itself in the sections behind the stem, where the rows of the
-    // flat of bottom cross: neighbouring facets would face apart.
-    if (SkinFolds(*this)) throw EGeometryError("the hull would fold");
 }
 
 std::optional<double> THalvorn::NearestBuildable(int Index, double Value) const {

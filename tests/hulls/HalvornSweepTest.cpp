@@ -111,13 +111,13 @@ TEST(HalvornSweep, RefusalsNameTheLimitAndKeepTheLastHull) {
     }
     EXPECT_EQ(Record(H), Before);
     // In the domain but not buildable with the other parameters: refused with the nearest value that
-    // builds, and the last hull comes back. Deeper draughts fold the bottom behind the stem.
+    // builds, and the last hull comes back.
     H.SetParameter(1, 8.344);
     try {
         H.Generate();
         ADD_FAILURE() << "built";
     } catch (const EGeometryError& E) {
-        EXPECT_EQ(std::string(E.what()).rfind("Unable to build the hull with Draught=8.344; the nearest Draught that builds is 5.93", 0), 0u)
+        EXPECT_EQ(std::string(E.what()).rfind("Unable to build the hull with Draught=8.344; the nearest Draught that builds is 6.8", 0), 0u)
             << E.what();
     }
     EXPECT_EQ(Record(H), Before);

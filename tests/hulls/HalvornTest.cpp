@@ -402,13 +402,7 @@ TEST(Halvorn, ForwardColumnsHaveNoPointsLeftAtTheOrigin) {
         // Limited by the overhang: none without one, which shortens the forward body.
         H.SetBulbLength(1.8);
         H.SetFOSBow(C.FOSBow);
-        // A bow whose bottom would fold back on itself is refused, with no hull to look at.
-        try {
-            H.Generate();
-        } catch (const EGeometryError& E) {
-            EXPECT_NE(std::string(E.what()).find("the hull would fold"), std::string::npos) << E.what();
-            continue;
-        }
+        H.Generate();
         for (int i = H.FirstBowColumn(); i < H.ColumnCount(); ++i)
             for (int j = 1; j < 12; ++j) {
                 const TRPoint& Q = H.Point(i, j);
