@@ -520,6 +520,14 @@ double RuledStripArea(const std::vector<TMVector>& P, const std::vector<TMVector
     return A;
 }
 
+// The point a wetted outline runs to at a section without one: its waterline point, moved across
+// to the middle of what the section has (a hull off the centre plane ends beside it, not on it).
+TMVector StripApex(const TSectionProperties& S) {
+    TMVector Apex = S.WaterlineRef;
+    if (S.Extents.Min.Y <= S.Extents.Max.Y) Apex.Y = (S.Extents.Min.Y + S.Extents.Max.Y) / 2;
+    return Apex;
+}
+
 double MeanY(const std::vector<TMVector>& P) {
     double Y = 0;
     for (const TMVector& V : P) Y += V.Y;
@@ -1029,9 +1037,9 @@ double TSectionsSummary::WettedArea() const {
             for (std::size_t P = 0; P < A.WettedOutlines.size(); ++P)
                 Ruled += RuledStripArea(A.WettedOutlines[P], B.WettedOutlines[P], B.WaterlineRef);
         } else if (B.WettedOutlines.empty()) {
-            for (const auto& P : A.WettedOutlines) Ruled += RuledStripArea(P, {}, B.WaterlineRef);
+            for (const auto& P : A.WettedOutlines) Ruled += RuledStripArea(P, {}, StripApex(B));
         } else if (A.WettedOutlines.empty()) {
-            for (const auto& P : B.WettedOutlines) Ruled += RuledStripArea(P, {}, A.WaterlineRef);
+            for (const auto& P : B.WettedOutlines) Ruled += RuledStripArea(P, {}, StripApex(A));
         }
         // The slope can only add area; a strip that comes out smaller was not matched well.
         if (Ruled > Flat) Factor[K] = Ruled / Flat;
@@ -1053,6 +1061,48 @@ double TSectionsSummary::WettedArea() const {
     // The ends of the immersed body: a transom or a flat end is wet too.
     if (N > 0) Wetted += FItems.front().Area + (N > 1 ? FItems.back().Area : 0);
     return Wetted;
+}
+
+std::string TSectionsSummary::UnsureFigures(double WaterplaneArea) const {
+    std::vector<std::string> Notes;
+    // The strip from the last wet section to where the flat bottom of a raked end meets the water is
+    // matched by length, not along the rake: it can miss the wetted area by a few per cent.
+    if (std::any_of(FItems.begin(), FItems.end(),
+                    [](const TSectionProperties& S) { return S.WaterlineEnd && S.KeelBreadth > 0; }))
+        Notes.push_back("Wetted area within a few per cent: the flat bottom of a raked end meets the water");
+    // Wholly under water there is no waterline end to find where a rake turns into a flat bottom
+    // from: unless the keel runs straight into the station where the flat starts, the kink lies
+    // between stations and the integration rounds it off.
+    if (!(WaterplaneArea > 0)) {
+        const std::ptrdiff_t N = Count();
+        auto At = [this](std::ptrdiff_t K) -> const TSectionProperties& { return FItems[static_cast<std::size_t>(K)]; };
+        bool Missed = false;
+        for (std::ptrdiff_t I = 0; I < N && !Missed; ++I) {
+            for (int Step : {1, -1}) {
+                const std::ptrdiff_t B = I - Step, C = I - 2 * Step;
+                if (B < 0 || B >= N || !FlatFrom(FItems, static_cast<std::size_t>(I), Step) ||
+                    FlatFrom(FItems, static_cast<std::size_t>(I), -Step) || !(At(B).Depth < At(I).Depth))
+                    continue;
+                const double Size = std::max({At(I).Breadth, At(I).Height, At(B).Breadth, At(B).Height});
+                if (C < 0 || C >= N || !(std::fabs(At(B).Station - At(C).Station) > DefaultTolerance)) {
+                    Missed = true;
+                    break;
+                }
+                const double Slope = (At(B).Depth - At(C).Depth) / (At(B).Station - At(C).Station);
+                const double Straight = At(B).Depth + Slope * (At(I).Station - At(B).Station);
+                if (std::fabs(Straight - At(I).Depth) > 1e-6 * Size) {
+                    Missed = true;
+                    break;
+                }
+            }
+        }
+        if (Missed)
+            Notes.push_back(
+                "Volume and centre of buoyancy within about 0.5 %: a flat bottom begins between stations");
+    }
+    std::string R;
+    for (const std::string& Note : Notes) R += (R.empty() ? "" : "; ") + Note;
+    return R;
 }
 
 void TSectionsSummary::VolumeAndCentroid(TVolumeAndCentre& R) {
@@ -1134,6 +1184,8 @@ void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
         R.CP = V / (R.LWL * MaxArea);
         R.CWP = Aw / (R.LWL * R.BWL);
     }
+    const std::string Unsure = UnsureFigures(Aw);
+    if (!Unsure.empty()) R.Note += (R.Note.empty() ? "" : "; ") + Unsure;
 }
 
 }  // namespace sarnova

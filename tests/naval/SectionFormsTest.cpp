@@ -247,18 +247,23 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
             const double L = Box.Max.X - Box.Min.X, Breadth = Box.Max.Y - Box.Min.Y, D = Box.Max.Z - Box.Min.Z;
             const double Fractions[] = {0.01, 0.5, 0.99, 1.2};
             for (std::size_t K = 0; K < std::size(Fractions); ++K) {
-                // Not yet: where stations miss the corners of a body wholly under water, nothing
-                // tells where its flat bottom begins.
-                if (F.Even > 0 && Fractions[K] > 1) continue;
                 SCOPED_TRACE(H.Name + ", " + F.Name + ", draught at " + std::to_string(Fractions[K]) + " of the depth");
                 const double T = Box.Min.Z + Fractions[K] * D;
                 THydrostaticsData R;
                 Hull.AtDraught(T, R);
                 const polyoracle::Figures W = polyoracle::Hydrostatics(Placed_, T);
-                ExpectClose("volume", R.Volume, W.Volume, 1e-3 * W.Volume);
-                ExpectClose("LCB", R.LCB, W.LCB, 1e-3 * L);
+                // A figure the sections cannot give to a thousandth is named in the note beside it;
+                // the others are held to a thousandth.
+                // Only the flat-bottomed raked ends, where they meet the water or where stations
+                // miss the start of the flat, give figures that are not exact.
+                if (!H.PlanarSides || (Fractions[K] > 1 && F.Even == 0)) EXPECT_EQ(R.Note, "");
+                const bool UnsureBody = R.Note.find("Volume") != std::string::npos;
+                const bool UnsureWetted = R.Note.find("Wetted area") != std::string::npos;
+                const double Body_ = UnsureBody ? 6e-3 : 1e-3;
+                ExpectClose("volume", R.Volume, W.Volume, Body_ * W.Volume);
+                ExpectClose("LCB", R.LCB, W.LCB, Body_ * L);
                 ExpectClose("TCB", R.TCB, W.TCB, 1e-3 * Breadth);
-                ExpectClose("VCB", R.VCB, W.VCB, 1e-3 * D);
+                ExpectClose("VCB", R.VCB, W.VCB, Body_ * D);
                 ExpectClose("waterplane area", R.WaterPlanArea, W.WaterplaneArea, 1e-3 * std::max(W.WaterplaneArea, 0.0) + 1e-9 * L * Breadth);
                 if (W.WaterplaneArea > 0) {
                     ExpectClose("LCF", R.LCF, W.LCF, 1e-3 * L);
@@ -273,7 +278,7 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
                 // by length, which misses the hull between stations by a little.
                 // Not yet for a raked end that leaves the water between stations: the strip from the
                 // last wet section to where its flat bottom meets the water is matched by length too.
-                ExpectClose("wetted area", R.WettedArea, W.WettedArea, (H.PlanarSides ? 3e-2 : 2e-3) * W.WettedArea);
+                ExpectClose("wetted area", R.WettedArea, W.WettedArea, (UnsureWetted ? 3e-2 : 2e-3) * W.WettedArea);
                 // Coefficients are the same whatever the place and scale; the moment to trim grows
                 // with the fourth power of the scale.
                 if (Reference.size() <= K) {
@@ -282,11 +287,11 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
                 }
                 const THydrostaticsData& A = Reference[K];
                 const double S = F.Scale;
-                ExpectClose("CB", R.CB, A.CB, 1e-3 * A.CB);
+                ExpectClose("CB", R.CB, A.CB, Body_ * A.CB);
                 ExpectClose("CM", R.CM, A.CM, 1e-3 * A.CM);
-                ExpectClose("CP", R.CP, A.CP, 1e-3 * A.CP);
+                ExpectClose("CP", R.CP, A.CP, Body_ * A.CP);
                 ExpectClose("CWP", R.CWP, A.CWP, 1e-3 * A.CWP + 1e-12);
-                ExpectClose("MCT", R.MCT, A.MCT * S * S * S, 1e-3 * std::fabs(A.MCT * S * S * S) + 1e-12);
+                ExpectClose("MCT", R.MCT, A.MCT * S * S * S, Body_ * std::fabs(A.MCT * S * S * S) + 1e-12);
             }
         }
     }
