@@ -648,6 +648,40 @@ bool FlatFrom(const std::vector<TSectionProperties>& S, std::size_t K, int Step)
 }  // namespace
 
 void TSectionsSummary::InsertFlatEdges() {
+    // Inserts before At the section where the flat bottom begins, at X: that of the flat side, the
+    // sections Flat and the next one on in the direction Step taken straight on. False where that
+    // side has no second section to take it from.
+    auto InsertEdge = [this](std::ptrdiff_t Flat, int Step, std::ptrdiff_t At, double X) {
+        const std::ptrdiff_t Beyond = Flat + Step;
+        if (Beyond < 0 || Beyond >= Count()) return false;
+        const TSectionProperties& Fb = FItems[static_cast<std::size_t>(Flat)];
+        const TSectionProperties& Fc = FItems[static_cast<std::size_t>(Beyond)];
+        const double Span = Fc.Station - Fb.Station;
+        if (!(std::fabs(Span) > DefaultTolerance) || Fc.WaterlineEnd) return false;
+        const double F = (X - Fb.Station) / Span;
+        auto Line = [F](double Vb, double Vc) { return Vb + (Vc - Vb) * F; };
+        const TSectionProperties& Near = FItems[static_cast<std::size_t>(At - 1)];
+        const TSectionProperties& Far = FItems[static_cast<std::size_t>(At)];
+        TSectionProperties Edge = Fb;
+        Edge.Station = X;
+        Edge.FirstX = X;
+        Edge.Area = Line(Fb.Area, Fc.Area);
+        Edge.CentroidY = Line(Fb.CentroidY, Fc.CentroidY);
+        Edge.CentroidZ = Line(Fb.CentroidZ, Fc.CentroidZ);
+        Edge.Girth = Line(Fb.Girth, Fc.Girth);
+        Edge.WaterlineBreadth = Line(Fb.WaterlineBreadth, Fc.WaterlineBreadth);
+        Edge.WaterlineMoment = Line(Fb.WaterlineMoment, Fc.WaterlineMoment);
+        Edge.WaterlineInertia = Line(Fb.WaterlineInertia, Fc.WaterlineInertia);
+        Edge.WaterlineRef = VectorLerp(Near.WaterlineRef, Far.WaterlineRef, (X - Near.Station) / (Far.Station - Near.Station));
+        Edge.Extents.Min.X = Edge.Extents.Max.X = X;
+        for (auto& Outline : Edge.WettedOutlines)
+            for (TMVector& P : Outline) P.X = X;
+        Edge.WaterlineEnd = false;
+        Edge.FlatEdge = true;
+        FItems.insert(FItems.begin() + At, std::move(Edge));
+        return true;
+    };
+    const bool Immersed = std::none_of(FItems.begin(), FItems.end(), [](const TSectionProperties& S) { return S.WaterlineEnd; });
     // A raked end that leaves the water between two stations, followed by a flat bottom: the keel
     // runs straight from where it leaves the water to where the flat begins, and that point is very
     // likely between stations too. There the section is that of the flat side, taken straight on.
@@ -658,6 +692,21 @@ void TSectionsSummary::InsertFlatEdges() {
             if (E < 0 || B < 0 || E >= Count() || B >= Count()) continue;
             const TSectionProperties& End = FItems[static_cast<std::size_t>(E)];
             const TSectionProperties& A = FItems[I];
+            if (Immersed) {
+                // Wholly under water no waterline end marks the rake: the keel through the two
+                // sections before the flat, taken straight on, meets the flat's depth where it begins.
+                if (C < 0 || C >= Count() || A.FlatEdge || End.FlatEdge) continue;
+                const TSectionProperties& Fb = FItems[static_cast<std::size_t>(B)];
+                if (!FlatFrom(FItems, static_cast<std::size_t>(B), Step) || FlatFrom(FItems, I, Step) ||
+                    !(A.Depth < Fb.Depth) || !(End.Depth < A.Depth) || Fb.FlatEdge)
+                    continue;
+                const double Run = A.Station - End.Station;
+                if (!(std::fabs(Run) > DefaultTolerance)) continue;
+                const double X = A.Station + Run * (Fb.Depth - A.Depth) / (A.Depth - End.Depth);
+                if (!((X - A.Station) * Step > DefaultTolerance && (Fb.Station - X) * Step > DefaultTolerance)) continue;
+                if (InsertEdge(B, Step, Step > 0 ? K + 1 : K, X)) ++I;
+                continue;
+            }
             if (!End.WaterlineEnd || A.WaterlineEnd || A.FlatEdge || !(A.Depth > 0)) continue;
             // The flat begins between the end and A (A on the flat), or between A, on the rake, and
             // the next section.
@@ -680,34 +729,7 @@ void TSectionsSummary::InsertFlatEdges() {
             } else {
                 continue;
             }
-            const std::ptrdiff_t Beyond = Flat + Step;
-            if (Beyond < 0 || Beyond >= Count()) continue;
-            const TSectionProperties& Fb = FItems[static_cast<std::size_t>(Flat)];
-            const TSectionProperties& Fc = FItems[static_cast<std::size_t>(Beyond)];
-            const double Span = Fc.Station - Fb.Station;
-            if (!(std::fabs(Span) > DefaultTolerance) || Fc.WaterlineEnd) continue;
-            const double F = (X - Fb.Station) / Span;
-            auto Line = [F](double Vb, double Vc) { return Vb + (Vc - Vb) * F; };
-            const TSectionProperties& Near = FItems[static_cast<std::size_t>(At - 1)];
-            const TSectionProperties& Far = FItems[static_cast<std::size_t>(At)];
-            TSectionProperties Edge = Fb;
-            Edge.Station = X;
-            Edge.FirstX = X;
-            Edge.Area = Line(Fb.Area, Fc.Area);
-            Edge.CentroidY = Line(Fb.CentroidY, Fc.CentroidY);
-            Edge.CentroidZ = Line(Fb.CentroidZ, Fc.CentroidZ);
-            Edge.Girth = Line(Fb.Girth, Fc.Girth);
-            Edge.WaterlineBreadth = Line(Fb.WaterlineBreadth, Fc.WaterlineBreadth);
-            Edge.WaterlineMoment = Line(Fb.WaterlineMoment, Fc.WaterlineMoment);
-            Edge.WaterlineInertia = Line(Fb.WaterlineInertia, Fc.WaterlineInertia);
-            Edge.WaterlineRef = VectorLerp(Near.WaterlineRef, Far.WaterlineRef, (X - Near.Station) / (Far.Station - Near.Station));
-            Edge.Extents.Min.X = Edge.Extents.Max.X = X;
-            for (auto& Outline : Edge.WettedOutlines)
-                for (TMVector& P : Outline) P.X = X;
-            Edge.WaterlineEnd = false;
-            Edge.FlatEdge = true;
-            FItems.insert(FItems.begin() + At, std::move(Edge));
-            ++I;
+            if (InsertEdge(Flat, Step, At, X)) ++I;
         }
         // A station where the keel turns from a rake into the flat is a kink of its own.
         for (std::size_t I = 1; I + 1 < FItems.size(); ++I) {
@@ -815,8 +837,6 @@ void TSectionsSummary::ComputeLengthWeights() {
         return std::fabs(FItems[static_cast<std::size_t>(B)].Station - FItems[static_cast<std::size_t>(A)].Station);
     };
     ComputeWeights(FItems, {&TSectionProperties::LengthWeight, &TSectionProperties::LengthShift}, Spacing, [this](int I) { return FItems[static_cast<std::size_t>(I)].Area; });
-    ComputeWeights(FItems, {&TSectionProperties::GirthWeight, nullptr, nullptr, true, 1, false}, Spacing,
-                   [this](int I) { return FItems[static_cast<std::size_t>(I)].Girth; });
     // The moment of the area about the waterplane falls to a waterline end faster than the area (the
     // section's centroid rises to the water with it). Taken about the waterplane, not about z = 0, so
     // that the figures do not change when the hull is moved up or down.
@@ -1044,8 +1064,26 @@ double TSectionsSummary::WettedArea() const {
         // The slope can only add area; a strip that comes out smaller was not matched well.
         if (Ruled > Flat) Factor[K] = Ruled / Flat;
     }
-    double Wetted = 0;
+    // The girths integrated along x. Where a flat bottom begins the slope changes at once: the
+    // section stands there twice, once for each side, so that each side's weight takes its own
+    // interval's slope; elsewhere a section takes the mean slope of its two intervals.
+    std::vector<TSectionProperties> Girths;
+    std::vector<double> Slope;
+    Girths.reserve(N + 2);
     for (std::size_t I = 0; I < N; ++I) {
+        TSectionProperties Light;
+        Light.Station = FItems[I].Station;
+        Light.Girth = FItems[I].Girth;
+        Light.WaterlineEnd = FItems[I].WaterlineEnd;
+        Light.KeelBreadth = FItems[I].KeelBreadth;
+        Light.FlatEdge = FItems[I].FlatEdge;
+        if (Light.FlatEdge && I > 0 && I + 1 < N) {
+            Girths.push_back(Light);
+            Slope.push_back(Factor[I - 1]);
+            Girths.push_back(Light);
+            Slope.push_back(Factor[I]);
+            continue;
+        }
         double F = 1, W = 0, Sum = 0;
         if (I > 0) {
             Sum += Factor[I - 1] * Spacing[I - 1];
@@ -1056,8 +1094,16 @@ double TSectionsSummary::WettedArea() const {
             W += Spacing[I];
         }
         if (W > 0) F = Sum / W;
-        Wetted += FItems[I].Girth * FItems[I].GirthWeight * F;
+        Girths.push_back(Light);
+        Slope.push_back(F);
     }
+    ComputeWeights(Girths, {&TSectionProperties::GirthWeight, nullptr, nullptr, true, 1, false},
+                   [&Girths](int A, int B) {
+                       return std::fabs(Girths[static_cast<std::size_t>(B)].Station - Girths[static_cast<std::size_t>(A)].Station);
+                   },
+                   [&Girths](int I) { return Girths[static_cast<std::size_t>(I)].Girth; });
+    double Wetted = 0;
+    for (std::size_t I = 0; I < Girths.size(); ++I) Wetted += Girths[I].Girth * Girths[I].GirthWeight * Slope[I];
     // The ends of the immersed body: a transom or a flat end is wet too.
     if (N > 0) Wetted += FItems.front().Area + (N > 1 ? FItems.back().Area : 0);
     return Wetted;
@@ -1069,7 +1115,7 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea) const {
     // matched by length, not along the rake: it can miss the wetted area by a few per cent.
     if (std::any_of(FItems.begin(), FItems.end(),
                     [](const TSectionProperties& S) { return S.WaterlineEnd && S.KeelBreadth > 0; }))
-        Notes.push_back("Wetted area within a few per cent: the flat bottom of a raked end meets the water");
+        Notes.push_back("Wetted area not to 0.1 %: the flat bottom of a raked end meets the water");
     // Wholly under water there is no waterline end to find where a rake turns into a flat bottom
     // from: unless the keel runs straight into the station where the flat starts, the kink lies
     // between stations and the integration rounds it off.
@@ -1098,7 +1144,7 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea) const {
         }
         if (Missed)
             Notes.push_back(
-                "Volume and centre of buoyancy within about 0.5 %: a flat bottom begins between stations");
+                "Volume and centre of buoyancy not to 0.1 %: a flat bottom begins between stations");
     }
     std::string R;
     for (const std::string& Note : Notes) R += (R.empty() ? "" : "; ") + Note;
