@@ -704,7 +704,10 @@ void TSectionsSummary::InsertFlatEdges() {
                 if (!(std::fabs(Run) > DefaultTolerance)) continue;
                 const double X = A.Station + Run * (Fb.Depth - A.Depth) / (A.Depth - End.Depth);
                 if (!((X - A.Station) * Step > DefaultTolerance && (Fb.Station - X) * Step > DefaultTolerance)) continue;
-                if (InsertEdge(B, Step, Step > 0 ? K + 1 : K, X)) ++I;
+                if (InsertEdge(B, Step, Step > 0 ? K + 1 : K, X)) {
+                    FFlatFoundUnderWater = true;
+                    ++I;
+                }
                 continue;
             }
             if (!End.WaterlineEnd || A.WaterlineEnd || A.FlatEdge || !(A.Depth > 0)) continue;
@@ -1116,6 +1119,9 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea) const {
     if (std::any_of(FItems.begin(), FItems.end(),
                     [](const TSectionProperties& S) { return S.WaterlineEnd && S.KeelBreadth > 0; }))
         Notes.push_back("Wetted area not to 0.1 %: the flat bottom of a raked end meets the water");
+    // Found between stations, the flat's start has no outline of its own: the strips on either side
+    // of it are matched from the flat side's, and may miss the wetted area by a few tenths of a per cent.
+    if (FFlatFoundUnderWater) Notes.push_back("Wetted area not to 0.1 %: a flat bottom begins between stations");
     // Wholly under water there is no waterline end to find where a rake turns into a flat bottom
     // from: unless the keel runs straight into the station where the flat starts, the kink lies
     // between stations and the integration rounds it off.

@@ -288,6 +288,9 @@ private:
     std::string UnsureFigures(double WaterplaneArea) const;
 
     std::vector<TSectionProperties> FItems;
+    // Set once InsertFlatEdges has found the start of a flat bottom between stations under water
+    // (a second pass over the prepared sections finds it already there).
+    bool FFlatFoundUnderWater = false;
 };
 
 }  // namespace sarnova

@@ -254,9 +254,9 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
                 const polyoracle::Figures W = polyoracle::Hydrostatics(Placed_, T);
                 // A figure the sections cannot give to a thousandth is named in the note beside it;
                 // the others are held to a thousandth.
-                // Only the flat-bottomed raked ends, where they meet the water, give figures that
-                // are not exact.
-                if (!H.PlanarSides || Fractions[K] > 1) EXPECT_EQ(R.Note, "");
+                // Only the flat-bottomed raked ends, where they meet the water or where the flat
+                // begins between stations, give figures that are not exact.
+                if (!H.PlanarSides || (Fractions[K] > 1 && F.Even == 0)) EXPECT_EQ(R.Note, "");
                 const bool UnsureBody = R.Note.find("Volume") != std::string::npos;
                 const bool UnsureWetted = R.Note.find("Wetted area") != std::string::npos;
                 const double Body_ = UnsureBody ? 6e-3 : 1e-3;
@@ -275,11 +275,9 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
                 }
                 ExpectClose("KMT", R.KMT - R.VCB, W.KMT - W.VCB, 1e-3 * std::fabs(W.BMT) + 1e-12);
                 // The wetted area between two sections is a ruled strip between their outlines matched
-                // by length, which misses the hull between stations by a little; more where the flat
-                // bottom of a raked end meets the water (said in the note), and, not yet said, where a
-                // body wholly under water ends in a sliver of a section just inside its end, whose
-                // outline matches the next one's badly by length.
-                const double Wetted = UnsureWetted ? 2e-2 : F.Even > 0 && Fractions[K] > 1 ? 6e-3 : 2e-3;
+                // by length, which misses the hull between stations by a little; more where the note
+                // says so.
+                const double Wetted = UnsureWetted ? 2e-2 : 2e-3;
                 ExpectClose("wetted area", R.WettedArea, W.WettedArea, Wetted * W.WettedArea);
                 // Coefficients are the same whatever the place and scale; the moment to trim grows
                 // with the fourth power of the scale.
@@ -318,12 +316,12 @@ TEST(SectionForms, AFlatBeginningUnseenIsNamed) {
     };
     const THydrostaticsData Unseen = Figures({{0, 7}, {10, 0}, {20, 0}, {30, 0}});
     EXPECT_NE(Unseen.Note.find("Volume and centre of buoyancy"), std::string::npos) << Unseen.Note;
-    // With stations on the rake and where the flat begins, or two on the rake only, the same body is
-    // exact and says nothing.
+    // With stations on the rake and where the flat begins, or two on the rake only, the same body's
+    // volume is exact and not named.
     for (const auto& Stations : {std::vector<std::pair<double, double>>{{0, 7}, {2.5, 3.5}, {5, 0}, {10, 0}, {20, 0}, {30, 0}},
                                  std::vector<std::pair<double, double>>{{0, 7}, {3, 2.8}, {10, 0}, {20, 0}, {30, 0}}}) {
         const THydrostaticsData Seen = Figures(Stations);
-        EXPECT_EQ(Seen.Note, "");
+        EXPECT_EQ(Seen.Note.find("Volume"), std::string::npos) << Seen.Note;
         EXPECT_NEAR(Seen.Volume, 16 * 7 * 27.5, 1e-9 * Seen.Volume);
     }
 }
