@@ -1123,8 +1123,9 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea) const {
     // of it are matched from the flat side's, and may miss the wetted area by a few tenths of a per cent.
     if (FFlatFoundUnderWater) Notes.push_back("Wetted area not to 0.1 %: a flat bottom begins between stations");
     // Wholly under water there is no waterline end to find where a rake turns into a flat bottom
-    // from: unless the keel runs straight into the station where the flat starts, the kink lies
-    // between stations and the integration rounds it off.
+    // from, only the keel through the stations before the flat: where it does not run straight into
+    // the station where the flat starts (one station on the rake, or a curved one), the kink lies
+    // between stations unfound and the integration rounds it off.
     if (!(WaterplaneArea > 0)) {
         const std::ptrdiff_t N = Count();
         auto At = [this](std::ptrdiff_t K) -> const TSectionProperties& { return FItems[static_cast<std::size_t>(K)]; };
