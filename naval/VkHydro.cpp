@@ -520,6 +520,14 @@ double RuledStripArea(const std::vector<TMVector>& P, const std::vector<TMVector
     return A;
 }
 
+// The point a wetted outline runs to at a section without one: its waterline point, moved across
+// to the middle of what the section has (a hull off the centre plane ends beside it, not on it).
+TMVector StripApex(const TSectionProperties& S) {
+    TMVector Apex = S.WaterlineRef;
+    if (S.Extents.Min.Y <= S.Extents.Max.Y) Apex.Y = (S.Extents.Min.Y + S.Extents.Max.Y) / 2;
+    return Apex;
+}
+
 double MeanY(const std::vector<TMVector>& P) {
     double Y = 0;
     for (const TMVector& V : P) Y += V.Y;
@@ -640,6 +648,40 @@ bool FlatFrom(const std::vector<TSectionProperties>& S, std::size_t K, int Step)
 }  // namespace
 
 void TSectionsSummary::InsertFlatEdges() {
+    // Inserts before At the section where the flat bottom begins, at X: that of the flat side, the
+    // sections Flat and the next one on in the direction Step taken straight on. False where that
+    // side has no second section to take it from.
+    auto InsertEdge = [this](std::ptrdiff_t Flat, int Step, std::ptrdiff_t At, double X) {
+        const std::ptrdiff_t Beyond = Flat + Step;
+        if (Beyond < 0 || Beyond >= Count()) return false;
+        const TSectionProperties& Fb = FItems[static_cast<std::size_t>(Flat)];
+        const TSectionProperties& Fc = FItems[static_cast<std::size_t>(Beyond)];
+        const double Span = Fc.Station - Fb.Station;
+        if (!(std::fabs(Span) > DefaultTolerance) || Fc.WaterlineEnd) return false;
+        const double F = (X - Fb.Station) / Span;
+        auto Line = [F](double Vb, double Vc) { return Vb + (Vc - Vb) * F; };
+        const TSectionProperties& Near = FItems[static_cast<std::size_t>(At - 1)];
+        const TSectionProperties& Far = FItems[static_cast<std::size_t>(At)];
+        TSectionProperties Edge = Fb;
+        Edge.Station = X;
+        Edge.FirstX = X;
+        Edge.Area = Line(Fb.Area, Fc.Area);
+        Edge.CentroidY = Line(Fb.CentroidY, Fc.CentroidY);
+        Edge.CentroidZ = Line(Fb.CentroidZ, Fc.CentroidZ);
+        Edge.Girth = Line(Fb.Girth, Fc.Girth);
+        Edge.WaterlineBreadth = Line(Fb.WaterlineBreadth, Fc.WaterlineBreadth);
+        Edge.WaterlineMoment = Line(Fb.WaterlineMoment, Fc.WaterlineMoment);
+        Edge.WaterlineInertia = Line(Fb.WaterlineInertia, Fc.WaterlineInertia);
+        Edge.WaterlineRef = VectorLerp(Near.WaterlineRef, Far.WaterlineRef, (X - Near.Station) / (Far.Station - Near.Station));
+        Edge.Extents.Min.X = Edge.Extents.Max.X = X;
+        for (auto& Outline : Edge.WettedOutlines)
+            for (TMVector& P : Outline) P.X = X;
+        Edge.WaterlineEnd = false;
+        Edge.FlatEdge = true;
+        FItems.insert(FItems.begin() + At, std::move(Edge));
+        return true;
+    };
+    const bool Immersed = std::none_of(FItems.begin(), FItems.end(), [](const TSectionProperties& S) { return S.WaterlineEnd; });
     // A raked end that leaves the water between two stations, followed by a flat bottom: the keel
     // runs straight from where it leaves the water to where the flat begins, and that point is very
     // likely between stations too. There the section is that of the flat side, taken straight on.
@@ -650,6 +692,24 @@ void TSectionsSummary::InsertFlatEdges() {
             if (E < 0 || B < 0 || E >= Count() || B >= Count()) continue;
             const TSectionProperties& End = FItems[static_cast<std::size_t>(E)];
             const TSectionProperties& A = FItems[I];
+            if (Immersed) {
+                // Wholly under water no waterline end marks the rake: the keel through the two
+                // sections before the flat, taken straight on, meets the flat's depth where it begins.
+                if (C < 0 || C >= Count() || A.FlatEdge || End.FlatEdge) continue;
+                const TSectionProperties& Fb = FItems[static_cast<std::size_t>(B)];
+                if (!FlatFrom(FItems, static_cast<std::size_t>(B), Step) || FlatFrom(FItems, I, Step) ||
+                    !(A.Depth < Fb.Depth) || !(End.Depth < A.Depth) || Fb.FlatEdge)
+                    continue;
+                const double Run = A.Station - End.Station;
+                if (!(std::fabs(Run) > DefaultTolerance)) continue;
+                const double X = A.Station + Run * (Fb.Depth - A.Depth) / (A.Depth - End.Depth);
+                if (!((X - A.Station) * Step > DefaultTolerance && (Fb.Station - X) * Step > DefaultTolerance)) continue;
+                if (InsertEdge(B, Step, Step > 0 ? K + 1 : K, X)) {
+                    FFlatFoundUnderWater = true;
+                    ++I;
+                }
+                continue;
+            }
             if (!End.WaterlineEnd || A.WaterlineEnd || A.FlatEdge || !(A.Depth > 0)) continue;
             // The flat begins between the end and A (A on the flat), or between A, on the rake, and
             // the next section.
@@ -672,34 +732,7 @@ void TSectionsSummary::InsertFlatEdges() {
             } else {
                 continue;
             }
-            const std::ptrdiff_t Beyond = Flat + Step;
-            if (Beyond < 0 || Beyond >= Count()) continue;
-            const TSectionProperties& Fb = FItems[static_cast<std::size_t>(Flat)];
-            const TSectionProperties& Fc = FItems[static_cast<std::size_t>(Beyond)];
-            const double Span = Fc.Station - Fb.Station;
-            if (!(std::fabs(Span) > DefaultTolerance) || Fc.WaterlineEnd) continue;
-            const double F = (X - Fb.Station) / Span;
-            auto Line = [F](double Vb, double Vc) { return Vb + (Vc - Vb) * F; };
-            const TSectionProperties& Near = FItems[static_cast<std::size_t>(At - 1)];
-            const TSectionProperties& Far = FItems[static_cast<std::size_t>(At)];
-            TSectionProperties Edge = Fb;
-            Edge.Station = X;
-            Edge.FirstX = X;
-            Edge.Area = Line(Fb.Area, Fc.Area);
-            Edge.CentroidY = Line(Fb.CentroidY, Fc.CentroidY);
-            Edge.CentroidZ = Line(Fb.CentroidZ, Fc.CentroidZ);
-            Edge.Girth = Line(Fb.Girth, Fc.Girth);
-            Edge.WaterlineBreadth = Line(Fb.WaterlineBreadth, Fc.WaterlineBreadth);
-            Edge.WaterlineMoment = Line(Fb.WaterlineMoment, Fc.WaterlineMoment);
-            Edge.WaterlineInertia = Line(Fb.WaterlineInertia, Fc.WaterlineInertia);
-            Edge.WaterlineRef = VectorLerp(Near.WaterlineRef, Far.WaterlineRef, (X - Near.Station) / (Far.Station - Near.Station));
-            Edge.Extents.Min.X = Edge.Extents.Max.X = X;
-            for (auto& Outline : Edge.WettedOutlines)
-                for (TMVector& P : Outline) P.X = X;
-            Edge.WaterlineEnd = false;
-            Edge.FlatEdge = true;
-            FItems.insert(FItems.begin() + At, std::move(Edge));
-            ++I;
+            if (InsertEdge(Flat, Step, At, X)) ++I;
         }
         // A station where the keel turns from a rake into the flat is a kink of its own.
         for (std::size_t I = 1; I + 1 < FItems.size(); ++I) {
@@ -807,8 +840,6 @@ void TSectionsSummary::ComputeLengthWeights() {
         return std::fabs(FItems[static_cast<std::size_t>(B)].Station - FItems[static_cast<std::size_t>(A)].Station);
     };
     ComputeWeights(FItems, {&TSectionProperties::LengthWeight, &TSectionProperties::LengthShift}, Spacing, [this](int I) { return FItems[static_cast<std::size_t>(I)].Area; });
-    ComputeWeights(FItems, {&TSectionProperties::GirthWeight, nullptr, nullptr, true, 1, false}, Spacing,
-                   [this](int I) { return FItems[static_cast<std::size_t>(I)].Girth; });
     // The moment of the area about the waterplane falls to a waterline end faster than the area (the
     // section's centroid rises to the water with it). Taken about the waterplane, not about z = 0, so
     // that the figures do not change when the hull is moved up or down.
@@ -1029,15 +1060,33 @@ double TSectionsSummary::WettedArea() const {
             for (std::size_t P = 0; P < A.WettedOutlines.size(); ++P)
                 Ruled += RuledStripArea(A.WettedOutlines[P], B.WettedOutlines[P], B.WaterlineRef);
         } else if (B.WettedOutlines.empty()) {
-            for (const auto& P : A.WettedOutlines) Ruled += RuledStripArea(P, {}, B.WaterlineRef);
+            for (const auto& P : A.WettedOutlines) Ruled += RuledStripArea(P, {}, StripApex(B));
         } else if (A.WettedOutlines.empty()) {
-            for (const auto& P : B.WettedOutlines) Ruled += RuledStripArea(P, {}, A.WaterlineRef);
+            for (const auto& P : B.WettedOutlines) Ruled += RuledStripArea(P, {}, StripApex(A));
         }
         // The slope can only add area; a strip that comes out smaller was not matched well.
         if (Ruled > Flat) Factor[K] = Ruled / Flat;
     }
-    double Wetted = 0;
+    // The girths integrated along x. Where a flat bottom begins the slope changes at once: the
+    // section stands there twice, once for each side, so that each side's weight takes its own
+    // interval's slope; elsewhere a section takes the mean slope of its two intervals.
+    std::vector<TSectionProperties> Girths;
+    std::vector<double> Slope;
+    Girths.reserve(N + 2);
     for (std::size_t I = 0; I < N; ++I) {
+        TSectionProperties Light;
+        Light.Station = FItems[I].Station;
+        Light.Girth = FItems[I].Girth;
+        Light.WaterlineEnd = FItems[I].WaterlineEnd;
+        Light.KeelBreadth = FItems[I].KeelBreadth;
+        Light.FlatEdge = FItems[I].FlatEdge;
+        if (Light.FlatEdge && I > 0 && I + 1 < N) {
+            Girths.push_back(Light);
+            Slope.push_back(Factor[I - 1]);
+            Girths.push_back(Light);
+            Slope.push_back(Factor[I]);
+            continue;
+        }
         double F = 1, W = 0, Sum = 0;
         if (I > 0) {
             Sum += Factor[I - 1] * Spacing[I - 1];
@@ -1048,11 +1097,65 @@ double TSectionsSummary::WettedArea() const {
             W += Spacing[I];
         }
         if (W > 0) F = Sum / W;
-        Wetted += FItems[I].Girth * FItems[I].GirthWeight * F;
+        Girths.push_back(Light);
+        Slope.push_back(F);
     }
+    ComputeWeights(Girths, {&TSectionProperties::GirthWeight, nullptr, nullptr, true, 1, false},
+                   [&Girths](int A, int B) {
+                       return std::fabs(Girths[static_cast<std::size_t>(B)].Station - Girths[static_cast<std::size_t>(A)].Station);
+                   },
+                   [&Girths](int I) { return Girths[static_cast<std::size_t>(I)].Girth; });
+    double Wetted = 0;
+    for (std::size_t I = 0; I < Girths.size(); ++I) Wetted += Girths[I].Girth * Girths[I].GirthWeight * Slope[I];
     // The ends of the immersed body: a transom or a flat end is wet too.
     if (N > 0) Wetted += FItems.front().Area + (N > 1 ? FItems.back().Area : 0);
     return Wetted;
+}
+
+std::string TSectionsSummary::UnsureFigures(double WaterplaneArea) const {
+    std::vector<std::string> Notes;
+    // The strip from the last wet section to where the flat bottom of a raked end meets the water is
+    // matched by length, not along the rake: it can miss the wetted area by a few per cent.
+    if (std::any_of(FItems.begin(), FItems.end(),
+                    [](const TSectionProperties& S) { return S.WaterlineEnd && S.KeelBreadth > 0; }))
+        Notes.push_back("Wetted area not to 0.1 %: the flat bottom of a raked end meets the water");
+    // Found between stations, the flat's start has no outline of its own: the strips on either side
+    // of it are matched from the flat side's, and may miss the wetted area by a few tenths of a per cent.
+    if (FFlatFoundUnderWater) Notes.push_back("Wetted area not to 0.1 %: a flat bottom begins between stations");
+    // Wholly under water there is no waterline end to find where a rake turns into a flat bottom
+    // from, only the keel through the stations before the flat: where it does not run straight into
+    // the station where the flat starts (one station on the rake, or a curved one), the kink lies
+    // between stations unfound and the integration rounds it off.
+    if (!(WaterplaneArea > 0)) {
+        const std::ptrdiff_t N = Count();
+        auto At = [this](std::ptrdiff_t K) -> const TSectionProperties& { return FItems[static_cast<std::size_t>(K)]; };
+        bool Missed = false;
+        for (std::ptrdiff_t I = 0; I < N && !Missed; ++I) {
+            for (int Step : {1, -1}) {
+                const std::ptrdiff_t B = I - Step, C = I - 2 * Step;
+                if (B < 0 || B >= N || !FlatFrom(FItems, static_cast<std::size_t>(I), Step) ||
+                    FlatFrom(FItems, static_cast<std::size_t>(I), -Step) || !(At(B).Depth < At(I).Depth))
+                    continue;
+                const double Size = std::max({At(I).Breadth, At(I).Height, At(B).Breadth, At(B).Height});
+                if (C < 0 || C >= N || !(std::fabs(At(B).Station - At(C).Station) > DefaultTolerance)) {
+                    Missed = true;
+                    break;
+                }
+                const double Slope = (At(B).Depth - At(C).Depth) / (At(B).Station - At(C).Station);
+                const double Straight = At(B).Depth + Slope * (At(I).Station - At(B).Station);
+                if (std::fabs(Straight - At(I).Depth) > 1e-6 * Size) {
+                    Missed = true;
+                    break;
+                }
+            }
+        }
+        if (Missed)
+            Notes.push_back(
+                "Volume and centre of buoyancy not to 0.1 %: a flat bottom begins between stations");
+    }
+    std::string R;
+    for (const std::string& Note : Notes) R += (R.empty() ? "" : "; ") + Note;
+    return R;
 }
 
 void TSectionsSummary::VolumeAndCentroid(TVolumeAndCentre& R) {
@@ -1134,6 +1237,8 @@ void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
         R.CP = V / (R.LWL * MaxArea);
         R.CWP = Aw / (R.LWL * R.BWL);
     }
+    const std::string Unsure = UnsureFigures(Aw);
+    if (!Unsure.empty()) R.Note += (R.Note.empty() ? "" : "; ") + Unsure;
 }
 
 }  // namespace sarnova

@@ -283,8 +283,14 @@ private:
     // How far below the waterplane the centroid of the section's area lies.
     double CentroidDepth(const TSectionProperties& S) const;
     double WettedArea() const;
+    // What the prepared sections cannot give to a thousandth, and why; empty where nothing is known
+    // to be unsure.
+    std::string UnsureFigures(double WaterplaneArea) const;
 
     std::vector<TSectionProperties> FItems;
+    // Set once InsertFlatEdges has found the start of a flat bottom between stations under water
+    // (a second pass over the prepared sections finds it already there).
+    bool FFlatFoundUnderWater = false;
 };
 
 }  // namespace sarnova

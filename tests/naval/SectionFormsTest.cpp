@@ -247,18 +247,23 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
             const double L = Box.Max.X - Box.Min.X, Breadth = Box.Max.Y - Box.Min.Y, D = Box.Max.Z - Box.Min.Z;
             const double Fractions[] = {0.01, 0.5, 0.99, 1.2};
             for (std::size_t K = 0; K < std::size(Fractions); ++K) {
-                // Not yet: where stations miss the corners of a body wholly under water, nothing
-                // tells where its flat bottom begins.
-                if (F.Even > 0 && Fractions[K] > 1) continue;
                 SCOPED_TRACE(H.Name + ", " + F.Name + ", draught at " + std::to_string(Fractions[K]) + " of the depth");
                 const double T = Box.Min.Z + Fractions[K] * D;
                 THydrostaticsData R;
                 Hull.AtDraught(T, R);
                 const polyoracle::Figures W = polyoracle::Hydrostatics(Placed_, T);
-                ExpectClose("volume", R.Volume, W.Volume, 1e-3 * W.Volume);
-                ExpectClose("LCB", R.LCB, W.LCB, 1e-3 * L);
+                // A figure the sections cannot give to a thousandth is named in the note beside it;
+                // the others are held to a thousandth.
+                // Only the flat-bottomed raked ends, where they meet the water or where the flat
+                // begins between stations, give figures that are not exact.
+                if (!H.PlanarSides || (Fractions[K] > 1 && F.Even == 0)) EXPECT_EQ(R.Note, "");
+                const bool UnsureBody = R.Note.find("Volume") != std::string::npos;
+                const bool UnsureWetted = R.Note.find("Wetted area") != std::string::npos;
+                const double Body_ = UnsureBody ? 6e-3 : 1e-3;
+                ExpectClose("volume", R.Volume, W.Volume, Body_ * W.Volume);
+                ExpectClose("LCB", R.LCB, W.LCB, Body_ * L);
                 ExpectClose("TCB", R.TCB, W.TCB, 1e-3 * Breadth);
-                ExpectClose("VCB", R.VCB, W.VCB, 1e-3 * D);
+                ExpectClose("VCB", R.VCB, W.VCB, Body_ * D);
                 ExpectClose("waterplane area", R.WaterPlanArea, W.WaterplaneArea, 1e-3 * std::max(W.WaterplaneArea, 0.0) + 1e-9 * L * Breadth);
                 if (W.WaterplaneArea > 0) {
                     ExpectClose("LCF", R.LCF, W.LCF, 1e-3 * L);
@@ -270,10 +275,10 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
                 }
                 ExpectClose("KMT", R.KMT - R.VCB, W.KMT - W.VCB, 1e-3 * std::fabs(W.BMT) + 1e-12);
                 // The wetted area between two sections is a ruled strip between their outlines matched
-                // by length, which misses the hull between stations by a little.
-                // Not yet for a raked end that leaves the water between stations: the strip from the
-                // last wet section to where its flat bottom meets the water is matched by length too.
-                ExpectClose("wetted area", R.WettedArea, W.WettedArea, (H.PlanarSides ? 3e-2 : 2e-3) * W.WettedArea);
+                // by length, which misses the hull between stations by a little; more where the note
+                // says so.
+                const double Wetted = UnsureWetted ? 2e-2 : 2e-3;
+                ExpectClose("wetted area", R.WettedArea, W.WettedArea, Wetted * W.WettedArea);
                 // Coefficients are the same whatever the place and scale; the moment to trim grows
                 // with the fourth power of the scale.
                 if (Reference.size() <= K) {
@@ -282,13 +287,42 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
                 }
                 const THydrostaticsData& A = Reference[K];
                 const double S = F.Scale;
-                ExpectClose("CB", R.CB, A.CB, 1e-3 * A.CB);
+                ExpectClose("CB", R.CB, A.CB, Body_ * A.CB);
                 ExpectClose("CM", R.CM, A.CM, 1e-3 * A.CM);
-                ExpectClose("CP", R.CP, A.CP, 1e-3 * A.CP);
+                ExpectClose("CP", R.CP, A.CP, Body_ * A.CP);
                 ExpectClose("CWP", R.CWP, A.CWP, 1e-3 * A.CWP + 1e-12);
-                ExpectClose("MCT", R.MCT, A.MCT * S * S * S, 1e-3 * std::fabs(A.MCT * S * S * S) + 1e-12);
+                ExpectClose("MCT", R.MCT, A.MCT * S * S * S, Body_ * std::fabs(A.MCT * S * S * S) + 1e-12);
             }
         }
+    }
+}
+
+// A body wholly under water whose only station on its rake is its end: where its flat bottom begins
+// nothing tells, and the figures that depend on it say so.
+TEST(SectionForms, AFlatBeginningUnseenIsNamed) {
+    // Closed rectangles 16 wide up to the deck at 7, the keel at 7 (a line) at the end, 0 elsewhere.
+    auto Figures = [](const std::vector<std::pair<double, double>>& Stations) {
+        TPolylineList List;
+        for (const auto& [X, Keel] : Stations) {
+            auto P = std::make_unique<TPolyline>();
+            for (const auto& [Y, Z] : std::vector<std::pair<double, double>>{{-8, Keel}, {8, Keel}, {8, 7}, {-8, 7}})
+                P->AddPoint(X, Y, Z);
+            P->SetClosed(true);
+            List.Add(std::move(P));
+        }
+        THydrostaticsData R;
+        List.HydrostaticSummary({{0, 0, 1}, 8.4}, R);
+        return R;
+    };
+    const THydrostaticsData Unseen = Figures({{0, 7}, {10, 0}, {20, 0}, {30, 0}});
+    EXPECT_NE(Unseen.Note.find("Volume and centre of buoyancy"), std::string::npos) << Unseen.Note;
+    // With stations on the rake and where the flat begins, or two on the rake only, the same body's
+    // volume is exact and not named.
+    for (const auto& Stations : {std::vector<std::pair<double, double>>{{0, 7}, {2.5, 3.5}, {5, 0}, {10, 0}, {20, 0}, {30, 0}},
+                                 std::vector<std::pair<double, double>>{{0, 7}, {3, 2.8}, {10, 0}, {20, 0}, {30, 0}}}) {
+        const THydrostaticsData Seen = Figures(Stations);
+        EXPECT_EQ(Seen.Note.find("Volume"), std::string::npos) << Seen.Note;
+        EXPECT_NEAR(Seen.Volume, 16 * 7 * 27.5, 1e-9 * Seen.Volume);
     }
 }
 
