@@ -240,8 +240,9 @@ TEST_F(HullEditWalk, ParametricHull) {
                     return true;
                 } catch (const EGeometryError& E) {
                     const std::string Text = E.what();
-                    if (Text.find("would fold") != std::string::npos)
+                    if (Text.find("would fold") != std::string::npos) {
                         EXPECT_NE(Text.find(P.Items(Row).Name + "="), std::string::npos) << Text;
+                    }
                     return false;
                 }
             },

@@ -256,7 +256,9 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
                 // the others are held to a thousandth.
                 // Only the flat-bottomed raked ends, where they meet the water or where the flat
                 // begins between stations, give figures that are not exact.
-                if (!H.PlanarSides || (Fractions[K] > 1 && F.Even == 0)) EXPECT_EQ(R.Note, "");
+                if (!H.PlanarSides || (Fractions[K] > 1 && F.Even == 0)) {
+                    EXPECT_EQ(R.Note, "");
+                }
                 const bool UnsureBody = R.Note.find("Volume") != std::string::npos;
                 const bool UnsureWetted = R.Note.find("Wetted area") != std::string::npos;
                 const double Body_ = UnsureBody ? 6e-3 : 1e-3;
