@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "PlainNumbers.h"
 #include "document/GeometryList.h"
 #include "document/Settings.h"
 #include "document/TestPoint.h"  // the test entity of the document tests
@@ -117,24 +118,7 @@ std::string PlainWrite(const TPolylineDocument& D) {
 
 // The plain parse: every number of the point lines into one array, the rest of the lines passed over.
 std::vector<double> PlainParse(const std::string& Text) {
-    std::vector<double> Numbers;
-    Numbers.reserve(Text.size() / 11);  // at least eleven characters a number
-    const char* P = Text.data();
-    const char* End = P + Text.size();
-    while (P < End) {
-        const char* LineEnd = static_cast<const char*>(std::memchr(P, '\n', static_cast<std::size_t>(End - P)));
-        if (LineEnd == nullptr) LineEnd = End;
-        if (*P == ' ' || *P == '-' || (*P >= '0' && *P <= '9'))
-            while (P < LineEnd) {
-                while (P < LineEnd && *P == ' ') ++P;
-                if (P == LineEnd) break;
-                double V = 0;
-                P = std::from_chars(P, LineEnd, V).ptr;
-                Numbers.push_back(V);
-            }
-        P = LineEnd + 1;
-    }
-    return Numbers;
+    return bench::PlainNumbers(Text, Text.size() / 11);  // at least eleven characters a number
 }
 
 // The document text of each size, made once by the plain writer (the text the program writes).

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "PlainNumbers.h"
 #include "document/GeometryList.h"
 #include "document/Settings.h"
 #include "foundation/TextUtils.h"
@@ -112,24 +113,7 @@ std::vector<double> PlainRead(const std::string& Path) {
     std::ifstream In(Path, std::ios::binary);
     std::string Text(static_cast<std::size_t>(std::filesystem::file_size(Path)), '\0');
     In.read(Text.data(), static_cast<std::streamsize>(Text.size()));
-    std::vector<double> Numbers;
-    Numbers.reserve(Text.size() / 2);  // at least two characters a number: never grown
-    const char* P = Text.data();
-    const char* End = P + Text.size();
-    while (P < End) {
-        const char* LineEnd = static_cast<const char*>(std::memchr(P, '\n', static_cast<std::size_t>(End - P)));
-        if (LineEnd == nullptr) LineEnd = End;
-        if (*P == ' ' || *P == '-' || (*P >= '0' && *P <= '9'))
-            while (P < LineEnd) {
-                while (P < LineEnd && *P == ' ') ++P;
-                if (P == LineEnd) break;
-                double V = 0;
-                P = std::from_chars(P, LineEnd, V).ptr;
-                Numbers.push_back(V);
-            }
-        P = LineEnd + 1;
-    }
-    return Numbers;
+    return bench::PlainNumbers(Text, Text.size() / 2);  // at least two characters a number: never grown
 }
 
 std::size_t HeapInUse() {
