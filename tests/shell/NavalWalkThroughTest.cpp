@@ -794,12 +794,25 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
         return std::all_of(Windows.begin(), Windows.end(),
                            [](QWidget* T) { return T->windowHandle() && T->windowHandle()->isExposed(); });
     };
-    QDeadlineTimer Framed(10000);
+    // A window just mapped may be reported at the screen's corner for a moment before the window
+    // manager's move arrives, so a place counts once it has held for a while; an overlap that lasts
+    // to the deadline is a real one.
+    const auto ToolWindowsOverlap = [&] {
+        for (std::size_t I = 0; I < Windows.size(); ++I)
+            for (std::size_t J = I + 1; J < Windows.size(); ++J)
+                if (!dynamic_cast<TTextEditForm*>(Windows[I]) && !dynamic_cast<TTextEditForm*>(Windows[J]) &&
+                    Windows[I]->frameGeometry().intersects(Windows[J]->frameGeometry()))
+                    return true;
+        return false;
+    };
+    QDeadlineTimer Framed(15000);
+    int Held = 0;
     for (std::vector<QRect> Last; !Framed.hasExpired();) {
         Settle();
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         const std::vector<QRect> Now = Places();
-        if (Settled() && Now == Last) break;
+        Held = Settled() && Now == Last ? Held + 1 : 0;
+        if (Held >= 10 && !ToolWindowsOverlap()) break;
         Last = Now;
     }
     SaveDesktopShot("tool-windows");
