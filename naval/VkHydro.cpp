@@ -681,7 +681,11 @@ void TSectionsSummary::InsertFlatEdges() {
         FItems.insert(FItems.begin() + At, std::move(Edge));
         return true;
     };
-    const bool Immersed = std::none_of(FItems.begin(), FItems.end(), [](const TSectionProperties& S) { return S.WaterlineEnd; });
+    // Wholly under water: no section reaches the waterplane. (A round hull cut at half its depth has no
+    // waterline end either, and the two deepest stations of its keel are no flat bottom.)
+    const bool Immersed = std::none_of(FItems.begin(), FItems.end(), [](const TSectionProperties& S) {
+        return S.WaterlineEnd || S.WaterlineBreadth > 0;
+    });
     // A raked end that leaves the water between two stations, followed by a flat bottom: the keel
     // runs straight from where it leaves the water to where the flat begins, and that point is very
     // likely between stations too. There the section is that of the flat side, taken straight on.

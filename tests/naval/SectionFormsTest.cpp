@@ -14,6 +14,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -325,6 +326,30 @@ TEST(SectionForms, AFlatBeginningUnseenIsNamed) {
         const THydrostaticsData Seen = Figures(Stations);
         EXPECT_EQ(Seen.Note.find("Volume"), std::string::npos) << Seen.Note;
         EXPECT_NEAR(Seen.Volume, 16 * 7 * 27.5, 1e-9 * Seen.Volume);
+    }
+}
+
+// A round hull, its stations placed evenly about its middle so that the two deepest have one depth, cut
+// at half its depth: no flat bottom and no note, however its keel looks between those two stations.
+TEST(SectionForms, ARoundKeelIsNoFlatBottom) {
+    TPolylineList List;
+    const int Stations = 30;
+    for (int I = 0; I < Stations; ++I) {
+        const double X = 60.0 * (I + 0.5) / Stations;
+        const double Scale = std::sqrt(std::max(0.0, 1 - std::pow((X - 30) / 30, 2)));
+        auto P = std::make_unique<TPolyline>();
+        for (int K = 0; K < 24; ++K) {
+            const double A = 2 * std::numbers::pi * K / 24;
+            P->AddPoint(X, 5 * Scale * std::cos(A), 4 + 4 * Scale * std::sin(A));
+        }
+        P->SetClosed(true);
+        List.Add(std::move(P));
+    }
+    for (double Draught : {1.0, 4.0, 7.0}) {
+        THydrostaticsData R;
+        List.HydrostaticSummary({{0, 0, 1}, Draught}, R);
+        EXPECT_GT(R.Volume, 0) << Draught;
+        EXPECT_EQ(R.Note, "") << Draught;
     }
 }
 
