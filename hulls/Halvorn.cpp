@@ -83,25 +83,30 @@ void THalvorn::BuildColumnStations() {
     FFirstBowColumn = n + 10;
     FColumnCount = n + 19;
     const double J = FBowFlatStation + R / 2;
-    const double BulbStart = L - P.StemRadius - 3 * P.BulbLength;
+    const double a = StemRakeAngle();
+    double Foot = L - P.StemRadius;
+    if (P.BowShape != 1) {
+        const double e = P.ForeOverHang * P.Depth / (P.Depth - P.Draught);
+        const double g = P.ForeFootRadius * std::tan(a / 2);
+        Foot = L + P.ForeOverHang - e - g / 2;
+    }
+    double BulbStart = L - P.StemRadius - 3 * P.BulbLength;
+    // Without a bulb (and with no bulb length to hold it back when there is no overhang) the column
+    // where a bulb would begin may fall on or forward of the forefoot's: the sections would run
+    // forward and back again. It stays at least half a step aft of the forefoot, a step being a
+    // sixth of the run from the flat to the forefoot.
+    const double HalfStep = (Foot - J) / 12;
+    if (P.BowShape != 1 && BulbStart > Foot - HalfStep) BulbStart = Foot - HalfStep;
     const double K = (BulbStart - J) / 5;
     AddColumns(9);
-    const double a = StemRakeAngle();
     for (int i = FFirstBowColumn; i < FColumnCount; ++i) {
         double X = J + (i - FFirstBowColumn) * K;
-        if (i == FFirstBowColumn) {
+        if (i == FFirstBowColumn)
             X = J;
-        } else if (i == FColumnCount - 4) {
+        else if (i == FColumnCount - 4)
             X = BulbStart;
-        } else if (i == FColumnCount - 3) {
-            if (P.BowShape == 1) {
-                X = L - P.StemRadius;
-            } else {
-                const double e = P.ForeOverHang * P.Depth / (P.Depth - P.Draught);
-                const double g = P.ForeFootRadius * std::tan(a / 2);
-                X = L + P.ForeOverHang - e - g / 2;
-            }
-        }
+        else if (i == FColumnCount - 3)
+            X = Foot;
         Column(i).SetStation(X);
     }
 

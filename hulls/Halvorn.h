@@ -175,6 +175,8 @@ protected:
     void BuildBowBlenders();
     void FillForwardColumns();
     void BuildBulb();
+    // Puts the forward body's points on the base plane in order, so the flat of bottom cannot fold.
+    void KeepBowBottomInOrder();
     void BuildProjection();
     void BuildAftBlenders();
     void BuildAfterColumns();

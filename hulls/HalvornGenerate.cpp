@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "foundation/BSplineInterpolate.h"
 #include "foundation/TextUtils.h"
@@ -11,6 +12,7 @@
 #include "foundation/PolylineOps.h"
 #include "foundation/PolylineResample.h"
 #include "hulls/Halvorn.h"
+#include "hulls/SkinFolds.h"
 #include "hulls/SurfaceHydrostatics.h"
 
 namespace sarnova {
@@ -198,6 +200,34 @@ void THalvorn::BuildBulb() {
     const double z3 = P3.Z, z7 = R4.Point(7)->Z;
     for (int k = 1; k <= 3; ++k)
         R4.SetPoint(3 + k, *Need(H.PointAtZ(z3 + (z7 - z3) * k / 4), "the bulb's upper curve"));
+}
+
+void THalvorn::KeepBowBottomInOrder() {
+    // The blenders of the rows that end on the flat of bottom do not keep their order across it near
+    // the stem: a later row may pass inside the one before it. Each column's run of points on the
+    // base plane goes out from the keel in order of half-breadth.
+    const double Base = 1e-9 * std::max(1.0, P.Lbp);
+    const auto OnBase = [Base](const TRPoint* Q) { return std::fabs(Q->Z) <= Base; };
+    const int Last = std::min(FColumnCount, ColumnListCount()) - 1;
+    for (int c = FFirstBowColumn + 1; c <= Last; ++c) {
+        TPolyline& Col = Column(c);
+        std::vector<TRPoint> Run;
+        for (int i = 0; i < Col.Count() && OnBase(Col.Point(i)); ++i) Run.push_back(*Col.Point(i));
+        std::stable_sort(Run.begin(), Run.end(), [](const TRPoint& A, const TRPoint& B) { return A.Y < B.Y; });
+        for (std::size_t i = 0; i < Run.size(); ++i) Col.SetPoint(static_cast<int>(i), Run[i]);
+    }
+    // The stem's own points run forward along the keel before it rises, and the column behind it
+    // stands at the front of that run: along a row the bottom would run forward and back again.
+    // From the stem aft, no point of the base plane lies forward of its row's point in the column
+    // ahead.
+    for (int c = Last - 1; c > FFirstBowColumn; --c) {
+        TPolyline& Col = Column(c);
+        const TPolyline& Ahead = Column(c + 1);
+        for (int i = 0; i < std::min(Col.Count(), Ahead.Count()); ++i) {
+            TRPoint* Q = Col.Point(i);
+            if (OnBase(Q) && OnBase(Ahead.Point(i))) Q->X = std::min(Q->X, Ahead.Point(i)->X);
+        }
+    }
 }
 
 void THalvorn::BuildProjection() {
@@ -484,6 +514,9 @@ void THalvorn::CheckBuilt() {
     for (const TCheck& C : Checks)
         if (!(std::fabs(C.Built - C.Asked) <= 0.0015 * C.Asked))
             throw EGeometryError(std::string("the hull's ") + C.Name + " would be " + MessageNumber(C.Built));
+    // A stern profile that dips below the rows of the side above it, say, makes a skin that doubles
+    // back on itself: shading, offsets and exported meshes would all show it.
+    if (SkinFolds(*this)) throw EGeometryError("the hull would fold");
 }
 
 std::optional<double> THalvorn::NearestBuildable(int Index, double Value) const {
@@ -535,6 +568,7 @@ void THalvorn::Build() {
     Progress(27);
     FillForwardColumns();
     if (P.BowShape == 1) BuildBulb();
+    KeepBowBottomInOrder();
     Progress(33);
     BuildStern();
     Progress(38);

@@ -13,6 +13,7 @@
 #include "foundation/Errors.h"
 #include "foundation/TextFile.h"
 #include "hulls/Halvorn.h"
+#include "hulls/HullEditWalk.h"
 #include "hulls/HullFigures.h"
 
 using namespace sarnova;
@@ -30,6 +31,7 @@ std::string CheckBuilt(THalvorn& H) {
     EXPECT_GE(M.MinZ, -0.005 * P.Depth);
     EXPECT_NEAR(M.MinX, -P.TransomBehindAP, 0.005 * P.Lbp);
     EXPECT_GE(M.MaxX, P.Lbp + P.ForeOverHang - 0.005 * P.Lbp);
+    EXPECT_EQ(sarnova::test::FlippedNormalPairs(H), 0);
     char Text[200];
     std::snprintf(Text, sizeof Text, "least y %.4f; beam %+.2f %%, depth %+.2f %%, stem head or bulb %+.3f", M.MinY,
                   100 * (M.MaxBeam / P.Beam - 1), 100 * (M.MaxZ / P.Depth - 1), M.MaxX - (P.Lbp + P.ForeOverHang));

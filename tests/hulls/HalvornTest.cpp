@@ -8,6 +8,7 @@
 #include "foundation/Errors.h"
 #include "foundation/TextFile.h"
 #include "hulls/Halvorn.h"
+#include "hulls/HullEditWalk.h"
 #include "foundation/Polygon.h"
 #include "foundation/PolyList.h"
 #include "naval/CalcSections.h"
@@ -409,6 +410,42 @@ TEST(Halvorn, ForwardColumnsHaveNoPointsLeftAtTheOrigin) {
                 EXPECT_FALSE(Q.X == 0 && Q.Y == 0 && Q.Z == 0)
                     << "bow " << int(C.Bow) << " FOSBow " << C.FOSBow << " point " << i << ", " << j;
             }
+    }
+}
+
+// Near the forefoot the bow's rows once crossed on the flat of bottom (a later row inside the one
+// before it) and the keel row ran forward past the stem's foot and back; without an overhang the
+// column where a bulb would begin stood forward of the forefoot's. Each folded the skin. Every bow
+// here builds, its bottom in order across and along the ship, its stations in order, and no fold.
+TEST(Halvorn, BowsBuildWithoutAFold) {
+    struct TCase {
+        std::uint8_t Bow;
+        double ForeFootRadius, ForeOverHang, FOSBow;
+    };
+    const TCase Cases[] = {{0, 2, 2, 60},   {0, 1.6, 2, 60}, {0, 1.7, 2, 60}, {0, 2.5, 2, 60}, {0, 4, 2, 60},
+                           {0, 2, 0, 75},   {0, 4, 0, 60},   {0, 2, 4, 50},   {1, 2, 2, 60},   {1, 2, 0, 60}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE("bow " + std::to_string(C.Bow) + " forefoot " + std::to_string(C.ForeFootRadius) + " overhang " +
+                     std::to_string(C.ForeOverHang) + " FOSBow " + std::to_string(C.FOSBow));
+        THalvorn H;
+        H.SetBowShape(C.Bow);
+        H.SetForeFootRadius(C.ForeFootRadius);
+        H.SetForeOverHang(C.ForeOverHang);
+        H.SetFOSBow(C.FOSBow);
+        ASSERT_NO_THROW(H.Generate());
+        const auto OnBase = [](const TRPoint& Q) { return std::fabs(Q.Z) < 1e-9; };
+        for (int i = H.FirstBowColumn() + 1; i < H.ColumnCount(); ++i) {
+            for (int j = 1; j < 12 && OnBase(H.Point(i, j)); ++j)
+                EXPECT_GE(H.Point(i, j).Y, H.Point(i, j - 1).Y) << "across the bottom at column " << i << ", row " << j;
+            for (int j = 0; j < 12 && i + 1 < H.ColumnCount(); ++j) {
+                if (OnBase(H.Point(i, j)) && OnBase(H.Point(i + 1, j))) {
+                    EXPECT_LE(H.Point(i, j).X, H.Point(i + 1, j).X) << "along the bottom at column " << i << ", row " << j;
+                }
+            }
+        }
+        for (int i = H.FirstBowColumn() + 1; i <= H.ColumnCount() - 3; ++i)
+            EXPECT_GT(H.Column(i).GetStation(), H.Column(i - 1).GetStation()) << "station of column " << i;
+        EXPECT_EQ(test::FlippedNormalPairs(H), 0);
     }
 }
 

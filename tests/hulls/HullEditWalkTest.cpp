@@ -79,6 +79,7 @@ TEST_F(HullEditWalk, ShipHull) {
                 EXPECT_GE(F.MinY, 0) << "step " << Step;
                 ExpectDimension("beam", F.MaxBeam, P.Beam, Step);
                 ExpectDimension("depth", F.MaxZ, P.Depth, Step);
+                EXPECT_EQ(FlippedNormalPairs(G), 0) << "step " << Step;
             });
     }
 }
@@ -141,7 +142,8 @@ TEST_F(HullEditWalk, YachtHull) {
 }
 
 // Edits that cannot be built on the default ship: refused with the value as typed and the nearest
-// value that builds, and the document keeps its bytes, net included.
+// value that builds (a rudder root raised above the stern's knuckle would fold the skin), and the
+// document keeps its bytes, net included.
 TEST_F(HullEditWalk, RefusedShipEditsKeepTheHull) {
     auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
     H->Generate();
@@ -152,7 +154,8 @@ TEST_F(HullEditWalk, RefusedShipEditsKeepTheHull) {
     } Cases[] = {{7, 100, "Unable to build the hull with ParallelDeckF=100; the nearest ParallelDeckF that builds is "},
                  {5, 98.5, "Unable to build the hull with FlatOfSideBow=98.5; the nearest FlatOfSideBow that builds is "},
                  {5, 101, "Unable to build the hull with FlatOfSideBow=101; the nearest FlatOfSideBow that builds is "},
-                 {7, 101.2, "Unable to build the hull with ParallelDeckF=101.2; the nearest ParallelDeckF that builds is "}};
+                 {7, 101.2, "Unable to build the hull with ParallelDeckF=101.2; the nearest ParallelDeckF that builds is "},
+                 {17, 4.942, "Unable to build the hull with StRootHeight=4.942; the nearest StRootHeight that builds is "}};
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Says);
         const std::string Before = DocumentBytes(Doc);
@@ -169,6 +172,7 @@ TEST_F(HullEditWalk, RefusedShipEditsKeepTheHull) {
         const std::size_t At = Text.find(" builds is ") + 11;
         const double Nearest = std::stod(Text.substr(At));
         H->EditParameter(C.Row, Nearest, true);
+        EXPECT_EQ(FlippedNormalPairs(H->Generator()), 0);
         Doc.Undo();
         EXPECT_EQ(DocumentBytes(Doc), Before);
     }
