@@ -204,8 +204,10 @@ void THalvorn::BuildBulb() {
 
 void THalvorn::KeepBowBottomInOrder() {
     // The blenders of the rows that end on the flat of bottom do not keep their order across it near
-    // the stem: a later row may pass inside the one before it. Each column's run of points on the
-    // base plane goes out from the keel in order of half-breadth.
+    // the stem: a later row may pass inside the one before it, or the row that rises off the flat
+    // inside the flat's edge, so the section would hook in under itself. Each column's run of points
+    // on the base plane goes out from the keel in order of half-breadth, no wider than the section
+    // where it leaves the base.
     const double Base = 1e-9 * std::max(1.0, P.Lbp);
     const auto OnBase = [Base](const TRPoint* Q) { return std::fabs(Q->Z) <= Base; };
     const int Last = std::min(FColumnCount, ColumnListCount()) - 1;
@@ -214,6 +216,9 @@ void THalvorn::KeepBowBottomInOrder() {
         std::vector<TRPoint> Run;
         for (int i = 0; i < Col.Count() && OnBase(Col.Point(i)); ++i) Run.push_back(*Col.Point(i));
         std::stable_sort(Run.begin(), Run.end(), [](const TRPoint& A, const TRPoint& B) { return A.Y < B.Y; });
+        const int Rise = static_cast<int>(Run.size());
+        for (TRPoint& Q : Run)
+            if (Rise < Col.Count()) Q.Y = std::min(Q.Y, Col.Point(Rise)->Y);
         for (std::size_t i = 0; i < Run.size(); ++i) Col.SetPoint(static_cast<int>(i), Run[i]);
     }
     // The stem's own points run forward along the keel before it rises, and the column behind it

@@ -414,16 +414,19 @@ TEST(Halvorn, ForwardColumnsHaveNoPointsLeftAtTheOrigin) {
 }
 
 // Near the forefoot the bow's rows once crossed on the flat of bottom (a later row inside the one
-// before it) and the keel row ran forward past the stem's foot and back; without an overhang the
-// column where a bulb would begin stood forward of the forefoot's. Each folded the skin. Every bow
-// here builds, its bottom in order across and along the ship, its stations in order, and no fold.
+// before it, or the flat's edge outside the row rising off it, with a flat of side far forward) and
+// the keel row ran forward past the stem's foot and back; without an overhang the column where a bulb
+// would begin stood forward of the forefoot's. Each folded the skin. Every bow here builds, its bottom
+// in order across and along the ship and no wider than the section above it, its stations in order,
+// and no fold.
 TEST(Halvorn, BowsBuildWithoutAFold) {
     struct TCase {
         std::uint8_t Bow;
         double ForeFootRadius, ForeOverHang, FOSBow;
     };
     const TCase Cases[] = {{0, 2, 2, 60},   {0, 1.6, 2, 60}, {0, 1.7, 2, 60}, {0, 2.5, 2, 60}, {0, 4, 2, 60},
-                           {0, 2, 0, 75},   {0, 4, 0, 60},   {0, 2, 4, 50},   {1, 2, 2, 60},   {1, 2, 0, 60}};
+                           {0, 2, 0, 75},   {0, 4, 0, 60},   {0, 2, 4, 50},   {1, 2, 2, 60},   {1, 2, 0, 60},
+                           {0, 2, 2, 90},   {1, 2, 2, 90}};
     for (const TCase& C : Cases) {
         SCOPED_TRACE("bow " + std::to_string(C.Bow) + " forefoot " + std::to_string(C.ForeFootRadius) + " overhang " +
                      std::to_string(C.ForeOverHang) + " FOSBow " + std::to_string(C.FOSBow));
@@ -431,12 +434,17 @@ TEST(Halvorn, BowsBuildWithoutAFold) {
         H.SetBowShape(C.Bow);
         H.SetForeFootRadius(C.ForeFootRadius);
         H.SetForeOverHang(C.ForeOverHang);
-        H.SetFOSBow(C.FOSBow);
+        // As the frame sets it, the parallel deck moving with it.
+        H.SetParameter(5, C.FOSBow);
         ASSERT_NO_THROW(H.Generate());
         const auto OnBase = [](const TRPoint& Q) { return std::fabs(Q.Z) < 1e-9; };
         for (int i = H.FirstBowColumn() + 1; i < H.ColumnCount(); ++i) {
-            for (int j = 1; j < 12 && OnBase(H.Point(i, j)); ++j)
+            int j = 1;
+            for (; j < 12 && OnBase(H.Point(i, j)); ++j)
                 EXPECT_GE(H.Point(i, j).Y, H.Point(i, j - 1).Y) << "across the bottom at column " << i << ", row " << j;
+            if (j < 12) {
+                EXPECT_GE(H.Point(i, j).Y, H.Point(i, j - 1).Y) << "off the bottom at column " << i << ", row " << j;
+            }
             for (int j = 0; j < 12 && i + 1 < H.ColumnCount(); ++j) {
                 if (OnBase(H.Point(i, j)) && OnBase(H.Point(i + 1, j))) {
                     EXPECT_LE(H.Point(i, j).X, H.Point(i + 1, j).X) << "along the bottom at column " << i << ", row " << j;
