@@ -548,7 +548,12 @@ std::optional<double> THalvorn::NearestBuildable(int Index, double Value) const 
         const double Middle = (Good + Bad) / 2;
         (Builds(Middle) ? Good : Bad) = Middle;
     }
-    return Good;
+    // The value as the message writes it, rounded away from the one refused, is the one a user types
+    // next: it must build as well.
+    constexpr double Shown = 1e-4;
+    const double Rounded = ParseFloat(MessageNumber(Bad > Good ? std::floor(Good / Shown) * Shown : std::ceil(Good / Shown) * Shown));
+    if (Rounded == Good || Builds(Rounded)) return Rounded;
+    return std::nullopt;
 }
 
 void THalvorn::Build() {

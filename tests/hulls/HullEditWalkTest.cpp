@@ -67,7 +67,17 @@ TEST_F(HullEditWalk, ShipHull) {
                     H->EditParameter(Row, Value, true);
                     return true;
                 } catch (const EGeometryError& E) {
-                    EXPECT_NE(std::string(E.what()).find(G.ParameterName(Row)), std::string::npos) << E.what();
+                    const std::string Text = E.what();
+                    EXPECT_NE(Text.find(G.ParameterName(Row)), std::string::npos) << Text;
+                    // The nearest value named builds, without a fold, on the hull the refusal kept.
+                    const std::size_t At = Text.find(" that builds is ");
+                    if (At != std::string::npos) {
+                        THalvorn Trial;
+                        Trial.Assign(G);
+                        Trial.SetParameter(Row, std::stod(Text.substr(At + 16)));
+                        EXPECT_NO_THROW(Trial.Generate()) << Text;
+                        EXPECT_EQ(FlippedNormalPairs(Trial), 0) << Text;
+                    }
                     return false;
                 }
             },
