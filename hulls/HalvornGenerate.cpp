@@ -217,8 +217,8 @@ void THalvorn::KeepBowBottomInOrder() {
         for (int i = 0; i < Col.Count() && OnBase(Col.Point(i)); ++i) Run.push_back(*Col.Point(i));
         std::stable_sort(Run.begin(), Run.end(), [](const TRPoint& A, const TRPoint& B) { return A.Y < B.Y; });
         const int Rise = static_cast<int>(Run.size());
-        for (TRPoint& Q : Run)
-            if (Rise < Col.Count()) Q.Y = std::min(Q.Y, Col.Point(Rise)->Y);
+        if (Rise < Col.Count())
+            for (TRPoint& Q : Run) Q.Y = std::min(Q.Y, Col.Point(Rise)->Y);
         for (std::size_t i = 0; i < Run.size(); ++i) Col.SetPoint(static_cast<int>(i), Run[i]);
     }
     // The stem's own points run forward along the keel before it rises, and the column behind it
@@ -519,8 +519,9 @@ void THalvorn::CheckBuilt() {
     for (const TCheck& C : Checks)
         if (!(std::fabs(C.Built - C.Asked) <= 0.0015 * C.Asked))
             throw EGeometryError(std::string("the hull's ") + C.Name + " would be " + MessageNumber(C.Built));
-    // A stern profile that dips below the rows of the side above it, say, makes a skin that doubles
-    // back on itself: shading, offsets and exported meshes would all show it.
+    // A centre-line profile standing above the lowest row of the side beside it (a rudder root above
+    // the transom's bottom, say) makes a skin that doubles back on itself: shading, offsets and
+    // exported meshes would all show it.
     if (SkinFolds(*this)) throw EGeometryError("the hull would fold");
 }
 

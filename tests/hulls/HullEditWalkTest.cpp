@@ -152,7 +152,7 @@ TEST_F(HullEditWalk, YachtHull) {
 }
 
 // Edits that cannot be built on the default ship: refused with the value as typed and the nearest
-// value that builds (a rudder root raised above the stern's knuckle would fold the skin), and the
+// value that builds (a rudder root raised above the transom's bottom would fold the skin), and the
 // document keeps its bytes, net included.
 TEST_F(HullEditWalk, RefusedShipEditsKeepTheHull) {
     auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
