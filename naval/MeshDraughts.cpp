@@ -23,9 +23,14 @@ constexpr double LeastMargin = 4 * DefaultTolerance;
 
 // Numbers (facet numbers, in increasing order) ordered by their facets' Heights, ties kept in their
 // order as a stable sort keeps them, and the heights so ordered into Sorted: a radix sort of the
-// heights' bits, eleven at a time, that moves only the numbers (-0 counts as 0; the heights are
-// numbers). Passes where all heights agree are skipped.
+// heights' bits, eleven at a time, that carries each number with its key, so that every pass reads
+// its input in order (-0 counts as 0; the heights are numbers). Passes where all heights agree are
+// skipped.
 void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
+    struct TItem {
+        std::uint64_t Key;
+        int Number;
+    };
     // The bits of a double made to order like it: negative ones flipped whole, others their sign set.
     auto Key = [&Heights](int I) {
         const auto B = std::bit_cast<std::uint64_t>(Heights[static_cast<std::size_t>(I)] + 0.0);
@@ -35,25 +40,28 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     constexpr std::size_t Digits = std::size_t{1} << Bits;
     auto Digit = [](std::uint64_t K, int P) { return static_cast<std::size_t>(K >> (Bits * P)) & (Digits - 1); };
     std::vector<std::uint32_t> Count(Passes * Digits, 0);
-    for (const int I : Numbers) {
-        const std::uint64_t K = Key(I);
-        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(K, P)];
+    std::vector<TItem> Items(Numbers.size()), Other(Numbers.size());
+    for (std::size_t K = 0; K < Numbers.size(); ++K) {
+        Items[K] = {Key(Numbers[K]), Numbers[K]};
+        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(Items[K].Key, P)];
     }
-    std::vector<int> Other(Numbers.size());
-    for (int P = 0; P < Passes && !Numbers.empty(); ++P) {
+    for (int P = 0; P < Passes && !Items.empty(); ++P) {
         std::uint32_t* C = &Count[static_cast<std::size_t>(P) * Digits];
-        if (C[Digit(Key(Numbers[0]), P)] == Numbers.size()) continue;
+        if (C[Digit(Items[0].Key, P)] == Items.size()) continue;
         std::uint32_t Sum = 0;
         for (std::size_t D = 0; D < Digits; ++D) {
             const std::uint32_t Here = C[D];
             C[D] = Sum;
             Sum += Here;
         }
-        for (const int I : Numbers) Other[C[Digit(Key(I), P)]++] = I;
-        Numbers.swap(Other);
+        for (const TItem& I : Items) Other[C[Digit(I.Key, P)]++] = I;
+        Items.swap(Other);
     }
     Sorted.resize(Numbers.size());
-    for (std::size_t K = 0; K < Numbers.size(); ++K) Sorted[K] = Heights[static_cast<std::size_t>(Numbers[K])];
+    for (std::size_t K = 0; K < Items.size(); ++K) {
+        Numbers[K] = Items[K].Number;
+        Sorted[K] = Heights[static_cast<std::size_t>(Items[K].Number)];
+    }
 }
 
 // The part of a triangle below z = Draught: corners within Near of the waterplane count as on it
@@ -94,7 +102,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
         double Low = PolygonCornerOrOrigin(F, 0).Z, High = Low;
         for (int K = 0; K < F.CornerCount(); ++K) {
             const TFacetCorner& P = PolygonCornerOrOrigin(F, K);
-            ExtendBoxByVector(P.Vector(), Box);
+            ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
             Low = std::min(Low, P.Z);
             High = std::max(High, P.Z);
         }
@@ -107,15 +115,19 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     ByTop.resize(Size);
     for (int I = 0; I < N; ++I) ByTop[static_cast<std::size_t>(I)] = I;
     SortByHeight(Highs, ByTop, Tops);
-    TMeshSummer Sum(Z0);
-    Running.reserve(Size / Stride + 1);
-    Running.push_back(Sum);
-    // The facets lie about the memory in no order by height: those a few ahead are asked for early.
-    constexpr int Ahead = 8;
-    for (int K = 0; K < N; ++K) {
-        if (K + Ahead < N) PrefetchFacet(ATriangles.Polygon(ByTop[static_cast<std::size_t>(K + Ahead)]));
-        Sum.Add(ATriangles.Polygon(ByTop[static_cast<std::size_t>(K)]));
-        if ((K + 1) % Stride == 0) Running.push_back(Sum);
+    // The sums of each group of Stride facets by top, the facets read in their own order (they lie
+    // about the memory in no order by height), then added up group by group.
+    const std::size_t Groups = Size / Stride;
+    std::vector<std::uint32_t> GroupOf(Size, static_cast<std::uint32_t>(Groups));
+    for (std::size_t K = 0; K < Groups * Stride; ++K) GroupOf[static_cast<std::size_t>(ByTop[K])] = static_cast<std::uint32_t>(K / Stride);
+    std::vector<TMeshSummer> Group(Groups, TMeshSummer(Z0));
+    for (int I = 0; I < N; ++I)
+        if (const std::uint32_t G = GroupOf[static_cast<std::size_t>(I)]; G < Groups) Group[G].Add(ATriangles.Polygon(I));
+    Running.reserve(Groups + 1);
+    Running.emplace_back(Z0);
+    for (const TMeshSummer& G : Group) {
+        Running.push_back(Running.back());
+        Running.back().Add(G);
     }
 
     // A facet over four times as tall as nine in ten facets would widen every draught's search.

@@ -71,14 +71,14 @@ void TMeshSummer::AddTriangle(const TMVector& P0, const TMVector& P1, const TMVe
 }
 
 void TMeshSummer::AddCorners(const TMVector& P0, const TMVector& P1, const TMVector& P2, const TMVector* P3) {
-    ExtendBoxByVector(P0, Box);
-    ExtendBoxByVector(P1, Box);
-    ExtendBoxByVector(P2, Box);
+    ExtendBoxXYZ(Box, P0.X, P0.Y, P0.Z);
+    ExtendBoxXYZ(Box, P1.X, P1.Y, P1.Z);
+    ExtendBoxXYZ(Box, P2.X, P2.Y, P2.Z);
     // Twice the area along the outward normal, (B - A) x (C - A) (VectorCross(U, V) is V x U), as
     // PolygonNormal and TPolygon::Area measure a facet (a quadrilateral by its diagonals).
     TMVector N2;
     if (P3) {
-        ExtendBoxByVector(*P3, Box);
+        ExtendBoxXYZ(Box, P3->X, P3->Y, P3->Z);
         N2 = VectorCross({P3->X - P1.X, P3->Y - P1.Y, P3->Z - P1.Z}, {P2.X - P0.X, P2.Y - P0.Y, P2.Z - P0.Z});
     } else {
         N2 = VectorCross({P2.X - P0.X, P2.Y - P0.Y, P2.Z - P0.Z}, {P1.X - P0.X, P1.Y - P0.Y, P1.Z - P0.Z});
