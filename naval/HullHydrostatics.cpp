@@ -28,9 +28,9 @@ double Diagonal(const TMBox& Box) {
 TMBox FacetBox(const TPolygonList& Mesh) {
     TMBox Box = EmptyBox;
     for (int I = 0; I < Mesh.Count(); ++I) {
-        const TFacetRef F = Mesh.Polygon(I);
+        const TFacetRef F(Mesh, I);
         for (int K = 0; K < F.CornerCount(); ++K) {
-            const TFacetCorner& P = PolygonCornerOrOrigin(F, K);
+            const TFacetCorner& P = F.StoredCorner(K);
             ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
         }
     }
@@ -49,12 +49,12 @@ bool InCentrePlane(const TFacetRef& F, double Tolerance) {
 double EnclosedVolume(const TPolygonList& Mesh, double Top) {
     double V = 0;
     for (int I = 0; I < Mesh.Count(); ++I) {
-        const TFacetRef F = Mesh.Polygon(I);
+        const TFacetRef F(Mesh, I);
         const int N = F.CornerCount();
-        const TFacetCorner& P0 = PolygonCornerOrOrigin(F, 0);
+        const TFacetCorner& P0 = F.StoredCorner(0);
         for (int K = 1; K + 1 < N; ++K) {
-            const TFacetCorner& P1 = PolygonCornerOrOrigin(F, K);
-            const TFacetCorner& P2 = PolygonCornerOrOrigin(F, K + 1);
+            const TFacetCorner& P1 = F.StoredCorner(K);
+            const TFacetCorner& P2 = F.StoredCorner(K + 1);
             // The plan area, signed like the inward normal, times the mean height below Top.
             const double Az = -((P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X)) / 2;
             V += Az * (Top - (P0.Z + P1.Z + P2.Z) / 3);

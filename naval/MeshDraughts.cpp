@@ -69,8 +69,7 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
 // crosses. Near is measured to the body, so that a model and its ship are clipped alike. Returns the
 // number of corners (0, 3 or 4).
 int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVector, 4>& Part) {
-    const TMVector P[3] = {PolygonCornerOrOrigin(F, 0).Vector(), PolygonCornerOrOrigin(F, 1).Vector(),
-                           PolygonCornerOrOrigin(F, 2).Vector()};
+    const TMVector P[3] = {F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()};
     auto Side = [Draught, Near](const TMVector& Q) { return Q.Z > Draught + Near ? 1 : Q.Z < Draught - Near ? -1 : 0; };
     const int S[3] = {Side(P[0]), Side(P[1]), Side(P[2])};
     int Count = 0;
@@ -98,10 +97,10 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     Highs.resize(Size);
     TMBox Box = EmptyBox;
     for (int I = 0; I < N; ++I) {
-        const TFacetRef F = ATriangles.Polygon(I);
-        double Low = PolygonCornerOrOrigin(F, 0).Z, High = Low;
+        const TFacetRef F(ATriangles, I);
+        double Low = F.StoredCorner(0).Z, High = Low;
         for (int K = 0; K < F.CornerCount(); ++K) {
-            const TFacetCorner& P = PolygonCornerOrOrigin(F, K);
+            const TFacetCorner& P = F.StoredCorner(K);
             ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
             Low = std::min(Low, P.Z);
             High = std::max(High, P.Z);
@@ -122,7 +121,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     for (std::size_t K = 0; K < Groups * Stride; ++K) GroupOf[static_cast<std::size_t>(ByTop[K])] = static_cast<std::uint32_t>(K / Stride);
     std::vector<TMeshSummer> Group(Groups, TMeshSummer(Z0));
     for (int I = 0; I < N; ++I)
-        if (const std::uint32_t G = GroupOf[static_cast<std::size_t>(I)]; G < Groups) Group[G].Add(ATriangles.Polygon(I));
+        if (const std::uint32_t G = GroupOf[static_cast<std::size_t>(I)]; G < Groups) Group[G].Add(TFacetRef(ATriangles, I));
     Running.reserve(Groups + 1);
     Running.emplace_back(Z0);
     for (const TMeshSummer& G : Group) {
@@ -179,7 +178,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
     const auto Below = static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());
     TMeshSummer Sum = Running[Below / Stride];
-    for (std::size_t K = Below / Stride * Stride; K < Below; ++K) Sum.Add(Triangles->Polygon(ByTop[K]));
+    for (std::size_t K = Below / Stride * Stride; K < Below; ++K) Sum.Add(TFacetRef(*Triangles, ByTop[K]));
     std::size_t Wet = Below;
 
     // The facets the waterplane may cut, clipped at it. A part with four corners counts as its
@@ -187,7 +186,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     std::array<TMVector, 4> Part;
     auto Clip = [&](int I) {
         if (Highs[static_cast<std::size_t>(I)] < Draught - Margin) return;
-        const int Corners = ClipBelow(Triangles->Polygon(I), Draught, OnWaterplane, Part);
+        const int Corners = ClipBelow(TFacetRef(*Triangles, I), Draught, OnWaterplane, Part);
         if (Corners == 0) return;
         Sum.Add(Part[0], Part[1], Part[2]);
         ++Wet;
@@ -201,7 +200,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // The facets lie about the memory in no order by height: those a few ahead are asked for early.
     constexpr std::ptrdiff_t Ahead = 8;
     for (auto K = First; K < Last; ++K) {
-        if (K + Ahead < Last) PrefetchFacet(Triangles->Polygon(ByBottom[static_cast<std::size_t>(K + Ahead)]));
+        if (K + Ahead < Last) PrefetchFacet(TFacetRef(*Triangles, ByBottom[static_cast<std::size_t>(K + Ahead)]));
         Clip(ByBottom[static_cast<std::size_t>(K)]);
     }
     for (int I : Tall)
@@ -237,7 +236,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             }
             // Wholly above the waterplane: nothing of it is under water.
             if (Lows[I] > Draught + Margin) continue;
-            const int Corners = ClipBelow(Triangles->Polygon(T.Triangle), Draught, OnWaterplane, Part);
+            const int Corners = ClipBelow(TFacetRef(*Triangles, T.Triangle), Draught, OnWaterplane, Part);
             if (Corners == 0) continue;
             CutTriangle({Part[0], Part[1], Part[2]});
             if (Corners == 4) CutTriangle({Part[0], Part[2], Part[3]});

@@ -260,7 +260,7 @@ TMeshJoins TJoiner::Run() {
     // The welded corners of every facet, read from the list once (a triangle's fourth is NoCorner).
     std::vector<std::uint32_t> FacetCorners(4 * static_cast<std::size_t>(N), NoCorner);
     for (int I = 0; I < N; ++I) {
-        const TFacetRef F = Mesh.Polygon(I);
+        const TFacetRef F(Mesh, I);
         // A corner of a facet without a place among the list's positions is welded on the way.
         for (int K = 0; K < F.CornerCount(); ++K) FacetCorners[4 * static_cast<std::size_t>(I) + K] = CornerId(F, K);
     }

@@ -40,11 +40,12 @@ void TMeshSums::Negate() {
 }
 
 void TMeshSummer::Add(const TFacetRef& F) {
-    const TMVector P0 = PolygonCornerOrOrigin(F, 0).Vector();
-    const TMVector P1 = PolygonCornerOrOrigin(F, 1).Vector();
-    const TMVector P2 = PolygonCornerOrOrigin(F, 2).Vector();
+    // The stored corners are what PolygonCornerOrOrigin gives for corners 0 to 3, read without a call.
+    const TMVector P0 = F.StoredCorner(0).Vector();
+    const TMVector P1 = F.StoredCorner(1).Vector();
+    const TMVector P2 = F.StoredCorner(2).Vector();
     if (F.GetShape() == 1) {
-        const TMVector P3 = PolygonCornerOrOrigin(F, 3).Vector();
+        const TMVector P3 = F.StoredCorner(3).Vector();
         AddCorners(P0, P1, P2, &P3);
     } else {
         AddCorners(P0, P1, P2, nullptr);
