@@ -23,14 +23,9 @@ constexpr double LeastMargin = 4 * DefaultTolerance;
 
 // Numbers (facet numbers, in increasing order) ordered by their facets' Heights, ties kept in their
 // order as a stable sort keeps them, and the heights so ordered into Sorted: a radix sort of the
-// heights' bits, eleven at a time, that carries each number with its key, so that every pass reads
-// its input in order (-0 counts as 0; the heights are numbers). Passes where all heights agree are
-// skipped.
+// heights' bits, eleven at a time, that moves only the numbers (-0 counts as 0; the heights are
+// numbers). Passes where all heights agree are skipped.
 void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
-    struct TItem {
-        std::uint64_t Key;
-        int Number;
-    };
     // The bits of a double made to order like it: negative ones flipped whole, others their sign set.
     auto Key = [&Heights](int I) {
         const auto B = std::bit_cast<std::uint64_t>(Heights[static_cast<std::size_t>(I)] + 0.0);
@@ -40,28 +35,25 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     constexpr std::size_t Digits = std::size_t{1} << Bits;
     auto Digit = [](std::uint64_t K, int P) { return static_cast<std::size_t>(K >> (Bits * P)) & (Digits - 1); };
     std::vector<std::uint32_t> Count(Passes * Digits, 0);
-    std::vector<TItem> Items(Numbers.size()), Other(Numbers.size());
-    for (std::size_t K = 0; K < Numbers.size(); ++K) {
-        Items[K] = {Key(Numbers[K]), Numbers[K]};
-        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(Items[K].Key, P)];
+    for (const int I : Numbers) {
+        const std::uint64_t K = Key(I);
+        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(K, P)];
     }
-    for (int P = 0; P < Passes && !Items.empty(); ++P) {
+    std::vector<int> Other(Numbers.size());
+    for (int P = 0; P < Passes && !Numbers.empty(); ++P) {
         std::uint32_t* C = &Count[static_cast<std::size_t>(P) * Digits];
-        if (C[Digit(Items[0].Key, P)] == Items.size()) continue;
+        if (C[Digit(Key(Numbers[0]), P)] == Numbers.size()) continue;
         std::uint32_t Sum = 0;
         for (std::size_t D = 0; D < Digits; ++D) {
             const std::uint32_t Here = C[D];
             C[D] = Sum;
             Sum += Here;
         }
-        for (const TItem& I : Items) Other[C[Digit(I.Key, P)]++] = I;
-        Items.swap(Other);
+        for (const int I : Numbers) Other[C[Digit(Key(I), P)]++] = I;
+        Numbers.swap(Other);
     }
     Sorted.resize(Numbers.size());
-    for (std::size_t K = 0; K < Items.size(); ++K) {
-        Numbers[K] = Items[K].Number;
-        Sorted[K] = Heights[static_cast<std::size_t>(Items[K].Number)];
-    }
+    for (std::size_t K = 0; K < Numbers.size(); ++K) Sorted[K] = Heights[static_cast<std::size_t>(Numbers[K])];
 }
 
 // The part of a triangle below z = Draught: corners within Near of the waterplane count as on it

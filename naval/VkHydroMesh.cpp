@@ -123,14 +123,15 @@ TMeshSums TMeshSummer::Sums() const {
     return R;
 }
 
-double SectionAreaOfCut(const TPolylineList& Cut, double Tolerance) {
+double SectionAreaOfCut(TPolylineList& Cut, double Tolerance) {
     if (Cut.Count() == 0) return 0;
-    const std::unique_ptr<TPolylineList> Pieces = WeldPolylinesWithin(Cut, Tolerance);
+    // Welded where it lies: a copy to weld would cost as much again as the weld.
+    TWelds(Cut, Tolerance).WeldAll();
     // Each piece by the integral of y dz along it: a loop encloses its area, and a piece left open
     // at the waterplane or at the centre plane of a half body is closed along them, where y dz is 0.
     double Area = 0;
-    for (int I = 0; I < Pieces->Count(); ++I) {
-        const TPolyline& P = *Pieces->Items(I);
+    for (int I = 0; I < Cut.Count(); ++I) {
+        const TPolyline& P = *Cut.Items(I);
         double S = 0;
         for (int K = 0; K + 1 < P.Count(); ++K) {
             const TRPoint& A = *P.Point(K);
