@@ -56,6 +56,34 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     for (std::size_t K = 0; K < Numbers.size(); ++K) Sorted[K] = Heights[static_cast<std::size_t>(Numbers[K])];
 }
 
+// The facets over four times as long along an axis as nine in ten of those looked at (every Step-th)
+// go to Long; the others to Ordinary, ordered by their low ends (Lows) into Sorted, with Longest the
+// greatest length among them. Lengths run from Lows to Highs.
+void SplitByLength(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
+                   std::vector<int>& Ordinary, std::vector<double>& Sorted, std::vector<int>& Long, double& Longest) {
+    const std::size_t Size = Lows.size();
+    double Limit = 0;
+    if (Size > 0) {
+        std::vector<double> Lengths;
+        Lengths.reserve(Size / Step + 1);
+        for (std::size_t I = 0; I < Size; I += Step) Lengths.push_back(Highs[I] - Lows[I]);
+        auto Nth = Lengths.begin() + static_cast<std::ptrdiff_t>(Lengths.size() * 9 / 10);
+        std::nth_element(Lengths.begin(), Nth, Lengths.end());
+        Limit = 4 * *Nth;
+    }
+    Ordinary.reserve(Size);
+    for (std::size_t I = 0; I < Size; ++I) {
+        const double H = Highs[I] - Lows[I];
+        if (H > Limit) {
+            Long.push_back(static_cast<int>(I));
+        } else {
+            Ordinary.push_back(static_cast<int>(I));
+            Longest = std::max(Longest, H);
+        }
+    }
+    SortByHeight(Lows, Ordinary, Sorted);
+}
+
 // The part of a triangle below z = Draught: corners within Near of the waterplane count as on it
 // and are kept as they are, and an edge whose ends lie beyond Near on either side is cut where it
 // crosses. Near is measured to the body, so that a model and its ship are clipped alike. Returns the
@@ -81,24 +109,31 @@ int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVect
 }  // namespace
 
 TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
-    : Triangles(&ATriangles), Index(std::make_unique<TFacetCutIndex>(ATriangles, XAxisVector)), Whole(AWhole) {
+    : Triangles(&ATriangles), Whole(AWhole) {
     const int N = ATriangles.Count();
     const auto Size = static_cast<std::size_t>(N);
-    // The lowest and the highest corner of each facet and the box of them all, the corners read once.
+    // The lowest and the highest corner of each facet, its aftmost and foremost, and the box of them
+    // all, the corners read once.
     Lows.resize(Size);
     Highs.resize(Size);
+    FacetAfts.resize(Size);
+    Fores.resize(Size);
     TMBox Box = EmptyBox;
     for (int I = 0; I < N; ++I) {
         const TFacetRef F(ATriangles, I);
-        double Low = F.StoredCorner(0).Z, High = Low;
+        double Low = F.StoredCorner(0).Z, High = Low, Aft = F.StoredCorner(0).X, Fore = Aft;
         for (int K = 0; K < F.CornerCount(); ++K) {
             const TFacetCorner& P = F.StoredCorner(K);
             ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
             Low = std::min(Low, P.Z);
             High = std::max(High, P.Z);
+            Aft = std::min(Aft, P.X);
+            Fore = std::max(Fore, P.X);
         }
         Lows[static_cast<std::size_t>(I)] = Low;
         Highs[static_cast<std::size_t>(I)] = High;
+        FacetAfts[static_cast<std::size_t>(I)] = Aft;
+        Fores[static_cast<std::size_t>(I)] = Fore;
     }
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
     Z0 = N > 0 ? *std::min_element(Lows.begin(), Lows.end()) : 0;
@@ -121,27 +156,11 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
         Running.back().Add(G);
     }
 
-    // A facet over four times as tall as nine in ten facets would widen every draught's search.
-    double Limit = 0;
-    if (N > 0) {
-        std::vector<double> Sorted(Size);
-        for (std::size_t I = 0; I < Size; ++I) Sorted[I] = Highs[I] - Lows[I];
-        auto Nth = Sorted.begin() + static_cast<std::ptrdiff_t>(Size * 9 / 10);
-        std::nth_element(Sorted.begin(), Nth, Sorted.end());
-        Limit = 4 * *Nth;
-    }
-    // The ordinary facets by their lowest corner.
-    ByBottom.reserve(Size);
-    for (int I = 0; I < N; ++I) {
-        const double H = Highs[static_cast<std::size_t>(I)] - Lows[static_cast<std::size_t>(I)];
-        if (H > Limit) {
-            Tall.push_back(I);
-        } else {
-            ByBottom.push_back(I);
-            Tallest = std::max(Tallest, H);
-        }
-    }
-    SortByHeight(Lows, ByBottom, Bottoms);
+    // A facet over four times as tall as nine in ten facets would widen every draught's search, and
+    // one as long every station's. The tall ones are clipped after the others, so all are measured;
+    // for the stations, where the order is the facets' own, a sample will do.
+    SplitByLength(Lows, Highs, 1, ByBottom, Bottoms, Tall, Tallest);
+    SplitByLength(FacetAfts, Fores, Size / 4096 + 1, ByAft, Afts, Long, Longest);
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
@@ -155,13 +174,28 @@ const std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(doub
     if (auto Found = Kept.find(Key); Found != Kept.end()) return Found->second;
     if (Kept.size() >= MostStations) Kept.clear();
     std::vector<TNearTriangle>& Near = Kept[Key];
-    const TMPlane Station = PlaneFromDirection(3, X);
-    const TPlaneCutter Cutter(Station, OnPlane);
-    Index->ForEachNear(Station, [&](int I) {
+    const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
+    // Every facet that reaches within Reach of the station, in the facets' order: more than the cutter
+    // can cut (a facet farther than its tolerance, or a part of it clipped at a waterplane, lies wholly
+    // on one side), so the cut's segments come as a cut of the whole mesh would give them.
+    const double Reach = 4 * (OnPlane + OnWaterplane);
+    std::vector<int> Numbers;
+    const auto First = std::lower_bound(Afts.begin(), Afts.end(), X - Reach - Longest) - Afts.begin();
+    const auto Last = std::upper_bound(Afts.begin(), Afts.end(), X + Reach) - Afts.begin();
+    for (auto K = First; K < Last; ++K) {
+        const int I = ByAft[static_cast<std::size_t>(K)];
+        if (Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
+    }
+    for (const int I : Long)
+        if (FacetAfts[static_cast<std::size_t>(I)] <= X + Reach && Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
+    std::sort(Numbers.begin(), Numbers.end());
+    Near.reserve(Numbers.size());
+    for (const int I : Numbers) {
+        const TFacetRef F(*Triangles, I);
         TNearTriangle& T = Near.emplace_back();
         T.Triangle = I;
-        T.Cut = Cutter.Cut(Index->Triangle(I), T.Segment);
-    });
+        T.Cut = Cutter.Cut({F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()}, T.Segment);
+    }
     return Near;
 }
 

@@ -13,7 +13,6 @@
 
 namespace sarnova {
 
-class TFacetCutIndex;
 class TPolygonList;
 struct THydrostaticsData;
 
@@ -40,13 +39,12 @@ private:
         bool Cut;
         TMSegment Segment;
     };
-    // The triangles near the station x = X with their cuts by OnPlane, in the order the index visits
-    // them; kept for later draughts, whose stations fall on the same places while the immersed body
+    // The triangles near the station x = X with their cuts by OnPlane, in the facets' order; kept for
+    // later draughts, whose stations fall on the same places while the immersed body
     // keeps its length.
     const std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
 
     const TPolygonList* Triangles;
-    std::unique_ptr<TFacetCutIndex> Index;
     bool Whole = false;
     // Corners this close to the waterplane count as on it.
     double OnWaterplane = 0;
@@ -65,6 +63,14 @@ private:
     std::vector<double> Bottoms;
     std::vector<int> Tall;
     double Tallest = 0;
+    // The same along the length: the aftmost and foremost corner of each facet, the ordinary facets by
+    // their aftmost corner with those x, and the long ones, for the facets near a station.
+    std::vector<double> FacetAfts;
+    std::vector<double> Fores;
+    std::vector<int> ByAft;
+    std::vector<double> Afts;
+    std::vector<int> Long;
+    double Longest = 0;
     // The stations cut so far, by the bits of station and tolerance; emptied when it grows beyond a few tables'
     // worth.
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<TNearTriangle>> Kept;
