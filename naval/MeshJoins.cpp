@@ -297,6 +297,8 @@ TMeshJoins TJoiner::Run() {
     struct TPart {
         double Volume = 0, Kept = 0, Reversed = 0;
         bool Closed = true;
+        // Some of its facets face against the first.
+        bool Mixed = false;
     };
     R.Turn.assign(static_cast<std::size_t>(N), false);
     // One part whose facets all face alike: nothing to turn here (the caller turns a body that
@@ -321,7 +323,16 @@ TMeshJoins TJoiner::Run() {
         }
         Roots[static_cast<std::size_t>(I)] = {Part, Reverse};
         TPart& P = Parts[static_cast<std::size_t>(Part)];
-        const TFacetRef F = Mesh.Polygon(I);
+        if (OnOpenEdge[static_cast<std::size_t>(I)]) P.Closed = false;
+        if (Reverse) P.Mixed = true;
+    }
+    // The volume decides a closed part's side, the areas either way an open one's; an open part
+    // whose facets all face alike keeps its side whatever its area, and is not measured.
+    for (int I = 0; I < N; ++I) {
+        const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
+        TPart& P = Parts[static_cast<std::size_t>(Part)];
+        if (!P.Closed && !P.Mixed) continue;
+        const TFacetRef F(Mesh, I);
         const TMVector P0 = PolygonCornerOrOrigin(F, 0).Vector();
         double Volume = 0, Area = 0;
         for (int K = 1; K + 1 < F.CornerCount(); ++K) {
@@ -333,7 +344,6 @@ TMeshJoins TJoiner::Run() {
         }
         P.Volume += Reverse ? -Volume : Volume;
         (Reverse ? P.Reversed : P.Kept) += Area;
-        if (OnOpenEdge[static_cast<std::size_t>(I)]) P.Closed = false;
     }
     for (int I = 0; I < N; ++I) {
         const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
