@@ -56,11 +56,13 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     for (std::size_t K = 0; K < Numbers.size(); ++K) Sorted[K] = Heights[static_cast<std::size_t>(Numbers[K])];
 }
 
+}  // namespace
+
 // The facets over four times as long along an axis as nine in ten of those looked at (every Step-th)
-// go to Long; the others to Ordinary, ordered by their low ends (Lows) into Sorted, with Longest the
-// greatest length among them. Lengths run from Lows to Highs.
-void SplitByLength(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
-                   std::vector<int>& Ordinary, std::vector<double>& Sorted, std::vector<int>& Long, double& Longest) {
+// go to Long, the others to Ordinary, ordered by their low ends (Lows). Lengths run from Lows to Highs.
+void TMeshDraughts::OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
+                               TAxisOrder& Order) {
+    auto& [Ordinary, Ends, Longest, Long] = Order;
     const std::size_t Size = Lows.size();
     double Limit = 0;
     if (Size > 0) {
@@ -81,8 +83,10 @@ void SplitByLength(const std::vector<double>& Lows, const std::vector<double>& H
             Longest = std::max(Longest, H);
         }
     }
-    SortByHeight(Lows, Ordinary, Sorted);
+    SortByHeight(Lows, Ordinary, Ends);
 }
+
+namespace {
 
 // The part of a triangle below z = Draught: corners within Near of the waterplane count as on it
 // and are kept as they are, and an edge whose ends lie beyond Near on either side is cut where it
@@ -116,7 +120,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     // all, the corners read once.
     Lows.resize(Size);
     Highs.resize(Size);
-    FacetAfts.resize(Size);
+    Afts.resize(Size);
     Fores.resize(Size);
     TMBox Box = EmptyBox;
     for (int I = 0; I < N; ++I) {
@@ -132,7 +136,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
         }
         Lows[static_cast<std::size_t>(I)] = Low;
         Highs[static_cast<std::size_t>(I)] = High;
-        FacetAfts[static_cast<std::size_t>(I)] = Aft;
+        Afts[static_cast<std::size_t>(I)] = Aft;
         Fores[static_cast<std::size_t>(I)] = Fore;
     }
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
@@ -159,8 +163,8 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     // A facet over four times as tall as nine in ten facets would widen every draught's search, and
     // one as long every station's. The tall ones are clipped after the others, so all are measured;
     // for the stations, where the order is the facets' own, a sample will do.
-    SplitByLength(Lows, Highs, 1, ByBottom, Bottoms, Tall, Tallest);
-    SplitByLength(FacetAfts, Fores, Size / 4096 + 1, ByAft, Afts, Long, Longest);
+    OrderAlong(Lows, Highs, 1, ByBottom);
+    OrderAlong(Afts, Fores, Size / 4096 + 1, ByAft);
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
@@ -180,14 +184,15 @@ const std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(doub
     // on one side), so the cut's segments come as a cut of the whole mesh would give them.
     const double Reach = 4 * (OnPlane + OnWaterplane);
     std::vector<int> Numbers;
-    const auto First = std::lower_bound(Afts.begin(), Afts.end(), X - Reach - Longest) - Afts.begin();
-    const auto Last = std::upper_bound(Afts.begin(), Afts.end(), X + Reach) - Afts.begin();
+    const std::vector<double>& Ends = ByAft.Ends;
+    const auto First = std::lower_bound(Ends.begin(), Ends.end(), X - Reach - ByAft.Longest) - Ends.begin();
+    const auto Last = std::upper_bound(Ends.begin(), Ends.end(), X + Reach) - Ends.begin();
     for (auto K = First; K < Last; ++K) {
-        const int I = ByAft[static_cast<std::size_t>(K)];
+        const int I = ByAft.Ordinary[static_cast<std::size_t>(K)];
         if (Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
     }
-    for (const int I : Long)
-        if (FacetAfts[static_cast<std::size_t>(I)] <= X + Reach && Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
+    for (const int I : ByAft.Long)
+        if (Afts[static_cast<std::size_t>(I)] <= X + Reach && Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
     std::sort(Numbers.begin(), Numbers.end());
     Near.reserve(Numbers.size());
     for (const int I : Numbers) {
@@ -221,15 +226,16 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             ++Wet;
         }
     };
-    const auto First = std::lower_bound(Bottoms.begin(), Bottoms.end(), Draught - Margin - Tallest) - Bottoms.begin();
+    const std::vector<double>& Bottoms = ByBottom.Ends;
+    const auto First = std::lower_bound(Bottoms.begin(), Bottoms.end(), Draught - Margin - ByBottom.Longest) - Bottoms.begin();
     const auto Last = std::upper_bound(Bottoms.begin(), Bottoms.end(), Draught + Margin) - Bottoms.begin();
     // The facets lie about the memory in no order by height: those a few ahead are asked for early.
     constexpr std::ptrdiff_t Ahead = 8;
     for (auto K = First; K < Last; ++K) {
-        if (K + Ahead < Last) PrefetchFacet(TFacetRef(*Triangles, ByBottom[static_cast<std::size_t>(K + Ahead)]));
-        Clip(ByBottom[static_cast<std::size_t>(K)]);
+        if (K + Ahead < Last) PrefetchFacet(TFacetRef(*Triangles, ByBottom.Ordinary[static_cast<std::size_t>(K + Ahead)]));
+        Clip(ByBottom.Ordinary[static_cast<std::size_t>(K)]);
     }
-    for (int I : Tall)
+    for (int I : ByBottom.Long)
         if (Lows[static_cast<std::size_t>(I)] <= Draught + Margin) Clip(I);
     if (Wet == 0) return false;
 

@@ -33,6 +33,15 @@ public:
     bool AtDraught(double Draught, THydrostaticsData& R) const;
 
 private:
+    // The facets ordered along an axis by their low ends, for a search of those reaching a level:
+    // the ordinary ones, their low ends so ordered and the greatest length among them, and the facets
+    // much longer than most, which every search looks at.
+    struct TAxisOrder {
+        std::vector<int> Ordinary;
+        std::vector<double> Ends;
+        double Longest = 0;
+        std::vector<int> Long;
+    };
     // A triangle near a station, and where the station cuts it whole.
     struct TNearTriangle {
         int Triangle;
@@ -43,6 +52,8 @@ private:
     // later draughts, whose stations fall on the same places while the immersed body
     // keeps its length.
     const std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
+    static void OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
+                           TAxisOrder& Order);
 
     const TPolygonList* Triangles;
     bool Whole = false;
@@ -57,20 +68,13 @@ private:
     std::vector<double> Tops;
     // Sums of the first Stride * K facets by top.
     std::vector<TMeshSummer> Running;
-    // Facet numbers of the ordinary facets by their lowest corner, those heights, and the greatest
-    // height of an ordinary facet; facets much taller than most are looked at at every draught.
-    std::vector<int> ByBottom;
-    std::vector<double> Bottoms;
-    std::vector<int> Tall;
-    double Tallest = 0;
-    // The same along the length: the aftmost and foremost corner of each facet, the ordinary facets by
-    // their aftmost corner with those x, and the long ones, for the facets near a station.
-    std::vector<double> FacetAfts;
-    std::vector<double> Fores;
-    std::vector<int> ByAft;
+    // The facets by their lowest corner, for the waterplane's facets.
+    TAxisOrder ByBottom;
+    // The aftmost and foremost corner of each facet, and the facets by the aftmost, for the facets
+    // near a station.
     std::vector<double> Afts;
-    std::vector<int> Long;
-    double Longest = 0;
+    std::vector<double> Fores;
+    TAxisOrder ByAft;
     // The stations cut so far, by the bits of station and tolerance; emptied when it grows beyond a few tables'
     // worth.
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<TNearTriangle>> Kept;
