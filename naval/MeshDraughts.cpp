@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "foundation/FacetCutIndex.h"
 #include "foundation/GeomFacet.h"
@@ -58,8 +59,6 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
 
 }  // namespace
 
-// The facets over four times as long along an axis as nine in ten of those looked at (every Step-th)
-// go to Long, the others to Ordinary, ordered by their low ends (Lows). Lengths run from Lows to Highs.
 void TMeshDraughts::OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
                                TAxisOrder& Order) {
     auto& [Ordinary, Ends, Longest, Long] = Order;
@@ -161,8 +160,9 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     }
 
     // A facet over four times as tall as nine in ten facets would widen every draught's search, and
-    // one as long every station's. The tall ones are clipped after the others, so all are measured;
-    // for the stations, where the order is the facets' own, a sample will do.
+    // one as long every station's. Which facets are tall decides the order the waterplane's facets
+    // are added in, so every facet is measured for it; which are long only narrows a station's
+    // search, and a sample will do.
     OrderAlong(Lows, Highs, 1, ByBottom);
     OrderAlong(Afts, Fores, Size / 4096 + 1, ByAft);
 }
@@ -179,9 +179,9 @@ const std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(doub
     if (Kept.size() >= MostStations) Kept.clear();
     std::vector<TNearTriangle>& Near = Kept[Key];
     const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
-    // Every facet that reaches within Reach of the station, in the facets' order: more than the cutter
-    // can cut (a facet farther than its tolerance, or a part of it clipped at a waterplane, lies wholly
-    // on one side), so the cut's segments come as a cut of the whole mesh would give them.
+    // Every facet that comes within Reach of the station, in the facets' order: all that the cutter
+    // can cut, whole or clipped at a waterplane (a facet farther off lies wholly on one side of the
+    // station), so that the segments come in the order a cut of the whole mesh gives them.
     const double Reach = 4 * (OnPlane + OnWaterplane);
     std::vector<int> Numbers;
     const std::vector<double>& Ends = ByAft.Ends;

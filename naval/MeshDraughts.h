@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -49,9 +48,10 @@ private:
         TMSegment Segment;
     };
     // The triangles near the station x = X with their cuts by OnPlane, in the facets' order; kept for
-    // later draughts, whose stations fall on the same places while the immersed body
-    // keeps its length.
+    // later draughts, whose stations fall on the same places while the immersed body keeps its length.
     const std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
+    // The facets, each reaching from Lows to Highs along an axis, into Order: those over four times as
+    // long as nine in ten of those measured (every Step-th) set apart as long.
     static void OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
                            TAxisOrder& Order);
 
