@@ -24,6 +24,19 @@ double Diagonal(const TMBox& Box) {
     return VectorDistance(Box.Min, Box.Max);
 }
 
+// The box of every corner, as TPolygonList::Extents gives it, in a pass that keeps the box at hand.
+TMBox FacetBox(const TPolygonList& Mesh) {
+    TMBox Box = EmptyBox;
+    for (int I = 0; I < Mesh.Count(); ++I) {
+        const TFacetRef F(Mesh, I);
+        for (int K = 0; K < F.CornerCount(); ++K) {
+            const TFacetCorner& P = F.StoredCorner(K);
+            ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
+        }
+    }
+    return Box;
+}
+
 // Facets lying in the centre plane belong to neither side of a half hull.
 bool InCentrePlane(const TFacetRef& F, double Tolerance) {
     for (int K = 0; K < F.CornerCount(); ++K)
@@ -36,12 +49,12 @@ bool InCentrePlane(const TFacetRef& F, double Tolerance) {
 double EnclosedVolume(const TPolygonList& Mesh, double Top) {
     double V = 0;
     for (int I = 0; I < Mesh.Count(); ++I) {
-        const TFacetRef F = Mesh.Polygon(I);
+        const TFacetRef F(Mesh, I);
         const int N = F.CornerCount();
-        const TFacetCorner& P0 = PolygonCornerOrOrigin(F, 0);
+        const TFacetCorner& P0 = F.StoredCorner(0);
         for (int K = 1; K + 1 < N; ++K) {
-            const TFacetCorner& P1 = PolygonCornerOrOrigin(F, K);
-            const TFacetCorner& P2 = PolygonCornerOrOrigin(F, K + 1);
+            const TFacetCorner& P1 = F.StoredCorner(K);
+            const TFacetCorner& P2 = F.StoredCorner(K + 1);
             // The plan area, signed like the inward normal, times the mean height below Top.
             const double Az = -((P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X)) / 2;
             V += Az * (Top - (P0.Z + P1.Z + P2.Z) / 3);
@@ -73,7 +86,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         throw EError(FName + ": this object is not a hull");
     }
     if (Facets->Count() == 0) throw EError(FName + ": the hull has no facets");
-    TMBox Box = Facets->Extents();
+    TMBox Box = FacetBox(*Facets);
     const double Size = Diagonal(Box);
     if (!(Size > 0) || !std::isfinite(Size)) throw EError(FName + ": the hull has no extent");
     // Measured to the hull's size, so that a model and its ship are judged alike.
@@ -111,7 +124,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         auto Mirror = Facets->Transformed(MirrorXZMatrix);
         Mirror->FlipNormals();
         Facets->TakeFrom(*Mirror);
-        Box = Facets->Extents();
+        Box = FacetBox(*Facets);
         // The open edges of the whole.
         if (FCheckClosed) Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z);
     }

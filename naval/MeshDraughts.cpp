@@ -5,6 +5,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 
 #include "foundation/FacetCutIndex.h"
 #include "foundation/GeomFacet.h"
@@ -56,13 +57,42 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     for (std::size_t K = 0; K < Numbers.size(); ++K) Sorted[K] = Heights[static_cast<std::size_t>(Numbers[K])];
 }
 
+}  // namespace
+
+void TMeshDraughts::OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
+                               TAxisOrder& Order) {
+    auto& [Ordinary, Ends, Longest, Long] = Order;
+    const std::size_t Size = Lows.size();
+    double Limit = 0;
+    if (Size > 0) {
+        std::vector<double> Lengths;
+        Lengths.reserve(Size / Step + 1);
+        for (std::size_t I = 0; I < Size; I += Step) Lengths.push_back(Highs[I] - Lows[I]);
+        auto Nth = Lengths.begin() + static_cast<std::ptrdiff_t>(Lengths.size() * 9 / 10);
+        std::nth_element(Lengths.begin(), Nth, Lengths.end());
+        Limit = 4 * *Nth;
+    }
+    Ordinary.reserve(Size);
+    for (std::size_t I = 0; I < Size; ++I) {
+        const double H = Highs[I] - Lows[I];
+        if (H > Limit) {
+            Long.push_back(static_cast<int>(I));
+        } else {
+            Ordinary.push_back(static_cast<int>(I));
+            Longest = std::max(Longest, H);
+        }
+    }
+    SortByHeight(Lows, Ordinary, Ends);
+}
+
+namespace {
+
 // The part of a triangle below z = Draught: corners within Near of the waterplane count as on it
 // and are kept as they are, and an edge whose ends lie beyond Near on either side is cut where it
 // crosses. Near is measured to the body, so that a model and its ship are clipped alike. Returns the
 // number of corners (0, 3 or 4).
 int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVector, 4>& Part) {
-    const TMVector P[3] = {PolygonCornerOrOrigin(F, 0).Vector(), PolygonCornerOrOrigin(F, 1).Vector(),
-                           PolygonCornerOrOrigin(F, 2).Vector()};
+    const TMVector P[3] = {F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()};
     auto Side = [Draught, Near](const TMVector& Q) { return Q.Z > Draught + Near ? 1 : Q.Z < Draught - Near ? -1 : 0; };
     const int S[3] = {Side(P[0]), Side(P[1]), Side(P[2])};
     int Count = 0;
@@ -82,24 +112,31 @@ int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVect
 }  // namespace
 
 TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
-    : Triangles(&ATriangles), Index(std::make_unique<TFacetCutIndex>(ATriangles, XAxisVector)), Whole(AWhole) {
+    : Triangles(&ATriangles), Whole(AWhole) {
     const int N = ATriangles.Count();
     const auto Size = static_cast<std::size_t>(N);
-    // The lowest and the highest corner of each facet and the box of them all, the corners read once.
+    // The lowest and the highest corner of each facet, its aftmost and foremost, and the box of them
+    // all, the corners read once.
     Lows.resize(Size);
     Highs.resize(Size);
+    Afts.resize(Size);
+    Fores.resize(Size);
     TMBox Box = EmptyBox;
     for (int I = 0; I < N; ++I) {
-        const TFacetRef F = ATriangles.Polygon(I);
-        double Low = PolygonCornerOrOrigin(F, 0).Z, High = Low;
+        const TFacetRef F(ATriangles, I);
+        double Low = F.StoredCorner(0).Z, High = Low, Aft = F.StoredCorner(0).X, Fore = Aft;
         for (int K = 0; K < F.CornerCount(); ++K) {
-            const TFacetCorner& P = PolygonCornerOrOrigin(F, K);
-            ExtendBoxByVector(P.Vector(), Box);
+            const TFacetCorner& P = F.StoredCorner(K);
+            ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
             Low = std::min(Low, P.Z);
             High = std::max(High, P.Z);
+            Aft = std::min(Aft, P.X);
+            Fore = std::max(Fore, P.X);
         }
         Lows[static_cast<std::size_t>(I)] = Low;
         Highs[static_cast<std::size_t>(I)] = High;
+        Afts[static_cast<std::size_t>(I)] = Aft;
+        Fores[static_cast<std::size_t>(I)] = Fore;
     }
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
     Z0 = N > 0 ? *std::min_element(Lows.begin(), Lows.end()) : 0;
@@ -107,38 +144,27 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     ByTop.resize(Size);
     for (int I = 0; I < N; ++I) ByTop[static_cast<std::size_t>(I)] = I;
     SortByHeight(Highs, ByTop, Tops);
-    TMeshSummer Sum(Z0);
-    Running.reserve(Size / Stride + 1);
-    Running.push_back(Sum);
-    // The facets lie about the memory in no order by height: those a few ahead are asked for early.
-    constexpr int Ahead = 8;
-    for (int K = 0; K < N; ++K) {
-        if (K + Ahead < N) PrefetchFacet(ATriangles.Polygon(ByTop[static_cast<std::size_t>(K + Ahead)]));
-        Sum.Add(ATriangles.Polygon(ByTop[static_cast<std::size_t>(K)]));
-        if ((K + 1) % Stride == 0) Running.push_back(Sum);
+    // The sums of each group of Stride facets by top, the facets read in their own order (they lie
+    // about the memory in no order by height), then added up group by group.
+    const std::size_t Groups = Size / Stride;
+    std::vector<std::uint32_t> GroupOf(Size, static_cast<std::uint32_t>(Groups));
+    for (std::size_t K = 0; K < Groups * Stride; ++K) GroupOf[static_cast<std::size_t>(ByTop[K])] = static_cast<std::uint32_t>(K / Stride);
+    std::vector<TMeshSummer> Group(Groups, TMeshSummer(Z0));
+    for (int I = 0; I < N; ++I)
+        if (const std::uint32_t G = GroupOf[static_cast<std::size_t>(I)]; G < Groups) Group[G].Add(TFacetRef(ATriangles, I));
+    Running.reserve(Groups + 1);
+    Running.emplace_back(Z0);
+    for (const TMeshSummer& G : Group) {
+        Running.push_back(Running.back());
+        Running.back().Add(G);
     }
 
-    // A facet over four times as tall as nine in ten facets would widen every draught's search.
-    double Limit = 0;
-    if (N > 0) {
-        std::vector<double> Sorted(Size);
-        for (std::size_t I = 0; I < Size; ++I) Sorted[I] = Highs[I] - Lows[I];
-        auto Nth = Sorted.begin() + static_cast<std::ptrdiff_t>(Size * 9 / 10);
-        std::nth_element(Sorted.begin(), Nth, Sorted.end());
-        Limit = 4 * *Nth;
-    }
-    // The ordinary facets by their lowest corner.
-    ByBottom.reserve(Size);
-    for (int I = 0; I < N; ++I) {
-        const double H = Highs[static_cast<std::size_t>(I)] - Lows[static_cast<std::size_t>(I)];
-        if (H > Limit) {
-            Tall.push_back(I);
-        } else {
-            ByBottom.push_back(I);
-            Tallest = std::max(Tallest, H);
-        }
-    }
-    SortByHeight(Lows, ByBottom, Bottoms);
+    // A facet over four times as tall as nine in ten facets would widen every draught's search, and
+    // one as long every station's. Which facets are tall decides the order the waterplane's facets
+    // are added in, so every facet is measured for it; which are long only narrows a station's
+    // search, and a sample will do.
+    OrderAlong(Lows, Highs, 1, ByBottom);
+    OrderAlong(Afts, Fores, Size / 4096 + 1, ByAft);
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
@@ -152,13 +178,29 @@ const std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(doub
     if (auto Found = Kept.find(Key); Found != Kept.end()) return Found->second;
     if (Kept.size() >= MostStations) Kept.clear();
     std::vector<TNearTriangle>& Near = Kept[Key];
-    const TMPlane Station = PlaneFromDirection(3, X);
-    const TPlaneCutter Cutter(Station, OnPlane);
-    Index->ForEachNear(Station, [&](int I) {
+    const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
+    // Every facet that comes within Reach of the station, in the facets' order: all that the cutter
+    // can cut, whole or clipped at a waterplane (a facet farther off lies wholly on one side of the
+    // station), so that the segments come in the order a cut of the whole mesh gives them.
+    const double Reach = 4 * (OnPlane + OnWaterplane);
+    std::vector<int> Numbers;
+    const std::vector<double>& Ends = ByAft.Ends;
+    const auto First = std::lower_bound(Ends.begin(), Ends.end(), X - Reach - ByAft.Longest) - Ends.begin();
+    const auto Last = std::upper_bound(Ends.begin(), Ends.end(), X + Reach) - Ends.begin();
+    for (auto K = First; K < Last; ++K) {
+        const int I = ByAft.Ordinary[static_cast<std::size_t>(K)];
+        if (Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
+    }
+    for (const int I : ByAft.Long)
+        if (Afts[static_cast<std::size_t>(I)] <= X + Reach && Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
+    std::sort(Numbers.begin(), Numbers.end());
+    Near.reserve(Numbers.size());
+    for (const int I : Numbers) {
+        const TFacetRef F(*Triangles, I);
         TNearTriangle& T = Near.emplace_back();
         T.Triangle = I;
-        T.Cut = Cutter.Cut(Index->Triangle(I), T.Segment);
-    });
+        T.Cut = Cutter.Cut({F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()}, T.Segment);
+    }
     return Near;
 }
 
@@ -167,7 +209,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
     const auto Below = static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());
     TMeshSummer Sum = Running[Below / Stride];
-    for (std::size_t K = Below / Stride * Stride; K < Below; ++K) Sum.Add(Triangles->Polygon(ByTop[K]));
+    for (std::size_t K = Below / Stride * Stride; K < Below; ++K) Sum.Add(TFacetRef(*Triangles, ByTop[K]));
     std::size_t Wet = Below;
 
     // The facets the waterplane may cut, clipped at it. A part with four corners counts as its
@@ -175,7 +217,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     std::array<TMVector, 4> Part;
     auto Clip = [&](int I) {
         if (Highs[static_cast<std::size_t>(I)] < Draught - Margin) return;
-        const int Corners = ClipBelow(Triangles->Polygon(I), Draught, OnWaterplane, Part);
+        const int Corners = ClipBelow(TFacetRef(*Triangles, I), Draught, OnWaterplane, Part);
         if (Corners == 0) return;
         Sum.Add(Part[0], Part[1], Part[2]);
         ++Wet;
@@ -184,15 +226,16 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             ++Wet;
         }
     };
-    const auto First = std::lower_bound(Bottoms.begin(), Bottoms.end(), Draught - Margin - Tallest) - Bottoms.begin();
+    const std::vector<double>& Bottoms = ByBottom.Ends;
+    const auto First = std::lower_bound(Bottoms.begin(), Bottoms.end(), Draught - Margin - ByBottom.Longest) - Bottoms.begin();
     const auto Last = std::upper_bound(Bottoms.begin(), Bottoms.end(), Draught + Margin) - Bottoms.begin();
     // The facets lie about the memory in no order by height: those a few ahead are asked for early.
     constexpr std::ptrdiff_t Ahead = 8;
     for (auto K = First; K < Last; ++K) {
-        if (K + Ahead < Last) PrefetchFacet(Triangles->Polygon(ByBottom[static_cast<std::size_t>(K + Ahead)]));
-        Clip(ByBottom[static_cast<std::size_t>(K)]);
+        if (K + Ahead < Last) PrefetchFacet(TFacetRef(*Triangles, ByBottom.Ordinary[static_cast<std::size_t>(K + Ahead)]));
+        Clip(ByBottom.Ordinary[static_cast<std::size_t>(K)]);
     }
-    for (int I : Tall)
+    for (int I : ByBottom.Long)
         if (Lows[static_cast<std::size_t>(I)] <= Draught + Margin) Clip(I);
     if (Wet == 0) return false;
 
@@ -225,7 +268,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             }
             // Wholly above the waterplane: nothing of it is under water.
             if (Lows[I] > Draught + Margin) continue;
-            const int Corners = ClipBelow(Triangles->Polygon(T.Triangle), Draught, OnWaterplane, Part);
+            const int Corners = ClipBelow(TFacetRef(*Triangles, T.Triangle), Draught, OnWaterplane, Part);
             if (Corners == 0) continue;
             CutTriangle({Part[0], Part[1], Part[2]});
             if (Corners == 4) CutTriangle({Part[0], Part[2], Part[3]});

@@ -4,7 +4,6 @@
 #pragma once
 #include <cstdint>
 #include <map>
-#include <memory>
 #include <utility>
 #include <vector>
 
@@ -13,7 +12,6 @@
 
 namespace sarnova {
 
-class TFacetCutIndex;
 class TPolygonList;
 struct THydrostaticsData;
 
@@ -34,19 +32,30 @@ public:
     bool AtDraught(double Draught, THydrostaticsData& R) const;
 
 private:
+    // The facets ordered along an axis by their low ends, for a search of those reaching a level:
+    // the ordinary ones, their low ends so ordered and the greatest length among them, and the facets
+    // much longer than most, which every search looks at.
+    struct TAxisOrder {
+        std::vector<int> Ordinary;
+        std::vector<double> Ends;
+        double Longest = 0;
+        std::vector<int> Long;
+    };
     // A triangle near a station, and where the station cuts it whole.
     struct TNearTriangle {
         int Triangle;
         bool Cut;
         TMSegment Segment;
     };
-    // The triangles near the station x = X with their cuts by OnPlane, in the order the index visits
-    // them; kept for later draughts, whose stations fall on the same places while the immersed body
-    // keeps its length.
+    // The triangles near the station x = X with their cuts by OnPlane, in the facets' order; kept for
+    // later draughts, whose stations fall on the same places while the immersed body keeps its length.
     const std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
+    // The facets, each reaching from Lows to Highs along an axis, into Order: those over four times as
+    // long as nine in ten of those measured (every Step-th) set apart as long.
+    static void OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
+                           TAxisOrder& Order);
 
     const TPolygonList* Triangles;
-    std::unique_ptr<TFacetCutIndex> Index;
     bool Whole = false;
     // Corners this close to the waterplane count as on it.
     double OnWaterplane = 0;
@@ -59,12 +68,13 @@ private:
     std::vector<double> Tops;
     // Sums of the first Stride * K facets by top.
     std::vector<TMeshSummer> Running;
-    // Facet numbers of the ordinary facets by their lowest corner, those heights, and the greatest
-    // height of an ordinary facet; facets much taller than most are looked at at every draught.
-    std::vector<int> ByBottom;
-    std::vector<double> Bottoms;
-    std::vector<int> Tall;
-    double Tallest = 0;
+    // The facets by their lowest corner, for the waterplane's facets.
+    TAxisOrder ByBottom;
+    // The aftmost and foremost corner of each facet, and the facets by the aftmost, for the facets
+    // near a station.
+    std::vector<double> Afts;
+    std::vector<double> Fores;
+    TAxisOrder ByAft;
     // The stations cut so far, by the bits of station and tolerance; emptied when it grows beyond a few tables'
     // worth.
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<TNearTriangle>> Kept;

@@ -27,8 +27,19 @@ struct TGridHash {
     }
 };
 
+// std::llround, without the call for the numbers a grid of a mesh meets: halves round away from zero.
+std::int64_t RoundToCell(double V) {
+    if (!(std::fabs(V) < 0x1p52)) return std::llround(V);
+    auto I = static_cast<std::int64_t>(V);
+    // Exact: V and its whole part lie within 2^52 of each other.
+    const double Fraction = V - static_cast<double>(I);
+    if (Fraction >= 0.5) ++I;
+    else if (Fraction <= -0.5) --I;
+    return I;
+}
+
 TGridKey GridKey(const TMVector& P, double Step) {
-    return {std::llround(P.X / Step), std::llround(P.Y / Step), std::llround(P.Z / Step)};
+    return {RoundToCell(P.X / Step), RoundToCell(P.Y / Step), RoundToCell(P.Z / Step)};
 }
 
 // A facet running along the piece of edge between two welded corners.
@@ -246,14 +257,19 @@ TMeshJoins TJoiner::Run() {
         const int V = F.VertexNumber(K);
         return V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
     };
+    // The welded corners of every facet, read from the list once (a triangle's fourth is NoCorner).
+    std::vector<std::uint32_t> FacetCorners(4 * static_cast<std::size_t>(N), NoCorner);
+    for (int I = 0; I < N; ++I) {
+        const TFacetRef F(Mesh, I);
+        // A corner of a facet without a place among the list's positions is welded on the way.
+        for (int K = 0; K < F.CornerCount(); ++K) FacetCorners[4 * static_cast<std::size_t>(I) + K] = CornerId(F, K);
+    }
     // The edges of every facet, grouped by their lower corner as they are made: one pass counts
     // them, the next puts each in its place, with no list of them in facet order between.
     auto ForEachEdge = [&](auto&& Take) {
         for (int I = 0; I < N; ++I) {
-            const TFacetRef F = Mesh.Polygon(I);
-            const int C = F.CornerCount();
-            std::uint32_t Ids[4];
-            for (int K = 0; K < C; ++K) Ids[K] = CornerId(F, K);
+            const std::uint32_t* Ids = &FacetCorners[4 * static_cast<std::size_t>(I)];
+            const int C = Ids[3] == NoCorner ? 3 : 4;
             for (int K = 0; K < C; ++K) {
                 const std::uint32_t A = Ids[K], B = Ids[(K + 1) % C];
                 if (A != B) Take(TEdgeUse{A, B, I});
@@ -261,18 +277,14 @@ TMeshJoins TJoiner::Run() {
         }
     };
     std::vector<std::uint32_t> Count(Corners.size(), 0);
-    ForEachEdge([&](const TEdgeUse& E) {
-        // A corner of a facet without a place among the list's positions is welded on the way.
-        if (Corners.size() > Count.size()) Count.resize(Corners.size(), 0);
-        ++Count[std::min(E.From, E.To)];
-    });
-    Count.resize(Corners.size(), 0);
+    ForEachEdge([&](const TEdgeUse& E) { ++Count[std::min(E.From, E.To)]; });
     std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
     for (std::size_t C = 0; C < Count.size(); ++C) Start[C + 1] = Start[C] + Count[C];
     std::vector<TEdgeUse> Uses(Start.back());
     std::copy(Start.begin(), Start.end() - 1, Count.begin());
     ForEachEdge([&](const TEdgeUse& E) { Uses[Count[std::min(E.From, E.To)]++] = E; });
     Count = {};
+    FacetCorners = {};
     std::vector<TEdgeUse> Lone;
     PairGrouped(Uses, Start, &Lone);
     Uses = {};
@@ -285,6 +297,8 @@ TMeshJoins TJoiner::Run() {
     struct TPart {
         double Volume = 0, Kept = 0, Reversed = 0;
         bool Closed = true;
+        // Some of its facets face against the first.
+        bool Mixed = false;
     };
     R.Turn.assign(static_cast<std::size_t>(N), false);
     // One part whose facets all face alike: nothing to turn here (the caller turns a body that
@@ -309,7 +323,16 @@ TMeshJoins TJoiner::Run() {
         }
         Roots[static_cast<std::size_t>(I)] = {Part, Reverse};
         TPart& P = Parts[static_cast<std::size_t>(Part)];
-        const TFacetRef F = Mesh.Polygon(I);
+        if (OnOpenEdge[static_cast<std::size_t>(I)]) P.Closed = false;
+        if (Reverse) P.Mixed = true;
+    }
+    // The volume decides a closed part's side, the areas either way an open one's; an open part
+    // whose facets all face alike keeps its side whatever its area, and is not measured.
+    for (int I = 0; I < N; ++I) {
+        const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
+        TPart& P = Parts[static_cast<std::size_t>(Part)];
+        if (!P.Closed && !P.Mixed) continue;
+        const TFacetRef F(Mesh, I);
         const TMVector P0 = PolygonCornerOrOrigin(F, 0).Vector();
         double Volume = 0, Area = 0;
         for (int K = 1; K + 1 < F.CornerCount(); ++K) {
@@ -321,7 +344,6 @@ TMeshJoins TJoiner::Run() {
         }
         P.Volume += Reverse ? -Volume : Volume;
         (Reverse ? P.Reversed : P.Kept) += Area;
-        if (OnOpenEdge[static_cast<std::size_t>(I)]) P.Closed = false;
     }
     for (int I = 0; I < N; ++I) {
         const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];

@@ -59,9 +59,10 @@ private:
 // starboard or port half.
 void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THydrostaticsData& R, bool Whole = false);
 
-// The area of a section of an immersed body from its cut: the pieces welded within Tolerance, each
-// adding the area it encloses with the waterplane and the centre plane.
-double SectionAreaOfCut(const TPolylineList& Cut, double Tolerance);
+// The area of a section of an immersed body from its cut: the pieces welded within Tolerance (in
+// place: the cut is the caller's own and is not needed as it was), each adding the area it encloses
+// with the waterplane and the centre plane.
+double SectionAreaOfCut(TPolylineList& Cut, double Tolerance);
 
 // An upper bound of the area SectionAreaOfCut gives for the cut that these segments (a plane
 // x = const cutting triangles) chain into, welded within WeldTolerance; cheap beside the cut itself.

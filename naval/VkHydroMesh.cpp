@@ -40,11 +40,12 @@ void TMeshSums::Negate() {
 }
 
 void TMeshSummer::Add(const TFacetRef& F) {
-    const TMVector P0 = PolygonCornerOrOrigin(F, 0).Vector();
-    const TMVector P1 = PolygonCornerOrOrigin(F, 1).Vector();
-    const TMVector P2 = PolygonCornerOrOrigin(F, 2).Vector();
+    // The stored corners are what PolygonCornerOrOrigin gives for corners 0 to 3, read without a call.
+    const TMVector P0 = F.StoredCorner(0).Vector();
+    const TMVector P1 = F.StoredCorner(1).Vector();
+    const TMVector P2 = F.StoredCorner(2).Vector();
     if (F.GetShape() == 1) {
-        const TMVector P3 = PolygonCornerOrOrigin(F, 3).Vector();
+        const TMVector P3 = F.StoredCorner(3).Vector();
         AddCorners(P0, P1, P2, &P3);
     } else {
         AddCorners(P0, P1, P2, nullptr);
@@ -71,14 +72,14 @@ void TMeshSummer::AddTriangle(const TMVector& P0, const TMVector& P1, const TMVe
 }
 
 void TMeshSummer::AddCorners(const TMVector& P0, const TMVector& P1, const TMVector& P2, const TMVector* P3) {
-    ExtendBoxByVector(P0, Box);
-    ExtendBoxByVector(P1, Box);
-    ExtendBoxByVector(P2, Box);
+    ExtendBoxXYZ(Box, P0.X, P0.Y, P0.Z);
+    ExtendBoxXYZ(Box, P1.X, P1.Y, P1.Z);
+    ExtendBoxXYZ(Box, P2.X, P2.Y, P2.Z);
     // Twice the area along the outward normal, (B - A) x (C - A) (VectorCross(U, V) is V x U), as
     // PolygonNormal and TPolygon::Area measure a facet (a quadrilateral by its diagonals).
     TMVector N2;
     if (P3) {
-        ExtendBoxByVector(*P3, Box);
+        ExtendBoxXYZ(Box, P3->X, P3->Y, P3->Z);
         N2 = VectorCross({P3->X - P1.X, P3->Y - P1.Y, P3->Z - P1.Z}, {P2.X - P0.X, P2.Y - P0.Y, P2.Z - P0.Z});
     } else {
         N2 = VectorCross({P2.X - P0.X, P2.Y - P0.Y, P2.Z - P0.Z}, {P1.X - P0.X, P1.Y - P0.Y, P1.Z - P0.Z});
@@ -122,14 +123,15 @@ TMeshSums TMeshSummer::Sums() const {
     return R;
 }
 
-double SectionAreaOfCut(const TPolylineList& Cut, double Tolerance) {
+double SectionAreaOfCut(TPolylineList& Cut, double Tolerance) {
     if (Cut.Count() == 0) return 0;
-    const std::unique_ptr<TPolylineList> Pieces = WeldPolylinesWithin(Cut, Tolerance);
+    // Welded where it lies: a copy to weld would cost as much again as the weld.
+    TWelds(Cut, Tolerance).WeldAll();
     // Each piece by the integral of y dz along it: a loop encloses its area, and a piece left open
     // at the waterplane or at the centre plane of a half body is closed along them, where y dz is 0.
     double Area = 0;
-    for (int I = 0; I < Pieces->Count(); ++I) {
-        const TPolyline& P = *Pieces->Items(I);
+    for (int I = 0; I < Cut.Count(); ++I) {
+        const TPolyline& P = *Cut.Items(I);
         double S = 0;
         for (int K = 0; K + 1 < P.Count(); ++K) {
             const TRPoint& A = *P.Point(K);

@@ -35,6 +35,21 @@ std::unique_ptr<TPolygonList> BulbousBody(int Around, int Along, double Z) {
     return M;
 }
 
+// The Wigley hull with a thin fin under its keel made of four facets as long as most of the hull:
+// facets far longer than the others, which a station finds however far their ends lie from it.
+std::unique_ptr<TPolygonList> WigleyWithFin(double L, double B, double T) {
+    auto M = WigleyHull(L, B, T, 60, 24);
+    const TMVector Aft{-0.4 * L, 0, 0}, Fore{0.4 * L, 0, 0}, Starboard{0, 0.03 * B, -0.15 * T},
+        Port{0, -0.03 * B, -0.15 * T};
+    const TMVector Centre{0, 0, -0.1 * T};
+    for (const auto& Face : {std::vector<TMVector>{Aft, Fore, Starboard}, {Aft, Port, Fore}, {Aft, Starboard, Port},
+                             {Fore, Port, Starboard}}) {
+        const TMVector Middle = VectorScale(VectorAdd(VectorAdd(Face[0], Face[1]), Face[2]), 1.0 / 3);
+        M->Add(FacetFacing(Face, VectorFromTo(Centre, Middle)));
+    }
+    return M;
+}
+
 void ExpectSameFigures(const TPolygonList& Body, double Draught, const std::string& Name) {
     auto Triangles = Body.Clone();
     Triangles->Triangulate();
@@ -76,6 +91,7 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
     const auto Box = BoxMesh(0, 20, -4, 4, 0, 5, true);
     const auto HalfBox = BoxMesh(0, 20, 0, 4, 0, 5, true, true);
     const auto Bulb = BulbousBody(48, 40, 0);
+    const auto Finned = WigleyWithFin(L, B, T);
     const struct {
         std::string Name;
         const TPolygonList* Body;
@@ -85,6 +101,7 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
         {"box", Box.get(), {-1, 0, 1e-12, 2.5, 5 - 1e-12, 5, 6}},
         {"half box", HalfBox.get(), {0.5, 4.999}},
         {"bulbous body", Bulb.get(), {-2.5, -1, 0, 0.7, 1.9, 2.9, 3.5}},
+        {"Wigley with a long fin", Finned.get(), {-0.5, 0.01, 3.3, T}},
     };
     for (const auto& C : Cases)
         for (double D : C.Draughts) ExpectSameFigures(*C.Body, D, C.Name);
