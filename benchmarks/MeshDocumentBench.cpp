@@ -23,25 +23,14 @@
 #include <string>
 #include <vector>
 
+#include "BenchProgram.h"
 #include "BenchRatio.h"
 #include "PlainNumbers.h"
 #include "document/GeometryList.h"
-#include "document/Settings.h"
 #include "foundation/TextUtils.h"
-#include "startup/RegisterClasses.h"
 
 namespace sarnova::bench {
 namespace {
-
-void PrepareProgram() {
-    static const bool Done = [] {
-        InitializeProgramFolders("");
-        InitializeSettings();
-        RegisterGeometryClasses();
-        return true;
-    }();
-    (void)Done;
-}
 
 std::string MeshFile(const std::string& Name) {
     const auto Dir = std::filesystem::temp_directory_path() / "sarnova-mesh-document-bench";

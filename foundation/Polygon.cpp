@@ -83,10 +83,12 @@ void TPolygonList::GrowVertexTable() {
 }
 
 std::uint32_t TPolygonList::Intern(const TFacetCorner& P) {
-    // Neighbouring facets share corners: the corners of the last facet added, and a small table of
-    // positions met lately, answer most calls without a miss in the large table.
-    if (!FStore.Records.empty())
-        for (const std::uint32_t V : FStore.Records.back().Vertex)
+    // Neighbouring facets share corners: the corners of the last two facets added (the two triangles
+    // of a cell and the cell before), and a small table of positions met lately, answer most calls
+    // without a miss in the large table.
+    const std::size_t Facets = FStore.Records.size();
+    for (std::size_t Back = 1; Back <= std::min<std::size_t>(2, Facets); ++Back)
+        for (const std::uint32_t V : FStore.Records[Facets - Back].Vertex)
             if (V != NoVertex && SamePosition(FStore.Vertices[V], P)) return V;
     const std::uint64_t Hash = PositionHash(P);
     std::uint32_t& Recent = FStore.Recent[(Hash >> 40) % FStore.Recent.size()];
