@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "foundation/BlockCount.h"
+#include "foundation/OnePassReadChecks.h"
 #include "foundation/PlainListText.h"
 #include "foundation/Polygon.h"
 #include "foundation/TextFile.h"
@@ -76,7 +77,7 @@ std::uint64_t Bits(double V) { return std::bit_cast<std::uint64_t>(V); }
 
 TEST(FacetBlockRead, OnePassGivesWhatTheCheckedReadGivesOrLeavesTheBlockToIt) {
     std::mt19937 Random(88);
-    int Taken = 0, PlainBlocks = 0;
+    TOnePassTally Tally;
     for (int Case = 0; Case < 3000; ++Case) {
         bool Plain = false;
         const std::string Text = Block(Random, Plain);
@@ -91,19 +92,7 @@ TEST(FacetBlockRead, OnePassGivesWhatTheCheckedReadGivesOrLeavesTheBlockToIt) {
         } catch (const std::exception&) {
             CheckedTook = false;
         }
-        PlainBlocks += Plain;
-        if (Plain) {
-            ASSERT_TRUE(QuickTook) << "a block as the program writes it";
-        }
-        if (!QuickTook) {
-            EXPECT_EQ(QuickList.Count(), 0);
-            EXPECT_EQ(Quick.Mark().Pos, 0u);
-            continue;
-        }
-        ++Taken;
-        ASSERT_TRUE(CheckedTook);
-        EXPECT_EQ(Quick.Mark().Pos, Checked.Mark().Pos);
-        EXPECT_EQ(Quick.LineNumber(), Checked.LineNumber());
+        if (!Tally.BothTook(Plain, QuickTook, CheckedTook, QuickList.Count(), Quick, Checked)) continue;
         ASSERT_EQ(QuickList.Count(), CheckedList.Count());
         for (int I = 0; I < QuickList.Count(); ++I) {
             const TFacetRef A = QuickList.Polygon(I), B = CheckedList.Polygon(I);
@@ -116,9 +105,7 @@ TEST(FacetBlockRead, OnePassGivesWhatTheCheckedReadGivesOrLeavesTheBlockToIt) {
         }
         ASSERT_EQ(QuickList.VertexCount(), CheckedList.VertexCount());
     }
-    // Both ways were walked often.
-    EXPECT_GT(PlainBlocks, 500);
-    EXPECT_GT(Taken, PlainBlocks);
+    Tally.ExpectBothWaysWalked(500);
 }
 
 // Lines end in LF, CR LF or a lone CR, wherever they fall against the reader's eight-character steps.

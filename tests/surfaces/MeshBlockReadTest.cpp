@@ -10,6 +10,7 @@
 #include <string>
 
 #include "foundation/BlockCount.h"
+#include "foundation/OnePassReadChecks.h"
 #include "foundation/TextFile.h"
 #include "surfaces/PlainMeshText.h"
 #include "surfaces/Surface.h"
@@ -37,7 +38,7 @@ std::string PointLine(std::mt19937& Random, bool Spoil) {
 
 TEST(MeshBlockRead, OnePassGivesWhatTheCheckedReadGivesOrLeavesTheBlockToIt) {
     std::mt19937 Random(88);
-    int Taken = 0, PlainBlocks = 0;
+    TOnePassTally Tally;
     for (int Case = 0; Case < 1500; ++Case) {
         const int NU = static_cast<int>(Random() % 4), NV = static_cast<int>(Random() % 4);
         const int Spoilt = Random() % 3 == 0 ? static_cast<int>(Random() % (NU * NV + 2)) : -1;
@@ -64,18 +65,7 @@ TEST(MeshBlockRead, OnePassGivesWhatTheCheckedReadGivesOrLeavesTheBlockToIt) {
         } catch (const std::exception&) {
             CheckedTook = false;
         }
-        PlainBlocks += Plain;
-        if (Plain) {
-            ASSERT_TRUE(QuickTook) << "a block as the program writes it";
-        }
-        if (!QuickTook) {
-            EXPECT_EQ(QuickMesh.PointCount(), 0);
-            EXPECT_EQ(Quick.Mark().Pos, 0u);
-            continue;
-        }
-        ++Taken;
-        ASSERT_TRUE(CheckedTook);
-        EXPECT_EQ(Quick.Mark().Pos, Checked.Mark().Pos);
+        if (!Tally.BothTook(Plain, QuickTook, CheckedTook, QuickMesh.PointCount(), Quick, Checked)) continue;
         ASSERT_EQ(QuickMesh.NumU(), CheckedMesh.NumU());
         ASSERT_EQ(QuickMesh.NumV(), CheckedMesh.NumV());
         ASSERT_EQ(QuickMesh.PointCount(), CheckedMesh.PointCount());
@@ -85,8 +75,7 @@ TEST(MeshBlockRead, OnePassGivesWhatTheCheckedReadGivesOrLeavesTheBlockToIt) {
                 EXPECT_EQ(std::bit_cast<std::uint64_t>(P), std::bit_cast<std::uint64_t>(Q)) << K;
         }
     }
-    EXPECT_GT(PlainBlocks, 300);
-    EXPECT_GT(Taken, PlainBlocks);
+    Tally.ExpectBothWaysWalked(300);
 }
 
 // A subclass reads its own header first: the one-pass read is never its way.
