@@ -115,24 +115,18 @@ std::string ReadFileText(const std::filesystem::path& FileName) {
     struct stat Status {};
     if (::fstat(Fd.Get(), &Status) != 0) Fail(std::generic_category().message(errno));
     if (!S_ISREG(Status.st_mode)) Fail("Not a regular file");
-    // Read straight into the text at the size the file has; a file that grows meanwhile (or one whose
-    // size is not told) goes on through the buffer.
-    std::string Text(static_cast<std::size_t>(Status.st_size), '\0');
-    std::size_t Size = 0;
+    std::string Text;
+    Text.reserve(static_cast<std::size_t>(Status.st_size));
     char Buffer[65536];
     for (;;) {
-        const bool Room = Size < Text.size();
-        const ssize_t Count =
-            Room ? ::read(Fd.Get(), Text.data() + Size, Text.size() - Size) : ::read(Fd.Get(), Buffer, sizeof Buffer);
+        const ssize_t Count = ::read(Fd.Get(), Buffer, sizeof Buffer);
         if (Count == 0) break;
         if (Count < 0) {
             if (errno == EINTR) continue;
             Fail(std::generic_category().message(errno));
         }
-        if (!Room) Text.append(Buffer, static_cast<std::size_t>(Count));
-        Size += static_cast<std::size_t>(Count);
+        Text.append(Buffer, static_cast<std::size_t>(Count));
     }
-    Text.resize(Size);
     return Text;
 }
 
