@@ -1,240 +1,218 @@
-// Cost of the entity list in large documents: adding entities that all ask for the same name,
-// renaming them, and selecting one by name; loading and saving a document of many polylines against
-// a plain parse and a plain formatted writer of the same text. Every step should grow linearly with
-// the count. Loading also reports the heap a loaded polyline takes.
+// The document's own steps on many entities, as the user meets them, with the program's entity
+// classes: ten-point polylines (a hull's lines plan holds thousands of them) in documents of 50,000,
+// 200,000 and 800,000 polylines for files (x1, x4, x16) and of 5,000, 20,000 and 80,000 for the list's
+// name steps.
+//   BM_OpenPolylineDocument   File > Open: TGeometryList::LoadFromFile of the file the program wrote;
+//                             x_plain_read over a plain reader of the same file (its text read whole,
+//                             every number of its point lines parsed into one array).
+//   BM_SavePolylineDocument   File > Save: TGeometryList::SaveToFile; x_plain_write over a plain
+//                             formatted writer of the same text to a file of its own.
+//   BM_AddWithUniqueNames     entities that all ask for the name "Curve1" added in one update (as an
+//                             import or a paste does), each given a name of its own; x_plain_names over
+//                             the same names made unique with a plain hash set.
+//   BM_RenameAll              every entity renamed in one update; x_plain_names over the same renames
+//                             in a plain hash map of names.
+//   BM_SelectByName           one entity selected by name (the macro's SELECT); x_plain_lookup over
+//                             the name found in a plain hash map. Per call, in microseconds.
+// Every ratio is the best of alternating rounds in the same run (BenchRatio.h). MB_heap is the heap an
+// opened document keeps, bytes_per_polyline the same per polyline.
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
-#include <algorithm>
-#include <charconv>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
-#include <map>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "BenchProgram.h"
+#include "BenchRatio.h"
 #include "PlainNumbers.h"
+#include "document/GPline.h"
 #include "document/GeometryList.h"
-#include "document/Settings.h"
-#include "document/TestPoint.h"  // the test entity of the document tests
-#include "foundation/TextUtils.h"
-#include "foundation/TextFile.h"
+#include "foundation/Polyline.h"
 
-namespace sarnova::test {
+namespace sarnova::bench {
 namespace {
 
-// Entities read the program settings, which need the program's folders.
-void Prepare() {
-    InitializeProgramFolders("");
-    RegisterTestClasses();
+constexpr int PointsPerPolyline = 10;
+
+// Coordinates of -1000 .. 1000 with three decimals, the same every run.
+struct TCoordinates {
+    unsigned Seed = 12345;
+    double Next() {
+        Seed = Seed * 1103515245u + 12345u;
+        return static_cast<double>((Seed >> 8) % 2000000) / 1000.0 - 1000.0;
+    }
+};
+
+std::unique_ptr<TGeoPline> PolylineEntity(TCoordinates& C, const std::string& Name) {
+    auto Entity = std::make_unique<TGeoPline>();
+    for (int P = 0; P < PointsPerPolyline; ++P) {
+        const double X = C.Next(), Y = C.Next(), Z = C.Next();
+        Entity->Polyline().AddPoint(X, Y, Z);
+    }
+    Entity->SetName(Name);
+    return Entity;
 }
 
-void FillList(TRecordingList& List, int Count) {
-    List.BeginUpdate(0);
-    for (int I = 0; I < Count; ++I) List.AddPoint("Curve1", I);
-    List.EndUpdate();
+// A document of Count polylines named "Polyline1" and on.
+std::unique_ptr<TGeometryList> PolylineDocument(int Count) {
+    PrepareProgram();
+    auto Doc = std::make_unique<TGeometryList>();
+    TCoordinates C;
+    Doc->BeginUpdate(0);
+    for (int I = 0; I < Count; ++I) Doc->Add(PolylineEntity(C, "Polyline" + std::to_string(I + 1)));
+    Doc->EndUpdate();
+    return Doc;
+}
+
+std::string BenchFile(const std::string& Name) {
+    const auto Dir = std::filesystem::temp_directory_path() / "sarnova-document-bench";
+    std::filesystem::create_directories(Dir);
+    return (Dir / Name).string();
+}
+
+// The file the program writes for a document of Count polylines, written once.
+std::string PolylineFile(int Count) {
+    const std::string Path = BenchFile("polylines-" + std::to_string(Count) + ".geo");
+    if (!std::filesystem::exists(Path)) PolylineDocument(Count)->SaveToFile(Path);
+    return Path;
+}
+
+int FileCount(const benchmark::State& State) { return 50000 * static_cast<int>(State.range(0)); }
+
+void BM_OpenPolylineDocument(benchmark::State& State) {
+    const int Count = FileCount(State);
+    const std::string Path = PolylineFile(Count);
+    const TOpenFigures Figures = TimeDocumentOpen(State, Path, [&] {
+        const std::string Text = ReadWholeFile(Path);
+        benchmark::DoNotOptimize(PlainNumbers(Text, Text.size() / 11).data());  // eleven characters a number at least
+    });
+    State.counters["x_plain_read"] = Figures.OpenSeconds / Figures.PlainSeconds;
+    State.counters["MB_heap"] = Figures.Heap / 1e6;
+    State.counters["bytes_per_polyline"] = Figures.Heap / Count;
+    State.counters["polylines"] = Count;
+}
+BENCHMARK(BM_OpenPolylineDocument)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+// The plain formatted writer: the same text with snprintf, written to a file.
+void PlainWrite(const TGeometryList& Doc, const std::string& Path) {
+    std::string Text;
+    char Line[128];
+    for (int I = 0; I < Doc.Count(); ++I) {
+        const TPolyline& P = static_cast<const TGeoPline&>(Doc.Items(I)).Polyline();
+        Text += "[TPolyline]\n";
+        Text.append(Line, static_cast<std::size_t>(std::snprintf(Line, sizeof Line, "NumPoints=%d\n", P.Count())));
+        for (int K = 0; K < P.Count(); ++K) {
+            const TMVector V = P.Point(K)->Vector();
+            Text.append(Line, static_cast<std::size_t>(std::snprintf(Line, sizeof Line, "%10.3f %10.3f %10.3f\n", V.X, V.Y, V.Z)));
+        }
+        Text.append(Line, static_cast<std::size_t>(std::snprintf(Line, sizeof Line, "Name=Polyline%d\n\n", I + 1)));
+    }
+    std::FILE* F = std::fopen(Path.c_str(), "wb");
+    std::fwrite(Text.data(), 1, Text.size(), F);
+    std::fclose(F);
+}
+
+void BM_SavePolylineDocument(benchmark::State& State) {
+    const int Count = FileCount(State);
+    const auto Doc = PolylineDocument(Count);
+    const std::string Path = BenchFile("saved.geo"), PlainPath = BenchFile("plain.geo");
+    const auto Save = [&] { Doc->SaveToFile(Path); };
+    for (auto _ : State) Save();
+    State.counters["x_plain_write"] = BestRatio(Save, [&] { PlainWrite(*Doc, PlainPath); }, 3);
+    State.counters["MB_file"] = static_cast<double>(std::filesystem::file_size(Path)) / 1e6;
+}
+BENCHMARK(BM_SavePolylineDocument)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+int ListCount(const benchmark::State& State) { return 5000 * static_cast<int>(State.range(0)); }
+
+// The names "Curve1" .. made unique as the list does it for a plain hash set: the next free number.
+void PlainUniqueNames(int Count) {
+    std::unordered_set<std::string> Names;
+    Names.reserve(static_cast<std::size_t>(Count));
+    int Next = 1;
+    for (int I = 0; I < Count; ++I) {
+        std::string Name = "Curve1";
+        while (Names.contains(Name)) Name = "Curve" + std::to_string(++Next);
+        Names.insert(std::move(Name));
+    }
+    benchmark::DoNotOptimize(Names.size());
 }
 
 void BM_AddWithUniqueNames(benchmark::State& State) {
-    Prepare();
+    PrepareProgram();
+    const int Count = ListCount(State);
+    std::vector<std::unique_ptr<TGeoPline>> Made;
+    std::unique_ptr<TGeometryList> Doc;
+    // The entities made and the last document gone, untimed.
+    const auto Make = [&] {
+        Doc = std::make_unique<TGeometryList>();
+        TCoordinates C;
+        Made.clear();
+        for (int I = 0; I < Count; ++I) Made.push_back(PolylineEntity(C, "Curve1"));
+    };
+    const auto Add = [&] {
+        Doc->BeginUpdate(0);
+        for (auto& Entity : Made) Doc->Add(std::move(Entity));
+        Doc->EndUpdate();
+        benchmark::DoNotOptimize(Doc->Count());
+    };
     for (auto _ : State) {
-        TRecordingList List;
-        FillList(List, static_cast<int>(State.range(0)));
-        benchmark::DoNotOptimize(List.Count());
+        State.PauseTiming();
+        Make();
+        State.ResumeTiming();
+        Add();
     }
-    State.SetComplexityN(State.range(0));
+    State.counters["x_plain_names"] = BestRatioAfter(Make, Add, [&] { PlainUniqueNames(Count); }, 3);
 }
-BENCHMARK(BM_AddWithUniqueNames)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_AddWithUniqueNames)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void BM_RenameAll(benchmark::State& State) {
-    Prepare();
-    TRecordingList List;
-    FillList(List, static_cast<int>(State.range(0)));
+    const int Count = ListCount(State);
+    const auto Doc = PolylineDocument(Count);
+    std::unordered_map<std::string, int> Plain;
+    for (int I = 0; I < Count; ++I) Plain.emplace("Polyline" + std::to_string(I + 1), I);
     int Round = 0;
-    for (auto _ : State) {
+    const auto Rename = [&] {
         const std::string Prefix = "R" + std::to_string(Round++) + "_";
-        List.BeginUpdate(0);
-        for (int I = 0; I < List.Count(); ++I) List.Items(I).SetName(Prefix + std::to_string(I));
-        List.EndUpdate();
-    }
-    State.SetComplexityN(State.range(0));
+        Doc->BeginUpdate(0);
+        for (int I = 0; I < Doc->Count(); ++I) Doc->Items(I).SetName(Prefix + std::to_string(I));
+        Doc->EndUpdate();
+    };
+    int PlainRound = 0;
+    const auto PlainRename = [&] {
+        const std::string Prefix = "P" + std::to_string(PlainRound++) + "_";
+        std::unordered_map<std::string, int> Renamed;
+        Renamed.reserve(Plain.size());
+        for (auto& [Name, I] : Plain) Renamed.emplace(Prefix + std::to_string(I), I);
+        Plain.swap(Renamed);
+    };
+    for (auto _ : State) Rename();
+    State.counters["x_plain_names"] = BestRatio(Rename, PlainRename, 3);
 }
-BENCHMARK(BM_RenameAll)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_RenameAll)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 void BM_SelectByName(benchmark::State& State) {
-    Prepare();
-    TRecordingList List;
-    FillList(List, static_cast<int>(State.range(0)));
-    int I = 0;
-    for (auto _ : State) {
-        List.SelectByName("CURVE" + std::to_string(1 + I++ % List.Count()));
-        benchmark::DoNotOptimize(List.SingleSelection());
-    }
-    State.SetComplexityN(State.range(0));
-}
-BENCHMARK(BM_SelectByName)->Arg(5000)->Arg(50000)->Unit(benchmark::kMicrosecond)->Complexity();
-
-// ---- Loading and saving ----
-
-// A document of ten-point polylines, as a hull's lines plan holds thousands of them.
-constexpr int PointsPerPolyline = 10;
-
-struct TPolylineDocument {
-    int Count = 0;
-    std::vector<double> Coordinates;  // x, y, z of every point, polyline after polyline
-};
-
-TPolylineDocument MakePolylines(int Count) {
-    TPolylineDocument D;
-    D.Count = Count;
-    D.Coordinates.reserve(static_cast<std::size_t>(Count) * PointsPerPolyline * 3);
-    unsigned Seed = 12345;
-    const auto Next = [&Seed] {
-        Seed = Seed * 1103515245u + 12345u;
-        return static_cast<double>((Seed >> 8) % 2000000) / 1000.0 - 1000.0;  // -1000 .. 1000, 3 decimals
+    const int Count = ListCount(State);
+    const auto Doc = PolylineDocument(Count);
+    std::unordered_map<std::string, int> Plain;
+    for (int I = 0; I < Count; ++I) Plain.emplace("POLYLINE" + std::to_string(I + 1), I);
+    int I = 0, J = 0;
+    const auto Select = [&] {
+        Doc->SelectByName("POLYLINE" + std::to_string(1 + I++ % Count));
+        benchmark::DoNotOptimize(Doc->SingleSelection());
     };
-    for (std::size_t I = 0; I < static_cast<std::size_t>(Count) * PointsPerPolyline * 3; ++I)
-        D.Coordinates.push_back(Next());
-    return D;
+    const auto PlainSelect = [&] {
+        benchmark::DoNotOptimize(Plain.find("POLYLINE" + std::to_string(1 + J++ % Count)));
+    };
+    for (auto _ : State) Select();
+    State.counters["x_plain_lookup"] = BestRatio(Select, PlainSelect, 21);
 }
-
-// The plain formatted writer: the document's text with snprintf, no entities in between.
-std::string PlainWrite(const TPolylineDocument& D) {
-    std::string Text;
-    char Line[128];
-    const double* C = D.Coordinates.data();
-    for (int I = 0; I < D.Count; ++I) {
-        Text += "[TPolyline]\n";
-        Text.append(Line, static_cast<std::size_t>(std::snprintf(Line, sizeof Line, "NumPoints=%d\n", PointsPerPolyline)));
-        for (int P = 0; P < PointsPerPolyline; ++P, C += 3)
-            Text.append(Line, static_cast<std::size_t>(std::snprintf(Line, sizeof Line, "%10.3f %10.3f %10.3f\n", C[0], C[1], C[2])));
-        Text.append(Line, static_cast<std::size_t>(std::snprintf(Line, sizeof Line, "Name=Polyline%d\n\n", I + 1)));
-    }
-    Text += "$SARNOVAVERSION 8.0.3.120\n";
-    return Text;
-}
-
-// The plain parse: every number of the point lines into one array, the rest of the lines passed over.
-std::vector<double> PlainParse(const std::string& Text) {
-    return bench::PlainNumbers(Text, Text.size() / 11);  // at least eleven characters a number
-}
-
-// The document text of each size, made once by the plain writer (the text the program writes).
-const std::string& PolylineText(int Count) {
-    static std::map<int, std::string> Texts;
-    auto Found = Texts.find(Count);
-    if (Found == Texts.end()) Found = Texts.emplace(Count, PlainWrite(MakePolylines(Count))).first;
-    return Found->second;
-}
-
-// What the document's file reading does after the file is in memory: every block read into the list
-// inside one update bracket, which applies the entities' changes and validates them at its end.
-void LoadText(TGeometryList& List, const std::string& Text) {
-    TTextReader In(Text);
-    List.BeginUpdate(ufEndEditing | ufHourGlass);
-    List.LoadFromText(In);
-    List.EndUpdate();
-}
-
-void PrepareDocuments() {
-    static const bool Done = [] {
-        InitializeProgramFolders("");
-        InitializeSettings();
-        RegisterTestClasses();
-        return true;
-    }();
-    (void)Done;
-}
-
-std::size_t HeapInUse() {
-    const struct mallinfo2 M = mallinfo2();
-    return M.uordblks + M.hblkhd;
-}
-
-// The best run's speed: the first run of a size also pays for growing the heap.
-void ReportSpeed(benchmark::State& State, std::size_t Bytes, int Count, double BestSeconds) {
-    State.counters["MB_per_s"] = static_cast<double>(Bytes) / BestSeconds / 1e6;
-    State.SetComplexityN(Count);
-}
-
-// Seconds that Run takes.
-template <class F>
-double Seconds(F Run) {
-    const auto Start = std::chrono::steady_clock::now();
-    Run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
-}
-
-// Each iteration runs the document step and then its plain baseline, so that both meet the same
-// machine; the counters compare the best run of each. Both work in memory: disks are not measured.
-void BM_LoadPolylines(benchmark::State& State) {
-    PrepareDocuments();
-    const int Count = static_cast<int>(State.range(0));
-    const std::string& Text = PolylineText(Count);
-    double Best = 1e30, BestPlain = 1e30;
-    for (auto _ : State) {
-        auto List = std::make_unique<TGeometryList>();
-        Best = std::min(Best, Seconds([&] { LoadText(*List, Text); }));
-        State.PauseTiming();
-        List.reset();
-        BestPlain = std::min(BestPlain, Seconds([&] {
-            // Its own copy of the text, as the reader holds the file's text.
-            const std::string Copy = Text;
-            const std::vector<double> Numbers = PlainParse(Copy);
-            benchmark::DoNotOptimize(Numbers.data());
-        }));
-        State.ResumeTiming();
-    }
-    // Heap per polyline of a loaded document; its ten points take 10 x 48 bytes of that (10 x 24 of
-    // coordinates).
-    std::size_t Heap = 0;
-    {
-        // Freed points wait in their pool for the next document: the first load takes them back, so
-        // that the second one's growth is all a document of this size needs.
-        TGeometryList First;
-        LoadText(First, Text);
-        const std::size_t Before = HeapInUse();
-        TGeometryList List;
-        LoadText(List, Text);
-        Heap = HeapInUse() - Before;
-    }
-    ReportSpeed(State, Text.size(), Count, Best);
-    State.counters["vs_plain_parse"] = Best / BestPlain;
-    State.counters["bytes_per_polyline"] = static_cast<double>(Heap) / Count;
-    // Against the bytes of the coordinates (the budget is 2.5 times them plus 200 bytes an entity).
-    const double CoordinateBytes = PointsPerPolyline * 3 * sizeof(double);
-    State.counters["x_coordinates"] = static_cast<double>(Heap) / Count / CoordinateBytes;
-    State.counters["x_budget"] = static_cast<double>(Heap) / Count / (2.5 * CoordinateBytes + 200);
-}
-BENCHMARK(BM_LoadPolylines)->Arg(50000)->Arg(200000)->Arg(800000)->Iterations(4)->Unit(benchmark::kMillisecond)->Complexity();
-
-void BM_SavePolylines(benchmark::State& State) {
-    PrepareDocuments();
-    const int Count = static_cast<int>(State.range(0));
-    TGeometryList List;
-    LoadText(List, PolylineText(Count));
-    const TPolylineDocument Data = MakePolylines(Count);
-    std::size_t Bytes = 0;
-    double Best = 1e30, BestPlain = 1e30;
-    for (auto _ : State) {
-        Best = std::min(Best, Seconds([&] {
-            TTextWriter Out;
-            List.SaveToText(Out);
-            Bytes = Out.Text().size();
-        }));
-        State.PauseTiming();
-        BestPlain = std::min(BestPlain, Seconds([&] {
-            const std::string Text = PlainWrite(Data);
-            benchmark::DoNotOptimize(Text.data());
-        }));
-        State.ResumeTiming();
-    }
-    ReportSpeed(State, Bytes, Count, Best);
-    State.counters["vs_plain_writer"] = Best / BestPlain;
-}
-BENCHMARK(BM_SavePolylines)->Arg(50000)->Arg(200000)->Arg(800000)->Iterations(4)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SelectByName)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace sarnova::test
+}  // namespace sarnova::bench

@@ -1,10 +1,15 @@
-// Selecting every facet of an edited polygon list of about 200,000 triangles, as a whole imported
-// hull: the selection builds the shared points, one per place where corners meet.
+// Selecting every facet of an edited facet-mesh entity of about 50,000, 200,000 and 800,000 triangles
+// (x1, x4, x16), as the user does on a whole imported hull: the selection builds the shared points, one
+// per place where corners meet. Counter x_plain_pass: the selection over a plain pass that reads every
+// facet and places its corners against one plane (BenchProgram.h), from alternating rounds in the same
+// run.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 
+#include "BenchProgram.h"
+#include "BenchRatio.h"
 #include "document/GeometryList.h"
 #include "entities/GGonList.h"
 #include "foundation/TextUtils.h"
@@ -30,19 +35,22 @@ std::unique_ptr<TGeoPGonlist> Sheet(int N) {
 }
 
 void BM_SelectAllFacets(benchmark::State& State) {
-    // Entities read the program settings, which need the program's folders.
-    InitializeProgramFolders("");
+    bench::PrepareProgram();
     TGeometryList Doc;
-    auto* List = static_cast<TGeoPGonlist*>(Doc.Add(Sheet(316)));
+    auto* List = static_cast<TGeoPGonlist*>(Doc.Add(Sheet(158 * static_cast<int>(std::lround(std::sqrt(double(State.range(0))))))));
     Doc.SetEditedGeometry(List);
-    for (auto _ : State) {
+    const auto Select = [&] {
         List->SelectAllPoints();
         benchmark::DoNotOptimize(List->SharedPoints().Count());
-    }
+    };
+    for (auto _ : State) Select();
+    State.counters["x_plain_pass"] = bench::BestRatio(Select, [&] {
+        benchmark::DoNotOptimize(bench::PlainPlanePass(List->Facets(), {{1, 0, 0}, 0.1234}));
+    }, 3);
     State.counters["facets"] = List->Facets().Count();
     State.counters["shared"] = List->SharedPoints().Count();
     Doc.SetEditedGeometry(nullptr);
 }
-BENCHMARK(BM_SelectAllFacets)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllFacets)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,15 +1,32 @@
-// Timings of mesh slicing and mesh-mesh intersection on meshes of about 200,000 triangles, the size
-// a faired hull gives at a fine display setting; the heap a facet list takes per triangle.
+// The facet-mesh commands on meshes the size a faired hull gives at a fine display setting, as the
+// user meets them: a document holds spheres as facet-mesh entities of about 50,000, 200,000 and
+// 800,000 triangles each (x1, x4, x16), and the user gives the command.
+//   BM_SliceMeshEntity        Slice by a general plane: the mesh clipped on both sides, the two halves
+//                             added as entities in its place (TGeoPGonlist::Slice).
+//   BM_IntersectMeshEntities  two overlapping meshes selected, Intersect: their intersection lines
+//                             added as an entity (TGeoPGonlist::IntersectSelected).
+//   BM_MoveMeshEntity         MOVE of the selected mesh in the document with its undo step
+//                             (TGeometryInterface::TransformSelected).
+// Counters: x_plain_pass (slice, intersect) over a plain pass that reads every facet of the meshes and
+// places its corners against one plane (BenchProgram.h), x_plain_copy (move) over a plain copy of every
+// corner moved into an array, each from alternating rounds in the same run. BM_PolygonListMemory: the
+// heap a facet list takes per triangle.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <numbers>
+#include <vector>
 
+#include "BenchProgram.h"
+#include "BenchRatio.h"
+#include "document/GeoFace.h"
+#include "document/GeometryList.h"
+#include "entities/GGonList.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
-#include "foundation/PolygonIntersect.h"
 #include "foundation/SlotPool.h"
 
 using namespace sarnova;
@@ -32,54 +49,101 @@ std::unique_ptr<TPolygonList> Sphere(const TMVector& Centre, double R, int Slice
     return Mesh;
 }
 
-const TPolygonList& BigSphere() {
-    static const auto Mesh = Sphere({0, 0, 0}, 10, 448, 224);
-    return *Mesh;
+// Slices x Slices / 2 of the sphere for the size x1, x4 or x16 of the benchmark's argument.
+int SlicesFor(const benchmark::State& State) { return 224 * static_cast<int>(std::lround(std::sqrt(double(State.range(0))))); }
+
+// A mesh entity of Facets added to Doc.
+TGeoPGonlist& AddMesh(TGeometryList& Doc, const TPolygonList& Facets) {
+    auto Entity = std::make_unique<TGeoPGonlist>();
+    Entity->Facets().Assign(Facets);
+    return *static_cast<TGeoPGonlist*>(Doc.Add(std::move(Entity)));
 }
 
-void BM_SlicePlane(benchmark::State& State) {
-    const TPolygonList& Mesh = BigSphere();
+void BM_SliceMeshEntity(benchmark::State& State) {
+    bench::PrepareProgram();
+    const int Slices = SlicesFor(State);
+    const auto Facets = Sphere({0, 0, 0}, 10, Slices, Slices / 2);
     // A general plane, so every facet goes through the side tests.
     const TMPlane Plane{VectorNormalise({0.1, 0.2, 1}), 1.234};
+    TGeometryList Doc;
+    TGeoPGonlist* Mesh = nullptr;
+    const auto Setup = [&] {
+        Doc.Clear();
+        Mesh = &AddMesh(Doc, *Facets);
+    };
+    const auto Slice = [&] { Mesh->Slice(Plane); };
     for (auto _ : State) {
-        auto Lines = IntersectPlaneWithPolygons(Plane, Mesh);
-        benchmark::DoNotOptimize(Lines);
+        State.PauseTiming();
+        Setup();
+        State.ResumeTiming();
+        Slice();
     }
-    State.counters["facets"] = Mesh.Count();
+    State.counters["facets"] = Facets->Count();
+    State.counters["x_plain_pass"] = bench::BestRatioAfter(Setup, Slice, [&] {
+        benchmark::DoNotOptimize(bench::PlainPlanePass(*Facets, Plane));
+    }, 3);
 }
-BENCHMARK(BM_SlicePlane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SliceMeshEntity)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
-void BM_SliceAxisPlanes(benchmark::State& State) {
-    const TPolygonList& Mesh = BigSphere();
+void BM_IntersectMeshEntities(benchmark::State& State) {
+    bench::PrepareProgram();
+    const int Slices = SlicesFor(State);
+    TGeometryList Doc;
+    TGeoPGonlist& A = AddMesh(Doc, *Sphere({0, 0, 0}, 10, Slices, Slices / 2));
+    TGeoPGonlist& B = AddMesh(Doc, *Sphere({6, 1, 0.5}, 8, Slices, Slices / 2));
+    // The lines of the last command taken out again, the two meshes selected.
+    const auto Setup = [&] {
+        while (Doc.Count() > 2) Doc.DeleteGeometry(&Doc.Items(Doc.Count() - 1));
+        Doc.ClearSelection();
+        A.SetSelected(true);
+        B.SetSelected(true);
+    };
+    const auto Intersect = [&] { TGeoPGonlist::IntersectSelected(Doc); };
     for (auto _ : State) {
-        // Ten stations across the sphere, as a contour display asks for.
-        for (int K = 0; K < 10; ++K) {
-            auto Lines = IntersectPlaneWithPolygons({{1, 0, 0}, -9 + 2 * K + 0.1}, Mesh);
-            benchmark::DoNotOptimize(Lines);
+        State.PauseTiming();
+        Setup();
+        State.ResumeTiming();
+        Intersect();
+    }
+    State.counters["facets"] = A.Facets().Count() + B.Facets().Count();
+    State.counters["entities_after"] = Doc.Count();
+    const TMPlane Plane{{1, 0, 0}, 0.1234};
+    State.counters["x_plain_pass"] = bench::BestRatioAfter(Setup, Intersect, [&] {
+        benchmark::DoNotOptimize(bench::PlainPlanePass(A.Facets(), Plane) + bench::PlainPlanePass(B.Facets(), Plane));
+    }, 3);
+}
+BENCHMARK(BM_IntersectMeshEntities)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+void BM_MoveMeshEntity(benchmark::State& State) {
+    bench::PrepareProgram();
+    const int Slices = SlicesFor(State);
+    TGeometryInterface Doc;
+    TGeoPGonlist& Mesh = AddMesh(Doc, *Sphere({0, 0, 0}, 10, Slices, Slices / 2));
+    Mesh.SetSelected(true);
+    const TMMatrix M = MatrixTranslation(1, 2, 3);
+    const auto Move = [&] { Doc.TransformSelected(M, false); };
+    // The steps of earlier rounds let go, untimed: each holds what undoing it needs.
+    const auto Forget = [&] { Doc.GetUndoManager().Clear(); };
+    for (auto _ : State) {
+        State.PauseTiming();
+        Forget();
+        State.ResumeTiming();
+        Move();
+    }
+    std::vector<TMVector> Moved;
+    State.counters["facets"] = Mesh.Facets().Count();
+    State.counters["x_plain_copy"] = bench::BestRatioAfter(Forget, Move, [&] {
+        const TPolygonList& F = Mesh.Facets();
+        Moved.clear();
+        Moved.reserve(3 * static_cast<std::size_t>(F.Count()));
+        for (int I = 0; I < F.Count(); ++I) {
+            const TFacetRef P = F.Polygon(I);
+            for (int K = 0; K < P.CornerCount(); ++K) Moved.push_back(MatrixTransformPoint(M, P.Corner(K)->Vector()));
         }
-    }
+        benchmark::DoNotOptimize(Moved.data());
+    }, 3);
 }
-BENCHMARK(BM_SliceAxisPlanes)->Unit(benchmark::kMillisecond);
-
-void BM_IntersectMeshes(benchmark::State& State) {
-    const TPolygonList& A = BigSphere();
-    static const auto B = Sphere({6, 1, 0.5}, 8, 448, 224);
-    for (auto _ : State) {
-        auto Lines = IntersectPolygonLists(A, *B);
-        benchmark::DoNotOptimize(Lines);
-    }
-    State.counters["facets"] = A.Count() + B->Count();
-}
-BENCHMARK(BM_IntersectMeshes)->Unit(benchmark::kMillisecond);
-
-void BM_ClipByPlane(benchmark::State& State) {
-    const TPolygonList& Mesh = BigSphere();
-    for (auto _ : State) {
-        auto Half = ClipPolygonsByPlane(Mesh, 0, {{0, 0, 1}, 1.234});
-        benchmark::DoNotOptimize(Half);
-    }
-}
-BENCHMARK(BM_ClipByPlane)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveMeshEntity)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // Heap per triangle of a facet list of about Range(0) triangles, against the raw bytes of the
 // same mesh: its corner coordinates (3 x 24 bytes a triangle, the measure of a list whose facets
@@ -109,22 +173,5 @@ void BM_PolygonListMemory(benchmark::State& State) {
     State.SetComplexityN(Facets);
 }
 BENCHMARK(BM_PolygonListMemory)->Arg(31250)->Arg(125000)->Arg(500000)->Arg(2000000)->Iterations(1)->Unit(benchmark::kMillisecond)->Complexity();
-
-}  // namespace
-
-namespace {
-
-// Moving a whole mesh, as MOVE and the mirror of a half hull do: a transformed copy taken over by
-// the mesh.
-void BM_TransformMesh(benchmark::State& State) {
-    const TPolygonList& Mesh = BigSphere();
-    TPolygonList Moved;
-    for (auto _ : State) {
-        Moved.Assign(*Mesh.Transformed(MatrixTranslation(1, 2, 3)));
-        benchmark::DoNotOptimize(Moved.Count());
-    }
-    State.counters["facets"] = Mesh.Count();
-}
-BENCHMARK(BM_TransformMesh)->Unit(benchmark::kMillisecond);
 
 }  // namespace

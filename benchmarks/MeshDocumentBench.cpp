@@ -9,7 +9,6 @@
 //                  bytes of an indexed mesh of the same triangles (each vertex once, three 4-byte
 //                  numbers a triangle).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <charconv>
@@ -23,25 +22,14 @@
 #include <string>
 #include <vector>
 
+#include "BenchProgram.h"
 #include "BenchRatio.h"
 #include "PlainNumbers.h"
 #include "document/GeometryList.h"
-#include "document/Settings.h"
 #include "foundation/TextUtils.h"
-#include "startup/RegisterClasses.h"
 
 namespace sarnova::bench {
 namespace {
-
-void PrepareProgram() {
-    static const bool Done = [] {
-        InitializeProgramFolders("");
-        InitializeSettings();
-        RegisterGeometryClasses();
-        return true;
-    }();
-    (void)Done;
-}
 
 std::string MeshFile(const std::string& Name) {
     const auto Dir = std::filesystem::temp_directory_path() / "sarnova-mesh-document-bench";
@@ -107,60 +95,18 @@ std::string NetDocument(int Points) {
     return Path;
 }
 
-// The plain reader: the file's text whole, then every number of the lines that start like a number
-// into one array.
-std::vector<double> PlainRead(const std::string& Path) {
-    std::ifstream In(Path, std::ios::binary);
-    std::string Text(static_cast<std::size_t>(std::filesystem::file_size(Path)), '\0');
-    In.read(Text.data(), static_cast<std::streamsize>(Text.size()));
-    return bench::PlainNumbers(Text, Text.size() / 2);  // at least two characters a number: never grown
-}
-
-std::size_t HeapInUse() {
-    const struct mallinfo2 M = mallinfo2();
-    return M.uordblks + M.hblkhd;
-}
-
 void OpenCase(benchmark::State& State, const std::string& Path, double IndexedBytes) {
-    PrepareProgram();
-    std::unique_ptr<TGeometryList> Doc;
-    auto Open = [&] {
-        Doc = std::make_unique<TGeometryList>();
-        Doc->LoadFromFile(Path);
-        benchmark::DoNotOptimize(Doc->Count());
-    };
-    auto Close = [&] { Doc.reset(); };
-    auto Plain = [&] {
-        const std::vector<double> Numbers = PlainRead(Path);
-        benchmark::DoNotOptimize(Numbers.data());
-    };
-    for (auto _ : State) {
-        Open();
-        State.PauseTiming();
-        Close();
-        State.ResumeTiming();
-    }
-    // Alternating rounds, the best of each (BenchRatio.h's way), with both times shown.
-    double BestOpen = 1e30, BestPlain = 1e30;
-    for (int Round = 0; Round < 5; ++Round) {
-        Close();
-        double Start = ThreadSeconds();
-        Open();
-        BestOpen = std::min(BestOpen, ThreadSeconds() - Start);
-        Start = ThreadSeconds();
-        Plain();
-        BestPlain = std::min(BestPlain, ThreadSeconds() - Start);
-    }
-    State.counters["open_ms"] = 1e3 * BestOpen;
-    State.counters["plain_ms"] = 1e3 * BestPlain;
-    State.counters["x_plain_parse"] = BestOpen / BestPlain;
-    Close();
-    const std::size_t Before = HeapInUse();
-    Open();
-    const double Heap = static_cast<double>(HeapInUse() - Before);
-    Close();
-    State.counters["MB_heap"] = Heap / 1e6;
-    if (IndexedBytes > 0) State.counters["x_indexed"] = Heap / IndexedBytes;
+    // The plain reader: the file's text whole, then every number of the lines that start like a number
+    // into one array.
+    const TOpenFigures Figures = TimeDocumentOpen(State, Path, [&] {
+        const std::string Text = ReadWholeFile(Path);
+        benchmark::DoNotOptimize(PlainNumbers(Text, Text.size() / 2).data());  // two characters a number at least: never grown
+    });
+    State.counters["open_ms"] = 1e3 * Figures.OpenSeconds;
+    State.counters["plain_ms"] = 1e3 * Figures.PlainSeconds;
+    State.counters["x_plain_parse"] = Figures.OpenSeconds / Figures.PlainSeconds;
+    State.counters["MB_heap"] = Figures.Heap / 1e6;
+    if (IndexedBytes > 0) State.counters["x_indexed"] = Figures.Heap / IndexedBytes;
     State.counters["MB_file"] = static_cast<double>(std::filesystem::file_size(Path)) / 1e6;
 }
 

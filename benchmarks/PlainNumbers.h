@@ -4,10 +4,20 @@
 #include <charconv>
 #include <cstddef>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 namespace sarnova::bench {
+
+// A file's text whole, as a plain reader takes it.
+inline std::string ReadWholeFile(const std::string& Path) {
+    std::ifstream In(Path, std::ios::binary);
+    std::string Text(static_cast<std::size_t>(std::filesystem::file_size(Path)), '\0');
+    In.read(Text.data(), static_cast<std::streamsize>(Text.size()));
+    return Text;
+}
 
 // Reserve is the room the array takes at once, so that a benchmark can keep it from growing.
 inline std::vector<double> PlainNumbers(const std::string& Text, std::size_t Reserve) {

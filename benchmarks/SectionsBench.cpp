@@ -1,106 +1,61 @@
-// Station sections of a fine closed hull, as hydrostatics and the lines plan cut them: 100 stations of
-// the Wigley hull at 400,000 facets and at 4 and 16 times that. Each case also times a plain pass over
-// the same facets (every corner read and placed against one station plane) and reports the cuts,
-// index building included, as a number of such passes ("passes", the best of alternating rounds of
-// each), the volume integrated from the sections against the hull's own ("volume_error_pct") and the
-// points the thinned sections keep ("points").
+// Station sections of a fine closed hull, as the user meets them: a document holds the Wigley hull as a
+// facet-mesh entity of 100,000, 400,000 and 1,600,000 facets (x1, x4, x16), and the user gives the
+// command that makes its calculation sections (TGeoPGonlist::CreateCalculationSections: the stations
+// cut through an index of the facets, thinned, and added to the document as a list entity).
+// Counters: x_plain_pass, the command over a plain pass that reads every facet and places its corners
+// against one station plane (BenchProgram.h), from alternating rounds in the same run;
+// volume_error_pct, the volume integrated from the sections the user gets against the hull's own;
+// sections and points, what the new entity holds.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <memory>
 
+#include "BenchProgram.h"
 #include "BenchRatio.h"
-#include "foundation/Contours.h"
-#include "foundation/FacetCutIndex.h"
+#include "document/GeometryList.h"
+#include "entities/GGonList.h"
 #include "foundation/PolyList.h"
-#include "foundation/Polygon.h"
 #include "foundation/Polyline.h"
 #include "foundation/WigleyHull.h"
+#include "naval/GPList.h"
 #include "naval/VkHydro.h"
 
 using namespace sarnova;
 
 namespace {
 
-constexpr int Stations = 100;
-
-// One mesh at a time: the largest holds 6.4 million facets.
-const TPolygonList& Hull(int Size) {
-    static int Built = 0;
-    static std::unique_ptr<TPolygonList> Mesh;
-    if (Built != Size) {
-        Mesh.reset();
-        const int Scale = Size == 1 ? 1 : Size == 4 ? 2 : 4;
-        Mesh = TWigley{}.Facets(500 * Scale, 200 * Scale);
-        Built = Size;
-    }
-    return *Mesh;
-}
-
-double StationX(int F) {
-    const TWigley W;
-    return -W.L / 2 + 1e-4 + F * (W.L - 2e-4) / (Stations - 1);
-}
-
-// The cheapest look at every facet: its corners read and placed against one plane.
-int PlainPass(const TPolygonList& Mesh, double X) {
-    int Straddling = 0;
-    for (int I = 0; I < Mesh.Count(); ++I) {
-        const TFacetRef F = Mesh.Polygon(I);
-        int Below = 0;
-        for (int K = 0; K < F.CornerCount(); ++K) Below += F.Corner(K)->X < X;
-        Straddling += Below > 0 && Below < F.CornerCount();
-    }
-    return Straddling;
-}
-
-double VolumeError(TPolylineList& Sections) {
-    const TVolumeAndCentre R = Sections.SectionsVolume();
-    const double Exact = TWigley{}.Volume();
-    return 100 * (R.Volume - Exact) / Exact;
-}
-
-// 100 station sections through an index built for them.
-std::unique_ptr<TPolylineList> StationSections(const TPolygonList& Mesh) {
-    const TFacetCutIndex Index(Mesh, XAxisVector);
-    auto Sections = std::make_unique<TPolylineList>();
-    for (int F = 0; F < Stations; ++F)
-        if (auto S = PolygonSectionAtX(Index, StationX(F))) Sections->Add(std::move(S));
-    return Sections;
-}
-
-void BM_StationCutsWithIndex(benchmark::State& State) {
-    const TPolygonList& Mesh = Hull(static_cast<int>(State.range(0)));
-    double Error = 0;
-    int Points = 0;
-    for (auto _ : State) {
-        const auto Sections = StationSections(Mesh);
-        Error = VolumeError(*Sections);
-        Points = 0;
-        for (int I = 0; I < Sections->Count(); ++I) Points += Sections->Items(I)->Count();
-    }
-    State.counters["facets"] = Mesh.Count();
-    // The index is built anew in every round: the cuts pay for it each time.
-    State.counters["passes"] = bench::BestRatio([&] { benchmark::DoNotOptimize(StationSections(Mesh)->Count()); },
-                                                [&] { benchmark::DoNotOptimize(PlainPass(Mesh, 0.1234)); });
-    State.counters["volume_error_pct"] = Error;
-    State.counters["points"] = Points;
-}
-BENCHMARK(BM_StationCutsWithIndex)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(5);
-
-// The same stations, each cut from every facet as a single cut is.
-void BM_StationCutsOneByOne(benchmark::State& State) {
-    const TPolygonList& Mesh = Hull(static_cast<int>(State.range(0)));
-    const auto OneByOne = [&] {
-        TPolylineList Sections;
-        for (int F = 0; F < Stations; ++F)
-            if (auto S = PolygonSectionAtX(Mesh, StationX(F))) Sections.Add(std::move(S));
-        benchmark::DoNotOptimize(Sections.Count());
+void BM_CalculationSectionsCommand(benchmark::State& State) {
+    bench::PrepareProgram();
+    const int Scale = State.range(0) == 1 ? 1 : State.range(0) == 4 ? 2 : 4;
+    TGeometryList Doc;
+    auto Entity = std::make_unique<TGeoPGonlist>();
+    Entity->Facets().Assign(*TWigley{}.Facets(125 * Scale, 200 * Scale));
+    TGeoPGonlist& Mesh = *static_cast<TGeoPGonlist*>(Doc.Add(std::move(Entity)));
+    // The sections of the last command taken out again, untimed.
+    const auto TakeBack = [&] {
+        while (Doc.Count() > 1) Doc.DeleteGeometry(&Doc.Items(Doc.Count() - 1));
     };
-    for (auto _ : State) OneByOne();
-    State.counters["facets"] = Mesh.Count();
-    State.counters["passes"] = bench::BestRatio(OneByOne, [&] { benchmark::DoNotOptimize(PlainPass(Mesh, 0.1234)); }, 1);
+    const auto Command = [&] { Mesh.CreateCalculationSections(); };
+    for (auto _ : State) {
+        State.PauseTiming();
+        TakeBack();
+        State.ResumeTiming();
+        Command();
+    }
+    if (auto* Sections = dynamic_cast<TGeoPList*>(&Doc.Items(Doc.Count() - 1))) {
+        const double Exact = TWigley{}.Volume();
+        State.counters["volume_error_pct"] = 100 * (Sections->Polylines().SectionsVolume().Volume - Exact) / Exact;
+        State.counters["sections"] = Sections->Polylines().Count();
+        int Points = 0;
+        for (int I = 0; I < Sections->Polylines().Count(); ++I) Points += Sections->Polylines().Items(I)->Count();
+        State.counters["points"] = Points;
+    }
+    State.counters["facets"] = Mesh.Facets().Count();
+    State.counters["x_plain_pass"] = bench::BestRatioAfter(TakeBack, Command, [&] {
+        benchmark::DoNotOptimize(bench::PlainPlanePass(Mesh.Facets(), {{1, 0, 0}, 0.1234}));
+    }, 3);
 }
-BENCHMARK(BM_StationCutsOneByOne)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_CalculationSectionsCommand)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace

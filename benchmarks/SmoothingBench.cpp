@@ -1,7 +1,9 @@
-// The vertex-normal smoothing that prepares a shaded facet list (the renderer smooths with a crease
-// angle of 45 degrees) on spheres of 75,000, 300,000 and 1,200,000 triangles, against a plain hashed
-// vertex merge with area-weighted normals over the same facets. The counter vs_plain_merge is the
-// ratio of the two times (goal: at most 1.5); the time per facet should not grow with the size.
+// The vertex-normal smoothing of a facet list (crease angle 45 degrees) on spheres of 75,000, 300,000
+// and 1,200,000 triangles, against a plain hashed vertex merge with area-weighted normals over the same
+// facets. The counter vs_plain_merge is the ratio of the two times (goal: at most 1.5); the time per
+// facet should not grow with the size. This is the kernel alone: no user action of the program reaches
+// it at present (a facet-mesh entity is shaded with its facet normals), so there is no user's path to
+// time around it.
 #include <benchmark/benchmark.h>
 
 #include <cmath>

@@ -12,6 +12,7 @@
 #include "foundation/GeomBox.h"
 #include "foundation/Polygon.h"
 #include "foundation/TextFile.h"
+#include "surfaces/PlainMeshText.h"
 #include "surfaces/Surface.h"
 
 namespace sarnova {
@@ -266,10 +267,12 @@ void TGeoCustomMesh::SaveToText(TTextWriter& Out) {
 
 void TGeoCustomMesh::LoadFromText(TTextReader& In) {
     // The grid's two counts follow the net's own header lines (a B-spline surface's knots and orders),
-    // one point a line after them.
-    if (const int Header = LinesBeforeKey(In, "NUMU", 16); Header >= 0)
-        CheckListCount(In, {.SkipLines = Header, .CountLines = 2});
-    if (FNet != nullptr) FNet->LoadFromText(In);
+    // one point a line after them. A plain net as the program writes it is read in one pass.
+    const int Header = LinesBeforeKey(In, "NUMU", 16);
+    if (Header != 0 || FNet == nullptr || !LoadPlainMeshLines(In, *FNet)) {
+        if (Header >= 0) CheckListCount(In, {.SkipLines = Header, .CountLines = 2});
+        if (FNet != nullptr) FNet->LoadFromText(In);
+    }
     TBlockLine Line;
     while (ReadBlockLine(In, Line)) {
         const bool True = UpperCase(Line.Value) == "TRUE";

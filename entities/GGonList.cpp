@@ -17,6 +17,7 @@
 #include "entities/GSurface.h"
 #include "foundation/BlockCount.h"
 #include "foundation/DesktopRects.h"
+#include "foundation/PlainListText.h"
 #include "foundation/GeomBox.h"
 #include "foundation/PolyList.h"
 #include "foundation/PolygonIntersect.h"
@@ -364,8 +365,11 @@ void TGeoPGonlist::SaveToText(TTextWriter& Out) {
 
 void TGeoPGonlist::LoadFromText(TTextReader& In) {
     FEdgesKey.Renew();
-    CheckListCount(In);
-    FFacets->LoadFromText(In);
+    // A block as the program writes it is read in one pass; any other is checked line by line first.
+    if (!LoadPlainFacetLines(In, *FFacets)) {
+        CheckListCount(In);
+        FFacets->LoadFromText(In);
+    }
     ReadNameAndColorLines(In, *this, false);
 }
 

@@ -42,7 +42,11 @@ bool IsQuad(const TFacet& F) { return F.GetShape() == 1; }
 
 std::uint64_t Bits(double V) { return std::bit_cast<std::uint64_t>(V); }
 
-std::uint64_t PositionHash(const TFacetCorner& P) { return MixBits(MixBits(MixBits(Bits(P.X)) ^ Bits(P.Y)) ^ Bits(P.Z)); }
+// The three coordinates multiplied by odd constants side by side and mixed once: the hash is on the
+// way of every corner added.
+std::uint64_t PositionHash(const TFacetCorner& P) {
+    return MixBits(Bits(P.X) * 0x9E3779B97F4A7C15ULL ^ Bits(P.Y) * 0xC2B2AE3D27D4EB4FULL ^ Bits(P.Z));
+}
 
 // The same position bit for bit: only such corners share a vertex, so a corner reads back exactly.
 bool SamePosition(const TFacetCorner& A, const TFacetCorner& B) {
@@ -83,11 +87,8 @@ void TPolygonList::GrowVertexTable() {
 }
 
 std::uint32_t TPolygonList::Intern(const TFacetCorner& P) {
-    // Neighbouring facets share corners: the corners of the last facet added, and a small table of
-    // positions met lately, answer most calls without a miss in the large table.
-    if (!FStore.Records.empty())
-        for (const std::uint32_t V : FStore.Records.back().Vertex)
-            if (V != NoVertex && SamePosition(FStore.Vertices[V], P)) return V;
+    // Neighbouring facets share corners: a small table of positions met lately answers most calls
+    // without a miss in the large table.
     const std::uint64_t Hash = PositionHash(P);
     std::uint32_t& Recent = FStore.Recent[(Hash >> 40) % FStore.Recent.size()];
     if (Recent != 0 && SamePosition(FStore.Vertices[Recent - 1], P)) return Recent - 1;

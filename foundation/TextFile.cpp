@@ -15,6 +15,27 @@ namespace {
 // Blanks, tabs, line ends and every other control character separate numbers.
 bool IsSeparator(char C) { return static_cast<unsigned char>(C) <= ' '; }
 
+// True for a word of eight characters that holds a CR or an LF: the bytes equal to either are
+// made zero, and a zero byte shows in the high bits of (x - 0x01..) & ~x.
+bool HoldsLineEnd(std::uint64_t Word) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL, Highs = 0x8080808080808080ULL;
+    const std::uint64_t LF = Word ^ (Ones * '\n'), CR = Word ^ (Ones * '\r');
+    return (((LF - Ones) & ~LF) | ((CR - Ones) & ~CR)) & Highs;
+}
+
+// Where the line that holds Pos ends: its CR or LF, or the end of Whole. Documents are mostly long
+// lines of numbers: passed over eight characters at a time.
+std::size_t LineEndFrom(const std::string& Whole, std::size_t Pos) {
+    const char* const Text = Whole.data();
+    const std::size_t Size = Whole.size();
+    for (std::uint64_t Word = 0; Pos <= Size && Size - Pos >= 8; Pos += 8) {
+        std::memcpy(&Word, Text + Pos, 8);
+        if (HoldsLineEnd(Word)) break;
+    }
+    while (Pos < Size && Text[Pos] != '\n' && Text[Pos] != '\r') ++Pos;
+    return Pos;
+}
+
 }  // namespace
 
 TTextReader::TTextReader(std::string Text) : FText(std::move(Text)) {}
@@ -42,8 +63,7 @@ std::string TTextReader::ReadLine() { return std::string(ReadLineView()); }
 std::string_view TTextReader::ReadLineView() {
     FLastLine = FLine;
     const std::size_t Start = FPos;
-    std::size_t End = FPos;
-    while (End < FText.size() && FText[End] != '\n' && FText[End] != '\r') ++End;
+    const std::size_t End = LineEndFrom(FText, FPos);
     FPos = End;
     SkipLineEnd();
     return std::string_view(FText).substr(Start, End - Start);

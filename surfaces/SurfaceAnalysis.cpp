@@ -275,6 +275,39 @@ void TSurfaceAnalysisSurface::AddTriangles(TPolygonList& List) const {
         &List);
 }
 
+namespace {
+
+// The room of the last analysis that went (its largest point block, its point list and its level
+// stores), for the next analysis made: a large grid analysed for the first time then writes into
+// memory the program already has. Fresh memory costs more than the analysis's own arithmetic there.
+// One set of room at a time, and only while no analysis holds it.
+struct TKeptRoom {
+    std::vector<TSurfaceAnalysisPoint> Block;
+    std::vector<TSurfaceAnalysisPoint*> List;
+    std::array<std::vector<double>, 2> Levels;
+};
+
+// Never freed: analyses that go at the program's end may still hand their room over.
+TKeptRoom& KeptRoom() {
+    static TKeptRoom* const Room = new TKeptRoom;
+    return *Room;
+}
+
+// The larger of the two stays in Kept; the other goes.
+template <typename T>
+void KeepLarger(std::vector<T>& Kept, std::vector<T>& Given) {
+    if (Given.capacity() > Kept.capacity()) std::swap(Kept, Given);
+    Kept.clear();
+}
+
+// Room from the kept set when it is larger than what Store has.
+template <typename T>
+void TakeLarger(std::vector<T>& Store, std::vector<T>& Kept) {
+    if (Kept.capacity() > Store.capacity()) std::swap(Store, Kept);
+}
+
+}  // namespace
+
 TSurfaceAnalysisMesh::TSurfaceAnalysisMesh(TSurfaceAnalysis& Analysis, TSurface& S, int NU, int NV)
     : TSurfaceAnalysisSurface(Analysis), FSurface(&S), FNU(std::max(NU, 0)), FNV(std::max(NV, 0)),
       FPoints(Analysis.TakeSpareBlock()) {
@@ -321,6 +354,7 @@ void TSurfaceAnalysisMesh::Resample() {
         throw;
     }
     TSurfaceAnalysisPoints& List = FAnalysis.Points();
+    if (List.Count() == 0) List.TakeRoomFrom(KeptRoom().List);
     List.Reserve(static_cast<std::size_t>(List.Count()) + Count);
     // Listed only once all are measured, so a failed evaluation leaves no point of this mesh listed.
     for (TSurfaceAnalysisPoint& P : FPoints) List.Add(&P);
@@ -408,6 +442,16 @@ TSurfaceAnalysis::TSurfaceAnalysis() = default;
 
 TSurfaceAnalysis::~TSurfaceAnalysis() {
     if (GSurfaceAnalysis == this) GSurfaceAnalysis = nullptr;
+    Clear();
+    TKeptRoom& Room = KeptRoom();
+    KeepLarger(Room.Block, FSpareBlock);
+    FPoints.GiveRoomTo(Room.List);
+    for (std::size_t I = 0; I < Room.Levels.size(); ++I) KeepLarger(Room.Levels[I], FLevelStore[I]);
+}
+
+std::vector<TSurfaceAnalysisPoint> TSurfaceAnalysis::TakeSpareBlock() {
+    TakeLarger(FSpareBlock, KeptRoom().Block);
+    return std::exchange(FSpareBlock, {});
 }
 
 void TSurfaceAnalysis::SetMode(std::uint8_t Mode) {
@@ -489,6 +533,10 @@ void TSurfaceAnalysis::Recalculate() {
     }
     // NormaliseGaussian, NormaliseMean and ColorPoints in two sweeps over the points instead of
     // seven: a large grid does not stay in the cache from one sweep to the next.
+    for (std::size_t I = 0; I < FLevelStore.size(); ++I)
+        if (FLevelStore[I].size() < static_cast<std::size_t>(FPoints.Count()) &&
+            KeptRoom().Levels[I].capacity() > FLevelStore[I].capacity())
+            std::swap(FLevelStore[I], KeptRoom().Levels[I]);
     TLevelScale Gaussian(FLevelStore[0], FPoints.Count()), Mean(FLevelStore[1], FPoints.Count());
     for (const TSurfaceAnalysisPoint* P : FPoints) {
         Gaussian.Add(P->GaussianCurvature);

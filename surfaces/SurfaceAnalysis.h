@@ -50,6 +50,16 @@ public:
     void Reserve(std::size_t N) { FItems.reserve(N); }
     // Empties the list; the points stay with their surfaces.
     void Clear() { FItems.clear(); }
+    // The list's room handed to Kept, when it is the larger; the list comes back empty either way.
+    void GiveRoomTo(std::vector<TSurfaceAnalysisPoint*>& Kept) {
+        if (FItems.capacity() > Kept.capacity()) std::swap(FItems, Kept);
+        FItems.clear();
+        Kept.clear();
+    }
+    // An empty list takes Kept's room when it is the larger.
+    void TakeRoomFrom(std::vector<TSurfaceAnalysisPoint*>& Kept) {
+        if (FItems.empty() && Kept.capacity() > FItems.capacity()) std::swap(FItems, Kept);
+    }
 
     auto begin() const { return FItems.begin(); }
     auto end() const { return FItems.end(); }
@@ -320,8 +330,9 @@ public:
     // Marks dirty and appends S sampled at NU x NV points.
     void AddMesh(TSurface& S, int NU, int NV);
     void Invalidate() { FDirty = true; }
-    // The empty point block kept from the meshes of the last Clear (no block when there was none).
-    std::vector<TSurfaceAnalysisPoint> TakeSpareBlock() { return std::exchange(FSpareBlock, {}); }
+    // The empty point block kept from the meshes of the last Clear, or else the one an analysis that
+    // went left behind, whichever is larger (no block when there was none).
+    std::vector<TSurfaceAnalysisPoint> TakeSpareBlock();
     // NormaliseGaussian, NormaliseMean, ColorPoints.
     void Recalculate();
 

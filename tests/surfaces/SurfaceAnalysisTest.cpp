@@ -714,6 +714,24 @@ TEST(SurfaceAnalysisTest, AnalysisAllocatesNothingPerPoint) {
     EXPECT_EQ(A.Points().Count(), 300000);
 }
 
+void ExpectSamePoints(TSurfaceAnalysis& Kept, TSurfaceAnalysis& Fresh, int NU, int NV) {
+    ASSERT_EQ(Kept.Points().Count(), NU * NV);
+    ASSERT_EQ(Fresh.Points().Count(), NU * NV);
+    for (int k = 0; k < Fresh.Points().Count(); ++k) {
+        const TSurfaceAnalysisPoint &A = *Kept.Points().Items(k), &B = *Fresh.Points().Items(k);
+        ASSERT_TRUE(A.Position == B.Position && A.GaussianCurvature == B.GaussianCurvature &&
+                    A.MeanCurvature == B.MeanCurvature && A.LightCosine == B.LightCosine &&
+                    A.GaussianLevel == B.GaussianLevel && A.MeanLevel == B.MeanLevel && A.Color == B.Color)
+            << NU << " x " << NV << ", point " << k;
+    }
+}
+
+void Analyse(TSurfaceAnalysis& A, TSurface& S, int NU, int NV) {
+    A.BeginUpdate();
+    A.AddMesh(S, NU, NV);
+    A.EndUpdate();
+}
+
 // Analysing again reuses the memory of the last analysis: whatever came before (a larger or a smaller
 // grid, other surfaces), the points, levels and colours are those of an analysis made afresh.
 TEST(SurfaceAnalysisTest, AnalysingAgainGivesWhatAFreshAnalysisGives) {
@@ -726,22 +744,38 @@ TEST(SurfaceAnalysisTest, AnalysingAgainGivesWhatAFreshAnalysisGives) {
     const TStep Steps[] = {{&Ball, 40, 30}, {Wavy.get(), 25, 20}, {Wavy.get(), 60, 45}, {&Ball, 7, 3}, {Wavy.get(), 60, 45}};
     TSurfaceAnalysis Kept;
     for (const TStep& Step : Steps) {
-        Kept.BeginUpdate();
-        Kept.AddMesh(*Step.S, Step.NU, Step.NV);
-        Kept.EndUpdate();
+        Analyse(Kept, *Step.S, Step.NU, Step.NV);
         TSurfaceAnalysis Fresh;
-        Fresh.BeginUpdate();
-        Fresh.AddMesh(*Step.S, Step.NU, Step.NV);
-        Fresh.EndUpdate();
-        ASSERT_EQ(Kept.Points().Count(), Step.NU * Step.NV);
-        ASSERT_EQ(Fresh.Points().Count(), Step.NU * Step.NV);
-        for (int k = 0; k < Fresh.Points().Count(); ++k) {
-            const TSurfaceAnalysisPoint &A = *Kept.Points().Items(k), &B = *Fresh.Points().Items(k);
-            ASSERT_TRUE(A.Position == B.Position && A.GaussianCurvature == B.GaussianCurvature &&
-                        A.MeanCurvature == B.MeanCurvature && A.LightCosine == B.LightCosine &&
-                        A.GaussianLevel == B.GaussianLevel && A.MeanLevel == B.MeanLevel && A.Color == B.Color)
-                << Step.NU << " x " << Step.NV << ", point " << k;
+        Analyse(Fresh, *Step.S, Step.NU, Step.NV);
+        ExpectSamePoints(Kept, Fresh, Step.NU, Step.NV);
+    }
+}
+
+// A new analysis writes into the room an analysis that went left behind (points, list, level stores,
+// each larger or smaller than it needs): it gives what an analysis in fresh memory gives, which one
+// made while the room is taken has.
+TEST(SurfaceAnalysisTest, AnAnalysisMadeAfterAnotherWentGivesWhatAFreshOneGives) {
+    auto Wavy = MakeSurface(6, 5, 4, 3, [](int i, int j) -> TMVector { return {i + 0.2 * j, j - 0.1 * i, std::sin(i + 2.0 * j)}; });
+    auto Ball = Sphere(2);
+    struct TStep {
+        TSurface* Gone;
+        int GoneNU, GoneNV;
+        TSurface* S;
+        int NU, NV;
+    };
+    const TStep Steps[] = {{&Ball, 60, 45, Wavy.get(), 25, 20}, {Wavy.get(), 5, 4, &Ball, 40, 30},
+                           {&Ball, 40, 30, Wavy.get(), 40, 30}, {Wavy.get(), 80, 2, &Ball, 3, 7}};
+    for (const TStep& Step : Steps) {
+        {
+            TSurfaceAnalysis Gone;
+            Gone.SetMode(samMean);
+            Analyse(Gone, *Step.Gone, Step.GoneNU, Step.GoneNV);
         }
+        TSurfaceAnalysis Next;
+        Analyse(Next, *Step.S, Step.NU, Step.NV);
+        TSurfaceAnalysis Fresh;
+        Analyse(Fresh, *Step.S, Step.NU, Step.NV);
+        ExpectSamePoints(Next, Fresh, Step.NU, Step.NV);
     }
 }
 
