@@ -55,6 +55,11 @@ private:
     std::unique_ptr<TManifold> NewLocalManifold();
     // Reports Text with this face's box.
     void Report(const TXTReportRoutine& Report, const std::string& Text) const;
+    // Cuts the local faces from their inward corners until none is left; false (reported, the local
+    // manifold freed) when a corner cannot be cut.
+    bool CutAtInwardCorners(const TXTReportRoutine& Report);
+    // The refusal of a face with an inward corner at Corner.
+    void ReportInwardCorner(const TXTReportRoutine& Report, const TMVector& Corner) const;
     // Splits the local face by the options; false when the pieces are not to get patches.
     bool Split(TFace& Local, const TXTSurfaceOptions& Options, const TXTReportRoutine& Report);
 

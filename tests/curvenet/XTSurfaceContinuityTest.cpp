@@ -196,6 +196,29 @@ void Cells(TNet& N, int Columns, int Rows, int Points, const std::function<TMVec
             Side("V" + std::to_string(I) + "_" + std::to_string(J), I, J, 0, 1);
 }
 
+// Cells over Shape drawn as a designer draws them: lines at y = J (XLines[J]) and at x = I
+// (YLines[I]) in pieces {from, to} running on through the crossings, four points to a cell; every
+// crossing a bead of the y-line on the x-line.
+using TPieces = std::vector<std::vector<std::pair<int, int>>>;
+void Strokes(TNet& N, const TPieces& XLines, const TPieces& YLines, const std::function<TMVector(double, double)>& Shape) {
+    std::vector<std::vector<std::pair<std::pair<int, int>, TXTCurve*>>> Along(XLines.size());
+    for (std::size_t J = 0; J < XLines.size(); ++J)
+        for (const auto& [A, B] : XLines[J]) {
+            std::vector<TMVector> P;
+            for (int K = 0; K <= 4 * (B - A); ++K) P.push_back(Shape(A + K / 4.0, double(J)));
+            Along[J].push_back({{A, B}, N.Curve("X" + std::to_string(J) + "_" + std::to_string(A), P)});
+        }
+    for (std::size_t I = 0; I < YLines.size(); ++I)
+        for (const auto& [A, B] : YLines[I]) {
+            std::vector<TMVector> P;
+            for (int K = 0; K <= 4 * (B - A); ++K) P.push_back(Shape(double(I), A + K / 4.0));
+            TXTCurve* Y = N.Curve("Y" + std::to_string(I) + "_" + std::to_string(A), P);
+            for (int J = A; J <= B; ++J)
+                for (const auto& [Range, X] : Along[std::size_t(J)])
+                    if (Range.first <= int(I) && int(I) <= Range.second) BeadOn(*Y, 4 * (J - A), *X);
+        }
+}
+
 // A tube round the z axis: Rings closed rings of Around points, joined by Around / 2 generators
 // running through the rings' points (beads on them); every ring leans and swells a little.
 void Tube(TNet& N, int Rings, int Around) {
@@ -443,6 +466,8 @@ struct TNetworkCase {
     // A face the patch schemes refuse, named in the modelling errors by this text; the curves round
     // it then lie on no patch.
     const char* Refused = nullptr;
+    // Degrees by which the pieces of a split face may meet at an angle.
+    double SplitLimit = 0.01;
 };
 
 // The widest angle, in degrees, by which the curves meeting at a vertex of the network leave the
@@ -541,10 +566,13 @@ const std::vector<TNetworkCase>& Networks() {
              Grid(N, 3, 3, 9, [](double X, double Y) { return TMVector{X, Y, -0.3 * X * X - 0.2 * Y * Y}; }, 1);
          },
          0, false, Bit(sptGregory)},
-        // Faces with inward corners: an L of three cells and a U round two, on a curved sheet.
-        {"lshape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 0, true, 0, "inward corner"},
-        {"ushape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H0_1", "H2_1", "H0_2", "H2_2", "V1_0", "V2_0"}); }, 0, true, 0,
-         "inward corner"},
+        // Faces with inward corners: an L of three cells and a U round two, on a curved sheet, cut
+        // from each inward corner into pieces. Every side of a cell is a curve of its own, so the
+        // cuts end where two curves meet at an angle (some 0.6 degrees on this sheet): the pieces
+        // on either side of a cut take one side each there and meet within that angle.
+        {"lshape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 0, true, 0, nullptr, 0.7},
+        {"ushape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H0_1", "H2_1", "H0_2", "H2_2", "V1_0", "V2_0"}); }, 0, true,
+         0, nullptr, 0.7},
         // Closed rings joined by generators: a tube, open at both ends. The Gregory N-sided patch
         // meets its neighbours along the rings within 0.02 degrees only.
         {"tube", [](TNet& N) { Tube(N, 3, 12); }, 0, false, Bit(sptGregoryNPatch)},
@@ -565,6 +593,12 @@ const std::vector<TNetworkCase>& Networks() {
                  const double A = 0.5 * X;
                  return TMVector{X, (Y - 1.5) * std::cos(A), (Y - 1.5) * std::sin(A)};
              });
+         }},
+        // The L drawn with curves running on through the crossings: its cuts meet the curves where
+        // they run smoothly, and the pieces meet tangentially.
+        {"lstrokes",
+         [](TNet& N) {
+             Strokes(N, {{{0, 3}}, {{0, 1}, {2, 3}}, {{0, 3}}, {{0, 3}}}, {{{0, 3}}, {{0, 1}, {2, 3}}, {{0, 3}}, {{0, 3}}}, Sheet);
          }},
     };
     return List;
@@ -607,7 +641,7 @@ TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWit
             EXPECT_LE(M.OffCurve, 1e-9) << Name;
         }
         if ((TangentSchemes & Bit(Type)) && !(Case.Angular & Bit(Type))) {
-            EXPECT_LE(M.SplitAngle, 0.01) << Name;
+            EXPECT_LE(M.SplitAngle, Case.SplitLimit) << Name;
             if (!Case.CreasedCorners) {
                 EXPECT_LE(M.Angle, 0.01) << Name;
             }
