@@ -890,3 +890,38 @@ TEST(XTSurfaceCrossDerivatives, CornersOffTheTangentPlaneByATraceAreNoFailure) {
 }
 
 }  // namespace
+
+namespace {
+
+// Subdivision makes polygons, not patches, so the seam checker leaves it out: every piece of the L
+// and the U gets its subdivision patch, with nothing in the modelling errors. With both ways of
+// splitting switched off the faces cannot be patched and are refused with their corner.
+TEST(XTSurfaceInwardCorners, SubdivisionCoversTheLAndTheUAndUnsplitFacesAreRefused) {
+    for (const char* Name : {"lshape", "ushape"}) {
+        const auto Case = std::find_if(Networks().begin(), Networks().end(),
+                                       [Name](const TNetworkCase& C) { return std::string(C.Name) == Name; });
+        ASSERT_NE(Case, Networks().end());
+        for (const bool Split : {true, false}) {
+            TNet N;
+            Case->Build(N);
+            TXTSurfaceOptions O;
+            O.PatchType = sptSubdivision;
+            O.UseRegularSubdivision = O.UseIrregularSubdivision = Split;
+            N.Surface->SetOptions(O);
+            N.Surface->Regenerate();
+            ASSERT_TRUE(N.Surface->Generated()) << Name;
+            const TXTPatchFaces& Leaves = N.Surface->GetPatchFaces();
+            int Patched = 0;
+            for (int I = 0; I < Leaves.Count(); ++I) Patched += Leaves.Face(I)->SubdivisionPatch() != nullptr;
+            if (Split) {
+                EXPECT_EQ(Patched, 9) << Name;  // every cell, those the cuts recover too
+                for (const TInfoMessage& M : N.Messages) ADD_FAILURE() << Name << ": " << M.Text;
+            } else {
+                ASSERT_EQ(N.Messages.size(), 1u) << Name;
+                EXPECT_NE(N.Messages[0].Text.find("Face with an inward corner at ["), std::string::npos) << Name;
+            }
+        }
+    }
+}
+
+}  // namespace
