@@ -600,6 +600,10 @@ const std::vector<TNetworkCase>& Networks() {
          [](TNet& N) {
              Strokes(N, {{{0, 3}}, {{0, 1}, {2, 3}}, {{0, 3}}, {{0, 3}}}, {{{0, 3}}, {{0, 1}, {2, 3}}, {{0, 3}}, {{0, 3}}}, Sheet);
          }},
+        {"ustrokes",
+         [](TNet& N) {
+             Strokes(N, {{{0, 3}}, {{1, 2}}, {{1, 2}}, {{0, 3}}}, {{{0, 3}}, {{1, 3}}, {{1, 3}}, {{0, 3}}}, Sheet);
+         }},
     };
     return List;
 }
@@ -703,6 +707,10 @@ TEST(XTSurfaceOuterLoop, DiscLikeNetworksKeepTheirOuterLoopOpen) {
         // An L face of three cells with six cells round it, a U face round two cells.
         {"L", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 1, 7},
         {"U", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H0_1", "H2_1", "H0_2", "H2_2", "V1_0", "V2_0"}); }, 1, 3},
+        // The U drawn with curves running on through the crossings.
+        {"U strokes",
+         [](TNet& N) { Strokes(N, {{{0, 3}}, {{1, 2}}, {{1, 2}}, {{0, 3}}}, {{{0, 3}}, {{1, 3}}, {{1, 3}}, {{0, 3}}}, Sheet); },
+         1, 3},
         // A tube is open at both ends.
         {"tube", [](TNet& N) { Tube(N, 3, 12); }, 2, 12},
         {"box",
