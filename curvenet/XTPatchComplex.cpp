@@ -149,8 +149,8 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         if (!CutAtInwardCorners(Routine)) return;
         Pieces.clear();
         for (int I = 0; I < FLocalManifold->Faces().Count(); ++I) Pieces.push_back(FLocalManifold->Faces().Face(I));
-        // A cut ending inside a side leaves a corner where one curve runs straight on; the piece
-        // is whole along that curve.
+        // A piece may keep a corner where one curve runs straight on (where a curve leaves it on
+        // the far side, or a cut ended inside a side): the piece is whole along that curve.
         for (TFace* Piece : Pieces)
             if (!Whole(*Piece)) {
                 JoinEdges(*Piece);

@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "curvenet/XTCurve.h"
@@ -197,26 +198,79 @@ void Cells(TNet& N, int Columns, int Rows, int Points, const std::function<TMVec
 }
 
 // Cells over Shape drawn as a designer draws them: lines at y = J (XLines[J]) and at x = I
-// (YLines[I]) in pieces {from, to} running on through the crossings, four points to a cell; every
-// crossing a bead of the y-line on the x-line.
+// (YLines[I]) in pieces {from, to} running on through the crossings, PerCell points to a cell;
+// every crossing a bead of the y-line on the x-line.
 using TPieces = std::vector<std::vector<std::pair<int, int>>>;
-void Strokes(TNet& N, const TPieces& XLines, const TPieces& YLines, const std::function<TMVector(double, double)>& Shape) {
+void Strokes(TNet& N, const TPieces& XLines, const TPieces& YLines, const std::function<TMVector(double, double)>& Shape,
+             int PerCell = 4) {
     std::vector<std::vector<std::pair<std::pair<int, int>, TXTCurve*>>> Along(XLines.size());
     for (std::size_t J = 0; J < XLines.size(); ++J)
         for (const auto& [A, B] : XLines[J]) {
             std::vector<TMVector> P;
-            for (int K = 0; K <= 4 * (B - A); ++K) P.push_back(Shape(A + K / 4.0, double(J)));
+            for (int K = 0; K <= PerCell * (B - A); ++K) P.push_back(Shape(A + double(K) / PerCell, double(J)));
             Along[J].push_back({{A, B}, N.Curve("X" + std::to_string(J) + "_" + std::to_string(A), P)});
         }
     for (std::size_t I = 0; I < YLines.size(); ++I)
         for (const auto& [A, B] : YLines[I]) {
             std::vector<TMVector> P;
-            for (int K = 0; K <= 4 * (B - A); ++K) P.push_back(Shape(double(I), A + K / 4.0));
+            for (int K = 0; K <= PerCell * (B - A); ++K) P.push_back(Shape(double(I), A + double(K) / PerCell));
             TXTCurve* Y = N.Curve("Y" + std::to_string(I) + "_" + std::to_string(A), P);
             for (int J = A; J <= B; ++J)
                 for (const auto& [Range, X] : Along[std::size_t(J)])
-                    if (Range.first <= int(I) && int(I) <= Range.second) BeadOn(*Y, 4 * (J - A), *X);
+                    if (Range.first <= int(I) && int(I) <= Range.second) BeadOn(*Y, PerCell * (J - A), *X);
         }
+}
+
+// A sheet of Size x Size cells drawn at random from Seed, with curves running through the
+// crossings: a random bend, two to six points to a cell, and cells joined into an L (three cells
+// round a corner) or a U (five cells round two sides of one) at a random place and turn.
+void RandomInwardCorners(TNet& N, unsigned Seed) {
+    std::mt19937 Random(Seed);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const auto Whole = [&Random](int A, int B) { return std::uniform_int_distribution<int>(A, B)(Random); };
+    const int Size = 4;
+    const double A = Uniform(-0.1, 0.1), B = Uniform(-0.1, 0.1), C = Uniform(-0.05, 0.05), Stretch = Uniform(0.5, 2);
+    const auto Shape = [=](double X, double Y) { return TMVector{X, Stretch * Y, A * X * X + B * Y * Y + C * X * Y}; };
+    // The cells joined, as pairs of neighbours, in the sheet's frame turned by Turn quarters.
+    const int Turn = Whole(0, 3);
+    const auto Turned = [&](int I, int J) {
+        for (int K = 0; K < Turn; ++K) std::tie(I, J) = std::pair(Size - 1 - J, I);
+        return std::pair(I, J);
+    };
+    std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> Joined;
+    if (Whole(0, 1) == 0) {
+        const int I = Whole(0, Size - 2), J = Whole(0, Size - 2);
+        Joined = {{{I, J}, {I + 1, J}}, {{I, J}, {I, J + 1}}};
+    } else {
+        const int I = Whole(0, Size - 3), J = Whole(0, Size - 2);
+        Joined = {{{I, J}, {I + 1, J}}, {{I + 1, J}, {I + 2, J}}, {{I, J}, {I, J + 1}}, {{I + 2, J}, {I + 2, J + 1}}};
+    }
+    // The side between two joined cells is left out: a unit piece of an x-line or a y-line.
+    std::vector<std::vector<bool>> XKept(Size + 1, std::vector<bool>(Size, true)), YKept = XKept;
+    for (const auto& [P, Q] : Joined) {
+        const auto [I0, J0] = Turned(P.first, P.second);
+        const auto [I1, J1] = Turned(Q.first, Q.second);
+        if (I0 == I1)
+            XKept[std::size_t(std::max(J0, J1))][std::size_t(I0)] = false;
+        else
+            YKept[std::size_t(std::max(I0, I1))][std::size_t(J0)] = false;
+    }
+    const auto Runs = [](const std::vector<std::vector<bool>>& Kept) {
+        TPieces Lines(Kept.size());
+        for (std::size_t L = 0; L < Kept.size(); ++L)
+            for (int K = 0; K < int(Kept[L].size());) {
+                if (!Kept[L][std::size_t(K)]) {
+                    ++K;
+                    continue;
+                }
+                int End = K;
+                while (End < int(Kept[L].size()) && Kept[L][std::size_t(End)]) ++End;
+                Lines[L].push_back({K, End});
+                K = End;
+            }
+        return Lines;
+    };
+    Strokes(N, Runs(XKept), Runs(YKept), Shape, Whole(2, 6));
 }
 
 // A tube round the z axis: Rings closed rings of Around points, joined by Around / 2 generators
@@ -686,6 +740,40 @@ TEST(XTSurfaceContinuityRandom, RandomStationsOfRandomPointsAndSpacing) {
                     EXPECT_LE(M.SplitAngle, 0.01) << Name;
                     EXPECT_LE(M.Angle, 0.01) << Name;
                 }
+            }
+        }
+}
+
+// Sheets with an L or a U face drawn at random: every scheme patches the face without folds, on
+// its curves, with closed seams; the tangent schemes meet tangentially inside the face and along
+// the curves. Two seeds by default (one in the sanitizer build), forty with SARNOVA_LONG=1.
+TEST(XTSurfaceContinuityRandom, InwardCornersOnRandomSheets) {
+    const unsigned Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 40 : GridSize < 10 ? 1 : 2;
+    for (unsigned Seed = 1; Seed <= Seeds; ++Seed)
+        for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
+            if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;
+            TNet N;
+            RandomInwardCorners(N, Seed);
+            TXTSurfaceOptions O;
+            O.PatchType = static_cast<TXTPatchType>(Type);
+            O.ForceBezierEdges = (Seed + static_cast<unsigned>(Type)) % 2 == 0;
+            N.Surface->SetOptions(O);
+            const TMeasure M = Measure(N);
+            const std::string Name = "seed " + std::to_string(Seed) + " type " + std::to_string(Type) +
+                                     (O.ForceBezierEdges ? " Bezier edges" : "");
+            ASSERT_GT(M.Patches, 0) << Name;
+            for (const TInfoMessage& Message : N.Messages) ADD_FAILURE() << Name << ": " << Message.Text;
+            EXPECT_EQ(M.Folds, 0) << Name;
+            // The Gregory N-sided patch opens its seams by up to 7e-9 and turns along the curves by
+            // up to 0.04 degrees on these sheets even where no face has an inward corner.
+            const double Loose = Type == sptGregoryNPatch ? 10 : 1;
+            EXPECT_LE(M.Gap, 1e-9 * Loose) << Name;
+            if (O.ForceBezierEdges || !(SingleCubicSchemes & Bit(Type))) {
+                EXPECT_LE(M.OffCurve, 1e-9 * Loose) << Name;
+            }
+            if (TangentSchemes & Bit(Type)) {
+                EXPECT_LE(M.SplitAngle, 0.01) << Name;
+                EXPECT_LE(M.Angle, 0.01 * Loose) << Name;
             }
         }
 }
