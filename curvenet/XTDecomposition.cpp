@@ -527,17 +527,26 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
     TFace* Face = StartFin != nullptr ? StartFin->GetFace() : nullptr;
     auto* XF = dynamic_cast<TXTFin*>(StartFin);
     if (Face == nullptr || XF == nullptr || VectorLength(Direction) == 0) return true;
-    const TMVector Along = VectorNormalise(Direction);
-    // The cut runs in the plane of Direction and the surface's normal at its start.
-    TMVector Tangent, Ribbon;
-    if (!EndData(StartFin, true, Tangent, Ribbon)) return true;
-    TMVector Normal = VectorCross(Tangent, Ribbon);
+    // The cut runs in the plane of Direction and the surface's normal at its start, leaving in the
+    // surface's tangent plane there. The curves meeting at the start give that normal, else the
+    // side's ribbon there, else (a side running straight through with no ribbon, on the network's
+    // outline) the face's own.
+    const TMVector Origin = StartFin->Position();
+    TMVector Normal, Tangent, Ribbon;
+    if (Network == nullptr || !NetworkNormalAt(*Network, Origin, VectorNormalise(XF->EdgeTangent()), Normal)) {
+        if (EndData(StartFin, true, Tangent, Ribbon)) Normal = VectorCross(Tangent, Ribbon);
+        if (VectorLength(Normal) < 1e-9 * VectorLength(Tangent)) {
+            Face->CalculateCentroidAndNormal();
+            Normal = Face->Normal();
+        }
+    }
     if (VectorLength(Normal) == 0) return true;
+    const TMVector Along = VectorNormalise(VectorPerpendicularPart(VectorNormalise(Normal), Direction));
+    if (VectorLength(Along) < 0.5) return true;
     TXTDecompositionDirection Cutting(nullptr);
     Cutting.Axis = VectorNormalise(VectorCross(Along, VectorNormalise(Normal)));
     if (VectorLength(Cutting.Axis) < 0.5) return true;
     TXTDecompositionSlice* Slice = Cutting.AddSlice(StartFin);
-    const TMVector Origin = StartFin->Position();
     const TMPlane Plane = Slice->Plane();
 
     // The nearest crossing ahead of the start, on a side not at the start.
@@ -607,8 +616,7 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
     Slice->End.Tangent = VectorScale(VectorNormalise(Arrival), Chord);
     TXTFin* StartSide = XF;
     TFin* EndSide = Slice->EndFin();
-    TMVector Normal1 = Normal;
-    if (Network != nullptr) NetworkNormalAt(*Network, Origin, Along, Normal1);
+    const TMVector Normal1 = Normal;
     if (Slice->Cut()) return true;
     auto* Made = dynamic_cast<TXTEdge*>(StartSide->NextFin->GetEdge());
     if (Made == nullptr) return true;

@@ -51,13 +51,15 @@ constexpr double InwardTurn = 0.3;
 // along both its sides carried on into the face, so that no piece gets a corner wider than the
 // corner's own angle past straight.
 constexpr double OneCutCorner = 4 * std::numbers::pi / 3;  // 240 degrees
+// A corner within this of straight is where a side runs on.
+constexpr double StraightOn = 0.2617993877991494;  // 15 degrees
 
 // A corner of a face's loop, as the face sees it.
 struct TInwardCorner {
     TXTFin* Arriving = nullptr;  // the fin arriving at the corner
     TMVector Back;               // unit tangent leaving the corner along the arriving side
     TMVector On;                 // unit tangent leaving it along the next side
-    TMVector Inside;             // unit tangent halving an inward corner's angle
+    TMVector Inside;             // unit tangent into the face, halving the corner's angle
     double Angle = 0;            // the face's angle there, radians
 };
 
@@ -84,11 +86,26 @@ std::vector<TInwardCorner> Corners(const TFace& F) {
         C.Back = VectorNormalise(C.Arriving->EdgeTangent());
         C.On = VectorNormalise(Leaving->EdgeTangent());
         C.Angle = TurnFrom(C.On, C.Back);
-        // Halving an inward corner's angle: away from both sides.
+        // Halving the corner's angle: away from both sides at an inward corner; across the next
+        // side, to the face's side, where the sides run on nearly straight.
         C.Inside = VectorNormalise(VectorNegate(VectorAdd(C.Back, C.On)));
+        if (std::abs(C.Angle - std::numbers::pi) < StraightOn) {
+            C.Inside = VectorNormalise(VectorPerpendicularPart(C.On, VectorCross(C.On, Normal)));
+            if (TurnFrom(C.On, C.Inside) > std::numbers::pi) C.Inside = VectorNegate(C.Inside);
+        }
         List.push_back(C);
     }
     return List;
+}
+
+// A corner of a face of more than four sides where a side runs on nearly straight, and which is
+// not in Skip; no Arriving fin when there is none.
+TInwardCorner StraightCorner(const TFace& F, const std::vector<const TFin*>& Skip) {
+    if (F.FinCount() <= 4) return {};
+    for (const TInwardCorner& C : Corners(F))
+        if (std::abs(C.Angle - std::numbers::pi) < StraightOn && std::find(Skip.begin(), Skip.end(), C.Arriving) == Skip.end())
+            return C;
+    return {};
 }
 
 // The first inward corner of the face's loop; no Arriving fin when it has none.
@@ -149,13 +166,6 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         if (!CutAtInwardCorners(Routine)) return;
         Pieces.clear();
         for (int I = 0; I < FLocalManifold->Faces().Count(); ++I) Pieces.push_back(FLocalManifold->Faces().Face(I));
-        // A piece may keep a corner where one curve runs straight on (where a curve leaves it on
-        // the far side, or a cut ended inside a side): the piece is whole along that curve.
-        for (TFace* Piece : Pieces)
-            if (!Whole(*Piece)) {
-                JoinEdges(*Piece);
-                Piece->Validate();
-            }
     }
     for (TFace* Piece : Pieces)
         if (!Whole(*Piece) && !Split(*Piece, Options, Routine)) return;
@@ -172,15 +182,34 @@ void TXTPatchComplex::ReportInwardCorner(const TXTReportRoutine& Routine, const 
 bool TXTPatchComplex::CutAtInwardCorners(const TXTReportRoutine& Routine) {
     TManifold& M = *FLocalManifold;
     TMVector Place;
+    // Straight corners that no cut leaves from: their pieces are split as any face.
+    std::vector<const TFin*> Uncut;
+    bool Joined = false;
     // Every cut takes one corner out of the faces; the guard only stops a cut that would not.
     for (int Guard = 4 * M.Edges().Count(); Guard > 0; --Guard) {
         TInwardCorner Corner;
         for (int I = 0; I < M.Faces().Count() && Corner.Arriving == nullptr; ++I) Corner = InwardCorner(*M.Faces().Face(I));
+        const bool Straight = Corner.Arriving == nullptr;
+        if (Straight && !Joined) {
+            // A piece may keep a corner where one curve runs straight on (where a curve leaves it
+            // on the far side, or a cut ended inside a side): the piece is whole along that curve.
+            for (int I = 0; I < M.Faces().Count(); ++I)
+                if (TFace* Piece = M.Faces().Face(I); Piece->FinCount() > 4) {
+                    JoinEdges(*Piece);
+                    Piece->Validate();
+                }
+            Joined = true;
+        }
+        // Then a piece of more than four sides is cut across where its side runs on past another
+        // curve or a cut's end, in the surface's plane there, so that it falls into four-sided
+        // pieces.
+        for (int I = 0; I < M.Faces().Count() && Corner.Arriving == nullptr; ++I)
+            Corner = StraightCorner(*M.Faces().Face(I), Uncut);
         if (Corner.Arriving == nullptr) return true;
         Place = Corner.Arriving->Position();
         bool Failed = true;
         try {
-            if (Corner.Angle <= OneCutCorner) {
+            if (Straight || Corner.Angle <= OneCutCorner) {
                 Failed = CutAlong(Corner.Arriving, Corner.Inside, this);
             } else {
                 // Carrying the arriving side on leaves that side's piece straight through the corner;
@@ -190,6 +219,10 @@ bool TXTPatchComplex::CutAtInwardCorners(const TXTReportRoutine& Routine) {
             }
         } catch (const std::exception&) {
             Failed = true;
+        }
+        if (Failed && Straight) {
+            Uncut.push_back(Corner.Arriving);
+            continue;
         }
         if (Failed) {
             ReportInwardCorner(Routine, Place);

@@ -520,8 +520,10 @@ struct TNetworkCase {
     // A face the patch schemes refuse, named in the modelling errors by this text; the curves round
     // it then lie on no patch.
     const char* Refused = nullptr;
-    // Degrees by which the pieces of a split face may meet at an angle.
+    // Degrees by which the pieces of a split face may meet at an angle; on a network with creased
+    // corners, by which patches may meet along its curves when set.
     double SplitLimit = 0.01;
+    double CreasedLimit = 0;
 };
 
 // The widest angle, in degrees, by which the curves meeting at a vertex of the network leave the
@@ -623,10 +625,11 @@ const std::vector<TNetworkCase>& Networks() {
         // Faces with inward corners: an L of three cells and a U round two, on a curved sheet, cut
         // from each inward corner into pieces. Every side of a cell is a curve of its own, so the
         // cuts end where two curves meet at an angle (some 0.6 degrees on this sheet): the pieces
-        // on either side of a cut take one side each there and meet within that angle.
-        {"lshape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 0, true, 0, nullptr, 0.7},
+        // on either side of a cut take one side each there and meet within that angle, as the
+        // patches along the curves do.
+        {"lshape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 0, true, 0, nullptr, 0.7, 0.7},
         {"ushape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H0_1", "H2_1", "H0_2", "H2_2", "V1_0", "V2_0"}); }, 0, true,
-         0, nullptr, 0.7},
+         0, nullptr, 0.7, 0.7},
         // Closed rings joined by generators: a tube, open at both ends. The Gregory N-sided patch
         // meets its neighbours along the rings within 0.02 degrees only.
         {"tube", [](TNet& N) { Tube(N, 3, 12); }, 0, false, Bit(sptGregoryNPatch)},
@@ -702,6 +705,8 @@ TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWit
             EXPECT_LE(M.SplitAngle, Case.SplitLimit) << Name;
             if (!Case.CreasedCorners) {
                 EXPECT_LE(M.Angle, 0.01) << Name;
+            } else if (Case.CreasedLimit > 0) {
+                EXPECT_LE(M.Angle, Case.CreasedLimit) << Name;
             }
         }
     }
