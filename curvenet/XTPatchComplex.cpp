@@ -55,7 +55,7 @@ constexpr double OneCutCorner = 4 * std::numbers::pi / 3;  // 240 degrees
 constexpr double StraightOn = 0.2617993877991494;  // 15 degrees
 
 // A corner of a face's loop, as the face sees it.
-struct TInwardCorner {
+struct TLoopCorner {
     TXTFin* Arriving = nullptr;  // the fin arriving at the corner
     TMVector Back;               // unit tangent leaving the corner along the arriving side
     TMVector On;                 // unit tangent leaving it along the next side
@@ -64,7 +64,7 @@ struct TInwardCorner {
 };
 
 // The corners of the face's loop; none when its loop encloses no area.
-std::vector<TInwardCorner> Corners(const TFace& F) {
+std::vector<TLoopCorner> Corners(const TFace& F) {
     if (F.FirstFin() == nullptr) return {};
     const std::vector<TFin*> Loop = ClosedFinLoop(F.FirstFin(), "TXTPatchComplex.InwardCorner");
     TMVector Normal{0, 0, 0};
@@ -77,9 +77,9 @@ std::vector<TInwardCorner> Corners(const TFace& F) {
         const double T = std::atan2(VectorDot(VectorCross(A, B), Normal), VectorDot(A, B));
         return T > 0 ? T : T + 2 * std::numbers::pi;
     };
-    std::vector<TInwardCorner> List;
+    std::vector<TLoopCorner> List;
     for (std::size_t I = 0; I < Loop.size(); ++I) {
-        TInwardCorner C;
+        TLoopCorner C;
         C.Arriving = dynamic_cast<TXTFin*>(Loop[I]);
         const auto* Leaving = dynamic_cast<const TXTFin*>(Loop[(I + 1) % Loop.size()]->OtherFin());
         if (C.Arriving == nullptr || Leaving == nullptr) return {};
@@ -100,17 +100,17 @@ std::vector<TInwardCorner> Corners(const TFace& F) {
 
 // A corner of a face of more than four sides where a side runs on nearly straight, and which is
 // not in Skip; no Arriving fin when there is none.
-TInwardCorner StraightCorner(const TFace& F, const std::vector<const TFin*>& Skip) {
+TLoopCorner StraightCorner(const TFace& F, const std::vector<const TFin*>& Skip) {
     if (F.FinCount() <= 4) return {};
-    for (const TInwardCorner& C : Corners(F))
+    for (const TLoopCorner& C : Corners(F))
         if (std::abs(C.Angle - std::numbers::pi) < StraightOn && std::find(Skip.begin(), Skip.end(), C.Arriving) == Skip.end())
             return C;
     return {};
 }
 
 // The first inward corner of the face's loop; no Arriving fin when it has none.
-TInwardCorner InwardCorner(const TFace& F) {
-    for (const TInwardCorner& C : Corners(F))
+TLoopCorner InwardCorner(const TFace& F) {
+    for (const TLoopCorner& C : Corners(F))
         if (std::sin(C.Angle) < -InwardTurn) return C;
     return {};
 }
@@ -187,7 +187,7 @@ bool TXTPatchComplex::CutAtInwardCorners(const TXTReportRoutine& Routine) {
     bool Joined = false;
     // Every cut takes one corner out of the faces; the guard only stops a cut that would not.
     for (int Guard = 4 * M.Edges().Count(); Guard > 0; --Guard) {
-        TInwardCorner Corner;
+        TLoopCorner Corner;
         for (int I = 0; I < M.Faces().Count() && Corner.Arriving == nullptr; ++I) Corner = InwardCorner(*M.Faces().Face(I));
         const bool Straight = Corner.Arriving == nullptr;
         if (Straight && !Joined) {
