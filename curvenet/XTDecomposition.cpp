@@ -620,6 +620,8 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
     if (Slice->Cut()) return true;
     auto* Made = dynamic_cast<TXTEdge*>(StartSide->NextFin->GetEdge());
     if (Made == nullptr) return true;
+    // A cubic of its own, on no curve: a later split divides the cubic.
+    Made->ForceBezier = true;
     SetCutRibbons(*Made, Normal1, Normal2);
     // The sides meeting the cut at its ends now turn into the pieces along it: their ribbons there
     // point along the cut, in the same plane as the cut's own.

@@ -657,6 +657,23 @@ const std::vector<TNetworkCase>& Networks() {
          [](TNet& N) {
              Strokes(N, {{{0, 3}}, {{0, 1}, {2, 3}}, {{0, 3}}, {{0, 3}}}, {{{0, 3}}, {{0, 1}, {2, 3}}, {{0, 3}}, {{0, 3}}}, Sheet);
          }},
+        // One face whose top turns inwards by some 44 degrees, cut once, down the corner's
+        // bisector; a side of the left piece runs on straight where two curves meet, and the cut
+        // across from there divides the first cut. The two curves of that side each end there with a
+        // tangent of their own, and the pieces on either side of the cut follow one each: they meet
+        // within 0.7 degrees (0.67 measured).
+        {"widecorner",
+         [](TNet& N) {
+             const TMVector C[] = {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {1.5, 1.4, 0}, {0, 2, 0}, {0, 1, 0}};
+             for (int K = 0; K < 6; ++K) {
+                 const TMVector A = C[K], B = C[(K + 1) % 6];
+                 std::vector<TMVector> P;
+                 for (int I = 0; I <= 8; ++I)
+                     P.push_back(Sheet(A.X + I / 8.0 * (B.X - A.X), A.Y + I / 8.0 * (B.Y - A.Y)));
+                 N.Curve("Side" + std::to_string(K), P);
+             }
+         },
+         0, false, 0, nullptr, 0.7},
         {"ustrokes",
          [](TNet& N) {
              Strokes(N, {{{0, 3}}, {{1, 2}}, {{1, 2}}, {{0, 3}}}, {{{0, 3}}, {{1, 3}}, {{1, 3}}, {{0, 3}}}, Sheet);
