@@ -195,6 +195,7 @@ bool TXTPatchComplex::CutAtInwardCorners(const TXTReportRoutine& Routine) {
             // on the far side, or a cut ended inside a side): the piece is whole along that curve.
             for (int I = 0; I < M.Faces().Count(); ++I)
                 if (TFace* Piece = M.Faces().Face(I); Piece->FinCount() > 4) {
+                    // Never across a vertex a cut ends at: those sides lie in two pieces.
                     JoinEdges(*Piece);
                     Piece->Validate();
                 }
