@@ -56,8 +56,10 @@ private:
     std::unique_ptr<TManifold> NewLocalManifold();
     // Reports Text with this face's box.
     void Report(const TXTReportRoutine& Report, const std::string& Text) const;
-    // Cuts the local faces from their inward corners until none is left; false (reported, the local
-    // manifold freed) when a corner cannot be cut.
+    // Cuts the local faces from their inward corners until none is left, then joins the sides of
+    // pieces of more than four sides that lie on one curve and cuts such pieces across where a side
+    // runs on straight. False (reported, the local manifold freed) when an inward corner cannot be
+    // cut.
     bool CutAtInwardCorners(const TXTReportRoutine& Report);
     // The refusal of a face with an inward corner at Corner.
     void ReportInwardCorner(const TXTReportRoutine& Report, const TMVector& Corner) const;
