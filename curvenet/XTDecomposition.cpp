@@ -88,6 +88,89 @@ TMVector EdgeTangentOf(const TFin* F) {
     return XF != nullptr ? XF->EdgeTangent() : ZeroVector;
 }
 
+
+// The normal of the plane of the network's curves at the vertex of Network's loop at Point: Side
+// and the curve leaving that vertex most across it. False when there is no such vertex or every
+// curve there runs along Side.
+bool NetworkNormalAt(const TFace& Network, const TMVector& Point, const TMVector& Side, TMVector& Normal) {
+    const TVertex* At = nullptr;
+    for (const TFin* F : Network.Fins())
+        if (F->GetVertex()->Position == Point) At = F->GetVertex();
+    if (At == nullptr) return false;
+    double Widest = std::sin(FlatCorner);
+    bool Found = false;
+    for (int I = 0; I < At->EdgeCount(); ++I) {
+        const auto* F = dynamic_cast<const TXTFin*>(At->Edge(I)->GetFin(At));
+        if (F == nullptr) continue;
+        const TMVector Across = VectorCross(Side, VectorNormalise(F->EdgeTangent()));
+        if (VectorLength(Across) > Widest) Widest = VectorLength(Across), Normal = Across, Found = true;
+    }
+    return Found;
+}
+
+// The unit direction in the plane of normal Normal across the tangent T, to Towards' side.
+TMVector Across(const TMVector& Normal, const TMVector& T, const TMVector& Towards) {
+    TMVector A = VectorNormalise(VectorCross(Normal, T));
+    if (VectorDot(A, Towards) < 0) A = VectorNegate(A);
+    return A;
+}
+
+// The ribbon value at Fin's vertex (Head) or at the vertex it leaves.
+void SetRibbonEnd(TXTFin& Fin, bool Head, const TMVector& Value) {
+    TXTBSpline& R = Fin.Ribbon();
+    if (R.Count() < 2) return;
+    const bool AtStart = (&Fin == Fin.GetEdge()->Fin1()) == Head;
+    R.SetPoint(AtStart ? 0 : R.Count() - 1, Value);
+}
+
+// After a cut from Arriving's vertex along Cut (a unit tangent leaving it), in the surface's plane of
+// normal Normal there: Arriving and the fin leaving the vertex on the cut's other side take, at that
+// vertex, the direction in that plane across their sides towards the cut, unless a side runs along
+// the cut.
+void FitRibbonsAtCut(TXTFin* Arriving, const TMVector& Cut, const TMVector& Normal) {
+    if (Arriving == nullptr || Arriving->NextFin == nullptr) return;
+    const TFin* CutFin = Arriving->NextFin;
+    auto* Leaving = dynamic_cast<TXTFin*>(CutFin->OtherFin()->NextFin);
+    const auto Fit = [&](TXTFin* F, bool Head) {
+        // The side's tangent leaving the vertex: the fin's own at its head, its twin's at its tail.
+        const auto* Own = dynamic_cast<const TXTFin*>(F == nullptr ? nullptr : Head ? F : F->OtherFin());
+        if (Own == nullptr) return;
+        const TMVector T = VectorNormalise(Own->EdgeTangent());
+        if (VectorLength(VectorCross(T, Cut)) < std::sin(FlatCorner)) return;
+        SetRibbonEnd(*F, Head, Across(Normal, T, Cut));
+    };
+    Fit(Arriving, true);
+    Fit(Leaving, false);
+}
+
+// The cut's ribbons: on each side straight from the direction across the cut towards that side's
+// neighbour at the start to that at the end, both in the surface's plane at each end (normals
+// StartNormal and EndNormal), so that the pieces on the two sides share one plane all along.
+void SetCutRibbons(TXTEdge& Cut, const TMVector& StartNormal, const TMVector& EndNormal) {
+    TXTFin* F1 = Cut.XTFin1();
+    TXTFin* F2 = Cut.XTFin2();
+    if (F1 == nullptr || F2 == nullptr) return;
+    TMVector TStart, TEnd;
+    Cut.Direction(0, TStart);
+    Cut.Direction(1, TEnd);
+    const auto Towards = [](const TMVector& Normal, const TMVector& T, const TFin* Neighbour, bool AtTail) {
+        const TMVector D = AtTail ? Neighbour->OtherFin()->Direction() : Neighbour->Direction();
+        return Across(Normal, T, D);
+    };
+    const auto Ribbon = [](const TMVector& A, const TMVector& B) {
+        auto R = std::make_unique<TXTBSpline>();
+        R->SetOrder(2);
+        R->AddPoint(A);
+        R->AddPoint(B);
+        R->Spline().UpdateKnots();
+        return R;
+    };
+    // The first fin arrives at the start: its loop goes on along the neighbour there and comes in
+    // along the neighbour at the end. The second fin runs the other way.
+    F1->SetRibbon(Ribbon(Towards(StartNormal, TStart, F1->NextFin, true), Towards(EndNormal, TEnd, F1->PrevFin, false)));
+    F2->SetRibbon(Ribbon(Towards(StartNormal, TStart, F2->PrevFin, false), Towards(EndNormal, TEnd, F2->NextFin, true)));
+}
+
 }  // namespace
 
 // ---- Slices ----
@@ -398,6 +481,11 @@ void TXTDecompositionDirection::UpdateSlices(const TEdge* Edge, const TXTDecompo
         if (S.get() != Except) S->Repoint(Edge);
 }
 
+TXTDecompositionSlice* TXTDecompositionDirection::AddSlice(TFin* StartFin) {
+    FSlices.push_back(std::make_unique<TXTDecompositionSlice>(this, StartFin));
+    return FSlices.back().get();
+}
+
 // ---- The decomposition ----
 
 bool TXTDecomposition::Plan(TFace* AFace) {
@@ -432,6 +520,114 @@ bool TXTDecomposition::Execute() {
 bool Decompose(TFace* Face) {
     TXTDecomposition D;
     return D.Plan(Face) || D.Execute();
+}
+
+bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
+    constexpr double Snap = 1.0 / 6;
+    TFace* Face = StartFin != nullptr ? StartFin->GetFace() : nullptr;
+    auto* XF = dynamic_cast<TXTFin*>(StartFin);
+    if (Face == nullptr || XF == nullptr || VectorLength(Direction) == 0) return true;
+    // The cut runs in the plane of Direction and the surface's normal at its start, leaving in the
+    // surface's tangent plane there. The curves meeting at the start give that normal, else the
+    // side's ribbon there, else (a side running straight through with no ribbon, on the network's
+    // outline) the face's own.
+    const TMVector Origin = StartFin->Position();
+    TMVector Normal, Tangent, Ribbon;
+    if (Network == nullptr || !NetworkNormalAt(*Network, Origin, VectorNormalise(XF->EdgeTangent()), Normal)) {
+        if (EndData(StartFin, true, Tangent, Ribbon)) Normal = VectorCross(Tangent, Ribbon);
+        if (VectorLength(Normal) < 1e-9 * VectorLength(Tangent)) {
+            Face->CalculateCentroidAndNormal();
+            Normal = Face->Normal();
+        }
+    }
+    if (VectorLength(Normal) == 0) return true;
+    const TMVector Along = VectorNormalise(VectorPerpendicularPart(VectorNormalise(Normal), Direction));
+    if (VectorLength(Along) < 0.5) return true;
+    TXTDecompositionDirection Cutting(nullptr);
+    Cutting.Axis = VectorNormalise(VectorCross(Along, VectorNormalise(Normal)));
+    if (VectorLength(Cutting.Axis) < 0.5) return true;
+    TXTDecompositionSlice* Slice = Cutting.AddSlice(StartFin);
+    const TMPlane Plane = Slice->Plane();
+
+    // The nearest crossing ahead of the start, on a side not at the start.
+    TFin* Crossed = nullptr;
+    TMVector Point;
+    double Reach = 1e300;
+    for (TFin* R : ClosedFinLoop(Face->FirstFin(), "CutAlong")) {
+        if (R == StartFin || R == StartFin->NextFin) continue;
+        const double Head = VectorDot(VectorFromTo(Origin, R->Position()), Cutting.Axis);
+        const double Tail = VectorDot(VectorFromTo(Origin, TailOf(R)->Position), Cutting.Axis);
+        if ((Head > 0) == (Tail > 0)) continue;
+        TXTEdge* E = XTEdgeOf(R);
+        double T = 0;
+        if (E == nullptr || !FirstCrossing(*E, Plane, T)) continue;
+        TMVector P;
+        E->GetSpline().PositionAt(T, P);
+        const double Ahead = VectorDot(VectorFromTo(Origin, P), Along);
+        if (Ahead > 0 && Ahead < Reach) Crossed = R, Point = P, Reach = Ahead;
+    }
+    if (Crossed == nullptr) return true;
+    const double Length = VectorDistance(Origin, Point);
+    // A vertex next to the start would make the cut a second edge between the two.
+    const auto Apart = [StartFin](const TFin* F) { return F != StartFin->PrevFin && F != StartFin->NextFin; };
+    TXTSliceEnd& End = Slice->End;
+    if (VectorDistance(Point, Crossed->Position()) <= Snap * Length && Apart(Crossed)) {
+        End.Fin = Crossed;
+        End.Point = Crossed->Position();
+    } else if (VectorDistance(Point, TailOf(Crossed)->Position) <= Snap * Length && Apart(Crossed->PrevFin)) {
+        End.Fin = Crossed->PrevFin;
+        End.Point = End.Fin->Position();
+    } else {
+        End.Fin = Crossed;
+        End.Inside = true;
+        End.Point = Point;
+        TXTEdge* E = XTEdgeOf(Crossed);
+        if (E->Curve != nullptr) {
+            TBeadAddress A;
+            E->Curve->NearestPlaneIntersection(Plane, Point, A);
+            if (InsideEdge(A, *E)) End.Address = A;
+        }
+    }
+    const bool EndAtVertex = !End.Inside;
+    Slice->Prepare();
+    if (!Slice->HasEnd()) return true;
+    // The cut leaves along Direction and arrives in the surface's tangent plane at its end, in the
+    // cut's plane; both ends get a reach of the chord's length, so that a straight cut runs evenly.
+    const TMVector Back = VectorFromTo(Slice->EndPoint(), Slice->StartPoint());
+    const double Chord = VectorLength(Back);
+    Slice->Start.Tangent = VectorScale(Along, Chord);
+    TXTFin* Arriving = dynamic_cast<TXTFin*>(Slice->EndFin());
+    if (Arriving == nullptr) return true;
+    const TMVector Side = VectorNormalise(Arriving->EdgeTangent());
+    TMVector Normal2;
+    // At a vertex of the network the curves meeting there give the plane; inside a side, or where
+    // the side runs straight through with no curve across it, the side's ribbon does, else the side
+    // and the cut's chord.
+    TMVector EndDerivative, EndRibbon;
+    if (!(EndAtVertex && Network != nullptr && NetworkNormalAt(*Network, Slice->EndPoint(), Side, Normal2))) {
+        if (!EndAtVertex && EndData(Arriving, true, EndDerivative, EndRibbon) && VectorLength(EndRibbon) > 0)
+            Normal2 = VectorCross(EndDerivative, EndRibbon);
+        else
+            Normal2 = VectorCross(Side, Back);
+    }
+    TMVector Arrival = VectorCross(Normal2, Cutting.Axis);
+    if (VectorLength(Arrival) == 0) return true;
+    if (VectorDot(Arrival, Back) < 0) Arrival = VectorNegate(Arrival);
+    Slice->End.Tangent = VectorScale(VectorNormalise(Arrival), Chord);
+    TXTFin* StartSide = XF;
+    TFin* EndSide = Slice->EndFin();
+    const TMVector Normal1 = Normal;
+    if (Slice->Cut()) return true;
+    auto* Made = dynamic_cast<TXTEdge*>(StartSide->NextFin->GetEdge());
+    if (Made == nullptr) return true;
+    // A cubic of its own, on no curve: a later split divides the cubic.
+    Made->ForceBezier = true;
+    SetCutRibbons(*Made, Normal1, Normal2);
+    // The sides meeting the cut at its ends now turn into the pieces along it: their ribbons there
+    // point along the cut, in the same plane as the cut's own.
+    FitRibbonsAtCut(StartSide, Along, Normal1);
+    FitRibbonsAtCut(dynamic_cast<TXTFin*>(EndSide), VectorNormalise(Arrival), Normal2);
+    return false;
 }
 
 }  // namespace sarnova

@@ -98,6 +98,8 @@ public:
     bool Execute();
     // Repoints every slice but Except after Edge was split.
     void UpdateSlices(const TEdge* Edge, const TXTDecompositionSlice* Except);
+    // A slice of its own from StartFin's vertex, not sorted in.
+    TXTDecompositionSlice* AddSlice(TFin* StartFin);
 
 private:
     void DeleteSlice(int Index);
@@ -134,5 +136,15 @@ private:
 
 // Plans and executes a decomposition of Face; true on failure (also when it cannot be planned).
 bool Decompose(TFace* Face);
+
+// Cuts the face of StartFin from StartFin's vertex along Direction (taken into the surface's
+// tangent plane there, pointing into the face) to the nearest side the cut meets on its way. An end
+// that falls near a vertex of that side (within a sixth of the cut's length) ends at the vertex, so
+// that no sliver is left. The cut is a cubic Bezier edge on no curve, with its own ribbons, arriving
+// in the plane of the curves that meet at its end; the sides it meets take ribbons along it there.
+// Network, when given, is the face of the surface's own manifold that StartFin's face was copied
+// from: its vertices carry every curve meeting there. StartFin keeps the piece on the side the cut
+// leaves behind it. True on failure: no side is met, or the side met cannot be split there.
+bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network);
 
 }  // namespace sarnova

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <numbers>
 #include <string>
 #include <utility>
 
@@ -46,24 +47,72 @@ TMVector ChordMidpoint(const TFin* F) { return VectorMidpoint(F->Position(), F->
 // A corner where the face's loop turns against its overall turn by more than this (the sine of the
 // angle past straight) is an inward corner, as in an L or a U.
 constexpr double InwardTurn = 0.3;
+// An inward corner up to this wide is cut once, along its bisector; a wider one (an L's 270 degrees)
+// along both its sides carried on into the face, so that no piece gets a corner wider than the
+// corner's own angle past straight.
+constexpr double OneCutCorner = 4 * std::numbers::pi / 3;  // 240 degrees
+// A corner within this of straight is where a side runs on.
+constexpr double StraightOn = 0.2617993877991494;  // 15 degrees
 
-// The first inward corner of the face's loop, nullptr when it has none.
-const TVertex* InwardCorner(const TFace& F) {
-    if (F.FirstFin() == nullptr) return nullptr;
+// A corner of a face's loop, as the face sees it.
+struct TLoopCorner {
+    TXTFin* Arriving = nullptr;  // the fin arriving at the corner
+    TMVector Back;               // unit tangent leaving the corner along the arriving side
+    TMVector On;                 // unit tangent leaving it along the next side
+    TMVector Inside;             // unit tangent into the face, halving the corner's angle
+    double Angle = 0;            // the face's angle there, radians
+};
+
+// The corners of the face's loop; none when its loop encloses no area.
+std::vector<TLoopCorner> Corners(const TFace& F) {
+    if (F.FirstFin() == nullptr) return {};
     const std::vector<TFin*> Loop = ClosedFinLoop(F.FirstFin(), "TXTPatchComplex.InwardCorner");
     TMVector Normal{0, 0, 0};
     for (std::size_t I = 0; I < Loop.size(); ++I)
         Normal = VectorAdd(Normal, VectorCross(Loop[I]->Position(), Loop[(I + 1) % Loop.size()]->Position()));
-    if (VectorLength(Normal) == 0) return nullptr;
+    if (VectorLength(Normal) == 0) return {};
     Normal = VectorNormalise(Normal);
+    // The turn from A round to B, in the loop's sense.
+    const auto TurnFrom = [&Normal](const TMVector& A, const TMVector& B) {
+        const double T = std::atan2(VectorDot(VectorCross(A, B), Normal), VectorDot(A, B));
+        return T > 0 ? T : T + 2 * std::numbers::pi;
+    };
+    std::vector<TLoopCorner> List;
     for (std::size_t I = 0; I < Loop.size(); ++I) {
-        const TFin* In = Loop[I];
-        const TFin* Out = Loop[(I + 1) % Loop.size()];
-        const TMVector A = VectorNegate(In->Direction());
-        const TMVector B = Out->OtherFin()->Direction();
-        if (VectorDot(VectorCross(A, B), Normal) < -InwardTurn) return In->GetVertex();
+        TLoopCorner C;
+        C.Arriving = dynamic_cast<TXTFin*>(Loop[I]);
+        const auto* Leaving = dynamic_cast<const TXTFin*>(Loop[(I + 1) % Loop.size()]->OtherFin());
+        if (C.Arriving == nullptr || Leaving == nullptr) return {};
+        C.Back = VectorNormalise(C.Arriving->EdgeTangent());
+        C.On = VectorNormalise(Leaving->EdgeTangent());
+        C.Angle = TurnFrom(C.On, C.Back);
+        // Halving the corner's angle: away from both sides at an inward corner; across the next
+        // side, to the face's side, where the sides run on nearly straight.
+        C.Inside = VectorNormalise(VectorNegate(VectorAdd(C.Back, C.On)));
+        if (std::abs(C.Angle - std::numbers::pi) < StraightOn) {
+            C.Inside = VectorNormalise(VectorPerpendicularPart(C.On, VectorCross(C.On, Normal)));
+            if (TurnFrom(C.On, C.Inside) > std::numbers::pi) C.Inside = VectorNegate(C.Inside);
+        }
+        List.push_back(C);
     }
-    return nullptr;
+    return List;
+}
+
+// A corner of a face of more than four sides where a side runs on nearly straight, and which is
+// not in Skip; no Arriving fin when there is none.
+TLoopCorner StraightCorner(const TFace& F, const std::vector<const TFin*>& Skip) {
+    if (F.FinCount() <= 4) return {};
+    for (const TLoopCorner& C : Corners(F))
+        if (std::abs(C.Angle - std::numbers::pi) < StraightOn && std::find(Skip.begin(), Skip.end(), C.Arriving) == Skip.end())
+            return C;
+    return {};
+}
+
+// The first inward corner of the face's loop; no Arriving fin when it has none.
+TLoopCorner InwardCorner(const TFace& F) {
+    for (const TLoopCorner& C : Corners(F))
+        if (std::sin(C.Angle) < -InwardTurn) return C;
+    return {};
 }
 
 }  // namespace
@@ -97,23 +146,94 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         TXTPatchFace::BuildPatch(Options, Routine, Surface);
         return;
     }
-    // Neither the pieces round a centre nor the bands cut by planes cover a face that turns inwards
-    // at a corner without folding: the designer is told where to divide it.
-    if (Options.PatchType != sptSubdivision)
-        if (const TVertex* Corner = InwardCorner(*this)) {
-            Report(Routine, "Face with an inward corner at " + VectorToStr(Corner->Position) +
-                                " has no patch: divide it by a curve from that corner");
-            return;
-        }
     TFace* Local = CopyFace();
     if (Options.JoinAdjacentEdges) JoinEdges(*Local);
     Local->Validate();
-    const int Sides = Local->FinCount();
-    const bool Whole = Sides == 4 || (Sides == 3 && Options.AllowTrianglePatches);
-    if (!Whole && !Split(*Local, Options, Routine)) return;
-    TFaces& Pieces = FLocalManifold->Faces();
-    for (int I = 0; I < Pieces.Count(); ++I)
-        if (auto* P = dynamic_cast<TXTPatchFace*>(Pieces.Face(I))) P->BuildPatch(Options, Routine, Surface);
+    const auto Whole = [&Options](const TFace& F) {
+        const int Sides = F.FinCount();
+        return Sides == 4 || (Sides == 3 && Options.AllowTrianglePatches);
+    };
+    // Neither the pieces round a centre nor the bands cut by planes cover a face that turns inwards
+    // at a corner without folding: such a face is first cut from its inward corners into pieces
+    // that do not, and each piece is then split as any face.
+    std::vector<TFace*> Pieces{Local};
+    if (!Whole(*Local) && InwardCorner(*Local).Arriving != nullptr) {
+        if (!Options.UseRegularSubdivision && !Options.UseIrregularSubdivision) {
+            ReportInwardCorner(Routine, InwardCorner(*Local).Arriving->Position());
+            FLocalManifold.reset();
+            return;
+        }
+        if (!CutAtInwardCorners(Routine)) return;
+        Pieces.clear();
+        for (int I = 0; I < FLocalManifold->Faces().Count(); ++I) Pieces.push_back(FLocalManifold->Faces().Face(I));
+    }
+    for (TFace* Piece : Pieces)
+        if (!Whole(*Piece) && !Split(*Piece, Options, Routine)) return;
+    TFaces& Leaves = FLocalManifold->Faces();
+    for (int I = 0; I < Leaves.Count(); ++I)
+        if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) P->BuildPatch(Options, Routine, Surface);
+}
+
+void TXTPatchComplex::ReportInwardCorner(const TXTReportRoutine& Routine, const TMVector& Corner) const {
+    Report(Routine, "Face with an inward corner at " + VectorToStr(Corner) +
+                        " has no patch: divide it by a curve from that corner");
+}
+
+bool TXTPatchComplex::CutAtInwardCorners(const TXTReportRoutine& Routine) {
+    TManifold& M = *FLocalManifold;
+    TMVector Place;
+    // Straight corners that no cut leaves from: their pieces are split as any face.
+    std::vector<const TFin*> Uncut;
+    bool Joined = false;
+    // Every cut takes one corner out of the faces; the guard only stops a cut that would not.
+    for (int Guard = 4 * M.Edges().Count(); Guard > 0; --Guard) {
+        TLoopCorner Corner;
+        for (int I = 0; I < M.Faces().Count() && Corner.Arriving == nullptr; ++I) Corner = InwardCorner(*M.Faces().Face(I));
+        const bool Straight = Corner.Arriving == nullptr;
+        if (Straight && !Joined) {
+            // A piece may keep a corner where one curve runs straight on (where a curve leaves it
+            // on the far side, or a cut ended inside a side): the piece is whole along that curve.
+            for (int I = 0; I < M.Faces().Count(); ++I)
+                if (TFace* Piece = M.Faces().Face(I); Piece->FinCount() > 4) {
+                    // Never across a vertex a cut ends at: those sides lie in two pieces.
+                    JoinEdges(*Piece);
+                    Piece->Validate();
+                }
+            Joined = true;
+        }
+        // Then a piece of more than four sides is cut across where its side runs on past another
+        // curve or a cut's end, in the surface's plane there, so that it falls into four-sided
+        // pieces.
+        for (int I = 0; I < M.Faces().Count() && Corner.Arriving == nullptr; ++I)
+            Corner = StraightCorner(*M.Faces().Face(I), Uncut);
+        if (Corner.Arriving == nullptr) return true;
+        Place = Corner.Arriving->Position();
+        bool Failed = true;
+        try {
+            if (Straight || Corner.Angle <= OneCutCorner) {
+                Failed = CutAlong(Corner.Arriving, Corner.Inside, this);
+            } else {
+                // Carrying the arriving side on leaves that side's piece straight through the corner;
+                // the next side carried back on divides it.
+                Failed = CutAlong(Corner.Arriving, VectorNegate(Corner.Back), this) ||
+                         CutAlong(Corner.Arriving, VectorNegate(Corner.On), this);
+            }
+        } catch (const std::exception&) {
+            Failed = true;
+        }
+        if (Failed && Straight) {
+            Uncut.push_back(Corner.Arriving);
+            continue;
+        }
+        if (Failed) {
+            ReportInwardCorner(Routine, Place);
+            FLocalManifold.reset();
+            return false;
+        }
+    }
+    ReportInwardCorner(Routine, Place);
+    FLocalManifold.reset();
+    return false;
 }
 
 bool TXTPatchComplex::Split(TFace& Local, const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine) {

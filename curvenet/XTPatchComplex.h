@@ -2,7 +2,8 @@
 // its patch itself; any other copies its loop into a manifold of its own, optionally merges sides
 // that lie on one curve across a smooth point, and splits the copy: by regular subdivision (an
 // n-sided face becomes n four-sided pieces round a centre vertex) or by decomposition with parallel
-// plane cuts. Every piece is a plain patch face that builds its own patch.
+// plane cuts. A face that turns inwards at a corner (an L, a U) is first cut from each such corner
+// into pieces that do not. Every piece is a plain patch face that builds its own patch.
 #pragma once
 #include <memory>
 #include <vector>
@@ -25,9 +26,9 @@ public:
     TManifold* LocalManifold() const { return FLocalManifold.get(); }
 
     // Nothing for an exterior face. A face of 4 fins, of 2, or of 3 with triangle patches allowed
-    // builds its own patch; any other is copied, joined, split by the subdivision options and every
-    // piece builds its patch. A failed split is reported through Report with the face's box; the
-    // pieces then get no patch.
+    // builds its own patch; any other is copied, joined, cut at its inward corners, split by the
+    // subdivision options and every piece builds its patch. A failed split is reported through
+    // Report with the face's box; the pieces then get no patch.
     void BuildPatch(const TXTSurfaceOptions& Options, const TXTReportRoutine& Report, TXTSurface& Surface) override;
     // The pieces in local face order when split, otherwise this face.
     void CollectFaces(TFaces& List) override;
@@ -55,6 +56,13 @@ private:
     std::unique_ptr<TManifold> NewLocalManifold();
     // Reports Text with this face's box.
     void Report(const TXTReportRoutine& Report, const std::string& Text) const;
+    // Cuts the local faces from their inward corners until none is left, then joins the sides of
+    // pieces of more than four sides that lie on one curve and cuts such pieces across where a side
+    // runs on straight. False (reported, the local manifold freed) when an inward corner cannot be
+    // cut.
+    bool CutAtInwardCorners(const TXTReportRoutine& Report);
+    // The refusal of a face with an inward corner at Corner.
+    void ReportInwardCorner(const TXTReportRoutine& Report, const TMVector& Corner) const;
     // Splits the local face by the options; false when the pieces are not to get patches.
     bool Split(TFace& Local, const TXTSurfaceOptions& Options, const TXTReportRoutine& Report);
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "curvenet/XTCurve.h"
@@ -194,6 +195,82 @@ void Cells(TNet& N, int Columns, int Rows, int Points, const std::function<TMVec
     for (int I = 0; I <= Columns; ++I)
         for (int J = 0; J < Rows; ++J)
             Side("V" + std::to_string(I) + "_" + std::to_string(J), I, J, 0, 1);
+}
+
+// Cells over Shape drawn as a designer draws them: lines at y = J (XLines[J]) and at x = I
+// (YLines[I]) in pieces {from, to} running on through the crossings, PerCell points to a cell;
+// every crossing a bead of the y-line on the x-line.
+using TPieces = std::vector<std::vector<std::pair<int, int>>>;
+void Strokes(TNet& N, const TPieces& XLines, const TPieces& YLines, const std::function<TMVector(double, double)>& Shape,
+             int PerCell = 4) {
+    std::vector<std::vector<std::pair<std::pair<int, int>, TXTCurve*>>> Along(XLines.size());
+    for (std::size_t J = 0; J < XLines.size(); ++J)
+        for (const auto& [A, B] : XLines[J]) {
+            std::vector<TMVector> P;
+            for (int K = 0; K <= PerCell * (B - A); ++K) P.push_back(Shape(A + double(K) / PerCell, double(J)));
+            Along[J].push_back({{A, B}, N.Curve("X" + std::to_string(J) + "_" + std::to_string(A), P)});
+        }
+    for (std::size_t I = 0; I < YLines.size(); ++I)
+        for (const auto& [A, B] : YLines[I]) {
+            std::vector<TMVector> P;
+            for (int K = 0; K <= PerCell * (B - A); ++K) P.push_back(Shape(double(I), A + double(K) / PerCell));
+            TXTCurve* Y = N.Curve("Y" + std::to_string(I) + "_" + std::to_string(A), P);
+            for (int J = A; J <= B; ++J)
+                for (const auto& [Range, X] : Along[std::size_t(J)])
+                    if (Range.first <= int(I) && int(I) <= Range.second) BeadOn(*Y, PerCell * (J - A), *X);
+        }
+}
+
+// A sheet of Size x Size cells drawn at random from Seed, with curves running through the
+// crossings: a random bend, two to six points to a cell, and cells joined into an L (three cells
+// round a corner) or a U (five cells round two sides of one) at a random place and turn.
+void RandomInwardCorners(TNet& N, unsigned Seed) {
+    std::mt19937 Random(Seed);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const auto Whole = [&Random](int A, int B) { return std::uniform_int_distribution<int>(A, B)(Random); };
+    const int Size = 4;
+    const double A = Uniform(-0.1, 0.1), B = Uniform(-0.1, 0.1), C = Uniform(-0.05, 0.05), Stretch = Uniform(0.5, 2);
+    const auto Shape = [=](double X, double Y) { return TMVector{X, Stretch * Y, A * X * X + B * Y * Y + C * X * Y}; };
+    // The cells joined, as pairs of neighbours, in the sheet's frame turned by Turn quarters.
+    const int Turn = Whole(0, 3);
+    const auto Turned = [&](int I, int J) {
+        for (int K = 0; K < Turn; ++K) std::tie(I, J) = std::pair(Size - 1 - J, I);
+        return std::pair(I, J);
+    };
+    std::vector<std::pair<std::pair<int, int>, std::pair<int, int>>> Joined;
+    if (Whole(0, 1) == 0) {
+        const int I = Whole(0, Size - 2), J = Whole(0, Size - 2);
+        Joined = {{{I, J}, {I + 1, J}}, {{I, J}, {I, J + 1}}};
+    } else {
+        const int I = Whole(0, Size - 3), J = Whole(0, Size - 2);
+        Joined = {{{I, J}, {I + 1, J}}, {{I + 1, J}, {I + 2, J}}, {{I, J}, {I, J + 1}}, {{I + 2, J}, {I + 2, J + 1}}};
+    }
+    // The side between two joined cells is left out: a unit piece of an x-line or a y-line.
+    std::vector<std::vector<bool>> XKept(Size + 1, std::vector<bool>(Size, true)), YKept = XKept;
+    for (const auto& [P, Q] : Joined) {
+        const auto [I0, J0] = Turned(P.first, P.second);
+        const auto [I1, J1] = Turned(Q.first, Q.second);
+        if (I0 == I1)
+            XKept[std::size_t(std::max(J0, J1))][std::size_t(I0)] = false;
+        else
+            YKept[std::size_t(std::max(I0, I1))][std::size_t(J0)] = false;
+    }
+    const auto Runs = [](const std::vector<std::vector<bool>>& Kept) {
+        TPieces Lines(Kept.size());
+        for (std::size_t L = 0; L < Kept.size(); ++L)
+            for (int K = 0; K < int(Kept[L].size());) {
+                if (!Kept[L][std::size_t(K)]) {
+                    ++K;
+                    continue;
+                }
+                int End = K;
+                while (End < int(Kept[L].size()) && Kept[L][std::size_t(End)]) ++End;
+                Lines[L].push_back({K, End});
+                K = End;
+            }
+        return Lines;
+    };
+    Strokes(N, Runs(XKept), Runs(YKept), Shape, Whole(2, 6));
 }
 
 // A tube round the z axis: Rings closed rings of Around points, joined by Around / 2 generators
@@ -443,6 +520,10 @@ struct TNetworkCase {
     // A face the patch schemes refuse, named in the modelling errors by this text; the curves round
     // it then lie on no patch.
     const char* Refused = nullptr;
+    // Degrees by which the pieces of a split face may meet at an angle; on a network with creased
+    // corners, by which patches may meet along its curves when set.
+    double SplitLimit = 0.01;
+    double CreasedLimit = 0;
 };
 
 // The widest angle, in degrees, by which the curves meeting at a vertex of the network leave the
@@ -541,10 +622,14 @@ const std::vector<TNetworkCase>& Networks() {
              Grid(N, 3, 3, 9, [](double X, double Y) { return TMVector{X, Y, -0.3 * X * X - 0.2 * Y * Y}; }, 1);
          },
          0, false, Bit(sptGregory)},
-        // Faces with inward corners: an L of three cells and a U round two, on a curved sheet.
-        {"lshape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 0, true, 0, "inward corner"},
-        {"ushape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H0_1", "H2_1", "H0_2", "H2_2", "V1_0", "V2_0"}); }, 0, true, 0,
-         "inward corner"},
+        // Faces with inward corners: an L of three cells and a U round two, on a curved sheet, cut
+        // from each inward corner into pieces. Every side of a cell is a curve of its own, so the
+        // cuts end where two curves meet at an angle (some 0.6 degrees on this sheet): the pieces
+        // on either side of a cut take one side each there and meet within that angle, as the
+        // patches along the curves do.
+        {"lshape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 0, true, 0, nullptr, 0.7, 0.7},
+        {"ushape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H0_1", "H2_1", "H0_2", "H2_2", "V1_0", "V2_0"}); }, 0, true,
+         0, nullptr, 0.7, 0.7},
         // Closed rings joined by generators: a tube, open at both ends. The Gregory N-sided patch
         // meets its neighbours along the rings within 0.02 degrees only.
         {"tube", [](TNet& N) { Tube(N, 3, 12); }, 0, false, Bit(sptGregoryNPatch)},
@@ -565,6 +650,33 @@ const std::vector<TNetworkCase>& Networks() {
                  const double A = 0.5 * X;
                  return TMVector{X, (Y - 1.5) * std::cos(A), (Y - 1.5) * std::sin(A)};
              });
+         }},
+        // The L drawn with curves running on through the crossings: its cuts meet the curves where
+        // they run smoothly, and the pieces meet tangentially.
+        {"lstrokes",
+         [](TNet& N) {
+             Strokes(N, {{{0, 3}}, {{0, 1}, {2, 3}}, {{0, 3}}, {{0, 3}}}, {{{0, 3}}, {{0, 1}, {2, 3}}, {{0, 3}}, {{0, 3}}}, Sheet);
+         }},
+        // One face whose top turns inwards by some 44 degrees, cut once, down the corner's
+        // bisector; a side of the left piece runs on straight where two curves meet, and the cut
+        // across from there divides the first cut. The two curves of that side each end there with a
+        // tangent of their own, and the pieces on either side of the cut follow one each: they meet
+        // within 0.7 degrees (0.67 measured).
+        {"widecorner",
+         [](TNet& N) {
+             const TMVector C[] = {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {1.5, 1.4, 0}, {0, 2, 0}, {0, 1, 0}};
+             for (int K = 0; K < 6; ++K) {
+                 const TMVector A = C[K], B = C[(K + 1) % 6];
+                 std::vector<TMVector> P;
+                 for (int I = 0; I <= 8; ++I)
+                     P.push_back(Sheet(A.X + I / 8.0 * (B.X - A.X), A.Y + I / 8.0 * (B.Y - A.Y)));
+                 N.Curve("Side" + std::to_string(K), P);
+             }
+         },
+         0, false, 0, nullptr, 0.7},
+        {"ustrokes",
+         [](TNet& N) {
+             Strokes(N, {{{0, 3}}, {{1, 2}}, {{1, 2}}, {{0, 3}}}, {{{0, 3}}, {{1, 3}}, {{1, 3}}, {{0, 3}}}, Sheet);
          }},
     };
     return List;
@@ -607,9 +719,11 @@ TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWit
             EXPECT_LE(M.OffCurve, 1e-9) << Name;
         }
         if ((TangentSchemes & Bit(Type)) && !(Case.Angular & Bit(Type))) {
-            EXPECT_LE(M.SplitAngle, 0.01) << Name;
+            EXPECT_LE(M.SplitAngle, Case.SplitLimit) << Name;
             if (!Case.CreasedCorners) {
                 EXPECT_LE(M.Angle, 0.01) << Name;
+            } else if (Case.CreasedLimit > 0) {
+                EXPECT_LE(M.Angle, Case.CreasedLimit) << Name;
             }
         }
     }
@@ -652,6 +766,40 @@ TEST(XTSurfaceContinuityRandom, RandomStationsOfRandomPointsAndSpacing) {
         }
 }
 
+// Sheets with an L or a U face drawn at random: every scheme patches the face without folds, on
+// its curves, with closed seams; the tangent schemes meet tangentially inside the face and along
+// the curves. Two seeds by default (one in the sanitizer build), forty with SARNOVA_LONG=1.
+TEST(XTSurfaceContinuityRandom, InwardCornersOnRandomSheets) {
+    const unsigned Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 40 : GridSize < 10 ? 1 : 2;
+    for (unsigned Seed = 1; Seed <= Seeds; ++Seed)
+        for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
+            if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;
+            TNet N;
+            RandomInwardCorners(N, Seed);
+            TXTSurfaceOptions O;
+            O.PatchType = static_cast<TXTPatchType>(Type);
+            O.ForceBezierEdges = (Seed + static_cast<unsigned>(Type)) % 2 == 0;
+            N.Surface->SetOptions(O);
+            const TMeasure M = Measure(N);
+            const std::string Name = "seed " + std::to_string(Seed) + " type " + std::to_string(Type) +
+                                     (O.ForceBezierEdges ? " Bezier edges" : "");
+            ASSERT_GT(M.Patches, 0) << Name;
+            for (const TInfoMessage& Message : N.Messages) ADD_FAILURE() << Name << ": " << Message.Text;
+            EXPECT_EQ(M.Folds, 0) << Name;
+            // The Gregory N-sided patch opens its seams by up to 7e-9 and turns along the curves by
+            // up to 0.04 degrees on these sheets even where no face has an inward corner.
+            const double Loose = Type == sptGregoryNPatch ? 10 : 1;
+            EXPECT_LE(M.Gap, 1e-9 * Loose) << Name;
+            if (O.ForceBezierEdges || !(SingleCubicSchemes & Bit(Type))) {
+                EXPECT_LE(M.OffCurve, 1e-9 * Loose) << Name;
+            }
+            if (TangentSchemes & Bit(Type)) {
+                EXPECT_LE(M.SplitAngle, 0.01) << Name;
+                EXPECT_LE(M.Angle, 0.01 * Loose) << Name;
+            }
+        }
+}
+
 // A ring of faces round a 3, 5 or 6-sided hole on a dome, or a strongly twisted saddle, is a disc:
 // its outer loop is where the surface ends, an exterior face that gets no patch, not a face lying
 // over all the others. The faces of a closed box are all faces.
@@ -669,6 +817,10 @@ TEST(XTSurfaceOuterLoop, DiscLikeNetworksKeepTheirOuterLoopOpen) {
         // An L face of three cells with six cells round it, a U face round two cells.
         {"L", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 1, 7},
         {"U", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H0_1", "H2_1", "H0_2", "H2_2", "V1_0", "V2_0"}); }, 1, 3},
+        // The U drawn with curves running on through the crossings.
+        {"U strokes",
+         [](TNet& N) { Strokes(N, {{{0, 3}}, {{1, 2}}, {{1, 2}}, {{0, 3}}}, {{{0, 3}}, {{1, 3}}, {{1, 3}}, {{0, 3}}}, Sheet); },
+         1, 3},
         // A tube is open at both ends.
         {"tube", [](TNet& N) { Tube(N, 3, 12); }, 2, 12},
         {"box",
@@ -853,6 +1005,41 @@ TEST(XTSurfaceCrossDerivatives, CornersOffTheTangentPlaneByATraceAreNoFailure) {
         Lines.clear();
     }
     GConsole->OnLine = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// Subdivision makes polygons, not patches, so the seam checker leaves it out: every piece of the L
+// and the U gets its subdivision patch, with nothing in the modelling errors. With both ways of
+// splitting switched off the faces cannot be patched and are refused with their corner.
+TEST(XTSurfaceInwardCorners, SubdivisionCoversTheLAndTheUAndUnsplitFacesAreRefused) {
+    for (const char* Name : {"lshape", "ushape"}) {
+        const auto Case = std::find_if(Networks().begin(), Networks().end(),
+                                       [Name](const TNetworkCase& C) { return std::string(C.Name) == Name; });
+        ASSERT_NE(Case, Networks().end());
+        for (const bool Split : {true, false}) {
+            TNet N;
+            Case->Build(N);
+            TXTSurfaceOptions O;
+            O.PatchType = sptSubdivision;
+            O.UseRegularSubdivision = O.UseIrregularSubdivision = Split;
+            N.Surface->SetOptions(O);
+            N.Surface->Regenerate();
+            ASSERT_TRUE(N.Surface->Generated()) << Name;
+            const TXTPatchFaces& Leaves = N.Surface->GetPatchFaces();
+            int Patched = 0;
+            for (int I = 0; I < Leaves.Count(); ++I) Patched += Leaves.Face(I)->SubdivisionPatch() != nullptr;
+            if (Split) {
+                EXPECT_EQ(Patched, 9) << Name;  // every cell, those the cuts recover too
+                for (const TInfoMessage& M : N.Messages) ADD_FAILURE() << Name << ": " << M.Text;
+            } else {
+                ASSERT_EQ(N.Messages.size(), 1u) << Name;
+                EXPECT_NE(N.Messages[0].Text.find("Face with an inward corner at ["), std::string::npos) << Name;
+            }
+        }
+    }
 }
 
 }  // namespace
