@@ -241,6 +241,9 @@ private:
     // The coefficient a fit to a displacement comes from ("CB=0.720"), for its refusal; empty when
     // the displacement was typed.
     std::string FFitAsked;
+    // The window's displacement less the fit's trial figures on the hull the last fit left: it
+    // changes little with the fullness, and the next fit aims by it from its first round.
+    double FWindowOffset = 0;
     std::unique_ptr<TFTParameters> FParameters;
     THydrostaticsData FHydrostatics;
     std::unique_ptr<TTarvoBulb> FBulb;

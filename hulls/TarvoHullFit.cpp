@@ -81,7 +81,9 @@ void TTarvoHull::FitHydrostatics(double Displacement, double LCB) {
 
 // ---- The model ----
 
-TTarvoHullHydrostaticsModel::TTarvoHullHydrostaticsModel(TTarvoHull& AHull) : Hull(AHull) { Calibrate(); }
+TTarvoHullHydrostaticsModel::TTarvoHullHydrostaticsModel(TTarvoHull& AHull) : Hull(AHull), WindowOffset(AHull.FWindowOffset) {
+    Calibrate();
+}
 
 void TTarvoHullHydrostaticsModel::Calibrate() {
     Hull.SetFullness(0, 0);
@@ -155,7 +157,7 @@ std::string TTarvoHullHydrostaticsModel::OutOfReach(double D, double L) const {
 THydrostaticsData TTarvoHullHydrostaticsModel::MeasureWindow() {
     const double Trial = Hull.FHydrostatics.Displacement;
     const THydrostaticsData Window = Hull.WindowHydrostatics();
-    WindowOffset = Window.Displacement - Trial;
+    WindowOffset = Hull.FWindowOffset = Window.Displacement - Trial;
     return Window;
 }
 
@@ -167,7 +169,9 @@ bool TTarvoHullHydrostaticsModel::CorrectByWindow(double D, double L) {
     for (int Round = 0; Round < Rounds; ++Round) {
         if (!Correct(WorkingD, WorkingL)) return false;
         const THydrostaticsData Window = MeasureWindow();
-        if (Met(Window, D, L)) {
+        // Met by half the tolerances, so that an edit after this fit does not drift away from what
+        // was typed before; by the whole in the last round.
+        if (Met(Window, D, L, Round + 1 < Rounds ? 0.5 : 1)) {
             Hull.FHydrostatics = Window;
             return true;
         }
