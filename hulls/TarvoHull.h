@@ -326,6 +326,8 @@ private:
 
     // The window's displacement less the trial's, measured on the last hull the window judged.
     double WindowOffset = 0;
+    // How far the working targets of the last correction that met its targets lay from them.
+    double CarriedD = 0, CarriedL = 0;
     // The LCB range at the last refused displacement, measured at its ends.
     bool RangeMeasured = false;
     double MeasuredAftmost = 0, MeasuredForemost = 0;

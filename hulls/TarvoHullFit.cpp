@@ -280,7 +280,9 @@ void TTarvoHullHydrostaticsModel::Solve(double D, double L) {
 bool TTarvoHullHydrostaticsModel::Correct(double D, double L) {
     TargetDisplacement = D;
     TargetLCB = L;
-    double wD = D, wL = L;
+    // A later call starts where the last one's working targets ended: the non-linearity they absorbed
+    // is nearly the same for a target moved a little.
+    double wD = D + CarriedD, wL = L + CarriedL;
     int OutOfRange = 0;
     // Passes are capped: a hull whose response the linear model cannot follow would otherwise go
     // round for ever.
@@ -290,7 +292,13 @@ bool TTarvoHullHydrostaticsModel::Correct(double D, double L) {
         const bool Inside = Fore >= 0 && Fore <= 1 && Aft >= 0 && Aft <= 1;
         OutOfRange = Inside ? 0 : OutOfRange + 1;
         Hull.SetFullness(ClampFraction(Fore), ClampFraction(Aft));
-        if (Met()) return true;
+        if (Met()) {
+            if (Inside) {
+                CarriedD = wD - D;
+                CarriedL = wL - L;
+            }
+            return true;
+        }
         if (OutOfRange == OutOfRangePasses) return false;
         // Each working target moves by the error of the trial, which absorbs the non-linearity of
         // the real hull.
