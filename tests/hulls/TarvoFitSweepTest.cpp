@@ -58,8 +58,7 @@ void OuterRange(TTarvoHull& H, double& DLow, double& DHigh, double& LAft, double
     }
 }
 
-// Seeded targets over the hull's reach and a little past its LCB ends; returns the counts met and
-// refused.
+// Seeded targets over the hull's reach and a little past its LCB ends.
 void Sweep(TTarvoHull& H, int Seed, int Targets) {
     double DLow = 0, DHigh = 0, LAft = 0, LFore = 0;
     OuterRange(H, DLow, DHigh, LAft, LFore);
@@ -129,9 +128,10 @@ const THullCase HullCases[] = {
 };
 
 TEST(TarvoFitSweep, MetByTheWindowAndRefusedOnlyOutsideTheTrueRange) {
+    int Seed = 7;
     for (const THullCase& C : HullCases) {
         SCOPED_TRACE(C.Name);
-        C.With([&](TTarvoHull& H) { Sweep(H, 7, LongRun() ? 25 : 1); });
+        C.With([&](TTarvoHull& H) { Sweep(H, Seed++, LongRun() ? 25 : 1); });
         if (HasFailure()) break;
     }
 }
