@@ -535,28 +535,33 @@ std::string TCorvane::Refusal(const std::string& Reason) const {
     if (Binds < 0) return Whole;
     const std::string Name = Parameters[Binds].Name;
     std::string Text = "Unable to build the hull with " + Name + "=" + MessageNumber(FP[Binds]) + ": " + Reason;
-    // The nearest value that builds, between the old one, which does, and the new one, which does
-    // not (a value between may fail for a limit of its own: the search keeps to values that build);
-    // named as shown only when that value builds too.
+    // The nearest value whose form curves can be drawn lies between the old value and the new one;
+    // a value there may still miss a limit of its own (a dimension, Cp or LCB), so the value named
+    // is the first that a trial build builds of that value and the points each halfway back to the
+    // old one.
     double Trial[ParameterCount];
     std::copy(std::begin(FP), std::end(FP), Trial);
     double Good = Built[Binds], Bad = FP[Binds];
-    // With other changes the old value was tried for its form curves only.
-    bool GoodBuilds = Changed.size() == 1;
-    constexpr int Halvings = 5;
+    constexpr int Halvings = 5, Builds = 3;
     for (int K = 0; K < Halvings; ++K) {
         Trial[Binds] = 0.5 * (Good + Bad);
+        (BuildsWith(Trial, true) ? Good : Bad) = Trial[Binds];
+    }
+    // Shown to three figures, rounded towards the old value, away from the limit.
+    const auto Rounded = [&](double V) {
+        if (!(V != 0) || !std::isfinite(V)) return V;
+        const double Step = std::pow(10.0, std::floor(std::log10(std::fabs(V))) - 2);
+        return ParseFloat(MessageNumber((Built[Binds] > V ? std::ceil(V / Step) : std::floor(V / Step)) * Step));
+    };
+    for (int K = 0; K < Builds; ++K, Good = 0.5 * (Good + Built[Binds])) {
+        const double Shown = Rounded(Good);
+        Trial[Binds] = Shown;
+        if (Shown == Built[Binds] || !DomainError(Binds, Shown).empty()) break;
         if (BuildsWith(Trial)) {
-            Good = Trial[Binds];
-            GoodBuilds = true;
-        } else {
-            Bad = Trial[Binds];
+            Text += "; the nearest value found that builds is " + Name + "=" + MessageNumber(Shown);
+            break;
         }
     }
-    const double Shown = ParseFloat(MessageNumber(Good));
-    Trial[Binds] = Shown;
-    if (Shown != FP[Binds] && DomainError(Binds, Shown).empty() && ((Shown == Good && GoodBuilds) || BuildsWith(Trial)))
-        Text += "; the nearest value that builds is " + Name + "=" + MessageNumber(Shown);
     return Text;
 }
 

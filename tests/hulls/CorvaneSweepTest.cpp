@@ -155,7 +155,7 @@ TEST(CorvaneSweep, AFormCurveRefusalNamesTheBindingParameterAndANearestValueThat
     }
     SCOPED_TRACE(Text);
     EXPECT_EQ(Text.rfind("Unable to build the hull with Loa=24: InterpolateBSpline", 0), 0u);
-    const std::string Key = "; the nearest value that builds is Loa=";
+    const std::string Key = "; the nearest value found that builds is Loa=";
     const std::size_t At = Text.find(Key);
     ASSERT_NE(At, std::string::npos);
     const double Nearest = std::stod(Text.substr(At + Key.size()));
