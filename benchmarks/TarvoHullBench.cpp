@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "foundation/Console.h"
+#include "foundation/Errors.h"
 #include "hulls/TarvoHullFixture.h"
 
 using namespace sarnova;
@@ -45,5 +46,26 @@ void BM_TarvoHullFitHydrostatics(benchmark::State& State) {
     GConsole = std::move(Quiet);
 }
 BENCHMARK(BM_TarvoHullFitHydrostatics)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// A fit refused for an LCB past the range at its displacement: the range stated is measured at both
+// ends on the hull.
+void BM_TarvoHullFitRefused(benchmark::State& State) {
+    std::unique_ptr<TConsole> Quiet = std::move(GConsole);
+    test::TTestHull T;
+    T.Hull->Update();
+    const double D = T.Hull->Hydrostatics().Displacement, L = T.Hull->Hydrostatics().LCB;
+    for (auto _ : State) {
+        try {
+            T.Hull->FitHydrostatics(D, L + 3);
+        } catch (const EGeometryError&) {
+        }
+    }
+    GConsole = std::move(Quiet);
+}
+BENCHMARK(BM_TarvoHullFitRefused)->Unit(benchmark::kMillisecond);
 
 }  // namespace

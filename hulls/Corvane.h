@@ -470,8 +470,15 @@ protected:
     void Build();
     // Keeps the parameters and quarter coefficients as those of the last hull built.
     void RememberBuilt();
-    // Names the parameter last changed in a refusal of the build.
+    // A refusal of the build for a failure of the form curves: names the parameter that binds (the
+    // changed one without whose new value the hull builds, tried by trial builds against the last
+    // hull built, or the defaults) with the nearest value of it that builds; the parameters as a
+    // whole when no one of them binds alone.
     std::string Refusal(const std::string& Reason) const;
+    // Whether a copy of this hull with the parameters P builds, starting from the quarter
+    // coefficients of the last hull built; with FormCurvesOnly, whether its form curves and net can
+    // be drawn for the typed Cp and LCB (the step that fails there, much cheaper than a build).
+    bool BuildsWith(const double (&P)[ParameterCount], bool FormCurvesOnly = false) const;
 
 private:
     double FP[ParameterCount] = {};

@@ -2,8 +2,10 @@
 // hydrostatic targets and the lofted net.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
+#include <vector>
 
 #include "foundation/BSplineInterpolate.h"
 #include "foundation/TextUtils.h"
@@ -482,10 +484,85 @@ std::string TCorvane::CombinationError() const {
     return {};
 }
 
+bool TCorvane::BuildsWith(const double (&P)[ParameterCount], bool FormCurvesOnly) const {
+    TCorvane Trial;
+    Trial.FTrial = true;
+    Trial.ApplyParameters(P);
+    Trial.SetAftQuarterCoefficient(FBuilt ? FBuilt->Aft : FAftQuarterCoefficient);
+    Trial.SetForwardQuarterCoefficient(FBuilt ? FBuilt->Forward : FForwardQuarterCoefficient);
+    try {
+        if (!FormCurvesOnly) {
+            Trial.Build();
+            return true;
+        }
+        if (!Trial.CombinationError().empty()) return false;
+        Trial.UpdateAll();
+        Trial.Fit(P[pCp], P[pLCB]);
+        Trial.BuildNet();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 std::string TCorvane::Refusal(const std::string& Reason) const {
-    if (FLastChanged < 0) return "Unable to build the hull with these parameters: " + Reason;
-    return "Unable to build the hull with " + std::string(Parameters[FLastChanged].Name) + "=" +
-           MessageNumber(FP[FLastChanged]) + ": " + Reason;
+    const std::string Whole = "Unable to build the hull with these parameters: " + Reason;
+    // A trial only needs to know that it fails.
+    if (FTrial) return Whole;
+    double Built[ParameterCount];
+    if (FBuilt) {
+        std::copy(std::begin(FBuilt->P), std::end(FBuilt->P), Built);
+    } else {
+        const TCorvane Defaults;
+        std::copy(std::begin(Defaults.FP), std::end(Defaults.FP), Built);
+    }
+    // The parameters changed since, the one set last first.
+    std::vector<int> Changed;
+    if (FLastChanged >= 0 && FP[FLastChanged] != Built[FLastChanged]) Changed.push_back(FLastChanged);
+    for (int I = 0; I < ParameterCount; ++I)
+        if (I != FLastChanged && FP[I] != Built[I]) Changed.push_back(I);
+    int Binds = -1;
+    for (int I : Changed) {
+        double Back[ParameterCount];
+        std::copy(std::begin(FP), std::end(FP), Back);
+        Back[I] = Built[I];
+        // With one change only, its old value is the hull that was built.
+        if (Changed.size() == 1 || BuildsWith(Back, true)) {
+            Binds = I;
+            break;
+        }
+    }
+    if (Binds < 0) return Whole;
+    const std::string Name = Parameters[Binds].Name;
+    std::string Text = "Unable to build the hull with " + Name + "=" + MessageNumber(FP[Binds]) + ": " + Reason;
+    // The nearest value whose form curves can be drawn lies between the old value and the new one;
+    // a value there may still miss a limit of its own (a dimension, Cp or LCB), so the value named
+    // is the first that a trial build builds of that value and the points each halfway back to the
+    // old one.
+    double Trial[ParameterCount];
+    std::copy(std::begin(FP), std::end(FP), Trial);
+    double Good = Built[Binds], Bad = FP[Binds];
+    constexpr int Halvings = 5, Builds = 3;
+    for (int K = 0; K < Halvings; ++K) {
+        Trial[Binds] = 0.5 * (Good + Bad);
+        (BuildsWith(Trial, true) ? Good : Bad) = Trial[Binds];
+    }
+    // Shown to three figures, rounded towards the old value, away from the limit.
+    const auto Rounded = [&](double V) {
+        if (!(V != 0) || !std::isfinite(V)) return V;
+        const double Step = std::pow(10.0, std::floor(std::log10(std::fabs(V))) - 2);
+        return ParseFloat(MessageNumber((Built[Binds] > V ? std::ceil(V / Step) : std::floor(V / Step)) * Step));
+    };
+    for (int K = 0; K < Builds; ++K, Good = 0.5 * (Good + Built[Binds])) {
+        const double Shown = Rounded(Good);
+        Trial[Binds] = Shown;
+        if (Shown == Built[Binds] || !DomainError(Binds, Shown).empty()) break;
+        if (BuildsWith(Trial)) {
+            Text += "; the nearest value found that builds is " + Name + "=" + MessageNumber(Shown);
+            break;
+        }
+    }
+    return Text;
 }
 
 void TCorvane::Build() {

@@ -15,6 +15,9 @@ constexpr int HydrostaticsDensity = 8;
 
 // The surface faceted at HydrostaticsDensity.
 std::unique_ptr<TPolygonList> FineFacets(TBSplineSurface& S);
+// Turns the facets of a half body lying on y >= 0 and open along the centre plane so that they face
+// out of it; a generator's surface may run either way, and its own measurements need no warning.
+void FaceOutOfHalfBody(TPolygonList& Body);
 // The underwater body of a half hull below z = Draught, both sides; every field 0 when the surface
 // has nothing below it.
 THydrostaticsData SurfaceHydrostatics(TBSplineSurface& S, double Draught);

@@ -655,10 +655,16 @@ void TTarvoHull::ParameterChanged(const std::string& Name, double NewValue, doub
     else if (N == "PD") ChangePD(New);
     else if (N == "DISP") FitHydrostatics(New, P.GetValue("LCB"));
     // The displacement a coefficient asks for in the density the fit works in.
-    else if (N == "CP")
-        P.SetValue("DISP", DisplacementOfVolume(P.GetValue("DWL") * New * FHydrostatics.MaxSectionArea));
-    else if (N == "CB")
-        P.SetValue("DISP", DisplacementOfVolume(P.GetValue("DWL") * New * P.GetValue("BWL") * P.GetValue("Draught")));
+    else if (N == "CP" || N == "CB") {
+        // The displacement the coefficient asks for; a refusal names the coefficient typed.
+        const double Across = N == "CP" ? FHydrostatics.MaxSectionArea : P.GetValue("BWL") * P.GetValue("Draught");
+        FFitAsked = Format("%s=%0.3f", {N, New});
+        struct TClear {
+            std::string& Asked;
+            ~TClear() { Asked.clear(); }
+        } Clear{FFitAsked};
+        P.SetValue("DISP", DisplacementOfVolume(P.GetValue("DWL") * New * Across));
+    }
     else if (N == "LCB") FitHydrostatics(P.GetValue("DISP"), New);
     else if (N == "TANGENTF%" || N == "TANGENTA%") {
         if (THullFlatTangentControlCurve* C = N == "TANGENTF%" ? ForeFlatTangentControl() : AftFlatTangentControl()) {

@@ -238,6 +238,12 @@ private:
     void LoadOldLayout(TTextReader& F, const std::string& FirstLine);
 
     std::optional<std::vector<std::string>> FPendingContinuity;
+    // The coefficient a fit to a displacement comes from ("CB=0.720"), for its refusal; empty when
+    // the displacement was typed.
+    std::string FFitAsked;
+    // The window's displacement less the fit's trial figures on the hull the last fit left: it
+    // changes little with the fullness, and the next fit aims by it from its first round.
+    double FWindowOffset = 0;
     std::unique_ptr<TFTParameters> FParameters;
     THydrostaticsData FHydrostatics;
     std::unique_ptr<TTarvoBulb> FBulb;
@@ -291,17 +297,40 @@ public:
     // Whether the hull's own hydrostatics meet the targets, with a quarter of the tolerances of Met:
     // the window's figures differ from the trials' by a little.
     bool Met() const { return Met(GetHydrostatics(), TargetDisplacement, TargetLCB, 0.25); }
-    // Runs the correction loop to the targets; then, while the window's figures of the hull miss
-    // them by more than half the tolerances of Met (a later fit starts from the figures this one
-    // leaves), again to targets moved by that miss. Throws EGeometryError naming the reachable range
-    // when the targets are out of reach. On success the hull keeps the window's figures.
+    // Fits the fullness so that the window's figures of the hull meet the targets. A target that the
+    // linear model puts out of its LCB range, or that the correction cannot meet, is judged against
+    // the ends of the range measured on the hull itself: an end that meets it is kept, a target
+    // inside the measured range is corrected towards again, and any other is refused naming the
+    // measured range. Throws EGeometryError when the targets are out of reach. On success the hull
+    // keeps the window's figures.
     void Solve(double D, double L);
-    // The refusal for targets out of reach.
+    // The refusal for targets out of reach: the measured LCB range at D once it is known, else the
+    // model's.
     std::string OutOfReach(double D, double L) const;
 
 private:
     // The correction loop to working targets D and L; false when they are out of reach.
     bool Correct(double D, double L);
+    // Rounds of the correction loop, each followed by the window's figures; a round's working targets
+    // are moved by the window's miss of the last. True, with the hull holding the window's figures,
+    // once they meet D and L.
+    bool CorrectByWindow(double D, double L);
+    // The window's figures of the hull now; also notes how far they lie from the trial's figures.
+    THydrostaticsData MeasureWindow();
+    // The hull at the end of the LCB range at displacement D on one side (the fractions on the edge
+    // of the unit square that runs from (0, 0) along the fore fraction first, or along the aft one
+    // first), found by trials and confirmed by the window, whose figures it returns.
+    THydrostaticsData MeasureEnd(bool ForeFirst, double D);
+    // The trial figures at a point of that edge, 0..2 from the corner (0, 0); displacement only.
+    double DisplacementOnEdge(bool ForeFirst, double T);
+
+    // The window's displacement less the trial's, measured on the last hull the window judged.
+    double WindowOffset = 0;
+    // How far the working targets of the last correction that met its targets lay from them.
+    double CarriedD = 0, CarriedL = 0;
+    // The LCB range at the last refused displacement, measured at its ends.
+    bool RangeMeasured = false;
+    double MeasuredAftmost = 0, MeasuredForemost = 0;
 };
 
 }  // namespace sarnova

@@ -81,7 +81,9 @@ void TTarvoHull::FitHydrostatics(double Displacement, double LCB) {
 
 // ---- The model ----
 
-TTarvoHullHydrostaticsModel::TTarvoHullHydrostaticsModel(TTarvoHull& AHull) : Hull(AHull) { Calibrate(); }
+TTarvoHullHydrostaticsModel::TTarvoHullHydrostaticsModel(TTarvoHull& AHull) : Hull(AHull), WindowOffset(AHull.FWindowOffset) {
+    Calibrate();
+}
 
 void TTarvoHullHydrostaticsModel::Calibrate() {
     Hull.SetFullness(0, 0);
@@ -141,43 +143,135 @@ bool TTarvoHullHydrostaticsModel::Met(const THydrostaticsData& H, double D, doub
 }
 
 std::string TTarvoHullHydrostaticsModel::OutOfReach(double D, double L) const {
-    std::string Text = Format("The fore and aft fullness cannot give DISP=%0.1f with LCB=%0.3f: ", {D, L});
+    const std::string Asked = Hull.FFitAsked.empty() ? Format("DISP=%0.1f", {D}) : Format("%s (DISP=%0.1f)", {Hull.FFitAsked, D});
+    std::string Text = Format("The fore and aft fullness cannot give %s with LCB=%0.3f: ", {Asked, L});
     double Aftmost = 0, Foremost = 0;
     const double Low = std::min(MinDisplacement, MaxDisplacement), High = std::max(MinDisplacement, MaxDisplacement);
+    if (RangeMeasured)
+        return Text + Format("at that displacement they reach LCB %0.3f to %0.3f", {MeasuredAftmost, MeasuredForemost});
     if (D >= Low && D <= High && LCBRangeAt(D, Aftmost, Foremost))
         return Text + Format("at that displacement they reach LCB %0.3f to %0.3f", {Aftmost, Foremost});
     return Text + Format("they reach DISP %0.1f to %0.1f (LCB %0.3f to %0.3f)", {Low, High, AftmostLCB, ForemostLCB});
 }
 
+THydrostaticsData TTarvoHullHydrostaticsModel::MeasureWindow() {
+    const double Trial = Hull.FHydrostatics.Displacement;
+    const THydrostaticsData Window = Hull.WindowHydrostatics();
+    WindowOffset = Hull.FWindowOffset = Window.Displacement - Trial;
+    return Window;
+}
+
+bool TTarvoHullHydrostaticsModel::CorrectByWindow(double D, double L) {
+    // The trials measure a coarser mesh than the window does; the difference is small and changes
+    // little with the fullness, so a round aims at targets moved by the window's last miss.
+    constexpr int Rounds = 3;
+    double WorkingD = D - WindowOffset, WorkingL = L;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        if (!Correct(WorkingD, WorkingL)) return false;
+        const THydrostaticsData Window = MeasureWindow();
+        // Met by half the tolerances, so that an edit after this fit does not drift away from what
+        // was typed before; by the whole in the last round.
+        if (Met(Window, D, L, Round + 1 < Rounds ? 0.5 : 1)) {
+            Hull.FHydrostatics = Window;
+            return true;
+        }
+        WorkingD -= Window.Displacement - D;
+        WorkingL -= Window.LCB - L;
+    }
+    return false;
+}
+
+namespace {
+
+// The fractions at T (0..2) along the edge of the unit square from the corner (0, 0): the first
+// fraction from 0 to 1, then the other.
+void EdgeFractions(bool ForeFirst, double T, double& Fore, double& Aft) {
+    const double First = std::clamp(T, 0.0, 1.0), Second = std::clamp(T - 1, 0.0, 1.0);
+    Fore = ForeFirst ? First : Second;
+    Aft = ForeFirst ? Second : First;
+}
+
+}  // namespace
+
+double TTarvoHullHydrostaticsModel::DisplacementOnEdge(bool ForeFirst, double T) {
+    double Fore = 0, Aft = 0;
+    EdgeFractions(ForeFirst, T, Fore, Aft);
+    Hull.SetFullness(Fore, Aft);
+    return GetHydrostatics().Displacement;
+}
+
+THydrostaticsData TTarvoHullHydrostaticsModel::MeasureEnd(bool ForeFirst, double D) {
+    // With the displacement growing along the edge, the calibration's trials at (0, 0), at the
+    // corner after the first fraction and at (1, 1) bracket the point that has D; false position
+    // (Illinois) finds it on the trials' figures moved by the window's offset, and the window
+    // confirms it.
+    const double Corner = BaseDisplacement + (ForeFirst ? ForeIncrement : AftIncrement);
+    const double Tolerance = std::min(1.0, 0.0005 * std::fabs(D));
+    constexpr int Rounds = 3, Steps = 12;
+    THydrostaticsData Window;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        const double Aim = D - WindowOffset;
+        const bool Second = Aim > Corner;
+        double Lo = Second ? 1 : 0, Hi = Second ? 2 : 1;
+        double GLo = (Second ? Corner : BaseDisplacement) - Aim, GHi = (Second ? MaxDisplacement : Corner) - Aim;
+        if (!(GLo <= 0 && GHi >= 0 && GHi > GLo)) {
+            // Not bracketed (fractions that take displacement away): the nearer corner.
+            DisplacementOnEdge(ForeFirst, std::fabs(GLo) < std::fabs(GHi) ? Lo : Hi);
+        } else {
+            int Side = 0;
+            for (int Step = 0; Step < Steps; ++Step) {
+                const double T = Lo - GLo * (Hi - Lo) / (GHi - GLo);
+                const double G = DisplacementOnEdge(ForeFirst, T) - Aim;
+                if (std::fabs(G) < 0.25 * Tolerance || !std::isfinite(G)) break;
+                if (G < 0) {
+                    Lo = T;
+                    GLo = G;
+                    if (Side < 0) GHi /= 2;
+                    Side = -1;
+                } else {
+                    Hi = T;
+                    GHi = G;
+                    if (Side > 0) GLo /= 2;
+                    Side = 1;
+                }
+            }
+        }
+        Window = MeasureWindow();
+        if (!(std::fabs(Window.Displacement - D) >= 0.5 * Tolerance)) break;
+    }
+    return Window;
+}
+
 void TTarvoHullHydrostaticsModel::Solve(double D, double L) {
+    RangeMeasured = false;
+    const auto Done = [&](const THydrostaticsData& Window) {
+        Hull.FHydrostatics = Window;
+        TargetDisplacement = D;
+        TargetLCB = L;
+    };
     const double Slack = std::min(1.0, 0.0005 * std::fabs(D));
     if (!(D >= std::min(MinDisplacement, MaxDisplacement) - Slack && D <= std::max(MinDisplacement, MaxDisplacement) + Slack))
         throw EGeometryError(OutOfReach(D, L));
-    // The trials measure a coarser mesh than the window does; the difference is small and changes
-    // little with the fullness, so the loop runs again to targets moved by the window's miss.
-    constexpr int Rounds = 4;
-    double WorkingD = D, WorkingL = L;
-    // A target just past the end of the LCB range at D may still lie within the tolerance of the
-    // hull at that end: the loop then aims at the end, a little inside it.
     double Aftmost = 0, Foremost = 0;
-    double Share = 0.5;
-    if (LCBRangeAt(D, Aftmost, Foremost) && (L < Aftmost || L > Foremost)) {
-        const double Inside = 0.25 * 0.001 * std::fabs(Hull.FHydrostatics.LWL);
-        WorkingL = L < Aftmost ? std::min(Aftmost + Inside, Foremost) : std::max(Foremost - Inside, Aftmost);
-        Share = 1;
+    const bool Modelled = LCBRangeAt(D, Aftmost, Foremost);
+    const bool InsideModel = Modelled && L >= Aftmost && L <= Foremost;
+    if (InsideModel && CorrectByWindow(D, L)) return Done(Hull.FHydrostatics);
+    // The linear model's range is only near the true one: the ends at D are measured on the hull,
+    // the one on the target's side first, since a target a little past the model's range may be
+    // met there.
+    const bool AftFirst = Modelled ? L < 0.5 * (Aftmost + Foremost) : true;
+    double EndLCB[2] = {0, 0};
+    for (int K = 0; K < 2; ++K) {
+        // Along the aft fraction first, the fore fraction stays 0 as long as it can: the aft end.
+        const bool ForeFirst = AftFirst == (K == 1);
+        const THydrostaticsData Window = MeasureEnd(ForeFirst, D);
+        if (Met(Window, D, L)) return Done(Window);
+        EndLCB[K] = Window.LCB;
     }
-    for (int Round = 0; Round < Rounds; ++Round) {
-        if (!Correct(WorkingD, WorkingL)) break;
-        const THydrostaticsData Window = Hull.WindowHydrostatics();
-        if (Met(Window, D, L, Share)) {
-            Hull.FHydrostatics = Window;
-            TargetDisplacement = D;
-            TargetLCB = L;
-            return;
-        }
-        WorkingD -= Window.Displacement - D;
-        if (Share < 1) WorkingL -= Window.LCB - L;
-    }
+    RangeMeasured = true;
+    MeasuredAftmost = std::min(EndLCB[0], EndLCB[1]);
+    MeasuredForemost = std::max(EndLCB[0], EndLCB[1]);
+    if (!InsideModel && L > MeasuredAftmost && L < MeasuredForemost && CorrectByWindow(D, L)) return Done(Hull.FHydrostatics);
     TargetDisplacement = D;
     TargetLCB = L;
     throw EGeometryError(OutOfReach(D, L));
@@ -186,7 +280,9 @@ void TTarvoHullHydrostaticsModel::Solve(double D, double L) {
 bool TTarvoHullHydrostaticsModel::Correct(double D, double L) {
     TargetDisplacement = D;
     TargetLCB = L;
-    double wD = D, wL = L;
+    // A later call starts where the last one's working targets ended: the non-linearity they absorbed
+    // is nearly the same for a target moved a little.
+    double wD = D + CarriedD, wL = L + CarriedL;
     int OutOfRange = 0;
     // Passes are capped: a hull whose response the linear model cannot follow would otherwise go
     // round for ever.
@@ -196,7 +292,13 @@ bool TTarvoHullHydrostaticsModel::Correct(double D, double L) {
         const bool Inside = Fore >= 0 && Fore <= 1 && Aft >= 0 && Aft <= 1;
         OutOfRange = Inside ? 0 : OutOfRange + 1;
         Hull.SetFullness(ClampFraction(Fore), ClampFraction(Aft));
-        if (Met()) return true;
+        if (Met()) {
+            if (Inside) {
+                CarriedD = wD - D;
+                CarriedL = wL - L;
+            }
+            return true;
+        }
         if (OutOfRange == OutOfRangePasses) return false;
         // Each working target moves by the error of the trial, which absorbs the non-linearity of
         // the real hull.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -10,7 +11,9 @@
 #include "foundation/TextFile.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
+#include "foundation/Console.h"
 #include "hulls/Corvane.h"
+#include "hulls/SurfaceHydrostatics.h"
 #include "naval/CalcSections.h"
 #include "naval/HydroTable.h"
 #include "naval/VkHydro.h"
@@ -182,3 +185,26 @@ TEST(Corvane, AssignCopiesValuesAUserCouldNotEnter) {
     ASSERT_NO_THROW(Copy.Assign(Read));
     EXPECT_EQ(Record(Copy), Record(Read));
 }
+
+// The generator measures its own half hull whichever way the surface runs, and says nothing about
+// it: the console is the user's, and the yacht's surface faces into the body.
+TEST(Corvane, OwnHydrostaticsTakeTheSurfaceEitherWayWithoutAWarning) {
+    if (!GConsole) GConsole = std::make_unique<TConsole>();
+    std::vector<std::string> Lines;
+    GConsole->OnLine = [&](const std::string& Line) { Lines.push_back(Line); };
+    TCorvane H;
+    H.Generate();
+    const double Tc = H.Parameter(TCorvane::pTc);
+    const THydrostaticsData Own = SurfaceHydrostatics(H, Tc);
+    TBSplineSurface Reversed;
+    Reversed.Assign(H);
+    Reversed.ReverseU();
+    const THydrostaticsData Other = SurfaceHydrostatics(Reversed, Tc);
+    GConsole->OnLine = nullptr;
+    EXPECT_GT(Own.Volume, 0);
+    // Sampled from the other end, the facets differ a little.
+    EXPECT_NEAR(Other.Volume, Own.Volume, 1e-3 * Own.Volume);
+    EXPECT_NEAR(Other.LCB, Own.LCB, 1e-3 * Own.LWL);
+    for (const std::string& L : Lines) EXPECT_EQ(L.find("normals"), std::string::npos) << L;
+}
+

@@ -138,3 +138,32 @@ TEST(CorvaneSweep, ARefusalKeepsTheLastHullAndTheTypedTargets) {
     }
     EXPECT_TRUE(C.Generated());
 }
+
+// A failure of the form curves names the parameter that causes it, not the one set last, with the
+// nearest value of it that builds: typed, that value gives a hull.
+TEST(CorvaneSweep, AFormCurveRefusalNamesTheBindingParameterAndANearestValueThatBuilds) {
+    TCorvane C;
+    C.GenerateIfNeeded();
+    C.SetParameter(TCorvane::pLoa, 24);
+    C.SetParameter(TCorvane::pCp, 0.56);
+    std::string Text;
+    try {
+        C.GenerateIfNeeded();
+        FAIL() << "no refusal";
+    } catch (const EGeometryError& E) {
+        Text = E.what();
+    }
+    SCOPED_TRACE(Text);
+    EXPECT_EQ(Text.rfind("Unable to build the hull with Loa=24: InterpolateBSpline", 0), 0u);
+    const std::string Key = "; the nearest value found that builds is Loa=";
+    const std::size_t At = Text.find(Key);
+    ASSERT_NE(At, std::string::npos);
+    const double Nearest = std::stod(Text.substr(At + Key.size()));
+    EXPECT_GT(Nearest, 12);
+    EXPECT_LT(Nearest, 24);
+    C.SetParameter(TCorvane::pLoa, Nearest);
+    C.SetParameter(TCorvane::pCp, 0.56);
+    EXPECT_NO_THROW(C.GenerateIfNeeded());
+    EXPECT_EQ(C.Parameter(TCorvane::pLoa), Nearest);
+}
+

@@ -11,6 +11,7 @@
 #include "document/Settings.h"
 #include "foundation/Console.h"
 #include "foundation/Errors.h"
+#include "foundation/NumberText.h"
 #include "foundation/TextFile.h"
 #include "hulls/HalfBreadthFit.h"
 #include "hulls/HullFigures.h"
@@ -458,6 +459,20 @@ TEST(TarvoHull, FitRefusesTargetsOutOfReachWithTheRangeAndKeepsTheHull) {
         EXPECT_EQ(P.GetValue("VolumeA%"), 50);
         EXPECT_NEAR(P.GetValue("DISP"), Disp, 1e-9);
         EXPECT_NEAR(P.GetValue("LCB"), LCB, 1e-9);
+    }
+    // A coefficient the fullness cannot give is named as typed, with the displacement it asks for.
+    for (const auto& [Name, Value] : {std::pair{"CB", 0.95}, std::pair{"CP", 0.3}}) {
+        SCOPED_TRACE(Name);
+        const double Was = P.GetValue(Name);
+        try {
+            P.SetValue(Name, Value);
+            ADD_FAILURE() << "no refusal";
+        } catch (const EGeometryError& E) {
+            const std::string Says = "cannot give " + std::string(Name) + "=" + Format("%0.3f", {Value}) + " (DISP=";
+            EXPECT_NE(std::string(E.what()).find(Says), std::string::npos) << E.what();
+        }
+        EXPECT_NEAR(P.GetValue(Name), Was, 1e-9);
+        EXPECT_NEAR(P.GetValue("DISP"), Disp, 1e-9);
     }
 }
 
