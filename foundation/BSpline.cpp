@@ -265,7 +265,7 @@ void TBSpline::SetKnots(std::span<const double> Values) {
 double TBSpline::Basis(int I) const {
     if (I < 1 || I > MaxKnots)
         throw EGeometryError(Format("TBSpline - Basis function %d lies outside the %d knots", {I, MaxKnots}));
-    return FBasis[static_cast<std::size_t>(I - 1)];
+    return FBasis ? (*FBasis)[static_cast<std::size_t>(I - 1)] : 0.0;
 }
 
 int TBSpline::SortedKnots() const {
@@ -337,11 +337,13 @@ void TBSpline::ComputeBasisRange(double T, int& First, int& Last) {
     const int k = FOrder;
     CheckKnotLimit(n, k);
     // Basis is zero outside [FBasisFirst, FBasisLast]; clear the last window only.
-    if (FBasisFirst <= FBasisLast)
-        std::fill(FBasis.begin() + (FBasisFirst - 1), FBasis.begin() + FBasisLast, 0.0);
+    if (!FBasis)
+        FBasis = std::make_unique<TKnotArray>();
+    else if (FBasisFirst <= FBasisLast)
+        std::fill(FBasis->begin() + (FBasisFirst - 1), FBasis->begin() + FBasisLast, 0.0);
     TBasisValues N;
     CoxDeBoorBasis(n, k, FKnots, n > 0 && k >= 1 && SortedKnots() >= n + k, T, N, First, Last);
-    for (int i = First; i <= Last; ++i) FBasis[static_cast<std::size_t>(i - 1)] = N[static_cast<std::size_t>(i)];
+    for (int i = First; i <= Last; ++i) (*FBasis)[static_cast<std::size_t>(i - 1)] = N[static_cast<std::size_t>(i)];
     FBasisFirst = First;
     FBasisLast = Last;
 }
@@ -354,7 +356,7 @@ void TBSpline::ComputeBasis(double T) {
 TMVector TBSpline::SumBasis(int First, int Last) const {
     TMVector Result{0, 0, 0};
     for (int i = First; i <= Last; ++i) {
-        const double b = FBasis[static_cast<std::size_t>(i - 1)];
+        const double b = (*FBasis)[static_cast<std::size_t>(i - 1)];
         if (b > 0) {
             const TRPoint* P = Point(i - 1);
             Result.X += b * P->X;

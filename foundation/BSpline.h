@@ -216,7 +216,9 @@ private:
     int FOrder;
     bool FForcedBezier = false;
     TKnotArray FKnots{};
-    TKnotArray FBasis{};
+    // The basis values of the last evaluation, made on the first one: most splines (copies, pieces
+    // and ribbons of a network) are never evaluated, and two knot-sized arrays per spline add up.
+    std::unique_ptr<TKnotArray> FBasis;
     mutable int FSortedKnots = -1;  // -1: not yet known since the last change
     // The point count, order and knot type UpdateKnots last built the knots for (-1: the knots have
     // changed since). Building again from the same state gives the same knots, so it is skipped:
