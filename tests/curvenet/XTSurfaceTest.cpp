@@ -406,7 +406,9 @@ TEST(XTSurfaceRegeneration, NothingChangedKeepsEverythingAndAnyChangeBuildsAgain
         const std::vector<std::string> Texts = N.Texts();
         const std::vector<TMVector> Points = PatchPoints(*N.Surface);
         // Each change shows in the messages or the surface, so keeping the old one would be seen.
-        if (!C.Kept) EXPECT_TRUE(Texts != TextsBefore || Points != PointsBefore) << C.Name;
+        if (!C.Kept) {
+            EXPECT_TRUE(Texts != TextsBefore || Points != PointsBefore) << C.Name;
+        }
         // The same curves under a new surface, generated from scratch.
         N.Messages.clear();
         auto Fresh = std::make_unique<TXTSurface>();
