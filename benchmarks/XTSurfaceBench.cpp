@@ -129,19 +129,25 @@ BENCHMARK(BM_GenerateGridFromScratch)
     ->ArgsProduct({{10, 20, 40, 80}, {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
     ->Unit(benchmark::kMillisecond);
 
-// An N x N grid regenerated after one vertex of a middle longitudinal moves: the work should grow
-// with the faces the moved curve touches and no faster than the network's size. The second argument
-// is the patch type: -1 the default scheme, else the type (9: the Gregory N-sided patch).
-void BM_RegenerateGridAfterOneCurveMoves(benchmark::State& State) {
-    const int Size = static_cast<int>(State.range(0));
-    TSurfaceNetwork N;
-    BuildGrid(N, Size);
+// The grid of the benchmark's first argument generated with the patch type of its second (-1 the
+// default scheme).
+void GenerateGridOfType(benchmark::State& State, TSurfaceNetwork& N) {
+    BuildGrid(N, static_cast<int>(State.range(0)));
     if (State.range(1) >= 0) {
         TXTSurfaceOptions Options = N.Surface->Options();
         Options.PatchType = static_cast<TXTPatchType>(State.range(1));
         N.Surface->SetOptions(Options);
     }
     N.Surface->Regenerate();
+}
+
+// An N x N grid regenerated after one vertex of a middle longitudinal moves: the work should grow
+// with the faces the moved curve touches and no faster than the network's size. The second argument
+// is the patch type: -1 the default scheme, else the type (9: the Gregory N-sided patch).
+void BM_RegenerateGridAfterOneCurveMoves(benchmark::State& State) {
+    const int Size = static_cast<int>(State.range(0));
+    TSurfaceNetwork N;
+    GenerateGridOfType(State, N);
     TXTPoint* Moved = N.Longitudinal[static_cast<std::size_t>(Size / 2)]->PointAt(Size / 2);
     const TMVector Home = Moved->GetPosition();
     int Step = 0;
@@ -170,15 +176,8 @@ BENCHMARK(BM_RegenerateGridAfterOneCurveMoves)
 // An N x N grid regenerated when nothing changed (the surface marked stale, as when a curve is
 // touched without being moved): every patch stays, so the pass should cost little beside a move.
 void BM_RegenerateGridWithoutChange(benchmark::State& State) {
-    const int Size = static_cast<int>(State.range(0));
     TSurfaceNetwork N;
-    BuildGrid(N, Size);
-    if (State.range(1) >= 0) {
-        TXTSurfaceOptions Options = N.Surface->Options();
-        Options.PatchType = static_cast<TXTPatchType>(State.range(1));
-        N.Surface->SetOptions(Options);
-    }
-    N.Surface->Regenerate();
+    GenerateGridOfType(State, N);
     long Built = 0;
     for (auto _ : State) {
         N.Surface->Changed();

@@ -221,6 +221,7 @@ void TXTSurface::Generate() {
     }
     FNetworkInputs.clear();
     FMessages.clear();
+    FPatchesBuilt = 0;
     FPatchFaces.Clear();
     Surfaces().Clear();
     // After a change of the curves alone the faces usually stay: the previous manifold is kept
