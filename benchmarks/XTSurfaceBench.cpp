@@ -5,6 +5,7 @@
 // whole surface), as at the next redraw after a drag.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -81,12 +82,13 @@ void BuildGrid(TSurfaceNetwork& N, int Size = 10) {
 
 // Generates N's surface with Options on every pass from scratch: a surface regenerated with the
 // options it was built with keeps its faces and patches, so an option the schemes do not read here
-// (the twist angle, without twist compatibility) changes on every pass.
+// (the twist angle, without twist compatibility) changes on every pass, the first included (N was
+// generated with Options before).
 void GenerateOnEveryPass(benchmark::State& State, TSurfaceNetwork& N, TXTSurfaceOptions Options) {
     const double Angle = Options.TwistCompatibilityAngle;
     int Pass = 0;
     for (auto _ : State) {
-        Options.TwistCompatibilityAngle = Angle * ((++Pass % 2) ? 1.0 : 1.5);
+        Options.TwistCompatibilityAngle = Angle * ((++Pass % 2) ? 1.5 : 1.0);
         N.Surface->SetOptions(Options);
         N.Surface->Regenerate();
     }
@@ -127,38 +129,66 @@ BENCHMARK(BM_GenerateGridFromScratch)
     ->ArgsProduct({{10, 20, 40, 80}, {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
     ->Unit(benchmark::kMillisecond);
 
-// An N x N grid regenerated after one vertex of a middle longitudinal moves: the work should grow
-// with the faces the moved curve touches and no faster than the network's size. The second argument
-// is the patch type: -1 the default scheme, else the type (9: the Gregory N-sided patch).
-void BM_RegenerateGridAfterOneCurveMoves(benchmark::State& State) {
-    const int Size = static_cast<int>(State.range(0));
-    TSurfaceNetwork N;
-    BuildGrid(N, Size);
+// The grid of the benchmark's first argument generated with the patch type of its second (-1 the
+// default scheme).
+void GenerateGridOfType(benchmark::State& State, TSurfaceNetwork& N) {
+    BuildGrid(N, static_cast<int>(State.range(0)));
     if (State.range(1) >= 0) {
         TXTSurfaceOptions Options = N.Surface->Options();
         Options.PatchType = static_cast<TXTPatchType>(State.range(1));
         N.Surface->SetOptions(Options);
     }
     N.Surface->Regenerate();
+}
+
+// An N x N grid regenerated after one vertex of a middle longitudinal moves: the work should grow
+// with the faces the moved curve touches and no faster than the network's size. The second argument
+// is the patch type: -1 the default scheme, else the type (9: the Gregory N-sided patch).
+void BM_RegenerateGridAfterOneCurveMoves(benchmark::State& State) {
+    const int Size = static_cast<int>(State.range(0));
+    TSurfaceNetwork N;
+    GenerateGridOfType(State, N);
     TXTPoint* Moved = N.Longitudinal[static_cast<std::size_t>(Size / 2)]->PointAt(Size / 2);
     const TMVector Home = Moved->GetPosition();
     int Step = 0;
+    long Built = 0;
     for (auto _ : State) {
         TMVector P = Home;
         P.Z += (++Step % 2) ? 0.01 : 0.0;
         Moved->SetPosition(P);
         N.Surface->Regenerate();
+        Built += N.Surface->PatchesBuilt();
     }
+    State.counters["built"] = double(Built) / double(std::max<long>(1, State.iterations()));
     const int Patches = (Size - 1) * (Size - 1);
     int Made = N.Surface->Surfaces().Count();
     const TXTPatchFaces& Leaves = N.Surface->GetPatchFaces();
     for (int I = 0; I < Leaves.Count(); ++I)
-        if (Leaves.Face(I)->NPatch() != nullptr) ++Made;
+        // N-sided and subdivision faces hold their own patch instead of a surface.
+        if (Leaves.Face(I)->NPatch() != nullptr || Leaves.Face(I)->SubdivisionPatch() != nullptr) ++Made;
     if (!N.Surface->Generated() || Made != Patches) State.SkipWithError("the grid did not generate a patch for every face");
     State.counters["patches"] = Made;
 }
 BENCHMARK(BM_RegenerateGridAfterOneCurveMoves)
     ->ArgsProduct({{10, 20, 40, 80}, {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
+    ->Unit(benchmark::kMillisecond);
+
+// An N x N grid regenerated when nothing changed (the surface marked stale, as when a curve is
+// touched without being moved): every patch stays, so the pass should cost little beside a move.
+void BM_RegenerateGridWithoutChange(benchmark::State& State) {
+    TSurfaceNetwork N;
+    GenerateGridOfType(State, N);
+    long Built = 0;
+    for (auto _ : State) {
+        N.Surface->Changed();
+        N.Surface->Regenerate();
+        Built += N.Surface->PatchesBuilt();
+    }
+    if (!N.Surface->Generated() || Built != 0) State.SkipWithError("an unchanged grid built patches again");
+    State.counters["faces"] = N.Surface->Manifold().Faces().Count();
+}
+BENCHMARK(BM_RegenerateGridWithoutChange)
+    ->ArgsProduct({{10, 20, 40, 80}, {-1, 9}})
     ->Unit(benchmark::kMillisecond);
 
 constexpr int HullStations = 40;

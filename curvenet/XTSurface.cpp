@@ -188,6 +188,7 @@ void TXTSurface::Assign(TXTSurface& Other) {
     FPatchFaces.Clear();
     Surfaces().Clear();
     FBuilt.clear();
+    FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
     FManifold->Assign(*Other.FManifold);
     CollectSurfaces();
@@ -197,6 +198,7 @@ void TXTSurface::Clear() {
     FPatchFaces.Clear();
     Surfaces().Clear();
     FBuilt.clear();
+    FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
     FManifold->Clear();
     TXTSurfaceBase::Clear();
@@ -205,6 +207,21 @@ void TXTSurface::Clear() {
 void TXTSurface::Generate() {
     WriteConsole("[" + TimeText() + "] Begin Generating Surface: " + GetName());
     ClearInfoMessages();
+    RegenerateCurves();
+    std::vector<std::vector<TBeadAddress>> Cuts;
+    std::vector<double> Inputs = NetworkInputs(Cuts);
+    if (FGenerated && FBuiltOptions == Options() && !FNetworkInputs.empty() && Inputs == FNetworkInputs) {
+        // Nothing the surface is made of changed: every face, edge and patch stands as it is, and
+        // the messages of the generation that made them are given again.
+        FPatchesBuilt = 0;
+        for (const TInfoMessage& M : FMessages) ReportInfo(M);
+        WriteConsole("[" + TimeText() + "] End Generating Surface: " + GetName());
+        if (OnGenerated) OnGenerated(this);
+        return;
+    }
+    FNetworkInputs.clear();
+    FMessages.clear();
+    FPatchesBuilt = 0;
     FPatchFaces.Clear();
     Surfaces().Clear();
     // After a change of the curves alone the faces usually stay: the previous manifold is kept
@@ -220,7 +237,7 @@ void TXTSurface::Generate() {
     FGenerated = false;
     FBuiltOptions = Options();
 
-    BuildEdges();
+    BuildEdges(Cuts);
     const bool FacesKept = Previous != nullptr && KeepFaces(*Previous, *FManifold);
     if (FacesKept) {
         FManifold = std::move(Previous);
@@ -252,6 +269,7 @@ void TXTSurface::Generate() {
     BuildPatches(FacesKept);
     CollectSurfaces();
     FGenerated = true;
+    FNetworkInputs = std::move(Inputs);
     WriteConsole("[" + TimeText() + "] End Generating Surface: " + GetName());
     if (OnGenerated) OnGenerated(this);
 }
@@ -288,23 +306,29 @@ bool TXTSurface::KeepFaces(TManifold& Previous, TManifold& Fresh) {
     return true;
 }
 
-void TXTSurface::BuildEdges() {
+void TXTSurface::Report(const TInfoMessage& Message) {
+    FMessages.push_back(Message);
+    ReportInfo(Message);
+}
+
+void TXTSurface::RegenerateCurves() {
     FCutCurves.clear();
     for (int I = 0; I < Curves().Count(); ++I)
         if (TXTCurve* C = Curves().Curve(I)) {
             C->Regenerate();
             FCutCurves.insert(C);
         }
+}
+
+void TXTSurface::BuildEdges(const std::vector<std::vector<TBeadAddress>>& Cuts) {
     // The index numbers the positions as the manifold numbers its vertices: both only grow here.
     TPositionIndex Shared(VertexTolerance);
-    std::vector<TBeadAddress> Cuts;
     for (int I = 0; I < Curves().Count(); ++I) {
         TXTCurve* C = Curves().Curve(I);
         if (!C) continue;
-        CollectCuts(*C, Cuts);
-        for (int S = 0; S < C->Segments().Count(); ++S) CutSpan(*C, S, Cuts, Shared);
+        const std::vector<TBeadAddress>& CurveCuts = Cuts[static_cast<std::size_t>(I)];
+        for (int S = 0; S < C->Segments().Count(); ++S) CutSpan(*C, S, CurveCuts, Shared);
     }
-    FCutCurves.clear();
     DropDanglingVertices();
     // Removed tails leave holes in the containers, which would make every index lookup of the face
     // finder a tree walk.
@@ -626,12 +650,46 @@ std::vector<double> PatchInputs(TFace& F) {
 
 }  // namespace
 
+std::vector<double> TXTSurface::NetworkInputs(std::vector<std::vector<TBeadAddress>>& Cuts) {
+    std::vector<double> Inputs;
+    std::vector<const TXTCurve*> Listed;
+    std::vector<std::string> Names;
+    std::vector<double> Parameters;
+    Cuts.assign(static_cast<std::size_t>(Curves().Count()), {});
+    for (int I = 0; I < Curves().Count(); ++I) {
+        TXTCurve* C = Curves().Curve(I);
+        Listed.push_back(C);
+        if (!C) continue;
+        Names.push_back(C->GetName());
+        CollectCuts(*C, Cuts[static_cast<std::size_t>(I)]);
+        Inputs.insert(Inputs.end(), {double(C->Options()), double(C->GetRibbonKind()), double(C->Segments().Count())});
+        for (int S = 0; S < C->Segments().Count(); ++S) {
+            TXTSegment* Span = C->Segments().Items(S);
+            TBSpline& Spline = Span->Spline().Spline();
+            Inputs.insert(Inputs.end(), {double(Spline.KnotType), Spline.MinTParameter, Spline.MaxTParameter});
+            AppendSpline(Inputs, Spline);
+            CutParameters(Parameters, *C, S, Cuts[static_cast<std::size_t>(I)]);
+            Inputs.push_back(double(Parameters.size()));
+            Inputs.insert(Inputs.end(), Parameters.begin(), Parameters.end());
+        }
+    }
+    FCutCurves.clear();
+    // Another curve at the place of one that went, or a curve renamed, reads differently.
+    if (Listed != FNetworkCurves || Names != FNetworkNames) {
+        FNetworkCurves = std::move(Listed);
+        FNetworkNames = std::move(Names);
+        FNetworkInputs.clear();
+    }
+    return Inputs;
+}
+
 void TXTSurface::BuildPatches(bool FacesKept) {
     TFaces& Faces = FManifold->Faces();
     // Joining edges reads the curves' spans beyond the face's own edges, and a subdivision patch
     // re-parameterises the edges' splines and ribbons in place and reads them through its fins
     // afterwards: every patch is built then. The N-sided patches keep copies of what they read.
     if (!FacesKept || Options().JoinAdjacentEdges || Options().PatchType == sptSubdivision) FBuilt.clear();
+    FPatchesBuilt = 0;
     for (int I = 0; I < Faces.Count(); ++I) {
         TFace* Face = Faces.Face(I);
         IXTPatchFace* F = PatchFaceOf(Face);
@@ -649,6 +707,7 @@ void TXTSurface::BuildPatches(bool FacesKept) {
             Report(M);
         };
         F->BuildPatch(Options(), Routine, *this);
+        ++FPatchesBuilt;
         Built.Inputs = std::move(Inputs);
     }
 }

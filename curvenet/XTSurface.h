@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -186,6 +187,8 @@ public:
     // point, where a curve of this surface repeats a bead that a curve outside it holds on C, and the
     // span's own interior reference points.
     void CutParameters(std::vector<double>& Parameters, TXTCurve& C, int SpanIndex);
+    // How many faces built their patch in the last generation; the others kept theirs.
+    int PatchesBuilt() const { return FPatchesBuilt; }
 
 protected:
     // The face factory of the manifold: every face is a patch complex, which splits itself when its
@@ -193,9 +196,16 @@ protected:
     virtual std::unique_ptr<TFace> NewFace(TManifold* AManifold);
 
 private:
-    void Report(const TInfoMessage& Message) { ReportInfo(Message); }
-    // Cuts every span of every curve into edges, then drops the dangling vertices.
-    void BuildEdges();
+    // Reports Message and keeps it for a regeneration that finds nothing changed.
+    void Report(const TInfoMessage& Message);
+    // Every curve of the list brought up to date, and the set of them the cut rules read.
+    void RegenerateCurves();
+    // What the whole generation reads of the curves: each curve's name, flags and spans, and where
+    // each span is cut (Cuts gets the cuts of each curve of the list, by entry).
+    std::vector<double> NetworkInputs(std::vector<std::vector<TBeadAddress>>& Cuts);
+    // Cuts every span of every curve into edges at Cuts (by entry of the list), then drops the
+    // dangling vertices.
+    void BuildEdges(const std::vector<std::vector<TBeadAddress>>& Cuts);
     // Where the surface's curves rest on C, every span of C at once (see CutParameters).
     void CollectCuts(TXTCurve& C, std::vector<TBeadAddress>& Cuts);
     void CutParameters(std::vector<double>& Parameters, TXTCurve& C, int SpanIndex, const std::vector<TBeadAddress>& Cuts);
@@ -234,6 +244,13 @@ private:
     int FOpenedFace = -1;
     // The face the finder left open that the last generation took for a face instead; -1 for none.
     int FClosedFace = -1;
+    int FPatchesBuilt = 0;
+    // The inputs of the last complete generation with the curves they were read from, and every
+    // message it gave: a regeneration that reads the same inputs keeps all it made.
+    std::vector<double> FNetworkInputs;
+    std::vector<const TXTCurve*> FNetworkCurves;
+    std::vector<std::string> FNetworkNames;
+    std::vector<TInfoMessage> FMessages;
 };
 
 }  // namespace sarnova

@@ -212,7 +212,10 @@ void TBSpline::CopyKnotSettings(const TBSpline& Other) {
     DisplaySegments = Other.DisplaySegments;
     Tolerance = Other.Tolerance;
     KnotType = Other.KnotType;
-    FKnots = Other.FKnots;
+    if (Other.FKnots)
+        KnotStore() = *Other.FKnots;
+    else if (FKnots)
+        FKnots->fill(0.0);
     MaxTParameter = Other.MaxTParameter;
     MinTParameter = Other.MinTParameter;
     KnotsChanged();
@@ -257,19 +260,20 @@ void TBSpline::SetKnot(int I, double Value) {
 
 void TBSpline::SetKnots(std::span<const double> Values) {
     if (Values.size() > static_cast<std::size_t>(MaxKnots)) SetKnot(static_cast<int>(Values.size()), 0.0);
-    std::copy(Values.begin(), Values.end(), FKnots.begin());
-    std::fill(FKnots.begin() + static_cast<std::ptrdiff_t>(Values.size()), FKnots.end(), 0.0);
+    TKnotArray& Store = KnotStore();
+    std::copy(Values.begin(), Values.end(), Store.begin());
+    std::fill(Store.begin() + static_cast<std::ptrdiff_t>(Values.size()), Store.end(), 0.0);
     KnotsChanged();
 }
 
 double TBSpline::Basis(int I) const {
     if (I < 1 || I > MaxKnots)
         throw EGeometryError(Format("TBSpline - Basis function %d lies outside the %d knots", {I, MaxKnots}));
-    return FBasis[static_cast<std::size_t>(I - 1)];
+    return FBasis ? (*FBasis)[static_cast<std::size_t>(I - 1)] : 0.0;
 }
 
 int TBSpline::SortedKnots() const {
-    if (FSortedKnots < 0) FSortedKnots = SortedKnotRun(FKnots);
+    if (FSortedKnots < 0) FSortedKnots = SortedKnotRun(Knots());
     return FSortedKnots;
 }
 
@@ -337,11 +341,13 @@ void TBSpline::ComputeBasisRange(double T, int& First, int& Last) {
     const int k = FOrder;
     CheckKnotLimit(n, k);
     // Basis is zero outside [FBasisFirst, FBasisLast]; clear the last window only.
-    if (FBasisFirst <= FBasisLast)
-        std::fill(FBasis.begin() + (FBasisFirst - 1), FBasis.begin() + FBasisLast, 0.0);
+    if (!FBasis)
+        FBasis = std::make_unique<TKnotArray>();
+    else if (FBasisFirst <= FBasisLast)
+        std::fill(FBasis->begin() + (FBasisFirst - 1), FBasis->begin() + FBasisLast, 0.0);
     TBasisValues N;
-    CoxDeBoorBasis(n, k, FKnots, n > 0 && k >= 1 && SortedKnots() >= n + k, T, N, First, Last);
-    for (int i = First; i <= Last; ++i) FBasis[static_cast<std::size_t>(i - 1)] = N[static_cast<std::size_t>(i)];
+    CoxDeBoorBasis(n, k, Knots(), n > 0 && k >= 1 && SortedKnots() >= n + k, T, N, First, Last);
+    for (int i = First; i <= Last; ++i) (*FBasis)[static_cast<std::size_t>(i - 1)] = N[static_cast<std::size_t>(i)];
     FBasisFirst = First;
     FBasisLast = Last;
 }
@@ -354,7 +360,7 @@ void TBSpline::ComputeBasis(double T) {
 TMVector TBSpline::SumBasis(int First, int Last) const {
     TMVector Result{0, 0, 0};
     for (int i = First; i <= Last; ++i) {
-        const double b = FBasis[static_cast<std::size_t>(i - 1)];
+        const double b = (*FBasis)[static_cast<std::size_t>(i - 1)];
         if (b > 0) {
             const TRPoint* P = Point(i - 1);
             Result.X += b * P->X;
@@ -402,7 +408,7 @@ int TBSpline::SpanOf(double T) {
         if (U(h) <= T && T < U(h + 1)) return h;
         if (h < n && U(h + 1) <= T && T < U(h + 2)) return FSpanHint = h + 1;
     }
-    return FSpanHint = FindKnotSpan(n, k - 1, FKnots, T);
+    return FSpanHint = FindKnotSpan(n, k - 1, Knots(), T);
 }
 
 void TBSpline::DerivativesUpTo(double T, int Levels, TMVector* Out) {
@@ -422,7 +428,7 @@ void TBSpline::DerivativesUpTo(double T, int Levels, TMVector* Out) {
         HeapDers.resize(4 * static_cast<std::size_t>(w));
         Ders = HeapDers;
     }
-    BasisFunctionDerivativesInto(s, p, Levels, FKnots, T, Ders);
+    BasisFunctionDerivativesInto(s, p, Levels, Knots(), T, Ders);
     for (int j = 0; j <= p; ++j) {
         const TMVector P = PointVector(s - k + j);
         for (int r = 0; r <= Levels; ++r) Out[r] = VectorAdd(Out[r], VectorScale(P, Ders[static_cast<std::size_t>(r * w + j)]));
@@ -448,7 +454,7 @@ TCurveFirstDerivatives TBSpline::FirstDerivatives(double T) {
     const int s = SpanOf(T);
     if (s < 0) return Result;
     std::array<double, StackDegree + 1> N, D;
-    BasisAndFirstDerivative(FKnots, s, k, T, N.data(), D.data());
+    BasisAndFirstDerivative(Knots(), s, k, T, N.data(), D.data());
     for (int j = 0; j < k; ++j) {
         const TRPoint& P = *std::as_const(*this).Point(s - k + j);
         const double a = N[static_cast<std::size_t>(j)], b = D[static_cast<std::size_t>(j)];
@@ -468,7 +474,7 @@ TDigitisationParameters TBSpline::DigitisationParameters(bool ByKnotInterval) {
     UpdateKnots();
     const int n = Count();
     const int Samples = 10 * n > 100 ? 10 * n : 100;
-    return ParameterisationArray(n, FOrder, Samples, ByKnotInterval, FKnots, MinT(), MaxT());
+    return ParameterisationArray(n, FOrder, Samples, ByKnotInterval, Knots(), MinT(), MaxT());
 }
 
 std::unique_ptr<TPolyline> TBSpline::Digitise() {
@@ -476,7 +482,7 @@ std::unique_ptr<TPolyline> TBSpline::Digitise() {
     if (n == 0 || n < FOrder) return TPolyline::Digitise();
     UpdateKnots();
     const TDigitisationParameters Params =
-        ParameterisationArray(n, FOrder, DisplaySegments, true, FKnots, MinT(), MaxT());
+        ParameterisationArray(n, FOrder, DisplaySegments, true, Knots(), MinT(), MaxT());
     auto Result = std::make_unique<TPolyline>();
     for (const double t : Params) Result->Add(PointAt(t));
     return Result;
@@ -490,7 +496,7 @@ void TBSpline::Draw(IGraphics& G) {
     }
     UpdateKnots();
     const TDigitisationParameters Params =
-        ParameterisationArray(n, FOrder, DisplaySegments, true, FKnots, MinT(), MaxT());
+        ParameterisationArray(n, FOrder, DisplaySegments, true, Knots(), MinT(), MaxT());
     TRPoint P;
     for (std::size_t i = 0; i < Params.size(); ++i) {
         P.SetVector(EvaluatePoint(Params[i]));
@@ -507,7 +513,7 @@ void TBSpline::Reverse() {
     if (KnotType == ktNonUniform || KnotType == ktCustom) {
         const int m = KnotCount();
         CheckKnotLimit(Count(), FOrder);
-        const TKnotArray Old = FKnots;
+        const TKnotArray Old = Knots();
         const auto OldU = [&Old](int I) { return I >= 1 ? Old[static_cast<std::size_t>(I - 1)] : 0.0; };
         // Any constant mirrors the parameter; this one keeps a clamped range where it was.
         const double Mirror = OldU(FOrder) + OldU(m);
@@ -530,11 +536,11 @@ void TBSpline::KnotTypeByString(std::string_view S) {
 
 std::string TBSpline::KnotsText() const {
     CheckKnotLimit(Count(), FOrder);
-    return KnotArrayText(FKnots, KnotCount());
+    return KnotArrayText(Knots(), KnotCount());
 }
 
 void TBSpline::SetKnotsText(std::string_view S) {
-    ReadKnotArrayText(S, FKnots, "TBSpline.SetKnotsText");
+    ReadKnotArrayText(S, KnotStore(), "TBSpline.SetKnotsText");
     KnotsChanged();
 }
 
@@ -566,7 +572,7 @@ void TBSpline::LoadFromText(TTextReader& F) {
         KnotTypeByString(Line);
         Line = F.ReadLine();
         if (KnotType == ktNonUniform || KnotType == ktCustom) {
-            KnotsGiven = ReadKnotArrayText(Line, FKnots, "TBSpline.SetKnotsText");
+            KnotsGiven = ReadKnotArrayText(Line, KnotStore(), "TBSpline.SetKnotsText");
             KnotsChanged();
             MinTParameter = ReadLimit(F.ReadLine(), "Error in field BSplineSurface.MinTParameter");
             MaxTParameter = ReadLimit(F.ReadLine(), "Error in field BSplineSurface.MaxTParameter");
@@ -587,7 +593,7 @@ void TBSpline::LoadFromText(TTextReader& F) {
     CheckKnotLimit(Count(), FOrder);
     // With knots made from the counts, a curve of fewer points than its order (a B-spline made from two
     // or three points) is drawn as its control polygon: it reads back as it was written.
-    if (KnotsGiven >= 0 || FOrder <= Count()) CheckReadKnots("B-spline", Count(), FOrder, KnotsGiven, FKnots);
+    if (KnotsGiven >= 0 || FOrder <= Count()) CheckReadKnots("B-spline", Count(), FOrder, KnotsGiven, Knots());
 }
 
 // ---- Free routines ----

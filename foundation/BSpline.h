@@ -67,7 +67,7 @@ public:
     void SetKnot(int I, double Value);
     // u[1 ..] := Values, every later knot 0; more than MaxKnots values throw as SetKnot does.
     void SetKnots(std::span<const double> Values);
-    const TKnotArray& Knots() const { return FKnots; }
+    const TKnotArray& Knots() const { return KnotStore(); }
     // N[I] of the last ComputeBasis, I in 1 .. MaxKnots; Basis(I) belongs to control point I - 1.
     double Basis(int I) const;
 
@@ -192,8 +192,14 @@ public:
 private:
     // DisplaySegments, Tolerance, knot type, knots and parameter limits of Other.
     void CopyKnotSettings(const TBSpline& Other);
-    double& U(int I) { return FKnots[static_cast<std::size_t>(I - 1)]; }
-    double U(int I) const { return FKnots[static_cast<std::size_t>(I - 1)]; }
+    // The knot array, made (all 0) on first use: a spline that never gets knots (a piece nobody asks
+    // for, an empty ribbon) costs no knot-sized array. Once made it stays, so references hold.
+    TKnotArray& KnotStore() const {
+        if (!FKnots) FKnots = std::make_unique<TKnotArray>();
+        return *FKnots;
+    }
+    double& U(int I) { return KnotStore()[static_cast<std::size_t>(I - 1)]; }
+    double U(int I) const { return FKnots ? (*FKnots)[static_cast<std::size_t>(I - 1)] : 0.0; }
     // u[I] for 1 <= I <= MaxKnots, 0 otherwise (a degenerate order may point outside).
     double KnotOrZero(int I) const { return I >= 1 && I <= MaxKnots ? U(I) : 0.0; }
     void KnotsChanged() {
@@ -215,8 +221,10 @@ private:
 
     int FOrder;
     bool FForcedBezier = false;
-    TKnotArray FKnots{};
-    TKnotArray FBasis{};
+    mutable std::unique_ptr<TKnotArray> FKnots;
+    // The basis values of the last evaluation, made on the first one: most splines (copies, pieces
+    // and ribbons of a network) are never evaluated, and two knot-sized arrays per spline add up.
+    std::unique_ptr<TKnotArray> FBasis;
     mutable int FSortedKnots = -1;  // -1: not yet known since the last change
     // The point count, order and knot type UpdateKnots last built the knots for (-1: the knots have
     // changed since). Building again from the same state gives the same knots, so it is skipped:

@@ -525,7 +525,7 @@ std::unique_ptr<TBSpline> TBSpline::SubCurve(double LowerT, double UpperT) {
 
 void TBSpline::Reparameterise(double NewMin, double NewMax) {
     UpdateKnots();
-    MapKnots(std::span<double>(FKnots.data(), static_cast<std::size_t>(KnotCount())), FOrder, NewMin, NewMax);
+    MapKnots(std::span<double>(KnotStore().data(), static_cast<std::size_t>(KnotCount())), FOrder, NewMin, NewMax);
     KnotType = ktNonUniform;
     KnotsChanged();
 }

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
+#include <tuple>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -340,6 +343,86 @@ TEST(XTSurfaceRegeneration, ChangesMakeItStaleAndAFailedGenerationIsTriedAgain) 
     N.Generate();
     EXPECT_TRUE(N.Surface->IsUpToDate());
     EXPECT_EQ(Regenerated, 1);
+}
+
+// Each patch sampled on a 5 x 5 grid, the points in order: what a surface looks like, whichever side
+// its patches start at.
+std::vector<TMVector> PatchPoints(TXTSurface& S) {
+    std::vector<TMVector> P;
+    for (int I = 0; I < S.Surfaces().Count(); ++I)
+        for (int U = 0; U <= 4; ++U)
+            for (int V = 0; V <= 4; ++V) P.push_back(S.Surfaces().Surface(I)->Evaluate(U / 4.0, V / 4.0));
+    std::sort(P.begin(), P.end(), [](const TMVector& A, const TMVector& B) {
+        return std::tie(A.X, A.Y, A.Z) < std::tie(B.X, B.Y, B.Z);
+    });
+    return P;
+}
+
+// A regeneration that reads its curves as the last one read them keeps every edge and patch and
+// gives the same messages again; whatever the generation reads that changed (a name a message
+// shows, a point, the curve list) makes it build as a new surface on the curves does.
+TEST(XTSurfaceRegeneration, NothingChangedKeepsEverythingAndAnyChangeBuildsAgain) {
+    const struct {
+        const char* Name;
+        std::function<void(TNetwork&)> Edit;
+        bool Kept;
+    } Cases[] = {
+        {"marked stale", [](TNetwork& N) { N.Surface->Changed(); }, true},
+        {"point set where it is",
+         [](TNetwork& N) { N.Named("A").PointAt(1)->SetPosition(N.Named("A").PointAt(1)->GetPosition()); }, true},
+        {"tail renamed", [](TNetwork& N) { N.Named("Tail2").SetName("Stern"); N.Surface->Changed(); }, false},
+        {"point moved", [](TNetwork& N) { N.Named("A").PointAt(1)->SetPosition({1, -0.5, 0.3}); }, false},
+        {"diagonal taken off", [](TNetwork& N) { N.Surface->Curves().Delete(4); }, false},
+    };
+    for (const auto& C : Cases) {
+        TNetwork N;
+        // Two triangles on the diagonal D, a loose tail, every curve bowed so that ribbons matter.
+        N.Curve("A", {{0, 0, 0}, {1, -0.2, 0.3}, {2, 0, 0}});
+        N.Curve("B", {{2, 0, 0}, {2.2, 1, 0.2}, {2, 2, 0}});
+        N.Curve("C", {{2, 2, 0}, {1, 2.2, 0.4}, {0, 2, 0}});
+        N.Curve("E", {{0, 2, 0}, {-0.2, 1, 0.1}, {0, 0, 0}});
+        N.Curve("D", {{0, 0, 0}, {1, 1, 0.5}, {2, 2, 0}});
+        N.Curve("Tail2", {{0, 0, 0}, {-1, -1, 0}});
+        N.Generate();
+        ASSERT_TRUE(N.Surface->Generated()) << C.Name;
+        std::vector<const TSurface*> Before;
+        for (int I = 0; I < N.Surface->Surfaces().Count(); ++I) Before.push_back(N.Surface->Surfaces().Surface(I));
+        ASSERT_GE(Before.size(), 2u) << C.Name;
+        const std::vector<std::string> TextsBefore = N.Texts();
+        const std::vector<TMVector> PointsBefore = PatchPoints(*N.Surface);
+        N.Console.clear();
+        C.Edit(N);
+        ASSERT_FALSE(N.Surface->IsUpToDate()) << C.Name;
+        N.Generate();
+        std::vector<const TSurface*> After;
+        for (int I = 0; I < N.Surface->Surfaces().Count(); ++I) After.push_back(N.Surface->Surfaces().Surface(I));
+        if (C.Kept) {
+            EXPECT_EQ(After, Before) << C.Name;
+            EXPECT_EQ(N.Surface->PatchesBuilt(), 0) << C.Name;
+        }
+        ASSERT_EQ(N.Console.size(), 2u) << C.Name;
+        EXPECT_NE(N.Console[0].find("Begin Generating Surface: Surf"), std::string::npos) << C.Name;
+        EXPECT_NE(N.Console[1].find("End Generating Surface: Surf"), std::string::npos) << C.Name;
+        const std::vector<std::string> Texts = N.Texts();
+        const std::vector<TMVector> Points = PatchPoints(*N.Surface);
+        // Each change shows in the messages or the surface, so keeping the old one would be seen.
+        if (!C.Kept) {
+            EXPECT_TRUE(Texts != TextsBefore || Points != PointsBefore) << C.Name;
+        }
+        // The same curves under a new surface, generated from scratch.
+        N.Messages.clear();
+        auto Fresh = std::make_unique<TXTSurface>();
+        Fresh->SetName("Surf");
+        Fresh->Manager = &N;
+        for (int I = 0; I < N.Surface->Curves().Count(); ++I) Fresh->Curves().Add(N.Surface->Curves().Curve(I));
+        Fresh->Regenerate();
+        EXPECT_EQ(Texts, N.Texts()) << C.Name;
+        const std::vector<TMVector> Expected = PatchPoints(*Fresh);
+        ASSERT_EQ(Points.size(), Expected.size()) << C.Name;
+        for (std::size_t I = 0; I < Points.size(); ++I)
+            EXPECT_LE(VectorDistance(Points[I], Expected[I]), 1e-12) << C.Name << " sample " << I;
+        Fresh.reset();
+    }
 }
 
 TEST(XTSurfaceRegeneration, CurveNamesThatFindNoNodeAreDroppedAndNamedOnTheConsole) {
