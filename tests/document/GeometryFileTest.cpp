@@ -8,6 +8,8 @@
 #include <cstring>
 #include <limits>
 #include <filesystem>
+
+#include <unistd.h>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -102,7 +104,8 @@ protected:
         }();
         (void)Registered;
         Folder = std::filesystem::temp_directory_path() /
-                 ("geo-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+                 ("geo-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "-" +
+                  std::to_string(::getpid()));
         std::filesystem::remove_all(Folder);
         std::filesystem::create_directories(Folder);
         SavedDialogs = GExceptionHandler->UserDialogs;
