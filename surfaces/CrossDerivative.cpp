@@ -22,27 +22,29 @@ std::unique_ptr<TBSpline> Straight(double A, double B) {
     return C;
 }
 
-// Solves the symmetric positive definite system M x = R (M of size m x m, by rows) in place by
-// Cholesky's method; false when M is not positive definite.
-bool SolveSymmetric(std::vector<double>& M, std::vector<double>& R, std::size_t m) {
+// Solves the symmetric positive definite system M x = R (M of size m x m, by rows, zero more than
+// Band places off its diagonal) in place by Cholesky's method, which keeps to the band; false when M
+// is not positive definite.
+bool SolveSymmetric(std::vector<double>& M, std::vector<double>& R, std::size_t m, std::size_t Band) {
+    const auto From = [Band](std::size_t j) { return j > Band ? j - Band : 0; };
     for (std::size_t j = 0; j < m; ++j) {
         double d = M[j * m + j];
-        for (std::size_t k = 0; k < j; ++k) d -= M[j * m + k] * M[j * m + k];
+        for (std::size_t k = From(j); k < j; ++k) d -= M[j * m + k] * M[j * m + k];
         if (!(d > 0)) return false;
         d = std::sqrt(d);
         M[j * m + j] = d;
-        for (std::size_t i = j + 1; i < m; ++i) {
+        for (std::size_t i = j + 1; i < std::min(m, j + Band + 1); ++i) {
             double e = M[i * m + j];
-            for (std::size_t k = 0; k < j; ++k) e -= M[i * m + k] * M[j * m + k];
+            for (std::size_t k = From(i); k < j; ++k) e -= M[i * m + k] * M[j * m + k];
             M[i * m + j] = e / d;
         }
     }
     for (std::size_t i = 0; i < m; ++i) {
-        for (std::size_t k = 0; k < i; ++k) R[i] -= M[i * m + k] * R[k];
+        for (std::size_t k = From(i); k < i; ++k) R[i] -= M[i * m + k] * R[k];
         R[i] /= M[i * m + i];
     }
     for (std::size_t i = m; i-- > 0;) {
-        for (std::size_t k = i + 1; k < m; ++k) R[i] -= M[k * m + i] * R[k];
+        for (std::size_t k = i + 1; k < std::min(m, i + Band + 1); ++k) R[i] -= M[k * m + i] * R[k];
         R[i] /= M[i * m + i];
     }
     return true;
@@ -83,22 +85,29 @@ TSamples Sample(TBSpline& Tangent, TBSpline& Ribbon, double S0, double T0, doubl
     return R;
 }
 
-// The widest stray of C from the targets, relative to the end vectors' length.
-double Strays(TBSpline& C, const TSamples& S) {
+// Scalar weights along the side, as splines of points (w, w, w).
+struct TWeights {
+    std::unique_ptr<TBSpline> A, B;
+};
+
+// The widest stray of the field A P + B Q from the targets, relative to the end vectors' length.
+double Strays(TWeights& W, const TSamples& S) {
     if (!(S.Scale > 0)) return 0;
-    C.UpdateKnots();
-    const double Min = C.MinT(), Range = C.MaxT() - C.MinT();
+    W.A->UpdateKnots();
+    W.B->UpdateKnots();
+    const auto At = [](TBSpline& C, double F) { return C.EvaluatePoint(C.MinT() + F * (C.MaxT() - C.MinT())).X; };
     double Widest = 0;
-    for (std::size_t j = 0; j < S.F.size(); ++j)
-        Widest = std::max(Widest, VectorDistance(C.EvaluatePoint(Min + S.F[j] * Range), S.Target[j]) / S.Scale);
+    for (std::size_t j = 0; j < S.F.size(); ++j) {
+        const TMVector Field = VectorAdd(VectorScale(S.P[j], At(*W.A, S.F[j])), VectorScale(S.Q[j], At(*W.B, S.F[j])));
+        Widest = std::max(Widest, VectorDistance(Field, S.Target[j]) / S.Scale);
+    }
     return Widest;
 }
 
 // Weights A and B of Tangent's order on its knots with every span cut into Split: the ends given,
 // the rest the least-squares fit of A P + B Q to the targets. Throws EGeometryError when the knots
 // pass the limit or the fit cannot be solved.
-std::unique_ptr<TBSpline> FittedField(TBSpline& Tangent, TBSpline& Ribbon, double S0, double T0, double S1, double T1,
-                                      const TSamples& S, int Split) {
+TWeights FittedWeights(TBSpline& Tangent, double S0, double T0, double S1, double T1, const TSamples& S, int Split) {
     // Evenly spaced knots, Split spans for each span of the side: no span so short that its weight
     // could wander between the samples.
     const int k = Tangent.GetOrder();
@@ -176,7 +185,8 @@ std::unique_ptr<TBSpline> FittedField(TBSpline& Tangent, TBSpline& Ribbon, doubl
         M[p * m + p] += Pull;
         R[p] += Pull * (p % 2 == 0 ? (1 - F) * S0 + F * S1 : (1 - F) * T0 + F * T1);
     }
-    if (m > 0 && !SolveSymmetric(M, R, m)) throw EGeometryError("CrossDerivativeInPlane - The weights cannot be fitted");
+    // Weights of basis functions k or more apart never meet: unknowns 2 k apart or more.
+    if (m > 0 && !SolveSymmetric(M, R, m, static_cast<std::size_t>(2 * k))) throw EGeometryError("CrossDerivativeInPlane - The weights cannot be fitted");
     for (int i = 0; i < n; ++i) {
         const double a = i == 0 ? S0 : i == n - 1 ? S1 : R[static_cast<std::size_t>(2 * (i - 1))];
         const double b = i == 0 ? T0 : i == n - 1 ? T1 : R[static_cast<std::size_t>(2 * (i - 1) + 1)];
@@ -184,7 +194,7 @@ std::unique_ptr<TBSpline> FittedField(TBSpline& Tangent, TBSpline& Ribbon, doubl
         A->Point(i)->SetVector({a, a, a});
         B->Point(i)->SetVector({b, b, b});
     }
-    return A->Multiply(Tangent)->Sum(*B->Multiply(Ribbon));
+    return {std::move(A), std::move(B)};
 }
 
 }  // namespace
@@ -193,22 +203,27 @@ std::unique_ptr<TBSpline> CrossDerivativeInPlane(TBSpline& Tangent, TBSpline& Ri
                                                  double T1) {
     Tangent.UpdateKnots();
     Ribbon.UpdateKnots();
-    std::unique_ptr<TBSpline> Best = Straight(S0, S1)->Multiply(Tangent)->Sum(*Straight(T0, T1)->Multiply(Ribbon));
+    TWeights Best{Straight(S0, S1), Straight(T0, T1)};
     const TSamples S = Sample(Tangent, Ribbon, S0, T0, S1, T1);
-    double Least = Strays(*Best, S);
+    double Least = Strays(Best, S);
     for (int Split = 1; Split <= 4 && Least > Stray; Split *= 2) {
         try {
-            std::unique_ptr<TBSpline> C = FittedField(Tangent, Ribbon, S0, T0, S1, T1, S, Split);
-            if (const double D = Strays(*C, S); D < Least) {
+            TWeights W = FittedWeights(Tangent, S0, T0, S1, T1, S, Split);
+            if (const double D = Strays(W, S); D < Least) {
                 Least = D;
-                Best = std::move(C);
+                Best = std::move(W);
             }
         } catch (const EGeometryError&) {
             // Knots past the limit: what was found so far.
             break;
         }
     }
-    return Best;
+    try {
+        return Best.A->Multiply(Tangent)->Sum(*Best.B->Multiply(Ribbon));
+    } catch (const EGeometryError&) {
+        // Fitted weights whose products pass the knot limit: the straight ones.
+        return Straight(S0, S1)->Multiply(Tangent)->Sum(*Straight(T0, T1)->Multiply(Ribbon));
+    }
 }
 
 }  // namespace sarnova
