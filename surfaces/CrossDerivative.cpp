@@ -58,7 +58,7 @@ struct TSamples {
     double Scale = 0;
 };
 
-TSamples Sample(TBSpline& Tangent, TBSpline& Ribbon, double S0, double T0, double S1, double T1) {
+TSamples Sample(TBSpline& Tangent, TBSpline& Ribbon, double S0, double T0, double S1, double T1, int PerPoint) {
     TSamples R;
     const double Min = Tangent.MinT(), Range = Tangent.MaxT() - Tangent.MinT();
     const double XMin = Ribbon.MinT(), XRange = Ribbon.MaxT() - Ribbon.MinT();
@@ -66,7 +66,7 @@ TSamples Sample(TBSpline& Tangent, TBSpline& Ribbon, double S0, double T0, doubl
     const TMVector D1 =
         VectorAdd(VectorScale(Tangent.EvaluatePoint(Min + Range), S1), VectorScale(Ribbon.EvaluatePoint(XMin + XRange), T1));
     R.Scale = std::max(VectorLength(D0), VectorLength(D1));
-    const int Count = std::clamp(8 * Tangent.Count(), 16, 400);
+    const int Count = std::clamp(PerPoint * Tangent.Count(), 2 * PerPoint, 50 * PerPoint);
     for (int s = 0; s < Count; ++s) {
         const double F = (s + 0.5) / Count;
         const TMVector P = Tangent.EvaluatePoint(Min + F * Range), Q = Ribbon.EvaluatePoint(XMin + F * XRange);
@@ -204,7 +204,11 @@ std::unique_ptr<TBSpline> CrossDerivativeInPlane(TBSpline& Tangent, TBSpline& Ri
     Tangent.UpdateKnots();
     Ribbon.UpdateKnots();
     TWeights Best{Straight(S0, S1), Straight(T0, T1)};
-    const TSamples S = Sample(Tangent, Ribbon, S0, T0, S1, T1);
+    // A first look at a quarter of the samples: straight weights well within the limit there are
+    // kept without the full look.
+    if (Strays(Best, Sample(Tangent, Ribbon, S0, T0, S1, T1, 2)) <= Stray / 2)
+        return Best.A->Multiply(Tangent)->Sum(*Best.B->Multiply(Ribbon));
+    const TSamples S = Sample(Tangent, Ribbon, S0, T0, S1, T1, 8);
     double Least = Strays(Best, S);
     for (int Split = 1; Split <= 4 && Least > Stray; Split *= 2) {
         try {
