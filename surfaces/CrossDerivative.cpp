@@ -62,9 +62,11 @@ TSamples Sample(TBSpline& Tangent, TBSpline& Ribbon, double S0, double T0, doubl
     TSamples R;
     const double Min = Tangent.MinT(), Range = Tangent.MaxT() - Tangent.MinT();
     const double XMin = Ribbon.MinT(), XRange = Ribbon.MaxT() - Ribbon.MinT();
-    const TMVector D0 = VectorAdd(VectorScale(Tangent.EvaluatePoint(Min), S0), VectorScale(Ribbon.EvaluatePoint(XMin), T0));
-    const TMVector D1 =
-        VectorAdd(VectorScale(Tangent.EvaluatePoint(Min + Range), S1), VectorScale(Ribbon.EvaluatePoint(XMin + XRange), T1));
+    const auto End = [&](double F, double S, double T) {
+        return VectorAdd(VectorScale(Tangent.EvaluatePoint(Min + F * Range), S),
+                         VectorScale(Ribbon.EvaluatePoint(XMin + F * XRange), T));
+    };
+    const TMVector D0 = End(0, S0, T0), D1 = End(1, S1, T1);
     R.Scale = std::max(VectorLength(D0), VectorLength(D1));
     const int Count = std::clamp(PerPoint * Tangent.Count(), 2 * PerPoint, 50 * PerPoint);
     for (int s = 0; s < Count; ++s) {
@@ -104,12 +106,11 @@ double Strays(TWeights& W, const TSamples& S) {
     return Widest;
 }
 
-// Weights A and B of Tangent's order on its knots with every span cut into Split: the ends given,
-// the rest the least-squares fit of A P + B Q to the targets. Throws EGeometryError when the knots
-// pass the limit or the fit cannot be solved.
+// Weights A and B of Tangent's order on evenly spaced knots, Split spans for each of Tangent's: the
+// ends given, the rest the least-squares fit of A P + B Q to the targets. Throws EGeometryError when
+// the knots pass the limit or the fit cannot be solved.
 TWeights FittedWeights(TBSpline& Tangent, double S0, double T0, double S1, double T1, const TSamples& S, int Split) {
-    // Evenly spaced knots, Split spans for each span of the side: no span so short that its weight
-    // could wander between the samples.
+    // Evenly spaced: no span so short that its weight could wander between the samples.
     const int k = Tangent.GetOrder();
     int Spans = 0;
     for (int j = k + 1; j <= Tangent.Count() + 1; ++j) Spans += Tangent.Knot(j) > Tangent.Knot(j - 1);
@@ -147,7 +148,8 @@ TWeights FittedWeights(TBSpline& Tangent, double S0, double T0, double S1, doubl
         for (std::size_t p = p0; p < p1; ++p) {
             const TMVector Vp = VectorScale(p % 2 == 0 ? P : Q, Basis[p / 2 + 1]);
             R[p] += VectorDot(Vp, Rest);
-            for (std::size_t q = p0; q < p1; ++q) M[p * m + q] += VectorDot(Vp, VectorScale(q % 2 == 0 ? P : Q, Basis[q / 2 + 1]));
+            for (std::size_t q = p0; q < p1; ++q)
+                M[p * m + q] += VectorDot(Vp, VectorScale(q % 2 == 0 ? P : Q, Basis[q / 2 + 1]));
         }
     }
     // A little stiffness (second differences of the weights) and a trace of the straight weights keep
@@ -186,11 +188,13 @@ TWeights FittedWeights(TBSpline& Tangent, double S0, double T0, double S1, doubl
         R[p] += Pull * (p % 2 == 0 ? (1 - F) * S0 + F * S1 : (1 - F) * T0 + F * T1);
     }
     // Weights of basis functions k or more apart never meet: unknowns 2 k apart or more.
-    if (m > 0 && !SolveSymmetric(M, R, m, static_cast<std::size_t>(2 * k))) throw EGeometryError("CrossDerivativeInPlane - The weights cannot be fitted");
+    if (m > 0 && !SolveSymmetric(M, R, m, static_cast<std::size_t>(2 * k)))
+        throw EGeometryError("CrossDerivativeInPlane - The weights cannot be fitted");
     for (int i = 0; i < n; ++i) {
         const double a = i == 0 ? S0 : i == n - 1 ? S1 : R[static_cast<std::size_t>(2 * (i - 1))];
         const double b = i == 0 ? T0 : i == n - 1 ? T1 : R[static_cast<std::size_t>(2 * (i - 1) + 1)];
-        if (!std::isfinite(a) || !std::isfinite(b)) throw EGeometryError("CrossDerivativeInPlane - The weights cannot be fitted");
+        if (!std::isfinite(a) || !std::isfinite(b))
+            throw EGeometryError("CrossDerivativeInPlane - The weights cannot be fitted");
         A->Point(i)->SetVector({a, a, a});
         B->Point(i)->SetVector({b, b, b});
     }

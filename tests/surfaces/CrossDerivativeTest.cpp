@@ -101,7 +101,8 @@ TEST(CrossDerivative, AnEvenSideInOnePlaneKeepsTheStraightWeights) {
     Ribbon.UpdateKnots();
     const std::unique_ptr<TBSpline> C = CrossDerivativeInPlane(*Tangent, Ribbon, 0.3, 2, -0.2, 3);
     for (const double F : {0.0, 0.2, 0.5, 0.9, 1.0}) {
-        const TMVector Linear = VectorAdd(VectorScale(At(*Tangent, F), 0.3 - 0.5 * F), VectorScale(At(Ribbon, F), 2 + F));
+        const TMVector Linear =
+            VectorAdd(VectorScale(At(*Tangent, F), 0.3 - 0.5 * F), VectorScale(At(Ribbon, F), 2 + F));
         EXPECT_LE(VectorDistance(At(*C, F), Linear), 1e-12) << F;
     }
 }
