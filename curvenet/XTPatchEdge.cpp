@@ -12,6 +12,7 @@
 #include "foundation/GeomBox.h"
 #include "foundation/VkMathsSolvers.h"
 #include "surfaces/CoonsPatch.h"
+#include "surfaces/CrossDerivative.h"
 #include "surfaces/Manifold.h"
 
 namespace sarnova {
@@ -34,15 +35,6 @@ TMVector TangentAt(TXTBSpline& S, bool AtEnd) {
     S.Spline().UpdateKnots();
     S.Derivatives(AtEnd ? S.MaxT() : S.MinT(), D);
     return D[1];
-}
-
-// The order-2 spline from (A, A, A) to (B, B, B): a linear scalar factor for Multiply.
-std::unique_ptr<TBSpline> LinearFactor(double A, double B) {
-    auto F = std::make_unique<TBSpline>(2);
-    F->AddVector({A, A, A});
-    F->AddVector({B, B, B});
-    F->UpdateKnots();
-    return F;
 }
 
 // S becomes the straight order-2 curve from A to B.
@@ -254,9 +246,7 @@ void TXTPatchEdge::GenerateCrossDerivative(const TMVector& V0, const TMVector& V
     Spline.UpdateKnots();
     std::unique_ptr<TBSpline> C = Spline.GetOrder() > 2 ? Spline.Clone() : Spline.RaiseOrder(3);
     const auto Tangent = C->Derivative();
-    const auto Along = LinearFactor(a0, a1)->Multiply(*Tangent);
-    const auto Across = LinearFactor(b0, b1)->Multiply(FRibbon->Spline());
-    auto Sum = Along->Sum(*Across);
+    auto Sum = CrossDerivativeInPlane(*Tangent, FRibbon->Spline(), a0, b0, a1, b1);
     const TMVector Trace0 = VectorFromTo(In0, V0), Trace1 = VectorFromTo(In1, V1);
     if (VectorLength(Trace0) > 0 || VectorLength(Trace1) > 0) {
         TBSpline Trace(2);

@@ -103,8 +103,9 @@ public:
     // Moves the nearest pair of ends of this side and Other to their midpoint.
     void JoinNearestEnds(TXTPatchEdge& Other);
 
-    // The cross derivative alpha C' + beta R with alpha and beta linear along the side, equal to V0
-    // at the start and V1 at the end; nothing unless the curve and the ribbon have two points or
+    // The cross derivative alpha C' + beta R equal to V0 at the start and V1 at the end, alpha and
+    // beta linear along the side unless that lets it stray from the run between them
+    // (CrossDerivativeInPlane); nothing unless the curve and the ribbon have two points or
     // more. When V0 or V1 is not in the plane of the curve's tangent and the ribbon, the console gets
     // "TXTPatchEdge.GenerateCrossDerivative - Solve3DPlaneEquation failed at (x, y, z)" for that
     // corner and the cross derivative runs straight from V0 to V1.

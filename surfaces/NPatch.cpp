@@ -9,6 +9,7 @@
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
 #include "foundation/VkMathsSolvers.h"
+#include "surfaces/CrossDerivative.h"
 
 namespace sarnova {
 
@@ -225,9 +226,7 @@ void TNPatchEdge::GenerateCrossDerivative() {
         if (!Failed0 && !Failed1) {
             try {
                 std::unique_ptr<TBSpline> Wd = W.GetOrder() <= 2 ? W.RaiseOrder(3)->Derivative() : W.Derivative();
-                const auto Alpha = StraightCurve({S0, S0, S0}, {S1, S1, S1});
-                const auto Beta = StraightCurve({T0, T0, T0}, {T1, T1, T1});
-                Result = Alpha->Multiply(*Wd)->Sum(*Beta->Multiply(X));
+                Result = CrossDerivativeInPlane(*Wd, X, S0, T0, S1, T1);
                 // The traces by which the ends missed the plane, carried along so the ends are exact.
                 if (VectorLength(Trace0) > 0 || VectorLength(Trace1) > 0)
                     Result = Result->Sum(*StraightCurve(Trace0, Trace1));

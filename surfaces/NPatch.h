@@ -128,9 +128,9 @@ public:
     // change detection the edge also keeps Curve and a stored copy of it. Nothing without a curve.
     void SetCurves(TBSpline* ACurve, const TBSpline* CrossTangent);
 
-    // The cross-boundary derivative curve C(t) = Alpha(t) W'(t) + Beta(t) X(t), with Alpha and Beta
-    // linear and fitted so that C starts with the previous edge's and ends with the next edge's end
-    // tangent. Without a cross-tangent curve, or when the fit fails (logged to the console), the
+    // The cross-boundary derivative curve C(t) = Alpha(t) W'(t) + Beta(t) X(t) that starts with the
+    // previous edge's and ends with the next edge's end tangent, Alpha and Beta linear unless that
+    // lets C stray from the run between them (CrossDerivativeInPlane). Without a cross-tangent curve, or when the fit fails (logged to the console), the
     // straight curve between those two tangents. Working curves have knots on [0, 1] by then.
     void GenerateCrossDerivative();
     // The working-curve point and the cross-derivative point at T (zero without a cross-derivative

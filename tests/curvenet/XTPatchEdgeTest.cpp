@@ -218,10 +218,11 @@ TEST(PatchEdges, TwistCompatibilityMakesTheCornerTwistsAgreeOnlyWhenAskedAndNeed
         {"on, wide angle", true, 3.0, false},
     };
     for (const TCase& C : Cases) {
-        // A ribbon turning along one side: its cross derivative bends, and its estimates of the
-        // twists at corners 0 and 1 disagree with those of the sides across.
+        // A ribbon rising out of the plane along one side and back: its cross derivative bends with
+        // it, and its estimates of the twists at corners 0 and 1 disagree with those of the sides
+        // across.
         TPatchFaceFixture F(Quad, {0, 1, 2, 3});
-        F.SetRibbon(0, 1, {{0, 1, 0}, VectorNormalise({-1, 1, 0})});
+        F.SetRibbon(0, 1, {{0, 1, 0}, {0, 1, 1}, {0, 1, 0}});
         TXTSurfaceOptions Options;
         Options.ForceTwistCompatibility = C.Force;
         Options.TwistCompatibilityAngle = C.Angle;

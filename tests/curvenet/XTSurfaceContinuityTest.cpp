@@ -158,16 +158,31 @@ void RandomStations(TNet& N, unsigned Seed) {
     for (int I = 0; I < Stations; ++I) {
         // The first and last stations close the longitudinals' ends.
         const double X = I == 0 ? 0 : I + 1 == Stations ? Length : Length * (I + Uniform(-0.3, 0.3)) / (Stations - 1);
+        // A longitudinal of few points strays from the hull's shape between its points: the station
+        // runs through where each longitudinal really crosses it, and its points between follow the
+        // hull shifted by the strays on either side, as a station drawn through the crossings would
+        // (points on the hull itself would double back a few centimetres from a crossing).
+        std::vector<TMVector> Stray;
+        for (int J = 0; J < Rows; ++J) {
+            TXTCurve& Host = *Long[std::size_t(J)];
+            Host.Regenerate();
+            TBeadAddress Address;
+            TMVector Crossing;
+            Host.NearestAddress(Hull(X, J), Address);
+            Host.F(Address, Crossing);
+            Stray.push_back(VectorFromTo(Hull(X, J), Crossing));
+        }
         std::vector<TMVector> P;
         std::vector<int> Beads;
         for (int J = 0; J < Rows; ++J) {
             Beads.push_back(static_cast<int>(P.size()));
-            P.push_back(Hull(X, J));
+            P.push_back(VectorAdd(Hull(X, J), Stray[std::size_t(J)]));
             if (J + 1 < Rows) {
                 std::vector<double> Between(static_cast<std::size_t>(Whole(0, 3)));
                 for (double& F : Between) F = Uniform(0.05, 0.95);
                 std::sort(Between.begin(), Between.end());
-                for (double F : Between) P.push_back(Hull(X, J + F));
+                for (double F : Between)
+                    P.push_back(VectorAdd(Hull(X, J + F), VectorLerp(Stray[std::size_t(J)], Stray[std::size_t(J) + 1], F)));
             }
         }
         TXTCurve* S = N.Curve("S" + std::to_string(I), P);
@@ -733,11 +748,24 @@ INSTANTIATE_TEST_SUITE_P(Networks, XTSurfaceContinuity, ::testing::Range<std::si
                          [](const ::testing::TestParamInfo<std::size_t>& I) { return std::string(Networks()[I.param].Name); });
 
 // Networks drawn at random, as a designer might draw stations: every scheme lies on the curves,
-// closes its seams and does not fold; the tangent schemes meet tangentially. Two seeds by default
-// (one in the sanitizer build, for every other scheme), sixty with SARNOVA_LONG=1.
+// closes its seams and does not fold; the tangent schemes meet tangentially. By default seeds 1 and
+// 2 and two whose stations of crowded points across long faces folded the Gregory schemes, 39 and
+// 72 (seeds 1 and 72 in the sanitizer build, for every other scheme); seeds 1 to 60 with
+// SARNOVA_LONG=1, and First to Last with SARNOVA_SEEDS=First-Last (or 1 to N with SARNOVA_SEEDS=N).
 TEST(XTSurfaceContinuityRandom, RandomStationsOfRandomPointsAndSpacing) {
-    const unsigned Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 60 : GridSize < 10 ? 1 : 2;
-    for (unsigned Seed = 1; Seed <= Seeds; ++Seed)
+    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{1, 72} : std::vector<unsigned>{1, 2, 39, 72};
+    const auto Range = [&Seeds](unsigned First, unsigned Last) {
+        Seeds.clear();
+        for (unsigned Seed = First; Seed <= Last; ++Seed) Seeds.push_back(Seed);
+    };
+    if (std::getenv("SARNOVA_LONG") != nullptr) Range(1, 60);
+    if (const char* Text = std::getenv("SARNOVA_SEEDS"); Text != nullptr) {
+        const std::string S = Text;
+        const std::size_t Dash = S.find('-');
+        const auto Last = static_cast<unsigned>(std::stoul(S.substr(Dash == std::string::npos ? 0 : Dash + 1)));
+        Range(Dash == std::string::npos ? 1 : static_cast<unsigned>(std::stoul(S.substr(0, Dash))), Last);
+    }
+    for (const unsigned Seed : Seeds)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
             // The sanitizer build takes every other scheme.
             if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;

@@ -201,12 +201,23 @@ TEST(NPatchTest, CrossDerivativeFittedToTheCrossTangents) {
     C.UpdateKnots();
     ExpectNear(C.EvaluatePoint(0), D0, 1e-9);
     ExpectNear(C.EvaluatePoint(1), D1, 1e-9);
-    // C = Alpha W' + Beta X with Alpha running from -0.5 to 0.25 and Beta 1.
-    for (const double t : {0.25, 0.5, 0.8}) {
+    // C lies in the plane of W' and X everywhere. The cross tangent rises out of the loop's plane in
+    // the middle, so weights straight in t (Alpha from -0.5 to 0.25, Beta 1) would carry C off the
+    // run from D0 to D1; C keeps to that run as projected on the plane.
+    double Straight = 0, Fitted = 0;
+    for (const double t : {0.1, 0.25, 0.5, 0.8, 0.95}) {
         const TMVector Wd = E.WorkingCurve()->Derivatives(t)[1];
         const TMVector Xt = E.CrossTangentCurve()->EvaluatePoint(t);
-        ExpectNear(C.EvaluatePoint(t), VectorAdd(VectorScale(Wd, -0.5 + 0.75 * t), Xt), 1e-9);
+        const TMVector Normal = VectorNormalise(VectorCross(Wd, Xt));
+        EXPECT_NEAR(VectorDot(C.EvaluatePoint(t), Normal), 0, 1e-9) << t;
+        const TMVector Run = VectorLerp(D0, D1, t);
+        const TMVector Projected = VectorFromTo(VectorScale(Normal, VectorDot(Run, Normal)), Run);
+        Straight = std::max(Straight, VectorDistance(VectorAdd(VectorScale(Wd, -0.5 + 0.75 * t), Xt), Projected));
+        Fitted = std::max(Fitted, VectorDistance(C.EvaluatePoint(t), Projected));
     }
+    const double Size = std::max(VectorLength(D0), VectorLength(D1));
+    EXPECT_GT(Straight, 0.05 * Size);
+    EXPECT_LT(Fitted, 0.002 * Size);
     TCurveDerivatives DW, DC;
     E.DerivativesAt(0.5, DW, DC);
     ExpectNear(DC[0], C.EvaluatePoint(0.5), 1e-12);
