@@ -113,7 +113,8 @@ void CoreWithScratch(int Span, int p, int Count, const TKnotArray& Knots, double
 template <int K>
 void FullWindowBasis(const TKnotArray& Knots, int s, double T, TBasisValues& V) {
     // u[j] is knot s - K + 1 + j, N[j] the basis function of that number.
-    const double* u = Knots.data() + (s - K);
+    double Scratch[2 * K];
+    const double* u = Knots.Run(static_cast<std::size_t>(s - K), 2 * K, Scratch);
     double N[K + 1] = {};
     N[K - 1] = 1.0;
     for (int p = 2; p <= K; ++p)
@@ -133,7 +134,8 @@ void FullWindowBasis(const TKnotArray& Knots, int s, double T, TBasisValues& V) 
 // (0-based), j = 0 .. k - 1. k is at most StackDegree + 1.
 void BasisAndFirstDerivative(const TKnotArray& Knots, int s, int k, double T, double* N, double* D) {
     // u[j] is knot s - k + 1 + j.
-    const double* u = Knots.data() + (s - k);
+    double Scratch[2 * (StackDegree + 1)];
+    const double* u = Knots.Run(static_cast<std::size_t>(s - k), static_cast<std::size_t>(2 * k), Scratch);
     std::array<double, StackDegree + 2> L{};
     L[static_cast<std::size_t>(k - 1)] = 1.0;
     for (int p = 2; p < k; ++p)
@@ -257,8 +259,12 @@ void TBSpline::SetKnot(int I, double Value) {
 
 void TBSpline::SetKnots(std::span<const double> Values) {
     if (Values.size() > static_cast<std::size_t>(MaxKnots)) SetKnot(static_cast<int>(Values.size()), 0.0);
-    std::copy(Values.begin(), Values.end(), FKnots.begin());
-    std::fill(FKnots.begin() + static_cast<std::ptrdiff_t>(Values.size()), FKnots.end(), 0.0);
+    FKnots.Assign(Values.data(), Values.size());
+    KnotsChanged();
+}
+
+void TBSpline::SetKnotArray(const TKnotArray& Knots) {
+    FKnots = Knots;
     KnotsChanged();
 }
 
@@ -283,6 +289,7 @@ void TBSpline::UpdateKnots() {
     CheckKnotLimit(n, k);
     if (FBuiltCount == n && FBuiltOrder == k && FBuiltType == KnotType) return;
     const int m = n + k;
+    FKnots.Reserve(static_cast<std::size_t>(m));
     switch (KnotType) {
         case ktOpen:
             U(1) = 0;
@@ -337,8 +344,7 @@ void TBSpline::ComputeBasisRange(double T, int& First, int& Last) {
     const int k = FOrder;
     CheckKnotLimit(n, k);
     // Basis is zero outside [FBasisFirst, FBasisLast]; clear the last window only.
-    if (FBasisFirst <= FBasisLast)
-        std::fill(FBasis.begin() + (FBasisFirst - 1), FBasis.begin() + FBasisLast, 0.0);
+    for (int i = FBasisFirst; i <= FBasisLast; ++i) FBasis[static_cast<std::size_t>(i - 1)] = 0.0;
     TBasisValues N;
     CoxDeBoorBasis(n, k, FKnots, n > 0 && k >= 1 && SortedKnots() >= n + k, T, N, First, Last);
     for (int i = First; i <= Last; ++i) FBasis[static_cast<std::size_t>(i - 1)] = N[static_cast<std::size_t>(i)];
@@ -616,7 +622,16 @@ void CoxDeBoorBasis(int N, int Order, const TKnotArray& Knots, bool Sorted, doub
             return;
         }
         // u[s] <= T < u[s+1]: the one step function that is 1.
-        const int s = static_cast<int>(std::upper_bound(Knots.begin(), Knots.begin() + m, T) - Knots.begin());
+        int s = 0;
+        for (int Count = m; Count > 0;) {
+            const int Half = Count / 2;
+            if (!(T < Knots[static_cast<std::size_t>(s + Half)])) {
+                s += Half + 1;
+                Count -= Half + 1;
+            } else {
+                Count = Half;
+            }
+        }
         if (k >= 2 && k <= 4 && s >= k && s <= n) {
             if (k == 4)
                 FullWindowBasis<4>(Knots, s, T, V);
@@ -703,9 +718,9 @@ int ReadKnotArrayText(std::string_view S, TKnotArray& Knots, const char* Routine
     const int Words = WordCount(Body);
     if (Words > MaxKnots)
         throw EGeometryError(Format("%s - %d knots given, more than the limit of %d", {Routine, Words, MaxKnots}));
-    TKnotArray Values{};
+    std::vector<double> Values(static_cast<std::size_t>(Words));
     for (int i = 1; i <= Words; ++i) Values[static_cast<std::size_t>(i - 1)] = ParseFloat(ExtractWord(Body, i));
-    std::copy(Values.begin(), Values.begin() + Words, Knots.begin());
+    for (int i = 0; i < Words; ++i) Knots[static_cast<std::size_t>(i)] = Values[static_cast<std::size_t>(i)];
     return Words;
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/KnotArray.h"
 #include "foundation/Polyline.h"
 
 namespace sarnova {
@@ -21,11 +22,6 @@ class IGraphics;
 // the parameter range to MinTParameter .. MaxTParameter.
 enum TKnotType : std::uint8_t { ktOpen = 0, ktPeriodic = 1, ktNonUniform = 2, ktCustom = 3 };
 
-// Room of the knot vector. n control points of order k need n + k knots, so an order-4 curve holds
-// at most 495 control points. Every way in (reading, setting, evaluating) refuses more.
-inline constexpr int MaxKnots = 499;
-// Knots u[1] .. u[499]; u[i] sits at index i - 1.
-using TKnotArray = std::array<double, MaxKnots>;
 // [derivative order][basis function].
 using TBSplineDerivatives = std::vector<std::vector<double>>;
 
@@ -67,6 +63,8 @@ public:
     void SetKnot(int I, double Value);
     // u[1 ..] := Values, every later knot 0; more than MaxKnots values throw as SetKnot does.
     void SetKnots(std::span<const double> Values);
+    // Every knot of Knots, as a knot-by-knot copy of all MaxKnots would set them.
+    void SetKnotArray(const TKnotArray& Knots);
     const TKnotArray& Knots() const { return FKnots; }
     // N[I] of the last ComputeBasis, I in 1 .. MaxKnots; Basis(I) belongs to control point I - 1.
     double Basis(int I) const;
