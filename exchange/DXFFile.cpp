@@ -117,14 +117,15 @@ void TDXFFile::LoadFromFile(const std::filesystem::path& Name) {
 void TDXFFile::LoadFromText(std::string Text) {
     if (Text.size() >= UINT32_MAX) throw EInOutError(FileName + ": the file is too large to read (4 GB or more)");
     FText = std::move(Text);
-    // Room for the lines of a file with LF or CR LF ends at once: a list grown as it goes copies
-    // itself over and over.
     const char* const Begin = FText.data();
     const std::size_t N = FText.size();
-    const std::size_t Lfs = static_cast<std::size_t>(std::count(FText.begin(), FText.end(), '\n'));
-    const std::size_t Crs = static_cast<std::size_t>(std::count(FText.begin(), FText.end(), '\r'));
+    // Most files have no CR at all (one quick search says so); the others are counted for the check below.
+    const std::size_t Crs = std::memchr(Begin, '\r', N) ? static_cast<std::size_t>(std::count(FText.begin(), FText.end(), '\r')) : 0;
     FLineStarts.clear();
-    FLineStarts.reserve(Lfs + 2);
+    // Room for the lines at once, a list grown as it goes copying itself over and over: a DXF line
+    // and its end take at least four bytes but in a damaged file, which then grows the list. Room
+    // reserved and not used costs address space only.
+    FLineStarts.reserve(N / 4 + 2);
     if (N > 0) FLineStarts.push_back(0);
     // Lines ended by LF or CR LF, found a whole line at a time; a CR elsewhere (a lone CR ends a line
     // too, as old Macintosh files have it) sends the file to the byte-by-byte search below.

@@ -24,21 +24,39 @@ std::size_t Utf8Length(std::string_view S, std::size_t I) {
 
 }  // namespace
 
-std::vector<std::string_view> SplitLineViews(std::string_view Text) {
-    std::vector<std::string_view> Lines;
-    // Room for the lines of a file with LF or CR LF ends at once: a list grown as it goes copies
-    // itself over and over.
-    Lines.reserve(static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n')) + 1);
-    std::size_t Start = 0;
-    const std::size_t N = Text.size();
-    while (Start < N) {
-        std::size_t End = Start;
-        while (End < N && Text[End] != '\n' && Text[End] != '\r') ++End;
-        Lines.push_back(Text.substr(Start, End - Start));
-        if (End < N && Text[End] == '\r' && End + 1 < N && Text[End + 1] == '\n') ++End;
-        Start = End + 1;
+TTextLines::TTextLines(std::string_view Text) : FText(Text), FHasCR(Text.find('\r') != Text.npos) {
+    // A line ends at LF, at CR LF or at a lone CR; a last line without an end counts too.
+    FTotal = static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n'));
+    if (FHasCR)
+        for (std::size_t I = 0; I < Text.size(); ++I)
+            if (Text[I] == '\r' && (I + 1 == Text.size() || Text[I + 1] != '\n')) ++FTotal;
+    if (!Text.empty() && Text.back() != '\n' && Text.back() != '\r') ++FTotal;
+}
+
+std::string_view TTextLines::Next() {
+    const std::size_t N = FText.size();
+    if (FPos >= N) return {};
+    std::size_t End = N;
+    if (!FHasCR) {
+        if (const void* Q = std::memchr(FText.data() + FPos, '\n', N - FPos))
+            End = static_cast<std::size_t>(static_cast<const char*>(Q) - FText.data());
+    } else {
+        End = FPos;
+        while (End < N && FText[End] != '\n' && FText[End] != '\r') ++End;
     }
-    return Lines;
+    const std::string_view Line = FText.substr(FPos, End - FPos);
+    if (End < N && FText[End] == '\r' && End + 1 < N && FText[End + 1] == '\n') ++End;
+    FPos = End + 1;
+    ++FTaken;
+    return Line;
+}
+
+std::vector<std::string_view> SplitLineViews(std::string_view Text) {
+    TTextLines Lines(Text);
+    std::vector<std::string_view> Result;
+    Result.reserve(Lines.Total());
+    while (!Lines.Eof()) Result.push_back(Lines.Next());
+    return Result;
 }
 
 std::string PrintableText(std::string_view Text, std::size_t MaxLength) {
@@ -115,8 +133,9 @@ bool TFileLines::Next(std::string_view& Line) {
         }
         if (!Fill()) {
             if (FPos >= FEnd) return false;
-            // The last line, without a line end.
-            Line = std::string_view(FBuffer.data() + FPos, FEnd - FPos);
+            // The last line: without a line end, or ended by a CR that is the file's last byte.
+            const bool CR = FBuffer[FEnd - 1] == '\r';
+            Line = std::string_view(FBuffer.data() + FPos, FEnd - FPos - CR);
             FPos = FEnd;
             ++FCount;
             return true;

@@ -14,6 +14,24 @@ namespace sarnova {
 // in place, without a string for every line.
 std::vector<std::string_view> SplitLineViews(std::string_view Text);
 
+// The same lines taken one after another, without a list of them: a large file costs its text only.
+class TTextLines {
+public:
+    explicit TTextLines(std::string_view Text);
+    // The number of lines, as SplitLineViews counts them.
+    std::size_t Total() const { return FTotal; }
+    // The lines taken so far.
+    std::size_t Taken() const { return FTaken; }
+    bool Eof() const { return FTaken >= FTotal; }
+    // The next line; an empty view at the end.
+    std::string_view Next();
+
+private:
+    std::string_view FText;
+    bool FHasCR;
+    std::size_t FPos = 0, FTotal = 0, FTaken = 0;
+};
+
 // Text from a file made fit for a message: control characters (but tab and line ends) and bytes that are no UTF-8 shown as
 // "\xNN", cut after MaxLength characters with "...".
 std::string PrintableText(std::string_view Text, std::size_t MaxLength = 80);

@@ -431,7 +431,7 @@ void TIGESEntity::ReadDirectoryEntry(std::string_view Text) {
 }
 
 std::string TIGESEntity::DirectoryText() {
-    ParameterLineCount = static_cast<int>(Parameters.size());
+    ParameterLineCount = static_cast<int>(RecordCount());
     std::string T;
     T.reserve(160);
     T += Int8(EntityType);
@@ -463,8 +463,8 @@ std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
     std::vector<double> P;
     const char D = ParameterDelimiter();
     std::string Piece;
-    for (std::size_t L = 0; L < Parameters.size() && P.size() < Wanted; ++L) {
-        const std::string_view Line = TrimView(Parameters[L]);
+    for (std::size_t L = 0; L < RecordCount() && P.size() < Wanted; ++L) {
+        const std::string_view Line = TrimView(Record(L));
         if (Line.empty()) {
             P.push_back(0.0);
             continue;
@@ -540,10 +540,25 @@ TIGESEntity* TIGESFile::Add(std::unique_ptr<TIGESEntity> Entity) {
 
 void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
     SourceName = Name.string();
-    LoadFromLines(ReadFileLines(Name));
+    // The records are views into the text, read once: a file of many records is not copied line by line.
+    FItems.clear();
+    FRecords.clear();
+    FLineCopies.clear();
+    FText = ReadFileText(Name);
+    FRecords = SplitLineViews(FText);
+    LoadRecords();
 }
 
 void TIGESFile::LoadFromLines(const std::vector<std::string>& Lines) {
+    FItems.clear();
+    FText.clear();
+    FLineCopies = Lines;
+    FRecords.assign(FLineCopies.begin(), FLineCopies.end());
+    LoadRecords();
+}
+
+void TIGESFile::LoadRecords() {
+    const std::vector<std::string_view>& Lines = FRecords;
     FItems.clear();
     StartLines.clear();
     const auto Fail = [&](std::size_t Line, const std::string& What) {
@@ -592,8 +607,8 @@ void TIGESFile::LoadFromLines(const std::vector<std::string>& Lines) {
             Fail(I + 1, "IGES directory entry " + std::to_string(E->DirectorySequence) + ": parameter pointer " +
                             std::to_string(Pointer) + " and line count " + std::to_string(LineCount) +
                             " run past the " + std::to_string(P) + " parameter records");
-        E->Parameters.reserve(static_cast<std::size_t>(LineCount));
-        for (int K = 0; K < LineCount; ++K) E->Parameters.push_back(PadTo(Lines[PBase + Pointer - 1 + K], 64));
+        E->FileRecords = std::span<const std::string_view>(Lines).subspan(PBase + static_cast<std::size_t>(Pointer) - 1,
+                                                                          static_cast<std::size_t>(LineCount));
         E->File = this;
         FItems.push_back(std::move(E));
     }
@@ -621,8 +636,8 @@ std::vector<std::string> TIGESFile::SaveToLines(const std::string& FileNameParam
     TerminateSection.DirectoryCount = 2 * Count();
     int Record = 0;
     for (int C = 0; C < Count(); ++C)
-        for (const std::string& L : Items(C)->Parameters)
-            Out.push_back(PadTo(L, 64) + Int8(2 * C + 1) + "P" + Int7(++Record));
+        for (std::size_t L = 0; L < Items(C)->RecordCount(); ++L)
+            Out.push_back(PadTo(Items(C)->Record(L), 64) + Int8(2 * C + 1) + "P" + Int7(++Record));
     TerminateSection.ParameterCount = Record;
     Out.push_back(TerminateSection.Record());
     return Out;

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -134,6 +135,9 @@ public:
     TIGESFile* File = nullptr;
     // Parameter records, columns 1 to 64.
     std::vector<std::string> Parameters;
+    // The records of an entity read from a file, as they stand in the file's text (which the file
+    // keeps): used where Parameters is empty, so a large file is not copied record by record.
+    std::span<const std::string_view> FileRecords;
     int EntityType = 0;
     int ParameterPointer = 0;
     int Structure = 0;
@@ -161,6 +165,11 @@ public:
     void ReadDirectoryEntry(std::string_view Text);
     // The 160 characters of the two records, each ending "D      1"; sets ParameterLineCount.
     std::string DirectoryText();
+    // The parameter records: Parameters, or else FileRecords cut to columns 1 to 64.
+    std::size_t RecordCount() const { return Parameters.empty() ? FileRecords.size() : Parameters.size(); }
+    std::string_view Record(std::size_t I) const {
+        return Parameters.empty() ? FileRecords[I].substr(0, 64) : std::string_view(Parameters[I]);
+    }
 
     // The parameter values; element 0 is the type. Throws EError "<file>: directory entry <n>,
     // parameter line <m>: '<text>' is not a number" for a value that is not a number; an empty value
@@ -168,7 +177,10 @@ public:
     std::vector<double> ReadParameters() const { return ReadParameters(SIZE_MAX); }
     // The same, stopping at the end of the record line that reaches Wanted values.
     std::vector<double> ReadParameters(std::size_t Wanted) const;
-    void ClearParameters() { Parameters.clear(); }
+    void ClearParameters() {
+        Parameters.clear();
+        FileRecords = {};
+    }
     void AddIntegerParameter(long long Value);
     // General number text.
     void AddRealParameter(double Value);
@@ -231,7 +243,15 @@ public:
     void EditProperties();
 
 private:
+    // Reads FRecords.
+    void LoadRecords();
+
     std::vector<std::unique_ptr<TIGESEntity>> FItems;
+    // What was read: the text (or the lines given) and its records as views into it, which the
+    // entities' FileRecords point into.
+    std::string FText;
+    std::vector<std::string> FLineCopies;
+    std::vector<std::string_view> FRecords;
 };
 
 }  // namespace sarnova

@@ -11,17 +11,17 @@
 namespace sarnova {
 
 TImportLines::TImportLines(const std::string& FileName)
-    : FName(FileName), FText(ReadFileText(FileName)), FLines(SplitLineViews(FText)) {}
+    : FName(FileName), FText(ReadFileText(FileName)), FLines(FText) {}
 
 std::string_view TImportLines::Next(const char* Closing) {
-    if (FNext >= FLines.size())
-        throw EConvertError(FName + "(" + std::to_string(FLines.size()) + "): " +
+    if (FLines.Eof())
+        throw EConvertError(FName + "(" + std::to_string(FLines.Total()) + "): " +
                             (Closing ? std::string("the file ends before \"") + Closing + "\"" : "unexpected end of file"));
-    return FLines[FNext++];
+    return FLines.Next();
 }
 
 void TImportLines::Fail(const std::string& What) const {
-    throw EConvertError(FName + "(" + std::to_string(FNext) + "): " + PrintableText(What, 200));
+    throw EConvertError(FName + "(" + std::to_string(FLines.Taken()) + "): " + PrintableText(What, 200));
 }
 
 int TImportLines::Integer(std::string_view Text) const {

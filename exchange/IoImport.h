@@ -22,8 +22,8 @@ class TImportLines {
 public:
     explicit TImportLines(const std::string& FileName);
 
-    bool Eof() const { return FNext >= FLines.size(); }
-    std::size_t Remaining() const { return FLines.size() - FNext; }
+    bool Eof() const { return FLines.Eof(); }
+    std::size_t Remaining() const { return FLines.Total() - FLines.Taken(); }
     // The next line; at the end of the file the error "unexpected end of file" (or, with Closing, "the
     // file ends before "<Closing>"").
     std::string_view Next(const char* Closing = nullptr);
@@ -34,10 +34,9 @@ public:
 
 private:
     std::string FName;
-    // The file's text, read once, and its lines as views into it.
+    // The file's text, read once, and its lines taken as views into it.
     std::string FText;
-    std::vector<std::string_view> FLines;
-    std::size_t FNext = 0;
+    TTextLines FLines;
 };
 
 // What an import left out, counted per kind in the order first met.

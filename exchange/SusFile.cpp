@@ -72,19 +72,20 @@ namespace {
 class TSusReader {
 public:
     // The file's text, read once; its lines are views into it.
-    TSusReader(TSusFile& File, std::string Text) : F(File), FTextOfFile(std::move(Text)), FLines(SplitLineViews(FTextOfFile)) {}
+    TSusReader(TSusFile& File, std::string Text) : F(File), FTextOfFile(std::move(Text)), FLines(FTextOfFile) {}
 
     std::string_view ReadLine() {
-        if (F.LineNumber >= static_cast<int>(FLines.size())) {
+        if (FLines.Eof()) {
             ++F.LineNumber;
             throw EInOutError("SUSFILE ERROR: Unexpected end of File\r\nLine: " + std::to_string(F.LineNumber));
         }
-        FText = FLines[static_cast<std::size_t>(F.LineNumber++)];
+        FText = FLines.Next();
+        ++F.LineNumber;
         FWords.Split(FText);
         FWordCount = WordCount(FText);
         return FText;
     }
-    bool Eof() const { return F.LineNumber >= static_cast<int>(FLines.size()); }
+    bool Eof() const { return FLines.Eof(); }
     int Words() const { return FWordCount; }
     std::string Word(int N) const { return std::string(FWords.Word(N)); }
 
@@ -113,7 +114,7 @@ public:
     int Count(int N) const {
         const int Value = Integer(N);
         if (Value < 0) Invalid("a count cannot be negative (" + std::to_string(Value) + ")");
-        if (Value > static_cast<int>(FLines.size()) - F.LineNumber)
+        if (static_cast<std::size_t>(Value) > FLines.Total() - FLines.Taken())
             throw EInOutError("SUSFILE ERROR: Unexpected end of File\r\nLine: " + Tail());
         return Value;
     }
@@ -123,8 +124,8 @@ private:
 
     TSusFile& F;
     std::string FTextOfFile;
-    std::vector<std::string_view> FLines;
-    // The current line, a view into FLines, and its words.
+    TTextLines FLines;
+    // The current line, a view into the text, and its words.
     std::string_view FText;
     TLineWords FWords;
     int FWordCount = 0;

@@ -113,7 +113,8 @@ void CoreWithScratch(int Span, int p, int Count, const TKnotArray& Knots, double
 template <int K>
 void FullWindowBasis(const TKnotArray& Knots, int s, double T, TBasisValues& V) {
     // u[j] is knot s - K + 1 + j, N[j] the basis function of that number.
-    const double* u = Knots.data() + (s - K);
+    double Scratch[2 * K];
+    const double* u = Knots.Run(static_cast<std::size_t>(s - K), 2 * K, Scratch);
     double N[K + 1] = {};
     N[K - 1] = 1.0;
     for (int p = 2; p <= K; ++p)
@@ -133,7 +134,8 @@ void FullWindowBasis(const TKnotArray& Knots, int s, double T, TBasisValues& V) 
 // (0-based), j = 0 .. k - 1. k is at most StackDegree + 1.
 void BasisAndFirstDerivative(const TKnotArray& Knots, int s, int k, double T, double* N, double* D) {
     // u[j] is knot s - k + 1 + j.
-    const double* u = Knots.data() + (s - k);
+    double Scratch[2 * (StackDegree + 1)];
+    const double* u = Knots.Run(static_cast<std::size_t>(s - k), static_cast<std::size_t>(2 * k), Scratch);
     std::array<double, StackDegree + 2> L{};
     L[static_cast<std::size_t>(k - 1)] = 1.0;
     for (int p = 2; p < k; ++p)
@@ -212,10 +214,7 @@ void TBSpline::CopyKnotSettings(const TBSpline& Other) {
     DisplaySegments = Other.DisplaySegments;
     Tolerance = Other.Tolerance;
     KnotType = Other.KnotType;
-    if (Other.FKnots)
-        KnotStore() = *Other.FKnots;
-    else if (FKnots)
-        FKnots->fill(0.0);
+    FKnots = Other.FKnots;
     MaxTParameter = Other.MaxTParameter;
     MinTParameter = Other.MinTParameter;
     KnotsChanged();
@@ -260,20 +259,23 @@ void TBSpline::SetKnot(int I, double Value) {
 
 void TBSpline::SetKnots(std::span<const double> Values) {
     if (Values.size() > static_cast<std::size_t>(MaxKnots)) SetKnot(static_cast<int>(Values.size()), 0.0);
-    TKnotArray& Store = KnotStore();
-    std::copy(Values.begin(), Values.end(), Store.begin());
-    std::fill(Store.begin() + static_cast<std::ptrdiff_t>(Values.size()), Store.end(), 0.0);
+    FKnots.Assign(Values.data(), Values.size());
+    KnotsChanged();
+}
+
+void TBSpline::SetKnotArray(const TKnotArray& Knots) {
+    FKnots = Knots;
     KnotsChanged();
 }
 
 double TBSpline::Basis(int I) const {
     if (I < 1 || I > MaxKnots)
         throw EGeometryError(Format("TBSpline - Basis function %d lies outside the %d knots", {I, MaxKnots}));
-    return FBasis ? (*FBasis)[static_cast<std::size_t>(I - 1)] : 0.0;
+    return FBasis[static_cast<std::size_t>(I - 1)];
 }
 
 int TBSpline::SortedKnots() const {
-    if (FSortedKnots < 0) FSortedKnots = SortedKnotRun(Knots());
+    if (FSortedKnots < 0) FSortedKnots = SortedKnotRun(FKnots);
     return FSortedKnots;
 }
 
@@ -287,6 +289,7 @@ void TBSpline::UpdateKnots() {
     CheckKnotLimit(n, k);
     if (FBuiltCount == n && FBuiltOrder == k && FBuiltType == KnotType) return;
     const int m = n + k;
+    FKnots.Reserve(static_cast<std::size_t>(m));
     switch (KnotType) {
         case ktOpen:
             U(1) = 0;
@@ -341,13 +344,10 @@ void TBSpline::ComputeBasisRange(double T, int& First, int& Last) {
     const int k = FOrder;
     CheckKnotLimit(n, k);
     // Basis is zero outside [FBasisFirst, FBasisLast]; clear the last window only.
-    if (!FBasis)
-        FBasis = std::make_unique<TKnotArray>();
-    else if (FBasisFirst <= FBasisLast)
-        std::fill(FBasis->begin() + (FBasisFirst - 1), FBasis->begin() + FBasisLast, 0.0);
+    for (int i = FBasisFirst; i <= FBasisLast; ++i) FBasis[static_cast<std::size_t>(i - 1)] = 0.0;
     TBasisValues N;
-    CoxDeBoorBasis(n, k, Knots(), n > 0 && k >= 1 && SortedKnots() >= n + k, T, N, First, Last);
-    for (int i = First; i <= Last; ++i) (*FBasis)[static_cast<std::size_t>(i - 1)] = N[static_cast<std::size_t>(i)];
+    CoxDeBoorBasis(n, k, FKnots, n > 0 && k >= 1 && SortedKnots() >= n + k, T, N, First, Last);
+    for (int i = First; i <= Last; ++i) FBasis[static_cast<std::size_t>(i - 1)] = N[static_cast<std::size_t>(i)];
     FBasisFirst = First;
     FBasisLast = Last;
 }
@@ -360,7 +360,7 @@ void TBSpline::ComputeBasis(double T) {
 TMVector TBSpline::SumBasis(int First, int Last) const {
     TMVector Result{0, 0, 0};
     for (int i = First; i <= Last; ++i) {
-        const double b = (*FBasis)[static_cast<std::size_t>(i - 1)];
+        const double b = FBasis[static_cast<std::size_t>(i - 1)];
         if (b > 0) {
             const TRPoint* P = Point(i - 1);
             Result.X += b * P->X;
@@ -408,7 +408,7 @@ int TBSpline::SpanOf(double T) {
         if (U(h) <= T && T < U(h + 1)) return h;
         if (h < n && U(h + 1) <= T && T < U(h + 2)) return FSpanHint = h + 1;
     }
-    return FSpanHint = FindKnotSpan(n, k - 1, Knots(), T);
+    return FSpanHint = FindKnotSpan(n, k - 1, FKnots, T);
 }
 
 void TBSpline::DerivativesUpTo(double T, int Levels, TMVector* Out) {
@@ -428,7 +428,7 @@ void TBSpline::DerivativesUpTo(double T, int Levels, TMVector* Out) {
         HeapDers.resize(4 * static_cast<std::size_t>(w));
         Ders = HeapDers;
     }
-    BasisFunctionDerivativesInto(s, p, Levels, Knots(), T, Ders);
+    BasisFunctionDerivativesInto(s, p, Levels, FKnots, T, Ders);
     for (int j = 0; j <= p; ++j) {
         const TMVector P = PointVector(s - k + j);
         for (int r = 0; r <= Levels; ++r) Out[r] = VectorAdd(Out[r], VectorScale(P, Ders[static_cast<std::size_t>(r * w + j)]));
@@ -454,7 +454,7 @@ TCurveFirstDerivatives TBSpline::FirstDerivatives(double T) {
     const int s = SpanOf(T);
     if (s < 0) return Result;
     std::array<double, StackDegree + 1> N, D;
-    BasisAndFirstDerivative(Knots(), s, k, T, N.data(), D.data());
+    BasisAndFirstDerivative(FKnots, s, k, T, N.data(), D.data());
     for (int j = 0; j < k; ++j) {
         const TRPoint& P = *std::as_const(*this).Point(s - k + j);
         const double a = N[static_cast<std::size_t>(j)], b = D[static_cast<std::size_t>(j)];
@@ -474,7 +474,7 @@ TDigitisationParameters TBSpline::DigitisationParameters(bool ByKnotInterval) {
     UpdateKnots();
     const int n = Count();
     const int Samples = 10 * n > 100 ? 10 * n : 100;
-    return ParameterisationArray(n, FOrder, Samples, ByKnotInterval, Knots(), MinT(), MaxT());
+    return ParameterisationArray(n, FOrder, Samples, ByKnotInterval, FKnots, MinT(), MaxT());
 }
 
 std::unique_ptr<TPolyline> TBSpline::Digitise() {
@@ -482,7 +482,7 @@ std::unique_ptr<TPolyline> TBSpline::Digitise() {
     if (n == 0 || n < FOrder) return TPolyline::Digitise();
     UpdateKnots();
     const TDigitisationParameters Params =
-        ParameterisationArray(n, FOrder, DisplaySegments, true, Knots(), MinT(), MaxT());
+        ParameterisationArray(n, FOrder, DisplaySegments, true, FKnots, MinT(), MaxT());
     auto Result = std::make_unique<TPolyline>();
     for (const double t : Params) Result->Add(PointAt(t));
     return Result;
@@ -496,7 +496,7 @@ void TBSpline::Draw(IGraphics& G) {
     }
     UpdateKnots();
     const TDigitisationParameters Params =
-        ParameterisationArray(n, FOrder, DisplaySegments, true, Knots(), MinT(), MaxT());
+        ParameterisationArray(n, FOrder, DisplaySegments, true, FKnots, MinT(), MaxT());
     TRPoint P;
     for (std::size_t i = 0; i < Params.size(); ++i) {
         P.SetVector(EvaluatePoint(Params[i]));
@@ -513,7 +513,7 @@ void TBSpline::Reverse() {
     if (KnotType == ktNonUniform || KnotType == ktCustom) {
         const int m = KnotCount();
         CheckKnotLimit(Count(), FOrder);
-        const TKnotArray Old = Knots();
+        const TKnotArray Old = FKnots;
         const auto OldU = [&Old](int I) { return I >= 1 ? Old[static_cast<std::size_t>(I - 1)] : 0.0; };
         // Any constant mirrors the parameter; this one keeps a clamped range where it was.
         const double Mirror = OldU(FOrder) + OldU(m);
@@ -536,11 +536,11 @@ void TBSpline::KnotTypeByString(std::string_view S) {
 
 std::string TBSpline::KnotsText() const {
     CheckKnotLimit(Count(), FOrder);
-    return KnotArrayText(Knots(), KnotCount());
+    return KnotArrayText(FKnots, KnotCount());
 }
 
 void TBSpline::SetKnotsText(std::string_view S) {
-    ReadKnotArrayText(S, KnotStore(), "TBSpline.SetKnotsText");
+    ReadKnotArrayText(S, FKnots, "TBSpline.SetKnotsText");
     KnotsChanged();
 }
 
@@ -572,7 +572,7 @@ void TBSpline::LoadFromText(TTextReader& F) {
         KnotTypeByString(Line);
         Line = F.ReadLine();
         if (KnotType == ktNonUniform || KnotType == ktCustom) {
-            KnotsGiven = ReadKnotArrayText(Line, KnotStore(), "TBSpline.SetKnotsText");
+            KnotsGiven = ReadKnotArrayText(Line, FKnots, "TBSpline.SetKnotsText");
             KnotsChanged();
             MinTParameter = ReadLimit(F.ReadLine(), "Error in field BSplineSurface.MinTParameter");
             MaxTParameter = ReadLimit(F.ReadLine(), "Error in field BSplineSurface.MaxTParameter");
@@ -593,7 +593,7 @@ void TBSpline::LoadFromText(TTextReader& F) {
     CheckKnotLimit(Count(), FOrder);
     // With knots made from the counts, a curve of fewer points than its order (a B-spline made from two
     // or three points) is drawn as its control polygon: it reads back as it was written.
-    if (KnotsGiven >= 0 || FOrder <= Count()) CheckReadKnots("B-spline", Count(), FOrder, KnotsGiven, Knots());
+    if (KnotsGiven >= 0 || FOrder <= Count()) CheckReadKnots("B-spline", Count(), FOrder, KnotsGiven, FKnots);
 }
 
 // ---- Free routines ----
@@ -622,7 +622,16 @@ void CoxDeBoorBasis(int N, int Order, const TKnotArray& Knots, bool Sorted, doub
             return;
         }
         // u[s] <= T < u[s+1]: the one step function that is 1.
-        const int s = static_cast<int>(std::upper_bound(Knots.begin(), Knots.begin() + m, T) - Knots.begin());
+        int s = 0;
+        for (int Count = m; Count > 0;) {
+            const int Half = Count / 2;
+            if (!(T < Knots[static_cast<std::size_t>(s + Half)])) {
+                s += Half + 1;
+                Count -= Half + 1;
+            } else {
+                Count = Half;
+            }
+        }
         if (k >= 2 && k <= 4 && s >= k && s <= n) {
             if (k == 4)
                 FullWindowBasis<4>(Knots, s, T, V);
@@ -709,9 +718,9 @@ int ReadKnotArrayText(std::string_view S, TKnotArray& Knots, const char* Routine
     const int Words = WordCount(Body);
     if (Words > MaxKnots)
         throw EGeometryError(Format("%s - %d knots given, more than the limit of %d", {Routine, Words, MaxKnots}));
-    TKnotArray Values{};
+    std::vector<double> Values(static_cast<std::size_t>(Words));
     for (int i = 1; i <= Words; ++i) Values[static_cast<std::size_t>(i - 1)] = ParseFloat(ExtractWord(Body, i));
-    std::copy(Values.begin(), Values.begin() + Words, Knots.begin());
+    for (int i = 0; i < Words; ++i) Knots[static_cast<std::size_t>(i)] = Values[static_cast<std::size_t>(i)];
     return Words;
 }
 

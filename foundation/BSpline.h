@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "foundation/KnotArray.h"
 #include "foundation/Polyline.h"
 
 namespace sarnova {
@@ -21,11 +22,6 @@ class IGraphics;
 // the parameter range to MinTParameter .. MaxTParameter.
 enum TKnotType : std::uint8_t { ktOpen = 0, ktPeriodic = 1, ktNonUniform = 2, ktCustom = 3 };
 
-// Room of the knot vector. n control points of order k need n + k knots, so an order-4 curve holds
-// at most 495 control points. Every way in (reading, setting, evaluating) refuses more.
-inline constexpr int MaxKnots = 499;
-// Knots u[1] .. u[499]; u[i] sits at index i - 1.
-using TKnotArray = std::array<double, MaxKnots>;
 // [derivative order][basis function].
 using TBSplineDerivatives = std::vector<std::vector<double>>;
 
@@ -67,7 +63,9 @@ public:
     void SetKnot(int I, double Value);
     // u[1 ..] := Values, every later knot 0; more than MaxKnots values throw as SetKnot does.
     void SetKnots(std::span<const double> Values);
-    const TKnotArray& Knots() const { return KnotStore(); }
+    // Every knot of Knots, as a knot-by-knot copy of all MaxKnots would set them.
+    void SetKnotArray(const TKnotArray& Knots);
+    const TKnotArray& Knots() const { return FKnots; }
     // N[I] of the last ComputeBasis, I in 1 .. MaxKnots; Basis(I) belongs to control point I - 1.
     double Basis(int I) const;
 
@@ -192,14 +190,8 @@ public:
 private:
     // DisplaySegments, Tolerance, knot type, knots and parameter limits of Other.
     void CopyKnotSettings(const TBSpline& Other);
-    // The knot array, made (all 0) on first use: a spline that never gets knots (a piece nobody asks
-    // for, an empty ribbon) costs no knot-sized array. Once made it stays, so references hold.
-    TKnotArray& KnotStore() const {
-        if (!FKnots) FKnots = std::make_unique<TKnotArray>();
-        return *FKnots;
-    }
-    double& U(int I) { return KnotStore()[static_cast<std::size_t>(I - 1)]; }
-    double U(int I) const { return FKnots ? (*FKnots)[static_cast<std::size_t>(I - 1)] : 0.0; }
+    double& U(int I) { return FKnots[static_cast<std::size_t>(I - 1)]; }
+    double U(int I) const { return FKnots[static_cast<std::size_t>(I - 1)]; }
     // u[I] for 1 <= I <= MaxKnots, 0 otherwise (a degenerate order may point outside).
     double KnotOrZero(int I) const { return I >= 1 && I <= MaxKnots ? U(I) : 0.0; }
     void KnotsChanged() {
@@ -221,10 +213,8 @@ private:
 
     int FOrder;
     bool FForcedBezier = false;
-    mutable std::unique_ptr<TKnotArray> FKnots;
-    // The basis values of the last evaluation, made on the first one: most splines (copies, pieces
-    // and ribbons of a network) are never evaluated, and two knot-sized arrays per spline add up.
-    std::unique_ptr<TKnotArray> FBasis;
+    TKnotArray FKnots{};
+    TKnotArray FBasis{};
     mutable int FSortedKnots = -1;  // -1: not yet known since the last change
     // The point count, order and knot type UpdateKnots last built the knots for (-1: the knots have
     // changed since). Building again from the same state gives the same knots, so it is skipped:

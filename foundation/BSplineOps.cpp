@@ -44,7 +44,7 @@ TSplineData DataOf(const TBSpline& C) {
     TSplineData D;
     D.Order = C.GetOrder();
     for (int i = 0; i < C.Count(); ++i) D.P.push_back(C.Point(i)->Vector());
-    D.U.assign(C.Knots().begin(), C.Knots().begin() + C.KnotCount());
+    D.U = C.Knots().Front(static_cast<std::size_t>(C.KnotCount()));
     return D;
 }
 
@@ -525,7 +525,9 @@ std::unique_ptr<TBSpline> TBSpline::SubCurve(double LowerT, double UpperT) {
 
 void TBSpline::Reparameterise(double NewMin, double NewMax) {
     UpdateKnots();
-    MapKnots(std::span<double>(KnotStore().data(), static_cast<std::size_t>(KnotCount())), FOrder, NewMin, NewMax);
+    std::vector<double> Mapped = FKnots.Front(static_cast<std::size_t>(KnotCount()));
+    MapKnots(Mapped, FOrder, NewMin, NewMax);
+    for (std::size_t i = 0; i < Mapped.size(); ++i) FKnots[i] = Mapped[i];
     KnotType = ktNonUniform;
     KnotsChanged();
 }
@@ -842,19 +844,18 @@ bool TBSpline::IsSameAs(TBSpline& Other) {
 // ---- Free routines ----
 
 void InsertSortedKnotValue(TKnotArray& Knots, double V) {
+    const TKnotArray& K = Knots;
     // A value equal to the first one goes to the front as well: it belongs to the sorted part.
-    if (V <= Knots[0]) {
-        std::copy_backward(Knots.begin(), Knots.end() - 1, Knots.end());
-        Knots[0] = V;
+    if (V <= K[0]) {
+        Knots.InsertAt(0, V);
         return;
     }
-    for (std::size_t j = 1; j < Knots.size(); ++j) {
-        if (Knots[j - 1] < V && V <= Knots[j]) {
-            std::copy_backward(Knots.begin() + static_cast<std::ptrdiff_t>(j), Knots.end() - 1, Knots.end());
-            Knots[j] = V;
+    for (std::size_t j = 1; j < K.size(); ++j) {
+        if (K[j - 1] < V && V <= K[j]) {
+            Knots.InsertAt(j, V);
             return;
         }
-        if (Knots[j - 1] > Knots[j] && Knots[j - 1] < V) {
+        if (K[j - 1] > K[j] && K[j - 1] < V) {
             Knots[j] = V;
             return;
         }

@@ -35,17 +35,19 @@ public:
     }
 
     void* Take() {
-        if (FFree == nullptr) {
-            FBlocks.emplace_back(new TSlot[BlockSlots]);  // left uninitialised: each slot is written when taken
-            SlotPoolBytes().Reserved += sizeof(TSlot) * BlockSlots;
-            TSlot* Block = FBlocks.back().get();
-            for (std::size_t I = BlockSlots; I-- > 0;) {
-                Block[I].Next = FFree;
-                FFree = &Block[I];
-            }
-        }
         TSlot* Slot = FFree;
-        FFree = Slot->Next;
+        if (Slot != nullptr) {
+            FFree = Slot->Next;
+        } else {
+            // Slots never handed out come from the newest block in order, untouched until taken.
+            if (FFresh == FFreshEnd) {
+                FBlocks.emplace_back(new TSlot[BlockSlots]);  // left uninitialised: each slot is written when taken
+                SlotPoolBytes().Reserved += sizeof(TSlot) * BlockSlots;
+                FFresh = FBlocks.back().get();
+                FFreshEnd = FFresh + BlockSlots;
+            }
+            Slot = FFresh++;
+        }
         SlotPoolBytes().InUse += sizeof(TSlot);
         return Slot;
     }
@@ -65,6 +67,8 @@ private:
     static constexpr std::size_t BlockSlots = 4096;
 
     TSlot* FFree = nullptr;
+    TSlot* FFresh = nullptr;
+    TSlot* FFreshEnd = nullptr;
     std::vector<std::unique_ptr<TSlot[]>> FBlocks;
 };
 

@@ -598,7 +598,7 @@ std::unique_ptr<TBSpline> TBSplineSurface::EdgeCurve(int Code) {
     Curve->SetOrder(AlongV ? FOrderV : FOrderU);
     Curve->KnotType = KnotType;
     const TKnotArray& Knots = AlongV ? FKnotsV : FKnotsU;
-    for (int i = 1; i <= MaxKnots; ++i) Curve->SetKnot(i, Knots[static_cast<std::size_t>(i - 1)]);
+    Curve->SetKnotArray(Knots);
     Curve->MinTParameter = Lower;
     Curve->MaxTParameter = Upper;
     return Curve;

@@ -49,7 +49,7 @@ std::unique_ptr<TBSpline> RowCurve(const TDirection& D, int Row) {
     for (int i = 0; i < D.Count(); ++i) Curve->AddVector(D.Point(i, Row).Vector());
     Curve->SetOrder(D.Order());
     Curve->KnotType = ktNonUniform;
-    for (int i = 1; i <= MaxKnots; ++i) Curve->SetKnot(i, D.Knot(i - 1));
+    Curve->SetKnotArray(D.Knots());
     return Curve;
 }
 

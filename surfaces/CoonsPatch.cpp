@@ -91,7 +91,7 @@ std::unique_ptr<TBSplineSurface> SurfaceAlong(const TBSpline& C, int Direction, 
 std::vector<double> KnotsIn(const TBSplineSurface& S, int Direction) {
     const TKnotArray& K = Direction == 0 ? S.KnotsU() : S.KnotsV();
     const int Count = Direction == 0 ? S.NumU() + S.OrderU() : S.NumV() + S.OrderV();
-    return std::vector<double>(K.begin(), K.begin() + std::clamp(Count, 0, MaxKnots));
+    return K.Front(static_cast<std::size_t>(std::clamp(Count, 0, MaxKnots)));
 }
 
 }  // namespace

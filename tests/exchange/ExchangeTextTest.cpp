@@ -11,6 +11,7 @@ namespace {
 TEST(ExchangeText, FileLinesReadInBlocksSplitAsTheWholeText) {
     const std::string Texts[] = {
         "", "a", "a\n", "a\r\nbb\r\n", "a\rb\r\rc", "\n\n", "one\r\ntwo\rthree\nfour", std::string(50, 'x') + "\r\ny",
+        "a\r", "\r", "\r\n\r", "x\n\ry", "\n\r\n",
     };
     for (const std::string& Text : Texts) {
         const std::string Path = WriteTemp("lines.txt", Text);
