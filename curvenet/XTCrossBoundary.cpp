@@ -119,8 +119,15 @@ TMVector TCrossBoundaryTangent::FanSignedNormal(const TCBVertex& X, TMVector Nor
     const TFace* B = First->Fin2()->GetFace();
     const TFace* Face = A;
     const auto Index = [](const TFace* F) { return F->GetManifold()->Faces().IndexOf(F); };
-    if (A == nullptr || (B != nullptr && (B->FinCount() < A->FinCount() ||
-                                          (B->FinCount() == A->FinCount() && Index(B) < Index(A)))))
+    // A face of the surface rather than the outline, whose loop runs round the other way: at a corner
+    // of a face with inward corners (a U) the outline is the smaller of the two, and the normal
+    // signed by it would turn the ribbons along the face's sides round from one end to the other.
+    // Else the smaller face.
+    if (A == nullptr ||
+        (B != nullptr && (A->IsExterior() != B->IsExterior()
+                              ? A->IsExterior()
+                              : B->FinCount() < A->FinCount() ||
+                                    (B->FinCount() == A->FinCount() && Index(B) < Index(A)))))
         Face = B;
     if (Face == nullptr) return Normal;
     const TMVector P = X.Vertex->Position;

@@ -157,3 +157,36 @@ TEST(CrossBoundaryTangents, ReportsEachEdgeOutOfTheTangentPlane) {
     // The ribbons are made all the same.
     for (TXTEdge* E : Roof.RidgeEdges) EXPECT_GE(E->XTFin1()->Ribbon().Count(), 2);
 }
+
+TEST(CrossBoundaryTangents, RibbonsAlongAFaceWithInwardCornersKeepPointingIntoIt) {
+    // A U round one cell, the slot: the outline (6 sides) is smaller than the U (8 sides), so at the
+    // U's outer corners the outline is the smaller face there. The curve runs along the top of the
+    // U's left arm, from such a corner to the slot's corner.
+    TManifold M;
+    UseXTEdgeFactories(M);
+    const std::vector<TMVector> P = {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {2, 2, 0}, {2, 1, 0}, {1, 1, 0}, {1, 2, 0}, {0, 2, 0}};
+    sarnova::testing::BuildManifold(M, P, {{0, 1, 2, 3, 4, 5, 6, 7}, {6, 5, 4, 3}, {0, 7, 6, 3, 2, 1}});
+    M.Faces().Face(2)->Exterior = 1;
+    TXTEdge* Top = nullptr;
+    TVertex* Corner = M.Vertices().Vertex(7);
+    for (int J = 0; J < Corner->EdgeCount(); ++J)
+        if (Corner->Edge(J)->OtherVertex(Corner) == M.Vertices().Vertex(6)) Top = static_cast<TXTEdge*>(Corner->Edge(J));
+    ASSERT_NE(Top, nullptr);
+    test::TCurveDocument Doc;
+    std::vector<TMVector> Points = {P[7], P[6]};
+    if (Top->Fin1()->GetVertex() != Corner) std::reverse(Points.begin(), Points.end());
+    TXTCurve* Curve = Doc.Add("Top", Points);
+    Curve->Regenerate();
+    Top->Curve = Curve;
+    Curve->NearestAddress(Top->Fin1()->GetVertex()->Position, Top->StartAddress);
+    Curve->NearestAddress(Top->Fin2()->GetVertex()->Position, Top->EndAddress);
+
+    for (bool Linear : {false, true}) {
+        GenerateCrossBoundaryTangents(*Curve, M, Linear, [](const TInfoMessage&) {});
+        TXTFin* InU = Top->XTFin1()->GetFace() == M.Faces().Face(0) ? Top->XTFin1() : Top->XTFin2();
+        ASSERT_GE(InU->Ribbon().Count(), 2);
+        // Into the U all along: a ribbon turning round from one end to the other passes through zero.
+        for (double At : {0.0, 0.5, 1.0})
+            EXPECT_LT(VectorDistance(RibbonAt(InU, At), {0, -1, 0}), 1e-6) << "linear " << Linear << " at " << At;
+    }
+}
