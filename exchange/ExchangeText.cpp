@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 #include "foundation/Errors.h"
 #include "foundation/TextFile.h"
@@ -141,6 +142,52 @@ bool TFileLines::Next(std::string_view& Line) {
             return true;
         }
     }
+}
+
+namespace {
+
+// The number of lines of a regular file, counted as TTextLines counts them in its text.
+std::size_t CountFileLines(const std::string& FileName, std::size_t BlockSize) {
+    std::FILE* File = std::fopen(FileName.c_str(), "rb");
+    if (!File) throw EInOutError("Cannot open file \"" + FileName + "\"");
+    std::vector<char> Block(std::max<std::size_t>(BlockSize, 1));
+    std::size_t Total = 0;
+    // A CR that ended the block before: a lone one unless the next block starts with LF.
+    bool CRBefore = false;
+    char Last = '\n';
+    for (;;) {
+        const std::size_t Got = std::fread(Block.data(), 1, Block.size(), File);
+        if (Got == 0) break;
+        const char* B = Block.data();
+        Total += static_cast<std::size_t>(std::count(B, B + Got, '\n'));
+        if (CRBefore && B[0] != '\n') ++Total;
+        CRBefore = false;
+        for (const char* P = B; (P = static_cast<const char*>(std::memchr(P, '\r', static_cast<std::size_t>(B + Got - P))));
+             ++P) {
+            if (P + 1 == B + Got) CRBefore = true;
+            else if (P[1] != '\n') ++Total;
+        }
+        Last = B[Got - 1];
+    }
+    const bool Failed = std::ferror(File) != 0;
+    std::fclose(File);
+    if (Failed) throw EInOutError("Cannot read file \"" + FileName + "\"");
+    if (CRBefore) ++Total;
+    if (Last != '\n' && Last != '\r') ++Total;
+    return Total;
+}
+
+}  // namespace
+
+TCountedFileLines::TCountedFileLines(const std::string& FileName, std::size_t BlockSize)
+    : FLines(FileName, BlockSize), FTotal(CountFileLines(FileName, BlockSize)) {}
+
+std::string_view TCountedFileLines::Next() {
+    std::string_view Line;
+    if (Eof()) return {};
+    // A file cut short since it was counted ends where it ends.
+    if (!FLines.Next(Line)) FTotal = Taken();
+    return Line;
 }
 
 std::string_view Utf8Prefix(std::string_view Text, std::size_t MaxBytes) {

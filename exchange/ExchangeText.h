@@ -67,6 +67,25 @@ private:
     std::uint64_t FSize = 0;
 };
 
+// The lines of a file read block by block, as TFileLines gives them, with their number known from
+// the start as TTextLines counts it (a first pass counts the line ends): a reader that checks counts
+// against the lines left without holding the file's text. Blocks of a quarter megabyte are small
+// beside the files these readers take and large enough to read fast.
+class TCountedFileLines {
+public:
+    explicit TCountedFileLines(const std::string& FileName, std::size_t BlockSize = std::size_t{1} << 18);
+
+    std::size_t Total() const { return FTotal; }
+    std::size_t Taken() const { return FLines.Count(); }
+    bool Eof() const { return Taken() >= FTotal; }
+    // The next line, valid until the next call; an empty view at the end.
+    std::string_view Next();
+
+private:
+    TFileLines FLines;
+    std::size_t FTotal;
+};
+
 // The longest start of Text of at most MaxBytes bytes that does not end inside a UTF-8 character.
 std::string_view Utf8Prefix(std::string_view Text, std::size_t MaxBytes);
 

@@ -342,7 +342,20 @@ private:
     void ReadPlainPolyline(bool Closed, const TMMatrix* Transform, double Elevation) {
         auto E = std::make_unique<TGeoPline>();
         TPolyline& P = E->Polyline();
-        ForEachVertex([&](const TVertexGroups& G) { P.AddVector(AtElevation(G.Position, Transform, Elevation)); });
+        // The vertices are gathered first, so that the point list is made at its size at once rather
+        // than grown two or three times for a polyline of a few points; a long one goes on growing as
+        // any list does once the first batch is in.
+        const auto Flush = [&] {
+            if (P.Count() == 0) P.Reserve(static_cast<int>(Vertices.size()));
+            for (const TMVector& V : Vertices) P.AddVector(V);
+            Vertices.clear();
+        };
+        Vertices.clear();
+        ForEachVertex([&](const TVertexGroups& G) {
+            Vertices.push_back(AtElevation(G.Position, Transform, Elevation));
+            if (Vertices.size() == VertexBatch) Flush();
+        });
+        Flush();
         if (Closed) P.SetClosed(true);
         if (Transform) E->Transform(*Transform);
         Add(std::move(E));
@@ -439,6 +452,9 @@ private:
     std::unique_ptr<TPolygonList> Faces;
     std::unique_ptr<TPointCloud> Points;
     int Bulges = 0;
+    // The vertices of the polyline being read, in batches of VertexBatch.
+    static constexpr std::size_t VertexBatch = 4096;
+    std::vector<TMVector> Vertices;
 };
 
 void TDxfReader::ReadSmoothedSurface(int M, int N, int UDensity, int VDensity, int Type, int HeaderLine) {

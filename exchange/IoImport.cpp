@@ -11,7 +11,7 @@
 namespace sarnova {
 
 TImportLines::TImportLines(const std::string& FileName)
-    : FName(FileName), FText(ReadFileText(FileName)), FLines(FText) {}
+    : FName(FileName), FLines(FileName) {}
 
 std::string_view TImportLines::Next(const char* Closing) {
     if (FLines.Eof())

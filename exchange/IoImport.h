@@ -34,9 +34,8 @@ public:
 
 private:
     std::string FName;
-    // The file's text, read once, and its lines taken as views into it.
-    std::string FText;
-    TTextLines FLines;
+    // The file's lines, read block by block: a large file is not held whole.
+    TCountedFileLines FLines;
 };
 
 // What an import left out, counted per kind in the order first met.

@@ -71,8 +71,8 @@ namespace {
 // Walks the lines of a file, keeping the owner's LineNumber, and raises the file's messages.
 class TSusReader {
 public:
-    // The file's text, read once; its lines are views into it.
-    TSusReader(TSusFile& File, std::string Text) : F(File), FTextOfFile(std::move(Text)), FLines(FTextOfFile) {}
+    // The file's lines, read block by block.
+    TSusReader(TSusFile& File, const std::string& FileName) : F(File), FLines(FileName) {}
 
     std::string_view ReadLine() {
         if (FLines.Eof()) {
@@ -123,9 +123,8 @@ private:
     std::string Tail() const { return std::to_string(F.LineNumber) + "\r\nFile Line: " + std::string(FText); }
 
     TSusFile& F;
-    std::string FTextOfFile;
-    TTextLines FLines;
-    // The current line, a view into the text, and its words.
+    TCountedFileLines FLines;
+    // The current line, valid until the next is read, and its words.
     std::string_view FText;
     TLineWords FWords;
     int FWordCount = 0;
@@ -149,6 +148,7 @@ void ReadSection(TSusReader& R, TSus& Record, TPolylineList& Into) {
     }
     Record.Mirrored = Code == 1;
     auto Section = std::make_unique<TPolyline>();
+    Section->Reserve(Points);
     for (int I = 0; I < Points; ++I) {
         R.ReadLine();
         R.Require(R.Words() == 2, "Expected 2 Numbers");
@@ -222,7 +222,7 @@ void TSusFile::LoadFromFile(const std::filesystem::path& FileName) {
     MarginLine.reset();
     LineNumber = 0;
     UnreadLines = FirstUnreadLine = 0;
-    TSusReader R(*this, ReadFileText(FileName));
+    TSusReader R(*this, FileName.string());
     try {
         Title = std::string(R.ReadLine());
         R.ReadLine();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "ExchangeFixtures.h"
 #include "exchange/ExchangeText.h"
 
@@ -9,10 +11,17 @@ using namespace sarnova::test;
 namespace {
 
 TEST(ExchangeText, FileLinesReadInBlocksSplitAsTheWholeText) {
-    const std::string Texts[] = {
+    std::vector<std::string> Texts = {
         "", "a", "a\n", "a\r\nbb\r\n", "a\rb\r\rc", "\n\n", "one\r\ntwo\rthree\nfour", std::string(50, 'x') + "\r\ny",
         "a\r", "\r", "\r\n\r", "x\n\ry", "\n\r\n",
     };
+    // And seeded texts of line ends in every order.
+    std::mt19937 Random(86);
+    for (int K = 0; K < 60; ++K) {
+        std::string T(Random() % 24, 'a');
+        for (char& C : T) C = "a\r\n"[Random() % 3];
+        Texts.push_back(T);
+    }
     for (const std::string& Text : Texts) {
         const std::string Path = WriteTemp("lines.txt", Text);
         std::vector<std::string> Expected;
@@ -25,6 +34,13 @@ TEST(ExchangeText, FileLinesReadInBlocksSplitAsTheWholeText) {
             while (Lines.Next(L)) Got.emplace_back(L);
             EXPECT_EQ(Got, Expected) << "block " << Block << ": " << Text;
             EXPECT_EQ(Lines.Count(), Expected.size());
+            // Counted ahead, the same lines: the count a reader checks against is the text's own.
+            TCountedFileLines Counted(Path, Block);
+            EXPECT_EQ(Counted.Total(), Expected.size()) << "block " << Block << ": " << Text;
+            Got.clear();
+            while (!Counted.Eof()) Got.emplace_back(Counted.Next());
+            EXPECT_EQ(Got, Expected) << "block " << Block << ": " << Text;
+            EXPECT_TRUE(Counted.Next().empty());
         }
     }
 }
