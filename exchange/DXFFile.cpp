@@ -203,11 +203,31 @@ void TDXFFile::ReportProgress() {
     GConsole->Progress(Value);
 }
 
+namespace {
+
+// A group code as files write it, up to four digits with blanks around them, read without the
+// general integer reader (signs, hexadecimal, tabs); anything else is left to that reader.
+bool PlainGroupCode(std::string_view Line, int& Code) {
+    const std::size_t N = Line.size();
+    std::size_t I = 0;
+    while (I < N && Line[I] == ' ') ++I;
+    const std::size_t First = I;
+    int Value = 0;
+    while (I < N && I - First < 4 && Line[I] >= '0' && Line[I] <= '9') Value = Value * 10 + (Line[I++] - '0');
+    if (I == First) return false;
+    while (I < N && Line[I] == ' ') ++I;
+    if (I != N) return false;
+    Code = Value;
+    return true;
+}
+
+}  // namespace
+
 void TDXFFile::ReadGroup() {
     const std::string_view CodeLine = LineAt(LineIndex);
     const std::string_view ValueLine = LineAt(LineIndex + 1);
     int Code = 0;
-    if (!TryStrToInt(TrimmedView(CodeLine), Code))
+    if (!PlainGroupCode(CodeLine, Code) && !TryStrToInt(TrimmedView(CodeLine), Code))
         Fail(LineIndex + 1, "'" + std::string(TrimmedView(CodeLine)) + "' is not a valid group code");
     GroupCode = Code;
     GroupValue = ValueLine;

@@ -8,6 +8,7 @@
 #include "exchange/PolyMesh.h"
 #include "foundation/Colors.h"
 #include "foundation/Polygon.h"
+#include "foundation/TextUtils.h"
 
 using namespace sarnova;
 using namespace sarnova::test;
@@ -78,6 +79,25 @@ TEST(DXFFile, ReadsGroupsWithBlanksAroundCodes) {
     EXPECT_EQ(F.Value(), " 1,5 ");
     EXPECT_DOUBLE_EQ(F.ValueAsFloat(), 1.5);
     EXPECT_TRUE(F.AtEntityStart());
+}
+
+TEST(DXFFile, GroupCodesReadAsTheIntegerReaderReadsThem) {
+    // Codes as files write them, and the forms only the general reader takes or refuses.
+    const char* Codes[] = {"0",   "  0", " 10", "10 ",  "1071", " 1071 ", "010", "0000", "12345", "\t8",
+                           "8\t", "+10", "-1",  "$A",   "0x1A", "1 0",    "",    "  ",   "1x",    "99999999999"};
+    for (const char* Code : Codes) {
+        TDXFFile F;
+        Load(F, {Code, "V"});
+        int Expected = 0;
+        const bool Valid = TryStrToInt(TrimmedView(Code), Expected);
+        const std::string Error = ErrorOf([&] { F.ReadGroup(); });
+        if (Valid) {
+            EXPECT_EQ(Error, "") << '"' << Code << '"';
+            EXPECT_EQ(F.GroupCode, Expected) << '"' << Code << '"';
+        } else {
+            EXPECT_EQ(Error, "t.dxf(1): '" + std::string(TrimmedView(Code)) + "' is not a valid group code");
+        }
+    }
 }
 
 TEST(DXFFile, SectionSearchAndPeekCase) {
