@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -96,23 +97,34 @@ std::string Which(const char* Program) {
     return {};
 }
 
-// Best of Rounds alternating runs of ours and the peer's (when there is one).
+// Best times and the largest resident size of the runs so far.
+void Keep(TRun& Best, const TRun& Run) {
+    Best.Seconds = std::min(Best.Seconds, Run.Seconds);
+    Best.CpuSeconds = std::min(Best.CpuSeconds, Run.CpuSeconds);
+    Best.ResidentBytes = std::max(Best.ResidentBytes, Run.ResidentBytes);
+}
+
+// Best of Rounds alternating runs of ours and the peer's (when there is one). With
+// SARNOVA_REFERENCE_IMPORT naming another build's sarnova_import_process, that one runs in each round
+// too ("ref_s", "x_ref", "ref_mem_x_file"): before and after a change in one run, under one load.
 void Compare(benchmark::State& State, const std::string& Format, const std::string& File,
              const std::vector<std::string>& Peer, int Rounds = 3) {
-    TRun Ours, Theirs;
+    const char* Reference = std::getenv("SARNOVA_REFERENCE_IMPORT");
+    TRun Ours, Theirs, Before;
     for (auto _ : State) {
         for (int R = 0; R < Rounds; ++R) {
             const TRun A = RunOnce({SARNOVA_IMPORT_PROCESS, Format, File});
             if (!A.Ok) State.SkipWithError(("the import of " + File + " failed").c_str());
-            Ours.Seconds = std::min(Ours.Seconds, A.Seconds);
-            Ours.CpuSeconds = std::min(Ours.CpuSeconds, A.CpuSeconds);
-            Ours.ResidentBytes = std::max(Ours.ResidentBytes, A.ResidentBytes);
+            Keep(Ours, A);
+            if (Reference && *Reference) {
+                const TRun C = RunOnce({Reference, Format, File});
+                if (!C.Ok) State.SkipWithError(("the reference import of " + File + " failed").c_str());
+                Keep(Before, C);
+            }
             if (Peer.empty() || Peer[0].empty()) continue;
             const TRun B = RunOnce(Peer);
             if (!B.Ok) State.SkipWithError(("the peer failed on " + File).c_str());
-            Theirs.Seconds = std::min(Theirs.Seconds, B.Seconds);
-            Theirs.CpuSeconds = std::min(Theirs.CpuSeconds, B.CpuSeconds);
-            Theirs.ResidentBytes = std::max(Theirs.ResidentBytes, B.ResidentBytes);
+            Keep(Theirs, B);
         }
         State.SetIterationTime(Ours.Seconds);
     }
@@ -126,6 +138,13 @@ void Compare(benchmark::State& State, const std::string& Format, const std::stri
         State.counters["peer_s"] = Theirs.Seconds;
         State.counters["x_peer"] = Ours.Seconds / Theirs.Seconds;
         State.counters["peer_mem_x_file"] = Theirs.ResidentBytes / Bytes;
+    }
+    if (std::isfinite(Before.Seconds)) {
+        State.counters["ref_s"] = Before.Seconds;
+        State.counters["x_ref"] = Ours.Seconds / Before.Seconds;
+        State.counters["x_ref_cpu"] = Ours.CpuSeconds / Before.CpuSeconds;
+        State.counters["ref_mem_x_file"] = Before.ResidentBytes / Bytes;
+        if (std::isfinite(Theirs.Seconds)) State.counters["ref_x_peer"] = Before.Seconds / Theirs.Seconds;
     }
 }
 
