@@ -180,7 +180,26 @@ bool TNPatchEdge::IsComplete() const {
     return FStartVertex != nullptr && FEndVertex != nullptr && FWorking != nullptr;
 }
 
+void TNPatchEdge::DropSnapshots() {
+    FWorkingSnapshot.Clear();
+    FCrossSnapshot.Clear();
+    FSnapshotsTaken = false;
+}
+
+void TNPatchEdge::TakeSnapshots() {
+    FSnapshotsTaken = true;
+    if (FWorking == nullptr || FCrossDerivative == nullptr) return;
+    FWorkingSnapshot.Take(*FWorking);
+    FCrossSnapshot.Take(*FCrossDerivative);
+    // Both or neither: the curves' own evaluation serves where either cannot be copied.
+    if (!FWorkingSnapshot.Ready() || !FCrossSnapshot.Ready()) {
+        FWorkingSnapshot.Clear();
+        FCrossSnapshot.Clear();
+    }
+}
+
 void TNPatchEdge::Flip() {
+    DropSnapshots();
     std::swap(FStartVertex, FEndVertex);
     for (TBSpline* C : {FWorking.get(), FCrossTangent.get(), FCrossDerivative.get()})
         if (C != nullptr) C->Reverse();
@@ -189,6 +208,7 @@ void TNPatchEdge::Flip() {
 
 void TNPatchEdge::SetCurves(TBSpline* ACurve, const TBSpline* CrossTangent) {
     if (ACurve == nullptr) return;
+    DropSnapshots();
     if (FWorking != nullptr)
         FWorking->Assign(*ACurve);
     else
@@ -239,9 +259,18 @@ void TNPatchEdge::GenerateCrossDerivative() {
     }
     if (Result == nullptr) Result = StraightCurve(D0, D1);
     FCrossDerivative = std::move(Result);
+    DropSnapshots();
 }
 
 void TNPatchEdge::PointAndCross(double T, TMVector& Point, TMVector& Cross) {
+    if (!FSnapshotsTaken) TakeSnapshots();
+    if (FWorkingSnapshot.Ready()) {
+        if (FWorkingSnapshot.MinT() <= FWorkingSnapshot.MaxT())
+            T = std::clamp(T, FWorkingSnapshot.MinT(), FWorkingSnapshot.MaxT());
+        Point = FWorkingSnapshot.Point(T);
+        Cross = FCrossSnapshot.Point(T);
+        return;
+    }
     // Side positions of points just outside the footprint run past the ends of the side.
     if (FWorking != nullptr && FWorking->MinT() <= FWorking->MaxT())
         T = std::clamp(T, FWorking->MinT(), FWorking->MaxT());
@@ -272,6 +301,7 @@ void TNPatchEdge::Update() {
     if (FStartVertex != nullptr && FEndVertex != nullptr)
         Midpoint = VectorMidpoint(FStartVertex->Position, FEndVertex->Position);
     if (!FPatch->GetDetectChanges() || FCurve == nullptr) return;
+    DropSnapshots();
     if (FStored != nullptr)
         FStored->Assign(*FCurve);
     else

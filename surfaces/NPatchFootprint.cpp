@@ -75,11 +75,13 @@ TFootprintNPatchEdge::TFootprintNPatchEdge(TFootprintNPatch& Owner) : TNPatchEdg
 TFootprintNPatch& TFootprintNPatchEdge::FootprintPatch() const { return static_cast<TFootprintNPatch&>(Patch()); }
 
 TFootprintNPatchEdge* TFootprintNPatchEdge::PreviousEdge() const {
-    return dynamic_cast<TFootprintNPatchEdge*>(TNPatchEdge::PreviousEdge());
+    TNPatchEdge* E = TNPatchEdge::PreviousEdge();
+    return E != nullptr ? E->AsFootprintEdge() : nullptr;
 }
 
 TFootprintNPatchEdge* TFootprintNPatchEdge::NextEdge() const {
-    return dynamic_cast<TFootprintNPatchEdge*>(TNPatchEdge::NextEdge());
+    TNPatchEdge* E = TNPatchEdge::NextEdge();
+    return E != nullptr ? E->AsFootprintEdge() : nullptr;
 }
 
 void TFootprintNPatchEdge::SetDomainPoint(const TMVector& Q) {

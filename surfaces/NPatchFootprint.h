@@ -33,6 +33,7 @@ public:
 
     explicit TFootprintNPatchEdge(TFootprintNPatch& Owner);
 
+    TFootprintNPatchEdge* AsFootprintEdge() override { return this; }
     TFootprintNPatch& FootprintPatch() const;
     // The neighbours as footprint edges; nullptr where the loop is open.
     TFootprintNPatchEdge* PreviousEdge() const;
