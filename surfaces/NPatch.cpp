@@ -184,6 +184,8 @@ void TNPatchEdge::DropSnapshots() {
     FWorkingSnapshot.Clear();
     FCrossSnapshot.Clear();
     FSnapshotsTaken = false;
+    FRecentCount = 0;
+    FRecentNext = 0;
 }
 
 void TNPatchEdge::TakeSnapshots() {
@@ -267,8 +269,19 @@ void TNPatchEdge::PointAndCross(double T, TMVector& Point, TMVector& Cross) {
     if (FWorkingSnapshot.Ready()) {
         if (FWorkingSnapshot.MinT() <= FWorkingSnapshot.MaxT())
             T = std::clamp(T, FWorkingSnapshot.MinT(), FWorkingSnapshot.MaxT());
+        for (int i = 0; i < FRecentCount; ++i)
+            if (FRecentT[i] == T) {
+                Point = FRecentPoint[i];
+                Cross = FRecentCross[i];
+                return;
+            }
         Point = FWorkingSnapshot.Point(T);
         Cross = FCrossSnapshot.Point(T);
+        FRecentT[FRecentNext] = T;
+        FRecentPoint[FRecentNext] = Point;
+        FRecentCross[FRecentNext] = Cross;
+        FRecentNext = 1 - FRecentNext;
+        FRecentCount = std::min(FRecentCount + 1, 2);
         return;
     }
     // Side positions of points just outside the footprint run past the ends of the side.

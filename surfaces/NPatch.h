@@ -167,6 +167,12 @@ private:
     TCurveSnapshot FWorkingSnapshot;
     TCurveSnapshot FCrossSnapshot;
     bool FSnapshotsTaken = false;
+    // The last two parameters PointAndCross answered from the snapshots and their answers: a Gregory
+    // corner reads each side at parameters that often coincide with the neighbouring corner's.
+    double FRecentT[2] = {0, 0};
+    TMVector FRecentPoint[2], FRecentCross[2];
+    int FRecentCount = 0;
+    int FRecentNext = 0;
     void DropSnapshots();
     void TakeSnapshots();
     TNPatchVertex* FStartVertex = nullptr;

@@ -6,6 +6,7 @@
 
 #include "foundation/Graphics.h"
 #include "foundation/Errors.h"
+#include "foundation/GeomFacet.h"
 #include "foundation/GeomBox.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
@@ -291,13 +292,19 @@ std::unique_ptr<TPolygonList> TFootprintNPatch::CreatePolygons() {
     auto Result = std::make_unique<TPolygonList>();
     if (!FValid) return Result;
     const int m = std::max(SectorGridDensity, 1);
+    TMesh Mesh(m + 1, m + 1);
     for (TFootprintNPatchEdge* Edge : FLoop) {
-        TMesh Mesh(m + 1, m + 1);
         for (int j = 0; j <= m; ++j)
             for (int i = 0; i <= m; ++i)
                 Mesh.Point(i, j).SetVector(Edge->EvaluateSector(static_cast<double>(i) / m, static_cast<double>(j) / m));
-        auto Triangles = Mesh.CreatePolygons();
-        Result->TakeFrom(*Triangles);
+        // Two triangles a cell, as the mesh's own triangles, written straight into the result in the
+        // order stored lists have always had: each sector last cell first, the second triangle of a
+        // cell before its first.
+        for (int i = m - 1; i >= 0; --i)
+            for (int j = m - 1; j >= 0; --j) {
+                Result->Add(NewTriangle(Mesh.Point(i, j + 1), Mesh.Point(i + 1, j), Mesh.Point(i + 1, j + 1)));
+                Result->Add(NewTriangle(Mesh.Point(i, j), Mesh.Point(i + 1, j), Mesh.Point(i, j + 1)));
+            }
     }
     return Result;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -274,6 +275,30 @@ TEST(NPatchSchemesTest, EvaluationAllocatesNothing) {
             for (int b = 0; b <= 8; ++b) Sum = VectorAdd(Sum, P->Loop()[0]->EvaluateSector(a / 8.0, b / 8.0));
         EXPECT_EQ(AllocationCount() - Before, 0) << S.Name;
         EXPECT_TRUE(std::isfinite(Sum.X));
+    }
+}
+
+// The side values the schemes read are the curves' own, bit for bit, whatever was read before: fresh
+// and repeated parameters, 0 right after the first read, the ends and beyond them.
+TEST(NPatchSchemesTest, SideValuesAreTheCurvesOwn) {
+    const auto Curves = SquareLoop(0.4);
+    for (const TScheme& S : Schemes()) {
+        auto P = S.Make();
+        ASSERT_TRUE(P->SetBoundaryCurves(SplineList(Curves))) << S.Name;
+        for (TFootprintNPatchEdge* E : P->Loop()) {
+            TBSpline& W = *E->WorkingCurve();
+            TBSpline& C = *E->CrossDerivativeCurve();
+            for (const double T : {0.3, 0.0, 0.3, 0.7, 0.0, 0.7, 1.0, 0.25, 1.5, -0.5, 0.3}) {
+                TMVector Point, Cross;
+                E->PointAndCross(T, Point, Cross);
+                const double Held = std::clamp(T, W.MinT(), W.MaxT());
+                const TMVector WantPoint = W.EvaluatePoint(Held), WantCross = C.EvaluatePoint(Held);
+                EXPECT_TRUE(Point.X == WantPoint.X && Point.Y == WantPoint.Y && Point.Z == WantPoint.Z)
+                    << S.Name << " at " << T;
+                EXPECT_TRUE(Cross.X == WantCross.X && Cross.Y == WantCross.Y && Cross.Z == WantCross.Z)
+                    << S.Name << " at " << T;
+            }
+        }
     }
 }
 
