@@ -1,6 +1,8 @@
 #include "surfaces/NPatchFootprint.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
@@ -22,6 +24,13 @@ constexpr double ParallelDet = 1e-9;
 
 // Footprint corners closer than this fraction of the footprint's size count as coincident.
 constexpr double CoincidentCorners = 1e-9;
+
+// The same coordinates bit for bit (the sign of a zero included).
+bool VectorsIdentical(const TMVector& A, const TMVector& B) {
+    return std::bit_cast<std::uint64_t>(A.X) == std::bit_cast<std::uint64_t>(B.X) &&
+           std::bit_cast<std::uint64_t>(A.Y) == std::bit_cast<std::uint64_t>(B.Y) &&
+           std::bit_cast<std::uint64_t>(A.Z) == std::bit_cast<std::uint64_t>(B.Z);
+}
 
 // The foot of Q on the line C0 + t (C1 - C0): the point and t.
 TMVector FootOnSide(const TMVector& Q, const TMVector& C0, const TMVector& C1, double& T) {
@@ -130,9 +139,19 @@ TMLine TFootprintNPatchEdge::PencilLine(const TMVector& Through) const {
     const TMVector& P1 = Previous->DomainCorner;
     const TMVector& N0 = DomainCorner;
     const TMVector& N1 = Next->DomainCorner;
-    const TMVector D0 = VectorNormalise(VectorFromTo(P0, P1));
-    TMVector D1 = VectorNormalise(VectorFromTo(N0, N1));
-    if (VectorDot(D0, D1) < 0) D1 = VectorScale(D1, -1);
+    if (!FPencilKnown || !VectorsIdentical(FPencilCorners[0], P0) || !VectorsIdentical(FPencilCorners[1], P1) ||
+        !VectorsIdentical(FPencilCorners[2], N0) || !VectorsIdentical(FPencilCorners[3], N1)) {
+        FPencilD0 = VectorNormalise(VectorFromTo(P0, P1));
+        FPencilD1 = VectorNormalise(VectorFromTo(N0, N1));
+        if (VectorDot(FPencilD0, FPencilD1) < 0) FPencilD1 = VectorScale(FPencilD1, -1);
+        FPencilCorners[0] = P0;
+        FPencilCorners[1] = P1;
+        FPencilCorners[2] = N0;
+        FPencilCorners[3] = N1;
+        FPencilKnown = true;
+    }
+    const TMVector& D0 = FPencilD0;
+    const TMVector& D1 = FPencilD1;
     double T0, T1;
     const double To0 = VectorDistance(Through, FootOnSide(Through, P0, P1, T0));
     const double To1 = VectorDistance(Through, FootOnSide(Through, N0, N1, T1));
