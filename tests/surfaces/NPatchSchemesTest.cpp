@@ -13,6 +13,7 @@
 #include "surfaces/GregoryNPatch.h"
 #include "surfaces/LSqrsNPatch.h"
 #include "surfaces/PatchFixtures.h"
+#include "surfaces/Surface.h"
 
 namespace sarnova {
 namespace {
@@ -99,6 +100,32 @@ TEST(NPatchSchemesTest, CornersGiveTheBoundaryCorners) {
             EXPECT_EQ(Triangles->Count(), static_cast<int>(Curves.size()) * 2 * 16);
             for (int i = 0; i < Triangles->Count(); ++i)
                 for (int c = 0; c < 3; ++c) EXPECT_TRUE(std::isfinite(VectorLength(Triangles->Polygon(i)->Corner(c)->Vector()))) << S.Name;
+        }
+}
+
+// The patch's triangles are each sector's sample grid triangulated as a mesh and moved into one list,
+// facet for facet and corner for corner, shared corners shared alike.
+TEST(NPatchSchemesTest, TrianglesAreTheSectorMeshesMovedIntoOneList) {
+    for (const TScheme& S : Schemes())
+        for (const auto& Curves : Loops(0.4)) {
+            auto Patch = S.Make();
+            Patch->SetBoundaryCurves(SplineList(Curves));
+            Patch->SectorGridDensity = 3;
+            const int m = Patch->SectorGridDensity;
+            TPolygonList Expected;
+            for (TFootprintNPatchEdge* E : Patch->Loop()) {
+                TMesh Mesh(m + 1, m + 1);
+                for (int j = 0; j <= m; ++j)
+                    for (int i = 0; i <= m; ++i) Mesh.Point(i, j).SetVector(E->EvaluateSector(double(i) / m, double(j) / m));
+                Expected.TakeFrom(*Mesh.CreatePolygons());
+            }
+            const auto Got = Patch->CreatePolygons();
+            ASSERT_EQ(Got->Count(), Expected.Count()) << S.Name;
+            for (int i = 0; i < Got->Count(); ++i)
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_EQ(Got->Polygon(i)->VertexNumber(c), Expected.Polygon(i)->VertexNumber(c)) << S.Name << " facet " << i;
+                    EXPECT_EQ(Got->Polygon(i)->Corner(c)->Vector(), Expected.Polygon(i)->Corner(c)->Vector()) << S.Name << " facet " << i;
+                }
         }
 }
 
