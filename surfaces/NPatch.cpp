@@ -180,7 +180,28 @@ bool TNPatchEdge::IsComplete() const {
     return FStartVertex != nullptr && FEndVertex != nullptr && FWorking != nullptr;
 }
 
+void TNPatchEdge::DropSnapshots() {
+    FWorkingSnapshot.Clear();
+    FCrossSnapshot.Clear();
+    FSnapshotsTaken = false;
+    FRecentCount = 0;
+    FRecentNext = 0;
+}
+
+void TNPatchEdge::TakeSnapshots() {
+    FSnapshotsTaken = true;
+    if (FWorking == nullptr || FCrossDerivative == nullptr) return;
+    FWorkingSnapshot.Take(*FWorking);
+    FCrossSnapshot.Take(*FCrossDerivative);
+    // Both or neither: the curves' own evaluation serves where either cannot be copied.
+    if (!FWorkingSnapshot.Ready() || !FCrossSnapshot.Ready()) {
+        FWorkingSnapshot.Clear();
+        FCrossSnapshot.Clear();
+    }
+}
+
 void TNPatchEdge::Flip() {
+    DropSnapshots();
     std::swap(FStartVertex, FEndVertex);
     for (TBSpline* C : {FWorking.get(), FCrossTangent.get(), FCrossDerivative.get()})
         if (C != nullptr) C->Reverse();
@@ -189,6 +210,7 @@ void TNPatchEdge::Flip() {
 
 void TNPatchEdge::SetCurves(TBSpline* ACurve, const TBSpline* CrossTangent) {
     if (ACurve == nullptr) return;
+    DropSnapshots();
     if (FWorking != nullptr)
         FWorking->Assign(*ACurve);
     else
@@ -239,9 +261,29 @@ void TNPatchEdge::GenerateCrossDerivative() {
     }
     if (Result == nullptr) Result = StraightCurve(D0, D1);
     FCrossDerivative = std::move(Result);
+    DropSnapshots();
 }
 
 void TNPatchEdge::PointAndCross(double T, TMVector& Point, TMVector& Cross) {
+    if (!FSnapshotsTaken) TakeSnapshots();
+    if (FWorkingSnapshot.Ready()) {
+        if (FWorkingSnapshot.MinT() <= FWorkingSnapshot.MaxT())
+            T = std::clamp(T, FWorkingSnapshot.MinT(), FWorkingSnapshot.MaxT());
+        for (int i = 0; i < FRecentCount; ++i)
+            if (FRecentT[i] == T) {
+                Point = FRecentPoint[i];
+                Cross = FRecentCross[i];
+                return;
+            }
+        Point = FWorkingSnapshot.Point(T);
+        Cross = FCrossSnapshot.Point(T);
+        FRecentT[FRecentNext] = T;
+        FRecentPoint[FRecentNext] = Point;
+        FRecentCross[FRecentNext] = Cross;
+        FRecentNext = 1 - FRecentNext;
+        FRecentCount = std::min(FRecentCount + 1, 2);
+        return;
+    }
     // Side positions of points just outside the footprint run past the ends of the side.
     if (FWorking != nullptr && FWorking->MinT() <= FWorking->MaxT())
         T = std::clamp(T, FWorking->MinT(), FWorking->MaxT());
@@ -272,6 +314,7 @@ void TNPatchEdge::Update() {
     if (FStartVertex != nullptr && FEndVertex != nullptr)
         Midpoint = VectorMidpoint(FStartVertex->Position, FEndVertex->Position);
     if (!FPatch->GetDetectChanges() || FCurve == nullptr) return;
+    DropSnapshots();
     if (FStored != nullptr)
         FStored->Assign(*FCurve);
     else

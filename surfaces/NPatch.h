@@ -9,11 +9,13 @@
 #include <vector>
 
 #include "foundation/BSpline.h"
+#include "surfaces/CurveSnapshot.h"
 
 namespace sarnova {
 
 class IGraphics;
 class TBSplines;
+class TFootprintNPatchEdge;
 class TNPatch;
 class TNPatchEdge;
 class TPolygonList;
@@ -89,6 +91,9 @@ public:
     TNPatchEdge& operator=(const TNPatchEdge&) = delete;
 
     TNPatch& Patch() const { return *FPatch; }
+    // This edge as a footprint edge, nullptr for any other: what dynamic_cast answers, at the cost of
+    // a call, for the footprint's inner loops.
+    virtual TFootprintNPatchEdge* AsFootprintEdge() { return nullptr; }
     bool Flipped() const { return FFlipped; }
     TBSpline* Curve() const { return FCurve; }
     TBSpline* StoredCurve() const { return FStored.get(); }
@@ -157,6 +162,19 @@ private:
     std::unique_ptr<TBSpline> FWorking;
     std::unique_ptr<TBSpline> FCrossTangent;
     std::unique_ptr<TBSpline> FCrossDerivative;
+    // The working and cross-derivative curves as the first PointAndCross after the last change found
+    // them; dropped whenever either curve is replaced, reversed or made anew.
+    TCurveSnapshot FWorkingSnapshot;
+    TCurveSnapshot FCrossSnapshot;
+    bool FSnapshotsTaken = false;
+    // The last two parameters PointAndCross answered from the snapshots and their answers: a Gregory
+    // corner reads each side at parameters that often coincide with the neighbouring corner's.
+    double FRecentT[2] = {0, 0};
+    TMVector FRecentPoint[2], FRecentCross[2];
+    int FRecentCount = 0;
+    int FRecentNext = 0;
+    void DropSnapshots();
+    void TakeSnapshots();
     TNPatchVertex* FStartVertex = nullptr;
     TNPatchVertex* FEndVertex = nullptr;
 };

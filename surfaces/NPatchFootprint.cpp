@@ -1,11 +1,14 @@
 #include "surfaces/NPatchFootprint.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <numbers>
 
 #include "foundation/Graphics.h"
 #include "foundation/Errors.h"
+#include "foundation/GeomFacet.h"
 #include "foundation/GeomBox.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
@@ -21,6 +24,13 @@ constexpr double ParallelDet = 1e-9;
 
 // Footprint corners closer than this fraction of the footprint's size count as coincident.
 constexpr double CoincidentCorners = 1e-9;
+
+// The same coordinates bit for bit (the sign of a zero included).
+bool VectorsIdentical(const TMVector& A, const TMVector& B) {
+    return std::bit_cast<std::uint64_t>(A.X) == std::bit_cast<std::uint64_t>(B.X) &&
+           std::bit_cast<std::uint64_t>(A.Y) == std::bit_cast<std::uint64_t>(B.Y) &&
+           std::bit_cast<std::uint64_t>(A.Z) == std::bit_cast<std::uint64_t>(B.Z);
+}
 
 // The foot of Q on the line C0 + t (C1 - C0): the point and t.
 TMVector FootOnSide(const TMVector& Q, const TMVector& C0, const TMVector& C1, double& T) {
@@ -75,11 +85,13 @@ TFootprintNPatchEdge::TFootprintNPatchEdge(TFootprintNPatch& Owner) : TNPatchEdg
 TFootprintNPatch& TFootprintNPatchEdge::FootprintPatch() const { return static_cast<TFootprintNPatch&>(Patch()); }
 
 TFootprintNPatchEdge* TFootprintNPatchEdge::PreviousEdge() const {
-    return dynamic_cast<TFootprintNPatchEdge*>(TNPatchEdge::PreviousEdge());
+    TNPatchEdge* E = TNPatchEdge::PreviousEdge();
+    return E != nullptr ? E->AsFootprintEdge() : nullptr;
 }
 
 TFootprintNPatchEdge* TFootprintNPatchEdge::NextEdge() const {
-    return dynamic_cast<TFootprintNPatchEdge*>(TNPatchEdge::NextEdge());
+    TNPatchEdge* E = TNPatchEdge::NextEdge();
+    return E != nullptr ? E->AsFootprintEdge() : nullptr;
 }
 
 void TFootprintNPatchEdge::SetDomainPoint(const TMVector& Q) {
@@ -127,9 +139,19 @@ TMLine TFootprintNPatchEdge::PencilLine(const TMVector& Through) const {
     const TMVector& P1 = Previous->DomainCorner;
     const TMVector& N0 = DomainCorner;
     const TMVector& N1 = Next->DomainCorner;
-    const TMVector D0 = VectorNormalise(VectorFromTo(P0, P1));
-    TMVector D1 = VectorNormalise(VectorFromTo(N0, N1));
-    if (VectorDot(D0, D1) < 0) D1 = VectorScale(D1, -1);
+    if (!FPencilKnown || !VectorsIdentical(FPencilCorners[0], P0) || !VectorsIdentical(FPencilCorners[1], P1) ||
+        !VectorsIdentical(FPencilCorners[2], N0) || !VectorsIdentical(FPencilCorners[3], N1)) {
+        FPencilD0 = VectorNormalise(VectorFromTo(P0, P1));
+        FPencilD1 = VectorNormalise(VectorFromTo(N0, N1));
+        if (VectorDot(FPencilD0, FPencilD1) < 0) FPencilD1 = VectorScale(FPencilD1, -1);
+        FPencilCorners[0] = P0;
+        FPencilCorners[1] = P1;
+        FPencilCorners[2] = N0;
+        FPencilCorners[3] = N1;
+        FPencilKnown = true;
+    }
+    const TMVector& D0 = FPencilD0;
+    const TMVector& D1 = FPencilD1;
     double T0, T1;
     const double To0 = VectorDistance(Through, FootOnSide(Through, P0, P1, T0));
     const double To1 = VectorDistance(Through, FootOnSide(Through, N0, N1, T1));
@@ -289,13 +311,19 @@ std::unique_ptr<TPolygonList> TFootprintNPatch::CreatePolygons() {
     auto Result = std::make_unique<TPolygonList>();
     if (!FValid) return Result;
     const int m = std::max(SectorGridDensity, 1);
+    TMesh Mesh(m + 1, m + 1);
     for (TFootprintNPatchEdge* Edge : FLoop) {
-        TMesh Mesh(m + 1, m + 1);
         for (int j = 0; j <= m; ++j)
             for (int i = 0; i <= m; ++i)
                 Mesh.Point(i, j).SetVector(Edge->EvaluateSector(static_cast<double>(i) / m, static_cast<double>(j) / m));
-        auto Triangles = Mesh.CreatePolygons();
-        Result->TakeFrom(*Triangles);
+        // Two triangles a cell, as the mesh's own triangles, written straight into the result in the
+        // order stored lists have always had: each sector last cell first, the second triangle of a
+        // cell before its first.
+        for (int i = m - 1; i >= 0; --i)
+            for (int j = m - 1; j >= 0; --j) {
+                Result->Add(NewTriangle(Mesh.Point(i, j + 1), Mesh.Point(i + 1, j), Mesh.Point(i + 1, j + 1)));
+                Result->Add(NewTriangle(Mesh.Point(i, j), Mesh.Point(i + 1, j), Mesh.Point(i, j + 1)));
+            }
     }
     return Result;
 }

@@ -33,6 +33,7 @@ public:
 
     explicit TFootprintNPatchEdge(TFootprintNPatch& Owner);
 
+    TFootprintNPatchEdge* AsFootprintEdge() override { return this; }
     TFootprintNPatch& FootprintPatch() const;
     // The neighbours as footprint edges; nullptr where the loop is open.
     TFootprintNPatchEdge* PreviousEdge() const;
@@ -54,6 +55,13 @@ public:
     // The line of this edge's pencil through a footprint point: through the focus, or with parallel
     // neighbours along them. The sector edges are made of these lines.
     TMLine PencilLine(const TMVector& Through) const;
+
+private:
+    // With parallel neighbours, the unit directions of the previous and the next side, and the four
+    // corners they were taken from: PencilLine reuses them while the corners stay.
+    mutable TMVector FPencilCorners[4];
+    mutable TMVector FPencilD0, FPencilD1;
+    mutable bool FPencilKnown = false;
 };
 
 // An N-sided patch over a footprint of FootprintType: 0 the regular polygon with its first corner at

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -12,6 +13,7 @@
 #include "surfaces/GregoryNPatch.h"
 #include "surfaces/LSqrsNPatch.h"
 #include "surfaces/PatchFixtures.h"
+#include "surfaces/Surface.h"
 
 namespace sarnova {
 namespace {
@@ -98,6 +100,32 @@ TEST(NPatchSchemesTest, CornersGiveTheBoundaryCorners) {
             EXPECT_EQ(Triangles->Count(), static_cast<int>(Curves.size()) * 2 * 16);
             for (int i = 0; i < Triangles->Count(); ++i)
                 for (int c = 0; c < 3; ++c) EXPECT_TRUE(std::isfinite(VectorLength(Triangles->Polygon(i)->Corner(c)->Vector()))) << S.Name;
+        }
+}
+
+// The patch's triangles are each sector's sample grid triangulated as a mesh and moved into one list,
+// facet for facet and corner for corner, shared corners shared alike.
+TEST(NPatchSchemesTest, TrianglesAreTheSectorMeshesMovedIntoOneList) {
+    for (const TScheme& S : Schemes())
+        for (const auto& Curves : Loops(0.4)) {
+            auto Patch = S.Make();
+            Patch->SetBoundaryCurves(SplineList(Curves));
+            Patch->SectorGridDensity = 3;
+            const int m = Patch->SectorGridDensity;
+            TPolygonList Expected;
+            for (TFootprintNPatchEdge* E : Patch->Loop()) {
+                TMesh Mesh(m + 1, m + 1);
+                for (int j = 0; j <= m; ++j)
+                    for (int i = 0; i <= m; ++i) Mesh.Point(i, j).SetVector(E->EvaluateSector(double(i) / m, double(j) / m));
+                Expected.TakeFrom(*Mesh.CreatePolygons());
+            }
+            const auto Got = Patch->CreatePolygons();
+            ASSERT_EQ(Got->Count(), Expected.Count()) << S.Name;
+            for (int i = 0; i < Got->Count(); ++i)
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_EQ(Got->Polygon(i)->VertexNumber(c), Expected.Polygon(i)->VertexNumber(c)) << S.Name << " facet " << i;
+                    EXPECT_EQ(Got->Polygon(i)->Corner(c)->Vector(), Expected.Polygon(i)->Corner(c)->Vector()) << S.Name << " facet " << i;
+                }
         }
 }
 
@@ -274,6 +302,30 @@ TEST(NPatchSchemesTest, EvaluationAllocatesNothing) {
             for (int b = 0; b <= 8; ++b) Sum = VectorAdd(Sum, P->Loop()[0]->EvaluateSector(a / 8.0, b / 8.0));
         EXPECT_EQ(AllocationCount() - Before, 0) << S.Name;
         EXPECT_TRUE(std::isfinite(Sum.X));
+    }
+}
+
+// The side values the schemes read are the curves' own, bit for bit, whatever was read before: fresh
+// and repeated parameters, 0 right after the first read, the ends and beyond them.
+TEST(NPatchSchemesTest, SideValuesAreTheCurvesOwn) {
+    const auto Curves = SquareLoop(0.4);
+    for (const TScheme& S : Schemes()) {
+        auto P = S.Make();
+        ASSERT_TRUE(P->SetBoundaryCurves(SplineList(Curves))) << S.Name;
+        for (TFootprintNPatchEdge* E : P->Loop()) {
+            TBSpline& W = *E->WorkingCurve();
+            TBSpline& C = *E->CrossDerivativeCurve();
+            for (const double T : {0.3, 0.0, 0.3, 0.7, 0.0, 0.7, 1.0, 0.25, 1.5, -0.5, 0.3}) {
+                TMVector Point, Cross;
+                E->PointAndCross(T, Point, Cross);
+                const double Held = std::clamp(T, W.MinT(), W.MaxT());
+                const TMVector WantPoint = W.EvaluatePoint(Held), WantCross = C.EvaluatePoint(Held);
+                EXPECT_TRUE(Point.X == WantPoint.X && Point.Y == WantPoint.Y && Point.Z == WantPoint.Z)
+                    << S.Name << " at " << T;
+                EXPECT_TRUE(Cross.X == WantCross.X && Cross.Y == WantCross.Y && Cross.Z == WantCross.Z)
+                    << S.Name << " at " << T;
+            }
+        }
     }
 }
 

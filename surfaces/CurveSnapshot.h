@@ -1,0 +1,33 @@
+// A B-spline's knots and control points copied into plain arrays, for inner loops that evaluate the
+// same curve at many parameters (the sides of the N-sided patches, sampled over their whole domain).
+// It gives the very values TBSpline::EvaluatePoint gives on the curve as it stood when taken.
+#pragma once
+#include <vector>
+
+#include "foundation/BSpline.h"
+
+namespace sarnova {
+
+class TCurveSnapshot {
+public:
+    // Copies C's knots as they stand and its points. Empty (Ready false) when C cannot be evaluated
+    // this way: no points, order below 1, beyond the knot limit, or knots out of order.
+    void Take(TBSpline& C);
+    void Clear();
+    bool Ready() const { return FOrder > 0; }
+    double MinT() const { return FMinT; }
+    double MaxT() const { return FMaxT; }
+    // The curve point at T, as TBSpline::EvaluatePoint; only when Ready. Allocates nothing.
+    TMVector Point(double T);
+
+private:
+    int FCount = 0;
+    int FOrder = 0;
+    double FMinT = 0;
+    double FMaxT = 0;
+    std::vector<double> FKnots;     // u[1 .. n + k] at 0 .. n + k - 1
+    std::vector<TMVector> FPoints;  // control points 0 .. n - 1
+    std::vector<double> FBasis;     // N[i] at i, 0 .. n + k + 1
+};
+
+}  // namespace sarnova
