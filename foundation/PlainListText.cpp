@@ -1,5 +1,6 @@
 #include "foundation/PlainListText.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -44,7 +45,8 @@ bool LoadPlainFacetLines(TTextReader& In, TPolygonList& List) {
     };
     int N = 0;
     if (!ReadPlainCount(In.ReadLineView(), N)) return Refuse();
-    TPolygon F;
+    // No facet line is shorter than 20 characters, so a damaged count sizes nothing past the text.
+    const bool Expected = List.ExpectFacets(static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(N), In.Remaining() / 20)));
     std::array<double, 12> Values;
     for (int I = 0; I < N; ++I) {
         if (In.Eof()) return Refuse();
@@ -57,11 +59,10 @@ bool LoadPlainFacetLines(TTextReader& In, TPolygonList& List) {
             ScanPlainDecimals(Line.substr(First + 2), Values.data(), 12) != 3 * Corners)
             return Refuse();
         // As a facet reads its line: fresh corners of the shape, then their values.
-        F.SetShape(Corners - 3);
-        for (int C = 0; C < Corners; ++C) F.Corner(C)->SetXYZ(Values[3 * C], Values[3 * C + 1], Values[3 * C + 2]);
-        List.Add(F);
+        List.AddFresh(Corners, Values.data());
     }
     if (CountDataLines(In, {}) != 0) return Refuse();
+    if (Expected) List.FitFacets();
     return true;
 }
 

@@ -74,9 +74,24 @@ TFacetRef TPolygonList::First() const { return Polygon(0); }
 
 TFacetRef TPolygonList::Last() const { return Polygon(Count() - 1); }
 
+namespace {
+
+// The table's size once Count positions have been added one by one to a table of Size slots: it
+// grows, never more than three quarters full, as the positions come.
+std::size_t TableSizeAfter(std::size_t Size, std::size_t Count) {
+    for (std::size_t Full = 3 * Size / 4; Full < Count; Full = 3 * Size / 4)
+        Size = std::bit_ceil(std::max<std::size_t>(64, Full * 4 / 3 + 1));
+    return Size;
+}
+
+}  // namespace
+
 void TPolygonList::GrowVertexTable() {
     // Never more than three quarters full.
-    const std::size_t Size = std::bit_ceil(std::max<std::size_t>(64, FStore.Vertices.size() * 4 / 3 + 1));
+    RebuildVertexTable(std::bit_ceil(std::max<std::size_t>(64, FStore.Vertices.size() * 4 / 3 + 1)));
+}
+
+void TPolygonList::RebuildVertexTable(std::size_t Size) {
     FStore.VertexTable.assign(Size, NoVertex);
     const std::size_t Mask = Size - 1;
     for (std::size_t V = 0; V < FStore.Vertices.size(); ++V) {
@@ -108,6 +123,19 @@ std::uint32_t TPolygonList::Intern(const TFacetCorner& P) {
             return V;
         }
     }
+}
+
+bool TPolygonList::ExpectFacets(int Facets) {
+    if (Facets <= 0 || !FStore.Vertices.empty()) return false;
+    const std::size_t Size = std::bit_ceil(std::max<std::size_t>(64, static_cast<std::size_t>(Facets) / 2 * 4 / 3 + 1));
+    if (Size > FStore.VertexTable.size()) FStore.VertexTable.assign(Size, NoVertex);
+    return true;
+}
+
+void TPolygonList::FitFacets() {
+    // A list without positions has a table of 64 slots at most, which the first position grows to.
+    const std::size_t Size = TableSizeAfter(0, FStore.Vertices.size());
+    if (Size != FStore.VertexTable.size()) RebuildVertexTable(Size);
 }
 
 void TPolygonList::Release(const TRecord& R) {
@@ -206,6 +234,28 @@ void TPolygonList::CopyInto(int Index, TPolygon& F) const {
 
 int TPolygonList::Add(const TPolygon& F) {
     const TRecord R = RecordOf(F);
+    FStore.Records.push_back(R);
+    if (!FStore.Values.empty()) FStore.Values.push_back(0);
+    return Count() - 1;
+}
+
+int TPolygonList::AddFresh(int Corners, const double* XYZ) {
+    if (Corners != 3 && Corners != 4)
+        throw EGeometryError("TPolygon.SetShape - Shape must be 0 (triangle) or 1 (quadrilateral)");
+    // What RecordOf keeps of such a facet object, without making one.
+    TRecord R{};
+    TFacetCorner P;
+    for (int I = 0; I < 4; ++I) {
+        if (I == Corners) {
+            R.Vertex[I] = NoVertex;
+            break;
+        }
+        P.SetXYZ(XYZ[3 * I], XYZ[3 * I + 1], XYZ[3 * I + 2]);
+        R.Vertex[I] = Intern(P);
+    }
+    R.Style = StyleOf(clNone, clWhite);
+    R.Bits = Corners == 4 ? QuadBit : 0;
+    R.Corners = Corners == 4 ? 0xF : 0x7;
     FStore.Records.push_back(R);
     if (!FStore.Values.empty()) FStore.Values.push_back(0);
     return Count() - 1;
