@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/BitMix.h"
 #include "foundation/Graphics.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -42,10 +41,16 @@ bool IsQuad(const TFacet& F) { return F.GetShape() == 1; }
 
 std::uint64_t Bits(double V) { return std::bit_cast<std::uint64_t>(V); }
 
-// The three coordinates multiplied by odd constants side by side and mixed once: the hash is on the
-// way of every corner added.
+// The three coordinates multiplied by odd constants side by side and summed: the hash is on the way
+// of every corner added. Its high bits depend on every bit of the position, so tables take their
+// slots from the top (HomeSlot).
 std::uint64_t PositionHash(const TFacetCorner& P) {
-    return MixBits(Bits(P.X) * 0x9E3779B97F4A7C15ULL ^ Bits(P.Y) * 0xC2B2AE3D27D4EB4FULL ^ Bits(P.Z));
+    return Bits(P.X) * 0x9E3779B97F4A7C15ULL + Bits(P.Y) * 0xC2B2AE3D27D4EB4FULL + Bits(P.Z) * 0xD6E8FEB86659FD93ULL;
+}
+
+// The first slot to look at in a table of Size slots (a power of two, 64 or more).
+std::size_t HomeSlot(std::uint64_t Hash, std::size_t Size) {
+    return static_cast<std::size_t>(Hash >> (64 - std::countr_zero(Size)));
 }
 
 // The same position bit for bit: only such corners share a vertex, so a corner reads back exactly.
@@ -95,7 +100,7 @@ void TPolygonList::RebuildVertexTable(std::size_t Size) {
     FStore.VertexTable.assign(Size, NoVertex);
     const std::size_t Mask = Size - 1;
     for (std::size_t V = 0; V < FStore.Vertices.size(); ++V) {
-        std::size_t S = PositionHash(FStore.Vertices[V]) & Mask;
+        std::size_t S = HomeSlot(PositionHash(FStore.Vertices[V]), Size);
         while (FStore.VertexTable[S] != NoVertex) S = (S + 1) & Mask;
         FStore.VertexTable[S] = static_cast<std::uint32_t>(V);
     }
@@ -105,11 +110,12 @@ std::uint32_t TPolygonList::Intern(const TFacetCorner& P) {
     // Neighbouring facets share corners: a small table of positions met lately answers most calls
     // without a miss in the large table.
     const std::uint64_t Hash = PositionHash(P);
-    std::uint32_t& Recent = FStore.Recent[(Hash >> 40) % FStore.Recent.size()];
+    static_assert(std::tuple_size_v<decltype(FStore.Recent)> == 256);
+    std::uint32_t& Recent = FStore.Recent[Hash >> 56];
     if (Recent != 0 && SamePosition(FStore.Vertices[Recent - 1], P)) return Recent - 1;
     if (4 * (FStore.Vertices.size() + 1) > 3 * FStore.VertexTable.size()) GrowVertexTable();
     const std::size_t Mask = FStore.VertexTable.size() - 1;
-    for (std::size_t S = Hash & Mask;; S = (S + 1) & Mask) {
+    for (std::size_t S = HomeSlot(Hash, FStore.VertexTable.size());; S = (S + 1) & Mask) {
         const std::uint32_t V = FStore.VertexTable[S];
         if (V == NoVertex) {
             if (FStore.Vertices.size() >= NoVertex) throw EGeometryError("TPolygonList - Too many corners");
