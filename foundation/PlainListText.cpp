@@ -1,5 +1,6 @@
 #include "foundation/PlainListText.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 
@@ -24,14 +25,41 @@ bool ReadPlainCount(std::string_view Line, int& Count) {
     return true;
 }
 
-int ScanPlainDecimals(std::string_view Line, double* Values, int Max) {
-    const char* P = Line.data();
-    const char* const End = P + Line.size();
+TPlainLines::TPlainLines(TTextReader& In) : FIn(In) {
+    const TTextReader::TMark Here = In.Mark();
+    const std::string_view Rest = In.Between(Here, {Here.Pos + In.Remaining(), Here.Line});
+    FBegin = FPos = Rest.data();
+    FEnd = FBegin + Rest.size();
+}
+
+int TPlainLines::LeadingDigit() {
+    const char* P = FPos;
+    while (P < FEnd && *P == ' ') ++P;
+    if (FEnd - P < 2 || static_cast<unsigned char>(*P - '0') > 9 || P[1] != ' ') return -1;
+    FPos = P + 2;
+    return *P - '0';
+}
+
+int TPlainLines::Decimals(double* Values, int Max) {
     for (int Count = 0;; ++Count) {
-        while (P < End && *P == ' ') ++P;
-        if (P == End) return Count;
-        if (Count == Max || !ScanShortDecimal(P, End, Values[Count]) || (P < End && *P != ' ')) return -1;
+        while (FPos < FEnd && *FPos == ' ') ++FPos;
+        if (FPos == FEnd) return Count;
+        if (*FPos == '\n' || *FPos == '\r') {
+            // A line end is LF, CR LF or a lone CR.
+            if (*FPos++ == '\r' && FPos < FEnd && *FPos == '\n') ++FPos;
+            ++FLines;
+            return Count;
+        }
+        if (Count == Max || !ScanShortDecimal(FPos, FEnd, Values[Count])) return -1;
+        if (FPos < FEnd && *FPos != ' ' && *FPos != '\n' && *FPos != '\r') return -1;
     }
+}
+
+void TPlainLines::Finish() {
+    const TTextReader::TMark Here = FIn.Mark();
+    FIn.Restore({Here.Pos + static_cast<std::size_t>(FPos - FBegin), Here.Line + FLines});
+    FBegin = FPos;
+    FLines = 0;
 }
 
 bool LoadPlainFacetLines(TTextReader& In, TPolygonList& List) {
@@ -44,24 +72,21 @@ bool LoadPlainFacetLines(TTextReader& In, TPolygonList& List) {
     };
     int N = 0;
     if (!ReadPlainCount(In.ReadLineView(), N)) return Refuse();
-    TPolygon F;
+    // No facet line is shorter than 20 characters, so a damaged count sizes nothing past the text.
+    const bool Expected = List.ExpectFacets(static_cast<int>(std::min<std::size_t>(static_cast<std::size_t>(N), In.Remaining() / 20)));
     std::array<double, 12> Values;
+    TPlainLines Lines(In);
     for (int I = 0; I < N; ++I) {
-        if (In.Eof()) return Refuse();
-        const std::string_view Line = In.ReadLineView();
+        if (Lines.AtEnd()) return Refuse();
         // The corner count is a lone digit, which reads as the same integer whatever reads it.
-        const std::size_t First = Line.find_first_not_of(' ');
-        if (First == std::string_view::npos || First + 1 >= Line.size() || Line[First + 1] != ' ') return Refuse();
-        const int Corners = Line[First] - '0';
-        if ((Corners != 3 && Corners != 4) ||
-            ScanPlainDecimals(Line.substr(First + 2), Values.data(), 12) != 3 * Corners)
-            return Refuse();
+        const int Corners = Lines.LeadingDigit();
+        if ((Corners != 3 && Corners != 4) || Lines.Decimals(Values.data(), 12) != 3 * Corners) return Refuse();
         // As a facet reads its line: fresh corners of the shape, then their values.
-        F.SetShape(Corners - 3);
-        for (int C = 0; C < Corners; ++C) F.Corner(C)->SetXYZ(Values[3 * C], Values[3 * C + 1], Values[3 * C + 2]);
-        List.Add(F);
+        List.AddFresh(Corners, Values.data());
     }
+    Lines.Finish();
     if (CountDataLines(In, {}) != 0) return Refuse();
+    if (Expected) List.FitFacets();
     return true;
 }
 

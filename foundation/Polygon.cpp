@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/BitMix.h"
 #include "foundation/Graphics.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -42,10 +41,16 @@ bool IsQuad(const TFacet& F) { return F.GetShape() == 1; }
 
 std::uint64_t Bits(double V) { return std::bit_cast<std::uint64_t>(V); }
 
-// The three coordinates multiplied by odd constants side by side and mixed once: the hash is on the
-// way of every corner added.
+// The three coordinates multiplied by odd constants side by side and summed: the hash is on the way
+// of every corner added. Its high bits depend on every bit of the position, so tables take their
+// slots from the top (HomeSlot).
 std::uint64_t PositionHash(const TFacetCorner& P) {
-    return MixBits(Bits(P.X) * 0x9E3779B97F4A7C15ULL ^ Bits(P.Y) * 0xC2B2AE3D27D4EB4FULL ^ Bits(P.Z));
+    return Bits(P.X) * 0x9E3779B97F4A7C15ULL + Bits(P.Y) * 0xC2B2AE3D27D4EB4FULL + Bits(P.Z) * 0xD6E8FEB86659FD93ULL;
+}
+
+// The first slot to look at in a table of Size slots (a power of two, 64 or more).
+std::size_t HomeSlot(std::uint64_t Hash, std::size_t Size) {
+    return static_cast<std::size_t>(Hash >> (64 - std::countr_zero(Size)));
 }
 
 // The same position bit for bit: only such corners share a vertex, so a corner reads back exactly.
@@ -74,13 +79,28 @@ TFacetRef TPolygonList::First() const { return Polygon(0); }
 
 TFacetRef TPolygonList::Last() const { return Polygon(Count() - 1); }
 
+namespace {
+
+// The table's size once Count positions have been added one by one to a table of Size slots: it
+// grows, never more than three quarters full, as the positions come.
+std::size_t TableSizeAfter(std::size_t Size, std::size_t Count) {
+    for (std::size_t Full = 3 * Size / 4; Full < Count; Full = 3 * Size / 4)
+        Size = std::bit_ceil(std::max<std::size_t>(64, Full * 4 / 3 + 1));
+    return Size;
+}
+
+}  // namespace
+
 void TPolygonList::GrowVertexTable() {
     // Never more than three quarters full.
-    const std::size_t Size = std::bit_ceil(std::max<std::size_t>(64, FStore.Vertices.size() * 4 / 3 + 1));
+    RebuildVertexTable(std::bit_ceil(std::max<std::size_t>(64, FStore.Vertices.size() * 4 / 3 + 1)));
+}
+
+void TPolygonList::RebuildVertexTable(std::size_t Size) {
     FStore.VertexTable.assign(Size, NoVertex);
     const std::size_t Mask = Size - 1;
     for (std::size_t V = 0; V < FStore.Vertices.size(); ++V) {
-        std::size_t S = PositionHash(FStore.Vertices[V]) & Mask;
+        std::size_t S = HomeSlot(PositionHash(FStore.Vertices[V]), Size);
         while (FStore.VertexTable[S] != NoVertex) S = (S + 1) & Mask;
         FStore.VertexTable[S] = static_cast<std::uint32_t>(V);
     }
@@ -90,11 +110,12 @@ std::uint32_t TPolygonList::Intern(const TFacetCorner& P) {
     // Neighbouring facets share corners: a small table of positions met lately answers most calls
     // without a miss in the large table.
     const std::uint64_t Hash = PositionHash(P);
-    std::uint32_t& Recent = FStore.Recent[(Hash >> 40) % FStore.Recent.size()];
+    static_assert(std::tuple_size_v<decltype(FStore.Recent)> == 256);
+    std::uint32_t& Recent = FStore.Recent[Hash >> 56];
     if (Recent != 0 && SamePosition(FStore.Vertices[Recent - 1], P)) return Recent - 1;
     if (4 * (FStore.Vertices.size() + 1) > 3 * FStore.VertexTable.size()) GrowVertexTable();
     const std::size_t Mask = FStore.VertexTable.size() - 1;
-    for (std::size_t S = Hash & Mask;; S = (S + 1) & Mask) {
+    for (std::size_t S = HomeSlot(Hash, FStore.VertexTable.size());; S = (S + 1) & Mask) {
         const std::uint32_t V = FStore.VertexTable[S];
         if (V == NoVertex) {
             if (FStore.Vertices.size() >= NoVertex) throw EGeometryError("TPolygonList - Too many corners");
@@ -108,6 +129,19 @@ std::uint32_t TPolygonList::Intern(const TFacetCorner& P) {
             return V;
         }
     }
+}
+
+bool TPolygonList::ExpectFacets(int Facets) {
+    if (Facets <= 0 || !FStore.Vertices.empty()) return false;
+    const std::size_t Size = std::bit_ceil(std::max<std::size_t>(64, static_cast<std::size_t>(Facets) / 2 * 4 / 3 + 1));
+    if (Size > FStore.VertexTable.size()) FStore.VertexTable.assign(Size, NoVertex);
+    return true;
+}
+
+void TPolygonList::FitFacets() {
+    // A list without positions has a table of 64 slots at most, which the first position grows to.
+    const std::size_t Size = TableSizeAfter(0, FStore.Vertices.size());
+    if (Size != FStore.VertexTable.size()) RebuildVertexTable(Size);
 }
 
 void TPolygonList::Release(const TRecord& R) {
@@ -206,6 +240,28 @@ void TPolygonList::CopyInto(int Index, TPolygon& F) const {
 
 int TPolygonList::Add(const TPolygon& F) {
     const TRecord R = RecordOf(F);
+    FStore.Records.push_back(R);
+    if (!FStore.Values.empty()) FStore.Values.push_back(0);
+    return Count() - 1;
+}
+
+int TPolygonList::AddFresh(int Corners, const double* XYZ) {
+    if (Corners != 3 && Corners != 4)
+        throw EGeometryError("TPolygon.SetShape - Shape must be 0 (triangle) or 1 (quadrilateral)");
+    // What RecordOf keeps of such a facet object, without making one.
+    TRecord R{};
+    TFacetCorner P;
+    for (int I = 0; I < 4; ++I) {
+        if (I == Corners) {
+            R.Vertex[I] = NoVertex;
+            break;
+        }
+        P.SetXYZ(XYZ[3 * I], XYZ[3 * I + 1], XYZ[3 * I + 2]);
+        R.Vertex[I] = Intern(P);
+    }
+    R.Style = StyleOf(clNone, clWhite);
+    R.Bits = Corners == 4 ? QuadBit : 0;
+    R.Corners = Corners == 4 ? 0xF : 0x7;
     FStore.Records.push_back(R);
     if (!FStore.Values.empty()) FStore.Values.push_back(0);
     return Count() - 1;

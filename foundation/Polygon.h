@@ -44,6 +44,17 @@ public:
     // Appends a facet holding what F holds and returns its index.
     int Add(const TPolygon& F);
     int Add(const std::unique_ptr<TPolygon>& F) { return Add(*F); }
+    // Appends the facet that a fresh facet object of Corners corners (3 or 4; TPolygon::SetShape)
+    // becomes when its corners are set to XYZ (x, y, z of each corner in turn), as Add would keep it,
+    // and returns its index. Throws SetShape's error for any other corner count.
+    int AddFresh(int Corners, const double* XYZ);
+    // For a reader about to add up to Facets facets to a list that keeps no positions yet: the table
+    // of positions is sized once for them (as for a closed mesh, half as many positions as facets)
+    // instead of growing as they come. True when it was; the reader then calls FitFacets once they
+    // are in, which gives the table the size that adding them without it would have left, so that
+    // the list holds the same memory either way.
+    bool ExpectFacets(int Facets);
+    void FitFacets();
     // Removes the facet at Index; the list's index error outside 0 .. Count - 1.
     void Delete(int Index);
     // Removes every facet.
@@ -150,6 +161,8 @@ private:
     TFacetParts& MakeParts(TRecord& R);
     void DropParts(TRecord& R);
     void GrowVertexTable();
+    // The table at Size slots (a power of two), every position entered again.
+    void RebuildVertexTable(std::size_t Size);
     // Counts the corner positions R gives up; once they reach half the positions kept, the positions
     // no facet uses any more are dropped (a pass over the facets), so that editing corners over and
     // over does not grow the list.

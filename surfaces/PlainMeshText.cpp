@@ -23,14 +23,16 @@ bool LoadPlainMeshLines(TTextReader& In, TMesh& Mesh) {
     // All points are read before anything changes, as the net's own reader does.
     std::vector<std::array<double, 4>> Values;
     Values.reserve(std::min(static_cast<std::size_t>(NU) * static_cast<std::size_t>(NV), In.Remaining() / 8));
+    TPlainLines Lines(In);
     for (long long K = static_cast<long long>(NU) * NV; K > 0; --K) {
         std::array<double, 4> V;
-        if (In.Eof() || ScanPlainDecimals(In.ReadLineView(), V.data(), 4) != 4) {
+        if (Lines.AtEnd() || Lines.Decimals(V.data(), 4) != 4) {
             In.Restore(Start);
             return false;
         }
         Values.push_back(V);
     }
+    Lines.Finish();
     if (CountDataLines(In, {}) != 0) {
         In.Restore(Start);
         return false;

@@ -108,6 +108,68 @@ TEST(FacetBlockRead, OnePassGivesWhatTheCheckedReadGivesOrLeavesTheBlockToIt) {
     Tally.ExpectBothWaysWalked(500);
 }
 
+// Meshes of a few thousand facets whose corners are shared (a grid of triangles and quadrilaterals,
+// with zeros of both signs, a few loose facets, the facets maybe twice over): the one-pass read numbers every corner as the
+// checked read does, and the list it leaves finds its positions as the other list does when more
+// facets come.
+TEST(FacetBlockRead, SharedCornersAreNumberedAsTheCheckedReadNumbersThem) {
+    std::mt19937 Random(4);
+    for (int Case = 0; Case < 6; ++Case) {
+        const int NX = 10 + static_cast<int>(Random() % 60), NZ = 5 + static_cast<int>(Random() % 40);
+        std::vector<std::string> Points;
+        for (int I = 0; I <= NX; ++I)
+            for (int J = 0; J <= NZ; ++J) {
+                char Text[96];
+                std::snprintf(Text, sizeof Text, "%.3f %s %.3f", 0.5 * I, J == 0 ? (I % 2 ? "-0.000" : "0.000") : std::to_string(J).c_str(),
+                              std::uniform_real_distribution<double>(-1, 1)(Random));
+                Points.emplace_back(Text);
+            }
+        auto At = [&](int I, int J) { return Points[static_cast<std::size_t>(I * (NZ + 1) + J)]; };
+        std::vector<std::string> Lines;
+        for (int I = 0; I < NX; ++I)
+            for (int J = 0; J < NZ; ++J) {
+                if (Random() % 3 == 0) {
+                    Lines.push_back("4 " + At(I, J) + " " + At(I + 1, J) + " " + At(I + 1, J + 1) + " " + At(I, J + 1));
+                } else {
+                    Lines.push_back("3 " + At(I, J) + " " + At(I + 1, J) + " " + At(I + 1, J + 1));
+                    Lines.push_back("3 " + At(I, J) + " " + At(I + 1, J + 1) + " " + At(I, J + 1));
+                }
+                if (Random() % 50 == 0) Lines.push_back("3 " + Number(Random, false) + " 1.000 2.000 3.000 4.000 5.000 6.000 7.000 8.000");
+            }
+        // Every facet twice in half the cases: far fewer positions than a closed mesh of that many
+        // facets has.
+        const int Times = 1 + Case % 2;
+        std::string Text = "NumberofPolygons=" + std::to_string(Times * Lines.size()) + "\n";
+        for (const std::string& Line : Lines)
+            for (int T = 0; T < Times; ++T) Text += Line + "\n";
+        Text += "Name=Hull\n";
+        TTextReader Quick(Text), Checked(Text);
+        TPolygonList QuickList, CheckedList;
+        ASSERT_TRUE(LoadPlainFacetLines(Quick, QuickList));
+        CheckedList.LoadFromText(Checked);
+        // More facets after the read: corners met before and new ones.
+        TPolygon F(0);
+        for (int K = 0; K < 500; ++K) {
+            for (int C = 0; C < 3; ++C) {
+                const TFacetRef From = CheckedList.Polygon(static_cast<int>(Random() % static_cast<unsigned>(CheckedList.Count())));
+                const TFacetCorner& P = From.StoredCorner(C);
+                F.Corner(C)->SetXYZ(P.X, K % 2 ? P.Y : P.Y + 0.25, P.Z);
+            }
+            QuickList.Add(F);
+            CheckedList.Add(F);
+        }
+        ASSERT_EQ(QuickList.Count(), CheckedList.Count());
+        ASSERT_EQ(QuickList.VertexCount(), CheckedList.VertexCount());
+        for (int I = 0; I < QuickList.Count(); ++I)
+            for (int C = 0; C < 4; ++C)
+                ASSERT_EQ(QuickList.Polygon(I).VertexNumber(C), CheckedList.Polygon(I).VertexNumber(C)) << I << " " << C;
+        for (int V = 0; V < QuickList.VertexCount(); ++V) {
+            EXPECT_EQ(Bits(QuickList.Vertex(V).X), Bits(CheckedList.Vertex(V).X));
+            EXPECT_EQ(Bits(QuickList.Vertex(V).Y), Bits(CheckedList.Vertex(V).Y));
+        }
+    }
+}
+
 // Lines end in LF, CR LF or a lone CR, wherever they fall against the reader's eight-character steps.
 TEST(FacetBlockRead, LinesEndWhereverTheirEndFalls) {
     std::mt19937 Random(7);
