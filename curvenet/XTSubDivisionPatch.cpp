@@ -291,6 +291,33 @@ void UseSubdivisionFactories(TManifold& Manifold) {
 
 // ---- The patch ----
 
+namespace {
+
+// The first face point is the control point of the face's centre, not a point of the surface.
+// Between two opposite sides, the cubic through their middles with their cross derivatives has its
+// middle at the mean of the middles plus a quarter of the sum of the derivatives, and the control
+// point of a cubic B-spline lies a sixth of the second derivative beyond its point: a third of that
+// sum in all. Averaged with the other pair of sides, whose curvature this pair does not see, that is
+// each middle pushed five sixths of the way. Pushed all the way, the centre of a face bulging along
+// one direction lies outside it by about a twelfth of the second derivative, which every later step
+// carries along.
+constexpr double FirstFaceReach = 5.0 / 6.0;
+
+// What stands for the fin's vertex in the edge point of the fin's interior edge. A side vertex is
+// a point of its curve, not a control point: the control point it stands for is its boundary
+// position, worked out from the curve and the cross derivatives, as in the face points. Taking the
+// curve point there instead pulls every row along a side towards the side's chords by a share of
+// the side's bend that does not shrink with the step, and the facets of faces much narrower than
+// their sides' bend kink across the side by tens of degrees. A vertex inside the face stands for
+// itself.
+TMVector ControlPosition(const TFin& Fin, int K) {
+    const auto* V = static_cast<const TXTSubdivisionVertex*>(Fin.GetVertex());
+    if (K == 0 || V->BoundaryKind == 0 || Fin.GetFace() == nullptr || Fin.GetFace()->IsExterior()) return V->Position;
+    return static_cast<const TXTSubDivisionFin&>(Fin).BoundaryPosition;
+}
+
+}  // namespace
+
 TXTSubDivisionPatch::~TXTSubDivisionPatch() = default;
 
 void TXTSubDivisionPatch::Generate() {
@@ -362,10 +389,10 @@ void TXTSubDivisionPatch::SubdivideOnce(int K) {
         for (TFin* Fin : F->Fins()) {
             auto* SF = SubFin(Fin);
             if (K == 0) {
-                // The side's middle pushed by its cross derivative.
+                // The side's middle pushed five sixths of the way along its cross derivative.
                 TMVector Pos, D;
                 SF->SubdivisionEdge()->BoundaryDataAt(SideLength / 2, Pos, D);
-                Sum = VectorAdd(Sum, VectorAdd(Pos, D));
+                Sum = VectorAdd(Sum, VectorAdd(Pos, VectorScale(D, FirstFaceReach)));
             } else {
                 Sum = VectorAdd(Sum, SF->BoundaryPosition);
             }
@@ -383,7 +410,7 @@ void TXTSubDivisionPatch::SubdivideOnce(int K) {
             TMVector D;
             E->BoundaryDataAt((SubFin(E->Fin1())->Parameter + SubFin(E->Fin2())->Parameter) / 2, E->EdgePoint, D);
         } else {
-            TMVector Sum = VectorAdd(E->Fin1()->Position(), E->Fin2()->Position());
+            TMVector Sum = VectorAdd(ControlPosition(*E->Fin1(), K), ControlPosition(*E->Fin2(), K));
             Sum = VectorAdd(Sum, VectorAdd(FacePointOf(E->Fin1()), FacePointOf(E->Fin2())));
             E->EdgePoint = VectorScale(Sum, 0.25);
         }

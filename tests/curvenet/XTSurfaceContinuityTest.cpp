@@ -24,6 +24,8 @@
 #include "foundation/BSpline.h"
 #include "foundation/Console.h"
 #include "foundation/GeomBox.h"
+#include "foundation/PolyList.h"
+#include "foundation/Polygon.h"
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/Surface.h"
 #include "surfaces/SurfaceList.h"
@@ -1067,6 +1069,76 @@ TEST(XTSurfaceInwardCorners, SubdivisionCoversTheLAndTheUAndUnsplitFacesAreRefus
                 EXPECT_NE(N.Messages[0].Text.find("Face with an inward corner at ["), std::string::npos) << Name;
             }
         }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Two faces stacked on a cylinder of radius 5, each 7.5 long round it and 1 high: the curve between
+// them is smooth in the network, and the faces are narrow beside its bend, as the faces between
+// the waterlines of a blunt bow are. Across that curve the subdivision facets of the two faces may
+// kink only as their sampling of the bend explains: about the angle the curve turns over one facet,
+// halving with each level. (Taking the curve points for control points in the edge points beside
+// a side kinked them by 26 degrees at level 5, falling by less than a fifth a level.)
+TEST(XTSurfaceSubdivisionSeams, FacetsKinkAcrossASmoothCurveOnlyAsTheirSamplingOfItsBendExplains) {
+    constexpr double Radius = 5, Turn = 1.5, Height = 1;
+    TNet N;
+    const auto At = [](double A, double Z) { return TMVector{Radius * std::cos(A), Radius * std::sin(A), Z}; };
+    for (int Row = 0; Row < 3; ++Row) {
+        std::vector<TMVector> P;
+        for (int I = 0; I <= 8; ++I) P.push_back(At(Turn * I / 8, Height * Row));
+        N.Curve("Round" + std::to_string(Row), P);
+    }
+    for (int End = 0; End < 2; ++End)
+        for (int Row = 0; Row < 2; ++Row)
+            N.Curve("Up" + std::to_string(End) + std::to_string(Row),
+                    {At(Turn * End, Height * Row), At(Turn * End, Height * (Row + 0.5)), At(Turn * End, Height * (Row + 1))});
+    double Previous = 180;
+    for (int Level = 3; Level <= 6; ++Level) {
+        TXTSurfaceOptions O;
+        O.PatchType = sptSubdivision;
+        O.SubdivisionIterations = Level;
+        N.Surface->SetOptions(O);
+        N.Surface->Regenerate();
+        ASSERT_TRUE(N.Surface->Generated()) << Level;
+        // Each facet side on the middle curve with the normals of the facets on it, face by face.
+        std::vector<std::tuple<TMVector, TMVector, TMVector>> Below, Above;
+        const TXTPatchFaces& Leaves = N.Surface->GetPatchFaces();
+        int Patched = 0;
+        for (int I = 0; I < Leaves.Count(); ++I) {
+            const TPolygonList* List = Leaves.Face(I)->Polygons();
+            if (List == nullptr) continue;
+            ++Patched;
+            for (int J = 0; J < List->Count(); ++J) {
+                std::array<TMVector, 4> C;
+                for (int K = 0; K < 4; ++K) C[std::size_t(K)] = List->Polygon(J)->Corner(K)->Vector();
+                const TMVector Normal = VectorCross(VectorFromTo(C[0], C[2]), VectorFromTo(C[1], C[3]));
+                for (std::size_t K = 0; K < 4; ++K) {
+                    const TMVector &A = C[K], &B = C[(K + 1) % 4];
+                    if (std::abs(A.Z - Height) > 1e-9 || std::abs(B.Z - Height) > 1e-9) continue;
+                    const bool Forward = std::tie(A.X, A.Y) < std::tie(B.X, B.Y);
+                    (VectorLerp(C[0], C[2], 0.5).Z < Height ? Below : Above)
+                        .push_back({Forward ? A : B, Forward ? B : A, Normal});
+                }
+            }
+        }
+        ASSERT_EQ(Patched, 2) << Level;
+        ASSERT_EQ(Below.size(), Above.size()) << Level;
+        ASSERT_EQ(Below.size(), std::size_t(1) << Level) << Level;
+        double Kink = 0;
+        for (const auto& [A, B, Normal] : Below) {
+            const auto Match = std::find_if(Above.begin(), Above.end(), [&](const auto& T) {
+                return VectorDistance(std::get<0>(T), A) < 1e-9 && VectorDistance(std::get<1>(T), B) < 1e-9;
+            });
+            ASSERT_NE(Match, Above.end()) << Level;
+            Kink = std::max(Kink, AngleDegrees(Normal, std::get<2>(*Match)));
+        }
+        const double TurnPerFacet = Turn / double(1 << Level) * 180 / Pi;
+        EXPECT_LE(Kink, 1.5 * TurnPerFacet) << "level " << Level;
+        EXPECT_LE(Kink, 0.65 * Previous) << "level " << Level;
+        Previous = Kink;
     }
 }
 
