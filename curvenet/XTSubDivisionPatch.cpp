@@ -58,14 +58,23 @@ TXTEdge* TXTSubdivisionEdge::SideEdge() const {
 
 TXTBSpline& TXTSubdivisionEdge::SideSpline() const { return SideEdge()->GetSpline(); }
 
-void TXTSubdivisionEdge::MakeBoundary(TXTFin* Fin) {
+namespace {
+
+// The side of Fin's edge and Fin's ribbon run over [0, SideLength].
+void ReparameteriseSide(TXTFin* Fin) {
     auto* Side = Fin != nullptr ? dynamic_cast<TXTEdge*>(Fin->GetEdge()) : nullptr;
     if (Side == nullptr) throw EGeometryError("TXTSubDivisionPatch.BuildInitialManifold - Fin did not connect to a TXTEdge");
     if (Side->GetSpline().Count() < 2)
         throw EGeometryError("TXTSubDivisionPatch.BuildInitialManifold - Side of the face has no curve");
-    BoundaryFin = Fin;
     Side->GetSpline().Reparameterise(0, SideLength);
     if (Fin->Ribbon().Count() >= 2) Fin->Ribbon().Reparameterise(0, SideLength);
+}
+
+}  // namespace
+
+void TXTSubdivisionEdge::MakeBoundary(TXTFin* Fin) {
+    ReparameteriseSide(Fin);
+    BoundaryFin = Fin;
     SubFin(Fin1())->Parameter = 0;
     SubFin(Fin2())->Parameter = SideLength;
     for (TFin* F : {Fin1(), Fin2()})
@@ -323,6 +332,12 @@ TXTSubDivisionPatch::~TXTSubDivisionPatch() = default;
 void TXTSubDivisionPatch::Generate() {
     BuildInitialManifold();
     for (int K = 0; K < Levels; ++K) SubdivideOnce(K);
+}
+
+void TXTSubDivisionPatch::ReparameteriseSides() {
+    if (FManifold == nullptr || Face == nullptr) return;
+    for (TFin* F : ClosedFinLoop(Face->FirstFin(), "TXTSubDivisionPatch.BuildInitialManifold"))
+        ReparameteriseSide(dynamic_cast<TXTFin*>(F));
 }
 
 void TXTSubDivisionPatch::BuildInitialManifold() {

@@ -136,6 +136,10 @@ public:
     // One face on a copy of the patch face's loop, one edge per side, with the sides' cross
     // derivatives. Re-parameterises the sides' splines and ribbons to [0, 2].
     void BuildInitialManifold();
+    // After generating, the sides' splines and ribbons re-parameterised to [0, 2] again, as
+    // BuildInitialManifold left them: a patch kept while its face's edges were made afresh reads
+    // them so, and leaves them as building it again would. Nothing before generating.
+    void ReparameteriseSides();
     // Refinement step K (0 first): every face becomes one quadrilateral per corner.
     void SubdivideOnce(int K);
 

@@ -14,6 +14,7 @@
 #include "curvenet/XTEdges.h"
 #include "curvenet/XTPatchComplex.h"
 #include "curvenet/XTReferencePoints.h"
+#include "curvenet/XTSubDivisionPatch.h"
 #include "document/Geometry.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
@@ -685,19 +686,26 @@ std::vector<double> TXTSurface::NetworkInputs(std::vector<std::vector<TBeadAddre
 
 void TXTSurface::BuildPatches(bool FacesKept) {
     TFaces& Faces = FManifold->Faces();
-    // Joining edges reads the curves' spans beyond the face's own edges, and a subdivision patch
-    // re-parameterises the edges' splines and ribbons in place and reads them through its fins
-    // afterwards: every patch is built then. The N-sided patches keep copies of what they read.
-    if (!FacesKept || Options().JoinAdjacentEdges || Options().PatchType == sptSubdivision) FBuilt.clear();
+    // Joining edges reads the curves' spans beyond the face's own edges: every patch is built then.
+    // The N-sided patches keep copies of what they read.
+    if (!FacesKept || Options().JoinAdjacentEdges) FBuilt.clear();
     FPatchesBuilt = 0;
+    // A subdivision patch re-parameterises its sides' splines and ribbons in place, sides its
+    // neighbours share: every face's inputs are read before any patch is built.
+    std::vector<std::vector<double>> AllInputs(static_cast<std::size_t>(Faces.Count()));
+    for (int I = 0; I < Faces.Count(); ++I)
+        if (PatchFaceOf(Faces.Face(I)) != nullptr) AllInputs[static_cast<std::size_t>(I)] = PatchInputs(*Faces.Face(I));
     for (int I = 0; I < Faces.Count(); ++I) {
         TFace* Face = Faces.Face(I);
         IXTPatchFace* F = PatchFaceOf(Face);
         if (F == nullptr) continue;
-        std::vector<double> Inputs = PatchInputs(*Face);
+        std::vector<double>& Inputs = AllInputs[static_cast<std::size_t>(I)];
         TBuiltPatch& Built = FBuilt[Face];
         if (!Built.Inputs.empty() && Built.Inputs == Inputs) {
             for (const TInfoMessage& M : Built.Messages) Report(M);
+            // It reads its sides through the fins, whose splines and ribbons are new.
+            if (auto* P = dynamic_cast<TXTPatchFace*>(Face); P != nullptr && P->SubdivisionPatch() != nullptr)
+                P->SubdivisionPatch()->ReparameteriseSides();
             continue;
         }
         Built.Inputs.clear();

@@ -1143,3 +1143,79 @@ TEST(XTSurfaceSubdivisionSeams, FacetsKinkAcrossASmoothCurveOnlyAsTheirSamplingO
 }
 
 }  // namespace
+
+namespace {
+
+// Every corner of every subdivision facet, face by face, in order.
+std::vector<std::vector<double>> FacetCorners(TXTSurface& S) {
+    std::vector<std::vector<double>> Corners;
+    const TXTPatchFaces& Leaves = S.GetPatchFaces();
+    for (int I = 0; I < Leaves.Count(); ++I) {
+        Corners.emplace_back();
+        if (const TPolygonList* List = Leaves.Face(I)->Polygons())
+            for (int J = 0; J < List->Count(); ++J)
+                for (int K = 0; K < List->Polygon(J)->CornerCount(); ++K) {
+                    const TMVector P = List->Polygon(J)->Corner(K)->Vector();
+                    Corners.back().insert(Corners.back().end(), {P.X, P.Y, P.Z});
+                }
+    }
+    return Corners;
+}
+
+// A subdivision surface keeps the faces a move leaves alone, as the other patch types do, and the
+// result is the surface a generation from scratch gives, bit for bit: the kept faces' sides are
+// re-parameterised as building them would, and each face's inputs are read before any patch
+// re-parameterises the sides it shares.
+TEST(XTSurfaceRegenerationAfterAMove, SubdivisionRebuildsOnlyTheFacesTheMoveChanges) {
+    const struct {
+        const char* Network;
+        const char* Moved;
+    } Cases[] = {{"cap5", "Outer2"}, {"lshape", "H1_2"}, {"ushape", "V3_1"}};
+    for (const auto& C : Cases) {
+        const auto Case = std::find_if(Networks().begin(), Networks().end(),
+                                       [&C](const TNetworkCase& K) { return std::string(K.Name) == C.Network; });
+        ASSERT_NE(Case, Networks().end());
+        TNet N;
+        Case->Build(N);
+        TXTSurfaceOptions O;
+        O.PatchType = sptSubdivision;
+        O.SubdivisionIterations = 3;
+        N.Surface->SetOptions(O);
+        N.Surface->Regenerate();
+        const int Patched = N.Surface->PatchesBuilt();
+        TXTCurve* Moved = nullptr;
+        for (int I = 0; I < N.Surface->Curves().Count(); ++I)
+            if (N.Surface->Curves().Curve(I)->GetName() == C.Moved) Moved = N.Surface->Curves().Curve(I);
+        ASSERT_NE(Moved, nullptr);
+        TXTPoint* Point = Moved->PointAt(Moved->PointCount() / 2);
+        const TMVector Home = Point->GetPosition();
+        for (const double Lift : {0.05, 0.0}) {
+            const std::string Name = std::string(C.Network) + " lift " + std::to_string(Lift);
+            Point->SetPosition({Home.X, Home.Y, Home.Z + Lift});
+            N.Surface->Regenerate();
+            EXPECT_GT(N.Surface->PatchesBuilt(), 0) << Name;
+            EXPECT_LT(N.Surface->PatchesBuilt(), Patched) << Name;
+            const auto Kept = FacetCorners(*N.Surface);
+            auto Scratch = std::make_unique<TXTSurface>();
+            Scratch->SetName("Surf");
+            Scratch->Manager = &N;
+            for (int I = 0; I < N.Surface->Curves().Count(); ++I) Scratch->Curves().Add(N.Surface->Curves().Curve(I));
+            Scratch->SetOptions(O);
+            Scratch->Regenerate();
+            EXPECT_EQ(Scratch->PatchesBuilt(), Patched) << Name;
+            EXPECT_TRUE(Kept == FacetCorners(*Scratch)) << Name;
+            // The sides read as building would leave them.
+            TEdges& Kedges = N.Surface->Manifold().Edges();
+            TEdges& Sedges = Scratch->Manifold().Edges();
+            ASSERT_EQ(Kedges.Count(), Sedges.Count()) << Name;
+            for (int I = 0; I < Kedges.Count(); ++I) {
+                TXTBSpline& A = static_cast<TXTEdge*>(Kedges.Edge(I))->GetSpline();
+                TXTBSpline& B = static_cast<TXTEdge*>(Sedges.Edge(I))->GetSpline();
+                EXPECT_EQ(A.MinT(), B.MinT()) << Name;
+                EXPECT_EQ(A.MaxT(), B.MaxT()) << Name;
+            }
+        }
+    }
+}
+
+}  // namespace
