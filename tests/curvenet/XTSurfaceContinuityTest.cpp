@@ -952,6 +952,13 @@ double Twin(const TPatchSamples& A, const std::vector<TPatchSamples>& List) {
     return Best;
 }
 
+// The surface's curve of that name, or nullptr.
+TXTCurve* SurfaceCurve(TNet& N, const std::string& Name) {
+    for (int I = 0; I < N.Surface->Curves().Count(); ++I)
+        if (N.Surface->Curves().Curve(I)->GetName() == Name) return N.Surface->Curves().Curve(I);
+    return nullptr;
+}
+
 // After a point of one curve moves, the surface keeps the patches of the faces the move leaves
 // alone and rebuilds the others: the result is the surface a generation from scratch gives.
 TEST(XTSurfaceRegenerationAfterAMove, KeepsUntouchedPatchesAndEqualsAFullGeneration) {
@@ -970,9 +977,7 @@ TEST(XTSurfaceRegenerationAfterAMove, KeepsUntouchedPatchesAndEqualsAFullGenerat
         O.PatchType = C.Type;
         N.Surface->SetOptions(O);
         N.Surface->Regenerate();
-        TXTCurve* Moved = nullptr;
-        for (int I = 0; I < N.Surface->Curves().Count(); ++I)
-            if (N.Surface->Curves().Curve(I)->GetName() == C.Moved) Moved = N.Surface->Curves().Curve(I);
+        TXTCurve* Moved = SurfaceCurve(N, C.Moved);
         ASSERT_NE(Moved, nullptr);
         TXTPoint* Point = Moved->PointAt(Moved->PointCount() / 2);
         const TMVector Home = Point->GetPosition();
@@ -1183,9 +1188,7 @@ TEST(XTSurfaceRegenerationAfterAMove, SubdivisionRebuildsOnlyTheFacesTheMoveChan
         N.Surface->SetOptions(O);
         N.Surface->Regenerate();
         const int Patched = N.Surface->PatchesBuilt();
-        TXTCurve* Moved = nullptr;
-        for (int I = 0; I < N.Surface->Curves().Count(); ++I)
-            if (N.Surface->Curves().Curve(I)->GetName() == C.Moved) Moved = N.Surface->Curves().Curve(I);
+        TXTCurve* Moved = SurfaceCurve(N, C.Moved);
         ASSERT_NE(Moved, nullptr);
         TXTPoint* Point = Moved->PointAt(Moved->PointCount() / 2);
         const TMVector Home = Point->GetPosition();
