@@ -136,7 +136,7 @@ TMVector TCrossBoundaryTangent::FanSignedNormal(const TCBVertex& X, TMVector Nor
     for (std::size_t I = 0; I < Fins.size(); ++I) {
         const TMVector Pa = Fins[I]->GetVertex()->Position;
         const TMVector Pb = Fins[(I + 1) % Fins.size()]->GetVertex()->Position;
-        Fan = VectorAdd(Fan, VectorNormalise(Cross(VectorNormalise(VectorFromTo(P, Pa)), VectorNormalise(VectorFromTo(P, Pb)))));
+        Fan = VectorAdd(Fan, Cross(VectorFromTo(P, Pa), VectorFromTo(P, Pb)));
     }
     Fan = VectorNormalise(Fan);
     if (VectorLength(Fan) > 0 && VectorLength(VectorAdd(Fan, Normal)) > std::numbers::sqrt2) return VectorNegate(Normal);
