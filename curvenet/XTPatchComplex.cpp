@@ -230,7 +230,10 @@ bool TXTPatchComplex::CutAtInwardCorners(const TXTReportRoutine& Routine) {
         // pieces.
         for (int I = 0; I < M.Faces().Count() && Corner.Arriving == nullptr; ++I)
             Corner = StraightCorner(*M.Faces().Face(I), Uncut);
-        if (Corner.Arriving == nullptr) return true;
+        if (Corner.Arriving == nullptr) {
+            TurnCutRibbonsIntoCorners(M);
+            return true;
+        }
         Place = Corner.Arriving->Position();
         bool Failed = true;
         try {

@@ -649,12 +649,12 @@ const std::vector<TNetworkCase>& Networks() {
          0, false, Bit(sptGregory)},
         // Faces with inward corners: an L of three cells and a U round two, on a curved sheet, cut
         // from each inward corner into pieces. Every side of a cell is a curve of its own, so the
-        // cuts end where two curves meet at an angle (some 0.6 degrees on this sheet): the pieces
-        // on either side of a cut take one side each there and meet within that angle, as the
-        // patches along the curves do.
-        {"lshape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 0, true, 0, nullptr, 0.7, 0.7},
+        // cuts end where two curves meet at an angle (some 0.6 degrees on this sheet): the patches
+        // along the curves meet within that angle, and the pieces on either side of a cut turn
+        // into their own corners only over the last sixteenth of it.
+        {"lshape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 0, true, 0, nullptr, 0.01, 0.7},
         {"ushape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H0_1", "H2_1", "H0_2", "H2_2", "V1_0", "V2_0"}); }, 0, true,
-         0, nullptr, 0.7, 0.7},
+         0, nullptr, 0.01, 0.7},
         // Closed rings joined by generators: a tube, open at both ends. The Gregory N-sided patch
         // meets its neighbours along the rings within 0.02 degrees only.
         {"tube", [](TNet& N) { Tube(N, 3, 12); }, 0, false, Bit(sptGregoryNPatch)},
@@ -685,11 +685,9 @@ const std::vector<TNetworkCase>& Networks() {
         // One face whose top turns inwards by some 44 degrees, cut once, down the corner's
         // bisector; a side of the left piece runs on straight where two curves meet, and the cut
         // across from there divides the first cut. The two curves of that side each end there with a
-        // tangent of their own, and the pieces on either side of the cut follow one each: they meet
-        // within 0.7 degrees (0.67 measured).
+        // tangent of their own, and the pieces on either side of the cut follow one each there.
         {"widecorner",
-         [](TNet& N) { Outline(N, {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {1.5, 1.4, 0}, {0, 2, 0}, {0, 1, 0}}); },
-         0, false, 0, nullptr, 0.7},
+         [](TNet& N) { Outline(N, {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {1.5, 1.4, 0}, {0, 2, 0}, {0, 1, 0}}); }},
         // Four-sided faces with an inward corner (arrowheads), of 200, 235 and 248 degrees there.
         {"arrow200", [](TNet& N) { Outline(N, {{0, 0, 0}, {3, 1, 0}, {0, 2, 0}, {0.18, 1, 0}}); }},
         {"arrow235", [](TNet& N) { Outline(N, {{0, 0, 0}, {3, 1, 0}, {0, 2, 0}, {0.52, 1, 0}}); }},
