@@ -131,6 +131,8 @@ TMVector TCrossBoundaryTangent::FanSignedNormal(const TCBVertex& X, TMVector Nor
         Face = B;
     if (Face == nullptr) return Normal;
     const TMVector P = X.Vertex->Position;
+    // The face's turn seen from the vertex: its fan of triangles by their areas (at an inward corner
+    // some turn back, and only their sizes tell which way the face runs).
     TMVector Fan;
     const auto& Fins = Face->Fins();
     for (std::size_t I = 0; I < Fins.size(); ++I) {

@@ -29,8 +29,8 @@ public:
     // triangle patches allowed builds its own patch; one of 4 with an inward corner is split round a
     // centre into three pieces, as a triangle whose side is bent in there; any other is copied,
     // joined, cut at its inward corners, split by the subdivision options and every piece builds its
-    // patch. A failed split is reported through
-    // Report with the face's box; the pieces then get no patch.
+    // patch. A failed split is reported through Report with the face's box; the pieces then get no
+    // patch.
     void BuildPatch(const TXTSurfaceOptions& Options, const TXTReportRoutine& Report, TXTSurface& Surface) override;
     // The pieces in local face order when split, otherwise this face.
     void CollectFaces(TFaces& List) override;

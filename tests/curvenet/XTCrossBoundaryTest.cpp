@@ -186,7 +186,8 @@ TEST(CrossBoundaryTangents, RibbonsAlongAnArrowheadPointIntoItAtBothEnds) {
         TXTFin* In = Side->XTFin1()->GetFace() == M.Faces().Face(0) ? Side->XTFin1() : Side->XTFin2();
         ASSERT_GE(In->Ribbon().Count(), 2);
         for (double At : {0.0, 0.5, 1.0})
-            EXPECT_GT(VectorDot(VectorNormalise(RibbonAt(In, At)), Inward), 0.99) << "linear " << Linear << " at " << At;
+            EXPECT_GT(VectorDot(VectorNormalise(RibbonAt(In, At)), Inward), 0.99)
+                << "linear " << Linear << " at " << At;
     }
 }
 

@@ -797,6 +797,18 @@ TEST(XTSurfaceContinuityRandom, RandomStationsOfRandomPointsAndSpacing) {
         }
 }
 
+// The random network in N patched by Type, with Bezier edges on every other seed and type, measured;
+// Name says which.
+TMeasure PatchedAtRandom(TNet& N, unsigned Seed, int Type, std::string& Name) {
+    TXTSurfaceOptions O;
+    O.PatchType = static_cast<TXTPatchType>(Type);
+    O.ForceBezierEdges = (Seed + static_cast<unsigned>(Type)) % 2 == 0;
+    N.Surface->SetOptions(O);
+    Name = "seed " + std::to_string(Seed) + " type " + std::to_string(Type) +
+           (O.ForceBezierEdges ? " Bezier edges" : "");
+    return Measure(N);
+}
+
 // Sheets with an L or a U face drawn at random: every scheme patches the face without folds, on
 // its curves, with closed seams; the tangent schemes meet tangentially inside the face and along
 // the curves. Two seeds by default (one in the sanitizer build), forty with SARNOVA_LONG=1.
@@ -807,13 +819,9 @@ TEST(XTSurfaceContinuityRandom, InwardCornersOnRandomSheets) {
             if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;
             TNet N;
             RandomInwardCorners(N, Seed);
-            TXTSurfaceOptions O;
-            O.PatchType = static_cast<TXTPatchType>(Type);
-            O.ForceBezierEdges = (Seed + static_cast<unsigned>(Type)) % 2 == 0;
-            N.Surface->SetOptions(O);
-            const TMeasure M = Measure(N);
-            const std::string Name = "seed " + std::to_string(Seed) + " type " + std::to_string(Type) +
-                                     (O.ForceBezierEdges ? " Bezier edges" : "");
+            std::string Name;
+            const TMeasure M = PatchedAtRandom(N, Seed, Type, Name);
+            const bool Bezier = N.Surface->Options().ForceBezierEdges;
             ASSERT_GT(M.Patches, 0) << Name;
             for (const TInfoMessage& Message : N.Messages) ADD_FAILURE() << Name << ": " << Message.Text;
             EXPECT_EQ(M.Folds, 0) << Name;
@@ -821,7 +829,7 @@ TEST(XTSurfaceContinuityRandom, InwardCornersOnRandomSheets) {
             // up to 0.04 degrees on these sheets even where no face has an inward corner.
             const double Loose = Type == sptGregoryNPatch ? 10 : 1;
             EXPECT_LE(M.Gap, 1e-9 * Loose) << Name;
-            if (O.ForceBezierEdges || !(SingleCubicSchemes & Bit(Type))) {
+            if (Bezier || !(SingleCubicSchemes & Bit(Type))) {
                 EXPECT_LE(M.OffCurve, 1e-9 * Loose) << Name;
             }
             if (TangentSchemes & Bit(Type)) {
@@ -834,7 +842,8 @@ TEST(XTSurfaceContinuityRandom, InwardCornersOnRandomSheets) {
 // An arrowhead drawn at random from Seed on a randomly bent sheet: a four-sided face, tip ahead, whose
 // back corner turns inwards by 200 to 320 degrees, its sides curves of 4 to 12 points; on odd seeds
 // (corners up to 270 degrees) the notch behind it is closed by two more curves to a point behind the
-// barbs, a four-sided face that shares the sides at the inward corner. Returns the inward corner's angle in plan, degrees.
+// barbs, a four-sided face that shares the sides at the inward corner. Returns the inward corner's
+// angle in plan, degrees.
 double RandomArrowhead(TNet& N, unsigned Seed) {
     std::mt19937 Random(Seed);
     const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
@@ -847,7 +856,8 @@ double RandomArrowhead(TNet& N, unsigned Seed) {
         const double U = X * std::cos(Turn) - Y * std::sin(Turn), V = X * std::sin(Turn) + Y * std::cos(Turn);
         return TMVector{U, V, A * U * U + B * V * V + C * U * V};
     };
-    const std::vector<std::pair<double, double>> Corners = {{0, -Width}, {Length, 0}, {0, Width}, {std::min(Back, 0.9 * Length), Aside}};
+    const std::vector<std::pair<double, double>> Corners = {
+        {0, -Width}, {Length, 0}, {0, Width}, {std::min(Back, 0.9 * Length), Aside}};
     const auto Side = [&](const std::string& Name, std::pair<double, double> From, std::pair<double, double> To) {
         const int Points = std::uniform_int_distribution<int>(4, 12)(Random);
         std::vector<TMVector> P;
@@ -882,23 +892,21 @@ TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
             if (Type == sptSubdivision) continue;
             TNet N;
             const double Corner = RandomArrowhead(N, Seed);
-            TXTSurfaceOptions O;
-            O.PatchType = static_cast<TXTPatchType>(Type);
-            O.ForceBezierEdges = (Seed + static_cast<unsigned>(Type)) % 2 == 0;
-            N.Surface->SetOptions(O);
-            const TMeasure M = Measure(N);
-            const std::string Name = "seed " + std::to_string(Seed) + " type " + std::to_string(Type) +
-                                     (O.ForceBezierEdges ? " Bezier edges" : "") + ", corner " + std::to_string(Corner);
+            std::string Name;
+            const TMeasure M = PatchedAtRandom(N, Seed, Type, Name);
+            const bool Bezier = N.Surface->Options().ForceBezierEdges;
+            Name += ", corner " + std::to_string(Corner);
             EXPECT_EQ(M.Folds, 0) << Name;
             if (!N.Messages.empty()) {
                 EXPECT_GT(Corner, 250) << Name;
                 for (const TInfoMessage& Message : N.Messages)
-                    EXPECT_NE(Message.Text.find("Face with an inward corner at"), std::string::npos) << Name << ": " << Message.Text;
+                    EXPECT_NE(Message.Text.find("Face with an inward corner at"), std::string::npos)
+                        << Name << ": " << Message.Text;
                 continue;
             }
             ASSERT_GT(M.Patches, 0) << Name;
             EXPECT_LE(M.Gap, 1e-9) << Name;
-            if (O.ForceBezierEdges || !(SingleCubicSchemes & Bit(Type))) {
+            if (Bezier || !(SingleCubicSchemes & Bit(Type))) {
                 EXPECT_LE(M.OffCurve, 1e-9) << Name;
             }
             // The Gregory patch takes a side of several spans as one cubic: off the curve, its pieces
@@ -906,7 +914,7 @@ TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
             // Where the three curves at a barb leave one plane (few points on a bent sheet), the
             // patches along them cannot meet tangentially and the pieces next to them meet within
             // 0.02 degrees.
-            if ((TangentSchemes & Bit(Type)) && (O.ForceBezierEdges || !(SingleCubicSchemes & Bit(Type)))) {
+            if ((TangentSchemes & Bit(Type)) && (Bezier || !(SingleCubicSchemes & Bit(Type)))) {
                 const bool Creased = Seed % 2 == 1 && CornerCrease(N) >= 0.01;
                 EXPECT_LE(M.SplitAngle, Creased ? 0.02 : 0.01) << Name;
                 if (!Creased) {
