@@ -131,12 +131,14 @@ TMVector TCrossBoundaryTangent::FanSignedNormal(const TCBVertex& X, TMVector Nor
         Face = B;
     if (Face == nullptr) return Normal;
     const TMVector P = X.Vertex->Position;
+    // The face's turn seen from the vertex: its fan of triangles by their areas (at an inward corner
+    // some turn back, and only their sizes tell which way the face runs).
     TMVector Fan;
     const auto& Fins = Face->Fins();
     for (std::size_t I = 0; I < Fins.size(); ++I) {
         const TMVector Pa = Fins[I]->GetVertex()->Position;
         const TMVector Pb = Fins[(I + 1) % Fins.size()]->GetVertex()->Position;
-        Fan = VectorAdd(Fan, VectorNormalise(Cross(VectorNormalise(VectorFromTo(P, Pa)), VectorNormalise(VectorFromTo(P, Pb)))));
+        Fan = VectorAdd(Fan, Cross(VectorFromTo(P, Pa), VectorFromTo(P, Pb)));
     }
     Fan = VectorNormalise(Fan);
     if (VectorLength(Fan) > 0 && VectorLength(VectorAdd(Fan, Normal)) > std::numbers::sqrt2) return VectorNegate(Normal);

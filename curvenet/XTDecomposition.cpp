@@ -123,10 +123,22 @@ void SetRibbonEnd(TXTFin& Fin, bool Head, const TMVector& Value) {
     R.SetPoint(AtStart ? 0 : R.Count() - 1, Value);
 }
 
+// The plane of a piece's corner where a cut meets a side: the side's tangent Side and the cut's
+// tangent Cut. Normal, the surface's plane at that end of the cut, where the side lies in it to a
+// trace, or runs along the cut and makes no corner; otherwise (each curve at a vertex of the network
+// ending with a tangent of its own) the piece's corner cannot lie in that plane.
+TMVector CornerPlane(const TMVector& Side, const TMVector& Cut, const TMVector& Normal) {
+    const TMVector Across = VectorCross(VectorNormalise(Side), VectorNormalise(Cut));
+    if (VectorLength(Across) < std::sin(FlatCorner)) return Normal;
+    const TMVector Own = VectorNormalise(Across);
+    if (VectorLength(VectorCross(Own, VectorNormalise(Normal))) <= TangentPlaneTolerance) return Normal;
+    return Own;
+}
+
 // After a cut from Arriving's vertex along Cut (a unit tangent leaving it), in the surface's plane of
 // normal Normal there: Arriving and the fin leaving the vertex on the cut's other side take, at that
-// vertex, the direction in that plane across their sides towards the cut, unless a side runs along
-// the cut.
+// vertex, the direction in that plane (in their own corner's where they leave it) across their sides
+// towards the cut, unless a side runs along the cut.
 void FitRibbonsAtCut(TXTFin* Arriving, const TMVector& Cut, const TMVector& Normal) {
     if (Arriving == nullptr || Arriving->NextFin == nullptr) return;
     const TFin* CutFin = Arriving->NextFin;
@@ -137,7 +149,7 @@ void FitRibbonsAtCut(TXTFin* Arriving, const TMVector& Cut, const TMVector& Norm
         if (Own == nullptr) return;
         const TMVector T = VectorNormalise(Own->EdgeTangent());
         if (VectorLength(VectorCross(T, Cut)) < std::sin(FlatCorner)) return;
-        SetRibbonEnd(*F, Head, Across(Normal, T, Cut));
+        SetRibbonEnd(*F, Head, Across(CornerPlane(T, Cut, Normal), T, Cut));
     };
     Fit(Arriving, true);
     Fit(Leaving, false);
@@ -172,6 +184,51 @@ void SetCutRibbons(TXTEdge& Cut, const TMVector& StartNormal, const TMVector& En
 }
 
 }  // namespace
+
+void TurnCutRibbonsIntoCorners(TManifold& Manifold) {
+    // Of the cut's length, the stretch at an end over which a ribbon turns.
+    constexpr int Spans = 16;
+    for (int I = 0; I < Manifold.Edges().Count(); ++I) {
+        auto* Cut = dynamic_cast<TXTEdge*>(Manifold.Edges().Edge(I));
+        if (Cut == nullptr || Cut->Curve != nullptr || !Cut->ForceBezier) continue;
+        TMVector TStart, TEnd;
+        Cut->Direction(0, TStart);
+        Cut->Direction(1, TEnd);
+        // The first fin arrives at the start: its loop goes on along the neighbour there and comes in
+        // along the neighbour at the end. The second fin runs the other way.
+        const struct {
+            TXTFin* Fin;
+            const TFin* AtStart;
+            const TFin* AtEnd;
+        } Sides[] = {{Cut->XTFin1(), Cut->Fin1()->NextFin, Cut->Fin1()->PrevFin->OtherFin()},
+                     {Cut->XTFin2(), Cut->Fin2()->PrevFin->OtherFin(), Cut->Fin2()->NextFin}};
+        for (const auto& Side : Sides) {
+            if (Side.Fin == nullptr || Side.Fin->Ribbon().Count() != 2) continue;
+            TXTBSpline& Ribbon = Side.Fin->Ribbon();
+            TMVector Start, End;
+            Ribbon.FirstPoint(Start);
+            Ribbon.LastPoint(End);
+            // The ribbon's value in the plane of the piece's corner there; Value where that is the
+            // plane the ribbon already lies in. Neighbour leaves the corner.
+            const auto Turned = [](const TMVector& Value, const TMVector& T, const TFin* Neighbour) {
+                const auto* Next = dynamic_cast<const TXTFin*>(Neighbour != nullptr ? Neighbour->OtherFin() : nullptr);
+                if (Next == nullptr || VectorLength(Value) == 0) return Value;
+                const TMVector Plane = VectorNormalise(VectorCross(T, Value));
+                const TMVector Own = CornerPlane(Next->EdgeTangent(), T, Plane);
+                return VectorsEqual(Own, Plane) ? Value : VectorScale(Across(Own, T, Value), VectorLength(Value));
+            };
+            const TMVector OwnStart = Turned(Start, TStart, Side.AtStart), OwnEnd = Turned(End, TEnd, Side.AtEnd);
+            if (VectorsEqual(OwnStart, Start) && VectorsEqual(OwnEnd, End)) continue;
+            auto R = std::make_unique<TXTBSpline>();
+            R->SetOrder(2);
+            R->AddPoint(OwnStart);
+            for (int K = 1; K < Spans; ++K) R->AddPoint(VectorLerp(Start, End, double(K) / Spans));
+            R->AddPoint(OwnEnd);
+            R->Spline().UpdateKnots();
+            Side.Fin->SetRibbon(std::move(R));
+        }
+    }
+}
 
 // ---- Slices ----
 

@@ -16,6 +16,7 @@ namespace sarnova {
 class TEdge;
 class TFace;
 class TFin;
+class TManifold;
 class TXTDecomposition;
 class TXTDecompositionDirection;
 
@@ -146,5 +147,11 @@ bool Decompose(TFace* Face);
 // from: its vertices carry every curve meeting there. StartFin keeps the piece on the side the cut
 // leaves behind it. True on failure: no side is met, or the side met cannot be split there.
 bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network);
+
+// After the cuts of a face (Manifold holding its pieces): where a side at an end of a cut leaves the
+// plane the cut's ribbons share there (the curves meeting at a vertex of the network, each ending
+// with a tangent of its own), the ribbon on that side turns into the plane of its piece's own
+// corner over the last sixteenth of the cut, so that the pieces meet in one plane along the rest.
+void TurnCutRibbonsIntoCorners(TManifold& Manifold);
 
 }  // namespace sarnova

@@ -51,6 +51,10 @@ constexpr double InwardTurn = 0.3;
 // along both its sides carried on into the face, so that no piece gets a corner wider than the
 // corner's own angle past straight.
 constexpr double OneCutCorner = 4 * std::numbers::pi / 3;  // 240 degrees
+// An arrowhead whose inward corner is wider than this leaves barbs too thin for pieces that do not
+// fold: it is refused. The N-sided patches of types 7 and 9 fold in such pieces from a narrower corner.
+constexpr double WidestArrowheadCorner = 19 * std::numbers::pi / 12;         // 285 degrees
+constexpr double WidestArrowheadCornerNPatch = 25 * std::numbers::pi / 18;  // 250 degrees
 // A corner within this of straight is where a side runs on.
 constexpr double StraightOn = 0.2617993877991494;  // 15 degrees
 
@@ -142,11 +146,31 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
     FLocalManifold.reset();
     if (IsExterior()) return;
     const int N = FinCount();
-    if (N == 4 || (N == 3 && Options.AllowTrianglePatches) || N == 2) {
+    // A four-sided face turning inwards at a corner (an arrowhead) folds as one patch.
+    const bool Arrowhead = N == 4 && InwardCorner(*this).Arriving != nullptr;
+    if ((N == 4 && !Arrowhead) || (N == 3 && Options.AllowTrianglePatches) || N == 2) {
         TXTPatchFace::BuildPatch(Options, Routine, Surface);
         return;
     }
     TFace* Local = CopyFace();
+    if (Arrowhead) {
+        // It is a triangle with one side bent in at that corner: split round a centre as a triangle,
+        // the bent side's midpoint being the corner itself, it falls into three four-sided pieces
+        // that each take part of the corner's angle.
+        const TLoopCorner Corner = InwardCorner(*Local);
+        const bool NPatch = Options.PatchType == sptLSqrsNPatch_C0 || Options.PatchType == sptGregoryNPatch;
+        if ((!Options.UseRegularSubdivision && !Options.UseIrregularSubdivision) || Corner.Arriving == nullptr ||
+            Corner.Angle > (NPatch ? WidestArrowheadCornerNPatch : WidestArrowheadCorner) ||
+            RegularSubdivide(Local, Corner.Arriving)) {
+            ReportInwardCorner(Routine, InwardCorner(*this).Arriving->Position());
+            FLocalManifold.reset();
+            return;
+        }
+        TFaces& Leaves = FLocalManifold->Faces();
+        for (int I = 0; I < Leaves.Count(); ++I)
+            if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) P->BuildPatch(Options, Routine, Surface);
+        return;
+    }
     if (Options.JoinAdjacentEdges) JoinEdges(*Local);
     Local->Validate();
     const auto Whole = [&Options](const TFace& F) {
@@ -206,7 +230,10 @@ bool TXTPatchComplex::CutAtInwardCorners(const TXTReportRoutine& Routine) {
         // pieces.
         for (int I = 0; I < M.Faces().Count() && Corner.Arriving == nullptr; ++I)
             Corner = StraightCorner(*M.Faces().Face(I), Uncut);
-        if (Corner.Arriving == nullptr) return true;
+        if (Corner.Arriving == nullptr) {
+            TurnCutRibbonsIntoCorners(M);
+            return true;
+        }
         Place = Corner.Arriving->Position();
         bool Failed = true;
         try {
@@ -423,19 +450,40 @@ void TXTPatchComplex::Assign(const TFace& Source) {
 
 // ---- Regular subdivision ----
 
-bool RegularSubdivide(TFace* Face) {
+bool RegularSubdivide(TFace* Face, const TFin* BentAt) {
     TXTRegularSubDivision Division;
-    return Division.Execute(Face);
+    return Division.Execute(Face, BentAt);
 }
 
-bool TXTRegularSubDivision::Execute(TFace* AFace) {
+bool TXTRegularSubDivision::Execute(TFace* AFace, const TFin* BentAt) {
     try {
         Face = AFace;
         if (Face == nullptr) return true;
         Face->Validate();
         Edges.clear();
-        for (TFin* F : ClosedFinLoop(Face->FirstFin(), "TXTRegularSubDivision.Execute"))
+        for (TFin* F : ClosedFinLoop(Face->FirstFin(), "TXTRegularSubDivision.Execute")) {
+            // The side leaving a bent corner is the second half of the side arriving there.
+            if (BentAt != nullptr && F == BentAt->NextFin) continue;
             Edges.push_back(std::make_unique<TXTRegularSubDivisionEdge>(this, XTFinOf(F, "Side")));
+            Edges.back()->AtVertex = F == BentAt;
+        }
+        if (BentAt != nullptr) {
+            // The bent side's midpoint lies as deep towards the tip opposite as the corner does: the
+            // two other sides are split half way from where the corner's foot falls on them to the
+            // tip, so that the centre comes between the corner and their split points.
+            const TMVector Corner = BentAt->Position();
+            const TMVector Tip = BentAt->NextFin->NextFin->Position();
+            for (auto& E : Edges) {
+                if (E->AtVertex) continue;
+                const TMVector Head = E->Fin->Position();
+                E->ShareFrom = VectorDistance(Head, Tip) > 0 ? Head : E->Fin->OtherFin()->Position();
+                const TMVector Side = VectorFromTo(E->ShareFrom, Tip);
+                const double Foot = VectorDot(VectorFromTo(E->ShareFrom, Corner), Side) / VectorDot(Side, Side);
+                // A corner nearly as deep as the tip leaves no room for the pieces there.
+                if (Foot > 0.8) throw EGeometryError("TXTRegularSubDivision.Execute - Bent corner too deep");
+                E->Share = std::max((1 + Foot) / 2, 0.5);
+            }
+        }
         const double Share = 1.0 / static_cast<double>(Edges.size());
         Centre = TMVector{};
         for (auto& E : Edges) {
@@ -470,6 +518,13 @@ void TXTRegularSubDivision::Build() {
 }
 
 void TXTRegularSubDivisionEdge::FindMidpoint() {
+    if (AtVertex) {
+        MidPoint = Fin->GetVertex()->Position;
+        // Before any strut divides the corner.
+        CornerBack = VectorNormalise(Fin->EdgeTangent());
+        CornerOn = VectorNormalise(XTFinOf(Fin->NextFin->OtherFin(), "Next side")->EdgeTangent());
+        return;
+    }
     TXTEdge* E = XTEdgeOf(Fin);
     if (E == nullptr) throw EGeometryError("TXTRegularSubDivisionEdge.FindMidpoint - Side is not a curve-network edge");
     TPolyline Samples;
@@ -478,13 +533,17 @@ void TXTRegularSubDivisionEdge::FindMidpoint() {
     for (int I = 1; I < Samples.Count(); ++I)
         Length += VectorDistance(Samples.Point(I - 1)->Vector(), Samples.Point(I)->Vector());
     if (!(Length > 0)) throw EGeometryError("TXTRegularSubDivisionEdge.FindMidpoint - Side has no length");
+    // Share of the length from ShareFrom, as the spline runs.
+    const bool FromStart = VectorDistance(Samples.Point(0)->Vector(), ShareFrom) <=
+                           VectorDistance(Samples.Point(Samples.Count() - 1)->Vector(), ShareFrom);
+    const double Target = FromStart ? Share : 1 - Share;
     double Before = 0;
     for (int I = 1; I < Samples.Count(); ++I) {
         const TRPoint* P0 = Samples.Point(I - 1);
         const TRPoint* P1 = Samples.Point(I);
         const double Segment = VectorDistance(P0->Vector(), P1->Vector());
-        if (Segment > 0 && Before / Length <= 0.5 && 0.5 <= (Before + Segment) / Length) {
-            const double F = (Length / 2 - Before) / Segment;
+        if (Segment > 0 && Before / Length <= Target && Target <= (Before + Segment) / Length) {
+            const double F = (Length * Target - Before) / Segment;
             MidParameter = (1 - F) * P0->W + F * P1->W;
             // On the side itself, not on the chord between two samples: the strut must end where
             // the side is split.
@@ -497,6 +556,10 @@ void TXTRegularSubDivisionEdge::FindMidpoint() {
 }
 
 TMVector TXTRegularSubDivisionEdge::CrossDirection() const {
+    if (AtVertex) {
+        // Halving the corner's angle, away from both sides: into the face at an inward corner.
+        return VectorNegate(VectorAdd(CornerBack, CornerOn));
+    }
     TXTEdge* E = XTEdgeOf(Fin);
     const TMVector A0 = XTFinOf(Fin->PrevFin, "Previous side")->EdgeTangent();
     const TMVector A1 = XTFinOf(Fin->NextFin->OtherFin(), "Next side")->EdgeTangent();
@@ -544,6 +607,7 @@ void TXTRegularSubDivisionEdge::InnerControl() {
 }
 
 void TXTRegularSubDivisionEdge::SplitSide() {
+    if (AtVertex) return;
     TXTEdge* E = XTEdgeOf(Fin);
     TFace* Owner = Fin->GetFace();
     TEdgeSplit Split;
@@ -594,6 +658,14 @@ void TXTRegularSubDivisionEdge::MeetSplitSide() {
     const TMVector Vertex = Fin->GetVertex()->Position;
     const TMVector Leg = VectorFromTo(MidPoint, Control2);
     const double Length = VectorLength(Leg);
+    if (AtVertex) {
+        // At a bent corner the strut leaves in the plane of the two sides there.
+        const TMVector Normal = VectorNormalise(VectorCross(CornerBack, CornerOn));
+        TMVector G = VectorNormalise(Leg);
+        if (VectorLength(Normal) > 0.5) G = VectorNormalise(VectorPerpendicularPart(Normal, G));
+        Control2 = VectorAdd(Vertex, VectorScale(G, Length));
+        return;
+    }
     TMVector Ribbon;
     TXTBSpline& Half = Fin->Ribbon();
     const bool AtStart = Fin == XTEdgeOf(Fin)->Fin1();  // a fin's vertex is its edge's start

@@ -25,10 +25,12 @@ public:
     // nullptr while the face is not split (and after a failed regular subdivision).
     TManifold* LocalManifold() const { return FLocalManifold.get(); }
 
-    // Nothing for an exterior face. A face of 4 fins, of 2, or of 3 with triangle patches allowed
-    // builds its own patch; any other is copied, joined, cut at its inward corners, split by the
-    // subdivision options and every piece builds its patch. A failed split is reported through
-    // Report with the face's box; the pieces then get no patch.
+    // Nothing for an exterior face. A face of 4 fins with no inward corner, of 2, or of 3 with
+    // triangle patches allowed builds its own patch; one of 4 with an inward corner is split round a
+    // centre into three pieces, as a triangle whose side is bent in there; any other is copied,
+    // joined, cut at its inward corners, split by the subdivision options and every piece builds its
+    // patch. A failed split is reported through Report with the face's box; the pieces then get no
+    // patch.
     void BuildPatch(const TXTSurfaceOptions& Options, const TXTReportRoutine& Report, TXTSurface& Surface) override;
     // The pieces in local face order when split, otherwise this face.
     void CollectFaces(TFaces& List) override;
@@ -78,6 +80,12 @@ public:
     // The face's fin on this side; after the split the fin arriving at the midpoint vertex.
     TXTFin* Fin;
     TXTEdge* Strut = nullptr;
+    // The side is bent in at the fin's vertex, which stands for its midpoint: the side is not split.
+    bool AtVertex = false;
+    // The side is split at this share of its length from the end at ShareFrom (at half by default,
+    // where that end does not matter).
+    double Share = 0.5;
+    TMVector ShareFrom;
     double MidParameter = 0;
     TBeadAddress MidAddress = InvalidBeadAddress;
     TMVector MidPoint;
@@ -85,7 +93,7 @@ public:
     TMVector Control1;  // next to the centre
     TMVector Inner;
 
-    // The point at half the side's length, its spline parameter and curve address.
+    // The point at Share of the side's length, its spline parameter and curve address.
     void FindMidpoint();
     // Control2 and Inner along the direction into the face at the midpoint.
     void StrutTangent();
@@ -98,6 +106,11 @@ public:
     // The direction into the face at the midpoint, blended in the side's tangent and ribbon frame
     // between the directions of the two neighbouring sides.
     TMVector CrossDirection() const;
+
+private:
+    // At a bent corner: the unit tangents leaving it along the arriving side and the next side.
+    TMVector CornerBack;
+    TMVector CornerOn;
 };
 
 // An n-sided face split into n four-sided faces round a centre vertex.
@@ -108,14 +121,15 @@ public:
     TFace* Face = nullptr;
     std::vector<std::unique_ptr<TXTRegularSubDivisionEdge>> Edges;
 
-    // True on failure: any exception on the way is caught.
-    bool Execute(TFace* AFace);
+    // True on failure: any exception on the way is caught. With BentAt, a fin of the face, the
+    // sides arriving at and leaving BentAt's vertex count as one side whose midpoint is that vertex.
+    bool Execute(TFace* AFace, const TFin* BentAt = nullptr);
 
 private:
     void Build();
 };
 
-// Regular subdivision of Face; true on failure.
-bool RegularSubdivide(TFace* Face);
+// Regular subdivision of Face (see TXTRegularSubDivision::Execute for BentAt); true on failure.
+bool RegularSubdivide(TFace* Face, const TFin* BentAt = nullptr);
 
 }  // namespace sarnova

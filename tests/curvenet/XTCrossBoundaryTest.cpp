@@ -158,6 +158,39 @@ TEST(CrossBoundaryTangents, ReportsEachEdgeOutOfTheTangentPlane) {
     for (TXTEdge* E : Roof.RidgeEdges) EXPECT_GE(E->XTFin1()->Ribbon().Count(), 2);
 }
 
+// An arrowhead alone, its outline the exterior: seen from a barb, as many triangles of its fan turn
+// one way as the other, and only their areas tell which way the face runs. The curve runs along a
+// side from a barb to the tip.
+TEST(CrossBoundaryTangents, RibbonsAlongAnArrowheadPointIntoItAtBothEnds) {
+    TManifold M;
+    UseXTEdgeFactories(M);
+    const std::vector<TMVector> P = {{0, 0, 0}, {3, 1, 0}, {0, 2, 0}, {0.52, 1, 0}};
+    sarnova::testing::BuildManifold(M, P, {{0, 1, 2, 3}, {3, 2, 1, 0}});
+    M.Faces().Face(1)->Exterior = 1;
+    TVertex* Barb = M.Vertices().Vertex(0);
+    TXTEdge* Side = nullptr;
+    for (int J = 0; J < Barb->EdgeCount(); ++J)
+        if (Barb->Edge(J)->OtherVertex(Barb) == M.Vertices().Vertex(1)) Side = static_cast<TXTEdge*>(Barb->Edge(J));
+    ASSERT_NE(Side, nullptr);
+    test::TCurveDocument Doc;
+    std::vector<TMVector> Points = {P[0], P[1]};
+    if (Side->Fin1()->GetVertex() != Barb) std::reverse(Points.begin(), Points.end());
+    TXTCurve* Curve = Doc.Add("Side", Points);
+    Curve->Regenerate();
+    Side->Curve = Curve;
+    Curve->NearestAddress(Side->Fin1()->GetVertex()->Position, Side->StartAddress);
+    Curve->NearestAddress(Side->Fin2()->GetVertex()->Position, Side->EndAddress);
+    const TMVector Inward = VectorNormalise(TMVector{-1, 3, 0});
+    for (bool Linear : {false, true}) {
+        GenerateCrossBoundaryTangents(*Curve, M, Linear, [](const TInfoMessage&) {});
+        TXTFin* In = Side->XTFin1()->GetFace() == M.Faces().Face(0) ? Side->XTFin1() : Side->XTFin2();
+        ASSERT_GE(In->Ribbon().Count(), 2);
+        for (double At : {0.0, 0.5, 1.0})
+            EXPECT_GT(VectorDot(VectorNormalise(RibbonAt(In, At)), Inward), 0.99)
+                << "linear " << Linear << " at " << At;
+    }
+}
+
 TEST(CrossBoundaryTangents, RibbonsAlongAFaceWithInwardCornersKeepPointingIntoIt) {
     // A U round one cell, the slot: the outline (6 sides) is smaller than the U (8 sides), so at the
     // U's outer corners the outline is the smaller face there. The curve runs along the top of the

@@ -580,6 +580,16 @@ constexpr unsigned TangentSchemes =
 // A gently curved sheet for the networks of single cells.
 TMVector Sheet(double X, double Y) { return {X, Y, 0.08 * X * X - 0.05 * (Y - 1) * (Y - 1) + 0.02 * X * Y}; }
 
+// One face on the sheet: a curve of nine points from each corner (x, y in plan) to the next.
+void Outline(TNet& N, const std::vector<TMVector>& Corners) {
+    for (std::size_t K = 0; K < Corners.size(); ++K) {
+        const TMVector A = Corners[K], B = Corners[(K + 1) % Corners.size()];
+        std::vector<TMVector> P;
+        for (int I = 0; I <= 8; ++I) P.push_back(Sheet(A.X + I / 8.0 * (B.X - A.X), A.Y + I / 8.0 * (B.Y - A.Y)));
+        N.Curve("Side" + std::to_string(K), P);
+    }
+}
+
 const std::vector<TNetworkCase>& Networks() {
     // The schemes that take each edge as one cubic part from the caps' curves of several spans.
     constexpr unsigned CapGaps = Bit(sptCoons) | Bit(sptGregory);
@@ -641,12 +651,12 @@ const std::vector<TNetworkCase>& Networks() {
          0, false, Bit(sptGregory)},
         // Faces with inward corners: an L of three cells and a U round two, on a curved sheet, cut
         // from each inward corner into pieces. Every side of a cell is a curve of its own, so the
-        // cuts end where two curves meet at an angle (some 0.6 degrees on this sheet): the pieces
-        // on either side of a cut take one side each there and meet within that angle, as the
-        // patches along the curves do.
-        {"lshape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 0, true, 0, nullptr, 0.7, 0.7},
+        // cuts end where two curves meet at an angle (some 0.6 degrees on this sheet): the patches
+        // along the curves meet within that angle, and the pieces on either side of a cut turn
+        // into their own corners only over the last sixteenth of it.
+        {"lshape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 0, true, 0, nullptr, 0.01, 0.7},
         {"ushape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H0_1", "H2_1", "H0_2", "H2_2", "V1_0", "V2_0"}); }, 0, true,
-         0, nullptr, 0.7, 0.7},
+         0, nullptr, 0.01, 0.7},
         // Closed rings joined by generators: a tube, open at both ends. The Gregory N-sided patch
         // meets its neighbours along the rings within 0.02 degrees only.
         {"tube", [](TNet& N) { Tube(N, 3, 12); }, 0, false, Bit(sptGregoryNPatch)},
@@ -677,20 +687,13 @@ const std::vector<TNetworkCase>& Networks() {
         // One face whose top turns inwards by some 44 degrees, cut once, down the corner's
         // bisector; a side of the left piece runs on straight where two curves meet, and the cut
         // across from there divides the first cut. The two curves of that side each end there with a
-        // tangent of their own, and the pieces on either side of the cut follow one each: they meet
-        // within 0.7 degrees (0.67 measured).
+        // tangent of their own, and the pieces on either side of the cut follow one each there.
         {"widecorner",
-         [](TNet& N) {
-             const TMVector C[] = {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {1.5, 1.4, 0}, {0, 2, 0}, {0, 1, 0}};
-             for (int K = 0; K < 6; ++K) {
-                 const TMVector A = C[K], B = C[(K + 1) % 6];
-                 std::vector<TMVector> P;
-                 for (int I = 0; I <= 8; ++I)
-                     P.push_back(Sheet(A.X + I / 8.0 * (B.X - A.X), A.Y + I / 8.0 * (B.Y - A.Y)));
-                 N.Curve("Side" + std::to_string(K), P);
-             }
-         },
-         0, false, 0, nullptr, 0.7},
+         [](TNet& N) { Outline(N, {{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {1.5, 1.4, 0}, {0, 2, 0}, {0, 1, 0}}); }},
+        // Four-sided faces with an inward corner (arrowheads), of 200, 235 and 248 degrees there.
+        {"arrow200", [](TNet& N) { Outline(N, {{0, 0, 0}, {3, 1, 0}, {0, 2, 0}, {0.18, 1, 0}}); }},
+        {"arrow235", [](TNet& N) { Outline(N, {{0, 0, 0}, {3, 1, 0}, {0, 2, 0}, {0.52, 1, 0}}); }},
+        {"arrow248", [](TNet& N) { Outline(N, {{0, 0, 0}, {3, 1, 0}, {0, 2, 0}, {0.67, 1, 0}}); }},
         {"ustrokes",
          [](TNet& N) {
              Strokes(N, {{{0, 3}}, {{1, 2}}, {{1, 2}}, {{0, 3}}}, {{{0, 3}}, {{1, 3}}, {{1, 3}}, {{0, 3}}}, Sheet);
@@ -796,6 +799,18 @@ TEST(XTSurfaceContinuityRandom, RandomStationsOfRandomPointsAndSpacing) {
         }
 }
 
+// The random network in N patched by Type, with Bezier edges on every other seed and type, measured;
+// Name says which.
+TMeasure PatchedAtRandom(TNet& N, unsigned Seed, int Type, std::string& Name) {
+    TXTSurfaceOptions O;
+    O.PatchType = static_cast<TXTPatchType>(Type);
+    O.ForceBezierEdges = (Seed + static_cast<unsigned>(Type)) % 2 == 0;
+    N.Surface->SetOptions(O);
+    Name = "seed " + std::to_string(Seed) + " type " + std::to_string(Type) +
+           (O.ForceBezierEdges ? " Bezier edges" : "");
+    return Measure(N);
+}
+
 // Sheets with an L or a U face drawn at random: every scheme patches the face without folds, on
 // its curves, with closed seams; the tangent schemes meet tangentially inside the face and along
 // the curves. Two seeds by default (one in the sanitizer build), forty with SARNOVA_LONG=1.
@@ -806,13 +821,9 @@ TEST(XTSurfaceContinuityRandom, InwardCornersOnRandomSheets) {
             if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;
             TNet N;
             RandomInwardCorners(N, Seed);
-            TXTSurfaceOptions O;
-            O.PatchType = static_cast<TXTPatchType>(Type);
-            O.ForceBezierEdges = (Seed + static_cast<unsigned>(Type)) % 2 == 0;
-            N.Surface->SetOptions(O);
-            const TMeasure M = Measure(N);
-            const std::string Name = "seed " + std::to_string(Seed) + " type " + std::to_string(Type) +
-                                     (O.ForceBezierEdges ? " Bezier edges" : "");
+            std::string Name;
+            const TMeasure M = PatchedAtRandom(N, Seed, Type, Name);
+            const bool Bezier = N.Surface->Options().ForceBezierEdges;
             ASSERT_GT(M.Patches, 0) << Name;
             for (const TInfoMessage& Message : N.Messages) ADD_FAILURE() << Name << ": " << Message.Text;
             EXPECT_EQ(M.Folds, 0) << Name;
@@ -820,12 +831,97 @@ TEST(XTSurfaceContinuityRandom, InwardCornersOnRandomSheets) {
             // up to 0.04 degrees on these sheets even where no face has an inward corner.
             const double Loose = Type == sptGregoryNPatch ? 10 : 1;
             EXPECT_LE(M.Gap, 1e-9 * Loose) << Name;
-            if (O.ForceBezierEdges || !(SingleCubicSchemes & Bit(Type))) {
+            if (Bezier || !(SingleCubicSchemes & Bit(Type))) {
                 EXPECT_LE(M.OffCurve, 1e-9 * Loose) << Name;
             }
             if (TangentSchemes & Bit(Type)) {
                 EXPECT_LE(M.SplitAngle, 0.01) << Name;
                 EXPECT_LE(M.Angle, 0.01 * Loose) << Name;
+            }
+        }
+}
+
+// An arrowhead drawn at random from Seed on a randomly bent sheet: a four-sided face, tip ahead, whose
+// back corner turns inwards by 200 to 320 degrees, its sides curves of 4 to 12 points; on odd seeds
+// (corners up to 270 degrees) the notch behind it is closed by two more curves to a point behind the
+// barbs, a four-sided face that shares the sides at the inward corner. Returns the inward corner's
+// angle in plan, degrees.
+double RandomArrowhead(TNet& N, unsigned Seed) {
+    std::mt19937 Random(Seed);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const double A = Uniform(-0.15, 0.15), B = Uniform(-0.15, 0.15), C = Uniform(-0.1, 0.1);
+    const double Turn = Uniform(0, 2 * Pi), Length = Uniform(1.5, 4), Width = Uniform(0.5, 1.5);
+    // The inward corner on the arrowhead's axis, a little to one side.
+    const double Angle = Uniform(200, Seed % 2 == 1 ? 270 : 320) * Pi / 180;
+    const double Back = Width / std::tan((2 * Pi - Angle) / 2), Aside = Uniform(-0.2, 0.2) * Width;
+    const auto Shape = [=](double X, double Y) {
+        const double U = X * std::cos(Turn) - Y * std::sin(Turn), V = X * std::sin(Turn) + Y * std::cos(Turn);
+        return TMVector{U, V, A * U * U + B * V * V + C * U * V};
+    };
+    const std::vector<std::pair<double, double>> Corners = {
+        {0, -Width}, {Length, 0}, {0, Width}, {std::min(Back, 0.9 * Length), Aside}};
+    const auto Side = [&](const std::string& Name, std::pair<double, double> From, std::pair<double, double> To) {
+        const int Points = std::uniform_int_distribution<int>(4, 12)(Random);
+        std::vector<TMVector> P;
+        for (int I = 0; I < Points; ++I) {
+            const double T = double(I) / (Points - 1);
+            P.push_back(Shape(From.first + T * (To.first - From.first), From.second + T * (To.second - From.second)));
+        }
+        N.Curve(Name, P);
+    };
+    for (std::size_t K = 0; K < 4; ++K) Side("Side" + std::to_string(K), Corners[K], Corners[(K + 1) % 4]);
+    if (Seed % 2 == 1) {
+        const std::pair<double, double> Behind = {std::min(0.0, Corners[3].first) - Width, Aside};
+        Side("Back0", Corners[2], Behind);
+        Side("Back1", Behind, Corners[0]);
+    }
+    // The notch behind the corner is the angle between its two sides there.
+    const double X0 = Corners[0].first - Corners[3].first, Y0 = Corners[0].second - Corners[3].second;
+    const double X2 = Corners[2].first - Corners[3].first, Y2 = Corners[2].second - Corners[3].second;
+    return 360 - std::acos((X0 * X2 + Y0 * Y2) / std::hypot(X0, Y0) / std::hypot(X2, Y2)) * 180 / Pi;
+}
+
+// Random arrowheads: no scheme folds, every one lies on the curves with closed seams, and the tangent
+// schemes meet tangentially inside the face, and along the curves where the curves meeting at each
+// corner lie in one plane. An arrowhead whose barbs are too thin to patch (an inward corner wider
+// than 285 degrees, 250 for the N-sided patches of types 7 and 9, or nearly as deep as the tip) is
+// refused in the modelling errors instead; one narrower than 250 degrees never is. Eight seeds by
+// default (two in the sanitizer build), two hundred with SARNOVA_LONG=1.
+TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
+    const unsigned Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 200 : GridSize < 10 ? 2 : 8;
+    for (unsigned Seed = 1; Seed <= Seeds; ++Seed)
+        for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
+            if (Type == sptSubdivision) continue;
+            TNet N;
+            const double Corner = RandomArrowhead(N, Seed);
+            std::string Name;
+            const TMeasure M = PatchedAtRandom(N, Seed, Type, Name);
+            const bool Bezier = N.Surface->Options().ForceBezierEdges;
+            Name += ", corner " + std::to_string(Corner);
+            EXPECT_EQ(M.Folds, 0) << Name;
+            if (!N.Messages.empty()) {
+                EXPECT_GT(Corner, 250) << Name;
+                for (const TInfoMessage& Message : N.Messages)
+                    EXPECT_NE(Message.Text.find("Face with an inward corner at"), std::string::npos)
+                        << Name << ": " << Message.Text;
+                continue;
+            }
+            ASSERT_GT(M.Patches, 0) << Name;
+            EXPECT_LE(M.Gap, 1e-9) << Name;
+            if (Bezier || !(SingleCubicSchemes & Bit(Type))) {
+                EXPECT_LE(M.OffCurve, 1e-9) << Name;
+            }
+            // The Gregory patch takes a side of several spans as one cubic: off the curve, its pieces
+            // meet at up to a degree.
+            // Where the three curves at a barb leave one plane (few points on a bent sheet), the
+            // patches along them cannot meet tangentially and the pieces next to them meet within
+            // 0.02 degrees.
+            if ((TangentSchemes & Bit(Type)) && (Bezier || !(SingleCubicSchemes & Bit(Type)))) {
+                const bool Creased = Seed % 2 == 1 && CornerCrease(N) >= 0.01;
+                EXPECT_LE(M.SplitAngle, Creased ? 0.02 : 0.01) << Name;
+                if (!Creased) {
+                    EXPECT_LE(M.Angle, 0.01) << Name;
+                }
             }
         }
 }
@@ -1050,9 +1146,10 @@ namespace {
 // and the U gets its subdivision patch, with nothing in the modelling errors. With both ways of
 // splitting switched off the faces cannot be patched and are refused with their corner.
 TEST(XTSurfaceInwardCorners, SubdivisionCoversTheLAndTheUAndUnsplitFacesAreRefused) {
-    for (const char* Name : {"lshape", "ushape"}) {
+    // Every cell of the L and the U, those the cuts recover too; the arrowhead's three pieces.
+    for (const auto& [Name, Pieces] : {std::pair{"lshape", 9}, std::pair{"ushape", 9}, std::pair{"arrow248", 3}}) {
         const auto Case = std::find_if(Networks().begin(), Networks().end(),
-                                       [Name](const TNetworkCase& C) { return std::string(C.Name) == Name; });
+                                       [&](const TNetworkCase& C) { return std::string(C.Name) == Name; });
         ASSERT_NE(Case, Networks().end());
         for (const bool Split : {true, false}) {
             TNet N;
@@ -1067,7 +1164,7 @@ TEST(XTSurfaceInwardCorners, SubdivisionCoversTheLAndTheUAndUnsplitFacesAreRefus
             int Patched = 0;
             for (int I = 0; I < Leaves.Count(); ++I) Patched += Leaves.Face(I)->SubdivisionPatch() != nullptr;
             if (Split) {
-                EXPECT_EQ(Patched, 9) << Name;  // every cell, those the cuts recover too
+                EXPECT_EQ(Patched, Pieces) << Name;
                 for (const TInfoMessage& M : N.Messages) ADD_FAILURE() << Name << ": " << M.Text;
             } else {
                 ASSERT_EQ(N.Messages.size(), 1u) << Name;
