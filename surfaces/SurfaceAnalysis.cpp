@@ -124,7 +124,7 @@ void MeasureVertex(const TVertex& Vi, const TMVector& UnitLight, TSurfaceAnalysi
 // negatives from the front, positives from the back.
 class TLevelScale {
 public:
-    TLevelScale(std::vector<double>& Store, int Count) {
+    TLevelScale(TLargeVector<double>& Store, int Count) {
         if (Store.size() < static_cast<std::size_t>(Count)) Store.resize(static_cast<std::size_t>(Count));
         Data = Store.data();
         FirstPositive = End = static_cast<std::size_t>(Count);
@@ -173,7 +173,7 @@ private:
 void NormaliseLevels(const TSurfaceAnalysisPoints& Points, double TSurfaceAnalysisPoint::*Value,
                      double TSurfaceAnalysisPoint::*Level) {
     if (Points.Count() < 4) return;
-    std::vector<double> Store;
+    TLargeVector<double> Store;
     TLevelScale Scale(Store, Points.Count());
     for (const TSurfaceAnalysisPoint* P : Points) Scale.Add(P->*Value);
     Scale.Finish();
@@ -282,9 +282,9 @@ namespace {
 // memory the program already has. Fresh memory costs more than the analysis's own arithmetic there.
 // One set of room at a time, and only while no analysis holds it.
 struct TKeptRoom {
-    std::vector<TSurfaceAnalysisPoint> Block;
-    std::vector<TSurfaceAnalysisPoint*> List;
-    std::array<std::vector<double>, 2> Levels;
+    TLargeVector<TSurfaceAnalysisPoint> Block;
+    TLargeVector<TSurfaceAnalysisPoint*> List;
+    std::array<TLargeVector<double>, 2> Levels;
 };
 
 // Never freed: analyses that go at the program's end may still hand their room over.
@@ -295,14 +295,14 @@ TKeptRoom& KeptRoom() {
 
 // The larger of the two stays in Kept; the other goes.
 template <typename T>
-void KeepLarger(std::vector<T>& Kept, std::vector<T>& Given) {
+void KeepLarger(TLargeVector<T>& Kept, TLargeVector<T>& Given) {
     if (Given.capacity() > Kept.capacity()) std::swap(Kept, Given);
     Kept.clear();
 }
 
 // Room from the kept set when it is larger than what Store has.
 template <typename T>
-void TakeLarger(std::vector<T>& Store, std::vector<T>& Kept) {
+void TakeLarger(TLargeVector<T>& Store, TLargeVector<T>& Kept) {
     if (Kept.capacity() > Store.capacity()) std::swap(Store, Kept);
 }
 
@@ -337,7 +337,7 @@ void TSurfaceAnalysisMesh::Resample() {
     // The grid comes row by row (i runs fastest), the order of the block, so that a large grid is
     // written in one sweep.
     struct TContext {
-        std::vector<TSurfaceAnalysisPoint>& Points;
+        TLargeVector<TSurfaceAnalysisPoint>& Points;
         TMVector Light;
     } Context{FPoints, Light};
     try {
@@ -360,7 +360,7 @@ void TSurfaceAnalysisMesh::Resample() {
     for (TSurfaceAnalysisPoint& P : FPoints) List.Add(&P);
 }
 
-void TSurfaceAnalysisMesh::GiveBlockTo(std::vector<TSurfaceAnalysisPoint>& Spare) {
+void TSurfaceAnalysisMesh::GiveBlockTo(TLargeVector<TSurfaceAnalysisPoint>& Spare) {
     if (FPoints.capacity() > Spare.capacity()) std::swap(FPoints, Spare);
     Spare.clear();
 }
@@ -449,7 +449,7 @@ TSurfaceAnalysis::~TSurfaceAnalysis() {
     for (std::size_t I = 0; I < Room.Levels.size(); ++I) KeepLarger(Room.Levels[I], FLevelStore[I]);
 }
 
-std::vector<TSurfaceAnalysisPoint> TSurfaceAnalysis::TakeSpareBlock() {
+TLargeVector<TSurfaceAnalysisPoint> TSurfaceAnalysis::TakeSpareBlock() {
     TakeLarger(FSpareBlock, KeptRoom().Block);
     return std::exchange(FSpareBlock, {});
 }

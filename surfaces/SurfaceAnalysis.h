@@ -10,6 +10,7 @@
 #include "foundation/Colors.h"
 #include "foundation/ColorNames.h"
 #include "foundation/Geom.h"
+#include "foundation/LargeBlocks.h"
 #include "foundation/VkMaths.h"
 #include "surfaces/Manifold.h"
 
@@ -51,13 +52,13 @@ public:
     // Empties the list; the points stay with their surfaces.
     void Clear() { FItems.clear(); }
     // The list's room handed to Kept, when it is the larger; the list comes back empty either way.
-    void GiveRoomTo(std::vector<TSurfaceAnalysisPoint*>& Kept) {
+    void GiveRoomTo(TLargeVector<TSurfaceAnalysisPoint*>& Kept) {
         if (FItems.capacity() > Kept.capacity()) std::swap(FItems, Kept);
         FItems.clear();
         Kept.clear();
     }
     // An empty list takes Kept's room when it is the larger.
-    void TakeRoomFrom(std::vector<TSurfaceAnalysisPoint*>& Kept) {
+    void TakeRoomFrom(TLargeVector<TSurfaceAnalysisPoint*>& Kept) {
         if (FItems.empty() && Kept.capacity() > FItems.capacity()) std::swap(FItems, Kept);
     }
 
@@ -65,7 +66,7 @@ public:
     auto end() const { return FItems.end(); }
 
 private:
-    std::vector<TSurfaceAnalysisPoint*> FItems;
+    TLargeVector<TSurfaceAnalysisPoint*> FItems;
 };
 
 // Receives triangles one at a time; the corners' W carries the value the display bands by.
@@ -129,14 +130,14 @@ public:
     void Render(IRenderTarget& Target, bool Colored) const override;
     TMBox GetExtents() const override;
     // Hands the point block to Spare when it is the larger one; Spare comes back empty either way.
-    void GiveBlockTo(std::vector<TSurfaceAnalysisPoint>& Spare);
+    void GiveBlockTo(TLargeVector<TSurfaceAnalysisPoint>& Spare);
 
 private:
     TSurface* FSurface;
     int FNU;
     int FNV;
     // One block for the whole grid, point (i, j) at i + j * NU: no allocation per point.
-    std::vector<TSurfaceAnalysisPoint> FPoints;
+    TLargeVector<TSurfaceAnalysisPoint> FPoints;
 };
 
 // A vertex of an analysis manifold, carrying its sample.
@@ -332,7 +333,7 @@ public:
     void Invalidate() { FDirty = true; }
     // The empty point block kept from the meshes of the last Clear, or else the one an analysis that
     // went left behind, whichever is larger (no block when there was none).
-    std::vector<TSurfaceAnalysisPoint> TakeSpareBlock();
+    TLargeVector<TSurfaceAnalysisPoint> TakeSpareBlock();
     // NormaliseGaussian, NormaliseMean, ColorPoints.
     void Recalculate();
 
@@ -382,9 +383,9 @@ private:
     std::uint8_t FMode = samGaussian;
     TSurfaceAnalysisColorLayers FLayers{*this};
     std::unique_ptr<TPolygonList> FColoredPolygons;
-    std::vector<TSurfaceAnalysisPoint> FSpareBlock;
+    TLargeVector<TSurfaceAnalysisPoint> FSpareBlock;
     // Room for the values of each curvature's scale, kept from one recalculation to the next.
-    std::array<std::vector<double>, 2> FLevelStore;
+    std::array<TLargeVector<double>, 2> FLevelStore;
     bool FDirty = true;
     bool FUpdating = false;
 };

@@ -1,0 +1,43 @@
+// Blocks of many megabytes that the program fills at once (an analysis's samples, its scale stores).
+// Memory the process touches for the first time costs the system a fault for every 4 KB page, which on
+// a large block takes longer than filling it; such blocks are asked for in 2 MB pages where the system
+// offers them, one fault per 2 MB. Smaller blocks come from the ordinary heap.
+#pragma once
+#include <cstddef>
+#include <new>
+#include <vector>
+
+namespace sarnova {
+
+// Bytes from which a block is asked for in large pages.
+inline constexpr std::size_t LargeBlockBytes = std::size_t{4} << 20;
+
+// Room for Bytes; throws std::bad_alloc when there is none. Freed by FreeBlock with the same Bytes.
+void* AllocateBlock(std::size_t Bytes);
+void FreeBlock(void* P, std::size_t Bytes) noexcept;
+
+// The allocator of vectors whose room may grow to many megabytes.
+template <typename T>
+class TLargeBlockAllocator {
+public:
+    using value_type = T;
+    TLargeBlockAllocator() = default;
+    template <typename U>
+    TLargeBlockAllocator(const TLargeBlockAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t N) {
+        if (N > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(AllocateBlock(N * sizeof(T)));
+    }
+    void deallocate(T* P, std::size_t N) noexcept { FreeBlock(P, N * sizeof(T)); }
+
+    template <typename U>
+    bool operator==(const TLargeBlockAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+template <typename T>
+using TLargeVector = std::vector<T, TLargeBlockAllocator<T>>;
+
+}  // namespace sarnova
