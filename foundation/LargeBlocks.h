@@ -5,18 +5,23 @@
 #pragma once
 #include <cstddef>
 #include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace sarnova {
 
-// Bytes from which a block is asked for in large pages.
-inline constexpr std::size_t LargeBlockBytes = std::size_t{4} << 20;
+// Bytes from which a block is asked for in large pages (whole ones: such a block takes at most one
+// large page more than it asks for).
+inline constexpr std::size_t LargeBlockBytes = std::size_t{2} << 20;
 
 // Room for Bytes; throws std::bad_alloc when there is none. Freed by FreeBlock with the same Bytes.
 void* AllocateBlock(std::size_t Bytes);
 void FreeBlock(void* P, std::size_t Bytes) noexcept;
 
-// The allocator of vectors whose room may grow to many megabytes.
+// The allocator of vectors whose room may grow to many megabytes. Items a vector makes without a value
+// (resize, emplace_back()) are default-initialised: a store about to be overwritten is not zeroed first,
+// and a class's own initialisers still run.
 template <typename T>
 class TLargeBlockAllocator {
 public:
@@ -30,6 +35,15 @@ public:
         return static_cast<T*>(AllocateBlock(N * sizeof(T)));
     }
     void deallocate(T* P, std::size_t N) noexcept { FreeBlock(P, N * sizeof(T)); }
+
+    template <typename U>
+    void construct(U* P) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(P)) U;
+    }
+    template <typename U, typename... TArgs>
+    void construct(U* P, TArgs&&... Args) {
+        ::new (static_cast<void*>(P)) U(std::forward<TArgs>(Args)...);
+    }
 
     template <typename U>
     bool operator==(const TLargeBlockAllocator<U>&) const noexcept {
