@@ -1,4 +1,4 @@
-// Blocks of many megabytes that the program fills at once (an analysis's samples, its scale stores).
+// Blocks of many megabytes that the program fills at once (the samples of a curvature analysis).
 // Memory the process touches for the first time costs the system a fault for every 4 KB page, which on
 // a large block takes longer than filling it; such blocks are asked for in 2 MB pages where the system
 // offers them, one fault per 2 MB. Smaller blocks come from the ordinary heap.

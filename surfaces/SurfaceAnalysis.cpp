@@ -394,9 +394,10 @@ void TSurfaceAnalysisSurface::AddTriangles(TPolygonList& List) const {
 
 namespace {
 
-// The room of the last analysis that went (its largest point block and its level stores), for the next analysis made: a large grid analysed for the first time then writes into
-// memory the program already has. Fresh memory costs more than the analysis's own arithmetic there.
-// One set of room at a time, and only while no analysis holds it.
+// The room of the last analysis that went (its largest point block), for the next analysis made: a
+// large grid analysed for the first time then writes into memory the program already has. Fresh memory
+// costs more than the analysis's own arithmetic there. One block at a time, and only while no
+// analysis holds it.
 struct TKeptRoom {
     TLargeVector<TSurfaceAnalysisPoint> Block;
 };
