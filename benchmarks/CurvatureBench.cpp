@@ -9,6 +9,8 @@
 //                                     earlier analysis is there to reuse; OpenCASCADE's pass in a fresh
 //                                     process beside it. With SARNOVA_REFERENCE_CURVATURE naming another
 //                                     build's runner, that one runs in each round too ("x_ref").
+//                                     "B_per_point": the growth of the resident size during the
+//                                     analysis over the points, the fresh memory a sample costs.
 // Counters, each from alternating rounds in the same run (BenchRatio.h):
 //   x_plain_pass  over a plain pass that evaluates the same derivatives at the same points and keeps
 //                 both curvatures in an array;
@@ -100,16 +102,28 @@ void BM_SurfaceCurvatureFirstAnalysis(benchmark::State& State) { CurvatureCase(S
 BENCHMARK(BM_SurfaceCurvatureFirstAnalysis)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 #ifdef SARNOVA_CURVATURE_PROCESS
-// The processor seconds one fresh runner reports for Side ("ours" or "occt") at N x N; infinity when
-// it fails.
-double FreshRun(const std::string& Runner, const char* Side, int N) {
-    const std::string Command = "'" + Runner + "' " + Side + " " + std::to_string(N) + " 2>/dev/null";
+// What one fresh runner reports for Side ("ours" or "occt") at N x N: processor seconds (infinity when
+// it fails) and the growth of its resident size.
+struct TFreshRun {
     double Seconds = std::numeric_limits<double>::infinity();
+    double Bytes = 0;
+};
+
+TFreshRun FreshRun(const std::string& Runner, const char* Side, int N) {
+    const std::string Command = "'" + Runner + "' " + Side + " " + std::to_string(N) + " 2>/dev/null";
+    TFreshRun Run;
     if (std::FILE* F = popen(Command.c_str(), "r")) {
-        if (std::fscanf(F, "%lf", &Seconds) != 1) Seconds = std::numeric_limits<double>::infinity();
-        if (pclose(F) != 0) Seconds = std::numeric_limits<double>::infinity();
+        long Faults = 0;
+        if (std::fscanf(F, "%lf %ld %lf", &Run.Seconds, &Faults, &Run.Bytes) != 3) Run = {};
+        if (pclose(F) != 0) Run = {};
     }
-    return Seconds;
+    return Run;
+}
+
+// The best time and the largest growth of the runs so far.
+void Keep(TFreshRun& Best, const TFreshRun& Run) {
+    Best.Seconds = std::min(Best.Seconds, Run.Seconds);
+    Best.Bytes = std::max(Best.Bytes, Run.Bytes);
 }
 
 void BM_SurfaceCurvatureFirstClick(benchmark::State& State) {
@@ -117,25 +131,28 @@ void BM_SurfaceCurvatureFirstClick(benchmark::State& State) {
     const char* Reference = std::getenv("SARNOVA_REFERENCE_CURVATURE");
     const bool WithReference = Reference != nullptr && *Reference != 0;
     constexpr double Never = std::numeric_limits<double>::infinity();
-    double Ours = Never, Theirs = Never, Before = Never;
+    TFreshRun Ours, Theirs, Before;
     for (auto _ : State) {
         // Alternating rounds: the best of each counts.
         for (int R = 0; R < 3; ++R) {
-            Ours = std::min(Ours, FreshRun(SARNOVA_CURVATURE_PROCESS, "ours", N));
-            if (WithReference) Before = std::min(Before, FreshRun(Reference, "ours", N));
+            Keep(Ours, FreshRun(SARNOVA_CURVATURE_PROCESS, "ours", N));
+            if (WithReference) Keep(Before, FreshRun(Reference, "ours", N));
 #ifdef SARNOVA_BENCH_OCCT
-            Theirs = std::min(Theirs, FreshRun(SARNOVA_CURVATURE_PROCESS, "occt", N));
+            Keep(Theirs, FreshRun(SARNOVA_CURVATURE_PROCESS, "occt", N));
 #endif
         }
-        if (Ours == Never) State.SkipWithError("the fresh analysis failed");
-        State.SetIterationTime(Ours);
+        if (Ours.Seconds == Never) State.SkipWithError("the fresh analysis failed");
+        State.SetIterationTime(Ours.Seconds);
     }
-    State.counters["points"] = static_cast<double>(N) * N;
-    State.counters["ns_per_point"] = 1e9 * Ours / (static_cast<double>(N) * N);
-    if (Theirs != Never) State.counters["x_occt"] = Ours / Theirs;
-    if (Before != Never) {
-        State.counters["x_ref"] = Ours / Before;
-        if (Theirs != Never) State.counters["ref_x_occt"] = Before / Theirs;
+    const double Points = static_cast<double>(N) * N;
+    State.counters["points"] = Points;
+    State.counters["ns_per_point"] = 1e9 * Ours.Seconds / Points;
+    State.counters["B_per_point"] = Ours.Bytes / Points;
+    if (Theirs.Seconds != Never) State.counters["x_occt"] = Ours.Seconds / Theirs.Seconds;
+    if (Before.Seconds != Never) {
+        State.counters["x_ref"] = Ours.Seconds / Before.Seconds;
+        State.counters["ref_B_per_point"] = Before.Bytes / Points;
+        if (Theirs.Seconds != Never) State.counters["ref_x_occt"] = Before.Seconds / Theirs.Seconds;
     }
 }
 BENCHMARK(BM_SurfaceCurvatureFirstClick)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);

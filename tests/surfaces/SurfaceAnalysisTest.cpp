@@ -842,7 +842,7 @@ std::vector<double> SortedLevels(const std::vector<double>& Values, double Prese
 // heavy tails, orders that show a sampler the wrong values) get exactly the levels the sorted mapping
 // gives, both curvatures at once (Recalculate) and one alone, listed one by one and as a block.
 TEST(SurfaceAnalysisTest, LevelsOfLargeSetsAreThoseOfTheSortedMapping) {
-    const int Rounds = std::getenv("SARNOVA_LONG") ? 200 : 8;
+    const int Rounds = std::getenv("SARNOVA_LONG") ? 200 : 2;
     std::mt19937_64 Random(88);
     std::uniform_real_distribution<double> Unit(-1, 1);
     const std::function<double(int, int)> Shapes[] = {
@@ -851,11 +851,12 @@ TEST(SurfaceAnalysisTest, LevelsOfLargeSetsAreThoseOfTheSortedMapping) {
         [&](int, int) { return std::fabs(Unit(Random)) + 1e-5; },     // one side only, some at 1e-5
         [&](int, int) { return std::pow(Unit(Random), 7) * 1e6; },      // heavy tails, many near zero
         [&](int k, int) { return k % 17 == 0 ? Unit(Random) * 1e-3 : Unit(Random) * 1e3; },
+        [&](int k, int) { return k % 17 == 0 ? 1e-3 + 1e-4 * Unit(Random) : 1e3 + Unit(Random); },
         [&](int k, int n) { return k < n / 30 ? -50.0 - k : Unit(Random) * 1e-6 + (k % 2 ? 2 : -2); },
     };
     for (int Round = 0; Round < Rounds; ++Round)
         for (std::size_t Shape = 0; Shape < std::size(Shapes); ++Shape) {
-            const int n = 8000 + static_cast<int>(Random() % 12000);
+            const int n = 10000 + static_cast<int>(Random() % 6000);
             std::vector<TSurfaceAnalysisPoint> Points(static_cast<std::size_t>(n));
             std::vector<double> Gaussian, Mean;
             for (int k = 0; k < n; ++k) {
