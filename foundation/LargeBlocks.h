@@ -11,8 +11,7 @@
 
 namespace sarnova {
 
-// Bytes from which a block is asked for in large pages (whole ones: such a block takes at most one
-// large page more than it asks for).
+// Bytes from which a block is asked for in large pages.
 inline constexpr std::size_t LargeBlockBytes = std::size_t{2} << 20;
 
 // Room for Bytes; throws std::bad_alloc when there is none. Freed by FreeBlock with the same Bytes.
