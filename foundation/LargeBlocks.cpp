@@ -46,6 +46,10 @@ void* AllocateBlock(std::size_t Bytes) {
 #ifdef MADV_HUGEPAGE
     madvise(reinterpret_cast<void*>(Start), Size, MADV_HUGEPAGE);
 #endif
+#ifdef MADV_POPULATE_WRITE
+    // Its pages made at once, in one call instead of one fault each: its user is about to fill it.
+    madvise(reinterpret_cast<void*>(Start), Size, MADV_POPULATE_WRITE);
+#endif
     return reinterpret_cast<void*>(Start);
 }
 

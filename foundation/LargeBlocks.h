@@ -1,7 +1,8 @@
 // Blocks of many megabytes that the program fills at once (the samples of a curvature analysis).
 // Memory the process touches for the first time costs the system a fault for every 4 KB page, which on
 // a large block takes longer than filling it; such blocks are asked for in 2 MB pages where the system
-// offers them, one fault per 2 MB. Smaller blocks come from the ordinary heap.
+// offers them, one fault per 2 MB, and their pages are made in one call when the block is taken (its
+// user fills it at once, so no page is made in vain). Smaller blocks come from the ordinary heap.
 #pragma once
 #include <cstddef>
 #include <new>
