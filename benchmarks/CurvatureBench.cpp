@@ -3,7 +3,14 @@
 // (cleared, sampled, levels and colours) and the view brings the display up to date. The time per point
 // should not grow with the grid.
 //   BM_SurfaceCurvatureAnalysis       analysing again after an edit (the analysis the entity keeps);
-//   BM_SurfaceCurvatureFirstAnalysis  the first analysis of a new entity (an analysis made for it).
+//   BM_SurfaceCurvatureFirstAnalysis  the first analysis of a new entity (an analysis made for it);
+//   BM_SurfaceCurvatureFirstClick     the first analysis after the program starts, each in a fresh
+//                                     process (sarnova_curvature_process), so that no memory of an
+//                                     earlier analysis is there to reuse; OpenCASCADE's pass in a fresh
+//                                     process beside it. With SARNOVA_REFERENCE_CURVATURE naming another
+//                                     build's runner, that one runs in each round too ("x_ref").
+//                                     "B_per_point": the growth of the resident size during the
+//                                     analysis over the points, the fresh memory a sample costs.
 // Counters, each from alternating rounds in the same run (BenchRatio.h):
 //   x_plain_pass  over a plain pass that evaluates the same derivatives at the same points and keeps
 //                 both curvatures in an array;
@@ -13,45 +20,25 @@
 //                 (reused by the re-analysis, new for the first one, as ours).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchRatio.h"
-#include "surfaces/BSurface.h"
-#include "surfaces/SurfaceAnalysis.h"
-
-#ifdef SARNOVA_BENCH_OCCT
-#include <GeomLProp_SLProps.hxx>
-#include <Geom_BSplineSurface.hxx>
-#include <TColStd_Array1OfInteger.hxx>
-#include <TColStd_Array1OfReal.hxx>
-#include <TColgp_Array2OfPnt.hxx>
-#endif
+#include "CurvatureBenchSurface.h"
 
 namespace {
 
 using namespace sarnova;
-
-// A bicubic surface of 12 x 12 control points over a wavy net, curved both ways.
-std::unique_ptr<TBSplineSurface> WavySurface() {
-    constexpr int N = 12;
-    auto S = std::make_unique<TBSplineSurface>(N, N);
-    for (int j = 0; j < N; ++j)
-        for (int i = 0; i < N; ++i) S->Point(i, j).SetVector({i + 0.3 * std::sin(j), j - 0.2 * i, std::sin(i + 2.0 * j)});
-    S->UpdateKnots();
-    return S;
-}
+using namespace sarnova::bench;
 
 int GridSide(const benchmark::State& State) {
     return 200 * static_cast<int>(std::lround(std::sqrt(static_cast<double>(State.range(0)))));
-}
-
-// The parameters the analysis samples at: N values from the start to the end of the range.
-std::vector<double> Samples(double T0, double T1, int N) {
-    std::vector<double> T(static_cast<std::size_t>(N));
-    for (int K = 0; K < N; ++K) T[static_cast<std::size_t>(K)] = T0 + (T1 - T0) * (static_cast<double>(K) / (N - 1));
-    return T;
 }
 
 struct TPlainCurvature {
@@ -74,82 +61,13 @@ void PlainPass(TSurface& S, int N, std::vector<TPlainCurvature>& Out) {
         }
 }
 
-#ifdef SARNOVA_BENCH_OCCT
-// The same surface in OpenCASCADE: our knot vector as distinct knots with their multiplicities.
-Handle(Geom_BSplineSurface) PeerSurface(const TBSplineSurface& S) {
-    const auto Knots = [](const TKnotArray& K, int Count, TColStd_Array1OfReal*& Values, TColStd_Array1OfInteger*& Mults) {
-        std::vector<double> Distinct;
-        std::vector<int> Counts;
-        for (int I = 0; I < Count; ++I)
-            if (!Distinct.empty() && K[static_cast<std::size_t>(I)] == Distinct.back())
-                ++Counts.back();
-            else
-                Distinct.push_back(K[static_cast<std::size_t>(I)]), Counts.push_back(1);
-        Values = new TColStd_Array1OfReal(1, static_cast<int>(Distinct.size()));
-        Mults = new TColStd_Array1OfInteger(1, static_cast<int>(Distinct.size()));
-        for (std::size_t I = 0; I < Distinct.size(); ++I) {
-            Values->SetValue(static_cast<int>(I) + 1, Distinct[I]);
-            Mults->SetValue(static_cast<int>(I) + 1, Counts[I]);
-        }
-    };
-    TColgp_Array2OfPnt Poles(1, S.NumU(), 1, S.NumV());
-    for (int j = 0; j < S.NumV(); ++j)
-        for (int i = 0; i < S.NumU(); ++i) {
-            const TRPoint& P = S.GridPoint(i, j);
-            Poles.SetValue(i + 1, j + 1, gp_Pnt(P.X, P.Y, P.Z));
-        }
-    TColStd_Array1OfReal *UK = nullptr, *VK = nullptr;
-    TColStd_Array1OfInteger *UM = nullptr, *VM = nullptr;
-    Knots(S.KnotsU(), S.NumU() + S.OrderU(), UK, UM);
-    Knots(S.KnotsV(), S.NumV() + S.OrderV(), VK, VM);
-    Handle(Geom_BSplineSurface) Result =
-        new Geom_BSplineSurface(Poles, *UK, *VK, *UM, *VM, S.OrderU() - 1, S.OrderV() - 1);
-    delete UK, delete VK, delete UM, delete VM;
-    return Result;
-}
-
-struct TPeerPoint {
-    gp_Pnt Position;
-    double Gaussian, Mean, LightCosine;
-};
-
-// OpenCASCADE's local properties at every sample: position, both curvatures and the normal.
-void PeerPass(const Handle(Geom_BSplineSurface)& S, const std::vector<double>& U, const std::vector<double>& V,
-              std::vector<TPeerPoint>& Out) {
-    Out.clear();
-    Out.reserve(U.size() * V.size());
-    GeomLProp_SLProps Props(S, 2, 1e-9);
-    const gp_Dir Light(0, 0, 1);
-    for (const double v : V)
-        for (const double u : U) {
-            Props.SetParameters(u, v);
-            TPeerPoint& P = Out.emplace_back();
-            P.Position = Props.Value();
-            const bool Defined = Props.IsCurvatureDefined();
-            P.Gaussian = Defined ? Props.GaussianCurvature() : 0;
-            P.Mean = Defined ? Props.MeanCurvature() : 0;
-            P.LightCosine = Props.IsNormalDefined() ? Props.Normal().Dot(Light) : 0;
-        }
-}
-#endif
-
-// The entity's step: the analysis emptied, the surface sampled, levels and colours; then the view's
-// update before it draws (smooth Gaussian display, the default).
-void AnalyseAndShow(TSurfaceAnalysis& Analysis, TSurface& S, int N) {
-    Analysis.BeginUpdate();
-    Analysis.AddMesh(S, N, N);
-    Analysis.EndUpdate();
-    Analysis.Update();
-    benchmark::DoNotOptimize(Analysis.Points().Count());
-}
-
 void CurvatureCase(benchmark::State& State, bool First) {
     const int N = GridSide(State);
     auto S = WavySurface();
     auto Kept = std::make_unique<TSurfaceAnalysis>();
     auto Measured = [&] {
         if (First) Kept = std::make_unique<TSurfaceAnalysis>();
-        AnalyseAndShow(*Kept, *S, N);
+        benchmark::DoNotOptimize(AnalyseAndShow(*Kept, *S, N));
     };
     std::vector<TPlainCurvature> Plain;
     auto Reference = [&] {
@@ -182,5 +100,62 @@ BENCHMARK(BM_SurfaceCurvatureAnalysis)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark:
 
 void BM_SurfaceCurvatureFirstAnalysis(benchmark::State& State) { CurvatureCase(State, true); }
 BENCHMARK(BM_SurfaceCurvatureFirstAnalysis)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+#ifdef SARNOVA_CURVATURE_PROCESS
+// What one fresh runner reports for Side ("ours" or "occt") at N x N: processor seconds (infinity when
+// it fails) and the growth of its resident size.
+struct TFreshRun {
+    double Seconds = std::numeric_limits<double>::infinity();
+    double Bytes = 0;
+};
+
+TFreshRun FreshRun(const std::string& Runner, const char* Side, int N) {
+    const std::string Command = "'" + Runner + "' " + Side + " " + std::to_string(N) + " 2>/dev/null";
+    TFreshRun Run;
+    if (std::FILE* F = popen(Command.c_str(), "r")) {
+        long Faults = 0;
+        if (std::fscanf(F, "%lf %ld %lf", &Run.Seconds, &Faults, &Run.Bytes) != 3) Run = {};
+        if (pclose(F) != 0) Run = {};
+    }
+    return Run;
+}
+
+// The best time and the largest growth of the runs so far.
+void Keep(TFreshRun& Best, const TFreshRun& Run) {
+    Best.Seconds = std::min(Best.Seconds, Run.Seconds);
+    Best.Bytes = std::max(Best.Bytes, Run.Bytes);
+}
+
+void BM_SurfaceCurvatureFirstClick(benchmark::State& State) {
+    const int N = GridSide(State);
+    const char* Reference = std::getenv("SARNOVA_REFERENCE_CURVATURE");
+    const bool WithReference = Reference != nullptr && *Reference != 0;
+    constexpr double Never = std::numeric_limits<double>::infinity();
+    TFreshRun Ours, Theirs, Before;
+    for (auto _ : State) {
+        // Alternating rounds: the best of each counts.
+        for (int R = 0; R < 3; ++R) {
+            Keep(Ours, FreshRun(SARNOVA_CURVATURE_PROCESS, "ours", N));
+            if (WithReference) Keep(Before, FreshRun(Reference, "ours", N));
+#ifdef SARNOVA_BENCH_OCCT
+            Keep(Theirs, FreshRun(SARNOVA_CURVATURE_PROCESS, "occt", N));
+#endif
+        }
+        if (Ours.Seconds == Never) State.SkipWithError("the fresh analysis failed");
+        State.SetIterationTime(Ours.Seconds);
+    }
+    const double Points = static_cast<double>(N) * N;
+    State.counters["points"] = Points;
+    State.counters["ns_per_point"] = 1e9 * Ours.Seconds / Points;
+    State.counters["B_per_point"] = Ours.Bytes / Points;
+    if (Theirs.Seconds != Never) State.counters["x_occt"] = Ours.Seconds / Theirs.Seconds;
+    if (Before.Seconds != Never) {
+        State.counters["x_ref"] = Ours.Seconds / Before.Seconds;
+        State.counters["ref_B_per_point"] = Before.Bytes / Points;
+        if (Theirs.Seconds != Never) State.counters["ref_x_occt"] = Before.Seconds / Theirs.Seconds;
+    }
+}
+BENCHMARK(BM_SurfaceCurvatureFirstClick)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace

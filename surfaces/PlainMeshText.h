@@ -6,7 +6,7 @@ namespace sarnova {
 class TMesh;
 class TTextReader;
 
-// Into Mesh, an object of exactly the class TMesh: counts of plain digits, one line of four short
+// Into Mesh, an object of exactly the class TMesh that holds no points yet: counts of plain digits, one line of four short
 // decimals a point (i outer, j inner), and no line of numbers after them. The net is then what the
 // count check and TMesh::LoadFromText would give. False for any other text or class: Mesh and the
 // reader are left as they were.

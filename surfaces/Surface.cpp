@@ -293,7 +293,9 @@ std::unique_ptr<TMesh> TMesh::CreateTransformed(const TMMatrix& M) const {
 
 void TMesh::FillGrid() {
     const long long Size = static_cast<long long>(FNumU) * FNumV;
-    if (Size > 0) Point(FNumU - 1, FNumV - 1);
+    if (Size <= 0) return;
+    if (Size > PointCount()) FPoints.reserve(static_cast<std::size_t>(Size));
+    Point(FNumU - 1, FNumV - 1);
 }
 
 void TMesh::AppendU() {

@@ -163,6 +163,8 @@ public:
     void SetPoint(int I, int J, const TRPoint& Source);
     // Frees every point; NumU and NumV stay.
     void Clear() { FPoints.clear(); }
+    // The list grown to hold the whole grid (room for it taken at once), with default points.
+    void FillGrid();
     // Clear, Other's size (set directly, so a subclass keeps its orders and knots), then a copy of
     // every point (i, j) of Other.
     void Assign(const TMesh& Other);
@@ -231,8 +233,6 @@ private:
     // a default one) and Assigns it.
     template <typename F>
     void Rebuild(int NewU, int NewV, F Source);
-    // The list grown to hold the whole grid.
-    void FillGrid();
     // Throws Point's error unless (I, J) lies on the net.
     void CheckNetIndex(int I, int J) const;
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 #include <typeinfo>
 
@@ -118,66 +119,160 @@ void MeasureVertex(const TVertex& Vi, const TMVector& UnitLight, TSurfaceAnalysi
     P.GaussianCurvature = k1 * k2;
 }
 
-// The level mapping of one curvature, gathered point by point. Only two order statistics of the
-// sorted values matter (the scale ends), so they are selected in linear time instead of sorting.
-// The values are gathered in Store (kept by the caller, so that analysing again reuses it):
-// negatives from the front, positives from the back.
-class TLevelScale {
+// One side of a curvature's scale (the clearly negative or the clearly positive values, as
+// magnitudes): the end of the scale is the magnitude Rank(m) places below the largest of the side's m
+// values (0 the largest). It is found without gathering every value: a sample of the points gives a
+// band of magnitudes that should hold it, the sweep counts the values above the band and gathers those
+// inside it, and the end is selected among the gathered ones. When the band missed (the sample misled),
+// the side is swept again and every value gathered.
+class TScaleSide {
 public:
-    TLevelScale(std::vector<double>& Store, int Count) {
-        if (Store.size() < static_cast<std::size_t>(Count)) Store.resize(static_cast<std::size_t>(Count));
-        Data = Store.data();
-        FirstPositive = End = static_cast<std::size_t>(Count);
+    // Rank(m) for the negative side (m/20 beyond ten values) or the positive side ((m - 1)/20).
+    explicit TScaleSide(bool Positive) : FPositive(Positive) {}
+
+    std::size_t Rank(std::size_t m) const {
+        const std::size_t K = FPositive ? (m > 0 ? m - 1 : 0) : m;
+        return K > 10 ? K / 20 : 0;
     }
 
-    void Add(double c) {
-        if (c < -ClearlyNonZero)
-            Data[NegativeCount++] = c;
-        else if (c > ClearlyNonZero)
-            Data[--FirstPositive] = c;
-    }
-
-    // Beyond about ten values on a side, the outer 5 % of that side saturate.
-    void Finish() {
-        const auto NegCount = static_cast<std::ptrdiff_t>(NegativeCount);
-        const auto PosCount = static_cast<std::ptrdiff_t>(End - FirstPositive);
-        if (NegCount > 0) {
-            double* At = Data + (NegCount > 10 ? NegCount / 20 : 0);
-            std::nth_element(Data, At, Data + NegCount);
-            Lo = *At;
+    // The band from the side's magnitudes among a sample of every Stride-th point (reordered here).
+    void Bracket(std::vector<double>& Sample, int Stride) {
+        FTop = std::numeric_limits<double>::infinity();
+        FBottom = 0;
+        const std::size_t n = Sample.size();
+        // Too few to say much: every value is gathered.
+        if (n < 200) return;
+        const auto Expected = static_cast<std::size_t>(static_cast<double>(n) / 20);
+        // Four standard deviations of the sample's count above the end, and a few values more.
+        const auto Margin = static_cast<std::size_t>(4 * std::sqrt(static_cast<double>(Expected)) + 4);
+        const auto Greater = std::greater<double>();
+        if (Expected > Margin) {
+            auto At = Sample.begin() + static_cast<std::ptrdiff_t>(Expected - Margin);
+            std::nth_element(Sample.begin(), At, Sample.end(), Greater);
+            FTop = *At;
         }
-        if (PosCount > 0) {
-            const std::ptrdiff_t K = PosCount - 1;
-            double* First = Data + FirstPositive;
-            double* At = First + (K > 10 ? K / 20 : 0);
-            std::nth_element(First, At, Data + End, std::greater<double>());
-            Hi = *At;
+        if (Expected + Margin < n) {
+            auto At = Sample.begin() + static_cast<std::ptrdiff_t>(Expected + Margin);
+            std::nth_element(Sample.begin(), At, Sample.end(), Greater);
+            FBottom = *At;
         }
+        // About 2 Margin Stride values fall inside the band.
+        FGathered.reserve(3 * Margin * static_cast<std::size_t>(Stride));
     }
 
-    void Apply(double c, double& Level) const {
-        if (c < -ClearlyNonZero)
-            Level = c < Lo ? -1 : -std::sqrt((c + ClearlyNonZero) / (Lo + ClearlyNonZero));
-        else if (c > ClearlyNonZero)
-            Level = c > Hi ? 1 : std::sqrt((c - ClearlyNonZero) / (Hi - ClearlyNonZero));
-        else if (NegativeCount > 0 && FirstPositive < End)
-            Level = 0;
+    void Add(double Magnitude) {
+        ++FCount;
+        if (Magnitude > FTop)
+            ++FAbove;
+        else if (Magnitude >= FBottom)
+            FGathered.push_back(Magnitude);
+    }
+
+    std::size_t Count() const { return FCount; }
+
+    // The end, when the band held it.
+    bool Select(double& End) {
+        if (FCount == 0) return true;
+        const std::size_t K = Rank(FCount);
+        if (K < FAbove || K - FAbove >= FGathered.size()) return false;
+        const auto At = FGathered.begin() + static_cast<std::ptrdiff_t>(K - FAbove);
+        std::nth_element(FGathered.begin(), At, FGathered.end(), std::greater<double>());
+        End = *At;
+        return true;
+    }
+
+    // Ready for a sweep that gathers every value of the side.
+    void GatherAll() {
+        FTop = std::numeric_limits<double>::infinity();
+        FBottom = 0;
+        FCount = FAbove = 0;
+        FGathered.clear();
     }
 
 private:
-    double* Data = nullptr;
-    std::size_t NegativeCount = 0, FirstPositive = 0, End = 0;
+    bool FPositive;
+    double FTop = std::numeric_limits<double>::infinity();
+    double FBottom = 0;
+    std::size_t FCount = 0;
+    std::size_t FAbove = 0;
+    std::vector<double> FGathered;
+};
+
+// The level mapping of one curvature (Value of each point). Only two order statistics of the sorted
+// values matter (the scale ends), so they are selected in linear time instead of sorting, from a
+// small part of the values (TScaleSide).
+class TLevelScale {
+public:
+    TLevelScale(const TSurfaceAnalysisPoints& Points, double TSurfaceAnalysisPoint::*Value) : FValue(Value) {
+        // Every 17th point: a stride that no common grid size is a multiple of.
+        constexpr int Stride = 17;
+        std::vector<double> Negative, Positive;
+        for (int K = 0; K < Points.Count(); K += Stride) {
+            const double c = Points.Items(K)->*Value;
+            if (c < -ClearlyNonZero)
+                Negative.push_back(-c);
+            else if (c > ClearlyNonZero)
+                Positive.push_back(c);
+        }
+        FNegative.Bracket(Negative, Stride);
+        FPositive.Bracket(Positive, Stride);
+    }
+
+    void Add(const TSurfaceAnalysisPoint& P) {
+        const double c = P.*FValue;
+        if (c < -ClearlyNonZero)
+            FNegative.Add(-c);
+        else if (c > ClearlyNonZero)
+            FPositive.Add(c);
+    }
+
+    // Beyond about ten values on a side, the outer 5 % of that side saturate.
+    void Finish(const TSurfaceAnalysisPoints& Points) {
+        double NegativeEnd = 0, PositiveEnd = 0;
+        if (!FNegative.Select(NegativeEnd)) {
+            FNegative.GatherAll();
+            Points.ForEach([&](const TSurfaceAnalysisPoint* P) {
+                if (P->*FValue < -ClearlyNonZero) FNegative.Add(-(P->*FValue));
+            });
+            FNegative.Select(NegativeEnd);
+        }
+        if (!FPositive.Select(PositiveEnd)) {
+            FPositive.GatherAll();
+            Points.ForEach([&](const TSurfaceAnalysisPoint* P) {
+                if (P->*FValue > ClearlyNonZero) FPositive.Add(P->*FValue);
+            });
+            FPositive.Select(PositiveEnd);
+        }
+        Lo = FNegative.Count() > 0 ? -NegativeEnd : 0;
+        Hi = PositiveEnd;
+        BothSides = FNegative.Count() > 0 && FPositive.Count() > 0;
+    }
+
+    void Apply(TSurfaceAnalysisPoint& P, double TSurfaceAnalysisPoint::*Level) const {
+        const double c = P.*FValue;
+        if (c < -ClearlyNonZero)
+            P.*Level = c < Lo ? -1 : -std::sqrt((c + ClearlyNonZero) / (Lo + ClearlyNonZero));
+        else if (c > ClearlyNonZero)
+            P.*Level = c > Hi ? 1 : std::sqrt((c - ClearlyNonZero) / (Hi - ClearlyNonZero));
+        else if (BothSides)
+            P.*Level = 0;
+    }
+
+private:
+    double TSurfaceAnalysisPoint::*FValue;
+    TScaleSide FNegative{false};
+    TScaleSide FPositive{true};
     double Lo = 0, Hi = 0;
+    bool BothSides = false;
 };
 
 void NormaliseLevels(const TSurfaceAnalysisPoints& Points, double TSurfaceAnalysisPoint::*Value,
                      double TSurfaceAnalysisPoint::*Level) {
     if (Points.Count() < 4) return;
-    std::vector<double> Store;
-    TLevelScale Scale(Store, Points.Count());
-    for (const TSurfaceAnalysisPoint* P : Points) Scale.Add(P->*Value);
-    Scale.Finish();
-    for (TSurfaceAnalysisPoint* P : Points) Scale.Apply(P->*Value, P->*Level);
+    TLevelScale Scale(Points, Value);
+    Points.ForEach([&](const TSurfaceAnalysisPoint* P) { Scale.Add(*P); });
+    Scale.Finish(Points);
+    Points.ForEach([&](TSurfaceAnalysisPoint* P) { Scale.Apply(*P, Level); });
 }
 
 // The colour of a point in a curvature mode.
@@ -191,7 +286,29 @@ TColor LevelColor(TColorInterpolationMode Model, std::uint8_t Mode, const TSurfa
 
 TSurfaceAnalysisPoint* TSurfaceAnalysisPoints::Items(int Index) const {
     if (Index < 0 || Index >= Count()) ThrowIndexError(Index);
-    return FItems[static_cast<std::size_t>(Index)];
+    const auto I = static_cast<std::size_t>(Index);
+    // The last run starting at or before the item.
+    const auto After = std::upper_bound(FRuns.begin(), FRuns.end(), I,
+                                        [](std::size_t K, const TRun& Run) { return K < Run.Start; });
+    return At(static_cast<std::size_t>(After - FRuns.begin()) - 1, I);
+}
+
+void TSurfaceAnalysisPoints::Add(TSurfaceAnalysisPoint* P) {
+    if (FRuns.empty() || FRuns.back().First != nullptr) FRuns.push_back({nullptr, FCount, FSingles.size()});
+    FSingles.push_back(P);
+    ++FCount;
+}
+
+void TSurfaceAnalysisPoints::AddBlock(TSurfaceAnalysisPoint* First, std::size_t N) {
+    if (N == 0) return;
+    FRuns.push_back({First, FCount, 0});
+    FCount += N;
+}
+
+void TSurfaceAnalysisPoints::Clear() {
+    FRuns.clear();
+    FSingles.clear();
+    FCount = 0;
 }
 
 TSurfaceAnalysisSurface* TSurfaceAnalysisSurfaces::Items(int Index) const {
@@ -277,14 +394,12 @@ void TSurfaceAnalysisSurface::AddTriangles(TPolygonList& List) const {
 
 namespace {
 
-// The room of the last analysis that went (its largest point block, its point list and its level
-// stores), for the next analysis made: a large grid analysed for the first time then writes into
-// memory the program already has. Fresh memory costs more than the analysis's own arithmetic there.
-// One set of room at a time, and only while no analysis holds it.
+// The room of the last analysis that went (its largest point block), for the next analysis made: a
+// large grid analysed for the first time then writes into memory the program already has. Fresh memory
+// costs more than the analysis's own arithmetic there. One block at a time, and only while no
+// analysis holds it.
 struct TKeptRoom {
-    std::vector<TSurfaceAnalysisPoint> Block;
-    std::vector<TSurfaceAnalysisPoint*> List;
-    std::array<std::vector<double>, 2> Levels;
+    TLargeVector<TSurfaceAnalysisPoint> Block;
 };
 
 // Never freed: analyses that go at the program's end may still hand their room over.
@@ -295,14 +410,14 @@ TKeptRoom& KeptRoom() {
 
 // The larger of the two stays in Kept; the other goes.
 template <typename T>
-void KeepLarger(std::vector<T>& Kept, std::vector<T>& Given) {
+void KeepLarger(TLargeVector<T>& Kept, TLargeVector<T>& Given) {
     if (Given.capacity() > Kept.capacity()) std::swap(Kept, Given);
     Kept.clear();
 }
 
 // Room from the kept set when it is larger than what Store has.
 template <typename T>
-void TakeLarger(std::vector<T>& Store, std::vector<T>& Kept) {
+void TakeLarger(TLargeVector<T>& Store, TLargeVector<T>& Kept) {
     if (Kept.capacity() > Store.capacity()) std::swap(Store, Kept);
 }
 
@@ -337,7 +452,7 @@ void TSurfaceAnalysisMesh::Resample() {
     // The grid comes row by row (i runs fastest), the order of the block, so that a large grid is
     // written in one sweep.
     struct TContext {
-        std::vector<TSurfaceAnalysisPoint>& Points;
+        TLargeVector<TSurfaceAnalysisPoint>& Points;
         TMVector Light;
     } Context{FPoints, Light};
     try {
@@ -353,14 +468,11 @@ void TSurfaceAnalysisMesh::Resample() {
         FPoints.resize(Count);
         throw;
     }
-    TSurfaceAnalysisPoints& List = FAnalysis.Points();
-    if (List.Count() == 0) List.TakeRoomFrom(KeptRoom().List);
-    List.Reserve(static_cast<std::size_t>(List.Count()) + Count);
     // Listed only once all are measured, so a failed evaluation leaves no point of this mesh listed.
-    for (TSurfaceAnalysisPoint& P : FPoints) List.Add(&P);
+    FAnalysis.Points().AddBlock(FPoints.data(), FPoints.size());
 }
 
-void TSurfaceAnalysisMesh::GiveBlockTo(std::vector<TSurfaceAnalysisPoint>& Spare) {
+void TSurfaceAnalysisMesh::GiveBlockTo(TLargeVector<TSurfaceAnalysisPoint>& Spare) {
     if (FPoints.capacity() > Spare.capacity()) std::swap(FPoints, Spare);
     Spare.clear();
 }
@@ -445,11 +557,9 @@ TSurfaceAnalysis::~TSurfaceAnalysis() {
     Clear();
     TKeptRoom& Room = KeptRoom();
     KeepLarger(Room.Block, FSpareBlock);
-    FPoints.GiveRoomTo(Room.List);
-    for (std::size_t I = 0; I < Room.Levels.size(); ++I) KeepLarger(Room.Levels[I], FLevelStore[I]);
 }
 
-std::vector<TSurfaceAnalysisPoint> TSurfaceAnalysis::TakeSpareBlock() {
+TLargeVector<TSurfaceAnalysisPoint> TSurfaceAnalysis::TakeSpareBlock() {
     TakeLarger(FSpareBlock, KeptRoom().Block);
     return std::exchange(FSpareBlock, {});
 }
@@ -533,24 +643,21 @@ void TSurfaceAnalysis::Recalculate() {
     }
     // NormaliseGaussian, NormaliseMean and ColorPoints in two sweeps over the points instead of
     // seven: a large grid does not stay in the cache from one sweep to the next.
-    for (std::size_t I = 0; I < FLevelStore.size(); ++I)
-        if (FLevelStore[I].size() < static_cast<std::size_t>(FPoints.Count()) &&
-            KeptRoom().Levels[I].capacity() > FLevelStore[I].capacity())
-            std::swap(FLevelStore[I], KeptRoom().Levels[I]);
-    TLevelScale Gaussian(FLevelStore[0], FPoints.Count()), Mean(FLevelStore[1], FPoints.Count());
-    for (const TSurfaceAnalysisPoint* P : FPoints) {
-        Gaussian.Add(P->GaussianCurvature);
-        Mean.Add(P->MeanCurvature);
-    }
-    Gaussian.Finish();
-    Mean.Finish();
+    TLevelScale Gaussian(FPoints, &TSurfaceAnalysisPoint::GaussianCurvature);
+    TLevelScale Mean(FPoints, &TSurfaceAnalysisPoint::MeanCurvature);
+    FPoints.ForEach([&](const TSurfaceAnalysisPoint* P) {
+        Gaussian.Add(*P);
+        Mean.Add(*P);
+    });
+    Gaussian.Finish(FPoints);
+    Mean.Finish(FPoints);
     const bool Colored = FMode == samGaussian || FMode == samMean;
     const TColorInterpolationMode Model = FCurvatureParameters.GetShadingModel();
-    for (TSurfaceAnalysisPoint* P : FPoints) {
-        Gaussian.Apply(P->GaussianCurvature, P->GaussianLevel);
-        Mean.Apply(P->MeanCurvature, P->MeanLevel);
+    FPoints.ForEach([&](TSurfaceAnalysisPoint* P) {
+        Gaussian.Apply(*P, &TSurfaceAnalysisPoint::GaussianLevel);
+        Mean.Apply(*P, &TSurfaceAnalysisPoint::MeanLevel);
         if (Colored) P->Color = LevelColor(Model, FMode, *P);
-    }
+    });
 }
 
 void TSurfaceAnalysis::NormaliseGaussian() {
@@ -564,7 +671,7 @@ void TSurfaceAnalysis::NormaliseMean() {
 void TSurfaceAnalysis::ColorPoints() {
     if (FMode != samGaussian && FMode != samMean) return;
     const TColorInterpolationMode Model = FCurvatureParameters.GetShadingModel();
-    for (TSurfaceAnalysisPoint* P : FPoints) P->Color = LevelColor(Model, FMode, *P);
+    FPoints.ForEach([&](TSurfaceAnalysisPoint* P) { P->Color = LevelColor(Model, FMode, *P); });
 }
 
 }  // namespace sarnova

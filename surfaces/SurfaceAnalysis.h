@@ -2,7 +2,9 @@
 // points, mapped to levels by a robust scale, coloured smoothly or in bands, and drawn with a legend.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -10,6 +12,7 @@
 #include "foundation/Colors.h"
 #include "foundation/ColorNames.h"
 #include "foundation/Geom.h"
+#include "foundation/LargeBlocks.h"
 #include "foundation/VkMaths.h"
 #include "surfaces/Manifold.h"
 
@@ -39,33 +42,76 @@ public:
     TColor Color = 0;
 };
 
-// The points of every analysed surface together; the list does not own them (their surfaces do).
+// The points of every analysed surface together; the list does not own them (their surfaces do). A
+// sampled grid enters as one block (its points in a row in memory), so the list keeps no entry per
+// point of it; points added one at a time are kept one by one.
 class TSurfaceAnalysisPoints {
+    // A stretch of the list from item Start on: the points of a block from First on, or (First null)
+    // single points from entry From of the singles.
+    struct TRun {
+        TSurfaceAnalysisPoint* First;
+        std::size_t Start;
+        std::size_t From;
+    };
+
 public:
-    int Count() const { return static_cast<int>(FItems.size()); }
+    int Count() const { return static_cast<int>(FCount); }
     // Throws EError "List index out of bounds (Index)" outside 0 .. Count - 1.
     TSurfaceAnalysisPoint* Items(int Index) const;
-    void Add(TSurfaceAnalysisPoint* P) { FItems.push_back(P); }
-    // Room for N points in all.
-    void Reserve(std::size_t N) { FItems.reserve(N); }
+    void Add(TSurfaceAnalysisPoint* P);
+    // The N points First[0] .. First[N - 1], in that order; they must stay where they are while listed.
+    void AddBlock(TSurfaceAnalysisPoint* First, std::size_t N);
     // Empties the list; the points stay with their surfaces.
-    void Clear() { FItems.clear(); }
-    // The list's room handed to Kept, when it is the larger; the list comes back empty either way.
-    void GiveRoomTo(std::vector<TSurfaceAnalysisPoint*>& Kept) {
-        if (FItems.capacity() > Kept.capacity()) std::swap(FItems, Kept);
-        FItems.clear();
-        Kept.clear();
-    }
-    // An empty list takes Kept's room when it is the larger.
-    void TakeRoomFrom(std::vector<TSurfaceAnalysisPoint*>& Kept) {
-        if (FItems.empty() && Kept.capacity() > FItems.capacity()) std::swap(FItems, Kept);
+    void Clear();
+
+    // Visit(P) for every point in list order.
+    template <typename F>
+    void ForEach(F&& Visit) const {
+        for (std::size_t R = 0; R < FRuns.size(); ++R) {
+            const TRun& Run = FRuns[R];
+            const std::size_t N = RunEnd(R) - Run.Start;
+            if (Run.First != nullptr)
+                for (TSurfaceAnalysisPoint *P = Run.First, *End = Run.First + N; P != End; ++P) Visit(P);
+            else
+                for (std::size_t K = 0; K < N; ++K) Visit(FSingles[Run.From + K]);
+        }
     }
 
-    auto begin() const { return FItems.begin(); }
-    auto end() const { return FItems.end(); }
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = TSurfaceAnalysisPoint*;
+        using difference_type = std::ptrdiff_t;
+        using pointer = TSurfaceAnalysisPoint* const*;
+        using reference = TSurfaceAnalysisPoint*;
+
+        const_iterator(const TSurfaceAnalysisPoints* List, std::size_t Index, std::size_t Run)
+            : FList(List), FIndex(Index), FRun(Run) {}
+        TSurfaceAnalysisPoint* operator*() const { return FList->At(FRun, FIndex); }
+        const_iterator& operator++() {
+            if (++FIndex == FList->RunEnd(FRun)) ++FRun;
+            return *this;
+        }
+        bool operator==(const const_iterator& Other) const { return FIndex == Other.FIndex; }
+
+    private:
+        const TSurfaceAnalysisPoints* FList;
+        std::size_t FIndex;
+        std::size_t FRun;
+    };
+    const_iterator begin() const { return {this, 0, 0}; }
+    const_iterator end() const { return {this, FCount, FRuns.size()}; }
 
 private:
-    std::vector<TSurfaceAnalysisPoint*> FItems;
+    std::size_t RunEnd(std::size_t R) const { return R + 1 < FRuns.size() ? FRuns[R + 1].Start : FCount; }
+    TSurfaceAnalysisPoint* At(std::size_t R, std::size_t Index) const {
+        const TRun& Run = FRuns[R];
+        return Run.First != nullptr ? Run.First + (Index - Run.Start) : FSingles[Run.From + (Index - Run.Start)];
+    }
+
+    std::vector<TRun> FRuns;
+    std::vector<TSurfaceAnalysisPoint*> FSingles;
+    std::size_t FCount = 0;
 };
 
 // Receives triangles one at a time; the corners' W carries the value the display bands by.
@@ -129,14 +175,14 @@ public:
     void Render(IRenderTarget& Target, bool Colored) const override;
     TMBox GetExtents() const override;
     // Hands the point block to Spare when it is the larger one; Spare comes back empty either way.
-    void GiveBlockTo(std::vector<TSurfaceAnalysisPoint>& Spare);
+    void GiveBlockTo(TLargeVector<TSurfaceAnalysisPoint>& Spare);
 
 private:
     TSurface* FSurface;
     int FNU;
     int FNV;
     // One block for the whole grid, point (i, j) at i + j * NU: no allocation per point.
-    std::vector<TSurfaceAnalysisPoint> FPoints;
+    TLargeVector<TSurfaceAnalysisPoint> FPoints;
 };
 
 // A vertex of an analysis manifold, carrying its sample.
@@ -332,7 +378,7 @@ public:
     void Invalidate() { FDirty = true; }
     // The empty point block kept from the meshes of the last Clear, or else the one an analysis that
     // went left behind, whichever is larger (no block when there was none).
-    std::vector<TSurfaceAnalysisPoint> TakeSpareBlock();
+    TLargeVector<TSurfaceAnalysisPoint> TakeSpareBlock();
     // NormaliseGaussian, NormaliseMean, ColorPoints.
     void Recalculate();
 
@@ -382,9 +428,7 @@ private:
     std::uint8_t FMode = samGaussian;
     TSurfaceAnalysisColorLayers FLayers{*this};
     std::unique_ptr<TPolygonList> FColoredPolygons;
-    std::vector<TSurfaceAnalysisPoint> FSpareBlock;
-    // Room for the values of each curvature's scale, kept from one recalculation to the next.
-    std::array<std::vector<double>, 2> FLevelStore;
+    TLargeVector<TSurfaceAnalysisPoint> FSpareBlock;
     bool FDirty = true;
     bool FUpdating = false;
 };

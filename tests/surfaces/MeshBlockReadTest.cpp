@@ -56,8 +56,13 @@ TEST(MeshBlockRead, OnePassGivesWhatTheCheckedReadGivesOrLeavesTheBlockToIt) {
         SCOPED_TRACE(Text);
 
         TTextReader Quick(Text), Checked(Text);
-        TMesh QuickMesh(0, 0), CheckedMesh(0, 0);
+        TMesh QuickMesh(7, 5), CheckedMesh(7, 5);
         const bool QuickTook = LoadPlainMeshLines(Quick, QuickMesh);
+        if (!QuickTook) {
+            // Refused: the net as it was.
+            EXPECT_EQ(QuickMesh.NumU(), 7);
+            EXPECT_EQ(QuickMesh.NumV(), 5);
+        }
         bool CheckedTook = true;
         try {
             CheckListCount(Checked, {.CountLines = 2});

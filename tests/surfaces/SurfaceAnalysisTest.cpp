@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <numbers>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -808,6 +810,108 @@ TEST(SurfaceAnalysisTest, RecalculateGivesWhatTheStepsOneByOneGive) {
             EXPECT_EQ(Swept[k].Color, Stepped[k].Color) << int(Mode) << " " << k;
         }
     }
+}
+
+// The level mapping as its description gives it, by sorting: the levels of Values (others keep
+// Preset).
+std::vector<double> SortedLevels(const std::vector<double>& Values, double Preset) {
+    std::vector<double> c = Values;
+    std::sort(c.begin(), c.end());
+    const auto n = static_cast<std::ptrdiff_t>(c.size());
+    const auto Negatives = std::count_if(c.begin(), c.end(), [](double v) { return v < -1e-5; });
+    const std::ptrdiff_t LastNeg = Negatives > 0 ? Negatives : -1;
+    std::ptrdiff_t FirstPos = -1;
+    for (std::ptrdiff_t i = 0; i < n && FirstPos < 0; ++i)
+        if (c[i] > 1e-5) FirstPos = i;
+    const double Lo = LastNeg > 10 ? c[LastNeg / 20] : c[0];
+    const std::ptrdiff_t K = n - FirstPos - 1;
+    const double Hi = K > 10 ? c[n - 1 - K / 20] : c[n - 1];
+    std::vector<double> Levels;
+    for (const double v : Values) {
+        if (v < -1e-5)
+            Levels.push_back(v < Lo ? -1 : -std::sqrt((v + 1e-5) / (Lo + 1e-5)));
+        else if (v > 1e-5)
+            Levels.push_back(v > Hi ? 1 : std::sqrt((v - 1e-5) / (Hi - 1e-5)));
+        else
+            Levels.push_back(LastNeg > -1 && FirstPos > -1 ? 0 : Preset);
+    }
+    return Levels;
+}
+
+// Large seeded sets of curvatures in many shapes (smooth spreads, few distinct values, one side only,
+// heavy tails, orders that show a sampler the wrong values) get exactly the levels the sorted mapping
+// gives, both curvatures at once (Recalculate) and one alone, listed one by one and as a block.
+TEST(SurfaceAnalysisTest, LevelsOfLargeSetsAreThoseOfTheSortedMapping) {
+    const int Rounds = std::getenv("SARNOVA_LONG") ? 200 : 2;
+    std::mt19937_64 Random(88);
+    std::uniform_real_distribution<double> Unit(-1, 1);
+    const std::function<double(int, int)> Shapes[] = {
+        [&](int, int) { return Unit(Random); },
+        [&](int, int) { return std::round(Unit(Random) * 3) * 0.5; },  // few values, many ties
+        [&](int, int) { return std::fabs(Unit(Random)) + 1e-5; },     // one side only, some at 1e-5
+        [&](int, int) { return std::pow(Unit(Random), 7) * 1e6; },      // heavy tails, many near zero
+        [&](int k, int) { return k % 17 == 0 ? Unit(Random) * 1e-3 : Unit(Random) * 1e3; },
+        [&](int k, int) { return k % 17 == 0 ? 1e-3 + 1e-4 * Unit(Random) : 1e3 + Unit(Random); },
+        [&](int k, int n) { return k < n / 30 ? -50.0 - k : Unit(Random) * 1e-6 + (k % 2 ? 2 : -2); },
+    };
+    for (int Round = 0; Round < Rounds; ++Round)
+        for (std::size_t Shape = 0; Shape < std::size(Shapes); ++Shape) {
+            const int n = 10000 + static_cast<int>(Random() % 6000);
+            std::vector<TSurfaceAnalysisPoint> Points(static_cast<std::size_t>(n));
+            std::vector<double> Gaussian, Mean;
+            for (int k = 0; k < n; ++k) {
+                Gaussian.push_back(Shapes[Shape](k, n));
+                Mean.push_back(Shapes[(Shape + 1) % std::size(Shapes)](k, n));
+                Points[k].GaussianCurvature = Gaussian.back();
+                Points[k].MeanCurvature = Mean.back();
+                Points[k].GaussianLevel = Points[k].MeanLevel = 0.5;
+            }
+            const std::vector<double> GaussianLevels = SortedLevels(Gaussian, 0.5), MeanLevels = SortedLevels(Mean, 0.5);
+            const bool AsBlock = Round % 2 == 0;
+            for (const bool Both : {true, false}) {
+                std::vector<TSurfaceAnalysisPoint> Copy = Points;
+                TSurfaceAnalysis A;
+                if (AsBlock)
+                    A.Points().AddBlock(Copy.data(), Copy.size());
+                else
+                    for (TSurfaceAnalysisPoint& P : Copy) A.Points().Add(&P);
+                if (Both)
+                    A.Recalculate();
+                else
+                    A.NormaliseGaussian();
+                for (int k = 0; k < n; ++k) {
+                    ASSERT_EQ(Copy[k].GaussianLevel, GaussianLevels[k]) << "shape " << Shape << ", point " << k;
+                    ASSERT_EQ(Copy[k].MeanLevel, Both ? MeanLevels[k] : 0.5) << "shape " << Shape << ", point " << k;
+                }
+            }
+        }
+}
+
+// The list keeps blocks and single points in the order they came: by index, by iteration and by ForEach.
+TEST(SurfaceAnalysisTest, PointListOfBlocksAndSinglePoints) {
+    std::vector<TSurfaceAnalysisPoint> Block1(3), Block2(2), Singles(4);
+    TSurfaceAnalysisPoints List;
+    List.Add(&Singles[0]);
+    List.AddBlock(Block1.data(), Block1.size());
+    List.Add(&Singles[1]);
+    List.Add(&Singles[2]);
+    List.AddBlock(Block2.data(), 0);
+    List.AddBlock(Block2.data(), Block2.size());
+    List.Add(&Singles[3]);
+    const std::vector<TSurfaceAnalysisPoint*> Expected = {&Singles[0], &Block1[0], &Block1[1], &Block1[2], &Singles[1],
+                                                          &Singles[2], &Block2[0], &Block2[1], &Singles[3]};
+    ASSERT_EQ(List.Count(), int(Expected.size()));
+    std::vector<TSurfaceAnalysisPoint*> Iterated(List.begin(), List.end()), Visited;
+    List.ForEach([&](TSurfaceAnalysisPoint* P) { Visited.push_back(P); });
+    EXPECT_EQ(Iterated, Expected);
+    EXPECT_EQ(Visited, Expected);
+    for (int k = 0; k < List.Count(); ++k) EXPECT_EQ(List.Items(k), Expected[k]) << k;
+    EXPECT_THROW(List.Items(-1), EError);
+    EXPECT_THROW(List.Items(List.Count()), EError);
+    List.Clear();
+    EXPECT_EQ(List.Count(), 0);
+    EXPECT_TRUE(List.begin() == List.end());
+    EXPECT_THROW(List.Items(0), EError);
 }
 
 }  // namespace

@@ -1,0 +1,64 @@
+#include "foundation/LargeBlocks.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+
+namespace sarnova {
+
+namespace {
+
+constexpr std::size_t LargePage = std::size_t{2} << 20;
+
+std::size_t RoundedUp(std::size_t Bytes, std::size_t Unit) { return (Bytes + Unit - 1) / Unit * Unit; }
+
+std::size_t SystemPage() {
+    static const std::size_t Page = [] {
+        const long Size = sysconf(_SC_PAGESIZE);
+        return Size > 0 ? static_cast<std::size_t>(Size) : std::size_t{4096};
+    }();
+    return Page;
+}
+
+// Under the address sanitizer every block comes from the heap, so that its bounds are checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool Mapped = false;
+#else
+constexpr bool Mapped = true;
+#endif
+
+}  // namespace
+
+void* AllocateBlock(std::size_t Bytes) {
+    if (!Mapped || Bytes < LargeBlockBytes) return ::operator new(Bytes);
+    // Mapped on a large-page boundary and cut to the block's own pages: its whole large pages can be
+    // large ones, its tail stays in ordinary pages, and it takes no more memory than it asks for. The
+    // advice is only a wish; a system without large pages gives ordinary ones.
+    const std::size_t Size = RoundedUp(Bytes, SystemPage());
+    const std::size_t Span = Size + LargePage;
+    void* Map = mmap(nullptr, Span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (Map == MAP_FAILED) throw std::bad_alloc();
+    const auto First = reinterpret_cast<std::uintptr_t>(Map);
+    const std::uintptr_t Start = RoundedUp(First, LargePage), End = Start + Size;
+    if (Start > First) munmap(Map, Start - First);
+    if (First + Span > End) munmap(reinterpret_cast<void*>(End), First + Span - End);
+#ifdef MADV_HUGEPAGE
+    madvise(reinterpret_cast<void*>(Start), Size, MADV_HUGEPAGE);
+#endif
+#ifdef MADV_POPULATE_WRITE
+    // Its pages made at once, in one call instead of one fault each: its user is about to fill it.
+    madvise(reinterpret_cast<void*>(Start), Size, MADV_POPULATE_WRITE);
+#endif
+    return reinterpret_cast<void*>(Start);
+}
+
+void FreeBlock(void* P, std::size_t Bytes) noexcept {
+    if (P == nullptr) return;
+    if (!Mapped || Bytes < LargeBlockBytes)
+        ::operator delete(P);
+    else
+        munmap(P, RoundedUp(Bytes, SystemPage()));
+}
+
+}  // namespace sarnova

@@ -1,0 +1,57 @@
+// Blocks of many megabytes that the program fills at once (the samples of a curvature analysis).
+// Memory the process touches for the first time costs the system a fault for every 4 KB page, which on
+// a large block takes longer than filling it; such blocks are asked for in 2 MB pages where the system
+// offers them, one fault per 2 MB, and their pages are made in one call when the block is taken (its
+// user fills it at once, so no page is made in vain). Smaller blocks come from the ordinary heap.
+#pragma once
+#include <cstddef>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+namespace sarnova {
+
+// Bytes from which a block is asked for in large pages.
+inline constexpr std::size_t LargeBlockBytes = std::size_t{2} << 20;
+
+// Room for Bytes; throws std::bad_alloc when there is none. Freed by FreeBlock with the same Bytes.
+void* AllocateBlock(std::size_t Bytes);
+void FreeBlock(void* P, std::size_t Bytes) noexcept;
+
+// The allocator of vectors whose room may grow to many megabytes. Items a vector makes without a value
+// (resize, emplace_back()) are default-initialised: a store about to be overwritten is not zeroed first,
+// and a class's own initialisers still run.
+template <typename T>
+class TLargeBlockAllocator {
+public:
+    using value_type = T;
+    TLargeBlockAllocator() = default;
+    template <typename U>
+    TLargeBlockAllocator(const TLargeBlockAllocator<U>&) noexcept {}
+
+    T* allocate(std::size_t N) {
+        if (N > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
+        return static_cast<T*>(AllocateBlock(N * sizeof(T)));
+    }
+    void deallocate(T* P, std::size_t N) noexcept { FreeBlock(P, N * sizeof(T)); }
+
+    template <typename U>
+    void construct(U* P) noexcept(std::is_nothrow_default_constructible_v<U>) {
+        ::new (static_cast<void*>(P)) U;
+    }
+    template <typename U, typename... TArgs>
+    void construct(U* P, TArgs&&... Args) {
+        ::new (static_cast<void*>(P)) U(std::forward<TArgs>(Args)...);
+    }
+
+    template <typename U>
+    bool operator==(const TLargeBlockAllocator<U>&) const noexcept {
+        return true;
+    }
+};
+
+template <typename T>
+using TLargeVector = std::vector<T, TLargeBlockAllocator<T>>;
+
+}  // namespace sarnova
