@@ -22,42 +22,75 @@ constexpr int Stride = 64;
 // Facets whose corners come this close to the waterplane are left to the clip to decide.
 constexpr double LeastMargin = 4 * DefaultTolerance;
 
-// Numbers (facet numbers, in increasing order) ordered by their facets' Heights, ties kept in their
-// order as a stable sort keeps them, and the heights so ordered into Sorted: a radix sort of the
-// heights' bits, eleven at a time, that moves only the numbers (-0 counts as 0; the heights are
-// numbers). Passes where all heights agree are skipped.
+}  // namespace
+
 void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
-    // The bits of a double made to order like it: negative ones flipped whole, others their sign set.
-    auto Key = [&Heights](int I) {
-        const auto B = std::bit_cast<std::uint64_t>(Heights[static_cast<std::size_t>(I)] + 0.0);
-        return B >> 63 ? ~B : B | (std::uint64_t{1} << 63);
-    };
-    constexpr int Bits = 11, Passes = (64 + Bits - 1) / Bits;
-    constexpr std::size_t Digits = std::size_t{1} << Bits;
-    auto Digit = [](std::uint64_t K, int P) { return static_cast<std::size_t>(K >> (Bits * P)) & (Digits - 1); };
-    std::vector<std::uint32_t> Count(Passes * Digits, 0);
-    for (const int I : Numbers) {
-        const std::uint64_t K = Key(I);
-        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(K, P)];
+    const std::size_t N = Numbers.size();
+    Sorted.resize(N);
+    if (N == 0) return;
+    // The range, four heights at a time so that no step waits on the last (the sign of a zero
+    // end does not matter to the scale).
+    double Lo[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL}, Hi[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (std::size_t K = 0; K < N; ++K) {
+        const double H = Heights[static_cast<std::size_t>(Numbers[K])];
+        Lo[K % 4] = std::min(Lo[K % 4], H);
+        Hi[K % 4] = std::max(Hi[K % 4], H);
     }
-    std::vector<int> Other(Numbers.size());
-    for (int P = 0; P < Passes && !Numbers.empty(); ++P) {
+    const double Low = std::min({Lo[0], Lo[1], Lo[2], Lo[3]}), High = std::max({Hi[0], Hi[1], Hi[2], Hi[3]});
+    // Each height's place on a scale of 2^24 steps over their range: never less for a greater height
+    // (a difference, a product and a truncation all keep the order), so that sorting by the steps and
+    // then by height within a step gives the order of the heights. A range too wide or too narrow to
+    // scale leaves every height on step 0 and to the sort within it.
+    constexpr double Steps = 16777215.0;
+    double Scale = Steps / (High - Low);
+    if (!std::isfinite(Scale)) Scale = 0;
+    // Step and number together, so that a pass moves one word and reads no height.
+    std::vector<std::uint64_t> Keys(N), Other(N);
+    for (std::size_t K = 0; K < N; ++K) {
+        const double H = Heights[static_cast<std::size_t>(Numbers[K])];
+        const double Place = (H - Low) * Scale;
+        const auto Step = Place > 0 ? static_cast<std::uint32_t>(std::min(Place, Steps)) : 0u;
+        Keys[K] = static_cast<std::uint64_t>(Step) << 32 | static_cast<std::uint32_t>(Numbers[K]);
+    }
+    // A stable radix sort of the steps, twelve bits at a time; passes where all steps agree are skipped.
+    constexpr int Bits = 12, Passes = 2;
+    constexpr std::size_t Digits = std::size_t{1} << Bits;
+    auto Digit = [](std::uint64_t K, int P) { return static_cast<std::size_t>(K >> (32 + Bits * P)) & (Digits - 1); };
+    std::vector<std::uint32_t> Count(Passes * Digits, 0);
+    for (const std::uint64_t K : Keys)
+        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(K, P)];
+    for (int P = 0; P < Passes; ++P) {
         std::uint32_t* C = &Count[static_cast<std::size_t>(P) * Digits];
-        if (C[Digit(Key(Numbers[0]), P)] == Numbers.size()) continue;
+        if (C[Digit(Keys[0], P)] == N) continue;
         std::uint32_t Sum = 0;
         for (std::size_t D = 0; D < Digits; ++D) {
             const std::uint32_t Here = C[D];
             C[D] = Sum;
             Sum += Here;
         }
-        for (const int I : Numbers) Other[C[Digit(Key(I), P)]++] = I;
-        Numbers.swap(Other);
+        for (const std::uint64_t K : Keys) Other[C[Digit(K, P)]++] = K;
+        Keys.swap(Other);
     }
-    Sorted.resize(Numbers.size());
-    for (std::size_t K = 0; K < Numbers.size(); ++K) Sorted[K] = Heights[static_cast<std::size_t>(Numbers[K])];
+    for (std::size_t K = 0; K < N; ++K) {
+        Numbers[K] = static_cast<int>(static_cast<std::uint32_t>(Keys[K]));
+        Sorted[K] = Heights[static_cast<std::size_t>(Numbers[K])];
+    }
+    // Heights that share a step, in their given order, sorted by height where they are not already.
+    for (std::size_t First = 0; First < N;) {
+        std::size_t Last = First + 1;
+        bool InOrder = true;
+        while (Last < N && Keys[Last] >> 32 == Keys[First] >> 32) {
+            InOrder = InOrder && !(Sorted[Last] < Sorted[Last - 1]);
+            ++Last;
+        }
+        if (!InOrder) {
+            std::stable_sort(Numbers.begin() + static_cast<std::ptrdiff_t>(First), Numbers.begin() + static_cast<std::ptrdiff_t>(Last),
+                             [&Heights](int A, int B) { return Heights[static_cast<std::size_t>(A)] < Heights[static_cast<std::size_t>(B)]; });
+            for (std::size_t K = First; K < Last; ++K) Sorted[K] = Heights[static_cast<std::size_t>(Numbers[K])];
+        }
+        First = Last;
+    }
 }
-
-}  // namespace
 
 void TMeshDraughts::OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
                                TAxisOrder& Order) {

@@ -15,6 +15,12 @@ namespace sarnova {
 class TPolygonList;
 struct THydrostaticsData;
 
+// Numbers (facet numbers) ordered by their facets' Heights as a stable sort orders them (-0 counts as
+// 0; the heights are numbers), and the heights so ordered into Sorted. Linear for heights spread over
+// their range: a radix sort of each height's place in the range, then a sort by height among those
+// that share a place.
+void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted);
+
 class TMeshDraughts {
 public:
     // Triangles: the body's facets, all triangles, normals out of the body; not owned, and read at
