@@ -92,19 +92,22 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     }
 }
 
+double TMeshDraughts::LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step) {
+    const std::size_t Size = Lows.size();
+    if (Size == 0) return 0;
+    std::vector<double> Lengths;
+    Lengths.reserve(Size / Step + 1);
+    for (std::size_t I = 0; I < Size; I += Step) Lengths.push_back(Highs[I] - Lows[I]);
+    auto Nth = Lengths.begin() + static_cast<std::ptrdiff_t>(Lengths.size() * 9 / 10);
+    std::nth_element(Lengths.begin(), Nth, Lengths.end());
+    return 4 * *Nth;
+}
+
 void TMeshDraughts::OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
                                TAxisOrder& Order) {
     auto& [Ordinary, Ends, Longest, Long] = Order;
     const std::size_t Size = Lows.size();
-    double Limit = 0;
-    if (Size > 0) {
-        std::vector<double> Lengths;
-        Lengths.reserve(Size / Step + 1);
-        for (std::size_t I = 0; I < Size; I += Step) Lengths.push_back(Highs[I] - Lows[I]);
-        auto Nth = Lengths.begin() + static_cast<std::ptrdiff_t>(Lengths.size() * 9 / 10);
-        std::nth_element(Lengths.begin(), Nth, Lengths.end());
-        Limit = 4 * *Nth;
-    }
+    const double Limit = LongLimit(Lows, Highs, Step);
     Ordinary.reserve(Size);
     for (std::size_t I = 0; I < Size; ++I) {
         const double H = Highs[I] - Lows[I];
@@ -116,6 +119,48 @@ void TMeshDraughts::OrderAlong(const std::vector<double>& Lows, const std::vecto
         }
     }
     SortByHeight(Lows, Ordinary, Ends);
+}
+
+std::size_t TMeshDraughts::TAxisBuckets::Bucket(double At) const {
+    // Never a lower bucket for a greater place: a difference, a product and a truncation keep the order.
+    const double Place = (At - Low) * Scale;
+    const std::size_t Last = Start.size() - 2;
+    return Place > 0 ? static_cast<std::size_t>(std::min(Place, static_cast<double>(Last))) : 0;
+}
+
+void TMeshDraughts::BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
+                                TAxisBuckets& Buckets) {
+    auto& [Low, Scale, Start, Ordinary, Longest, Long] = Buckets;
+    const std::size_t Size = Lows.size();
+    const double Limit = LongLimit(Lows, Highs, Step);
+    double High = -HUGE_VAL;
+    Low = HUGE_VAL;
+    for (std::size_t I = 0; I < Size; ++I) {
+        Low = std::min(Low, Lows[I]);
+        High = std::max(High, Lows[I]);
+    }
+    // About four facets a bucket.
+    const std::size_t Count = Size / 4 + 1;
+    Scale = static_cast<double>(Count) / (High - Low);
+    if (!std::isfinite(Scale)) Scale = 0;
+    Start.assign(Count + 1, 0);
+    std::vector<std::uint32_t> Of(Size);
+    for (std::size_t I = 0; I < Size; ++I) {
+        const double H = Highs[I] - Lows[I];
+        if (H > Limit) continue;
+        Longest = std::max(Longest, H);
+        Of[I] = static_cast<std::uint32_t>(Buckets.Bucket(Lows[I]));
+        ++Start[Of[I] + 1];
+    }
+    for (std::size_t B = 1; B <= Count; ++B) Start[B] += Start[B - 1];
+    Ordinary.resize(Start[Count]);
+    std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
+    for (std::size_t I = 0; I < Size; ++I) {
+        if (Highs[I] - Lows[I] > Limit)
+            Long.push_back(static_cast<int>(I));
+        else
+            Ordinary[Fill[Of[I]]++] = static_cast<int>(I);
+    }
 }
 
 namespace {
@@ -197,7 +242,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     // are added in, so every facet is measured for it; which are long only narrows a station's
     // search, and a sample will do.
     OrderAlong(Lows, Highs, 1, ByBottom);
-    OrderAlong(Afts, Fores, Size / 4096 + 1, ByAft);
+    BucketAlong(Afts, Fores, Size / 4096 + 1, ByAft);
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
@@ -217,13 +262,15 @@ const std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(doub
     // station), so that the segments come in the order a cut of the whole mesh gives them.
     const double Reach = 4 * (OnPlane + OnWaterplane);
     std::vector<int> Numbers;
-    const std::vector<double>& Ends = ByAft.Ends;
-    const auto First = std::lower_bound(Ends.begin(), Ends.end(), X - Reach - ByAft.Longest) - Ends.begin();
-    const auto Last = std::upper_bound(Ends.begin(), Ends.end(), X + Reach) - Ends.begin();
-    for (auto K = First; K < Last; ++K) {
-        const int I = ByAft.Ordinary[static_cast<std::size_t>(K)];
-        if (Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
-    }
+    // A facet that reaches the stretch begins no farther aft than the longest ordinary one before it;
+    // those the buckets hold besides lie wholly beyond reach and are passed over.
+    if (!ByAft.Ordinary.empty())
+        for (std::uint32_t K = ByAft.Start[ByAft.Bucket(X - Reach - ByAft.Longest)],
+                           End = ByAft.Start[ByAft.Bucket(X + Reach) + 1];
+             K < End; ++K) {
+            const int I = ByAft.Ordinary[K];
+            if (Afts[static_cast<std::size_t>(I)] <= X + Reach && Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
+        }
     for (const int I : ByAft.Long)
         if (Afts[static_cast<std::size_t>(I)] <= X + Reach && Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
     std::sort(Numbers.begin(), Numbers.end());

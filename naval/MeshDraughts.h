@@ -53,6 +53,17 @@ private:
         bool Cut;
         TMSegment Segment;
     };
+    // The facets by where they begin along an axis, in buckets of even width (each in the facets'
+    // order), for a search of those reaching a stretch: the ordinary ones and the greatest length
+    // among them, and the facets much longer than most, which every search looks at.
+    struct TAxisBuckets {
+        double Low = 0, Scale = 0;
+        std::vector<std::uint32_t> Start;
+        std::vector<int> Ordinary;
+        double Longest = 0;
+        std::vector<int> Long;
+        std::size_t Bucket(double At) const;
+    };
     // The triangles near the station x = X with their cuts by OnPlane, in the facets' order; kept for
     // later draughts, whose stations fall on the same places while the immersed body keeps its length.
     const std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
@@ -60,6 +71,12 @@ private:
     // long as nine in ten of those measured (every Step-th) set apart as long.
     static void OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
                            TAxisOrder& Order);
+    // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
+    // of nine in ten of those measured (every Step-th).
+    static double LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step);
+    // The facets into buckets along the axis, the long ones set apart as OrderAlong sets them apart.
+    static void BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
+                            TAxisBuckets& Buckets);
 
     const TPolygonList* Triangles;
     bool Whole = false;
@@ -80,7 +97,7 @@ private:
     // near a station.
     std::vector<double> Afts;
     std::vector<double> Fores;
-    TAxisOrder ByAft;
+    TAxisBuckets ByAft;
     // The stations cut so far, by the bits of station and tolerance; emptied when it grows beyond a few tables'
     // worth.
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<TNearTriangle>> Kept;
