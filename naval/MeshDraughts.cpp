@@ -103,11 +103,10 @@ double TMeshDraughts::LongLimit(const std::vector<double>& Lows, const std::vect
     return 4 * *Nth;
 }
 
-void TMeshDraughts::OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
+void TMeshDraughts::OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
                                TAxisOrder& Order) {
     auto& [Ordinary, Ends, Longest, Long] = Order;
     const std::size_t Size = Lows.size();
-    const double Limit = LongLimit(Lows, Highs, Step);
     Ordinary.reserve(Size);
     for (std::size_t I = 0; I < Size; ++I) {
         const double H = Highs[I] - Lows[I];
@@ -241,7 +240,9 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     // one as long every station's. Which facets are tall decides the order the waterplane's facets
     // are added in, so every facet is measured for it; which are long only narrows a station's
     // search, and a sample will do.
-    OrderAlong(Lows, Highs, 1, ByBottom);
+    TallLimit = LongLimit(Lows, Highs, 1);
+    for (std::size_t I = 0; I < Size; ++I)
+        if (const double H = Highs[I] - Lows[I]; !(H > TallLimit)) Tallest = std::max(Tallest, H);
     BucketAlong(Afts, Fores, Size / 4096 + 1, ByAft);
 }
 
@@ -306,17 +307,43 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             ++Wet;
         }
     };
-    const std::vector<double>& Bottoms = ByBottom.Ends;
-    const auto First = std::lower_bound(Bottoms.begin(), Bottoms.end(), Draught - Margin - ByBottom.Longest) - Bottoms.begin();
-    const auto Last = std::upper_bound(Bottoms.begin(), Bottoms.end(), Draught + Margin) - Bottoms.begin();
-    // The facets lie about the memory in no order by height: those a few ahead are asked for early.
-    constexpr std::ptrdiff_t Ahead = 8;
-    for (auto K = First; K < Last; ++K) {
-        if (K + Ahead < Last) PrefetchFacet(TFacetRef(*Triangles, ByBottom.Ordinary[static_cast<std::size_t>(K + Ahead)]));
-        Clip(ByBottom.Ordinary[static_cast<std::size_t>(K)]);
+    // The ordinary facets whose low ends lie from Draught - Margin - Tallest to Draught + Margin, by
+    // their low ends (ties in the facets' order), then the tall ones so low, in the facets' order.
+    auto ClipInTurn = [&](const int* Facets, std::size_t Count) {
+        // The facets lie about the memory in no order by height: those a few ahead are asked for early.
+        constexpr std::size_t Ahead = 8;
+        for (std::size_t K = 0; K < Count; ++K) {
+            if (K + Ahead < Count) PrefetchFacet(TFacetRef(*Triangles, Facets[K + Ahead]));
+            Clip(Facets[K]);
+        }
+    };
+    const double From = Draught - Margin - Tallest, To = Draught + Margin;
+    if (Asked && !BottomOrdered) {
+        OrderAlong(Lows, Highs, TallLimit, ByBottom);
+        BottomOrdered = true;
     }
-    for (int I : ByBottom.Long)
-        if (Lows[static_cast<std::size_t>(I)] <= Draught + Margin) Clip(I);
+    Asked = true;
+    if (BottomOrdered) {
+        const std::vector<double>& Bottoms = ByBottom.Ends;
+        const auto First = std::lower_bound(Bottoms.begin(), Bottoms.end(), From) - Bottoms.begin();
+        const auto Last = std::upper_bound(Bottoms.begin(), Bottoms.end(), To) - Bottoms.begin();
+        if (First < Last) ClipInTurn(&ByBottom.Ordinary[static_cast<std::size_t>(First)], static_cast<std::size_t>(Last - First));
+        for (int I : ByBottom.Long)
+            if (Lows[static_cast<std::size_t>(I)] <= To) Clip(I);
+    } else {
+        // The first draught: the same facets in the same order, found in one pass.
+        std::vector<int> Band, Tall;
+        for (std::size_t I = 0; I < Lows.size(); ++I) {
+            if (!(Lows[I] <= To)) continue;
+            if (Highs[I] - Lows[I] > TallLimit) Tall.push_back(static_cast<int>(I));
+            else if (Lows[I] >= From) Band.push_back(static_cast<int>(I));
+        }
+        std::stable_sort(Band.begin(), Band.end(), [this](int A, int B) {
+            return Lows[static_cast<std::size_t>(A)] < Lows[static_cast<std::size_t>(B)];
+        });
+        ClipInTurn(Band.data(), Band.size());
+        for (const int I : Tall) Clip(I);
+    }
     if (Wet == 0) return false;
 
     const TMBox& Box = Sum.GetBox();

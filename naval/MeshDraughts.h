@@ -67,9 +67,9 @@ private:
     // The triangles near the station x = X with their cuts by OnPlane, in the facets' order; kept for
     // later draughts, whose stations fall on the same places while the immersed body keeps its length.
     const std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
-    // The facets, each reaching from Lows to Highs along an axis, into Order: those over four times as
-    // long as nine in ten of those measured (every Step-th) set apart as long.
-    static void OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
+    // The facets, each reaching from Lows to Highs along an axis, into Order: those longer than Limit
+    // set apart as long.
+    static void OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
                            TAxisOrder& Order);
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
     // of nine in ten of those measured (every Step-th).
@@ -91,8 +91,14 @@ private:
     std::vector<double> Tops;
     // Sums of the first Stride * K facets by top.
     std::vector<TMeshSummer> Running;
-    // The facets by their lowest corner, for the waterplane's facets.
-    TAxisOrder ByBottom;
+    // The facets by their lowest corner, for the waterplane's facets: ordered for the draughts after
+    // the first, which finds its few facets in a pass of its own.
+    mutable TAxisOrder ByBottom;
+    mutable bool Asked = false;
+    mutable bool BottomOrdered = false;
+    // Facets taller than this are set apart in ByBottom, and the tallest of the others.
+    double TallLimit = 0;
+    double Tallest = 0;
     // The aftmost and foremost corner of each facet, and the facets by the aftmost, for the facets
     // near a station.
     std::vector<double> Afts;
