@@ -103,23 +103,6 @@ double TMeshDraughts::LongLimit(const std::vector<double>& Lows, const std::vect
     return 4 * *Nth;
 }
 
-void TMeshDraughts::OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
-                               TAxisOrder& Order) {
-    auto& [Ordinary, Ends, Longest, Long] = Order;
-    const std::size_t Size = Lows.size();
-    Ordinary.reserve(Size);
-    for (std::size_t I = 0; I < Size; ++I) {
-        const double H = Highs[I] - Lows[I];
-        if (H > Limit) {
-            Long.push_back(static_cast<int>(I));
-        } else {
-            Ordinary.push_back(static_cast<int>(I));
-            Longest = std::max(Longest, H);
-        }
-    }
-    SortByHeight(Lows, Ordinary, Ends);
-}
-
 std::size_t TMeshDraughts::TAxisBuckets::Bucket(double At) const {
     // Never a lower bucket for a greater place: a difference, a product and a truncation keep the order.
     const double Place = (At - Low) * Scale;
@@ -127,11 +110,10 @@ std::size_t TMeshDraughts::TAxisBuckets::Bucket(double At) const {
     return Place > 0 ? static_cast<std::size_t>(std::min(Place, static_cast<double>(Last))) : 0;
 }
 
-void TMeshDraughts::BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
+void TMeshDraughts::BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
                                 TAxisBuckets& Buckets) {
     auto& [Low, Scale, Start, Ordinary, Longest, Long] = Buckets;
     const std::size_t Size = Lows.size();
-    const double Limit = LongLimit(Lows, Highs, Step);
     double High = -HUGE_VAL;
     Low = HUGE_VAL;
     for (std::size_t I = 0; I < Size; ++I) {
@@ -240,10 +222,8 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     // one as long every station's. Which facets are tall decides the order the waterplane's facets
     // are added in, so every facet is measured for it; which are long only narrows a station's
     // search, and a sample will do.
-    TallLimit = LongLimit(Lows, Highs, 1);
-    for (std::size_t I = 0; I < Size; ++I)
-        if (const double H = Highs[I] - Lows[I]; !(H > TallLimit)) Tallest = std::max(Tallest, H);
-    BucketAlong(Afts, Fores, Size / 4096 + 1, ByAft);
+    BucketAlong(Lows, Highs, LongLimit(Lows, Highs, 1), ByBottom);
+    BucketAlong(Afts, Fores, LongLimit(Afts, Fores, Size / 4096 + 1), ByAft);
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
@@ -307,43 +287,27 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             ++Wet;
         }
     };
-    // The ordinary facets whose low ends lie from Draught - Margin - Tallest to Draught + Margin, by
-    // their low ends (ties in the facets' order), then the tall ones so low, in the facets' order.
-    auto ClipInTurn = [&](const int* Facets, std::size_t Count) {
-        // The facets lie about the memory in no order by height: those a few ahead are asked for early.
-        constexpr std::size_t Ahead = 8;
-        for (std::size_t K = 0; K < Count; ++K) {
-            if (K + Ahead < Count) PrefetchFacet(TFacetRef(*Triangles, Facets[K + Ahead]));
-            Clip(Facets[K]);
+    // The ordinary facets whose low ends lie from Draught - Margin - Longest to Draught + Margin, by
+    // their low ends (ties in the facets' order: equal ends share a bucket), then the tall ones so
+    // low, in the facets' order.
+    const double From = Draught - Margin - ByBottom.Longest, To = Draught + Margin;
+    std::vector<int> Band;
+    if (!ByBottom.Ordinary.empty())
+        for (std::uint32_t K = ByBottom.Start[ByBottom.Bucket(From)], End = ByBottom.Start[ByBottom.Bucket(To) + 1]; K < End; ++K) {
+            const int I = ByBottom.Ordinary[K];
+            if (Lows[static_cast<std::size_t>(I)] >= From && Lows[static_cast<std::size_t>(I)] <= To) Band.push_back(I);
         }
-    };
-    const double From = Draught - Margin - Tallest, To = Draught + Margin;
-    if (Asked && !BottomOrdered) {
-        OrderAlong(Lows, Highs, TallLimit, ByBottom);
-        BottomOrdered = true;
+    std::stable_sort(Band.begin(), Band.end(), [this](int A, int B) {
+        return Lows[static_cast<std::size_t>(A)] < Lows[static_cast<std::size_t>(B)];
+    });
+    // The facets lie about the memory in no order by height: those a few ahead are asked for early.
+    constexpr std::size_t Ahead = 8;
+    for (std::size_t K = 0; K < Band.size(); ++K) {
+        if (K + Ahead < Band.size()) PrefetchFacet(TFacetRef(*Triangles, Band[K + Ahead]));
+        Clip(Band[K]);
     }
-    Asked = true;
-    if (BottomOrdered) {
-        const std::vector<double>& Bottoms = ByBottom.Ends;
-        const auto First = std::lower_bound(Bottoms.begin(), Bottoms.end(), From) - Bottoms.begin();
-        const auto Last = std::upper_bound(Bottoms.begin(), Bottoms.end(), To) - Bottoms.begin();
-        if (First < Last) ClipInTurn(&ByBottom.Ordinary[static_cast<std::size_t>(First)], static_cast<std::size_t>(Last - First));
-        for (int I : ByBottom.Long)
-            if (Lows[static_cast<std::size_t>(I)] <= To) Clip(I);
-    } else {
-        // The first draught: the same facets in the same order, found in one pass.
-        std::vector<int> Band, Tall;
-        for (std::size_t I = 0; I < Lows.size(); ++I) {
-            if (!(Lows[I] <= To)) continue;
-            if (Highs[I] - Lows[I] > TallLimit) Tall.push_back(static_cast<int>(I));
-            else if (Lows[I] >= From) Band.push_back(static_cast<int>(I));
-        }
-        std::stable_sort(Band.begin(), Band.end(), [this](int A, int B) {
-            return Lows[static_cast<std::size_t>(A)] < Lows[static_cast<std::size_t>(B)];
-        });
-        ClipInTurn(Band.data(), Band.size());
-        for (const int I : Tall) Clip(I);
-    }
+    for (const int I : ByBottom.Long)
+        if (Lows[static_cast<std::size_t>(I)] <= To) Clip(I);
     if (Wet == 0) return false;
 
     const TMBox& Box = Sum.GetBox();

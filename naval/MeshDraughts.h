@@ -38,15 +38,6 @@ public:
     bool AtDraught(double Draught, THydrostaticsData& R) const;
 
 private:
-    // The facets ordered along an axis by their low ends, for a search of those reaching a level:
-    // the ordinary ones, their low ends so ordered and the greatest length among them, and the facets
-    // much longer than most, which every search looks at.
-    struct TAxisOrder {
-        std::vector<int> Ordinary;
-        std::vector<double> Ends;
-        double Longest = 0;
-        std::vector<int> Long;
-    };
     // A triangle near a station, and where the station cuts it whole.
     struct TNearTriangle {
         int Triangle;
@@ -67,15 +58,12 @@ private:
     // The triangles near the station x = X with their cuts by OnPlane, in the facets' order; kept for
     // later draughts, whose stations fall on the same places while the immersed body keeps its length.
     const std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
-    // The facets, each reaching from Lows to Highs along an axis, into Order: those longer than Limit
-    // set apart as long.
-    static void OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
-                           TAxisOrder& Order);
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
     // of nine in ten of those measured (every Step-th).
     static double LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step);
-    // The facets into buckets along the axis, the long ones set apart as OrderAlong sets them apart.
-    static void BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
+    // The facets, each reaching from Lows to Highs along an axis, into buckets by their low ends, those
+    // longer than Limit set apart as long.
+    static void BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
                             TAxisBuckets& Buckets);
 
     const TPolygonList* Triangles;
@@ -91,14 +79,8 @@ private:
     std::vector<double> Tops;
     // Sums of the first Stride * K facets by top.
     std::vector<TMeshSummer> Running;
-    // The facets by their lowest corner, for the waterplane's facets: ordered for the draughts after
-    // the first, which finds its few facets in a pass of its own.
-    mutable TAxisOrder ByBottom;
-    mutable bool Asked = false;
-    mutable bool BottomOrdered = false;
-    // Facets taller than this are set apart in ByBottom, and the tallest of the others.
-    double TallLimit = 0;
-    double Tallest = 0;
+    // The facets by their lowest corner, for the waterplane's facets.
+    TAxisBuckets ByBottom;
     // The aftmost and foremost corner of each facet, and the facets by the aftmost, for the facets
     // near a station.
     std::vector<double> Afts;

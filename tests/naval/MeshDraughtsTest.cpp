@@ -110,13 +110,13 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
 }
 
 // One body asked at draught after draught, up and down and again, keeps the sections it cut for the
-// next draughts and orders its facets for them: every record is the very one a body asked only once
-// gives.
+// next draughts: every record is the very one a body asked only once gives.
 TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
     const auto Wigley = WigleyHull(100, 10, 6.25, 60, 24);
     // Its length changes with the draught, and so do its stations.
     const auto Bulb = BulbousBody(48, 40, 0);
-    // Facets far taller and longer than the others, which the waterplane's search takes apart.
+    // Facets far taller and longer than the others, which the searches of a waterplane's and a
+    // station's facets take apart.
     const auto Finned = WigleyWithFin(100, 10, 6.25);
     for (const TPolygonList* Body : {Wigley.get(), Bulb.get(), Finned.get()}) {
         auto Triangles = Body->Clone();
