@@ -25,7 +25,7 @@ double Diagonal(const TMBox& Box) {
 }
 
 // The box of every corner, as TPolygonList::Extents gives it, in a pass that keeps the box at hand.
-TMBox FacetBox(const TPolygonList& Mesh) {
+TMBox CornerBox(const TPolygonList& Mesh) {
     TMBox Box = EmptyBox;
     for (int I = 0; I < Mesh.Count(); ++I) {
         const TFacetRef F(Mesh, I);
@@ -34,6 +34,40 @@ TMBox FacetBox(const TPolygonList& Mesh) {
             ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
         }
     }
+    return Box;
+}
+
+// The same box from the positions the facets use, each read once rather than at every facet that
+// shares it. Which of two equal zeros a box keeps, and where a number that is not finite leaves it,
+// depend on the order the corners come in: such boxes are taken corner by corner as before.
+TMBox FacetBox(const TPolygonList& Mesh) {
+    std::vector<char> Used(static_cast<std::size_t>(Mesh.VertexCount()), 0);
+    for (int I = 0; I < Mesh.Count(); ++I) {
+        const TFacetRef F(Mesh, I);
+        for (int K = 0; K < F.CornerCount(); ++K) {
+            const int V = F.VertexNumber(K);
+            if (V < 0) return CornerBox(Mesh);
+            Used[static_cast<std::size_t>(V)] = 1;
+        }
+    }
+    TMBox Box = EmptyBox;
+    // Per axis, whether zeros of either sign are among the positions.
+    bool Zeros[3][2] = {};
+    auto Note = [&Zeros](int Axis, double C) {
+        if (C == 0) Zeros[Axis][std::signbit(C) ? 1 : 0] = true;
+    };
+    for (int V = 0; V < Mesh.VertexCount(); ++V)
+        if (Used[static_cast<std::size_t>(V)]) {
+            const TFacetCorner& P = Mesh.Vertex(V);
+            if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) return CornerBox(Mesh);
+            ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
+            Note(0, P.X);
+            Note(1, P.Y);
+            Note(2, P.Z);
+        }
+    const double Sides[3][2] = {{Box.Min.X, Box.Max.X}, {Box.Min.Y, Box.Max.Y}, {Box.Min.Z, Box.Max.Z}};
+    for (int Axis = 0; Axis < 3; ++Axis)
+        if ((Sides[Axis][0] == 0 || Sides[Axis][1] == 0) && Zeros[Axis][0] && Zeros[Axis][1]) return CornerBox(Mesh);
     return Box;
 }
 

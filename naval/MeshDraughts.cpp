@@ -22,67 +22,126 @@ constexpr int Stride = 64;
 // Facets whose corners come this close to the waterplane are left to the clip to decide.
 constexpr double LeastMargin = 4 * DefaultTolerance;
 
-// Numbers (facet numbers, in increasing order) ordered by their facets' Heights, ties kept in their
-// order as a stable sort keeps them, and the heights so ordered into Sorted: a radix sort of the
-// heights' bits, eleven at a time, that moves only the numbers (-0 counts as 0; the heights are
-// numbers). Passes where all heights agree are skipped.
+}  // namespace
+
 void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
-    // The bits of a double made to order like it: negative ones flipped whole, others their sign set.
-    auto Key = [&Heights](int I) {
-        const auto B = std::bit_cast<std::uint64_t>(Heights[static_cast<std::size_t>(I)] + 0.0);
-        return B >> 63 ? ~B : B | (std::uint64_t{1} << 63);
-    };
-    constexpr int Bits = 11, Passes = (64 + Bits - 1) / Bits;
-    constexpr std::size_t Digits = std::size_t{1} << Bits;
-    auto Digit = [](std::uint64_t K, int P) { return static_cast<std::size_t>(K >> (Bits * P)) & (Digits - 1); };
-    std::vector<std::uint32_t> Count(Passes * Digits, 0);
-    for (const int I : Numbers) {
-        const std::uint64_t K = Key(I);
-        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(K, P)];
+    const std::size_t N = Numbers.size();
+    Sorted.resize(N);
+    if (N == 0) return;
+    // The range, four heights at a time so that no step waits on the last (the sign of a zero
+    // end does not matter to the scale).
+    double Lo[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL}, Hi[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (std::size_t K = 0; K < N; ++K) {
+        const double H = Heights[static_cast<std::size_t>(Numbers[K])];
+        Lo[K % 4] = std::min(Lo[K % 4], H);
+        Hi[K % 4] = std::max(Hi[K % 4], H);
     }
-    std::vector<int> Other(Numbers.size());
-    for (int P = 0; P < Passes && !Numbers.empty(); ++P) {
+    const double Low = std::min({Lo[0], Lo[1], Lo[2], Lo[3]}), High = std::max({Hi[0], Hi[1], Hi[2], Hi[3]});
+    // Each height's place on a scale of 2^24 steps over their range: never less for a greater height
+    // (a difference, a product and a truncation all keep the order), so that sorting by the steps and
+    // then by height within a step gives the order of the heights. A range too wide or too narrow to
+    // scale leaves every height on step 0 and to the sort within it.
+    constexpr double Steps = 16777215.0;
+    double Scale = Steps / (High - Low);
+    if (!std::isfinite(Scale)) Scale = 0;
+    // Step and number together, so that a pass moves one word and reads no height.
+    std::vector<std::uint64_t> Keys(N), Other(N);
+    for (std::size_t K = 0; K < N; ++K) {
+        const double H = Heights[static_cast<std::size_t>(Numbers[K])];
+        const double Place = (H - Low) * Scale;
+        const auto Step = Place > 0 ? static_cast<std::uint32_t>(std::min(Place, Steps)) : 0u;
+        Keys[K] = static_cast<std::uint64_t>(Step) << 32 | static_cast<std::uint32_t>(Numbers[K]);
+    }
+    // A stable radix sort of the steps, twelve bits at a time; passes where all steps agree are skipped.
+    constexpr int Bits = 12, Passes = 2;
+    constexpr std::size_t Digits = std::size_t{1} << Bits;
+    auto Digit = [](std::uint64_t K, int P) { return static_cast<std::size_t>(K >> (32 + Bits * P)) & (Digits - 1); };
+    std::vector<std::uint32_t> Count(Passes * Digits, 0);
+    for (const std::uint64_t K : Keys)
+        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(K, P)];
+    for (int P = 0; P < Passes; ++P) {
         std::uint32_t* C = &Count[static_cast<std::size_t>(P) * Digits];
-        if (C[Digit(Key(Numbers[0]), P)] == Numbers.size()) continue;
+        if (C[Digit(Keys[0], P)] == N) continue;
         std::uint32_t Sum = 0;
         for (std::size_t D = 0; D < Digits; ++D) {
             const std::uint32_t Here = C[D];
             C[D] = Sum;
             Sum += Here;
         }
-        for (const int I : Numbers) Other[C[Digit(Key(I), P)]++] = I;
-        Numbers.swap(Other);
+        for (const std::uint64_t K : Keys) Other[C[Digit(K, P)]++] = K;
+        Keys.swap(Other);
     }
-    Sorted.resize(Numbers.size());
-    for (std::size_t K = 0; K < Numbers.size(); ++K) Sorted[K] = Heights[static_cast<std::size_t>(Numbers[K])];
+    for (std::size_t K = 0; K < N; ++K) {
+        Numbers[K] = static_cast<int>(static_cast<std::uint32_t>(Keys[K]));
+        Sorted[K] = Heights[static_cast<std::size_t>(Numbers[K])];
+    }
+    // Heights that share a step, in their given order, sorted by height where they are not already.
+    for (std::size_t First = 0; First < N;) {
+        std::size_t Last = First + 1;
+        bool InOrder = true;
+        while (Last < N && Keys[Last] >> 32 == Keys[First] >> 32) {
+            InOrder = InOrder && !(Sorted[Last] < Sorted[Last - 1]);
+            ++Last;
+        }
+        if (!InOrder) {
+            std::stable_sort(Numbers.begin() + static_cast<std::ptrdiff_t>(First), Numbers.begin() + static_cast<std::ptrdiff_t>(Last),
+                             [&Heights](int A, int B) { return Heights[static_cast<std::size_t>(A)] < Heights[static_cast<std::size_t>(B)]; });
+            for (std::size_t K = First; K < Last; ++K) Sorted[K] = Heights[static_cast<std::size_t>(Numbers[K])];
+        }
+        First = Last;
+    }
 }
 
-}  // namespace
-
-void TMeshDraughts::OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
-                               TAxisOrder& Order) {
-    auto& [Ordinary, Ends, Longest, Long] = Order;
+double TMeshDraughts::LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step) {
     const std::size_t Size = Lows.size();
-    double Limit = 0;
-    if (Size > 0) {
-        std::vector<double> Lengths;
-        Lengths.reserve(Size / Step + 1);
-        for (std::size_t I = 0; I < Size; I += Step) Lengths.push_back(Highs[I] - Lows[I]);
-        auto Nth = Lengths.begin() + static_cast<std::ptrdiff_t>(Lengths.size() * 9 / 10);
-        std::nth_element(Lengths.begin(), Nth, Lengths.end());
-        Limit = 4 * *Nth;
+    if (Size == 0) return 0;
+    std::vector<double> Lengths;
+    Lengths.reserve(Size / Step + 1);
+    for (std::size_t I = 0; I < Size; I += Step) Lengths.push_back(Highs[I] - Lows[I]);
+    auto Nth = Lengths.begin() + static_cast<std::ptrdiff_t>(Lengths.size() * 9 / 10);
+    std::nth_element(Lengths.begin(), Nth, Lengths.end());
+    return 4 * *Nth;
+}
+
+std::size_t TMeshDraughts::TAxisBuckets::Bucket(double At) const {
+    // Never a lower bucket for a greater place: a difference, a product and a truncation keep the order.
+    const double Place = (At - Low) * Scale;
+    const std::size_t Last = Start.size() - 2;
+    return Place > 0 ? static_cast<std::size_t>(std::min(Place, static_cast<double>(Last))) : 0;
+}
+
+void TMeshDraughts::BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
+                                TAxisBuckets& Buckets) {
+    auto& [Low, Scale, Start, Ordinary, Longest, Long] = Buckets;
+    const std::size_t Size = Lows.size();
+    double High = -HUGE_VAL;
+    Low = HUGE_VAL;
+    for (std::size_t I = 0; I < Size; ++I) {
+        Low = std::min(Low, Lows[I]);
+        High = std::max(High, Lows[I]);
     }
-    Ordinary.reserve(Size);
+    // About four facets a bucket.
+    const std::size_t Count = Size / 4 + 1;
+    Scale = static_cast<double>(Count) / (High - Low);
+    if (!std::isfinite(Scale)) Scale = 0;
+    Start.assign(Count + 1, 0);
+    std::vector<std::uint32_t> Of(Size);
     for (std::size_t I = 0; I < Size; ++I) {
         const double H = Highs[I] - Lows[I];
-        if (H > Limit) {
-            Long.push_back(static_cast<int>(I));
-        } else {
-            Ordinary.push_back(static_cast<int>(I));
-            Longest = std::max(Longest, H);
-        }
+        if (H > Limit) continue;
+        Longest = std::max(Longest, H);
+        Of[I] = static_cast<std::uint32_t>(Buckets.Bucket(Lows[I]));
+        ++Start[Of[I] + 1];
     }
-    SortByHeight(Lows, Ordinary, Ends);
+    for (std::size_t B = 1; B <= Count; ++B) Start[B] += Start[B - 1];
+    Ordinary.resize(Start[Count]);
+    std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
+    for (std::size_t I = 0; I < Size; ++I) {
+        if (Highs[I] - Lows[I] > Limit)
+            Long.push_back(static_cast<int>(I));
+        else
+            Ordinary[Fill[Of[I]]++] = static_cast<int>(I);
+    }
 }
 
 namespace {
@@ -163,8 +222,8 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     // one as long every station's. Which facets are tall decides the order the waterplane's facets
     // are added in, so every facet is measured for it; which are long only narrows a station's
     // search, and a sample will do.
-    OrderAlong(Lows, Highs, 1, ByBottom);
-    OrderAlong(Afts, Fores, Size / 4096 + 1, ByAft);
+    BucketAlong(Lows, Highs, LongLimit(Lows, Highs, 1), ByBottom);
+    BucketAlong(Afts, Fores, LongLimit(Afts, Fores, Size / 4096 + 1), ByAft);
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
@@ -184,13 +243,15 @@ const std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(doub
     // station), so that the segments come in the order a cut of the whole mesh gives them.
     const double Reach = 4 * (OnPlane + OnWaterplane);
     std::vector<int> Numbers;
-    const std::vector<double>& Ends = ByAft.Ends;
-    const auto First = std::lower_bound(Ends.begin(), Ends.end(), X - Reach - ByAft.Longest) - Ends.begin();
-    const auto Last = std::upper_bound(Ends.begin(), Ends.end(), X + Reach) - Ends.begin();
-    for (auto K = First; K < Last; ++K) {
-        const int I = ByAft.Ordinary[static_cast<std::size_t>(K)];
-        if (Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
-    }
+    // A facet that reaches the stretch begins no farther aft than the longest ordinary one before it;
+    // those the buckets hold besides lie wholly beyond reach and are passed over.
+    if (!ByAft.Ordinary.empty())
+        for (std::uint32_t K = ByAft.Start[ByAft.Bucket(X - Reach - ByAft.Longest)],
+                           End = ByAft.Start[ByAft.Bucket(X + Reach) + 1];
+             K < End; ++K) {
+            const int I = ByAft.Ordinary[K];
+            if (Afts[static_cast<std::size_t>(I)] <= X + Reach && Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
+        }
     for (const int I : ByAft.Long)
         if (Afts[static_cast<std::size_t>(I)] <= X + Reach && Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
     std::sort(Numbers.begin(), Numbers.end());
@@ -226,17 +287,27 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             ++Wet;
         }
     };
-    const std::vector<double>& Bottoms = ByBottom.Ends;
-    const auto First = std::lower_bound(Bottoms.begin(), Bottoms.end(), Draught - Margin - ByBottom.Longest) - Bottoms.begin();
-    const auto Last = std::upper_bound(Bottoms.begin(), Bottoms.end(), Draught + Margin) - Bottoms.begin();
+    // The ordinary facets whose low ends lie from Draught - Margin - Longest to Draught + Margin, by
+    // their low ends (ties in the facets' order: equal ends share a bucket), then the tall ones so
+    // low, in the facets' order.
+    const double From = Draught - Margin - ByBottom.Longest, To = Draught + Margin;
+    std::vector<int> Band;
+    if (!ByBottom.Ordinary.empty())
+        for (std::uint32_t K = ByBottom.Start[ByBottom.Bucket(From)], End = ByBottom.Start[ByBottom.Bucket(To) + 1]; K < End; ++K) {
+            const int I = ByBottom.Ordinary[K];
+            if (Lows[static_cast<std::size_t>(I)] >= From && Lows[static_cast<std::size_t>(I)] <= To) Band.push_back(I);
+        }
+    std::stable_sort(Band.begin(), Band.end(), [this](int A, int B) {
+        return Lows[static_cast<std::size_t>(A)] < Lows[static_cast<std::size_t>(B)];
+    });
     // The facets lie about the memory in no order by height: those a few ahead are asked for early.
-    constexpr std::ptrdiff_t Ahead = 8;
-    for (auto K = First; K < Last; ++K) {
-        if (K + Ahead < Last) PrefetchFacet(TFacetRef(*Triangles, ByBottom.Ordinary[static_cast<std::size_t>(K + Ahead)]));
-        Clip(ByBottom.Ordinary[static_cast<std::size_t>(K)]);
+    constexpr std::size_t Ahead = 8;
+    for (std::size_t K = 0; K < Band.size(); ++K) {
+        if (K + Ahead < Band.size()) PrefetchFacet(TFacetRef(*Triangles, Band[K + Ahead]));
+        Clip(Band[K]);
     }
-    for (int I : ByBottom.Long)
-        if (Lows[static_cast<std::size_t>(I)] <= Draught + Margin) Clip(I);
+    for (const int I : ByBottom.Long)
+        if (Lows[static_cast<std::size_t>(I)] <= To) Clip(I);
     if (Wet == 0) return false;
 
     const TMBox& Box = Sum.GetBox();

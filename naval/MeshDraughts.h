@@ -15,6 +15,12 @@ namespace sarnova {
 class TPolygonList;
 struct THydrostaticsData;
 
+// Numbers (facet numbers) ordered by their facets' Heights as a stable sort orders them (-0 counts as
+// 0; the heights are numbers), and the heights so ordered into Sorted. Linear for heights spread over
+// their range: a radix sort of each height's place in the range, then a sort by height among those
+// that share a place.
+void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted);
+
 class TMeshDraughts {
 public:
     // Triangles: the body's facets, all triangles, normals out of the body; not owned, and read at
@@ -32,28 +38,33 @@ public:
     bool AtDraught(double Draught, THydrostaticsData& R) const;
 
 private:
-    // The facets ordered along an axis by their low ends, for a search of those reaching a level:
-    // the ordinary ones, their low ends so ordered and the greatest length among them, and the facets
-    // much longer than most, which every search looks at.
-    struct TAxisOrder {
-        std::vector<int> Ordinary;
-        std::vector<double> Ends;
-        double Longest = 0;
-        std::vector<int> Long;
-    };
     // A triangle near a station, and where the station cuts it whole.
     struct TNearTriangle {
         int Triangle;
         bool Cut;
         TMSegment Segment;
     };
+    // The facets by where they begin along an axis, in buckets of even width (each in the facets'
+    // order), for a search of those reaching a stretch: the ordinary ones and the greatest length
+    // among them, and the facets much longer than most, which every search looks at.
+    struct TAxisBuckets {
+        double Low = 0, Scale = 0;
+        std::vector<std::uint32_t> Start;
+        std::vector<int> Ordinary;
+        double Longest = 0;
+        std::vector<int> Long;
+        std::size_t Bucket(double At) const;
+    };
     // The triangles near the station x = X with their cuts by OnPlane, in the facets' order; kept for
     // later draughts, whose stations fall on the same places while the immersed body keeps its length.
     const std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
-    // The facets, each reaching from Lows to Highs along an axis, into Order: those over four times as
-    // long as nine in ten of those measured (every Step-th) set apart as long.
-    static void OrderAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step,
-                           TAxisOrder& Order);
+    // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
+    // of nine in ten of those measured (every Step-th).
+    static double LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step);
+    // The facets, each reaching from Lows to Highs along an axis, into buckets by their low ends, those
+    // longer than Limit set apart as long.
+    static void BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
+                            TAxisBuckets& Buckets);
 
     const TPolygonList* Triangles;
     bool Whole = false;
@@ -69,12 +80,12 @@ private:
     // Sums of the first Stride * K facets by top.
     std::vector<TMeshSummer> Running;
     // The facets by their lowest corner, for the waterplane's facets.
-    TAxisOrder ByBottom;
+    TAxisBuckets ByBottom;
     // The aftmost and foremost corner of each facet, and the facets by the aftmost, for the facets
     // near a station.
     std::vector<double> Afts;
     std::vector<double> Fores;
-    TAxisOrder ByAft;
+    TAxisBuckets ByAft;
     // The stations cut so far, by the bits of station and tolerance; emptied when it grows beyond a few tables'
     // worth.
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<TNearTriangle>> Kept;

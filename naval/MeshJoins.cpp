@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "foundation/GeomFacet.h"
@@ -107,7 +108,7 @@ private:
     // number more is an open piece.
     void Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single);
     // The same for uses already grouped by their lower corner, group C from Start[C] on.
-    void PairGrouped(std::vector<TEdgeUse>& Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single);
+    void PairGrouped(TEdgeUse* Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single);
     // The lone edges split at the welded corners of other lone edges that lie on them.
     std::vector<TEdgeUse> SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const;
 
@@ -159,32 +160,36 @@ void TJoiner::Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single) {
     std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
     for (const TEdgeUse& E : Uses) Grouped[Fill[std::min(E.From, E.To)]++] = E;
     Uses.swap(Grouped);
-    PairGrouped(Uses, Start, Single);
+    PairGrouped(Uses.data(), Start, Single);
 }
 
-void TJoiner::PairGrouped(std::vector<TEdgeUse>& Uses, const std::vector<std::uint32_t>& Start,
-                          std::vector<TEdgeUse>* Single) {
-    // Each group's few uses by the upper corner.
-    for (std::size_t C = 0; C + 1 < Start.size(); ++C)
-        if (Start[C + 1] - Start[C] > 1)
-            std::sort(Uses.begin() + Start[C], Uses.begin() + Start[C + 1], [](const TEdgeUse& A, const TEdgeUse& B) {
+void TJoiner::PairGrouped(TEdgeUse* Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single) {
+    // Group by group, while it is at hand: its few uses by the upper corner, then the runs of equal
+    // pieces (no run reaches into the next group, whose lower corner differs).
+    for (std::size_t C = 0; C + 1 < Start.size(); ++C) {
+        TEdgeUse* const First = Uses + Start[C];
+        TEdgeUse* const Last = Uses + Start[C + 1];
+        if (Last - First > 1)
+            std::sort(First, Last, [](const TEdgeUse& A, const TEdgeUse& B) {
                 const std::uint64_t KA = A.Key(), KB = B.Key();
                 return KA != KB ? KA < KB : A.Facet < B.Facet;
             });
-    for (std::size_t I = 0; I < Uses.size();) {
-        std::size_t J = I + 1;
-        while (J < Uses.size() && Uses[J].Key() == Uses[I].Key()) ++J;
-        const std::size_t N = J - I;
-        if (N == 1 && Single) {
-            Single->push_back(Uses[I]);
-        } else if (N % 2 == 1) {
-            R.OpenEdges.emplace_back(Corners[Uses[I].From], Corners[Uses[I].To]);
-            for (std::size_t K = I; K < J; ++K) OnOpenEdge[static_cast<std::size_t>(Uses[K].Facet)] = 1;
-        } else if (N == 2 && Uses[I].Facet != Uses[I + 1].Facet) {
-            // Two facets that run the same way along their common edge face opposite ways.
-            if (!Sets.Join(Uses[I].Facet, Uses[I + 1].Facet, Uses[I].From == Uses[I + 1].From)) ++R.Clashes;
+        for (TEdgeUse* I = First; I < Last;) {
+            const std::uint64_t Key = I->Key();
+            TEdgeUse* J = I + 1;
+            while (J < Last && J->Key() == Key) ++J;
+            const auto N = J - I;
+            if (N == 1 && Single) {
+                Single->push_back(*I);
+            } else if (N % 2 == 1) {
+                R.OpenEdges.emplace_back(Corners[I->From], Corners[I->To]);
+                for (const TEdgeUse* K = I; K < J; ++K) OnOpenEdge[static_cast<std::size_t>(K->Facet)] = 1;
+            } else if (N == 2 && I[0].Facet != I[1].Facet) {
+                // Two facets that run the same way along their common edge face opposite ways.
+                if (!Sets.Join(I[0].Facet, I[1].Facet, I[0].From == I[1].From)) ++R.Clashes;
+            }
+            I = J;
         }
-        I = J;
     }
 }
 
@@ -271,7 +276,7 @@ TMeshJoins TJoiner::Run() {
             const std::uint32_t* Ids = &FacetCorners[4 * static_cast<std::size_t>(I)];
             const int C = Ids[3] == NoCorner ? 3 : 4;
             for (int K = 0; K < C; ++K) {
-                const std::uint32_t A = Ids[K], B = Ids[(K + 1) % C];
+                const std::uint32_t A = Ids[K], B = Ids[K + 1 < C ? K + 1 : 0];
                 if (A != B) Take(TEdgeUse{A, B, I});
             }
         }
@@ -280,14 +285,15 @@ TMeshJoins TJoiner::Run() {
     ForEachEdge([&](const TEdgeUse& E) { ++Count[std::min(E.From, E.To)]; });
     std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
     for (std::size_t C = 0; C < Count.size(); ++C) Start[C + 1] = Start[C] + Count[C];
-    std::vector<TEdgeUse> Uses(Start.back());
+    // Every use is written before it is read: no need to clear them first.
+    auto Uses = std::unique_ptr<TEdgeUse[]>(new TEdgeUse[Start.back()]);
     std::copy(Start.begin(), Start.end() - 1, Count.begin());
     ForEachEdge([&](const TEdgeUse& E) { Uses[Count[std::min(E.From, E.To)]++] = E; });
     Count = {};
     FacetCorners = {};
     std::vector<TEdgeUse> Lone;
-    PairGrouped(Uses, Start, &Lone);
-    Uses = {};
+    PairGrouped(Uses.get(), Start, &Lone);
+    Uses.reset();
     if (!Lone.empty()) {
         std::vector<TEdgeUse> Pieces = SplitAtJunctions(Lone);
         Pair(Pieces, nullptr);

@@ -351,6 +351,32 @@ TEST(HullFacetForms, TwoBodiesAddUp) {
     }
 }
 
+// A hull's box is the box of its facets' corners, bit for bit: positions the list still holds for
+// facets deleted do not widen it, and where zeros of both signs meet at a side the side keeps the
+// sign the corners in their order give it.
+TEST(HullFacetForms, BoxIsTheBoxOfTheCornersLeft) {
+    auto Deleted = WigleyHull(100, 10, 6.25, 30, 12);
+    Deleted->Add(TriangleFromVectors({500, 0, 0}, {501, 80, 0}, {500, 0, -40}));
+    Deleted->Delete(Deleted->Count() - 1);
+    // A facet on the keel's plane at z = -0 whose positions come first in the list and its corners last.
+    const auto Stray = TriangleFromVectors({-1.25, 0.01, -0.0}, {1.25, 0.11, -0.0}, {0.125, 0.21, -0.0});
+    auto Zeros = std::make_unique<TPolygonList>();
+    Zeros->Add(Stray);
+    auto Wigley = WigleyHull(100, 10, 6.25, 30, 12);
+    Zeros->TakeFrom(*Wigley);
+    Zeros->Delete(0);
+    Zeros->Add(Stray);
+    for (const TPolygonList* Mesh : {Deleted.get(), Zeros.get()}) {
+        const TMBox Want = Mesh->Extents();
+        const TMBox Got = THullHydrostatics(Mesh, "Hull").Extents();
+        for (const auto& [G, W] : {std::pair{Got.Min, Want.Min}, std::pair{Got.Max, Want.Max}})
+            for (const auto& [A, B] : {std::pair{G.X, W.X}, std::pair{G.Y, W.Y}, std::pair{G.Z, W.Z}}) {
+                EXPECT_EQ(A, B);
+                EXPECT_EQ(std::signbit(A), std::signbit(B));
+            }
+    }
+}
+
 // A whole body against the centre plane without a lid is no half: its open sheer runs along the
 // centre plane only at its top.
 TEST(HullFacetForms, LidlessBodyAgainstTheCentrePlaneIsWhole) {

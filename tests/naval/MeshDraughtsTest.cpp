@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -113,7 +115,10 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
     const auto Wigley = WigleyHull(100, 10, 6.25, 60, 24);
     // Its length changes with the draught, and so do its stations.
     const auto Bulb = BulbousBody(48, 40, 0);
-    for (const TPolygonList* Body : {Wigley.get(), Bulb.get()}) {
+    // Facets far taller and longer than the others, which the searches of a waterplane's and a
+    // station's facets take apart.
+    const auto Finned = WigleyWithFin(100, 10, 6.25);
+    for (const TPolygonList* Body : {Wigley.get(), Bulb.get(), Finned.get()}) {
         auto Triangles = Body->Clone();
         Triangles->Triangulate();
         const TMeshDraughts Asked(*Triangles);
@@ -129,6 +134,42 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
             EXPECT_EQ(Got.CP, Want.CP) << D;
         }
     }
+}
+
+// Facets ordered by height as a stable sort orders them, whatever the heights: rows of equal heights,
+// spread ones, signed zeros, one far off that crowds the rest into a few places of the range, ranges
+// too wide or too narrow to scale, and a subset of the facets.
+TEST(MeshDraughts, FacetsAreOrderedByHeightAsAStableSortOrdersThem) {
+    std::mt19937 Random(88);
+    std::uniform_real_distribution<double> Unit(0, 1);
+    const std::function<double(int)> Cases[] = {
+        [&](int) { return std::floor(Unit(Random) * 200) * 6.25 / 200; },
+        [&](int) { return Unit(Random) * 6.25 - 1; },
+        [&](int I) { return I % 3 == 0 ? 0.0 : I % 3 == 1 ? -0.0 : Unit(Random) - 0.5; },
+        [&](int I) { return I == 7 ? 1e12 : Unit(Random) * 1e-3; },
+        [&](int I) { return I % 2 ? 1e308 : -1e308 * Unit(Random); },
+        [&](int I) { return I % 2 ? 0.0 : 5e-324; },
+        [&](int) { return 2.5; },
+    };
+    for (std::size_t C = 0; C < std::size(Cases); ++C)
+        for (const int N : {1, 5, 3000}) {
+            std::vector<double> Heights(static_cast<std::size_t>(N));
+            for (int I = 0; I < N; ++I) Heights[static_cast<std::size_t>(I)] = Cases[C](I);
+            for (const int Every : {1, 3}) {
+                std::vector<int> Numbers;
+                for (int I = 0; I < N; I += Every) Numbers.push_back(I);
+                std::vector<int> Want = Numbers;
+                std::stable_sort(Want.begin(), Want.end(), [&](int A, int B) {
+                    return Heights[static_cast<std::size_t>(A)] < Heights[static_cast<std::size_t>(B)];
+                });
+                std::vector<double> Sorted;
+                SortByHeight(Heights, Numbers, Sorted);
+                ASSERT_EQ(Numbers, Want) << "case " << C << ", " << N << " facets, every " << Every;
+                ASSERT_EQ(Sorted.size(), Want.size());
+                for (std::size_t K = 0; K < Want.size(); ++K)
+                    ASSERT_EQ(Sorted[K], Heights[static_cast<std::size_t>(Want[K])]) << "case " << C << " at " << K;
+            }
+        }
 }
 
 }  // namespace
