@@ -729,6 +729,11 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
     // The program brings its actions up to date when it falls idle, which the test's own event
     // processing never waits for.
     Curves->UpdateActions();
+    // The view's keys work where the focus is in its window; on a loaded desktop the window manager
+    // may not have activated the newly opened window yet.
+    Curves->activateWindow();
+    (void)QTest::qWaitForWindowActive(Curves->window(), 5000);
+    NetView.setFocus();
     QTest::keyClick(&NetView, Qt::Key_F2);
     ASSERT_TRUE(Station->Editing()) << "F2 edits it";
     const int Middle = Station->Curve().PointCount() / 2;
