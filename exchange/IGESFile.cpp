@@ -540,27 +540,22 @@ TIGESEntity* TIGESFile::Add(std::unique_ptr<TIGESEntity> Entity) {
 
 void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
     SourceName = Name.string();
-    // The records are views into the text, read once: a file of many records is not copied line by line.
     FItems.clear();
-    FRecords.clear();
-    FLineCopies.clear();
-    FText = ReadFileText(Name);
-    FRecords = SplitLineViews(FText);
-    LoadRecords();
+    // The text and its line list go when the records are read: only the parameter records stay.
+    const std::string Text = ReadFileText(Name);
+    LoadRecords(SplitLineViews(Text));
 }
 
 void TIGESFile::LoadFromLines(const std::vector<std::string>& Lines) {
     FItems.clear();
-    FText.clear();
-    FLineCopies = Lines;
-    FRecords.assign(FLineCopies.begin(), FLineCopies.end());
-    LoadRecords();
+    LoadRecords(std::vector<std::string_view>(Lines.begin(), Lines.end()));
 }
 
-void TIGESFile::LoadRecords() {
-    const std::vector<std::string_view>& Lines = FRecords;
+void TIGESFile::LoadRecords(const std::vector<std::string_view>& Lines) {
     FItems.clear();
     StartLines.clear();
+    FParameterText.clear();
+    FParameterEnds.clear();
     const auto Fail = [&](std::size_t Line, const std::string& What) {
         throw EError(SourceName + "(" + std::to_string(Line) + "): " + PrintableText(What, 200));
     };
@@ -592,6 +587,21 @@ void TIGESFile::LoadRecords() {
         Fail(S + 1, E.what());
     }
     const std::size_t PBase = S + G + D;
+    // Columns 1 to 64 of each parameter record; the blanks ending a record are left out (a reader
+    // trims them, a writer pads the record again).
+    const auto Kept = [&](std::size_t I) {
+        std::string_view R = Lines[I].substr(0, 64);
+        while (!R.empty() && R.back() == ' ') R.remove_suffix(1);
+        return R;
+    };
+    std::size_t Size = 0;
+    for (std::size_t I = PBase; I < PBase + P; ++I) Size += Kept(I).size();
+    FParameterText.reserve(Size);
+    FParameterEnds.reserve(P);
+    for (std::size_t I = PBase; I < PBase + P; ++I) {
+        FParameterText += Kept(I);
+        FParameterEnds.push_back(FParameterText.size());
+    }
     FItems.reserve(D / 2);
     for (std::size_t I = S + G; I < PBase; I += 2) {
         const std::string Text = Columns(I, 80) + Columns(I + 1, 80);
@@ -607,8 +617,8 @@ void TIGESFile::LoadRecords() {
             Fail(I + 1, "IGES directory entry " + std::to_string(E->DirectorySequence) + ": parameter pointer " +
                             std::to_string(Pointer) + " and line count " + std::to_string(LineCount) +
                             " run past the " + std::to_string(P) + " parameter records");
-        E->FileRecords = std::span<const std::string_view>(Lines).subspan(PBase + static_cast<std::size_t>(Pointer) - 1,
-                                                                          static_cast<std::size_t>(LineCount));
+        E->FirstFileRecord = static_cast<std::uint32_t>(Pointer - 1);
+        E->FileRecordCount = static_cast<std::uint32_t>(LineCount);
         E->File = this;
         FItems.push_back(std::move(E));
     }

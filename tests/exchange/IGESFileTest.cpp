@@ -222,6 +222,29 @@ TEST(IGESFile, WritesEightyColumnRecordsAndReadsThemBack) {
     EXPECT_DOUBLE_EQ(L->GetEndPoint().Z, 3.0);
 }
 
+// The parameter records are kept by the file: they outlive the text or lines they were read from,
+// whatever the line ends, and write back as they were read (blanks ending a record included).
+TEST(IGESFile, ParameterRecordsOutliveWhatTheyWereReadFrom) {
+    const std::vector<std::string> Lines = SmallFile();
+    for (const char* End : {"\n", "\r\n"}) {
+        std::string Text;
+        for (const std::string& L : Lines) (Text += L) += End;
+        TIGESFile FromFile;
+        FromFile.LoadFromFile(WriteTemp("records.igs", Text));
+        EXPECT_EQ(FromFile.SaveToLines("small.igs"), Lines) << (End[0] == '\r' ? "CR LF" : "LF");
+    }
+    TIGESFile FromLines;
+    {
+        const std::vector<std::string> Copy = Lines;
+        FromLines.LoadFromLines(Copy);
+    }
+    ASSERT_EQ(FromLines.Count(), 2);
+    const TPolyline& P = static_cast<TIGESEntity106*>(FromLines.Items(1))->GetPolyline();
+    ASSERT_EQ(P.Count(), 10);
+    EXPECT_DOUBLE_EQ(const_cast<TPolyline&>(P).Point(7)->Y, 49.0);
+    EXPECT_EQ(FromLines.SaveToLines("small.igs"), Lines);
+}
+
 TEST(IGESFile, ReaderChecksCountsAndPointers) {
     const std::vector<std::string> Good = SmallFile();
     const std::size_t TLine = Good.size();
