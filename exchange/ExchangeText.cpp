@@ -116,6 +116,8 @@ bool TFileLines::Fill() {
     if (FBuffer.size() < Rest + FBlock) FBuffer.resize(Rest + FBlock);
     const std::size_t Got = std::fread(FBuffer.data() + FEnd, 1, FBuffer.size() - FEnd, FFile);
     FEnd += Got;
+    // Most files hold no CR at all: their line ends are found a block at a time.
+    FNoCR = !std::memchr(FBuffer.data(), '\r', FEnd);
     if (Got == 0) FEof = true;
     return Got > 0;
 }
@@ -124,7 +126,12 @@ bool TFileLines::Next(std::string_view& Line) {
     for (;;) {
         const char* Base = FBuffer.data();
         std::size_t P = FPos;
-        while (P < FEnd && Base[P] != '\n' && Base[P] != '\r') ++P;
+        if (FNoCR) {
+            const void* LF = std::memchr(Base + P, '\n', FEnd - P);
+            P = LF ? static_cast<std::size_t>(static_cast<const char*>(LF) - Base) : FEnd;
+        } else {
+            while (P < FEnd && Base[P] != '\n' && Base[P] != '\r') ++P;
+        }
         // A line end found, unless it is a CR at the block's end whose LF may follow in the next block.
         if (P < FEnd && !(Base[P] == '\r' && P + 1 == FEnd && !FEof)) {
             Line = std::string_view(Base + FPos, P - FPos);

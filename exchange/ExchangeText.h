@@ -62,6 +62,8 @@ private:
     std::string FBuffer;
     std::size_t FPos = 0, FEnd = 0, FBlock;
     bool FEof = false;
+    // The buffer holds no CR.
+    bool FNoCR = false;
     std::size_t FCount = 0;
     std::string FHead;
     std::uint64_t FSize = 0;

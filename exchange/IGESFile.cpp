@@ -1,5 +1,6 @@
 #include "exchange/IGESFile.h"
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 
@@ -462,8 +463,11 @@ std::string TIGESEntity::Where() const {
 std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
     std::vector<double> P;
     const char D = ParameterDelimiter();
+    const std::size_t Records = RecordCount();
+    // Room for a record of short numbers a line, the usual filling of 64 columns.
+    P.reserve(std::min(Wanted, 16 * Records));
     std::string Piece;
-    for (std::size_t L = 0; L < RecordCount() && P.size() < Wanted; ++L) {
+    for (std::size_t L = 0; L < Records && P.size() < Wanted; ++L) {
         const std::string_view Line = TrimView(Record(L));
         if (Line.empty()) {
             P.push_back(0.0);
@@ -475,10 +479,14 @@ std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
             const std::string_view Text = TrimView(Line.substr(Start, End - Start));
             double V = 0;
             if (!Text.empty()) {
-                Piece.assign(Text);
-                const std::size_t Dx = Piece.find_first_of("Dd");
-                if (Dx != std::string::npos) Piece[Dx] = 'E';
-                if (!TryStrToFloat(Piece, V))
+                // A double-precision exponent's "D" becomes "E" in a copy; other numbers are read in place.
+                std::string_view Number = Text;
+                if (const std::size_t Dx = Text.find_first_of("Dd"); Dx != std::string_view::npos) {
+                    Piece.assign(Text);
+                    Piece[Dx] = 'E';
+                    Number = Piece;
+                }
+                if (!TryStrToFloat(Number, V))
                     throw EError(Where() + ", parameter line " + std::to_string(ParameterPointer + static_cast<int>(L)) +
                                  ": '" + PrintableText(Text) + "' is not a number");
             }
@@ -541,17 +549,45 @@ TIGESEntity* TIGESFile::Add(std::unique_ptr<TIGESEntity> Entity) {
 void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
     SourceName = Name.string();
     FItems.clear();
-    // The text and its line list go when the records are read: only the parameter records stay.
-    const std::string Text = ReadFileText(Name);
-    LoadRecords(SplitLineViews(Text));
+    // Two passes over the file in blocks, never holding its text: the first finds the terminate
+    // record (the last record with a T in column 73), whose counts say what the others are; the
+    // second reads the records in order.
+    constexpr std::size_t Block = std::size_t{1} << 18;
+    std::size_t Total = 0, TLine = 0;
+    std::string TRecord;
+    bool Found = false;
+    {
+        TFileLines Lines(SourceName, Block);
+        for (std::string_view Line; Lines.Next(Line); ++Total)
+            if (Line.size() >= 73 && Line[72] == 'T') {
+                TLine = Total;
+                TRecord.assign(Line);
+                Found = true;
+            }
+    }
+    if (!Found) TLine = Total;
+    TFileLines Lines(SourceName, Block);
+    LoadRecords(TLine, TRecord, [&](std::string_view& Line) { return Lines.Next(Line); });
 }
 
 void TIGESFile::LoadFromLines(const std::vector<std::string>& Lines) {
     FItems.clear();
-    LoadRecords(std::vector<std::string_view>(Lines.begin(), Lines.end()));
+    std::size_t TLine = Lines.size();
+    for (std::size_t I = Lines.size(); I-- > 0;)
+        if (Lines[I].size() >= 73 && Lines[I][72] == 'T') {
+            TLine = I;
+            break;
+        }
+    std::size_t Taken = 0;
+    LoadRecords(TLine, TLine < Lines.size() ? Lines[TLine] : std::string_view(), [&](std::string_view& Line) {
+        if (Taken >= Lines.size()) return false;
+        Line = Lines[Taken++];
+        return true;
+    });
 }
 
-void TIGESFile::LoadRecords(const std::vector<std::string_view>& Lines) {
+void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord,
+                            const std::function<bool(std::string_view&)>& NextLine) {
     FItems.clear();
     StartLines.clear();
     FParameterText.clear();
@@ -559,16 +595,10 @@ void TIGESFile::LoadRecords(const std::vector<std::string_view>& Lines) {
     const auto Fail = [&](std::size_t Line, const std::string& What) {
         throw EError(SourceName + "(" + std::to_string(Line) + "): " + PrintableText(What, 200));
     };
-    std::size_t TLine = Lines.size();
-    for (std::size_t I = Lines.size(); I-- > 0;)
-        if (Lines[I].size() >= 73 && Lines[I][72] == 'T') {
-            TLine = I;
-            break;
-        }
-    if (TLine == Lines.size()) throw EError(SourceName + ": Terminate section of IGES file not found");
+    if (TRecord.empty()) throw EError(SourceName + ": Terminate section of IGES file not found");
     TIGESTerminateSection& TS = TerminateSection;
     try {
-        TS.Read(Lines[TLine]);
+        TS.Read(TRecord);
     } catch (const EError& E) {
         Fail(TLine + 1, E.what());
     }
@@ -577,34 +607,26 @@ void TIGESFile::LoadRecords(const std::vector<std::string_view>& Lines) {
         Fail(TLine + 1, "IGES Format Error (Terminate Section): the counts S" + std::to_string(S) + " G" +
                             std::to_string(G) + " D" + std::to_string(D) + " P" + std::to_string(P) +
                             " do not match the " + std::to_string(TLine) + " records before the terminate record");
-    const auto Columns = [&](std::size_t I, std::size_t Width) { return PadTo(Lines[I], Width); };
-    for (std::size_t I = 0; I < S; ++I) StartLines.push_back(Columns(I, 72));
+    // The next record, valid until the one after is taken; a file cut short since it was counted
+    // gives empty records.
+    const auto Next = [&] {
+        std::string_view Line;
+        if (!NextLine(Line)) Line = {};
+        return Line;
+    };
+    for (std::size_t I = 0; I < S; ++I) StartLines.push_back(PadTo(Next(), 72));
     std::vector<std::string> Global;
-    for (std::size_t I = S; I < S + G; ++I) Global.push_back(Columns(I, 72));
+    for (std::size_t I = S; I < S + G; ++I) Global.push_back(PadTo(Next(), 72));
     try {
         GlobalSection.LoadFromLines(Global);
     } catch (const EError& E) {
         Fail(S + 1, E.what());
     }
     const std::size_t PBase = S + G + D;
-    // Columns 1 to 64 of each parameter record; the blanks ending a record are left out (a reader
-    // trims them, a writer pads the record again).
-    const auto Kept = [&](std::size_t I) {
-        std::string_view R = Lines[I].substr(0, 64);
-        while (!R.empty() && R.back() == ' ') R.remove_suffix(1);
-        return R;
-    };
-    std::size_t Size = 0;
-    for (std::size_t I = PBase; I < PBase + P; ++I) Size += Kept(I).size();
-    FParameterText.reserve(Size);
-    FParameterEnds.reserve(P);
-    for (std::size_t I = PBase; I < PBase + P; ++I) {
-        FParameterText += Kept(I);
-        FParameterEnds.push_back(FParameterText.size());
-    }
     FItems.reserve(D / 2);
     for (std::size_t I = S + G; I < PBase; I += 2) {
-        const std::string Text = Columns(I, 80) + Columns(I + 1, 80);
+        std::string Text = PadTo(Next(), 80);
+        Text += PadTo(Next(), 80);
         std::unique_ptr<TIGESEntity> E;
         try {
             E = TIGESEntity::CreateFromDirectory(Text, this);
@@ -621,6 +643,17 @@ void TIGESFile::LoadRecords(const std::vector<std::string_view>& Lines) {
         E->FileRecordCount = static_cast<std::uint32_t>(LineCount);
         E->File = this;
         FItems.push_back(std::move(E));
+    }
+    // Columns 1 to 64 of each parameter record; the blanks ending a record are left out (a reader
+    // trims them, a writer pads the record again). The room reserved is at most what is used plus
+    // those blanks, and only pages written take memory.
+    FParameterText.reserve(64 * P);
+    FParameterEnds.reserve(P);
+    for (std::size_t I = 0; I < P; ++I) {
+        std::string_view R = Next().substr(0, 64);
+        while (!R.empty() && R.back() == ' ') R.remove_suffix(1);
+        FParameterText += R;
+        FParameterEnds.push_back(FParameterText.size());
     }
 }
 
