@@ -625,8 +625,13 @@ void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord,
     const std::size_t PBase = S + G + D;
     FItems.reserve(D / 2);
     for (std::size_t I = S + G; I < PBase; I += 2) {
-        std::string Text = PadTo(Next(), 80);
-        Text += PadTo(Next(), 80);
+        // The entry's two records side by side, each padded to 80 columns.
+        char Entry[160];
+        for (std::size_t Half = 0; Half < 160; Half += 80) {
+            const std::string_view R = Next().substr(0, 80);
+            std::fill(std::copy(R.begin(), R.end(), Entry + Half), Entry + Half + 80, ' ');
+        }
+        const std::string_view Text(Entry, sizeof Entry);
         std::unique_ptr<TIGESEntity> E;
         try {
             E = TIGESEntity::CreateFromDirectory(Text, this);
