@@ -490,10 +490,8 @@ void TIGESEntity128::SetSurface(const TBSplineSurface& Source) {
 std::unique_ptr<TIGESEntity> TIGESEntity::CreateFromDirectory(std::string_view Text, TIGESFile* AFile) {
     // The class follows the type number exactly as the entry's reader takes it (blanks and control
     // characters round it ignored), so that the object always is of the class its number names.
-    TIGESEntity Plain;
-    Plain.ReadDirectoryEntry(Text);
     std::unique_ptr<TIGESEntity> E;
-    switch (Plain.EntityType) {
+    switch (DirectoryInteger(Text, 1)) {
         case 100: E = std::make_unique<TIGESEntity100>(); break;
         case 102: E = std::make_unique<TIGESEntity102>(); break;
         case 106: E = std::make_unique<TIGESEntity106>(); break;

@@ -402,18 +402,26 @@ void TIGESEntityStatus::Read(std::string_view Field) {
     Hierarchy = F[7] >= '1' && F[7] <= '2' ? F[7] - '0' : 0;
 }
 
+namespace {
+
+std::string_view DirectoryFieldText(std::string_view Text, int N) {
+    const std::size_t From = static_cast<std::size_t>(8 * N - 8);
+    return From < Text.size() ? Text.substr(From, 8) : std::string_view();
+}
+
+}  // namespace
+
+int TIGESEntity::DirectoryInteger(std::string_view Text, int N) {
+    const std::string_view F = TrimView(DirectoryFieldText(Text, N));
+    int Value = 0;
+    if (!F.empty() && !TryStrToInt(F, Value))
+        throw EError("IGES directory field " + std::to_string(N) + " is not an integer (" + PrintableText(F) + ")");
+    return Value;
+}
+
 void TIGESEntity::ReadDirectoryEntry(std::string_view Text) {
-    const auto FieldText = [&](int N) {
-        const std::size_t From = static_cast<std::size_t>(8 * N - 8);
-        return From < Text.size() ? Text.substr(From, 8) : std::string_view();
-    };
-    const auto Int = [&](int N) {
-        const std::string_view F = TrimView(FieldText(N));
-        int Value = 0;
-        if (!F.empty() && !TryStrToInt(F, Value))
-            throw EError("IGES directory field " + std::to_string(N) + " is not an integer (" + PrintableText(F) + ")");
-        return Value;
-    };
+    const auto FieldText = [&](int N) { return DirectoryFieldText(Text, N); };
+    const auto Int = [&](int N) { return DirectoryInteger(Text, N); };
     EntityType = Int(1);
     ParameterPointer = Int(2);
     Structure = Int(3);

@@ -164,6 +164,8 @@ public:
     // Fills the directory fields from the 160 characters of the two records. Throws EError naming the
     // field for an integer field that is not a number.
     void ReadDirectoryEntry(std::string_view Text);
+    // Integer field N (from 1) of those records, 0 for a blank one, with the same error.
+    static int DirectoryInteger(std::string_view Text, int N);
     // The 160 characters of the two records, each ending "D      1"; sets ParameterLineCount.
     std::string DirectoryText();
     // The parameter records: Parameters, or else the file's records (columns 1 to 64, without the
