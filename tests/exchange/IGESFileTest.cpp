@@ -248,10 +248,22 @@ TEST(IGESFile, ParameterRecordsOutliveWhatTheyWereReadFrom) {
 TEST(IGESFile, ReaderChecksCountsAndPointers) {
     const std::vector<std::string> Good = SmallFile();
     const std::size_t TLine = Good.size();
+    // The message of the lines read as given, which reading them as a file (in blocks, LF or CR LF)
+    // must repeat word for word.
     const auto Fails = [&](std::vector<std::string> Lines) {
         TIGESFile F;
         F.SourceName = "bad.igs";
-        return ErrorOf([&] { F.LoadFromLines(Lines); });
+        const std::string Message = ErrorOf([&] { F.LoadFromLines(Lines); });
+        for (const char* End : {"\n", "\r\n"}) {
+            std::string Text;
+            for (const std::string& L : Lines) (Text += L) += End;
+            const std::string Path = WriteTemp("bad.igs", Text);
+            TIGESFile FromFile;
+            std::string FileMessage = ErrorOf([&] { FromFile.LoadFromFile(Path); });
+            if (FileMessage.starts_with(Path)) FileMessage.replace(0, Path.size(), "bad.igs");
+            EXPECT_EQ(FileMessage, Message) << (End[0] == '\r' ? "CR LF" : "LF");
+        }
+        return Message;
     };
     {
         std::vector<std::string> Lines = Good;
@@ -281,6 +293,18 @@ TEST(IGESFile, ReaderChecksCountsAndPointers) {
         Lines.back().replace(0, 1, "X");
         EXPECT_NE(Fails(Lines).find("IGES Format Error (Terminate Section): \"Start\" Parameter not found("),
                   std::string::npos);
+    }
+    {
+        // Blank and short records after the terminate record, and a directory field that is no number.
+        std::vector<std::string> Lines = Good;
+        Lines.insert(Lines.end(), {"", "  ", "T"});
+        EXPECT_EQ(Fails(Lines), "");
+        for (std::size_t I = 0; I < Lines.size(); ++I)
+            if (Lines[I].size() > 72 && Lines[I][72] == 'D') {
+                Lines[I].replace(16, 8, "   x    ");
+                break;
+            }
+        EXPECT_NE(Fails(Lines).find("IGES directory field 3 is not an integer (x)"), std::string::npos) << Fails(Lines);
     }
 }
 
