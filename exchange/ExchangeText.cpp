@@ -1,6 +1,8 @@
 #include "exchange/ExchangeText.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <vector>
@@ -23,11 +25,27 @@ std::size_t Utf8Length(std::string_view S, std::size_t I) {
     return N;
 }
 
+// The number of bytes C in [Begin, Begin + N), eight at a time: a byte of X ^ C is zero where C
+// stands, and ~(((Y & 7F..) + 7F..) | Y | 7F..) has the top bit of exactly those bytes set.
+std::size_t CountOf(const char* Begin, std::size_t N, char C) {
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t Pattern = 0x0101010101010101ULL * static_cast<unsigned char>(C);
+    std::size_t Total = 0, I = 0;
+    for (; I + 8 <= N; I += 8) {
+        std::uint64_t X;
+        std::memcpy(&X, Begin + I, 8);
+        const std::uint64_t Y = X ^ Pattern;
+        Total += static_cast<std::size_t>(std::popcount(~(((Y & Low7) + Low7) | Y | Low7)));
+    }
+    for (; I < N; ++I) Total += Begin[I] == C;
+    return Total;
+}
+
 }  // namespace
 
 TTextLines::TTextLines(std::string_view Text) : FText(Text), FHasCR(Text.find('\r') != Text.npos) {
     // A line ends at LF, at CR LF or at a lone CR; a last line without an end counts too.
-    FTotal = static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n'));
+    FTotal = CountOf(Text.data(), Text.size(), '\n');
     if (FHasCR)
         for (std::size_t I = 0; I < Text.size(); ++I)
             if (Text[I] == '\r' && (I + 1 == Text.size() || Text[I + 1] != '\n')) ++FTotal;
@@ -166,7 +184,7 @@ std::size_t CountFileLines(const std::string& FileName, std::size_t BlockSize) {
         const std::size_t Got = std::fread(Block.data(), 1, Block.size(), File);
         if (Got == 0) break;
         const char* B = Block.data();
-        Total += static_cast<std::size_t>(std::count(B, B + Got, '\n'));
+        Total += CountOf(B, Got, '\n');
         if (CRBefore && B[0] != '\n') ++Total;
         CRBefore = false;
         for (const char* P = B; (P = static_cast<const char*>(std::memchr(P, '\r', static_cast<std::size_t>(B + Got - P))));
