@@ -489,9 +489,10 @@ std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
             if (!Text.empty()) {
                 // A double-precision exponent's "D" becomes "E" in a copy; other numbers are read in place.
                 std::string_view Number = Text;
-                if (const std::size_t Dx = Text.find_first_of("Dd"); Dx != std::string_view::npos) {
+                const auto Dx = std::find_if(Text.begin(), Text.end(), [](char C) { return C == 'D' || C == 'd'; });
+                if (Dx != Text.end()) {
                     Piece.assign(Text);
-                    Piece[Dx] = 'E';
+                    Piece[static_cast<std::size_t>(Dx - Text.begin())] = 'E';
                     Number = Piece;
                 }
                 if (!TryStrToFloat(Number, V))
