@@ -295,8 +295,12 @@ bool TDXFFile::InPaperSpace() const {
 bool TDXFFile::AtEntityStart() const { return TrimmedView(LineAt(LineIndex)) == "0"; }
 
 double TDXFFile::ValueAsFloat() const {
+    const std::string_view Text = TrimmedView(GroupValue);
+    double Value = 0;
+    if (TryParseFloat(Text, Value)) return Value;
     try {
-        return ParseFloat(TrimmedView(GroupValue));
+        // Raises the general reader's error, which the message quotes.
+        return ParseFloat(Text);
     } catch (const EConvertError& E) {
         Fail(LineIndex, E.what());
     }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "foundation/NumberText.h"
 #include "foundation/TextFile.h"
 
 namespace sarnova {
@@ -213,6 +214,13 @@ std::string_view TCountedFileLines::Next() {
     // A file cut short since it was counted ends where it ends.
     if (!FLines.Next(Line)) FTotal = Taken();
     return Line;
+}
+
+bool TryParseFloat(std::string_view Text, double& Value) {
+    if (Text.find(',') == std::string_view::npos) return TryStrToFloat(Text, Value);
+    std::string Pointed(Text);
+    std::replace(Pointed.begin(), Pointed.end(), ',', '.');
+    return TryStrToFloat(Pointed, Value);
 }
 
 std::string_view Utf8Prefix(std::string_view Text, std::size_t MaxBytes) {

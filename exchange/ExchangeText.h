@@ -88,6 +88,10 @@ private:
     std::size_t FTotal;
 };
 
+// Text to a number as ParseFloat reads it (every decimal comma a point first), false where
+// ParseFloat would raise its error; text without a comma is read in place, without a copy.
+bool TryParseFloat(std::string_view Text, double& Value);
+
 // The longest start of Text of at most MaxBytes bytes that does not end inside a UTF-8 character.
 std::string_view Utf8Prefix(std::string_view Text, std::size_t MaxBytes);
 

@@ -112,16 +112,8 @@ public:
     }
     double Real(int N) const {
         const std::string_view W = FWords.Word(N);
-        // A decimal comma takes the general reader, which turns it into a point first.
         double Value = 0;
-        if (W.find(',') == std::string_view::npos) {
-            if (TryStrToFloat(W, Value)) return Value;
-        } else {
-            try {
-                return ParseFloat(W);
-            } catch (const EConvertError&) {
-            }
-        }
+        if (TryParseFloat(W, Value)) return Value;
         Invalid("Unable to convert string to float (" + std::string(W) + ")");
     }
     // A count of lines still to come: refused before anything is made for it when the file cannot

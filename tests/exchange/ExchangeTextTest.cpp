@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
 #include <random>
 
 #include "ExchangeFixtures.h"
 #include "exchange/ExchangeText.h"
+#include "foundation/Errors.h"
+#include "foundation/NumberText.h"
 
 using namespace sarnova;
 using namespace sarnova::test;
@@ -22,12 +26,18 @@ TEST(ExchangeText, FileLinesReadInBlocksSplitAsTheWholeText) {
         for (char& C : T) C = "a\r\n"[Random() % 3];
         Texts.push_back(T);
     }
+    // Longer ones where a CR is rare: blocks and stretches of eight bytes without one.
+    for (int K = 0; K < 12; ++K) {
+        std::string T(Random() % 300, 'a');
+        for (char& C : T) C = Random() % 40 == 0 ? '\r' : Random() % 9 == 0 ? '\n' : 'a';
+        Texts.push_back(T);
+    }
     for (const std::string& Text : Texts) {
         const std::string Path = WriteTemp("lines.txt", Text);
         std::vector<std::string> Expected;
         for (std::string_view L : SplitLineViews(Text)) Expected.emplace_back(L);
         // Blocks of one byte put every CR at a block's end, before its LF.
-        for (const std::size_t Block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{4096}}) {
+        for (const std::size_t Block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64}, std::size_t{4096}}) {
             TFileLines Lines(Path, Block);
             std::vector<std::string> Got;
             std::string_view L;
@@ -41,6 +51,25 @@ TEST(ExchangeText, FileLinesReadInBlocksSplitAsTheWholeText) {
             while (!Counted.Eof()) Got.emplace_back(Counted.Next());
             EXPECT_EQ(Got, Expected) << "block " << Block << ": " << Text;
             EXPECT_TRUE(Counted.Next().empty());
+        }
+    }
+}
+
+// Numbers read in place where they have no comma: the value (sign of zero included) and the refusals
+// of the general reader, which copies every text and turns its commas into points.
+TEST(ExchangeText, NumbersReadAsTheGeneralReaderReadsThem) {
+    for (const char* Text : {"1", "-0.000", "12.345678", "1,5", "-2,25e3", "1.5e-320", "1e999", ".5", "5.", "+3", " 7 ",
+                             "0x1A", "inf", "nan", "1,2,3", "", ",", "1e", "--1", "1.2.3", "12345678901234567.5", "1d3"}) {
+        double Got = 0, Expected = 0;
+        bool Refused = false;
+        try {
+            Expected = ParseFloat(Text);
+        } catch (const EConvertError&) {
+            Refused = true;
+        }
+        ASSERT_EQ(TryParseFloat(Text, Got), !Refused) << Text;
+        if (!Refused) {
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(Got), std::bit_cast<std::uint64_t>(Expected)) << Text;
         }
     }
 }
