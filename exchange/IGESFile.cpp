@@ -590,7 +590,8 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
     }
     if (!Found) TLine = Total;
     TFileLines Lines(SourceName, Block);
-    LoadRecords(TLine, TRecord, [&](std::string_view& Line) { return Lines.Next(Line); });
+    LoadRecords(TLine, TRecord, static_cast<std::size_t>(std::min<std::uint64_t>(Lines.Size(), SIZE_MAX)),
+                [&](std::string_view& Line) { return Lines.Next(Line); });
 }
 
 void TIGESFile::LoadFromLines(const std::vector<std::string>& Lines) {
@@ -601,15 +602,16 @@ void TIGESFile::LoadFromLines(const std::vector<std::string>& Lines) {
             TLine = I;
             break;
         }
-    std::size_t Taken = 0;
-    LoadRecords(TLine, TLine < Lines.size() ? Lines[TLine] : std::string_view(), [&](std::string_view& Line) {
+    std::size_t Taken = 0, Bytes = 0;
+    for (const std::string& L : Lines) Bytes += L.size();
+    LoadRecords(TLine, TLine < Lines.size() ? Lines[TLine] : std::string_view(), Bytes, [&](std::string_view& Line) {
         if (Taken >= Lines.size()) return false;
         Line = Lines[Taken++];
         return true;
     });
 }
 
-void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord,
+void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, std::size_t Bytes,
                             const std::function<bool(std::string_view&)>& NextLine) {
     FItems.clear();
     StartLines.clear();
@@ -674,8 +676,8 @@ void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord,
     }
     // Columns 1 to 64 of each parameter record; the blanks ending a record are left out (a reader
     // trims them, a writer pads the record again). The room reserved is at most what is used plus
-    // those blanks, and only pages written take memory.
-    FParameterText.reserve(64 * P);
+    // those blanks, and no more than the text read; only pages written take memory.
+    FParameterText.reserve(std::min(64 * P, Bytes));
     FParameterEnds.reserve(P);
     for (std::size_t I = 0; I < P; ++I) {
         std::string_view R = Next().substr(0, 64);

@@ -252,9 +252,10 @@ public:
 
 private:
     // Reads the records NextLine gives one after another (each valid until the next call), the
-    // terminate record TRecord standing at 0-based line TLine (empty when there is none). The
-    // parameter records are copied into the file's own store.
-    void LoadRecords(std::size_t TLine, std::string_view TRecord, const std::function<bool(std::string_view&)>& NextLine);
+    // terminate record TRecord standing at 0-based line TLine (empty when there is none), from a text
+    // of at most Bytes bytes. The parameter records are copied into the file's own store.
+    void LoadRecords(std::size_t TLine, std::string_view TRecord, std::size_t Bytes,
+                     const std::function<bool(std::string_view&)>& NextLine);
 
     std::vector<std::unique_ptr<TIGESEntity>> FItems;
     // The parameter records read, one after another; record K ends at FParameterEnds[K]. About two
