@@ -114,7 +114,7 @@ void TAnsysFile::LoadFromFile(const std::string& FileName) {
         };
         const auto Int = [&](std::size_t I) {
             int V = 0;
-            if (!TryStrToInt(Fields[I], V)) Fail(Fields[I], "integer value");
+            if (!TryPlainInt(Fields[I], V) && !TryStrToInt(Fields[I], V)) Fail(Fields[I], "integer value");
             return V;
         };
         const auto Real = [&](std::size_t I) {

@@ -88,6 +88,22 @@ private:
     std::size_t FTotal;
 };
 
+// An integer written plainly (an optional "-" and one to nine decimal digits), read without the
+// general reader; false for any other text, which the general reader (TryStrToInt) then takes.
+inline bool TryPlainInt(std::string_view Text, int& Value) {
+    const bool Negative = !Text.empty() && Text[0] == '-';
+    const std::size_t N = Text.size() - Negative;
+    if (N == 0 || N > 9) return false;
+    int Magnitude = 0;
+    for (std::size_t I = Negative; I < Text.size(); ++I) {
+        const unsigned Digit = static_cast<unsigned char>(Text[I]) - unsigned{'0'};
+        if (Digit > 9) return false;
+        Magnitude = 10 * Magnitude + static_cast<int>(Digit);
+    }
+    Value = Negative ? -Magnitude : Magnitude;
+    return true;
+}
+
 // Text to a number as ParseFloat reads it (every decimal comma a point first), false where
 // ParseFloat would raise its error; text without a comma is read in place, without a copy.
 bool TryParseFloat(std::string_view Text, double& Value);

@@ -74,6 +74,23 @@ TEST(ExchangeText, NumbersReadAsTheGeneralReaderReadsThem) {
     }
 }
 
+TEST(ExchangeText, PlainIntegersReadAsTheGeneralReaderReadsThem) {
+    for (const char* Text : {"0", "7", "-0", "-12", "010", "123456789", "-999999999", "1234567890", "2147483647",
+                             "-2147483648", "2147483648", "", "-", "+5", " 5", "5 ", "0x1A", "$1A", "1.0", "1e3", "--1"}) {
+        int Got = 0, Expected = 0;
+        const bool Plain = TryPlainInt(Text, Got);
+        const bool General = TryStrToInt(Text, Expected);
+        // Plain text is a case of the general reader's, with the same value; the rest is left to it.
+        if (Plain) {
+            EXPECT_TRUE(General) << Text;
+            EXPECT_EQ(Got, Expected) << Text;
+        }
+        EXPECT_EQ(Plain, std::string_view(Text).find_first_not_of("-0123456789") == std::string_view::npos && General &&
+                             std::string_view(Text).size() - (Text[0] == '-') <= 9)
+            << Text;
+    }
+}
+
 TEST(ExchangeText, PrintableTextAndUtf8Prefix) {
     EXPECT_EQ(PrintableText("ab\x01\xff" "c\t\xc3\x85"), "ab\\x01\\xFFc\t\xc3\x85");
     EXPECT_EQ(PrintableText("abcdef", 3), "abc...");
