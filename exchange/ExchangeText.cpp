@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -216,8 +217,24 @@ std::string_view TCountedFileLines::Next() {
     return Line;
 }
 
+bool TryNumber(std::string_view Text, double& Value) {
+    const char* const End = Text.data() + Text.size();
+    // A short decimal has at most 15 digits, a point and a sign.
+    if (const char* P = Text.data(); Text.size() <= 17 && ScanShortDecimal(P, End, Value) && P == End) return true;
+    const std::size_t First = !Text.empty() && Text[0] == '-' ? 1 : 0;
+    if (First < Text.size() && ((Text[First] >= '0' && Text[First] <= '9') || Text[First] == '.')) {
+        double Read = 0;
+        const auto Converted = std::from_chars(Text.data(), End, Read);
+        if (Converted.ec == std::errc() && Converted.ptr == End) {
+            Value = Read;
+            return true;
+        }
+    }
+    return TryStrToFloat(Text, Value);
+}
+
 bool TryParseFloat(std::string_view Text, double& Value) {
-    if (Text.find(',') == std::string_view::npos) return TryStrToFloat(Text, Value);
+    if (Text.find(',') == std::string_view::npos) return TryNumber(Text, Value);
     std::string Pointed(Text);
     std::replace(Pointed.begin(), Pointed.end(), ',', '.');
     return TryStrToFloat(Pointed, Value);

@@ -104,6 +104,11 @@ inline bool TryPlainInt(std::string_view Text, int& Value) {
     return true;
 }
 
+// TryStrToFloat's value and refusals; its first two tries (a short decimal, then the exact
+// conversion of a plain decimal) made here on text without blanks round it, before the general
+// reader is asked.
+bool TryNumber(std::string_view Text, double& Value);
+
 // Text to a number as ParseFloat reads it (every decimal comma a point first), false where
 // ParseFloat would raise its error; text without a comma is read in place, without a copy.
 bool TryParseFloat(std::string_view Text, double& Value);

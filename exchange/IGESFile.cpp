@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <ctime>
 
 #include "exchange/ExchangeText.h"
@@ -74,19 +73,6 @@ bool Digits(std::string_view S, int& Value) {
 
 [[noreturn]] void GlobalFail(const std::string& What) {
     throw EError("IGES Format Error (Global Section): " + What);
-}
-
-// A number of more than 15 digits (as writers put full doubles), read as the general reader's last
-// step reads it, without its earlier tries; false for anything else, which the general reader takes.
-bool ReadLongNumber(std::string_view Text, double& Value) {
-    if (Text.size() <= 16) return false;
-    const std::size_t First = Text[0] == '-' ? 1 : 0;
-    if (!((Text[First] >= '0' && Text[First] <= '9') || Text[First] == '.')) return false;
-    double Read = 0;
-    const auto Converted = std::from_chars(Text.data(), Text.data() + Text.size(), Read);
-    if (Converted.ec != std::errc() || Converted.ptr != Text.data() + Text.size()) return false;
-    Value = Read;
-    return true;
 }
 
 }  // namespace
@@ -509,7 +495,7 @@ std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
                     Piece[static_cast<std::size_t>(Dx - Text.begin())] = 'E';
                     Number = Piece;
                 }
-                if (!ReadLongNumber(Number, V) && !TryStrToFloat(Number, V))
+                if (!TryNumber(Number, V))
                     throw EError(Where() + ", parameter line " + std::to_string(ParameterPointer + static_cast<int>(L)) +
                                  ": '" + PrintableText(Text) + "' is not a number");
             }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <random>
 
@@ -55,12 +57,25 @@ TEST(ExchangeText, FileLinesReadInBlocksSplitAsTheWholeText) {
     }
 }
 
-// Numbers read in place where they have no comma: the value (sign of zero included) and the refusals
-// of the general reader, which copies every text and turns its commas into points.
-TEST(ExchangeText, NumbersReadAsTheGeneralReaderReadsThem) {
-    for (const char* Text : {"1", "-0.000", "12.345678", "1,5", "-2,25e3", "1.5e-320", "1e999", ".5", "5.", "+3", " 7 ",
-                             "0x1A", "inf", "nan", "1,2,3", "", ",", "1e", "--1", "1.2.3", "12345678901234567.5", "1d3"}) {
+// Numbers read in place: the values (sign of zero included) and the refusals of the general
+// readers, TryStrToFloat and ParseFloat (which copies every text and turns its commas into points),
+// on a table of forms and on seeded numbers printed the ways files print them.
+TEST(ExchangeText, NumbersReadAsTheGeneralReadersReadThem) {
+    std::vector<std::string> Texts = {"1", "-0.000", "12.345678", "1,5", "-2,25e3", "1.5e-320", "1e999", ".5", "5.",
+                                      "+3", " 7 ", "0x1A", "inf", "nan", "-inf", "1,2,3", "", ",", "1e", "--1", "1.2.3",
+                                      "12345678901234567.5", "1d3", "-.5", "0.1234567890123456789", "4E+02", "-", "."};
+    std::mt19937 Random(86);
+    for (int K = 0; K < 300; ++K) {
+        const double V = std::ldexp(double(Random()) / 4294967296.0 - 0.5, int(Random() % 80) - 40);
+        static const char* const Forms[] = {"%.17g", "%.6f", "%g", "%.3e", " %.4f", "%.2f ", "%+.5f", "%.15g"};
+        char Text[64];
+        std::snprintf(Text, sizeof Text, Forms[Random() % std::size(Forms)], V);
+        Texts.push_back(Text);
+    }
+    for (const std::string& Text : Texts) {
         double Got = 0, Expected = 0;
+        ASSERT_EQ(TryNumber(Text, Got), TryStrToFloat(Text, Expected)) << Text;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(Got), std::bit_cast<std::uint64_t>(Expected)) << Text;
         bool Refused = false;
         try {
             Expected = ParseFloat(Text);
