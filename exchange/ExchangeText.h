@@ -41,7 +41,7 @@ std::string PrintableText(std::string_view Text, std::size_t MaxLength = 80);
 class TFileLines {
 public:
     // Opens the file; one that cannot be opened raises the error of the program's file reader.
-    explicit TFileLines(const std::string& FileName, std::size_t BlockSize = std::size_t{1} << 22);
+    explicit TFileLines(const std::string& FileName, std::size_t BlockSize = std::size_t{1} << 18);
     ~TFileLines();
     TFileLines(const TFileLines&) = delete;
     TFileLines& operator=(const TFileLines&) = delete;
