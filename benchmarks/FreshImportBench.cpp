@@ -104,11 +104,14 @@ void Keep(TRun& Best, const TRun& Run) {
     Best.ResidentBytes = std::max(Best.ResidentBytes, Run.ResidentBytes);
 }
 
-// Best of Rounds alternating runs of ours and the peer's (when there is one). With
-// SARNOVA_REFERENCE_IMPORT naming another build's sarnova_import_process, that one runs in each round
-// too ("ref_s", "x_ref", "ref_mem_x_file"): before and after a change in one run, under one load.
+// Best of Rounds alternating runs of ours and the peer's (when there is one); SARNOVA_FRESH_ROUNDS
+// asks for more (or fewer) on a busy machine. With SARNOVA_REFERENCE_IMPORT naming another build's
+// sarnova_import_process, that one runs in each round too ("ref_s", "x_ref", "ref_mem_x_file"): before
+// and after a change in one run, under one load.
 void Compare(benchmark::State& State, const std::string& Format, const std::string& File,
-             const std::vector<std::string>& Peer, int Rounds = 3) {
+             const std::vector<std::string>& Peer) {
+    const char* Asked = std::getenv("SARNOVA_FRESH_ROUNDS");
+    const int Rounds = Asked && std::atoi(Asked) > 0 ? std::atoi(Asked) : 3;
     const char* Reference = std::getenv("SARNOVA_REFERENCE_IMPORT");
     TRun Ours, Theirs, Before;
     for (auto _ : State) {

@@ -33,6 +33,38 @@ std::vector<int> NumbersByPosition(const std::vector<TMVector>& Points) {
     return Numbers;
 }
 
+// Point numbers to indices into a point list: a plain table for numbers near the count of points
+// (scripts number their points 1, 2, ...), a hash map for the others.
+class TNumberIndex {
+public:
+    // False, keeping the first, when Number has an index already.
+    bool Add(int Number, int Index) {
+        if (Find(Number) >= 0) return false;
+        ++FCount;
+        if (Number >= 0 && static_cast<std::size_t>(Number) < 2 * FCount + 1024) {
+            if (static_cast<std::size_t>(Number) >= FTable.size())
+                FTable.resize(std::max<std::size_t>(static_cast<std::size_t>(Number) + 1, 2 * FTable.size()), -1);
+            FTable[static_cast<std::size_t>(Number)] = Index;
+        } else {
+            FOthers.emplace(Number, Index);
+        }
+        return true;
+    }
+    // -1 for a number without an index.
+    int Find(int Number) const {
+        if (Number >= 0 && static_cast<std::size_t>(Number) < FTable.size() && FTable[static_cast<std::size_t>(Number)] >= 0)
+            return FTable[static_cast<std::size_t>(Number)];
+        if (FOthers.empty()) return -1;
+        const auto It = FOthers.find(Number);
+        return It == FOthers.end() ? -1 : It->second;
+    }
+
+private:
+    std::vector<int> FTable;
+    std::unordered_map<int, int> FOthers;
+    std::size_t FCount = 0;
+};
+
 }  // namespace
 
 int CompareAnsysPositions(const TMVector& A, const TMVector& B) {
@@ -55,7 +87,7 @@ void TAnsysFile::LoadFromFile(const std::string& FileName) {
     Clear();
     // Read as it streams in: a script of elements holds little but its lines.
     TFileLines Lines(FileName);
-    std::unordered_map<int, int> KeyByNumber, NodeByNumber;
+    TNumberIndex KeyByNumber, NodeByNumber;
     std::vector<std::string_view> Fields;
     for (std::string_view Line; Lines.Next(Line);) {
         const std::size_t N = Lines.Count() - 1;
@@ -82,7 +114,7 @@ void TAnsysFile::LoadFromFile(const std::string& FileName) {
         };
         const auto Int = [&](std::size_t I) {
             int V = 0;
-            if (!TryStrToInt(Fields[I], V)) Fail(Fields[I], "integer value");
+            if (!TryPlainInt(Fields[I], V) && !TryStrToInt(Fields[I], V)) Fail(Fields[I], "integer value");
             return V;
         };
         const auto Real = [&](std::size_t I) {
@@ -90,16 +122,13 @@ void TAnsysFile::LoadFromFile(const std::string& FileName) {
             if (!TryStrToFloat(Fields[I], V)) Fail(Fields[I], "floating point value");
             return V;
         };
-        const auto Find = [](const std::unordered_map<int, int>& Map, int Number) {
-            const auto It = Map.find(Number);
-            return It == Map.end() ? -1 : It->second;
-        };
+        const auto Find = [](const TNumberIndex& Map, int Number) { return Map.Find(Number); };
         if ((Command == "K" || Command == "N") && Fields.size() == 5) {
             const bool Key = Command == "K";
             std::vector<TMVector>& Points = Key ? KeyPoints : Nodes;
             const int Number = Int(1);
             const TMVector P{Real(2), Real(3), Real(4)};
-            if ((Key ? KeyByNumber : NodeByNumber).emplace(Number, static_cast<int>(Points.size())).second)
+            if ((Key ? KeyByNumber : NodeByNumber).Add(Number, static_cast<int>(Points.size())))
                 Points.push_back(P);
         } else if (Command == "L" && Fields.size() == 3) {
             const int A = Find(KeyByNumber, Int(1)), B = Find(KeyByNumber, Int(2));
@@ -112,6 +141,7 @@ void TAnsysFile::LoadFromFile(const std::string& FileName) {
             else ++Unresolved;
         } else if (Command == "E" && Fields.size() >= 4) {
             TAnsysEntity E{TAnsysKind::akElement, {}};
+            E.Points.reserve(Fields.size() - 1);
             bool Complete = true;
             for (std::size_t I = 1; I < Fields.size(); ++I) {
                 const int P = Find(NodeByNumber, Int(I));

@@ -174,19 +174,7 @@ void TDXFFile::Fail(int Line, const std::string& What) const {
     throw EInOutError(FileName + "(" + std::to_string(Line) + "): " + PrintableText(What, 200));
 }
 
-std::string_view TDXFFile::LineAt(int Index) const {
-    // The error names the line after the last one: where the file ended too early.
-    if (Index < 0 || Index >= LineCount()) Fail(LineCount() + 1, "Unexpected end of file");
-    return LineView(static_cast<std::size_t>(Index));
-}
-
-std::string_view TDXFFile::LineView(std::size_t Index) const {
-    std::size_t Start = FLineStarts[Index], End = FLineStarts[Index + 1];
-    // Without its end: LF, CR LF or a lone CR (none after the last line).
-    if (End > Start && FText[End - 1] == '\n') --End;
-    if (End > Start && FText[End - 1] == '\r') --End;
-    return std::string_view(FText.data() + Start, End - Start);
-}
+void TDXFFile::FailPastEnd() const { Fail(LineCount() + 1, "Unexpected end of file"); }
 
 void TDXFFile::ReportProgress() {
     if (!GConsole || LineCount() == 0) return;
@@ -295,8 +283,12 @@ bool TDXFFile::InPaperSpace() const {
 bool TDXFFile::AtEntityStart() const { return TrimmedView(LineAt(LineIndex)) == "0"; }
 
 double TDXFFile::ValueAsFloat() const {
+    const std::string_view Text = TrimmedView(GroupValue);
+    double Value = 0;
+    if (TryParseFloat(Text, Value)) return Value;
     try {
-        return ParseFloat(TrimmedView(GroupValue));
+        // Raises the general reader's error, which the message quotes.
+        return ParseFloat(Text);
     } catch (const EConvertError& E) {
         Fail(LineIndex, E.what());
     }

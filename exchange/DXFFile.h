@@ -73,7 +73,10 @@ public:
     // The number of lines to read.
     int LineCount() const { return static_cast<int>(FLineStarts.size()) - 1; }
     // Line Index (0-based) to read; outside the lines the error "Unexpected end of file".
-    std::string_view LineAt(int Index) const;
+    std::string_view LineAt(int Index) const {
+        if (Index < 0 || Index >= LineCount()) FailPastEnd();
+        return LineView(static_cast<std::size_t>(Index));
+    }
     // The text written, through a temporary file renamed over the target.
     void SaveToFile(const std::filesystem::path& Name) const;
 
@@ -124,7 +127,15 @@ public:
 
 private:
     [[noreturn]] void Fail(int Line, const std::string& What) const;
-    std::string_view LineView(std::size_t Index) const;
+    // "Unexpected end of file", naming the line after the last one: where the file ended too early.
+    [[noreturn]] void FailPastEnd() const;
+    std::string_view LineView(std::size_t Index) const {
+        std::size_t Start = FLineStarts[Index], End = FLineStarts[Index + 1];
+        // Without its end: LF, CR LF or a lone CR (none after the last line).
+        if (End > Start && FText[End - 1] == '\n') --End;
+        if (End > Start && FText[End - 1] == '\r') --End;
+        return std::string_view(FText.data() + Start, End - Start);
+    }
     void WriteCode(int Code, bool Padded);
     void WriteLine(std::string_view Text);
     void WriteUpperCaseLine(std::string_view Text);

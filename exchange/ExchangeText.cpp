@@ -1,11 +1,15 @@
 #include "exchange/ExchangeText.h"
 
 #include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <vector>
 
 #include "foundation/Errors.h"
+#include "foundation/NumberText.h"
 #include "foundation/TextFile.h"
 
 namespace sarnova {
@@ -23,11 +27,27 @@ std::size_t Utf8Length(std::string_view S, std::size_t I) {
     return N;
 }
 
+// The number of bytes C in [Begin, Begin + N), eight at a time: a byte of X ^ C is zero where C
+// stands, and ~(((Y & 7F..) + 7F..) | Y | 7F..) has the top bit of exactly those bytes set.
+std::size_t CountOf(const char* Begin, std::size_t N, char C) {
+    constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
+    const std::uint64_t Pattern = 0x0101010101010101ULL * static_cast<unsigned char>(C);
+    std::size_t Total = 0, I = 0;
+    for (; I + 8 <= N; I += 8) {
+        std::uint64_t X;
+        std::memcpy(&X, Begin + I, 8);
+        const std::uint64_t Y = X ^ Pattern;
+        Total += static_cast<std::size_t>(std::popcount(~(((Y & Low7) + Low7) | Y | Low7)));
+    }
+    for (; I < N; ++I) Total += Begin[I] == C;
+    return Total;
+}
+
 }  // namespace
 
 TTextLines::TTextLines(std::string_view Text) : FText(Text), FHasCR(Text.find('\r') != Text.npos) {
     // A line ends at LF, at CR LF or at a lone CR; a last line without an end counts too.
-    FTotal = static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '\n'));
+    FTotal = CountOf(Text.data(), Text.size(), '\n');
     if (FHasCR)
         for (std::size_t I = 0; I < Text.size(); ++I)
             if (Text[I] == '\r' && (I + 1 == Text.size() || Text[I + 1] != '\n')) ++FTotal;
@@ -116,6 +136,8 @@ bool TFileLines::Fill() {
     if (FBuffer.size() < Rest + FBlock) FBuffer.resize(Rest + FBlock);
     const std::size_t Got = std::fread(FBuffer.data() + FEnd, 1, FBuffer.size() - FEnd, FFile);
     FEnd += Got;
+    // Most files hold no CR at all: their line ends are found a block at a time.
+    FNoCR = !std::memchr(FBuffer.data(), '\r', FEnd);
     if (Got == 0) FEof = true;
     return Got > 0;
 }
@@ -124,7 +146,12 @@ bool TFileLines::Next(std::string_view& Line) {
     for (;;) {
         const char* Base = FBuffer.data();
         std::size_t P = FPos;
-        while (P < FEnd && Base[P] != '\n' && Base[P] != '\r') ++P;
+        if (FNoCR) {
+            const void* LF = std::memchr(Base + P, '\n', FEnd - P);
+            P = LF ? static_cast<std::size_t>(static_cast<const char*>(LF) - Base) : FEnd;
+        } else {
+            while (P < FEnd && Base[P] != '\n' && Base[P] != '\r') ++P;
+        }
         // A line end found, unless it is a CR at the block's end whose LF may follow in the next block.
         if (P < FEnd && !(Base[P] == '\r' && P + 1 == FEnd && !FEof)) {
             Line = std::string_view(Base + FPos, P - FPos);
@@ -159,7 +186,7 @@ std::size_t CountFileLines(const std::string& FileName, std::size_t BlockSize) {
         const std::size_t Got = std::fread(Block.data(), 1, Block.size(), File);
         if (Got == 0) break;
         const char* B = Block.data();
-        Total += static_cast<std::size_t>(std::count(B, B + Got, '\n'));
+        Total += CountOf(B, Got, '\n');
         if (CRBefore && B[0] != '\n') ++Total;
         CRBefore = false;
         for (const char* P = B; (P = static_cast<const char*>(std::memchr(P, '\r', static_cast<std::size_t>(B + Got - P))));
@@ -188,6 +215,29 @@ std::string_view TCountedFileLines::Next() {
     // A file cut short since it was counted ends where it ends.
     if (!FLines.Next(Line)) FTotal = Taken();
     return Line;
+}
+
+bool TryNumber(std::string_view Text, double& Value) {
+    const char* const End = Text.data() + Text.size();
+    // A short decimal has at most 15 digits, a point and a sign.
+    if (const char* P = Text.data(); Text.size() <= 17 && ScanShortDecimal(P, End, Value) && P == End) return true;
+    const std::size_t First = !Text.empty() && Text[0] == '-' ? 1 : 0;
+    if (First < Text.size() && ((Text[First] >= '0' && Text[First] <= '9') || Text[First] == '.')) {
+        double Read = 0;
+        const auto Converted = std::from_chars(Text.data(), End, Read);
+        if (Converted.ec == std::errc() && Converted.ptr == End) {
+            Value = Read;
+            return true;
+        }
+    }
+    return TryStrToFloat(Text, Value);
+}
+
+bool TryParseFloat(std::string_view Text, double& Value) {
+    if (Text.find(',') == std::string_view::npos) return TryNumber(Text, Value);
+    std::string Pointed(Text);
+    std::replace(Pointed.begin(), Pointed.end(), ',', '.');
+    return TryStrToFloat(Pointed, Value);
 }
 
 std::string_view Utf8Prefix(std::string_view Text, std::size_t MaxBytes) {

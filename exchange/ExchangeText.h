@@ -41,7 +41,7 @@ std::string PrintableText(std::string_view Text, std::size_t MaxLength = 80);
 class TFileLines {
 public:
     // Opens the file; one that cannot be opened raises the error of the program's file reader.
-    explicit TFileLines(const std::string& FileName, std::size_t BlockSize = std::size_t{1} << 22);
+    explicit TFileLines(const std::string& FileName, std::size_t BlockSize = std::size_t{1} << 18);
     ~TFileLines();
     TFileLines(const TFileLines&) = delete;
     TFileLines& operator=(const TFileLines&) = delete;
@@ -62,6 +62,8 @@ private:
     std::string FBuffer;
     std::size_t FPos = 0, FEnd = 0, FBlock;
     bool FEof = false;
+    // The buffer holds no CR.
+    bool FNoCR = false;
     std::size_t FCount = 0;
     std::string FHead;
     std::uint64_t FSize = 0;
@@ -85,6 +87,31 @@ private:
     TFileLines FLines;
     std::size_t FTotal;
 };
+
+// An integer written plainly (an optional "-" and one to nine decimal digits), read without the
+// general reader; false for any other text, which the general reader (TryStrToInt) then takes.
+inline bool TryPlainInt(std::string_view Text, int& Value) {
+    const bool Negative = !Text.empty() && Text[0] == '-';
+    const std::size_t N = Text.size() - Negative;
+    if (N == 0 || N > 9) return false;
+    int Magnitude = 0;
+    for (std::size_t I = Negative; I < Text.size(); ++I) {
+        const unsigned Digit = static_cast<unsigned char>(Text[I]) - unsigned{'0'};
+        if (Digit > 9) return false;
+        Magnitude = 10 * Magnitude + static_cast<int>(Digit);
+    }
+    Value = Negative ? -Magnitude : Magnitude;
+    return true;
+}
+
+// TryStrToFloat's value and refusals; its first two tries (a short decimal, then the exact
+// conversion of a plain decimal) made here on text without blanks round it, before the general
+// reader is asked.
+bool TryNumber(std::string_view Text, double& Value);
+
+// Text to a number as ParseFloat reads it (every decimal comma a point first), false where
+// ParseFloat would raise its error; text without a comma is read in place, without a copy.
+bool TryParseFloat(std::string_view Text, double& Value);
 
 // The longest start of Text of at most MaxBytes bytes that does not end inside a UTF-8 character.
 std::string_view Utf8Prefix(std::string_view Text, std::size_t MaxBytes);

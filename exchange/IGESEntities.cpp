@@ -281,13 +281,13 @@ void TIGESEntity124::SetMatrix(const TMMatrix& M) {
 
 TIGESEntity126::TIGESEntity126() : TIGESEntity(126) {}
 
-bool TIGESEntity126::IsSupported() const {
-    const TIGESParameters P(*this, 3);
-    return P[1] + P[2] + 2 < MaxKnots;
-}
+bool TIGESEntity126::IsSupported() const { return IsSupported(TIGESParameters(*this, 3)); }
 
-void TIGESEntity126::DecodeInto(TBSpline& S) const {
-    const TIGESParameters P(*this);
+bool TIGESEntity126::IsSupported(const TIGESParameters& P) { return P[1] + P[2] + 2 < MaxKnots; }
+
+void TIGESEntity126::DecodeInto(TBSpline& S) const { DecodeInto(S, TIGESParameters(*this)); }
+
+void TIGESEntity126::DecodeInto(TBSpline& S, const TIGESParameters& P) const {
     const int K = P.Count(1, "B-spline curve upper index"), M = P.Count(2, "B-spline curve degree");
     if (K + M >= MaxKnots - 1)
         throw EError(Format("TIGESEntity126.UpdateCurve - Unable to support a BSpline with %d points", {K}));
@@ -321,8 +321,9 @@ TBSpline& TIGESEntity126::GetSpline() {
     return *Spline;
 }
 
-std::unique_ptr<TPolyline> TIGESEntity126::ControlPolygon() const {
-    const TIGESParameters P(*this);
+std::unique_ptr<TPolyline> TIGESEntity126::ControlPolygon() const { return ControlPolygon(TIGESParameters(*this)); }
+
+std::unique_ptr<TPolyline> TIGESEntity126::ControlPolygon(const TIGESParameters& P) const {
     const int K = P.Count(1, "B-spline curve upper index"), M = P.Count(2, "B-spline curve degree");
     const long long C0 = 2LL * K + M + 10;
     P.Require(C0 + 3LL * (K + 1), "B-spline curve points");
@@ -489,10 +490,8 @@ void TIGESEntity128::SetSurface(const TBSplineSurface& Source) {
 std::unique_ptr<TIGESEntity> TIGESEntity::CreateFromDirectory(std::string_view Text, TIGESFile* AFile) {
     // The class follows the type number exactly as the entry's reader takes it (blanks and control
     // characters round it ignored), so that the object always is of the class its number names.
-    TIGESEntity Plain;
-    Plain.ReadDirectoryEntry(Text);
     std::unique_ptr<TIGESEntity> E;
-    switch (Plain.EntityType) {
+    switch (DirectoryInteger(Text, 1)) {
         case 100: E = std::make_unique<TIGESEntity100>(); break;
         case 102: E = std::make_unique<TIGESEntity102>(); break;
         case 106: E = std::make_unique<TIGESEntity106>(); break;

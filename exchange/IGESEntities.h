@@ -117,6 +117,11 @@ public:
     void SetSpline(const TBSpline& Curve);
     bool IsSupported() const;
     std::unique_ptr<TPolyline> ControlPolygon() const;
+    // The same from the entity's parameters read once (all of them), for a reader that asks more
+    // than one of these.
+    static bool IsSupported(const TIGESParameters& P);
+    void DecodeInto(TBSpline& S, const TIGESParameters& P) const;
+    std::unique_ptr<TPolyline> ControlPolygon(const TIGESParameters& P) const;
 };
 
 class TIGESEntity128 : public TIGESEntity {

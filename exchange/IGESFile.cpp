@@ -1,5 +1,6 @@
 #include "exchange/IGESFile.h"
 
+#include <algorithm>
 #include <array>
 #include <ctime>
 
@@ -401,18 +402,26 @@ void TIGESEntityStatus::Read(std::string_view Field) {
     Hierarchy = F[7] >= '1' && F[7] <= '2' ? F[7] - '0' : 0;
 }
 
+namespace {
+
+std::string_view DirectoryFieldText(std::string_view Text, int N) {
+    const std::size_t From = static_cast<std::size_t>(8 * N - 8);
+    return From < Text.size() ? Text.substr(From, 8) : std::string_view();
+}
+
+}  // namespace
+
+int TIGESEntity::DirectoryInteger(std::string_view Text, int N) {
+    const std::string_view F = TrimView(DirectoryFieldText(Text, N));
+    int Value = 0;
+    if (!F.empty() && !TryStrToInt(F, Value))
+        throw EError("IGES directory field " + std::to_string(N) + " is not an integer (" + PrintableText(F) + ")");
+    return Value;
+}
+
 void TIGESEntity::ReadDirectoryEntry(std::string_view Text) {
-    const auto FieldText = [&](int N) {
-        const std::size_t From = static_cast<std::size_t>(8 * N - 8);
-        return From < Text.size() ? Text.substr(From, 8) : std::string_view();
-    };
-    const auto Int = [&](int N) {
-        const std::string_view F = TrimView(FieldText(N));
-        int Value = 0;
-        if (!F.empty() && !TryStrToInt(F, Value))
-            throw EError("IGES directory field " + std::to_string(N) + " is not an integer (" + PrintableText(F) + ")");
-        return Value;
-    };
+    const auto FieldText = [&](int N) { return DirectoryFieldText(Text, N); };
+    const auto Int = [&](int N) { return DirectoryInteger(Text, N); };
     EntityType = Int(1);
     ParameterPointer = Int(2);
     Structure = Int(3);
@@ -462,8 +471,11 @@ std::string TIGESEntity::Where() const {
 std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
     std::vector<double> P;
     const char D = ParameterDelimiter();
+    const std::size_t Records = RecordCount();
+    // Room for a record of short numbers a line, the usual filling of 64 columns.
+    P.reserve(std::min(Wanted, 16 * Records));
     std::string Piece;
-    for (std::size_t L = 0; L < RecordCount() && P.size() < Wanted; ++L) {
+    for (std::size_t L = 0; L < Records && P.size() < Wanted; ++L) {
         const std::string_view Line = TrimView(Record(L));
         if (Line.empty()) {
             P.push_back(0.0);
@@ -475,10 +487,15 @@ std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
             const std::string_view Text = TrimView(Line.substr(Start, End - Start));
             double V = 0;
             if (!Text.empty()) {
-                Piece.assign(Text);
-                const std::size_t Dx = Piece.find_first_of("Dd");
-                if (Dx != std::string::npos) Piece[Dx] = 'E';
-                if (!TryStrToFloat(Piece, V))
+                // A double-precision exponent's "D" becomes "E" in a copy; other numbers are read in place.
+                std::string_view Number = Text;
+                const auto Dx = std::find_if(Text.begin(), Text.end(), [](char C) { return C == 'D' || C == 'd'; });
+                if (Dx != Text.end()) {
+                    Piece.assign(Text);
+                    Piece[static_cast<std::size_t>(Dx - Text.begin())] = 'E';
+                    Number = Piece;
+                }
+                if (!TryNumber(Number, V))
                     throw EError(Where() + ", parameter line " + std::to_string(ParameterPointer + static_cast<int>(L)) +
                                  ": '" + PrintableText(Text) + "' is not a number");
             }
@@ -540,40 +557,59 @@ TIGESEntity* TIGESFile::Add(std::unique_ptr<TIGESEntity> Entity) {
 
 void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
     SourceName = Name.string();
-    // The records are views into the text, read once: a file of many records is not copied line by line.
     FItems.clear();
-    FRecords.clear();
-    FLineCopies.clear();
-    FText = ReadFileText(Name);
-    FRecords = SplitLineViews(FText);
-    LoadRecords();
+    // Two passes over the file in blocks, never holding its text: the first finds the terminate
+    // record (the last record with a T in column 73), whose counts say what the others are; the
+    // second reads the records in order.
+    constexpr std::size_t Block = std::size_t{1} << 18;
+    std::size_t Total = 0, TLine = 0;
+    std::string TRecord;
+    bool Found = false;
+    {
+        TFileLines Lines(SourceName, Block);
+        for (std::string_view Line; Lines.Next(Line); ++Total)
+            if (Line.size() >= 73 && Line[72] == 'T') {
+                TLine = Total;
+                TRecord.assign(Line);
+                Found = true;
+            }
+    }
+    if (!Found) TLine = Total;
+    TFileLines Lines(SourceName, Block);
+    LoadRecords(TLine, TRecord, static_cast<std::size_t>(std::min<std::uint64_t>(Lines.Size(), SIZE_MAX)),
+                [&](std::string_view& Line) { return Lines.Next(Line); });
 }
 
 void TIGESFile::LoadFromLines(const std::vector<std::string>& Lines) {
     FItems.clear();
-    FText.clear();
-    FLineCopies = Lines;
-    FRecords.assign(FLineCopies.begin(), FLineCopies.end());
-    LoadRecords();
-}
-
-void TIGESFile::LoadRecords() {
-    const std::vector<std::string_view>& Lines = FRecords;
-    FItems.clear();
-    StartLines.clear();
-    const auto Fail = [&](std::size_t Line, const std::string& What) {
-        throw EError(SourceName + "(" + std::to_string(Line) + "): " + PrintableText(What, 200));
-    };
     std::size_t TLine = Lines.size();
     for (std::size_t I = Lines.size(); I-- > 0;)
         if (Lines[I].size() >= 73 && Lines[I][72] == 'T') {
             TLine = I;
             break;
         }
-    if (TLine == Lines.size()) throw EError(SourceName + ": Terminate section of IGES file not found");
+    std::size_t Taken = 0, Bytes = 0;
+    for (const std::string& L : Lines) Bytes += L.size();
+    LoadRecords(TLine, TLine < Lines.size() ? Lines[TLine] : std::string_view(), Bytes, [&](std::string_view& Line) {
+        if (Taken >= Lines.size()) return false;
+        Line = Lines[Taken++];
+        return true;
+    });
+}
+
+void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, std::size_t Bytes,
+                            const std::function<bool(std::string_view&)>& NextLine) {
+    FItems.clear();
+    StartLines.clear();
+    FParameterText.clear();
+    FParameterEnds.clear();
+    const auto Fail = [&](std::size_t Line, const std::string& What) {
+        throw EError(SourceName + "(" + std::to_string(Line) + "): " + PrintableText(What, 200));
+    };
+    if (TRecord.empty()) throw EError(SourceName + ": Terminate section of IGES file not found");
     TIGESTerminateSection& TS = TerminateSection;
     try {
-        TS.Read(Lines[TLine]);
+        TS.Read(TRecord);
     } catch (const EError& E) {
         Fail(TLine + 1, E.what());
     }
@@ -582,10 +618,16 @@ void TIGESFile::LoadRecords() {
         Fail(TLine + 1, "IGES Format Error (Terminate Section): the counts S" + std::to_string(S) + " G" +
                             std::to_string(G) + " D" + std::to_string(D) + " P" + std::to_string(P) +
                             " do not match the " + std::to_string(TLine) + " records before the terminate record");
-    const auto Columns = [&](std::size_t I, std::size_t Width) { return PadTo(Lines[I], Width); };
-    for (std::size_t I = 0; I < S; ++I) StartLines.push_back(Columns(I, 72));
+    // The next record, valid until the one after is taken; a file cut short since it was counted
+    // gives empty records.
+    const auto Next = [&] {
+        std::string_view Line;
+        if (!NextLine(Line)) Line = {};
+        return Line;
+    };
+    for (std::size_t I = 0; I < S; ++I) StartLines.push_back(PadTo(Next(), 72));
     std::vector<std::string> Global;
-    for (std::size_t I = S; I < S + G; ++I) Global.push_back(Columns(I, 72));
+    for (std::size_t I = S; I < S + G; ++I) Global.push_back(PadTo(Next(), 72));
     try {
         GlobalSection.LoadFromLines(Global);
     } catch (const EError& E) {
@@ -594,7 +636,13 @@ void TIGESFile::LoadRecords() {
     const std::size_t PBase = S + G + D;
     FItems.reserve(D / 2);
     for (std::size_t I = S + G; I < PBase; I += 2) {
-        const std::string Text = Columns(I, 80) + Columns(I + 1, 80);
+        // The entry's two records side by side, each padded to 80 columns.
+        char Entry[160];
+        for (std::size_t Half = 0; Half < 160; Half += 80) {
+            const std::string_view R = Next().substr(0, 80);
+            std::fill(std::copy(R.begin(), R.end(), Entry + Half), Entry + Half + 80, ' ');
+        }
+        const std::string_view Text(Entry, sizeof Entry);
         std::unique_ptr<TIGESEntity> E;
         try {
             E = TIGESEntity::CreateFromDirectory(Text, this);
@@ -607,10 +655,21 @@ void TIGESFile::LoadRecords() {
             Fail(I + 1, "IGES directory entry " + std::to_string(E->DirectorySequence) + ": parameter pointer " +
                             std::to_string(Pointer) + " and line count " + std::to_string(LineCount) +
                             " run past the " + std::to_string(P) + " parameter records");
-        E->FileRecords = std::span<const std::string_view>(Lines).subspan(PBase + static_cast<std::size_t>(Pointer) - 1,
-                                                                          static_cast<std::size_t>(LineCount));
+        E->FirstFileRecord = static_cast<std::uint32_t>(Pointer - 1);
+        E->FileRecordCount = static_cast<std::uint32_t>(LineCount);
         E->File = this;
         FItems.push_back(std::move(E));
+    }
+    // Columns 1 to 64 of each parameter record; the blanks ending a record are left out (a reader
+    // trims them, a writer pads the record again). The room reserved is at most what is used plus
+    // those blanks, and no more than the text read; only pages written take memory.
+    FParameterText.reserve(std::min(64 * P, Bytes));
+    FParameterEnds.reserve(P);
+    for (std::size_t I = 0; I < P; ++I) {
+        std::string_view R = Next().substr(0, 64);
+        while (!R.empty() && R.back() == ' ') R.remove_suffix(1);
+        FParameterText += R;
+        FParameterEnds.push_back(FParameterText.size());
     }
 }
 

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -135,9 +134,11 @@ public:
     TIGESFile* File = nullptr;
     // Parameter records, columns 1 to 64.
     std::vector<std::string> Parameters;
-    // The records of an entity read from a file, as they stand in the file's text (which the file
-    // keeps): used where Parameters is empty, so a large file is not copied record by record.
-    std::span<const std::string_view> FileRecords;
+    // The records of an entity read from a file, FileRecordCount of them from FirstFileRecord on in
+    // the file's store of parameter records: used where Parameters is empty, so a large file is not
+    // copied record by record.
+    std::uint32_t FirstFileRecord = 0;
+    std::uint32_t FileRecordCount = 0;
     int EntityType = 0;
     int ParameterPointer = 0;
     int Structure = 0;
@@ -163,13 +164,14 @@ public:
     // Fills the directory fields from the 160 characters of the two records. Throws EError naming the
     // field for an integer field that is not a number.
     void ReadDirectoryEntry(std::string_view Text);
+    // Integer field N (from 1) of those records, 0 for a blank one, with the same error.
+    static int DirectoryInteger(std::string_view Text, int N);
     // The 160 characters of the two records, each ending "D      1"; sets ParameterLineCount.
     std::string DirectoryText();
-    // The parameter records: Parameters, or else FileRecords cut to columns 1 to 64.
-    std::size_t RecordCount() const { return Parameters.empty() ? FileRecords.size() : Parameters.size(); }
-    std::string_view Record(std::size_t I) const {
-        return Parameters.empty() ? FileRecords[I].substr(0, 64) : std::string_view(Parameters[I]);
-    }
+    // The parameter records: Parameters, or else the file's records (columns 1 to 64, without the
+    // blanks that end them).
+    std::size_t RecordCount() const { return Parameters.empty() ? FileRecordCount : Parameters.size(); }
+    std::string_view Record(std::size_t I) const;
 
     // The parameter values; element 0 is the type. Throws EError "<file>: directory entry <n>,
     // parameter line <m>: '<text>' is not a number" for a value that is not a number; an empty value
@@ -179,7 +181,7 @@ public:
     std::vector<double> ReadParameters(std::size_t Wanted) const;
     void ClearParameters() {
         Parameters.clear();
-        FileRecords = {};
+        FileRecordCount = 0;
     }
     void AddIntegerParameter(long long Value);
     // General number text.
@@ -218,6 +220,12 @@ public:
     void LoadFromFile(const std::filesystem::path& Name);
     // Reads records already split into lines (as LoadFromFile does after reading).
     void LoadFromLines(const std::vector<std::string>& Lines);
+    // Parameter record K (0 for the first record of the parameter section) of what was read, columns 1
+    // to 64 without the blanks that end them.
+    std::string_view ParameterRecord(std::size_t K) const {
+        return std::string_view(FParameterText).substr(K ? FParameterEnds[K - 1] : 0,
+                                                       FParameterEnds[K] - (K ? FParameterEnds[K - 1] : 0));
+    }
     // Writes the model through a temporary file renamed over the target.
     void SaveToFile(const std::filesystem::path& Name);
     // The records SaveToFile writes.
@@ -243,15 +251,21 @@ public:
     void EditProperties();
 
 private:
-    // Reads FRecords.
-    void LoadRecords();
+    // Reads the records NextLine gives one after another (each valid until the next call), the
+    // terminate record TRecord standing at 0-based line TLine (empty when there is none), from a text
+    // of at most Bytes bytes. The parameter records are copied into the file's own store.
+    void LoadRecords(std::size_t TLine, std::string_view TRecord, std::size_t Bytes,
+                     const std::function<bool(std::string_view&)>& NextLine);
 
     std::vector<std::unique_ptr<TIGESEntity>> FItems;
-    // What was read: the text (or the lines given) and its records as views into it, which the
-    // entities' FileRecords point into.
-    std::string FText;
-    std::vector<std::string> FLineCopies;
-    std::vector<std::string_view> FRecords;
+    // The parameter records read, one after another; record K ends at FParameterEnds[K]. About two
+    // thirds of the file's size for a file of full records, held while the entities are read.
+    std::string FParameterText;
+    std::vector<std::size_t> FParameterEnds;
 };
+
+inline std::string_view TIGESEntity::Record(std::size_t I) const {
+    return Parameters.empty() ? File->ParameterRecord(FirstFileRecord + I) : std::string_view(Parameters[I]);
+}
 
 }  // namespace sarnova

@@ -298,12 +298,13 @@ private:
             }
             case 126: {
                 auto& C = Of<TIGESEntity126>(E);
-                if (C.IsSupported()) {
+                const TIGESParameters P(C);
+                if (C.IsSupported(P)) {
                     auto G = std::make_unique<TGeoBSpline>();
-                    C.DecodeInto(G->Spline());
+                    C.DecodeInto(G->Spline(), P);
                     Add(std::move(G));
                 } else {
-                    AddPolyline(*C.ControlPolygon());
+                    AddPolyline(*C.ControlPolygon(P));
                     if (GConsole) GConsole->WriteLine("Info: BSpline has too many points, polyline representation created");
                 }
                 break;

@@ -82,7 +82,16 @@ public:
         FText = FLines.Next();
         ++F.LineNumber;
         FWords.Split(FText);
-        FWordCount = WordCount(FText);
+        FWordCount = FWords.Count();
+        // The words split from the trimmed line are the line's words unless what the trimming took
+        // holds more than blanks and tabs (a control character counts as a word).
+        const std::string_view Trimmed = TrimmedView(FText);
+        const std::size_t Front = static_cast<std::size_t>(Trimmed.data() - FText.data());
+        const auto Blanks = [](std::string_view Ends) {
+            return Ends.find_first_not_of(" \t") == std::string_view::npos;
+        };
+        if (!Blanks(FText.substr(0, Front)) || !Blanks(FText.substr(Front + Trimmed.size())))
+            FWordCount = WordCount(FText);
         return FText;
     }
     bool Eof() const { return FLines.Eof(); }
@@ -103,11 +112,9 @@ public:
     }
     double Real(int N) const {
         const std::string_view W = FWords.Word(N);
-        try {
-            return ParseFloat(W);
-        } catch (const EConvertError&) {
-            Invalid("Unable to convert string to float (" + std::string(W) + ")");
-        }
+        double Value = 0;
+        if (TryParseFloat(W, Value)) return Value;
+        Invalid("Unable to convert string to float (" + std::string(W) + ")");
     }
     // A count of lines still to come: refused before anything is made for it when the file cannot
     // hold that many.

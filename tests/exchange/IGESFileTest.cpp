@@ -222,13 +222,48 @@ TEST(IGESFile, WritesEightyColumnRecordsAndReadsThemBack) {
     EXPECT_DOUBLE_EQ(L->GetEndPoint().Z, 3.0);
 }
 
+// The parameter records are kept by the file: they outlive the text or lines they were read from,
+// whatever the line ends, and write back as they were read (blanks ending a record included).
+TEST(IGESFile, ParameterRecordsOutliveWhatTheyWereReadFrom) {
+    const std::vector<std::string> Lines = SmallFile();
+    for (const char* End : {"\n", "\r\n"}) {
+        std::string Text;
+        for (const std::string& L : Lines) (Text += L) += End;
+        TIGESFile FromFile;
+        FromFile.LoadFromFile(WriteTemp("records.igs", Text));
+        EXPECT_EQ(FromFile.SaveToLines("small.igs"), Lines) << (End[0] == '\r' ? "CR LF" : "LF");
+    }
+    TIGESFile FromLines;
+    {
+        const std::vector<std::string> Copy = Lines;
+        FromLines.LoadFromLines(Copy);
+    }
+    ASSERT_EQ(FromLines.Count(), 2);
+    const TPolyline& P = static_cast<TIGESEntity106*>(FromLines.Items(1))->GetPolyline();
+    ASSERT_EQ(P.Count(), 10);
+    EXPECT_DOUBLE_EQ(const_cast<TPolyline&>(P).Point(7)->Y, 49.0);
+    EXPECT_EQ(FromLines.SaveToLines("small.igs"), Lines);
+}
+
 TEST(IGESFile, ReaderChecksCountsAndPointers) {
     const std::vector<std::string> Good = SmallFile();
     const std::size_t TLine = Good.size();
+    // The message of the lines read as given, which reading them as a file (in blocks, LF or CR LF)
+    // must repeat word for word.
     const auto Fails = [&](std::vector<std::string> Lines) {
         TIGESFile F;
         F.SourceName = "bad.igs";
-        return ErrorOf([&] { F.LoadFromLines(Lines); });
+        const std::string Message = ErrorOf([&] { F.LoadFromLines(Lines); });
+        for (const char* End : {"\n", "\r\n"}) {
+            std::string Text;
+            for (const std::string& L : Lines) (Text += L) += End;
+            const std::string Path = WriteTemp("bad.igs", Text);
+            TIGESFile FromFile;
+            std::string FileMessage = ErrorOf([&] { FromFile.LoadFromFile(Path); });
+            if (FileMessage.starts_with(Path)) FileMessage.replace(0, Path.size(), "bad.igs");
+            EXPECT_EQ(FileMessage, Message) << (End[0] == '\r' ? "CR LF" : "LF");
+        }
+        return Message;
     };
     {
         std::vector<std::string> Lines = Good;
@@ -258,6 +293,18 @@ TEST(IGESFile, ReaderChecksCountsAndPointers) {
         Lines.back().replace(0, 1, "X");
         EXPECT_NE(Fails(Lines).find("IGES Format Error (Terminate Section): \"Start\" Parameter not found("),
                   std::string::npos);
+    }
+    {
+        // Blank and short records after the terminate record, and a directory field that is no number.
+        std::vector<std::string> Lines = Good;
+        Lines.insert(Lines.end(), {"", "  ", "T"});
+        EXPECT_EQ(Fails(Lines), "");
+        for (std::size_t I = 0; I < Lines.size(); ++I)
+            if (Lines[I].size() > 72 && Lines[I][72] == 'D') {
+                Lines[I].replace(16, 8, "   x    ");
+                break;
+            }
+        EXPECT_NE(Fails(Lines).find("IGES directory field 3 is not an integer (x)"), std::string::npos) << Fails(Lines);
     }
 }
 

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <random>
 
 #include "ExchangeFixtures.h"
 #include "document/GPline.h"
 #include "entities/GArc.h"
 #include "entities/GGonList.h"
 #include "entities/GMesh.h"
+#include "exchange/AnsysFile.h"
 #include "exchange/IoAnsys.h"
 #include "foundation/Arc.h"
 #include "foundation/Polygon.h"
@@ -127,4 +131,51 @@ TEST_F(TIoAnsys, NetsAreQuadElementsAndDegenerateArcsAreSkipped) {
     EXPECT_EQ(LinesStartingWith(Text, "LARC").size(), 0u);
     ASSERT_EQ(Console.size(), 1u);
     EXPECT_NE(Console[0].find("sweep is not positive"), std::string::npos);
+}
+
+// Point numbers of every kind (in order, sparse, negative, the largest, defined twice, a large one
+// defined again after many small ones), checked against a plain map where the first definition stays.
+TEST(AnsysFile, PointNumbersOfEveryKindFindTheirFirstDefinition) {
+    std::mt19937 Random(69);
+    for (int Round = 0; Round < 4; ++Round) {
+        std::string Text;
+        std::map<int, int> First;
+        std::vector<int> Numbers;
+        const auto Define = [&](int Number) {
+            Text += "N," + std::to_string(Number) + "," + std::to_string(Numbers.size()) + ",0,0\n";
+            Numbers.push_back(Number);
+            First.emplace(Number, static_cast<int>(First.size()));
+        };
+        // Beyond the first table, then again once many small numbers have widened it.
+        Define(2000 + Round);
+        for (int I = 0; I < 1500; ++I) {
+            const unsigned Kind = Random() % 8;
+            Define(Kind == 0 ? static_cast<int>(Random() % 2000000000) : Kind == 1 ? -static_cast<int>(Random() % 50)
+                   : Kind == 2 && !Numbers.empty() ? Numbers[Random() % Numbers.size()]
+                   : Kind == 3 ? 2147483647 : I + 1);
+        }
+        Define(2000 + Round);
+        std::vector<std::vector<int>> Expected;
+        for (int E = 0; E < 300; ++E) {
+            std::vector<int> Corners(3 + Random() % 2), Indices;
+            Text += "E";
+            for (int& C : Corners) {
+                C = Random() % 10 == 0 ? static_cast<int>(Random() % 3000) : Numbers[Random() % Numbers.size()];
+                Text += "," + std::to_string(C);
+                if (First.contains(C)) Indices.push_back(First[C]);
+            }
+            Text += "\n";
+            if (Indices.size() == Corners.size()) Expected.push_back(Indices);
+        }
+        TAnsysFile F;
+        F.LoadFromFile(WriteTemp("numbers.ans", Text));
+        ASSERT_EQ(F.Nodes.size(), First.size());
+        for (const auto& [Number, Index] : First) {
+            const std::size_t Line = static_cast<std::size_t>(std::find(Numbers.begin(), Numbers.end(), Number) - Numbers.begin());
+            EXPECT_EQ(F.Nodes[static_cast<std::size_t>(Index)].X, static_cast<double>(Line)) << Number;
+        }
+        ASSERT_EQ(F.Entities.size(), Expected.size());
+        for (std::size_t E = 0; E < Expected.size(); ++E) EXPECT_EQ(F.Entities[E].Points, Expected[E]) << E;
+        EXPECT_EQ(F.Unresolved, 300 - static_cast<int>(Expected.size()));
+    }
 }

@@ -83,6 +83,9 @@ TEST(SusFile, BadInputNamesTheLineAndLeavesTheModelEmpty) {
         {Head + "1\n1 1,5 1\n0 0 0\n", "Invalid Data: Expected 2 Numbers\r\nLine: 5\r\nFile Line: 0 0 0"},
         {Head + "1\n0 abc 1\n", "Invalid Data: Unable to convert string to float (abc)\r\nLine: 4\r\nFile Line: 0 abc 1"},
         {Head + "1\n0 1 z\n", "Invalid Data: Unable to convert string to float (z)\r\nLine: 4\r\nFile Line: 0 1 z"},
+        {Head + "1\n1 1 1\n0 1,5,5\n", "Invalid Data: Unable to convert string to float (1,5,5)\r\nLine: 5\r\nFile Line: 0 1,5,5"},
+        // A control character after the numbers is a word of its own; blanks and tabs are not.
+        {Head + "1\n2 1 1\n0 0 \t\n0 0 \f\n", "Invalid Data: Expected 2 Numbers\r\nLine: 6\r\nFile Line: 0 0 \f"},
         {Head + "0\nB\n\n", "Invalid Data: Expected Ship Information\r\nLine: 5\r\nFile Line: "},
         {Head + "0\nB\n1\n0 1\n", "Invalid Data: Expected at least 3 Numbers\r\nLine: 6\r\nFile Line: 0 1"},
         {Head + "0\nA\n1\n1 2\n", "Invalid Data: Expected 3 Numbers\r\nLine: 6\r\nFile Line: 1 2"},
