@@ -1,6 +1,7 @@
 #include "surfaces/CurveSnapshot.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sarnova {
 
@@ -10,6 +11,43 @@ void TCurveSnapshot::Clear() {
     FKnots.clear();
     FPoints.clear();
     FBasis.clear();
+    FReciprocals.clear();
+    FExactReciprocals = false;
+}
+
+namespace {
+
+// 1 / D when that quotient is exact, so that x * (1 / D) rounds to the very bits of x / D: D a power of
+// two whose reciprocal is a double too. Zero otherwise.
+double ExactReciprocal(double D) {
+    int Exponent = 0;
+    if (!(D > 0) || !std::isfinite(D) || std::frexp(D, &Exponent) != 0.5) return 0;
+    const double R = 1.0 / D;
+    return std::isfinite(R) && std::frexp(R, &Exponent) == 0.5 ? R : 0;
+}
+
+}  // namespace
+
+void TCurveSnapshot::TakeReciprocals() {
+    // The recursion divides by knot spans u[j + d] - u[j], d = 1 .. k - 1. When every such span is
+    // empty or a power of two (a single span on [0, 1], halves and quarters) each division is a
+    // multiplication by an exact reciprocal, which gives the same bits at a fraction of the cost.
+    const int k = FOrder;
+    const int m = FCount + k;
+    const double* U = FKnots.data() - 1;  // U[1 .. m]
+    FReciprocals.assign(static_cast<std::size_t>(k * (m + 1)), 0.0);
+    for (int d = 1; d < k; ++d)
+        for (int j = 1; j + d <= m; ++j) {
+            const double Span = U[j + d] - U[j];
+            // x * inf is x / 0, NaN for x = 0 included.
+            const double R = Span == 0 ? HUGE_VAL : ExactReciprocal(Span);
+            if (R == 0) {
+                FReciprocals.clear();
+                return;
+            }
+            FReciprocals[static_cast<std::size_t>(d * (m + 1) + j)] = R;
+        }
+    FExactReciprocals = true;
 }
 
 void TCurveSnapshot::Take(TBSpline& C) {
@@ -34,9 +72,13 @@ void TCurveSnapshot::Take(TBSpline& C) {
     FOrder = k;
     FMinT = C.MinT();
     FMaxT = C.MaxT();
+    TakeReciprocals();
 }
 
-TMVector TCurveSnapshot::Point(double T) {
+TMVector TCurveSnapshot::Point(double T) { return FExactReciprocals ? PointAt<true>(T) : PointAt<false>(T); }
+
+template <bool Exact>
+TMVector TCurveSnapshot::PointAt(double T) {
     // The windowed Cox-de Boor recursion of the curve on sorted knots, then the sum of the points
     // with a positive basis value, term by term in the same order: the same rounding.
     const int n = FCount;
@@ -66,11 +108,19 @@ TMVector TCurveSnapshot::Point(double T) {
         V[s] = 1.0;
         for (int p = 2; p <= k; ++p) {
             const int Hi = std::min(s, m - p);
+            // 1 / (U[j + p - 1] - U[j]) at R[j].
+            const double* R = Exact ? FReciprocals.data() + (p - 1) * (m + 1) : nullptr;
             for (int i = std::max(1, s - p + 1); i <= Hi; ++i) {
                 const double Ni = V[i];
                 const double Ni1 = V[i + 1];
-                const double a = Ni != 0 ? (T - U[i]) * Ni / (U[i + p - 1] - U[i]) : 0.0;
-                const double b = Ni1 != 0 ? (U[i + p] - T) * Ni1 / (U[i + p] - U[i + 1]) : 0.0;
+                double a, b;
+                if constexpr (Exact) {
+                    a = Ni != 0 ? (T - U[i]) * Ni * R[i] : 0.0;
+                    b = Ni1 != 0 ? (U[i + p] - T) * Ni1 * R[i + 1] : 0.0;
+                } else {
+                    a = Ni != 0 ? (T - U[i]) * Ni / (U[i + p - 1] - U[i]) : 0.0;
+                    b = Ni1 != 0 ? (U[i + p] - T) * Ni1 / (U[i + p] - U[i + 1]) : 0.0;
+                }
                 V[i] = a + b;
             }
         }

@@ -5,10 +5,10 @@ namespace sarnova {
 TLeastSquaresNPatchEdge::TLeastSquaresNPatchEdge(TLeastSquaresNPatch& Owner) : TFootprintNPatchEdge(Owner) {}
 
 TMVector TLeastSquaresNPatchEdge::SideInterpolant(double Distance, double Position) {
+    const auto& Patch = static_cast<const TLeastSquaresNPatch&>(FootprintPatch());
+    if (Patch.TangentContinuity == 0) return WorkingPoint(Position);
     TMVector W, C;
     PointAndCross(Position, W, C);
-    const auto& Patch = static_cast<const TLeastSquaresNPatch&>(FootprintPatch());
-    if (Patch.TangentContinuity == 0) return W;
     const TBSpline* Cross = CrossDerivativeCurve();
     if (Cross == nullptr || Cross->Count() == 0) return W;
     const double a = Cross->First()->Length();
@@ -27,7 +27,9 @@ void TLeastSquaresNPatch::Build() {
     GenerateCrossDerivatives();
 }
 
-TMVector TLeastSquaresNPatch::EvaluateDomainPoint(const TMVector& Q) {
+TMVector TLeastSquaresNPatch::EvaluateDomainPoint(const TMVector& Q) { return EvaluateThroughSideCoordinates(Q); }
+
+TMVector TLeastSquaresNPatch::EvaluateAtSideCoordinates(const TMVector& Q) {
     const bool Squared = TangentContinuity != 0;
     return BlendSides(Q, [this, Squared](const TFootprintNPatchEdge& E) {
         double w = 1;

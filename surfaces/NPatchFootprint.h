@@ -100,20 +100,24 @@ public:
     virtual void SetDomainPoint(const TMVector& Q);
     // The surface point of footprint point Q; zero here.
     virtual TMVector EvaluateDomainPoint(const TMVector& Q);
+    // The surface point of Q when every edge already holds the side coordinates SetDomainPoint (Q)
+    // gives; zero here.
+    virtual TMVector EvaluateAtSideCoordinates(const TMVector& Q);
 
 protected:
     // Throws EGeometryError unless the footprint is usable.
     void CheckFootprint() const;
+    // CheckFootprint, SetDomainPoint (Q), then EvaluateAtSideCoordinates (Q): what the schemes'
+    // EvaluateDomainPoint gives.
+    TMVector EvaluateThroughSideCoordinates(const TMVector& Q);
     // The boundary point at the footprint corner nearest to Q: the end of that edge's working curve.
     // The schemes answer it where every blending weight vanishes.
     TMVector NearestCornerPoint(const TMVector& Q) const;
-    // CheckFootprint and SetDomainPoint (Q), then the mean of the edges' SideInterpolants weighted by
-    // Weight (edge); edges of weight 0 are passed over, since their interpolants may be undefined
-    // where they do not count. Where all weights vanish, NearestCornerPoint.
+    // With the side coordinates of Q set on every edge: the mean of the edges' SideInterpolants
+    // weighted by Weight (edge); edges of weight 0 are passed over, since their interpolants may be
+    // undefined where they do not count. Where all weights vanish, NearestCornerPoint.
     template <typename F>
     TMVector BlendSides(const TMVector& Q, F Weight) {
-        CheckFootprint();
-        SetDomainPoint(Q);
         TMVector Sum{0, 0, 0};
         double Total = 0;
         for (TFootprintNPatchEdge* E : FLoop) {
@@ -130,6 +134,10 @@ private:
     // m + 1 sector points per line: the lines of constant A (Direction 0) or B (1) of one sector.
     template <typename F>
     void ForEachSectorLine(F Line);
+    // The surface points of the (m + 1) x (m + 1) grid of the sector of edge K (point (i, j), at
+    // sector coordinates (i / m, j / m), at i + j (m + 1)); a regular footprint takes its domain points
+    // and side coordinates from the samples shared by every patch with the same corners.
+    void SampleSector(std::size_t K, int m, std::vector<TMVector>& Grid);
 
     std::vector<TFootprintNPatchEdge*> FLoop;
     bool FValid = false;
