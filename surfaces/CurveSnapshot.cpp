@@ -13,6 +13,7 @@ void TCurveSnapshot::Clear() {
     FBasis.clear();
     FReciprocals.clear();
     FExactReciprocals = false;
+    FSingleSpan = false;
 }
 
 namespace {
@@ -48,6 +49,9 @@ void TCurveSnapshot::TakeReciprocals() {
             FReciprocals[static_cast<std::size_t>(d * (m + 1) + j)] = R;
         }
     FExactReciprocals = true;
+    // One span: k equal knots, then k equal knots above them.
+    FSingleSpan = FCount == k && U[1] < U[m];
+    for (int i = 2; i <= k && FSingleSpan; ++i) FSingleSpan = U[i] == U[1] && U[k + i] == U[k + 1];
 }
 
 void TCurveSnapshot::Take(TBSpline& C) {
@@ -75,7 +79,48 @@ void TCurveSnapshot::Take(TBSpline& C) {
     TakeReciprocals();
 }
 
-TMVector TCurveSnapshot::Point(double T) { return FExactReciprocals ? PointAt<true>(T) : PointAt<false>(T); }
+TMVector TCurveSnapshot::Point(double T) {
+    if (FSingleSpan && T >= FKnots.front() && T < FKnots.back()) switch (FOrder) {
+            case 3: return PointOnSpan<3>(T);
+            case 4: return PointOnSpan<4>(T);
+            case 5: return PointOnSpan<5>(T);
+            case 6: return PointOnSpan<6>(T);
+            default: break;
+        }
+    return FExactReciprocals ? PointAt<true>(T) : PointAt<false>(T);
+}
+
+template <int K>
+TMVector TCurveSnapshot::PointOnSpan(double T) {
+    // PointAt's steps for the one span there is: the knot below T is the K-th, the window is fixed, and
+    // every division is an exact multiplication.
+    constexpr int m = 2 * K;
+    const double* U = FKnots.data() - 1;  // U[1 .. m]
+    double V[K + 2];
+    for (int i = 1; i <= K + 1; ++i) V[i] = 0.0;
+    V[K] = 1.0;
+    for (int p = 2; p <= K; ++p) {
+        const double* R = FReciprocals.data() + (p - 1) * (m + 1);
+        for (int i = K - p + 1; i <= K; ++i) {
+            const double Ni = V[i];
+            const double Ni1 = V[i + 1];
+            const double a = Ni != 0 ? (T - U[i]) * Ni * R[i] : 0.0;
+            const double b = Ni1 != 0 ? (U[i + p] - T) * Ni1 * R[i + 1] : 0.0;
+            V[i] = a + b;
+        }
+    }
+    TMVector Result{0, 0, 0};
+    for (int i = 1; i <= K; ++i) {
+        const double b = V[i];
+        if (b > 0) {
+            const TMVector& P = FPoints[static_cast<std::size_t>(i - 1)];
+            Result.X += b * P.X;
+            Result.Y += b * P.Y;
+            Result.Z += b * P.Z;
+        }
+    }
+    return Result;
+}
 
 template <bool Exact>
 TMVector TCurveSnapshot::PointAt(double T) {

@@ -23,6 +23,8 @@ public:
 private:
     template <bool Exact>
     TMVector PointAt(double T);
+    template <int K>
+    TMVector PointOnSpan(double T);
     void TakeReciprocals();
 
     int FCount = 0;
@@ -35,6 +37,8 @@ private:
     // With FExactReciprocals, 1 / (u[j + d] - u[j]) at d (n + k + 1) + j, each exact.
     std::vector<double> FReciprocals;
     bool FExactReciprocals = false;
+    // Exact reciprocals and a single span of order k: k knots at MinT, k at MaxT.
+    bool FSingleSpan = false;
 };
 
 }  // namespace sarnova

@@ -158,6 +158,20 @@ TMVector TFootprintNPatchEdge::SectorPoint(double A, double B) const {
     return PointBetweenTwoLines(PencilLine(Y), X->PencilLine(Z));
 }
 
+void TFootprintNPatchEdge::SectorGrid(int m, std::vector<TMVector>& Points) const {
+    const TFootprintNPatchEdge* X = NextEdge();
+    if (X == nullptr) throw EGeometryError("TFootprintNPatchEdge.SectorPoint - The patch loop is not closed");
+    const TMVector& Centre = FootprintPatch().DomainCentre;
+    const std::size_t Side = static_cast<std::size_t>(m + 1);
+    // The line through Y depends on A alone, the one through Z on B alone.
+    std::vector<TMLine> Along(Side), Across(Side);
+    for (std::size_t i = 0; i < Side; ++i) Along[i] = PencilLine(VectorLerp(Centre, X->SidePoint, static_cast<double>(i) / m));
+    for (std::size_t j = 0; j < Side; ++j) Across[j] = X->PencilLine(VectorLerp(SidePoint, Centre, static_cast<double>(j) / m));
+    Points.resize(Side * Side);
+    for (std::size_t j = 0; j < Side; ++j)
+        for (std::size_t i = 0; i < Side; ++i) Points[i + j * Side] = PointBetweenTwoLines(Along[i], Across[j]);
+}
+
 TMLine TFootprintNPatchEdge::PencilLine(const TMVector& Through) const {
     const TFootprintNPatchEdge* Previous = PreviousEdge();
     const TFootprintNPatchEdge* Next = NextEdge();
@@ -315,10 +329,10 @@ void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>&
     const std::size_t Side = static_cast<std::size_t>(m + 1);
     const std::size_t Count = Side * Side;
     Grid.resize(Count);
-    TFootprintNPatchEdge* Edge = FLoop[K];
+    std::vector<TMVector> Points;
     if (FootprintType != 0) {
-        for (std::size_t p = 0; p < Count; ++p)
-            Grid[p] = Edge->EvaluateSector(static_cast<double>(p % Side) / m, static_cast<double>(p / Side) / m);
+        FLoop[K]->SectorGrid(m, Points);
+        for (std::size_t p = 0; p < Count; ++p) Grid[p] = EvaluateDomainPoint(Points[p]);
         return;
     }
     const std::size_t N = FLoop.size();
@@ -329,10 +343,11 @@ void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>&
         for (const TFootprintNPatchEdge* E : FLoop) Made->Corners.push_back(E->DomainCorner);
         Made->Points.resize(N * Count);
         Made->Coordinates.resize(2 * N * Count * N);
-        for (std::size_t k = 0; k < N; ++k)
+        for (std::size_t k = 0; k < N; ++k) {
+            FLoop[k]->SectorGrid(m, Points);
             for (std::size_t p = 0; p < Count; ++p) {
                 const std::size_t At = k * Count + p;
-                const TMVector Q = FLoop[k]->SectorPoint(static_cast<double>(p % Side) / m, static_cast<double>(p / Side) / m);
+                const TMVector& Q = Points[p];
                 SetDomainPoint(Q);
                 Made->Points[At] = Q;
                 for (std::size_t e = 0; e < N; ++e) {
@@ -340,6 +355,7 @@ void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>&
                     Made->Coordinates[2 * (At * N + e) + 1] = FLoop[e]->SidePosition;
                 }
             }
+        }
         auto& Shared = SharedDomainSamples();
         if (Shared.size() >= SharedFootprints) Shared.erase(Shared.begin());
         Shared.push_back(std::move(Made));
@@ -390,6 +406,8 @@ std::unique_ptr<TPolygonList> TFootprintNPatch::CreatePolygons() {
     const std::size_t Side = static_cast<std::size_t>(m + 1);
     // The sector grid, point (i, j) at i + j (m + 1).
     std::vector<TMVector> Grid;
+    // The table of corner positions sized once for all the triangles.
+    const bool Expected = Result->ExpectFacets(2 * m * m * static_cast<int>(FLoop.size()));
     const auto At = [&Grid, Side](int i, int j) -> const TMVector& {
         return Grid[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * Side];
     };
@@ -408,6 +426,7 @@ std::unique_ptr<TPolygonList> TFootprintNPatch::CreatePolygons() {
                 Add(At(i, j), At(i + 1, j), At(i, j + 1));
             }
     }
+    if (Expected) Result->FitFacets();
     return Result;
 }
 

@@ -50,6 +50,9 @@ public:
     // The footprint point at sector coordinates (A, B) in [0, 1]^2: (0, 0) this side's SidePoint,
     // (1, 0) the DomainCorner, (1, 1) the next side's SidePoint, (0, 1) the domain centre.
     TMVector SectorPoint(double A, double B) const;
+    // SectorPoint (i / m, j / m) at i + j (m + 1) of Points, for i, j = 0 .. m: each pencil line is
+    // drawn once for its row or column.
+    void SectorGrid(int m, std::vector<TMVector>& Points) const;
     // The patch's surface point there.
     TMVector EvaluateSector(double A, double B);
     // The line of this edge's pencil through a footprint point: through the focus, or with parallel
