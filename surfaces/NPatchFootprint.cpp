@@ -325,11 +325,10 @@ TMVector TFootprintNPatch::NearestCornerPoint(const TMVector& Q) const {
     return W != nullptr && W->Count() > 0 ? W->Last()->Vector() : Nearest->EndVertex()->Position;
 }
 
-void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>& Grid) {
+void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>& Grid, std::vector<TMVector>& Points) {
     const std::size_t Side = static_cast<std::size_t>(m + 1);
     const std::size_t Count = Side * Side;
     Grid.resize(Count);
-    std::vector<TMVector> Points;
     if (FootprintType != 0) {
         FLoop[K]->SectorGrid(m, Points);
         for (std::size_t p = 0; p < Count; ++p) Grid[p] = EvaluateDomainPoint(Points[p]);
@@ -377,10 +376,10 @@ void TFootprintNPatch::ForEachSectorLine(F Line) {
     if (!FValid) return;
     const int m = std::max(SectorGridDensity, 1);
     const std::size_t Side = static_cast<std::size_t>(m + 1);
-    std::vector<TMVector> Grid;
+    std::vector<TMVector> Grid, Domain;
     std::vector<TMVector> Points(Side);
     for (std::size_t K = 0; K < FLoop.size(); ++K) {
-        SampleSector(K, m, Grid);
+        SampleSector(K, m, Grid, Domain);
         // Lines of constant A, then of constant B, each from 0 to 1 along the other.
         for (int Direction = 0; Direction < 2; ++Direction)
             for (std::size_t k = 0; k < Side; ++k) {
@@ -411,8 +410,9 @@ std::unique_ptr<TPolygonList> TFootprintNPatch::CreatePolygons() {
     const auto At = [&Grid, Side](int i, int j) -> const TMVector& {
         return Grid[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * Side];
     };
+    std::vector<TMVector> Domain;
     for (std::size_t K = 0; K < FLoop.size(); ++K) {
-        SampleSector(K, m, Grid);
+        SampleSector(K, m, Grid, Domain);
         // Two triangles a cell, as a mesh of the grid triangulates it, written straight into the
         // result in the order stored lists have always had: each sector last cell first, the second
         // triangle of a cell before its first.
