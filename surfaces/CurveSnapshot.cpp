@@ -99,14 +99,17 @@ TMVector TCurveSnapshot::PointOnSpan(double T) {
     double V[K + 2];
     for (int i = 1; i <= K + 1; ++i) V[i] = 0.0;
     V[K] = 1.0;
+#pragma GCC unroll 8
     for (int p = 2; p <= K; ++p) {
         const double* R = FReciprocals.data() + (p - 1) * (m + 1);
+#pragma GCC unroll 8
         for (int i = K - p + 1; i <= K; ++i) {
             const double Ni = V[i];
             const double Ni1 = V[i + 1];
-            const double a = Ni != 0 ? (T - U[i]) * Ni * R[i] : 0.0;
-            const double b = Ni1 != 0 ? (U[i + p] - T) * Ni1 * R[i + 1] : 0.0;
-            V[i] = a + b;
+            // Both terms are formed and the zero ones dropped after: no branch to mispredict.
+            const double A = (T - U[i]) * Ni * R[i];
+            const double B = (U[i + p] - T) * Ni1 * R[i + 1];
+            V[i] = (Ni != 0 ? A : 0.0) + (Ni1 != 0 ? B : 0.0);
         }
     }
     TMVector Result{0, 0, 0};
@@ -160,8 +163,10 @@ TMVector TCurveSnapshot::PointAt(double T) {
                 const double Ni1 = V[i + 1];
                 double a, b;
                 if constexpr (Exact) {
-                    a = Ni != 0 ? (T - U[i]) * Ni * R[i] : 0.0;
-                    b = Ni1 != 0 ? (U[i + p] - T) * Ni1 * R[i + 1] : 0.0;
+                    const double A = (T - U[i]) * Ni * R[i];
+                    const double B = (U[i + p] - T) * Ni1 * R[i + 1];
+                    a = Ni != 0 ? A : 0.0;
+                    b = Ni1 != 0 ? B : 0.0;
                 } else {
                     a = Ni != 0 ? (T - U[i]) * Ni / (U[i + p - 1] - U[i]) : 0.0;
                     b = Ni1 != 0 ? (U[i + p] - T) * Ni1 / (U[i + p] - U[i + 1]) : 0.0;
