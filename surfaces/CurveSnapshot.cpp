@@ -113,7 +113,13 @@ TMVector TCurveSnapshot::PointOnSpan(double T) {
         }
     }
     TMVector Result{0, 0, 0};
-    for (int i = 1; i <= K; ++i) {
+    AddWeightedPoints(V, 1, K, Result);
+    return Result;
+}
+
+void TCurveSnapshot::AddWeightedPoints(const double* V, int First, int Last, TMVector& Result) const {
+    // Term by term in the curve's order, points of zero weight left out: the curve's rounding.
+    for (int i = First; i <= Last; ++i) {
         const double b = V[i];
         if (b > 0) {
             const TMVector& P = FPoints[static_cast<std::size_t>(i - 1)];
@@ -122,7 +128,6 @@ TMVector TCurveSnapshot::PointOnSpan(double T) {
             Result.Z += b * P.Z;
         }
     }
-    return Result;
 }
 
 template <bool Exact>
@@ -177,15 +182,7 @@ TMVector TCurveSnapshot::PointAt(double T) {
         First = Lo;
         Last = std::min(s, n);
     }
-    for (int i = First; i <= Last; ++i) {
-        const double b = V[i];
-        if (b > 0) {
-            const TMVector& P = FPoints[static_cast<std::size_t>(i - 1)];
-            Result.X += b * P.X;
-            Result.Y += b * P.Y;
-            Result.Z += b * P.Z;
-        }
-    }
+    AddWeightedPoints(V, First, Last, Result);
     return Result;
 }
 

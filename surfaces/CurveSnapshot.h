@@ -25,6 +25,8 @@ private:
     TMVector PointAt(double T);
     template <int K>
     TMVector PointOnSpan(double T);
+    // Adds V[i] times point i - 1 to Result for i = First .. Last where V[i] > 0.
+    void AddWeightedPoints(const double* V, int First, int Last, TMVector& Result) const;
     void TakeReciprocals();
 
     int FCount = 0;

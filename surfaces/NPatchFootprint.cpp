@@ -407,23 +407,25 @@ std::unique_ptr<TPolygonList> TFootprintNPatch::CreatePolygons() {
     std::vector<TMVector> Grid;
     // The table of corner positions sized once for all the triangles.
     const bool Expected = Result->ExpectFacets(2 * m * m * static_cast<int>(FLoop.size()));
-    const auto At = [&Grid, Side](int i, int j) -> const TMVector& {
-        return Grid[static_cast<std::size_t>(i) + static_cast<std::size_t>(j) * Side];
-    };
     std::vector<TMVector> Domain;
+    std::vector<std::uint32_t> Numbers;
     for (std::size_t K = 0; K < FLoop.size(); ++K) {
         SampleSector(K, m, Grid, Domain);
         // Two triangles a cell, as a mesh of the grid triangulates it, written straight into the
         // result in the order stored lists have always had: each sector last cell first, the second
-        // triangle of a cell before its first.
-        const auto Add = [&Result](const TMVector& A, const TMVector& B, const TMVector& C) {
-            const double XYZ[9] = {A.X, A.Y, A.Z, B.X, B.Y, B.Z, C.X, C.Y, C.Z};
-            Result->AddFresh(3, XYZ);
+        // triangle of a cell before its first. Each grid point's position is looked up once.
+        Numbers.assign(Grid.size(), 0xFFFFFFFFu);
+        const auto Add = [&](std::size_t P0, std::size_t P1, std::size_t P2) {
+            const TMVector* const Corners[3] = {&Grid[P0], &Grid[P1], &Grid[P2]};
+            std::uint32_t* const Slots[3] = {&Numbers[P0], &Numbers[P1], &Numbers[P2]};
+            Result->AddFreshTriangle(Corners, Slots);
         };
-        for (int i = m - 1; i >= 0; --i)
-            for (int j = m - 1; j >= 0; --j) {
-                Add(At(i, j + 1), At(i + 1, j), At(i + 1, j + 1));
-                Add(At(i, j), At(i + 1, j), At(i, j + 1));
+        for (std::size_t i = Side - 1; i-- > 0;)
+            for (std::size_t j = Side - 1; j-- > 0;) {
+                // Grid point (i, j) at i + j (m + 1).
+                const std::size_t At = i + j * Side;
+                Add(At + Side, At + 1, At + 1 + Side);
+                Add(At, At + 1, At + Side);
             }
     }
     if (Expected) Result->FitFacets();
