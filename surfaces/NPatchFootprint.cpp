@@ -131,9 +131,16 @@ void TFootprintNPatchEdge::SetDomainPoint(const TMVector& Q) {
     const TMVector& C1 = DomainCorner;
     if (!ParallelNeighbours) {
         // The side line starts at C0 and is directed from C1 towards C0, so |t| is the distance
-        // from C0.
-        const TMClosestApproach A = ClosestApproachOfLines(LineThroughPoints(Q, Focus), LineThroughPoints(C0, C1));
-        const double Length = VectorDistance(C0, C1);
+        // from C0. It and the side's length are kept while the corners stay.
+        if (!FSideKnown || !VectorsIdentical(FSideCorners[0], C0) || !VectorsIdentical(FSideCorners[1], C1)) {
+            FSideLine = LineThroughPoints(C0, C1);
+            FSideLength = VectorDistance(C0, C1);
+            FSideCorners[0] = C0;
+            FSideCorners[1] = C1;
+            FSideKnown = true;
+        }
+        const TMClosestApproach A = ClosestApproachOfLines(LineThroughPoints(Q, Focus), FSideLine);
+        const double Length = FSideLength;
         if (std::fabs(A.Det) >= ParallelDet && Length > 0) {
             SideDistance = VectorDistance(Q, A.PB);
             SidePosition = std::fabs(A.TB) / Length;

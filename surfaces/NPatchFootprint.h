@@ -65,6 +65,12 @@ private:
     mutable TMVector FPencilCorners[4];
     mutable TMVector FPencilD0, FPencilD1;
     mutable bool FPencilKnown = false;
+    // The side's line and length, and the two corners they were taken from: SetDomainPoint reuses
+    // them while the corners stay.
+    TMVector FSideCorners[2];
+    TMLine FSideLine;
+    double FSideLength = 0;
+    bool FSideKnown = false;
 };
 
 // An N-sided patch over a footprint of FootprintType: 0 the regular polygon with its first corner at
