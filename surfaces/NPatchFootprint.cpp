@@ -96,6 +96,9 @@ std::vector<std::unique_ptr<TDomainSamples>>& SharedDomainSamples() {
 
 // A few footprints cover a network: faces of 3 to 8 sides at one density.
 constexpr std::size_t SharedFootprints = 8;
+// The numbers a footprint's samples may hold to be kept (2 MB; four sides at the default density
+// take 155 kB): denser grids take their samples afresh rather than hold much memory.
+constexpr std::size_t SharedNumbersAtMost = std::size_t{1} << 18;
 
 const TDomainSamples* FindDomainSamples(const std::vector<TFootprintNPatchEdge*>& Loop, int m) {
     for (const auto& S : SharedDomainSamples()) {
@@ -336,12 +339,12 @@ void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>&
     const std::size_t Side = static_cast<std::size_t>(m + 1);
     const std::size_t Count = Side * Side;
     Grid.resize(Count);
-    if (FootprintType != 0) {
+    const std::size_t N = FLoop.size();
+    if (FootprintType != 0 || N * Count * (3 + 2 * N) > SharedNumbersAtMost) {
         FLoop[K]->SectorGrid(m, Points);
         for (std::size_t p = 0; p < Count; ++p) Grid[p] = EvaluateDomainPoint(Points[p]);
         return;
     }
-    const std::size_t N = FLoop.size();
     const TDomainSamples* Samples = FindDomainSamples(FLoop, m);
     if (Samples == nullptr) {
         auto Made = std::make_unique<TDomainSamples>();

@@ -144,9 +144,9 @@ private:
     template <typename F>
     void ForEachSectorLine(F Line);
     // The surface points of the (m + 1) x (m + 1) grid of the sector of edge K (point (i, j), at
-    // sector coordinates (i / m, j / m), at i + j (m + 1)); a regular footprint takes its domain points
-    // and side coordinates from the samples shared by every patch with the same corners. Points is
-    // room for the domain points.
+    // sector coordinates (i / m, j / m), at i + j (m + 1)). A regular footprint whose samples are small
+    // (a few thousand domain points) takes its domain points and side coordinates from the samples
+    // shared by every patch with the same corners. Points is room for the domain points.
     void SampleSector(std::size_t K, int m, std::vector<TMVector>& Grid, std::vector<TMVector>& Points);
 
     std::vector<TFootprintNPatchEdge*> FLoop;
