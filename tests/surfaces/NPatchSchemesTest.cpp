@@ -164,8 +164,9 @@ TEST(NPatchSchemesTest, SharedDomainSamplesServeEveryPatchOfTheirFootprint) {
                 auto Patch = S.Make();
                 if (Patch->FootprintType != 0) continue;
                 ASSERT_TRUE(Patch->SetBoundaryCurves(SplineList(Curves))) << S.Name << " " << N;
-                // Dense grids are sampled afresh, not kept: the last round's eight sides at 45.
-                Patch->SectorGridDensity = Round == 1 && N == 8 ? 45 : 2 + (N + Round) % 3;
+                // Dense grids are sampled afresh, not kept: the last round's Gregory patch of twelve
+                // sides at 28.
+                Patch->SectorGridDensity = Round == 1 && N == 12 && S.Gregory ? 28 : 2 + (N + Round) % 3;
                 ExpectSectorGrids(*Patch, S.Name + " " + std::to_string(N) + " sides, round " + std::to_string(Round));
             }
         }
