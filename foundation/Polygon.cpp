@@ -267,6 +267,20 @@ int TPolygonList::AddFresh(int Corners, const double* XYZ) {
     return Count() - 1;
 }
 
+int TPolygonList::AddFreshTriangle(const TMVector* const Corners[3], std::uint32_t* const Numbers[3]) {
+    TRecord R{};
+    for (int I = 0; I < 3; ++I) {
+        if (*Numbers[I] == NoVertex) *Numbers[I] = Intern(TFacetCorner(*Corners[I]));
+        R.Vertex[I] = *Numbers[I];
+    }
+    R.Vertex[3] = NoVertex;
+    R.Style = StyleOf(clNone, clWhite);
+    R.Corners = 0x7;
+    FStore.Records.push_back(R);
+    if (!FStore.Values.empty()) FStore.Values.push_back(0);
+    return Count() - 1;
+}
+
 void TPolygonList::Store(int Index, const TPolygon& F) {
     CheckIndex(Index);
     TRecord R = RecordOf(F);

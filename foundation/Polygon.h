@@ -48,6 +48,10 @@ public:
     // becomes when its corners are set to XYZ (x, y, z of each corner in turn), as Add would keep it,
     // and returns its index. Throws SetShape's error for any other corner count.
     int AddFresh(int Corners, const double* XYZ);
+    // AddFresh (3, ...) for a mesh whose triangles share corners: Numbers[i] holds the number (as
+    // Vertex) of corner i's position once it is known, 0xFFFFFFFF before, and is filled in here, so
+    // that a shared position is looked up once. Numbers stay valid while facets are only added.
+    int AddFreshTriangle(const TMVector* const Corners[3], std::uint32_t* const Numbers[3]);
     // For a reader about to add up to Facets facets to a list that keeps no positions yet: the table
     // of positions is sized once for them (as for a closed mesh, half as many positions as facets)
     // instead of growing as they come. True when it was; the reader then calls FitFacets once they

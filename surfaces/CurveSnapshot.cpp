@@ -1,6 +1,7 @@
 #include "surfaces/CurveSnapshot.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sarnova {
 
@@ -10,6 +11,47 @@ void TCurveSnapshot::Clear() {
     FKnots.clear();
     FPoints.clear();
     FBasis.clear();
+    FReciprocals.clear();
+    FExactReciprocals = false;
+    FSingleSpan = false;
+}
+
+namespace {
+
+// 1 / D when that quotient is exact, so that x * (1 / D) rounds to the very bits of x / D: D a power of
+// two whose reciprocal is a double too. Zero otherwise.
+double ExactReciprocal(double D) {
+    int Exponent = 0;
+    if (!(D > 0) || !std::isfinite(D) || std::frexp(D, &Exponent) != 0.5) return 0;
+    const double R = 1.0 / D;
+    return std::isfinite(R) && std::frexp(R, &Exponent) == 0.5 ? R : 0;
+}
+
+}  // namespace
+
+void TCurveSnapshot::TakeReciprocals() {
+    // The recursion divides by knot spans u[j + d] - u[j], d = 1 .. k - 1. When every such span is
+    // empty or a power of two (a single span on [0, 1], halves and quarters) each division is a
+    // multiplication by an exact reciprocal, which gives the same bits at a fraction of the cost.
+    const int k = FOrder;
+    const int m = FCount + k;
+    const double* U = FKnots.data() - 1;  // U[1 .. m]
+    FReciprocals.assign(static_cast<std::size_t>(k * (m + 1)), 0.0);
+    for (int d = 1; d < k; ++d)
+        for (int j = 1; j + d <= m; ++j) {
+            const double Span = U[j + d] - U[j];
+            // x * inf is x / 0, NaN for x = 0 included.
+            const double R = Span == 0 ? HUGE_VAL : ExactReciprocal(Span);
+            if (R == 0) {
+                FReciprocals.clear();
+                return;
+            }
+            FReciprocals[static_cast<std::size_t>(d * (m + 1) + j)] = R;
+        }
+    FExactReciprocals = true;
+    // One span: k equal knots, then k equal knots above them.
+    FSingleSpan = FCount == k && U[1] < U[m];
+    for (int i = 2; i <= k && FSingleSpan; ++i) FSingleSpan = U[i] == U[1] && U[k + i] == U[k + 1];
 }
 
 void TCurveSnapshot::Take(TBSpline& C) {
@@ -34,9 +76,62 @@ void TCurveSnapshot::Take(TBSpline& C) {
     FOrder = k;
     FMinT = C.MinT();
     FMaxT = C.MaxT();
+    TakeReciprocals();
 }
 
 TMVector TCurveSnapshot::Point(double T) {
+    if (FSingleSpan && T >= FKnots.front() && T < FKnots.back()) switch (FOrder) {
+            case 3: return PointOnSpan<3>(T);
+            case 4: return PointOnSpan<4>(T);
+            case 5: return PointOnSpan<5>(T);
+            case 6: return PointOnSpan<6>(T);
+            default: break;
+        }
+    return FExactReciprocals ? PointAt<true>(T) : PointAt<false>(T);
+}
+
+template <int K>
+TMVector TCurveSnapshot::PointOnSpan(double T) {
+    // PointAt's steps for the one span there is: the knot below T is the K-th, the window is fixed, and
+    // every division is an exact multiplication.
+    constexpr int m = 2 * K;
+    const double* U = FKnots.data() - 1;  // U[1 .. m]
+    double V[K + 2];
+    for (int i = 1; i <= K + 1; ++i) V[i] = 0.0;
+    V[K] = 1.0;
+#pragma GCC unroll 8
+    for (int p = 2; p <= K; ++p) {
+        const double* R = FReciprocals.data() + (p - 1) * (m + 1);
+#pragma GCC unroll 8
+        for (int i = K - p + 1; i <= K; ++i) {
+            const double Ni = V[i];
+            const double Ni1 = V[i + 1];
+            // Both terms are formed and the zero ones dropped after: no branch to mispredict.
+            const double A = (T - U[i]) * Ni * R[i];
+            const double B = (U[i + p] - T) * Ni1 * R[i + 1];
+            V[i] = (Ni != 0 ? A : 0.0) + (Ni1 != 0 ? B : 0.0);
+        }
+    }
+    TMVector Result{0, 0, 0};
+    AddWeightedPoints(V, 1, K, Result);
+    return Result;
+}
+
+void TCurveSnapshot::AddWeightedPoints(const double* V, int First, int Last, TMVector& Result) const {
+    // Term by term in the curve's order, points of zero weight left out: the curve's rounding.
+    for (int i = First; i <= Last; ++i) {
+        const double b = V[i];
+        if (b > 0) {
+            const TMVector& P = FPoints[static_cast<std::size_t>(i - 1)];
+            Result.X += b * P.X;
+            Result.Y += b * P.Y;
+            Result.Z += b * P.Z;
+        }
+    }
+}
+
+template <bool Exact>
+TMVector TCurveSnapshot::PointAt(double T) {
     // The windowed Cox-de Boor recursion of the curve on sorted knots, then the sum of the points
     // with a positive basis value, term by term in the same order: the same rounding.
     const int n = FCount;
@@ -66,26 +161,28 @@ TMVector TCurveSnapshot::Point(double T) {
         V[s] = 1.0;
         for (int p = 2; p <= k; ++p) {
             const int Hi = std::min(s, m - p);
+            // 1 / (U[j + p - 1] - U[j]) at R[j].
+            const double* R = Exact ? FReciprocals.data() + (p - 1) * (m + 1) : nullptr;
             for (int i = std::max(1, s - p + 1); i <= Hi; ++i) {
                 const double Ni = V[i];
                 const double Ni1 = V[i + 1];
-                const double a = Ni != 0 ? (T - U[i]) * Ni / (U[i + p - 1] - U[i]) : 0.0;
-                const double b = Ni1 != 0 ? (U[i + p] - T) * Ni1 / (U[i + p] - U[i + 1]) : 0.0;
+                double a, b;
+                if constexpr (Exact) {
+                    const double A = (T - U[i]) * Ni * R[i];
+                    const double B = (U[i + p] - T) * Ni1 * R[i + 1];
+                    a = Ni != 0 ? A : 0.0;
+                    b = Ni1 != 0 ? B : 0.0;
+                } else {
+                    a = Ni != 0 ? (T - U[i]) * Ni / (U[i + p - 1] - U[i]) : 0.0;
+                    b = Ni1 != 0 ? (U[i + p] - T) * Ni1 / (U[i + p] - U[i + 1]) : 0.0;
+                }
                 V[i] = a + b;
             }
         }
         First = Lo;
         Last = std::min(s, n);
     }
-    for (int i = First; i <= Last; ++i) {
-        const double b = V[i];
-        if (b > 0) {
-            const TMVector& P = FPoints[static_cast<std::size_t>(i - 1)];
-            Result.X += b * P.X;
-            Result.Y += b * P.Y;
-            Result.Z += b * P.Z;
-        }
-    }
+    AddWeightedPoints(V, First, Last, Result);
     return Result;
 }
 

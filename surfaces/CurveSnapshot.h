@@ -21,6 +21,14 @@ public:
     TMVector Point(double T);
 
 private:
+    template <bool Exact>
+    TMVector PointAt(double T);
+    template <int K>
+    TMVector PointOnSpan(double T);
+    // Adds V[i] times point i - 1 to Result for i = First .. Last where V[i] > 0.
+    void AddWeightedPoints(const double* V, int First, int Last, TMVector& Result) const;
+    void TakeReciprocals();
+
     int FCount = 0;
     int FOrder = 0;
     double FMinT = 0;
@@ -28,6 +36,11 @@ private:
     std::vector<double> FKnots;     // u[1 .. n + k] at 0 .. n + k - 1
     std::vector<TMVector> FPoints;  // control points 0 .. n - 1
     std::vector<double> FBasis;     // N[i] at i, 0 .. n + k + 1
+    // With FExactReciprocals, 1 / (u[j + d] - u[j]) at d (n + k + 1) + j, each exact.
+    std::vector<double> FReciprocals;
+    bool FExactReciprocals = false;
+    // Exact reciprocals and a single span of order k: k knots at MinT, k at MaxT.
+    bool FSingleSpan = false;
 };
 
 }  // namespace sarnova

@@ -56,7 +56,9 @@ void TGregoryNPatch::Build() {
     for (TFootprintNPatchEdge* E : Loop()) static_cast<TGregoryNPatchEdge*>(E)->PrepareCorner();
 }
 
-TMVector TGregoryNPatch::EvaluateDomainPoint(const TMVector& Q) {
+TMVector TGregoryNPatch::EvaluateDomainPoint(const TMVector& Q) { return EvaluateThroughSideCoordinates(Q); }
+
+TMVector TGregoryNPatch::EvaluateAtSideCoordinates(const TMVector& Q) {
     // The sides that do not meet at the edge's end corner.
     return BlendSides(Q, [this](const TFootprintNPatchEdge& E) {
         const TFootprintNPatchEdge* Next = static_cast<const TGregoryNPatchEdge&>(E).FNext;

@@ -41,6 +41,7 @@ public:
     // evaluated. Where every weight vanishes the corner point of the boundary curves. Allocates
     // nothing. Throws EGeometryError when the patch has no usable footprint.
     TMVector EvaluateDomainPoint(const TMVector& Q) override;
+    TMVector EvaluateAtSideCoordinates(const TMVector& Q) override;
 };
 
 }  // namespace sarnova

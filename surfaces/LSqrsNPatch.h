@@ -21,6 +21,15 @@ public:
     // distance from the patch centre over the side point's from the domain centre). When a and b
     // (or the footprint distance) vanish the cross term is left out.
     TMVector SideInterpolant(double Distance, double Position) override;
+
+private:
+    friend class TLeastSquaresNPatch;
+    // What the C1 interpolant reads besides the curves' points, fixed by each Build: the
+    // cross-derivative magnitudes a and b, the side point's distance from the domain centre and R.
+    void PrepareSide();
+    bool FPrepared = false;
+    bool FHasCross = false;
+    double FStartMagnitude = 0, FEndMagnitude = 0, FFootprint = 0, FScale = 0;
 };
 
 class TLeastSquaresNPatch : public TFootprintNPatch {
@@ -32,12 +41,13 @@ public:
     TLeastSquaresNPatch() = default;
 
     std::unique_ptr<TNPatchEdge> NewEdge() override;
-    // The footprint, then the cross-derivative curves.
+    // The footprint, then the cross-derivative curves and what each side's interpolant reads of them.
     void Build() override;
     // The weighted mean of the side interpolants at Q. Where every weight vanishes (a footprint
     // corner) the corner point of the boundary curves. Allocates nothing. Throws EGeometryError when
     // the patch has no usable footprint.
     TMVector EvaluateDomainPoint(const TMVector& Q) override;
+    TMVector EvaluateAtSideCoordinates(const TMVector& Q) override;
 };
 
 }  // namespace sarnova

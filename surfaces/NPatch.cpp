@@ -291,6 +291,18 @@ void TNPatchEdge::PointAndCross(double T, TMVector& Point, TMVector& Cross) {
     Cross = FCrossDerivative != nullptr ? FCrossDerivative->EvaluatePoint(T) : ZeroVector;
 }
 
+TMVector TNPatchEdge::WorkingPoint(double T) {
+    if (!FSnapshotsTaken) TakeSnapshots();
+    if (FWorkingSnapshot.Ready()) {
+        if (FWorkingSnapshot.MinT() <= FWorkingSnapshot.MaxT())
+            T = std::clamp(T, FWorkingSnapshot.MinT(), FWorkingSnapshot.MaxT());
+        return FWorkingSnapshot.Point(T);
+    }
+    if (FWorking == nullptr) return ZeroVector;
+    if (FWorking->MinT() <= FWorking->MaxT()) T = std::clamp(T, FWorking->MinT(), FWorking->MaxT());
+    return FWorking->EvaluatePoint(T);
+}
+
 void TNPatchEdge::DerivativesAt(double T, TCurveDerivatives& Point, TCurveDerivatives& Cross) {
     Point = FWorking != nullptr ? FWorking->Derivatives(T) : TCurveDerivatives{};
     Cross = FCrossDerivative != nullptr ? FCrossDerivative->Derivatives(T) : TCurveDerivatives{};

@@ -141,6 +141,8 @@ public:
     // The working-curve point and the cross-derivative point at T (zero without a cross-derivative
     // curve), T held to the working curve's range. Allocates nothing.
     void PointAndCross(double T, TMVector& Point, TMVector& Cross);
+    // The working-curve point alone, as PointAndCross gives it.
+    TMVector WorkingPoint(double T);
     // Position and derivatives of the working curve and of the cross-derivative curve at T.
     void DerivativesAt(double T, TCurveDerivatives& Point, TCurveDerivatives& Cross);
 

@@ -76,6 +76,40 @@ bool ConvexCorners(const std::vector<TFootprintNPatchEdge*>& Loop, const TMVecto
     return std::fabs(std::fabs(Sum) - 2 * std::numbers::pi) < 1e-6;
 }
 
+// The domain samples of a footprint: every sector grid's points and every side's coordinates there.
+// They depend on the footprint's corners and the density alone, so patches whose corners are the same
+// bits share them: every regular footprint of N sides, e.g. all the four-sided faces of a network.
+struct TDomainSamples {
+    int Density = 0;
+    std::vector<TMVector> Corners;
+    // Sector k's grid point p at k (m + 1)^2 + p.
+    std::vector<TMVector> Points;
+    // Side distance and position of side e at that point at 2 ((k (m + 1)^2 + p) N + e) and the next.
+    std::vector<double> Coordinates;
+};
+
+// The footprints met last, the oldest first.
+std::vector<std::unique_ptr<TDomainSamples>>& SharedDomainSamples() {
+    static std::vector<std::unique_ptr<TDomainSamples>> Samples;
+    return Samples;
+}
+
+// A few footprints cover a network: faces of 3 to 8 sides at one density.
+constexpr std::size_t SharedFootprints = 8;
+// The numbers a footprint's samples may hold to be kept (2 MB; four sides at the default density
+// take 155 kB): denser grids take their samples afresh rather than hold much memory.
+constexpr std::size_t SharedNumbersAtMost = std::size_t{1} << 18;
+
+const TDomainSamples* FindDomainSamples(const std::vector<TFootprintNPatchEdge*>& Loop, int m) {
+    for (const auto& S : SharedDomainSamples()) {
+        if (S->Density != m || S->Corners.size() != Loop.size()) continue;
+        bool Same = true;
+        for (std::size_t e = 0; e < Loop.size() && Same; ++e) Same = VectorsIdentical(S->Corners[e], Loop[e]->DomainCorner);
+        if (Same) return S.get();
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 // ---- Edges ----
@@ -100,9 +134,16 @@ void TFootprintNPatchEdge::SetDomainPoint(const TMVector& Q) {
     const TMVector& C1 = DomainCorner;
     if (!ParallelNeighbours) {
         // The side line starts at C0 and is directed from C1 towards C0, so |t| is the distance
-        // from C0.
-        const TMClosestApproach A = ClosestApproachOfLines(LineThroughPoints(Q, Focus), LineThroughPoints(C0, C1));
-        const double Length = VectorDistance(C0, C1);
+        // from C0. It and the side's length are kept while the corners stay.
+        if (!FSideKnown || !VectorsIdentical(FSideCorners[0], C0) || !VectorsIdentical(FSideCorners[1], C1)) {
+            FSideLine = LineThroughPoints(C0, C1);
+            FSideLength = VectorDistance(C0, C1);
+            FSideCorners[0] = C0;
+            FSideCorners[1] = C1;
+            FSideKnown = true;
+        }
+        const TMClosestApproach A = ClosestApproachOfLines(LineThroughPoints(Q, Focus), FSideLine);
+        const double Length = FSideLength;
         if (std::fabs(A.Det) >= ParallelDet && Length > 0) {
             SideDistance = VectorDistance(Q, A.PB);
             SidePosition = std::fabs(A.TB) / Length;
@@ -125,6 +166,20 @@ TMVector TFootprintNPatchEdge::SectorPoint(double A, double B) const {
     const TMVector Y = VectorLerp(Centre, X->SidePoint, A);
     const TMVector Z = VectorLerp(SidePoint, Centre, B);
     return PointBetweenTwoLines(PencilLine(Y), X->PencilLine(Z));
+}
+
+void TFootprintNPatchEdge::SectorGrid(int m, std::vector<TMVector>& Points) const {
+    const TFootprintNPatchEdge* X = NextEdge();
+    if (X == nullptr) throw EGeometryError("TFootprintNPatchEdge.SectorPoint - The patch loop is not closed");
+    const TMVector& Centre = FootprintPatch().DomainCentre;
+    const std::size_t Side = static_cast<std::size_t>(m + 1);
+    // The line through Y depends on A alone, the one through Z on B alone.
+    std::vector<TMLine> Along(Side), Across(Side);
+    for (std::size_t i = 0; i < Side; ++i) Along[i] = PencilLine(VectorLerp(Centre, X->SidePoint, static_cast<double>(i) / m));
+    for (std::size_t j = 0; j < Side; ++j) Across[j] = X->PencilLine(VectorLerp(SidePoint, Centre, static_cast<double>(j) / m));
+    Points.resize(Side * Side);
+    for (std::size_t j = 0; j < Side; ++j)
+        for (std::size_t i = 0; i < Side; ++i) Points[i + j * Side] = PointBetweenTwoLines(Along[i], Across[j]);
 }
 
 TMLine TFootprintNPatchEdge::PencilLine(const TMVector& Through) const {
@@ -280,22 +335,68 @@ TMVector TFootprintNPatch::NearestCornerPoint(const TMVector& Q) const {
     return W != nullptr && W->Count() > 0 ? W->Last()->Vector() : Nearest->EndVertex()->Position;
 }
 
+void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>& Grid, std::vector<TMVector>& Points) {
+    const std::size_t Side = static_cast<std::size_t>(m + 1);
+    const std::size_t Count = Side * Side;
+    Grid.resize(Count);
+    const std::size_t N = FLoop.size();
+    if (FootprintType != 0 || N * Count * (3 + 2 * N) > SharedNumbersAtMost) {
+        FLoop[K]->SectorGrid(m, Points);
+        for (std::size_t p = 0; p < Count; ++p) Grid[p] = EvaluateDomainPoint(Points[p]);
+        return;
+    }
+    const TDomainSamples* Samples = FindDomainSamples(FLoop, m);
+    if (Samples == nullptr) {
+        auto Made = std::make_unique<TDomainSamples>();
+        Made->Density = m;
+        for (const TFootprintNPatchEdge* E : FLoop) Made->Corners.push_back(E->DomainCorner);
+        Made->Points.resize(N * Count);
+        Made->Coordinates.resize(2 * N * Count * N);
+        for (std::size_t k = 0; k < N; ++k) {
+            FLoop[k]->SectorGrid(m, Points);
+            for (std::size_t p = 0; p < Count; ++p) {
+                const std::size_t At = k * Count + p;
+                const TMVector& Q = Points[p];
+                SetDomainPoint(Q);
+                Made->Points[At] = Q;
+                for (std::size_t e = 0; e < N; ++e) {
+                    Made->Coordinates[2 * (At * N + e)] = FLoop[e]->SideDistance;
+                    Made->Coordinates[2 * (At * N + e) + 1] = FLoop[e]->SidePosition;
+                }
+            }
+        }
+        auto& Shared = SharedDomainSamples();
+        if (Shared.size() >= SharedFootprints) Shared.erase(Shared.begin());
+        Shared.push_back(std::move(Made));
+        Samples = Shared.back().get();
+    }
+    for (std::size_t p = 0; p < Count; ++p) {
+        const std::size_t At = K * Count + p;
+        const double* C = &Samples->Coordinates[2 * At * N];
+        for (std::size_t e = 0; e < N; ++e) {
+            FLoop[e]->SideDistance = C[2 * e];
+            FLoop[e]->SidePosition = C[2 * e + 1];
+        }
+        Grid[p] = EvaluateAtSideCoordinates(Samples->Points[At]);
+    }
+}
+
 template <typename F>
 void TFootprintNPatch::ForEachSectorLine(F Line) {
     if (!FValid) return;
     const int m = std::max(SectorGridDensity, 1);
-    std::vector<TMVector> Points(static_cast<std::size_t>(m + 1));
-    for (TFootprintNPatchEdge* Edge : FLoop)
+    const std::size_t Side = static_cast<std::size_t>(m + 1);
+    std::vector<TMVector> Grid, Domain;
+    std::vector<TMVector> Points(Side);
+    for (std::size_t K = 0; K < FLoop.size(); ++K) {
+        SampleSector(K, m, Grid, Domain);
+        // Lines of constant A, then of constant B, each from 0 to 1 along the other.
         for (int Direction = 0; Direction < 2; ++Direction)
-            for (int k = 0; k <= m; ++k) {
-                for (int i = 0; i <= m; ++i) {
-                    const double Fixed = static_cast<double>(k) / m;
-                    const double Running = static_cast<double>(i) / m;
-                    Points[static_cast<std::size_t>(i)] =
-                        Direction == 0 ? Edge->EvaluateSector(Fixed, Running) : Edge->EvaluateSector(Running, Fixed);
-                }
+            for (std::size_t k = 0; k < Side; ++k) {
+                for (std::size_t i = 0; i < Side; ++i) Points[i] = Direction == 0 ? Grid[k + i * Side] : Grid[i + k * Side];
                 Line(Points);
             }
+    }
 }
 
 void TFootprintNPatch::AddParameterLines(TPolylineList& Lines) {
@@ -311,20 +412,33 @@ std::unique_ptr<TPolygonList> TFootprintNPatch::CreatePolygons() {
     auto Result = std::make_unique<TPolygonList>();
     if (!FValid) return Result;
     const int m = std::max(SectorGridDensity, 1);
-    TMesh Mesh(m + 1, m + 1);
-    for (TFootprintNPatchEdge* Edge : FLoop) {
-        for (int j = 0; j <= m; ++j)
-            for (int i = 0; i <= m; ++i)
-                Mesh.Point(i, j).SetVector(Edge->EvaluateSector(static_cast<double>(i) / m, static_cast<double>(j) / m));
-        // Two triangles a cell, as the mesh's own triangles, written straight into the result in the
-        // order stored lists have always had: each sector last cell first, the second triangle of a
-        // cell before its first.
-        for (int i = m - 1; i >= 0; --i)
-            for (int j = m - 1; j >= 0; --j) {
-                Result->Add(NewTriangle(Mesh.Point(i, j + 1), Mesh.Point(i + 1, j), Mesh.Point(i + 1, j + 1)));
-                Result->Add(NewTriangle(Mesh.Point(i, j), Mesh.Point(i + 1, j), Mesh.Point(i, j + 1)));
+    const std::size_t Side = static_cast<std::size_t>(m + 1);
+    // The sector grid, point (i, j) at i + j (m + 1).
+    std::vector<TMVector> Grid;
+    // The table of corner positions sized once for all the triangles.
+    const bool Expected = Result->ExpectFacets(2 * m * m * static_cast<int>(FLoop.size()));
+    std::vector<TMVector> Domain;
+    std::vector<std::uint32_t> Numbers;
+    for (std::size_t K = 0; K < FLoop.size(); ++K) {
+        SampleSector(K, m, Grid, Domain);
+        // Two triangles a cell, as a mesh of the grid triangulates it, written straight into the
+        // result in the order stored lists have always had: each sector last cell first, the second
+        // triangle of a cell before its first. Each grid point's position is looked up once.
+        Numbers.assign(Grid.size(), 0xFFFFFFFFu);
+        const auto Add = [&](std::size_t P0, std::size_t P1, std::size_t P2) {
+            const TMVector* const Corners[3] = {&Grid[P0], &Grid[P1], &Grid[P2]};
+            std::uint32_t* const Slots[3] = {&Numbers[P0], &Numbers[P1], &Numbers[P2]};
+            Result->AddFreshTriangle(Corners, Slots);
+        };
+        for (std::size_t i = Side - 1; i-- > 0;)
+            for (std::size_t j = Side - 1; j-- > 0;) {
+                // Grid point (i, j) at i + j (m + 1).
+                const std::size_t At = i + j * Side;
+                Add(At + Side, At + 1, At + 1 + Side);
+                Add(At, At + 1, At + Side);
             }
     }
+    if (Expected) Result->FitFacets();
     return Result;
 }
 
@@ -341,5 +455,13 @@ void TFootprintNPatch::SetDomainPoint(const TMVector& Q) {
 }
 
 TMVector TFootprintNPatch::EvaluateDomainPoint(const TMVector&) { return ZeroVector; }
+
+TMVector TFootprintNPatch::EvaluateAtSideCoordinates(const TMVector&) { return ZeroVector; }
+
+TMVector TFootprintNPatch::EvaluateThroughSideCoordinates(const TMVector& Q) {
+    CheckFootprint();
+    SetDomainPoint(Q);
+    return EvaluateAtSideCoordinates(Q);
+}
 
 }  // namespace sarnova

@@ -50,6 +50,9 @@ public:
     // The footprint point at sector coordinates (A, B) in [0, 1]^2: (0, 0) this side's SidePoint,
     // (1, 0) the DomainCorner, (1, 1) the next side's SidePoint, (0, 1) the domain centre.
     TMVector SectorPoint(double A, double B) const;
+    // SectorPoint (i / m, j / m) at i + j (m + 1) of Points, for i, j = 0 .. m: each pencil line is
+    // drawn once for its row or column.
+    void SectorGrid(int m, std::vector<TMVector>& Points) const;
     // The patch's surface point there.
     TMVector EvaluateSector(double A, double B);
     // The line of this edge's pencil through a footprint point: through the focus, or with parallel
@@ -62,6 +65,12 @@ private:
     mutable TMVector FPencilCorners[4];
     mutable TMVector FPencilD0, FPencilD1;
     mutable bool FPencilKnown = false;
+    // The side's line and length, and the two corners they were taken from: SetDomainPoint reuses
+    // them while the corners stay.
+    TMVector FSideCorners[2];
+    TMLine FSideLine;
+    double FSideLength = 0;
+    bool FSideKnown = false;
 };
 
 // An N-sided patch over a footprint of FootprintType: 0 the regular polygon with its first corner at
@@ -100,20 +109,24 @@ public:
     virtual void SetDomainPoint(const TMVector& Q);
     // The surface point of footprint point Q; zero here.
     virtual TMVector EvaluateDomainPoint(const TMVector& Q);
+    // The surface point of Q when every edge already holds the side coordinates SetDomainPoint (Q)
+    // gives; zero here.
+    virtual TMVector EvaluateAtSideCoordinates(const TMVector& Q);
 
 protected:
     // Throws EGeometryError unless the footprint is usable.
     void CheckFootprint() const;
+    // CheckFootprint, SetDomainPoint (Q), then EvaluateAtSideCoordinates (Q): what the schemes'
+    // EvaluateDomainPoint gives.
+    TMVector EvaluateThroughSideCoordinates(const TMVector& Q);
     // The boundary point at the footprint corner nearest to Q: the end of that edge's working curve.
     // The schemes answer it where every blending weight vanishes.
     TMVector NearestCornerPoint(const TMVector& Q) const;
-    // CheckFootprint and SetDomainPoint (Q), then the mean of the edges' SideInterpolants weighted by
-    // Weight (edge); edges of weight 0 are passed over, since their interpolants may be undefined
-    // where they do not count. Where all weights vanish, NearestCornerPoint.
+    // With the side coordinates of Q set on every edge: the mean of the edges' SideInterpolants
+    // weighted by Weight (edge); edges of weight 0 are passed over, since their interpolants may be
+    // undefined where they do not count. Where all weights vanish, NearestCornerPoint.
     template <typename F>
     TMVector BlendSides(const TMVector& Q, F Weight) {
-        CheckFootprint();
-        SetDomainPoint(Q);
         TMVector Sum{0, 0, 0};
         double Total = 0;
         for (TFootprintNPatchEdge* E : FLoop) {
@@ -130,6 +143,11 @@ private:
     // m + 1 sector points per line: the lines of constant A (Direction 0) or B (1) of one sector.
     template <typename F>
     void ForEachSectorLine(F Line);
+    // The surface points of the (m + 1) x (m + 1) grid of the sector of edge K (point (i, j), at
+    // sector coordinates (i / m, j / m), at i + j (m + 1)). A regular footprint whose samples are small
+    // (a few thousand domain points) takes its domain points and side coordinates from the samples
+    // shared by every patch with the same corners. Points is room for the domain points.
+    void SampleSector(std::size_t K, int m, std::vector<TMVector>& Grid, std::vector<TMVector>& Points);
 
     std::vector<TFootprintNPatchEdge*> FLoop;
     bool FValid = false;

@@ -38,6 +38,26 @@ std::unique_ptr<TBSpline> RandomCurve(std::mt19937& Random, TKnotType Type) {
     return Result;
 }
 
+// S evaluated at every knot of C, just outside its range and at random parameters, in a shuffled
+// order (so that values left by one evaluation would show in the next), against C's own values.
+void ExpectCurvesOwnBits(TBSpline& C, TCurveSnapshot& S, std::mt19937& Random, const std::string& Name) {
+    ASSERT_TRUE(S.Ready()) << Name;
+    EXPECT_EQ(S.MinT(), C.MinT()) << Name;
+    EXPECT_EQ(S.MaxT(), C.MaxT()) << Name;
+    std::vector<double> Ts;
+    for (int I = 1; I <= C.KnotCount(); ++I) Ts.push_back(C.Knot(I));
+    const double Span = C.Knot(C.KnotCount()) - C.Knot(1);
+    Ts.push_back(C.Knot(1) - 0.1 * Span - 1e-3);
+    Ts.push_back(C.Knot(C.KnotCount()) + 0.1 * Span + 1e-3);
+    for (int I = 0; I < 40; ++I) Ts.push_back(std::uniform_real_distribution<double>(C.Knot(1), C.Knot(C.KnotCount()))(Random));
+    std::shuffle(Ts.begin(), Ts.end(), Random);
+    for (const double T : Ts) {
+        const TMVector Expected = C.EvaluatePoint(T);
+        const TMVector Got = S.Point(T);
+        EXPECT_TRUE(SameBits(Expected, Got)) << Name << " at t = " << T;
+    }
+}
+
 TEST(CurveSnapshotTest, GivesTheCurvesOwnBits) {
     std::mt19937 Random(85);
     for (const TKnotType Type : {ktOpen, ktPeriodic, ktNonUniform})
@@ -48,23 +68,43 @@ TEST(CurveSnapshotTest, GivesTheCurvesOwnBits) {
             S.Take(C);
             const std::string Name = KnotTypeName(Type) + " order " + std::to_string(C.GetOrder()) + ", " +
                                      std::to_string(C.Count()) + " points, case " + std::to_string(Case);
-            ASSERT_TRUE(S.Ready()) << Name;
-            EXPECT_EQ(S.MinT(), C.MinT()) << Name;
-            EXPECT_EQ(S.MaxT(), C.MaxT()) << Name;
-            std::vector<double> Ts;
-            for (int I = 1; I <= C.KnotCount(); ++I) Ts.push_back(C.Knot(I));
-            const double Span = C.Knot(C.KnotCount()) - C.Knot(1);
-            Ts.push_back(C.Knot(1) - 0.1 * Span - 1e-3);
-            Ts.push_back(C.Knot(C.KnotCount()) + 0.1 * Span + 1e-3);
-            for (int I = 0; I < 40; ++I)
-                Ts.push_back(std::uniform_real_distribution<double>(C.Knot(1), C.Knot(C.KnotCount()))(Random));
-            // Taken in a shuffled order, so that values left by one evaluation would show in the next.
-            std::shuffle(Ts.begin(), Ts.end(), Random);
-            for (const double T : Ts) {
-                const TMVector Expected = C.EvaluatePoint(T);
-                const TMVector Got = S.Point(T);
-                EXPECT_TRUE(SameBits(Expected, Got)) << Name << " at t = " << T;
-            }
+            ExpectCurvesOwnBits(C, S, Random, Name);
+        }
+}
+
+// Knot spans that are all powers of two (or empty) are divided by exactly; one span of order k has a
+// path of its own. Every order on such knots, and spans of a third beside them, give the curve's bits.
+TEST(CurveSnapshotTest, PowerOfTwoSpansGiveTheCurvesOwnBits) {
+    std::mt19937 Random(68);
+    // Interior knot runs between the end knots 0 and Top, each repeated to the order at the ends.
+    struct TKnots {
+        std::string Name;
+        std::vector<double> Inner;
+        double Top;
+    };
+    const TKnots Cases[] = {{"one span on [0, 1]", {}, 1},
+                            {"one span on [0, 4]", {}, 4},
+                            {"one span of a third", {}, 1.0 / 3},
+                            {"halves", {0.5}, 1},
+                            {"quarters with a double knot", {0.25, 0.5, 0.5, 0.75}, 1},
+                            {"spans of 1, 2 and 1", {1, 3}, 4},
+                            {"a third beside halves", {0.5, 1.0 / 3 + 0.5}, 1.5}};
+    for (const TKnots& K : Cases)
+        for (int Order = 1; Order <= 8; ++Order) {
+            std::vector<double> Knots(static_cast<std::size_t>(Order), 0.0);
+            Knots.insert(Knots.end(), K.Inner.begin(), K.Inner.end());
+            Knots.insert(Knots.end(), static_cast<std::size_t>(Order), K.Top);
+            TBSpline C(Order);
+            const int Count = static_cast<int>(Knots.size()) - Order;
+            for (int I = 0; I < Count; ++I)
+                C.AddVector({std::uniform_real_distribution<double>(-5, 5)(Random), std::uniform_real_distribution<double>(-5, 5)(Random),
+                             std::uniform_real_distribution<double>(-5, 5)(Random)});
+            C.KnotType = ktNonUniform;
+            C.SetKnots(Knots);
+            C.UpdateKnots();
+            TCurveSnapshot S;
+            S.Take(C);
+            ExpectCurvesOwnBits(C, S, Random, K.Name + ", order " + std::to_string(Order));
         }
 }
 

@@ -104,28 +104,71 @@ TEST(NPatchSchemesTest, CornersGiveTheBoundaryCorners) {
 }
 
 // The patch's triangles are each sector's sample grid triangulated as a mesh and moved into one list,
-// facet for facet and corner for corner, shared corners shared alike.
-TEST(NPatchSchemesTest, TrianglesAreTheSectorMeshesMovedIntoOneList) {
+// facet for facet and corner for corner, shared corners shared alike; its parameter lines are the
+// grid's rows and columns. Each grid point is the patch's value at the sector point, bit for bit.
+void ExpectSectorGrids(TFootprintNPatch& Patch, const std::string& What) {
+    const int m = Patch.SectorGridDensity;
+    TPolygonList Expected;
+    std::vector<TMVector> Lines;
+    for (TFootprintNPatchEdge* E : Patch.Loop()) {
+        TMesh Mesh(m + 1, m + 1);
+        for (int j = 0; j <= m; ++j)
+            for (int i = 0; i <= m; ++i) Mesh.Point(i, j).SetVector(E->EvaluateSector(double(i) / m, double(j) / m));
+        Expected.TakeFrom(*Mesh.CreatePolygons());
+        for (int Direction = 0; Direction < 2; ++Direction)
+            for (int k = 0; k <= m; ++k)
+                for (int i = 0; i <= m; ++i)
+                    Lines.push_back(Direction == 0 ? Mesh.Point(k, i).Vector() : Mesh.Point(i, k).Vector());
+    }
+    const auto Got = Patch.CreatePolygons();
+    ASSERT_EQ(Got->Count(), Expected.Count()) << What;
+    for (int i = 0; i < Got->Count(); ++i)
+        for (int c = 0; c < 3; ++c) {
+            EXPECT_EQ(Got->Polygon(i)->VertexNumber(c), Expected.Polygon(i)->VertexNumber(c)) << What << " facet " << i;
+            EXPECT_EQ(Got->Polygon(i)->Corner(c)->Vector(), Expected.Polygon(i)->Corner(c)->Vector()) << What << " facet " << i;
+        }
+    TPolylineList Drawn;
+    Patch.AddParameterLines(Drawn);
+    std::size_t Next = 0;
+    for (int l = 0; l < Drawn.Count(); ++l)
+        for (int i = 0; i < Drawn.Items(l)->Count(); ++i) {
+            ASSERT_LT(Next, Lines.size()) << What;
+            EXPECT_EQ(Drawn.Items(l)->Point(i)->Vector(), Lines[Next++]) << What << " line " << l << " point " << i;
+        }
+    EXPECT_EQ(Next, Lines.size()) << What;
+}
+
+TEST(NPatchSchemesTest, TrianglesAndLinesAreTheSectorGrids) {
     for (const TScheme& S : Schemes())
         for (const auto& Curves : Loops(0.4)) {
             auto Patch = S.Make();
             Patch->SetBoundaryCurves(SplineList(Curves));
             Patch->SectorGridDensity = 3;
-            const int m = Patch->SectorGridDensity;
-            TPolygonList Expected;
-            for (TFootprintNPatchEdge* E : Patch->Loop()) {
-                TMesh Mesh(m + 1, m + 1);
-                for (int j = 0; j <= m; ++j)
-                    for (int i = 0; i <= m; ++i) Mesh.Point(i, j).SetVector(E->EvaluateSector(double(i) / m, double(j) / m));
-                Expected.TakeFrom(*Mesh.CreatePolygons());
+            ExpectSectorGrids(*Patch, S.Name);
+        }
+}
+
+// Regular footprints of one side count and density share their domain samples across patches: a
+// patch sampled after others of other counts and densities (more than are kept at once) still gets
+// its own values.
+TEST(NPatchSchemesTest, SharedDomainSamplesServeEveryPatchOfTheirFootprint) {
+    for (int Round = 0; Round < 2; ++Round)
+        for (int N = 3; N <= 12; ++N) {
+            std::vector<TMVector> Corners;
+            for (int k = 0; k < N; ++k) {
+                const double a = 2 * 3.141592653589793 * k / N;
+                Corners.push_back({4 * std::cos(a), 3 * std::sin(a), 0.1 * k});
             }
-            const auto Got = Patch->CreatePolygons();
-            ASSERT_EQ(Got->Count(), Expected.Count()) << S.Name;
-            for (int i = 0; i < Got->Count(); ++i)
-                for (int c = 0; c < 3; ++c) {
-                    EXPECT_EQ(Got->Polygon(i)->VertexNumber(c), Expected.Polygon(i)->VertexNumber(c)) << S.Name << " facet " << i;
-                    EXPECT_EQ(Got->Polygon(i)->Corner(c)->Vector(), Expected.Polygon(i)->Corner(c)->Vector()) << S.Name << " facet " << i;
-                }
+            const auto Curves = LoopCurves(Corners, 0.3 + 0.1 * Round);
+            for (const TScheme& S : Schemes()) {
+                auto Patch = S.Make();
+                if (Patch->FootprintType != 0) continue;
+                ASSERT_TRUE(Patch->SetBoundaryCurves(SplineList(Curves))) << S.Name << " " << N;
+                // Dense grids are sampled afresh, not kept: the last round's Gregory patch of twelve
+                // sides at 28.
+                Patch->SectorGridDensity = Round == 1 && N == 12 && S.Gregory ? 28 : 2 + (N + Round) % 3;
+                ExpectSectorGrids(*Patch, S.Name + " " + std::to_string(N) + " sides, round " + std::to_string(Round));
+            }
         }
 }
 
