@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <compare>
 #include <random>
 #include <numbers>
 #include <vector>
@@ -254,12 +255,14 @@ TEST(IntersectFacets, CommonSegmentOfTwoTriangles) {
 }
 
 TEST(TPolygonIntersections, SortEdgesKeepsTheOrderOfAStableSortByTheEnds) {
-    // Edges on a coarse grid, so that many share one end or both (duplicates), with both zeros: the
-    // order of the survivors is compared with a stable sort of the edges by their oriented ends.
+    // Edges on a coarse grid, so that many share one end or both (duplicates), with both zeros and in
+    // some rounds a NaN: the order of the survivors is compared with a stable sort of the edges by
+    // their oriented ends.
+    // The weak order of doubles: the two zeros alike, a NaN after everything.
     const auto Less = [](const TMVector& A, const TMVector& B) {
-        if (A.X != B.X) return A.X < B.X;
-        if (A.Y != B.Y) return A.Y < B.Y;
-        return A.Z < B.Z;
+        if (const auto C = std::weak_order(A.X, B.X); C != 0) return C < 0;
+        if (const auto C = std::weak_order(A.Y, B.Y); C != 0) return C < 0;
+        return std::weak_order(A.Z, B.Z) < 0;
     };
     for (int Round = 0; Round < 20; ++Round) {
         std::mt19937 Random(900 + Round);
@@ -269,6 +272,11 @@ TEST(TPolygonIntersections, SortEdgesKeepsTheOrderOfAStableSortByTheEnds) {
         };
         TPolygonIntersections Cut;
         for (int K = 0; K < 200; ++K) Cut.AddSegmentUnchecked(Grid(), Grid());
+        if (Round % 2 == 1) {
+            // Edges to a place with a NaN, which only a direct link makes.
+            TIntersectionVertex* Odd = Cut.Vertices.FindOrAdd({std::nan(""), 1, 0});
+            for (int K = 0; K < 5; ++K) Cut.Edges.Add(Cut.Vertices.FindOrAdd(Grid()), Odd);
+        }
         struct TOriented {
             TMVector A, B;
             const TIntersectionEdge* Edge;
