@@ -335,34 +335,32 @@ void TIntersectionEdges::Delete(int Index) {
 void TIntersectionEdges::SortEdges() {
     for (auto& E : FItems)
         if (ComparePositions(E->V1->Position, E->V2->Position) > 0) std::swap(E->V1, E->V2);
-    // Sorted on copies of the ends beside each edge's place, which the comparisons read without going
-    // through the edge and its vertices; the place breaks ties, as a stable sort keeps them.
+    // Sorted on copies of the ends beside each edge, which the comparisons read without going through
+    // the edge and its vertices.
     struct TKeyed {
         TMVector V1, V2;
-        std::size_t Place;
         TIntersectionEdge* Edge;
     };
     std::vector<TKeyed> Keyed;
     Keyed.reserve(FItems.size());
     bool AnyNaN = false;
     for (std::size_t I = 0; I < FItems.size(); ++I) {
-        const TKeyed& K = Keyed.emplace_back(TKeyed{FItems[I]->V1->Position, FItems[I]->V2->Position, I, FItems[I]});
+        const TKeyed& K = Keyed.emplace_back(TKeyed{FItems[I]->V1->Position, FItems[I]->V2->Position, FItems[I]});
         AnyNaN = AnyNaN || std::isnan(K.V1.X + K.V1.Y + K.V1.Z + K.V2.X + K.V2.Y + K.V2.Z);
     }
     if (AnyNaN) {
-        std::sort(Keyed.begin(), Keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+        std::stable_sort(Keyed.begin(), Keyed.end(), [](const TKeyed& A, const TKeyed& B) {
             if (auto C = ComparePositions(A.V1, B.V1); C != 0) return C < 0;
-            if (auto C = ComparePositions(A.V2, B.V2); C != 0) return C < 0;
-            return A.Place < B.Place;
+            return ComparePositions(A.V2, B.V2) < 0;
         });
     } else {
         // Without a NaN the weak order is the plain one (the two zeros alike).
-        std::sort(Keyed.begin(), Keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+        std::stable_sort(Keyed.begin(), Keyed.end(), [](const TKeyed& A, const TKeyed& B) {
             const double L[6] = {A.V1.X, A.V1.Y, A.V1.Z, A.V2.X, A.V2.Y, A.V2.Z};
             const double R[6] = {B.V1.X, B.V1.Y, B.V1.Z, B.V2.X, B.V2.Y, B.V2.Z};
             for (int K = 0; K < 6; ++K)
                 if (L[K] != R[K]) return L[K] < R[K];
-            return A.Place < B.Place;
+            return false;
         });
     }
     for (std::size_t I = 0; I < FItems.size(); ++I) FItems[I] = Keyed[I].Edge;
