@@ -393,7 +393,9 @@ void TGeometry::Transform(const TMMatrix&) {}
 
 void TGeometry::Assign(const TGeometry& Source) {
     if (LastGoodBlockDeferred) TakeLastGoodBlock();
-    StoreSelected(Source.Selected);
+    // A hidden entity stays unselected (an undo of an edit made before it was hidden brings back the
+    // selection it had then): nothing could deselect it, and it would go with the next deletion unseen.
+    StoreSelected(Source.Selected && DisplayState != dsHidden);
     Color = Source.Color;
     StoreName(Source.Name);
     if (Source.DrawContours())
@@ -673,6 +675,7 @@ void TGeometry::RecordFollowingChange() {
 void TGeometry::MarkChanged() {
     if (ChangePending) return;
     ChangePending = true;
+    if (HoldingList != nullptr) HoldingList->ChangesWaiting = true;
     if (OwnerList != nullptr) OwnerList->SetChanged();
     InvalidateRepresentations();
     NotifyObservers([](TGeometryObserver& O) { O.Modified(); });

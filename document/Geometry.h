@@ -56,6 +56,9 @@ public:
     TGeometryList* List = nullptr;
 
     bool HasSender() const { return SenderGeometry != nullptr || SenderList != nullptr; }
+    // Whether the list offers it to its entities before its handler; false for the messages only the
+    // windows heed, so that broadcasting one does not visit every entity of a large document.
+    virtual bool ForEntities() const { return true; }
 };
 
 // The contents of the list changed: an entity was added, removed, moved or changed, or the list was
@@ -63,8 +66,12 @@ public:
 class TGeoListChange : public TGeoMessage {};
 // Another document became the active one.
 class TGeoActiveListChange : public TGeoMessage {};
-// The selection, a name or a display state changed and nothing else.
-class TGeoSelectionChange : public TGeoMessage {};
+// The selection, a name or a display state changed and nothing else. For the windows: no entity
+// reacts to it.
+class TGeoSelectionChange : public TGeoMessage {
+public:
+    bool ForEntities() const override { return false; }
+};
 // The selected entities are about to be deleted.
 class TGeoClearingSelection : public TGeoMessage {};
 // An entity's popup menu is about to be shown: windows take an entity menu they inserted out again.

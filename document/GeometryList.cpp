@@ -169,6 +169,10 @@ void TGeometryList::NotifyChange() {
 }
 
 void TGeometryList::ApplyChanges(const std::function<void(TGeometry&, const std::exception&)>& OnFailure) {
+    // A bracket that changed no entity (a selection, say) need not visit them all.
+    if (!ChangesWaiting) return;
+    ChangesWaiting = false;
+    bool Left = false;
     std::exception_ptr First;
     for (int I = 0; I < Count(); ++I) {
         TGeometry& Entity = *Entities()[static_cast<std::size_t>(I)];
@@ -180,7 +184,11 @@ void TGeometryList::ApplyChanges(const std::function<void(TGeometry&, const std:
             else if (!First)
                 First = std::current_exception();
         }
+        // One being dragged keeps its change for a later bracket.
+        Left = Left || Entity.ChangePending;
     }
+    // A change made while the walk went on has raised the mark again.
+    if (Left) ChangesWaiting = true;
     if (First) std::rethrow_exception(First);
 }
 
@@ -214,8 +222,9 @@ void TGeometryList::SendMessage(std::unique_ptr<TGeoMessage> Message) {
 }
 
 void TGeometryList::DispatchMessage(TGeoMessage& Message) {
-    for (int I = Count() - 1; I >= 0; --I)
-        if (I < Count()) Entities()[static_cast<std::size_t>(I)]->HandleMessage(Message);
+    if (Message.ForEntities())
+        for (int I = Count() - 1; I >= 0; --I)
+            if (I < Count()) Entities()[static_cast<std::size_t>(I)]->HandleMessage(Message);
     if (OnMessage) OnMessage(Message);
     if (dynamic_cast<TGeoListChange*>(&Message) != nullptr) ValidateEntities();
 }
@@ -335,6 +344,7 @@ void TGeometryList::UnindexName(TGeometry& Entity) {
 
 void TGeometryList::IndexEntity(TGeometry& Entity) {
     Entity.HoldingList = this;
+    if (Entity.ChangePending) ChangesWaiting = true;
     IndexName(Entity);
     if (Entity.Selected) SelectedSet.Insert(&Entity);
 }
@@ -584,10 +594,7 @@ double TGeometryList::EvaluateNumber(const std::string& Text) { return ParseFloa
 
 void TGeometryList::SelectOnly(TGeometry* Entity) {
     Bracketed(ufEndEditing | ufHourGlass, [&] {
-        for (int I = 0; I < Count(); ++I) {
-            TGeometry* G = Entities()[static_cast<std::size_t>(I)].get();
-            if (G != Entity) G->SetSelected(false);
-        }
+        DeselectAllBut(Entity);
         if (Entity != nullptr) {
             if (Entity->IsHidden()) Entity->SetDisplayState(dsNormal);
             Entity->SetSelected(true);
@@ -604,7 +611,23 @@ void TGeometryList::SelectAll() {
 }
 
 void TGeometryList::ClearSelection() {
-    ForEachInBracket([](TGeometry& G) { G.SetSelected(false); });
+    Bracketed(ufEndEditing | ufHourGlass, [&] { DeselectAllBut(nullptr); });
+}
+
+void TGeometryList::DeselectAllBut(const TGeometry* Kept) {
+    // Only the selected entities are visited (a document of many entities with a few selected is the
+    // common case), in list order as a walk over the whole list would deselect them.
+    std::vector<TGeometry*> Selected;
+    Selected.reserve(SelectedSet.Count());
+    SelectedSet.ForEachKey([&](const void* Key) {
+        if (Key != Kept) Selected.push_back(const_cast<TGeometry*>(static_cast<const TGeometry*>(Key)));
+    });
+    if (Selected.size() > 1)
+        std::sort(Selected.begin(), Selected.end(),
+                  [&](const TGeometry* A, const TGeometry* B) { return IndexOf(A) < IndexOf(B); });
+    // A receiver may take an entity out on the way: only those still selected here are deselected.
+    for (TGeometry* G : Selected)
+        if (SelectedSet.Contains(G)) G->SetSelected(false);
 }
 
 void TGeometryList::InvertSelection() {

@@ -259,6 +259,8 @@ private:
     void UnindexName(TGeometry& Entity);
     void UnindexEntity(TGeometry& Entity);
     void SelectionChanged(TGeometry& Entity);
+    // Deselects every selected entity but Kept (which may be nullptr), in list order.
+    void DeselectAllBut(const TGeometry* Kept);
     // Keeps the names' numbered runs for UniqueName.
     void CountName(const std::string& Key, int Delta);
     void RebuildPositions() const;
@@ -282,6 +284,9 @@ private:
     int UpdateCount = 0;
     std::uint8_t UpdateFlags = 0;
     bool Changed = false;
+    // Whether an entity of the list may hold a change not yet applied (ApplyChanges walks only then):
+    // raised when one is added or marks a change, lowered by a walk that leaves none waiting.
+    bool ChangesWaiting = false;
     TGeometry* EditedGeometry = nullptr;
     bool Validating = false;
     // While the reader settles the entities it made: asked by an entity about to delete itself for

@@ -2,6 +2,7 @@
 // gather the corners standing at one place in different facets, so that one edit moves all of them.
 // A corner edit moves one facet's corner only; this is how editing keeps adjacent facets joined.
 #pragma once
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -36,6 +37,7 @@ public:
     // Throws EError "List index out of bounds (Index)" outside 0 .. Count - 1.
     TCornerRef Items(int Index) const;
     void Add(TCornerRef Corner) { FItems.push_back(Corner); }
+    void Reserve(int Count) { FItems.reserve(static_cast<std::size_t>(Count)); }
     void Clear() { FItems.clear(); }
     // The mark of every listed corner.
     void SetSelected(bool Value);
@@ -84,6 +86,10 @@ private:
 // The shared points of the selected facets of a mesh, in the order their first corners come.
 class TSharedPointList {
 public:
+    TSharedPointList();
+    ~TSharedPointList();
+    struct TLookup;
+
     // Corners whose coordinates all differ by less than this share a point.
     static constexpr double Tolerance = 1e-10;
 
@@ -97,13 +103,15 @@ public:
     // AddCorner. Looks the positions up in a hash, so a whole hull builds in linear time.
     void Build(TPolygonList& Facets);
     // Frees the shared points, never the corners.
-    void Clear() { FItems.clear(); }
+    void Clear();
     void UpdatePositions();
     // Axis (0 x, 1 y, 2 z) of every shared point, and so of every corner listed, becomes Value.
     void FillCoordinate(int Axis, double Value);
 
 private:
-    std::vector<std::unique_ptr<TSharedPoint>> FItems;
+    // A deque: the points stay where they are as more are added, without an allocation each.
+    mutable std::deque<TSharedPoint> FItems;
+    std::unique_ptr<TLookup> FLookup;
 };
 
 }  // namespace sarnova

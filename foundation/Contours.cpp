@@ -295,7 +295,11 @@ std::unique_ptr<TPolylineList> ContoursFromPolygons(const TPolygonList* Facets, 
         if (N == 0) continue;
         const TFacetCutIndex Index(*Facets, AxisVector(Axis));
         for (const double Position : Levels) {
+            // Neighbouring levels cut about as much: the last level's room is taken at once rather
+            // than grown to in steps.
+            const int Last = Segments.Vertices.Count();
             Segments.Clear();
+            Segments.Vertices.Reserve(static_cast<std::size_t>(Last));
             Index.ForEachNear(Position, [&](int I) {
                 // Only triangles are cut: a quadrilateral's halves are not.
                 if (Index.FromQuadrilateral(I)) return;

@@ -237,6 +237,11 @@ int TIntersectionVertices::FindExact(const TMVector& P, std::size_t& Slot) const
 }
 
 void TIntersectionVertices::RehashExact(std::size_t Size) {
+    if (FExactCount == 0) {
+        // Nothing to move: the room a cleared table had is reused.
+        FExact.assign(Size, TExactSlot{{0, 0, 0}, -1});
+        return;
+    }
     std::vector<TExactSlot> Old(Size, TExactSlot{{0, 0, 0}, -1});
     Old.swap(FExact);
     for (const TExactSlot& S : Old)
@@ -330,10 +335,35 @@ void TIntersectionEdges::Delete(int Index) {
 void TIntersectionEdges::SortEdges() {
     for (auto& E : FItems)
         if (ComparePositions(E->V1->Position, E->V2->Position) > 0) std::swap(E->V1, E->V2);
-    std::stable_sort(FItems.begin(), FItems.end(), [](const auto& A, const auto& B) {
-        if (auto C = ComparePositions(A->V1->Position, B->V1->Position); C != 0) return C < 0;
-        return ComparePositions(A->V2->Position, B->V2->Position) < 0;
-    });
+    // Sorted on copies of the ends beside each edge, which the comparisons read without going through
+    // the edge and its vertices.
+    struct TKeyed {
+        TMVector V1, V2;
+        TIntersectionEdge* Edge;
+    };
+    std::vector<TKeyed> Keyed;
+    Keyed.reserve(FItems.size());
+    bool AnyNaN = false;
+    for (std::size_t I = 0; I < FItems.size(); ++I) {
+        const TKeyed& K = Keyed.emplace_back(TKeyed{FItems[I]->V1->Position, FItems[I]->V2->Position, FItems[I]});
+        AnyNaN = AnyNaN || std::isnan(K.V1.X + K.V1.Y + K.V1.Z + K.V2.X + K.V2.Y + K.V2.Z);
+    }
+    if (AnyNaN) {
+        std::stable_sort(Keyed.begin(), Keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+            if (auto C = ComparePositions(A.V1, B.V1); C != 0) return C < 0;
+            return ComparePositions(A.V2, B.V2) < 0;
+        });
+    } else {
+        // Without a NaN the weak order is the plain one (the two zeros alike).
+        std::stable_sort(Keyed.begin(), Keyed.end(), [](const TKeyed& A, const TKeyed& B) {
+            const double L[6] = {A.V1.X, A.V1.Y, A.V1.Z, A.V2.X, A.V2.Y, A.V2.Z};
+            const double R[6] = {B.V1.X, B.V1.Y, B.V1.Z, B.V2.X, B.V2.Y, B.V2.Z};
+            for (int K = 0; K < 6; ++K)
+                if (L[K] != R[K]) return L[K] < R[K];
+            return false;
+        });
+    }
+    for (std::size_t I = 0; I < FItems.size(); ++I) FItems[I] = Keyed[I].Edge;
     // From the last edge down: a degenerate edge goes, and so does the following surviving edge when
     // it joins the same places, which leaves the first of every run of duplicates.
     std::vector<bool> Doomed(FItems.size(), false);
@@ -372,10 +402,16 @@ void TIntersectionEdges::Clear() {
     FStore.clear();
 }
 
+void TIntersectionEdges::ClearWithVertices() {
+    FItems.clear();
+    FStore.clear();
+}
+
 // ---- Gathering ----
 
 void TPolygonIntersections::Clear() {
-    Edges.Clear();
+    // The vertices go with the edges: nothing need be unlinked from them first.
+    Edges.ClearWithVertices();
     Vertices.Clear();
 }
 

@@ -139,6 +139,8 @@ public:
     // edges joining the same two places.
     void SortEdges();
     void Clear();
+    // Drops every edge without unregistering it: only for when its vertices go as well.
+    void ClearWithVertices();
 
 private:
     std::deque<TIntersectionEdge> FStore;

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "EntityFixtures.h"
@@ -76,6 +78,77 @@ TEST(SharedPoints, TheHashedBuildMatchesTheOneByOneRule) {
         EXPECT_EQ(A[K].first, B[K].first) << K;
         EXPECT_EQ(std::memcmp(&A[K].second, &B[K].second, sizeof(TMVector)), 0) << K;
         for (int C = 0; C < A[K].first; ++C) EXPECT_EQ(Hashed.Items(int(K)).Items(C), OneByOne.Items(int(K)).Items(C));
+    }
+}
+
+// The shared points of the selected facets the plain way: every corner in list and corner order
+// against every point made so far, all three coordinates less than 1e-10 apart.
+std::vector<std::vector<TCornerRef>> PlainSharedPoints(TPolygonList& Facets) {
+    std::vector<TMVector> At;
+    std::vector<std::vector<TCornerRef>> Points;
+    for (int I = 0; I < Facets.Count(); ++I) {
+        const TFacetRef F = Facets.Polygon(I);
+        if (!F.GetSelected()) continue;
+        for (int C = 0; C < F.CornerCount(); ++C) {
+            const TMVector P = F.Corner(C)->Vector();
+            std::size_t K = 0;
+            while (K < At.size() && !(std::fabs(At[K].X - P.X) < 1e-10 && std::fabs(At[K].Y - P.Y) < 1e-10 &&
+                                      std::fabs(At[K].Z - P.Z) < 1e-10))
+                ++K;
+            if (K == At.size()) {
+                At.push_back(P);
+                Points.emplace_back();
+            }
+            Points[K].push_back({&Facets, I, C});
+        }
+    }
+    return Points;
+}
+
+TEST(SharedPoints, EditedMeshesGiveThePointsOfThePlainSearch) {
+    // Meshes on a grid whose nodes are repeated exactly, nudged within and beyond the tolerance, put
+    // on the edges of the lookup's cubes, far out, infinite or NaN; corners then moved (which renumbers the list's
+    // positions and leaves some unused) and the selection changed, the same list rebuilt each time.
+    const int Rounds = std::getenv("SARNOVA_LONG") ? 200 : 12;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        std::mt19937 Random(77 + Round);
+        const auto Below = [&](int N) { return static_cast<int>(Random() % static_cast<unsigned>(N)); };
+        const double Nudges[] = {0, 0, 0, 3e-11, -3e-11, 9.9e-11, 2e-10, 1e-6 - 1e-11, 5e-7};
+        const auto Node = [&] {
+            TMVector P{Below(4) * 1e-6, Below(4) * 0.5, 1e12 * (Below(20) == 0) + Below(3)};
+            P.X += Nudges[Below(std::size(Nudges))];
+            P.Y += Nudges[Below(std::size(Nudges))];
+            if (Below(20) == 0) P = {0.5, 0, Below(2) ? std::numeric_limits<double>::quiet_NaN() : std::numeric_limits<double>::infinity()};
+            return P;
+        };
+        TPolygonList Facets;
+        for (int I = 0, N = 20 + Below(60); I < N; ++I) {
+            if (Below(4) == 0)
+                Facets.Add(QuadFromVectors(Node(), Node(), Node(), Node()));
+            else
+                Facets.Add(TriangleFromVectors(Node(), Node(), Node()));
+        }
+        TSharedPointList Shared;
+        for (int Edit = 0; Edit < 6; ++Edit) {
+            for (int I = 0; I < Facets.Count(); ++I) Facets.Polygon(I)->SetSelected(Below(3) != 0);
+            for (int K = 0; K < 3 && Edit > 0; ++K) {
+                TFacetRef F = Facets.Polygon(Below(Facets.Count()));
+                F->MoveCorner(Below(F.CornerCount()), Node());
+            }
+            Shared.Build(Facets);
+            const auto Plain = PlainSharedPoints(Facets);
+            const std::string Where = "round " + std::to_string(Round) + " edit " + std::to_string(Edit);
+            ASSERT_EQ(Shared.Count(), static_cast<int>(Plain.size())) << Where;
+            for (int K = 0; K < Shared.Count(); ++K) {
+                const TSharedPoint& Point = Shared.Items(K);
+                ASSERT_EQ(Point.Count(), static_cast<int>(Plain[static_cast<std::size_t>(K)].size())) << Where;
+                for (int C = 0; C < Point.Count(); ++C)
+                    ASSERT_EQ(Point.Items(C), Plain[static_cast<std::size_t>(K)][static_cast<std::size_t>(C)]) << Where;
+                // The point stands where its first corner stands.
+                const TMVector First = Point.Items(0).Vector();
+                ASSERT_EQ(std::memcmp(&Point.Position(), &First, sizeof(TMVector)), 0) << Where;
+            }
+        }
     }
 }
 

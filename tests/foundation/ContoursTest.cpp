@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <random>
 #include <numbers>
 #include <utility>
 #include <cmath>
@@ -583,4 +586,57 @@ TEST(Contours, ClosedSectionsComeBackAsCut) {
     ASSERT_EQ(S->Count(), Expected.Count());
     for (int I = 0; I < S->Count(); ++I)
         ExpectNear(std::as_const(*S).Point(I)->Vector(), Expected.Point(I)->Vector(), 0);
+}
+
+// ---- Many levels at once ----
+
+TEST(Contours, ManyLevelsInOneCallGiveTheLinesOfEachLevelCutAlone) {
+    // Bumpy sheets with nodes on some levels' planes, cut on all three axes at once and level by
+    // level: the lines, their points bit for bit and their colours must agree.
+    const int Rounds = std::getenv("SARNOVA_LONG") ? 40 : 4;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        std::mt19937 Random(500 + Round);
+        const auto Uniform = [&](double Lo, double Hi) { return Lo + (Hi - Lo) * (Random() % 100000) / 100000.0; };
+        const int N = 20 + static_cast<int>(Random() % 30);
+        const double F = Uniform(5, 40), G = Uniform(5, 40);
+        const auto Node = [&](int I, int J) {
+            const double X = double(I) / N, Y = double(J) / N;
+            // Every fifth row flat at 0.25, so that a level passes through its nodes.
+            return TMVector{X, Y, J % 5 == 0 ? 0.25 : std::sin(F * X) * std::cos(G * Y) + 0.2 * X};
+        };
+        TPolygonList Sheet;
+        for (int I = 0; I < N; ++I)
+            for (int J = 0; J < N; ++J) {
+                if ((I + J) % 7 == 0) {
+                    Sheet.Add(QuadFromVectors(Node(I, J), Node(I + 1, J), Node(I + 1, J + 1), Node(I, J + 1)));
+                    continue;
+                }
+                Sheet.Add(Tri(Node(I, J), Node(I + 1, J), Node(I + 1, J + 1)));
+                Sheet.Add(Tri(Node(I, J), Node(I + 1, J + 1), Node(I, J + 1)));
+            }
+        TContours All;
+        for (int Axis = 0; Axis < 3; ++Axis)
+            All.AddContourRange(Axis, 5 + static_cast<int>(Random() % 20), Axis == 2 ? -1.1 : 0.01, Axis == 2 ? 1.3 : 0.99);
+        All.AddContour(2, 0.25);
+        const auto Together = ContoursFromPolygons(&Sheet, All, AxisColors);
+        ASSERT_NE(Together, nullptr);
+        int Line = 0;
+        for (int Level = 0; Level < All.Count(); ++Level) {
+            TContours One;
+            One.AddContour(All.Contour(Level)->Axis, All.Contour(Level)->Position);
+            const auto Alone = ContoursFromPolygons(&Sheet, One, AxisColors);
+            for (int K = 0; Alone && K < Alone->Count(); ++K, ++Line) {
+                ASSERT_LT(Line, Together->Count()) << Round;
+                const TPolyline& A = *Alone->Items(K);
+                const TPolyline& B = *Together->Items(Line);
+                ASSERT_EQ(A.Count(), B.Count()) << Round << " level " << Level;
+                ASSERT_EQ(A.LineColor, B.LineColor) << Round << " level " << Level;
+                for (int P = 0; P < A.Count(); ++P) {
+                    const TMVector PA = A.Point(P)->Vector(), PB = B.Point(P)->Vector();
+                    ASSERT_EQ(std::memcmp(&PA, &PB, sizeof(TMVector)), 0) << Round << " level " << Level << " point " << P;
+                }
+            }
+        }
+        EXPECT_EQ(Line, Together->Count()) << Round;
+    }
 }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <compare>
+#include <random>
 #include <numbers>
 #include <vector>
 
@@ -249,4 +252,52 @@ TEST(IntersectFacets, CommonSegmentOfTwoTriangles) {
     const auto Quad = QuadFromVectors({0.5, -1, -1}, {0.5, 3, -1}, {0.5, 3, 1}, {0.5, -1, 1});
     EXPECT_EQ(IntersectFacets(*A, *Quad), nullptr);
     EXPECT_EQ(IntersectFacets(*A, *TriangleFromVectors({0, 0, 5}, {1, 0, 5}, {0, 1, 5})), nullptr);
+}
+
+TEST(TPolygonIntersections, SortEdgesKeepsTheOrderOfAStableSortByTheEnds) {
+    // Edges on a coarse grid, so that many share one end or both (duplicates), with both zeros and in
+    // some rounds a NaN: the order of the survivors is compared with a stable sort of the edges by
+    // their oriented ends.
+    // The weak order of doubles: the two zeros alike, a NaN after everything.
+    const auto Less = [](const TMVector& A, const TMVector& B) {
+        if (const auto C = std::weak_order(A.X, B.X); C != 0) return C < 0;
+        if (const auto C = std::weak_order(A.Y, B.Y); C != 0) return C < 0;
+        return std::weak_order(A.Z, B.Z) < 0;
+    };
+    for (int Round = 0; Round < 20; ++Round) {
+        std::mt19937 Random(900 + Round);
+        const auto Grid = [&] {
+            const double Values[] = {0.0, -0.0, 1, 2, -1};
+            return TMVector{Values[Random() % 5], Values[Random() % 5], Values[Random() % 5] * 0.5};
+        };
+        TPolygonIntersections Cut;
+        for (int K = 0; K < 200; ++K) Cut.AddSegmentUnchecked(Grid(), Grid());
+        if (Round % 2 == 1) {
+            // Edges to a place with a NaN, which only a direct link makes.
+            TIntersectionVertex* Odd = Cut.Vertices.FindOrAdd({std::nan(""), 1, 0});
+            for (int K = 0; K < 5; ++K) Cut.Edges.Add(Cut.Vertices.FindOrAdd(Grid()), Odd);
+        }
+        struct TOriented {
+            TMVector A, B;
+            const TIntersectionEdge* Edge;
+        };
+        std::vector<TOriented> Expected;
+        for (int K = 0; K < Cut.Edges.Count(); ++K) {
+            TMVector A = Cut.Edges.Edge(K)->V1->Position, B = Cut.Edges.Edge(K)->V2->Position;
+            if (Less(B, A)) std::swap(A, B);
+            Expected.push_back({A, B, Cut.Edges.Edge(K)});
+        }
+        std::stable_sort(Expected.begin(), Expected.end(), [&](const TOriented& E, const TOriented& F) {
+            return Less(E.A, F.A) || (!Less(F.A, E.A) && Less(E.B, F.B));
+        });
+        // The first of every run of edges joining the same two places survives.
+        Expected.erase(std::unique(Expected.begin(), Expected.end(),
+                                   [](const TOriented& E, const TOriented& F) {
+                                       return VectorsEqual(E.A, F.A) && VectorsEqual(E.B, F.B);
+                                   }),
+                       Expected.end());
+        Cut.Edges.SortEdges();
+        ASSERT_EQ(Cut.Edges.Count(), static_cast<int>(Expected.size())) << Round;
+        for (int K = 0; K < Cut.Edges.Count(); ++K) ASSERT_EQ(Cut.Edges.Edge(K), Expected[std::size_t(K)].Edge) << Round << " " << K;
+    }
 }
