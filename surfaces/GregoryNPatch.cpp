@@ -1,6 +1,7 @@
 #include "surfaces/GregoryNPatch.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sarnova {
 
@@ -32,7 +33,8 @@ void TGregoryNPatchEdge::PrepareCorner() {
     // How far the sides at either end run away from this one, against its own length: from 16 times
     // its length the ribbon starts to fade, from 32 times it fades fully.
     const double Away = FPrevious != nullptr ? 0.5 * (FPrevious->FLength + FNext->FLength) : 0;
-    FFade = FLength > 0 ? std::clamp((Away / FLength - ThinFrom) / ThinFrom, 0.0, 1.0) : 0.0;
+    const double Thinness = FLength > 0 ? Away / FLength : 0.0;
+    FFade = std::isfinite(Thinness) ? std::clamp((Thinness - ThinFrom) / ThinFrom, 0.0, 1.0) : 0.0;
 }
 
 void TGregoryNPatchEdge::MeasureLength() {
