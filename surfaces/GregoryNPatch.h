@@ -18,16 +18,28 @@ public:
     // the side distances of E, N and their other neighbours (the arguments are not used). The two
     // twist terms are weighted v / (u + v) and u / (u + v), or half each at the corner itself.
     TMVector SideInterpolant(double Distance, double Position) override;
+    // How far this side's ribbon reaches at distance ratio u from it: u itself, except on the short
+    // side of a thin face. There the cross derivative spans the face's whole length, and carried
+    // straight along it any turn of the tangent plane along the side (real, on a short station) is
+    // magnified into ripples that fold the patch; it fades as u (1 - u)^2 instead, as a Coons patch
+    // fades its cross derivatives, with the same slope at the side.
+    double Reach(double u) const;
 
 private:
     friend class TGregoryNPatch;
     // What the interpolant reads besides the side distances, fixed by each Build: the neighbours,
     // the corner, the two boundary tangents leaving it and the two twist estimates there.
     void PrepareCorner();
+    // FLength: the working curve's length, measured along it; 0 without one.
+    void MeasureLength();
+    double FLength = 0;
     TGregoryNPatchEdge* FNext = nullptr;
     TGregoryNPatchEdge* FPrevious = nullptr;
     TGregoryNPatchEdge* FNextNext = nullptr;
     TMVector FCorner, FNextStartTangent, FEndTangent, FNextTwist, FTwist;
+    // 0 for a side whose ribbon reaches straight into the face, rising to 1 for the short side of a
+    // thin face; Reach is u (1 - FFade u)^2.
+    double FFade = 0;
 };
 
 class TGregoryNPatch : public TFootprintNPatch {

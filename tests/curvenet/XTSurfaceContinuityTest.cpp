@@ -698,6 +698,10 @@ const std::vector<TNetworkCase>& Networks() {
          [](TNet& N) {
              Strokes(N, {{{0, 3}}, {{1, 2}}, {{1, 2}}, {{0, 3}}}, {{{0, 3}}, {{1, 3}}, {{1, 3}}, {{0, 3}}}, Sheet);
          }},
+        // Stations 39 m apart on rows 0.6 to 1.2 m apart: faces of 30-70:1. Along a short station
+        // the tangent plane turns unevenly from row to row; carried straight along the face, the
+        // Gregory N-sided patch's ribbons there made ripples that folded it.
+        {"thinFaces", [](TNet& N) { RandomStations(N, 385); }},
     };
     return List;
 }
