@@ -237,6 +237,12 @@ int TIntersectionVertices::FindExact(const TMVector& P, std::size_t& Slot) const
 }
 
 void TIntersectionVertices::RehashExact(std::size_t Size) {
+    // An empty table is only made larger, in the room it had: a list cleared and filled again, cut
+    // after cut, takes no fresh memory for it.
+    if (FExactCount == 0) {
+        FExact.assign(Size, TExactSlot{{0, 0, 0}, -1});
+        return;
+    }
     std::vector<TExactSlot> Old(Size, TExactSlot{{0, 0, 0}, -1});
     Old.swap(FExact);
     for (const TExactSlot& S : Old)

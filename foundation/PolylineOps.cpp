@@ -255,13 +255,34 @@ void TPolyline::RemoveCollinearPoints() { ThinCollinear(false); }
 
 void TPolyline::RemoveCutCollinearPoints() { ThinCollinear(true); }
 
+namespace {
+
+// Distances from one line, as DistanceFromPointToLine gives them (the same steps, so the same bits),
+// the line's terms worked out once: thinning measures many points against each line.
+class TLineDistance {
+public:
+    explicit TLineDistance(const TMLine& ALine) : L(ALine), DD(VectorDot(L.Direction, L.Direction)) {}
+    double operator()(const TMVector& P) const {
+        if (!(DD > 0)) return DistanceFromPointToLine(P, L);
+        const TMVector Q = VectorAdd(L.Point, VectorScale(L.Direction, VectorDot(VectorFromTo(L.Point, P), L.Direction) / DD));
+        const TMVector D = VectorFromTo(P, Q);
+        return std::sqrt(VectorDot(D, D));
+    }
+
+private:
+    TMLine L;
+    double DD;
+};
+
+}  // namespace
+
 void TPolyline::ThinCollinear(bool WithinBend) {
     const int N = Count();
     if (N < 3) return;
     auto At = [this](int I) { return TRPoints::Point(I)->Vector(); };
     auto Distance = [](const TMVector& P, const TMVector& A, const TMVector& B) {
         if (!(VectorLength(VectorFromTo(A, B)) > 0)) return VectorDistance(P, A);
-        return DistanceFromPointToLine(P, LineThroughPoints(A, B));
+        return TLineDistance(LineThroughPoints(A, B))(P);
     };
     // A point's bend: its distance from the line through its two neighbours.
     std::vector<double> Bend;
@@ -282,9 +303,9 @@ void TPolyline::ThinCollinear(bool WithinBend) {
                 if (Bend[static_cast<std::size_t>(K)] > Largest) Largest = Bend[static_cast<std::size_t>(K)];
             Allowed = std::clamp(BendAllowance * Largest, LeastCutAllowance, DefaultTolerance);
         }
-        const TMLine Line = LineThroughPoints(PA, PB);
+        const TLineDistance FromLine(LineThroughPoints(PA, PB));
         for (int K = A + 1; K < B; ++K)
-            if (!(DistanceFromPointToLine(At(K), Line) < Allowed)) return false;
+            if (!(FromLine(At(K)) < Allowed)) return false;
         return true;
     };
     // From each kept point, the next one kept is the farthest that a doubling search and then a

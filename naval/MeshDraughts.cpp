@@ -291,7 +291,8 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // their low ends (ties in the facets' order: equal ends share a bucket), then the tall ones so
     // low, in the facets' order.
     const double From = Draught - Margin - ByBottom.Longest, To = Draught + Margin;
-    std::vector<int> Band;
+    std::vector<int>& Band = Room.Band;
+    Band.clear();
     if (!ByBottom.Ordinary.empty())
         for (std::uint32_t K = ByBottom.Start[ByBottom.Bucket(From)], End = ByBottom.Start[ByBottom.Bucket(To) + 1]; K < End; ++K) {
             const int I = ByBottom.Ordinary[K];
@@ -345,7 +346,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             if (Corners == 4) CutTriangle({Part[0], Part[2], Part[3]});
         }
     };
-    TPolygonIntersections Intersections;
+    TPolygonIntersections& Intersections = Room.Intersections;
     auto AreaOf = [&](const std::vector<TMSegment>& Segments) {
         Intersections.Clear();
         // Room for every cut point at once: the tables are not grown cut after cut.
@@ -354,18 +355,21 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         const std::unique_ptr<TPolylineList> Cut = Intersections.ToPolylines();
         return Cut ? SectionAreaOfCut(*Cut, Tolerance) : 0.0;
     };
-    // The stations' segments are kept from their bounds for their areas.
-    std::vector<std::pair<double, std::vector<TMSegment>>> Stations;
-    Stations.reserve(LargestSectionStations);
-    std::vector<TMSegment> Segments;
+    // The stations' segments are kept from their bounds for their areas, in room kept from the
+    // last draught.
+    auto& Stations = Room.Stations;
+    std::size_t Bounded = 0;
+    std::vector<TMSegment>& Segments = Room.Segments;
     auto BoundAt = [&](double X) {
-        Stations.emplace_back(X, std::vector<TMSegment>{});
-        Gather(X, Stations.back().second);
-        return SectionAreaBound(Stations.back().second, Tolerance);
+        if (Bounded == Stations.size()) Stations.emplace_back();
+        auto& [At, Cut] = Stations[Bounded++];
+        At = X;
+        Gather(X, Cut);
+        return SectionAreaBound(Cut, Tolerance);
     };
     auto AreaAt = [&](double X) {
-        for (const auto& [At, Cut] : Stations)
-            if (At == X) return AreaOf(Cut);
+        for (std::size_t K = 0; K < Bounded; ++K)
+            if (Stations[K].first == X) return AreaOf(Stations[K].second);
         Gather(X, Segments);
         return AreaOf(Segments);
     };

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/PolygonIntersect.h"
 #include "foundation/VkMathsIntersect.h"
 #include "naval/MeshSums.h"
 
@@ -89,6 +90,16 @@ private:
     // The stations cut so far, by the bits of station and tolerance; emptied when it grows beyond a few tables'
     // worth.
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<TNearTriangle>> Kept;
+    // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
+    // the waterplane may cut, the segments of the stations measured for their bounds and of one more,
+    // and the tables a cut is chained in.
+    struct TRoom {
+        std::vector<int> Band;
+        std::vector<std::pair<double, std::vector<TMSegment>>> Stations;
+        std::vector<TMSegment> Segments;
+        TPolygonIntersections Intersections;
+    };
+    mutable TRoom Room;
 };
 
 }  // namespace sarnova
