@@ -260,6 +260,8 @@ const std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(doub
         const TFacetRef F(*Triangles, I);
         TNearTriangle& T = Near.emplace_back();
         T.Triangle = I;
+        T.Low = Lows[static_cast<std::size_t>(I)];
+        T.High = Highs[static_cast<std::size_t>(I)];
         T.Cut = Cutter.Cut({F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()}, T.Segment);
     }
     return Near;
@@ -333,13 +335,12 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         const std::vector<TNearTriangle>& Near = NearStation(X, OnPlane);
         Segments.reserve(Near.size());
         for (const TNearTriangle& T : Near) {
-            const auto I = static_cast<std::size_t>(T.Triangle);
-            if (Highs[I] < Draught - Margin) {
+            if (T.High < Draught - Margin) {
                 if (T.Cut) Segments.push_back(T.Segment);
                 continue;
             }
             // Wholly above the waterplane: nothing of it is under water.
-            if (Lows[I] > Draught + Margin) continue;
+            if (T.Low > Draught + Margin) continue;
             const int Corners = ClipBelow(TFacetRef(*Triangles, T.Triangle), Draught, OnWaterplane, Part);
             if (Corners == 0) continue;
             CutTriangle({Part[0], Part[1], Part[2]});

@@ -39,10 +39,12 @@ public:
     bool AtDraught(double Draught, THydrostaticsData& R) const;
 
 private:
-    // A triangle near a station, and where the station cuts it whole.
+    // A triangle near a station, its lowest and highest corner (at hand, as a draught reads them for
+    // every triangle near every station it measures), and where the station cuts it whole.
     struct TNearTriangle {
         int Triangle;
         bool Cut;
+        double Low, High;
         TMSegment Segment;
     };
     // The facets by where they begin along an axis, in buckets of even width (each in the facets'
