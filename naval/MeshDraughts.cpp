@@ -44,8 +44,9 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     constexpr double Steps = 16777215.0;
     double Scale = Steps / (High - Low);
     if (!std::isfinite(Scale)) Scale = 0;
-    // Step and number together, so that a pass moves one word and reads no height.
-    std::vector<std::uint64_t> Keys(N), Other(N);
+    // Step and number together, so that a pass moves one word and reads no height. Every place of
+    // both is written before it is read: they are not cleared first.
+    auto Keys = std::make_unique_for_overwrite<std::uint64_t[]>(N), Other = std::make_unique_for_overwrite<std::uint64_t[]>(N);
     for (std::size_t K = 0; K < N; ++K) {
         const double H = Heights[static_cast<std::size_t>(Numbers[K])];
         const double Place = (H - Low) * Scale;
@@ -57,8 +58,8 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     constexpr std::size_t Digits = std::size_t{1} << Bits;
     auto Digit = [](std::uint64_t K, int P) { return static_cast<std::size_t>(K >> (32 + Bits * P)) & (Digits - 1); };
     std::vector<std::uint32_t> Count(Passes * Digits, 0);
-    for (const std::uint64_t K : Keys)
-        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(K, P)];
+    for (std::size_t K = 0; K < N; ++K)
+        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(Keys[K], P)];
     for (int P = 0; P < Passes; ++P) {
         std::uint32_t* C = &Count[static_cast<std::size_t>(P) * Digits];
         if (C[Digit(Keys[0], P)] == N) continue;
@@ -68,7 +69,7 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
             C[D] = Sum;
             Sum += Here;
         }
-        for (const std::uint64_t K : Keys) Other[C[Digit(K, P)]++] = K;
+        for (std::size_t K = 0; K < N; ++K) Other[C[Digit(Keys[K], P)]++] = Keys[K];
         Keys.swap(Other);
     }
     for (std::size_t K = 0; K < N; ++K) {
@@ -176,10 +177,11 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     const auto Size = static_cast<std::size_t>(N);
     // The lowest and the highest corner of each facet, its aftmost and foremost, and the box of them
     // all, the corners read once.
-    Lows.resize(Size);
-    Highs.resize(Size);
-    Afts.resize(Size);
-    Fores.resize(Size);
+    // Room taken, not cleared: every place is written once below.
+    Lows.reserve(Size);
+    Highs.reserve(Size);
+    Afts.reserve(Size);
+    Fores.reserve(Size);
     TMBox Box = EmptyBox;
     for (int I = 0; I < N; ++I) {
         const TFacetRef F(ATriangles, I);
@@ -192,10 +194,10 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
             Aft = std::min(Aft, P.X);
             Fore = std::max(Fore, P.X);
         }
-        Lows[static_cast<std::size_t>(I)] = Low;
-        Highs[static_cast<std::size_t>(I)] = High;
-        Afts[static_cast<std::size_t>(I)] = Aft;
-        Fores[static_cast<std::size_t>(I)] = Fore;
+        Lows.push_back(Low);
+        Highs.push_back(High);
+        Afts.push_back(Aft);
+        Fores.push_back(Fore);
     }
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
     Z0 = N > 0 ? *std::min_element(Lows.begin(), Lows.end()) : 0;
