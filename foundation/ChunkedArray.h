@@ -2,7 +2,6 @@
 // stay valid while it grows) and without the spare room of a doubling vector, which for a mesh of
 // millions of facets would be as large as the mesh itself.
 #pragma once
-#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <utility>
@@ -50,14 +49,7 @@ public:
     // Becomes a copy of Other.
     void assign(const TChunkedArray& Other) {
         clear();
-        // Block by block: the same elements in blocks of the same size, without a test per element.
-        FBlocks.reserve(Other.FBlocks.size());
-        for (std::size_t Done = 0; Done < Other.FSize; Done += BlockSize) {
-            FBlocks.push_back(std::make_unique_for_overwrite<T[]>(BlockSize));
-            const T* From = Other.FBlocks[Done >> BlockBits].get();
-            std::copy(From, From + std::min(BlockSize, Other.FSize - Done), FBlocks.back().get());
-        }
-        FSize = Other.FSize;
+        for (std::size_t I = 0; I < Other.size(); ++I) push_back(Other[I]);
     }
     void clear() noexcept {
         FBlocks.clear();

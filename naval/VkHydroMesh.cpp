@@ -155,8 +155,8 @@ double SectionAreaBound(const std::vector<TMSegment>& Segments, double WeldToler
     for (const TMSegment& S : Segments) {
         const double dz = S.End.Z - S.Start.Z;
         Swept += std::fabs((S.Start.Y + S.End.Y) / 2 * dz);
-        // The segment's length as VectorDistance gives it, worked out here: a call for each of a
-        // table's hundred thousand segments a draught cost more than the sum.
+        // The segment's length as VectorDistance gives it, worked out here rather than by a call for
+        // each segment: a draught bounds the sections of some fifty stations.
         const double dx = S.End.X - S.Start.X, dy = S.End.Y - S.Start.Y;
         Length += std::sqrt(dx * dx + dy * dy + dz * dz);
         Y = std::max({Y, std::fabs(S.Start.Y), std::fabs(S.End.Y)});
