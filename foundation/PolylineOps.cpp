@@ -255,13 +255,64 @@ void TPolyline::RemoveCollinearPoints() { ThinCollinear(false); }
 
 void TPolyline::RemoveCutCollinearPoints() { ThinCollinear(true); }
 
+namespace {
+
+// Distances from one line, as DistanceFromPointToLine gives them (the same steps, so the same bits),
+// the line's terms worked out once: thinning measures many points against each line.
+class TLineDistance {
+public:
+    explicit TLineDistance(const TMLine& ALine) : L(ALine), DD(VectorDot(L.Direction, L.Direction)) {}
+    double operator()(const TMVector& P) const {
+        if (!(DD > 0)) return DistanceFromPointToLine(P, L);
+        const TMVector D = Offset(P);
+        return std::sqrt(VectorDot(D, D));
+    }
+    // Whether P lies nearer than Allowed, as the distance above would say. The root is taken only
+    // where the square is too close to Allowed's to tell: a correctly rounded root keeps the order
+    // of numbers this far apart.
+    bool Within(const TMVector& P, double Allowed) const {
+        if (!(DD > 0)) return DistanceFromPointToLine(P, L) < Allowed;
+        const TMVector D = Offset(P);
+        const double Square = VectorDot(D, D), AllowedSquare = Allowed * Allowed;
+        if (Square < AllowedSquare * (1 - 1e-9)) return true;
+        if (Square > AllowedSquare * (1 + 1e-9)) return false;
+        return std::sqrt(Square) < Allowed;
+    }
+
+private:
+    // From P to the point of the line closest to it.
+    TMVector Offset(const TMVector& P) const {
+        const TMVector Q = VectorAdd(L.Point, VectorScale(L.Direction, VectorDot(VectorFromTo(L.Point, P), L.Direction) / DD));
+        return VectorFromTo(P, Q);
+    }
+
+    TMLine L;
+    double DD;
+};
+
+}  // namespace
+
 void TPolyline::ThinCollinear(bool WithinBend) {
     const int N = Count();
     if (N < 3) return;
-    auto At = [this](int I) { return TRPoints::Point(I)->Vector(); };
-    auto Distance = [](const TMVector& P, const TMVector& A, const TMVector& B) {
-        if (!(VectorLength(VectorFromTo(A, B)) > 0)) return VectorDistance(P, A);
-        return DistanceFromPointToLine(P, LineThroughPoints(A, B));
+    // The positions read once: the search below visits each many times.
+    std::vector<TMVector> Points(static_cast<std::size_t>(N));
+    for (int I = 0; I < N; ++I) Points[static_cast<std::size_t>(I)] = TRPoints::Point(I)->Vector();
+    auto At = [&Points](int I) -> const TMVector& { return Points[static_cast<std::size_t>(I)]; };
+    // Whether A and B are apart, as a length above zero says; and the line through them as
+    // LineThroughPoints makes it, the same steps worked out here.
+    auto Apart = [](const TMVector& A, const TMVector& B) {
+        const TMVector D = VectorFromTo(A, B);
+        return VectorDot(D, D) > 0;
+    };
+    auto Line = [](const TMVector& A, const TMVector& B) {
+        const TMVector D = VectorFromTo(B, A);
+        const double Length = std::sqrt(VectorDot(D, D));
+        return TMLine{A, Length > 0 ? TMVector{D.X / Length, D.Y / Length, D.Z / Length} : D};
+    };
+    auto Distance = [&](const TMVector& P, const TMVector& A, const TMVector& B) {
+        if (!Apart(A, B)) return VectorDistance(P, A);
+        return TLineDistance(Line(A, B))(P);
     };
     // A point's bend: its distance from the line through its two neighbours.
     std::vector<double> Bend;
@@ -273,8 +324,9 @@ void TPolyline::ThinCollinear(bool WithinBend) {
     // through A and B. Measuring against the first points, not against what is left, keeps the
     // thinned line within the allowance of the original everywhere: deviations cannot add up.
     auto Spans = [&](int A, int B) {
-        const TMVector PA = At(A), PB = At(B);
-        if (!(VectorLength(VectorFromTo(PA, PB)) > 0)) return false;
+        const TMVector& PA = At(A);
+        const TMVector& PB = At(B);
+        if (!Apart(PA, PB)) return false;
         double Allowed = DefaultTolerance;
         if (WithinBend) {
             double Largest = 0;
@@ -282,9 +334,11 @@ void TPolyline::ThinCollinear(bool WithinBend) {
                 if (Bend[static_cast<std::size_t>(K)] > Largest) Largest = Bend[static_cast<std::size_t>(K)];
             Allowed = std::clamp(BendAllowance * Largest, LeastCutAllowance, DefaultTolerance);
         }
-        const TMLine Line = LineThroughPoints(PA, PB);
+        // One point between: its bend is its distance from this very line.
+        if (WithinBend && B == A + 2) return Bend[static_cast<std::size_t>(A + 1)] < Allowed;
+        const TLineDistance FromLine(Line(PA, PB));
         for (int K = A + 1; K < B; ++K)
-            if (!(DistanceFromPointToLine(At(K), Line) < Allowed)) return false;
+            if (!FromLine.Within(At(K), Allowed)) return false;
         return true;
     };
     // From each kept point, the next one kept is the farthest that a doubling search and then a

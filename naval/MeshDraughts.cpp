@@ -44,8 +44,9 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     constexpr double Steps = 16777215.0;
     double Scale = Steps / (High - Low);
     if (!std::isfinite(Scale)) Scale = 0;
-    // Step and number together, so that a pass moves one word and reads no height.
-    std::vector<std::uint64_t> Keys(N), Other(N);
+    // Step and number together, so that a pass moves one word and reads no height. Every place of
+    // both is written before it is read: they are not cleared first.
+    auto Keys = std::make_unique_for_overwrite<std::uint64_t[]>(N), Other = std::make_unique_for_overwrite<std::uint64_t[]>(N);
     for (std::size_t K = 0; K < N; ++K) {
         const double H = Heights[static_cast<std::size_t>(Numbers[K])];
         const double Place = (H - Low) * Scale;
@@ -57,8 +58,8 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     constexpr std::size_t Digits = std::size_t{1} << Bits;
     auto Digit = [](std::uint64_t K, int P) { return static_cast<std::size_t>(K >> (32 + Bits * P)) & (Digits - 1); };
     std::vector<std::uint32_t> Count(Passes * Digits, 0);
-    for (const std::uint64_t K : Keys)
-        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(K, P)];
+    for (std::size_t K = 0; K < N; ++K)
+        for (int P = 0; P < Passes; ++P) ++Count[static_cast<std::size_t>(P) * Digits + Digit(Keys[K], P)];
     for (int P = 0; P < Passes; ++P) {
         std::uint32_t* C = &Count[static_cast<std::size_t>(P) * Digits];
         if (C[Digit(Keys[0], P)] == N) continue;
@@ -68,7 +69,7 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
             C[D] = Sum;
             Sum += Here;
         }
-        for (const std::uint64_t K : Keys) Other[C[Digit(K, P)]++] = K;
+        for (std::size_t K = 0; K < N; ++K) Other[C[Digit(Keys[K], P)]++] = Keys[K];
         Keys.swap(Other);
     }
     for (std::size_t K = 0; K < N; ++K) {
@@ -176,10 +177,11 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     const auto Size = static_cast<std::size_t>(N);
     // The lowest and the highest corner of each facet, its aftmost and foremost, and the box of them
     // all, the corners read once.
-    Lows.resize(Size);
-    Highs.resize(Size);
-    Afts.resize(Size);
-    Fores.resize(Size);
+    // Room taken, not cleared: every place is written once below.
+    Lows.reserve(Size);
+    Highs.reserve(Size);
+    Afts.reserve(Size);
+    Fores.reserve(Size);
     TMBox Box = EmptyBox;
     for (int I = 0; I < N; ++I) {
         const TFacetRef F(ATriangles, I);
@@ -192,10 +194,10 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
             Aft = std::min(Aft, P.X);
             Fore = std::max(Fore, P.X);
         }
-        Lows[static_cast<std::size_t>(I)] = Low;
-        Highs[static_cast<std::size_t>(I)] = High;
-        Afts[static_cast<std::size_t>(I)] = Aft;
-        Fores[static_cast<std::size_t>(I)] = Fore;
+        Lows.push_back(Low);
+        Highs.push_back(High);
+        Afts.push_back(Aft);
+        Fores.push_back(Fore);
     }
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
     Z0 = N > 0 ? *std::min_element(Lows.begin(), Lows.end()) : 0;
@@ -260,6 +262,8 @@ const std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(doub
         const TFacetRef F(*Triangles, I);
         TNearTriangle& T = Near.emplace_back();
         T.Triangle = I;
+        T.Low = Lows[static_cast<std::size_t>(I)];
+        T.High = Highs[static_cast<std::size_t>(I)];
         T.Cut = Cutter.Cut({F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()}, T.Segment);
     }
     return Near;
@@ -291,7 +295,8 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // their low ends (ties in the facets' order: equal ends share a bucket), then the tall ones so
     // low, in the facets' order.
     const double From = Draught - Margin - ByBottom.Longest, To = Draught + Margin;
-    std::vector<int> Band;
+    std::vector<int>& Band = Room.Band;
+    Band.clear();
     if (!ByBottom.Ordinary.empty())
         for (std::uint32_t K = ByBottom.Start[ByBottom.Bucket(From)], End = ByBottom.Start[ByBottom.Bucket(To) + 1]; K < End; ++K) {
             const int I = ByBottom.Ordinary[K];
@@ -332,20 +337,19 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         const std::vector<TNearTriangle>& Near = NearStation(X, OnPlane);
         Segments.reserve(Near.size());
         for (const TNearTriangle& T : Near) {
-            const auto I = static_cast<std::size_t>(T.Triangle);
-            if (Highs[I] < Draught - Margin) {
+            if (T.High < Draught - Margin) {
                 if (T.Cut) Segments.push_back(T.Segment);
                 continue;
             }
             // Wholly above the waterplane: nothing of it is under water.
-            if (Lows[I] > Draught + Margin) continue;
+            if (T.Low > Draught + Margin) continue;
             const int Corners = ClipBelow(TFacetRef(*Triangles, T.Triangle), Draught, OnWaterplane, Part);
             if (Corners == 0) continue;
             CutTriangle({Part[0], Part[1], Part[2]});
             if (Corners == 4) CutTriangle({Part[0], Part[2], Part[3]});
         }
     };
-    TPolygonIntersections Intersections;
+    TPolygonIntersections& Intersections = Room.Intersections;
     auto AreaOf = [&](const std::vector<TMSegment>& Segments) {
         Intersections.Clear();
         // Room for every cut point at once: the tables are not grown cut after cut.
@@ -354,18 +358,21 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         const std::unique_ptr<TPolylineList> Cut = Intersections.ToPolylines();
         return Cut ? SectionAreaOfCut(*Cut, Tolerance) : 0.0;
     };
-    // The stations' segments are kept from their bounds for their areas.
-    std::vector<std::pair<double, std::vector<TMSegment>>> Stations;
-    Stations.reserve(LargestSectionStations);
-    std::vector<TMSegment> Segments;
+    // The stations' segments are kept from their bounds for their areas, in room kept from the
+    // last draught.
+    auto& Stations = Room.Stations;
+    std::size_t Bounded = 0;
+    std::vector<TMSegment>& Segments = Room.Segments;
     auto BoundAt = [&](double X) {
-        Stations.emplace_back(X, std::vector<TMSegment>{});
-        Gather(X, Stations.back().second);
-        return SectionAreaBound(Stations.back().second, Tolerance);
+        if (Bounded == Stations.size()) Stations.emplace_back();
+        auto& [At, Cut] = Stations[Bounded++];
+        At = X;
+        Gather(X, Cut);
+        return SectionAreaBound(Cut, Tolerance);
     };
     auto AreaAt = [&](double X) {
-        for (const auto& [At, Cut] : Stations)
-            if (At == X) return AreaOf(Cut);
+        for (std::size_t K = 0; K < Bounded; ++K)
+            if (Stations[K].first == X) return AreaOf(Stations[K].second);
         Gather(X, Segments);
         return AreaOf(Segments);
     };

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/PolygonIntersect.h"
 #include "foundation/VkMathsIntersect.h"
 #include "naval/MeshSums.h"
 
@@ -38,10 +39,12 @@ public:
     bool AtDraught(double Draught, THydrostaticsData& R) const;
 
 private:
-    // A triangle near a station, and where the station cuts it whole.
+    // A triangle near a station, its lowest and highest corner (at hand, as a draught reads them for
+    // every triangle near every station it measures), and where the station cuts it whole.
     struct TNearTriangle {
         int Triangle;
         bool Cut;
+        double Low, High;
         TMSegment Segment;
     };
     // The facets by where they begin along an axis, in buckets of even width (each in the facets'
@@ -89,6 +92,16 @@ private:
     // The stations cut so far, by the bits of station and tolerance; emptied when it grows beyond a few tables'
     // worth.
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<TNearTriangle>> Kept;
+    // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
+    // the waterplane may cut, the segments of the stations measured for their bounds and of one more,
+    // and the tables a cut is chained in.
+    struct TRoom {
+        std::vector<int> Band;
+        std::vector<std::pair<double, std::vector<TMSegment>>> Stations;
+        std::vector<TMSegment> Segments;
+        TPolygonIntersections Intersections;
+    };
+    mutable TRoom Room;
 };
 
 }  // namespace sarnova

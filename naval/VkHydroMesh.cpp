@@ -155,7 +155,10 @@ double SectionAreaBound(const std::vector<TMSegment>& Segments, double WeldToler
     for (const TMSegment& S : Segments) {
         const double dz = S.End.Z - S.Start.Z;
         Swept += std::fabs((S.Start.Y + S.End.Y) / 2 * dz);
-        Length += VectorDistance(S.Start, S.End);
+        // The segment's length as VectorDistance gives it, worked out here rather than by a call for
+        // each segment: a draught bounds the sections of some fifty stations.
+        const double dx = S.End.X - S.Start.X, dy = S.End.Y - S.Start.Y;
+        Length += std::sqrt(dx * dx + dy * dy + dz * dz);
         Y = std::max({Y, std::fabs(S.Start.Y), std::fabs(S.End.Y)});
         Dz = std::max(Dz, std::fabs(dz));
     }

@@ -349,6 +349,74 @@ TEST(PolylineTidy, ThinningACutKeepsItsKinks) {
     EXPECT_NEAR(Thinned(Kinked, false).Worst, 5e-5, 1e-9);
 }
 
+// The points thinning keeps, found the plain way: every distance through DistanceFromPointToLine and
+// LineThroughPoints, the farthest spanning point by a doubling search and then a bisection.
+std::vector<TMVector> PlainlyThinned(const std::vector<TMVector>& P, bool Cut) {
+    const int N = static_cast<int>(P.size());
+    if (N < 3) return P;
+    auto Far = [](const TMVector& Q, const TMVector& A, const TMVector& B) {
+        return VectorLength(VectorFromTo(A, B)) > 0 ? DistanceFromPointToLine(Q, LineThroughPoints(A, B)) : VectorDistance(Q, A);
+    };
+    std::vector<double> Bend(P.size(), 0.0);
+    for (int K = 1; K + 1 < N; ++K) Bend[K] = Far(P[K], P[K - 1], P[K + 1]);
+    auto Spans = [&](int A, int B) {
+        if (!(VectorLength(VectorFromTo(P[A], P[B])) > 0)) return false;
+        double Allowed = 1e-4;
+        if (Cut) Allowed = std::clamp(2 * *std::max_element(Bend.begin() + A + 1, Bend.begin() + B), 1e-7, 1e-4);
+        for (int K = A + 1; K < B; ++K)
+            if (!(DistanceFromPointToLine(P[K], LineThroughPoints(P[A], P[B])) < Allowed)) return false;
+        return true;
+    };
+    std::vector<TMVector> Kept{P[0]};
+    for (int A = 0; A < N - 1;) {
+        int Good = A + 1, Bad = N;
+        for (int Step = 1; A + 1 + Step < N; Step *= 2) {
+            if (!Spans(A, A + 1 + Step)) {
+                Bad = A + 1 + Step;
+                break;
+            }
+            Good = A + 1 + Step;
+        }
+        while (Bad - Good > 1) {
+            const int Mid = Good + (Bad - Good) / 2;
+            (Spans(A, Mid) ? Good : Bad) = Mid;
+        }
+        Kept.push_back(P[Good]);
+        A = Good;
+    }
+    return Kept;
+}
+
+// Seeded polylines whose points stray from the lines of their neighbours by about the tolerances,
+// some by the tolerance itself to the last bits, some repeated: thinning keeps the very points the
+// plain way keeps.
+TEST(PolylineTidy, ThinningKeepsThePointsThePlainWayKeeps) {
+    std::mt19937 Random(4411);
+    std::uniform_real_distribution<double> Unit(0, 1);
+    for (int Case = 0; Case < 300; ++Case) {
+        const int N = 3 + static_cast<int>(Unit(Random) * 60);
+        const double Scale = std::pow(10.0, Unit(Random) * 6 - 5);
+        std::vector<TMVector> P;
+        for (int I = 0; I < N; ++I) {
+            const double X = I * 0.01;
+            double Y = 0;
+            switch (Case % 5) {
+                case 0: Y = Scale * (Unit(Random) - 0.5); break;
+                // Off a straight line by the tolerance, give or take a few units in the last place.
+                case 1: Y = (I % 2 ? 1e-4 : 0) + std::ldexp(Unit(Random) - 0.5, -60); break;
+                case 2: Y = (I % 3 == 1 ? 2e-4 : 0) * (1 + std::ldexp(std::floor(Unit(Random) * 9) - 4, -52)); break;
+                case 3: Y = std::sin(X * 30) * Scale; break;
+                default: Y = Unit(Random) < 0.3 && !P.empty() ? P.back().Y : Scale * Unit(Random); break;
+            }
+            P.push_back(Case % 5 == 4 && Unit(Random) < 0.2 && !P.empty() ? P.back() : TMVector{X, Y, Scale * Unit(Random) * (Case % 2)});
+        }
+        for (const bool Cut : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "case " << Case << (Cut ? " cut" : ""));
+            EXPECT_EQ(Thinned(P, Cut).Points, PlainlyThinned(P, Cut));
+        }
+    }
+}
+
 TEST(PolylineTidy, RoundCoordinatesCutsToThreeDecimalsTowardsZero) {
     const std::pair<double, double> Cases[] = {
         {2.9999, 2.999}, {-0.0004, 0}, {1.2345, 1.234}, {-1.2345, -1.234}, {7, 7}, {0.001, 0.001}};

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstdlib>
 #include <cmath>
 #include <functional>
 #include <numbers>
@@ -15,6 +18,7 @@
 
 #include "foundation/Polygon.h"
 #include "naval/HullMeshes.h"
+#include "naval/HydroTable.h"
 #include "naval/VkHydro.h"
 
 namespace sarnova::test {
@@ -109,29 +113,63 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
         for (double D : C.Draughts) ExpectSameFigures(*C.Body, D, C.Name);
 }
 
-// One body asked at draught after draught, up and down and again, keeps the sections it cut for the
-// next draughts: every record is the very one a body asked only once gives.
+// Every figure of a record, and those the section search gives, equal bit for bit (a NaN matches a
+// NaN of the same bits).
+void ExpectSameBits(const THydrostaticsData& Got, const THydrostaticsData& Want, const std::string& Where) {
+    auto Same = [](double A, double B) { return std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(B); };
+    for (const THydrostaticsColumn& C : HydrostaticsColumns())
+        EXPECT_TRUE(Same(Got.*C.Field, Want.*C.Field)) << Where << " " << C.Label << ": " << Got.*C.Field << " against " << Want.*C.Field;
+    for (const auto& [Name, Field] : {std::pair{"MaxSectionArea", &THydrostaticsData::MaxSectionArea},
+                                      std::pair{"LWL", &THydrostaticsData::LWL}, std::pair{"BWL", &THydrostaticsData::BWL}})
+        EXPECT_TRUE(Same(Got.*Field, Want.*Field)) << Where << " " << Name << ": " << Got.*Field << " against " << Want.*Field;
+}
+
+// One body asked at draught after draught, up and down and again, or for a whole table, keeps the
+// sections it cut and the room it worked in for the next draughts: every record is the very one a
+// body asked only once gives.
 TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
-    const auto Wigley = WigleyHull(100, 10, 6.25, 60, 24);
+    struct TCase {
+        std::string Name;
+        std::unique_ptr<TPolygonList> Body;
+        std::vector<double> Draughts;
+    };
+    std::vector<TCase> Cases;
+    const std::vector<double> Walk{1.0, 3.3, 2.0, 6.0, 3.3, 0.5, 1.0, 5.2};
+    Cases.push_back({"Wigley", WigleyHull(100, 10, 6.25, 60, 24), Walk});
     // Its length changes with the draught, and so do its stations.
-    const auto Bulb = BulbousBody(48, 40, 0);
+    Cases.push_back({"bulbous body", BulbousBody(48, 40, 0), Walk});
     // Facets far taller and longer than the others, which the searches of a waterplane's and a
     // station's facets take apart.
-    const auto Finned = WigleyWithFin(100, 10, 6.25);
-    for (const TPolygonList* Body : {Wigley.get(), Bulb.get(), Finned.get()}) {
-        auto Triangles = Body->Clone();
+    Cases.push_back({"Wigley with a long fin", WigleyWithFin(100, 10, 6.25), Walk});
+    // Seeded bodies asked as a table asks them: draughts from the keel up in even steps, the first
+    // below the keel and the last over the top.
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Random(71);
+    std::uniform_real_distribution<double> Unit(0, 1);
+    for (int Seed = 0; Seed < (Long ? 24 : 2); ++Seed) {
+        const double L = 20 + 180 * Unit(Random), B = L * (0.08 + 0.1 * Unit(Random)), T = B * (0.3 + 0.5 * Unit(Random));
+        const int Along = 12 + static_cast<int>(60 * Unit(Random)), Down = 4 + static_cast<int>(24 * Unit(Random));
+        TCase Wigley{"seeded Wigley " + std::to_string(Seed), WigleyHull(L, B, T, Along, Down), {}};
+        const int Count = Long ? 50 : 12;
+        for (int I = 0; I <= Count + 1; ++I) Wigley.Draughts.push_back(T * (I - 0.5) / Count);
+        Cases.push_back(std::move(Wigley));
+        const double Z = Unit(Random) * 2 - 1;
+        TCase Bulb{"seeded bulbous body " + std::to_string(Seed),
+                   BulbousBody(8 + static_cast<int>(40 * Unit(Random)), 6 + static_cast<int>(40 * Unit(Random)), Z), {}};
+        for (int I = 0; I <= Count + 1; ++I) Bulb.Draughts.push_back(Z - 3.2 + 6.4 * (I - 0.5) / Count);
+        Cases.push_back(std::move(Bulb));
+    }
+    for (const TCase& C : Cases) {
+        auto Triangles = C.Body->Clone();
         Triangles->Triangulate();
         const TMeshDraughts Asked(*Triangles);
-        for (double D : {1.0, 3.3, 2.0, 6.0, 3.3, 0.5, 1.0, 5.2}) {
+        for (double D : C.Draughts) {
             const TMeshDraughts Fresh(*Triangles);
             THydrostaticsData Got, Want;
             ResetHydrostatics(Got);
             ResetHydrostatics(Want);
-            ASSERT_EQ(Asked.AtDraught(D, Got), Fresh.AtDraught(D, Want)) << D;
-            EXPECT_EQ(Got.MaxSectionArea, Want.MaxSectionArea) << D;
-            EXPECT_EQ(Got.Volume, Want.Volume) << D;
-            EXPECT_EQ(Got.CM, Want.CM) << D;
-            EXPECT_EQ(Got.CP, Want.CP) << D;
+            ASSERT_EQ(Asked.AtDraught(D, Got), Fresh.AtDraught(D, Want)) << C.Name << " at " << D;
+            ExpectSameBits(Got, Want, C.Name + " at " + std::to_string(D));
         }
     }
 }
