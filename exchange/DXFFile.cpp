@@ -303,18 +303,39 @@ int TDXFFile::ValueAsInteger() const {
 
 // ---- Writing ----
 
+namespace {
+
+// A group's code line at Out: Padded "%3d", right-aligned in three columns, else a blank and the
+// code; then CR LF. Returns the end.
+char* PutCode(char* Out, int Code, bool Padded) {
+    char Digits[16];
+    char* End = std::to_chars(Digits, Digits + sizeof Digits, Code).ptr;
+    const auto Length = static_cast<std::size_t>(End - Digits);
+    if (!Padded)
+        *Out++ = ' ';
+    else
+        for (std::size_t I = Length; I < 3; ++I) *Out++ = ' ';
+    std::memcpy(Out, Digits, Length);
+    Out += Length;
+    *Out++ = '\r';
+    *Out++ = '\n';
+    return Out;
+}
+
+char* PutLineEnd(char* Out) {
+    *Out++ = '\r';
+    *Out++ = '\n';
+    return Out;
+}
+
+}  // namespace
+
+// Each group goes into Written with as few appends as it can: an export writes tens of millions of
+// lines.
+
 void TDXFFile::WriteCode(int Code, bool Padded) {
-    // Padded: "%3d", right-aligned in three columns; else a blank and the code.
-    char Buffer[16];
-    char* End = std::to_chars(Buffer, Buffer + sizeof Buffer, Code).ptr;
-    const auto Length = static_cast<std::size_t>(End - Buffer);
-    if (Padded) {
-        if (Length < 3) Written.append(3 - Length, ' ');
-    } else {
-        Written += ' ';
-    }
-    Written.append(Buffer, Length);
-    Written += "\r\n";
+    char Buffer[24];
+    Written.append(Buffer, static_cast<std::size_t>(PutCode(Buffer, Code, Padded) - Buffer));
 }
 
 void TDXFFile::WriteLine(std::string_view Text) {
@@ -328,21 +349,24 @@ void TDXFFile::WriteString(int Code, std::string_view Text) {
 }
 
 void TDXFFile::WriteInteger(int Code, int Value) {
-    WriteCode(Code, false);
-    char Buffer[16];
-    const char* End = std::to_chars(Buffer, Buffer + sizeof Buffer, Value).ptr;
-    WriteLine(std::string_view(Buffer, static_cast<std::size_t>(End - Buffer)));
+    char Buffer[48];
+    char* End = PutCode(Buffer, Code, false);
+    End = PutLineEnd(std::to_chars(End, Buffer + sizeof Buffer, Value).ptr);
+    Written.append(Buffer, static_cast<std::size_t>(End - Buffer));
 }
 
 void TDXFFile::WriteFloat(int Code, double Value) {
-    WriteCode(Code, false);
-    AppendFloatTextWithPoint(Written, Value);
-    WriteLine({});
+    char Buffer[72];
+    char* End = PutCode(Buffer, Code, false);
+    End = PutLineEnd(End + PutFloatTextWithPoint(Value, End));
+    Written.append(Buffer, static_cast<std::size_t>(End - Buffer));
 }
 
 void TDXFFile::WriteUpperCaseLine(std::string_view Text) {
-    for (const char C : Text) Written += C >= 'a' && C <= 'z' ? static_cast<char>(C - 32) : C;
-    Written += "\r\n";
+    const std::size_t Start = Written.size();
+    WriteLine(Text);
+    for (std::size_t I = Start; I < Start + Text.size(); ++I)
+        if (Written[I] >= 'a' && Written[I] <= 'z') Written[I] = static_cast<char>(Written[I] - 32);
 }
 
 void TDXFFile::BeginEntity(std::string_view Name) {

@@ -29,6 +29,7 @@
 #include "foundation/Errors.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
+#include "foundation/TextFile.h"
 #include "foundation/VkMathsIntersect.h"
 #include "naval/CalcSections.h"
 #include "surfaces/BSurface.h"
@@ -711,21 +712,16 @@ private:
 }  // namespace
 
 void ExportDXF(const std::string& FileName, TGeometryList& Document) {
+    // The text goes to the file a few megabytes at a time, between objects: a drawing of a hundred
+    // megabytes is never held whole, and the same pages of memory serve every part.
+    constexpr std::size_t Part = std::size_t(4) << 20;
+    TFileReplacement Out(FileName, "Cannot write file \"" + FileName + "\"");
     TDXFFile File;
+    File.Written.reserve(Part + (Part >> 2));
     File.BeginSection("ENTITIES");
     TGeometryQuery Query;
     Query.Kinds = 0x3AD7;
     Document.Query(Query, false);
-    // Room for the text of the common objects at once: a text of a hundred megabytes that grows step
-    // by step copies all it holds at each step.
-    std::size_t Estimate = 64;
-    for (int I = 0; I < Query.Count(); ++I) {
-        const TGeometryQueryItem& Item = Query.Item(I);
-        if (const auto* P = Item.As<TPolyline>()) Estimate += 110 * static_cast<std::size_t>(P->Count()) + 80;
-        else if (const auto* F = Item.As<TPolygonList>()) Estimate += 260 * static_cast<std::size_t>(F->Count());
-        else if (const auto* C = Item.As<TPointCloud>()) Estimate += 90 * static_cast<std::size_t>(C->Count());
-    }
-    File.Written.reserve(Estimate);
     TDxfWriter Writer(File);
     TLeftOut LeftOut;
     for (int I = 0; I < Query.Count(); ++I) {
@@ -736,10 +732,15 @@ void ExportDXF(const std::string& FileName, TGeometryList& Document) {
             File.Written.resize(Mark);
             LeftOut.Add(Query.Item(I), I, E.what());
         }
+        if (File.Written.size() >= Part) {
+            Out.Append(File.Written);
+            File.Written.clear();
+        }
     }
     File.EndSection();
     File.WriteEOF();
-    File.SaveToFile(FileName);
+    Out.Append(File.Written);
+    Out.Commit();
     LeftOut.Report("DXF", FileName);
 }
 

@@ -491,9 +491,13 @@ std::string FloatToStr(double Value) {
 }
 
 void AppendFloatTextWithPoint(std::string& Out, double Value) {
-    RefuseNonFinite(Value);
     char Buffer[40];
-    Out.append(Buffer, GeneralText15(Value, Buffer));
+    Out.append(Buffer, PutFloatTextWithPoint(Value, Buffer));
+}
+
+std::size_t PutFloatTextWithPoint(double Value, char* Out) {
+    RefuseNonFinite(Value);
+    return GeneralText15(Value, Out);
 }
 
 std::string FormatOptionalDecimals(double Value, int MaxDecimals) {

@@ -102,6 +102,8 @@ std::string FloatToStr(double Value);
 std::string FloatToStrWithPoint(double Value);
 // FloatToStrWithPoint appended to Out, without a string of its own (exports write millions).
 void AppendFloatTextWithPoint(std::string& Out, double Value);
+// FloatToStrWithPoint put at Out, which has room for 40 characters; returns its length.
+std::size_t PutFloatTextWithPoint(double Value, char* Out);
 
 // The runtime's default text of a real (what writing a real without a width gives): 23 characters,
 // a blank or "-", "d.dddddddddddddd" (15 significant digits), "E", the exponent's sign and 4 digits:

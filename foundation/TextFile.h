@@ -99,4 +99,27 @@ std::vector<std::string> ReadFileLines(const std::filesystem::path& FileName);
 // words ("permission denied", "no space left on device", "the file is read-only").
 void ReplaceFileText(const std::filesystem::path& FileName, std::string_view Text, std::string_view Failure);
 
+// ReplaceFileText in parts, for a text too large to be held whole: the checks and the temporary come
+// first, Append writes each part to the temporary, Commit flushes it to disk and renames it over the
+// target. A replacement dropped before Commit (an error on the way) removes its temporary and leaves
+// the target as it was. Failures throw as ReplaceFileText does.
+class TFileReplacement {
+public:
+    TFileReplacement(const std::filesystem::path& FileName, std::string_view Failure);
+    TFileReplacement(const TFileReplacement&) = delete;
+    TFileReplacement& operator=(const TFileReplacement&) = delete;
+    ~TFileReplacement();
+    void Append(std::string_view Text);
+    void Commit();
+
+private:
+    [[noreturn]] void Abandon(int Code);
+
+    std::string FFailure;
+    std::filesystem::path FTarget, FFolder, FTemporary;
+    bool FExists = false;
+    unsigned FMode = 0, FOwner = 0, FGroup = 0;
+    int FFd = -1;
+};
+
 }  // namespace sarnova

@@ -138,62 +138,84 @@ std::vector<std::string> ReadFileLines(const std::filesystem::path& FileName) {
 }
 
 void ReplaceFileText(const std::filesystem::path& FileName, std::string_view Text, std::string_view Failure) {
-    const std::filesystem::path Target = FollowLinks(FileName, Failure);
+    TFileReplacement Replacement(FileName, Failure);
+    Replacement.Append(Text);
+    Replacement.Commit();
+}
+
+TFileReplacement::TFileReplacement(const std::filesystem::path& FileName, std::string_view Failure)
+    : FFailure(Failure), FTarget(FollowLinks(FileName, Failure)) {
     struct stat Old {};
-    const bool Exists = ::stat(Target.c_str(), &Old) == 0;
-    if (!Exists && errno != ENOENT) WriteFailed(Failure, Reason(errno));
-    if (Exists) {
-        if (!S_ISREG(Old.st_mode)) WriteFailed(Failure, "not a regular file");
+    FExists = ::stat(FTarget.c_str(), &Old) == 0;
+    if (!FExists && errno != ENOENT) WriteFailed(FFailure, Reason(errno));
+    if (FExists) {
+        if (!S_ISREG(Old.st_mode)) WriteFailed(FFailure, "not a regular file");
         // Mode bits first: access() grants everything to the superuser.
-        if ((Old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) WriteFailed(Failure, "the file is read-only");
-        if (::access(Target.c_str(), W_OK) != 0) WriteFailed(Failure, Reason(errno));
+        if ((Old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) WriteFailed(FFailure, "the file is read-only");
+        if (::access(FTarget.c_str(), W_OK) != 0) WriteFailed(FFailure, Reason(errno));
+        FMode = Old.st_mode & 07777;
+        FOwner = Old.st_uid;
+        FGroup = Old.st_gid;
     }
-    const std::filesystem::path Folder = Target.has_parent_path() ? Target.parent_path() : ".";
-    const std::string Base = Target.filename().string();
-    RemoveStaleTemporaries(Folder, Base);
+    FFolder = FTarget.has_parent_path() ? FTarget.parent_path() : ".";
+    const std::string Base = FTarget.filename().string();
+    RemoveStaleTemporaries(FFolder, Base);
 
     std::random_device Random;
-    std::filesystem::path Temporary;
-    int Created = -1;
-    for (int Attempt = 0; Attempt < 16 && Created < 0; ++Attempt) {
+    for (int Attempt = 0; Attempt < 16 && FFd < 0; ++Attempt) {
         char Suffix[24];
         std::snprintf(Suffix, sizeof Suffix, ".%08x.tmp~", static_cast<unsigned>(Random()));
-        Temporary = Folder / (Base + Suffix);
+        FTemporary = FFolder / (Base + Suffix);
         // A new file starts closed to others until it has the old file's mode.
-        Created = ::open(Temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, Exists ? 0600 : 0666);
-        if (Created < 0 && errno != EEXIST) break;
+        FFd = ::open(FTemporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, FExists ? 0600 : 0666);
+        if (FFd < 0 && errno != EEXIST) break;
     }
-    if (Created < 0) WriteFailed(Failure, Reason(errno));
-    TDescriptor Fd(Created);
-    const auto Abandon = [&](int Code) {
-        Fd.Close();
-        ::unlink(Temporary.c_str());
-        WriteFailed(Failure, Reason(Code));
-    };
+    if (FFd < 0) WriteFailed(FFailure, Reason(errno));
     // Marks the temporary as in use for RemoveStaleTemporaries of another save.
-    ::flock(Fd.Get(), LOCK_EX);
-    if (!WriteAll(Fd.Get(), Text)) Abandon(errno);
-    if (Exists) {
+    ::flock(FFd, LOCK_EX);
+}
+
+TFileReplacement::~TFileReplacement() {
+    if (FFd < 0) return;
+    ::close(FFd);
+    ::unlink(FTemporary.c_str());
+}
+
+void TFileReplacement::Abandon(int Code) {
+    ::close(FFd);
+    FFd = -1;
+    ::unlink(FTemporary.c_str());
+    WriteFailed(FFailure, Reason(Code));
+}
+
+void TFileReplacement::Append(std::string_view Text) {
+    if (!WriteAll(FFd, Text)) Abandon(errno);
+}
+
+void TFileReplacement::Commit() {
+    if (FExists) {
         // The owner only where the user may give it away (the superuser), else the group where the
         // user is a member of it. A refusal is no error: the file is written all the same.
-        if (::fchown(Fd.Get(), Old.st_uid, Old.st_gid) != 0 &&
-            ::fchown(Fd.Get(), static_cast<uid_t>(-1), Old.st_gid) != 0) {
+        if (::fchown(FFd, FOwner, FGroup) != 0 && ::fchown(FFd, static_cast<uid_t>(-1), FGroup) != 0) {
             errno = 0;
         }
-        if (::fchmod(Fd.Get(), Old.st_mode & 07777) != 0) Abandon(errno);
+        if (::fchmod(FFd, FMode) != 0) Abandon(errno);
     }
-    if (::fsync(Fd.Get()) != 0) Abandon(errno);
-    if (const int Code = Fd.Close(); Code != 0) {
-        ::unlink(Temporary.c_str());
-        WriteFailed(Failure, Reason(Code));
-    }
-    if (::rename(Temporary.c_str(), Target.c_str()) != 0) {
+    if (::fsync(FFd) != 0) Abandon(errno);
+    const int Fd = FFd;
+    FFd = -1;
+    if (::close(Fd) != 0) {
         const int Code = errno;
-        ::unlink(Temporary.c_str());
-        WriteFailed(Failure, Reason(Code));
+        ::unlink(FTemporary.c_str());
+        WriteFailed(FFailure, Reason(Code));
+    }
+    if (::rename(FTemporary.c_str(), FTarget.c_str()) != 0) {
+        const int Code = errno;
+        ::unlink(FTemporary.c_str());
+        WriteFailed(FFailure, Reason(Code));
     }
     // The rename itself is on disk only once the folder is.
-    TDescriptor Directory(::open(Folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    TDescriptor Directory(::open(FFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (Directory.Get() >= 0) ::fsync(Directory.Get());
 }
 

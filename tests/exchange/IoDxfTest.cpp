@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <filesystem>
 
 #include "ExchangeFixtures.h"
 #include "document/GBSpline.h"
@@ -247,6 +249,37 @@ TEST_F(TIoDxf, ExportWritesPolylinesAsVertexRecords) {
         Expected += JoinLines({"  0", "VERTEX", "  8", "0", " 10", C[0], " 20", C[1], " 30", C[2], " 70", "32"}, "\r\n");
     Expected += JoinLines({"  0", "SEQEND", "  0", "ENDSEC", "  0", "EOF"}, "\r\n");
     EXPECT_EQ(ReadText(Path), Expected);
+}
+
+TEST_F(TIoDxf, ExportOfManyMegabytesWritesEveryObjectOnceAndLeavesOutOnlyTheBadOne) {
+    // Some 6 MB of text: the file is written in parts, and an object that cannot be written comes
+    // after the first part is on disk.
+    constexpr int Lines = 3000, Points = 24, Bad = 2100;
+    const auto Point = [](int I, int K) { return TMVector{I * 0.5 + K, std::sin(I + 0.1 * K) * 7, K * 0.03125 - I}; };
+    for (int I = 0; I < Lines; ++I) {
+        auto P = std::make_unique<TGeoPline>();
+        for (int K = 0; K < Points; ++K) {
+            const TMVector V = Point(I, K);
+            P->Polyline().AddPoint(V.X, V.Y, I == Bad && K == 5 ? std::nan("") : V.Z);
+        }
+        Doc.Add(std::move(P));
+    }
+    const std::string Path = TempFile("large.dxf").string();
+    const auto Said = ConsoleLinesOf([&] { ExportDXF(Path, Doc); });
+    ASSERT_EQ(std::count_if(Said.begin(), Said.end(), [](const std::string& L) { return L.find("left out") != std::string::npos; }), 1);
+    EXPECT_GT(std::filesystem::file_size(Path), std::uintmax_t(5) << 20);
+    for (const auto& Entry : std::filesystem::directory_iterator(std::filesystem::path(Path).parent_path()))
+        EXPECT_EQ(Entry.path().filename().string().rfind("large.dxf.", 0), std::string::npos) << Entry.path();
+
+    TGeometryInterface Back;
+    ImportDXF(Path, Back);
+    ASSERT_EQ(Back.Count(), Lines - 1);
+    for (int I = 0, Read = 0; I < Lines; ++I) {
+        if (I == Bad) continue;
+        TPolyline& Line = dynamic_cast<TGeoPline&>(Back.Items(Read++)).Polyline();
+        ASSERT_EQ(Line.Count(), Points) << I;
+        for (int K = 0; K < Points; ++K) ExpectNear(Line.Point(K)->Vector(), Point(I, K));
+    }
 }
 
 TEST_F(TIoDxf, ExportHandlesStartAt30ForEveryExport) {

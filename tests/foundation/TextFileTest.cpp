@@ -190,6 +190,32 @@ TEST_F(FileReplaceTest, RefusesWhatItMustNotReplaceAndSaysWhy) {
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(Folder), std::filesystem::directory_iterator()), 2);
 }
 
+TEST_F(FileReplaceTest, WritesInPartsAndKeepsTheOldFileUntilCommitted) {
+    const auto Name = Write("doc.dxf", "old");
+    std::filesystem::permissions(Name, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    const auto Entries = [&] {
+        return std::distance(std::filesystem::directory_iterator(Folder), std::filesystem::directory_iterator());
+    };
+    {
+        // Dropped on the way (an error while the parts are made): the old file, nothing beside it.
+        TFileReplacement Dropped(Name, "Cannot write");
+        Dropped.Append("first part, ");
+        EXPECT_EQ(Entries(), 2);
+        EXPECT_EQ(FileText(Name), "old");
+    }
+    EXPECT_EQ(Entries(), 1);
+    EXPECT_EQ(FileText(Name), "old");
+
+    TFileReplacement Kept(Name, "Cannot write");
+    const std::string Large(std::size_t(3) << 20, 'x');
+    for (const std::string_view Part : {std::string_view("a"), std::string_view(), std::string_view(Large)}) Kept.Append(Part);
+    EXPECT_EQ(FileText(Name), "old");
+    Kept.Commit();
+    EXPECT_EQ(FileText(Name), "a" + Large);
+    EXPECT_EQ(Mode(Name), std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    EXPECT_EQ(Entries(), 1);
+}
+
 TEST_F(FileReplaceTest, ClearsTemporariesThatAKilledSaveLeft) {
     const auto Name = Write("doc.geo", "old");
     for (const char* Left : {"doc.geo.tmp~", "doc.geo.0badf00d.tmp~"}) Write(Left, "half");
