@@ -472,10 +472,7 @@ void TSurfaceAnalysisMesh::Resample() {
     FAnalysis.Points().AddBlock(FPoints.data(), FPoints.size());
 }
 
-void TSurfaceAnalysisMesh::GiveBlockTo(TLargeVector<TSurfaceAnalysisPoint>& Spare) {
-    if (FPoints.capacity() > Spare.capacity()) std::swap(FPoints, Spare);
-    Spare.clear();
-}
+void TSurfaceAnalysisMesh::GiveBlockTo(TLargeVector<TSurfaceAnalysisPoint>& Spare) { KeepLarger(Spare, FPoints); }
 
 void TSurfaceAnalysisMesh::ForEachTriangle(TTriangleVisitor Visit, void* Context) const {
     TRPoint Corners[4];
