@@ -228,21 +228,20 @@ public:
 
     // Beyond about ten values on a side, the outer 5 % of that side saturate.
     void Finish(const TSurfaceAnalysisPoints& Points) {
-        double NegativeEnd = 0, PositiveEnd = 0;
-        if (!FNegative.Select(NegativeEnd)) {
-            FNegative.GatherAll();
-            Points.ForEach([&](const TSurfaceAnalysisPoint* P) {
-                if (P->*FValue < -ClearlyNonZero) FNegative.Add(-(P->*FValue));
-            });
-            FNegative.Select(NegativeEnd);
-        }
-        if (!FPositive.Select(PositiveEnd)) {
-            FPositive.GatherAll();
-            Points.ForEach([&](const TSurfaceAnalysisPoint* P) {
-                if (P->*FValue > ClearlyNonZero) FPositive.Add(P->*FValue);
-            });
-            FPositive.Select(PositiveEnd);
-        }
+        // The end of Side's scale (its values Sign times the curvature); when the band missed, the
+        // side swept again with every value gathered.
+        const auto EndOf = [&](TScaleSide& Side, double Sign) {
+            double End = 0;
+            if (!Side.Select(End)) {
+                Side.GatherAll();
+                Points.ForEach([&](const TSurfaceAnalysisPoint* P) {
+                    if (const double m = Sign * (P->*FValue); m > ClearlyNonZero) Side.Add(m);
+                });
+                Side.Select(End);
+            }
+            return End;
+        };
+        const double NegativeEnd = EndOf(FNegative, -1), PositiveEnd = EndOf(FPositive, 1);
         Lo = FNegative.Count() > 0 ? -NegativeEnd : 0;
         Hi = PositiveEnd;
         BothSides = FNegative.Count() > 0 && FPositive.Count() > 0;
