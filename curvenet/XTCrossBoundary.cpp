@@ -34,15 +34,6 @@ TMVector SideDirection(const TMVector& Tangent, const TFin* Neighbour, const TVe
     return PerpendicularTo(Tangent, E->GetFin(V)->Direction());
 }
 
-std::unique_ptr<TXTBSpline> StraightRibbon(const TMVector& Start, const TMVector& End) {
-    auto R = std::make_unique<TXTBSpline>();
-    R->SetOrder(2);
-    R->AddPoint(Start);
-    R->AddPoint(End);
-    R->Spline().UpdateKnots();
-    return R;
-}
-
 const double Cos5 = std::cos(5 * std::numbers::pi / 180);
 const double Cos15 = std::cos(15 * std::numbers::pi / 180);
 constexpr double Tolerance = 1e-4;
@@ -454,6 +445,15 @@ void GenerateCrossBoundaryTangents(TXTCurve& Curve, const std::vector<TXTEdge*>&
                                    const std::function<void(const TInfoMessage&)>& OnMessage) {
     TCrossBoundaryTangent Run(Curve, LinearInterpolation, OnMessage);
     Run.Generate(CurveEdges);
+}
+
+std::unique_ptr<TXTBSpline> StraightRibbon(const TMVector& Start, const TMVector& End) {
+    auto R = std::make_unique<TXTBSpline>();
+    R->SetOrder(2);
+    R->AddPoint(Start);
+    R->AddPoint(End);
+    R->Spline().UpdateKnots();
+    return R;
 }
 
 void SetInteriorEdgeRibbons(TXTEdge& Edge) {

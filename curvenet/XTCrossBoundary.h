@@ -2,13 +2,16 @@
 // that lie in the surface's tangent plane and point into the face on each side.
 #pragma once
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "foundation/GeomInfo.h"
+#include "foundation/VkMaths.h"
 
 namespace sarnova {
 
 class TManifold;
+class TXTBSpline;
 class TXTCurve;
 class TXTEdge;
 
@@ -24,6 +27,9 @@ void GenerateCrossBoundaryTangents(TXTCurve& Curve, TManifold& Manifold, bool Li
 // (saves a pass over all edges per curve).
 void GenerateCrossBoundaryTangents(TXTCurve& Curve, const std::vector<TXTEdge*>& CurveEdges, bool LinearInterpolation,
                                    const std::function<void(const TInfoMessage&)>& OnMessage);
+
+// A ribbon running straight (order 2) from Start to End.
+std::unique_ptr<TXTBSpline> StraightRibbon(const TMVector& Start, const TMVector& End);
 
 // Ribbons for an edge made inside a face: on each side, straight (order 2) from the direction of the
 // neighbouring edge at the start to that at the end, each made perpendicular to the edge's tangent

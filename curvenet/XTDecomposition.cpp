@@ -169,18 +169,10 @@ void SetCutRibbons(TXTEdge& Cut, const TMVector& StartNormal, const TMVector& En
         const TMVector D = AtTail ? Neighbour->OtherFin()->Direction() : Neighbour->Direction();
         return Across(Normal, T, D);
     };
-    const auto Ribbon = [](const TMVector& A, const TMVector& B) {
-        auto R = std::make_unique<TXTBSpline>();
-        R->SetOrder(2);
-        R->AddPoint(A);
-        R->AddPoint(B);
-        R->Spline().UpdateKnots();
-        return R;
-    };
     // The first fin arrives at the start: its loop goes on along the neighbour there and comes in
     // along the neighbour at the end. The second fin runs the other way.
-    F1->SetRibbon(Ribbon(Towards(StartNormal, TStart, F1->NextFin, true), Towards(EndNormal, TEnd, F1->PrevFin, false)));
-    F2->SetRibbon(Ribbon(Towards(StartNormal, TStart, F2->PrevFin, false), Towards(EndNormal, TEnd, F2->NextFin, true)));
+    F1->SetRibbon(StraightRibbon(Towards(StartNormal, TStart, F1->NextFin, true), Towards(EndNormal, TEnd, F1->PrevFin, false)));
+    F2->SetRibbon(StraightRibbon(Towards(StartNormal, TStart, F2->PrevFin, false), Towards(EndNormal, TEnd, F2->NextFin, true)));
 }
 
 }  // namespace
