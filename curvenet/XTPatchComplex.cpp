@@ -147,7 +147,8 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
     if (IsExterior()) return;
     const int N = FinCount();
     // A four-sided face turning inwards at a corner (an arrowhead) folds as one patch.
-    const bool Arrowhead = N == 4 && InwardCorner(*this).Arriving != nullptr;
+    const TLoopCorner ArrowheadCorner = N == 4 ? InwardCorner(*this) : TLoopCorner{};
+    const bool Arrowhead = ArrowheadCorner.Arriving != nullptr;
     if ((N == 4 && !Arrowhead) || (N == 3 && Options.AllowTrianglePatches) || N == 2) {
         TXTPatchFace::BuildPatch(Options, Routine, Surface);
         return;
@@ -162,7 +163,7 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         if ((!Options.UseRegularSubdivision && !Options.UseIrregularSubdivision) || Corner.Arriving == nullptr ||
             Corner.Angle > (NPatch ? WidestArrowheadCornerNPatch : WidestArrowheadCorner) ||
             RegularSubdivide(Local, Corner.Arriving)) {
-            ReportInwardCorner(Routine, InwardCorner(*this).Arriving->Position());
+            ReportInwardCorner(Routine, ArrowheadCorner.Arriving->Position());
             FLocalManifold.reset();
             return;
         }
