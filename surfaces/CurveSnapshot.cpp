@@ -59,10 +59,8 @@ void TCurveSnapshot::Take(TBSpline& C) {
     const int n = C.Count();
     const int k = C.GetOrder();
     if (n <= 0 || k < 1 || n + k > MaxKnots) return;
-    const TKnotArray& Knots = C.Knots();
     const int m = n + k;
-    FKnots.resize(static_cast<std::size_t>(m));
-    for (int i = 0; i < m; ++i) FKnots[static_cast<std::size_t>(i)] = Knots[static_cast<std::size_t>(i)];
+    FKnots = C.Knots().Front(static_cast<std::size_t>(m));
     // Knots out of order take the full recursion in the curve; they are left to it.
     for (int i = 1; i < m; ++i)
         if (!(FKnots[static_cast<std::size_t>(i - 1)] <= FKnots[static_cast<std::size_t>(i)])) {
