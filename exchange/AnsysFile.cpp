@@ -122,7 +122,6 @@ void TAnsysFile::LoadFromFile(const std::string& FileName) {
             if (!TryStrToFloat(Fields[I], V)) Fail(Fields[I], "floating point value");
             return V;
         };
-        const auto Find = [](const TNumberIndex& Map, int Number) { return Map.Find(Number); };
         if ((Command == "K" || Command == "N") && Fields.size() == 5) {
             const bool Key = Command == "K";
             std::vector<TMVector>& Points = Key ? KeyPoints : Nodes;
@@ -131,11 +130,11 @@ void TAnsysFile::LoadFromFile(const std::string& FileName) {
             if ((Key ? KeyByNumber : NodeByNumber).Add(Number, static_cast<int>(Points.size())))
                 Points.push_back(P);
         } else if (Command == "L" && Fields.size() == 3) {
-            const int A = Find(KeyByNumber, Int(1)), B = Find(KeyByNumber, Int(2));
+            const int A = KeyByNumber.Find(Int(1)), B = KeyByNumber.Find(Int(2));
             if (A >= 0 && B >= 0) Entities.push_back({TAnsysKind::akLine, {A, B}});
             else ++Unresolved;
         } else if (Command == "LARC" && Fields.size() == 5) {
-            const int A = Find(KeyByNumber, Int(1)), B = Find(KeyByNumber, Int(2)), C = Find(KeyByNumber, Int(3));
+            const int A = KeyByNumber.Find(Int(1)), B = KeyByNumber.Find(Int(2)), C = KeyByNumber.Find(Int(3));
             const double R = Real(4);
             if (A >= 0 && B >= 0 && C >= 0) Entities.push_back({TAnsysKind::akArc, {A, B, C}, R});
             else ++Unresolved;
@@ -144,7 +143,7 @@ void TAnsysFile::LoadFromFile(const std::string& FileName) {
             E.Points.reserve(Fields.size() - 1);
             bool Complete = true;
             for (std::size_t I = 1; I < Fields.size(); ++I) {
-                const int P = Find(NodeByNumber, Int(I));
+                const int P = NodeByNumber.Find(Int(I));
                 Complete = Complete && P >= 0;
                 E.Points.push_back(P);
             }

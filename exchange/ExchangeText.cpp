@@ -43,15 +43,33 @@ std::size_t CountOf(const char* Begin, std::size_t N, char C) {
     return Total;
 }
 
+// The line ends in [B, B + N), N > 0: every LF, and every CR that no LF follows. On entry CRBefore
+// says that the byte before B was a CR (a lone one unless B starts with LF); on return, that B's last
+// byte is a CR, which is left for the caller to count once it knows what follows.
+std::size_t CountLineEnds(const char* B, std::size_t N, bool& CRBefore) {
+    std::size_t Total = CountOf(B, N, '\n');
+    if (CRBefore && B[0] != '\n') ++Total;
+    CRBefore = false;
+    for (const char* P = B; (P = static_cast<const char*>(std::memchr(P, '\r', static_cast<std::size_t>(B + N - P)))); ++P) {
+        if (P + 1 == B + N) CRBefore = true;
+        else if (P[1] != '\n') ++Total;
+    }
+    return Total;
+}
+
 }  // namespace
 
 TTextLines::TTextLines(std::string_view Text) : FText(Text), FHasCR(Text.find('\r') != Text.npos) {
     // A line ends at LF, at CR LF or at a lone CR; a last line without an end counts too.
-    FTotal = CountOf(Text.data(), Text.size(), '\n');
-    if (FHasCR)
-        for (std::size_t I = 0; I < Text.size(); ++I)
-            if (Text[I] == '\r' && (I + 1 == Text.size() || Text[I + 1] != '\n')) ++FTotal;
-    if (!Text.empty() && Text.back() != '\n' && Text.back() != '\r') ++FTotal;
+    if (Text.empty()) return;
+    if (FHasCR) {
+        bool CRAtEnd = false;
+        FTotal = CountLineEnds(Text.data(), Text.size(), CRAtEnd);
+        FTotal += CRAtEnd;
+    } else {
+        FTotal = CountOf(Text.data(), Text.size(), '\n');
+    }
+    if (Text.back() != '\n' && Text.back() != '\r') ++FTotal;
 }
 
 std::string_view TTextLines::Next() {
@@ -185,16 +203,8 @@ std::size_t CountFileLines(const std::string& FileName, std::size_t BlockSize) {
     for (;;) {
         const std::size_t Got = std::fread(Block.data(), 1, Block.size(), File);
         if (Got == 0) break;
-        const char* B = Block.data();
-        Total += CountOf(B, Got, '\n');
-        if (CRBefore && B[0] != '\n') ++Total;
-        CRBefore = false;
-        for (const char* P = B; (P = static_cast<const char*>(std::memchr(P, '\r', static_cast<std::size_t>(B + Got - P))));
-             ++P) {
-            if (P + 1 == B + Got) CRBefore = true;
-            else if (P[1] != '\n') ++Total;
-        }
-        Last = B[Got - 1];
+        Total += CountLineEnds(Block.data(), Got, CRBefore);
+        Last = Block[Got - 1];
     }
     const bool Failed = std::ferror(File) != 0;
     std::fclose(File);

@@ -621,7 +621,8 @@ void CoxDeBoorBasis(int N, int Order, const TKnotArray& Knots, bool Sorted, doub
             }
             return;
         }
-        // u[s] <= T < u[s+1]: the one step function that is 1.
+        // u[s] <= T < u[s+1]: the one step function that is 1. An upper bound searched by hand:
+        // std::upper_bound over the array's iterators evaluates curves some 5 % slower.
         int s = 0;
         for (int Count = m; Count > 0;) {
             const int Half = Count / 2;
