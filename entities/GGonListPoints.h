@@ -37,7 +37,6 @@ public:
     // Throws EError "List index out of bounds (Index)" outside 0 .. Count - 1.
     TCornerRef Items(int Index) const;
     void Add(TCornerRef Corner) { FItems.push_back(Corner); }
-    void Reserve(int Count) { FItems.reserve(static_cast<std::size_t>(Count)); }
     void Clear() { FItems.clear(); }
     // The mark of every listed corner.
     void SetSelected(bool Value);

@@ -324,8 +324,6 @@ private:
     // The trial figures at a point of that edge, 0..2 from the corner (0, 0); displacement only.
     double DisplacementOnEdge(bool ForeFirst, double T);
 
-    // The window's displacement less the trial's, measured on the last hull the window judged.
-    double WindowOffset = 0;
     // How far the working targets of the last correction that met its targets lay from them.
     double CarriedD = 0, CarriedL = 0;
     // The LCB range at the last refused displacement, measured at its ends.

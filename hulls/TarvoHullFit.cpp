@@ -81,9 +81,7 @@ void TTarvoHull::FitHydrostatics(double Displacement, double LCB) {
 
 // ---- The model ----
 
-TTarvoHullHydrostaticsModel::TTarvoHullHydrostaticsModel(TTarvoHull& AHull) : Hull(AHull), WindowOffset(AHull.FWindowOffset) {
-    Calibrate();
-}
+TTarvoHullHydrostaticsModel::TTarvoHullHydrostaticsModel(TTarvoHull& AHull) : Hull(AHull) { Calibrate(); }
 
 void TTarvoHullHydrostaticsModel::Calibrate() {
     Hull.SetFullness(0, 0);
@@ -157,7 +155,7 @@ std::string TTarvoHullHydrostaticsModel::OutOfReach(double D, double L) const {
 THydrostaticsData TTarvoHullHydrostaticsModel::MeasureWindow() {
     const double Trial = Hull.FHydrostatics.Displacement;
     const THydrostaticsData Window = Hull.WindowHydrostatics();
-    WindowOffset = Hull.FWindowOffset = Window.Displacement - Trial;
+    Hull.FWindowOffset = Window.Displacement - Trial;
     return Window;
 }
 
@@ -165,7 +163,7 @@ bool TTarvoHullHydrostaticsModel::CorrectByWindow(double D, double L) {
     // The trials measure a coarser mesh than the window does; the difference is small and changes
     // little with the fullness, so a round aims at targets moved by the window's last miss.
     constexpr int Rounds = 3;
-    double WorkingD = D - WindowOffset, WorkingL = L;
+    double WorkingD = D - Hull.FWindowOffset, WorkingL = L;
     for (int Round = 0; Round < Rounds; ++Round) {
         if (!Correct(WorkingD, WorkingL)) return false;
         const THydrostaticsData Window = MeasureWindow();
@@ -210,7 +208,7 @@ THydrostaticsData TTarvoHullHydrostaticsModel::MeasureEnd(bool ForeFirst, double
     constexpr int Rounds = 3, Steps = 12;
     THydrostaticsData Window;
     for (int Round = 0; Round < Rounds; ++Round) {
-        const double Aim = D - WindowOffset;
+        const double Aim = D - Hull.FWindowOffset;
         const bool Second = Aim > Corner;
         double Lo = Second ? 1 : 0, Hi = Second ? 2 : 1;
         double GLo = (Second ? Corner : BaseDisplacement) - Aim, GHi = (Second ? MaxDisplacement : Corner) - Aim;
