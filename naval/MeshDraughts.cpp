@@ -24,7 +24,11 @@ constexpr double LeastMargin = 4 * DefaultTolerance;
 
 }  // namespace
 
-void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
+namespace {
+
+// SortByHeight on N numbers, Sorted with room for N.
+template <class THeights, class TNumbers, class TSorted>
+void SortHeights(const THeights& Heights, TNumbers& Numbers, TSorted& Sorted) {
     const std::size_t N = Numbers.size();
     Sorted.resize(N);
     if (N == 0) return;
@@ -46,7 +50,7 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     if (!std::isfinite(Scale)) Scale = 0;
     // Step and number together, so that a pass moves one word and reads no height. Every place of
     // both is written before it is read: they are not cleared first.
-    auto Keys = std::make_unique_for_overwrite<std::uint64_t[]>(N), Other = std::make_unique_for_overwrite<std::uint64_t[]>(N);
+    TLargeVector<std::uint64_t> Keys(N), Other(N);
     for (std::size_t K = 0; K < N; ++K) {
         const double H = Heights[static_cast<std::size_t>(Numbers[K])];
         const double Place = (H - Low) * Scale;
@@ -93,10 +97,20 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     }
 }
 
-double TMeshDraughts::LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step) {
+}  // namespace
+
+void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
+    SortHeights(Heights, Numbers, Sorted);
+}
+
+void SortByHeight(const TLargeVector<double>& Heights, TLargeVector<int>& Numbers, TLargeVector<double>& Sorted) {
+    SortHeights(Heights, Numbers, Sorted);
+}
+
+double TMeshDraughts::LongLimit(const TLargeVector<double>& Lows, const TLargeVector<double>& Highs, std::size_t Step) {
     const std::size_t Size = Lows.size();
     if (Size == 0) return 0;
-    std::vector<double> Lengths;
+    TLargeVector<double> Lengths;
     Lengths.reserve(Size / Step + 1);
     for (std::size_t I = 0; I < Size; I += Step) Lengths.push_back(Highs[I] - Lows[I]);
     auto Nth = Lengths.begin() + static_cast<std::ptrdiff_t>(Lengths.size() * 9 / 10);
@@ -111,7 +125,7 @@ std::size_t TMeshDraughts::TAxisBuckets::Bucket(double At) const {
     return Place > 0 ? static_cast<std::size_t>(std::min(Place, static_cast<double>(Last))) : 0;
 }
 
-void TMeshDraughts::BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
+void TMeshDraughts::BucketAlong(const TLargeVector<double>& Lows, const TLargeVector<double>& Highs, double Limit,
                                 TAxisBuckets& Buckets) {
     auto& [Low, Scale, Start, Ordinary, Longest, Long] = Buckets;
     const std::size_t Size = Lows.size();
@@ -126,7 +140,7 @@ void TMeshDraughts::BucketAlong(const std::vector<double>& Lows, const std::vect
     Scale = static_cast<double>(Count) / (High - Low);
     if (!std::isfinite(Scale)) Scale = 0;
     Start.assign(Count + 1, 0);
-    std::vector<std::uint32_t> Of(Size);
+    TLargeVector<std::uint32_t> Of(Size);
     for (std::size_t I = 0; I < Size; ++I) {
         const double H = Highs[I] - Lows[I];
         if (H > Limit) continue;
@@ -136,7 +150,7 @@ void TMeshDraughts::BucketAlong(const std::vector<double>& Lows, const std::vect
     }
     for (std::size_t B = 1; B <= Count; ++B) Start[B] += Start[B - 1];
     Ordinary.resize(Start[Count]);
-    std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
+    TLargeVector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
     for (std::size_t I = 0; I < Size; ++I) {
         if (Highs[I] - Lows[I] > Limit)
             Long.push_back(static_cast<int>(I));
@@ -208,9 +222,9 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     // The sums of each group of Stride facets by top, the facets read in their own order (they lie
     // about the memory in no order by height), then added up group by group.
     const std::size_t Groups = Size / Stride;
-    std::vector<std::uint32_t> GroupOf(Size, static_cast<std::uint32_t>(Groups));
+    TLargeVector<std::uint32_t> GroupOf(Size, static_cast<std::uint32_t>(Groups));
     for (std::size_t K = 0; K < Groups * Stride; ++K) GroupOf[static_cast<std::size_t>(ByTop[K])] = static_cast<std::uint32_t>(K / Stride);
-    std::vector<TMeshSummer> Group(Groups, TMeshSummer(Z0));
+    TLargeVector<TMeshSummer> Group(Groups, TMeshSummer(Z0));
     for (int I = 0; I < N; ++I)
         if (const std::uint32_t G = GroupOf[static_cast<std::size_t>(I)]; G < Groups) Group[G].Add(TFacetRef(ATriangles, I));
     Running.reserve(Groups + 1);

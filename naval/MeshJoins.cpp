@@ -8,6 +8,7 @@
 #include <unordered_map>
 
 #include "foundation/GeomFacet.h"
+#include "foundation/LargeBlocks.h"
 #include "foundation/Polygon.h"
 
 namespace sarnova {
@@ -91,8 +92,8 @@ public:
     }
 
 private:
-    std::vector<int> Parent;
-    std::vector<char> Parity;
+    TLargeVector<int> Parent;
+    TLargeVector<char> Parity;
 };
 
 class TJoiner {
@@ -108,7 +109,8 @@ private:
     // number more is an open piece.
     void Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single);
     // The same for uses already grouped by their lower corner, group C from Start[C] on.
-    void PairGrouped(TEdgeUse* Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single);
+    template <class TStarts>
+    void PairGrouped(TEdgeUse* Uses, const TStarts& Start, std::vector<TEdgeUse>* Single);
     // The lone edges split at the welded corners of other lone edges that lie on them.
     std::vector<TEdgeUse> SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const;
 
@@ -117,11 +119,11 @@ private:
     double Top;
     // Open-addressed table of welded corner numbers by their grid keys; NoCorner marks a free slot.
     static constexpr std::uint32_t NoCorner = 0xFFFFFFFFu;
-    std::vector<std::uint32_t> Slots;
-    std::vector<TGridKey> Keys;
-    std::vector<TMVector> Corners;
+    TLargeVector<std::uint32_t> Slots;
+    TLargeVector<TGridKey> Keys;
+    TLargeVector<TMVector> Corners;
     TTurnSets Sets;
-    std::vector<char> OnOpenEdge;
+    TLargeVector<char> OnOpenEdge;
     TMeshJoins R;
 };
 
@@ -163,7 +165,8 @@ void TJoiner::Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single) {
     PairGrouped(Uses.data(), Start, Single);
 }
 
-void TJoiner::PairGrouped(TEdgeUse* Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single) {
+template <class TStarts>
+void TJoiner::PairGrouped(TEdgeUse* Uses, const TStarts& Start, std::vector<TEdgeUse>* Single) {
     // Group by group, while it is at hand: its few uses by the upper corner, then the runs of equal
     // pieces (no run reaches into the next group, whose lower corner differs).
     for (std::size_t C = 0; C + 1 < Start.size(); ++C) {
@@ -256,14 +259,14 @@ TMeshJoins TJoiner::Run() {
     Corners.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
     Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoCorner);
     // The list keeps each position once: weld each once.
-    std::vector<std::uint32_t> WeldOf(static_cast<std::size_t>(Mesh.VertexCount()));
+    TLargeVector<std::uint32_t> WeldOf(static_cast<std::size_t>(Mesh.VertexCount()));
     for (int V = 0; V < Mesh.VertexCount(); ++V) WeldOf[static_cast<std::size_t>(V)] = Weld(Mesh.Vertex(V).Vector());
     auto CornerId = [&](const TFacetRef& F, int K) {
         const int V = F.VertexNumber(K);
         return V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
     };
     // The welded corners of every facet, read from the list once (a triangle's fourth is NoCorner).
-    std::vector<std::uint32_t> FacetCorners(4 * static_cast<std::size_t>(N), NoCorner);
+    TLargeVector<std::uint32_t> FacetCorners(4 * static_cast<std::size_t>(N), NoCorner);
     for (int I = 0; I < N; ++I) {
         const TFacetRef F(Mesh, I);
         // A corner of a facet without a place among the list's positions is welded on the way.
@@ -281,19 +284,19 @@ TMeshJoins TJoiner::Run() {
             }
         }
     };
-    std::vector<std::uint32_t> Count(Corners.size(), 0);
+    TLargeVector<std::uint32_t> Count(Corners.size(), 0);
     ForEachEdge([&](const TEdgeUse& E) { ++Count[std::min(E.From, E.To)]; });
-    std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
+    TLargeVector<std::uint32_t> Start(Corners.size() + 1, 0);
     for (std::size_t C = 0; C < Count.size(); ++C) Start[C + 1] = Start[C] + Count[C];
     // Every use is written before it is read: no need to clear them first.
-    auto Uses = std::unique_ptr<TEdgeUse[]>(new TEdgeUse[Start.back()]);
+    TLargeVector<TEdgeUse> Uses(Start.back());
     std::copy(Start.begin(), Start.end() - 1, Count.begin());
     ForEachEdge([&](const TEdgeUse& E) { Uses[Count[std::min(E.From, E.To)]++] = E; });
-    Count = {};
-    FacetCorners = {};
+    TLargeVector<std::uint32_t>().swap(Count);
+    TLargeVector<std::uint32_t>().swap(FacetCorners);
     std::vector<TEdgeUse> Lone;
-    PairGrouped(Uses.get(), Start, &Lone);
-    Uses.reset();
+    PairGrouped(Uses.data(), Start, &Lone);
+    TLargeVector<TEdgeUse>().swap(Uses);
     if (!Lone.empty()) {
         std::vector<TEdgeUse> Pieces = SplitAtJunctions(Lone);
         Pair(Pieces, nullptr);
@@ -317,9 +320,9 @@ TMeshJoins TJoiner::Run() {
     }
     if (Alike) return std::move(R);
     // Parts numbered in order of their first facet.
-    std::vector<int> PartOfRoot(static_cast<std::size_t>(N), -1);
+    TLargeVector<int> PartOfRoot(static_cast<std::size_t>(N), -1);
     std::vector<TPart> Parts;
-    std::vector<std::pair<int, bool>> Roots(static_cast<std::size_t>(N));
+    TLargeVector<std::pair<int, bool>> Roots(static_cast<std::size_t>(N));
     for (int I = 0; I < N; ++I) {
         const auto [Root, Reverse] = Sets.Find(I);
         int& Part = PartOfRoot[static_cast<std::size_t>(Root)];
