@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "foundation/Polygon.h"
+#include "naval/HullHydrostatics.h"
 #include "naval/HullMeshes.h"
 #include "naval/HydroTable.h"
 #include "naval/VkHydro.h"
@@ -171,6 +172,53 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
             ASSERT_EQ(Asked.AtDraught(D, Got), Fresh.AtDraught(D, Want)) << C.Name << " at " << D;
             ExpectSameBits(Got, Want, C.Name + " at " + std::to_string(D));
         }
+    }
+}
+
+// Hull objects are made again and again (at every edit of the hull), and the next finds its large
+// tables in memory the last one filled: a hull object made where others of other hulls were gives
+// figure for figure, bit for bit, what it gave when first made. The hulls are large enough for their
+// tables to be large blocks, and take every road of the joins: facets turned on an open hull and on a
+// closed one, and a half hull completed by its mirror image.
+TEST(MeshDraughts, HullObjectsMadeWhereOthersWereGiveTheirOwnFigures) {
+    auto Turned = [](std::unique_ptr<TPolygonList> M, int Every) {
+        for (int I = 0; I < M->Count(); I += Every) FlipPolygon(M->Polygon(I));
+        return M;
+    };
+    const struct {
+        std::string Name;
+        std::unique_ptr<TPolygonList> Hull;
+        std::vector<double> Draughts;
+    } Hulls[] = {
+        {"Wigley", WigleyHull(100, 10, 6.25, 100, 100), {0.5, 3.3, 6.0}},
+        {"Wigley, facets turned", Turned(WigleyHull(90, 12, 5, 120, 90), 5), {1.0, 4.9}},
+        {"bulbous body, facets turned", Turned(BulbousBody(160, 130, 0), 3), {-1.5, 0.2, 3.4}},
+        {"half bulbous body", ClipPolygonsByPlane(*BulbousBody(170, 120, 1), 1, XZPlane), {0.0, 2.0, 3.9}},
+    };
+    struct TFigures {
+        int Turned = 0, Open = 0;
+        std::vector<THydrostaticsData> Records;
+    };
+    auto FiguresOf = [](const TPolygonList& Hull, const std::vector<double>& Draughts) {
+        const THullHydrostatics Object(THullObject(&Hull), "Hull");
+        TFigures F{Object.TurnedFacets(), Object.OpenEdgesBelow(1e9), {}};
+        for (const double D : Draughts) {
+            THydrostaticsData R;
+            Object.AtDraught(D, R);
+            F.Records.push_back(R);
+        }
+        return F;
+    };
+    std::vector<TFigures> First;
+    for (const auto& H : Hulls) First.push_back(FiguresOf(*H.Hull, H.Draughts));
+    EXPECT_GT(First[1].Turned, 0);
+    EXPECT_GT(First[2].Turned, 0);
+    for (const std::size_t K : {3, 1, 0, 2, 2, 0}) {
+        const TFigures Again = FiguresOf(*Hulls[K].Hull, Hulls[K].Draughts);
+        EXPECT_EQ(Again.Turned, First[K].Turned) << Hulls[K].Name;
+        EXPECT_EQ(Again.Open, First[K].Open) << Hulls[K].Name;
+        for (std::size_t D = 0; D < Again.Records.size(); ++D)
+            ExpectSameBits(Again.Records[D], First[K].Records[D], Hulls[K].Name + " at " + std::to_string(Hulls[K].Draughts[D]));
     }
 }
 
