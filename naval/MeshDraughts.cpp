@@ -192,26 +192,33 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     // The lowest and the highest corner of each facet, its aftmost and foremost, and the box of them
     // all, the corners read once.
     // Room taken, not cleared: every place is written once below.
-    Lows.reserve(Size);
-    Highs.reserve(Size);
-    Afts.reserve(Size);
-    Fores.reserve(Size);
+    Lows.resize(Size);
+    Highs.resize(Size);
+    Afts.resize(Size);
+    Fores.resize(Size);
+    double* const LowOf = Lows.data();
+    double* const HighOf = Highs.data();
+    double* const AftOf = Afts.data();
+    double* const ForeOf = Fores.data();
     TMBox Box = EmptyBox;
     for (int I = 0; I < N; ++I) {
         const TFacetRef F(ATriangles, I);
-        double Low = F.StoredCorner(0).Z, High = Low, Aft = F.StoredCorner(0).X, Fore = Aft;
-        for (int K = 0; K < F.CornerCount(); ++K) {
-            const TFacetCorner& P = F.StoredCorner(K);
-            ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
-            Low = std::min(Low, P.Z);
-            High = std::max(High, P.Z);
-            Aft = std::min(Aft, P.X);
-            Fore = std::max(Fore, P.X);
+        const TFacetCorner* P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), nullptr};
+        const int Corners = F.CornerCount();
+        if (Corners == 4) P[3] = &F.StoredCorner(3);
+        double Low = P[0]->Z, High = Low, Aft = P[0]->X, Fore = Aft;
+        for (int K = 0; K < Corners; ++K) {
+            ExtendBoxXYZ(Box, P[K]->X, P[K]->Y, P[K]->Z);
+            Low = std::min(Low, P[K]->Z);
+            High = std::max(High, P[K]->Z);
+            Aft = std::min(Aft, P[K]->X);
+            Fore = std::max(Fore, P[K]->X);
         }
-        Lows.push_back(Low);
-        Highs.push_back(High);
-        Afts.push_back(Aft);
-        Fores.push_back(Fore);
+        const auto At = static_cast<std::size_t>(I);
+        LowOf[At] = Low;
+        HighOf[At] = High;
+        AftOf[At] = Aft;
+        ForeOf[At] = Fore;
     }
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
     Z0 = N > 0 ? *std::min_element(Lows.begin(), Lows.end()) : 0;

@@ -104,6 +104,10 @@ public:
 
 private:
     std::uint32_t Weld(const TMVector& P);
+    // Weld of the point P of grid key K, whose hash is Hash, the table having room for one more.
+    std::uint32_t WeldKey(const TGridKey& K, std::size_t Hash, const TMVector& P);
+    // Welds every position of the list, WeldOf[V] for position V.
+    void WeldPositions(TLargeVector<std::uint32_t>& WeldOf);
     void GrowWeldTable();
     // Pairs the uses of equal pieces: two facets on a piece join, one alone goes to Single, an odd
     // number more is an open piece.
@@ -130,8 +134,12 @@ private:
 std::uint32_t TJoiner::Weld(const TMVector& P) {
     if (2 * (Keys.size() + 1) > Slots.size()) GrowWeldTable();
     const TGridKey K = GridKey(P, Step);
+    return WeldKey(K, TGridHash()(K), P);
+}
+
+std::uint32_t TJoiner::WeldKey(const TGridKey& K, std::size_t Hash, const TMVector& P) {
     const std::size_t Mask = Slots.size() - 1;
-    for (std::size_t H = TGridHash()(K) & Mask;; H = (H + 1) & Mask) {
+    for (std::size_t H = Hash & Mask;; H = (H + 1) & Mask) {
         const std::uint32_t Id = Slots[H];
         if (Id == NoCorner) {
             Slots[H] = static_cast<std::uint32_t>(Keys.size());
@@ -140,6 +148,29 @@ std::uint32_t TJoiner::Weld(const TMVector& P) {
             return Slots[H];
         }
         if (Keys[Id] == K) return Id;
+    }
+}
+
+void TJoiner::WeldPositions(TLargeVector<std::uint32_t>& WeldOf) {
+    // A few positions at a time: their keys worked out and their places in the table asked for first,
+    // so that the table's slots, which lie about it in no order, are at hand when each is welded in
+    // turn, in the positions' order.
+    constexpr int Batch = 16;
+    const int Count = Mesh.VertexCount();
+    WeldOf.resize(static_cast<std::size_t>(Count));
+    TGridKey K[Batch];
+    std::size_t Hash[Batch];
+    for (int First = 0; First < Count; First += Batch) {
+        const int N = std::min(Batch, Count - First);
+        if (2 * (Keys.size() + static_cast<std::size_t>(N)) > Slots.size()) GrowWeldTable();
+        const std::size_t Mask = Slots.size() - 1;
+        for (int I = 0; I < N; ++I) {
+            K[I] = GridKey(Mesh.Vertex(First + I).Vector(), Step);
+            Hash[I] = TGridHash()(K[I]);
+            __builtin_prefetch(&Slots[Hash[I] & Mask]);
+        }
+        for (int I = 0; I < N; ++I)
+            WeldOf[static_cast<std::size_t>(First + I)] = WeldKey(K[I], Hash[I], Mesh.Vertex(First + I).Vector());
     }
 }
 
@@ -259,8 +290,8 @@ TMeshJoins TJoiner::Run() {
     Corners.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
     Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoCorner);
     // The list keeps each position once: weld each once.
-    TLargeVector<std::uint32_t> WeldOf(static_cast<std::size_t>(Mesh.VertexCount()));
-    for (int V = 0; V < Mesh.VertexCount(); ++V) WeldOf[static_cast<std::size_t>(V)] = Weld(Mesh.Vertex(V).Vector());
+    TLargeVector<std::uint32_t> WeldOf;
+    WeldPositions(WeldOf);
     auto CornerId = [&](const TFacetRef& F, int K) {
         const int V = F.VertexNumber(K);
         return V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
