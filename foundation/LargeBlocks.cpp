@@ -35,10 +35,12 @@ constexpr bool Mapped = false;
 constexpr bool Mapped = true;
 #endif
 
-// The room a block of Bytes takes: rounded up to an eighth of its power of two (and to whole pages),
-// so that tables of about the same size, as the same work done again makes them, take the same room
-// and can take each other's.
+// The room a block of Bytes takes: from half a large page on, whole large pages (a block made in
+// ordinary pages costs a fault each, which can take longer than the large page's clearing); below,
+// rounded up to an eighth of its power of two and to whole pages. Tables of about the same size, as
+// the same work done again makes them, so take the same room and can take each other's.
 std::size_t RoomOf(std::size_t Bytes) {
+    if (Bytes >= LargePage / 2) return RoundedUp(Bytes, LargePage);
     return RoundedUp(Bytes, std::max(SystemPage(), std::bit_floor(Bytes) / 8));
 }
 
