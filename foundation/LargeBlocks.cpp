@@ -118,9 +118,9 @@ void* AllocateBlock(std::size_t Bytes) {
     if (!Mapped || Bytes < LargeBlockBytes) return ::operator new(Bytes);
     const std::size_t Size = RoomOf(Bytes);
     if (void* P = Kept().Take(Size)) return P;
-    // Mapped on a large-page boundary and cut to the block's own pages: its whole large pages can be
-    // large ones, its tail stays in ordinary pages, and it takes no more memory than it asks for. The
-    // advice is only a wish; a system without large pages gives ordinary ones.
+    // Mapped on a large-page boundary and cut to the block's own room: its whole large pages can be
+    // large ones, the tail of a small block stays in ordinary pages. The advice is only a wish; a
+    // system without large pages gives ordinary ones.
     const std::size_t Span = Size + LargePage;
     void* Map = mmap(nullptr, Span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (Map == MAP_FAILED) throw std::bad_alloc();
