@@ -115,6 +115,8 @@ private:
     // The same for uses already grouped by their lower corner, group C from Start[C] on.
     template <class TStarts>
     void PairGrouped(TEdgeUse* Uses, const TStarts& Start, std::vector<TEdgeUse>* Single);
+    // The same for one group, the uses from First to Last.
+    void PairGroup(TEdgeUse* First, TEdgeUse* Last, std::vector<TEdgeUse>* Single);
     // The lone edges split at the welded corners of other lone edges that lie on them.
     std::vector<TEdgeUse> SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const;
 
@@ -185,45 +187,57 @@ void TJoiner::GrowWeldTable() {
 }
 
 void TJoiner::Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single) {
-    // Grouped by their lower corner in one counting pass: linear in the edges.
+    auto Lower = [](const TEdgeUse& E) { return std::min(E.From, E.To); };
+    // Grouped by their lower corner, each group in the uses' order: a few pieces (the open edges of
+    // a hull, mostly) by a stable sort, many in one counting pass over the corners, linear in the
+    // edges.
+    if (Uses.size() * 16 < Corners.size()) {
+        std::stable_sort(Uses.begin(), Uses.end(), [&Lower](const TEdgeUse& A, const TEdgeUse& B) { return Lower(A) < Lower(B); });
+        for (std::size_t First = 0, Last; First < Uses.size(); First = Last) {
+            for (Last = First + 1; Last < Uses.size() && Lower(Uses[Last]) == Lower(Uses[First]);) ++Last;
+            PairGroup(Uses.data() + First, Uses.data() + Last, Single);
+        }
+        return;
+    }
     std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
-    for (const TEdgeUse& E : Uses) ++Start[std::min(E.From, E.To) + 1];
+    for (const TEdgeUse& E : Uses) ++Start[Lower(E) + 1];
     for (std::size_t I = 1; I < Start.size(); ++I) Start[I] += Start[I - 1];
     std::vector<TEdgeUse> Grouped(Uses.size());
     std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
-    for (const TEdgeUse& E : Uses) Grouped[Fill[std::min(E.From, E.To)]++] = E;
+    for (const TEdgeUse& E : Uses) Grouped[Fill[Lower(E)]++] = E;
     Uses.swap(Grouped);
     PairGrouped(Uses.data(), Start, Single);
 }
 
 template <class TStarts>
 void TJoiner::PairGrouped(TEdgeUse* Uses, const TStarts& Start, std::vector<TEdgeUse>* Single) {
-    // Group by group, while it is at hand: its few uses by the upper corner, then the runs of equal
-    // pieces (no run reaches into the next group, whose lower corner differs).
-    for (std::size_t C = 0; C + 1 < Start.size(); ++C) {
-        TEdgeUse* const First = Uses + Start[C];
-        TEdgeUse* const Last = Uses + Start[C + 1];
-        if (Last - First > 1)
-            std::sort(First, Last, [](const TEdgeUse& A, const TEdgeUse& B) {
-                const std::uint64_t KA = A.Key(), KB = B.Key();
-                return KA != KB ? KA < KB : A.Facet < B.Facet;
-            });
-        for (TEdgeUse* I = First; I < Last;) {
-            const std::uint64_t Key = I->Key();
-            TEdgeUse* J = I + 1;
-            while (J < Last && J->Key() == Key) ++J;
-            const auto N = J - I;
-            if (N == 1 && Single) {
-                Single->push_back(*I);
-            } else if (N % 2 == 1) {
-                R.OpenEdges.emplace_back(Corners[I->From], Corners[I->To]);
-                for (const TEdgeUse* K = I; K < J; ++K) OnOpenEdge[static_cast<std::size_t>(K->Facet)] = 1;
-            } else if (N == 2 && I[0].Facet != I[1].Facet) {
-                // Two facets that run the same way along their common edge face opposite ways.
-                if (!Sets.Join(I[0].Facet, I[1].Facet, I[0].From == I[1].From)) ++R.Clashes;
-            }
-            I = J;
+    // Group by group, while it is at hand.
+    for (std::size_t C = 0; C + 1 < Start.size(); ++C) PairGroup(Uses + Start[C], Uses + Start[C + 1], Single);
+}
+
+void TJoiner::PairGroup(TEdgeUse* First, TEdgeUse* Last, std::vector<TEdgeUse>* Single) {
+    // Its few uses by the upper corner, then the runs of equal pieces (no run reaches into the next
+    // group, whose lower corner differs).
+    if (Last - First > 1)
+        std::sort(First, Last, [](const TEdgeUse& A, const TEdgeUse& B) {
+            const std::uint64_t KA = A.Key(), KB = B.Key();
+            return KA != KB ? KA < KB : A.Facet < B.Facet;
+        });
+    for (TEdgeUse* I = First; I < Last;) {
+        const std::uint64_t Key = I->Key();
+        TEdgeUse* J = I + 1;
+        while (J < Last && J->Key() == Key) ++J;
+        const auto N = J - I;
+        if (N == 1 && Single) {
+            Single->push_back(*I);
+        } else if (N % 2 == 1) {
+            R.OpenEdges.emplace_back(Corners[I->From], Corners[I->To]);
+            for (const TEdgeUse* K = I; K < J; ++K) OnOpenEdge[static_cast<std::size_t>(K->Facet)] = 1;
+        } else if (N == 2 && I[0].Facet != I[1].Facet) {
+            // Two facets that run the same way along their common edge face opposite ways.
+            if (!Sets.Join(I[0].Facet, I[1].Facet, I[0].From == I[1].From)) ++R.Clashes;
         }
+        I = J;
     }
 }
 

@@ -1,0 +1,111 @@
+// How the facets of a hull mesh join: the joins of a mesh are those of its facets alone, whatever
+// else its list holds.
+#include "naval/MeshJoins.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/Polygon.h"
+#include "naval/HullMeshes.h"
+
+namespace sarnova::test {
+namespace {
+
+// A Moebius strip: its facets cannot all be made to face alike, and its one edge is open.
+std::unique_ptr<TPolygonList> MoebiusStrip(int Segments) {
+    auto M = std::make_unique<TPolygonList>();
+    auto P = [](double T, double S) {
+        const double R = 5 + S * std::cos(T / 2);
+        return TMVector{R * std::cos(T), R * std::sin(T), S * std::sin(T / 2)};
+    };
+    for (int I = 0; I < Segments; ++I) {
+        const double T0 = 2 * std::numbers::pi * I / Segments, T1 = 2 * std::numbers::pi * (I + 1) / Segments;
+        M->Add(TriangleFromVectors(P(T0, -1), P(T1, -1), P(T1, 1)));
+        M->Add(TriangleFromVectors(P(T0, -1), P(T1, 1), P(T0, 1)));
+    }
+    return M;
+}
+
+// Mesh with the facets Split picks cut in two at the middle of their first edge, so that a neighbour
+// left whole meets them in a T-junction, and every Turn-th facet turned.
+std::unique_ptr<TPolygonList> Reworked(const TPolygonList& Mesh, std::mt19937& Random, double Split, int Turn) {
+    auto M = std::make_unique<TPolygonList>();
+    std::uniform_real_distribution<double> Unit(0, 1);
+    for (int I = 0; I < Mesh.Count(); ++I) {
+        const TFacetRef F = Mesh.Polygon(I);
+        const TMVector A = F.StoredCorner(0).Vector(), B = F.StoredCorner(1).Vector(), C = F.StoredCorner(2).Vector();
+        if (Unit(Random) < Split) {
+            const TMVector Middle = VectorScale(VectorAdd(A, B), 0.5);
+            M->Add(TriangleFromVectors(A, Middle, C));
+            M->Add(TriangleFromVectors(Middle, B, C));
+        } else {
+            M->Add(TriangleFromVectors(A, B, C));
+        }
+    }
+    for (int I = 0; I < M->Count(); I += Turn) FlipPolygon(M->Polygon(I));
+    return M;
+}
+
+// Seeded meshes, open and closed, with T-junctions, turned facets, holes and a strip without inside
+// and outside, joined as they are and again with thousands of positions in their list that no facet
+// uses (left by facets taken out, as an edit leaves them): the joins are the same, edge for edge.
+// Few open pieces among many positions are paired by another road than many among few.
+TEST(MeshJoins, PositionsNoFacetUsesChangeNothing) {
+    std::mt19937 Random(88);
+    std::uniform_real_distribution<double> Unit(0, 1);
+    std::vector<std::pair<std::string, std::unique_ptr<TPolygonList>>> Meshes;
+    Meshes.emplace_back("Moebius strip", MoebiusStrip(40));
+    for (int Seed = 0; Seed < 6; ++Seed) {
+        const int Along = 6 + static_cast<int>(20 * Unit(Random)), Down = 3 + static_cast<int>(8 * Unit(Random));
+        auto Wigley = WigleyHull(50 + 100 * Unit(Random), 10, 6, Along, Down);
+        auto Box = BoxMesh(0, 20, -4, 4, 0, 5, Seed % 2 == 0);
+        Box->Triangulate();
+        const double Split = Seed % 3 == 0 ? 0.0 : 0.4, Holes = Seed % 2 ? 0.03 : 0.0;
+        for (auto* Mesh : {&Wigley, &Box}) {
+            auto M = Reworked(**Mesh, Random, Split, 3 + Seed);
+            std::vector<bool> Drop(static_cast<std::size_t>(M->Count()));
+            for (std::size_t I = 0; I < Drop.size(); ++I) Drop[I] = Unit(Random) < Holes;
+            TPolygonList Dropped;
+            M->MoveFacetsTo(Drop, Dropped);
+            Meshes.emplace_back((Mesh == &Wigley ? "Wigley " : "box ") + std::to_string(Seed), std::move(M));
+        }
+    }
+    for (const auto& [Name, Mesh] : Meshes) {
+        const TMBox Box = Mesh->Extents();
+        const double Step = 1e-7 * VectorDistance(Box.Min, Box.Max);
+        const TMeshJoins Want = JoinFacets(*Mesh, Step, Box.Max.Z);
+        // Positions far off, in facets taken out again: the list keeps them.
+        TPolygonList Padded;
+        Padded.Assign(*Mesh);
+        std::vector<bool> Far(static_cast<std::size_t>(Mesh->Count()), false);
+        for (int I = 0; I < 1300; ++I) {
+            const TMVector P{1e4 + I, 2e4 - I, 3e4 + 0.5 * I};
+            Padded.Add(TriangleFromVectors(P, VectorAdd(P, {1, 0, 0}), VectorAdd(P, {0, 1, 0})));
+            Far.push_back(true);
+        }
+        TPolygonList Dropped;
+        Padded.MoveFacetsTo(Far, Dropped);
+        ASSERT_EQ(Padded.Count(), Mesh->Count());
+        ASSERT_GE(Padded.VertexCount(), Mesh->VertexCount() + 3900) << Name;
+        const TMeshJoins Got = JoinFacets(Padded, Step, Box.Max.Z);
+        EXPECT_EQ(Got.Turn, Want.Turn) << Name;
+        EXPECT_EQ(Got.Turned, Want.Turned) << Name;
+        EXPECT_EQ(Got.Clashes, Want.Clashes) << Name;
+        ASSERT_EQ(Got.OpenEdges.size(), Want.OpenEdges.size()) << Name;
+        for (std::size_t K = 0; K < Want.OpenEdges.size(); ++K) {
+            EXPECT_EQ(VectorDistance(Got.OpenEdges[K].first, Want.OpenEdges[K].first), 0) << Name << " open edge " << K;
+            EXPECT_EQ(VectorDistance(Got.OpenEdges[K].second, Want.OpenEdges[K].second), 0) << Name << " open edge " << K;
+        }
+    }
+    // The strip clashes; the meshes are open, turned and cut as meant.
+    EXPECT_GT(JoinFacets(*Meshes[0].second, 1e-6, 10).Clashes, 0);
+}
+
+}  // namespace
+}  // namespace sarnova::test
