@@ -140,10 +140,15 @@ void TMeshDraughts::BucketAlong(const TLargeVector<double>& Lows, const TLargeVe
     Scale = static_cast<double>(Count) / (High - Low);
     if (!std::isfinite(Scale)) Scale = 0;
     Start.assign(Count + 1, 0);
+    // Each facet's bucket, or IsLong.
+    constexpr std::uint32_t IsLong = 0xFFFFFFFFu;
     TLargeVector<std::uint32_t> Of(Size);
     for (std::size_t I = 0; I < Size; ++I) {
         const double H = Highs[I] - Lows[I];
-        if (H > Limit) continue;
+        if (H > Limit) {
+            Of[I] = IsLong;
+            continue;
+        }
         Longest = std::max(Longest, H);
         Of[I] = static_cast<std::uint32_t>(Buckets.Bucket(Lows[I]));
         ++Start[Of[I] + 1];
@@ -152,7 +157,7 @@ void TMeshDraughts::BucketAlong(const TLargeVector<double>& Lows, const TLargeVe
     Ordinary.resize(Start[Count]);
     TLargeVector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
     for (std::size_t I = 0; I < Size; ++I) {
-        if (Highs[I] - Lows[I] > Limit)
+        if (Of[I] == IsLong)
             Long.push_back(static_cast<int>(I));
         else
             Ordinary[Fill[Of[I]]++] = static_cast<int>(I);
