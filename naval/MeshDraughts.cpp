@@ -26,7 +26,7 @@ constexpr double LeastMargin = 4 * DefaultTolerance;
 
 namespace {
 
-// SortByHeight on N numbers, Sorted with room for N.
+// SortByHeight, for the vectors of a caller and for the hull object's large tables alike.
 template <class THeights, class TNumbers, class TSorted>
 void SortHeights(const THeights& Heights, TNumbers& Numbers, TSorted& Sorted) {
     const std::size_t N = Numbers.size();
