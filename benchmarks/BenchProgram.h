@@ -11,12 +11,16 @@
 #include "BenchRatio.h"
 #include "document/GeometryList.h"
 #include "document/Settings.h"
+#include "foundation/LargeBlocks.h"
 #include "foundation/Polygon.h"
 #include "foundation/TextUtils.h"
 #include "foundation/VkMaths.h"
 #include "startup/RegisterClasses.h"
 
 namespace sarnova::bench {
+
+// The heap set up as the program sets it up first thing, for every benchmark of the binary.
+inline const bool HeapAsInTheProgram = (KeepFreedHeapMemory(), true);
 
 // The program's folders, its settings and every entity class, once.
 inline void PrepareProgram() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "BenchProgram.h"
 #include "BenchRatio.h"
 
 #include "foundation/Polygon.h"

@@ -1,10 +1,8 @@
-// Blocks of many hundred kilobytes that the program fills at once (the samples of a curvature analysis,
-// the tables of a hull object). Memory the process touches for the first time costs the system a fault
-// for every 4 KB page, which on a large block takes longer than filling it; such blocks are asked for
-// in 2 MB pages where the system offers them, one fault per 2 MB, and their pages are made in one call
-// when the block is taken (its user fills it at once, so no page is made in vain). A block given back
-// is kept for the next block of about its size, up to a limit, so that work done again on the same
-// data finds its tables in memory already made. Smaller blocks come from the ordinary heap.
+// Blocks of many megabytes that the program fills at once (the samples of a curvature analysis).
+// Memory the process touches for the first time costs the system a fault for every 4 KB page, which on
+// a large block takes longer than filling it; such blocks are asked for in 2 MB pages where the system
+// offers them, one fault per 2 MB, and their pages are made in one call when the block is taken (its
+// user fills it at once, so no page is made in vain). Smaller blocks come from the ordinary heap.
 #pragma once
 #include <cstddef>
 #include <new>
@@ -14,8 +12,8 @@
 
 namespace sarnova {
 
-// Bytes from which a block is mapped on its own (in large pages as far as its size allows) and kept.
-inline constexpr std::size_t LargeBlockBytes = std::size_t{256} << 10;
+// Bytes from which a block is asked for in large pages.
+inline constexpr std::size_t LargeBlockBytes = std::size_t{2} << 20;
 
 // Room for Bytes; throws std::bad_alloc when there is none. Freed by FreeBlock with the same Bytes.
 void* AllocateBlock(std::size_t Bytes);
@@ -55,5 +53,12 @@ public:
 
 template <typename T>
 using TLargeVector = std::vector<T, TLargeBlockAllocator<T>>;
+
+// Asks the heap to keep what it is given back, up to 64 MB at its end, and to serve blocks under 32 MB
+// itself, so that tables made again after their like was freed (a hull object made anew at every edit
+// of its hull) find memory already made, instead of being faulted in afresh a page at a time (the
+// system's heap returns memory from 128 KB on, and maps each block from 128 KB on anew, until the
+// first large block it maps is freed). The program asks once, as it starts.
+void KeepFreedHeapMemory();
 
 }  // namespace sarnova

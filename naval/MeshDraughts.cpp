@@ -24,11 +24,7 @@ constexpr double LeastMargin = 4 * DefaultTolerance;
 
 }  // namespace
 
-namespace {
-
-// SortByHeight, for the vectors of a caller and for the hull object's large tables alike.
-template <class THeights, class TNumbers, class TSorted>
-void SortHeights(const THeights& Heights, TNumbers& Numbers, TSorted& Sorted) {
+void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
     const std::size_t N = Numbers.size();
     Sorted.resize(N);
     if (N == 0) return;
@@ -50,7 +46,7 @@ void SortHeights(const THeights& Heights, TNumbers& Numbers, TSorted& Sorted) {
     if (!std::isfinite(Scale)) Scale = 0;
     // Step and number together, so that a pass moves one word and reads no height. Every place of
     // both is written before it is read: they are not cleared first.
-    TLargeVector<std::uint64_t> Keys(N), Other(N);
+    auto Keys = std::make_unique_for_overwrite<std::uint64_t[]>(N), Other = std::make_unique_for_overwrite<std::uint64_t[]>(N);
     for (std::size_t K = 0; K < N; ++K) {
         const double H = Heights[static_cast<std::size_t>(Numbers[K])];
         const double Place = (H - Low) * Scale;
@@ -97,20 +93,10 @@ void SortHeights(const THeights& Heights, TNumbers& Numbers, TSorted& Sorted) {
     }
 }
 
-}  // namespace
-
-void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
-    SortHeights(Heights, Numbers, Sorted);
-}
-
-void SortByHeight(const TLargeVector<double>& Heights, TLargeVector<int>& Numbers, TLargeVector<double>& Sorted) {
-    SortHeights(Heights, Numbers, Sorted);
-}
-
-double TMeshDraughts::LongLimit(const TLargeVector<double>& Lows, const TLargeVector<double>& Highs, std::size_t Step) {
+double TMeshDraughts::LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step) {
     const std::size_t Size = Lows.size();
     if (Size == 0) return 0;
-    TLargeVector<double> Lengths;
+    std::vector<double> Lengths;
     Lengths.reserve(Size / Step + 1);
     for (std::size_t I = 0; I < Size; I += Step) Lengths.push_back(Highs[I] - Lows[I]);
     auto Nth = Lengths.begin() + static_cast<std::ptrdiff_t>(Lengths.size() * 9 / 10);
@@ -125,7 +111,7 @@ std::size_t TMeshDraughts::TAxisBuckets::Bucket(double At) const {
     return Place > 0 ? static_cast<std::size_t>(std::min(Place, static_cast<double>(Last))) : 0;
 }
 
-void TMeshDraughts::BucketAlong(const TLargeVector<double>& Lows, const TLargeVector<double>& Highs, double Limit,
+void TMeshDraughts::BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
                                 TAxisBuckets& Buckets) {
     auto& [Low, Scale, Start, Ordinary, Longest, Long] = Buckets;
     const std::size_t Size = Lows.size();
@@ -142,7 +128,7 @@ void TMeshDraughts::BucketAlong(const TLargeVector<double>& Lows, const TLargeVe
     Start.assign(Count + 1, 0);
     // Each facet's bucket, or IsLong.
     constexpr std::uint32_t IsLong = 0xFFFFFFFFu;
-    TLargeVector<std::uint32_t> Of(Size);
+    std::vector<std::uint32_t> Of(Size);
     for (std::size_t I = 0; I < Size; ++I) {
         const double H = Highs[I] - Lows[I];
         if (H > Limit) {
@@ -155,7 +141,7 @@ void TMeshDraughts::BucketAlong(const TLargeVector<double>& Lows, const TLargeVe
     }
     for (std::size_t B = 1; B <= Count; ++B) Start[B] += Start[B - 1];
     Ordinary.resize(Start[Count]);
-    TLargeVector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
+    std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
     for (std::size_t I = 0; I < Size; ++I) {
         if (Of[I] == IsLong)
             Long.push_back(static_cast<int>(I));
@@ -197,33 +183,26 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     // The lowest and the highest corner of each facet, its aftmost and foremost, and the box of them
     // all, the corners read once.
     // Room taken, not cleared: every place is written once below.
-    Lows.resize(Size);
-    Highs.resize(Size);
-    Afts.resize(Size);
-    Fores.resize(Size);
-    double* const LowOf = Lows.data();
-    double* const HighOf = Highs.data();
-    double* const AftOf = Afts.data();
-    double* const ForeOf = Fores.data();
+    Lows.reserve(Size);
+    Highs.reserve(Size);
+    Afts.reserve(Size);
+    Fores.reserve(Size);
     TMBox Box = EmptyBox;
     for (int I = 0; I < N; ++I) {
         const TFacetRef F(ATriangles, I);
-        const TFacetCorner* P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), nullptr};
-        const int Corners = F.CornerCount();
-        if (Corners == 4) P[3] = &F.StoredCorner(3);
-        double Low = P[0]->Z, High = Low, Aft = P[0]->X, Fore = Aft;
-        for (int K = 0; K < Corners; ++K) {
-            ExtendBoxXYZ(Box, P[K]->X, P[K]->Y, P[K]->Z);
-            Low = std::min(Low, P[K]->Z);
-            High = std::max(High, P[K]->Z);
-            Aft = std::min(Aft, P[K]->X);
-            Fore = std::max(Fore, P[K]->X);
+        double Low = F.StoredCorner(0).Z, High = Low, Aft = F.StoredCorner(0).X, Fore = Aft;
+        for (int K = 0; K < F.CornerCount(); ++K) {
+            const TFacetCorner& P = F.StoredCorner(K);
+            ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
+            Low = std::min(Low, P.Z);
+            High = std::max(High, P.Z);
+            Aft = std::min(Aft, P.X);
+            Fore = std::max(Fore, P.X);
         }
-        const auto At = static_cast<std::size_t>(I);
-        LowOf[At] = Low;
-        HighOf[At] = High;
-        AftOf[At] = Aft;
-        ForeOf[At] = Fore;
+        Lows.push_back(Low);
+        Highs.push_back(High);
+        Afts.push_back(Aft);
+        Fores.push_back(Fore);
     }
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
     Z0 = N > 0 ? *std::min_element(Lows.begin(), Lows.end()) : 0;
@@ -234,9 +213,9 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     // The sums of each group of Stride facets by top, the facets read in their own order (they lie
     // about the memory in no order by height), then added up group by group.
     const std::size_t Groups = Size / Stride;
-    TLargeVector<std::uint32_t> GroupOf(Size, static_cast<std::uint32_t>(Groups));
+    std::vector<std::uint32_t> GroupOf(Size, static_cast<std::uint32_t>(Groups));
     for (std::size_t K = 0; K < Groups * Stride; ++K) GroupOf[static_cast<std::size_t>(ByTop[K])] = static_cast<std::uint32_t>(K / Stride);
-    TLargeVector<TMeshSummer> Group(Groups, TMeshSummer(Z0));
+    std::vector<TMeshSummer> Group(Groups, TMeshSummer(Z0));
     for (int I = 0; I < N; ++I)
         if (const std::uint32_t G = GroupOf[static_cast<std::size_t>(I)]; G < Groups) Group[G].Add(TFacetRef(ATriangles, I));
     Running.reserve(Groups + 1);

@@ -7,7 +7,6 @@
 #include <utility>
 #include <vector>
 
-#include "foundation/LargeBlocks.h"
 #include "foundation/PolygonIntersect.h"
 #include "foundation/VkMathsIntersect.h"
 #include "naval/MeshSums.h"
@@ -22,7 +21,6 @@ struct THydrostaticsData;
 // their range: a radix sort of each height's place in the range, then a sort by height among those
 // that share a place.
 void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted);
-void SortByHeight(const TLargeVector<double>& Heights, TLargeVector<int>& Numbers, TLargeVector<double>& Sorted);
 
 class TMeshDraughts {
 public:
@@ -54,8 +52,8 @@ private:
     // among them, and the facets much longer than most, which every search looks at.
     struct TAxisBuckets {
         double Low = 0, Scale = 0;
-        TLargeVector<std::uint32_t> Start;
-        TLargeVector<int> Ordinary;
+        std::vector<std::uint32_t> Start;
+        std::vector<int> Ordinary;
         double Longest = 0;
         std::vector<int> Long;
         std::size_t Bucket(double At) const;
@@ -65,10 +63,10 @@ private:
     const std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
     // of nine in ten of those measured (every Step-th).
-    static double LongLimit(const TLargeVector<double>& Lows, const TLargeVector<double>& Highs, std::size_t Step);
+    static double LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step);
     // The facets, each reaching from Lows to Highs along an axis, into buckets by their low ends, those
     // longer than Limit set apart as long.
-    static void BucketAlong(const TLargeVector<double>& Lows, const TLargeVector<double>& Highs, double Limit,
+    static void BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
                             TAxisBuckets& Buckets);
 
     const TPolygonList* Triangles;
@@ -77,19 +75,19 @@ private:
     double OnWaterplane = 0;
     double Z0 = 0;
     // The lowest and the highest corner of each facet.
-    TLargeVector<double> Lows;
-    TLargeVector<double> Highs;
+    std::vector<double> Lows;
+    std::vector<double> Highs;
     // Facet numbers by their highest corner, and those heights.
-    TLargeVector<int> ByTop;
-    TLargeVector<double> Tops;
+    std::vector<int> ByTop;
+    std::vector<double> Tops;
     // Sums of the first Stride * K facets by top.
-    TLargeVector<TMeshSummer> Running;
+    std::vector<TMeshSummer> Running;
     // The facets by their lowest corner, for the waterplane's facets.
     TAxisBuckets ByBottom;
     // The aftmost and foremost corner of each facet, and the facets by the aftmost, for the facets
     // near a station.
-    TLargeVector<double> Afts;
-    TLargeVector<double> Fores;
+    std::vector<double> Afts;
+    std::vector<double> Fores;
     TAxisBuckets ByAft;
     // The stations cut so far, by the bits of station and tolerance; emptied when it grows beyond a few tables'
     // worth.

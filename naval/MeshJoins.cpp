@@ -8,7 +8,6 @@
 #include <unordered_map>
 
 #include "foundation/GeomFacet.h"
-#include "foundation/LargeBlocks.h"
 #include "foundation/Polygon.h"
 
 namespace sarnova {
@@ -92,8 +91,8 @@ public:
     }
 
 private:
-    TLargeVector<int> Parent;
-    TLargeVector<char> Parity;
+    std::vector<int> Parent;
+    std::vector<char> Parity;
 };
 
 class TJoiner {
@@ -107,14 +106,13 @@ private:
     // Weld of the point P of grid key K, whose hash is Hash, the table having room for one more.
     std::uint32_t WeldKey(const TGridKey& K, std::size_t Hash, const TMVector& P);
     // Welds every position of the list, WeldOf[V] for position V.
-    void WeldPositions(TLargeVector<std::uint32_t>& WeldOf);
+    void WeldPositions(std::vector<std::uint32_t>& WeldOf);
     void GrowWeldTable();
     // Pairs the uses of equal pieces: two facets on a piece join, one alone goes to Single, an odd
     // number more is an open piece.
     void Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single);
     // The same for uses already grouped by their lower corner, group C from Start[C] on.
-    template <class TStarts>
-    void PairGrouped(TEdgeUse* Uses, const TStarts& Start, std::vector<TEdgeUse>* Single);
+    void PairGrouped(TEdgeUse* Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single);
     // The same for one group, the uses from First to Last.
     void PairGroup(TEdgeUse* First, TEdgeUse* Last, std::vector<TEdgeUse>* Single);
     // The lone edges split at the welded corners of other lone edges that lie on them.
@@ -125,11 +123,11 @@ private:
     double Top;
     // Open-addressed table of welded corner numbers by their grid keys; NoCorner marks a free slot.
     static constexpr std::uint32_t NoCorner = 0xFFFFFFFFu;
-    TLargeVector<std::uint32_t> Slots;
-    TLargeVector<TGridKey> Keys;
-    TLargeVector<TMVector> Corners;
+    std::vector<std::uint32_t> Slots;
+    std::vector<TGridKey> Keys;
+    std::vector<TMVector> Corners;
     TTurnSets Sets;
-    TLargeVector<char> OnOpenEdge;
+    std::vector<char> OnOpenEdge;
     TMeshJoins R;
 };
 
@@ -153,7 +151,7 @@ std::uint32_t TJoiner::WeldKey(const TGridKey& K, std::size_t Hash, const TMVect
     }
 }
 
-void TJoiner::WeldPositions(TLargeVector<std::uint32_t>& WeldOf) {
+void TJoiner::WeldPositions(std::vector<std::uint32_t>& WeldOf) {
     // A few positions at a time: their keys worked out and their places in the table asked for first,
     // so that the table's slots, which lie about it in no order, are at hand when each is welded in
     // turn, in the positions' order.
@@ -209,8 +207,7 @@ void TJoiner::Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single) {
     PairGrouped(Uses.data(), Start, Single);
 }
 
-template <class TStarts>
-void TJoiner::PairGrouped(TEdgeUse* Uses, const TStarts& Start, std::vector<TEdgeUse>* Single) {
+void TJoiner::PairGrouped(TEdgeUse* Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single) {
     // Group by group, while it is at hand.
     for (std::size_t C = 0; C + 1 < Start.size(); ++C) PairGroup(Uses + Start[C], Uses + Start[C + 1], Single);
 }
@@ -304,14 +301,14 @@ TMeshJoins TJoiner::Run() {
     Corners.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
     Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoCorner);
     // The list keeps each position once: weld each once.
-    TLargeVector<std::uint32_t> WeldOf;
+    std::vector<std::uint32_t> WeldOf;
     WeldPositions(WeldOf);
     auto CornerId = [&](const TFacetRef& F, int K) {
         const int V = F.VertexNumber(K);
         return V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
     };
     // The welded corners of every facet, read from the list once (a triangle's fourth is NoCorner).
-    TLargeVector<std::uint32_t> FacetCorners(4 * static_cast<std::size_t>(N), NoCorner);
+    std::vector<std::uint32_t> FacetCorners(4 * static_cast<std::size_t>(N), NoCorner);
     for (int I = 0; I < N; ++I) {
         const TFacetRef F(Mesh, I);
         // A corner of a facet without a place among the list's positions is welded on the way.
@@ -329,19 +326,19 @@ TMeshJoins TJoiner::Run() {
             }
         }
     };
-    TLargeVector<std::uint32_t> Count(Corners.size(), 0);
+    std::vector<std::uint32_t> Count(Corners.size(), 0);
     ForEachEdge([&](const TEdgeUse& E) { ++Count[std::min(E.From, E.To)]; });
-    TLargeVector<std::uint32_t> Start(Corners.size() + 1, 0);
+    std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
     for (std::size_t C = 0; C < Count.size(); ++C) Start[C + 1] = Start[C] + Count[C];
     // Every use is written before it is read: no need to clear them first.
-    TLargeVector<TEdgeUse> Uses(Start.back());
+    auto Uses = std::unique_ptr<TEdgeUse[]>(new TEdgeUse[Start.back()]);
     std::copy(Start.begin(), Start.end() - 1, Count.begin());
     ForEachEdge([&](const TEdgeUse& E) { Uses[Count[std::min(E.From, E.To)]++] = E; });
-    TLargeVector<std::uint32_t>().swap(Count);
-    TLargeVector<std::uint32_t>().swap(FacetCorners);
+    Count = {};
+    FacetCorners = {};
     std::vector<TEdgeUse> Lone;
-    PairGrouped(Uses.data(), Start, &Lone);
-    TLargeVector<TEdgeUse>().swap(Uses);
+    PairGrouped(Uses.get(), Start, &Lone);
+    Uses.reset();
     if (!Lone.empty()) {
         std::vector<TEdgeUse> Pieces = SplitAtJunctions(Lone);
         Pair(Pieces, nullptr);
@@ -365,9 +362,9 @@ TMeshJoins TJoiner::Run() {
     }
     if (Alike) return std::move(R);
     // Parts numbered in order of their first facet.
-    TLargeVector<int> PartOfRoot(static_cast<std::size_t>(N), -1);
+    std::vector<int> PartOfRoot(static_cast<std::size_t>(N), -1);
     std::vector<TPart> Parts;
-    TLargeVector<std::pair<int, bool>> Roots(static_cast<std::size_t>(N));
+    std::vector<std::pair<int, bool>> Roots(static_cast<std::size_t>(N));
     for (int I = 0; I < N; ++I) {
         const auto [Root, Reverse] = Sets.Find(I);
         int& Part = PartOfRoot[static_cast<std::size_t>(Root)];

@@ -5,12 +5,14 @@
 #include <string>
 #include <vector>
 
+#include "foundation/LargeBlocks.h"
 #include "foundation/TextUtils.h"
 #include "shell/MainUnit.h"
 #include "shell/ProgramStart.h"
 #include "shell/ViewUnit.h"
 
 int main(int argc, char* argv[]) {
+    sarnova::KeepFreedHeapMemory();
     sarnova::InitializeProgramFolders(argc > 0 ? argv[0] : "");
     sarnova::StartModelGlobals();
     sarnova::RegisterDocumentWindow();

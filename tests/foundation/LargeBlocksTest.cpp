@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -29,29 +28,5 @@ TEST(LargeBlocksTest, VectorsKeepTheirValuesAcrossOrdinaryAndLargeBlocks) {
         TLargeVector<char> B(Bytes, 'x');
         EXPECT_EQ(B.front(), 'x');
         EXPECT_EQ(B.back(), 'x');
-    }
-}
-
-// A block given back is handed out again for a table of about its size: what the last user left in it
-// never shows through a vector made with a value, and blocks of other sizes stay apart.
-TEST(LargeBlocksTest, BlocksGivenBackComeBackWithTheValuesAskedFor) {
-    for (const std::size_t Count : {LargeBlockBytes / 8, 3 * LargeBlockBytes / 8 + 5, std::size_t{5} << 20}) {
-        const std::uint64_t* Place = nullptr;
-        {
-            TLargeVector<std::uint64_t> Used(Count, ~std::uint64_t{0});
-            Place = Used.data();
-        }
-        TLargeVector<std::uint64_t> Again(Count, 0);
-        TLargeVector<std::uint64_t> Other(Count / 2 + 1, 3);
-        EXPECT_NE(static_cast<const void*>(Other.data()), static_cast<const void*>(Place));
-        EXPECT_EQ(std::count(Again.begin(), Again.end(), 0u), static_cast<std::ptrdiff_t>(Count));
-        EXPECT_EQ(std::count(Other.begin(), Other.end(), 3u), static_cast<std::ptrdiff_t>(Other.size()));
-        // The tables of one size taken and given back in turn: each fills its own block.
-        for (int Round = 0; Round < 3; ++Round) {
-            TLargeVector<std::uint64_t> A(Count, Round), B(Count, Round + 10);
-            ASSERT_NE(A.data(), B.data());
-            EXPECT_EQ(A.back(), static_cast<std::uint64_t>(Round));
-            EXPECT_EQ(B.front(), static_cast<std::uint64_t>(Round + 10));
-        }
     }
 }

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/LargeBlocks.h"
 #include "foundation/Polygon.h"
 #include "naval/HullHydrostatics.h"
 #include "naval/HullMeshes.h"
@@ -175,11 +176,11 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
     }
 }
 
-// Hull objects are made again and again (at every edit of the hull), and the next finds its large
-// tables in memory the last one filled: a hull object made where others of other hulls were gives
-// figure for figure, bit for bit, what it gave when first made. The hulls are large enough for their
-// tables to be large blocks, and take every road of the joins: facets turned on an open hull and on a
-// closed one, and a half hull completed by its mirror image.
+// Hull objects are made again and again (at every edit of the hull), and the next finds its tables
+// in memory the last one filled (the heap keeps what it is given back): a hull object made where
+// others of other hulls were gives figure for figure, bit for bit, what it gave when first made. The
+// hulls' tables take hundreds of kilobytes each, and the hulls take every road of the joins: facets
+// turned on an open hull and on a closed one, and a half hull completed by its mirror image.
 TEST(MeshDraughts, HullObjectsMadeWhereOthersWereGiveTheirOwnFigures) {
     auto Turned = [](std::unique_ptr<TPolygonList> M, int Every) {
         for (int I = 0; I < M->Count(); I += Every) FlipPolygon(M->Polygon(I));
@@ -209,6 +210,7 @@ TEST(MeshDraughts, HullObjectsMadeWhereOthersWereGiveTheirOwnFigures) {
         }
         return F;
     };
+    KeepFreedHeapMemory();
     std::vector<TFigures> First;
     for (const auto& H : Hulls) First.push_back(FiguresOf(*H.Hull, H.Draughts));
     EXPECT_GT(First[1].Turned, 0);
