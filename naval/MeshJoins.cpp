@@ -213,13 +213,23 @@ void TJoiner::PairGrouped(TEdgeUse* Uses, const std::vector<std::uint32_t>& Star
 }
 
 void TJoiner::PairGroup(TEdgeUse* First, TEdgeUse* Last, std::vector<TEdgeUse>* Single) {
-    // Its few uses by the upper corner, then the runs of equal pieces (no run reaches into the next
-    // group, whose lower corner differs).
-    if (Last - First > 1)
-        std::sort(First, Last, [](const TEdgeUse& A, const TEdgeUse& B) {
-            const std::uint64_t KA = A.Key(), KB = B.Key();
-            return KA != KB ? KA < KB : A.Facet < B.Facet;
-        });
+    // Its uses by upper corner and facet (the lower corner is the group's) in a stable sort, in place
+    // for the few a group mostly holds (a corner that many facets share by a merge sort); then the
+    // runs of equal pieces (no run reaches into the next group, whose lower corner differs).
+    auto Order = [](const TEdgeUse& E) {
+        return static_cast<std::uint64_t>(std::max(E.From, E.To)) << 32 | static_cast<std::uint32_t>(E.Facet);
+    };
+    if (Last - First > 32) {
+        std::stable_sort(First, Last, [&Order](const TEdgeUse& A, const TEdgeUse& B) { return Order(A) < Order(B); });
+    } else {
+        for (TEdgeUse* I = First + 1; I < Last; ++I) {
+            const TEdgeUse E = *I;
+            const std::uint64_t Key = Order(E);
+            TEdgeUse* J = I;
+            for (; J > First && Order(J[-1]) > Key; --J) *J = J[-1];
+            *J = E;
+        }
+    }
     for (TEdgeUse* I = First; I < Last;) {
         const std::uint64_t Key = I->Key();
         TEdgeUse* J = I + 1;

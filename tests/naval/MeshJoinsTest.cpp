@@ -32,6 +32,23 @@ std::unique_ptr<TPolygonList> MoebiusStrip(int Segments) {
     return M;
 }
 
+// A closed cone of Around facets about its apex and as many about the middle of its base, every Turn-th
+// facet turned: two corners that many facets share.
+std::unique_ptr<TPolygonList> Cone(int Around, int Turn) {
+    auto M = std::make_unique<TPolygonList>();
+    const TMVector Apex{0, 0, 8}, Middle{0, 0, 0};
+    auto Rim = [Around](int I) {
+        const double T = 2 * std::numbers::pi * I / Around;
+        return TMVector{3 * std::cos(T), 3 * std::sin(T), 0};
+    };
+    for (int I = 0; I < Around; ++I) {
+        M->Add(TriangleFromVectors(Rim(I), Rim(I + 1), Apex));
+        M->Add(TriangleFromVectors(Rim(I + 1), Rim(I), Middle));
+    }
+    for (int I = 0; I < M->Count(); I += Turn) FlipPolygon(M->Polygon(I));
+    return M;
+}
+
 // Mesh with the facets Split picks cut in two at the middle of their first edge, so that a neighbour
 // left whole meets them in a T-junction, and every Turn-th facet turned.
 std::unique_ptr<TPolygonList> Reworked(const TPolygonList& Mesh, std::mt19937& Random, double Split, int Turn) {
@@ -61,6 +78,7 @@ TEST(MeshJoins, PositionsNoFacetUsesChangeNothing) {
     std::uniform_real_distribution<double> Unit(0, 1);
     std::vector<std::pair<std::string, std::unique_ptr<TPolygonList>>> Meshes;
     Meshes.emplace_back("Moebius strip", MoebiusStrip(40));
+    Meshes.emplace_back("cone", Cone(96, 5));
     for (int Seed = 0; Seed < 6; ++Seed) {
         const int Along = 6 + static_cast<int>(20 * Unit(Random)), Down = 3 + static_cast<int>(8 * Unit(Random));
         auto Wigley = WigleyHull(50 + 100 * Unit(Random), 10, 6, Along, Down);
@@ -103,8 +121,13 @@ TEST(MeshJoins, PositionsNoFacetUsesChangeNothing) {
             EXPECT_EQ(VectorDistance(Got.OpenEdges[K].second, Want.OpenEdges[K].second), 0) << Name << " open edge " << K;
         }
     }
-    // The strip clashes; the meshes are open, turned and cut as meant.
+    // The strip clashes; the cone is closed, and its turned facets (one in five) are turned back.
     EXPECT_GT(JoinFacets(*Meshes[0].second, 1e-6, 10).Clashes, 0);
+    const TMeshJoins Cone = JoinFacets(*Meshes[1].second, 1e-6, 8);
+    EXPECT_EQ(Cone.Clashes, 0);
+    EXPECT_TRUE(Cone.OpenEdges.empty());
+    ASSERT_EQ(Cone.Turned, (2 * 96 + 4) / 5);
+    for (std::size_t I = 0; I < Cone.Turn.size(); ++I) EXPECT_EQ(Cone.Turn[I], I % 5 == 0) << "cone facet " << I;
 }
 
 }  // namespace
