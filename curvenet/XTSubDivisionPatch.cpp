@@ -483,7 +483,8 @@ void TXTSubDivisionPatch::BuildInitialManifold() {
     FManifold = std::move(M);
     FStrips = 1;
     FStripCurves.clear();
-    if (N != 4) return;
+    const int MaxBits = std::min(Levels, MaxStripBits);
+    if (N != 4 || MaxBits < 1) return;
     // A four-sided face much longer than wide starts as strips across it.
     double Length[4];
     for (std::size_t I = 0; I < 4; ++I) Length[I] = SideArcLength(*SubEdge(Inside[I]->GetEdge()));
@@ -493,8 +494,6 @@ void TXTSubDivisionPatch::BuildInitialManifold() {
     if (!(Ratio >= 2)) return;
     const double Turn = std::max(SideTurn(*SubEdge(Inside[Long]->GetEdge())), SideTurn(*SubEdge(Inside[Long + 2]->GetEdge())));
     if (!(Turn >= MinStripTurn)) return;
-    const int MaxBits = std::min(Levels, MaxStripBits);
-    if (MaxBits < 1) return;
     FStrips = static_cast<int>(std::bit_floor(static_cast<unsigned>(std::min(Ratio, std::ldexp(1.0, MaxBits)))));
     StartAsStrips(Inside, Long);
 }
