@@ -1,6 +1,10 @@
 #include "curvenet/XTSubDivisionPatch.h"
 
+#include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "curvenet/XTEdges.h"
@@ -33,7 +37,7 @@ TVertex* Tail(const TFin* F) {
 // The boundary edge of fin F, when it lies on the same side as Edge; else nullptr.
 TXTSubdivisionEdge* SameSideEdge(const TFin* F, const TXTSubdivisionEdge& Edge) {
     TXTSubdivisionEdge* E = F != nullptr ? SubEdge(F->GetEdge()) : nullptr;
-    return E != nullptr && E->BoundaryFin == Edge.BoundaryFin ? E : nullptr;
+    return E != nullptr && E->SameSide(Edge) ? E : nullptr;
 }
 
 // Boundary data of edge E at its end V.
@@ -42,9 +46,18 @@ struct TSideData {
     TMVector D;
 };
 
-TSideData DataAt(const TXTSubdivisionEdge& E, const TVertex* V) {
+// A curve across a face started as strips has a strip on each side: its cross derivative points
+// towards the long sides' heads, into the strip of a fin running back towards side A.
+bool CrossDerivativeIntoFace(const TXTSubdivisionEdge& E, const TFin* F) {
+    const auto* Fin = static_cast<const TXTSubDivisionFin*>(F);
+    return E.Strip == nullptr || Fin->Parameter < static_cast<const TXTSubDivisionFin*>(F->OtherFin())->Parameter;
+}
+
+// The boundary data of E at its end V, the cross derivative pointing into the face of E's fin F.
+TSideData DataAt(const TXTSubdivisionEdge& E, const TVertex* V, const TFin* F) {
     TSideData S;
     SubFin(E.Fin1())->FBoundary(V, S.C, S.D);
+    if (!CrossDerivativeIntoFace(E, F)) S.D = VectorNegate(S.D);
     return S;
 }
 
@@ -116,9 +129,52 @@ void TXTSubdivisionEdge::GenerateDerivative() {
     SolveFailed = Failed0 || Failed1 ? 1 : 0;
 }
 
-TMVector TXTSubdivisionEdge::SideDerivative(double X) const { return SideSpline().Spline().FirstDerivatives(X)[1]; }
+void TXTStripCurve::At(double T, TMVector& Position, TMVector& Along) const {
+    const double S = T / SideLength;
+    // The cubic across at share F, leaving each long side along its cross derivative (per unit of
+    // S, twice that per unit of T); its derivative along the face runs straight between the long
+    // sides' own, per unit of their parameter.
+    const double H00 = (2 * S - 3) * S * S + 1, H10 = ((S - 2) * S + 1) * S, H01 = (3 - 2 * S) * S * S, H11 = (S - 1) * S * S;
+    const auto Cubic = [&](double F, TMVector* AlongLine) {
+        const double X = TailA + F * (HeadA - TailA);
+        const double Y = TailC + (1 - F) * (HeadC - TailC);
+        TMVector PA, DA, PC, DC;
+        A->BoundaryDataAt(X, PA, DA);
+        C->BoundaryDataAt(Y, PC, DC);
+        if (AlongLine != nullptr) {
+            const TMVector AlongA = VectorScale(A->SideDerivative(X), (HeadA - TailA) / SideLength);
+            const TMVector AlongC = VectorScale(C->SideDerivative(Y), -(HeadC - TailC) / SideLength);
+            *AlongLine = VectorAdd(VectorScale(AlongA, 1 - S), VectorScale(AlongC, S));
+        }
+        const TMVector P = VectorAdd(VectorScale(PA, H00), VectorScale(PC, H01));
+        return VectorAdd(P, VectorAdd(VectorScale(DA, 2 * H10), VectorScale(DC, -2 * H11)));
+    };
+    // What the short sides differ from the cubics at the face's ends by, blended in straight along
+    // the face: the curves across take the short sides' shape.
+    TMVector E0, E1, D;
+    End0->BoundaryDataAt(End0AtA + S * (End0AtC - End0AtA), E0, D);
+    End1->BoundaryDataAt(End1AtA + S * (End1AtC - End1AtA), E1, D);
+    const TMVector Miss0 = VectorFromTo(Cubic(0, nullptr), E0);
+    const TMVector Miss1 = VectorFromTo(Cubic(1, nullptr), E1);
+    Position = VectorAdd(Cubic(Share, &Along), VectorAdd(VectorScale(Miss0, 1 - Share), VectorScale(Miss1, Share)));
+    Along = VectorAdd(Along, VectorScale(VectorFromTo(Miss0, Miss1), 1 / SideLength));
+}
+
+TMVector TXTSubdivisionEdge::SideDerivative(double X) const {
+    if (Strip == nullptr) return SideSpline().Spline().FirstDerivatives(X)[1];
+    constexpr double H = 1e-4;
+    const double X0 = std::max(0.0, X - H), X1 = std::min(SideLength, X + H);
+    TMVector P0, P1, D;
+    Strip->At(X0, P0, D);
+    Strip->At(X1, P1, D);
+    return VectorScale(VectorFromTo(P0, P1), 1 / (X1 - X0));
+}
 
 void TXTSubdivisionEdge::BoundaryDataAt(double X, TMVector& Position, TMVector& Derivative) const {
+    if (Strip != nullptr) {
+        Strip->At(X, Position, Derivative);
+        return;
+    }
     TXTBSpline& S = SideSpline();
     const double U = X / SideLength;
     if (SolveFailed != 0) {
@@ -138,7 +194,7 @@ void TXTSubdivisionEdge::BoundaryDataAt(double X, TMVector& Position, TMVector& 
 }
 
 void TXTSubdivisionEdge::Draw(IGraphics& Graphics) {
-    if (!IsBoundary()) return;
+    if (BoundaryFin == nullptr) return;
     SideSpline().Draw(Graphics);
     DrawFins(Graphics);
     const double X0 = SubFin(Fin1())->Parameter;
@@ -174,6 +230,8 @@ void TXTSubdivisionEdge::CopySideData(const TXTSubdivisionEdge& Source) {
     StartTrace = Source.StartTrace;
     EndTrace = Source.EndTrace;
     BoundaryFin = Source.BoundaryFin;
+    Strip = Source.Strip;
+    CrossScale = Source.CrossScale;
 }
 
 void TXTSubdivisionEdge::SubDivide(const TMVector& Point, TEdgeSplit& Split) {
@@ -228,8 +286,8 @@ void TXTSubDivisionFin::CalculateBoundaryVertexSubdivisionPosition(double C) {
     TXTSubdivisionEdge* Edge = SubdivisionEdge();
     if (Edge == nullptr || !Edge->IsBoundary()) return;
     TVertex* A = Tail(this);
-    const TSideData DA = DataAt(*Edge, A);
-    const TSideData DP = DataAt(*Edge, P);
+    const TSideData DA = DataAt(*Edge, A, this);
+    const TSideData DP = DataAt(*Edge, P, this);
 
     if (P->BoundaryKind == 2) {
         // P inside a side: X across the face along the interior edge, B beyond P along the side.
@@ -241,12 +299,13 @@ void TXTSubDivisionFin::CalculateBoundaryVertexSubdivisionPosition(double C) {
             throw EGeometryError(
                 "TXTSubdivisionFin.CalculateBoundaryVertexSubdivisionPosition - Incorrect topology for Edge Boundary Vertex");
         const TMVector X = Next->GetVertex()->Position;
-        const TSideData DB = DataAt(*BEdge, Across->GetVertex());
+        const TSideData DB = DataAt(*BEdge, Across->GetVertex(), Across);
         TMVector R = VectorScale(P->Position, 2);
         R = VectorAdd(R, VectorScale(X, -0.5));
         R = VectorAdd(R, VectorScale(VectorAdd(DA.C, DB.C), -0.25));
-        R = VectorAdd(R, VectorScale(VectorAdd(DA.D, DB.D), -C / 12));
-        R = VectorAdd(R, VectorScale(DP.D, 2 * C / 3));
+        const double Cc = C * Edge->CrossScale;
+        R = VectorAdd(R, VectorScale(VectorAdd(DA.D, DB.D), -Cc / 12));
+        R = VectorAdd(R, VectorScale(DP.D, 2 * Cc / 3));
         BoundaryPosition = R;
         SubFin(Neighbour)->BoundaryPosition = R;
         return;
@@ -270,17 +329,26 @@ void TXTSubDivisionFin::CalculateBoundaryVertexSubdivisionPosition(double C) {
     TXTSubdivisionEdge* A2Edge = SameSideEdge(AcrossA, *Edge);
     TXTSubdivisionEdge* B2Edge = SameSideEdge(AcrossB, *BEdge);
     if (A2Edge == nullptr || A2Edge == Edge || B2Edge == nullptr || B2Edge == BEdge) Fail();
-    const TSideData DB = DataAt(*BEdge, B);
-    const TSideData D2P = DataAt(*BEdge, P);
-    const TSideData DA2 = DataAt(*A2Edge, Tail(AcrossA));
-    const TSideData DB2 = DataAt(*B2Edge, AcrossB->GetVertex());
+    const TSideData DB = DataAt(*BEdge, B, Next);
+    const TSideData D2P = DataAt(*BEdge, P, Next);
+    const TSideData DA2 = DataAt(*A2Edge, Tail(AcrossA), AcrossA);
+    const TSideData DB2 = DataAt(*B2Edge, AcrossB->GetVertex(), AcrossB);
     TMVector R = VectorScale(P->Position, 2.5);
     R = VectorAdd(R, VectorScale(X, 0.25));
     R = VectorAdd(R, VectorScale(VectorAdd(DA.C, DB.C), -1));
     R = VectorAdd(R, VectorScale(VectorAdd(DA2.C, DB2.C), 0.125));
-    R = VectorAdd(R, VectorScale(VectorAdd(DP.D, D2P.D), 29 * C / 48));
-    R = VectorAdd(R, VectorScale(VectorAdd(DA.D, DB.D), -C / 12));
-    R = VectorAdd(R, VectorScale(VectorAdd(DA2.D, DB2.D), -C / 48));
+    // Each side's cross derivatives reach across the face by the step along the other side.
+    const double C1 = C * Edge->CrossScale;
+    const double C2 = C * BEdge->CrossScale;
+    if (C1 == C2) {
+        R = VectorAdd(R, VectorScale(VectorAdd(DP.D, D2P.D), 29 * C1 / 48));
+        R = VectorAdd(R, VectorScale(VectorAdd(DA.D, DB.D), -C1 / 12));
+        R = VectorAdd(R, VectorScale(VectorAdd(DA2.D, DB2.D), -C1 / 48));
+    } else {
+        R = VectorAdd(R, VectorAdd(VectorScale(DP.D, 29 * C1 / 48), VectorScale(D2P.D, 29 * C2 / 48)));
+        R = VectorAdd(R, VectorAdd(VectorScale(DA.D, -C1 / 12), VectorScale(DB.D, -C2 / 12)));
+        R = VectorAdd(R, VectorAdd(VectorScale(DA2.D, -C1 / 48), VectorScale(DB2.D, -C2 / 48)));
+    }
     BoundaryPosition = R;
 }
 
@@ -311,6 +379,42 @@ namespace {
 // one direction lies outside it by about a twelfth of the second derivative, which every later step
 // carries along.
 constexpr double FirstFaceReach = 5.0 / 6.0;
+
+// A four-sided face whose long sides are at least twice as long as its short ones and turn by
+// MinStripTurn degrees or more starts as strips across it, at most 2^MaxStripBits of them. Started as
+// one face, its single centre point stands for the whole face: where the long sides bend at one end
+// (waterlines running into a blunt stem), the rows beside them cannot follow at the coarse levels,
+// the face sags there, and its facets kink across the long sides by tens of degrees. Faces whose
+// sides run nearly straight keep the single start.
+constexpr int MaxStripBits = 3;
+constexpr double MinStripTurn = 10;
+
+// How far a side's direction turns along it, in degrees summed over 16 chords.
+double SideTurn(const TXTSubdivisionEdge& E) {
+    double Turn = 0;
+    TMVector Last = E.SideDerivative(0);
+    for (int I = 1; I <= 16; ++I) {
+        const TMVector T = E.SideDerivative(SideLength * I / 16);
+        const double L = VectorLength(Last) * VectorLength(T);
+        if (L > 0) Turn += std::acos(std::clamp(VectorDot(Last, T) / L, -1.0, 1.0)) * 180 / std::numbers::pi;
+        Last = T;
+    }
+    return Turn;
+}
+
+// The length of a side, along 16 chords.
+double SideArcLength(const TXTSubdivisionEdge& E) {
+    double Length = 0;
+    TMVector Last, D;
+    E.BoundaryDataAt(0, Last, D);
+    for (int I = 1; I <= 16; ++I) {
+        TMVector P;
+        E.BoundaryDataAt(SideLength * I / 16, P, D);
+        Length += VectorDistance(Last, P);
+        Last = P;
+    }
+    return Length;
+}
 
 // What stands for the fin's vertex in the edge point of the fin's interior edge. A side vertex is
 // a point of its curve, not a control point: the control point it stands for is its boundary
@@ -377,6 +481,103 @@ void TXTSubDivisionPatch::BuildInitialManifold() {
     for (std::size_t I = 0; I < N; ++I) SubEdge(Inside[I]->GetEdge())->MakeBoundary(static_cast<TXTFin*>(Loop[I]));
     for (int I = 0; I < M->Edges().Count(); ++I) SubEdge(M->Edges().Edge(I))->GenerateDerivative();
     FManifold = std::move(M);
+    FStrips = 1;
+    FStripCurves.clear();
+    const int MaxBits = std::min(Levels, MaxStripBits);
+    if (N != 4 || MaxBits < 1) return;
+    // A four-sided face much longer than wide starts as strips across it.
+    double Length[4];
+    for (std::size_t I = 0; I < 4; ++I) Length[I] = SideArcLength(*SubEdge(Inside[I]->GetEdge()));
+    const double Across0 = (Length[0] + Length[2]) / 2, Across1 = (Length[1] + Length[3]) / 2;
+    const std::size_t Long = Across0 >= Across1 ? 0 : 1;
+    const double Ratio = Long == 0 ? Across0 / Across1 : Across1 / Across0;
+    if (!(Ratio >= 2)) return;
+    const double Turn = std::max(SideTurn(*SubEdge(Inside[Long]->GetEdge())), SideTurn(*SubEdge(Inside[Long + 2]->GetEdge())));
+    if (!(Turn >= MinStripTurn)) return;
+    FStrips = static_cast<int>(std::bit_floor(static_cast<unsigned>(std::min(Ratio, std::ldexp(1.0, MaxBits)))));
+    StartAsStrips(Inside, Long);
+}
+
+void TXTSubDivisionPatch::StartAsStrips(const std::vector<TFin*>& Inside, std::size_t Long) {
+    TManifold& M = *FManifold;
+    const int Count = FStrips;
+    auto* SideA = SubEdge(Inside[Long]->GetEdge());
+    auto* SideC = SubEdge(Inside[Long + 2]->GetEdge());
+    // Each long side's parameters at the tail and head of its loop fin, before it is split.
+    const double TailA = SubFin(Inside[Long]->OtherFin())->Parameter, HeadA = SubFin(Inside[Long])->Parameter;
+    const double TailC = SubFin(Inside[Long + 2]->OtherFin())->Parameter, HeadC = SubFin(Inside[Long + 2])->Parameter;
+    // Along the long sides: 0 at the corners before side A and after side C, 1 at the others.
+    SubVertex(Inside[(Long + 3) % 4]->GetVertex())->Along = 0;
+    SubVertex(Inside[Long]->GetVertex())->Along = 1;
+    SubVertex(Inside[Long + 1]->GetVertex())->Along = 1;
+    SubVertex(Inside[Long + 2]->GetVertex())->Along = 0;
+    for (int Half = 1; Half < Count; Half *= 2) {
+        std::vector<TXTSubdivisionEdge*> Pieces;
+        for (int I = 0; I < M.Edges().Count(); ++I) {
+            TXTSubdivisionEdge* E = SubEdge(M.Edges().Edge(I));
+            if (E->BoundaryFin == SideA->BoundaryFin || E->BoundaryFin == SideC->BoundaryFin) Pieces.push_back(E);
+        }
+        for (TXTSubdivisionEdge* E : Pieces) {
+            TMVector Position, D;
+            E->BoundaryDataAt((SubFin(E->Fin1())->Parameter + SubFin(E->Fin2())->Parameter) / 2, Position, D);
+            const double Along = (SubVertex(E->Fin1()->GetVertex())->Along + SubVertex(E->Fin2()->GetVertex())->Along) / 2;
+            TEdgeSplit Split;
+            E->SubDivide(Position, Split);
+            SubVertex(Split.NewVertex)->Along = Along;
+        }
+    }
+    for (std::size_t Short : {Long + 1, (Long + 3) % 4}) SubEdge(Inside[Short]->GetEdge())->CrossScale = 1.0 / Count;
+
+    // The points of the long sides in loop order: from the corner before side A along it, then from
+    // the corner before side C along that.
+    std::vector<TVertex*> OnA, OnC;
+    TFin* F = Inside[(Long + 3) % 4]->NextFin;
+    for (int I = 1; I < Count; ++I, F = F->NextFin) OnA.push_back(F->GetVertex());
+    F = Inside[Long + 1]->NextFin;
+    for (int I = 1; I < Count; ++I, F = F->NextFin) OnC.push_back(F->GetVertex());
+
+    const auto FaceWith = [](TVertex* V, TVertex* W) -> TFace* {
+        for (int I = 0; I < V->EdgeCount(); ++I) {
+            TFace* Face = V->Edge(I)->GetFin(V)->GetFace();
+            if (Face == nullptr) continue;
+            for (TFin* G : Face->Fins())
+                if (G->GetVertex() == W) return Face;
+        }
+        return nullptr;
+    };
+    TXTStripCurve Curve;
+    Curve.A = SideA;
+    Curve.C = SideC;
+    Curve.TailA = TailA;
+    Curve.HeadA = HeadA;
+    Curve.TailC = TailC;
+    Curve.HeadC = HeadC;
+    // The short side before A runs from C's head to A's tail, the one after A from A's head to C's tail.
+    TFin* Before = Inside[(Long + 3) % 4];
+    TFin* After = Inside[Long + 1];
+    Curve.End0 = SubEdge(Before->GetEdge());
+    Curve.End0AtA = SubFin(Before)->Parameter;
+    Curve.End0AtC = SubFin(Before->OtherFin())->Parameter;
+    Curve.End1 = SubEdge(After->GetEdge());
+    Curve.End1AtA = SubFin(After->OtherFin())->Parameter;
+    Curve.End1AtC = SubFin(After)->Parameter;
+    for (int J = 1; J < Count; ++J) {
+        TVertex* From = OnA[std::size_t(J - 1)];
+        TVertex* To = OnC[std::size_t(Count - 1 - J)];
+        TFace* Face = FaceWith(From, To);
+        if (Face == nullptr) throw EGeometryError("TXTSubDivisionPatch.BuildInitialManifold - Strip ends are not on one face");
+        TFaceSplit Split;
+        Face->SubDivide(From, To, Split);
+        Curve.Share = double(J) / Count;
+        FStripCurves.push_back(std::make_unique<TXTStripCurve>(Curve));
+        auto* E = SubEdge(Split.NewEdge);
+        E->Strip = FStripCurves.back().get();
+        E->CrossScale = 1.0 / Count;
+        for (TFin* G : {E->Fin1(), E->Fin2()}) SubFin(G)->Parameter = G->GetVertex() == From ? 0 : SideLength;
+        // The strips' corners.
+        SubVertex(From)->BoundaryKind = 1;
+        SubVertex(To)->BoundaryKind = 1;
+    }
 }
 
 void TXTSubDivisionPatch::SubdivideOnce(int K) {
@@ -404,10 +605,13 @@ void TXTSubDivisionPatch::SubdivideOnce(int K) {
         for (TFin* Fin : F->Fins()) {
             auto* SF = SubFin(Fin);
             if (K == 0) {
-                // The side's middle pushed five sixths of the way along its cross derivative.
+                // The side's middle pushed five sixths of the way along its cross derivative, over
+                // half the face's width across it.
+                const TXTSubdivisionEdge* E = SF->SubdivisionEdge();
                 TMVector Pos, D;
-                SF->SubdivisionEdge()->BoundaryDataAt(SideLength / 2, Pos, D);
-                Sum = VectorAdd(Sum, VectorAdd(Pos, VectorScale(D, FirstFaceReach)));
+                E->BoundaryDataAt((SubFin(E->Fin1())->Parameter + SubFin(E->Fin2())->Parameter) / 2, Pos, D);
+                const double Reach = CrossDerivativeIntoFace(*E, SF) ? FirstFaceReach : -FirstFaceReach;
+                Sum = VectorAdd(Sum, VectorAdd(Pos, VectorScale(D, Reach * E->CrossScale)));
             } else {
                 Sum = VectorAdd(Sum, SF->BoundaryPosition);
             }
@@ -454,9 +658,11 @@ void TXTSubDivisionPatch::SubdivideOnce(int K) {
     // 6. Edges split at their edge points, last first.
     for (int I = M.Edges().Count() - 1; I >= 0; --I) {
         TXTSubdivisionEdge* E = SubEdge(M.Edges().Edge(I));
+        const double Along = (SubVertex(E->Fin1()->GetVertex())->Along + SubVertex(E->Fin2()->GetVertex())->Along) / 2;
         TEdgeSplit Split;
         E->SubDivide(E->EdgePoint, Split);
         E->SplitVertex = Split.NewVertex;
+        SubVertex(Split.NewVertex)->Along = Along;
         SubEdge(Split.NewEdge)->SplitVertex = nullptr;
         SubVertex(Split.NewVertex)->NewPosition = E->EdgePoint;
     }
@@ -472,6 +678,9 @@ void TXTSubDivisionPatch::SubdivideOnce(int K) {
         if (Splits.empty()) continue;
         auto* Centre = SubVertex(M.AddVertex(F->FacePoint));
         Centre->NewPosition = F->FacePoint;
+        double Along = 0;
+        for (TFin* Fin : F->Fins()) Along += SubVertex(Fin->GetVertex())->Along;
+        Centre->Along = Along / F->FinCount();
         F->AddStrut(Centre, Splits[0]);
         TFaceSplit Split;
         for (std::size_t J = 1; J < Splits.size(); ++J) F->SubDivide(Centre, Splits[J], Split);
@@ -487,6 +696,10 @@ void TXTSubDivisionPatch::SubdivideOnce(int K) {
 std::unique_ptr<TPolygonList> TXTSubDivisionPatch::CreatePolygons() const {
     auto List = std::make_unique<TPolygonList>();
     if (FManifold == nullptr) return List;
+    if (FStrips > 1) {
+        AddStripPolygons(*List);
+        return List;
+    }
     for (int I = 0; I < FManifold->Faces().Count(); ++I) {
         const TFace* F = FManifold->Faces().Face(I);
         const int N = F->FinCount();
@@ -498,6 +711,46 @@ std::unique_ptr<TPolygonList> TXTSubDivisionPatch::CreatePolygons() const {
         List->Add(std::move(P));
     }
     return List;
+}
+
+void TXTSubDivisionPatch::AddStripPolygons(TPolygonList& List) const {
+    // A column of the net every FStrips columns is kept: where Along is a whole number of 2^-Levels.
+    const auto AlongOf = [](const TFin* F) { return static_cast<const TXTSubdivisionVertex*>(F->GetVertex())->Along; };
+    const auto Kept = [this, &AlongOf](const TFin* F) {
+        const double X = std::ldexp(AlongOf(F), Levels);
+        return X == std::floor(X);
+    };
+    for (int I = 0; I < FManifold->Faces().Count(); ++I) {
+        const TFace* F = FManifold->Faces().Face(I);
+        if (F->FinCount() != 4) continue;
+        const std::vector<TFin*>& Fins = F->Fins();
+        std::array<TFin*, 4> Loop{};
+        TFin* G = Fins[0];
+        for (std::size_t K = 0; K < 4 && G != nullptr; ++K, G = G->NextFin) Loop[K] = G;
+        if (std::find(Loop.begin(), Loop.end(), nullptr) != Loop.end()) continue;
+        // The facet starts at a face whose side from fin K to fin K + 1 lies on a kept column, the
+        // face reaching on from it to greater Along; it runs on FStrips faces along its row.
+        for (std::size_t K = 0; K < 4; ++K) {
+            TFin* A = Loop[K];
+            TFin* B = Loop[(K + 1) % 4];
+            TFin* Right = Loop[(K + 3) % 4];
+            if (AlongOf(A) != AlongOf(B) || !Kept(A) || AlongOf(Loop[(K + 2) % 4]) <= AlongOf(A)) continue;
+            for (int Step = 1; Step < FStrips && Right != nullptr; ++Step) {
+                TFin* Other = Right->OtherFin();
+                Right = Other != nullptr && Other->GetFace() != nullptr && Other->GetFace()->FinCount() == 4
+                            ? Other->NextFin->NextFin
+                            : nullptr;
+            }
+            if (Right == nullptr) break;
+            auto P = std::make_unique<TPolygon>(1);
+            P->SetCorner(0, TRPoint(A->GetVertex()->Position));
+            P->SetCorner(1, TRPoint(B->GetVertex()->Position));
+            P->SetCorner(2, TRPoint(Right->OtherFin()->GetVertex()->Position));
+            P->SetCorner(3, TRPoint(Right->GetVertex()->Position));
+            List.Add(std::move(P));
+            break;
+        }
+    }
 }
 
 void TXTSubDivisionPatch::AddEdgeLines(TPolylineList& List) const {

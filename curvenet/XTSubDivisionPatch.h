@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "surfaces/Manifold.h"
 
@@ -23,6 +24,30 @@ public:
     std::uint8_t BoundaryKind = 0;
     // The position the vertex takes at the end of the current step.
     TMVector NewPosition;
+    // On a face started as strips, the share of the way along its long sides (0 to 1); 0 elsewhere.
+    double Along = 0;
+};
+
+class TXTSubdivisionEdge;
+
+// A curve across a four-sided face from a point of one long side (A, at share Share of the way from
+// its tail to its head) to the matching point of the other (C): the cubic leaving each side along its
+// cross derivative, with the short sides' difference from the cubics at the face's ends blended in
+// along the face, as a Coons patch blends them.
+struct TXTStripCurve {
+    const TXTSubdivisionEdge* A = nullptr;
+    const TXTSubdivisionEdge* C = nullptr;
+    // The short sides at share 0 (from C's head to A's tail) and at share 1 (from A's head to C's tail).
+    const TXTSubdivisionEdge* End0 = nullptr;
+    const TXTSubdivisionEdge* End1 = nullptr;
+    // Side parameters at the tails and heads of A and C, and of the short sides at their A ends and C ends.
+    double TailA = 0, HeadA = 0, TailC = 0, HeadC = 0;
+    double End0AtA = 0, End0AtC = 0, End1AtA = 0, End1AtC = 0;
+    double Share = 0;
+
+    // The position at T in [0, 2] (0 on A, 2 on C), and the derivative along the long sides towards
+    // A's head, per unit of their parameter.
+    void At(double T, TMVector& Position, TMVector& Along) const;
 };
 
 class TXTSubdivisionEdge : public TEdge {
@@ -49,8 +74,17 @@ public:
     TMVector EdgePoint;
     // The vertex made when the edge was split in the current step.
     TVertex* SplitVertex = nullptr;
+    // For a boundary edge, the parameter step across the face beside this side, as a share of the
+    // step along its neighbouring sides: 1, or 1/m on the short sides of a long face started as m
+    // strips across it.
+    double CrossScale = 1;
+    // The curve across a long face this edge lies on, when the face was started as strips (then
+    // BoundaryFin is nullptr): a side of the strips on both its sides. Not owned.
+    const TXTStripCurve* Strip = nullptr;
 
-    bool IsBoundary() const { return BoundaryFin != nullptr; }
+    bool IsBoundary() const { return BoundaryFin != nullptr || Strip != nullptr; }
+    // Lies on the same side (or curve across) as Other.
+    bool SameSide(const TXTSubdivisionEdge& Other) const { return BoundaryFin == Other.BoundaryFin && Strip == Other.Strip; }
     // Makes this a boundary edge of Fin's side: the side's spline and ribbon are re-parameterised to
     // [0, 2], the first fin gets Parameter 0 and the second 2, and both vertices become corners.
     void MakeBoundary(TXTFin* Fin);
@@ -127,6 +161,11 @@ public:
 
     TFace* Face;
     std::int32_t Levels = 5;
+    // The strips a long four-sided face whose long sides bend starts as (a power of two; 1 for every
+    // other face): as many as its long sides are times longer than its short ones, at most 8 and
+    // 2^Levels. Its net then runs that many times finer along the long sides, and its polygons take
+    // every so many columns of it, so that every side has as many facets as on any other face.
+    int Strips() const { return FStrips; }
 
     // nullptr until generated.
     TManifold* GetManifold() const { return FManifold.get(); }
@@ -151,7 +190,15 @@ public:
     void Draw(IGraphics& Graphics) const;
 
 private:
+    // Splits the long sides (loop sides Long and Long + 2) of the one face into FStrips pieces and
+    // joins their points across the face.
+    void StartAsStrips(const std::vector<TFin*>& Inside, std::size_t Long);
+    // The polygons of a face started as strips: one quadrilateral for every FStrips faces along a
+    // row of the net, from one kept column to the next.
+    void AddStripPolygons(TPolygonList& List) const;
     std::unique_ptr<TManifold> FManifold;
+    int FStrips = 1;
+    std::vector<std::unique_ptr<TXTStripCurve>> FStripCurves;
 };
 
 }  // namespace sarnova

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -359,5 +361,79 @@ TEST(SubdivisionPatch, ListsEveryEdgeAsALine) {
     for (int I = 0; I < Lines.Count(); ++I) {
         EXPECT_EQ(Lines.Items(I)->Count(), 2);
         EXPECT_LT(VectorDistance(Lines.Items(I)->Point(0)->Vector(), M.Edges().Edge(I)->Fin1()->Position()), 1e-15);
+    }
+}
+
+// A four-sided face whose long sides are twice its short ones or more and bend starts as strips
+// across it (as many as it is times longer, a power of two, at most 8 and 2^Levels); its polygons
+// still meet every side at the side's own 2^Levels points, as a face started whole does, so that
+// neighbouring faces share their facet corners, and they tile the face: every facet side inside it
+// is shared by two facets, every one on its outline lies on one, and all turn the same way.
+TEST(SubdivisionPatch, ALongFaceWhoseSidesBendStartsAsStripsAndStillMeetsItsSides) {
+    // Long sides bowed out by Bow of their length (in the plane), away from the face's middle line
+    // y = 0.5; the face is Length x 1 between its corners.
+    const auto Shape = [](double Bow) {
+        return [Bow](const TMVector& A, const TMVector& B) {
+            if (VectorDistance(A, B) < 2) return std::vector<TMVector>{A, VectorLerp(A, B, 1.0 / 3), VectorLerp(A, B, 2.0 / 3), B};
+            const TMVector Out{0, (A.Y > 0.5 ? 1 : -1) * Bow * VectorDistance(A, B), 0};
+            return std::vector<TMVector>{A, VectorAdd(VectorLerp(A, B, 1.0 / 3), Out), VectorAdd(VectorLerp(A, B, 2.0 / 3), Out), B};
+        };
+    };
+    const struct {
+        double Length, Bow;
+        int Levels, Strips;
+    } Cases[] = {
+        {8, 0.1, 3, 8}, {5.5, 0.1, 3, 4}, {8, 0.1, 2, 4}, {40, 0.05, 4, 8},
+        {1.5, 0.1, 3, 1},  // not long enough
+        {8, 0.0, 3, 1},    // straight sides
+        {8, 0.1, 0, 1},
+    };
+    for (const auto& C : Cases) {
+        const std::string Name = std::to_string(C.Length) + " bow " + std::to_string(C.Bow) + " levels " + std::to_string(C.Levels);
+        TXTPatchFace Face({{0, 0, 0}, {C.Length, 0, 0}, {C.Length, 1, 0}, {0, 1, 0}}, Shape(C.Bow));
+        TXTSubDivisionPatch Patch(Face.Face);
+        Patch.Levels = C.Levels;
+        Patch.Generate();
+        EXPECT_EQ(Patch.Strips(), C.Strips) << Name;
+        EXPECT_EQ(sarnova::testing::CheckLinks(*Patch.GetManifold()), "") << Name;
+        const auto Polygons = Patch.CreatePolygons();
+        const int Cells = 1 << C.Levels;
+        ASSERT_EQ(Polygons->Count(), Cells * Cells) << Name;
+
+        // Facet sides by their corners' bits, each way round.
+        std::map<std::array<double, 6>, int> Sides;
+        double Turning = 0;
+        for (int I = 0; I < Polygons->Count(); ++I) {
+            std::array<TMVector, 4> P;
+            for (int K = 0; K < 4; ++K) P[std::size_t(K)] = Polygons->Polygon(I)->Corner(K)->Vector();
+            const double Z = VectorCross(VectorFromTo(P[0], P[2]), VectorFromTo(P[1], P[3])).Z;
+            if (I == 0) Turning = Z;
+            EXPECT_GT(Z * Turning, 0) << Name << " facet " << I;
+            for (std::size_t K = 0; K < 4; ++K) {
+                const TMVector &A = P[K], &B = P[(K + 1) % 4];
+                EXPECT_NEAR(A.Z, 0, 1e-12) << Name;
+                ++Sides[{A.X, A.Y, A.Z, B.X, B.Y, B.Z}];
+            }
+        }
+        int Outline = 0;
+        for (const auto& [K, Count] : Sides) {
+            EXPECT_EQ(Count, 1) << Name;
+            Outline += Sides.count({K[3], K[4], K[5], K[0], K[1], K[2]}) == 0;
+        }
+        EXPECT_EQ(Outline, 4 * Cells) << Name;
+        // Every point of every side at parameter 2 j / 2^Levels (the sides run over [0, 2] now) is a
+        // facet corner, to the bit.
+        std::vector<std::array<double, 3>> Corners;
+        for (const auto& [K, Count] : Sides) Corners.push_back({K[0], K[1], K[2]});
+        auto It = Face.Face->FinIterator();
+        while (It->MoveNext()) {
+            TXTBSpline& Side = static_cast<TXTEdge*>(It->Current()->GetEdge())->GetSpline();
+            for (int J = 0; J <= Cells; ++J) {
+                TMVector P;
+                Side.PositionAt(2.0 * J / Cells, P);
+                EXPECT_NE(std::find(Corners.begin(), Corners.end(), std::array<double, 3>{P.X, P.Y, P.Z}), Corners.end())
+                    << Name << " side point " << J;
+            }
+        }
     }
 }

@@ -1182,69 +1182,82 @@ TEST(XTSurfaceInwardCorners, SubdivisionCoversTheLAndTheUAndUnsplitFacesAreRefus
 
 namespace {
 
-// Two faces stacked on a cylinder of radius 5, each 7.5 long round it and 1 high: the curve between
-// them is smooth in the network, and the faces are narrow beside its bend, as the faces between
-// the waterlines of a blunt bow are. Across that curve the subdivision facets of the two faces may
-// kink only as their sampling of the bend explains: about the angle the curve turns over one facet,
-// halving with each level. (Taking the curve points for control points in the edge points beside
-// a side kinked them by 26 degrees at level 5, falling by less than a fifth a level.)
+// Two faces stacked on a smooth surface, each 1 high and much longer, the curve between them smooth in
+// the network: across that curve the subdivision facets of the two faces may kink only as their
+// sampling of the curve's bend explains: at most 0.3 times the curve's greatest turn over one facet,
+// which halves with each level. On a cylinder of radius 5, 7.5 long round it (taking
+// the curve points for control points in the edge points beside a side kinked them by 26 degrees at
+// level 5, falling by less than a fifth a level); and on a blunt bow in small, 8 long, whose
+// waterlines turn 37 degrees over their last 3, to a stem (started as one face, its long faces sagged
+// at the stem end, which the coarse levels could not follow: 26 degrees at level 3, 7.2 at level 5,
+// where the sampling explains 1).
 TEST(XTSurfaceSubdivisionSeams, FacetsKinkAcrossASmoothCurveOnlyAsTheirSamplingOfItsBendExplains) {
-    constexpr double Radius = 5, Turn = 1.5, Height = 1;
-    TNet N;
-    const auto At = [](double A, double Z) { return TMVector{Radius * std::cos(A), Radius * std::sin(A), Z}; };
-    for (int Row = 0; Row < 3; ++Row) {
-        std::vector<TMVector> P;
-        for (int I = 0; I <= 8; ++I) P.push_back(At(Turn * I / 8, Height * Row));
-        N.Curve("Round" + std::to_string(Row), P);
-    }
-    for (int End = 0; End < 2; ++End)
-        for (int Row = 0; Row < 2; ++Row)
-            N.Curve("Up" + std::to_string(End) + std::to_string(Row),
-                    {At(Turn * End, Height * Row), At(Turn * End, Height * (Row + 0.5)), At(Turn * End, Height * (Row + 1))});
-    double Previous = 180;
-    for (int Level = 3; Level <= 6; ++Level) {
-        TXTSurfaceOptions O;
-        O.PatchType = sptSubdivision;
-        O.SubdivisionIterations = Level;
-        N.Surface->SetOptions(O);
-        N.Surface->Regenerate();
-        ASSERT_TRUE(N.Surface->Generated()) << Level;
-        // Each facet side on the middle curve with the normals of the facets on it, face by face.
-        std::vector<std::tuple<TMVector, TMVector, TMVector>> Below, Above;
-        const TXTPatchFaces& Leaves = N.Surface->GetPatchFaces();
-        int Patched = 0;
-        for (int I = 0; I < Leaves.Count(); ++I) {
-            const TPolygonList* List = Leaves.Face(I)->Polygons();
-            if (List == nullptr) continue;
-            ++Patched;
-            for (int J = 0; J < List->Count(); ++J) {
-                std::array<TMVector, 4> C;
-                for (int K = 0; K < 4; ++K) C[std::size_t(K)] = List->Polygon(J)->Corner(K)->Vector();
-                const TMVector Normal = VectorCross(VectorFromTo(C[0], C[2]), VectorFromTo(C[1], C[3]));
-                for (std::size_t K = 0; K < 4; ++K) {
-                    const TMVector &A = C[K], &B = C[(K + 1) % 4];
-                    if (std::abs(A.Z - Height) > 1e-9 || std::abs(B.Z - Height) > 1e-9) continue;
-                    const bool Forward = std::tie(A.X, A.Y) < std::tie(B.X, B.Y);
-                    (VectorLerp(C[0], C[2], 0.5).Z < Height ? Below : Above)
-                        .push_back({Forward ? A : B, Forward ? B : A, Normal});
+    constexpr double Height = 1;
+    const struct {
+        const char* Name;
+        std::function<TMVector(double U, double Z)> At;  // U in [0, 1] along the faces
+    } Cases[] = {
+        {"cylinder", [](double U, double Z) { return TMVector{5 * std::cos(1.5 * U), 5 * std::sin(1.5 * U), Z}; }},
+        {"bow", [](double U, double Z) { return TMVector{8 * U, (1 + 0.5 * Z) * 1.5 * (1 - std::pow(U, 4)), Z}; }},
+    };
+    for (const auto& Case : Cases) {
+        TNet N;
+        for (int Row = 0; Row < 3; ++Row) {
+            std::vector<TMVector> P;
+            for (int I = 0; I <= 16; ++I) P.push_back(Case.At(I / 16.0, Height * Row));
+            N.Curve("Long" + std::to_string(Row), P);
+        }
+        for (int End = 0; End < 2; ++End)
+            for (int Row = 0; Row < 2; ++Row)
+                N.Curve("Up" + std::to_string(End) + std::to_string(Row),
+                        {Case.At(End, Height * Row), Case.At(End, Height * (Row + 0.5)), Case.At(End, Height * (Row + 1))});
+        for (int Level = 3; Level <= 5; ++Level) {
+            const std::string Name = std::string(Case.Name) + " level " + std::to_string(Level);
+            TXTSurfaceOptions O;
+            O.PatchType = sptSubdivision;
+            O.SubdivisionIterations = Level;
+            N.Surface->SetOptions(O);
+            N.Surface->Regenerate();
+            ASSERT_TRUE(N.Surface->Generated()) << Name;
+            // Each facet side on the middle curve with the normals of the facets on it, face by face.
+            std::vector<std::tuple<TMVector, TMVector, TMVector>> Below, Above;
+            const TXTPatchFaces& Leaves = N.Surface->GetPatchFaces();
+            int Patched = 0;
+            for (int I = 0; I < Leaves.Count(); ++I) {
+                const TPolygonList* List = Leaves.Face(I)->Polygons();
+                if (List == nullptr) continue;
+                ++Patched;
+                for (int J = 0; J < List->Count(); ++J) {
+                    std::array<TMVector, 4> C;
+                    for (int K = 0; K < 4; ++K) C[std::size_t(K)] = List->Polygon(J)->Corner(K)->Vector();
+                    const TMVector Normal = VectorCross(VectorFromTo(C[0], C[2]), VectorFromTo(C[1], C[3]));
+                    for (std::size_t K = 0; K < 4; ++K) {
+                        const TMVector &A = C[K], &B = C[(K + 1) % 4];
+                        if (std::abs(A.Z - Height) > 1e-9 || std::abs(B.Z - Height) > 1e-9) continue;
+                        const bool Forward = std::tie(A.X, A.Y) < std::tie(B.X, B.Y);
+                        (VectorLerp(C[0], C[2], 0.5).Z < Height ? Below : Above)
+                            .push_back({Forward ? A : B, Forward ? B : A, Normal});
+                    }
                 }
             }
+            ASSERT_EQ(Patched, 2) << Name;
+            ASSERT_EQ(Below.size(), Above.size()) << Name;
+            ASSERT_EQ(Below.size(), std::size_t(1) << Level) << Name;
+            double Kink = 0;
+            for (const auto& [A, B, Normal] : Below) {
+                const auto Match = std::find_if(Above.begin(), Above.end(), [&](const auto& T) {
+                    return VectorDistance(std::get<0>(T), A) < 1e-9 && VectorDistance(std::get<1>(T), B) < 1e-9;
+                });
+                ASSERT_NE(Match, Above.end()) << Name;
+                Kink = std::max(Kink, AngleDegrees(Normal, std::get<2>(*Match)));
+            }
+            // The curve's greatest turn from one facet side to the next.
+            double TurnPerFacet = 0;
+            for (const auto& [A, B, Normal] : Below)
+                for (const auto& [C, D, Unused] : Below)
+                    if (VectorDistance(B, C) < 1e-9) TurnPerFacet = std::max(TurnPerFacet, AngleDegrees(VectorFromTo(A, B), VectorFromTo(C, D)));
+            EXPECT_LE(Kink, 0.3 * TurnPerFacet) << Name;
         }
-        ASSERT_EQ(Patched, 2) << Level;
-        ASSERT_EQ(Below.size(), Above.size()) << Level;
-        ASSERT_EQ(Below.size(), std::size_t(1) << Level) << Level;
-        double Kink = 0;
-        for (const auto& [A, B, Normal] : Below) {
-            const auto Match = std::find_if(Above.begin(), Above.end(), [&](const auto& T) {
-                return VectorDistance(std::get<0>(T), A) < 1e-9 && VectorDistance(std::get<1>(T), B) < 1e-9;
-            });
-            ASSERT_NE(Match, Above.end()) << Level;
-            Kink = std::max(Kink, AngleDegrees(Normal, std::get<2>(*Match)));
-        }
-        const double TurnPerFacet = Turn / double(1 << Level) * 180 / Pi;
-        EXPECT_LE(Kink, 1.5 * TurnPerFacet) << "level " << Level;
-        EXPECT_LE(Kink, 0.65 * Previous) << "level " << Level;
-        Previous = Kink;
     }
 }
 
