@@ -138,6 +138,10 @@ public:
     // edges by their ends, and deletes edges whose ends agree within 1e-4 and all but the first of
     // edges joining the same two places.
     void SortEdges();
+    // Whether SortEdges would delete no edge: no edge joins two places within 1e-4 of each other, no
+    // two join the same two vertices (vertices are never that close), every position is finite, and
+    // no vertex has more than a few edges (beyond which the check is not worth its cost).
+    bool NoneToDelete() const;
     void Clear();
     // Drops every edge without unregistering it: only for when its vertices go as well.
     void ClearWithVertices();
@@ -185,8 +189,12 @@ public:
     // until every edge is used. An open line that ends where the cut leaves the mesh ends at the
     // farthest of the positions merged into its end vertex. The polylines lose repeated points and
     // points within 1e-4 of the line through their neighbours; those shorter than 0.001 are dropped.
-    // nullptr when nothing is left.
+    // nullptr when nothing is left. The edges are left in no particular order.
     std::unique_ptr<TPolylineList> ToPolylines();
+
+private:
+    // The chain through Start, as ToPolylines makes it, added to Result unless it is too short.
+    void AddChain(TIntersectionEdge* Start, TPolylineList& Result);
 };
 
 // The segment two triangles have in common, as a new polyline of two points; nullptr when they do not

@@ -314,11 +314,30 @@ void TPolyline::ThinCollinear(bool WithinBend) {
         if (!Apart(A, B)) return VectorDistance(P, A);
         return TLineDistance(Line(A, B))(P);
     };
-    // A point's bend: its distance from the line through its two neighbours.
+    // A point's bend: its distance from the line through its two neighbours. Only a bend between
+    // half the least allowance and the largest one is measured: one beyond (a bend without end does
+    // alike) only ever lifts the allowance to its largest and keeps its point, and one below (as 0
+    // does) leaves the allowance at its least when it is the largest and always lies within it.
     std::vector<double> Bend;
     if (WithinBend) {
         Bend.assign(static_cast<std::size_t>(N), 0.0);
-        for (int K = 1; K < N - 1; ++K) Bend[static_cast<std::size_t>(K)] = Distance(At(K), At(K - 1), At(K + 1));
+        // Squares of the bounds, a percent beyond them on either side: the square of a distance from
+        // a cross product is off by rounding only, far less than that.
+        constexpr double Above = 1.01 * DefaultTolerance * DefaultTolerance;
+        constexpr double Below = 0.98 * (LeastCutAllowance / BendAllowance) * (LeastCutAllowance / BendAllowance);
+        for (int K = 1; K < N - 1; ++K) {
+            const TMVector& A = At(K - 1);
+            const TMVector& B = At(K + 1);
+            // The square of the distance times |AB|^2.
+            const TMVector AB = VectorFromTo(A, B), AP = VectorFromTo(A, At(K));
+            const TMVector C{AB.Y * AP.Z - AB.Z * AP.Y, AB.Z * AP.X - AB.X * AP.Z, AB.X * AP.Y - AB.Y * AP.X};
+            const double Square = VectorDot(C, C), Length = VectorDot(AB, AB);
+            double& Measured = Bend[static_cast<std::size_t>(K)];
+            if (Square > Above * Length)
+                Measured = HUGE_VAL;
+            else if (!(Square < Below * Length))
+                Measured = Distance(At(K), A, B);
+        }
     }
     // Every point between A and B, as the polyline first had it, lies within the allowance of the line
     // through A and B. Measuring against the first points, not against what is left, keeps the
