@@ -405,20 +405,32 @@ void TIntersectionEdges::SortEdges() {
     FItems.resize(Kept);
 }
 
-bool TIntersectionEdges::NoneToDelete() const {
+TIntersectionEdge* TIntersectionEdges::FirstIfNoneToDelete() const {
     // Beyond this many edges at a vertex the search for doubled edges is left to the sort.
     constexpr std::size_t FewEdges = 8;
-    for (const TIntersectionEdge* E : FItems) {
-        if (!IsFinite(E->V1->Position) || !IsFinite(E->V2->Position)) return false;
-        if (E->V1->Edges.size() > FewEdges || E->V2->Edges.size() > FewEdges) return false;
+    TIntersectionEdge* First = nullptr;
+    TMVector FirstLow, FirstHigh;
+    for (TIntersectionEdge* E : FItems) {
+        const TMVector& A = E->V1->Position;
+        const TMVector& B = E->V2->Position;
+        if (!IsFinite(A) || !IsFinite(B)) return nullptr;
+        if (E->V1->Edges.size() > FewEdges || E->V2->Edges.size() > FewEdges) return nullptr;
         // Vertices lie 1e-4 apart or more (each was made where no older one lay nearer), so only an
         // edge from a vertex to itself joins places that close, and only edges between the same two
         // vertices join the same two places.
-        if (VectorsEqual(E->V1->Position, E->V2->Position)) return false;
+        if (VectorsEqual(A, B)) return nullptr;
         for (const TIntersectionEdge* F : E->V1->Edges)
-            if (F != E && (F->V1 == E->V2 || F->V2 == E->V2)) return false;
+            if (F != E && (F->V1 == E->V2 || F->V2 == E->V2)) return nullptr;
+        const bool Forward = ComparePositions(A, B) <= 0;
+        const TMVector& Low = Forward ? A : B;
+        const TMVector& High = Forward ? B : A;
+        if (!First || EndsBefore(Low, High, FirstLow, FirstHigh)) {
+            First = E;
+            FirstLow = Low;
+            FirstHigh = High;
+        }
     }
-    return true;
+    return First;
 }
 
 void TIntersectionEdges::Clear() {
@@ -539,23 +551,11 @@ void TPolygonIntersections::IntersectMeshes(const TPolygonList& A, const TPolygo
 std::unique_ptr<TPolylineList> TPolygonIntersections::ToPolylines() {
     if (Edges.Count() == 0) return nullptr;
     auto Result = std::make_unique<TPolylineList>();
-    if (Edges.NoneToDelete()) {
+    if (TIntersectionEdge* Least = Edges.FirstIfNoneToDelete()) {
         // A chain runs through its vertices the same way whichever way its edges pointed, so the sorted
         // order matters only where chains start: at the least edge still free, each in turn. The least
         // of all starts the first chain; most cuts are one chain, and the edges it leaves, if any, are
         // sorted among themselves (their order among all the edges sorted).
-        TIntersectionEdge* Least = nullptr;
-        TMVector LeastLow, LeastHigh;
-        for (int I = 0; I < Edges.Count(); ++I) {
-            TIntersectionEdge* E = Edges.Edge(I);
-            TMVector Low = E->V1->Position, High = E->V2->Position;
-            if (ComparePositions(Low, High) > 0) std::swap(Low, High);
-            if (!Least || EndsBefore(Low, High, LeastLow, LeastHigh)) {
-                Least = E;
-                LeastLow = Low;
-                LeastHigh = High;
-            }
-        }
         OrientEdge(*Least);
         AddChain(Least, *Result);
         std::vector<TIntersectionEdge*> Left;

@@ -138,10 +138,11 @@ public:
     // edges by their ends, and deletes edges whose ends agree within 1e-4 and all but the first of
     // edges joining the same two places.
     void SortEdges();
-    // Whether SortEdges would delete no edge: no edge joins two places within 1e-4 of each other, no
-    // two join the same two vertices (vertices are never that close), every position is finite, and
-    // no vertex has more than a few edges (beyond which the check is not worth its cost).
-    bool NoneToDelete() const;
+    // The edge SortEdges would put first, where it would delete none: no edge joins two places within
+    // 1e-4 of each other, no two join the same two vertices (vertices are never that close), and every
+    // position is finite. nullptr otherwise, and where a vertex has more than a few edges (beyond which
+    // the check is not worth its cost). Nothing is changed.
+    TIntersectionEdge* FirstIfNoneToDelete() const;
     void Clear();
     // Drops every edge without unregistering it: only for when its vertices go as well.
     void ClearWithVertices();

@@ -141,8 +141,13 @@ int TPositionIndex::FindOrAddOnce(const TMVector& P) {
 }
 
 int TPositionIndex::Lookup(const TMVector& P) {
-    std::int64_t Xs[3], Ys[3], Zs[3];
-    const int NX = CandidateCells(P.X, FInvCellSize, Xs);
+    if (LastXCount == 0 || P.X != LastX) {
+        LastX = P.X;
+        LastXCount = CandidateCells(P.X, FInvCellSize, LastXs);
+    }
+    std::int64_t Ys[3], Zs[3];
+    const std::int64_t* Xs = LastXs;
+    const int NX = LastXCount;
     const int NY = CandidateCells(P.Y, FInvCellSize, Ys);
     const int NZ = CandidateCells(P.Z, FInvCellSize, Zs);
     if (Slots.empty()) Rehash(FirstTableSize);

@@ -62,6 +62,11 @@ private:
         int Number = -1;
     };
     std::vector<TRecent> Recent;
+    // The cells on the x axis of the last position looked up: the points of a cut across the x axis
+    // share their x.
+    double LastX = 0;
+    int LastXCount = 0;
+    std::int64_t LastXs[3] = {0, 0, 0};
 };
 
 }  // namespace sarnova

@@ -345,9 +345,9 @@ TEST(TPolygonIntersections, ChainsStartWhereTheSortedEdgesStartThem) {
             Sorted.AddSegment(S);
         }
         if (Plain.Edges.Count() == 0) continue;
-        ASSERT_TRUE(Plain.Edges.NoneToDelete()) << Round;
+        ASSERT_NE(Plain.Edges.FirstIfNoneToDelete(), nullptr) << Round;
         Sorted.AddSegmentUnchecked(Plain.Edges.Edge(0)->V2->Position, Plain.Edges.Edge(0)->V1->Position);
-        ASSERT_FALSE(Sorted.Edges.NoneToDelete()) << Round;
+        ASSERT_EQ(Sorted.Edges.FirstIfNoneToDelete(), nullptr) << Round;
         const std::vector<TPoints> Got = Chain(Plain), Want = Chain(Sorted);
         ASSERT_EQ(Got.size(), Want.size()) << Round;
         for (std::size_t K = 0; K < Got.size(); ++K) EXPECT_EQ(Bits({Got[K]}), Bits({Want[K]})) << Round << " line " << K;
