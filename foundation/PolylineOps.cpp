@@ -355,8 +355,9 @@ void TPolyline::ThinCollinear(bool WithinBend) {
         }
         // One point between: its bend is its distance from this very line.
         if (WithinBend && B == A + 2) return Bend[static_cast<std::size_t>(A + 1)] < Allowed;
+        // From the far end back: a span that fails mostly fails at its newest points.
         const TLineDistance FromLine(Line(PA, PB));
-        for (int K = A + 1; K < B; ++K)
+        for (int K = B - 1; K > A; --K)
             if (!FromLine.Within(At(K), Allowed)) return false;
         return true;
     };

@@ -155,7 +155,9 @@ int TPositionIndex::Lookup(const TMVector& P) {
     int Found = -1;
     // The own cell first. A position equal to P is the oldest within the tolerance of P: an older one
     // near it would have taken its place when it was added.
-    for (int G = SlotOf(OwnHash).Newest; G >= 0; G = NextInCell[static_cast<std::size_t>(G)]) {
+    // The own cell's slot, or the free one where it would go: the searches below change no slot.
+    TSlot* Own = &SlotOf(OwnHash);
+    for (int G = Own->Newest; G >= 0; G = NextInCell[static_cast<std::size_t>(G)]) {
         const TMVector& Q = Positions[static_cast<std::size_t>(G)];
         if (Q.X == P.X && Q.Y == P.Y && Q.Z == P.Z) return G;
         // The chain runs from the newest to the oldest.
@@ -173,9 +175,12 @@ int TPositionIndex::Lookup(const TMVector& P) {
             }
     if (Found >= 0) return Found;
 
-    if (TableSizeFor(UsedSlots + 1) > Slots.size()) Rehash(2 * Slots.size());
+    if (TableSizeFor(UsedSlots + 1) > Slots.size()) {
+        Rehash(2 * Slots.size());
+        Own = &SlotOf(OwnHash);
+    }
     const int Number = Count();
-    TSlot& S = SlotOf(OwnHash);
+    TSlot& S = *Own;
     if (S.Newest < 0) {
         S.Tag = TagOf(OwnHash);
         ++UsedSlots;
