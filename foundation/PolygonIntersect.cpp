@@ -250,23 +250,25 @@ int TIntersectionVertices::FindExact(const TMVector& P, std::size_t& Slot) const
     const std::size_t Mask = FExact.size() - 1;
     for (Slot = ExactHash(Key) & Mask;; Slot = (Slot + 1) & Mask) {
         const TExactSlot& S = FExact[Slot];
-        if (S.Number < 0) return -1;
+        if (S.Generation != FGeneration) return -1;
         if (S.Bits[0] == Key[0] && S.Bits[1] == Key[1] && S.Bits[2] == Key[2]) return S.Number;
     }
 }
 
 void TIntersectionVertices::RehashExact(std::size_t Size) {
+    // Generation 0 is never the present one.
+    const TExactSlot Free{{0, 0, 0}, -1, 0};
     if (FExactCount == 0) {
         // Nothing to move: the room a cleared table had is reused.
-        FExact.assign(Size, TExactSlot{{0, 0, 0}, -1});
+        FExact.assign(Size, Free);
         return;
     }
-    std::vector<TExactSlot> Old(Size, TExactSlot{{0, 0, 0}, -1});
+    std::vector<TExactSlot> Old(Size, Free);
     Old.swap(FExact);
     for (const TExactSlot& S : Old)
-        if (S.Number >= 0) {
+        if (S.Generation == FGeneration) {
             std::size_t Slot = ExactHash(S.Bits) & (FExact.size() - 1);
-            while (FExact[Slot].Number >= 0) Slot = (Slot + 1) & (FExact.size() - 1);
+            while (FExact[Slot].Generation == FGeneration) Slot = (Slot + 1) & (FExact.size() - 1);
             FExact[Slot] = S;
         }
 }
@@ -275,7 +277,7 @@ void TIntersectionVertices::AddExact(const TMVector& P, int Number) {
     if (2 * (FExactCount + 1) > FExact.size()) RehashExact(std::max<std::size_t>(64, 2 * FExact.size()));
     std::size_t Slot = 0;
     if (FindExact(P, Slot) >= 0) return;
-    FExact[Slot] = {{BitsOf(P.X), BitsOf(P.Y), BitsOf(P.Z)}, Number};
+    FExact[Slot] = {{BitsOf(P.X), BitsOf(P.Y), BitsOf(P.Z)}, Number, FGeneration};
     ++FExactCount;
 }
 
@@ -302,7 +304,7 @@ TIntersectionVertex* TIntersectionVertices::FindOrAdd(const TMVector& P) {
         }
         if (!FExact.empty() && 2 * (FExactCount + 1) <= FExact.size()) {
             // The free slot the search ended on is where the position goes.
-            FExact[Slot] = {{BitsOf(P.X), BitsOf(P.Y), BitsOf(P.Z)}, Number};
+            FExact[Slot] = {{BitsOf(P.X), BitsOf(P.Y), BitsOf(P.Z)}, Number, FGeneration};
             ++FExactCount;
         } else {
             AddExact(P, Number);
@@ -330,8 +332,12 @@ void TIntersectionVertices::Clear() {
     FItems.clear();
     FMerged.clear();
     FPlaces.Clear();
-    FExact.clear();
     FExactCount = 0;
+    // Every slot is free in a new generation; only when the count wraps are they made free again.
+    if (++FGeneration == 0) {
+        FExact.assign(FExact.size(), TExactSlot{{0, 0, 0}, -1, 0});
+        FGeneration = 1;
+    }
 }
 
 TIntersectionEdge* TIntersectionEdges::Edge(int Index) const {

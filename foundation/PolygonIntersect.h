@@ -107,6 +107,8 @@ private:
     struct TExactSlot {
         std::uint64_t Bits[3];
         int Number;
+        // The clearing the slot was filled after: a slot of an earlier one is free.
+        std::uint32_t Generation;
     };
     int FindExact(const TMVector& P, std::size_t& Slot) const;
     void AddExact(const TMVector& P, int Number);
@@ -117,9 +119,11 @@ private:
     std::deque<TIntersectionVertex> FItems;
     // Vertex i sits at position number i.
     TPositionIndex FPlaces;
-    // Open addressing, a power of two in size, at most half full; Number -1 marks a free slot.
+    // Open addressing, a power of two in size, at most half full. Clearing starts a new generation
+    // rather than touching every slot: cut after cut reuses the table.
     std::vector<TExactSlot> FExact;
     std::size_t FExactCount = 0;
+    std::uint32_t FGeneration = 1;
     std::vector<TMergedPosition> FMerged;
 };
 
