@@ -14,6 +14,7 @@
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
 #include "foundation/Polyline.h"
+#include "foundation/PolylineOps.h"
 
 namespace sarnova {
 
@@ -607,15 +608,22 @@ void TPolygonIntersections::AddChain(TIntersectionEdge* Start, TPolylineList& Re
     auto EndPosition = [&](const TIntersectionVertex* End, const TIntersectionVertex* Neighbour) {
         return Open && End->Degree() == 1 ? Vertices.FarthestPosition(*End, Neighbour->Position) : End->Position;
     };
-    auto Line = std::make_unique<TPolyline>();
-    Line->AddVector(EndPosition(Head->V1, Head->V2));
+    // The chain's positions without repeats (each against the last one kept, as RemoveDuplicatePoints
+    // goes), thinned as RemoveCutCollinearPoints thins: the polyline is made of the points that stay.
+    std::vector<TMVector>& Points = FChainPoints;
+    Points.clear();
+    auto Add = [&Points](const TMVector& P) {
+        if (Points.empty() || !(Points.back() == P)) Points.push_back(P);
+    };
+    Add(EndPosition(Head->V1, Head->V2));
     for (TIntersectionEdge* E = Head;; E = E->Next) {
-        Line->AddVector(E == Tail ? EndPosition(Tail->V2, Tail->V1) : E->V2->Position);
+        Add(E == Tail ? EndPosition(Tail->V2, Tail->V1) : E->V2->Position);
         E->Used = true;
         if (E == Tail) break;
     }
-    Line->RemoveDuplicatePoints();
-    Line->RemoveCutCollinearPoints();
+    ThinnedPoints(Points, true, FChainKept);
+    auto Line = std::make_unique<TPolyline>();
+    for (const int K : FChainKept) Line->AddVector(Points[static_cast<std::size_t>(K)]);
     if (Line->Length() >= MinimumLength) Result.Add(std::move(Line));
 }
 

@@ -200,6 +200,10 @@ public:
 private:
     // The chain through Start, as ToPolylines makes it, added to Result unless it is too short.
     void AddChain(TIntersectionEdge* Start, TPolylineList& Result);
+
+    // Room a chain's positions are thinned in, kept from chain to chain.
+    std::vector<TMVector> FChainPoints;
+    std::vector<int> FChainKept;
 };
 
 // The segment two triangles have in common, as a new polyline of two points; nullptr when they do not

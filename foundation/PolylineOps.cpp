@@ -292,12 +292,13 @@ private:
 
 }  // namespace
 
-void TPolyline::ThinCollinear(bool WithinBend) {
-    const int N = Count();
-    if (N < 3) return;
-    // The positions read once: the search below visits each many times.
-    std::vector<TMVector> Points(static_cast<std::size_t>(N));
-    for (int I = 0; I < N; ++I) Points[static_cast<std::size_t>(I)] = TRPoints::Point(I)->Vector();
+void ThinnedPoints(const std::vector<TMVector>& Points, bool WithinBend, std::vector<int>& Kept) {
+    const int N = static_cast<int>(Points.size());
+    Kept.clear();
+    if (N < 3) {
+        for (int I = 0; I < N; ++I) Kept.push_back(I);
+        return;
+    }
     auto At = [&Points](int I) -> const TMVector& { return Points[static_cast<std::size_t>(I)]; };
     // Whether A and B are apart, as a length above zero says; and the line through them as
     // LineThroughPoints makes it, the same steps worked out here.
@@ -363,7 +364,7 @@ void TPolyline::ThinCollinear(bool WithinBend) {
     };
     // From each kept point, the next one kept is the farthest that a doubling search and then a
     // bisection find spanning: a run of k points costs about k log k tests, never k squared.
-    std::vector<int> Kept{0};
+    Kept.push_back(0);
     for (int A = 0; A < N - 1;) {
         int Good = A + 1;
         int Bad = N;
@@ -381,6 +382,16 @@ void TPolyline::ThinCollinear(bool WithinBend) {
         Kept.push_back(Good);
         A = Good;
     }
+}
+
+void TPolyline::ThinCollinear(bool WithinBend) {
+    const int N = Count();
+    if (N < 3) return;
+    // The positions read once: the search visits each many times.
+    std::vector<TMVector> Points(static_cast<std::size_t>(N));
+    for (int I = 0; I < N; ++I) Points[static_cast<std::size_t>(I)] = TRPoints::Point(I)->Vector();
+    std::vector<int> Kept;
+    ThinnedPoints(Points, WithinBend, Kept);
     // The survivors move to the front in order (the points themselves), the rest is freed.
     for (int I = 0; I < static_cast<int>(Kept.size()); ++I)
         if (Kept[static_cast<std::size_t>(I)] != I) Exchange(I, Kept[static_cast<std::size_t>(I)]);
