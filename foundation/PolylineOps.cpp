@@ -323,9 +323,11 @@ void ThinnedPoints(const std::vector<TMVector>& Points, bool WithinBend, std::ve
     if (WithinBend) {
         Bend.assign(static_cast<std::size_t>(N), 0.0);
         // Squares of the bounds, a percent beyond them on either side: the square of a distance from
-        // a cross product is off by rounding only, far less than that.
+        // a cross product is off by rounding only, far less than that where the points lie within
+        // Reach of each other and not so close that the squares lose digits.
         constexpr double Above = 1.01 * DefaultTolerance * DefaultTolerance;
         constexpr double Below = 0.98 * (LeastCutAllowance / BendAllowance) * (LeastCutAllowance / BendAllowance);
+        constexpr double Reach = 1e10, Least = 1e-100;
         for (int K = 1; K < N - 1; ++K) {
             const TMVector& A = At(K - 1);
             const TMVector& B = At(K + 1);
@@ -334,7 +336,9 @@ void ThinnedPoints(const std::vector<TMVector>& Points, bool WithinBend, std::ve
             const TMVector C{AB.Y * AP.Z - AB.Z * AP.Y, AB.Z * AP.X - AB.X * AP.Z, AB.X * AP.Y - AB.Y * AP.X};
             const double Square = VectorDot(C, C), Length = VectorDot(AB, AB);
             double& Measured = Bend[static_cast<std::size_t>(K)];
-            if (Square > Above * Length)
+            if (!(Length > Least && Length < Reach && VectorDot(AP, AP) < Reach))
+                Measured = Distance(At(K), A, B);
+            else if (Square > Above * Length)
                 Measured = HUGE_VAL;
             else if (!(Square < Below * Length))
                 Measured = Distance(At(K), A, B);

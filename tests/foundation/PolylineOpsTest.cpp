@@ -400,8 +400,10 @@ TEST(PolylineTidy, ThinningKeepsThePointsThePlainWayKeeps) {
         // A gentle bow whose bends lie about half the least allowance.
         const double Bow = 5e-8 * (0.9 + 0.2 * Unit(Random));
         std::vector<TMVector> P;
+        // Some far from the origin, where the coordinates' own rounding is larger than the bends.
+        const double Far = Case % 11 == 0 ? 1e7 : 0;
         for (int I = 0; I < N; ++I) {
-            const double X = I * 0.01;
+            const double X = Far + I * 0.01;
             double Y = 0;
             switch (Case % 7) {
                 case 0: Y = Scale * (Unit(Random) - 0.5); break;
