@@ -41,8 +41,8 @@ public:
 private:
     // A triangle near a station, its lowest and highest corner (at hand, as a draught reads them for
     // every triangle near every station it measures), and where the station cuts it whole: found the
-    // first time a draught needs it, since many stations are measured at one draught only and most
-    // triangles wholly under water at one draught are not at another.
+    // first time a draught needs it whole, since a triangle over or across the waterplane is not
+    // needed whole and many stations are measured at one draught only.
     struct TNearTriangle {
         enum TCut : std::uint8_t { cutUnknown, cutNone, cutFound };
         int Triangle;
@@ -61,8 +61,8 @@ private:
         std::vector<int> Long;
         std::size_t Bucket(double At) const;
     };
-    // The triangles near the station x = X with their cuts by OnPlane, in the facets' order; kept for
-    // later draughts, whose stations fall on the same places while the immersed body keeps its length.
+    // The triangles near the station x = X, in the facets' order, to be cut by OnPlane; kept for later
+    // draughts, whose stations fall on the same places while the immersed body keeps its length.
     std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
     // of nine in ten of those measured (every Step-th).
