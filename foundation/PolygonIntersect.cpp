@@ -14,6 +14,7 @@
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
 #include "foundation/Polyline.h"
+#include "foundation/PolylineOps.h"
 
 namespace sarnova {
 
@@ -43,6 +44,21 @@ inline std::weak_ordering ComparePositions(const TMVector& A, const TMVector& B)
     if (auto C = CompareCoordinates(A.X, B.X); C != 0) return C;
     if (auto C = CompareCoordinates(A.Y, B.Y); C != 0) return C;
     return CompareCoordinates(A.Z, B.Z);
+}
+
+// Orients E from its lower to its higher end, as SortEdges does.
+void OrientEdge(TIntersectionEdge& E) {
+    if (ComparePositions(E.V1->Position, E.V2->Position) > 0) std::swap(E.V1, E.V2);
+}
+
+// The order SortEdges sorts oriented edges in where no position is a NaN (the weak order is then the
+// plain one, the two zeros alike): by the lower ends, then by the higher.
+inline bool EndsBefore(const TMVector& A1, const TMVector& A2, const TMVector& B1, const TMVector& B2) {
+    const double L[6] = {A1.X, A1.Y, A1.Z, A2.X, A2.Y, A2.Z};
+    const double R[6] = {B1.X, B1.Y, B1.Z, B2.X, B2.Y, B2.Z};
+    for (int K = 0; K < 6; ++K)
+        if (L[K] != R[K]) return L[K] < R[K];
+    return false;
 }
 
 void CheckIndex(int Index, int Count) {
@@ -235,23 +251,25 @@ int TIntersectionVertices::FindExact(const TMVector& P, std::size_t& Slot) const
     const std::size_t Mask = FExact.size() - 1;
     for (Slot = ExactHash(Key) & Mask;; Slot = (Slot + 1) & Mask) {
         const TExactSlot& S = FExact[Slot];
-        if (S.Number < 0) return -1;
+        if (S.Generation != FGeneration) return -1;
         if (S.Bits[0] == Key[0] && S.Bits[1] == Key[1] && S.Bits[2] == Key[2]) return S.Number;
     }
 }
 
 void TIntersectionVertices::RehashExact(std::size_t Size) {
+    // Generation 0 is never the present one.
+    const TExactSlot Free{{0, 0, 0}, -1, 0};
     if (FExactCount == 0) {
         // Nothing to move: the room a cleared table had is reused.
-        FExact.assign(Size, TExactSlot{{0, 0, 0}, -1});
+        FExact.assign(Size, Free);
         return;
     }
-    std::vector<TExactSlot> Old(Size, TExactSlot{{0, 0, 0}, -1});
+    std::vector<TExactSlot> Old(Size, Free);
     Old.swap(FExact);
     for (const TExactSlot& S : Old)
-        if (S.Number >= 0) {
+        if (S.Generation == FGeneration) {
             std::size_t Slot = ExactHash(S.Bits) & (FExact.size() - 1);
-            while (FExact[Slot].Number >= 0) Slot = (Slot + 1) & (FExact.size() - 1);
+            while (FExact[Slot].Generation == FGeneration) Slot = (Slot + 1) & (FExact.size() - 1);
             FExact[Slot] = S;
         }
 }
@@ -260,7 +278,7 @@ void TIntersectionVertices::AddExact(const TMVector& P, int Number) {
     if (2 * (FExactCount + 1) > FExact.size()) RehashExact(std::max<std::size_t>(64, 2 * FExact.size()));
     std::size_t Slot = 0;
     if (FindExact(P, Slot) >= 0) return;
-    FExact[Slot] = {{BitsOf(P.X), BitsOf(P.Y), BitsOf(P.Z)}, Number};
+    FExact[Slot] = {{BitsOf(P.X), BitsOf(P.Y), BitsOf(P.Z)}, Number, FGeneration};
     ++FExactCount;
 }
 
@@ -287,7 +305,7 @@ TIntersectionVertex* TIntersectionVertices::FindOrAdd(const TMVector& P) {
         }
         if (!FExact.empty() && 2 * (FExactCount + 1) <= FExact.size()) {
             // The free slot the search ended on is where the position goes.
-            FExact[Slot] = {{BitsOf(P.X), BitsOf(P.Y), BitsOf(P.Z)}, Number};
+            FExact[Slot] = {{BitsOf(P.X), BitsOf(P.Y), BitsOf(P.Z)}, Number, FGeneration};
             ++FExactCount;
         } else {
             AddExact(P, Number);
@@ -315,8 +333,12 @@ void TIntersectionVertices::Clear() {
     FItems.clear();
     FMerged.clear();
     FPlaces.Clear();
-    FExact.clear();
     FExactCount = 0;
+    // Every slot is free in a new generation; only when the count wraps are they made free again.
+    if (++FGeneration == 0) {
+        FExact.assign(FExact.size(), TExactSlot{{0, 0, 0}, -1, 0});
+        FGeneration = 1;
+    }
 }
 
 TIntersectionEdge* TIntersectionEdges::Edge(int Index) const {
@@ -337,8 +359,7 @@ void TIntersectionEdges::Delete(int Index) {
 }
 
 void TIntersectionEdges::SortEdges() {
-    for (auto& E : FItems)
-        if (ComparePositions(E->V1->Position, E->V2->Position) > 0) std::swap(E->V1, E->V2);
+    for (auto& E : FItems) OrientEdge(*E);
     // Sorted on copies of the ends beside each edge, which the comparisons read without going through
     // the edge and its vertices.
     struct TKeyed {
@@ -358,14 +379,8 @@ void TIntersectionEdges::SortEdges() {
             return ComparePositions(A.V2, B.V2) < 0;
         });
     } else {
-        // Without a NaN the weak order is the plain one (the two zeros alike).
-        std::stable_sort(Keyed.begin(), Keyed.end(), [](const TKeyed& A, const TKeyed& B) {
-            const double L[6] = {A.V1.X, A.V1.Y, A.V1.Z, A.V2.X, A.V2.Y, A.V2.Z};
-            const double R[6] = {B.V1.X, B.V1.Y, B.V1.Z, B.V2.X, B.V2.Y, B.V2.Z};
-            for (int K = 0; K < 6; ++K)
-                if (L[K] != R[K]) return L[K] < R[K];
-            return false;
-        });
+        std::stable_sort(Keyed.begin(), Keyed.end(),
+                         [](const TKeyed& A, const TKeyed& B) { return EndsBefore(A.V1, A.V2, B.V1, B.V2); });
     }
     for (std::size_t I = 0; I < FItems.size(); ++I) FItems[I] = Keyed[I].Edge;
     // From the last edge down: a degenerate edge goes, and so does the following surviving edge when
@@ -395,6 +410,34 @@ void TIntersectionEdges::SortEdges() {
         }
     }
     FItems.resize(Kept);
+}
+
+TIntersectionEdge* TIntersectionEdges::FirstIfNoneToDelete() const {
+    // Beyond this many edges at a vertex the search for doubled edges is left to the sort.
+    constexpr std::size_t FewEdges = 8;
+    TIntersectionEdge* First = nullptr;
+    TMVector FirstLow, FirstHigh;
+    for (TIntersectionEdge* E : FItems) {
+        const TMVector& A = E->V1->Position;
+        const TMVector& B = E->V2->Position;
+        if (!IsFinite(A) || !IsFinite(B)) return nullptr;
+        if (E->V1->Edges.size() > FewEdges || E->V2->Edges.size() > FewEdges) return nullptr;
+        // Vertices lie 1e-4 apart or more (each was made where no older one lay nearer), so only an
+        // edge from a vertex to itself joins places that close, and only edges between the same two
+        // vertices join the same two places.
+        if (VectorsEqual(A, B)) return nullptr;
+        for (const TIntersectionEdge* F : E->V1->Edges)
+            if (F != E && (F->V1 == E->V2 || F->V2 == E->V2)) return nullptr;
+        const bool Forward = ComparePositions(A, B) <= 0;
+        const TMVector& Low = Forward ? A : B;
+        const TMVector& High = Forward ? B : A;
+        if (!First || EndsBefore(Low, High, FirstLow, FirstHigh)) {
+            First = E;
+            FirstLow = Low;
+            FirstHigh = High;
+        }
+    }
+    return First;
 }
 
 void TIntersectionEdges::Clear() {
@@ -514,48 +557,74 @@ void TPolygonIntersections::IntersectMeshes(const TPolygonList& A, const TPolygo
 
 std::unique_ptr<TPolylineList> TPolygonIntersections::ToPolylines() {
     if (Edges.Count() == 0) return nullptr;
-    Edges.SortEdges();
     auto Result = std::make_unique<TPolylineList>();
-    // An edge that is not free when its turn comes never becomes free again, so one pass finds the
-    // start of every chain.
-    for (int I = 0; I < Edges.Count(); ++I) {
-        TIntersectionEdge* Start = Edges.Edge(I);
-        if (!Start->IsFree()) continue;
-        TIntersectionEdge* Head = Start;
-        while (TIntersectionEdge* E = FreeEdgeAt(Head->V1, Head)) {
-            if (E->V1 == Head->V1) std::swap(E->V1, E->V2);
-            E->Next = Head;
-            Head->Prev = E;
-            Head = E;
-        }
-        TIntersectionEdge* Tail = Start;
-        while (TIntersectionEdge* E = FreeEdgeAt(Tail->V2, Tail)) {
-            if (E->V2 == Tail->V2) std::swap(E->V1, E->V2);
-            Tail->Next = E;
-            E->Prev = Tail;
-            Tail = E;
-        }
-        // Where a cut leaves the mesh, a short piece of it may have collapsed into the end vertex
-        // (a station next to a column of mesh vertices crosses each diagonal within 1e-4 of the
-        // row above). The vertex keeps the position it met first, which may be the inner end of
-        // that piece: the line would stop short of the mesh's edge. It ends at the outer one instead.
-        const bool Open = Head->V1 != Tail->V2;
-        auto EndPosition = [&](const TIntersectionVertex* End, const TIntersectionVertex* Neighbour) {
-            return Open && End->Degree() == 1 ? Vertices.FarthestPosition(*End, Neighbour->Position) : End->Position;
-        };
-        auto Line = std::make_unique<TPolyline>();
-        Line->AddVector(EndPosition(Head->V1, Head->V2));
-        for (TIntersectionEdge* E = Head;; E = E->Next) {
-            Line->AddVector(E == Tail ? EndPosition(Tail->V2, Tail->V1) : E->V2->Position);
-            E->Used = true;
-            if (E == Tail) break;
-        }
-        Line->RemoveDuplicatePoints();
-        Line->RemoveCutCollinearPoints();
-        if (Line->Length() >= MinimumLength) Result->Add(std::move(Line));
+    if (TIntersectionEdge* Least = Edges.FirstIfNoneToDelete()) {
+        // A chain runs through its vertices the same way whichever way its edges pointed, so the sorted
+        // order matters only where chains start: at the least edge still free, each in turn. The least
+        // of all starts the first chain; most cuts are one chain, and the edges it leaves, if any, are
+        // sorted among themselves (their order among all the edges sorted).
+        OrientEdge(*Least);
+        AddChain(Least, *Result);
+        std::vector<TIntersectionEdge*> Left;
+        for (int I = 0; I < Edges.Count(); ++I)
+            if (Edges.Edge(I)->IsFree()) Left.push_back(Edges.Edge(I));
+        for (TIntersectionEdge* E : Left) OrientEdge(*E);
+        std::stable_sort(Left.begin(), Left.end(), [](const TIntersectionEdge* A, const TIntersectionEdge* B) {
+            return EndsBefore(A->V1->Position, A->V2->Position, B->V1->Position, B->V2->Position);
+        });
+        for (TIntersectionEdge* E : Left)
+            if (E->IsFree()) AddChain(E, *Result);
+    } else {
+        Edges.SortEdges();
+        // An edge that is not free when its turn comes never becomes free again, so one pass finds the
+        // start of every chain.
+        for (int I = 0; I < Edges.Count(); ++I)
+            if (TIntersectionEdge* Start = Edges.Edge(I); Start->IsFree()) AddChain(Start, *Result);
     }
     if (Result->Count() == 0) return nullptr;
     return Result;
+}
+
+void TPolygonIntersections::AddChain(TIntersectionEdge* Start, TPolylineList& Result) {
+    TIntersectionEdge* Head = Start;
+    while (TIntersectionEdge* E = FreeEdgeAt(Head->V1, Head)) {
+        if (E->V1 == Head->V1) std::swap(E->V1, E->V2);
+        E->Next = Head;
+        Head->Prev = E;
+        Head = E;
+    }
+    TIntersectionEdge* Tail = Start;
+    while (TIntersectionEdge* E = FreeEdgeAt(Tail->V2, Tail)) {
+        if (E->V2 == Tail->V2) std::swap(E->V1, E->V2);
+        Tail->Next = E;
+        E->Prev = Tail;
+        Tail = E;
+    }
+    // Where a cut leaves the mesh, a short piece of it may have collapsed into the end vertex
+    // (a station next to a column of mesh vertices crosses each diagonal within 1e-4 of the
+    // row above). The vertex keeps the position it met first, which may be the inner end of
+    // that piece: the line would stop short of the mesh's edge. It ends at the outer one instead.
+    const bool Open = Head->V1 != Tail->V2;
+    auto EndPosition = [&](const TIntersectionVertex* End, const TIntersectionVertex* Neighbour) {
+        return Open && End->Degree() == 1 ? Vertices.FarthestPosition(*End, Neighbour->Position) : End->Position;
+    };
+    // The chain's positions without repeats (each against the last one kept, as RemoveDuplicatePoints
+    // goes), thinned as RemoveCutCollinearPoints thins: the polyline is made of the points that stay.
+    std::vector<TMVector>& Points = FChainPoints;
+    Points.clear();
+    auto Add = [&Points](const TMVector& P) {
+        if (Points.empty() || !(Points.back() == P)) Points.push_back(P);
+    };
+    Add(EndPosition(Head->V1, Head->V2));
+    for (TIntersectionEdge* E = Head;; E = E->Next) {
+        Add(E == Tail ? EndPosition(Tail->V2, Tail->V1) : E->V2->Position);
+        E->Used = true;
+        if (E == Tail) break;
+    }
+    ThinnedPoints(Points, true, FChainKept);
+    auto Line = std::make_unique<TPolyline>();
+    for (const int K : FChainKept) Line->AddVector(Points[static_cast<std::size_t>(K)]);
+    if (Line->Length() >= MinimumLength) Result.Add(std::move(Line));
 }
 
 // ---- Entry points ----

@@ -107,6 +107,8 @@ private:
     struct TExactSlot {
         std::uint64_t Bits[3];
         int Number;
+        // The clearing the slot was filled after: a slot of an earlier one is free.
+        std::uint32_t Generation;
     };
     int FindExact(const TMVector& P, std::size_t& Slot) const;
     void AddExact(const TMVector& P, int Number);
@@ -117,9 +119,11 @@ private:
     std::deque<TIntersectionVertex> FItems;
     // Vertex i sits at position number i.
     TPositionIndex FPlaces;
-    // Open addressing, a power of two in size, at most half full; Number -1 marks a free slot.
+    // Open addressing, a power of two in size, at most half full. Clearing starts a new generation
+    // rather than touching every slot: cut after cut reuses the table.
     std::vector<TExactSlot> FExact;
     std::size_t FExactCount = 0;
+    std::uint32_t FGeneration = 1;
     std::vector<TMergedPosition> FMerged;
 };
 
@@ -138,6 +142,11 @@ public:
     // edges by their ends, and deletes edges whose ends agree within 1e-4 and all but the first of
     // edges joining the same two places.
     void SortEdges();
+    // The edge SortEdges would put first, where it would delete none: no edge joins two places within
+    // 1e-4 of each other, no two join the same two vertices (vertices are never that close), and every
+    // position is finite. nullptr otherwise, and where a vertex has more than a few edges (beyond which
+    // the check is not worth its cost). Nothing is changed.
+    TIntersectionEdge* FirstIfNoneToDelete() const;
     void Clear();
     // Drops every edge without unregistering it: only for when its vertices go as well.
     void ClearWithVertices();
@@ -185,8 +194,16 @@ public:
     // until every edge is used. An open line that ends where the cut leaves the mesh ends at the
     // farthest of the positions merged into its end vertex. The polylines lose repeated points and
     // points within 1e-4 of the line through their neighbours; those shorter than 0.001 are dropped.
-    // nullptr when nothing is left.
+    // nullptr when nothing is left. The edges are left in no particular order.
     std::unique_ptr<TPolylineList> ToPolylines();
+
+private:
+    // The chain through Start, as ToPolylines makes it, added to Result unless it is too short.
+    void AddChain(TIntersectionEdge* Start, TPolylineList& Result);
+
+    // Room a chain's positions are thinned in, kept from chain to chain.
+    std::vector<TMVector> FChainPoints;
+    std::vector<int> FChainKept;
 };
 
 // The segment two triangles have in common, as a new polyline of two points; nullptr when they do not

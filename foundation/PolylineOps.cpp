@@ -292,12 +292,13 @@ private:
 
 }  // namespace
 
-void TPolyline::ThinCollinear(bool WithinBend) {
-    const int N = Count();
-    if (N < 3) return;
-    // The positions read once: the search below visits each many times.
-    std::vector<TMVector> Points(static_cast<std::size_t>(N));
-    for (int I = 0; I < N; ++I) Points[static_cast<std::size_t>(I)] = TRPoints::Point(I)->Vector();
+void ThinnedPoints(const std::vector<TMVector>& Points, bool WithinBend, std::vector<int>& Kept) {
+    const int N = static_cast<int>(Points.size());
+    Kept.clear();
+    if (N < 3) {
+        for (int I = 0; I < N; ++I) Kept.push_back(I);
+        return;
+    }
     auto At = [&Points](int I) -> const TMVector& { return Points[static_cast<std::size_t>(I)]; };
     // Whether A and B are apart, as a length above zero says; and the line through them as
     // LineThroughPoints makes it, the same steps worked out here.
@@ -314,11 +315,34 @@ void TPolyline::ThinCollinear(bool WithinBend) {
         if (!Apart(A, B)) return VectorDistance(P, A);
         return TLineDistance(Line(A, B))(P);
     };
-    // A point's bend: its distance from the line through its two neighbours.
+    // A point's bend: its distance from the line through its two neighbours. Only a bend between
+    // half the least allowance and the largest one is measured: one beyond (a bend without end does
+    // alike) only ever lifts the allowance to its largest and keeps its point, and one below (as 0
+    // does) leaves the allowance at its least when it is the largest and always lies within it.
     std::vector<double> Bend;
     if (WithinBend) {
         Bend.assign(static_cast<std::size_t>(N), 0.0);
-        for (int K = 1; K < N - 1; ++K) Bend[static_cast<std::size_t>(K)] = Distance(At(K), At(K - 1), At(K + 1));
+        // Squares of the bounds, a percent beyond them on either side: the square of a distance from
+        // a cross product is off by rounding only, far less than that where the points lie within
+        // Reach of each other and not so close that the squares lose digits.
+        constexpr double Above = 1.01 * DefaultTolerance * DefaultTolerance;
+        constexpr double Below = 0.98 * (LeastCutAllowance / BendAllowance) * (LeastCutAllowance / BendAllowance);
+        constexpr double Reach = 1e10, Least = 1e-100;
+        for (int K = 1; K < N - 1; ++K) {
+            const TMVector& A = At(K - 1);
+            const TMVector& B = At(K + 1);
+            // The square of the distance times |AB|^2.
+            const TMVector AB = VectorFromTo(A, B), AP = VectorFromTo(A, At(K));
+            const TMVector C{AB.Y * AP.Z - AB.Z * AP.Y, AB.Z * AP.X - AB.X * AP.Z, AB.X * AP.Y - AB.Y * AP.X};
+            const double Square = VectorDot(C, C), Length = VectorDot(AB, AB);
+            double& Measured = Bend[static_cast<std::size_t>(K)];
+            if (!(Length > Least && Length < Reach && VectorDot(AP, AP) < Reach))
+                Measured = Distance(At(K), A, B);
+            else if (Square > Above * Length)
+                Measured = HUGE_VAL;
+            else if (!(Square < Below * Length))
+                Measured = Distance(At(K), A, B);
+        }
     }
     // Every point between A and B, as the polyline first had it, lies within the allowance of the line
     // through A and B. Measuring against the first points, not against what is left, keeps the
@@ -336,14 +360,15 @@ void TPolyline::ThinCollinear(bool WithinBend) {
         }
         // One point between: its bend is its distance from this very line.
         if (WithinBend && B == A + 2) return Bend[static_cast<std::size_t>(A + 1)] < Allowed;
+        // From the far end back: a span that fails mostly fails at its newest points.
         const TLineDistance FromLine(Line(PA, PB));
-        for (int K = A + 1; K < B; ++K)
+        for (int K = B - 1; K > A; --K)
             if (!FromLine.Within(At(K), Allowed)) return false;
         return true;
     };
     // From each kept point, the next one kept is the farthest that a doubling search and then a
     // bisection find spanning: a run of k points costs about k log k tests, never k squared.
-    std::vector<int> Kept{0};
+    Kept.push_back(0);
     for (int A = 0; A < N - 1;) {
         int Good = A + 1;
         int Bad = N;
@@ -361,6 +386,16 @@ void TPolyline::ThinCollinear(bool WithinBend) {
         Kept.push_back(Good);
         A = Good;
     }
+}
+
+void TPolyline::ThinCollinear(bool WithinBend) {
+    const int N = Count();
+    if (N < 3) return;
+    // The positions read once: the search visits each many times.
+    std::vector<TMVector> Points(static_cast<std::size_t>(N));
+    for (int I = 0; I < N; ++I) Points[static_cast<std::size_t>(I)] = TRPoints::Point(I)->Vector();
+    std::vector<int> Kept;
+    ThinnedPoints(Points, WithinBend, Kept);
     // The survivors move to the front in order (the points themselves), the rest is freed.
     for (int I = 0; I < static_cast<int>(Kept.size()); ++I)
         if (Kept[static_cast<std::size_t>(I)] != I) Exchange(I, Kept[static_cast<std::size_t>(I)]);

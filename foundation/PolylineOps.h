@@ -4,6 +4,7 @@
 // PolylineOps.cpp).
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "foundation/Polyline.h"
 
@@ -24,6 +25,9 @@ int PolylineNearestPointIndex(const TRPoint& P, const TPolyline& Polyline);
 // point I when I and J coincide). False when J - I < 2. Indices outside the list throw its index
 // error.
 bool PolylinePointsCollinear(int I, int J, const TPolyline& Polyline);
+// The numbers of the points (in order) that thinning keeps: TPolyline::RemoveCollinearPoints without
+// WithinBend, RemoveCutCollinearPoints with it, on a polyline of these points.
+void ThinnedPoints(const std::vector<TMVector>& Points, bool WithinBend, std::vector<int>& Kept);
 
 // Crossings of the two curves seen in a principal plane: PlaneCode 0 x-y, 1 y-z, 2 x-z (any other
 // code is read as x-y). Coordinates are cut to 3 decimals and repeated points removed. Never null;

@@ -96,8 +96,15 @@ TPositionIndex::TSlot& TPositionIndex::SlotOf(std::uint64_t Hash) {
     // The table is never full, so the probe always meets the cell or a free slot.
     for (std::size_t I = static_cast<std::size_t>(Hash) & Mask;; I = (I + 1) & Mask) {
         TSlot& S = Slots[I];
-        if (S.Newest < 0 || S.Tag == Tag) return S;
+        if (S.Generation != FGeneration || S.Tag == Tag) return S;
     }
+}
+
+void TPositionIndex::Take(TSlot& S, std::uint64_t Hash) {
+    S.Tag = TagOf(Hash);
+    S.Newest = -1;
+    S.Generation = FGeneration;
+    ++UsedSlots;
 }
 
 void TPositionIndex::Rehash(std::size_t N) {
@@ -110,10 +117,7 @@ void TPositionIndex::Rehash(std::size_t N) {
         if (!IsFinite(P)) continue;
         const std::uint64_t Hash = OwnCellHash(P, FInvCellSize);
         TSlot& S = SlotOf(Hash);
-        if (S.Newest < 0) {
-            S.Tag = TagOf(Hash);
-            ++UsedSlots;
-        }
+        if (S.Generation != FGeneration) Take(S, Hash);
         NextInCell[G] = S.Newest;
         S.Newest = static_cast<std::int32_t>(G);
     }
@@ -141,8 +145,13 @@ int TPositionIndex::FindOrAddOnce(const TMVector& P) {
 }
 
 int TPositionIndex::Lookup(const TMVector& P) {
-    std::int64_t Xs[3], Ys[3], Zs[3];
-    const int NX = CandidateCells(P.X, FInvCellSize, Xs);
+    if (LastXCount == 0 || P.X != LastX) {
+        LastX = P.X;
+        LastXCount = CandidateCells(P.X, FInvCellSize, LastXs);
+    }
+    std::int64_t Ys[3], Zs[3];
+    const std::int64_t* Xs = LastXs;
+    const int NX = LastXCount;
     const int NY = CandidateCells(P.Y, FInvCellSize, Ys);
     const int NZ = CandidateCells(P.Z, FInvCellSize, Zs);
     if (Slots.empty()) Rehash(FirstTableSize);
@@ -150,7 +159,9 @@ int TPositionIndex::Lookup(const TMVector& P) {
     int Found = -1;
     // The own cell first. A position equal to P is the oldest within the tolerance of P: an older one
     // near it would have taken its place when it was added.
-    for (int G = SlotOf(OwnHash).Newest; G >= 0; G = NextInCell[static_cast<std::size_t>(G)]) {
+    // The own cell's slot, or the free one where it would go: the searches below change no slot.
+    TSlot* Own = &SlotOf(OwnHash);
+    for (int G = NewestOf(*Own); G >= 0; G = NextInCell[static_cast<std::size_t>(G)]) {
         const TMVector& Q = Positions[static_cast<std::size_t>(G)];
         if (Q.X == P.X && Q.Y == P.Y && Q.Z == P.Z) return G;
         // The chain runs from the newest to the oldest.
@@ -160,7 +171,7 @@ int TPositionIndex::Lookup(const TMVector& P) {
         for (int J = 0; J < NY; ++J)
             for (int K = 0; K < NZ; ++K) {
                 if (I == 0 && J == 0 && K == 0) continue;
-                for (int G = SlotOf(CellHash(Xs[I], Ys[J], Zs[K])).Newest; G >= 0;
+                for (int G = NewestOf(SlotOf(CellHash(Xs[I], Ys[J], Zs[K]))); G >= 0;
                      G = NextInCell[static_cast<std::size_t>(G)])
                     if ((Found < 0 || G < Found) &&
                         VectorsEqualWithin(Positions[static_cast<std::size_t>(G)], P, FTolerance))
@@ -168,13 +179,13 @@ int TPositionIndex::Lookup(const TMVector& P) {
             }
     if (Found >= 0) return Found;
 
-    if (TableSizeFor(UsedSlots + 1) > Slots.size()) Rehash(2 * Slots.size());
-    const int Number = Count();
-    TSlot& S = SlotOf(OwnHash);
-    if (S.Newest < 0) {
-        S.Tag = TagOf(OwnHash);
-        ++UsedSlots;
+    if (TableSizeFor(UsedSlots + 1) > Slots.size()) {
+        Rehash(2 * Slots.size());
+        Own = &SlotOf(OwnHash);
     }
+    const int Number = Count();
+    TSlot& S = *Own;
+    if (S.Generation != FGeneration) Take(S, OwnHash);
     Positions.push_back(P);
     NextInCell.push_back(S.Newest);
     S.Newest = Number;
@@ -190,9 +201,14 @@ void TPositionIndex::Reserve(std::size_t N) {
 void TPositionIndex::Clear() {
     Positions.clear();
     NextInCell.clear();
-    Slots.clear();
     UsedSlots = 0;
     Recent.clear();
+    // The table stays for the next positions, every slot free in a new generation; only when the
+    // count wraps are the slots made free again one by one.
+    if (++FGeneration == 0) {
+        Slots.assign(Slots.size(), TSlot{});
+        FGeneration = 1;
+    }
 }
 
 }  // namespace sarnova

@@ -31,12 +31,14 @@ public:
     void Clear();
 
 private:
-    // A slot of the open-addressed table of cells: the high half of the cell's hash and the newest
-    // position of the cell; Newest < 0 marks a free slot. Cells whose hashes agree share a chain,
-    // which costs a few comparisons and is never wrong, since candidates are compared exactly.
+    // A slot of the open-addressed table of cells: the high half of the cell's hash, the newest
+    // position of the cell, and the clearing it was filled after (a slot of an earlier one is free,
+    // so that Clear need not touch the table). Cells whose hashes agree share a chain, which costs a
+    // few comparisons and is never wrong, since candidates are compared exactly.
     struct TSlot {
         std::uint32_t Tag = 0;
         std::int32_t Newest = -1;
+        std::uint32_t Generation = 0;
     };
 
     // FindOrAdd for a finite P, through the cells.
@@ -45,6 +47,10 @@ private:
     TSlot& SlotOf(std::uint64_t Hash);
     // A table of at least N slots (a power of two) holding the cells again.
     void Rehash(std::size_t N);
+    // The newest position of the slot's cell; -1 for a free slot.
+    int NewestOf(const TSlot& S) const noexcept { return S.Generation == FGeneration ? S.Newest : -1; }
+    // Makes S, a free slot, the cell's with this hash.
+    void Take(TSlot& S, std::uint64_t Hash);
 
     double FTolerance;
     // One over the cell size, which is a fixed multiple of the tolerance.
@@ -54,6 +60,8 @@ private:
     std::vector<int> NextInCell;
     std::vector<TSlot> Slots;
     std::size_t UsedSlots = 0;
+    // Never 0, which marks the slots of a fresh table free.
+    std::uint32_t FGeneration = 1;
     // Answers given lately, by a hash of the exact coordinates: a mesh meets each corner again a few
     // facets later, and this small table answers that without reaching into the large ones. An
     // answer never changes, since positions are only added.
@@ -62,6 +70,11 @@ private:
         int Number = -1;
     };
     std::vector<TRecent> Recent;
+    // The cells on the x axis of the last position looked up: the points of a cut across the x axis
+    // share their x.
+    double LastX = 0;
+    int LastXCount = 0;
+    std::int64_t LastXs[3] = {0, 0, 0};
 };
 
 }  // namespace sarnova

@@ -235,7 +235,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
 
 TMeshDraughts::~TMeshDraughts() = default;
 
-const std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(double X, double OnPlane) const {
+std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(double X, double OnPlane) const {
     // Room for the stations of a few tables whose bodies keep their length; bodies that change it
     // at every draught start afresh now and then.
     constexpr std::size_t MostStations = 400;
@@ -244,7 +244,6 @@ const std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(doub
     if (auto Found = Kept.find(Key); Found != Kept.end()) return Found->second;
     if (Kept.size() >= MostStations) Kept.clear();
     std::vector<TNearTriangle>& Near = Kept[Key];
-    const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
     // Every facet that comes within Reach of the station, in the facets' order: all that the cutter
     // can cut, whole or clipped at a waterplane (a facet farther off lies wholly on one side of the
     // station), so that the segments come in the order a cut of the whole mesh gives them.
@@ -264,12 +263,11 @@ const std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(doub
     std::sort(Numbers.begin(), Numbers.end());
     Near.reserve(Numbers.size());
     for (const int I : Numbers) {
-        const TFacetRef F(*Triangles, I);
         TNearTriangle& T = Near.emplace_back();
         T.Triangle = I;
+        T.Cut = TNearTriangle::cutUnknown;
         T.Low = Lows[static_cast<std::size_t>(I)];
         T.High = Highs[static_cast<std::size_t>(I)];
-        T.Cut = Cutter.Cut({F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()}, T.Segment);
     }
     return Near;
 }
@@ -339,11 +337,16 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         auto CutTriangle = [&](const TMTriangle& T) {
             if (Cutter.Cut(T, Segment)) Segments.push_back(Segment);
         };
-        const std::vector<TNearTriangle>& Near = NearStation(X, OnPlane);
+        std::vector<TNearTriangle>& Near = NearStation(X, OnPlane);
         Segments.reserve(Near.size());
-        for (const TNearTriangle& T : Near) {
+        for (TNearTriangle& T : Near) {
             if (T.High < Draught - Margin) {
-                if (T.Cut) Segments.push_back(T.Segment);
+                if (T.Cut == TNearTriangle::cutUnknown) {
+                    const TFacetRef F(*Triangles, T.Triangle);
+                    const bool Found = Cutter.Cut({F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()}, T.Segment);
+                    T.Cut = Found ? TNearTriangle::cutFound : TNearTriangle::cutNone;
+                }
+                if (T.Cut == TNearTriangle::cutFound) Segments.push_back(T.Segment);
                 continue;
             }
             // Wholly above the waterplane: nothing of it is under water.

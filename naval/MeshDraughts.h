@@ -40,10 +40,13 @@ public:
 
 private:
     // A triangle near a station, its lowest and highest corner (at hand, as a draught reads them for
-    // every triangle near every station it measures), and where the station cuts it whole.
+    // every triangle near every station it measures), and where the station cuts it whole: found the
+    // first time a draught needs it whole, since a triangle over or across the waterplane is not
+    // needed whole and many stations are measured at one draught only.
     struct TNearTriangle {
+        enum TCut : std::uint8_t { cutUnknown, cutNone, cutFound };
         int Triangle;
-        bool Cut;
+        TCut Cut;
         double Low, High;
         TMSegment Segment;
     };
@@ -58,9 +61,9 @@ private:
         std::vector<int> Long;
         std::size_t Bucket(double At) const;
     };
-    // The triangles near the station x = X with their cuts by OnPlane, in the facets' order; kept for
-    // later draughts, whose stations fall on the same places while the immersed body keeps its length.
-    const std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
+    // The triangles near the station x = X, in the facets' order, to be cut by OnPlane; kept for later
+    // draughts, whose stations fall on the same places while the immersed body keeps its length.
+    std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
     // of nine in ten of those measured (every Step-th).
     static double LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <compare>
 #include <random>
@@ -300,4 +302,57 @@ TEST(TPolygonIntersections, SortEdgesKeepsTheOrderOfAStableSortByTheEnds) {
         ASSERT_EQ(Cut.Edges.Count(), static_cast<int>(Expected.size())) << Round;
         for (int K = 0; K < Cut.Edges.Count(); ++K) ASSERT_EQ(Cut.Edges.Edge(K), Expected[std::size_t(K)].Edge) << Round << " " << K;
     }
+}
+
+// Seeded walks over a coarse lattice, some places nudged by less than the merging distance (both
+// zeros among them), give paths, loops, branches and open ends with merged positions. The chains are
+// those of the edges gone through the sort: the same cut with one segment doubled, which the sort
+// deletes again, is chained alike to the last bit.
+TEST(TPolygonIntersections, ChainsStartWhereTheSortedEdgesStartThem) {
+    auto Bits = [](const std::vector<TPoints>& Lines) {
+        std::vector<std::uint64_t> Result;
+        for (const TPoints& L : Lines)
+            for (const TMVector& P : L)
+                for (const double V : {P.X, P.Y, P.Z}) Result.push_back(std::bit_cast<std::uint64_t>(V));
+        return Result;
+    };
+    int Branched = 0;
+    for (int Round = 0; Round < 60; ++Round) {
+        std::mt19937 Random(5100 + Round);
+        std::uniform_real_distribution<double> Unit(0, 1);
+        auto Place = [&](int I, int J) {
+            TMVector P{0.5 * I, 0.5 * J, Round % 3 == 0 ? -0.0 : 0.0};
+            if (Unit(Random) < 0.3) P = {P.X + (Unit(Random) - 0.5) * 8e-5, P.Y + (Unit(Random) - 0.5) * 8e-5, P.Z};
+            return P;
+        };
+        std::vector<TMSegment> Segments;
+        const int Walks = 1 + static_cast<int>(Unit(Random) * 4);
+        for (int W = 0; W < Walks; ++W) {
+            int I = static_cast<int>(Unit(Random) * 6), J = static_cast<int>(Unit(Random) * 6);
+            TMVector At = Place(I, J);
+            for (int Step = 3 + static_cast<int>(Unit(Random) * 20); Step > 0; --Step) {
+                const int Way = static_cast<int>(Unit(Random) * 4);
+                I = std::clamp(I + (Way == 0) - (Way == 1), 0, 5);
+                J = std::clamp(J + (Way == 2) - (Way == 3), 0, 5);
+                const TMVector Next = Place(I, J);
+                Segments.push_back({At, Next});
+                At = Next;
+            }
+        }
+        TPolygonIntersections Plain, Sorted;
+        for (const TMSegment& S : Segments) {
+            Plain.AddSegment(S);
+            Sorted.AddSegment(S);
+        }
+        if (Plain.Edges.Count() == 0) continue;
+        ASSERT_NE(Plain.Edges.FirstIfNoneToDelete(), nullptr) << Round;
+        Sorted.AddSegmentUnchecked(Plain.Edges.Edge(0)->V2->Position, Plain.Edges.Edge(0)->V1->Position);
+        ASSERT_EQ(Sorted.Edges.FirstIfNoneToDelete(), nullptr) << Round;
+        const std::vector<TPoints> Got = Chain(Plain), Want = Chain(Sorted);
+        ASSERT_EQ(Got.size(), Want.size()) << Round;
+        for (std::size_t K = 0; K < Got.size(); ++K) EXPECT_EQ(Bits({Got[K]}), Bits({Want[K]})) << Round << " line " << K;
+        Branched += Got.size() > 1;
+    }
+    // Most rounds chain several lines, whose starts the order decides.
+    EXPECT_GT(Branched, 30);
 }

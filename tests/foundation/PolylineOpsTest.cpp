@@ -268,11 +268,12 @@ TThinned Thinned(const std::vector<TMVector>& Original, bool Cut) {
     TThinned R;
     R.Count = L.Count();
     if (R.Count < 2) return R;
-    // Every original point against the thinned polyline's segment over it.
+    // Every original point against the thinned polyline's segment over it (a repeated point, which
+    // thinning keeps where it cannot span it, has no line).
     int Segment = 0;
     for (const TMVector& P : Original) {
-        const TMVector End = L.Point(Segment + 1)->Vector();
-        R.Worst = std::max(R.Worst, DistanceFromPointToLine(P, LineThroughPoints(L.Point(Segment)->Vector(), End)));
+        const TMVector Start = L.Point(Segment)->Vector(), End = L.Point(Segment + 1)->Vector();
+        if (!(Start == End)) R.Worst = std::max(R.Worst, DistanceFromPointToLine(P, LineThroughPoints(Start, End)));
         if (P == End && Segment + 2 < L.Count()) ++Segment;
     }
     auto Area = [](const std::vector<TMVector>& V) {
@@ -388,27 +389,34 @@ std::vector<TMVector> PlainlyThinned(const std::vector<TMVector>& P, bool Cut) {
 }
 
 // Seeded polylines whose points stray from the lines of their neighbours by about the tolerances,
-// some by the tolerance itself to the last bits, some repeated: thinning keeps the very points the
-// plain way keeps.
+// some by the tolerance itself to the last bits, some about the bounds of the cut's allowance, some
+// repeated: thinning keeps the very points the plain way keeps.
 TEST(PolylineTidy, ThinningKeepsThePointsThePlainWayKeeps) {
     std::mt19937 Random(4411);
     std::uniform_real_distribution<double> Unit(0, 1);
-    for (int Case = 0; Case < 300; ++Case) {
+    for (int Case = 0; Case < 420; ++Case) {
         const int N = 3 + static_cast<int>(Unit(Random) * 60);
         const double Scale = std::pow(10.0, Unit(Random) * 6 - 5);
+        // A gentle bow whose bends lie about half the least allowance.
+        const double Bow = 5e-8 * (0.9 + 0.2 * Unit(Random));
         std::vector<TMVector> P;
+        // Some far from the origin, where the coordinates' own rounding is larger than the bends.
+        const double Far = Case % 11 == 0 ? 1e7 : 0;
         for (int I = 0; I < N; ++I) {
-            const double X = I * 0.01;
+            const double X = Far + I * 0.01;
             double Y = 0;
-            switch (Case % 5) {
+            switch (Case % 7) {
                 case 0: Y = Scale * (Unit(Random) - 0.5); break;
                 // Off a straight line by the tolerance, give or take a few units in the last place.
                 case 1: Y = (I % 2 ? 1e-4 : 0) + std::ldexp(Unit(Random) - 0.5, -60); break;
                 case 2: Y = (I % 3 == 1 ? 2e-4 : 0) * (1 + std::ldexp(std::floor(Unit(Random) * 9) - 4, -52)); break;
                 case 3: Y = std::sin(X * 30) * Scale; break;
-                default: Y = Unit(Random) < 0.3 && !P.empty() ? P.back().Y : Scale * Unit(Random); break;
+                case 4: Y = Unit(Random) < 0.3 && !P.empty() ? P.back().Y : Scale * Unit(Random); break;
+                // Bends about the largest allowance and about half the least, within a tenth.
+                case 5: Y = (I % 2 ? 1e-4 : 0) * (0.9 + 0.2 * Unit(Random)); break;
+                default: Y = Bow * I * I; break;
             }
-            P.push_back(Case % 5 == 4 && Unit(Random) < 0.2 && !P.empty() ? P.back() : TMVector{X, Y, Scale * Unit(Random) * (Case % 2)});
+            P.push_back(Case % 7 == 4 && Unit(Random) < 0.2 && !P.empty() ? P.back() : TMVector{X, Y, Scale * Unit(Random) * (Case % 2) * (Case % 7 < 5)});
         }
         for (const bool Cut : {false, true}) {
             SCOPED_TRACE(testing::Message() << "case " << Case << (Cut ? " cut" : ""));

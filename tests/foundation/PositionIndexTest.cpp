@@ -60,6 +60,17 @@ TEST(TPositionIndex, FindsTheOldestPositionWithinTheToleranceAsItGrows) {
     EXPECT_EQ(Index.FindOrAdd(Given[5]), 0);
     EXPECT_EQ(Index.FindOrAdd({Given[5].X + 0.5e-4, Given[5].Y, Given[5].Z}), 0);
     EXPECT_EQ(Index.Count(), 1);
+
+    // Cleared again and again, the table kept: nothing of an earlier filling is found, however the
+    // positions fall on its cells.
+    for (int Round = 0; Round < 4; ++Round) {
+        Index.Clear();
+        Reference.clear();
+        for (int I = 0; I < 1500; ++I) {
+            const TMVector& P = Given[static_cast<std::size_t>((I * 7 + Round * 131) % 6000)];
+            ASSERT_EQ(Index.FindOrAdd(P), ReferenceFindOrAdd(Reference, P)) << Round << " " << I;
+        }
+    }
 }
 
 TEST(TPositionIndex, KeepsItsOwnToleranceStrictlyOnEachAxis) {
