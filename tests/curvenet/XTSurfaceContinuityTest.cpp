@@ -758,11 +758,12 @@ INSTANTIATE_TEST_SUITE_P(Networks, XTSurfaceContinuity, ::testing::Range<std::si
 
 // Networks drawn at random, as a designer might draw stations: every scheme lies on the curves,
 // closes its seams and does not fold; the tangent schemes meet tangentially. By default seeds 1 and
-// 2 and two whose stations of crowded points across long faces folded the Gregory schemes, 39 and
-// 72 (seeds 1 and 72 in the sanitizer build, for every other scheme); seeds 1 to 60 with
-// SARNOVA_LONG=1, and First to Last with SARNOVA_SEEDS=First-Last (or 1 to N with SARNOVA_SEEDS=N).
+// 2, two whose stations of crowded points across long faces folded the Gregory schemes, 39 and 72,
+// and one where a Gregory patch took a cross derivative of degree five as a cubic, 128 (seeds 1 and
+// 72 in the sanitizer build, for every other scheme); seeds 1 to 60 with SARNOVA_LONG=1, and First
+// to Last with SARNOVA_SEEDS=First-Last (or 1 to N with SARNOVA_SEEDS=N).
 TEST(XTSurfaceContinuityRandom, RandomStationsOfRandomPointsAndSpacing) {
-    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{1, 72} : std::vector<unsigned>{1, 2, 39, 72};
+    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{1, 72} : std::vector<unsigned>{1, 2, 39, 72, 128};
     const auto Range = [&Seeds](unsigned First, unsigned Last) {
         Seeds.clear();
         for (unsigned Seed = First; Seed <= Last; ++Seed) Seeds.push_back(Seed);
@@ -889,18 +890,22 @@ double RandomArrowhead(TNet& N, unsigned Seed) {
 // schemes meet tangentially inside the face, and along the curves where the curves meeting at each
 // corner lie in one plane. An arrowhead whose barbs are too thin to patch (an inward corner wider
 // than 285 degrees, 250 for the N-sided patches of types 7 and 9, or nearly as deep as the tip) is
-// refused in the modelling errors instead; one narrower than 250 degrees never is. Eight seeds by
-// default (two in the sanitizer build), two hundred with SARNOVA_LONG=1.
+// refused in the modelling errors instead; one narrower than 250 degrees never is. Seeds 1 to 8 by
+// default and 188, whose struts carry cross derivatives of several spans (1 and 2 in the sanitizer
+// build), 1 to 200 with SARNOVA_LONG=1.
 TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
-    const unsigned Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 200 : GridSize < 10 ? 2 : 8;
-    for (unsigned Seed = 1; Seed <= Seeds; ++Seed)
+    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{1, 2} : std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8, 188};
+    if (std::getenv("SARNOVA_LONG") != nullptr) {
+        Seeds.clear();
+        for (unsigned Seed = 1; Seed <= 200; ++Seed) Seeds.push_back(Seed);
+    }
+    for (const unsigned Seed : Seeds)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
             if (Type == sptSubdivision) continue;
             TNet N;
             const double Corner = RandomArrowhead(N, Seed);
             std::string Name;
             const TMeasure M = PatchedAtRandom(N, Seed, Type, Name);
-            const bool Bezier = N.Surface->Options().ForceBezierEdges;
             Name += ", corner " + std::to_string(Corner);
             EXPECT_EQ(M.Folds, 0) << Name;
             if (!N.Messages.empty()) {
@@ -912,15 +917,11 @@ TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
             }
             ASSERT_GT(M.Patches, 0) << Name;
             EXPECT_LE(M.Gap, 1e-9) << Name;
-            if (Bezier || !(SingleCubicSchemes & Bit(Type))) {
-                EXPECT_LE(M.OffCurve, 1e-9) << Name;
-            }
-            // The Gregory patch takes a side of several spans as one cubic: off the curve, its pieces
-            // meet at up to a degree.
+            EXPECT_LE(M.OffCurve, 1e-9) << Name;
             // Where the three curves at a barb leave one plane (few points on a bent sheet), the
             // patches along them cannot meet tangentially and the pieces next to them meet within
             // 0.02 degrees.
-            if ((TangentSchemes & Bit(Type)) && (Bezier || !(SingleCubicSchemes & Bit(Type)))) {
+            if (TangentSchemes & Bit(Type)) {
                 const bool Creased = Seed % 2 == 1 && CornerCrease(N) >= 0.01;
                 EXPECT_LE(M.SplitAngle, Creased ? 0.02 : 0.01) << Name;
                 if (!Creased) {
