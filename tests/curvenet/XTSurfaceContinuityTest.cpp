@@ -931,6 +931,75 @@ TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
         }
 }
 
+// A thin convex four-sided face drawn at random from Seed on a randomly bent sheet: 2 to 6 long, 4 to
+// 25 times as long as it is wide, one corner of 50 to 65 degrees, its sides curves of 4 to 12
+// points. Along some of its sides a sliver triangle stands outside it, a notch whose apex lies off
+// the side by 2 to 15 % of the side's length. Returns the sharp corner's angle in plan, degrees.
+double RandomThinFace(TNet& N, unsigned Seed) {
+    std::mt19937 Random(Seed);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const double A = Uniform(-0.15, 0.15), B = Uniform(-0.15, 0.15), C = Uniform(-0.1, 0.1), Turn = Uniform(0, 2 * Pi);
+    const double Length = Uniform(2, 6), Width = Length / Uniform(4, 25), Corner = Uniform(50, 65);
+    const auto Shape = [=](double X, double Y) {
+        const double U = X * std::cos(Turn) - Y * std::sin(Turn), V = X * std::sin(Turn) + Y * std::cos(Turn);
+        return TMVector{U, V, A * U * U + B * V * V + C * U * V};
+    };
+    using TPlan = std::pair<double, double>;
+    const std::vector<TPlan> Corners = {
+        {0, 0}, {Length, 0}, {Length + Uniform(-0.5, 0.5) * Width, Width}, {Width / std::tan(Corner * Pi / 180), Width}};
+    const auto Side = [&](const std::string& Name, TPlan From, TPlan To) {
+        const int Points = std::uniform_int_distribution<int>(4, 12)(Random);
+        std::vector<TMVector> P;
+        for (int I = 0; I < Points; ++I) {
+            const double T = double(I) / (Points - 1);
+            P.push_back(Shape(From.first + T * (To.first - From.first), From.second + T * (To.second - From.second)));
+        }
+        N.Curve(Name, P);
+    };
+    const int Notched = std::uniform_int_distribution<int>(1, 15)(Random);
+    for (std::size_t K = 0; K < 4; ++K) {
+        const TPlan From = Corners[K], To = Corners[(K + 1) % 4];
+        Side("Side" + std::to_string(K), From, To);
+        if (!(Notched & (1 << K))) continue;
+        // Outwards is to the right of a side of the counter-clockwise outline.
+        const double DX = To.first - From.first, DY = To.second - From.second, Along = 0.5 + Uniform(-0.3, 0.3);
+        const double Off = Uniform(0.02, 0.15);
+        const TPlan Apex = {From.first + Along * DX + Off * DY, From.second + Along * DY - Off * DX};
+        Side("Notch" + std::to_string(K) + "a", From, Apex);
+        Side("Notch" + std::to_string(K) + "b", Apex, To);
+    }
+    return Corner;
+}
+
+// Thin faces with sliver notches: no scheme folds, and every one lies on the curves. The notches'
+// triangles have a corner of nearly a straight angle and two very sharp ones; split round one centre
+// their pieces folded under every scheme. Their boundaries run closer together than the seam
+// checker's reach, so the seams are not measured. The least-squares N-sided patches still fold in
+// some of their pieces (types 7 and 8, left out of the fold count). Seeds 1, 3 and 5 by default (3,
+// every other scheme, in the sanitizer build), 1 to 200 with SARNOVA_LONG=1.
+TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
+    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{3} : std::vector<unsigned>{1, 3, 5};
+    if (std::getenv("SARNOVA_LONG") != nullptr) {
+        Seeds.clear();
+        for (unsigned Seed = 1; Seed <= 200; ++Seed) Seeds.push_back(Seed);
+    }
+    for (const unsigned Seed : Seeds)
+        for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
+            if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;
+            TNet N;
+            const double Corner = RandomThinFace(N, Seed);
+            std::string Name;
+            const TMeasure M = PatchedAtRandom(N, Seed, Type, Name);
+            Name += ", corner " + std::to_string(Corner);
+            ASSERT_GT(M.Patches, 0) << Name;
+            for (const TInfoMessage& Message : N.Messages) ADD_FAILURE() << Name << ": " << Message.Text;
+            if (Type != sptLSqrsNPatch_C0 && Type != sptLSqrsNPatch_C1) {
+                EXPECT_EQ(M.Folds, 0) << Name;
+            }
+            EXPECT_LE(M.OffCurve, 1e-9) << Name;
+        }
+}
+
 // A ring of faces round a 3, 5 or 6-sided hole on a dome, or a strongly twisted saddle, is a disc:
 // its outer loop is where the surface ends, an exterior face that gets no patch, not a face lying
 // over all the others. The faces of a closed box are all faces.
