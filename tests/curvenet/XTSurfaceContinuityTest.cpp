@@ -763,7 +763,8 @@ INSTANTIATE_TEST_SUITE_P(Networks, XTSurfaceContinuity, ::testing::Range<std::si
 // 72 in the sanitizer build, for every other scheme); seeds 1 to 60 with SARNOVA_LONG=1, and First
 // to Last with SARNOVA_SEEDS=First-Last (or 1 to N with SARNOVA_SEEDS=N).
 TEST(XTSurfaceContinuityRandom, RandomStationsOfRandomPointsAndSpacing) {
-    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{1, 72} : std::vector<unsigned>{1, 2, 39, 72, 128};
+    std::vector<unsigned> Seeds =
+        GridSize < 10 ? std::vector<unsigned>{1, 72} : std::vector<unsigned>{1, 2, 39, 72, 128};
     const auto Range = [&Seeds](unsigned First, unsigned Last) {
         Seeds.clear();
         for (unsigned Seed = First; Seed <= Last; ++Seed) Seeds.push_back(Seed);
@@ -894,7 +895,8 @@ double RandomArrowhead(TNet& N, unsigned Seed) {
 // default and 188, whose struts carry cross derivatives of several spans (1 and 2 in the sanitizer
 // build), 1 to 200 with SARNOVA_LONG=1.
 TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
-    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{1, 2} : std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8, 188};
+    std::vector<unsigned> Seeds =
+        GridSize < 10 ? std::vector<unsigned>{1, 2} : std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8, 188};
     if (std::getenv("SARNOVA_LONG") != nullptr) {
         Seeds.clear();
         for (unsigned Seed = 1; Seed <= 200; ++Seed) Seeds.push_back(Seed);
@@ -945,8 +947,9 @@ double RandomThinFace(TNet& N, unsigned Seed) {
         return TMVector{U, V, A * U * U + B * V * V + C * U * V};
     };
     using TPlan = std::pair<double, double>;
+    const double Skew = Uniform(-0.5, 0.5) * Width;
     const std::vector<TPlan> Corners = {
-        {0, 0}, {Length, 0}, {Length + Uniform(-0.5, 0.5) * Width, Width}, {Width / std::tan(Corner * Pi / 180), Width}};
+        {0, 0}, {Length, 0}, {Length + Skew, Width}, {Width / std::tan(Corner * Pi / 180), Width}};
     const auto Side = [&](const std::string& Name, TPlan From, TPlan To) {
         const int Points = std::uniform_int_distribution<int>(4, 12)(Random);
         std::vector<TMVector> P;
