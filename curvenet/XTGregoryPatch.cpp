@@ -1,5 +1,8 @@
 #include "curvenet/XTGregoryPatch.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "curvenet/XTPatchEdge.h"
 #include "surfaces/CoonsPatch.h"
 
@@ -70,6 +73,29 @@ void TXTGregoryPatch::Build() {
         {10, VectorAdd(S3.Third, S3.EndOffset)},
     };
     for (const auto& [Index, P] : Points) FSurface->ControlPoint(Index).SetVector(P);
+}
+
+double GregorySideTurn(TXTPatchEdge& Side) {
+    if (Side.Collapsed != 0 || Side.CrossDerivative().Count() < 2 || Side.Curve().Count() < 2) return 0;
+    const TXTBSpline& D = Side.CrossDerivative();
+    // The patch's cross derivative: the cubic Hermite segment of the ends, in the side's fraction.
+    const double Range = D.MaxT() - D.MinT();
+    const TMVector D0 = Side.DerivativesAt(0)[4], D1 = Side.DerivativesAt(1)[4];
+    const TMVector T0 = VectorScale(Side.StartTwistEstimate(), Range), T1 = VectorScale(Side.EndTwistEstimate(), Range);
+    constexpr int Samples = 16;
+    double Widest = 0;
+    for (int K = 1; K < Samples; ++K) {
+        const double S = double(K) / Samples, S2 = S * S, S3 = S2 * S;
+        const TMVector Cubic = VectorAdd(
+            VectorAdd(VectorScale(D0, 1 - 3 * S2 + 2 * S3), VectorScale(D1, 3 * S2 - 2 * S3)),
+            VectorAdd(VectorScale(T0, S3 - 2 * S2 + S), VectorScale(T1, S3 - S2)));
+        const TXTPatchEdgeDerivatives At = Side.DerivativesAt(S);
+        const TMVector Own = VectorCross(At[1], At[4]), Patch = VectorCross(At[1], Cubic);
+        if (!(VectorLength(Own) > 0 && VectorLength(Patch) > 0)) continue;
+        const double Turn = std::atan2(VectorLength(VectorCross(Own, Patch)), VectorDot(Own, Patch));
+        Widest = std::max(Widest, Turn * 180 / 3.14159265358979323846);
+    }
+    return Widest;
 }
 
 std::unique_ptr<TGregorySurface> BuildGregoryPatch(TXTPatchEdges& Edges) {

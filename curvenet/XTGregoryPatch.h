@@ -8,6 +8,7 @@
 
 namespace sarnova {
 
+class TXTPatchEdge;
 class TXTPatchEdges;
 
 class TXTGregoryPatch {
@@ -27,5 +28,11 @@ private:
 
 // A new surface of the patch built on Edges.
 std::unique_ptr<TGregorySurface> BuildGregoryPatch(TXTPatchEdges& Edges);
+
+// The widest angle, in degrees, between the tangent plane that Side's cross derivative gives along
+// it and the one the patch gives there: the patch carries a side's cross derivative as the cubic of
+// its end vectors and end derivatives, which a cross derivative of higher degree or of several
+// spans only approaches. 0 for a collapsed side.
+double GregorySideTurn(TXTPatchEdge& Side);
 
 }  // namespace sarnova

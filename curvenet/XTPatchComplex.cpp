@@ -119,6 +119,22 @@ TLoopCorner InwardCorner(const TFace& F) {
     return {};
 }
 
+// The widest corner of a three-sided face if it is too wide for a split round a centre (wider than
+// the corners of faces fit for a regular subdivision, and not an inward corner), with Inside
+// halving it; no Arriving fin when there is none.
+TLoopCorner FlatCorner(const TFace& F) {
+    if (F.FinCount() != 3) return {};
+    TLoopCorner Widest;
+    for (const TLoopCorner& C : Corners(F))
+        if (C.Angle > MaxRegularCornerAngle && C.Angle < std::numbers::pi &&
+            (Widest.Arriving == nullptr || C.Angle > Widest.Angle))
+            Widest = C;
+    if (Widest.Arriving == nullptr) return {};
+    const TMVector Halving = VectorAdd(Widest.Back, Widest.On);
+    if (VectorLength(Halving) > 1e-3) Widest.Inside = VectorNormalise(Halving);
+    return Widest;
+}
+
 }  // namespace
 
 // ---- TXTPatchComplex ----
@@ -178,11 +194,26 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         const int Sides = F.FinCount();
         return Sides == 4 || (Sides == 3 && Options.AllowTrianglePatches);
     };
+    std::vector<TFace*> Pieces{Local};
+    // A triangle with a corner of nearly a straight angle (a sliver between two curves) has no centre
+    // to split round: the piece at that corner is a triangle with a bent side, and the pieces at its
+    // sharp corners fold. It is first cut from that corner across to the side opposite, into two
+    // triangles of about a right angle there. The split of the first round its centre divides the
+    // cut at its middle; the second is then a four-sided face with one straight corner there, which
+    // the patches take whole. The least-squares N-sided patches fold in those pieces more often than
+    // in the pieces round one centre: they keep the split round one centre.
+    const bool LeastSquares = Options.PatchType == sptLSqrsNPatch_C0 || Options.PatchType == sptLSqrsNPatch_C1;
+    if (!Whole(*Local) && !LeastSquares && Options.PatchType != sptSubdivision && Options.UseRegularSubdivision) {
+        const TLoopCorner Flat = FlatCorner(*Local);
+        if (Flat.Arriving != nullptr && !CutAlong(Flat.Arriving, Flat.Inside, this)) {
+            Pieces.clear();
+            for (int I = 0; I < FLocalManifold->Faces().Count(); ++I) Pieces.push_back(FLocalManifold->Faces().Face(I));
+        }
+    }
     // Neither the pieces round a centre nor the bands cut by planes cover a face that turns inwards
     // at a corner without folding: such a face is first cut from its inward corners into pieces
     // that do not, and each piece is then split as any face.
-    std::vector<TFace*> Pieces{Local};
-    if (!Whole(*Local) && InwardCorner(*Local).Arriving != nullptr) {
+    if (Pieces.size() == 1 && !Whole(*Local) && InwardCorner(*Local).Arriving != nullptr) {
         if (!Options.UseRegularSubdivision && !Options.UseIrregularSubdivision) {
             ReportInwardCorner(Routine, InwardCorner(*Local).Arriving->Position());
             FLocalManifold.reset();

@@ -24,6 +24,10 @@ namespace sarnova {
 
 namespace {
 
+// Degrees by which a Gregory patch may turn off the tangent plane along a side: two neighbours
+// turning opposite ways still meet within a hundredth of a degree.
+constexpr double GregorySideTurnLimit = 0.005;
+
 // Moves every polygon of From to the end of To, in their order.
 void AppendPolygons(TPolygonList& To, std::unique_ptr<TPolygonList> From) {
     if (From == nullptr) return;
@@ -87,6 +91,13 @@ void TXTPatchFace::BuildPatch(const TXTSurfaceOptions& Options, const TXTReportR
             for (const TFin* Fin : Fins())
                 if (!IsSingleCubic(static_cast<TXTEdge*>(Fin->GetEdge())->GetSpline().Spline()))
                     Scheme = Type == sptCoons ? sptCoonsBrown : sptCoonsGregory;
+        // The Gregory patch carries each side's cross derivative as one cubic as well: a cross
+        // derivative of higher degree or of several spans (weights fitted along a side whose points
+        // crowd) leaves the patch's tangent plane off the one the neighbour shares along the curve.
+        // Where it turns by more than half the tolerance of a seam, the face follows it whole too.
+        if (Scheme == sptGregory)
+            for (int K = 0; K < FPatchEdges->Count(); ++K)
+                if (GregorySideTurn(FPatchEdges->Edge(K)) > GregorySideTurnLimit) Scheme = sptCoonsGregory;
         switch (Scheme) {
             case sptLinearCoonsBezier:
             case sptCubicCoonsBezier:

@@ -758,11 +758,13 @@ INSTANTIATE_TEST_SUITE_P(Networks, XTSurfaceContinuity, ::testing::Range<std::si
 
 // Networks drawn at random, as a designer might draw stations: every scheme lies on the curves,
 // closes its seams and does not fold; the tangent schemes meet tangentially. By default seeds 1 and
-// 2 and two whose stations of crowded points across long faces folded the Gregory schemes, 39 and
-// 72 (seeds 1 and 72 in the sanitizer build, for every other scheme); seeds 1 to 60 with
-// SARNOVA_LONG=1, and First to Last with SARNOVA_SEEDS=First-Last (or 1 to N with SARNOVA_SEEDS=N).
+// 2, two whose stations of crowded points across long faces folded the Gregory schemes, 39 and 72,
+// and one where a Gregory patch took a cross derivative of degree five as a cubic, 128 (seeds 1 and
+// 72 in the sanitizer build, for every other scheme); seeds 1 to 60 with SARNOVA_LONG=1, and First
+// to Last with SARNOVA_SEEDS=First-Last (or 1 to N with SARNOVA_SEEDS=N).
 TEST(XTSurfaceContinuityRandom, RandomStationsOfRandomPointsAndSpacing) {
-    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{1, 72} : std::vector<unsigned>{1, 2, 39, 72};
+    std::vector<unsigned> Seeds =
+        GridSize < 10 ? std::vector<unsigned>{1, 72} : std::vector<unsigned>{1, 2, 39, 72, 128};
     const auto Range = [&Seeds](unsigned First, unsigned Last) {
         Seeds.clear();
         for (unsigned Seed = First; Seed <= Last; ++Seed) Seeds.push_back(Seed);
@@ -889,18 +891,23 @@ double RandomArrowhead(TNet& N, unsigned Seed) {
 // schemes meet tangentially inside the face, and along the curves where the curves meeting at each
 // corner lie in one plane. An arrowhead whose barbs are too thin to patch (an inward corner wider
 // than 285 degrees, 250 for the N-sided patches of types 7 and 9, or nearly as deep as the tip) is
-// refused in the modelling errors instead; one narrower than 250 degrees never is. Eight seeds by
-// default (two in the sanitizer build), two hundred with SARNOVA_LONG=1.
+// refused in the modelling errors instead; one narrower than 250 degrees never is. Seeds 1 to 8 by
+// default and 188, whose struts carry cross derivatives of several spans (1 and 2 in the sanitizer
+// build), 1 to 200 with SARNOVA_LONG=1.
 TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
-    const unsigned Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 200 : GridSize < 10 ? 2 : 8;
-    for (unsigned Seed = 1; Seed <= Seeds; ++Seed)
+    std::vector<unsigned> Seeds =
+        GridSize < 10 ? std::vector<unsigned>{1, 2} : std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8, 188};
+    if (std::getenv("SARNOVA_LONG") != nullptr) {
+        Seeds.clear();
+        for (unsigned Seed = 1; Seed <= 200; ++Seed) Seeds.push_back(Seed);
+    }
+    for (const unsigned Seed : Seeds)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
             if (Type == sptSubdivision) continue;
             TNet N;
             const double Corner = RandomArrowhead(N, Seed);
             std::string Name;
             const TMeasure M = PatchedAtRandom(N, Seed, Type, Name);
-            const bool Bezier = N.Surface->Options().ForceBezierEdges;
             Name += ", corner " + std::to_string(Corner);
             EXPECT_EQ(M.Folds, 0) << Name;
             if (!N.Messages.empty()) {
@@ -912,21 +919,91 @@ TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
             }
             ASSERT_GT(M.Patches, 0) << Name;
             EXPECT_LE(M.Gap, 1e-9) << Name;
-            if (Bezier || !(SingleCubicSchemes & Bit(Type))) {
-                EXPECT_LE(M.OffCurve, 1e-9) << Name;
-            }
-            // The Gregory patch takes a side of several spans as one cubic: off the curve, its pieces
-            // meet at up to a degree.
+            EXPECT_LE(M.OffCurve, 1e-9) << Name;
             // Where the three curves at a barb leave one plane (few points on a bent sheet), the
             // patches along them cannot meet tangentially and the pieces next to them meet within
             // 0.02 degrees.
-            if ((TangentSchemes & Bit(Type)) && (Bezier || !(SingleCubicSchemes & Bit(Type)))) {
+            if (TangentSchemes & Bit(Type)) {
                 const bool Creased = Seed % 2 == 1 && CornerCrease(N) >= 0.01;
                 EXPECT_LE(M.SplitAngle, Creased ? 0.02 : 0.01) << Name;
                 if (!Creased) {
                     EXPECT_LE(M.Angle, 0.01) << Name;
                 }
             }
+        }
+}
+
+// A thin convex four-sided face drawn at random from Seed on a randomly bent sheet: 2 to 6 long, 4 to
+// 25 times as long as it is wide, one corner of 50 to 65 degrees, its sides curves of 4 to 12
+// points. Along some of its sides a sliver triangle stands outside it, a notch whose apex lies off
+// the side by 2 to 15 % of the side's length. Returns the sharp corner's angle in plan, degrees.
+double RandomThinFace(TNet& N, unsigned Seed) {
+    std::mt19937 Random(Seed);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const double A = Uniform(-0.15, 0.15), B = Uniform(-0.15, 0.15), C = Uniform(-0.1, 0.1), Turn = Uniform(0, 2 * Pi);
+    const double Length = Uniform(2, 6), Width = Length / Uniform(4, 25), Corner = Uniform(50, 65);
+    const auto Shape = [=](double X, double Y) {
+        const double U = X * std::cos(Turn) - Y * std::sin(Turn), V = X * std::sin(Turn) + Y * std::cos(Turn);
+        return TMVector{U, V, A * U * U + B * V * V + C * U * V};
+    };
+    using TPlan = std::pair<double, double>;
+    const double Skew = Uniform(-0.5, 0.5) * Width;
+    const std::vector<TPlan> Corners = {
+        {0, 0}, {Length, 0}, {Length + Skew, Width}, {Width / std::tan(Corner * Pi / 180), Width}};
+    const auto Side = [&](const std::string& Name, TPlan From, TPlan To) {
+        const int Points = std::uniform_int_distribution<int>(4, 12)(Random);
+        std::vector<TMVector> P;
+        for (int I = 0; I < Points; ++I) {
+            const double T = double(I) / (Points - 1);
+            P.push_back(Shape(From.first + T * (To.first - From.first), From.second + T * (To.second - From.second)));
+        }
+        N.Curve(Name, P);
+    };
+    const int Notched = std::uniform_int_distribution<int>(1, 15)(Random);
+    for (std::size_t K = 0; K < 4; ++K) {
+        const TPlan From = Corners[K], To = Corners[(K + 1) % 4];
+        Side("Side" + std::to_string(K), From, To);
+        if (!(Notched & (1 << K))) continue;
+        // Outwards is to the right of a side of the counter-clockwise outline.
+        const double DX = To.first - From.first, DY = To.second - From.second, Along = 0.5 + Uniform(-0.3, 0.3);
+        const double Off = Uniform(0.02, 0.15);
+        const TPlan Apex = {From.first + Along * DX + Off * DY, From.second + Along * DY - Off * DX};
+        Side("Notch" + std::to_string(K) + "a", From, Apex);
+        Side("Notch" + std::to_string(K) + "b", Apex, To);
+    }
+    return Corner;
+}
+
+// Thin faces with sliver notches: no scheme folds, and every one lies on the curves. The notches'
+// triangles have a corner of nearly a straight angle and two very sharp ones; split round one centre
+// their pieces folded under every scheme. Their boundaries run closer together than the seam
+// checker's reach, so the seams are not measured. The least-squares N-sided patches still fold in
+// some of their pieces (types 7 and 8, left out of the fold count). Seeds 1, 3 and 5 by default (3,
+// every other scheme, in the sanitizer build), 1 to 200 with SARNOVA_LONG=1.
+TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
+    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{3} : std::vector<unsigned>{1, 3, 5};
+    if (std::getenv("SARNOVA_LONG") != nullptr) {
+        Seeds.clear();
+        for (unsigned Seed = 1; Seed <= 200; ++Seed) Seeds.push_back(Seed);
+    }
+    for (const unsigned Seed : Seeds)
+        for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
+            if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;
+            TNet N;
+            const double Corner = RandomThinFace(N, Seed);
+            std::string Name;
+            const TMeasure M = PatchedAtRandom(N, Seed, Type, Name);
+            Name += ", corner " + std::to_string(Corner);
+            ASSERT_GT(M.Patches, 0) << Name;
+            // A notch's curves drawn with few points on the bent sheet may leave their corner's plane
+            // by a little: that is reported, and the faces are patched all the same.
+            for (const TInfoMessage& Message : N.Messages)
+                EXPECT_NE(Message.Text.find("Non-continuous tangent plane"), std::string::npos)
+                    << Name << ": " << Message.Text;
+            if (Type != sptLSqrsNPatch_C0 && Type != sptLSqrsNPatch_C1) {
+                EXPECT_EQ(M.Folds, 0) << Name;
+            }
+            EXPECT_LE(M.OffCurve, 1e-9) << Name;
         }
 }
 
