@@ -10,7 +10,9 @@
 #include "foundation/BlockCount.h"
 #include "curvenet/XTConstraints.h"
 #include "curvenet/XTCurve.h"
+#include "curvenet/XTCoonsGregoryPatch.h"
 #include "curvenet/XTEdges.h"
+#include "curvenet/XTGregoryPatch.h"
 #include "curvenet/XTPatchFace.h"
 #include "curvenet/XTSubDivisionPatch.h"
 #include "curvenet/XTReferencePoints.h"
@@ -642,13 +644,25 @@ void TGeoXTSurface::Query(TGeometryQuery& Query) {
     } else if (AsSurface || (AsBSpline && Type != sptGregory)) {
         for (int I = 0; I < Surfaces.Count(); ++I) Query.AddReference(Surfaces.Surface(I), "");
     } else if (AsBSpline && Type == sptGregory) {
-        for (int I = 0; I < Surfaces.Count(); ++I)
-            if (auto* G = dynamic_cast<TGregorySurface*>(Surfaces.Surface(I)))
-                {
-                    auto B = std::make_unique<TBSplineSurface>();
-                    G->ConvertToBSpline(*B);
-                    Query.AddInstance(std::move(B), GetName());
-                }
+        for (int I = 0; I < Surfaces.Count(); ++I) {
+            TSurface* S = Surfaces.Surface(I);
+            auto* CoonsGregory = dynamic_cast<TXTCoonsGregoryPatch*>(S);
+            if (auto* G = dynamic_cast<TGregorySurface*>(S)) {
+                auto B = std::make_unique<TBSplineSurface>();
+                G->ConvertToBSpline(*B);
+                Query.AddInstance(std::move(B), GetName());
+            } else if (CoonsGregory != nullptr && CoonsGregory->GregoryStandsIn) {
+                auto B = std::make_unique<TBSplineSurface>();
+                BuildGregoryPatch(CoonsGregory->Edges())->ConvertToBSpline(*B);
+                Query.AddInstance(std::move(B), GetName());
+            } else if (AsMesh) {
+                // A face whose sides no Gregory patch can carry has a Coons-Gregory patch, which no
+                // B-spline holds: it goes as its sampled mesh, as the patches of the other kinds do.
+                Query.AddInstance(S->CreateMeshFor(Purpose, Surfaces.Count()), GetName());
+            } else if (AsPolygons) {
+                Query.AddInstance(S->CreatePolygonsFor(Purpose, Surfaces.Count()), GetName());
+            }
+        }
     } else if (AsMesh) {
         for (int I = 0; I < Surfaces.Count(); ++I)
             Query.AddInstance(Surfaces.Surface(I)->CreateMeshFor(Purpose, Surfaces.Count()), GetName());

@@ -16,6 +16,10 @@ public:
     explicit TXTCoonsGregoryPatch(TXTPatchEdges& AEdges);
 
     TXTPatchEdges& Edges() const { return *FEdges; }
+    // Set where the face's sides are single cubics that a Gregory patch could carry, but whose
+    // cross derivatives it would only approach: exports, which need B-splines, take that Gregory
+    // patch.
+    bool GregoryStandsIn = false;
 
     // L1 + L2 - T.
     TMVector Evaluate(double U, double V) const override;

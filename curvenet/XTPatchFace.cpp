@@ -95,9 +95,13 @@ void TXTPatchFace::BuildPatch(const TXTSurfaceOptions& Options, const TXTReportR
         // derivative of higher degree or of several spans (weights fitted along a side whose points
         // crowd) leaves the patch's tangent plane off the one the neighbour shares along the curve.
         // Where it turns by more than half the tolerance of a seam, the face follows it whole too.
+        bool GregoryStandsIn = false;
         if (Scheme == sptGregory)
-            for (int K = 0; K < FPatchEdges->Count(); ++K)
-                if (GregorySideTurn(FPatchEdges->Edge(K)) > GregorySideTurnLimit) Scheme = sptCoonsGregory;
+            for (int K = 0; K < FPatchEdges->Count() && !GregoryStandsIn; ++K)
+                if (GregorySideTurn(FPatchEdges->Edge(K)) > GregorySideTurnLimit) {
+                    Scheme = sptCoonsGregory;
+                    GregoryStandsIn = true;
+                }
         switch (Scheme) {
             case sptLinearCoonsBezier:
             case sptCubicCoonsBezier:
@@ -112,9 +116,12 @@ void TXTPatchFace::BuildPatch(const TXTSurfaceOptions& Options, const TXTReportR
             case sptCoonsBrown:
                 FSurface = std::make_unique<TXTCoonsBrownPatch>(*FPatchEdges);
                 break;
-            default:
-                FSurface = std::make_unique<TXTCoonsGregoryPatch>(*FPatchEdges);
+            default: {
+                auto Patch = std::make_unique<TXTCoonsGregoryPatch>(*FPatchEdges);
+                Patch->GregoryStandsIn = GregoryStandsIn;
+                FSurface = std::move(Patch);
                 break;
+            }
         }
         return;
     }

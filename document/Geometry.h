@@ -209,14 +209,17 @@ public:
     void SetRPoint(TRPoint* APoint, IGraphics* View, bool AVisible);
 };
 
-// A kernel object handed out by an entity (TGeometry::GetDataObject): its address and exact type.
+// A kernel object handed out by an entity (TGeometry::GetDataObject): its address and exact type,
+// and the type the address was taken as (a patch of its own class handed out as a plain surface
+// can be used as one without knowing the class).
 struct TDataObject {
     void* Object = nullptr;
     const std::type_info* Type = nullptr;
+    const std::type_info* HeldAs = nullptr;
 
     template <class T>
     static TDataObject Of(T* P) {
-        return P ? TDataObject{P, &typeid(*P)} : TDataObject{};
+        return P ? TDataObject{P, &typeid(*P), &typeid(T)} : TDataObject{};
     }
     explicit operator bool() const { return Object != nullptr; }
 };

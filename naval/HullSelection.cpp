@@ -70,6 +70,9 @@ THullObject HullObjectOf(const TDataObject& Data) {
     if (Type == typeid(TBSplineSurface)) return static_cast<TSurface*>(static_cast<TBSplineSurface*>(Data.Object));
     if (Type == typeid(TMesh)) return static_cast<TSurface*>(static_cast<TMesh*>(Data.Object));
     if (Type == typeid(TGregorySurface)) return static_cast<TSurface*>(static_cast<TGregorySurface*>(Data.Object));
+    // A patch of a class of its own (a network surface's Coons or Coons-Gregory patches) handed out
+    // as a surface.
+    if (Data.HeldAs != nullptr && *Data.HeldAs == typeid(TSurface)) return static_cast<TSurface*>(Data.Object);
     return {};
 }
 

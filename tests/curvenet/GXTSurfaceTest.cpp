@@ -389,6 +389,23 @@ TEST_F(GXTSurfaceTest, CalculationSectionsAndQueriesReachThePatches) {
     EXPECT_GT(S->CreatePolygonRepresentation(4)->Count(), 0);
 }
 
+TEST_F(GXTSurfaceTest, ExportsTakeEveryGregoryFaceEvenOneNoBSplineHolds) {
+    // A bottom of several spans: the Gregory scheme builds that face whole by its Coons-Gregory
+    // patch, which no B-spline holds; an export asking for B-splines or meshes gets its mesh.
+    TGeoXTCurve* Bottom = AddCurve("Bottom", {0, 0, 0}, {0.5, 0, 0.1});
+    for (const TMVector& P : {TMVector{1, 0, -0.1}, TMVector{1.5, 0, 0.2}, TMVector{2, 0, 0}}) Bottom->Curve().AddPointAt(P);
+    for (TGeoXTCurve* C : {Bottom, AddCurve("Right", {2, 0, 0}, {2, 2, 0}), AddCurve("Top", {2, 2, 0}, {0, 2, 0}),
+                           AddCurve("Left", {0, 2, 0}, {0, 0, 0})})
+        C->SetSelected(true);
+    TGeoXTSurface* S = TGeoXTSurface::CreateGroup(Doc);
+    ASSERT_NE(S, nullptr);
+    S->SetOptions(soGregoryBezier);
+    auto Exported = QueryOf(Doc, {qkSurface + 1, qkSampledMesh});
+    ASSERT_EQ(Exported->Count(), 1);
+    EXPECT_NE(Exported->Item(0).As<TMesh>(), nullptr);
+    EXPECT_EQ(QueryOf(Doc, {qkSurface + 1})->Count(), 0) << "a face no B-spline holds is not made one";
+}
+
 TEST_F(GXTSurfaceTest, EdgesAndMeshesComeOutOfTheLastGeneration) {
     TGeoXTSurface* S = GroupSquare();
     ClickPopupItem(*S, "Extract Curve Edges");

@@ -216,6 +216,12 @@ TEST(LinesPlan, OnlySurfacesAreAccepted) {
     auto Facets = WigleyHull(10, 2, 1, 8, 2);
     Plan.AddSurface(TDataObject::Of(Facets.get()));
     EXPECT_EQ(Plan.SurfaceCount(), 1);
+
+    // A network surface hands out its patches, each of a class of its own, as plain surfaces.
+    struct TPatchOfItsOwnClass : TBSplineSurface {};
+    TPatchOfItsOwnClass Patch;
+    Plan.AddSurface(TDataObject::Of(static_cast<TSurface*>(&Patch)));
+    EXPECT_EQ(Plan.SurfaceCount(), 2);
 }
 
 class LinesPlanOfWigley : public ::testing::Test {
