@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "foundation/ChunkedArray.h"
@@ -49,6 +50,42 @@ TEST(ChunkedArrayTest, EraseAndCopyAcrossTheFirstFullBlock) {
     const TChunkedArray<int> Copy = A;
     ASSERT_EQ(Copy.size(), Oracle.size());
     for (std::size_t I = 0; I < Oracle.size(); ++I) ASSERT_EQ(Copy[I], Oracle[I]) << I;
+}
+
+// Moving hands the blocks over and leaves the source empty and fit to fill again (a moved-from array
+// that kept its count would read and write through blocks it no longer has); moving an array onto
+// itself keeps it.
+TEST(ChunkedArrayTest, MovedFromArrayIsEmptyAndFitToFillAgain) {
+    auto Filled = [](std::size_t Count) {
+        TChunkedArray<int> A;
+        for (std::size_t I = 0; I < Count; ++I) A.push_back(static_cast<int>(I));
+        return A;
+    };
+    auto Holds = [](const TChunkedArray<int>& A, std::size_t Count, int From) {
+        if (A.size() != Count) return false;
+        for (std::size_t I = 0; I < Count; ++I)
+            if (A[I] != From + static_cast<int>(I)) return false;
+        return true;
+    };
+    for (const std::size_t Count : {std::size_t{0}, std::size_t{5}, std::size_t{40}, std::size_t{1500}}) {
+        TChunkedArray<int> Source = Filled(Count);
+        TChunkedArray<int> Moved(std::move(Source));
+        EXPECT_TRUE(Holds(Moved, Count, 0)) << Count;
+        EXPECT_TRUE(Source.empty()) << Count;
+        for (int I = 0; I < 1100; ++I) Source.push_back(7 + I);
+        EXPECT_TRUE(Holds(Source, 1100, 7)) << Count;
+
+        TChunkedArray<int> Target = Filled(30);
+        Target = std::move(Moved);
+        EXPECT_TRUE(Holds(Target, Count, 0)) << Count;
+        EXPECT_TRUE(Moved.empty()) << Count;
+        Moved.push_back(3);
+        EXPECT_TRUE(Holds(Moved, 1, 3)) << Count;
+
+        TChunkedArray<int>& Same = Target;
+        Target = std::move(Same);
+        EXPECT_TRUE(Holds(Target, Count, 0)) << Count;
+    }
 }
 
 }  // namespace
