@@ -558,11 +558,13 @@ void TPolygonIntersections::IntersectMeshes(const TPolygonList& A, const TPolygo
 std::unique_ptr<TPolylineList> TPolygonIntersections::ToPolylines() {
     if (Edges.Count() == 0) return nullptr;
     auto Result = std::make_unique<TPolylineList>();
-    if (TIntersectionEdge* Least = Edges.FirstIfNoneToDelete()) {
+    TIntersectionEdge* Least = Edges.FirstIfNoneToDelete();
+    if (Least && Least->IsFree()) {
         // A chain runs through its vertices the same way whichever way its edges pointed, so the sorted
         // order matters only where chains start: at the least edge still free, each in turn. The least
         // of all starts the first chain; most cuts are one chain, and the edges it leaves, if any, are
-        // sorted among themselves (their order among all the edges sorted).
+        // sorted among themselves (their order among all the edges sorted). Edges chained by an
+        // earlier call start none, so where the least is one of them the edges are sorted.
         OrientEdge(*Least);
         AddChain(Least, *Result);
         std::vector<TIntersectionEdge*> Left;

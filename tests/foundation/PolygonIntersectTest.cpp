@@ -356,3 +356,18 @@ TEST(TPolygonIntersections, ChainsStartWhereTheSortedEdgesStartThem) {
     // Most rounds chain several lines, whose starts the order decides.
     EXPECT_GT(Branched, 30);
 }
+
+// Chaining again chains only the edges added since: lines made before are not made twice, and with
+// nothing added nothing is left.
+TEST(TPolygonIntersections, ChainingAgainTakesOnlyTheEdgesAddedSince) {
+    TPolygonIntersections Cut;
+    Cut.AddSegment({{0, 0, 0}, {1, 0, 0}});
+    Cut.AddSegment({{1, 0, 0}, {2, 0, 1}});
+    ASSERT_EQ(Chain(Cut).size(), 1u);
+    EXPECT_TRUE(Chain(Cut).empty());
+    Cut.AddSegment({{6, 5, 5}, {5, 5, 5}});
+    const std::vector<TPoints> Again = Chain(Cut);
+    ASSERT_EQ(Again.size(), 1u);
+    ExpectPoints(Again[0], {{5, 5, 5}, {6, 5, 5}});
+    EXPECT_TRUE(Chain(Cut).empty());
+}
