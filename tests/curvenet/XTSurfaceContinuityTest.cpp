@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "curvenet/XTCoonsGregoryPatch.h"
 #include "curvenet/XTCurve.h"
 #include "curvenet/XTEdges.h"
 #include "curvenet/XTPatchFace.h"
@@ -1005,6 +1006,33 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
             }
             EXPECT_LE(M.OffCurve, 1e-9) << Name;
         }
+}
+
+// Seed 128 of the random stations has a face whose sides are single cubics but one of whose cross
+// derivatives no Gregory patch carries: it is built by the Coons-Gregory scheme, and exports take the
+// Gregory patch for it. A copy of the surface says so of the same faces.
+TEST(XTSurfaceContinuityRandom, ACopyKnowsWhichFacesAGregoryPatchStandsFor) {
+    TNet N;
+    RandomStations(N, 128);
+    TXTSurfaceOptions O;
+    O.PatchType = sptGregory;
+    N.Surface->SetOptions(O);
+    N.Surface->Regenerate();
+    TXTSurface Copy;
+    Copy.Assign(*N.Surface);
+    const TSurfaces& Made = N.Surface->Surfaces();
+    ASSERT_EQ(Copy.Surfaces().Count(), Made.Count());
+    int StandIns = 0;
+    for (int I = 0; I < Made.Count(); ++I) {
+        const auto* Original = dynamic_cast<const TXTCoonsGregoryPatch*>(Made.Surface(I));
+        const auto* Copied = dynamic_cast<const TXTCoonsGregoryPatch*>(Copy.Surfaces().Surface(I));
+        ASSERT_EQ(Original == nullptr, Copied == nullptr) << I;
+        if (Original == nullptr) continue;
+        StandIns += Original->GregoryStandsIn;
+        EXPECT_EQ(Copied->GregoryStandsIn, Original->GregoryStandsIn) << I;
+    }
+    EXPECT_GT(StandIns, 0);
+    Copy.Clear();
 }
 
 // A ring of faces round a 3, 5 or 6-sided hole on a dome, or a strongly twisted saddle, is a disc:
