@@ -292,8 +292,11 @@ void TXTPatchFace::Assign(const TFace& Source) {
         FSurface = CloneGregorySurface(*Gr);
     else if (dynamic_cast<const TXTCoonsBrownPatch*>(Other->FSurface.get()) != nullptr)
         FSurface = std::make_unique<TXTCoonsBrownPatch>(*FPatchEdges);
-    else if (dynamic_cast<const TXTCoonsGregoryPatch*>(Other->FSurface.get()) != nullptr)
-        FSurface = std::make_unique<TXTCoonsGregoryPatch>(*FPatchEdges);
+    else if (const auto* CG = dynamic_cast<const TXTCoonsGregoryPatch*>(Other->FSurface.get())) {
+        auto Patch = std::make_unique<TXTCoonsGregoryPatch>(*FPatchEdges);
+        Patch->GregoryStandsIn = CG->GregoryStandsIn;
+        FSurface = std::move(Patch);
+    }
     if (Other->FPolygons != nullptr) FPolygons = Other->FPolygons->Clone();
     if (Other->FSubdivisionPatch != nullptr) {
         FSubdivisionPatch = std::make_unique<TXTSubDivisionPatch>(this);

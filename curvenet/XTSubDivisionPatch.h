@@ -99,7 +99,8 @@ public:
     TMVector SideDerivative(double X) const;
 
     // A boundary edge: the side's spline, the fins, 31 hairs along 0.25 of the cross derivative, and
-    // the two targets as arrows. Nothing for an interior edge.
+    // the two targets as arrows. Nothing for an interior edge or an edge on a curve across a face
+    // started as strips.
     void Draw(IGraphics& Graphics) override;
     // A boundary edge: the side curve's derivative at the first fin's parameter (end 0) or the
     // negated derivative at the second's (end 1); otherwise the inherited unit direction.
@@ -182,7 +183,8 @@ public:
     // Refinement step K (0 first): every face becomes one quadrilateral per corner.
     void SubdivideOnce(int K);
 
-    // One triangle or quadrilateral per face of three or four fins; other faces are skipped.
+    // One triangle or quadrilateral per face of three or four fins; other faces are skipped. A face
+    // started as strips gives one quadrilateral per Strips() faces along its long sides.
     std::unique_ptr<TPolygonList> CreatePolygons() const;
     // Every manifold edge as a two-point polyline.
     void AddEdgeLines(TPolylineList& List) const;

@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "curvenet/XTCoonsGregoryPatch.h"
 #include "curvenet/XTCurve.h"
 #include "curvenet/XTEdges.h"
 #include "curvenet/XTPatchFace.h"
@@ -847,6 +848,32 @@ TEST(XTSurfaceContinuityRandom, InwardCornersOnRandomSheets) {
         }
 }
 
+using TPlan = std::pair<double, double>;
+using TSheet = std::function<TMVector(double X, double Y)>;
+
+// A sheet turned by a random angle in plan and bent by a random quadratic of the turned plan
+// position: four draws from Random.
+TSheet RandomBentSheet(std::mt19937& Random) {
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const double A = Uniform(-0.15, 0.15), B = Uniform(-0.15, 0.15), C = Uniform(-0.1, 0.1), Turn = Uniform(0, 2 * Pi);
+    return [=](double X, double Y) {
+        const double U = X * std::cos(Turn) - Y * std::sin(Turn), V = X * std::sin(Turn) + Y * std::cos(Turn);
+        return TMVector{U, V, A * U * U + B * V * V + C * U * V};
+    };
+}
+
+// A curve on Sheet running straight in plan from From to To, through 4 to 12 evenly spaced points
+// (one draw from Random).
+void CurveOnSheet(TNet& N, std::mt19937& Random, const TSheet& Sheet, const std::string& Name, TPlan From, TPlan To) {
+    const int Points = std::uniform_int_distribution<int>(4, 12)(Random);
+    std::vector<TMVector> P;
+    for (int I = 0; I < Points; ++I) {
+        const double T = double(I) / (Points - 1);
+        P.push_back(Sheet(From.first + T * (To.first - From.first), From.second + T * (To.second - From.second)));
+    }
+    N.Curve(Name, P);
+}
+
 // An arrowhead drawn at random from Seed on a randomly bent sheet: a four-sided face, tip ahead, whose
 // back corner turns inwards by 200 to 320 degrees, its sides curves of 4 to 12 points; on odd seeds
 // (corners up to 270 degrees) the notch behind it is closed by two more curves to a point behind the
@@ -855,29 +882,16 @@ TEST(XTSurfaceContinuityRandom, InwardCornersOnRandomSheets) {
 double RandomArrowhead(TNet& N, unsigned Seed) {
     std::mt19937 Random(Seed);
     const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
-    const double A = Uniform(-0.15, 0.15), B = Uniform(-0.15, 0.15), C = Uniform(-0.1, 0.1);
-    const double Turn = Uniform(0, 2 * Pi), Length = Uniform(1.5, 4), Width = Uniform(0.5, 1.5);
+    const TSheet Sheet = RandomBentSheet(Random);
+    const double Length = Uniform(1.5, 4), Width = Uniform(0.5, 1.5);
     // The inward corner on the arrowhead's axis, a little to one side.
     const double Angle = Uniform(200, Seed % 2 == 1 ? 270 : 320) * Pi / 180;
     const double Back = Width / std::tan((2 * Pi - Angle) / 2), Aside = Uniform(-0.2, 0.2) * Width;
-    const auto Shape = [=](double X, double Y) {
-        const double U = X * std::cos(Turn) - Y * std::sin(Turn), V = X * std::sin(Turn) + Y * std::cos(Turn);
-        return TMVector{U, V, A * U * U + B * V * V + C * U * V};
-    };
-    const std::vector<std::pair<double, double>> Corners = {
-        {0, -Width}, {Length, 0}, {0, Width}, {std::min(Back, 0.9 * Length), Aside}};
-    const auto Side = [&](const std::string& Name, std::pair<double, double> From, std::pair<double, double> To) {
-        const int Points = std::uniform_int_distribution<int>(4, 12)(Random);
-        std::vector<TMVector> P;
-        for (int I = 0; I < Points; ++I) {
-            const double T = double(I) / (Points - 1);
-            P.push_back(Shape(From.first + T * (To.first - From.first), From.second + T * (To.second - From.second)));
-        }
-        N.Curve(Name, P);
-    };
+    const std::vector<TPlan> Corners = {{0, -Width}, {Length, 0}, {0, Width}, {std::min(Back, 0.9 * Length), Aside}};
+    const auto Side = [&](const std::string& Name, TPlan From, TPlan To) { CurveOnSheet(N, Random, Sheet, Name, From, To); };
     for (std::size_t K = 0; K < 4; ++K) Side("Side" + std::to_string(K), Corners[K], Corners[(K + 1) % 4]);
     if (Seed % 2 == 1) {
-        const std::pair<double, double> Behind = {std::min(0.0, Corners[3].first) - Width, Aside};
+        const TPlan Behind = {std::min(0.0, Corners[3].first) - Width, Aside};
         Side("Back0", Corners[2], Behind);
         Side("Back1", Behind, Corners[0]);
     }
@@ -940,25 +954,12 @@ TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
 double RandomThinFace(TNet& N, unsigned Seed) {
     std::mt19937 Random(Seed);
     const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
-    const double A = Uniform(-0.15, 0.15), B = Uniform(-0.15, 0.15), C = Uniform(-0.1, 0.1), Turn = Uniform(0, 2 * Pi);
+    const TSheet Sheet = RandomBentSheet(Random);
     const double Length = Uniform(2, 6), Width = Length / Uniform(4, 25), Corner = Uniform(50, 65);
-    const auto Shape = [=](double X, double Y) {
-        const double U = X * std::cos(Turn) - Y * std::sin(Turn), V = X * std::sin(Turn) + Y * std::cos(Turn);
-        return TMVector{U, V, A * U * U + B * V * V + C * U * V};
-    };
-    using TPlan = std::pair<double, double>;
     const double Skew = Uniform(-0.5, 0.5) * Width;
     const std::vector<TPlan> Corners = {
         {0, 0}, {Length, 0}, {Length + Skew, Width}, {Width / std::tan(Corner * Pi / 180), Width}};
-    const auto Side = [&](const std::string& Name, TPlan From, TPlan To) {
-        const int Points = std::uniform_int_distribution<int>(4, 12)(Random);
-        std::vector<TMVector> P;
-        for (int I = 0; I < Points; ++I) {
-            const double T = double(I) / (Points - 1);
-            P.push_back(Shape(From.first + T * (To.first - From.first), From.second + T * (To.second - From.second)));
-        }
-        N.Curve(Name, P);
-    };
+    const auto Side = [&](const std::string& Name, TPlan From, TPlan To) { CurveOnSheet(N, Random, Sheet, Name, From, To); };
     const int Notched = std::uniform_int_distribution<int>(1, 15)(Random);
     for (std::size_t K = 0; K < 4; ++K) {
         const TPlan From = Corners[K], To = Corners[(K + 1) % 4];
@@ -1005,6 +1006,33 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
             }
             EXPECT_LE(M.OffCurve, 1e-9) << Name;
         }
+}
+
+// Seed 128 of the random stations has a face whose sides are single cubics but one of whose cross
+// derivatives no Gregory patch carries: it is built by the Coons-Gregory scheme, and exports take the
+// Gregory patch for it. A copy of the surface says so of the same faces.
+TEST(XTSurfaceContinuityRandom, ACopyKnowsWhichFacesAGregoryPatchStandsFor) {
+    TNet N;
+    RandomStations(N, 128);
+    TXTSurfaceOptions O;
+    O.PatchType = sptGregory;
+    N.Surface->SetOptions(O);
+    N.Surface->Regenerate();
+    TXTSurface Copy;
+    Copy.Assign(*N.Surface);
+    const TSurfaces& Made = N.Surface->Surfaces();
+    ASSERT_EQ(Copy.Surfaces().Count(), Made.Count());
+    int StandIns = 0;
+    for (int I = 0; I < Made.Count(); ++I) {
+        const auto* Original = dynamic_cast<const TXTCoonsGregoryPatch*>(Made.Surface(I));
+        const auto* Copied = dynamic_cast<const TXTCoonsGregoryPatch*>(Copy.Surfaces().Surface(I));
+        ASSERT_EQ(Original == nullptr, Copied == nullptr) << I;
+        if (Original == nullptr) continue;
+        StandIns += Original->GregoryStandsIn;
+        EXPECT_EQ(Copied->GregoryStandsIn, Original->GregoryStandsIn) << I;
+    }
+    EXPECT_GT(StandIns, 0);
+    Copy.Clear();
 }
 
 // A ring of faces round a 3, 5 or 6-sided hole on a dome, or a strongly twisted saddle, is a disc:
