@@ -160,6 +160,8 @@ private:
     TRecord& Record(int Index) { return FStore.Records[static_cast<std::size_t>(Index)]; }
     std::uint32_t Intern(const TFacetCorner& P);
     std::uint32_t StyleOf(TColor Color, TColor EdgeColor);
+    // StyleOf past the last style used: found in the table, or added to it.
+    std::uint32_t NewStyleOf(TColor Color, TColor EdgeColor);
     TRecord RecordOf(const TPolygon& F);
     // The parts of R, made when it has none.
     TFacetParts& MakeParts(TRecord& R);

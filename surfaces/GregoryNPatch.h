@@ -54,6 +54,10 @@ public:
     // nothing. Throws EGeometryError when the patch has no usable footprint.
     TMVector EvaluateDomainPoint(const TMVector& Q) override;
     TMVector EvaluateAtSideCoordinates(const TMVector& Q) override;
+
+protected:
+    // The corners read their sides at distance ratios, which repeat along the sector grids.
+    bool RereadsSides() const override { return true; }
 };
 
 }  // namespace sarnova

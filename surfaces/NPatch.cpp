@@ -1,6 +1,8 @@
 #include "surfaces/NPatch.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "foundation/Graphics.h"
 #include "foundation/Console.h"
@@ -123,7 +125,80 @@ void TNPatchVertex::Update() {
 
 // ---- Edges ----
 
-TNPatchEdge::~TNPatchEdge() = default;
+// An open-addressed table of curve answers by the parameter's bits. Tables are kept for the next
+// patch once given back, so sampling patch after patch costs no fresh memory.
+struct TNPatchEdge::TSideSamples {
+    static constexpr std::uint64_t Free = ~std::uint64_t{0};
+    enum : std::uint8_t { HasPoint = 1, HasCross = 2 };
+    struct TSample {
+        TMVector Point, Cross;
+    };
+    std::vector<std::uint64_t> Keys;
+    std::unique_ptr<TSample[]> Values;
+    std::unique_ptr<std::uint8_t[]> Known;
+    std::size_t Used = 0;
+
+    explicit TSideSamples(std::size_t Slots)
+        : Keys(Slots, Free), Values(std::make_unique_for_overwrite<TSample[]>(Slots)),
+          Known(std::make_unique_for_overwrite<std::uint8_t[]>(Slots)) {}
+    void Reset() {
+        std::fill(Keys.begin(), Keys.end(), Free);
+        Used = 0;
+    }
+    // The slot of T, claimed (nothing known yet) when T is new; null for a T whose bits mark a free
+    // slot. A full table starts afresh.
+    std::size_t Slot(double T) {
+        const std::uint64_t Key = std::bit_cast<std::uint64_t>(T);
+        if (Key == Free) return Keys.size();
+        const std::size_t Mask = Keys.size() - 1;
+        for (std::size_t S = static_cast<std::size_t>((Key * 0x9E3779B97F4A7C15ULL) >> 40) & Mask;; S = (S + 1) & Mask) {
+            if (Keys[S] == Key) return S;
+            if (Keys[S] != Free) continue;
+            if (4 * (Used + 1) > 3 * Keys.size()) {
+                Reset();
+                return Slot(T);
+            }
+            ++Used;
+            Keys[S] = Key;
+            Known[S] = 0;
+            return S;
+        }
+    }
+};
+
+std::vector<std::unique_ptr<TNPatchEdge::TSideSamples>>& TNPatchEdge::SpareSideSamples() {
+    static std::vector<std::unique_ptr<TSideSamples>> Spare;
+    return Spare;
+}
+
+namespace {
+
+// Spare tables kept at most: the sides of the patch sampled last.
+constexpr std::size_t SpareSideSampleTables = 16;
+
+}  // namespace
+
+TNPatchEdge::~TNPatchEdge() { KeepSideSamples(false); }
+
+void TNPatchEdge::KeepSideSamples(bool On, std::size_t Slots) {
+    auto& Spare = SpareSideSamples();
+    if (FSamples != nullptr) {
+        if (Spare.size() < SpareSideSampleTables)
+            Spare.emplace_back(FSamples);
+        else
+            delete FSamples;
+        FSamples = nullptr;
+    }
+    if (!On || Slots == 0) return;
+    for (auto It = Spare.begin(); It != Spare.end(); ++It)
+        if ((*It)->Keys.size() == Slots) {
+            FSamples = It->release();
+            Spare.erase(It);
+            FSamples->Reset();
+            return;
+        }
+    FSamples = new TSideSamples(Slots);
+}
 
 void TNPatchEdge::SetStartVertex(TNPatchVertex* V) {
     FStartVertex = V;
@@ -186,6 +261,7 @@ void TNPatchEdge::DropSnapshots() {
     FSnapshotsTaken = false;
     FRecentCount = 0;
     FRecentNext = 0;
+    if (FSamples != nullptr) FSamples->Reset();
 }
 
 void TNPatchEdge::TakeSnapshots() {
@@ -269,6 +345,19 @@ void TNPatchEdge::PointAndCross(double T, TMVector& Point, TMVector& Cross) {
     if (FWorkingSnapshot.Ready()) {
         if (FWorkingSnapshot.MinT() <= FWorkingSnapshot.MaxT())
             T = std::clamp(T, FWorkingSnapshot.MinT(), FWorkingSnapshot.MaxT());
+        if (FSamples != nullptr) {
+            const std::size_t S = FSamples->Slot(T);
+            if (S < FSamples->Keys.size()) {
+                TSideSamples::TSample& Kept = FSamples->Values[S];
+                std::uint8_t& Known = FSamples->Known[S];
+                if (!(Known & TSideSamples::HasPoint)) Kept.Point = FWorkingSnapshot.Point(T);
+                if (!(Known & TSideSamples::HasCross)) Kept.Cross = FCrossSnapshot.Point(T);
+                Known = TSideSamples::HasPoint | TSideSamples::HasCross;
+                Point = Kept.Point;
+                Cross = Kept.Cross;
+                return;
+            }
+        }
         for (int i = 0; i < FRecentCount; ++i)
             if (FRecentT[i] == T) {
                 Point = FRecentPoint[i];
@@ -296,6 +385,15 @@ TMVector TNPatchEdge::WorkingPoint(double T) {
     if (FWorkingSnapshot.Ready()) {
         if (FWorkingSnapshot.MinT() <= FWorkingSnapshot.MaxT())
             T = std::clamp(T, FWorkingSnapshot.MinT(), FWorkingSnapshot.MaxT());
+        if (FSamples != nullptr) {
+            const std::size_t S = FSamples->Slot(T);
+            if (S < FSamples->Keys.size()) {
+                std::uint8_t& Known = FSamples->Known[S];
+                if (!(Known & TSideSamples::HasPoint)) FSamples->Values[S].Point = FWorkingSnapshot.Point(T);
+                Known |= TSideSamples::HasPoint;
+                return FSamples->Values[S].Point;
+            }
+        }
         return FWorkingSnapshot.Point(T);
     }
     if (FWorking == nullptr) return ZeroVector;

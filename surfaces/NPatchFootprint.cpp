@@ -110,6 +110,26 @@ const TDomainSamples* FindDomainSamples(const std::vector<TFootprintNPatchEdge*>
     return nullptr;
 }
 
+// Every side of a loop keeps its curve answers while a patch samples its whole domain.
+class TSideSampling {
+public:
+    TSideSampling(const std::vector<TFootprintNPatchEdge*>& Loop, int m, bool On) : FLoop(Loop) {
+        if (!On) return;
+        // A side is read at about (m + 1) parameters per sector row it borders; room for twice that.
+        const std::size_t Expected = 4 * static_cast<std::size_t>(m + 1) * Loop.size();
+        const std::size_t Slots = std::bit_ceil(std::max<std::size_t>(64, 2 * Expected));
+        for (TFootprintNPatchEdge* E : FLoop) E->KeepSideSamples(true, Slots);
+    }
+    ~TSideSampling() {
+        for (TFootprintNPatchEdge* E : FLoop) E->KeepSideSamples(false);
+    }
+    TSideSampling(const TSideSampling&) = delete;
+    TSideSampling& operator=(const TSideSampling&) = delete;
+
+private:
+    const std::vector<TFootprintNPatchEdge*>& FLoop;
+};
+
 }  // namespace
 
 // ---- Edges ----
@@ -388,6 +408,7 @@ void TFootprintNPatch::ForEachSectorLine(F Line) {
     const std::size_t Side = static_cast<std::size_t>(m + 1);
     std::vector<TMVector> Grid, Domain;
     std::vector<TMVector> Points(Side);
+    const TSideSampling Sampling(FLoop, m, RereadsSides());
     for (std::size_t K = 0; K < FLoop.size(); ++K) {
         SampleSector(K, m, Grid, Domain);
         // Lines of constant A, then of constant B, each from 0 to 1 along the other.
@@ -419,6 +440,7 @@ std::unique_ptr<TPolygonList> TFootprintNPatch::CreatePolygons() {
     const bool Expected = Result->ExpectFacets(2 * m * m * static_cast<int>(FLoop.size()));
     std::vector<TMVector> Domain;
     std::vector<std::uint32_t> Numbers;
+    const TSideSampling Sampling(FLoop, m, RereadsSides());
     for (std::size_t K = 0; K < FLoop.size(); ++K) {
         SampleSector(K, m, Grid, Domain);
         // Two triangles a cell, as a mesh of the grid triangulates it, written straight into the

@@ -114,6 +114,10 @@ public:
     virtual TMVector EvaluateAtSideCoordinates(const TMVector& Q);
 
 protected:
+    // Whether the scheme reads each side at the same few parameters over and over while the sector
+    // grids are sampled (then each side keeps its answers for the whole pass, KeepSideSamples): true
+    // where the side parameters follow the side distances, which the shared samples repeat.
+    virtual bool RereadsSides() const { return false; }
     // Throws EGeometryError unless the footprint is usable.
     void CheckFootprint() const;
     // CheckFootprint, SetDomainPoint (Q), then EvaluateAtSideCoordinates (Q): what the schemes'
