@@ -125,43 +125,48 @@ void TNPatchVertex::Update() {
 
 // ---- Edges ----
 
-// An open-addressed table of curve answers by the parameter's bits. Tables are kept for the next
-// patch once given back, so sampling patch after patch costs no fresh memory.
+// An open-addressed table of curve answers by the parameter's bits, each slot one cache line. Tables
+// are kept for the next patch once given back, so sampling patch after patch costs no fresh memory;
+// a table starts afresh by a new stamp, which leaves the slots of the old one unread.
 struct TNPatchEdge::TSideSamples {
-    static constexpr std::uint64_t Free = ~std::uint64_t{0};
     enum : std::uint8_t { HasPoint = 1, HasCross = 2 };
-    struct TSample {
+    struct alignas(64) TSample {
+        std::uint64_t Key = 0;
+        std::uint32_t Stamp = 0;
+        std::uint8_t Known = 0;
         TMVector Point, Cross;
     };
-    std::vector<std::uint64_t> Keys;
-    std::unique_ptr<TSample[]> Values;
-    std::unique_ptr<std::uint8_t[]> Known;
+    std::unique_ptr<TSample[]> Slots;
+    std::size_t Size;
     std::size_t Used = 0;
+    std::uint32_t Stamp = 1;
 
-    explicit TSideSamples(std::size_t Slots)
-        : Keys(Slots, Free), Values(std::make_unique_for_overwrite<TSample[]>(Slots)),
-          Known(std::make_unique_for_overwrite<std::uint8_t[]>(Slots)) {}
+    explicit TSideSamples(std::size_t ASize) : Slots(std::make_unique<TSample[]>(ASize)), Size(ASize) {}
     void Reset() {
-        std::fill(Keys.begin(), Keys.end(), Free);
         Used = 0;
+        if (++Stamp != 0) return;
+        for (std::size_t S = 0; S < Size; ++S) Slots[S].Stamp = 0;
+        Stamp = 1;
     }
-    // The slot of T, claimed (nothing known yet) when T is new; null for a T whose bits mark a free
-    // slot. A full table starts afresh.
-    std::size_t Slot(double T) {
+    // The slot of T; claimed, with nothing known yet, when T is new. A table three quarters full
+    // starts afresh.
+    TSample& Slot(double T) {
         const std::uint64_t Key = std::bit_cast<std::uint64_t>(T);
-        if (Key == Free) return Keys.size();
-        const std::size_t Mask = Keys.size() - 1;
+        const std::size_t Mask = Size - 1;
         for (std::size_t S = static_cast<std::size_t>((Key * 0x9E3779B97F4A7C15ULL) >> 40) & Mask;; S = (S + 1) & Mask) {
-            if (Keys[S] == Key) return S;
-            if (Keys[S] != Free) continue;
-            if (4 * (Used + 1) > 3 * Keys.size()) {
-                Reset();
-                return Slot(T);
+            TSample& Sample = Slots[S];
+            if (Sample.Stamp != Stamp) {
+                if (4 * (Used + 1) > 3 * Size) {
+                    Reset();
+                    return Slot(T);
+                }
+                ++Used;
+                Sample.Key = Key;
+                Sample.Stamp = Stamp;
+                Sample.Known = 0;
+                return Sample;
             }
-            ++Used;
-            Keys[S] = Key;
-            Known[S] = 0;
-            return S;
+            if (Sample.Key == Key) return Sample;
         }
     }
 };
@@ -191,7 +196,7 @@ void TNPatchEdge::KeepSideSamples(bool On, std::size_t Slots) {
     }
     if (!On || Slots == 0) return;
     for (auto It = Spare.begin(); It != Spare.end(); ++It)
-        if ((*It)->Keys.size() == Slots) {
+        if ((*It)->Size == Slots) {
             FSamples = It->release();
             Spare.erase(It);
             FSamples->Reset();
@@ -346,17 +351,13 @@ void TNPatchEdge::PointAndCross(double T, TMVector& Point, TMVector& Cross) {
         if (FWorkingSnapshot.MinT() <= FWorkingSnapshot.MaxT())
             T = std::clamp(T, FWorkingSnapshot.MinT(), FWorkingSnapshot.MaxT());
         if (FSamples != nullptr) {
-            const std::size_t S = FSamples->Slot(T);
-            if (S < FSamples->Keys.size()) {
-                TSideSamples::TSample& Kept = FSamples->Values[S];
-                std::uint8_t& Known = FSamples->Known[S];
-                if (!(Known & TSideSamples::HasPoint)) Kept.Point = FWorkingSnapshot.Point(T);
-                if (!(Known & TSideSamples::HasCross)) Kept.Cross = FCrossSnapshot.Point(T);
-                Known = TSideSamples::HasPoint | TSideSamples::HasCross;
-                Point = Kept.Point;
-                Cross = Kept.Cross;
-                return;
-            }
+            TSideSamples::TSample& Kept = FSamples->Slot(T);
+            if (!(Kept.Known & TSideSamples::HasPoint)) Kept.Point = FWorkingSnapshot.Point(T);
+            if (!(Kept.Known & TSideSamples::HasCross)) Kept.Cross = FCrossSnapshot.Point(T);
+            Kept.Known = TSideSamples::HasPoint | TSideSamples::HasCross;
+            Point = Kept.Point;
+            Cross = Kept.Cross;
+            return;
         }
         for (int i = 0; i < FRecentCount; ++i)
             if (FRecentT[i] == T) {
@@ -386,13 +387,10 @@ TMVector TNPatchEdge::WorkingPoint(double T) {
         if (FWorkingSnapshot.MinT() <= FWorkingSnapshot.MaxT())
             T = std::clamp(T, FWorkingSnapshot.MinT(), FWorkingSnapshot.MaxT());
         if (FSamples != nullptr) {
-            const std::size_t S = FSamples->Slot(T);
-            if (S < FSamples->Keys.size()) {
-                std::uint8_t& Known = FSamples->Known[S];
-                if (!(Known & TSideSamples::HasPoint)) FSamples->Values[S].Point = FWorkingSnapshot.Point(T);
-                Known |= TSideSamples::HasPoint;
-                return FSamples->Values[S].Point;
-            }
+            TSideSamples::TSample& Kept = FSamples->Slot(T);
+            if (!(Kept.Known & TSideSamples::HasPoint)) Kept.Point = FWorkingSnapshot.Point(T);
+            Kept.Known |= TSideSamples::HasPoint;
+            return Kept.Point;
         }
         return FWorkingSnapshot.Point(T);
     }

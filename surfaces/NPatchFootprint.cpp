@@ -86,6 +86,9 @@ struct TDomainSamples {
     std::vector<TMVector> Points;
     // Side distance and position of side e at that point at 2 ((k (m + 1)^2 + p) N + e) and the next.
     std::vector<double> Coordinates;
+    // What a scheme derived from these samples, and whose it is.
+    std::shared_ptr<void> SchemeData;
+    const void* Scheme = nullptr;
 };
 
 // The footprints met last, the oldest first.
@@ -100,7 +103,7 @@ constexpr std::size_t SharedFootprints = 8;
 // take 155 kB): denser grids take their samples afresh rather than hold much memory.
 constexpr std::size_t SharedNumbersAtMost = std::size_t{1} << 18;
 
-const TDomainSamples* FindDomainSamples(const std::vector<TFootprintNPatchEdge*>& Loop, int m) {
+TDomainSamples* FindDomainSamples(const std::vector<TFootprintNPatchEdge*>& Loop, int m) {
     for (const auto& S : SharedDomainSamples()) {
         if (S->Density != m || S->Corners.size() != Loop.size()) continue;
         bool Same = true;
@@ -115,8 +118,9 @@ class TSideSampling {
 public:
     TSideSampling(const std::vector<TFootprintNPatchEdge*>& Loop, int m, bool On) : FLoop(Loop) {
         if (!On) return;
-        // A side is read at about (m + 1) parameters per sector row it borders; room for twice that.
-        const std::size_t Expected = 4 * static_cast<std::size_t>(m + 1) * Loop.size();
+        // A side is read at a few parameters per grid row of each sector (about 220 on a four-sided
+        // face at the default density); room for twice as many.
+        const std::size_t Expected = 2 * static_cast<std::size_t>(m + 1) * Loop.size();
         const std::size_t Slots = std::bit_ceil(std::max<std::size_t>(64, 2 * Expected));
         for (TFootprintNPatchEdge* E : FLoop) E->KeepSideSamples(true, Slots);
     }
@@ -365,7 +369,7 @@ void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>&
         for (std::size_t p = 0; p < Count; ++p) Grid[p] = EvaluateDomainPoint(Points[p]);
         return;
     }
-    const TDomainSamples* Samples = FindDomainSamples(FLoop, m);
+    TDomainSamples* Samples = FindDomainSamples(FLoop, m);
     if (Samples == nullptr) {
         auto Made = std::make_unique<TDomainSamples>();
         Made->Density = m;
@@ -390,14 +394,25 @@ void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>&
         Shared.push_back(std::move(Made));
         Samples = Shared.back().get();
     }
-    for (std::size_t p = 0; p < Count; ++p) {
-        const std::size_t At = K * Count + p;
-        const double* C = &Samples->Coordinates[2 * At * N];
+    TSharedSectorSamples Sector;
+    Sector.Sector = K;
+    Sector.Count = Count;
+    Sector.Points = &Samples->Points[K * Count];
+    Sector.Coordinates = &Samples->Coordinates[2 * K * Count * N];
+    Sector.Data = &Samples->SchemeData;
+    Sector.Scheme = &Samples->Scheme;
+    EvaluateSharedSector(Sector, Grid.data());
+}
+
+void TFootprintNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid) {
+    const std::size_t N = FLoop.size();
+    for (std::size_t p = 0; p < Samples.Count; ++p) {
+        const double* C = &Samples.Coordinates[2 * p * N];
         for (std::size_t e = 0; e < N; ++e) {
             FLoop[e]->SideDistance = C[2 * e];
             FLoop[e]->SidePosition = C[2 * e + 1];
         }
-        Grid[p] = EvaluateAtSideCoordinates(Samples->Points[At]);
+        Grid[p] = EvaluateAtSideCoordinates(Samples.Points[p]);
     }
 }
 
