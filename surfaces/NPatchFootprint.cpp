@@ -166,7 +166,7 @@ void TFootprintNPatchEdge::SetDomainPoint(const TMVector& Q) {
             FSideCorners[1] = C1;
             FSideKnown = true;
         }
-        const TMClosestApproach A = ClosestApproachOfLines(LineThroughPoints(Q, Focus), FSideLine);
+        const TMClosestApproach A = ClosestPointsOfLines(LineThroughPoints(Q, Focus), FSideLine);
         const double Length = FSideLength;
         if (std::fabs(A.Det) >= ParallelDet && Length > 0) {
             SideDistance = VectorDistance(Q, A.PB);
