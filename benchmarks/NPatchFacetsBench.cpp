@@ -35,20 +35,16 @@ std::vector<TMVector> SectorGrid(int F, int K) {
     return Grid;
 }
 
-void StoreGrid(TPolygonList& L, const std::vector<TMVector>& Grid, std::vector<std::uint32_t>& Numbers) {
-    const std::size_t Side = Density + 1;
-    Numbers.assign(Grid.size(), 0xFFFFFFFFu);
-    const auto Add = [&](std::size_t P0, std::size_t P1, std::size_t P2) {
-        const TMVector* const Corners[3] = {&Grid[P0], &Grid[P1], &Grid[P2]};
-        std::uint32_t* const Slots[3] = {&Numbers[P0], &Numbers[P1], &Numbers[P2]};
-        L.AddFreshTriangle(Corners, Slots);
-    };
-    for (std::size_t i = Side - 1; i-- > 0;)
-        for (std::size_t j = Side - 1; j-- > 0;) {
-            const std::size_t At = i + j * Side;
-            Add(At + Side, At + 1, At + 1 + Side);
-            Add(At, At + 1, At + Side);
+// The corners of a sector grid's triangles as the patches give them: last cell first, two a cell.
+std::vector<std::uint32_t> GridCorners() {
+    const std::uint32_t Side = Density + 1;
+    std::vector<std::uint32_t> Corners;
+    for (std::uint32_t i = Side - 1; i-- > 0;)
+        for (std::uint32_t j = Side - 1; j-- > 0;) {
+            const std::uint32_t At = i + j * Side;
+            Corners.insert(Corners.end(), {At + Side, At + 1, At + 1 + Side, At, At + 1, At + Side});
         }
+    return Corners;
 }
 
 void BM_StoreSectorGridFacets(benchmark::State& State) {
@@ -58,13 +54,16 @@ void BM_StoreSectorGridFacets(benchmark::State& State) {
     for (int F = 0; F < 8; ++F)
         for (int K = 0; K < Sectors; ++K) Grids.push_back(SectorGrid(F, K));
     std::vector<std::unique_ptr<TPolygonList>> Lists;
-    std::vector<std::uint32_t> Numbers;
+    const std::vector<std::uint32_t> Corners = GridCorners();
     for (auto _ : State) {
         Lists.clear();
         for (int F = 0; F < Faces; ++F) {
             auto L = std::make_unique<TPolygonList>();
             const bool Expected = L->ExpectFacets(2 * Density * Density * Sectors);
-            for (int K = 0; K < Sectors; ++K) StoreGrid(*L, Grids[static_cast<std::size_t>((F % 8) * Sectors + K)], Numbers);
+            for (int K = 0; K < Sectors; ++K) {
+                const std::vector<TMVector>& Grid = Grids[static_cast<std::size_t>((F % 8) * Sectors + K)];
+                L->AddFreshTriangles(Grid.data(), Grid.size(), Corners.data(), Corners.size() / 3);
+            }
             if (Expected) L->FitFacets();
             Lists.push_back(std::move(L));
         }

@@ -449,31 +449,25 @@ std::unique_ptr<TPolygonList> TFootprintNPatch::CreatePolygons() {
     if (!FValid) return Result;
     const int m = std::max(SectorGridDensity, 1);
     const std::size_t Side = static_cast<std::size_t>(m + 1);
-    // The sector grid, point (i, j) at i + j (m + 1).
-    std::vector<TMVector> Grid;
     // The table of corner positions sized once for all the triangles.
     const bool Expected = Result->ExpectFacets(2 * m * m * static_cast<int>(FLoop.size()));
-    std::vector<TMVector> Domain;
-    std::vector<std::uint32_t> Numbers;
+    // Two triangles a cell, as a mesh of the grid triangulates it, in the order stored lists have always
+    // had: each sector last cell first, the second triangle of a cell before its first. Grid point
+    // (i, j) at i + j (m + 1).
+    std::vector<std::uint32_t> Corners;
+    Corners.reserve(6 * static_cast<std::size_t>(m) * static_cast<std::size_t>(m));
+    for (std::size_t i = Side - 1; i-- > 0;)
+        for (std::size_t j = Side - 1; j-- > 0;) {
+            const auto At = static_cast<std::uint32_t>(i + j * Side);
+            const auto S = static_cast<std::uint32_t>(Side);
+            Corners.insert(Corners.end(), {At + S, At + 1, At + 1 + S, At, At + 1, At + S});
+        }
+    // The sector grid, point (i, j) at i + j (m + 1).
+    std::vector<TMVector> Grid, Domain;
     const TSideSampling Sampling(FLoop, m, RereadsSides());
     for (std::size_t K = 0; K < FLoop.size(); ++K) {
         SampleSector(K, m, Grid, Domain);
-        // Two triangles a cell, as a mesh of the grid triangulates it, written straight into the
-        // result in the order stored lists have always had: each sector last cell first, the second
-        // triangle of a cell before its first. Each grid point's position is looked up once.
-        Numbers.assign(Grid.size(), 0xFFFFFFFFu);
-        const auto Add = [&](std::size_t P0, std::size_t P1, std::size_t P2) {
-            const TMVector* const Corners[3] = {&Grid[P0], &Grid[P1], &Grid[P2]};
-            std::uint32_t* const Slots[3] = {&Numbers[P0], &Numbers[P1], &Numbers[P2]};
-            Result->AddFreshTriangle(Corners, Slots);
-        };
-        for (std::size_t i = Side - 1; i-- > 0;)
-            for (std::size_t j = Side - 1; j-- > 0;) {
-                // Grid point (i, j) at i + j (m + 1).
-                const std::size_t At = i + j * Side;
-                Add(At + Side, At + 1, At + 1 + Side);
-                Add(At, At + 1, At + Side);
-            }
+        Result->AddFreshTriangles(Grid.data(), Grid.size(), Corners.data(), Corners.size() / 3);
     }
     if (Expected) Result->FitFacets();
     return Result;
