@@ -1,23 +1,16 @@
 // An array kept in fixed blocks: it grows without moving what it holds (addresses of its elements
 // stay valid while it grows) and without the spare room of a doubling vector, which for a mesh of
-// millions of facets would be as large as the mesh itself. Its blocks come from a pool shared by all
-// arrays of the type (TBlockPool), so arrays dropped and built anew reuse the same memory.
+// millions of facets would be as large as the mesh itself.
 #pragma once
 #include <cstddef>
 #include <memory>
-#include <type_traits>
 #include <utility>
 #include <vector>
-
-#include "foundation/LargeBlocks.h"
 
 namespace sarnova {
 
 template <class T, std::size_t BlockBits = 10>
 class TChunkedArray {
-    // Elements live in pooled memory, written before they are read and never destroyed one by one.
-    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
-
 public:
     static constexpr std::size_t BlockSize = std::size_t{1} << BlockBits;
 
@@ -42,10 +35,10 @@ public:
     // clearing the block cost more than the facets).
     T& append() {
         if ((FSize & (BlockSize - 1)) == 0 && (FSize >> BlockBits) == FBlocks.size())
-            FBlocks.emplace_back(static_cast<T*>(Pool().Take()));
+            FBlocks.push_back(std::make_unique_for_overwrite<T[]>(BlockSize));
         return (*this)[FSize++];
     }
-    // Drops the elements from N on; blocks no longer needed are given back.
+    // Drops the elements from N on; blocks no longer needed are freed.
     void resize_down(std::size_t N) noexcept {
         if (N >= FSize) return;
         FSize = N;
@@ -71,16 +64,7 @@ public:
     }
 
 private:
-    // The pool of this type's blocks; never destroyed, so that arrays living until the program ends
-    // can still give their blocks back.
-    static TBlockPool& Pool() {
-        static TBlockPool* const Blocks = new TBlockPool(sizeof(T) * BlockSize);
-        return *Blocks;
-    }
-    struct TGiveBack {
-        void operator()(T* Block) const noexcept { Pool().Give(Block); }
-    };
-    std::vector<std::unique_ptr<T[], TGiveBack>> FBlocks;
+    std::vector<std::unique_ptr<T[]>> FBlocks;
     std::size_t FSize = 0;
 };
 

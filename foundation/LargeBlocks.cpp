@@ -3,10 +3,7 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <cstddef>
 #include <cstdint>
-#include <new>
 
 namespace sarnova {
 
@@ -54,87 +51,6 @@ void* AllocateBlock(std::size_t Bytes) {
     madvise(reinterpret_cast<void*>(Start), Size, MADV_POPULATE_WRITE);
 #endif
     return reinterpret_cast<void*>(Start);
-}
-
-// A large block's head, in its first bytes; its blocks follow.
-struct TBlockPool::TLarge {
-    TLarge* Next = nullptr;
-    TLarge* Previous = nullptr;
-    void* Free = nullptr;  // blocks given back, linked through their first bytes
-    std::size_t Cut = 0;   // blocks cut so far
-    std::size_t Used = 0;  // blocks taken and not given back
-    bool Open = false;     // in the list of large blocks with a block to take
-};
-
-namespace {
-
-constexpr std::size_t LargeHead = 64;
-static_assert(sizeof(void*) <= LargeHead);
-
-}  // namespace
-
-TBlockPool::TBlockPool(std::size_t ABlockBytes, std::size_t Spare)
-    : FBlockBytes(RoundedUp(std::max<std::size_t>(ABlockBytes, sizeof(void*)), alignof(std::max_align_t))),
-      FBlocksPerLarge((LargePage - LargeHead) / FBlockBytes), FSpare(Spare) {}
-
-void TBlockPool::Unlink(TLarge* L) noexcept {
-    if (L->Previous != nullptr)
-        L->Previous->Next = L->Next;
-    else
-        FOpen = L->Next;
-    if (L->Next != nullptr) L->Next->Previous = L->Previous;
-    L->Next = L->Previous = nullptr;
-    L->Open = false;
-}
-
-void* TBlockPool::Take() {
-    if (!Mapped || FBlocksPerLarge == 0) return ::operator new(FBlockBytes);
-    if (FOpen == nullptr) {
-        void* Room = AllocateBlock(LargePage);
-        FOpen = ::new (Room) TLarge();
-        FOpen->Open = true;
-        ++FHeld;
-        ++FEmpty;
-    }
-    TLarge* L = FOpen;
-    if (L->Used == 0) --FEmpty;
-    void* Block;
-    if (L->Free != nullptr) {
-        Block = L->Free;
-        L->Free = *static_cast<void**>(Block);
-    } else {
-        Block = reinterpret_cast<char*>(L) + LargeHead + L->Cut * FBlockBytes;
-        ++L->Cut;
-    }
-    ++L->Used;
-    if (L->Free == nullptr && L->Cut == FBlocksPerLarge) Unlink(L);
-    return Block;
-}
-
-void TBlockPool::Give(void* Block) noexcept {
-    if (Block == nullptr) return;
-    if (!Mapped || FBlocksPerLarge == 0) {
-        ::operator delete(Block);
-        return;
-    }
-    auto* L = reinterpret_cast<TLarge*>(reinterpret_cast<std::uintptr_t>(Block) & ~(std::uintptr_t{LargePage} - 1));
-    *static_cast<void**>(Block) = L->Free;
-    L->Free = Block;
-    if (!L->Open) {
-        L->Next = FOpen;
-        if (FOpen != nullptr) FOpen->Previous = L;
-        FOpen = L;
-        L->Open = true;
-    }
-    if (--L->Used != 0) return;
-    if (FEmpty < FSpare) {
-        ++FEmpty;
-        return;
-    }
-    Unlink(L);
-    L->~TLarge();
-    FreeBlock(L, LargePage);
-    --FHeld;
 }
 
 void FreeBlock(void* P, std::size_t Bytes) noexcept {

@@ -54,35 +54,4 @@ public:
 template <typename T>
 using TLargeVector = std::vector<T, TLargeBlockAllocator<T>>;
 
-// Blocks of one size (below a large block) for stores that keep millions of small items in blocks and
-// are built again and again, as a network's facet lists are at every regeneration: the blocks are cut
-// from large blocks, and a block given back serves the next one taken, so a store built anew takes no
-// fresh pages and does not hang on how the heap hands back memory. Large blocks wholly given back are
-// kept up to Spare of them (128 MB by default), the rest returned to the system. Under the address
-// sanitizer each block is a heap block of its own.
-class TBlockPool {
-public:
-    explicit TBlockPool(std::size_t BlockBytes, std::size_t Spare = 64);
-    TBlockPool(const TBlockPool&) = delete;
-    TBlockPool& operator=(const TBlockPool&) = delete;
-    // A block of BlockBytes, its content undefined; throws std::bad_alloc when there is no room.
-    void* Take();
-    // Gives back a block Take gave; nothing for null.
-    void Give(void* Block) noexcept;
-    std::size_t BlockBytes() const noexcept { return FBlockBytes; }
-    // Large blocks held, wholly given back ones included.
-    std::size_t LargeBlocksHeld() const noexcept { return FHeld; }
-
-private:
-    struct TLarge;
-    void Unlink(TLarge* L) noexcept;
-    std::size_t FBlockBytes;
-    std::size_t FBlocksPerLarge;
-    std::size_t FSpare;
-    // Large blocks with a block to take, the one taken from last first.
-    TLarge* FOpen = nullptr;
-    std::size_t FHeld = 0;
-    std::size_t FEmpty = 0;
-};
-
 }  // namespace sarnova

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstdint>
-#include <vector>
 #include <utility>
 
 #include "foundation/LargeBlocks.h"
@@ -31,51 +29,4 @@ TEST(LargeBlocksTest, VectorsKeepTheirValuesAcrossOrdinaryAndLargeBlocks) {
         EXPECT_EQ(B.front(), 'x');
         EXPECT_EQ(B.back(), 'x');
     }
-}
-
-// Blocks of a pool hold their contents apart across several large blocks; a store dropped and built
-// again takes the blocks it gave back (no more large blocks held), and once every block is back only
-// the spare large blocks stay held. Under the address sanitizer every block is a heap block (no large
-// blocks held), whose bounds the sanitizer checks.
-TEST(LargeBlocksTest, PoolBlocksAreReusedAndLargeBlocksBeyondTheSpareGoBack) {
-    constexpr std::size_t Bytes = 300000, Blocks = 40, Spare = 2;
-    TBlockPool Pool(Bytes, Spare);
-    const bool Large = [&] {
-        void* P = Pool.Take();
-        const bool Held = Pool.LargeBlocksHeld() > 0;
-        Pool.Give(P);
-        return Held;
-    }();
-    std::vector<void*> Taken;
-    const auto Fill = [&] {
-        for (std::size_t K = 0; K < Blocks; ++K) {
-            Taken.push_back(Pool.Take());
-            ASSERT_EQ(reinterpret_cast<std::uintptr_t>(Taken.back()) % alignof(std::max_align_t), 0u);
-            auto* Words = static_cast<std::uint64_t*>(Taken.back());
-            Words[0] = Words[Bytes / 8 - 1] = K * 2654435761u;
-        }
-        for (std::size_t K = 0; K < Blocks; ++K) {
-            const auto* Words = static_cast<const std::uint64_t*>(Taken[K]);
-            ASSERT_EQ(Words[0], K * 2654435761u);
-            ASSERT_EQ(Words[Bytes / 8 - 1], K * 2654435761u);
-        }
-    };
-    Fill();
-    const std::size_t Held = Pool.LargeBlocksHeld();
-    // Every other block back, then taken again: the same large blocks serve.
-    for (std::size_t K = 0; K < Blocks; K += 2) Pool.Give(Taken[K]);
-    for (std::size_t K = 0; K < Blocks; K += 2) Taken[K] = Pool.Take();
-    EXPECT_EQ(Pool.LargeBlocksHeld(), Held);
-    for (void* P : Taken) Pool.Give(P);
-    Taken.clear();
-    Fill();
-    EXPECT_EQ(Pool.LargeBlocksHeld(), Held);
-    for (void* P : Taken) Pool.Give(P);
-    if (Large) {
-        EXPECT_GE(Held, Blocks * Bytes / LargeBlockBytes);
-        EXPECT_EQ(Pool.LargeBlocksHeld(), Spare);
-    } else {
-        EXPECT_EQ(Held, 0u);
-    }
-    Pool.Give(nullptr);
 }
