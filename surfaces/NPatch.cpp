@@ -171,11 +171,6 @@ struct TNPatchEdge::TSideSamples {
     }
 };
 
-std::vector<std::unique_ptr<TNPatchEdge::TSideSamples>>& TNPatchEdge::SpareSideSamples() {
-    static std::vector<std::unique_ptr<TSideSamples>> Spare;
-    return Spare;
-}
-
 namespace {
 
 // Spare tables kept at most: the sides of the patch sampled last.
@@ -183,9 +178,20 @@ constexpr std::size_t SpareSideSampleTables = 16;
 
 }  // namespace
 
+std::vector<std::unique_ptr<TNPatchEdge::TSideSamples>>& TNPatchEdge::SpareSideSamples() {
+    // Room for all of them from the start: a table given back is never lost to a failed growth.
+    static std::vector<std::unique_ptr<TSideSamples>> Spare = [] {
+        std::vector<std::unique_ptr<TSideSamples>> Room;
+        Room.reserve(SpareSideSampleTables);
+        return Room;
+    }();
+    return Spare;
+}
+
 TNPatchEdge::~TNPatchEdge() { KeepSideSamples(false); }
 
 void TNPatchEdge::KeepSideSamples(bool On, std::size_t Slots) {
+    if (FSamples == nullptr && (!On || Slots == 0)) return;
     auto& Spare = SpareSideSamples();
     if (FSamples != nullptr) {
         if (Spare.size() < SpareSideSampleTables)
