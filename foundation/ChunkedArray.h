@@ -39,14 +39,16 @@ public:
     const T& operator[](std::size_t I) const noexcept { return At(I); }
     T& back() noexcept { return (*this)[FSize - 1]; }
 
-    void push_back(const T& V) {
-        // A place is written before it is read: a new block is not cleared first (for a list of a
-        // few facets clearing the block cost more than the facets).
+    void push_back(const T& V) { append() = V; }
+    // A new last element, left as the block's memory holds it: the caller writes it whole. A place is
+    // written before it is read, so a new block is not cleared first (for a list of a few facets
+    // clearing the block cost more than the facets).
+    T& append() {
         if (FSize == FCapacity) [[unlikely]] {
             FCapacity = Capacity(FBlocks.size() + 1);
             FBlocks.push_back(std::make_unique_for_overwrite<T[]>(FCapacity - FSize));
         }
-        (*this)[FSize++] = V;
+        return (*this)[FSize++];
     }
     // Drops the elements from N on; blocks no longer needed are freed.
     void resize_down(std::size_t N) noexcept {

@@ -120,7 +120,7 @@ std::uint32_t TPolygonList::Intern(const TFacetCorner& P) {
         if (V == NoVertex) {
             if (FStore.Vertices.size() >= NoVertex) throw EGeometryError("TPolygonList - Too many corners");
             FStore.VertexTable[S] = static_cast<std::uint32_t>(FStore.Vertices.size());
-            FStore.Vertices.push_back(P);
+            FStore.Vertices.append() = P;
             Recent = FStore.VertexTable[S] + 1;
             return FStore.VertexTable[S];
         }
@@ -173,9 +173,14 @@ void TPolygonList::DropUnusedVertices() {
 
 std::uint32_t TPolygonList::StyleOf(TColor Color, TColor EdgeColor) {
     // Facets come in runs of one style: the last one answers most calls.
-    std::vector<TStyle>& Styles = FStore.Styles;
+    const std::vector<TStyle>& Styles = FStore.Styles;
     const std::uint32_t Last = FStore.LastStyle;
     if (Last < Styles.size() && Styles[Last].Color == Color && Styles[Last].EdgeColor == EdgeColor) return Last;
+    return NewStyleOf(Color, EdgeColor);
+}
+
+std::uint32_t TPolygonList::NewStyleOf(TColor Color, TColor EdgeColor) {
+    std::vector<TStyle>& Styles = FStore.Styles;
     const std::uint64_t Key = static_cast<std::uint32_t>(Color) | std::uint64_t{static_cast<std::uint32_t>(EdgeColor)} << 32;
     const auto [It, New] = FStore.StyleNumbers.try_emplace(Key, static_cast<std::uint32_t>(Styles.size()));
     if (New) Styles.push_back({Color, EdgeColor});
@@ -268,17 +273,42 @@ int TPolygonList::AddFresh(int Corners, const double* XYZ) {
 }
 
 int TPolygonList::AddFreshTriangle(const TMVector* const Corners[3], std::uint32_t* const Numbers[3]) {
-    TRecord R{};
-    for (int I = 0; I < 3; ++I) {
+    for (int I = 0; I < 3; ++I)
         if (*Numbers[I] == NoVertex) *Numbers[I] = Intern(TFacetCorner(*Corners[I]));
-        R.Vertex[I] = *Numbers[I];
-    }
-    R.Vertex[3] = NoVertex;
-    R.Style = StyleOf(clNone, clWhite);
-    R.Corners = 0x7;
-    FStore.Records.push_back(R);
+    AppendFreshTriangle(*Numbers[0], *Numbers[1], *Numbers[2], StyleOf(clNone, clWhite));
     if (!FStore.Values.empty()) FStore.Values.push_back(0);
     return Count() - 1;
+}
+
+void TPolygonList::AppendFreshTriangle(std::uint32_t V0, std::uint32_t V1, std::uint32_t V2, std::uint32_t Style) {
+    // Written in place, every field: meshes of millions of triangles pass through here.
+    TRecord& R = FStore.Records.append();
+    R.Vertex[0] = V0;
+    R.Vertex[1] = V1;
+    R.Vertex[2] = V2;
+    R.Vertex[3] = NoVertex;
+    R.Style = Style;
+    R.Parts = 0;
+    R.Bits = 0;
+    R.Corners = 0x7;
+}
+
+void TPolygonList::AddFreshTriangles(const TMVector* Points, std::size_t PointCount, const std::uint32_t* Corners,
+                                     std::size_t Triangles) {
+    if (Triangles == 0) return;
+    // Kept from call to call: patches add grid after grid of the same size.
+    static std::vector<std::uint32_t> Numbers;
+    Numbers.assign(PointCount, NoVertex);
+    for (std::size_t C = 0; C < 3 * Triangles; ++C) {
+        std::uint32_t& Number = Numbers[Corners[C]];
+        if (Number == NoVertex) Number = Intern(TFacetCorner(Points[Corners[C]]));
+    }
+    const std::uint32_t Style = StyleOf(clNone, clWhite);
+    for (std::size_t T = 0; T < Triangles; ++T) {
+        const std::uint32_t* C = &Corners[3 * T];
+        AppendFreshTriangle(Numbers[C[0]], Numbers[C[1]], Numbers[C[2]], Style);
+    }
+    if (!FStore.Values.empty()) FStore.Values.resize(FStore.Values.size() + Triangles, 0.0);
 }
 
 void TPolygonList::Store(int Index, const TPolygon& F) {

@@ -52,6 +52,12 @@ public:
     // Vertex) of corner i's position once it is known, 0xFFFFFFFF before, and is filled in here, so
     // that a shared position is looked up once. Numbers stay valid while facets are only added.
     int AddFreshTriangle(const TMVector* const Corners[3], std::uint32_t* const Numbers[3]);
+    // The triangles AddFreshTriangle would append one by one, for a mesh given as Points positions and
+    // the corners of each triangle in turn (Corners[3 t] to Corners[3 t + 2], each below Points): the
+    // same facets and vertex numbers, each position looked up once, in the order the triangles first
+    // reach it, and the facet records written in one pass.
+    void AddFreshTriangles(const TMVector* Points, std::size_t PointCount, const std::uint32_t* Corners,
+                           std::size_t Triangles);
     // For a reader about to add up to Facets facets to a list that keeps no positions yet: the table
     // of positions is sized once for them (as for a closed mesh, half as many positions as facets)
     // instead of growing as they come. True when it was; the reader then calls FitFacets once they
@@ -160,7 +166,11 @@ private:
     TRecord& Record(int Index) { return FStore.Records[static_cast<std::size_t>(Index)]; }
     std::uint32_t Intern(const TFacetCorner& P);
     std::uint32_t StyleOf(TColor Color, TColor EdgeColor);
+    // StyleOf past the last style used: found in the table, or added to it.
+    std::uint32_t NewStyleOf(TColor Color, TColor EdgeColor);
     TRecord RecordOf(const TPolygon& F);
+    // A fresh triangle's record of those corner numbers appended (its value, if values are kept, not).
+    void AppendFreshTriangle(std::uint32_t V0, std::uint32_t V1, std::uint32_t V2, std::uint32_t Style);
     // The parts of R, made when it has none.
     TFacetParts& MakeParts(TRecord& R);
     void DropParts(TRecord& R);

@@ -288,7 +288,7 @@ TMVector PointOnLineClosestToSegment(const TMLine& L, const TMSegment& S) {
     return IntersectionPointOfLineAndPlane(L, PlaneFromNormalAndPoint(U, VectorMidpoint(S.Start, S.End)));
 }
 
-TMClosestApproach ClosestApproachOfLines(const TMLine& L1, const TMLine& L2) {
+TMClosestApproach ClosestPointsOfLines(const TMLine& L1, const TMLine& L2) {
     const TLinePairTerms K = LinePairTerms(L1, L2);
     TMClosestApproach R;
     R.LineA = L1;
@@ -299,7 +299,12 @@ TMClosestApproach ClosestApproachOfLines(const TMLine& L1, const TMLine& L2) {
     R.TB = (K.A * K.E - K.B * K.D) / K.Det;
     R.PA = PointOnLine(L1, R.TA);
     R.PB = PointOnLine(L2, R.TB);
-    R.Join = LineThroughPoints(R.PA, R.PB);
+    return R;
+}
+
+TMClosestApproach ClosestApproachOfLines(const TMLine& L1, const TMLine& L2) {
+    TMClosestApproach R = ClosestPointsOfLines(L1, L2);
+    if (std::fabs(R.Det) >= ParallelTolerance) R.Join = LineThroughPoints(R.PA, R.PB);
     return R;
 }
 
@@ -358,7 +363,7 @@ TMClosestApproach ClosestApproachOfSegments(const TMLine& S1, const TMLine& S2) 
 }
 
 TMVector PointBetweenTwoLines(const TMLine& L1, const TMLine& L2) {
-    const TMClosestApproach R = ClosestApproachOfLines(L1, L2);
+    const TMClosestApproach R = ClosestPointsOfLines(L1, L2);
     if (std::fabs(R.Det) < ParallelTolerance)
         throw EError("VkMaths - PointBetweenTwoLines: attempted with parallel lines");
     return VectorMidpoint(R.PA, R.PB);

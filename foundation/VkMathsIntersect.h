@@ -85,6 +85,8 @@ TMVector PointOnLineClosestToSegment(const TMLine& L, const TMSegment& S);
 // Join runs from PA along the unit direction from PB towards PA. For parallel lines only Det (and the
 // copies of the lines) mean anything.
 TMClosestApproach ClosestApproachOfLines(const TMLine& L1, const TMLine& L2);
+// The same without the join (left empty), for loops that need only the closest points.
+TMClosestApproach ClosestPointsOfLines(const TMLine& L1, const TMLine& L2);
 // Each segment is Point + t Direction, t in [0, 1]. Join is (PA, PB - PA), not normalised.
 TMClosestApproach ClosestApproachOfSegments(const TMLine& S1, const TMLine& S2);
 // Midway between the closest points of two lines; throws EError for parallel lines.

@@ -1,6 +1,8 @@
 #include "surfaces/CurveSnapshot.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 
 namespace sarnova {
@@ -14,6 +16,7 @@ void TCurveSnapshot::Clear() {
     FReciprocals.clear();
     FExactReciprocals = false;
     FSingleSpan = false;
+    FUnitSpan = false;
 }
 
 namespace {
@@ -52,6 +55,8 @@ void TCurveSnapshot::TakeReciprocals() {
     // One span: k equal knots, then k equal knots above them.
     FSingleSpan = FCount == k && U[1] < U[m];
     for (int i = 2; i <= k && FSingleSpan; ++i) FSingleSpan = U[i] == U[1] && U[k + i] == U[k + 1];
+    // A positive zero at the bottom: T - 0 is then T itself, bit for bit.
+    FUnitSpan = FSingleSpan && std::bit_cast<std::uint64_t>(U[1]) == 0 && U[m] == 1.0;
 }
 
 void TCurveSnapshot::Take(TBSpline& C) {
@@ -78,6 +83,13 @@ void TCurveSnapshot::Take(TBSpline& C) {
 }
 
 TMVector TCurveSnapshot::Point(double T) {
+    if (FUnitSpan && T >= 0.0 && T < 1.0) switch (FOrder) {
+            case 3: return PointOnUnitSpan<3>(T);
+            case 4: return PointOnUnitSpan<4>(T);
+            case 5: return PointOnUnitSpan<5>(T);
+            case 6: return PointOnUnitSpan<6>(T);
+            default: break;
+        }
     if (FSingleSpan && T >= FKnots.front() && T < FKnots.back()) switch (FOrder) {
             case 3: return PointOnSpan<3>(T);
             case 4: return PointOnSpan<4>(T);
@@ -109,6 +121,30 @@ TMVector TCurveSnapshot::PointOnSpan(double T) {
             const double B = (U[i + p] - T) * Ni1 * R[i + 1];
             V[i] = (Ni != 0 ? A : 0.0) + (Ni1 != 0 ? B : 0.0);
         }
+    }
+    TMVector Result{0, 0, 0};
+    AddWeightedPoints(V, 1, K, Result);
+    return Result;
+}
+
+template <int K>
+TMVector TCurveSnapshot::PointOnUnitSpan(double T) {
+    // PointOnSpan on the knots 0 (K times) and 1 (K times), 0 <= T < 1. There T - U[i] is T itself,
+    // U[i + p] - T is 1 - T, and each reciprocal that meets a basis value other than zero is 1, by
+    // which a multiplication changes no bit. The terms PointOnSpan drops (a basis value of zero) are
+    // zero here too, T and 1 - T being finite and not negative: each step is T N[i] + (1 - T) N[i + 1],
+    // the same bits.
+    const double S = 1.0 - T;
+    double V[K + 2];
+    for (int i = 1; i <= K + 1; ++i) V[i] = 0.0;
+    V[K] = 1.0;
+#pragma GCC unroll 8
+    for (int p = 2; p <= K; ++p) {
+        // Below K - p + 2 the basis is still zero; at K the next value is.
+        V[K - p + 1] = S * V[K - p + 2];
+#pragma GCC unroll 8
+        for (int i = K - p + 2; i < K; ++i) V[i] = T * V[i] + S * V[i + 1];
+        V[K] = T * V[K];
     }
     TMVector Result{0, 0, 0};
     AddWeightedPoints(V, 1, K, Result);

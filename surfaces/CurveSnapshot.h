@@ -25,6 +25,8 @@ private:
     TMVector PointAt(double T);
     template <int K>
     TMVector PointOnSpan(double T);
+    template <int K>
+    TMVector PointOnUnitSpan(double T);
     // Adds V[i] times point i - 1 to Result for i = First .. Last where V[i] > 0.
     void AddWeightedPoints(const double* V, int First, int Last, TMVector& Result) const;
     void TakeReciprocals();
@@ -41,6 +43,8 @@ private:
     bool FExactReciprocals = false;
     // Exact reciprocals and a single span of order k: k knots at MinT, k at MaxT.
     bool FSingleSpan = false;
+    // That span is [0, 1] (the sides of a patch once their knots are scaled).
+    bool FUnitSpan = false;
 };
 
 }  // namespace sarnova

@@ -1,7 +1,12 @@
 #include "surfaces/GregoryNPatch.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <memory>
+#include <unordered_map>
+#include <vector>
 
 namespace sarnova {
 
@@ -68,6 +73,12 @@ TMVector TGregoryNPatchEdge::SideInterpolant(double, double) {
     TMVector WE, CE, WN, CN;
     PointAndCross(MaxT() - v, WE, CE);
     N->PointAndCross(u, WN, CN);
+    return Interpolant(u, v, WE, CE, WN, CN);
+}
+
+TMVector TGregoryNPatchEdge::Interpolant(double u, double v, const TMVector& WE, const TMVector& CE, const TMVector& WN,
+                                         const TMVector& CN) const {
+    const TGregoryNPatchEdge* N = FNext;
     // The ribbons are carried into the face over Reach, not the plain distance ratios; the corner
     // terms the same way, so that the interpolant still meets both sides and their cross derivatives.
     const double U = Reach(u), V = N->Reach(v);
@@ -92,6 +103,146 @@ void TGregoryNPatch::Build() {
 }
 
 TMVector TGregoryNPatch::EvaluateDomainPoint(const TMVector& Q) { return EvaluateThroughSideCoordinates(Q); }
+
+namespace {
+
+// What the shared samples of one footprint give every Gregory patch on it, sector by sector: each
+// point's blending terms (the sides of weight other than 0, in loop order) and their weight sum, and
+// per side the distinct parameters at which the sector reads it.
+struct TGregorySector {
+    struct TTerm {
+        std::uint32_t Edge;
+        std::uint32_t Own;   // into OwnV[Edge]: the side read at MaxT - v
+        std::uint32_t Next;  // into NextU[Edge]: the next side read at u
+        double w, u, v;
+    };
+    std::vector<std::vector<double>> OwnV, NextU;
+    std::vector<TTerm> Terms;
+    // Point p's terms from First[p] to First[p + 1].
+    std::vector<std::uint32_t> First;
+    std::vector<double> Total;
+};
+
+struct TGregoryPlan {
+    std::size_t Sides = 0;
+    std::vector<std::unique_ptr<TGregorySector>> Sectors;
+};
+
+// Whose the plan in a footprint's samples is.
+const char GregoryPlanTag = 0;
+
+// The index of X in List by its bits, appended when new; Index maps the bits to it.
+std::uint32_t IndexOf(double X, std::vector<double>& List, std::unordered_map<std::uint64_t, std::uint32_t>& Index) {
+    const auto [It, New] = Index.try_emplace(std::bit_cast<std::uint64_t>(X), static_cast<std::uint32_t>(List.size()));
+    if (New) List.push_back(X);
+    return It->second;
+}
+
+std::unique_ptr<TGregorySector> PlanSector(std::size_t N, std::size_t Count, const double* Coordinates) {
+    auto Plan = std::make_unique<TGregorySector>();
+    Plan->OwnV.resize(N);
+    Plan->NextU.resize(N);
+    std::vector<std::unordered_map<std::uint64_t, std::uint32_t>> OwnIndex(N), NextIndex(N);
+    Plan->First.reserve(Count + 1);
+    Plan->Total.reserve(Count);
+    for (std::size_t p = 0; p < Count; ++p) {
+        const double* C = &Coordinates[2 * p * N];
+        const auto Distance = [&](std::size_t e) { return C[2 * (e % N)]; };
+        Plan->First.push_back(static_cast<std::uint32_t>(Plan->Terms.size()));
+        double Total = 0;
+        for (std::size_t e = 0; e < N; ++e) {
+            // As EvaluateAtSideCoordinates weighs side e and SideInterpolant reads it.
+            double w = 1;
+            for (std::size_t f = 0; f < N; ++f)
+                if (f != e && f != (e + 1) % N) w *= Distance(f) * Distance(f);
+            if (w == 0) continue;
+            Total += w;
+            const double u = Ratio(Distance(e), Distance(e + 2));
+            const double v = Ratio(Distance(e + 1), Distance(e + N - 1));
+            Plan->Terms.push_back({static_cast<std::uint32_t>(e), IndexOf(v, Plan->OwnV[e], OwnIndex[e]),
+                                   IndexOf(u, Plan->NextU[e], NextIndex[e]), w, u, v});
+        }
+        Plan->Total.push_back(Total);
+    }
+    Plan->First.push_back(static_cast<std::uint32_t>(Plan->Terms.size()));
+    return Plan;
+}
+
+}  // namespace
+
+void TGregoryNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid) {
+    const std::vector<TFootprintNPatchEdge*>& L = Loop();
+    const std::size_t N = L.size();
+    // The plan takes the loop's neighbours by their places in it.
+    for (std::size_t e = 0; e < N; ++e) {
+        const auto* E = static_cast<const TGregoryNPatchEdge*>(L[e]);
+        if (E->FNext != L[(e + 1) % N] || E->FPrevious != L[(e + N - 1) % N] || E->FNextNext != L[(e + 2) % N]) {
+            TFootprintNPatch::EvaluateSharedSector(Samples, Grid);
+            return;
+        }
+    }
+    if (*Samples.Scheme != &GregoryPlanTag || *Samples.Data == nullptr ||
+        static_cast<TGregoryPlan*>(Samples.Data->get())->Sides != N) {
+        auto Made = std::make_shared<TGregoryPlan>();
+        Made->Sides = N;
+        Made->Sectors.resize(N);
+        *Samples.Data = Made;
+        *Samples.Scheme = &GregoryPlanTag;
+    }
+    auto& Plan = *static_cast<TGregoryPlan*>(Samples.Data->get());
+    std::unique_ptr<TGregorySector>& Slot = Plan.Sectors[Samples.Sector];
+    if (Slot == nullptr) Slot = PlanSector(N, Samples.Count, Samples.Coordinates);
+    const TGregorySector& Sector = *Slot;
+
+    // Each side at each of its parameters once: points and cross derivatives, own then next.
+    static std::vector<TMVector> Read;
+    std::vector<std::size_t> OwnAt(N), NextAt(N);
+    std::size_t Size = 0;
+    for (std::size_t e = 0; e < N; ++e) {
+        OwnAt[e] = Size;
+        Size += 2 * Sector.OwnV[e].size();
+        NextAt[e] = Size;
+        Size += 2 * Sector.NextU[e].size();
+    }
+    Read.resize(Size);
+    for (std::size_t e = 0; e < N; ++e) {
+        auto* E = static_cast<TGregoryNPatchEdge*>(L[e]);
+        TMVector* Own = &Read[OwnAt[e]];
+        for (const double v : Sector.OwnV[e]) {
+            E->PointAndCross(E->MaxT() - v, Own[0], Own[1]);
+            Own += 2;
+        }
+        TMVector* Next = &Read[NextAt[e]];
+        for (const double u : Sector.NextU[e]) {
+            E->FNext->PointAndCross(u, Next[0], Next[1]);
+            Next += 2;
+        }
+    }
+    for (std::size_t p = 0; p < Samples.Count; ++p) {
+        const double Total = Sector.Total[p];
+        if (!(Total > 0) || !(Total < HugeValue)) {
+            Grid[p] = NearestCornerPoint(Samples.Points[p]);
+            continue;
+        }
+        TMVector Sum{0, 0, 0};
+        for (std::uint32_t t = Sector.First[p]; t < Sector.First[p + 1]; ++t) {
+            const TGregorySector::TTerm& T = Sector.Terms[t];
+            const TMVector* Own = &Read[OwnAt[T.Edge] + 2 * T.Own];
+            const TMVector* Next = &Read[NextAt[T.Edge] + 2 * T.Next];
+            const auto* E = static_cast<const TGregoryNPatchEdge*>(L[T.Edge]);
+            Sum = VectorAdd(Sum, VectorScale(E->Interpolant(T.u, T.v, Own[0], Own[1], Next[0], Next[1]), T.w));
+        }
+        Grid[p] = VectorScale(Sum, 1 / Total);
+    }
+    // The edges hold the last point's side coordinates, as after sampling it point by point.
+    if (Samples.Count > 0) {
+        const double* C = &Samples.Coordinates[2 * (Samples.Count - 1) * N];
+        for (std::size_t e = 0; e < N; ++e) {
+            L[e]->SideDistance = C[2 * e];
+            L[e]->SidePosition = C[2 * e + 1];
+        }
+    }
+}
 
 TMVector TGregoryNPatch::EvaluateAtSideCoordinates(const TMVector& Q) {
     // The sides that do not meet at the edge's end corner.

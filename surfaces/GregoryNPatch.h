@@ -27,6 +27,10 @@ public:
 
 private:
     friend class TGregoryNPatch;
+    // SideInterpolant once the distance ratios u (from this side) and v (from the next) and the two
+    // sides' points and cross derivatives there are known.
+    TMVector Interpolant(double u, double v, const TMVector& WE, const TMVector& CE, const TMVector& WN,
+                         const TMVector& CN) const;
     // What the interpolant reads besides the side distances, fixed by each Build: the neighbours,
     // the corner, the two boundary tangents leaving it and the two twist estimates there.
     void PrepareCorner();
@@ -54,6 +58,15 @@ public:
     // nothing. Throws EGeometryError when the patch has no usable footprint.
     TMVector EvaluateDomainPoint(const TMVector& Q) override;
     TMVector EvaluateAtSideCoordinates(const TMVector& Q) override;
+
+    // The shared samples' weights, distance ratios and side parameters depend on the samples alone:
+    // they are worked out once for the footprint, and each patch reads its sides once per parameter
+    // of a sector. The same values as EvaluateAtSideCoordinates point by point.
+    void EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid) override;
+
+protected:
+    // The corners read their sides at distance ratios, which repeat along the sector grids.
+    bool RereadsSides() const override { return true; }
 };
 
 }  // namespace sarnova

@@ -1,6 +1,8 @@
 #include "surfaces/NPatch.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 #include "foundation/Graphics.h"
 #include "foundation/Console.h"
@@ -123,7 +125,91 @@ void TNPatchVertex::Update() {
 
 // ---- Edges ----
 
-TNPatchEdge::~TNPatchEdge() = default;
+// An open-addressed table of curve answers by the parameter's bits, each slot one cache line. Tables
+// are kept for the next patch once given back, so sampling patch after patch costs no fresh memory;
+// a table starts afresh by a new stamp, which leaves the slots of the old one unread.
+struct TNPatchEdge::TSideSamples {
+    enum : std::uint8_t { HasPoint = 1, HasCross = 2 };
+    struct alignas(64) TSample {
+        std::uint64_t Key = 0;
+        std::uint32_t Stamp = 0;
+        std::uint8_t Known = 0;
+        TMVector Point, Cross;
+    };
+    std::unique_ptr<TSample[]> Slots;
+    std::size_t Size;
+    std::size_t Used = 0;
+    std::uint32_t Stamp = 1;
+
+    explicit TSideSamples(std::size_t ASize) : Slots(std::make_unique<TSample[]>(ASize)), Size(ASize) {}
+    void Reset() {
+        Used = 0;
+        if (++Stamp != 0) return;
+        for (std::size_t S = 0; S < Size; ++S) Slots[S].Stamp = 0;
+        Stamp = 1;
+    }
+    // The slot of T; claimed, with nothing known yet, when T is new. A table three quarters full
+    // starts afresh.
+    TSample& Slot(double T) {
+        const std::uint64_t Key = std::bit_cast<std::uint64_t>(T);
+        const std::size_t Mask = Size - 1;
+        for (std::size_t S = static_cast<std::size_t>((Key * 0x9E3779B97F4A7C15ULL) >> 40) & Mask;; S = (S + 1) & Mask) {
+            TSample& Sample = Slots[S];
+            if (Sample.Stamp != Stamp) {
+                if (4 * (Used + 1) > 3 * Size) {
+                    Reset();
+                    return Slot(T);
+                }
+                ++Used;
+                Sample.Key = Key;
+                Sample.Stamp = Stamp;
+                Sample.Known = 0;
+                return Sample;
+            }
+            if (Sample.Key == Key) return Sample;
+        }
+    }
+};
+
+namespace {
+
+// Spare tables kept at most: the sides of the patch sampled last.
+constexpr std::size_t SpareSideSampleTables = 16;
+
+}  // namespace
+
+std::vector<std::unique_ptr<TNPatchEdge::TSideSamples>>& TNPatchEdge::SpareSideSamples() {
+    // Room for all of them from the start: a table given back is never lost to a failed growth.
+    static std::vector<std::unique_ptr<TSideSamples>> Spare = [] {
+        std::vector<std::unique_ptr<TSideSamples>> Room;
+        Room.reserve(SpareSideSampleTables);
+        return Room;
+    }();
+    return Spare;
+}
+
+TNPatchEdge::~TNPatchEdge() { KeepSideSamples(false); }
+
+void TNPatchEdge::KeepSideSamples(bool On, std::size_t Slots) {
+    if (FSamples == nullptr && (!On || Slots == 0)) return;
+    auto& Spare = SpareSideSamples();
+    if (FSamples != nullptr) {
+        if (Spare.size() < SpareSideSampleTables)
+            Spare.emplace_back(FSamples);
+        else
+            delete FSamples;
+        FSamples = nullptr;
+    }
+    if (!On || Slots == 0) return;
+    for (auto It = Spare.begin(); It != Spare.end(); ++It)
+        if ((*It)->Size == Slots) {
+            FSamples = It->release();
+            Spare.erase(It);
+            FSamples->Reset();
+            return;
+        }
+    FSamples = new TSideSamples(Slots);
+}
 
 void TNPatchEdge::SetStartVertex(TNPatchVertex* V) {
     FStartVertex = V;
@@ -186,6 +272,7 @@ void TNPatchEdge::DropSnapshots() {
     FSnapshotsTaken = false;
     FRecentCount = 0;
     FRecentNext = 0;
+    if (FSamples != nullptr) FSamples->Reset();
 }
 
 void TNPatchEdge::TakeSnapshots() {
@@ -269,6 +356,15 @@ void TNPatchEdge::PointAndCross(double T, TMVector& Point, TMVector& Cross) {
     if (FWorkingSnapshot.Ready()) {
         if (FWorkingSnapshot.MinT() <= FWorkingSnapshot.MaxT())
             T = std::clamp(T, FWorkingSnapshot.MinT(), FWorkingSnapshot.MaxT());
+        if (FSamples != nullptr) {
+            TSideSamples::TSample& Kept = FSamples->Slot(T);
+            if (!(Kept.Known & TSideSamples::HasPoint)) Kept.Point = FWorkingSnapshot.Point(T);
+            if (!(Kept.Known & TSideSamples::HasCross)) Kept.Cross = FCrossSnapshot.Point(T);
+            Kept.Known = TSideSamples::HasPoint | TSideSamples::HasCross;
+            Point = Kept.Point;
+            Cross = Kept.Cross;
+            return;
+        }
         for (int i = 0; i < FRecentCount; ++i)
             if (FRecentT[i] == T) {
                 Point = FRecentPoint[i];
@@ -296,6 +392,12 @@ TMVector TNPatchEdge::WorkingPoint(double T) {
     if (FWorkingSnapshot.Ready()) {
         if (FWorkingSnapshot.MinT() <= FWorkingSnapshot.MaxT())
             T = std::clamp(T, FWorkingSnapshot.MinT(), FWorkingSnapshot.MaxT());
+        if (FSamples != nullptr) {
+            TSideSamples::TSample& Kept = FSamples->Slot(T);
+            if (!(Kept.Known & TSideSamples::HasPoint)) Kept.Point = FWorkingSnapshot.Point(T);
+            Kept.Known |= TSideSamples::HasPoint;
+            return Kept.Point;
+        }
         return FWorkingSnapshot.Point(T);
     }
     if (FWorking == nullptr) return ZeroVector;

@@ -143,6 +143,10 @@ public:
     void PointAndCross(double T, TMVector& Point, TMVector& Cross);
     // The working-curve point alone, as PointAndCross gives it.
     TMVector WorkingPoint(double T);
+    // While kept (a patch sampling its whole domain), the answers PointAndCross and WorkingPoint give
+    // from the snapshots are kept by the parameter's bits, Slots of them at most (a power of two): the
+    // sector grids read each side at a few hundred parameters many times over. Off gives the room back.
+    void KeepSideSamples(bool On, std::size_t Slots = 0);
     // Position and derivatives of the working curve and of the cross-derivative curve at T.
     void DerivativesAt(double T, TCurveDerivatives& Point, TCurveDerivatives& Cross);
 
@@ -175,6 +179,10 @@ private:
     TMVector FRecentPoint[2], FRecentCross[2];
     int FRecentCount = 0;
     int FRecentNext = 0;
+    struct TSideSamples;
+    // The kept answers while KeepSideSamples is on, else null.
+    TSideSamples* FSamples = nullptr;
+    static std::vector<std::unique_ptr<TSideSamples>>& SpareSideSamples();
     void DropSnapshots();
     void TakeSnapshots();
     TNPatchVertex* FStartVertex = nullptr;

@@ -86,6 +86,9 @@ struct TDomainSamples {
     std::vector<TMVector> Points;
     // Side distance and position of side e at that point at 2 ((k (m + 1)^2 + p) N + e) and the next.
     std::vector<double> Coordinates;
+    // What a scheme derived from these samples, and whose it is.
+    std::shared_ptr<void> SchemeData;
+    const void* Scheme = nullptr;
 };
 
 // The footprints met last, the oldest first.
@@ -100,7 +103,7 @@ constexpr std::size_t SharedFootprints = 8;
 // take 155 kB): denser grids take their samples afresh rather than hold much memory.
 constexpr std::size_t SharedNumbersAtMost = std::size_t{1} << 18;
 
-const TDomainSamples* FindDomainSamples(const std::vector<TFootprintNPatchEdge*>& Loop, int m) {
+TDomainSamples* FindDomainSamples(const std::vector<TFootprintNPatchEdge*>& Loop, int m) {
     for (const auto& S : SharedDomainSamples()) {
         if (S->Density != m || S->Corners.size() != Loop.size()) continue;
         bool Same = true;
@@ -109,6 +112,27 @@ const TDomainSamples* FindDomainSamples(const std::vector<TFootprintNPatchEdge*>
     }
     return nullptr;
 }
+
+// Every side of a loop keeps its curve answers while a patch samples its whole domain.
+class TSideSampling {
+public:
+    TSideSampling(const std::vector<TFootprintNPatchEdge*>& Loop, int m, bool On) : FLoop(Loop) {
+        if (!On) return;
+        // A side is read at a few parameters per grid row of each sector (about 220 on a four-sided
+        // face at the default density); room for twice as many.
+        const std::size_t Expected = 2 * static_cast<std::size_t>(m + 1) * Loop.size();
+        const std::size_t Slots = std::bit_ceil(std::max<std::size_t>(64, 2 * Expected));
+        for (TFootprintNPatchEdge* E : FLoop) E->KeepSideSamples(true, Slots);
+    }
+    ~TSideSampling() {
+        for (TFootprintNPatchEdge* E : FLoop) E->KeepSideSamples(false);
+    }
+    TSideSampling(const TSideSampling&) = delete;
+    TSideSampling& operator=(const TSideSampling&) = delete;
+
+private:
+    const std::vector<TFootprintNPatchEdge*>& FLoop;
+};
 
 }  // namespace
 
@@ -142,7 +166,7 @@ void TFootprintNPatchEdge::SetDomainPoint(const TMVector& Q) {
             FSideCorners[1] = C1;
             FSideKnown = true;
         }
-        const TMClosestApproach A = ClosestApproachOfLines(LineThroughPoints(Q, Focus), FSideLine);
+        const TMClosestApproach A = ClosestPointsOfLines(LineThroughPoints(Q, Focus), FSideLine);
         const double Length = FSideLength;
         if (std::fabs(A.Det) >= ParallelDet && Length > 0) {
             SideDistance = VectorDistance(Q, A.PB);
@@ -345,7 +369,7 @@ void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>&
         for (std::size_t p = 0; p < Count; ++p) Grid[p] = EvaluateDomainPoint(Points[p]);
         return;
     }
-    const TDomainSamples* Samples = FindDomainSamples(FLoop, m);
+    TDomainSamples* Samples = FindDomainSamples(FLoop, m);
     if (Samples == nullptr) {
         auto Made = std::make_unique<TDomainSamples>();
         Made->Density = m;
@@ -370,14 +394,25 @@ void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>&
         Shared.push_back(std::move(Made));
         Samples = Shared.back().get();
     }
-    for (std::size_t p = 0; p < Count; ++p) {
-        const std::size_t At = K * Count + p;
-        const double* C = &Samples->Coordinates[2 * At * N];
+    TSharedSectorSamples Sector;
+    Sector.Sector = K;
+    Sector.Count = Count;
+    Sector.Points = &Samples->Points[K * Count];
+    Sector.Coordinates = &Samples->Coordinates[2 * K * Count * N];
+    Sector.Data = &Samples->SchemeData;
+    Sector.Scheme = &Samples->Scheme;
+    EvaluateSharedSector(Sector, Grid.data());
+}
+
+void TFootprintNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid) {
+    const std::size_t N = FLoop.size();
+    for (std::size_t p = 0; p < Samples.Count; ++p) {
+        const double* C = &Samples.Coordinates[2 * p * N];
         for (std::size_t e = 0; e < N; ++e) {
             FLoop[e]->SideDistance = C[2 * e];
             FLoop[e]->SidePosition = C[2 * e + 1];
         }
-        Grid[p] = EvaluateAtSideCoordinates(Samples->Points[At]);
+        Grid[p] = EvaluateAtSideCoordinates(Samples.Points[p]);
     }
 }
 
@@ -388,6 +423,7 @@ void TFootprintNPatch::ForEachSectorLine(F Line) {
     const std::size_t Side = static_cast<std::size_t>(m + 1);
     std::vector<TMVector> Grid, Domain;
     std::vector<TMVector> Points(Side);
+    const TSideSampling Sampling(FLoop, m, RereadsSides());
     for (std::size_t K = 0; K < FLoop.size(); ++K) {
         SampleSector(K, m, Grid, Domain);
         // Lines of constant A, then of constant B, each from 0 to 1 along the other.
@@ -413,30 +449,25 @@ std::unique_ptr<TPolygonList> TFootprintNPatch::CreatePolygons() {
     if (!FValid) return Result;
     const int m = std::max(SectorGridDensity, 1);
     const std::size_t Side = static_cast<std::size_t>(m + 1);
-    // The sector grid, point (i, j) at i + j (m + 1).
-    std::vector<TMVector> Grid;
     // The table of corner positions sized once for all the triangles.
     const bool Expected = Result->ExpectFacets(2 * m * m * static_cast<int>(FLoop.size()));
-    std::vector<TMVector> Domain;
-    std::vector<std::uint32_t> Numbers;
+    // Two triangles a cell, as a mesh of the grid triangulates it, in the order stored lists have always
+    // had: each sector last cell first, the second triangle of a cell before its first. Grid point
+    // (i, j) at i + j (m + 1).
+    std::vector<std::uint32_t> Corners;
+    Corners.reserve(6 * static_cast<std::size_t>(m) * static_cast<std::size_t>(m));
+    for (std::size_t i = Side - 1; i-- > 0;)
+        for (std::size_t j = Side - 1; j-- > 0;) {
+            const auto At = static_cast<std::uint32_t>(i + j * Side);
+            const auto S = static_cast<std::uint32_t>(Side);
+            Corners.insert(Corners.end(), {At + S, At + 1, At + 1 + S, At, At + 1, At + S});
+        }
+    // The sector grid, point (i, j) at i + j (m + 1).
+    std::vector<TMVector> Grid, Domain;
+    const TSideSampling Sampling(FLoop, m, RereadsSides());
     for (std::size_t K = 0; K < FLoop.size(); ++K) {
         SampleSector(K, m, Grid, Domain);
-        // Two triangles a cell, as a mesh of the grid triangulates it, written straight into the
-        // result in the order stored lists have always had: each sector last cell first, the second
-        // triangle of a cell before its first. Each grid point's position is looked up once.
-        Numbers.assign(Grid.size(), 0xFFFFFFFFu);
-        const auto Add = [&](std::size_t P0, std::size_t P1, std::size_t P2) {
-            const TMVector* const Corners[3] = {&Grid[P0], &Grid[P1], &Grid[P2]};
-            std::uint32_t* const Slots[3] = {&Numbers[P0], &Numbers[P1], &Numbers[P2]};
-            Result->AddFreshTriangle(Corners, Slots);
-        };
-        for (std::size_t i = Side - 1; i-- > 0;)
-            for (std::size_t j = Side - 1; j-- > 0;) {
-                // Grid point (i, j) at i + j (m + 1).
-                const std::size_t At = i + j * Side;
-                Add(At + Side, At + 1, At + 1 + Side);
-                Add(At, At + 1, At + Side);
-            }
+        Result->AddFreshTriangles(Grid.data(), Grid.size(), Corners.data(), Corners.size() / 3);
     }
     if (Expected) Result->FitFacets();
     return Result;

@@ -113,7 +113,27 @@ public:
     // gives; zero here.
     virtual TMVector EvaluateAtSideCoordinates(const TMVector& Q);
 
+    // A sector's samples taken from those a regular footprint shares with every patch of its corners
+    // and density: the domain points, and each side's distance and position there (side e of point p
+    // at 2 (p N + e) and the next). Data is where a scheme keeps what it derives from these samples
+    // alone, for the next patch of the same footprint; Scheme tells whose it is.
+    struct TSharedSectorSamples {
+        std::size_t Sector = 0;  // the index of its edge in the loop
+        std::size_t Count = 0;
+        const TMVector* Points = nullptr;
+        const double* Coordinates = nullptr;
+        std::shared_ptr<void>* Data = nullptr;
+        const void** Scheme = nullptr;
+    };
+    // The surface points of one sector's shared samples into Grid: each point's side coordinates set
+    // on the edges, then EvaluateAtSideCoordinates. A scheme may give the same points another way.
+    virtual void EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid);
+
 protected:
+    // Whether the scheme reads each side at the same few parameters over and over while the sector
+    // grids are sampled (then each side keeps its answers for the whole pass, KeepSideSamples): true
+    // where the side parameters follow the side distances, which the shared samples repeat.
+    virtual bool RereadsSides() const { return false; }
     // Throws EGeometryError unless the footprint is usable.
     void CheckFootprint() const;
     // CheckFootprint, SetDomainPoint (Q), then EvaluateAtSideCoordinates (Q): what the schemes'

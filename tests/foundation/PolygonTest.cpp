@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <set>
 #include <string>
 #include <tuple>
@@ -379,37 +380,50 @@ TEST(TPolygonList, FacetsShareCornerPositionsButAnEditMovesOnlyItsFacet) {
     }
 }
 
-// Triangles added with their corners' numbers kept by the caller are the triangles a fresh facet of
-// those corners gives: the same positions, numbers, colours and flags, with positions equal bit for
-// bit in two grid slots shared and a -0 kept apart.
+// Triangles added with their corners' numbers kept by the caller, one by one or a whole mesh at once,
+// are the triangles a fresh facet of those corners gives: the same positions, numbers, colours and
+// flags, with positions equal bit for bit in two grid slots shared and a -0 kept apart; also after a
+// facet already in the list holds one of those positions.
 TEST(TPolygonList, TrianglesOfKnownCornerNumbersAreFreshTriangles) {
     const std::vector<TMVector> Grid = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {0, 1, 0}, {1, 1, 0},
                                         {2, 1, 0}, {0, 0, 0}, {-0.0, 2, 0}, {0, 2, 0}};
-    const int Triangles[][3] = {{0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}, {3, 4, 8}, {6, 7, 3}, {4, 5, 8}};
-    TPolygonList Expected, Got;
-    std::vector<std::uint32_t> Numbers(Grid.size(), 0xFFFFFFFFu);
-    for (const auto& T : Triangles) {
-        Expected.Add(TriangleFromVectors(Grid[T[0]], Grid[T[1]], Grid[T[2]]));
-        const TMVector* const Corners[3] = {&Grid[T[0]], &Grid[T[1]], &Grid[T[2]]};
-        std::uint32_t* const Slots[3] = {&Numbers[T[0]], &Numbers[T[1]], &Numbers[T[2]]};
-        EXPECT_EQ(Got.AddFreshTriangle(Corners, Slots), Expected.Count() - 1);
-    }
-    EXPECT_EQ(Got.VertexCount(), Expected.VertexCount());
-    EXPECT_EQ(Got.VertexCount(), 8);
-    for (int i = 0; i < Got.Count(); ++i) {
-        const TFacetRef F = Got.Polygon(i), E = Expected.Polygon(i);
-        EXPECT_EQ(F.CornerCount(), 3);
-        EXPECT_EQ(F.GetColor(), E.GetColor());
-        EXPECT_EQ(F.GetEdgeColor(), E.GetEdgeColor());
-        EXPECT_EQ(F.GetOwnColor(), E.GetOwnColor());
-        EXPECT_EQ(F.GetSelected(), E.GetSelected());
-        for (int c = 0; c < 3; ++c) {
-            EXPECT_EQ(F.VertexNumber(c), E.VertexNumber(c)) << "facet " << i << " corner " << c;
-            EXPECT_EQ(std::signbit(F.Corner(c)->X), std::signbit(E.Corner(c)->X)) << "facet " << i << " corner " << c;
-            EXPECT_EQ(F.Corner(c)->Vector(), E.Corner(c)->Vector());
-            EXPECT_EQ(F.Normal(c), nullptr);
+    const std::uint32_t Triangles[][3] = {{0, 1, 4}, {0, 4, 3}, {1, 2, 5}, {1, 5, 4}, {3, 4, 8}, {6, 7, 3}, {4, 5, 8}};
+    for (const bool Whole : {false, true})
+        for (const bool Prefilled : {false, true}) {
+            SCOPED_TRACE(std::string(Whole ? "whole mesh" : "one by one") + (Prefilled ? ", prefilled" : ""));
+            TPolygonList Expected, Got;
+            if (Prefilled)
+                for (TPolygonList* L : {&Expected, &Got}) L->Add(TriangleFromVectors({5, 5, 5}, Grid[4], Grid[7]));
+            for (const auto& T : Triangles) Expected.Add(TriangleFromVectors(Grid[T[0]], Grid[T[1]], Grid[T[2]]));
+            if (Whole) {
+                Got.AddFreshTriangles(Grid.data(), Grid.size(), &Triangles[0][0], std::size(Triangles));
+            } else {
+                std::vector<std::uint32_t> Numbers(Grid.size(), 0xFFFFFFFFu);
+                int Count = Got.Count();
+                for (const auto& T : Triangles) {
+                    const TMVector* const Corners[3] = {&Grid[T[0]], &Grid[T[1]], &Grid[T[2]]};
+                    std::uint32_t* const Slots[3] = {&Numbers[T[0]], &Numbers[T[1]], &Numbers[T[2]]};
+                    EXPECT_EQ(Got.AddFreshTriangle(Corners, Slots), Count++);
+                }
+            }
+            ASSERT_EQ(Got.Count(), Expected.Count());
+            EXPECT_EQ(Got.VertexCount(), Expected.VertexCount());
+            EXPECT_EQ(Got.VertexCount(), Prefilled ? 9 : 8);
+            for (int i = 0; i < Got.Count(); ++i) {
+                const TFacetRef F = Got.Polygon(i), E = Expected.Polygon(i);
+                EXPECT_EQ(F.CornerCount(), 3);
+                EXPECT_EQ(F.GetColor(), E.GetColor());
+                EXPECT_EQ(F.GetEdgeColor(), E.GetEdgeColor());
+                EXPECT_EQ(F.GetOwnColor(), E.GetOwnColor());
+                EXPECT_EQ(F.GetSelected(), E.GetSelected());
+                for (int c = 0; c < 3; ++c) {
+                    EXPECT_EQ(F.VertexNumber(c), E.VertexNumber(c)) << "facet " << i << " corner " << c;
+                    EXPECT_EQ(std::signbit(F.Corner(c)->X), std::signbit(E.Corner(c)->X)) << "facet " << i << " corner " << c;
+                    EXPECT_EQ(F.Corner(c)->Vector(), E.Corner(c)->Vector());
+                    EXPECT_EQ(F.Normal(c), nullptr);
+                }
+            }
         }
-    }
 }
 
 TEST(TPolygonList, MovedFacetsKeepEverythingTheyCarry) {

@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <random>
 #include <string>
@@ -105,6 +107,28 @@ TEST(CurveSnapshotTest, PowerOfTwoSpansGiveTheCurvesOwnBits) {
             TCurveSnapshot S;
             S.Take(C);
             ExpectCurvesOwnBits(C, S, Random, K.Name + ", order " + std::to_string(Order));
+        }
+}
+
+// One span on [0, 1] of orders 3 to 6 (the sides of the N-sided patches) takes a path of its own:
+// the curve's bits at many parameters, the ends and the smallest steps from them included.
+TEST(CurveSnapshotTest, OneSpanOnTheUnitIntervalGivesTheCurvesOwnBits) {
+    std::mt19937 Random(1133);
+    std::uniform_real_distribution<double> Coordinate(-50, 50), Unit(0, 1);
+    for (int Order = 3; Order <= 6; ++Order)
+        for (int Case = 0; Case < 8; ++Case) {
+            TBSpline C(Order);
+            for (int I = 0; I < Order; ++I) C.AddVector({Coordinate(Random), Coordinate(Random), Coordinate(Random)});
+            C.UpdateKnots();
+            ASSERT_EQ(C.Knot(1), 0.0);
+            ASSERT_EQ(C.Knot(C.KnotCount()), 1.0);
+            TCurveSnapshot S;
+            S.Take(C);
+            std::vector<double> Ts{0.0, -0.0, std::numeric_limits<double>::denorm_min(), 1e-300, 0.5,
+                                   std::nextafter(1.0, 0.0), 1.0, std::nextafter(1.0, 2.0), -1e-300};
+            for (int I = 0; I < 500; ++I) Ts.push_back(Unit(Random));
+            for (const double T : Ts)
+                EXPECT_TRUE(SameBits(C.EvaluatePoint(T), S.Point(T))) << "order " << Order << ", case " << Case << " at t = " << T;
         }
 }
 

@@ -2,9 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/Errors.h"
 #include "foundation/Polygon.h"
@@ -170,6 +175,72 @@ TEST(NPatchSchemesTest, SharedDomainSamplesServeEveryPatchOfTheirFootprint) {
                 ExpectSectorGrids(*Patch, S.Name + " " + std::to_string(N) + " sides, round " + std::to_string(Round));
             }
         }
+}
+
+bool SameBits(const TMVector& A, const TMVector& B) {
+    return std::bit_cast<std::uint64_t>(A.X) == std::bit_cast<std::uint64_t>(B.X) &&
+           std::bit_cast<std::uint64_t>(A.Y) == std::bit_cast<std::uint64_t>(B.Y) &&
+           std::bit_cast<std::uint64_t>(A.Z) == std::bit_cast<std::uint64_t>(B.Z);
+}
+
+// A side keeping its answers gives the very bits it gives without: parameters read many times over, in
+// a shuffled order, more of them than its table holds (so that it starts afresh), points alone before
+// points with cross derivatives, and a cross derivative made anew while the answers are kept.
+TEST(NPatchSchemesTest, SidesKeepingTheirAnswersGiveTheirOwnBits) {
+    TGregoryNPatch Patch;
+    ASSERT_TRUE(Patch.SetBoundaryCurves(SplineList(LoopCurves({{0, 0, 0}, {4, 0, 1}, {5, 3, 0}, {1, 4, 2}}, 0.5))));
+    TFootprintNPatchEdge& E = *Patch.Loop()[1];
+    std::mt19937 Random(85);
+    std::vector<double> Ts;
+    for (int I = 0; I < 300; ++I) Ts.push_back(std::uniform_real_distribution<double>(-0.1, E.MaxT() + 0.1)(Random));
+    Ts.push_back(0.0);
+    Ts.push_back(-0.0);
+    Ts.push_back(E.MaxT());
+    const auto Expected = [&](double T) {
+        TMVector P, C;
+        E.PointAndCross(T, P, C);
+        return std::pair{P, C};
+    };
+    std::vector<std::pair<TMVector, TMVector>> Fresh;
+    for (const double T : Ts) Fresh.push_back(Expected(T));
+    for (const std::size_t Slots : {64, 1024}) {
+        SCOPED_TRACE(Slots);
+        E.KeepSideSamples(true, Slots);
+        for (int Round = 0; Round < 3; ++Round) {
+            std::vector<std::size_t> Order(Ts.size());
+            for (std::size_t I = 0; I < Order.size(); ++I) Order[I] = I;
+            std::shuffle(Order.begin(), Order.end(), Random);
+            for (const std::size_t I : Order) {
+                // Points alone first in the first round: the cross derivative is filled in later.
+                if (Round == 0) {
+                    EXPECT_TRUE(SameBits(E.WorkingPoint(Ts[I]), Fresh[I].first)) << Ts[I];
+                }
+                TMVector P, C;
+                E.PointAndCross(Ts[I], P, C);
+                EXPECT_TRUE(SameBits(P, Fresh[I].first)) << Ts[I];
+                EXPECT_TRUE(SameBits(C, Fresh[I].second)) << Ts[I];
+            }
+        }
+        E.KeepSideSamples(false);
+    }
+    // The cross derivative made anew (its ends follow the neighbours' tangents, moved here) while the
+    // answers are kept: the new curve's values, not the kept ones.
+    E.KeepSideSamples(true, 1024);
+    for (const double T : Ts) Expected(T);
+    TBSpline& Before = *E.PreviousEdge()->WorkingCurve();
+    TRPoint& Bent = *Before.Point(Before.Count() - 2);
+    Bent.SetVector(VectorAdd(Bent.Vector(), {0.5, -0.5, 1}));
+    E.GenerateCrossDerivative();
+    std::vector<std::pair<TMVector, TMVector>> Kept;
+    for (const double T : Ts) Kept.push_back(Expected(T));
+    E.KeepSideSamples(false);
+    bool Changed = false;
+    for (std::size_t I = 0; I < Ts.size(); ++I) {
+        const auto Now = Expected(Ts[I]);
+        EXPECT_TRUE(SameBits(Kept[I].second, Now.second)) << Ts[I];
+        Changed = Changed || !SameBits(Now.second, Fresh[I].second);
+    }
+    EXPECT_TRUE(Changed);
 }
 
 TEST(NPatchSchemesTest, PlanarBoundaryGivesAPlanarPatch) {
