@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "curvenet/XTBSpline.h"
 #include "curvenet/XTPatchEdge.h"
+#include "foundation/BSpline.h"
 #include "surfaces/CoonsPatch.h"
 
 namespace sarnova {
@@ -83,14 +85,18 @@ double GregorySideTurn(TXTPatchEdge& Side) {
     const TMVector D0 = Side.DerivativesAt(0)[4], D1 = Side.DerivativesAt(1)[4];
     const TMVector T0 = VectorScale(Side.StartTwistEstimate(), Range), T1 = VectorScale(Side.EndTwistEstimate(), Range);
     constexpr int Samples = 16;
+    TBSpline& Curve = Side.Curve().Spline();
+    TBSpline& Derivative = Side.CrossDerivative().Spline();
     double Widest = 0;
     for (int K = 1; K < Samples; ++K) {
         const double S = double(K) / Samples, S2 = S * S, S3 = S2 * S;
         const TMVector Cubic = VectorAdd(
             VectorAdd(VectorScale(D0, 1 - 3 * S2 + 2 * S3), VectorScale(D1, 3 * S2 - 2 * S3)),
             VectorAdd(VectorScale(T0, S3 - 2 * S2 + S), VectorScale(T1, S3 - S2)));
-        const TXTPatchEdgeDerivatives At = Side.DerivativesAt(S);
-        const TMVector Own = VectorCross(At[1], At[4]), Patch = VectorCross(At[1], Cubic);
+        // Only the side's tangent and the cross derivative's value are read.
+        const TMVector Along = Curve.FirstDerivatives(Curve.MinT() + (Curve.MaxT() - Curve.MinT()) * S)[1];
+        const TMVector Cross = Derivative.EvaluatePoint(Derivative.MinT() + (Derivative.MaxT() - Derivative.MinT()) * S);
+        const TMVector Own = VectorCross(Along, Cross), Patch = VectorCross(Along, Cubic);
         if (!(VectorLength(Own) > 0 && VectorLength(Patch) > 0)) continue;
         const double Turn = std::atan2(VectorLength(VectorCross(Own, Patch)), VectorDot(Own, Patch));
         Widest = std::max(Widest, Turn * 180 / 3.14159265358979323846);
