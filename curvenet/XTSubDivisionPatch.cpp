@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -435,7 +436,16 @@ TXTSubDivisionPatch::~TXTSubDivisionPatch() = default;
 
 void TXTSubDivisionPatch::Generate() {
     BuildInitialManifold();
-    for (int K = 0; K < Levels; ++K) SubdivideOnce(K);
+    if (FStrips == 1 || Levels < 1) {
+        for (int K = 0; K < Levels; ++K) SubdivideOnce(K);
+        return;
+    }
+    // A face started as strips keeps only every FStrips-th column of its last net, and those are
+    // columns of the net before it: the last step's points are worked out on that net, and the
+    // facets taken from them, without splitting it into the finer net.
+    for (int K = 0; K + 1 < Levels; ++K) SubdivideOnce(K);
+    WorkOutStepPoints(Levels - 1);
+    TakeFinalStripFacets();
 }
 
 void TXTSubDivisionPatch::ReparameteriseSides() {
@@ -483,6 +493,7 @@ void TXTSubDivisionPatch::BuildInitialManifold() {
     FManifold = std::move(M);
     FStrips = 1;
     FStripCurves.clear();
+    FFinalFacets.clear();
     const int MaxBits = std::min(Levels, MaxStripBits);
     if (N != 4 || MaxBits < 1) return;
     // A four-sided face much longer than wide starts as strips across it.
@@ -582,6 +593,12 @@ void TXTSubDivisionPatch::StartAsStrips(const std::vector<TFin*>& Inside, std::s
 
 void TXTSubDivisionPatch::SubdivideOnce(int K) {
     if (FManifold == nullptr) return;
+    FFinalFacets.clear();
+    WorkOutStepPoints(K);
+    SplitAtStepPoints();
+}
+
+void TXTSubDivisionPatch::WorkOutStepPoints(int K) {
     TManifold& M = *FManifold;
     // The parameter length of a boundary edge at this step.
     const double C = std::ldexp(SideLength, -K);
@@ -655,6 +672,10 @@ void TXTSubDivisionPatch::SubdivideOnce(int K) {
         V->NewPosition = VectorAdd(R, VectorScale(VectorFromTo(Q, V->Position), 0.25));
     }
 
+}
+
+void TXTSubDivisionPatch::SplitAtStepPoints() {
+    TManifold& M = *FManifold;
     // 6. Edges split at their edge points, last first.
     for (int I = M.Edges().Count() - 1; I >= 0; --I) {
         TXTSubdivisionEdge* E = SubEdge(M.Edges().Edge(I));
@@ -697,7 +718,15 @@ std::unique_ptr<TPolygonList> TXTSubDivisionPatch::CreatePolygons() const {
     auto List = std::make_unique<TPolygonList>();
     if (FManifold == nullptr) return List;
     if (FStrips > 1) {
-        AddStripPolygons(*List);
+        if (FFinalFacets.empty()) {
+            AddStripPolygons(*List);
+            return List;
+        }
+        for (const auto& Corners : FFinalFacets) {
+            auto P = std::make_unique<TPolygon>(1);
+            for (std::size_t K = 0; K < 4; ++K) P->SetCorner(int(K), TRPoint(Corners[K]));
+            List->Add(std::move(P));
+        }
         return List;
     }
     for (int I = 0; I < FManifold->Faces().Count(); ++I) {
@@ -713,8 +742,8 @@ std::unique_ptr<TPolygonList> TXTSubDivisionPatch::CreatePolygons() const {
     return List;
 }
 
-void TXTSubDivisionPatch::AddStripPolygons(TPolygonList& List) const {
-    // A column of the net every FStrips columns is kept: where Along is a whole number of 2^-Levels.
+void TXTSubDivisionPatch::ForEachStripCell(int Faces, const std::function<void(TFin*, TFin*, TFin*)>& Cell) const {
+    // A column of the net is kept where Along is a whole number of 2^-Levels.
     const auto AlongOf = [](const TFin* F) { return static_cast<const TXTSubdivisionVertex*>(F->GetVertex())->Along; };
     const auto Kept = [this, &AlongOf](const TFin* F) {
         const double X = std::ldexp(AlongOf(F), Levels);
@@ -728,29 +757,47 @@ void TXTSubDivisionPatch::AddStripPolygons(TPolygonList& List) const {
         TFin* G = Fins[0];
         for (std::size_t K = 0; K < 4 && G != nullptr; ++K, G = G->NextFin) Loop[K] = G;
         if (std::find(Loop.begin(), Loop.end(), nullptr) != Loop.end()) continue;
-        // The facet starts at a face whose side from fin K to fin K + 1 lies on a kept column, the
-        // face reaching on from it to greater Along; it runs on FStrips faces along its row.
+        // The cell starts at a face whose side from fin K to fin K + 1 lies on a kept column, the
+        // face reaching on from it to greater Along; it runs on Faces faces along its row.
         for (std::size_t K = 0; K < 4; ++K) {
             TFin* A = Loop[K];
             TFin* B = Loop[(K + 1) % 4];
             TFin* Right = Loop[(K + 3) % 4];
             if (AlongOf(A) != AlongOf(B) || !Kept(A) || AlongOf(Loop[(K + 2) % 4]) <= AlongOf(A)) continue;
-            for (int Step = 1; Step < FStrips && Right != nullptr; ++Step) {
+            for (int Step = 1; Step < Faces && Right != nullptr; ++Step) {
                 TFin* Other = Right->OtherFin();
                 Right = Other != nullptr && Other->GetFace() != nullptr && Other->GetFace()->FinCount() == 4
                             ? Other->NextFin->NextFin
                             : nullptr;
             }
-            if (Right == nullptr) break;
-            auto P = std::make_unique<TPolygon>(1);
-            P->SetCorner(0, TRPoint(A->GetVertex()->Position));
-            P->SetCorner(1, TRPoint(B->GetVertex()->Position));
-            P->SetCorner(2, TRPoint(Right->OtherFin()->GetVertex()->Position));
-            P->SetCorner(3, TRPoint(Right->GetVertex()->Position));
-            List.Add(std::move(P));
+            if (Right != nullptr) Cell(A, B, Right);
             break;
         }
     }
+}
+
+void TXTSubDivisionPatch::AddStripPolygons(TPolygonList& List) const {
+    ForEachStripCell(FStrips, [&List](TFin* A, TFin* B, TFin* Right) {
+        auto P = std::make_unique<TPolygon>(1);
+        P->SetCorner(0, TRPoint(A->GetVertex()->Position));
+        P->SetCorner(1, TRPoint(B->GetVertex()->Position));
+        P->SetCorner(2, TRPoint(Right->OtherFin()->GetVertex()->Position));
+        P->SetCorner(3, TRPoint(Right->GetVertex()->Position));
+        List.Add(std::move(P));
+    });
+}
+
+void TXTSubDivisionPatch::TakeFinalStripFacets() {
+    FFinalFacets.clear();
+    // Each cell of FStrips / 2 faces between kept columns of this net gives the two facets of the
+    // next: its corners where the step moves them, and the points of its sides on the kept columns.
+    const auto At = [](const TFin* F) { return static_cast<const TXTSubdivisionVertex*>(F->GetVertex())->NewPosition; };
+    const auto Middle = [](const TFin* F) { return static_cast<const TXTSubdivisionEdge*>(F->GetEdge())->EdgePoint; };
+    ForEachStripCell(FStrips / 2, [&](TFin* A, TFin* B, TFin* Right) {
+        const TFin* X = Right->OtherFin();
+        FFinalFacets.push_back({At(A), Middle(B), Middle(Right), At(Right)});
+        FFinalFacets.push_back({Middle(B), At(B), At(X), Middle(Right)});
+    });
 }
 
 void TXTSubDivisionPatch::AddEdgeLines(TPolylineList& List) const {

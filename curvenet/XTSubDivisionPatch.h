@@ -2,7 +2,9 @@
 // own and refined by Catmull-Clark steps inside, with boundary rules that keep every boundary vertex
 // on its side curve and let the limit surface follow the sides' cross-boundary tangents.
 #pragma once
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -198,9 +200,22 @@ private:
     // The polygons of a face started as strips: one quadrilateral for every FStrips faces along a
     // row of the net, from one kept column to the next.
     void AddStripPolygons(TPolygonList& List) const;
+    // Calls Cell for every run of Faces faces along a row of the net from a kept column: A and B
+    // the fins reaching the run's side on that column, Right the fin of its far side (from the
+    // point across from B to the one across from A).
+    void ForEachStripCell(int Faces, const std::function<void(TFin*, TFin*, TFin*)>& Cell) const;
+    // Steps 1 to 5 of a refinement step: boundary positions, face, edge and vertex points.
+    void WorkOutStepPoints(int K);
+    // Steps 6 to 8: edges and faces split at the points worked out, which the vertices then take.
+    void SplitAtStepPoints();
+    // The facets of a face started as strips, from its net one step short of Levels with the last
+    // step's points worked out on it.
+    void TakeFinalStripFacets();
     std::unique_ptr<TManifold> FManifold;
     int FStrips = 1;
     std::vector<std::unique_ptr<TXTStripCurve>> FStripCurves;
+    // The facets Generate leaves for a face started as strips (its net then stops a step short).
+    std::vector<std::array<TMVector, 4>> FFinalFacets;
 };
 
 }  // namespace sarnova

@@ -364,6 +364,31 @@ TEST(SubdivisionPatch, ListsEveryEdgeAsALine) {
     }
 }
 
+// Long sides bowed out by Bow of their length (in the plane), away from the face's middle line
+// y = 0.5; a face Length x 1 between its corners.
+auto BowedSides(double Bow) {
+    return [Bow](const TMVector& A, const TMVector& B) {
+        if (VectorDistance(A, B) < 2) return std::vector<TMVector>{A, VectorLerp(A, B, 1.0 / 3), VectorLerp(A, B, 2.0 / 3), B};
+        const TMVector Out{0, (A.Y > 0.5 ? 1 : -1) * Bow * VectorDistance(A, B), 0};
+        return std::vector<TMVector>{A, VectorAdd(VectorLerp(A, B, 1.0 / 3), Out), VectorAdd(VectorLerp(A, B, 2.0 / 3), Out), B};
+    };
+}
+
+// The facets of a polygon list, each as its corners' coordinates in order, sorted.
+std::vector<std::vector<double>> SortedFacets(const TPolygonList& List) {
+    std::vector<std::vector<double>> Facets;
+    for (int I = 0; I < List.Count(); ++I) {
+        std::vector<double> Corners;
+        for (int K = 0; K < List.Polygon(I)->CornerCount(); ++K) {
+            const TMVector P = List.Polygon(I)->Corner(K)->Vector();
+            Corners.insert(Corners.end(), {P.X, P.Y, P.Z});
+        }
+        Facets.push_back(Corners);
+    }
+    std::sort(Facets.begin(), Facets.end());
+    return Facets;
+}
+
 // A four-sided face whose long sides are twice its short ones or more and bend starts as strips
 // across it (as many as it is times longer, a power of two, at most 8 and 2^Levels); its polygons
 // still meet every side at the side's own 2^Levels points, as a face started whole does, so that
@@ -372,13 +397,6 @@ TEST(SubdivisionPatch, ListsEveryEdgeAsALine) {
 TEST(SubdivisionPatch, ALongFaceWhoseSidesBendStartsAsStripsAndStillMeetsItsSides) {
     // Long sides bowed out by Bow of their length (in the plane), away from the face's middle line
     // y = 0.5; the face is Length x 1 between its corners.
-    const auto Shape = [](double Bow) {
-        return [Bow](const TMVector& A, const TMVector& B) {
-            if (VectorDistance(A, B) < 2) return std::vector<TMVector>{A, VectorLerp(A, B, 1.0 / 3), VectorLerp(A, B, 2.0 / 3), B};
-            const TMVector Out{0, (A.Y > 0.5 ? 1 : -1) * Bow * VectorDistance(A, B), 0};
-            return std::vector<TMVector>{A, VectorAdd(VectorLerp(A, B, 1.0 / 3), Out), VectorAdd(VectorLerp(A, B, 2.0 / 3), Out), B};
-        };
-    };
     const struct {
         double Length, Bow;
         int Levels, Strips;
@@ -390,7 +408,7 @@ TEST(SubdivisionPatch, ALongFaceWhoseSidesBendStartsAsStripsAndStillMeetsItsSide
     };
     for (const auto& C : Cases) {
         const std::string Name = std::to_string(C.Length) + " bow " + std::to_string(C.Bow) + " levels " + std::to_string(C.Levels);
-        TXTPatchFace Face({{0, 0, 0}, {C.Length, 0, 0}, {C.Length, 1, 0}, {0, 1, 0}}, Shape(C.Bow));
+        TXTPatchFace Face({{0, 0, 0}, {C.Length, 0, 0}, {C.Length, 1, 0}, {0, 1, 0}}, BowedSides(C.Bow));
         TXTSubDivisionPatch Patch(Face.Face);
         Patch.Levels = C.Levels;
         Patch.Generate();
@@ -435,5 +453,29 @@ TEST(SubdivisionPatch, ALongFaceWhoseSidesBendStartsAsStripsAndStillMeetsItsSide
                     << Name << " side point " << J;
             }
         }
+    }
+}
+
+// A face started as strips keeps every so many columns of its last net; generating stops a step
+// short of it and takes the facets from the last step's points. They are the facets of the whole
+// last net, to the bit, in their corner order.
+TEST(SubdivisionPatch, AFaceStartedAsStripsGivesTheFacetsOfItsWholeLastNet) {
+    const struct {
+        double Length;
+        int Levels;
+    } Cases[] = {{2.5, 1}, {2.5, 3}, {5.5, 2}, {5.5, 3}, {40, 3}};
+    for (const auto& C : Cases) {
+        const std::string Name = std::to_string(C.Length) + " levels " + std::to_string(C.Levels);
+        TXTPatchFace Face({{0, 0, 0}, {C.Length, 0, 0}, {C.Length, 1, 0}, {0, 1, 0}}, BowedSides(0.1));
+        TXTSubDivisionPatch Patch(Face.Face);
+        Patch.Levels = C.Levels;
+        Patch.Generate();
+        ASSERT_GT(Patch.Strips(), 1) << Name;
+        const auto Quick = SortedFacets(*Patch.CreatePolygons());
+        Patch.BuildInitialManifold();
+        for (int K = 0; K < C.Levels; ++K) Patch.SubdivideOnce(K);
+        const auto Whole = SortedFacets(*Patch.CreatePolygons());
+        EXPECT_EQ(Quick.size(), std::size_t(1) << (2 * C.Levels)) << Name;
+        EXPECT_TRUE(Quick == Whole) << Name;
     }
 }
