@@ -31,4 +31,27 @@ void BM_SubdivisionPatchSixSided(benchmark::State& State) {
 }
 BENCHMARK(BM_SubdivisionPatchSixSided)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
 
+// A face eight times longer than wide, its long sides bowed out by a tenth of their length (Bent 1:
+// it starts as strips across it) or straight (Bent 0); the same polygons either way.
+void BM_SubdivisionPatchLongFace(benchmark::State& State) {
+    const bool Bent = State.range(0) != 0;
+    const int Levels = static_cast<int>(State.range(1));
+    const auto Sides = [Bent](const TMVector& A, const TMVector& B) {
+        const double Bow = Bent && VectorDistance(A, B) > 2 ? 0.1 * VectorDistance(A, B) : 0;
+        const TMVector Out{0, (A.Y > 0.5 ? 1 : -1) * Bow, 0};
+        return std::vector<TMVector>{A, VectorAdd(VectorLerp(A, B, 1.0 / 3), Out), VectorAdd(VectorLerp(A, B, 2.0 / 3), Out), B};
+    };
+    test::TXTPatchFace Face({{0, 0, 0}, {8, 0, 0}, {8, 1, 0}, {0, 1, 0}}, Sides);
+    for (auto _ : State) {
+        TXTSubDivisionPatch Patch(Face.Face);
+        Patch.Levels = Levels;
+        Patch.Generate();
+        auto Polygons = Patch.CreatePolygons();
+        benchmark::DoNotOptimize(Polygons.get());
+        if (Polygons->Count() != 1 << (2 * Levels)) State.SkipWithError("wrong quadrilateral count");
+        if ((Patch.Strips() > 1) != Bent) State.SkipWithError("unexpected start");
+    }
+}
+BENCHMARK(BM_SubdivisionPatchLongFace)->ArgsProduct({{0, 1}, {5, 8}})->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -386,8 +386,9 @@ constexpr double FirstFaceReach = 5.0 / 6.0;
 // one face, its single centre point stands for the whole face: where the long sides bend at one end
 // (waterlines running into a blunt stem), the rows beside them cannot follow at the coarse levels,
 // the face sags there, and its facets kink across the long sides by tens of degrees. Faces whose
-// sides run nearly straight keep the single start.
-constexpr int MaxStripBits = 3;
+// sides run nearly straight keep the single start. Eight strips on the longest bow faces kinked no
+// less than four, and cost twice as much.
+constexpr int MaxStripBits = 2;
 constexpr double MinStripTurn = 10;
 
 // How far a side's direction turns along it, in degrees summed over 16 chords.

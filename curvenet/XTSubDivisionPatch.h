@@ -165,7 +165,7 @@ public:
     TFace* Face;
     std::int32_t Levels = 5;
     // The strips a long four-sided face whose long sides bend starts as (a power of two; 1 for every
-    // other face): as many as its long sides are times longer than its short ones, at most 8 and
+    // other face): as many as its long sides are times longer than its short ones, at most 4 and
     // 2^Levels. Its net then runs that many times finer along the long sides, and its polygons take
     // every so many columns of it, so that every side has as many facets as on any other face.
     int Strips() const { return FStrips; }

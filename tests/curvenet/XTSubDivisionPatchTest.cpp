@@ -390,7 +390,7 @@ std::vector<std::vector<double>> SortedFacets(const TPolygonList& List) {
 }
 
 // A four-sided face whose long sides are twice its short ones or more and bend starts as strips
-// across it (as many as it is times longer, a power of two, at most 8 and 2^Levels); its polygons
+// across it (as many as it is times longer, a power of two, at most 4 and 2^Levels); its polygons
 // still meet every side at the side's own 2^Levels points, as a face started whole does, so that
 // neighbouring faces share their facet corners, and they tile the face: every facet side inside it
 // is shared by two facets, every one on its outline lies on one, and all turn the same way.
@@ -401,7 +401,7 @@ TEST(SubdivisionPatch, ALongFaceWhoseSidesBendStartsAsStripsAndStillMeetsItsSide
         double Length, Bow;
         int Levels, Strips;
     } Cases[] = {
-        {8, 0.1, 3, 8}, {5.5, 0.1, 3, 4}, {8, 0.1, 2, 4}, {40, 0.05, 4, 8},
+        {8, 0.1, 3, 4}, {5.5, 0.1, 3, 4}, {3, 0.1, 2, 2}, {8, 0.1, 1, 2}, {40, 0.05, 4, 4},
         {1.5, 0.1, 3, 1},  // not long enough
         {8, 0.0, 3, 1},    // straight sides
         {8, 0.1, 0, 1},
