@@ -131,6 +131,18 @@ void TXTSubdivisionEdge::GenerateDerivative() {
 }
 
 void TXTStripCurve::At(double T, TMVector& Position, TMVector& Along) const {
+    // Every point of the curve is asked for again by each fin and step that reaches it.
+    const auto Known = FKnown.find(T);
+    if (Known != FKnown.end()) {
+        Position = Known->second.first;
+        Along = Known->second.second;
+        return;
+    }
+    Work(T, Position, Along);
+    FKnown.emplace(T, std::make_pair(Position, Along));
+}
+
+void TXTStripCurve::Work(double T, TMVector& Position, TMVector& Along) const {
     const double S = T / SideLength;
     // The cubic across at share F, leaving each long side along its cross derivative (per unit of
     // S, twice that per unit of T); its derivative along the face runs straight between the long

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "surfaces/Manifold.h"
@@ -50,6 +52,11 @@ struct TXTStripCurve {
     // The position at T in [0, 2] (0 on A, 2 on C), and the derivative along the long sides towards
     // A's head, per unit of their parameter.
     void At(double T, TMVector& Position, TMVector& Along) const;
+
+private:
+    void Work(double T, TMVector& Position, TMVector& Along) const;
+    // The points worked out so far, by T.
+    mutable std::unordered_map<double, std::pair<TMVector, TMVector>> FKnown;
 };
 
 class TXTSubdivisionEdge : public TEdge {
