@@ -180,7 +180,9 @@ public:
     // nullptr until generated.
     TManifold* GetManifold() const { return FManifold.get(); }
 
-    // The initial manifold, then Levels refinement steps.
+    // The initial manifold, then Levels refinement steps. A face started as strips stops its net a
+    // step short: the last step's points are worked out on it and its facets kept from them (the
+    // facets the last step's net would give), so the manifold then holds the net before it.
     void Generate();
     // One face on a copy of the patch face's loop, one edge per side, with the sides' cross
     // derivatives. Re-parameterises the sides' splines and ribbons to [0, 2].
