@@ -459,6 +459,7 @@ void TXTSubDivisionPatch::Generate() {
     for (int K = 0; K + 1 < Levels; ++K) SubdivideOnce(K);
     WorkOutStepPoints(Levels - 1);
     TakeFinalStripFacets();
+    FNetStopsShort = true;
 }
 
 void TXTSubDivisionPatch::ReparameteriseSides() {
@@ -507,6 +508,7 @@ void TXTSubDivisionPatch::BuildInitialManifold() {
     FStrips = 1;
     FStripCurves.clear();
     FFinalFacets.clear();
+    FNetStopsShort = false;
     const int MaxBits = std::min(Levels, MaxStripBits);
     if (N != 4 || MaxBits < 1) return;
     // A four-sided face much longer than wide starts as strips across it.
@@ -607,6 +609,7 @@ void TXTSubDivisionPatch::StartAsStrips(const std::vector<TFin*>& Inside, std::s
 void TXTSubDivisionPatch::SubdivideOnce(int K) {
     if (FManifold == nullptr) return;
     FFinalFacets.clear();
+    FNetStopsShort = false;
     WorkOutStepPoints(K);
     SplitAtStepPoints();
 }
@@ -684,7 +687,6 @@ void TXTSubDivisionPatch::WorkOutStepPoints(int K) {
         if (Faces > 0) Q = VectorScale(Q, 1.0 / Faces);
         V->NewPosition = VectorAdd(R, VectorScale(VectorFromTo(Q, V->Position), 0.25));
     }
-
 }
 
 void TXTSubDivisionPatch::SplitAtStepPoints() {
@@ -731,7 +733,7 @@ std::unique_ptr<TPolygonList> TXTSubDivisionPatch::CreatePolygons() const {
     auto List = std::make_unique<TPolygonList>();
     if (FManifold == nullptr) return List;
     if (FStrips > 1) {
-        if (FFinalFacets.empty()) {
+        if (!FNetStopsShort) {
             AddStripPolygons(*List);
             return List;
         }

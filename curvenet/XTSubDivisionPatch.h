@@ -223,8 +223,9 @@ private:
     std::unique_ptr<TManifold> FManifold;
     int FStrips = 1;
     std::vector<std::unique_ptr<TXTStripCurve>> FStripCurves;
-    // The facets Generate leaves for a face started as strips (its net then stops a step short).
+    // The facets Generate leaves for a face started as strips, whose net then stops a step short.
     std::vector<std::array<TMVector, 4>> FFinalFacets;
+    bool FNetStopsShort = false;
 };
 
 }  // namespace sarnova
