@@ -395,8 +395,6 @@ std::vector<std::vector<double>> SortedFacets(const TPolygonList& List) {
 // neighbouring faces share their facet corners, and they tile the face: every facet side inside it
 // is shared by two facets, every one on its outline lies on one, and all turn the same way.
 TEST(SubdivisionPatch, ALongFaceWhoseSidesBendStartsAsStripsAndStillMeetsItsSides) {
-    // Long sides bowed out by Bow of their length (in the plane), away from the face's middle line
-    // y = 0.5; the face is Length x 1 between its corners.
     const struct {
         double Length, Bow;
         int Levels, Strips;
