@@ -67,6 +67,30 @@ struct TLoopCorner {
     double Angle = 0;            // the face's angle there, radians
 };
 
+// Twice the vector area of the loop of fins, from points along each side (no fin without an
+// edge of the network may be in it).
+TMVector SampledLoopArea(const std::vector<TFin*>& Loop) {
+    constexpr int Steps = 8;
+    std::vector<TMVector> Points;
+    for (TFin* F : Loop) {
+        const TXTEdge* E = dynamic_cast<const TXTEdge*>(F->GetEdge());
+        if (E == nullptr) return {0, 0, 0};
+        TXTBSpline& Side = E->GetSpline();
+        // A fin that is its edge's first runs along the side from the spline's end.
+        const bool Backwards = F == E->Fin1();
+        for (int K = 0; K < Steps; ++K) {
+            const double S = double(Backwards ? Steps - K : K) / Steps;
+            TMVector P;
+            Side.PositionAt(Side.MinT() + S * (Side.MaxT() - Side.MinT()), P);
+            Points.push_back(P);
+        }
+    }
+    TMVector Area{0, 0, 0};
+    for (std::size_t I = 0; I < Points.size(); ++I)
+        Area = VectorAdd(Area, VectorCross(Points[I], Points[(I + 1) % Points.size()]));
+    return Area;
+}
+
 // The corners of the face's loop; none when its loop encloses no area.
 std::vector<TLoopCorner> Corners(const TFace& F) {
     if (F.FirstFin() == nullptr) return {};
@@ -76,6 +100,9 @@ std::vector<TLoopCorner> Corners(const TFace& F) {
         Normal = VectorAdd(Normal, VectorCross(Loop[I]->Position(), Loop[(I + 1) % Loop.size()]->Position()));
     if (VectorLength(Normal) == 0) return {};
     Normal = VectorNormalise(Normal);
+    // The corner points alone can turn the other way round than the sides do (a face bent round
+    // more than half a turn, a thick C): the sense comes from the sides themselves.
+    if (VectorDot(Normal, SampledLoopArea(Loop)) < 0) Normal = VectorNegate(Normal);
     // The turn from A round to B, in the loop's sense.
     const auto TurnFrom = [&Normal](const TMVector& A, const TMVector& B) {
         const double T = std::atan2(VectorDot(VectorCross(A, B), Normal), VectorDot(A, B));

@@ -286,3 +286,26 @@ TEST(XTPatchComplex, FaceUnsuitableForRegularSubdivisionIsDecomposedWhenBothSpli
         EXPECT_EQ(N.Surface.Surfaces().Count(), Pieces.Count());
     }
 }
+
+TEST(XTPatchComplex, FaceBentRoundMoreThanHalfATurnHasNoInwardCorner) {
+    // A thick C: an annular sector of 300 degrees, four sides meeting at right angles. Its corner
+    // points alone turn the other way round than its sides do.
+    const double Sweep = 300 * std::numbers::pi / 180;
+    const auto At = [](double R, double A) { return TMVector{R * std::cos(A), R * std::sin(A), 0}; };
+    const auto Arc = [&](double R, bool Back) {
+        std::vector<TMVector> P;
+        for (int I = 0; I <= 12; ++I) P.push_back(At(R, Sweep * (Back ? 12 - I : I) / 12));
+        return P;
+    };
+    for (const bool Regular : {false, true}) {
+        TSplitNet N(With(Regular, Regular));
+        N.Curve("Outer", Arc(2, false));
+        N.Curve("End", {At(2, Sweep), At(1, Sweep)});
+        N.Curve("Inner", Arc(1, true));
+        N.Curve("Start", {At(1, 0), At(2, 0)});
+        const TFaces& Pieces = N.Generate();
+        EXPECT_TRUE(N.Messages.empty()) << N.Texts().front();
+        EXPECT_GE(Pieces.Count(), 1);
+        EXPECT_EQ(N.Surface.Surfaces().Count(), Pieces.Count()) << Regular;
+    }
+}
