@@ -200,14 +200,17 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
     // sharp corners fold. It is first cut from that corner across to the side opposite, into two
     // triangles of about a right angle there. The split of the first round its centre divides the
     // cut at its middle; the second is then a four-sided face with one straight corner there, which
-    // the patches take whole. The least-squares N-sided patches fold in those pieces more often than
-    // in the pieces round one centre: they keep the split round one centre.
-    const bool LeastSquares = Options.PatchType == sptLSqrsNPatch_C0 || Options.PatchType == sptLSqrsNPatch_C1;
-    if (!Whole(*Local) && !LeastSquares && Options.PatchType != sptSubdivision && Options.UseRegularSubdivision) {
+    // the patches take whole. The least-squares N-sided patch with cross derivatives often folds in
+    // such a piece, far less often in the two triangles taken whole as three-sided patches; the one
+    // without folds in those more often than in the pieces round one centre of the sliver, and keeps
+    // that split.
+    if (!Whole(*Local) && Options.PatchType != sptLSqrsNPatch_C0 && Options.PatchType != sptSubdivision &&
+        Options.UseRegularSubdivision) {
         const TLoopCorner Flat = FlatCorner(*Local);
         if (Flat.Arriving != nullptr && !CutAlong(Flat.Arriving, Flat.Inside, this)) {
             Pieces.clear();
-            for (int I = 0; I < FLocalManifold->Faces().Count(); ++I) Pieces.push_back(FLocalManifold->Faces().Face(I));
+            if (Options.PatchType != sptLSqrsNPatch_C1)
+                for (int I = 0; I < FLocalManifold->Faces().Count(); ++I) Pieces.push_back(FLocalManifold->Faces().Face(I));
         }
     }
     // Neither the pieces round a centre nor the bands cut by planes cover a face that turns inwards
