@@ -40,14 +40,12 @@ bool FirstFold(const std::function<TMVector(double, double)>& Normal, const std:
     return false;
 }
 
-// The normal of a map of the unit square by central differences, kept inside the square.
+// The normal of a map of the unit square by forward differences (the grid keeps clear of the far
+// sides).
 TMVector DifferenceNormal(const std::function<TMVector(double, double)>& At, double U, double V) {
     constexpr double H = 1e-6;
-    const double U0 = std::max(0.0, U - H), U1 = std::min(1.0, U + H);
-    const double V0 = std::max(0.0, V - H), V1 = std::min(1.0, V + H);
-    const TMVector Du = VectorScale(VectorFromTo(At(U0, V), At(U1, V)), 1 / (U1 - U0));
-    const TMVector Dv = VectorScale(VectorFromTo(At(U, V0), At(U, V1)), 1 / (V1 - V0));
-    return VectorCross(Du, Dv);
+    const TMVector Here = At(U, V);
+    return VectorCross(VectorFromTo(Here, At(U + H, V)), VectorFromTo(Here, At(U, V + H)));
 }
 
 }  // namespace

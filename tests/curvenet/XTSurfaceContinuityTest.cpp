@@ -978,7 +978,7 @@ double RandomThinFace(TNet& N, unsigned Seed) {
 // Thin faces with sliver notches: no scheme folds, and every one lies on the curves, or a notch
 // whose patch would fold is refused in the modelling errors and keeps no patch. The notches'
 // triangles have a corner of nearly a straight angle and two very sharp ones; split round one centre
-// their pieces folded under every scheme. They still do in a few seeds, and in about one seed of five
+// their pieces folded under every scheme. They still do in a few seeds, and in about one seed of eight
 // under the least-squares N-sided patch without cross derivatives (type 7). Their boundaries
 // run closer together than the seam checker's reach, so the seams are not measured. Seeds 1, 3 and 5
 // by default (3, every other scheme, in the sanitizer build), 1 to 200 with SARNOVA_LONG=1.
@@ -988,6 +988,7 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
         Seeds.clear();
         for (unsigned Seed = 1; Seed <= 200; ++Seed) Seeds.push_back(Seed);
     }
+    std::array<int, sptGregoryNPatch + 1> RefusedSeeds{};
     for (const unsigned Seed : Seeds)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
             if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;
@@ -1011,7 +1012,12 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
             if (!Refused) {
                 EXPECT_LE(M.OffCurve, 1e-9) << Name;
             }
+            RefusedSeeds[std::size_t(Type)] += Refused;
         }
+    // Refusing is the exception: over many seeds no scheme gives up a notch in more than one in six.
+    if (Seeds.size() >= 100)
+        for (int Type = 0; Type <= sptGregoryNPatch; ++Type)
+            EXPECT_LE(6 * RefusedSeeds[std::size_t(Type)], int(Seeds.size())) << "type " << Type;
 }
 
 // The faces of the surface with no patch on any of their leaves (exterior faces left out).
