@@ -1015,9 +1015,11 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
             RefusedSeeds[std::size_t(Type)] += Refused;
         }
     // Refusing is the exception: over many seeds no scheme gives up a notch in more than one in six.
-    if (Seeds.size() >= 100)
-        for (int Type = 0; Type <= sptGregoryNPatch; ++Type)
+    if (Seeds.size() >= 100) {
+        for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
             EXPECT_LE(6 * RefusedSeeds[std::size_t(Type)], int(Seeds.size())) << "type " << Type;
+        }
+    }
 }
 
 // The faces of the surface with no patch on any of their leaves (exterior faces left out).
