@@ -227,14 +227,18 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
     // sharp corners fold. It is first cut from that corner across to the side opposite, into two
     // triangles of about a right angle there. The split of the first round its centre divides the
     // cut at its middle; the second is then a four-sided face with one straight corner there, which
-    // the patches take whole. The least-squares N-sided patches fold in those pieces more often than
-    // in the pieces round one centre: they keep the split round one centre.
-    const bool LeastSquares = Options.PatchType == sptLSqrsNPatch_C0 || Options.PatchType == sptLSqrsNPatch_C1;
-    if (!Whole(*Local) && !LeastSquares && Options.PatchType != sptSubdivision && Options.UseRegularSubdivision) {
+    // the patches take whole. The least-squares N-sided patches fold in that piece laid out on its
+    // outline (whose straight corner leaves it spaced by chord length): the one without cross
+    // derivatives lays the pieces out on the regular polygon, the one with them takes the two
+    // triangles whole, as three-sided patches.
+    bool CutSliver = false;
+    if (!Whole(*Local) && Options.PatchType != sptSubdivision && Options.UseRegularSubdivision) {
         const TLoopCorner Flat = FlatCorner(*Local);
         if (Flat.Arriving != nullptr && !CutAlong(Flat.Arriving, Flat.Inside, this)) {
+            CutSliver = true;
             Pieces.clear();
-            for (int I = 0; I < FLocalManifold->Faces().Count(); ++I) Pieces.push_back(FLocalManifold->Faces().Face(I));
+            if (Options.PatchType != sptLSqrsNPatch_C1)
+                for (int I = 0; I < FLocalManifold->Faces().Count(); ++I) Pieces.push_back(FLocalManifold->Faces().Face(I));
         }
     }
     // Neither the pieces round a centre nor the bands cut by planes cover a face that turns inwards
@@ -254,7 +258,10 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         if (!Whole(*Piece) && !Split(*Piece, Options, Routine)) return;
     TFaces& Leaves = FLocalManifold->Faces();
     for (int I = 0; I < Leaves.Count(); ++I)
-        if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) P->BuildPatch(Options, Routine, Surface);
+        if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) {
+            P->RegularFootprint = CutSliver;
+            P->BuildPatch(Options, Routine, Surface);
+        }
 }
 
 void TXTPatchComplex::ReportInwardCorner(const TXTReportRoutine& Routine, const TMVector& Corner) const {

@@ -169,7 +169,7 @@ std::unique_ptr<TFootprintNPatch> TXTPatchFace::BuildLeastSquaresC0() {
     // The outline projected on its plane, not the regular polygon: with plain distance weights the
     // far sides pull at a corner to first order, and on a regular polygon a sharp corner of a curved
     // face (a 30 degree corner on a square's 90) then folds the patch.
-    Patch->FootprintType = 2;
+    Patch->FootprintType = RegularFootprint ? 0 : 2;
     Patch->Update();
     return Patch;
 }
@@ -285,6 +285,7 @@ void TXTPatchFace::Assign(const TFace& Source) {
     const auto* Other = dynamic_cast<const TXTPatchFace*>(&Source);
     if (Other == nullptr) return;
     FreePatches();
+    RegularFootprint = Other->RegularFootprint;
     FPatchEdges->Assign(*Other->FPatchEdges);
     if (const auto* B = dynamic_cast<const TBSplineSurface*>(Other->FSurface.get()))
         FSurface = CloneBSplineSurface(*B);

@@ -61,10 +61,15 @@ public:
     // Fresh polygons of the surface, the N-patch or the subdivision patch, appended to List.
     void AddPolygons(TPolygonList& List, std::uint8_t Purpose) override;
 
-    // Flags, centroid and normal; from another patch face also its patch edges, a copy of its
-    // B-spline or Gregory surface (a Coons-Brown or Coons-Gregory patch is made anew on this face's
-    // patch edges), its polygons and a subdivision patch of the same level. N-patches are not copied.
+    // Flags, centroid and normal; from another patch face also its footprint choice, its patch
+    // edges, a copy of its B-spline or Gregory surface (a Coons-Brown or Coons-Gregory patch is made
+    // anew on this face's patch edges), its polygons and a subdivision patch of the same level.
+    // N-patches are not copied.
     void Assign(const TFace& Source) override;
+
+    // The least-squares N-sided patches lay the face out on a regular polygon rather than on its
+    // outline projected on its plane.
+    bool RegularFootprint = false;
 
     // The kernel's N-patches on the face's edge splines; nullptr for a face with a foreign fin.
     std::unique_ptr<TFootprintNPatch> BuildLeastSquaresC0();

@@ -12,6 +12,7 @@
 #include "curvenet/XTCrossBoundary.h"
 #include "curvenet/XTCurve.h"
 #include "curvenet/XTEdges.h"
+#include "curvenet/XTFoldCheck.h"
 #include "curvenet/XTPatchComplex.h"
 #include "curvenet/XTReferencePoints.h"
 #include "curvenet/XTSubDivisionPatch.h"
@@ -715,6 +716,7 @@ void TXTSurface::BuildPatches(bool FacesKept) {
             Report(M);
         };
         F->BuildPatch(Options(), Routine, *this);
+        RefuseFoldedFace(*F, Routine);
         ++FPatchesBuilt;
         Built.Inputs = std::move(Inputs);
     }

@@ -975,18 +975,20 @@ double RandomThinFace(TNet& N, unsigned Seed) {
     return Corner;
 }
 
-// Thin faces with sliver notches: no scheme folds, and every one lies on the curves. The notches'
+// Thin faces with sliver notches: no scheme folds, and every one lies on the curves, or a notch
+// whose patch would fold is refused in the modelling errors and keeps no patch. The notches'
 // triangles have a corner of nearly a straight angle and two very sharp ones; split round one centre
-// their pieces folded under every scheme. Their boundaries run closer together than the seam
-// checker's reach, so the seams are not measured. The least-squares N-sided patches still fold in
-// some of their pieces (types 7 and 8, left out of the fold count). Seeds 1, 3 and 5 by default (3,
-// every other scheme, in the sanitizer build), 1 to 200 with SARNOVA_LONG=1.
+// their pieces folded under every scheme. They still do in a few seeds, and in about one seed of eight
+// under the least-squares N-sided patch without cross derivatives (type 7). Their boundaries
+// run closer together than the seam checker's reach, so the seams are not measured. Seeds 1, 3 and 5
+// by default (3, every other scheme, in the sanitizer build), 1 to 200 with SARNOVA_LONG=1.
 TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
     std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{3} : std::vector<unsigned>{1, 3, 5};
     if (std::getenv("SARNOVA_LONG") != nullptr) {
         Seeds.clear();
         for (unsigned Seed = 1; Seed <= 200; ++Seed) Seeds.push_back(Seed);
     }
+    std::array<int, sptGregoryNPatch + 1> RefusedSeeds{};
     for (const unsigned Seed : Seeds)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
             if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;
@@ -996,16 +998,75 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
             const TMeasure M = PatchedAtRandom(N, Seed, Type, Name);
             Name += ", corner " + std::to_string(Corner);
             ASSERT_GT(M.Patches, 0) << Name;
+            EXPECT_EQ(M.Folds, 0) << Name;
             // A notch's curves drawn with few points on the bent sheet may leave their corner's plane
             // by a little: that is reported, and the faces are patched all the same.
-            for (const TInfoMessage& Message : N.Messages)
-                EXPECT_NE(Message.Text.find("Non-continuous tangent plane"), std::string::npos)
+            bool Refused = false;
+            for (const TInfoMessage& Message : N.Messages) {
+                const bool Folds = Message.Text.starts_with("Face whose patch folds over at");
+                Refused = Refused || Folds;
+                EXPECT_TRUE(Folds || Message.Text.find("Non-continuous tangent plane") != std::string::npos)
                     << Name << ": " << Message.Text;
-            if (Type != sptLSqrsNPatch_C0 && Type != sptLSqrsNPatch_C1) {
-                EXPECT_EQ(M.Folds, 0) << Name;
             }
-            EXPECT_LE(M.OffCurve, 1e-9) << Name;
+            // A refused notch leaves its outer curves without a patch.
+            if (!Refused) {
+                EXPECT_LE(M.OffCurve, 1e-9) << Name;
+            }
+            RefusedSeeds[std::size_t(Type)] += Refused;
         }
+    // Refusing is the exception: over many seeds no scheme gives up a notch in more than one in six.
+    if (Seeds.size() >= 100) {
+        for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
+            EXPECT_LE(6 * RefusedSeeds[std::size_t(Type)], int(Seeds.size())) << "type " << Type;
+        }
+    }
+}
+
+// The faces of the surface with no patch on any of their leaves (exterior faces left out).
+int UnpatchedFaces(TNet& N) {
+    N.Surface->Regenerate();
+    int Count = 0;
+    TFaces& Faces = N.Surface->Manifold().Faces();
+    for (int I = 0; I < Faces.Count(); ++I) {
+        auto* F = dynamic_cast<TXTPatchFace*>(Faces.Face(I));
+        if (F == nullptr || F->IsExterior()) continue;
+        TFaces Leaves(nullptr);
+        F->CollectFaces(Leaves);
+        bool Patched = false;
+        for (int K = 0; K < Leaves.Count(); ++K)
+            if (auto* L = dynamic_cast<TXTPatchFace*>(Leaves.Face(K)); L->Surface() != nullptr || L->NPatch() != nullptr)
+                Patched = true;
+        Count += !Patched;
+    }
+    return Count;
+}
+
+// A notch of seed 3 folds under the least-squares N-sided patch: that face alone is refused, with the
+// place of the fold, again when the surface is generated anew; under a scheme whose patch does not
+// fold it is patched again.
+TEST(XTSurfaceFoldCheck, AFaceWhosePatchFoldsIsRefusedAloneUntilASchemeFits) {
+    TNet N;
+    RandomThinFace(N, 3);
+    const auto Refusals = [&N] {
+        return std::count_if(N.Messages.begin(), N.Messages.end(), [](const TInfoMessage& M) {
+            return M.Text.starts_with("Face whose patch folds over at [") &&
+                   M.Text.ends_with("] has no patch: divide it by a curve near that point");
+        });
+    };
+    TXTSurfaceOptions O;
+    O.PatchType = sptLSqrsNPatch_C0;
+    N.Surface->SetOptions(O);
+    EXPECT_EQ(UnpatchedFaces(N), 1);
+    EXPECT_EQ(Refusals(), 1);
+    EXPECT_EQ(Measure(N, false).Folds, 0);
+    // Built again from what it kept, it says so again.
+    N.Surface->Changed();
+    EXPECT_EQ(UnpatchedFaces(N), 1);
+    EXPECT_EQ(Refusals(), 1);
+    O.PatchType = sptCoons;
+    N.Surface->SetOptions(O);
+    EXPECT_EQ(UnpatchedFaces(N), 0);
+    EXPECT_EQ(Refusals(), 0);
 }
 
 // Seed 128 of the random stations has a face whose sides are single cubics but one of whose cross

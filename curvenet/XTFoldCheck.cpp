@@ -1,0 +1,93 @@
+#include "curvenet/XTFoldCheck.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <functional>
+
+#include "curvenet/XTPatchComplex.h"
+#include "curvenet/XTPatchFace.h"
+#include "foundation/Geom.h"
+#include "surfaces/NPatchFootprint.h"
+#include "surfaces/Surface.h"
+
+namespace sarnova {
+
+namespace {
+
+constexpr int Steps = 4;  // intervals of the grid along each parameter
+constexpr int Side = Steps + 1;
+// Where the grid's samples lie along each parameter of the unit square.
+double Sample(int K) { return 0.02 + 0.96 * K / Steps; }
+
+// The first pair of neighbouring normals on the grid more than 90 degrees apart; Normal(A, B) gives
+// the normal at grid sample (A, B) and Point the place.
+bool FirstFold(const std::function<TMVector(double, double)>& Normal, const std::function<TMVector(double, double)>& Point,
+               TMVector& Where) {
+    std::array<TMVector, Side * Side> N;
+    for (int A = 0; A < Side; ++A)
+        for (int B = 0; B < Side; ++B) N[std::size_t(A * Side + B)] = Normal(Sample(A), Sample(B));
+    for (int A = 0; A < Side; ++A)
+        for (int B = 0; B < Side; ++B) {
+            const TMVector& Here = N[std::size_t(A * Side + B)];
+            const bool Across = A < Steps && VectorDot(Here, N[std::size_t((A + 1) * Side + B)]) < 0;
+            const bool Along = B < Steps && VectorDot(Here, N[std::size_t(A * Side + B + 1)]) < 0;
+            if (Across || Along) {
+                Where = Point(Sample(A), Sample(B));
+                return true;
+            }
+        }
+    return false;
+}
+
+// The normal of a map of the unit square by forward differences (the grid keeps clear of the far
+// sides).
+TMVector DifferenceNormal(const std::function<TMVector(double, double)>& At, double U, double V) {
+    constexpr double H = 1e-6;
+    const TMVector Here = At(U, V);
+    return VectorCross(VectorFromTo(Here, At(U + H, V)), VectorFromTo(Here, At(U, V + H)));
+}
+
+}  // namespace
+
+bool FindFold(TXTPatchFace& Face, TMVector& Where) {
+    if (TSurface* S = Face.Surface()) {
+        const auto U = [S](double A) { return S->MinU() + A * (S->MaxU() - S->MinU()); };
+        const auto V = [S](double B) { return S->MinV() + B * (S->MaxV() - S->MinV()); };
+        return FirstFold(
+            [&](double A, double B) {
+                const TSurfaceFirstDerivatives D = S->EvaluateFirstDerivatives(U(A), V(B));
+                return VectorCross(D.Su, D.Sv);
+            },
+            [&](double A, double B) { return S->Evaluate(U(A), V(B)); }, Where);
+    }
+    TFootprintNPatch* P = Face.NPatch();
+    if (P == nullptr || !P->FootprintValid()) return false;
+    for (int K = 0; K < P->Edges().Count(); ++K) {
+        auto* E = static_cast<TFootprintNPatchEdge*>(P->Edges().Items(K));
+        const std::function<TMVector(double, double)> At = [E](double A, double B) { return E->EvaluateSector(A, B); };
+        if (FirstFold([&At](double A, double B) { return DifferenceNormal(At, A, B); }, At, Where)) return true;
+    }
+    return false;
+}
+
+bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report) {
+    auto* Split = dynamic_cast<TXTPatchComplex*>(&Face);
+    if (Split == nullptr || Split->LocalManifold() == nullptr) return false;
+    TFaces Leaves(nullptr);
+    Split->CollectFaces(Leaves);
+    TMVector Where;
+    bool Folded = false;
+    for (int I = 0; I < Leaves.Count() && !Folded; ++I)
+        if (auto* Leaf = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) Folded = FindFold(*Leaf, Where);
+    if (!Folded) return false;
+    Split->FreePieces();
+    Split->FreePatches();
+    TInfoMessage M;
+    M.Text = "Face whose patch folds over at " + VectorToStr(Where) + " has no patch: divide it by a curve near that point";
+    M.Box = Split->GetExtents();
+    if (Report) Report(M);
+    return true;
+}
+
+}  // namespace sarnova

@@ -1,0 +1,25 @@
+// Folds in a built face's patches: a patch whose normal turns back on itself, as the pieces of a
+// sliver between two curves can, is no surface a designer can use. A face with a fold is refused:
+// it keeps no patch and says where it folds.
+#pragma once
+#include "curvenet/XTSurface.h"
+#include "foundation/VkMaths.h"
+
+namespace sarnova {
+
+class TXTPatchFace;
+
+// The first fold of Face's patch: two neighbouring normals more than 90 degrees apart on a 5 x 5
+// grid over the patch surface, or over each sector of its N-sided patch (the grid kept 2 % inside
+// the sides). Where is a point of the patch there. False without a fold or without a patch;
+// subdivision patches are not looked at.
+bool FindFold(TXTPatchFace& Face, TMVector& Where);
+
+// Looks for a fold in every piece of a face just built split; where there is one, the face gives up
+// its pieces with their patches and reports "Face whose patch folds over at [..] has no patch: divide
+// it by a curve near that point" with the face's box. True when refused. A face patched whole is
+// patched across its own curves and is not looked at: checking every face would cost nearly as much
+// again as building the N-sided patches.
+bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report);
+
+}  // namespace sarnova
