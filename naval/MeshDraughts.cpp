@@ -235,7 +235,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
 
 TMeshDraughts::~TMeshDraughts() = default;
 
-std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(double X, double OnPlane) const {
+TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane) const {
     // Room for the stations of a few tables whose bodies keep their length; bodies that change it
     // at every draught start afresh now and then.
     constexpr std::size_t MostStations = 400;
@@ -243,7 +243,8 @@ std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(double X, 
     const std::pair<std::uint64_t, std::uint64_t> Key{std::bit_cast<std::uint64_t>(X), std::bit_cast<std::uint64_t>(OnPlane)};
     if (auto Found = Kept.find(Key); Found != Kept.end()) return Found->second;
     if (Kept.size() >= MostStations) Kept.clear();
-    std::vector<TNearTriangle>& Near = Kept[Key];
+    TNearStation& Station = Kept[Key];
+    std::vector<TNearTriangle>& Near = Station.Triangles;
     // Every facet that comes within Reach of the station, in the facets' order: all that the cutter
     // can cut, whole or clipped at a waterplane (a facet farther off lies wholly on one side of the
     // station), so that the segments come in the order a cut of the whole mesh gives them.
@@ -269,7 +270,8 @@ std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(double X, 
         T.Low = Lows[static_cast<std::size_t>(I)];
         T.High = Highs[static_cast<std::size_t>(I)];
     }
-    return Near;
+    Station.Segments.resize(Near.size());
+    return Station;
 }
 
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
@@ -337,16 +339,17 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         auto CutTriangle = [&](const TMTriangle& T) {
             if (Cutter.Cut(T, Segment)) Segments.push_back(Segment);
         };
-        std::vector<TNearTriangle>& Near = NearStation(X, OnPlane);
-        Segments.reserve(Near.size());
-        for (TNearTriangle& T : Near) {
+        TNearStation& Near = NearStation(X, OnPlane);
+        Segments.reserve(Near.Triangles.size());
+        for (std::size_t K = 0; K < Near.Triangles.size(); ++K) {
+            TNearTriangle& T = Near.Triangles[K];
             if (T.High < Draught - Margin) {
                 if (T.Cut == TNearTriangle::cutUnknown) {
                     const TFacetRef F(*Triangles, T.Triangle);
-                    const bool Found = Cutter.Cut({F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()}, T.Segment);
+                    const bool Found = Cutter.Cut({F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()}, Near.Segments[K]);
                     T.Cut = Found ? TNearTriangle::cutFound : TNearTriangle::cutNone;
                 }
-                if (T.Cut == TNearTriangle::cutFound) Segments.push_back(T.Segment);
+                if (T.Cut == TNearTriangle::cutFound) Segments.push_back(Near.Segments[K]);
                 continue;
             }
             // Wholly above the waterplane: nothing of it is under water.

@@ -40,15 +40,20 @@ public:
 
 private:
     // A triangle near a station, its lowest and highest corner (at hand, as a draught reads them for
-    // every triangle near every station it measures), and where the station cuts it whole: found the
-    // first time a draught needs it whole, since a triangle over or across the waterplane is not
+    // every triangle near every station it measures), and whether the station cuts it whole: found
+    // the first time a draught needs it whole, since a triangle over or across the waterplane is not
     // needed whole and many stations are measured at one draught only.
     struct TNearTriangle {
         enum TCut : std::uint8_t { cutUnknown, cutNone, cutFound };
+        double Low, High;
         int Triangle;
         TCut Cut;
-        double Low, High;
-        TMSegment Segment;
+    };
+    // The triangles near a station, in the facets' order, and beside them the segments where the
+    // station cuts them whole, once found: a draught reads every triangle and few of the segments.
+    struct TNearStation {
+        std::vector<TNearTriangle> Triangles;
+        std::vector<TMSegment> Segments;
     };
     // The facets by where they begin along an axis, in buckets of even width (each in the facets'
     // order), for a search of those reaching a stretch: the ordinary ones and the greatest length
@@ -63,7 +68,7 @@ private:
     };
     // The triangles near the station x = X, in the facets' order, to be cut by OnPlane; kept for later
     // draughts, whose stations fall on the same places while the immersed body keeps its length.
-    std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
+    TNearStation& NearStation(double X, double OnPlane) const;
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
     // of nine in ten of those measured (every Step-th).
     static double LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step);
@@ -94,7 +99,7 @@ private:
     TAxisBuckets ByAft;
     // The stations cut so far, by the bits of station and tolerance; emptied when it grows beyond a few tables'
     // worth.
-    mutable std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<TNearTriangle>> Kept;
+    mutable std::map<std::pair<std::uint64_t, std::uint64_t>, TNearStation> Kept;
     // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
     // the waterplane may cut, the segments of the stations measured for their bounds and of one more,
     // and the tables a cut is chained in.
