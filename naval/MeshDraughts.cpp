@@ -329,18 +329,18 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     WetTolerance.Add(Box.Max);
     const double OnPlane = WetTolerance.Tolerance();
     const double Tolerance = 1e-7 * VectorDistance(Box.Min, Box.Max);
-    // The segments of the section at X, in the order the cut of the clipped mesh would gather them.
-    auto Gather = [&](double X, std::vector<TMSegment>& Segments) {
-        Segments.clear();
+    // The segments of the section at X, in the order the cut of the clipped mesh would gather them,
+    // each handed to Take once Room has been told how many there may be at the most.
+    auto Gather = [&](double X, auto&& Room, auto&& Take) {
         // A station that is no number cuts nothing, and has no place among the kept ones.
         if (std::isnan(X)) return;
         const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
         TMSegment Segment;
         auto CutTriangle = [&](const TMTriangle& T) {
-            if (Cutter.Cut(T, Segment)) Segments.push_back(Segment);
+            if (Cutter.Cut(T, Segment)) Take(Segment);
         };
         TNearStation& Near = NearStation(X, OnPlane);
-        Segments.reserve(Near.Triangles.size());
+        Room(Near.Triangles.size());
         for (std::size_t K = 0; K < Near.Triangles.size(); ++K) {
             TNearTriangle& T = Near.Triangles[K];
             if (T.High < Draught - Margin) {
@@ -349,7 +349,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
                     const bool Found = Cutter.Cut({F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()}, Near.Segments[K]);
                     T.Cut = Found ? TNearTriangle::cutFound : TNearTriangle::cutNone;
                 }
-                if (T.Cut == TNearTriangle::cutFound) Segments.push_back(Near.Segments[K]);
+                if (T.Cut == TNearTriangle::cutFound) Take(Near.Segments[K]);
                 continue;
             }
             // Wholly above the waterplane: nothing of it is under water.
@@ -361,11 +361,10 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         }
     };
     TPolygonIntersections& Intersections = Room.Intersections;
-    auto AreaOf = [&](const std::vector<TMSegment>& Segments) {
-        Intersections.Clear();
-        // Room for every cut point at once: the tables are not grown cut after cut.
-        Intersections.Vertices.Reserve(2 * Segments.size());
-        for (const TMSegment& S : Segments) Intersections.AddSegment(S);
+    // Room for every cut point at once: the tables are not grown cut after cut.
+    auto Reserve = [&Intersections](std::size_t Segments) { Intersections.Vertices.Reserve(2 * Segments); };
+    auto Add = [&Intersections](const TMSegment& S) { Intersections.AddSegment(S); };
+    auto ChainedArea = [&] {
         const std::unique_ptr<TPolylineList> Cut = Intersections.ToPolylines();
         return Cut ? SectionAreaOfCut(*Cut, Tolerance) : 0.0;
     };
@@ -373,19 +372,27 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // last draught.
     auto& Stations = Room.Stations;
     std::size_t Bounded = 0;
-    std::vector<TMSegment>& Segments = Room.Segments;
     auto BoundAt = [&](double X) {
         if (Bounded == Stations.size()) Stations.emplace_back();
         auto& [At, Cut] = Stations[Bounded++];
         At = X;
-        Gather(X, Cut);
+        Cut.clear();
+        Gather(X, [&Cut](std::size_t Most) { Cut.reserve(Most); }, [&Cut](const TMSegment& S) { Cut.push_back(S); });
         return SectionAreaBound(Cut, Tolerance);
     };
+    // A station measured for its bound has its segments at hand; any other is gathered straight
+    // into the cut.
     auto AreaAt = [&](double X) {
-        for (std::size_t K = 0; K < Bounded; ++K)
-            if (Stations[K].first == X) return AreaOf(Stations[K].second);
-        Gather(X, Segments);
-        return AreaOf(Segments);
+        Intersections.Clear();
+        if (auto Known = std::find_if(Stations.begin(), Stations.begin() + static_cast<std::ptrdiff_t>(Bounded),
+                                      [X](const auto& Station) { return Station.first == X; });
+            Known != Stations.begin() + static_cast<std::ptrdiff_t>(Bounded)) {
+            Reserve(Known->second.size());
+            for (const TMSegment& S : Known->second) Add(S);
+        } else {
+            Gather(X, Reserve, Add);
+        }
+        return ChainedArea();
     };
     HydrostaticsFromSums(Sum.Sums(), Box, LargestSectionArea(AreaAt, Box.Min.X, Box.Max.X, OnPlane, BoundAt), R, Whole);
     return true;

@@ -101,12 +101,11 @@ private:
     // worth.
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, TNearStation> Kept;
     // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
-    // the waterplane may cut, the segments of the stations measured for their bounds and of one more,
-    // and the tables a cut is chained in.
+    // the waterplane may cut, the segments of the stations measured for their bounds, and the tables
+    // a cut is chained in.
     struct TRoom {
         std::vector<int> Band;
         std::vector<std::pair<double, std::vector<TMSegment>>> Stations;
-        std::vector<TMSegment> Segments;
         TPolygonIntersections Intersections;
     };
     mutable TRoom Room;
