@@ -274,6 +274,44 @@ TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane
     return Station;
 }
 
+const TMSegment* TMeshDraughts::WholeCut(TNearStation& Station, std::size_t K, const TPlaneCutter& Cutter) const {
+    TNearTriangle& T = Station.Triangles[K];
+    if (T.Cut == TNearTriangle::cutUnknown) {
+        const TFacetRef F(*Triangles, T.Triangle);
+        const bool Found = Cutter.Cut({F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()}, Station.Segments[K]);
+        T.Cut = Found ? TNearTriangle::cutFound : TNearTriangle::cutNone;
+    }
+    return T.Cut == TNearTriangle::cutFound ? &Station.Segments[K] : nullptr;
+}
+
+void TMeshDraughts::MakeBoundTables(TNearStation& Station, const TPlaneCutter& Cutter) const {
+    const std::vector<TNearTriangle>& Near = Station.Triangles;
+    const std::size_t Size = Near.size();
+    Station.Bounds = TNearStation::boundGathered;
+    for (const TNearTriangle& T : Near)
+        if (std::isnan(T.Low) || std::isnan(T.High)) return;
+    std::vector<std::uint32_t> Whole;
+    for (std::size_t K = 0; K < Size; ++K) {
+        Station.Tallest = std::max(Station.Tallest, Near[K].High - Near[K].Low);
+        if (WholeCut(Station, K, Cutter)) Whole.push_back(static_cast<std::uint32_t>(K));
+    }
+    std::sort(Whole.begin(), Whole.end(), [&Near](std::uint32_t A, std::uint32_t B) { return Near[A].High < Near[B].High; });
+    Station.Tops.reserve(Whole.size());
+    Station.Below.reserve(Whole.size() + 1);
+    Station.Below.emplace_back();
+    for (const std::uint32_t K : Whole) {
+        Station.Tops.push_back(Near[K].High);
+        Station.Below.push_back(Station.Below.back());
+        Station.Below.back().Add(Station.Segments[K]);
+    }
+    Station.ByBottom.resize(Size);
+    for (std::size_t K = 0; K < Size; ++K) Station.ByBottom[K] = static_cast<std::uint32_t>(K);
+    std::sort(Station.ByBottom.begin(), Station.ByBottom.end(), [&Near](std::uint32_t A, std::uint32_t B) { return Near[A].Low < Near[B].Low; });
+    Station.Bottoms.reserve(Size);
+    for (const std::uint32_t K : Station.ByBottom) Station.Bottoms.push_back(Near[K].Low);
+    Station.Bounds = TNearStation::boundMade;
+}
+
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // The facets wholly below: running sums up to the last stride, then one by one.
     const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
@@ -329,35 +367,31 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     WetTolerance.Add(Box.Max);
     const double OnPlane = WetTolerance.Tolerance();
     const double Tolerance = 1e-7 * VectorDistance(Box.Min, Box.Max);
+    // The part of T below the waterplane, cut by Cutter: each segment handed to Take.
+    auto ClipAndCut = [&](const TNearTriangle& T, const TPlaneCutter& Cutter, auto&& Take) {
+        const int Corners = ClipBelow(TFacetRef(*Triangles, T.Triangle), Draught, OnWaterplane, Part);
+        TMSegment Segment;
+        if (Corners == 0) return;
+        if (Cutter.Cut({Part[0], Part[1], Part[2]}, Segment)) Take(Segment);
+        if (Corners == 4 && Cutter.Cut({Part[0], Part[2], Part[3]}, Segment)) Take(Segment);
+    };
     // The segments of the section at X, in the order the cut of the clipped mesh would gather them,
-    // each handed to Take once Room has been told how many there may be at the most.
-    auto Gather = [&](double X, auto&& Room, auto&& Take) {
+    // each handed to Take once Expect has been told how many there may be at the most.
+    auto Gather = [&](double X, auto&& Expect, auto&& Take) {
         // A station that is no number cuts nothing, and has no place among the kept ones.
         if (std::isnan(X)) return;
         const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
-        TMSegment Segment;
-        auto CutTriangle = [&](const TMTriangle& T) {
-            if (Cutter.Cut(T, Segment)) Take(Segment);
-        };
         TNearStation& Near = NearStation(X, OnPlane);
-        Room(Near.Triangles.size());
+        Expect(Near.Triangles.size());
         for (std::size_t K = 0; K < Near.Triangles.size(); ++K) {
-            TNearTriangle& T = Near.Triangles[K];
+            const TNearTriangle& T = Near.Triangles[K];
             if (T.High < Draught - Margin) {
-                if (T.Cut == TNearTriangle::cutUnknown) {
-                    const TFacetRef F(*Triangles, T.Triangle);
-                    const bool Found = Cutter.Cut({F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()}, Near.Segments[K]);
-                    T.Cut = Found ? TNearTriangle::cutFound : TNearTriangle::cutNone;
-                }
-                if (T.Cut == TNearTriangle::cutFound) Take(Near.Segments[K]);
+                if (const TMSegment* Whole = WholeCut(Near, K, Cutter)) Take(*Whole);
                 continue;
             }
             // Wholly above the waterplane: nothing of it is under water.
             if (T.Low > Draught + Margin) continue;
-            const int Corners = ClipBelow(TFacetRef(*Triangles, T.Triangle), Draught, OnWaterplane, Part);
-            if (Corners == 0) continue;
-            CutTriangle({Part[0], Part[1], Part[2]});
-            if (Corners == 4) CutTriangle({Part[0], Part[2], Part[3]});
+            ClipAndCut(T, Cutter, Take);
         }
     };
     TPolygonIntersections& Intersections = Room.Intersections;
@@ -368,30 +402,31 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         const std::unique_ptr<TPolylineList> Cut = Intersections.ToPolylines();
         return Cut ? SectionAreaOfCut(*Cut, Tolerance) : 0.0;
     };
-    // The stations' segments are kept from their bounds for their areas, in room kept from the
-    // last draught.
-    auto& Stations = Room.Stations;
-    std::size_t Bounded = 0;
+    // A station's bound from its tables: the triangles wholly below the waterplane summed up before,
+    // those it may cut clipped (the few whose low ends lie no farther below than the tallest reaches).
     auto BoundAt = [&](double X) {
-        if (Bounded == Stations.size()) Stations.emplace_back();
-        auto& [At, Cut] = Stations[Bounded++];
-        At = X;
-        Cut.clear();
-        Gather(X, [&Cut](std::size_t Most) { Cut.reserve(Most); }, [&Cut](const TMSegment& S) { Cut.push_back(S); });
-        return SectionAreaBound(Cut, Tolerance);
+        TSectionBoundSums Sums;
+        if (std::isnan(X)) return Sums.Bound(Tolerance);
+        const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
+        TNearStation& Near = NearStation(X, OnPlane);
+        if (Near.Bounds == TNearStation::boundNone) MakeBoundTables(Near, Cutter);
+        auto Measure = [&Sums](const TMSegment& S) { Sums.Add(S); };
+        if (Near.Bounds == TNearStation::boundGathered || std::isnan(Draught)) {
+            Gather(X, [](std::size_t) {}, Measure);
+            return Sums.Bound(Tolerance);
+        }
+        Sums = Near.Below[static_cast<std::size_t>(std::lower_bound(Near.Tops.begin(), Near.Tops.end(), Draught - Margin) - Near.Tops.begin())];
+        for (auto K = static_cast<std::size_t>(std::lower_bound(Near.Bottoms.begin(), Near.Bottoms.end(), Draught - Margin - 2 * Near.Tallest) -
+                                               Near.Bottoms.begin());
+             K < Near.Bottoms.size() && !(Near.Bottoms[K] > Draught + Margin); ++K) {
+            const TNearTriangle& T = Near.Triangles[Near.ByBottom[K]];
+            if (!(T.High < Draught - Margin)) ClipAndCut(T, Cutter, Measure);
+        }
+        return Sums.Bound(Tolerance);
     };
-    // A station measured for its bound has its segments at hand; any other is gathered straight
-    // into the cut.
     auto AreaAt = [&](double X) {
         Intersections.Clear();
-        if (auto Known = std::find_if(Stations.begin(), Stations.begin() + static_cast<std::ptrdiff_t>(Bounded),
-                                      [X](const auto& Station) { return Station.first == X; });
-            Known != Stations.begin() + static_cast<std::ptrdiff_t>(Bounded)) {
-            Reserve(Known->second.size());
-            for (const TMSegment& S : Known->second) Add(S);
-        } else {
-            Gather(X, Reserve, Add);
-        }
+        Gather(X, Reserve, Add);
         return ChainedArea();
     };
     HydrostaticsFromSums(Sum.Sums(), Box, LargestSectionArea(AreaAt, Box.Min.X, Box.Max.X, OnPlane, BoundAt), R, Whole);

@@ -13,6 +13,7 @@
 
 namespace sarnova {
 
+class TPlaneCutter;
 class TPolygonList;
 struct THydrostaticsData;
 
@@ -51,9 +52,20 @@ private:
     };
     // The triangles near a station, in the facets' order, and beside them the segments where the
     // station cuts them whole, once found: a draught reads every triangle and few of the segments.
+    // For the bound of the station's area at any draught, once asked: the triangles it cuts whole by
+    // their highest corners, with the sums of the bound over the first so many of them (the triangles
+    // wholly below a waterplane), and every triangle by its lowest corner with the greatest height of
+    // any (to find those the waterplane may cut). A station with a height that is no number has no
+    // such tables and gathers its segments for its bound.
     struct TNearStation {
         std::vector<TNearTriangle> Triangles;
         std::vector<TMSegment> Segments;
+        enum TBoundTables : std::uint8_t { boundNone, boundMade, boundGathered } Bounds = boundNone;
+        std::vector<double> Tops;
+        std::vector<TSectionBoundSums> Below;
+        std::vector<double> Bottoms;
+        std::vector<std::uint32_t> ByBottom;
+        double Tallest = 0;
     };
     // The facets by where they begin along an axis, in buckets of even width (each in the facets'
     // order), for a search of those reaching a stretch: the ordinary ones and the greatest length
@@ -69,6 +81,11 @@ private:
     // The triangles near the station x = X, in the facets' order, to be cut by OnPlane; kept for later
     // draughts, whose stations fall on the same places while the immersed body keeps its length.
     TNearStation& NearStation(double X, double OnPlane) const;
+    // The segment where Cutter (the station's) cuts the station's triangle K whole; nullptr where it
+    // does not. Found once.
+    const TMSegment* WholeCut(TNearStation& Station, std::size_t K, const TPlaneCutter& Cutter) const;
+    // The tables of the bound of the station's area, made once.
+    void MakeBoundTables(TNearStation& Station, const TPlaneCutter& Cutter) const;
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
     // of nine in ten of those measured (every Step-th).
     static double LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step);
@@ -101,11 +118,9 @@ private:
     // worth.
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, TNearStation> Kept;
     // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
-    // the waterplane may cut, the segments of the stations measured for their bounds, and the tables
-    // a cut is chained in.
+    // the waterplane may cut and the tables a cut is chained in.
     struct TRoom {
         std::vector<int> Band;
-        std::vector<std::pair<double, std::vector<TMSegment>>> Stations;
         TPolygonIntersections Intersections;
     };
     mutable TRoom Room;
