@@ -52,15 +52,16 @@ private:
     };
     // The triangles near a station, in the facets' order, and beside them the segments where the
     // station cuts them whole, once found: a draught reads every triangle and few of the segments.
-    // For the bound of the station's area at any draught, once asked: the triangles it cuts whole by
-    // their highest corners, with the sums of the bound over the first so many of them (the triangles
-    // wholly below a waterplane), and every triangle by its lowest corner with the greatest height of
-    // any (to find those the waterplane may cut). A station with a height that is no number has no
-    // such tables and gathers its segments for its bound.
+    // For the bound of the station's area at any draught, once asked at a second draught (a station
+    // asked once, as for a window's first figures, gathers its segments for its bound): the triangles
+    // it cuts whole by their highest corners, with the sums of the bound over the first so many of
+    // them (the triangles wholly below a waterplane), and every triangle by its lowest corner with the
+    // greatest height of any (to find those the waterplane may cut). A station with a height that is
+    // no number has no such tables and always gathers its segments for its bound.
     struct TNearStation {
         std::vector<TNearTriangle> Triangles;
         std::vector<TMSegment> Segments;
-        enum TBoundTables : std::uint8_t { boundNone, boundMade, boundGathered } Bounds = boundNone;
+        enum TBoundTables : std::uint8_t { boundNone, boundAskedOnce, boundMade, boundGathered } Bounds = boundNone;
         std::vector<double> Tops;
         std::vector<TSectionBoundSums> Below;
         std::vector<double> Bottoms;
