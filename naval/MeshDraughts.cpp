@@ -156,8 +156,7 @@ namespace {
 // and are kept as they are, and an edge whose ends lie beyond Near on either side is cut where it
 // crosses. Near is measured to the body, so that a model and its ship are clipped alike. Returns the
 // number of corners (0, 3 or 4).
-int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVector, 4>& Part) {
-    const TMVector P[3] = {F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()};
+int ClipBelow(const std::array<TMVector, 3>& P, double Draught, double Near, std::array<TMVector, 4>& Part) {
     auto Side = [Draught, Near](const TMVector& Q) { return Q.Z > Draught + Near ? 1 : Q.Z < Draught - Near ? -1 : 0; };
     const int S[3] = {Side(P[0]), Side(P[1]), Side(P[2])};
     int Count = 0;
@@ -172,6 +171,14 @@ int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVect
         }
     }
     return Count < 3 ? 0 : Count;
+}
+
+std::array<TMVector, 3> CornersOf(const TFacetRef& F) {
+    return {F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()};
+}
+
+int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVector, 4>& Part) {
+    return ClipBelow(CornersOf(F), Draught, Near, Part);
 }
 
 }  // namespace
@@ -323,9 +330,9 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // The facets the waterplane may cut, clipped at it. A part with four corners counts as its
     // triangles (0, 1, 2) and (0, 2, 3), as the clipped mesh triangulated would hold it.
     std::array<TMVector, 4> Part;
-    auto Clip = [&](int I) {
+    auto Clip = [&](int I, const std::array<TMVector, 3>& P) {
         if (Highs[static_cast<std::size_t>(I)] < Draught - Margin) return;
-        const int Corners = ClipBelow(TFacetRef(*Triangles, I), Draught, OnWaterplane, Part);
+        const int Corners = ClipBelow(P, Draught, OnWaterplane, Part);
         if (Corners == 0) return;
         Sum.Add(Part[0], Part[1], Part[2]);
         ++Wet;
@@ -348,14 +355,14 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     std::stable_sort(Band.begin(), Band.end(), [this](int A, int B) {
         return Lows[static_cast<std::size_t>(A)] < Lows[static_cast<std::size_t>(B)];
     });
-    // The facets lie about the memory in no order by height: those a few ahead are asked for early.
-    constexpr std::size_t Ahead = 8;
-    for (std::size_t K = 0; K < Band.size(); ++K) {
-        if (K + Ahead < Band.size()) PrefetchFacet(TFacetRef(*Triangles, Band[K + Ahead]));
-        Clip(Band[K]);
-    }
+    // The facets lie about the memory in no order by height: their corners are read first, in a
+    // pass that does nothing else, so that many are on their way at once, and clipped after.
+    std::vector<std::array<TMVector, 3>>& Corners = Room.BandCorners;
+    Corners.resize(Band.size());
+    for (std::size_t K = 0; K < Band.size(); ++K) Corners[K] = CornersOf(TFacetRef(*Triangles, Band[K]));
+    for (std::size_t K = 0; K < Band.size(); ++K) Clip(Band[K], Corners[K]);
     for (const int I : ByBottom.Long)
-        if (Lows[static_cast<std::size_t>(I)] <= To) Clip(I);
+        if (Lows[static_cast<std::size_t>(I)] <= To) Clip(I, CornersOf(TFacetRef(*Triangles, I)));
     if (Wet == 0) return false;
 
     const TMBox& Box = Sum.GetBox();

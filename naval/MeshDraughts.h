@@ -2,6 +2,7 @@
 // sorted by height once, so that a draught adds up the facets wholly below it from running sums and
 // clips only the facets its waterplane cuts.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -119,9 +120,10 @@ private:
     // worth.
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, TNearStation> Kept;
     // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
-    // the waterplane may cut and the tables a cut is chained in.
+    // the waterplane may cut and their corners, and the tables a cut is chained in.
     struct TRoom {
         std::vector<int> Band;
+        std::vector<std::array<TMVector, 3>> BandCorners;
         TPolygonIntersections Intersections;
     };
     mutable TRoom Room;
