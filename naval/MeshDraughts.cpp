@@ -277,18 +277,21 @@ TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane
         T.Low = Lows[static_cast<std::size_t>(I)];
         T.High = Highs[static_cast<std::size_t>(I)];
     }
-    Station.Segments.resize(Near.size());
     return Station;
 }
 
 const TMSegment* TMeshDraughts::WholeCut(TNearStation& Station, std::size_t K, const TPlaneCutter& Cutter) const {
     TNearTriangle& T = Station.Triangles[K];
     if (T.Cut == TNearTriangle::cutUnknown) {
-        const TFacetRef F(*Triangles, T.Triangle);
-        const bool Found = Cutter.Cut({F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()}, Station.Segments[K]);
-        T.Cut = Found ? TNearTriangle::cutFound : TNearTriangle::cutNone;
+        TMSegment Segment;
+        if (Cutter.Cut(CornersOf(TFacetRef(*Triangles, T.Triangle)), Segment)) {
+            T.Cut = static_cast<std::uint32_t>(Station.Segments.size());
+            Station.Segments.push_back(Segment);
+        } else {
+            T.Cut = TNearTriangle::cutNone;
+        }
     }
-    return T.Cut == TNearTriangle::cutFound ? &Station.Segments[K] : nullptr;
+    return T.Cut == TNearTriangle::cutNone ? nullptr : &Station.Segments[T.Cut];
 }
 
 void TMeshDraughts::MakeBoundTables(TNearStation& Station, const TPlaneCutter& Cutter) const {
@@ -309,7 +312,7 @@ void TMeshDraughts::MakeBoundTables(TNearStation& Station, const TPlaneCutter& C
     for (const std::uint32_t K : Whole) {
         Station.Tops.push_back(Near[K].High);
         Station.Below.push_back(Station.Below.back());
-        Station.Below.back().Add(Station.Segments[K]);
+        Station.Below.back().Add(Station.Segments[Near[K].Cut]);
     }
     Station.ByBottom.resize(Size);
     for (std::size_t K = 0; K < Size; ++K) Station.ByBottom[K] = static_cast<std::uint32_t>(K);

@@ -42,17 +42,18 @@ public:
 
 private:
     // A triangle near a station, its lowest and highest corner (at hand, as a draught reads them for
-    // every triangle near every station it measures), and whether the station cuts it whole: found
+    // every triangle near every station it measures), and where the station cuts it whole: found
     // the first time a draught needs it whole, since a triangle over or across the waterplane is not
-    // needed whole and many stations are measured at one draught only.
+    // needed whole and many stations are measured at one draught only. Cut is the number of the
+    // segment among the station's, or cutUnknown or cutNone.
     struct TNearTriangle {
-        enum TCut : std::uint8_t { cutUnknown, cutNone, cutFound };
+        static constexpr std::uint32_t cutUnknown = 0xFFFFFFFFu, cutNone = 0xFFFFFFFEu;
         double Low, High;
         int Triangle;
-        TCut Cut;
+        std::uint32_t Cut;
     };
-    // The triangles near a station, in the facets' order, and beside them the segments where the
-    // station cuts them whole, once found: a draught reads every triangle and few of the segments.
+    // The triangles near a station, in the facets' order, and the segments where the station cuts
+    // them whole, as they are found: a draught reads every triangle and few of the segments.
     // For the bound of the station's area at any draught, once asked at a second draught (a station
     // asked once, as for a window's first figures, gathers its segments for its bound): the triangles
     // it cuts whole by their highest corners, with the sums of the bound over the first so many of
