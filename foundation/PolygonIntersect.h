@@ -6,8 +6,10 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "foundation/PositionIndex.h"
@@ -39,6 +41,43 @@ private:
     std::size_t FCount = 0;
     bool FSpilled = false;
     std::vector<TIntersectionEdge*> FMore;
+};
+
+// Elements in blocks that never move and stay when the store is cleared: cut after cut reuses the
+// memory of the last instead of taking and giving back block after block.
+template <class T, std::size_t BlockSize = 128>
+class TReusedBlocks {
+public:
+    TReusedBlocks() = default;
+    TReusedBlocks(const TReusedBlocks&) = delete;
+    TReusedBlocks& operator=(const TReusedBlocks&) = delete;
+    ~TReusedBlocks() { clear(); }
+
+    std::size_t size() const noexcept { return FSize; }
+    T& operator[](std::size_t I) const noexcept { return *Place(I); }
+    template <class... TArgs>
+    T& emplace_back(TArgs&&... Args) {
+        if (FSize / BlockSize == FBlocks.size()) FBlocks.push_back(std::make_unique_for_overwrite<TBlock>());
+        T* Made = ::new (static_cast<void*>(FBlocks[FSize / BlockSize]->Bytes + FSize % BlockSize * sizeof(T)))
+            T(std::forward<TArgs>(Args)...);
+        ++FSize;
+        return *Made;
+    }
+    void clear() noexcept {
+        if constexpr (!std::is_trivially_destructible_v<T>)
+            for (std::size_t I = 0; I < FSize; ++I) Place(I)->~T();
+        FSize = 0;
+    }
+
+private:
+    struct TBlock {
+        alignas(T) std::byte Bytes[BlockSize * sizeof(T)];
+    };
+    T* Place(std::size_t I) const noexcept {
+        return std::launder(reinterpret_cast<T*>(FBlocks[I / BlockSize]->Bytes + I % BlockSize * sizeof(T)));
+    }
+    std::vector<std::unique_ptr<TBlock>> FBlocks;
+    std::size_t FSize = 0;
 };
 
 // A point where cut segments end.
@@ -115,8 +154,8 @@ private:
     // A table of exact positions of Size slots (a power of two) holding the present ones.
     void RehashExact(std::size_t Size);
 
-    // A deque keeps every vertex where it is as more are added, without an allocation for each.
-    std::deque<TIntersectionVertex> FItems;
+    // Every vertex stays where it is as more are added, without an allocation for each.
+    TReusedBlocks<TIntersectionVertex> FItems;
     // Vertex i sits at position number i.
     TPositionIndex FPlaces;
     // Open addressing, a power of two in size, at most half full. Clearing starts a new generation
@@ -152,7 +191,7 @@ public:
     void ClearWithVertices();
 
 private:
-    std::deque<TIntersectionEdge> FStore;
+    TReusedBlocks<TIntersectionEdge> FStore;
     // The edges of the list, in its order.
     std::vector<TIntersectionEdge*> FItems;
 };

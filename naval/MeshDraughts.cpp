@@ -156,8 +156,7 @@ namespace {
 // and are kept as they are, and an edge whose ends lie beyond Near on either side is cut where it
 // crosses. Near is measured to the body, so that a model and its ship are clipped alike. Returns the
 // number of corners (0, 3 or 4).
-int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVector, 4>& Part) {
-    const TMVector P[3] = {F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()};
+int ClipBelow(const std::array<TMVector, 3>& P, double Draught, double Near, std::array<TMVector, 4>& Part) {
     auto Side = [Draught, Near](const TMVector& Q) { return Q.Z > Draught + Near ? 1 : Q.Z < Draught - Near ? -1 : 0; };
     const int S[3] = {Side(P[0]), Side(P[1]), Side(P[2])};
     int Count = 0;
@@ -172,6 +171,14 @@ int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVect
         }
     }
     return Count < 3 ? 0 : Count;
+}
+
+std::array<TMVector, 3> CornersOf(const TFacetRef& F) {
+    return {F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()};
+}
+
+int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVector, 4>& Part) {
+    return ClipBelow(CornersOf(F), Draught, Near, Part);
 }
 
 }  // namespace
@@ -235,7 +242,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
 
 TMeshDraughts::~TMeshDraughts() = default;
 
-std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(double X, double OnPlane) const {
+TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane) const {
     // Room for the stations of a few tables whose bodies keep their length; bodies that change it
     // at every draught start afresh now and then.
     constexpr std::size_t MostStations = 400;
@@ -243,7 +250,8 @@ std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(double X, 
     const std::pair<std::uint64_t, std::uint64_t> Key{std::bit_cast<std::uint64_t>(X), std::bit_cast<std::uint64_t>(OnPlane)};
     if (auto Found = Kept.find(Key); Found != Kept.end()) return Found->second;
     if (Kept.size() >= MostStations) Kept.clear();
-    std::vector<TNearTriangle>& Near = Kept[Key];
+    TNearStation& Station = Kept[Key];
+    std::vector<TNearTriangle>& Near = Station.Triangles;
     // Every facet that comes within Reach of the station, in the facets' order: all that the cutter
     // can cut, whole or clipped at a waterplane (a facet farther off lies wholly on one side of the
     // station), so that the segments come in the order a cut of the whole mesh gives them.
@@ -269,7 +277,49 @@ std::vector<TMeshDraughts::TNearTriangle>& TMeshDraughts::NearStation(double X, 
         T.Low = Lows[static_cast<std::size_t>(I)];
         T.High = Highs[static_cast<std::size_t>(I)];
     }
-    return Near;
+    return Station;
+}
+
+const TMSegment* TMeshDraughts::WholeCut(TNearStation& Station, std::size_t K, const TPlaneCutter& Cutter) const {
+    TNearTriangle& T = Station.Triangles[K];
+    if (T.Cut == TNearTriangle::cutUnknown) {
+        TMSegment Segment;
+        if (Cutter.Cut(CornersOf(TFacetRef(*Triangles, T.Triangle)), Segment)) {
+            T.Cut = static_cast<std::uint32_t>(Station.Segments.size());
+            Station.Segments.push_back(Segment);
+        } else {
+            T.Cut = TNearTriangle::cutNone;
+        }
+    }
+    return T.Cut == TNearTriangle::cutNone ? nullptr : &Station.Segments[T.Cut];
+}
+
+void TMeshDraughts::MakeBoundTables(TNearStation& Station, const TPlaneCutter& Cutter) const {
+    const std::vector<TNearTriangle>& Near = Station.Triangles;
+    const std::size_t Size = Near.size();
+    Station.Bounds = TNearStation::boundGathered;
+    for (const TNearTriangle& T : Near)
+        if (std::isnan(T.Low) || std::isnan(T.High)) return;
+    std::vector<std::uint32_t> Whole;
+    for (std::size_t K = 0; K < Size; ++K) {
+        Station.Tallest = std::max(Station.Tallest, Near[K].High - Near[K].Low);
+        if (WholeCut(Station, K, Cutter)) Whole.push_back(static_cast<std::uint32_t>(K));
+    }
+    std::sort(Whole.begin(), Whole.end(), [&Near](std::uint32_t A, std::uint32_t B) { return Near[A].High < Near[B].High; });
+    Station.Tops.reserve(Whole.size());
+    Station.Below.reserve(Whole.size() + 1);
+    Station.Below.emplace_back();
+    for (const std::uint32_t K : Whole) {
+        Station.Tops.push_back(Near[K].High);
+        Station.Below.push_back(Station.Below.back());
+        Station.Below.back().Add(Station.Segments[Near[K].Cut]);
+    }
+    Station.ByBottom.resize(Size);
+    for (std::size_t K = 0; K < Size; ++K) Station.ByBottom[K] = static_cast<std::uint32_t>(K);
+    std::sort(Station.ByBottom.begin(), Station.ByBottom.end(), [&Near](std::uint32_t A, std::uint32_t B) { return Near[A].Low < Near[B].Low; });
+    Station.Bottoms.reserve(Size);
+    for (const std::uint32_t K : Station.ByBottom) Station.Bottoms.push_back(Near[K].Low);
+    Station.Bounds = TNearStation::boundMade;
 }
 
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
@@ -283,9 +333,9 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // The facets the waterplane may cut, clipped at it. A part with four corners counts as its
     // triangles (0, 1, 2) and (0, 2, 3), as the clipped mesh triangulated would hold it.
     std::array<TMVector, 4> Part;
-    auto Clip = [&](int I) {
+    auto Clip = [&](int I, const std::array<TMVector, 3>& P) {
         if (Highs[static_cast<std::size_t>(I)] < Draught - Margin) return;
-        const int Corners = ClipBelow(TFacetRef(*Triangles, I), Draught, OnWaterplane, Part);
+        const int Corners = ClipBelow(P, Draught, OnWaterplane, Part);
         if (Corners == 0) return;
         Sum.Add(Part[0], Part[1], Part[2]);
         ++Wet;
@@ -308,14 +358,14 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     std::stable_sort(Band.begin(), Band.end(), [this](int A, int B) {
         return Lows[static_cast<std::size_t>(A)] < Lows[static_cast<std::size_t>(B)];
     });
-    // The facets lie about the memory in no order by height: those a few ahead are asked for early.
-    constexpr std::size_t Ahead = 8;
-    for (std::size_t K = 0; K < Band.size(); ++K) {
-        if (K + Ahead < Band.size()) PrefetchFacet(TFacetRef(*Triangles, Band[K + Ahead]));
-        Clip(Band[K]);
-    }
+    // The facets lie about the memory in no order by height: their corners are read first, in a
+    // pass that does nothing else, so that many are on their way at once, and clipped after.
+    std::vector<std::array<TMVector, 3>>& Corners = Room.BandCorners;
+    Corners.resize(Band.size());
+    for (std::size_t K = 0; K < Band.size(); ++K) Corners[K] = CornersOf(TFacetRef(*Triangles, Band[K]));
+    for (std::size_t K = 0; K < Band.size(); ++K) Clip(Band[K], Corners[K]);
     for (const int I : ByBottom.Long)
-        if (Lows[static_cast<std::size_t>(I)] <= To) Clip(I);
+        if (Lows[static_cast<std::size_t>(I)] <= To) Clip(I, CornersOf(TFacetRef(*Triangles, I)));
     if (Wet == 0) return false;
 
     const TMBox& Box = Sum.GetBox();
@@ -327,62 +377,68 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     WetTolerance.Add(Box.Max);
     const double OnPlane = WetTolerance.Tolerance();
     const double Tolerance = 1e-7 * VectorDistance(Box.Min, Box.Max);
-    // The segments of the section at X, in the order the cut of the clipped mesh would gather them.
-    auto Gather = [&](double X, std::vector<TMSegment>& Segments) {
-        Segments.clear();
+    // The part of T below the waterplane, cut by Cutter: each segment handed to Take.
+    auto ClipAndCut = [&](const TNearTriangle& T, const TPlaneCutter& Cutter, auto&& Take) {
+        const int Corners = ClipBelow(TFacetRef(*Triangles, T.Triangle), Draught, OnWaterplane, Part);
+        TMSegment Segment;
+        if (Corners == 0) return;
+        if (Cutter.Cut({Part[0], Part[1], Part[2]}, Segment)) Take(Segment);
+        if (Corners == 4 && Cutter.Cut({Part[0], Part[2], Part[3]}, Segment)) Take(Segment);
+    };
+    // The segments of the section at X, in the order the cut of the clipped mesh would gather them,
+    // each handed to Take once Expect has been told how many there may be at the most.
+    auto Gather = [&](double X, auto&& Expect, auto&& Take) {
         // A station that is no number cuts nothing, and has no place among the kept ones.
         if (std::isnan(X)) return;
         const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
-        TMSegment Segment;
-        auto CutTriangle = [&](const TMTriangle& T) {
-            if (Cutter.Cut(T, Segment)) Segments.push_back(Segment);
-        };
-        std::vector<TNearTriangle>& Near = NearStation(X, OnPlane);
-        Segments.reserve(Near.size());
-        for (TNearTriangle& T : Near) {
+        TNearStation& Near = NearStation(X, OnPlane);
+        Expect(Near.Triangles.size());
+        for (std::size_t K = 0; K < Near.Triangles.size(); ++K) {
+            const TNearTriangle& T = Near.Triangles[K];
             if (T.High < Draught - Margin) {
-                if (T.Cut == TNearTriangle::cutUnknown) {
-                    const TFacetRef F(*Triangles, T.Triangle);
-                    const bool Found = Cutter.Cut({F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()}, T.Segment);
-                    T.Cut = Found ? TNearTriangle::cutFound : TNearTriangle::cutNone;
-                }
-                if (T.Cut == TNearTriangle::cutFound) Segments.push_back(T.Segment);
+                if (const TMSegment* Whole = WholeCut(Near, K, Cutter)) Take(*Whole);
                 continue;
             }
             // Wholly above the waterplane: nothing of it is under water.
             if (T.Low > Draught + Margin) continue;
-            const int Corners = ClipBelow(TFacetRef(*Triangles, T.Triangle), Draught, OnWaterplane, Part);
-            if (Corners == 0) continue;
-            CutTriangle({Part[0], Part[1], Part[2]});
-            if (Corners == 4) CutTriangle({Part[0], Part[2], Part[3]});
+            ClipAndCut(T, Cutter, Take);
         }
     };
     TPolygonIntersections& Intersections = Room.Intersections;
-    auto AreaOf = [&](const std::vector<TMSegment>& Segments) {
-        Intersections.Clear();
-        // Room for every cut point at once: the tables are not grown cut after cut.
-        Intersections.Vertices.Reserve(2 * Segments.size());
-        for (const TMSegment& S : Segments) Intersections.AddSegment(S);
+    // Room for every cut point at once: the tables are not grown cut after cut.
+    auto Reserve = [&Intersections](std::size_t Segments) { Intersections.Vertices.Reserve(2 * Segments); };
+    auto Add = [&Intersections](const TMSegment& S) { Intersections.AddSegment(S); };
+    auto ChainedArea = [&] {
         const std::unique_ptr<TPolylineList> Cut = Intersections.ToPolylines();
         return Cut ? SectionAreaOfCut(*Cut, Tolerance) : 0.0;
     };
-    // The stations' segments are kept from their bounds for their areas, in room kept from the
-    // last draught.
-    auto& Stations = Room.Stations;
-    std::size_t Bounded = 0;
-    std::vector<TMSegment>& Segments = Room.Segments;
+    // A station's bound from its tables: the triangles wholly below the waterplane summed up before,
+    // those it may cut clipped (the few whose low ends lie no farther below than the tallest reaches).
     auto BoundAt = [&](double X) {
-        if (Bounded == Stations.size()) Stations.emplace_back();
-        auto& [At, Cut] = Stations[Bounded++];
-        At = X;
-        Gather(X, Cut);
-        return SectionAreaBound(Cut, Tolerance);
+        TSectionBoundSums Sums;
+        if (std::isnan(X)) return Sums.Bound(Tolerance);
+        const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
+        TNearStation& Near = NearStation(X, OnPlane);
+        if (Near.Bounds == TNearStation::boundAskedOnce) MakeBoundTables(Near, Cutter);
+        auto Measure = [&Sums](const TMSegment& S) { Sums.Add(S); };
+        if (Near.Bounds != TNearStation::boundMade || std::isnan(Draught)) {
+            if (Near.Bounds == TNearStation::boundNone) Near.Bounds = TNearStation::boundAskedOnce;
+            Gather(X, [](std::size_t) {}, Measure);
+            return Sums.Bound(Tolerance);
+        }
+        Sums = Near.Below[static_cast<std::size_t>(std::lower_bound(Near.Tops.begin(), Near.Tops.end(), Draught - Margin) - Near.Tops.begin())];
+        for (auto K = static_cast<std::size_t>(std::lower_bound(Near.Bottoms.begin(), Near.Bottoms.end(), Draught - Margin - 2 * Near.Tallest) -
+                                               Near.Bottoms.begin());
+             K < Near.Bottoms.size() && !(Near.Bottoms[K] > Draught + Margin); ++K) {
+            const TNearTriangle& T = Near.Triangles[Near.ByBottom[K]];
+            if (!(T.High < Draught - Margin)) ClipAndCut(T, Cutter, Measure);
+        }
+        return Sums.Bound(Tolerance);
     };
     auto AreaAt = [&](double X) {
-        for (std::size_t K = 0; K < Bounded; ++K)
-            if (Stations[K].first == X) return AreaOf(Stations[K].second);
-        Gather(X, Segments);
-        return AreaOf(Segments);
+        Intersections.Clear();
+        Gather(X, Reserve, Add);
+        return ChainedArea();
     };
     HydrostaticsFromSums(Sum.Sums(), Box, LargestSectionArea(AreaAt, Box.Min.X, Box.Max.X, OnPlane, BoundAt), R, Whole);
     return true;

@@ -2,6 +2,7 @@
 // sorted by height once, so that a draught adds up the facets wholly below it from running sums and
 // clips only the facets its waterplane cuts.
 #pragma once
+#include <array>
 #include <cstdint>
 #include <map>
 #include <utility>
@@ -13,6 +14,7 @@
 
 namespace sarnova {
 
+class TPlaneCutter;
 class TPolygonList;
 struct THydrostaticsData;
 
@@ -40,15 +42,33 @@ public:
 
 private:
     // A triangle near a station, its lowest and highest corner (at hand, as a draught reads them for
-    // every triangle near every station it measures), and where the station cuts it whole: found the
-    // first time a draught needs it whole, since a triangle over or across the waterplane is not
-    // needed whole and many stations are measured at one draught only.
+    // every triangle near every station it measures), and where the station cuts it whole: found
+    // the first time a draught needs it whole, since a triangle over or across the waterplane is not
+    // needed whole and many stations are measured at one draught only. Cut is the number of the
+    // segment among the station's, or cutUnknown or cutNone.
     struct TNearTriangle {
-        enum TCut : std::uint8_t { cutUnknown, cutNone, cutFound };
-        int Triangle;
-        TCut Cut;
+        static constexpr std::uint32_t cutUnknown = 0xFFFFFFFFu, cutNone = 0xFFFFFFFEu;
         double Low, High;
-        TMSegment Segment;
+        int Triangle;
+        std::uint32_t Cut;
+    };
+    // The triangles near a station, in the facets' order, and the segments where the station cuts
+    // them whole, as they are found: a draught reads every triangle and few of the segments.
+    // For the bound of the station's area at any draught, once asked at a second draught (a station
+    // asked once, as for a window's first figures, gathers its segments for its bound): the triangles
+    // it cuts whole by their highest corners, with the sums of the bound over the first so many of
+    // them (the triangles wholly below a waterplane), and every triangle by its lowest corner with the
+    // greatest height of any (to find those the waterplane may cut). A station with a height that is
+    // no number has no such tables and always gathers its segments for its bound.
+    struct TNearStation {
+        std::vector<TNearTriangle> Triangles;
+        std::vector<TMSegment> Segments;
+        enum TBoundTables : std::uint8_t { boundNone, boundAskedOnce, boundMade, boundGathered } Bounds = boundNone;
+        std::vector<double> Tops;
+        std::vector<TSectionBoundSums> Below;
+        std::vector<double> Bottoms;
+        std::vector<std::uint32_t> ByBottom;
+        double Tallest = 0;
     };
     // The facets by where they begin along an axis, in buckets of even width (each in the facets'
     // order), for a search of those reaching a stretch: the ordinary ones and the greatest length
@@ -63,7 +83,12 @@ private:
     };
     // The triangles near the station x = X, in the facets' order, to be cut by OnPlane; kept for later
     // draughts, whose stations fall on the same places while the immersed body keeps its length.
-    std::vector<TNearTriangle>& NearStation(double X, double OnPlane) const;
+    TNearStation& NearStation(double X, double OnPlane) const;
+    // The segment where Cutter (the station's) cuts the station's triangle K whole; nullptr where it
+    // does not. Found once.
+    const TMSegment* WholeCut(TNearStation& Station, std::size_t K, const TPlaneCutter& Cutter) const;
+    // The tables of the bound of the station's area, made once.
+    void MakeBoundTables(TNearStation& Station, const TPlaneCutter& Cutter) const;
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
     // of nine in ten of those measured (every Step-th).
     static double LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step);
@@ -94,14 +119,12 @@ private:
     TAxisBuckets ByAft;
     // The stations cut so far, by the bits of station and tolerance; emptied when it grows beyond a few tables'
     // worth.
-    mutable std::map<std::pair<std::uint64_t, std::uint64_t>, std::vector<TNearTriangle>> Kept;
+    mutable std::map<std::pair<std::uint64_t, std::uint64_t>, TNearStation> Kept;
     // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
-    // the waterplane may cut, the segments of the stations measured for their bounds and of one more,
-    // and the tables a cut is chained in.
+    // the waterplane may cut and their corners, and the tables a cut is chained in.
     struct TRoom {
         std::vector<int> Band;
-        std::vector<std::pair<double, std::vector<TMSegment>>> Stations;
-        std::vector<TMSegment> Segments;
+        std::vector<std::array<TMVector, 3>> BandCorners;
         TPolygonIntersections Intersections;
     };
     mutable TRoom Room;

@@ -1,6 +1,7 @@
 // The sums that the hydrostatics of a facet mesh are made of, shared by the one-off calculation of
 // an immersed mesh and the table of a hull at many draughts.
 #pragma once
+#include <cstddef>
 #include <functional>
 #include <vector>
 
@@ -63,6 +64,18 @@ void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THyd
 // place: the cut is the caller's own and is not needed as it was), each adding the area it encloses
 // with the waterplane and the centre plane.
 double SectionAreaOfCut(TPolylineList& Cut, double Tolerance);
+
+// What SectionAreaBound measures of a cut's segments, added up segment by segment. The segments may
+// come in any order and in parts (the bound of sums added in another order differs by rounding only,
+// far inside the bound's own margin).
+struct TSectionBoundSums {
+    double Swept = 0, Length = 0, Y = 0, Dz = 0;
+    std::size_t Count = 0;
+
+    void Add(const TMSegment& S);
+    // The bound of these segments, welded within WeldTolerance.
+    double Bound(double WeldTolerance) const;
+};
 
 // An upper bound of the area SectionAreaOfCut gives for the cut that these segments (a plane
 // x = const cutting triangles) chain into, welded within WeldTolerance; cheap beside the cut itself.

@@ -143,7 +143,19 @@ double SectionAreaOfCut(TPolylineList& Cut, double Tolerance) {
     return Area;
 }
 
-double SectionAreaBound(const std::vector<TMSegment>& Segments, double WeldTolerance) {
+void TSectionBoundSums::Add(const TMSegment& S) {
+    const double dz = S.End.Z - S.Start.Z;
+    Swept += std::fabs((S.Start.Y + S.End.Y) / 2 * dz);
+    // The segment's length as VectorDistance gives it, worked out here rather than by a call for
+    // each segment: a draught bounds the sections of some fifty stations.
+    const double dx = S.End.X - S.Start.X, dy = S.End.Y - S.Start.Y;
+    Length += std::sqrt(dx * dx + dy * dy + dz * dz);
+    Y = std::max({Y, std::fabs(S.Start.Y), std::fabs(S.End.Y)});
+    Dz = std::max(Dz, std::fabs(dz));
+    ++Count;
+}
+
+double TSectionBoundSums::Bound(double WeldTolerance) const {
     // The section's pieces are chains of these segments with their ends moved onto merged cut
     // points, thinned, and welded across gaps; the area of each piece is at most the sum of the
     // absolute areas its segments sweep against the centre plane, and every step of the way is given
@@ -151,24 +163,19 @@ double SectionAreaBound(const std::vector<TMSegment>& Segments, double WeldToler
     // that for an open end taking the farthest of them), a thinned piece keeps within 1e-4 of the
     // points it drops, and a weld bridges at most the weld tolerance.
     constexpr double Shift = 3 * DefaultTolerance;
-    double Swept = 0, Length = 0, Y = 0, Dz = 0;
-    for (const TMSegment& S : Segments) {
-        const double dz = S.End.Z - S.Start.Z;
-        Swept += std::fabs((S.Start.Y + S.End.Y) / 2 * dz);
-        // The segment's length as VectorDistance gives it, worked out here rather than by a call for
-        // each segment: a draught bounds the sections of some fifty stations.
-        const double dx = S.End.X - S.Start.X, dy = S.End.Y - S.Start.Y;
-        Length += std::sqrt(dx * dx + dy * dy + dz * dz);
-        Y = std::max({Y, std::fabs(S.Start.Y), std::fabs(S.End.Y)});
-        Dz = std::max(Dz, std::fabs(dz));
-    }
-    const auto N = static_cast<double>(Segments.size());
-    Y += Shift;
-    const double Moved = N * Shift * (Dz + 2 * Shift + 2 * Y);
+    const auto N = static_cast<double>(Count);
+    const double Far = Y + Shift;
+    const double Moved = N * Shift * (Dz + 2 * Shift + 2 * Far);
     const double Thinned = 2 * DefaultTolerance * (Length + 4 * N * Shift);
-    const double Welded = N * (Y + WeldTolerance) * WeldTolerance;
+    const double Welded = N * (Far + WeldTolerance) * WeldTolerance;
     const double Bound = Swept + Moved + Thinned + Welded;
     return Bound + 1e-9 * Bound;
+}
+
+double SectionAreaBound(const std::vector<TMSegment>& Segments, double WeldTolerance) {
+    TSectionBoundSums Sums;
+    for (const TMSegment& S : Segments) Sums.Add(S);
+    return Sums.Bound(WeldTolerance);
 }
 
 double LargestSectionArea(const std::function<double(double)>& AreaAt, double X0, double X1, double CutTolerance,

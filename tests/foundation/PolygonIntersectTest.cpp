@@ -41,6 +41,15 @@ std::vector<TPoints> Lines(const std::unique_ptr<TPolylineList>& List) {
 
 std::vector<TPoints> Chain(TPolygonIntersections& Cut) { return Lines(Cut.ToPolylines()); }
 
+// Every coordinate of the lines by its bits, line after line.
+std::vector<std::uint64_t> Bits(const std::vector<TPoints>& Lines) {
+    std::vector<std::uint64_t> Result;
+    for (const TPoints& L : Lines)
+        for (const TMVector& P : L)
+            for (const double V : {P.X, P.Y, P.Z}) Result.push_back(std::bit_cast<std::uint64_t>(V));
+    return Result;
+}
+
 void ExpectPoints(const TPoints& Actual, const TPoints& Expected, double Tol = 1e-12) {
     ASSERT_EQ(Actual.size(), Expected.size());
     for (std::size_t I = 0; I < Actual.size(); ++I) {
@@ -309,13 +318,6 @@ TEST(TPolygonIntersections, SortEdgesKeepsTheOrderOfAStableSortByTheEnds) {
 // those of the edges gone through the sort: the same cut with one segment doubled, which the sort
 // deletes again, is chained alike to the last bit.
 TEST(TPolygonIntersections, ChainsStartWhereTheSortedEdgesStartThem) {
-    auto Bits = [](const std::vector<TPoints>& Lines) {
-        std::vector<std::uint64_t> Result;
-        for (const TPoints& L : Lines)
-            for (const TMVector& P : L)
-                for (const double V : {P.X, P.Y, P.Z}) Result.push_back(std::bit_cast<std::uint64_t>(V));
-        return Result;
-    };
     int Branched = 0;
     for (int Round = 0; Round < 60; ++Round) {
         std::mt19937 Random(5100 + Round);
@@ -370,4 +372,47 @@ TEST(TPolygonIntersections, ChainingAgainTakesOnlyTheEdgesAddedSince) {
     ASSERT_EQ(Again.size(), 1u);
     ExpectPoints(Again[0], {{5, 5, 5}, {6, 5, 5}});
     EXPECT_TRUE(Chain(Cut).empty());
+}
+
+// One cut object serves cut after cut, cleared in between, as the stations of a draught are measured:
+// seeded walks over a lattice, some places nudged by less than the merging distance, now many
+// hundreds of segments (several blocks of vertices and edges, crossings where a vertex holds more
+// than two edges), now a few, chain in it to the last bit as they chain in a cut made for them.
+TEST(TPolygonIntersections, ACutClearedAndUsedAgainChainsAsAFreshOne) {
+    std::mt19937 Random(8804);
+    std::uniform_real_distribution<double> Unit(0, 1);
+    TPolygonIntersections Kept;
+    int Large = 0, Crossed = 0;
+    for (int Round = 0; Round < 24; ++Round) {
+        const int Side = Round % 3 == 0 ? 4 : 40;
+        auto Place = [&](int I, int J) {
+            TMVector P{0.5 * I, 0.25 * J, 0.1 * (I % 3)};
+            if (Unit(Random) < 0.2) P = {P.X + (Unit(Random) - 0.5) * 8e-5, P.Y + (Unit(Random) - 0.5) * 8e-5, P.Z};
+            return P;
+        };
+        std::vector<TMSegment> Segments;
+        int I = 0, J = 0;
+        TMVector At = Place(I, J);
+        for (int Step = static_cast<int>((1 + Unit(Random)) * Side * Side); Step > 0; --Step) {
+            const int Way = static_cast<int>(Unit(Random) * 4);
+            I = std::clamp(I + (Way == 0) - (Way == 1), 0, Side - 1);
+            J = std::clamp(J + (Way == 2) - (Way == 3), 0, Side - 1);
+            const TMVector Next = Place(I, J);
+            Segments.push_back({At, Next});
+            At = Next;
+        }
+        TPolygonIntersections Fresh;
+        Kept.Clear();
+        for (const TMSegment& S : Segments) {
+            Kept.AddSegment(S);
+            Fresh.AddSegment(S);
+        }
+        ASSERT_EQ(Kept.Vertices.Count(), Fresh.Vertices.Count()) << Round;
+        ASSERT_EQ(Kept.Edges.Count(), Fresh.Edges.Count()) << Round;
+        for (int K = 0; K < Fresh.Vertices.Count(); ++K) Crossed += Fresh.Vertices.Vertex(K)->Degree() > 2;
+        Large += Fresh.Vertices.Count() > 300;
+        EXPECT_EQ(Bits(Chain(Kept)), Bits(Chain(Fresh))) << Round;
+    }
+    EXPECT_GT(Large, 8);
+    EXPECT_GT(Crossed, 100);
 }

@@ -58,6 +58,20 @@ std::unique_ptr<TPolygonList> WigleyWithFin(double L, double B, double T) {
     return M;
 }
 
+// The Wigley hull with one corner amidships that is no number: the stations by it can be ordered by
+// no height.
+std::unique_ptr<TPolygonList> WigleyWithAnOddCorner(double L, double B, double T) {
+    const auto Wigley = WigleyHull(L, B, T, 60, 24);
+    auto M = std::make_unique<TPolygonList>();
+    for (int I = 0; I < Wigley->Count(); ++I) {
+        TMVector P[3];
+        for (int K = 0; K < 3; ++K) P[K] = PolygonCornerOrOrigin(Wigley->Polygon(I), K).Vector();
+        if (I == 60 * 24 + 7) P[0].Z = std::nan("");
+        M->Add(TriangleFromVectors(P[0], P[1], P[2]));
+    }
+    return M;
+}
+
 void ExpectSameFigures(const TPolygonList& Body, double Draught, const std::string& Name) {
     auto Triangles = Body.Clone();
     Triangles->Triangulate();
@@ -143,6 +157,7 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
     // Facets far taller and longer than the others, which the searches of a waterplane's and a
     // station's facets take apart.
     Cases.push_back({"Wigley with a long fin", WigleyWithFin(100, 10, 6.25), Walk});
+    Cases.push_back({"Wigley with a corner that is no number", WigleyWithAnOddCorner(100, 10, 6.25), Walk});
     // Seeded bodies asked as a table asks them: draughts from the keel up in even steps, the first
     // below the keel and the last over the top.
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;

@@ -237,7 +237,9 @@ TEST(LargestSectionArea, StationsSkippedByTheirBoundsGiveTheSameArea) {
     }
 }
 
-// The bound of a station's area holds for every station of a hull, wherever the waterplane cuts it.
+// The bound of a station's area holds for every station of a hull, wherever the waterplane cuts it,
+// and whatever order its segments are summed in (a kept station sums those wholly below a waterplane
+// by their heights, then the ones the waterplane cuts).
 TEST(LargestSectionArea, SegmentBoundIsNeverBelowTheArea) {
     const auto Hull = WigleyHull(100, 10, 6.25, 40, 16);
     for (double Draught : {1.0, 3.3, 6.25})
@@ -256,6 +258,14 @@ TEST(LargestSectionArea, SegmentBoundIsNeverBelowTheArea) {
             const double Area = Cut ? SectionAreaOfCut(*Cut, 1e-5) : 0;
             const double Bound = SectionAreaBound(Segments, 1e-5);
             EXPECT_GE(Bound, Area) << Draught << " " << X;
+            std::vector<TMSegment> ByHeight = Segments;
+            std::stable_sort(ByHeight.begin(), ByHeight.end(), [](const TMSegment& A, const TMSegment& B) {
+                return std::max(A.Start.Z, A.End.Z) > std::max(B.Start.Z, B.End.Z);
+            });
+            TSectionBoundSums Parts;
+            for (std::size_t K = 0; K < ByHeight.size(); K += 2) Parts.Add(ByHeight[K]);
+            for (std::size_t K = 1; K < ByHeight.size(); K += 2) Parts.Add(ByHeight[K]);
+            EXPECT_GE(Parts.Bound(1e-5), Area) << Draught << " " << X;
             // Close enough to skip most stations; x = -30 runs along a column of edges, which both
             // facets beside each give.
             if (X != -30.0) {
