@@ -154,18 +154,20 @@ double GregorySideTurnBound(TXTPatchEdge& Side) {
     TBoundPoints N;
     TMVector Mean = ZeroVector;
     for (int K = 0; K <= q + r; ++K) {
+        const double Share = 1 / Binomial(q + r, K);
         for (int I = std::max(0, K - r); I <= std::min(q, K); ++I)
-            N[K] = VectorAdd(N[K], VectorScale(VectorCross(A[I], X[K - I]), Binomial(q, I) * Binomial(r, K - I) / Binomial(q + r, K)));
+            N[K] = VectorAdd(N[K], VectorScale(VectorCross(A[I], X[K - I]), Binomial(q, I) * Binomial(r, K - I) * Share));
         Mean = VectorAdd(Mean, N[K]);
     }
     const double MeanLength = VectorLength(Mean);
     if (!(MeanLength > 0)) return None;
-    double Least = None, Largest = 0;
-    for (int K = 0; K <= q + r; ++K) Least = std::min(Least, VectorDot(N[K], Mean) / MeanLength);
-    for (int I = 0; I <= q; ++I)
-        for (int J = 0; J <= r; ++J) Largest = std::max(Largest, VectorLength(A[I]) * VectorLength(X[J]));
+    double Least = None, LongestA = 0, LongestX = 0;
+    for (int K = 0; K <= q + r; ++K) Least = std::min(Least, VectorDot(N[K], Mean));
+    Least /= MeanLength;
+    for (int I = 0; I <= q; ++I) LongestA = std::max(LongestA, VectorDot(A[I], A[I]));
+    for (int J = 0; J <= r; ++J) LongestX = std::max(LongestX, VectorDot(X[J], X[J]));
     // Far enough from a tangent along the cross derivative that rounding in the samples is nothing.
-    if (!(Least > 1e-6 * Largest)) return None;
+    if (!(Least > 1e-6 * std::sqrt(LongestA * LongestX))) return None;
     double Moved = 0;
     if (p == 5) {
         const TMVector c = VectorAdd(VectorAdd(VectorAdd(X[0], VectorScale(X[1], -4)), VectorScale(X[2], 6)),
