@@ -107,7 +107,7 @@ TEST(GregorySideTurn, TheQuickAnswerIsTheSampledOneAndItsBoundHoldsAlongTheSide)
         std::vector<TMVector> Side, Cross;
         for (int I = 0; I < SideOrder; ++I) Side.push_back(Jitter({3.0 * I / (SideOrder - 1), 0, 0}, 0.3));
         // Across the side; every tenth case nearly along it, where no bound is to be had.
-        const TMVector Base = Case % 10 == 9 ? TMVector{1, 1e-9, 0} : TMVector{0, 1, 0.2};
+        const TMVector Base = Case % 10 == 7 ? TMVector{1, 1e-9, 0} : TMVector{0, 1, 0.2};
         for (int I = 0; I < CrossOrder + (Spans ? 2 : 0); ++I) Cross.push_back(Jitter(Base, Stray));
         TXTPatchEdges Edges;
         TXTPatchEdge& E = Edges.Edge(0);
@@ -121,7 +121,7 @@ TEST(GregorySideTurn, TheQuickAnswerIsTheSampledOneAndItsBoundHoldsAlongTheSide)
         for (const double Limit : Limits)
             EXPECT_EQ(GregorySideTurnsPast(E, Limit), Turn > Limit) << Name << ", limit " << Limit;
         if (Spans || !std::isfinite(Bound)) {
-            EXPECT_TRUE(Spans || Case % 10 == 9 || Stray > 0.01) << Name << ": no bound";
+            EXPECT_TRUE(Spans || Case % 10 == 7 || Stray > 0.01) << Name << ": no bound";
             continue;
         }
         ++Bounded;
@@ -129,6 +129,6 @@ TEST(GregorySideTurn, TheQuickAnswerIsTheSampledOneAndItsBoundHoldsAlongTheSide)
         EXPECT_GE(Bound, DenseTurn(Side, Cross, 2000) * (1 - 1e-9) - 1e-9) << Name;
     }
     // The cases of small stray are answered without sampling.
-    EXPECT_GT(Bounded, 150);
-    EXPECT_GT(Quick, 60);
+    EXPECT_GT(Bounded, 180);
+    EXPECT_GT(Quick, 120);
 }
