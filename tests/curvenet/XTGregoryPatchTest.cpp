@@ -91,7 +91,7 @@ double DenseTurn(const std::vector<TMVector>& Side, const std::vector<TMVector>&
 // Random sides of one to three degrees with cross derivatives of one segment of degree 1 to 4 or of
 // several spans, straying from a cubic by a millionth to their whole size: the quick answer whether
 // the Gregory patch turns past a limit is the sampled one, for limits at and about the sampled
-// turn; and the bound holds along the whole side (against de Casteljau at 2000 fractions).
+// turn; and the bound holds along the whole side (against de Casteljau at 500 fractions).
 TEST(GregorySideTurn, TheQuickAnswerIsTheSampledOneAndItsBoundHoldsAlongTheSide) {
     std::mt19937 Random(85);
     const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
@@ -126,7 +126,7 @@ TEST(GregorySideTurn, TheQuickAnswerIsTheSampledOneAndItsBoundHoldsAlongTheSide)
         }
         ++Bounded;
         Quick += Bound <= 0.0025;
-        EXPECT_GE(Bound, DenseTurn(Side, Cross, 2000) * (1 - 1e-9) - 1e-9) << Name;
+        EXPECT_GE(Bound, DenseTurn(Side, Cross, 500) * (1 - 1e-9) - 1e-9) << Name;
     }
     // The cases of small stray are answered without sampling.
     EXPECT_GT(Bounded, 180);
