@@ -1043,10 +1043,10 @@ double RandomThinFace(TNet& N, unsigned Seed) {
 // corner of nearly a straight angle and two very sharp ones; split round one centre their pieces
 // folded under every scheme. The least-squares N-sided patches still fold in some of their pieces
 // (types 7 and 8, left out of the fold count), and type 8's pieces meet at up to 0.9 degrees. Along
-// the curves the patches meet at up to 80 degrees wherever the curves at a corner leave one plane
-// (nearly every seed): the two faces on a curve are given tangent planes that far apart there, so
-// those seams are held only where no corner creases. Seeds 1, 3 and 5 by default (3, every other
-// scheme, in the sanitizer build), 1 to 200 with SARNOVA_LONG=1.
+// the curves the patches meet at up to 80 degrees and more wherever the curves at a corner leave one
+// plane (nearly every seed): the cross tangents the two faces on a curve are given there differ by
+// tens of degrees, so those seams are held only where no corner creases. Seeds 1, 3 and 5 by default
+// (3, every other scheme, in the sanitizer build), 1 to 200 with SARNOVA_LONG=1.
 TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
     std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{3} : std::vector<unsigned>{1, 3, 5};
     if (std::getenv("SARNOVA_LONG") != nullptr) {
