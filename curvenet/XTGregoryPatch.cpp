@@ -121,10 +121,12 @@ int BezierPoints(TBSpline& S, TBoundPoints& P) {
     const int k = S.GetOrder();
     if (k < 2 || k > MaxBoundOrder || S.Count() != k) return 0;
     S.UpdateKnots();
-    const double Lo = S.Knot(1), Hi = S.Knot(2 * k);
+    const TKnotArray& Knots = S.Knots();
+    const auto K = static_cast<std::size_t>(k);
+    const double Lo = Knots[0], Hi = Knots[2 * K - 1];
     if (!(Lo < Hi)) return 0;
-    for (int I = 1; I <= k; ++I)
-        if (S.Knot(I) != Lo || S.Knot(k + I) != Hi) return 0;
+    for (std::size_t I = 0; I < K; ++I)
+        if (Knots[I] != Lo || Knots[K + I] != Hi) return 0;
     for (int I = 0; I < k; ++I) P[I] = S.Point(I)->Vector();
     return k;
 }
