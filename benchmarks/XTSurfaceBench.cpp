@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "curvenet/CurveDocument.h"
+#include "curvenet/XTGregoryPatch.h"
+#include "curvenet/XTPatchEdge.h"
 #include "curvenet/XTReferencePoints.h"
 #include "curvenet/XTPatchFace.h"
 #include "curvenet/XTSurface.h"
@@ -190,6 +192,26 @@ void BM_RegenerateGridWithoutChange(benchmark::State& State) {
 BENCHMARK(BM_RegenerateGridWithoutChange)
     ->ArgsProduct({{10, 20, 40, 80}, {-1, 9}})
     ->Unit(benchmark::kMillisecond);
+
+// Whether a Gregory patch would turn off a cross derivative by more than the limit a face is built by
+// (0.005 degrees), asked of every side of the default 10 x 10 grid's faces once they are built:
+// argument 0 samples every side, 1 asks the bound first, as the faces do.
+void BM_GregorySideCheck(benchmark::State& State) {
+    TSurfaceNetwork N;
+    BuildGrid(N, 10);
+    N.Surface->Regenerate();
+    std::vector<TXTPatchEdge*> Sides;
+    const TXTPatchFaces& Leaves = N.Surface->GetPatchFaces();
+    for (int I = 0; I < Leaves.Count(); ++I)
+        for (int K = 0; K < 4; ++K) Sides.push_back(&Leaves.Face(I)->PatchEdges().Edge(K));
+    const bool Bound = State.range(0) != 0;
+    long Past = 0;
+    for (auto _ : State)
+        for (TXTPatchEdge* Side : Sides) Past += Bound ? GregorySideTurnsPast(*Side, 0.005) : GregorySideTurn(*Side) > 0.005;
+    benchmark::DoNotOptimize(Past);
+    State.SetItemsProcessed(State.iterations() * static_cast<long>(Sides.size()));
+}
+BENCHMARK(BM_GregorySideCheck)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 constexpr int HullStations = 40;
 constexpr int HullLongitudinals = 12;

@@ -1,7 +1,9 @@
 #include "curvenet/XTGregoryPatch.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "curvenet/XTBSpline.h"
 #include "curvenet/XTPatchEdge.h"
@@ -102,6 +104,86 @@ double GregorySideTurn(TXTPatchEdge& Side) {
         Widest = std::max(Widest, Turn * 180 / 3.14159265358979323846);
     }
     return Widest;
+}
+
+namespace {
+
+constexpr int MaxBoundOrder = 5;
+// Bezier points, indexed by int as the degrees that reach them; room for a product of two segments.
+struct TBoundPoints {
+    std::array<TMVector, 2 * MaxBoundOrder> P{};
+    TMVector& operator[](int I) { return P[static_cast<std::size_t>(I)]; }
+};
+
+// The control points of S when it is one Bezier segment of order 2 to 5 (as many points as its order,
+// that many knots at each end); returns how many, 0 for any other curve.
+int BezierPoints(TBSpline& S, TBoundPoints& P) {
+    const int k = S.GetOrder();
+    if (k < 2 || k > MaxBoundOrder || S.Count() != k) return 0;
+    S.UpdateKnots();
+    const TKnotArray& Knots = S.Knots();
+    const auto K = static_cast<std::size_t>(k);
+    const double Lo = Knots[0], Hi = Knots[2 * K - 1];
+    if (!(Lo < Hi)) return 0;
+    for (std::size_t I = 0; I < K; ++I)
+        if (Knots[I] != Lo || Knots[K + I] != Hi) return 0;
+    for (int I = 0; I < k; ++I) P[I] = S.Point(I)->Vector();
+    return k;
+}
+
+// N over K for N up to 6.
+double Binomial(int N, int K) {
+    static constexpr double Table[7][7] = {{1}, {1, 1}, {1, 2, 1}, {1, 3, 3, 1}, {1, 4, 6, 4, 1}, {1, 5, 10, 10, 5, 1}, {1, 6, 15, 20, 15, 6, 1}};
+    return Table[N][K];
+}
+
+}  // namespace
+
+// The patch's cubic differs from a quartic cross derivative X by w c, w = s^2 (1 - s)^2 <= 1/16 and c
+// the quartic's fourth difference (nothing for a cubic), so the patch's normal A x X moves by w A x c;
+// a normal n moved by e turns by at most asin(|e| / |n|). |A x c| is bounded by its Bezier points,
+// and |A x X| from below by the least of its Bezier points along their mean direction.
+double GregorySideTurnBound(TXTPatchEdge& Side) {
+    constexpr double None = std::numeric_limits<double>::infinity();
+    if (Side.Collapsed != 0) return 0;
+    TBoundPoints C, X, A;
+    const int m = BezierPoints(Side.Curve().Spline(), C), p = BezierPoints(Side.CrossDerivative().Spline(), X);
+    if (m < 2 || m > 4 || p < 2) return None;
+    // The tangent A by the legs of the side, its derivative up to a positive factor.
+    const int q = m - 2, r = p - 1;
+    for (int I = 0; I <= q; ++I) A[I] = VectorFromTo(C[I], C[I + 1]);
+    // A x X as one Bezier segment of degree q + r.
+    TBoundPoints N;
+    TMVector Mean = ZeroVector;
+    for (int K = 0; K <= q + r; ++K) {
+        const double Share = 1 / Binomial(q + r, K);
+        for (int I = std::max(0, K - r); I <= std::min(q, K); ++I)
+            N[K] = VectorAdd(N[K], VectorScale(VectorCross(A[I], X[K - I]), Binomial(q, I) * Binomial(r, K - I) * Share));
+        Mean = VectorAdd(Mean, N[K]);
+    }
+    const double MeanLength = VectorLength(Mean);
+    if (!(MeanLength > 0)) return None;
+    double Least = None, LongestA = 0, LongestX = 0;
+    for (int K = 0; K <= q + r; ++K) Least = std::min(Least, VectorDot(N[K], Mean));
+    Least /= MeanLength;
+    for (int I = 0; I <= q; ++I) LongestA = std::max(LongestA, VectorDot(A[I], A[I]));
+    for (int J = 0; J <= r; ++J) LongestX = std::max(LongestX, VectorDot(X[J], X[J]));
+    // Far enough from a tangent along the cross derivative that rounding in the samples is nothing.
+    if (!(Least > 1e-6 * std::sqrt(LongestA * LongestX))) return None;
+    double Moved = 0;
+    if (p == 5) {
+        const TMVector c = VectorAdd(VectorAdd(VectorAdd(X[0], VectorScale(X[1], -4)), VectorScale(X[2], 6)),
+                                     VectorAdd(VectorScale(X[3], -4), X[4]));
+        for (int I = 0; I <= q; ++I) Moved = std::max(Moved, VectorLength(VectorCross(A[I], c)) / 16);
+    }
+    if (!(Moved < Least)) return None;
+    return std::asin(Moved / Least) * 180 / 3.14159265358979323846;
+}
+
+bool GregorySideTurnsPast(TXTPatchEdge& Side, double Limit) {
+    // The bound with room to spare for rounding in the samples.
+    if (GregorySideTurnBound(Side) <= Limit / 2) return false;
+    return GregorySideTurn(Side) > Limit;
 }
 
 std::unique_ptr<TGregorySurface> BuildGregoryPatch(TXTPatchEdges& Edges) {

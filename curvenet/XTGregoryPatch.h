@@ -34,5 +34,12 @@ std::unique_ptr<TGregorySurface> BuildGregoryPatch(TXTPatchEdges& Edges);
 // its end vectors and end derivatives, which a cross derivative of higher degree or of several
 // spans only approaches. 0 for a collapsed side.
 double GregorySideTurn(TXTPatchEdge& Side);
+// An upper bound of that turn everywhere along a side that is one Bezier segment of degree 3 at most
+// with a cross derivative of one segment of degree 4 at most, the common case; infinity for any
+// other side, or where the cross derivative runs too near the side's tangent to bound it.
+double GregorySideTurnBound(TXTPatchEdge& Side);
+// Whether GregorySideTurn(Side) exceeds Limit (degrees, 0 or more): no sampling where the bound
+// is at most half the limit (the rest is room for rounding in the samples).
+bool GregorySideTurnsPast(TXTPatchEdge& Side, double Limit);
 
 }  // namespace sarnova

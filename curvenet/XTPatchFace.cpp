@@ -98,7 +98,7 @@ void TXTPatchFace::BuildPatch(const TXTSurfaceOptions& Options, const TXTReportR
         bool GregoryStandsIn = false;
         if (Scheme == sptGregory)
             for (int K = 0; K < FPatchEdges->Count() && !GregoryStandsIn; ++K)
-                if (GregorySideTurn(FPatchEdges->Edge(K)) > GregorySideTurnLimit) {
+                if (GregorySideTurnsPast(FPatchEdges->Edge(K), GregorySideTurnLimit)) {
                     Scheme = sptCoonsGregory;
                     GregoryStandsIn = true;
                 }

@@ -313,9 +313,12 @@ void Tube(TNet& N, int Rings, int Around) {
 }
 
 // A patch as a map of the unit square: a surface's parameter rectangle, or one sector of an
-// N-sided patch.
+// N-sided patch; with the leaf face it belongs to, and for a sector its number among the face's.
 struct TPatchMap {
     std::function<TMVector(double, double)> At;
+    TXTPatchFace* Face = nullptr;
+    int Sector = -1;
+    int Sectors = 0;
     TMVector Normal(double U, double V) const {
         const double H = 1e-6;
         const double U0 = std::max(0.0, U - H), U1 = std::min(1.0, U + H);
@@ -332,6 +335,11 @@ struct TBoundary {
     std::vector<TMVector> Samples;
     TMBox Box;
     bool OnCurve = false;  // runs along a definition curve, not inside a face (split or N-sided)
+    // What the side lies on, as the network knows it: the curve of its face's edge, the edge itself
+    // where it was made inside a split face, or the face of an N-sided patch with the number of the
+    // spoke between two of its sectors. Only sides on the same thing meet.
+    const void* Carrier = nullptr;
+    int Spoke = -1;
     double U(double T) const { return Side == 1 ? 1 : Side == 3 ? 0 : T; }
     double V(double T) const { return Side == 2 ? 1 : Side == 0 ? 0 : T; }
     TMVector At(double T) const { return Map->At(U(T), V(T)); }
@@ -377,24 +385,52 @@ struct TMeasure {
 std::vector<TPatchMap> PatchMaps(TNet& N) {
     N.Surface->Regenerate();
     std::vector<TPatchMap> Maps;
-    TSurfaces& List = N.Surface->Surfaces();
-    for (int I = 0; I < List.Count(); ++I) {
-        TSurface* S = List.Surface(I);
-        Maps.push_back({[S](double U, double V) {
-            return S->Evaluate(S->MinU() + U * (S->MaxU() - S->MinU()), S->MinV() + V * (S->MaxV() - S->MinV()));
-        }});
-    }
     const TXTPatchFaces& Leaves = N.Surface->GetPatchFaces();
+    for (int I = 0; I < Leaves.Count(); ++I)
+        if (TXTPatchFace* F = Leaves.Face(I); F != nullptr && F->PatchSurface() != nullptr) {
+            TSurface* S = F->PatchSurface();
+            Maps.push_back({[S](double U, double V) {
+                                return S->Evaluate(S->MinU() + U * (S->MaxU() - S->MinU()), S->MinV() + V * (S->MaxV() - S->MinV()));
+                            },
+                            F});
+        }
     for (int I = 0; I < Leaves.Count(); ++I)
         if (TXTPatchFace* F = Leaves.Face(I); F != nullptr && F->NPatch() != nullptr) {
             TFootprintNPatch* P = F->NPatch();
             if (!P->FootprintValid()) continue;
             for (int K = 0; K < P->Edges().Count(); ++K) {
                 auto* E = static_cast<TFootprintNPatchEdge*>(P->Edges().Items(K));
-                Maps.push_back({[E](double A, double B) { return E->EvaluateSector(A, B); }});
+                Maps.push_back({[E](double A, double B) { return E->EvaluateSector(A, B); }, F, K, P->Edges().Count()});
             }
         }
     return Maps;
+}
+
+// The carrier of B (see TBoundary). A sector of an N-sided patch runs from the middle of its side
+// (0, 0) to the corner after it (1, 0), on to the middle of the next side (1, 1) and in to the centre
+// (0, 1): sides 0 and 1 lie on the face's edges, side 3 is spoke Sector and side 2 spoke Sector + 1.
+// Any other side lies on the edge of its face nearest to its middle (none found: no carrier, and
+// the side meets any other without one).
+void FindCarrier(TBoundary& B) {
+    const TPatchMap& Map = *B.Map;
+    if (Map.Sector >= 0 && B.Side >= 2) {
+        B.Carrier = Map.Face;
+        B.Spoke = (Map.Sector + (B.Side == 2 ? 1 : 0)) % Map.Sectors;
+        return;
+    }
+    const TMVector Middle = B.At(0.5);
+    double Nearest = 1e300;
+    for (const TFin* Fin : Map.Face->Fins()) {
+        auto* E = dynamic_cast<TXTEdge*>(Fin->GetEdge());
+        if (E == nullptr) continue;
+        TBSpline& Spline = E->GetSpline().Spline();
+        if (Spline.Count() < 2) continue;
+        double T;
+        if (const double D = VectorDistance(Spline.ClosestPoint(Middle, T), Middle); D < Nearest) {
+            Nearest = D;
+            B.Carrier = E->Curve != nullptr ? static_cast<const void*>(E->Curve) : E;
+        }
+    }
 }
 
 // Neighbouring normals more than 90 degrees apart on a 5 x 5 grid over the patch.
@@ -435,7 +471,9 @@ TMeasure Measure(TNet& N, bool Seams = true) {
                 B.Samples.push_back(B.At(double(K) / BoundarySamples));
                 ExtendBoxByVector(B.Samples.back(), B.Box);
             }
-            if (VectorDistance(B.Box.Min, B.Box.Max) > 1e-9 * Size) Boundaries.push_back(std::move(B));
+            if (VectorDistance(B.Box.Min, B.Box.Max) <= 1e-9 * Size) continue;
+            FindCarrier(B);
+            Boundaries.push_back(std::move(B));
         }
         R.Folds += Folds(Map);
     }
@@ -480,8 +518,9 @@ TMeasure Measure(TNet& N, bool Seams = true) {
         const TMVector DB = VectorFromTo(B.At(std::max(0.0, TB - H)), B.At(std::min(1.0, TB + H)));
         return AngleDegrees(DA, DB) < 10;
     };
-    // Seams: a boundary point with another patch's boundary passing within a hundredth of the size
-    // (not ending there: that is a patch across a corner).
+    // Seams: a boundary point with another patch's boundary on the same carrier passing within
+    // 2e-3 of the size (not ending there: that is a patch across a corner). By position alone, a
+    // sliver's sides were taken for the seam of the side they run close to.
     const double Reach = 2e-3 * Size;
     for (const TBoundary& A : Boundaries)
         for (int K = 1; K < BoundarySamples; ++K) {
@@ -490,7 +529,7 @@ TMeasure Measure(TNet& N, bool Seams = true) {
             double Best = Reach, TB = 0;
             const TBoundary* Other = nullptr;
             for (const TBoundary& B : Boundaries) {
-                if (B.Map == A.Map || !Close(B.Box, P, Reach)) continue;
+                if (B.Map == A.Map || B.Carrier != A.Carrier || B.Spoke != A.Spoke || !Close(B.Box, P, Reach)) continue;
                 // Patches on one edge mostly share its parameter, one way or the other.
                 double T = TA;
                 double D = VectorDistance(B.At(T), P);
@@ -542,6 +581,7 @@ struct TNetworkCase {
     // corners, by which patches may meet along its curves when set.
     double SplitLimit = 0.01;
     double CreasedLimit = 0;
+    unsigned Folding = 0;  // schemes that fold on this network (kept out of the fold count)
 };
 
 // The widest angle, in degrees, by which the curves meeting at a vertex of the network leave the
@@ -703,6 +743,27 @@ const std::vector<TNetworkCase>& Networks() {
         // the tangent plane turns unevenly from row to row; carried straight along the face, the
         // Gregory N-sided patch's ribbons there made ripples that folded it.
         {"thinFaces", [](TNet& N) { RandomStations(N, 385); }},
+        // A long flat face with a sliver outside its lower side, the sliver's apex 1 % of the side's
+        // length off it: near the ends the sliver's outer sides run within the seam checker's reach
+        // of that side, and were taken for its seam (gaps of 2e-3 of the size). The least-squares
+        // N-sided patch with tangents folds in the sliver and opens its seams there by 1.5e-4.
+        {.Name = "sliverNotch",
+         .Build = [](TNet& N) {
+             const auto Line = [&N](const std::string& Name, TMVector A, TMVector B) {
+                 std::vector<TMVector> P;
+                 for (int I = 0; I <= 4; ++I) P.push_back(VectorLerp(A, B, I / 4.0));
+                 N.Curve(Name, P);
+             };
+             const TMVector C0 = {0, 0, 0}, C1 = {10, 0, 0}, C2 = {10, 0.5, 0}, C3 = {0, 0.5, 0}, Apex = {5, -0.1, 0};
+             Line("Side0", C0, C1);
+             Line("Side1", C1, C2);
+             Line("Side2", C2, C3);
+             Line("Side3", C3, C0);
+             Line("NotchA", C0, Apex);
+             Line("NotchB", Apex, C1);
+         },
+         .Gappy = Bit(sptLSqrsNPatch_C1),
+         .Folding = Bit(sptLSqrsNPatch_C1)},
     };
     return List;
 }
@@ -733,7 +794,9 @@ TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWit
         const TMeasure M = Measure(N, !(Case.Gappy & Bit(Type)));
         const std::string Name = std::string(Case.Name) + " type " + std::to_string(Type);
         ASSERT_GT(M.Patches, 0) << Name;
-        EXPECT_EQ(M.Folds, 0) << Name;
+        if (!(Case.Folding & Bit(Type))) {
+            EXPECT_EQ(M.Folds, 0) << Name;
+        }
         if (Case.Gappy & Bit(Type)) continue;
         EXPECT_LE(M.Gap, 1e-9) << Name;
         if (Case.Refused != nullptr) {
@@ -975,13 +1038,16 @@ double RandomThinFace(TNet& N, unsigned Seed) {
     return Corner;
 }
 
-// Thin faces with sliver notches: no scheme folds, and every one lies on the curves, or a notch
-// whose patch would fold is refused in the modelling errors and keeps no patch. The notches'
-// triangles have a corner of nearly a straight angle and two very sharp ones; split round one centre
-// their pieces folded under every scheme. They still do in a few seeds, and in about one seed of eight
-// under the least-squares N-sided patch without cross derivatives (type 7). Their boundaries
-// run closer together than the seam checker's reach, so the seams are not measured. Seeds 1, 3 and 5
-// by default (3, every other scheme, in the sanitizer build), 1 to 200 with SARNOVA_LONG=1.
+// Thin faces with sliver notches: no scheme folds, every one lies on the curves and closes its seams,
+// and the tangent schemes' pieces meet tangentially inside the faces; or a notch whose patch would
+// fold is refused in the modelling errors and keeps no patch. The notches' triangles have a corner of
+// nearly a straight angle and two very sharp ones; split round one centre their pieces folded under
+// every scheme. They still do in a few seeds, and in about one seed of eight under the least-squares
+// N-sided patch without cross derivatives (type 7): refused. Type 8's pieces meet at up to 0.9
+// degrees. Along the curves the patches meet at up to 80 degrees and more wherever the curves at a
+// corner leave one plane (nearly every seed): the cross tangents the two faces on a curve are given
+// there differ by tens of degrees, so those seams are held only where no corner creases. Seeds 1, 3
+// and 5 by default (3, every other scheme, in the sanitizer build), 1 to 200 with SARNOVA_LONG=1.
 TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
     std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{3} : std::vector<unsigned>{1, 3, 5};
     if (std::getenv("SARNOVA_LONG") != nullptr) {
@@ -1009,10 +1075,16 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
                     << Name << ": " << Message.Text;
             }
             // A refused notch leaves its outer curves without a patch.
-            if (!Refused) {
-                EXPECT_LE(M.OffCurve, 1e-9) << Name;
-            }
             RefusedSeeds[std::size_t(Type)] += Refused;
+            if (Refused) continue;
+            EXPECT_LE(M.OffCurve, 1e-9) << Name;
+            EXPECT_LE(M.Gap, 1e-9) << Name;
+            if ((TangentSchemes & Bit(Type)) && Type != sptLSqrsNPatch_C1) {
+                EXPECT_LE(M.SplitAngle, 0.01) << Name;
+                if (CornerCrease(N) < 0.01) {
+                    EXPECT_LE(M.Angle, 0.01) << Name;
+                }
+            }
         }
     // Refusing is the exception: over many seeds no scheme gives up a notch in more than one in six.
     if (Seeds.size() >= 100) {
