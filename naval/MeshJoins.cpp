@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <span>
 
 #include "foundation/GeomFacet.h"
 #include "foundation/Polygon.h"
@@ -52,6 +52,71 @@ struct TEdgeUse {
         const std::uint32_t A = std::min(From, To), B = std::max(From, To);
         return static_cast<std::uint64_t>(A) << 32 | B;
     }
+};
+
+// A use as one word, for a group of the uses of one lower corner: the upper corner, then the facet,
+// the edge's place in the facet and whether the facet runs from the upper corner to the lower. For
+// facet numbers below MostPackedFacets.
+constexpr std::size_t MostPackedFacets = std::size_t{1} << 29;
+
+std::uint64_t PackUse(std::uint32_t From, std::uint32_t To, int Facet, int Place) {
+    const std::uint32_t Upper = std::max(From, To);
+    return static_cast<std::uint64_t>(Upper) << 32 | static_cast<std::uint32_t>(Facet) << 3 |
+           static_cast<std::uint32_t>(Place) << 1 | (From == Upper ? 1u : 0u);
+}
+
+TEdgeUse UnpackUse(std::uint64_t Word, std::uint32_t Lower) {
+    const auto Upper = static_cast<std::uint32_t>(Word >> 32);
+    const bool Down = (Word & 1) != 0;
+    return {Down ? Upper : Lower, Down ? Lower : Upper, static_cast<int>(static_cast<std::uint32_t>(Word) >> 3)};
+}
+
+// Corners by the cells of a grid they lie in, for the corners near a place: an open-addressed table
+// of the cells that hold any, each with its corners in a list of them all.
+class TCellGrid {
+public:
+    TCellGrid(const std::vector<std::uint32_t>& Numbers, const std::vector<TMVector>& Corners, double Cell)
+        : Slots(std::bit_ceil(2 * Numbers.size() + 2)), Members(Numbers.size()) {
+        std::vector<std::uint32_t> SlotOf(Numbers.size());
+        for (std::size_t I = 0; I < Numbers.size(); ++I) {
+            const TGridKey K = GridKey(Corners[Numbers[I]], Cell);
+            TSlot& S = Slots[Find(K)];
+            S.Key = K;
+            S.Used = true;
+            ++S.Count;
+            SlotOf[I] = static_cast<std::uint32_t>(&S - Slots.data());
+        }
+        std::uint32_t First = 0;
+        for (TSlot& S : Slots) {
+            S.First = First;
+            First += S.Count;
+        }
+        // Each cell's corners in the order given.
+        std::vector<std::uint32_t> Fill(Slots.size());
+        for (std::size_t S = 0; S < Slots.size(); ++S) Fill[S] = Slots[S].First;
+        for (std::size_t I = 0; I < Numbers.size(); ++I) Members[Fill[SlotOf[I]]++] = Numbers[I];
+    }
+    // The corners in the cell of key K.
+    std::span<const std::uint32_t> In(const TGridKey& K) const {
+        const TSlot& S = Slots[Find(K)];
+        return S.Used ? std::span<const std::uint32_t>(Members.data() + S.First, S.Count) : std::span<const std::uint32_t>();
+    }
+
+private:
+    struct TSlot {
+        TGridKey Key{};
+        std::uint32_t First = 0, Count = 0;
+        bool Used = false;
+    };
+    // The slot of K, or the free slot where it would go.
+    std::size_t Find(const TGridKey& K) const {
+        const std::size_t Mask = Slots.size() - 1;
+        std::size_t H = TGridHash()(K) & Mask;
+        while (Slots[H].Used && !(Slots[H].Key == K)) H = (H + 1) & Mask;
+        return H;
+    }
+    std::vector<TSlot> Slots;
+    std::vector<std::uint32_t> Members;
 };
 
 // Facets joined with the relative turn each needs, union-find with the parity to the parent.
@@ -118,12 +183,23 @@ private:
     // The lone edges split at the welded corners of other lone edges that lie on them.
     std::vector<TEdgeUse> SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const;
 
+    // The N uses of one piece, use K given by UseAt(K), paired as Pair pairs them.
+    template <class TUseAt>
+    void PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* Single);
+    // The uses grouped by lower corner, each as one word (PackUse), group C from Start[C] on, paired
+    // group by group as Pair pairs them.
+    void PairPacked(std::uint64_t* Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single);
+
     const TPolygonList& Mesh;
     double Step;
     double Top;
-    // Open-addressed table of welded corner numbers by their grid keys; NoCorner marks a free slot.
     static constexpr std::uint32_t NoCorner = 0xFFFFFFFFu;
-    std::vector<std::uint32_t> Slots;
+    // Open-addressed table of welded corners by their grid keys: a slot holds the corner's number in
+    // its low half and bits of its key's hash in its high half, so that a probe compares keys only
+    // where the hashes agree; NoSlot marks a free slot.
+    static constexpr std::uint64_t NoSlot = ~std::uint64_t{0};
+    static std::uint64_t SlotOf(std::size_t Hash, std::uint32_t Id) { return (static_cast<std::uint64_t>(Hash) & 0xFFFFFFFF00000000ull) | Id; }
+    std::vector<std::uint64_t> Slots;
     std::vector<TGridKey> Keys;
     std::vector<TMVector> Corners;
     TTurnSets Sets;
@@ -139,15 +215,18 @@ std::uint32_t TJoiner::Weld(const TMVector& P) {
 
 std::uint32_t TJoiner::WeldKey(const TGridKey& K, std::size_t Hash, const TMVector& P) {
     const std::size_t Mask = Slots.size() - 1;
+    const std::uint64_t Tag = SlotOf(Hash, 0);
     for (std::size_t H = Hash & Mask;; H = (H + 1) & Mask) {
-        const std::uint32_t Id = Slots[H];
-        if (Id == NoCorner) {
-            Slots[H] = static_cast<std::uint32_t>(Keys.size());
+        const std::uint64_t Slot = Slots[H];
+        if (Slot == NoSlot) {
+            const auto Id = static_cast<std::uint32_t>(Keys.size());
+            Slots[H] = Tag | Id;
             Keys.push_back(K);
             Corners.push_back(P);
-            return Slots[H];
+            return Id;
         }
-        if (Keys[Id] == K) return Id;
+        const auto Id = static_cast<std::uint32_t>(Slot);
+        if ((Slot & ~std::uint64_t{0xFFFFFFFF}) == Tag && Keys[Id] == K) return Id;
     }
 }
 
@@ -175,12 +254,13 @@ void TJoiner::WeldPositions(std::vector<std::uint32_t>& WeldOf) {
 }
 
 void TJoiner::GrowWeldTable() {
-    Slots.assign(std::max<std::size_t>(64, 2 * Slots.size()), NoCorner);
+    Slots.assign(std::max<std::size_t>(64, 2 * Slots.size()), NoSlot);
     const std::size_t Mask = Slots.size() - 1;
     for (std::uint32_t Id = 0; Id < Keys.size(); ++Id) {
-        std::size_t H = TGridHash()(Keys[Id]) & Mask;
-        while (Slots[H] != NoCorner) H = (H + 1) & Mask;
-        Slots[H] = Id;
+        const std::size_t Hash = TGridHash()(Keys[Id]);
+        std::size_t H = Hash & Mask;
+        while (Slots[H] != NoSlot) H = (H + 1) & Mask;
+        Slots[H] = SlotOf(Hash, Id);
     }
 }
 
@@ -234,17 +314,50 @@ void TJoiner::PairGroup(TEdgeUse* First, TEdgeUse* Last, std::vector<TEdgeUse>* 
         const std::uint64_t Key = I->Key();
         TEdgeUse* J = I + 1;
         while (J < Last && J->Key() == Key) ++J;
-        const auto N = J - I;
-        if (N == 1 && Single) {
-            Single->push_back(*I);
-        } else if (N % 2 == 1) {
-            R.OpenEdges.emplace_back(Corners[I->From], Corners[I->To]);
-            for (const TEdgeUse* K = I; K < J; ++K) OnOpenEdge[static_cast<std::size_t>(K->Facet)] = 1;
-        } else if (N == 2 && I[0].Facet != I[1].Facet) {
-            // Two facets that run the same way along their common edge face opposite ways.
-            if (!Sets.Join(I[0].Facet, I[1].Facet, I[0].From == I[1].From)) ++R.Clashes;
-        }
+        PairRun(J - I, [I](std::ptrdiff_t K) { return I[K]; }, Single);
         I = J;
+    }
+}
+
+template <class TUseAt>
+void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* Single) {
+    if (N == 1 && Single) {
+        Single->push_back(UseAt(0));
+    } else if (N % 2 == 1) {
+        const TEdgeUse First = UseAt(0);
+        R.OpenEdges.emplace_back(Corners[First.From], Corners[First.To]);
+        for (std::ptrdiff_t K = 0; K < N; ++K) OnOpenEdge[static_cast<std::size_t>(UseAt(K).Facet)] = 1;
+    } else if (N == 2) {
+        // Two facets that run the same way along their common edge face opposite ways.
+        const TEdgeUse A = UseAt(0), B = UseAt(1);
+        if (A.Facet != B.Facet && !Sets.Join(A.Facet, B.Facet, A.From == B.From)) ++R.Clashes;
+    }
+}
+
+void TJoiner::PairPacked(std::uint64_t* Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single) {
+    for (std::size_t C = 0; C + 1 < Start.size(); ++C) {
+        std::uint64_t* const First = Uses + Start[C];
+        std::uint64_t* const Last = Uses + Start[C + 1];
+        // The words order the uses by upper corner, facet and place in the facet, as a stable sort by
+        // upper corner and facet orders them from the facets' order; no two are equal.
+        if (Last - First > 32) {
+            std::sort(First, Last);
+        } else {
+            for (std::uint64_t* I = First + 1; I < Last; ++I) {
+                const std::uint64_t Word = *I;
+                std::uint64_t* J = I;
+                for (; J > First && J[-1] > Word; --J) *J = J[-1];
+                *J = Word;
+            }
+        }
+        const auto Lower = static_cast<std::uint32_t>(C);
+        for (std::uint64_t* I = First; I < Last;) {
+            const auto Upper = static_cast<std::uint32_t>(*I >> 32);
+            std::uint64_t* J = I + 1;
+            while (J < Last && static_cast<std::uint32_t>(*J >> 32) == Upper) ++J;
+            PairRun(J - I, [I, Lower](std::ptrdiff_t K) { return UnpackUse(I[K], Lower); }, Single);
+            I = J;
+        }
     }
 }
 
@@ -253,7 +366,6 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
     double Length = 0;
     for (const TEdgeUse& E : Lone) Length += VectorDistance(Corners[E.From], Corners[E.To]);
     const double Cell = std::max(Length / static_cast<double>(Lone.size()), 4 * Step);
-    std::unordered_map<TGridKey, std::vector<std::uint32_t>, TGridHash> Grid;
     std::vector<std::uint32_t> Ends;
     for (const TEdgeUse& E : Lone) {
         Ends.push_back(E.From);
@@ -261,7 +373,7 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
     }
     std::sort(Ends.begin(), Ends.end());
     Ends.erase(std::unique(Ends.begin(), Ends.end()), Ends.end());
-    for (std::uint32_t V : Ends) Grid[GridKey(Corners[V], Cell)].push_back(V);
+    const TCellGrid Grid(Ends, Corners, Cell);
 
     const double Near = 2 * Step;
     std::vector<TEdgeUse> Pieces;
@@ -278,9 +390,7 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
             for (std::int64_t DX = -1; DX <= 1; ++DX)
                 for (std::int64_t DY = -1; DY <= 1; ++DY)
                     for (std::int64_t DZ = -1; DZ <= 1; ++DZ) {
-                        const auto Found = Grid.find({K.X + DX, K.Y + DY, K.Z + DZ});
-                        if (Found == Grid.end()) continue;
-                        for (std::uint32_t V : Found->second) {
+                        for (const std::uint32_t V : Grid.In({K.X + DX, K.Y + DY, K.Z + DZ})) {
                             if (V == E.From || V == E.To) continue;
                             const TMVector W = VectorFromTo(P, Corners[V]);
                             const double T = VectorDot(W, D) / L2;
@@ -309,7 +419,7 @@ TMeshJoins TJoiner::Run() {
     OnOpenEdge.assign(static_cast<std::size_t>(N), 0);
     Keys.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
     Corners.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
-    Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoCorner);
+    Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoSlot);
     // The list keeps each position once: weld each once.
     std::vector<std::uint32_t> WeldOf;
     WeldPositions(WeldOf);
@@ -317,38 +427,53 @@ TMeshJoins TJoiner::Run() {
         const int V = F.VertexNumber(K);
         return V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
     };
-    // The welded corners of every facet, read from the list once (a triangle's fourth is NoCorner).
-    std::vector<std::uint32_t> FacetCorners(4 * static_cast<std::size_t>(N), NoCorner);
+    // The welded corners of every facet, read from the list once (a triangle's fourth is NoCorner),
+    // and how many edges each corner is the lower end of. Every place is written before it is read.
+    auto FacetCorners = std::make_unique_for_overwrite<std::uint32_t[]>(4 * static_cast<std::size_t>(N));
+    std::vector<std::uint32_t> Count(Corners.size(), 0);
     for (int I = 0; I < N; ++I) {
         const TFacetRef F(Mesh, I);
+        std::uint32_t* Ids = &FacetCorners[4 * static_cast<std::size_t>(I)];
+        const int C = F.CornerCount();
         // A corner of a facet without a place among the list's positions is welded on the way.
-        for (int K = 0; K < F.CornerCount(); ++K) FacetCorners[4 * static_cast<std::size_t>(I) + K] = CornerId(F, K);
+        for (int K = 0; K < C; ++K) Ids[K] = CornerId(F, K);
+        if (C == 3) Ids[3] = NoCorner;
+        if (Corners.size() > Count.size()) [[unlikely]]
+            Count.resize(Corners.size(), 0);
+        for (int K = 0; K < C; ++K)
+            if (const std::uint32_t A = Ids[K], B = Ids[K + 1 < C ? K + 1 : 0]; A != B) ++Count[std::min(A, B)];
     }
-    // The edges of every facet, grouped by their lower corner as they are made: one pass counts
-    // them, the next puts each in its place, with no list of them in facet order between.
+    // The edges of every facet, in the facets' order.
     auto ForEachEdge = [&](auto&& Take) {
         for (int I = 0; I < N; ++I) {
             const std::uint32_t* Ids = &FacetCorners[4 * static_cast<std::size_t>(I)];
             const int C = Ids[3] == NoCorner ? 3 : 4;
             for (int K = 0; K < C; ++K) {
                 const std::uint32_t A = Ids[K], B = Ids[K + 1 < C ? K + 1 : 0];
-                if (A != B) Take(TEdgeUse{A, B, I});
+                if (A != B) Take(A, B, I, K);
             }
         }
     };
-    std::vector<std::uint32_t> Count(Corners.size(), 0);
-    ForEachEdge([&](const TEdgeUse& E) { ++Count[std::min(E.From, E.To)]; });
-    std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
-    for (std::size_t C = 0; C < Count.size(); ++C) Start[C + 1] = Start[C] + Count[C];
-    // Every use is written before it is read: no need to clear them first.
-    auto Uses = std::unique_ptr<TEdgeUse[]>(new TEdgeUse[Start.back()]);
-    std::copy(Start.begin(), Start.end() - 1, Count.begin());
-    ForEachEdge([&](const TEdgeUse& E) { Uses[Count[std::min(E.From, E.To)]++] = E; });
-    Count = {};
-    FacetCorners = {};
     std::vector<TEdgeUse> Lone;
-    PairGrouped(Uses.get(), Start, &Lone);
-    Uses.reset();
+    if (static_cast<std::size_t>(N) < MostPackedFacets) {
+        // Grouped by their lower corner as they are made, each a word: with the counts, one pass puts
+        // each in its place, with no list of them in facet order between.
+        std::vector<std::uint32_t> Start(Corners.size() + 1);
+        Start[0] = 0;
+        for (std::size_t C = 0; C < Count.size(); ++C) Start[C + 1] = Start[C] + Count[C];
+        auto Uses = std::make_unique_for_overwrite<std::uint64_t[]>(Start.back());
+        std::copy(Start.begin(), Start.end() - 1, Count.begin());
+        ForEachEdge([&](std::uint32_t A, std::uint32_t B, int I, int K) { Uses[Count[std::min(A, B)]++] = PackUse(A, B, I, K); });
+        Count = {};
+        FacetCorners.reset();
+        PairPacked(Uses.get(), Start, &Lone);
+    } else {
+        Count = {};
+        std::vector<TEdgeUse> Uses;
+        ForEachEdge([&](std::uint32_t A, std::uint32_t B, int I, int) { Uses.push_back({A, B, I}); });
+        FacetCorners.reset();
+        Pair(Uses, &Lone);
+    }
     if (!Lone.empty()) {
         std::vector<TEdgeUse> Pieces = SplitAtJunctions(Lone);
         Pair(Pieces, nullptr);
