@@ -34,9 +34,8 @@ std::int64_t RoundToCell(double V) {
     auto I = static_cast<std::int64_t>(V);
     // Exact: V and its whole part lie within 2^52 of each other.
     const double Fraction = V - static_cast<double>(I);
-    if (Fraction >= 0.5) ++I;
-    else if (Fraction <= -0.5) --I;
-    return I;
+    // Without branches: which way a corner rounds is as good as random.
+    return I + static_cast<std::int64_t>(Fraction >= 0.5) - static_cast<std::int64_t>(Fraction <= -0.5);
 }
 
 TGridKey GridKey(const TMVector& P, double Step) {
@@ -75,11 +74,13 @@ TEdgeUse UnpackUse(std::uint64_t Word, std::uint32_t Lower) {
 // of the cells that hold any, each with its corners in a list of them all.
 class TCellGrid {
 public:
-    TCellGrid(const std::vector<std::uint32_t>& Numbers, const std::vector<TMVector>& Corners, double Cell)
+    // The corners Numbers, corner N at CornerAt(N).
+    template <class TCornerAt>
+    TCellGrid(const std::vector<std::uint32_t>& Numbers, TCornerAt&& CornerAt, double Cell)
         : Slots(std::bit_ceil(2 * Numbers.size() + 2)), Members(Numbers.size()) {
         std::vector<std::uint32_t> SlotOf(Numbers.size());
         for (std::size_t I = 0; I < Numbers.size(); ++I) {
-            const TGridKey K = GridKey(Corners[Numbers[I]], Cell);
+            const TGridKey K = GridKey(CornerAt(Numbers[I]), Cell);
             TSlot& S = Slots[Find(K)];
             S.Key = K;
             S.Used = true;
@@ -168,8 +169,9 @@ public:
 
 private:
     std::uint32_t Weld(const TMVector& P);
-    // Weld of the point P of grid key K, whose hash is Hash, the table having room for one more.
-    std::uint32_t WeldKey(const TGridKey& K, std::size_t Hash, const TMVector& P);
+    // Weld of the corner Source (as Sources holds it) of grid key K, whose hash is Hash, the table
+    // having room for one more.
+    std::uint32_t WeldKey(const TGridKey& K, std::size_t Hash, std::uint32_t Source);
     // Welds every position of the list, WeldOf[V] for position V.
     void WeldPositions(std::vector<std::uint32_t>& WeldOf);
     void GrowWeldTable();
@@ -200,33 +202,46 @@ private:
     static constexpr std::uint64_t NoSlot = ~std::uint64_t{0};
     static std::uint64_t SlotOf(std::size_t Hash, std::uint32_t Id) { return (static_cast<std::uint64_t>(Hash) & 0xFFFFFFFF00000000ull) | Id; }
     std::vector<std::uint64_t> Slots;
-    std::vector<TGridKey> Keys;
-    std::vector<TMVector> Corners;
+    // Per welded corner, the number of the position it was first met at, or ExtraBit and its place
+    // among Extra, the corners that have no position in the list; each welded corner is where its
+    // first corner lies.
+    static constexpr std::uint32_t ExtraBit = 0x80000000u;
+    std::vector<std::uint32_t> Sources;
+    std::vector<TMVector> Extra;
+    TMVector Corner(std::uint32_t Id) const {
+        const std::uint32_t S = Sources[Id];
+        return S & ExtraBit ? Extra[S & ~ExtraBit] : Mesh.Vertex(static_cast<int>(S)).Vector();
+    }
     TTurnSets Sets;
     std::vector<char> OnOpenEdge;
     TMeshJoins R;
 };
 
 std::uint32_t TJoiner::Weld(const TMVector& P) {
-    if (2 * (Keys.size() + 1) > Slots.size()) GrowWeldTable();
+    if (2 * (Sources.size() + 1) > Slots.size()) GrowWeldTable();
     const TGridKey K = GridKey(P, Step);
-    return WeldKey(K, TGridHash()(K), P);
+    const std::uint32_t Source = ExtraBit | static_cast<std::uint32_t>(Extra.size());
+    Extra.push_back(P);
+    const std::uint32_t Id = WeldKey(K, TGridHash()(K), Source);
+    // Welded to a corner met before: P is not kept.
+    if (Sources[Id] != Source) Extra.pop_back();
+    return Id;
 }
 
-std::uint32_t TJoiner::WeldKey(const TGridKey& K, std::size_t Hash, const TMVector& P) {
+std::uint32_t TJoiner::WeldKey(const TGridKey& K, std::size_t Hash, std::uint32_t Source) {
     const std::size_t Mask = Slots.size() - 1;
     const std::uint64_t Tag = SlotOf(Hash, 0);
     for (std::size_t H = Hash & Mask;; H = (H + 1) & Mask) {
         const std::uint64_t Slot = Slots[H];
         if (Slot == NoSlot) {
-            const auto Id = static_cast<std::uint32_t>(Keys.size());
+            const auto Id = static_cast<std::uint32_t>(Sources.size());
             Slots[H] = Tag | Id;
-            Keys.push_back(K);
-            Corners.push_back(P);
+            Sources.push_back(Source);
             return Id;
         }
+        // A corner's key is that of the place it lies at.
         const auto Id = static_cast<std::uint32_t>(Slot);
-        if ((Slot & ~std::uint64_t{0xFFFFFFFF}) == Tag && Keys[Id] == K) return Id;
+        if ((Slot & ~std::uint64_t{0xFFFFFFFF}) == Tag && GridKey(Corner(Id), Step) == K) return Id;
     }
 }
 
@@ -241,7 +256,7 @@ void TJoiner::WeldPositions(std::vector<std::uint32_t>& WeldOf) {
     std::size_t Hash[Batch];
     for (int First = 0; First < Count; First += Batch) {
         const int N = std::min(Batch, Count - First);
-        if (2 * (Keys.size() + static_cast<std::size_t>(N)) > Slots.size()) GrowWeldTable();
+        if (2 * (Sources.size() + static_cast<std::size_t>(N)) > Slots.size()) GrowWeldTable();
         const std::size_t Mask = Slots.size() - 1;
         for (int I = 0; I < N; ++I) {
             K[I] = GridKey(Mesh.Vertex(First + I).Vector(), Step);
@@ -249,15 +264,15 @@ void TJoiner::WeldPositions(std::vector<std::uint32_t>& WeldOf) {
             __builtin_prefetch(&Slots[Hash[I] & Mask]);
         }
         for (int I = 0; I < N; ++I)
-            WeldOf[static_cast<std::size_t>(First + I)] = WeldKey(K[I], Hash[I], Mesh.Vertex(First + I).Vector());
+            WeldOf[static_cast<std::size_t>(First + I)] = WeldKey(K[I], Hash[I], static_cast<std::uint32_t>(First + I));
     }
 }
 
 void TJoiner::GrowWeldTable() {
     Slots.assign(std::max<std::size_t>(64, 2 * Slots.size()), NoSlot);
     const std::size_t Mask = Slots.size() - 1;
-    for (std::uint32_t Id = 0; Id < Keys.size(); ++Id) {
-        const std::size_t Hash = TGridHash()(Keys[Id]);
+    for (std::uint32_t Id = 0; Id < Sources.size(); ++Id) {
+        const std::size_t Hash = TGridHash()(GridKey(Corner(Id), Step));
         std::size_t H = Hash & Mask;
         while (Slots[H] != NoSlot) H = (H + 1) & Mask;
         Slots[H] = SlotOf(Hash, Id);
@@ -269,7 +284,7 @@ void TJoiner::Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single) {
     // Grouped by their lower corner, each group in the uses' order: a few pieces (the open edges of
     // a hull, mostly) by a stable sort, many in one counting pass over the corners, linear in the
     // edges.
-    if (Uses.size() * 16 < Corners.size()) {
+    if (Uses.size() * 16 < Sources.size()) {
         std::stable_sort(Uses.begin(), Uses.end(), [&Lower](const TEdgeUse& A, const TEdgeUse& B) { return Lower(A) < Lower(B); });
         for (std::size_t First = 0, Last; First < Uses.size(); First = Last) {
             for (Last = First + 1; Last < Uses.size() && Lower(Uses[Last]) == Lower(Uses[First]);) ++Last;
@@ -277,7 +292,7 @@ void TJoiner::Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single) {
         }
         return;
     }
-    std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
+    std::vector<std::uint32_t> Start(Sources.size() + 1, 0);
     for (const TEdgeUse& E : Uses) ++Start[Lower(E) + 1];
     for (std::size_t I = 1; I < Start.size(); ++I) Start[I] += Start[I - 1];
     std::vector<TEdgeUse> Grouped(Uses.size());
@@ -325,7 +340,7 @@ void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* S
         Single->push_back(UseAt(0));
     } else if (N % 2 == 1) {
         const TEdgeUse First = UseAt(0);
-        R.OpenEdges.emplace_back(Corners[First.From], Corners[First.To]);
+        R.OpenEdges.emplace_back(Corner(First.From), Corner(First.To));
         for (std::ptrdiff_t K = 0; K < N; ++K) OnOpenEdge[static_cast<std::size_t>(UseAt(K).Facet)] = 1;
     } else if (N == 2) {
         // Two facets that run the same way along their common edge face opposite ways.
@@ -364,7 +379,7 @@ void TJoiner::PairPacked(std::uint64_t* Uses, const std::vector<std::uint32_t>& 
 std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const {
     // The ends of the lone edges on a grid of about their mean length.
     double Length = 0;
-    for (const TEdgeUse& E : Lone) Length += VectorDistance(Corners[E.From], Corners[E.To]);
+    for (const TEdgeUse& E : Lone) Length += VectorDistance(Corner(E.From), Corner(E.To));
     const double Cell = std::max(Length / static_cast<double>(Lone.size()), 4 * Step);
     std::vector<std::uint32_t> Ends;
     for (const TEdgeUse& E : Lone) {
@@ -373,14 +388,14 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
     }
     std::sort(Ends.begin(), Ends.end());
     Ends.erase(std::unique(Ends.begin(), Ends.end()), Ends.end());
-    const TCellGrid Grid(Ends, Corners, Cell);
+    const TCellGrid Grid(Ends, [this](std::uint32_t V) { return Corner(V); }, Cell);
 
     const double Near = 2 * Step;
     std::vector<TEdgeUse> Pieces;
     std::vector<std::pair<double, std::uint32_t>> On;
     for (const TEdgeUse& E : Lone) {
-        const TMVector& P = Corners[E.From];
-        const TMVector D = VectorFromTo(P, Corners[E.To]);
+        const TMVector P = Corner(E.From);
+        const TMVector D = VectorFromTo(P, Corner(E.To));
         const double L2 = VectorDot(D, D);
         On.clear();
         // Walk the edge a cell at a time and look at the cells around each step.
@@ -392,7 +407,7 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
                     for (std::int64_t DZ = -1; DZ <= 1; ++DZ) {
                         for (const std::uint32_t V : Grid.In({K.X + DX, K.Y + DY, K.Z + DZ})) {
                             if (V == E.From || V == E.To) continue;
-                            const TMVector W = VectorFromTo(P, Corners[V]);
+                            const TMVector W = VectorFromTo(P, Corner(V));
                             const double T = VectorDot(W, D) / L2;
                             if (!(T > 0 && T < 1)) continue;
                             if (VectorLength(VectorFromTo(VectorScale(D, T), W)) > Near) continue;
@@ -417,60 +432,105 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
 TMeshJoins TJoiner::Run() {
     const int N = Mesh.Count();
     OnOpenEdge.assign(static_cast<std::size_t>(N), 0);
-    Keys.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
-    Corners.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
+    Sources.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
     Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoSlot);
     // The list keeps each position once: weld each once.
     std::vector<std::uint32_t> WeldOf;
     WeldPositions(WeldOf);
-    auto CornerId = [&](const TFacetRef& F, int K) {
-        const int V = F.VertexNumber(K);
-        return V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
-    };
-    // The welded corners of every facet, read from the list once (a triangle's fourth is NoCorner),
-    // and how many edges each corner is the lower end of. Every place is written before it is read.
-    auto FacetCorners = std::make_unique_for_overwrite<std::uint32_t[]>(4 * static_cast<std::size_t>(N));
-    std::vector<std::uint32_t> Count(Corners.size(), 0);
-    for (int I = 0; I < N; ++I) {
-        const TFacetRef F(Mesh, I);
-        std::uint32_t* Ids = &FacetCorners[4 * static_cast<std::size_t>(I)];
-        const int C = F.CornerCount();
-        // A corner of a facet without a place among the list's positions is welded on the way.
-        for (int K = 0; K < C; ++K) Ids[K] = CornerId(F, K);
-        if (C == 3) Ids[3] = NoCorner;
-        if (Corners.size() > Count.size()) [[unlikely]]
-            Count.resize(Corners.size(), 0);
-        for (int K = 0; K < C; ++K)
-            if (const std::uint32_t A = Ids[K], B = Ids[K + 1 < C ? K + 1 : 0]; A != B) ++Count[std::min(A, B)];
-    }
-    // The edges of every facet, in the facets' order.
-    auto ForEachEdge = [&](auto&& Take) {
+    // The edges of every facet in the facets' order, the facet's welded corners given by CornersOf
+    // (which writes them and says how many there are).
+    auto ForEachEdge = [N](auto&& CornersOf, auto&& Take) {
+        std::uint32_t Ids[4];
         for (int I = 0; I < N; ++I) {
-            const std::uint32_t* Ids = &FacetCorners[4 * static_cast<std::size_t>(I)];
-            const int C = Ids[3] == NoCorner ? 3 : 4;
+            const int C = CornersOf(I, Ids);
             for (int K = 0; K < C; ++K) {
                 const std::uint32_t A = Ids[K], B = Ids[K + 1 < C ? K + 1 : 0];
                 if (A != B) Take(A, B, I, K);
             }
         }
     };
+    // How many edges each corner is the lower end of.
+    std::vector<std::uint32_t> Count(Sources.size(), 0);
+    auto CountEdge = [&Count](std::uint32_t A, std::uint32_t B, int, int) { ++Count[std::min(A, B)]; };
+    // Each corner's weld is its position's, read from the facets as they stand, unless a facet lacks
+    // a corner.
+    bool Direct = true;
+    auto PositionsOf = [&](int I, std::uint32_t* Ids) {
+        const TFacetRef F(Mesh, I);
+        const int C = F.CornerCount();
+        for (int K = 0; K < C; ++K) Ids[K] = WeldOf[static_cast<std::uint32_t>(F.VertexNumber(K))];
+        return C;
+    };
+    ForEachEdge(
+        [&](int I, std::uint32_t* Ids) {
+            const TFacetRef F(Mesh, I);
+            const int C = Direct ? F.CornerCount() : 0;
+            if (Direct) AddPrismVolume(F, Top, R.Volume);
+            for (int K = 0; K < C; ++K) {
+                const int V = F.VertexNumber(K);
+                if (V < 0) [[unlikely]] {
+                    Direct = false;
+                    return 0;
+                }
+                Ids[K] = WeldOf[static_cast<std::size_t>(V)];
+            }
+            return C;
+        },
+        CountEdge);
+    // Else the welded corners of every facet, read from the list once (a triangle's fourth is
+    // NoCorner). Every place is written before it is read.
+    std::unique_ptr<std::uint32_t[]> FacetCorners;
+    auto StoredOf = [&FacetCorners](int I, std::uint32_t* Ids) {
+        std::copy_n(&FacetCorners[4 * static_cast<std::size_t>(I)], 4, Ids);
+        return Ids[3] == NoCorner ? 3 : 4;
+    };
+    if (!Direct) {
+        std::fill(Count.begin(), Count.end(), 0);
+        R.Volume = 0;
+        FacetCorners = std::make_unique_for_overwrite<std::uint32_t[]>(4 * static_cast<std::size_t>(N));
+        ForEachEdge(
+            [&](int I, std::uint32_t* Ids) {
+                const TFacetRef F(Mesh, I);
+                const int C = F.CornerCount();
+                AddPrismVolume(F, Top, R.Volume);
+                std::uint32_t* Stored = &FacetCorners[4 * static_cast<std::size_t>(I)];
+                Stored[3] = NoCorner;
+                for (int K = 0; K < C; ++K) {
+                    // A corner without a place among the list's positions is welded on the way.
+                    const int V = F.VertexNumber(K);
+                    Stored[K] = V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
+                }
+                if (Sources.size() > Count.size()) [[unlikely]]
+                    Count.resize(Sources.size(), 0);
+                return StoredOf(I, Ids);
+            },
+            CountEdge);
+    }
     std::vector<TEdgeUse> Lone;
+    // The uses of every facet, taken by Take.
+    auto ForEachUse = [&](auto&& Take) {
+        if (Direct)
+            ForEachEdge(PositionsOf, Take);
+        else
+            ForEachEdge(StoredOf, Take);
+    };
     if (static_cast<std::size_t>(N) < MostPackedFacets) {
         // Grouped by their lower corner as they are made, each a word: with the counts, one pass puts
         // each in its place, with no list of them in facet order between.
-        std::vector<std::uint32_t> Start(Corners.size() + 1);
+        std::vector<std::uint32_t> Start(Sources.size() + 1);
         Start[0] = 0;
         for (std::size_t C = 0; C < Count.size(); ++C) Start[C + 1] = Start[C] + Count[C];
         auto Uses = std::make_unique_for_overwrite<std::uint64_t[]>(Start.back());
         std::copy(Start.begin(), Start.end() - 1, Count.begin());
-        ForEachEdge([&](std::uint32_t A, std::uint32_t B, int I, int K) { Uses[Count[std::min(A, B)]++] = PackUse(A, B, I, K); });
+        ForEachUse([&](std::uint32_t A, std::uint32_t B, int I, int K) { Uses[Count[std::min(A, B)]++] = PackUse(A, B, I, K); });
         Count = {};
         FacetCorners.reset();
+        WeldOf = {};
         PairPacked(Uses.get(), Start, &Lone);
     } else {
         Count = {};
         std::vector<TEdgeUse> Uses;
-        ForEachEdge([&](std::uint32_t A, std::uint32_t B, int I, int) { Uses.push_back({A, B, I}); });
+        ForEachUse([&](std::uint32_t A, std::uint32_t B, int I, int) { Uses.push_back({A, B, I}); });
         FacetCorners.reset();
         Pair(Uses, &Lone);
     }
@@ -544,6 +604,23 @@ TMeshJoins TJoiner::Run() {
 }
 
 }  // namespace
+
+void AddPrismVolume(const TFacetRef& F, double Top, double& V) {
+    const int N = F.CornerCount();
+    const TFacetCorner& P0 = F.StoredCorner(0);
+    for (int K = 1; K + 1 < N; ++K) {
+        const TFacetCorner& P1 = F.StoredCorner(K);
+        const TFacetCorner& P2 = F.StoredCorner(K + 1);
+        const double Az = -((P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X)) / 2;
+        V += Az * (Top - (P0.Z + P1.Z + P2.Z) / 3);
+    }
+}
+
+double EnclosedVolume(const TPolygonList& Mesh, double Top) {
+    double V = 0;
+    for (int I = 0; I < Mesh.Count(); ++I) AddPrismVolume(TFacetRef(Mesh, I), Top, V);
+    return V;
+}
 
 TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top) {
     return TJoiner(Mesh, WeldStep, Top).Run();

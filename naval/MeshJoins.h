@@ -23,7 +23,20 @@ struct TMeshJoins {
     // Pieces of edge where the facets that meet there cannot all be made to face alike (a mesh that
     // has no inside and outside).
     int Clashes = 0;
+    // The volume of vertical prisms down from Top of the facets as they stand, before any is turned:
+    // negative when their normals point into the body (EnclosedVolume).
+    double Volume = 0;
 };
+
+class TFacetRef;
+
+// Adds to V the volume of the vertical prisms down from Top of facet F's triangles (0, K, K + 1), one
+// by one: the plan area signed like the inward normal times the mean height below Top.
+void AddPrismVolume(const TFacetRef& F, double Top, double& V);
+
+// The volume the facets of Mesh enclose, by vertical prisms down from Top: negative when their normals
+// point into the body.
+double EnclosedVolume(const TPolygonList& Mesh, double Top);
 
 // The joins of Mesh, its corners welded within about WeldStep, the volumes that decide a closed
 // part's side measured by vertical prisms down from the height Top.
