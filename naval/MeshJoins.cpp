@@ -188,14 +188,13 @@ private:
     // The N uses of one piece, use K given by UseAt(K), paired as Pair pairs them.
     template <class TUseAt>
     void PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* Single);
-    // The uses grouped by lower corner, each as one word (PackUse), group C from Start[C] on, paired
-    // group by group as Pair pairs them.
-    void PairPacked(std::uint64_t* Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single);
+    // The uses of the lower corner Lower from First to Last, each as one word (PackUse), paired as
+    // Pair pairs them.
+    void PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t* Last, std::vector<TEdgeUse>* Single);
 
     const TPolygonList& Mesh;
     double Step;
     double Top;
-    static constexpr std::uint32_t NoCorner = 0xFFFFFFFFu;
     // Open-addressed table of welded corners by their grid keys: a slot holds the corner's number in
     // its low half and bits of its key's hash in its high half, so that a probe compares keys only
     // where the hashes agree; NoSlot marks a free slot.
@@ -349,30 +348,25 @@ void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* S
     }
 }
 
-void TJoiner::PairPacked(std::uint64_t* Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single) {
-    for (std::size_t C = 0; C + 1 < Start.size(); ++C) {
-        std::uint64_t* const First = Uses + Start[C];
-        std::uint64_t* const Last = Uses + Start[C + 1];
-        // The words order the uses by upper corner, facet and place in the facet, as a stable sort by
-        // upper corner and facet orders them from the facets' order; no two are equal.
-        if (Last - First > 32) {
-            std::sort(First, Last);
-        } else {
-            for (std::uint64_t* I = First + 1; I < Last; ++I) {
-                const std::uint64_t Word = *I;
-                std::uint64_t* J = I;
-                for (; J > First && J[-1] > Word; --J) *J = J[-1];
-                *J = Word;
-            }
+void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t* Last, std::vector<TEdgeUse>* Single) {
+    // The words order the uses by upper corner, facet and place in the facet, as a stable sort by
+    // upper corner and facet orders them from the facets' order; no two are equal.
+    if (Last - First > 32) {
+        std::sort(First, Last);
+    } else {
+        for (std::uint64_t* I = First + 1; I < Last; ++I) {
+            const std::uint64_t Word = *I;
+            std::uint64_t* J = I;
+            for (; J > First && J[-1] > Word; --J) *J = J[-1];
+            *J = Word;
         }
-        const auto Lower = static_cast<std::uint32_t>(C);
-        for (std::uint64_t* I = First; I < Last;) {
-            const auto Upper = static_cast<std::uint32_t>(*I >> 32);
-            std::uint64_t* J = I + 1;
-            while (J < Last && static_cast<std::uint32_t>(*J >> 32) == Upper) ++J;
-            PairRun(J - I, [I, Lower](std::ptrdiff_t K) { return UnpackUse(I[K], Lower); }, Single);
-            I = J;
-        }
+    }
+    for (std::uint64_t* I = First; I < Last;) {
+        const auto Upper = static_cast<std::uint32_t>(*I >> 32);
+        std::uint64_t* J = I + 1;
+        while (J < Last && static_cast<std::uint32_t>(*J >> 32) == Upper) ++J;
+        PairRun(J - I, [I, Lower](std::ptrdiff_t K) { return UnpackUse(I[K], Lower); }, Single);
+        I = J;
     }
 }
 
@@ -449,89 +443,79 @@ TMeshJoins TJoiner::Run() {
             }
         }
     };
-    // How many edges each corner is the lower end of.
-    std::vector<std::uint32_t> Count(Sources.size(), 0);
-    auto CountEdge = [&Count](std::uint32_t A, std::uint32_t B, int, int) { ++Count[std::min(A, B)]; };
-    // Each corner's weld is its position's, read from the facets as they stand, unless a facet lacks
-    // a corner.
-    bool Direct = true;
-    auto PositionsOf = [&](int I, std::uint32_t* Ids) {
-        const TFacetRef F(Mesh, I);
-        const int C = F.CornerCount();
-        for (int K = 0; K < C; ++K) Ids[K] = WeldOf[static_cast<std::uint32_t>(F.VertexNumber(K))];
-        return C;
-    };
-    ForEachEdge(
-        [&](int I, std::uint32_t* Ids) {
-            const TFacetRef F(Mesh, I);
-            const int C = Direct ? F.CornerCount() : 0;
-            if (Direct) AddPrismVolume(F, Top, R.Volume);
-            for (int K = 0; K < C; ++K) {
-                const int V = F.VertexNumber(K);
-                if (V < 0) [[unlikely]] {
-                    Direct = false;
-                    return 0;
+    std::vector<TEdgeUse> Lone;
+    // Each facet's edges, as they are made, put in a bucket of room for a few words (PackUse) by
+    // their lower corner, those past its room in a list of their own; the facets' corners welded
+    // through their positions' welds, unless a facet lacks a corner.
+    bool Direct = static_cast<std::size_t>(N) < MostPackedFacets;
+    if (Direct) {
+        constexpr std::size_t Room = 8;
+        const std::size_t Welded = Sources.size();
+        // Every word is written before it is read.
+        auto Buckets = std::make_unique_for_overwrite<std::uint64_t[]>(Room * Welded);
+        std::vector<std::uint8_t> Filled(Welded, 0);
+        std::vector<std::pair<std::uint32_t, std::uint64_t>> Over;
+        ForEachEdge(
+            [&](int I, std::uint32_t* Ids) {
+                const TFacetRef F(Mesh, I);
+                const int C = Direct ? F.CornerCount() : 0;
+                if (Direct) AddPrismVolume(F, Top, R.Volume);
+                for (int K = 0; K < C; ++K) {
+                    const int V = F.VertexNumber(K);
+                    if (V < 0) [[unlikely]] {
+                        Direct = false;
+                        return 0;
+                    }
+                    Ids[K] = WeldOf[static_cast<std::size_t>(V)];
                 }
-                Ids[K] = WeldOf[static_cast<std::size_t>(V)];
+                return C;
+            },
+            [&](std::uint32_t A, std::uint32_t B, int I, int K) {
+                const std::uint32_t Lower = std::min(A, B);
+                const std::uint64_t Word = PackUse(A, B, I, K);
+                if (std::uint8_t& Used = Filled[Lower]; Used < Room)
+                    Buckets[Room * Lower + Used++] = Word;
+                else
+                    Over.emplace_back(Lower, Word);
+            });
+        if (Direct) {
+            WeldOf = {};
+            std::sort(Over.begin(), Over.end());
+            // Corner by corner, a full bucket's words and those past its room together.
+            std::vector<std::uint64_t> Group;
+            auto More = Over.begin();
+            for (std::uint32_t C = 0; C < Welded; ++C) {
+                std::uint64_t* First = &Buckets[Room * C];
+                std::uint64_t* Last = First + Filled[C];
+                if (More != Over.end() && More->first == C) {
+                    Group.assign(First, Last);
+                    for (; More != Over.end() && More->first == C; ++More) Group.push_back(More->second);
+                    First = Group.data();
+                    Last = First + Group.size();
+                }
+                PairWords(C, First, Last, &Lone);
             }
-            return C;
-        },
-        CountEdge);
-    // Else the welded corners of every facet, read from the list once (a triangle's fourth is
-    // NoCorner). Every place is written before it is read.
-    std::unique_ptr<std::uint32_t[]> FacetCorners;
-    auto StoredOf = [&FacetCorners](int I, std::uint32_t* Ids) {
-        std::copy_n(&FacetCorners[4 * static_cast<std::size_t>(I)], 4, Ids);
-        return Ids[3] == NoCorner ? 3 : 4;
-    };
+        }
+    }
     if (!Direct) {
-        std::fill(Count.begin(), Count.end(), 0);
+        // The welded corners of every facet, read from the list once, a corner without a place among
+        // the list's positions welded on the way; the uses paired from a list of them in the facets'
+        // order.
         R.Volume = 0;
-        FacetCorners = std::make_unique_for_overwrite<std::uint32_t[]>(4 * static_cast<std::size_t>(N));
+        std::vector<TEdgeUse> Uses;
         ForEachEdge(
             [&](int I, std::uint32_t* Ids) {
                 const TFacetRef F(Mesh, I);
                 const int C = F.CornerCount();
                 AddPrismVolume(F, Top, R.Volume);
-                std::uint32_t* Stored = &FacetCorners[4 * static_cast<std::size_t>(I)];
-                Stored[3] = NoCorner;
                 for (int K = 0; K < C; ++K) {
-                    // A corner without a place among the list's positions is welded on the way.
                     const int V = F.VertexNumber(K);
-                    Stored[K] = V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
+                    Ids[K] = V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
                 }
-                if (Sources.size() > Count.size()) [[unlikely]]
-                    Count.resize(Sources.size(), 0);
-                return StoredOf(I, Ids);
+                return C;
             },
-            CountEdge);
-    }
-    std::vector<TEdgeUse> Lone;
-    // The uses of every facet, taken by Take.
-    auto ForEachUse = [&](auto&& Take) {
-        if (Direct)
-            ForEachEdge(PositionsOf, Take);
-        else
-            ForEachEdge(StoredOf, Take);
-    };
-    if (static_cast<std::size_t>(N) < MostPackedFacets) {
-        // Grouped by their lower corner as they are made, each a word: with the counts, one pass puts
-        // each in its place, with no list of them in facet order between.
-        std::vector<std::uint32_t> Start(Sources.size() + 1);
-        Start[0] = 0;
-        for (std::size_t C = 0; C < Count.size(); ++C) Start[C + 1] = Start[C] + Count[C];
-        auto Uses = std::make_unique_for_overwrite<std::uint64_t[]>(Start.back());
-        std::copy(Start.begin(), Start.end() - 1, Count.begin());
-        ForEachUse([&](std::uint32_t A, std::uint32_t B, int I, int K) { Uses[Count[std::min(A, B)]++] = PackUse(A, B, I, K); });
-        Count = {};
-        FacetCorners.reset();
+            [&Uses](std::uint32_t A, std::uint32_t B, int I, int) { Uses.push_back({A, B, I}); });
         WeldOf = {};
-        PairPacked(Uses.get(), Start, &Lone);
-    } else {
-        Count = {};
-        std::vector<TEdgeUse> Uses;
-        ForEachUse([&](std::uint32_t A, std::uint32_t B, int I, int) { Uses.push_back({A, B, I}); });
-        FacetCorners.reset();
         Pair(Uses, &Lone);
     }
     if (!Lone.empty()) {
