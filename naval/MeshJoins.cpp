@@ -71,17 +71,22 @@ TEdgeUse UnpackUse(std::uint64_t Word, std::uint32_t Lower) {
 }
 
 // Corners by the cells of a grid they lie in, for the corners near a place: an open-addressed table
-// of the cells that hold any, each with its corners in a list of them all.
+// of the cells that hold any, each with its corners in a list of them all, and a mark for each cell
+// in a few bits that most cells without corners find clear.
 class TCellGrid {
 public:
     // The corners Numbers, corner N at CornerAt(N).
     template <class TCornerAt>
     TCellGrid(const std::vector<std::uint32_t>& Numbers, TCornerAt&& CornerAt, double Cell)
-        : Slots(std::bit_ceil(2 * Numbers.size() + 2)), Members(Numbers.size()) {
+        : Slots(std::bit_ceil(2 * Numbers.size() + 2)), Members(Numbers.size()),
+          Marks(std::bit_ceil(Numbers.size() + 1)) {
         std::vector<std::uint32_t> SlotOf(Numbers.size());
         for (std::size_t I = 0; I < Numbers.size(); ++I) {
             const TGridKey K = GridKey(CornerAt(Numbers[I]), Cell);
-            TSlot& S = Slots[Find(K)];
+            const std::size_t Hash = TGridHash()(K);
+            const std::size_t Mark = MarkOf(Hash);
+            Marks[Mark / 64] |= std::uint64_t{1} << (Mark % 64);
+            TSlot& S = Slots[Find(K, Hash)];
             S.Key = K;
             S.Used = true;
             ++S.Count;
@@ -99,7 +104,10 @@ public:
     }
     // The corners in the cell of key K.
     std::span<const std::uint32_t> In(const TGridKey& K) const {
-        const TSlot& S = Slots[Find(K)];
+        const std::size_t Hash = TGridHash()(K);
+        const std::size_t Mark = MarkOf(Hash);
+        if (!(Marks[Mark / 64] >> (Mark % 64) & 1)) return {};
+        const TSlot& S = Slots[Find(K, Hash)];
         return S.Used ? std::span<const std::uint32_t>(Members.data() + S.First, S.Count) : std::span<const std::uint32_t>();
     }
 
@@ -109,15 +117,19 @@ private:
         std::uint32_t First = 0, Count = 0;
         bool Used = false;
     };
-    // The slot of K, or the free slot where it would go.
-    std::size_t Find(const TGridKey& K) const {
+    // The slot of K, whose hash is Hash, or the free slot where it would go.
+    std::size_t Find(const TGridKey& K, std::size_t Hash) const {
         const std::size_t Mask = Slots.size() - 1;
-        std::size_t H = TGridHash()(K) & Mask;
+        std::size_t H = Hash & Mask;
         while (Slots[H].Used && !(Slots[H].Key == K)) H = (H + 1) & Mask;
         return H;
     }
+    // A cell's mark among the 64 bits a corner has, from the hash's high half (its low half picks
+    // the slot).
+    std::size_t MarkOf(std::size_t Hash) const { return (Hash >> 32) & (64 * Marks.size() - 1); }
     std::vector<TSlot> Slots;
     std::vector<std::uint32_t> Members;
+    std::vector<std::uint64_t> Marks;
 };
 
 // Facets joined with the relative turn each needs, union-find with the parity to the parent.
