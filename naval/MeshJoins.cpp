@@ -53,6 +53,19 @@ struct TEdgeUse {
     }
 };
 
+// Adds to V the volume of the vertical prisms down from Top of facet F's triangles (0, K, K + 1), one
+// by one: the plan area signed like the inward normal times the mean height below Top.
+[[gnu::always_inline]] inline void AddPrismVolume(const TFacetRef& F, double Top, double& V) {
+    const int N = F.CornerCount();
+    const TFacetCorner& P0 = F.StoredCorner(0);
+    for (int K = 1; K + 1 < N; ++K) {
+        const TFacetCorner& P1 = F.StoredCorner(K);
+        const TFacetCorner& P2 = F.StoredCorner(K + 1);
+        const double Az = -((P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X)) / 2;
+        V += Az * (Top - (P0.Z + P1.Z + P2.Z) / 3);
+    }
+}
+
 // A use as one word, for a group of the uses of one lower corner: the upper corner, then the facet,
 // the edge's place in the facet and whether the facet runs from the upper corner to the lower. For
 // facet numbers below MostPackedFacets.
@@ -600,17 +613,6 @@ TMeshJoins TJoiner::Run() {
 }
 
 }  // namespace
-
-void AddPrismVolume(const TFacetRef& F, double Top, double& V) {
-    const int N = F.CornerCount();
-    const TFacetCorner& P0 = F.StoredCorner(0);
-    for (int K = 1; K + 1 < N; ++K) {
-        const TFacetCorner& P1 = F.StoredCorner(K);
-        const TFacetCorner& P2 = F.StoredCorner(K + 1);
-        const double Az = -((P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X)) / 2;
-        V += Az * (Top - (P0.Z + P1.Z + P2.Z) / 3);
-    }
-}
 
 double EnclosedVolume(const TPolygonList& Mesh, double Top) {
     double V = 0;

@@ -28,12 +28,6 @@ struct TMeshJoins {
     double Volume = 0;
 };
 
-class TFacetRef;
-
-// Adds to V the volume of the vertical prisms down from Top of facet F's triangles (0, K, K + 1), one
-// by one: the plan area signed like the inward normal times the mean height below Top.
-void AddPrismVolume(const TFacetRef& F, double Top, double& V);
-
 // The volume the facets of Mesh enclose, by vertical prisms down from Top: negative when their normals
 // point into the body.
 double EnclosedVolume(const TPolygonList& Mesh, double Top);
