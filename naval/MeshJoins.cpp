@@ -270,25 +270,28 @@ std::uint32_t TJoiner::WeldKey(const TGridKey& K, std::size_t Hash, std::uint32_
 }
 
 void TJoiner::WeldPositions(std::vector<std::uint32_t>& WeldOf) {
-    // A few positions at a time: their keys worked out and their places in the table asked for first,
-    // so that the table's slots, which lie about it in no order, are at hand when each is welded in
-    // turn, in the positions' order.
-    constexpr int Batch = 16;
+    // In the positions' order, each position's key worked out and its place in the table asked for
+    // a few positions ahead, so that the table's slots, which lie about it in no order, are at hand
+    // when it is welded.
+    constexpr int Ahead = 16;
     const int Count = Mesh.VertexCount();
     WeldOf.resize(static_cast<std::size_t>(Count));
-    TGridKey K[Batch];
-    std::size_t Hash[Batch];
-    for (int First = 0; First < Count; First += Batch) {
-        const int N = std::min(Batch, Count - First);
-        if (2 * (Sources.size() + static_cast<std::size_t>(N)) > Slots.size()) GrowWeldTable();
-        const std::size_t Mask = Slots.size() - 1;
-        for (int I = 0; I < N; ++I) {
-            K[I] = GridKey(Mesh.Vertex(First + I).Vector(), Step);
-            Hash[I] = TGridHash()(K[I]);
-            __builtin_prefetch(&Slots[Hash[I] & Mask]);
-        }
-        for (int I = 0; I < N; ++I)
-            WeldOf[static_cast<std::size_t>(First + I)] = WeldKey(K[I], Hash[I], static_cast<std::uint32_t>(First + I));
+    if (2 * (Sources.size() + static_cast<std::size_t>(Count)) > Slots.size()) GrowWeldTable();
+    const std::size_t Mask = Slots.size() - 1;
+    TGridKey K[Ahead];
+    std::size_t Hash[Ahead];
+    auto Prepare = [&](int V) {
+        TGridKey& Key = K[V % Ahead];
+        Key = GridKey(Mesh.Vertex(V).Vector(), Step);
+        Hash[V % Ahead] = TGridHash()(Key);
+        __builtin_prefetch(&Slots[Hash[V % Ahead] & Mask]);
+    };
+    for (int V = 0; V < std::min(Ahead, Count); ++V) Prepare(V);
+    for (int V = 0; V < Count; ++V) {
+        const TGridKey Key = K[V % Ahead];
+        const std::size_t H = Hash[V % Ahead];
+        if (V + Ahead < Count) Prepare(V + Ahead);
+        WeldOf[static_cast<std::size_t>(V)] = WeldKey(Key, H, static_cast<std::uint32_t>(V));
     }
 }
 
