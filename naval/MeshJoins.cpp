@@ -53,17 +53,23 @@ struct TEdgeUse {
     }
 };
 
-// Adds to V the volume of the vertical prisms down from Top of facet F's triangles (0, K, K + 1), one
-// by one: the plan area signed like the inward normal times the mean height below Top.
-[[gnu::always_inline]] inline void AddPrismVolume(const TFacetRef& F, double Top, double& V) {
-    const int N = F.CornerCount();
-    const TFacetCorner& P0 = F.StoredCorner(0);
+// Adds to V the volume of the vertical prisms down from Top of the triangles (0, K, K + 1) of a facet
+// of N corners P, one by one: the plan area signed like the inward normal times the mean height
+// below Top.
+[[gnu::always_inline]] inline void AddPrismVolume(const TFacetCorner* const* P, int N, double Top, double& V) {
+    const TFacetCorner& P0 = *P[0];
     for (int K = 1; K + 1 < N; ++K) {
-        const TFacetCorner& P1 = F.StoredCorner(K);
-        const TFacetCorner& P2 = F.StoredCorner(K + 1);
+        const TFacetCorner& P1 = *P[K];
+        const TFacetCorner& P2 = *P[K + 1];
         const double Az = -((P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X)) / 2;
         V += Az * (Top - (P0.Z + P1.Z + P2.Z) / 3);
     }
+}
+
+// The same for facet F, its corners as it stores them.
+[[gnu::always_inline]] inline void AddPrismVolume(const TFacetRef& F, double Top, double& V) {
+    const TFacetCorner* const P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), &F.StoredCorner(3)};
+    AddPrismVolume(P, F.CornerCount(), Top, V);
 }
 
 // A use as one word, for a group of the uses of one lower corner: the upper corner, then the facet,
@@ -485,17 +491,20 @@ TMeshJoins TJoiner::Run() {
         std::vector<std::pair<std::uint32_t, std::uint64_t>> Over;
         ForEachEdge(
             [&](int I, std::uint32_t* Ids) {
+                if (!Direct) return 0;
                 const TFacetRef F(Mesh, I);
-                const int C = Direct ? F.CornerCount() : 0;
-                if (Direct) AddPrismVolume(F, Top, R.Volume);
+                const int C = F.CornerCount();
+                const TFacetCorner* P[4];
                 for (int K = 0; K < C; ++K) {
                     const int V = F.VertexNumber(K);
                     if (V < 0) [[unlikely]] {
                         Direct = false;
                         return 0;
                     }
+                    P[K] = &Mesh.Vertex(V);
                     Ids[K] = WeldOf[static_cast<std::size_t>(V)];
                 }
+                AddPrismVolume(P, C, Top, R.Volume);
                 return C;
             },
             [&](std::uint32_t A, std::uint32_t B, int I, int K) {
