@@ -1,8 +1,9 @@
 // How the facets of a hull mesh join one another: which edges are open and which facets face the
 // other way from their neighbours. Corners are welded on a grid, and an edge that another facet's
 // corner lies on is taken as its pieces, so a mesh refined on one side of a seam (T-junctions) is as
-// closed as one whose facets share every corner. Linear in the facets: corners are welded through a
-// hash table and edges paired by a counting pass over their lower corners.
+// closed as one whose facets share every corner. Linear in the facets where each corner is the lower
+// end of a few edges: corners are welded through a hash table, and each facet's edges go into a small
+// bucket of their lower corner as the facets are read (the few past a bucket's room are sorted).
 #pragma once
 #include <vector>
 
