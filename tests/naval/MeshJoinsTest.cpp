@@ -115,6 +115,7 @@ TEST(MeshJoins, PositionsNoFacetUsesChangeNothing) {
         EXPECT_EQ(Got.Turn, Want.Turn) << Name;
         EXPECT_EQ(Got.Turned, Want.Turned) << Name;
         EXPECT_EQ(Got.Clashes, Want.Clashes) << Name;
+        EXPECT_EQ(Got.Volume, Want.Volume) << Name;
         ASSERT_EQ(Got.OpenEdges.size(), Want.OpenEdges.size()) << Name;
         for (std::size_t K = 0; K < Want.OpenEdges.size(); ++K) {
             EXPECT_EQ(VectorDistance(Got.OpenEdges[K].first, Want.OpenEdges[K].first), 0) << Name << " open edge " << K;
