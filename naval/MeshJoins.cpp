@@ -282,7 +282,7 @@ void TJoiner::WeldPositions(std::vector<std::uint32_t>& WeldOf) {
     constexpr int Ahead = 16;
     const int Count = Mesh.VertexCount();
     WeldOf.resize(static_cast<std::size_t>(Count));
-    if (2 * (Sources.size() + static_cast<std::size_t>(Count)) > Slots.size()) GrowWeldTable();
+    while (2 * (Sources.size() + static_cast<std::size_t>(Count)) > Slots.size()) GrowWeldTable();
     const std::size_t Mask = Slots.size() - 1;
     TGridKey K[Ahead];
     std::size_t Hash[Ahead];
