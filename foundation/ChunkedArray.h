@@ -4,6 +4,7 @@
 // in smaller blocks that double from 16 places: a mesh of a few facets (one small patch of thousands
 // in a surface) holds a few hundred bytes instead of whole blocks it barely uses.
 #pragma once
+#include <algorithm>
 #include <bit>
 #include <cstddef>
 #include <memory>
@@ -62,10 +63,20 @@ public:
         for (std::size_t K = I + 1; K < FSize; ++K) (*this)[K - 1] = std::move((*this)[K]);
         resize_down(FSize - 1);
     }
-    // Becomes a copy of Other.
+    // Becomes a copy of Other, in blocks like Other's (as many as its elements fill), copied block by
+    // block.
     void assign(const TChunkedArray& Other) {
         clear();
-        for (std::size_t I = 0; I < Other.size(); ++I) push_back(Other[I]);
+        const std::size_t Blocks = Other.FSize == 0 ? 0 : BlockOf(Other.FSize - 1) + 1;
+        FBlocks.reserve(Blocks);
+        for (std::size_t B = 0; B < Blocks; ++B) {
+            const std::size_t First = Capacity(B), Places = Capacity(B + 1) - First;
+            FBlocks.push_back(std::make_unique_for_overwrite<T[]>(Places));
+            const T* From = Other.FBlocks[B].get();
+            std::copy(From, From + std::min(Places, Other.FSize - First), FBlocks.back().get());
+        }
+        FSize = Other.FSize;
+        FCapacity = Capacity(Blocks);
     }
     void clear() noexcept {
         FBlocks.clear();

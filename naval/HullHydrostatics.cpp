@@ -78,25 +78,6 @@ bool InCentrePlane(const TFacetRef& F, double Tolerance) {
     return true;
 }
 
-// The volume the facets enclose, by vertical prisms down from Top; negative when their normals
-// point into the body.
-double EnclosedVolume(const TPolygonList& Mesh, double Top) {
-    double V = 0;
-    for (int I = 0; I < Mesh.Count(); ++I) {
-        const TFacetRef F(Mesh, I);
-        const int N = F.CornerCount();
-        const TFacetCorner& P0 = F.StoredCorner(0);
-        for (int K = 1; K + 1 < N; ++K) {
-            const TFacetCorner& P1 = F.StoredCorner(K);
-            const TFacetCorner& P2 = F.StoredCorner(K + 1);
-            // The plan area, signed like the inward normal, times the mean height below Top.
-            const double Az = -((P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X)) / 2;
-            V += Az * (Top - (P0.Z + P1.Z + P2.Z) / 3);
-        }
-    }
-    return V;
-}
-
 }  // namespace
 
 THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string& Name) : FName(Name) {
@@ -135,6 +116,8 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     for (int I = 0; I < Facets->Count(); ++I)
         if (Joins.Turn[static_cast<std::size_t>(I)]) FlipPolygon(Facets->Polygon(I));
     FTurned = Joins.Turned;
+    // The joins measured the volume of the facets as they stood.
+    bool VolumeKnown = Joins.Turned == 0;
     // A half hull lies on either side of the centre plane and is open along it: its mirror image
     // completes it, and the centre plane is inside. A body that is closed, or lies off the centre
     // plane, is whole. A surface may overshoot the centre plane a little at its keel or stem; what
@@ -161,10 +144,11 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         Box = FacetBox(*Facets);
         // The open edges of the whole.
         if (FCheckClosed) Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z);
+        VolumeKnown = FCheckClosed;
     }
     FExtents = Box;
     // An open surface whose facets all face into the body is turned as a whole.
-    if (EnclosedVolume(*Facets, Box.Max.Z) < 0) Facets->FlipNormals();
+    if ((VolumeKnown ? Joins.Volume : EnclosedVolume(*Facets, Box.Max.Z)) < 0) Facets->FlipNormals();
     if (FCheckClosed) {
         for (const auto& [A, B] : Joins.OpenEdges) FOpenEdgeLows.push_back(std::min(A.Z, B.Z));
         std::sort(FOpenEdgeLows.begin(), FOpenEdgeLows.end());

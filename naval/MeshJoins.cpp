@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <unordered_map>
+#include <span>
 
 #include "foundation/GeomFacet.h"
 #include "foundation/Polygon.h"
@@ -34,9 +34,8 @@ std::int64_t RoundToCell(double V) {
     auto I = static_cast<std::int64_t>(V);
     // Exact: V and its whole part lie within 2^52 of each other.
     const double Fraction = V - static_cast<double>(I);
-    if (Fraction >= 0.5) ++I;
-    else if (Fraction <= -0.5) --I;
-    return I;
+    // Without branches: which way a corner rounds is as good as random.
+    return I + static_cast<std::int64_t>(Fraction >= 0.5) - static_cast<std::int64_t>(Fraction <= -0.5);
 }
 
 TGridKey GridKey(const TMVector& P, double Step) {
@@ -52,6 +51,104 @@ struct TEdgeUse {
         const std::uint32_t A = std::min(From, To), B = std::max(From, To);
         return static_cast<std::uint64_t>(A) << 32 | B;
     }
+};
+
+// Adds to V the volume of the vertical prisms down from Top of the triangles (0, K, K + 1) of a facet
+// of N corners P, one by one: the plan area signed like the inward normal times the mean height
+// below Top.
+[[gnu::always_inline]] inline void AddPrismVolume(const TFacetCorner* const* P, int N, double Top, double& V) {
+    const TFacetCorner& P0 = *P[0];
+    for (int K = 1; K + 1 < N; ++K) {
+        const TFacetCorner& P1 = *P[K];
+        const TFacetCorner& P2 = *P[K + 1];
+        const double Az = -((P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X)) / 2;
+        V += Az * (Top - (P0.Z + P1.Z + P2.Z) / 3);
+    }
+}
+
+// The same for facet F, its corners as it stores them.
+[[gnu::always_inline]] inline void AddPrismVolume(const TFacetRef& F, double Top, double& V) {
+    const TFacetCorner* const P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), &F.StoredCorner(3)};
+    AddPrismVolume(P, F.CornerCount(), Top, V);
+}
+
+// A use as one word, for a group of the uses of one lower corner: the upper corner, then the facet,
+// the edge's place in the facet and whether the facet runs from the upper corner to the lower. For
+// facet numbers below MostPackedFacets.
+constexpr std::size_t MostPackedFacets = std::size_t{1} << 29;
+
+std::uint64_t PackUse(std::uint32_t From, std::uint32_t To, int Facet, int Place) {
+    const std::uint32_t Upper = std::max(From, To);
+    return static_cast<std::uint64_t>(Upper) << 32 | static_cast<std::uint32_t>(Facet) << 3 |
+           static_cast<std::uint32_t>(Place) << 1 | (From == Upper ? 1u : 0u);
+}
+
+TEdgeUse UnpackUse(std::uint64_t Word, std::uint32_t Lower) {
+    const auto Upper = static_cast<std::uint32_t>(Word >> 32);
+    const bool Down = (Word & 1) != 0;
+    return {Down ? Upper : Lower, Down ? Lower : Upper, static_cast<int>(static_cast<std::uint32_t>(Word) >> 3)};
+}
+
+// Corners by the cells of a grid they lie in, for the corners near a place: an open-addressed table
+// of the cells that hold any, each with its corners in a list of them all, and a mark for each cell
+// in a few bits that most cells without corners find clear.
+class TCellGrid {
+public:
+    // The corners Numbers, corner N at CornerAt(N).
+    template <class TCornerAt>
+    TCellGrid(const std::vector<std::uint32_t>& Numbers, TCornerAt&& CornerAt, double Cell)
+        : Slots(std::bit_ceil(2 * Numbers.size() + 2)), Members(Numbers.size()),
+          Marks(std::bit_ceil(Numbers.size() + 1)) {
+        std::vector<std::uint32_t> SlotOf(Numbers.size());
+        for (std::size_t I = 0; I < Numbers.size(); ++I) {
+            const TGridKey K = GridKey(CornerAt(Numbers[I]), Cell);
+            const std::size_t Hash = TGridHash()(K);
+            const std::size_t Mark = MarkOf(Hash);
+            Marks[Mark / 64] |= std::uint64_t{1} << (Mark % 64);
+            TSlot& S = Slots[Find(K, Hash)];
+            S.Key = K;
+            S.Used = true;
+            ++S.Count;
+            SlotOf[I] = static_cast<std::uint32_t>(&S - Slots.data());
+        }
+        std::uint32_t First = 0;
+        for (TSlot& S : Slots) {
+            S.First = First;
+            First += S.Count;
+        }
+        // Each cell's corners in the order given.
+        std::vector<std::uint32_t> Fill(Slots.size());
+        for (std::size_t S = 0; S < Slots.size(); ++S) Fill[S] = Slots[S].First;
+        for (std::size_t I = 0; I < Numbers.size(); ++I) Members[Fill[SlotOf[I]]++] = Numbers[I];
+    }
+    // The corners in the cell of key K.
+    std::span<const std::uint32_t> In(const TGridKey& K) const {
+        const std::size_t Hash = TGridHash()(K);
+        const std::size_t Mark = MarkOf(Hash);
+        if (!(Marks[Mark / 64] >> (Mark % 64) & 1)) return {};
+        const TSlot& S = Slots[Find(K, Hash)];
+        return S.Used ? std::span<const std::uint32_t>(Members.data() + S.First, S.Count) : std::span<const std::uint32_t>();
+    }
+
+private:
+    struct TSlot {
+        TGridKey Key{};
+        std::uint32_t First = 0, Count = 0;
+        bool Used = false;
+    };
+    // The slot of K, whose hash is Hash, or the free slot where it would go.
+    std::size_t Find(const TGridKey& K, std::size_t Hash) const {
+        const std::size_t Mask = Slots.size() - 1;
+        std::size_t H = Hash & Mask;
+        while (Slots[H].Used && !(Slots[H].Key == K)) H = (H + 1) & Mask;
+        return H;
+    }
+    // A cell's mark among the 64 bits a corner has, from the hash's high half (its low half picks
+    // the slot).
+    std::size_t MarkOf(std::size_t Hash) const { return (Hash >> 32) & (64 * Marks.size() - 1); }
+    std::vector<TSlot> Slots;
+    std::vector<std::uint32_t> Members;
+    std::vector<std::uint64_t> Marks;
 };
 
 // Facets joined with the relative turn each needs, union-find with the parity to the parent.
@@ -103,8 +200,9 @@ public:
 
 private:
     std::uint32_t Weld(const TMVector& P);
-    // Weld of the point P of grid key K, whose hash is Hash, the table having room for one more.
-    std::uint32_t WeldKey(const TGridKey& K, std::size_t Hash, const TMVector& P);
+    // Weld of the corner Source (as Sources holds it) of grid key K, whose hash is Hash, the table
+    // having room for one more.
+    std::uint32_t WeldKey(const TGridKey& K, std::size_t Hash, std::uint32_t Source);
     // Welds every position of the list, WeldOf[V] for position V.
     void WeldPositions(std::vector<std::uint32_t>& WeldOf);
     void GrowWeldTable();
@@ -118,69 +216,99 @@ private:
     // The lone edges split at the welded corners of other lone edges that lie on them.
     std::vector<TEdgeUse> SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const;
 
+    // The N uses of one piece, use K given by UseAt(K), paired as Pair pairs them.
+    template <class TUseAt>
+    void PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* Single);
+    // The uses of the lower corner Lower from First to Last, each as one word (PackUse), paired as
+    // Pair pairs them.
+    void PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t* Last, std::vector<TEdgeUse>* Single);
+
     const TPolygonList& Mesh;
     double Step;
     double Top;
-    // Open-addressed table of welded corner numbers by their grid keys; NoCorner marks a free slot.
-    static constexpr std::uint32_t NoCorner = 0xFFFFFFFFu;
-    std::vector<std::uint32_t> Slots;
-    std::vector<TGridKey> Keys;
-    std::vector<TMVector> Corners;
+    // Open-addressed table of welded corners by their grid keys: a slot holds the corner's number in
+    // its low half and bits of its key's hash in its high half, so that a probe compares keys only
+    // where the hashes agree; NoSlot marks a free slot.
+    static constexpr std::uint64_t NoSlot = ~std::uint64_t{0};
+    static std::uint64_t SlotOf(std::size_t Hash, std::uint32_t Id) { return (static_cast<std::uint64_t>(Hash) & 0xFFFFFFFF00000000ull) | Id; }
+    std::vector<std::uint64_t> Slots;
+    // Per welded corner, the number of the position it was first met at, or ExtraBit and its place
+    // among Extra, the corners that have no position in the list; each welded corner is where its
+    // first corner lies.
+    static constexpr std::uint32_t ExtraBit = 0x80000000u;
+    std::vector<std::uint32_t> Sources;
+    std::vector<TMVector> Extra;
+    TMVector Corner(std::uint32_t Id) const {
+        const std::uint32_t S = Sources[Id];
+        return S & ExtraBit ? Extra[S & ~ExtraBit] : Mesh.Vertex(static_cast<int>(S)).Vector();
+    }
     TTurnSets Sets;
     std::vector<char> OnOpenEdge;
     TMeshJoins R;
 };
 
 std::uint32_t TJoiner::Weld(const TMVector& P) {
-    if (2 * (Keys.size() + 1) > Slots.size()) GrowWeldTable();
+    if (2 * (Sources.size() + 1) > Slots.size()) GrowWeldTable();
     const TGridKey K = GridKey(P, Step);
-    return WeldKey(K, TGridHash()(K), P);
+    const std::uint32_t Source = ExtraBit | static_cast<std::uint32_t>(Extra.size());
+    Extra.push_back(P);
+    const std::uint32_t Id = WeldKey(K, TGridHash()(K), Source);
+    // Welded to a corner met before: P is not kept.
+    if (Sources[Id] != Source) Extra.pop_back();
+    return Id;
 }
 
-std::uint32_t TJoiner::WeldKey(const TGridKey& K, std::size_t Hash, const TMVector& P) {
+std::uint32_t TJoiner::WeldKey(const TGridKey& K, std::size_t Hash, std::uint32_t Source) {
     const std::size_t Mask = Slots.size() - 1;
+    const std::uint64_t Tag = SlotOf(Hash, 0);
     for (std::size_t H = Hash & Mask;; H = (H + 1) & Mask) {
-        const std::uint32_t Id = Slots[H];
-        if (Id == NoCorner) {
-            Slots[H] = static_cast<std::uint32_t>(Keys.size());
-            Keys.push_back(K);
-            Corners.push_back(P);
-            return Slots[H];
+        const std::uint64_t Slot = Slots[H];
+        if (Slot == NoSlot) {
+            const auto Id = static_cast<std::uint32_t>(Sources.size());
+            Slots[H] = Tag | Id;
+            Sources.push_back(Source);
+            return Id;
         }
-        if (Keys[Id] == K) return Id;
+        // A corner's key is that of the place it lies at.
+        const auto Id = static_cast<std::uint32_t>(Slot);
+        if ((Slot & ~std::uint64_t{0xFFFFFFFF}) == Tag && GridKey(Corner(Id), Step) == K) return Id;
     }
 }
 
 void TJoiner::WeldPositions(std::vector<std::uint32_t>& WeldOf) {
-    // A few positions at a time: their keys worked out and their places in the table asked for first,
-    // so that the table's slots, which lie about it in no order, are at hand when each is welded in
-    // turn, in the positions' order.
-    constexpr int Batch = 16;
+    // In the positions' order, each position's key worked out and its place in the table asked for
+    // a few positions ahead, so that the table's slots, which lie about it in no order, are at hand
+    // when it is welded.
+    constexpr int Ahead = 16;
     const int Count = Mesh.VertexCount();
     WeldOf.resize(static_cast<std::size_t>(Count));
-    TGridKey K[Batch];
-    std::size_t Hash[Batch];
-    for (int First = 0; First < Count; First += Batch) {
-        const int N = std::min(Batch, Count - First);
-        if (2 * (Keys.size() + static_cast<std::size_t>(N)) > Slots.size()) GrowWeldTable();
-        const std::size_t Mask = Slots.size() - 1;
-        for (int I = 0; I < N; ++I) {
-            K[I] = GridKey(Mesh.Vertex(First + I).Vector(), Step);
-            Hash[I] = TGridHash()(K[I]);
-            __builtin_prefetch(&Slots[Hash[I] & Mask]);
-        }
-        for (int I = 0; I < N; ++I)
-            WeldOf[static_cast<std::size_t>(First + I)] = WeldKey(K[I], Hash[I], Mesh.Vertex(First + I).Vector());
+    while (2 * (Sources.size() + static_cast<std::size_t>(Count)) > Slots.size()) GrowWeldTable();
+    const std::size_t Mask = Slots.size() - 1;
+    TGridKey K[Ahead];
+    std::size_t Hash[Ahead];
+    auto Prepare = [&](int V) {
+        TGridKey& Key = K[V % Ahead];
+        Key = GridKey(Mesh.Vertex(V).Vector(), Step);
+        Hash[V % Ahead] = TGridHash()(Key);
+        __builtin_prefetch(&Slots[Hash[V % Ahead] & Mask]);
+    };
+    for (int V = 0; V < std::min(Ahead, Count); ++V) Prepare(V);
+    for (int V = 0; V < Count; ++V) {
+        const TGridKey Key = K[V % Ahead];
+        const std::size_t H = Hash[V % Ahead];
+        if (V + Ahead < Count) Prepare(V + Ahead);
+        WeldOf[static_cast<std::size_t>(V)] = WeldKey(Key, H, static_cast<std::uint32_t>(V));
     }
 }
 
 void TJoiner::GrowWeldTable() {
-    Slots.assign(std::max<std::size_t>(64, 2 * Slots.size()), NoCorner);
+    Slots.assign(std::max<std::size_t>(64, 2 * Slots.size()), NoSlot);
     const std::size_t Mask = Slots.size() - 1;
-    for (std::uint32_t Id = 0; Id < Keys.size(); ++Id) {
-        std::size_t H = TGridHash()(Keys[Id]) & Mask;
-        while (Slots[H] != NoCorner) H = (H + 1) & Mask;
-        Slots[H] = Id;
+    for (std::uint32_t Id = 0; Id < Sources.size(); ++Id) {
+        const std::size_t Hash = TGridHash()(GridKey(Corner(Id), Step));
+        std::size_t H = Hash & Mask;
+        while (Slots[H] != NoSlot) H = (H + 1) & Mask;
+        Slots[H] = SlotOf(Hash, Id);
     }
 }
 
@@ -189,7 +317,7 @@ void TJoiner::Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single) {
     // Grouped by their lower corner, each group in the uses' order: a few pieces (the open edges of
     // a hull, mostly) by a stable sort, many in one counting pass over the corners, linear in the
     // edges.
-    if (Uses.size() * 16 < Corners.size()) {
+    if (Uses.size() * 16 < Sources.size()) {
         std::stable_sort(Uses.begin(), Uses.end(), [&Lower](const TEdgeUse& A, const TEdgeUse& B) { return Lower(A) < Lower(B); });
         for (std::size_t First = 0, Last; First < Uses.size(); First = Last) {
             for (Last = First + 1; Last < Uses.size() && Lower(Uses[Last]) == Lower(Uses[First]);) ++Last;
@@ -197,7 +325,7 @@ void TJoiner::Pair(std::vector<TEdgeUse>& Uses, std::vector<TEdgeUse>* Single) {
         }
         return;
     }
-    std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
+    std::vector<std::uint32_t> Start(Sources.size() + 1, 0);
     for (const TEdgeUse& E : Uses) ++Start[Lower(E) + 1];
     for (std::size_t I = 1; I < Start.size(); ++I) Start[I] += Start[I - 1];
     std::vector<TEdgeUse> Grouped(Uses.size());
@@ -234,16 +362,44 @@ void TJoiner::PairGroup(TEdgeUse* First, TEdgeUse* Last, std::vector<TEdgeUse>* 
         const std::uint64_t Key = I->Key();
         TEdgeUse* J = I + 1;
         while (J < Last && J->Key() == Key) ++J;
-        const auto N = J - I;
-        if (N == 1 && Single) {
-            Single->push_back(*I);
-        } else if (N % 2 == 1) {
-            R.OpenEdges.emplace_back(Corners[I->From], Corners[I->To]);
-            for (const TEdgeUse* K = I; K < J; ++K) OnOpenEdge[static_cast<std::size_t>(K->Facet)] = 1;
-        } else if (N == 2 && I[0].Facet != I[1].Facet) {
-            // Two facets that run the same way along their common edge face opposite ways.
-            if (!Sets.Join(I[0].Facet, I[1].Facet, I[0].From == I[1].From)) ++R.Clashes;
+        PairRun(J - I, [I](std::ptrdiff_t K) { return I[K]; }, Single);
+        I = J;
+    }
+}
+
+template <class TUseAt>
+void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* Single) {
+    if (N == 1 && Single) {
+        Single->push_back(UseAt(0));
+    } else if (N % 2 == 1) {
+        const TEdgeUse First = UseAt(0);
+        R.OpenEdges.emplace_back(Corner(First.From), Corner(First.To));
+        for (std::ptrdiff_t K = 0; K < N; ++K) OnOpenEdge[static_cast<std::size_t>(UseAt(K).Facet)] = 1;
+    } else if (N == 2) {
+        // Two facets that run the same way along their common edge face opposite ways.
+        const TEdgeUse A = UseAt(0), B = UseAt(1);
+        if (A.Facet != B.Facet && !Sets.Join(A.Facet, B.Facet, A.From == B.From)) ++R.Clashes;
+    }
+}
+
+void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t* Last, std::vector<TEdgeUse>* Single) {
+    // The words order the uses by upper corner, facet and place in the facet, as a stable sort by
+    // upper corner and facet orders them from the facets' order; no two are equal.
+    if (Last - First > 32) {
+        std::sort(First, Last);
+    } else {
+        for (std::uint64_t* I = First + 1; I < Last; ++I) {
+            const std::uint64_t Word = *I;
+            std::uint64_t* J = I;
+            for (; J > First && J[-1] > Word; --J) *J = J[-1];
+            *J = Word;
         }
+    }
+    for (std::uint64_t* I = First; I < Last;) {
+        const auto Upper = static_cast<std::uint32_t>(*I >> 32);
+        std::uint64_t* J = I + 1;
+        while (J < Last && static_cast<std::uint32_t>(*J >> 32) == Upper) ++J;
+        PairRun(J - I, [I, Lower](std::ptrdiff_t K) { return UnpackUse(I[K], Lower); }, Single);
         I = J;
     }
 }
@@ -251,9 +407,8 @@ void TJoiner::PairGroup(TEdgeUse* First, TEdgeUse* Last, std::vector<TEdgeUse>* 
 std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const {
     // The ends of the lone edges on a grid of about their mean length.
     double Length = 0;
-    for (const TEdgeUse& E : Lone) Length += VectorDistance(Corners[E.From], Corners[E.To]);
+    for (const TEdgeUse& E : Lone) Length += VectorDistance(Corner(E.From), Corner(E.To));
     const double Cell = std::max(Length / static_cast<double>(Lone.size()), 4 * Step);
-    std::unordered_map<TGridKey, std::vector<std::uint32_t>, TGridHash> Grid;
     std::vector<std::uint32_t> Ends;
     for (const TEdgeUse& E : Lone) {
         Ends.push_back(E.From);
@@ -261,14 +416,14 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
     }
     std::sort(Ends.begin(), Ends.end());
     Ends.erase(std::unique(Ends.begin(), Ends.end()), Ends.end());
-    for (std::uint32_t V : Ends) Grid[GridKey(Corners[V], Cell)].push_back(V);
+    const TCellGrid Grid(Ends, [this](std::uint32_t V) { return Corner(V); }, Cell);
 
     const double Near = 2 * Step;
     std::vector<TEdgeUse> Pieces;
     std::vector<std::pair<double, std::uint32_t>> On;
     for (const TEdgeUse& E : Lone) {
-        const TMVector& P = Corners[E.From];
-        const TMVector D = VectorFromTo(P, Corners[E.To]);
+        const TMVector P = Corner(E.From);
+        const TMVector D = VectorFromTo(P, Corner(E.To));
         const double L2 = VectorDot(D, D);
         On.clear();
         // Walk the edge a cell at a time and look at the cells around each step.
@@ -278,11 +433,9 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
             for (std::int64_t DX = -1; DX <= 1; ++DX)
                 for (std::int64_t DY = -1; DY <= 1; ++DY)
                     for (std::int64_t DZ = -1; DZ <= 1; ++DZ) {
-                        const auto Found = Grid.find({K.X + DX, K.Y + DY, K.Z + DZ});
-                        if (Found == Grid.end()) continue;
-                        for (std::uint32_t V : Found->second) {
+                        for (const std::uint32_t V : Grid.In({K.X + DX, K.Y + DY, K.Z + DZ})) {
                             if (V == E.From || V == E.To) continue;
-                            const TMVector W = VectorFromTo(P, Corners[V]);
+                            const TMVector W = VectorFromTo(P, Corner(V));
                             const double T = VectorDot(W, D) / L2;
                             if (!(T > 0 && T < 1)) continue;
                             if (VectorLength(VectorFromTo(VectorScale(D, T), W)) > Near) continue;
@@ -307,48 +460,101 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
 TMeshJoins TJoiner::Run() {
     const int N = Mesh.Count();
     OnOpenEdge.assign(static_cast<std::size_t>(N), 0);
-    Keys.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
-    Corners.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
-    Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoCorner);
+    Sources.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
+    Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoSlot);
     // The list keeps each position once: weld each once.
     std::vector<std::uint32_t> WeldOf;
     WeldPositions(WeldOf);
-    auto CornerId = [&](const TFacetRef& F, int K) {
-        const int V = F.VertexNumber(K);
-        return V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
-    };
-    // The welded corners of every facet, read from the list once (a triangle's fourth is NoCorner).
-    std::vector<std::uint32_t> FacetCorners(4 * static_cast<std::size_t>(N), NoCorner);
-    for (int I = 0; I < N; ++I) {
-        const TFacetRef F(Mesh, I);
-        // A corner of a facet without a place among the list's positions is welded on the way.
-        for (int K = 0; K < F.CornerCount(); ++K) FacetCorners[4 * static_cast<std::size_t>(I) + K] = CornerId(F, K);
-    }
-    // The edges of every facet, grouped by their lower corner as they are made: one pass counts
-    // them, the next puts each in its place, with no list of them in facet order between.
-    auto ForEachEdge = [&](auto&& Take) {
+    // The edges of every facet in the facets' order, the facet's welded corners given by CornersOf
+    // (which writes them and says how many there are).
+    auto ForEachEdge = [N](auto&& CornersOf, auto&& Take) {
+        std::uint32_t Ids[4];
         for (int I = 0; I < N; ++I) {
-            const std::uint32_t* Ids = &FacetCorners[4 * static_cast<std::size_t>(I)];
-            const int C = Ids[3] == NoCorner ? 3 : 4;
+            const int C = CornersOf(I, Ids);
             for (int K = 0; K < C; ++K) {
                 const std::uint32_t A = Ids[K], B = Ids[K + 1 < C ? K + 1 : 0];
-                if (A != B) Take(TEdgeUse{A, B, I});
+                if (A != B) Take(A, B, I, K);
             }
         }
     };
-    std::vector<std::uint32_t> Count(Corners.size(), 0);
-    ForEachEdge([&](const TEdgeUse& E) { ++Count[std::min(E.From, E.To)]; });
-    std::vector<std::uint32_t> Start(Corners.size() + 1, 0);
-    for (std::size_t C = 0; C < Count.size(); ++C) Start[C + 1] = Start[C] + Count[C];
-    // Every use is written before it is read: no need to clear them first.
-    auto Uses = std::unique_ptr<TEdgeUse[]>(new TEdgeUse[Start.back()]);
-    std::copy(Start.begin(), Start.end() - 1, Count.begin());
-    ForEachEdge([&](const TEdgeUse& E) { Uses[Count[std::min(E.From, E.To)]++] = E; });
-    Count = {};
-    FacetCorners = {};
     std::vector<TEdgeUse> Lone;
-    PairGrouped(Uses.get(), Start, &Lone);
-    Uses.reset();
+    // Each facet's edges, as they are made, put in a bucket of room for a few words (PackUse) by
+    // their lower corner, those past its room in a list of their own; the facets' corners welded
+    // through their positions' welds, unless a facet lacks a corner.
+    bool Direct = static_cast<std::size_t>(N) < MostPackedFacets;
+    if (Direct) {
+        constexpr std::size_t Room = 8;
+        const std::size_t Welded = Sources.size();
+        // Every word is written before it is read.
+        auto Buckets = std::make_unique_for_overwrite<std::uint64_t[]>(Room * Welded);
+        std::vector<std::uint16_t> Filled(Welded, 0);
+        std::vector<std::pair<std::uint32_t, std::uint64_t>> Over;
+        ForEachEdge(
+            [&](int I, std::uint32_t* Ids) {
+                if (!Direct) return 0;
+                const TFacetRef F(Mesh, I);
+                const int C = F.CornerCount();
+                const TFacetCorner* P[4];
+                for (int K = 0; K < C; ++K) {
+                    const int V = F.VertexNumber(K);
+                    if (V < 0) [[unlikely]] {
+                        Direct = false;
+                        return 0;
+                    }
+                    P[K] = &Mesh.Vertex(V);
+                    Ids[K] = WeldOf[static_cast<std::size_t>(V)];
+                }
+                AddPrismVolume(P, C, Top, R.Volume);
+                return C;
+            },
+            [&](std::uint32_t A, std::uint32_t B, int I, int K) {
+                const std::uint32_t Lower = std::min(A, B);
+                const std::uint64_t Word = PackUse(A, B, I, K);
+                if (std::uint16_t& Used = Filled[Lower]; Used < Room)
+                    Buckets[Room * Lower + Used++] = Word;
+                else
+                    Over.emplace_back(Lower, Word);
+            });
+        if (Direct) {
+            WeldOf = {};
+            std::sort(Over.begin(), Over.end());
+            // Corner by corner, a full bucket's words and those past its room together.
+            std::vector<std::uint64_t> Group;
+            auto More = Over.begin();
+            for (std::uint32_t C = 0; C < Welded; ++C) {
+                std::uint64_t* First = &Buckets[Room * C];
+                std::uint64_t* Last = First + Filled[C];
+                if (More != Over.end() && More->first == C) {
+                    Group.assign(First, Last);
+                    for (; More != Over.end() && More->first == C; ++More) Group.push_back(More->second);
+                    First = Group.data();
+                    Last = First + Group.size();
+                }
+                PairWords(C, First, Last, &Lone);
+            }
+        }
+    }
+    if (!Direct) {
+        // The welded corners of every facet, read from the list once, a corner without a place among
+        // the list's positions welded on the way; the uses paired from a list of them in the facets'
+        // order.
+        R.Volume = 0;
+        std::vector<TEdgeUse> Uses;
+        ForEachEdge(
+            [&](int I, std::uint32_t* Ids) {
+                const TFacetRef F(Mesh, I);
+                const int C = F.CornerCount();
+                AddPrismVolume(F, Top, R.Volume);
+                for (int K = 0; K < C; ++K) {
+                    const int V = F.VertexNumber(K);
+                    Ids[K] = V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
+                }
+                return C;
+            },
+            [&Uses](std::uint32_t A, std::uint32_t B, int I, int) { Uses.push_back({A, B, I}); });
+        WeldOf = {};
+        Pair(Uses, &Lone);
+    }
     if (!Lone.empty()) {
         std::vector<TEdgeUse> Pieces = SplitAtJunctions(Lone);
         Pair(Pieces, nullptr);
@@ -419,6 +625,12 @@ TMeshJoins TJoiner::Run() {
 }
 
 }  // namespace
+
+double EnclosedVolume(const TPolygonList& Mesh, double Top) {
+    double V = 0;
+    for (int I = 0; I < Mesh.Count(); ++I) AddPrismVolume(TFacetRef(Mesh, I), Top, V);
+    return V;
+}
 
 TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top) {
     return TJoiner(Mesh, WeldStep, Top).Run();

@@ -1,8 +1,9 @@
 // How the facets of a hull mesh join one another: which edges are open and which facets face the
 // other way from their neighbours. Corners are welded on a grid, and an edge that another facet's
 // corner lies on is taken as its pieces, so a mesh refined on one side of a seam (T-junctions) is as
-// closed as one whose facets share every corner. Linear in the facets: corners are welded through a
-// hash table and edges paired by a counting pass over their lower corners.
+// closed as one whose facets share every corner. Linear in the facets where each corner is the lower
+// end of a few edges: corners are welded through a hash table, and each facet's edges go into a small
+// bucket of their lower corner as the facets are read (the few past a bucket's room are sorted).
 #pragma once
 #include <vector>
 
@@ -23,7 +24,14 @@ struct TMeshJoins {
     // Pieces of edge where the facets that meet there cannot all be made to face alike (a mesh that
     // has no inside and outside).
     int Clashes = 0;
+    // The volume of vertical prisms down from Top of the facets as they stand, before any is turned:
+    // negative when their normals point into the body (EnclosedVolume).
+    double Volume = 0;
 };
+
+// The volume the facets of Mesh enclose, by vertical prisms down from Top: negative when their normals
+// point into the body.
+double EnclosedVolume(const TPolygonList& Mesh, double Top);
 
 // The joins of Mesh, its corners welded within about WeldStep, the volumes that decide a closed
 // part's side measured by vertical prisms down from the height Top.

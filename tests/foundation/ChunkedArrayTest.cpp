@@ -50,6 +50,20 @@ TEST(ChunkedArrayTest, EraseAndCopyAcrossTheFirstFullBlock) {
     const TChunkedArray<int> Copy = A;
     ASSERT_EQ(Copy.size(), Oracle.size());
     for (std::size_t I = 0; I < Oracle.size(); ++I) ASSERT_EQ(Copy[I], Oracle[I]) << I;
+    // Copies of arrays ending in every kind of block, grown again past their last block: each
+    // holds what its source holds, and the source keeps it.
+    for (const std::size_t Count : {0, 1, 16, 17, 48, 1023, 1024, 1025, 2048, 3001}) {
+        TChunkedArray<int> Source;
+        for (std::size_t I = 0; I < Count; ++I) Source.push_back(static_cast<int>(I));
+        TChunkedArray<int> Grown;
+        Grown.push_back(-1);
+        Grown = Source;
+        for (int I = 0; I < 1100; ++I) Grown.push_back(static_cast<int>(Count) + I);
+        ASSERT_EQ(Grown.size(), Count + 1100) << Count;
+        for (std::size_t I = 0; I < Grown.size(); ++I) ASSERT_EQ(Grown[I], static_cast<int>(I)) << Count << " at " << I;
+        ASSERT_EQ(Source.size(), Count);
+        for (std::size_t I = 0; I < Count; ++I) ASSERT_EQ(Source[I], static_cast<int>(I)) << Count;
+    }
 }
 
 // Moving hands the blocks over and leaves the source empty and fit to fill again (a moved-from array

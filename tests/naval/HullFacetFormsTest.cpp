@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "PolyhedronOracle.h"
+#include "foundation/Console.h"
 #include "foundation/Errors.h"
 #include "foundation/Polygon.h"
 #include "naval/HullHydrostatics.h"
@@ -205,6 +206,10 @@ std::vector<TForm> FormsOf(const THullLines& H) {
     for (Tri& T : Turned)
         if (CentroidY(T) < 0) std::swap(T[1], T[2]);
     F.push_back({"port side turned inside out", Turned, Whole});
+    // Every facet facing in: the body is turned as a whole, no facet against its neighbours.
+    std::vector<Tri> Inside = Whole;
+    for (Tri& T : Inside) std::swap(T[1], T[2]);
+    F.push_back({"whole inside out", Inside, Whole});
     std::mt19937 Random(83);
     Turned = Whole;
     for (Tri& T : Turned)
@@ -281,12 +286,19 @@ TEST(HullFacetForms, EveryFormGivesTheFiguresOfItsPolyhedron) {
             const auto Mesh = MeshOf(F.Facets);
             const THullHydrostatics Hull(Mesh.get(), "Hull");
             EXPECT_EQ(Hull.TurnedFacets() > 0, F.Name.find("turned") != std::string::npos) << Name;
+            // The object faces out of the body however its facets came: a draught says nothing of
+            // normals pointing inwards.
+            std::vector<std::string> Said;
+            const auto Saved = GConsole->OnLine;
+            GConsole->OnLine = [&Said](const std::string& Line) { Said.push_back(Line); };
             for (double Fraction : {0.01, 0.5, 0.99, 1.1}) {
                 const double Draught = B.ZMin + Fraction * (B.ZMax - B.ZMin);
                 THydrostaticsData R;
                 Hull.AtDraught(Draught, R);
                 ExpectFigures(R, polyoracle::Hydrostatics(Body, Draught), B, Name + " at " + std::to_string(Fraction) + " of the depth");
             }
+            GConsole->OnLine = Saved;
+            EXPECT_TRUE(Said.empty()) << Name << ": " << Said.front();
         }
 }
 

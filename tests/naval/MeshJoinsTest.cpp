@@ -115,6 +115,7 @@ TEST(MeshJoins, PositionsNoFacetUsesChangeNothing) {
         EXPECT_EQ(Got.Turn, Want.Turn) << Name;
         EXPECT_EQ(Got.Turned, Want.Turned) << Name;
         EXPECT_EQ(Got.Clashes, Want.Clashes) << Name;
+        EXPECT_EQ(Got.Volume, Want.Volume) << Name;
         ASSERT_EQ(Got.OpenEdges.size(), Want.OpenEdges.size()) << Name;
         for (std::size_t K = 0; K < Want.OpenEdges.size(); ++K) {
             EXPECT_EQ(VectorDistance(Got.OpenEdges[K].first, Want.OpenEdges[K].first), 0) << Name << " open edge " << K;
@@ -128,6 +129,40 @@ TEST(MeshJoins, PositionsNoFacetUsesChangeNothing) {
     EXPECT_TRUE(Cone.OpenEdges.empty());
     ASSERT_EQ(Cone.Turned, (2 * 96 + 4) / 5);
     for (std::size_t I = 0; I < Cone.Turn.size(); ++I) EXPECT_EQ(Cone.Turn[I], I % 5 == 0) << "cone facet " << I;
+}
+
+// A facet may lack a corner, which counts as the origin: a closed box with a corner at the origin
+// joins alike whether its facets there give that corner or leave it out, facets turned or not, and
+// measures the same volume.
+TEST(MeshJoins, CornerAFacetLacksJoinsAsTheOrigin) {
+    auto Box = BoxMesh(0, 3, 0, 2, 0, 1, true);
+    Box->Triangulate();
+    for (const int Turn : {0, 2, 3}) {
+        TPolygonList Full, Lacking;
+        int Left = 0;
+        for (int I = 0; I < Box->Count(); ++I) {
+            TPolygon Given = *Box->Polygon(I), Some;
+            if (Turn > 0 && I % Turn == 0) FlipPolygon(Given);
+            for (int K = 0; K < 3; ++K)
+                if (VectorLength(Given.StoredCorner(K).Vector()) > 0) Some.SetCorner(K, TRPoint(Given.StoredCorner(K).Vector()));
+            Full.Add(Given);
+            Lacking.Add(Some);
+            for (int K = 0; K < 3; ++K) Left += Lacking.Polygon(I).VertexNumber(K) < 0 ? 1 : 0;
+        }
+        ASSERT_GT(Left, 0);
+        const TMeshJoins Want = JoinFacets(Full, 1e-7, 1), Got = JoinFacets(Lacking, 1e-7, 1);
+        EXPECT_EQ(Got.Turn, Want.Turn) << Turn;
+        EXPECT_EQ(Got.Turned, Want.Turned) << Turn;
+        EXPECT_EQ(Got.Clashes, 0) << Turn;
+        EXPECT_TRUE(Got.OpenEdges.empty()) << Turn;
+        EXPECT_EQ(Got.Volume, Want.Volume) << Turn;
+        if (Turn == 0) {
+            EXPECT_EQ(Got.Turned, 0);
+            EXPECT_NEAR(Got.Volume, 6, 1e-12);
+        } else {
+            EXPECT_GT(Got.Turned, 0) << Turn;
+        }
+    }
 }
 
 }  // namespace
