@@ -100,6 +100,64 @@ TMVector TCurveSnapshot::Point(double T) {
     return FExactReciprocals ? PointAt<true>(T) : PointAt<false>(T);
 }
 
+void TCurveSnapshot::Points(const double* T, std::size_t Count, TMVector* Out) {
+    if (FUnitSpan) switch (FOrder) {
+            case 3: return PointsOnUnitSpan<3>(T, Count, Out);
+            case 4: return PointsOnUnitSpan<4>(T, Count, Out);
+            case 5: return PointsOnUnitSpan<5>(T, Count, Out);
+            case 6: return PointsOnUnitSpan<6>(T, Count, Out);
+            default: break;
+        }
+    for (std::size_t i = 0; i < Count; ++i) Out[i] = Point(T[i]);
+}
+
+namespace {
+
+// Two doubles side by side: each operation on them is the same IEEE operation on each, bit for bit.
+typedef double TPair __attribute__((vector_size(16)));
+
+}  // namespace
+
+template <int K>
+void TCurveSnapshot::PointsOnUnitSpan(const double* T, std::size_t Count, TMVector* Out) {
+    // PointOnUnitSpan for two parameters at a time: the same steps on both, and each point of zero
+    // weight left out of each sum alone, so each gets the bits it gets alone.
+    std::size_t i = 0;
+    for (; i + 1 < Count; i += 2) {
+        const double t0 = T[i], t1 = T[i + 1];
+        if (!(t0 >= 0.0 && t0 < 1.0 && t1 >= 0.0 && t1 < 1.0)) {
+            Out[i] = Point(t0);
+            Out[i + 1] = Point(t1);
+            continue;
+        }
+        const TPair t = {t0, t1};
+        const TPair s = 1.0 - t;
+        TPair V[K + 2];
+        for (int k = 1; k <= K + 1; ++k) V[k] = TPair{0.0, 0.0};
+        V[K] = TPair{1.0, 1.0};
+#pragma GCC unroll 8
+        for (int p = 2; p <= K; ++p) {
+            V[K - p + 1] = s * V[K - p + 2];
+#pragma GCC unroll 8
+            for (int k = K - p + 2; k < K; ++k) V[k] = t * V[k] + s * V[k + 1];
+            V[K] = t * V[K];
+        }
+        TPair X = {0.0, 0.0}, Y = {0.0, 0.0}, Z = {0.0, 0.0};
+#pragma GCC unroll 8
+        for (int k = 1; k <= K; ++k) {
+            const TPair b = V[k];
+            const TMVector& P = FPoints[static_cast<std::size_t>(k - 1)];
+            const auto Weighted = b > 0.0;
+            X = Weighted ? X + b * P.X : X;
+            Y = Weighted ? Y + b * P.Y : Y;
+            Z = Weighted ? Z + b * P.Z : Z;
+        }
+        Out[i] = {X[0], Y[0], Z[0]};
+        Out[i + 1] = {X[1], Y[1], Z[1]};
+    }
+    for (; i < Count; ++i) Out[i] = Point(T[i]);
+}
+
 template <int K>
 TMVector TCurveSnapshot::PointOnSpan(double T) {
     // PointAt's steps for the one span there is: the knot below T is the K-th, the window is fixed, and
@@ -128,7 +186,7 @@ TMVector TCurveSnapshot::PointOnSpan(double T) {
 }
 
 template <int K>
-TMVector TCurveSnapshot::PointOnUnitSpan(double T) {
+[[gnu::always_inline]] inline TMVector TCurveSnapshot::PointOnUnitSpan(double T) {
     // PointOnSpan on the knots 0 (K times) and 1 (K times), 0 <= T < 1. There T - U[i] is T itself,
     // U[i + p] - T is 1 - T, and each reciprocal that meets a basis value other than zero is 1, by
     // which a multiplication changes no bit. The terms PointOnSpan drops (a basis value of zero) are

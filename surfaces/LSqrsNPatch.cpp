@@ -1,5 +1,7 @@
 #include "surfaces/LSqrsNPatch.h"
 
+#include <vector>
+
 namespace sarnova {
 
 TLeastSquaresNPatchEdge::TLeastSquaresNPatchEdge(TLeastSquaresNPatch& Owner) : TFootprintNPatchEdge(Owner) {}
@@ -17,16 +19,21 @@ void TLeastSquaresNPatchEdge::PrepareSide() {
     FPrepared = true;
 }
 
+TMVector TLeastSquaresNPatchEdge::WithCross(const TMVector& W, const TMVector& C, double Distance, double Position) const {
+    const auto& Patch = static_cast<const TLeastSquaresNPatch&>(FootprintPatch());
+    if (!FHasCross) return W;
+    const double Magnitude = (1 - Position) * FStartMagnitude + Position * FEndMagnitude;
+    if (!(Magnitude > 0) || !(FFootprint > 0)) return W;
+    return VectorAdd(W, VectorScale(C, FScale * Patch.TangentWeight * Distance / Magnitude));
+}
+
 TMVector TLeastSquaresNPatchEdge::SideInterpolant(double Distance, double Position) {
     const auto& Patch = static_cast<const TLeastSquaresNPatch&>(FootprintPatch());
     if (Patch.TangentContinuity == 0) return WorkingPoint(Position);
     if (!FPrepared) PrepareSide();
     TMVector W, C;
     PointAndCross(Position, W, C);
-    if (!FHasCross) return W;
-    const double Magnitude = (1 - Position) * FStartMagnitude + Position * FEndMagnitude;
-    if (!(Magnitude > 0) || !(FFootprint > 0)) return W;
-    return VectorAdd(W, VectorScale(C, FScale * Patch.TangentWeight * Distance / Magnitude));
+    return WithCross(W, C, Distance, Position);
 }
 
 std::unique_ptr<TNPatchEdge> TLeastSquaresNPatch::NewEdge() { return std::make_unique<TLeastSquaresNPatchEdge>(*this); }
@@ -39,6 +46,18 @@ void TLeastSquaresNPatch::Build() {
 
 TMVector TLeastSquaresNPatch::EvaluateDomainPoint(const TMVector& Q) { return EvaluateThroughSideCoordinates(Q); }
 
+template <typename F>
+double TLeastSquaresNPatch::SideWeight(std::size_t e, F Distance) const {
+    const bool Squared = TangentContinuity != 0;
+    double w = 1;
+    for (std::size_t f = 0; f < Loop().size(); ++f)
+        if (f != e) {
+            const double d = Distance(f);
+            w *= Squared ? d * d : d;
+        }
+    return w;
+}
+
 TMVector TLeastSquaresNPatch::EvaluateAtSideCoordinates(const TMVector& Q) {
     const bool Squared = TangentContinuity != 0;
     return BlendSides(Q, [this, Squared](const TFootprintNPatchEdge& E) {
@@ -47,6 +66,66 @@ TMVector TLeastSquaresNPatch::EvaluateAtSideCoordinates(const TMVector& Q) {
             if (F != &E) w *= Squared ? F->SideDistance * F->SideDistance : F->SideDistance;
         return w;
     });
+}
+
+void TLeastSquaresNPatch::EvaluateDomainPoints(const TMVector* Q, std::size_t Count, TMVector* Grid) {
+    CheckFootprint();
+    const std::vector<TFootprintNPatchEdge*>& L = Loop();
+    const std::size_t N = L.size();
+    static std::vector<double> Coordinates;
+    Coordinates.resize(2 * N * Count);
+    for (std::size_t e = 0; e < N; ++e) L[e]->SetDomainPoints(Q, Count, &Coordinates[2 * e], 2 * N);
+    BlendPoints(Q, Coordinates.data(), Count, Grid);
+}
+
+void TLeastSquaresNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid) {
+    BlendPoints(Samples.Points, Samples.Coordinates, Samples.Count, Grid);
+    // The edges hold the last point's side coordinates, as after sampling it point by point.
+    const std::vector<TFootprintNPatchEdge*>& L = Loop();
+    if (Samples.Count > 0) {
+        const double* C = &Samples.Coordinates[2 * (Samples.Count - 1) * L.size()];
+        for (std::size_t e = 0; e < L.size(); ++e) {
+            L[e]->SideDistance = C[2 * e];
+            L[e]->SidePosition = C[2 * e + 1];
+        }
+    }
+}
+
+void TLeastSquaresNPatch::BlendPoints(const TMVector* Q, const double* Coordinates, std::size_t Count, TMVector* Grid) {
+    const std::vector<TFootprintNPatchEdge*>& L = Loop();
+    const std::size_t N = L.size();
+    // Each side's interpolant at every point, side e's at e Count + p.
+    static std::vector<double> Positions;
+    static std::vector<TMVector> Sides, Crosses;
+    Positions.resize(Count);
+    Sides.resize(N * Count);
+    if (TangentContinuity != 0) Crosses.resize(Count);
+    for (std::size_t e = 0; e < N; ++e) {
+        auto& E = static_cast<TLeastSquaresNPatchEdge&>(*L[e]);
+        for (std::size_t p = 0; p < Count; ++p) Positions[p] = Coordinates[2 * (p * N + e) + 1];
+        TMVector* Side = &Sides[e * Count];
+        if (TangentContinuity == 0) {
+            E.WorkingPoints(Positions.data(), Count, Side);
+            continue;
+        }
+        if (!E.FPrepared) E.PrepareSide();
+        E.PointsAndCrosses(Positions.data(), Count, Side, Crosses.data());
+        for (std::size_t p = 0; p < Count; ++p)
+            Side[p] = E.WithCross(Side[p], Crosses[p], Coordinates[2 * (p * N + e)], Positions[p]);
+    }
+    // BlendSides at each point: sides of weight 0 passed over, the corner where every weight vanishes.
+    for (std::size_t p = 0; p < Count; ++p) {
+        const double* C = &Coordinates[2 * p * N];
+        TMVector Sum{0, 0, 0};
+        double Total = 0;
+        for (std::size_t e = 0; e < N; ++e) {
+            const double w = SideWeight(e, [C](std::size_t f) { return C[2 * f]; });
+            if (w == 0) continue;
+            Total += w;
+            Sum = VectorAdd(Sum, VectorScale(Sides[e * Count + p], w));
+        }
+        Grid[p] = !(Total > 0) || !(Total < HugeValue) ? NearestCornerPoint(Q[p]) : VectorScale(Sum, 1 / Total);
+    }
 }
 
 }  // namespace sarnova
