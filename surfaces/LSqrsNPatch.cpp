@@ -19,12 +19,12 @@ void TLeastSquaresNPatchEdge::PrepareSide() {
     FPrepared = true;
 }
 
-TMVector TLeastSquaresNPatchEdge::WithCross(const TMVector& W, const TMVector& C, double Distance, double Position) const {
-    const auto& Patch = static_cast<const TLeastSquaresNPatch&>(FootprintPatch());
+TMVector TLeastSquaresNPatchEdge::WithCross(const TMVector& W, const TMVector& C, double Distance, double Position,
+                                            double TangentWeight) const {
     if (!FHasCross) return W;
     const double Magnitude = (1 - Position) * FStartMagnitude + Position * FEndMagnitude;
     if (!(Magnitude > 0) || !(FFootprint > 0)) return W;
-    return VectorAdd(W, VectorScale(C, FScale * Patch.TangentWeight * Distance / Magnitude));
+    return VectorAdd(W, VectorScale(C, FScale * TangentWeight * Distance / Magnitude));
 }
 
 TMVector TLeastSquaresNPatchEdge::SideInterpolant(double Distance, double Position) {
@@ -33,7 +33,7 @@ TMVector TLeastSquaresNPatchEdge::SideInterpolant(double Distance, double Positi
     if (!FPrepared) PrepareSide();
     TMVector W, C;
     PointAndCross(Position, W, C);
-    return WithCross(W, C, Distance, Position);
+    return WithCross(W, C, Distance, Position, Patch.TangentWeight);
 }
 
 std::unique_ptr<TNPatchEdge> TLeastSquaresNPatch::NewEdge() { return std::make_unique<TLeastSquaresNPatchEdge>(*this); }
@@ -45,18 +45,6 @@ void TLeastSquaresNPatch::Build() {
 }
 
 TMVector TLeastSquaresNPatch::EvaluateDomainPoint(const TMVector& Q) { return EvaluateThroughSideCoordinates(Q); }
-
-template <typename F>
-double TLeastSquaresNPatch::SideWeight(std::size_t e, F Distance) const {
-    const bool Squared = TangentContinuity != 0;
-    double w = 1;
-    for (std::size_t f = 0; f < Loop().size(); ++f)
-        if (f != e) {
-            const double d = Distance(f);
-            w *= Squared ? d * d : d;
-        }
-    return w;
-}
 
 TMVector TLeastSquaresNPatch::EvaluateAtSideCoordinates(const TMVector& Q) {
     const bool Squared = TangentContinuity != 0;
@@ -111,15 +99,23 @@ void TLeastSquaresNPatch::BlendPoints(const TMVector* Q, const double* Coordinat
         if (!E.FPrepared) E.PrepareSide();
         E.PointsAndCrosses(Positions.data(), Count, Side, Crosses.data());
         for (std::size_t p = 0; p < Count; ++p)
-            Side[p] = E.WithCross(Side[p], Crosses[p], Coordinates[2 * (p * N + e)], Positions[p]);
+            Side[p] = E.WithCross(Side[p], Crosses[p], Coordinates[2 * (p * N + e)], Positions[p], TangentWeight);
     }
     // BlendSides at each point: sides of weight 0 passed over, the corner where every weight vanishes.
+    // Each side's weight is the product of the other sides' factors (their distances, squared for C1)
+    // in loop order.
+    const bool Squared = TangentContinuity != 0;
+    static std::vector<double> Factors;
+    Factors.resize(N);
     for (std::size_t p = 0; p < Count; ++p) {
         const double* C = &Coordinates[2 * p * N];
+        for (std::size_t f = 0; f < N; ++f) Factors[f] = Squared ? C[2 * f] * C[2 * f] : C[2 * f];
         TMVector Sum{0, 0, 0};
         double Total = 0;
         for (std::size_t e = 0; e < N; ++e) {
-            const double w = SideWeight(e, [C](std::size_t f) { return C[2 * f]; });
+            double w = 1;
+            for (std::size_t f = 0; f < N; ++f)
+                if (f != e) w *= Factors[f];
             if (w == 0) continue;
             Total += w;
             Sum = VectorAdd(Sum, VectorScale(Sides[e * Count + p], w));

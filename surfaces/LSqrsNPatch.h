@@ -26,7 +26,7 @@ public:
 private:
     friend class TLeastSquaresNPatch;
     // The C1 interpolant from the side's point W and cross derivative C at Position.
-    TMVector WithCross(const TMVector& W, const TMVector& C, double Distance, double Position) const;
+    TMVector WithCross(const TMVector& W, const TMVector& C, double Distance, double Position, double TangentWeight) const;
     // What the C1 interpolant reads besides the curves' points, fixed by each Build: the
     // cross-derivative magnitudes a and b, the side point's distance from the domain centre and R.
     void PrepareSide();
@@ -56,10 +56,6 @@ public:
     void EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid) override;
 
 private:
-    // The weight of the side at Loop index e: the product of the other sides' distances (squared
-    // for C1), Distance (f) giving side f's.
-    template <typename F>
-    double SideWeight(std::size_t e, F Distance) const;
     // The blend at Count points whose side coordinates are at Coordinates (side e of point p at
     // 2 (p N + e) and the next), as EvaluateAtSideCoordinates gives it at each.
     void BlendPoints(const TMVector* Q, const double* Coordinates, std::size_t Count, TMVector* Grid);

@@ -220,8 +220,11 @@ void TFootprintNPatchEdge::SectorGrid(int m, std::vector<TMVector>& Points) cons
     if (X == nullptr) throw EGeometryError("TFootprintNPatchEdge.SectorPoint - The patch loop is not closed");
     const TMVector& Centre = FootprintPatch().DomainCentre;
     const std::size_t Side = static_cast<std::size_t>(m + 1);
-    // The line through Y depends on A alone, the one through Z on B alone.
-    std::vector<TMLine> Along(Side), Across(Side);
+    // The line through Y depends on A alone, the one through Z on B alone. Kept from call to call:
+    // patches sample grid after grid of one density.
+    static std::vector<TMLine> Along, Across;
+    Along.resize(Side);
+    Across.resize(Side);
     for (std::size_t i = 0; i < Side; ++i) Along[i] = PencilLine(VectorLerp(Centre, X->SidePoint, static_cast<double>(i) / m));
     for (std::size_t j = 0; j < Side; ++j) Across[j] = X->PencilLine(VectorLerp(SidePoint, Centre, static_cast<double>(j) / m));
     Points.resize(Side * Side);
