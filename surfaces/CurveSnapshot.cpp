@@ -122,6 +122,8 @@ template <int K>
 void TCurveSnapshot::PointsOnUnitSpan(const double* T, std::size_t Count, TMVector* Out) {
     // PointOnUnitSpan for two parameters at a time: the same steps on both, and each point of zero
     // weight left out of each sum alone, so each gets the bits it gets alone.
+    constexpr double Clear = 1e-40;
+    static_assert(K <= 6, "Clear^(K - 1) must stay a normal number");
     std::size_t i = 0;
     for (; i + 1 < Count; i += 2) {
         const double t0 = T[i], t1 = T[i + 1];
@@ -143,14 +145,26 @@ void TCurveSnapshot::PointsOnUnitSpan(const double* T, std::size_t Count, TMVect
             V[K] = t * V[K];
         }
         TPair X = {0.0, 0.0}, Y = {0.0, 0.0}, Z = {0.0, 0.0};
+        if (t0 > Clear && t1 > Clear) {
+            // Every basis value is a sum of products of K - 1 factors t and 1 - t, none below
+            // Clear^(K - 1) (1 - t is 2^-53 at least), so none is zero: each point counts.
 #pragma GCC unroll 8
-        for (int k = 1; k <= K; ++k) {
-            const TPair b = V[k];
-            const TMVector& P = FPoints[static_cast<std::size_t>(k - 1)];
-            const auto Weighted = b > 0.0;
-            X = Weighted ? X + b * P.X : X;
-            Y = Weighted ? Y + b * P.Y : Y;
-            Z = Weighted ? Z + b * P.Z : Z;
+            for (int k = 1; k <= K; ++k) {
+                const TMVector& P = FPoints[static_cast<std::size_t>(k - 1)];
+                X += V[k] * P.X;
+                Y += V[k] * P.Y;
+                Z += V[k] * P.Z;
+            }
+        } else {
+#pragma GCC unroll 8
+            for (int k = 1; k <= K; ++k) {
+                const TPair b = V[k];
+                const TMVector& P = FPoints[static_cast<std::size_t>(k - 1)];
+                const auto Weighted = b > 0.0;
+                X = Weighted ? X + b * P.X : X;
+                Y = Weighted ? Y + b * P.Y : Y;
+                Z = Weighted ? Z + b * P.Z : Z;
+            }
         }
         Out[i] = {X[0], Y[0], Z[0]};
         Out[i + 1] = {X[1], Y[1], Z[1]};
