@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cmath>
 
+#include "surfaces/DoublePair.h"
+
 namespace sarnova {
 
 void TCurveSnapshot::Clear() {
@@ -111,13 +113,6 @@ void TCurveSnapshot::Points(const double* T, std::size_t Count, TMVector* Out) {
     for (std::size_t i = 0; i < Count; ++i) Out[i] = Point(T[i]);
 }
 
-namespace {
-
-// Two doubles side by side: each operation on them is the same IEEE operation on each, bit for bit.
-typedef double TPair __attribute__((vector_size(16)));
-
-}  // namespace
-
 template <int K>
 void TCurveSnapshot::PointsOnUnitSpan(const double* T, std::size_t Count, TMVector* Out) {
     // PointOnUnitSpan for two parameters at a time: the same steps on both, and each point of zero
@@ -132,11 +127,11 @@ void TCurveSnapshot::PointsOnUnitSpan(const double* T, std::size_t Count, TMVect
             Out[i + 1] = Point(t1);
             continue;
         }
-        const TPair t = {t0, t1};
-        const TPair s = 1.0 - t;
-        TPair V[K + 2];
-        for (int k = 1; k <= K + 1; ++k) V[k] = TPair{0.0, 0.0};
-        V[K] = TPair{1.0, 1.0};
+        const TDoublePair t = {t0, t1};
+        const TDoublePair s = 1.0 - t;
+        TDoublePair V[K + 2];
+        for (int k = 1; k <= K + 1; ++k) V[k] = TDoublePair{0.0, 0.0};
+        V[K] = TDoublePair{1.0, 1.0};
 #pragma GCC unroll 8
         for (int p = 2; p <= K; ++p) {
             V[K - p + 1] = s * V[K - p + 2];
@@ -144,7 +139,7 @@ void TCurveSnapshot::PointsOnUnitSpan(const double* T, std::size_t Count, TMVect
             for (int k = K - p + 2; k < K; ++k) V[k] = t * V[k] + s * V[k + 1];
             V[K] = t * V[K];
         }
-        TPair X = {0.0, 0.0}, Y = {0.0, 0.0}, Z = {0.0, 0.0};
+        TDoublePair X = {0.0, 0.0}, Y = {0.0, 0.0}, Z = {0.0, 0.0};
         if (t0 > Clear && t1 > Clear) {
             // Every basis value is a sum of products of K - 1 factors t and 1 - t, none below
             // Clear^(K - 1) (1 - t is 2^-53 at least), so none is zero: each point counts.
@@ -158,7 +153,7 @@ void TCurveSnapshot::PointsOnUnitSpan(const double* T, std::size_t Count, TMVect
         } else {
 #pragma GCC unroll 8
             for (int k = 1; k <= K; ++k) {
-                const TPair b = V[k];
+                const TDoublePair b = V[k];
                 const TMVector& P = FPoints[static_cast<std::size_t>(k - 1)];
                 const auto Weighted = b > 0.0;
                 X = Weighted ? X + b * P.X : X;

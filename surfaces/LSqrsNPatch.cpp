@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "surfaces/DoublePair.h"
+
 namespace sarnova {
 
 TLeastSquaresNPatchEdge::TLeastSquaresNPatchEdge(TLeastSquaresNPatch& Owner) : TFootprintNPatchEdge(Owner) {}
@@ -103,24 +105,50 @@ void TLeastSquaresNPatch::BlendPoints(const TMVector* Q, const double* Coordinat
     }
     // BlendSides at each point: sides of weight 0 passed over, the corner where every weight vanishes.
     // Each side's weight is the product of the other sides' factors (their distances, squared for C1)
-    // in loop order.
+    // in loop order. Two points at a time, each side of weight 0 passed over for each point alone.
     const bool Squared = TangentContinuity != 0;
-    static std::vector<double> Factors;
+    static std::vector<TDoublePair> Factors;
     Factors.resize(N);
-    for (std::size_t p = 0; p < Count; ++p) {
+    const auto Blended = [&](std::size_t p, double Total, const TMVector& Sum) {
+        return !(Total > 0) || !(Total < HugeValue) ? NearestCornerPoint(Q[p]) : VectorScale(Sum, 1 / Total);
+    };
+    std::size_t p = 0;
+    for (; p + 1 < Count; p += 2) {
         const double* C = &Coordinates[2 * p * N];
-        for (std::size_t f = 0; f < N; ++f) Factors[f] = Squared ? C[2 * f] * C[2 * f] : C[2 * f];
+        const double* D = C + 2 * N;
+        for (std::size_t f = 0; f < N; ++f) {
+            const TDoublePair d = {C[2 * f], D[2 * f]};
+            Factors[f] = Squared ? d * d : d;
+        }
+        TDoublePair X = {0, 0}, Y = {0, 0}, Z = {0, 0}, Total = {0, 0};
+        for (std::size_t e = 0; e < N; ++e) {
+            TDoublePair w = {1, 1};
+            for (std::size_t f = 0; f < N; ++f)
+                if (f != e) w *= Factors[f];
+            const auto Counts = w != 0.0;
+            const TMVector& A = Sides[e * Count + p];
+            const TMVector& B = Sides[e * Count + p + 1];
+            Total = Counts ? Total + w : Total;
+            X = Counts ? X + TDoublePair{A.X, B.X} * w : X;
+            Y = Counts ? Y + TDoublePair{A.Y, B.Y} * w : Y;
+            Z = Counts ? Z + TDoublePair{A.Z, B.Z} * w : Z;
+        }
+        Grid[p] = Blended(p, Total[0], {X[0], Y[0], Z[0]});
+        Grid[p + 1] = Blended(p + 1, Total[1], {X[1], Y[1], Z[1]});
+    }
+    for (; p < Count; ++p) {
+        const double* C = &Coordinates[2 * p * N];
         TMVector Sum{0, 0, 0};
         double Total = 0;
         for (std::size_t e = 0; e < N; ++e) {
             double w = 1;
             for (std::size_t f = 0; f < N; ++f)
-                if (f != e) w *= Factors[f];
+                if (f != e) w *= Squared ? C[2 * f] * C[2 * f] : C[2 * f];
             if (w == 0) continue;
             Total += w;
             Sum = VectorAdd(Sum, VectorScale(Sides[e * Count + p], w));
         }
-        Grid[p] = !(Total > 0) || !(Total < HugeValue) ? NearestCornerPoint(Q[p]) : VectorScale(Sum, 1 / Total);
+        Grid[p] = Blended(p, Total, Sum);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "foundation/Polygon.h"
 #include "foundation/VkMathsIntersect.h"
 #include "surfaces/Surface.h"
+#include "surfaces/DoublePair.h"
 
 namespace sarnova {
 
@@ -43,11 +44,6 @@ TMVector FootOnSide(const TMVector& Q, const TMVector& C0, const TMVector& C1, d
     const TMVector D = VectorFromTo(C0, C1);
     return FootOnLine(Q, C0, D, VectorDot(D, D), T);
 }
-
-#if defined(__SSE2__)
-// Two doubles side by side: each operation on them is the same IEEE operation on each, bit for bit.
-typedef double TPair __attribute__((vector_size(16)));
-#endif
 
 // |A B|, as VectorDistance gives it.
 double DistanceBetween(const TMVector& A, const TMVector& B) {
@@ -198,11 +194,11 @@ void TFootprintNPatchEdge::SetDomainPoints(const TMVector* Q, std::size_t Count,
         for (; p + 1 < Count; p += 2, Coordinates += 2 * Stride) {
             const TMVector& A = Q[p];
             const TMVector& B = Q[p + 1];
-            const TPair X = {A.X, B.X}, Y = {A.Y, B.Y}, Z = {A.Z, B.Z};
-            const TPair t = ((X - C0.X) * D.X + (Y - C0.Y) * D.Y + (Z - C0.Z) * D.Z) / L2;
-            const TPair HX = C0.X + D.X * t - X, HY = C0.Y + D.Y * t - Y, HZ = C0.Z + D.Z * t - Z;
-            const TPair Distance = __builtin_ia32_sqrtpd(HX * HX + HY * HY + HZ * HZ);
-            const TPair Position = t < 0.0 ? TPair{0.0, 0.0} : (1.0 < t ? TPair{1.0, 1.0} : t);
+            const TDoublePair X = {A.X, B.X}, Y = {A.Y, B.Y}, Z = {A.Z, B.Z};
+            const TDoublePair t = ((X - C0.X) * D.X + (Y - C0.Y) * D.Y + (Z - C0.Z) * D.Z) / L2;
+            const TDoublePair HX = C0.X + D.X * t - X, HY = C0.Y + D.Y * t - Y, HZ = C0.Z + D.Z * t - Z;
+            const TDoublePair Distance = __builtin_ia32_sqrtpd(HX * HX + HY * HY + HZ * HZ);
+            const TDoublePair Position = t < 0.0 ? TDoublePair{0.0, 0.0} : (1.0 < t ? TDoublePair{1.0, 1.0} : t);
             Coordinates[0] = Distance[0];
             Coordinates[1] = Position[0];
             Coordinates[Stride] = Distance[1];

@@ -180,7 +180,8 @@ TEST(NPatchSchemesTest, SectorGridsOfRandomLoopsAreTheirPointsOwnBits) {
         for (const TScheme& S : Schemes()) {
             auto Patch = S.Make();
             ASSERT_TRUE(Patch->SetBoundaryCurves(SplineList(Cases[Case])));
-            Patch->SectorGridDensity = 3;
+            // Odd and even point counts per sector.
+            Patch->SectorGridDensity = 3 + static_cast<int>(Case % 2);
             ExpectSectorGrids(*Patch, S.Name + ", case " + std::to_string(Case));
         }
 }
