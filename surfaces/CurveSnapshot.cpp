@@ -102,6 +102,27 @@ TMVector TCurveSnapshot::Point(double T) {
     return FExactReciprocals ? PointAt<true>(T) : PointAt<false>(T);
 }
 
+namespace {
+
+// The basis values at T of one span on [0, 1] of order K into V[1 .. K] (V[K + 1] zero): for a
+// parameter, or a pair of them side by side.
+template <int K, typename R>
+[[gnu::always_inline]] inline void UnitSpanBasis(const R& T, R* V) {
+    const R S = 1.0 - T;
+    for (int i = 1; i <= K + 1; ++i) V[i] = R{};
+    V[K] = R{} + 1.0;
+#pragma GCC unroll 8
+    for (int p = 2; p <= K; ++p) {
+        // Below K - p + 2 the basis is still zero; at K the next value is.
+        V[K - p + 1] = S * V[K - p + 2];
+#pragma GCC unroll 8
+        for (int i = K - p + 2; i < K; ++i) V[i] = T * V[i] + S * V[i + 1];
+        V[K] = T * V[K];
+    }
+}
+
+}  // namespace
+
 void TCurveSnapshot::Points(const double* T, std::size_t Count, TMVector* Out) {
     if (FUnitSpan) switch (FOrder) {
             case 3: return PointsOnUnitSpan<3>(T, Count, Out);
@@ -127,18 +148,8 @@ void TCurveSnapshot::PointsOnUnitSpan(const double* T, std::size_t Count, TMVect
             Out[i + 1] = Point(t1);
             continue;
         }
-        const TDoublePair t = {t0, t1};
-        const TDoublePair s = 1.0 - t;
         TDoublePair V[K + 2];
-        for (int k = 1; k <= K + 1; ++k) V[k] = TDoublePair{0.0, 0.0};
-        V[K] = TDoublePair{1.0, 1.0};
-#pragma GCC unroll 8
-        for (int p = 2; p <= K; ++p) {
-            V[K - p + 1] = s * V[K - p + 2];
-#pragma GCC unroll 8
-            for (int k = K - p + 2; k < K; ++k) V[k] = t * V[k] + s * V[k + 1];
-            V[K] = t * V[K];
-        }
+        UnitSpanBasis<K>(TDoublePair{t0, t1}, V);
         TDoublePair X = {0.0, 0.0}, Y = {0.0, 0.0}, Z = {0.0, 0.0};
         if (t0 > Clear && t1 > Clear) {
             // Every basis value is a sum of products of K - 1 factors t and 1 - t, none below
@@ -201,18 +212,8 @@ template <int K>
     // which a multiplication changes no bit. The terms PointOnSpan drops (a basis value of zero) are
     // zero here too, T and 1 - T being finite and not negative: each step is T N[i] + (1 - T) N[i + 1],
     // the same bits.
-    const double S = 1.0 - T;
     double V[K + 2];
-    for (int i = 1; i <= K + 1; ++i) V[i] = 0.0;
-    V[K] = 1.0;
-#pragma GCC unroll 8
-    for (int p = 2; p <= K; ++p) {
-        // Below K - p + 2 the basis is still zero; at K the next value is.
-        V[K - p + 1] = S * V[K - p + 2];
-#pragma GCC unroll 8
-        for (int i = K - p + 2; i < K; ++i) V[i] = T * V[i] + S * V[i + 1];
-        V[K] = T * V[K];
-    }
+    UnitSpanBasis<K>(T, V);
     TMVector Result{0, 0, 0};
     AddWeightedPoints(V, 1, K, Result);
     return Result;
