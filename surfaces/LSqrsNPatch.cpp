@@ -70,15 +70,7 @@ void TLeastSquaresNPatch::EvaluateDomainPoints(const TMVector* Q, std::size_t Co
 
 void TLeastSquaresNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid) {
     BlendPoints(Samples.Points, Samples.Coordinates, Samples.Count, Grid);
-    // The edges hold the last point's side coordinates, as after sampling it point by point.
-    const std::vector<TFootprintNPatchEdge*>& L = Loop();
-    if (Samples.Count > 0) {
-        const double* C = &Samples.Coordinates[2 * (Samples.Count - 1) * L.size()];
-        for (std::size_t e = 0; e < L.size(); ++e) {
-            L[e]->SideDistance = C[2 * e];
-            L[e]->SidePosition = C[2 * e + 1];
-        }
-    }
+    HoldLastSample(Samples);
 }
 
 void TLeastSquaresNPatch::BlendPoints(const TMVector* Q, const double* Coordinates, std::size_t Count, TMVector* Grid) {

@@ -13,8 +13,8 @@
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
 #include "foundation/VkMathsIntersect.h"
-#include "surfaces/Surface.h"
 #include "surfaces/DoublePair.h"
+#include "surfaces/Surface.h"
 
 namespace sarnova {
 
@@ -459,6 +459,16 @@ void TFootprintNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples,
             FLoop[e]->SidePosition = C[2 * e + 1];
         }
         Grid[p] = EvaluateAtSideCoordinates(Samples.Points[p]);
+    }
+}
+
+void TFootprintNPatch::HoldLastSample(const TSharedSectorSamples& Samples) {
+    if (Samples.Count == 0) return;
+    const std::size_t N = FLoop.size();
+    const double* C = &Samples.Coordinates[2 * (Samples.Count - 1) * N];
+    for (std::size_t e = 0; e < N; ++e) {
+        FLoop[e]->SideDistance = C[2 * e];
+        FLoop[e]->SidePosition = C[2 * e + 1];
     }
 }
 

@@ -136,6 +136,9 @@ public:
     virtual void EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid);
 
 protected:
+    // Every edge set to the side coordinates of the last of Samples' points, as sampling them point by
+    // point leaves it; for the schemes that sample them another way.
+    void HoldLastSample(const TSharedSectorSamples& Samples);
     // Whether the scheme reads each side at the same few parameters over and over while the sector
     // grids are sampled (then each side keeps its answers for the whole pass, KeepSideSamples): true
     // where the side parameters follow the side distances, which the shared samples repeat.
