@@ -274,6 +274,9 @@ void TXTPatchFace::AddParameterLines(TPolylineList& List, int SurfaceCount) {
 void TXTPatchFace::AddPolygons(TPolygonList& List, std::uint8_t Purpose) {
     if (FSurface != nullptr)
         AppendPolygons(List, FSurface->CreatePolygonsFor(Purpose, 1));
+    else if (FNPatch != nullptr && FPolygons != nullptr)
+        // The facets the build sampled: sampling the patch again gives the very same ones.
+        List.AddCopies(FPolygons.get());
     else if (FNPatch != nullptr)
         AppendPolygons(List, FNPatch->CreatePolygons());
     else if (FSubdivisionPatch != nullptr)

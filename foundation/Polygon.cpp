@@ -113,6 +113,12 @@ std::uint32_t TPolygonList::Intern(const TFacetCorner& P) {
     static_assert(std::tuple_size_v<decltype(FStore.Recent)> == 256);
     std::uint32_t& Recent = FStore.Recent[Hash >> 56];
     if (Recent != 0 && SamePosition(FStore.Vertices[Recent - 1], P)) return Recent - 1;
+    const std::uint32_t V = InternByHash(P, Hash);
+    Recent = V + 1;
+    return V;
+}
+
+std::uint32_t TPolygonList::InternByHash(const TFacetCorner& P, std::uint64_t Hash) {
     if (4 * (FStore.Vertices.size() + 1) > 3 * FStore.VertexTable.size()) GrowVertexTable();
     const std::size_t Mask = FStore.VertexTable.size() - 1;
     for (std::size_t S = HomeSlot(Hash, FStore.VertexTable.size());; S = (S + 1) & Mask) {
@@ -121,13 +127,9 @@ std::uint32_t TPolygonList::Intern(const TFacetCorner& P) {
             if (FStore.Vertices.size() >= NoVertex) throw EGeometryError("TPolygonList - Too many corners");
             FStore.VertexTable[S] = static_cast<std::uint32_t>(FStore.Vertices.size());
             FStore.Vertices.append() = P;
-            Recent = FStore.VertexTable[S] + 1;
             return FStore.VertexTable[S];
         }
-        if (SamePosition(FStore.Vertices[V], P)) {
-            Recent = V + 1;
-            return V;
-        }
+        if (SamePosition(FStore.Vertices[V], P)) return V;
     }
 }
 
@@ -301,7 +303,11 @@ void TPolygonList::AddFreshTriangles(const TMVector* Points, std::size_t PointCo
     Numbers.assign(PointCount, NoVertex);
     for (std::size_t C = 0; C < 3 * Triangles; ++C) {
         std::uint32_t& Number = Numbers[Corners[C]];
-        if (Number == NoVertex) Number = Intern(TFacetCorner(Points[Corners[C]]));
+        if (Number != NoVertex) continue;
+        // The points of a fresh grid are seldom those met just before: straight to the table (the
+        // positions met lately are only a shortcut, which no answer depends on).
+        const TFacetCorner P(Points[Corners[C]]);
+        Number = InternByHash(P, PositionHash(P));
     }
     const std::uint32_t Style = StyleOf(clNone, clWhite);
     for (std::size_t T = 0; T < Triangles; ++T) {

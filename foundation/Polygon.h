@@ -165,6 +165,8 @@ private:
     const TRecord& Record(int Index) const { return FStore.Records[static_cast<std::size_t>(Index)]; }
     TRecord& Record(int Index) { return FStore.Records[static_cast<std::size_t>(Index)]; }
     std::uint32_t Intern(const TFacetCorner& P);
+    // Intern without the positions met lately, Hash being P's.
+    std::uint32_t InternByHash(const TFacetCorner& P, std::uint64_t Hash);
     std::uint32_t StyleOf(TColor Color, TColor EdgeColor);
     // StyleOf past the last style used: found in the table, or added to it.
     std::uint32_t NewStyleOf(TColor Color, TColor EdgeColor);

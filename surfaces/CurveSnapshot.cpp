@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cmath>
 
+#include "surfaces/DoublePair.h"
+
 namespace sarnova {
 
 void TCurveSnapshot::Clear() {
@@ -100,6 +102,82 @@ TMVector TCurveSnapshot::Point(double T) {
     return FExactReciprocals ? PointAt<true>(T) : PointAt<false>(T);
 }
 
+namespace {
+
+// The basis values at T of one span on [0, 1] of order K into V[1 .. K] (V[K + 1] zero): for a
+// parameter, or a pair of them side by side.
+template <int K, typename R>
+[[gnu::always_inline]] inline void UnitSpanBasis(const R& T, R* V) {
+    const R S = 1.0 - T;
+    for (int i = 1; i <= K + 1; ++i) V[i] = R{};
+    V[K] = R{} + 1.0;
+#pragma GCC unroll 8
+    for (int p = 2; p <= K; ++p) {
+        // Below K - p + 2 the basis is still zero; at K the next value is.
+        V[K - p + 1] = S * V[K - p + 2];
+#pragma GCC unroll 8
+        for (int i = K - p + 2; i < K; ++i) V[i] = T * V[i] + S * V[i + 1];
+        V[K] = T * V[K];
+    }
+}
+
+}  // namespace
+
+void TCurveSnapshot::Points(const double* T, std::size_t Count, TMVector* Out) {
+    if (FUnitSpan) switch (FOrder) {
+            case 3: return PointsOnUnitSpan<3>(T, Count, Out);
+            case 4: return PointsOnUnitSpan<4>(T, Count, Out);
+            case 5: return PointsOnUnitSpan<5>(T, Count, Out);
+            case 6: return PointsOnUnitSpan<6>(T, Count, Out);
+            default: break;
+        }
+    for (std::size_t i = 0; i < Count; ++i) Out[i] = Point(T[i]);
+}
+
+template <int K>
+void TCurveSnapshot::PointsOnUnitSpan(const double* T, std::size_t Count, TMVector* Out) {
+    // PointOnUnitSpan for two parameters at a time: the same steps on both, and each point of zero
+    // weight left out of each sum alone, so each gets the bits it gets alone.
+    constexpr double Clear = 1e-40;
+    static_assert(K <= 6, "Clear^(K - 1) must stay a normal number");
+    std::size_t i = 0;
+    for (; i + 1 < Count; i += 2) {
+        const double t0 = T[i], t1 = T[i + 1];
+        if (!(t0 >= 0.0 && t0 < 1.0 && t1 >= 0.0 && t1 < 1.0)) {
+            Out[i] = Point(t0);
+            Out[i + 1] = Point(t1);
+            continue;
+        }
+        TDoublePair V[K + 2];
+        UnitSpanBasis<K>(TDoublePair{t0, t1}, V);
+        TDoublePair X = {0.0, 0.0}, Y = {0.0, 0.0}, Z = {0.0, 0.0};
+        if (t0 > Clear && t1 > Clear) {
+            // Every basis value is a sum of products of K - 1 factors t and 1 - t, none below
+            // Clear^(K - 1) (1 - t is 2^-53 at least), so none is zero: each point counts.
+#pragma GCC unroll 8
+            for (int k = 1; k <= K; ++k) {
+                const TMVector& P = FPoints[static_cast<std::size_t>(k - 1)];
+                X += V[k] * P.X;
+                Y += V[k] * P.Y;
+                Z += V[k] * P.Z;
+            }
+        } else {
+#pragma GCC unroll 8
+            for (int k = 1; k <= K; ++k) {
+                const TDoublePair b = V[k];
+                const TMVector& P = FPoints[static_cast<std::size_t>(k - 1)];
+                const auto Weighted = b > 0.0;
+                X = Weighted ? X + b * P.X : X;
+                Y = Weighted ? Y + b * P.Y : Y;
+                Z = Weighted ? Z + b * P.Z : Z;
+            }
+        }
+        Out[i] = {X[0], Y[0], Z[0]};
+        Out[i + 1] = {X[1], Y[1], Z[1]};
+    }
+    for (; i < Count; ++i) Out[i] = Point(T[i]);
+}
+
 template <int K>
 TMVector TCurveSnapshot::PointOnSpan(double T) {
     // PointAt's steps for the one span there is: the knot below T is the K-th, the window is fixed, and
@@ -128,24 +206,14 @@ TMVector TCurveSnapshot::PointOnSpan(double T) {
 }
 
 template <int K>
-TMVector TCurveSnapshot::PointOnUnitSpan(double T) {
+[[gnu::always_inline]] inline TMVector TCurveSnapshot::PointOnUnitSpan(double T) {
     // PointOnSpan on the knots 0 (K times) and 1 (K times), 0 <= T < 1. There T - U[i] is T itself,
     // U[i + p] - T is 1 - T, and each reciprocal that meets a basis value other than zero is 1, by
     // which a multiplication changes no bit. The terms PointOnSpan drops (a basis value of zero) are
     // zero here too, T and 1 - T being finite and not negative: each step is T N[i] + (1 - T) N[i + 1],
     // the same bits.
-    const double S = 1.0 - T;
     double V[K + 2];
-    for (int i = 1; i <= K + 1; ++i) V[i] = 0.0;
-    V[K] = 1.0;
-#pragma GCC unroll 8
-    for (int p = 2; p <= K; ++p) {
-        // Below K - p + 2 the basis is still zero; at K the next value is.
-        V[K - p + 1] = S * V[K - p + 2];
-#pragma GCC unroll 8
-        for (int i = K - p + 2; i < K; ++i) V[i] = T * V[i] + S * V[i + 1];
-        V[K] = T * V[K];
-    }
+    UnitSpanBasis<K>(T, V);
     TMVector Result{0, 0, 0};
     AddWeightedPoints(V, 1, K, Result);
     return Result;

@@ -2,6 +2,7 @@
 // same curve at many parameters (the sides of the N-sided patches, sampled over their whole domain).
 // It gives the very values TBSpline::EvaluatePoint gives on the curve as it stood when taken.
 #pragma once
+#include <cstddef>
 #include <vector>
 
 #include "foundation/BSpline.h"
@@ -19,6 +20,9 @@ public:
     double MaxT() const { return FMaxT; }
     // The curve point at T, as TBSpline::EvaluatePoint; only when Ready. Allocates nothing.
     TMVector Point(double T);
+    // Point at each of Count parameters into Out: the same bits, without a call per parameter on the
+    // sides of a patch (one span on [0, 1]).
+    void Points(const double* T, std::size_t Count, TMVector* Out);
 
 private:
     template <bool Exact>
@@ -27,6 +31,8 @@ private:
     TMVector PointOnSpan(double T);
     template <int K>
     TMVector PointOnUnitSpan(double T);
+    template <int K>
+    void PointsOnUnitSpan(const double* T, std::size_t Count, TMVector* Out);
     // Adds V[i] times point i - 1 to Result for i = First .. Last where V[i] > 0.
     void AddWeightedPoints(const double* V, int First, int Last, TMVector& Result) const;
     void TakeReciprocals();

@@ -234,14 +234,7 @@ void TGregoryNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, T
         }
         Grid[p] = VectorScale(Sum, 1 / Total);
     }
-    // The edges hold the last point's side coordinates, as after sampling it point by point.
-    if (Samples.Count > 0) {
-        const double* C = &Samples.Coordinates[2 * (Samples.Count - 1) * N];
-        for (std::size_t e = 0; e < N; ++e) {
-            L[e]->SideDistance = C[2 * e];
-            L[e]->SidePosition = C[2 * e + 1];
-        }
-    }
+    HoldLastSample(Samples);
 }
 
 TMVector TGregoryNPatch::EvaluateAtSideCoordinates(const TMVector& Q) {

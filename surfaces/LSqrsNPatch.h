@@ -2,6 +2,7 @@
 // the products of the distances of the domain point from all other sides. The C0 variant carries
 // positions only; the C1 variant adds each side's cross-boundary derivative and squares the weights.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -24,6 +25,8 @@ public:
 
 private:
     friend class TLeastSquaresNPatch;
+    // The C1 interpolant from the side's point W and cross derivative C at Position.
+    TMVector WithCross(const TMVector& W, const TMVector& C, double Distance, double Position, double TangentWeight) const;
     // What the C1 interpolant reads besides the curves' points, fixed by each Build: the
     // cross-derivative magnitudes a and b, the side point's distance from the domain centre and R.
     void PrepareSide();
@@ -48,6 +51,14 @@ public:
     // the patch has no usable footprint.
     TMVector EvaluateDomainPoint(const TMVector& Q) override;
     TMVector EvaluateAtSideCoordinates(const TMVector& Q) override;
+    // The same values point by point, each side read at all the points' positions at once.
+    void EvaluateDomainPoints(const TMVector* Q, std::size_t Count, TMVector* Grid) override;
+    void EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid) override;
+
+private:
+    // The blend at Count points whose side coordinates are at Coordinates (side e of point p at
+    // 2 (p N + e) and the next), as EvaluateAtSideCoordinates gives it at each.
+    void BlendPoints(const TMVector* Q, const double* Coordinates, std::size_t Count, TMVector* Grid);
 };
 
 }  // namespace sarnova

@@ -405,6 +405,37 @@ TMVector TNPatchEdge::WorkingPoint(double T) {
     return FWorking->EvaluatePoint(T);
 }
 
+void TNPatchEdge::SnapshotPoints(const double* T, std::size_t Count, TMVector* Points, TMVector* Crosses) {
+    const double Min = FWorkingSnapshot.MinT(), Max = FWorkingSnapshot.MaxT();
+    const bool Hold = Min <= Max;
+    constexpr std::size_t Run = 256;
+    double Held[Run];
+    for (std::size_t From = 0; From < Count; From += Run) {
+        const std::size_t n = std::min(Run, Count - From);
+        for (std::size_t i = 0; i < n; ++i) Held[i] = Hold ? std::clamp(T[From + i], Min, Max) : T[From + i];
+        FWorkingSnapshot.Points(Held, n, Points + From);
+        if (Crosses != nullptr) FCrossSnapshot.Points(Held, n, Crosses + From);
+    }
+}
+
+void TNPatchEdge::WorkingPoints(const double* T, std::size_t Count, TMVector* Points) {
+    if (!FSnapshotsTaken) TakeSnapshots();
+    if (!FWorkingSnapshot.Ready() || FSamples != nullptr) {
+        for (std::size_t i = 0; i < Count; ++i) Points[i] = WorkingPoint(T[i]);
+        return;
+    }
+    SnapshotPoints(T, Count, Points, nullptr);
+}
+
+void TNPatchEdge::PointsAndCrosses(const double* T, std::size_t Count, TMVector* Points, TMVector* Crosses) {
+    if (!FSnapshotsTaken) TakeSnapshots();
+    if (!FWorkingSnapshot.Ready() || FSamples != nullptr) {
+        for (std::size_t i = 0; i < Count; ++i) PointAndCross(T[i], Points[i], Crosses[i]);
+        return;
+    }
+    SnapshotPoints(T, Count, Points, Crosses);
+}
+
 void TNPatchEdge::DerivativesAt(double T, TCurveDerivatives& Point, TCurveDerivatives& Cross) {
     Point = FWorking != nullptr ? FWorking->Derivatives(T) : TCurveDerivatives{};
     Cross = FCrossDerivative != nullptr ? FCrossDerivative->Derivatives(T) : TCurveDerivatives{};

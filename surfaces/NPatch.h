@@ -143,6 +143,10 @@ public:
     void PointAndCross(double T, TMVector& Point, TMVector& Cross);
     // The working-curve point alone, as PointAndCross gives it.
     TMVector WorkingPoint(double T);
+    // WorkingPoint and PointAndCross at each of Count parameters: the same answers, for a scheme that
+    // reads a side at a whole grid's parameters at once. Allocates nothing.
+    void WorkingPoints(const double* T, std::size_t Count, TMVector* Points);
+    void PointsAndCrosses(const double* T, std::size_t Count, TMVector* Points, TMVector* Crosses);
     // While kept (a patch sampling its whole domain), the answers PointAndCross and WorkingPoint give
     // from the snapshots are kept by the parameter's bits, Slots of them at most (a power of two): the
     // sector grids read each side at a few hundred parameters many times over. Off gives the room back.
@@ -185,6 +189,9 @@ private:
     static std::vector<std::unique_ptr<TSideSamples>>& SpareSideSamples();
     void DropSnapshots();
     void TakeSnapshots();
+    // The snapshots' answers at Count parameters held to the working curve's range, as PointAndCross
+    // holds them; the cross derivatives only where Crosses is given.
+    void SnapshotPoints(const double* T, std::size_t Count, TMVector* Points, TMVector* Crosses);
     TNPatchVertex* FStartVertex = nullptr;
     TNPatchVertex* FEndVertex = nullptr;
 };

@@ -13,6 +13,7 @@
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
 #include "foundation/VkMathsIntersect.h"
+#include "surfaces/DoublePair.h"
 #include "surfaces/Surface.h"
 
 namespace sarnova {
@@ -32,12 +33,22 @@ bool VectorsIdentical(const TMVector& A, const TMVector& B) {
            std::bit_cast<std::uint64_t>(A.Z) == std::bit_cast<std::uint64_t>(B.Z);
 }
 
+// The foot of Q on the line C0 + t D, L2 = D . D: the point and t.
+TMVector FootOnLine(const TMVector& Q, const TMVector& C0, const TMVector& D, double L2, double& T) {
+    T = L2 > 0 ? VectorDot(VectorFromTo(C0, Q), D) / L2 : 0.0;
+    return VectorAdd(C0, VectorScale(D, T));
+}
+
 // The foot of Q on the line C0 + t (C1 - C0): the point and t.
 TMVector FootOnSide(const TMVector& Q, const TMVector& C0, const TMVector& C1, double& T) {
     const TMVector D = VectorFromTo(C0, C1);
-    const double L2 = VectorDot(D, D);
-    T = L2 > 0 ? VectorDot(VectorFromTo(C0, Q), D) / L2 : 0.0;
-    return VectorAdd(C0, VectorScale(D, T));
+    return FootOnLine(Q, C0, D, VectorDot(D, D), T);
+}
+
+// |A B|, as VectorDistance gives it.
+double DistanceBetween(const TMVector& A, const TMVector& B) {
+    const TMVector D = VectorFromTo(A, B);
+    return std::sqrt(VectorDot(D, D));
 }
 
 // The corners on the unit circle, edge 0's at angle 0, spaced by the chord lengths of the sides;
@@ -153,32 +164,64 @@ TFootprintNPatchEdge* TFootprintNPatchEdge::NextEdge() const {
 }
 
 void TFootprintNPatchEdge::SetDomainPoint(const TMVector& Q) {
+    double Coordinates[2];
+    SetDomainPoints(&Q, 1, Coordinates, 2);
+}
+
+void TFootprintNPatchEdge::SetDomainPoints(const TMVector* Q, std::size_t Count, double* Coordinates, std::size_t Stride) {
+    if (Count == 0) return;
     const TFootprintNPatchEdge* Previous = PreviousEdge();
     const TMVector C0 = Previous != nullptr ? Previous->DomainCorner : DomainCorner;
     const TMVector& C1 = DomainCorner;
-    if (!ParallelNeighbours) {
-        // The side line starts at C0 and is directed from C1 towards C0, so |t| is the distance
-        // from C0. It and the side's length are kept while the corners stay.
-        if (!FSideKnown || !VectorsIdentical(FSideCorners[0], C0) || !VectorsIdentical(FSideCorners[1], C1)) {
-            FSideLine = LineThroughPoints(C0, C1);
-            FSideLength = VectorDistance(C0, C1);
-            FSideCorners[0] = C0;
-            FSideCorners[1] = C1;
-            FSideKnown = true;
-        }
-        const TMClosestApproach A = ClosestPointsOfLines(LineThroughPoints(Q, Focus), FSideLine);
-        const double Length = FSideLength;
-        if (std::fabs(A.Det) >= ParallelDet && Length > 0) {
-            SideDistance = VectorDistance(Q, A.PB);
-            SidePosition = std::fabs(A.TB) / Length;
-            return;
-        }
-        // Q on the focus: every line through it would do; its foot on the side is the limit.
+    // The side line starts at C0 and is directed from C1 towards C0, so |t| is the distance from C0.
+    // It and the side's length are kept while the corners stay.
+    if (!ParallelNeighbours &&
+        (!FSideKnown || !VectorsIdentical(FSideCorners[0], C0) || !VectorsIdentical(FSideCorners[1], C1))) {
+        FSideLine = LineThroughPoints(C0, C1);
+        FSideLength = VectorDistance(C0, C1);
+        FSideCorners[0] = C0;
+        FSideCorners[1] = C1;
+        FSideKnown = true;
     }
-    double t;
-    const TMVector H = FootOnSide(Q, C0, C1, t);
-    SideDistance = VectorDistance(Q, H);
-    SidePosition = std::clamp(t, 0.0, 1.0);
+    const TMVector D = VectorFromTo(C0, C1);
+    const double L2 = VectorDot(D, D);
+    const double Length = FSideLength;
+    std::size_t p = 0;
+#if defined(__SSE2__)
+    // With parallel neighbours two points at a time: FootOnLine and DistanceBetween, step for step on
+    // both.
+    if (ParallelNeighbours && L2 > 0)
+        for (; p + 1 < Count; p += 2, Coordinates += 2 * Stride) {
+            const TMVector& A = Q[p];
+            const TMVector& B = Q[p + 1];
+            const TDoublePair X = {A.X, B.X}, Y = {A.Y, B.Y}, Z = {A.Z, B.Z};
+            const TDoublePair t = ((X - C0.X) * D.X + (Y - C0.Y) * D.Y + (Z - C0.Z) * D.Z) / L2;
+            const TDoublePair HX = C0.X + D.X * t - X, HY = C0.Y + D.Y * t - Y, HZ = C0.Z + D.Z * t - Z;
+            const TDoublePair Distance = __builtin_ia32_sqrtpd(HX * HX + HY * HY + HZ * HZ);
+            const TDoublePair Position = t < 0.0 ? TDoublePair{0.0, 0.0} : (1.0 < t ? TDoublePair{1.0, 1.0} : t);
+            Coordinates[0] = Distance[0];
+            Coordinates[1] = Position[0];
+            Coordinates[Stride] = Distance[1];
+            Coordinates[Stride + 1] = Position[1];
+        }
+#endif
+    for (; p < Count; ++p, Coordinates += Stride) {
+        if (!ParallelNeighbours) {
+            const TMClosestApproach A = ClosestPointsOfLines(LineThroughPoints(Q[p], Focus), FSideLine);
+            if (std::fabs(A.Det) >= ParallelDet && Length > 0) {
+                Coordinates[0] = DistanceBetween(Q[p], A.PB);
+                Coordinates[1] = std::fabs(A.TB) / Length;
+                continue;
+            }
+            // Q on the focus: every line through it would do; its foot on the side is the limit.
+        }
+        double t;
+        Coordinates[0] = DistanceBetween(Q[p], FootOnLine(Q[p], C0, D, L2, t));
+        Coordinates[1] = std::clamp(t, 0.0, 1.0);
+    }
+    Coordinates -= Stride;
+    SideDistance = Coordinates[0];
+    SidePosition = Coordinates[1];
 }
 
 TMVector TFootprintNPatchEdge::SideInterpolant(double, double) { return ZeroVector; }
@@ -197,8 +240,11 @@ void TFootprintNPatchEdge::SectorGrid(int m, std::vector<TMVector>& Points) cons
     if (X == nullptr) throw EGeometryError("TFootprintNPatchEdge.SectorPoint - The patch loop is not closed");
     const TMVector& Centre = FootprintPatch().DomainCentre;
     const std::size_t Side = static_cast<std::size_t>(m + 1);
-    // The line through Y depends on A alone, the one through Z on B alone.
-    std::vector<TMLine> Along(Side), Across(Side);
+    // The line through Y depends on A alone, the one through Z on B alone. Kept from call to call:
+    // patches sample grid after grid of one density.
+    static std::vector<TMLine> Along, Across;
+    Along.resize(Side);
+    Across.resize(Side);
     for (std::size_t i = 0; i < Side; ++i) Along[i] = PencilLine(VectorLerp(Centre, X->SidePoint, static_cast<double>(i) / m));
     for (std::size_t j = 0; j < Side; ++j) Across[j] = X->PencilLine(VectorLerp(SidePoint, Centre, static_cast<double>(j) / m));
     Points.resize(Side * Side);
@@ -366,7 +412,7 @@ void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>&
     const std::size_t N = FLoop.size();
     if (FootprintType != 0 || N * Count * (3 + 2 * N) > SharedNumbersAtMost) {
         FLoop[K]->SectorGrid(m, Points);
-        for (std::size_t p = 0; p < Count; ++p) Grid[p] = EvaluateDomainPoint(Points[p]);
+        EvaluateDomainPoints(Points.data(), Count, Grid.data());
         return;
     }
     TDomainSamples* Samples = FindDomainSamples(FLoop, m);
@@ -413,6 +459,16 @@ void TFootprintNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples,
             FLoop[e]->SidePosition = C[2 * e + 1];
         }
         Grid[p] = EvaluateAtSideCoordinates(Samples.Points[p]);
+    }
+}
+
+void TFootprintNPatch::HoldLastSample(const TSharedSectorSamples& Samples) {
+    if (Samples.Count == 0) return;
+    const std::size_t N = FLoop.size();
+    const double* C = &Samples.Coordinates[2 * (Samples.Count - 1) * N];
+    for (std::size_t e = 0; e < N; ++e) {
+        FLoop[e]->SideDistance = C[2 * e];
+        FLoop[e]->SidePosition = C[2 * e + 1];
     }
 }
 
@@ -488,6 +544,10 @@ void TFootprintNPatch::SetDomainPoint(const TMVector& Q) {
 TMVector TFootprintNPatch::EvaluateDomainPoint(const TMVector&) { return ZeroVector; }
 
 TMVector TFootprintNPatch::EvaluateAtSideCoordinates(const TMVector&) { return ZeroVector; }
+
+void TFootprintNPatch::EvaluateDomainPoints(const TMVector* Q, std::size_t Count, TMVector* Grid) {
+    for (std::size_t p = 0; p < Count; ++p) Grid[p] = EvaluateDomainPoint(Q[p]);
+}
 
 TMVector TFootprintNPatch::EvaluateThroughSideCoordinates(const TMVector& Q) {
     CheckFootprint();

@@ -44,6 +44,9 @@ public:
     // neighbours (or Q on the focus) H is the foot of Q on the side line and the position is limited
     // to [0, 1]. The distance is |Q H|.
     virtual void SetDomainPoint(const TMVector& Q);
+    // The side coordinates SetDomainPoint gives each of Count points, the distance of point p at
+    // Coordinates[p Stride] and its position at the next; the edge is left with the last point's.
+    void SetDomainPoints(const TMVector* Q, std::size_t Count, double* Coordinates, std::size_t Stride);
     // The interpolant of the side for the blending schemes; zero here.
     virtual TMVector SideInterpolant(double Distance, double Position);
 
@@ -112,6 +115,9 @@ public:
     // The surface point of Q when every edge already holds the side coordinates SetDomainPoint (Q)
     // gives; zero here.
     virtual TMVector EvaluateAtSideCoordinates(const TMVector& Q);
+    // EvaluateDomainPoint of each of Count points into Grid; the edges are left with the last point's
+    // side coordinates. A scheme may give the same points another way.
+    virtual void EvaluateDomainPoints(const TMVector* Q, std::size_t Count, TMVector* Grid);
 
     // A sector's samples taken from those a regular footprint shares with every patch of its corners
     // and density: the domain points, and each side's distance and position there (side e of point p
@@ -130,6 +136,9 @@ public:
     virtual void EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid);
 
 protected:
+    // Every edge set to the side coordinates of the last of Samples' points, as sampling them point by
+    // point leaves it; for the schemes that sample them another way.
+    void HoldLastSample(const TSharedSectorSamples& Samples);
     // Whether the scheme reads each side at the same few parameters over and over while the sector
     // grids are sampled (then each side keeps its answers for the whole pass, KeepSideSamples): true
     // where the side parameters follow the side distances, which the shared samples repeat.

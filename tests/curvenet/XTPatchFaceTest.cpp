@@ -93,9 +93,17 @@ TEST(XTPatchFace, FiveSidedLeafFaceGetsWhatItsPatchTypeCanBuild) {
         ASSERT_EQ(L.Face->Polygons() != nullptr, Polygons) << C.Type;
         if (Polygons) {
             EXPECT_GT(L.Face->Polygons()->Count(), 0) << C.Type;
+            // The face's own facets, corner for corner and number for number.
             TPolygonList Fresh;
             L.Face->AddPolygons(Fresh, 0);
-            EXPECT_EQ(Fresh.Count(), L.Face->Polygons()->Count()) << C.Type;
+            const TPolygonList& Own = *L.Face->Polygons();
+            ASSERT_EQ(Fresh.Count(), Own.Count()) << C.Type;
+            for (int I = 0; I < Own.Count(); ++I)
+                for (int K = 0; K < 4; ++K) {
+                    ASSERT_EQ(Fresh.Polygon(I)->VertexNumber(K), Own.Polygon(I)->VertexNumber(K)) << C.Type;
+                    if (Own.Polygon(I)->Corner(K) != nullptr)
+                        EXPECT_EQ(Fresh.Polygon(I)->Corner(K)->Vector(), Own.Polygon(I)->Corner(K)->Vector()) << C.Type;
+                }
         }
         if (C.Subdivision) {
             EXPECT_EQ(L.Face->Polygons()->Count(), 5) << "one quadrilateral per corner";

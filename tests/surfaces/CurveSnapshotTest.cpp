@@ -1,6 +1,6 @@
-// A copied curve must evaluate to the very bits the curve gives: random curves of orders 1 to 8 with
-// open, periodic and non-uniform knots (repeated knots included), at random parameters, at every knot
-// and just outside the range.
+// A copied curve must evaluate to the very bits the curve gives, one parameter or a batch at a time:
+// random curves of orders 1 to 8 with open, periodic and non-uniform knots (repeated knots included),
+// at random parameters, at every knot and just outside the range.
 #include "surfaces/CurveSnapshot.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +40,17 @@ std::unique_ptr<TBSpline> RandomCurve(std::mt19937& Random, TKnotType Type) {
     return Result;
 }
 
+// S's answers at all of Ts at once are C's own, each; again from the second parameter on, so that
+// parameters the batch takes together pair up differently (one inside the span beside one outside).
+void ExpectBatchOfCurvesOwnBits(TBSpline& C, TCurveSnapshot& S, const std::vector<double>& Ts, const std::string& Name) {
+    for (std::size_t From = 0; From < 2 && From < Ts.size(); ++From) {
+        std::vector<TMVector> Got(Ts.size() - From);
+        S.Points(Ts.data() + From, Got.size(), Got.data());
+        for (std::size_t I = 0; I < Got.size(); ++I)
+            EXPECT_TRUE(SameBits(C.EvaluatePoint(Ts[From + I]), Got[I])) << Name << " in a batch at t = " << Ts[From + I];
+    }
+}
+
 // S evaluated at every knot of C, just outside its range and at random parameters, in a shuffled
 // order (so that values left by one evaluation would show in the next), against C's own values.
 void ExpectCurvesOwnBits(TBSpline& C, TCurveSnapshot& S, std::mt19937& Random, const std::string& Name) {
@@ -58,6 +69,7 @@ void ExpectCurvesOwnBits(TBSpline& C, TCurveSnapshot& S, std::mt19937& Random, c
         const TMVector Got = S.Point(T);
         EXPECT_TRUE(SameBits(Expected, Got)) << Name << " at t = " << T;
     }
+    ExpectBatchOfCurvesOwnBits(C, S, Ts, Name);
 }
 
 TEST(CurveSnapshotTest, GivesTheCurvesOwnBits) {
@@ -110,8 +122,9 @@ TEST(CurveSnapshotTest, PowerOfTwoSpansGiveTheCurvesOwnBits) {
         }
 }
 
-// One span on [0, 1] of orders 3 to 6 (the sides of the N-sided patches) takes a path of its own:
-// the curve's bits at many parameters, the ends and the smallest steps from them included.
+// One span on [0, 1] of orders 3 to 6 (the sides of the N-sided patches) takes a path of its own, one
+// parameter or a batch at a time: the curve's bits at many parameters, the ends and the smallest steps
+// from them included.
 TEST(CurveSnapshotTest, OneSpanOnTheUnitIntervalGivesTheCurvesOwnBits) {
     std::mt19937 Random(1133);
     std::uniform_real_distribution<double> Coordinate(-50, 50), Unit(0, 1);
@@ -129,6 +142,7 @@ TEST(CurveSnapshotTest, OneSpanOnTheUnitIntervalGivesTheCurvesOwnBits) {
             for (int I = 0; I < 500; ++I) Ts.push_back(Unit(Random));
             for (const double T : Ts)
                 EXPECT_TRUE(SameBits(C.EvaluatePoint(T), S.Point(T))) << "order " << Order << ", case " << Case << " at t = " << T;
+            ExpectBatchOfCurvesOwnBits(C, S, Ts, "order " + std::to_string(Order) + ", case " + std::to_string(Case));
         }
 }
 

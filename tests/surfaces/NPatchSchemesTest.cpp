@@ -153,6 +153,39 @@ TEST(NPatchSchemesTest, TrianglesAndLinesAreTheSectorGrids) {
         }
 }
 
+// Whole sector grids are sampled a grid at a time: random loops of 3 to 8 curved sides, and straight-sided
+// quadrilaterals whose sides have parallel, nearly parallel and converging neighbours, under every
+// scheme, give each grid point's own bits.
+TEST(NPatchSchemesTest, SectorGridsOfRandomLoopsAreTheirPointsOwnBits) {
+    std::mt19937 Random(4085);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    std::vector<std::vector<std::unique_ptr<TBSpline>>> Cases;
+    for (int Case = 0; Case < 12; ++Case) {
+        const int N = 3 + Case % 6;
+        std::vector<TMVector> Corners;
+        for (int k = 0; k < N; ++k) {
+            const double a = 2 * 3.141592653589793 * (k + Uniform(-0.3, 0.3)) / N;
+            const double r = Uniform(2, 5);
+            Corners.push_back({r * std::cos(a), r * std::sin(a), Uniform(-1, 1)});
+        }
+        Cases.push_back(LoopCurves(Corners, Uniform(-0.8, 0.8)));
+    }
+    for (const std::array<TMVector, 4>& Q : {std::array<TMVector, 4>{{{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {0, 1, 0}}},
+                                             {{{0, 0, 0}, {2.5, 0, 0}, {1.8, 1, 0}, {0.7, 1, 0}}},
+                                             {{{0, 0, 0}, {2, 0, 0}, {2.51, 1, 0}, {0.5, 1.012, 0}}}}) {
+        Cases.emplace_back();
+        for (int k = 0; k < 4; ++k) Cases.back().push_back(MakeCurve({Q[k], Q[(k + 1) % 4]}, 2));
+    }
+    for (std::size_t Case = 0; Case < Cases.size(); ++Case)
+        for (const TScheme& S : Schemes()) {
+            auto Patch = S.Make();
+            ASSERT_TRUE(Patch->SetBoundaryCurves(SplineList(Cases[Case])));
+            // Odd and even point counts per sector.
+            Patch->SectorGridDensity = 3 + static_cast<int>(Case % 2);
+            ExpectSectorGrids(*Patch, S.Name + ", case " + std::to_string(Case));
+        }
+}
+
 // Regular footprints of one side count and density share their domain samples across patches: a
 // patch sampled after others of other counts and densities (more than are kept at once) still gets
 // its own values.
@@ -241,6 +274,31 @@ TEST(NPatchSchemesTest, SidesKeepingTheirAnswersGiveTheirOwnBits) {
         Changed = Changed || !SameBits(Now.second, Fresh[I].second);
     }
     EXPECT_TRUE(Changed);
+}
+
+// A side read at many parameters at once gives what it gives at each alone: parameters inside, at and
+// beyond the ends of its range, with and without kept answers.
+TEST(NPatchSchemesTest, SidesReadInBatchesGiveTheirOwnBits) {
+    TLeastSquaresNPatch Patch;
+    ASSERT_TRUE(Patch.SetBoundaryCurves(SplineList(LoopCurves({{0, 0, 0}, {4, 0, 1}, {5, 3, 0}, {1, 4, 2}}, 0.5))));
+    TFootprintNPatchEdge& E = *Patch.Loop()[2];
+    std::mt19937 Random(68);
+    std::vector<double> Ts{0.0, -0.0, E.MaxT(), -0.25, E.MaxT() + 0.25};
+    for (int I = 0; I < 301; ++I) Ts.push_back(std::uniform_real_distribution<double>(-0.1, E.MaxT() + 0.1)(Random));
+    for (const bool Kept : {false, true}) {
+        if (Kept) E.KeepSideSamples(true, 64);
+        std::vector<TMVector> Points(Ts.size()), Crosses(Ts.size()), Alone(Ts.size());
+        E.PointsAndCrosses(Ts.data(), Ts.size(), Points.data(), Crosses.data());
+        E.WorkingPoints(Ts.data(), Ts.size(), Alone.data());
+        for (std::size_t I = 0; I < Ts.size(); ++I) {
+            TMVector P, C;
+            E.PointAndCross(Ts[I], P, C);
+            EXPECT_TRUE(SameBits(Points[I], P)) << Kept << " at " << Ts[I];
+            EXPECT_TRUE(SameBits(Crosses[I], C)) << Kept << " at " << Ts[I];
+            EXPECT_TRUE(SameBits(Alone[I], E.WorkingPoint(Ts[I]))) << Kept << " at " << Ts[I];
+        }
+        E.KeepSideSamples(false);
+    }
 }
 
 TEST(NPatchSchemesTest, PlanarBoundaryGivesAPlanarPatch) {
