@@ -398,9 +398,13 @@ std::vector<TPatchMap> PatchMaps(TNet& N) {
         if (TXTPatchFace* F = Leaves.Face(I); F != nullptr && F->NPatch() != nullptr) {
             TFootprintNPatch* P = F->NPatch();
             if (!P->FootprintValid()) continue;
-            for (int K = 0; K < P->Edges().Count(); ++K) {
-                auto* E = static_cast<TFootprintNPatchEdge*>(P->Edges().Items(K));
-                Maps.push_back({[E](double A, double B) { return E->EvaluateSector(A, B); }, F, K, P->Edges().Count()});
+            // Sector K's spoke 2 is sector K + 1's spoke 3 in the order of the patch's loop, which
+            // need not be the order its sides were given in: paired by that order, the spokes of
+            // a three-sided patch were taken for each other's seams.
+            const std::vector<TFootprintNPatchEdge*>& Loop = P->Loop();
+            for (std::size_t K = 0; K < Loop.size(); ++K) {
+                TFootprintNPatchEdge* E = Loop[K];
+                Maps.push_back({[E](double A, double B) { return E->EvaluateSector(A, B); }, F, int(K), int(Loop.size())});
             }
         }
     return Maps;
