@@ -589,8 +589,9 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
         // A side has no ribbon where its curve runs on nearly straight into the next one with no
         // curve across: the corner's own two sides give the plane, which the pieces' corners there
         // lie in. The face's mean plane, far off it on a sliver, would tilt the cut out of it.
-        if (VectorLength(Normal) < 1e-9 * VectorLength(Tangent)) {
-            const TMVector Corner = VectorCross(StartFin->Direction(), StartFin->NextFin->OtherFin()->Direction());
+        const TFin* Leaving = StartFin->NextFin != nullptr ? StartFin->NextFin->OtherFin() : nullptr;
+        if (VectorLength(Normal) < 1e-9 * VectorLength(Tangent) && Leaving != nullptr) {
+            const TMVector Corner = VectorCross(StartFin->Direction(), Leaving->Direction());
             if (VectorLength(Corner) > StraightCornerPlane) Normal = Corner;
         }
         if (VectorLength(Normal) < 1e-9 * VectorLength(Tangent)) {
