@@ -775,8 +775,7 @@ const std::vector<TNetworkCase>& Networks() {
         {"thinFaces", [](TNet& N) { RandomStations(N, 385); }},
         // A long flat face with a sliver outside its lower side, the sliver's apex 1 % of the side's
         // length off it: near the ends the sliver's outer sides run within the seam checker's reach
-        // of that side, and were taken for its seam (gaps of 2e-3 of the size). The least-squares
-        // N-sided patch with tangents folds in the sliver and opens its seams there by 1.5e-4.
+        // of that side, and were taken for its seam (gaps of 2e-3 of the size).
         {.Name = "sliverNotch",
          .Build = [](TNet& N) {
              const auto Line = [&N](const std::string& Name, TMVector A, TMVector B) {
@@ -791,9 +790,7 @@ const std::vector<TNetworkCase>& Networks() {
              Line("Side3", C3, C0);
              Line("NotchA", C0, Apex);
              Line("NotchB", Apex, C1);
-         },
-         .Gappy = Bit(sptLSqrsNPatch_C1),
-         .Folding = Bit(sptLSqrsNPatch_C1)},
+         }},
     };
     return List;
 }
