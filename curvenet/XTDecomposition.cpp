@@ -24,6 +24,8 @@ constexpr double Tau = 0.0001;
 constexpr double NoScore = 1e33;
 // Corners flatter than 15 degrees take their cut tangent from the surface normal.
 constexpr double FlatCorner = 0.2617993877991494;
+// Sides closer to running straight on than this (about half a degree) make no plane of their own.
+constexpr double StraightCornerPlane = 0.01;
 const double Root2 = std::sqrt(2.0);
 
 TXTEdge* XTEdgeOf(const TFin* F) { return F != nullptr ? dynamic_cast<TXTEdge*>(F->GetEdge()) : nullptr; }
@@ -584,6 +586,14 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
     TMVector Normal, Tangent, Ribbon;
     if (Network == nullptr || !NetworkNormalAt(*Network, Origin, VectorNormalise(XF->EdgeTangent()), Normal)) {
         if (EndData(StartFin, true, Tangent, Ribbon)) Normal = VectorCross(Tangent, Ribbon);
+        // A side has no ribbon where its curve runs on nearly straight into the next one with no
+        // curve across: the corner's own two sides give the plane, which the pieces' corners there
+        // lie in. The face's mean plane, far off it on a sliver, would tilt the cut out of it.
+        const TFin* Leaving = StartFin->NextFin != nullptr ? StartFin->NextFin->OtherFin() : nullptr;
+        if (VectorLength(Normal) < 1e-9 * VectorLength(Tangent) && Leaving != nullptr) {
+            const TMVector Corner = VectorCross(StartFin->Direction(), Leaving->Direction());
+            if (VectorLength(Corner) > StraightCornerPlane) Normal = Corner;
+        }
         if (VectorLength(Normal) < 1e-9 * VectorLength(Tangent)) {
             Face->CalculateCentroidAndNormal();
             Normal = Face->Normal();

@@ -398,9 +398,13 @@ std::vector<TPatchMap> PatchMaps(TNet& N) {
         if (TXTPatchFace* F = Leaves.Face(I); F != nullptr && F->NPatch() != nullptr) {
             TFootprintNPatch* P = F->NPatch();
             if (!P->FootprintValid()) continue;
-            for (int K = 0; K < P->Edges().Count(); ++K) {
-                auto* E = static_cast<TFootprintNPatchEdge*>(P->Edges().Items(K));
-                Maps.push_back({[E](double A, double B) { return E->EvaluateSector(A, B); }, F, K, P->Edges().Count()});
+            // Sector K's spoke 2 is sector K + 1's spoke 3 in the order of the patch's loop, which
+            // need not be the order its sides were given in: paired by that order, the spokes of
+            // a three-sided patch were taken for each other's seams.
+            const std::vector<TFootprintNPatchEdge*>& Loop = P->Loop();
+            for (std::size_t K = 0; K < Loop.size(); ++K) {
+                TFootprintNPatchEdge* E = Loop[K];
+                Maps.push_back({[E](double A, double B) { return E->EvaluateSector(A, B); }, F, int(K), int(Loop.size())});
             }
         }
     return Maps;
@@ -605,6 +609,32 @@ double CornerCrease(TNet& N) {
     return Widest;
 }
 
+// The widest angle, in degrees, between the corner planes (the planes of a face's two sides there)
+// of two faces meeting at a vertex of the network. Every patch lies in its face's corner plane at
+// the corner, so where these differ the patches round the vertex cannot meet tangentially near it,
+// however smooth the scheme.
+double CornerPlaneTurn(TNet& N) {
+    N.Surface->Regenerate();
+    TManifold& M = N.Surface->Manifold();
+    std::vector<std::pair<const TVertex*, TMVector>> Planes;
+    for (int I = 0; I < M.Faces().Count(); ++I) {
+        const TFace* F = M.Faces().Face(I);
+        if (F->IsExterior()) continue;
+        for (const TFin* Fin : F->Fins()) {
+            const TFin* Leaving = Fin->NextFin != nullptr ? Fin->NextFin->OtherFin() : nullptr;
+            if (Leaving == nullptr) continue;
+            // Sides running straight on make no plane.
+            const TMVector Plane = VectorCross(Fin->Direction(), Leaving->Direction());
+            if (VectorLength(Plane) > 1e-3) Planes.emplace_back(Fin->GetVertex(), Plane);
+        }
+    }
+    double Widest = 0;
+    for (std::size_t A = 0; A < Planes.size(); ++A)
+        for (std::size_t B = A + 1; B < Planes.size(); ++B)
+            if (Planes[A].first == Planes[B].first) Widest = std::max(Widest, AngleDegrees(Planes[A].second, Planes[B].second));
+    return Widest;
+}
+
 constexpr unsigned Bit(int Type) { return 1u << Type; }
 
 // A 10 x 10 grid; smaller in the sanitizer build, which runs some ten times slower.
@@ -745,8 +775,7 @@ const std::vector<TNetworkCase>& Networks() {
         {"thinFaces", [](TNet& N) { RandomStations(N, 385); }},
         // A long flat face with a sliver outside its lower side, the sliver's apex 1 % of the side's
         // length off it: near the ends the sliver's outer sides run within the seam checker's reach
-        // of that side, and were taken for its seam (gaps of 2e-3 of the size). The least-squares
-        // N-sided patch with tangents folds in the sliver and opens its seams there by 1.5e-4.
+        // of that side, and were taken for its seam (gaps of 2e-3 of the size).
         {.Name = "sliverNotch",
          .Build = [](TNet& N) {
              const auto Line = [&N](const std::string& Name, TMVector A, TMVector B) {
@@ -761,9 +790,7 @@ const std::vector<TNetworkCase>& Networks() {
              Line("Side3", C3, C0);
              Line("NotchA", C0, Apex);
              Line("NotchB", Apex, C1);
-         },
-         .Gappy = Bit(sptLSqrsNPatch_C1),
-         .Folding = Bit(sptLSqrsNPatch_C1)},
+         }},
     };
     return List;
 }
@@ -1043,13 +1070,15 @@ double RandomThinFace(TNet& N, unsigned Seed) {
 // fold is refused in the modelling errors and keeps no patch. The notches' triangles have a corner of
 // nearly a straight angle and two very sharp ones; split round one centre their pieces folded under
 // every scheme. They still do in a few seeds, and in about one seed of eight under the least-squares
-// N-sided patch without cross derivatives (type 7): refused. Type 8's pieces meet at up to 0.9
-// degrees. Along the curves the patches meet at up to 80 degrees and more wherever the curves at a
-// corner leave one plane (nearly every seed): the cross tangents the two faces on a curve are given
-// there differ by tens of degrees, so those seams are held only where no corner creases. Seeds 1, 3
-// and 5 by default (3, every other scheme, in the sanitizer build), 1 to 200 with SARNOVA_LONG=1.
+// N-sided patch without cross derivatives (type 7): refused. Along the curves the patches meet at up
+// to 80 degrees and more wherever the faces at a corner take different planes there (every seed: a
+// notch's sharp corners tilt their plane by many times what their curves leave the sheet's by): the
+// cross tangents the two faces on a curve are given there differ by tens of degrees, so those seams
+// are held only where no corner's planes differ. Seed 197's notch has a corner 5 degrees from straight whose sides have no ribbon there; its
+// cut took the sliver's mean plane and its halves met at 3 degrees. Seeds 1, 3, 5 and 197 by default
+// (3, every other scheme, in the sanitizer build), 1 to 200 with SARNOVA_LONG=1.
 TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
-    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{3} : std::vector<unsigned>{1, 3, 5};
+    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{3} : std::vector<unsigned>{1, 3, 5, 197};
     if (std::getenv("SARNOVA_LONG") != nullptr) {
         Seeds.clear();
         for (unsigned Seed = 1; Seed <= 200; ++Seed) Seeds.push_back(Seed);
@@ -1079,9 +1108,13 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
             if (Refused) continue;
             EXPECT_LE(M.OffCurve, 1e-9) << Name;
             EXPECT_LE(M.Gap, 1e-9) << Name;
-            if ((TangentSchemes & Bit(Type)) && Type != sptLSqrsNPatch_C1) {
-                EXPECT_LE(M.SplitAngle, 0.01) << Name;
-                if (CornerCrease(N) < 0.01) {
+            if (TangentSchemes & Bit(Type)) {
+                // Next to a corner whose faces' planes differ, the pieces inside the faces there meet
+                // at about a hundredth of that turn (seed 102: 0.053 degrees by a 5 degree turn, 2 %
+                // of the size away), held to a fiftieth.
+                const double Turn = CornerPlaneTurn(N);
+                EXPECT_LE(M.SplitAngle, 0.01 + Turn / 50) << Name;
+                if (Turn < 0.01) {
                     EXPECT_LE(M.Angle, 0.01) << Name;
                 }
             }
