@@ -189,28 +189,46 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     const auto Size = static_cast<std::size_t>(N);
     // The lowest and the highest corner of each facet, its aftmost and foremost, and the box of them
     // all, the corners read once.
-    // Room taken, not cleared: every place is written once below.
-    Lows.reserve(Size);
-    Highs.reserve(Size);
-    Afts.reserve(Size);
-    Fores.reserve(Size);
+    // Sized first and written through plain pointers: a vector grown at every facet costs more in
+    // this pass than the clearing.
+    Lows.resize(Size);
+    Highs.resize(Size);
+    Afts.resize(Size);
+    Fores.resize(Size);
+    double* const LowsAt = Lows.data();
+    double* const HighsAt = Highs.data();
+    double* const AftsAt = Afts.data();
+    double* const ForesAt = Fores.data();
+    // The box in plain numbers that stay in registers, each side moved as ExtendBoxXYZ moves it (a
+    // maximum taken by what is not below it, so that a number that is no number sticks).
     TMBox Box = EmptyBox;
+    double MinX = Box.Min.X, MinY = Box.Min.Y, MinZ = Box.Min.Z, MaxX = Box.Max.X, MaxY = Box.Max.Y, MaxZ = Box.Max.Z;
     for (int I = 0; I < N; ++I) {
         const TFacetRef F(ATriangles, I);
-        double Low = F.StoredCorner(0).Z, High = Low, Aft = F.StoredCorner(0).X, Fore = Aft;
-        for (int K = 0; K < F.CornerCount(); ++K) {
-            const TFacetCorner& P = F.StoredCorner(K);
-            ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
-            Low = std::min(Low, P.Z);
-            High = std::max(High, P.Z);
-            Aft = std::min(Aft, P.X);
-            Fore = std::max(Fore, P.X);
+        const TFacetCorner* P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), nullptr};
+        const int Corners = F.CornerCount();
+        if (Corners == 4) P[3] = &F.StoredCorner(3);
+        double Low = P[0]->Z, High = Low, Aft = P[0]->X, Fore = Aft;
+        for (int K = 0; K < Corners; ++K) {
+            const double X = P[K]->X, Y = P[K]->Y, Z = P[K]->Z;
+            MaxX = MaxX >= X ? MaxX : X;
+            MaxY = MaxY >= Y ? MaxY : Y;
+            MaxZ = MaxZ >= Z ? MaxZ : Z;
+            MinX = X < MinX ? X : MinX;
+            MinY = Y < MinY ? Y : MinY;
+            MinZ = Z < MinZ ? Z : MinZ;
+            Low = std::min(Low, Z);
+            High = std::max(High, Z);
+            Aft = std::min(Aft, X);
+            Fore = std::max(Fore, X);
         }
-        Lows.push_back(Low);
-        Highs.push_back(High);
-        Afts.push_back(Aft);
-        Fores.push_back(Fore);
+        LowsAt[I] = Low;
+        HighsAt[I] = High;
+        AftsAt[I] = Aft;
+        ForesAt[I] = Fore;
     }
+    Box.Min = {MinX, MinY, MinZ};
+    Box.Max = {MaxX, MaxY, MaxZ};
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
     Z0 = N > 0 ? *std::min_element(Lows.begin(), Lows.end()) : 0;
 
