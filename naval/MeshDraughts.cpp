@@ -235,20 +235,13 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     ByTop.resize(Size);
     for (int I = 0; I < N; ++I) ByTop[static_cast<std::size_t>(I)] = I;
     SortByHeight(Highs, ByTop, Tops);
-    // The sums of each group of Stride facets by top, the facets read in their own order (they lie
-    // about the memory in no order by height), then added up group by group.
+    // Each facet's group of Stride by top, for the running sums, which are made when a draught
+    // first needs them.
     const std::size_t Groups = Size / Stride;
-    std::vector<std::uint32_t> GroupOf(Size, static_cast<std::uint32_t>(Groups));
+    GroupOf.assign(Size, static_cast<std::uint32_t>(Groups));
     for (std::size_t K = 0; K < Groups * Stride; ++K) GroupOf[static_cast<std::size_t>(ByTop[K])] = static_cast<std::uint32_t>(K / Stride);
-    std::vector<TMeshSummer> Group(Groups, TMeshSummer(Z0));
-    for (int I = 0; I < N; ++I)
-        if (const std::uint32_t G = GroupOf[static_cast<std::size_t>(I)]; G < Groups) Group[G].Add(TFacetRef(ATriangles, I));
     Running.reserve(Groups + 1);
     Running.emplace_back(Z0);
-    for (const TMeshSummer& G : Group) {
-        Running.push_back(Running.back());
-        Running.back().Add(G);
-    }
 
     // A facet over four times as tall as nine in ten facets would widen every draught's search, and
     // one as long every station's. Which facets are tall decides the order the waterplane's facets
@@ -259,6 +252,24 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
+
+void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
+    const std::size_t Made = Running.size() - 1, Groups = Triangles->Count() / Stride;
+    if (Needed <= Made) return;
+    // The first draught's groups alone; whatever a later draught needs beyond them, all the rest,
+    // so that the facets are read at most twice.
+    const std::size_t Upto = Made == 0 ? Needed : Groups;
+    // The sums of each of these groups, the facets read in their own order (they lie about the
+    // memory in no order by height), then added up group by group.
+    std::vector<TMeshSummer> Group(Upto - Made, TMeshSummer(Z0));
+    for (std::size_t I = 0; I < GroupOf.size(); ++I)
+        if (const std::uint32_t G = GroupOf[I]; G >= Made && G < Upto) Group[G - Made].Add(TFacetRef(*Triangles, static_cast<int>(I)));
+    for (const TMeshSummer& G : Group) {
+        Running.push_back(Running.back());
+        Running.back().Add(G);
+    }
+    if (Upto == Groups) std::vector<std::uint32_t>().swap(GroupOf);
+}
 
 TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane) const {
     // Room for the stations of a few tables whose bodies keep their length; bodies that change it
@@ -344,6 +355,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // The facets wholly below: running sums up to the last stride, then one by one.
     const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
     const auto Below = static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());
+    SumGroupsBelow(Below / Stride);
     TMeshSummer Sum = Running[Below / Stride];
     for (std::size_t K = Below / Stride * Stride; K < Below; ++K) Sum.Add(TFacetRef(*Triangles, ByTop[K]));
     std::size_t Wet = Below;

@@ -108,8 +108,13 @@ private:
     // Facet numbers by their highest corner, and those heights.
     std::vector<int> ByTop;
     std::vector<double> Tops;
-    // Sums of the first Stride * K facets by top.
-    std::vector<TMeshSummer> Running;
+    // Sums of the first Stride * K facets by top, made as far as the draughts so far have needed
+    // them: a facet's integrals are the dearest part of the tables, and a first draught well below
+    // the top needs few. Each facet's group of Stride by top until all are made.
+    mutable std::vector<TMeshSummer> Running;
+    mutable std::vector<std::uint32_t> GroupOf;
+    // The running sums of the first Needed groups made.
+    void SumGroupsBelow(std::size_t Needed) const;
     // The facets by their lowest corner, for the waterplane's facets.
     TAxisBuckets ByBottom;
     // The aftmost and foremost corner of each facet, and the facets by the aftmost, for the facets
