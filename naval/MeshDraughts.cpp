@@ -128,17 +128,21 @@ void TMeshDraughts::BucketAlong(const std::vector<double>& Lows, const std::vect
     Start.assign(Count + 1, 0);
     // Each facet's bucket, or IsLong.
     constexpr std::uint32_t IsLong = 0xFFFFFFFFu;
-    std::vector<std::uint32_t> Of(Size);
+    // The greatest length in a local, so that the bucket's place and scale, which it could share
+    // memory with, are not read anew for every facet. Every place of Of is written before it is read.
+    const auto Of = std::make_unique_for_overwrite<std::uint32_t[]>(Size);
+    double Greatest = Longest;
     for (std::size_t I = 0; I < Size; ++I) {
         const double H = Highs[I] - Lows[I];
         if (H > Limit) {
             Of[I] = IsLong;
             continue;
         }
-        Longest = std::max(Longest, H);
+        Greatest = std::max(Greatest, H);
         Of[I] = static_cast<std::uint32_t>(Buckets.Bucket(Lows[I]));
         ++Start[Of[I] + 1];
     }
+    Longest = Greatest;
     for (std::size_t B = 1; B <= Count; ++B) Start[B] += Start[B - 1];
     Ordinary.resize(Start[Count]);
     std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
