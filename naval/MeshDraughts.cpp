@@ -24,7 +24,7 @@ constexpr double LeastMargin = 4 * DefaultTolerance;
 
 }  // namespace
 
-void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
+void SortByHeight(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
     const std::size_t N = Numbers.size();
     Sorted.resize(N);
     if (N == 0) return;
@@ -93,7 +93,7 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     }
 }
 
-double TMeshDraughts::LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step) {
+double TMeshDraughts::LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step) {
     const std::size_t Size = Lows.size();
     if (Size == 0) return 0;
     std::vector<double> Lengths;
@@ -111,7 +111,7 @@ std::size_t TMeshDraughts::TAxisBuckets::Bucket(double At) const {
     return Place > 0 ? static_cast<std::size_t>(std::min(Place, static_cast<double>(Last))) : 0;
 }
 
-void TMeshDraughts::BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
+void TMeshDraughts::BucketAlong(const TEnds& Lows, const TEnds& Highs, double Limit,
                                 TAxisBuckets& Buckets) {
     auto& [Low, Scale, Start, Ordinary, Longest, Long] = Buckets;
     const std::size_t Size = Lows.size();
@@ -193,8 +193,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     const auto Size = static_cast<std::size_t>(N);
     // The lowest and the highest corner of each facet, its aftmost and foremost, and the box of them
     // all, the corners read once.
-    // Sized first and written through plain pointers: a vector grown at every facet costs more in
-    // this pass than the clearing.
+    // Sized first, not cleared, and written through plain pointers.
     Lows.resize(Size);
     Highs.resize(Size);
     Afts.resize(Size);
