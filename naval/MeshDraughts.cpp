@@ -259,9 +259,10 @@ TMeshDraughts::~TMeshDraughts() = default;
 void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
     const std::size_t Made = Running.size() - 1, Groups = Triangles->Count() / Stride;
     if (Needed <= Made) return;
-    // The first draught's groups alone; whatever a later draught needs beyond them, all the rest,
-    // so that the facets are read at most twice.
-    const std::size_t Upto = Made == 0 ? Needed : Groups;
+    // The first draught's groups alone; for a later draught, at least a sixteenth of all the groups
+    // more, so that a table from the keel up looks for the facets of its groups some sixteen times
+    // rather than at every draught, while a draught typed a little above the last costs little.
+    const std::size_t Upto = Made == 0 ? Needed : std::min(Groups, std::max(Needed, Made + Groups / 16));
     // The sums of each of these groups, the facets read in their own order (they lie about the
     // memory in no order by height), then added up group by group.
     std::vector<TMeshSummer> Group(Upto - Made, TMeshSummer(Z0));
