@@ -257,7 +257,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
 TMeshDraughts::~TMeshDraughts() = default;
 
 void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
-    const std::size_t Made = Running.size() - 1, Groups = Triangles->Count() / Stride;
+    const std::size_t Made = Running.size() - 1, Groups = ByTop.size() / Stride;
     if (Needed <= Made) return;
     // The first draught's groups alone; for a later draught, at least a sixteenth of all the groups
     // more, so that a table from the keel up looks for the facets of its groups some sixteen times
