@@ -24,7 +24,7 @@ constexpr double LeastMargin = 4 * DefaultTolerance;
 
 }  // namespace
 
-void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
+void SortByHeight(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
     const std::size_t N = Numbers.size();
     Sorted.resize(N);
     if (N == 0) return;
@@ -93,7 +93,7 @@ void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers,
     }
 }
 
-double TMeshDraughts::LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step) {
+double TMeshDraughts::LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step) {
     const std::size_t Size = Lows.size();
     if (Size == 0) return 0;
     std::vector<double> Lengths;
@@ -111,7 +111,7 @@ std::size_t TMeshDraughts::TAxisBuckets::Bucket(double At) const {
     return Place > 0 ? static_cast<std::size_t>(std::min(Place, static_cast<double>(Last))) : 0;
 }
 
-void TMeshDraughts::BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
+void TMeshDraughts::BucketAlong(const TEnds& Lows, const TEnds& Highs, double Limit,
                                 TAxisBuckets& Buckets) {
     auto& [Low, Scale, Start, Ordinary, Longest, Long] = Buckets;
     const std::size_t Size = Lows.size();
@@ -128,17 +128,21 @@ void TMeshDraughts::BucketAlong(const std::vector<double>& Lows, const std::vect
     Start.assign(Count + 1, 0);
     // Each facet's bucket, or IsLong.
     constexpr std::uint32_t IsLong = 0xFFFFFFFFu;
-    std::vector<std::uint32_t> Of(Size);
+    // The greatest length in a local, so that the bucket's place and scale, which it could share
+    // memory with, are not read anew for every facet. Every place of Of is written before it is read.
+    const auto Of = std::make_unique_for_overwrite<std::uint32_t[]>(Size);
+    double Greatest = Longest;
     for (std::size_t I = 0; I < Size; ++I) {
         const double H = Highs[I] - Lows[I];
         if (H > Limit) {
             Of[I] = IsLong;
             continue;
         }
-        Longest = std::max(Longest, H);
+        Greatest = std::max(Greatest, H);
         Of[I] = static_cast<std::uint32_t>(Buckets.Bucket(Lows[I]));
         ++Start[Of[I] + 1];
     }
+    Longest = Greatest;
     for (std::size_t B = 1; B <= Count; ++B) Start[B] += Start[B - 1];
     Ordinary.resize(Start[Count]);
     std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
@@ -189,48 +193,58 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     const auto Size = static_cast<std::size_t>(N);
     // The lowest and the highest corner of each facet, its aftmost and foremost, and the box of them
     // all, the corners read once.
-    // Room taken, not cleared: every place is written once below.
-    Lows.reserve(Size);
-    Highs.reserve(Size);
-    Afts.reserve(Size);
-    Fores.reserve(Size);
+    // Sized first, not cleared, and written through plain pointers.
+    Lows.resize(Size);
+    Highs.resize(Size);
+    Afts.resize(Size);
+    Fores.resize(Size);
+    double* const LowsAt = Lows.data();
+    double* const HighsAt = Highs.data();
+    double* const AftsAt = Afts.data();
+    double* const ForesAt = Fores.data();
+    // The box in plain numbers that stay in registers, each side moved as ExtendBoxXYZ moves it (a
+    // maximum taken by what is not below it, so that a number that is no number sticks).
     TMBox Box = EmptyBox;
+    double MinX = Box.Min.X, MinY = Box.Min.Y, MinZ = Box.Min.Z, MaxX = Box.Max.X, MaxY = Box.Max.Y, MaxZ = Box.Max.Z;
     for (int I = 0; I < N; ++I) {
         const TFacetRef F(ATriangles, I);
-        double Low = F.StoredCorner(0).Z, High = Low, Aft = F.StoredCorner(0).X, Fore = Aft;
-        for (int K = 0; K < F.CornerCount(); ++K) {
-            const TFacetCorner& P = F.StoredCorner(K);
-            ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
-            Low = std::min(Low, P.Z);
-            High = std::max(High, P.Z);
-            Aft = std::min(Aft, P.X);
-            Fore = std::max(Fore, P.X);
+        const TFacetCorner* P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), nullptr};
+        const int Corners = F.CornerCount();
+        if (Corners == 4) P[3] = &F.StoredCorner(3);
+        double Low = P[0]->Z, High = Low, Aft = P[0]->X, Fore = Aft;
+        for (int K = 0; K < Corners; ++K) {
+            const double X = P[K]->X, Y = P[K]->Y, Z = P[K]->Z;
+            MaxX = MaxX >= X ? MaxX : X;
+            MaxY = MaxY >= Y ? MaxY : Y;
+            MaxZ = MaxZ >= Z ? MaxZ : Z;
+            MinX = X < MinX ? X : MinX;
+            MinY = Y < MinY ? Y : MinY;
+            MinZ = Z < MinZ ? Z : MinZ;
+            Low = std::min(Low, Z);
+            High = std::max(High, Z);
+            Aft = std::min(Aft, X);
+            Fore = std::max(Fore, X);
         }
-        Lows.push_back(Low);
-        Highs.push_back(High);
-        Afts.push_back(Aft);
-        Fores.push_back(Fore);
+        LowsAt[I] = Low;
+        HighsAt[I] = High;
+        AftsAt[I] = Aft;
+        ForesAt[I] = Fore;
     }
+    Box.Min = {MinX, MinY, MinZ};
+    Box.Max = {MaxX, MaxY, MaxZ};
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
     Z0 = N > 0 ? *std::min_element(Lows.begin(), Lows.end()) : 0;
 
     ByTop.resize(Size);
     for (int I = 0; I < N; ++I) ByTop[static_cast<std::size_t>(I)] = I;
     SortByHeight(Highs, ByTop, Tops);
-    // The sums of each group of Stride facets by top, the facets read in their own order (they lie
-    // about the memory in no order by height), then added up group by group.
+    // Each facet's group of Stride by top, for the running sums, which are made when a draught
+    // first needs them.
     const std::size_t Groups = Size / Stride;
-    std::vector<std::uint32_t> GroupOf(Size, static_cast<std::uint32_t>(Groups));
+    GroupOf.assign(Size, static_cast<std::uint32_t>(Groups));
     for (std::size_t K = 0; K < Groups * Stride; ++K) GroupOf[static_cast<std::size_t>(ByTop[K])] = static_cast<std::uint32_t>(K / Stride);
-    std::vector<TMeshSummer> Group(Groups, TMeshSummer(Z0));
-    for (int I = 0; I < N; ++I)
-        if (const std::uint32_t G = GroupOf[static_cast<std::size_t>(I)]; G < Groups) Group[G].Add(TFacetRef(ATriangles, I));
     Running.reserve(Groups + 1);
     Running.emplace_back(Z0);
-    for (const TMeshSummer& G : Group) {
-        Running.push_back(Running.back());
-        Running.back().Add(G);
-    }
 
     // A facet over four times as tall as nine in ten facets would widen every draught's search, and
     // one as long every station's. Which facets are tall decides the order the waterplane's facets
@@ -241,6 +255,25 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
+
+void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
+    const std::size_t Made = Running.size() - 1, Groups = ByTop.size() / Stride;
+    if (Needed <= Made) return;
+    // The first draught's groups alone; for a later draught, at least a sixteenth of all the groups
+    // more, so that a table from the keel up looks for the facets of its groups some sixteen times
+    // rather than at every draught, while a draught typed a little above the last costs little.
+    const std::size_t Upto = Made == 0 ? Needed : std::min(Groups, std::max(Needed, Made + Groups / 16));
+    // The sums of each of these groups, the facets read in their own order (they lie about the
+    // memory in no order by height), then added up group by group.
+    std::vector<TMeshSummer> Group(Upto - Made, TMeshSummer(Z0));
+    for (std::size_t I = 0; I < GroupOf.size(); ++I)
+        if (const std::uint32_t G = GroupOf[I]; G >= Made && G < Upto) Group[G - Made].Add(TFacetRef(*Triangles, static_cast<int>(I)));
+    for (const TMeshSummer& G : Group) {
+        Running.push_back(Running.back());
+        Running.back().Add(G);
+    }
+    if (Upto == Groups) std::vector<std::uint32_t>().swap(GroupOf);
+}
 
 TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane) const {
     // Room for the stations of a few tables whose bodies keep their length; bodies that change it
@@ -326,6 +359,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // The facets wholly below: running sums up to the last stride, then one by one.
     const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
     const auto Below = static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());
+    SumGroupsBelow(Below / Stride);
     TMeshSummer Sum = Running[Below / Stride];
     for (std::size_t K = Below / Stride * Stride; K < Below; ++K) Sum.Add(TFacetRef(*Triangles, ByTop[K]));
     std::size_t Wet = Below;

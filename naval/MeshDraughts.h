@@ -5,6 +5,8 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -22,9 +24,23 @@ struct THydrostaticsData;
 // 0; the heights are numbers), and the heights so ordered into Sorted. Linear for heights spread over
 // their range: a radix sort of each height's place in the range, then a sort by height among those
 // that share a place.
-void SortByHeight(const std::vector<double>& Heights, std::vector<int>& Numbers, std::vector<double>& Sorted);
+void SortByHeight(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted);
 
 class TMeshDraughts {
+    // Room for numbers that are all written before they are read: a vector of them is not cleared
+    // when it is sized.
+    template <class T>
+    struct TUncleared : std::allocator<T> {
+        TUncleared() = default;
+        template <class U>
+        TUncleared(const TUncleared<U>&) noexcept {}
+        template <class U>
+        void construct(U* P) noexcept {
+            ::new (static_cast<void*>(P)) U;
+        }
+    };
+    using TEnds = std::vector<double, TUncleared<double>>;
+
 public:
     // Triangles: the body's facets, all triangles, normals out of the body; not owned, and read at
     // every draught. With Whole they are the whole body wherever they lie; without, a body against
@@ -91,10 +107,10 @@ private:
     void MakeBoundTables(TNearStation& Station, const TPlaneCutter& Cutter) const;
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
     // of nine in ten of those measured (every Step-th).
-    static double LongLimit(const std::vector<double>& Lows, const std::vector<double>& Highs, std::size_t Step);
+    static double LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step);
     // The facets, each reaching from Lows to Highs along an axis, into buckets by their low ends, those
     // longer than Limit set apart as long.
-    static void BucketAlong(const std::vector<double>& Lows, const std::vector<double>& Highs, double Limit,
+    static void BucketAlong(const TEnds& Lows, const TEnds& Highs, double Limit,
                             TAxisBuckets& Buckets);
 
     const TPolygonList* Triangles;
@@ -103,19 +119,24 @@ private:
     double OnWaterplane = 0;
     double Z0 = 0;
     // The lowest and the highest corner of each facet.
-    std::vector<double> Lows;
-    std::vector<double> Highs;
+    TEnds Lows;
+    TEnds Highs;
     // Facet numbers by their highest corner, and those heights.
     std::vector<int> ByTop;
     std::vector<double> Tops;
-    // Sums of the first Stride * K facets by top.
-    std::vector<TMeshSummer> Running;
+    // Sums of the first Stride * K facets by top, made as far as the draughts so far have needed
+    // them: a facet's integrals are the dearest part of the tables, and a first draught well below
+    // the top needs few. Each facet's group of Stride by top until all are made.
+    mutable std::vector<TMeshSummer> Running;
+    mutable std::vector<std::uint32_t> GroupOf;
+    // The running sums of the first Needed groups made.
+    void SumGroupsBelow(std::size_t Needed) const;
     // The facets by their lowest corner, for the waterplane's facets.
     TAxisBuckets ByBottom;
     // The aftmost and foremost corner of each facet, and the facets by the aftmost, for the facets
     // near a station.
-    std::vector<double> Afts;
-    std::vector<double> Fores;
+    TEnds Afts;
+    TEnds Fores;
     TAxisBuckets ByAft;
     // The stations cut so far, by the bits of station and tolerance; emptied when it grows beyond a few tables'
     // worth.

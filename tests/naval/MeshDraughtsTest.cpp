@@ -150,7 +150,8 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
         std::vector<double> Draughts;
     };
     std::vector<TCase> Cases;
-    const std::vector<double> Walk{1.0, 3.3, 2.0, 6.0, 3.3, 0.5, 1.0, 5.2};
+    // One just above the first, which adds up the facets of more groups by height than it needs.
+    const std::vector<double> Walk{1.0, 1.05, 3.3, 2.0, 6.0, 3.3, 0.5, 1.0, 5.2};
     Cases.push_back({"Wigley", WigleyHull(100, 10, 6.25, 60, 24), Walk});
     // Its length changes with the draught, and so do its stations.
     Cases.push_back({"bulbous body", BulbousBody(48, 40, 0), Walk});
