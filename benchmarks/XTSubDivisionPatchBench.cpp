@@ -17,17 +17,24 @@ std::vector<TMVector> Bulging(const TMVector& A, const TMVector& B) {
     return {A, VectorAdd(VectorLerp(A, B, 1.0 / 3), Out), VectorAdd(VectorLerp(A, B, 2.0 / 3), Out), B};
 }
 
+// One timed build: the face's patch refined Levels times and its polygons made; the polygon count,
+// and the strips the face started as.
+int Subdivide(TFace* Face, int Levels, int& Strips) {
+    TXTSubDivisionPatch Patch(Face);
+    Patch.Levels = Levels;
+    Patch.Generate();
+    auto Polygons = Patch.CreatePolygons();
+    benchmark::DoNotOptimize(Polygons.get());
+    Strips = Patch.Strips();
+    return Polygons->Count();
+}
+
 void BM_SubdivisionPatchSixSided(benchmark::State& State) {
     const int Levels = static_cast<int>(State.range(0));
     test::TXTPatchFace Face(test::RegularPolygon(6), Bulging);
-    for (auto _ : State) {
-        TXTSubDivisionPatch Patch(Face.Face);
-        Patch.Levels = Levels;
-        Patch.Generate();
-        auto Polygons = Patch.CreatePolygons();
-        benchmark::DoNotOptimize(Polygons.get());
-        if (Polygons->Count() != 6 << (2 * (Levels - 1))) State.SkipWithError("wrong quadrilateral count");
-    }
+    int Strips = 0;
+    for (auto _ : State)
+        if (Subdivide(Face.Face, Levels, Strips) != 6 << (2 * (Levels - 1))) State.SkipWithError("wrong quadrilateral count");
 }
 BENCHMARK(BM_SubdivisionPatchSixSided)->Arg(3)->Arg(5)->Unit(benchmark::kMillisecond);
 
@@ -42,14 +49,10 @@ void BM_SubdivisionPatchLongFace(benchmark::State& State) {
         return std::vector<TMVector>{A, VectorAdd(VectorLerp(A, B, 1.0 / 3), Out), VectorAdd(VectorLerp(A, B, 2.0 / 3), Out), B};
     };
     test::TXTPatchFace Face({{0, 0, 0}, {8, 0, 0}, {8, 1, 0}, {0, 1, 0}}, Sides);
+    int Strips = 0;
     for (auto _ : State) {
-        TXTSubDivisionPatch Patch(Face.Face);
-        Patch.Levels = Levels;
-        Patch.Generate();
-        auto Polygons = Patch.CreatePolygons();
-        benchmark::DoNotOptimize(Polygons.get());
-        if (Polygons->Count() != 1 << (2 * Levels)) State.SkipWithError("wrong quadrilateral count");
-        if ((Patch.Strips() > 1) != Bent) State.SkipWithError("unexpected start");
+        if (Subdivide(Face.Face, Levels, Strips) != 1 << (2 * Levels)) State.SkipWithError("wrong quadrilateral count");
+        if ((Strips > 1) != Bent) State.SkipWithError("unexpected start");
     }
 }
 BENCHMARK(BM_SubdivisionPatchLongFace)->ArgsProduct({{0, 1}, {5, 8}})->Unit(benchmark::kMillisecond);
