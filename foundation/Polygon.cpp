@@ -148,6 +148,18 @@ void TPolygonList::FitFacets() {
 
 void TPolygonList::Release(const TRecord& R) {
     for (const std::uint32_t V : R.Vertex) FStore.Released += V != NoVertex;
+    FStore.MayHoldUnused = true;
+}
+
+bool TPolygonList::PositionsAreTheCorners() const {
+    if (FStore.MayHoldUnused) return false;
+    for (std::size_t I = 0; I < FStore.Records.size(); ++I) {
+        const TRecord& R = FStore.Records[I];
+        if (R.Vertex[0] == NoVertex || R.Vertex[1] == NoVertex || R.Vertex[2] == NoVertex ||
+            (R.Vertex[3] == NoVertex) == ((R.Bits & QuadBit) != 0))
+            return false;
+    }
+    return true;
 }
 
 void TPolygonList::DropUnusedVertices() {
@@ -155,6 +167,7 @@ void TPolygonList::DropUnusedVertices() {
     // over the facets costs no more than the edits that led to it.
     if (2 * FStore.Released <= std::max<std::size_t>(8192, FStore.Vertices.size())) return;
     FStore.Released = 0;
+    FStore.MayHoldUnused = false;
     std::vector<std::uint32_t> Renumbered(FStore.Vertices.size(), NoVertex);
     TChunkedArray<TFacetCorner> Kept;
     for (std::size_t I = 0; I < FStore.Records.size(); ++I)
@@ -492,6 +505,9 @@ void TPolygonList::SplitQuadrilaterals(bool KeepStyle) {
     }
     FStore.Records.swap(Records);
     FStore.Values.swap(Values);
+    // The split facets' corners were looked up afresh: the quadrilaterals' positions are not
+    // vouched for.
+    FStore.MayHoldUnused = true;
 }
 
 void TPolygonList::ReplaceByTriangles() {
@@ -549,6 +565,7 @@ std::unique_ptr<TPolygonList> TPolygonList::Transformed(const TMMatrix& M) const
         }
         Result->FStore.Records.push_back(R);
     }
+    Result->FStore.MayHoldUnused = FStore.MayHoldUnused;
     Result->GrowVertexTable();
     return Result;
 }
@@ -715,6 +732,7 @@ void TFacetRef::MoveCorner(int Index, const TMVector& V) {
     if (Held == Vertex) return;
     Held = Vertex;
     ++FList->FStore.Released;
+    FList->FStore.MayHoldUnused = true;
     FList->DropUnusedVertices();
 }
 

@@ -132,6 +132,10 @@ public:
     // facet after corners changed). Passes over a whole mesh may judge each position once.
     int VertexCount() const noexcept { return static_cast<int>(FStore.Vertices.size()); }
     const TFacetCorner& Vertex(int Number) const { return FStore.Vertices[static_cast<std::size_t>(Number)]; }
+    // True when the positions are exactly the corners of the facets: every facet has all its corners
+    // (and a triangle no fourth) and no position is left over from a change. A pass over the positions
+    // then sees what a pass over every facet's corners sees. False when the list cannot tell cheaply.
+    bool PositionsAreTheCorners() const;
 
 protected:
     // The one value a facet may carry besides its geometry (a pressure field's pressure); 0 until set.
@@ -210,6 +214,8 @@ private:
         std::vector<std::uint32_t> FreeParts;
         std::vector<double> Values;  // empty while every value is 0
         std::size_t Released = 0;
+        // Set when a position may have been left without a facet, cleared when those are dropped.
+        bool MayHoldUnused = false;
     };
     TStorage FStore;
 
