@@ -151,16 +151,7 @@ void TPolygonList::Release(const TRecord& R) {
     FStore.MayHoldUnused = true;
 }
 
-bool TPolygonList::PositionsAreTheCorners() const {
-    if (FStore.MayHoldUnused) return false;
-    for (std::size_t I = 0; I < FStore.Records.size(); ++I) {
-        const TRecord& R = FStore.Records[I];
-        if (R.Vertex[0] == NoVertex || R.Vertex[1] == NoVertex || R.Vertex[2] == NoVertex ||
-            (R.Vertex[3] == NoVertex) == ((R.Bits & QuadBit) != 0))
-            return false;
-    }
-    return true;
-}
+bool TPolygonList::PositionsAreTheCorners() const { return !FStore.MayHoldUnused && !FStore.MayHoldOddFacets; }
 
 void TPolygonList::DropUnusedVertices() {
     // Each release may leave a position unused: once they reach half the positions kept, a pass
@@ -232,6 +223,7 @@ TPolygonList::TRecord TPolygonList::RecordOf(const TPolygon& F) {
     R.Corners = static_cast<std::uint8_t>((F.FCornerSet & 0xF) | (F.FMarks & 0xF) << 4);
     R.Parts = 0;
     if (F.FParts && (F.FParts->NormalSet != 0 || F.FParts->Extras)) MakeParts(R) = *F.FParts;
+    NoteShape(R);
     return R;
 }
 
@@ -391,6 +383,7 @@ void TPolygonList::AppendFrom(const TPolygonList& Source, int Index, bool Moved,
         MakeParts(R) = std::move(Parts);
     }
     const double Value = Moved && !Source.FStore.Values.empty() ? Source.FStore.Values[static_cast<std::size_t>(Index)] : 0;
+    NoteShape(R);
     FStore.Records.push_back(R);
     if (!FStore.Values.empty()) FStore.Values.push_back(0);
     SetFacetValue(Count() - 1, Value);
@@ -563,6 +556,7 @@ std::unique_ptr<TPolygonList> TPolygonList::Transformed(const TMMatrix& M) const
             }
             if (Parts.NormalSet != 0 || Parts.Extras) Result->MakeParts(R) = std::move(Parts);
         }
+        Result->NoteShape(R);
         Result->FStore.Records.push_back(R);
     }
     Result->FStore.MayHoldUnused = FStore.MayHoldUnused;

@@ -175,6 +175,12 @@ private:
     // StyleOf past the last style used: found in the table, or added to it.
     std::uint32_t NewStyleOf(TColor Color, TColor EdgeColor);
     TRecord RecordOf(const TPolygon& F);
+    // Notes a record about to be kept whose corners are not those of its shape.
+    void NoteShape(const TRecord& R) noexcept {
+        if (R.Vertex[0] == NoVertex || R.Vertex[1] == NoVertex || R.Vertex[2] == NoVertex ||
+            (R.Vertex[3] == NoVertex) == ((R.Bits & QuadBit) != 0)) [[unlikely]]
+            FStore.MayHoldOddFacets = true;
+    }
     // A fresh triangle's record of those corner numbers appended (its value, if values are kept, not).
     void AppendFreshTriangle(std::uint32_t V0, std::uint32_t V1, std::uint32_t V2, std::uint32_t Style);
     // The parts of R, made when it has none.
@@ -216,6 +222,8 @@ private:
         std::size_t Released = 0;
         // Set when a position may have been left without a facet, cleared when those are dropped.
         bool MayHoldUnused = false;
+        // Set once a facet lacking one of its shape's corners (or a triangle holding a fourth) enters.
+        bool MayHoldOddFacets = false;
     };
     TStorage FStore;
 

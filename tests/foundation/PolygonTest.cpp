@@ -603,7 +603,7 @@ TEST(TPolygonList, SaysItsPositionsAreTheCornersOnlyWhenTheyAre) {
             } else if (Op == 10) {
                 FlipPolygon(Mesh->Polygon(Pick(N)));
             } else if (Op == 11) {
-                TPolygon Short(0);
+                TPolygon Short;
                 Short.SetCorner(0, TRPoint(Point()));
                 Short.SetCorner(1, TRPoint(Point()));
                 Mesh->Add(Short);
