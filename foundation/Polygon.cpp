@@ -148,13 +148,17 @@ void TPolygonList::FitFacets() {
 
 void TPolygonList::Release(const TRecord& R) {
     for (const std::uint32_t V : R.Vertex) FStore.Released += V != NoVertex;
+    FStore.MayHoldUnused = true;
 }
+
+bool TPolygonList::PositionsAreTheCorners() const { return !FStore.MayHoldUnused && !FStore.MayHoldOddFacets; }
 
 void TPolygonList::DropUnusedVertices() {
     // Each release may leave a position unused: once they reach half the positions kept, a pass
     // over the facets costs no more than the edits that led to it.
     if (2 * FStore.Released <= std::max<std::size_t>(8192, FStore.Vertices.size())) return;
     FStore.Released = 0;
+    FStore.MayHoldUnused = false;
     std::vector<std::uint32_t> Renumbered(FStore.Vertices.size(), NoVertex);
     TChunkedArray<TFacetCorner> Kept;
     for (std::size_t I = 0; I < FStore.Records.size(); ++I)
@@ -219,6 +223,7 @@ TPolygonList::TRecord TPolygonList::RecordOf(const TPolygon& F) {
     R.Corners = static_cast<std::uint8_t>((F.FCornerSet & 0xF) | (F.FMarks & 0xF) << 4);
     R.Parts = 0;
     if (F.FParts && (F.FParts->NormalSet != 0 || F.FParts->Extras)) MakeParts(R) = *F.FParts;
+    NoteShape(R);
     return R;
 }
 
@@ -378,6 +383,7 @@ void TPolygonList::AppendFrom(const TPolygonList& Source, int Index, bool Moved,
         MakeParts(R) = std::move(Parts);
     }
     const double Value = Moved && !Source.FStore.Values.empty() ? Source.FStore.Values[static_cast<std::size_t>(Index)] : 0;
+    NoteShape(R);
     FStore.Records.push_back(R);
     if (!FStore.Values.empty()) FStore.Values.push_back(0);
     SetFacetValue(Count() - 1, Value);
@@ -492,6 +498,9 @@ void TPolygonList::SplitQuadrilaterals(bool KeepStyle) {
     }
     FStore.Records.swap(Records);
     FStore.Values.swap(Values);
+    // The split facets' corners were looked up afresh: the quadrilaterals' positions are not
+    // vouched for.
+    FStore.MayHoldUnused = true;
 }
 
 void TPolygonList::ReplaceByTriangles() {
@@ -547,8 +556,10 @@ std::unique_ptr<TPolygonList> TPolygonList::Transformed(const TMMatrix& M) const
             }
             if (Parts.NormalSet != 0 || Parts.Extras) Result->MakeParts(R) = std::move(Parts);
         }
+        Result->NoteShape(R);
         Result->FStore.Records.push_back(R);
     }
+    Result->FStore.MayHoldUnused = FStore.MayHoldUnused;
     Result->GrowVertexTable();
     return Result;
 }
@@ -715,6 +726,7 @@ void TFacetRef::MoveCorner(int Index, const TMVector& V) {
     if (Held == Vertex) return;
     Held = Vertex;
     ++FList->FStore.Released;
+    FList->FStore.MayHoldUnused = true;
     FList->DropUnusedVertices();
 }
 

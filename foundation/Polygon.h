@@ -132,6 +132,10 @@ public:
     // facet after corners changed). Passes over a whole mesh may judge each position once.
     int VertexCount() const noexcept { return static_cast<int>(FStore.Vertices.size()); }
     const TFacetCorner& Vertex(int Number) const { return FStore.Vertices[static_cast<std::size_t>(Number)]; }
+    // True when the positions are exactly the corners of the facets: every facet has all its corners
+    // (and a triangle no fourth) and no position is left over from a change. A pass over the positions
+    // then sees what a pass over every facet's corners sees. False when the list cannot tell cheaply.
+    bool PositionsAreTheCorners() const;
 
 protected:
     // The one value a facet may carry besides its geometry (a pressure field's pressure); 0 until set.
@@ -171,6 +175,12 @@ private:
     // StyleOf past the last style used: found in the table, or added to it.
     std::uint32_t NewStyleOf(TColor Color, TColor EdgeColor);
     TRecord RecordOf(const TPolygon& F);
+    // Notes a record about to be kept whose corners are not those of its shape.
+    void NoteShape(const TRecord& R) noexcept {
+        if (R.Vertex[0] == NoVertex || R.Vertex[1] == NoVertex || R.Vertex[2] == NoVertex ||
+            (R.Vertex[3] == NoVertex) == ((R.Bits & QuadBit) != 0)) [[unlikely]]
+            FStore.MayHoldOddFacets = true;
+    }
     // A fresh triangle's record of those corner numbers appended (its value, if values are kept, not).
     void AppendFreshTriangle(std::uint32_t V0, std::uint32_t V1, std::uint32_t V2, std::uint32_t Style);
     // The parts of R, made when it has none.
@@ -210,6 +220,10 @@ private:
         std::vector<std::uint32_t> FreeParts;
         std::vector<double> Values;  // empty while every value is 0
         std::size_t Released = 0;
+        // Set when a position may have been left without a facet, cleared when those are dropped.
+        bool MayHoldUnused = false;
+        // Set once a facet lacking one of its shape's corners (or a triangle holding a fourth) enters.
+        bool MayHoldOddFacets = false;
     };
     TStorage FStore;
 

@@ -41,13 +41,17 @@ TMBox CornerBox(const TPolygonList& Mesh) {
 // shares it. Which of two equal zeros a box keeps, and where a number that is not finite leaves it,
 // depend on the order the corners come in: such boxes are taken corner by corner as before.
 TMBox FacetBox(const TPolygonList& Mesh) {
-    std::vector<char> Used(static_cast<std::size_t>(Mesh.VertexCount()), 0);
-    for (int I = 0; I < Mesh.Count(); ++I) {
-        const TFacetRef F(Mesh, I);
-        for (int K = 0; K < F.CornerCount(); ++K) {
-            const int V = F.VertexNumber(K);
-            if (V < 0) return CornerBox(Mesh);
-            Used[static_cast<std::size_t>(V)] = 1;
+    // Which positions the facets use, unless the list can say it is all of them.
+    std::vector<char> Used;
+    if (!Mesh.PositionsAreTheCorners()) {
+        Used.assign(static_cast<std::size_t>(Mesh.VertexCount()), 0);
+        for (int I = 0; I < Mesh.Count(); ++I) {
+            const TFacetRef F(Mesh, I);
+            for (int K = 0; K < F.CornerCount(); ++K) {
+                const int V = F.VertexNumber(K);
+                if (V < 0) return CornerBox(Mesh);
+                Used[static_cast<std::size_t>(V)] = 1;
+            }
         }
     }
     TMBox Box = EmptyBox;
@@ -57,7 +61,7 @@ TMBox FacetBox(const TPolygonList& Mesh) {
         if (C == 0) Zeros[Axis][std::signbit(C) ? 1 : 0] = true;
     };
     for (int V = 0; V < Mesh.VertexCount(); ++V)
-        if (Used[static_cast<std::size_t>(V)]) {
+        if (Used.empty() || Used[static_cast<std::size_t>(V)]) {
             const TFacetCorner& P = Mesh.Vertex(V);
             if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) return CornerBox(Mesh);
             ExtendBoxXYZ(Box, P.X, P.Y, P.Z);

@@ -303,6 +303,9 @@ TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane
         if (Afts[static_cast<std::size_t>(I)] <= X + Reach && Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
     std::sort(Numbers.begin(), Numbers.end());
     Near.reserve(Numbers.size());
+    // Nearly every triangle so near is cut by the station: room for their segments at once, rather
+    // than a table grown (and copied) cut by cut.
+    Station.Segments.reserve(Numbers.size());
     for (const int I : Numbers) {
         TNearTriangle& T = Near.emplace_back();
         T.Triangle = I;

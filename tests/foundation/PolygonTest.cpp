@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <random>
 #include <set>
 #include <string>
 #include <tuple>
@@ -533,4 +534,91 @@ TEST(TPolygonList, EveryFacetKeepsItsOwnColoursAmongThousands) {
         EXPECT_EQ(Copy.Polygon(I)->GetColor(), I);
         EXPECT_EQ(Copy.Polygon(I)->GetEdgeColor(), 4999 - I % 7);
     }
+}
+
+namespace {
+
+// Whether the positions Mesh keeps are exactly the corners of its facets, judged from the facets:
+// each has all its corners (a triangle no fourth), and every position is a corner of one of them.
+bool PositionsAreCornersByTheFacets(const TPolygonList& Mesh) {
+    std::vector<bool> Used(static_cast<std::size_t>(Mesh.VertexCount()), false);
+    for (int I = 0; I < Mesh.Count(); ++I) {
+        const TFacetRef F = Mesh.Polygon(I);
+        if (F.CornerCount() == 3 && F.VertexNumber(3) >= 0) return false;
+        for (int K = 0; K < F.CornerCount(); ++K) {
+            if (F.VertexNumber(K) < 0) return false;
+            Used[static_cast<std::size_t>(F.VertexNumber(K))] = true;
+        }
+    }
+    return std::all_of(Used.begin(), Used.end(), [](bool U) { return U; });
+}
+
+}  // namespace
+
+TEST(TPolygonList, SaysItsPositionsAreTheCornersOnlyWhenTheyAre) {
+    // Random edits of small meshes on a coarse grid (so that facets share corners): whenever the list
+    // says so, the facets agree; and lists built by adding facets say so.
+    for (unsigned Seed = 1; Seed <= 12; ++Seed) {
+        std::mt19937 Rng(Seed);
+        auto Pick = [&Rng](int N) { return static_cast<int>(Rng() % static_cast<unsigned>(N)); };
+        auto Point = [&] { return TMVector{double(Pick(4)), double(Pick(4)), Pick(3) - 1.0}; };
+        auto Mesh = std::make_unique<TPolygonList>();
+        for (int I = 0; I < 8; ++I) Mesh->Add(TriangleFromVectors(Point(), Point(), Point()));
+        ASSERT_TRUE(Mesh->PositionsAreTheCorners());
+        for (int Step = 0; Step < 150; ++Step) {
+            const int Op = Pick(13);
+            const int N = Mesh->Count();
+            if (N == 0 || N > 40) {
+                Mesh->Clear();
+                for (int I = 0; I < 6; ++I) Mesh->Add(QuadFromVectors(Point(), Point(), Point(), Point()));
+            } else if (Op == 0) {
+                Mesh->Add(TriangleFromVectors(Point(), Point(), Point()));
+            } else if (Op == 1) {
+                Mesh->Add(QuadFromVectors(Point(), Point(), Point(), Point()));
+            } else if (Op == 2) {
+                Mesh->Delete(Pick(N));
+            } else if (Op == 3) {
+                Mesh->Polygon(Pick(N)).MoveCorner(Pick(3), Point());
+            } else if (Op == 4) {
+                Mesh->Polygon(Pick(N)).SetCorner(Pick(3), TRPoint(Point()));
+            } else if (Op == 5) {
+                Mesh->Triangulate();
+            } else if (Op == 6) {
+                auto Copy = std::make_unique<TPolygonList>();
+                Copy->Assign(*Mesh);
+                Mesh = std::move(Copy);
+            } else if (Op == 7) {
+                Mesh = Mesh->Transformed(MirrorXZMatrix);
+            } else if (Op == 8) {
+                std::vector<bool> Take(static_cast<std::size_t>(N));
+                for (std::size_t I = 0; I < Take.size(); ++I) Take[I] = Pick(2) == 0;
+                auto Target = std::make_unique<TPolygonList>();
+                Mesh->MoveFacetsTo(Take, *Target);
+                if (Pick(2) == 0) Mesh = std::move(Target);
+            } else if (Op == 9) {
+                auto Other = std::make_unique<TPolygonList>();
+                Other->Add(TriangleFromVectors(Point(), Point(), Point()));
+                Other->TakeFrom(*Mesh);
+                Mesh = std::move(Other);
+            } else if (Op == 10) {
+                FlipPolygon(Mesh->Polygon(Pick(N)));
+            } else if (Op == 11) {
+                TPolygon Short;
+                Short.SetCorner(0, TRPoint(Point()));
+                Short.SetCorner(1, TRPoint(Point()));
+                Mesh->Add(Short);
+            } else {
+                Mesh = ClipPolygonsByPlane(*Mesh, Pick(2), {{1, 0, 0}, 1.5});
+            }
+            if (Mesh->PositionsAreTheCorners())
+                ASSERT_TRUE(PositionsAreCornersByTheFacets(*Mesh)) << "seed " << Seed << " step " << Step << " op " << Op;
+        }
+    }
+    TPolygonList Fresh;
+    const TMVector Points[] = {A, B, C, D};
+    const std::uint32_t Corners[] = {0, 1, 2, 0, 2, 3};
+    Fresh.AddFreshTriangles(Points, 4, Corners, 2);
+    const double XYZ[] = {0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
+    Fresh.AddFresh(4, XYZ);
+    EXPECT_TRUE(Fresh.PositionsAreTheCorners());
 }

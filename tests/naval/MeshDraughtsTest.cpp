@@ -196,7 +196,8 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
 // in memory the last one filled (the heap keeps what it is given back): a hull object made where
 // others of other hulls were gives figure for figure, bit for bit, what it gave when first made. The
 // hulls' tables take hundreds of kilobytes each, and the hulls take every road of the joins: facets
-// turned on an open hull and on a closed one, and a half hull completed by its mirror image.
+// turned on an open hull and on a closed one, and a half hull completed by its mirror image. A hull
+// whose list still keeps positions far off, left by facets taken out, gives the same figures too.
 TEST(MeshDraughts, HullObjectsMadeWhereOthersWereGiveTheirOwnFigures) {
     auto Turned = [](std::unique_ptr<TPolygonList> M, int Every) {
         for (int I = 0; I < M->Count(); I += Every) FlipPolygon(M->Polygon(I));
@@ -231,8 +232,22 @@ TEST(MeshDraughts, HullObjectsMadeWhereOthersWereGiveTheirOwnFigures) {
     for (const auto& H : Hulls) First.push_back(FiguresOf(*H.Hull, H.Draughts));
     EXPECT_GT(First[1].Turned, 0);
     EXPECT_GT(First[2].Turned, 0);
-    for (const std::size_t K : {3, 1, 0, 2, 2, 0}) {
-        const TFigures Again = FiguresOf(*Hulls[K].Hull, Hulls[K].Draughts);
+    // The hull with positions no facet uses: facets far off added and taken out again.
+    auto Padded = [](const TPolygonList& Hull) {
+        auto M = std::make_unique<TPolygonList>();
+        M->Assign(Hull);
+        std::vector<bool> Far(static_cast<std::size_t>(Hull.Count()), false);
+        for (int I = 0; I < 50; ++I) {
+            const TMVector P{1e4 + I, -2e4, 3e4};
+            M->Add(TriangleFromVectors(P, VectorAdd(P, {1, 0, 0}), VectorAdd(P, {0, 1, 0})));
+            Far.push_back(true);
+        }
+        TPolygonList Dropped;
+        M->MoveFacetsTo(Far, Dropped);
+        return M;
+    };
+    for (const auto& [K, Pad] : std::vector<std::pair<std::size_t, bool>>{{3, false}, {1, false}, {0, false}, {2, false}, {2, true}, {0, true}}) {
+        const TFigures Again = FiguresOf(Pad ? *Padded(*Hulls[K].Hull) : *Hulls[K].Hull, Hulls[K].Draughts);
         EXPECT_EQ(Again.Turned, First[K].Turned) << Hulls[K].Name;
         EXPECT_EQ(Again.Open, First[K].Open) << Hulls[K].Name;
         for (std::size_t D = 0; D < Again.Records.size(); ++D)
