@@ -924,16 +924,17 @@ TEST(XTSurfaceContinuityRandom, InwardCornersOnRandomSheets) {
             ASSERT_GT(M.Patches, 0) << Name;
             for (const TInfoMessage& Message : N.Messages) ADD_FAILURE() << Name << ": " << Message.Text;
             EXPECT_EQ(M.Folds, 0) << Name;
-            // The Gregory N-sided patch opens its seams by up to 7e-9 and turns along the curves by
-            // up to 0.04 degrees on these sheets even where no face has an inward corner.
-            const double Loose = Type == sptGregoryNPatch ? 10 : 1;
-            EXPECT_LE(M.Gap, 1e-9 * Loose) << Name;
+            // The curves cut where they cross miss each other at some corners by a few 1e-9 of the
+            // size; each patch keeps to its own curves all the same.
+            EXPECT_LE(M.Gap, 1e-9) << Name;
             if (Bezier || !(SingleCubicSchemes & Bit(Type))) {
-                EXPECT_LE(M.OffCurve, 1e-9 * Loose) << Name;
+                EXPECT_LE(M.OffCurve, 1e-9) << Name;
             }
             if (TangentSchemes & Bit(Type)) {
                 EXPECT_LE(M.SplitAngle, 0.01) << Name;
-                EXPECT_LE(M.Angle, 0.01 * Loose) << Name;
+                // The Gregory N-sided patch turns along the curves by up to 0.08 degrees on these
+                // sheets even where no face has an inward corner.
+                EXPECT_LE(M.Angle, Type == sptGregoryNPatch ? 0.1 : 0.01) << Name;
             }
         }
 }
