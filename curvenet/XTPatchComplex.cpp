@@ -45,7 +45,7 @@ TXTFin* XTFinOf(TFin* Fin, const char* What) {
 // knot: the half would start with a span of almost no length, whose derivatives magnify the
 // rounding of its control points, and the patches either side of the strut ending there would
 // take different tangent planes along it.
-constexpr double KnotSnap = 1e-4;
+constexpr double KnotSnap = 1e-5;
 
 // Address moved onto the interior knot of its curve span within KnotSnap of it, if any.
 void SnapToKnot(TXTCurve& Curve, TBeadAddress& Address) {

@@ -324,7 +324,7 @@ TEST(XTPatchComplex, SidesSplitNextToAKnotOfTheirCurveAreSplitAtTheKnot) {
             std::vector<TMVector> P;
             for (int K = 0; K < Points; ++K) {
                 const double F = double(K) / (Points - 1);
-                P.push_back(VectorAdd(VectorLerp(A, B, F), {0, 0, 0.002 * F * F * (1 - F)}));
+                P.push_back(VectorAdd(VectorLerp(A, B, F), {0, 0, 0.0005 * F * F * (1 - F)}));
             }
             N.Curve("C" + std::to_string(I), P);
         }
@@ -341,7 +341,7 @@ TEST(XTPatchComplex, SidesSplitNextToAKnotOfTheirCurveAreSplitAtTheKnot) {
                 const double Range = S.MaxT() - S.MinT();
                 for (int K = 1; K <= S.KnotCount(); ++K) {
                     const double Away = std::min(S.Knot(K) - S.MinT(), S.MaxT() - S.Knot(K));
-                    EXPECT_TRUE(Away <= 0 || Away > 1e-4 * Range) << Points << " points: knot " << S.Knot(K) << " in " << S.MinT() << " .. " << S.MaxT();
+                    EXPECT_TRUE(Away <= 0 || Away > 1e-5 * Range) << Points << " points: knot " << S.Knot(K) << " in " << S.MinT() << " .. " << S.MaxT();
                 }
             }
         }
