@@ -41,6 +41,26 @@ TXTFin* XTFinOf(TFin* Fin, const char* What) {
     return F;
 }
 
+// A side split this near a knot of its curve (a share of the curve span's range) is split at the
+// knot: the half would start with a span of almost no length, whose derivatives magnify the
+// rounding of its control points, and the patches either side of the strut ending there would
+// take different tangent planes along it.
+constexpr double KnotSnap = 1e-5;
+
+// Address moved onto the interior knot of its curve span within KnotSnap of it, if any.
+void SnapToKnot(TXTCurve& Curve, TBeadAddress& Address) {
+    if (Address.SegmentIndex < 0 || Address.SegmentIndex >= Curve.Segments().Count()) return;
+    TBSpline& Span = Curve.Segments().Items(Address.SegmentIndex)->Spline().Spline();
+    Span.UpdateKnots();
+    const double Low = Span.MinT(), High = Span.MaxT(), T = Address.T;
+    double Nearest = KnotSnap * (High - Low);
+    for (int I = 1; I <= Span.KnotCount(); ++I)
+        if (const double K = Span.Knot(I); K > Low && K < High && std::abs(K - T) <= Nearest) {
+            Nearest = std::abs(K - T);
+            Address.T = K;
+        }
+}
+
 // The midpoint of the fin's edge chord.
 TMVector ChordMidpoint(const TFin* F) { return VectorMidpoint(F->Position(), F->OtherFin()->Position()); }
 
@@ -618,7 +638,10 @@ void TXTRegularSubDivisionEdge::FindMidpoint() {
         }
         Before += Segment;
     }
-    if (E->Curve != nullptr) E->Curve->NearestAddress(MidPoint, MidAddress);
+    if (E->Curve != nullptr) {
+        E->Curve->NearestAddress(MidPoint, MidAddress);
+        SnapToKnot(*E->Curve, MidAddress);
+    }
 }
 
 TMVector TXTRegularSubDivisionEdge::CrossDirection() const {

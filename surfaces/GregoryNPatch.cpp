@@ -31,6 +31,8 @@ void TGregoryNPatchEdge::PrepareCorner() {
     // made, and curve ends may have been moved since).
     const TBSpline* W = WorkingCurve();
     FCorner = W != nullptr && W->Count() > 0 ? W->Last()->Vector() : EndVertex()->Position;
+    const TBSpline* WN = FNext->WorkingCurve();
+    FCornerMiss = WN != nullptr && WN->Count() > 0 ? VectorFromTo(FCorner, WN->First()->Vector()) : ZeroVector;
     FNextStartTangent = FNext->StartTangent();
     FEndTangent = EndTangent();
     FNextTwist = FNext->CrossDerivativeCurve() != nullptr ? CurveStartDerivative(*FNext->CrossDerivativeCurve()) : ZeroVector;
@@ -85,10 +87,13 @@ TMVector TGregoryNPatchEdge::Interpolant(double u, double v, const TMVector& WE,
     const TMVector A = VectorAdd(WE, VectorScale(CE, U));
     const TMVector B = VectorAdd(WN, VectorScale(CN, V));
     const TMVector K = VectorSum3(FCorner, VectorScale(FNextStartTangent, U), VectorScale(FEndTangent, V));
-    // At the corner itself both twist terms reduce to K: half each.
+    // At the corner itself both twist terms reduce to K: half each. KN, whose weight is 1 on this
+    // side, takes off the next side's reading at its own start, KE this side's at its own end: so
+    // where two curves cut where they cross miss each other at the corner by a little, each side
+    // still lies on its own curve, as a neighbouring face's patch on the same curve does.
     const double a = u + v > 0 ? v / (u + v) : 0.5;
     const double b = u + v > 0 ? u / (u + v) : 0.5;
-    const TMVector KN = VectorAdd(K, VectorScale(FNextTwist, U * V));
+    const TMVector KN = VectorAdd(VectorAdd(K, VectorScale(FNextTwist, U * V)), FCornerMiss);
     const TMVector KE = VectorAdd(K, VectorScale(FTwist, U * V));
     return VectorFromTo(VectorAdd(VectorScale(KN, a), VectorScale(KE, b)), VectorAdd(A, B));
 }

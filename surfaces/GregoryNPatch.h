@@ -32,7 +32,8 @@ private:
     TMVector Interpolant(double u, double v, const TMVector& WE, const TMVector& CE, const TMVector& WN,
                          const TMVector& CN) const;
     // What the interpolant reads besides the side distances, fixed by each Build: the neighbours,
-    // the corner, the two boundary tangents leaving it and the two twist estimates there.
+    // the corner as either side has it, the two boundary tangents leaving it and the two twist
+    // estimates there.
     void PrepareCorner();
     // FLength: the working curve's length, measured along it; 0 without one.
     void MeasureLength();
@@ -40,7 +41,9 @@ private:
     TGregoryNPatchEdge* FNext = nullptr;
     TGregoryNPatchEdge* FPrevious = nullptr;
     TGregoryNPatchEdge* FNextNext = nullptr;
-    TMVector FCorner, FNextStartTangent, FEndTangent, FNextTwist, FTwist;
+    // FCorner is where this side ends; the next side starts FCornerMiss from it (zero unless the
+    // two curves miss each other there).
+    TMVector FCorner, FCornerMiss, FNextStartTangent, FEndTangent, FNextTwist, FTwist;
     // 0 for a side whose ribbon reaches straight into the face, rising to 1 for the short side of a
     // thin face; Reach is u (1 - FFade u)^2.
     double FFade = 0;

@@ -309,3 +309,41 @@ TEST(XTPatchComplex, FaceBentRoundMoreThanHalfATurnHasNoInwardCorner) {
         EXPECT_EQ(N.Surface.Surfaces().Count(), Pieces.Count()) << Regular;
     }
 }
+
+// A side split round a centre is split at its midpoint's curve address; where the side's middle
+// point is a knot the address falls a hair from it, and the half cut there began with a span of
+// almost no length, whose derivatives carry the rounding of its control points magnified: the patches
+// either side of the strut took tangent planes a twentieth of a degree apart. Every half is cut at
+// the knot instead.
+TEST(XTPatchComplex, SidesSplitNextToAKnotOfTheirCurveAreSplitAtTheKnot) {
+    for (const int Points : {3, 5, 9}) {
+        TSplitNet N(With(true, false));
+        const std::vector<TMVector> Corners = {{0, 0, 0}, {3, 0, 0.4}, {1.2, 2.5, 0.1}};
+        for (std::size_t I = 0; I < 3; ++I) {
+            const TMVector A = Corners[I], B = Corners[(I + 1) % 3];
+            std::vector<TMVector> P;
+            for (int K = 0; K < Points; ++K) {
+                const double F = double(K) / (Points - 1);
+                P.push_back(VectorAdd(VectorLerp(A, B, F), {0, 0, 0.0005 * F * F * (1 - F)}));
+            }
+            N.Curve("C" + std::to_string(I), P);
+        }
+        ASSERT_EQ(N.Generate().Count(), 3) << Points;
+        for (int I = 0; I < N.Surface.Manifold().Faces().Count(); ++I) {
+            auto* Complex = dynamic_cast<TXTPatchComplex*>(N.Surface.Manifold().Faces().Face(I));
+            if (Complex == nullptr || Complex->LocalManifold() == nullptr) continue;
+            TEdges& Edges = Complex->LocalManifold()->Edges();
+            for (int J = 0; J < Edges.Count(); ++J) {
+                auto* E = dynamic_cast<TXTEdge*>(Edges.Edge(J));
+                if (E == nullptr || E->Curve == nullptr) continue;
+                TBSpline& S = E->GetSpline().Spline();
+                S.UpdateKnots();
+                const double Range = S.MaxT() - S.MinT();
+                for (int K = 1; K <= S.KnotCount(); ++K) {
+                    const double Away = std::min(S.Knot(K) - S.MinT(), S.MaxT() - S.Knot(K));
+                    EXPECT_TRUE(Away <= 0 || Away > 1e-5 * Range) << Points << " points: knot " << S.Knot(K) << " in " << S.MinT() << " .. " << S.MaxT();
+                }
+            }
+        }
+    }
+}

@@ -924,16 +924,17 @@ TEST(XTSurfaceContinuityRandom, InwardCornersOnRandomSheets) {
             ASSERT_GT(M.Patches, 0) << Name;
             for (const TInfoMessage& Message : N.Messages) ADD_FAILURE() << Name << ": " << Message.Text;
             EXPECT_EQ(M.Folds, 0) << Name;
-            // The Gregory N-sided patch opens its seams by up to 7e-9 and turns along the curves by
-            // up to 0.04 degrees on these sheets even where no face has an inward corner.
-            const double Loose = Type == sptGregoryNPatch ? 10 : 1;
-            EXPECT_LE(M.Gap, 1e-9 * Loose) << Name;
+            // The curves cut where they cross miss each other at some corners by a few 1e-9 of the
+            // size; each patch keeps to its own curves all the same.
+            EXPECT_LE(M.Gap, 1e-9) << Name;
             if (Bezier || !(SingleCubicSchemes & Bit(Type))) {
-                EXPECT_LE(M.OffCurve, 1e-9 * Loose) << Name;
+                EXPECT_LE(M.OffCurve, 1e-9) << Name;
             }
             if (TangentSchemes & Bit(Type)) {
                 EXPECT_LE(M.SplitAngle, 0.01) << Name;
-                EXPECT_LE(M.Angle, 0.01 * Loose) << Name;
+                // The Gregory N-sided patch turns along the curves by up to 0.08 degrees on these
+                // sheets even where no face has an inward corner.
+                EXPECT_LE(M.Angle, Type == sptGregoryNPatch ? 0.1 : 0.01) << Name;
             }
         }
 }
@@ -1075,10 +1076,12 @@ double RandomThinFace(TNet& N, unsigned Seed) {
 // notch's sharp corners tilt their plane by many times what their curves leave the sheet's by): the
 // cross tangents the two faces on a curve are given there differ by tens of degrees, so those seams
 // are held only where no corner's planes differ. Seed 197's notch has a corner 5 degrees from straight whose sides have no ribbon there; its
-// cut took the sliver's mean plane and its halves met at 3 degrees. Seeds 1, 3, 5 and 197 by default
-// (3, every other scheme, in the sanitizer build), 1 to 200 with SARNOVA_LONG=1.
+// cut took the sliver's mean plane and its halves met at 3 degrees. Seed 102 split a notch's side a
+// hair from a knot of its curve, and the pieces either side of the strut there met at 0.05 degrees.
+// Seeds 1, 3, 5, 102 and 197 by default (3, every other scheme, in the sanitizer build), 1 to 200
+// with SARNOVA_LONG=1.
 TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
-    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{3} : std::vector<unsigned>{1, 3, 5, 197};
+    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{3} : std::vector<unsigned>{1, 3, 5, 102, 197};
     if (std::getenv("SARNOVA_LONG") != nullptr) {
         Seeds.clear();
         for (unsigned Seed = 1; Seed <= 200; ++Seed) Seeds.push_back(Seed);
@@ -1109,12 +1112,8 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
             EXPECT_LE(M.OffCurve, 1e-9) << Name;
             EXPECT_LE(M.Gap, 1e-9) << Name;
             if (TangentSchemes & Bit(Type)) {
-                // Next to a corner whose faces' planes differ, the pieces inside the faces there meet
-                // at about a hundredth of that turn (seed 102: 0.053 degrees by a 5 degree turn, 2 %
-                // of the size away), held to a fiftieth.
-                const double Turn = CornerPlaneTurn(N);
-                EXPECT_LE(M.SplitAngle, 0.01 + Turn / 50) << Name;
-                if (Turn < 0.01) {
+                EXPECT_LE(M.SplitAngle, 0.01) << Name;
+                if (CornerPlaneTurn(N) < 0.01) {
                     EXPECT_LE(M.Angle, 0.01) << Name;
                 }
             }

@@ -93,6 +93,27 @@ TEST(NPatchSchemesTest, PatchesMeetTheirSides) {
     ExpectNear(Patch.EvaluateDomainPoint({-0.7, 0.3, 0}), Square[0]->EvaluatePoint(0.6), 1e-12);
 }
 
+// Curves cut where they cross may miss each other at a corner by a little: a Gregory patch still
+// keeps to each of its own curves, so a neighbouring patch on the same curve meets it.
+TEST(NPatchSchemesTest, GregoryPatchesMeetSidesThatMissEachOtherAtTheCorners) {
+    for (const TScheme& S : Schemes()) {
+        if (!S.Gregory) continue;
+        for (const std::vector<TMVector>& Corners : std::vector<std::vector<TMVector>>{
+                 {{0, 0, 0}, {4, 0, 0}, {2, 3, 0}}, {{0, 0, 0}, {4, 0, 0}, {4, 4, 0}, {0, 4, 0}}, {{0, 0, 0}, {4, 0, 0}, {5, 3, 0}, {2, 5, 0}, {-1, 3, 0}}}) {
+            std::vector<std::unique_ptr<TBSpline>> Curves;
+            for (std::size_t k = 0; k < Corners.size(); ++k) {
+                const TMVector& A = Corners[k];
+                const TMVector Miss = VectorScale({2e-8, -1e-8, 3e-8}, double(k + 1));
+                const TMVector B = VectorAdd(Corners[(k + 1) % Corners.size()], Miss);
+                Curves.push_back(SideCurve(A, B, VectorNormalise({B.Y - A.Y, A.X - B.X, 0}), 0.4));
+            }
+            auto Patch = S.Make();
+            ASSERT_TRUE(Patch->SetBoundaryCurves(SplineList(Curves))) << S.Name;
+            ExpectMeetsSides(*Patch, true, S.Name + " " + std::to_string(Corners.size()) + " sides");
+        }
+    }
+}
+
 TEST(NPatchSchemesTest, CornersGiveTheBoundaryCorners) {
     for (const TScheme& S : Schemes())
         for (const auto& Curves : Loops(0.4)) {
