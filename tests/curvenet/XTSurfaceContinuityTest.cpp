@@ -10,8 +10,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -454,18 +456,129 @@ int Folds(const TPatchMap& Map) {
     return Count;
 }
 
-// Everything above for the network's surface; with Seams false only the folds.
-TMeasure Measure(TNet& N, bool Seams = true) {
-    TMeasure R;
-    const std::vector<TPatchMap> Maps = PatchMaps(N);
-    R.Patches = static_cast<int>(Maps.size());
+// A 10 x 10 grid; smaller in the sanitizer build, which runs some ten times slower.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr int GridSize = 5;
+#else
+constexpr int GridSize = 10;
+#endif
+
+// The subdivision level the facets are checked at: 16 x 16 facets a face, 8 x 8 in the sanitizer
+// build, and the preset's level 5 with SARNOVA_LONG=1 (every level quadruples the cost: at 5 the
+// checks here take some 3 s).
+const int FacetLevel = GridSize < 10 ? 3 : std::getenv("SARNOVA_LONG") != nullptr ? 5 : 4;
+
+// The network's size: the diagonal of the box of its curves' points.
+double NetworkSize(TNet& N) {
     TMBox All;
     InitEmptyBox(All);
     for (int I = 0; I < N.Surface->Curves().Count(); ++I) {
         TXTCurve* C = N.Surface->Curves().Curve(I);
         for (int P = 0; P < C->PointCount(); ++P) ExtendBoxByVector(C->PointAt(P)->GetPosition(), All);
     }
-    const double Size = VectorDistance(All.Min, All.Max);
+    return VectorDistance(All.Min, All.Max);
+}
+
+// The measure of a subdivision surface, which has facets, not patches. A face's facet sides used by
+// one facet of it are its boundary, each on the nearest of the face's edges: on that edge's curve, or
+// on the edge itself where it was cut inside a split face. Gap: where another face's boundary on the
+// same curve runs past a boundary corner (the corner projects onto one of its sides, within 2e-3 of
+// the size), the distance to that face's nearest corner there (neighbouring faces share their
+// corners bit for bit; one face ending where another goes on along the curve is no seam).
+// Off-curve: a boundary corner's distance from its curve. Folds: neighbouring facets of a face whose
+// normals are more than 90 degrees apart. Patches counts the faces with facets; seams' angles are
+// left at 0, as facets kink by design.
+TMeasure MeasureFacets(TNet& N, bool Seams) {
+    N.Surface->Regenerate();
+    TMeasure R;
+    const double Size = NetworkSize(N);
+    using TKey = std::array<double, 3>;
+    const auto Key = [](const TMVector& P) { return TKey{P.X, P.Y, P.Z}; };
+    struct TSide {
+        const TXTPatchFace* Face;
+        TMVector P, Q;
+    };
+    std::map<const void*, std::vector<TSide>> OnCarrier;
+    std::map<const void*, TBSpline> Curves;
+    const TXTPatchFaces& Leaves = N.Surface->GetPatchFaces();
+    for (int I = 0; I < Leaves.Count(); ++I) {
+        TXTPatchFace* F = Leaves.Face(I);
+        const TPolygonList* List = F != nullptr ? F->Polygons() : nullptr;
+        if (List == nullptr || List->Count() == 0) continue;
+        ++R.Patches;
+        // Facets by their sides, each side keyed by its corners in order.
+        std::map<std::pair<TKey, TKey>, std::vector<int>> Sides;
+        std::vector<TMVector> Normals;
+        for (int J = 0; J < List->Count(); ++J) {
+            const auto Facet = List->Polygon(J);
+            const int Count = Facet->CornerCount();
+            std::vector<TMVector> C;
+            for (int K = 0; K < Count; ++K) C.push_back(Facet->Corner(K)->Vector());
+            Normals.push_back(Count == 4 ? VectorCross(VectorFromTo(C[0], C[2]), VectorFromTo(C[1], C[3]))
+                                         : VectorCross(VectorFromTo(C[0], C[1]), VectorFromTo(C[0], C[2])));
+            for (int K = 0; K < Count; ++K) {
+                const TKey A = Key(C[std::size_t(K)]), B = Key(C[std::size_t((K + 1) % Count)]);
+                Sides[std::minmax(A, B)].push_back(J);
+            }
+        }
+        for (const auto& [Side, Facets] : Sides) {
+            for (std::size_t A = 0; A < Facets.size(); ++A)
+                for (std::size_t B = A + 1; B < Facets.size(); ++B)
+                    R.Folds += VectorDot(Normals[std::size_t(Facets[A])], Normals[std::size_t(Facets[B])]) < 0;
+            if (Facets.size() != 1 || !Seams) continue;
+            const TMVector P{Side.first[0], Side.first[1], Side.first[2]}, Q{Side.second[0], Side.second[1], Side.second[2]};
+            const TMVector Middle = VectorLerp(P, Q, 0.5);
+            TXTEdge* Carrier = nullptr;
+            double Nearest = 1e300;
+            for (const TFin* Fin : F->Fins()) {
+                auto* E = dynamic_cast<TXTEdge*>(Fin->GetEdge());
+                if (E == nullptr || E->GetSpline().Spline().Count() < 2) continue;
+                double T;
+                if (const double D = VectorDistance(E->GetSpline().Spline().ClosestPoint(Middle, T), Middle); D < Nearest)
+                    Nearest = D, Carrier = E;
+            }
+            if (Carrier == nullptr) continue;
+            if (Carrier->Curve == nullptr) {
+                OnCarrier[Carrier].push_back({F, P, Q});
+                continue;
+            }
+            OnCarrier[Carrier->Curve].push_back({F, P, Q});
+            auto [Place, Fresh] = Curves.try_emplace(Carrier->Curve);
+            if (Fresh) Carrier->Curve->ToBSpline(Place->second);
+            for (const TMVector& Corner : {P, Q}) {
+                double T;
+                R.OffCurve = std::max(R.OffCurve, VectorDistance(Place->second.ClosestPoint(Corner, T), Corner) / Size);
+            }
+        }
+    }
+    if (!Seams) return R;
+    const double Reach = 2e-3 * Size;
+    for (const auto& [Carrier, Sides] : OnCarrier)
+        for (const TSide& Mine : Sides)
+            for (const TMVector& Corner : {Mine.P, Mine.Q}) {
+                // The other faces whose boundary runs past the corner, and their corners nearest it.
+                std::map<const TXTPatchFace*, double> Past, Nearest;
+                for (const TSide& Other : Sides) {
+                    if (Other.Face == Mine.Face) continue;
+                    const TMVector Along = VectorFromTo(Other.P, Other.Q);
+                    const double T = VectorDot(VectorFromTo(Other.P, Corner), Along) / VectorDot(Along, Along);
+                    if (T >= 0 && T <= 1 && VectorDistance(VectorAdd(Other.P, VectorScale(Along, T)), Corner) < Reach)
+                        Past[Other.Face] = 0;
+                    double& Best = Nearest.try_emplace(Other.Face, 1e300).first->second;
+                    Best = std::min({Best, VectorDistance(Other.P, Corner), VectorDistance(Other.Q, Corner)});
+                }
+                for (const auto& [Face, Unused] : Past) R.Gap = std::max(R.Gap, Nearest[Face] / Size);
+            }
+    return R;
+}
+
+// Everything above for the network's surface; with Seams false only the folds.
+TMeasure Measure(TNet& N, bool Seams = true) {
+    if (N.Surface->Options().PatchType == sptSubdivision) return MeasureFacets(N, Seams);
+    TMeasure R;
+    const std::vector<TPatchMap> Maps = PatchMaps(N);
+    R.Patches = static_cast<int>(Maps.size());
+    const double Size = NetworkSize(N);
     std::vector<TBoundary> Boundaries;
     for (const TPatchMap& Map : Maps) {
         for (int Side = 0; Side < 4; ++Side) {
@@ -637,13 +750,6 @@ double CornerPlaneTurn(TNet& N) {
 
 constexpr unsigned Bit(int Type) { return 1u << Type; }
 
-// A 10 x 10 grid; smaller in the sanitizer build, which runs some ten times slower.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int GridSize = 5;
-#else
-constexpr int GridSize = 10;
-#endif
-
 // Schemes that carry the cross-boundary tangents: their patches meet tangentially.
 constexpr unsigned TangentSchemes =
     Bit(sptGregory) | Bit(sptCoonsBrown) | Bit(sptCoonsGregory) | Bit(sptLSqrsNPatch_C1) | Bit(sptGregoryNPatch);
@@ -772,7 +878,11 @@ const std::vector<TNetworkCase>& Networks() {
         // Stations 39 m apart on rows 0.6 to 1.2 m apart: faces of 30-70:1. Along a short station
         // the tangent plane turns unevenly from row to row; carried straight along the face, the
         // Gregory N-sided patch's ribbons there made ripples that folded it.
-        {"thinFaces", [](TNet& N) { RandomStations(N, 385); }},
+        // Subdivision facets ripple across these faces and fold at levels 3 and 4 (3 and 4 facet pairs
+        // turned back), not at the preset's 5.
+        {.Name = "thinFaces",
+         .Build = [](TNet& N) { RandomStations(N, 385); },
+         .Folding = FacetLevel < 5 ? Bit(sptSubdivision) : 0u},
         // A long flat face with a sliver outside its lower side, the sliver's apex 1 % of the side's
         // length off it: near the ends the sliver's outer sides run within the seam checker's reach
         // of that side, and were taken for its seam (gaps of 2e-3 of the size).
@@ -811,11 +921,11 @@ TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWit
         EXPECT_GT(CornerCrease(N), 0.01) << Case.Name;
     }
     for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
-        if (Type == sptSubdivision) continue;  // polygons, not patches
         TNet N;
         Case.Build(N);
         TXTSurfaceOptions O;
         O.PatchType = static_cast<TXTPatchType>(Type);
+        O.SubdivisionIterations = FacetLevel;
         O.ForceBezierEdges = false;
         N.Surface->SetOptions(O);
         const TMeasure M = Measure(N, !(Case.Gappy & Bit(Type)));
@@ -825,7 +935,15 @@ TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWit
             EXPECT_EQ(M.Folds, 0) << Name;
         }
         if (Case.Gappy & Bit(Type)) continue;
-        EXPECT_LE(M.Gap, 1e-9) << Name;
+        // Not mended: where a face split into pieces (the caps' holes, the U's cuts, the notch's
+        // triangle) meets an unsplit neighbour, each piece takes as many facets along its part of
+        // the side as the neighbour takes along the whole, so their corners do not meet: the mesh
+        // cracks there by 3e-5 to 1e-4 of the size, and the corners lie apart by up to 3e-2.
+        static const std::set<std::string> SubdivisionCracks = {"cap3", "cap5", "cap6",     "cut6",
+                                                                "cap7", "cap8", "ustrokes", "sliverNotch"};
+        if (Type != sptSubdivision || !SubdivisionCracks.contains(Case.Name)) {
+            EXPECT_LE(M.Gap, 1e-9) << Name;
+        }
         if (Case.Refused != nullptr) {
             EXPECT_TRUE(std::any_of(N.Messages.begin(), N.Messages.end(), [&](const TInfoMessage& Message) {
                 return Message.Text.find(Case.Refused) != std::string::npos;
@@ -870,7 +988,7 @@ TEST(XTSurfaceContinuityRandom, RandomStationsOfRandomPointsAndSpacing) {
     for (const unsigned Seed : Seeds)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
             // The sanitizer build takes every other scheme.
-            if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;
+            if (GridSize < 10 && Type % 2 == 0) continue;
             // Bezier edges (the default) or the curves' own pieces, by turns.
             {
                 const bool Bezier = (Seed + static_cast<unsigned>(Type)) % 2 == 0;
@@ -878,6 +996,7 @@ TEST(XTSurfaceContinuityRandom, RandomStationsOfRandomPointsAndSpacing) {
                 RandomStations(N, Seed);
                 TXTSurfaceOptions O;
                 O.PatchType = static_cast<TXTPatchType>(Type);
+                O.SubdivisionIterations = FacetLevel;
                 O.ForceBezierEdges = Bezier;
                 N.Surface->SetOptions(O);
                 const TMeasure M = Measure(N);
@@ -901,6 +1020,7 @@ TEST(XTSurfaceContinuityRandom, RandomStationsOfRandomPointsAndSpacing) {
 TMeasure PatchedAtRandom(TNet& N, unsigned Seed, int Type, std::string& Name) {
     TXTSurfaceOptions O;
     O.PatchType = static_cast<TXTPatchType>(Type);
+    O.SubdivisionIterations = FacetLevel;
     O.ForceBezierEdges = (Seed + static_cast<unsigned>(Type)) % 2 == 0;
     N.Surface->SetOptions(O);
     Name = "seed " + std::to_string(Seed) + " type " + std::to_string(Type) +
@@ -915,7 +1035,7 @@ TEST(XTSurfaceContinuityRandom, InwardCornersOnRandomSheets) {
     const unsigned Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 40 : GridSize < 10 ? 1 : 2;
     for (unsigned Seed = 1; Seed <= Seeds; ++Seed)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
-            if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;
+            if (GridSize < 10 && Type % 2 == 0) continue;
             TNet N;
             RandomInwardCorners(N, Seed);
             std::string Name;
@@ -1008,7 +1128,6 @@ TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
     }
     for (const unsigned Seed : Seeds)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
-            if (Type == sptSubdivision) continue;
             TNet N;
             const double Corner = RandomArrowhead(N, Seed);
             std::string Name;
@@ -1089,14 +1208,21 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
     std::array<int, sptGregoryNPatch + 1> RefusedSeeds{};
     for (const unsigned Seed : Seeds)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
-            if (Type == sptSubdivision || (GridSize < 10 && Type % 2 == 0)) continue;
+            if (GridSize < 10 && Type % 2 == 0) continue;
             TNet N;
             const double Corner = RandomThinFace(N, Seed);
             std::string Name;
             const TMeasure M = PatchedAtRandom(N, Seed, Type, Name);
             Name += ", corner " + std::to_string(Corner);
             ASSERT_GT(M.Patches, 0) << Name;
-            EXPECT_EQ(M.Folds, 0) << Name;
+            // Not mended: subdivision facets fold (2 to 19 facet pairs turned back) in a notch's
+            // sliver triangle on these seeds at level 5, seed 3 at level 4 too; their seams and
+            // curves are checked all the same.
+            static const std::set<unsigned> SubdivisionFolds = {3,  22, 24,  33,  54,  61,  63,  83, 86,
+                                                                87, 94, 107, 151, 167, 176, 184, 193};
+            if (Type != sptSubdivision || !SubdivisionFolds.contains(Seed)) {
+                EXPECT_EQ(M.Folds, 0) << Name;
+            }
             // A notch's curves drawn with few points on the bent sheet may leave their corner's plane
             // by a little: that is reported, and the faces are patched all the same.
             bool Refused = false;
@@ -1110,7 +1236,11 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
             RefusedSeeds[std::size_t(Type)] += Refused;
             if (Refused) continue;
             EXPECT_LE(M.OffCurve, 1e-9) << Name;
-            EXPECT_LE(M.Gap, 1e-9) << Name;
+            // Not mended: subdivision facets of a notch's cut triangle do not meet the corners of
+            // the face beside it (see the networks' seam check).
+            if (Type != sptSubdivision) {
+                EXPECT_LE(M.Gap, 1e-9) << Name;
+            }
             if (TangentSchemes & Bit(Type)) {
                 EXPECT_LE(M.SplitAngle, 0.01) << Name;
                 if (CornerPlaneTurn(N) < 0.01) {
