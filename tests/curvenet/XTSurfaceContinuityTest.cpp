@@ -557,17 +557,18 @@ TMeasure MeasureFacets(TNet& N, bool Seams) {
         for (const TSide& Mine : Sides)
             for (const TMVector& Corner : {Mine.P, Mine.Q}) {
                 // The other faces whose boundary runs past the corner, and their corners nearest it.
-                std::map<const TXTPatchFace*, double> Past, Nearest;
+                std::set<const TXTPatchFace*> Past;
+                std::map<const TXTPatchFace*, double> Nearest;
                 for (const TSide& Other : Sides) {
                     if (Other.Face == Mine.Face) continue;
                     const TMVector Along = VectorFromTo(Other.P, Other.Q);
                     const double T = VectorDot(VectorFromTo(Other.P, Corner), Along) / VectorDot(Along, Along);
                     if (T >= 0 && T <= 1 && VectorDistance(VectorAdd(Other.P, VectorScale(Along, T)), Corner) < Reach)
-                        Past[Other.Face] = 0;
+                        Past.insert(Other.Face);
                     double& Best = Nearest.try_emplace(Other.Face, 1e300).first->second;
                     Best = std::min({Best, VectorDistance(Other.P, Corner), VectorDistance(Other.Q, Corner)});
                 }
-                for (const auto& [Face, Unused] : Past) R.Gap = std::max(R.Gap, Nearest[Face] / Size);
+                for (const TXTPatchFace* Face : Past) R.Gap = std::max(R.Gap, Nearest[Face] / Size);
             }
     return R;
 }
@@ -1546,9 +1547,9 @@ TEST(XTSurfaceCrossDerivatives, CornersOffTheTangentPlaneByATraceAreNoFailure) {
 
 namespace {
 
-// Subdivision makes polygons, not patches, so the seam checker leaves it out: every piece of the L
-// and the U gets its subdivision patch, with nothing in the modelling errors. With both ways of
-// splitting switched off the faces cannot be patched and are refused with their corner.
+// Every piece of the L and the U gets its subdivision patch, with nothing in the modelling errors.
+// With both ways of splitting switched off the faces cannot be patched and are refused with their
+// corner.
 TEST(XTSurfaceInwardCorners, SubdivisionCoversTheLAndTheUAndUnsplitFacesAreRefused) {
     // Every cell of the L and the U, those the cuts recover too; the arrowhead's three pieces.
     for (const auto& [Name, Pieces] : {std::pair{"lshape", 9}, std::pair{"ushape", 9}, std::pair{"arrow248", 3}}) {
