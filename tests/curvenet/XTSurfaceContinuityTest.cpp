@@ -1113,6 +1113,15 @@ double RandomArrowhead(TNet& N, unsigned Seed) {
     return 360 - std::acos((X0 * X2 + Y0 * Y2) / std::hypot(X0, Y0) / std::hypot(X2, Y2)) * 180 / Pi;
 }
 
+// The seeds of a generated-input test: Sanitized under the sanitizer build, Plain otherwise, and 1 to
+// 200 with SARNOVA_LONG=1.
+std::vector<unsigned> ShortOrLongSeeds(std::vector<unsigned> Sanitized, std::vector<unsigned> Plain) {
+    if (std::getenv("SARNOVA_LONG") == nullptr) return GridSize < 10 ? Sanitized : Plain;
+    std::vector<unsigned> Seeds;
+    for (unsigned Seed = 1; Seed <= 200; ++Seed) Seeds.push_back(Seed);
+    return Seeds;
+}
+
 // Random arrowheads: no scheme folds, every one lies on the curves with closed seams, and the tangent
 // schemes meet tangentially inside the face, and along the curves where the curves meeting at each
 // corner lie in one plane. An arrowhead whose barbs are too thin to patch (an inward corner wider
@@ -1121,12 +1130,7 @@ double RandomArrowhead(TNet& N, unsigned Seed) {
 // default and 188, whose struts carry cross derivatives of several spans (1 and 2 in the sanitizer
 // build), 1 to 200 with SARNOVA_LONG=1.
 TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
-    std::vector<unsigned> Seeds =
-        GridSize < 10 ? std::vector<unsigned>{1, 2} : std::vector<unsigned>{1, 2, 3, 4, 5, 6, 7, 8, 188};
-    if (std::getenv("SARNOVA_LONG") != nullptr) {
-        Seeds.clear();
-        for (unsigned Seed = 1; Seed <= 200; ++Seed) Seeds.push_back(Seed);
-    }
+    const std::vector<unsigned> Seeds = ShortOrLongSeeds({1, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 188});
     for (const unsigned Seed : Seeds)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
             TNet N;
@@ -1201,11 +1205,7 @@ double RandomThinFace(TNet& N, unsigned Seed) {
 // Seeds 1, 3, 5, 102 and 197 by default (3, every other scheme, in the sanitizer build), 1 to 200
 // with SARNOVA_LONG=1.
 TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
-    std::vector<unsigned> Seeds = GridSize < 10 ? std::vector<unsigned>{3} : std::vector<unsigned>{1, 3, 5, 102, 197};
-    if (std::getenv("SARNOVA_LONG") != nullptr) {
-        Seeds.clear();
-        for (unsigned Seed = 1; Seed <= 200; ++Seed) Seeds.push_back(Seed);
-    }
+    const std::vector<unsigned> Seeds = ShortOrLongSeeds({3}, {1, 3, 5, 102, 197});
     std::array<int, sptGregoryNPatch + 1> RefusedSeeds{};
     for (const unsigned Seed : Seeds)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
