@@ -54,6 +54,8 @@ public:
     TGregoryNPatch() = default;
 
     std::unique_ptr<TNPatchEdge> NewEdge() override;
+    // The corner interpolants take their twists from the cross derivatives at the corners.
+    bool ReadsCornerTwists() const override { return true; }
     // The footprint, then the cross-derivative curves.
     void Build() override;
     // The weighted mean of the corner interpolants at Q; only interpolants with a weight are

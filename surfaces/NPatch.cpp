@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 
 #include "foundation/Graphics.h"
@@ -40,6 +41,47 @@ bool FitEnd(const TMVector& A, const TMVector& B, const TMVector& Target, double
     if (Solve3DPlaneEquation(A, B, D, S, T, false)) return false;
     const TMVector Fit = VectorAdd(VectorScale(A, S), VectorScale(B, T));
     return VectorDistance(Fit, D) <= 1e-9 * std::max(1.0, VectorLength(D));
+}
+
+// Knot spans at a curve's end shorter than this fraction of its range are slivers.
+constexpr double SliverSpan = 1e-4;
+
+// The value at T of the polynomial whose value and derivatives at At are D (exact up to cubics).
+TMVector TaylorAt(const TCurveDerivatives& D, double At, double T) {
+    const double h = T - At;
+    return VectorSum3(D[0], VectorScale(D[1], h), VectorAdd(VectorScale(D[2], h * h / 2), VectorScale(D[3], h * h * h / 6)));
+}
+
+// A side cut from its curve a rounding error short of a knot ends in a sliver span. Its end points
+// and tangents are sound, but the control points that set its bending lie a sliver apart, so its
+// second derivative there is their rounding error magnified by the inverse square of the sliver's
+// length: tenths, on a side of unit speed and a sliver of 1e-7. Wd, the side's derivative, then
+// turns by that much across the sliver, and so does a cross derivative made from it. Each end of Wd
+// (of order 4 at most) in a sliver after a single knot is moved to where the span beyond the sliver
+// runs on to: Wd then follows that span across the sliver, as if the knot were not there, and meets
+// the side's own tangent there within that rounding error. Start and End become Wd's ends where they
+// moved.
+void StraightenSliverEnds(TBSpline& Wd, TMVector& Start, TMVector& End) {
+    Wd.UpdateKnots();
+    const int n = Wd.Count(), k = Wd.GetOrder();
+    if (k < 2 || k > 4 || n < k + 1 || n + k > MaxKnots) return;
+    const double Lo = Wd.MinT(), Hi = Wd.MaxT(), Sliver = SliverSpan * (Hi - Lo);
+    // The first and last interior knots, each alone, with a span of more than a sliver beyond it.
+    const double First = Wd.Knot(k + 1), Last = Wd.Knot(n);
+    const double AfterFirst = n > k + 1 ? Wd.Knot(k + 2) : Hi, BeforeLast = n > k + 1 ? Wd.Knot(n - 1) : Lo;
+    const bool AtStart = First > Lo && First - Lo < Sliver && AfterFirst - First >= Sliver;
+    const bool AtEnd = Last < Hi && Hi - Last < Sliver && Last - BeforeLast >= Sliver;
+    if (AtStart) {
+        // At the knot the span after it is evaluated.
+        Start = TaylorAt(Wd.Derivatives(First), First, Lo);
+        Wd.Point(0)->SetVector(Start);
+    }
+    if (AtEnd) {
+        // Just below the knot, the span before it.
+        const double At = std::nextafter(Last, Lo);
+        End = TaylorAt(Wd.Derivatives(At), At, Hi);
+        Wd.Point(n - 1)->SetVector(End);
+    }
 }
 
 // Writes the failure of one of the two end fits to the console.
@@ -326,15 +368,26 @@ void TNPatchEdge::GenerateCrossDerivative() {
         TBSpline& X = *FCrossTangent;
         W.UpdateKnots();
         X.UpdateKnots();
+        const auto Derivative = [&W] { return W.GetOrder() <= 2 ? W.RaiseOrder(3)->Derivative() : W.Derivative(); };
+        TMVector Start = W.Derivatives(W.MinT())[1], End = W.Derivatives(W.MaxT())[1];
+        std::unique_ptr<TBSpline> Wd;
+        if (FPatch->ReadsCornerTwists()) {
+            try {
+                Wd = Derivative();
+                StraightenSliverEnds(*Wd, Start, End);
+            } catch (const EGeometryError&) {
+                Wd.reset();
+            }
+        }
         double S0 = 0, T0 = 0, S1 = 0, T1 = 0;
         TMVector Trace0, Trace1;
-        const bool Failed0 = !FitEnd(W.Derivatives(W.MinT())[1], X.First()->Vector(), D0, S0, T0, Trace0);
+        const bool Failed0 = !FitEnd(Start, X.First()->Vector(), D0, S0, T0, Trace0);
         if (Failed0) LogFailedFit(*W.First());
-        const bool Failed1 = !FitEnd(W.Derivatives(W.MaxT())[1], X.Last()->Vector(), D1, S1, T1, Trace1);
+        const bool Failed1 = !FitEnd(End, X.Last()->Vector(), D1, S1, T1, Trace1);
         if (Failed1) LogFailedFit(*W.Last());
         if (!Failed0 && !Failed1) {
             try {
-                std::unique_ptr<TBSpline> Wd = W.GetOrder() <= 2 ? W.RaiseOrder(3)->Derivative() : W.Derivative();
+                if (Wd == nullptr) Wd = Derivative();
                 Result = CrossDerivativeInPlane(*Wd, X, S0, T0, S1, T1);
                 // The traces by which the ends missed the plane, carried along so the ends are exact.
                 if (VectorLength(Trace0) > 0 || VectorLength(Trace1) > 0)

@@ -293,6 +293,11 @@ public:
     // The same for the cross-derivative curves, scaled by 0.25.
     void DrawCrossDerivatives(IGraphics& G) const;
 
+    // Whether the scheme takes twists at the corners from the slopes of the cross derivatives and
+    // carries them into the face. Its cross derivatives are then made from side tangents that follow
+    // the span beyond a sliver span at either end (a side cut from its curve a rounding error short
+    // of a knot), so that their slopes there are sound, not rounding noise. False in the base.
+    virtual bool ReadsCornerTwists() const { return false; }
     virtual std::unique_ptr<TNPatchVertex> NewVertex();
     virtual std::unique_ptr<TNPatchEdge> NewEdge();
     // Orients the loop: walks it from the first edge, whose direction it keeps, flipping every edge

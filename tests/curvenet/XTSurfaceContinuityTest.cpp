@@ -1053,9 +1053,7 @@ TEST(XTSurfaceContinuityRandom, InwardCornersOnRandomSheets) {
             }
             if (TangentSchemes & Bit(Type)) {
                 EXPECT_LE(M.SplitAngle, 0.01) << Name;
-                // The Gregory N-sided patch turns along the curves by up to 0.08 degrees on these
-                // sheets even where no face has an inward corner.
-                EXPECT_LE(M.Angle, Type == sptGregoryNPatch ? 0.1 : 0.01) << Name;
+                EXPECT_LE(M.Angle, 0.01) << Name;
             }
         }
 }

@@ -540,6 +540,52 @@ TEST(NPatchSchemesTest, ChangeDetectionKeepsThePatchOnItsCurves) {
     }
 }
 
+// A side cut from its curve a rounding error short of a knot ends in a sliver span, where its
+// second derivative is rounding noise (tenths here). The Gregory patch takes its corner twists from
+// the cross derivatives and carries them along the neighbouring sides: it stays tangent to every
+// side's cross derivative all the same.
+TEST(NPatchSchemesTest, GregoryPatchesStayTangentNextToSidesEndingInASliver) {
+    auto Long = MakeCurve({{-2, 0, 0}, {-1, 0, 0.3}, {0, 0, 0.1}, {1, 0, -0.2}, {2, 0, 0.4}, {3, 0, 0.1}, {4, 0, 0.2}});
+    const double Knot = Long->Knot(6), Range = Long->MaxT() - Long->MinT();
+    std::vector<std::unique_ptr<TBSpline>> Curves;
+    Curves.push_back(Long->SubCurve(Knot - 2e-8 * Range, Long->MaxT()));
+    Curves[0]->UpdateKnots();
+    ASSERT_LT(Curves[0]->Knot(5), 1e-7);
+    const TMVector A = Curves[0]->First()->Vector(), B = Curves[0]->Last()->Vector();
+    Curves.push_back(SideCurve(B, {4, 4, 0}, {1, 0, 0}, 0.4));
+    Curves.push_back(SideCurve({4, 4, 0}, {0, 4, 0}, {0, 1, 0}, 0.4));
+    Curves.push_back(SideCurve({0, 4, 0}, A, {-1, 0, 0}, 0.4));
+    // A cross tangent along the sliver side that meets its neighbours' tangents at the corners.
+    TNPatch Plain;
+    ASSERT_TRUE(Plain.SetBoundaryCurves(SplineList(Curves)));
+    TNPatchEdge& P0 = *Plain.Edges().Items(0);
+    const TMVector D0 = P0.PreviousEdge()->EndTangent(), D1 = P0.NextEdge()->StartTangent();
+    const TMVector W0 = P0.WorkingCurve()->Derivatives(0)[1], W1 = P0.WorkingCurve()->Derivatives(1)[1];
+    const auto X = MakeCurve({VectorAdd(D0, VectorScale(W0, 0.5)), {0, 1, 0.5}, VectorAdd(D1, VectorScale(W1, -0.25))}, 3);
+
+    TGregoryNPatch Patch;
+    Patch.AddBoundaryCurve(Curves[0].get(), X.get());
+    for (std::size_t k = 1; k < Curves.size(); ++k) Patch.AddBoundaryCurve(Curves[k].get(), nullptr);
+    Patch.Update();
+    ASSERT_TRUE(Patch.FootprintValid());
+    const double H = 1e-6;
+    for (TFootprintNPatchEdge* E : Patch.Loop()) {
+        const TMVector C0 = E->PreviousEdge()->DomainCorner, C1 = E->DomainCorner;
+        const TMVector Along = VectorFromTo(C0, C1);
+        const TMVector In = VectorNormalise(VectorFromTo(VectorMidpoint(C0, C1), Patch.DomainCentre));
+        for (const double s : {0.1, 0.3, 0.5, 0.7, 0.9}) {
+            // On a regular footprint, side position s reads the side at s.
+            const TMVector Q = VectorLerp(C0, C1, s);
+            const TMVector Du = VectorFromTo(Patch.EvaluateDomainPoint(VectorAdd(Q, VectorScale(Along, -H))),
+                                             Patch.EvaluateDomainPoint(VectorAdd(Q, VectorScale(Along, H))));
+            const TMVector Dn = VectorFromTo(Patch.EvaluateDomainPoint(Q), Patch.EvaluateDomainPoint(VectorAdd(Q, VectorScale(In, H))));
+            const TMVector Plane = VectorCross(E->WorkingCurve()->Derivatives(s)[1], E->CrossDerivativeCurve()->EvaluatePoint(s));
+            const double Sine = VectorLength(VectorCross(VectorNormalise(VectorCross(Du, Dn)), VectorNormalise(Plane)));
+            EXPECT_LT(Sine, 1e-5) << s;
+        }
+    }
+}
+
 TEST(NPatchSchemesTest, LoopsWithoutAFootprintAreRefused) {
     std::vector<std::unique_ptr<TBSpline>> Lens;
     Lens.push_back(MakeCurve({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}}, 3));
