@@ -2,6 +2,8 @@
 // waterplane, and the prisms add up to the body (the ones under the bottom count positive, the ones
 // over a lid or overhang negative).
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 
@@ -10,6 +12,7 @@
 #include "foundation/PolyList.h"
 #include "foundation/PolygonIntersect.h"
 #include "foundation/Polygon.h"
+#include "foundation/PolylineOps.h"
 #include "naval/MeshSums.h"
 #include "naval/VkHydro.h"
 
@@ -141,6 +144,188 @@ double SectionAreaOfCut(TPolylineList& Cut, double Tolerance) {
         Area += std::fabs(S);
     }
     return Area;
+}
+
+bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleChainRoom& Room, double& Area) {
+    // Ends of different bits nearer than this in every coordinate might merge into one vertex of the
+    // chaining (within DefaultTolerance): a little wide against rounding.
+    constexpr double Near = 1.5 * DefaultTolerance;
+    // The ends are sorted into buckets along one axis, no narrower than this, so that ends so near
+    // each other share a bucket or lie in neighbouring ones.
+    constexpr double Width = 2 * DefaultTolerance;
+    // Beyond this many ends in a bucket (a flat bottom along the axis) the comparisons cost more than
+    // the chaining they spare: the other axis is tried, then the chaining.
+    constexpr std::uint32_t Crowded = 8;
+    constexpr std::uint32_t None = 0xFFFFFFFFu;
+    const std::size_t N = Segments.size();
+    if (N == 0 || N > 0x3FFFFFFF) return false;
+    const std::size_t Ends = 2 * N;
+    auto End = [&Segments](std::size_t E) -> const TMVector& {
+        return E % 2 == 0 ? Segments[E / 2].Start : Segments[E / 2].End;
+    };
+    auto Same = [](const TMVector& P, const TMVector& Q) {
+        return std::bit_cast<std::uint64_t>(P.X) == std::bit_cast<std::uint64_t>(Q.X) &&
+               std::bit_cast<std::uint64_t>(P.Y) == std::bit_cast<std::uint64_t>(Q.Y) &&
+               std::bit_cast<std::uint64_t>(P.Z) == std::bit_cast<std::uint64_t>(Q.Z);
+    };
+    // Every end on the station: the cut of a plane normal to x puts them there exactly.
+    const double X = Segments[0].Start.X;
+    if (!std::isfinite(X)) return false;
+    double Low[2] = {HUGE_VAL, HUGE_VAL}, High[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (std::size_t E = 0; E < Ends; ++E) {
+        const TMVector& P = End(E);
+        if (!(P.X == X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) return false;
+        Low[0] = std::min(Low[0], P.Z);
+        High[0] = std::max(High[0], P.Z);
+        Low[1] = std::min(Low[1], P.Y);
+        High[1] = std::max(High[1], P.Y);
+    }
+
+    // Each end's vertex: the ends of the very same position share one, and ends of other positions
+    // nearer than Near send the segments to the chaining.
+    std::vector<std::uint32_t>& Vertex = Room.Vertex;
+    std::vector<std::uint32_t>& At = Room.At;
+    Vertex.resize(Ends);
+    At.clear();
+    bool Sorted = false;
+    for (int Axis = 0; Axis < 2 && !Sorted; ++Axis) {
+        auto Coordinate = [Axis](const TMVector& P) { return Axis == 0 ? P.Z : P.Y; };
+        // About four buckets an end, so that most ends meet only those of their own position.
+        const double PerBucket = std::min(1 / Width, 4 * static_cast<double>(Ends) / (High[Axis] - Low[Axis]));
+        const auto Buckets = static_cast<std::size_t>((High[Axis] - Low[Axis]) * PerBucket) + 1;
+        // Never a lower bucket for a greater coordinate: a difference, a product and a truncation keep the order.
+        std::vector<std::uint32_t>& Key = Room.Key;
+        Key.resize(Ends);
+        std::vector<std::uint32_t>& Start = Room.Start;
+        Start.assign(Buckets + 1, 0);
+        for (std::size_t E = 0; E < Ends; ++E) {
+            Key[E] = static_cast<std::uint32_t>(std::min(Buckets - 1, static_cast<std::size_t>((Coordinate(End(E)) - Low[Axis]) * PerBucket)));
+            ++Start[Key[E] + 1];
+        }
+        bool Few = true;
+        for (std::size_t B = 1; B <= Buckets; ++B) {
+            Few = Few && Start[B] <= Crowded;
+            Start[B] += Start[B - 1];
+        }
+        if (!Few) continue;
+        std::vector<std::uint32_t>& Fill = Room.Walk;
+        Fill.assign(Start.begin(), Start.end() - 1);
+        Room.Order.resize(Ends);
+        for (std::size_t E = 0; E < Ends; ++E) Room.Order[Fill[Key[E]]++] = static_cast<std::uint32_t>(E);
+        for (std::size_t B = 0; B < Buckets; ++B)
+            for (std::uint32_t I = Start[B]; I < Start[B + 1]; ++I) {
+                const std::uint32_t E = Room.Order[I];
+                const TMVector& P = End(E);
+                std::uint32_t Found = None;
+                // The ends before it in its bucket and in the bucket before.
+                for (std::uint32_t J = Start[B > 0 ? B - 1 : 0]; J < I; ++J) {
+                    const TMVector& Q = End(Room.Order[J]);
+                    if (Same(P, Q)) {
+                        Found = Vertex[Room.Order[J]];
+                        break;
+                    }
+                    if (std::fabs(P.Y - Q.Y) < Near && std::fabs(P.Z - Q.Z) < Near) return false;
+                }
+                if (Found == None) {
+                    Found = static_cast<std::uint32_t>(At.size());
+                    At.push_back(E);
+                }
+                Vertex[E] = Found;
+            }
+        Sorted = true;
+    }
+    if (!Sorted) return false;
+
+    // The segments as edges between their vertices (one whose ends are one vertex is none), at most
+    // two at a vertex and never two between the same vertices.
+    const std::size_t Vertices = At.size();
+    std::vector<std::uint8_t>& Degree = Room.Degree;
+    std::vector<std::uint32_t>& EdgesAt = Room.Edges;
+    std::vector<std::uint8_t>& Used = Room.Used;
+    Degree.assign(Vertices, 0);
+    EdgesAt.resize(2 * Vertices);
+    Used.assign(N, 0);
+    auto Other = [&Vertex](std::size_t S, std::uint32_t V) { return Vertex[2 * S] == V ? Vertex[2 * S + 1] : Vertex[2 * S]; };
+    std::size_t Edges = 0;
+    for (std::size_t S = 0; S < N; ++S) {
+        const std::uint32_t A = Vertex[2 * S], B = Vertex[2 * S + 1];
+        if (A == B) {
+            Used[S] = 2;
+            continue;
+        }
+        if (Degree[A] == 2 || Degree[B] == 2) return false;
+        if (Degree[A] == 1 && Other(EdgesAt[2 * A], A) == B) return false;
+        EdgesAt[2 * A + Degree[A]++] = static_cast<std::uint32_t>(S);
+        EdgesAt[2 * B + Degree[B]++] = static_cast<std::uint32_t>(S);
+        ++Edges;
+    }
+    if (Edges == 0) return false;
+
+    // The chain starts at the least edge, its ends ordered by x, y and z, and runs back from its lower
+    // end and on from its higher one, as the chaining runs.
+    auto Before = [](const TMVector& P, const TMVector& Q) {
+        if (P.X != Q.X) return P.X < Q.X;
+        if (P.Y != Q.Y) return P.Y < Q.Y;
+        return P.Z < Q.Z;
+    };
+    auto Lower = [&](std::size_t S) -> const TMVector& { return Before(Segments[S].End, Segments[S].Start) ? Segments[S].End : Segments[S].Start; };
+    auto Higher = [&](std::size_t S) -> const TMVector& { return Before(Segments[S].End, Segments[S].Start) ? Segments[S].Start : Segments[S].End; };
+    std::size_t Least = N;
+    for (std::size_t S = 0; S < N; ++S) {
+        if (Used[S] != 0) continue;
+        if (Least == N) {
+            Least = S;
+            continue;
+        }
+        const TMVector &L1 = Lower(S), &L2 = Higher(S), &M1 = Lower(Least), &M2 = Higher(Least);
+        if (Before(L1, M1) || (!Before(M1, L1) && Before(L2, M2))) Least = S;
+    }
+    std::vector<std::uint32_t>& Walk = Room.Walk;
+    Walk.clear();
+    std::size_t Chained = 1;
+    Used[Least] = 1;
+    auto Run = [&](std::uint32_t V) {
+        Walk.push_back(V);
+        for (;;) {
+            std::uint32_t Next = None;
+            for (std::uint8_t K = 0; K < Degree[V]; ++K)
+                if (Used[EdgesAt[2 * V + K]] == 0) {
+                    Next = EdgesAt[2 * V + K];
+                    break;
+                }
+            if (Next == None) return;
+            Used[Next] = 1;
+            ++Chained;
+            V = Other(Next, V);
+            Walk.push_back(V);
+        }
+    };
+    const bool Forward = !Before(Segments[Least].End, Segments[Least].Start);
+    const std::uint32_t LowVertex = Vertex[2 * Least + (Forward ? 0 : 1)], HighVertex = Vertex[2 * Least + (Forward ? 1 : 0)];
+    Run(LowVertex);
+    std::reverse(Walk.begin(), Walk.end());
+    Run(HighVertex);
+    // More than one piece: the pieces would be welded.
+    if (Chained != Edges) return false;
+
+    std::vector<TMVector>& Points = Room.Points;
+    Points.clear();
+    for (const std::uint32_t V : Walk) {
+        const TMVector& P = End(At[V]);
+        if (Points.empty() || !(Points.back().X == P.X && Points.back().Y == P.Y && Points.back().Z == P.Z)) Points.push_back(P);
+    }
+    ThinnedPoints(Points, true, Room.Kept);
+    // A chain about as short as the least the chaining keeps is left to it.
+    double Length = 0, Sum = 0;
+    for (std::size_t K = 1; K < Room.Kept.size(); ++K) {
+        const TMVector& A = Points[static_cast<std::size_t>(Room.Kept[K - 1])];
+        const TMVector& B = Points[static_cast<std::size_t>(Room.Kept[K])];
+        Length += VectorDistance(A, B);
+        Sum += (A.Y + B.Y) / 2 * (B.Z - A.Z);
+    }
+    if (!(Length > 0.01)) return false;
+    Area = std::fabs(Sum);
+    return true;
 }
 
 void TSectionBoundSums::Add(const TMSegment& S) {
