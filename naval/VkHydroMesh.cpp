@@ -190,8 +190,8 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
     bool Sorted = false;
     for (int Axis = 0; Axis < 2 && !Sorted; ++Axis) {
         auto Coordinate = [Axis](const TMVector& P) { return Axis == 0 ? P.Z : P.Y; };
-        // About four buckets an end, so that most ends meet only those of their own position.
-        const double PerBucket = std::min(1 / Width, 4 * static_cast<double>(Ends) / (High[Axis] - Low[Axis]));
+        // About a bucket an end: most ends meet only those of their own position (two or four).
+        const double PerBucket = std::min(1 / Width, static_cast<double>(Ends) / (High[Axis] - Low[Axis]));
         const auto Buckets = static_cast<std::size_t>((High[Axis] - Low[Axis]) * PerBucket) + 1;
         // Never a lower bucket for a greater coordinate: a difference, a product and a truncation keep the order.
         std::vector<std::uint32_t>& Key = Room.Key;
@@ -440,9 +440,25 @@ void MeshHydrostatics(const TPolygonList& Mesh, THydrostaticsData& R) {
     // the sections change shape along the length).
     const TFacetCutIndex Index(Mesh, XAxisVector);
     const double Tolerance = 1e-7 * VectorDistance(Box.Min, Box.Max);
+    // A section that makes one simple chain is measured from its segments; any other is chained as
+    // IntersectPlaneWithPolygons chains it.
+    std::vector<TMSegment> Segments;
+    TSimpleChainRoom Room;
+    TPolygonIntersections Chains;
     const double Cut = LargestSectionArea(
         [&](double X) {
-            const std::unique_ptr<TPolylineList> Cut = IntersectPlaneWithPolygons(PlaneFromDirection(3, X), Index);
+            const TMPlane Plane = PlaneFromDirection(3, X);
+            const TPlaneCutter Cutter(Plane, Index.Tolerance());
+            Segments.clear();
+            TMSegment S;
+            Index.ForEachNear(Plane, [&](int I) {
+                if (Cutter.Cut(Index.Triangle(I), S)) Segments.push_back(S);
+            });
+            if (double Area = 0; SectionAreaOfSimpleChain(Segments, Room, Area)) return Area;
+            Chains.Clear();
+            Chains.Vertices.Reserve(Segments.size() + 1);
+            for (const TMSegment& Segment : Segments) Chains.AddSegment(Segment);
+            const std::unique_ptr<TPolylineList> Cut = Chains.ToPolylines();
             return Cut ? SectionAreaOfCut(*Cut, Tolerance) : 0.0;
         },
         Box.Min.X, Box.Max.X, Index.Tolerance());
