@@ -68,7 +68,7 @@ double SectionAreaOfCut(TPolylineList& Cut, double Tolerance);
 
 // Room SectionAreaOfSimpleChain works in, kept from cut to cut.
 struct TSimpleChainRoom {
-    std::vector<std::uint32_t> Key, Start, Order, Vertex, At, Edges, Walk;
+    std::vector<std::uint32_t> Key, Start, Order, Vertex, At, Merged, Edges, Walk;
     std::vector<std::uint8_t> Degree, Used;
     std::vector<TMVector> Points;
     std::vector<int> Kept;

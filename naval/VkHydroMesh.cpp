@@ -147,11 +147,8 @@ double SectionAreaOfCut(TPolylineList& Cut, double Tolerance) {
 }
 
 bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleChainRoom& Room, double& Area) {
-    // Ends of different bits nearer than this in every coordinate might merge into one vertex of the
-    // chaining (within DefaultTolerance): a little wide against rounding.
-    constexpr double Near = 1.5 * DefaultTolerance;
-    // The ends are sorted into buckets along one axis, no narrower than this, so that ends so near
-    // each other share a bucket or lie in neighbouring ones.
+    // The ends are sorted into buckets along one axis, no narrower than this, so that ends within the
+    // merging tolerance of each other share a bucket or lie in neighbouring ones.
     constexpr double Width = 2 * DefaultTolerance;
     // Beyond this many ends in a bucket (a flat bottom along the axis) the comparisons cost more than
     // the chaining they spare: the other axis is tried, then the chaining.
@@ -160,6 +157,7 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
     const std::size_t N = Segments.size();
     if (N == 0 || N > 0x3FFFFFFF) return false;
     const std::size_t Ends = 2 * N;
+    // The ends in the order the chaining meets them: each segment's start, then its end.
     auto End = [&Segments](std::size_t E) -> const TMVector& {
         return E % 2 == 0 ? Segments[E / 2].Start : Segments[E / 2].End;
     };
@@ -181,12 +179,10 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
         High[1] = std::max(High[1], P.Y);
     }
 
-    // Each end's vertex: the ends of the very same position share one, and ends of other positions
-    // nearer than Near send the segments to the chaining.
-    std::vector<std::uint32_t>& Vertex = Room.Vertex;
-    std::vector<std::uint32_t>& At = Room.At;
-    Vertex.resize(Ends);
-    At.clear();
+    // The ends by their buckets (in their order within each).
+    std::vector<std::uint32_t>& Key = Room.Key;
+    std::vector<std::uint32_t>& Start = Room.Start;
+    std::vector<std::uint32_t>& Order = Room.Order;
     bool Sorted = false;
     for (int Axis = 0; Axis < 2 && !Sorted; ++Axis) {
         auto Coordinate = [Axis](const TMVector& P) { return Axis == 0 ? P.Z : P.Y; };
@@ -194,9 +190,7 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
         const double PerBucket = std::min(1 / Width, static_cast<double>(Ends) / (High[Axis] - Low[Axis]));
         const auto Buckets = static_cast<std::size_t>((High[Axis] - Low[Axis]) * PerBucket) + 1;
         // Never a lower bucket for a greater coordinate: a difference, a product and a truncation keep the order.
-        std::vector<std::uint32_t>& Key = Room.Key;
         Key.resize(Ends);
-        std::vector<std::uint32_t>& Start = Room.Start;
         Start.assign(Buckets + 1, 0);
         for (std::size_t E = 0; E < Ends; ++E) {
             Key[E] = static_cast<std::uint32_t>(std::min(Buckets - 1, static_cast<std::size_t>((Coordinate(End(E)) - Low[Axis]) * PerBucket)));
@@ -210,34 +204,51 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
         if (!Few) continue;
         std::vector<std::uint32_t>& Fill = Room.Walk;
         Fill.assign(Start.begin(), Start.end() - 1);
-        Room.Order.resize(Ends);
-        for (std::size_t E = 0; E < Ends; ++E) Room.Order[Fill[Key[E]]++] = static_cast<std::uint32_t>(E);
-        for (std::size_t B = 0; B < Buckets; ++B)
-            for (std::uint32_t I = Start[B]; I < Start[B + 1]; ++I) {
-                const std::uint32_t E = Room.Order[I];
-                const TMVector& P = End(E);
-                std::uint32_t Found = None;
-                // The ends before it in its bucket and in the bucket before.
-                for (std::uint32_t J = Start[B > 0 ? B - 1 : 0]; J < I; ++J) {
-                    const TMVector& Q = End(Room.Order[J]);
-                    if (Same(P, Q)) {
-                        Found = Vertex[Room.Order[J]];
-                        break;
-                    }
-                    if (std::fabs(P.Y - Q.Y) < Near && std::fabs(P.Z - Q.Z) < Near) return false;
-                }
-                if (Found == None) {
-                    Found = static_cast<std::uint32_t>(At.size());
-                    At.push_back(E);
-                }
-                Vertex[E] = Found;
-            }
+        Order.resize(Ends);
+        for (std::size_t E = 0; E < Ends; ++E) Order[Fill[Key[E]]++] = static_cast<std::uint32_t>(E);
         Sorted = true;
     }
     if (!Sorted) return false;
 
-    // The segments as edges between their vertices (one whose ends are one vertex is none), at most
-    // two at a vertex and never two between the same vertices.
+    // Each end's vertex, the ends taken in their order as the chaining takes them: the vertex of an
+    // end met before at the very same position, else the oldest vertex whose position lies within
+    // the merging tolerance of it (the end merges into it), else a new vertex at the end. Every
+    // such vertex lies in the end's bucket or a neighbouring one.
+    std::vector<std::uint32_t>& Vertex = Room.Vertex;
+    std::vector<std::uint32_t>& At = Room.At;
+    std::vector<std::uint32_t>& Merged = Room.Merged;
+    Vertex.assign(Ends, None);
+    At.clear();
+    Merged.clear();
+    const std::size_t Buckets = Start.size() - 1;
+    for (std::size_t E = 0; E < Ends; ++E) {
+        const TMVector& P = End(E);
+        const std::size_t First = Key[E] > 0 ? Key[E] - 1 : 0, Last = std::min<std::size_t>(Buckets, Key[E] + 2);
+        std::uint32_t Found = None, Oldest = None;
+        for (std::uint32_t I = Start[First]; I < Start[Last] && Found == None; ++I) {
+            const std::uint32_t F = Order[I];
+            if (F >= E || Vertex[F] == None) continue;
+            if (Same(P, End(F))) {
+                Found = Vertex[F];
+            } else if (At[Vertex[F]] == F && (Oldest == None || Vertex[F] < Oldest) && VectorsEqualWithin(End(F), P, DefaultTolerance)) {
+                Oldest = Vertex[F];
+            }
+        }
+        if (Found == None && Oldest != None) {
+            Found = Oldest;
+            Merged.push_back(static_cast<std::uint32_t>(E));
+        }
+        if (Found == None) {
+            Found = static_cast<std::uint32_t>(At.size());
+            At.push_back(static_cast<std::uint32_t>(E));
+        }
+        Vertex[E] = Found;
+    }
+    auto Position = [&](std::uint32_t V) -> const TMVector& { return End(At[V]); };
+
+    // The segments as edges between their vertices, as the chaining adds them: none for a segment
+    // whose ends are one vertex, none where an edge joins its vertices already. More than two at a
+    // vertex make branches, left to the chaining.
     const std::size_t Vertices = At.size();
     std::vector<std::uint8_t>& Degree = Room.Degree;
     std::vector<std::uint32_t>& EdgesAt = Room.Edges;
@@ -249,12 +260,13 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
     std::size_t Edges = 0;
     for (std::size_t S = 0; S < N; ++S) {
         const std::uint32_t A = Vertex[2 * S], B = Vertex[2 * S + 1];
-        if (A == B) {
+        bool Joined = A == B;
+        for (std::uint8_t K = 0; K < Degree[A] && !Joined; ++K) Joined = Other(EdgesAt[2 * A + K], A) == B;
+        if (Joined) {
             Used[S] = 2;
             continue;
         }
         if (Degree[A] == 2 || Degree[B] == 2) return false;
-        if (Degree[A] == 1 && Other(EdgesAt[2 * A], A) == B) return false;
         EdgesAt[2 * A + Degree[A]++] = static_cast<std::uint32_t>(S);
         EdgesAt[2 * B + Degree[B]++] = static_cast<std::uint32_t>(S);
         ++Edges;
@@ -262,14 +274,16 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
     if (Edges == 0) return false;
 
     // The chain starts at the least edge, its ends ordered by x, y and z, and runs back from its lower
-    // end and on from its higher one, as the chaining runs.
+    // end and on from its higher one, as the chaining runs. Vertices lie farther apart than the
+    // merging tolerance, so no two are in the same place and no two edges tie.
     auto Before = [](const TMVector& P, const TMVector& Q) {
         if (P.X != Q.X) return P.X < Q.X;
         if (P.Y != Q.Y) return P.Y < Q.Y;
         return P.Z < Q.Z;
     };
-    auto Lower = [&](std::size_t S) -> const TMVector& { return Before(Segments[S].End, Segments[S].Start) ? Segments[S].End : Segments[S].Start; };
-    auto Higher = [&](std::size_t S) -> const TMVector& { return Before(Segments[S].End, Segments[S].Start) ? Segments[S].Start : Segments[S].End; };
+    auto Forward = [&](std::size_t S) { return !Before(Position(Vertex[2 * S + 1]), Position(Vertex[2 * S])); };
+    auto Lower = [&](std::size_t S) { return Vertex[2 * S + (Forward(S) ? 0 : 1)]; };
+    auto Higher = [&](std::size_t S) { return Vertex[2 * S + (Forward(S) ? 1 : 0)]; };
     std::size_t Least = N;
     for (std::size_t S = 0; S < N; ++S) {
         if (Used[S] != 0) continue;
@@ -277,7 +291,7 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
             Least = S;
             continue;
         }
-        const TMVector &L1 = Lower(S), &L2 = Higher(S), &M1 = Lower(Least), &M2 = Higher(Least);
+        const TMVector &L1 = Position(Lower(S)), &L2 = Position(Higher(S)), &M1 = Position(Lower(Least)), &M2 = Position(Higher(Least));
         if (Before(L1, M1) || (!Before(M1, L1) && Before(L2, M2))) Least = S;
     }
     std::vector<std::uint32_t>& Walk = Room.Walk;
@@ -300,20 +314,37 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
             Walk.push_back(V);
         }
     };
-    const bool Forward = !Before(Segments[Least].End, Segments[Least].Start);
-    const std::uint32_t LowVertex = Vertex[2 * Least + (Forward ? 0 : 1)], HighVertex = Vertex[2 * Least + (Forward ? 1 : 0)];
-    Run(LowVertex);
+    Run(Lower(Least));
     std::reverse(Walk.begin(), Walk.end());
-    Run(HighVertex);
+    Run(Higher(Least));
     // More than one piece: the pieces would be welded.
     if (Chained != Edges) return false;
 
+    // An open chain ends at the farthest from its neighbour of the positions merged into its end (the
+    // end's own on a tie, else the newest).
+    const bool Open = Walk.front() != Walk.back();
+    auto EndPosition = [&](std::uint32_t V, std::uint32_t Neighbour) {
+        TMVector Best = Position(V);
+        if (!Open || Degree[V] != 1) return Best;
+        const TMVector& From = Position(Neighbour);
+        double BestDistance = VectorDistance(Best, From);
+        for (auto M = Merged.rbegin(); M != Merged.rend(); ++M)
+            if (Vertex[*M] == V)
+                if (const double D = VectorDistance(End(*M), From); D > BestDistance) {
+                    Best = End(*M);
+                    BestDistance = D;
+                }
+        return Best;
+    };
     std::vector<TMVector>& Points = Room.Points;
     Points.clear();
-    for (const std::uint32_t V : Walk) {
-        const TMVector& P = End(At[V]);
+    auto Add = [&Points](const TMVector& P) {
         if (Points.empty() || !(Points.back().X == P.X && Points.back().Y == P.Y && Points.back().Z == P.Z)) Points.push_back(P);
-    }
+    };
+    const std::size_t Count = Walk.size();
+    Add(EndPosition(Walk[0], Walk[1]));
+    for (std::size_t K = 1; K + 1 < Count; ++K) Add(Position(Walk[K]));
+    Add(EndPosition(Walk[Count - 1], Walk[Count - 2]));
     ThinnedPoints(Points, true, Room.Kept);
     // A chain about as short as the least the chaining keeps is left to it.
     double Length = 0, Sum = 0;

@@ -309,7 +309,7 @@ std::vector<TMSegment> OutlineSegments(const std::vector<std::pair<double, doubl
 }  // namespace
 
 // A section's segments that make one simple chain are measured without the chaining, to the same
-// bits; any others are declined and left to it.
+// bits, ends it would merge merged alike; any others are declined and left to it.
 TEST(SectionAreaOfSimpleChain, GivesTheBitsOfTheChainingOrDeclines) {
     TSimpleChainRoom Room;
     // Whole and half sections of a hull, and a round outline with points close to thinning.
@@ -348,23 +348,31 @@ TEST(SectionAreaOfSimpleChain, GivesTheBitsOfTheChainingOrDeclines) {
         }
     EXPECT_GE(Measured, 10);
 
-    // What the chaining would merge, branch, weld or drop.
+    // Ends the chaining merges: measured all the same, to its bits. Branches, pieces it would weld and
+    // what it would drop are left to it.
     const auto Base = OutlineSegments(Half, false, 7);
     auto With = [&Base](auto Change) {
         auto Segments = Base;
         Change(Segments);
         return Segments;
     };
+    const std::vector<std::pair<const char*, std::vector<TMSegment>>> Merged = {
+        {"an end within the merging tolerance of another", With([](auto& S) { S.push_back({{2, 1 + 5e-5, 0}, {2, 2, -1}}); })},
+        {"a short piece at an end", With([](auto& S) { S.push_back({{2, 1, 0}, {2, 1 + 5e-5, -5e-5}}); })},
+        {"a segment twice", With([](auto& S) { S.push_back(S.front()); })},
+        {"the two zeros", OutlineSegments({{0.0, 0}, {1, 1}, {-0.0, 0}, {0.5, -1}}, false, 1)},
+    };
+    for (const auto& [What, Segments] : Merged) {
+        double Area = -1;
+        ASSERT_TRUE(SectionAreaOfSimpleChain(Segments, Room, Area)) << What;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(Area), std::bit_cast<std::uint64_t>(ChainedSectionArea(Segments))) << What;
+    }
     const std::vector<std::pair<const char*, std::vector<TMSegment>>> Declined = {
         {"no segments", {}},
         {"two pieces", With([](auto& S) { S.push_back({{2, 5, 5}, {2, 6, 6}}); })},
-        {"an end within the merging tolerance of another",
-         With([](auto& S) { S.push_back({{2, 1 + 5e-5, 0}, {2, 2, -1}}); })},
         {"three segments at an end", With([](auto& S) { S.push_back({{2, 0.75, 0.5}, {2, 2, -1}}); })},
-        {"a segment twice", With([](auto& S) { S.push_back(S.front()); })},
         {"an end that is no number", With([](auto& S) { S.front().Start.Y = std::nan(""); })},
         {"an end off the station", With([](auto& S) { S.front().Start.X = 2.5; })},
-        {"the two zeros", OutlineSegments({{0.0, 0}, {1, 1}, {-0.0, 0}, {0.5, -1}}, false, 1)},
         {"a chain too short to keep", OutlineSegments({{0, 0}, {0.0004, 0}, {0.0004, 0.0004}}, false, 1)},
     };
     for (const auto& [What, Segments] : Declined) {
