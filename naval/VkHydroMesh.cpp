@@ -210,39 +210,72 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
     }
     if (!Sorted) return false;
 
-    // Each end's vertex, the ends taken in their order as the chaining takes them: the vertex of an
-    // end met before at the very same position, else the oldest vertex whose position lies within
-    // the merging tolerance of it (the end merges into it), else a new vertex at the end. Every
-    // such vertex lies in the end's bucket or a neighbouring one.
+    // Each end's vertex. Where no two ends of different bits lie within the merging tolerance of each
+    // other (nor a little farther), the ends of one position share one, in whatever order; that is
+    // found from the ends in their buckets, each against those before it in its bucket and the one
+    // before.
     std::vector<std::uint32_t>& Vertex = Room.Vertex;
     std::vector<std::uint32_t>& At = Room.At;
     std::vector<std::uint32_t>& Merged = Room.Merged;
-    Vertex.assign(Ends, None);
+    constexpr double Near = 1.5 * DefaultTolerance;
+    Vertex.resize(Ends);
     At.clear();
     Merged.clear();
     const std::size_t Buckets = Start.size() - 1;
-    for (std::size_t E = 0; E < Ends; ++E) {
-        const TMVector& P = End(E);
-        const std::size_t First = Key[E] > 0 ? Key[E] - 1 : 0, Last = std::min<std::size_t>(Buckets, Key[E] + 2);
-        std::uint32_t Found = None, Oldest = None;
-        for (std::uint32_t I = Start[First]; I < Start[Last] && Found == None; ++I) {
-            const std::uint32_t F = Order[I];
-            if (F >= E || Vertex[F] == None) continue;
-            if (Same(P, End(F))) {
-                Found = Vertex[F];
-            } else if (At[Vertex[F]] == F && (Oldest == None || Vertex[F] < Oldest) && VectorsEqualWithin(End(F), P, DefaultTolerance)) {
-                Oldest = Vertex[F];
+    bool Merging = false;
+    for (std::size_t B = 0; B < Buckets && !Merging; ++B)
+        for (std::uint32_t I = Start[B]; I < Start[B + 1]; ++I) {
+            const std::uint32_t E = Order[I];
+            const TMVector& P = End(E);
+            std::uint32_t Found = None;
+            for (std::uint32_t J = Start[B > 0 ? B - 1 : 0]; J < I; ++J) {
+                const TMVector& Q = End(Order[J]);
+                if (Same(P, Q)) {
+                    Found = Vertex[Order[J]];
+                    break;
+                }
+                Merging = Merging || (std::fabs(P.Y - Q.Y) < Near && std::fabs(P.Z - Q.Z) < Near);
             }
+            if (Found == None) {
+                Found = static_cast<std::uint32_t>(At.size());
+                At.push_back(E);
+            }
+            Vertex[E] = Found;
         }
-        if (Found == None && Oldest != None) {
-            Found = Oldest;
-            Merged.push_back(static_cast<std::uint32_t>(E));
+    if (Merging) {
+        // Else the ends in their order, as the chaining takes them: the vertex of an end met before at
+        // the very same position, else the oldest vertex whose position lies within the merging
+        // tolerance of it (the end merges into it), else a new vertex at the end. Every such vertex
+        // lies in the end's bucket or a neighbouring one.
+        Vertex.assign(Ends, None);
+        At.clear();
+        for (std::size_t E = 0; E < Ends; ++E) {
+            const TMVector& P = End(E);
+            const std::size_t First = Key[E] > 0 ? Key[E] - 1 : 0, Last = std::min<std::size_t>(Buckets, Key[E] + 2);
+            std::uint32_t Found = None, Oldest = None;
+            for (std::uint32_t I = Start[First]; I < Start[Last] && Found == None; ++I) {
+                const std::uint32_t F = Order[I];
+                if (F >= E) continue;
+                if (Same(P, End(F))) {
+                    Found = Vertex[F];
+                } else if (At[Vertex[F]] == F && (Oldest == None || Vertex[F] < Oldest)) {
+                    // VectorsEqualWithin(End(F), P, DefaultTolerance), worked out here.
+                    const TMVector& Q = End(F);
+                    if (std::fabs(Q.X - P.X) < DefaultTolerance && std::fabs(Q.Y - P.Y) < DefaultTolerance &&
+                        std::fabs(Q.Z - P.Z) < DefaultTolerance)
+                        Oldest = Vertex[F];
+                }
+            }
+            if (Found == None && Oldest != None) {
+                Found = Oldest;
+                Merged.push_back(static_cast<std::uint32_t>(E));
+            }
+            if (Found == None) {
+                Found = static_cast<std::uint32_t>(At.size());
+                At.push_back(static_cast<std::uint32_t>(E));
+            }
+            Vertex[E] = Found;
         }
-        if (Found == None) {
-            Found = static_cast<std::uint32_t>(At.size());
-            At.push_back(static_cast<std::uint32_t>(E));
-        }
-        Vertex[E] = Found;
     }
     auto Position = [&](std::uint32_t V) -> const TMVector& { return End(At[V]); };
 
@@ -281,18 +314,23 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
         if (P.Y != Q.Y) return P.Y < Q.Y;
         return P.Z < Q.Z;
     };
-    auto Forward = [&](std::size_t S) { return !Before(Position(Vertex[2 * S + 1]), Position(Vertex[2 * S])); };
+    // The position of the vertex of end E: the end's own where no end merged into another.
+    auto VertexOf = [&](std::size_t E) -> const TMVector& { return Merging ? Position(Vertex[E]) : End(E); };
+    auto Forward = [&](std::size_t S) { return !Before(VertexOf(2 * S + 1), VertexOf(2 * S)); };
     auto Lower = [&](std::size_t S) { return Vertex[2 * S + (Forward(S) ? 0 : 1)]; };
     auto Higher = [&](std::size_t S) { return Vertex[2 * S + (Forward(S) ? 1 : 0)]; };
     std::size_t Least = N;
+    const TMVector *M1 = nullptr, *M2 = nullptr;
     for (std::size_t S = 0; S < N; ++S) {
         if (Used[S] != 0) continue;
-        if (Least == N) {
+        const bool Ahead = Forward(S);
+        const TMVector& L1 = VertexOf(2 * S + (Ahead ? 0 : 1));
+        const TMVector& L2 = VertexOf(2 * S + (Ahead ? 1 : 0));
+        if (Least == N || Before(L1, *M1) || (!Before(*M1, L1) && Before(L2, *M2))) {
             Least = S;
-            continue;
+            M1 = &L1;
+            M2 = &L2;
         }
-        const TMVector &L1 = Position(Lower(S)), &L2 = Position(Higher(S)), &M1 = Position(Lower(Least)), &M2 = Position(Higher(Least));
-        if (Before(L1, M1) || (!Before(M1, L1) && Before(L2, M2))) Least = S;
     }
     std::vector<std::uint32_t>& Walk = Room.Walk;
     Walk.clear();
