@@ -242,6 +242,25 @@ TEST(LargestSectionArea, StationsSkippedByTheirBoundsGiveTheSameArea) {
     }
 }
 
+namespace {
+
+// The segments where the station x = X cuts the facets, in their order (a quadrilateral as its
+// triangles (0, 1, 2) and (0, 2, 3)).
+std::vector<TMSegment> StationSegments(const TPolygonList& Mesh, double X) {
+    const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlaneTolerance(Mesh));
+    std::vector<TMSegment> Segments;
+    TMSegment S;
+    for (int I = 0; I < Mesh.Count(); ++I) {
+        const TFacetRef F = Mesh.Polygon(I);
+        auto Corner = [&F](int K) { return PolygonCornerOrOrigin(F, K).Vector(); };
+        if (Cutter.Cut({Corner(0), Corner(1), Corner(2)}, S)) Segments.push_back(S);
+        if (F.GetShape() == 1 && Cutter.Cut({Corner(0), Corner(2), Corner(3)}, S)) Segments.push_back(S);
+    }
+    return Segments;
+}
+
+}  // namespace
+
 // The bound of a station's area holds for every station of a hull, wherever the waterplane cuts it,
 // and whatever order its segments are summed in (a kept station sums those wholly below a waterplane
 // by their heights, then the ones the waterplane cuts).
@@ -250,15 +269,7 @@ TEST(LargestSectionArea, SegmentBoundIsNeverBelowTheArea) {
     for (double Draught : {1.0, 3.3, 6.25})
         for (double X : {-49.9, -30.0, 0.01, 12.7, 49.9}) {
             const auto Wet = ClipPolygonsByPlane(*Hull, 0, WaterplaneAtDraught(Draught));
-            const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlaneTolerance(*Wet));
-            std::vector<TMSegment> Segments;
-            TMSegment S;
-            for (int I = 0; I < Wet->Count(); ++I) {
-                const TFacetRef F = Wet->Polygon(I);
-                auto Corner = [&F](int K) { return PolygonCornerOrOrigin(F, K).Vector(); };
-                if (Cutter.Cut({Corner(0), Corner(1), Corner(2)}, S)) Segments.push_back(S);
-                if (F.GetShape() == 1 && Cutter.Cut({Corner(0), Corner(2), Corner(3)}, S)) Segments.push_back(S);
-            }
+            const std::vector<TMSegment> Segments = StationSegments(*Wet, X);
             const auto Cut = IntersectPlaneWithPolygons(PlaneFromDirection(3, X), *Wet);
             const double Area = Cut ? SectionAreaOfCut(*Cut, 1e-5) : 0;
             const double Bound = SectionAreaBound(Segments, 1e-5);
@@ -332,15 +343,7 @@ TEST(SectionAreaOfSimpleChain, GivesTheBitsOfTheChainingOrDeclines) {
     for (double Draught : {0.3, 3.3, 6.25})
         for (double X : {-49.9, -30.0, 0.01, 12.7, 31.3}) {
             const auto Wet = ClipPolygonsByPlane(*Hull, 0, WaterplaneAtDraught(Draught));
-            const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlaneTolerance(*Wet));
-            std::vector<TMSegment> Segments;
-            TMSegment S;
-            for (int I = 0; I < Wet->Count(); ++I) {
-                const TFacetRef F = Wet->Polygon(I);
-                auto Corner = [&F](int K) { return PolygonCornerOrOrigin(F, K).Vector(); };
-                if (Cutter.Cut({Corner(0), Corner(1), Corner(2)}, S)) Segments.push_back(S);
-                if (F.GetShape() == 1 && Cutter.Cut({Corner(0), Corner(2), Corner(3)}, S)) Segments.push_back(S);
-            }
+            const std::vector<TMSegment> Segments = StationSegments(*Wet, X);
             double Area = -1;
             if (!SectionAreaOfSimpleChain(Segments, Room, Area)) continue;
             ++Measured;
