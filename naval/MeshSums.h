@@ -70,7 +70,7 @@ double SectionAreaOfCut(TPolylineList& Cut, double Tolerance);
 struct TSimpleChainRoom {
     std::vector<std::uint32_t> Key, Start, Order, Vertex, At, Merged, Edges, Walk;
     std::vector<std::uint8_t> Degree, Used;
-    std::vector<TMVector> Points;
+    std::vector<TMVector> Ends, Points;
     std::vector<int> Kept;
 };
 

@@ -157,10 +157,11 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
     const std::size_t N = Segments.size();
     if (N == 0 || N > 0x3FFFFFFF) return false;
     const std::size_t Ends = 2 * N;
-    // The ends in the order the chaining meets them: each segment's start, then its end.
-    auto End = [&Segments](std::size_t E) -> const TMVector& {
-        return E % 2 == 0 ? Segments[E / 2].Start : Segments[E / 2].End;
-    };
+    // The ends in the order the chaining meets them: each segment's start, then its end, copied
+    // into one row as they are checked.
+    std::vector<TMVector>& EndsAt = Room.Ends;
+    EndsAt.resize(Ends);
+    auto End = [&EndsAt](std::size_t E) -> const TMVector& { return EndsAt[E]; };
     auto Same = [](const TMVector& P, const TMVector& Q) {
         return std::bit_cast<std::uint64_t>(P.X) == std::bit_cast<std::uint64_t>(Q.X) &&
                std::bit_cast<std::uint64_t>(P.Y) == std::bit_cast<std::uint64_t>(Q.Y) &&
@@ -171,7 +172,7 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
     if (!std::isfinite(X)) return false;
     double Low[2] = {HUGE_VAL, HUGE_VAL}, High[2] = {-HUGE_VAL, -HUGE_VAL};
     for (std::size_t E = 0; E < Ends; ++E) {
-        const TMVector& P = End(E);
+        const TMVector& P = EndsAt[E] = E % 2 == 0 ? Segments[E / 2].Start : Segments[E / 2].End;
         if (!(P.X == X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) return false;
         Low[0] = std::min(Low[0], P.Z);
         High[0] = std::max(High[0], P.Z);
@@ -308,9 +309,9 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
 
     // The chain starts at the least edge, its ends ordered by x, y and z, and runs back from its lower
     // end and on from its higher one, as the chaining runs. Vertices lie farther apart than the
-    // merging tolerance, so no two are in the same place and no two edges tie.
+    // merging tolerance, so no two are in the same place and no two edges tie. Every x is the
+    // station's: the order is that of y, then z.
     auto Before = [](const TMVector& P, const TMVector& Q) {
-        if (P.X != Q.X) return P.X < Q.X;
         if (P.Y != Q.Y) return P.Y < Q.Y;
         return P.Z < Q.Z;
     };
