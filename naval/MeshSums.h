@@ -76,10 +76,10 @@ struct TSimpleChainRoom {
 
 // The area SectionAreaOfCut gives for the cut that TPolygonIntersections chains these segments into
 // (gathered in this order, then ToPolylines), the same to the last bit, where the segments make one
-// simple chain: every end finite and at the same x, the ends of different segments either the very
-// same position or farther apart than the merging tolerance, no end shared by more than two
-// segments, no two segments between the same ends, and all of them in one piece. False where they do
-// not (or where the search for that would cost more than the chaining), for the caller to chain them.
+// simple chain: every end finite and at the same x, and, once ends are merged into vertices and
+// segments between the same vertices counted once as the chaining does it, no vertex with more than
+// two segments and all of them in one piece. False where they do not (or where the search for
+// that would cost more than the chaining), for the caller to chain them.
 bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleChainRoom& Room, double& Area);
 
 // What SectionAreaBound measures of a cut's segments, added up segment by segment. The segments may
