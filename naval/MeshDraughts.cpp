@@ -472,9 +472,15 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         }
         return Sums.Bound(Tolerance);
     };
+    // A section that makes one simple chain is measured from its segments; any other is chained.
+    std::vector<TMSegment>& Segments = Room.Segments;
     auto AreaAt = [&](double X) {
+        Segments.clear();
+        Gather(X, [&Segments](std::size_t Most) { Segments.reserve(Most); }, [&Segments](const TMSegment& S) { Segments.push_back(S); });
+        if (double Area = 0; SectionAreaOfSimpleChain(Segments, Room.Chain, Area)) return Area;
         Intersections.Clear();
-        Gather(X, Reserve, Add);
+        Reserve(Segments.size());
+        for (const TMSegment& S : Segments) Add(S);
         return ChainedArea();
     };
     HydrostaticsFromSums(Sum.Sums(), Box, LargestSectionArea(AreaAt, Box.Min.X, Box.Max.X, OnPlane, BoundAt), R, Whole);

@@ -142,11 +142,13 @@ private:
     // worth.
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, TNearStation> Kept;
     // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
-    // the waterplane may cut and their corners, and the tables a cut is chained in.
+    // the waterplane may cut and their corners, a section's segments, and the tables a cut is chained in.
     struct TRoom {
         std::vector<int> Band;
         std::vector<std::array<TMVector, 3>> BandCorners;
         TPolygonIntersections Intersections;
+        std::vector<TMSegment> Segments;
+        TSimpleChainRoom Chain;
     };
     mutable TRoom Room;
 };

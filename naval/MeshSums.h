@@ -2,6 +2,7 @@
 // an immersed mesh and the table of a hull at many draughts.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -64,6 +65,22 @@ void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THyd
 // place: the cut is the caller's own and is not needed as it was), each adding the area it encloses
 // with the waterplane and the centre plane.
 double SectionAreaOfCut(TPolylineList& Cut, double Tolerance);
+
+// Room SectionAreaOfSimpleChain works in, kept from cut to cut.
+struct TSimpleChainRoom {
+    std::vector<std::uint32_t> Key, Start, Order, Vertex, At, Merged, Edges, Walk;
+    std::vector<std::uint8_t> Degree, Used;
+    std::vector<TMVector> Ends, Points;
+    std::vector<int> Kept;
+};
+
+// The area SectionAreaOfCut gives for the cut that TPolygonIntersections chains these segments into
+// (gathered in this order, then ToPolylines), the same to the last bit, where the segments make one
+// simple chain: every end finite and at the same x, and, once ends are merged into vertices and
+// segments between the same vertices counted once as the chaining does it, no vertex with more than
+// two segments and all of them in one piece. False where they do not (or where the search for
+// that would cost more than the chaining), for the caller to chain them.
+bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleChainRoom& Room, double& Area);
 
 // What SectionAreaBound measures of a cut's segments, added up segment by segment. The segments may
 // come in any order and in parts (the bound of sums added in another order differs by rounding only,

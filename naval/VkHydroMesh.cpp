@@ -2,6 +2,8 @@
 // waterplane, and the prisms add up to the body (the ones under the bottom count positive, the ones
 // over a lid or overhang negative).
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <utility>
 
@@ -10,6 +12,7 @@
 #include "foundation/PolyList.h"
 #include "foundation/PolygonIntersect.h"
 #include "foundation/Polygon.h"
+#include "foundation/PolylineOps.h"
 #include "naval/MeshSums.h"
 #include "naval/VkHydro.h"
 
@@ -143,6 +146,258 @@ double SectionAreaOfCut(TPolylineList& Cut, double Tolerance) {
     return Area;
 }
 
+bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleChainRoom& Room, double& Area) {
+    // The ends are sorted into buckets along one axis, no narrower than this, so that ends within the
+    // merging tolerance of each other share a bucket or lie in neighbouring ones.
+    constexpr double Width = 2 * DefaultTolerance;
+    // Beyond this many ends in a bucket (a flat bottom along the axis) the comparisons cost more than
+    // the chaining they spare: the other axis is tried, then the chaining.
+    constexpr std::uint32_t Crowded = 8;
+    constexpr std::uint32_t None = 0xFFFFFFFFu;
+    const std::size_t N = Segments.size();
+    if (N == 0 || N > 0x3FFFFFFF) return false;
+    const std::size_t Ends = 2 * N;
+    // The ends in the order the chaining meets them: each segment's start, then its end, copied
+    // into one row as they are checked.
+    std::vector<TMVector>& EndsAt = Room.Ends;
+    EndsAt.resize(Ends);
+    auto End = [&EndsAt](std::size_t E) -> const TMVector& { return EndsAt[E]; };
+    auto Same = [](const TMVector& P, const TMVector& Q) {
+        return std::bit_cast<std::uint64_t>(P.X) == std::bit_cast<std::uint64_t>(Q.X) &&
+               std::bit_cast<std::uint64_t>(P.Y) == std::bit_cast<std::uint64_t>(Q.Y) &&
+               std::bit_cast<std::uint64_t>(P.Z) == std::bit_cast<std::uint64_t>(Q.Z);
+    };
+    // Every end on the station: the cut of a plane normal to x puts them there exactly.
+    const double X = Segments[0].Start.X;
+    if (!std::isfinite(X)) return false;
+    double Low[2] = {HUGE_VAL, HUGE_VAL}, High[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (std::size_t E = 0; E < Ends; ++E) {
+        const TMVector& P = EndsAt[E] = E % 2 == 0 ? Segments[E / 2].Start : Segments[E / 2].End;
+        if (!(P.X == X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) return false;
+        Low[0] = std::min(Low[0], P.Z);
+        High[0] = std::max(High[0], P.Z);
+        Low[1] = std::min(Low[1], P.Y);
+        High[1] = std::max(High[1], P.Y);
+    }
+
+    // The ends by their buckets (in their order within each).
+    std::vector<std::uint32_t>& Key = Room.Key;
+    std::vector<std::uint32_t>& Start = Room.Start;
+    std::vector<std::uint32_t>& Order = Room.Order;
+    bool Sorted = false;
+    for (int Axis = 0; Axis < 2 && !Sorted; ++Axis) {
+        auto Coordinate = [Axis](const TMVector& P) { return Axis == 0 ? P.Z : P.Y; };
+        // About a bucket an end: most ends meet only those of their own position (two or four).
+        const double PerBucket = std::min(1 / Width, static_cast<double>(Ends) / (High[Axis] - Low[Axis]));
+        const auto Buckets = static_cast<std::size_t>((High[Axis] - Low[Axis]) * PerBucket) + 1;
+        // Never a lower bucket for a greater coordinate: a difference, a product and a truncation keep the order.
+        Key.resize(Ends);
+        Start.assign(Buckets + 1, 0);
+        for (std::size_t E = 0; E < Ends; ++E) {
+            Key[E] = static_cast<std::uint32_t>(std::min(Buckets - 1, static_cast<std::size_t>((Coordinate(End(E)) - Low[Axis]) * PerBucket)));
+            ++Start[Key[E] + 1];
+        }
+        bool Few = true;
+        for (std::size_t B = 1; B <= Buckets; ++B) {
+            Few = Few && Start[B] <= Crowded;
+            Start[B] += Start[B - 1];
+        }
+        if (!Few) continue;
+        std::vector<std::uint32_t>& Fill = Room.Walk;
+        Fill.assign(Start.begin(), Start.end() - 1);
+        Order.resize(Ends);
+        for (std::size_t E = 0; E < Ends; ++E) Order[Fill[Key[E]]++] = static_cast<std::uint32_t>(E);
+        Sorted = true;
+    }
+    if (!Sorted) return false;
+
+    // Each end's vertex. Where no two ends of different bits lie within the merging tolerance of each
+    // other (nor a little farther), the ends of one position share one, in whatever order; that is
+    // found from the ends in their buckets, each against those before it in its bucket and the one
+    // before.
+    std::vector<std::uint32_t>& Vertex = Room.Vertex;
+    std::vector<std::uint32_t>& At = Room.At;
+    std::vector<std::uint32_t>& Merged = Room.Merged;
+    constexpr double Near = 1.5 * DefaultTolerance;
+    Vertex.resize(Ends);
+    At.clear();
+    Merged.clear();
+    const std::size_t Buckets = Start.size() - 1;
+    bool Merging = false;
+    for (std::size_t B = 0; B < Buckets && !Merging; ++B)
+        for (std::uint32_t I = Start[B]; I < Start[B + 1]; ++I) {
+            const std::uint32_t E = Order[I];
+            const TMVector& P = End(E);
+            std::uint32_t Found = None;
+            for (std::uint32_t J = Start[B > 0 ? B - 1 : 0]; J < I; ++J) {
+                const TMVector& Q = End(Order[J]);
+                if (Same(P, Q)) {
+                    Found = Vertex[Order[J]];
+                    break;
+                }
+                Merging = Merging || (std::fabs(P.Y - Q.Y) < Near && std::fabs(P.Z - Q.Z) < Near);
+            }
+            if (Found == None) {
+                Found = static_cast<std::uint32_t>(At.size());
+                At.push_back(E);
+            }
+            Vertex[E] = Found;
+        }
+    if (Merging) {
+        // Else the ends in their order, as the chaining takes them: the vertex of an end met before at
+        // the very same position, else the oldest vertex whose position lies within the merging
+        // tolerance of it (the end merges into it), else a new vertex at the end. Every such vertex
+        // lies in the end's bucket or a neighbouring one.
+        Vertex.assign(Ends, None);
+        At.clear();
+        for (std::size_t E = 0; E < Ends; ++E) {
+            const TMVector& P = End(E);
+            const std::size_t First = Key[E] > 0 ? Key[E] - 1 : 0, Last = std::min<std::size_t>(Buckets, Key[E] + 2);
+            std::uint32_t Found = None, Oldest = None;
+            for (std::uint32_t I = Start[First]; I < Start[Last] && Found == None; ++I) {
+                const std::uint32_t F = Order[I];
+                if (F >= E) continue;
+                if (Same(P, End(F))) {
+                    Found = Vertex[F];
+                } else if (At[Vertex[F]] == F && (Oldest == None || Vertex[F] < Oldest)) {
+                    // VectorsEqualWithin(End(F), P, DefaultTolerance), worked out here.
+                    const TMVector& Q = End(F);
+                    if (std::fabs(Q.X - P.X) < DefaultTolerance && std::fabs(Q.Y - P.Y) < DefaultTolerance &&
+                        std::fabs(Q.Z - P.Z) < DefaultTolerance)
+                        Oldest = Vertex[F];
+                }
+            }
+            if (Found == None && Oldest != None) {
+                Found = Oldest;
+                Merged.push_back(static_cast<std::uint32_t>(E));
+            }
+            if (Found == None) {
+                Found = static_cast<std::uint32_t>(At.size());
+                At.push_back(static_cast<std::uint32_t>(E));
+            }
+            Vertex[E] = Found;
+        }
+    }
+    auto Position = [&](std::uint32_t V) -> const TMVector& { return End(At[V]); };
+
+    // The segments as edges between their vertices, as the chaining adds them: none for a segment
+    // whose ends are one vertex, none where an edge joins its vertices already. More than two at a
+    // vertex make branches, left to the chaining.
+    const std::size_t Vertices = At.size();
+    std::vector<std::uint8_t>& Degree = Room.Degree;
+    std::vector<std::uint32_t>& EdgesAt = Room.Edges;
+    std::vector<std::uint8_t>& Used = Room.Used;
+    Degree.assign(Vertices, 0);
+    EdgesAt.resize(2 * Vertices);
+    Used.assign(N, 0);
+    auto Other = [&Vertex](std::size_t S, std::uint32_t V) { return Vertex[2 * S] == V ? Vertex[2 * S + 1] : Vertex[2 * S]; };
+    std::size_t Edges = 0;
+    for (std::size_t S = 0; S < N; ++S) {
+        const std::uint32_t A = Vertex[2 * S], B = Vertex[2 * S + 1];
+        bool Joined = A == B;
+        for (std::uint8_t K = 0; K < Degree[A] && !Joined; ++K) Joined = Other(EdgesAt[2 * A + K], A) == B;
+        if (Joined) {
+            Used[S] = 2;
+            continue;
+        }
+        if (Degree[A] == 2 || Degree[B] == 2) return false;
+        EdgesAt[2 * A + Degree[A]++] = static_cast<std::uint32_t>(S);
+        EdgesAt[2 * B + Degree[B]++] = static_cast<std::uint32_t>(S);
+        ++Edges;
+    }
+    if (Edges == 0) return false;
+
+    // The chain starts at the least edge, its ends ordered by x, y and z, and runs back from its lower
+    // end and on from its higher one, as the chaining runs. Vertices lie farther apart than the
+    // merging tolerance, so no two are in the same place and no two edges tie. Every x is the
+    // station's: the order is that of y, then z.
+    auto Before = [](const TMVector& P, const TMVector& Q) {
+        if (P.Y != Q.Y) return P.Y < Q.Y;
+        return P.Z < Q.Z;
+    };
+    // The position of the vertex of end E: the end's own where no end merged into another.
+    auto VertexOf = [&](std::size_t E) -> const TMVector& { return Merging ? Position(Vertex[E]) : End(E); };
+    auto Forward = [&](std::size_t S) { return !Before(VertexOf(2 * S + 1), VertexOf(2 * S)); };
+    auto Lower = [&](std::size_t S) { return Vertex[2 * S + (Forward(S) ? 0 : 1)]; };
+    auto Higher = [&](std::size_t S) { return Vertex[2 * S + (Forward(S) ? 1 : 0)]; };
+    std::size_t Least = N;
+    const TMVector *M1 = nullptr, *M2 = nullptr;
+    for (std::size_t S = 0; S < N; ++S) {
+        if (Used[S] != 0) continue;
+        const bool Ahead = Forward(S);
+        const TMVector& L1 = VertexOf(2 * S + (Ahead ? 0 : 1));
+        const TMVector& L2 = VertexOf(2 * S + (Ahead ? 1 : 0));
+        if (Least == N || Before(L1, *M1) || (!Before(*M1, L1) && Before(L2, *M2))) {
+            Least = S;
+            M1 = &L1;
+            M2 = &L2;
+        }
+    }
+    std::vector<std::uint32_t>& Walk = Room.Walk;
+    Walk.clear();
+    std::size_t Chained = 1;
+    Used[Least] = 1;
+    auto Run = [&](std::uint32_t V) {
+        Walk.push_back(V);
+        for (;;) {
+            std::uint32_t Next = None;
+            for (std::uint8_t K = 0; K < Degree[V]; ++K)
+                if (Used[EdgesAt[2 * V + K]] == 0) {
+                    Next = EdgesAt[2 * V + K];
+                    break;
+                }
+            if (Next == None) return;
+            Used[Next] = 1;
+            ++Chained;
+            V = Other(Next, V);
+            Walk.push_back(V);
+        }
+    };
+    Run(Lower(Least));
+    std::reverse(Walk.begin(), Walk.end());
+    Run(Higher(Least));
+    // More than one piece: the pieces would be welded.
+    if (Chained != Edges) return false;
+
+    // An open chain ends at the farthest from its neighbour of the positions merged into its end (the
+    // end's own on a tie, else the newest).
+    const bool Open = Walk.front() != Walk.back();
+    auto EndPosition = [&](std::uint32_t V, std::uint32_t Neighbour) {
+        TMVector Best = Position(V);
+        if (!Open || Degree[V] != 1) return Best;
+        const TMVector& From = Position(Neighbour);
+        double BestDistance = VectorDistance(Best, From);
+        for (auto M = Merged.rbegin(); M != Merged.rend(); ++M)
+            if (Vertex[*M] == V)
+                if (const double D = VectorDistance(End(*M), From); D > BestDistance) {
+                    Best = End(*M);
+                    BestDistance = D;
+                }
+        return Best;
+    };
+    std::vector<TMVector>& Points = Room.Points;
+    Points.clear();
+    auto Add = [&Points](const TMVector& P) {
+        if (Points.empty() || !(Points.back().X == P.X && Points.back().Y == P.Y && Points.back().Z == P.Z)) Points.push_back(P);
+    };
+    const std::size_t Count = Walk.size();
+    Add(EndPosition(Walk[0], Walk[1]));
+    for (std::size_t K = 1; K + 1 < Count; ++K) Add(Position(Walk[K]));
+    Add(EndPosition(Walk[Count - 1], Walk[Count - 2]));
+    ThinnedPoints(Points, true, Room.Kept);
+    // A chain about as short as the least the chaining keeps is left to it.
+    double Length = 0, Sum = 0;
+    for (std::size_t K = 1; K < Room.Kept.size(); ++K) {
+        const TMVector& A = Points[static_cast<std::size_t>(Room.Kept[K - 1])];
+        const TMVector& B = Points[static_cast<std::size_t>(Room.Kept[K])];
+        Length += VectorDistance(A, B);
+        Sum += (A.Y + B.Y) / 2 * (B.Z - A.Z);
+    }
+    if (!(Length > 0.01)) return false;
+    Area = std::fabs(Sum);
+    return true;
+}
+
 void TSectionBoundSums::Add(const TMSegment& S) {
     const double dz = S.End.Z - S.Start.Z;
     Swept += std::fabs((S.Start.Y + S.End.Y) / 2 * dz);
@@ -255,9 +510,25 @@ void MeshHydrostatics(const TPolygonList& Mesh, THydrostaticsData& R) {
     // the sections change shape along the length).
     const TFacetCutIndex Index(Mesh, XAxisVector);
     const double Tolerance = 1e-7 * VectorDistance(Box.Min, Box.Max);
+    // A section that makes one simple chain is measured from its segments; any other is chained as
+    // IntersectPlaneWithPolygons chains it.
+    std::vector<TMSegment> Segments;
+    TSimpleChainRoom Room;
+    TPolygonIntersections Chains;
     const double Cut = LargestSectionArea(
         [&](double X) {
-            const std::unique_ptr<TPolylineList> Cut = IntersectPlaneWithPolygons(PlaneFromDirection(3, X), Index);
+            const TMPlane Plane = PlaneFromDirection(3, X);
+            const TPlaneCutter Cutter(Plane, Index.Tolerance());
+            Segments.clear();
+            TMSegment S;
+            Index.ForEachNear(Plane, [&](int I) {
+                if (Cutter.Cut(Index.Triangle(I), S)) Segments.push_back(S);
+            });
+            if (double Area = 0; SectionAreaOfSimpleChain(Segments, Room, Area)) return Area;
+            Chains.Clear();
+            Chains.Vertices.Reserve(Segments.size() + 1);
+            for (const TMSegment& Segment : Segments) Chains.AddSegment(Segment);
+            const std::unique_ptr<TPolylineList> Cut = Chains.ToPolylines();
             return Cut ? SectionAreaOfCut(*Cut, Tolerance) : 0.0;
         },
         Box.Min.X, Box.Max.X, Index.Tolerance());

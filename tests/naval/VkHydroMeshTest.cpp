@@ -1,8 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/Console.h"
@@ -237,6 +242,25 @@ TEST(LargestSectionArea, StationsSkippedByTheirBoundsGiveTheSameArea) {
     }
 }
 
+namespace {
+
+// The segments where the station x = X cuts the facets, in their order (a quadrilateral as its
+// triangles (0, 1, 2) and (0, 2, 3)).
+std::vector<TMSegment> StationSegments(const TPolygonList& Mesh, double X) {
+    const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlaneTolerance(Mesh));
+    std::vector<TMSegment> Segments;
+    TMSegment S;
+    for (int I = 0; I < Mesh.Count(); ++I) {
+        const TFacetRef F = Mesh.Polygon(I);
+        auto Corner = [&F](int K) { return PolygonCornerOrOrigin(F, K).Vector(); };
+        if (Cutter.Cut({Corner(0), Corner(1), Corner(2)}, S)) Segments.push_back(S);
+        if (F.GetShape() == 1 && Cutter.Cut({Corner(0), Corner(2), Corner(3)}, S)) Segments.push_back(S);
+    }
+    return Segments;
+}
+
+}  // namespace
+
 // The bound of a station's area holds for every station of a hull, wherever the waterplane cuts it,
 // and whatever order its segments are summed in (a kept station sums those wholly below a waterplane
 // by their heights, then the ones the waterplane cuts).
@@ -245,15 +269,7 @@ TEST(LargestSectionArea, SegmentBoundIsNeverBelowTheArea) {
     for (double Draught : {1.0, 3.3, 6.25})
         for (double X : {-49.9, -30.0, 0.01, 12.7, 49.9}) {
             const auto Wet = ClipPolygonsByPlane(*Hull, 0, WaterplaneAtDraught(Draught));
-            const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlaneTolerance(*Wet));
-            std::vector<TMSegment> Segments;
-            TMSegment S;
-            for (int I = 0; I < Wet->Count(); ++I) {
-                const TFacetRef F = Wet->Polygon(I);
-                auto Corner = [&F](int K) { return PolygonCornerOrOrigin(F, K).Vector(); };
-                if (Cutter.Cut({Corner(0), Corner(1), Corner(2)}, S)) Segments.push_back(S);
-                if (F.GetShape() == 1 && Cutter.Cut({Corner(0), Corner(2), Corner(3)}, S)) Segments.push_back(S);
-            }
+            const std::vector<TMSegment> Segments = StationSegments(*Wet, X);
             const auto Cut = IntersectPlaneWithPolygons(PlaneFromDirection(3, X), *Wet);
             const double Area = Cut ? SectionAreaOfCut(*Cut, 1e-5) : 0;
             const double Bound = SectionAreaBound(Segments, 1e-5);
@@ -272,4 +288,98 @@ TEST(LargestSectionArea, SegmentBoundIsNeverBelowTheArea) {
                 EXPECT_LT(Bound, 1.01 * Area + 0.01) << Draught << " " << X;
             }
         }
+}
+
+namespace {
+
+// The area of the segments chained the general way, as a draught of the hull object measures it.
+double ChainedSectionArea(const std::vector<TMSegment>& Segments) {
+    TPolygonIntersections Chains;
+    for (const TMSegment& S : Segments) Chains.AddSegment(S);
+    const auto Cut = Chains.ToPolylines();
+    return Cut ? SectionAreaOfCut(*Cut, 1e-5) : 0;
+}
+
+// The segments of the outline through Points at the station x = 2 (closed back to its first point
+// when Closed), in a shuffled order and each turned either way.
+std::vector<TMSegment> OutlineSegments(const std::vector<std::pair<double, double>>& Points, bool Closed, unsigned Seed) {
+    std::vector<TMSegment> Segments;
+    const std::size_t N = Points.size();
+    for (std::size_t K = 0; K + 1 < N + (Closed ? 1 : 0); ++K) {
+        const auto& [Y0, Z0] = Points[K];
+        const auto& [Y1, Z1] = Points[(K + 1) % N];
+        Segments.push_back({{2, Y0, Z0}, {2, Y1, Z1}});
+    }
+    std::mt19937 Random(Seed);
+    std::shuffle(Segments.begin(), Segments.end(), Random);
+    for (TMSegment& S : Segments)
+        if (Random() % 2) std::swap(S.Start, S.End);
+    return Segments;
+}
+
+}  // namespace
+
+// A section's segments that make one simple chain are measured without the chaining, to the same
+// bits, ends it would merge merged alike; any others are declined and left to it.
+TEST(SectionAreaOfSimpleChain, GivesTheBitsOfTheChainingOrDeclines) {
+    TSimpleChainRoom Room;
+    // Whole and half sections of a hull, and a round outline with points close to thinning.
+    std::vector<std::pair<double, double>> Round, Half;
+    for (int K = 0; K < 90; ++K) {
+        const double T = 2 * 3.14159265358979 * K / 90;
+        Round.emplace_back(3 * std::cos(T) + 1e-5 * (K % 3), 2 + 2 * std::sin(T));
+    }
+    for (int K = 0; K <= 40; ++K) Half.emplace_back(1 - (K / 40.0) * (K / 40.0), K / 40.0);
+    for (unsigned Seed = 1; Seed <= 5; ++Seed)
+        for (const auto& [Points, Closed] : {std::pair{Round, true}, std::pair{Half, false}}) {
+            const auto Segments = OutlineSegments(Points, Closed, Seed);
+            double Area = -1;
+            ASSERT_TRUE(SectionAreaOfSimpleChain(Segments, Room, Area)) << Seed;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(Area), std::bit_cast<std::uint64_t>(ChainedSectionArea(Segments))) << Seed;
+        }
+    // The stations of a hull clipped at several waterplanes.
+    const auto Hull = WigleyHull(100, 10, 6.25, 40, 16);
+    int Measured = 0;
+    for (double Draught : {0.3, 3.3, 6.25})
+        for (double X : {-49.9, -30.0, 0.01, 12.7, 31.3}) {
+            const auto Wet = ClipPolygonsByPlane(*Hull, 0, WaterplaneAtDraught(Draught));
+            const std::vector<TMSegment> Segments = StationSegments(*Wet, X);
+            double Area = -1;
+            if (!SectionAreaOfSimpleChain(Segments, Room, Area)) continue;
+            ++Measured;
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(Area), std::bit_cast<std::uint64_t>(ChainedSectionArea(Segments))) << Draught << " " << X;
+        }
+    EXPECT_GE(Measured, 10);
+
+    // Ends the chaining merges: measured all the same, to its bits. Branches, pieces it would weld and
+    // what it would drop are left to it.
+    const auto Base = OutlineSegments(Half, false, 7);
+    auto With = [&Base](auto Change) {
+        auto Segments = Base;
+        Change(Segments);
+        return Segments;
+    };
+    const std::vector<std::pair<const char*, std::vector<TMSegment>>> Merged = {
+        {"an end within the merging tolerance of another", With([](auto& S) { S.push_back({{2, 1 + 5e-5, 0}, {2, 2, -1}}); })},
+        {"a short piece at an end", With([](auto& S) { S.push_back({{2, 1, 0}, {2, 1 + 5e-5, -5e-5}}); })},
+        {"a segment twice", With([](auto& S) { S.push_back(S.front()); })},
+        {"the two zeros", OutlineSegments({{0.0, 0}, {1, 1}, {-0.0, 0}, {0.5, -1}}, false, 1)},
+    };
+    for (const auto& [What, Segments] : Merged) {
+        double Area = -1;
+        ASSERT_TRUE(SectionAreaOfSimpleChain(Segments, Room, Area)) << What;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(Area), std::bit_cast<std::uint64_t>(ChainedSectionArea(Segments))) << What;
+    }
+    const std::vector<std::pair<const char*, std::vector<TMSegment>>> Declined = {
+        {"no segments", {}},
+        {"two pieces", With([](auto& S) { S.push_back({{2, 5, 5}, {2, 6, 6}}); })},
+        {"three segments at an end", With([](auto& S) { S.push_back({{2, 0.75, 0.5}, {2, 2, -1}}); })},
+        {"an end that is no number", With([](auto& S) { S.front().Start.Y = std::nan(""); })},
+        {"an end off the station", With([](auto& S) { S.front().Start.X = 2.5; })},
+        {"a chain too short to keep", OutlineSegments({{0, 0}, {0.0004, 0}, {0.0004, 0.0004}}, false, 1)},
+    };
+    for (const auto& [What, Segments] : Declined) {
+        double Area = -1;
+        EXPECT_FALSE(SectionAreaOfSimpleChain(Segments, Room, Area)) << What;
+    }
 }
