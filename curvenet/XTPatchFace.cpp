@@ -309,6 +309,10 @@ void TXTPatchFace::Assign(const TFace& Source) {
     }
 }
 
+void TXTPatchFace::RemakeSubdivisionPolygons() {
+    if (FSubdivisionPatch != nullptr) FPolygons = FSubdivisionPatch->CreatePolygons();
+}
+
 TXTPatchFace* TXTPatchFaces::Face(int Index) const { return dynamic_cast<TXTPatchFace*>(TFaces::Face(Index)); }
 
 }  // namespace sarnova

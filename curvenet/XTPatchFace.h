@@ -34,6 +34,8 @@ public:
 
     // Frees the surface, the N-patch, the polygons and the subdivision patch.
     void FreePatches();
+    // The subdivision patch's polygons made again (after its side points changed).
+    void RemakeSubdivisionPolygons();
     // The exterior flag; otherwise true when every fin's edge lies on a curve flagged
     // coSurfaceBoundary (a fin without a curve makes it false).
     bool IsExterior() const override;

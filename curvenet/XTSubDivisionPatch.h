@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -195,14 +196,27 @@ public:
     void SubdivideOnce(int K);
 
     // One triangle or quadrilateral per face of three or four fins; other faces are skipped. A face
-    // started as strips gives one quadrilateral per Strips() faces along its long sides.
+    // started as strips gives one quadrilateral per Strips() faces along its long sides. Facets along
+    // a side given points of its own (SetSidePoints) take them as corners: they are cut into
+    // triangles fanned from their corners off that side.
     std::unique_ptr<TPolygonList> CreatePolygons() const;
+    // The facet corners along side Side (the patch face's fin Side in loop order from its first
+    // fin), with their parameters on the side, 0 to 2, in order. Empty before generating.
+    std::vector<std::pair<double, TMVector>> SideCorners(std::size_t Side) const;
+    // Points of side Side, with their parameters on it, that its facets take as corners besides
+    // their own: the corners of a neighbour that places its facets otherwise along the curve they
+    // share, so that the two meet corner to corner. Kept until cleared.
+    void SetSidePoints(std::size_t Side, std::vector<std::pair<double, TMVector>> Points);
+    void ClearSidePoints() { FSidePoints.clear(); }
+    bool HasSidePoints() const { return !FSidePoints.empty(); }
     // Every manifold edge as a two-point polyline.
     void AddEdgeLines(TPolylineList& List) const;
     // Every face as a closed line strip.
     void Draw(IGraphics& Graphics) const;
 
 private:
+    // The facets without the side points.
+    std::unique_ptr<TPolygonList> CreateOwnPolygons() const;
     // Splits the long sides (loop sides Long and Long + 2) of the one face into FStrips pieces and
     // joins their points across the face.
     void StartAsStrips(const std::vector<TFin*>& Inside, std::size_t Long);
@@ -226,6 +240,15 @@ private:
     // The facets Generate leaves for a face started as strips, whose net then stops a step short.
     std::vector<std::array<TMVector, 4>> FFinalFacets;
     bool FNetStopsShort = false;
+    // By side index, ordered by parameter.
+    std::map<std::size_t, std::vector<std::pair<double, TMVector>>> FSidePoints;
 };
+
+// Along every curve that a face split into pieces lies on, the subdivision facets on either side
+// take each other's corners there (TXTSubDivisionPatch::SetSidePoints) and the faces' polygons are
+// made again: the pieces place as many facets along their parts of a side as the face across places
+// along the whole of it. Nothing on a network with no face split; faces whose side points change
+// make their polygons again.
+void MatchSubdivisionSides(TManifold& Network);
 
 }  // namespace sarnova

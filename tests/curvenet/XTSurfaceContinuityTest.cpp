@@ -936,15 +936,7 @@ TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWit
             EXPECT_EQ(M.Folds, 0) << Name;
         }
         if (Case.Gappy & Bit(Type)) continue;
-        // Not mended: where a face split into pieces (the caps' holes, the U's cuts, the notch's
-        // triangle) meets an unsplit neighbour, each piece takes as many facets along its part of
-        // the side as the neighbour takes along the whole, so their corners do not meet: the mesh
-        // cracks there by 3e-5 to 1e-4 of the size, and the corners lie apart by up to 3e-2.
-        static const std::set<std::string> SubdivisionCracks = {"cap3", "cap5", "cap6",     "cut6",
-                                                                "cap7", "cap8", "ustrokes", "sliverNotch"};
-        if (Type != sptSubdivision || !SubdivisionCracks.contains(Case.Name)) {
-            EXPECT_LE(M.Gap, 1e-9) << Name;
-        }
+        EXPECT_LE(M.Gap, 1e-9) << Name;
         if (Case.Refused != nullptr) {
             EXPECT_TRUE(std::any_of(N.Messages.begin(), N.Messages.end(), [&](const TInfoMessage& Message) {
                 return Message.Text.find(Case.Refused) != std::string::npos;
@@ -1237,11 +1229,7 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
             RefusedSeeds[std::size_t(Type)] += Refused;
             if (Refused) continue;
             EXPECT_LE(M.OffCurve, 1e-9) << Name;
-            // Not mended: subdivision facets of a notch's cut triangle do not meet the corners of
-            // the face beside it (see the networks' seam check).
-            if (Type != sptSubdivision) {
-                EXPECT_LE(M.Gap, 1e-9) << Name;
-            }
+            EXPECT_LE(M.Gap, 1e-9) << Name;
             if (TangentSchemes & Bit(Type)) {
                 EXPECT_LE(M.SplitAngle, 0.01) << Name;
                 if (CornerPlaneTurn(N) < 0.01) {
