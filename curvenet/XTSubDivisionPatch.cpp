@@ -975,9 +975,10 @@ void MatchSubdivisionSides(TManifold& Network) {
         }
         for (auto& [Curve, Sides] : OnCurve)
             for (TCurveSide& Mine : Sides) {
-                // Corners within this of one of its own are the same corner; the other side's
-                // corners lie on this side's curve to far less than the reach.
-                const double Same = 1e-10 * Mine.Size, Reach = 1e-6 * Mine.Size;
+                // Corners within Same of one of its own are that corner. The other side's corners
+                // lie on this side's curve to rounding; one farther off lies beyond the side's end,
+                // where its nearest point is the end.
+                const double Same = 1e-9 * Mine.Size, Reach = Same;
                 std::vector<TSidePoint> Taken;
                 for (const TCurveSide& Other : Sides) {
                     if (Other.Leaf == Mine.Leaf) continue;
@@ -987,7 +988,8 @@ void MatchSubdivisionSides(TManifold& Network) {
                     if (Apart) continue;
                     for (const auto& [Unused, P] : Other.Corners) {
                         double T = 0;
-                        if (VectorDistance(Mine.Spline->Spline().ClosestPoint(P, T), P) > Reach) continue;
+                        const double Dist = VectorDistance(Mine.Spline->Spline().ClosestPoint(P, T), P);
+                        if (Dist > Reach) continue;
                         if (!(T > Mine.Corners.front().first && T < Mine.Corners.back().first)) continue;
                         const auto Next = std::lower_bound(Mine.Corners.begin(), Mine.Corners.end(), T,
                                                            [](const TSidePoint& C, double X) { return C.first < X; });

@@ -879,11 +879,9 @@ const std::vector<TNetworkCase>& Networks() {
         // Stations 39 m apart on rows 0.6 to 1.2 m apart: faces of 30-70:1. Along a short station
         // the tangent plane turns unevenly from row to row; carried straight along the face, the
         // Gregory N-sided patch's ribbons there made ripples that folded it.
-        // Subdivision facets ripple across these faces and fold at levels 3 and 4 (3 and 4 facet pairs
-        // turned back), not at the preset's 5.
-        {.Name = "thinFaces",
-         .Build = [](TNet& N) { RandomStations(N, 385); },
-         .Folding = FacetLevel < 5 ? Bit(sptSubdivision) : 0u},
+        // Subdivision facets ripple across one of these faces and fold at levels 3 and 4 (3 and 4
+        // facet pairs turned back), not at the preset's 5: that face is refused there.
+        {.Name = "thinFaces", .Build = [](TNet& N) { RandomStations(N, 385); }},
         // A long flat face with a sliver outside its lower side, the sliver's apex 1 % of the side's
         // length off it: near the ends the sliver's outer sides run within the seam checker's reach
         // of that side, and were taken for its seam (gaps of 2e-3 of the size).
@@ -1208,14 +1206,7 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
             const TMeasure M = PatchedAtRandom(N, Seed, Type, Name);
             Name += ", corner " + std::to_string(Corner);
             ASSERT_GT(M.Patches, 0) << Name;
-            // Not mended: subdivision facets fold (2 to 19 facet pairs turned back) in a notch's
-            // sliver triangle on these seeds at level 5, seed 3 at level 4 too; their seams and
-            // curves are checked all the same.
-            static const std::set<unsigned> SubdivisionFolds = {3,  22, 24,  33,  54,  61,  63,  83, 86,
-                                                                87, 94, 107, 151, 167, 176, 184, 193};
-            if (Type != sptSubdivision || !SubdivisionFolds.contains(Seed)) {
-                EXPECT_EQ(M.Folds, 0) << Name;
-            }
+            EXPECT_EQ(M.Folds, 0) << Name;
             // A notch's curves drawn with few points on the bent sheet may leave their corner's plane
             // by a little: that is reported, and the faces are patched all the same.
             bool Refused = false;
