@@ -306,6 +306,7 @@ void TXTPatchFace::Assign(const TFace& Source) {
         FSubdivisionPatch = std::make_unique<TXTSubDivisionPatch>(this);
         FSubdivisionPatch->Levels = Other->FSubdivisionPatch->Levels;
         FSubdivisionPatch->Generate();
+        FSubdivisionPatch->CopySidePoints(*Other->FSubdivisionPatch);
     }
 }
 

@@ -208,6 +208,8 @@ public:
     // share, so that the two meet corner to corner. Kept until cleared.
     void SetSidePoints(std::size_t Side, std::vector<std::pair<double, TMVector>> Points);
     void ClearSidePoints() { FSidePoints.clear(); }
+    // Other's side points, for a patch on a copy of Other's face.
+    void CopySidePoints(const TXTSubDivisionPatch& Other) { FSidePoints = Other.FSidePoints; }
     bool HasSidePoints() const { return !FSidePoints.empty(); }
     // Every manifold edge as a two-point polyline.
     void AddEdgeLines(TPolylineList& List) const;

@@ -1715,4 +1715,29 @@ TEST(XTSurfaceRegenerationAfterAMove, SubdivisionRebuildsOnlyTheFacesTheMoveChan
     }
 }
 
+// A copy of a subdivision surface whose split faces meet whole ones gives the facets of the
+// original, corners taken from the neighbours included.
+TEST(XTSurfaceSubdivisionSeams, ACopyGivesTheFacetsOfTheOriginal) {
+    TNet N;
+    Cap(N, 5, 25);
+    TXTSurfaceOptions O;
+    O.PatchType = sptSubdivision;
+    O.SubdivisionIterations = 2;
+    N.Surface->SetOptions(O);
+    TPolygonList Original;
+    N.Surface->AddPolygons(Original, 0);
+    TXTSurface Copy;
+    Copy.Assign(*N.Surface);
+    TPolygonList Copied;
+    for (int I = 0; I < Copy.Manifold().Faces().Count(); ++I)
+        dynamic_cast<TXTPatchFace*>(Copy.Manifold().Faces().Face(I))->AddPolygons(Copied, 0);
+    ASSERT_EQ(Copied.Count(), Original.Count());
+    for (int I = 0; I < Copied.Count(); ++I) {
+        ASSERT_EQ(Copied.Polygon(I)->CornerCount(), Original.Polygon(I)->CornerCount());
+        for (int K = 0; K < Copied.Polygon(I)->CornerCount(); ++K)
+            EXPECT_EQ(VectorDistance(Copied.Polygon(I)->Corner(K)->Vector(), Original.Polygon(I)->Corner(K)->Vector()), 0);
+    }
+    Copy.Clear();
+}
+
 }  // namespace
