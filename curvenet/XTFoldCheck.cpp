@@ -4,15 +4,11 @@
 #include <array>
 #include <cstddef>
 #include <functional>
-#include <map>
-#include <utility>
-#include <vector>
 
 #include "curvenet/XTPatchComplex.h"
 #include "curvenet/XTPatchFace.h"
+#include "curvenet/XTSubDivisionPatch.h"
 #include "foundation/Geom.h"
-#include "foundation/GeomFacet.h"
-#include "foundation/Polygon.h"
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/Surface.h"
 
@@ -53,37 +49,10 @@ TMVector DifferenceNormal(const std::function<TMVector(double, double)>& At, dou
     return VectorCross(VectorFromTo(Here, At(U + H, V)), VectorFromTo(Here, At(U, V + H)));
 }
 
-// The first two facets sharing a side whose normals are more than 90 degrees apart (a
-// quadrilateral's normal across its diagonals); Where is the middle of that side.
-bool FirstFacetFold(const TPolygonList& Facets, TMVector& Where) {
-    using TKey = std::array<double, 3>;
-    std::map<std::pair<TKey, TKey>, std::size_t> Sides;
-    std::vector<TMVector> Normals;
-    std::vector<TMVector> C;
-    for (int I = 0; I < Facets.Count(); ++I) {
-        const auto Facet = Facets.Polygon(I);
-        const int Count = Facet->CornerCount();
-        C.clear();
-        for (int K = 0; K < Count; ++K) C.push_back(Facet->Corner(K)->Vector());
-        Normals.push_back(Count == 4 ? VectorCross(VectorFromTo(C[0], C[2]), VectorFromTo(C[1], C[3]))
-                                     : VectorCross(VectorFromTo(C[0], C[1]), VectorFromTo(C[0], C[2])));
-        for (std::size_t K = 0; K < C.size(); ++K) {
-            const TMVector& A = C[K];
-            const TMVector& B = C[(K + 1) % C.size()];
-            const auto [Place, Fresh] = Sides.try_emplace(std::minmax(TKey{A.X, A.Y, A.Z}, TKey{B.X, B.Y, B.Z}), Normals.size() - 1);
-            if (!Fresh && VectorDot(Normals[Place->second], Normals.back()) < 0) {
-                Where = VectorLerp(A, B, 0.5);
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 }  // namespace
 
 bool FindFold(TXTPatchFace& Face, TMVector& Where) {
-    if (Face.SubdivisionPatch() != nullptr) return Face.Polygons() != nullptr && FirstFacetFold(*Face.Polygons(), Where);
+    if (TXTSubDivisionPatch* P = Face.SubdivisionPatch()) return P->FindFold(Where);
     if (TSurface* S = Face.Surface()) {
         const auto U = [S](double A) { return S->MinU() + A * (S->MaxU() - S->MinU()); };
         const auto V = [S](double B) { return S->MinV() + B * (S->MaxV() - S->MinV()); };
@@ -107,7 +76,7 @@ bool FindFold(TXTPatchFace& Face, TMVector& Where) {
 bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report) {
     auto* Split = dynamic_cast<TXTPatchComplex*>(&Face);
     // A subdivision patch's facets are at hand: a face patched whole by one is looked at too.
-    if (Split == nullptr || (Split->LocalManifold() == nullptr && Split->SubdivisionPatch() == nullptr)) return false;
+    if (Split == nullptr || (Split->LocalManifold() == nullptr && (Split->SubdivisionPatch() == nullptr))) return false;
     TFaces Leaves(nullptr);
     Split->CollectFaces(Leaves);
     TMVector Where;

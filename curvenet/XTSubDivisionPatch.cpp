@@ -908,6 +908,71 @@ std::vector<std::pair<double, TMVector>> TXTSubDivisionPatch::SideCorners(std::s
     return Corners;
 }
 
+namespace {
+
+// The normal of a facet with corners C (3 or 4): a quadrilateral's across its diagonals.
+TMVector FacetNormal(const std::array<TMVector, 4>& C, int Count) {
+    return Count == 4 ? VectorCross(VectorFromTo(C[0], C[2]), VectorFromTo(C[1], C[3]))
+                      : VectorCross(VectorFromTo(C[0], C[1]), VectorFromTo(C[0], C[2]));
+}
+
+TMVector FaceNormal(const TFace& F) {
+    std::array<TMVector, 4> C;
+    const std::vector<TFin*>& Fins = F.Fins();
+    const int Count = std::min<int>(4, F.FinCount());
+    for (int K = 0; K < Count; ++K) C[std::size_t(K)] = Fins[std::size_t(K)]->Position();
+    return FacetNormal(C, Count);
+}
+
+}  // namespace
+
+bool TXTSubDivisionPatch::FindFold(TMVector& Where) const {
+    if (FManifold == nullptr) return false;
+    if (FStrips == 1) {
+        // The facets are the faces of the net: neighbours across its edges.
+        const auto Facet = [](const TFin* F) {
+            const auto* Face = static_cast<const TXTSubDivisionFace*>(F->GetFace());
+            return Face != nullptr && Face->FinCount() >= 3 && Face->FinCount() <= 4 ? Face : nullptr;
+        };
+        for (int I = 0; I < FManifold->Faces().Count(); ++I) {
+            auto* F = static_cast<TXTSubDivisionFace*>(FManifold->Faces().Face(I));
+            F->FacetNormal = FaceNormal(*F);
+        }
+        for (int I = 0; I < FManifold->Edges().Count(); ++I) {
+            const TEdge* E = FManifold->Edges().Edge(I);
+            const TXTSubDivisionFace* A = Facet(E->Fin1());
+            const TXTSubDivisionFace* B = Facet(E->Fin2());
+            if (A != nullptr && B != nullptr && VectorDot(A->FacetNormal, B->FacetNormal) < 0) {
+                Where = VectorLerp(E->Fin1()->Position(), E->Fin2()->Position(), 0.5);
+                return true;
+            }
+        }
+        return false;
+    }
+    // A face started as strips keeps only some columns of its net: neighbours by shared corners.
+    const std::unique_ptr<TPolygonList> Own = CreateOwnPolygons();
+    std::unordered_map<TPointKey, std::vector<std::pair<TPointKey, TMVector>>, TPointKeyHash> From;
+    std::array<TMVector, 4> C;
+    for (int I = 0; I < Own->Count(); ++I) {
+        const auto Facet = Own->Polygon(I);
+        const int Count = Facet->CornerCount();
+        for (int K = 0; K < Count; ++K) C[std::size_t(K)] = Facet->Corner(K)->Vector();
+        const TMVector Normal = FacetNormal(C, Count);
+        for (int K = 0; K < Count; ++K) {
+            const TMVector& A = C[std::size_t(K)];
+            const TMVector& B = C[std::size_t((K + 1) % Count)];
+            // A neighbour runs the shared side the other way.
+            for (const auto& [To, Other] : From[KeyOf(B)])
+                if (To == KeyOf(A) && VectorDot(Other, Normal) < 0) {
+                    Where = VectorLerp(A, B, 0.5);
+                    return true;
+                }
+            From[KeyOf(A)].emplace_back(KeyOf(B), Normal);
+        }
+    }
+    return false;
+}
+
 void TXTSubDivisionPatch::SetSidePoints(std::size_t Side, std::vector<std::pair<double, TMVector>> Points) {
     if (Points.empty()) {
         FSidePoints.erase(Side);

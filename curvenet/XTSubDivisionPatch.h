@@ -157,6 +157,8 @@ class TXTSubDivisionFace : public TFace {
 public:
     using TFace::TFace;
     TMVector FacePoint;
+    // The facet's normal, while folds are looked for.
+    TMVector FacetNormal;
 };
 
 // Makes the four subdivision element classes.
@@ -211,6 +213,10 @@ public:
     // Other's side points, for a patch on a copy of Other's face.
     void CopySidePoints(const TXTSubDivisionPatch& Other) { FSidePoints = Other.FSidePoints; }
     bool HasSidePoints() const { return !FSidePoints.empty(); }
+    // The first two neighbouring facets (without side points) whose normals are more than 90 degrees
+    // apart, a quadrilateral's normal taken across its diagonals; Where is the middle of the side
+    // they share. False before generating.
+    bool FindFold(TMVector& Where) const;
     // Every manifold edge as a two-point polyline.
     void AddEdgeLines(TPolylineList& List) const;
     // Every face as a closed line strip.
