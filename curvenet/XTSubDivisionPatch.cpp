@@ -931,18 +931,14 @@ bool TXTSubDivisionPatch::FindFold(TMVector& Where) const {
     if (FStrips == 1) {
         // The facets are the faces of the net: neighbours across its edges.
         const auto Facet = [](const TFin* F) {
-            const auto* Face = static_cast<const TXTSubDivisionFace*>(F->GetFace());
+            const TFace* Face = F->GetFace();
             return Face != nullptr && Face->FinCount() >= 3 && Face->FinCount() <= 4 ? Face : nullptr;
         };
-        for (int I = 0; I < FManifold->Faces().Count(); ++I) {
-            auto* F = static_cast<TXTSubDivisionFace*>(FManifold->Faces().Face(I));
-            F->FacetNormal = FaceNormal(*F);
-        }
         for (int I = 0; I < FManifold->Edges().Count(); ++I) {
             const TEdge* E = FManifold->Edges().Edge(I);
-            const TXTSubDivisionFace* A = Facet(E->Fin1());
-            const TXTSubDivisionFace* B = Facet(E->Fin2());
-            if (A != nullptr && B != nullptr && VectorDot(A->FacetNormal, B->FacetNormal) < 0) {
+            const TFace* A = Facet(E->Fin1());
+            const TFace* B = Facet(E->Fin2());
+            if (A != nullptr && B != nullptr && VectorDot(FaceNormal(*A), FaceNormal(*B)) < 0) {
                 Where = VectorLerp(E->Fin1()->Position(), E->Fin2()->Position(), 0.5);
                 return true;
             }

@@ -157,8 +157,6 @@ class TXTSubDivisionFace : public TFace {
 public:
     using TFace::TFace;
     TMVector FacePoint;
-    // The facet's normal, while folds are looked for.
-    TMVector FacetNormal;
 };
 
 // Makes the four subdivision element classes.
