@@ -76,7 +76,7 @@ bool FindFold(TXTPatchFace& Face, TMVector& Where) {
 bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report) {
     auto* Split = dynamic_cast<TXTPatchComplex*>(&Face);
     // A subdivision patch's facets are at hand: a face patched whole by one is looked at too.
-    if (Split == nullptr || (Split->LocalManifold() == nullptr && (Split->SubdivisionPatch() == nullptr))) return false;
+    if (Split == nullptr || (Split->LocalManifold() == nullptr && Split->SubdivisionPatch() == nullptr)) return false;
     TFaces Leaves(nullptr);
     Split->CollectFaces(Leaves);
     TMVector Where;

@@ -250,11 +250,12 @@ private:
     std::map<std::size_t, std::vector<std::pair<double, TMVector>>> FSidePoints;
 };
 
-// Along every curve that a face split into pieces lies on, the subdivision facets on either side
-// take each other's corners there (TXTSubDivisionPatch::SetSidePoints) and the faces' polygons are
-// made again: the pieces place as many facets along their parts of a side as the face across places
-// along the whole of it. Nothing on a network with no face split; faces whose side points change
-// make their polygons again.
+// The pieces of a split face place as many facets along their parts of a side as the face across
+// places along the whole of it, so their corners along the curve between them differ. On a network
+// with a face split, the subdivision facets on either side of every curve take each other's corners
+// along it (TXTSubDivisionPatch::SetSidePoints) where they are not the same corner: the mesh closes.
+// Leaf faces whose side points change make their polygons again; on a network with no face split
+// the facets are left as built.
 void MatchSubdivisionSides(TManifold& Network);
 
 }  // namespace sarnova
