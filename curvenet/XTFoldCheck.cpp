@@ -7,6 +7,7 @@
 
 #include "curvenet/XTPatchComplex.h"
 #include "curvenet/XTPatchFace.h"
+#include "curvenet/XTSubDivisionPatch.h"
 #include "foundation/Geom.h"
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/Surface.h"
@@ -51,6 +52,7 @@ TMVector DifferenceNormal(const std::function<TMVector(double, double)>& At, dou
 }  // namespace
 
 bool FindFold(TXTPatchFace& Face, TMVector& Where) {
+    if (TXTSubDivisionPatch* P = Face.SubdivisionPatch()) return P->FindFold(Where);
     if (TSurface* S = Face.Surface()) {
         const auto U = [S](double A) { return S->MinU() + A * (S->MaxU() - S->MinU()); };
         const auto V = [S](double B) { return S->MinV() + B * (S->MaxV() - S->MinV()); };
@@ -73,7 +75,8 @@ bool FindFold(TXTPatchFace& Face, TMVector& Where) {
 
 bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report) {
     auto* Split = dynamic_cast<TXTPatchComplex*>(&Face);
-    if (Split == nullptr || Split->LocalManifold() == nullptr) return false;
+    // A subdivision patch's facets are at hand: a face patched whole by one is looked at too.
+    if (Split == nullptr || (Split->LocalManifold() == nullptr && Split->SubdivisionPatch() == nullptr)) return false;
     TFaces Leaves(nullptr);
     Split->CollectFaces(Leaves);
     TMVector Where;

@@ -11,15 +11,16 @@ class TXTPatchFace;
 
 // The first fold of Face's patch: two neighbouring normals more than 90 degrees apart on a 5 x 5
 // grid over the patch surface, or over each sector of its N-sided patch (the grid kept 2 % inside
-// the sides). Where is a point of the patch there. False without a fold or without a patch;
-// subdivision patches are not looked at.
+// the sides), or two facets of its subdivision patch sharing a side. Where is a point of the patch
+// there. False without a fold or without a patch.
 bool FindFold(TXTPatchFace& Face, TMVector& Where);
 
 // Looks for a fold in every piece of a face just built split; where there is one, the face gives up
 // its pieces with their patches and reports "Face whose patch folds over at [..] has no patch: divide
 // it by a curve near that point" with the face's box. True when refused. A face patched whole is
-// patched across its own curves and is not looked at: checking every face would cost nearly as much
-// again as building the N-sided patches.
+// patched across its own curves and is not looked at (checking every face would cost nearly as much
+// again as building the N-sided patches), unless a subdivision patch holds it: its facets are at
+// hand, and a whole face of long bent sides can fold at the coarser levels.
 bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report);
 
 }  // namespace sarnova

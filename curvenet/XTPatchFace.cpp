@@ -306,7 +306,12 @@ void TXTPatchFace::Assign(const TFace& Source) {
         FSubdivisionPatch = std::make_unique<TXTSubDivisionPatch>(this);
         FSubdivisionPatch->Levels = Other->FSubdivisionPatch->Levels;
         FSubdivisionPatch->Generate();
+        FSubdivisionPatch->CopySidePoints(*Other->FSubdivisionPatch);
     }
+}
+
+void TXTPatchFace::RemakeSubdivisionPolygons() {
+    if (FSubdivisionPatch != nullptr) FPolygons = FSubdivisionPatch->CreatePolygons();
 }
 
 TXTPatchFace* TXTPatchFaces::Face(int Index) const { return dynamic_cast<TXTPatchFace*>(TFaces::Face(Index)); }

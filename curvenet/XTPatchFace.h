@@ -34,6 +34,8 @@ public:
 
     // Frees the surface, the N-patch, the polygons and the subdivision patch.
     void FreePatches();
+    // The subdivision patch's polygons made again (after its side points changed).
+    void RemakeSubdivisionPolygons();
     // The exterior flag; otherwise true when every fin's edge lies on a curve flagged
     // coSurfaceBoundary (a fin without a curve makes it false).
     bool IsExterior() const override;
@@ -63,8 +65,8 @@ public:
 
     // Flags, centroid and normal; from another patch face also its footprint choice, its patch
     // edges, a copy of its B-spline or Gregory surface (a Coons-Brown or Coons-Gregory patch is made
-    // anew on this face's patch edges), its polygons and a subdivision patch of the same level.
-    // N-patches are not copied.
+    // anew on this face's patch edges), its polygons and a subdivision patch of the same level and
+    // side points. N-patches are not copied.
     void Assign(const TFace& Source) override;
 
     // The least-squares N-sided patches lay the face out on a regular polygon rather than on its

@@ -6,11 +6,16 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <unordered_map>
 #include <vector>
 
 #include "curvenet/XTEdges.h"
+#include "curvenet/XTPatchComplex.h"
+#include "curvenet/XTPatchFace.h"
 #include "foundation/Graphics.h"
 #include "foundation/Errors.h"
+#include "foundation/GeomBox.h"
+#include "foundation/GeomFacet.h"
 #include "foundation/Polygon.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polyline.h"
@@ -729,7 +734,7 @@ void TXTSubDivisionPatch::SplitAtStepPoints() {
     }
 }
 
-std::unique_ptr<TPolygonList> TXTSubDivisionPatch::CreatePolygons() const {
+std::unique_ptr<TPolygonList> TXTSubDivisionPatch::CreateOwnPolygons() const {
     auto List = std::make_unique<TPolygonList>();
     if (FManifold == nullptr) return List;
     if (FStrips > 1) {
@@ -755,6 +760,312 @@ std::unique_ptr<TPolygonList> TXTSubDivisionPatch::CreatePolygons() const {
         List->Add(std::move(P));
     }
     return List;
+}
+
+namespace {
+
+using TSidePoint = std::pair<double, TMVector>;
+using TPointKey = std::array<double, 3>;
+
+TPointKey KeyOf(const TMVector& P) { return {P.X, P.Y, P.Z}; }
+
+struct TPointKeyHash {
+    std::size_t operator()(const TPointKey& K) const noexcept {
+        std::size_t H = 0;
+        for (const double D : K) H = H * 1000003u ^ std::hash<double>{}(D);
+        return H;
+    }
+};
+
+void AddTriangle(TPolygonList& List, const TMVector& A, const TMVector& B, const TMVector& C) {
+    auto P = std::make_unique<TPolygon>(0);
+    P->SetCorner(0, TRPoint(A));
+    P->SetCorner(1, TRPoint(B));
+    P->SetCorner(2, TRPoint(C));
+    List.Add(std::move(P));
+}
+
+// A triangle whose sides (from corner K to corner K + 1) carry points between their ends: each such
+// side is fanned from the corner across from it, and the fan's end triangles keep the other sides.
+void AddFannedTriangle(TPolygonList& List, const std::array<TMVector, 3>& C, const std::array<std::vector<TMVector>, 3>& On) {
+    std::size_t K = 0;
+    while (K < 3 && On[K].empty()) ++K;
+    if (K == 3) {
+        AddTriangle(List, C[0], C[1], C[2]);
+        return;
+    }
+    const TMVector& A = C[K];
+    const TMVector& B = C[(K + 1) % 3];
+    const TMVector& Apex = C[(K + 2) % 3];
+    const std::vector<TMVector>& E = On[K];
+    // The first triangle keeps the side from the apex back to A, the last the side from B on.
+    AddFannedTriangle(List, {A, E.front(), Apex}, {std::vector<TMVector>{}, {}, On[(K + 2) % 3]});
+    for (std::size_t I = 0; I + 1 < E.size(); ++I) AddTriangle(List, E[I], E[I + 1], Apex);
+    AddFannedTriangle(List, {E.back(), B, Apex}, {std::vector<TMVector>{}, On[(K + 1) % 3], {}});
+}
+
+// A facet whose sides carry points between their corners, as triangles in the facet's turn. A
+// quadrilateral with points on one side only is fanned from both corners across, half the points
+// to each, so that no triangle reaches from one end of the side to the far corner of the other.
+void AddFacetWithSidePoints(TPolygonList& List, const std::vector<TMVector>& C, const std::vector<std::vector<TMVector>>& On) {
+    if (C.size() == 3) {
+        AddFannedTriangle(List, {C[0], C[1], C[2]}, {On[0], On[1], On[2]});
+        return;
+    }
+    int Sides = 0;
+    std::size_t K = 0;
+    for (std::size_t I = 0; I < 4; ++I)
+        if (!On[I].empty()) ++Sides, K = I;
+    if (Sides > 1) {
+        AddFannedTriangle(List, {C[0], C[1], C[2]}, {On[0], On[1], {}});
+        AddFannedTriangle(List, {C[0], C[2], C[3]}, {std::vector<TMVector>{}, On[2], On[3]});
+        return;
+    }
+    const TMVector& A = C[K];
+    const TMVector& B = C[(K + 1) % 4];
+    const TMVector& Far = C[(K + 2) % 4];  // across from B
+    const TMVector& Near = C[(K + 3) % 4];  // across from A
+    const std::vector<TMVector>& E = On[K];
+    const std::size_t Middle = (E.size() - 1) / 2;
+    AddTriangle(List, A, E.front(), Near);
+    for (std::size_t I = 0; I < Middle; ++I) AddTriangle(List, E[I], E[I + 1], Near);
+    AddTriangle(List, E[Middle], Far, Near);
+    for (std::size_t I = Middle; I + 1 < E.size(); ++I) AddTriangle(List, E[I], E[I + 1], Far);
+    AddTriangle(List, E.back(), B, Far);
+}
+
+}  // namespace
+
+std::unique_ptr<TPolygonList> TXTSubDivisionPatch::CreatePolygons() const {
+    std::unique_ptr<TPolygonList> Own = CreateOwnPolygons();
+    if (FSidePoints.empty()) return Own;
+    // The sides with points of their own, and their corners.
+    std::unordered_map<TPointKey, std::vector<std::pair<std::size_t, double>>, TPointKeyHash> OnSides;
+    for (const auto& [Side, Points] : FSidePoints)
+        for (const auto& [Parameter, Corner] : SideCorners(Side)) OnSides[KeyOf(Corner)].emplace_back(Side, Parameter);
+    auto List = std::make_unique<TPolygonList>();
+    std::vector<TMVector> C;
+    std::vector<std::vector<TMVector>> On;
+    for (int I = 0; I < Own->Count(); ++I) {
+        const auto Facet = Own->Polygon(I);
+        const int N = Facet->CornerCount();
+        C.clear();
+        On.assign(std::size_t(N), {});
+        for (int K = 0; K < N; ++K) C.push_back(Facet->Corner(K)->Vector());
+        bool Any = false;
+        for (std::size_t K = 0; K < std::size_t(N); ++K) {
+            const auto A = OnSides.find(KeyOf(C[K]));
+            const auto B = OnSides.find(KeyOf(C[(K + 1) % std::size_t(N)]));
+            if (A == OnSides.end() || B == OnSides.end()) continue;
+            for (const auto& [SideA, From] : A->second)
+                for (const auto& [SideB, To] : B->second) {
+                    if (SideA != SideB) continue;
+                    const std::vector<TSidePoint>& Points = FSidePoints.at(SideA);
+                    const double Lo = std::min(From, To), Hi = std::max(From, To);
+                    for (const auto& [Parameter, Point] : Points)
+                        if (Parameter > Lo && Parameter < Hi) On[K].push_back(Point);
+                    if (From > To) std::reverse(On[K].begin(), On[K].end());
+                }
+            Any = Any || !On[K].empty();
+        }
+        if (!Any) {
+            List->Add(CopyPolygon(Facet));
+            continue;
+        }
+        AddFacetWithSidePoints(*List, C, On);
+    }
+    return List;
+}
+
+std::vector<std::pair<double, TMVector>> TXTSubDivisionPatch::SideCorners(std::size_t Side) const {
+    std::vector<TSidePoint> Corners;
+    if (FManifold == nullptr || Face == nullptr) return Corners;
+    const std::vector<TFin*> Loop = ClosedFinLoop(Face->FirstFin(), "TXTSubDivisionPatch.SideCorners");
+    if (Side >= Loop.size()) return Corners;
+    const TFin* Fin = Loop[Side];
+    for (int I = 0; I < FManifold->Edges().Count(); ++I) {
+        const auto* E = static_cast<const TXTSubdivisionEdge*>(FManifold->Edges().Edge(I));
+        if (E->BoundaryFin != Fin) continue;
+        const auto* F1 = static_cast<const TXTSubDivisionFin*>(E->Fin1());
+        const auto* F2 = static_cast<const TXTSubDivisionFin*>(E->Fin2());
+        Corners.emplace_back(F1->Parameter, F1->GetVertex()->Position);
+        Corners.emplace_back(F2->Parameter, F2->GetVertex()->Position);
+        if (FNetStopsShort) Corners.emplace_back((F1->Parameter + F2->Parameter) / 2, E->EdgePoint);
+    }
+    std::sort(Corners.begin(), Corners.end(), [](const TSidePoint& A, const TSidePoint& B) { return A.first < B.first; });
+    Corners.erase(std::unique(Corners.begin(), Corners.end(), [](const TSidePoint& A, const TSidePoint& B) { return A.first == B.first; }),
+                  Corners.end());
+    if (FStrips > 1) {
+        // Only every so many columns of a face started as strips reach its facets.
+        std::unordered_map<TPointKey, bool, TPointKeyHash> Used;
+        const std::unique_ptr<TPolygonList> Own = CreateOwnPolygons();
+        for (int I = 0; I < Own->Count(); ++I) {
+            const auto Facet = Own->Polygon(I);
+            for (int K = 0; K < Facet->CornerCount(); ++K) Used[KeyOf(Facet->Corner(K)->Vector())] = true;
+        }
+        std::erase_if(Corners, [&Used](const TSidePoint& P) { return !Used.contains(KeyOf(P.second)); });
+    }
+    return Corners;
+}
+
+namespace {
+
+// The normal of a facet with corners C (3 or 4): a quadrilateral's across its diagonals.
+TMVector FacetNormal(const std::array<TMVector, 4>& C, int Count) {
+    return Count == 4 ? VectorCross(VectorFromTo(C[0], C[2]), VectorFromTo(C[1], C[3]))
+                      : VectorCross(VectorFromTo(C[0], C[1]), VectorFromTo(C[0], C[2]));
+}
+
+TMVector FaceNormal(const TFace& F) {
+    std::array<TMVector, 4> C;
+    const std::vector<TFin*>& Fins = F.Fins();
+    const int Count = std::min<int>(4, F.FinCount());
+    for (int K = 0; K < Count; ++K) C[std::size_t(K)] = Fins[std::size_t(K)]->Position();
+    return FacetNormal(C, Count);
+}
+
+}  // namespace
+
+bool TXTSubDivisionPatch::FindFold(TMVector& Where) const {
+    if (FManifold == nullptr) return false;
+    if (FStrips == 1) {
+        // The facets are the faces of the net: neighbours across its edges.
+        const auto Facet = [](const TFin* F) {
+            const TFace* Face = F->GetFace();
+            return Face != nullptr && Face->FinCount() >= 3 && Face->FinCount() <= 4 ? Face : nullptr;
+        };
+        for (int I = 0; I < FManifold->Edges().Count(); ++I) {
+            const TEdge* E = FManifold->Edges().Edge(I);
+            const TFace* A = Facet(E->Fin1());
+            const TFace* B = Facet(E->Fin2());
+            if (A != nullptr && B != nullptr && VectorDot(FaceNormal(*A), FaceNormal(*B)) < 0) {
+                Where = VectorLerp(E->Fin1()->Position(), E->Fin2()->Position(), 0.5);
+                return true;
+            }
+        }
+        return false;
+    }
+    // A face started as strips keeps only some columns of its net: neighbours by shared corners.
+    const std::unique_ptr<TPolygonList> Own = CreateOwnPolygons();
+    std::unordered_map<TPointKey, std::vector<std::pair<TPointKey, TMVector>>, TPointKeyHash> From;
+    std::array<TMVector, 4> C;
+    for (int I = 0; I < Own->Count(); ++I) {
+        const auto Facet = Own->Polygon(I);
+        const int Count = Facet->CornerCount();
+        for (int K = 0; K < Count; ++K) C[std::size_t(K)] = Facet->Corner(K)->Vector();
+        const TMVector Normal = FacetNormal(C, Count);
+        for (int K = 0; K < Count; ++K) {
+            const TMVector& A = C[std::size_t(K)];
+            const TMVector& B = C[std::size_t((K + 1) % Count)];
+            // A neighbour runs the shared side the other way.
+            for (const auto& [To, Other] : From[KeyOf(B)])
+                if (To == KeyOf(A) && VectorDot(Other, Normal) < 0) {
+                    Where = VectorLerp(A, B, 0.5);
+                    return true;
+                }
+            From[KeyOf(A)].emplace_back(KeyOf(B), Normal);
+        }
+    }
+    return false;
+}
+
+void TXTSubDivisionPatch::SetSidePoints(std::size_t Side, std::vector<std::pair<double, TMVector>> Points) {
+    if (Points.empty()) {
+        FSidePoints.erase(Side);
+        return;
+    }
+    std::sort(Points.begin(), Points.end(), [](const TSidePoint& A, const TSidePoint& B) { return A.first < B.first; });
+    FSidePoints[Side] = std::move(Points);
+}
+
+namespace {
+
+// A side of a leaf face on a curve of the network, with its facet corners.
+struct TCurveSide {
+    TXTPatchFace* Leaf = nullptr;
+    std::size_t Side = 0;
+    TXTBSpline* Spline = nullptr;
+    std::vector<TSidePoint> Corners;
+    TMBox Box;
+    double Size = 0;
+};
+
+}  // namespace
+
+void MatchSubdivisionSides(TManifold& Network) {
+    // The leaves of every face, and whether any face is split.
+    TFaces Leaves(nullptr);
+    bool Split = false;
+    for (int I = 0; I < Network.Faces().Count(); ++I) {
+        TFace* F = Network.Faces().Face(I);
+        auto* P = dynamic_cast<IXTPatchFace*>(F);
+        if (P == nullptr) continue;
+        if (auto* C = dynamic_cast<TXTPatchComplex*>(F); C != nullptr && C->LocalManifold() != nullptr) Split = true;
+        P->CollectFaces(Leaves);
+    }
+    std::vector<TXTPatchFace*> Patched;
+    for (int I = 0; I < Leaves.Count(); ++I) {
+        auto* L = dynamic_cast<TXTPatchFace*>(Leaves.Face(I));
+        if (L != nullptr && L->SubdivisionPatch() != nullptr) Patched.push_back(L);
+    }
+    // Faces that took points last time make their polygons again without them.
+    std::vector<TXTPatchFace*> Changed;
+    for (TXTPatchFace* L : Patched)
+        if (L->SubdivisionPatch()->HasSidePoints()) {
+            L->SubdivisionPatch()->ClearSidePoints();
+            Changed.push_back(L);
+        }
+    if (Split) {
+        std::map<const TXTCurve*, std::vector<TCurveSide>> OnCurve;
+        for (TXTPatchFace* L : Patched) {
+            const std::vector<TFin*> Loop = ClosedFinLoop(L->FirstFin(), "MatchSubdivisionSides");
+            for (std::size_t K = 0; K < Loop.size(); ++K) {
+                auto* E = dynamic_cast<TXTEdge*>(Loop[K]->GetEdge());
+                if (E == nullptr || E->Curve == nullptr) continue;
+                TCurveSide S;
+                S.Leaf = L;
+                S.Side = K;
+                S.Spline = &E->GetSpline();
+                S.Corners = L->SubdivisionPatch()->SideCorners(K);
+                if (S.Corners.size() < 2) continue;
+                InitEmptyBox(S.Box);
+                for (const TSidePoint& P : S.Corners) ExtendBoxByVector(P.second, S.Box);
+                S.Size = VectorDistance(S.Box.Min, S.Box.Max);
+                OnCurve[E->Curve].push_back(std::move(S));
+            }
+        }
+        for (auto& [Curve, Sides] : OnCurve)
+            for (TCurveSide& Mine : Sides) {
+                // Corners within Same of one of its own are that corner. The other side's corners
+                // lie on this side's curve to rounding; one farther off lies beyond the side's end,
+                // where its nearest point is the end.
+                const double Same = 1e-9 * Mine.Size, Reach = Same;
+                std::vector<TSidePoint> Taken;
+                for (const TCurveSide& Other : Sides) {
+                    if (Other.Leaf == Mine.Leaf) continue;
+                    const bool Apart = Other.Box.Min.X > Mine.Box.Max.X + Reach || Other.Box.Max.X < Mine.Box.Min.X - Reach ||
+                                       Other.Box.Min.Y > Mine.Box.Max.Y + Reach || Other.Box.Max.Y < Mine.Box.Min.Y - Reach ||
+                                       Other.Box.Min.Z > Mine.Box.Max.Z + Reach || Other.Box.Max.Z < Mine.Box.Min.Z - Reach;
+                    if (Apart) continue;
+                    for (const auto& [Unused, P] : Other.Corners) {
+                        double T = 0;
+                        const double Dist = VectorDistance(Mine.Spline->Spline().ClosestPoint(P, T), P);
+                        if (Dist > Reach) continue;
+                        if (!(T > Mine.Corners.front().first && T < Mine.Corners.back().first)) continue;
+                        const auto Next = std::lower_bound(Mine.Corners.begin(), Mine.Corners.end(), T,
+                                                           [](const TSidePoint& C, double X) { return C.first < X; });
+                        if (VectorDistance(Next->second, P) <= Same || VectorDistance(std::prev(Next)->second, P) <= Same) continue;
+                        Taken.emplace_back(T, P);
+                    }
+                }
+                if (Taken.empty()) continue;
+                Mine.Leaf->SubdivisionPatch()->SetSidePoints(Mine.Side, std::move(Taken));
+                Changed.push_back(Mine.Leaf);
+            }
+    }
+    std::sort(Changed.begin(), Changed.end());
+    Changed.erase(std::unique(Changed.begin(), Changed.end()), Changed.end());
+    for (TXTPatchFace* L : Changed) L->RemakeSubdivisionPolygons();
 }
 
 void TXTSubDivisionPatch::ForEachStripCell(int Faces, const std::function<void(TFin*, TFin*, TFin*)>& Cell) const {

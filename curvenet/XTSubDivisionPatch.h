@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <unordered_map>
 #include <utility>
@@ -195,14 +196,33 @@ public:
     void SubdivideOnce(int K);
 
     // One triangle or quadrilateral per face of three or four fins; other faces are skipped. A face
-    // started as strips gives one quadrilateral per Strips() faces along its long sides.
+    // started as strips gives one quadrilateral per Strips() faces along its long sides. Facets along
+    // a side given points of its own (SetSidePoints) take them as corners: they are cut into
+    // triangles fanned from their corners off that side.
     std::unique_ptr<TPolygonList> CreatePolygons() const;
+    // The facet corners along side Side (the patch face's fin Side in loop order from its first
+    // fin), with their parameters on the side, 0 to 2, in order. Empty before generating.
+    std::vector<std::pair<double, TMVector>> SideCorners(std::size_t Side) const;
+    // Points of side Side, with their parameters on it, that its facets take as corners besides
+    // their own: the corners of a neighbour that places its facets otherwise along the curve they
+    // share, so that the two meet corner to corner. Kept until cleared.
+    void SetSidePoints(std::size_t Side, std::vector<std::pair<double, TMVector>> Points);
+    void ClearSidePoints() { FSidePoints.clear(); }
+    // Other's side points, for a patch on a copy of Other's face.
+    void CopySidePoints(const TXTSubDivisionPatch& Other) { FSidePoints = Other.FSidePoints; }
+    bool HasSidePoints() const { return !FSidePoints.empty(); }
+    // The first two neighbouring facets (without side points) whose normals are more than 90 degrees
+    // apart, a quadrilateral's normal taken across its diagonals; Where is the middle of the side
+    // they share. False before generating.
+    bool FindFold(TMVector& Where) const;
     // Every manifold edge as a two-point polyline.
     void AddEdgeLines(TPolylineList& List) const;
     // Every face as a closed line strip.
     void Draw(IGraphics& Graphics) const;
 
 private:
+    // The facets without the side points.
+    std::unique_ptr<TPolygonList> CreateOwnPolygons() const;
     // Splits the long sides (loop sides Long and Long + 2) of the one face into FStrips pieces and
     // joins their points across the face.
     void StartAsStrips(const std::vector<TFin*>& Inside, std::size_t Long);
@@ -226,6 +246,16 @@ private:
     // The facets Generate leaves for a face started as strips, whose net then stops a step short.
     std::vector<std::array<TMVector, 4>> FFinalFacets;
     bool FNetStopsShort = false;
+    // By side index, ordered by parameter.
+    std::map<std::size_t, std::vector<std::pair<double, TMVector>>> FSidePoints;
 };
+
+// The pieces of a split face place as many facets along their parts of a side as the face across
+// places along the whole of it, so their corners along the curve between them differ. On a network
+// with a face split, the subdivision facets on either side of every curve take each other's corners
+// along it (TXTSubDivisionPatch::SetSidePoints) where they are not the same corner: the mesh closes.
+// Leaf faces whose side points change make their polygons again; on a network with no face split
+// the facets are left as built.
+void MatchSubdivisionSides(TManifold& Network);
 
 }  // namespace sarnova

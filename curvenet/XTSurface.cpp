@@ -269,6 +269,7 @@ void TXTSurface::Generate() {
     KeepCurvesOnLongEdges();
     BuildCrossTangents();
     BuildPatches(FacesKept);
+    if (Options().PatchType == sptSubdivision) MatchSubdivisionSides(*FManifold);
     CollectSurfaces();
     FGenerated = true;
     FNetworkInputs = std::move(Inputs);

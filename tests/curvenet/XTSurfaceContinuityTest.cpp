@@ -879,11 +879,9 @@ const std::vector<TNetworkCase>& Networks() {
         // Stations 39 m apart on rows 0.6 to 1.2 m apart: faces of 30-70:1. Along a short station
         // the tangent plane turns unevenly from row to row; carried straight along the face, the
         // Gregory N-sided patch's ribbons there made ripples that folded it.
-        // Subdivision facets ripple across these faces and fold at levels 3 and 4 (3 and 4 facet pairs
-        // turned back), not at the preset's 5.
-        {.Name = "thinFaces",
-         .Build = [](TNet& N) { RandomStations(N, 385); },
-         .Folding = FacetLevel < 5 ? Bit(sptSubdivision) : 0u},
+        // Subdivision facets ripple across one of these faces and fold at levels 3 and 4 (3 and 4
+        // facet pairs turned back), not at the preset's 5: that face is refused there.
+        {.Name = "thinFaces", .Build = [](TNet& N) { RandomStations(N, 385); }},
         // A long flat face with a sliver outside its lower side, the sliver's apex 1 % of the side's
         // length off it: near the ends the sliver's outer sides run within the seam checker's reach
         // of that side, and were taken for its seam (gaps of 2e-3 of the size).
@@ -936,15 +934,7 @@ TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWit
             EXPECT_EQ(M.Folds, 0) << Name;
         }
         if (Case.Gappy & Bit(Type)) continue;
-        // Not mended: where a face split into pieces (the caps' holes, the U's cuts, the notch's
-        // triangle) meets an unsplit neighbour, each piece takes as many facets along its part of
-        // the side as the neighbour takes along the whole, so their corners do not meet: the mesh
-        // cracks there by 3e-5 to 1e-4 of the size, and the corners lie apart by up to 3e-2.
-        static const std::set<std::string> SubdivisionCracks = {"cap3", "cap5", "cap6",     "cut6",
-                                                                "cap7", "cap8", "ustrokes", "sliverNotch"};
-        if (Type != sptSubdivision || !SubdivisionCracks.contains(Case.Name)) {
-            EXPECT_LE(M.Gap, 1e-9) << Name;
-        }
+        EXPECT_LE(M.Gap, 1e-9) << Name;
         if (Case.Refused != nullptr) {
             EXPECT_TRUE(std::any_of(N.Messages.begin(), N.Messages.end(), [&](const TInfoMessage& Message) {
                 return Message.Text.find(Case.Refused) != std::string::npos;
@@ -1214,14 +1204,7 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
             const TMeasure M = PatchedAtRandom(N, Seed, Type, Name);
             Name += ", corner " + std::to_string(Corner);
             ASSERT_GT(M.Patches, 0) << Name;
-            // Not mended: subdivision facets fold (2 to 19 facet pairs turned back) in a notch's
-            // sliver triangle on these seeds at level 5, seed 3 at level 4 too; their seams and
-            // curves are checked all the same.
-            static const std::set<unsigned> SubdivisionFolds = {3,  22, 24,  33,  54,  61,  63,  83, 86,
-                                                                87, 94, 107, 151, 167, 176, 184, 193};
-            if (Type != sptSubdivision || !SubdivisionFolds.contains(Seed)) {
-                EXPECT_EQ(M.Folds, 0) << Name;
-            }
+            EXPECT_EQ(M.Folds, 0) << Name;
             // A notch's curves drawn with few points on the bent sheet may leave their corner's plane
             // by a little: that is reported, and the faces are patched all the same.
             bool Refused = false;
@@ -1235,11 +1218,7 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
             RefusedSeeds[std::size_t(Type)] += Refused;
             if (Refused) continue;
             EXPECT_LE(M.OffCurve, 1e-9) << Name;
-            // Not mended: subdivision facets of a notch's cut triangle do not meet the corners of
-            // the face beside it (see the networks' seam check).
-            if (Type != sptSubdivision) {
-                EXPECT_LE(M.Gap, 1e-9) << Name;
-            }
+            EXPECT_LE(M.Gap, 1e-9) << Name;
             if (TangentSchemes & Bit(Type)) {
                 EXPECT_LE(M.SplitAngle, 0.01) << Name;
                 if (CornerPlaneTurn(N) < 0.01) {
@@ -1732,6 +1711,31 @@ TEST(XTSurfaceRegenerationAfterAMove, SubdivisionRebuildsOnlyTheFacesTheMoveChan
             }
         }
     }
+}
+
+// A copy of a subdivision surface whose split faces meet whole ones gives the facets of the
+// original, corners taken from the neighbours included.
+TEST(XTSurfaceSubdivisionSeams, ACopyGivesTheFacetsOfTheOriginal) {
+    TNet N;
+    Cap(N, 5, 25);
+    TXTSurfaceOptions O;
+    O.PatchType = sptSubdivision;
+    O.SubdivisionIterations = 2;
+    N.Surface->SetOptions(O);
+    TPolygonList Original;
+    N.Surface->AddPolygons(Original, 0);
+    TXTSurface Copy;
+    Copy.Assign(*N.Surface);
+    TPolygonList Copied;
+    for (int I = 0; I < Copy.Manifold().Faces().Count(); ++I)
+        dynamic_cast<TXTPatchFace*>(Copy.Manifold().Faces().Face(I))->AddPolygons(Copied, 0);
+    ASSERT_EQ(Copied.Count(), Original.Count());
+    for (int I = 0; I < Copied.Count(); ++I) {
+        ASSERT_EQ(Copied.Polygon(I)->CornerCount(), Original.Polygon(I)->CornerCount());
+        for (int K = 0; K < Copied.Polygon(I)->CornerCount(); ++K)
+            EXPECT_EQ(VectorDistance(Copied.Polygon(I)->Corner(K)->Vector(), Original.Polygon(I)->Corner(K)->Vector()), 0);
+    }
+    Copy.Clear();
 }
 
 }  // namespace
