@@ -212,8 +212,8 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
         const int Corners = F.CornerCount();
         if (Corners == 4) P[3] = &F.StoredCorner(3);
         double Low = P[0]->Z, High = Low, Aft = P[0]->X, Fore = Aft;
-        for (int K = 0; K < Corners; ++K) {
-            const double X = P[K]->X, Y = P[K]->Y, Z = P[K]->Z;
+        auto Take = [&](const TFacetCorner& C) {
+            const double X = C.X, Y = C.Y, Z = C.Z;
             MaxX = MaxX >= X ? MaxX : X;
             MaxY = MaxY >= Y ? MaxY : Y;
             MaxZ = MaxZ >= Z ? MaxZ : Z;
@@ -224,7 +224,12 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
             High = std::max(High, Z);
             Aft = std::min(Aft, X);
             Fore = std::max(Fore, X);
-        }
+        };
+        // Corner by corner in their order, written out rather than looped over.
+        Take(*P[0]);
+        Take(*P[1]);
+        Take(*P[2]);
+        if (Corners == 4) Take(*P[3]);
         LowsAt[I] = Low;
         HighsAt[I] = High;
         AftsAt[I] = Aft;
