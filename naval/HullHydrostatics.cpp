@@ -160,8 +160,9 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     // The clip at a waterplane splits quadrilaterals into these same two triangles.
     Facets->Triangulate();
     FFacets = std::move(Facets);
-    // The facets are the whole body now, wherever it lies.
-    FDraughts = std::make_unique<TMeshDraughts>(*FFacets, true);
+    // The facets are the whole body now, wherever it lies; turning and splitting them moved no
+    // corner, so Box is still theirs.
+    FDraughts = std::make_unique<TMeshDraughts>(*FFacets, true, Box);
 }
 
 THullHydrostatics::~THullHydrostatics() = default;
