@@ -566,6 +566,8 @@ TMeshJoins TJoiner::Run() {
         bool Closed = true;
         // Some of its facets face against the first.
         bool Mixed = false;
+        // The part is turned (its facets that face against the first are kept).
+        bool Turn = false;
     };
     R.Turn.assign(static_cast<std::size_t>(N), false);
     // One part whose facets all face alike: nothing to turn here (the caller turns a body that
@@ -612,11 +614,12 @@ TMeshJoins TJoiner::Run() {
         P.Volume += Reverse ? -Volume : Volume;
         (Reverse ? P.Reversed : P.Kept) += Area;
     }
+    for (TPart& P : Parts) P.Turn = P.Closed ? P.Volume < 0 : P.Reversed > P.Kept;
+    // Parts that keep their sides, their facets all facing alike: nothing to turn.
+    if (std::none_of(Parts.begin(), Parts.end(), [](const TPart& P) { return P.Turn || P.Mixed; })) return std::move(R);
     for (int I = 0; I < N; ++I) {
         const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
-        const TPart& P = Parts[static_cast<std::size_t>(Part)];
-        const bool TurnPart = P.Closed ? P.Volume < 0 : P.Reversed > P.Kept;
-        if (Reverse != TurnPart) {
+        if (Reverse != Parts[static_cast<std::size_t>(Part)].Turn) {
             R.Turn[static_cast<std::size_t>(I)] = true;
             ++R.Turned;
         }
