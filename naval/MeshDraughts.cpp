@@ -111,16 +111,12 @@ std::size_t TMeshDraughts::TAxisBuckets::Bucket(double At) const {
     return Place > 0 ? static_cast<std::size_t>(std::min(Place, static_cast<double>(Last))) : 0;
 }
 
-void TMeshDraughts::BucketAlong(const TEnds& Lows, const TEnds& Highs, double Limit,
+void TMeshDraughts::BucketAlong(const TEnds& Lows, const TEnds& Highs, double Limit, double Least, double Most,
                                 TAxisBuckets& Buckets) {
     auto& [Low, Scale, Start, Ordinary, Longest, Long] = Buckets;
     const std::size_t Size = Lows.size();
-    double High = -HUGE_VAL;
-    Low = HUGE_VAL;
-    for (std::size_t I = 0; I < Size; ++I) {
-        Low = std::min(Low, Lows[I]);
-        High = std::max(High, Lows[I]);
-    }
+    const double High = Most;
+    Low = Least;
     // About four facets a bucket.
     const std::size_t Count = Size / 4 + 1;
     Scale = static_cast<double>(Count) / (High - Low);
@@ -209,6 +205,8 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
     double* const ForesAt = Fores.data();
     TMBox Box = KnownBox ? *KnownBox : EmptyBox;
     double Lowest = 0;
+    // The least and the greatest lowest corner and aftmost corner, for the buckets.
+    double LeastLow = HUGE_VAL, MostLow = -HUGE_VAL, LeastAft = HUGE_VAL, MostAft = -HUGE_VAL;
     auto ReadCorners = [&]<bool MeasureBox>() {
         // The box in plain numbers that stay in registers, each side moved as ExtendBoxXYZ moves it
         // (a maximum taken by what is not below it, so that a number that is no number sticks).
@@ -245,6 +243,10 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
             AftsAt[I] = Aft;
             ForesAt[I] = Fore;
             if (I == 0 || Low < Lowest) Lowest = Low;
+            LeastLow = std::min(LeastLow, Low);
+            MostLow = std::max(MostLow, Low);
+            LeastAft = std::min(LeastAft, Aft);
+            MostAft = std::max(MostAft, Aft);
         }
         if constexpr (MeasureBox) {
             Box.Min = {MinX, MinY, MinZ};
@@ -273,8 +275,8 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
     // one as long every station's. Which facets are tall decides the order the waterplane's facets
     // are added in, so every facet is measured for it; which are long only narrows a station's
     // search, and a sample will do.
-    BucketAlong(Lows, Highs, LongLimit(Lows, Highs, 1), ByBottom);
-    BucketAlong(Afts, Fores, LongLimit(Afts, Fores, Size / 4096 + 1), ByAft);
+    BucketAlong(Lows, Highs, LongLimit(Lows, Highs, 1), LeastLow, MostLow, ByBottom);
+    BucketAlong(Afts, Fores, LongLimit(Afts, Fores, Size / 4096 + 1), LeastAft, MostAft, ByAft);
 }
 
 TMeshDraughts::~TMeshDraughts() = default;

@@ -114,8 +114,9 @@ private:
     // of nine in ten of those measured (every Step-th).
     static double LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step);
     // The facets, each reaching from Lows to Highs along an axis, into buckets by their low ends, those
-    // longer than Limit set apart as long.
-    static void BucketAlong(const TEnds& Lows, const TEnds& Highs, double Limit,
+    // longer than Limit set apart as long. Least and Most are the least and the greatest low end, as
+    // std::min and std::max find them from HUGE_VAL and -HUGE_VAL.
+    static void BucketAlong(const TEnds& Lows, const TEnds& Highs, double Limit, double Least, double Most,
                             TAxisBuckets& Buckets);
 
     const TPolygonList* Triangles;
