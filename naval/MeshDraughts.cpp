@@ -22,21 +22,31 @@ constexpr int Stride = 64;
 // Facets whose corners come this close to the waterplane are left to the clip to decide.
 constexpr double LeastMargin = 4 * DefaultTolerance;
 
+// SortByHeight, given the least and the greatest of the heights that are numbers, as std::min and
+// std::max find them (the sign of a zero end does not matter to the order).
+void SortByHeightWithin(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted, double Low,
+                        double High);
+
 }  // namespace
 
 void SortByHeight(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
-    const std::size_t N = Numbers.size();
-    Sorted.resize(N);
-    if (N == 0) return;
-    // The range, four heights at a time so that no step waits on the last (the sign of a zero
-    // end does not matter to the scale).
+    // The range, four heights at a time so that no step waits on the last.
     double Lo[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL}, Hi[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (std::size_t K = 0; K < N; ++K) {
+    for (std::size_t K = 0; K < Numbers.size(); ++K) {
         const double H = Heights[static_cast<std::size_t>(Numbers[K])];
         Lo[K % 4] = std::min(Lo[K % 4], H);
         Hi[K % 4] = std::max(Hi[K % 4], H);
     }
-    const double Low = std::min({Lo[0], Lo[1], Lo[2], Lo[3]}), High = std::max({Hi[0], Hi[1], Hi[2], Hi[3]});
+    SortByHeightWithin(Heights, Numbers, Sorted, std::min({Lo[0], Lo[1], Lo[2], Lo[3]}), std::max({Hi[0], Hi[1], Hi[2], Hi[3]}));
+}
+
+namespace {
+
+void SortByHeightWithin(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted, double Low,
+                        double High) {
+    const std::size_t N = Numbers.size();
+    Sorted.resize(N);
+    if (N == 0) return;
     // Each height's place on a scale of 2^24 steps over their range: never less for a greater height
     // (a difference, a product and a truncation all keep the order), so that sorting by the steps and
     // then by height within a step gives the order of the heights. A range too wide or too narrow to
@@ -93,6 +103,8 @@ void SortByHeight(std::span<const double> Heights, std::vector<int>& Numbers, st
     }
 }
 
+}  // namespace
+
 double TMeshDraughts::LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step) {
     const std::size_t Size = Lows.size();
     if (Size == 0) return 0;
@@ -108,7 +120,8 @@ std::size_t TMeshDraughts::TAxisBuckets::Bucket(double At) const {
     // Never a lower bucket for a greater place: a difference, a product and a truncation keep the order.
     const double Place = (At - Low) * Scale;
     const std::size_t Last = Start.size() - 2;
-    return Place > 0 ? static_cast<std::size_t>(std::min(Place, static_cast<double>(Last))) : 0;
+    // Through a signed whole number, which the processor makes in one step (the place is below 2^63).
+    return Place > 0 ? static_cast<std::size_t>(static_cast<std::int64_t>(std::min(Place, static_cast<double>(Last)))) : 0;
 }
 
 void TMeshDraughts::BucketAlong(const TEnds& Lows, const TEnds& Highs, double Limit, double Least, double Most,
@@ -207,6 +220,8 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
     double Lowest = 0;
     // The least and the greatest lowest corner and aftmost corner, for the buckets.
     double LeastLow = HUGE_VAL, MostLow = -HUGE_VAL, LeastAft = HUGE_VAL, MostAft = -HUGE_VAL;
+    // The same of the highest, for their sort.
+    double LeastHigh = HUGE_VAL, MostHigh = -HUGE_VAL;
     auto ReadCorners = [&]<bool MeasureBox>() {
         // The box in plain numbers that stay in registers, each side moved as ExtendBoxXYZ moves it
         // (a maximum taken by what is not below it, so that a number that is no number sticks).
@@ -247,6 +262,8 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
             MostLow = std::max(MostLow, Low);
             LeastAft = std::min(LeastAft, Aft);
             MostAft = std::max(MostAft, Aft);
+            LeastHigh = std::min(LeastHigh, High);
+            MostHigh = std::max(MostHigh, High);
         }
         if constexpr (MeasureBox) {
             Box.Min = {MinX, MinY, MinZ};
@@ -262,7 +279,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
 
     ByTop.resize(Size);
     for (int I = 0; I < N; ++I) ByTop[static_cast<std::size_t>(I)] = I;
-    SortByHeight(Highs, ByTop, Tops);
+    SortByHeightWithin(Highs, ByTop, Tops, LeastHigh, MostHigh);
     // Each facet's group of Stride by top, for the running sums, which are made when a draught
     // first needs them.
     const std::size_t Groups = Size / Stride;
