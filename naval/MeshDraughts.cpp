@@ -108,11 +108,12 @@ void SortByHeightWithin(std::span<const double> Heights, std::vector<int>& Numbe
 double TMeshDraughts::LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step) {
     const std::size_t Size = Lows.size();
     if (Size == 0) return 0;
-    std::vector<double> Lengths;
-    Lengths.reserve(Size / Step + 1);
-    for (std::size_t I = 0; I < Size; I += Step) Lengths.push_back(Highs[I] - Lows[I]);
-    auto Nth = Lengths.begin() + static_cast<std::ptrdiff_t>(Lengths.size() * 9 / 10);
-    std::nth_element(Lengths.begin(), Nth, Lengths.end());
+    // Every place is written before it is read.
+    const std::size_t Count = (Size + Step - 1) / Step;
+    const auto Lengths = std::make_unique_for_overwrite<double[]>(Count);
+    for (std::size_t K = 0; K < Count; ++K) Lengths[K] = Highs[K * Step] - Lows[K * Step];
+    double* const Nth = Lengths.get() + Count * 9 / 10;
+    std::nth_element(Lengths.get(), Nth, Lengths.get() + Count);
     return 4 * *Nth;
 }
 
