@@ -117,8 +117,9 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     if (Joins.Clashes > 0)
         throw EError(FName + ": the hull has no inside and outside: its facets cannot all be turned to face out (" +
                      IntToStr(Joins.Clashes) + " edges)");
-    for (int I = 0; I < Facets->Count(); ++I)
-        if (Joins.Turn[static_cast<std::size_t>(I)]) FlipPolygon(Facets->Polygon(I));
+    if (Joins.Turned > 0)
+        for (int I = 0; I < Facets->Count(); ++I)
+            if (Joins.Turn[static_cast<std::size_t>(I)]) FlipPolygon(Facets->Polygon(I));
     FTurned = Joins.Turned;
     // The joins measured the volume of the facets as they stood.
     bool VolumeKnown = Joins.Turned == 0;
