@@ -466,16 +466,19 @@ TMeshJoins TJoiner::Run() {
     std::vector<std::uint32_t> WeldOf;
     WeldPositions(WeldOf);
     // The edges of every facet in the facets' order, the facet's welded corners given by CornersOf
-    // (which writes them and says how many there are).
+    // (which writes them and says how many there are); whether a facet has four.
     auto ForEachEdge = [N](auto&& CornersOf, auto&& Take) {
         std::uint32_t Ids[4];
+        int Fours = 0;
         for (int I = 0; I < N; ++I) {
             const int C = CornersOf(I, Ids);
+            Fours += C == 4;
             for (int K = 0; K < C; ++K) {
                 const std::uint32_t A = Ids[K], B = Ids[K + 1 < C ? K + 1 : 0];
                 if (A != B) Take(A, B, I, K);
             }
         }
+        return Fours > 0;
     };
     std::vector<TEdgeUse> Lone;
     // Each facet's edges, as they are made, put in a bucket of room for a few words (PackUse) by
@@ -489,7 +492,7 @@ TMeshJoins TJoiner::Run() {
         auto Buckets = std::make_unique_for_overwrite<std::uint64_t[]>(Room * Welded);
         std::vector<std::uint16_t> Filled(Welded, 0);
         std::vector<std::pair<std::uint32_t, std::uint64_t>> Over;
-        ForEachEdge(
+        R.Quadrilaterals = ForEachEdge(
             [&](int I, std::uint32_t* Ids) {
                 if (!Direct) return 0;
                 const TFacetRef F(Mesh, I);
@@ -540,7 +543,7 @@ TMeshJoins TJoiner::Run() {
         // order.
         R.Volume = 0;
         std::vector<TEdgeUse> Uses;
-        ForEachEdge(
+        R.Quadrilaterals = ForEachEdge(
             [&](int I, std::uint32_t* Ids) {
                 const TFacetRef F(Mesh, I);
                 const int C = F.CornerCount();
