@@ -47,7 +47,7 @@ public:
     // the centre plane is taken for its half, as MeshHydrostatics takes it.
     explicit TMeshDraughts(const TPolygonList& ATriangles, bool AWhole = false);
     // The same for a caller that knows the box of the triangles' corners, Box, which is not measured
-    // again.
+    // again (its diagonal, which the sign of a zero side does not change, sets the tolerances).
     TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox& Box);
     ~TMeshDraughts();
     TMeshDraughts(const TMeshDraughts&) = delete;
