@@ -117,9 +117,12 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     if (Joins.Clashes > 0)
         throw EError(FName + ": the hull has no inside and outside: its facets cannot all be turned to face out (" +
                      IntToStr(Joins.Clashes) + " edges)");
-    for (int I = 0; I < Facets->Count(); ++I)
-        if (Joins.Turn[static_cast<std::size_t>(I)]) FlipPolygon(Facets->Polygon(I));
+    if (Joins.Turned > 0)
+        for (int I = 0; I < Facets->Count(); ++I)
+            if (Joins.Turn[static_cast<std::size_t>(I)]) FlipPolygon(Facets->Polygon(I));
     FTurned = Joins.Turned;
+    // Turning a facet keeps its corners; a list made anew may hold quadrilaterals.
+    bool MayHoldQuadrilaterals = Joins.Quadrilaterals;
     // The joins measured the volume of the facets as they stood.
     bool VolumeKnown = Joins.Turned == 0;
     // A half hull lies on either side of the centre plane and is open along it: its mirror image
@@ -137,6 +140,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     const bool Port = OpenAtCentre && !Starboard && Box.Max.Y < Across && Box.Min.Y < -Across;
     if (Starboard || Port) {
         if (Box.Min.Y < 0 && Box.Max.Y > 0) Facets = ClipPolygonsByPlane(*Facets, Starboard ? 1 : 0, XZPlane);
+        MayHoldQuadrilaterals = true;
         // The facets lying in the centre plane go in one pass.
         std::vector<bool> InPlane(static_cast<std::size_t>(Facets->Count()));
         for (int I = 0; I < Facets->Count(); ++I) InPlane[static_cast<std::size_t>(I)] = InCentrePlane(Facets->Polygon(I), Tolerance);
@@ -158,10 +162,11 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         std::sort(FOpenEdgeLows.begin(), FOpenEdgeLows.end());
     }
     // The clip at a waterplane splits quadrilaterals into these same two triangles.
-    Facets->Triangulate();
+    if (MayHoldQuadrilaterals) Facets->Triangulate();
     FFacets = std::move(Facets);
-    // The facets are the whole body now, wherever it lies.
-    FDraughts = std::make_unique<TMeshDraughts>(*FFacets, true);
+    // The facets are the whole body now, wherever it lies; turning and splitting them moved no
+    // corner, so Box is still theirs.
+    FDraughts = std::make_unique<TMeshDraughts>(*FFacets, true, Box);
 }
 
 THullHydrostatics::~THullHydrostatics() = default;

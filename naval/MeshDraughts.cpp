@@ -22,21 +22,31 @@ constexpr int Stride = 64;
 // Facets whose corners come this close to the waterplane are left to the clip to decide.
 constexpr double LeastMargin = 4 * DefaultTolerance;
 
+// SortByHeight, given the least and the greatest of the heights that are numbers, as std::min and
+// std::max find them (the sign of a zero end does not matter to the order).
+void SortByHeightWithin(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted, double Low,
+                        double High);
+
 }  // namespace
 
 void SortByHeight(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
-    const std::size_t N = Numbers.size();
-    Sorted.resize(N);
-    if (N == 0) return;
-    // The range, four heights at a time so that no step waits on the last (the sign of a zero
-    // end does not matter to the scale).
+    // The range, four heights at a time so that no step waits on the last.
     double Lo[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL}, Hi[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (std::size_t K = 0; K < N; ++K) {
+    for (std::size_t K = 0; K < Numbers.size(); ++K) {
         const double H = Heights[static_cast<std::size_t>(Numbers[K])];
         Lo[K % 4] = std::min(Lo[K % 4], H);
         Hi[K % 4] = std::max(Hi[K % 4], H);
     }
-    const double Low = std::min({Lo[0], Lo[1], Lo[2], Lo[3]}), High = std::max({Hi[0], Hi[1], Hi[2], Hi[3]});
+    SortByHeightWithin(Heights, Numbers, Sorted, std::min({Lo[0], Lo[1], Lo[2], Lo[3]}), std::max({Hi[0], Hi[1], Hi[2], Hi[3]}));
+}
+
+namespace {
+
+void SortByHeightWithin(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted, double Low,
+                        double High) {
+    const std::size_t N = Numbers.size();
+    Sorted.resize(N);
+    if (N == 0) return;
     // Each height's place on a scale of 2^24 steps over their range: never less for a greater height
     // (a difference, a product and a truncation all keep the order), so that sorting by the steps and
     // then by height within a step gives the order of the heights. A range too wide or too narrow to
@@ -93,14 +103,17 @@ void SortByHeight(std::span<const double> Heights, std::vector<int>& Numbers, st
     }
 }
 
+}  // namespace
+
 double TMeshDraughts::LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step) {
     const std::size_t Size = Lows.size();
     if (Size == 0) return 0;
-    std::vector<double> Lengths;
-    Lengths.reserve(Size / Step + 1);
-    for (std::size_t I = 0; I < Size; I += Step) Lengths.push_back(Highs[I] - Lows[I]);
-    auto Nth = Lengths.begin() + static_cast<std::ptrdiff_t>(Lengths.size() * 9 / 10);
-    std::nth_element(Lengths.begin(), Nth, Lengths.end());
+    // Every place is written before it is read.
+    const std::size_t Count = (Size + Step - 1) / Step;
+    const auto Lengths = std::make_unique_for_overwrite<double[]>(Count);
+    for (std::size_t K = 0; K < Count; ++K) Lengths[K] = Highs[K * Step] - Lows[K * Step];
+    double* const Nth = Lengths.get() + Count * 9 / 10;
+    std::nth_element(Lengths.get(), Nth, Lengths.get() + Count);
     return 4 * *Nth;
 }
 
@@ -108,19 +121,16 @@ std::size_t TMeshDraughts::TAxisBuckets::Bucket(double At) const {
     // Never a lower bucket for a greater place: a difference, a product and a truncation keep the order.
     const double Place = (At - Low) * Scale;
     const std::size_t Last = Start.size() - 2;
-    return Place > 0 ? static_cast<std::size_t>(std::min(Place, static_cast<double>(Last))) : 0;
+    // Through a signed whole number, which the processor makes in one step (the place is below 2^63).
+    return Place > 0 ? static_cast<std::size_t>(static_cast<std::int64_t>(std::min(Place, static_cast<double>(Last)))) : 0;
 }
 
-void TMeshDraughts::BucketAlong(const TEnds& Lows, const TEnds& Highs, double Limit,
+void TMeshDraughts::BucketAlong(const TEnds& Lows, const TEnds& Highs, double Limit, double Least, double Most,
                                 TAxisBuckets& Buckets) {
     auto& [Low, Scale, Start, Ordinary, Longest, Long] = Buckets;
     const std::size_t Size = Lows.size();
-    double High = -HUGE_VAL;
-    Low = HUGE_VAL;
-    for (std::size_t I = 0; I < Size; ++I) {
-        Low = std::min(Low, Lows[I]);
-        High = std::max(High, Lows[I]);
-    }
+    const double High = Most;
+    Low = Least;
     // About four facets a bucket.
     const std::size_t Count = Size / 4 + 1;
     Scale = static_cast<double>(Count) / (High - Low);
@@ -187,12 +197,17 @@ int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVect
 
 }  // namespace
 
-TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
+TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole) : TMeshDraughts(ATriangles, AWhole, nullptr) {}
+
+TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox& Box)
+    : TMeshDraughts(ATriangles, AWhole, &Box) {}
+
+TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox* KnownBox)
     : Triangles(&ATriangles), Whole(AWhole) {
     const int N = ATriangles.Count();
     const auto Size = static_cast<std::size_t>(N);
-    // The lowest and the highest corner of each facet, its aftmost and foremost, and the box of them
-    // all, the corners read once.
+    // The lowest and the highest corner of each facet, its aftmost and foremost, the lowest of all
+    // (the first of equal ones) and, unless known, the box of them all, the corners read once.
     // Sized first, not cleared, and written through plain pointers.
     Lows.resize(Size);
     Highs.resize(Size);
@@ -202,42 +217,70 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     double* const HighsAt = Highs.data();
     double* const AftsAt = Afts.data();
     double* const ForesAt = Fores.data();
-    // The box in plain numbers that stay in registers, each side moved as ExtendBoxXYZ moves it (a
-    // maximum taken by what is not below it, so that a number that is no number sticks).
-    TMBox Box = EmptyBox;
-    double MinX = Box.Min.X, MinY = Box.Min.Y, MinZ = Box.Min.Z, MaxX = Box.Max.X, MaxY = Box.Max.Y, MaxZ = Box.Max.Z;
-    for (int I = 0; I < N; ++I) {
-        const TFacetRef F(ATriangles, I);
-        const TFacetCorner* P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), nullptr};
-        const int Corners = F.CornerCount();
-        if (Corners == 4) P[3] = &F.StoredCorner(3);
-        double Low = P[0]->Z, High = Low, Aft = P[0]->X, Fore = Aft;
-        for (int K = 0; K < Corners; ++K) {
-            const double X = P[K]->X, Y = P[K]->Y, Z = P[K]->Z;
-            MaxX = MaxX >= X ? MaxX : X;
-            MaxY = MaxY >= Y ? MaxY : Y;
-            MaxZ = MaxZ >= Z ? MaxZ : Z;
-            MinX = X < MinX ? X : MinX;
-            MinY = Y < MinY ? Y : MinY;
-            MinZ = Z < MinZ ? Z : MinZ;
-            Low = std::min(Low, Z);
-            High = std::max(High, Z);
-            Aft = std::min(Aft, X);
-            Fore = std::max(Fore, X);
+    TMBox Box = KnownBox ? *KnownBox : EmptyBox;
+    double Lowest = 0;
+    // The least and the greatest lowest corner and aftmost corner, for the buckets.
+    double LeastLow = HUGE_VAL, MostLow = -HUGE_VAL, LeastAft = HUGE_VAL, MostAft = -HUGE_VAL;
+    // The same of the highest, for their sort.
+    double LeastHigh = HUGE_VAL, MostHigh = -HUGE_VAL;
+    auto ReadCorners = [&]<bool MeasureBox>() {
+        // The box in plain numbers that stay in registers, each side moved as ExtendBoxXYZ moves it
+        // (a maximum taken by what is not below it, so that a number that is no number sticks).
+        double MinX = Box.Min.X, MinY = Box.Min.Y, MinZ = Box.Min.Z, MaxX = Box.Max.X, MaxY = Box.Max.Y, MaxZ = Box.Max.Z;
+        for (int I = 0; I < N; ++I) {
+            const TFacetRef F(ATriangles, I);
+            const TFacetCorner* P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), nullptr};
+            const int Corners = F.CornerCount();
+            if (Corners == 4) P[3] = &F.StoredCorner(3);
+            double Low = P[0]->Z, High = Low, Aft = P[0]->X, Fore = Aft;
+            auto Take = [&](const TFacetCorner& C) {
+                const double X = C.X, Z = C.Z;
+                if constexpr (MeasureBox) {
+                    const double Y = C.Y;
+                    MaxX = MaxX >= X ? MaxX : X;
+                    MaxY = MaxY >= Y ? MaxY : Y;
+                    MaxZ = MaxZ >= Z ? MaxZ : Z;
+                    MinX = X < MinX ? X : MinX;
+                    MinY = Y < MinY ? Y : MinY;
+                    MinZ = Z < MinZ ? Z : MinZ;
+                }
+                Low = std::min(Low, Z);
+                High = std::max(High, Z);
+                Aft = std::min(Aft, X);
+                Fore = std::max(Fore, X);
+            };
+            // Corner by corner in their order, written out rather than looped over.
+            Take(*P[0]);
+            Take(*P[1]);
+            Take(*P[2]);
+            if (Corners == 4) Take(*P[3]);
+            LowsAt[I] = Low;
+            HighsAt[I] = High;
+            AftsAt[I] = Aft;
+            ForesAt[I] = Fore;
+            if (I == 0 || Low < Lowest) Lowest = Low;
+            LeastLow = std::min(LeastLow, Low);
+            MostLow = std::max(MostLow, Low);
+            LeastAft = std::min(LeastAft, Aft);
+            MostAft = std::max(MostAft, Aft);
+            LeastHigh = std::min(LeastHigh, High);
+            MostHigh = std::max(MostHigh, High);
         }
-        LowsAt[I] = Low;
-        HighsAt[I] = High;
-        AftsAt[I] = Aft;
-        ForesAt[I] = Fore;
-    }
-    Box.Min = {MinX, MinY, MinZ};
-    Box.Max = {MaxX, MaxY, MaxZ};
+        if constexpr (MeasureBox) {
+            Box.Min = {MinX, MinY, MinZ};
+            Box.Max = {MaxX, MaxY, MaxZ};
+        }
+    };
+    if (KnownBox)
+        ReadCorners.template operator()<false>();
+    else
+        ReadCorners.template operator()<true>();
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
-    Z0 = N > 0 ? *std::min_element(Lows.begin(), Lows.end()) : 0;
+    Z0 = Lowest;
 
     ByTop.resize(Size);
     for (int I = 0; I < N; ++I) ByTop[static_cast<std::size_t>(I)] = I;
-    SortByHeight(Highs, ByTop, Tops);
+    SortByHeightWithin(Highs, ByTop, Tops, LeastHigh, MostHigh);
     // Each facet's group of Stride by top, for the running sums, which are made when a draught
     // first needs them.
     const std::size_t Groups = Size / Stride;
@@ -250,8 +293,8 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole)
     // one as long every station's. Which facets are tall decides the order the waterplane's facets
     // are added in, so every facet is measured for it; which are long only narrows a station's
     // search, and a sample will do.
-    BucketAlong(Lows, Highs, LongLimit(Lows, Highs, 1), ByBottom);
-    BucketAlong(Afts, Fores, LongLimit(Afts, Fores, Size / 4096 + 1), ByAft);
+    BucketAlong(Lows, Highs, LongLimit(Lows, Highs, 1), LeastLow, MostLow, ByBottom);
+    BucketAlong(Afts, Fores, LongLimit(Afts, Fores, Size / 4096 + 1), LeastAft, MostAft, ByAft);
 }
 
 TMeshDraughts::~TMeshDraughts() = default;

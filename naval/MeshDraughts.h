@@ -46,6 +46,9 @@ public:
     // every draught. With Whole they are the whole body wherever they lie; without, a body against
     // the centre plane is taken for its half, as MeshHydrostatics takes it.
     explicit TMeshDraughts(const TPolygonList& ATriangles, bool AWhole = false);
+    // The same for a caller that knows the box of the triangles' corners, Box, which is not measured
+    // again (its diagonal, which the sign of a zero side does not change, sets the tolerances).
+    TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox& Box);
     ~TMeshDraughts();
     TMeshDraughts(const TMeshDraughts&) = delete;
     TMeshDraughts& operator=(const TMeshDraughts&) = delete;
@@ -57,6 +60,8 @@ public:
     bool AtDraught(double Draught, THydrostaticsData& R) const;
 
 private:
+    // The tables, the box of the corners measured unless given.
+    TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox* Box);
     // A triangle near a station, its lowest and highest corner (at hand, as a draught reads them for
     // every triangle near every station it measures), and where the station cuts it whole: found
     // the first time a draught needs it whole, since a triangle over or across the waterplane is not
@@ -109,8 +114,9 @@ private:
     // of nine in ten of those measured (every Step-th).
     static double LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step);
     // The facets, each reaching from Lows to Highs along an axis, into buckets by their low ends, those
-    // longer than Limit set apart as long.
-    static void BucketAlong(const TEnds& Lows, const TEnds& Highs, double Limit,
+    // longer than Limit set apart as long. Least and Most are the least and the greatest low end, as
+    // std::min and std::max find them from HUGE_VAL and -HUGE_VAL.
+    static void BucketAlong(const TEnds& Lows, const TEnds& Highs, double Limit, double Least, double Most,
                             TAxisBuckets& Buckets);
 
     const TPolygonList* Triangles;

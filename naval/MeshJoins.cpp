@@ -466,16 +466,19 @@ TMeshJoins TJoiner::Run() {
     std::vector<std::uint32_t> WeldOf;
     WeldPositions(WeldOf);
     // The edges of every facet in the facets' order, the facet's welded corners given by CornersOf
-    // (which writes them and says how many there are).
+    // (which writes them and says how many there are); whether a facet has four.
     auto ForEachEdge = [N](auto&& CornersOf, auto&& Take) {
         std::uint32_t Ids[4];
+        int Fours = 0;
         for (int I = 0; I < N; ++I) {
             const int C = CornersOf(I, Ids);
+            Fours += C == 4;
             for (int K = 0; K < C; ++K) {
                 const std::uint32_t A = Ids[K], B = Ids[K + 1 < C ? K + 1 : 0];
                 if (A != B) Take(A, B, I, K);
             }
         }
+        return Fours > 0;
     };
     std::vector<TEdgeUse> Lone;
     // Each facet's edges, as they are made, put in a bucket of room for a few words (PackUse) by
@@ -489,7 +492,7 @@ TMeshJoins TJoiner::Run() {
         auto Buckets = std::make_unique_for_overwrite<std::uint64_t[]>(Room * Welded);
         std::vector<std::uint16_t> Filled(Welded, 0);
         std::vector<std::pair<std::uint32_t, std::uint64_t>> Over;
-        ForEachEdge(
+        R.Quadrilaterals = ForEachEdge(
             [&](int I, std::uint32_t* Ids) {
                 if (!Direct) return 0;
                 const TFacetRef F(Mesh, I);
@@ -540,7 +543,7 @@ TMeshJoins TJoiner::Run() {
         // order.
         R.Volume = 0;
         std::vector<TEdgeUse> Uses;
-        ForEachEdge(
+        R.Quadrilaterals = ForEachEdge(
             [&](int I, std::uint32_t* Ids) {
                 const TFacetRef F(Mesh, I);
                 const int C = F.CornerCount();
@@ -566,6 +569,8 @@ TMeshJoins TJoiner::Run() {
         bool Closed = true;
         // Some of its facets face against the first.
         bool Mixed = false;
+        // The part is turned (its facets that face against the first are kept).
+        bool Turn = false;
     };
     R.Turn.assign(static_cast<std::size_t>(N), false);
     // One part whose facets all face alike: nothing to turn here (the caller turns a body that
@@ -612,11 +617,12 @@ TMeshJoins TJoiner::Run() {
         P.Volume += Reverse ? -Volume : Volume;
         (Reverse ? P.Reversed : P.Kept) += Area;
     }
+    for (TPart& P : Parts) P.Turn = P.Closed ? P.Volume < 0 : P.Reversed > P.Kept;
+    // Parts that keep their sides, their facets all facing alike: nothing to turn.
+    if (std::none_of(Parts.begin(), Parts.end(), [](const TPart& P) { return P.Turn || P.Mixed; })) return std::move(R);
     for (int I = 0; I < N; ++I) {
         const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
-        const TPart& P = Parts[static_cast<std::size_t>(Part)];
-        const bool TurnPart = P.Closed ? P.Volume < 0 : P.Reversed > P.Kept;
-        if (Reverse != TurnPart) {
+        if (Reverse != Parts[static_cast<std::size_t>(Part)].Turn) {
             R.Turn[static_cast<std::size_t>(I)] = true;
             ++R.Turned;
         }

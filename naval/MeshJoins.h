@@ -27,6 +27,8 @@ struct TMeshJoins {
     // The volume of vertical prisms down from Top of the facets as they stand, before any is turned:
     // negative when their normals point into the body (EnclosedVolume).
     double Volume = 0;
+    // Some facet has four corners.
+    bool Quadrilaterals = false;
 };
 
 // The volume the facets of Mesh enclose, by vertical prisms down from Top: negative when their normals

@@ -156,6 +156,7 @@ TEST(MeshJoins, CornerAFacetLacksJoinsAsTheOrigin) {
         EXPECT_EQ(Got.Clashes, 0) << Turn;
         EXPECT_TRUE(Got.OpenEdges.empty()) << Turn;
         EXPECT_EQ(Got.Volume, Want.Volume) << Turn;
+        EXPECT_FALSE(Got.Quadrilaterals) << Turn;
         if (Turn == 0) {
             EXPECT_EQ(Got.Turned, 0);
             EXPECT_NEAR(Got.Volume, 6, 1e-12);
@@ -163,6 +164,14 @@ TEST(MeshJoins, CornerAFacetLacksJoinsAsTheOrigin) {
             EXPECT_GT(Got.Turned, 0) << Turn;
         }
     }
+}
+
+// The joins say whether a facet has four corners, so that a list of triangles need not be split.
+TEST(MeshJoins, SayWhetherAFacetHasFourCorners) {
+    auto Box = BoxMesh(0, 3, 0, 2, 0, 1, true);
+    EXPECT_TRUE(JoinFacets(*Box, 1e-7, 1).Quadrilaterals);
+    Box->Triangulate();
+    EXPECT_FALSE(JoinFacets(*Box, 1e-7, 1).Quadrilaterals);
 }
 
 }  // namespace
