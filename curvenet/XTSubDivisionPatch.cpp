@@ -483,6 +483,7 @@ void TXTSubDivisionPatch::GenerateNet() {
     WorkOutStepPoints(Levels - 1);
     TakeFinalStripFacets();
     FNetStopsShort = true;
+    FFoldKnown = -1;
 }
 
 void TXTSubDivisionPatch::ReparameteriseSides() {
@@ -532,6 +533,7 @@ void TXTSubDivisionPatch::BuildInitialManifold() {
     FStripCurves.clear();
     FFinalFacets.clear();
     FNetStopsShort = false;
+    FFoldKnown = -1;
     FLongFace = false;
     const int MaxBits = std::min(Levels, FForcedStripBits > 0 ? FForcedStripBits : MaxStripBits);
     if (N != 4 || MaxBits < 1) return;
@@ -633,6 +635,7 @@ void TXTSubDivisionPatch::StartAsStrips(const std::vector<TFin*>& Inside, std::s
 
 void TXTSubDivisionPatch::SubdivideOnce(int K) {
     if (FManifold == nullptr) return;
+    FFoldKnown = -1;
     FFinalFacets.clear();
     FNetStopsShort = false;
     WorkOutStepPoints(K);
@@ -948,6 +951,12 @@ TMVector FaceNormal(const TFace& F) {
 
 bool TXTSubDivisionPatch::FindFold(TMVector& Where) const {
     if (FManifold == nullptr) return false;
+    if (FFoldKnown < 0) FFoldKnown = LookForFold(FFoldWhere) ? 1 : 0;
+    if (FFoldKnown == 1) Where = FFoldWhere;
+    return FFoldKnown == 1;
+}
+
+bool TXTSubDivisionPatch::LookForFold(TMVector& Where) const {
     if (FStrips == 1) {
         // The facets are the faces of the net: neighbours across its edges.
         const auto Facet = [](const TFin* F) {

@@ -216,7 +216,7 @@ public:
     bool HasSidePoints() const { return !FSidePoints.empty(); }
     // The first two neighbouring facets (without side points) whose normals are more than 90 degrees
     // apart, a quadrilateral's normal taken across its diagonals; Where is the middle of the side
-    // they share. False before generating.
+    // they share. False before generating. Worked out once for the facets generated.
     bool FindFold(TMVector& Where) const;
     // Every manifold edge as a two-point polyline.
     void AddEdgeLines(TPolylineList& List) const;
@@ -245,6 +245,11 @@ private:
     void TakeFinalStripFacets();
     // BuildInitialManifold, then the refinement steps.
     void GenerateNet();
+    // FindFold, worked out.
+    bool LookForFold(TMVector& Where) const;
+    // FindFold's answer for the facets as they are (-1 not known yet), and the place of the fold.
+    mutable int FFoldKnown = -1;
+    mutable TMVector FFoldWhere;
     std::unique_ptr<TManifold> FManifold;
     int FStrips = 1;
     // A four-sided face whose long sides are at least twice as long as its short ones.
