@@ -11,6 +11,7 @@
 #include "curvenet/XTCurve.h"
 #include "curvenet/XTDecomposition.h"
 #include "curvenet/XTEdges.h"
+#include "curvenet/XTFoldCheck.h"
 #include "curvenet/XTSegments.h"
 #include "foundation/Errors.h"
 #include "foundation/Geom.h"
@@ -212,8 +213,13 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
     // A four-sided face turning inwards at a corner (an arrowhead) folds as one patch.
     const TLoopCorner ArrowheadCorner = N == 4 ? InwardCorner(*this) : TLoopCorner{};
     const bool Arrowhead = ArrowheadCorner.Arriving != nullptr;
-    if ((N == 4 && !Arrowhead) || (N == 3 && Options.AllowTrianglePatches) || N == 2) {
+    const bool Subdivision = Options.PatchType == sptSubdivision;
+    if ((N == 4 && !Arrowhead) || (N == 3 && Options.AllowTrianglePatches && FSliverCut == 0) || N == 2) {
         TXTPatchFace::BuildPatch(Options, Routine, Surface);
+        TMVector Where;
+        if (Subdivision && N == 3 && Options.UseRegularSubdivision && FlatCorner(*this).Arriving != nullptr &&
+            FindFold(*this, Where))
+            BuildSliverCut(Options, Routine, Surface);
         return;
     }
     TFace* Local = CopyFace();
@@ -250,14 +256,17 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
     // the patches take whole. The least-squares N-sided patches fold in that piece laid out on its
     // outline (whose straight corner leaves it spaced by chord length): the one without cross
     // derivatives lays the pieces out on the regular polygon, the one with them takes the two
-    // triangles whole, as three-sided patches.
+    // triangles whole, as three-sided patches. The subdivision patch follows most slivers whole or
+    // split round their centre, and is cut only where those fold (BuildSliverCut).
     bool CutSliver = false;
-    if (!Whole(*Local) && Options.PatchType != sptSubdivision && Options.UseRegularSubdivision) {
+    const bool Sliver =
+        (FSliverCut != 0 || !Whole(*Local)) && Options.UseRegularSubdivision && FlatCorner(*Local).Arriving != nullptr;
+    if (Sliver && (!Subdivision || FSliverCut != 0)) {
         const TLoopCorner Flat = FlatCorner(*Local);
-        if (Flat.Arriving != nullptr && !CutAlong(Flat.Arriving, Flat.Inside, this)) {
+        if (!CutAlong(Flat.Arriving, Flat.Inside, this)) {
             CutSliver = true;
             Pieces.clear();
-            if (Options.PatchType != sptLSqrsNPatch_C1)
+            if (Options.PatchType != sptLSqrsNPatch_C1 && FSliverCut != 2)
                 for (int I = 0; I < FLocalManifold->Faces().Count(); ++I) Pieces.push_back(FLocalManifold->Faces().Face(I));
         }
     }
@@ -282,6 +291,28 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
             P->RegularFootprint = CutSliver;
             P->BuildPatch(Options, Routine, Surface);
         }
+    if (Subdivision && Sliver && FSliverCut == 0 && LeavesFold()) BuildSliverCut(Options, Routine, Surface);
+}
+
+void TXTPatchComplex::BuildSliverCut(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface) {
+    // Two tries: the halves as for the other patch types, the first split round its centre (with
+    // triangle patches both are taken whole); then both halves whole as three-sided patches.
+    for (int Stage = 1; Stage <= 2; ++Stage) {
+        if (Stage == 2 && Options.AllowTrianglePatches) break;
+        FSliverCut = Stage;
+        BuildPatch(Options, Routine, Surface);
+        if (!LeavesFold()) break;
+    }
+    FSliverCut = 0;
+}
+
+bool TXTPatchComplex::LeavesFold() const {
+    if (FLocalManifold == nullptr) return false;
+    TFaces& Leaves = FLocalManifold->Faces();
+    TMVector Where;
+    for (int I = 0; I < Leaves.Count(); ++I)
+        if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I)); P != nullptr && FindFold(*P, Where)) return true;
+    return false;
 }
 
 void TXTPatchComplex::ReportInwardCorner(const TXTReportRoutine& Routine, const TMVector& Corner) const {

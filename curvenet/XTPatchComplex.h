@@ -70,7 +70,19 @@ private:
     // Splits the local face by the options; false when the pieces are not to get patches.
     bool Split(TFace& Local, const TXTSurfaceOptions& Options, const TXTReportRoutine& Report);
 
+    // Some piece's patch folds over.
+    bool LeavesFold() const;
+    // A sliver whose subdivision patch folds, whole or split round its centre (its thin pieces meet
+    // there at angles the first steps cannot follow, and its facets turn back between the long
+    // side's middle and the apex), built again cut from its flat corner across, as for the other
+    // patch types: its halves have corners of about a right angle there. When those fold too, the
+    // halves are taken whole.
+    void BuildSliverCut(const TXTSurfaceOptions& Options, const TXTReportRoutine& Report, TXTSurface& Surface);
+
     std::unique_ptr<TManifold> FLocalManifold;
+    // While building a sliver again for the subdivision patch: 1 cut as for the other patch types,
+    // 2 cut into two halves taken whole; 0 otherwise.
+    int FSliverCut = 0;
 };
 
 // One side of a face under regular subdivision.

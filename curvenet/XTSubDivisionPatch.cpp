@@ -407,6 +407,9 @@ constexpr double FirstFaceReach = 5.0 / 6.0;
 // less than four, and cost twice as much.
 constexpr int MaxStripBits = 2;
 constexpr double MinStripTurn = 10;
+// A long face whose facets fold started as one face is started again as up to 2^MaxForcedStripBits
+// strips.
+constexpr int MaxForcedStripBits = 3;
 
 // How far a side's direction turns along it, in degrees summed over 16 chords.
 double SideTurn(const TXTSubdivisionEdge& E) {
@@ -453,6 +456,21 @@ TMVector ControlPosition(const TFin& Fin, int K) {
 TXTSubDivisionPatch::~TXTSubDivisionPatch() = default;
 
 void TXTSubDivisionPatch::Generate() {
+    FForcedStripBits = 0;
+    GenerateNet();
+    // A long face of nearly straight sides started as one face can ripple across at the coarser
+    // levels until its facets fold: it is started again as strips, twice as many each time.
+    TMVector Where;
+    if (FStrips != 1 || !FLongFace || !FindFold(Where)) return;
+    for (int Bits = 1; Bits <= std::min(Levels, MaxForcedStripBits); ++Bits) {
+        FForcedStripBits = Bits;
+        GenerateNet();
+        if (!FindFold(Where)) break;
+    }
+    FForcedStripBits = 0;
+}
+
+void TXTSubDivisionPatch::GenerateNet() {
     BuildInitialManifold();
     if (FStrips == 1 || Levels < 1) {
         for (int K = 0; K < Levels; ++K) SubdivideOnce(K);
@@ -465,6 +483,7 @@ void TXTSubDivisionPatch::Generate() {
     WorkOutStepPoints(Levels - 1);
     TakeFinalStripFacets();
     FNetStopsShort = true;
+    FFoldKnown = -1;
 }
 
 void TXTSubDivisionPatch::ReparameteriseSides() {
@@ -514,7 +533,9 @@ void TXTSubDivisionPatch::BuildInitialManifold() {
     FStripCurves.clear();
     FFinalFacets.clear();
     FNetStopsShort = false;
-    const int MaxBits = std::min(Levels, MaxStripBits);
+    FFoldKnown = -1;
+    FLongFace = false;
+    const int MaxBits = std::min(Levels, FForcedStripBits > 0 ? FForcedStripBits : MaxStripBits);
     if (N != 4 || MaxBits < 1) return;
     // A four-sided face much longer than wide starts as strips across it.
     double Length[4];
@@ -523,8 +544,9 @@ void TXTSubDivisionPatch::BuildInitialManifold() {
     const std::size_t Long = Across0 >= Across1 ? 0 : 1;
     const double Ratio = Long == 0 ? Across0 / Across1 : Across1 / Across0;
     if (!(Ratio >= 2)) return;
+    FLongFace = true;
     const double Turn = std::max(SideTurn(*SubEdge(Inside[Long]->GetEdge())), SideTurn(*SubEdge(Inside[Long + 2]->GetEdge())));
-    if (!(Turn >= MinStripTurn)) return;
+    if (FForcedStripBits == 0 && !(Turn >= MinStripTurn)) return;
     FStrips = static_cast<int>(std::bit_floor(static_cast<unsigned>(std::min(Ratio, std::ldexp(1.0, MaxBits)))));
     StartAsStrips(Inside, Long);
 }
@@ -613,6 +635,7 @@ void TXTSubDivisionPatch::StartAsStrips(const std::vector<TFin*>& Inside, std::s
 
 void TXTSubDivisionPatch::SubdivideOnce(int K) {
     if (FManifold == nullptr) return;
+    FFoldKnown = -1;
     FFinalFacets.clear();
     FNetStopsShort = false;
     WorkOutStepPoints(K);
@@ -928,6 +951,12 @@ TMVector FaceNormal(const TFace& F) {
 
 bool TXTSubDivisionPatch::FindFold(TMVector& Where) const {
     if (FManifold == nullptr) return false;
+    if (FFoldKnown < 0) FFoldKnown = LookForFold(FFoldWhere) ? 1 : 0;
+    if (FFoldKnown == 1) Where = FFoldWhere;
+    return FFoldKnown == 1;
+}
+
+bool TXTSubDivisionPatch::LookForFold(TMVector& Where) const {
     if (FStrips == 1) {
         // The facets are the faces of the net: neighbours across its edges.
         const auto Facet = [](const TFin* F) {

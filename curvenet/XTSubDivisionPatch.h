@@ -174,16 +174,19 @@ public:
     std::int32_t Levels = 5;
     // The strips a long four-sided face whose long sides bend starts as (a power of two; 1 for every
     // other face): as many as its long sides are times longer than its short ones, at most 4 and
-    // 2^Levels. Its net then runs that many times finer along the long sides, and its polygons take
+    // 2^Levels (at most 8 on a long face of nearly straight sides whose facets fold started whole,
+    // see Generate). Its net then runs that many times finer along the long sides, and its polygons take
     // every so many columns of it, so that every side has as many facets as on any other face.
     int Strips() const { return FStrips; }
 
     // nullptr until generated.
     TManifold* GetManifold() const { return FManifold.get(); }
 
-    // The initial manifold, then Levels refinement steps. A face started as strips stops its net a
-    // step short: the last step's points are worked out on it and its facets kept from them (the
-    // facets the last step's net would give), so the manifold then holds the net before it.
+    // The initial manifold, then Levels refinement steps; a long four-sided face whose facets fold
+    // started whole is generated again started as 2, then 4, then 8 strips (at most 2^Levels) until
+    // they do not. A face started as strips stops its net a step short: the last step's points are
+    // worked out on it and its facets kept from them (the facets the last step's net would give), so
+    // the manifold then holds the net before it.
     void Generate();
     // One face on a copy of the patch face's loop, one edge per side, with the sides' cross
     // derivatives. Re-parameterises the sides' splines and ribbons to [0, 2].
@@ -213,7 +216,7 @@ public:
     bool HasSidePoints() const { return !FSidePoints.empty(); }
     // The first two neighbouring facets (without side points) whose normals are more than 90 degrees
     // apart, a quadrilateral's normal taken across its diagonals; Where is the middle of the side
-    // they share. False before generating.
+    // they share. False before generating. Worked out once for the facets generated.
     bool FindFold(TMVector& Where) const;
     // Every manifold edge as a two-point polyline.
     void AddEdgeLines(TPolylineList& List) const;
@@ -240,8 +243,19 @@ private:
     // The facets of a face started as strips, from its net one step short of Levels with the last
     // step's points worked out on it.
     void TakeFinalStripFacets();
+    // BuildInitialManifold, then the refinement steps.
+    void GenerateNet();
+    // FindFold, worked out.
+    bool LookForFold(TMVector& Where) const;
+    // FindFold's answer for the facets as they are (-1 not known yet), and the place of the fold.
+    mutable int FFoldKnown = -1;
+    mutable TMVector FFoldWhere;
     std::unique_ptr<TManifold> FManifold;
     int FStrips = 1;
+    // A four-sided face whose long sides are at least twice as long as its short ones.
+    bool FLongFace = false;
+    // Nonzero: the face starts as strips whatever its sides' turn, at most 2^FForcedStripBits.
+    int FForcedStripBits = 0;
     std::vector<std::unique_ptr<TXTStripCurve>> FStripCurves;
     // The facets Generate leaves for a face started as strips, whose net then stops a step short.
     std::vector<std::array<TMVector, 4>> FFinalFacets;

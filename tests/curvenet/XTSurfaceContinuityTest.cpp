@@ -879,8 +879,8 @@ const std::vector<TNetworkCase>& Networks() {
         // Stations 39 m apart on rows 0.6 to 1.2 m apart: faces of 30-70:1. Along a short station
         // the tangent plane turns unevenly from row to row; carried straight along the face, the
         // Gregory N-sided patch's ribbons there made ripples that folded it.
-        // Subdivision facets ripple across one of these faces and fold at levels 3 and 4 (3 and 4
-        // facet pairs turned back), not at the preset's 5: that face is refused there.
+        // Subdivision facets started on one of these faces whole ripple across and fold at levels 3
+        // and 4 (3 and 4 facet pairs turned back), not at the preset's 5: that face starts as strips.
         {.Name = "thinFaces", .Build = [](TNet& N) { RandomStations(N, 385); }},
         // A long flat face with a sliver outside its lower side, the sliver's apex 1 % of the side's
         // length off it: near the ends the sliver's outer sides run within the seam checker's reach
@@ -1214,8 +1214,10 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
                 EXPECT_TRUE(Folds || Message.Text.find("Non-continuous tangent plane") != std::string::npos)
                     << Name << ": " << Message.Text;
             }
-            // A refused notch leaves its outer curves without a patch.
+            // A refused notch leaves its outer curves without a patch. The subdivision patch cuts a
+            // notch whose facets fold across from its flat corner, and refuses none of these seeds.
             RefusedSeeds[std::size_t(Type)] += Refused;
+            EXPECT_FALSE(Refused && Type == sptSubdivision) << Name;
             if (Refused) continue;
             EXPECT_LE(M.OffCurve, 1e-9) << Name;
             EXPECT_LE(M.Gap, 1e-9) << Name;
@@ -1246,7 +1248,8 @@ int UnpatchedFaces(TNet& N) {
         F->CollectFaces(Leaves);
         bool Patched = false;
         for (int K = 0; K < Leaves.Count(); ++K)
-            if (auto* L = dynamic_cast<TXTPatchFace*>(Leaves.Face(K)); L->Surface() != nullptr || L->NPatch() != nullptr)
+            if (auto* L = dynamic_cast<TXTPatchFace*>(Leaves.Face(K));
+                L->Surface() != nullptr || L->NPatch() != nullptr || (L->Polygons() != nullptr && L->Polygons()->Count() > 0))
                 Patched = true;
         Count += !Patched;
     }
@@ -1279,6 +1282,40 @@ TEST(XTSurfaceFoldCheck, AFaceWhosePatchFoldsIsRefusedAloneUntilASchemeFits) {
     N.Surface->SetOptions(O);
     EXPECT_EQ(UnpatchedFaces(N), 0);
     EXPECT_EQ(Refusals(), 0);
+}
+
+// Subdivision facets folded in the sliver notches of these thin faces, split round their centre or
+// whole, and in one face of the thin stations at levels 3 and 4, its 30-70:1 faces started whole
+// rippling across: the slivers are cut across from their flat corner, the long face started as
+// strips, and every face gets a surface on its curves with closed seams.
+TEST(XTSurfaceFoldCheck, SubdivisionCutsFoldingSliversAndStartsFoldingLongFacesAsStrips) {
+    const auto Check = [](TNet& N, int Level, bool Triangles, bool Bezier, const std::string& Name) {
+        TXTSurfaceOptions O;
+        O.PatchType = sptSubdivision;
+        O.SubdivisionIterations = Level;
+        O.AllowTrianglePatches = Triangles;
+        O.ForceBezierEdges = Bezier;
+        N.Surface->SetOptions(O);
+        const TMeasure M = Measure(N);
+        for (const TInfoMessage& Message : N.Messages)
+            EXPECT_FALSE(Message.Text.starts_with("Face whose patch folds over at")) << Name << ": " << Message.Text;
+        EXPECT_EQ(UnpatchedFaces(N), 0) << Name;
+        EXPECT_EQ(M.Folds, 0) << Name;
+        EXPECT_LE(M.Gap, 1e-9) << Name;
+        EXPECT_LE(M.OffCurve, 1e-9) << Name;
+    };
+    // Seed 22 at level 3, split round its centre; seed 24 at level 3, whole as a triangle.
+    for (const auto& [Seed, Triangles] : {std::pair{22u, false}, std::pair{24u, true}}) {
+        TNet N;
+        RandomThinFace(N, Seed);
+        Check(N, 3, Triangles, true, "seed " + std::to_string(Seed) + (Triangles ? " whole" : " split"));
+    }
+    for (const TNetworkCase& Case : Networks())
+        if (std::string(Case.Name) == "thinFaces") {
+            TNet N;
+            Case.Build(N);
+            Check(N, 3, false, false, "thinFaces");
+        }
 }
 
 // Seed 128 of the random stations has a face whose sides are single cubics but one of whose cross
