@@ -812,21 +812,15 @@ const std::vector<TNetworkCase>& Networks() {
         // A six-sided hole with two corners of 160 degrees: too far from a regular polygon for
         // pieces round a centre, it is cut into bands by planes.
         {"cut6", [](TNet& N) { Cap(N, 6, 25, {0, 20, 40, 120, 200, 280}); }, CapGaps, true},
-        // T-junctions on a saddle and on a surface bent down. The Gregory patch takes an edge of
-        // several spans as one cubic and its cross derivative as a cubic: here it follows neither the
-        // curves nor their tangent planes (0.02-0.08 degrees; with forced Bezier edges it follows the
-        // curves, and its seams turn by up to 0.04 degrees where the ribbon's weight changes along
-        // a side).
+        // T-junctions on a saddle and on a surface bent down.
         {"tjunctionOnSaddle",
          [](TNet& N) {
              Grid(N, 3, 3, 9, [](double X, double Y) { return TMVector{X, Y, 0.3 * (X - 1) * (X - 1) - 0.4 * Y * Y}; }, 1);
-         },
-         0, false, Bit(sptGregory)},
+         }},
         {"tjunctionBentDown",
          [](TNet& N) {
              Grid(N, 3, 3, 9, [](double X, double Y) { return TMVector{X, Y, -0.3 * X * X - 0.2 * Y * Y}; }, 1);
-         },
-         0, false, Bit(sptGregory)},
+         }},
         // Faces with inward corners: an L of three cells and a U round two, on a curved sheet, cut
         // from each inward corner into pieces. Every side of a cell is a curve of its own, so the
         // cuts end where two curves meet at an angle (some 0.6 degrees on this sheet): the patches
@@ -835,9 +829,8 @@ const std::vector<TNetworkCase>& Networks() {
         {"lshape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H1_1", "V1_1"}); }, 0, true, 0, nullptr, 0.01, 0.7},
         {"ushape", [](TNet& N) { Cells(N, 3, 3, 9, Sheet, {"H0_1", "H2_1", "H0_2", "H2_2", "V1_0", "V2_0"}); }, 0, true,
          0, nullptr, 0.01, 0.7},
-        // Closed rings joined by generators: a tube, open at both ends. The Gregory N-sided patch
-        // meets its neighbours along the rings within 0.02 degrees only.
-        {"tube", [](TNet& N) { Tube(N, 3, 12); }, 0, false, Bit(sptGregoryNPatch)},
+        // Closed rings joined by generators: a tube, open at both ends.
+        {"tube", [](TNet& N) { Tube(N, 3, 12); }},
         // Longitudinals whose points crowd together.
         {"clustered",
          [](TNet& N) {
