@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "foundation/GeomBox.h"
@@ -80,7 +81,7 @@ struct TSimpleChainRoom {
 // segments between the same vertices counted once as the chaining does it, no vertex with more than
 // two segments and all of them in one piece. False where they do not (or where the search for
 // that would cost more than the chaining), for the caller to chain them.
-bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleChainRoom& Room, double& Area);
+bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainRoom& Room, double& Area);
 
 // What SectionAreaBound measures of a cut's segments, added up segment by segment. The segments may
 // come in any order and in parts (the bound of sums added in another order differs by rounding only,
