@@ -234,11 +234,13 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
             std::uint32_t Found = None;
             for (std::uint32_t J = Start[B > 0 ? B - 1 : 0]; J < I; ++J) {
                 const TMVector& Q = End(Order[J]);
+                // Ends of the same bits are near too.
+                if (!(std::fabs(P.Y - Q.Y) < Near && std::fabs(P.Z - Q.Z) < Near)) continue;
                 if (Same(P, Q)) {
                     Found = Vertex[Order[J]];
                     break;
                 }
-                Merging = Merging || (std::fabs(P.Y - Q.Y) < Near && std::fabs(P.Z - Q.Z) < Near);
+                Merging = true;
             }
             if (Found == None) {
                 Found = static_cast<std::uint32_t>(At.size());
