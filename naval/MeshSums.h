@@ -87,7 +87,9 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
 // come in any order and in parts (the bound of sums added in another order differs by rounding only,
 // far inside the bound's own margin).
 struct TSectionBoundSums {
-    double Swept = 0, Length = 0, Y = 0, Dz = 0;
+    // Rise: the z extents of the segments summed; Reach: the greatest |y| of each summed; Y: the
+    // greatest |y| of all.
+    double Swept = 0, Length = 0, Y = 0, Rise = 0, Reach = 0;
     std::size_t Count = 0;
 
     void Add(const TMSegment& S);

@@ -419,8 +419,10 @@ void TSectionBoundSums::Add(const TMSegment& S) {
     // each segment: a draught bounds the sections of some fifty stations.
     const double dx = S.End.X - S.Start.X, dy = S.End.Y - S.Start.Y;
     Length += std::sqrt(dx * dx + dy * dy + dz * dz);
-    Y = std::max({Y, std::fabs(S.Start.Y), std::fabs(S.End.Y)});
-    Dz = std::max(Dz, std::fabs(dz));
+    const double Farthest = std::max(std::fabs(S.Start.Y), std::fabs(S.End.Y));
+    Y = std::max(Y, Farthest);
+    Reach += Farthest;
+    Rise += std::fabs(dz);
     ++Count;
 }
 
@@ -431,10 +433,12 @@ double TSectionBoundSums::Bound(double WeldTolerance) const {
     // its most: a merged point lies within the merging tolerance of each point merged into it (twice
     // that for an open end taking the farthest of them), a thinned piece keeps within 1e-4 of the
     // points it drops, and a weld bridges at most the weld tolerance.
+    // Moving its ends changes what a segment sweeps, (y mean) * (z rise), by at most Shift times its
+    // rise plus twice Shift times its mean y as moved: each segment by its own, summed.
     constexpr double Shift = 3 * DefaultTolerance;
     const auto N = static_cast<double>(Count);
     const double Far = Y + Shift;
-    const double Moved = N * Shift * (Dz + 2 * Shift + 2 * Far);
+    const double Moved = Shift * (Rise + 2 * N * Shift + 2 * (Reach + N * Shift));
     const double Thinned = 2 * DefaultTolerance * (Length + 4 * N * Shift);
     const double Welded = N * (Far + WeldTolerance) * WeldTolerance;
     const double Bound = Swept + Moved + Thinned + Welded;
