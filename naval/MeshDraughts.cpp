@@ -476,7 +476,11 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         for (std::size_t K = 0; K < Near.Triangles.size(); ++K) {
             const TNearTriangle& T = Near.Triangles[K];
             if (T.High < Draught - Margin) {
-                if (const TMSegment* Whole = WholeCut(Near, K, Cutter)) Take(*Whole);
+                // Mostly cut before, at another draught.
+                if (T.Cut < TNearTriangle::cutNone)
+                    Take(Near.Segments[T.Cut]);
+                else if (const TMSegment* Whole = WholeCut(Near, K, Cutter))
+                    Take(*Whole);
                 continue;
             }
             // Wholly above the waterplane: nothing of it is under water.
@@ -518,12 +522,16 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // A section that makes one simple chain is measured from its segments; any other is chained.
     std::vector<TMSegment>& Segments = Room.Segments;
     auto AreaAt = [&](double X) {
-        Segments.clear();
-        Gather(X, [&Segments](std::size_t Most) { Segments.reserve(Most); }, [&Segments](const TMSegment& S) { Segments.push_back(S); });
-        if (double Area = 0; SectionAreaOfSimpleChain(Segments, Room.Chain, Area)) return Area;
+        // Room for the most there may be (two of a triangle clipped to four corners), each segment
+        // written in place; the row is only ever grown.
+        std::size_t Found = 0;
+        Gather(X, [&Segments](std::size_t Most) { if (Segments.size() < 2 * Most) Segments.resize(2 * Most); },
+               [&Segments, &Found](const TMSegment& S) { Segments[Found++] = S; });
+        const std::span<const TMSegment> Cut(Segments.data(), Found);
+        if (double Area = 0; SectionAreaOfSimpleChain(Cut, Room.Chain, Area)) return Area;
         Intersections.Clear();
-        Reserve(Segments.size());
-        for (const TMSegment& S : Segments) Add(S);
+        Reserve(Cut.size());
+        for (const TMSegment& S : Cut) Add(S);
         return ChainedArea();
     };
     HydrostaticsFromSums(Sum.Sums(), Box, LargestSectionArea(AreaAt, Box.Min.X, Box.Max.X, OnPlane, BoundAt), R, Whole);

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 #include "foundation/GeomBox.h"
@@ -80,13 +81,15 @@ struct TSimpleChainRoom {
 // segments between the same vertices counted once as the chaining does it, no vertex with more than
 // two segments and all of them in one piece. False where they do not (or where the search for
 // that would cost more than the chaining), for the caller to chain them.
-bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleChainRoom& Room, double& Area);
+bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainRoom& Room, double& Area);
 
 // What SectionAreaBound measures of a cut's segments, added up segment by segment. The segments may
 // come in any order and in parts (the bound of sums added in another order differs by rounding only,
 // far inside the bound's own margin).
 struct TSectionBoundSums {
-    double Swept = 0, Length = 0, Y = 0, Dz = 0;
+    // Rise: the z extents of the segments summed; Reach: the greatest |y| of each summed; Y: the
+    // greatest |y| of all.
+    double Swept = 0, Length = 0, Y = 0, Rise = 0, Reach = 0;
     std::size_t Count = 0;
 
     void Add(const TMSegment& S);

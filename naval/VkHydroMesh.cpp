@@ -146,7 +146,7 @@ double SectionAreaOfCut(TPolylineList& Cut, double Tolerance) {
     return Area;
 }
 
-bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleChainRoom& Room, double& Area) {
+bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainRoom& Room, double& Area) {
     // The ends are sorted into buckets along one axis, no narrower than this, so that ends within the
     // merging tolerance of each other share a bucket or lie in neighbouring ones.
     constexpr double Width = 2 * DefaultTolerance;
@@ -171,13 +171,16 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
     const double X = Segments[0].Start.X;
     if (!std::isfinite(X)) return false;
     double Low[2] = {HUGE_VAL, HUGE_VAL}, High[2] = {-HUGE_VAL, -HUGE_VAL};
-    for (std::size_t E = 0; E < Ends; ++E) {
-        const TMVector& P = EndsAt[E] = E % 2 == 0 ? Segments[E / 2].Start : Segments[E / 2].End;
-        if (!(P.X == X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) return false;
-        Low[0] = std::min(Low[0], P.Z);
-        High[0] = std::max(High[0], P.Z);
-        Low[1] = std::min(Low[1], P.Y);
-        High[1] = std::max(High[1], P.Y);
+    // A segment at a time, both ends checked at once: a number that is no number or no finite one
+    // leaves its difference from itself no zero.
+    for (std::size_t S = 0; S < N; ++S) {
+        const TMVector& P = EndsAt[2 * S] = Segments[S].Start;
+        const TMVector& Q = EndsAt[2 * S + 1] = Segments[S].End;
+        if (!(P.X == X && Q.X == X && (P.Y - P.Y) + (P.Z - P.Z) + (Q.Y - Q.Y) + (Q.Z - Q.Z) == 0)) return false;
+        Low[0] = std::min({Low[0], P.Z, Q.Z});
+        High[0] = std::max({High[0], P.Z, Q.Z});
+        Low[1] = std::min({Low[1], P.Y, Q.Y});
+        High[1] = std::max({High[1], P.Y, Q.Y});
     }
 
     // The ends by their buckets (in their order within each).
@@ -231,11 +234,13 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
             std::uint32_t Found = None;
             for (std::uint32_t J = Start[B > 0 ? B - 1 : 0]; J < I; ++J) {
                 const TMVector& Q = End(Order[J]);
+                // Ends of the same bits are near too.
+                if (!(std::fabs(P.Y - Q.Y) < Near && std::fabs(P.Z - Q.Z) < Near)) continue;
                 if (Same(P, Q)) {
                     Found = Vertex[Order[J]];
                     break;
                 }
-                Merging = Merging || (std::fabs(P.Y - Q.Y) < Near && std::fabs(P.Z - Q.Z) < Near);
+                Merging = true;
             }
             if (Found == None) {
                 Found = static_cast<std::uint32_t>(At.size());
@@ -324,6 +329,8 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
     const TMVector *M1 = nullptr, *M2 = nullptr;
     for (std::size_t S = 0; S < N; ++S) {
         if (Used[S] != 0) continue;
+        // A lower end farther along y than the least one's cannot come first.
+        if (Least != N && std::min(VertexOf(2 * S).Y, VertexOf(2 * S + 1).Y) > M1->Y) continue;
         const bool Ahead = Forward(S);
         const TMVector& L1 = VertexOf(2 * S + (Ahead ? 0 : 1));
         const TMVector& L2 = VertexOf(2 * S + (Ahead ? 1 : 0));
@@ -375,22 +382,29 @@ bool SectionAreaOfSimpleChain(const std::vector<TMSegment>& Segments, TSimpleCha
                 }
         return Best;
     };
+    // The walk's positions, each written in place (the row is only ever grown as far as the longest
+    // walk yet), a position equal to the one before left out.
     std::vector<TMVector>& Points = Room.Points;
-    Points.clear();
-    auto Add = [&Points](const TMVector& P) {
-        if (Points.empty() || !(Points.back().X == P.X && Points.back().Y == P.Y && Points.back().Z == P.Z)) Points.push_back(P);
-    };
     const std::size_t Count = Walk.size();
+    if (Points.size() < Count) Points.resize(Count);
+    std::size_t Written = 0;
+    auto Add = [&Points, &Written](const TMVector& P) {
+        if (Written == 0 || !(Points[Written - 1].X == P.X && Points[Written - 1].Y == P.Y && Points[Written - 1].Z == P.Z))
+            Points[Written++] = P;
+    };
     Add(EndPosition(Walk[0], Walk[1]));
     for (std::size_t K = 1; K + 1 < Count; ++K) Add(Position(Walk[K]));
     Add(EndPosition(Walk[Count - 1], Walk[Count - 2]));
+    Points.resize(Written);
     ThinnedPoints(Points, true, Room.Kept);
     // A chain about as short as the least the chaining keeps is left to it.
     double Length = 0, Sum = 0;
     for (std::size_t K = 1; K < Room.Kept.size(); ++K) {
         const TMVector& A = Points[static_cast<std::size_t>(Room.Kept[K - 1])];
         const TMVector& B = Points[static_cast<std::size_t>(Room.Kept[K])];
-        Length += VectorDistance(A, B);
+        // VectorDistance (A, B), worked out here.
+        const double dx = B.X - A.X, dy = B.Y - A.Y, dz = B.Z - A.Z;
+        Length += std::sqrt(dx * dx + dy * dy + dz * dz);
         Sum += (A.Y + B.Y) / 2 * (B.Z - A.Z);
     }
     if (!(Length > 0.01)) return false;
@@ -405,8 +419,10 @@ void TSectionBoundSums::Add(const TMSegment& S) {
     // each segment: a draught bounds the sections of some fifty stations.
     const double dx = S.End.X - S.Start.X, dy = S.End.Y - S.Start.Y;
     Length += std::sqrt(dx * dx + dy * dy + dz * dz);
-    Y = std::max({Y, std::fabs(S.Start.Y), std::fabs(S.End.Y)});
-    Dz = std::max(Dz, std::fabs(dz));
+    const double Farthest = std::max(std::fabs(S.Start.Y), std::fabs(S.End.Y));
+    Y = std::max(Y, Farthest);
+    Reach += Farthest;
+    Rise += std::fabs(dz);
     ++Count;
 }
 
@@ -417,10 +433,12 @@ double TSectionBoundSums::Bound(double WeldTolerance) const {
     // its most: a merged point lies within the merging tolerance of each point merged into it (twice
     // that for an open end taking the farthest of them), a thinned piece keeps within 1e-4 of the
     // points it drops, and a weld bridges at most the weld tolerance.
+    // Moving its ends changes what a segment sweeps, (y mean) * (z rise), by at most Shift times its
+    // rise plus twice Shift times its mean y as moved: each segment by its own, summed.
     constexpr double Shift = 3 * DefaultTolerance;
     const auto N = static_cast<double>(Count);
     const double Far = Y + Shift;
-    const double Moved = N * Shift * (Dz + 2 * Shift + 2 * Far);
+    const double Moved = Shift * (Rise + 2 * N * Shift + 2 * (Reach + N * Shift));
     const double Thinned = 2 * DefaultTolerance * (Length + 4 * N * Shift);
     const double Welded = N * (Far + WeldTolerance) * WeldTolerance;
     const double Bound = Swept + Moved + Thinned + Welded;
