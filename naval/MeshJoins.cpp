@@ -9,6 +9,7 @@
 
 #include "foundation/GeomFacet.h"
 #include "foundation/Polygon.h"
+#include "naval/MeshDraughts.h"
 
 namespace sarnova {
 
@@ -194,7 +195,8 @@ private:
 
 class TJoiner {
 public:
-    TJoiner(const TPolygonList& AMesh, double AStep, double ATop) : Mesh(AMesh), Step(AStep), Top(ATop), Sets(AMesh.Count()) {}
+    TJoiner(const TPolygonList& AMesh, double AStep, double ATop, TFacetReaches* AReaches)
+        : Mesh(AMesh), Step(AStep), Top(ATop), Reaches(AReaches), Sets(AMesh.Count()) {}
 
     TMeshJoins Run();
 
@@ -226,6 +228,7 @@ private:
     const TPolygonList& Mesh;
     double Step;
     double Top;
+    TFacetReaches* Reaches;
     // Open-addressed table of welded corners by their grid keys: a slot holds the corner's number in
     // its low half and bits of its key's hash in its high half, so that a probe compares keys only
     // where the hashes agree; NoSlot marks a free slot.
@@ -492,6 +495,17 @@ TMeshJoins TJoiner::Run() {
         auto Buckets = std::make_unique_for_overwrite<std::uint64_t[]>(Room * Welded);
         std::vector<std::uint16_t> Filled(Welded, 0);
         std::vector<std::pair<std::uint32_t, std::uint64_t>> Over;
+        // The facets' reaches written through plain pointers; their ranges measured afterwards, in
+        // a pass of their own rather than kept at hand through this one.
+        double *LowsAt = nullptr, *HighsAt = nullptr, *AftsAt = nullptr, *ForesAt = nullptr;
+        if (Reaches) {
+            Reaches->Complete = false;
+            for (TFacetReaches::TEnds* E : {&Reaches->Lows, &Reaches->Highs, &Reaches->Afts, &Reaches->Fores}) E->resize(static_cast<std::size_t>(N));
+            LowsAt = Reaches->Lows.data();
+            HighsAt = Reaches->Highs.data();
+            AftsAt = Reaches->Afts.data();
+            ForesAt = Reaches->Fores.data();
+        }
         R.Quadrilaterals = ForEachEdge(
             [&](int I, std::uint32_t* Ids) {
                 if (!Direct) return 0;
@@ -508,6 +522,13 @@ TMeshJoins TJoiner::Run() {
                     Ids[K] = WeldOf[static_cast<std::size_t>(V)];
                 }
                 AddPrismVolume(P, C, Top, R.Volume);
+                if (Reaches) {
+                    const TFacetReaches::TReach Reach = TFacetReaches::Of(P, C);
+                    LowsAt[I] = Reach.Low;
+                    HighsAt[I] = Reach.High;
+                    AftsAt[I] = Reach.Aft;
+                    ForesAt[I] = Reach.Fore;
+                }
                 return C;
             },
             [&](std::uint32_t A, std::uint32_t B, int I, int K) {
@@ -518,6 +539,10 @@ TMeshJoins TJoiner::Run() {
                 else
                     Over.emplace_back(Lower, Word);
             });
+        if (Direct && Reaches) {
+            Reaches->MeasureRanges();
+            Reaches->Complete = true;
+        }
         if (Direct) {
             WeldOf = {};
             std::sort(Over.begin(), Over.end());
@@ -638,8 +663,9 @@ double EnclosedVolume(const TPolygonList& Mesh, double Top) {
     return V;
 }
 
-TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top) {
-    return TJoiner(Mesh, WeldStep, Top).Run();
+TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top, TFacetReaches* Reaches) {
+    if (Reaches) Reaches->Complete = false;
+    return TJoiner(Mesh, WeldStep, Top, Reaches).Run();
 }
 
 }  // namespace sarnova
