@@ -233,7 +233,6 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
             // The box in plain numbers that stay in registers, each side moved as ExtendBoxXYZ moves
             // it (a maximum taken by what is not below it, so that a number that is no number sticks).
             double MinX = Box.Min.X, MinY = Box.Min.Y, MinZ = Box.Min.Z, MaxX = Box.Max.X, MaxY = Box.Max.Y, MaxZ = Box.Max.Z;
-            TFacetReaches::TRanges R;
             for (int I = 0; I < N; ++I) {
                 const TFacetRef F(ATriangles, I);
                 const TFacetCorner* P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), nullptr};
@@ -255,9 +254,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
                 HighsAt[I] = Reach.High;
                 AftsAt[I] = Reach.Aft;
                 ForesAt[I] = Reach.Fore;
-                R.Take(I, Reach);
             }
-            Ranges = R;
             if constexpr (MeasureBox) {
                 Box.Min = {MinX, MinY, MinZ};
                 Box.Max = {MaxX, MaxY, MaxZ};
@@ -267,6 +264,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
             ReadCorners.template operator()<false>();
         else
             ReadCorners.template operator()<true>();
+        Ranges = TFacetReaches::RangesOf(LowsAt, HighsAt, AftsAt, Size);
     }
     const auto [Lowest, LeastLow, MostLow, LeastAft, MostAft, LeastHigh, MostHigh] = Ranges;
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);

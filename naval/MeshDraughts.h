@@ -73,25 +73,27 @@ struct TFacetReaches {
         double Lowest = 0;
         double LeastLow = HUGE_VAL, MostLow = -HUGE_VAL, LeastAft = HUGE_VAL, MostAft = -HUGE_VAL;
         double LeastHigh = HUGE_VAL, MostHigh = -HUGE_VAL;
-        // Facet I's reach R taken in, the facets in their order.
-        [[gnu::always_inline]] void Take(int I, const TReach& R) {
-            if (I == 0 || R.Low < Lowest) Lowest = R.Low;
-            LeastLow = std::min(LeastLow, R.Low);
-            MostLow = std::max(MostLow, R.Low);
-            LeastAft = std::min(LeastAft, R.Aft);
-            MostAft = std::max(MostAft, R.Aft);
-            LeastHigh = std::min(LeastHigh, R.High);
-            MostHigh = std::max(MostHigh, R.High);
-        }
     };
+    // The ranges of the reaches of N facets, facet I's given by Lows[I], Highs[I] and Afts[I].
+    static TRanges RangesOf(const double* Lows, const double* Highs, const double* Afts, std::size_t N) {
+        TRanges R;
+        for (std::size_t I = 0; I < N; ++I) {
+            R.LeastLow = std::min(R.LeastLow, Lows[I]);
+            R.MostLow = std::max(R.MostLow, Lows[I]);
+            R.LeastAft = std::min(R.LeastAft, Afts[I]);
+            R.MostAft = std::max(R.MostAft, Afts[I]);
+            R.LeastHigh = std::min(R.LeastHigh, Highs[I]);
+            R.MostHigh = std::max(R.MostHigh, Highs[I]);
+        }
+        // The least from the first on, found as the least from HUGE_VAL is, but for a first that is
+        // no number, which nothing after it is below.
+        if (N > 0) R.Lowest = std::isnan(Lows[0]) ? Lows[0] : R.LeastLow;
+        return R;
+    }
     TEnds Lows, Highs, Afts, Fores;
     TRanges Ranges;
     // Ranges measured from the facets' reaches.
-    void MeasureRanges() {
-        TRanges R;
-        for (std::size_t I = 0; I < Lows.size(); ++I) R.Take(static_cast<int>(I), {Lows[I], Highs[I], Afts[I], Fores[I]});
-        Ranges = R;
-    }
+    void MeasureRanges() { Ranges = RangesOf(Lows.data(), Highs.data(), Afts.data(), Lows.size()); }
     // Every facet's reach is here.
     bool Complete = false;
 };
