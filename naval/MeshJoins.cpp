@@ -599,20 +599,21 @@ TMeshJoins TJoiner::Run() {
     };
     R.Turn.assign(static_cast<std::size_t>(N), false);
     // One part whose facets all face alike: nothing to turn here (the caller turns a body that
-    // faces inwards as a whole).
-    bool Alike = true;
+    // faces inwards as a whole). Alike counts the facets from the first on that lie in its part and
+    // face like it: their parts are not looked for again below.
     const int FirstRoot = N > 0 ? Sets.Find(0).first : 0;
-    for (int I = 0; I < N && Alike; ++I) {
-        const auto [Root, Reverse] = Sets.Find(I);
-        Alike = Root == FirstRoot && !Reverse;
+    int Alike = 0;
+    for (; Alike < N; ++Alike) {
+        const auto [Root, Reverse] = Sets.Find(Alike);
+        if (Root != FirstRoot || Reverse) break;
     }
-    if (Alike) return std::move(R);
+    if (Alike == N) return std::move(R);
     // Parts numbered in order of their first facet.
     std::vector<int> PartOfRoot(static_cast<std::size_t>(N), -1);
     std::vector<TPart> Parts;
     std::vector<std::pair<int, bool>> Roots(static_cast<std::size_t>(N));
     for (int I = 0; I < N; ++I) {
-        const auto [Root, Reverse] = Sets.Find(I);
+        const auto [Root, Reverse] = I < Alike ? std::pair<int, bool>(FirstRoot, false) : Sets.Find(I);
         int& Part = PartOfRoot[static_cast<std::size_t>(Root)];
         if (Part < 0) {
             Part = static_cast<int>(Parts.size());
