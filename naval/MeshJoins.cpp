@@ -596,6 +596,8 @@ TMeshJoins TJoiner::Run() {
         bool Mixed = false;
         // The part is turned (its facets that face against the first are kept).
         bool Turn = false;
+        // Its first facet and its last.
+        int First = 0, Last = 0;
     };
     R.Turn.assign(static_cast<std::size_t>(N), false);
     // One part whose facets all face alike: nothing to turn here (the caller turns a body that
@@ -611,22 +613,38 @@ TMeshJoins TJoiner::Run() {
     // Parts numbered in order of their first facet.
     std::vector<int> PartOfRoot(static_cast<std::size_t>(N), -1);
     std::vector<TPart> Parts;
-    std::vector<std::pair<int, bool>> Roots(static_cast<std::size_t>(N));
-    for (int I = 0; I < N; ++I) {
-        const auto [Root, Reverse] = I < Alike ? std::pair<int, bool>(FirstRoot, false) : Sets.Find(I);
+    // Each facet's part and whether it faces against the part's first; the first Alike facets, in
+    // the first part and facing like it, taken whole.
+    std::vector<std::pair<int, bool>> Roots(static_cast<std::size_t>(N), {0, false});
+    if (Alike > 0) {
+        PartOfRoot[static_cast<std::size_t>(FirstRoot)] = 0;
+        TPart& P = Parts.emplace_back();
+        P.Last = Alike - 1;
+        P.Closed = std::none_of(OnOpenEdge.begin(), OnOpenEdge.begin() + Alike, [](char C) { return C != 0; });
+    }
+    for (int I = Alike; I < N; ++I) {
+        const auto [Root, Reverse] = Sets.Find(I);
         int& Part = PartOfRoot[static_cast<std::size_t>(Root)];
         if (Part < 0) {
             Part = static_cast<int>(Parts.size());
-            Parts.emplace_back();
+            Parts.emplace_back().First = I;
         }
         Roots[static_cast<std::size_t>(I)] = {Part, Reverse};
         TPart& P = Parts[static_cast<std::size_t>(Part)];
+        P.Last = I;
         if (OnOpenEdge[static_cast<std::size_t>(I)]) P.Closed = false;
         if (Reverse) P.Mixed = true;
     }
     // The volume decides a closed part's side, the areas either way an open one's; an open part
-    // whose facets all face alike keeps its side whatever its area, and is not measured.
-    for (int I = 0; I < N; ++I) {
+    // whose facets all face alike keeps its side whatever its area, and is not measured (nor are
+    // the facets before the first of the parts measured or after their last looked at).
+    int From = N, To = -1;
+    for (const TPart& P : Parts)
+        if (P.Closed || P.Mixed) {
+            From = std::min(From, P.First);
+            To = std::max(To, P.Last);
+        }
+    for (int I = From; I <= To; ++I) {
         const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
         TPart& P = Parts[static_cast<std::size_t>(Part)];
         if (!P.Closed && !P.Mixed) continue;
