@@ -112,14 +112,18 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     const double Tolerance = 1e-6 * Size;
     const double WeldStep = 1e-7 * Size;
     // Facets that face into the body, all of them or some, are turned once here rather than at
-    // every draught.
-    TMeshJoins Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z);
+    // every draught. The joins read every facet's corners: they take the facets' reaches for the
+    // draught tables on the way, which serve while no facet is turned, split or moved.
+    TFacetReaches Reaches;
+    TMeshJoins Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z, &Reaches);
     if (Joins.Clashes > 0)
         throw EError(FName + ": the hull has no inside and outside: its facets cannot all be turned to face out (" +
                      IntToStr(Joins.Clashes) + " edges)");
-    if (Joins.Turned > 0)
+    if (Joins.Turned > 0) {
+        Reaches = {};
         for (int I = 0; I < Facets->Count(); ++I)
             if (Joins.Turn[static_cast<std::size_t>(I)]) FlipPolygon(Facets->Polygon(I));
+    }
     FTurned = Joins.Turned;
     // Turning a facet keeps its corners; a list made anew may hold quadrilaterals.
     bool MayHoldQuadrilaterals = Joins.Quadrilaterals;
@@ -139,6 +143,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     const bool Starboard = OpenAtCentre && Box.Min.Y > -Across && Box.Max.Y > Across;
     const bool Port = OpenAtCentre && !Starboard && Box.Max.Y < Across && Box.Min.Y < -Across;
     if (Starboard || Port) {
+        Reaches = {};
         if (Box.Min.Y < 0 && Box.Max.Y > 0) Facets = ClipPolygonsByPlane(*Facets, Starboard ? 1 : 0, XZPlane);
         MayHoldQuadrilaterals = true;
         // The facets lying in the centre plane go in one pass.
@@ -156,17 +161,23 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     }
     FExtents = Box;
     // An open surface whose facets all face into the body is turned as a whole.
-    if ((VolumeKnown ? Joins.Volume : EnclosedVolume(*Facets, Box.Max.Z)) < 0) Facets->FlipNormals();
+    if ((VolumeKnown ? Joins.Volume : EnclosedVolume(*Facets, Box.Max.Z)) < 0) {
+        Facets->FlipNormals();
+        Reaches = {};
+    }
     if (FCheckClosed) {
         for (const auto& [A, B] : Joins.OpenEdges) FOpenEdgeLows.push_back(std::min(A.Z, B.Z));
         std::sort(FOpenEdgeLows.begin(), FOpenEdgeLows.end());
     }
     // The clip at a waterplane splits quadrilaterals into these same two triangles.
-    if (MayHoldQuadrilaterals) Facets->Triangulate();
+    if (MayHoldQuadrilaterals) {
+        Facets->Triangulate();
+        Reaches = {};
+    }
     FFacets = std::move(Facets);
     // The facets are the whole body now, wherever it lies; turning and splitting them moved no
     // corner, so Box is still theirs.
-    FDraughts = std::make_unique<TMeshDraughts>(*FFacets, true, Box);
+    FDraughts = std::make_unique<TMeshDraughts>(*FFacets, true, Box, std::move(Reaches));
 }
 
 THullHydrostatics::~THullHydrostatics() = default;

@@ -197,84 +197,76 @@ int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVect
 
 }  // namespace
 
-TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole) : TMeshDraughts(ATriangles, AWhole, nullptr) {}
+TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole) : TMeshDraughts(ATriangles, AWhole, nullptr, nullptr) {}
 
 TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox& Box)
-    : TMeshDraughts(ATriangles, AWhole, &Box) {}
+    : TMeshDraughts(ATriangles, AWhole, &Box, nullptr) {}
 
-TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox* KnownBox)
+TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox& Box, TFacetReaches&& Reaches)
+    : TMeshDraughts(ATriangles, AWhole, &Box, Reaches.Complete ? &Reaches : nullptr) {}
+
+TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox* KnownBox, TFacetReaches* Reaches)
     : Triangles(&ATriangles), Whole(AWhole) {
     const int N = ATriangles.Count();
     const auto Size = static_cast<std::size_t>(N);
-    // The lowest and the highest corner of each facet, its aftmost and foremost, the lowest of all
-    // (the first of equal ones) and, unless known, the box of them all, the corners read once.
-    // Sized first, not cleared, and written through plain pointers.
-    Lows.resize(Size);
-    Highs.resize(Size);
-    Afts.resize(Size);
-    Fores.resize(Size);
-    double* const LowsAt = Lows.data();
-    double* const HighsAt = Highs.data();
-    double* const AftsAt = Afts.data();
-    double* const ForesAt = Fores.data();
     TMBox Box = KnownBox ? *KnownBox : EmptyBox;
-    double Lowest = 0;
-    // The least and the greatest lowest corner and aftmost corner, for the buckets.
-    double LeastLow = HUGE_VAL, MostLow = -HUGE_VAL, LeastAft = HUGE_VAL, MostAft = -HUGE_VAL;
-    // The same of the highest, for their sort.
-    double LeastHigh = HUGE_VAL, MostHigh = -HUGE_VAL;
-    auto ReadCorners = [&]<bool MeasureBox>() {
-        // The box in plain numbers that stay in registers, each side moved as ExtendBoxXYZ moves it
-        // (a maximum taken by what is not below it, so that a number that is no number sticks).
-        double MinX = Box.Min.X, MinY = Box.Min.Y, MinZ = Box.Min.Z, MaxX = Box.Max.X, MaxY = Box.Max.Y, MaxZ = Box.Max.Z;
-        for (int I = 0; I < N; ++I) {
-            const TFacetRef F(ATriangles, I);
-            const TFacetCorner* P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), nullptr};
-            const int Corners = F.CornerCount();
-            if (Corners == 4) P[3] = &F.StoredCorner(3);
-            double Low = P[0]->Z, High = Low, Aft = P[0]->X, Fore = Aft;
-            auto Take = [&](const TFacetCorner& C) {
-                const double X = C.X, Z = C.Z;
+    TFacetReaches::TRanges Ranges;
+    if (Reaches) {
+        Lows = std::move(Reaches->Lows);
+        Highs = std::move(Reaches->Highs);
+        Afts = std::move(Reaches->Afts);
+        Fores = std::move(Reaches->Fores);
+        Ranges = Reaches->Ranges;
+    } else {
+        // The lowest and the highest corner of each facet, its aftmost and foremost, and, unless
+        // known, the box of them all, the corners read once. Sized first, not cleared, and written
+        // through plain pointers.
+        Lows.resize(Size);
+        Highs.resize(Size);
+        Afts.resize(Size);
+        Fores.resize(Size);
+        double* const LowsAt = Lows.data();
+        double* const HighsAt = Highs.data();
+        double* const AftsAt = Afts.data();
+        double* const ForesAt = Fores.data();
+        auto ReadCorners = [&]<bool MeasureBox>() {
+            // The box in plain numbers that stay in registers, each side moved as ExtendBoxXYZ moves
+            // it (a maximum taken by what is not below it, so that a number that is no number sticks).
+            double MinX = Box.Min.X, MinY = Box.Min.Y, MinZ = Box.Min.Z, MaxX = Box.Max.X, MaxY = Box.Max.Y, MaxZ = Box.Max.Z;
+            for (int I = 0; I < N; ++I) {
+                const TFacetRef F(ATriangles, I);
+                const TFacetCorner* P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), nullptr};
+                const int Corners = F.CornerCount() == 4 ? 4 : 3;
+                if (Corners == 4) P[3] = &F.StoredCorner(3);
                 if constexpr (MeasureBox) {
-                    const double Y = C.Y;
-                    MaxX = MaxX >= X ? MaxX : X;
-                    MaxY = MaxY >= Y ? MaxY : Y;
-                    MaxZ = MaxZ >= Z ? MaxZ : Z;
-                    MinX = X < MinX ? X : MinX;
-                    MinY = Y < MinY ? Y : MinY;
-                    MinZ = Z < MinZ ? Z : MinZ;
+                    for (int K = 0; K < Corners; ++K) {
+                        const double X = P[K]->X, Y = P[K]->Y, Z = P[K]->Z;
+                        MaxX = MaxX >= X ? MaxX : X;
+                        MaxY = MaxY >= Y ? MaxY : Y;
+                        MaxZ = MaxZ >= Z ? MaxZ : Z;
+                        MinX = X < MinX ? X : MinX;
+                        MinY = Y < MinY ? Y : MinY;
+                        MinZ = Z < MinZ ? Z : MinZ;
+                    }
                 }
-                Low = std::min(Low, Z);
-                High = std::max(High, Z);
-                Aft = std::min(Aft, X);
-                Fore = std::max(Fore, X);
-            };
-            // Corner by corner in their order, written out rather than looped over.
-            Take(*P[0]);
-            Take(*P[1]);
-            Take(*P[2]);
-            if (Corners == 4) Take(*P[3]);
-            LowsAt[I] = Low;
-            HighsAt[I] = High;
-            AftsAt[I] = Aft;
-            ForesAt[I] = Fore;
-            if (I == 0 || Low < Lowest) Lowest = Low;
-            LeastLow = std::min(LeastLow, Low);
-            MostLow = std::max(MostLow, Low);
-            LeastAft = std::min(LeastAft, Aft);
-            MostAft = std::max(MostAft, Aft);
-            LeastHigh = std::min(LeastHigh, High);
-            MostHigh = std::max(MostHigh, High);
-        }
-        if constexpr (MeasureBox) {
-            Box.Min = {MinX, MinY, MinZ};
-            Box.Max = {MaxX, MaxY, MaxZ};
-        }
-    };
-    if (KnownBox)
-        ReadCorners.template operator()<false>();
-    else
-        ReadCorners.template operator()<true>();
+                const TFacetReaches::TReach Reach = TFacetReaches::Of(P, Corners);
+                LowsAt[I] = Reach.Low;
+                HighsAt[I] = Reach.High;
+                AftsAt[I] = Reach.Aft;
+                ForesAt[I] = Reach.Fore;
+            }
+            if constexpr (MeasureBox) {
+                Box.Min = {MinX, MinY, MinZ};
+                Box.Max = {MaxX, MaxY, MaxZ};
+            }
+        };
+        if (KnownBox)
+            ReadCorners.template operator()<false>();
+        else
+            ReadCorners.template operator()<true>();
+        Ranges = TFacetReaches::RangesOf(LowsAt, HighsAt, AftsAt, Size);
+    }
+    const auto [Lowest, LeastLow, MostLow, LeastAft, MostAft, LeastHigh, MostHigh] = Ranges;
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
     Z0 = Lowest;
 

@@ -2,7 +2,9 @@
 // sorted by height once, so that a draught adds up the facets wholly below it from running sums and
 // clips only the facets its waterplane cuts.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -26,7 +28,11 @@ struct THydrostaticsData;
 // that share a place.
 void SortByHeight(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted);
 
-class TMeshDraughts {
+// How far each facet of a list reaches up and along: its lowest and highest corner, its aftmost and
+// foremost, each the first of equal ones in the corners' order, and the least and the greatest of
+// these over the list, as the draught tables take them. Whoever reads every facet's corners first may
+// make them, so that the tables need not read the corners again.
+struct TFacetReaches {
     // Room for numbers that are all written before they are read: a vector of them is not cleared
     // when it is sized.
     template <class T>
@@ -40,6 +46,60 @@ class TMeshDraughts {
         }
     };
     using TEnds = std::vector<double, TUncleared<double>>;
+    // One facet's reach.
+    struct TReach {
+        double Low, High, Aft, Fore;
+    };
+    // The reach of the corners P[0] .. P[Corners - 1] (3 or 4), written out rather than looped over.
+    template <class TCorner>
+    [[gnu::always_inline]] static TReach Of(const TCorner* const* P, int Corners) {
+        TReach R{P[0]->Z, P[0]->Z, P[0]->X, P[0]->X};
+        auto Take = [&R](const TCorner& C) {
+            const double X = C.X, Z = C.Z;
+            R.Low = std::min(R.Low, Z);
+            R.High = std::max(R.High, Z);
+            R.Aft = std::min(R.Aft, X);
+            R.Fore = std::max(R.Fore, X);
+        };
+        Take(*P[0]);
+        Take(*P[1]);
+        Take(*P[2]);
+        if (Corners == 4) Take(*P[3]);
+        return R;
+    }
+    // The least and the greatest over the facets, as std::min and std::max find them from HUGE_VAL
+    // and -HUGE_VAL; the lowest corner of all the first of equal ones.
+    struct TRanges {
+        double Lowest = 0;
+        double LeastLow = HUGE_VAL, MostLow = -HUGE_VAL, LeastAft = HUGE_VAL, MostAft = -HUGE_VAL;
+        double LeastHigh = HUGE_VAL, MostHigh = -HUGE_VAL;
+    };
+    // The ranges of the reaches of N facets, facet I's given by Lows[I], Highs[I] and Afts[I].
+    static TRanges RangesOf(const double* Lows, const double* Highs, const double* Afts, std::size_t N) {
+        TRanges R;
+        for (std::size_t I = 0; I < N; ++I) {
+            R.LeastLow = std::min(R.LeastLow, Lows[I]);
+            R.MostLow = std::max(R.MostLow, Lows[I]);
+            R.LeastAft = std::min(R.LeastAft, Afts[I]);
+            R.MostAft = std::max(R.MostAft, Afts[I]);
+            R.LeastHigh = std::min(R.LeastHigh, Highs[I]);
+            R.MostHigh = std::max(R.MostHigh, Highs[I]);
+        }
+        // The least from the first on, found as the least from HUGE_VAL is, but for a first that is
+        // no number, which nothing after it is below.
+        if (N > 0) R.Lowest = std::isnan(Lows[0]) ? Lows[0] : R.LeastLow;
+        return R;
+    }
+    TEnds Lows, Highs, Afts, Fores;
+    TRanges Ranges;
+    // Ranges measured from the facets' reaches.
+    void MeasureRanges() { Ranges = RangesOf(Lows.data(), Highs.data(), Afts.data(), Lows.size()); }
+    // Every facet's reach is here.
+    bool Complete = false;
+};
+
+class TMeshDraughts {
+    using TEnds = TFacetReaches::TEnds;
 
 public:
     // Triangles: the body's facets, all triangles, normals out of the body; not owned, and read at
@@ -49,6 +109,9 @@ public:
     // The same for a caller that knows the box of the triangles' corners, Box, which is not measured
     // again (its diagonal, which the sign of a zero side does not change, sets the tolerances).
     TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox& Box);
+    // The same for a caller that has the reaches of the triangles as they stand (complete), which
+    // the tables take over rather than read the corners again.
+    TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox& Box, TFacetReaches&& Reaches);
     ~TMeshDraughts();
     TMeshDraughts(const TMeshDraughts&) = delete;
     TMeshDraughts& operator=(const TMeshDraughts&) = delete;
@@ -60,8 +123,9 @@ public:
     bool AtDraught(double Draught, THydrostaticsData& R) const;
 
 private:
-    // The tables, the box of the corners measured unless given.
-    TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox* Box);
+    // The tables, the box of the corners measured unless given, the facets' reaches read from
+    // their corners unless given.
+    TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox* Box, TFacetReaches* Reaches);
     // A triangle near a station, its lowest and highest corner (at hand, as a draught reads them for
     // every triangle near every station it measures), and where the station cuts it whole: found
     // the first time a draught needs it whole, since a triangle over or across the waterplane is not

@@ -9,6 +9,7 @@
 
 #include "foundation/GeomFacet.h"
 #include "foundation/Polygon.h"
+#include "naval/MeshDraughts.h"
 
 namespace sarnova {
 
@@ -194,7 +195,8 @@ private:
 
 class TJoiner {
 public:
-    TJoiner(const TPolygonList& AMesh, double AStep, double ATop) : Mesh(AMesh), Step(AStep), Top(ATop), Sets(AMesh.Count()) {}
+    TJoiner(const TPolygonList& AMesh, double AStep, double ATop, TFacetReaches* AReaches)
+        : Mesh(AMesh), Step(AStep), Top(ATop), Reaches(AReaches), Sets(AMesh.Count()) {}
 
     TMeshJoins Run();
 
@@ -226,6 +228,7 @@ private:
     const TPolygonList& Mesh;
     double Step;
     double Top;
+    TFacetReaches* Reaches;
     // Open-addressed table of welded corners by their grid keys: a slot holds the corner's number in
     // its low half and bits of its key's hash in its high half, so that a probe compares keys only
     // where the hashes agree; NoSlot marks a free slot.
@@ -492,6 +495,17 @@ TMeshJoins TJoiner::Run() {
         auto Buckets = std::make_unique_for_overwrite<std::uint64_t[]>(Room * Welded);
         std::vector<std::uint16_t> Filled(Welded, 0);
         std::vector<std::pair<std::uint32_t, std::uint64_t>> Over;
+        // The facets' reaches written through plain pointers; their ranges measured afterwards, in
+        // a pass of their own rather than kept at hand through this one.
+        double *LowsAt = nullptr, *HighsAt = nullptr, *AftsAt = nullptr, *ForesAt = nullptr;
+        if (Reaches) {
+            Reaches->Complete = false;
+            for (TFacetReaches::TEnds* E : {&Reaches->Lows, &Reaches->Highs, &Reaches->Afts, &Reaches->Fores}) E->resize(static_cast<std::size_t>(N));
+            LowsAt = Reaches->Lows.data();
+            HighsAt = Reaches->Highs.data();
+            AftsAt = Reaches->Afts.data();
+            ForesAt = Reaches->Fores.data();
+        }
         R.Quadrilaterals = ForEachEdge(
             [&](int I, std::uint32_t* Ids) {
                 if (!Direct) return 0;
@@ -508,6 +522,13 @@ TMeshJoins TJoiner::Run() {
                     Ids[K] = WeldOf[static_cast<std::size_t>(V)];
                 }
                 AddPrismVolume(P, C, Top, R.Volume);
+                if (Reaches) {
+                    const TFacetReaches::TReach Reach = TFacetReaches::Of(P, C);
+                    LowsAt[I] = Reach.Low;
+                    HighsAt[I] = Reach.High;
+                    AftsAt[I] = Reach.Aft;
+                    ForesAt[I] = Reach.Fore;
+                }
                 return C;
             },
             [&](std::uint32_t A, std::uint32_t B, int I, int K) {
@@ -518,6 +539,10 @@ TMeshJoins TJoiner::Run() {
                 else
                     Over.emplace_back(Lower, Word);
             });
+        if (Direct && Reaches) {
+            Reaches->MeasureRanges();
+            Reaches->Complete = true;
+        }
         if (Direct) {
             WeldOf = {};
             std::sort(Over.begin(), Over.end());
@@ -571,36 +596,55 @@ TMeshJoins TJoiner::Run() {
         bool Mixed = false;
         // The part is turned (its facets that face against the first are kept).
         bool Turn = false;
+        // Its first facet and its last.
+        int First = 0, Last = 0;
     };
     R.Turn.assign(static_cast<std::size_t>(N), false);
     // One part whose facets all face alike: nothing to turn here (the caller turns a body that
-    // faces inwards as a whole).
-    bool Alike = true;
+    // faces inwards as a whole). Alike counts the facets from the first on that lie in its part and
+    // face like it: their parts are not looked for again below.
     const int FirstRoot = N > 0 ? Sets.Find(0).first : 0;
-    for (int I = 0; I < N && Alike; ++I) {
-        const auto [Root, Reverse] = Sets.Find(I);
-        Alike = Root == FirstRoot && !Reverse;
+    int Alike = 0;
+    for (; Alike < N; ++Alike) {
+        const auto [Root, Reverse] = Sets.Find(Alike);
+        if (Root != FirstRoot || Reverse) break;
     }
-    if (Alike) return std::move(R);
+    if (Alike == N) return std::move(R);
     // Parts numbered in order of their first facet.
     std::vector<int> PartOfRoot(static_cast<std::size_t>(N), -1);
     std::vector<TPart> Parts;
-    std::vector<std::pair<int, bool>> Roots(static_cast<std::size_t>(N));
-    for (int I = 0; I < N; ++I) {
+    // Each facet's part and whether it faces against the part's first; the first Alike facets, in
+    // the first part and facing like it, taken whole.
+    std::vector<std::pair<int, bool>> Roots(static_cast<std::size_t>(N), {0, false});
+    if (Alike > 0) {
+        PartOfRoot[static_cast<std::size_t>(FirstRoot)] = 0;
+        TPart& P = Parts.emplace_back();
+        P.Last = Alike - 1;
+        P.Closed = std::none_of(OnOpenEdge.begin(), OnOpenEdge.begin() + Alike, [](char C) { return C != 0; });
+    }
+    for (int I = Alike; I < N; ++I) {
         const auto [Root, Reverse] = Sets.Find(I);
         int& Part = PartOfRoot[static_cast<std::size_t>(Root)];
         if (Part < 0) {
             Part = static_cast<int>(Parts.size());
-            Parts.emplace_back();
+            Parts.emplace_back().First = I;
         }
         Roots[static_cast<std::size_t>(I)] = {Part, Reverse};
         TPart& P = Parts[static_cast<std::size_t>(Part)];
+        P.Last = I;
         if (OnOpenEdge[static_cast<std::size_t>(I)]) P.Closed = false;
         if (Reverse) P.Mixed = true;
     }
     // The volume decides a closed part's side, the areas either way an open one's; an open part
-    // whose facets all face alike keeps its side whatever its area, and is not measured.
-    for (int I = 0; I < N; ++I) {
+    // whose facets all face alike keeps its side whatever its area, and is not measured (nor are
+    // the facets before the first of the parts measured or after their last looked at).
+    int From = N, To = -1;
+    for (const TPart& P : Parts)
+        if (P.Closed || P.Mixed) {
+            From = std::min(From, P.First);
+            To = std::max(To, P.Last);
+        }
+    for (int I = From; I <= To; ++I) {
         const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
         TPart& P = Parts[static_cast<std::size_t>(Part)];
         if (!P.Closed && !P.Mixed) continue;
@@ -638,8 +682,9 @@ double EnclosedVolume(const TPolygonList& Mesh, double Top) {
     return V;
 }
 
-TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top) {
-    return TJoiner(Mesh, WeldStep, Top).Run();
+TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top, TFacetReaches* Reaches) {
+    if (Reaches) Reaches->Complete = false;
+    return TJoiner(Mesh, WeldStep, Top, Reaches).Run();
 }
 
 }  // namespace sarnova

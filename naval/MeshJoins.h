@@ -12,6 +12,7 @@
 namespace sarnova {
 
 class TPolygonList;
+struct TFacetReaches;
 
 struct TMeshJoins {
     // Per facet: reverse it so that it faces like the facets it joins and out of the body. A closed
@@ -36,7 +37,9 @@ struct TMeshJoins {
 double EnclosedVolume(const TPolygonList& Mesh, double Top);
 
 // The joins of Mesh, its corners welded within about WeldStep, the volumes that decide a closed
-// part's side measured by vertical prisms down from the height Top.
-TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top);
+// part's side measured by vertical prisms down from the height Top. Reaches, when given, gets the
+// reach of every facet as it stands, read on the way, and says whether it is complete (a facet that
+// lacks a corner leaves it incomplete).
+TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top, TFacetReaches* Reaches = nullptr);
 
 }  // namespace sarnova

@@ -21,6 +21,7 @@
 #include "naval/HullHydrostatics.h"
 #include "naval/HullMeshes.h"
 #include "naval/HydroTable.h"
+#include "naval/MeshJoins.h"
 #include "naval/VkHydro.h"
 
 namespace sarnova::test {
@@ -188,6 +189,40 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
             ResetHydrostatics(Want);
             ASSERT_EQ(Asked.AtDraught(D, Got), Fresh.AtDraught(D, Want)) << C.Name << " at " << D;
             ExpectSameBits(Got, Want, C.Name + " at " + std::to_string(D));
+        }
+    }
+}
+
+// Tables handed the facets' reaches that the joins read on their way give what tables that read the
+// corners themselves give, bit for bit: among them a corner that is no number, facets far longer
+// than the others, and corners at zero of either sign, where the first of equal ones counts.
+TEST(MeshDraughts, TablesGivenTheReachesOfTheJoinsGiveTheirOwnFigures) {
+    std::vector<std::pair<std::string, std::unique_ptr<TPolygonList>>> Cases;
+    Cases.emplace_back("Wigley", WigleyHull(100, 10, 6.25, 60, 24));
+    Cases.emplace_back("bulbous body", BulbousBody(48, 40, 0));
+    Cases.emplace_back("Wigley with a long fin", WigleyWithFin(100, 10, 6.25));
+    Cases.emplace_back("Wigley with a corner that is no number", WigleyWithAnOddCorner(100, 10, 6.25));
+    auto Zeros = std::make_unique<TPolygonList>();
+    for (const double Z : {0.0, -0.0})
+        for (const double X : {0.0, -0.0}) {
+            Zeros->Add(TriangleFromVectors({X, 0, Z}, {1, 0, -Z}, {X, 1, 1}));
+            Zeros->Add(TriangleFromVectors({1, 1, Z}, {-X, 0, -Z}, {X, 1, -Z}));
+        }
+    Cases.emplace_back("corners at zero of either sign", std::move(Zeros));
+    for (const auto& [Name, Body] : Cases) {
+        auto Triangles = Body->Clone();
+        Triangles->Triangulate();
+        const TMBox Box = Triangles->Extents();
+        TFacetReaches Reaches;
+        JoinFacets(*Triangles, 1e-7, Box.Max.Z, &Reaches);
+        ASSERT_TRUE(Reaches.Complete) << Name;
+        const TMeshDraughts Read(*Triangles, true, Box), Given(*Triangles, true, Box, std::move(Reaches));
+        for (const double D : {-1.0, 0.0, 0.5, 1.0, 3.3, 6.0, 9.0}) {
+            THydrostaticsData Got, Want;
+            ResetHydrostatics(Got);
+            ResetHydrostatics(Want);
+            ASSERT_EQ(Given.AtDraught(D, Got), Read.AtDraught(D, Want)) << Name << " at " << D;
+            ExpectSameBits(Got, Want, Name + " at " + std::to_string(D));
         }
     }
 }

@@ -13,6 +13,7 @@
 
 #include "foundation/Polygon.h"
 #include "naval/HullMeshes.h"
+#include "naval/MeshDraughts.h"
 
 namespace sarnova::test {
 namespace {
@@ -150,7 +151,11 @@ TEST(MeshJoins, CornerAFacetLacksJoinsAsTheOrigin) {
             for (int K = 0; K < 3; ++K) Left += Lacking.Polygon(I).VertexNumber(K) < 0 ? 1 : 0;
         }
         ASSERT_GT(Left, 0);
-        const TMeshJoins Want = JoinFacets(Full, 1e-7, 1), Got = JoinFacets(Lacking, 1e-7, 1);
+        // The facets' reaches are whole only where every facet has its corners.
+        TFacetReaches FullReaches, LackingReaches;
+        const TMeshJoins Want = JoinFacets(Full, 1e-7, 1, &FullReaches), Got = JoinFacets(Lacking, 1e-7, 1, &LackingReaches);
+        EXPECT_TRUE(FullReaches.Complete) << Turn;
+        EXPECT_FALSE(LackingReaches.Complete) << Turn;
         EXPECT_EQ(Got.Turn, Want.Turn) << Turn;
         EXPECT_EQ(Got.Turned, Want.Turned) << Turn;
         EXPECT_EQ(Got.Clashes, 0) << Turn;
