@@ -509,16 +509,21 @@ void TPolygonIntersections::IntersectPlane(const TMPlane& Plane, const TPolygonL
     }
 }
 
-void TPolygonIntersections::IntersectPlane(const TMPlane& Plane, const TFacetCutIndex& Index) {
-    Clear();
+void TPolygonIntersections::PlaneCuts(const TMPlane& Plane, const TFacetCutIndex& Index, std::vector<TMSegment>& Cuts) {
+    Cuts.clear();
     const TPlaneCutter Cutter(Plane, Index.Tolerance());
-    // The cuts first, so that the vertex tables are made once in the size the cut needs: a closed
-    // cut has about as many vertices as segments.
-    std::vector<TMSegment> Cuts;
     TMSegment Cut;
     Index.ForEachNear(Plane, [&](int I) {
         if (Cutter.Cut(Index.Triangle(I), Cut)) Cuts.push_back(Cut);
     });
+}
+
+void TPolygonIntersections::IntersectPlane(const TMPlane& Plane, const TFacetCutIndex& Index) {
+    Clear();
+    // The cuts first, so that the vertex tables are made once in the size the cut needs: a closed
+    // cut has about as many vertices as segments.
+    std::vector<TMSegment> Cuts;
+    PlaneCuts(Plane, Index, Cuts);
     Vertices.Reserve(Cuts.size() + 1);
     for (const TMSegment& S : Cuts) AddSegment(S);
 }

@@ -222,6 +222,8 @@ public:
     // The same cut through an index of the mesh: the same segments in the same order, found among
     // the triangles near the plane only.
     void IntersectPlane(const TMPlane& Plane, const TFacetCutIndex& Index);
+    // The segments of that cut, in that order, into Cuts (cleared first), not chained.
+    static void PlaneCuts(const TMPlane& Plane, const TFacetCutIndex& Index, std::vector<TMSegment>& Cuts);
     // Adds the cuts of every pair of triangles, one of each mesh, that meet (quadrilaterals as their
     // two triangles). Only triangles whose boxes reach into the overlap of the meshes' boxes (grown
     // by a tenth about its centre) are examined, and pairs are found through a grid on their boxes

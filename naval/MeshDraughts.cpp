@@ -25,24 +25,6 @@ constexpr double LeastMargin = 4 * DefaultTolerance;
 // SortByHeight, given the least and the greatest of the heights that are numbers, as std::min and
 // std::max find them (the sign of a zero end does not matter to the order).
 void SortByHeightWithin(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted, double Low,
-                        double High);
-
-}  // namespace
-
-void SortByHeight(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
-    // The range, four heights at a time so that no step waits on the last.
-    double Lo[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL}, Hi[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (std::size_t K = 0; K < Numbers.size(); ++K) {
-        const double H = Heights[static_cast<std::size_t>(Numbers[K])];
-        Lo[K % 4] = std::min(Lo[K % 4], H);
-        Hi[K % 4] = std::max(Hi[K % 4], H);
-    }
-    SortByHeightWithin(Heights, Numbers, Sorted, std::min({Lo[0], Lo[1], Lo[2], Lo[3]}), std::max({Hi[0], Hi[1], Hi[2], Hi[3]}));
-}
-
-namespace {
-
-void SortByHeightWithin(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted, double Low,
                         double High) {
     const std::size_t N = Numbers.size();
     Sorted.resize(N);
@@ -104,6 +86,17 @@ void SortByHeightWithin(std::span<const double> Heights, std::vector<int>& Numbe
 }
 
 }  // namespace
+
+void SortByHeight(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted) {
+    // The range, four heights at a time so that no step waits on the last.
+    double Lo[4] = {HUGE_VAL, HUGE_VAL, HUGE_VAL, HUGE_VAL}, Hi[4] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (std::size_t K = 0; K < Numbers.size(); ++K) {
+        const double H = Heights[static_cast<std::size_t>(Numbers[K])];
+        Lo[K % 4] = std::min(Lo[K % 4], H);
+        Hi[K % 4] = std::max(Hi[K % 4], H);
+    }
+    SortByHeightWithin(Heights, Numbers, Sorted, std::min({Lo[0], Lo[1], Lo[2], Lo[3]}), std::max({Hi[0], Hi[1], Hi[2], Hi[3]}));
+}
 
 double TMeshDraughts::LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step) {
     const std::size_t Size = Lows.size();
@@ -198,9 +191,6 @@ int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVect
 }  // namespace
 
 TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole) : TMeshDraughts(ATriangles, AWhole, nullptr, nullptr) {}
-
-TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox& Box)
-    : TMeshDraughts(ATriangles, AWhole, &Box, nullptr) {}
 
 TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox& Box, TFacetReaches&& Reaches)
     : TMeshDraughts(ATriangles, AWhole, &Box, Reaches.Complete ? &Reaches : nullptr) {}
@@ -480,14 +470,6 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             ClipAndCut(T, Cutter, Take);
         }
     };
-    TPolygonIntersections& Intersections = Room.Intersections;
-    // Room for every cut point at once: the tables are not grown cut after cut.
-    auto Reserve = [&Intersections](std::size_t Segments) { Intersections.Vertices.Reserve(2 * Segments); };
-    auto Add = [&Intersections](const TMSegment& S) { Intersections.AddSegment(S); };
-    auto ChainedArea = [&] {
-        const std::unique_ptr<TPolylineList> Cut = Intersections.ToPolylines();
-        return Cut ? SectionAreaOfCut(*Cut, Tolerance) : 0.0;
-    };
     // A station's bound from its tables: the triangles wholly below the waterplane summed up before,
     // those it may cut clipped (the few whose low ends lie no farther below than the tallest reaches).
     auto BoundAt = [&](double X) {
@@ -519,12 +501,9 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         std::size_t Found = 0;
         Gather(X, [&Segments](std::size_t Most) { if (Segments.size() < 2 * Most) Segments.resize(2 * Most); },
                [&Segments, &Found](const TMSegment& S) { Segments[Found++] = S; });
-        const std::span<const TMSegment> Cut(Segments.data(), Found);
-        if (double Area = 0; SectionAreaOfSimpleChain(Cut, Room.Chain, Area)) return Area;
-        Intersections.Clear();
-        Reserve(Cut.size());
-        for (const TMSegment& S : Cut) Add(S);
-        return ChainedArea();
+        // Room for every cut point at once where they are chained: the tables are not grown cut after cut.
+        return SectionAreaOfSegments(std::span<const TMSegment>(Segments.data(), Found), 2 * Found, Room.Chain,
+                                     Room.Intersections, Tolerance);
     };
     HydrostaticsFromSums(Sum.Sums(), Box, LargestSectionArea(AreaAt, Box.Min.X, Box.Max.X, OnPlane, BoundAt), R, Whole);
     return true;

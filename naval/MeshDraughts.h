@@ -107,10 +107,9 @@ public:
     // the centre plane is taken for its half, as MeshHydrostatics takes it.
     explicit TMeshDraughts(const TPolygonList& ATriangles, bool AWhole = false);
     // The same for a caller that knows the box of the triangles' corners, Box, which is not measured
-    // again (its diagonal, which the sign of a zero side does not change, sets the tolerances).
-    TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox& Box);
-    // The same for a caller that has the reaches of the triangles as they stand (complete), which
-    // the tables take over rather than read the corners again.
+    // again (its diagonal, which the sign of a zero side does not change, sets the tolerances), and
+    // may have the reaches of the triangles as they stand (complete), which the tables then take over
+    // rather than read the corners again.
     TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox& Box, TFacetReaches&& Reaches);
     ~TMeshDraughts();
     TMeshDraughts(const TMeshDraughts&) = delete;

@@ -499,7 +499,6 @@ TMeshJoins TJoiner::Run() {
         // a pass of their own rather than kept at hand through this one.
         double *LowsAt = nullptr, *HighsAt = nullptr, *AftsAt = nullptr, *ForesAt = nullptr;
         if (Reaches) {
-            Reaches->Complete = false;
             for (TFacetReaches::TEnds* E : {&Reaches->Lows, &Reaches->Highs, &Reaches->Afts, &Reaches->Fores}) E->resize(static_cast<std::size_t>(N));
             LowsAt = Reaches->Lows.data();
             HighsAt = Reaches->Highs.data();

@@ -12,6 +12,7 @@
 
 namespace sarnova {
 
+class TPolygonIntersections;
 class TPolylineList;
 class TFacetRef;
 struct THydrostaticsData;
@@ -82,6 +83,12 @@ struct TSimpleChainRoom {
 // two segments and all of them in one piece. False where they do not (or where the search for
 // that would cost more than the chaining), for the caller to chain them.
 bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainRoom& Room, double& Area);
+
+// The area SectionAreaOfCut gives for these segments chained as TPolygonIntersections chains them:
+// from the segments where they make one simple chain, else through Chains (cleared, with room for
+// VertexRoom vertices). Room and Chains are kept from cut to cut.
+double SectionAreaOfSegments(std::span<const TMSegment> Segments, std::size_t VertexRoom, TSimpleChainRoom& Room,
+                             TPolygonIntersections& Chains, double Tolerance);
 
 // What SectionAreaBound measures of a cut's segments, added up segment by segment. The segments may
 // come in any order and in parts (the bound of sums added in another order differs by rounding only,

@@ -412,6 +412,16 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     return true;
 }
 
+double SectionAreaOfSegments(std::span<const TMSegment> Segments, std::size_t VertexRoom, TSimpleChainRoom& Room,
+                             TPolygonIntersections& Chains, double Tolerance) {
+    if (double Area = 0; SectionAreaOfSimpleChain(Segments, Room, Area)) return Area;
+    Chains.Clear();
+    Chains.Vertices.Reserve(VertexRoom);
+    for (const TMSegment& S : Segments) Chains.AddSegment(S);
+    const std::unique_ptr<TPolylineList> Cut = Chains.ToPolylines();
+    return Cut ? SectionAreaOfCut(*Cut, Tolerance) : 0.0;
+}
+
 void TSectionBoundSums::Add(const TMSegment& S) {
     const double dz = S.End.Z - S.Start.Z;
     Swept += std::fabs((S.Start.Y + S.End.Y) / 2 * dz);
@@ -535,19 +545,8 @@ void MeshHydrostatics(const TPolygonList& Mesh, THydrostaticsData& R) {
     TPolygonIntersections Chains;
     const double Cut = LargestSectionArea(
         [&](double X) {
-            const TMPlane Plane = PlaneFromDirection(3, X);
-            const TPlaneCutter Cutter(Plane, Index.Tolerance());
-            Segments.clear();
-            TMSegment S;
-            Index.ForEachNear(Plane, [&](int I) {
-                if (Cutter.Cut(Index.Triangle(I), S)) Segments.push_back(S);
-            });
-            if (double Area = 0; SectionAreaOfSimpleChain(Segments, Room, Area)) return Area;
-            Chains.Clear();
-            Chains.Vertices.Reserve(Segments.size() + 1);
-            for (const TMSegment& Segment : Segments) Chains.AddSegment(Segment);
-            const std::unique_ptr<TPolylineList> Cut = Chains.ToPolylines();
-            return Cut ? SectionAreaOfCut(*Cut, Tolerance) : 0.0;
+            TPolygonIntersections::PlaneCuts(PlaneFromDirection(3, X), Index, Segments);
+            return SectionAreaOfSegments(Segments, Segments.size() + 1, Room, Chains, Tolerance);
         },
         Box.Min.X, Box.Max.X, Index.Tolerance());
     HydrostaticsFromSums(Summer.Sums(), Box, Cut, R);

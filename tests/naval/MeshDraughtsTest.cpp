@@ -216,7 +216,7 @@ TEST(MeshDraughts, TablesGivenTheReachesOfTheJoinsGiveTheirOwnFigures) {
         TFacetReaches Reaches;
         JoinFacets(*Triangles, 1e-7, Box.Max.Z, &Reaches);
         ASSERT_TRUE(Reaches.Complete) << Name;
-        const TMeshDraughts Read(*Triangles, true, Box), Given(*Triangles, true, Box, std::move(Reaches));
+        const TMeshDraughts Read(*Triangles, true, Box, TFacetReaches{}), Given(*Triangles, true, Box, std::move(Reaches));
         for (const double D : {-1.0, 0.0, 0.5, 1.0, 3.3, 6.0, 9.0}) {
             THydrostaticsData Got, Want;
             ResetHydrostatics(Got);
