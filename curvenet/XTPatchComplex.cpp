@@ -259,10 +259,10 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
     // triangles whole, as three-sided patches. The subdivision patch follows most slivers whole or
     // split round their centre, and is cut only where those fold (BuildSliverCut).
     bool CutSliver = false;
-    const bool Sliver =
-        (FSliverCut != 0 || !Whole(*Local)) && Options.UseRegularSubdivision && FlatCorner(*Local).Arriving != nullptr;
+    TLoopCorner Flat{};
+    if ((FSliverCut != 0 || !Whole(*Local)) && Options.UseRegularSubdivision) Flat = FlatCorner(*Local);
+    const bool Sliver = Flat.Arriving != nullptr;
     if (Sliver && (!Subdivision || FSliverCut != 0)) {
-        const TLoopCorner Flat = FlatCorner(*Local);
         if (!CutAlong(Flat.Arriving, Flat.Inside, this)) {
             CutSliver = true;
             Pieces.clear();

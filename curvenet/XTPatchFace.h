@@ -60,7 +60,8 @@ public:
     void DrawBoundaryNormals(IGraphics& G, double Scale);
     // The lines of the surface, the N-patch or the subdivision patch, appended to List.
     void AddParameterLines(TPolylineList& List, int SurfaceCount) override;
-    // Fresh polygons of the surface, the N-patch or the subdivision patch, appended to List.
+    // Fresh polygons of the surface or the subdivision patch, or copies of the facets an N-patch's
+    // build sampled, appended to List.
     void AddPolygons(TPolygonList& List, std::uint8_t Purpose) override;
 
     // Flags, centroid and normal; from another patch face also its footprint choice, its patch

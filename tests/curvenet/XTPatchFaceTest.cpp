@@ -101,8 +101,9 @@ TEST(XTPatchFace, FiveSidedLeafFaceGetsWhatItsPatchTypeCanBuild) {
             for (int I = 0; I < Own.Count(); ++I)
                 for (int K = 0; K < 4; ++K) {
                     ASSERT_EQ(Fresh.Polygon(I)->VertexNumber(K), Own.Polygon(I)->VertexNumber(K)) << C.Type;
-                    if (Own.Polygon(I)->Corner(K) != nullptr)
+                    if (Own.Polygon(I)->Corner(K) != nullptr) {
                         EXPECT_EQ(Fresh.Polygon(I)->Corner(K)->Vector(), Own.Polygon(I)->Corner(K)->Vector()) << C.Type;
+                    }
                 }
         }
         if (C.Subdivision) {

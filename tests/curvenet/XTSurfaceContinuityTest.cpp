@@ -699,7 +699,6 @@ struct TNetworkCase {
     // corners, by which patches may meet along its curves when set.
     double SplitLimit = 0.01;
     double CreasedLimit = 0;
-    unsigned Folding = 0;  // schemes that fold on this network (kept out of the fold count)
 };
 
 // The widest angle, in degrees, by which the curves meeting at a vertex of the network leave the
@@ -923,9 +922,7 @@ TEST_P(XTSurfaceContinuity, SeamsAreClosedAndTangentAndPatchesFollowTheCurvesWit
         const TMeasure M = Measure(N, !(Case.Gappy & Bit(Type)));
         const std::string Name = std::string(Case.Name) + " type " + std::to_string(Type);
         ASSERT_GT(M.Patches, 0) << Name;
-        if (!(Case.Folding & Bit(Type))) {
-            EXPECT_EQ(M.Folds, 0) << Name;
-        }
+        EXPECT_EQ(M.Folds, 0) << Name;
         if (Case.Gappy & Bit(Type)) continue;
         EXPECT_LE(M.Gap, 1e-9) << Name;
         if (Case.Refused != nullptr) {
