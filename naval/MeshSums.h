@@ -74,6 +74,17 @@ struct TSimpleChainRoom {
     std::vector<std::uint8_t> Degree, Used;
     std::vector<TMVector> Ends, Points;
     std::vector<int> Kept;
+    // The last chain found without merging any ends, for the next cut of the same facets a little
+    // along (the steps of a search for the largest section): which ends shared a vertex, the vertices
+    // in the chain's order, the segments counted once only, the first segment and whether it ran
+    // forward, and the vertices by y as they lay at the last cut that had them (empty until needed).
+    struct TPlan {
+        std::size_t Segments = 0;
+        std::vector<std::uint32_t> VertexOfEnd, EndOfVertex, Walk, ByY;
+        std::vector<std::uint8_t> Repeated;
+        std::size_t Least = 0;
+        bool LeastForward = false;
+    } Plan;
 };
 
 // The area SectionAreaOfCut gives for the cut that TPolygonIntersections chains these segments into

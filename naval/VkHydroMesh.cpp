@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <cstdio>
 #include <utility>
 
 #include "foundation/Console.h"
@@ -170,20 +171,126 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     // Every end on the station: the cut of a plane normal to x puts them there exactly.
     const double X = Segments[0].Start.X;
     if (!std::isfinite(X)) return false;
-    double Low[2] = {HUGE_VAL, HUGE_VAL}, High[2] = {-HUGE_VAL, -HUGE_VAL};
     // A segment at a time, both ends checked at once: a number that is no number or no finite one
     // leaves its difference from itself no zero.
     for (std::size_t S = 0; S < N; ++S) {
         const TMVector& P = EndsAt[2 * S] = Segments[S].Start;
         const TMVector& Q = EndsAt[2 * S + 1] = Segments[S].End;
         if (!(P.X == X && Q.X == X && (P.Y - P.Y) + (P.Z - P.Z) + (Q.Y - Q.Y) + (Q.Z - Q.Z) == 0)) return false;
-        Low[0] = std::min({Low[0], P.Z, Q.Z});
-        High[0] = std::max({High[0], P.Z, Q.Z});
-        Low[1] = std::min({Low[1], P.Y, Q.Y});
-        High[1] = std::max({High[1], P.Y, Q.Y});
     }
 
+    // The chain starts at the least edge, its ends ordered by x, y and z, and runs back from its lower
+    // end and on from its higher one, as the chaining runs. Vertices lie farther apart than the
+    // merging tolerance, so no two are in the same place and no two edges tie. Every x is the
+    // station's: the order is that of y, then z.
+    auto Before = [](const TMVector& P, const TMVector& Q) {
+        if (P.Y != Q.Y) return P.Y < Q.Y;
+        return P.Z < Q.Z;
+    };
+    // The least of the segments not Skipped, its ends where VertexOf puts them; N for none.
+    auto LeastEdge = [N, &Before](auto&& VertexOf, auto&& Skipped) {
+        std::size_t Least = N;
+        const TMVector *M1 = nullptr, *M2 = nullptr;
+        for (std::size_t S = 0; S < N; ++S) {
+            if (Skipped(S)) continue;
+            // A lower end farther along y than the least one's cannot come first.
+            if (Least != N && std::min(VertexOf(2 * S).Y, VertexOf(2 * S + 1).Y) > M1->Y) continue;
+            const bool Ahead = !Before(VertexOf(2 * S + 1), VertexOf(2 * S));
+            const TMVector& L1 = VertexOf(2 * S + (Ahead ? 0 : 1));
+            const TMVector& L2 = VertexOf(2 * S + (Ahead ? 1 : 0));
+            if (Least == N || Before(L1, *M1) || (!Before(*M1, L1) && Before(L2, *M2))) {
+                Least = S;
+                M1 = &L1;
+                M2 = &L2;
+            }
+        }
+        return Least;
+    };
+    // The chain's positions, PositionAt (0) to PositionAt (Count - 1), each written in place (the row
+    // is only ever grown as far as the longest chain yet), a position equal to the one before left
+    // out; thinned, and measured. False for a chain about as short as the least the chaining keeps,
+    // which is left to it.
+    auto Measure = [&Room, &Area](std::size_t Count, auto&& PositionAt) {
+        std::vector<TMVector>& Points = Room.Points;
+        if (Points.size() < Count) Points.resize(Count);
+        std::size_t Written = 0;
+        for (std::size_t K = 0; K < Count; ++K) {
+            const TMVector P = PositionAt(K);
+            if (Written == 0 || !(Points[Written - 1].X == P.X && Points[Written - 1].Y == P.Y && Points[Written - 1].Z == P.Z))
+                Points[Written++] = P;
+        }
+        Points.resize(Written);
+        ThinnedPoints(Points, true, Room.Kept);
+        double Length = 0, Sum = 0;
+        for (std::size_t K = 1; K < Room.Kept.size(); ++K) {
+            const TMVector& A = Points[static_cast<std::size_t>(Room.Kept[K - 1])];
+            const TMVector& B = Points[static_cast<std::size_t>(Room.Kept[K])];
+            // VectorDistance (A, B), worked out here.
+            const double dx = B.X - A.X, dy = B.Y - A.Y, dz = B.Z - A.Z;
+            Length += std::sqrt(dx * dx + dy * dy + dz * dz);
+            Sum += (A.Y + B.Y) / 2 * (B.Z - A.Z);
+        }
+        if (!(Length > 0.01)) return false;
+        Area = std::fabs(Sum);
+        return true;
+    };
+
+    // The chain of the last cut again, where these segments are its own moved a little: every end of
+    // the same bits as the others of its vertex, and no two vertices within the merging tolerance of
+    // each other, so that the ends share the same vertices as they did, nothing merges, and the
+    // segments join as they did. The chain then starts where it did if its least segment is the same
+    // and runs the same way.
+    constexpr double Near = 1.5 * DefaultTolerance;
+    TSimpleChainRoom::TPlan& Plan = Room.Plan;
+    if (Plan.Segments == N) {
+        bool Holds = true;
+        for (std::size_t E = 0; E < Ends && Holds; ++E) Holds = Same(End(E), End(Plan.EndOfVertex[Plan.VertexOfEnd[E]]));
+        auto Y = [&](std::uint32_t V) { return End(Plan.EndOfVertex[V]).Y; };
+        std::vector<std::uint32_t>& ByY = Plan.ByY;
+        if (Holds && ByY.empty()) {
+            ByY.resize(Plan.EndOfVertex.size());
+            for (std::uint32_t V = 0; V < ByY.size(); ++V) ByY[V] = V;
+            std::sort(ByY.begin(), ByY.end(), [&Y](std::uint32_t A, std::uint32_t B) { return Y(A) < Y(B); });
+        } else if (Holds) {
+            // Moved a little, the vertices are nearly in the order they were: sorted by insertion.
+            for (std::size_t I = 1; I < ByY.size(); ++I) {
+                const std::uint32_t V = ByY[I];
+                const double At = Y(V);
+                std::size_t J = I;
+                for (; J > 0 && Y(ByY[J - 1]) > At; --J) ByY[J] = ByY[J - 1];
+                ByY[J] = V;
+            }
+        }
+        // Vertices within the merging tolerance along y and along z, as the merging finds them: those
+        // so near along y lie next to each other by y.
+        for (std::size_t I = 0; I < ByY.size() && Holds; ++I) {
+            const TMVector& P = End(Plan.EndOfVertex[ByY[I]]);
+            for (std::size_t J = I + 1; J < ByY.size(); ++J) {
+                const TMVector& Q = End(Plan.EndOfVertex[ByY[J]]);
+                if (!(Q.Y - P.Y < Near)) break;
+                if (std::fabs(P.Z - Q.Z) < Near) {
+                    Holds = false;
+                    break;
+                }
+            }
+        }
+        if (Holds) {
+            const std::size_t Least = LeastEdge(End, [&Plan](std::size_t S) { return Plan.Repeated[S] != 0; });
+            Holds = Least == Plan.Least && !Before(End(2 * Least + 1), End(2 * Least)) == Plan.LeastForward;
+        }
+        if (Holds)
+            return Measure(Plan.Walk.size(), [&](std::size_t K) -> const TMVector& { return End(Plan.EndOfVertex[Plan.Walk[K]]); });
+    }
+    Plan.Segments = 0;
+
     // The ends by their buckets (in their order within each).
+    double Low[2] = {HUGE_VAL, HUGE_VAL}, High[2] = {-HUGE_VAL, -HUGE_VAL};
+    for (const TMVector& P : EndsAt) {
+        Low[0] = std::min(Low[0], P.Z);
+        High[0] = std::max(High[0], P.Z);
+        Low[1] = std::min(Low[1], P.Y);
+        High[1] = std::max(High[1], P.Y);
+    }
     std::vector<std::uint32_t>& Key = Room.Key;
     std::vector<std::uint32_t>& Start = Room.Start;
     std::vector<std::uint32_t>& Order = Room.Order;
@@ -221,7 +328,6 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     std::vector<std::uint32_t>& Vertex = Room.Vertex;
     std::vector<std::uint32_t>& At = Room.At;
     std::vector<std::uint32_t>& Merged = Room.Merged;
-    constexpr double Near = 1.5 * DefaultTolerance;
     Vertex.resize(Ends);
     At.clear();
     Merged.clear();
@@ -312,34 +418,12 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     }
     if (Edges == 0) return false;
 
-    // The chain starts at the least edge, its ends ordered by x, y and z, and runs back from its lower
-    // end and on from its higher one, as the chaining runs. Vertices lie farther apart than the
-    // merging tolerance, so no two are in the same place and no two edges tie. Every x is the
-    // station's: the order is that of y, then z.
-    auto Before = [](const TMVector& P, const TMVector& Q) {
-        if (P.Y != Q.Y) return P.Y < Q.Y;
-        return P.Z < Q.Z;
-    };
     // The position of the vertex of end E: the end's own where no end merged into another.
     auto VertexOf = [&](std::size_t E) -> const TMVector& { return Merging ? Position(Vertex[E]) : End(E); };
     auto Forward = [&](std::size_t S) { return !Before(VertexOf(2 * S + 1), VertexOf(2 * S)); };
     auto Lower = [&](std::size_t S) { return Vertex[2 * S + (Forward(S) ? 0 : 1)]; };
     auto Higher = [&](std::size_t S) { return Vertex[2 * S + (Forward(S) ? 1 : 0)]; };
-    std::size_t Least = N;
-    const TMVector *M1 = nullptr, *M2 = nullptr;
-    for (std::size_t S = 0; S < N; ++S) {
-        if (Used[S] != 0) continue;
-        // A lower end farther along y than the least one's cannot come first.
-        if (Least != N && std::min(VertexOf(2 * S).Y, VertexOf(2 * S + 1).Y) > M1->Y) continue;
-        const bool Ahead = Forward(S);
-        const TMVector& L1 = VertexOf(2 * S + (Ahead ? 0 : 1));
-        const TMVector& L2 = VertexOf(2 * S + (Ahead ? 1 : 0));
-        if (Least == N || Before(L1, *M1) || (!Before(*M1, L1) && Before(L2, *M2))) {
-            Least = S;
-            M1 = &L1;
-            M2 = &L2;
-        }
-    }
+    const std::size_t Least = LeastEdge(VertexOf, [&Used](std::size_t S) { return Used[S] != 0; });
     std::vector<std::uint32_t>& Walk = Room.Walk;
     Walk.clear();
     std::size_t Chained = 1;
@@ -382,34 +466,24 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
                 }
         return Best;
     };
-    // The walk's positions, each written in place (the row is only ever grown as far as the longest
-    // walk yet), a position equal to the one before left out.
-    std::vector<TMVector>& Points = Room.Points;
-    const std::size_t Count = Walk.size();
-    if (Points.size() < Count) Points.resize(Count);
-    std::size_t Written = 0;
-    auto Add = [&Points, &Written](const TMVector& P) {
-        if (Written == 0 || !(Points[Written - 1].X == P.X && Points[Written - 1].Y == P.Y && Points[Written - 1].Z == P.Z))
-            Points[Written++] = P;
-    };
-    Add(EndPosition(Walk[0], Walk[1]));
-    for (std::size_t K = 1; K + 1 < Count; ++K) Add(Position(Walk[K]));
-    Add(EndPosition(Walk[Count - 1], Walk[Count - 2]));
-    Points.resize(Written);
-    ThinnedPoints(Points, true, Room.Kept);
-    // A chain about as short as the least the chaining keeps is left to it.
-    double Length = 0, Sum = 0;
-    for (std::size_t K = 1; K < Room.Kept.size(); ++K) {
-        const TMVector& A = Points[static_cast<std::size_t>(Room.Kept[K - 1])];
-        const TMVector& B = Points[static_cast<std::size_t>(Room.Kept[K])];
-        // VectorDistance (A, B), worked out here.
-        const double dx = B.X - A.X, dy = B.Y - A.Y, dz = B.Z - A.Z;
-        Length += std::sqrt(dx * dx + dy * dy + dz * dz);
-        Sum += (A.Y + B.Y) / 2 * (B.Z - A.Z);
+    if (!Merging) {
+        // Kept for the next cut.
+        Plan.Segments = N;
+        Plan.VertexOfEnd.assign(Vertex.begin(), Vertex.end());
+        Plan.EndOfVertex.assign(At.begin(), At.end());
+        Plan.Walk.assign(Walk.begin(), Walk.end());
+        Plan.Repeated.resize(N);
+        for (std::size_t S = 0; S < N; ++S) Plan.Repeated[S] = Used[S] == 2;
+        Plan.Least = Least;
+        Plan.LeastForward = Forward(Least);
+        Plan.ByY.clear();
     }
-    if (!(Length > 0.01)) return false;
-    Area = std::fabs(Sum);
-    return true;
+    const std::size_t Count = Walk.size();
+    return Measure(Count, [&](std::size_t K) {
+        if (K == 0) return EndPosition(Walk[0], Walk[1]);
+        if (K + 1 == Count) return EndPosition(Walk[Count - 1], Walk[Count - 2]);
+        return Position(Walk[K]);
+    });
 }
 
 double SectionAreaOfSegments(std::span<const TMSegment> Segments, std::size_t VertexRoom, TSimpleChainRoom& Room,

@@ -383,3 +383,104 @@ TEST(SectionAreaOfSimpleChain, GivesTheBitsOfTheChainingOrDeclines) {
         EXPECT_FALSE(SectionAreaOfSimpleChain(Segments, Room, Area)) << What;
     }
 }
+
+// A room carries the last chain over to the next cut, where the same segments have moved a little;
+// a cut whose ends no longer meet as they did, or come within the merging tolerance of each other,
+// or whose chain starts elsewhere or runs the other way, is chained afresh. Either way the area has
+// the chaining's bits, and a cut measured in a fresh room is measured in the kept one too.
+TEST(SectionAreaOfSimpleChain, CarriesTheLastChainOverOnlyWhereItStillHolds) {
+    auto Bits = [](double V) { return std::bit_cast<std::uint64_t>(V); };
+    auto Check = [&Bits](TSimpleChainRoom& Kept, const std::vector<TMSegment>& Segments, const std::string& What) {
+        TSimpleChainRoom Fresh;
+        double Carried = -1, Afresh = -1;
+        const bool ByKept = SectionAreaOfSimpleChain(Segments, Kept, Carried);
+        if (SectionAreaOfSimpleChain(Segments, Fresh, Afresh)) {
+            ASSERT_TRUE(ByKept) << What;
+            EXPECT_EQ(Bits(Carried), Bits(Afresh)) << What;
+        }
+        if (ByKept) {
+            EXPECT_EQ(Bits(Carried), Bits(ChainedSectionArea(Segments))) << What;
+        }
+    };
+    // Random outlines, closed round a centre or open from the centre plane up, their segments in one
+    // shuffled order and turned either way; each step changes the points.
+    for (unsigned Seed = 1; Seed <= 40; ++Seed) {
+        std::mt19937 Random(Seed);
+        std::uniform_real_distribution<double> Unit(0, 1);
+        const bool Closed = Seed % 2 == 1;
+        const int Count = 8 + static_cast<int>(Random() % 120);
+        std::vector<std::pair<double, double>> Base;
+        for (int K = 0; K < Count; ++K) {
+            if (Closed) {
+                const double T = 2 * 3.14159265358979 * K / Count, R = 2 + 0.5 * std::sin(3 * T) + 0.05 * Unit(Random);
+                Base.emplace_back(R * std::cos(T), 2 + R * std::sin(T));
+            } else {
+                const double T = static_cast<double>(K) / (Count - 1);
+                Base.emplace_back((1 - T * T) * (1 + 0.02 * Unit(Random)), T);
+            }
+        }
+        const std::size_t Segments = Closed ? Base.size() : Base.size() - 1;
+        std::vector<std::size_t> Order(Segments);
+        for (std::size_t K = 0; K < Segments; ++K) Order[K] = K;
+        std::shuffle(Order.begin(), Order.end(), Random);
+        std::vector<bool> Turned(Segments);
+        for (std::size_t K = 0; K < Segments; ++K) Turned[K] = Random() % 2 == 1;
+        auto Cut = [&](const std::vector<std::pair<double, double>>& Points, std::size_t OffEnd) {
+            std::vector<TMSegment> S;
+            for (std::size_t K = 0; K < Segments; ++K) {
+                const auto& [Y0, Z0] = Points[Order[K]];
+                const auto& [Y1, Z1] = Points[(Order[K] + 1) % Points.size()];
+                S.push_back({{2, Y0, Z0}, {2, Y1, Z1}});
+                if (Turned[K]) std::swap(S.back().Start, S.back().End);
+            }
+            // One end off the end it met: a unit in the last place, within the merging tolerance, or
+            // leaving a gap.
+            if (OffEnd < S.size()) {
+                double& Y = S[OffEnd].Start.Y;
+                Y = OffEnd % 3 == 0 ? std::nextafter(Y, HUGE_VAL) : Y + (OffEnd % 3 == 1 ? 5e-5 : 1e-3);
+            }
+            return S;
+        };
+        TSimpleChainRoom Room;
+        auto Points = Base;
+        for (int Step = 0; Step < 30; ++Step) {
+            const std::size_t K = Random() % Points.size(), J = Random() % Points.size();
+            std::size_t OffEnd = Segments;
+            const unsigned Change = Random() % 6;
+            switch (Change) {
+            case 0:  // all of them a little along
+                for (auto& [Y, Z] : Points) {
+                    Y *= 1 + 1e-3 * Unit(Random);
+                    Z += 1e-3 * Unit(Random);
+                }
+                break;
+            case 1:  // one of them a little
+                Points[K].first += 1e-3 * (Unit(Random) - 0.5);
+                break;
+            case 2:  // one within the merging tolerance of another
+                Points[K] = {Points[J].first + 3e-5, Points[J].second - 4e-5};
+                break;
+            case 3:
+                OffEnd = Random() % Segments;
+                break;
+            case 4:  // one the least along y, where the chain starts
+                Points[K].first = std::min_element(Points.begin(), Points.end())->first - 0.1;
+                break;
+            default:
+                Points = Base;
+            }
+            Check(Room, Cut(Points, OffEnd), "seed " + std::to_string(Seed) + " step " + std::to_string(Step) + " change " + std::to_string(Change));
+        }
+    }
+    // The stations of a hull, each cut after the one before, as the search for the largest section
+    // cuts them: evenly along, then closing in on one place.
+    const auto Hull = WigleyHull(100, 10, 6.25, 40, 16);
+    for (double Draught : {3.3, 6.25}) {
+        const auto Wet = ClipPolygonsByPlane(*Hull, 0, WaterplaneAtDraught(Draught));
+        TSimpleChainRoom Room;
+        std::vector<double> Stations;
+        for (int K = 0; K <= 48; ++K) Stations.push_back(-49.9 + 99.8 * K / 48);
+        for (int K = 0; K < 30; ++K) Stations.push_back(0.7 + 4 * std::pow(0.618, K) * (K % 2 ? 1 : -1));
+        for (const double X : Stations) Check(Room, StationSegments(*Wet, X), std::to_string(Draught) + " " + std::to_string(X));
+    }
+}
