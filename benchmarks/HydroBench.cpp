@@ -258,15 +258,16 @@ const std::vector<std::vector<TMVector>>& WigleySectionPoints() {
     return Sections;
 }
 
-// One thinning of each of those sections, as a cut is thinned.
+// One thinning of each of those sections, as a cut is thinned, the room kept from section to section.
 void BM_ThinnedSectionPoints(benchmark::State& State) {
     const auto& Sections = WigleySectionPoints();
     std::vector<int> Kept;
+    std::vector<double> Bends;
     std::size_t Points = 0, Thinned = 0;
     for (auto _ : State) {
         Points = Thinned = 0;
         for (const std::vector<TMVector>& P : Sections) {
-            ThinnedPoints(P, true, Kept);
+            ThinnedPoints(P, true, Kept, Bends);
             Points += P.size();
             Thinned += Kept.size();
             benchmark::DoNotOptimize(Kept.data());
