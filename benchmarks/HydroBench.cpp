@@ -228,9 +228,9 @@ BENCHMARK(BM_HullHydrostaticTable50)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Un
 
 namespace {
 
-// The chained points of the stations of the Wigley hull of 25,000 facets that a table's draughts cut
-// (every 50th of the draught, 37 stations along the length), as the section measure gathers them
-// before thinning.
+// The chained points of the stations of the Wigley hull of 25,000 facets that a table's draughts cut,
+// as the section measure gathers them before thinning: every tenth of the draught, 37 stations
+// within a 49th of the length about the middle, where the search for the largest section measures.
 const std::vector<std::vector<TMVector>>& WigleySectionPoints() {
     static const auto Sections = [] {
         std::vector<std::vector<TMVector>> R;
@@ -239,7 +239,7 @@ const std::vector<std::vector<TMVector>>& WigleySectionPoints() {
         for (int I = 5; I <= 50; I += 5) {
             const auto Wet = ClipPolygonsByPlane(Mesh, 0, WaterplaneAtDraught(T * I / 50));
             for (int K = 1; K <= 37; ++K) {
-                const double X = L * (K / 38.0 - 0.5) + 1e-3;
+                const double X = L / 49 * (K - 19) / 18 + 2e-6;
                 const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlaneTolerance(*Wet));
                 std::vector<TMSegment> Segments;
                 TMSegment S;
