@@ -10,10 +10,13 @@
 #include "BenchProgram.h"
 #include "BenchRatio.h"
 
+#include "foundation/FacetCutIndex.h"
 #include "foundation/Polygon.h"
+#include "foundation/PolylineOps.h"
 #include "naval/CalcSections.h"
 #include "naval/HullHydrostatics.h"
 #include "naval/HullMeshes.h"
+#include "naval/MeshSums.h"
 #include "naval/VkHydro.h"
 
 using namespace sarnova;
@@ -218,5 +221,63 @@ void BM_HullHydrostaticTable50(benchmark::State& State) {
     State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 2);
 }
 BENCHMARK(BM_HullHydrostaticTable50)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+// ---- Thinning the sections a draught measures ----
+
+namespace {
+
+// The chained points of the stations of the Wigley hull of 25,000 facets that a table's draughts cut,
+// as the section measure gathers them before thinning: every tenth of the draught, 37 stations
+// within a 49th of the length about the middle, where the search for the largest section measures.
+const std::vector<std::vector<TMVector>>& WigleySectionPoints() {
+    static const auto Sections = [] {
+        std::vector<std::vector<TMVector>> R;
+        const TPolygonList& Mesh = WigleyScaled(1);
+        TSimpleChainRoom Room;
+        for (int I = 5; I <= 50; I += 5) {
+            const auto Wet = ClipPolygonsByPlane(Mesh, 0, WaterplaneAtDraught(T * I / 50));
+            for (int K = 1; K <= 37; ++K) {
+                const double X = L / 49 * (K - 19) / 18 + 2e-6;
+                const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlaneTolerance(*Wet));
+                std::vector<TMSegment> Segments;
+                TMSegment S;
+                for (int F = 0; F < Wet->Count(); ++F) {
+                    const TFacetRef P = Wet->Polygon(F);
+                    auto Corner = [&P](int C) { return PolygonCornerOrOrigin(P, C).Vector(); };
+                    if (Cutter.Cut({Corner(0), Corner(1), Corner(2)}, S)) Segments.push_back(S);
+                    if (P.GetShape() == 1 && Cutter.Cut({Corner(0), Corner(2), Corner(3)}, S)) Segments.push_back(S);
+                }
+                double Area = 0;
+                if (SectionAreaOfSimpleChain(Segments, Room, Area)) R.push_back(Room.Points);
+            }
+        }
+        return R;
+    }();
+    return Sections;
+}
+
+// One thinning of each of those sections, as a cut is thinned, the room kept from section to section.
+void BM_ThinnedSectionPoints(benchmark::State& State) {
+    const auto& Sections = WigleySectionPoints();
+    std::vector<int> Kept;
+    std::vector<double> Bends;
+    std::size_t Points = 0, Thinned = 0;
+    for (auto _ : State) {
+        Points = Thinned = 0;
+        for (const std::vector<TMVector>& P : Sections) {
+            ThinnedPoints(P, true, Kept, Bends);
+            Points += P.size();
+            Thinned += Kept.size();
+            benchmark::DoNotOptimize(Kept.data());
+        }
+    }
+    State.counters["sections"] = static_cast<double>(Sections.size());
+    State.counters["points"] = static_cast<double>(Points) / static_cast<double>(Sections.size());
+    State.counters["kept"] = static_cast<double>(Thinned) / static_cast<double>(Sections.size());
+    State.SetItemsProcessed(State.iterations() * static_cast<std::int64_t>(Sections.size()));
+}
+BENCHMARK(BM_ThinnedSectionPoints)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -628,7 +628,7 @@ void TPolygonIntersections::AddChain(TIntersectionEdge* Start, TPolylineList& Re
         E->Used = true;
         if (E == Tail) break;
     }
-    ThinnedPoints(Points, true, FChainKept);
+    ThinnedPoints(Points, true, FChainKept, FChainBends);
     auto Line = std::make_unique<TPolyline>();
     for (const int K : FChainKept) Line->AddVector(Points[static_cast<std::size_t>(K)]);
     if (Line->Length() >= MinimumLength) Result.Add(std::move(Line));

@@ -245,6 +245,7 @@ private:
     // Room a chain's positions are thinned in, kept from chain to chain.
     std::vector<TMVector> FChainPoints;
     std::vector<int> FChainKept;
+    std::vector<double> FChainBends;
 };
 
 // The segment two triangles have in common, as a new polyline of two points; nullptr when they do not

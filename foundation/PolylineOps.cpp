@@ -264,16 +264,24 @@ public:
     explicit TLineDistance(const TMLine& ALine) : L(ALine), DD(VectorDot(L.Direction, L.Direction)) {}
     double operator()(const TMVector& P) const {
         if (!(DD > 0)) return DistanceFromPointToLine(P, L);
-        const TMVector D = Offset(P);
-        return std::sqrt(VectorDot(D, D));
+        return std::sqrt(Square(P));
     }
-    // Whether P lies nearer than Allowed, as the distance above would say. The root is taken only
-    // where the square is too close to Allowed's to tell: a correctly rounded root keeps the order
-    // of numbers this far apart.
-    bool Within(const TMVector& P, double Allowed) const {
-        if (!(DD > 0)) return DistanceFromPointToLine(P, L) < Allowed;
+    // The square of P's distance, whose root the distance above is. A line without a direction
+    // answers as DistanceFromPointToLine does: it throws.
+    double Square(const TMVector& P) const {
+        if (!(DD > 0)) {
+            const double D = DistanceFromPointToLine(P, L);
+            return D * D;
+        }
         const TMVector D = Offset(P);
-        const double Square = VectorDot(D, D), AllowedSquare = Allowed * Allowed;
+        return VectorDot(D, D);
+    }
+    // Whether a point whose distance has this Square lies nearer than Allowed, as the distance
+    // would say. The root is taken only where the square is too close to Allowed's to tell: a
+    // correctly rounded root keeps the order of numbers this far apart. So the answer is the
+    // distance's own, and a point within an allowance is within every larger one.
+    static bool Within(double Square, double Allowed) {
+        const double AllowedSquare = Allowed * Allowed;
         if (Square < AllowedSquare * (1 - 1e-9)) return true;
         if (Square > AllowedSquare * (1 + 1e-9)) return false;
         return std::sqrt(Square) < Allowed;
@@ -290,98 +298,163 @@ private:
     double DD;
 };
 
+// The line through A and B as LineThroughPoints makes it, the same steps worked out here from
+// D = A - B and its square (which is also the square of B - A: a length above zero says the points
+// are apart).
+TMLine LineFrom(const TMVector& A, const TMVector& D, double Square) {
+    const double Length = std::sqrt(Square);
+    return {A, Length > 0 ? TMVector{D.X / Length, D.Y / Length, D.Z / Length} : D};
+}
+
+// The distance of P from the line through A and B; from A where they coincide.
+double DistanceFromLineThrough(const TMVector& P, const TMVector& A, const TMVector& B) {
+    const TMVector D = VectorFromTo(B, A);
+    const double Square = VectorDot(D, D);
+    if (!(Square > 0)) return VectorDistance(P, A);
+    return TLineDistance(LineFrom(A, D, Square))(P);
+}
+
+// Bounds of a distance told from a cross product, as squares: the largest allowance a percent beyond
+// it (Above) and a percent short of it (Inside), half the least two percent short of it (Below). The
+// square of a distance from a cross product is off by rounding only, far less than that where the
+// points lie within Reach of each other and not so close that the squares lose digits.
+constexpr double Above = 1.01 * DefaultTolerance * DefaultTolerance;
+constexpr double Inside = 0.99 * DefaultTolerance * DefaultTolerance;
+constexpr double Below = 0.98 * (LeastCutAllowance / BendAllowance) * (LeastCutAllowance / BendAllowance);
+constexpr double Reach = 1e10, Least = 1e-100;
+
+// The square of the distance of P from the line through A and B, times |AB|^2 (Length).
+double CrossSquare(const TMVector& AB, const TMVector& AP) {
+    const TMVector C{AB.Y * AP.Z - AB.Z * AP.Y, AB.Z * AP.X - AB.X * AP.Z, AB.X * AP.Y - AB.Y * AP.X};
+    return VectorDot(C, C);
+}
+
+// The bend of P between its neighbours A and B: its distance from the line through them. Only a bend
+// between half the least allowance and the largest one is measured: one beyond (a bend without end
+// does alike) only ever lifts the allowance to its largest and keeps its point, and one below (as 0
+// does) leaves the allowance at its least when it is the largest and always lies within it.
+double BendOf(const TMVector& A, const TMVector& P, const TMVector& B) {
+    const TMVector AB = VectorFromTo(A, B), AP = VectorFromTo(A, P);
+    const double Square = CrossSquare(AB, AP), Length = VectorDot(AB, AB);
+    if (!(Length > Least && Length < Reach && VectorDot(AP, AP) < Reach)) return DistanceFromLineThrough(P, A, B);
+    if (Square > Above * Length) return HUGE_VAL;
+    if (!(Square < Below * Length)) return TLineDistance(LineFrom(A, VectorFromTo(B, A), Length))(P);
+    return 0;
+}
+
+// The allowance of a cut's span whose largest bend is Largest.
+double BendAllowed(double Largest) { return std::clamp(BendAllowance * Largest, LeastCutAllowance, DefaultTolerance); }
+
+// Where no coordinate is larger than this, the distance of a point from a line through two others
+// is off from the true one by rounding only, less than 1e-8, both as TLineDistance works it out and
+// from a cross product (with the ends' square above Least). A percent of the squares at the largest
+// allowance is 5e-7 of the distance: a point the cross product puts that far beyond it (or inside
+// it) is beyond it (inside it) by the line's own distance too.
+constexpr double CrossReach = 1e6;
+
 }  // namespace
 
 void ThinnedPoints(const std::vector<TMVector>& Points, bool WithinBend, std::vector<int>& Kept) {
+    std::vector<double> Bends;
+    ThinnedPoints(Points, WithinBend, Kept, Bends);
+}
+
+void ThinnedPoints(const std::vector<TMVector>& Points, bool WithinBend, std::vector<int>& Kept,
+                   std::vector<double>& Bends) {
     const int N = static_cast<int>(Points.size());
     Kept.clear();
     if (N < 3) {
         for (int I = 0; I < N; ++I) Kept.push_back(I);
         return;
     }
-    auto At = [&Points](int I) -> const TMVector& { return Points[static_cast<std::size_t>(I)]; };
-    // Whether A and B are apart, as a length above zero says; and the line through them as
-    // LineThroughPoints makes it, the same steps worked out here.
-    auto Apart = [](const TMVector& A, const TMVector& B) {
-        const TMVector D = VectorFromTo(A, B);
-        return VectorDot(D, D) > 0;
-    };
-    auto Line = [](const TMVector& A, const TMVector& B) {
-        const TMVector D = VectorFromTo(B, A);
-        const double Length = std::sqrt(VectorDot(D, D));
-        return TMLine{A, Length > 0 ? TMVector{D.X / Length, D.Y / Length, D.Z / Length} : D};
-    };
-    auto Distance = [&](const TMVector& P, const TMVector& A, const TMVector& B) {
-        if (!Apart(A, B)) return VectorDistance(P, A);
-        return TLineDistance(Line(A, B))(P);
-    };
-    // A point's bend: its distance from the line through its two neighbours. Only a bend between
-    // half the least allowance and the largest one is measured: one beyond (a bend without end does
-    // alike) only ever lifts the allowance to its largest and keeps its point, and one below (as 0
-    // does) leaves the allowance at its least when it is the largest and always lies within it.
-    std::vector<double> Bend;
+    const TMVector* const P = Points.data();
+    // The largest coordinate. One that is not a number is left out: the lines it is on have no
+    // length and measure nothing, and cross products with it answer nothing either.
+    double Extent = 0;
+    for (int K = 0; K < N; ++K) Extent = std::max({Extent, std::fabs(P[K].X), std::fabs(P[K].Y), std::fabs(P[K].Z)});
+    const bool Crossed = Extent <= CrossReach;
+    // Each point's bend is measured when the search first needs it (-1 until then): a span that fails
+    // at its farthest point against the largest allowance needs none, so most kept points of a
+    // coarse cut are never measured.
+    double* Bend = nullptr;
     if (WithinBend) {
-        Bend.assign(static_cast<std::size_t>(N), 0.0);
-        // Squares of the bounds, a percent beyond them on either side: the square of a distance from
-        // a cross product is off by rounding only, far less than that where the points lie within
-        // Reach of each other and not so close that the squares lose digits.
-        constexpr double Above = 1.01 * DefaultTolerance * DefaultTolerance;
-        constexpr double Below = 0.98 * (LeastCutAllowance / BendAllowance) * (LeastCutAllowance / BendAllowance);
-        constexpr double Reach = 1e10, Least = 1e-100;
-        for (int K = 1; K < N - 1; ++K) {
-            const TMVector& A = At(K - 1);
-            const TMVector& B = At(K + 1);
-            // The square of the distance times |AB|^2.
-            const TMVector AB = VectorFromTo(A, B), AP = VectorFromTo(A, At(K));
-            const TMVector C{AB.Y * AP.Z - AB.Z * AP.Y, AB.Z * AP.X - AB.X * AP.Z, AB.X * AP.Y - AB.Y * AP.X};
-            const double Square = VectorDot(C, C), Length = VectorDot(AB, AB);
-            double& Measured = Bend[static_cast<std::size_t>(K)];
-            if (!(Length > Least && Length < Reach && VectorDot(AP, AP) < Reach))
-                Measured = Distance(At(K), A, B);
-            else if (Square > Above * Length)
-                Measured = HUGE_VAL;
-            else if (!(Square < Below * Length))
-                Measured = Distance(At(K), A, B);
-        }
+        Bends.assign(static_cast<std::size_t>(N), -1.0);
+        Bend = Bends.data();
+        // Where the square of the distance of two points may overflow, a bend's line may have no
+        // direction and measuring it throws: every bend is measured first, as the search may not
+        // need the one that throws.
+        if (!(Extent < 1e150))
+            for (int K = 1; K < N - 1; ++K) Bend[K] = BendOf(P[K - 1], P[K], P[K + 1]);
     }
+    const auto BendAt = [P, Bend](int K) {
+        if (Bend[K] < 0) Bend[K] = BendOf(P[K - 1], P[K], P[K + 1]);
+        return Bend[K];
+    };
+    // Whether point K's bend is below the largest allowance, given D = P[K - 1] - P[K + 1] and its
+    // square. A bend that lies that far inside it by the cross product is not measured until a longer
+    // span needs it (-2 until then).
+    const auto BendWithin = [P, Bend, Crossed, &BendAt](int K, const TMVector& D, double Square) {
+        if (Bend[K] == -1 && Crossed && Square > Least && CrossSquare(D, VectorFromTo(P[K - 1], P[K])) < Inside * Square) {
+            Bend[K] = -2;
+            return true;
+        }
+        return BendAt(K) < DefaultTolerance;
+    };
     // Every point between A and B, as the polyline first had it, lies within the allowance of the line
     // through A and B. Measuring against the first points, not against what is left, keeps the
     // thinned line within the allowance of the original everywhere: deviations cannot add up.
-    auto Spans = [&](int A, int B) {
-        const TMVector& PA = At(A);
-        const TMVector& PB = At(B);
-        if (!Apart(PA, PB)) return false;
+    const auto Spans = [&](int A, int B) {
+        const TMVector D = VectorFromTo(P[B], P[A]);
+        const double Square = VectorDot(D, D);
+        if (!(Square > 0)) return false;
+        // One point between: its bend is its distance from this very line, and the allowance it sets
+        // (twice the bend, at least the least) lies above it up to the largest: it spans when its
+        // bend is below that.
+        if (WithinBend && B == A + 2) return BendWithin(A + 1, D, Square);
+        // The farthest point first, against the largest allowance: a span that fails mostly fails at
+        // its newest point, and then mostly by more than any allowance, the bends not needed. Most
+        // such points lie that far off by the cross product already.
+        if (Crossed && Square > Least && CrossSquare(D, VectorFromTo(P[A], P[B - 1])) > Above * Square) return false;
+        const TLineDistance FromLine(LineFrom(P[A], D, Square));
+        const double Far = FromLine.Square(P[B - 1]);
+        if (!TLineDistance::Within(Far, DefaultTolerance)) return false;
         double Allowed = DefaultTolerance;
         if (WithinBend) {
             double Largest = 0;
             for (int K = A + 1; K < B; ++K)
-                if (Bend[static_cast<std::size_t>(K)] > Largest) Largest = Bend[static_cast<std::size_t>(K)];
-            Allowed = std::clamp(BendAllowance * Largest, LeastCutAllowance, DefaultTolerance);
+                if (const double Measured = BendAt(K); Measured > Largest) Largest = Measured;
+            Allowed = BendAllowed(Largest);
+            if (Allowed < DefaultTolerance && !TLineDistance::Within(Far, Allowed)) return false;
         }
-        // One point between: its bend is its distance from this very line.
-        if (WithinBend && B == A + 2) return Bend[static_cast<std::size_t>(A + 1)] < Allowed;
-        // From the far end back: a span that fails mostly fails at its newest points.
-        const TLineDistance FromLine(Line(PA, PB));
-        for (int K = B - 1; K > A; --K)
-            if (!FromLine.Within(At(K), Allowed)) return false;
+        for (int K = B - 2; K > A; --K)
+            if (!TLineDistance::Within(FromLine.Square(P[K]), Allowed)) return false;
         return true;
     };
     // From each kept point, the next one kept is the farthest that a doubling search and then a
     // bisection find spanning: a run of k points costs about k log k tests, never k squared.
     Kept.push_back(0);
     for (int A = 0; A < N - 1;) {
-        int Good = A + 1;
-        int Bad = N;
-        for (int Step = 1; A + 1 + Step < N; Step *= 2) {
-            if (!Spans(A, A + 1 + Step)) {
-                Bad = A + 1 + Step;
+        // Good spans and Bad does not (N: past the end). The steps double until a span fails or the
+        // next would pass the end; then the gap is halved until nothing lies between.
+        int Good = A + 1, Bad = N, Step = 1;
+        bool Doubling = true;
+        for (;;) {
+            int Next;
+            if (Doubling && A + 1 + Step < N) {
+                Next = A + 1 + Step;
+                Step *= 2;
+            } else if (Bad - Good > 1) {
+                Doubling = false;
+                Next = Good + (Bad - Good) / 2;
+            } else {
                 break;
             }
-            Good = A + 1 + Step;
-        }
-        while (Bad - Good > 1) {
-            const int Mid = Good + (Bad - Good) / 2;
-            (Spans(A, Mid) ? Good : Bad) = Mid;
+            if (Spans(A, Next)) {
+                Good = Next;
+            } else {
+                Bad = Next;
+                Doubling = false;
+            }
         }
         Kept.push_back(Good);
         A = Good;

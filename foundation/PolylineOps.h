@@ -28,6 +28,10 @@ bool PolylinePointsCollinear(int I, int J, const TPolyline& Polyline);
 // The numbers of the points (in order) that thinning keeps: TPolyline::RemoveCollinearPoints without
 // WithinBend, RemoveCutCollinearPoints with it, on a polyline of these points.
 void ThinnedPoints(const std::vector<TMVector>& Points, bool WithinBend, std::vector<int>& Kept);
+// The same, the points' bends worked out in Bends: room kept by a caller that thins polyline after
+// polyline, which is not grown again once it has held the most points yet.
+void ThinnedPoints(const std::vector<TMVector>& Points, bool WithinBend, std::vector<int>& Kept,
+                   std::vector<double>& Bends);
 
 // Crossings of the two curves seen in a principal plane: PlaneCode 0 x-y, 1 y-z, 2 x-z (any other
 // code is read as x-y). Coordinates are cut to 3 decimals and repeated points removed. Never null;

@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <functional>
 #include <numbers>
+#include <optional>
 #include <random>
 #include <tuple>
 #include <vector>
@@ -350,6 +353,34 @@ TEST(PolylineTidy, ThinningACutKeepsItsKinks) {
     EXPECT_NEAR(Thinned(Kinked, false).Worst, 5e-5, 1e-9);
 }
 
+namespace {
+
+// The numbers of the points kept of N: from each kept point, the farthest that a doubling search and
+// then a bisection find spanning.
+template <typename TSpans>
+std::vector<int> KeptBySearch(int N, TSpans Spans) {
+    std::vector<int> Kept{0};
+    for (int A = 0; A < N - 1;) {
+        int Good = A + 1, Bad = N;
+        for (int Step = 1; A + 1 + Step < N; Step *= 2) {
+            if (!Spans(A, A + 1 + Step)) {
+                Bad = A + 1 + Step;
+                break;
+            }
+            Good = A + 1 + Step;
+        }
+        while (Bad - Good > 1) {
+            const int Mid = Good + (Bad - Good) / 2;
+            (Spans(A, Mid) ? Good : Bad) = Mid;
+        }
+        Kept.push_back(Good);
+        A = Good;
+    }
+    return Kept;
+}
+
+}  // namespace
+
 // The points thinning keeps, found the plain way: every distance through DistanceFromPointToLine and
 // LineThroughPoints, the farthest spanning point by a doubling search and then a bisection.
 std::vector<TMVector> PlainlyThinned(const std::vector<TMVector>& P, bool Cut) {
@@ -368,23 +399,8 @@ std::vector<TMVector> PlainlyThinned(const std::vector<TMVector>& P, bool Cut) {
             if (!(DistanceFromPointToLine(P[K], LineThroughPoints(P[A], P[B])) < Allowed)) return false;
         return true;
     };
-    std::vector<TMVector> Kept{P[0]};
-    for (int A = 0; A < N - 1;) {
-        int Good = A + 1, Bad = N;
-        for (int Step = 1; A + 1 + Step < N; Step *= 2) {
-            if (!Spans(A, A + 1 + Step)) {
-                Bad = A + 1 + Step;
-                break;
-            }
-            Good = A + 1 + Step;
-        }
-        while (Bad - Good > 1) {
-            const int Mid = Good + (Bad - Good) / 2;
-            (Spans(A, Mid) ? Good : Bad) = Mid;
-        }
-        Kept.push_back(P[Good]);
-        A = Good;
-    }
+    std::vector<TMVector> Kept;
+    for (const int K : KeptBySearch(N, Spans)) Kept.push_back(P[K]);
     return Kept;
 }
 
@@ -421,6 +437,212 @@ TEST(PolylineTidy, ThinningKeepsThePointsThePlainWayKeeps) {
         for (const bool Cut : {false, true}) {
             SCOPED_TRACE(testing::Message() << "case " << Case << (Cut ? " cut" : ""));
             EXPECT_EQ(Thinned(P, Cut).Points, PlainlyThinned(P, Cut));
+        }
+    }
+}
+
+namespace {
+
+// Thinning as it was first written, step for step: every bend measured before the search, and every
+// point of a span measured against the line's own distance, from the far end back. ThinnedPoints
+// keeps the very numbers this keeps, and throws where this throws (nullopt).
+class TEagerLineDistance {
+public:
+    explicit TEagerLineDistance(const TMLine& ALine) : L(ALine), DD(VectorDot(L.Direction, L.Direction)) {}
+    double operator()(const TMVector& P) const {
+        if (!(DD > 0)) return DistanceFromPointToLine(P, L);
+        const TMVector D = Offset(P);
+        return std::sqrt(VectorDot(D, D));
+    }
+    bool Within(const TMVector& P, double Allowed) const {
+        if (!(DD > 0)) return DistanceFromPointToLine(P, L) < Allowed;
+        const TMVector D = Offset(P);
+        const double Square = VectorDot(D, D), AllowedSquare = Allowed * Allowed;
+        if (Square < AllowedSquare * (1 - 1e-9)) return true;
+        if (Square > AllowedSquare * (1 + 1e-9)) return false;
+        return std::sqrt(Square) < Allowed;
+    }
+
+private:
+    TMVector Offset(const TMVector& P) const {
+        const TMVector Q = VectorAdd(L.Point, VectorScale(L.Direction, VectorDot(VectorFromTo(L.Point, P), L.Direction) / DD));
+        return VectorFromTo(P, Q);
+    }
+
+    TMLine L;
+    double DD;
+};
+
+std::vector<int> EagerlyThinnedOrThrow(const std::vector<TMVector>& Points, bool WithinBend) {
+    constexpr double BendAllowance = 2, LeastCutAllowance = 1e-7;
+    const int N = static_cast<int>(Points.size());
+    if (N < 3) {
+        std::vector<int> Kept;
+        for (int I = 0; I < N; ++I) Kept.push_back(I);
+        return Kept;
+    }
+    auto At = [&Points](int I) -> const TMVector& { return Points[static_cast<std::size_t>(I)]; };
+    auto Apart = [](const TMVector& A, const TMVector& B) {
+        const TMVector D = VectorFromTo(A, B);
+        return VectorDot(D, D) > 0;
+    };
+    auto Line = [](const TMVector& A, const TMVector& B) {
+        const TMVector D = VectorFromTo(B, A);
+        const double Length = std::sqrt(VectorDot(D, D));
+        return TMLine{A, Length > 0 ? TMVector{D.X / Length, D.Y / Length, D.Z / Length} : D};
+    };
+    auto Distance = [&](const TMVector& P, const TMVector& A, const TMVector& B) {
+        if (!Apart(A, B)) return VectorDistance(P, A);
+        return TEagerLineDistance(Line(A, B))(P);
+    };
+    std::vector<double> Bend;
+    if (WithinBend) {
+        Bend.assign(static_cast<std::size_t>(N), 0.0);
+        constexpr double Above = 1.01 * DefaultTolerance * DefaultTolerance;
+        constexpr double Below = 0.98 * (LeastCutAllowance / BendAllowance) * (LeastCutAllowance / BendAllowance);
+        constexpr double Reach = 1e10, Least = 1e-100;
+        for (int K = 1; K < N - 1; ++K) {
+            const TMVector& A = At(K - 1);
+            const TMVector& B = At(K + 1);
+            const TMVector AB = VectorFromTo(A, B), AP = VectorFromTo(A, At(K));
+            const TMVector C{AB.Y * AP.Z - AB.Z * AP.Y, AB.Z * AP.X - AB.X * AP.Z, AB.X * AP.Y - AB.Y * AP.X};
+            const double Square = VectorDot(C, C), Length = VectorDot(AB, AB);
+            double& Measured = Bend[static_cast<std::size_t>(K)];
+            if (!(Length > Least && Length < Reach && VectorDot(AP, AP) < Reach))
+                Measured = Distance(At(K), A, B);
+            else if (Square > Above * Length)
+                Measured = HUGE_VAL;
+            else if (!(Square < Below * Length))
+                Measured = Distance(At(K), A, B);
+        }
+    }
+    auto Spans = [&](int A, int B) {
+        const TMVector& PA = At(A);
+        const TMVector& PB = At(B);
+        if (!Apart(PA, PB)) return false;
+        double Allowed = DefaultTolerance;
+        if (WithinBend) {
+            double Largest = 0;
+            for (int K = A + 1; K < B; ++K)
+                if (Bend[static_cast<std::size_t>(K)] > Largest) Largest = Bend[static_cast<std::size_t>(K)];
+            Allowed = std::clamp(BendAllowance * Largest, LeastCutAllowance, DefaultTolerance);
+        }
+        if (WithinBend && B == A + 2) return Bend[static_cast<std::size_t>(A + 1)] < Allowed;
+        const TEagerLineDistance FromLine(Line(PA, PB));
+        for (int K = B - 1; K > A; --K)
+            if (!FromLine.Within(At(K), Allowed)) return false;
+        return true;
+    };
+    return KeptBySearch(N, Spans);
+}
+
+template <typename TThin>
+std::optional<std::vector<int>> KeptOrNothing(TThin Thin) {
+    try {
+        return Thin();
+    } catch (const EError&) {
+        return std::nullopt;
+    }
+}
+
+// A seeded polyline of the kinds thinning meets: cuts through facets (every other point close to the
+// chord of its neighbours), smooth curves sampled finely and coarsely, noise, straight runs with
+// kinks, points off their neighbours' lines by the bounds of the allowances give or take a few units
+// in the last place, repeated points and steps back; small and far from the origin, up to where the
+// squares of differences overflow; now and then a coordinate that is not a number or without end.
+std::vector<TMVector> ThinningCase(std::mt19937_64& Random) {
+    std::uniform_real_distribution<double> Unit(0, 1);
+    const auto Pick = [&Random](std::size_t Count) { return static_cast<std::size_t>(Random() % Count); };
+    const auto Among = [&Pick](std::initializer_list<double> Values) { return Values.begin()[Pick(Values.size())]; };
+    const int N = 2 + static_cast<int>(Pick(Pick(5) == 0 ? 420 : 40));
+    const double Scale = Among({1e-300, 1e-160, 1e-50, 1e-5, 1e-3, 0.1, 1, 1, 1, 10, 1e3});
+    const double Far = Among({0, 0, 0, 0, 1, -3e4, 9.99e5, 1e6, 1.01e6, 1e7, 1e12, 1e150, 1e155, 1e300});
+    // Distances of a point from its neighbours' line where the allowances change.
+    const double Bound = Among({1e-4, std::sqrt(1.01) * 1e-4, std::sqrt(0.99) * 1e-4, 5e-5, 1e-7, 5e-8,
+                                std::sqrt(0.98) * 5e-8, 1e-6, 0});
+    const double Step = Among({1e-3, 0.01, 0.125, 1, 30});
+    const double Start = 2 * std::numbers::pi * Unit(Random), Sweep = std::numbers::pi * (0.1 + 2 * Unit(Random));
+    const double Noise = std::pow(10.0, -12 + 10 * Unit(Random));
+    const std::size_t Kind = Pick(8);
+    std::vector<TMVector> P;
+    int Kink = 0;
+    double Base = 0, Slope = 0;
+    for (int I = 0; I < N; ++I) {
+        const double T = Start + Sweep * I / (N - 1);
+        const double Ulp = std::ldexp(static_cast<double>(Pick(9)) - 4, -52);
+        TMVector V;
+        switch (Kind) {
+            case 0:  // a section through facets: every other point near the chord
+            case 1:  // a smooth curve in space, its points finely or coarsely apart
+                V = {Far + Scale * 0.3 * T, Scale * (5 * std::cos(T)), Scale * (3 * std::sin(T))};
+                break;
+            case 2:  // noise about a line
+                V = {Far + Step * I, Noise * (Unit(Random) - 0.5), Noise * (Unit(Random) - 0.5)};
+                break;
+            case 3:  // straight runs meeting at kinks
+                if (Pick(6) == 0) {
+                    Kink = I;
+                    Base = P.empty() ? 0 : P.back().Y;
+                    Slope = Unit(Random) - 0.5;
+                }
+                V = {Far + Step * I, Base + Slope * Step * (I - Kink), Slope * Scale * (I - Kink)};
+                break;
+            case 7:  // points whose differences' squares (or sums of them) overflow, or are not numbers
+                for (double& C : {std::ref(V.X), std::ref(V.Y), std::ref(V.Z)})
+                    C = Pick(3) ? Among({0, 1, -1, 1e-3}) : Among({1e154, -1e154, 1e155, 1e200, INFINITY, -INFINITY, NAN});
+                break;
+            default:  // off the neighbours' lines by about a bound
+                V = {Far + Step * I, Bound * Among({0, 0, 1, -1, 0.5, 2, 1.5}) * (1 + Ulp), Bound * Ulp * static_cast<double>(Kind - 4)};
+                break;
+        }
+        P.push_back(V);
+    }
+    if (Kind == 0)
+        for (std::size_t I = 1; I + 1 < P.size(); I += 2) {
+            const TMVector Mid = VectorLerp(P[I - 1], P[I + 1], Unit(Random));
+            P[I] = VectorAdd(Mid, {0, Noise * (Unit(Random) - 0.5), Noise * (Unit(Random) - 0.5)});
+        }
+    // Repeats, steps back and coordinates that are not numbers.
+    for (std::size_t I = 1; I < P.size(); ++I) {
+        const std::size_t Odd = Pick(40);
+        if (Odd == 0) P[I] = P[I - 1];
+        if (Odd == 1 && I >= 2) P[I] = P[I - 2];
+    }
+    if (Pick(12) == 0) {
+        TMVector& Q = P[Pick(P.size())];
+        double* const Coordinates[] = {&Q.X, &Q.Y, &Q.Z};
+        *Coordinates[Pick(3)] = Among({NAN, INFINITY, -INFINITY, 1e200});
+    }
+    return P;
+}
+
+}  // namespace
+
+// Thinning measures a bend only when a span needs it and tells most points beyond or inside the
+// largest allowance by a cross product: seeded polylines of every kind keep the very points (and
+// throw where) the first way keeps them, with the room kept from polyline to polyline or not.
+// SARNOVA_LONG=1 runs many more.
+TEST(PolylineTidy, ThinningKeepsWhatMeasuringEveryBendFirstKeeps) {
+    const int Cases = std::getenv("SARNOVA_LONG") ? 2000000 : 6000;
+    std::mt19937_64 Random(20261212);
+    std::vector<int> Kept;
+    std::vector<double> Bends;
+    // The second point's bend is needed and measured; the third is kept and no span needs its bend,
+    // but its neighbours lie too far apart for the square of their distance: measuring it throws.
+    const std::vector<TMVector> Unmeasurable{{0, 0, 0}, {-1e154, 0, 0}, {1e154, 0, 0}, {0, 1e154, 0}};
+    EXPECT_THROW(ThinnedPoints(Unmeasurable, true, Kept, Bends), EError);
+    EXPECT_EQ(KeptOrNothing([&] { return EagerlyThinnedOrThrow(Unmeasurable, true); }), std::nullopt);
+    for (int Case = 0; Case < Cases && !HasFailure(); ++Case) {
+        const std::vector<TMVector> P = ThinningCase(Random);
+        for (const bool WithinBend : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "case " << Case << (WithinBend ? " cut" : ""));
+            const auto Expected = KeptOrNothing([&] { return EagerlyThinnedOrThrow(P, WithinBend); });
+            EXPECT_EQ(KeptOrNothing([&] {
+                          if (Case % 2) ThinnedPoints(P, WithinBend, Kept, Bends);
+                          else ThinnedPoints(P, WithinBend, Kept);
+                          return Kept;
+                      }),
+                      Expected);
         }
     }
 }
