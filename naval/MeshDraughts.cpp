@@ -289,10 +289,18 @@ void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
     // rather than at every draught, while a draught typed a little above the last costs little.
     const std::size_t Upto = Made == 0 ? Needed : std::min(Groups, std::max(Needed, Made + Groups / 16));
     // The sums of each of these groups, the facets read in their own order (they lie about the
-    // memory in no order by height), then added up group by group.
+    // memory in no order by height), then added up group by group. Groups that are few beside all of
+    // them have their facets found by top and put in order, rather than every facet looked at.
     std::vector<TMeshSummer> Group(Upto - Made, TMeshSummer(Z0));
-    for (std::size_t I = 0; I < GroupOf.size(); ++I)
-        if (const std::uint32_t G = GroupOf[I]; G >= Made && G < Upto) Group[G - Made].Add(TFacetRef(*Triangles, static_cast<int>(I)));
+    if ((Upto - Made) * Stride * 8 < GroupOf.size()) {
+        std::vector<int> Facets(ByTop.begin() + static_cast<std::ptrdiff_t>(Made * Stride),
+                                ByTop.begin() + static_cast<std::ptrdiff_t>(Upto * Stride));
+        std::sort(Facets.begin(), Facets.end());
+        for (const int I : Facets) Group[GroupOf[static_cast<std::size_t>(I)] - Made].Add(TFacetRef(*Triangles, I));
+    } else {
+        for (std::size_t I = 0; I < GroupOf.size(); ++I)
+            if (const std::uint32_t G = GroupOf[I]; G >= Made && G < Upto) Group[G - Made].Add(TFacetRef(*Triangles, static_cast<int>(I)));
+    }
     for (const TMeshSummer& G : Group) {
         Running.push_back(Running.back());
         Running.back().Add(G);
@@ -417,9 +425,10 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             const int I = ByBottom.Ordinary[K];
             if (Lows[static_cast<std::size_t>(I)] >= From && Lows[static_cast<std::size_t>(I)] <= To) Band.push_back(I);
         }
-    std::stable_sort(Band.begin(), Band.end(), [this](int A, int B) {
-        return Lows[static_cast<std::size_t>(A)] < Lows[static_cast<std::size_t>(B)];
-    });
+    // The buckets hold the facets in their own order: where that is the order of their low ends,
+    // as in a mesh whose rows of facets run level, the band needs no sort.
+    auto Sooner = [this](int A, int B) { return Lows[static_cast<std::size_t>(A)] < Lows[static_cast<std::size_t>(B)]; };
+    if (!std::is_sorted(Band.begin(), Band.end(), Sooner)) std::stable_sort(Band.begin(), Band.end(), Sooner);
     // The facets lie about the memory in no order by height: their corners are read first, in a
     // pass that does nothing else, so that many are on their way at once, and clipped after.
     std::vector<std::array<TMVector, 3>>& Corners = Room.BandCorners;
