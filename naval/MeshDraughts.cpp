@@ -309,14 +309,22 @@ void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
 }
 
 TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane) const {
-    // Room for the stations of a few tables whose bodies keep their length; bodies that change it
-    // at every draught start afresh now and then.
+    // Room for the stations of a few tables. Those this draught asks for stay, so that a body that
+    // keeps its length keeps its stations' tables however many draughts ask in between; a station
+    // a draught asked for once, as a step of the search for the largest section, goes.
     constexpr std::size_t MostStations = 400;
     // By their bits: -0 and 0 give cuts that differ in the sign of their points' x.
     const std::pair<std::uint64_t, std::uint64_t> Key{std::bit_cast<std::uint64_t>(X), std::bit_cast<std::uint64_t>(OnPlane)};
-    if (auto Found = Kept.find(Key); Found != Kept.end()) return Found->second;
-    if (Kept.size() >= MostStations) Kept.clear();
+    if (auto Found = Kept.find(Key); Found != Kept.end()) {
+        Found->second.Asked = Draughts;
+        return Found->second;
+    }
+    if (Kept.size() >= MostStations) {
+        std::erase_if(Kept, [this](const auto& Entry) { return Entry.second.Asked != Draughts; });
+        if (Kept.size() >= MostStations) Kept.clear();
+    }
     TNearStation& Station = Kept[Key];
+    Station.Asked = Draughts;
     std::vector<TNearTriangle>& Near = Station.Triangles;
     // Every facet that comes within Reach of the station, in the facets' order: all that the cutter
     // can cut, whole or clipped at a waterplane (a facet farther off lies wholly on one side of the
@@ -392,6 +400,7 @@ void TMeshDraughts::MakeBoundTables(TNearStation& Station, const TPlaneCutter& C
 }
 
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
+    ++Draughts;
     // The facets wholly below: running sums up to the last stride, then one by one.
     const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
     const auto Below = static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());
