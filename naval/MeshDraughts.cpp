@@ -289,18 +289,19 @@ void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
     // rather than at every draught, while a draught typed a little above the last costs little.
     const std::size_t Upto = Made == 0 ? Needed : std::min(Groups, std::max(Needed, Made + Groups / 16));
     // The sums of each of these groups, the facets read in their own order (they lie about the
-    // memory in no order by height), then added up group by group. Groups that are few beside all of
-    // them have their facets found by top and put in order, rather than every facet looked at.
+    // memory in no order by height), then added up group by group. The groups' facets are found by
+    // top and marked, a bit a facet, so that they are read in order without every facet looked at.
     std::vector<TMeshSummer> Group(Upto - Made, TMeshSummer(Z0));
-    if ((Upto - Made) * Stride * 8 < GroupOf.size()) {
-        std::vector<int> Facets(ByTop.begin() + static_cast<std::ptrdiff_t>(Made * Stride),
-                                ByTop.begin() + static_cast<std::ptrdiff_t>(Upto * Stride));
-        std::sort(Facets.begin(), Facets.end());
-        for (const int I : Facets) Group[GroupOf[static_cast<std::size_t>(I)] - Made].Add(TFacetRef(*Triangles, I));
-    } else {
-        for (std::size_t I = 0; I < GroupOf.size(); ++I)
-            if (const std::uint32_t G = GroupOf[I]; G >= Made && G < Upto) Group[G - Made].Add(TFacetRef(*Triangles, static_cast<int>(I)));
+    std::vector<std::uint64_t> Marks((GroupOf.size() + 63) / 64, 0);
+    for (std::size_t K = Made * Stride; K < Upto * Stride; ++K) {
+        const auto I = static_cast<std::size_t>(ByTop[K]);
+        Marks[I / 64] |= std::uint64_t{1} << (I % 64);
     }
+    for (std::size_t W = 0; W < Marks.size(); ++W)
+        for (std::uint64_t Bits = Marks[W]; Bits != 0; Bits &= Bits - 1) {
+            const std::size_t I = 64 * W + static_cast<std::size_t>(std::countr_zero(Bits));
+            Group[GroupOf[I] - Made].Add(TFacetRef(*Triangles, static_cast<int>(I)));
+        }
     for (const TMeshSummer& G : Group) {
         Running.push_back(Running.back());
         Running.back().Add(G);
