@@ -44,26 +44,6 @@ std::unique_ptr<TPolygonList> BulbousBody(int Around, int Along, double Z) {
     return M;
 }
 
-// A Wigley hull full aft low down and full forward high up (4 NX NZ triangles): its largest
-// section moves along with the draught.
-std::unique_ptr<TPolygonList> SkewedWigley(double L, double B, double T, int NX, int NZ) {
-    auto M = std::make_unique<TPolygonList>();
-    auto P = [&](int I, int J, double Side) {
-        const double X = -L / 2 + L * I / NX, Z = T * J / NZ;
-        const double U = 2 * X / L, W = (Z - T) / T;
-        return TMVector{X, Side * B / 2 * (1 - U * U) * (1 - W * W) * (1 - 0.6 * U * W), Z};
-    };
-    for (double Side : {1.0, -1.0})
-        for (int I = 0; I < NX; ++I)
-            for (int J = 0; J < NZ; ++J) {
-                TMVector A = P(I, J, Side), B1 = P(I, J + 1, Side), C = P(I + 1, J + 1, Side), D = P(I + 1, J, Side);
-                if (Side < 0) std::swap(B1, D);
-                M->Add(TriangleFromVectors(A, B1, C));
-                M->Add(TriangleFromVectors(A, C, D));
-            }
-    return M;
-}
-
 // The Wigley hull with a thin fin under its keel made of four facets as long as most of the hull:
 // facets far longer than the others, which a station finds however far their ends lie from it.
 std::unique_ptr<TPolygonList> WigleyWithFin(double L, double B, double T) {
@@ -180,7 +160,7 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
     // for more stations than an object keeps: it keeps those it goes on asking for.
     std::vector<double> Typed;
     for (int I = 1; I <= 60; ++I) Typed.push_back(6.25 * (0.1 + 0.85 * std::fmod(0.618034 * I, 1.0)));
-    Cases.push_back({"skewed Wigley asked many draughts", SkewedWigley(100, 10, 6.25, 40, 16), Typed});
+    Cases.push_back({"skewed Wigley asked many draughts", WigleyHull(100, 10, 6.25, 40, 16, 0.6), Typed});
     // Facets far taller and longer than the others, which the searches of a waterplane's and a
     // station's facets take apart.
     Cases.push_back({"Wigley with a long fin", WigleyWithFin(100, 10, 6.25), Walk});
