@@ -95,7 +95,13 @@ double TPlaneCutter::Side(const TMVector& P) const {
     return std::fabs(D) <= FTolerance ? 0 : D;
 }
 
-bool TPlaneCutter::Cut(const TMTriangle& T, TMSegment& Segment, int* Corners) const {
+namespace {
+
+// The cut of a triangle by a plane, each corner's signed distance from it given by Side (0 within
+// the tolerance, not a number for a corner that is not finite) and each point found on it handed to
+// OnPlane, which sets its coordinate on the plane's axis where the plane has one.
+template <class TSide, class TOnPlane>
+[[gnu::always_inline]] inline bool CutBy(const TMTriangle& T, TMSegment& Segment, int* Corners, TSide&& Side, TOnPlane&& OnPlane) {
     const double D[3] = {Side(T[0]), Side(T[1]), Side(T[2])};
     int On = 0, Above = 0, Below = 0;
     for (double S : D) {
@@ -112,7 +118,7 @@ bool TPlaneCutter::Cut(const TMTriangle& T, TMSegment& Segment, int* Corners) co
     for (int K = 0; K < 3; ++K)
         if (D[K] == 0) {
             Points[N] = T[static_cast<std::size_t>(K)];
-            if (FAxis >= 0) CoordinateOf(Points[N], FAxis) = FLevel;
+            OnPlane(Points[N]);
             From[N++] = K;
         }
     for (int K = 0; K < 3 && N < 2; ++K) {
@@ -125,7 +131,7 @@ bool TPlaneCutter::Cut(const TMTriangle& T, TMSegment& Segment, int* Corners) co
         const TMVector& P = T[static_cast<std::size_t>(A)];
         const TMVector& Q = T[static_cast<std::size_t>(B)];
         Points[N] = VectorAdd(P, VectorScale(VectorFromTo(P, Q), D[A] / (D[A] - D[B])));
-        if (FAxis >= 0) CoordinateOf(Points[N], FAxis) = FLevel;
+        OnPlane(Points[N]);
         ++N;
     }
     // A corner that is not finite spoils the triangle, whichever corners the cut uses.
@@ -137,6 +143,29 @@ bool TPlaneCutter::Cut(const TMTriangle& T, TMSegment& Segment, int* Corners) co
         Corners[1] = From[1];
     }
     return true;
+}
+
+// CutBy for a plane normal to an axis, at Level along it.
+template <int Axis>
+bool CutAcross(const TMTriangle& T, TMSegment& Segment, int* Corners, double Level, double Tolerance) {
+    return CutBy(
+        T, Segment, Corners,
+        [Level, Tolerance](const TMVector& P) {
+            const double D = CoordinateOf(P, Axis) - Level;
+            return std::fabs(D) <= Tolerance ? 0 : D;
+        },
+        [Level](TMVector& P) { CoordinateOf(P, Axis) = Level; });
+}
+
+}  // namespace
+
+bool TPlaneCutter::Cut(const TMTriangle& T, TMSegment& Segment, int* Corners) const {
+    switch (FAxis) {
+        case 0: return CutAcross<0>(T, Segment, Corners, FLevel, FTolerance);
+        case 1: return CutAcross<1>(T, Segment, Corners, FLevel, FTolerance);
+        case 2: return CutAcross<2>(T, Segment, Corners, FLevel, FTolerance);
+        default: return CutBy(T, Segment, Corners, [this](const TMVector& P) { return Side(P); }, [](TMVector&) {});
+    }
 }
 
 // ---- Many parallel planes ----

@@ -289,10 +289,19 @@ void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
     // rather than at every draught, while a draught typed a little above the last costs little.
     const std::size_t Upto = Made == 0 ? Needed : std::min(Groups, std::max(Needed, Made + Groups / 16));
     // The sums of each of these groups, the facets read in their own order (they lie about the
-    // memory in no order by height), then added up group by group.
+    // memory in no order by height), then added up group by group. The groups' facets are found by
+    // top and marked, a bit a facet, so that they are read in order without every facet looked at.
     std::vector<TMeshSummer> Group(Upto - Made, TMeshSummer(Z0));
-    for (std::size_t I = 0; I < GroupOf.size(); ++I)
-        if (const std::uint32_t G = GroupOf[I]; G >= Made && G < Upto) Group[G - Made].Add(TFacetRef(*Triangles, static_cast<int>(I)));
+    std::vector<std::uint64_t> Marks((GroupOf.size() + 63) / 64, 0);
+    for (std::size_t K = Made * Stride; K < Upto * Stride; ++K) {
+        const auto I = static_cast<std::size_t>(ByTop[K]);
+        Marks[I / 64] |= std::uint64_t{1} << (I % 64);
+    }
+    for (std::size_t W = 0; W < Marks.size(); ++W)
+        for (std::uint64_t Bits = Marks[W]; Bits != 0; Bits &= Bits - 1) {
+            const std::size_t I = 64 * W + static_cast<std::size_t>(std::countr_zero(Bits));
+            Group[GroupOf[I] - Made].Add(TFacetRef(*Triangles, static_cast<int>(I)));
+        }
     for (const TMeshSummer& G : Group) {
         Running.push_back(Running.back());
         Running.back().Add(G);
@@ -301,14 +310,22 @@ void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
 }
 
 TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane) const {
-    // Room for the stations of a few tables whose bodies keep their length; bodies that change it
-    // at every draught start afresh now and then.
+    // Room for the stations of a few tables. Those this draught asks for stay, so that a body that
+    // keeps its length keeps its stations' tables however many draughts ask in between; a station
+    // a draught asked for once, as a step of the search for the largest section, goes.
     constexpr std::size_t MostStations = 400;
     // By their bits: -0 and 0 give cuts that differ in the sign of their points' x.
     const std::pair<std::uint64_t, std::uint64_t> Key{std::bit_cast<std::uint64_t>(X), std::bit_cast<std::uint64_t>(OnPlane)};
-    if (auto Found = Kept.find(Key); Found != Kept.end()) return Found->second;
-    if (Kept.size() >= MostStations) Kept.clear();
+    if (auto Found = Kept.find(Key); Found != Kept.end()) {
+        Found->second.Asked = Draughts;
+        return Found->second;
+    }
+    if (Kept.size() >= MostStations) {
+        std::erase_if(Kept, [this](const auto& Entry) { return Entry.second.Asked != Draughts; });
+        if (Kept.size() >= MostStations) Kept.clear();
+    }
     TNearStation& Station = Kept[Key];
+    Station.Asked = Draughts;
     std::vector<TNearTriangle>& Near = Station.Triangles;
     // Every facet that comes within Reach of the station, in the facets' order: all that the cutter
     // can cut, whole or clipped at a waterplane (a facet farther off lies wholly on one side of the
@@ -384,6 +401,7 @@ void TMeshDraughts::MakeBoundTables(TNearStation& Station, const TPlaneCutter& C
 }
 
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
+    ++Draughts;
     // The facets wholly below: running sums up to the last stride, then one by one.
     const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
     const auto Below = static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());
@@ -417,9 +435,10 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             const int I = ByBottom.Ordinary[K];
             if (Lows[static_cast<std::size_t>(I)] >= From && Lows[static_cast<std::size_t>(I)] <= To) Band.push_back(I);
         }
-    std::stable_sort(Band.begin(), Band.end(), [this](int A, int B) {
-        return Lows[static_cast<std::size_t>(A)] < Lows[static_cast<std::size_t>(B)];
-    });
+    // The buckets hold the facets in their own order: where that is the order of their low ends,
+    // as in a mesh whose rows of facets run level, the band needs no sort.
+    auto Sooner = [this](int A, int B) { return Lows[static_cast<std::size_t>(A)] < Lows[static_cast<std::size_t>(B)]; };
+    if (!std::is_sorted(Band.begin(), Band.end(), Sooner)) std::stable_sort(Band.begin(), Band.end(), Sooner);
     // The facets lie about the memory in no order by height: their corners are read first, in a
     // pass that does nothing else, so that many are on their way at once, and clipped after.
     std::vector<std::array<TMVector, 3>>& Corners = Room.BandCorners;

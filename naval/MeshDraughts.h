@@ -145,6 +145,8 @@ private:
     // greatest height of any (to find those the waterplane may cut). A station with a height that is
     // no number has no such tables and always gathers its segments for its bound.
     struct TNearStation {
+        // The last draught that asked for the station (its number among the object's draughts).
+        std::uint64_t Asked = 0;
         std::vector<TNearTriangle> Triangles;
         std::vector<TMSegment> Segments;
         enum TBoundTables : std::uint8_t { boundNone, boundAskedOnce, boundMade, boundGathered } Bounds = boundNone;
@@ -207,9 +209,12 @@ private:
     TEnds Afts;
     TEnds Fores;
     TAxisBuckets ByAft;
-    // The stations cut so far, by the bits of station and tolerance; emptied when it grows beyond a few tables'
-    // worth.
+    // The stations cut so far, by the bits of station and tolerance. When it grows beyond a few
+    // tables' worth, the stations the draught being measured has not asked for go (and all of them
+    // should that draught have asked for so many).
     mutable std::map<std::pair<std::uint64_t, std::uint64_t>, TNearStation> Kept;
+    // The number of the draught being measured, counted from 1.
+    mutable std::uint64_t Draughts = 0;
     // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
     // the waterplane may cut and their corners, a section's segments, and the tables a cut is chained in.
     struct TRoom {

@@ -35,13 +35,15 @@ inline std::unique_ptr<TPolygonList> BoxMesh(double X0, double X1, double Y0, do
 // The Wigley hull y = +-(B/2)(1 - (2x/L)^2)(1 - ((z - T)/T)^2) for x in -L/2..L/2 and z in 0..T:
 // both sides, closed at the keel (z = 0) and the ends, open along the waterplane z = T, outward normals.
 // 4 NX NZ triangles. Its volume is 4LBT/9, its centre of buoyancy 5T/8 above the keel and its
-// transverse metacentric radius 3B^2/(35T).
-inline std::unique_ptr<TPolygonList> WigleyHull(double L, double B, double T, int NX, int NZ) {
+// transverse metacentric radius 3B^2/(35T). With Skew, its breadths are times 1 - Skew (2x/L)((z - T)/T):
+// fuller aft low down and forward high up, so that its largest section moves with the draught.
+inline std::unique_ptr<TPolygonList> WigleyHull(double L, double B, double T, int NX, int NZ, double Skew = 0) {
     auto M = std::make_unique<TPolygonList>();
     auto P = [&](int I, int J, double Side) {
         const double X = -L / 2 + L * I / NX, Z = T * J / NZ;
         const double U = 2 * X / L, W = (Z - T) / T;
-        return TMVector{X, Side * B / 2 * (1 - U * U) * (1 - W * W), Z};
+        const double Y = Side * B / 2 * (1 - U * U) * (1 - W * W);
+        return TMVector{X, Skew == 0 ? Y : Y * (1 - Skew * U * W), Z};
     };
     for (double Side : {1.0, -1.0})
         for (int I = 0; I < NX; ++I)

@@ -156,6 +156,11 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
     Cases.push_back({"Wigley", WigleyHull(100, 10, 6.25, 60, 24), Walk});
     // Its length changes with the draught, and so do its stations.
     Cases.push_back({"bulbous body", BulbousBody(48, 40, 0), Walk});
+    // Draughts typed one after another into a window, whose searches for the largest section ask
+    // for more stations than an object keeps: it keeps those it goes on asking for.
+    std::vector<double> Typed;
+    for (int I = 1; I <= 60; ++I) Typed.push_back(6.25 * (0.1 + 0.85 * std::fmod(0.618034 * I, 1.0)));
+    Cases.push_back({"skewed Wigley asked many draughts", WigleyHull(100, 10, 6.25, 40, 16, 0.6), Typed});
     // Facets far taller and longer than the others, which the searches of a waterplane's and a
     // station's facets take apart.
     Cases.push_back({"Wigley with a long fin", WigleyWithFin(100, 10, 6.25), Walk});
