@@ -74,6 +74,7 @@ struct TSimpleChainRoom {
     std::vector<std::uint8_t> Degree, Used;
     std::vector<TMVector> Ends, Points;
     std::vector<int> Kept;
+    std::vector<double> Bends;
     // The last chain found without merging any ends, for the next cut of the same facets a little
     // along (the steps of a search for the largest section): which ends shared a vertex, the vertices
     // in the chain's order, the segments counted once only, the first segment and whether it ran

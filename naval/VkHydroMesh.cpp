@@ -220,7 +220,7 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
                 Points[Written++] = P;
         }
         Points.resize(Written);
-        ThinnedPoints(Points, true, Room.Kept);
+        ThinnedPoints(Points, true, Room.Kept, Room.Bends);
         double Length = 0, Sum = 0;
         for (std::size_t K = 1; K < Room.Kept.size(); ++K) {
             const TMVector& A = Points[static_cast<std::size_t>(Room.Kept[K - 1])];
