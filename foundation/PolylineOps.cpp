@@ -325,7 +325,7 @@ constexpr double Reach = 1e10, Least = 1e-100;
 
 // The square of the distance of P from the line through A and B, times |AB|^2 (Length).
 double CrossSquare(const TMVector& AB, const TMVector& AP) {
-    const TMVector C{AB.Y * AP.Z - AB.Z * AP.Y, AB.Z * AP.X - AB.X * AP.Z, AB.X * AP.Y - AB.Y * AP.X};
+    const TMVector C = Cross(AB, AP);
     return VectorDot(C, C);
 }
 
@@ -411,7 +411,7 @@ void ThinnedPoints(const std::vector<TMVector>& Points, bool WithinBend, std::ve
         // (twice the bend, at least the least) lies above it up to the largest: it spans when its
         // bend is below that.
         if (WithinBend && B == A + 2) return BendWithin(A + 1, D, Square);
-        // The farthest point first, against the largest allowance: a span that fails mostly fails at
+        // The span's last point first, against the largest allowance: a span that fails mostly fails at
         // its newest point, and then mostly by more than any allowance, the bends not needed. Most
         // such points lie that far off by the cross product already.
         if (Crossed && Square > Least && CrossSquare(D, VectorFromTo(P[A], P[B - 1])) > Above * Square) return false;
@@ -435,7 +435,8 @@ void ThinnedPoints(const std::vector<TMVector>& Points, bool WithinBend, std::ve
     Kept.push_back(0);
     for (int A = 0; A < N - 1;) {
         // Good spans and Bad does not (N: past the end). The steps double until a span fails or the
-        // next would pass the end; then the gap is halved until nothing lies between.
+        // next would pass the end; then the gap is halved until nothing lies between. One loop, so that
+        // the span test has one call site and is inlined there.
         int Good = A + 1, Bad = N, Step = 1;
         bool Doubling = true;
         for (;;) {

@@ -311,8 +311,8 @@ void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
 
 TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane) const {
     // Room for the stations of a few tables. Those this draught asks for stay, so that a body that
-    // keeps its length keeps its stations' tables however many draughts ask in between; a station
-    // a draught asked for once, as a step of the search for the largest section, goes.
+    // keeps its length keeps its stations' tables however many draughts ask in between; when there
+    // is no more room, every station this draught has not asked for goes (all, if it asked for as many).
     constexpr std::size_t MostStations = 400;
     // By their bits: -0 and 0 give cuts that differ in the sign of their points' x.
     const std::pair<std::uint64_t, std::uint64_t> Key{std::bit_cast<std::uint64_t>(X), std::bit_cast<std::uint64_t>(OnPlane)};

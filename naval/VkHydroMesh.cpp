@@ -5,7 +5,6 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
-#include <cstdio>
 #include <utility>
 
 #include "foundation/Console.h"

@@ -43,7 +43,7 @@ inline std::unique_ptr<TPolygonList> WigleyHull(double L, double B, double T, in
         const double X = -L / 2 + L * I / NX, Z = T * J / NZ;
         const double U = 2 * X / L, W = (Z - T) / T;
         const double Y = Side * B / 2 * (1 - U * U) * (1 - W * W);
-        return TMVector{X, Skew == 0 ? Y : Y * (1 - Skew * U * W), Z};
+        return TMVector{X, Y * (1 - Skew * U * W), Z};
     };
     for (double Side : {1.0, -1.0})
         for (int I = 0; I < NX; ++I)
