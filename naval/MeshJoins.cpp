@@ -544,7 +544,19 @@ TMeshJoins TJoiner::Run() {
         }
         if (Direct) {
             WeldOf = {};
-            std::sort(Over.begin(), Over.end());
+            // The words past their buckets' room grouped by corner: their order within a corner does
+            // not matter, as a corner's words are sorted when they are paired. Few are sorted; many
+            // (facets in no order, corners of many edges) are counted into place.
+            if (Over.size() < Welded / 8) {
+                std::sort(Over.begin(), Over.end());
+            } else {
+                std::vector<std::uint32_t> Start(Welded + 1, 0);
+                for (const auto& Use : Over) ++Start[Use.first + 1];
+                for (std::size_t C = 1; C <= Welded; ++C) Start[C] += Start[C - 1];
+                std::vector<std::pair<std::uint32_t, std::uint64_t>> Grouped(Over.size());
+                for (const auto& Use : Over) Grouped[Start[Use.first]++] = Use;
+                Over.swap(Grouped);
+            }
             // Corner by corner, a full bucket's words and those past its room together.
             std::vector<std::uint64_t> Group;
             auto More = Over.begin();
