@@ -83,13 +83,19 @@ BENCHMARK(BM_CalculationSections200k)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// The Wigley hull of 25,000 x Scale facets (Scale 1, 4 or 16).
-const TPolygonList& WigleyScaled(int Scale) {
-    static std::map<int, std::unique_ptr<TPolygonList>> Made;
-    auto& Slot = Made[Scale];
-    if (!Slot) Slot = WigleyHull(L, B, T, 125 * (Scale >= 4 ? 2 : 1) * (Scale >= 16 ? 2 : 1),
-                                  50 * (Scale >= 4 ? 2 : 1) * (Scale >= 16 ? 2 : 1));
-    return *Slot;
+// A hull of about 25,000 x Scale facets (Scale 1, 4 or 16) and its design draught: the Wigley hull,
+// or (Full) a full-bodied ship with a parallel middle body and a deck, its facets shuffled.
+struct THullCase {
+    const TPolygonList& Mesh;
+    double Draught;
+};
+THullCase HullScaled(int Scale, bool Full) {
+    static std::map<std::pair<int, bool>, std::unique_ptr<TPolygonList>> Made;
+    auto& Slot = Made[{Scale, Full}];
+    const int Twice = (Scale >= 4 ? 2 : 1) * (Scale >= 16 ? 2 : 1);
+    constexpr double FullDraught = 8;
+    if (!Slot) Slot = Full ? FullBodiedHull(120, 18, FullDraught, 10, 100 * Twice, 60 * Twice, 7) : WigleyHull(L, B, T, 125 * Twice, 50 * Twice);
+    return {*Slot, Full ? FullDraught : T};
 }
 
 // The facets as plain corner coordinates, nine doubles a triangle.
@@ -152,12 +158,12 @@ TPlainSums PlainPass(const std::vector<double>& Corners, double D) {
 
 // The Hydrostatics window opened on a facet hull: the hull object made from the facets and asked its
 // first draught, all timed, against one plain pass.
-void BM_HydrostaticsWindowOpen(benchmark::State& State) {
-    const TPolygonList& Mesh = WigleyScaled(static_cast<int>(State.range(0)));
+void WindowOpen(benchmark::State& State, bool Full) {
+    const auto [Mesh, Design] = HullScaled(static_cast<int>(State.range(0)), Full);
     const std::vector<double> Corners = PlainCorners(Mesh);
-    const double Draught = 0.8 * T;
+    const double Draught = 0.8 * Design;
     auto Measured = [&] {
-        const THullHydrostatics Hull(&Mesh, "Wigley");
+        const THullHydrostatics Hull(&Mesh, "Hull");
         THydrostaticsData R;
         Hull.AtDraught(Draught, R);
         benchmark::DoNotOptimize(R.Volume);
@@ -167,18 +173,21 @@ void BM_HydrostaticsWindowOpen(benchmark::State& State) {
     State.counters["facets"] = Mesh.Count();
     State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 3);
 }
+void BM_HydrostaticsWindowOpen(benchmark::State& State) { WindowOpen(State, false); }
+void BM_HydrostaticsWindowOpenFullBodied(benchmark::State& State) { WindowOpen(State, true); }
 BENCHMARK(BM_HydrostaticsWindowOpen)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowOpenFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A draught typed into the open window: the kept hull object asked a draught it has not been asked
 // before (each round a new one, so that nothing it kept from an earlier draught flatters it), against
 // one plain pass at the same draught.
-void BM_HydrostaticsWindowDraughtChange(benchmark::State& State) {
-    const TPolygonList& Mesh = WigleyScaled(static_cast<int>(State.range(0)));
+void WindowDraughtChange(benchmark::State& State, bool Full) {
+    const auto [Mesh, Design] = HullScaled(static_cast<int>(State.range(0)), Full);
     const std::vector<double> Corners = PlainCorners(Mesh);
-    const THullHydrostatics Hull(&Mesh, "Wigley");
+    const THullHydrostatics Hull(&Mesh, "Hull");
     int Round = 0;
     double Draught = 0;
-    auto Next = [&] { Draught = T * (0.2 + 0.7 * std::fmod(0.618034 * ++Round, 1.0)); };
+    auto Next = [&] { Draught = Design * (0.2 + 0.7 * std::fmod(0.618034 * ++Round, 1.0)); };
     auto Measured = [&] {
         THydrostaticsData R;
         Hull.AtDraught(Draught, R);
@@ -194,33 +203,39 @@ void BM_HydrostaticsWindowDraughtChange(benchmark::State& State) {
     State.counters["facets"] = Mesh.Count();
     State.counters["x_plain_pass"] = bench::BestRatioAfter(Next, Measured, Plain);
 }
+void BM_HydrostaticsWindowDraughtChange(benchmark::State& State) { WindowDraughtChange(State, false); }
+void BM_HydrostaticsWindowDraughtChangeFullBodied(benchmark::State& State) { WindowDraughtChange(State, true); }
 BENCHMARK(BM_HydrostaticsWindowDraughtChange)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowDraughtChangeFullBodied)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 
 // The hydrostatic table of a hull from its facets: the hull object made for the table and asked 50
 // draughts from the keel to the waterline, all timed, against 50 plain passes.
-void BM_HullHydrostaticTable50(benchmark::State& State) {
-    const TPolygonList& Mesh = WigleyScaled(static_cast<int>(State.range(0)));
+void HullTable50(benchmark::State& State, bool Full) {
+    const auto [Mesh, Design] = HullScaled(static_cast<int>(State.range(0)), Full);
     const std::vector<double> Corners = PlainCorners(Mesh);
     auto Measured = [&] {
-        const THullHydrostatics Hull(&Mesh, "Wigley");
+        const THullHydrostatics Hull(&Mesh, "Hull");
         double Sum = 0;
         for (int I = 1; I <= 50; ++I) {
             THydrostaticsData R;
-            Hull.AtDraught(T * I / 50, R);
+            Hull.AtDraught(Design * I / 50, R);
             Sum += R.Volume;
         }
         benchmark::DoNotOptimize(Sum);
     };
     auto Plain = [&] {
         double Sum = 0;
-        for (int I = 1; I <= 50; ++I) Sum += PlainPass(Corners, T * I / 50).V;
+        for (int I = 1; I <= 50; ++I) Sum += PlainPass(Corners, Design * I / 50).V;
         benchmark::DoNotOptimize(Sum);
     };
     for (auto _ : State) Measured();
     State.counters["facets"] = Mesh.Count();
     State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 2);
 }
+void BM_HullHydrostaticTable50(benchmark::State& State) { HullTable50(State, false); }
+void BM_HullHydrostaticTable50FullBodied(benchmark::State& State) { HullTable50(State, true); }
 BENCHMARK(BM_HullHydrostaticTable50)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HullHydrostaticTable50FullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
@@ -234,7 +249,7 @@ namespace {
 const std::vector<std::vector<TMVector>>& WigleySectionPoints() {
     static const auto Sections = [] {
         std::vector<std::vector<TMVector>> R;
-        const TPolygonList& Mesh = WigleyScaled(1);
+        const TPolygonList& Mesh = HullScaled(1, false).Mesh;
         TSimpleChainRoom Room;
         for (int I = 5; I <= 50; I += 5) {
             const auto Wet = ClipPolygonsByPlane(Mesh, 0, WaterplaneAtDraught(T * I / 50));

@@ -1,8 +1,11 @@
 // Facet meshes of simple hulls whose hydrostatics are known in closed form, for the hydrostatics
 // tests and benchmarks.
 #pragma once
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "foundation/Polygon.h"
@@ -54,6 +57,53 @@ inline std::unique_ptr<TPolygonList> WigleyHull(double L, double B, double T, in
                 M->Add(TriangleFromVectors(A, B1, C));
                 M->Add(TriangleFromVectors(A, C, D));
             }
+    return M;
+}
+
+// A full-bodied closed hull of length L, breadth B and depth D: a parallel middle body over the middle
+// 30 % of the length, ends narrowing to a stem and a stern of no breadth, sections rounding from a keel
+// of no breadth at z = 0 to the full half breadth at the design draught T and wall-sided above, and a
+// flat deck. Both sides and the deck, 4 NX NZ + 2 NX triangles, outward normals; the diagonals of the
+// quadrilaterals alternate and the facets come in an order shuffled by Seed, as a mesh a user imports
+// may hold them.
+inline std::unique_ptr<TPolygonList> FullBodiedHull(double L, double B, double T, double D, int NX, int NZ, unsigned Seed) {
+    auto Half = [&](double X, double Z) {
+        const double U = std::fabs(2 * X / L);
+        const double Along = U < 0.3 ? 1 : std::max(0.0, 1 - std::pow((U - 0.3) / 0.7, 2.2));
+        const double Depth = std::clamp(Z / T, 0.0, 1.0);
+        return B / 2 * Along * std::sqrt(std::max(0.0, 1 - std::pow(1 - Depth, 6)));
+    };
+    auto P = [&](int I, int K, double Side) {
+        const double X = -L / 2 + L * I / NX, Z = D * K / NZ;
+        return TMVector{X, Side * Half(X, Z), Z};
+    };
+    std::vector<std::unique_ptr<TPolygon>> F;
+    for (int I = 0; I < NX; ++I)
+        for (int K = 0; K < NZ; ++K)
+            for (double Side : {1.0, -1.0}) {
+                TMVector A = P(I, K, Side), B1 = P(I + 1, K, Side), C = P(I + 1, K + 1, Side), D1 = P(I, K + 1, Side);
+                // Turned on the starboard side, so that both sides face out.
+                if (Side > 0) {
+                    std::swap(A, B1);
+                    std::swap(C, D1);
+                }
+                if ((I + K) % 2) {
+                    F.push_back(TriangleFromVectors(A, B1, C));
+                    F.push_back(TriangleFromVectors(A, C, D1));
+                } else {
+                    F.push_back(TriangleFromVectors(A, B1, D1));
+                    F.push_back(TriangleFromVectors(B1, C, D1));
+                }
+            }
+    for (int I = 0; I < NX; ++I) {
+        const TMVector A = P(I, NZ, 1), B1 = P(I + 1, NZ, 1), C = P(I + 1, NZ, -1), D1 = P(I, NZ, -1);
+        F.push_back(TriangleFromVectors(A, D1, C));
+        F.push_back(TriangleFromVectors(A, C, B1));
+    }
+    std::mt19937 Random(Seed);
+    std::shuffle(F.begin(), F.end(), Random);
+    auto M = std::make_unique<TPolygonList>();
+    for (const auto& Facet : F) M->Add(*Facet);
     return M;
 }
 
