@@ -178,19 +178,28 @@ void BM_HydrostaticsWindowOpenFullBodied(benchmark::State& State) { WindowOpen(S
 BENCHMARK(BM_HydrostaticsWindowOpen)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowOpenFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-// A draught typed into the open window: the kept hull object asked a draught it has not been asked
-// before (each round a new one, so that nothing it kept from an earlier draught flatters it), against
-// one plain pass at the same draught.
-void WindowDraughtChange(benchmark::State& State, bool Full) {
+// A draught typed into the open window, against one plain pass at the same draught. In a window open
+// for a while, the kept hull object is asked a draught it has not been asked before (each round a new
+// one, so that nothing it kept from an earlier draught flatters it). Just opened (JustOpened), the hull
+// object is made and asked its first draught untimed before each round: the draught typed is its
+// second, on which the stations' bound tables are made.
+void WindowTypedDraught(benchmark::State& State, bool Full, bool JustOpened) {
     const auto [Mesh, Design] = HullScaled(static_cast<int>(State.range(0)), Full);
     const std::vector<double> Corners = PlainCorners(Mesh);
-    const THullHydrostatics Hull(&Mesh, "Hull");
+    auto Hull = std::make_unique<THullHydrostatics>(&Mesh, "Hull");
     int Round = 0;
     double Draught = 0;
-    auto Next = [&] { Draught = Design * (0.2 + 0.7 * std::fmod(0.618034 * ++Round, 1.0)); };
+    auto Next = [&] {
+        if (JustOpened) {
+            Hull = std::make_unique<THullHydrostatics>(&Mesh, "Hull");
+            THydrostaticsData R;
+            Hull->AtDraught(0.8 * Design, R);
+        }
+        Draught = Design * (0.2 + 0.7 * std::fmod(0.618034 * ++Round, 1.0));
+    };
     auto Measured = [&] {
         THydrostaticsData R;
-        Hull.AtDraught(Draught, R);
+        Hull->AtDraught(Draught, R);
         benchmark::DoNotOptimize(R.Volume);
     };
     auto Plain = [&] { benchmark::DoNotOptimize(PlainPass(Corners, Draught).V); };
@@ -201,12 +210,16 @@ void WindowDraughtChange(benchmark::State& State, bool Full) {
         Measured();
     }
     State.counters["facets"] = Mesh.Count();
-    State.counters["x_plain_pass"] = bench::BestRatioAfter(Next, Measured, Plain);
+    State.counters["x_plain_pass"] = bench::BestRatioAfter(Next, Measured, Plain, JustOpened ? 3 : 5);
 }
-void BM_HydrostaticsWindowDraughtChange(benchmark::State& State) { WindowDraughtChange(State, false); }
-void BM_HydrostaticsWindowDraughtChangeFullBodied(benchmark::State& State) { WindowDraughtChange(State, true); }
+void BM_HydrostaticsWindowDraughtChange(benchmark::State& State) { WindowTypedDraught(State, false, false); }
+void BM_HydrostaticsWindowDraughtChangeFullBodied(benchmark::State& State) { WindowTypedDraught(State, true, false); }
+void BM_HydrostaticsWindowFirstTypedDraught(benchmark::State& State) { WindowTypedDraught(State, false, true); }
+void BM_HydrostaticsWindowFirstTypedDraughtFullBodied(benchmark::State& State) { WindowTypedDraught(State, true, true); }
 BENCHMARK(BM_HydrostaticsWindowDraughtChange)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowDraughtChangeFullBodied)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowFirstTypedDraught)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowFirstTypedDraughtFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The hydrostatic table of a hull from its facets: the hull object made for the table and asked 50
 // draughts from the keel to the waterline, all timed, against 50 plain passes.
