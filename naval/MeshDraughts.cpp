@@ -372,32 +372,52 @@ const TMSegment* TMeshDraughts::WholeCut(TNearStation& Station, std::size_t K, c
     return T.Cut == TNearTriangle::cutNone ? nullptr : &Station.Segments[T.Cut];
 }
 
-void TMeshDraughts::MakeBoundTables(TNearStation& Station, const TPlaneCutter& Cutter) const {
+void TMeshDraughts::MakeBoundTables(TNearStation& Station) const {
     const std::vector<TNearTriangle>& Near = Station.Triangles;
     const std::size_t Size = Near.size();
     Station.Bounds = TNearStation::boundGathered;
-    for (const TNearTriangle& T : Near)
+    double Lowest = HUGE_VAL, Highest = -HUGE_VAL, Tallest = 0;
+    for (const TNearTriangle& T : Near) {
         if (std::isnan(T.Low) || std::isnan(T.High)) return;
-    std::vector<std::uint32_t> Whole;
-    for (std::size_t K = 0; K < Size; ++K) {
-        Station.Tallest = std::max(Station.Tallest, Near[K].High - Near[K].Low);
-        if (WholeCut(Station, K, Cutter)) Whole.push_back(static_cast<std::uint32_t>(K));
+        Lowest = std::min(Lowest, T.High);
+        Highest = std::max(Highest, T.High);
+        Tallest = std::max(Tallest, T.High - T.Low);
     }
-    std::sort(Whole.begin(), Whole.end(), [&Near](std::uint32_t A, std::uint32_t B) { return Near[A].High < Near[B].High; });
-    Station.Tops.reserve(Whole.size());
-    Station.Below.reserve(Whole.size() + 1);
-    Station.Below.emplace_back();
-    for (const std::uint32_t K : Whole) {
-        Station.Tops.push_back(Near[K].High);
-        Station.Below.push_back(Station.Below.back());
-        Station.Below.back().Add(Station.Segments[Near[K].Cut]);
+    // Some four triangles a bin: a draught looks at those of the bin its waterplane lies in one by one.
+    const std::size_t Bins = std::max<std::size_t>(1, Size / 4);
+    Station.Lowest = Lowest;
+    Station.Scale = static_cast<double>(Bins) / (Highest - Lowest);
+    if (!std::isfinite(Station.Scale)) Station.Scale = 0;
+    Station.Tallest = Tallest;
+    // The triangles by bin, each bin in the facets' order, counted into place.
+    std::vector<std::uint32_t>& Start = Station.TopStart;
+    Start.assign(Bins + 1, 0);
+    for (const TNearTriangle& T : Near) ++Start[Station.BinOf(T.High)];
+    std::uint32_t Sum = 0;
+    for (std::uint32_t& S : Start) {
+        const std::uint32_t Here = S;
+        S = Sum;
+        Sum += Here;
     }
-    Station.ByBottom.resize(Size);
-    for (std::size_t K = 0; K < Size; ++K) Station.ByBottom[K] = static_cast<std::uint32_t>(K);
-    std::sort(Station.ByBottom.begin(), Station.ByBottom.end(), [&Near](std::uint32_t A, std::uint32_t B) { return Near[A].Low < Near[B].Low; });
-    Station.Bottoms.reserve(Size);
-    for (const std::uint32_t K : Station.ByBottom) Station.Bottoms.push_back(Near[K].Low);
+    Station.ByTop.resize(Size);
+    for (std::size_t K = 0; K < Size; ++K) Station.ByTop[Start[Station.BinOf(Near[K].High)]++] = static_cast<std::uint32_t>(K);
+    // Each bin's start again, where the counting left the next bin's.
+    for (std::size_t B = Bins; B > 0; --B) Start[B] = Start[B - 1];
+    Start[0] = 0;
+    Station.Below.assign(1, TSectionBoundSums{});
     Station.Bounds = TNearStation::boundMade;
+}
+
+const TSectionBoundSums& TMeshDraughts::BoundBelowBin(TNearStation& Station, std::size_t Bin, const TPlaneCutter& Cutter) const {
+    std::vector<TSectionBoundSums>& Below = Station.Below;
+    while (Below.size() <= Bin) {
+        const std::size_t B = Below.size() - 1;
+        TSectionBoundSums Sums = Below.back();
+        for (std::uint32_t K = Station.TopStart[B]; K < Station.TopStart[B + 1]; ++K)
+            if (const TMSegment* Whole = WholeCut(Station, Station.ByTop[K], Cutter)) Sums.Add(*Whole);
+        Below.push_back(Sums);
+    }
+    return Below[Bin];
 }
 
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
@@ -489,26 +509,34 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             ClipAndCut(T, Cutter, Take);
         }
     };
-    // A station's bound from its tables: the triangles wholly below the waterplane summed up before,
-    // those it may cut clipped (the few whose low ends lie no farther below than the tallest reaches).
+    // A station's bound from its bins: the triangles wholly below the waterplane summed up before,
+    // those it may cut clipped.
     auto BoundAt = [&](double X) {
         TSectionBoundSums Sums;
         if (std::isnan(X)) return Sums.Bound(Tolerance);
         const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
         TNearStation& Near = NearStation(X, OnPlane);
-        if (Near.Bounds == TNearStation::boundAskedOnce) MakeBoundTables(Near, Cutter);
+        if (Near.Bounds == TNearStation::boundNone) MakeBoundTables(Near);
         auto Measure = [&Sums](const TMSegment& S) { Sums.Add(S); };
         if (Near.Bounds != TNearStation::boundMade || std::isnan(Draught)) {
-            if (Near.Bounds == TNearStation::boundNone) Near.Bounds = TNearStation::boundAskedOnce;
             Gather(X, [](std::size_t) {}, Measure);
             return Sums.Bound(Tolerance);
         }
-        Sums = Near.Below[static_cast<std::size_t>(std::lower_bound(Near.Tops.begin(), Near.Tops.end(), Draught - Margin) - Near.Tops.begin())];
-        for (auto K = static_cast<std::size_t>(std::lower_bound(Near.Bottoms.begin(), Near.Bottoms.end(), Draught - Margin - 2 * Near.Tallest) -
-                                               Near.Bottoms.begin());
-             K < Near.Bottoms.size() && !(Near.Bottoms[K] > Draught + Margin); ++K) {
-            const TNearTriangle& T = Near.Triangles[Near.ByBottom[K]];
-            if (!(T.High < Draught - Margin)) ClipAndCut(T, Cutter, Measure);
+        // The triangles of the bins below the waterplane's taken from the sums, those of its bin and of
+        // the bins above as high as the waterplane may reach down to them (the tallest triangle's
+        // height above it, with as much again for the rounding) one by one: the same segments as the
+        // gathering finds.
+        const double Below = Draught - Margin, Above = Draught + Margin;
+        const std::size_t From = Near.BinOf(Below);
+        Sums = BoundBelowBin(Near, From, Cutter);
+        for (std::uint32_t K = Near.TopStart[From], End = Near.TopStart[Near.BinOf(Above + 2 * Near.Tallest) + 1]; K < End; ++K) {
+            const std::uint32_t I = Near.ByTop[K];
+            const TNearTriangle& T = Near.Triangles[I];
+            if (T.High < Below) {
+                if (const TMSegment* Whole = WholeCut(Near, I, Cutter)) Sums.Add(*Whole);
+            } else if (!(T.Low > Above)) {
+                ClipAndCut(T, Cutter, Measure);
+            }
         }
         return Sums.Bound(Tolerance);
     };

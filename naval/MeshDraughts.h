@@ -138,23 +138,30 @@ private:
     };
     // The triangles near a station, in the facets' order, and the segments where the station cuts
     // them whole, as they are found: a draught reads every triangle and few of the segments.
-    // For the bound of the station's area at any draught, once asked at a second draught (a station
-    // asked once, as for a window's first figures, gathers its segments for its bound): the triangles
-    // it cuts whole by their highest corners, with the sums of the bound over the first so many of
-    // them (the triangles wholly below a waterplane), and every triangle by its lowest corner with the
-    // greatest height of any (to find those the waterplane may cut). A station with a height that is
-    // no number has no such tables and always gathers its segments for its bound.
+    // For the bound of the station's area at any draught: the triangles in bins of even height by
+    // their highest corners, with the sums of the bound over the triangles of the first so many bins
+    // (wholly below a waterplane in a higher bin), made up to the highest bin a draught has needed,
+    // so that a triangle is cut whole only once a waterplane lies above it. A station with a height
+    // that is no number has no bins and always gathers its segments for its bound.
     struct TNearStation {
         // The last draught that asked for the station (its number among the object's draughts).
         std::uint64_t Asked = 0;
         std::vector<TNearTriangle> Triangles;
         std::vector<TMSegment> Segments;
-        enum TBoundTables : std::uint8_t { boundNone, boundAskedOnce, boundMade, boundGathered } Bounds = boundNone;
-        std::vector<double> Tops;
+        enum TBoundTables : std::uint8_t { boundNone, boundMade, boundGathered } Bounds = boundNone;
+        // Bin B holds the triangles ByTop[TopStart[B]] .. ByTop[TopStart[B + 1] - 1], those whose
+        // highest corner lies B bins (of 1 / Scale) above Lowest, the last bin also those above.
+        double Lowest = 0, Scale = 0;
+        std::vector<std::uint32_t> TopStart;
+        std::vector<std::uint32_t> ByTop;
         std::vector<TSectionBoundSums> Below;
-        std::vector<double> Bottoms;
-        std::vector<std::uint32_t> ByBottom;
         double Tallest = 0;
+        // The bin of the height H, which is a number.
+        std::size_t BinOf(double H) const {
+            const double Place = (H - Lowest) * Scale;
+            const std::size_t Last = TopStart.size() - 2;
+            return Place >= static_cast<double>(Last) ? Last : Place > 0 ? static_cast<std::size_t>(Place) : 0;
+        }
     };
     // The facets by where they begin along an axis, in buckets of even width (each in the facets'
     // order), for a search of those reaching a stretch: the ordinary ones and the greatest length
@@ -173,8 +180,11 @@ private:
     // The segment where Cutter (the station's) cuts the station's triangle K whole; nullptr where it
     // does not. Found once.
     const TMSegment* WholeCut(TNearStation& Station, std::size_t K, const TPlaneCutter& Cutter) const;
-    // The tables of the bound of the station's area, made once.
-    void MakeBoundTables(TNearStation& Station, const TPlaneCutter& Cutter) const;
+    // The bins of the station's triangles for the bound of its area, made once.
+    void MakeBoundTables(TNearStation& Station) const;
+    // The sums of the bound over the station's triangles in bins below Bin, the triangles cut whole
+    // as far as they have not been.
+    const TSectionBoundSums& BoundBelowBin(TNearStation& Station, std::size_t Bin, const TPlaneCutter& Cutter) const;
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
     // of nine in ten of those measured (every Step-th).
     static double LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step);

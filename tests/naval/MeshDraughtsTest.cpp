@@ -130,6 +130,43 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
         for (double D : C.Draughts) ExpectSameFigures(*C.Body, D, C.Name);
 }
 
+// The largest section of one body asked at draught after draught, up and down, is to the bit the
+// one the plain search of the clipped mesh finds, which measures every station: the bounds that
+// spare the measuring of stations, kept by a station from draught to draught and made up further as
+// the waterplane rises, never leave out the station the plain search takes. Sections that change
+// little along the length (a full-bodied ship's middle body, whose stations tie) and a Wigley hull's
+// that change slowly near the largest are where a bound a little short would take another station.
+TEST(MeshDraughts, TheLargestSectionIsThatOfThePlainSearchDraughtAfterDraught) {
+    struct TCase {
+        std::string Name;
+        std::unique_ptr<TPolygonList> Body;
+        double Depth;
+    };
+    TCase Cases[] = {{"Wigley", WigleyHull(100, 10, 6.25, 60, 24), 6.25},
+                     {"skewed Wigley", WigleyHull(100, 10, 6.25, 40, 16, 0.6), 6.25},
+                     {"full-bodied ship", FullBodiedHull(120, 18, 8, 10, 40, 20, 3), 10},
+                     {"bulbous body", BulbousBody(32, 24, 0), 3.2}};
+    std::mt19937 Random(89);
+    std::uniform_real_distribution<double> Unit(0, 1);
+    for (const TCase& C : Cases) {
+        auto Triangles = C.Body->Clone();
+        Triangles->Triangulate();
+        const TMeshDraughts Asked(*Triangles, true);
+        for (int K = 0; K < 14; ++K) {
+            // Below the first asked, then above all asked so far, then anywhere.
+            const double D = K < 2 ? C.Depth * (0.6 - 0.3 * K) : K < 6 ? C.Depth * (0.2 + 0.2 * (K - 2)) : C.Depth * Unit(Random);
+            THydrostaticsData Got, Want;
+            ResetHydrostatics(Got);
+            ResetHydrostatics(Want);
+            const auto Clipped = ClipPolygonsByPlane(*C.Body, 0, WaterplaneAtDraught(D));
+            if (!Asked.AtDraught(D, Got) || !Clipped || Clipped->Count() == 0) continue;
+            MeshHydrostatics(*Clipped, Want);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(Got.MaxSectionArea), std::bit_cast<std::uint64_t>(Want.MaxSectionArea))
+                << C.Name << " at " << D << ": " << Got.MaxSectionArea << " against " << Want.MaxSectionArea;
+        }
+    }
+}
+
 // Every figure of a record, and those the section search gives, equal bit for bit (a NaN matches a
 // NaN of the same bits).
 void ExpectSameBits(const THydrostaticsData& Got, const THydrostaticsData& Want, const std::string& Where) {
