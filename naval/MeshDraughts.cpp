@@ -392,7 +392,9 @@ void TMeshDraughts::MakeBoundTables(TNearStation& Station) const {
     // The triangles by bin, each bin in the facets' order, counted into place.
     std::vector<std::uint32_t>& Start = Station.TopStart;
     Start.assign(Bins + 1, 0);
-    for (const TNearTriangle& T : Near) ++Start[Station.BinOf(T.High)];
+    std::vector<std::uint32_t>& BinOf = Room.Bins;
+    BinOf.resize(Size);
+    for (std::size_t K = 0; K < Size; ++K) ++Start[BinOf[K] = static_cast<std::uint32_t>(Station.BinOf(Near[K].High))];
     std::uint32_t Sum = 0;
     for (std::uint32_t& S : Start) {
         const std::uint32_t Here = S;
@@ -400,7 +402,7 @@ void TMeshDraughts::MakeBoundTables(TNearStation& Station) const {
         Sum += Here;
     }
     Station.ByTop.resize(Size);
-    for (std::size_t K = 0; K < Size; ++K) Station.ByTop[Start[Station.BinOf(Near[K].High)]++] = static_cast<std::uint32_t>(K);
+    for (std::size_t K = 0; K < Size; ++K) Station.ByTop[Start[BinOf[K]]++] = static_cast<std::uint32_t>(K);
     // Each bin's start again, where the counting left the next bin's.
     for (std::size_t B = Bins; B > 0; --B) Start[B] = Start[B - 1];
     Start[0] = 0;
@@ -516,9 +518,10 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         if (std::isnan(X)) return Sums.Bound(Tolerance);
         const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
         TNearStation& Near = NearStation(X, OnPlane);
-        if (Near.Bounds == TNearStation::boundNone) MakeBoundTables(Near);
+        if (Near.Bounds == TNearStation::boundAskedOnce) MakeBoundTables(Near);
         auto Measure = [&Sums](const TMSegment& S) { Sums.Add(S); };
         if (Near.Bounds != TNearStation::boundMade || std::isnan(Draught)) {
+            if (Near.Bounds == TNearStation::boundNone) Near.Bounds = TNearStation::boundAskedOnce;
             Gather(X, [](std::size_t) {}, Measure);
             return Sums.Bound(Tolerance);
         }
