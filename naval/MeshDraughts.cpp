@@ -529,15 +529,15 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         // the bins above as high as the waterplane may reach down to them (the tallest triangle's
         // height above it, with as much again for the rounding) one by one: the same segments as the
         // gathering finds.
-        const double Below = Draught - Margin, Above = Draught + Margin;
-        const std::size_t From = Near.BinOf(Below);
+        const double Lower = Draught - Margin, Upper = Draught + Margin;
+        const std::size_t From = Near.BinOf(Lower);
         Sums = BoundBelowBin(Near, From, Cutter);
-        for (std::uint32_t K = Near.TopStart[From], End = Near.TopStart[Near.BinOf(Above + 2 * Near.Tallest) + 1]; K < End; ++K) {
+        for (std::uint32_t K = Near.TopStart[From], End = Near.TopStart[Near.BinOf(Upper + 2 * Near.Tallest) + 1]; K < End; ++K) {
             const std::uint32_t I = Near.ByTop[K];
             const TNearTriangle& T = Near.Triangles[I];
-            if (T.High < Below) {
+            if (T.High < Lower) {
                 if (const TMSegment* Whole = WholeCut(Near, I, Cutter)) Sums.Add(*Whole);
-            } else if (!(T.Low > Above)) {
+            } else if (!(T.Low > Upper)) {
                 ClipAndCut(T, Cutter, Measure);
             }
         }
