@@ -4,6 +4,7 @@
 #include <bit>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 #include "foundation/Polygon.h"
 
@@ -84,6 +85,8 @@ TPlaneCutter::TPlaneCutter(const TMPlane& Plane, double Tolerance) : FPlane(Plan
     if (FAxis >= 0) {
         FLevel = Plane.Distance / CoordinateOf(N, FAxis);
         FTolerance = Tolerance;
+        // |D| <= Tolerance is D in [-Beyond, Beyond]; no D is within a tolerance that is no number.
+        FBeyond = Tolerance >= 0 ? Tolerance + 0.0 : 0.0;
     } else {
         // Side measures in units of the normal's length.
         FTolerance = Tolerance * VectorLength(N);
@@ -145,25 +148,105 @@ template <class TSide, class TOnPlane>
     return true;
 }
 
-// CutBy for a plane normal to an axis, at Level along it.
+// How the plane meets a triangle, by which corners lie above it and which below (a bit a corner), as
+// CutBy's rules have it: the two points of the cut, each the crossing of the edge between corners
+// Low and High or, where they are the same, a corner on the plane. A crossing's Low is its end below
+// the plane. The points come in CutBy's order: corners on the plane in corner order, then crossings
+// of edges 0-1, 1-2, 2-0.
+struct TCutCase {
+    bool Cuts = false;
+    std::uint8_t Low[2] = {0, 0};
+    std::uint8_t High[2] = {0, 0};
+};
+
+// The case of every pair of masks, Above * 8 + Below.
+constexpr std::array<TCutCase, 64> MakeCutCases() {
+    std::array<TCutCase, 64> Cases{};
+    for (unsigned Above = 0; Above < 8; ++Above)
+        for (unsigned Below = 0; Below < 8; ++Below) {
+            if ((Above & Below) != 0) continue;
+            auto Has = [](unsigned Mask, unsigned K) { return (Mask >> K & 1) != 0; };
+            auto Count = [&Has](unsigned Mask) { return Has(Mask, 0) + Has(Mask, 1) + Has(Mask, 2); };
+            const unsigned On = 7 & ~(Above | Below);
+            // Along an edge, or across: not in the plane, missing it, or touching it at one corner.
+            if (Count(On) != 2 && !(Above != 0 && Below != 0)) continue;
+            TCutCase& Case = Cases[Above * 8 + Below];
+            Case.Cuts = true;
+            int N = 0;
+            for (unsigned K = 0; K < 3; ++K)
+                if (Has(On, K)) {
+                    Case.Low[N] = Case.High[N] = static_cast<std::uint8_t>(K);
+                    ++N;
+                }
+            for (unsigned K = 0; K < 3 && N < 2; ++K) {
+                const unsigned E = (K + 1) % 3;
+                if (!(Has(Below, K) && Has(Above, E)) && !(Has(Above, K) && Has(Below, E))) continue;
+                Case.Low[N] = static_cast<std::uint8_t>(Has(Below, K) ? K : E);
+                Case.High[N] = static_cast<std::uint8_t>(Has(Below, K) ? E : K);
+                ++N;
+            }
+        }
+    return Cases;
+}
+constexpr std::array<TCutCase, 64> CutCases = MakeCutCases();
+
+// CutBy for a plane normal to an axis, at Level along it, without its loops: the corners' sides are
+// taken once, the case looked up, and only the points it needs made. Beyond is how far off the plane
+// a corner must lie to be off it (the tolerance, 0 for one below 0 or not a number).
 template <int Axis>
-bool CutAcross(const TMTriangle& T, TMSegment& Segment, int* Corners, double Level, double Tolerance) {
-    return CutBy(
-        T, Segment, Corners,
-        [Level, Tolerance](const TMVector& P) {
-            const double D = CoordinateOf(P, Axis) - Level;
-            return std::fabs(D) <= Tolerance ? 0 : D;
-        },
-        [Level](TMVector& P) { CoordinateOf(P, Axis) = Level; });
+[[gnu::noinline]] bool CutAcross(const TMTriangle& T, TMSegment& Segment, int* Corners, double Level, double Beyond) {
+    const double D[3] = {CoordinateOf(T[0], Axis) - Level, CoordinateOf(T[1], Axis) - Level, CoordinateOf(T[2], Axis) - Level};
+    // A side that is no number counts as on the plane here: it comes of a corner or a level that is
+    // not finite, which the check below turns away.
+    const unsigned Above = unsigned(D[0] > Beyond) | unsigned(D[1] > Beyond) << 1 | unsigned(D[2] > Beyond) << 2;
+    const unsigned Below = unsigned(D[0] < -Beyond) | unsigned(D[1] < -Beyond) << 1 | unsigned(D[2] < -Beyond) << 2;
+    const TCutCase& Case = CutCases[Above * 8 + Below];
+    if (!Case.Cuts) return false;
+    // A corner that is not finite spoils the triangle, whichever corners the cut uses, and a level
+    // that is not finite cuts nothing: x - x is 0 for every finite x and no number for the others.
+    const double Spoilt = (T[0].X - T[0].X) + (T[0].Y - T[0].Y) + (T[0].Z - T[0].Z) + (T[1].X - T[1].X) + (T[1].Y - T[1].Y) +
+                          (T[1].Z - T[1].Z) + (T[2].X - T[2].X) + (T[2].Y - T[2].Y) + (T[2].Z - T[2].Z) + (Level - Level);
+    if (Spoilt != 0) return false;
+    // Point K of the cut. A crossing is measured from its lower end by (x, y, z), so that the two
+    // triangles sharing an edge find the same point to the last bit whichever way round they hold
+    // it. Its ends lie on either side, so their coordinates on the axis differ and decide before the
+    // later ones: across x the lower end is the one below the plane.
+    auto Point = [&T, &D, &Case, Level](int K) {
+        int A = Case.Low[K], B = Case.High[K];
+        if (A == B) {
+            TMVector P = T[static_cast<std::size_t>(A)];
+            CoordinateOf(P, Axis) = Level;
+            return P;
+        }
+        const TMVector* P = &T[static_cast<std::size_t>(A)];
+        const TMVector* Q = &T[static_cast<std::size_t>(B)];
+        if constexpr (Axis != 0) {
+            const bool Forward = Axis == 1 ? P->X < Q->X || (P->X == Q->X && P->Y < Q->Y)
+                                           : P->X < Q->X || (P->X == Q->X && (P->Y < Q->Y || (P->Y == Q->Y && P->Z < Q->Z)));
+            if (!Forward) {
+                std::swap(P, Q);
+                std::swap(A, B);
+            }
+        }
+        const double S = D[A] / (D[A] - D[B]);
+        return TMVector{Axis == 0 ? Level : P->X + (Q->X - P->X) * S, Axis == 1 ? Level : P->Y + (Q->Y - P->Y) * S,
+                        Axis == 2 ? Level : P->Z + (Q->Z - P->Z) * S};
+    };
+    Segment = {Point(0), Point(1)};
+    if (Corners) {
+        Corners[0] = Case.Low[0] == Case.High[0] ? Case.Low[0] : -1;
+        Corners[1] = Case.Low[1] == Case.High[1] ? Case.Low[1] : -1;
+    }
+    return true;
 }
 
 }  // namespace
 
 bool TPlaneCutter::Cut(const TMTriangle& T, TMSegment& Segment, int* Corners) const {
     switch (FAxis) {
-        case 0: return CutAcross<0>(T, Segment, Corners, FLevel, FTolerance);
-        case 1: return CutAcross<1>(T, Segment, Corners, FLevel, FTolerance);
-        case 2: return CutAcross<2>(T, Segment, Corners, FLevel, FTolerance);
+        case 0: return CutAcross<0>(T, Segment, Corners, FLevel, FBeyond);
+        case 1: return CutAcross<1>(T, Segment, Corners, FLevel, FBeyond);
+        case 2: return CutAcross<2>(T, Segment, Corners, FLevel, FBeyond);
         default: return CutBy(T, Segment, Corners, [this](const TMVector& P) { return Side(P); }, [](TMVector&) {});
     }
 }
