@@ -196,28 +196,17 @@ constexpr std::array<TCutCase, 64> CutCases = MakeCutCases();
 template <int Axis>
 [[gnu::noinline]] bool CutAcross(const TMTriangle& T, TMSegment& Segment, int* Corners, double Level, double Beyond) {
     const double D[3] = {CoordinateOf(T[0], Axis) - Level, CoordinateOf(T[1], Axis) - Level, CoordinateOf(T[2], Axis) - Level};
-    // A side that is no number counts as on the plane here: it comes of a corner or a level that is
-    // not finite, which the check below turns away.
-    const unsigned Above = unsigned(D[0] > Beyond) | unsigned(D[1] > Beyond) << 1 | unsigned(D[2] > Beyond) << 2;
-    const unsigned Below = unsigned(D[0] < -Beyond) | unsigned(D[1] < -Beyond) << 1 | unsigned(D[2] < -Beyond) << 2;
-    const TCutCase& Case = CutCases[Above * 8 + Below];
-    if (!Case.Cuts) return false;
     // A corner that is not finite spoils the triangle, whichever corners the cut uses, and a level
-    // that is not finite cuts nothing: x - x is 0 for every finite x and no number for the others.
-    const double Spoilt = (T[0].X - T[0].X) + (T[0].Y - T[0].Y) + (T[0].Z - T[0].Z) + (T[1].X - T[1].X) + (T[1].Y - T[1].Y) +
-                          (T[1].Z - T[1].Z) + (T[2].X - T[2].X) + (T[2].Y - T[2].Y) + (T[2].Z - T[2].Z) + (Level - Level);
-    if (Spoilt != 0) return false;
-    // Point K of the cut. A crossing is measured from its lower end by (x, y, z), so that the two
-    // triangles sharing an edge find the same point to the last bit whichever way round they hold
-    // it. Its ends lie on either side, so their coordinates on the axis differ and decide before the
-    // later ones: across x the lower end is the one below the plane.
-    auto Point = [&T, &D, &Case, Level](int K) {
-        int A = Case.Low[K], B = Case.High[K];
-        if (A == B) {
-            TMVector P = T[static_cast<std::size_t>(A)];
-            CoordinateOf(P, Axis) = Level;
-            return P;
-        }
+    // that is not finite cuts nothing. Mostly the sum of them all is finite, which settles it.
+    auto Finite = [&T, Level] {
+        const double Sum = T[0].X + T[0].Y + T[0].Z + T[1].X + T[1].Y + T[1].Z + T[2].X + T[2].Y + T[2].Z + Level;
+        return Sum - Sum == 0 || (IsFinite(T[0]) && IsFinite(T[1]) && IsFinite(T[2]) && std::isfinite(Level));
+    };
+    // The crossing of the edge from corner A, below the plane, to corner B, above it, measured from
+    // its lower end by (x, y, z), so that the two triangles sharing an edge find the same point to
+    // the last bit whichever way round they hold it. The ends' coordinates on the axis differ and
+    // decide before the later ones: across x the lower end is A.
+    auto Crossing = [&T, &D, Level](int A, int B) {
         const TMVector* P = &T[static_cast<std::size_t>(A)];
         const TMVector* Q = &T[static_cast<std::size_t>(B)];
         if constexpr (Axis != 0) {
@@ -232,6 +221,36 @@ template <int Axis>
         return TMVector{Axis == 0 ? Level : P->X + (Q->X - P->X) * S, Axis == 1 ? Level : P->Y + (Q->Y - P->Y) * S,
                         Axis == 2 ? Level : P->Z + (Q->Z - P->Z) * S};
     };
+    // Mostly no corner lies within the tolerance, and the signs tell the sides: the cut, if any,
+    // crosses two edges.
+    if (std::min({std::fabs(D[0]), std::fabs(D[1]), std::fabs(D[2])}) > Beyond) {
+        const unsigned Below = unsigned(std::signbit(D[0])) | unsigned(std::signbit(D[1])) << 1 | unsigned(std::signbit(D[2])) << 2;
+        if (Below == 0 || Below == 7) return false;
+        const TCutCase& Case = CutCases[(7 & ~Below) * 8 + Below];
+        const TMVector Start = Crossing(Case.Low[0], Case.High[0]), End = Crossing(Case.Low[1], Case.High[1]);
+        // Finite sides mean finite corners and level on the axis; the two crossings use every
+        // corner, and come out not finite where a corner's other coordinates are not (a crossing's
+        // fraction S lies in [0, 1]: an infinite end gives an infinity, or 0 times one). So a
+        // finite sum of these settles it.
+        const double Sum = D[0] + D[1] + D[2] + (Axis == 0 ? 0.0 : Start.X + End.X) + (Axis == 1 ? 0.0 : Start.Y + End.Y) +
+                           (Axis == 2 ? 0.0 : Start.Z + End.Z);
+        if (!(Sum - Sum == 0) && !Finite()) return false;
+        Segment = {Start, End};
+        if (Corners) Corners[0] = Corners[1] = -1;
+        return true;
+    }
+    // A side that is no number counts as on the plane here: it comes of a corner or a level that is
+    // not finite, which Finite turns away.
+    const unsigned Above = unsigned(D[0] > Beyond) | unsigned(D[1] > Beyond) << 1 | unsigned(D[2] > Beyond) << 2;
+    const unsigned Below = unsigned(D[0] < -Beyond) | unsigned(D[1] < -Beyond) << 1 | unsigned(D[2] < -Beyond) << 2;
+    const TCutCase& Case = CutCases[Above * 8 + Below];
+    if (!Case.Cuts || !Finite()) return false;
+    auto Point = [&](int K) {
+        if (Case.Low[K] != Case.High[K]) return Crossing(Case.Low[K], Case.High[K]);
+        TMVector P = T[Case.Low[K]];
+        CoordinateOf(P, Axis) = Level;
+        return P;
+    };
     Segment = {Point(0), Point(1)};
     if (Corners) {
         Corners[0] = Case.Low[0] == Case.High[0] ? Case.Low[0] : -1;
@@ -243,12 +262,11 @@ template <int Axis>
 }  // namespace
 
 bool TPlaneCutter::Cut(const TMTriangle& T, TMSegment& Segment, int* Corners) const {
-    switch (FAxis) {
-        case 0: return CutAcross<0>(T, Segment, Corners, FLevel, FBeyond);
-        case 1: return CutAcross<1>(T, Segment, Corners, FLevel, FBeyond);
-        case 2: return CutAcross<2>(T, Segment, Corners, FLevel, FBeyond);
-        default: return CutBy(T, Segment, Corners, [this](const TMVector& P) { return Side(P); }, [](TMVector&) {});
-    }
+    // Stations first: they are the most cut.
+    if (FAxis == 0) return CutAcross<0>(T, Segment, Corners, FLevel, FBeyond);
+    if (FAxis == 1) return CutAcross<1>(T, Segment, Corners, FLevel, FBeyond);
+    if (FAxis == 2) return CutAcross<2>(T, Segment, Corners, FLevel, FBeyond);
+    return CutBy(T, Segment, Corners, [this](const TMVector& P) { return Side(P); }, [](TMVector&) {});
 }
 
 // ---- Many parallel planes ----
