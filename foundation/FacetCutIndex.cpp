@@ -194,7 +194,7 @@ constexpr std::array<TCutCase, 64> CutCases = MakeCutCases();
 // taken once, the case looked up, and only the points it needs made. Beyond is how far off the plane
 // a corner must lie to be off it (the tolerance, 0 for one below 0 or not a number).
 template <int Axis>
-[[gnu::noinline]] bool CutAcross(const TMTriangle& T, TMSegment& Segment, int* Corners, double Level, double Beyond) {
+[[gnu::always_inline]] inline bool CutAcross(const TMTriangle& T, TMSegment& Segment, int* Corners, double Level, double Beyond) {
     const double D[3] = {CoordinateOf(T[0], Axis) - Level, CoordinateOf(T[1], Axis) - Level, CoordinateOf(T[2], Axis) - Level};
     // A corner that is not finite spoils the triangle, whichever corners the cut uses, and a level
     // that is not finite cuts nothing. Mostly the sum of them all is finite, which settles it.
@@ -232,8 +232,10 @@ template <int Axis>
         // corner, and come out not finite where a corner's other coordinates are not (a crossing's
         // fraction S lies in [0, 1]: an infinite end gives an infinity, or 0 times one). So a
         // finite sum of these settles it.
-        const double Sum = D[0] + D[1] + D[2] + (Axis == 0 ? 0.0 : Start.X + End.X) + (Axis == 1 ? 0.0 : Start.Y + End.Y) +
-                           (Axis == 2 ? 0.0 : Start.Z + End.Z);
+        double Sum = D[0] + D[1] + D[2];
+        if constexpr (Axis != 0) Sum += Start.X + End.X;
+        if constexpr (Axis != 1) Sum += Start.Y + End.Y;
+        if constexpr (Axis != 2) Sum += Start.Z + End.Z;
         if (!(Sum - Sum == 0) && !Finite()) return false;
         Segment = {Start, End};
         if (Corners) Corners[0] = Corners[1] = -1;
@@ -259,14 +261,23 @@ template <int Axis>
     return true;
 }
 
+// The cuts Cut does not make itself, kept apart so that it needs no frame of its own.
+template <int Axis>
+[[gnu::noinline]] bool CutAcrossApart(const TMTriangle& T, TMSegment& Segment, int* Corners, double Level, double Beyond) {
+    return CutAcross<Axis>(T, Segment, Corners, Level, Beyond);
+}
+[[gnu::noinline]] bool CutSlanted(const TPlaneCutter& Cutter, const TMTriangle& T, TMSegment& Segment, int* Corners) {
+    return CutBy(T, Segment, Corners, [&Cutter](const TMVector& P) { return Cutter.Side(P); }, [](TMVector&) {});
+}
+
 }  // namespace
 
 bool TPlaneCutter::Cut(const TMTriangle& T, TMSegment& Segment, int* Corners) const {
     // Stations first: they are the most cut.
     if (FAxis == 0) return CutAcross<0>(T, Segment, Corners, FLevel, FBeyond);
-    if (FAxis == 1) return CutAcross<1>(T, Segment, Corners, FLevel, FBeyond);
-    if (FAxis == 2) return CutAcross<2>(T, Segment, Corners, FLevel, FBeyond);
-    return CutBy(T, Segment, Corners, [this](const TMVector& P) { return Side(P); }, [](TMVector&) {});
+    if (FAxis == 1) return CutAcrossApart<1>(T, Segment, Corners, FLevel, FBeyond);
+    if (FAxis == 2) return CutAcrossApart<2>(T, Segment, Corners, FLevel, FBeyond);
+    return CutSlanted(*this, T, Segment, Corners);
 }
 
 // ---- Many parallel planes ----
