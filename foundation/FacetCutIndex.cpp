@@ -85,7 +85,7 @@ TPlaneCutter::TPlaneCutter(const TMPlane& Plane, double Tolerance) : FPlane(Plan
     if (FAxis >= 0) {
         FLevel = Plane.Distance / CoordinateOf(N, FAxis);
         FTolerance = Tolerance;
-        // |D| <= Tolerance is D in [-Beyond, Beyond]; no D is within a tolerance that is no number.
+        // A corner is on the plane where |D| <= Tolerance, or D is 0: where D lies in [-Beyond, Beyond].
         FBeyond = Tolerance >= 0 ? Tolerance + 0.0 : 0.0;
     } else {
         // Side measures in units of the normal's length.
@@ -202,8 +202,8 @@ template <int Axis>
         const double Sum = T[0].X + T[0].Y + T[0].Z + T[1].X + T[1].Y + T[1].Z + T[2].X + T[2].Y + T[2].Z + Level;
         return Sum - Sum == 0 || (IsFinite(T[0]) && IsFinite(T[1]) && IsFinite(T[2]) && std::isfinite(Level));
     };
-    // The crossing of the edge from corner A, below the plane, to corner B, above it, measured from
-    // its lower end by (x, y, z), so that the two triangles sharing an edge find the same point to
+    // The crossing of the edge between corner A, below the plane, and corner B, above it, measured
+    // from its lower end by (x, y, z), so that the two triangles sharing an edge find the same point to
     // the last bit whichever way round they hold it. The ends' coordinates on the axis differ and
     // decide before the later ones: across x the lower end is A.
     auto Crossing = [&T, &D, Level](int A, int B) {

@@ -60,8 +60,8 @@ private:
     int FAxis = -1;
     // The plane's coordinate on that axis.
     double FLevel = 0;
-    // For such a plane, how far off it (either way) a corner lies off it: the tolerance, 0 when the
-    // tolerance is below 0 or no number.
+    // For such a plane, how far a corner must lie from it, either way, to be off it: the tolerance,
+    // or 0 where the tolerance is below 0 or no number.
     double FBeyond = 0;
 };
 
