@@ -152,8 +152,8 @@ template <class TSide, class TOnPlane>
 // CutBy's rules have it: the two points of the cut, each the crossing of the edge between corners
 // Low and High or, where they are the same, a corner on the plane. A crossing's Low is its end below
 // the plane. The points come in CutBy's order: corners on the plane in corner order, then crossings
-// of edges 0-1, 1-2, 2-0.
-struct TCutCase {
+// of edges 0-1, 1-2, 2-0. Eight bytes, so that a case is found with a shift.
+struct alignas(8) TCutCase {
     bool Cuts = false;
     std::uint8_t Low[2] = {0, 0};
     std::uint8_t High[2] = {0, 0};
