@@ -4,6 +4,7 @@
 #include <bit>
 #include <limits>
 #include <tuple>
+#include <utility>
 
 #include "foundation/Polygon.h"
 
@@ -84,6 +85,8 @@ TPlaneCutter::TPlaneCutter(const TMPlane& Plane, double Tolerance) : FPlane(Plan
     if (FAxis >= 0) {
         FLevel = Plane.Distance / CoordinateOf(N, FAxis);
         FTolerance = Tolerance;
+        // A corner is on the plane where |D| <= Tolerance, or D is 0: where D lies in [-Beyond, Beyond].
+        FBeyond = Tolerance >= 0 ? Tolerance + 0.0 : 0.0;
     } else {
         // Side measures in units of the normal's length.
         FTolerance = Tolerance * VectorLength(N);
@@ -145,27 +148,136 @@ template <class TSide, class TOnPlane>
     return true;
 }
 
-// CutBy for a plane normal to an axis, at Level along it.
+// How the plane meets a triangle, by which corners lie above it and which below (a bit a corner), as
+// CutBy's rules have it: the two points of the cut, each the crossing of the edge between corners
+// Low and High or, where they are the same, a corner on the plane. A crossing's Low is its end below
+// the plane. The points come in CutBy's order: corners on the plane in corner order, then crossings
+// of edges 0-1, 1-2, 2-0. Eight bytes, so that a case is found with a shift.
+struct alignas(8) TCutCase {
+    bool Cuts = false;
+    std::uint8_t Low[2] = {0, 0};
+    std::uint8_t High[2] = {0, 0};
+};
+
+// The case of every pair of masks, Above * 8 + Below.
+constexpr std::array<TCutCase, 64> MakeCutCases() {
+    std::array<TCutCase, 64> Cases{};
+    for (unsigned Above = 0; Above < 8; ++Above)
+        for (unsigned Below = 0; Below < 8; ++Below) {
+            if ((Above & Below) != 0) continue;
+            auto Has = [](unsigned Mask, unsigned K) { return (Mask >> K & 1) != 0; };
+            auto Count = [&Has](unsigned Mask) { return Has(Mask, 0) + Has(Mask, 1) + Has(Mask, 2); };
+            const unsigned On = 7 & ~(Above | Below);
+            // Along an edge, or across: not in the plane, missing it, or touching it at one corner.
+            if (Count(On) != 2 && !(Above != 0 && Below != 0)) continue;
+            TCutCase& Case = Cases[Above * 8 + Below];
+            Case.Cuts = true;
+            int N = 0;
+            for (unsigned K = 0; K < 3; ++K)
+                if (Has(On, K)) {
+                    Case.Low[N] = Case.High[N] = static_cast<std::uint8_t>(K);
+                    ++N;
+                }
+            for (unsigned K = 0; K < 3 && N < 2; ++K) {
+                const unsigned E = (K + 1) % 3;
+                if (!(Has(Below, K) && Has(Above, E)) && !(Has(Above, K) && Has(Below, E))) continue;
+                Case.Low[N] = static_cast<std::uint8_t>(Has(Below, K) ? K : E);
+                Case.High[N] = static_cast<std::uint8_t>(Has(Below, K) ? E : K);
+                ++N;
+            }
+        }
+    return Cases;
+}
+constexpr std::array<TCutCase, 64> CutCases = MakeCutCases();
+
+// CutBy for a plane normal to an axis, at Level along it, without its loops: the corners' sides are
+// taken once, the case looked up, and only the points it needs made. Beyond is how far off the plane
+// a corner must lie to be off it (the tolerance, 0 for one below 0 or not a number).
 template <int Axis>
-bool CutAcross(const TMTriangle& T, TMSegment& Segment, int* Corners, double Level, double Tolerance) {
-    return CutBy(
-        T, Segment, Corners,
-        [Level, Tolerance](const TMVector& P) {
-            const double D = CoordinateOf(P, Axis) - Level;
-            return std::fabs(D) <= Tolerance ? 0 : D;
-        },
-        [Level](TMVector& P) { CoordinateOf(P, Axis) = Level; });
+[[gnu::always_inline]] inline bool CutAcross(const TMTriangle& T, TMSegment& Segment, int* Corners, double Level, double Beyond) {
+    const double D[3] = {CoordinateOf(T[0], Axis) - Level, CoordinateOf(T[1], Axis) - Level, CoordinateOf(T[2], Axis) - Level};
+    // A corner that is not finite spoils the triangle, whichever corners the cut uses, and a level
+    // that is not finite cuts nothing. Mostly the sum of them all is finite, which settles it.
+    auto Finite = [&T, Level] {
+        const double Sum = T[0].X + T[0].Y + T[0].Z + T[1].X + T[1].Y + T[1].Z + T[2].X + T[2].Y + T[2].Z + Level;
+        return Sum - Sum == 0 || (IsFinite(T[0]) && IsFinite(T[1]) && IsFinite(T[2]) && std::isfinite(Level));
+    };
+    // The crossing of the edge between corner A, below the plane, and corner B, above it, measured
+    // from its lower end by (x, y, z), so that the two triangles sharing an edge find the same point to
+    // the last bit whichever way round they hold it. The ends' coordinates on the axis differ and
+    // decide before the later ones: across x the lower end is A.
+    auto Crossing = [&T, &D, Level](int A, int B) {
+        const TMVector* P = &T[static_cast<std::size_t>(A)];
+        const TMVector* Q = &T[static_cast<std::size_t>(B)];
+        if constexpr (Axis != 0) {
+            const bool Forward = Axis == 1 ? P->X < Q->X || (P->X == Q->X && P->Y < Q->Y)
+                                           : P->X < Q->X || (P->X == Q->X && (P->Y < Q->Y || (P->Y == Q->Y && P->Z < Q->Z)));
+            if (!Forward) {
+                std::swap(P, Q);
+                std::swap(A, B);
+            }
+        }
+        const double S = D[A] / (D[A] - D[B]);
+        return TMVector{Axis == 0 ? Level : P->X + (Q->X - P->X) * S, Axis == 1 ? Level : P->Y + (Q->Y - P->Y) * S,
+                        Axis == 2 ? Level : P->Z + (Q->Z - P->Z) * S};
+    };
+    // Mostly no corner lies within the tolerance, and the signs tell the sides: the cut, if any,
+    // crosses two edges.
+    if (std::min({std::fabs(D[0]), std::fabs(D[1]), std::fabs(D[2])}) > Beyond) {
+        const unsigned Below = unsigned(std::signbit(D[0])) | unsigned(std::signbit(D[1])) << 1 | unsigned(std::signbit(D[2])) << 2;
+        if (Below == 0 || Below == 7) return false;
+        const TCutCase& Case = CutCases[(7 & ~Below) * 8 + Below];
+        const TMVector Start = Crossing(Case.Low[0], Case.High[0]), End = Crossing(Case.Low[1], Case.High[1]);
+        // Finite sides mean finite corners and level on the axis; the two crossings use every
+        // corner, and come out not finite where a corner's other coordinates are not (a crossing's
+        // fraction S lies in [0, 1]: an infinite end gives an infinity, or 0 times one). So a
+        // finite sum of these settles it.
+        double Sum = D[0] + D[1] + D[2];
+        if constexpr (Axis != 0) Sum += Start.X + End.X;
+        if constexpr (Axis != 1) Sum += Start.Y + End.Y;
+        if constexpr (Axis != 2) Sum += Start.Z + End.Z;
+        if (!(Sum - Sum == 0) && !Finite()) return false;
+        Segment = {Start, End};
+        if (Corners) Corners[0] = Corners[1] = -1;
+        return true;
+    }
+    // A side that is no number counts as on the plane here: it comes of a corner or a level that is
+    // not finite, which Finite turns away.
+    const unsigned Above = unsigned(D[0] > Beyond) | unsigned(D[1] > Beyond) << 1 | unsigned(D[2] > Beyond) << 2;
+    const unsigned Below = unsigned(D[0] < -Beyond) | unsigned(D[1] < -Beyond) << 1 | unsigned(D[2] < -Beyond) << 2;
+    const TCutCase& Case = CutCases[Above * 8 + Below];
+    if (!Case.Cuts || !Finite()) return false;
+    auto Point = [&](int K) {
+        if (Case.Low[K] != Case.High[K]) return Crossing(Case.Low[K], Case.High[K]);
+        TMVector P = T[Case.Low[K]];
+        CoordinateOf(P, Axis) = Level;
+        return P;
+    };
+    Segment = {Point(0), Point(1)};
+    if (Corners) {
+        Corners[0] = Case.Low[0] == Case.High[0] ? Case.Low[0] : -1;
+        Corners[1] = Case.Low[1] == Case.High[1] ? Case.Low[1] : -1;
+    }
+    return true;
+}
+
+// The cuts Cut does not make itself, kept apart so that it needs no frame of its own.
+template <int Axis>
+[[gnu::noinline]] bool CutAcrossApart(const TMTriangle& T, TMSegment& Segment, int* Corners, double Level, double Beyond) {
+    return CutAcross<Axis>(T, Segment, Corners, Level, Beyond);
+}
+[[gnu::noinline]] bool CutSlanted(const TPlaneCutter& Cutter, const TMTriangle& T, TMSegment& Segment, int* Corners) {
+    return CutBy(T, Segment, Corners, [&Cutter](const TMVector& P) { return Cutter.Side(P); }, [](TMVector&) {});
 }
 
 }  // namespace
 
 bool TPlaneCutter::Cut(const TMTriangle& T, TMSegment& Segment, int* Corners) const {
-    switch (FAxis) {
-        case 0: return CutAcross<0>(T, Segment, Corners, FLevel, FTolerance);
-        case 1: return CutAcross<1>(T, Segment, Corners, FLevel, FTolerance);
-        case 2: return CutAcross<2>(T, Segment, Corners, FLevel, FTolerance);
-        default: return CutBy(T, Segment, Corners, [this](const TMVector& P) { return Side(P); }, [](TMVector&) {});
-    }
+    // Stations first: they are the most cut.
+    if (FAxis == 0) return CutAcross<0>(T, Segment, Corners, FLevel, FBeyond);
+    if (FAxis == 1) return CutAcrossApart<1>(T, Segment, Corners, FLevel, FBeyond);
+    if (FAxis == 2) return CutAcrossApart<2>(T, Segment, Corners, FLevel, FBeyond);
+    return CutSlanted(*this, T, Segment, Corners);
 }
 
 // ---- Many parallel planes ----

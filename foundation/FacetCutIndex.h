@@ -60,6 +60,9 @@ private:
     int FAxis = -1;
     // The plane's coordinate on that axis.
     double FLevel = 0;
+    // For such a plane, how far a corner must lie from it, either way, to be off it: the tolerance,
+    // or 0 where the tolerance is below 0 or no number.
+    double FBeyond = 0;
 };
 
 // The triangles of one mesh (quadrilaterals as their triangles (0, 1, 2) and (0, 2, 3)) sorted into

@@ -2,9 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
 #include <numbers>
+#include <random>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "SphereFacets.h"
@@ -202,4 +209,168 @@ TEST(FacetCutIndex, StationSectionsOfAHullKeepItsVolume) {
             Previous = Error;
         }
     }
+}
+
+namespace {
+
+// The cut of a triangle by the plane whose coordinate on Axis is Level, by the plain rules: each
+// corner's side once, the corners on the plane in corner order, then the crossings of edges 0-1, 1-2,
+// 2-0, each measured from its lower end by (x, y, z). This is an intentional copy of the cutter's
+// first, loop-by-loop form, kept here to hold its faster form to the same bits.
+bool ReferenceAxisCut(const TMTriangle& T, int Axis, double Level, double Tolerance, TMSegment& Segment, int* Corners) {
+    auto Coordinate = [Axis](const TMVector& P) -> double { return Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z; };
+    auto Side = [&](const TMVector& P) {
+        const double D = Coordinate(P) - Level;
+        return std::fabs(D) <= Tolerance ? 0 : D;
+    };
+    auto OnPlane = [&](TMVector& P) { (Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z) = Level; };
+    auto Finite = [](const TMVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); };
+    const double D[3] = {Side(T[0]), Side(T[1]), Side(T[2])};
+    int On = 0, Above = 0, Below = 0;
+    for (double S : D) {
+        if (S == 0) ++On;
+        else if (S > 0) ++Above;
+        else if (S < 0) ++Below;
+        else return false;
+    }
+    if (On != 2 && !(Above > 0 && Below > 0)) return false;
+    TMVector Points[2];
+    int From[2] = {-1, -1};
+    int N = 0;
+    for (int K = 0; K < 3; ++K)
+        if (D[K] == 0) {
+            Points[N] = T[static_cast<std::size_t>(K)];
+            OnPlane(Points[N]);
+            From[N++] = K;
+        }
+    for (int K = 0; K < 3 && N < 2; ++K) {
+        const int E = (K + 1) % 3;
+        if (!((D[K] < 0 && D[E] > 0) || (D[K] > 0 && D[E] < 0))) continue;
+        const bool Forward = std::tie(T[K].X, T[K].Y, T[K].Z) < std::tie(T[E].X, T[E].Y, T[E].Z);
+        const int A = Forward ? K : E, B = Forward ? E : K;
+        const TMVector& P = T[static_cast<std::size_t>(A)];
+        const TMVector& Q = T[static_cast<std::size_t>(B)];
+        Points[N] = VectorAdd(P, VectorScale(VectorFromTo(P, Q), D[A] / (D[A] - D[B])));
+        OnPlane(Points[N]);
+        ++N;
+    }
+    if (N != 2 || !Finite(T[0]) || !Finite(T[1]) || !Finite(T[2])) return false;
+    Segment = {Points[0], Points[1]};
+    Corners[0] = From[0];
+    Corners[1] = From[1];
+    return true;
+}
+
+std::uint64_t Bits(double V) { return std::bit_cast<std::uint64_t>(V); }
+
+}  // namespace
+
+namespace {
+
+// What differs between the cutter's cut of T by the plane across Axis at Level (its normal Scaled
+// long) and the plain rules' cut, empty where nothing does; Expected and Corners receive the plain
+// rules' answer.
+std::string CutDifference(const TMTriangle& T, int Axis, double Level, double Tolerance, double Scaled, bool& Expected, int Corners[2]) {
+    TMVector Normal;
+    (Axis == 0 ? Normal.X : Axis == 1 ? Normal.Y : Normal.Z) = Scaled;
+    const double Distance = Level * Scaled;
+    const double CutterLevel = Distance / Scaled;
+    const TPlaneCutter Cutter({Normal, Distance}, Tolerance);
+    const TMSegment Untouched{{1, 2, 3}, {4, 5, 6}};
+    TMSegment Want = Untouched, Got = Untouched, GotPlain = Untouched;
+    int GotCorners[2] = {7, 7};
+    Corners[0] = Corners[1] = 7;
+    Expected = ReferenceAxisCut(T, Axis, CutterLevel, Tolerance, Want, Corners);
+    const bool Result = Cutter.Cut(T, Got, GotCorners);
+    const bool Plain = Cutter.Cut(T, GotPlain);
+    std::ostringstream M;
+    M.precision(17);
+    if (Result != Expected || Plain != Expected) M << "cut " << Result << " " << Plain << ", not " << Expected;
+    const TMVector WantPoints[] = {Want.Start, Want.End}, GotPoints[] = {Got.Start, Got.End, GotPlain.Start, GotPlain.End};
+    for (int K = 0; K < 4; ++K) {
+        const TMVector& W = WantPoints[K % 2];
+        const TMVector& G = GotPoints[K];
+        if (Bits(G.X) != Bits(W.X) || Bits(G.Y) != Bits(W.Y) || Bits(G.Z) != Bits(W.Z))
+            M << " point " << K << " (" << G.X << " " << G.Y << " " << G.Z << "), not (" << W.X << " " << W.Y << " " << W.Z << ")";
+    }
+    if (GotCorners[0] != Corners[0] || GotCorners[1] != Corners[1])
+        M << " corners " << GotCorners[0] << " " << GotCorners[1] << ", not " << Corners[0] << " " << Corners[1];
+    if (M.str().empty()) return "";
+    M << "; axis " << Axis << ", level " << CutterLevel << ", tolerance " << Tolerance;
+    for (const TMVector& P : T) M << ", (" << P.X << " " << P.Y << " " << P.Z << ")";
+    return M.str();
+}
+
+}  // namespace
+
+// The cut by a plane across an axis gives the very bits the plain rules give: the same answer, the
+// same points (signs of zero too) in the same order, the same corners, for corners snapped onto the
+// plane or a hair either side of the tolerance, equal corners, zeros of both signs, corners and
+// levels that are not finite, and magnitudes from the tiny to the huge. SARNOVA_LONG=1 runs many
+// more triangles.
+TEST(PlaneCutter, AxisCutsAsThePlainRules) {
+    bool Expected = false;
+    int Corners[2];
+    // Ends the same in x and y, one so far above the plane that its side overflows: measured from
+    // its lower end (by z) the crossing is their x and y, from the other end no number.
+    const double Max = std::numeric_limits<double>::max();
+    const TMTriangle Overflowing{{{0, -0.0, Max}, {0, 0, -1.5e308}, {1, 1, Max}}};
+    EXPECT_EQ(CutDifference(Overflowing, 2, -1e308, 0, 1, Expected, Corners), "");
+    EXPECT_TRUE(Expected);
+
+    const int Cases = std::getenv("SARNOVA_LONG") ? 5000000 : 30000;
+    std::mt19937_64 Random(20261212);
+    auto Uniform = [&](double Low, double High) { return std::uniform_real_distribution<double>(Low, High)(Random); };
+    auto Pick = [&](int N) { return static_cast<int>(Random() % static_cast<std::uint64_t>(N)); };
+    const double Scales[] = {1e-300, 1e-12, 1e-3, 1, 1e3, 1e12, 1e300};
+    const double Odd[] = {NAN, -NAN, HUGE_VAL, -HUGE_VAL, 0.0, -0.0, std::numeric_limits<double>::denorm_min(), Max, -Max};
+    int Cut = 0, Along = 0, Through = 0, Spoilt = 0;
+    for (int Case = 0; Case < Cases; ++Case) {
+        const int Axis = Pick(3);
+        const double Scale = Scales[Pick(7)];
+        const double Level = Pick(50) == 0 ? Odd[Pick(4)] : Pick(8) == 0 ? (Pick(2) ? 0.0 : -0.0) : Uniform(-Scale, Scale);
+        const double Tolerance = Pick(4) == 0 ? 0 : Scale * std::pow(10.0, -Uniform(1, 14));
+        // Corners near the plane on its axis, and anywhere across it.
+        auto Coordinate = [&](bool OnAxis) -> double {
+            switch (Pick(OnAxis ? 9 : 4)) {
+                case 0: return Odd[Pick(9)];
+                case 1: return Pick(2) ? 0.0 : -0.0;
+                case 4: return Level;
+                case 5: return Level + (Pick(2) ? Tolerance : -Tolerance);
+                case 6: return std::nextafter(Level + (Pick(2) ? Tolerance : -Tolerance), Pick(2) ? HUGE_VAL : -HUGE_VAL);
+                case 7: return Level + Uniform(-2, 2) * Tolerance;
+                default: return Uniform(-Scale, Scale) * (Pick(8) == 0 ? 1e6 : 1);
+            }
+        };
+        TMTriangle T;
+        for (TMVector& P : T) {
+            for (int A = 0; A < 3; ++A) (A == 0 ? P.X : A == 1 ? P.Y : P.Z) = Coordinate(A == Axis);
+        }
+        // Now and then two corners the same, or the same but on the axis, or the same but for the sign
+        // of a zero.
+        if (Pick(10) == 0) T[static_cast<std::size_t>(Pick(3))] = T[static_cast<std::size_t>(Pick(3))];
+        if (Pick(10) == 0) {
+            const TMVector& From = T[static_cast<std::size_t>(Pick(3))];
+            TMVector& To = T[static_cast<std::size_t>(Pick(3))];
+            for (int A = 0; A < 3; ++A)
+                if (A != Axis) (A == 0 ? To.X : A == 1 ? To.Y : To.Z) = A == 0 ? From.X : A == 1 ? From.Y : From.Z;
+        }
+        if (Pick(20) == 0) {
+            TMVector& P = T[static_cast<std::size_t>(Pick(3))];
+            P.Y = P.Y == 0 ? -P.Y : P.Y;
+        }
+        // Planes across an axis either way round and at any length of normal.
+        ASSERT_EQ(CutDifference(T, Axis, Level, Tolerance, Pick(3) == 0 ? -2.5 : 1, Expected, Corners), "") << "case " << Case;
+        Cut += Expected;
+        Along += Expected && Corners[1] >= 0;
+        Through += Expected && Corners[0] >= 0 && Corners[1] < 0;
+        bool Finite = true;
+        for (const TMVector& P : T) Finite = Finite && std::isfinite(P.X) && std::isfinite(P.Y) && std::isfinite(P.Z);
+        Spoilt += !Finite;
+    }
+    // Every kind of cut came up often, and so did corners that are not finite.
+    EXPECT_GT(Cut, Cases / 20);
+    EXPECT_GT(Along, Cases / 200);
+    EXPECT_GT(Through, Cases / 200);
+    EXPECT_GT(Spoilt, Cases / 20);
 }
