@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "foundation/GeomFacet.h"
 #include "foundation/Polygon.h"
@@ -56,21 +57,25 @@ struct TEdgeUse {
 
 // Adds to V the volume of the vertical prisms down from Top of the triangles (0, K, K + 1) of a facet
 // of N corners P, one by one: the plan area signed like the inward normal times the mean height
-// below Top.
-[[gnu::always_inline]] inline void AddPrismVolume(const TFacetCorner* const* P, int N, double Top, double& V) {
+// below Top. Returns the facet's own volume, its triangles' added up from 0.
+[[gnu::always_inline]] inline double AddPrismVolume(const TFacetCorner* const* P, int N, double Top, double& V) {
     const TFacetCorner& P0 = *P[0];
+    double Own = 0;
     for (int K = 1; K + 1 < N; ++K) {
         const TFacetCorner& P1 = *P[K];
         const TFacetCorner& P2 = *P[K + 1];
         const double Az = -((P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X)) / 2;
-        V += Az * (Top - (P0.Z + P1.Z + P2.Z) / 3);
+        const double Prism = Az * (Top - (P0.Z + P1.Z + P2.Z) / 3);
+        V += Prism;
+        Own += Prism;
     }
+    return Own;
 }
 
 // The same for facet F, its corners as it stores them.
-[[gnu::always_inline]] inline void AddPrismVolume(const TFacetRef& F, double Top, double& V) {
+[[gnu::always_inline]] inline double AddPrismVolume(const TFacetRef& F, double Top, double& V) {
     const TFacetCorner* const P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), &F.StoredCorner(3)};
-    AddPrismVolume(P, F.CornerCount(), Top, V);
+    return AddPrismVolume(P, F.CornerCount(), Top, V);
 }
 
 // A use as one word, for a group of the uses of one lower corner: the upper corner, then the facet,
@@ -246,6 +251,8 @@ private:
         return S & ExtraBit ? Extra[S & ~ExtraBit] : Mesh.Vertex(static_cast<int>(S)).Vector();
     }
     TTurnSets Sets;
+    // Per facet, its volume as AddPrismVolume measures it, kept for the parts' volumes.
+    std::vector<double> FacetVolumes;
     std::vector<char> OnOpenEdge;
     TMeshJoins R;
 };
@@ -385,11 +392,42 @@ void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* S
     }
 }
 
+// Sorts the Count words from First (9 to 16) without a branch on the words: Batcher's merge
+// exchange network for 16, the words past Count taken as the greatest. A corner of many edges in
+// facets of no order gets its words in no order, where an insertion sort's every step guesses
+// wrong about as often as right.
+void SortSixteen(std::uint64_t* First, std::ptrdiff_t Count) {
+    static constexpr std::uint8_t Pairs[63][2] = {
+        {0, 1},   {2, 3},   {0, 2},   {1, 3},   {1, 2},   {4, 5},   {6, 7},   {4, 6},   {5, 7},  {5, 6},   {0, 4},
+        {2, 6},   {2, 4},   {1, 5},   {3, 7},   {3, 5},   {1, 2},   {3, 4},   {5, 6},   {8, 9},  {10, 11}, {8, 10},
+        {9, 11},  {9, 10},  {12, 13}, {14, 15}, {12, 14}, {13, 15}, {13, 14}, {8, 12},  {10, 14}, {10, 12}, {9, 13},
+        {11, 15}, {11, 13}, {9, 10},  {11, 12}, {13, 14}, {0, 8},   {4, 12},  {4, 8},   {2, 10}, {6, 14},  {6, 10},
+        {2, 4},   {6, 8},   {10, 12}, {1, 9},   {5, 13},  {5, 9},   {3, 11},  {7, 15},  {7, 11}, {3, 5},   {7, 9},
+        {11, 13}, {1, 2},   {3, 4},   {5, 6},   {7, 8},   {9, 10},  {11, 12}, {13, 14}};
+    std::uint64_t W[16];
+    for (int K = 0; K < 16; ++K) W[K] = K < Count ? First[K] : ~std::uint64_t{0};
+    [&W]<std::size_t... P>(std::index_sequence<P...>) {
+        // Each pair put in order through a mask rather than a jump.
+        auto Exchange = [&W](int A, int B) {
+            const std::uint64_t X = W[A], Y = W[B];
+            const std::uint64_t Swap = (X ^ Y) & (std::uint64_t{0} - static_cast<std::uint64_t>(Y < X));
+            W[A] = X ^ Swap;
+            W[B] = Y ^ Swap;
+        };
+        (Exchange(Pairs[P][0], Pairs[P][1]), ...);
+    }(std::make_index_sequence<63>());
+    for (std::ptrdiff_t K = 0; K < Count; ++K) First[K] = W[K];
+}
+
 void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t* Last, std::vector<TEdgeUse>* Single) {
     // The words order the uses by upper corner, facet and place in the facet, as a stable sort by
-    // upper corner and facet orders them from the facets' order; no two are equal.
+    // upper corner and facet orders them from the facets' order; no two are equal. The few of most
+    // corners come nearly in order in a mesh whose facets are (an insertion sort is then quick);
+    // the words past a bucket's room are sorted by a network.
     if (Last - First > 32) {
         std::sort(First, Last);
+    } else if (Last - First > 8 && Last - First <= 16) {
+        SortSixteen(First, Last - First);
     } else {
         for (std::uint64_t* I = First + 1; I < Last; ++I) {
             const std::uint64_t Word = *I;
@@ -463,6 +501,7 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
 TMeshJoins TJoiner::Run() {
     const int N = Mesh.Count();
     OnOpenEdge.assign(static_cast<std::size_t>(N), 0);
+    FacetVolumes.resize(static_cast<std::size_t>(N));
     Sources.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
     Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoSlot);
     // The list keeps each position once: weld each once.
@@ -520,7 +559,7 @@ TMeshJoins TJoiner::Run() {
                     P[K] = &Mesh.Vertex(V);
                     Ids[K] = WeldOf[static_cast<std::size_t>(V)];
                 }
-                AddPrismVolume(P, C, Top, R.Volume);
+                FacetVolumes[static_cast<std::size_t>(I)] = AddPrismVolume(P, C, Top, R.Volume);
                 if (Reaches) {
                     const TFacetReaches::TReach Reach = TFacetReaches::Of(P, C);
                     LowsAt[I] = Reach.Low;
@@ -583,7 +622,7 @@ TMeshJoins TJoiner::Run() {
             [&](int I, std::uint32_t* Ids) {
                 const TFacetRef F(Mesh, I);
                 const int C = F.CornerCount();
-                AddPrismVolume(F, Top, R.Volume);
+                FacetVolumes[static_cast<std::size_t>(I)] = AddPrismVolume(F, Top, R.Volume);
                 for (int K = 0; K < C; ++K) {
                     const int V = F.VertexNumber(K);
                     Ids[K] = V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
@@ -646,7 +685,8 @@ TMeshJoins TJoiner::Run() {
         if (OnOpenEdge[static_cast<std::size_t>(I)]) P.Closed = false;
         if (Reverse) P.Mixed = true;
     }
-    // The volume decides a closed part's side, the areas either way an open one's; an open part
+    // The volume decides a closed part's side (its facets' volumes as they were read above), the
+    // areas either way an open one's; an open part
     // whose facets all face alike keeps its side whatever its area, and is not measured (nor are
     // the facets before the first of the parts measured or after their last looked at).
     int From = N, To = -1;
@@ -658,19 +698,19 @@ TMeshJoins TJoiner::Run() {
     for (int I = From; I <= To; ++I) {
         const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
         TPart& P = Parts[static_cast<std::size_t>(Part)];
-        if (!P.Closed && !P.Mixed) continue;
-        const TFacetRef F(Mesh, I);
-        const TMVector P0 = PolygonCornerOrOrigin(F, 0).Vector();
-        double Volume = 0, Area = 0;
-        for (int K = 1; K + 1 < F.CornerCount(); ++K) {
-            const TMVector P1 = PolygonCornerOrOrigin(F, K).Vector(), P2 = PolygonCornerOrOrigin(F, K + 1).Vector();
-            const TMVector N2 = VectorCross(VectorFromTo(P0, P2), VectorFromTo(P0, P1));
-            // The plan area signed like the inward normal, times the mean height below Top.
-            Volume += -N2.Z / 2 * (Top - (P0.Z + P1.Z + P2.Z) / 3);
-            Area += VectorLength(N2) / 2;
+        if (P.Closed) {
+            const double Volume = FacetVolumes[static_cast<std::size_t>(I)];
+            P.Volume += Reverse ? -Volume : Volume;
+        } else if (P.Mixed) {
+            const TFacetRef F(Mesh, I);
+            const TMVector P0 = F.StoredCorner(0).Vector();
+            double Area = 0;
+            for (int K = 1; K + 1 < F.CornerCount(); ++K) {
+                const TMVector P1 = F.StoredCorner(K).Vector(), P2 = F.StoredCorner(K + 1).Vector();
+                Area += VectorLength(VectorCross(VectorFromTo(P0, P2), VectorFromTo(P0, P1))) / 2;
+            }
+            (Reverse ? P.Reversed : P.Kept) += Area;
         }
-        P.Volume += Reverse ? -Volume : Volume;
-        (Reverse ? P.Reversed : P.Kept) += Area;
     }
     for (TPart& P : Parts) P.Turn = P.Closed ? P.Volume < 0 : P.Reversed > P.Kept;
     // Parts that keep their sides, their facets all facing alike: nothing to turn.

@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/Polygon.h"
@@ -177,6 +179,70 @@ TEST(MeshJoins, SayWhetherAFacetHasFourCorners) {
     EXPECT_TRUE(JoinFacets(*Box, 1e-7, 1).Quadrilaterals);
     Box->Triangulate();
     EXPECT_FALSE(JoinFacets(*Box, 1e-7, 1).Quadrilaterals);
+}
+
+// Facets in no order: a corner met early is the lower end of most of its edges, and their many uses
+// come in no order. A mesh joins alike whatever the order of its facets: a closed ship and an open
+// half hull, some facets turned, joined with their facets in order and shuffled, turn the same
+// facets and leave the same edges open.
+TEST(MeshJoins, FacetsInNoOrderJoinAsInOrder) {
+    std::mt19937 Random(89);
+    std::vector<std::unique_ptr<TPolygonList>> Meshes;
+    Meshes.push_back(FullBodiedHull(60, 10, 5, 6, 24, 12, 3));
+    Meshes.push_back(WigleyHull(80, 10, 6, 30, 12));
+    for (std::size_t M = 0; M < Meshes.size(); ++M) {
+        const TPolygonList& Mesh = *Meshes[M];
+        const int N = Mesh.Count();
+        auto Centroid = [&Mesh](int I) {
+            const TFacetRef F = Mesh.Polygon(I);
+            TMVector C{0, 0, 0};
+            for (int K = 0; K < 3; ++K) C = VectorAdd(C, F.StoredCorner(K).Vector());
+            return C;
+        };
+        // Facet I of Mesh is Sorted's OrderedAt[I]-th and Shuffled's ShuffledAt[I]-th.
+        std::vector<int> Ordered(static_cast<std::size_t>(N)), Shuffled(static_cast<std::size_t>(N));
+        for (int I = 0; I < N; ++I) Ordered[static_cast<std::size_t>(I)] = Shuffled[static_cast<std::size_t>(I)] = I;
+        std::sort(Ordered.begin(), Ordered.end(), [&Centroid](int A, int B) {
+            const TMVector CA = Centroid(A), CB = Centroid(B);
+            return std::tie(CA.X, CA.Z, CA.Y) < std::tie(CB.X, CB.Z, CB.Y);
+        });
+        std::shuffle(Shuffled.begin(), Shuffled.end(), Random);
+        std::vector<int> OrderedAt(static_cast<std::size_t>(N)), ShuffledAt(static_cast<std::size_t>(N));
+        TPolygonList InOrder, InNoOrder;
+        for (int K = 0; K < N; ++K) {
+            for (auto [From, At, List] : {std::tuple(&Ordered, &OrderedAt, &InOrder), std::tuple(&Shuffled, &ShuffledAt, &InNoOrder)}) {
+                const int I = (*From)[static_cast<std::size_t>(K)];
+                (*At)[static_cast<std::size_t>(I)] = K;
+                TPolygon F = *Mesh.Polygon(I);
+                if (I % 5 == 0) FlipPolygon(F);
+                List->Add(F);
+            }
+        }
+        const TMBox Box = Mesh.Extents();
+        const double Step = 1e-7 * VectorDistance(Box.Min, Box.Max);
+        const TMeshJoins Want = JoinFacets(InOrder, Step, Box.Max.Z), Got = JoinFacets(InNoOrder, Step, Box.Max.Z);
+        EXPECT_GT(Want.Turned, 0) << M;
+        EXPECT_EQ(Got.Turned, Want.Turned) << M;
+        EXPECT_EQ(Got.Clashes, 0) << M;
+        EXPECT_EQ(Want.Clashes, 0) << M;
+        EXPECT_NEAR(Got.Volume, Want.Volume, 1e-9 * std::fabs(Want.Volume)) << M;
+        for (int I = 0; I < N; ++I)
+            EXPECT_EQ(Got.Turn[static_cast<std::size_t>(ShuffledAt[static_cast<std::size_t>(I)])],
+                      Want.Turn[static_cast<std::size_t>(OrderedAt[static_cast<std::size_t>(I)])])
+                << M << " facet " << I;
+        // The open edges, each from its lesser end, in one order.
+        auto Edges = [](const TMeshJoins& J) {
+            std::vector<std::tuple<double, double, double, double, double, double>> E;
+            for (auto [A, B] : J.OpenEdges) {
+                if (std::tie(B.X, B.Y, B.Z) < std::tie(A.X, A.Y, A.Z)) std::swap(A, B);
+                E.emplace_back(A.X, A.Y, A.Z, B.X, B.Y, B.Z);
+            }
+            std::sort(E.begin(), E.end());
+            return E;
+        };
+        EXPECT_EQ(Edges(Got), Edges(Want)) << M;
+        EXPECT_EQ(Want.OpenEdges.empty(), M == 0) << M;
+    }
 }
 
 }  // namespace
