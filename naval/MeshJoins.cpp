@@ -157,14 +157,55 @@ private:
     std::vector<std::uint64_t> Marks;
 };
 
-// Facets joined with the relative turn each needs, union-find with the parity to the parent.
+// Facets joined with the relative turn each needs, union-find with the parity to the parent. A part's
+// name is the root it has when each join hangs the second facet's part under the first's; a facet's
+// turn is told against that root. Facets in order make shallow trees that way; facets in no order
+// deep ones, where joins may link the shallower tree under the deeper instead (by rank), each tree
+// keeping its part's name and the name's parity to its root.
 class TTurnSets {
 public:
     explicit TTurnSets(int N) : Parent(static_cast<std::size_t>(N)), Parity(static_cast<std::size_t>(N), 0) {
         for (int I = 0; I < N; ++I) Parent[static_cast<std::size_t>(I)] = I;
     }
-    // The root of I, and whether I turns against it.
+    // Joins from here on may link by rank. Before any join.
+    void LinkByRank() {
+        const std::size_t N = Parent.size();
+        Rank.assign(N, 0);
+        Named.resize(N);
+        for (std::size_t I = 0; I < N; ++I) Named[I] = static_cast<std::uint32_t>(I) << 1;
+    }
+    // The part of I (its root, when joins hang the second part under the first), and whether I turns
+    // against it.
     std::pair<int, bool> Find(int I) {
+        const auto [R, P] = Walk(I);
+        if (Named.empty()) return {R, P};
+        const std::uint32_t Name = Named[static_cast<std::size_t>(R)];
+        return {static_cast<int>(Name >> 1), P != ((Name & 1) != 0)};
+    }
+    // A and B must differ in turn when Differ; false when they already must not. ByRank only after
+    // LinkByRank.
+    template <bool ByRank>
+    [[gnu::always_inline]] bool Join(int A, int B, bool Differ) {
+        const auto [RA, PA] = Walk(A);
+        const auto [RB, PB] = Walk(B);
+        if (RA == RB) return (PA != PB) == Differ;
+        const bool Relative = PA ^ PB ^ Differ;
+        if (!ByRank || Rank[static_cast<std::size_t>(RA)] >= Rank[static_cast<std::size_t>(RB)]) {
+            Parent[static_cast<std::size_t>(RB)] = RA;
+            Parity[static_cast<std::size_t>(RB)] = Relative;
+            if (ByRank && Rank[static_cast<std::size_t>(RA)] == Rank[static_cast<std::size_t>(RB)]) ++Rank[static_cast<std::size_t>(RA)];
+        } else {
+            // The joined part keeps A's name.
+            Parent[static_cast<std::size_t>(RA)] = RB;
+            Parity[static_cast<std::size_t>(RA)] = Relative;
+            Named[static_cast<std::size_t>(RB)] = Named[static_cast<std::size_t>(RA)] ^ static_cast<std::uint32_t>(Relative);
+        }
+        return true;
+    }
+
+private:
+    // The root of I's tree, and whether I turns against it.
+    [[gnu::always_inline]] std::pair<int, bool> Walk(int I) {
         bool P = false;
         int R = I;
         while (Parent[static_cast<std::size_t>(R)] != R) {
@@ -183,19 +224,13 @@ public:
         }
         return {R, P};
     }
-    // A and B must differ in turn when Differ; false when they already must not.
-    bool Join(int A, int B, bool Differ) {
-        const auto [RA, PA] = Find(A);
-        const auto [RB, PB] = Find(B);
-        if (RA == RB) return (PA != PB) == Differ;
-        Parent[static_cast<std::size_t>(RB)] = RA;
-        Parity[static_cast<std::size_t>(RB)] = PA ^ PB ^ Differ;
-        return true;
-    }
 
-private:
     std::vector<int> Parent;
     std::vector<char> Parity;
+    // Once linking by rank: per root, a bound on its tree's depth, and its part's name times two
+    // plus the name's parity to it.
+    std::vector<std::uint8_t> Rank;
+    std::vector<std::uint32_t> Named;
 };
 
 class TJoiner {
@@ -223,11 +258,13 @@ private:
     // The lone edges split at the welded corners of other lone edges that lie on them.
     std::vector<TEdgeUse> SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const;
 
-    // The N uses of one piece, use K given by UseAt(K), paired as Pair pairs them.
-    template <class TUseAt>
+    // The N uses of one piece, use K given by UseAt(K), paired as Pair pairs them, the facets joined
+    // by rank when ByRank.
+    template <bool ByRank = false, class TUseAt>
     void PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* Single);
     // The uses of the lower corner Lower from First to Last, each as one word (PackUse), paired as
     // Pair pairs them.
+    template <bool ByRank>
     void PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t* Last, std::vector<TEdgeUse>* Single);
 
     const TPolygonList& Mesh;
@@ -377,7 +414,7 @@ void TJoiner::PairGroup(TEdgeUse* First, TEdgeUse* Last, std::vector<TEdgeUse>* 
     }
 }
 
-template <class TUseAt>
+template <bool ByRank, class TUseAt>
 void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* Single) {
     if (N == 1 && Single) {
         Single->push_back(UseAt(0));
@@ -388,7 +425,7 @@ void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* S
     } else if (N == 2) {
         // Two facets that run the same way along their common edge face opposite ways.
         const TEdgeUse A = UseAt(0), B = UseAt(1);
-        if (A.Facet != B.Facet && !Sets.Join(A.Facet, B.Facet, A.From == B.From)) ++R.Clashes;
+        if (A.Facet != B.Facet && !Sets.Join<ByRank>(A.Facet, B.Facet, A.From == B.From)) ++R.Clashes;
     }
 }
 
@@ -419,6 +456,7 @@ void SortSixteen(std::uint64_t* First, std::ptrdiff_t Count) {
     for (std::ptrdiff_t K = 0; K < Count; ++K) First[K] = W[K];
 }
 
+template <bool ByRank>
 void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t* Last, std::vector<TEdgeUse>* Single) {
     // The words order the uses by upper corner, facet and place in the facet, as a stable sort by
     // upper corner and facet orders them from the facets' order; no two are equal. The few of most
@@ -440,7 +478,7 @@ void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t
         const auto Upper = static_cast<std::uint32_t>(*I >> 32);
         std::uint64_t* J = I + 1;
         while (J < Last && static_cast<std::uint32_t>(*J >> 32) == Upper) ++J;
-        PairRun(J - I, [I, Lower](std::ptrdiff_t K) { return UnpackUse(I[K], Lower); }, Single);
+        PairRun<ByRank>(J - I, [I, Lower](std::ptrdiff_t K) { return UnpackUse(I[K], Lower); }, Single);
         I = J;
     }
 }
@@ -545,7 +583,7 @@ TMeshJoins TJoiner::Run() {
             ForesAt = Reaches->Fores.data();
         }
         R.Quadrilaterals = ForEachEdge(
-            [&](int I, std::uint32_t* Ids) {
+            [&](int I, std::uint32_t* Ids) __attribute__((always_inline)) {
                 if (!Direct) return 0;
                 const TFacetRef F(Mesh, I);
                 const int C = F.CornerCount();
@@ -569,7 +607,7 @@ TMeshJoins TJoiner::Run() {
                 }
                 return C;
             },
-            [&](std::uint32_t A, std::uint32_t B, int I, int K) {
+            [&](std::uint32_t A, std::uint32_t B, int I, int K) __attribute__((always_inline)) {
                 const std::uint32_t Lower = std::min(A, B);
                 const std::uint64_t Word = PackUse(A, B, I, K);
                 if (std::uint16_t& Used = Filled[Lower]; Used < Room)
@@ -583,10 +621,12 @@ TMeshJoins TJoiner::Run() {
         }
         if (Direct) {
             WeldOf = {};
+            // Many words past their buckets' room: facets in no order (corners of many edges).
+            const bool InNoOrder = Over.size() >= Welded / 8;
             // The words past their buckets' room grouped by corner: their order within a corner does
             // not matter, as a corner's words are sorted when they are paired. Few are sorted; many
-            // (facets in no order, corners of many edges) are counted into place.
-            if (Over.size() < Welded / 8) {
+            // are counted into place.
+            if (!InNoOrder) {
                 std::sort(Over.begin(), Over.end());
             } else {
                 std::vector<std::uint32_t> Start(Welded + 1, 0);
@@ -596,19 +636,28 @@ TMeshJoins TJoiner::Run() {
                 for (const auto& Use : Over) Grouped[Start[Use.first]++] = Use;
                 Over.swap(Grouped);
             }
-            // Corner by corner, a full bucket's words and those past its room together.
+            // Corner by corner, a full bucket's words and those past its room together; the facets
+            // joined by rank where they come in no order.
             std::vector<std::uint64_t> Group;
-            auto More = Over.begin();
-            for (std::uint32_t C = 0; C < Welded; ++C) {
-                std::uint64_t* First = &Buckets[Room * C];
-                std::uint64_t* Last = First + Filled[C];
-                if (More != Over.end() && More->first == C) {
-                    Group.assign(First, Last);
-                    for (; More != Over.end() && More->first == C; ++More) Group.push_back(More->second);
-                    First = Group.data();
-                    Last = First + Group.size();
+            auto PairAll = [&]<bool ByRank>() {
+                auto More = Over.begin();
+                for (std::uint32_t C = 0; C < Welded; ++C) {
+                    std::uint64_t* First = &Buckets[Room * C];
+                    std::uint64_t* Last = First + Filled[C];
+                    if (More != Over.end() && More->first == C) {
+                        Group.assign(First, Last);
+                        for (; More != Over.end() && More->first == C; ++More) Group.push_back(More->second);
+                        First = Group.data();
+                        Last = First + Group.size();
+                    }
+                    PairWords<ByRank>(C, First, Last, &Lone);
                 }
-                PairWords(C, First, Last, &Lone);
+            };
+            if (InNoOrder) {
+                Sets.LinkByRank();
+                PairAll.template operator()<true>();
+            } else {
+                PairAll.template operator()<false>();
             }
         }
     }
