@@ -288,8 +288,9 @@ private:
         return S & ExtraBit ? Extra[S & ~ExtraBit] : Mesh.Vertex(static_cast<int>(S)).Vector();
     }
     TTurnSets Sets;
-    // Per facet, its volume as AddPrismVolume measures it, kept for the parts' volumes.
-    std::vector<double> FacetVolumes;
+    // Per facet, its volume as AddPrismVolume measures it, kept for the parts' volumes (written for
+    // every facet before any is read).
+    std::unique_ptr<double[]> FacetVolumes;
     std::vector<char> OnOpenEdge;
     TMeshJoins R;
 };
@@ -539,7 +540,7 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
 TMeshJoins TJoiner::Run() {
     const int N = Mesh.Count();
     OnOpenEdge.assign(static_cast<std::size_t>(N), 0);
-    FacetVolumes.resize(static_cast<std::size_t>(N));
+    FacetVolumes = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(N));
     Sources.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
     Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoSlot);
     // The list keeps each position once: weld each once.
