@@ -157,11 +157,12 @@ private:
     std::vector<std::uint64_t> Marks;
 };
 
-// Facets joined with the relative turn each needs, union-find with the parity to the parent. A part's
-// name is the root it has when each join hangs the second facet's part under the first's; a facet's
-// turn is told against that root. Facets in order make shallow trees that way; facets in no order
-// deep ones, where joins may link the shallower tree under the deeper instead (by rank), each tree
-// keeping its part's name and the name's parity to its root.
+// Facets joined with the relative turn each needs, union-find with the parity to the parent. A part
+// is named by the root it has when every join hangs the second facet's tree under the first's, and a
+// facet's turn is told against that root (where a part's areas either way tie, it decides which
+// facets turn). Facets in order keep such trees shallow, facets in no order make them deep: there a
+// join may hang the lower tree under the higher (by rank) instead, each root keeping its part's name
+// and the name's parity to it.
 class TTurnSets {
 public:
     explicit TTurnSets(int N) : Parent(static_cast<std::size_t>(N)), Parity(static_cast<std::size_t>(N), 0) {
@@ -177,8 +178,8 @@ public:
     // The part of I (its root, when joins hang the second part under the first), and whether I turns
     // against it.
     std::pair<int, bool> Find(int I) {
-        const auto [R, P] = Walk(I);
-        if (Named.empty()) return {R, P};
+        if (Named.empty()) return Walk<false>(I);
+        const auto [R, P] = Walk<true>(I);
         const std::uint32_t Name = Named[static_cast<std::size_t>(R)];
         return {static_cast<int>(Name >> 1), P != ((Name & 1) != 0)};
     }
@@ -186,8 +187,8 @@ public:
     // LinkByRank.
     template <bool ByRank>
     [[gnu::always_inline]] bool Join(int A, int B, bool Differ) {
-        const auto [RA, PA] = Walk(A);
-        const auto [RB, PB] = Walk(B);
+        const auto [RA, PA] = Walk<ByRank>(A);
+        const auto [RB, PB] = Walk<ByRank>(B);
         if (RA == RB) return (PA != PB) == Differ;
         const bool Relative = PA ^ PB ^ Differ;
         if (!ByRank || Rank[static_cast<std::size_t>(RA)] >= Rank[static_cast<std::size_t>(RB)]) {
@@ -204,8 +205,21 @@ public:
     }
 
 private:
-    // The root of I's tree, and whether I turns against it.
+    // The root of I's tree, and whether I turns against it. Trees linked by rank are shallow: I
+    // two steps or less below its root is looked up without a guess at how far (facets in no order
+    // lie at either depth as often), and hung from the root.
+    template <bool ByRank>
     [[gnu::always_inline]] std::pair<int, bool> Walk(int I) {
+        if (ByRank) {
+            // A root's own parity is none: it is set when a root is hung under another.
+            const int Up = Parent[static_cast<std::size_t>(I)], Top = Parent[static_cast<std::size_t>(Up)];
+            const bool P = (Parity[static_cast<std::size_t>(I)] ^ Parity[static_cast<std::size_t>(Up)]) != 0;
+            if (Parent[static_cast<std::size_t>(Top)] == Top) [[likely]] {
+                Parent[static_cast<std::size_t>(I)] = Top;
+                Parity[static_cast<std::size_t>(I)] = P;
+                return {Top, P};
+            }
+        }
         bool P = false;
         int R = I;
         while (Parent[static_cast<std::size_t>(R)] != R) {
@@ -460,9 +474,10 @@ void SortSixteen(std::uint64_t* First, std::ptrdiff_t Count) {
 template <bool ByRank>
 void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t* Last, std::vector<TEdgeUse>* Single) {
     // The words order the uses by upper corner, facet and place in the facet, as a stable sort by
-    // upper corner and facet orders them from the facets' order; no two are equal. The few of most
-    // corners come nearly in order in a mesh whose facets are (an insertion sort is then quick);
-    // the words past a bucket's room are sorted by a network.
+    // upper corner and facet orders them from the facets' order; no two are equal. The few words of
+    // most corners come nearly in order where the facets do, and an insertion sort is then quick; a
+    // full bucket and the words past its room, which come in no order where the facets do not, go
+    // through a network that does not guess.
     if (Last - First > 32) {
         std::sort(First, Last);
     } else if (Last - First > 8 && Last - First <= 16) {
@@ -735,10 +750,10 @@ TMeshJoins TJoiner::Run() {
         if (OnOpenEdge[static_cast<std::size_t>(I)]) P.Closed = false;
         if (Reverse) P.Mixed = true;
     }
-    // The volume decides a closed part's side (its facets' volumes as they were read above), the
-    // areas either way an open one's; an open part
-    // whose facets all face alike keeps its side whatever its area, and is not measured (nor are
-    // the facets before the first of the parts measured or after their last looked at).
+    // The volume decides a closed part's side (from its facets' volumes as they were read above), the
+    // areas either way an open one's; an open part whose facets all face alike keeps its side whatever
+    // its area, and is not measured (nor are the facets before the first of the parts measured or
+    // after their last looked at).
     int From = N, To = -1;
     for (const TPart& P : Parts)
         if (P.Closed || P.Mixed) {
