@@ -82,6 +82,24 @@ TEST(MeshJoins, PositionsNoFacetUsesChangeNothing) {
     std::vector<std::pair<std::string, std::unique_ptr<TPolygonList>>> Meshes;
     Meshes.emplace_back("Moebius strip", MoebiusStrip(40));
     Meshes.emplace_back("cone", Cone(96, 5));
+    // A flat sheet in no order, every other facet turned: its areas either way tie, so which facets
+    // turn depends on the part's frame alone, which the way the joins link the facets must not
+    // change (the positions left over below make them link another way).
+    {
+        auto Sheet = std::make_unique<TPolygonList>();
+        std::vector<std::unique_ptr<TPolygon>> Facets;
+        for (int I = 0; I < 9; ++I)
+            for (int J = 0; J < 5; ++J) {
+                const TMVector A{double(I), double(J), 1}, B{I + 1.0, double(J), 1}, C{I + 1.0, J + 1.0, 1}, D{double(I), J + 1.0, 1};
+                Facets.push_back(TriangleFromVectors(A, B, C));
+                Facets.push_back(TriangleFromVectors(A, C, D));
+                FlipPolygon(*Facets.back());
+            }
+        std::mt19937 Order(2);
+        std::shuffle(Facets.begin(), Facets.end(), Order);
+        for (const auto& F : Facets) Sheet->Add(*F);
+        Meshes.emplace_back("sheet", std::move(Sheet));
+    }
     for (int Seed = 0; Seed < 6; ++Seed) {
         const int Along = 6 + static_cast<int>(20 * Unit(Random)), Down = 3 + static_cast<int>(8 * Unit(Random));
         auto Wigley = WigleyHull(50 + 100 * Unit(Random), 10, 6, Along, Down);
