@@ -302,9 +302,6 @@ private:
         return S & ExtraBit ? Extra[S & ~ExtraBit] : Mesh.Vertex(static_cast<int>(S)).Vector();
     }
     TTurnSets Sets;
-    // Per facet, its volume as AddPrismVolume measures it, kept for the parts' volumes (written for
-    // every facet before any is read).
-    std::unique_ptr<double[]> FacetVolumes;
     std::vector<char> OnOpenEdge;
     TMeshJoins R;
 };
@@ -555,7 +552,6 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
 TMeshJoins TJoiner::Run() {
     const int N = Mesh.Count();
     OnOpenEdge.assign(static_cast<std::size_t>(N), 0);
-    FacetVolumes = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(N));
     Sources.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
     Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoSlot);
     // The list keeps each position once: weld each once.
@@ -613,7 +609,7 @@ TMeshJoins TJoiner::Run() {
                     P[K] = &Mesh.Vertex(V);
                     Ids[K] = WeldOf[static_cast<std::size_t>(V)];
                 }
-                FacetVolumes[static_cast<std::size_t>(I)] = AddPrismVolume(P, C, Top, R.Volume);
+                AddPrismVolume(P, C, Top, R.Volume);
                 if (Reaches) {
                     const TFacetReaches::TReach Reach = TFacetReaches::Of(P, C);
                     LowsAt[I] = Reach.Low;
@@ -687,7 +683,7 @@ TMeshJoins TJoiner::Run() {
             [&](int I, std::uint32_t* Ids) {
                 const TFacetRef F(Mesh, I);
                 const int C = F.CornerCount();
-                FacetVolumes[static_cast<std::size_t>(I)] = AddPrismVolume(F, Top, R.Volume);
+                AddPrismVolume(F, Top, R.Volume);
                 for (int K = 0; K < C; ++K) {
                     const int V = F.VertexNumber(K);
                     Ids[K] = V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
@@ -750,10 +746,10 @@ TMeshJoins TJoiner::Run() {
         if (OnOpenEdge[static_cast<std::size_t>(I)]) P.Closed = false;
         if (Reverse) P.Mixed = true;
     }
-    // The volume decides a closed part's side (from its facets' volumes as they were read above), the
-    // areas either way an open one's; an open part whose facets all face alike keeps its side whatever
-    // its area, and is not measured (nor are the facets before the first of the parts measured or
-    // after their last looked at).
+    // The volume decides a closed part's side, the areas either way an open one's (each only where it
+    // decides); an open part whose facets all face alike keeps its side whatever its area, and is not
+    // measured (nor are the facets before the first of the parts measured or after their last looked
+    // at).
     int From = N, To = -1;
     for (const TPart& P : Parts)
         if (P.Closed || P.Mixed) {
@@ -764,7 +760,8 @@ TMeshJoins TJoiner::Run() {
         const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
         TPart& P = Parts[static_cast<std::size_t>(Part)];
         if (P.Closed) {
-            const double Volume = FacetVolumes[static_cast<std::size_t>(I)];
+            double All = 0;
+            const double Volume = AddPrismVolume(TFacetRef(Mesh, I), Top, All);
             P.Volume += Reverse ? -Volume : Volume;
         } else if (P.Mixed) {
             const TFacetRef F(Mesh, I);
