@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "foundation/GeomFacet.h"
 #include "foundation/Polygon.h"
@@ -56,21 +57,25 @@ struct TEdgeUse {
 
 // Adds to V the volume of the vertical prisms down from Top of the triangles (0, K, K + 1) of a facet
 // of N corners P, one by one: the plan area signed like the inward normal times the mean height
-// below Top.
-[[gnu::always_inline]] inline void AddPrismVolume(const TFacetCorner* const* P, int N, double Top, double& V) {
+// below Top. Returns the facet's own volume, its triangles' added up from 0.
+[[gnu::always_inline]] inline double AddPrismVolume(const TFacetCorner* const* P, int N, double Top, double& V) {
     const TFacetCorner& P0 = *P[0];
+    double Own = 0;
     for (int K = 1; K + 1 < N; ++K) {
         const TFacetCorner& P1 = *P[K];
         const TFacetCorner& P2 = *P[K + 1];
         const double Az = -((P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X)) / 2;
-        V += Az * (Top - (P0.Z + P1.Z + P2.Z) / 3);
+        const double Prism = Az * (Top - (P0.Z + P1.Z + P2.Z) / 3);
+        V += Prism;
+        Own += Prism;
     }
+    return Own;
 }
 
 // The same for facet F, its corners as it stores them.
-[[gnu::always_inline]] inline void AddPrismVolume(const TFacetRef& F, double Top, double& V) {
+[[gnu::always_inline]] inline double AddPrismVolume(const TFacetRef& F, double Top, double& V) {
     const TFacetCorner* const P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), &F.StoredCorner(3)};
-    AddPrismVolume(P, F.CornerCount(), Top, V);
+    return AddPrismVolume(P, F.CornerCount(), Top, V);
 }
 
 // A use as one word, for a group of the uses of one lower corner: the upper corner, then the facet,
@@ -152,14 +157,69 @@ private:
     std::vector<std::uint64_t> Marks;
 };
 
-// Facets joined with the relative turn each needs, union-find with the parity to the parent.
+// Facets joined with the relative turn each needs, union-find with the parity to the parent. A part
+// is named by the root it has when every join hangs the second facet's tree under the first's, and a
+// facet's turn is told against that root (where a part's areas either way tie, it decides which
+// facets turn). Facets in order keep such trees shallow, facets in no order make them deep: there a
+// join may hang the lower tree under the higher (by rank) instead, each root keeping its part's name
+// and the name's parity to it.
 class TTurnSets {
 public:
     explicit TTurnSets(int N) : Parent(static_cast<std::size_t>(N)), Parity(static_cast<std::size_t>(N), 0) {
         for (int I = 0; I < N; ++I) Parent[static_cast<std::size_t>(I)] = I;
     }
-    // The root of I, and whether I turns against it.
+    // Joins from here on may link by rank. Before any join.
+    void LinkByRank() {
+        const std::size_t N = Parent.size();
+        Rank.assign(N, 0);
+        Named.resize(N);
+        for (std::size_t I = 0; I < N; ++I) Named[I] = static_cast<std::uint32_t>(I) << 1;
+    }
+    // The part of I (its root, when joins hang the second part under the first), and whether I turns
+    // against it.
     std::pair<int, bool> Find(int I) {
+        if (Named.empty()) return Walk<false>(I);
+        const auto [R, P] = Walk<true>(I);
+        const std::uint32_t Name = Named[static_cast<std::size_t>(R)];
+        return {static_cast<int>(Name >> 1), P != ((Name & 1) != 0)};
+    }
+    // A and B must differ in turn when Differ; false when they already must not. ByRank only after
+    // LinkByRank.
+    template <bool ByRank>
+    [[gnu::always_inline]] bool Join(int A, int B, bool Differ) {
+        const auto [RA, PA] = Walk<ByRank>(A);
+        const auto [RB, PB] = Walk<ByRank>(B);
+        if (RA == RB) return (PA != PB) == Differ;
+        const bool Relative = PA ^ PB ^ Differ;
+        if (!ByRank || Rank[static_cast<std::size_t>(RA)] >= Rank[static_cast<std::size_t>(RB)]) {
+            Parent[static_cast<std::size_t>(RB)] = RA;
+            Parity[static_cast<std::size_t>(RB)] = Relative;
+            if (ByRank && Rank[static_cast<std::size_t>(RA)] == Rank[static_cast<std::size_t>(RB)]) ++Rank[static_cast<std::size_t>(RA)];
+        } else {
+            // The joined part keeps A's name.
+            Parent[static_cast<std::size_t>(RA)] = RB;
+            Parity[static_cast<std::size_t>(RA)] = Relative;
+            Named[static_cast<std::size_t>(RB)] = Named[static_cast<std::size_t>(RA)] ^ static_cast<std::uint32_t>(Relative);
+        }
+        return true;
+    }
+
+private:
+    // The root of I's tree, and whether I turns against it. Trees linked by rank are shallow: I
+    // two steps or less below its root is looked up without a guess at how far (facets in no order
+    // lie at either depth as often), and hung from the root.
+    template <bool ByRank>
+    [[gnu::always_inline]] std::pair<int, bool> Walk(int I) {
+        if (ByRank) {
+            // A root's own parity is none: it is set when a root is hung under another.
+            const int Up = Parent[static_cast<std::size_t>(I)], Top = Parent[static_cast<std::size_t>(Up)];
+            const bool P = (Parity[static_cast<std::size_t>(I)] ^ Parity[static_cast<std::size_t>(Up)]) != 0;
+            if (Parent[static_cast<std::size_t>(Top)] == Top) [[likely]] {
+                Parent[static_cast<std::size_t>(I)] = Top;
+                Parity[static_cast<std::size_t>(I)] = P;
+                return {Top, P};
+            }
+        }
         bool P = false;
         int R = I;
         while (Parent[static_cast<std::size_t>(R)] != R) {
@@ -178,19 +238,13 @@ public:
         }
         return {R, P};
     }
-    // A and B must differ in turn when Differ; false when they already must not.
-    bool Join(int A, int B, bool Differ) {
-        const auto [RA, PA] = Find(A);
-        const auto [RB, PB] = Find(B);
-        if (RA == RB) return (PA != PB) == Differ;
-        Parent[static_cast<std::size_t>(RB)] = RA;
-        Parity[static_cast<std::size_t>(RB)] = PA ^ PB ^ Differ;
-        return true;
-    }
 
-private:
     std::vector<int> Parent;
     std::vector<char> Parity;
+    // Once linking by rank: per root, a bound on its tree's depth, and its part's name times two
+    // plus the name's parity to it.
+    std::vector<std::uint8_t> Rank;
+    std::vector<std::uint32_t> Named;
 };
 
 class TJoiner {
@@ -218,11 +272,13 @@ private:
     // The lone edges split at the welded corners of other lone edges that lie on them.
     std::vector<TEdgeUse> SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const;
 
-    // The N uses of one piece, use K given by UseAt(K), paired as Pair pairs them.
-    template <class TUseAt>
+    // The N uses of one piece, use K given by UseAt(K), paired as Pair pairs them, the facets joined
+    // by rank when ByRank.
+    template <bool ByRank = false, class TUseAt>
     void PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* Single);
     // The uses of the lower corner Lower from First to Last, each as one word (PackUse), paired as
     // Pair pairs them.
+    template <bool ByRank>
     void PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t* Last, std::vector<TEdgeUse>* Single);
 
     const TPolygonList& Mesh;
@@ -370,7 +426,7 @@ void TJoiner::PairGroup(TEdgeUse* First, TEdgeUse* Last, std::vector<TEdgeUse>* 
     }
 }
 
-template <class TUseAt>
+template <bool ByRank, class TUseAt>
 void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* Single) {
     if (N == 1 && Single) {
         Single->push_back(UseAt(0));
@@ -381,15 +437,48 @@ void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* S
     } else if (N == 2) {
         // Two facets that run the same way along their common edge face opposite ways.
         const TEdgeUse A = UseAt(0), B = UseAt(1);
-        if (A.Facet != B.Facet && !Sets.Join(A.Facet, B.Facet, A.From == B.From)) ++R.Clashes;
+        if (A.Facet != B.Facet && !Sets.Join<ByRank>(A.Facet, B.Facet, A.From == B.From)) ++R.Clashes;
     }
 }
 
+// Sorts the Count words from First (9 to 16) without a branch on the words: Batcher's merge
+// exchange network for 16, the words past Count taken as the greatest. A corner of many edges in
+// facets of no order gets its words in no order, where an insertion sort's every step guesses
+// wrong about as often as right.
+void SortSixteen(std::uint64_t* First, std::ptrdiff_t Count) {
+    static constexpr std::uint8_t Pairs[63][2] = {
+        {0, 1},   {2, 3},   {0, 2},   {1, 3},   {1, 2},   {4, 5},   {6, 7},   {4, 6},   {5, 7},  {5, 6},   {0, 4},
+        {2, 6},   {2, 4},   {1, 5},   {3, 7},   {3, 5},   {1, 2},   {3, 4},   {5, 6},   {8, 9},  {10, 11}, {8, 10},
+        {9, 11},  {9, 10},  {12, 13}, {14, 15}, {12, 14}, {13, 15}, {13, 14}, {8, 12},  {10, 14}, {10, 12}, {9, 13},
+        {11, 15}, {11, 13}, {9, 10},  {11, 12}, {13, 14}, {0, 8},   {4, 12},  {4, 8},   {2, 10}, {6, 14},  {6, 10},
+        {2, 4},   {6, 8},   {10, 12}, {1, 9},   {5, 13},  {5, 9},   {3, 11},  {7, 15},  {7, 11}, {3, 5},   {7, 9},
+        {11, 13}, {1, 2},   {3, 4},   {5, 6},   {7, 8},   {9, 10},  {11, 12}, {13, 14}};
+    std::uint64_t W[16];
+    for (int K = 0; K < 16; ++K) W[K] = K < Count ? First[K] : ~std::uint64_t{0};
+    [&W]<std::size_t... P>(std::index_sequence<P...>) {
+        // Each pair put in order through a mask rather than a jump.
+        auto Exchange = [&W](int A, int B) {
+            const std::uint64_t X = W[A], Y = W[B];
+            const std::uint64_t Swap = (X ^ Y) & (std::uint64_t{0} - static_cast<std::uint64_t>(Y < X));
+            W[A] = X ^ Swap;
+            W[B] = Y ^ Swap;
+        };
+        (Exchange(Pairs[P][0], Pairs[P][1]), ...);
+    }(std::make_index_sequence<63>());
+    for (std::ptrdiff_t K = 0; K < Count; ++K) First[K] = W[K];
+}
+
+template <bool ByRank>
 void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t* Last, std::vector<TEdgeUse>* Single) {
     // The words order the uses by upper corner, facet and place in the facet, as a stable sort by
-    // upper corner and facet orders them from the facets' order; no two are equal.
+    // upper corner and facet orders them from the facets' order; no two are equal. The few words of
+    // most corners come nearly in order where the facets do, and an insertion sort is then quick; a
+    // full bucket and the words past its room, which come in no order where the facets do not, go
+    // through a network that does not guess.
     if (Last - First > 32) {
         std::sort(First, Last);
+    } else if (Last - First > 8 && Last - First <= 16) {
+        SortSixteen(First, Last - First);
     } else {
         for (std::uint64_t* I = First + 1; I < Last; ++I) {
             const std::uint64_t Word = *I;
@@ -402,7 +491,7 @@ void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t
         const auto Upper = static_cast<std::uint32_t>(*I >> 32);
         std::uint64_t* J = I + 1;
         while (J < Last && static_cast<std::uint32_t>(*J >> 32) == Upper) ++J;
-        PairRun(J - I, [I, Lower](std::ptrdiff_t K) { return UnpackUse(I[K], Lower); }, Single);
+        PairRun<ByRank>(J - I, [I, Lower](std::ptrdiff_t K) { return UnpackUse(I[K], Lower); }, Single);
         I = J;
     }
 }
@@ -506,7 +595,7 @@ TMeshJoins TJoiner::Run() {
             ForesAt = Reaches->Fores.data();
         }
         R.Quadrilaterals = ForEachEdge(
-            [&](int I, std::uint32_t* Ids) {
+            [&](int I, std::uint32_t* Ids) __attribute__((always_inline)) {
                 if (!Direct) return 0;
                 const TFacetRef F(Mesh, I);
                 const int C = F.CornerCount();
@@ -530,7 +619,7 @@ TMeshJoins TJoiner::Run() {
                 }
                 return C;
             },
-            [&](std::uint32_t A, std::uint32_t B, int I, int K) {
+            [&](std::uint32_t A, std::uint32_t B, int I, int K) __attribute__((always_inline)) {
                 const std::uint32_t Lower = std::min(A, B);
                 const std::uint64_t Word = PackUse(A, B, I, K);
                 if (std::uint16_t& Used = Filled[Lower]; Used < Room)
@@ -544,10 +633,12 @@ TMeshJoins TJoiner::Run() {
         }
         if (Direct) {
             WeldOf = {};
+            // Many words past their buckets' room: facets in no order (corners of many edges).
+            const bool InNoOrder = Over.size() >= Welded / 8;
             // The words past their buckets' room grouped by corner: their order within a corner does
             // not matter, as a corner's words are sorted when they are paired. Few are sorted; many
-            // (facets in no order, corners of many edges) are counted into place.
-            if (Over.size() < Welded / 8) {
+            // are counted into place.
+            if (!InNoOrder) {
                 std::sort(Over.begin(), Over.end());
             } else {
                 std::vector<std::uint32_t> Start(Welded + 1, 0);
@@ -557,19 +648,28 @@ TMeshJoins TJoiner::Run() {
                 for (const auto& Use : Over) Grouped[Start[Use.first]++] = Use;
                 Over.swap(Grouped);
             }
-            // Corner by corner, a full bucket's words and those past its room together.
+            // Corner by corner, a full bucket's words and those past its room together; the facets
+            // joined by rank where they come in no order.
             std::vector<std::uint64_t> Group;
-            auto More = Over.begin();
-            for (std::uint32_t C = 0; C < Welded; ++C) {
-                std::uint64_t* First = &Buckets[Room * C];
-                std::uint64_t* Last = First + Filled[C];
-                if (More != Over.end() && More->first == C) {
-                    Group.assign(First, Last);
-                    for (; More != Over.end() && More->first == C; ++More) Group.push_back(More->second);
-                    First = Group.data();
-                    Last = First + Group.size();
+            auto PairAll = [&]<bool ByRank>() {
+                auto More = Over.begin();
+                for (std::uint32_t C = 0; C < Welded; ++C) {
+                    std::uint64_t* First = &Buckets[Room * C];
+                    std::uint64_t* Last = First + Filled[C];
+                    if (More != Over.end() && More->first == C) {
+                        Group.assign(First, Last);
+                        for (; More != Over.end() && More->first == C; ++More) Group.push_back(More->second);
+                        First = Group.data();
+                        Last = First + Group.size();
+                    }
+                    PairWords<ByRank>(C, First, Last, &Lone);
                 }
-                PairWords(C, First, Last, &Lone);
+            };
+            if (InNoOrder) {
+                Sets.LinkByRank();
+                PairAll.template operator()<true>();
+            } else {
+                PairAll.template operator()<false>();
             }
         }
     }
@@ -646,9 +746,10 @@ TMeshJoins TJoiner::Run() {
         if (OnOpenEdge[static_cast<std::size_t>(I)]) P.Closed = false;
         if (Reverse) P.Mixed = true;
     }
-    // The volume decides a closed part's side, the areas either way an open one's; an open part
-    // whose facets all face alike keeps its side whatever its area, and is not measured (nor are
-    // the facets before the first of the parts measured or after their last looked at).
+    // The volume decides a closed part's side, the areas either way an open one's (each only where it
+    // decides); an open part whose facets all face alike keeps its side whatever its area, and is not
+    // measured (nor are the facets before the first of the parts measured or after their last looked
+    // at).
     int From = N, To = -1;
     for (const TPart& P : Parts)
         if (P.Closed || P.Mixed) {
@@ -658,19 +759,20 @@ TMeshJoins TJoiner::Run() {
     for (int I = From; I <= To; ++I) {
         const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
         TPart& P = Parts[static_cast<std::size_t>(Part)];
-        if (!P.Closed && !P.Mixed) continue;
-        const TFacetRef F(Mesh, I);
-        const TMVector P0 = PolygonCornerOrOrigin(F, 0).Vector();
-        double Volume = 0, Area = 0;
-        for (int K = 1; K + 1 < F.CornerCount(); ++K) {
-            const TMVector P1 = PolygonCornerOrOrigin(F, K).Vector(), P2 = PolygonCornerOrOrigin(F, K + 1).Vector();
-            const TMVector N2 = VectorCross(VectorFromTo(P0, P2), VectorFromTo(P0, P1));
-            // The plan area signed like the inward normal, times the mean height below Top.
-            Volume += -N2.Z / 2 * (Top - (P0.Z + P1.Z + P2.Z) / 3);
-            Area += VectorLength(N2) / 2;
+        if (P.Closed) {
+            double All = 0;
+            const double Volume = AddPrismVolume(TFacetRef(Mesh, I), Top, All);
+            P.Volume += Reverse ? -Volume : Volume;
+        } else if (P.Mixed) {
+            const TFacetRef F(Mesh, I);
+            const TMVector P0 = F.StoredCorner(0).Vector();
+            double Area = 0;
+            for (int K = 1; K + 1 < F.CornerCount(); ++K) {
+                const TMVector P1 = F.StoredCorner(K).Vector(), P2 = F.StoredCorner(K + 1).Vector();
+                Area += VectorLength(VectorCross(VectorFromTo(P0, P2), VectorFromTo(P0, P1))) / 2;
+            }
+            (Reverse ? P.Reversed : P.Kept) += Area;
         }
-        P.Volume += Reverse ? -Volume : Volume;
-        (Reverse ? P.Reversed : P.Kept) += Area;
     }
     for (TPart& P : Parts) P.Turn = P.Closed ? P.Volume < 0 : P.Reversed > P.Kept;
     // Parts that keep their sides, their facets all facing alike: nothing to turn.

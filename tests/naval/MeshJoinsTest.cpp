@@ -4,11 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <numbers>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/Polygon.h"
@@ -80,6 +82,24 @@ TEST(MeshJoins, PositionsNoFacetUsesChangeNothing) {
     std::vector<std::pair<std::string, std::unique_ptr<TPolygonList>>> Meshes;
     Meshes.emplace_back("Moebius strip", MoebiusStrip(40));
     Meshes.emplace_back("cone", Cone(96, 5));
+    // A flat sheet in no order, every other facet turned: its areas either way tie, so which facets
+    // turn depends on the part's frame alone, which the way the joins link the facets must not
+    // change (the positions left over below make them link another way).
+    {
+        auto Sheet = std::make_unique<TPolygonList>();
+        std::vector<std::unique_ptr<TPolygon>> Facets;
+        for (int I = 0; I < 9; ++I)
+            for (int J = 0; J < 5; ++J) {
+                const TMVector A{double(I), double(J), 1}, B{I + 1.0, double(J), 1}, C{I + 1.0, J + 1.0, 1}, D{double(I), J + 1.0, 1};
+                Facets.push_back(TriangleFromVectors(A, B, C));
+                Facets.push_back(TriangleFromVectors(A, C, D));
+                FlipPolygon(*Facets.back());
+            }
+        std::mt19937 Order(2);
+        std::shuffle(Facets.begin(), Facets.end(), Order);
+        for (const auto& F : Facets) Sheet->Add(*F);
+        Meshes.emplace_back("sheet", std::move(Sheet));
+    }
     for (int Seed = 0; Seed < 6; ++Seed) {
         const int Along = 6 + static_cast<int>(20 * Unit(Random)), Down = 3 + static_cast<int>(8 * Unit(Random));
         auto Wigley = WigleyHull(50 + 100 * Unit(Random), 10, 6, Along, Down);
@@ -177,6 +197,70 @@ TEST(MeshJoins, SayWhetherAFacetHasFourCorners) {
     EXPECT_TRUE(JoinFacets(*Box, 1e-7, 1).Quadrilaterals);
     Box->Triangulate();
     EXPECT_FALSE(JoinFacets(*Box, 1e-7, 1).Quadrilaterals);
+}
+
+// Facets in no order: a corner met early is the lower end of most of its edges, and their many uses
+// come in no order. A mesh joins alike whatever the order of its facets: a closed ship and an open
+// half hull, some facets turned, joined with their facets in order and shuffled, turn the same
+// facets and leave the same edges open.
+TEST(MeshJoins, FacetsInNoOrderJoinAsInOrder) {
+    std::mt19937 Random(89);
+    std::vector<std::unique_ptr<TPolygonList>> Meshes;
+    Meshes.push_back(FullBodiedHull(60, 10, 5, 6, 24, 12, 3));
+    Meshes.push_back(WigleyHull(80, 10, 6, 30, 12));
+    for (std::size_t M = 0; M < Meshes.size(); ++M) {
+        const TPolygonList& Mesh = *Meshes[M];
+        const int N = Mesh.Count();
+        auto Centroid = [&Mesh](int I) {
+            const TFacetRef F = Mesh.Polygon(I);
+            TMVector C{0, 0, 0};
+            for (int K = 0; K < 3; ++K) C = VectorAdd(C, F.StoredCorner(K).Vector());
+            return C;
+        };
+        // Facet I of Mesh is Sorted's OrderedAt[I]-th and Shuffled's ShuffledAt[I]-th.
+        std::vector<int> Ordered(static_cast<std::size_t>(N)), Shuffled(static_cast<std::size_t>(N));
+        for (int I = 0; I < N; ++I) Ordered[static_cast<std::size_t>(I)] = Shuffled[static_cast<std::size_t>(I)] = I;
+        std::sort(Ordered.begin(), Ordered.end(), [&Centroid](int A, int B) {
+            const TMVector CA = Centroid(A), CB = Centroid(B);
+            return std::tie(CA.X, CA.Z, CA.Y) < std::tie(CB.X, CB.Z, CB.Y);
+        });
+        std::shuffle(Shuffled.begin(), Shuffled.end(), Random);
+        std::vector<int> OrderedAt(static_cast<std::size_t>(N)), ShuffledAt(static_cast<std::size_t>(N));
+        TPolygonList InOrder, InNoOrder;
+        for (int K = 0; K < N; ++K) {
+            for (auto [From, At, List] : {std::tuple(&Ordered, &OrderedAt, &InOrder), std::tuple(&Shuffled, &ShuffledAt, &InNoOrder)}) {
+                const int I = (*From)[static_cast<std::size_t>(K)];
+                (*At)[static_cast<std::size_t>(I)] = K;
+                TPolygon F = *Mesh.Polygon(I);
+                if (I % 5 == 0) FlipPolygon(F);
+                List->Add(F);
+            }
+        }
+        const TMBox Box = Mesh.Extents();
+        const double Step = 1e-7 * VectorDistance(Box.Min, Box.Max);
+        const TMeshJoins Want = JoinFacets(InOrder, Step, Box.Max.Z), Got = JoinFacets(InNoOrder, Step, Box.Max.Z);
+        EXPECT_GT(Want.Turned, 0) << M;
+        EXPECT_EQ(Got.Turned, Want.Turned) << M;
+        EXPECT_EQ(Got.Clashes, 0) << M;
+        EXPECT_EQ(Want.Clashes, 0) << M;
+        EXPECT_NEAR(Got.Volume, Want.Volume, 1e-9 * std::fabs(Want.Volume)) << M;
+        for (int I = 0; I < N; ++I)
+            EXPECT_EQ(Got.Turn[static_cast<std::size_t>(ShuffledAt[static_cast<std::size_t>(I)])],
+                      Want.Turn[static_cast<std::size_t>(OrderedAt[static_cast<std::size_t>(I)])])
+                << M << " facet " << I;
+        // The open edges, each from its lesser end, in one order.
+        auto Edges = [](const TMeshJoins& J) {
+            std::vector<std::tuple<double, double, double, double, double, double>> E;
+            for (auto [A, B] : J.OpenEdges) {
+                if (std::tie(B.X, B.Y, B.Z) < std::tie(A.X, A.Y, A.Z)) std::swap(A, B);
+                E.emplace_back(A.X, A.Y, A.Z, B.X, B.Y, B.Z);
+            }
+            std::sort(E.begin(), E.end());
+            return E;
+        };
+        EXPECT_EQ(Edges(Got), Edges(Want)) << M;
+        EXPECT_EQ(Want.OpenEdges.empty(), M == 0) << M;
+    }
 }
 
 }  // namespace
