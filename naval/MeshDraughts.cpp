@@ -343,7 +343,9 @@ TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane
         }
     for (const int I : ByAft.Long)
         if (Afts[static_cast<std::size_t>(I)] <= X + Reach && Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
-    std::sort(Numbers.begin(), Numbers.end());
+    // A bucket holds its facets in their order: a station within one bucket's facets, as in a mesh
+    // whose facets come column by column, finds them in order already.
+    if (!std::is_sorted(Numbers.begin(), Numbers.end())) std::sort(Numbers.begin(), Numbers.end());
     Near.reserve(Numbers.size());
     // Nearly every triangle so near is cut by the station: room for their segments at once, rather
     // than a table grown (and copied) cut by cut.
