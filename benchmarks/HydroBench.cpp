@@ -182,7 +182,7 @@ BENCHMARK(BM_HydrostaticsWindowOpenFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterati
 // for a while, the kept hull object is asked a draught it has not been asked before (each round a new
 // one, so that nothing it kept from an earlier draught flatters it). Just opened (JustOpened), the hull
 // object is made and asked its first draught untimed before each round: the draught typed is its
-// second, on which the stations' bound tables are made.
+// second, the first to find what the window's first figures left behind.
 void WindowTypedDraught(benchmark::State& State, bool Full, bool JustOpened) {
     const auto [Mesh, Design] = HullScaled(static_cast<int>(State.range(0)), Full);
     const std::vector<double> Corners = PlainCorners(Mesh);

@@ -520,10 +520,9 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         if (std::isnan(X)) return Sums.Bound(Tolerance);
         const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
         TNearStation& Near = NearStation(X, OnPlane);
-        if (Near.Bounds == TNearStation::boundAskedOnce) MakeBoundTables(Near);
+        if (Near.Bounds == TNearStation::boundNone) MakeBoundTables(Near);
         auto Measure = [&Sums](const TMSegment& S) { Sums.Add(S); };
         if (Near.Bounds != TNearStation::boundMade || std::isnan(Draught)) {
-            if (Near.Bounds == TNearStation::boundNone) Near.Bounds = TNearStation::boundAskedOnce;
             Gather(X, [](std::size_t) {}, Measure);
             return Sums.Bound(Tolerance);
         }

@@ -138,19 +138,17 @@ private:
     };
     // The triangles near a station, in the facets' order, and the segments where the station cuts
     // them whole, as they are found: a draught reads every triangle and few of the segments.
-    // For the bound of the station's area at any draught, once asked at a second draught (a station
-    // asked once, as for a window's first figures, gathers its segments for its bound): the triangles
-    // in bins of even height by their highest corners, with the sums of the bound over the triangles
-    // of the first so many bins (wholly below a waterplane in a higher bin), made up to the highest
-    // bin a draught has needed, so that a triangle is cut whole only once a waterplane lies above it.
-    // A station with a height that is no number has no bins and always gathers its segments for its
-    // bound.
+    // For the bound of the station's area at any draught: the triangles in bins of even height by
+    // their highest corners, with the sums of the bound over the triangles of the first so many bins
+    // (wholly below a waterplane in a higher bin), made up to the highest bin a draught has needed,
+    // so that a triangle is cut whole only once a waterplane lies above it. A station with a height
+    // that is no number has no bins and always gathers its segments for its bound.
     struct TNearStation {
         // The last draught that asked for the station (its number among the object's draughts).
         std::uint64_t Asked = 0;
         std::vector<TNearTriangle> Triangles;
         std::vector<TMSegment> Segments;
-        enum TBoundTables : std::uint8_t { boundNone, boundAskedOnce, boundMade, boundGathered } Bounds = boundNone;
+        enum TBoundTables : std::uint8_t { boundNone, boundMade, boundGathered } Bounds = boundNone;
         // Bin B holds the triangles ByTop[TopStart[B]] .. ByTop[TopStart[B + 1] - 1], those whose
         // highest corner lies B bins (of 1 / Scale) above Lowest, the last bin also those above.
         double Lowest = 0, Scale = 0;
@@ -182,7 +180,7 @@ private:
     // The segment where Cutter (the station's) cuts the station's triangle K whole; nullptr where it
     // does not. Found once.
     const TMSegment* WholeCut(TNearStation& Station, std::size_t K, const TPlaneCutter& Cutter) const;
-    // The bins of the station's triangles for the bound of its area, made at its second draught.
+    // The bins of the station's triangles for the bound of its area, made when first asked.
     void MakeBoundTables(TNearStation& Station) const;
     // The sums of the bound over the station's triangles in bins below Bin, the triangles cut whole
     // as far as they have not been.
