@@ -24,14 +24,16 @@ double Diagonal(const TMBox& Box) {
     return VectorDistance(Box.Min, Box.Max);
 }
 
-// The box of every corner, as TPolygonList::Extents gives it, in a pass that keeps the box at hand.
-TMBox CornerBox(const TPolygonList& Mesh) {
+// The box of every corner, as TPolygonList::Extents gives it, in a pass that keeps the box at hand;
+// Numbers cleared where a coordinate is no number.
+TMBox CornerBox(const TPolygonList& Mesh, bool& Numbers) {
     TMBox Box = EmptyBox;
     for (int I = 0; I < Mesh.Count(); ++I) {
         const TFacetRef F(Mesh, I);
         for (int K = 0; K < F.CornerCount(); ++K) {
             const TFacetCorner& P = F.StoredCorner(K);
             ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
+            if (std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z)) Numbers = false;
         }
     }
     return Box;
@@ -39,8 +41,10 @@ TMBox CornerBox(const TPolygonList& Mesh) {
 
 // The same box from the positions the facets use, each read once rather than at every facet that
 // shares it. Which of two equal zeros a box keeps, and where a number that is not finite leaves it,
-// depend on the order the corners come in: such boxes are taken corner by corner as before.
-TMBox FacetBox(const TPolygonList& Mesh) {
+// depend on the order the corners come in: such boxes are taken corner by corner as before. Numbers
+// says whether every corner's coordinates are numbers.
+TMBox FacetBox(const TPolygonList& Mesh, bool& Numbers) {
+    Numbers = true;
     // Which positions the facets use, unless the list can say it is all of them.
     std::vector<char> Used;
     if (!Mesh.PositionsAreTheCorners()) {
@@ -49,7 +53,7 @@ TMBox FacetBox(const TPolygonList& Mesh) {
             const TFacetRef F(Mesh, I);
             for (int K = 0; K < F.CornerCount(); ++K) {
                 const int V = F.VertexNumber(K);
-                if (V < 0) return CornerBox(Mesh);
+                if (V < 0) return CornerBox(Mesh, Numbers);
                 Used[static_cast<std::size_t>(V)] = 1;
             }
         }
@@ -63,7 +67,7 @@ TMBox FacetBox(const TPolygonList& Mesh) {
     for (int V = 0; V < Mesh.VertexCount(); ++V)
         if (Used.empty() || Used[static_cast<std::size_t>(V)]) {
             const TFacetCorner& P = Mesh.Vertex(V);
-            if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) return CornerBox(Mesh);
+            if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) return CornerBox(Mesh, Numbers);
             ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
             Note(0, P.X);
             Note(1, P.Y);
@@ -71,7 +75,7 @@ TMBox FacetBox(const TPolygonList& Mesh) {
         }
     const double Sides[3][2] = {{Box.Min.X, Box.Max.X}, {Box.Min.Y, Box.Max.Y}, {Box.Min.Z, Box.Max.Z}};
     for (int Axis = 0; Axis < 3; ++Axis)
-        if ((Sides[Axis][0] == 0 || Sides[Axis][1] == 0) && Zeros[Axis][0] && Zeros[Axis][1]) return CornerBox(Mesh);
+        if ((Sides[Axis][0] == 0 || Sides[Axis][1] == 0) && Zeros[Axis][0] && Zeros[Axis][1]) return CornerBox(Mesh, Numbers);
     return Box;
 }
 
@@ -105,7 +109,10 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         throw EError(FName + ": this object is not a hull");
     }
     if (Facets->Count() == 0) throw EError(FName + ": the hull has no facets");
-    TMBox Box = FacetBox(*Facets);
+    bool Numbers = true;
+    TMBox Box = FacetBox(*Facets, Numbers);
+    // Figures from such a corner would be no numbers either.
+    if (!Numbers) throw EError(FName + ": the hull has a corner that is not a number");
     const double Size = Diagonal(Box);
     if (!(Size > 0) || !std::isfinite(Size)) throw EError(FName + ": the hull has no extent");
     // Measured to the hull's size, so that a model and its ship are judged alike.
@@ -154,7 +161,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         auto Mirror = Facets->Transformed(MirrorXZMatrix);
         Mirror->FlipNormals();
         Facets->TakeFrom(*Mirror);
-        Box = FacetBox(*Facets);
+        Box = FacetBox(*Facets, Numbers);
         // The open edges of the whole.
         if (FCheckClosed) Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z);
         VolumeKnown = FCheckClosed;

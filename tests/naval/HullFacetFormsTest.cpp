@@ -427,6 +427,43 @@ TEST(HullFacetForms, SurfaceWithoutInsideIsRefused) {
     }
 }
 
+// A corner that is no number would turn every figure into no number: such a hull is refused by name,
+// wherever the corner lies among the facets (a box of the corners forgets one that comes before
+// others) and whether the facet was made so or moved there; a corner at infinity leaves the hull no
+// extent.
+TEST(HullFacetForms, CornersThatAreNotNumbersAreRefused) {
+    const std::vector<Tri> Whole = WholeOf(Hulls[0]);
+    const double NaN = std::nan("");
+    struct TCase {
+        std::string What;
+        std::size_t Facet;
+        double Value;
+        bool Moved;
+        std::string Message;
+    };
+    const std::string NotANumber = "Hull: the hull has a corner that is not a number", NoExtent = "Hull: the hull has no extent";
+    const TCase Cases[] = {{"the first facet", 0, NaN, false, NotANumber},
+                           {"a facet amidships", Whole.size() / 2, NaN, false, NotANumber},
+                           {"the last facet", Whole.size() - 1, NaN, false, NotANumber},
+                           {"a moved corner", Whole.size() / 3, NaN, true, NotANumber},
+                           {"a corner at infinity", Whole.size() / 2, HUGE_VAL, false, NoExtent}};
+    for (const TCase& C : Cases) {
+        std::vector<Tri> Tris = Whole;
+        if (!C.Moved) Tris[C.Facet][1][2] = C.Value;
+        const auto Mesh = MeshOf(Tris);
+        if (C.Moved) {
+            const TMVector P = PolygonCornerOrOrigin(Mesh->Polygon(static_cast<int>(C.Facet)), 1).Vector();
+            Mesh->Polygon(static_cast<int>(C.Facet)).MoveCorner(1, {P.X, C.Value, P.Z});
+        }
+        try {
+            const THullHydrostatics Hull(Mesh.get(), "Hull");
+            ADD_FAILURE() << C.What << ": taken for a hull";
+        } catch (const EError& E) {
+            EXPECT_EQ(std::string(E.what()), C.Message) << C.What;
+        }
+    }
+}
+
 // A mesh with a hole under water is refused by name, T-junctions or not; a hole above the water is
 // no matter.
 TEST(HullFacetForms, HolesBelowTheWaterAreRefused) {
