@@ -157,11 +157,8 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     const std::size_t N = Segments.size();
     if (N == 0 || N > 0x3FFFFFFF) return false;
     const std::size_t Ends = 2 * N;
-    // The ends in the order the chaining meets them: each segment's start, then its end, copied
-    // into one row as they are checked.
-    std::vector<TMVector>& EndsAt = Room.Ends;
-    EndsAt.resize(Ends);
-    auto End = [&EndsAt](std::size_t E) -> const TMVector& { return EndsAt[E]; };
+    // The ends in the order the chaining meets them: each segment's start, then its end.
+    auto SegmentEnd = [Segments](std::size_t E) -> const TMVector& { return E % 2 ? Segments[E / 2].End : Segments[E / 2].Start; };
     auto Same = [](const TMVector& P, const TMVector& Q) {
         return std::bit_cast<std::uint64_t>(P.X) == std::bit_cast<std::uint64_t>(Q.X) &&
                std::bit_cast<std::uint64_t>(P.Y) == std::bit_cast<std::uint64_t>(Q.Y) &&
@@ -170,13 +167,8 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     // Every end on the station: the cut of a plane normal to x puts them there exactly.
     const double X = Segments[0].Start.X;
     if (!std::isfinite(X)) return false;
-    // A segment at a time, both ends checked at once: a number that is no number or no finite one
-    // leaves its difference from itself no zero.
-    for (std::size_t S = 0; S < N; ++S) {
-        const TMVector& P = EndsAt[2 * S] = Segments[S].Start;
-        const TMVector& Q = EndsAt[2 * S + 1] = Segments[S].End;
-        if (!(P.X == X && Q.X == X && (P.Y - P.Y) + (P.Z - P.Z) + (Q.Y - Q.Y) + (Q.Z - Q.Z) == 0)) return false;
-    }
+    // A number that is no number or no finite one leaves its difference from itself no zero.
+    auto OnStation = [X](const TMVector& P) { return P.X == X && (P.Y - P.Y) + (P.Z - P.Z) == 0; };
 
     // The chain starts at the least edge, its ends ordered by x, y and z, and runs back from its lower
     // end and on from its higher one, as the chaining runs. Vertices lie farther apart than the
@@ -193,10 +185,11 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
         for (std::size_t S = 0; S < N; ++S) {
             if (Skipped(S)) continue;
             // A lower end farther along y than the least one's cannot come first.
-            if (Least != N && std::min(VertexOf(2 * S).Y, VertexOf(2 * S + 1).Y) > M1->Y) continue;
-            const bool Ahead = !Before(VertexOf(2 * S + 1), VertexOf(2 * S));
-            const TMVector& L1 = VertexOf(2 * S + (Ahead ? 0 : 1));
-            const TMVector& L2 = VertexOf(2 * S + (Ahead ? 1 : 0));
+            const TMVector &From = VertexOf(2 * S), &To = VertexOf(2 * S + 1);
+            if (Least != N && std::min(From.Y, To.Y) > M1->Y) continue;
+            const bool Ahead = !Before(To, From);
+            const TMVector& L1 = Ahead ? From : To;
+            const TMVector& L2 = Ahead ? To : From;
             if (Least == N || Before(L1, *M1) || (!Before(*M1, L1) && Before(L2, *M2))) {
                 Least = S;
                 M1 = &L1;
@@ -242,9 +235,19 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     constexpr double Near = 1.5 * DefaultTolerance;
     TSimpleChainRoom::TPlan& Plan = Room.Plan;
     if (Plan.Segments == N) {
+        // The vertices' positions, each its first end's, on the station; every other end of the same
+        // bits (and so on the station too).
+        std::vector<TMVector>& Position = Room.Ends;
+        Position.resize(Plan.EndOfVertex.size());
         bool Holds = true;
-        for (std::size_t E = 0; E < Ends && Holds; ++E) Holds = Same(End(E), End(Plan.EndOfVertex[Plan.VertexOfEnd[E]]));
-        auto Y = [&](std::uint32_t V) { return End(Plan.EndOfVertex[V]).Y; };
+        for (std::size_t V = 0; V < Position.size() && Holds; ++V) {
+            const TMVector& P = Position[V] = SegmentEnd(Plan.EndOfVertex[V]);
+            const std::uint32_t Second = Plan.SecondOfVertex[V];
+            Holds = OnStation(P) && (Second == None || Same(SegmentEnd(Second), P));
+        }
+        for (std::size_t I = 0; I < Plan.Others.size() && Holds; I += 2)
+            Holds = Same(SegmentEnd(Plan.Others[I]), Position[Plan.Others[I + 1]]);
+        auto Y = [&Position](std::uint32_t V) { return Position[V].Y; };
         std::vector<std::uint32_t>& ByY = Plan.ByY;
         if (Holds && ByY.empty()) {
             ByY.resize(Plan.EndOfVertex.size());
@@ -263,9 +266,9 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
         // Vertices within the merging tolerance along y and along z, as the merging finds them: those
         // so near along y lie next to each other by y.
         for (std::size_t I = 0; I < ByY.size() && Holds; ++I) {
-            const TMVector& P = End(Plan.EndOfVertex[ByY[I]]);
+            const TMVector& P = Position[ByY[I]];
             for (std::size_t J = I + 1; J < ByY.size(); ++J) {
-                const TMVector& Q = End(Plan.EndOfVertex[ByY[J]]);
+                const TMVector& Q = Position[ByY[J]];
                 if (!(Q.Y - P.Y < Near)) break;
                 if (std::fabs(P.Z - Q.Z) < Near) {
                     Holds = false;
@@ -274,13 +277,22 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
             }
         }
         if (Holds) {
-            const std::size_t Least = LeastEdge(End, [&Plan](std::size_t S) { return Plan.Repeated[S] != 0; });
-            Holds = Least == Plan.Least && !Before(End(2 * Least + 1), End(2 * Least)) == Plan.LeastForward;
+            const std::size_t Least = LeastEdge(SegmentEnd, [&Plan](std::size_t S) { return Plan.Repeated[S] != 0; });
+            Holds = Least == Plan.Least && !Before(SegmentEnd(2 * Least + 1), SegmentEnd(2 * Least)) == Plan.LeastForward;
         }
-        if (Holds)
-            return Measure(Plan.Walk.size(), [&](std::size_t K) -> const TMVector& { return End(Plan.EndOfVertex[Plan.Walk[K]]); });
+        if (Holds) return Measure(Plan.Walk.size(), [&](std::size_t K) -> const TMVector& { return Position[Plan.Walk[K]]; });
     }
     Plan.Segments = 0;
+
+    // The ends copied into one row as they are checked, a segment at a time.
+    std::vector<TMVector>& EndsAt = Room.Ends;
+    EndsAt.resize(Ends);
+    auto End = [&EndsAt](std::size_t E) -> const TMVector& { return EndsAt[E]; };
+    for (std::size_t S = 0; S < N; ++S) {
+        const TMVector& P = EndsAt[2 * S] = Segments[S].Start;
+        const TMVector& Q = EndsAt[2 * S + 1] = Segments[S].End;
+        if (!(P.X == X && Q.X == X && (P.Y - P.Y) + (P.Z - P.Z) + (Q.Y - Q.Y) + (Q.Z - Q.Z) == 0)) return false;
+    }
 
     // The ends by their buckets (in their order within each).
     double Low[2] = {HUGE_VAL, HUGE_VAL}, High[2] = {-HUGE_VAL, -HUGE_VAL};
@@ -327,9 +339,14 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     std::vector<std::uint32_t>& Vertex = Room.Vertex;
     std::vector<std::uint32_t>& At = Room.At;
     std::vector<std::uint32_t>& Merged = Room.Merged;
+    // The second end found of each vertex and any further ones with their vertex, for the plan.
+    std::vector<std::uint32_t>& Second = Room.Second;
+    std::vector<std::uint32_t>& Others = Room.Others;
     Vertex.resize(Ends);
     At.clear();
     Merged.clear();
+    Second.clear();
+    Others.clear();
     const std::size_t Buckets = Start.size() - 1;
     bool Merging = false;
     for (std::size_t B = 0; B < Buckets && !Merging; ++B)
@@ -350,6 +367,12 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
             if (Found == None) {
                 Found = static_cast<std::uint32_t>(At.size());
                 At.push_back(E);
+                Second.push_back(None);
+            } else if (Second[Found] == None) {
+                Second[Found] = E;
+            } else {
+                Others.push_back(E);
+                Others.push_back(Found);
             }
             Vertex[E] = Found;
         }
@@ -468,8 +491,9 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     if (!Merging) {
         // Kept for the next cut.
         Plan.Segments = N;
-        Plan.VertexOfEnd.assign(Vertex.begin(), Vertex.end());
         Plan.EndOfVertex.assign(At.begin(), At.end());
+        std::swap(Plan.SecondOfVertex, Second);
+        std::swap(Plan.Others, Others);
         Plan.Walk.assign(Walk.begin(), Walk.end());
         Plan.Repeated.resize(N);
         for (std::size_t S = 0; S < N; ++S) Plan.Repeated[S] = Used[S] == 2;
