@@ -213,16 +213,22 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
         }
         Points.resize(Written);
         ThinnedPoints(Points, true, Room.Kept, Room.Bends);
+        // The length only as far as it takes to pass 0.01: a root of a sum of squares is never
+        // negative nor, of these finite points, a number that is none, so the sum never falls back.
         double Length = 0, Sum = 0;
+        bool Long = false;
         for (std::size_t K = 1; K < Room.Kept.size(); ++K) {
             const TMVector& A = Points[static_cast<std::size_t>(Room.Kept[K - 1])];
             const TMVector& B = Points[static_cast<std::size_t>(Room.Kept[K])];
-            // VectorDistance (A, B), worked out here.
-            const double dx = B.X - A.X, dy = B.Y - A.Y, dz = B.Z - A.Z;
-            Length += std::sqrt(dx * dx + dy * dy + dz * dz);
+            if (!Long) {
+                // VectorDistance (A, B), worked out here.
+                const double dx = B.X - A.X, dy = B.Y - A.Y, dz = B.Z - A.Z;
+                Length += std::sqrt(dx * dx + dy * dy + dz * dz);
+                Long = Length > 0.01;
+            }
             Sum += (A.Y + B.Y) / 2 * (B.Z - A.Z);
         }
-        if (!(Length > 0.01)) return false;
+        if (!Long) return false;
         Area = std::fabs(Sum);
         return true;
     };
