@@ -78,14 +78,14 @@ struct TSimpleChainRoom {
     // The last chain found without merging any ends, for the next cut of the same facets a little
     // along (the steps of a search for the largest section): the first end of each vertex and its
     // second (none: 0xFFFFFFFF), any further end with its vertex (in pairs), the vertices in the
-    // chain's order, the segments counted once only, the first segment and whether it ran forward,
-    // and the vertices by y as they lay at the last cut that had them (empty until needed).
+    // chain's order, the segments at each vertex, the first segment's lower and higher vertex and the
+    // lower one's other neighbour (if any), and the vertices by y as they lay at the last cut that
+    // had them (empty until needed).
     struct TPlan {
         std::size_t Segments = 0;
         std::vector<std::uint32_t> EndOfVertex, SecondOfVertex, Others, Walk, ByY;
-        std::vector<std::uint8_t> Repeated;
-        std::size_t Least = 0;
-        bool LeastForward = false;
+        std::vector<std::uint8_t> Degree;
+        std::uint32_t LeastFrom = 0, LeastTo = 0, LeastBeside = 0;
     } Plan;
 };
 

@@ -283,8 +283,22 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
             }
         }
         if (Holds) {
-            const std::size_t Least = LeastEdge(SegmentEnd, [&Plan](std::size_t S) { return Plan.Repeated[S] != 0; });
-            Holds = Least == Plan.Least && !Before(SegmentEnd(2 * Least + 1), SegmentEnd(2 * Least)) == Plan.LeastForward;
+            // The least segment has the least vertex on a segment for its lower end (no other is
+            // before it), and the nearer of its one or two neighbours for its higher end: no two
+            // vertices lie in the same place now. By y it is among the first; of those equal in y,
+            // the least in z.
+            std::uint32_t Lowest = None;
+            for (const std::uint32_t V : ByY) {
+                if (Plan.Degree[V] == 0) continue;
+                if (Lowest == None) {
+                    Lowest = V;
+                } else {
+                    if (Position[V].Y != Position[Lowest].Y) break;
+                    if (Position[V].Z < Position[Lowest].Z) Lowest = V;
+                }
+            }
+            Holds = Lowest == Plan.LeastFrom &&
+                    (Plan.LeastBeside == None || Before(Position[Plan.LeastTo], Position[Plan.LeastBeside]));
         }
         if (Holds) return Measure(Plan.Walk.size(), [&](std::size_t K) -> const TMVector& { return Position[Plan.Walk[K]]; });
     }
@@ -501,10 +515,12 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
         std::swap(Plan.SecondOfVertex, Second);
         std::swap(Plan.Others, Others);
         Plan.Walk.assign(Walk.begin(), Walk.end());
-        Plan.Repeated.resize(N);
-        for (std::size_t S = 0; S < N; ++S) Plan.Repeated[S] = Used[S] == 2;
-        Plan.Least = Least;
-        Plan.LeastForward = Forward(Least);
+        Plan.Degree.assign(Degree.begin(), Degree.end());
+        Plan.LeastFrom = Lower(Least);
+        Plan.LeastTo = Higher(Least);
+        Plan.LeastBeside = None;
+        for (std::uint8_t K = 0; K < Degree[Plan.LeastFrom]; ++K)
+            if (EdgesAt[2 * Plan.LeastFrom + K] != Least) Plan.LeastBeside = Other(EdgesAt[2 * Plan.LeastFrom + K], Plan.LeastFrom);
         Plan.ByY.clear();
     }
     const std::size_t Count = Walk.size();

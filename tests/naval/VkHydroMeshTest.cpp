@@ -446,7 +446,7 @@ TEST(SectionAreaOfSimpleChain, CarriesTheLastChainOverOnlyWhereItStillHolds) {
         for (int Step = 0; Step < 30; ++Step) {
             const std::size_t K = Random() % Points.size(), J = Random() % Points.size();
             std::size_t OffEnd = Segments;
-            const unsigned Change = Random() % 6;
+            const unsigned Change = Random() % 8;
             switch (Change) {
             case 0:  // all of them a little along
                 for (auto& [Y, Z] : Points) {
@@ -466,6 +466,15 @@ TEST(SectionAreaOfSimpleChain, CarriesTheLastChainOverOnlyWhereItStillHolds) {
             case 4:  // one the least along y, where the chain starts
                 Points[K].first = std::min_element(Points.begin(), Points.end())->first - 0.1;
                 break;
+            case 5:  // two level at the least y, the lower in z first
+                Points[K].first = Points[J].first = std::min_element(Points.begin(), Points.end())->first - 0.1;
+                break;
+            case 6: {  // the first point's neighbours changing places along y
+                const std::size_t First = static_cast<std::size_t>(std::min_element(Points.begin(), Points.end()) - Points.begin());
+                const std::size_t N = Points.size(), Before = (First + N - 1) % N, After = (First + 1) % N;
+                std::swap(Points[Before].first, Points[After].first);
+                break;
+            }
             default:
                 Points = Base;
             }
