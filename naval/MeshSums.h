@@ -75,16 +75,16 @@ struct TSimpleChainRoom {
     std::vector<TMVector> Ends, Points;
     std::vector<int> Kept;
     std::vector<double> Bends;
-    // The last chain found without merging any ends, for the next cut of the same facets a little
-    // along (the steps of a search for the largest section): the first end of each vertex and its
-    // second (none: 0xFFFFFFFF), any further end with its vertex (in pairs), the vertices in the
-    // chain's order, the segments at each vertex, the first segment's lower and higher vertex and the
-    // lower one's other neighbour (if any), and the vertices by y as they lay at the last cut that
-    // had them (empty until needed).
+    // The last chain found without merging any ends and with every vertex on it, for the next cut
+    // of the same facets a little along (the steps of a search for the largest section). Its
+    // vertices are numbered in the chain's order: the first end of each and its second (none:
+    // 0xFFFFFFFF), any further end with its vertex (in pairs), whether the chain closes, the first
+    // segment's lower and higher vertex and the lower one's other neighbour (if any), and the
+    // vertices by y as they lay at the last cut that had them (empty until needed).
     struct TPlan {
         std::size_t Segments = 0;
-        std::vector<std::uint32_t> EndOfVertex, SecondOfVertex, Others, Walk, ByY;
-        std::vector<std::uint8_t> Degree;
+        std::vector<std::uint32_t> EndOfVertex, SecondOfVertex, Others, ByY;
+        bool Closed = false;
         std::uint32_t LeastFrom = 0, LeastTo = 0, LeastBeside = 0;
     } Plan;
 };

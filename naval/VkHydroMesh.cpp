@@ -202,16 +202,9 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     // is only ever grown as far as the longest chain yet), a position equal to the one before left
     // out; thinned, and measured. False for a chain about as short as the least the chaining keeps,
     // which is left to it.
-    auto Measure = [&Room, &Area](std::size_t Count, auto&& PositionAt) {
-        std::vector<TMVector>& Points = Room.Points;
-        if (Points.size() < Count) Points.resize(Count);
-        std::size_t Written = 0;
-        for (std::size_t K = 0; K < Count; ++K) {
-            const TMVector P = PositionAt(K);
-            if (Written == 0 || !(Points[Written - 1].X == P.X && Points[Written - 1].Y == P.Y && Points[Written - 1].Z == P.Z))
-                Points[Written++] = P;
-        }
-        Points.resize(Written);
+    // The positions written in Room.Points, measured.
+    auto MeasureWritten = [&Room, &Area]() {
+        const std::vector<TMVector>& Points = Room.Points;
         ThinnedPoints(Points, true, Room.Kept, Room.Bends);
         // The length only as far as it takes to pass 0.01: a root of a sum of squares is never
         // negative nor, of these finite points, a number that is none, so the sum never falls back.
@@ -232,21 +225,35 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
         Area = std::fabs(Sum);
         return true;
     };
+    auto Measure = [&Room, &MeasureWritten](std::size_t Count, auto&& PositionAt) {
+        std::vector<TMVector>& Points = Room.Points;
+        if (Points.size() < Count) Points.resize(Count);
+        std::size_t Written = 0;
+        for (std::size_t K = 0; K < Count; ++K) {
+            const TMVector P = PositionAt(K);
+            if (Written == 0 || !(Points[Written - 1].X == P.X && Points[Written - 1].Y == P.Y && Points[Written - 1].Z == P.Z))
+                Points[Written++] = P;
+        }
+        Points.resize(Written);
+        return MeasureWritten();
+    };
 
     // The chain of the last cut again, where these segments are its own moved a little: every end of
     // the same bits as the others of its vertex, and no two vertices within the merging tolerance of
     // each other, so that the ends share the same vertices as they did, nothing merges, and the
     // segments join as they did. The chain then starts where it did if its least segment is the same
-    // and runs the same way.
+    // and runs the same way. Its vertices are numbered in the chain's order, every one on it.
     constexpr double Near = 1.5 * DefaultTolerance;
     TSimpleChainRoom::TPlan& Plan = Room.Plan;
     if (Plan.Segments == N) {
-        // The vertices' positions, each its first end's, on the station; every other end of the same
-        // bits (and so on the station too).
-        std::vector<TMVector>& Position = Room.Ends;
-        Position.resize(Plan.EndOfVertex.size());
+        // The vertices' positions, each its first end's, on the station, written as the chain's
+        // points (the first again at the end of a closed one): no two are equal once no two lie
+        // within the merging tolerance. Every other end of the same bits (and so on the station too).
+        const std::size_t Vertices = Plan.EndOfVertex.size();
+        std::vector<TMVector>& Position = Room.Points;
+        Position.resize(Vertices + (Plan.Closed ? 1 : 0));
         bool Holds = true;
-        for (std::size_t V = 0; V < Position.size() && Holds; ++V) {
+        for (std::size_t V = 0; V < Vertices && Holds; ++V) {
             const TMVector& P = Position[V] = SegmentEnd(Plan.EndOfVertex[V]);
             const std::uint32_t Second = Plan.SecondOfVertex[V];
             Holds = OnStation(P) && (Second == None || Same(SegmentEnd(Second), P));
@@ -256,7 +263,7 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
         auto Y = [&Position](std::uint32_t V) { return Position[V].Y; };
         std::vector<std::uint32_t>& ByY = Plan.ByY;
         if (Holds && ByY.empty()) {
-            ByY.resize(Plan.EndOfVertex.size());
+            ByY.resize(Vertices);
             for (std::uint32_t V = 0; V < ByY.size(); ++V) ByY[V] = V;
             std::sort(ByY.begin(), ByY.end(), [&Y](std::uint32_t A, std::uint32_t B) { return Y(A) < Y(B); });
         } else if (Holds) {
@@ -283,24 +290,19 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
             }
         }
         if (Holds) {
-            // The least segment has the least vertex on a segment for its lower end (no other is
-            // before it), and the nearer of its one or two neighbours for its higher end: no two
-            // vertices lie in the same place now. By y it is among the first; of those equal in y,
-            // the least in z.
-            std::uint32_t Lowest = None;
-            for (const std::uint32_t V : ByY) {
-                if (Plan.Degree[V] == 0) continue;
-                if (Lowest == None) {
-                    Lowest = V;
-                } else {
-                    if (Position[V].Y != Position[Lowest].Y) break;
-                    if (Position[V].Z < Position[Lowest].Z) Lowest = V;
-                }
-            }
+            // The least segment has the least vertex for its lower end (no other is before it), and
+            // the nearer of its one or two neighbours for its higher end: no two vertices lie in the
+            // same place now. By y it is the first; of those equal in y, the least in z.
+            std::uint32_t Lowest = ByY[0];
+            for (std::size_t I = 1; I < Vertices && Position[ByY[I]].Y == Position[Lowest].Y; ++I)
+                if (Position[ByY[I]].Z < Position[Lowest].Z) Lowest = ByY[I];
             Holds = Lowest == Plan.LeastFrom &&
                     (Plan.LeastBeside == None || Before(Position[Plan.LeastTo], Position[Plan.LeastBeside]));
         }
-        if (Holds) return Measure(Plan.Walk.size(), [&](std::size_t K) -> const TMVector& { return Position[Plan.Walk[K]]; });
+        if (Holds) {
+            if (Plan.Closed) Position[Vertices] = Position[0];
+            return MeasureWritten();
+        }
     }
     Plan.Segments = 0;
 
@@ -508,19 +510,28 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
                 }
         return Best;
     };
-    if (!Merging) {
-        // Kept for the next cut.
+    const bool Closed = Walk.size() > 1 && Walk.front() == Walk.back();
+    if (!Merging && Walk.size() - (Closed ? 1 : 0) == Vertices) {
+        // Kept for the next cut where every vertex is on the chain, numbered in its order.
+        std::vector<std::uint32_t>& Number = Room.Key;
+        Number.resize(Vertices);
+        for (std::uint32_t K = 0; K < Vertices; ++K) Number[Walk[K]] = K;
         Plan.Segments = N;
-        Plan.EndOfVertex.assign(At.begin(), At.end());
-        std::swap(Plan.SecondOfVertex, Second);
-        std::swap(Plan.Others, Others);
-        Plan.Walk.assign(Walk.begin(), Walk.end());
-        Plan.Degree.assign(Degree.begin(), Degree.end());
-        Plan.LeastFrom = Lower(Least);
-        Plan.LeastTo = Higher(Least);
+        Plan.Closed = Closed;
+        Plan.EndOfVertex.resize(Vertices);
+        Plan.SecondOfVertex.resize(Vertices);
+        for (std::uint32_t K = 0; K < Vertices; ++K) {
+            Plan.EndOfVertex[K] = At[Walk[K]];
+            Plan.SecondOfVertex[K] = Second[Walk[K]];
+        }
+        Plan.Others.assign(Others.begin(), Others.end());
+        for (std::size_t I = 1; I < Others.size(); I += 2) Plan.Others[I] = Number[Others[I]];
+        const std::uint32_t From = Lower(Least);
+        Plan.LeastFrom = Number[From];
+        Plan.LeastTo = Number[Higher(Least)];
         Plan.LeastBeside = None;
-        for (std::uint8_t K = 0; K < Degree[Plan.LeastFrom]; ++K)
-            if (EdgesAt[2 * Plan.LeastFrom + K] != Least) Plan.LeastBeside = Other(EdgesAt[2 * Plan.LeastFrom + K], Plan.LeastFrom);
+        for (std::uint8_t K = 0; K < Degree[From]; ++K)
+            if (EdgesAt[2 * From + K] != Least) Plan.LeastBeside = Number[Other(EdgesAt[2 * From + K], From)];
         Plan.ByY.clear();
     }
     const std::size_t Count = Walk.size();
