@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #include "foundation/Console.h"
@@ -306,29 +307,29 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     }
     Plan.Segments = 0;
 
-    // The ends copied into one row as they are checked, a segment at a time.
+    // The ends copied into one row as they are checked, a segment at a time, and their extents in z
+    // (Low [0], High [0]) and in y.
     std::vector<TMVector>& EndsAt = Room.Ends;
     EndsAt.resize(Ends);
     auto End = [&EndsAt](std::size_t E) -> const TMVector& { return EndsAt[E]; };
+    double Low[2] = {HUGE_VAL, HUGE_VAL}, High[2] = {-HUGE_VAL, -HUGE_VAL};
     for (std::size_t S = 0; S < N; ++S) {
         const TMVector& P = EndsAt[2 * S] = Segments[S].Start;
         const TMVector& Q = EndsAt[2 * S + 1] = Segments[S].End;
         if (!(P.X == X && Q.X == X && (P.Y - P.Y) + (P.Z - P.Z) + (Q.Y - Q.Y) + (Q.Z - Q.Z) == 0)) return false;
+        for (const TMVector* E : {&P, &Q}) {
+            Low[0] = std::min(Low[0], E->Z);
+            High[0] = std::max(High[0], E->Z);
+            Low[1] = std::min(Low[1], E->Y);
+            High[1] = std::max(High[1], E->Y);
+        }
     }
 
     // The ends by their buckets (in their order within each).
-    double Low[2] = {HUGE_VAL, HUGE_VAL}, High[2] = {-HUGE_VAL, -HUGE_VAL};
-    for (const TMVector& P : EndsAt) {
-        Low[0] = std::min(Low[0], P.Z);
-        High[0] = std::max(High[0], P.Z);
-        Low[1] = std::min(Low[1], P.Y);
-        High[1] = std::max(High[1], P.Y);
-    }
     std::vector<std::uint32_t>& Key = Room.Key;
     std::vector<std::uint32_t>& Start = Room.Start;
     std::vector<std::uint32_t>& Order = Room.Order;
-    bool Sorted = false;
-    for (int Axis = 0; Axis < 2 && !Sorted; ++Axis) {
+    auto SortAlong = [&](auto Axis) {
         auto Coordinate = [Axis](const TMVector& P) { return Axis == 0 ? P.Z : P.Y; };
         // About a bucket an end: most ends meet only those of their own position (two or four).
         const double PerBucket = std::min(1 / Width, static_cast<double>(Ends) / (High[Axis] - Low[Axis]));
@@ -342,17 +343,17 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
         }
         bool Few = true;
         for (std::size_t B = 1; B <= Buckets; ++B) {
-            Few = Few && Start[B] <= Crowded;
+            Few &= Start[B] <= Crowded;
             Start[B] += Start[B - 1];
         }
-        if (!Few) continue;
+        if (!Few) return false;
         std::vector<std::uint32_t>& Fill = Room.Walk;
         Fill.assign(Start.begin(), Start.end() - 1);
         Order.resize(Ends);
         for (std::size_t E = 0; E < Ends; ++E) Order[Fill[Key[E]]++] = static_cast<std::uint32_t>(E);
-        Sorted = true;
-    }
-    if (!Sorted) return false;
+        return true;
+    };
+    if (!SortAlong(std::integral_constant<int, 0>()) && !SortAlong(std::integral_constant<int, 1>())) return false;
 
     // Each end's vertex. Where no two ends of different bits lie within the merging tolerance of each
     // other (nor a little farther), the ends of one position share one, in whatever order; that is
