@@ -536,6 +536,14 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
         Plan.ByY.clear();
     }
     const std::size_t Count = Walk.size();
+    if (!Merging) {
+        // No two vertices lie within the merging tolerance of each other, so no two in a row are
+        // equal, and nothing merged into an end.
+        std::vector<TMVector>& Points = Room.Points;
+        Points.resize(Count);
+        for (std::size_t K = 0; K < Count; ++K) Points[K] = Position(Walk[K]);
+        return MeasureWritten();
+    }
     return Measure(Count, [&](std::size_t K) {
         if (K == 0) return EndPosition(Walk[0], Walk[1]);
         if (K + 1 == Count) return EndPosition(Walk[Count - 1], Walk[Count - 2]);
