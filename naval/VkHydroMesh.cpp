@@ -469,29 +469,32 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     auto Lower = [&](std::size_t S) { return Vertex[2 * S + (Forward(S) ? 0 : 1)]; };
     auto Higher = [&](std::size_t S) { return Vertex[2 * S + (Forward(S) ? 1 : 0)]; };
     const std::size_t Least = LeastEdge(VertexOf, [&Used](std::size_t S) { return Used[S] != 0; });
+    // Each run writes its first vertex and one for each edge it takes: the least edge is taken before.
     std::vector<std::uint32_t>& Walk = Room.Walk;
-    Walk.clear();
-    std::size_t Chained = 1;
+    Walk.resize(Edges + 1);
+    std::size_t Walked = 0, Chained = 1;
     Used[Least] = 1;
     auto Run = [&](std::uint32_t V) {
-        Walk.push_back(V);
+        Walk[Walked++] = V;
         for (;;) {
-            std::uint32_t Next = None;
-            for (std::uint8_t K = 0; K < Degree[V]; ++K)
-                if (Used[EdgesAt[2 * V + K]] == 0) {
-                    Next = EdgesAt[2 * V + K];
-                    break;
-                }
-            if (Next == None) return;
+            const std::uint32_t* At = &EdgesAt[2 * V];
+            std::uint32_t Next;
+            if (Degree[V] > 0 && Used[At[0]] == 0)
+                Next = At[0];
+            else if (Degree[V] > 1 && Used[At[1]] == 0)
+                Next = At[1];
+            else
+                return;
             Used[Next] = 1;
             ++Chained;
             V = Other(Next, V);
-            Walk.push_back(V);
+            Walk[Walked++] = V;
         }
     };
     Run(Lower(Least));
-    std::reverse(Walk.begin(), Walk.end());
+    std::reverse(Walk.begin(), Walk.begin() + static_cast<std::ptrdiff_t>(Walked));
     Run(Higher(Least));
+    Walk.resize(Walked);
     // More than one piece: the pieces would be welded.
     if (Chained != Edges) return false;
 
