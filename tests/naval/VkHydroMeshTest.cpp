@@ -408,6 +408,9 @@ TEST(SectionAreaOfSimpleChain, CarriesTheLastChainOverOnlyWhereItStillHolds) {
         std::mt19937 Random(Seed);
         std::uniform_real_distribution<double> Unit(0, 1);
         const bool Closed = Seed % 2 == 1;
+        // Every cut of some seeds with a segment of no length besides: at a point of the chain, or
+        // off it.
+        const unsigned Stub = Seed % 3;
         const int Count = 8 + static_cast<int>(Random() % 120);
         std::vector<std::pair<double, double>> Base;
         for (int K = 0; K < Count; ++K) {
@@ -433,6 +436,8 @@ TEST(SectionAreaOfSimpleChain, CarriesTheLastChainOverOnlyWhereItStillHolds) {
                 S.push_back({{2, Y0, Z0}, {2, Y1, Z1}});
                 if (Turned[K]) std::swap(S.back().Start, S.back().End);
             }
+            if (Stub == 1) S.push_back({{2, Points[0].first, Points[0].second}, {2, Points[0].first, Points[0].second}});
+            if (Stub == 2) S.push_back({{2, 9, 9}, {2, 9, 9}});
             // One end off the end it met: a unit in the last place, within the merging tolerance, or
             // leaving a gap.
             if (OffEnd < S.size()) {
