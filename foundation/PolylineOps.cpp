@@ -324,7 +324,7 @@ constexpr double Below = 0.98 * (LeastCutAllowance / BendAllowance) * (LeastCutA
 constexpr double Reach = 1e10, Least = 1e-100;
 
 // The square of the distance of P from the line through A and B, times |AB|^2 (Length).
-double CrossSquare(const TMVector& AB, const TMVector& AP) {
+[[gnu::always_inline]] inline double CrossSquare(const TMVector& AB, const TMVector& AP) {
     const TMVector C = Cross(AB, AP);
     return VectorDot(C, C);
 }

@@ -70,21 +70,22 @@ double SectionAreaOfCut(TPolylineList& Cut, double Tolerance);
 
 // Room SectionAreaOfSimpleChain works in, kept from cut to cut.
 struct TSimpleChainRoom {
-    std::vector<std::uint32_t> Key, Start, Order, Vertex, At, Merged, Edges, Walk;
+    std::vector<std::uint32_t> Key, Start, Order, Vertex, At, Merged, Edges, Walk, Second, Others;
     std::vector<std::uint8_t> Degree, Used;
     std::vector<TMVector> Ends, Points;
     std::vector<int> Kept;
     std::vector<double> Bends;
-    // The last chain found without merging any ends, for the next cut of the same facets a little
-    // along (the steps of a search for the largest section): which ends shared a vertex, the vertices
-    // in the chain's order, the segments counted once only, the first segment and whether it ran
-    // forward, and the vertices by y as they lay at the last cut that had them (empty until needed).
+    // The last chain found without merging any ends and with every vertex on it, for the next cut
+    // of the same facets a little along (the steps of a search for the largest section). Its
+    // vertices are numbered in the chain's order: the first end of each and its second (none:
+    // 0xFFFFFFFF), any further end with its vertex (in pairs), whether the chain closes, the first
+    // segment's lower and higher vertex and the lower one's other neighbour (if any), and the
+    // vertices by y as they lay at the last cut that had them (empty until needed).
     struct TPlan {
         std::size_t Segments = 0;
-        std::vector<std::uint32_t> VertexOfEnd, EndOfVertex, Walk, ByY;
-        std::vector<std::uint8_t> Repeated;
-        std::size_t Least = 0;
-        bool LeastForward = false;
+        std::vector<std::uint32_t> EndOfVertex, SecondOfVertex, Others, ByY;
+        bool Closed = false;
+        std::uint32_t LeastFrom = 0, LeastTo = 0, LeastBeside = 0;
     } Plan;
 };
 

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <type_traits>
 #include <utility>
 
 #include "foundation/Console.h"
@@ -157,11 +158,8 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     const std::size_t N = Segments.size();
     if (N == 0 || N > 0x3FFFFFFF) return false;
     const std::size_t Ends = 2 * N;
-    // The ends in the order the chaining meets them: each segment's start, then its end, copied
-    // into one row as they are checked.
-    std::vector<TMVector>& EndsAt = Room.Ends;
-    EndsAt.resize(Ends);
-    auto End = [&EndsAt](std::size_t E) -> const TMVector& { return EndsAt[E]; };
+    // The ends in the order the chaining meets them: each segment's start, then its end.
+    auto SegmentEnd = [Segments](std::size_t E) -> const TMVector& { return E % 2 ? Segments[E / 2].End : Segments[E / 2].Start; };
     auto Same = [](const TMVector& P, const TMVector& Q) {
         return std::bit_cast<std::uint64_t>(P.X) == std::bit_cast<std::uint64_t>(Q.X) &&
                std::bit_cast<std::uint64_t>(P.Y) == std::bit_cast<std::uint64_t>(Q.Y) &&
@@ -170,13 +168,8 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     // Every end on the station: the cut of a plane normal to x puts them there exactly.
     const double X = Segments[0].Start.X;
     if (!std::isfinite(X)) return false;
-    // A segment at a time, both ends checked at once: a number that is no number or no finite one
-    // leaves its difference from itself no zero.
-    for (std::size_t S = 0; S < N; ++S) {
-        const TMVector& P = EndsAt[2 * S] = Segments[S].Start;
-        const TMVector& Q = EndsAt[2 * S + 1] = Segments[S].End;
-        if (!(P.X == X && Q.X == X && (P.Y - P.Y) + (P.Z - P.Z) + (Q.Y - Q.Y) + (Q.Z - Q.Z) == 0)) return false;
-    }
+    // A number that is no number or no finite one leaves its difference from itself no zero.
+    auto OnStation = [X](const TMVector& P) { return P.X == X && (P.Y - P.Y) + (P.Z - P.Z) == 0; };
 
     // The chain starts at the least edge, its ends ordered by x, y and z, and runs back from its lower
     // end and on from its higher one, as the chaining runs. Vertices lie farther apart than the
@@ -193,10 +186,11 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
         for (std::size_t S = 0; S < N; ++S) {
             if (Skipped(S)) continue;
             // A lower end farther along y than the least one's cannot come first.
-            if (Least != N && std::min(VertexOf(2 * S).Y, VertexOf(2 * S + 1).Y) > M1->Y) continue;
-            const bool Ahead = !Before(VertexOf(2 * S + 1), VertexOf(2 * S));
-            const TMVector& L1 = VertexOf(2 * S + (Ahead ? 0 : 1));
-            const TMVector& L2 = VertexOf(2 * S + (Ahead ? 1 : 0));
+            const TMVector &From = VertexOf(2 * S), &To = VertexOf(2 * S + 1);
+            if (Least != N && std::min(From.Y, To.Y) > M1->Y) continue;
+            const bool Ahead = !Before(To, From);
+            const TMVector& L1 = Ahead ? From : To;
+            const TMVector& L2 = Ahead ? To : From;
             if (Least == N || Before(L1, *M1) || (!Before(*M1, L1) && Before(L2, *M2))) {
                 Least = S;
                 M1 = &L1;
@@ -209,7 +203,30 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     // is only ever grown as far as the longest chain yet), a position equal to the one before left
     // out; thinned, and measured. False for a chain about as short as the least the chaining keeps,
     // which is left to it.
-    auto Measure = [&Room, &Area](std::size_t Count, auto&& PositionAt) {
+    // The positions written in Room.Points, measured.
+    auto MeasureWritten = [&Room, &Area]() {
+        const std::vector<TMVector>& Points = Room.Points;
+        ThinnedPoints(Points, true, Room.Kept, Room.Bends);
+        // The length only as far as it takes to pass 0.01: a root of a sum of squares is never
+        // negative nor, of these finite points, a number that is none, so the sum never falls back.
+        double Length = 0, Sum = 0;
+        bool Long = false;
+        for (std::size_t K = 1; K < Room.Kept.size(); ++K) {
+            const TMVector& A = Points[static_cast<std::size_t>(Room.Kept[K - 1])];
+            const TMVector& B = Points[static_cast<std::size_t>(Room.Kept[K])];
+            if (!Long) {
+                // VectorDistance (A, B), worked out here.
+                const double dx = B.X - A.X, dy = B.Y - A.Y, dz = B.Z - A.Z;
+                Length += std::sqrt(dx * dx + dy * dy + dz * dz);
+                Long = Length > 0.01;
+            }
+            Sum += (A.Y + B.Y) / 2 * (B.Z - A.Z);
+        }
+        if (!Long) return false;
+        Area = std::fabs(Sum);
+        return true;
+    };
+    auto Measure = [&Room, &MeasureWritten](std::size_t Count, auto&& PositionAt) {
         std::vector<TMVector>& Points = Room.Points;
         if (Points.size() < Count) Points.resize(Count);
         std::size_t Written = 0;
@@ -219,35 +236,35 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
                 Points[Written++] = P;
         }
         Points.resize(Written);
-        ThinnedPoints(Points, true, Room.Kept, Room.Bends);
-        double Length = 0, Sum = 0;
-        for (std::size_t K = 1; K < Room.Kept.size(); ++K) {
-            const TMVector& A = Points[static_cast<std::size_t>(Room.Kept[K - 1])];
-            const TMVector& B = Points[static_cast<std::size_t>(Room.Kept[K])];
-            // VectorDistance (A, B), worked out here.
-            const double dx = B.X - A.X, dy = B.Y - A.Y, dz = B.Z - A.Z;
-            Length += std::sqrt(dx * dx + dy * dy + dz * dz);
-            Sum += (A.Y + B.Y) / 2 * (B.Z - A.Z);
-        }
-        if (!(Length > 0.01)) return false;
-        Area = std::fabs(Sum);
-        return true;
+        return MeasureWritten();
     };
 
     // The chain of the last cut again, where these segments are its own moved a little: every end of
     // the same bits as the others of its vertex, and no two vertices within the merging tolerance of
     // each other, so that the ends share the same vertices as they did, nothing merges, and the
     // segments join as they did. The chain then starts where it did if its least segment is the same
-    // and runs the same way.
+    // and runs the same way. Its vertices are numbered in the chain's order, every one on it.
     constexpr double Near = 1.5 * DefaultTolerance;
     TSimpleChainRoom::TPlan& Plan = Room.Plan;
     if (Plan.Segments == N) {
+        // The vertices' positions, each its first end's, on the station, written as the chain's
+        // points (the first again at the end of a closed one): no two are equal once no two lie
+        // within the merging tolerance. Every other end of the same bits (and so on the station too).
+        const std::size_t Vertices = Plan.EndOfVertex.size();
+        std::vector<TMVector>& Position = Room.Points;
+        Position.resize(Vertices + (Plan.Closed ? 1 : 0));
         bool Holds = true;
-        for (std::size_t E = 0; E < Ends && Holds; ++E) Holds = Same(End(E), End(Plan.EndOfVertex[Plan.VertexOfEnd[E]]));
-        auto Y = [&](std::uint32_t V) { return End(Plan.EndOfVertex[V]).Y; };
+        for (std::size_t V = 0; V < Vertices && Holds; ++V) {
+            const TMVector& P = Position[V] = SegmentEnd(Plan.EndOfVertex[V]);
+            const std::uint32_t Second = Plan.SecondOfVertex[V];
+            Holds = OnStation(P) && (Second == None || Same(SegmentEnd(Second), P));
+        }
+        for (std::size_t I = 0; I < Plan.Others.size() && Holds; I += 2)
+            Holds = Same(SegmentEnd(Plan.Others[I]), Position[Plan.Others[I + 1]]);
+        auto Y = [&Position](std::uint32_t V) { return Position[V].Y; };
         std::vector<std::uint32_t>& ByY = Plan.ByY;
         if (Holds && ByY.empty()) {
-            ByY.resize(Plan.EndOfVertex.size());
+            ByY.resize(Vertices);
             for (std::uint32_t V = 0; V < ByY.size(); ++V) ByY[V] = V;
             std::sort(ByY.begin(), ByY.end(), [&Y](std::uint32_t A, std::uint32_t B) { return Y(A) < Y(B); });
         } else if (Holds) {
@@ -263,9 +280,9 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
         // Vertices within the merging tolerance along y and along z, as the merging finds them: those
         // so near along y lie next to each other by y.
         for (std::size_t I = 0; I < ByY.size() && Holds; ++I) {
-            const TMVector& P = End(Plan.EndOfVertex[ByY[I]]);
+            const TMVector& P = Position[ByY[I]];
             for (std::size_t J = I + 1; J < ByY.size(); ++J) {
-                const TMVector& Q = End(Plan.EndOfVertex[ByY[J]]);
+                const TMVector& Q = Position[ByY[J]];
                 if (!(Q.Y - P.Y < Near)) break;
                 if (std::fabs(P.Z - Q.Z) < Near) {
                     Holds = false;
@@ -274,27 +291,45 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
             }
         }
         if (Holds) {
-            const std::size_t Least = LeastEdge(End, [&Plan](std::size_t S) { return Plan.Repeated[S] != 0; });
-            Holds = Least == Plan.Least && !Before(End(2 * Least + 1), End(2 * Least)) == Plan.LeastForward;
+            // The least segment has the least vertex for its lower end (no other is before it), and
+            // the nearer of its one or two neighbours for its higher end: no two vertices lie in the
+            // same place now. By y it is the first; of those equal in y, the least in z.
+            std::uint32_t Lowest = ByY[0];
+            for (std::size_t I = 1; I < Vertices && Position[ByY[I]].Y == Position[Lowest].Y; ++I)
+                if (Position[ByY[I]].Z < Position[Lowest].Z) Lowest = ByY[I];
+            Holds = Lowest == Plan.LeastFrom &&
+                    (Plan.LeastBeside == None || Before(Position[Plan.LeastTo], Position[Plan.LeastBeside]));
         }
-        if (Holds)
-            return Measure(Plan.Walk.size(), [&](std::size_t K) -> const TMVector& { return End(Plan.EndOfVertex[Plan.Walk[K]]); });
+        if (Holds) {
+            if (Plan.Closed) Position[Vertices] = Position[0];
+            return MeasureWritten();
+        }
     }
     Plan.Segments = 0;
 
-    // The ends by their buckets (in their order within each).
+    // The ends copied into one row as they are checked, a segment at a time, and their extents in z
+    // (Low [0], High [0]) and in y.
+    std::vector<TMVector>& EndsAt = Room.Ends;
+    EndsAt.resize(Ends);
+    auto End = [&EndsAt](std::size_t E) -> const TMVector& { return EndsAt[E]; };
     double Low[2] = {HUGE_VAL, HUGE_VAL}, High[2] = {-HUGE_VAL, -HUGE_VAL};
-    for (const TMVector& P : EndsAt) {
-        Low[0] = std::min(Low[0], P.Z);
-        High[0] = std::max(High[0], P.Z);
-        Low[1] = std::min(Low[1], P.Y);
-        High[1] = std::max(High[1], P.Y);
+    for (std::size_t S = 0; S < N; ++S) {
+        const TMVector& P = EndsAt[2 * S] = Segments[S].Start;
+        const TMVector& Q = EndsAt[2 * S + 1] = Segments[S].End;
+        if (!(P.X == X && Q.X == X && (P.Y - P.Y) + (P.Z - P.Z) + (Q.Y - Q.Y) + (Q.Z - Q.Z) == 0)) return false;
+        for (const TMVector* E : {&P, &Q}) {
+            Low[0] = std::min(Low[0], E->Z);
+            High[0] = std::max(High[0], E->Z);
+            Low[1] = std::min(Low[1], E->Y);
+            High[1] = std::max(High[1], E->Y);
+        }
     }
+
+    // The ends by their buckets (in their order within each).
     std::vector<std::uint32_t>& Key = Room.Key;
     std::vector<std::uint32_t>& Start = Room.Start;
     std::vector<std::uint32_t>& Order = Room.Order;
-    bool Sorted = false;
-    for (int Axis = 0; Axis < 2 && !Sorted; ++Axis) {
+    auto SortAlong = [&](auto Axis) {
         auto Coordinate = [Axis](const TMVector& P) { return Axis == 0 ? P.Z : P.Y; };
         // About a bucket an end: most ends meet only those of their own position (two or four).
         const double PerBucket = std::min(1 / Width, static_cast<double>(Ends) / (High[Axis] - Low[Axis]));
@@ -308,17 +343,17 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
         }
         bool Few = true;
         for (std::size_t B = 1; B <= Buckets; ++B) {
-            Few = Few && Start[B] <= Crowded;
+            Few &= Start[B] <= Crowded;
             Start[B] += Start[B - 1];
         }
-        if (!Few) continue;
+        if (!Few) return false;
         std::vector<std::uint32_t>& Fill = Room.Walk;
         Fill.assign(Start.begin(), Start.end() - 1);
         Order.resize(Ends);
         for (std::size_t E = 0; E < Ends; ++E) Order[Fill[Key[E]]++] = static_cast<std::uint32_t>(E);
-        Sorted = true;
-    }
-    if (!Sorted) return false;
+        return true;
+    };
+    if (!SortAlong(std::integral_constant<int, 0>()) && !SortAlong(std::integral_constant<int, 1>())) return false;
 
     // Each end's vertex. Where no two ends of different bits lie within the merging tolerance of each
     // other (nor a little farther), the ends of one position share one, in whatever order; that is
@@ -327,9 +362,14 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     std::vector<std::uint32_t>& Vertex = Room.Vertex;
     std::vector<std::uint32_t>& At = Room.At;
     std::vector<std::uint32_t>& Merged = Room.Merged;
+    // The second end found of each vertex and any further ones with their vertex, for the plan.
+    std::vector<std::uint32_t>& Second = Room.Second;
+    std::vector<std::uint32_t>& Others = Room.Others;
     Vertex.resize(Ends);
     At.clear();
     Merged.clear();
+    Second.clear();
+    Others.clear();
     const std::size_t Buckets = Start.size() - 1;
     bool Merging = false;
     for (std::size_t B = 0; B < Buckets && !Merging; ++B)
@@ -350,6 +390,12 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
             if (Found == None) {
                 Found = static_cast<std::uint32_t>(At.size());
                 At.push_back(E);
+                Second.push_back(None);
+            } else if (Second[Found] == None) {
+                Second[Found] = E;
+            } else {
+                Others.push_back(E);
+                Others.push_back(Found);
             }
             Vertex[E] = Found;
         }
@@ -423,29 +469,32 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
     auto Lower = [&](std::size_t S) { return Vertex[2 * S + (Forward(S) ? 0 : 1)]; };
     auto Higher = [&](std::size_t S) { return Vertex[2 * S + (Forward(S) ? 1 : 0)]; };
     const std::size_t Least = LeastEdge(VertexOf, [&Used](std::size_t S) { return Used[S] != 0; });
+    // Each run writes its first vertex and one for each edge it takes: the least edge is taken before.
     std::vector<std::uint32_t>& Walk = Room.Walk;
-    Walk.clear();
-    std::size_t Chained = 1;
+    Walk.resize(Edges + 1);
+    std::size_t Walked = 0, Chained = 1;
     Used[Least] = 1;
     auto Run = [&](std::uint32_t V) {
-        Walk.push_back(V);
+        Walk[Walked++] = V;
         for (;;) {
-            std::uint32_t Next = None;
-            for (std::uint8_t K = 0; K < Degree[V]; ++K)
-                if (Used[EdgesAt[2 * V + K]] == 0) {
-                    Next = EdgesAt[2 * V + K];
-                    break;
-                }
-            if (Next == None) return;
+            const std::uint32_t* At = &EdgesAt[2 * V];
+            std::uint32_t Next;
+            if (Degree[V] > 0 && Used[At[0]] == 0)
+                Next = At[0];
+            else if (Degree[V] > 1 && Used[At[1]] == 0)
+                Next = At[1];
+            else
+                return;
             Used[Next] = 1;
             ++Chained;
             V = Other(Next, V);
-            Walk.push_back(V);
+            Walk[Walked++] = V;
         }
     };
     Run(Lower(Least));
-    std::reverse(Walk.begin(), Walk.end());
+    std::reverse(Walk.begin(), Walk.begin() + static_cast<std::ptrdiff_t>(Walked));
     Run(Higher(Least));
+    Walk.resize(Walked);
     // More than one piece: the pieces would be welded.
     if (Chained != Edges) return false;
 
@@ -465,19 +514,39 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
                 }
         return Best;
     };
-    if (!Merging) {
-        // Kept for the next cut.
+    const bool Closed = Walk.size() > 1 && Walk.front() == Walk.back();
+    if (!Merging && Walk.size() - (Closed ? 1 : 0) == Vertices) {
+        // Kept for the next cut where every vertex is on the chain, numbered in its order.
+        std::vector<std::uint32_t>& Number = Room.Key;
+        Number.resize(Vertices);
+        for (std::uint32_t K = 0; K < Vertices; ++K) Number[Walk[K]] = K;
         Plan.Segments = N;
-        Plan.VertexOfEnd.assign(Vertex.begin(), Vertex.end());
-        Plan.EndOfVertex.assign(At.begin(), At.end());
-        Plan.Walk.assign(Walk.begin(), Walk.end());
-        Plan.Repeated.resize(N);
-        for (std::size_t S = 0; S < N; ++S) Plan.Repeated[S] = Used[S] == 2;
-        Plan.Least = Least;
-        Plan.LeastForward = Forward(Least);
+        Plan.Closed = Closed;
+        Plan.EndOfVertex.resize(Vertices);
+        Plan.SecondOfVertex.resize(Vertices);
+        for (std::uint32_t K = 0; K < Vertices; ++K) {
+            Plan.EndOfVertex[K] = At[Walk[K]];
+            Plan.SecondOfVertex[K] = Second[Walk[K]];
+        }
+        Plan.Others.assign(Others.begin(), Others.end());
+        for (std::size_t I = 1; I < Others.size(); I += 2) Plan.Others[I] = Number[Others[I]];
+        const std::uint32_t From = Lower(Least);
+        Plan.LeastFrom = Number[From];
+        Plan.LeastTo = Number[Higher(Least)];
+        Plan.LeastBeside = None;
+        for (std::uint8_t K = 0; K < Degree[From]; ++K)
+            if (EdgesAt[2 * From + K] != Least) Plan.LeastBeside = Number[Other(EdgesAt[2 * From + K], From)];
         Plan.ByY.clear();
     }
     const std::size_t Count = Walk.size();
+    if (!Merging) {
+        // No two vertices lie within the merging tolerance of each other, so no two in a row are
+        // equal, and nothing merged into an end.
+        std::vector<TMVector>& Points = Room.Points;
+        Points.resize(Count);
+        for (std::size_t K = 0; K < Count; ++K) Points[K] = Position(Walk[K]);
+        return MeasureWritten();
+    }
     return Measure(Count, [&](std::size_t K) {
         if (K == 0) return EndPosition(Walk[0], Walk[1]);
         if (K + 1 == Count) return EndPosition(Walk[Count - 1], Walk[Count - 2]);

@@ -408,6 +408,9 @@ TEST(SectionAreaOfSimpleChain, CarriesTheLastChainOverOnlyWhereItStillHolds) {
         std::mt19937 Random(Seed);
         std::uniform_real_distribution<double> Unit(0, 1);
         const bool Closed = Seed % 2 == 1;
+        // Every cut of some seeds with a segment of no length besides: at a point of the chain, or
+        // off it.
+        const unsigned Stub = Seed % 3;
         const int Count = 8 + static_cast<int>(Random() % 120);
         std::vector<std::pair<double, double>> Base;
         for (int K = 0; K < Count; ++K) {
@@ -433,6 +436,8 @@ TEST(SectionAreaOfSimpleChain, CarriesTheLastChainOverOnlyWhereItStillHolds) {
                 S.push_back({{2, Y0, Z0}, {2, Y1, Z1}});
                 if (Turned[K]) std::swap(S.back().Start, S.back().End);
             }
+            if (Stub == 1) S.push_back({{2, Points[0].first, Points[0].second}, {2, Points[0].first, Points[0].second}});
+            if (Stub == 2) S.push_back({{2, 9, 9}, {2, 9, 9}});
             // One end off the end it met: a unit in the last place, within the merging tolerance, or
             // leaving a gap.
             if (OffEnd < S.size()) {
@@ -446,7 +451,7 @@ TEST(SectionAreaOfSimpleChain, CarriesTheLastChainOverOnlyWhereItStillHolds) {
         for (int Step = 0; Step < 30; ++Step) {
             const std::size_t K = Random() % Points.size(), J = Random() % Points.size();
             std::size_t OffEnd = Segments;
-            const unsigned Change = Random() % 6;
+            const unsigned Change = Random() % 8;
             switch (Change) {
             case 0:  // all of them a little along
                 for (auto& [Y, Z] : Points) {
@@ -466,6 +471,15 @@ TEST(SectionAreaOfSimpleChain, CarriesTheLastChainOverOnlyWhereItStillHolds) {
             case 4:  // one the least along y, where the chain starts
                 Points[K].first = std::min_element(Points.begin(), Points.end())->first - 0.1;
                 break;
+            case 5:  // two level at the least y, the lower in z first
+                Points[K].first = Points[J].first = std::min_element(Points.begin(), Points.end())->first - 0.1;
+                break;
+            case 6: {  // the first point's neighbours changing places along y
+                const std::size_t First = static_cast<std::size_t>(std::min_element(Points.begin(), Points.end()) - Points.begin());
+                const std::size_t N = Points.size(), Before = (First + N - 1) % N, After = (First + 1) % N;
+                std::swap(Points[Before].first, Points[After].first);
+                break;
+            }
             default:
                 Points = Base;
             }
