@@ -533,7 +533,9 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         const double Lower = Draught - Margin, Upper = Draught + Margin;
         const std::size_t From = Near.BinOf(Lower);
         Sums = BoundBelowBin(Near, From, Cutter);
-        for (std::uint32_t K = Near.TopStart[From], End = Near.TopStart[Near.BinOf(Upper + 2 * Near.Tallest) + 1]; K < End; ++K) {
+        // A reach that is no number (a draught and a triangle's height infinite) reaches every bin.
+        const double Reach = Upper + 2 * Near.Tallest;
+        for (std::uint32_t K = Near.TopStart[From], End = Near.TopStart[Near.BinOf(std::isnan(Reach) ? HUGE_VAL : Reach) + 1]; K < End; ++K) {
             const std::uint32_t I = Near.ByTop[K];
             const TNearTriangle& T = Near.Triangles[I];
             if (T.High < Lower) {

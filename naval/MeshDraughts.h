@@ -156,7 +156,7 @@ private:
         std::vector<std::uint32_t> ByTop;
         std::vector<TSectionBoundSums> Below;
         double Tallest = 0;
-        // The bin of the height H, which is a number.
+        // The bin of the height H; bin 0 for one that is no number.
         std::size_t BinOf(double H) const {
             const double Place = (H - Lowest) * Scale;
             const std::size_t Last = TopStart.size() - 2;

@@ -199,11 +199,8 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
         }
         return Least;
     };
-    // The chain's positions, PositionAt (0) to PositionAt (Count - 1), each written in place (the row
-    // is only ever grown as far as the longest chain yet), a position equal to the one before left
-    // out; thinned, and measured. False for a chain about as short as the least the chaining keeps,
-    // which is left to it.
-    // The positions written in Room.Points, measured.
+    // The positions written in Room.Points, thinned and measured. False for a chain about as short as
+    // the least the chaining keeps, which is left to it.
     auto MeasureWritten = [&Room, &Area]() {
         const std::vector<TMVector>& Points = Room.Points;
         ThinnedPoints(Points, true, Room.Kept, Room.Bends);
@@ -226,6 +223,9 @@ bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainR
         Area = std::fabs(Sum);
         return true;
     };
+    // The chain's positions, PositionAt (0) to PositionAt (Count - 1), each written in place (the row
+    // is only ever grown as far as the longest chain yet), a position equal to the one before left
+    // out, then measured as MeasureWritten measures them.
     auto Measure = [&Room, &MeasureWritten](std::size_t Count, auto&& PositionAt) {
         std::vector<TMVector>& Points = Room.Points;
         if (Points.size() < Count) Points.resize(Count);

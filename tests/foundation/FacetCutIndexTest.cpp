@@ -263,10 +263,6 @@ bool ReferenceAxisCut(const TMTriangle& T, int Axis, double Level, double Tolera
 
 std::uint64_t Bits(double V) { return std::bit_cast<std::uint64_t>(V); }
 
-}  // namespace
-
-namespace {
-
 // What differs between the cutter's cut of T by the plane across Axis at Level (its normal Scaled
 // long) and the plain rules' cut, empty where nothing does; Expected and Corners receive the plain
 // rules' answer.
