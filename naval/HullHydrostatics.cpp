@@ -213,7 +213,13 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     if (!FDraughts->AtDraught(Draught, R)) return;
     R.WaterPlane = Plane;
     R.Draught = Draught;
-    if (Draught > FExtents.Max.Z + 1e-9 * Diagonal(FExtents)) {
+    // A waterplane on a flat deck finds the deck's facets lying in it, and the waterplane they and
+    // the sides add up to is rounding, which every figure divided by it would turn into noise or an
+    // infinity: the hull is as wholly immersed as just above.
+    const double Size = Diagonal(FExtents);
+    const double Plan = (FExtents.Max.X - FExtents.Min.X) * (FExtents.Max.Y - FExtents.Min.Y);
+    const bool NoWaterplane = Draught >= FExtents.Max.Z - 1e-9 * Size && !(std::fabs(R.WaterPlanArea) > 1e-9 * Plan);
+    if (Draught > FExtents.Max.Z + 1e-9 * Size || NoWaterplane) {
         // Wholly under water: the waterplane cuts nothing, so the metacentres lie in the centre of
         // buoyancy and there is no centre of flotation.
         R.WaterPlanArea = 0;

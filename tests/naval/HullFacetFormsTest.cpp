@@ -518,5 +518,32 @@ TEST(HullFacetForms, TableLeavesMissingFiguresBlankAndSaysWhy) {
     EXPECT_TRUE(Table.HasNotes());
 }
 
+// A waterplane on a flat deck finds the deck's facets lying in it: the hull is as wholly immersed as
+// just above, not given a waterplane of rounding and figures divided by it. An open hull's rim keeps
+// its waterplane.
+TEST(HullFacetForms, AWaterplaneOnTheDeckLeavesNoWaterplane) {
+    const auto Mesh = MeshOf(WholeOf(Hulls[0]));
+    const THullHydrostatics Hull(Mesh.get(), "Hull");
+    const double Deck = Hull.Extents().Max.Z;
+    THydrostaticsData Above;
+    Hull.AtDraught(Deck + 1, Above);
+    for (double Draught : {Deck * (1 - 1e-13), Deck, Deck * (1 + 1e-13)}) {
+        THydrostaticsData R;
+        Hull.AtDraught(Draught, R);
+        EXPECT_EQ(R.WaterPlanArea, 0) << Draught;
+        EXPECT_TRUE(std::isnan(R.LCF)) << Draught;
+        EXPECT_EQ(R.Note, "The hull is wholly immersed: it has no waterplane") << Draught;
+        for (double Figure : {R.Volume, R.LCB, R.VCB, R.KMT, R.KML, R.MCT}) EXPECT_TRUE(std::isfinite(Figure)) << Draught;
+        EXPECT_NEAR(R.Volume, Above.Volume, 1e-9 * Above.Volume) << Draught;
+        EXPECT_NEAR(R.KMT, Above.KMT, 1e-9 * Above.KMT) << Draught;
+    }
+    const auto Wigley = WigleyHull(100, 10, 6.25, 40, 16);
+    const THullHydrostatics Open(Wigley.get(), "Wigley");
+    THydrostaticsData R;
+    Open.AtDraught(6.25, R);
+    EXPECT_GT(R.WaterPlanArea, 600);
+    EXPECT_EQ(R.Note, "");
+}
+
 }  // namespace
 }  // namespace sarnova::test
