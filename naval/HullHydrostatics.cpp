@@ -213,11 +213,18 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     if (!FDraughts->AtDraught(Draught, R)) return;
     R.WaterPlane = Plane;
     R.Draught = Draught;
-    // A waterplane on a flat deck finds the deck's facets lying in it, and the waterplane they and
-    // the sides add up to is rounding, which every figure divided by it would turn into noise or an
-    // infinity: the hull is as wholly immersed as just above.
+    // A waterplane on a flat bottom or a flat deck finds the facets lying in it, and the volume or
+    // the waterplane they add up to there is rounding, which every figure divided by it would turn
+    // into noise or an infinity. On the bottom nothing is under water, as the sections find it; on
+    // the deck the hull is as wholly immersed as just above.
     const double Size = Diagonal(FExtents);
     const double Plan = (FExtents.Max.X - FExtents.Min.X) * (FExtents.Max.Y - FExtents.Min.Y);
+    if (Draught <= FExtents.Min.Z + 1e-9 * Size && !(std::fabs(R.Volume) > 1e-9 * Plan * Size)) {
+        ResetHydrostatics(R);
+        R.WaterPlane = Plane;
+        R.Draught = Draught;
+        return;
+    }
     const bool NoWaterplane = Draught >= FExtents.Max.Z - 1e-9 * Size && !(std::fabs(R.WaterPlanArea) > 1e-9 * Plan);
     if (Draught > FExtents.Max.Z + 1e-9 * Size || NoWaterplane) {
         // Wholly under water: the waterplane cuts nothing, so the metacentres lie in the centre of

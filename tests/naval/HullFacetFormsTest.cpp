@@ -520,7 +520,8 @@ TEST(HullFacetForms, TableLeavesMissingFiguresBlankAndSaysWhy) {
 
 // A waterplane on a flat deck finds the deck's facets lying in it: the hull is as wholly immersed as
 // just above, not given a waterplane of rounding and figures divided by it. An open hull's rim keeps
-// its waterplane.
+// its waterplane. On a flat bottom nothing is under water, as the sections find it, rather than a
+// volume of rounding that every figure is divided by.
 TEST(HullFacetForms, AWaterplaneOnTheDeckLeavesNoWaterplane) {
     const auto Mesh = MeshOf(WholeOf(Hulls[0]));
     const THullHydrostatics Hull(Mesh.get(), "Hull");
@@ -536,6 +537,12 @@ TEST(HullFacetForms, AWaterplaneOnTheDeckLeavesNoWaterplane) {
         for (double Figure : {R.Volume, R.LCB, R.VCB, R.KMT, R.KML, R.MCT}) EXPECT_TRUE(std::isfinite(Figure)) << Draught;
         EXPECT_NEAR(R.Volume, Above.Volume, 1e-9 * Above.Volume) << Draught;
         EXPECT_NEAR(R.KMT, Above.KMT, 1e-9 * Above.KMT) << Draught;
+    }
+    const double Bottom = Hull.Extents().Min.Z;
+    for (double Draught : {Bottom - 1e-13, Bottom, Bottom + 1e-13}) {
+        THydrostaticsData R;
+        Hull.AtDraught(Draught, R);
+        for (double Figure : {R.Volume, R.WaterPlanArea, R.LCB, R.VCB, R.KMT, R.BMT, R.KML, R.MCT}) EXPECT_EQ(Figure, 0) << Draught;
     }
     const auto Wigley = WigleyHull(100, 10, 6.25, 40, 16);
     const THullHydrostatics Open(Wigley.get(), "Wigley");
