@@ -98,16 +98,62 @@ void SortByHeight(std::span<const double> Heights, std::vector<int>& Numbers, st
     SortByHeightWithin(Heights, Numbers, Sorted, std::min({Lo[0], Lo[1], Lo[2], Lo[3]}), std::max({Hi[0], Hi[1], Hi[2], Hi[3]}));
 }
 
+namespace {
+
+// The middle one of three numbers, by value.
+double MiddleOf(double A, double B, double C) { return std::max(std::min(A, B), std::min(std::max(A, B), C)); }
+
+}  // namespace
+
+double NthOfNumbers(std::span<double> Numbers, std::size_t K) {
+    // Rounds of a three-way split about a value among them, by counting and then keeping the side K
+    // lies in, without branches that hang on the values. Lengths of facets come in runs of a few
+    // values, which the comparisons of std::nth_element mispredict at almost every step, and which
+    // such a split settles in a few rounds.
+    double* const Values = Numbers.data();
+    std::size_t N = Numbers.size();
+    for (int Round = 0; Round < 64; ++Round) {
+        const double Pivot = MiddleOf(Values[0], Values[N / 2], Values[N - 1]);
+        std::size_t Less = 0, Equal = 0;
+        for (std::size_t I = 0; I < N; ++I) {
+            Less += Values[I] < Pivot;
+            Equal += Values[I] == Pivot;
+        }
+        // Equal is at least 1, so every round keeps fewer.
+        if (K >= Less && K < Less + Equal) return Pivot;
+        const bool Below = K < Less;
+        if (!Below) K -= Less + Equal;
+        std::size_t Kept = 0;
+        for (std::size_t I = 0; I < N; ++I) {
+            const double V = Values[I];
+            Values[Kept] = V;
+            Kept += Below ? V < Pivot : V > Pivot;
+        }
+        N = Kept;
+    }
+    // Values arranged against the split (as good as never).
+    std::nth_element(Values, Values + K, Values + N);
+    return Values[K];
+}
+
 double TMeshDraughts::LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step) {
     const std::size_t Size = Lows.size();
     if (Size == 0) return 0;
     // Every place is written before it is read.
     const std::size_t Count = (Size + Step - 1) / Step;
     const auto Lengths = std::make_unique_for_overwrite<double[]>(Count);
-    for (std::size_t K = 0; K < Count; ++K) Lengths[K] = Highs[K * Step] - Lows[K * Step];
+    bool Numbers = true;
+    for (std::size_t K = 0; K < Count; ++K) {
+        Lengths[K] = Highs[K * Step] - Lows[K * Step];
+        Numbers &= Lengths[K] == Lengths[K];
+    }
     double* const Nth = Lengths.get() + Count * 9 / 10;
-    std::nth_element(Lengths.get(), Nth, Lengths.get() + Count);
-    return 4 * *Nth;
+    // Lengths that are no numbers fall wherever std::nth_element leaves them.
+    if (!Numbers) {
+        std::nth_element(Lengths.get(), Nth, Lengths.get() + Count);
+        return 4 * *Nth;
+    }
+    return 4 * NthOfNumbers({Lengths.get(), Count}, Count * 9 / 10);
 }
 
 std::size_t TMeshDraughts::TAxisBuckets::Bucket(double At) const {

@@ -28,6 +28,10 @@ struct THydrostaticsData;
 // that share a place.
 void SortByHeight(std::span<const double> Heights, std::vector<int>& Numbers, std::vector<double>& Sorted);
 
+// The value std::nth_element puts at place K (below their count) of Numbers, none of them NaN, which
+// it reorders; zeros of either sign count as one value.
+double NthOfNumbers(std::span<double> Numbers, std::size_t K);
+
 // How far each facet of a list reaches up and along: its lowest and highest corner, its aftmost and
 // foremost, each the first of equal ones in the corners' order, and the least and the greatest of
 // these over the list, as the draught tables take them. Whoever reads every facet's corners first may

@@ -518,22 +518,37 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
         const TMVector D = VectorFromTo(P, Corner(E.To));
         const double L2 = VectorDot(D, D);
         On.clear();
-        // Walk the edge a cell at a time and look at the cells around each step.
+        auto LookIn = [&](const TGridKey& K) {
+            for (const std::uint32_t V : Grid.In(K)) {
+                if (V == E.From || V == E.To) continue;
+                const TMVector W = VectorFromTo(P, Corner(V));
+                const double T = VectorDot(W, D) / L2;
+                if (!(T > 0 && T < 1)) continue;
+                if (VectorLength(VectorFromTo(VectorScale(D, T), W)) > Near) continue;
+                On.emplace_back(T, V);
+            }
+        };
+        // A corner within Near of the edge lies in the box of its ends widened by Near, and in a cell
+        // of that box's cells (the cells keep the order of the coordinates): where the box spans fewer
+        // cells than a walk along the edge would look at, its cells are looked at instead, each once.
         const auto Steps = static_cast<int>(std::ceil(std::sqrt(L2) / Cell));
-        for (int S = 0; S <= Steps; ++S) {
-            const TGridKey K = GridKey(VectorAdd(P, VectorScale(D, static_cast<double>(S) / std::max(Steps, 1))), Cell);
-            for (std::int64_t DX = -1; DX <= 1; ++DX)
-                for (std::int64_t DY = -1; DY <= 1; ++DY)
-                    for (std::int64_t DZ = -1; DZ <= 1; ++DZ) {
-                        for (const std::uint32_t V : Grid.In({K.X + DX, K.Y + DY, K.Z + DZ})) {
-                            if (V == E.From || V == E.To) continue;
-                            const TMVector W = VectorFromTo(P, Corner(V));
-                            const double T = VectorDot(W, D) / L2;
-                            if (!(T > 0 && T < 1)) continue;
-                            if (VectorLength(VectorFromTo(VectorScale(D, T), W)) > Near) continue;
-                            On.emplace_back(T, V);
-                        }
-                    }
+        const TMVector Q = Corner(E.To);
+        const TGridKey Least = GridKey({std::min(P.X, Q.X) - Near, std::min(P.Y, Q.Y) - Near, std::min(P.Z, Q.Z) - Near}, Cell);
+        const TGridKey Most = GridKey({std::max(P.X, Q.X) + Near, std::max(P.Y, Q.Y) + Near, std::max(P.Z, Q.Z) + Near}, Cell);
+        const double Across = static_cast<double>(Most.X - Least.X + 1) * static_cast<double>(Most.Y - Least.Y + 1) *
+                              static_cast<double>(Most.Z - Least.Z + 1);
+        if (Across <= 27.0 * (Steps + 1)) {
+            for (std::int64_t X = Least.X; X <= Most.X; ++X)
+                for (std::int64_t Y = Least.Y; Y <= Most.Y; ++Y)
+                    for (std::int64_t Z = Least.Z; Z <= Most.Z; ++Z) LookIn({X, Y, Z});
+        } else {
+            // Walk the edge a cell at a time and look at the cells around each step.
+            for (int S = 0; S <= Steps; ++S) {
+                const TGridKey K = GridKey(VectorAdd(P, VectorScale(D, static_cast<double>(S) / std::max(Steps, 1))), Cell);
+                for (std::int64_t DX = -1; DX <= 1; ++DX)
+                    for (std::int64_t DY = -1; DY <= 1; ++DY)
+                        for (std::int64_t DZ = -1; DZ <= 1; ++DZ) LookIn({K.X + DX, K.Y + DY, K.Z + DZ});
+            }
         }
         std::sort(On.begin(), On.end());
         On.erase(std::unique(On.begin(), On.end(), [](const auto& A, const auto& B) { return A.second == B.second; }),

@@ -368,5 +368,35 @@ TEST(MeshDraughts, FacetsAreOrderedByHeightAsAStableSortOrdersThem) {
         }
 }
 
+// The value std::nth_element puts in place, whatever the numbers: runs of a few values (as facets'
+// lengths come), spread ones, signed zeros, subnormals, one far off, all equal, and numbers in order
+// either way or organ-pipe fashion, which starve a split by the middle of three; at the first place,
+// the last and in between.
+TEST(MeshDraughts, TheNthNumberIsWhatNthElementFinds) {
+    std::mt19937 Random(89);
+    std::uniform_real_distribution<double> Unit(0, 1);
+    const std::function<double(int, int)> Cases[] = {
+        [&](int, int) { return 0.125 * (1 + std::floor(Unit(Random) * 4)) + (Unit(Random) < 0.5 ? 1e-17 : 0); },
+        [&](int, int) { return Unit(Random) * 6.25; },
+        [&](int I, int) { return I % 3 == 0 ? 0.0 : I % 3 == 1 ? -0.0 : Unit(Random); },
+        [&](int I, int) { return I % 2 ? 0.0 : 5e-324 * (1 + I % 5); },
+        [&](int I, int) { return I == 7 ? 1e300 : Unit(Random) * 1e-3; },
+        [&](int, int) { return 2.5; },
+        [&](int I, int) { return static_cast<double>(I); },
+        [&](int I, int N) { return static_cast<double>(N - I); },
+        [&](int I, int N) { return static_cast<double>(std::min(I, N - I)); },
+    };
+    for (std::size_t C = 0; C < std::size(Cases); ++C)
+        for (const int N : {1, 2, 5, 3000}) {
+            std::vector<double> Numbers(static_cast<std::size_t>(N));
+            for (int I = 0; I < N; ++I) Numbers[static_cast<std::size_t>(I)] = Cases[C](I, N);
+            for (const std::size_t K : {std::size_t{0}, Numbers.size() * 9 / 10, Numbers.size() - 1}) {
+                std::vector<double> Want = Numbers, Given = Numbers;
+                std::nth_element(Want.begin(), Want.begin() + static_cast<std::ptrdiff_t>(K), Want.end());
+                ASSERT_EQ(NthOfNumbers(Given, K), Want[K]) << "case " << C << ", " << N << " numbers, place " << K;
+            }
+        }
+}
+
 }  // namespace
 }  // namespace sarnova::test
