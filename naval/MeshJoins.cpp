@@ -567,6 +567,9 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
 TMeshJoins TJoiner::Run() {
     const int N = Mesh.Count();
     OnOpenEdge.assign(static_cast<std::size_t>(N), 0);
+    // Each facet's volume as the pass over the facets measures it, for the parts' volumes: the
+    // facets' corners are not read again. Every place is written before it is read.
+    const auto Volumes = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(N));
     Sources.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
     Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoSlot);
     // The list keeps each position once: weld each once.
@@ -624,7 +627,7 @@ TMeshJoins TJoiner::Run() {
                     P[K] = &Mesh.Vertex(V);
                     Ids[K] = WeldOf[static_cast<std::size_t>(V)];
                 }
-                AddPrismVolume(P, C, Top, R.Volume);
+                Volumes[static_cast<std::size_t>(I)] = AddPrismVolume(P, C, Top, R.Volume);
                 if (Reaches) {
                     const TFacetReaches::TReach Reach = TFacetReaches::Of(P, C);
                     LowsAt[I] = Reach.Low;
@@ -698,7 +701,7 @@ TMeshJoins TJoiner::Run() {
             [&](int I, std::uint32_t* Ids) {
                 const TFacetRef F(Mesh, I);
                 const int C = F.CornerCount();
-                AddPrismVolume(F, Top, R.Volume);
+                Volumes[static_cast<std::size_t>(I)] = AddPrismVolume(F, Top, R.Volume);
                 for (int K = 0; K < C; ++K) {
                     const int V = F.VertexNumber(K);
                     Ids[K] = V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
@@ -775,8 +778,7 @@ TMeshJoins TJoiner::Run() {
         const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
         TPart& P = Parts[static_cast<std::size_t>(Part)];
         if (P.Closed) {
-            double All = 0;
-            const double Volume = AddPrismVolume(TFacetRef(Mesh, I), Top, All);
+            const double Volume = Volumes[static_cast<std::size_t>(I)];
             P.Volume += Reverse ? -Volume : Volume;
         } else if (P.Mixed) {
             const TFacetRef F(Mesh, I);
