@@ -377,7 +377,8 @@ TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane
     // can cut, whole or clipped at a waterplane (a facet farther off lies wholly on one side of the
     // station), so that the segments come in the order a cut of the whole mesh gives them.
     const double Reach = 4 * (OnPlane + OnWaterplane);
-    std::vector<int> Numbers;
+    std::vector<int>& Numbers = Room.Numbers;
+    Numbers.clear();
     // A facet that reaches the stretch begins no farther aft than the longest ordinary one before it;
     // those the buckets hold besides lie wholly beyond reach and are passed over.
     if (!ByAft.Ordinary.empty())

@@ -231,9 +231,10 @@ private:
     mutable std::uint64_t Draughts = 0;
     // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
     // the waterplane may cut and their corners, a section's segments, the tables a cut is chained in,
-    // and the bins of a station's triangles as they are counted.
+    // the facets near a station as they are found, and the bins of a station's triangles as they are
+    // counted.
     struct TRoom {
-        std::vector<int> Band;
+        std::vector<int> Band, Numbers;
         std::vector<std::array<TMVector, 3>> BandCorners;
         TPolygonIntersections Intersections;
         std::vector<TMSegment> Segments;
