@@ -535,8 +535,9 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
         const TMVector Q = Corner(E.To);
         const TGridKey Least = GridKey({std::min(P.X, Q.X) - Near, std::min(P.Y, Q.Y) - Near, std::min(P.Z, Q.Z) - Near}, Cell);
         const TGridKey Most = GridKey({std::max(P.X, Q.X) + Near, std::max(P.Y, Q.Y) + Near, std::max(P.Z, Q.Z) + Near}, Cell);
-        const double Across = static_cast<double>(Most.X - Least.X + 1) * static_cast<double>(Most.Y - Least.Y + 1) *
-                              static_cast<double>(Most.Z - Least.Z + 1);
+        // Spans worked out in floating point, which no key far off can overflow.
+        auto Span = [](std::int64_t From, std::int64_t To) { return static_cast<double>(To) - static_cast<double>(From) + 1; };
+        const double Across = Span(Least.X, Most.X) * Span(Least.Y, Most.Y) * Span(Least.Z, Most.Z);
         if (Across <= 27.0 * (Steps + 1)) {
             for (std::int64_t X = Least.X; X <= Most.X; ++X)
                 for (std::int64_t Y = Least.Y; Y <= Most.Y; ++Y)
