@@ -43,7 +43,9 @@ void TMeshSums::Negate() {
     Vz = -Vz;
 }
 
-void TMeshSummer::Add(const TFacetRef& F) {
+// Everything it calls worked in: the corners then stay where the compiler put them, rather than
+// being read again after every sum added (which, through references, could have been one of them).
+[[gnu::flatten]] void TMeshSummer::Add(const TFacetRef& F) {
     // The stored corners are what PolygonCornerOrOrigin gives for corners 0 to 3, read without a call.
     const TMVector P0 = F.StoredCorner(0).Vector();
     const TMVector P1 = F.StoredCorner(1).Vector();
