@@ -407,7 +407,8 @@ TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane
     return Station;
 }
 
-const TMSegment* TMeshDraughts::WholeCut(TNearStation& Station, std::size_t K, const TPlaneCutter& Cutter) const {
+// The triangle's corners read and cut with everything worked in but the cut itself.
+[[gnu::flatten]] const TMSegment* TMeshDraughts::WholeCut(TNearStation& Station, std::size_t K, const TPlaneCutter& Cutter) const {
     TNearTriangle& T = Station.Triangles[K];
     if (T.Cut == TNearTriangle::cutUnknown) {
         TMSegment Segment;
