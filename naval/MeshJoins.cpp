@@ -445,7 +445,16 @@ void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* S
 // exchange network for 16, the words past Count taken as the greatest. A corner of many edges in
 // facets of no order gets its words in no order, where an insertion sort's every step guesses
 // wrong about as often as right.
-void SortSixteen(std::uint64_t* First, std::ptrdiff_t Count) {
+template <int Size, std::size_t Exchanges>
+void SortByNetwork(std::uint64_t* First, std::ptrdiff_t Count);
+
+void SortSixteen(std::uint64_t* First, std::ptrdiff_t Count) { SortByNetwork<16, 63>(First, Count); }
+
+// The same for 3 to 8 words, through the network's first 19 exchanges, which sort the first eight.
+void SortEight(std::uint64_t* First, std::ptrdiff_t Count) { SortByNetwork<8, 19>(First, Count); }
+
+template <int Size, std::size_t Exchanges>
+void SortByNetwork(std::uint64_t* First, std::ptrdiff_t Count) {
     static constexpr std::uint8_t Pairs[63][2] = {
         {0, 1},   {2, 3},   {0, 2},   {1, 3},   {1, 2},   {4, 5},   {6, 7},   {4, 6},   {5, 7},  {5, 6},   {0, 4},
         {2, 6},   {2, 4},   {1, 5},   {3, 7},   {3, 5},   {1, 2},   {3, 4},   {5, 6},   {8, 9},  {10, 11}, {8, 10},
@@ -453,8 +462,8 @@ void SortSixteen(std::uint64_t* First, std::ptrdiff_t Count) {
         {11, 15}, {11, 13}, {9, 10},  {11, 12}, {13, 14}, {0, 8},   {4, 12},  {4, 8},   {2, 10}, {6, 14},  {6, 10},
         {2, 4},   {6, 8},   {10, 12}, {1, 9},   {5, 13},  {5, 9},   {3, 11},  {7, 15},  {7, 11}, {3, 5},   {7, 9},
         {11, 13}, {1, 2},   {3, 4},   {5, 6},   {7, 8},   {9, 10},  {11, 12}, {13, 14}};
-    std::uint64_t W[16];
-    for (int K = 0; K < 16; ++K) W[K] = K < Count ? First[K] : ~std::uint64_t{0};
+    std::uint64_t W[Size];
+    for (int K = 0; K < Size; ++K) W[K] = K < Count ? First[K] : ~std::uint64_t{0};
     [&W]<std::size_t... P>(std::index_sequence<P...>) {
         // Each pair put in order through a mask rather than a jump.
         auto Exchange = [&W](int A, int B) {
@@ -464,7 +473,7 @@ void SortSixteen(std::uint64_t* First, std::ptrdiff_t Count) {
             W[B] = Y ^ Swap;
         };
         (Exchange(Pairs[P][0], Pairs[P][1]), ...);
-    }(std::make_index_sequence<63>());
+    }(std::make_index_sequence<Exchanges>());
     for (std::ptrdiff_t K = 0; K < Count; ++K) First[K] = W[K];
 }
 
@@ -474,11 +483,14 @@ void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t
     // upper corner and facet orders them from the facets' order; no two are equal. The few words of
     // most corners come nearly in order where the facets do, and an insertion sort is then quick; a
     // full bucket and the words past its room, which come in no order where the facets do not, go
-    // through a network that does not guess.
+    // through a network that does not guess, as do the few words of a corner where the facets come
+    // in no order (ByRank).
     if (Last - First > 32) {
         std::sort(First, Last);
     } else if (Last - First > 8 && Last - First <= 16) {
         SortSixteen(First, Last - First);
+    } else if (ByRank && Last - First > 2 && Last - First <= 8) {
+        SortEight(First, Last - First);
     } else {
         for (std::uint64_t* I = First + 1; I < Last; ++I) {
             const std::uint64_t Word = *I;
