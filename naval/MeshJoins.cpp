@@ -441,18 +441,10 @@ void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* S
     }
 }
 
-// Sorts the Count words from First (9 to 16) without a branch on the words: Batcher's merge
-// exchange network for 16, the words past Count taken as the greatest. A corner of many edges in
-// facets of no order gets its words in no order, where an insertion sort's every step guesses
+// Sorts the Count words from First (up to Size) without a branch on the words: the first Exchanges
+// pairs of Batcher's merge exchange network for 16, the words past Count taken as the greatest (its
+// first 19 pairs sort the first eight). Words in no order make an insertion sort's every step guess
 // wrong about as often as right.
-template <int Size, std::size_t Exchanges>
-void SortByNetwork(std::uint64_t* First, std::ptrdiff_t Count);
-
-void SortSixteen(std::uint64_t* First, std::ptrdiff_t Count) { SortByNetwork<16, 63>(First, Count); }
-
-// The same for 3 to 8 words, through the network's first 19 exchanges, which sort the first eight.
-void SortEight(std::uint64_t* First, std::ptrdiff_t Count) { SortByNetwork<8, 19>(First, Count); }
-
 template <int Size, std::size_t Exchanges>
 void SortByNetwork(std::uint64_t* First, std::ptrdiff_t Count) {
     static constexpr std::uint8_t Pairs[63][2] = {
@@ -476,6 +468,12 @@ void SortByNetwork(std::uint64_t* First, std::ptrdiff_t Count) {
     }(std::make_index_sequence<Exchanges>());
     for (std::ptrdiff_t K = 0; K < Count; ++K) First[K] = W[K];
 }
+
+// 9 to 16 words: a corner of many edges in facets of no order gets its words in no order.
+void SortSixteen(std::uint64_t* First, std::ptrdiff_t Count) { SortByNetwork<16, 63>(First, Count); }
+
+// 3 to 8 words.
+void SortEight(std::uint64_t* First, std::ptrdiff_t Count) { SortByNetwork<8, 19>(First, Count); }
 
 template <bool ByRank>
 void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t* Last, std::vector<TEdgeUse>* Single) {
