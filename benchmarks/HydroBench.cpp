@@ -9,6 +9,7 @@
 
 #include "BenchProgram.h"
 #include "BenchRatio.h"
+#include "PlainHydrostatics.h"
 
 #include "foundation/FacetCutIndex.h"
 #include "foundation/Polygon.h"
@@ -83,81 +84,14 @@ BENCHMARK(BM_CalculationSections200k)->Unit(benchmark::kMillisecond);
 
 namespace {
 
-// A hull of about 25,000 x Scale facets (Scale 1, 4 or 16) and its design draught: the Wigley hull,
-// or (Full) a full-bodied ship with a parallel middle body and a deck, its facets shuffled.
-struct THullCase {
-    const TPolygonList& Mesh;
-    double Draught;
-};
-THullCase HullScaled(int Scale, bool Full) {
-    static std::map<std::pair<int, bool>, std::unique_ptr<TPolygonList>> Made;
-    auto& Slot = Made[{Scale, Full}];
-    const int Twice = (Scale >= 4 ? 2 : 1) * (Scale >= 16 ? 2 : 1);
-    constexpr double FullDraught = 8;
-    if (!Slot) Slot = Full ? FullBodiedHull(120, 18, FullDraught, 10, 100 * Twice, 60 * Twice, 7) : WigleyHull(L, B, T, 125 * Twice, 50 * Twice);
-    return {*Slot, Full ? FullDraught : T};
-}
+using bench::HullScaled;
+using bench::PlainCorners;
+using bench::PlainPass;
 
-// The facets as plain corner coordinates, nine doubles a triangle.
-std::vector<double> PlainCorners(const TPolygonList& Mesh) {
-    std::vector<double> C;
-    C.reserve(9 * static_cast<std::size_t>(Mesh.Count()));
-    for (int I = 0; I < Mesh.Count(); ++I)
-        for (int K = 0; K < 3; ++K) {
-            const auto& P = PolygonCornerOrOrigin(Mesh.Polygon(I), K);
-            C.insert(C.end(), {P.X, P.Y, P.Z});
-        }
-    return C;
-}
-
-struct TPlainSums {
-    double V = 0, Vx = 0, Vy = 0, Vz = 0, Aw = 0, Mx = 0, My = 0, Ixx = 0, Iyy = 0;
-};
-
-// One triangle's prism below the waterplane z = D: volume, moments, plan area, second moments.
-void AddPlainTriangle(const double* A, const double* B, const double* C, double D, TPlainSums& S) {
-    const double Az = -((B[0] - A[0]) * (C[1] - A[1]) - (B[1] - A[1]) * (C[0] - A[0])) / 2;
-    const double Cx = (A[0] + B[0] + C[0]) / 3, Cy = (A[1] + B[1] + C[1]) / 3, H = D - (A[2] + B[2] + C[2]) / 3;
-    S.V += Az * H;
-    S.Vx += Az * H * Cx;
-    S.Vy += Az * H * Cy;
-    S.Vz += Az * H * H / 2;
-    S.Aw += Az;
-    S.Mx += Az * Cx;
-    S.My += Az * Cy;
-    S.Ixx += Az * (A[0] * A[0] + B[0] * B[0] + C[0] * C[0] + A[0] * B[0] + B[0] * C[0] + C[0] * A[0]) / 6;
-    S.Iyy += Az * (A[1] * A[1] + B[1] * B[1] + C[1] * C[1] + A[1] * B[1] + B[1] * C[1] + C[1] * A[1]) / 6;
-}
-
-// The plain single pass: every triangle clipped by the waterplane z = D on the stack (the part
-// below, fanned into triangles) and summed.
-TPlainSums PlainPass(const std::vector<double>& Corners, double D) {
-    TPlainSums S;
-    for (std::size_t I = 0; I + 9 <= Corners.size(); I += 9) {
-        const double* P[3] = {&Corners[I], &Corners[I + 3], &Corners[I + 6]};
-        double Out[4][3];
-        int N = 0;
-        for (int K = 0; K < 3; ++K) {
-            const double* A = P[K];
-            const double* Bk = P[(K + 1) % 3];
-            const bool InA = A[2] <= D, InB = Bk[2] <= D;
-            if (InA) {
-                Out[N][0] = A[0], Out[N][1] = A[1], Out[N][2] = A[2];
-                ++N;
-            }
-            if (InA != InB) {
-                const double T = (D - A[2]) / (Bk[2] - A[2]);
-                for (int J = 0; J < 3; ++J) Out[N][J] = A[J] + T * (Bk[J] - A[J]);
-                ++N;
-            }
-        }
-        for (int K = 1; K + 1 < N; ++K) AddPlainTriangle(Out[0], Out[K], Out[K + 1], D, S);
-    }
-    return S;
-}
-
-// The Hydrostatics window opened on a facet hull: the hull object made from the facets and asked its
-// first draught, all timed, against one plain pass.
+// The hull object a Hydrostatics window makes for a facet hull: made from the facets and asked a
+// first draught at 0.8 of the design draught, all timed, against one plain pass. The window itself,
+// at the draught it opens at and with its grid filled, is timed by sarnova_gui_bench
+// (HydroWindowBench.cpp).
 void WindowOpen(benchmark::State& State, bool Full) {
     const auto [Mesh, Design] = HullScaled(static_cast<int>(State.range(0)), Full);
     const std::vector<double> Corners = PlainCorners(Mesh);
@@ -168,7 +102,10 @@ void WindowOpen(benchmark::State& State, bool Full) {
         Hull.AtDraught(Draught, R);
         benchmark::DoNotOptimize(R.Volume);
     };
-    auto Plain = [&] { benchmark::DoNotOptimize(PlainPass(Corners, Draught).V); };
+    auto Plain = [&] {
+        auto S = PlainPass(Corners, Draught);
+        benchmark::DoNotOptimize(S);
+    };
     for (auto _ : State) Measured();
     State.counters["facets"] = Mesh.Count();
     State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 3);
@@ -202,7 +139,10 @@ void WindowTypedDraught(benchmark::State& State, bool Full, bool JustOpened) {
         Hull->AtDraught(Draught, R);
         benchmark::DoNotOptimize(R.Volume);
     };
-    auto Plain = [&] { benchmark::DoNotOptimize(PlainPass(Corners, Draught).V); };
+    auto Plain = [&] {
+        auto S = PlainPass(Corners, Draught);
+        benchmark::DoNotOptimize(S);
+    };
     for (auto _ : State) {
         State.PauseTiming();
         Next();
@@ -238,7 +178,11 @@ void HullTable50(benchmark::State& State, bool Full) {
     };
     auto Plain = [&] {
         double Sum = 0;
-        for (int I = 1; I <= 50; ++I) Sum += PlainPass(Corners, Design * I / 50).V;
+        for (int I = 1; I <= 50; ++I) {
+            auto S = PlainPass(Corners, Design * I / 50);
+            benchmark::DoNotOptimize(S);
+            Sum += S.V;
+        }
         benchmark::DoNotOptimize(Sum);
     };
     for (auto _ : State) Measured();

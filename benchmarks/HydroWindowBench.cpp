@@ -1,0 +1,94 @@
+// The Hydrostatics window given a facet hull, as the user sees it: the window's own code takes the
+// hull (what its Select button does: the hull object made, its figures at half the hull's height
+// worked out and shown in the grid), and a draught typed into it afterwards, each against one plain
+// pass over the same facets at the same draught. Needs a display: run it under xvfb-run where there
+// is none.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "BenchProgram.h"
+#include "BenchRatio.h"
+#include "PlainHydrostatics.h"
+#include "document/GeometryList.h"
+#include "entities/GGonList.h"
+#include "shell/HydrostaticsFloatForm.h"
+
+using namespace sarnova;
+
+namespace {
+
+// Two entities holding the same hull's facets in one document, and a Hydrostatics window: the
+// window is given them in turn, so that each time it takes a hull it has not made figures for.
+struct TWindowCase {
+    TGeometryList Document;
+    TGeoPGonlist* Hulls[2] = {};
+    std::unique_ptr<THydrostaticsFloatForm> Window;
+    std::vector<double> Corners;
+    double HalfHeight = 0;
+    int Turn = 0;
+
+    TWindowCase(const TPolygonList& Mesh) {
+        bench::PrepareProgram();
+        for (int K = 0; K < 2; ++K) {
+            auto Entity = std::make_unique<TGeoPGonlist>();
+            Entity->Facets().Assign(Mesh);
+            Entity->SetName(K == 0 ? "Hull" : "Copy");
+            Hulls[K] = static_cast<TGeoPGonlist*>(Document.Add(std::move(Entity)));
+        }
+        Window = std::make_unique<THydrostaticsFloatForm>();
+        Corners = bench::PlainCorners(Mesh);
+        const TMBox Box = Mesh.Extents();
+        HalfHeight = (Box.Max.Z + Box.Min.Z) / 2;
+    }
+    ~TWindowCase() { Window->SetHull(nullptr); }
+    void ShowNextHull() { Window->SetHull(Hulls[Turn++ % 2]); }
+    void Plain(double Draught) const {
+        auto S = bench::PlainPass(Corners, Draught);
+        benchmark::DoNotOptimize(S);
+    }
+};
+
+void WindowShowsHull(benchmark::State& State, bool Full) {
+    TWindowCase Case(bench::HullScaled(static_cast<int>(State.range(0)), Full).Mesh);
+    auto Measured = [&Case] { Case.ShowNextHull(); };
+    auto Plain = [&Case] { Case.Plain(Case.HalfHeight); };
+    for (auto _ : State) Measured();
+    State.counters["facets"] = Case.Hulls[0]->Facets().Count();
+    State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 3);
+}
+void BM_HydrostaticsWindowShowsHull(benchmark::State& State) { WindowShowsHull(State, false); }
+void BM_HydrostaticsWindowShowsHullFullBodied(benchmark::State& State) { WindowShowsHull(State, true); }
+BENCHMARK(BM_HydrostaticsWindowShowsHull)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowShowsHullFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The first draught typed into the window after it took the hull (untimed): a draught between a
+// fifth and nine tenths of the hull's height, each round another.
+void WindowTypedDraught(benchmark::State& State, bool Full) {
+    TWindowCase Case(bench::HullScaled(static_cast<int>(State.range(0)), Full).Mesh);
+    double Draught = 0;
+    int Round = 0;
+    auto Next = [&] {
+        Case.ShowNextHull();
+        Draught = 2 * Case.HalfHeight * (0.2 + 0.7 * std::fmod(0.618034 * ++Round, 1.0));
+    };
+    auto Measured = [&] { Case.Window->SetDraught(Draught); };
+    auto Plain = [&] { Case.Plain(Draught); };
+    for (auto _ : State) {
+        State.PauseTiming();
+        Next();
+        State.ResumeTiming();
+        Measured();
+    }
+    State.counters["facets"] = Case.Hulls[0]->Facets().Count();
+    State.counters["x_plain_pass"] = bench::BestRatioAfter(Next, Measured, Plain, 3);
+}
+void BM_HydrostaticsWindowTypedDraught(benchmark::State& State) { WindowTypedDraught(State, false); }
+void BM_HydrostaticsWindowTypedDraughtFullBodied(benchmark::State& State) { WindowTypedDraught(State, true); }
+BENCHMARK(BM_HydrostaticsWindowTypedDraught)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowTypedDraughtFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace

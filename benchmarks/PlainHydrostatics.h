@@ -1,0 +1,90 @@
+// The hulls of the hydrostatics benchmarks, and the plain reference that stands beside every
+// figure a hull's facets give: each triangle clipped by the waterplane on the stack and summed in
+// one pass over the corners.
+#pragma once
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "foundation/Polygon.h"
+#include "naval/HullMeshes.h"
+
+namespace sarnova::bench {
+
+// A hull of about 25,000 x Scale facets (Scale 1, 4 or 16) and its design draught: the Wigley hull
+// (100 x 10 x 6.25), or (Full) a full-bodied ship with a parallel middle body and a deck, its facets
+// shuffled.
+struct THullCase {
+    const TPolygonList& Mesh;
+    double Draught;
+};
+inline THullCase HullScaled(int Scale, bool Full) {
+    static std::map<std::pair<int, bool>, std::unique_ptr<TPolygonList>> Made;
+    auto& Slot = Made[{Scale, Full}];
+    const int Twice = (Scale >= 4 ? 2 : 1) * (Scale >= 16 ? 2 : 1);
+    constexpr double FullDraught = 8, WigleyDraught = 6.25;
+    if (!Slot) Slot = Full ? FullBodiedHull(120, 18, FullDraught, 10, 100 * Twice, 60 * Twice, 7) : WigleyHull(100, 10, WigleyDraught, 125 * Twice, 50 * Twice);
+    return {*Slot, Full ? FullDraught : WigleyDraught};
+}
+
+// The facets as plain corner coordinates, nine doubles a triangle.
+inline std::vector<double> PlainCorners(const TPolygonList& Mesh) {
+    std::vector<double> C;
+    C.reserve(9 * static_cast<std::size_t>(Mesh.Count()));
+    for (int I = 0; I < Mesh.Count(); ++I)
+        for (int K = 0; K < 3; ++K) {
+            const auto& P = PolygonCornerOrOrigin(Mesh.Polygon(I), K);
+            C.insert(C.end(), {P.X, P.Y, P.Z});
+        }
+    return C;
+}
+
+struct TPlainSums {
+    double V = 0, Vx = 0, Vy = 0, Vz = 0, Aw = 0, Mx = 0, My = 0, Ixx = 0, Iyy = 0;
+};
+
+// One triangle's prism below the waterplane z = D: volume, moments, plan area, second moments.
+inline void AddPlainTriangle(const double* A, const double* B, const double* C, double D, TPlainSums& S) {
+    const double Az = -((B[0] - A[0]) * (C[1] - A[1]) - (B[1] - A[1]) * (C[0] - A[0])) / 2;
+    const double Cx = (A[0] + B[0] + C[0]) / 3, Cy = (A[1] + B[1] + C[1]) / 3, H = D - (A[2] + B[2] + C[2]) / 3;
+    S.V += Az * H;
+    S.Vx += Az * H * Cx;
+    S.Vy += Az * H * Cy;
+    S.Vz += Az * H * H / 2;
+    S.Aw += Az;
+    S.Mx += Az * Cx;
+    S.My += Az * Cy;
+    S.Ixx += Az * (A[0] * A[0] + B[0] * B[0] + C[0] * C[0] + A[0] * B[0] + B[0] * C[0] + C[0] * A[0]) / 6;
+    S.Iyy += Az * (A[1] * A[1] + B[1] * B[1] + C[1] * C[1] + A[1] * B[1] + B[1] * C[1] + C[1] * A[1]) / 6;
+}
+
+// The plain single pass: every triangle clipped by the waterplane z = D on the stack (the part
+// below, fanned into triangles) and summed. Callers keep the whole record (benchmark::DoNotOptimize),
+// so that no sum is left out.
+inline TPlainSums PlainPass(const std::vector<double>& Corners, double D) {
+    TPlainSums S;
+    for (std::size_t I = 0; I + 9 <= Corners.size(); I += 9) {
+        const double* P[3] = {&Corners[I], &Corners[I + 3], &Corners[I + 6]};
+        double Out[4][3];
+        int N = 0;
+        for (int K = 0; K < 3; ++K) {
+            const double* A = P[K];
+            const double* Bk = P[(K + 1) % 3];
+            const bool InA = A[2] <= D, InB = Bk[2] <= D;
+            if (InA) {
+                Out[N][0] = A[0], Out[N][1] = A[1], Out[N][2] = A[2];
+                ++N;
+            }
+            if (InA != InB) {
+                const double T = (D - A[2]) / (Bk[2] - A[2]);
+                for (int J = 0; J < 3; ++J) Out[N][J] = A[J] + T * (Bk[J] - A[J]);
+                ++N;
+            }
+        }
+        for (int K = 1; K + 1 < N; ++K) AddPlainTriangle(Out[0], Out[K], Out[K + 1], D, S);
+    }
+    return S;
+}
+
+}  // namespace sarnova::bench
