@@ -610,8 +610,9 @@ TEST(TPolygonList, SaysItsPositionsAreTheCornersOnlyWhenTheyAre) {
             } else {
                 Mesh = ClipPolygonsByPlane(*Mesh, Pick(2), {{1, 0, 0}, 1.5});
             }
-            if (Mesh->PositionsAreTheCorners())
+            if (Mesh->PositionsAreTheCorners()) {
                 ASSERT_TRUE(PositionsAreCornersByTheFacets(*Mesh)) << "seed " << Seed << " step " << Step << " op " << Op;
+            }
         }
     }
     TPolygonList Fresh;
