@@ -10,6 +10,7 @@
 
 #include "foundation/GeomFacet.h"
 #include "foundation/Polygon.h"
+#include "foundation/VkMaths.h"
 #include "naval/MeshDraughts.h"
 
 namespace sarnova {
@@ -795,10 +796,7 @@ TMeshJoins TJoiner::Run() {
             const TFacetRef F(Mesh, I);
             const TMVector P0 = F.StoredCorner(0).Vector();
             double Area = 0;
-            for (int K = 1; K + 1 < F.CornerCount(); ++K) {
-                const TMVector P1 = F.StoredCorner(K).Vector(), P2 = F.StoredCorner(K + 1).Vector();
-                Area += VectorLength(VectorCross(VectorFromTo(P0, P2), VectorFromTo(P0, P1))) / 2;
-            }
+            for (int K = 1; K + 1 < F.CornerCount(); ++K) Area += TriangleArea(P0, F.StoredCorner(K).Vector(), F.StoredCorner(K + 1).Vector());
             (Reverse ? P.Reversed : P.Kept) += Area;
         }
     }
