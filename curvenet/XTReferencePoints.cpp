@@ -337,6 +337,16 @@ void TXTBead::SetZ(double Z) {
     SlideTo({FPosition.X, FPosition.Y, Z}, 2);
 }
 
+bool TXTBead::StillOnHost(TXTCurveRepresentation& Host) const {
+    auto* Curve = dynamic_cast<TXTCurve*>(&Host);
+    if (Curve == nullptr || !Curve->AddressInRange(FAddress)) return false;
+    // Within the places a file keeps (six decimals) and the host's own rounding there.
+    constexpr double OnHost = 1e-5;
+    TMVector At;
+    Host.F(FAddress, At);
+    return VectorLength(VectorFromTo(At, FPosition)) <= OnHost;
+}
+
 void TXTBead::HandleMessage(TXTMessage& Message) {
     TXTCurveRepresentation* Host = dynamic_cast<TXTCurveRepresentation*>(Reference().CurrentTarget());
     if (!Host || Message.Node != Host) return;
@@ -344,6 +354,11 @@ void TXTBead::HandleMessage(TXTMessage& Message) {
         if (TXTCurveRepresentation* Own = GetCurve()) Own->DetachPoint(Index());  // frees this bead
     } else if (dynamic_cast<TXTCurveReparameterisationMessage*>(&Message) ||
                dynamic_cast<TXTReversePointsMessage*>(&Message)) {
+        // Where the host's new spans still put the bead's address on the bead (as a curve read
+        // from its file does), the address stays: a nearest point found on the host's polyline
+        // lies a little off the curve, and a bead re-found there would creep along its host at
+        // every open and save.
+        if (!dynamic_cast<TXTReversePointsMessage*>(&Message) && StillOnHost(*Host)) return;
         TBeadAddress A;
         Host->NearestAddress(GetPosition(), A);
         if (IsValidAddress(A)) FAddress = A;

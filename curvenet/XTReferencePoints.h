@@ -102,6 +102,8 @@ public:
 
 private:
     void SlideTo(const TMVector& P, int Axis);
+    // The address still puts the bead where it is on the host's current spans.
+    bool StillOnHost(TXTCurveRepresentation& Host) const;
     TBeadAddress FAddress = InvalidBeadAddress;
 };
 
