@@ -16,24 +16,32 @@ namespace sarnova {
 
 namespace {
 
-constexpr int Steps = 4;  // intervals of the grid along each parameter
+constexpr int Steps = 8;  // intervals of the grid along each parameter
 constexpr int Side = Steps + 1;
 // Where the grid's samples lie along each parameter of the unit square.
 double Sample(int K) { return 0.02 + 0.96 * K / Steps; }
 
-// The first pair of neighbouring normals on the grid more than 90 degrees apart; Normal(A, B) gives
-// the normal at grid sample (A, B) and Point the place.
+// The first fold on the grid: a pair of neighbouring normals more than 90 degrees apart, or a
+// normal turned against the patch's mean one (a patch turned over as a whole between samples);
+// Normal(A, B) gives the normal at grid sample (A, B) and Point the place.
 bool FirstFold(const std::function<TMVector(double, double)>& Normal, const std::function<TMVector(double, double)>& Point,
                TMVector& Where) {
     std::array<TMVector, Side * Side> N;
+    TMVector Mean{0, 0, 0};
     for (int A = 0; A < Side; ++A)
-        for (int B = 0; B < Side; ++B) N[std::size_t(A * Side + B)] = Normal(Sample(A), Sample(B));
+        for (int B = 0; B < Side; ++B) {
+            TMVector& Here = N[std::size_t(A * Side + B)];
+            Here = Normal(Sample(A), Sample(B));
+            const double L = VectorLength(Here);
+            if (L > 0) Here = VectorScale(Here, 1 / L);
+            Mean = VectorAdd(Mean, Here);
+        }
     for (int A = 0; A < Side; ++A)
         for (int B = 0; B < Side; ++B) {
             const TMVector& Here = N[std::size_t(A * Side + B)];
             const bool Across = A < Steps && VectorDot(Here, N[std::size_t((A + 1) * Side + B)]) < 0;
             const bool Along = B < Steps && VectorDot(Here, N[std::size_t(A * Side + B + 1)]) < 0;
-            if (Across || Along) {
+            if (Across || Along || VectorDot(Here, Mean) < 0) {
                 Where = Point(Sample(A), Sample(B));
                 return true;
             }
@@ -76,7 +84,7 @@ bool FindFold(TXTPatchFace& Face, TMVector& Where) {
 bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report) {
     auto* Split = dynamic_cast<TXTPatchComplex*>(&Face);
     // A subdivision patch's facets are at hand: a face patched whole by one is looked at too.
-    if (Split == nullptr || (Split->LocalManifold() == nullptr && Split->SubdivisionPatch() == nullptr)) return false;
+    if (Split == nullptr) return false;
     TFaces Leaves(nullptr);
     Split->CollectFaces(Leaves);
     TMVector Where;

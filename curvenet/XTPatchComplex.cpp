@@ -220,6 +220,8 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         if (Subdivision && N == 3 && Options.UseRegularSubdivision && FlatCorner(*this).Arriving != nullptr &&
             FindFold(*this, Where))
             BuildSliverCut(Options, Routine, Surface);
+        else if (!Subdivision && N >= 3 && Options.UseRegularSubdivision && FindFold(*this, Where))
+            BuildRoundCentre(Options, Routine, Surface);
         return;
     }
     TFace* Local = CopyFace();
@@ -273,7 +275,8 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
     // Neither the pieces round a centre nor the bands cut by planes cover a face that turns inwards
     // at a corner without folding: such a face is first cut from its inward corners into pieces
     // that do not, and each piece is then split as any face.
-    if (Pieces.size() == 1 && !Whole(*Local) && InwardCorner(*Local).Arriving != nullptr) {
+    if (Pieces.size() == 1 && !Whole(*Local) &&
+        (InwardCorner(*Local).Arriving != nullptr || StraightCorner(*Local, {}).Arriving != nullptr)) {
         if (!Options.UseRegularSubdivision && !Options.UseIrregularSubdivision) {
             ReportInwardCorner(Routine, InwardCorner(*Local).Arriving->Position());
             FLocalManifold.reset();
@@ -292,6 +295,24 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
             P->BuildPatch(Options, Routine, Surface);
         }
     if (Subdivision && Sliver && FSliverCut == 0 && LeavesFold()) BuildSliverCut(Options, Routine, Surface);
+}
+
+void TXTPatchComplex::BuildRoundCentre(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine,
+                                       TXTSurface& Surface) {
+    // A face patched whole whose patch folds (sides bunched at opposite ends, a corner near
+    // straight) is split round its centre: each piece spans a quarter of the face's turn and of its
+    // sides' unevenness. Where the pieces fold too, the face is built whole again and the surface's
+    // fold check refuses it.
+    FreePatches();
+    TFace* Local = CopyFace();
+    if (!RegularSubdivide(Local)) {
+        TFaces& Leaves = FLocalManifold->Faces();
+        for (int I = 0; I < Leaves.Count(); ++I)
+            if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) P->BuildPatch(Options, Routine, Surface);
+        if (!LeavesFold()) return;
+    }
+    FLocalManifold.reset();
+    TXTPatchFace::BuildPatch(Options, Routine, Surface);
 }
 
 void TXTPatchComplex::BuildSliverCut(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface) {

@@ -72,6 +72,8 @@ private:
 
     // Some piece's patch folds over.
     bool LeavesFold() const;
+    // The face split round its centre after its whole patch folded; whole again when the pieces fold.
+    void BuildRoundCentre(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface);
     // A sliver whose subdivision patch folds, whole or split round its centre (its thin pieces meet
     // there at angles the first steps cannot follow, and its facets turn back between the long
     // side's middle and the apex), built again cut from its flat corner across, as for the other
