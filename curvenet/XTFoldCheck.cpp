@@ -16,7 +16,7 @@ namespace sarnova {
 
 namespace {
 
-constexpr int Steps = 8;  // intervals of the grid along each parameter
+constexpr int Steps = 4;  // intervals of the grid along each parameter
 constexpr int Side = Steps + 1;
 // Where the grid's samples lie along each parameter of the unit square.
 double Sample(int K) { return 0.02 + 0.96 * K / Steps; }

@@ -220,7 +220,7 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         if (Subdivision && N == 3 && Options.UseRegularSubdivision && FlatCorner(*this).Arriving != nullptr &&
             FindFold(*this, Where))
             BuildSliverCut(Options, Routine, Surface);
-        else if (!Subdivision && N >= 3 && Options.UseRegularSubdivision && FindFold(*this, Where))
+        else if (Options.PatchType <= sptCoonsGregory && N >= 3 && Options.UseRegularSubdivision && FindFold(*this, Where))
             BuildRoundCentre(Options, Routine, Surface);
         return;
     }
@@ -276,7 +276,7 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
     // at a corner without folding: such a face is first cut from its inward corners into pieces
     // that do not, and each piece is then split as any face.
     if (Pieces.size() == 1 && !Whole(*Local) &&
-        (InwardCorner(*Local).Arriving != nullptr || StraightCorner(*Local, {}).Arriving != nullptr)) {
+        (InwardCorner(*Local).Arriving != nullptr || (FCutStraight && StraightCorner(*Local, {}).Arriving != nullptr))) {
         if (!Options.UseRegularSubdivision && !Options.UseIrregularSubdivision) {
             ReportInwardCorner(Routine, InwardCorner(*Local).Arriving->Position());
             FLocalManifold.reset();
@@ -295,6 +295,15 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
             P->BuildPatch(Options, Routine, Surface);
         }
     if (Subdivision && Sliver && FSliverCut == 0 && LeavesFold()) BuildSliverCut(Options, Routine, Surface);
+    // Split round a centre, a face of more than four sides with a corner where one curve runs straight
+    // on into the next (a keel running smoothly into the stem) has a piece with a straight corner,
+    // which folds: it is cut across from that corner instead, into four-sided pieces.
+    if (Options.PatchType <= sptCoonsGregory && !FCutStraight && !CutSliver && N > 4 && StraightCorner(*this, {}).Arriving != nullptr &&
+        LeavesFold()) {
+        FCutStraight = true;
+        BuildPatch(Options, Routine, Surface);
+        FCutStraight = false;
+    }
 }
 
 void TXTPatchComplex::BuildRoundCentre(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine,

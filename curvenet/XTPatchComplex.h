@@ -85,6 +85,8 @@ private:
     // While building a sliver again for the subdivision patch: 1 cut as for the other patch types,
     // 2 cut into two halves taken whole; 0 otherwise.
     int FSliverCut = 0;
+    // Set while a face whose pieces round a centre folded is built again cut across at its straight corners.
+    bool FCutStraight = false;
 };
 
 // One side of a face under regular subdivision.

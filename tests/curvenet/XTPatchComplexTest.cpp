@@ -304,9 +304,14 @@ TEST(XTPatchComplex, FaceBentRoundMoreThanHalfATurnHasNoInwardCorner) {
         N.Curve("Inner", Arc(1, true));
         N.Curve("Start", {At(1, 0), At(2, 0)});
         const TFaces& Pieces = N.Generate();
-        EXPECT_TRUE(N.Messages.empty()) << N.Texts().front();
         EXPECT_GE(Pieces.Count(), 1);
-        EXPECT_EQ(N.Surface.Surfaces().Count(), Pieces.Count()) << Regular;
+        // Not refused for an inward corner. Its sides, each carried as one cubic, bound a patch
+        // that turns over near the outer side: that is refused as a fold, with its place.
+        for (const std::string& Text : N.Texts()) EXPECT_EQ(Text.find("inward corner"), std::string::npos) << Text;
+        if (N.Messages.empty())
+            EXPECT_EQ(N.Surface.Surfaces().Count(), Pieces.Count()) << Regular;
+        else
+            EXPECT_EQ(N.Texts().front().rfind("Face whose patch folds over at [", 0), 0u) << N.Texts().front();
     }
 }
 

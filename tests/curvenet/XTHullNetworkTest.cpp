@@ -1,0 +1,473 @@
+// Half hulls as designers draw them, generated at random: a keel running smoothly into a curved
+// stem, stations with their feet on the keel or the stem by beads and their points bunched towards
+// a hard chine, a chine and a sheer through the stations' points, a transom. Every patch scheme is
+// measured by a sampler of its own (it shares nothing with the program's fold check): every face
+// has a patch or a message, the default patches every face, no patch turns over, neighbouring
+// patches meet without a gap, the text of the curves reads back to the same text, and a moved
+// network gives the moved surface. A short seeded set runs by default; set
+// SARNOVA_LONG=1 for hulls of up to 40 stations and more seeds.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "curvenet/XTConstraints.h"
+#include "curvenet/XTCurve.h"
+#include "curvenet/XTPatchFace.h"
+#include "curvenet/XTReferencePoints.h"
+#include "curvenet/XTSnapQuery.h"
+#include "curvenet/XTSurface.h"
+#include "foundation/TextFile.h"
+#include "surfaces/NPatchFootprint.h"
+#include "surfaces/Surface.h"
+#include "tests/curvenet/CurveDocument.h"
+
+using namespace sarnova;
+
+namespace {
+
+using TPlace = std::function<TMVector(TMVector)>;
+
+struct THullNet : test::TCurveDocument {
+    std::unique_ptr<TXTSurface> Surface = std::make_unique<TXTSurface>();
+    THullNet() {
+        Surface->SetName("Hull");
+        Surface->Manager = this;
+    }
+    ~THullNet() override { Surface.reset(); }
+    void ClearInfoMessages(const void* Sender) override {
+        std::erase_if(Messages, [Sender](const TInfoMessage& M) { return M.Sender == Sender; });
+    }
+};
+
+struct THullShape {
+    int Stations = 5;
+    double Length = 32, Beam = 3, Depth = 4;
+    double KeelEnd = 26;        // where the keel runs into the stem
+    double Bunching = 2;        // station points crowd towards the chine by this power
+    bool CloseKeelPair = false;  // two keel points 1e-4 apart
+};
+
+THullShape RandomShape(unsigned Seed, int MaxStations) {
+    std::mt19937 Random(Seed);
+    std::uniform_real_distribution<double> U(0, 1);
+    THullShape S;
+    S.Stations = 4 + int(U(Random) * (MaxStations - 3));
+    S.Length = 24 + 16 * U(Random);
+    S.Beam = 2.5 + 2 * U(Random);
+    S.Depth = 3 + 2 * U(Random);
+    S.KeelEnd = S.Length - S.Depth;
+    S.Bunching = 1 + 2.5 * U(Random);
+    S.CloseKeelPair = U(Random) < 0.5;
+    return S;
+}
+
+// Point Index of Holder onto Host: a bead where it lies on Host, or Host's vertex Vertex.
+void Attach(TXTCurve& Holder, int Index, TXTCurve& Host, int Vertex = -1) {
+    Host.Regenerate();
+    TXTSnapTarget S;
+    S.Curve = &Host;
+    S.Point = Holder.PointAt(Index);
+    S.WorldPosition = Vertex >= 0 ? Host.PointAt(Vertex)->GetPosition() : Holder.PointAt(Index)->GetPosition();
+    if (Vertex >= 0) {
+        S.Kind = skVertex;
+        S.VertexIndex = Vertex;
+    } else {
+        Host.NearestAddress(S.WorldPosition, S.Address);
+        S.Kind = skCurve;
+    }
+    Holder.ApplySnap(S);
+}
+
+// The hull, every point placed by Place (the identity, or a move and a scale).
+void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
+    const auto Curve = [&](const std::string& Name, const std::vector<TMVector>& Points) {
+        std::vector<TMVector> Placed;
+        for (const TMVector& P : Points) Placed.push_back(Place(P));
+        TXTCurve* C = N.Add(Name, Placed);
+        N.Surface->Curves().Add(C);
+        return C;
+    };
+    const double R = H.Depth;  // the stem's radius: it rises from the keel's end to the sheer
+    const double StemTop = H.KeelEnd + R;
+    // The chine meets the stem where the stem has risen to a third of the depth.
+    const double ChineTheta = std::acos(1 - 1.0 / 3);
+    const double ChineX = H.KeelEnd + R * std::sin(ChineTheta);
+    const auto Width = [&](double X) {  // half-breadth factor: full aft, none at the chine's end
+        const double U = X / ChineX;
+        return std::sqrt(std::max(0.0, 1 - std::pow(U, 4))) * (0.85 + 0.6 * U * (1 - U));
+    };
+    const auto ChineZ = [&](double X) { return R / 3 * (0.4 + 0.6 * std::pow(X / ChineX, 2)); };
+
+    std::vector<TMVector> Keel;
+    for (int I = 0; I <= 10; ++I) Keel.push_back({H.KeelEnd * I / 10.0, 0, 0});
+    if (H.CloseKeelPair) Keel.insert(Keel.begin() + 4, TMVector{H.KeelEnd * 0.3 + 1e-4, 0, 0});
+    TXTCurve* KeelCurve = Curve("Keel", Keel);
+    std::vector<TMVector> Stem;
+    for (int I = 0; I <= 8; ++I) {
+        const double A = std::numbers::pi / 2 * I / 8;
+        Stem.push_back({H.KeelEnd + R * std::sin(A), 0, R * (1 - std::cos(A))});
+    }
+    TXTCurve* StemCurve = Curve("Stem", Stem);
+    Attach(*StemCurve, 0, *KeelCurve, KeelCurve->PointCount() - 1);
+
+    // Stations from the transom to short of the chine's end; the foremost stand on the stem.
+    constexpr int Below = 9, Above = 6;  // points below and above the chine
+    std::vector<TXTCurve*> Stations;
+    for (int S = 0; S < H.Stations; ++S) {
+        const double X = ChineX * 0.93 * S / (H.Stations - 1);
+        double FootZ = 0;
+        if (X > H.KeelEnd) FootZ = R * (1 - std::cos(std::asin(std::min(1.0, (X - H.KeelEnd) / R))));
+        const double B = H.Beam * Width(X), Z = ChineZ(X);
+        std::vector<TMVector> P;
+        for (int K = 0; K < Below; ++K) {
+            const double T = 1 - std::pow(1 - double(K) / Below, H.Bunching);
+            P.push_back({X, B * std::pow(T, 0.7), FootZ + (Z - FootZ) * T * T});
+        }
+        P.push_back({X, B, Z});
+        for (int K = 1; K <= Above; ++K) {
+            const double T = std::pow(double(K) / Above, 1 / H.Bunching);
+            P.push_back({X, B + 0.15 * H.Beam * Width(X) * std::sin(T * 1.5), Z + (H.Depth - Z) * T});
+        }
+        TXTCurve* C = Curve("St" + std::to_string(S), P);
+        auto Knuckle = std::make_unique<TXTKnuckleConstraint>();
+        Knuckle->Vertex = Below;
+        C->Constraints().Add(std::move(Knuckle));
+        if (X == 0) Attach(*C, 0, *KeelCurve, 0);
+        else Attach(*C, 0, X > H.KeelEnd ? *StemCurve : *KeelCurve);
+        Stations.push_back(C);
+    }
+    // Chine and sheer through the stations' points, ending on the stem.
+    std::vector<TMVector> Chine, Sheer;
+    for (TXTCurve* S : Stations) {
+        Chine.push_back(S->PointAt(Below)->GetPosition());
+        Sheer.push_back(S->PointAt(S->PointCount() - 1)->GetPosition());
+    }
+    Chine.push_back(Place({ChineX, 0, R * (1 - std::cos(ChineTheta))}));
+    Sheer.push_back(Place({StemTop, 0, H.Depth}));
+    const auto Through = [&](const std::string& Name, const std::vector<TMVector>& Placed) {
+        TXTCurve* C = N.Add(Name, Placed);
+        N.Surface->Curves().Add(C);
+        return C;
+    };
+    TXTCurve* ChineCurve = Through("Chine", Chine);
+    TXTCurve* SheerCurve = Through("Sheer", Sheer);
+    for (std::size_t S = 0; S < Stations.size(); ++S) {
+        Attach(*ChineCurve, int(S), *Stations[S], Below);
+        Attach(*SheerCurve, int(S), *Stations[S], Stations[S]->PointCount() - 1);
+    }
+    Attach(*ChineCurve, int(Stations.size()), *StemCurve);
+    Attach(*SheerCurve, int(Stations.size()), *StemCurve, StemCurve->PointCount() - 1);
+    // The transom: its centre line up from the keel's end, its top across to the first station.
+    std::vector<TMVector> Centre, Top;
+    for (int K = 0; K <= 4; ++K) Centre.push_back({0, 0, H.Depth * K / 4});
+    TXTCurve* CentreCurve = Curve("TransomCL", Centre);
+    Attach(*CentreCurve, 0, *KeelCurve, 0);
+    const double B0 = H.Beam * Width(0) * 1.0 + 0.15 * H.Beam * Width(0) * std::sin(1.5);
+    for (int K = 0; K <= 4; ++K) Top.push_back({0, B0 * K / 4, H.Depth});
+    TXTCurve* TopCurve = Curve("TransomTop", Top);
+    Attach(*TopCurve, 0, *CentreCurve, CentreCurve->PointCount() - 1);
+    Attach(*TopCurve, 4, *Stations[0], Stations[0]->PointCount() - 1);
+}
+
+// ---- The sampler ----
+
+TMVector Minus(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
+double Length(const TMVector& A) { return std::sqrt(A.X * A.X + A.Y * A.Y + A.Z * A.Z); }
+TMVector Across(const TMVector& A, const TMVector& B) {
+    return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
+}
+double Dot(const TMVector& A, const TMVector& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; }
+
+// A patch as a map of the unit square, with the sides that lie on the face's outline.
+struct TLeaf {
+    std::function<TMVector(double, double)> At;
+    bool Sector = false;  // a sector of an N-sided patch: only its sides 0 (v = 0) and 1 (u = 1) are outline
+    TMVector Normal(double U, double V) const {
+        const double H = 1e-5;
+        const double U0 = std::max(0.0, U - H), U1 = std::min(1.0, U + H), V0 = std::max(0.0, V - H), V1 = std::min(1.0, V + H);
+        const TMVector N = Across(Minus(At(U1, V), At(U0, V)), Minus(At(U, V1), At(U, V0)));
+        const double L = Length(N);
+        return L > 0 ? TMVector{N.X / L, N.Y / L, N.Z / L} : N;
+    }
+};
+
+struct TSampled {
+    std::vector<TLeaf> Leaves;
+    int Unpatched = 0;  // interior faces with no patch at all
+};
+
+TSampled Sample(THullNet& N) {
+    N.Surface->Regenerate();
+    TSampled R;
+    TManifold& M = N.Surface->Manifold();
+    for (int F = 0; F < M.Faces().Count(); ++F) {
+        auto* Face = dynamic_cast<TXTPatchFace*>(M.Faces().Face(F));
+        if (Face == nullptr || Face->IsExterior()) continue;
+        TXTPatchFaces List;
+        Face->CollectFaces(List);
+        bool Any = false;
+        for (int I = 0; I < List.Count(); ++I) {
+            TXTPatchFace* Leaf = List.Face(I);
+            if (Leaf == nullptr) continue;
+            if (TSurface* S = Leaf->Surface()) {
+                R.Leaves.push_back({[S](double U, double V) {
+                    return S->Evaluate(S->MinU() + U * (S->MaxU() - S->MinU()), S->MinV() + V * (S->MaxV() - S->MinV()));
+                }});
+                Any = true;
+            } else if (TFootprintNPatch* P = Leaf->NPatch(); P != nullptr && P->FootprintValid()) {
+                for (TFootprintNPatchEdge* E : P->Loop())
+                    R.Leaves.push_back({[E](double U, double V) { return E->EvaluateSector(U, V); }, true});
+                Any = true;
+            }
+        }
+        if (!Any) ++R.Unpatched;
+    }
+    return R;
+}
+
+// Leaves with a normal turned against the leaf's mean normal, or neighbours more than 90 degrees
+// apart, on a 21 x 21 grid that takes in the sides.
+int Flipped(const TSampled& S) {
+    constexpr int G = 20;
+    int Count = 0;
+    for (const TLeaf& L : S.Leaves) {
+        std::vector<TMVector> Nm((G + 1) * (G + 1));
+        TMVector Mean{0, 0, 0};
+        for (int A = 0; A <= G; ++A)
+            for (int B = 0; B <= G; ++B) {
+                const TMVector V = L.Normal(double(A) / G, double(B) / G);
+                Nm[std::size_t(A * (G + 1) + B)] = V;
+                Mean = {Mean.X + V.X, Mean.Y + V.Y, Mean.Z + V.Z};
+            }
+        bool Flip = false;
+        for (int A = 0; A <= G && !Flip; ++A)
+            for (int B = 0; B <= G && !Flip; ++B) {
+                const TMVector& V = Nm[std::size_t(A * (G + 1) + B)];
+                Flip = Dot(V, Mean) < 0 || (A < G && Dot(V, Nm[std::size_t((A + 1) * (G + 1) + B)]) < 0) ||
+                       (B < G && Dot(V, Nm[std::size_t(A * (G + 1) + B + 1)]) < 0);
+            }
+        Count += Flip;
+    }
+    return Count;
+}
+
+// The widest gap between neighbouring patches, relative to Size: every outline sample of a leaf is
+// looked for on the outline sides of the other leaves near it (a coarse walk, then golden section);
+// a sample with no side within a hundred-thousandth of the size lies on the hull's rim (or beside a
+// side that only runs close to it, near a corner).
+double WidestGap(const TSampled& S, double Size) {
+    struct TSide {
+        std::function<TMVector(double)> At;
+        std::size_t Leaf;
+        TMVector Lo, Hi;
+    };
+    std::vector<TSide> Sides;
+    for (std::size_t I = 0; I < S.Leaves.size(); ++I) {
+        const TLeaf& L = S.Leaves[I];
+        std::vector<std::function<TMVector(double)>> Own{[&L](double T) { return L.At(T, 0); },
+                                                         [&L](double T) { return L.At(1, T); }};
+        if (!L.Sector) {
+            Own.push_back([&L](double T) { return L.At(T, 1); });
+            Own.push_back([&L](double T) { return L.At(0, T); });
+        }
+        for (auto& F : Own) {
+            TSide Side{F, I, F(0), F(0)};
+            for (int K = 1; K <= 16; ++K) {
+                const TMVector P = F(K / 16.0);
+                Side.Lo = {std::min(Side.Lo.X, P.X), std::min(Side.Lo.Y, P.Y), std::min(Side.Lo.Z, P.Z)};
+                Side.Hi = {std::max(Side.Hi.X, P.X), std::max(Side.Hi.Y, P.Y), std::max(Side.Hi.Z, P.Z)};
+            }
+            Sides.push_back(Side);
+        }
+    }
+    const double Near = 1e-5 * Size;
+    double Widest = 0;
+    for (const TSide& A : Sides)
+        for (int K = 1; K < 8; ++K) {
+            const TMVector P = A.At(K / 8.0);
+            double Best = 1e300;
+            for (const TSide& B : Sides) {
+                if (B.Leaf == A.Leaf) continue;
+                const double Pad = 0.1 * Length(Minus(B.Hi, B.Lo)) + Near;
+                if (P.X < B.Lo.X - Pad || P.Y < B.Lo.Y - Pad || P.Z < B.Lo.Z - Pad || P.X > B.Hi.X + Pad ||
+                    P.Y > B.Hi.Y + Pad || P.Z > B.Hi.Z + Pad)
+                    continue;
+                int First = 0;
+                for (int J = 1; J <= 32; ++J)
+                    if (Length(Minus(B.At(J / 32.0), P)) < Length(Minus(B.At(First / 32.0), P))) First = J;
+                double Lo = std::max(0.0, (First - 1) / 32.0), Hi = std::min(1.0, (First + 1) / 32.0);
+                for (int J = 0; J < 60; ++J) {
+                    const double C = Lo + 0.382 * (Hi - Lo), D = Lo + 0.618 * (Hi - Lo);
+                    if (Length(Minus(B.At(C), P)) < Length(Minus(B.At(D), P))) Hi = D;
+                    else Lo = C;
+                }
+                Best = std::min(Best, Length(Minus(B.At((Lo + Hi) / 2), P)));
+            }
+            if (Best < Near) Widest = std::max(Widest, Best / Size);
+        }
+    return Widest;
+}
+
+std::string CurvesText(THullNet& N) {
+    TTextWriter W;
+    for (auto& C : N.Curves) C->SaveToText(W);
+    return W.Text();
+}
+
+// The curves' text read into a document of their own, then written again.
+std::string ReadAndWrite(const std::string& Text, const std::vector<std::string>& Names) {
+    test::TCurveDocument D;
+    TTextReader R(Text);
+    for (const std::string& Name : Names) {
+        D.Curves.push_back(std::make_unique<TXTCurve>());
+        D.Curves.back()->Manager = &D;
+        D.Curves.back()->LoadFromText(R);
+        EXPECT_EQ(D.Curves.back()->GetName(), Name);
+    }
+    for (auto& C : D.Curves) C->Regenerate();
+    TTextWriter W;
+    for (auto& C : D.Curves) C->SaveToText(W);
+    return W.Text();
+}
+
+const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+
+// SARNOVA_HULL_SEEDS=a,b,... runs those seeds instead.
+std::vector<unsigned> Seeds() {
+    std::vector<unsigned> S{1, 3, 4};
+    if (const char* List = std::getenv("SARNOVA_HULL_SEEDS")) {
+        S.clear();
+        std::istringstream In(List);
+        for (std::string Seed; std::getline(In, Seed, ',');) S.push_back(unsigned(std::stoul(Seed)));
+    } else if (Long) {
+        for (unsigned K = 2; K <= 40; ++K)
+            if (K != 3 && K != 4) S.push_back(K);
+    }
+    return S;
+}
+
+TEST(XTHullNetworks, EverySchemePatchesOrRefusesEachFaceByNameWithoutFoldsOrGaps) {
+    for (unsigned Seed : Seeds()) {
+        const THullShape H = RandomShape(Seed, Long ? 40 : 8);
+        THullNet N;
+        BuildHull(N, H, [](TMVector P) { return P; });
+        const double Size = std::hypot(H.Length, 2 * H.Beam, H.Depth);
+        for (int Type = 0; Type <= 9; ++Type) {
+            if (Type == sptSubdivision) continue;  // facets, measured by the subdivision tests
+            SCOPED_TRACE("seed " + std::to_string(Seed) + ", " + std::to_string(H.Stations) + " stations, type " +
+                         std::to_string(Type));
+            TXTSurfaceOptions O = N.Surface->Options();
+            O.PatchType = static_cast<TXTPatchType>(Type);
+            O.ForceBezierEdges = Type == sptGregory;
+            N.Surface->SetOptions(O);
+            const TSampled S = Sample(N);
+            if (Type == sptGregory) EXPECT_EQ(S.Unpatched, 0) << "the default leaves a hole";
+            // A face without a patch says so.
+            EXPECT_GE(int(N.Messages.size()), S.Unpatched > 0 ? 1 : 0);
+            EXPECT_EQ(Flipped(S), 0);
+            EXPECT_LE(WidestGap(S, Size), 1e-9);
+        }
+    }
+}
+
+TEST(XTHullNetworks, TheCurvesTextReadsBackToItselfFromTheFirstSaveOn) {
+    for (unsigned Seed : Seeds()) {
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        THullNet N;
+        BuildHull(N, RandomShape(Seed, Long ? 40 : 12), [](TMVector P) { return P; });
+        for (auto& C : N.Curves) C->Regenerate();
+        std::vector<std::string> Names;
+        for (auto& C : N.Curves) Names.push_back(C->GetName());
+        // The first save holds what was drawn, to six places; read back, the beads evaluate on
+        // hosts of those six places, so the second save may differ from it in the last place
+        // and nowhere else. From then on every save gives the same text.
+        const std::string First = CurvesText(N);
+        const std::string Second = ReadAndWrite(First, Names);
+        const std::string Third = ReadAndWrite(Second, Names);
+        EXPECT_EQ(Second, Third);
+        EXPECT_EQ(Third, ReadAndWrite(Third, Names));
+        std::istringstream A(First), B(Second);
+        for (std::string X, Y; A >> X && B >> Y;) {
+            char* End = nullptr;
+            const double U = std::strtod(X.c_str(), &End);
+            if (*End != '\0' || X.find('.') == std::string::npos) continue;
+            EXPECT_NEAR(U, std::strtod(Y.c_str(), nullptr), 2e-6) << X << " became " << Y;
+        }
+    }
+}
+
+// The curves' text with every point line's position placed by Place, at full precision: the same
+// network, its beads at the same addresses.
+std::string Placed(const std::string& Text, const TPlace& Place) {
+    std::istringstream In(Text);
+    std::string Out;
+    for (std::string Line; std::getline(In, Line);) {
+        double X, Y, Z;
+        int Used = 0;
+        if (std::sscanf(Line.c_str(), "%lf %lf %lf%n", &X, &Y, &Z, &Used) == 3 && Line.find('=') == std::string::npos) {
+            const TMVector P = Place({X, Y, Z});
+            char Buffer[96];
+            std::snprintf(Buffer, sizeof Buffer, "%.17g %.17g %.17g", P.X, P.Y, P.Z);
+            Line = Buffer + Line.substr(std::size_t(Used));
+        }
+        Out += Line + "\n";
+    }
+    return Out;
+}
+
+void ReadHull(THullNet& N, const std::string& Text, std::size_t Count) {
+    TTextReader R(Text);
+    for (std::size_t I = 0; I < Count; ++I) {
+        N.Curves.push_back(std::make_unique<TXTCurve>());
+        N.Curves.back()->Manager = &N;
+        N.Curves.back()->LoadFromText(R);
+        N.Surface->Curves().Add(N.Curves.back().get());
+    }
+}
+
+// A moved hull only: scaled 2.5 times, the patches still differ by some 1e-6 of the size, where
+// tolerances of a fixed length in the build (the shared-vertex box, the edge fits) take a scaled
+// network differently.
+TEST(XTHullNetworks, AMovedHullGivesTheMovedSurface) {
+    const TPlace Move = [](TMVector P) { return TMVector{P.X - 7, P.Y + 3, P.Z + 11}; };
+    for (unsigned Seed : Seeds()) {
+        const THullShape H = RandomShape(Seed, Long ? 40 : 8);
+        THullNet Drawn, A, B;
+        BuildHull(Drawn, H, [](TMVector P) { return P; });
+        for (auto& C : Drawn.Curves) C->Regenerate();
+        const std::string Text = CurvesText(Drawn);
+        ReadHull(A, Text, Drawn.Curves.size());
+        ReadHull(B, Placed(Text, Move), Drawn.Curves.size());
+        const double Size = std::hypot(H.Length, 2 * H.Beam, H.Depth);
+        for (int Type : {int(sptGregory), int(sptCoonsBrown), int(sptGregoryNPatch)}) {
+            SCOPED_TRACE("seed " + std::to_string(Seed) + ", type " + std::to_string(Type));
+            for (THullNet* N : {&A, &B}) {
+                TXTSurfaceOptions O = N->Surface->Options();
+                O.PatchType = static_cast<TXTPatchType>(Type);
+                O.ForceBezierEdges = Type == sptGregory;
+                N->Surface->SetOptions(O);
+            }
+            const TSampled SA = Sample(A), SB = Sample(B);
+            ASSERT_EQ(SA.Leaves.size(), SB.Leaves.size());
+            EXPECT_EQ(SA.Unpatched, SB.Unpatched);
+            double Worst = 0;
+            for (std::size_t L = 0; L < SA.Leaves.size(); ++L)
+                for (int I = 0; I <= 4; ++I)
+                    for (int J = 0; J <= 4; ++J)
+                        Worst = std::max(Worst, Length(Minus(Move(SA.Leaves[L].At(I / 4.0, J / 4.0)), SB.Leaves[L].At(I / 4.0, J / 4.0))));
+            EXPECT_LE(Worst / Size, 1e-9);
+        }
+    }
+}
+
+}  // namespace
