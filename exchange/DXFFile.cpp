@@ -116,6 +116,8 @@ void TDXFFile::LoadFromFile(const std::filesystem::path& Name) {
 
 void TDXFFile::LoadFromText(std::string Text) {
     if (Text.size() >= UINT32_MAX) throw EInOutError(FileName + ": the file is too large to read (4 GB or more)");
+    // Binary DXF opens with this sentinel (then CR LF, SUB and NUL).
+    if (Text.starts_with("AutoCAD Binary DXF")) throw EInOutError(FileName + ": binary DXF is not supported");
     FText = std::move(Text);
     const char* const Begin = FText.data();
     const std::size_t N = FText.size();
@@ -148,6 +150,12 @@ void TDXFFile::LoadFromText(std::string Text) {
         }
     }
     FLineStarts.push_back(static_cast<std::uint32_t>(N));
+    // The drawing ends at its EOF group: whatever follows (a plotter's note, mail text) is no part of it.
+    for (std::size_t I = 0; I + 1 < FLineStarts.size() - 1; I += 2)
+        if (TrimmedView(LineView(I)) == "0" && TrimmedView(LineView(I + 1)) == "EOF") {
+            FLineStarts.resize(I + 3);
+            break;
+        }
     LineIndex = 0;
     LastProgress = -1;
     ProgressFrom = ProgressUntil = 0;

@@ -560,24 +560,55 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
     FItems.clear();
     // Two passes over the file in blocks, never holding its text: the first finds the terminate
     // record (the last record with a T in column 73), whose counts say what the others are; the
-    // second reads the records in order.
+    // second reads the records in order. Records of 80 columns may also follow one another without
+    // line ends, as systems of fixed-length records write them: a line longer than a record is then
+    // read as the records it holds.
     constexpr std::size_t Block = std::size_t{1} << 18;
-    std::size_t Total = 0, TLine = 0;
-    std::string TRecord;
-    bool Found = false;
-    {
+    const auto Pass = [&](bool Fixed, const std::function<void(std::string_view)>& Record) {
         TFileLines Lines(SourceName, Block);
-        for (std::string_view Line; Lines.Next(Line); ++Total)
+        for (std::string_view Line; Lines.Next(Line);) {
+            if (!Fixed || Line.size() <= 80) Record(Line);
+            else
+                for (std::size_t At = 0; At < Line.size(); At += 80) Record(Line.substr(At, 80));
+        }
+    };
+    for (const bool Fixed : {false, true}) {
+        std::size_t Total = 0, TLine = 0;
+        bool Found = false, Long = false;
+        std::string TRecord;
+        Pass(Fixed, [&](std::string_view Line) {
             if (Line.size() >= 73 && Line[72] == 'T') {
                 TLine = Total;
                 TRecord.assign(Line);
                 Found = true;
             }
+            Long = Long || Line.size() > 80;
+            ++Total;
+        });
+        if (!Found && !Fixed && Long) continue;
+        if (!Found) TLine = Total;
+        TFileLines Lines(SourceName, Block);
+        std::string_view Rest;
+        std::string Held;
+        const auto NextLine = [&](std::string_view& Line) {
+            if (!Fixed) return Lines.Next(Line);
+            if (Rest.empty()) {
+                std::string_view L;
+                if (!Lines.Next(L)) return false;
+                if (L.size() <= 80) {
+                    Line = L;
+                    return true;
+                }
+                Held.assign(L);
+                Rest = Held;
+            }
+            Line = Rest.substr(0, 80);
+            Rest.remove_prefix(Line.size());
+            return true;
+        };
+        LoadRecords(TLine, TRecord, static_cast<std::size_t>(std::min<std::uint64_t>(Lines.Size(), SIZE_MAX)), NextLine);
+        return;
     }
-    if (!Found) TLine = Total;
-    TFileLines Lines(SourceName, Block);
-    LoadRecords(TLine, TRecord, static_cast<std::size_t>(std::min<std::uint64_t>(Lines.Size(), SIZE_MAX)),
-                [&](std::string_view& Line) { return Lines.Next(Line); });
 }
 
 void TIGESFile::LoadFromLines(const std::vector<std::string>& Lines) {

@@ -68,6 +68,43 @@ public:
         ReadUnits();
         const bool Sections = F.FindEntitiesSection();
         if (GConsole) GConsole->WriteLine("IoDXF: Reading entities...");
+        ReadEntities(Sections);
+        // Some writers put a drawing's entities in more than one ENTITIES section: all are read.
+        while (Sections && NextEntitiesSection()) ReadEntities(true);
+        if (Faces) {
+            auto E = std::make_unique<TGeoPGonlist>();
+            E->Facets().Assign(*Faces);
+            Entities.push_back(std::move(E));
+        }
+        if (Points) {
+            // Points all at one place have nothing to show (no extent): a document keeps no such
+            // point cloud, so they are named instead of vanishing.
+            bool OnePlace = true;
+            for (int I = 1; OnePlace && I < Points->Count(); ++I) OnePlace = Points->Point(I)->Vector() == Points->First()->Vector();
+            if (OnePlace)
+                Skipped.Add("POINT (all at one place: nothing to show)", Points->Count());
+            else {
+                auto E = std::make_unique<TGeoPointList>();
+                E->Cloud().Assign(*Points);
+                Entities.push_back(std::move(E));
+            }
+        }
+        if (Bulges > 0) Skipped.Add("polyline bulge (drawn straight)", Bulges);
+        if (Entities.empty() && !Sections &&
+            [&] {
+                for (int I = 0; I < F.LineCount(); ++I)
+                    if (TrimmedView(F.LineAt(I)) == "SECTION") return true;
+                return false;
+            }())
+            throw ENothingInFile("the file has no ENTITIES section");
+        if (UnitScale != 1.0) {
+            const TMMatrix M = MatrixScaling(UnitScale, UnitScale, UnitScale);
+            for (auto& E : Entities) E->Transform(M);
+        }
+    }
+
+    // The entities up to the end of the section (of the file, for a file without sections).
+    void ReadEntities(bool Sections) {
         while (!F.NextIsEndSec()) {
             const TDXFEntityKind Kind = F.NextEntityKind();
             // The sheet's border, title block and viewports belong to paper space, not to the model.
@@ -93,28 +130,17 @@ public:
                     break;
             }
         }
-        if (Faces) {
-            auto E = std::make_unique<TGeoPGonlist>();
-            E->Facets().Assign(*Faces);
-            Entities.push_back(std::move(E));
+    }
+
+    // The next ENTITIES section after the one read, its name group read; false when there is none.
+    bool NextEntitiesSection() {
+        bool Section = false;
+        while (F.LineIndex + 1 < F.LineCount()) {
+            F.ReadGroup();
+            if (Section && F.GroupCode == 2 && TrimmedView(F.Value()) == "ENTITIES") return true;
+            Section = F.GroupCode == 0 && TrimmedView(F.Value()) == "SECTION";
         }
-        if (Points) {
-            auto E = std::make_unique<TGeoPointList>();
-            E->Cloud().Assign(*Points);
-            Entities.push_back(std::move(E));
-        }
-        if (Bulges > 0) Skipped.Add("polyline bulge (drawn straight)", Bulges);
-        if (Entities.empty() && !Sections &&
-            [&] {
-                for (int I = 0; I < F.LineCount(); ++I)
-                    if (TrimmedView(F.LineAt(I)) == "SECTION") return true;
-                return false;
-            }())
-            throw ENothingInFile("the file has no ENTITIES section");
-        if (UnitScale != 1.0) {
-            const TMMatrix M = MatrixScaling(UnitScale, UnitScale, UnitScale);
-            for (auto& E : Entities) E->Transform(M);
-        }
+        return false;
     }
 
     TSkippedKinds Skipped;

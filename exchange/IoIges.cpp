@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <optional>
+#include <type_traits>
 #include <unordered_set>
 
 #include "document/GBSpline.h"
@@ -50,8 +51,8 @@ public:
         if (auto* S = Item.As<TBSpline>()) Spline(*S);
         else if (auto* P = Item.As<TPolyline>()) Polyline(*P);
         else if (auto* Pl = Item.As<TPlane>()) Plane(Pl->Plane());
-        else if (auto* A = Item.As<TArc>()) Arc(*A);
-        else if (auto* C = Item.As<TCircle>()) Circle(*C);
+        else if (auto* A = Item.As<TArc>()) Stable(*A);
+        else if (auto* C = Item.As<TCircle>()) Stable(*C);
         else if (auto* G = Item.As<TGregorySurface>()) Mesh(*G->CreateMeshSized(50, 50));
         else if (auto* L = AsPolylineList(Item)) {
             for (int I = 0; I < L->Count(); ++I) Curve(*L->Items(I));
@@ -137,6 +138,32 @@ private:
         PlacedArc(Place(Frame.Centre), Frame.XAxis, Frame.YAxis, Start, Start);
     }
 
+    // An arc's or a circle's plane is worked out from its points, which a trip through a file moves
+    // in the last bits: the records written are read back as the import reads them and written again
+    // from that until they no longer change, so that a file read and written again gives the same
+    // records. Shape is TArc or TCircle.
+    template <class Shape>
+    void Stable(const Shape& Given) {
+        std::unique_ptr<Shape> Read;
+        std::vector<std::string> Last;
+        for (int Trip = 0;; ++Trip) {
+            const int Mark = F.Count();
+            if constexpr (std::is_same_v<Shape, TArc>) Arc(Read ? *Read : Given);
+            else Circle(Read ? *Read : Given);
+            auto& Matrix = *F.Items(Mark);
+            auto& Written = static_cast<TIGESEntity100&>(*F.Items(Mark + 1));
+            std::vector<std::string> Records = Matrix.Parameters;
+            Records.insert(Records.end(), Written.Parameters.begin(), Written.Parameters.end());
+            if (Records == Last || Trip == 8) return;
+            Last = std::move(Records);
+            Read = std::make_unique<Shape>();
+            if constexpr (std::is_same_v<Shape, TArc>) Read->Assign(Written.GetArc());
+            else Read->Assign(Written.GetCircle());
+            if (Scaled) Read = Read->Transformed(MatrixScaling(1 / F.Scale, 1 / F.Scale, 1 / F.Scale));
+            F.Truncate(Mark);
+        }
+    }
+
     void Surface(const TBSplineSurface& Given) {
         const std::unique_ptr<TBSplineSurface> Equivalent = WritableEquivalent(Given);
         const TBSplineSurface& S = Equivalent ? *Equivalent : Given;
@@ -168,18 +195,7 @@ public:
                                                                  : 1.0 / FileUnitsPerDesignUnit(F.GlobalSection.Units);
         Scale = MatrixScaling(S, S, S);
         Scaled = S != 1.0;
-        // Curves in a surface's parameter space (u, v), not in model space: those a curve on a
-        // surface points at as its parameter curve, and those whose use flag says so.
-        std::unordered_set<int> ParameterCurves;
-        for (int I = 0; I < F.Count(); ++I) {
-            TIGESEntity& E = *F.Items(I);
-            if (E.Status.EntityUse == 5 && IsCurve(E.EntityType)) ParameterCurves.insert(E.DirectorySequence);
-            if (E.EntityType == 142) {
-                const std::vector<double> P = E.ReadParameters(4);
-                if (P.size() > 3) ParameterCurves.insert(static_cast<int>(P[3]));
-            }
-            if (E.EntityType == 508) LoopParameterCurves(E, ParameterCurves);
-        }
+        const std::unordered_set<int> ParameterCurves = ParameterSpaceCurves();
         for (int I = 0; I < F.Count(); ++I) {
             TIGESEntity& E = *F.Items(I);
             if (ParameterCurves.contains(E.DirectorySequence)) {
@@ -187,6 +203,10 @@ public:
                 continue;
             }
             try {
+                if ((E.EntityType == 143 || E.EntityType == 144) && BaseSurfaceImported(E)) {
+                    Unbounded.Add(KindName(E.EntityType));
+                    continue;
+                }
                 if (!Entity(E)) Skipped.Add(KindName(E.EntityType));
             } catch (const std::exception& Err) {
                 // Messages of the entity classes that do not say where they arose.
@@ -198,8 +218,77 @@ public:
     }
 
     TSkippedKinds Skipped;
+    // Bounded and trimmed surfaces whose base surface comes in whole, without their bounds.
+    TSkippedKinds Unbounded;
 
 private:
+    // Curves in a surface's parameter space (u, v), not in model space: those a curve on a surface
+    // (142), a boundary (141) or a loop (508) names as parameter-space curves, those whose use flag
+    // says so, and the members of composite curves among them, whatever their own flags. An entity a
+    // model-space composite or curve on a surface also uses stays a model-space curve.
+    std::unordered_set<int> ParameterSpaceCurves() const {
+        std::vector<int> Roots, ModelRoots;
+        for (int I = 0; I < F.Count(); ++I) {
+            const TIGESEntity& E = *F.Items(I);
+            if (E.Status.EntityUse == 5 && IsCurve(E.EntityType)) Roots.push_back(E.DirectorySequence);
+            if (E.EntityType == 142) {
+                const std::vector<double> P = E.ReadParameters(5);
+                if (P.size() > 3) Roots.push_back(Pointer(P[3]));
+                if (P.size() > 4) ModelRoots.push_back(Pointer(P[4]));
+            }
+            if (E.EntityType == 141) BoundaryParameterCurves(E, Roots, ModelRoots);
+            if (E.EntityType == 508) LoopParameterCurves(E, Roots);
+        }
+        std::unordered_set<int> Parameter = CompositeClosure(Roots);
+        for (int I = 0; I < F.Count(); ++I) {
+            const TIGESEntity& E = *F.Items(I);
+            if (E.EntityType == 102 && !Parameter.contains(E.DirectorySequence)) ModelRoots.push_back(E.DirectorySequence);
+        }
+        for (const int DE : CompositeClosure(ModelRoots)) Parameter.erase(DE);
+        return Parameter;
+    }
+
+    static int Pointer(double V) { return std::fabs(V) < 1e9 ? static_cast<int>(std::fabs(V)) : 0; }
+
+    // The entities From names and, through composite curves, their members, at any depth.
+    std::unordered_set<int> CompositeClosure(const std::vector<int>& From) const {
+        std::unordered_set<int> Found;
+        std::vector<int> Open = From;
+        while (!Open.empty()) {
+            const int DE = Open.back();
+            Open.pop_back();
+            if (DE <= 0 || !Found.insert(DE).second) continue;
+            const TIGESEntity* E = F.EntityByDE(DE);
+            if (!E || E->EntityType != 102) continue;
+            const std::vector<double> P = E->ReadParameters();
+            const double N = P.size() > 1 ? P[1] : 0;
+            for (std::size_t K = 2; K < P.size() && static_cast<double>(K) < N + 2; ++K) Open.push_back(Pointer(P[K]));
+        }
+        return Found;
+    }
+
+    // A boundary lists, per curve, the model-space curve, its sense and the count of its
+    // parameter-space curves, then those.
+    static void BoundaryParameterCurves(const TIGESEntity& Boundary, std::vector<int>& Found, std::vector<int>& Model) {
+        const std::vector<double> P = Boundary.ReadParameters();
+        if (P.size() < 5) return;
+        std::size_t At = 5;
+        for (double C = 0; C < P[4] && At + 2 < P.size(); ++C) {
+            Model.push_back(Pointer(P[At]));
+            const double K = P[At + 2];
+            At += 3;
+            for (double J = 0; J < K && At < P.size(); ++J) Found.push_back(Pointer(P[At++]));
+        }
+    }
+
+    // The base surface of a bounded (143) or trimmed (144) surface is one this import reads.
+    bool BaseSurfaceImported(const TIGESEntity& E) const {
+        const std::vector<double> P = E.ReadParameters(3);
+        const std::size_t At = E.EntityType == 143 ? 2 : 1;
+        const TIGESEntity* Base = P.size() > At ? F.EntityByDE(Pointer(P[At])) : nullptr;
+        return Base && (Base->EntityType == 128 || Base->EntityType == 108);
+    }
+
     void Add(std::unique_ptr<TGeometry> E) {
         if (Scaled) E->Transform(Scale);
         Entities.push_back(std::move(E));
@@ -221,7 +310,7 @@ private:
 
     // A loop of a B-rep face lists, per edge, its type, edge list, index, orientation and the count
     // of its curves in the face's parameter space, each after an isoparametric flag.
-    static void LoopParameterCurves(const TIGESEntity& Loop, std::unordered_set<int>& Found) {
+    static void LoopParameterCurves(const TIGESEntity& Loop, std::vector<int>& Found) {
         const std::vector<double> P = Loop.ReadParameters();
         std::size_t At = 1;
         const auto Take = [&]() -> std::optional<double> {
@@ -234,7 +323,7 @@ private:
             const std::optional<double> Curves = Take();
             if (!Curves) return;
             for (double K = 0; K < *Curves && At + 1 < P.size(); ++K, At += 2)
-                if (std::fabs(P[At + 1]) < 1e9) Found.insert(static_cast<int>(P[At + 1]));
+                Found.push_back(Pointer(P[At + 1]));
         }
     }
 
@@ -348,6 +437,9 @@ void ImportIGES(const std::string& FileName, TGeometryList& Document) {
         TIgesReader Reader(File, Entities);
         Reader.Run();
         Reader.Skipped.Report("IGES", FileName);
+        if (!Reader.Unbounded.Empty() && GConsole)
+            GConsole->WriteLine("IGES import of " + FileName + ": bounds not applied: " + Reader.Unbounded.Text() +
+                                "; their base surfaces come in whole");
         if (Entities.empty()) ThrowNothingImported(FileName, Reader.Skipped.Empty() ? "the file holds no entities"
                                                                                    : "not imported: " + Reader.Skipped.Text());
         if (!GConsole) return;

@@ -160,8 +160,9 @@ TEST_F(TExchangeWithoutLoss, IgesTrimmedSurfaceGivesItsSurfaceAndCountsTheRest) 
     EXPECT_NEAR(Surface->Surface().Point(3, 4).X, 0.003, 1e-15);
     EXPECT_NEAR(Surface->Surface().Point(3, 4).Z, 0.0013125, 1e-15);
     EXPECT_TRUE(HasLine(Console, "IGES import of " + Path +
-                            ": not imported: 1 trimmed surface (type 144), 1 curve on a surface (type 142), "
-                            "1 parameter-space curve"));
+                            ": not imported: 1 curve on a surface (type 142), 1 parameter-space curve"));
+    EXPECT_TRUE(HasLine(Console, "IGES import of " + Path +
+                            ": bounds not applied: 1 trimmed surface (type 144); their base surfaces come in whole"));
 }
 
 TEST_F(TExchangeWithoutLoss, IgesControlCharacterBeforeTheTypeNumber) {

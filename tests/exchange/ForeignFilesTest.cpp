@@ -10,7 +10,9 @@
 
 #include "ExchangeFixtures.h"
 #include "document/GPline.h"
+#include "entities/GArc.h"
 #include "entities/GBSurf.h"
+#include "entities/GCircle.h"
 #include "entities/GGonList.h"
 #include "entities/GMesh.h"
 #include "entities/GPointList.h"
@@ -19,7 +21,9 @@
 #include "exchange/IoCSV.h"
 #include "exchange/IoDxf.h"
 #include "exchange/IoIV.h"
+#include "exchange/IGESFile.h"
 #include "exchange/IoIges.h"
+#include "foundation/Arc.h"
 #include "exchange/IoProteus.h"
 #include "exchange/IoSTL.h"
 #include "exchange/IoSrf.h"
@@ -252,4 +256,176 @@ TEST_F(TForeignFiles, CustomKnotCurvesKeepTheirRangeThroughIgesTrips) {
         EXPECT_EQ(Curves, 2);
         From = To;
     }
+}
+
+namespace {
+
+// An IGES file of entities given as type, use flag and parameters: the members of composite curves
+// named by their place in the list (0-based: directory entry 2 i + 1).
+struct TIgesEntry {
+    int Type;
+    int Use;
+    std::vector<double> Parameters;
+};
+
+std::string IgesFileOf(const std::vector<TIgesEntry>& Entries, const std::string& Name) {
+    TIGESFile File;
+    File.StartLines = {"test"};
+    for (const TIgesEntry& E : Entries) {
+        TIGESEntity& Added = *File.Add(std::make_unique<TIGESEntity>(E.Type));
+        Added.Status.EntityUse = E.Use;
+        Added.Status.Subordinate = E.Use == 5 ? 1 : 0;
+        for (double V : E.Parameters) {
+            if (V == std::floor(V)) Added.AddIntegerParameter(static_cast<long long>(V));
+            else Added.AddRealParameter(V);
+        }
+        Added.EndParameters();
+    }
+    const std::string Path = TempFile(Name).string();
+    File.SaveToFile(Path);
+    return Path;
+}
+
+int DE(int Index) { return 2 * Index + 1; }
+
+}  // namespace
+
+TEST_F(TForeignFiles, CurvesReachedOnlyAsParameterCurvesStayOutWhateverTheirOwnFlag) {
+    // The real case: OpenCASCADE 5.2 writes a trimmed face whose parameter-space composite's 15
+    // members carry no parametric use flag. Only the surface and the model-space composite with its
+    // 15 members arrive, all on the part (x 3..63, y 411..432, z 178..218 mm, in metres here).
+    const std::string Console = ConsoleOf([&] { ImportIGES(FileOf("iges-composite-pspace-members.igs"), Doc); });
+    EXPECT_EQ(Doc.Count(), 17) << Console;
+    for (int I = 0; I < Doc.Count(); ++I) {
+        const TMBox B = Doc.Items(I).GetExtents();
+        EXPECT_GT(B.Min.Z, 0.17) << I << " " << Doc.Items(I).ClassName();
+        EXPECT_GT(B.Min.Y, 0.4) << I << " " << Doc.Items(I).ClassName();
+    }
+    EXPECT_TRUE(Holds(Console, "16 parameter-space curve")) << Console;
+    EXPECT_TRUE(Holds(Console, "bounds not applied: 1 trimmed surface (type 144)")) << Console;
+
+    // The same structure generated: a model-space line always arrives; a composite named as a
+    // parameter-space curve (by a curve on a surface, a boundary or a loop) stays out with its
+    // members, flagged or not, down to a composite inside it; a member shared with a model-space
+    // composite arrives.
+    const std::vector<double> Surface = {128, 1, 1, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 1, 1, 1, 1, 1, 1,
+                                         0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0, 0, 1, 0, 1};
+    for (const int Flag : {0, 5})
+        for (const int Referrer : {142, 141, 508}) {
+            // 0 surface, 1 model line, 2-3 members, 4 inner composite of 3, 5 composite of 2 and 4,
+            // 6 model-space composite of 3 and 1, 7 the referrer.
+            std::vector<TIgesEntry> E = {{128, 0, Surface},
+                                         {110, 0, {110, 0, 0, 0, 5, 0, 0}},
+                                         {110, Flag, {110, 0, 0, 0, 1, 0, 0}},
+                                         {110, Flag, {110, 1, 0, 0, 1, 1, 0}},
+                                         {102, Flag, {102, 1, double(DE(3))}},
+                                         {102, 5, {102, 2, double(DE(2)), double(DE(4))}},
+                                         {102, 0, {102, 2, double(DE(3)), double(DE(1))}}};
+            if (Referrer == 142) E.push_back({142, 0, {142, 0, double(DE(0)), double(DE(5)), 0, 1}});
+            if (Referrer == 141) E.push_back({141, 0, {141, 1, 1, double(DE(0)), 1, 0, 1, 1, double(DE(5))}});
+            if (Referrer == 508) E.push_back({508, 0, {508, 1, 0, 0, 1, 1, 1, 0, double(DE(5))}});
+            E[5].Use = Flag;
+            TGeometryInterface D;
+            const std::string Said = ConsoleOf([&] { ImportIGES(IgesFileOf(E, "pspace.igs"), D); });
+            const std::string Case = std::to_string(Referrer) + " flag " + std::to_string(Flag);
+            // The surface, the model line, the shared member, the model-space composite.
+            EXPECT_EQ(D.Count(), 4) << Case << "\n" << Said;
+            EXPECT_TRUE(Holds(Said, "3 parameter-space curve")) << Case << "\n" << Said;
+        }
+}
+
+TEST_F(TForeignFiles, IgesOfEightyColumnRecordsWithoutLineEndsReadsAsWithThem) {
+    // OpenCASCADE's PRO19800.igs with its line ends taken out.
+    const std::string Run = ReadText(FileOf("iges-80-column-records.igs"));
+    ASSERT_EQ(Run.size(), 48u * 80u);
+    std::string Lines;
+    for (std::size_t At = 0; At < Run.size(); At += 80) Lines += Run.substr(At, 80) + "\r\n";
+    TGeometryInterface WithEnds;
+    ImportIGES(WriteTemp("pro19800.igs", Lines), WithEnds);
+    ImportIGES(FileOf("iges-80-column-records.igs"), Doc);
+    EXPECT_EQ(Doc.Count(), 6);
+    EXPECT_EQ(DocumentText(Doc), DocumentText(WithEnds));
+}
+
+namespace {
+
+// The directory and parameter records of an IGES file: what its geometry is, without the date and
+// name of the global section.
+std::vector<std::string> EntityRecords(const std::string& Path) {
+    std::vector<std::string> Records;
+    std::istringstream In(ReadText(Path));
+    for (std::string L; std::getline(In, L);)
+        if (L.size() >= 73 && (L[72] == 'D' || L[72] == 'P')) Records.push_back(L);
+    return Records;
+}
+
+// Imports From and exports the document to To, in a fresh document.
+void Trip(const std::string& From, const std::string& To) {
+    TGeometryInterface D;
+    ImportIGES(From, D);
+    ExportIGES(To, D);
+}
+
+}  // namespace
+
+TEST_F(TForeignFiles, IgesReadAndWrittenAgainGivesTheSameRecords) {
+    // Three circles and a quarter arc placed by matrices of 8-digit rotations (30 degrees about x, a
+    // vertical plane at 55 degrees): written, read and written again in the document's unit.
+    for (const TIGESUnits Units : {iuMetres}) {
+        TUnitsAnswer Answer(Units);
+        const std::string A = TempFile("trip-a.igs").string(), B = TempFile("trip-b.igs").string(),
+                          C = TempFile("trip-c.igs").string();
+        Trip(FileOf("iges-tilted-circles.igs"), A);
+        Trip(A, B);
+        Trip(B, C);
+        const std::vector<std::string> First = EntityRecords(A);
+        ASSERT_GE(First.size(), 26u) << IGESUnitName(Units);
+        for (const std::string& Again : {B, C}) {
+            const std::vector<std::string> Records = EntityRecords(Again);
+            ASSERT_EQ(Records.size(), First.size()) << IGESUnitName(Units);
+            for (std::size_t I = 0; I < First.size(); ++I) ASSERT_EQ(Records[I], First[I]) << IGESUnitName(Units);
+        }
+    }
+}
+
+TEST_F(TForeignFiles, DrawingsReadAsTheirPeersReadThem) {
+    const std::string Line = "0\nLINE\n8\n0\n10\n0\n20\n0\n30\n0\n11\n1\n21\n2\n31\n0\n";
+    const std::string Circle = "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n30\n0\n40\n1\n";
+    const std::string Text = "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nFRAME 12\n";
+    const std::string Point = "0\nPOINT\n8\n0\n10\n12.5\n20\n-3.25\n30\n1.75\n";
+    const auto Section = [](const std::string& Body) { return "0\nSECTION\n2\nENTITIES\n" + Body + "0\nENDSEC\n"; };
+    const std::string Header = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n";
+    struct TCase {
+        const char* What;
+        std::string File;
+        int Count;           // entities imported; 0: refused
+        const char* Said;    // on the console or in the refusal
+    };
+    const TCase Cases[] = {
+        {"two ENTITIES sections", Section(Text + Text) + Section(Line + Line + Line + Circle) + "0\nEOF\n", 4, "2 TEXT"},
+        {"the second holds the circles", Section(Line) + Header + Section(Circle + Circle) + "0\nEOF\n", 3, nullptr},
+        {"text after EOF", Section(Line + Circle) + "0\nEOF\nwritten by the yard's plotter\nsheet 3 of 7\n", 2, nullptr},
+        {"a lone POINT", Section(Point) + "0\nEOF\n", 0, "1 POINT (all at one place: nothing to show)"},
+        {"a LINE and a POINT", Section(Line + Point) + "0\nEOF\n", 1, "1 POINT (all at one place: nothing to show)"},
+        {"two POINTs", Section(Point + Line + Point) + "0\nEOF\n", 1, "2 POINT (all at one place"},
+    };
+    for (const TCase& C : Cases) {
+        TGeometryInterface D;
+        const std::string Path = WriteTemp("drawing.dxf", C.File);
+        std::string Said;
+        const std::string Error = ErrorOf([&] { Said = ConsoleOf([&] { ImportDXF(Path, D); }); });
+        EXPECT_EQ(D.Count(), C.Count) << C.What << "\n" << Error << Said;
+        EXPECT_EQ(Error.empty(), C.Count > 0) << C.What << ": " << Error;
+        if (C.Said) EXPECT_TRUE(Holds(Said + Error, C.Said) && Holds(Said + Error, "drawing.dxf")) << C.What << "\n" << Error << Said;
+    }
+    // Points at two places make a point cloud.
+    TGeometryInterface Cloud;
+    ImportDXF(WriteTemp("points.dxf", Section(Point + "0\nPOINT\n8\n0\n10\n1\n20\n2\n30\n3\n") + "0\nEOF\n"), Cloud);
+    ASSERT_EQ(Cloud.Count(), 1);
+    EXPECT_EQ(dynamic_cast<TGeoPointList&>(Cloud.Items(0)).Cloud().Count(), 2);
+
+    // trimesh's binary R12 drawing.
+    const std::string Binary = ErrorOf([&] { ImportDXF(FileOf("dxf-binary-r12.dxf"), Doc); });
+    EXPECT_TRUE(Holds(Binary, "dxf-binary-r12.dxf: binary DXF is not supported")) << Binary;
+    EXPECT_EQ(Doc.Count(), 0);
 }
