@@ -44,7 +44,6 @@ protected:
     void RunGenerator() override { Generator().GenerateIfNeeded(); }
     void SetGeneratorParameter(int Index, double Value) override { Generator().SetParameter(Index, Value); }
     bool NetCurrent() const override { return Generator().Generated(); }
-    bool KeptLastHull() const override { return Generator().Generated(); }
     int LineFactor() const override { return 9; }
     void DrawCurves(IGraphics& View) override;
     void DrawCurvesOutline(IGraphics& View) override;

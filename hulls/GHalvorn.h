@@ -35,7 +35,6 @@ protected:
     const char* FrameName() const override { return HalvornFrameName; }
     void RunGenerator() override { Generator().Generate(); }
     void SetGeneratorParameter(int Index, double Value) override { Generator().SetParameter(Index, Value); }
-    bool KeptLastHull() const override { return Generator().HasBuiltHull(); }
     int LineFactor() const override { return 3; }
     void DrawCurves(IGraphics& View) override;
     void DrawCurvesOutline(IGraphics& View) override;

@@ -49,24 +49,19 @@ void TGeoHullLines::ProgressText(const std::string& Text) {
 
 void TGeoHullLines::Generate() {
     if (FGenerated && NetCurrent()) return;
+    // A hull that cannot be built leaves the entity as it was: the rows typed, the net and the state.
+    const Snapshot Before = Keep();
     try {
         RunGenerator();
     } catch (...) {
-        // A generator that refuses its parameters puts its last hull back, which stays shown;
-        // otherwise the net is no hull any more.
-        if (KeptLastHull()) {
-            ShowNet(false);
-        } else {
-            FGenerated = false;
-            InvalidateRepresentations();
-            InvalidateViews();
-        }
+        TakeBack(Before);
         throw;
     }
     ShowNet(true);
 }
 
 void TGeoHullLines::EditParameter(int Index, double Value, bool Interactive) {
+    const Snapshot Before = Interactive ? Keep() : Snapshot{};
     BeginChange();
     try {
         SetGeneratorParameter(Index, Value);
@@ -75,10 +70,42 @@ void TGeoHullLines::EditParameter(int Index, double Value, bool Interactive) {
         throw;
     }
     EndChange();
-    if (Interactive)
-        Generate();
-    else
+    if (!Interactive) {
         SetUngenerated();
+        return;
+    }
+    try {
+        Generate();
+    } catch (...) {
+        // The edit asked for a hull that cannot be built: it is taken back whole.
+        TakeBack(Before);
+        throw;
+    }
+}
+
+TGeoHullLines::Snapshot TGeoHullLines::Keep() const {
+    Snapshot Kept;
+    Kept.Generated = FGenerated;
+    Kept.Entity = Clone();
+    if (!Kept.Entity) {
+        TTextWriter Out;
+        FNet->SaveToText(Out);
+        Kept.Record = Out.Text();
+    }
+    return Kept;
+}
+
+void TGeoHullLines::TakeBack(const Snapshot& Kept) {
+    if (const auto* Entity = dynamic_cast<const TGeoHullLines*>(Kept.Entity.get())) {
+        AssignGenerator(*Entity);
+    } else if (!Kept.Record.empty()) {
+        TTextReader In(Kept.Record);
+        FNet->LoadFromText(In);
+    }
+    FGenerated = Kept.Generated;
+    InvalidateRepresentations();
+    FreeRenderer();
+    InvalidateViews();
 }
 
 void TGeoHullLines::ShowNet(bool Changed) {

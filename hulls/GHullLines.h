@@ -37,7 +37,7 @@ public:
     void SetUngenerated();
     // Runs the generator; the parameter lines become LineFactor per control point. Nothing while
     // the entity is generated and its generator says the net is current. A failure leaves the entity
-    // ungenerated, since its net no longer matches its parameters, and propagates.
+    // as it was, the parameters typed included, and propagates.
     void Generate();
     // One edit of the parameter table as the property frame makes it: one change of the entity, then
     // a new hull when Interactive, else the entity turns ungenerated. A refused value, or a hull that
@@ -87,8 +87,6 @@ protected:
     virtual void SetGeneratorParameter(int Index, double Value) = 0;
     // Whether the generator knows its net to be current; false when it always generates.
     virtual bool NetCurrent() const { return false; }
-    // Whether a generator that refused its parameters put the last hull it built back.
-    virtual bool KeptLastHull() const { return false; }
     // Parameter lines per control point of a generated net.
     virtual int LineFactor() const = 0;
     // The generator's curves with the entity's mirrored state, and their control polygons.
@@ -110,6 +108,15 @@ private:
     // The net as the hull shown: its parameter lines, representations and renderer renewed; a new
     // net marks the entity changed.
     void ShowNet(bool Changed);
+    // The entity as it stands, to be taken back when a change cannot be made: a copy, or where the
+    // class has none, the generator's record.
+    struct Snapshot {
+        bool Generated = false;
+        std::unique_ptr<TGeometry> Entity;
+        std::string Record;
+    };
+    Snapshot Keep() const;
+    void TakeBack(const Snapshot& Kept);
 
     std::unique_ptr<TBSplineSurface> FNet;
     bool FGenerated = false;

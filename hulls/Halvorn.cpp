@@ -307,11 +307,17 @@ void THalvorn::Rebuild(unsigned What) {
 
 void THalvorn::UpdateCurves() { Rebuild(rbAll); }
 
-void THalvorn::RestoreParameters(const THalvornParameters& Value, double SternKnuckleHeight) {
-    P = Value;
-    FSternKnuckleHeight = SternKnuckleHeight;
+void THalvorn::DeriveFromParameters() {
     FMidshipStation = P.Lbp / 2;
     FParallelDeckLength = P.ParallelDeckF - P.ParallelDeckA;
+    // The record does not hold the knuckle: it follows the length, so that a hull read back is the
+    // hull that was saved.
+    FSternKnuckleHeight = 4.55 * (P.Lbp / 100);
+}
+
+void THalvorn::RestoreParameters(const THalvornParameters& Value) {
+    P = Value;
+    DeriveFromParameters();
     UpdateCurves();
 }
 
@@ -323,11 +329,8 @@ void THalvorn::Assign(const THalvorn& Source) {
     FBowFlatStation = Source.FBowFlatStation;
     FBowFullnessBreadth = Source.FBowFullnessBreadth;
     FSternKnuckleHeight = Source.FSternKnuckleHeight;
-    FLastChanged = Source.FLastChanged;
-    FLastChangedFrom = Source.FLastChangedFrom;
-    FLastChangedTo = Source.FLastChangedTo;
-    FBeforeLastChange = Source.FBeforeLastChange;
-    FKnuckleBeforeLastChange = Source.FKnuckleBeforeLastChange;
+    FTyped = Source.FTyped;
+    FTypedFrom = Source.FTypedFrom;
     FBuilt = Source.FBuilt;
     UpdateCurves();
     TBSplineSurface::Assign(Source);

@@ -91,6 +91,8 @@ public:
     double ParallelDeckLength() const { return FParallelDeckLength; }
     double AftFlatStation() const { return FAftFlatStation; }
     double BowFlatStation() const { return FBowFlatStation; }
+    // The height of the stern profile's second point: 4.55 at the default length, in proportion to
+    // Lbp. Derived from Lbp alone, so that a record read back gives the hull it was saved with.
     double SternKnuckleHeight() const { return FSternKnuckleHeight; }
     int ColumnCount() const { return FColumnCount; }
     int FirstBowColumn() const { return FFirstBowColumn; }
@@ -126,10 +128,12 @@ public:
     // The bow fullness, every bow blender and every column.
     void DrawGenerationCurves(IGraphics& G);
     // Builds every curve and column and fills the control net, then checks that the hull has its
-    // beam, depth and length within 0.15 % and lies on the positive side of the centre plane.
-    // Parameters that cannot be built throw EGeometryError naming the table parameter set last and,
-    // when one is found, the nearest value of it that builds; the parameters and net of the last hull
-    // built then come back (HasBuiltHull tells whether there was one).
+    // beam, depth and length within 0.15 %, lies on the positive side of the centre plane and does not
+    // fold. Parameters that cannot be built throw EGeometryError naming, among the table rows set
+    // since the last hull built, those that cannot be met (each alone, or else the ones whose own
+    // value stops the build) and, when one is found, the nearest value of each that builds given the
+    // other rows; the parameters and net of the last hull built then come back (HasBuiltHull tells
+    // whether there was one).
     virtual void Generate();
     bool HasBuiltHull() const { return FBuilt.has_value(); }
     // The curves made by the last generation, for display and explode.
@@ -187,9 +191,14 @@ protected:
     // Brings a net that strays a little past the centre plane or the half-breadth back within them;
     // throws EGeometryError with the reason when the net is not the hull the parameters ask for.
     void CheckBuilt();
-    // The nearest value of the table row, between the one it had before it was set last and Value,
-    // with which the hull builds, the other parameters as they are; empty when none is found.
-    std::optional<double> NearestBuildable(int Index, double Value) const;
+    // The refusal of the rows typed since the last hull built, Reason saying why the build failed.
+    std::string RefusalText(const std::string& Reason) const;
+    // Whether the hull builds from the parameters the typing started from with Rows set in turn.
+    bool BuildsWith(const std::vector<std::pair<int, double>>& Rows) const;
+    // The nearest value of table row Index, between the one it has after Others are set and Value,
+    // with which the hull builds; empty when none is found.
+    std::optional<double> NearestBuildable(const std::vector<std::pair<int, double>>& Others, int Index,
+                                           double Value) const;
 
     // Which curves a change rebuilds.
     enum TRebuild : unsigned {
@@ -231,20 +240,19 @@ protected:
     TPolyline FIXParamF, FIXParamL;
     std::vector<std::unique_ptr<TBSpline>> FBowBlenders, FAftBlenders, FBls;
     std::vector<std::unique_ptr<TPolyline>> FVerts;
-    // The table row set last, the value it had before and the value typed, for refusals; -1 after
-    // defaults or reading.
-    int FLastChanged = -1;
-    double FLastChangedFrom = 0;
-    double FLastChangedTo = 0;
-    THalvornParameters FBeforeLastChange;
-    double FKnuckleBeforeLastChange = 0;
+    // The table rows set since the last hull built (or since defaults or reading), each with the
+    // value typed, in the order typed (a row typed again moves to the end), and the parameters before
+    // the first of them; for refusals.
+    std::vector<std::pair<int, double>> FTyped;
+    THalvornParameters FTypedFrom;
     // Parameters as a whole, with the values derived from them and the curves they draw.
-    void RestoreParameters(const THalvornParameters& Value, double SternKnuckleHeight);
+    void RestoreParameters(const THalvornParameters& Value);
+    // Midships, the parallel deck's length and the stern knuckle from the parameters.
+    void DeriveFromParameters();
     // The parameters and net of the last hull built, while there is one. A parameter edit empties the
     // net, so the net is kept here to come back whole when the next parameters are refused.
     struct TBuilt {
         THalvornParameters P;
-        double SternKnuckleHeight;
         std::shared_ptr<const TBSplineSurface> Net;
     };
     // The current parameters and net as the last hull built.

@@ -458,29 +458,23 @@ void THalvorn::Generate() {
     } catch (const std::exception& E) {
         Reason = E.what();
     }
-    const int Index = FLastChanged;
-    std::string Text = "Unable to build the hull with these parameters";
-    if (Index >= 0) {
-        // The value as typed: a flat of side is clamped to the body before the build.
-        const std::string Name = ParameterName(Index);
-        Text = "Unable to build the hull with " + Name + "=" + MessageNumber(FLastChangedTo);
-        if (const std::optional<double> Nearest = NearestBuildable(Index, FLastChangedTo))
-            Text += "; the nearest " + Name + " that builds is " + MessageNumber(*Nearest);
-    }
+    const std::string Text = RefusalText(Reason);
     // The last hull built comes back, parameters and net.
     if (FBuilt) {
-        RestoreParameters(FBuilt->P, FBuilt->SternKnuckleHeight);
+        RestoreParameters(FBuilt->P);
         TBSplineSurface::Assign(*FBuilt->Net);
+        FTyped.clear();
     } else {
         TBSplineSurface::Assign(Net);
     }
-    throw EGeometryError(Text + " (" + Reason + ")");
+    throw EGeometryError(Text);
 }
 
 void THalvorn::KeepBuilt() {
     auto Kept = std::make_shared<TBSplineSurface>();
     Kept->Assign(*this);
-    FBuilt = TBuilt{P, FSternKnuckleHeight, std::move(Kept)};
+    FBuilt = TBuilt{P, std::move(Kept)};
+    FTyped.clear();
 }
 
 void THalvorn::CheckBuilt() {
@@ -525,24 +519,43 @@ void THalvorn::CheckBuilt() {
     if (SkinFolds(*this)) throw EGeometryError("the hull would fold");
 }
 
-std::optional<double> THalvorn::NearestBuildable(int Index, double Value) const {
-    // The parameters as they are with the row set to V, generated and checked.
+bool THalvorn::BuildsWith(const std::vector<std::pair<int, double>>& Rows) const {
+    try {
+        THalvorn Trial;
+        THalvornParameters From = FTypedFrom;
+        // The hull type is no table row: it stays as it is now.
+        From.BowShape = P.BowShape;
+        Trial.RestoreParameters(From);
+        for (const auto& [Index, Value] : Rows) Trial.SetParameter(Index, Value);
+        Trial.Build();
+        Trial.CheckBuilt();
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+std::optional<double> THalvorn::NearestBuildable(const std::vector<std::pair<int, double>>& Others, int Index,
+                                                 double Value) const {
+    // From the row's value once the other rows are set (a new length scales it, say).
+    double Good = Value;
+    try {
+        THalvorn Trial;
+        THalvornParameters From = FTypedFrom;
+        From.BowShape = P.BowShape;
+        Trial.RestoreParameters(From);
+        for (const auto& [Row, V] : Others) Trial.SetParameter(Row, V);
+        Good = Trial.Parameter(Index);
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    std::vector<std::pair<int, double>> Rows = Others;
+    Rows.emplace_back(Index, 0.0);
     const auto Builds = [&](double V) {
-        try {
-            // From the parameters before the change: setting a flat of side moves the parallel deck
-            // with it, from the value as it stood.
-            THalvorn Trial;
-            Trial.Assign(*this);
-            Trial.RestoreParameters(FBeforeLastChange, FKnuckleBeforeLastChange);
-            Trial.SetParameter(Index, V);
-            Trial.Build();
-            Trial.CheckBuilt();
-            return true;
-        } catch (const std::exception&) {
-            return false;
-        }
+        Rows.back().second = V;
+        return BuildsWith(Rows);
     };
-    double Good = FLastChangedFrom, Bad = Value;
+    double Bad = Value;
     if (Good == Bad || !Builds(Good)) return std::nullopt;
     constexpr int Halvings = 12;
     for (int I = 0; I < Halvings; ++I) {
@@ -555,6 +568,36 @@ std::optional<double> THalvorn::NearestBuildable(int Index, double Value) const 
     const double Rounded = ParseFloat(MessageNumber(Bad > Good ? std::floor(Good / Shown) * Shown : std::ceil(Good / Shown) * Shown));
     if (Rounded == Good || Builds(Rounded)) return Rounded;
     return std::nullopt;
+}
+
+std::string THalvorn::RefusalText(const std::string& Reason) const {
+    if (FTyped.empty()) return "Unable to build the hull with these parameters (" + Reason + ")";
+    // The rows that cannot be met: those that do not build even alone; else those without whose own
+    // value the others build; else every row typed.
+    std::vector<std::size_t> Named;
+    for (std::size_t I = 0; I < FTyped.size(); ++I)
+        if (FTyped.size() == 1 || !BuildsWith({FTyped[I]})) Named.push_back(I);
+    if (Named.empty())
+        for (std::size_t I = 0; I < FTyped.size(); ++I) {
+            std::vector<std::pair<int, double>> Rest = FTyped;
+            Rest.erase(Rest.begin() + static_cast<std::ptrdiff_t>(I));
+            if (BuildsWith(Rest)) Named.push_back(I);
+        }
+    if (Named.empty())
+        for (std::size_t I = 0; I < FTyped.size(); ++I) Named.push_back(I);
+    // The other rows, as typed, for the nearest value of each row named.
+    std::vector<std::pair<int, double>> Others;
+    for (std::size_t I = 0; I < FTyped.size(); ++I)
+        if (std::find(Named.begin(), Named.end(), I) == Named.end()) Others.push_back(FTyped[I]);
+    std::string Rows, Nearest;
+    for (const std::size_t I : Named) {
+        const auto [Index, Value] = FTyped[I];
+        const std::string Name = ParameterName(Index);
+        Rows += (Rows.empty() ? "" : ", ") + Name + "=" + MessageNumber(Value);
+        if (const std::optional<double> Near = NearestBuildable(Others, Index, Value))
+            Nearest += "; the nearest " + Name + " that builds is " + MessageNumber(*Near);
+    }
+    return "Unable to build the hull with " + Rows + Nearest + " (" + Reason + ")";
 }
 
 void THalvorn::Build() {

@@ -95,9 +95,9 @@ void THalvorn::SetLbp(double Value) {
           &P.ForeOverHang, &P.Draught, &P.StemRadius, &P.BulbLength, &P.BulbRadius, &P.FOSBow,
           &P.ForeFootRadius, &P.TransomImmersion, &P.TransomBeam, &P.TransomBehindAP, &P.FOSAft,
           &P.StRootHeight, &P.StShaftHeight, &P.StBossToRoot, &P.StFlatOfBottomStart, &P.StBossRadius,
-          &FSternKnuckleHeight, &P.StBossStart})
+          &P.StBossStart})
         *Length *= k;
-    FParallelDeckLength = P.ParallelDeckF - P.ParallelDeckA;
+    DeriveFromParameters();
     Rebuild(rbAll);
 }
 
@@ -264,8 +264,8 @@ void THalvorn::SetDefaults() {
     P.StBossRadius = 0.332;
     P.StBossStart = 1.53;
     P.StFlatOfBottomStart = P.StBossToRoot * 1.7 + P.StBossStart;
-    FSternKnuckleHeight = 4.55;
-    FLastChanged = -1;
+    DeriveFromParameters();
+    FTyped.clear();
     FBuilt.reset();
     UpdateCurves();
 }
@@ -400,11 +400,9 @@ std::string THalvorn::DomainError(int Index, double Value) const {
 void THalvorn::SetParameter(int Index, double Value) {
     const std::string Error = DomainError(Index, Value);
     if (!Error.empty()) throw EGeometryError(Error);
-    FLastChanged = Index;
-    FLastChangedFrom = Parameter(Index);
-    FLastChangedTo = Value;
-    FBeforeLastChange = P;
-    FKnuckleBeforeLastChange = FSternKnuckleHeight;
+    if (FTyped.empty()) FTypedFrom = P;
+    std::erase_if(FTyped, [Index](const std::pair<int, double>& Row) { return Row.first == Index; });
+    FTyped.emplace_back(Index, Value);
     switch (Index) {
         case 0: SetLbp(Value); break;
         case 1: SetDraught(Value); break;
@@ -458,22 +456,20 @@ void THalvorn::LoadFromText(TTextReader& F) {
     TTextWriter OldSurface;
     TBSplineSurface::SaveToText(OldSurface);
     P = Read;
-    FMidshipStation = P.Lbp / 2;
-    FParallelDeckLength = P.ParallelDeckF - P.ParallelDeckA;
+    DeriveFromParameters();
     try {
         UpdateCurves();
         TBSplineSurface::LoadFromText(F);
     } catch (...) {
         P = Old;
-        FMidshipStation = P.Lbp / 2;
-        FParallelDeckLength = P.ParallelDeckF - P.ParallelDeckA;
+        DeriveFromParameters();
         UpdateCurves();
         TTextReader Back(OldSurface.Text());
         TBSplineSurface::LoadFromText(Back);
         throw;
     }
     // A stored net is the hull these parameters built.
-    FLastChanged = -1;
+    FTyped.clear();
     FBuilt.reset();
     if (PointCount() > 0) {
         const TMBox Box = GetExtents();

@@ -653,6 +653,13 @@ void TTarvoHull::ParameterChanged(const std::string& Name, double NewValue, doub
     else if (N == "PDF") ChangePDF(New, Old);
     else if (N == "PDA") ChangePDA(New, Old);
     else if (N == "PD") ChangePD(New);
+    else if (N == "DRAUGHT") {
+        // The waterline moves: the figures below it are new, and a bulb is grafted at its height.
+        if (FApplyBulb)
+            Invalidate(false);
+        else
+            UpdateParameters(true);
+    }
     else if (N == "DISP") FitHydrostatics(New, P.GetValue("LCB"));
     // The displacement a coefficient asks for in the density the fit works in.
     else if (N == "CP" || N == "CB") {

@@ -97,7 +97,11 @@ void THullLinesFrame::UpdateFromEntity() {
     Filling = false;
 }
 
-void THullLinesFrame::RefreshUpdateButton() { SpeedButton1->setEnabled(!CheckBox1->isChecked()); }
+void THullLinesFrame::RefreshUpdateButton() {
+    SpeedButton1->setEnabled(!CheckBox1->isChecked());
+    // The status follows the entity, also when an undo brings another state back.
+    Panel2->setText(QString::fromUtf8(Entity->Generated() ? HullCompleteText : HullUngeneratedText));
+}
 
 void THullLinesFrame::ShowStatus(const std::string& Text) {
     Panel2->setText(QString::fromStdString(Text));
@@ -109,9 +113,8 @@ void THullLinesFrame::GenerateNow() {
     try {
         Entity->Generate();
     } catch (const std::exception& Error) {
-        // A refused generation may have put the last hull and its parameters back.
+        // A refused generation leaves the entity, and the values typed, as they were.
         UpdateFromEntity();
-        ShowStatus(Entity->Generated() ? "" : HullUngeneratedText);
         if (GExceptionHandler) GExceptionHandler->HandleException(Error);
     }
 }
@@ -142,7 +145,6 @@ void THullLinesFrame::EditParameter(int Index, const QString& Text) {
     } catch (const std::exception& Error) {
         // A refused value or hull: the last hull stays, with the parameters it was built from.
         UpdateFromEntity();
-        ShowStatus(Entity->Generated() ? "" : HullUngeneratedText);
         if (GExceptionHandler) GExceptionHandler->HandleException(Error);
     }
     // The value as the setter left it, limits applied.

@@ -62,7 +62,7 @@ protected:
     virtual void SetDefaults() = 0;
     // The generator's own controls, refreshed before the grid.
     virtual void RefreshControls() {}
-    // The update button (and status) after a refresh.
+    // The update button and the status after a refresh.
     virtual void RefreshUpdateButton();
 
     // Generates, reporting a failure in the error box.

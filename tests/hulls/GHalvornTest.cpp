@@ -121,18 +121,28 @@ TEST_F(GHalvornTest, AFailedGenerationKeepsTheLastHullOrLeavesNone) {
     EXPECT_ANY_THROW(H->Generate());
     EXPECT_FALSE(H->Generated());
     EXPECT_EQ(H->GetSurface(), nullptr);
-    // A generated hull stays when the next parameters are refused.
+    // Parameters typed and then refused by Update stay as typed, and the hull stays as it was.
     TGeoHalvorn* G = AddHull();
     G->Generate();
+    G->EditParameter(1, 8.344, false);
     TTextWriter Before;
     G->Generator().SaveToText(Before);
-    G->Generator().SetParameter(1, 8.344);
     EXPECT_THROW(G->Generate(), EGeometryError);
-    EXPECT_TRUE(G->Generated());
-    ASSERT_NE(G->GetSurface(), nullptr);
+    EXPECT_FALSE(G->Generated());
+    EXPECT_DOUBLE_EQ(G->Generator().Parameter(1), 8.344);
     TTextWriter After;
     G->Generator().SaveToText(After);
     EXPECT_EQ(After.Text(), Before.Text());
+    // Interactive, the edit is taken back and the last hull stays.
+    G->EditParameter(1, 4.172, true);
+    TTextWriter Built;
+    G->Generator().SaveToText(Built);
+    EXPECT_THROW(G->EditParameter(1, 8.344, true), EGeometryError);
+    EXPECT_TRUE(G->Generated());
+    ASSERT_NE(G->GetSurface(), nullptr);
+    TTextWriter Kept;
+    G->Generator().SaveToText(Kept);
+    EXPECT_EQ(Kept.Text(), Built.Text());
 }
 
 }  // namespace

@@ -1,0 +1,275 @@
+// Seeded sweeps over the ship generator as its frame drives it: several rows typed,
+// then Update. Each hull built is measured by a B-spline evaluation of this file's own, has no skin
+// that doubles back, and reopens from its saved document as the same hull byte for byte; each refusal
+// names a row that cannot be met by itself (when one can't), and leaves the document and the values
+// typed as they were. SARNOVA_LONG=1 runs many more seeds; SARNOVA_SEED_BASE moves them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "entities/EntityFixtures.h"
+#include "foundation/Errors.h"
+#include "hulls/GHalvorn.h"
+#include "hulls/GTarvoHull.h"
+#include "naval/VkHydro.h"
+#include "hulls/HullEditWalk.h"
+
+namespace sarnova::test {
+namespace {
+
+// ---- The oracle: Cox-de Boor on the net as it stands, nothing of the program's evaluation ----
+
+struct TOwnPoint {
+    double X, Y, Z;
+};
+
+std::vector<double> Basis(const std::vector<double>& Knots, int Order, int Count, double T) {
+    const double Last = Knots[static_cast<std::size_t>(Count)];
+    std::vector<double> B(Knots.size() - 1, 0.0);
+    for (std::size_t I = 0; I + 1 < Knots.size(); ++I)
+        B[I] = (Knots[I] <= T && T < Knots[I + 1]) || (T == Last && Knots[I] < Last && Knots[I + 1] == Last) ? 1 : 0;
+    for (int P = 1; P < Order; ++P)
+        for (std::size_t I = 0; I + static_cast<std::size_t>(P) + 1 < Knots.size(); ++I) {
+            const double A = Knots[I + static_cast<std::size_t>(P)] - Knots[I];
+            const double C = Knots[I + static_cast<std::size_t>(P) + 1] - Knots[I + 1];
+            B[I] = (A > 0 ? (T - Knots[I]) / A * B[I] : 0) +
+                   (C > 0 ? (Knots[I + static_cast<std::size_t>(P) + 1] - T) / C * B[I + 1] : 0);
+        }
+    B.resize(static_cast<std::size_t>(Count));
+    return B;
+}
+
+// N + 1 x N + 1 points spread evenly over the parameter range, U outer.
+std::vector<TOwnPoint> SampleNet(const TBSplineSurface& S, int N) {
+    const int NU = S.NumU(), NV = S.NumV(), KU = S.OrderU(), KV = S.OrderV();
+    std::vector<double> U(static_cast<std::size_t>(NU + KU)), V(static_cast<std::size_t>(NV + KV));
+    for (std::size_t I = 0; I < U.size(); ++I) U[I] = S.KnotU(static_cast<int>(I) + 1);
+    for (std::size_t I = 0; I < V.size(); ++I) V[I] = S.KnotV(static_cast<int>(I) + 1);
+    std::vector<TOwnPoint> Out;
+    for (int A = 0; A <= N; ++A) {
+        const double Tu = U[static_cast<std::size_t>(KU - 1)] + (U[static_cast<std::size_t>(NU)] - U[static_cast<std::size_t>(KU - 1)]) * A / N;
+        const std::vector<double> Bu = Basis(U, KU, NU, Tu);
+        for (int C = 0; C <= N; ++C) {
+            const double Tv = V[static_cast<std::size_t>(KV - 1)] + (V[static_cast<std::size_t>(NV)] - V[static_cast<std::size_t>(KV - 1)]) * C / N;
+            const std::vector<double> Bv = Basis(V, KV, NV, Tv);
+            double X = 0, Y = 0, Z = 0, W = 0;
+            for (int I = 0; I < NU; ++I)
+                for (int J = 0; J < NV; ++J) {
+                    const TRPoint& Q = S.Point(I, J);
+                    const double F = Bu[static_cast<std::size_t>(I)] * Bv[static_cast<std::size_t>(J)] * Q.W;
+                    X += F * Q.X, Y += F * Q.Y, Z += F * Q.Z, W += F;
+                }
+            Out.push_back({X / W, Y / W, Z / W});
+        }
+    }
+    return Out;
+}
+
+struct TOwnMeasure {
+    double MinX = 1e30, MaxX = -1e30, MinY = 1e30, MaxY = -1e30, MinZ = 1e30, MaxZ = -1e30;
+    // Neighbouring cells whose normals turn by more than 120 degrees, however small the cells.
+    int Folds = 0;
+    std::string FoldsAt;
+};
+
+TOwnMeasure Measure(const TBSplineSurface& S, int N = 120) {
+    const std::vector<TOwnPoint> P = SampleNet(S, N);
+    TOwnMeasure M;
+    for (const TOwnPoint& Q : P) {
+        M.MinX = std::min(M.MinX, Q.X), M.MaxX = std::max(M.MaxX, Q.X);
+        M.MinY = std::min(M.MinY, Q.Y), M.MaxY = std::max(M.MaxY, Q.Y);
+        M.MinZ = std::min(M.MinZ, Q.Z), M.MaxZ = std::max(M.MaxZ, Q.Z);
+    }
+    const auto At = [&](int A, int C) { return P[static_cast<std::size_t>(A * (N + 1) + C)]; };
+    std::vector<TOwnPoint> Normal(static_cast<std::size_t>(N * N));
+    std::vector<double> Length(Normal.size());
+    for (int A = 0; A < N; ++A)
+        for (int C = 0; C < N; ++C) {
+            const TOwnPoint D1{At(A + 1, C + 1).X - At(A, C).X, At(A + 1, C + 1).Y - At(A, C).Y, At(A + 1, C + 1).Z - At(A, C).Z};
+            const TOwnPoint D2{At(A, C + 1).X - At(A + 1, C).X, At(A, C + 1).Y - At(A + 1, C).Y, At(A, C + 1).Z - At(A + 1, C).Z};
+            const TOwnPoint X{D1.Y * D2.Z - D1.Z * D2.Y, D1.Z * D2.X - D1.X * D2.Z, D1.X * D2.Y - D1.Y * D2.X};
+            const std::size_t K = static_cast<std::size_t>(A * N + C);
+            Length[K] = std::sqrt(X.X * X.X + X.Y * X.Y + X.Z * X.Z);
+            Normal[K] = Length[K] > 0 ? TOwnPoint{X.X / Length[K], X.Y / Length[K], X.Z / Length[K]} : TOwnPoint{0, 0, 0};
+        }
+    std::vector<double> Sorted = Length;
+    std::nth_element(Sorted.begin(), Sorted.begin() + static_cast<std::ptrdiff_t>(Sorted.size() / 2), Sorted.end());
+    const double Least = 1e-12 * Sorted[Sorted.size() / 2];
+    const auto Check = [&](std::size_t K, std::size_t L, int A, int C) {
+        if (Length[K] > Least && Length[L] > Least &&
+            Normal[K].X * Normal[L].X + Normal[K].Y * Normal[L].Y + Normal[K].Z * Normal[L].Z < -0.5) {
+            if (M.Folds++ == 0) {
+                const TOwnPoint Q = At(A, C);
+                char Text[80];
+                std::snprintf(Text, sizeof Text, "x %.2f y %.2f z %.2f", Q.X, Q.Y, Q.Z);
+                M.FoldsAt = Text;
+            }
+        }
+    };
+    for (int A = 0; A < N; ++A)
+        for (int C = 0; C < N; ++C) {
+            const std::size_t K = static_cast<std::size_t>(A * N + C);
+            if (A + 1 < N) Check(K, K + static_cast<std::size_t>(N), A, C);
+            if (C + 1 < N) Check(K, K + 1, A, C);
+        }
+    return M;
+}
+
+// ---- What the frames do ----
+
+class HullUpdateSweep : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterTestClasses(); }
+
+    static int Seeds() { return LongRun() ? 150 : 5; }
+    static unsigned SeedBase() {
+        const char* Base = std::getenv("SARNOVA_SEED_BASE");
+        return Base != nullptr ? static_cast<unsigned>(std::atoi(Base)) : 1u;
+    }
+    // A value for a row now at Current, over the whole of what a user might type, to the three
+    // decimals the frame shows.
+    static double AnyValue(std::mt19937& Random, double Current) {
+        const double Base = Current != 0 ? Current : 1;
+        return std::round(1000 * Base * std::uniform_real_distribution<double>(0.3, 2.2)(Random)) / 1000;
+    }
+
+    // The document saved, read into a new one and updated there gives the saved bytes again.
+    static void ExpectReopensAsTheSameHull(TGeometryInterface& Doc, const std::string& Trace) {
+        const std::string Saved = DocumentBytes(Doc);
+        TGeometryInterface Other;
+        TTextReader In(Saved);
+        Other.LoadFromText(In);
+        ASSERT_EQ(Other.Count(), 1);
+        auto* Hull = dynamic_cast<TGeoHullLines*>(&Other.Items(0));
+        ASSERT_NE(Hull, nullptr);
+        EXPECT_TRUE(Hull->Generated()) << Trace;
+        // Update as the frame's button makes it, whatever the generator thinks of its net.
+        Hull->SetUngenerated();
+        EXPECT_NO_THROW(Hull->Generate()) << Trace;
+        EXPECT_EQ(FirstDifference(DocumentBytes(Other), Saved), "") << Trace;
+    }
+
+    // The rows a refusal names: "with A=1, B=2; ..." up to the first ";" or " (".
+    static std::vector<std::string> NamedRows(const std::string& Text) {
+        std::vector<std::string> Names;
+        const std::size_t From = Text.find(" with ");
+        if (From == std::string::npos) return Names;
+        const std::size_t To = std::min(Text.find(';', From), Text.find(" (", From));
+        const std::string Rows = Text.substr(From + 6, To - From - 6);
+        std::size_t At = 0;
+        while (At < Rows.size()) {
+            const std::size_t Eq = Rows.find('=', At);
+            if (Eq == std::string::npos) break;
+            Names.push_back(Rows.substr(At, Eq - At));
+            const std::size_t Comma = Rows.find(", ", Eq);
+            At = Comma == std::string::npos ? Rows.size() : Comma + 2;
+        }
+        return Names;
+    }
+
+    TGeometryInterface Doc;
+    int Built = 0, Refused = 0, Folded = 0;
+};
+
+TEST_F(HullUpdateSweep, ShipRowsTypedThenUpdate) {
+    for (int Seed = 0; Seed < Seeds(); ++Seed) {
+        std::mt19937 Random(SeedBase() + static_cast<unsigned>(Seed));
+        Doc.Clear();
+        auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
+        THalvornVisual& G = H->Generator();
+        G.SetBowShape(static_cast<std::uint8_t>(Random() % 2));
+        H->Generate();
+        THalvorn Start;
+        Start.Assign(G);
+        // One to three rows typed, Interactive update off; rows out of their domain are refused at once.
+        std::vector<std::pair<int, double>> Typed;
+        std::string Trace = "seed " + std::to_string(SeedBase() + static_cast<unsigned>(Seed)) + ":";
+        const int Rows = 1 + static_cast<int>(Random() % 3);
+        for (int K = 0; K < Rows; ++K) {
+            const int Row = static_cast<int>(Random() % static_cast<unsigned>(G.ParameterCount()));
+            const double Value = AnyValue(Random, G.Parameter(Row));
+            try {
+                H->EditParameter(Row, Value, false);
+                std::erase_if(Typed, [Row](const auto& T) { return T.first == Row; });
+                Typed.emplace_back(Row, Value);
+                Trace += " " + G.ParameterName(Row) + "=" + std::to_string(Value);
+            } catch (const EGeometryError&) {
+            }
+        }
+        SCOPED_TRACE(Trace);
+        const std::string Before = DocumentBytes(Doc);
+        std::vector<double> Values;
+        for (int I = 0; I < G.ParameterCount(); ++I) Values.push_back(G.Parameter(I));
+        try {
+            H->Generate();
+        } catch (const EGeometryError& E) {
+            ++Refused;
+            const std::string Text = E.what();
+            EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "") << Text;
+            for (int I = 0; I < G.ParameterCount(); ++I) EXPECT_EQ(G.Parameter(I), Values[static_cast<std::size_t>(I)]) << I;
+            // The rows that cannot be met alone, on the hull the typing started from.
+            std::vector<std::string> Alone;
+            for (const auto& [Row, Value] : Typed) {
+                THalvorn Trial;
+                Trial.Assign(Start);
+                try {
+                    Trial.SetParameter(Row, Value);
+                    Trial.Generate();
+                } catch (const EGeometryError&) {
+                    Alone.push_back(G.ParameterName(Row));
+                }
+            }
+            const std::vector<std::string> Named = NamedRows(Text);
+            ASSERT_FALSE(Named.empty()) << Text;
+            for (const std::string& Name : Named)
+                if (!Alone.empty()) EXPECT_NE(std::find(Alone.begin(), Alone.end(), Name), Alone.end()) << Text;
+            continue;
+        }
+        ++Built;
+        const THalvornParameters& P = G.Parameters();
+        const TOwnMeasure M = Measure(G);
+        EXPECT_GE(M.MinY, -1e-9);
+        EXPECT_GE(M.MinZ, -0.005 * P.Depth);
+        EXPECT_NEAR(2 * M.MaxY, P.Beam, 0.0015 * P.Beam);
+        EXPECT_NEAR(M.MaxZ, P.Depth, 0.0015 * P.Depth);
+        EXPECT_NEAR(M.MinX, -P.TransomBehindAP, 0.0015 * P.Lbp);
+        EXPECT_GE(M.MaxX, P.Lbp + P.ForeOverHang - 0.0015 * P.Lbp);
+        EXPECT_EQ(M.Folds, 0) << M.FoldsAt;
+        Folded += M.Folds > 0;
+        ExpectReopensAsTheSameHull(Doc, Trace);
+    }
+    std::printf("ships: built %d (folded %d), refused %d\n", Built, Folded, Refused);
+}
+
+// The parametric hull's figures after a new draught, with and without the bulb (whose height follows
+// the draught): the table and the saved document give the Hydrostatics window's displacement and
+// block coefficient at that draught.
+TEST_F(HullUpdateSweep, ParametricHullFiguresFollowTheDraught) {
+    for (const bool Bulb : {false, true})
+        for (const double Draught : {2.4, 2.75, 3.9, 4.6}) {
+            SCOPED_TRACE(std::string(Bulb ? "bulb, " : "") + "draught " + std::to_string(Draught));
+            Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-create/expected.geo");
+            auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
+            ASSERT_NE(H, nullptr);
+            if (Bulb) H->SetApplyBulb(true);
+            TFTParameters& P = H->Hull().Parameters();
+            H->SetParameter(P.IndexOf("DRAUGHT"), Draught);
+            H->Hull().Update();
+            const THydrostaticsData W = H->Hull().WindowHydrostatics();
+            EXPECT_NEAR(P.GetValue("DISP"), W.Displacement, 2e-4 * W.Displacement);
+            EXPECT_NEAR(P.GetValue("CB"), W.CB, 2e-4);
+            const std::string Saved = DocumentBytes(Doc);
+            const std::size_t At = Saved.find("\nDISP=");
+            ASSERT_NE(At, std::string::npos);
+            EXPECT_NEAR(std::stod(Saved.substr(At + 6)), W.Displacement, 2e-4 * W.Displacement);
+        }
+}
+
+}  // namespace
+}  // namespace sarnova::test
