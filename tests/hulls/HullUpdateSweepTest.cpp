@@ -247,6 +247,57 @@ TEST_F(HullUpdateSweep, ShipRowsTypedThenUpdate) {
     std::printf("ships: built %d (folded %d), refused %d\n", Built, Folded, Refused);
 }
 
+// A new length scales every length, the stern's knuckle too: the document reopens as that hull.
+TEST_F(HullUpdateSweep, ShipReopensAfterANewLength) {
+    for (const double Lbp : {20.0, 61.5, 88.0, 143.0, 230.0, 260.0}) {
+        const std::string Trace = "Lbp " + std::to_string(Lbp);
+        Doc.Clear();
+        auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
+        H->Generate();
+        ASSERT_NO_THROW(H->EditParameter(0, Lbp, true)) << Trace;
+        ExpectReopensAsTheSameHull(Doc, Trace);
+    }
+}
+
+// Two rows typed, then Update: the refusal names the row that cannot be met, whichever was typed
+// last, and the document and the rows typed stay.
+TEST_F(HullUpdateSweep, ShipRefusalNamesTheRowThatBinds) {
+    const struct {
+        int FirstRow;
+        double First;
+        int SecondRow;
+        double Second;
+        const char* Says;
+    } Cases[] = {{1, 9.0, 9, 2.4, "Unable to build the hull with Draught=9; the nearest Draught that builds is "},
+                 {9, 2.4, 1, 9.0, "Unable to build the hull with Draught=9; the nearest Draught that builds is "},
+                 {3, 6.0, 2, 22.0, "Unable to build the hull with Depth=6; the nearest Depth that builds is "}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Says);
+        Doc.Clear();
+        auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
+        H->Generate();
+        H->EditParameter(C.FirstRow, C.First, false);
+        H->EditParameter(C.SecondRow, C.Second, false);
+        const std::string Before = DocumentBytes(Doc);
+        std::string Text;
+        try {
+            H->Generate();
+        } catch (const EGeometryError& E) {
+            Text = E.what();
+        }
+        EXPECT_EQ(Text.rfind(C.Says, 0), 0u) << Text;
+        EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "");
+        EXPECT_DOUBLE_EQ(H->Generator().Parameter(C.FirstRow), C.First);
+        EXPECT_DOUBLE_EQ(H->Generator().Parameter(C.SecondRow), C.Second);
+        // The nearest value named builds with the other row as typed.
+        const std::size_t At = Text.find(" builds is ");
+        ASSERT_NE(At, std::string::npos);
+        const int Named = Text.find("Draught=") != std::string::npos ? 1 : 3;
+        H->EditParameter(Named, std::stod(Text.substr(At + 11)), false);
+        EXPECT_NO_THROW(H->Generate());
+    }
+}
+
 // The parametric hull's figures after a new draught, with and without the bulb (whose height follows
 // the draught): the table and the saved document give the Hydrostatics window's displacement and
 // block coefficient at that draught.
