@@ -436,6 +436,15 @@ void THalvorn::SetParameter(int Index, double Value) {
         case 24: SetBulbRadius(Value); break;
         default: BadIndex(Index);
     }
+    // A new length scales every length, and a flat of side moves the deck's end: the values kept are
+    // those the record holds, so that a document read back builds the same hull.
+    bool Snapped = false;
+    for (const auto& Field : RecordFields) {
+        double& V = P.*Field.Value;
+        const double Held = ParseFloat(RecordNumber(V));
+        if (Held != V) V = Held, Snapped = true;
+    }
+    if (Snapped) RestoreParameters(P);
 }
 
 // ---- The record and the definition file ----
