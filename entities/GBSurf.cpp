@@ -623,7 +623,55 @@ void TGeoBSurf::SaveExtraKeys(TTextWriter& Out) {
     if (GetNumVLine() != 25) Out.WriteLine("NumVLine=" + IntToStr(GetNumVLine()));
 }
 
+namespace {
+// The knot lines of a B-spline surface block, in the order its reader takes them.
+constexpr std::string_view KnotLineKeys[] = {"KNOTTYPE",      "KNOTU",         "KNOTV",        "MINUPARAMETER",
+                                             "MINVPARAMETER", "MAXUPARAMETER", "MAXVPARAMETER"};
+constexpr std::string_view KnotLineNames[] = {"KnotType",      "KnotU",         "KnotV",        "MinUParameter",
+                                              "MinVParameter", "MaxUParameter", "MaxVParameter"};
+}  // namespace
+
+void TGeoBSurf::LoadFromText(TTextReader& In) {
+    FLateKnotLines.clear();
+    FReading = &In;
+    try {
+        TGeoCustomMesh::LoadFromText(In);
+    } catch (...) {
+        FReading = nullptr;
+        throw;
+    }
+    FReading = nullptr;
+    if (FLateKnotLines.empty()) return;
+    const int First = FLateKnotLines.front().second;
+    const std::string Where = "the knot lines after the net (line " + std::to_string(First) + ")";
+    if (FSurface->KnotType != ktOpen) throw EGeometryError("The knots are given twice: before the net and in " + Where);
+    // Put in the order of the lines before a net, each once.
+    std::string Text;
+    for (std::size_t K = 0; K < std::size(KnotLineKeys); ++K) {
+        const auto It = std::find_if(FLateKnotLines.begin(), FLateKnotLines.end(),
+                                     [&](const auto& L) { return L.first.Key == KnotLineKeys[K]; });
+        if (It == FLateKnotLines.end())
+            throw EGeometryError(std::string(KnotLineNames[K]) + " is missing from " + Where);
+        Text += std::string(KnotLineNames[K]) + "=" + It->first.Value + "\n";
+    }
+    FLateKnotLines.clear();
+    try {
+        FSurface->LoadKnotLinesAfterNet(Text);
+    } catch (const std::exception& E) {
+        throw EGeometryError(std::string(E.what()) + " in " + Where);
+    }
+}
+
 bool TGeoBSurf::LoadExtraKey(const TBlockLine& Line) {
+    if (std::find(std::begin(KnotLineKeys), std::end(KnotLineKeys), Line.Key) != std::end(KnotLineKeys)) {
+        const int LineNo = FReading != nullptr ? FReading->LastLineNumber() : 0;
+        for (const auto& [Seen, At] : FLateKnotLines)
+            if (Seen.Key == Line.Key)
+                throw EGeometryError("The knot line on line " + std::to_string(LineNo) + " repeats the one on line " +
+                                     std::to_string(At));
+        FLateKnotLines.emplace_back(Line, LineNo);
+        return true;
+    }
     const bool U = Line.Key == "NUMULINE";
     if (!U && Line.Key != "NUMVLINE") return false;
     const int Count = StrToInt(Line.Value);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/GCreator.h"
+#include "document/GeometryFile.h"
 #include "entities/GCusMesh.h"
 
 namespace sarnova {
@@ -74,6 +75,8 @@ public:
     // boundary curve nearest the request's pixel.
     void AddSnapPoints(TGeometrySnapInfo& Request) override;
     void Transform(const TMMatrix& M) override;
+    // The block; the knot lines that older files write after the net are read wherever they stand.
+    void LoadFromText(TTextReader& In) override;
     void Assign(const TGeometry& Source) override;
     void Draw(IGraphics& View) override;
     void DrawOutline(IGraphics& View) override;
@@ -136,6 +139,9 @@ private:
     void DrawEditLines(IGraphics& View, bool Plain);
 
     std::unique_ptr<TBSplineSurface> FSurface;
+    // While a block is read: the knot lines found after the net, by key, with their line numbers.
+    TTextReader* FReading = nullptr;
+    std::vector<std::pair<TBlockLine, int>> FLateKnotLines;
 };
 
 // The choices of an order list for a direction of Count points: 2 to Count, the last "n (Bezier)",

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,139 @@ int StepsWithin(TSurface& S, bool AlongU, double Tolerance) {
     if (!(Typical > 0)) return 4;
     const double N = Probe * std::sqrt(Typical / Tolerance);
     return std::clamp(static_cast<int>(std::ceil(N)), 4, MaxHullFacetSteps);
+}
+
+// The pieces of a B-spline surface's parameter range in one direction between its distinct knots: the
+// surface may have a crease on any knot line (a knot of full multiplicity less one, or a knuckle of
+// coincident control lines), so every one of them is a line of facets.
+std::vector<double> KnotBreaks(const TBSplineSurface& S, bool AlongU) {
+    const double Lo = AlongU ? S.MinU() : S.MinV(), Hi = AlongU ? S.MaxU() : S.MaxV();
+    const TKnotArray& Knots = AlongU ? S.KnotsU() : S.KnotsV();
+    const int Count = AlongU ? S.NumU() + S.OrderU() : S.NumV() + S.OrderV();
+    std::vector<double> Breaks{Lo};
+    for (int I = 0; I < Count; ++I) {
+        const double K = Knots[static_cast<std::size_t>(I)];
+        if (K > Breaks.back() && K < Hi) Breaks.push_back(K);
+    }
+    if (Hi > Breaks.back()) Breaks.push_back(Hi);
+    return Breaks;
+}
+
+// How many even steps each knot piece of a direction takes to keep the chord within Tolerance, from
+// the deviation of midpoints of probe chords inside the pieces (a chord's error grows with the square
+// of its span; no probe straddles a knot, so a crease does not ask for steps it cannot use). Flat
+// pieces take one step. At most MaxHullFacetSteps in all unless the pieces alone are more.
+int StepsPerPiece(const TBSplineSurface& S, bool AlongU, const std::vector<double>& Along,
+                  const std::vector<double>& Across, double Tolerance) {
+    const std::size_t Pieces = Along.size() - 1;
+    const int Probe = static_cast<int>(std::clamp<std::size_t>(64 / Pieces, 2, 16));
+    constexpr int CrossLines = 9;
+    const double C0 = Across.front(), C1 = Across.back();
+    double Worst = 0;
+    for (std::size_t P = 0; P < Pieces; ++P)
+        for (int I = 0; I < Probe; ++I)
+            for (int J = 0; J < CrossLines; ++J) {
+                const double A = Along[P] + (Along[P + 1] - Along[P]) * I / Probe;
+                const double B = Along[P] + (Along[P + 1] - Along[P]) * (I + 1) / Probe;
+                const double C = C0 + (C1 - C0) * J / (CrossLines - 1);
+                auto At = [&](double T) { return AlongU ? S.Evaluate(T, C) : S.Evaluate(C, T); };
+                const TMVector M = At((A + B) / 2);
+                Worst = std::max(Worst, VectorDistance(M, VectorLerp(At(A), At(B), 0.5)));
+            }
+    const int Cap = std::max(1, MaxHullFacetSteps / static_cast<int>(Pieces));
+    const int Least = std::max(1, (4 + static_cast<int>(Pieces) - 1) / static_cast<int>(Pieces));
+    if (!(Worst > 0)) return Least;
+    const double N = Probe * std::sqrt(Worst / Tolerance);
+    return std::clamp(static_cast<int>(std::ceil(std::min(N, 1e6))), Least, std::max(Least, Cap));
+}
+
+// Parameters that split every piece between Breaks into Steps even steps.
+std::vector<double> PieceParameters(const std::vector<double>& Breaks, int Steps) {
+    std::vector<double> T;
+    for (std::size_t P = 0; P + 1 < Breaks.size(); ++P)
+        for (int I = 0; I < Steps; ++I) T.push_back(Breaks[P] + (Breaks[P + 1] - Breaks[P]) * I / Steps);
+    T.push_back(Breaks.back());
+    return T;
+}
+
+// The grid of a B-spline surface's facets within Tolerance, every knot line one of its lines, so that a
+// surface made of flat pieces gives its own polyhedron.
+std::unique_ptr<TMesh> BSplineFacetGrid(TBSplineSurface& S, double Tolerance) {
+    const std::vector<double> BreaksU = KnotBreaks(S, true), BreaksV = KnotBreaks(S, false);
+    const std::vector<double> U = PieceParameters(BreaksU, StepsPerPiece(S, true, BreaksU, BreaksV, Tolerance));
+    const std::vector<double> V = PieceParameters(BreaksV, StepsPerPiece(S, false, BreaksV, BreaksU, Tolerance));
+    auto Grid = std::make_unique<TMesh>(static_cast<int>(U.size()), static_cast<int>(V.size()));
+    for (std::size_t J = 0; J < V.size(); ++J)
+        for (std::size_t I = 0; I < U.size(); ++I)
+            Grid->Point(static_cast<int>(I), static_cast<int>(J)).SetVector(S.Evaluate(U[I], V[J]));
+    return Grid;
+}
+
+// Closes each edge of the surface's grid that is an open end lying in a plane across the ship (a
+// transom, raked or not) by facets in that plane, so that the body is closed there and
+// the water on the opening is counted. Edges of no length and edges in the centre plane (a half hull,
+// completed by its mirror image) are no ends; an end that is not plane stays open. The lid runs from
+// the edge straight across to the centre plane in strips, one for each segment of the edge, which
+// cover it once wherever the edge runs one way along the plane.
+void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets) {
+    const int NU = Grid.NumU(), NV = Grid.NumV();
+    if (NU < 2 || NV < 2) return;
+    auto Edge = [&](int Which) {
+        std::vector<TMVector> P;
+        const int Count = Which < 2 ? NU : NV;
+        for (int K = 0; K < Count; ++K) {
+            const TRPoint& Q = Which == 0   ? Grid.Point(K, 0)
+                               : Which == 1 ? Grid.Point(K, NV - 1)
+                               : Which == 2 ? Grid.Point(0, K)
+                                            : Grid.Point(NU - 1, K);
+            P.push_back({Q.X, Q.Y, Q.Z});
+        }
+        return P;
+    };
+    auto OnCentre = [Tolerance](const TMVector& P) { return std::fabs(P.Y) <= Tolerance; };
+    auto Across = [](const TMVector& P) { return TMVector{P.X, 0, P.Z}; };
+    for (int Which = 0; Which < 4; ++Which) {
+        const std::vector<TMVector> P = Edge(Which);
+        double Reach = 0;
+        for (const TMVector& Q : P) Reach = std::max(Reach, VectorDistance(Q, P.front()));
+        if (!(Reach > Tolerance) || std::all_of(P.begin(), P.end(), OnCentre)) continue;
+        // The lid's outline: the edge, and back along its foot on the centre plane.
+        std::vector<TMVector> Loop = P;
+        for (auto Q = P.rbegin(); Q != P.rend(); ++Q) Loop.push_back(Across(*Q));
+        TMVector Normal{0, 0, 0}, Centre{0, 0, 0};
+        for (std::size_t K = 0; K < Loop.size(); ++K) {
+            const TMVector& C = Loop[K];
+            const TMVector& D = Loop[(K + 1) % Loop.size()];
+            Normal.X += (C.Y - D.Y) * (C.Z + D.Z);
+            Normal.Y += (C.Z - D.Z) * (C.X + D.X);
+            Normal.Z += (C.X - D.X) * (C.Y + D.Y);
+            Centre = {Centre.X + C.X, Centre.Y + C.Y, Centre.Z + C.Z};
+        }
+        const double Length = std::sqrt(Normal.X * Normal.X + Normal.Y * Normal.Y + Normal.Z * Normal.Z);
+        // A lid across the ship only, and not a deck: the waterplane closes an open deck itself.
+        if (!(Length > 0) || std::fabs(Normal.Y) > 1e-6 * Length || std::fabs(Normal.X) <= 1e-6 * Length) continue;
+        const double N = static_cast<double>(Loop.size());
+        Centre = {Centre.X / N, Centre.Y / N, Centre.Z / N};
+        const bool Flat = std::all_of(Loop.begin(), Loop.end(), [&](const TMVector& Q) {
+            return std::fabs((Q.X - Centre.X) * Normal.X + (Q.Y - Centre.Y) * Normal.Y + (Q.Z - Centre.Z) * Normal.Z) <=
+                   Tolerance * Length;
+        });
+        if (!Flat) continue;
+        auto Add = [&](const TMVector& A, const TMVector& B, const TMVector& C) {
+            if (VectorDistance(A, B) <= Tolerance || VectorDistance(B, C) <= Tolerance || VectorDistance(C, A) <= Tolerance)
+                return;
+            const double XYZ[9] = {A.X, A.Y, A.Z, B.X, B.Y, B.Z, C.X, C.Y, C.Z};
+            Facets.AddFresh(3, XYZ);
+        };
+        for (std::size_t K = 0; K + 1 < P.size(); ++K) {
+            Add(P[K], P[K + 1], Across(P[K + 1]));
+            Add(P[K], Across(P[K + 1]), Across(P[K]));
+        }
+    }
+}
+
+std::unique_ptr<TPolygonList> BSplineFacetsWithin(TBSplineSurface& S, double Tolerance) {
+    return BSplineFacetGrid(S, Tolerance)->CreatePolygons();
 }
 
 // What the section list of the hydrostatic windows and that of the volumes report do differently.
@@ -291,8 +426,12 @@ std::unique_ptr<TPolylineList> CalculationSectionsOf(const THullObject& Hull) {
 std::unique_ptr<TPolygonList> SurfaceFacetsWithin(TSurface& Surface, double Tolerance) {
     if (typeid(Surface) == typeid(TMesh)) return Surface.CreatePolygons();
     // The parameter range of a B-spline comes from its knots.
-    if (auto* Spline = dynamic_cast<TBSplineSurface*>(&Surface)) Spline->UpdateKnots();
+    auto* Spline = dynamic_cast<TBSplineSurface*>(&Surface);
+    if (Spline) Spline->UpdateKnots();
     try {
+        if (Spline && Spline->NumU() >= Spline->OrderU() && Spline->NumV() >= Spline->OrderV() &&
+            Spline->OrderU() >= 1 && Spline->OrderV() >= 1 && Spline->KnotType != ktPeriodic)
+            return BSplineFacetsWithin(*Spline, Tolerance);
         return Surface.CreatePolygonsSized(StepsWithin(Surface, true, Tolerance), StepsWithin(Surface, false, Tolerance));
     } catch (const EGeometryError&) {
         // A surface without a parameter range of its own (periodic knots) is sampled as it says.
@@ -303,8 +442,22 @@ std::unique_ptr<TPolygonList> SurfaceFacetsWithin(TSurface& Surface, double Tole
 std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull) {
     // Faceted to the hull's own size: a fixed count per control point, or points rounded to a fixed
     // grid, would make its hydrostatics depend on the net and on the model's scale.
-    if (auto S = std::get_if<TSurface*>(&Hull); S && *S)
-        return SurfaceFacetsWithin(**S, HullFacetTolerance * BoxDiagonal((*S)->GetExtents()));
+    if (auto S = std::get_if<TSurface*>(&Hull); S && *S) {
+        const double Size = BoxDiagonal((*S)->GetExtents());
+        // A single B-spline surface is the whole hull: its flat open ends are closed.
+        auto* Spline = dynamic_cast<TBSplineSurface*>(*S);
+        if (Spline != nullptr && typeid(**S) == typeid(TBSplineSurface)) {
+            Spline->UpdateKnots();
+            if (Spline->NumU() >= Spline->OrderU() && Spline->NumV() >= Spline->OrderV() && Spline->OrderU() >= 1 &&
+                Spline->OrderV() >= 1 && Spline->KnotType != ktPeriodic) {
+                const std::unique_ptr<TMesh> Grid = BSplineFacetGrid(*Spline, HullFacetTolerance * Size);
+                auto Facets = Grid->CreatePolygons();
+                CloseFlatEnds(*Grid, 1e-6 * Size, *Facets);
+                return Facets;
+            }
+        }
+        return SurfaceFacetsWithin(**S, HullFacetTolerance * Size);
+    }
     if (auto Ss = std::get_if<TSurfaces*>(&Hull); Ss && *Ss) {
         const double Tolerance = HullFacetTolerance * BoxDiagonal((*Ss)->GetExtents());
         auto Facets = std::make_unique<TPolygonList>();

@@ -31,7 +31,8 @@ inline constexpr double HullFacetTolerance = 5e-6;
 // At most this many steps along each parameter of a surface.
 inline constexpr int MaxHullFacetSteps = 240;
 // Facets of a surface within Tolerance of it, sampled evenly in its parameters as densely as its
-// curvature asks, with no rounding of the points; a plain mesh gives its own cells.
+// curvature asks, with no rounding of the points; a B-spline surface's knot lines are all lines of
+// facets, so that its creases are kept; a plain mesh gives its own cells.
 std::unique_ptr<TPolygonList> SurfaceFacetsWithin(TSurface& Surface, double Tolerance);
 // The facets a surface or surface list is cut from for its calculation sections and hydrostatics,
 // within HullFacetTolerance of the hull's size, a new list the caller owns; nullptr for an object of

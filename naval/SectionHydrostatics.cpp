@@ -38,8 +38,10 @@ std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& 
         SectionWaterlineProperties(It, Section);
         SectionWettedOutline(It, Section);
         SectionKeelBreadth(Plane, *P, Section);
-        // A section without area (a stem drawn as a line on the centre plane) has no wetted girth.
-        if (Section.Area == 0) {
+        // A section without area under water is a line: a stem drawn on the centre plane is wet on
+        // both its sides, its girth twice its wetted length; a section that only touches the water has
+        // none.
+        if (Section.Area == 0 && !(Section.Depth > 0)) {
             Section.Girth = 0;
             Section.WettedOutlines.clear();
         }

@@ -520,18 +520,57 @@ double RuledStripArea(const std::vector<TMVector>& P, const std::vector<TMVector
     return A;
 }
 
-// The point a wetted outline runs to at a section without one: its waterline point, moved across
-// to the middle of what the section has (a hull off the centre plane ends beside it, not on it).
-TMVector StripApex(const TSectionProperties& S) {
-    TMVector Apex = S.WaterlineRef;
-    if (S.Extents.Min.Y <= S.Extents.Max.Y) Apex.Y = (S.Extents.Min.Y + S.Extents.Max.Y) / 2;
-    return Apex;
-}
-
 double MeanY(const std::vector<TMVector>& P) {
     double Y = 0;
     for (const TMVector& V : P) Y += V.Y;
     return P.empty() ? 0 : Y / static_cast<double>(P.size());
+}
+
+double MeanZ(const std::vector<TMVector>& P) {
+    double Z = 0;
+    for (const TMVector& V : P) Z += V.Z;
+    return P.empty() ? 0 : Z / static_cast<double>(P.size());
+}
+
+// The point an outline with no partner at the next station runs to there: across, the middle of its
+// own body; up and down, the waterline where the outline reaches it, else the middle of the loop (a
+// body under water ending in a point).
+TMVector LoneApex(const std::vector<TMVector>& P, const TSectionProperties& Other) {
+    TMVector Apex = Other.WaterlineRef;
+    Apex.X = Other.Station;
+    Apex.Y = MeanY(P);
+    const bool Loop = !P.empty() && VectorDistance(P.front(), P.back()) <= 1e-9 * (1 + std::fabs(P.front().Z));
+    if (Loop) Apex.Z = MeanZ(P);
+    return Apex;
+}
+
+// The ruled strips between the wetted outlines of two neighbouring sections, each outline paired
+// with the nearest one of the other section (by the middles of the outlines), whatever order the
+// bodies were drawn in; an outline left without a partner runs to its LoneApex.
+double PairedStripArea(const TSectionProperties& A, const TSectionProperties& B) {
+    const auto& Pa = A.WettedOutlines;
+    const auto& Pb = B.WettedOutlines;
+    struct TPair {
+        double Distance;
+        std::size_t I, J;
+    };
+    std::vector<TPair> Pairs;
+    for (std::size_t I = 0; I < Pa.size(); ++I)
+        for (std::size_t J = 0; J < Pb.size(); ++J)
+            Pairs.push_back({std::hypot(MeanY(Pa[I]) - MeanY(Pb[J]), MeanZ(Pa[I]) - MeanZ(Pb[J])), I, J});
+    std::stable_sort(Pairs.begin(), Pairs.end(), [](const TPair& L, const TPair& R) { return L.Distance < R.Distance; });
+    std::vector<bool> TakenA(Pa.size()), TakenB(Pb.size());
+    double Ruled = 0;
+    for (const TPair& P : Pairs) {
+        if (TakenA[P.I] || TakenB[P.J]) continue;
+        TakenA[P.I] = TakenB[P.J] = true;
+        Ruled += RuledStripArea(Pa[P.I], Pb[P.J], B.WaterlineRef);
+    }
+    for (std::size_t I = 0; I < Pa.size(); ++I)
+        if (!TakenA[I]) Ruled += RuledStripArea(Pa[I], {}, LoneApex(Pa[I], B));
+    for (std::size_t J = 0; J < Pb.size(); ++J)
+        if (!TakenB[J]) Ruled += RuledStripArea(Pb[J], {}, LoneApex(Pb[J], A));
+    return Ruled;
 }
 
 }  // namespace
@@ -706,6 +745,18 @@ void TSectionsSummary::InsertFlatEdges() {
                     continue;
                 const double Run = A.Station - End.Station;
                 if (!(std::fabs(Run) > DefaultTolerance)) continue;
+                // The keel is taken straight on only where nothing says it curves: a station before
+                // End must lie on the same line (a cut-up stern whose keel sweeps up to the transom
+                // has its flat begin at a station, or nowhere the line through two stations says).
+                const std::ptrdiff_t E2 = E - Step;
+                if (E2 >= 0 && E2 < Count()) {
+                    const TSectionProperties& Before = FItems[static_cast<std::size_t>(E2)];
+                    const double Span = End.Station - Before.Station;
+                    if (!(std::fabs(Span) > DefaultTolerance)) continue;
+                    const double Size = std::max({A.Breadth, A.Height, End.Breadth, End.Height});
+                    const double Straight = End.Depth - (A.Depth - End.Depth) * Span / Run;
+                    if (std::fabs(Straight - Before.Depth) > 1e-6 * Size) continue;
+                }
                 const double X = A.Station + Run * (Fb.Depth - A.Depth) / (A.Depth - End.Depth);
                 if (!((X - A.Station) * Step > DefaultTolerance && (Fb.Station - X) * Step > DefaultTolerance)) continue;
                 if (InsertEdge(B, Step, Step > 0 ? K + 1 : K, X)) {
@@ -1059,15 +1110,7 @@ double TSectionsSummary::WettedArea() const {
         Spacing[K] = std::fabs(B.Station - A.Station);
         const double Flat = Spacing[K] * (A.Girth + B.Girth) / 2;
         if (!(Flat > 0)) continue;
-        double Ruled = 0;
-        if (A.WettedOutlines.size() == B.WettedOutlines.size()) {
-            for (std::size_t P = 0; P < A.WettedOutlines.size(); ++P)
-                Ruled += RuledStripArea(A.WettedOutlines[P], B.WettedOutlines[P], B.WaterlineRef);
-        } else if (B.WettedOutlines.empty()) {
-            for (const auto& P : A.WettedOutlines) Ruled += RuledStripArea(P, {}, StripApex(B));
-        } else if (A.WettedOutlines.empty()) {
-            for (const auto& P : B.WettedOutlines) Ruled += RuledStripArea(P, {}, StripApex(A));
-        }
+        const double Ruled = PairedStripArea(A, B);
         // The slope can only add area; a strip that comes out smaller was not matched well.
         if (Ruled > Flat) Factor[K] = Ruled / Flat;
     }
@@ -1225,6 +1268,18 @@ void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
     R.KML = R.VCB + R.BML;
     R.GMT = R.KMT - R.KG;
     R.GML = R.KML - R.KG;
+    if (!(Aw > 0) && V > 0) {
+        // Wholly under water: the waterplane cuts nothing, so the metacentres lie in the centre of
+        // buoyancy and there is no centre of flotation.
+        R.WaterPlanArea = 0;
+        R.CWP = 0;
+        R.LCF = R.LCFPercent = R.TCF = std::nan("");
+        R.BMT = R.BML = 0;
+        R.KMT = R.KML = R.VCB;
+        R.GMT = R.KMT - R.KG;
+        R.GML = R.KML - R.KG;
+        R.Note += std::string(R.Note.empty() ? "" : "; ") + "The hull is wholly immersed: it has no waterplane";
+    }
 
     const double Height = Box.Max.Z - Box.Min.Z;
     // The draught above the keel: the greatest depth of a section below the waterplane, wherever the
@@ -1237,7 +1292,8 @@ void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
         const double Keel = R.Draught - KeelDraught;
         R.MCT = R.Displacement * (R.GML - Keel) / (100 * R.LWL);
         R.CB = V / (R.LWL * R.BWL * Height);
-        R.CM = MaxArea / (R.BWL * KeelDraught);
+        // Under water the section stands no higher than the body itself.
+        R.CM = MaxArea / (R.BWL * std::min(KeelDraught, Height));
         R.CP = V / (R.LWL * MaxArea);
         R.CWP = Aw / (R.LWL * R.BWL);
     }

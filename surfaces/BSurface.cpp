@@ -695,20 +695,34 @@ void TBSplineSurface::SaveToText(TTextWriter& F) const {
     TMesh::SaveToText(F);
 }
 
+void TBSplineSurface::ReadKnotLines(const std::string& TypeLine, TTextReader& F, int& GivenU, int& GivenV) {
+    KnotTypeByString(TypeLine);
+    GivenU = ReadKnotArrayText(F.ReadLine(), FKnotsU, "TBSplineSurface.LoadFromText");
+    KnotsChanged();
+    GivenV = ReadKnotArrayText(F.ReadLine(), FKnotsV, "TBSplineSurface.LoadFromText");
+    KnotsChanged();
+    MinUParameter = ReadLimit(F.ReadLine(), "Error in field BSplineSurface.MinUParameter");
+    MinVParameter = ReadLimit(F.ReadLine(), "Error in field BSplineSurface.MinVParameter");
+    MaxUParameter = ReadLimit(F.ReadLine(), "Error in field BSplineSurface.MaxUParameter");
+    MaxVParameter = ReadLimit(F.ReadLine(), "Error in field BSplineSurface.MaxVParameter");
+}
+
+void TBSplineSurface::LoadKnotLinesAfterNet(const std::string& Lines) {
+    TTextReader F(Lines);
+    int GivenU = -1;
+    int GivenV = -1;
+    ReadKnotLines(F.ReadLine(), F, GivenU, GivenV);
+    if (KnotType == ktPeriodic) GivenU = GivenV = -1;
+    CheckReadKnots("B-spline surface U", NumU(), FOrderU, GivenU, FKnotsU);
+    CheckReadKnots("B-spline surface V", NumV(), FOrderV, GivenV, FKnotsV);
+}
+
 void TBSplineSurface::LoadFromText(TTextReader& F) {
     std::string Line = F.ReadLine();
     int GivenU = -1;
     int GivenV = -1;
     if (UpperCase(Line).find("KNOTTYPE") != std::string::npos) {
-        KnotTypeByString(Line);
-        GivenU = ReadKnotArrayText(F.ReadLine(), FKnotsU, "TBSplineSurface.LoadFromText");
-        KnotsChanged();
-        GivenV = ReadKnotArrayText(F.ReadLine(), FKnotsV, "TBSplineSurface.LoadFromText");
-        KnotsChanged();
-        MinUParameter = ReadLimit(F.ReadLine(), "Error in field BSplineSurface.MinUParameter");
-        MinVParameter = ReadLimit(F.ReadLine(), "Error in field BSplineSurface.MinVParameter");
-        MaxUParameter = ReadLimit(F.ReadLine(), "Error in field BSplineSurface.MaxUParameter");
-        MaxVParameter = ReadLimit(F.ReadLine(), "Error in field BSplineSurface.MaxVParameter");
+        ReadKnotLines(Line, F, GivenU, GivenV);
         Line = F.ReadLine();
     }
     if (Line == "ForcedBezier") {

@@ -147,6 +147,10 @@ public:
     // EGeometryError "Error in field BSplineSurface.<field>" for a bad limit or order, and naming the
     // limit for more than 499 knots in a line or a net too large for its order.
     void LoadFromText(TTextReader& F) override;
+    // The seven knot lines of that block ("KnotType=" to "MaxVParameter=", in that order) where an
+    // older file has them after the net, read onto the loaded net. Throws EGeometryError as the block's
+    // reader does, and for knots that do not fit the net.
+    void LoadKnotLinesAfterNet(const std::string& Lines);
 
     // ---- Refinement and knuckles (BSurfaceRefine.cpp) ----
     // These leave the surface's shape unchanged, except the knuckles. The results of insertion and
@@ -211,6 +215,8 @@ private:
                          std::span<double> Dv);
     // Throws EGeometryError naming the limit when the knots of either direction do not fit.
     void CheckKnotLimits() const;
+    // The knot type line given, then the knots of both directions and the four limits from F.
+    void ReadKnotLines(const std::string& TypeLine, TTextReader& F, int& GivenU, int& GivenV);
     // The evaluable state: both directions with at least two points and as many as their order.
     bool CanEvaluate() const;
     // Knots in use are non-decreasing (cached until the knots change).

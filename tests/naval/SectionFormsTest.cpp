@@ -257,8 +257,10 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
                 // the others are held to a thousandth.
                 // Only the flat-bottomed raked ends, where they meet the water or where the flat
                 // begins between stations, give figures that are not exact.
+                // Wholly under water there is no waterplane, and the note says so as the facets' does.
+                const std::string Immersed = W.WaterplaneArea > 0 ? "" : "The hull is wholly immersed: it has no waterplane";
                 if (!H.PlanarSides || (Fractions[K] > 1 && F.Even == 0)) {
-                    EXPECT_EQ(R.Note, "");
+                    EXPECT_EQ(R.Note, Immersed);
                 }
                 const bool UnsureBody = R.Note.find("Volume") != std::string::npos;
                 const bool UnsureWetted = R.Note.find("Wetted area") != std::string::npos;
