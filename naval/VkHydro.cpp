@@ -222,8 +222,29 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
             Ends[static_cast<std::size_t>(K)] = false;
     }
     auto IsEnd = [&Ends](int K) { return static_cast<bool>(Ends[static_cast<std::size_t>(K)]); };
+    // Where the values run straight on both sides of a section but not along one line (the corner
+    // of a wedge end on a station), a polynomial through it would round the corner off: groups end
+    // there, as where a flat bottom begins.
+    std::vector<bool> Corners(S.size());
+    double Largest = 0;
+    for (int K = 0; K < N; ++K) Largest = std::max(Largest, std::fabs(Value(K)));
+    auto Straight = [&](int A, int B, int C) {
+        const double Span = X(C) - X(A);
+        if (!(std::fabs(X(B) - X(A)) > DefaultTolerance && std::fabs(X(C) - X(B)) > DefaultTolerance)) return false;
+        const double Between = Value(A) + (Value(C) - Value(A)) * (X(B) - X(A)) / Span;
+        return std::fabs(Between - Value(B)) <= 1e-9 * Largest;
+    };
+    for (int K = 2; K + 2 < N && Largest > 0; ++K) {
+        if (!Straight(K - 2, K - 1, K) || !Straight(K, K + 1, K + 2)) continue;
+        const double Before = (Value(K) - Value(K - 1)) / (X(K) - X(K - 1));
+        const double After = (Value(K + 1) - Value(K)) / (X(K + 1) - X(K));
+        const double Scale = std::max(std::fabs(X(K + 1) - X(K)), std::fabs(X(K) - X(K - 1)));
+        Corners[static_cast<std::size_t>(K)] = std::fabs(After - Before) * Scale > 1e-6 * Largest;
+    }
     // Where a flat bottom begins the integrand has a kink: groups end there.
-    auto IsEdge = [&S](int K) { return S[static_cast<std::size_t>(K)].FlatEdge; };
+    auto IsEdge = [&S, &Corners](int K) {
+        return S[static_cast<std::size_t>(K)].FlatEdge || static_cast<bool>(Corners[static_cast<std::size_t>(K)]);
+    };
     // K is wet, its neighbour on the side Step a waterline end and its other neighbour wet too.
     auto NextToFittedEnd = [&](int K, int Step) {
         const int E = K + Step, O = K - Step;
@@ -913,7 +934,7 @@ namespace {
 // Where between the wet section at index Wet and its neighbour Dry, which has no waterline, the
 // waterline ends: where the parabola through the squared breadths of Wet and the two wet sections
 // before it meets 0 (a round end), else where the breadths run straight to 0, else half way.
-double WaterlineEndStation(const std::vector<TSectionProperties>& S, int Wet, int Dry) {
+double WaterlineEndStation(const std::vector<TSectionProperties>& S, int Wet, int Dry, bool& Guessed) {
     const int Step = Wet - Dry;
     auto At = [&S](int K) -> const TSectionProperties& { return S[static_cast<std::size_t>(K)]; };
     auto Wetted = [&](int K) { return K >= 0 && K < static_cast<int>(S.size()) && At(K).WaterlineBreadth > 0; };
@@ -935,6 +956,7 @@ double WaterlineEndStation(const std::vector<TSectionProperties>& S, int Wet, in
             if ((X - X0) * (XDry - X) >= 0) return X;
         }
     }
+    Guessed = true;
     return (X0 + XDry) / 2;
 }
 
@@ -955,8 +977,8 @@ void TSectionsSummary::ComputeWaterplaneWeights() {
             const TSectionProperties& Under = A.WaterlineBreadth > 0 ? B : A;
             if ((A.WaterlineBreadth > 0) != (B.WaterlineBreadth > 0) && !A.WaterlineEnd && !B.WaterlineEnd &&
                 Under.Area > 0 && B.Station - A.Station > DefaultTolerance) {
-                const double X = A.WaterlineBreadth > 0 ? WaterlineEndStation(FItems, K - 1, K)
-                                                        : WaterlineEndStation(FItems, K, K - 1);
+                const double X = A.WaterlineBreadth > 0 ? WaterlineEndStation(FItems, K - 1, K, FWaterlineEndGuessed)
+                                                        : WaterlineEndStation(FItems, K, K - 1, FWaterlineEndGuessed);
                 TSectionProperties E;
                 E.Station = X;
                 E.WaterlineRef = VectorLerp(A.WaterlineRef, B.WaterlineRef, (X - A.Station) / (B.Station - A.Station));
@@ -1169,6 +1191,11 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea) const {
     // Found between stations, the flat's start has no outline of its own: the strips on either side
     // of it are matched from the flat side's, and may miss the wetted area by a few tenths of a per cent.
     if (FFlatFoundUnderWater) Notes.push_back("Wetted area not to 0.1 %: a flat bottom begins between stations");
+    // The waterline ends at an unknown point between two stations: the waterplane's figures take it
+    // half way.
+    if (FWaterlineEndGuessed)
+        Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %: the waterline ends "
+                        "between stations where the body goes on under the water");
     // Wholly under water there is no waterline end to find where a rake turns into a flat bottom
     // from, only the keel through the stations before the flat: where it does not run straight into
     // the station where the flat starts (one station on the rake, or a curved one), the kink lies

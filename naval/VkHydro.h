@@ -291,6 +291,9 @@ private:
     // Set once InsertFlatEdges has found the start of a flat bottom between stations under water
     // (a second pass over the prepared sections finds it already there).
     bool FFlatFoundUnderWater = false;
+    // A waterline was found to end between stations where the body goes on under the water, with
+    // nothing in the breadths to say where (the abrupt end at a transom under the water).
+    bool FWaterlineEndGuessed = false;
 };
 
 }  // namespace sarnova

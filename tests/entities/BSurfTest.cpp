@@ -93,6 +93,52 @@ TEST_F(BSurfTest, BlockKeepsLineCountsAndOnlyWritesThemWhenNotDefault) {
     }
 }
 
+// Older files write the knot lines after the net: they are read there as before it, and the block
+// is saved in the order of today; knot lines that are incomplete, repeated, given on both sides of
+// the net or that do not fit the net leave the block damaged, kept as it was.
+TEST_F(BSurfTest, KnotLinesAfterTheNetAreReadOrTheBlockIsDamaged) {
+    TGeoBSurf* S = Add(4, 3);
+    S->Surface().SetOrderU(2);
+    S->Surface().SetOrderV(2);
+    S->Surface().KnotType = ktNonUniform;
+    const double U[] = {0, 0, 1, 1, 2, 2}, V[] = {0, 0, 0.5, 2, 2};
+    for (int K = 0; K < 6; ++K) S->Surface().SetKnotU(K + 1, U[K]);
+    for (int K = 0; K < 5; ++K) S->Surface().SetKnotV(K + 1, V[K]);
+    const std::string Text = SavedText(Doc);
+    const std::size_t From = Text.find("KnotType="), To = Text.find("OrderU=");
+    ASSERT_LT(From, To);
+    const std::string Knots = Text.substr(From, To - From);
+    std::string Late = Text;
+    Late.erase(From, To - From);
+    Late.insert(Late.find("Name=S\n"), Knots);
+
+    TGeometryInterface Read;
+    LoadDocumentText(Read, Late);
+    ASSERT_EQ(EntitiesOf<TGeoBSurf>(Read).size(), 1u);
+    const TBSplineSurface& R = EntitiesOf<TGeoBSurf>(Read)[0]->Surface();
+    EXPECT_EQ(R.KnotType, ktNonUniform);
+    for (int K = 0; K < 6; ++K) EXPECT_EQ(R.KnotU(K + 1), U[K]);
+    for (int K = 0; K < 5; ++K) EXPECT_EQ(R.KnotV(K + 1), V[K]);
+    EXPECT_EQ(SavedText(Read), Text);
+
+    auto Without = [&Late](const std::string& Line) {
+        std::string T = Late;
+        const std::size_t At = T.find(Line);
+        T.erase(At, T.find('\n', At) + 1 - At);
+        return T;
+    };
+    const std::string KnotV = Knots.substr(Knots.find("KnotV="), Knots.find('\n', Knots.find("KnotV=")) + 1 - Knots.find("KnotV="));
+    std::string Short = Late;
+    Short.replace(Short.find("KnotU=[0 0 1 1 2 2]"), 19, "KnotU=[0 0 1 2 2]");
+    for (const std::string& Damaged : {Without("KnotV="), Without("MaxVParameter="), Text.substr(0, Text.find("Name=S")) + Knots + "Name=S\n\n",
+                                       std::string(Late).insert(Late.find("Name=S\n"), KnotV), Short}) {
+        TGeometryInterface Other;
+        LoadDocumentText(Other, Damaged);
+        EXPECT_EQ(EntitiesOf<TGeoBSurf>(Other).size(), 0u) << Damaged;
+        EXPECT_EQ(SavedText(Other), Damaged);
+    }
+}
+
 TEST_F(BSurfTest, PointsViewDrawsCoarseLinesUntilTheDragEnds) {
     TGeoBSurf* S = Add(6, 5);
     S->SetNumULine(8);

@@ -49,6 +49,12 @@ struct THullCase {
     // Each side between two stations is planar, so the hull's cut anywhere is exact: the hull may be
     // drawn at evenly spaced stations that miss the corners of its bottom.
     bool PlanarSides = false;
+    // Why the wetted area is not to 0.2 % (the ruled strips between outlines matched by length miss
+    // the hull): held to 1 %.
+    std::string WettedWhy = {};
+    // The end sections are stems, lines on the centre plane: an offset table's runs of zero
+    // half-breadths cannot be told from them.
+    bool Stems = false;
 };
 
 // The loft's cut at fraction T of the way from station I to I + 1: on each side strip the edge
@@ -195,6 +201,23 @@ std::vector<THullCase> Hulls() {
     R.push_back({"catamaran",
                  {{{0, 30, 50}, {Box(3, 6, 0, 4), Box(3, 6.5, 0, 4), Box(3.5, 6, 0, 4)}},
                   {{0, 30, 50}, {Box(-6, -3, 0, 4), Box(-6.5, -3, 0, 4), Box(-6, -3.5, 0, 4)}}}});
+    // A pontoon whose wedge ends run to stems: the end sections are lines on the centre plane.
+    const TOutline Stem = Symmetric({{0, 0}, {0, 0}, {0, 2.5}, {0, 2.5}}), Pontoon = Symmetric({{0, 0}, {2.5, 0}, {2.5, 2.5}, {0, 2.5}});
+    R.push_back({"stems",
+                 {{{0, 3, 18, 24}, {Stem, Pontoon, Pontoon, Stem}}},
+                 3,
+                 false,
+                 false,
+                 "a stem's outline runs down and up one line, matched by length to the bottom and sides of the "
+                 "next station: -0.21 % at 99 % of the depth",
+                 true});
+    // Three bodies, the outer two shorter, running to points where the middle one goes on: at the
+    // end stations the middle body's outline has no partner in theirs.
+    const TOutline Point6 = Box(6.5, 6.5, 1.5, 1.5), PointPort = Box(-6.5, -6.5, 1.5, 1.5);
+    R.push_back({"trimaran",
+                 {{{0, 20, 40}, {Box(-1, 1, 0, 3), Box(-1.5, 1.5, 0, 3), Box(-0.8, 0.8, 0, 3)}},
+                  {{0, 20, 40}, {Point6, Box(5.5, 7.5, 0.5, 2.5), Point6}},
+                  {{0, 20, 40}, {PointPort, Box(-7.5, -5.5, 0.5, 2.5), PointPort}}}});
     return R;
 }
 
@@ -212,7 +235,7 @@ std::vector<TForm> Forms(const THullCase& H) {
     R.push_back({"closed, in mm", false, 0, false, false, false, false, 0, 0, 0, 1000});
     if (H.Half > 0) {
         R.push_back({"half", true});
-        R.push_back({"half, zero runs", true, 0, false, false, true});
+        if (!H.Stems) R.push_back({"half, zero runs", true, 0, false, false, true});
         R.push_back({"half, twice", true, 0, false, false, false, true});
         R.push_back({"half, moved and scaled to 400 m", true, 0, false, false, false, false, 13, 0, 2, 400.0 / 90});
         if (H.FlatAtCentre) R.push_back({"offset table", true, 0, false, true});
@@ -246,7 +269,8 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
             const polyoracle::Body Placed_ = Placed(Body, F);
             const TMBox Box = Hull.Extents();
             const double L = Box.Max.X - Box.Min.X, Breadth = Box.Max.Y - Box.Min.Y, D = Box.Max.Z - Box.Min.Z;
-            const double Fractions[] = {0.01, 0.5, 0.99, 1.2};
+            // Up to wholly under water at several depths.
+            const double Fractions[] = {0.01, 0.5, 0.99, 1.2, 2, 5};
             for (std::size_t K = 0; K < std::size(Fractions); ++K) {
                 SCOPED_TRACE(H.Name + ", " + F.Name + ", draught at " + std::to_string(Fractions[K]) + " of the depth");
                 const double T = Box.Min.Z + Fractions[K] * D;
@@ -282,7 +306,7 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
                 // The wetted area between two sections is a ruled strip between their outlines matched
                 // by length, which misses the hull between stations by a little; more where the note
                 // says so.
-                const double Wetted = UnsureWetted ? 2e-2 : 2e-3;
+                const double Wetted = UnsureWetted ? 2e-2 : !H.WettedWhy.empty() ? 1e-2 : 2e-3;
                 ExpectClose("wetted area", R.WettedArea, W.WettedArea, Wetted * W.WettedArea);
                 // Coefficients are the same whatever the place and scale; the moment to trim grows
                 // with the fourth power of the scale.

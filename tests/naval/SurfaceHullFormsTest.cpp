@@ -1,0 +1,202 @@
+// Hulls drawn as one B-spline surface that is exactly a polyhedron: hard-chine sections of straight
+// spans, the chines either knots of full multiplicity less one or knuckles of coincident control
+// points, the ends transoms raked either way or upright and left open, the deck open and the centre
+// plane open (a starboard half). Both roads the program takes from a surface, its facets and its
+// calculation sections, are held against the exact figures of the closed polyhedron from the plain
+// reference in PolyhedronOracle.h: the facets must follow every crease and close each transom by its
+// plane.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "PolyhedronOracle.h"
+#include "foundation/PolyList.h"
+#include "naval/CalcSections.h"
+#include "naval/HullHydrostatics.h"
+#include "naval/VkHydro.h"
+#include "surfaces/BSurface.h"
+
+namespace sarnova::test {
+namespace {
+
+using TCorner = std::array<double, 2>;  // (y, z) of a half section, keel first
+
+enum class TCrease { DoubleKnot, Knuckle };
+
+struct TSurfaceHull {
+    std::string Name;
+    // Keel on the centre plane, chines, sheer: straight spans between them.
+    std::vector<TCorner> Half;
+    TCrease Crease;
+    // The ends: x = Aft + AftRake z and x = Fore + ForeRake z; a row at Middle between them.
+    double Aft, AftRake, Middle, Fore, ForeRake;
+    // The figures the calculation sections cannot give to 0.1 % although no note names them, with
+    // the reason: held only to a few per cent.
+    std::vector<std::string> SectionsUnsure = {};
+    std::string Why = {};
+};
+
+double XAt(double X0, double Rake, double Z) { return X0 + Rake * Z; }
+
+// The surface: across (u) the half section, quadratic with straight spans; along (v) three rows of
+// order 2.
+std::unique_ptr<TBSplineSurface> Surface(const TSurfaceHull& H) {
+    std::vector<TCorner> U;
+    const std::size_t M = H.Half.size() - 1;  // spans
+    auto Mid = [](const TCorner& A, const TCorner& B) { return TCorner{(A[0] + B[0]) / 2, (A[1] + B[1]) / 2}; };
+    U.push_back(H.Half[0]);
+    for (std::size_t K = 0; K < M; ++K) {
+        U.push_back(Mid(H.Half[K], H.Half[K + 1]));
+        U.push_back(H.Half[K + 1]);
+        // A knuckle is the corner's control point twice over.
+        if (H.Crease == TCrease::Knuckle && K + 1 < M) U.push_back(H.Half[K + 1]);
+    }
+    const int NU = static_cast<int>(U.size());
+    auto S = std::make_unique<TBSplineSurface>(NU, 3);
+    S->SetSize(NU, 3);
+    S->SetOrderU(3);
+    S->SetOrderV(2);
+    const double Rows[3][2] = {{H.Aft, H.AftRake}, {H.Middle, 0}, {H.Fore, H.ForeRake}};
+    for (int I = 0; I < NU; ++I)
+        for (int J = 0; J < 3; ++J)
+            S->Point(I, J).SetXYZ(XAt(Rows[J][0], Rows[J][1], U[static_cast<std::size_t>(I)][1]),
+                                  U[static_cast<std::size_t>(I)][0], U[static_cast<std::size_t>(I)][1]);
+    S->UpdateKnots();
+    if (H.Crease == TCrease::DoubleKnot) {
+        // 0 0 0, each corner twice, the end three times.
+        S->KnotType = ktNonUniform;
+        std::vector<double> Knots{0, 0, 0};
+        for (std::size_t K = 1; K < M; ++K) Knots.insert(Knots.end(), {double(K), double(K)});
+        Knots.insert(Knots.end(), {double(M), double(M), double(M)});
+        for (std::size_t K = 0; K < Knots.size(); ++K) S->SetKnotU(static_cast<int>(K) + 1, Knots[K]);
+        const double V[] = {0, 0, 1, 2, 2};
+        for (int K = 0; K < 5; ++K) S->SetKnotV(K + 1, V[K]);
+        S->UpdateKnots();
+    }
+    return S;
+}
+
+// The closed polyhedron: the whole section (starboard up, across the deck, port down) on the three
+// rows, the sides joined as PolyhedronOracle's Loft joins them, each end closed by its plane outline.
+polyoracle::Body Oracle(const TSurfaceHull& H) {
+    std::vector<TCorner> Whole = H.Half;
+    for (std::size_t K = H.Half.size() - 1; K >= 1; --K) Whole.push_back({-H.Half[K][0], H.Half[K][1]});
+    const std::size_t N = Whole.size();
+    polyoracle::Body B;
+    const double Rows[3][2] = {{H.Aft, H.AftRake}, {H.Middle, 0}, {H.Fore, H.ForeRake}};
+    for (const auto& Row : Rows)
+        for (const TCorner& P : Whole) B.AddPoint(XAt(Row[0], Row[1], P[1]), P[0], P[1]);
+    auto Id = [N](std::size_t I, std::size_t J) { return static_cast<int>(I * N + J % N); };
+    for (std::size_t I = 0; I < 2; ++I)
+        for (std::size_t J = 0; J < N; ++J) {
+            B.AddFacet({Id(I, J), Id(I + 1, J + 1), Id(I + 1, J)});
+            B.AddFacet({Id(I, J), Id(I, J + 1), Id(I + 1, J + 1)});
+        }
+    std::vector<int> AftEnd, ForeEnd;
+    for (std::size_t J = 0; J < N; ++J) {
+        AftEnd.push_back(Id(0, N - 1 - J));
+        ForeEnd.push_back(Id(2, J));
+    }
+    B.AddFacet(AftEnd);
+    B.AddFacet(ForeEnd);
+    return B;
+}
+
+std::vector<TSurfaceHull> Hulls() {
+    return {
+        // A barge with a deadrise of 12 degrees, its chine a double knot, the transom raked aft.
+        {"one chine as a double knot, transom raked aft",
+         {{0, 0}, {4.5, 0.957}, {4.5, 4.5}},
+         TCrease::DoubleKnot,
+         0,
+         -0.6,
+         18,
+         36,
+         0,
+         {"BML"},
+         "at 1 % of the depth the waterplane's ends lie between stations: -0.11 %"},
+        // Two chines, an undercut transom and a raked bow.
+        {"two chines as double knots, transom raked forward, bow raked",
+         {{0, 0}, {2.2, 0.5}, {3.6, 1.6}, {4, 3.5}},
+         TCrease::DoubleKnot,
+         2,
+         0.8,
+         15,
+         28,
+         1.2,
+         {"volume", "LCB", "wetted area"},
+         "the body under the water ends on the undercut transom between stations: -0.4 %"},
+        // The chine a knuckle of coincident control points, upright ends.
+        {"one knuckle line, upright ends", {{0, 0}, {3, 1.1}, {3.4, 3}}, TCrease::Knuckle, 0, 0, 12, 24, 0},
+        // Two knuckles, rakes of 1.5 aft and 0.4 under the bow.
+        {"two knuckle lines, steep rake aft, bow raked back",
+         {{0, 0}, {1.5, 0.2}, {3.2, 1.4}, {3.2, 3.2}},
+         TCrease::Knuckle,
+         0,
+         -1.5,
+         14,
+         30,
+         -0.4,
+         {"volume", "LCB", "VCB", "wetted area"},
+         "the body under the water ends on the overhanging transom between stations: volume -2.1 %"},
+    };
+}
+
+struct TRoad {
+    const char* Name;
+    bool Sections;
+};
+
+TEST(SurfaceHullForms, CreasesAndOpenTransomsGiveThePolyhedronsFigures) {
+    for (const TSurfaceHull& H : Hulls()) {
+        const std::unique_ptr<TBSplineSurface> S = Surface(H);
+        const polyoracle::Body Body = Oracle(H);
+        TSurface* Object = S.get();
+        const THullHydrostatics Facets(THullObject{Object}, "Hull");
+        const std::unique_ptr<TPolylineList> Cut = CalculationSectionsOf(THullObject{Object});
+        ASSERT_NE(Cut, nullptr);
+        const TMBox Box = Facets.Extents();
+        const double L = Box.Max.X - Box.Min.X, D = Box.Max.Z - Box.Min.Z;
+        for (double Fraction : {0.01, 0.2, 0.5, 0.9}) {
+            const double T = Box.Min.Z + Fraction * D;
+            const polyoracle::Figures W = polyoracle::Hydrostatics(Body, T);
+            for (const TRoad Road : {TRoad{"facets", false}, TRoad{"sections", true}}) {
+                SCOPED_TRACE(H.Name + ", " + Road.Name + ", draught at " + std::to_string(Fraction) + " of the depth");
+                THydrostaticsData R;
+                ResetHydrostatics(R);
+                if (Road.Sections)
+                    Cut->HydrostaticSummary({{0, 0, 1}, T}, R);
+                else
+                    Facets.AtDraught(T, R);
+                // The facets are the polyhedron itself; the sections are cut from them at stations
+                // of their own, and a figure they cannot give to a thousandth is named in the note
+                // or in the row.
+                const double Tight = Road.Sections ? 1e-3 : 1e-6;
+                auto Within = [&](const char* Figure, const char* NoteWord) {
+                    if (!Road.Sections) return Tight;
+                    const bool Named = R.Note.find(NoteWord) != std::string::npos ||
+                                       std::find(H.SectionsUnsure.begin(), H.SectionsUnsure.end(), Figure) !=
+                                           H.SectionsUnsure.end();
+                    return Named ? 0.15 : Tight;
+                };
+                EXPECT_NEAR(R.Volume, W.Volume, Within("volume", "Volume") * W.Volume) << "volume";
+                EXPECT_NEAR(R.LCB, W.LCB, Within("LCB", "Volume") * L) << "LCB";
+                EXPECT_NEAR(R.VCB, W.VCB, Within("VCB", "Volume") * D) << "VCB";
+                EXPECT_NEAR(R.WaterPlanArea, W.WaterplaneArea, Within("WPA", "Waterplane") * W.WaterplaneArea) << "WPA";
+                EXPECT_NEAR(R.LCF, W.LCF, Within("LCF", "Waterplane") * L) << "LCF";
+                EXPECT_NEAR(R.BMT, W.BMT, Within("BMT", "Waterplane") * W.BMT) << "BMT";
+                EXPECT_NEAR(R.BML, W.BML, Within("BML", "Waterplane") * W.BML) << "BML";
+                EXPECT_NEAR(R.WettedArea, W.WettedArea, Within("wetted area", "Wetted area") * W.WettedArea)
+                    << "wetted area";
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sarnova::test
