@@ -227,16 +227,8 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     }
     const bool NoWaterplane = Draught >= FExtents.Max.Z - 1e-9 * Size && !(std::fabs(R.WaterPlanArea) > 1e-9 * Plan);
     if (Draught > FExtents.Max.Z + 1e-9 * Size || NoWaterplane) {
-        // Wholly under water: the waterplane cuts nothing, so the metacentres lie in the centre of
-        // buoyancy and there is no centre of flotation.
-        R.WaterPlanArea = 0;
-        R.CWP = 0;
-        R.LCF = R.LCFPercent = R.TCF = std::nan("");
-        R.BMT = R.BML = 0;
-        R.KMT = R.KML = R.VCB;
-        R.GMT = R.KMT - R.KG;
-        R.GML = R.KML - R.KG;
-        R.Note = "The hull is wholly immersed: it has no waterplane";
+        R.Note.clear();
+        SetWhollyImmersed(R);
     }
     // The windows' masses follow the settings, as the section road's do.
     R.Displacement = DisplacementOfVolume(R.Volume);

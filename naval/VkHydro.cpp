@@ -316,6 +316,17 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
 
 void ResetHydrostatics(THydrostaticsData& R) { R = THydrostaticsData(); }
 
+void SetWhollyImmersed(THydrostaticsData& R) {
+    R.WaterPlanArea = 0;
+    R.CWP = 0;
+    R.LCF = R.LCFPercent = R.TCF = std::nan("");
+    R.BMT = R.BML = 0;
+    R.KMT = R.KML = R.VCB;
+    R.GMT = R.KMT - R.KG;
+    R.GML = R.KML - R.KG;
+    R.Note += std::string(R.Note.empty() ? "" : "; ") + "The hull is wholly immersed: it has no waterplane";
+}
+
 double MassOfVolume(double Density, double Volume) {
     const double Metres = MetresPerDesignUnit();
     const double Mass = GDesignMassUnit < std::size(MassPerKilogram) ? MassPerKilogram[GDesignMassUnit] : 1.0;
@@ -1295,18 +1306,7 @@ void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
     R.KML = R.VCB + R.BML;
     R.GMT = R.KMT - R.KG;
     R.GML = R.KML - R.KG;
-    if (!(Aw > 0) && V > 0) {
-        // Wholly under water: the waterplane cuts nothing, so the metacentres lie in the centre of
-        // buoyancy and there is no centre of flotation.
-        R.WaterPlanArea = 0;
-        R.CWP = 0;
-        R.LCF = R.LCFPercent = R.TCF = std::nan("");
-        R.BMT = R.BML = 0;
-        R.KMT = R.KML = R.VCB;
-        R.GMT = R.KMT - R.KG;
-        R.GML = R.KML - R.KG;
-        R.Note += std::string(R.Note.empty() ? "" : "; ") + "The hull is wholly immersed: it has no waterplane";
-    }
+    if (!(Aw > 0) && V > 0) SetWhollyImmersed(R);
 
     const double Height = Box.Max.Z - Box.Min.Z;
     // The draught above the keel: the greatest depth of a section below the waterplane, wherever the

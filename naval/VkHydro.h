@@ -64,6 +64,9 @@ struct THydrostaticsData {
 
 // The waterplane z = 0 and every other field 0.
 void ResetHydrostatics(THydrostaticsData& R);
+// Wholly under water: the waterplane cuts nothing, so the metacentres lie in the centre of buoyancy
+// and there is no centre of flotation (NaN); the note says so after what it held.
+void SetWhollyImmersed(THydrostaticsData& R);
 // Density (kg/m3) times the volume converted to cubic metres by the design length unit, expressed
 // in the design mass unit.
 double MassOfVolume(double Density, double Volume);

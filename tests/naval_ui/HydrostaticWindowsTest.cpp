@@ -81,8 +81,10 @@ TEST_F(HydrostaticWindows, PopupMenuShowsAQuantityFromTheKeptTable) {
     Form.Button1->click();
     TVkGrid& G = *Form.VkGrid1;
     ASSERT_EQ(G.GetRowCount(), 4);
-    ASSERT_EQ(G.GetColCount(), 10);
+    // At 3 the box of depth 2 is wholly under water, as its sections find it too: a note column.
+    ASSERT_EQ(G.GetColCount(), 11);
     EXPECT_EQ(Row(G, 3)[0], "3.000");
+    EXPECT_EQ(Row(G, 3)[10], "The hull is wholly immersed: it has no waterplane");
     EXPECT_EQ(G.Cell(0, 2).GetColor(), TColor(0xDCDCDC));
     EXPECT_NE(G.Cell(0, 1).GetColor(), TColor(0xDCDCDC));
     ASSERT_EQ(Form.MenuItems.size(), 21u);
@@ -92,9 +94,9 @@ TEST_F(HydrostaticWindows, PopupMenuShowsAQuantityFromTheKeptTable) {
     // A value put into the kept table shows: ticking refills the grid, it does not recompute.
     Form.Table().SetCellValue(21, 1, 99.0);
     MCT->trigger();
-    ASSERT_EQ(G.GetColCount(), 11);
-    EXPECT_EQ(Row(G, 0).back(), "MCT");
-    EXPECT_EQ(Row(G, 1).back(), "99.000");
+    ASSERT_EQ(G.GetColCount(), 12);
+    EXPECT_EQ(Row(G, 0)[10], "MCT");
+    EXPECT_EQ(Row(G, 1)[10], "99.000");
     Form.MenuItems[0]->trigger();  // DISPM off
     EXPECT_EQ(Row(G, 0)[1], "VOLM");
 }
