@@ -16,7 +16,10 @@ namespace sarnova {
 
 namespace {
 
-constexpr int Steps = 4;  // intervals of the grid along each parameter
+// Intervals of the grid along each parameter. Five samples a side let a fold in a band a tenth of
+// the patch wide, or one along a side whose cross derivative turns through its tangent, slip
+// between them.
+constexpr int Steps = 8;
 constexpr int Side = Steps + 1;
 // Where the grid's samples lie along each parameter of the unit square.
 double Sample(int K) { return 0.02 + 0.96 * K / Steps; }
@@ -39,9 +42,12 @@ bool FirstFold(const std::function<TMVector(double, double)>& Normal, const std:
     for (int A = 0; A < Side; ++A)
         for (int B = 0; B < Side; ++B) {
             const TMVector& Here = N[std::size_t(A * Side + B)];
-            const bool Across = A < Steps && VectorDot(Here, N[std::size_t((A + 1) * Side + B)]) < 0;
-            const bool Along = B < Steps && VectorDot(Here, N[std::size_t(A * Side + B + 1)]) < 0;
-            if (Across || Along || VectorDot(Here, Mean) < 0) {
+            // Neighbours one and two steps apart: a turn spread over two steps is as much a fold.
+            bool Turned = VectorDot(Here, Mean) < 0;
+            for (int D = 1; D <= 2 && !Turned; ++D)
+                Turned = (A + D < Side && VectorDot(Here, N[std::size_t((A + D) * Side + B)]) < 0) ||
+                         (B + D < Side && VectorDot(Here, N[std::size_t(A * Side + B + D)]) < 0);
+            if (Turned) {
                 Where = Point(Sample(A), Sample(B));
                 return true;
             }

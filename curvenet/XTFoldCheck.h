@@ -9,9 +9,10 @@ namespace sarnova {
 
 class TXTPatchFace;
 
-// The first fold of Face's patch: two neighbouring normals more than 90 degrees apart on a 5 x 5
-// grid over the patch surface, or over each sector of its N-sided patch (the grid kept 2 % inside
-// the sides), or two facets of its subdivision patch sharing a side. Where is a point of the patch
+// The first fold of Face's patch: two normals one or two steps apart more than 90 degrees apart,
+// or a normal turned against the mean one, on a 9 x 9 grid over the patch surface, or over each
+// sector of its N-sided patch (the grid kept 2 % inside the sides), or two facets of its
+// subdivision patch sharing a side. Where is a point of the patch
 // there. False without a fold or without a patch.
 bool FindFold(TXTPatchFace& Face, TMVector& Where);
 
