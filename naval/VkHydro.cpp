@@ -117,7 +117,35 @@ struct TWeightFields {
     // Whether the end of a flat-bottomed rake may open a polynomial group (not for a value that jumps
     // there, as the girth does when the flat bottom reaches the water).
     bool RakeGroups = true;
+    // The shape the corners of the values are found on, where the values themselves do not run
+    // straight beside one (the waterline's inertia goes with the cube of its breadth).
+    double TSectionProperties::*CornerShape = nullptr;
 };
+
+// Where the values run straight on both sides of a section but not along one line (the corner of a
+// wedge end on a station): a polynomial through it would round the corner off, so groups end there.
+// Straight to the precision of offsets written with six decimals.
+template <typename TValue>
+std::vector<bool> ValueCorners(const std::vector<TSectionProperties>& S, TValue Value) {
+    const int N = static_cast<int>(S.size());
+    std::vector<bool> Corners(S.size());
+    auto X = [&S](int I) { return S[static_cast<std::size_t>(I)].Station; };
+    double Largest = 0;
+    for (int K = 0; K < N; ++K) Largest = std::max(Largest, std::fabs(Value(K)));
+    auto Straight = [&](int A, int B, int C) {
+        if (!(std::fabs(X(B) - X(A)) > DefaultTolerance && std::fabs(X(C) - X(B)) > DefaultTolerance)) return false;
+        const double Between = Value(A) + (Value(C) - Value(A)) * (X(B) - X(A)) / (X(C) - X(A));
+        return std::fabs(Between - Value(B)) <= 1e-5 * Largest;
+    };
+    for (int K = 2; K + 2 < N && Largest > 0; ++K) {
+        if (!Straight(K - 2, K - 1, K) || !Straight(K, K + 1, K + 2)) continue;
+        const double Before = (Value(K) - Value(K - 1)) / (X(K) - X(K - 1));
+        const double After = (Value(K + 1) - Value(K)) / (X(K + 1) - X(K));
+        const double Scale = std::max(std::fabs(X(K + 1) - X(K)), std::fabs(X(K) - X(K - 1)));
+        Corners[static_cast<std::size_t>(K)] = std::fabs(After - Before) * Scale > 1e-3 * Largest;
+    }
+    return Corners;
+}
 
 // Integration weights into Fields, the groups formed from the stations and each spacing measured by
 // Spacing(a, b). Groups share their end sections; they hold three sections, or four where only one
@@ -222,25 +250,9 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
             Ends[static_cast<std::size_t>(K)] = false;
     }
     auto IsEnd = [&Ends](int K) { return static_cast<bool>(Ends[static_cast<std::size_t>(K)]); };
-    // Where the values run straight on both sides of a section but not along one line (the corner
-    // of a wedge end on a station), a polynomial through it would round the corner off: groups end
-    // there, as where a flat bottom begins.
-    std::vector<bool> Corners(S.size());
-    double Largest = 0;
-    for (int K = 0; K < N; ++K) Largest = std::max(Largest, std::fabs(Value(K)));
-    auto Straight = [&](int A, int B, int C) {
-        const double Span = X(C) - X(A);
-        if (!(std::fabs(X(B) - X(A)) > DefaultTolerance && std::fabs(X(C) - X(B)) > DefaultTolerance)) return false;
-        const double Between = Value(A) + (Value(C) - Value(A)) * (X(B) - X(A)) / Span;
-        return std::fabs(Between - Value(B)) <= 1e-9 * Largest;
-    };
-    for (int K = 2; K + 2 < N && Largest > 0; ++K) {
-        if (!Straight(K - 2, K - 1, K) || !Straight(K, K + 1, K + 2)) continue;
-        const double Before = (Value(K) - Value(K - 1)) / (X(K) - X(K - 1));
-        const double After = (Value(K + 1) - Value(K)) / (X(K + 1) - X(K));
-        const double Scale = std::max(std::fabs(X(K + 1) - X(K)), std::fabs(X(K) - X(K - 1)));
-        Corners[static_cast<std::size_t>(K)] = std::fabs(After - Before) * Scale > 1e-6 * Largest;
-    }
+    const std::vector<bool> Corners =
+        Fields.CornerShape ? ValueCorners(S, [&S, &Fields](int K) { return S[static_cast<std::size_t>(K)].*Fields.CornerShape; })
+                           : ValueCorners(S, Value);
     // Where a flat bottom begins the integrand has a kink: groups end there.
     auto IsEdge = [&S, &Corners](int K) {
         return S[static_cast<std::size_t>(K)].FlatEdge || static_cast<bool>(Corners[static_cast<std::size_t>(K)]);
@@ -1016,7 +1028,10 @@ void TSectionsSummary::ComputeWaterplaneWeights() {
                    {&TSectionProperties::WaterplaneWeight, &TSectionProperties::WaterplaneShift,
                     &TSectionProperties::WaterplaneSpread, true},
                    Spacing, [&Plane](int I) { return Plane[static_cast<std::size_t>(I)].WaterlineBreadth; });
-    ComputeWeights(Plane, {&TSectionProperties::InertiaWeight}, Spacing,
+    ComputeWeights(Plane,
+                   {&TSectionProperties::InertiaWeight, nullptr, nullptr, false, 1, true,
+                    &TSectionProperties::WaterlineBreadth},
+                   Spacing,
                    [&Plane](int I) { return Plane[static_cast<std::size_t>(I)].WaterlineInertia; });
     for (std::size_t K = 0; K < Plane.size(); ++K) {
         if (Source[K] < 0) continue;

@@ -355,6 +355,39 @@ TEST(SectionForms, AFlatBeginningUnseenIsNamed) {
     }
 }
 
+// A pontoon whose every face is plane, its wedge ends' corners on stations: the values run straight
+// between the corners, and the integration takes each straight run on its own, so the figures are
+// exact however evenly the stations are spaced.
+TEST(SectionForms, CornersOnStationsAreExact) {
+    // L 24, B 5, depth 2.5, wedge ends of 3 m aft and 6 m forward meeting in stems.
+    auto HalfBreadth = [](double X) { return X < 3 ? 2.5 * X / 3 : X > 18 ? 2.5 * (24 - X) / 6 : 2.5; };
+    for (double Step : {1.0, 0.5, 1.5}) {
+        TPolylineList List;
+        for (double X = 0; X <= 24 + 1e-9; X += Step) {
+            const double Y = HalfBreadth(X);
+            auto P = std::make_unique<TPolyline>();
+            for (const auto& [Py, Pz] : std::vector<std::pair<double, double>>{{0, 0}, {Y, 0}, {Y, 2.5}, {-Y, 2.5}, {-Y, 0}})
+                P->AddPoint(X, Py, Pz);
+            P->SetClosed(true);
+            List.Add(std::move(P));
+        }
+        for (double T : {0.6, 1.2, 2.0}) {
+            THydrostaticsData R;
+            List.HydrostaticSummary({{0, 0, 1}, T}, R);
+            SCOPED_TRACE("stations every " + std::to_string(Step) + " m, draught " + std::to_string(T));
+            const double Plane = 5 * 24 - 2.5 * 3 - 2.5 * 6, Volume = Plane * T;
+            // The waterplane's centre: the rectangle 3 to 18 and the two triangles.
+            const double Moment = 5 * 15 * 10.5 + 7.5 * 2 + 15 * 20;
+            // Its inertia about the centre line: the rectangle and the two wedges (b^3 / 12 integrated).
+            const double IT = 15 * 125.0 / 12 + (3 + 6) * 125.0 / 48;
+            EXPECT_NEAR(R.Volume, Volume, 1e-9 * Volume);
+            EXPECT_NEAR(R.WaterPlanArea, Plane, 1e-9 * Plane);
+            EXPECT_NEAR(R.LCB, Moment / Plane, 1e-9 * 24);
+            EXPECT_NEAR(R.BMT, IT / Volume, 1e-9 * IT / Volume);
+        }
+    }
+}
+
 // A round hull, its stations placed evenly about its middle so that the two deepest have one depth, cut
 // at half its depth: no flat bottom and no note, however its keel looks between those two stations.
 TEST(SectionForms, ARoundKeelIsNoFlatBottom) {
