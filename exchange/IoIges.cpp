@@ -51,8 +51,8 @@ public:
         if (auto* S = Item.As<TBSpline>()) Spline(*S);
         else if (auto* P = Item.As<TPolyline>()) Polyline(*P);
         else if (auto* Pl = Item.As<TPlane>()) Plane(Pl->Plane());
-        else if (auto* A = Item.As<TArc>()) Stable(*A);
-        else if (auto* C = Item.As<TCircle>()) Stable(*C);
+        else if (auto* A = Item.As<TArc>()) ArcOrCircle(*A);
+        else if (auto* C = Item.As<TCircle>()) ArcOrCircle(*C);
         else if (auto* G = Item.As<TGregorySurface>()) Mesh(*G->CreateMeshSized(50, 50));
         else if (auto* L = AsPolylineList(Item)) {
             for (int I = 0; I < L->Count(); ++I) Curve(*L->Items(I));
@@ -138,30 +138,31 @@ private:
         PlacedArc(Place(Frame.Centre), Frame.XAxis, Frame.YAxis, Start, Start);
     }
 
-    // An arc's or a circle's plane is worked out from its points, which a trip through a file moves
-    // in the last bits: the records written are read back as the import reads them and written again
-    // from that until they no longer change, so that a file read and written again gives the same
-    // records. Shape is TArc or TCircle.
+    // An arc or a circle read from a file and not changed since is written with the values it was
+    // read with, carried into this file's unit if that differs, so that a file read and written again
+    // gives the same records; working its plane out again from its points would move them in the
+    // last digits.
     template <class Shape>
-    void Stable(const Shape& Given) {
-        std::unique_ptr<Shape> Read;
-        std::vector<std::string> Last;
-        for (int Trip = 0;; ++Trip) {
-            const int Mark = F.Count();
-            if constexpr (std::is_same_v<Shape, TArc>) Arc(Read ? *Read : Given);
-            else Circle(Read ? *Read : Given);
-            auto& Matrix = *F.Items(Mark);
-            auto& Written = static_cast<TIGESEntity100&>(*F.Items(Mark + 1));
-            std::vector<std::string> Records = Matrix.Parameters;
-            Records.insert(Records.end(), Written.Parameters.begin(), Written.Parameters.end());
-            if (Records == Last || Trip == 8) return;
-            Last = std::move(Records);
-            Read = std::make_unique<Shape>();
-            if constexpr (std::is_same_v<Shape, TArc>) Read->Assign(Written.GetArc());
-            else Read->Assign(Written.GetCircle());
-            if (Scaled) Read = Read->Transformed(MatrixScaling(1 / F.Scale, 1 / F.Scale, 1 / F.Scale));
-            F.Truncate(Mark);
+    void ArcOrCircle(const Shape& Given) {
+        const TPlacedArcValues* Read = Given.PlacedValues();
+        if (!Read) {
+            if constexpr (std::is_same_v<Shape, TArc>) Arc(Given);
+            else Circle(Given);
+            return;
         }
+        const double K = F.Scale / Read->UnitsPerDesignUnit;
+        const auto InUnit = [&](double V) { return K == 1 ? V : V * K; };
+        TMMatrix M = Read->Placement;
+        for (int R = 0; R < 3; ++R) M[R][3] = InUnit(M[R][3]);
+        Add<TIGESEntity124>().SetMatrix(M);
+        const int MatrixDE = 2 * F.Count() - 1;
+        auto& A = Add<TIGESEntity100>();
+        const double Z = InUnit(Read->Centre.Z);
+        A.Centre = TRPoint(TMVector{InUnit(Read->Centre.X), InUnit(Read->Centre.Y), Z});
+        A.StartPoint = TRPoint(TMVector{InUnit(Read->Start.X), InUnit(Read->Start.Y), Z});
+        A.EndPoint = TRPoint(TMVector{InUnit(Read->End.X), InUnit(Read->End.Y), Z});
+        A.TransformationMatrix = MatrixDE;
+        A.EncodeParameters();
     }
 
     void Surface(const TBSplineSurface& Given) {
@@ -352,6 +353,17 @@ private:
         return Name ? std::string(Name) + " (type " + std::to_string(Type) + ")" : "type " + std::to_string(Type) + " entity";
     }
 
+    // The values the arc was read with (its parameters decoded), which the writer writes back.
+    TPlacedArcValues PlacedValues(const TIGESEntity100& A) const {
+        TPlacedArcValues V;
+        V.Placement = IGESTransformation(A).value_or(IdentityMatrix);
+        V.Centre = A.Centre.Vector();
+        V.Start = A.StartPoint.Vector();
+        V.End = A.EndPoint.Vector();
+        V.UnitsPerDesignUnit = F.GlobalSection.Units == iuUserDefined ? 1.0 : FileUnitsPerDesignUnit(F.GlobalSection.Units);
+        return V;
+    }
+
     // False for an entity this import does not read.
     bool Entity(TIGESEntity& E) {
         switch (E.EntityType) {
@@ -360,11 +372,15 @@ private:
                 if (A.IsFullCircle()) {
                     auto G = std::make_unique<TGeoCircle>();
                     G->Circle().Assign(A.GetCircle());
+                    TCircle& Placed = G->Circle();
                     Add(std::move(G));
+                    Placed.SetPlacedValues(PlacedValues(A));
                 } else {
                     auto G = std::make_unique<TGeoArc>();
                     G->Arc().Assign(A.GetArc());
+                    TArc& Placed = G->Arc();
                     Add(std::move(G));
+                    Placed.SetPlacedValues(PlacedValues(A));
                 }
                 break;
             }

@@ -82,6 +82,7 @@ std::array<TMVector, 5> QuadrantPoints(const TMCircle& F) {
 void TCircle::Assign(const TCircle& Other) {
     for (std::size_t I = 0; I < FPoints.size(); ++I) FPoints[I].Assign(Other.FPoints[I]);
     FRead = Other.FRead;
+    FPlaced = Other.FPlaced;
 }
 
 std::unique_ptr<TCircle> TCircle::Transformed(const TMMatrix& M) const {
@@ -187,10 +188,38 @@ void TCircle::LoadFromText(TTextReader& In) {
     FRead = TReadValues{R, std::fabs(Length - 1) <= 1e-12 ? N : VectorScale(N, 1.0 / Length)};
 }
 
+namespace {
+
+template <std::size_t N>
+const TPlacedArcValues* StillPlaced(const std::optional<TPlacedArcValues>& Placed, const std::array<TRPoint, N>& Points) {
+    if (!Placed || Placed->Gave.size() != N) return nullptr;
+    for (std::size_t I = 0; I < N; ++I)
+        if (!(Points[I].Vector() == Placed->Gave[I])) return nullptr;
+    return &*Placed;
+}
+
+template <std::size_t N>
+void KeepPlaced(std::optional<TPlacedArcValues>& Placed, TPlacedArcValues Values, const std::array<TRPoint, N>& Points) {
+    Values.Gave.clear();
+    for (const TRPoint& P : Points) Values.Gave.push_back(P.Vector());
+    Placed = std::move(Values);
+}
+
+}  // namespace
+
+void TCircle::SetPlacedValues(TPlacedArcValues Values) { KeepPlaced(FPlaced, std::move(Values), FPoints); }
+
+const TPlacedArcValues* TCircle::PlacedValues() const { return StillPlaced(FPlaced, FPoints); }
+
 // ---- TArc ----
+
+void TArc::SetPlacedValues(TPlacedArcValues Values) { KeepPlaced(FPlaced, std::move(Values), FPoints); }
+
+const TPlacedArcValues* TArc::PlacedValues() const { return StillPlaced(FPlaced, FPoints); }
 
 void TArc::Assign(const TArc& Other) {
     for (std::size_t I = 0; I < FPoints.size(); ++I) FPoints[I].Assign(Other.FPoints[I]);
+    FPlaced = Other.FPlaced;
 }
 
 std::unique_ptr<TArc> TArc::Transformed(const TMMatrix& M) const {

@@ -5,6 +5,7 @@
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "foundation/Geom.h"
 #include "foundation/VkMaths.h"
@@ -17,6 +18,19 @@ class TPolyline;
 class TTextReader;
 class TTextWriter;
 
+// An arc or a circle as a file placed it: about Centre from Start to End in the plane z = Centre.Z of
+// its own axes, which Placement carries into model space, in the file's unit, UnitsPerDesignUnit of
+// which make a design unit. Kept with the points it gave, so that a writer of such a file can write
+// the values back as they were read while the points are still exactly those: a file read and
+// written again gives the same records, where working the plane out again from the points would move
+// it in the last digits.
+struct TPlacedArcValues {
+    TMMatrix Placement;
+    TMVector Centre, Start, End;
+    double UnitsPerDesignUnit = 1;
+    std::vector<TMVector> Gave;
+};
+
 // P0 the centre, P1 = centre + r X, P2 = centre + r Y, P3 = centre - r X, P4 = centre - r Y, with X
 // and Y the in-plane axes of the frame the points were last placed from. P0, P1 and P2 define the
 // circle; P3 and P4 are further editing handles.
@@ -26,7 +40,7 @@ public:
     TCircle(const TCircle&) = delete;
     TCircle& operator=(const TCircle&) = delete;
 
-    // Copies the values of the five points.
+    // Copies the values of the five points and the values the circle was read and placed with.
     void Assign(const TCircle& Other);
     // A new circle of the five points carried through M.
     std::unique_ptr<TCircle> Transformed(const TMMatrix& M) const;
@@ -71,6 +85,11 @@ public:
     // normal of no length throws EGeometryError.
     void LoadFromText(TTextReader& In);
 
+    // The values a file placed the circle with, kept with the five points they gave.
+    void SetPlacedValues(TPlacedArcValues Values);
+    // Those values while the points are still the ones they gave, else null.
+    const TPlacedArcValues* PlacedValues() const;
+
 private:
     // The frame the points stand in: the circle of Frame() facing the side they were placed from.
     TMCircle PlacedFrame() const;
@@ -83,6 +102,7 @@ private:
         TMVector Normal;
     };
     std::optional<TReadValues> FRead;
+    std::optional<TPlacedArcValues> FPlaced;
 };
 
 // Start, Mid and End, the three points the arc passes through in that order.
@@ -92,7 +112,7 @@ public:
     TArc(const TArc&) = delete;
     TArc& operator=(const TArc&) = delete;
 
-    // Copies the values of the three points.
+    // Copies the values of the three points and the values the arc was placed with.
     void Assign(const TArc& Other);
     // A new arc of the three positions carried through M; the other point values are not carried.
     std::unique_ptr<TArc> Transformed(const TMMatrix& M) const;
@@ -125,8 +145,14 @@ public:
     // value that is not a number throws ParseFloat's EConvertError.
     void LoadFromText(TTextReader& In);
 
+    // The values a file placed the arc with, kept with the three points they gave.
+    void SetPlacedValues(TPlacedArcValues Values);
+    // Those values while the points are still the ones they gave, else null.
+    const TPlacedArcValues* PlacedValues() const;
+
 private:
     std::array<TRPoint, 3> FPoints;
+    std::optional<TPlacedArcValues> FPlaced;
 };
 
 // The circle as one closed line strip of 101 points at angles i pi / 50.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <random>
 #include <tuple>
 
 #include "ExchangeFixtures.h"
@@ -371,7 +373,9 @@ void Trip(const std::string& From, const std::string& To) {
 TEST_F(TForeignFiles, IgesReadAndWrittenAgainGivesTheSameRecords) {
     // Three circles and a quarter arc placed by matrices of 8-digit rotations (30 degrees about x, a
     // vertical plane at 55 degrees): written, read and written again in the document's unit.
-    for (const TIGESUnits Units : {iuMetres}) {
+    // The file is in millimetres: written in metres its values are carried into metres, in
+    // millimetres they stay as read.
+    for (const TIGESUnits Units : {iuMetres, iuMillimetres}) {
         TUnitsAnswer Answer(Units);
         const std::string A = TempFile("trip-a.igs").string(), B = TempFile("trip-b.igs").string(),
                           C = TempFile("trip-c.igs").string();
@@ -379,13 +383,96 @@ TEST_F(TForeignFiles, IgesReadAndWrittenAgainGivesTheSameRecords) {
         Trip(A, B);
         Trip(B, C);
         const std::vector<std::string> First = EntityRecords(A);
-        ASSERT_GE(First.size(), 26u) << IGESUnitName(Units);
+        // A matrix and an arc for each of the four: two directory lines each and a parameter line.
+        ASSERT_GE(First.size(), 24u) << IGESUnitName(Units);
         for (const std::string& Again : {B, C}) {
             const std::vector<std::string> Records = EntityRecords(Again);
             ASSERT_EQ(Records.size(), First.size()) << IGESUnitName(Units);
             for (std::size_t I = 0; I < First.size(); ++I) ASSERT_EQ(Records[I], First[I]) << IGESUnitName(Units);
         }
     }
+}
+
+namespace {
+
+struct TShape {
+    TMVector Centre, U, V;  // U, V: in-plane unit axes
+    double Radius, Start, Sweep;
+    bool Full;
+};
+
+TMVector OnShape(const TShape& S, double T) {
+    return {S.Centre.X + S.Radius * (S.U.X * std::cos(T) + S.V.X * std::sin(T)),
+            S.Centre.Y + S.Radius * (S.U.Y * std::cos(T) + S.V.Y * std::sin(T)),
+            S.Centre.Z + S.Radius * (S.U.Z * std::cos(T) + S.V.Z * std::sin(T))};
+}
+
+}  // namespace
+
+TEST_F(TForeignFiles, IgesArcsAndCirclesWrittenReadAndWrittenAgainGiveTheSameBytes) {
+    // Arcs and circles of small radii far from the origin, short sweeps, tilted planes: written in
+    // either unit, read and written again, the records do not change, and what is read back lies
+    // where the shapes were (checked against points worked out here from the angles).
+    std::mt19937 Random(105);
+    const int Rounds = std::getenv("SARNOVA_LONG") ? 200 : 6;
+    const auto Uniform = [&](double Lo, double Hi) { return std::uniform_real_distribution<double>(Lo, Hi)(Random); };
+    for (int Round = 0; Round < Rounds; ++Round)
+        for (const TIGESUnits Units : {iuMetres, iuMillimetres}) {
+            TUnitsAnswer Answer(Units);
+            TGeometryInterface D;
+            std::vector<TShape> Shapes;
+            for (int I = 0; I < 12; ++I) {
+                const double Far = std::pow(10.0, Uniform(-1, 4));
+                TShape S{{Uniform(-Far, Far), Uniform(-Far, Far), Uniform(-Far, Far)}, {}, {},
+                         std::pow(10.0, Uniform(-4, 1)), Uniform(-3, 3), std::pow(10.0, Uniform(-4, 0.7)), I % 3 == 0};
+                const TMVector N = VectorNormalise({Uniform(-1, 1), Uniform(-1, 1), Uniform(0.05, 1)});
+                // VectorCross(A, B) is B x A: U = A x N, V = N x U.
+                S.U = VectorNormalise(VectorCross(std::fabs(N.X) < 0.9 ? TMVector{1, 0, 0} : TMVector{0, 1, 0}, N));
+                S.V = VectorCross(S.U, N);
+                if (S.Full) {
+                    auto C = std::make_unique<TGeoCircle>();
+                    C->Circle().SetFrame(MakeCircle(S.Centre, N, S.Radius));
+                    D.Add(std::move(C));
+                } else {
+                    auto A = std::make_unique<TGeoArc>();
+                    A->Arc().SetStart(TRPoint(OnShape(S, S.Start)));
+                    A->Arc().SetMid(TRPoint(OnShape(S, S.Start + S.Sweep / 2)));
+                    A->Arc().SetEnd(TRPoint(OnShape(S, S.Start + S.Sweep)));
+                    D.Add(std::move(A));
+                }
+                Shapes.push_back(S);
+            }
+            const std::string A = TempFile("gen-a.igs").string(), B = TempFile("gen-b.igs").string(),
+                              C = TempFile("gen-c.igs").string();
+            ExportIGES(A, D);
+            Trip(A, B);
+            Trip(B, C);
+            const std::string Case = "round " + std::to_string(Round) + " in " + IGESUnitName(Units);
+            const std::vector<std::string> First = EntityRecords(A);
+            ASSERT_EQ(EntityRecords(B), First) << Case;
+            ASSERT_EQ(EntityRecords(C), First) << Case;
+            // Read back: each arc passes through its start and end, each circle has its centre and
+            // radius, to the digits a file keeps.
+            TGeometryInterface Back;
+            ImportIGES(C, Back);
+            ASSERT_EQ(Back.Count(), static_cast<int>(Shapes.size())) << Case;
+            for (int I = 0; I < Back.Count(); ++I) {
+                const TShape& S = Shapes[I];
+                const double Tol = 1e-9 * (S.Radius + VectorLength(S.Centre));
+                const auto Near = [&](const TMVector& P, const TMVector& Q) { return VectorLength(VectorFromTo(P, Q)) <= Tol; };
+                if (S.Full) {
+                    auto* G = dynamic_cast<TGeoCircle*>(&Back.Items(I));
+                    ASSERT_TRUE(G) << Case << " shape " << I;
+                    EXPECT_TRUE(Near(G->Circle().Point(0)->Vector(), S.Centre)) << Case << " shape " << I;
+                    EXPECT_NEAR(G->Circle().Radius(), S.Radius, Tol) << Case << " shape " << I;
+                } else {
+                    auto* G = dynamic_cast<TGeoArc*>(&Back.Items(I));
+                    ASSERT_TRUE(G) << Case << " shape " << I;
+                    EXPECT_TRUE(Near(G->Arc().GetPoint(0)->Vector(), OnShape(S, S.Start))) << Case << " shape " << I;
+                    EXPECT_TRUE(Near(G->Arc().GetPoint(2)->Vector(), OnShape(S, S.Start + S.Sweep))) << Case << " shape " << I;
+                }
+            }
+        }
 }
 
 TEST_F(TForeignFiles, DrawingsReadAsTheirPeersReadThem) {
