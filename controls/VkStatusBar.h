@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "document/FormatGrid.h"
 #include "foundation/Colors.h"
+#include "foundation/TextAlignment.h"
 #include "controls/VkControls.h"
 
 namespace sarnova {

@@ -14,6 +14,7 @@
 #include "foundation/Colors.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
+#include "foundation/TextAlignment.h"
 #include "platform/Font.h"
 #include "foundation/Keys.h"
 
@@ -28,8 +29,6 @@ enum TFormatType : std::uint8_t { ftVariable = 0, ftText = 1, ftNumeric = 2 };
 // The number style of a cell: ffGeneral, ffExponent, ffFixed, ffNumber (TFloatFormat) or ffCurrency.
 // There is no currency symbol in the program's locale, so ffCurrency is written like ffNumber.
 using TNumericFormat = std::uint8_t;
-
-enum TAlignment : std::uint8_t { taLeftJustify = 0, taRightJustify = 1, taCenter = 2 };
 
 // A formula refers back to itself through some chain of references.
 class EGridCircularReference : public EError {

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/AxisCoordinate.h"
 #include "foundation/Console.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -27,8 +28,6 @@ namespace {
 
 // Contour lines shorter than this are dropped.
 constexpr double MinimumContourLength = 0.001;
-
-double Coordinate(const TMVector& V, int Axis) { return Axis == 0 ? V.X : Axis == 1 ? V.Y : V.Z; }
 
 TMVector AxisVector(int Axis) { return Axis == 0 ? XAxisVector : Axis == 1 ? YAxisVector : ZAxisVector; }
 
@@ -49,7 +48,7 @@ struct TAxisCut {
 // segment. Corners within Tolerance of the plane count as on it. The one rule behind
 // CutFacetWithAxisPlane and the contour tracing.
 bool CutTriangle(const TMTriangle& Corners, int Axis, double C, double Tolerance, TAxisCut& Cut) {
-    const double V[3] = {Coordinate(Corners[0], Axis), Coordinate(Corners[1], Axis), Coordinate(Corners[2], Axis)};
+    const double V[3] = {AxisCoordinate(Corners[0], Axis), AxisCoordinate(Corners[1], Axis), AxisCoordinate(Corners[2], Axis)};
     // A facet in a plane of constant coordinate has no cut line of its own; its neighbours give the
     // boundary.
     if (std::fabs(V[0] - V[1]) < DefaultTolerance && std::fabs(V[0] - V[2]) < DefaultTolerance) return false;
@@ -232,8 +231,8 @@ void SetContourSpacing(const TMBox& Box, TContours& Contours, double DX, double 
     const double Spacing[3] = {DX, DY, DZ};
     for (int A = 0; A < 3; ++A) {
         const double D = Spacing[A];
-        const double Min = Coordinate(Box.Min, A);
-        const double Max = Coordinate(Box.Max, A);
+        const double Min = AxisCoordinate(Box.Min, A);
+        const double Max = AxisCoordinate(Box.Max, A);
         if (!(std::fabs(D) > 0.0001 && Max > Min)) continue;
         const int Lo = TruncSingle(Min / D) - 1;
         const int Hi = TruncSingle(Max / D) + 1;

@@ -6,6 +6,7 @@
 #include <tuple>
 #include <utility>
 
+#include "foundation/AxisCoordinate.h"
 #include "foundation/Polygon.h"
 
 namespace sarnova {
@@ -21,8 +22,6 @@ constexpr int PrefetchDistance = 8;
 
 bool IsFinite(const TMVector& V) { return std::isfinite(V.X) && std::isfinite(V.Y) && std::isfinite(V.Z); }
 
-double& CoordinateOf(TMVector& V, int Axis) { return Axis == 0 ? V.X : Axis == 1 ? V.Y : V.Z; }
-double CoordinateOf(const TMVector& V, int Axis) { return Axis == 0 ? V.X : Axis == 1 ? V.Y : V.Z; }
 
 // The float next to V on its lower (upper) side, or V itself when a float holds it; beyond the float
 // range the largest float or an infinity. Extents kept this way are a little wide, never short.
@@ -83,7 +82,7 @@ TPlaneCutter::TPlaneCutter(const TMPlane& Plane, double Tolerance) : FPlane(Plan
     if (N.X == 0 && N.Z == 0 && N.Y != 0) FAxis = 1;
     if (N.X == 0 && N.Y == 0 && N.Z != 0) FAxis = 2;
     if (FAxis >= 0) {
-        FLevel = Plane.Distance / CoordinateOf(N, FAxis);
+        FLevel = Plane.Distance / AxisCoordinate(N, FAxis);
         FTolerance = Tolerance;
         // A corner is on the plane where |D| <= Tolerance, or D is 0: where D lies in [-Beyond, Beyond].
         FBeyond = Tolerance >= 0 ? Tolerance + 0.0 : 0.0;
@@ -94,7 +93,7 @@ TPlaneCutter::TPlaneCutter(const TMPlane& Plane, double Tolerance) : FPlane(Plan
 }
 
 double TPlaneCutter::Side(const TMVector& P) const {
-    const double D = FAxis >= 0 ? CoordinateOf(P, FAxis) - FLevel : VectorDot(FPlane.Normal, P) - FPlane.Distance;
+    const double D = FAxis >= 0 ? AxisCoordinate(P, FAxis) - FLevel : VectorDot(FPlane.Normal, P) - FPlane.Distance;
     return std::fabs(D) <= FTolerance ? 0 : D;
 }
 
@@ -195,7 +194,7 @@ constexpr std::array<TCutCase, 64> CutCases = MakeCutCases();
 // a corner must lie to be off it (the tolerance, 0 for one below 0 or not a number).
 template <int Axis>
 [[gnu::always_inline]] inline bool CutAcross(const TMTriangle& T, TMSegment& Segment, int* Corners, double Level, double Beyond) {
-    const double D[3] = {CoordinateOf(T[0], Axis) - Level, CoordinateOf(T[1], Axis) - Level, CoordinateOf(T[2], Axis) - Level};
+    const double D[3] = {AxisCoordinate(T[0], Axis) - Level, AxisCoordinate(T[1], Axis) - Level, AxisCoordinate(T[2], Axis) - Level};
     // A corner that is not finite spoils the triangle, whichever corners the cut uses, and a level
     // that is not finite cuts nothing. Mostly the sum of them all is finite, which settles it.
     auto Finite = [&T, Level] {
@@ -250,7 +249,7 @@ template <int Axis>
     auto Point = [&](int K) {
         if (Case.Low[K] != Case.High[K]) return Crossing(Case.Low[K], Case.High[K]);
         TMVector P = T[Case.Low[K]];
-        CoordinateOf(P, Axis) = Level;
+        AxisCoordinate(P, Axis) = Level;
         return P;
     };
     Segment = {Point(0), Point(1)};

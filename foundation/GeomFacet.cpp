@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "foundation/AxisCoordinate.h"
 #include "foundation/NumberText.h"
 #include "foundation/Polygon.h"
 #include "foundation/Errors.h"
@@ -60,8 +61,6 @@ std::string_view NextWord(std::string_view Line, std::size_t& Pos) {
     return Line.substr(Start, Pos - Start);
 }
 
-double Coordinate(const TFacetCorner& P, int Axis) { return Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z; }
-
 // Half the cross product of the diagonals.
 double QuadArea(const TMVector& A, const TMVector& B, const TMVector& C, const TMVector& D) {
     return VectorLength(VectorCross(VectorFromTo(A, C), VectorFromTo(B, D))) / 2;
@@ -76,7 +75,7 @@ double PolygonCoordinate(const TFacet& F, int Axis, int Mode) {
     double Result = 0;
     for (int I = 0; I < N; ++I) {
         const TFacetCorner* P = F.Corner(I);
-        const double V = P ? Coordinate(*P, Axis) : 0;
+        const double V = P ? AxisCoordinate(*P, Axis) : 0;
         if (Mode == 2) {
             Result += V;
         } else if (I == 0 || (Mode == 1 ? V < Result : V > Result)) {

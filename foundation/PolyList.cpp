@@ -8,6 +8,7 @@
 #include <string>
 #include <tuple>
 
+#include "foundation/AxisCoordinate.h"
 #include "foundation/BSpline.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
@@ -272,7 +273,6 @@ private:
         int Alive = 0;
     };
 
-    static double Coordinate(const TMVector& V, int Axis) { return Axis == 0 ? V.X : Axis == 1 ? V.Y : V.Z; }
     TNode& Node(int N) { return FNodes[static_cast<std::size_t>(N)]; }
     const TNode& Node(int N) const { return FNodes[static_cast<std::size_t>(N)]; }
     const TMVector& At(int P) const { return FPoints[static_cast<std::size_t>(P)]; }
@@ -285,7 +285,7 @@ private:
         const int Axis = static_cast<int>(std::max_element(Spread, Spread + 3) - Spread);
         const int Mid = Lo + (Hi - Lo) / 2;
         std::nth_element(Ids.begin() + Lo, Ids.begin() + Mid, Ids.begin() + Hi, [&](int A, int B) {
-            return Coordinate(At(A), Axis) < Coordinate(At(B), Axis);
+            return AxisCoordinate(At(A), Axis) < AxisCoordinate(At(B), Axis);
         });
         const int N = static_cast<int>(FNodes.size());
         FNodes.push_back({Ids[static_cast<std::size_t>(Mid)], Axis});
@@ -309,7 +309,7 @@ private:
             if (D < Best.second || (Best.first >= 0 && D == Best.second && Here.Point < Best.first))
                 Best = {Here.Point, D};
         }
-        const double Diff = Coordinate(P, Here.Axis) - Coordinate(Q, Here.Axis);
+        const double Diff = AxisCoordinate(P, Here.Axis) - AxisCoordinate(Q, Here.Axis);
         Search(Diff < 0 ? Here.Left : Here.Right, P, Accept, Best);
         if (std::fabs(Diff) <= Best.second) Search(Diff < 0 ? Here.Right : Here.Left, P, Accept, Best);
     }

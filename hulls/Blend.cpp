@@ -2,11 +2,11 @@
 
 #include <cmath>
 
+#include "foundation/AxisCoordinate.h"
+
 namespace sarnova {
 
 namespace {
-
-double Component(const TMVector& V, int Axis) { return Axis == 0 ? V.X : Axis == 1 ? V.Y : V.Z; }
 
 // Bisection passes of ParameterAtX: each halves the bracket, so 100 reach far below the spacing of
 // doubles in [0, 1]; the limit only stops a search whose tolerance the cubic's slope cannot meet.
@@ -46,17 +46,17 @@ void TBlendFunction::Fit() {
     const TMVector T1 = FinishEnd.GetTangent();
     for (int c = 0; c < 3; ++c) {
         std::array<double, 4>& A = FCoefficients[c];
-        const double A0 = Component(P0, c);
-        const double A1 = Component(T0, c);
-        const double A3 = Component(T1, c) - 2 * Component(P1, c) + A1 + 2 * A0;
-        const double A2 = Component(P1, c) - A3 - A1 - A0;
+        const double A0 = AxisCoordinate(P0, c);
+        const double A1 = AxisCoordinate(T0, c);
+        const double A3 = AxisCoordinate(T1, c) - 2 * AxisCoordinate(P1, c) + A1 + 2 * A0;
+        const double A2 = AxisCoordinate(P1, c) - A3 - A1 - A0;
         A = {A3, A2, A1, A0};
     }
     FFittedFinish = P1;
 }
 
 double TBlendFunction::Coordinate(int Axis, double T) const {
-    if (T == 1.0) return Component(FFittedFinish, Axis);
+    if (T == 1.0) return AxisCoordinate(FFittedFinish, Axis);
     const std::array<double, 4>& A = FCoefficients[Axis];
     return ((A[0] * T + A[1]) * T + A[2]) * T + A[3];
 }

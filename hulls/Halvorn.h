@@ -1,5 +1,5 @@
 // The ship hull-lines generator: a merchant-ship half hull as one B-spline surface, driven by a bow
-// shape switch and 27 lengths and percentages. This file holds the parameters, their limits, the
+// shape switch and 26 lengths and percentages. This file holds the parameters, their limits, the
 // stations derived from them, the parameter table of the property frame, the text record stored in
 // documents and the stand-alone definition file.
 #pragma once
@@ -151,11 +151,11 @@ public:
     // Every parameter and derived value of Source, UpdateCurves, then its surface.
     void Assign(const THalvorn& Source);
 
-    // The record: 27 "Key=value" lines after "BowShape=", then the surface's own block. Values are
+    // The record: 26 "Key=value" lines after "BowShape=", then the surface's own block. Values are
     // written with three decimals, or with up to 15 significant digits where three decimals would
     // change them by more than 1e-9.
     void SaveToText(TTextWriter& F) const override;
-    // Reads the 28 lines by position (the value is the text after the first "="; "," is accepted as
+    // Reads the 27 lines by position (the value is the text after the first "="; "," is accepted as
     // decimal separator) and then the surface block. The record is parsed whole before any value is
     // stored: a bad line throws and leaves the generator as it was.
     void LoadFromText(TTextReader& F) override;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "foundation/AxisCoordinate.h"
 #include "curvenet/GBSurfL.h"
 #include "document/GPline.h"
 #include "document/GeometryList.h"
@@ -34,8 +35,6 @@ std::unique_ptr<TPolyline> ConstantCurve(double Value, int Axis) {
     P->AddPoint(0, Axis == 1 ? Value : 0, Axis == 2 ? Value : 0);
     return P;
 }
-
-double Coordinate(const TRPoint& P, int Axis) { return Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z; }
 
 // A copy of the B-spline surface a fit entity stands for: its data object when that is a B-spline
 // surface, else the one surface it gives to a surface query, as a generated hull gives its surface
@@ -72,11 +71,11 @@ double TCompartment::Interpolate(const TPolyline& Curve, const std::string& Boun
     const auto Fail = [&] { RaiseError("Unable to interpolate " + Boundary + " polyline boundary"); };
     if (N == 0) Fail();
     const auto P = [&](int I) -> const TRPoint& { return *Curve.Point(I); };
-    if (N == 1) return Coordinate(P(0), Axis);
+    if (N == 1) return AxisCoordinate(P(0), Axis);
     const auto Along = [&](int A, int B) {
         if (P(A).X == P(B).X) Fail();
-        return Coordinate(P(A), Axis) +
-               (X - P(A).X) / (P(B).X - P(A).X) * (Coordinate(P(B), Axis) - Coordinate(P(A), Axis));
+        return AxisCoordinate(P(A), Axis) +
+               (X - P(A).X) / (P(B).X - P(A).X) * (AxisCoordinate(P(B), Axis) - AxisCoordinate(P(A), Axis));
     };
     if (X < P(0).X) return Along(0, 1);
     if (X > P(N - 1).X) return Along(N - 2, N - 1);

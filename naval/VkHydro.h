@@ -17,47 +17,47 @@ class TPolygonList;
 
 // ---- The hydrostatic result record ----
 
-// The answer of every hydrostatic calculation. Lengths in model units; the centres are absolute
-// coordinates, the two percentages measured from the aft end of the immersed body.
+// The answer of every hydrostatic calculation. L is the design length unit (the model's units), M the
+// design mass unit; the mesh calculation gives tonnes for a mesh in metres. Centres are absolute model
+// coordinates; "from aft" is measured from the aft end of the immersed body.
 struct THydrostaticsData {
-    TMPlane WaterPlane = XYPlane;
-    TMVector MinCorner;
-    TMVector MaxCorner;
-    double LOA = 0;
-    double BMAX = 0;
-    double LWL = 0;
-    double BWL = 0;
-    double Draught = 0;
-    double Depth = 0;
-    double Displacement = 0;
-    double Volume = 0;
-    double LCB = 0;
-    double TCB = 0;
-    double VCB = 0;
-    double LCBPercent = 0;
-    double CB = 0;
-    double CM = 0;
-    double CP = 0;
-    double CWP = 0;
-    double IL = 0;
-    double IT = 0;
-    double SurfaceArea = 0;
-    double WettedArea = 0;
-    double MaxSectionArea = 0;
-    double WaterPlanArea = 0;
-    double TPC = 0;
-    double MCT = 0;
-    double BMT = 0;
-    double BML = 0;
-    double KMT = 0;
-    double KML = 0;
-    double GMT = 0;
-    double GML = 0;
-    double LCF = 0;
-    double TCF = 0;
-    double LCFPercent = 0;
-    // Input: height of the centre of gravity.
-    double KG = 0;
+    TMPlane WaterPlane = XYPlane;  // the waterplane the figures stand for
+    TMVector MinCorner;            // least corner of the immersed body's box, L
+    TMVector MaxCorner;            // greatest corner of the immersed body's box, L
+    double LOA = 0;                // length over all, L; no calculation fills it (stays 0)
+    double BMAX = 0;               // greatest breadth, L; no calculation fills it (stays 0)
+    double LWL = 0;                // length of the waterline (of the immersed body), L
+    double BWL = 0;                // breadth of the waterline (of the immersed body), L
+    double Draught = 0;            // draught: height of the waterplane above z = 0, L (T)
+    double Depth = 0;              // depth of the hull, L; no calculation fills it (stays 0)
+    double Displacement = 0;       // mass of the displaced water, M (DISPM)
+    double Volume = 0;             // immersed volume, L^3 (VOLM)
+    double LCB = 0;                // longitudinal centre of buoyancy, x, L
+    double TCB = 0;                // transverse centre of buoyancy, y, L
+    double VCB = 0;                // vertical centre of buoyancy, z, L
+    double LCBPercent = 0;         // LCB as a percentage of LWL from aft, %
+    double CB = 0;                 // block coefficient, volume / (LWL BWL immersed height), no unit
+    double CM = 0;                 // midship coefficient, largest section area / (BWL its depth), no unit
+    double CP = 0;                 // prismatic coefficient, volume / (LWL largest section area), no unit
+    double CWP = 0;                // waterplane coefficient, waterplane area / (LWL BWL), no unit
+    double IL = 0;                 // longitudinal second moment of the waterplane about LCF, L^4
+    double IT = 0;                 // transverse second moment of the waterplane about TCF, L^4
+    double SurfaceArea = 0;        // area of the whole hull, L^2; no calculation fills it (stays 0)
+    double WettedArea = 0;         // wetted surface area below the waterplane, L^2 (WSA)
+    double MaxSectionArea = 0;     // largest immersed section area, L^2
+    double WaterPlanArea = 0;      // waterplane area, L^2 (WPA)
+    double TPC = 0;                // mass that one centimetre of immersion adds, M per cm
+    double MCT = 0;                // moment to change trim by one centimetre, M L per cm
+    double BMT = 0;                // transverse metacentric radius, IT / volume, L
+    double BML = 0;                // longitudinal metacentric radius, IL / volume, L
+    double KMT = 0;                // z of the transverse metacentre, VCB + BMT, L
+    double KML = 0;                // z of the longitudinal metacentre, VCB + BML, L
+    double GMT = 0;                // transverse metacentric height, KMT - KG, L
+    double GML = 0;                // longitudinal metacentric height, KML - KG, L
+    double LCF = 0;                // longitudinal centre of flotation (of the waterplane), x, L
+    double TCF = 0;                // transverse centre of flotation, y, L
+    double LCFPercent = 0;         // LCF as a percentage of LWL from aft, %
+    double KG = 0;                 // input: z of the centre of gravity, L
     // Why some figures are left blank (NaN: they do not exist at this waterplane); empty otherwise.
     std::string Note;
 };

@@ -1,26 +1,9 @@
-// The golden-case runner: builds a document without a window and applies its arguments in order,
-//   --load F.geo     read a document (the document is replaced)
-//   --macro F.cmd    run a macro; its collected messages follow the run's console lines
-//   --undo N         N steps back
-//   --redo N         N steps forward
-//   --save F.geo     write the document
-//   --write F.geo    write the document as it stands, keeping its undo history (a save empties it)
-//   --eval EXPR      "<EXPR> = <value>" of a number typed into the document
-//   --classes        the registered entity classes
-//   --select NAME    add the entity NAME to the selection
-//   --create ITEM    click the item ITEM of the Create menu (the hull generators, for one)
-//   --generate NAME  generate the hull of the hull generator NAME, as its frame's update button does
-//   --name NAME      give the document's last entity (the one made last) the name NAME
-//   --popup NAME:ITEM      click the item ITEM of the popup menu of the entity NAME
-//   --selection-menu ITEM  click the item ITEM of the menu offered for the selection
-//   --volumes        the rows of the compartment volumes report
-//   --permeabilities the arrangement's compartments, nested, with their own and effective permeability
-//   --hydrostatics DRAUGHTS       the hydrostatic table of the selected hull at the draughts of the list,
-//                                 from its calculation sections, every column with 3 decimals
-//   --mesh-hydrostatics DRAUGHTS  the same rows from the hull's facets below each waterplane
+// The golden-case runner: builds a document without a window, as the program does, and applies its
+// arguments in order (the table Options below; `geo-runner --help` prints it). tests/golden runs it on
+// every case folder and compares what it prints and saves with what the case expects.
 // The console log goes to standard output, a clock time "[hh:mm:ss]" in front of a line shown as
-// "[time]" so that the log of a run is the same at any hour. The first error is written there as well and ends the
-// run with exit status 1; a wrong argument gives status 2.
+// "[time]" so that the log of a run is the same at any hour. The first error is written there as well
+// and ends the run with exit status 1; a wrong argument, or none, gives status 2.
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -28,6 +11,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -82,10 +66,52 @@ void PrintConsoleLine(const std::string& Line) {
     Print(Clock == 0 ? Line : "[time]" + Line.substr(Clock));
 }
 
+// An option of the command line: its name, the value it takes (empty for none) and what it does.
+struct TOption {
+    std::string_view Name;
+    std::string_view Value;
+    std::string_view Help;
+};
+
+constexpr TOption Options[] = {
+    {"--load", "F.geo", "read a document (the document is replaced)"},
+    {"--macro", "F.cmd", "run a macro; its collected messages follow the run's console lines"},
+    {"--undo", "N", "N steps back"},
+    {"--redo", "N", "N steps forward"},
+    {"--save", "F.geo", "write the document (a save empties the undo history)"},
+    {"--write", "F.geo", "write the document as it stands, keeping its undo history"},
+    {"--eval", "EXPR", "print \"<EXPR> = <value>\" of a number typed into the document"},
+    {"--classes", "", "list the registered entity classes"},
+    {"--select", "NAME", "add the entity NAME to the selection"},
+    {"--create", "ITEM", "click the item ITEM of the Create menu (the hull generators, for one)"},
+    {"--generate", "NAME", "generate the hull of the hull generator NAME, as its frame's update button does"},
+    {"--name", "NAME", "give the document's last entity (the one made last) the name NAME"},
+    {"--popup", "NAME:ITEM", "click the item ITEM of the popup menu of the entity NAME"},
+    {"--selection-menu", "ITEM", "click the item ITEM of the menu offered for the selection"},
+    {"--volumes", "", "print the rows of the compartment volumes report"},
+    {"--permeabilities", "", "print the arrangement's compartments, nested, with own and effective permeability"},
+    {"--hydrostatics", "DRAUGHTS", "print the selected hull's hydrostatic table at the draughts (3 decimals)"},
+    {"--mesh-hydrostatics", "DRAUGHTS", "print the same table from the hull's facets below each waterplane"},
+    {"--help", "", "print this list and stop"},
+};
+
+const TOption* FindOption(std::string_view Name) {
+    for (const TOption& Option : Options)
+        if (Option.Name == Name) return &Option;
+    return nullptr;
+}
+
+void PrintHelp(std::FILE* To) {
+    std::fprintf(To, "usage: geo-runner OPTION...\n"
+                     "Builds a document without a window and applies the options in order:\n");
+    for (const TOption& Option : Options) {
+        const std::string Left = std::string(Option.Name) + (Option.Value.empty() ? "" : " ") + std::string(Option.Value);
+        std::fprintf(To, "  %-29s %.*s\n", Left.c_str(), static_cast<int>(Option.Help.size()), Option.Help.data());
+    }
+}
+
 int Usage(const std::string& Problem) {
-    std::fprintf(stderr,
-                 "geo-runner: %s\nusage: geo-runner [--load F.geo] [--macro F.cmd] [--undo N] [--redo N] "
-                 "[--save F.geo] [--write F.geo] [--eval EXPR] [--classes] ...\n",
+    std::fprintf(stderr, "geo-runner: %s\nusage: geo-runner OPTION... (geo-runner --help lists the options)\n",
                  Problem.c_str());
     return 2;
 }
@@ -169,6 +195,8 @@ void PrintPermeabilities(TGeometryInterface& Doc) {
 int Apply(TGeometryInterface& Doc, const std::vector<std::string>& Args) {
     for (std::size_t I = 0; I < Args.size(); ++I) {
         const std::string& Option = Args[I];
+        const TOption* Known = FindOption(Option);
+        if (Known == nullptr) return Usage("unknown option " + Option);
         if (Option == "--classes") {
             if (GGeometryClasses) GGeometryClasses->ListClasses();
             continue;
@@ -181,6 +209,7 @@ int Apply(TGeometryInterface& Doc, const std::vector<std::string>& Args) {
             PrintPermeabilities(Doc);
             continue;
         }
+        if (Known->Value.empty()) continue;
         if (I + 1 >= Args.size()) return Usage("missing value after " + Option);
         const std::string& Value = Args[++I];
         if (Option == "--load") {
@@ -248,6 +277,21 @@ int Apply(TGeometryInterface& Doc, const std::vector<std::string>& Args) {
 }  // namespace
 
 int main(int argc, char* argv[]) {
+    const std::vector<std::string> Args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    if (Args.empty()) {
+        PrintHelp(stderr);
+        return 2;
+    }
+    // --help where an option stands (not as the value of another) prints the options and runs nothing.
+    for (std::size_t I = 0; I < Args.size(); ++I) {
+        const TOption* Known = FindOption(Args[I]);
+        if (Known == nullptr) break;
+        if (Known->Name == "--help") {
+            PrintHelp(stdout);
+            return 0;
+        }
+        if (!Known->Value.empty()) ++I;
+    }
     InitializeProgramFolders(argc > 0 ? argv[0] : "");
     GConsole->OnLine = PrintConsoleLine;
     // The program's own start-up order: settings first, then the entity classes.
@@ -256,7 +300,7 @@ int main(int argc, char* argv[]) {
     int Status = 0;
     try {
         TGeometryInterface Doc;
-        Status = Apply(Doc, std::vector<std::string>(argv + 1, argv + argc));
+        Status = Apply(Doc, Args);
     } catch (const std::exception& E) {
         Print(E.what());
         Status = 1;
