@@ -10,6 +10,7 @@
 #include "ControlsTestSupport.h"
 #include "shell/ShellTestSupport.h"
 #include "controls/VkStatusBar.h"
+#include "foundation/Errors.h"
 
 namespace sarnova {
 namespace {
