@@ -159,7 +159,9 @@ void TIGESEntity102::DecodeParameters() {
         } else if (Member->EntityType == 106 || Member->EntityType == 100) {
             Join(static_cast<TIGESPolylineEntity*>(Member)->GetPolyline());
         } else if (auto* Curve = dynamic_cast<TIGESEntity126*>(Member)) {
-            Join(*Curve->GetSpline().Digitise());
+            // A rational member (an arc of a circle) joins as points on it.
+            if (const auto Rational = Curve->RationalPolyline(TIGESParameters(*Curve))) Join(*Rational);
+            else Join(*Curve->GetSpline().Digitise());
         } else {
             throw EError("Entity " + std::to_string(Member->EntityType) + " not supported in Composite Curve Entity");
         }
@@ -293,7 +295,7 @@ void TIGESEntity126::DecodeInto(TBSpline& S, const TIGESParameters& P) const {
         throw EError(Format("TIGESEntity126.UpdateCurve - Unable to support a BSpline with %d points", {K}));
     const long long C0 = 2LL * K + M + 10;
     P.Require(C0 + 3LL * (K + 1) + 2, "B-spline curve knots, weights and points");
-    WarnWeights(*this, P, K + M + 9, K + 1);
+    if (RationalWeights(P).empty()) WarnWeights(*this, P, K + M + 9, K + 1);
     S.SetOrder(M + 1);
     for (int I = 0; I <= K; ++I) S.AddVector(PointOf(P, C0 + 3LL * I));
     const double V0 = P[5LL * K + M + 13], V1 = P[5LL * K + M + 14];
@@ -308,6 +310,55 @@ void TIGESEntity126::DecodeInto(TBSpline& S, const TIGESParameters& P) const {
         S.MaxTParameter = V1;
     }
     if (const auto Mx = IGESTransformation(*this)) S.Assign(*S.Transformed(*Mx));
+}
+
+std::vector<double> TIGESEntity126::RationalWeights(const TIGESParameters& P) {
+    const int K = P.Count(1, "B-spline curve upper index"), M = P.Count(2, "B-spline curve degree");
+    P.Require(K + M + 10LL + K, "B-spline curve weights");
+    std::vector<double> W;
+    bool Differ = false;
+    for (int I = 0; I <= K; ++I) {
+        W.push_back(P[K + M + 9LL + I]);
+        Differ = Differ || W.back() != W.front();
+        if (!(W.back() > 0) || !std::isfinite(W.back())) return {};
+    }
+    if (!Differ) W.clear();
+    return W;
+}
+
+std::unique_ptr<TPolyline> TIGESEntity126::RationalPoints(TBSpline& S, const std::vector<double>& Weights, int Steps) {
+    // The curve is the spline of the weighted points divided by the spline of the weights.
+    TBSpline Weighted(S.GetOrder()), Weight(S.GetOrder());
+    Weighted.Assign(S);
+    Weight.Assign(S);
+    for (int I = 0; I < S.Count() && I < static_cast<int>(Weights.size()); ++I) {
+        const TMVector V = S.Point(I)->Vector();
+        Weighted.Point(I)->SetVector(VectorScale(V, Weights[I]));
+        Weight.Point(I)->SetVector({Weights[I], 0, 0});
+    }
+    auto Out = std::make_unique<TPolyline>();
+    const double T0 = S.MinT(), T1 = S.MaxT();
+    std::vector<double> Breaks{T0};
+    for (int I = 1; I <= S.KnotCount(); ++I)
+        if (const double K = S.Knot(I); K > Breaks.back() && K < T1) Breaks.push_back(K);
+    Breaks.push_back(T1);
+    for (std::size_t B = 0; B + 1 < Breaks.size(); ++B)
+        for (int J = B == 0 ? 0 : 1; J <= Steps; ++J) {
+            const double T = J == Steps ? Breaks[B + 1] : Breaks[B] + (Breaks[B + 1] - Breaks[B]) * J / Steps;
+            const TMVector N = Weighted.PointAt(T)->Vector();
+            const double D = Weight.PointAt(T)->X;
+            Out->AddVector(D > 0 ? VectorScale(N, 1 / D) : N);
+        }
+    return Out;
+}
+
+std::unique_ptr<TPolyline> TIGESEntity126::RationalPolyline(const TIGESParameters& P) const {
+    if (!IsSupported(P)) return nullptr;
+    const std::vector<double> W = RationalWeights(P);
+    if (W.empty()) return nullptr;
+    TBSpline S(4);
+    DecodeInto(S, P);
+    return RationalPoints(S, W, 8 * S.GetOrder());
 }
 
 void TIGESEntity126::DecodeParameters() {

@@ -121,6 +121,13 @@ public:
     // than one of these.
     static bool IsSupported(const TIGESParameters& P);
     void DecodeInto(TBSpline& S, const TIGESParameters& P) const;
+    // The weights of the control points when they differ, the curve being rational; else empty.
+    static std::vector<double> RationalWeights(const TIGESParameters& P);
+    // Points on the rational curve of S's knots and points with those weights: Steps of them in
+    // each knot interval of its range, the ends included.
+    static std::unique_ptr<TPolyline> RationalPoints(TBSpline& S, const std::vector<double>& Weights, int Steps);
+    // Points on the curve when it is a supported rational one; else null.
+    std::unique_ptr<TPolyline> RationalPolyline(const TIGESParameters& P) const;
     std::unique_ptr<TPolyline> ControlPolygon(const TIGESParameters& P) const;
 };
 

@@ -197,10 +197,15 @@ public:
         Scale = MatrixScaling(S, S, S);
         Scaled = S != 1.0;
         const std::unordered_set<int> ParameterCurves = ParameterSpaceCurves();
+        const std::unordered_set<int> DefiningCurves = SurfaceDefiningCurves(ParameterCurves);
         for (int I = 0; I < F.Count(); ++I) {
             TIGESEntity& E = *F.Items(I);
             if (ParameterCurves.contains(E.DirectorySequence)) {
                 Skipped.Add("parameter-space curve");
+                continue;
+            }
+            if (DefiningCurves.contains(E.DirectorySequence)) {
+                Skipped.Add("curve defining a surface");
                 continue;
             }
             try {
@@ -219,6 +224,8 @@ public:
     }
 
     TSkippedKinds Skipped;
+    // Rational B-spline curves, come in as polylines through points on them.
+    int RationalCurves = 0;
     // Bounded and trimmed surfaces whose base surface comes in whole, without their bounds.
     TSkippedKinds Unbounded;
 
@@ -247,6 +254,44 @@ private:
         }
         for (const int DE : CompositeClosure(ModelRoots)) Parameter.erase(DE);
         return Parameter;
+    }
+
+    // Curves that only define a surface this import does not read: the rails of a ruled surface
+    // (118), the axis and generatrix of a surface of revolution (120), the directrix of a tabulated
+    // cylinder (122), and the members of composites among them. They are the surface's, not curves of
+    // the model: the directrix of a trimmed cylinder reaches out past the face. One that a model-space
+    // composite or a curve on a surface (its model-space curve) also uses stays.
+    std::unordered_set<int> SurfaceDefiningCurves(const std::unordered_set<int>& Parameter) const {
+        std::vector<int> Roots, ModelRoots;
+        for (int I = 0; I < F.Count(); ++I) {
+            const TIGESEntity& E = *F.Items(I);
+            const int Count = E.EntityType == 118 || E.EntityType == 120 ? 2 : E.EntityType == 122 ? 1 : 0;
+            if (Count > 0) {
+                const std::vector<double> P = E.ReadParameters(Count + 1);
+                for (int K = 1; K <= Count && K < static_cast<int>(P.size()); ++K) Roots.push_back(Pointer(P[K]));
+            }
+            if (E.EntityType == 142) {
+                const std::vector<double> P = E.ReadParameters(5);
+                if (P.size() > 4) ModelRoots.push_back(Pointer(P[4]));
+            }
+            if (E.EntityType == 141) {
+                std::vector<int> Unused;
+                BoundaryParameterCurves(E, Unused, ModelRoots);
+            }
+        }
+        std::unordered_set<int> Defining = CompositeClosure(Roots);
+        for (const int DE : Parameter) Defining.erase(DE);
+        for (int I = 0; I < F.Count(); ++I) {
+            const TIGESEntity& E = *F.Items(I);
+            if (E.EntityType == 102 && !Defining.contains(E.DirectorySequence) && !Parameter.contains(E.DirectorySequence))
+                ModelRoots.push_back(E.DirectorySequence);
+        }
+        for (const int DE : CompositeClosure(ModelRoots)) Defining.erase(DE);
+        std::erase_if(Defining, [&](int DE) {
+            const TIGESEntity* E = F.EntityByDE(DE);
+            return !E || !IsCurve(E->EntityType);
+        });
+        return Defining;
     }
 
     static int Pointer(double V) { return std::fabs(V) < 1e9 ? static_cast<int>(std::fabs(V)) : 0; }
@@ -404,7 +449,12 @@ private:
             case 126: {
                 auto& C = Of<TIGESEntity126>(E);
                 const TIGESParameters P(C);
-                if (C.IsSupported(P)) {
+                if (const auto Rational = C.RationalPolyline(P)) {
+                    // Our splines have no weights: a rational curve (a circle, a conic) comes in as
+                    // points on it.
+                    AddPolyline(*Rational);
+                    ++RationalCurves;
+                } else if (C.IsSupported(P)) {
                     auto G = std::make_unique<TGeoBSpline>();
                     C.DecodeInto(G->Spline(), P);
                     Add(std::move(G));
@@ -453,6 +503,9 @@ void ImportIGES(const std::string& FileName, TGeometryList& Document) {
         TIgesReader Reader(File, Entities);
         Reader.Run();
         Reader.Skipped.Report("IGES", FileName);
+        if (Reader.RationalCurves > 0 && GConsole)
+            GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.RationalCurves) +
+                                " rational B-spline curve(s) come in as polylines through points on them");
         if (!Reader.Unbounded.Empty() && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": bounds not applied: " + Reader.Unbounded.Text() +
                                 "; their base surfaces come in whole");

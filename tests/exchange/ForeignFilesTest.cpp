@@ -12,6 +12,7 @@
 
 #include "ExchangeFixtures.h"
 #include "document/GPline.h"
+#include "document/Settings.h"
 #include "entities/GArc.h"
 #include "entities/GBSurf.h"
 #include "entities/GCircle.h"
@@ -232,8 +233,34 @@ TEST_F(TForeignFiles, SurfaceExportsWriteTheKnotsInUseAndLeaveOutOnlyWhatCannotB
 }
 
 TEST_F(TForeignFiles, CustomKnotCurvesKeepTheirRangeThroughIgesTrips) {
-    // The quarter circle's range, [0, pi / 2], read back after each trip.
-    std::string From = FileOf("iges-occ-curves-mm.igs");
+    // The quarter circle of OpenCASCADE's file is rational (weights 1, 0.707, 1): it comes in as
+    // points on the circle of radius 1 mm about (0, 0, 5) mm.
+    const std::string Original = FileOf("iges-occ-curves-mm.igs");
+    const std::string Said = ConsoleOf([&] { ImportIGES(Original, Doc); });
+    EXPECT_TRUE(Holds(Said, ": 1 rational B-spline curve(s) come in as polylines through points on them")) << Said;
+    const double Mm = 0.001 / MetresPerDesignUnit();
+    int Quarters = 0;
+    for (int I = 0; I < Doc.Count(); ++I) {
+        const TMBox B = Doc.Items(I).GetExtents();
+        auto* L = dynamic_cast<TGeoPline*>(&Doc.Items(I));
+        if (!L || std::fabs(B.Min.Z - 5 * Mm) > 1e-12 || std::fabs(B.Max.Z - 5 * Mm) > 1e-12) continue;
+        ++Quarters;
+        ASSERT_GT(L->Polyline().Count(), 8);
+        for (int J = 0; J < L->Polyline().Count(); ++J) {
+            const TRPoint& P = *L->Polyline().Point(J);
+            EXPECT_NEAR(std::hypot(P.X, P.Y), Mm, 1e-9 * Mm) << J;
+            EXPECT_GE(std::min(P.X, P.Y), -1e-12) << J;
+        }
+    }
+    EXPECT_EQ(Quarters, 1);
+
+    // The same quarter with its weights 1, a parabola of range [0, pi / 2]: the range is read back
+    // after each trip.
+    std::string Text = ReadText(Original);
+    const std::size_t Weight = Text.find("0.707106781");
+    ASSERT_NE(Weight, std::string::npos);
+    Text.replace(Weight, 11, "1.000000000");
+    std::string From = WriteTemp("occ-curves-polynomial.igs", Text);
     for (int Trip = 0; Trip < 3; ++Trip) {
         TGeometryInterface D;
         ImportIGES(From, D);
@@ -336,6 +363,76 @@ TEST_F(TForeignFiles, CurvesReachedOnlyAsParameterCurvesStayOutWhateverTheirOwnF
         }
 }
 
+namespace {
+
+// A rational quadratic B-spline (type 126) of radius R about the origin in z = 0 through the given
+// number of quarters from (R, 0, 0) counter-clockwise, as writers give circles and arcs.
+std::vector<double> RationalArc(int Quarters, double R) {
+    const double Corners[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    const int N = 2 * Quarters + 1;
+    std::vector<double> P = {126, double(N - 1), 2, 0, 0, 0, 0, 0, 0, 0};
+    for (int Q = 1; Q < Quarters; ++Q) P.insert(P.end(), {double(Q), double(Q)});
+    P.insert(P.end(), 3, double(Quarters));
+    for (int I = 0; I < N; ++I) P.push_back(I % 2 ? std::sqrt(0.5) : 1);
+    for (int I = 0; I < N; ++I) P.insert(P.end(), {R * Corners[I][0], R * Corners[I][1], 0});
+    P.insert(P.end(), {0, double(Quarters), 0, 0, 1});
+    return P;
+}
+
+}  // namespace
+
+TEST_F(TForeignFiles, RationalCurvesComeInOnTheirCurveAndSurfaceDefiningCurvesStayOut) {
+    // Entity 0 is a model-space line in every case but the rational ones.
+    const TIgesEntry Model = {110, 0, {110, 0, 0, 0, 5, 0, 0}};
+    const TIgesEntry Line1 = {110, 0, {110, 0, 1, 0, 1, 1, 0}}, Line2 = {110, 0, {110, 0, 2, 0, 1, 2, 0}};
+    const TIgesEntry Generatrix = {126, 0, {126, 3, 3, 0, 0, 1, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+                                            1, 0, 0, 2, 1, 0, 3, 0, 0, 4, 1, 0, 0, 1, 0, 0, 1}};
+    struct TCase {
+        const char* What;
+        std::vector<TIgesEntry> Entries;
+        int Count;     // entities in the document
+        int Defining;  // curves named as defining a surface
+        int Rational;  // rational curves named
+    };
+    const std::vector<TCase> Cases = {
+        {"ruled surface's rails", {Model, Line1, Line2, {118, 0, {118, double(DE(1)), double(DE(2)), 0, 0}}}, 1, 2, 0},
+        {"revolution's axis and generatrix", {Model, Line1, Generatrix, {120, 0, {120, double(DE(1)), double(DE(2)), 0, 1}}}, 1, 2, 0},
+        {"tabulated cylinder's composite directrix",
+         {Model, Line1, Line2, {102, 0, {102, 2, double(DE(1)), double(DE(2))}}, {122, 0, {122, double(DE(3)), 0, 0, 1}}},
+         1, 3, 0},
+        {"directrix member shared with a model-space composite",
+         {Model, Line1, Line2, {102, 0, {102, 2, double(DE(1)), double(DE(2))}}, {122, 0, {122, double(DE(3)), 0, 0, 1}},
+          {102, 0, {102, 1, double(DE(1))}}},
+         3, 2, 0},
+        {"rail that is a curve on a surface's model-space curve",
+         {Model, Line1, Line2, {118, 0, {118, double(DE(1)), double(DE(2)), 0, 0}},
+          {142, 0, {142, 0, double(DE(3)), 0, double(DE(1)), 1}}},
+         2, 1, 0},
+        {"rational whole circle", {{126, 0, RationalArc(4, 35)}}, 1, 0, 1},
+        {"rational quarter in a model-space composite", {{126, 0, RationalArc(1, 35)}, {102, 0, {102, 1, double(DE(0))}}}, 2, 0, 1},
+    };
+    for (const TCase& C : Cases) {
+        TGeometryInterface D;
+        const std::string Said = ConsoleOf([&] { ImportIGES(IgesFileOf(C.Entries, "defining.igs"), D); });
+        EXPECT_EQ(D.Count(), C.Count) << C.What << "\n" << Said;
+        EXPECT_EQ(Holds(Said, std::to_string(C.Defining) + " curve defining a surface"), C.Defining > 0) << C.What << "\n" << Said;
+        EXPECT_EQ(Holds(Said, ": " + std::to_string(C.Rational) + " rational B-spline curve(s) come in as polylines"), C.Rational > 0)
+            << C.What << "\n" << Said;
+        EXPECT_FALSE(Holds(Said, "weights other than 1")) << C.What << "\n" << Said;
+        if (C.Rational == 0) continue;
+        // Every point on the circle (in the document's unit: as far from the centre as the first).
+        for (int I = 0; I < D.Count(); ++I) {
+            auto* L = dynamic_cast<TGeoPline*>(&D.Items(I));
+            ASSERT_NE(L, nullptr) << C.What;
+            TPolyline& On = L->Polyline();
+            ASSERT_GT(On.Count(), 8) << C.What;
+            const double R = std::hypot(On.Point(0)->X, On.Point(0)->Y);
+            for (int J = 0; J < On.Count(); ++J)
+                EXPECT_NEAR(std::hypot(On.Point(J)->X, On.Point(J)->Y), R, 1e-9 * R) << C.What << " " << I << " " << J;
+        }
+    }
+}
+
 TEST_F(TForeignFiles, IgesOfEightyColumnRecordsWithoutLineEndsReadsAsWithThem) {
     // OpenCASCADE's PRO19800.igs with its line ends taken out.
     const std::string Run = ReadText(FileOf("iges-80-column-records.igs"));
@@ -345,7 +442,8 @@ TEST_F(TForeignFiles, IgesOfEightyColumnRecordsWithoutLineEndsReadsAsWithThem) {
     TGeometryInterface WithEnds;
     ImportIGES(WriteTemp("pro19800.igs", Lines), WithEnds);
     ImportIGES(FileOf("iges-80-column-records.igs"), Doc);
-    EXPECT_EQ(Doc.Count(), 6);
+    // Six curves, of which two only define a surface of revolution (its axis and generatrix).
+    EXPECT_EQ(Doc.Count(), 4);
     EXPECT_EQ(DocumentText(Doc), DocumentText(WithEnds));
 }
 

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
 #include "ExchangeFixtures.h"
+#include "document/GPline.h"
 #include "exchange/IGESEntities.h"
+#include "exchange/IoIges.h"
 #include "foundation/NumberText.h"
 
 using namespace sarnova;
@@ -159,12 +162,39 @@ TEST(IGESEntities, BSplineSurfaces) {
               std::string::npos);
 }
 
-TEST(IGESEntities, WeightsOtherThanOneAreReported) {
+TEST_F(TExchangeTest, WeightsOtherThanOneAreReported) {
+    // A whole circle of radius 35 as a rational quadratic in four quarters (weights 1 and 1 / sqrt 2),
+    // as writers give it: its points are on the circle, not on the polynomial curve of the same
+    // points, which bulges out to 43.7.
+    const double R = 35, W = std::sqrt(0.5);
+    const double Corners[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    std::vector<double> P = {8, 2, 1, 0, 0, 0, 0, 0, 0, 1, 1, 2, 2, 3, 3, 4, 4, 4};
+    for (int I = 0; I < 9; ++I) P.push_back(I % 2 ? W : 1);
+    for (const auto& C : Corners) P.insert(P.end(), {R * C[0], R * C[1], 0});
+    P.insert(P.end(), {0, 4, 0, 0, 1});
     TIGESFile F;
-    std::vector<double> P = CurveParameters(5, 3, {0, 0, 0, 0, 1, 2, 2, 2, 2}, 0, 2);
-    P[6 + 9 + 2] = 0.5;
-    auto& E = AddEntity<TIGESEntity126>(F, 126, P);
-    const auto Lines = ConsoleLinesOf([&] { E.GetSpline(); });
-    ASSERT_EQ(Lines.size(), 1u);
-    EXPECT_NE(Lines[0].find("weights other than 1"), std::string::npos);
+    F.StartLines = {"test"};
+    AddEntity<TIGESEntity126>(F, 126, P).FormNumber = 2;
+    const std::string Path = TempFile("rational-circle.igs").string();
+    F.SaveToFile(Path);
+    const auto Lines = ConsoleLinesOf([&] { ImportIGES(Path, Doc); });
+    std::string Said;
+    for (const std::string& L : Lines) Said += L + "\n";
+    EXPECT_NE(Said.find("IGES import of " + Path + ": 1 rational B-spline curve(s) come in as polylines through points on them"),
+              std::string::npos) << Said;
+    EXPECT_EQ(Said.find("weights other than 1"), std::string::npos) << Said;
+    ASSERT_EQ(Doc.Count(), 1);
+    auto* Circle = dynamic_cast<TGeoPline*>(&Doc.Items(0));
+    ASSERT_NE(Circle, nullptr);
+    TPolyline& On = Circle->Polyline();
+    ASSERT_GE(On.Count(), 33);
+    // In the document's unit, whatever it is: every point as far from the centre as the first.
+    const double Radius = std::hypot(On.Point(0)->X, On.Point(0)->Y);
+    double Far = 0;
+    for (int I = 0; I < On.Count(); ++I) {
+        EXPECT_NEAR(std::hypot(On.Point(I)->X, On.Point(I)->Y), Radius, 1e-9 * Radius) << I;
+        Far = std::max({Far, std::fabs(On.Point(I)->X), std::fabs(On.Point(I)->Y)});
+    }
+    EXPECT_NEAR(Far, Radius, 1e-9 * Radius);
+    EXPECT_TRUE(On.Point(0)->IsEqual(*On.Point(On.Count() - 1)));
 }
