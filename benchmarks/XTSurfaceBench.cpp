@@ -9,9 +9,11 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
+#include "BenchRatio.h"
 #include "curvenet/CurveDocument.h"
 #include "curvenet/XTGregoryPatch.h"
 #include "curvenet/XTPatchEdge.h"
@@ -174,6 +176,96 @@ void BM_RegenerateGridAfterOneCurveMoves(benchmark::State& State) {
 BENCHMARK(BM_RegenerateGridAfterOneCurveMoves)
     ->ArgsProduct({{10, 20, 40, 80}, {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
     ->Unit(benchmark::kMillisecond);
+
+// N x N faces on a smooth bilge-like sheet as a designer draws one: N + 1 curves along the ship, N + 1
+// across it, every vertex of those across resting on a vertex of those along (a vertex reference),
+// with the patch type Type (-1 the default scheme).
+void BuildSheet(TSurfaceNetwork& N, int Size, int Type) {
+    const auto At = [Size](int I, int J) {
+        const double U = double(I) / Size, V = double(J) / Size;
+        return TMVector{30 * U, 3.2 * std::sin(0.5 * std::numbers::pi * V) * (1 - 0.5 * std::pow(2 * U - 1, 6)),
+                        2.5 * std::pow(V, 1.5) + 0.2 * std::sin(std::numbers::pi * U)};
+    };
+    for (int J = 0; J <= Size; ++J) {
+        std::vector<TMVector> P;
+        for (int I = 0; I <= Size; ++I) P.push_back(At(I, J));
+        N.Longitudinal.push_back(N.Add("U" + std::to_string(J), P));
+    }
+    for (int I = 0; I <= Size; ++I) {
+        std::vector<TMVector> P;
+        for (int J = 0; J <= Size; ++J) P.push_back(At(I, J));
+        TXTCurve* C = N.Add("V" + std::to_string(I), P);
+        for (int J = 0; J <= Size; ++J) {
+            TXTCurve& Host = *N.Longitudinal[static_cast<std::size_t>(J)];
+            Host.Regenerate();
+            TXTSnapTarget Snap;
+            Snap.Curve = &Host;
+            Snap.Point = C->PointAt(J);
+            Snap.Kind = skVertex;
+            Snap.VertexIndex = I;
+            Snap.WorldPosition = Host.PointAt(I)->GetPosition();
+            C->ApplySnap(Snap);
+        }
+        N.Station.push_back(C);
+    }
+    N.AddAllToSurface();
+    TXTSurfaceOptions Options = N.Surface->Options();
+    if (Type >= 0) {
+        Options.PatchType = static_cast<TXTPatchType>(Type);
+        Options.ForceBezierEdges = Type == sptGregory;
+    }
+    N.Surface->SetOptions(Options);
+    N.Surface->Regenerate();
+}
+
+// What a one-vertex move costs against what it touches, on the sheet of N x N faces (the first
+// argument; the second the patch type, -1 the default scheme, 9 the Gregory N-sided patch). The loop
+// times the move of the middle vertex of the middle curve along the ship; the counters give, best of
+// three alternating rounds in thread time, the generation from scratch and the move in milliseconds,
+// the patches the move made anew ("touched"), and "per_touched": the move over the share of the
+// from-scratch time that the touched patches stand for. A move should cost at most about twice what
+// it touches, and a fixed overhead besides.
+void BM_OneMoveAgainstWhatItTouches(benchmark::State& State) {
+    const int Size = static_cast<int>(State.range(0));
+    TSurfaceNetwork N;
+    BuildSheet(N, Size, static_cast<int>(State.range(1)));
+    TXTPoint* Moved = N.Longitudinal[static_cast<std::size_t>(Size / 2)]->PointAt(Size / 2);
+    const TMVector Home = Moved->GetPosition();
+    int Step = 0;
+    const auto Move = [&] {
+        TMVector P = Home;
+        P.Z += (++Step % 2) ? 0.01 : 0.0;
+        Moved->SetPosition(P);
+        N.Surface->Regenerate();
+    };
+    for (auto _ : State) Move();
+    // From scratch: an option the sheet's schemes do not read changed, which drops every patch.
+    TXTSurfaceOptions Options = N.Surface->Options();
+    const double Angle = Options.TwistCompatibilityAngle;
+    int Pass = 0;
+    double Scratch = 1e300, Moving = 1e300;
+    int Patches = 0, Touched = 0;
+    for (int Round = 0; Round < 3; ++Round) {
+        Options.TwistCompatibilityAngle = Angle * ((++Pass % 2) ? 1.5 : 1.0);
+        N.Surface->SetOptions(Options);
+        double Start = bench::ThreadSeconds();
+        N.Surface->Regenerate();
+        Scratch = std::min(Scratch, bench::ThreadSeconds() - Start);
+        Patches = N.Surface->PatchesBuilt();
+        Move();  // the first generation after new options builds its faces anew
+        Start = bench::ThreadSeconds();
+        Move();
+        Moving = std::min(Moving, bench::ThreadSeconds() - Start);
+        Touched = N.Surface->PatchesBuilt();
+    }
+    if (!N.Surface->Generated() || Patches < Size * Size) State.SkipWithError("the sheet did not generate every patch");
+    State.counters["scratch_ms"] = 1e3 * Scratch;
+    State.counters["move_ms"] = 1e3 * Moving;
+    State.counters["patches"] = Patches;
+    State.counters["touched"] = Touched;
+    State.counters["per_touched"] = Touched > 0 ? Moving / (Scratch * Touched / Patches) : 0.0;
+}
+BENCHMARK(BM_OneMoveAgainstWhatItTouches)->ArgsProduct({{20, 40, 80}, {-1, 9}})->Unit(benchmark::kMillisecond);
 
 // An N x N grid regenerated when nothing changed (the surface marked stale, as when a curve is
 // touched without being moved): every patch stays, so the pass should cost little beside a move.

@@ -1,6 +1,7 @@
 #include "curvenet/XTSurface.h"
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <initializer_list>
 #include <set>
@@ -651,6 +652,22 @@ std::vector<double> PatchInputs(TFace& F) {
     return Inputs;
 }
 
+// Whether a face's inputs now are those its patch was built from. The ribbons are splines through
+// the directions at every vertex of a curve, and a curve's spline one through all its points: a
+// move anywhere on a curve reaches every face along it and every curve crossing it, by amounts that
+// die away to rounding a few faces off. Those are no change (the patch's sides differ by less than
+// a millionth of a micron), and the patch stays; the inputs it is measured against stay those it
+// was built from, so that such differences cannot add up over many moves.
+bool SameInputs(const std::vector<double>& Then, const std::vector<double>& Now) {
+    if (Then.size() != Now.size()) return false;
+    double Scale = 1;
+    for (const double V : Then) Scale = std::max(Scale, std::fabs(V));
+    const double Tolerance = 1e-12 * Scale;
+    for (std::size_t I = 0; I < Then.size(); ++I)
+        if (!(std::fabs(Then[I] - Now[I]) <= Tolerance)) return false;
+    return true;
+}
+
 }  // namespace
 
 std::vector<double> TXTSurface::NetworkInputs(std::vector<std::vector<TBeadAddress>>& Cuts) {
@@ -703,7 +720,7 @@ void TXTSurface::BuildPatches(bool FacesKept) {
         if (F == nullptr) continue;
         std::vector<double>& Inputs = AllInputs[static_cast<std::size_t>(I)];
         TBuiltPatch& Built = FBuilt[Face];
-        if (!Built.Inputs.empty() && Built.Inputs == Inputs) {
+        if (!Built.Inputs.empty() && SameInputs(Built.Inputs, Inputs)) {
             for (const TInfoMessage& M : Built.Messages) Report(M);
             // It reads its sides through the fins, whose splines and ribbons are new.
             if (auto* P = dynamic_cast<TXTPatchFace*>(Face); P != nullptr && P->SubdivisionPatch() != nullptr)

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <tuple>
@@ -11,6 +12,7 @@
 
 #include "curvenet/XTCurve.h"
 #include "curvenet/XTEdges.h"
+#include "curvenet/XTPatchFace.h"
 #include "curvenet/XTReferencePoints.h"
 #include "curvenet/XTSurface.h"
 #include "foundation/Console.h"
@@ -19,6 +21,7 @@
 #include "foundation/TextFile.h"
 #include "platform/RecordingGraphics.h"
 #include "surfaces/BSurface.h"
+#include "surfaces/NPatchFootprint.h"
 #include "surfaces/SurfaceList.h"
 #include "tests/curvenet/CurveDocument.h"
 
@@ -422,6 +425,95 @@ TEST(XTSurfaceRegeneration, NothingChangedKeepsEverythingAndAnyChangeBuildsAgain
         for (std::size_t I = 0; I < Points.size(); ++I)
             EXPECT_LE(VectorDistance(Points[I], Expected[I]), 1e-12) << C.Name << " sample " << I;
         Fresh.reset();
+    }
+}
+
+// A sheet of faces, the curves across it resting on the vertices of those along it. A point moved on
+// the middle curve along reaches every face along that curve and every curve across it, by amounts
+// that die away to rounding some twenty faces off: on a sheet of 48 x 48 faces those beyond keep
+// their patches (a third of the faces are built again; three quarters when the inputs had to be
+// equal to the last bit). The surface is still the one a generation from scratch gives, to rounding, under the
+// default scheme and the N-sided ones.
+TEST(XTSurfaceRegeneration, AMoveRebuildsTheFacesItReachesAndGivesTheSurfaceFromScratch) {
+    const struct {
+        int Size, Type;
+        bool Local;
+    } Cases[] = {{48, -1, true}, {10, sptGregoryNPatch, false}};
+    for (const auto& [Size, Type, Local] : Cases) {
+        const std::string Name = "type " + std::to_string(Type);
+        TNetwork N;
+        const auto At = [Size](int I, int J) {
+            const double U = double(I) / Size, V = double(J) / Size;
+            return TMVector{30 * U, 3.2 * std::sin(1.5 * V) * (1 - 0.5 * std::pow(2 * U - 1, 6)), 2.5 * V * std::sqrt(V) + 0.2 * std::sin(3 * U)};
+        };
+        std::vector<TXTCurve*> Along;
+        for (int J = 0; J <= Size; ++J) {
+            std::vector<TMVector> P;
+            for (int I = 0; I <= Size; ++I) P.push_back(At(I, J));
+            Along.push_back(N.Curve("U" + std::to_string(J), P));
+            Along.back()->Regenerate();
+        }
+        for (int I = 0; I <= Size; ++I) {
+            std::vector<TMVector> P;
+            for (int J = 0; J <= Size; ++J) P.push_back(At(I, J));
+            TXTCurve* C = N.Curve("V" + std::to_string(I), P);
+            for (int J = 0; J <= Size; ++J) RepeatVertex(*C, J, *Along[std::size_t(J)], I);
+        }
+        if (Type >= 0) {
+            TXTSurfaceOptions O = N.Surface->Options();
+            O.PatchType = static_cast<TXTPatchType>(Type);
+            O.ForceBezierEdges = false;
+            N.Surface->SetOptions(O);
+        }
+        N.Generate();
+        const int Patched = N.Surface->PatchesBuilt();
+        ASSERT_EQ(Patched, Size * Size + 1) << Name;  // and the outline
+        TXTPoint* Moved = Along[Size / 2]->PointAt(Size / 2);
+        const TMVector Home = Moved->GetPosition();
+        for (const double Lift : {0.01, 0.0}) {
+            Moved->SetPosition({Home.X, Home.Y, Home.Z + Lift});
+            N.Generate();
+            EXPECT_GT(N.Surface->PatchesBuilt(), 0) << Name;
+            if (Local) {
+                EXPECT_LT(2 * N.Surface->PatchesBuilt(), Patched) << Name;
+            }
+            auto Fresh = std::make_unique<TXTSurface>();
+            Fresh->SetName("Surf");
+            Fresh->Manager = &N;
+            Fresh->SetOptions(N.Surface->Options());
+            for (int I = 0; I < N.Surface->Curves().Count(); ++I) Fresh->Curves().Add(N.Surface->Curves().Curve(I));
+            Fresh->Regenerate();
+            // Every patch as maps of the unit square (the surface, or the sectors of an N-sided patch)
+            // with its middle, each compared with the map of the fresh surface nearest there.
+            struct TMap {
+                std::function<TMVector(double, double)> At;
+                TMVector Middle;
+            };
+            const auto Maps = [](TXTSurface& S) {
+                std::vector<TMap> M;
+                const TXTPatchFaces& Leaves = S.GetPatchFaces();
+                for (int F = 0; F < Leaves.Count(); ++F)
+                    if (TSurface* P = Leaves.Face(F)->Surface())
+                        M.push_back({[P](double U, double V) { return P->Evaluate(U, V); }, P->Evaluate(0.5, 0.5)});
+                    else if (TFootprintNPatch* P = Leaves.Face(F)->NPatch(); P != nullptr && P->FootprintValid())
+                        for (TFootprintNPatchEdge* E : P->Loop())
+                            M.push_back({[E](double U, double V) { return E->EvaluateSector(U, V); }, E->EvaluateSector(0.5, 0.5)});
+                return M;
+            };
+            const std::vector<TMap> Kept = Maps(*N.Surface), Built = Maps(*Fresh);
+            ASSERT_EQ(Kept.size(), Built.size()) << Name;
+            double Widest = 0;
+            for (const TMap& Map : Kept) {
+                const TMap& Same = *std::min_element(Built.begin(), Built.end(), [&Map](const TMap& X, const TMap& Y) {
+                    return VectorDistance(X.Middle, Map.Middle) < VectorDistance(Y.Middle, Map.Middle);
+                });
+                for (int I = 0; I <= 4; ++I)
+                    for (int J = 0; J <= 4; ++J)
+                        Widest = std::max(Widest, VectorDistance(Map.At(I / 4.0, J / 4.0), Same.At(I / 4.0, J / 4.0)));
+            }
+            EXPECT_LE(Widest, 1e-10) << Name << " lift " << Lift;
+            Fresh.reset();
+        }
     }
 }
 
