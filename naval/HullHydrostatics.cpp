@@ -2,6 +2,9 @@
 #include "naval/HullHydrostatics.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cmath>
 #include <typeinfo>
 #include <variant>
@@ -79,6 +82,91 @@ TMBox FacetBox(const TPolygonList& Mesh, bool& Numbers) {
     return Box;
 }
 
+// A coordinate as a word whose order as an unsigned number is the order of the coordinates, -0
+// below 0, so that positions equal bit for bit, and only those, tie.
+std::uint64_t OrderedBits(double C) {
+    const auto Bits = std::bit_cast<std::uint64_t>(C);
+    return Bits >> 63 ? ~Bits : Bits | std::uint64_t{1} << 63;
+}
+
+// The hull's facets as triangles in an order of their own, whatever order they come in: each
+// triangle starting at the corner from which its corners read least (the way round kept), the
+// triangles by the cell of their centre along a curve through the box that keeps neighbours near
+// (so that the passes over the facets find their neighbours in the cache), and by their corners
+// within a cell. A quadrilateral counts as its triangles (0, 1, 2) and (0, 2, 3). The same facets in
+// any order, each begun at any corner, so give the same list and the same figures. Null where a
+// facet lacks a corner or a coordinate is no number: the list is then taken as it comes.
+std::unique_ptr<TPolygonList> CanonicalTriangles(const TPolygonList& Mesh, const TMBox& Box) {
+    // Each triangle's three position numbers and the words of its nine coordinates.
+    std::vector<std::array<std::uint32_t, 3>> Corners;
+    Corners.reserve(static_cast<std::size_t>(Mesh.Count()) + static_cast<std::size_t>(Mesh.Count()) / 8);
+    for (int I = 0; I < Mesh.Count(); ++I) {
+        const TFacetRef F(Mesh, I);
+        const int N = F.CornerCount();
+        int V[4];
+        for (int K = 0; K < N; ++K)
+            if ((V[K] = F.VertexNumber(K)) < 0) return nullptr;
+        Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[1]), static_cast<std::uint32_t>(V[2])});
+        if (N == 4) Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[2]), static_cast<std::uint32_t>(V[3])});
+    }
+    const std::size_t Count = Corners.size();
+    using TWords = std::array<std::uint64_t, 9>;
+    std::vector<TWords> Words(Count);
+    std::vector<std::uint64_t> Keys(Count);
+    const double Sides[3] = {Box.Max.X - Box.Min.X, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z};
+    for (std::size_t T = 0; T < Count; ++T) {
+        std::array<std::uint32_t, 3>& C = Corners[T];
+        std::array<std::array<std::uint64_t, 3>, 3> W;
+        double Centre[3] = {0, 0, 0};
+        for (int K = 0; K < 3; ++K) {
+            const TFacetCorner& P = Mesh.Vertex(static_cast<int>(C[static_cast<std::size_t>(K)]));
+            if (std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z)) return nullptr;
+            W[static_cast<std::size_t>(K)] = {OrderedBits(P.X), OrderedBits(P.Y), OrderedBits(P.Z)};
+            Centre[0] += P.X, Centre[1] += P.Y, Centre[2] += P.Z;
+        }
+        // The way round that reads least.
+        int First = 0;
+        for (int K = 1; K < 3; ++K) {
+            const auto Rotation = [&W](int R) {
+                return std::array{W[static_cast<std::size_t>(R)], W[static_cast<std::size_t>((R + 1) % 3)], W[static_cast<std::size_t>((R + 2) % 3)]};
+            };
+            if (Rotation(K) < Rotation(First)) First = K;
+        }
+        std::rotate(C.begin(), C.begin() + First, C.end());
+        for (int K = 0; K < 3; ++K)
+            for (int J = 0; J < 3; ++J) Words[T][static_cast<std::size_t>(3 * K + J)] = W[static_cast<std::size_t>((K + First) % 3)][static_cast<std::size_t>(J)];
+        // The centre's cell, 1024 to a side, its three numbers' bits interleaved.
+        std::uint64_t Key = 0;
+        const double Mins[3] = {Box.Min.X, Box.Min.Y, Box.Min.Z};
+        for (int A = 0; A < 3; ++A) {
+            const double Place = Sides[A] > 0 ? (Centre[A] / 3 - Mins[A]) / Sides[A] * 1024 : 0;
+            const auto Cell = static_cast<std::uint64_t>(std::clamp(Place, 0.0, 1023.0));
+            for (int B = 0; B < 10; ++B) Key |= (Cell >> B & 1) << (3 * B + 2 - A);
+        }
+        Keys[T] = Key << 32 | T;
+    }
+    std::sort(Keys.begin(), Keys.end());
+    std::vector<std::uint32_t> Order(Count);
+    for (std::size_t T = 0; T < Count; ++T) Order[T] = static_cast<std::uint32_t>(Keys[T]);
+    // Within a cell, by the corners.
+    for (std::size_t From = 0; From < Count;) {
+        std::size_t To = From + 1;
+        while (To < Count && Keys[To] >> 32 == Keys[From] >> 32) ++To;
+        if (To - From > 1)
+            std::sort(Order.begin() + static_cast<std::ptrdiff_t>(From), Order.begin() + static_cast<std::ptrdiff_t>(To),
+                      [&Words](std::uint32_t A, std::uint32_t B) { return Words[A] < Words[B]; });
+        From = To;
+    }
+    std::vector<TMVector> Points(static_cast<std::size_t>(Mesh.VertexCount()));
+    for (int V = 0; V < Mesh.VertexCount(); ++V) Points[static_cast<std::size_t>(V)] = Mesh.Vertex(V).Vector();
+    std::vector<std::uint32_t> Numbers(3 * Count);
+    for (std::size_t T = 0; T < Count; ++T)
+        for (std::size_t K = 0; K < 3; ++K) Numbers[3 * T + K] = Corners[Order[T]][K];
+    auto List = std::make_unique<TPolygonList>();
+    List->AddFreshTriangles(Points.data(), Points.size(), Numbers.data(), Count);
+    return List;
+}
+
 // Facets lying in the centre plane belong to neither side of a half hull.
 bool InCentrePlane(const TFacetRef& F, double Tolerance) {
     for (int K = 0; K < F.CornerCount(); ++K)
@@ -115,6 +203,11 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     if (!Numbers) throw EError(FName + ": the hull has a corner that is not a number");
     const double Size = Diagonal(Box);
     if (!(Size > 0) || !std::isfinite(Size)) throw EError(FName + ": the hull has no extent");
+    // The figures of the same hull are not to depend on the order its facets come in.
+    if (auto Canonical = CanonicalTriangles(*Facets, Box)) {
+        Facets = std::move(Canonical);
+        Box = FacetBox(*Facets, Numbers);
+    }
     // Measured to the hull's size, so that a model and its ship are judged alike.
     const double Tolerance = 1e-6 * Size;
     const double WeldStep = 1e-7 * Size;

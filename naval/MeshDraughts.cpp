@@ -230,10 +230,6 @@ std::array<TMVector, 3> CornersOf(const TFacetRef& F) {
     return {F.StoredCorner(0).Vector(), F.StoredCorner(1).Vector(), F.StoredCorner(2).Vector()};
 }
 
-int ClipBelow(const TFacetRef& F, double Draught, double Near, std::array<TMVector, 4>& Part) {
-    return ClipBelow(CornersOf(F), Draught, Near, Part);
-}
-
 }  // namespace
 
 TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole) : TMeshDraughts(ATriangles, AWhole, nullptr, nullptr) {}
@@ -304,11 +300,14 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
     }
     const auto [Lowest, LeastLow, MostLow, LeastAft, MostAft, LeastHigh, MostHigh] = Ranges;
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
+    if (N > 0) NarrowX = 1e-9 * (Box.Max.X - Box.Min.X);
     Z0 = Lowest;
 
     ByTop.resize(Size);
     for (int I = 0; I < N; ++I) ByTop[static_cast<std::size_t>(I)] = I;
     SortByHeightWithin(Highs, ByTop, Tops, LeastHigh, MostHigh);
+    RankOf.resize(Size);
+    for (std::size_t R = 0; R < Size; ++R) RankOf[static_cast<std::size_t>(ByTop[R])] = static_cast<std::uint32_t>(R);
     // Each facet's group of Stride by top, for the running sums, which are made when a draught
     // first needs them.
     const std::size_t Groups = Size / Stride;
@@ -323,6 +322,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
     // search, and a sample will do.
     BucketAlong(Lows, Highs, LongLimit(Lows, Highs, 1), LeastLow, MostLow, ByBottom);
     BucketAlong(Afts, Fores, LongLimit(Afts, Fores, Size / 4096 + 1), LeastAft, MostAft, ByAft);
+    MakeSectionSteps();
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
@@ -355,125 +355,81 @@ void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
     if (Upto == Groups) std::vector<std::uint32_t>().swap(GroupOf);
 }
 
-TMeshDraughts::TNearStation& TMeshDraughts::NearStation(double X, double OnPlane) const {
-    // Room for the stations of a few tables. Those this draught asks for stay, so that a body that
-    // keeps its length keeps its stations' tables however many draughts ask in between; when there
-    // is no more room, every station this draught has not asked for goes (all, if it asked for as many).
-    constexpr std::size_t MostStations = 400;
-    // By their bits: -0 and 0 give cuts that differ in the sign of their points' x.
-    const std::pair<std::uint64_t, std::uint64_t> Key{std::bit_cast<std::uint64_t>(X), std::bit_cast<std::uint64_t>(OnPlane)};
-    if (auto Found = Kept.find(Key); Found != Kept.end()) {
-        Found->second.Asked = Draughts;
-        return Found->second;
-    }
-    if (Kept.size() >= MostStations) {
-        std::erase_if(Kept, [this](const auto& Entry) { return Entry.second.Asked != Draughts; });
-        if (Kept.size() >= MostStations) Kept.clear();
-    }
-    TNearStation& Station = Kept[Key];
-    Station.Asked = Draughts;
-    std::vector<TNearTriangle>& Near = Station.Triangles;
-    // Every facet that comes within Reach of the station, in the facets' order: all that the cutter
-    // can cut, whole or clipped at a waterplane (a facet farther off lies wholly on one side of the
-    // station), so that the segments come in the order a cut of the whole mesh gives them.
-    const double Reach = 4 * (OnPlane + OnWaterplane);
-    std::vector<int>& Numbers = Room.Numbers;
-    Numbers.clear();
-    // A facet that reaches the stretch begins no farther aft than the longest ordinary one before it;
-    // those the buckets hold besides lie wholly beyond reach and are passed over.
-    if (!ByAft.Ordinary.empty())
-        for (std::uint32_t K = ByAft.Start[ByAft.Bucket(X - Reach - ByAft.Longest)],
-                           End = ByAft.Start[ByAft.Bucket(X + Reach) + 1];
-             K < End; ++K) {
-            const int I = ByAft.Ordinary[K];
-            if (Afts[static_cast<std::size_t>(I)] <= X + Reach && Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
+void TMeshDraughts::MakeSectionSteps() {
+    const std::size_t N = ByTop.size();
+    // The steps of each facet in the order by top, then put in order of x: counted into buckets of
+    // x, each bucket then put in order (stably: those at one x keep the order by top).
+    std::vector<double> X;
+    std::vector<TStepSums> Steps;
+    X.reserve(3 * N);
+    Steps.reserve(3 * N);
+    std::vector<std::uint32_t> Rank;
+    Rank.reserve(3 * N);
+    TSectionPiece Pieces[2];
+    std::vector<TSectionStep> Parts[2];
+    double Least = HUGE_VAL, Most = -HUGE_VAL;
+    for (std::size_t R = 0; R < N; ++R) {
+        const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, ByTop[R]));
+        const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
+        if (Count == 0) continue;
+        // A step's area in its two parts: at a waterplane at height 0, and what a unit of height adds.
+        for (int Top = 0; Top < 2; ++Top) {
+            Parts[Top].clear();
+            AddSectionSteps(Pieces, Count, Top, Parts[Top]);
         }
-    for (const int I : ByAft.Long)
-        if (Afts[static_cast<std::size_t>(I)] <= X + Reach && Fores[static_cast<std::size_t>(I)] >= X - Reach) Numbers.push_back(I);
-    // A bucket holds its facets in their order: a station within one bucket's facets, as in a mesh
-    // whose facets come column by column, finds them in order already.
-    if (!std::is_sorted(Numbers.begin(), Numbers.end())) std::sort(Numbers.begin(), Numbers.end());
-    Near.reserve(Numbers.size());
-    // Nearly every triangle so near is cut by the station: room for their segments at once, rather
-    // than a table grown (and copied) cut by cut.
-    Station.Segments.reserve(Numbers.size());
-    for (const int I : Numbers) {
-        TNearTriangle& T = Near.emplace_back();
-        T.Triangle = I;
-        T.Cut = TNearTriangle::cutUnknown;
-        T.Low = Lows[static_cast<std::size_t>(I)];
-        T.High = Highs[static_cast<std::size_t>(I)];
-    }
-    return Station;
-}
-
-// The triangle's corners read and cut with everything worked in but the cut itself.
-[[gnu::flatten]] const TMSegment* TMeshDraughts::WholeCut(TNearStation& Station, std::size_t K, const TPlaneCutter& Cutter) const {
-    TNearTriangle& T = Station.Triangles[K];
-    if (T.Cut == TNearTriangle::cutUnknown) {
-        TMSegment Segment;
-        if (Cutter.Cut(CornersOf(TFacetRef(*Triangles, T.Triangle)), Segment)) {
-            T.Cut = static_cast<std::uint32_t>(Station.Segments.size());
-            Station.Segments.push_back(Segment);
-        } else {
-            T.Cut = TNearTriangle::cutNone;
+        for (std::size_t K = 0; K < Parts[0].size(); ++K) {
+            const TSectionStep &A = Parts[0][K], &B = Parts[1][K];
+            X.push_back(A.X);
+            Steps.push_back({A.V, A.S, A.K, B.V - A.V, B.S - A.S});
+            Rank.push_back(static_cast<std::uint32_t>(R));
+            Least = std::min(Least, A.X);
+            Most = std::max(Most, A.X);
         }
     }
-    return T.Cut == TNearTriangle::cutNone ? nullptr : &Station.Segments[T.Cut];
-}
-
-void TMeshDraughts::MakeBoundTables(TNearStation& Station) const {
-    const std::vector<TNearTriangle>& Near = Station.Triangles;
-    const std::size_t Size = Near.size();
-    Station.Bounds = TNearStation::boundGathered;
-    double Lowest = HUGE_VAL, Highest = -HUGE_VAL, Tallest = 0;
-    for (const TNearTriangle& T : Near) {
-        if (std::isnan(T.Low) || std::isnan(T.High)) return;
-        Lowest = std::min(Lowest, T.High);
-        Highest = std::max(Highest, T.High);
-        Tallest = std::max(Tallest, T.High - T.Low);
+    const std::size_t M = X.size();
+    std::vector<std::uint32_t> Order(M);
+    {
+        const std::size_t Buckets = M / 2 + 1;
+        double Scale = static_cast<double>(Buckets) / (Most - Least);
+        if (!std::isfinite(Scale)) Scale = 0;
+        auto Bucket = [&](double At) {
+            const double Place = (At - Least) * Scale;
+            return Place > 0 ? std::min(static_cast<std::size_t>(Place), Buckets - 1) : std::size_t{0};
+        };
+        std::vector<std::uint32_t> Start(Buckets + 1, 0);
+        for (std::size_t K = 0; K < M; ++K) ++Start[Bucket(X[K]) + 1];
+        for (std::size_t B = 1; B <= Buckets; ++B) Start[B] += Start[B - 1];
+        std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
+        for (std::size_t K = 0; K < M; ++K) Order[Fill[Bucket(X[K])]++] = static_cast<std::uint32_t>(K);
+        for (std::size_t B = 0; B < Buckets; ++B) {
+            auto First = Order.begin() + Start[B], Last = Order.begin() + Start[B + 1];
+            auto Sooner = [&X](std::uint32_t P, std::uint32_t Q) { return X[P] < X[Q]; };
+            if (!std::is_sorted(First, Last, Sooner)) std::stable_sort(First, Last, Sooner);
+        }
     }
-    // Some four triangles a bin: a draught looks at those of the bin its waterplane lies in one by one.
-    const std::size_t Bins = std::max<std::size_t>(1, Size / 4);
-    Station.Lowest = Lowest;
-    Station.Scale = static_cast<double>(Bins) / (Highest - Lowest);
-    if (!std::isfinite(Station.Scale)) Station.Scale = 0;
-    Station.Tallest = Tallest;
-    // The triangles by bin, each bin in the facets' order, counted into place.
-    std::vector<std::uint32_t>& Start = Station.TopStart;
-    Start.assign(Bins + 1, 0);
-    std::vector<std::uint32_t>& BinOf = Room.Bins;
-    BinOf.resize(Size);
-    for (std::size_t K = 0; K < Size; ++K) ++Start[BinOf[K] = static_cast<std::uint32_t>(Station.BinOf(Near[K].High))];
-    std::uint32_t Sum = 0;
-    for (std::uint32_t& S : Start) {
-        const std::uint32_t Here = S;
-        S = Sum;
-        Sum += Here;
+    GroupX.clear();
+    GroupStart.clear();
+    StepRank.resize(M);
+    StepSums.resize(M);
+    for (std::size_t K = 0; K < M; ++K) {
+        const std::uint32_t I = Order[K];
+        const bool Fresh = K == 0 || X[I] != GroupX.back();
+        if (Fresh) {
+            GroupX.push_back(X[I]);
+            GroupStart.push_back(static_cast<std::uint32_t>(K));
+        }
+        StepRank[K] = Rank[I];
+        TStepSums Sums = Steps[I];
+        if (!Fresh) {
+            const TStepSums& Before = StepSums[K - 1];
+            Sums = {Before.V + Sums.V, Before.S + Sums.S, Before.K + Sums.K, Before.QV + Sums.QV, Before.QS + Sums.QS};
+        }
+        StepSums[K] = Sums;
     }
-    Station.ByTop.resize(Size);
-    for (std::size_t K = 0; K < Size; ++K) Station.ByTop[Start[BinOf[K]]++] = static_cast<std::uint32_t>(K);
-    // Each bin's start again, where the counting left the next bin's.
-    for (std::size_t B = Bins; B > 0; --B) Start[B] = Start[B - 1];
-    Start[0] = 0;
-    Station.Below.assign(1, TSectionBoundSums{});
-    Station.Bounds = TNearStation::boundMade;
-}
-
-const TSectionBoundSums& TMeshDraughts::BoundBelowBin(TNearStation& Station, std::size_t Bin, const TPlaneCutter& Cutter) const {
-    std::vector<TSectionBoundSums>& Below = Station.Below;
-    while (Below.size() <= Bin) {
-        const std::size_t B = Below.size() - 1;
-        TSectionBoundSums Sums = Below.back();
-        for (std::uint32_t K = Station.TopStart[B]; K < Station.TopStart[B + 1]; ++K)
-            if (const TMSegment* Whole = WholeCut(Station, Station.ByTop[K], Cutter)) Sums.Add(*Whole);
-        Below.push_back(Sums);
-    }
-    return Below[Bin];
+    GroupStart.push_back(static_cast<std::uint32_t>(M));
 }
 
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
-    ++Draughts;
     // The facets wholly below: running sums up to the last stride, then one by one.
     const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
     const auto Below = static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());
@@ -485,14 +441,19 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // The facets the waterplane may cut, clipped at it. A part with four corners counts as its
     // triangles (0, 1, 2) and (0, 2, 3), as the clipped mesh triangulated would hold it.
     std::array<TMVector, 4> Part;
+    TSectionPiece Pieces[2];
+    std::vector<TSectionStep>& Steps = Room.Steps;
+    Steps.clear();
     auto Clip = [&](int I, const std::array<TMVector, 3>& P) {
         if (Highs[static_cast<std::size_t>(I)] < Draught - Margin) return;
         const int Corners = ClipBelow(P, Draught, OnWaterplane, Part);
         if (Corners == 0) return;
         Sum.Add(Part[0], Part[1], Part[2]);
+        AddSectionSteps(Pieces, SectionPiecesOf(Part[0], Part[1], Part[2], NarrowX, Pieces), Draught, Steps);
         ++Wet;
         if (Corners == 4) {
             Sum.Add(Part[0], Part[2], Part[3]);
+            AddSectionSteps(Pieces, SectionPiecesOf(Part[0], Part[2], Part[3], NarrowX, Pieces), Draught, Steps);
             ++Wet;
         }
     };
@@ -522,91 +483,69 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     if (Wet == 0) return false;
 
     const TMBox& Box = Sum.GetBox();
-    // The sections are cut from the facets below the waterplane as the cut of the clipped mesh would
-    // find them: the facets near the station, clipped, with the on-plane tolerance of the clipped
-    // mesh, which its box gives.
-    TCutTolerance WetTolerance;
-    WetTolerance.Add(Box.Min);
-    WetTolerance.Add(Box.Max);
-    const double OnPlane = WetTolerance.Tolerance();
-    const double Tolerance = 1e-7 * VectorDistance(Box.Min, Box.Max);
-    // The part of T below the waterplane, cut by Cutter: each segment handed to Take.
-    auto ClipAndCut = [&](const TNearTriangle& T, const TPlaneCutter& Cutter, auto&& Take) {
-        const int Corners = ClipBelow(TFacetRef(*Triangles, T.Triangle), Draught, OnWaterplane, Part);
-        TMSegment Segment;
-        if (Corners == 0) return;
-        if (Cutter.Cut({Part[0], Part[1], Part[2]}, Segment)) Take(Segment);
-        if (Corners == 4 && Cutter.Cut({Part[0], Part[2], Part[3]}, Segment)) Take(Segment);
-    };
-    // The segments of the section at X, in the order the cut of the clipped mesh would gather them,
-    // each handed to Take once Expect has been told how many there may be at the most.
-    auto Gather = [&](double X, auto&& Expect, auto&& Take) {
-        // A station that is no number cuts nothing, and has no place among the kept ones.
-        if (std::isnan(X)) return;
-        const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
-        TNearStation& Near = NearStation(X, OnPlane);
-        Expect(Near.Triangles.size());
-        for (std::size_t K = 0; K < Near.Triangles.size(); ++K) {
-            const TNearTriangle& T = Near.Triangles[K];
-            if (T.High < Draught - Margin) {
-                // Mostly cut before, at another draught.
-                if (T.Cut < TNearTriangle::cutNone)
-                    Take(Near.Segments[T.Cut]);
-                else if (const TMSegment* Whole = WholeCut(Near, K, Cutter))
-                    Take(*Whole);
-                continue;
+    const TMeshSums Sums = Sum.Sums();
+    // The largest section: the area followed along x through the steps of the facets wholly below
+    // (each group's sum of those facets' steps) and of the parts of the waterplane's facets, then
+    // the best stretches measured again from the facets across them. Normals into the body turn
+    // every area round.
+    const double Sign = Sums.V < 0 ? -1 : 1;
+    std::stable_sort(Steps.begin(), Steps.end(), [](const TSectionStep& P, const TSectionStep& Q) { return P.X < Q.X; });
+    TSectionWalk Walk;
+    const auto BelowRank = static_cast<std::uint32_t>(Below);
+    std::size_t Part2 = 0;
+    for (std::size_t G = 0; G + 1 < GroupStart.size() || Part2 < Steps.size();) {
+        // The next group with a facet wholly below.
+        while (G + 1 < GroupStart.size() && StepRank[GroupStart[G]] >= BelowRank) ++G;
+        const bool Group = G + 1 < GroupStart.size();
+        if (!Group && Part2 == Steps.size()) break;
+        const double X = !Group ? Steps[Part2].X : Part2 == Steps.size() ? GroupX[G] : std::min(GroupX[G], Steps[Part2].X);
+        Walk.MoveTo(X);
+        if (Group && GroupX[G] == X) {
+            const auto First = StepRank.begin() + GroupStart[G], Last = StepRank.begin() + GroupStart[G + 1];
+            const TStepSums& S = StepSums[static_cast<std::size_t>(std::lower_bound(First, Last, BelowRank) - StepRank.begin()) - 1];
+            Walk.Step(Sign * (S.V + Draught * S.QV), Sign * (S.S + Draught * S.QS), Sign * S.K);
+            ++G;
+        }
+        for (; Part2 < Steps.size() && Steps[Part2].X == X; ++Part2) Walk.Step(Sign * Steps[Part2].V, Sign * Steps[Part2].S, Sign * Steps[Part2].K);
+        // A step at an x that is no number ends the walk.
+        if (!(X == X)) break;
+    }
+    // A stretch measured from the facets across it: those wholly below whole, those of the waterplane
+    // clipped, each adding the piece that spans the stretch.
+    const double Upper = Draught + Margin;
+    auto Measure = [&](double From, double To) {
+        const double Middle = From + (To - From) / 2;
+        double V = 0, S = 0, K = 0;
+        auto Add = [&](const TMVector& P0, const TMVector& P1, const TMVector& P2) {
+            const int N = SectionPiecesOf(P0, P1, P2, NarrowX, Pieces);
+            for (int I = 0; I < N; ++I)
+                if (Pieces[I].From < Middle && Middle < Pieces[I].To) {
+                    double PV, PS, PK;
+                    Pieces[I].At(From - Pieces[I].From, Draught, PV, PS, PK);
+                    V += PV, S += PS, K += PK;
+                }
+        };
+        auto Take = [&](int I) {
+            const auto F = static_cast<std::size_t>(I);
+            if (!(Afts[F] < To && Fores[F] > From)) return;
+            const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, I));
+            if (RankOf[F] < BelowRank) {
+                Add(P[0], P[1], P[2]);
+            } else if (!(Lows[F] > Upper)) {
+                const int Corners = ClipBelow(P, Draught, OnWaterplane, Part);
+                if (Corners >= 3) Add(Part[0], Part[1], Part[2]);
+                if (Corners == 4) Add(Part[0], Part[2], Part[3]);
             }
-            // Wholly above the waterplane: nothing of it is under water.
-            if (T.Low > Draught + Margin) continue;
-            ClipAndCut(T, Cutter, Take);
-        }
+        };
+        if (!ByAft.Ordinary.empty())
+            for (std::uint32_t K2 = ByAft.Start[ByAft.Bucket(From - ByAft.Longest)], End = ByAft.Start[ByAft.Bucket(To) + 1]; K2 < End; ++K2)
+                Take(ByAft.Ordinary[K2]);
+        for (const int I : ByAft.Long) Take(I);
+        return QuadraticLargest(Sign * V, Sign * S, Sign * K, To - From);
     };
-    // A station's bound from its bins: the triangles wholly below the waterplane summed up before,
-    // those it may cut clipped.
-    auto BoundAt = [&](double X) {
-        TSectionBoundSums Sums;
-        if (std::isnan(X)) return Sums.Bound(Tolerance);
-        const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlane);
-        TNearStation& Near = NearStation(X, OnPlane);
-        if (Near.Bounds == TNearStation::boundNone) MakeBoundTables(Near);
-        auto Measure = [&Sums](const TMSegment& S) { Sums.Add(S); };
-        if (Near.Bounds != TNearStation::boundMade || std::isnan(Draught)) {
-            Gather(X, [](std::size_t) {}, Measure);
-            return Sums.Bound(Tolerance);
-        }
-        // The triangles of the bins below the waterplane's taken from the sums, those of its bin and of
-        // the bins above as high as the waterplane may reach down to them (the tallest triangle's
-        // height above it, with as much again for the rounding) one by one: the same segments as the
-        // gathering finds.
-        const double Lower = Draught - Margin, Upper = Draught + Margin;
-        const std::size_t From = Near.BinOf(Lower);
-        Sums = BoundBelowBin(Near, From, Cutter);
-        // A reach that is no number (a draught and a triangle's height infinite) reaches every bin.
-        const double Reach = Upper + 2 * Near.Tallest;
-        for (std::uint32_t K = Near.TopStart[From], End = Near.TopStart[Near.BinOf(std::isnan(Reach) ? HUGE_VAL : Reach) + 1]; K < End; ++K) {
-            const std::uint32_t I = Near.ByTop[K];
-            const TNearTriangle& T = Near.Triangles[I];
-            if (T.High < Lower) {
-                if (const TMSegment* Whole = WholeCut(Near, I, Cutter)) Sums.Add(*Whole);
-            } else if (!(T.Low > Upper)) {
-                ClipAndCut(T, Cutter, Measure);
-            }
-        }
-        return Sums.Bound(Tolerance);
-    };
-    // A section that makes one simple chain is measured from its segments; any other is chained.
-    std::vector<TMSegment>& Segments = Room.Segments;
-    auto AreaAt = [&](double X) {
-        // Room for the most there may be (two of a triangle clipped to four corners), each segment
-        // written in place; the row is only ever grown.
-        std::size_t Found = 0;
-        Gather(X, [&Segments](std::size_t Most) { if (Segments.size() < 2 * Most) Segments.resize(2 * Most); },
-               [&Segments, &Found](const TMSegment& S) { Segments[Found++] = S; });
-        // Room for every cut point at once where they are chained: the tables are not grown cut after cut.
-        return SectionAreaOfSegments(std::span<const TMSegment>(Segments.data(), Found), 2 * Found, Room.Chain,
-                                     Room.Intersections, Tolerance);
-    };
-    HydrostaticsFromSums(Sum.Sums(), Box, LargestSectionArea(AreaAt, Box.Min.X, Box.Max.X, OnPlane, BoundAt), R, Whole);
+    double Largest = 0;
+    for (int C = 0; C < Walk.Count(); ++C) Largest = std::max(Largest, Measure(Walk.Stretch(C).From, Walk.Stretch(C).To));
+    HydrostaticsFromSums(Sums, Box, Largest, R, Whole);
     return true;
 }
 

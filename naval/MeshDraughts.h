@@ -129,44 +129,6 @@ private:
     // The tables, the box of the corners measured unless given, the facets' reaches read from
     // their corners unless given.
     TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox* Box, TFacetReaches* Reaches);
-    // A triangle near a station, its lowest and highest corner (at hand, as a draught reads them for
-    // every triangle near every station it measures), and where the station cuts it whole: found
-    // the first time a draught needs it whole, since a triangle over or across the waterplane is not
-    // needed whole and many stations are measured at one draught only. Cut is the number of the
-    // segment among the station's, or cutUnknown or cutNone.
-    struct TNearTriangle {
-        static constexpr std::uint32_t cutUnknown = 0xFFFFFFFFu, cutNone = 0xFFFFFFFEu;
-        double Low, High;
-        int Triangle;
-        std::uint32_t Cut;
-    };
-    // The triangles near a station, in the facets' order, and the segments where the station cuts
-    // them whole, as they are found: a draught reads every triangle and few of the segments.
-    // For the bound of the station's area at any draught: the triangles in bins of even height by
-    // their highest corners, with the sums of the bound over the triangles of the first so many bins
-    // (wholly below a waterplane in a higher bin), made up to the highest bin a draught has needed,
-    // so that a triangle is cut whole only once a waterplane lies above it. A station with a height
-    // that is no number has no bins and always gathers its segments for its bound.
-    struct TNearStation {
-        // The last draught that asked for the station (its number among the object's draughts).
-        std::uint64_t Asked = 0;
-        std::vector<TNearTriangle> Triangles;
-        std::vector<TMSegment> Segments;
-        enum TBoundTables : std::uint8_t { boundNone, boundMade, boundGathered } Bounds = boundNone;
-        // Bin B holds the triangles ByTop[TopStart[B]] .. ByTop[TopStart[B + 1] - 1], those whose
-        // highest corner lies B bins (of 1 / Scale) above Lowest, the last bin also those above.
-        double Lowest = 0, Scale = 0;
-        std::vector<std::uint32_t> TopStart;
-        std::vector<std::uint32_t> ByTop;
-        std::vector<TSectionBoundSums> Below;
-        double Tallest = 0;
-        // The bin of the height H; bin 0 for one that is no number.
-        std::size_t BinOf(double H) const {
-            const double Place = (H - Lowest) * Scale;
-            const std::size_t Last = TopStart.size() - 2;
-            return Place >= static_cast<double>(Last) ? Last : Place > 0 ? static_cast<std::size_t>(Place) : 0;
-        }
-    };
     // The facets by where they begin along an axis, in buckets of even width (each in the facets'
     // order), for a search of those reaching a stretch: the ordinary ones and the greatest length
     // among them, and the facets much longer than most, which every search looks at.
@@ -178,17 +140,21 @@ private:
         std::vector<int> Long;
         std::size_t Bucket(double At) const;
     };
-    // The triangles near the station x = X, in the facets' order, to be cut by OnPlane; kept for later
-    // draughts, whose stations fall on the same places while the immersed body keeps its length.
-    TNearStation& NearStation(double X, double OnPlane) const;
-    // The segment where Cutter (the station's) cuts the station's triangle K whole; nullptr where it
-    // does not. Found once.
-    const TMSegment* WholeCut(TNearStation& Station, std::size_t K, const TPlaneCutter& Cutter) const;
-    // The bins of the station's triangles for the bound of its area, made when first asked.
-    void MakeBoundTables(TNearStation& Station) const;
-    // The sums of the bound over the station's triangles in bins below Bin, the triangles cut whole
-    // as far as they have not been.
-    const TSectionBoundSums& BoundBelowBin(TNearStation& Station, std::size_t Bin, const TPlaneCutter& Cutter) const;
+    // The steps of the sections' area along x of the facets wholly below a waterplane, made once:
+    // the facets' steps by x, those at the same x a group, each group by the facets' places by top
+    // with the sums of its steps so far. A waterplane above the first Below facets by top takes from
+    // each group the sum of the steps of those facets. The steps' areas are in two parts, the second
+    // to be multiplied by the waterplane's height.
+    struct TStepSums {
+        double V, S, K, QV, QS;
+    };
+    std::vector<double> GroupX;
+    std::vector<std::uint32_t> GroupStart;
+    std::vector<std::uint32_t> StepRank;
+    std::vector<TStepSums> StepSums;
+    void MakeSectionSteps();
+    // Each facet's place by top.
+    std::vector<std::uint32_t> RankOf;
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
     // of nine in ten of those measured (every Step-th).
     static double LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step);
@@ -202,6 +168,8 @@ private:
     bool Whole = false;
     // Corners this close to the waterplane count as on it.
     double OnWaterplane = 0;
+    // Stretches along x no longer than this count as steps of the sections' area.
+    double NarrowX = 0;
     double Z0 = 0;
     // The lowest and the highest corner of each facet.
     TEnds Lows;
@@ -223,23 +191,12 @@ private:
     TEnds Afts;
     TEnds Fores;
     TAxisBuckets ByAft;
-    // The stations cut so far, by the bits of station and tolerance. When it grows beyond a few
-    // tables' worth, the stations the draught being measured has not asked for go (and all of them
-    // should that draught have asked for so many).
-    mutable std::map<std::pair<std::uint64_t, std::uint64_t>, TNearStation> Kept;
-    // The number of the draught being measured, counted from 1.
-    mutable std::uint64_t Draughts = 0;
     // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
-    // the waterplane may cut and their corners, a section's segments, the tables a cut is chained in,
-    // the facets near a station as they are found, and the bins of a station's triangles as they are
-    // counted.
+    // the waterplane may cut and their corners, and the steps of their parts below it.
     struct TRoom {
-        std::vector<int> Band, Numbers;
+        std::vector<int> Band;
         std::vector<std::array<TMVector, 3>> BandCorners;
-        TPolygonIntersections Intersections;
-        std::vector<TMSegment> Segments;
-        TSimpleChainRoom Chain;
-        std::vector<std::uint32_t> Bins;
+        std::vector<TSectionStep> Steps;
     };
     mutable TRoom Room;
 };

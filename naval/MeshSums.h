@@ -13,6 +13,7 @@
 namespace sarnova {
 
 class TPolygonIntersections;
+class TPolygonList;
 class TPolylineList;
 class TFacetRef;
 struct THydrostaticsData;
@@ -120,6 +121,75 @@ struct TSectionBoundSums {
 // An upper bound of the area SectionAreaOfCut gives for the cut that these segments (a plane
 // x = const cutting triangles) chain into, welded within WeldTolerance; cheap beside the cut itself.
 double SectionAreaBound(const std::vector<TMSegment>& Segments, double WeldTolerance);
+
+// The area one triangle adds to the section x = const of a body below the waterplane z = Top: the
+// section's area is the integral of (Top - z) dy round its outline, and the triangle's piece of the
+// outline moves with x along straight edges, so that what it adds is a quadratic in x between the x
+// of its corners. On the stretch From .. To it adds V + S u + K u^2 + Top (QV + QS u), u = x - From.
+struct TSectionPiece {
+    double From = 0, To = 0;
+    double V = 0, S = 0, K = 0, QV = 0, QS = 0;
+    // V, S and K at x = From + U for the waterplane Top.
+    void At(double U, double Top, double& AV, double& AS, double& AK) const {
+        AV = V + S * U + K * U * U + Top * (QV + QS * U);
+        AS = S + 2 * K * U + Top * QS;
+        AK = K;
+    }
+};
+
+// The pieces of the triangle P0 P1 P2, whose corners turn about its normal out of the body: one for
+// each stretch longer than Narrow between the x of its corners, in order along x (none for a
+// triangle standing in a plane x = const, or whose corners are no numbers). Along a stretch no longer
+// than Narrow the area changes at once, as across a face standing in the plane: the slopes of so
+// short a piece would swamp the area followed along x with their rounding.
+int SectionPiecesOf(const TMVector& P0, const TMVector& P1, const TMVector& P2, double Narrow, TSectionPiece (&Pieces)[2]);
+
+// Where the section's area changes its course along x: at X its value by V, its slope by S and its
+// curvature by K.
+struct TSectionStep {
+    double X, V, S, K;
+};
+
+// The steps of the pieces of a triangle below the waterplane Top, appended.
+void AddSectionSteps(const TSectionPiece (&Pieces)[2], int Count, double Top, std::vector<TSectionStep>& Steps);
+
+// Follows the section's area along x step by step, and keeps the stretches between steps where it
+// comes nearest its largest: the area so followed gathers rounding from step to step, so the best
+// few are measured again from their own triangles.
+class TSectionWalk {
+public:
+    static constexpr int Kept = 4;
+    // The stretch the area is followed over next ends at X (not below the last X): its largest is
+    // noted, and the area carried to X.
+    void MoveTo(double X);
+    // The area changes its course at the place reached.
+    void Step(double V, double S, double K) {
+        FV += V;
+        FS += S;
+        FK += K;
+    }
+    // The stretches kept, the best first: Count of them.
+    struct TStretch {
+        double Area, From, To;
+    };
+    int Count() const { return FCount; }
+    const TStretch& Stretch(int I) const { return FBest[I]; }
+
+private:
+    double FX = 0, FV = 0, FS = 0, FK = 0;
+    bool FStarted = false;
+    int FCount = 0;
+    TStretch FBest[Kept];
+};
+
+// The largest of V + S u + K u^2 over 0 <= u <= W, as the limits at both ends count.
+double QuadraticLargest(double V, double S, double K, double W);
+
+// The largest section below the waterplane z = Top of the triangles of Mesh (a quadrilateral counts
+// as its triangles 0 1 2 and 0 2 3), whose normals point out of the body (Sign 1) or into it (Sign
+// -1): the largest of the quadratics between the x of the corners, found exactly, stretches no
+// longer than Narrow counting as steps. 0 for none.
+double LargestSectionOfTriangles(const TPolygonList& Mesh, double Top, double Sign, double Narrow);
 
 // How many stations LargestSectionArea measures before it narrows the search down.
 inline constexpr int LargestSectionStations = 49;

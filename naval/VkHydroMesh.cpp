@@ -605,6 +605,133 @@ double SectionAreaBound(const std::vector<TMSegment>& Segments, double WeldToler
     return Sums.Bound(WeldTolerance);
 }
 
+int SectionPiecesOf(const TMVector& P0, const TMVector& P1, const TMVector& P2, double Narrow, TSectionPiece (&Pieces)[2]) {
+    // The normal's y and z: the outline runs round the section with the body on its left.
+    const double Ny = (P1.Z - P0.Z) * (P2.X - P0.X) - (P1.X - P0.X) * (P2.Z - P0.Z);
+    const double Nz = (P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X);
+    // The corners by x: A aftmost, E foremost.
+    const TMVector* C[3] = {&P0, &P1, &P2};
+    if (C[1]->X < C[0]->X) std::swap(C[0], C[1]);
+    if (C[2]->X < C[1]->X) std::swap(C[1], C[2]);
+    if (C[1]->X < C[0]->X) std::swap(C[0], C[1]);
+    const TMVector &A = *C[0], &B = *C[1], &E = *C[2];
+    const double Length = E.X - A.X;
+    if (!(Length > 0) || !std::isfinite(Length)) return 0;
+    // The point Q of the edge A E at the x of B: the section through B runs from B to Q, along the
+    // outline where Sign is 1, against it where it is -1.
+    const double T = (B.X - A.X) / Length;
+    const double QY = A.Y + T * (E.Y - A.Y), QZ = A.Z + T * (E.Z - A.Z);
+    const double Turn = (QZ - B.Z) * Ny - (QY - B.Y) * Nz;
+    if (!(Turn != 0)) return 0;
+    const double Sign = Turn > 0 ? 1 : -1;
+    const double DyAE = (E.Y - A.Y) / Length, DzAE = (E.Z - A.Z) / Length;
+    // Along the stretch the segment runs from Y0 + Dy u, Z0 + Dz u (on A B or B E) to the point of A E;
+    // with its width W = a + b u and mean height c + d u it adds Sign (Top - c - d u) (a + b u).
+    auto Piece = [Sign](double From, double To, double A0, double B1, double C0, double D1) {
+        return TSectionPiece{From, To, -Sign * C0 * A0, -Sign * (C0 * B1 + D1 * A0), -Sign * D1 * B1, Sign * A0, Sign * B1};
+    };
+    int Count = 0;
+    if (B.X - A.X > Narrow) {
+        const double W = B.X - A.X, DyAB = (B.Y - A.Y) / W, DzAB = (B.Z - A.Z) / W;
+        Pieces[Count++] = Piece(A.X, B.X, 0, DyAE - DyAB, A.Z, (DzAB + DzAE) / 2);
+    }
+    if (E.X - B.X > Narrow) {
+        const double W = E.X - B.X, DyBE = (E.Y - B.Y) / W, DzBE = (E.Z - B.Z) / W;
+        Pieces[Count++] = Piece(B.X, E.X, QY - B.Y, DyAE - DyBE, (B.Z + QZ) / 2, (DzBE + DzAE) / 2);
+    }
+    return Count;
+}
+
+void AddSectionSteps(const TSectionPiece (&Pieces)[2], int Count, double Top, std::vector<TSectionStep>& Steps) {
+    double V, S, K;
+    for (int I = 0; I < Count; ++I) {
+        const TSectionPiece& P = Pieces[I];
+        P.At(0, Top, V, S, K);
+        // The first piece's end and the second's start at the same x are one step.
+        if (I == 1 && Steps.back().X == P.From) {
+            Steps.back().V += V;
+            Steps.back().S += S;
+            Steps.back().K += K;
+        } else {
+            Steps.push_back({P.From, V, S, K});
+        }
+        P.At(P.To - P.From, Top, V, S, K);
+        Steps.push_back({P.To, -V, -S, -K});
+    }
+}
+
+double QuadraticLargest(double V, double S, double K, double W) {
+    double Best = std::max(V, V + S * W + K * W * W);
+    if (K < 0) {
+        const double U = -S / (2 * K);
+        if (U > 0 && U < W) Best = std::max(Best, V + S * U + K * U * U);
+    }
+    return Best;
+}
+
+void TSectionWalk::MoveTo(double X) {
+    if (!FStarted) {
+        FStarted = true;
+        FX = X;
+        return;
+    }
+    const double W = X - FX;
+    if (!(W > 0)) return;
+    const double Area = QuadraticLargest(FV, FS, FK, W);
+    // Kept among the best, an earlier stretch before a later one of the same area.
+    int At = FCount;
+    while (At > 0 && Area > FBest[At - 1].Area) --At;
+    if (At < Kept) {
+        for (int I = std::min(FCount, Kept - 1); I > At; --I) FBest[I] = FBest[I - 1];
+        FBest[At] = {Area, FX, X};
+        FCount = std::min(FCount + 1, Kept);
+    }
+    FV += FS * W + FK * W * W;
+    FS += 2 * FK * W;
+    FX = X;
+}
+
+double LargestSectionOfTriangles(const TPolygonList& Mesh, double Top, double Sign, double Narrow) {
+    std::vector<TSectionStep> Steps;
+    TSectionPiece Pieces[2];
+    auto ForEachTriangle = [&Mesh](auto&& Take) {
+        for (int I = 0; I < Mesh.Count(); ++I) {
+            const TFacetRef F(Mesh, I);
+            const TMVector P0 = PolygonCornerOrOrigin(F, 0).Vector(), P2 = PolygonCornerOrOrigin(F, 2).Vector();
+            Take(P0, PolygonCornerOrOrigin(F, 1).Vector(), P2);
+            if (F.CornerCount() == 4) Take(P0, P2, PolygonCornerOrOrigin(F, 3).Vector());
+        }
+    };
+    ForEachTriangle([&](const TMVector& P0, const TMVector& P1, const TMVector& P2) {
+        AddSectionSteps(Pieces, SectionPiecesOf(P0, P1, P2, Narrow, Pieces), Top, Steps);
+    });
+    std::stable_sort(Steps.begin(), Steps.end(), [](const TSectionStep& P, const TSectionStep& Q) { return P.X < Q.X; });
+    TSectionWalk Walk;
+    for (std::size_t I = 0; I < Steps.size();) {
+        const double X = Steps[I].X;
+        Walk.MoveTo(X);
+        for (; I < Steps.size() && Steps[I].X == X; ++I) Walk.Step(Sign * Steps[I].V, Sign * Steps[I].S, Sign * Steps[I].K);
+    }
+    // The best stretches measured again from the triangles across them.
+    double Best = 0;
+    for (int C = 0; C < Walk.Count(); ++C) {
+        const auto& [Area, From, To] = Walk.Stretch(C);
+        const double Middle = From + (To - From) / 2;
+        double V = 0, S = 0, K = 0;
+        ForEachTriangle([&](const TMVector& P0, const TMVector& P1, const TMVector& P2) {
+            const int N = SectionPiecesOf(P0, P1, P2, Narrow, Pieces);
+            for (int I = 0; I < N; ++I)
+                if (Pieces[I].From < Middle && Middle < Pieces[I].To) {
+                    double PV, PS, PK;
+                    Pieces[I].At(From - Pieces[I].From, Top, PV, PS, PK);
+                    V += PV, S += PS, K += PK;
+                }
+        });
+        Best = std::max(Best, QuadraticLargest(Sign * V, Sign * S, Sign * K, To - From));
+    }
+    return Best;
+}
+
 double LargestSectionArea(const std::function<double(double)>& AreaAt, double X0, double X1, double CutTolerance,
                           const std::function<double(double)>& BoundAt) {
     constexpr int Stations = LargestSectionStations - 1;
@@ -677,22 +804,9 @@ void MeshHydrostatics(const TPolygonList& Mesh, THydrostaticsData& R) {
     TMeshSummer Summer(PolygonCornerOrOrigin(Mesh.Polygon(0), 0).Z);
     for (int I = 0; I < Mesh.Count(); ++I) Summer.Add(Mesh.Polygon(I));
     const TMBox& Box = Summer.GetBox();
-    // The largest section of the immersed body: the best of evenly spread stations, then narrowed
-    // down between its neighbours (the transverse projection that the sums give is larger wherever
-    // the sections change shape along the length).
-    const TFacetCutIndex Index(Mesh, XAxisVector);
-    const double Tolerance = 1e-7 * VectorDistance(Box.Min, Box.Max);
-    // A section that makes one simple chain is measured from its segments; any other is chained as
-    // IntersectPlaneWithPolygons chains it.
-    std::vector<TMSegment> Segments;
-    TSimpleChainRoom Room;
-    TPolygonIntersections Chains;
-    const double Cut = LargestSectionArea(
-        [&](double X) {
-            TPolygonIntersections::PlaneCuts(PlaneFromDirection(3, X), Index, Segments);
-            return SectionAreaOfSegments(Segments, Segments.size() + 1, Room, Chains, Tolerance);
-        },
-        Box.Min.X, Box.Max.X, Index.Tolerance());
+    // The largest section of the immersed body, below the top of its facets (the transverse
+    // projection that the sums give is larger wherever the sections change shape along the length).
+    const double Cut = LargestSectionOfTriangles(Mesh, Box.Max.Z, Summer.Sums().V < 0 ? -1 : 1, 1e-9 * (Box.Max.X - Box.Min.X));
     HydrostaticsFromSums(Summer.Sums(), Box, Cut, R);
 }
 

@@ -2,6 +2,7 @@
 // tests and benchmarks.
 #pragma once
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
@@ -104,6 +105,73 @@ inline std::unique_ptr<TPolygonList> FullBodiedHull(double L, double B, double T
     std::shuffle(F.begin(), F.end(), Random);
     auto M = std::make_unique<TPolygonList>();
     for (const auto& Facet : F) M->Add(*Facet);
+    return M;
+}
+
+// A closed hull of length 120, breadth 20 and depth 12 whose topsides flare out forward: NX stations
+// spaced unevenly, NZ waterlines closer together near the keel, a keel, a stem and a stern of no
+// breadth and a flat deck, both sides, the diagonals of the quadrilaterals alternating. Its
+// triangles with outward normals (corners in turn), in the order of the stations.
+inline std::vector<std::array<TMVector, 3>> FlaredHullTriangles(int NX, int NZ) {
+    constexpr double L = 120, B = 20, D = 12;
+    auto HalfBreadth = [&](double X, double Z) {
+        const double Xi = 2 * X / L - 1;
+        const double Full = std::clamp(1 - std::pow(std::fabs(Xi), Xi > 0 ? 3.0 : 5.0), 0.0, 1.0);
+        const double Bilge = 1 - std::pow(1 - std::clamp(Z / 7.0, 0.0, 1.0), 3);
+        const double Flare = 1 + 0.35 * std::pow(std::max(Xi, 0.0), 2) * std::pow(Z / D, 1.5);
+        return std::min(B / 2 * Full * Bilge * Flare, B / 2 * 1.02);
+    };
+    auto P = [&](int I, int K, double Side) {
+        const double U = static_cast<double>(I) / (NX - 1);
+        const double X = L * (U + 0.03 * std::sin(3 * M_PI * U));
+        const double Z = D * (1 - std::cos(M_PI * K / (NZ - 1) / 2));
+        const double Y = K == 0 || I == 0 || I == NX - 1 ? 0.0 : HalfBreadth(X, Z);
+        return TMVector{X, Side * Y, Z};
+    };
+    std::vector<std::array<TMVector, 3>> T;
+    auto Add = [&T](const TMVector& A, const TMVector& B1, const TMVector& C, double Side) {
+        const TMVector N = VectorCross(VectorFromTo(A, B1), VectorFromTo(A, C));
+        if (VectorLength(N) <= 1e-12) return;
+        // Turned so that the normal points out of the body on either side.
+        if (Side > 0)
+            T.push_back({C, B1, A});
+        else
+            T.push_back({A, B1, C});
+    };
+    for (const double Side : {1.0, -1.0}) {
+        for (int I = 0; I + 1 < NX; ++I)
+            for (int K = 0; K + 1 < NZ; ++K) {
+                const TMVector A = P(I, K, Side), B1 = P(I + 1, K, Side), C = P(I + 1, K + 1, Side), D1 = P(I, K + 1, Side);
+                if ((I + K) % 2 == 0) {
+                    Add(A, B1, C, Side);
+                    Add(A, C, D1, Side);
+                } else {
+                    Add(A, B1, D1, Side);
+                    Add(B1, C, D1, Side);
+                }
+            }
+        for (int I = 0; I + 1 < NX; ++I) {
+            const TMVector A = P(I, NZ - 1, Side), B1 = P(I + 1, NZ - 1, Side);
+            const TMVector A0{A.X, 0, A.Z}, B0{B1.X, 0, B1.Z};
+            Add(A0, B1, B0, Side);
+            Add(A0, A, B1, Side);
+        }
+    }
+    return T;
+}
+
+// Those triangles in a list: in their order (Order 0), the other way round (1), or shuffled by Seed
+// with each begun at a corner of its own (2), as a mesh written by another program may hold them.
+inline std::unique_ptr<TPolygonList> FlaredHull(int NX, int NZ, int Order = 0, unsigned Seed = 1) {
+    auto T = FlaredHullTriangles(NX, NZ);
+    if (Order == 1) std::reverse(T.begin(), T.end());
+    if (Order == 2) {
+        std::mt19937 Random(Seed);
+        std::shuffle(T.begin(), T.end(), Random);
+        for (auto& C : T) std::rotate(C.begin(), C.begin() + Random() % 3, C.end());
+    }
+    auto M = std::make_unique<TPolygonList>();
+    for (const auto& C : T) M->Add(TriangleFromVectors(C[0], C[1], C[2]));
     return M;
 }
 

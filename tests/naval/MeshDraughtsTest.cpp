@@ -130,13 +130,12 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
         for (double D : C.Draughts) ExpectSameFigures(*C.Body, D, C.Name);
 }
 
-// The largest section of one body asked at draught after draught, up and down, is to the bit the
-// one the plain search of the clipped mesh finds, which measures every station: the bounds that
-// spare the measuring of stations, kept by a station from draught to draught and made up further as
-// the waterplane rises, never leave out the station the plain search takes. Sections that change
-// little along the length (a full-bodied ship's middle body, whose stations tie) and a Wigley hull's
-// that change slowly near the largest are where a bound a little short would take another station.
-TEST(MeshDraughts, TheLargestSectionIsThatOfThePlainSearchDraughtAfterDraught) {
+// The largest section of one body asked at draught after draught, up and down, is the one the
+// one-off calculation of the clipped mesh finds (both the largest of the quadratics the area makes
+// along x, up to rounding): what the object keeps from draught to draught never leaves a stretch out.
+// Sections that change little along the length (a full-bodied ship's middle body, whose stretches
+// nearly tie) and a Wigley hull's that change slowly near the largest are where one would.
+TEST(MeshDraughts, TheLargestSectionIsThatOfTheClippedMeshDraughtAfterDraught) {
     struct TCase {
         std::string Name;
         std::unique_ptr<TPolygonList> Body;
@@ -161,7 +160,7 @@ TEST(MeshDraughts, TheLargestSectionIsThatOfThePlainSearchDraughtAfterDraught) {
             const auto Clipped = ClipPolygonsByPlane(*C.Body, 0, WaterplaneAtDraught(D));
             if (!Asked.AtDraught(D, Got) || !Clipped || Clipped->Count() == 0) continue;
             MeshHydrostatics(*Clipped, Want);
-            EXPECT_EQ(std::bit_cast<std::uint64_t>(Got.MaxSectionArea), std::bit_cast<std::uint64_t>(Want.MaxSectionArea))
+            EXPECT_NEAR(Got.MaxSectionArea, Want.MaxSectionArea, 1e-12 * Want.MaxSectionArea)
                 << C.Name << " at " << D << ": " << Got.MaxSectionArea << " against " << Want.MaxSectionArea;
         }
     }
