@@ -92,8 +92,8 @@ using bench::PlainPass;
 // first draught at 0.8 of the design draught, all timed, against one plain pass. The window itself,
 // at the draught it opens at and with its grid filled, is timed by sarnova_gui_bench
 // (HydroWindowBench.cpp).
-void WindowOpen(benchmark::State& State, bool Full) {
-    const auto [Mesh, Design] = HullScaled(static_cast<int>(State.range(0)), Full);
+void WindowOpen(benchmark::State& State, bench::THullKind Kind) {
+    const auto [Mesh, Design] = HullScaled(static_cast<int>(State.range(0)), Kind);
     const std::vector<double> Corners = PlainCorners(Mesh);
     const double Draught = 0.8 * Design;
     auto Measured = [&] {
@@ -110,18 +110,25 @@ void WindowOpen(benchmark::State& State, bool Full) {
     State.counters["facets"] = Mesh.Count();
     State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 3);
 }
-void BM_HydrostaticsWindowOpen(benchmark::State& State) { WindowOpen(State, false); }
-void BM_HydrostaticsWindowOpenFullBodied(benchmark::State& State) { WindowOpen(State, true); }
+using bench::THullKind;
+void BM_HydrostaticsWindowOpen(benchmark::State& State) { WindowOpen(State, THullKind::Wigley); }
+void BM_HydrostaticsWindowOpenFullBodied(benchmark::State& State) { WindowOpen(State, THullKind::FullBodied); }
+void BM_HydrostaticsWindowOpenWigleyShuffled(benchmark::State& State) { WindowOpen(State, THullKind::WigleyShuffled); }
+void BM_HydrostaticsWindowOpenFlared(benchmark::State& State) { WindowOpen(State, THullKind::Flared); }
+void BM_HydrostaticsWindowOpenFlaredShuffled(benchmark::State& State) { WindowOpen(State, THullKind::FlaredShuffled); }
 BENCHMARK(BM_HydrostaticsWindowOpen)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowOpenFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowOpenWigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowOpenFlared)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowOpenFlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // A draught typed into the open window, against one plain pass at the same draught. In a window open
 // for a while, the kept hull object is asked a draught it has not been asked before (each round a new
 // one, so that nothing it kept from an earlier draught flatters it). Just opened (JustOpened), the hull
 // object is made and asked its first draught untimed before each round: the draught typed is its
 // second, the first to find what the window's first figures left behind.
-void WindowTypedDraught(benchmark::State& State, bool Full, bool JustOpened) {
-    const auto [Mesh, Design] = HullScaled(static_cast<int>(State.range(0)), Full);
+void WindowTypedDraught(benchmark::State& State, THullKind Kind, bool JustOpened) {
+    const auto [Mesh, Design] = HullScaled(static_cast<int>(State.range(0)), Kind);
     const std::vector<double> Corners = PlainCorners(Mesh);
     auto Hull = std::make_unique<THullHydrostatics>(&Mesh, "Hull");
     int Round = 0;
@@ -152,19 +159,25 @@ void WindowTypedDraught(benchmark::State& State, bool Full, bool JustOpened) {
     State.counters["facets"] = Mesh.Count();
     State.counters["x_plain_pass"] = bench::BestRatioAfter(Next, Measured, Plain, JustOpened ? 3 : 5);
 }
-void BM_HydrostaticsWindowDraughtChange(benchmark::State& State) { WindowTypedDraught(State, false, false); }
-void BM_HydrostaticsWindowDraughtChangeFullBodied(benchmark::State& State) { WindowTypedDraught(State, true, false); }
-void BM_HydrostaticsWindowFirstTypedDraught(benchmark::State& State) { WindowTypedDraught(State, false, true); }
-void BM_HydrostaticsWindowFirstTypedDraughtFullBodied(benchmark::State& State) { WindowTypedDraught(State, true, true); }
+void BM_HydrostaticsWindowDraughtChange(benchmark::State& State) { WindowTypedDraught(State, THullKind::Wigley, false); }
+void BM_HydrostaticsWindowDraughtChangeFullBodied(benchmark::State& State) { WindowTypedDraught(State, THullKind::FullBodied, false); }
+void BM_HydrostaticsWindowDraughtChangeWigleyShuffled(benchmark::State& State) { WindowTypedDraught(State, THullKind::WigleyShuffled, false); }
+void BM_HydrostaticsWindowDraughtChangeFlared(benchmark::State& State) { WindowTypedDraught(State, THullKind::Flared, false); }
+void BM_HydrostaticsWindowDraughtChangeFlaredShuffled(benchmark::State& State) { WindowTypedDraught(State, THullKind::FlaredShuffled, false); }
+void BM_HydrostaticsWindowFirstTypedDraught(benchmark::State& State) { WindowTypedDraught(State, THullKind::Wigley, true); }
+void BM_HydrostaticsWindowFirstTypedDraughtFullBodied(benchmark::State& State) { WindowTypedDraught(State, THullKind::FullBodied, true); }
 BENCHMARK(BM_HydrostaticsWindowDraughtChange)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowDraughtChangeFullBodied)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowDraughtChangeWigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowDraughtChangeFlared)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowDraughtChangeFlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowFirstTypedDraught)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowFirstTypedDraughtFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The hydrostatic table of a hull from its facets: the hull object made for the table and asked 50
 // draughts from the keel to the waterline, all timed, against 50 plain passes.
-void HullTable50(benchmark::State& State, bool Full) {
-    const auto [Mesh, Design] = HullScaled(static_cast<int>(State.range(0)), Full);
+void HullTable50(benchmark::State& State, THullKind Kind) {
+    const auto [Mesh, Design] = HullScaled(static_cast<int>(State.range(0)), Kind);
     const std::vector<double> Corners = PlainCorners(Mesh);
     auto Measured = [&] {
         const THullHydrostatics Hull(&Mesh, "Hull");
@@ -189,10 +202,16 @@ void HullTable50(benchmark::State& State, bool Full) {
     State.counters["facets"] = Mesh.Count();
     State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 2);
 }
-void BM_HullHydrostaticTable50(benchmark::State& State) { HullTable50(State, false); }
-void BM_HullHydrostaticTable50FullBodied(benchmark::State& State) { HullTable50(State, true); }
+void BM_HullHydrostaticTable50(benchmark::State& State) { HullTable50(State, THullKind::Wigley); }
+void BM_HullHydrostaticTable50FullBodied(benchmark::State& State) { HullTable50(State, THullKind::FullBodied); }
+void BM_HullHydrostaticTable50WigleyShuffled(benchmark::State& State) { HullTable50(State, THullKind::WigleyShuffled); }
+void BM_HullHydrostaticTable50Flared(benchmark::State& State) { HullTable50(State, THullKind::Flared); }
+void BM_HullHydrostaticTable50FlaredShuffled(benchmark::State& State) { HullTable50(State, THullKind::FlaredShuffled); }
 BENCHMARK(BM_HullHydrostaticTable50)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50FullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HullHydrostaticTable50WigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HullHydrostaticTable50Flared)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HullHydrostaticTable50FlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

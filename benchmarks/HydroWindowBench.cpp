@@ -52,23 +52,30 @@ struct TWindowCase {
     }
 };
 
-void WindowShowsHull(benchmark::State& State, bool Full) {
-    TWindowCase Case(bench::HullScaled(static_cast<int>(State.range(0)), Full).Mesh);
+void WindowShowsHull(benchmark::State& State, bench::THullKind Kind) {
+    TWindowCase Case(bench::HullScaled(static_cast<int>(State.range(0)), Kind).Mesh);
     auto Measured = [&Case] { Case.ShowNextHull(); };
     auto Plain = [&Case] { Case.Plain(Case.HalfHeight); };
     for (auto _ : State) Measured();
     State.counters["facets"] = Case.Hulls[0]->Facets().Count();
     State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 3);
 }
-void BM_HydrostaticsWindowShowsHull(benchmark::State& State) { WindowShowsHull(State, false); }
-void BM_HydrostaticsWindowShowsHullFullBodied(benchmark::State& State) { WindowShowsHull(State, true); }
+using bench::THullKind;
+void BM_HydrostaticsWindowShowsHull(benchmark::State& State) { WindowShowsHull(State, THullKind::Wigley); }
+void BM_HydrostaticsWindowShowsHullFullBodied(benchmark::State& State) { WindowShowsHull(State, THullKind::FullBodied); }
+void BM_HydrostaticsWindowShowsHullWigleyShuffled(benchmark::State& State) { WindowShowsHull(State, THullKind::WigleyShuffled); }
+void BM_HydrostaticsWindowShowsHullFlared(benchmark::State& State) { WindowShowsHull(State, THullKind::Flared); }
+void BM_HydrostaticsWindowShowsHullFlaredShuffled(benchmark::State& State) { WindowShowsHull(State, THullKind::FlaredShuffled); }
 BENCHMARK(BM_HydrostaticsWindowShowsHull)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowShowsHullFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowShowsHullWigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowShowsHullFlared)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowShowsHullFlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // The first draught typed into the window after it took the hull (untimed): a draught between a
 // fifth and nine tenths of the hull's height, each round another.
-void WindowTypedDraught(benchmark::State& State, bool Full) {
-    TWindowCase Case(bench::HullScaled(static_cast<int>(State.range(0)), Full).Mesh);
+void WindowTypedDraught(benchmark::State& State, bench::THullKind Kind) {
+    TWindowCase Case(bench::HullScaled(static_cast<int>(State.range(0)), Kind).Mesh);
     double Draught = 0;
     int Round = 0;
     auto Next = [&] {
@@ -86,9 +93,15 @@ void WindowTypedDraught(benchmark::State& State, bool Full) {
     State.counters["facets"] = Case.Hulls[0]->Facets().Count();
     State.counters["x_plain_pass"] = bench::BestRatioAfter(Next, Measured, Plain, 3);
 }
-void BM_HydrostaticsWindowTypedDraught(benchmark::State& State) { WindowTypedDraught(State, false); }
-void BM_HydrostaticsWindowTypedDraughtFullBodied(benchmark::State& State) { WindowTypedDraught(State, true); }
+void BM_HydrostaticsWindowTypedDraught(benchmark::State& State) { WindowTypedDraught(State, THullKind::Wigley); }
+void BM_HydrostaticsWindowTypedDraughtFullBodied(benchmark::State& State) { WindowTypedDraught(State, THullKind::FullBodied); }
+void BM_HydrostaticsWindowTypedDraughtWigleyShuffled(benchmark::State& State) { WindowTypedDraught(State, THullKind::WigleyShuffled); }
+void BM_HydrostaticsWindowTypedDraughtFlared(benchmark::State& State) { WindowTypedDraught(State, THullKind::Flared); }
+void BM_HydrostaticsWindowTypedDraughtFlaredShuffled(benchmark::State& State) { WindowTypedDraught(State, THullKind::FlaredShuffled); }
 BENCHMARK(BM_HydrostaticsWindowTypedDraught)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowTypedDraughtFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowTypedDraughtWigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowTypedDraughtFlared)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowTypedDraughtFlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -12,21 +12,42 @@
 
 namespace sarnova::bench {
 
-// A hull of about 25,000 x Scale facets (Scale 1, 4 or 16) and its design draught: the Wigley hull
-// (100 x 10 x 6.25), or (Full) a full-bodied ship with a parallel middle body and a deck, its facets
-// shuffled.
+// The hulls of the benchmarks: the Wigley hull (100 x 10 x 6.25) with its facets in order, a
+// full-bodied ship with a parallel middle body and a deck, its facets shuffled, the Wigley hull with
+// its facets shuffled and each begun at a corner of its own, and a hull whose topsides flare out
+// forward (120 x 20 x 12, design draught 7), in station order and shuffled.
+enum class THullKind { Wigley, FullBodied, WigleyShuffled, Flared, FlaredShuffled };
+
+// A hull of about 25,000 x Scale facets (Scale 1, 4 or 16) and its design draught.
 struct THullCase {
     const TPolygonList& Mesh;
     double Draught;
 };
-inline THullCase HullScaled(int Scale, bool Full) {
-    static std::map<std::pair<int, bool>, std::unique_ptr<TPolygonList>> Made;
-    auto& Slot = Made[{Scale, Full}];
+inline THullCase HullScaled(int Scale, THullKind Kind) {
+    static std::map<std::pair<int, THullKind>, std::unique_ptr<TPolygonList>> Made;
+    auto& Slot = Made[{Scale, Kind}];
     const int Twice = (Scale >= 4 ? 2 : 1) * (Scale >= 16 ? 2 : 1);
-    constexpr double FullDraught = 8, WigleyDraught = 6.25;
-    if (!Slot) Slot = Full ? FullBodiedHull(120, 18, FullDraught, 10, 100 * Twice, 60 * Twice, 7) : WigleyHull(100, 10, WigleyDraught, 125 * Twice, 50 * Twice);
-    return {*Slot, Full ? FullDraught : WigleyDraught};
+    constexpr double FullDraught = 8, WigleyDraught = 6.25, FlaredDraught = 7;
+    const bool Shuffled = Kind == THullKind::WigleyShuffled || Kind == THullKind::FlaredShuffled;
+    if (!Slot) {
+        switch (Kind) {
+            case THullKind::FullBodied:
+                Slot = FullBodiedHull(120, 18, FullDraught, 10, 100 * Twice, 60 * Twice, 7);
+                break;
+            case THullKind::Flared:
+            case THullKind::FlaredShuffled:
+                Slot = FlaredHull(80 * Twice, 82 * Twice, Shuffled ? 2 : 0, 5);
+                break;
+            default:
+                Slot = WigleyHull(100, 10, WigleyDraught, 125 * Twice, 50 * Twice);
+                if (Shuffled) Slot = ShuffledFacets(*Slot, 5);
+        }
+    }
+    const bool Flared = Kind == THullKind::Flared || Kind == THullKind::FlaredShuffled;
+    const double Draught = Kind == THullKind::FullBodied ? FullDraught : Flared ? FlaredDraught : WigleyDraught;
+    return {*Slot, Draught};
 }
+inline THullCase HullScaled(int Scale, bool Full) { return HullScaled(Scale, Full ? THullKind::FullBodied : THullKind::Wigley); }
 
 // The facets as plain corner coordinates, nine doubles a triangle.
 inline std::vector<double> PlainCorners(const TPolygonList& Mesh) {

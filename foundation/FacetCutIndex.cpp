@@ -67,6 +67,23 @@ double TCutTolerance::Tolerance() const {
 
 double OnPlaneTolerance(const TPolygonList& Mesh) {
     TCutTolerance T;
+    // The box of the corners is that of the positions where these are the corners: each is read
+    // once, in the order it is kept, rather than at every facet that shares it.
+    if (Mesh.PositionsAreTheCorners()) {
+        // The box of the finite ones, kept in locals: its corners give the same tolerance.
+        double Low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, High[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (int V = 0; V < Mesh.VertexCount(); ++V) {
+            const TFacetCorner& P = Mesh.Vertex(V);
+            if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) continue;
+            Low[0] = std::min(Low[0], P.X), Low[1] = std::min(Low[1], P.Y), Low[2] = std::min(Low[2], P.Z);
+            High[0] = std::max(High[0], P.X), High[1] = std::max(High[1], P.Y), High[2] = std::max(High[2], P.Z);
+        }
+        if (Low[0] <= High[0]) {
+            T.Add({Low[0], Low[1], Low[2]});
+            T.Add({High[0], High[1], High[2]});
+        }
+        return T.Tolerance();
+    }
     for (int I = 0; I < Mesh.Count(); ++I) {
         const TFacetRef F = Mesh.Polygon(I);
         for (int K = 0; K < F.CornerCount(); ++K) T.Add(CornerOf(F, K));

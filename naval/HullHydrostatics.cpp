@@ -97,7 +97,7 @@ std::uint64_t OrderedBits(double C) {
 // any order, each begun at any corner, so give the same list and the same figures. Null where a
 // facet lacks a corner or a coordinate is no number: the list is then taken as it comes.
 std::unique_ptr<TPolygonList> CanonicalTriangles(const TPolygonList& Mesh, const TMBox& Box) {
-    // Each triangle's three position numbers and the words of its nine coordinates.
+    // Each triangle's three position numbers.
     std::vector<std::array<std::uint32_t, 3>> Corners;
     Corners.reserve(static_cast<std::size_t>(Mesh.Count()) + static_cast<std::size_t>(Mesh.Count()) / 8);
     for (int I = 0; I < Mesh.Count(); ++I) {
@@ -109,56 +109,75 @@ std::unique_ptr<TPolygonList> CanonicalTriangles(const TPolygonList& Mesh, const
         Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[1]), static_cast<std::uint32_t>(V[2])});
         if (N == 4) Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[2]), static_cast<std::uint32_t>(V[3])});
     }
+    // The words of every position once.
+    const auto Positions = static_cast<std::size_t>(Mesh.VertexCount());
+    std::vector<std::array<std::uint64_t, 3>> Words(Positions);
+    for (std::size_t V = 0; V < Positions; ++V) {
+        const TFacetCorner& P = Mesh.Vertex(static_cast<int>(V));
+        if (std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z)) return nullptr;
+        Words[V] = {OrderedBits(P.X), OrderedBits(P.Y), OrderedBits(P.Z)};
+    }
+    // A triangle read from its corner R on.
+    auto Reads = [&Words](const std::array<std::uint32_t, 3>& C, int R) {
+        return std::array{Words[C[static_cast<std::size_t>(R)]], Words[C[static_cast<std::size_t>((R + 1) % 3)]],
+                          Words[C[static_cast<std::size_t>((R + 2) % 3)]]};
+    };
     const std::size_t Count = Corners.size();
-    using TWords = std::array<std::uint64_t, 9>;
-    std::vector<TWords> Words(Count);
-    std::vector<std::uint64_t> Keys(Count);
-    const double Sides[3] = {Box.Max.X - Box.Min.X, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z};
+    std::vector<std::uint32_t> Keys(Count);
+    const double Mins[3] = {Box.Min.X, Box.Min.Y, Box.Min.Z};
+    double Scales[3] = {Box.Max.X - Box.Min.X, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z};
+    for (double& S : Scales) S = S > 0 ? 1024 / S : 0;
     for (std::size_t T = 0; T < Count; ++T) {
         std::array<std::uint32_t, 3>& C = Corners[T];
-        std::array<std::array<std::uint64_t, 3>, 3> W;
-        double Centre[3] = {0, 0, 0};
-        for (int K = 0; K < 3; ++K) {
-            const TFacetCorner& P = Mesh.Vertex(static_cast<int>(C[static_cast<std::size_t>(K)]));
-            if (std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z)) return nullptr;
-            W[static_cast<std::size_t>(K)] = {OrderedBits(P.X), OrderedBits(P.Y), OrderedBits(P.Z)};
-            Centre[0] += P.X, Centre[1] += P.Y, Centre[2] += P.Z;
-        }
-        // The way round that reads least.
-        int First = 0;
-        for (int K = 1; K < 3; ++K) {
-            const auto Rotation = [&W](int R) {
-                return std::array{W[static_cast<std::size_t>(R)], W[static_cast<std::size_t>((R + 1) % 3)], W[static_cast<std::size_t>((R + 2) % 3)]};
-            };
-            if (Rotation(K) < Rotation(First)) First = K;
-        }
+        // The way round that reads least: from the least corner, or where two corners are one
+        // position, from whichever reads least as a whole.
+        const auto &W0 = Words[C[0]], &W1 = Words[C[1]], &W2 = Words[C[2]];
+        int First = W1 < W0 ? (W2 < W1 ? 2 : 1) : (W2 < W0 ? 2 : 0);
+        if (C[0] == C[1] || C[1] == C[2] || C[2] == C[0])
+            for (int R = 0; R < 3; ++R)
+                if (Reads(C, R) < Reads(C, First)) First = R;
         std::rotate(C.begin(), C.begin() + First, C.end());
-        for (int K = 0; K < 3; ++K)
-            for (int J = 0; J < 3; ++J) Words[T][static_cast<std::size_t>(3 * K + J)] = W[static_cast<std::size_t>((K + First) % 3)][static_cast<std::size_t>(J)];
         // The centre's cell, 1024 to a side, its three numbers' bits interleaved.
-        std::uint64_t Key = 0;
-        const double Mins[3] = {Box.Min.X, Box.Min.Y, Box.Min.Z};
+        const TFacetCorner &P0 = Mesh.Vertex(static_cast<int>(C[0])), &P1 = Mesh.Vertex(static_cast<int>(C[1])),
+                           &P2 = Mesh.Vertex(static_cast<int>(C[2]));
+        const double Centre[3] = {P0.X + P1.X + P2.X, P0.Y + P1.Y + P2.Y, P0.Z + P1.Z + P2.Z};
+        std::uint32_t Key = 0;
         for (int A = 0; A < 3; ++A) {
-            const double Place = Sides[A] > 0 ? (Centre[A] / 3 - Mins[A]) / Sides[A] * 1024 : 0;
-            const auto Cell = static_cast<std::uint64_t>(std::clamp(Place, 0.0, 1023.0));
-            for (int B = 0; B < 10; ++B) Key |= (Cell >> B & 1) << (3 * B + 2 - A);
+            const double Place = (Centre[A] / 3 - Mins[A]) * Scales[A];
+            auto Cell = static_cast<std::uint32_t>(std::clamp(Place, 0.0, 1023.0));
+            Cell = (Cell | Cell << 16) & 0x030000FFu;
+            Cell = (Cell | Cell << 8) & 0x0300F00Fu;
+            Cell = (Cell | Cell << 4) & 0x030C30C3u;
+            Cell = (Cell | Cell << 2) & 0x09249249u;
+            Key |= Cell << (2 - A);
         }
-        Keys[T] = Key << 32 | T;
+        Keys[T] = Key;
     }
-    std::sort(Keys.begin(), Keys.end());
+    // By cell: three passes of ten bits, each keeping the order of the last, on the cells with the
+    // triangles' numbers.
+    std::vector<std::uint64_t> Sorted(Count), Other(Count);
+    for (std::size_t T = 0; T < Count; ++T) Sorted[T] = std::uint64_t{Keys[T]} << 32 | T;
+    for (int Pass = 0; Pass < 3; ++Pass) {
+        const int Shift = 32 + 10 * Pass;
+        std::array<std::uint32_t, 1025> Start{};
+        for (const std::uint64_t K : Sorted) ++Start[(K >> Shift & 1023) + 1];
+        for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
+        for (const std::uint64_t K : Sorted) Other[Start[K >> Shift & 1023]++] = K;
+        Sorted.swap(Other);
+    }
     std::vector<std::uint32_t> Order(Count);
-    for (std::size_t T = 0; T < Count; ++T) Order[T] = static_cast<std::uint32_t>(Keys[T]);
+    for (std::size_t T = 0; T < Count; ++T) Order[T] = static_cast<std::uint32_t>(Sorted[T]);
     // Within a cell, by the corners.
     for (std::size_t From = 0; From < Count;) {
         std::size_t To = From + 1;
-        while (To < Count && Keys[To] >> 32 == Keys[From] >> 32) ++To;
+        while (To < Count && Sorted[To] >> 32 == Sorted[From] >> 32) ++To;
         if (To - From > 1)
             std::sort(Order.begin() + static_cast<std::ptrdiff_t>(From), Order.begin() + static_cast<std::ptrdiff_t>(To),
-                      [&Words](std::uint32_t A, std::uint32_t B) { return Words[A] < Words[B]; });
+                      [&](std::uint32_t A, std::uint32_t B) { return Reads(Corners[A], 0) < Reads(Corners[B], 0); });
         From = To;
     }
-    std::vector<TMVector> Points(static_cast<std::size_t>(Mesh.VertexCount()));
-    for (int V = 0; V < Mesh.VertexCount(); ++V) Points[static_cast<std::size_t>(V)] = Mesh.Vertex(V).Vector();
+    std::vector<TMVector> Points(Positions);
+    for (std::size_t V = 0; V < Positions; ++V) Points[V] = Mesh.Vertex(static_cast<int>(V)).Vector();
     std::vector<std::uint32_t> Numbers(3 * Count);
     for (std::size_t T = 0; T < Count; ++T)
         for (std::size_t K = 0; K < 3; ++K) Numbers[3 * T + K] = Corners[Order[T]][K];

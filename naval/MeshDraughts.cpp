@@ -357,37 +357,47 @@ void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
 
 void TMeshDraughts::MakeSectionSteps() {
     const std::size_t N = ByTop.size();
-    // The steps of each facet in the order by top, then put in order of x: counted into buckets of
-    // x, each bucket then put in order (stably: those at one x keep the order by top).
-    std::vector<double> X;
-    std::vector<TStepSums> Steps;
-    X.reserve(3 * N);
-    Steps.reserve(3 * N);
-    std::vector<std::uint32_t> Rank;
-    Rank.reserve(3 * N);
+    // The steps of each facet (three at the most), the facets read in their own order and their steps
+    // written in the order by top, then put in order of x: counted into buckets of x, each bucket then
+    // put in order (stably: those at one x keep the order by top). Every place of the steps a facet
+    // has is written before it is read.
+    const auto X = std::make_unique_for_overwrite<double[]>(3 * N);
+    const auto Steps = std::make_unique_for_overwrite<TStepSums[]>(3 * N);
+    const auto Used = std::make_unique_for_overwrite<std::uint8_t[]>(N);
     TSectionPiece Pieces[2];
-    std::vector<TSectionStep> Parts[2];
     double Least = HUGE_VAL, Most = -HUGE_VAL;
-    for (std::size_t R = 0; R < N; ++R) {
-        const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, ByTop[R]));
+    for (std::size_t F = 0; F < N; ++F) {
+        const std::size_t R = RankOf[F], First = 3 * R;
+        std::size_t At = First;
+        const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, static_cast<int>(F)));
         const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
-        if (Count == 0) continue;
-        // A step's area in its two parts: at a waterplane at height 0, and what a unit of height adds.
-        for (int Top = 0; Top < 2; ++Top) {
-            Parts[Top].clear();
-            AddSectionSteps(Pieces, Count, Top, Parts[Top]);
+        for (int I = 0; I < Count; ++I) {
+            const TSectionPiece& A = Pieces[I];
+            const TStepSums Start{A.V, A.S, A.K, A.QV, A.QS};
+            // The first piece's end and the second's start at the same x are one step.
+            if (I == 1 && X[At - 1] == A.From) {
+                TStepSums& B = Steps[At - 1];
+                B = {B.V + Start.V, B.S + Start.S, B.K + Start.K, B.QV + Start.QV, B.QS + Start.QS};
+            } else {
+                X[At] = A.From;
+                Steps[At++] = Start;
+            }
+            const double W = A.To - A.From;
+            X[At] = A.To;
+            Steps[At++] = {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS};
         }
-        for (std::size_t K = 0; K < Parts[0].size(); ++K) {
-            const TSectionStep &A = Parts[0][K], &B = Parts[1][K];
-            X.push_back(A.X);
-            Steps.push_back({A.V, A.S, A.K, B.V - A.V, B.S - A.S});
-            Rank.push_back(static_cast<std::uint32_t>(R));
-            Least = std::min(Least, A.X);
-            Most = std::max(Most, A.X);
+        Used[R] = static_cast<std::uint8_t>(At - First);
+        if (Count > 0) {
+            Least = std::min(Least, X[First]);
+            Most = std::max(Most, X[At - 1]);
         }
     }
-    const std::size_t M = X.size();
-    std::vector<std::uint32_t> Order(M);
+    std::size_t M = 0;
+    for (std::size_t R = 0; R < N; ++R) M += Used[R];
+    // The steps moved into their buckets with their places by top, so that what follows reads them in turn.
+    std::vector<double> SortedX(M);
+    StepRank.resize(M);
+    StepSums.resize(M);
     {
         const std::size_t Buckets = M / 2 + 1;
         double Scale = static_cast<double>(Buckets) / (Most - Least);
@@ -397,34 +407,50 @@ void TMeshDraughts::MakeSectionSteps() {
             return Place > 0 ? std::min(static_cast<std::size_t>(Place), Buckets - 1) : std::size_t{0};
         };
         std::vector<std::uint32_t> Start(Buckets + 1, 0);
-        for (std::size_t K = 0; K < M; ++K) ++Start[Bucket(X[K]) + 1];
+        for (std::size_t R = 0; R < N; ++R)
+            for (std::size_t K = 3 * R; K < 3 * R + Used[R]; ++K) ++Start[Bucket(X[K]) + 1];
         for (std::size_t B = 1; B <= Buckets; ++B) Start[B] += Start[B - 1];
         std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
-        for (std::size_t K = 0; K < M; ++K) Order[Fill[Bucket(X[K])]++] = static_cast<std::uint32_t>(K);
+        for (std::size_t R = 0; R < N; ++R)
+            for (std::size_t K = 3 * R; K < 3 * R + Used[R]; ++K) {
+                const std::uint32_t At = Fill[Bucket(X[K])]++;
+                SortedX[At] = X[K];
+                StepRank[At] = static_cast<std::uint32_t>(R);
+                StepSums[At] = Steps[K];
+            }
+        std::vector<std::uint32_t> Order;
+        std::vector<TStepSums> Moved;
+        std::vector<std::uint32_t> Ranks;
         for (std::size_t B = 0; B < Buckets; ++B) {
-            auto First = Order.begin() + Start[B], Last = Order.begin() + Start[B + 1];
-            auto Sooner = [&X](std::uint32_t P, std::uint32_t Q) { return X[P] < X[Q]; };
-            if (!std::is_sorted(First, Last, Sooner)) std::stable_sort(First, Last, Sooner);
+            const std::uint32_t From = Start[B], To = Start[B + 1];
+            if (std::is_sorted(SortedX.begin() + From, SortedX.begin() + To)) continue;
+            Order.resize(To - From);
+            for (std::uint32_t K = 0; K < To - From; ++K) Order[K] = From + K;
+            std::stable_sort(Order.begin(), Order.end(), [&SortedX](std::uint32_t P, std::uint32_t Q) { return SortedX[P] < SortedX[Q]; });
+            Moved.clear();
+            Ranks.clear();
+            for (const std::uint32_t K : Order) {
+                Moved.push_back(StepSums[K]);
+                Ranks.push_back(StepRank[K]);
+            }
+            std::sort(SortedX.begin() + From, SortedX.begin() + To);
+            std::copy(Moved.begin(), Moved.end(), StepSums.begin() + From);
+            std::copy(Ranks.begin(), Ranks.end(), StepRank.begin() + From);
         }
     }
+    // Groups of the steps at one x, each step's sums those of its group so far.
     GroupX.clear();
     GroupStart.clear();
-    StepRank.resize(M);
-    StepSums.resize(M);
     for (std::size_t K = 0; K < M; ++K) {
-        const std::uint32_t I = Order[K];
-        const bool Fresh = K == 0 || X[I] != GroupX.back();
+        const bool Fresh = K == 0 || SortedX[K] != GroupX.back();
         if (Fresh) {
-            GroupX.push_back(X[I]);
+            GroupX.push_back(SortedX[K]);
             GroupStart.push_back(static_cast<std::uint32_t>(K));
-        }
-        StepRank[K] = Rank[I];
-        TStepSums Sums = Steps[I];
-        if (!Fresh) {
+        } else {
             const TStepSums& Before = StepSums[K - 1];
+            TStepSums& Sums = StepSums[K];
             Sums = {Before.V + Sums.V, Before.S + Sums.S, Before.K + Sums.K, Before.QV + Sums.QV, Before.QS + Sums.QS};
         }
-        StepSums[K] = Sums;
     }
     GroupStart.push_back(static_cast<std::uint32_t>(M));
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -369,4 +370,47 @@ TEST(PlaneCutter, AxisCutsAsThePlainRules) {
     EXPECT_GT(Along, Cases / 200);
     EXPECT_GT(Through, Cases / 200);
     EXPECT_GT(Spoilt, Cases / 20);
+}
+
+// The on-plane tolerance is that of the facets' corners, by their box (1e-10 of its largest side and
+// 1e-13 of its farthest coordinate), whether the list's positions are just the corners or still keep
+// positions no facet uses (facets taken out), corners that are not finite left out.
+TEST(OnPlaneTolerance, IsThatOfTheFacetsCorners) {
+    auto Plain = [](const TPolygonList& Mesh) {
+        double Low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, High[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (int I = 0; I < Mesh.Count(); ++I)
+            for (int K = 0; K < Mesh.Polygon(I).CornerCount(); ++K) {
+                const TFacetCorner& P = PolygonCornerOrOrigin(Mesh.Polygon(I), K);
+                if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) continue;
+                const double C[3] = {P.X, P.Y, P.Z};
+                for (int A = 0; A < 3; ++A) Low[A] = std::min(Low[A], C[A]), High[A] = std::max(High[A], C[A]);
+            }
+        if (!(Low[0] <= High[0])) return 0.0;
+        const double Size = std::max({High[0] - Low[0], High[1] - Low[1], High[2] - Low[2]});
+        const double Far = std::max({-Low[0], -Low[1], -Low[2], High[0], High[1], High[2]});
+        return 1e-10 * Size + 1e-13 * Far;
+    };
+    std::mt19937 Random(107);
+    std::uniform_real_distribution<double> Unit(-1, 1);
+    for (int Case = 0; Case < 6; ++Case) {
+        TPolygonList Mesh;
+        const double Offset = Case * 1e3;
+        for (int I = 0; I < 40; ++I) {
+            const TMVector P{Offset + Unit(Random), Unit(Random), 5 * Unit(Random)};
+            Mesh.Add(*TriangleFromVectors(P, VectorAdd(P, {0.1, 0, 0}), VectorAdd(P, {0, 0.1, Unit(Random)})));
+        }
+        if (Case >= 2) {
+            // Far facets added and taken out again: their positions may stay behind.
+            std::vector<bool> Far(static_cast<std::size_t>(Mesh.Count()), false);
+            for (int I = 0; I < 30; ++I) {
+                const TMVector P{1e6 + I, -1e6, 1e6};
+                Mesh.Add(*TriangleFromVectors(P, VectorAdd(P, {1, 0, 0}), VectorAdd(P, {0, 1, 0})));
+                Far.push_back(true);
+            }
+            TPolygonList Dropped;
+            Mesh.MoveFacetsTo(Far, Dropped);
+        }
+        if (Case % 2 == 1) Mesh.Add(*TriangleFromVectors({HUGE_VAL, 0, 0}, {0, std::nan(""), 0}, {1, 1, 1}));
+        EXPECT_EQ(OnPlaneTolerance(Mesh), Plain(Mesh)) << Case;
+    }
 }

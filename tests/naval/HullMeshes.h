@@ -108,6 +108,22 @@ inline std::unique_ptr<TPolygonList> FullBodiedHull(double L, double B, double T
     return M;
 }
 
+// The triangles of Mesh (all triangles) in an order shuffled by Seed, each begun at a corner of its
+// own, as another program may write the same hull.
+inline std::unique_ptr<TPolygonList> ShuffledFacets(const TPolygonList& Mesh, unsigned Seed) {
+    std::vector<std::array<TMVector, 3>> T(static_cast<std::size_t>(Mesh.Count()));
+    for (int I = 0; I < Mesh.Count(); ++I)
+        for (int K = 0; K < 3; ++K) T[static_cast<std::size_t>(I)][static_cast<std::size_t>(K)] = PolygonCornerOrOrigin(Mesh.Polygon(I), K).Vector();
+    std::mt19937 Random(Seed);
+    std::shuffle(T.begin(), T.end(), Random);
+    auto M = std::make_unique<TPolygonList>();
+    for (auto& C : T) {
+        std::rotate(C.begin(), C.begin() + Random() % 3, C.end());
+        M->Add(TriangleFromVectors(C[0], C[1], C[2]));
+    }
+    return M;
+}
+
 // A closed hull of length 120, breadth 20 and depth 12 whose topsides flare out forward: NX stations
 // spaced unevenly, NZ waterlines closer together near the keel, a keel, a stem and a stern of no
 // breadth and a flat deck, both sides, the diagonals of the quadrilaterals alternating. Its
@@ -165,14 +181,9 @@ inline std::vector<std::array<TMVector, 3>> FlaredHullTriangles(int NX, int NZ) 
 inline std::unique_ptr<TPolygonList> FlaredHull(int NX, int NZ, int Order = 0, unsigned Seed = 1) {
     auto T = FlaredHullTriangles(NX, NZ);
     if (Order == 1) std::reverse(T.begin(), T.end());
-    if (Order == 2) {
-        std::mt19937 Random(Seed);
-        std::shuffle(T.begin(), T.end(), Random);
-        for (auto& C : T) std::rotate(C.begin(), C.begin() + Random() % 3, C.end());
-    }
     auto M = std::make_unique<TPolygonList>();
     for (const auto& C : T) M->Add(TriangleFromVectors(C[0], C[1], C[2]));
-    return M;
+    return Order == 2 ? ShuffledFacets(*M, Seed) : std::move(M);
 }
 
 // The Wigley hull as a bicubic B-spline surface (starboard half), x along u and z along v.
