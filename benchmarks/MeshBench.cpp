@@ -7,6 +7,12 @@
 //                             added as an entity (TGeoPGonlist::IntersectSelected).
 //   BM_MoveMeshEntity         MOVE of the selected mesh in the document with its undo step
 //                             (TGeometryInterface::TransformSelected).
+//   BM_UnindexedPlaneCuts     100 stations x = const cut from a facet hull of about 26,000, 104,000 and
+//                             421,000 triangles with no index kept between them
+//                             (IntersectPlaneWithPolygons with the facet list, as a plane-intersection
+//                             entity cuts it): x_plain_cut over 100 plain cuts that read every facet,
+//                             place its corners against the plane and cut those across it into
+//                             segments, without chaining them.
 // Counters: x_plain_pass (slice, intersect) over a plain pass that reads every facet of the meshes and
 // places its corners against one plane (BenchProgram.h), x_plain_copy (move) over a plain copy of every
 // corner moved into an array, each from alternating rounds in the same run. BM_PolygonListMemory: the
@@ -27,7 +33,10 @@
 #include "entities/GGonList.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
+#include "foundation/PolygonIntersect.h"
+#include "foundation/Polyline.h"
 #include "foundation/SlotPool.h"
+#include "naval/HullMeshes.h"
 
 using namespace sarnova;
 
@@ -84,6 +93,51 @@ void BM_SliceMeshEntity(benchmark::State& State) {
     }, 3);
 }
 BENCHMARK(BM_SliceMeshEntity)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond);
+
+void BM_UnindexedPlaneCuts(benchmark::State& State) {
+    bench::PrepareProgram();
+    const int Twice = State.range(0) >= 16 ? 4 : State.range(0) >= 4 ? 2 : 1;
+    const auto Hull = FlaredHull(80 * Twice, 82 * Twice + (Twice == 4 ? 2 : 0), 0);
+    constexpr int Cuts = 100;
+    auto StationX = [](int I) { return 1.0 + 118.0 * (I + 0.5) / Cuts; };
+    const auto Measured = [&] {
+        int Lines = 0;
+        for (int I = 0; I < Cuts; ++I) {
+            const auto Cut = IntersectPlaneWithPolygons(TMPlane{{1, 0, 0}, StationX(I)}, *Hull);
+            Lines += Cut ? Cut->Count() : 0;
+        }
+        benchmark::DoNotOptimize(Lines);
+    };
+    // Each facet's corners placed against the plane, and the facets across it cut.
+    const auto Plain = [&] {
+        std::vector<TMSegment> Segments;
+        for (int I = 0; I < Cuts; ++I) {
+            const double X = StationX(I);
+            Segments.clear();
+            for (int F = 0; F < Hull->Count(); ++F) {
+                const TFacetRef Facet = Hull->Polygon(F);
+                TMVector P[3];
+                double D[3];
+                for (int K = 0; K < 3; ++K) {
+                    P[K] = Facet.StoredCorner(K).Vector();
+                    D[K] = P[K].X - X;
+                }
+                TMVector Ends[2];
+                int Found = 0;
+                for (int K = 0; K < 3 && Found < 2; ++K) {
+                    const int J = (K + 1) % 3;
+                    if ((D[K] < 0) != (D[J] < 0)) Ends[Found++] = VectorLerp(P[K], P[J], D[K] / (D[K] - D[J]));
+                }
+                if (Found == 2) Segments.push_back({Ends[0], Ends[1]});
+            }
+            benchmark::DoNotOptimize(Segments.data());
+        }
+    };
+    for (auto _ : State) Measured();
+    State.counters["facets"] = Hull->Count();
+    State.counters["x_plain_cut"] = bench::BestRatio(Measured, Plain, 3);
+}
+BENCHMARK(BM_UnindexedPlaneCuts)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 
 void BM_IntersectMeshEntities(benchmark::State& State) {
     bench::PrepareProgram();

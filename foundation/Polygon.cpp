@@ -400,6 +400,34 @@ void TPolygonList::Assign(const TPolygonList& Other) {
     for (std::size_t I = 0; I < FStore.Records.size(); ++I) FStore.Records[I].Corners &= 0xF;
 }
 
+bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order, const std::vector<std::uint8_t>& First) {
+    const std::size_t N = FStore.Records.size();
+    if (Order.size() != N || First.size() != N) return false;
+    for (std::size_t I = 0; I < N; ++I) {
+        const TRecord& R = FStore.Records[I];
+        if ((R.Bits & QuadBit) || (R.Corners & 0xF) != 0x7 || R.Parts != 0 || R.Vertex[3] != NoVertex || Order[I] >= N) return false;
+    }
+    TChunkedArray<TRecord> Records;
+    std::vector<double> Values;
+    for (std::size_t I = 0; I < N; ++I) {
+        TRecord R = FStore.Records[Order[I]];
+        const int Turn = First[I] % 3;
+        const std::uint32_t V[3] = {R.Vertex[0], R.Vertex[1], R.Vertex[2]};
+        const std::uint8_t Marks = R.Corners >> 4;
+        std::uint8_t Turned = 0;
+        for (int K = 0; K < 3; ++K) {
+            R.Vertex[K] = V[(K + Turn) % 3];
+            Turned |= static_cast<std::uint8_t>((Marks >> ((K + Turn) % 3) & 1) << K);
+        }
+        R.Corners = static_cast<std::uint8_t>((R.Corners & 0xF) | Turned << 4);
+        Records.push_back(R);
+        if (!FStore.Values.empty()) Values.push_back(FStore.Values[Order[I]]);
+    }
+    FStore.Records.swap(Records);
+    FStore.Values.swap(Values);
+    return true;
+}
+
 std::unique_ptr<TPolygonList> TPolygonList::Clone() const {
     auto Result = std::make_unique<TPolygonList>();
     Result->Assign(*this);

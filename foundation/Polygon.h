@@ -87,6 +87,12 @@ public:
     // the end of Target in their order; the others keep theirs. Linear in the facet count.
     void MoveFacetsTo(const std::vector<bool>& Take, TPolygonList& Target);
 
+    // The facets put in the order Order gives (the index of each facet in turn, every facet once),
+    // facet Order[I] turned to begin at its corner First[I] (0, 1 or 2; the way round kept), where
+    // every facet is a triangle with all its corners and no vertex normals or corner extras: true.
+    // The positions stay as they are. False, with nothing changed, for any other list.
+    bool ReorderTriangles(const std::vector<std::uint32_t>& Order, const std::vector<std::uint8_t>& First);
+
     // Every quadrilateral (0, 1, 2, 3) split into the fresh triangles (0, 1, 2) and (0, 2, 3), which
     // take copies of the corners and the selection flag but a new facet's colours and no normals;
     // triangles copied. ShowNormals copied.

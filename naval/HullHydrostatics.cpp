@@ -94,9 +94,11 @@ std::uint64_t OrderedBits(double C) {
 // triangles by the cell of their centre along a curve through the box that keeps neighbours near
 // (so that the passes over the facets find their neighbours in the cache), and by their corners
 // within a cell. A quadrilateral counts as its triangles (0, 1, 2) and (0, 2, 3). The same facets in
-// any order, each begun at any corner, so give the same list and the same figures. Null where a
-// facet lacks a corner or a coordinate is no number: the list is then taken as it comes.
-std::unique_ptr<TPolygonList> CanonicalTriangles(const TPolygonList& Mesh, const TMBox& Box) {
+// any order, each begun at any corner, so give the same figures: a list of triangles alone is
+// reordered where it stands, any other made anew. False where a facet lacks a corner or a coordinate
+// is no number: the list is then taken as it comes.
+bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box) {
+    TPolygonList& Mesh = *List;
     // Each triangle's three position numbers.
     std::vector<std::array<std::uint32_t, 3>> Corners;
     Corners.reserve(static_cast<std::size_t>(Mesh.Count()) + static_cast<std::size_t>(Mesh.Count()) / 8);
@@ -105,7 +107,7 @@ std::unique_ptr<TPolygonList> CanonicalTriangles(const TPolygonList& Mesh, const
         const int N = F.CornerCount();
         int V[4];
         for (int K = 0; K < N; ++K)
-            if ((V[K] = F.VertexNumber(K)) < 0) return nullptr;
+            if ((V[K] = F.VertexNumber(K)) < 0) return false;
         Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[1]), static_cast<std::uint32_t>(V[2])});
         if (N == 4) Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[2]), static_cast<std::uint32_t>(V[3])});
     }
@@ -114,7 +116,7 @@ std::unique_ptr<TPolygonList> CanonicalTriangles(const TPolygonList& Mesh, const
     std::vector<std::array<std::uint64_t, 3>> Words(Positions);
     for (std::size_t V = 0; V < Positions; ++V) {
         const TFacetCorner& P = Mesh.Vertex(static_cast<int>(V));
-        if (std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z)) return nullptr;
+        if (std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z)) return false;
         Words[V] = {OrderedBits(P.X), OrderedBits(P.Y), OrderedBits(P.Z)};
     }
     // A triangle read from its corner R on.
@@ -124,6 +126,7 @@ std::unique_ptr<TPolygonList> CanonicalTriangles(const TPolygonList& Mesh, const
     };
     const std::size_t Count = Corners.size();
     std::vector<std::uint32_t> Keys(Count);
+    std::vector<std::uint8_t> Turns(Count);
     const double Mins[3] = {Box.Min.X, Box.Min.Y, Box.Min.Z};
     double Scales[3] = {Box.Max.X - Box.Min.X, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z};
     for (double& S : Scales) S = S > 0 ? 1024 / S : 0;
@@ -137,6 +140,7 @@ std::unique_ptr<TPolygonList> CanonicalTriangles(const TPolygonList& Mesh, const
             for (int R = 0; R < 3; ++R)
                 if (Reads(C, R) < Reads(C, First)) First = R;
         std::rotate(C.begin(), C.begin() + First, C.end());
+        Turns[T] = static_cast<std::uint8_t>(First);
         // The centre's cell, 1024 to a side, its three numbers' bits interleaved.
         const TFacetCorner &P0 = Mesh.Vertex(static_cast<int>(C[0])), &P1 = Mesh.Vertex(static_cast<int>(C[1])),
                            &P2 = Mesh.Vertex(static_cast<int>(C[2]));
@@ -176,14 +180,21 @@ std::unique_ptr<TPolygonList> CanonicalTriangles(const TPolygonList& Mesh, const
                       [&](std::uint32_t A, std::uint32_t B) { return Reads(Corners[A], 0) < Reads(Corners[B], 0); });
         From = To;
     }
+    // A list of triangles alone is put in this order where it stands, its positions as they are.
+    if (Count == static_cast<std::size_t>(Mesh.Count())) {
+        std::vector<std::uint8_t> First(Count);
+        for (std::size_t T = 0; T < Count; ++T) First[T] = Turns[Order[T]];
+        if (Mesh.ReorderTriangles(Order, First)) return true;
+    }
     std::vector<TMVector> Points(Positions);
     for (std::size_t V = 0; V < Positions; ++V) Points[V] = Mesh.Vertex(static_cast<int>(V)).Vector();
     std::vector<std::uint32_t> Numbers(3 * Count);
     for (std::size_t T = 0; T < Count; ++T)
         for (std::size_t K = 0; K < 3; ++K) Numbers[3 * T + K] = Corners[Order[T]][K];
-    auto List = std::make_unique<TPolygonList>();
-    List->AddFreshTriangles(Points.data(), Points.size(), Numbers.data(), Count);
-    return List;
+    auto Made = std::make_unique<TPolygonList>();
+    Made->AddFreshTriangles(Points.data(), Points.size(), Numbers.data(), Count);
+    List = std::move(Made);
+    return true;
 }
 
 // Facets lying in the centre plane belong to neither side of a half hull.
@@ -223,10 +234,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     const double Size = Diagonal(Box);
     if (!(Size > 0) || !std::isfinite(Size)) throw EError(FName + ": the hull has no extent");
     // The figures of the same hull are not to depend on the order its facets come in.
-    if (auto Canonical = CanonicalTriangles(*Facets, Box)) {
-        Facets = std::move(Canonical);
-        Box = FacetBox(*Facets, Numbers);
-    }
+    if (MakeCanonical(Facets, Box)) Box = FacetBox(*Facets, Numbers);
     // Measured to the hull's size, so that a model and its ship are judged alike.
     const double Tolerance = 1e-6 * Size;
     const double WeldStep = 1e-7 * Size;

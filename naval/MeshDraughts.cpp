@@ -7,11 +7,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "foundation/FacetCutIndex.h"
 #include "foundation/GeomFacet.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
-#include "foundation/PolygonIntersect.h"
 #include "naval/VkHydro.h"
 
 namespace sarnova {
@@ -317,8 +315,8 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
     Running.emplace_back(Z0);
 
     // A facet over four times as tall as nine in ten facets would widen every draught's search, and
-    // one as long every station's. Which facets are tall decides the order the waterplane's facets
-    // are added in, so every facet is measured for it; which are long only narrows a station's
+    // one as long every stretch's. Which facets are tall decides the order the waterplane's facets
+    // are added in, so every facet is measured for it; which are long only narrows a stretch's
     // search, and a sample will do.
     BucketAlong(Lows, Highs, LongLimit(Lows, Highs, 1), LeastLow, MostLow, ByBottom);
     BucketAlong(Afts, Fores, LongLimit(Afts, Fores, Size / 4096 + 1), LeastAft, MostAft, ByAft);
@@ -540,34 +538,24 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // clipped, each adding the piece that spans the stretch.
     const double Upper = Draught + Margin;
     auto Measure = [&](double From, double To) {
-        const double Middle = From + (To - From) / 2;
-        double V = 0, S = 0, K = 0;
-        auto Add = [&](const TMVector& P0, const TMVector& P1, const TMVector& P2) {
-            const int N = SectionPiecesOf(P0, P1, P2, NarrowX, Pieces);
-            for (int I = 0; I < N; ++I)
-                if (Pieces[I].From < Middle && Middle < Pieces[I].To) {
-                    double PV, PS, PK;
-                    Pieces[I].At(From - Pieces[I].From, Draught, PV, PS, PK);
-                    V += PV, S += PS, K += PK;
-                }
-        };
+        TStretchArea Stretch{From, To, Draught, NarrowX};
         auto Take = [&](int I) {
             const auto F = static_cast<std::size_t>(I);
             if (!(Afts[F] < To && Fores[F] > From)) return;
             const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, I));
             if (RankOf[F] < BelowRank) {
-                Add(P[0], P[1], P[2]);
+                Stretch.Add(P[0], P[1], P[2]);
             } else if (!(Lows[F] > Upper)) {
                 const int Corners = ClipBelow(P, Draught, OnWaterplane, Part);
-                if (Corners >= 3) Add(Part[0], Part[1], Part[2]);
-                if (Corners == 4) Add(Part[0], Part[2], Part[3]);
+                if (Corners >= 3) Stretch.Add(Part[0], Part[1], Part[2]);
+                if (Corners == 4) Stretch.Add(Part[0], Part[2], Part[3]);
             }
         };
         if (!ByAft.Ordinary.empty())
-            for (std::uint32_t K2 = ByAft.Start[ByAft.Bucket(From - ByAft.Longest)], End = ByAft.Start[ByAft.Bucket(To) + 1]; K2 < End; ++K2)
-                Take(ByAft.Ordinary[K2]);
+            for (std::uint32_t K = ByAft.Start[ByAft.Bucket(From - ByAft.Longest)], End = ByAft.Start[ByAft.Bucket(To) + 1]; K < End; ++K)
+                Take(ByAft.Ordinary[K]);
         for (const int I : ByAft.Long) Take(I);
-        return QuadraticLargest(Sign * V, Sign * S, Sign * K, To - From);
+        return Stretch.Largest(Sign);
     };
     double Largest = 0;
     for (int C = 0; C < Walk.Count(); ++C) Largest = std::max(Largest, Measure(Walk.Stretch(C).From, Walk.Stretch(C).To));

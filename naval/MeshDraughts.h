@@ -6,19 +6,16 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <span>
 #include <utility>
 #include <vector>
 
-#include "foundation/PolygonIntersect.h"
 #include "foundation/VkMathsIntersect.h"
 #include "naval/MeshSums.h"
 
 namespace sarnova {
 
-class TPlaneCutter;
 class TPolygonList;
 struct THydrostaticsData;
 
@@ -187,7 +184,7 @@ private:
     // The facets by their lowest corner, for the waterplane's facets.
     TAxisBuckets ByBottom;
     // The aftmost and foremost corner of each facet, and the facets by the aftmost, for the facets
-    // near a station.
+    // across a stretch of the sections' area.
     TEnds Afts;
     TEnds Fores;
     TAxisBuckets ByAft;

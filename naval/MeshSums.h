@@ -182,6 +182,16 @@ private:
     TStretch FBest[Kept];
 };
 
+// The area over one stretch From .. To between steps, added up from the triangles across it (each
+// the piece that spans the stretch), measured from From.
+struct TStretchArea {
+    double From, To, Top, Narrow;
+    double V = 0, S = 0, K = 0;
+    void Add(const TMVector& P0, const TMVector& P1, const TMVector& P2);
+    // The largest over the stretch, every area turned round where Sign is -1.
+    double Largest(double Sign) const;
+};
+
 // The largest of V + S u + K u^2 over 0 <= u <= W, as the limits at both ends count.
 double QuadraticLargest(double V, double S, double K, double W);
 

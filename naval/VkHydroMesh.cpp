@@ -691,6 +691,20 @@ void TSectionWalk::MoveTo(double X) {
     FX = X;
 }
 
+void TStretchArea::Add(const TMVector& P0, const TMVector& P1, const TMVector& P2) {
+    TSectionPiece Pieces[2];
+    const int N = SectionPiecesOf(P0, P1, P2, Narrow, Pieces);
+    const double Middle = From + (To - From) / 2;
+    for (int I = 0; I < N; ++I)
+        if (Pieces[I].From < Middle && Middle < Pieces[I].To) {
+            double PV, PS, PK;
+            Pieces[I].At(From - Pieces[I].From, Top, PV, PS, PK);
+            V += PV, S += PS, K += PK;
+        }
+}
+
+double TStretchArea::Largest(double Sign) const { return QuadraticLargest(Sign * V, Sign * S, Sign * K, To - From); }
+
 double LargestSectionOfTriangles(const TPolygonList& Mesh, double Top, double Sign, double Narrow) {
     std::vector<TSectionStep> Steps;
     TSectionPiece Pieces[2];
@@ -715,19 +729,9 @@ double LargestSectionOfTriangles(const TPolygonList& Mesh, double Top, double Si
     // The best stretches measured again from the triangles across them.
     double Best = 0;
     for (int C = 0; C < Walk.Count(); ++C) {
-        const auto& [Area, From, To] = Walk.Stretch(C);
-        const double Middle = From + (To - From) / 2;
-        double V = 0, S = 0, K = 0;
-        ForEachTriangle([&](const TMVector& P0, const TMVector& P1, const TMVector& P2) {
-            const int N = SectionPiecesOf(P0, P1, P2, Narrow, Pieces);
-            for (int I = 0; I < N; ++I)
-                if (Pieces[I].From < Middle && Middle < Pieces[I].To) {
-                    double PV, PS, PK;
-                    Pieces[I].At(From - Pieces[I].From, Top, PV, PS, PK);
-                    V += PV, S += PS, K += PK;
-                }
-        });
-        Best = std::max(Best, QuadraticLargest(Sign * V, Sign * S, Sign * K, To - From));
+        TStretchArea Stretch{Walk.Stretch(C).From, Walk.Stretch(C).To, Top, Narrow};
+        ForEachTriangle([&Stretch](const TMVector& P0, const TMVector& P1, const TMVector& P2) { Stretch.Add(P0, P1, P2); });
+        Best = std::max(Best, Stretch.Largest(Sign));
     }
     return Best;
 }
