@@ -320,7 +320,6 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
     // search, and a sample will do.
     BucketAlong(Lows, Highs, LongLimit(Lows, Highs, 1), LeastLow, MostLow, ByBottom);
     BucketAlong(Afts, Fores, LongLimit(Afts, Fores, Size / 4096 + 1), LeastAft, MostAft, ByAft);
-    MakeSectionSteps();
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
@@ -353,19 +352,22 @@ void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
     if (Upto == Groups) std::vector<std::uint32_t>().swap(GroupOf);
 }
 
-void TMeshDraughts::MakeSectionSteps() {
-    const std::size_t N = ByTop.size();
-    // The steps of each facet (three at the most), the facets read in their own order and their steps
-    // written in the order by top, then put in order of x: counted into buckets of x, each bucket then
-    // put in order (stably: those at one x keep the order by top). Every place of the steps a facet
-    // has is written before it is read.
+void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
+    TStepLayer& Layer = Layers.emplace_back();
+    const std::size_t From = Layers.size() > 1 ? Layers[Layers.size() - 2].To : 0, N = Upto - From;
+    Layer.From = From;
+    Layer.To = Upto;
+    // The steps of each facet (three at the most), written in the order by top, then put in order of
+    // x: counted into buckets of x, each bucket then put in order (stably: those at one x keep the
+    // order by top). A large layer reads the facets in their own order, a small one by top. Every
+    // place of the steps a facet has is written before it is read.
     const auto X = std::make_unique_for_overwrite<double[]>(3 * N);
     const auto Steps = std::make_unique_for_overwrite<TStepSums[]>(3 * N);
     const auto Used = std::make_unique_for_overwrite<std::uint8_t[]>(N);
     TSectionPiece Pieces[2];
     double Least = HUGE_VAL, Most = -HUGE_VAL;
-    for (std::size_t F = 0; F < N; ++F) {
-        const std::size_t R = RankOf[F], First = 3 * R;
+    auto StepsOf = [&](std::size_t F, std::size_t R) {
+        const std::size_t First = 3 * R;
         std::size_t At = First;
         const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, static_cast<int>(F)));
         const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
@@ -389,13 +391,19 @@ void TMeshDraughts::MakeSectionSteps() {
             Least = std::min(Least, X[First]);
             Most = std::max(Most, X[At - 1]);
         }
+    };
+    if (4 * N >= ByTop.size()) {
+        for (std::size_t F = 0; F < ByTop.size(); ++F)
+            if (RankOf[F] >= From && RankOf[F] < Upto) StepsOf(F, RankOf[F] - From);
+    } else {
+        for (std::size_t R = 0; R < N; ++R) StepsOf(static_cast<std::size_t>(ByTop[From + R]), R);
     }
     std::size_t M = 0;
     for (std::size_t R = 0; R < N; ++R) M += Used[R];
     // The steps moved into their buckets with their places by top, so that what follows reads them in turn.
     std::vector<double> SortedX(M);
-    StepRank.resize(M);
-    StepSums.resize(M);
+    Layer.StepRank.resize(M);
+    Layer.StepSums.resize(M);
     {
         const std::size_t Buckets = M / 2 + 1;
         double Scale = static_cast<double>(Buckets) / (Most - Least);
@@ -413,44 +421,44 @@ void TMeshDraughts::MakeSectionSteps() {
             for (std::size_t K = 3 * R; K < 3 * R + Used[R]; ++K) {
                 const std::uint32_t At = Fill[Bucket(X[K])]++;
                 SortedX[At] = X[K];
-                StepRank[At] = static_cast<std::uint32_t>(R);
-                StepSums[At] = Steps[K];
+                Layer.StepRank[At] = static_cast<std::uint32_t>(From + R);
+                Layer.StepSums[At] = Steps[K];
             }
         std::vector<std::uint32_t> Order;
         std::vector<TStepSums> Moved;
         std::vector<std::uint32_t> Ranks;
         for (std::size_t B = 0; B < Buckets; ++B) {
-            const std::uint32_t From = Start[B], To = Start[B + 1];
-            if (std::is_sorted(SortedX.begin() + From, SortedX.begin() + To)) continue;
-            Order.resize(To - From);
-            for (std::uint32_t K = 0; K < To - From; ++K) Order[K] = From + K;
+            const std::uint32_t Begin = Start[B], End = Start[B + 1];
+            if (std::is_sorted(SortedX.begin() + Begin, SortedX.begin() + End)) continue;
+            Order.resize(End - Begin);
+            for (std::uint32_t K = 0; K < End - Begin; ++K) Order[K] = Begin + K;
             std::stable_sort(Order.begin(), Order.end(), [&SortedX](std::uint32_t P, std::uint32_t Q) { return SortedX[P] < SortedX[Q]; });
             Moved.clear();
             Ranks.clear();
             for (const std::uint32_t K : Order) {
-                Moved.push_back(StepSums[K]);
-                Ranks.push_back(StepRank[K]);
+                Moved.push_back(Layer.StepSums[K]);
+                Ranks.push_back(Layer.StepRank[K]);
             }
-            std::sort(SortedX.begin() + From, SortedX.begin() + To);
-            std::copy(Moved.begin(), Moved.end(), StepSums.begin() + From);
-            std::copy(Ranks.begin(), Ranks.end(), StepRank.begin() + From);
+            std::sort(SortedX.begin() + Begin, SortedX.begin() + End);
+            std::copy(Moved.begin(), Moved.end(), Layer.StepSums.begin() + Begin);
+            std::copy(Ranks.begin(), Ranks.end(), Layer.StepRank.begin() + Begin);
         }
     }
     // Groups of the steps at one x, each step's sums those of its group so far.
-    GroupX.clear();
-    GroupStart.clear();
+    Layer.GroupX.clear();
+    Layer.GroupStart.clear();
     for (std::size_t K = 0; K < M; ++K) {
-        const bool Fresh = K == 0 || SortedX[K] != GroupX.back();
+        const bool Fresh = K == 0 || SortedX[K] != Layer.GroupX.back();
         if (Fresh) {
-            GroupX.push_back(SortedX[K]);
-            GroupStart.push_back(static_cast<std::uint32_t>(K));
+            Layer.GroupX.push_back(SortedX[K]);
+            Layer.GroupStart.push_back(static_cast<std::uint32_t>(K));
         } else {
-            const TStepSums& Before = StepSums[K - 1];
-            TStepSums& Sums = StepSums[K];
+            const TStepSums& Before = Layer.StepSums[K - 1];
+            TStepSums& Sums = Layer.StepSums[K];
             Sums = {Before.V + Sums.V, Before.S + Sums.S, Before.K + Sums.K, Before.QV + Sums.QV, Before.QS + Sums.QS};
         }
     }
-    GroupStart.push_back(static_cast<std::uint32_t>(M));
+    Layer.GroupStart.push_back(static_cast<std::uint32_t>(M));
 }
 
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
@@ -516,19 +524,39 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     std::stable_sort(Steps.begin(), Steps.end(), [](const TSectionStep& P, const TSectionStep& Q) { return P.X < Q.X; });
     TSectionWalk Walk;
     const auto BelowRank = static_cast<std::uint32_t>(Below);
-    std::size_t Part2 = 0;
-    for (std::size_t G = 0; G + 1 < GroupStart.size() || Part2 < Steps.size();) {
-        // The next group with a facet wholly below.
-        while (G + 1 < GroupStart.size() && StepRank[GroupStart[G]] >= BelowRank) ++G;
-        const bool Group = G + 1 < GroupStart.size();
-        if (!Group && Part2 == Steps.size()) break;
-        const double X = !Group ? Steps[Part2].X : Part2 == Steps.size() ? GroupX[G] : std::min(GroupX[G], Steps[Part2].X);
+    // Two layers, the lower half of the facets by top and the upper, each made when first needed: the
+    // same layers whatever draughts came before, so that a draught's figures do not depend on them.
+    const std::size_t Half = ByTop.size() / 2;
+    if (Below > 0 && Layers.empty()) AddStepLayer(Half);
+    if (Below > Half && Layers.size() == 1) AddStepLayer(ByTop.size());
+    // Each layer's next group with a facet wholly below.
+    std::vector<std::size_t>& At = Room.LayerAt;
+    At.assign(Layers.size(), 0);
+    auto Next = [&](std::size_t L) {
+        const TStepLayer& Layer = Layers[L];
+        std::size_t& G = At[L];
+        while (G + 1 < Layer.GroupStart.size() && Layer.StepRank[Layer.GroupStart[G]] >= BelowRank) ++G;
+        return G + 1 < Layer.GroupStart.size();
+    };
+    for (std::size_t Part2 = 0;;) {
+        double X = HUGE_VAL;
+        bool Any = false;
+        auto Nearer = [&X, &Any](double Place) {
+            X = Any ? std::min(X, Place) : Place;
+            Any = true;
+        };
+        for (std::size_t L = 0; L < Layers.size(); ++L)
+            if (Next(L)) Nearer(Layers[L].GroupX[At[L]]);
+        if (Part2 < Steps.size()) Nearer(Steps[Part2].X);
+        if (!Any) break;
         Walk.MoveTo(X);
-        if (Group && GroupX[G] == X) {
-            const auto First = StepRank.begin() + GroupStart[G], Last = StepRank.begin() + GroupStart[G + 1];
-            const TStepSums& S = StepSums[static_cast<std::size_t>(std::lower_bound(First, Last, BelowRank) - StepRank.begin()) - 1];
+        for (std::size_t L = 0; L < Layers.size(); ++L) {
+            const TStepLayer& Layer = Layers[L];
+            if (!Next(L) || Layer.GroupX[At[L]] != X) continue;
+            const std::size_t G = At[L]++;
+            const auto First = Layer.StepRank.begin() + Layer.GroupStart[G], Last = Layer.StepRank.begin() + Layer.GroupStart[G + 1];
+            const TStepSums& S = Layer.StepSums[static_cast<std::size_t>(std::lower_bound(First, Last, BelowRank) - Layer.StepRank.begin()) - 1];
             Walk.Step(Sign * (S.V + Draught * S.QV), Sign * (S.S + Draught * S.QS), Sign * S.K);
-            ++G;
         }
         for (; Part2 < Steps.size() && Steps[Part2].X == X; ++Part2) Walk.Step(Sign * Steps[Part2].V, Sign * Steps[Part2].S, Sign * Steps[Part2].K);
         // A step at an x that is no number ends the walk.

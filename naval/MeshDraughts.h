@@ -137,19 +137,25 @@ private:
         std::vector<int> Long;
         std::size_t Bucket(double At) const;
     };
-    // The steps of the sections' area along x of the facets wholly below a waterplane, made once:
-    // the facets' steps by x, those at the same x a group, each group by the facets' places by top
-    // with the sums of its steps so far. A waterplane above the first Below facets by top takes from
-    // each group the sum of the steps of those facets. The steps' areas are in two parts, the second
-    // to be multiplied by the waterplane's height.
+    // The steps of the sections' area along x of the facets wholly below a waterplane, in layers of
+    // the facets by top made when a draught first needs them (a first draught below half the facets
+    // needs half): in a layer the facets' steps by x, those at the same x a group, each
+    // group by the facets' places by top with the sums of its steps so far. A waterplane above the
+    // first Below facets by top takes from each group the sum of the steps of those facets. The
+    // steps' areas are in two parts, the second to be multiplied by the waterplane's height.
     struct TStepSums {
         double V, S, K, QV, QS;
     };
-    std::vector<double> GroupX;
-    std::vector<std::uint32_t> GroupStart;
-    std::vector<std::uint32_t> StepRank;
-    std::vector<TStepSums> StepSums;
-    void MakeSectionSteps();
+    struct TStepLayer {
+        std::size_t From = 0, To = 0;
+        std::vector<double> GroupX;
+        std::vector<std::uint32_t> GroupStart;
+        std::vector<std::uint32_t> StepRank;
+        std::vector<TStepSums> StepSums;
+    };
+    mutable std::vector<TStepLayer> Layers;
+    // A layer of the steps of the facets by top from the end of the last layer up to Upto.
+    void AddStepLayer(std::size_t Upto) const;
     // Each facet's place by top.
     std::vector<std::uint32_t> RankOf;
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
@@ -194,6 +200,7 @@ private:
         std::vector<int> Band;
         std::vector<std::array<TMVector, 3>> BandCorners;
         std::vector<TSectionStep> Steps;
+        std::vector<std::size_t> LayerAt;
     };
     mutable TRoom Room;
 };
