@@ -159,8 +159,10 @@ void TIGESEntity102::DecodeParameters() {
         } else if (Member->EntityType == 106 || Member->EntityType == 100) {
             Join(static_cast<TIGESPolylineEntity*>(Member)->GetPolyline());
         } else if (auto* Curve = dynamic_cast<TIGESEntity126*>(Member)) {
-            // A rational member (an arc of a circle) joins as points on it.
-            if (const auto Rational = Curve->RationalPolyline(TIGESParameters(*Curve))) Join(*Rational);
+            // A rational member (an arc of a circle) joins as points on it; one of no range adds nothing.
+            const TIGESParameters MP(*Curve);
+            if (Curve->IsSupported(MP) && !TIGESEntity126::HasRange(Curve->GetSpline())) continue;
+            if (const auto Rational = Curve->RationalPolyline(MP)) Join(*Rational);
             else Join(*Curve->GetSpline().Digitise());
         } else {
             throw EError("Entity " + std::to_string(Member->EntityType) + " not supported in Composite Curve Entity");
@@ -350,6 +352,10 @@ std::unique_ptr<TPolyline> TIGESEntity126::RationalPoints(TBSpline& S, const std
             Out->AddVector(D > 0 ? VectorScale(N, 1 / D) : N);
         }
     return Out;
+}
+
+bool TIGESEntity126::HasRange(const TBSpline& S) {
+    return S.Count() >= S.GetOrder() && S.MinT() < S.MaxT();
 }
 
 std::unique_ptr<TPolyline> TIGESEntity126::RationalPolyline(const TIGESParameters& P) const {

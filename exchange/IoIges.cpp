@@ -449,15 +449,19 @@ private:
             case 126: {
                 auto& C = Of<TIGESEntity126>(E);
                 const TIGESParameters P(C);
-                if (const auto Rational = C.RationalPolyline(P)) {
-                    // Our splines have no weights: a rational curve (a circle, a conic) comes in as
-                    // points on it.
-                    AddPolyline(*Rational);
-                    ++RationalCurves;
-                } else if (C.IsSupported(P)) {
+                if (C.IsSupported(P)) {
                     auto G = std::make_unique<TGeoBSpline>();
                     C.DecodeInto(G->Spline(), P);
-                    Add(std::move(G));
+                    if (!TIGESEntity126::HasRange(G->Spline())) {
+                        Skipped.Add("B-spline curve (type 126) of an empty range");
+                    } else if (const std::vector<double> W = TIGESEntity126::RationalWeights(P); !W.empty()) {
+                        // Our splines have no weights: a rational curve (a circle, a conic) comes in
+                        // as points on it.
+                        AddPolyline(*TIGESEntity126::RationalPoints(G->Spline(), W, 8 * G->Spline().GetOrder()));
+                        ++RationalCurves;
+                    } else {
+                        Add(std::move(G));
+                    }
                 } else {
                     AddPolyline(*C.ControlPolygon(P));
                     if (GConsole) GConsole->WriteLine("Info: BSpline has too many points, polyline representation created");

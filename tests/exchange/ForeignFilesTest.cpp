@@ -433,6 +433,33 @@ TEST_F(TForeignFiles, RationalCurvesComeInOnTheirCurveAndSurfaceDefiningCurvesSt
     }
 }
 
+TEST_F(TForeignFiles, BSplineCurvesWithNoRangeToDrawAreLeftOutNamed) {
+    // OpenCASCADE writes the edge at a cone's tip as a line of range [0, 0]: it is left out and
+    // named; as a composite's member it adds nothing. A range past the knots is held to them.
+    const auto Line = [](double V0, double V1) {
+        return TIgesEntry{126, 0, {126, 1, 1, 0, 0, 1, 0, -1, -1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, V0, V1, 0, 0, 1}};
+    };
+    const TIgesEntry Model = {110, 0, {110, 0, 0, 0, 5, 0, 0}};
+    const std::string Named = "1 B-spline curve (type 126) of an empty range";
+    const struct {
+        std::vector<TIgesEntry> Entries;
+        int Count;
+        bool Refused;
+    } Cases[] = {{{Model, Line(0, 0)}, 1, true},
+                 {{Model, Line(-2, 0.5)}, 2, false},
+                 {{Model, Line(-0.5, 0)}, 2, false},
+                 {{Model, Line(0, 0), {102, 0, {102, 2, double(DE(0)), double(DE(1))}}}, 2, true}};
+    for (const auto& C : Cases) {
+        TGeometryInterface D;
+        std::string Said;
+        const std::string Error = ErrorOf([&] { Said = ConsoleOf([&] { ImportIGES(IgesFileOf(C.Entries, "no-range.igs"), D); }); });
+        EXPECT_EQ(Error, "") << C.Count;
+        EXPECT_EQ(D.Count(), C.Count) << Said;
+        EXPECT_EQ(Holds(Said, Named), C.Refused) << Said;
+        for (int I = 0; I < D.Count(); ++I) EXPECT_GT(D.Items(I).GetExtents().Max.X, D.Items(I).GetExtents().Min.X) << I;
+    }
+}
+
 TEST_F(TForeignFiles, IgesOfEightyColumnRecordsWithoutLineEndsReadsAsWithThem) {
     // OpenCASCADE's PRO19800.igs with its line ends taken out.
     const std::string Run = ReadText(FileOf("iges-80-column-records.igs"));
