@@ -288,6 +288,17 @@ bool TDXFFile::InPaperSpace() const {
     return false;
 }
 
+std::string_view TDXFFile::EntityHandle() const {
+    for (int I = LineIndex; I + 1 < LineCount(); I += 2) {
+        int Code = 0;
+        if (!TryStrToInt(TrimmedView(LineView(static_cast<std::size_t>(I))), Code) || Code == 0 ||
+            (Code >= 10 && Code < 60))
+            return {};
+        if (Code == 5) return TrimmedView(LineView(static_cast<std::size_t>(I) + 1));
+    }
+    return {};
+}
+
 bool TDXFFile::AtEntityStart() const { return TrimmedView(LineAt(LineIndex)) == "0"; }
 
 double TDXFFile::ValueAsFloat() const {

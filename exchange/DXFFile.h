@@ -105,6 +105,9 @@ public:
     // Without moving, just after an entity's group 0: its common groups (those before its first
     // coordinate) hold 67 = 1, the entity lies in paper space.
     bool InPaperSpace() const;
+    // Without moving, just after an entity's group 0: its handle (group 5 among its common groups),
+    // trimmed; empty when it has none.
+    std::string_view EntityHandle() const;
     // Without moving: the line at LineIndex is a group code 0.
     bool AtEntityStart() const;
     bool Eof() const { return LineIndex >= LineCount(); }

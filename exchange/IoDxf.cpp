@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
+#include <unordered_set>
 
 #include "document/GBSpline.h"
 #include "document/GPline.h"
@@ -66,6 +67,7 @@ public:
 
     void Run() {
         ReadUnits();
+        Linked = LinkedTextParts();
         const bool Sections = F.FindEntitiesSection();
         if (GConsole) GConsole->WriteLine("IoDXF: Reading entities...");
         ReadEntities(Sections);
@@ -107,6 +109,12 @@ public:
     void ReadEntities(bool Sections) {
         while (!F.NextIsEndSec()) {
             const TDXFEntityKind Kind = F.NextEntityKind();
+            // A text's further columns and frame are the text's: named with it.
+            if (!Linked.empty() && Linked.contains(UpperCase(std::string(F.EntityHandle())))) {
+                if (Kind == dekPolyline)
+                    while (!F.NextIsSeqEnd()) F.NextEntityKind();
+                continue;
+            }
             // The sheet's border, title block and viewports belong to paper space, not to the model.
             if (F.InPaperSpace()) {
                 Skipped.Add("paper-space entity");
@@ -144,6 +152,7 @@ public:
     }
 
     TSkippedKinds Skipped;
+    std::unordered_set<std::string> Linked;
     // The drawing's unit in the document's, and its name; 1 and empty when the file gives none.
     double UnitScale = 1.0;
     std::string UnitName;
@@ -151,6 +160,23 @@ public:
     int UnknownUnit = 0;
 
 private:
+    // The handles of the entities an MTEXT names as its further columns or as the lines of its frame
+    // (in its ACAD extended data): parts of the text, not entities of their own.
+    std::unordered_set<std::string> LinkedTextParts() const {
+        std::unordered_set<std::string> Parts;
+        for (int I = 0; I < F.LineCount(); ++I) {
+            const std::string_view V = TrimmedView(F.LineAt(I));
+            if (V != "ACAD_MTEXT_COLUMNS_BEGIN" && V != "ACAD_MTEXT_TEXT_BORDERS_BEGIN") continue;
+            const std::string_view End = V == "ACAD_MTEXT_COLUMNS_BEGIN" ? "ACAD_MTEXT_COLUMNS_END" : "ACAD_MTEXT_TEXT_BORDERS_END";
+            for (I += 1; I + 1 < F.LineCount(); I += 2) {
+                const std::string_view Code = TrimmedView(F.LineAt(I)), Value = TrimmedView(F.LineAt(I + 1));
+                if (Code == "0" || Value == End) break;
+                if (Code == "1005") Parts.insert(UpperCase(std::string(Value)));
+            }
+        }
+        return Parts;
+    }
+
     // $INSUNITS of the HEADER section, when there is one.
     void ReadUnits() {
         static const std::pair<const char*, double> Units[] = {

@@ -110,11 +110,13 @@ TEST_F(TCorpusDifferential, DrawingsGiveWhatEzdxfFindsOrNameWhatIsLeftOut) {
         In >> Key;
         if (Key == "file") Current = Line.substr(5);
         else if (Key == "error") PeerErrors[Current] = Line.substr(6);
-        else if (Key == "kind") {
+        else if (Key == "kind" || Key == "repeated") {
+            // Entities ezdxf drops for a repeated handle are the file's all the same: the program
+            // reads them.
             std::string Kind;
             int N = 0;
             In >> Kind >> N;
-            Kinds[Current][Kind] = N;
+            Kinds[Current][Kind] += N;
         }
     }
     // The kinds the import reads: curves one entity each, faces gathered in one, points in one.

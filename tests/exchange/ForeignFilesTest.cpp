@@ -606,6 +606,16 @@ TEST_F(TForeignFiles, DrawingsReadAsTheirPeersReadThem) {
     const std::string Text = "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nFRAME 12\n";
     const std::string Point = "0\nPOINT\n8\n0\n10\n12.5\n20\n-3.25\n30\n1.75\n";
     const auto Section = [](const std::string& Body) { return "0\nSECTION\n2\nENTITIES\n" + Body + "0\nENDSEC\n"; };
+    // A text of three columns in a frame, as a 2007 drawing gives it: the further columns and the
+    // frame's lines are entities the text names by handle (in either letter case), after or before it.
+    const auto Frame = [](const char* Handle) {
+        return std::string("0\nLWPOLYLINE\n5\n") + Handle + "\n8\n0\n90\n2\n70\n1\n10\n0\n20\n0\n10\n4\n20\n0\n";
+    };
+    const auto Column = [](const char* Handle) { return std::string("0\nMTEXT\n5\n") + Handle + "\n8\n0\n10\n0\n20\n0\n1\nmore\n"; };
+    const std::string Columns =
+        "0\nMTEXT\n5\n2D\n8\n0\n10\n0\n20\n0\n1\ntext\n1001\nACAD\n1000\nACAD_MTEXT_TEXT_BORDERS_BEGIN\n1070\n80\n"
+        "1005\n6e\n1005\n6F\n1000\nACAD_MTEXT_TEXT_BORDERS_END\n1000\nACAD_MTEXT_COLUMNS_BEGIN\n1070\n47\n1070\n3\n"
+        "1005\n71\n1005\n72\n1000\nACAD_MTEXT_COLUMNS_END\n";
     const std::string Header = "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1009\n0\nENDSEC\n";
     struct TCase {
         const char* What;
@@ -620,6 +630,8 @@ TEST_F(TForeignFiles, DrawingsReadAsTheirPeersReadThem) {
         {"a lone POINT", Section(Point) + "0\nEOF\n", 0, "1 POINT (all at one place: nothing to show)"},
         {"a LINE and a POINT", Section(Line + Point) + "0\nEOF\n", 1, "1 POINT (all at one place: nothing to show)"},
         {"two POINTs", Section(Point + Line + Point) + "0\nEOF\n", 1, "2 POINT (all at one place"},
+        {"a text's columns and frame", Section(Column("72") + Line + Columns + Frame("6E") + Frame("6F") + Frame("70") + Column("71")) + "0\nEOF\n",
+         2, "not imported: 1 MTEXT\n"},
     };
     for (const TCase& C : Cases) {
         TGeometryInterface D;
