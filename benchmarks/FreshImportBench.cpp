@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ExchangeBenchFiles.h"
+#include "RealFileCopies.h"
 #include "document/GBSpline.h"
 #include "document/GeoFace.h"
 #include "entities/GBSurf.h"
@@ -223,6 +224,55 @@ void BM_FreshImportIGES(benchmark::State& State) {
     Compare(State, "iges", Path, {Peer, "transfer", Path});
 }
 BENCHMARK(BM_FreshImportIGES)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Real files other programs wrote, from the corpus folder SARNOVA_CORPUS names (dxf/ and iges/ in
+// it): OpenCASCADE's hammer (1 MB of trimmed B-spline surfaces and their curves) and ezdxf's map of
+// the US states (5,650 LINE entities), each at x1 (the file as it is), x4 and x16 (its entities that
+// many times over), beside OpenCASCADE's reader and libdime.
+void RealFile(benchmark::State& State, const char* Kind, const char* Name, const std::vector<std::string>& Peer) {
+    const char* Corpus = std::getenv("SARNOVA_CORPUS");
+    if (!Corpus) {
+        State.SkipWithError("SARNOVA_CORPUS names no corpus folder");
+        return;
+    }
+    const std::string Source = std::string(Corpus) + "/" + Kind + "/" + Name;
+    const int Times = static_cast<int>(State.range(0));
+    std::string Path = Source;
+    if (Times > 1) {
+        std::FILE* In = std::fopen(Source.c_str(), "rb");
+        std::string Text;
+        for (char B[65536]; In;) {
+            const std::size_t N = std::fread(B, 1, sizeof B, In);
+            Text.append(B, N);
+            if (N < sizeof B) break;
+        }
+        if (In) std::fclose(In);
+        const std::string Copies = std::string(Kind) == "iges" ? IgesTimes(Text, Times) : DxfTimes(Text, Times);
+        if (Copies.empty()) {
+            State.SkipWithError(("cannot copy the entities of " + Source).c_str());
+            return;
+        }
+        Path = WriteFile((std::to_string(Times) + "x-" + Name).c_str(), [&](std::FILE* F) { std::fwrite(Copies.data(), 1, Copies.size(), F); });
+    }
+    std::vector<std::string> Run = Peer;
+    if (!Run.empty() && !Run[0].empty()) Run.push_back(Path);
+    Compare(State, Kind, Path, Run);
+    State.SetLabel(std::string(Name) + " x" + std::to_string(Times));
+}
+
+void BM_FreshImportRealIGES(benchmark::State& State) {
+    std::string Peer;
+#ifdef SARNOVA_IGES_PEER
+    Peer = SARNOVA_IGES_PEER;
+#endif
+    RealFile(State, "iges", "occt_hammer.iges", {Peer, "transfer"});
+}
+BENCHMARK(BM_FreshImportRealIGES)->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_FreshImportRealDXF(benchmark::State& State) {
+    RealFile(State, "dxf", "ezdxf_examples_edgeminer_5_us_states.dxf", {Dime()});
+}
+BENCHMARK(BM_FreshImportRealDXF)->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The DXF export of the 100,000 polylines above (in this process, from the command to the file
 // written), beside libdime writing the same drawing after reading it.
