@@ -524,11 +524,9 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     std::stable_sort(Steps.begin(), Steps.end(), [](const TSectionStep& P, const TSectionStep& Q) { return P.X < Q.X; });
     TSectionWalk Walk;
     const auto BelowRank = static_cast<std::uint32_t>(Below);
-    // Two layers, the lower half of the facets by top and the upper, each made when first needed: the
-    // same layers whatever draughts came before, so that a draught's figures do not depend on them.
-    const std::size_t Half = ByTop.size() / 2;
-    if (Below > 0 && Layers.empty()) AddStepLayer(Half);
-    if (Below > Half && Layers.size() == 1) AddStepLayer(ByTop.size());
+    // One layer of all the facets, made when a draught first needs steps: a draught typed after the
+    // first then finds them all, and its figures do not depend on the draughts that came before.
+    if (Below > 0 && Layers.empty()) AddStepLayer(ByTop.size());
     // Each layer's next group with a facet wholly below.
     std::vector<std::size_t>& At = Room.LayerAt;
     At.assign(Layers.size(), 0);

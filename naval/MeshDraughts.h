@@ -138,8 +138,8 @@ private:
         std::size_t Bucket(double At) const;
     };
     // The steps of the sections' area along x of the facets wholly below a waterplane, in layers of
-    // the facets by top made when a draught first needs them (a first draught below half the facets
-    // needs half): in a layer the facets' steps by x, those at the same x a group, each
+    // the facets by top made when a draught first needs them (one of all the facets, as the
+    // draughts typed after the first are to cost little): in a layer the facets' steps by x, those at the same x a group, each
     // group by the facets' places by top with the sums of its steps so far. A waterplane above the
     // first Below facets by top takes from each group the sum of the steps of those facets. The
     // steps' areas are in two parts, the second to be multiplied by the waterplane's height.
