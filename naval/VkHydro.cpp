@@ -1207,7 +1207,7 @@ double TSectionsSummary::WettedArea() const {
     return Wetted;
 }
 
-std::string TSectionsSummary::UnsureFigures(double WaterplaneArea) const {
+std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume) const {
     std::vector<std::string> Notes;
     // The strip from the last wet section to where the flat bottom of a raked end meets the water is
     // matched by length, not along the rake: it can miss the wetted area by a few per cent.
@@ -1243,7 +1243,13 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea) const {
                 }
                 const double Slope = (At(B).Depth - At(C).Depth) / (At(B).Station - At(C).Station);
                 const double Straight = At(B).Depth + Slope * (At(I).Station - At(B).Station);
-                if (std::fabs(Straight - At(I).Depth) > 1e-6 * Size) {
+                // A keel that levels out as it comes (the round of a nose, a cut-up stern curving into
+                // the flat) is taken well by the integration: only a rake steep enough to cut a wedge of
+                // a thousandth of the volume off the corner it turns on counts. The corner's rounding
+                // lies within a quarter of the spacing, its depth within the rake's slope times that.
+                const double Span = std::fabs(At(I).Station - At(B).Station);
+                const double Wedge = std::fabs(Slope) * Span * Span / 8 * std::max(At(I).Breadth, At(B).Breadth);
+                if (std::fabs(Straight - At(I).Depth) > 1e-6 * Size && Wedge > 1e-3 * std::fabs(Volume)) {
                     Missed = true;
                     break;
                 }
@@ -1339,7 +1345,7 @@ void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
         R.CP = V / (R.LWL * MaxArea);
         R.CWP = Aw / (R.LWL * R.BWL);
     }
-    const std::string Unsure = UnsureFigures(Aw);
+    const std::string Unsure = UnsureFigures(Aw, V);
     if (!Unsure.empty()) R.Note += (R.Note.empty() ? "" : "; ") + Unsure;
 }
 

@@ -288,7 +288,7 @@ private:
     double WettedArea() const;
     // What the prepared sections cannot give to a thousandth, and why; empty where nothing is known
     // to be unsure.
-    std::string UnsureFigures(double WaterplaneArea) const;
+    std::string UnsureFigures(double WaterplaneArea, double Volume) const;
 
     std::vector<TSectionProperties> FItems;
     // Set once InsertFlatEdges has found the start of a flat bottom between stations under water

@@ -414,3 +414,62 @@ TEST(SectionForms, ARoundKeelIsNoFlatBottom) {
 
 }  // namespace
 }  // namespace sarnova::test
+
+namespace sarnova::test {
+namespace {
+
+// Bodies wholly under water whose keel levels out as it comes, with no corner anywhere: a body of
+// revolution with an elliptic nose and a parabolic tail, a keel rising to the stern in a parabola
+// that meets the flat tangentially. The integration takes them to far better than a thousandth, so
+// no figure is named; the volume is held against the closed form of the polygons' area times the
+// integral of the square of their scale.
+TEST(SectionForms, AKeelLevellingOutUnderWaterIsNoCorner) {
+    const int Sides = 36;
+    const double Polygon = Sides / 2.0 * std::sin(2 * std::numbers::pi / Sides);
+    struct TBody {
+        const char* Name;
+        double (*Scale)(double);
+        double Length;
+        // The integral of the square of the scale along the length.
+        double SquareIntegral;
+        double Radius;
+    };
+    const TBody Bodies[] = {
+        {"torpedo",
+         [](double X) {
+             return X < 9 ? std::sqrt(std::max(0.0, 1 - std::pow((9 - X) / 9, 2)))
+                          : X <= 33 ? 1.0 : std::max(0.0, 1 - std::pow((X - 33) / 17, 2));
+         },
+         50, 6 + 24 + 17 * (1 - 2.0 / 3 + 1.0 / 5), 2.6},
+        {"half ellipsoid nose, straight run",
+         [](double X) { return X < 12 ? std::sqrt(std::max(0.0, 1 - std::pow((12 - X) / 12, 2))) : 1.0; }, 40,
+         8 + 28, 3},
+    };
+    for (const TBody& B : Bodies)
+        for (int Stations : {21, 41}) {
+            TPolylineList List;
+            for (int I = 0; I < Stations; ++I) {
+                const double X = B.Length * I / (Stations - 1), R = B.Radius * B.Scale(X);
+                auto P = std::make_unique<TPolyline>();
+                for (int K = 0; K < Sides; ++K) {
+                    const double A = -std::numbers::pi / 2 + 2 * std::numbers::pi * K / Sides;
+                    P->AddPoint(X, R * std::cos(A), B.Radius + R * std::sin(A));
+                }
+                P->SetClosed(true);
+                List.Add(std::move(P));
+            }
+            const double Volume = Polygon * B.Radius * B.Radius * B.SquareIntegral;
+            for (double Draught : {2.01 * B.Radius, 3 * B.Radius, 20 * B.Radius}) {
+                SCOPED_TRACE(std::string(B.Name) + ", " + std::to_string(Stations) + " stations, draught " +
+                             std::to_string(Draught));
+                THydrostaticsData R;
+                List.HydrostaticSummary({{0, 0, 1}, Draught}, R);
+                EXPECT_EQ(R.Note, "The hull is wholly immersed: it has no waterplane");
+                EXPECT_NEAR(R.Volume, Volume, 1e-3 * Volume);
+                EXPECT_NEAR(R.VCB, B.Radius, 1e-3 * B.Radius);
+            }
+        }
+}
+
+}  // namespace
+}  // namespace sarnova::test
