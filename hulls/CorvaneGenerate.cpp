@@ -15,6 +15,7 @@
 #include "hulls/Halvorn.h"
 #include "foundation/VkMathsSolvers.h"
 #include "hulls/Corvane.h"
+#include "hulls/SkinFolds.h"
 #include "hulls/SurfaceHydrostatics.h"
 
 namespace sarnova {
@@ -633,6 +634,8 @@ void TCorvane::Build() {
         if (!(std::fabs(C.Built - C.Asked) <= DimensionTolerance * C.Asked))
             throw EGeometryError(Format("Unable to build the hull: %s %s cannot be met (the hull's would be %s)",
                                         {std::string(C.Name), MessageNumber(C.Asked), MessageNumber(C.Built)}));
+    // A skin that doubles back, however thin the fold (a forefoot drawn too sharp, say), is no hull.
+    if (const auto At = SkinFoldAt(*this)) throw EGeometryError(Refusal(FoldPlace(*At)));
     if (!Met) {
         struct TMiss {
             const char* Name;

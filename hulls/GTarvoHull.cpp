@@ -61,20 +61,18 @@ void TGeoTarvoHull::SetParameter(int Index, double Value) {
     if (!Error.empty()) throw EGeometryError(Error);
     // A hull that folds already (read so from a file) is not held to a fair skin; a fair one keeps it.
     const bool Fair = !SkinFolds(Hull().Surface());
-    bool Folded = false;
+    std::optional<TMVector> FoldedAt;
     try {
         InFitChange([&] {
             Hull().Update();
             P.SetValueAt(Index, Value);
             Hull().Update();
-            if (Fair && SkinFolds(Hull().Surface())) {
-                Folded = true;
-                throw EGeometryError("");
-            }
+            if (Fair) FoldedAt = SkinFoldAt(Hull().Surface());
+            if (FoldedAt) throw EGeometryError("");
         });
     } catch (const EGeometryError&) {
-        if (!Folded) throw;
-        throw EGeometryError(FoldRefusal(Index, Value));
+        if (!FoldedAt) throw;
+        throw EGeometryError(FoldRefusal(Index, Value, *FoldedAt));
     }
     InvalidateViews();
 }
@@ -104,11 +102,11 @@ bool TGeoTarvoHull::FoldsWith(int Index, double Value) {
     return Folds;
 }
 
-std::string TGeoTarvoHull::FoldRefusal(int Index, double Value) {
+std::string TGeoTarvoHull::FoldRefusal(int Index, double Value, const TMVector& At) {
     const TFTParameter& Item = Hull().Parameters().Items(Index);
     const std::string Name = Item.Name;
     const double Old = Item.GetValue();
-    std::string Text = "Unable to build the hull with " + Name + "=" + FormatWithPoint("%g", {Value}) + ": the hull would fold";
+    std::string Text = "Unable to build the hull with " + Name + "=" + FormatWithPoint("%g", {Value}) + ": " + FoldPlace(At);
     // The way from the value it has to the one typed, halved until the last value without a fold is
     // known to a five-hundredth of the way. A value that has to be fitted takes a fit per trial, too
     // long to search.

@@ -70,7 +70,7 @@ private:
     bool FoldsWith(int Index, double Value);
     // The refusal of Value for parameter Index, which folds the hull: with the nearest value on the
     // way from the one it has that builds without a fold.
-    std::string FoldRefusal(int Index, double Value);
+    std::string FoldRefusal(int Index, double Value, const TMVector& At);
 
     bool FDrawBulb = false;
 };

@@ -516,7 +516,7 @@ void THalvorn::CheckBuilt() {
     // A centre-line profile standing above the lowest row of the side beside it (a rudder root above
     // the transom's bottom, say) makes a skin that doubles back on itself: shading, offsets and
     // exported meshes would all show it.
-    if (SkinFolds(*this)) throw EGeometryError("the hull would fold");
+    if (const auto At = SkinFoldAt(*this)) throw EGeometryError(FoldPlace(*At));
 }
 
 bool THalvorn::BuildsWith(const std::vector<std::pair<int, double>>& Rows) const {

@@ -284,8 +284,10 @@ TEST_F(HullEditWalk, FoldingParametricHullEditsAreRefused) {
         double Value;
     } Cases[] = {{"PMBF", 95}, {"PMBA", 5}, {"TangentF%", 40}, {"TangentF%", 100}, {"PDF", 30}, {"PMB", 90}};
     for (const auto& C : Cases) {
+        // The place of the fold is named between the two.
         const std::string Says = "Unable to build the hull with " + std::string(C.Name) + "=" + FormatWithPoint("%g", {C.Value}) +
-                                 ": the hull would fold; the nearest " + C.Name + " that builds is ";
+                                 ": the hull would fold at x ";
+        const std::string Builds = "; the nearest " + std::string(C.Name) + " that builds is ";
         SCOPED_TRACE(Says);
         const std::string Before = DocumentBytes(Doc);
         std::string Text;
@@ -295,8 +297,10 @@ TEST_F(HullEditWalk, FoldingParametricHullEditsAreRefused) {
             Text = E.what();
         }
         ASSERT_EQ(Text.rfind(Says, 0), 0u) << Text;
+        const std::size_t At = Text.find(Builds);
+        ASSERT_NE(At, std::string::npos) << Text;
         EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "");
-        const double Nearest = std::stod(Text.substr(Says.size()));
+        const double Nearest = std::stod(Text.substr(At + Builds.size()));
         const double Old = P.GetValue(C.Name);
         EXPECT_GT((Nearest - Old) * (C.Value - Old), 0) << "the nearest value lies on the way to the one typed";
         H->SetParameter(P.IndexOf(C.Name), Nearest);

@@ -9,12 +9,14 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "entities/EntityFixtures.h"
 #include "foundation/Errors.h"
+#include "hulls/GCorvane.h"
 #include "hulls/GHalvorn.h"
 #include "hulls/GTarvoHull.h"
 #include "naval/VkHydro.h"
@@ -123,6 +125,15 @@ TOwnMeasure Measure(const TBSplineSurface& S, int N = 120) {
 
 // ---- What the frames do ----
 
+// The rows of a generator's table: the ship's depend on its bow, the yacht's are fixed.
+template <class TGenerator>
+int RowCount(const TGenerator& G) {
+    if constexpr (requires { G.ParameterCount(); })
+        return G.ParameterCount();
+    else
+        return TGenerator::ParameterCount;
+}
+
 class HullUpdateSweep : public ::testing::Test {
 protected:
     void SetUp() override { RegisterTestClasses(); }
@@ -173,78 +184,104 @@ protected:
         return Names;
     }
 
+    // One to three rows typed into a new hull's table with Interactive update off (rows out of their
+    // domain are refused at once), then Update. A hull built is measured by Dimensions and must not
+    // fold, and reopens as itself; a refusal leaves the document and the rows typed, and names only
+    // rows that cannot be met alone, when there are such rows.
+    template <class TEntity, class TTrial>
+    void SweepRowsTypedThenUpdate(const char* What, const std::function<void(TEntity&, std::mt19937&)>& Start,
+                                  const std::function<void(const TTrial&, const TOwnMeasure&)>& Dimensions) {
+        for (int Seed = 0; Seed < Seeds(); ++Seed) {
+            std::mt19937 Random(SeedBase() + static_cast<unsigned>(Seed));
+            Doc.Clear();
+            auto* H = static_cast<TEntity*>(Doc.Add(std::make_unique<TEntity>()));
+            auto& G = H->Generator();
+            Start(*H, Random);
+            H->Generate();
+            TTrial From;
+            From.Assign(G);
+            std::vector<std::pair<int, double>> Typed;
+            std::string Trace = "seed " + std::to_string(SeedBase() + static_cast<unsigned>(Seed)) + ":";
+            const int Rows = 1 + static_cast<int>(Random() % 3);
+            for (int K = 0; K < Rows; ++K) {
+                const int Row = static_cast<int>(Random() % static_cast<unsigned>(RowCount(G)));
+                const double Value = AnyValue(Random, G.Parameter(Row));
+                try {
+                    H->EditParameter(Row, Value, false);
+                    std::erase_if(Typed, [Row](const auto& T) { return T.first == Row; });
+                    Typed.emplace_back(Row, Value);
+                    Trace += " " + G.ParameterName(Row) + "=" + std::to_string(Value);
+                } catch (const EGeometryError&) {
+                }
+            }
+            SCOPED_TRACE(Trace);
+            const std::string Before = DocumentBytes(Doc);
+            std::vector<double> Values;
+            for (int I = 0; I < RowCount(G); ++I) Values.push_back(G.Parameter(I));
+            try {
+                H->Generate();
+            } catch (const EGeometryError& E) {
+                ++Refused;
+                const std::string Text = E.what();
+                EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "") << Text;
+                for (int I = 0; I < RowCount(G); ++I) EXPECT_EQ(G.Parameter(I), Values[static_cast<std::size_t>(I)]) << I;
+                // The rows that cannot be met alone, on the hull the typing started from.
+                std::vector<std::string> Alone;
+                for (const auto& [Row, Value] : Typed) {
+                    TTrial Trial;
+                    Trial.Assign(From);
+                    try {
+                        Trial.SetParameter(Row, Value);
+                        Trial.Generate();
+                    } catch (const EGeometryError&) {
+                        Alone.push_back(G.ParameterName(Row));
+                    }
+                }
+                const std::vector<std::string> Named = NamedRows(Text);
+                ASSERT_FALSE(Named.empty()) << Text;
+                if (!Alone.empty()) {
+                    for (const std::string& Name : Named) EXPECT_NE(std::find(Alone.begin(), Alone.end(), Name), Alone.end()) << Text;
+                }
+                continue;
+            }
+            ++Built;
+            const TOwnMeasure M = Measure(G);
+            EXPECT_GE(M.MinY, -1e-9);
+            Dimensions(G, M);
+            EXPECT_EQ(M.Folds, 0) << M.FoldsAt;
+            Folded += M.Folds > 0;
+            ExpectReopensAsTheSameHull(Doc, Trace);
+        }
+        std::printf("%s: built %d (folded %d), refused %d\n", What, Built, Folded, Refused);
+    }
+
     TGeometryInterface Doc;
     int Built = 0, Refused = 0, Folded = 0;
 };
 
 TEST_F(HullUpdateSweep, ShipRowsTypedThenUpdate) {
-    for (int Seed = 0; Seed < Seeds(); ++Seed) {
-        std::mt19937 Random(SeedBase() + static_cast<unsigned>(Seed));
-        Doc.Clear();
-        auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
-        THalvornVisual& G = H->Generator();
-        G.SetBowShape(static_cast<std::uint8_t>(Random() % 2));
-        H->Generate();
-        THalvorn Start;
-        Start.Assign(G);
-        // One to three rows typed, Interactive update off; rows out of their domain are refused at once.
-        std::vector<std::pair<int, double>> Typed;
-        std::string Trace = "seed " + std::to_string(SeedBase() + static_cast<unsigned>(Seed)) + ":";
-        const int Rows = 1 + static_cast<int>(Random() % 3);
-        for (int K = 0; K < Rows; ++K) {
-            const int Row = static_cast<int>(Random() % static_cast<unsigned>(G.ParameterCount()));
-            const double Value = AnyValue(Random, G.Parameter(Row));
-            try {
-                H->EditParameter(Row, Value, false);
-                std::erase_if(Typed, [Row](const auto& T) { return T.first == Row; });
-                Typed.emplace_back(Row, Value);
-                Trace += " " + G.ParameterName(Row) + "=" + std::to_string(Value);
-            } catch (const EGeometryError&) {
-            }
-        }
-        SCOPED_TRACE(Trace);
-        const std::string Before = DocumentBytes(Doc);
-        std::vector<double> Values;
-        for (int I = 0; I < G.ParameterCount(); ++I) Values.push_back(G.Parameter(I));
-        try {
-            H->Generate();
-        } catch (const EGeometryError& E) {
-            ++Refused;
-            const std::string Text = E.what();
-            EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "") << Text;
-            for (int I = 0; I < G.ParameterCount(); ++I) EXPECT_EQ(G.Parameter(I), Values[static_cast<std::size_t>(I)]) << I;
-            // The rows that cannot be met alone, on the hull the typing started from.
-            std::vector<std::string> Alone;
-            for (const auto& [Row, Value] : Typed) {
-                THalvorn Trial;
-                Trial.Assign(Start);
-                try {
-                    Trial.SetParameter(Row, Value);
-                    Trial.Generate();
-                } catch (const EGeometryError&) {
-                    Alone.push_back(G.ParameterName(Row));
-                }
-            }
-            const std::vector<std::string> Named = NamedRows(Text);
-            ASSERT_FALSE(Named.empty()) << Text;
-            for (const std::string& Name : Named)
-                if (!Alone.empty()) EXPECT_NE(std::find(Alone.begin(), Alone.end(), Name), Alone.end()) << Text;
-            continue;
-        }
-        ++Built;
-        const THalvornParameters& P = G.Parameters();
-        const TOwnMeasure M = Measure(G);
-        EXPECT_GE(M.MinY, -1e-9);
-        EXPECT_GE(M.MinZ, -0.005 * P.Depth);
-        EXPECT_NEAR(2 * M.MaxY, P.Beam, 0.0015 * P.Beam);
-        EXPECT_NEAR(M.MaxZ, P.Depth, 0.0015 * P.Depth);
-        EXPECT_NEAR(M.MinX, -P.TransomBehindAP, 0.0015 * P.Lbp);
-        EXPECT_GE(M.MaxX, P.Lbp + P.ForeOverHang - 0.0015 * P.Lbp);
-        EXPECT_EQ(M.Folds, 0) << M.FoldsAt;
-        Folded += M.Folds > 0;
-        ExpectReopensAsTheSameHull(Doc, Trace);
-    }
-    std::printf("ships: built %d (folded %d), refused %d\n", Built, Folded, Refused);
+    SweepRowsTypedThenUpdate<TGeoHalvorn, THalvorn>(
+        "ships", [](TGeoHalvorn& H, std::mt19937& Random) { H.Generator().SetBowShape(static_cast<std::uint8_t>(Random() % 2)); },
+        [](const THalvorn& G, const TOwnMeasure& M) {
+            const THalvornParameters& P = G.Parameters();
+            EXPECT_GE(M.MinZ, -0.005 * P.Depth);
+            EXPECT_NEAR(2 * M.MaxY, P.Beam, 0.0015 * P.Beam);
+            EXPECT_NEAR(M.MaxZ, P.Depth, 0.0015 * P.Depth);
+            EXPECT_NEAR(M.MinX, -P.TransomBehindAP, 0.0015 * P.Lbp);
+            EXPECT_GE(M.MaxX, P.Lbp + P.ForeOverHang - 0.0015 * P.Lbp);
+        });
+}
+
+// The yacht: overall length, greatest beam and canoe-body draught within 0.15 %.
+TEST_F(HullUpdateSweep, YachtRowsTypedThenUpdate) {
+    SweepRowsTypedThenUpdate<TGeoCorvane, TCorvane>(
+        "yachts", [](TGeoCorvane&, std::mt19937&) {},
+        [](const TCorvane& G, const TOwnMeasure& M) {
+            const double Loa = G.Parameter(TCorvane::pLoa), BMax = G.Parameter(TCorvane::pBMax), Tc = G.Parameter(TCorvane::pTc);
+            EXPECT_NEAR(M.MaxX - M.MinX, Loa, 0.0015 * Loa);
+            EXPECT_NEAR(2 * M.MaxY, BMax, 0.0015 * BMax);
+            EXPECT_NEAR(M.MinZ, 0, 0.0015 * Tc);
+        });
 }
 
 // A new length scales every length, the stern's knuckle too: the document reopens as that hull.
