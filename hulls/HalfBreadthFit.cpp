@@ -124,6 +124,16 @@ void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, int 
             for (int j = Sample.FV; j <= Sample.LV; ++j) Bases.push_back(Nv[static_cast<std::size_t>(j)]);
             Samples.push_back(Sample);
         }
+    // A flat seen edge-on from the side has no outline of its own to meet: the points inside a run
+    // of a column's points in one horizontal plane are moved only by the samples of the curved skin
+    // beyond the run's end, by as much as they move the points there, and would crowd out to the
+    // flat's edge and fold it. They stay; the run's ends are fitted.
+    const TMBox Box = S.GetExtents();
+    const double Same = 1e-9 * std::max({1.0, Box.Max.X - Box.Min.X, Box.Max.Z - Box.Min.Z});
+    for (int i = 0; i < NU; ++i)
+        for (int j = 1; j + 1 < NV; ++j)
+            if (std::fabs(S.Point(i, j).Z - S.Point(i, j - 1).Z) <= Same && std::fabs(S.Point(i, j + 1).Z - S.Point(i, j).Z) <= Same)
+                Fixed[Index(i, j)] = 1;
     std::vector<double> Miss(Fixed.size()), Weight(Fixed.size());
     for (int Pass = 0; Pass < Passes; ++Pass) {
         std::fill(Miss.begin(), Miss.end(), 0.0);

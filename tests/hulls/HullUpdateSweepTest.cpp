@@ -359,5 +359,39 @@ TEST_F(HullUpdateSweep, ParametricHullFiguresFollowTheDraught) {
         }
 }
 
+// The parametric hull reshaped over its main dimensions, then the bulb grafted on: where the hull
+// without the bulb has a skin that does not fold, the grafted one has none either (looked at finely
+// enough to see the flat bottom behind the bulb).
+TEST_F(HullUpdateSweep, BulbGraftedOnAReshapedHullDoesNotFold) {
+    int Grafted = 0;
+    for (int Seed = 0; Seed < Seeds(); ++Seed) {
+        std::mt19937 Random(SeedBase() + static_cast<unsigned>(Seed));
+        Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-create/expected.geo");
+        auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
+        ASSERT_NE(H, nullptr);
+        H->Hull().Update();
+        TFTParameters& P = H->Hull().Parameters();
+        std::string Trace = "seed " + std::to_string(SeedBase() + static_cast<unsigned>(Seed)) + ":";
+        for (const char* Name : {"LBP", "BWL", "D"}) {
+            const double Value = std::round(100 * P.GetValue(Name) * std::uniform_real_distribution<double>(0.75, 1.35)(Random)) / 100;
+            try {
+                H->SetParameter(P.IndexOf(Name), Value);
+                Trace += " " + std::string(Name) + "=" + std::to_string(Value);
+            } catch (const EGeometryError&) {
+            }
+        }
+        SCOPED_TRACE(Trace);
+        H->Hull().Update();
+        if (Measure(H->Hull().Surface(), 301).Folds > 0) continue;
+        H->SetApplyBulb(true);
+        H->Hull().Update();
+        ++Grafted;
+        const TOwnMeasure M = Measure(H->Hull().Surface(), 301);
+        EXPECT_EQ(M.Folds, 0) << M.FoldsAt;
+        Folded += M.Folds > 0;
+    }
+    std::printf("bulbs: grafted %d (folded %d)\n", Grafted, Folded);
+}
+
 }  // namespace
 }  // namespace sarnova::test
