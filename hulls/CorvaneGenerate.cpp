@@ -409,6 +409,21 @@ void TCorvane::BuildNet() {
     }
 }
 
+namespace {
+
+// The greatest half-breadth of the skin, sampled finer than the facets: the widest point of a flared
+// topside lies between facet corners.
+double GreatestHalfBreadth(const TBSplineSurface& S) {
+    constexpr int N = 200;
+    double Most = 0;
+    for (int I = 0; I <= N; ++I)
+        for (int J = 0; J <= N; ++J)
+            Most = std::max(Most, double(S.Evaluate(S.MinU() + (S.MaxU() - S.MinU()) * I / N, S.MinV() + (S.MaxV() - S.MinV()) * J / N).Y));
+    return Most;
+}
+
+}  // namespace
+
 void TCorvane::MeetBeams() {
     constexpr int Rows = 6, Passes = 30;
     const int Columns = NumU();
@@ -419,7 +434,7 @@ void TCorvane::MeetBeams() {
         for (int K = 0; K < PointCount(); ++K)
             if (PointByIndex(K).Y < 0) PointByIndex(K).Y = 0;
         const THydrostaticsData H = SurfaceHydrostatics(*this, FP[pTc]);
-        const double Beam = 2 * FineFacets(*this)->Extents().Max.Y;
+        const double Beam = 2 * GreatestHalfBreadth(*this);
         if (!(H.BWL > 0) || !(Beam > 0)) return;
         const double Waterline = FP[pBwl] / H.BWL, Greatest = FP[pBMax] / Beam;
         if (std::fabs(Waterline - 1) < 1e-5 && std::fabs(Greatest - 1) < 1e-5) return;
@@ -628,7 +643,7 @@ void TCorvane::Build() {
                              {"Lwl", H.LWL, FP[pLwl]},
                              {"Tc", FP[pTc] - E.Min.Z, FP[pTc]},
                              {"Bwl", H.BWL, FP[pBwl]},
-                             {"BMax", 2 * E.Max.Y, FP[pBMax]}};
+                             {"BMax", 2 * GreatestHalfBreadth(*this), FP[pBMax]}};
     // The limit that binds is named, with what the hull would have.
     for (const TCheck& C : Checks)
         if (!(std::fabs(C.Built - C.Asked) <= DimensionTolerance * C.Asked))
@@ -682,7 +697,22 @@ void TCorvane::Generate() {
     TBSplineSurface Net;
     Net.Assign(*this);
     try {
-        Build();
+        // Every build starts from the parameters alone, as the hull read from a file does: the quarter
+        // sections' coefficients, the midship section and the form curves an earlier build left
+        // behind play no part, so that a saved hull reopens and rebuilds as the same hull.
+        TCorvane Fresh;
+        Fresh.ApplyParameters(FP);
+        Fresh.FTrial = FTrial;
+        Fresh.FLastChanged = FLastChanged;
+        Fresh.FBuilt = FBuilt;
+        Fresh.OnProgressText = OnProgressText;
+        Fresh.SetMirrored(FMirrored);
+        Fresh.Build();
+        Assign(Fresh);
+        FVolume = Fresh.FVolume;
+        FLcbX = Fresh.FLcbX;
+        FAchievedCp = Fresh.FAchievedCp;
+        FAchievedLcb = Fresh.FAchievedLcb;
     } catch (...) {
         // The last hull built comes back, parameters and net; without one, the parameters stay as
         // typed and the hull is not generated.
