@@ -434,7 +434,7 @@ void TCorvane::MeetBeams() {
         for (int K = 0; K < PointCount(); ++K)
             if (PointByIndex(K).Y < 0) PointByIndex(K).Y = 0;
         const THydrostaticsData H = SurfaceHydrostatics(*this, FP[pTc]);
-        const double Beam = 2 * GreatestHalfBreadth(*this);
+        const double Beam = 2 * FineFacets(*this)->Extents().Max.Y;
         if (!(H.BWL > 0) || !(Beam > 0)) return;
         const double Waterline = FP[pBwl] / H.BWL, Greatest = FP[pBMax] / Beam;
         if (std::fabs(Waterline - 1) < 1e-5 && std::fabs(Greatest - 1) < 1e-5) return;
