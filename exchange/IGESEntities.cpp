@@ -157,13 +157,25 @@ void TIGESEntity102::DecodeParameters() {
             const TRPoint& E = Line->GetEndPoint();
             if (!Polyline->Point(Polyline->Count() - 1)->IsEqual(E)) Polyline->AddPointCopy(&E);
         } else if (Member->EntityType == 106 || Member->EntityType == 100) {
-            Join(static_cast<TIGESPolylineEntity*>(Member)->GetPolyline());
+            // The member's points are decoded again when asked for: not held a second time here.
+            auto* Piece = static_cast<TIGESPolylineEntity*>(Member);
+            Join(Piece->GetPolyline());
+            Piece->Polyline.reset();
         } else if (auto* Curve = dynamic_cast<TIGESEntity126*>(Member)) {
             // A rational member (an arc of a circle) joins as points on it; one of no range adds nothing.
             const TIGESParameters MP(*Curve);
-            if (Curve->IsSupported(MP) && !TIGESEntity126::HasRange(Curve->GetSpline())) continue;
-            if (const auto Rational = Curve->RationalPolyline(MP)) Join(*Rational);
-            else Join(*Curve->GetSpline().Digitise());
+            if (Curve->IsSupported(MP)) {
+                TBSpline S(4);
+                Curve->DecodeInto(S, MP);
+                if (!TIGESEntity126::HasRange(S)) continue;
+                if (const std::vector<double> W = TIGESEntity126::RationalWeights(MP); !W.empty())
+                    Join(*TIGESEntity126::RationalPoints(S, W, 8 * S.GetOrder()));
+                else
+                    Join(*S.Digitise());
+            } else {
+                Join(*Curve->GetSpline().Digitise());
+                Curve->Spline.reset();
+            }
         } else {
             throw EError("Entity " + std::to_string(Member->EntityType) + " not supported in Composite Curve Entity");
         }
@@ -356,15 +368,6 @@ std::unique_ptr<TPolyline> TIGESEntity126::RationalPoints(TBSpline& S, const std
 
 bool TIGESEntity126::HasRange(const TBSpline& S) {
     return S.Count() >= S.GetOrder() && S.MinT() < S.MaxT();
-}
-
-std::unique_ptr<TPolyline> TIGESEntity126::RationalPolyline(const TIGESParameters& P) const {
-    if (!IsSupported(P)) return nullptr;
-    const std::vector<double> W = RationalWeights(P);
-    if (W.empty()) return nullptr;
-    TBSpline S(4);
-    DecodeInto(S, P);
-    return RationalPoints(S, W, 8 * S.GetOrder());
 }
 
 void TIGESEntity126::DecodeParameters() {

@@ -126,8 +126,6 @@ public:
     // Points on the rational curve of S's knots and points with those weights: Steps of them in
     // each knot interval of its range, the ends included.
     static std::unique_ptr<TPolyline> RationalPoints(TBSpline& S, const std::vector<double>& Weights, int Steps);
-    // Points on the curve when it is a supported rational one; else null.
-    std::unique_ptr<TPolyline> RationalPolyline(const TIGESParameters& P) const;
     // Whether S, as decoded, has a range to draw: not empty, as an edge at the tip of a cone is
     // written (a range past the knots is held to them).
     static bool HasRange(const TBSpline& S);

@@ -430,7 +430,14 @@ private:
                 break;
             }
             case 102:
-            case 106: AddPolyline(Of<TIGESPolylineEntity>(E).GetPolyline()); break;
+            case 106: {
+                // The file's entity gives its points up once they are in the document: a composite
+                // of many sampled curves is not held twice.
+                auto& Curve = Of<TIGESPolylineEntity>(E);
+                AddPolyline(Curve.GetPolyline());
+                Curve.Polyline.reset();
+                break;
+            }
             case 108: {
                 auto G = std::make_unique<TGeoPlane>();
                 // In the form a document reads it back in.
