@@ -20,6 +20,9 @@ namespace sarnova {
 namespace {
 
 constexpr int HairCount = 100;
+// The sine of the widest angle a corner vector may stand out of a side's ribbon plane and still be
+// taken into it (GenerateCrossDerivative): one degree.
+constexpr double CornerOffPlane = 0.017452406437283512;
 
 double AtFraction(const TXTBSpline& S, double F) { return S.MinT() + (S.MaxT() - S.MinT()) * F; }
 
@@ -225,11 +228,14 @@ void TXTPatchEdge::GenerateCrossDerivative(const TMVector& V0, const TMVector& V
     FRibbon->FirstPoint(R0);
     FRibbon->LastPoint(R1);
     double a0 = 0, b0 = 0, a1 = 0, b1 = 0;
-    // A corner vector off the ribbon's plane by a trace of placement error is solved for in the
-    // plane, and the trace added back along the side: the straight cross derivative would leave the
-    // tangent plane that the neighbour keeps, and the corner must still meet the next side exactly.
-    const TMVector In0 = IntoNearPlane(A0, R0, V0, TangentPlaneTolerance);
-    const TMVector In1 = IntoNearPlane(A1, R1, V1, TangentPlaneTolerance);
+    // A corner vector off the ribbon's plane by up to a degree (a trace of placement error, or the
+    // end tangents of curves drawn through points on one smooth surface, which lie in its tangent
+    // plane only as nearly as the splines follow it) is solved for in the plane, and what stands out
+    // of it added back along the side, dying away from that corner: the straight cross derivative
+    // would leave the tangent plane that the neighbour keeps all along the side (a crease of ten
+    // degrees and more in its middle), and the corner must still meet the next side exactly.
+    const TMVector In0 = IntoNearPlane(A0, R0, V0, CornerOffPlane);
+    const TMVector In1 = IntoNearPlane(A1, R1, V1, CornerOffPlane);
     const bool StartFailed = Solve3DPlaneEquation(A0, R0, In0, a0, b0, false);
     const bool EndFailed = Solve3DPlaneEquation(A1, R1, In1, a1, b1, false);
     if (StartFailed || EndFailed) {

@@ -1547,6 +1547,51 @@ TEST(XTSurfaceCrossDerivatives, CornersOffTheTangentPlaneByATraceAreNoFailure) {
     GConsole->OnLine = nullptr;
 }
 
+// An L-shaped face ringed by six four-sided faces on a smooth deck, every curve a straight line in
+// plan lifted onto the deck through 5 to 11 points: at each corner the curves' end tangents leave
+// the deck's tangent plane by a tenth of a degree and so, as the splines follow the deck. That is no
+// corner off its plane, and no solve fails: a cross derivative run straight between the corners
+// left the tangent plane all along its side (4.8 degrees here, 12.5 along a spoke of a thin face).
+// What is left (3.3 degrees) is where the faces at a corner take tangent planes of their own, the
+// curves there leaving one plane by that much.
+TEST(XTSurfaceCrossDerivatives, CurvesLiftedOntoASmoothDeckMeetWithoutACrease) {
+    std::vector<std::string> Lines;
+    GConsole->OnLine = [&Lines](const std::string& L) {
+        if (L.find("failed") != std::string::npos) Lines.push_back(L);
+    };
+    const auto Deck = [](double X, double Y) { return TMVector{X, Y, 0.4 + 0.02 * X * X + 0.01 * X * Y + 0.03 * Y}; };
+    const auto Lifted = [&Deck](TNet& N, const std::string& Name, TPlan From, TPlan To, int Points) {
+        std::vector<TMVector> P;
+        for (int K = 0; K < Points; ++K) {
+            const double T = double(K) / (Points - 1);
+            P.push_back(Deck(From.first + T * (To.first - From.first), From.second + T * (To.second - From.second)));
+        }
+        N.Curve(Name, P);
+    };
+    const std::vector<TPlan> In = {{0.5, -3.5}, {5.5, -3.5}, {5.5, -1.5}, {3.5, -1.5}, {3.5, 1.5}, {0.5, 1.5}};
+    const std::vector<TPlan> Out = {{-1, -4.75}, {9, -4.75}, {9, -0.75}, {5, -0.75}, {5, 5.25}, {-1, 5.25}};
+    const int Points[6] = {11, 9, 5, 7, 8, 10};
+    for (const TXTPatchType Type : {sptGregory, sptCoonsBrown, sptCoonsGregory}) {
+        TNet N;
+        for (std::size_t K = 0; K < 6; ++K) {
+            const std::size_t Next = (K + 1) % 6;
+            Lifted(N, "In" + std::to_string(K), In[K], In[Next], Points[K]);
+            Lifted(N, "Out" + std::to_string(K), Out[K], Out[Next], Points[5 - K] + 1);
+            Lifted(N, "Sp" + std::to_string(K), In[K], Out[K], 6);
+        }
+        TXTSurfaceOptions O;
+        O.PatchType = Type;
+        O.ForceBezierEdges = Type == sptGregory;
+        N.Surface->SetOptions(O);
+        const TMeasure M = Measure(N);
+        EXPECT_EQ(M.Folds, 0) << Type;
+        EXPECT_LE(M.Angle, 4) << Type;
+        EXPECT_EQ(Lines, std::vector<std::string>()) << Type;
+        Lines.clear();
+    }
+    GConsole->OnLine = nullptr;
+}
+
 }  // namespace
 
 namespace {
