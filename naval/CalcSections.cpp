@@ -118,32 +118,59 @@ std::unique_ptr<TMesh> BSplineFacetGrid(TBSplineSurface& S, double Tolerance) {
 
 // Closes each edge of the surface's grid that is an open end lying in a plane across the ship (a
 // transom, raked or not) by facets in that plane, so that the body is closed there and
-// the water on the opening is counted. Edges of no length and edges in the centre plane (a half hull,
-// completed by its mirror image) are no ends; an end that is not plane stays open. The lid runs from
-// the edge straight across to the centre plane in strips, one for each segment of the edge, which
-// cover it once wherever the edge runs one way along the plane.
-void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets) {
+// the water on the opening is counted. Edges of no length, edges in the centre plane (a half hull,
+// completed by its mirror image), edges the surface meets itself along and edges it falls away from
+// downwards (a sheer or a deck, which the waterplane closes) are no ends; an end that is not plane
+// stays open and is put in OpenEnds. The lid runs from the edge straight across to the centre plane
+// in strips, one for each segment of the edge, which cover it once wherever the edge runs one way
+// along the plane.
+void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets, std::vector<TOpenEnd>& OpenEnds) {
     const int NU = Grid.NumU(), NV = Grid.NumV();
     if (NU < 2 || NV < 2) return;
-    auto Edge = [&](int Which) {
+    auto At = [&Grid](int I, int J) {
+        const TRPoint& Q = Grid.Point(I, J);
+        return TMVector{Q.X, Q.Y, Q.Z};
+    };
+    // The points of an edge and of the grid line next to it, inside the surface.
+    auto Edge = [&](int Which, bool Inside) {
         std::vector<TMVector> P;
         const int Count = Which < 2 ? NU : NV;
-        for (int K = 0; K < Count; ++K) {
-            const TRPoint& Q = Which == 0   ? Grid.Point(K, 0)
-                               : Which == 1 ? Grid.Point(K, NV - 1)
-                               : Which == 2 ? Grid.Point(0, K)
-                                            : Grid.Point(NU - 1, K);
-            P.push_back({Q.X, Q.Y, Q.Z});
-        }
+        const int In = Inside ? 1 : 0;
+        for (int K = 0; K < Count; ++K)
+            P.push_back(Which == 0   ? At(K, In)
+                        : Which == 1 ? At(K, NV - 1 - In)
+                        : Which == 2 ? At(In, K)
+                                     : At(NU - 1 - In, K));
         return P;
     };
     auto OnCentre = [Tolerance](const TMVector& P) { return std::fabs(P.Y) <= Tolerance; };
     auto Across = [](const TMVector& P) { return TMVector{P.X, 0, P.Z}; };
+    auto Same = [Tolerance](const std::vector<TMVector>& A, const std::vector<TMVector>& B) {
+        if (A.size() != B.size()) return false;
+        for (std::size_t K = 0; K < A.size(); ++K)
+            if (VectorDistance(A[K], B[K]) > Tolerance) return false;
+        return true;
+    };
     for (int Which = 0; Which < 4; ++Which) {
-        const std::vector<TMVector> P = Edge(Which);
+        const std::vector<TMVector> P = Edge(Which, false);
         double Reach = 0;
         for (const TMVector& Q : P) Reach = std::max(Reach, VectorDistance(Q, P.front()));
         if (!(Reach > Tolerance) || std::all_of(P.begin(), P.end(), OnCentre)) continue;
+        // A surface closed on itself (a tube) has no edge there.
+        const int Opposite = Which ^ 1;
+        const std::vector<TMVector> O = Edge(Opposite, false);
+        if (Same(P, O) || Same(P, std::vector<TMVector>(O.rbegin(), O.rend()))) continue;
+        // From the edge into the surface: down more than along the ship is a sheer or a deck.
+        const std::vector<TMVector> Next = Edge(Which, true);
+        TMVector Inward{0, 0, 0};
+        for (std::size_t K = 0; K < P.size(); ++K) Inward = VectorAdd(Inward, VectorFromTo(P[K], Next[K]));
+        if (-Inward.Z > std::fabs(Inward.X)) continue;
+        double Low = P.front().Z, Mean = 0;
+        for (const TMVector& Q : P) {
+            Low = std::min(Low, Q.Z);
+            Mean += Q.X / static_cast<double>(P.size());
+        }
+        const TOpenEnd End{Inward.X > 0, Mean, Low};
         // The lid's outline: the edge, and back along its foot on the centre plane.
         std::vector<TMVector> Loop = P;
         for (auto Q = P.rbegin(); Q != P.rend(); ++Q) Loop.push_back(Across(*Q));
@@ -157,15 +184,21 @@ void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets) {
             Centre = {Centre.X + C.X, Centre.Y + C.Y, Centre.Z + C.Z};
         }
         const double Length = std::sqrt(Normal.X * Normal.X + Normal.Y * Normal.Y + Normal.Z * Normal.Z);
-        // A lid across the ship only, and not a deck: the waterplane closes an open deck itself.
-        if (!(Length > 0) || std::fabs(Normal.Y) > 1e-6 * Length || std::fabs(Normal.X) <= 1e-6 * Length) continue;
+        // A lid across the ship only.
+        if (!(Length > 0) || std::fabs(Normal.Y) > 1e-6 * Length || std::fabs(Normal.X) <= 1e-6 * Length) {
+            OpenEnds.push_back(End);
+            continue;
+        }
         const double N = static_cast<double>(Loop.size());
         Centre = {Centre.X / N, Centre.Y / N, Centre.Z / N};
         const bool Flat = std::all_of(Loop.begin(), Loop.end(), [&](const TMVector& Q) {
             return std::fabs((Q.X - Centre.X) * Normal.X + (Q.Y - Centre.Y) * Normal.Y + (Q.Z - Centre.Z) * Normal.Z) <=
                    Tolerance * Length;
         });
-        if (!Flat) continue;
+        if (!Flat) {
+            OpenEnds.push_back(End);
+            continue;
+        }
         auto Add = [&](const TMVector& A, const TMVector& B, const TMVector& C) {
             if (VectorDistance(A, B) <= Tolerance || VectorDistance(B, C) <= Tolerance || VectorDistance(C, A) <= Tolerance)
                 return;
@@ -439,7 +472,8 @@ std::unique_ptr<TPolygonList> SurfaceFacetsWithin(TSurface& Surface, double Tole
     }
 }
 
-std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull) {
+std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds) {
+    std::vector<TOpenEnd> Ends;
     // Faceted to the hull's own size: a fixed count per control point, or points rounded to a fixed
     // grid, would make its hydrostatics depend on the net and on the model's scale.
     if (auto S = std::get_if<TSurface*>(&Hull); S && *S) {
@@ -452,7 +486,8 @@ std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull) {
                 Spline->OrderV() >= 1 && Spline->KnotType != ktPeriodic) {
                 const std::unique_ptr<TMesh> Grid = BSplineFacetGrid(*Spline, HullFacetTolerance * Size);
                 auto Facets = Grid->CreatePolygons();
-                CloseFlatEnds(*Grid, 1e-6 * Size, *Facets);
+                CloseFlatEnds(*Grid, 1e-6 * Size, *Facets, Ends);
+                if (OpenEnds) *OpenEnds = std::move(Ends);
                 return Facets;
             }
         }

@@ -5,6 +5,7 @@
 #pragma once
 #include <memory>
 #include <variant>
+#include <vector>
 
 #include "foundation/PolyList.h"
 
@@ -34,10 +35,18 @@ inline constexpr int MaxHullFacetSteps = 240;
 // curvature asks, with no rounding of the points; a B-spline surface's knot lines are all lines of
 // facets, so that its creases are kept; a plain mesh gives its own cells.
 std::unique_ptr<TPolygonList> SurfaceFacetsWithin(TSurface& Surface, double Tolerance);
+// An open end of a surface hull that no plane closes (a transom that is not flat): whether it is the
+// aft end (the surface runs on forward of it), where it lies along the ship and how low it reaches.
+struct TOpenEnd {
+    bool Aft = false;
+    double X = 0;
+    double LowZ = 0;
+};
 // The facets a surface or surface list is cut from for its calculation sections and hydrostatics,
 // within HullFacetTolerance of the hull's size, a new list the caller owns; nullptr for an object of
-// another kind.
-std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull);
+// another kind. The open ends of a single B-spline surface that lie in a plane across the ship are
+// closed by facets in that plane; those that do not are put in OpenEnds when it is given.
+std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds = nullptr);
 // The sections of the volumes report: a polyline list as above but mirrored only when none of its
 // polylines is closed, then sorted by station; only B-spline surfaces and surface lists, plain meshes
 // (their own cells) and facet meshes give sections. The mesh cut keeps the full length and takes the

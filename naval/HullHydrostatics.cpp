@@ -219,7 +219,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         // The list's storage copied whole: no position is looked up again.
         Facets->Assign(**M);
         FCheckClosed = true;
-    } else if (auto Surface = HullSurfaceFacets(Hull)) {
+    } else if (auto Surface = HullSurfaceFacets(Hull, &FOpenEnds)) {
         Facets = std::move(Surface);
         // A plain mesh is facets the user made.
         if (auto S = std::get_if<TSurface*>(&Hull)) FCheckClosed = typeid(**S) == typeid(TMesh);
@@ -328,6 +328,11 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     }
     const int Open = OpenEdgesBelow(Draught - 1e-6 * Diagonal(FExtents));
     if (Open > 0) throw EError(FName + ": the hull is not closed: " + IntToStr(Open) + " open edges below the waterline");
+    // An end that no plane closes would be integrated as if the water stopped at its edge.
+    for (const TOpenEnd& End : FOpenEnds)
+        if (End.LowZ < Draught - 1e-6 * Diagonal(FExtents))
+            throw EError(FName + ": the hull is not closed: its " + (End.Aft ? "aft" : "fore") + " end at x " +
+                         Format("%.3f", {End.X}) + " is open below the waterline and does not lie in one plane");
     R.WaterPlane = Plane;
     R.Draught = Draught;
     if (!FDraughts->AtDraught(Draught, R)) return;

@@ -51,6 +51,8 @@ private:
     // The facets' sums sorted by height, for any draught.
     std::unique_ptr<TMeshDraughts> FDraughts;
     std::vector<double> FOpenEdgeLows;
+    // The ends of a surface hull that no plane closes.
+    std::vector<TOpenEnd> FOpenEnds;
     TMBox FExtents;
     // Only a facet mesh is asked to be closed: surfaces leave their sheer, their transom and the
     // seams between patches open without losing volume.

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PolyhedronOracle.h"
+#include "foundation/Errors.h"
 #include "foundation/PolyList.h"
 #include "naval/CalcSections.h"
 #include "naval/HullHydrostatics.h"
@@ -193,6 +194,48 @@ TEST(SurfaceHullForms, CreasesAndOpenTransomsGiveThePolyhedronsFigures) {
                 EXPECT_NEAR(R.BML, W.BML, Within("BML", "Waterplane") * W.BML) << "BML";
                 EXPECT_NEAR(R.WettedArea, W.WettedArea, Within("wetted area", "Wetted area") * W.WettedArea)
                     << "wetted area";
+            }
+        }
+    }
+}
+
+// An open end that no plane closes (a transom bent in plan, or one swept so that its plane does not
+// stand across the ship) is not integrated as if the water stopped at its edge: every draught that
+// puts it under water is refused, naming the end.
+TEST(SurfaceHullForms, AnOpenEndNoPlaneClosesIsRefusedByName) {
+    struct TCase {
+        const char* Name;
+        bool AftEnd;
+        // The end's x moves by Bend y^2 + Sweep y.
+        double Bend, Sweep;
+        const char* Named;
+    };
+    const TCase Cases[] = {
+        {"aft end bent", true, 0.3, 0, "its aft end at x "},
+        {"fore end bent back", false, -0.5, 0, "its fore end at x "},
+        {"aft end swept in plan", true, 0, 0.4, "its aft end at x "},
+    };
+    const TSurfaceHull Base = Hulls()[0];
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::unique_ptr<TBSplineSurface> S = Surface(Base);
+        const int Row = C.AftEnd ? 0 : S->NumV() - 1;
+        for (int I = 0; I < S->NumU(); ++I) {
+            TRPoint& P = S->Point(I, Row);
+            P.SetXYZ(P.X + C.Bend * P.Y * P.Y + C.Sweep * P.Y, P.Y, P.Z);
+        }
+        TSurface* Object = S.get();
+        const THullHydrostatics Facets(THullObject{Object}, "Hull");
+        for (double T : {0.05, 1.0, 4.0}) {
+            THydrostaticsData R;
+            try {
+                Facets.AtDraught(T, R);
+                ADD_FAILURE() << "draught " << T << " gave figures: volume " << R.Volume;
+            } catch (const EError& E) {
+                const std::string What = E.what();
+                EXPECT_EQ(What.rfind("Hull: the hull is not closed: ", 0), 0u) << What;
+                EXPECT_NE(What.find(C.Named), std::string::npos) << What;
+                EXPECT_NE(What.find("is open below the waterline and does not lie in one plane"), std::string::npos) << What;
             }
         }
     }
