@@ -124,7 +124,41 @@ std::unique_ptr<TMesh> BSplineFacetGrid(TBSplineSurface& S, double Tolerance) {
 // stays open and is put in OpenEnds. The lid runs from the edge straight across to the centre plane
 // in strips, one for each segment of the edge, which cover it once wherever the edge runs one way
 // along the plane.
-void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets, std::vector<TOpenEnd>& OpenEnds) {
+// The edge polylines of a grid: along u at v's first and last row, then along v at u's.
+std::vector<std::vector<TMVector>> GridEdges(const TMesh& Grid) {
+    const int NU = Grid.NumU(), NV = Grid.NumV();
+    std::vector<std::vector<TMVector>> Edges(4);
+    auto At = [&Grid](int I, int J) { return Grid.Point(I, J).Vector(); };
+    for (int K = 0; K < NU; ++K) {
+        Edges[0].push_back(At(K, 0));
+        Edges[1].push_back(At(K, NV - 1));
+    }
+    for (int K = 0; K < NV; ++K) {
+        Edges[2].push_back(At(0, K));
+        Edges[3].push_back(At(NU - 1, K));
+    }
+    return Edges;
+}
+
+// Whether every point of Edge lies within Tolerance of one of the polylines Others (a seam with a
+// neighbouring surface, sampled at steps of its own).
+bool EdgeShared(const std::vector<TMVector>& Edge, const std::vector<std::vector<TMVector>>& Others, double Tolerance) {
+    auto Near = [&](const TMVector& P) {
+        for (const auto& O : Others)
+            for (std::size_t K = 0; K + 1 < O.size(); ++K) {
+                const TMVector D = VectorFromTo(O[K], O[K + 1]);
+                const double Length2 = D.X * D.X + D.Y * D.Y + D.Z * D.Z;
+                const TMVector E = VectorFromTo(O[K], P);
+                const double T = Length2 > 0 ? std::clamp((E.X * D.X + E.Y * D.Y + E.Z * D.Z) / Length2, 0.0, 1.0) : 0;
+                if (VectorDistance(P, VectorAddScaled(O[K], T, D)) <= Tolerance) return true;
+            }
+        return false;
+    };
+    return !Edge.empty() && std::all_of(Edge.begin(), Edge.end(), Near);
+}
+
+void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets, std::vector<TOpenEnd>& OpenEnds,
+                   const std::vector<std::vector<TMVector>>& Neighbours = {}, double SeamTolerance = 0) {
     const int NU = Grid.NumU(), NV = Grid.NumV();
     if (NU < 2 || NV < 2) return;
     auto At = [&Grid](int I, int J) {
@@ -160,6 +194,8 @@ void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets, st
         const int Opposite = Which ^ 1;
         const std::vector<TMVector> O = Edge(Opposite, false);
         if (Same(P, O) || Same(P, std::vector<TMVector>(O.rbegin(), O.rend()))) continue;
+        // Nor along a seam with another surface of the hull.
+        if (EdgeShared(P, Neighbours, SeamTolerance)) continue;
         // From the edge into the surface: down more than along the ship is a sheer or a deck.
         const std::vector<TMVector> Next = Edge(Which, true);
         TMVector Inward{0, 0, 0};
@@ -472,6 +508,21 @@ std::unique_ptr<TPolygonList> SurfaceFacetsWithin(TSurface& Surface, double Tole
     }
 }
 
+namespace {
+
+// The surface as a B-spline surface faceted on a grid of its own, or nullptr.
+TBSplineSurface* GriddedSpline(TSurface* S) {
+    auto* Spline = dynamic_cast<TBSplineSurface*>(S);
+    if (Spline == nullptr || typeid(*S) != typeid(TBSplineSurface)) return nullptr;
+    Spline->UpdateKnots();
+    if (Spline->NumU() >= Spline->OrderU() && Spline->NumV() >= Spline->OrderV() && Spline->OrderU() >= 1 &&
+        Spline->OrderV() >= 1 && Spline->KnotType != ktPeriodic)
+        return Spline;
+    return nullptr;
+}
+
+}  // namespace
+
 std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds) {
     std::vector<TOpenEnd> Ends;
     // Faceted to the hull's own size: a fixed count per control point, or points rounded to a fixed
@@ -479,25 +530,45 @@ std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::ve
     if (auto S = std::get_if<TSurface*>(&Hull); S && *S) {
         const double Size = BoxDiagonal((*S)->GetExtents());
         // A single B-spline surface is the whole hull: its flat open ends are closed.
-        auto* Spline = dynamic_cast<TBSplineSurface*>(*S);
-        if (Spline != nullptr && typeid(**S) == typeid(TBSplineSurface)) {
-            Spline->UpdateKnots();
-            if (Spline->NumU() >= Spline->OrderU() && Spline->NumV() >= Spline->OrderV() && Spline->OrderU() >= 1 &&
-                Spline->OrderV() >= 1 && Spline->KnotType != ktPeriodic) {
-                const std::unique_ptr<TMesh> Grid = BSplineFacetGrid(*Spline, HullFacetTolerance * Size);
-                auto Facets = Grid->CreatePolygons();
-                CloseFlatEnds(*Grid, 1e-6 * Size, *Facets, Ends);
-                if (OpenEnds) *OpenEnds = std::move(Ends);
-                return Facets;
-            }
+        if (TBSplineSurface* Spline = GriddedSpline(*S)) {
+            const std::unique_ptr<TMesh> Grid = BSplineFacetGrid(*Spline, HullFacetTolerance * Size);
+            auto Facets = Grid->CreatePolygons();
+            CloseFlatEnds(*Grid, 1e-6 * Size, *Facets, Ends);
+            if (OpenEnds) *OpenEnds = std::move(Ends);
+            return Facets;
         }
         return SurfaceFacetsWithin(**S, HullFacetTolerance * Size);
     }
     if (auto Ss = std::get_if<TSurfaces*>(&Hull); Ss && *Ss) {
-        const double Tolerance = HullFacetTolerance * BoxDiagonal((*Ss)->GetExtents());
+        const double Size = BoxDiagonal((*Ss)->GetExtents());
+        const double Tolerance = HullFacetTolerance * Size;
         auto Facets = std::make_unique<TPolygonList>();
+        // A hull of B-spline surfaces only: the open ends that no other surface meets are closed as
+        // a single surface's are. With surfaces of other kinds in it, nothing says where the seams are.
+        std::vector<std::unique_ptr<TMesh>> Grids;
+        bool AllSplines = true;
         for (int I = 0; I < (*Ss)->Count(); ++I)
-            if (TSurface* Item = (*Ss)->Surface(I)) Facets->TakeFrom(*SurfaceFacetsWithin(*Item, Tolerance));
+            if (TSurface* Item = (*Ss)->Surface(I)) {
+                if (TBSplineSurface* Spline = GriddedSpline(Item)) {
+                    Grids.push_back(BSplineFacetGrid(*Spline, Tolerance));
+                    Facets->TakeFrom(*Grids.back()->CreatePolygons());
+                } else {
+                    AllSplines = false;
+                    Facets->TakeFrom(*SurfaceFacetsWithin(*Item, Tolerance));
+                }
+            }
+        if (AllSplines && !Grids.empty()) {
+            std::vector<std::vector<std::vector<TMVector>>> Edges;
+            for (const auto& Grid : Grids) Edges.push_back(GridEdges(*Grid));
+            for (std::size_t K = 0; K < Grids.size(); ++K) {
+                std::vector<std::vector<TMVector>> Others;
+                for (std::size_t J = 0; J < Grids.size(); ++J)
+                    if (J != K) Others.insert(Others.end(), Edges[J].begin(), Edges[J].end());
+                // A seam is sampled on both sides within the facets' chord error.
+                CloseFlatEnds(*Grids[K], 1e-6 * Size, *Facets, Ends, Others, 1e-4 * Size);
+            }
+        }
+        if (OpenEnds) *OpenEnds = std::move(Ends);
         return Facets;
     }
     return nullptr;

@@ -44,8 +44,9 @@ struct TOpenEnd {
 };
 // The facets a surface or surface list is cut from for its calculation sections and hydrostatics,
 // within HullFacetTolerance of the hull's size, a new list the caller owns; nullptr for an object of
-// another kind. The open ends of a single B-spline surface that lie in a plane across the ship are
-// closed by facets in that plane; those that do not are put in OpenEnds when it is given.
+// another kind. The open ends of a single B-spline surface, or of a list of B-spline surfaces those
+// edges that no other surface of the list meets, that lie in a plane across the ship are closed by
+// facets in that plane; those that do not are put in OpenEnds when it is given.
 std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds = nullptr);
 // The sections of the volumes report: a polyline list as above but mirrored only when none of its
 // polylines is closed, then sorted by station; only B-spline surfaces and surface lists, plain meshes

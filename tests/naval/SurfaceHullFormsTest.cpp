@@ -21,6 +21,7 @@
 #include "naval/HullHydrostatics.h"
 #include "naval/VkHydro.h"
 #include "surfaces/BSurface.h"
+#include "surfaces/SurfaceList.h"
 
 namespace sarnova::test {
 namespace {
@@ -44,9 +45,13 @@ struct TSurfaceHull {
 
 double XAt(double X0, double Rake, double Z) { return X0 + Rake * Z; }
 
-// The surface: across (u) the half section, quadratic with straight spans; along (v) three rows of
-// order 2.
-std::unique_ptr<TBSplineSurface> Surface(const TSurfaceHull& H) {
+using TRow = std::array<double, 2>;  // x = [0] + [1] z
+
+// The surface: across (u) the half section, quadratic with straight spans; along (v) the rows (by
+// default the three of the hull) of order 2.
+std::unique_ptr<TBSplineSurface> Surface(const TSurfaceHull& H, std::vector<TRow> Rows = {}) {
+    if (Rows.empty()) Rows = {{H.Aft, H.AftRake}, {H.Middle, 0}, {H.Fore, H.ForeRake}};
+    const int NV = static_cast<int>(Rows.size());
     std::vector<TCorner> U;
     const std::size_t M = H.Half.size() - 1;  // spans
     auto Mid = [](const TCorner& A, const TCorner& B) { return TCorner{(A[0] + B[0]) / 2, (A[1] + B[1]) / 2}; };
@@ -58,14 +63,14 @@ std::unique_ptr<TBSplineSurface> Surface(const TSurfaceHull& H) {
         if (H.Crease == TCrease::Knuckle && K + 1 < M) U.push_back(H.Half[K + 1]);
     }
     const int NU = static_cast<int>(U.size());
-    auto S = std::make_unique<TBSplineSurface>(NU, 3);
-    S->SetSize(NU, 3);
+    auto S = std::make_unique<TBSplineSurface>(NU, NV);
+    S->SetSize(NU, NV);
     S->SetOrderU(3);
     S->SetOrderV(2);
-    const double Rows[3][2] = {{H.Aft, H.AftRake}, {H.Middle, 0}, {H.Fore, H.ForeRake}};
     for (int I = 0; I < NU; ++I)
-        for (int J = 0; J < 3; ++J)
-            S->Point(I, J).SetXYZ(XAt(Rows[J][0], Rows[J][1], U[static_cast<std::size_t>(I)][1]),
+        for (int J = 0; J < NV; ++J)
+            S->Point(I, J).SetXYZ(XAt(Rows[static_cast<std::size_t>(J)][0], Rows[static_cast<std::size_t>(J)][1],
+                                      U[static_cast<std::size_t>(I)][1]),
                                   U[static_cast<std::size_t>(I)][0], U[static_cast<std::size_t>(I)][1]);
     S->UpdateKnots();
     if (H.Crease == TCrease::DoubleKnot) {
@@ -75,8 +80,7 @@ std::unique_ptr<TBSplineSurface> Surface(const TSurfaceHull& H) {
         for (std::size_t K = 1; K < M; ++K) Knots.insert(Knots.end(), {double(K), double(K)});
         Knots.insert(Knots.end(), {double(M), double(M), double(M)});
         for (std::size_t K = 0; K < Knots.size(); ++K) S->SetKnotU(static_cast<int>(K) + 1, Knots[K]);
-        const double V[] = {0, 0, 1, 2, 2};
-        for (int K = 0; K < 5; ++K) S->SetKnotV(K + 1, V[K]);
+        for (int K = 0; K < NV + 2; ++K) S->SetKnotV(K + 1, std::clamp(K - 1, 0, NV - 1));
         S->UpdateKnots();
     }
     return S;
@@ -197,6 +201,46 @@ TEST(SurfaceHullForms, CreasesAndOpenTransomsGiveThePolyhedronsFigures) {
             }
         }
     }
+}
+
+// The same hulls drawn as a list of B-spline surfaces, the length cut into two or three pieces: the seams are shared and stay as they are, the
+// transoms no other surface meets are closed by their planes, and the facets give the polyhedron's
+// figures.
+TEST(SurfaceHullForms, AHullOfSeveralSurfacesHasItsOpenEndsClosedButNotItsSeams) {
+    for (const TSurfaceHull& H : Hulls())
+        for (int Pieces : {2, 3}) {
+            SCOPED_TRACE(H.Name + ", " + std::to_string(Pieces) + " surfaces");
+            // Rows between the ends lie on the straight lines from the aft end to the middle row
+            // and from the middle row to the fore end.
+            auto Row = [&H](double T) -> TRow {
+                if (T <= 0.5) return {H.Aft + (H.Middle - H.Aft) * 2 * T, H.AftRake * (1 - 2 * T)};
+                return {H.Middle + (H.Fore - H.Middle) * (2 * T - 1), H.ForeRake * (2 * T - 1)};
+            };
+            const std::vector<std::vector<double>> Cuts =
+                Pieces == 2 ? std::vector<std::vector<double>>{{0, 0.5}, {0.5, 1}}
+                            : std::vector<std::vector<double>>{{0, 0.25, 0.5}, {0.5, 0.75}, {0.75, 1}};
+            TBSplineSurfaceList List;
+            for (const auto& Piece : Cuts) {
+                std::vector<TRow> Rows;
+                for (double T : Piece) Rows.push_back(Row(T));
+                List.AddSurface(Surface(H, Rows));
+            }
+            const polyoracle::Body Body = Oracle(H);
+            TSurfaces* Object = &List;
+            const THullHydrostatics Facets(THullObject{Object}, "Hull");
+            const TMBox Box = Facets.Extents();
+            const double L = Box.Max.X - Box.Min.X, D = Box.Max.Z - Box.Min.Z;
+            for (double Fraction : {0.2, 0.9}) {
+                const double T = Box.Min.Z + Fraction * D;
+                const polyoracle::Figures W = polyoracle::Hydrostatics(Body, T);
+                THydrostaticsData R;
+                Facets.AtDraught(T, R);
+                EXPECT_NEAR(R.Volume, W.Volume, 1e-6 * W.Volume) << "volume at " << Fraction;
+                EXPECT_NEAR(R.LCB, W.LCB, 1e-6 * L) << "LCB at " << Fraction;
+                EXPECT_NEAR(R.WaterPlanArea, W.WaterplaneArea, 1e-6 * W.WaterplaneArea) << "WPA at " << Fraction;
+                EXPECT_NEAR(R.WettedArea, W.WettedArea, 1e-6 * W.WettedArea) << "wetted area at " << Fraction;
+            }
+        }
 }
 
 // An open end that no plane closes (a transom bent in plan, or one swept so that its plane does not
