@@ -1,5 +1,7 @@
 #include "curvenet/GXTSurface.h"
 
+#include "document/GUnknown.h"
+
 #include <algorithm>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@
 #include "document/GCustomPline.h"
 #include "document/GeoFace.h"
 #include "document/Undo.h"
+#include "document/GUnknown.h"
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/GeometryQuery.h"
@@ -154,6 +157,14 @@ TGeoXTSurface::TGeoXTSurface()
         FEditor->Rebuild();
         AddToRenderer();
         SendMessage(std::make_unique<TGeoXTSurfaceUpdate>());
+    };
+    FSurface->IsKeptName = [this](const std::string& Name) {
+        const TGeometryList* List = GetOwnerList();
+        if (List == nullptr) return false;
+        for (int I = 0; I < List->Count(); ++I)
+            if (const auto* Kept = dynamic_cast<const TGeoUnknown*>(&List->Items(I)); Kept && Kept->HoldsName(Name))
+                return true;
+        return false;
     };
     SetName("XTSurface1");
     SetCapabilities(static_cast<std::uint16_t>((GetCapabilities() | cpUndoable | cpRenderable) & ~cpPointEditing));

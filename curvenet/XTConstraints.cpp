@@ -76,7 +76,10 @@ void TXTConstraints::Assign(const TXTConstraints& Other) {
 }
 
 void TXTConstraints::LoadFromText(TTextReader& F) {
-    const int N = StrToInt(TextAfterKeyword("=", F.ReadLine()).substr(0, 255));
+    const std::string Head = F.ReadLine();
+    const int N = StrToInt(TextAfterKeyword("=", Head).substr(0, 255));
+    if (N < 0)
+        throw EGeometryError(Trim(Head) + " on line " + std::to_string(F.LastLineNumber()) + " is a negative count");
     for (int I = 0; I < N; ++I) {
         std::unique_ptr<TXTConstraint> C = CreateConstraint(F.ReadLine());
         C->LoadFromText(F);

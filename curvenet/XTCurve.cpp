@@ -1,11 +1,14 @@
 #include "curvenet/XTCurve.h"
 
+#include "foundation/BlockCount.h"
+
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "curvenet/XTReferencePoints.h"
 #include "document/Settings.h"
+#include "foundation/BlockCount.h"
 #include "foundation/Curvature.h"
 #include "foundation/Graphics.h"
 #include "foundation/TextUtils.h"
@@ -215,7 +218,16 @@ void TXTCurve::LoadFromText(TTextReader& F) {
     if (UpperCase(Line).find("TANGENTRIBBON") == std::string::npos)
         throw EError("old format curve file: Ribbon Tangent into not present");
     TXTCurveRepresentation::SetRibbonKind(RibbonKindFromLine(Line));
+    const int ConstraintsLine = F.LineNumber();
     FConstraints.LoadFromText(F);
+    // The constraints end where the points begin: a count too small leaves a constraint's lines before
+    // them.
+    if (LinesBeforeKey(F, "NUMPOINTS", 1) != 0)
+        throw EGeometryError("the constraints counted on line " + std::to_string(ConstraintsLine) +
+                             " are not followed by the points");
+    // The points, with what each rests on, must fill the lines after the count: one too few would leave a
+    // point or a bead behind.
+    CheckListCount(F, {.BracketedTail = true});
     const int N = StrToInt(ValueOf(F.ReadLine()));
     for (int I = 0; I < N; ++I) {
         Line = F.ReadLine();

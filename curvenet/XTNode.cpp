@@ -399,6 +399,11 @@ void TXTNodeReferences::Clear() {
 void TXTNodeReferences::HandleMessage(TXTMessage& Message) {
     if (!dynamic_cast<TXTDeleteNodeMessage*>(&Message) || !Message.Node) return;
     if (!Contains(Message.Node)) return;
+    // A node replaced by its block kept as it was read goes on by name.
+    if (FOwner && FOwner->IsKeptName && FOwner->IsKeptName(Message.Node->GetName())) {
+        Reference(IndexOf(Message.Node)).SetTarget(nullptr);
+        return;
+    }
     Remove(Message.Node);
     if (FOwner) FOwner->Changed();
 }

@@ -154,6 +154,9 @@ public:
     // A node this one rests on is being destroyed: fired before this node lets go of it, so that its
     // holder can keep what it had (an undo snapshot).
     std::function<void(TXTNode*)> OnLosingInput;
+    // Whether a name that finds no node is held by something kept as it was read (a curve block that
+    // could not be read): a surface keeps such a name in its list, so that its block keeps it too.
+    std::function<bool(const std::string&)> IsKeptName;
     // An input changed while this node was up to date: its next rebuild will change what it keeps to
     // follow (points moved along with a moved bead, a bead sliding along its reparameterised host), so
     // that its holder can record it first.

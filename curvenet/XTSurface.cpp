@@ -108,6 +108,7 @@ void TXTSurfaceBase::Clear() { FCurves->Clear(); }
 void TXTSurfaceBase::DropUnresolvedCurves() {
     for (int I = FCurves->Count() - 1; I >= 0; --I) {
         if (I >= FCurves->Count() || FCurves->Items(I)) continue;
+        if (IsKeptName && IsKeptName(FCurves->Reference(I).GetName())) continue;
         WriteConsole("Surface " + GetName() + ": curve " + FCurves->Reference(I).GetName() +
                      " not found, removed from the surface's curves");
         FCurves->Delete(I);

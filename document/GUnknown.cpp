@@ -143,6 +143,16 @@ void TGeoUnknown::Assign(const TGeometry& Source) {
     }
 }
 
+bool TGeoUnknown::HoldsName(const std::string& Name) const {
+    for (const std::string& Line : StoredLines) {
+        const std::string Trimmed = Trim(Line);
+        // A member's block starts: its name is the member's.
+        if (IsBlockLine(Trimmed)) break;
+        if (Trimmed.size() > 5 && UpperCase(Trimmed.substr(0, 5)) == "NAME=") return Trim(Trimmed.substr(5)) == Name;
+    }
+    return false;
+}
+
 void TGeoUnknown::SaveToText(TTextWriter& Out) {
     if (!StrayText) Out.WriteLine("[" + BlockKeyword + "]");
     for (const std::string& Line : StoredLines) Out.WriteLine(Line);

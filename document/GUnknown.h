@@ -51,6 +51,8 @@ public:
     void AfterListChange() override {}
     // The keyword and the stored lines, besides the base state.
     void Assign(const TGeometry& Source) override;
+    // Whether the block's own "Name=" line (not a member's) gives Name.
+    bool HoldsName(const std::string& Name) const;
     IGeometryFrame* CreateFrame(void* Owner) override;
     // The base refresh, and the placeholder's own frame shows the block again.
     void UpdateFrame() override;

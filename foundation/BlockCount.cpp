@@ -56,6 +56,13 @@ bool IsNumbersLine(std::string_view Line) {
 
 namespace {
 
+// A line without the text in brackets that ends it, if it has one.
+std::string_view WithoutTail(std::string_view Line) {
+    const std::string_view Text = TrimmedView(Line);
+    const std::size_t Open = Text.find('(');
+    return Open != std::string_view::npos && Text.back() == ')' ? Text.substr(0, Open) : Text;
+}
+
 bool IsEndKey(std::string_view Line, std::span<const std::string_view> Keys) {
     const std::size_t Equals = Line.find('=');
     if (Equals == std::string_view::npos) return false;
@@ -71,7 +78,7 @@ long long CountDataLines(TTextReader& In, const TListCount& List) {
     while (!In.Eof()) {
         const std::string_view Line = In.ReadLineView();
         if (Line.empty() || IsKeywordLine(TrimmedView(Line)) ||
-            (List.Names ? IsEndKey(Line, List.EndKeys) : !IsNumbersLine(Line)))
+            (List.Names ? IsEndKey(Line, List.EndKeys) : !IsNumbersLine(List.BracketedTail ? WithoutTail(Line) : Line)))
             break;
         ++Count;
     }

@@ -22,6 +22,8 @@ struct TListCount {
     // one of EndKeys, the keys the block has after the list.
     bool Names = false;
     std::span<const std::string_view> EndKeys = {};
+    // A line of numbers may end in a text in brackets (what a point rests on).
+    bool BracketedTail = false;
 };
 
 // The data lines of a list, from the reader's place up to the block's end: lines of numbers up to the

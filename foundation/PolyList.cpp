@@ -10,6 +10,7 @@
 
 #include "foundation/AxisCoordinate.h"
 #include "foundation/BSpline.h"
+#include "foundation/BlockCount.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
@@ -144,7 +145,47 @@ void TPolylineList::SaveToText(TTextWriter& F) {
     for (const auto& P : FItems) P->SaveToText(F);
 }
 
+namespace {
+
+// The polylines of a list, each a "NumPoints=" line and its points, checked against the list's count and
+// their own before any is read: a count too small would leave polylines or points behind unread, and the
+// next save would write the loss. A count that is no number is left to the readers and their messages.
+void CheckPolylineCounts(TTextReader& F) {
+    const TTextReader::TMark Start = F.Mark();
+    const int CountLine = F.LineNumber();
+    const std::string CountText(TrimmedView(F.ReadLineView()));
+    const std::size_t Equals = CountText.find('=');
+    int N = 0;
+    if (!TryStrToInt(TrimmedView(std::string_view(CountText).substr(Equals == std::string::npos ? 0 : Equals + 1)), N))
+        return F.Restore(Start);
+    int Found = 0;
+    try {
+        while (!F.Eof()) {
+            const TTextReader::TMark At = F.Mark();
+            const std::string_view Line = TrimmedView(F.ReadLineView());
+            const std::size_t Eq = Line.find('=');
+            F.Restore(At);
+            if (Eq == std::string_view::npos || UpperCase(TrimmedView(Line.substr(0, Eq))) != "NUMPOINTS") break;
+            CheckListCount(F);
+            int Points = 0;
+            if (!TryStrToInt(TrimmedView(Line.substr(Eq + 1)), Points)) break;
+            ++Found;
+            for (int I = 0; I <= Points; ++I) F.SkipLine();
+        }
+    } catch (...) {
+        F.Restore(Start);
+        throw;
+    }
+    F.Restore(Start);
+    if (Found != N)
+        throw EGeometryError(CountText + " on line " + std::to_string(CountLine) + " does not match the " +
+                             std::to_string(Found) + " polylines that follow");
+}
+
+}  // namespace
+
 void TPolylineList::LoadFromText(TTextReader& F) {
+    CheckPolylineCounts(F);
     const std::string Line = F.ReadLine();
     const std::size_t Equals = Line.find('=');
     const std::size_t Start = Equals == std::string::npos ? 0 : Equals + 1;

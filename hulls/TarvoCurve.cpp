@@ -6,6 +6,7 @@
 #include "foundation/Graphics.h"
 #include "foundation/TextUtils.h"
 #include "foundation/NumberText.h"
+#include "foundation/BlockCount.h"
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
 #include "foundation/TextFile.h"
@@ -213,6 +214,9 @@ void TTarvoCurve::LoadFromText(TTextReader& F) {
     auto NewConstraints = std::make_unique<TConstraints>(this);
     NewConstraints->LoadFromText(F);
     auto NewSpline = std::make_unique<TBSpline>(4);
+    // The points must fill the lines after their count: a count too small would leave points behind,
+    // which the name lines after them then pass over.
+    if (const int Skip = LinesBeforeKey(F, "NUMPOINTS", 8); Skip >= 0) CheckListCount(F, {.SkipLines = Skip});
     NewSpline->LoadFromText(F);
     // A range that runs past the points or that its class does not allow would leave the constraint
     // idle at every evaluation: the block is refused instead.

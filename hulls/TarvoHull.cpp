@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/TextUtils.h"
+#include "foundation/BlockCount.h"
 #include "foundation/Console.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -104,8 +105,15 @@ void TFTParameters::SaveToText(TTextWriter& F) const {
 }
 
 void TFTParameters::LoadFromText(TTextReader& F) {
+    const TTextReader::TMark Before = F.Mark();
     const std::string First = F.ReadLine();
     if (First.find("NumParameters=") == std::string::npos) return;
+    // The parameters, one a line, run to the bulb's switch.
+    static constexpr std::string_view EndKeys[] = {"APPLYBULB"};
+    const TTextReader::TMark After = F.Mark();
+    F.Restore(Before);
+    CheckListCount(F, {.Names = true, .EndKeys = EndKeys});
+    F.Restore(After);
     const int N = TarvoFieldInteger(First);
     if (N < 0) throw EGeometryError(Format("Invalid parameter count %d in hull block", {N}));
     std::vector<std::unique_ptr<TFTParameter>> Read;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/BlockCount.h"
 #include "foundation/Errors.h"
 #include "foundation/NumberText.h"
 #include "foundation/Polyline.h"
@@ -260,8 +261,16 @@ void TTarvoSurface::SaveToText(TTextWriter& F) {
     for (int i = 0; i < FReferenceCurves->Count(); ++i) F.WriteLine(FReferenceCurves->Reference(i).GetName());
 }
 
+// The keys that follow a surface's or a hull's curve names in their blocks: the names run up to the first
+// of them (a name may hold "=").
+constexpr std::string_view CurveListEndKeys[] = {"NUMPARAMETERS", "APPLYBULB",    "DRAWBLENDS", "DRAWCURVES",
+                                                 "DRAWPARAMETERS", "DRAWOUTLINE", "DRAWCONTOURS", "MIRRORED",
+                                                 "COLOR"};
+
 void TTarvoSurface::LoadFromText(TTextReader& F) {
     std::string NewName = TarvoFieldText(F.ReadLine());
+    // A count that does not match the names would take a key line for a curve, or leave curves behind.
+    CheckListCount(F, {.Names = true, .EndKeys = CurveListEndKeys});
     const int N = TarvoFieldInteger(F.ReadLine());
     if (N < 0) throw EGeometryError(Format("Invalid curve count %d in Tarvo surface block", {N}));
     std::vector<std::string> Names;

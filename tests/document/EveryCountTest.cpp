@@ -1,0 +1,99 @@
+// Every count the program writes, of every kind and nesting, changed in a file the program wrote: the
+// block that holds it is kept as it was with a warning that names the line, and the next save gives back
+// every byte of the changed file, so that no neighbour and no owner (a surface or a hull listing the
+// curve, a group listing the member) loses or changes anything. SARNOVA_LONG=1 changes every count of
+// the files; CI changes a short seeded sample.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "document/DocumentFixture.h"
+#include "document/GeoFace.h"
+#include "foundation/Console.h"
+
+namespace sarnova::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> SplitLines(const std::string& Text) {
+    std::vector<std::string> Lines;
+    std::size_t Start = 0;
+    for (std::size_t End; (End = Text.find('\n', Start)) != std::string::npos; Start = End + 1)
+        Lines.push_back(Text.substr(Start, End - Start));
+    return Lines;
+}
+
+std::string JoinLines(const std::vector<std::string>& Lines) {
+    std::string Text;
+    for (const std::string& L : Lines) Text += L + "\n";
+    return Text;
+}
+
+class EveryCount : public TDocumentFixture {
+protected:
+    std::string Own(const fs::path& Source) {
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Source);
+        return Text(Doc);
+    }
+};
+
+TEST_F(EveryCount, AChangedCountCostsItsBlockOnlyAndIsNamed) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const fs::path Files = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files";
+    // A count line as the writers write them: the key, "=", a whole number.
+    const std::regex CountLine(R"(^(Num(?!ULine|VLine)[A-Za-z]*|NumberofPolygons|NumberOfVectors|Count)=(-?[0-9]+)$)");
+    std::mt19937 Rng(101);
+    int Checked = 0;
+    for (const char* Name : {"every-count-kind.geo", "tarvo-hull.geo", "n-sided-gregory.geo",
+                             "closed-group-as-saved.geo", "rich-document.geo", "network-hull-compartments.geo"}) {
+        const std::string Text = Own(Files / Name);
+        const std::vector<std::string> Lines = SplitLines(Text);
+        std::vector<std::size_t> Counts;
+        for (std::size_t I = 0; I < Lines.size(); ++I)
+            if (std::regex_match(Lines[I], CountLine)) Counts.push_back(I);
+        ASSERT_FALSE(Counts.empty()) << Name;
+        std::shuffle(Counts.begin(), Counts.end(), Rng);
+        if (!Long && Counts.size() > 14) Counts.resize(14);
+        for (const std::size_t At : Counts) {
+            std::smatch M;
+            std::regex_match(Lines[At], M, CountLine);
+            const long long Was = std::stoll(M[2]);
+            for (const long long Now : {Was + 1, Was - 1}) {
+                std::vector<std::string> Changed = Lines;
+                Changed[At] = M[1].str() + "=" + std::to_string(Now);
+                const std::string ChangedText = JoinLines(Changed);
+                SCOPED_TRACE(std::string(Name) + " line " + std::to_string(At + 1) + ": " + Changed[At]);
+                std::ofstream(Dir / "changed.geo", std::ios::binary) << ChangedText;
+                std::vector<std::string> Console;
+                GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+                TGeometryInterface Doc;
+                ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
+                GConsole->OnLine = [](const std::string&) {};
+                EXPECT_TRUE(std::any_of(Console.begin(), Console.end(), [](const std::string& L) {
+                    return L.find("Warning: damaged [") == 0 && L.find(" on line ") != std::string::npos;
+                })) << "nothing said";
+                // Every byte back (the first line that differs is shown).
+                const std::vector<std::string> Back = SplitLines(this->Text(Doc));
+                std::size_t Differs = 0;
+                while (Differs < std::min(Back.size(), Changed.size()) && Back[Differs] == Changed[Differs]) ++Differs;
+                EXPECT_TRUE(Back == Changed) << "line " << Differs + 1 << " differs: "
+                                             << (Differs < Back.size() ? Back[Differs] : "(none)") << " for "
+                                             << (Differs < Changed.size() ? Changed[Differs] : "(none)");
+                ++Checked;
+            }
+        }
+    }
+    EXPECT_GT(Checked, 0);
+}
+
+}  // namespace
+}  // namespace sarnova::test
