@@ -232,24 +232,71 @@ std::string TGeometry::DescribedName() const {
 std::string NameWithoutControls(std::string Name) {
     for (char& C : Name)
         if (static_cast<unsigned char>(C) < ' ' || C == '\x7f') C = '_';
+    // As the readers read a name back: without blanks at its ends, and no longer than a key's value.
+    Name = Trim(Name);
+    if (Name.size() > MaxNameLength) {
+        // Not in the middle of a character of several bytes.
+        std::size_t Cut = MaxNameLength;
+        while (Cut > 0 && (static_cast<unsigned char>(Name[Cut]) & 0xC0) == 0x80) --Cut;
+        Name = Trim(Name.substr(0, Cut));
+    }
     return Name;
 }
 
+void CheckTypedName(const std::string& Name) {
+    const std::string Trimmed = Trim(Name);
+    if (Trimmed.size() >= 2 && Trimmed.front() == '[' && Trimmed.back() == ']')
+        throw EError("The name " + Trimmed +
+                     " cannot be used: a name may not begin with \"[\" and end with \"]\", as the lines that "
+                     "start a block do");
+}
+
+namespace {
+
+// Tells whether an entity was freed while it was watched: the list's reaction to a change may delete
+// the entity that changed (a contour set left with nothing to show).
+class TFreedWatch final : public TGeometryObserver {
+public:
+    explicit TFreedWatch(TGeometry& Target) : FTarget(&Target) { Target.AddObserver(this); }
+    ~TFreedWatch() override {
+        if (!Freed) FTarget->RemoveObserver(this);
+    }
+    TFreedWatch(const TFreedWatch&) = delete;
+    TFreedWatch& operator=(const TFreedWatch&) = delete;
+    void DoChanging() override {}
+    void Modified() override {}
+    void DoChanged() override {}
+    void TargetDestroyed() override { Freed = true; }
+    bool Freed = false;
+
+private:
+    TGeometry* FTarget;
+};
+
+}  // namespace
+
 void TGeometry::SetName(const std::string& Given) {
-    const std::string Value = NameWithoutControls(Given);
+    // A name typed for an entity of a document: it must read back from the document's lists of names, and
+    // be borne by no other entity.
+    const bool Typed = OwnerList != nullptr && !OwnerList->Updating();
+    if (Typed) CheckTypedName(Given);
+    const std::string Value =
+        Typed && !Given.empty() ? OwnerList->UniqueNameFor(*this, Given) : NameWithoutControls(Given);
     if (Value == Name || Renaming) return;
     Renaming = true;
+    const TFreedWatch Watch(*this);
     try {
         BeginChange();
         StoreName(Value);
         RefreshFrame();
         NotifyOwner();
+        if (Watch.Freed) return;
         if (OwnerList != nullptr && !OwnerList->Updating()) SendMessage(std::make_unique<TGeoGeometryChange>());
     } catch (...) {
-        Renaming = false;
+        if (!Watch.Freed) Renaming = false;
         throw;
     }
-    Renaming = false;
+    if (!Watch.Freed) Renaming = false;
 }
 
 void TGeometry::NameOnAdd(const std::string& Value) {

@@ -105,8 +105,13 @@ class TGeoPostPasteMessage : public TGeoMessage {};
 // ---- Hooks ----
 
 // The name with every control character made "_": such a character would keep the document file
-// from opening again.
+// from opening again. Blanks at its ends are taken off and it is cut to MaxNameLength bytes, as the
+// readers read it back.
 std::string NameWithoutControls(std::string Name);
+inline constexpr std::size_t MaxNameLength = 255;
+// Throws EError naming what is not allowed when Name cannot be typed for an entity: a name in square
+// brackets would read back as the line that starts a block wherever a list holds it.
+void CheckTypedName(const std::string& Name);
 
 // Something that watches one entity (a reference held by another entity, a window). The entity calls
 // DoChanging before it changes, Modified when the change is marked, DoChanged when it is applied and

@@ -96,6 +96,19 @@ std::string BlockText(const std::string& Keyword, std::string_view Lines) {
     return Text;
 }
 
+// The names the blocks of Text give on their "Name=" lines, upper-cased.
+std::unordered_set<std::string> NamesInText(std::string_view Text) {
+    std::unordered_set<std::string> Names;
+    for (std::size_t Start = 0; Start < Text.size();) {
+        const std::size_t End = std::min(Text.find_first_of("\r\n", Start), Text.size());
+        const std::string_view Line = TrimmedView(Text.substr(Start, End - Start));
+        if (Line.size() > 5 && UpperCase(Line.substr(0, 5)) == "NAME=")
+            Names.insert(UpperCase(NameWithoutControls(std::string(TrimmedView(Line.substr(5, 255))))));
+        Start = End + 1;
+    }
+    return Names;
+}
+
 }  // namespace
 
 struct TGeometryList::TReadBlock {
@@ -230,14 +243,17 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
     // Opened as an empty document, such a file would be replaced by one line at the next save.
     if (!HasDocumentShape(Text)) throw EInOutError("not a document: " + Path.string());
     const bool EndsWithLineEnd = !Text.empty() && (Text.back() == '\n' || Text.back() == '\r');
+    NamesOfFile = NamesInText(Text);
     TTextReader In(std::move(Text));
     BeginUpdate(ufEndEditing | ufHourGlass);
     GReadingPath = Path.string();
     try {
         LoadFromText(In);
         GReadingPath.clear();
+        NamesOfFile.clear();
     } catch (const std::exception& E) {
         GReadingPath.clear();
+        NamesOfFile.clear();
         EndUpdateQuietly();
         // At the end of the text the fault is on its last line, which the reader has left when it ends
         // with a line end.
@@ -245,6 +261,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         RethrowWithText(Path.string() + ", line " + IntToStr(Line) + ": " + ReadErrorInWords(E.what()));
     } catch (...) {
         GReadingPath.clear();
+        NamesOfFile.clear();
         EndUpdateQuietly();
         throw;
     }
@@ -314,7 +331,14 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                     Entity->KeepLastGoodBlock({});
                 else
                     Entity->KeepLastGoodBlock(BlockText(Keyword, In.Between(Body, In.Mark())));
-                Read.push_back({Add(std::move(Entity)), Keyword, LineNumber, Body});
+                const std::string Given = Entity->GetName();
+                TGeometry* Added = Add(std::move(Entity));
+                if (Added->GetName() != Given && GConsole)
+                    GConsole->WriteLine("Warning: the name " + Given + " of the [" + Keyword + "] block on line " +
+                                        std::to_string(LineNumber) +
+                                        (ReadingPath().empty() ? "" : " of " + ReadingPath()) +
+                                        " is borne by an entity before it, the entity is named " + Added->GetName());
+                Read.push_back({Added, Keyword, LineNumber, Body});
             } else if (Line.find(VersionMarker) != std::string::npos) {
                 CheckFileVersion(Line);
             } else if (!Line.empty()) {

@@ -466,7 +466,7 @@ bool TGeometryList::ContainsName(const std::string& Name) const { return FindByN
 std::string TGeometryList::UniqueName(const std::string& Name) const {
     if (!ContainsName(Name)) return Name;
     std::string Candidate = IncrementNameNumber(Name);
-    while (ContainsName(Candidate)) {
+    while (ContainsName(Candidate) || NamesOfFile.contains(UpperCase(Candidate))) {
         // The numbers from the candidate's on may be taken in a long run (Curve1 .. Curve5000):
         // jump to the last of the run, whose increment is the first free name of the chain.
         const std::string Key = UpperCase(Candidate);

@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "document/Geometry.h"
@@ -292,6 +293,9 @@ private:
     // While the reader settles the entities it made: asked by an entity about to delete itself for
     // having nothing to show, true when it was kept as its block instead.
     std::function<bool(TGeometry&)> KeepInsteadOfDeleting;
+    // While a file is read: the names (upper-cased) its blocks give, which UniqueName passes over, so
+    // that a name borne twice gives its twin a name of its own rather than one a later block bears.
+    std::unordered_set<std::string> NamesOfFile;
     // Set by the destructor: the entities are being freed and the list no longer reacts.
     bool Destroying = false;
     TProjectOptions ProjectOptions = 0;

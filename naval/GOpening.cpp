@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
 #include "document/GeometryList.h"
 #include "document/GeometryReference.h"
@@ -160,6 +162,17 @@ std::string TConnection::DirectionText() const {
 std::string TConnection::Text() const { return GetEndA() + " " + DirectionText() + " " + GetEndB(); }
 
 void TConnection::Parse(const std::string& Text) {
+    // As Text writes it: the ends either side of the direction between blanks, so that an end whose
+    // name holds "-" reads back whole.
+    for (const auto& [Separator, Way] : {std::pair<const char*, int>{" <-> ", 2}, {" -> ", 0}, {" <- ", 1}}) {
+        const std::size_t At = Text.find(Separator);
+        if (At == std::string::npos) continue;
+        const std::size_t After = At + std::string_view(Separator).size();
+        Direction = Way;
+        SetEndA(Trim(Text.substr(0, At)));
+        SetEndB(Trim(Text.substr(After, 255)));
+        return;
+    }
     const auto Dash = Text.find('-');
     if (Dash == std::string::npos) throw EGeometryError("Connection argument is not one of <-, ->, <->");
     std::string A = Trim(Text.substr(0, Dash));

@@ -1,0 +1,117 @@
+// Names as the document's files keep them: a name borne twice in a file costs no other entity its name,
+// and every name a user may give reads back from every list that holds names, or is refused with a
+// message that says what is not allowed.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/DocumentFixture.h"
+#include "document/GeoFace.h"
+#include "foundation/Console.h"
+#include "foundation/Errors.h"
+#include "foundation/Polyline.h"
+#include "platform/Menu.h"
+
+namespace sarnova::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Files = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files";
+
+class NamesReadBack : public TDocumentFixture {
+protected:
+    // The document saved, reopened from that file, and saved again.
+    std::string Reopened(TGeometryInterface& Doc) {
+        Doc.SaveToFile(Dir / "named.geo");
+        TGeometryInterface Again;
+        Again.LoadFromFile(Dir / "named.geo");
+        return Text(Again);
+    }
+    static double FirstX(TGeometryInterface& Doc, const std::string& Name) {
+        TGeometry* Entity = Doc.FindByName(Name);
+        return Entity != nullptr && Entity->GetPointCount() > 0 ? Entity->GetPoint(0)->X : -1;
+    }
+};
+
+TEST_F(NamesReadBack, ATwinTakesAFreeNameAndNoOtherEntityIsRenamed) {
+    std::vector<std::string> Console;
+    GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(Files / "twin-names.geo");
+    // Each name stays with the entity that bore it; the twin at x 99 takes a name no block gives.
+    for (const auto& [Name, X] : {std::pair<const char*, double>{"Frame4", 10}, {"Frame5", 12}, {"Frame6", 14}, {"Frame7", 16}})
+        EXPECT_EQ(FirstX(Doc, Name), X) << Name;
+    ASSERT_EQ(Doc.Count(), 6);
+    const std::string Twin = Doc.Items(1).GetName();
+    EXPECT_EQ(Twin, "Frame8");
+    ASSERT_EQ(Console.size(), 1u);
+    EXPECT_NE(Console[0].find("Frame4"), std::string::npos) << Console[0];
+    EXPECT_NE(Console[0].find("line 7"), std::string::npos) << Console[0];
+    EXPECT_NE(Console[0].find("Frame8"), std::string::npos) << Console[0];
+    // The group lists what it listed.
+    const std::string Saved = Text(Doc);
+    EXPECT_NE(Saved.find("NumObjects=2\nFrame5\nFrame6\n"), std::string::npos);
+    EXPECT_EQ(Reopened(Doc), Saved);
+}
+
+TEST_F(NamesReadBack, TypedNamesReadBackFromEveryListOrAreRefused) {
+    const std::string Long(270, 'x');
+    const struct {
+        std::string Typed;
+        std::string Borne;  // empty: refused
+    } Cases[] = {
+        {"Peak-3", "Peak-3"},   {"Void - A", "Void - A"}, {"-Fwd", "-Fwd"},
+        {"Deck 2  ", "Deck 2"}, {"  Aft", "Aft"},         {Long, std::string(255, 'x')},
+        {"Hold", "Hold1"},      {"[Bow]", ""},            {" [End Group] ", ""},
+        {"Bow]", "Bow]"},       {"[Bow", "[Bow"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE("typed \"" + C.Typed + "\"");
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Files / "opening-between-groups.geo");
+        const std::string Before = Text(Doc);
+        TGeometry& Peak = *Doc.FindByName("Peak");
+        TGeometry& Bulkhead = *Doc.FindByName("Bulkhead A");
+        if (C.Borne.empty()) {
+            try {
+                Peak.SetName(C.Typed);
+                ADD_FAILURE() << "accepted";
+            } catch (const EError& E) {
+                EXPECT_NE(std::string(E.what()).find("\"[\""), std::string::npos) << E.what();
+            }
+            EXPECT_THROW(Bulkhead.SetName(C.Typed), EError);
+            EXPECT_EQ(Text(Doc), Before);
+            continue;
+        }
+        // A group's name in the opening's connection, a member's name in its group's list.
+        Peak.SetName(C.Typed);
+        Bulkhead.SetName(C.Typed);
+        EXPECT_EQ(Peak.GetName(), C.Borne);
+        EXPECT_NE(Bulkhead.GetName(), Peak.GetName()) << "one name borne twice";
+        const std::string Saved = Text(Doc);
+        EXPECT_NE(Saved.find("Connection=" + C.Borne + " <-> Hold\n"), std::string::npos) << Saved;
+        EXPECT_EQ(Reopened(Doc), Saved);
+    }
+}
+
+// A rename that the list answers by deleting the renamed entity (a contour set with nothing left to
+// show once the curve it cut was reversed) must not touch the freed entity.
+TEST_F(NamesReadBack, ARenameThatDeletesTheEntityEndsCleanly) {
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(Files / "contours-and-curve.geo");
+    TMenuItem* Reverse = PopupItem(Doc, "Fairing:Reverse Points Order");
+    ASSERT_NE(Reverse, nullptr);
+    Reverse->Click();
+    TGeometry* Contours = Doc.FindByName("Contours");
+    ASSERT_NE(Contours, nullptr);
+    Contours->SetName("Levels");
+    const std::string Saved = Text(Doc);
+    EXPECT_NE(Saved.find("Name=Fairing"), std::string::npos);
+    EXPECT_EQ(Reopened(Doc), Saved);
+}
+
+}  // namespace
+}  // namespace sarnova::test
