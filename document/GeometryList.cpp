@@ -35,6 +35,17 @@ TNumberedName SplitNumberedName(const std::string& Name) {
     return Result;
 }
 
+// Candidate cut to the length a name may have, its trailing number kept whole: the name that reads
+// back is the one that is checked.
+std::string WithinNameLength(const std::string& Candidate) {
+    if (Candidate.size() <= MaxNameLength) return Candidate;
+    const std::size_t Digits = Candidate.size() - SplitNumberedName(Candidate).PrefixLength;
+    if (Digits >= MaxNameLength) return Candidate.substr(Candidate.size() - MaxNameLength);
+    std::size_t Cut = MaxNameLength - Digits;
+    while (Cut > 0 && (static_cast<unsigned char>(Candidate[Cut]) & 0xC0) == 0x80) --Cut;
+    return Candidate.substr(0, Cut) + Candidate.substr(Candidate.size() - Digits);
+}
+
 }  // namespace
 
 // ---- Runs of numbered names ----
@@ -465,7 +476,7 @@ bool TGeometryList::ContainsName(const std::string& Name) const { return FindByN
 
 std::string TGeometryList::UniqueName(const std::string& Name) const {
     if (!ContainsName(Name)) return Name;
-    std::string Candidate = IncrementNameNumber(Name);
+    std::string Candidate = WithinNameLength(IncrementNameNumber(Name));
     while (ContainsName(Candidate) || NamesOfFile.contains(UpperCase(Candidate))) {
         // The numbers from the candidate's on may be taken in a long run (Curve1 .. Curve5000):
         // jump to the last of the run, whose increment is the first free name of the chain.
@@ -478,7 +489,7 @@ std::string TGeometryList::UniqueName(const std::string& Name) const {
                 if (Last > Split.Number) Candidate = Candidate.substr(0, Split.PrefixLength) + std::to_string(Last);
             }
         }
-        Candidate = IncrementNameNumber(Candidate);
+        Candidate = WithinNameLength(IncrementNameNumber(Candidate));
     }
     return Candidate;
 }

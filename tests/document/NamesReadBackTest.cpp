@@ -47,10 +47,12 @@ TEST_F(NamesReadBack, ATwinTakesAFreeNameAndNoOtherEntityIsRenamed) {
     ASSERT_EQ(Doc.Count(), 6);
     const std::string Twin = Doc.Items(1).GetName();
     EXPECT_EQ(Twin, "Frame8");
-    ASSERT_EQ(Console.size(), 1u);
-    EXPECT_NE(Console[0].find("Frame4"), std::string::npos) << Console[0];
-    EXPECT_NE(Console[0].find("line 7"), std::string::npos) << Console[0];
-    EXPECT_NE(Console[0].find("Frame8"), std::string::npos) << Console[0];
+    std::vector<std::string> Warnings;
+    for (const std::string& L : Console)
+        if (L.rfind("Warning", 0) == 0) Warnings.push_back(L);
+    ASSERT_EQ(Warnings.size(), 1u) << (Console.empty() ? "" : Console[0]);
+    EXPECT_EQ(Warnings[0].rfind("Warning: the name Frame4 of the [TPolyline] block on line 7 ", 0), 0u) << Warnings[0];
+    EXPECT_NE(Warnings[0].find("Frame8"), std::string::npos) << Warnings[0];
     // The group lists what it listed.
     const std::string Saved = Text(Doc);
     EXPECT_NE(Saved.find("NumObjects=2\nFrame5\nFrame6\n"), std::string::npos);
