@@ -11,6 +11,7 @@
 #include "document/GeometryClasses.h"
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
+#include "document/MemberLists.h"
 #include "document/GeometryQuery.h"
 #include "foundation/BSpline.h"
 #include "foundation/ViewContract.h"
@@ -163,7 +164,7 @@ void TGeoXTCurve::ChangeWithDependents(F Body) {
 TXTNode* TGeoXTCurve::FindNode(const std::string& Name) {
     const TGeometryList* List = GetOwnerList();
     if (List == nullptr) return nullptr;
-    TGeometry* Found = List->FindByName(Name);
+    TGeometry* Found = FindByNameOutward(*List, Name);
     return Found != nullptr ? XTNodeOf(*Found, true) : nullptr;
 }
 

@@ -25,6 +25,7 @@
 #include "document/GUnknown.h"
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
+#include "document/MemberLists.h"
 #include "document/GeometryQuery.h"
 #include "document/ShadedRenderer.h"
 #include "entities/GBSurf.h"
@@ -215,7 +216,7 @@ TDataObject TGeoXTSurface::GetDataObject() {
 TXTNode* TGeoXTSurface::FindNode(const std::string& Name) {
     const TGeometryList* List = GetOwnerList();
     if (List == nullptr) return nullptr;
-    TGeometry* Found = List->FindByName(Name);
+    TGeometry* Found = FindByNameOutward(*List, Name);
     return Found != nullptr ? XTNodeOf(*Found, true) : nullptr;
 }
 

@@ -11,6 +11,7 @@
 #include "document/GeometryQuery.h"
 #include "foundation/BSpline.h"
 #include "foundation/BlockCount.h"
+#include "foundation/Console.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
 #include "foundation/PolylineOps.h"
@@ -309,10 +310,19 @@ void TGeoCustomPLine::SaveToText(TTextWriter& Out) {
 void TGeoCustomPLine::LoadFromText(TTextReader& In) {
     // The points, one a line, follow the curve's own header lines (order, knots).
     if (const int Header = LinesBeforeKey(In, "NUMPOINTS", 16); Header >= 0) CheckListCount(In, {.SkipLines = Header});
+    const int BlockLine = In.LineNumber() - 1;
     if (GetCurve() != nullptr) GetCurve()->LoadFromText(In);
     TBlockLine Line;
     while (ReadBlockLine(In, Line))
         if (Line.Key == "NAME" || Line.Key == "COLOR") ReadCommonKey(*this, Line);
+    // Kept whole as it was written; the user is told how such a curve shows (a single point is left to
+    // the document's check, as it has nothing to show).
+    const auto* Spline = dynamic_cast<const TBSpline*>(GetCurve());
+    if (Spline != nullptr && GetOwnerList() == nullptr && Spline->Count() >= 2 && Spline->Count() < Spline->GetOrder() &&
+        GConsole)
+        GConsole->WriteLine("Warning: the B-spline " + GetName() + " of line " + std::to_string(BlockLine) + " has " +
+                            std::to_string(Spline->Count()) + " points, fewer than its order " +
+                            std::to_string(Spline->GetOrder()) + ": it is drawn as the polygon of its points");
 }
 
 double TGeoCustomPLine::Expression(const std::string& PropertyText) {

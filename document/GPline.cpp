@@ -5,6 +5,7 @@
 #include "document/GeoFace.h"
 #include "document/GeometryClasses.h"
 #include "document/GeometryQuery.h"
+#include "foundation/BSpline.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
 #include "foundation/MacroFile.h"
@@ -228,6 +229,8 @@ void TGeoPline::ConvertToCurveClass(const std::string& Keyword) {
     TPolyline& Target = *Curve->GetCurve();
     while (Target.Count() > 0) Target.Delete(Target.Count() - 1);
     Target.AddCopies(Points);
+    // A B-spline of more points than its knots allow could be written but never read again.
+    if (const auto* Spline = dynamic_cast<const TBSpline*>(&Target)) CheckKnotLimit(Spline->Count(), Spline->GetOrder());
     List->Add(std::move(Entity))->Redraw();
 }
 

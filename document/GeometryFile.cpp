@@ -116,7 +116,26 @@ struct TGeometryList::TReadBlock {
     std::string Keyword;
     int Line;
     TTextReader::TMark Body;
+    // Where the entity's reading ended: lines after it up to the block's empty line were read as text
+    // on their own.
+    TTextReader::TMark End;
 };
+
+namespace {
+
+bool StartsAKnownBlockAfter(std::string_view Text, std::size_t From) {
+    for (std::size_t Start = From; Start < Text.size();) {
+        const std::size_t End = std::min(Text.find_first_of("\r\n", Start), Text.size());
+        const std::string_view Line = TrimmedView(Text.substr(Start, End - Start));
+        if (Line.size() > 2 && Line.front() == '[' && Line.back() == ']' &&
+            &FindGeometryClass(std::string(Line.substr(1, Line.size() - 2))) != &GeometryClassOf<TGeoUnknown>())
+            return true;
+        Start = End + 1;
+    }
+    return false;
+}
+
+}  // namespace
 
 bool HasDocumentShape(std::string_view Text) {
     // The first line that is not blank names a block or the version. A binary file (or a text in
@@ -126,10 +145,15 @@ bool HasDocumentShape(std::string_view Text) {
     for (std::size_t Start = 0; Start < Text.size();) {
         const std::size_t End = std::min(Text.find_first_of("\r\n", Start), Text.size());
         const std::string Line = Trim(Text.substr(Start, End - Start));
-        if (!Line.empty())
-            return Line.find('\0') == std::string::npos &&
-                   ((Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') ||
-                    Line.find(VersionMarker) != std::string::npos);
+        if (!Line.empty()) {
+            if (Line.find('\0') != std::string::npos) return false;
+            if ((Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') ||
+                Line.find(VersionMarker) != std::string::npos)
+                return true;
+            // A first line damaged (or a line of text put in front): the file is a document when a later
+            // line starts a block of a kind the program knows, and the damaged lines are kept as text.
+            return StartsAKnownBlockAfter(Text, End);
+        }
         Start = End + 1;
     }
     return true;
@@ -291,6 +315,8 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
     if (Settling) BeginUpdate(0);
     const TReadingLevel Level;
     std::vector<TReadBlock> Read;
+    const int FirstLine = In.LineNumber();
+    bool Ended = false;
     try {
         while (!In.Eof()) {
             const int LineNumber = In.LineNumber();
@@ -301,7 +327,10 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                 // Ends a group's members. Anywhere else it closes nothing, and the blocks after it are
                 // read all the same: a stray line must not cost the rest of the file.
                 if (Line.size() == 11 && UpperCase(Line) == "[END GROUP]") {
-                    if (Members) break;
+                    if (Members) {
+                        Ended = true;
+                        break;
+                    }
                     if (GConsole)
                         GConsole->WriteLine("Warning: [End Group] without a group on line " + std::to_string(LineNumber) +
                                             (ReadingPath().empty() ? "" : " of " + ReadingPath()) + " was ignored");
@@ -338,7 +367,7 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                                         std::to_string(LineNumber) +
                                         (ReadingPath().empty() ? "" : " of " + ReadingPath()) +
                                         " is borne by an entity before it, the entity is named " + Added->GetName());
-                Read.push_back({Added, Keyword, LineNumber, Body});
+                Read.push_back({Added, Keyword, LineNumber, Body, In.Mark()});
             } else if (Line.find(VersionMarker) != std::string::npos) {
                 CheckFileVersion(Line);
             } else if (!Line.empty()) {
@@ -355,6 +384,11 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                 Add(std::move(Stray));
             }
         }
+        // A file cut short inside a group: its members are those read, and the user is told.
+        if (Members && !Ended && GConsole)
+            GConsole->WriteLine("Warning: the file" + (ReadingPath().empty() ? "" : " " + ReadingPath()) +
+                                " ends before the [End Group] line of the group whose members start on line " +
+                                std::to_string(FirstLine));
         if (Settling) SettleReadEntities(In, Read);
     } catch (...) {
         if (Settling) EndUpdateQuietly();
@@ -395,8 +429,19 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
     auto KeepBlock = [&](const TReadBlock& Block, const std::string& Reason) {
         Replaced.insert(Block.Entity);
         In.Restore(Block.Body);
-        Replace(IndexOf(Block.Entity),
-                KeepDamagedBlock(In, Block.Keyword, Block.Entity->GetName(), Block.Line, Reason));
+        const bool Members = BlockHoldsMembers(Block.Keyword, In);
+        std::unique_ptr<TGeometry> Kept = KeepDamagedBlock(In, Block.Keyword, Block.Entity->GetName(), Block.Line, Reason);
+        // The lines after where the entity stopped were kept on their own already: the block keeps only
+        // its own, so that no line is written twice.
+        auto* Unknown = static_cast<TGeoUnknown*>(Kept.get());
+        if (In.Mark().Pos > Block.End.Pos && !Members) {
+            In.Restore(Block.Body);
+            Unknown->StoredLines.clear();
+            while (In.Mark().Pos < Block.End.Pos) Unknown->StoredLines.push_back(In.ReadLine());
+            Unknown->EndsWithEmptyLine = !Unknown->StoredLines.empty() && Unknown->StoredLines.back().empty();
+            if (Unknown->EndsWithEmptyLine) Unknown->StoredLines.pop_back();
+        }
+        Replace(IndexOf(Block.Entity), std::move(Kept));
     };
     std::vector<const TReadBlock*> Failed;
     for (const TReadBlock& Block : Read) {

@@ -119,6 +119,8 @@ void TGeoImagePlane::SelectImage() {
 
 void TGeoImagePlane::NegativeImage() {
     if (FImagePlane->Image().Count() == 0) return;
+    // The pixels change: one step of its own, which an undo takes back.
+    RecordChange();
     {
         const THourGlassCursor Wait;
         FImagePlane->NegativeImage();

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "document/GeometryList.h"
+#include "document/MemberLists.h"
 #include "document/GeometryQuery.h"
 #include "document/GeometryReference.h"
 #include "foundation/BlockCount.h"
@@ -252,9 +253,10 @@ void TGeoGroup::AddSelectionMenuItems(TMenuItem& Menu, TGeometryList& List) {
 
 TGeoClosedGroup::TGeoClosedGroup() : FMembers(std::make_unique<TGeometryList>()) {
     SetCapabilities(GetCapabilities() | cpUndoable);
+    RegisterMemberList(*FMembers, *this);
 }
 
-TGeoClosedGroup::~TGeoClosedGroup() = default;
+TGeoClosedGroup::~TGeoClosedGroup() { UnregisterMemberList(*FMembers); }
 
 TGeometry* TGeoClosedGroup::GetMember(int Index) { return &FMembers->Items(Index); }
 

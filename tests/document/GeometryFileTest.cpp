@@ -230,7 +230,7 @@ TEST_F(GeometryFileTest, FilesThatAreNoDocumentAreRefused) {
     const std::string NotDocuments[] = {
         std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10),
         "\x89PNG\r\n\x1a\n",
-        "hello\n[TTestMarker]\nName=A\n\n",
+        "hello\n[No Such Kind]\nName=A\n\n",
         "NumPoints=1\n1 2 3\n",
         // A text in UTF-16 has NUL bytes in its first line.
         std::string("[\0T\0]\0\n\0", 8),
@@ -249,14 +249,16 @@ TEST_F(GeometryFileTest, FilesThatAreNoDocumentAreRefused) {
     }
     // What a document may begin with.
     const std::string Documents[] = {"", "\n \n", "$SARNOVAVERSION 8.0.3.120\n", "\r\n  [TTestMarker]\r\nName=B\r\n\r\n",
-                                     "[Unknown Kind]\n\f\n\n\x1a", "\xEF\xBB\xBF[TTestMarker]\nName=C\n\n"};
+                                     "[Unknown Kind]\n\f\n\n\x1a", "\xEF\xBB\xBF[TTestMarker]\nName=C\n\n",
+                                     // A damaged first line, or text in front, before a block the program knows.
+                                     "hello\n[TTestMarker]\nName=F\n\n"};
     for (const std::string& Text : Documents) EXPECT_NO_THROW(Load(Text)) << Text;
-    EXPECT_EQ(Keywords(), (std::vector<std::string>{"Kept", "B", "?Unknown Kind", "C"}));
+    EXPECT_EQ(Keywords(), (std::vector<std::string>{"Kept", "B", "?Unknown Kind", "C", "?", "F"}));
     // A NUL byte past the first line costs only its block, which is kept as it was read.
     const std::string WithNul = "[TTestMarker]\nName=D\n\n[TTestMarker]\nName=E" + std::string(1, '\0') + "\n\n";
     Console.clear();
     Load(WithNul);
-    EXPECT_EQ(Keywords(), (std::vector<std::string>{"Kept", "B", "?Unknown Kind", "C", "D", "?TTestMarker"}));
+    EXPECT_EQ(Keywords(), (std::vector<std::string>{"Kept", "B", "?Unknown Kind", "C", "?", "F", "D", "?TTestMarker"}));
     ASSERT_EQ(Console.size(), 1u);
     EXPECT_NE(Console[0].find("line 5 holds a NUL byte"), std::string::npos) << Console[0];
     // Only regular files are read: a pipe would block, /dev/zero never end.

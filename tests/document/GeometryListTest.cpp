@@ -48,11 +48,15 @@ TEST_F(GeometryListTest, AddingMakesNamesUniqueIgnoringCaseAndKeepsTheAddedCase)
 TEST_F(GeometryListTest, NamesAreFoundIgnoringCaseFirstInListOrder) {
     auto* A = List.AddPoint("Hull");
     auto* B = List.AddPoint("Deck");
-    B->SetName("HULL");  // renaming does not make names unique
+    B->SetName("HULL");  // a name typed for an entity of a list is made unique there
+    EXPECT_EQ(B->GetName(), "HULL1");
     EXPECT_EQ(List.FindByName("hull"), A);
+    EXPECT_EQ(List.FindByName("hull1"), B);
     EXPECT_EQ(List.IndexOfName("DECK"), -1);
     A->SetName("Keel");
-    EXPECT_EQ(List.FindByName("hull"), B);
+    EXPECT_EQ(List.FindByName("hull"), nullptr);
+    B->SetName("hull");
+    EXPECT_EQ(List.FindByName("HULL"), B);
     EXPECT_EQ(List.IndexOfName("keel"), 0);
     List.MoveTo(0, B);
     EXPECT_EQ(List.IndexOf(A), 1);

@@ -87,12 +87,6 @@ TEST_F(OneByteChange, CostsNoMoreThanTheChangedLine) {
             // A line of numbers broken in two changes values rather than losing them (numbers are read
             // across line ends): what is built on them (a hull fitted to its curves) follows the change.
             if (Byte == '\n' && IsNumbers(OwnLines[static_cast<std::size_t>(ChangedLine)])) continue;
-            // A curve network surface lets go of a network curve that was kept as a damaged block (its
-            // names drop from the surface's block): a loss of the network's, left to it, not the reader's.
-            if (std::any_of(Console.begin(), Console.end(), [](const std::string& Line) {
-                    return Line.find("damaged [TXTCurve]") != std::string::npos;
-                }))
-                continue;
             // Every line but the changed one comes back, as often as the file had it.
             std::map<std::string, int> Back;
             for (const std::string& Line : LinesOf(Saved)) ++Back[Line];

@@ -1,5 +1,6 @@
-// Undo and redo on whole documents that hold every kind of entity: after any series of edits, undoing
-// all of them gives back the saved text byte for byte, and redoing all gives back the edited text.
+// Undo and redo on whole documents that hold every kind of entity: every edit's own step undoes to the
+// text before it and redoes to the text after it, and after any series of edits undoing all of them
+// gives back the saved text byte for byte, and redoing all gives back the edited text.
 // SARNOVA_UNDO_EDITS sets the number of random edits a seed makes (40 by default, a few seconds);
 // SARNOVA_UNDO_SEEDS sets the seeds: a count N runs seeds 1..N (5 by default), "A-B" runs seeds A..B;
 // SARNOVA_UNDO_DOCUMENT runs them on another document.
@@ -64,6 +65,14 @@ protected:
         }
     }
 
+    // The document saved to a file and opened again saves the same text.
+    void ExpectReopensTheSame(TGeometryInterface& Doc, const std::string& When) {
+        Doc.SaveToFile(Dir / "walk.geo");
+        TGeometryInterface Again;
+        Again.LoadFromFile(Dir / "walk.geo");
+        EXPECT_EQ(Text(Again), Text(Doc)) << "reopened " << When;
+    }
+
     // Loads File, makes edits with Next (the document, the edit number; "" when done) and applies them,
     // then undoes every step and redoes every step, comparing the saved texts.
     template <class F>
@@ -76,9 +85,20 @@ protected:
             const TEdit Edit = Next(Doc, Edits);
             if (Edit.empty()) break;
             if (std::getenv("SARNOVA_UNDO_LOG") != nullptr) std::fprintf(stderr, "EDIT %s\n", Edit.c_str());
+            const int StepsBefore = Doc.GetUndoManager().GetUndoStack().Count();
+            const std::string Before = Text(Doc);
             Apply(Doc, Edit);
             ASSERT_EQ(Doc.GetUndoManager().GetGroupDepth(), 0) << "a group stays open after " << Edit;
+            // Every step on its own: one undo gives back the text before the edit, one redo the text after.
+            if (Doc.GetUndoManager().GetUndoStack().Count() != StepsBefore + 1) continue;
+            const std::string After = Text(Doc);
+            ASSERT_NO_THROW(Doc.Undo()) << "undo of " << Edit;
+            EXPECT_EQ(Text(Doc), Before) << "after undoing " << Edit;
+            ASSERT_NO_THROW(Doc.Redo()) << "redo of " << Edit;
+            EXPECT_EQ(Text(Doc), After) << "after redoing " << Edit;
+            if ((Edits + 1) % 50 == 0) ExpectReopensTheSame(Doc, "after edit " + std::to_string(Edits + 1));
         }
+        ExpectReopensTheSame(Doc, "after the edits");
         const std::string Edited = Text(Doc);
         int Steps = 0;
         while (Doc.CanUndo()) {

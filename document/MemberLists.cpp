@@ -1,0 +1,39 @@
+#include "document/MemberLists.h"
+
+#include <unordered_map>
+
+#include "document/Geometry.h"
+#include "document/GeometryList.h"
+
+namespace sarnova {
+
+namespace {
+
+std::unordered_map<const TGeometryList*, TGeometry*>& Groups() {
+    static std::unordered_map<const TGeometryList*, TGeometry*> Map;
+    return Map;
+}
+
+}  // namespace
+
+void RegisterMemberList(const TGeometryList& Members, TGeometry& Group) { Groups()[&Members] = &Group; }
+
+void UnregisterMemberList(const TGeometryList& Members) { Groups().erase(&Members); }
+
+TGeometry* GroupOfMemberList(const TGeometryList& List) {
+    const auto Found = Groups().find(&List);
+    return Found == Groups().end() ? nullptr : Found->second;
+}
+
+TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name) {
+    // Bounded: a group never holds the list it is held in, but a damaged chain must not loop.
+    const TGeometryList* At = &List;
+    for (int Depth = 0; At != nullptr && Depth < 64; ++Depth) {
+        if (TGeometry* Found = At->FindByName(Name)) return Found;
+        const TGeometry* Group = GroupOfMemberList(*At);
+        At = Group != nullptr ? Group->GetOwnerList() : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace sarnova

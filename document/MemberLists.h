@@ -1,0 +1,20 @@
+// The lists of members that closed groups hold, and the group that holds each: an entity among a
+// group's members finds the entities it names in the lists around the group too, as it did before it
+// was taken into the group.
+#pragma once
+#include <string>
+
+namespace sarnova {
+
+class TGeometry;
+class TGeometryList;
+
+// Members is the list of Group's members, from the group's making to its end.
+void RegisterMemberList(const TGeometryList& Members, TGeometry& Group);
+void UnregisterMemberList(const TGeometryList& Members);
+// The group whose members List holds; nullptr for a document's own list.
+TGeometry* GroupOfMemberList(const TGeometryList& List);
+// The first entity named Name in List, else in the list that holds List's group, and so on outward.
+TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name);
+
+}  // namespace sarnova
