@@ -67,7 +67,8 @@ protected:
 
     // The document saved to a file and opened again saves the same text.
     void ExpectReopensTheSame(TGeometryInterface& Doc, const std::string& When) {
-        Doc.SaveToFile(Dir / "walk.geo");
+        // The list's own save: the document's would end its undo history.
+        Doc.TGeometryList::SaveToFile(Dir / "walk.geo");
         TGeometryInterface Again;
         Again.LoadFromFile(Dir / "walk.geo");
         EXPECT_EQ(Text(Again), Text(Doc)) << "reopened " << When;
