@@ -232,8 +232,12 @@ std::string TGeometry::DescribedName() const {
 std::string NameWithoutControls(std::string Name) {
     for (char& C : Name)
         if (static_cast<unsigned char>(C) < ' ' || C == '\x7f') C = '_';
+    return Name;
+}
+
+std::string TypedName(const std::string& Given) {
     // As the readers read a name back: without blanks at its ends, and no longer than a key's value.
-    Name = Trim(Name);
+    std::string Name = Trim(NameWithoutControls(Given));
     if (Name.size() > MaxNameLength) {
         // Not in the middle of a character of several bytes.
         std::size_t Cut = MaxNameLength;
@@ -280,8 +284,9 @@ void TGeometry::SetName(const std::string& Given) {
     // be borne by no other entity.
     const bool Typed = OwnerList != nullptr && !OwnerList->Updating();
     if (Typed) CheckTypedName(Given);
-    const std::string Value =
-        Typed && !Given.empty() ? OwnerList->UniqueNameFor(*this, Given) : NameWithoutControls(Given);
+    const std::string Value = !Typed ? NameWithoutControls(Given)
+                              : TypedName(Given).empty() ? std::string()
+                                                         : OwnerList->UniqueNameFor(*this, TypedName(Given));
     if (Value == Name || Renaming) return;
     Renaming = true;
     const TFreedWatch Watch(*this);

@@ -105,10 +105,12 @@ class TGeoPostPasteMessage : public TGeoMessage {};
 // ---- Hooks ----
 
 // The name with every control character made "_": such a character would keep the document file
-// from opening again. Blanks at its ends are taken off and it is cut to MaxNameLength bytes, as the
-// readers read it back.
+// from opening again.
 std::string NameWithoutControls(std::string Name);
 inline constexpr std::size_t MaxNameLength = 255;
+// A name typed for an entity as the readers read it back: NameWithoutControls, without blanks at its
+// ends, cut to MaxNameLength bytes (never inside a character).
+std::string TypedName(const std::string& Given);
 // Throws EError naming what is not allowed when Name cannot be typed for an entity: a name in square
 // brackets would read back as the line that starts a block wherever a list holds it.
 void CheckTypedName(const std::string& Name);

@@ -360,13 +360,15 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                     Entity->KeepLastGoodBlock({});
                 else
                     Entity->KeepLastGoodBlock(BlockText(Keyword, In.Between(Body, In.Mark())));
+                // Asked before the Add, which names it so: a block may hand itself over as it is added.
                 const std::string Given = Entity->GetName();
+                const std::string Unique = Given.empty() ? Given : UniqueName(Given);
                 TGeometry* Added = Add(std::move(Entity));
-                if (Added->GetName() != Given && GConsole)
+                if (Unique != Given && GConsole)
                     GConsole->WriteLine("Warning: the name " + Given + " of the [" + Keyword + "] block on line " +
                                         std::to_string(LineNumber) +
                                         (ReadingPath().empty() ? "" : " of " + ReadingPath()) +
-                                        " is borne by an entity before it, the entity is named " + Added->GetName());
+                                        " is borne by an entity before it, the entity is named " + Unique);
                 Read.push_back({Added, Keyword, LineNumber, Body, In.Mark()});
             } else if (Line.find(VersionMarker) != std::string::npos) {
                 CheckFileVersion(Line);

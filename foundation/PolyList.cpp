@@ -167,9 +167,10 @@ void CheckPolylineCounts(TTextReader& F) {
             F.Restore(At);
             if (Eq == std::string_view::npos || UpperCase(TrimmedView(Line.substr(0, Eq))) != "NUMPOINTS") break;
             CheckListCount(F);
+            ++Found;
+            // A count that is no number is the polyline reader's to name.
             int Points = 0;
             if (!TryStrToInt(TrimmedView(Line.substr(Eq + 1)), Points)) break;
-            ++Found;
             for (int I = 0; I <= Points; ++I) F.SkipLine();
         }
     } catch (...) {

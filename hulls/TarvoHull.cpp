@@ -108,11 +108,11 @@ void TFTParameters::LoadFromText(TTextReader& F) {
     const TTextReader::TMark Before = F.Mark();
     const std::string First = F.ReadLine();
     if (First.find("NumParameters=") == std::string::npos) return;
-    // The parameters, one a line, run to the bulb's switch.
+    // In a hull's block the parameters, one a line, run to the bulb's switch: their count must match.
     static constexpr std::string_view EndKeys[] = {"APPLYBULB"};
     const TTextReader::TMark After = F.Mark();
     F.Restore(Before);
-    CheckListCount(F, {.Names = true, .EndKeys = EndKeys});
+    if (LinesBeforeKey(F, "APPLYBULB", 1 << 20) >= 0) CheckListCount(F, {.Names = true, .EndKeys = EndKeys});
     F.Restore(After);
     const int N = TarvoFieldInteger(First);
     if (N < 0) throw EGeometryError(Format("Invalid parameter count %d in hull block", {N}));

@@ -129,11 +129,11 @@ TEST(PolylineList, DamagedTextBlocks) {
         EXPECT_EQ(L.Count(), 1);
     }
     {
-        // A count far beyond the text ends at the end of the text.
+        // A count that does not match the polylines after it reads none of them.
         TPolylineList L;
         TTextReader R("NumPolylines=2000000000\nNumPoints=1\n1 2 3\n");
-        EXPECT_THROW(L.LoadFromText(R), EError);
-        EXPECT_EQ(L.Count(), 1);
+        ExpectError([&] { L.LoadFromText(R); }, "NumPolylines=2000000000 on line 1 does not match the 1 polylines that follow");
+        EXPECT_EQ(L.Count(), 0);
     }
 }
 

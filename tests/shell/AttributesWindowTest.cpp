@@ -174,7 +174,7 @@ TEST_F(AttributesWindow, TheDefaultFrameRenamesAtEveryKeystrokeAndSetsTheColour)
     EXPECT_EQ(Frame->EntityClass->text().toStdString(), B.GetDescription());
     Frame->Edit1->setText("P");
     emit Frame->Edit1->textEdited("P");
-    EXPECT_EQ(B.GetName(), "P");  // not made unique
+    EXPECT_EQ(B.GetName(), "P1");  // a name borne by another entity is made unique
     Frame->VkColorPanel1->SetColor(clRed);
     Frame->VkColorPanel1Change();
     EXPECT_EQ(B.GetColor(), clRed);
