@@ -436,7 +436,11 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
         // The lines after where the entity stopped were kept on their own already: the block keeps only
         // its own, so that no line is written twice.
         auto* Unknown = static_cast<TGeoUnknown*>(Kept.get());
-        if (In.Mark().Pos > Block.End.Pos && !Members) {
+        const TTextReader::TMark Stop = In.Mark();
+        const bool LinesAfterEnd =
+            Stop.Pos > Block.End.Pos &&
+            In.Between(Block.End, Stop).find_first_not_of(" \t\r\n") != std::string_view::npos;
+        if (LinesAfterEnd && !Members) {
             In.Restore(Block.Body);
             Unknown->StoredLines.clear();
             while (In.Mark().Pos < Block.End.Pos) Unknown->StoredLines.push_back(In.ReadLine());
