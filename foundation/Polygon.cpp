@@ -407,12 +407,35 @@ bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order, con
         const TRecord& R = FStore.Records[I];
         if ((R.Bits & QuadBit) || (R.Corners & 0xF) != 0x7 || R.Parts != 0 || R.Vertex[3] != NoVertex || Order[I] >= N) return false;
     }
+    // The positions numbered anew in the order the facets so ordered first use them, those no facet
+    // uses after them in their order, so that a pass over the facets reads the positions in turn.
+    // The set of positions stays, so that the table finds each in the slot it had.
+    const std::size_t Positions = FStore.Vertices.size();
+    std::vector<std::uint32_t> Renumbered(Positions, NoVertex);
+    std::uint32_t Next = 0;
+    for (std::size_t I = 0; I < N; ++I)
+        for (int K = 0; K < 3; ++K) {
+            std::uint32_t& New = Renumbered[FStore.Records[Order[I]].Vertex[(K + First[I] % 3) % 3]];
+            if (New == NoVertex) New = Next++;
+        }
+    for (std::uint32_t& New : Renumbered)
+        if (New == NoVertex) New = Next++;
+    {
+        std::vector<std::uint32_t> Was(Positions);
+        for (std::size_t V = 0; V < Positions; ++V) Was[Renumbered[V]] = static_cast<std::uint32_t>(V);
+        TChunkedArray<TFacetCorner> Vertices;
+        for (const std::uint32_t V : Was) Vertices.push_back(FStore.Vertices[V]);
+        FStore.Vertices.swap(Vertices);
+    }
+    for (std::uint32_t& Slot : FStore.VertexTable)
+        if (Slot != NoVertex) Slot = Renumbered[Slot];
+    FStore.Recent.fill(0);
     TChunkedArray<TRecord> Records;
     std::vector<double> Values;
     for (std::size_t I = 0; I < N; ++I) {
         TRecord R = FStore.Records[Order[I]];
         const int Turn = First[I] % 3;
-        const std::uint32_t V[3] = {R.Vertex[0], R.Vertex[1], R.Vertex[2]};
+        const std::uint32_t V[3] = {Renumbered[R.Vertex[0]], Renumbered[R.Vertex[1]], Renumbered[R.Vertex[2]]};
         const std::uint8_t Marks = R.Corners >> 4;
         std::uint8_t Turned = 0;
         for (int K = 0; K < 3; ++K) {

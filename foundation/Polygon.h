@@ -90,7 +90,8 @@ public:
     // The facets put in the order Order gives (the index of each facet in turn, every facet once),
     // facet Order[I] turned to begin at its corner First[I] (0, 1 or 2; the way round kept), where
     // every facet is a triangle with all its corners and no vertex normals or corner extras: true.
-    // The positions stay as they are. False, with nothing changed, for any other list.
+    // The positions are kept, numbered anew in the order the facets so ordered first use them (any
+    // that no facet uses after those). False, with nothing changed, for any other list.
     bool ReorderTriangles(const std::vector<std::uint32_t>& Order, const std::vector<std::uint8_t>& First);
 
     // Every quadrilateral (0, 1, 2, 3) split into the fresh triangles (0, 1, 2) and (0, 2, 3), which

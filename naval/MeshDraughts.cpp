@@ -357,51 +357,50 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
     const std::size_t From = Layers.size() > 1 ? Layers[Layers.size() - 2].To : 0, N = Upto - From;
     Layer.From = From;
     Layer.To = Upto;
-    // The steps of each facet (three at the most), written in the order by top, then put in order of
-    // x: counted into buckets of x, each bucket then put in order (stably: those at one x keep the
-    // order by top). A large layer reads the facets in their own order, a small one by top. Every
-    // place of the steps a facet has is written before it is read.
+    // The steps of each facet (three at the most) with its place by top, written one after another
+    // in the order the facets are read (a large layer reads them in their own order, a small one by
+    // top), then put in order of x and, at one x, of place by top: counted into buckets of x, each
+    // bucket then put in order. Every place is written before it is read.
     const auto X = std::make_unique_for_overwrite<double[]>(3 * N);
     const auto Steps = std::make_unique_for_overwrite<TStepSums[]>(3 * N);
-    const auto Used = std::make_unique_for_overwrite<std::uint8_t[]>(N);
+    const auto Ranks = std::make_unique_for_overwrite<std::uint32_t[]>(3 * N);
     TSectionPiece Pieces[2];
     double Least = HUGE_VAL, Most = -HUGE_VAL;
-    auto StepsOf = [&](std::size_t F, std::size_t R) {
-        const std::size_t First = 3 * R;
-        std::size_t At = First;
+    std::size_t M = 0;
+    auto StepsOf = [&](std::size_t F, std::uint32_t Rank) {
+        const std::size_t First = M;
         const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, static_cast<int>(F)));
         const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
         for (int I = 0; I < Count; ++I) {
             const TSectionPiece& A = Pieces[I];
             const TStepSums Start{A.V, A.S, A.K, A.QV, A.QS};
             // The first piece's end and the second's start at the same x are one step.
-            if (I == 1 && X[At - 1] == A.From) {
-                TStepSums& B = Steps[At - 1];
+            if (I == 1 && X[M - 1] == A.From) {
+                TStepSums& B = Steps[M - 1];
                 B = {B.V + Start.V, B.S + Start.S, B.K + Start.K, B.QV + Start.QV, B.QS + Start.QS};
             } else {
-                X[At] = A.From;
-                Steps[At++] = Start;
+                X[M] = A.From;
+                Ranks[M] = Rank;
+                Steps[M++] = Start;
             }
             const double W = A.To - A.From;
-            X[At] = A.To;
-            Steps[At++] = {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS};
+            X[M] = A.To;
+            Ranks[M] = Rank;
+            Steps[M++] = {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS};
         }
-        Used[R] = static_cast<std::uint8_t>(At - First);
         if (Count > 0) {
             Least = std::min(Least, X[First]);
-            Most = std::max(Most, X[At - 1]);
+            Most = std::max(Most, X[M - 1]);
         }
     };
     if (4 * N >= ByTop.size()) {
         for (std::size_t F = 0; F < ByTop.size(); ++F)
-            if (RankOf[F] >= From && RankOf[F] < Upto) StepsOf(F, RankOf[F] - From);
+            if (RankOf[F] >= From && RankOf[F] < Upto) StepsOf(F, RankOf[F]);
     } else {
-        for (std::size_t R = 0; R < N; ++R) StepsOf(static_cast<std::size_t>(ByTop[From + R]), R);
+        for (std::size_t R = 0; R < N; ++R) StepsOf(static_cast<std::size_t>(ByTop[From + R]), static_cast<std::uint32_t>(From + R));
     }
-    std::size_t M = 0;
-    for (std::size_t R = 0; R < N; ++R) M += Used[R];
     // The steps moved into their buckets with their places by top, so that what follows reads them in turn.
-    std::vector<double> SortedX(M);
+    const auto SortedX = std::make_unique_for_overwrite<double[]>(M);
     Layer.StepRank.resize(M);
     Layer.StepSums.resize(M);
     {
@@ -412,36 +411,50 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
             const double Place = (At - Least) * Scale;
             return Place > 0 ? std::min(static_cast<std::size_t>(Place), Buckets - 1) : std::size_t{0};
         };
+        const auto Of = std::make_unique_for_overwrite<std::uint32_t[]>(M);
         std::vector<std::uint32_t> Start(Buckets + 1, 0);
-        for (std::size_t R = 0; R < N; ++R)
-            for (std::size_t K = 3 * R; K < 3 * R + Used[R]; ++K) ++Start[Bucket(X[K]) + 1];
+        for (std::size_t K = 0; K < M; ++K) {
+            Of[K] = static_cast<std::uint32_t>(Bucket(X[K]));
+            ++Start[Of[K] + 1];
+        }
         for (std::size_t B = 1; B <= Buckets; ++B) Start[B] += Start[B - 1];
-        std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
-        for (std::size_t R = 0; R < N; ++R)
-            for (std::size_t K = 3 * R; K < 3 * R + Used[R]; ++K) {
-                const std::uint32_t At = Fill[Bucket(X[K])]++;
+        {
+            std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
+            for (std::size_t K = 0; K < M; ++K) {
+                const std::uint32_t At = Fill[Of[K]]++;
                 SortedX[At] = X[K];
-                Layer.StepRank[At] = static_cast<std::uint32_t>(From + R);
+                Layer.StepRank[At] = Ranks[K];
                 Layer.StepSums[At] = Steps[K];
             }
+        }
+        // In a bucket, by x, then by place by top, then as they came (the steps of one facet).
+        auto Before = [&](std::uint32_t P, std::uint32_t Q) {
+            if (SortedX[P] != SortedX[Q]) return SortedX[P] < SortedX[Q];
+            return Layer.StepRank[P] < Layer.StepRank[Q];
+        };
         std::vector<std::uint32_t> Order;
         std::vector<TStepSums> Moved;
-        std::vector<std::uint32_t> Ranks;
+        std::vector<std::uint32_t> MovedRanks;
+        std::vector<double> MovedX;
         for (std::size_t B = 0; B < Buckets; ++B) {
             const std::uint32_t Begin = Start[B], End = Start[B + 1];
-            if (std::is_sorted(SortedX.begin() + Begin, SortedX.begin() + End)) continue;
+            bool InOrder = true;
+            for (std::uint32_t K = Begin + 1; K < End && InOrder; ++K) InOrder = !Before(K, K - 1);
+            if (InOrder) continue;
             Order.resize(End - Begin);
             for (std::uint32_t K = 0; K < End - Begin; ++K) Order[K] = Begin + K;
-            std::stable_sort(Order.begin(), Order.end(), [&SortedX](std::uint32_t P, std::uint32_t Q) { return SortedX[P] < SortedX[Q]; });
+            std::stable_sort(Order.begin(), Order.end(), Before);
             Moved.clear();
-            Ranks.clear();
+            MovedRanks.clear();
+            MovedX.clear();
             for (const std::uint32_t K : Order) {
                 Moved.push_back(Layer.StepSums[K]);
-                Ranks.push_back(Layer.StepRank[K]);
+                MovedRanks.push_back(Layer.StepRank[K]);
+                MovedX.push_back(SortedX[K]);
             }
-            std::sort(SortedX.begin() + Begin, SortedX.begin() + End);
+            std::copy(MovedX.begin(), MovedX.end(), SortedX.get() + Begin);
             std::copy(Moved.begin(), Moved.end(), Layer.StepSums.begin() + Begin);
-            std::copy(Ranks.begin(), Ranks.end(), Layer.StepRank.begin() + Begin);
+            std::copy(MovedRanks.begin(), MovedRanks.end(), Layer.StepRank.begin() + Begin);
         }
     }
     // Groups of the steps at one x, each step's sums those of its group so far.

@@ -150,8 +150,9 @@ private:
         std::size_t From = 0, To = 0;
         std::vector<double> GroupX;
         std::vector<std::uint32_t> GroupStart;
-        std::vector<std::uint32_t> StepRank;
-        std::vector<TStepSums> StepSums;
+        // Sized before they are written, not cleared.
+        std::vector<std::uint32_t, TFacetReaches::TUncleared<std::uint32_t>> StepRank;
+        std::vector<TStepSums, TFacetReaches::TUncleared<TStepSums>> StepSums;
     };
     mutable std::vector<TStepLayer> Layers;
     // A layer of the steps of the facets by top from the end of the last layer up to Upto.
