@@ -407,15 +407,36 @@ bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order, con
         const TRecord& R = FStore.Records[I];
         if ((R.Bits & QuadBit) || (R.Corners & 0xF) != 0x7 || R.Parts != 0 || R.Vertex[3] != NoVertex || Order[I] >= N) return false;
     }
+    const std::size_t Positions = FStore.Vertices.size();
+    // The records in their new order, each read once from wherever it lies, turned to begin at
+    // their first corner.
+    const auto Moved = std::make_unique_for_overwrite<TRecord[]>(N);
+    // Records and positions lying anywhere are asked for some places ahead, so that many are on
+    // their way at once.
+    constexpr std::size_t Ahead = 16;
+    for (std::size_t I = 0; I < N; ++I) {
+        if (I + Ahead < N) __builtin_prefetch(&FStore.Records[Order[I + Ahead]]);
+        TRecord R = FStore.Records[Order[I]];
+        const int Turn = First[I] % 3;
+        const std::uint32_t V[3] = {R.Vertex[0], R.Vertex[1], R.Vertex[2]};
+        const std::uint8_t Marks = R.Corners >> 4;
+        std::uint8_t Turned = 0;
+        for (int K = 0; K < 3; ++K) {
+            R.Vertex[K] = V[(K + Turn) % 3];
+            Turned |= static_cast<std::uint8_t>((Marks >> ((K + Turn) % 3) & 1) << K);
+        }
+        R.Corners = static_cast<std::uint8_t>((R.Corners & 0xF) | Turned << 4);
+        Moved[I] = R;
+    }
     // The positions numbered anew in the order the facets so ordered first use them, those no facet
     // uses after them in their order, so that a pass over the facets reads the positions in turn.
     // The set of positions stays, so that the table finds each in the slot it had.
-    const std::size_t Positions = FStore.Vertices.size();
     std::vector<std::uint32_t> Renumbered(Positions, NoVertex);
     std::uint32_t Next = 0;
     for (std::size_t I = 0; I < N; ++I)
         for (int K = 0; K < 3; ++K) {
-            std::uint32_t& New = Renumbered[FStore.Records[Order[I]].Vertex[(K + First[I] % 3) % 3]];
+            if (I + Ahead < N) __builtin_prefetch(&Renumbered[Moved[I + Ahead].Vertex[K]]);
+            std::uint32_t& New = Renumbered[Moved[I].Vertex[K]];
             if (New == NoVertex) New = Next++;
         }
     for (std::uint32_t& New : Renumbered)
@@ -424,7 +445,10 @@ bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order, con
         std::vector<std::uint32_t> Was(Positions);
         for (std::size_t V = 0; V < Positions; ++V) Was[Renumbered[V]] = static_cast<std::uint32_t>(V);
         TChunkedArray<TFacetCorner> Vertices;
-        for (const std::uint32_t V : Was) Vertices.push_back(FStore.Vertices[V]);
+        for (std::size_t V = 0; V < Positions; ++V) {
+            if (V + Ahead < Positions) __builtin_prefetch(&FStore.Vertices[Was[V + Ahead]]);
+            Vertices.push_back(FStore.Vertices[Was[V]]);
+        }
         FStore.Vertices.swap(Vertices);
     }
     for (std::uint32_t& Slot : FStore.VertexTable)
@@ -432,17 +456,12 @@ bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order, con
     FStore.Recent.fill(0);
     TChunkedArray<TRecord> Records;
     std::vector<double> Values;
+    if (!FStore.Values.empty()) Values.reserve(N);
     for (std::size_t I = 0; I < N; ++I) {
-        TRecord R = FStore.Records[Order[I]];
-        const int Turn = First[I] % 3;
-        const std::uint32_t V[3] = {Renumbered[R.Vertex[0]], Renumbered[R.Vertex[1]], Renumbered[R.Vertex[2]]};
-        const std::uint8_t Marks = R.Corners >> 4;
-        std::uint8_t Turned = 0;
-        for (int K = 0; K < 3; ++K) {
-            R.Vertex[K] = V[(K + Turn) % 3];
-            Turned |= static_cast<std::uint8_t>((Marks >> ((K + Turn) % 3) & 1) << K);
-        }
-        R.Corners = static_cast<std::uint8_t>((R.Corners & 0xF) | Turned << 4);
+        TRecord R = Moved[I];
+        if (I + Ahead < N)
+            for (int K = 0; K < 3; ++K) __builtin_prefetch(&Renumbered[Moved[I + Ahead].Vertex[K]]);
+        for (int K = 0; K < 3; ++K) R.Vertex[K] = Renumbered[R.Vertex[K]];
         Records.push_back(R);
         if (!FStore.Values.empty()) Values.push_back(FStore.Values[Order[I]]);
     }

@@ -111,18 +111,19 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box) {
         Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[1]), static_cast<std::uint32_t>(V[2])});
         if (N == 4) Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[2]), static_cast<std::uint32_t>(V[3])});
     }
-    // The words of every position once.
+    // Every position's coordinates numbers; a position's words made where they are compared, from
+    // the position the corner reads anyway, rather than kept apart and read again.
     const auto Positions = static_cast<std::size_t>(Mesh.VertexCount());
-    std::vector<std::array<std::uint64_t, 3>> Words(Positions);
     for (std::size_t V = 0; V < Positions; ++V) {
         const TFacetCorner& P = Mesh.Vertex(static_cast<int>(V));
         if (std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z)) return false;
-        Words[V] = {OrderedBits(P.X), OrderedBits(P.Y), OrderedBits(P.Z)};
     }
+    auto WordsOf = [](const TFacetCorner& P) { return std::array{OrderedBits(P.X), OrderedBits(P.Y), OrderedBits(P.Z)}; };
+    auto Word = [&Mesh, &WordsOf](std::uint32_t V) { return WordsOf(Mesh.Vertex(static_cast<int>(V))); };
     // A triangle read from its corner R on.
-    auto Reads = [&Words](const std::array<std::uint32_t, 3>& C, int R) {
-        return std::array{Words[C[static_cast<std::size_t>(R)]], Words[C[static_cast<std::size_t>((R + 1) % 3)]],
-                          Words[C[static_cast<std::size_t>((R + 2) % 3)]]};
+    auto Reads = [&Word](const std::array<std::uint32_t, 3>& C, int R) {
+        return std::array{Word(C[static_cast<std::size_t>(R)]), Word(C[static_cast<std::size_t>((R + 1) % 3)]),
+                          Word(C[static_cast<std::size_t>((R + 2) % 3)])};
     };
     const std::size_t Count = Corners.size();
     std::vector<std::uint32_t> Keys(Count);
@@ -130,21 +131,29 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box) {
     const double Mins[3] = {Box.Min.X, Box.Min.Y, Box.Min.Z};
     double Scales[3] = {Box.Max.X - Box.Min.X, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z};
     for (double& S : Scales) S = S > 0 ? 1024 / S : 0;
+    // The corners of facets lying anywhere in memory are asked for some triangles ahead, so that
+    // many are on their way at once.
+    constexpr std::size_t Ahead = 16;
     for (std::size_t T = 0; T < Count; ++T) {
+        if (T + Ahead < Count)
+            for (const std::uint32_t V : Corners[T + Ahead]) __builtin_prefetch(&Mesh.Vertex(static_cast<int>(V)));
         std::array<std::uint32_t, 3>& C = Corners[T];
         // The way round that reads least: from the least corner, or where two corners are one
         // position, from whichever reads least as a whole.
-        const auto &W0 = Words[C[0]], &W1 = Words[C[1]], &W2 = Words[C[2]];
+        const TFacetCorner &P0 = Mesh.Vertex(static_cast<int>(C[0])), &P1 = Mesh.Vertex(static_cast<int>(C[1])),
+                           &P2 = Mesh.Vertex(static_cast<int>(C[2]));
+        const auto W0 = WordsOf(P0), W1 = WordsOf(P1), W2 = WordsOf(P2);
         int First = W1 < W0 ? (W2 < W1 ? 2 : 1) : (W2 < W0 ? 2 : 0);
         if (C[0] == C[1] || C[1] == C[2] || C[2] == C[0])
             for (int R = 0; R < 3; ++R)
                 if (Reads(C, R) < Reads(C, First)) First = R;
         std::rotate(C.begin(), C.begin() + First, C.end());
         Turns[T] = static_cast<std::uint8_t>(First);
-        // The centre's cell, 1024 to a side, its three numbers' bits interleaved.
-        const TFacetCorner &P0 = Mesh.Vertex(static_cast<int>(C[0])), &P1 = Mesh.Vertex(static_cast<int>(C[1])),
-                           &P2 = Mesh.Vertex(static_cast<int>(C[2]));
-        const double Centre[3] = {P0.X + P1.X + P2.X, P0.Y + P1.Y + P2.Y, P0.Z + P1.Z + P2.Z};
+        // The centre's cell, 1024 to a side, its three numbers' bits interleaved; the corners added
+        // from the first on, as the sum's rounding hangs on their order.
+        const TFacetCorner* const Q[3] = {&P0, &P1, &P2};
+        const TFacetCorner &A0 = *Q[First], &A1 = *Q[(First + 1) % 3], &A2 = *Q[(First + 2) % 3];
+        const double Centre[3] = {A0.X + A1.X + A2.X, A0.Y + A1.Y + A2.Y, A0.Z + A1.Z + A2.Z};
         std::uint32_t Key = 0;
         for (int A = 0; A < 3; ++A) {
             const double Place = (Centre[A] / 3 - Mins[A]) * Scales[A];

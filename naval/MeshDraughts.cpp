@@ -360,10 +360,10 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
     // The steps of each facet (three at the most) with its place by top, written one after another
     // in the order the facets are read (a large layer reads them in their own order, a small one by
     // top), then put in order of x and, at one x, of place by top: counted into buckets of x, each
-    // bucket then put in order. Every place is written before it is read.
-    const auto X = std::make_unique_for_overwrite<double[]>(3 * N);
-    const auto Steps = std::make_unique_for_overwrite<TStepSums[]>(3 * N);
-    const auto Ranks = std::make_unique_for_overwrite<std::uint32_t[]>(3 * N);
+    // bucket then put in order. A step is kept whole in one record, so that moving it touches one
+    // place. Every place is written before it is read.
+    using TStep = TStepLayer::TStep;
+    const auto Steps = std::make_unique_for_overwrite<TStep[]>(3 * N);
     TSectionPiece Pieces[2];
     double Least = HUGE_VAL, Most = -HUGE_VAL;
     std::size_t M = 0;
@@ -375,22 +375,18 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
             const TSectionPiece& A = Pieces[I];
             const TStepSums Start{A.V, A.S, A.K, A.QV, A.QS};
             // The first piece's end and the second's start at the same x are one step.
-            if (I == 1 && X[M - 1] == A.From) {
-                TStepSums& B = Steps[M - 1];
+            if (I == 1 && Steps[M - 1].X == A.From) {
+                TStepSums& B = Steps[M - 1].Sums;
                 B = {B.V + Start.V, B.S + Start.S, B.K + Start.K, B.QV + Start.QV, B.QS + Start.QS};
             } else {
-                X[M] = A.From;
-                Ranks[M] = Rank;
-                Steps[M++] = Start;
+                Steps[M++] = {A.From, Rank, Start};
             }
             const double W = A.To - A.From;
-            X[M] = A.To;
-            Ranks[M] = Rank;
-            Steps[M++] = {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS};
+            Steps[M++] = {A.To, Rank, {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS}};
         }
         if (Count > 0) {
-            Least = std::min(Least, X[First]);
-            Most = std::max(Most, X[M - 1]);
+            Least = std::min(Least, Steps[First].X);
+            Most = std::max(Most, Steps[M - 1].X);
         }
     };
     if (4 * N >= ByTop.size()) {
@@ -399,12 +395,12 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
     } else {
         for (std::size_t R = 0; R < N; ++R) StepsOf(static_cast<std::size_t>(ByTop[From + R]), static_cast<std::uint32_t>(From + R));
     }
-    // The steps moved into their buckets with their places by top, so that what follows reads them in turn.
-    const auto SortedX = std::make_unique_for_overwrite<double[]>(M);
-    Layer.StepRank.resize(M);
-    Layer.StepSums.resize(M);
+    // The steps moved into their buckets.
+    Layer.Steps.resize(M);
+    TStep* const Sorted = Layer.Steps.data();
+    const std::size_t Buckets = M / 2 + 1;
+    std::vector<std::uint32_t> Start(Buckets + 1, 0);
     {
-        const std::size_t Buckets = M / 2 + 1;
         double Scale = static_cast<double>(Buckets) / (Most - Least);
         if (!std::isfinite(Scale)) Scale = 0;
         auto Bucket = [&](double At) {
@@ -412,62 +408,48 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
             return Place > 0 ? std::min(static_cast<std::size_t>(Place), Buckets - 1) : std::size_t{0};
         };
         const auto Of = std::make_unique_for_overwrite<std::uint32_t[]>(M);
-        std::vector<std::uint32_t> Start(Buckets + 1, 0);
         for (std::size_t K = 0; K < M; ++K) {
-            Of[K] = static_cast<std::uint32_t>(Bucket(X[K]));
+            Of[K] = static_cast<std::uint32_t>(Bucket(Steps[K].X));
             ++Start[Of[K] + 1];
         }
         for (std::size_t B = 1; B <= Buckets; ++B) Start[B] += Start[B - 1];
-        {
-            std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
-            for (std::size_t K = 0; K < M; ++K) {
-                const std::uint32_t At = Fill[Of[K]]++;
-                SortedX[At] = X[K];
-                Layer.StepRank[At] = Ranks[K];
-                Layer.StepSums[At] = Steps[K];
-            }
+        std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
+        // The places written lie anywhere: asked for some steps ahead, so that many are on their way.
+        constexpr std::size_t Ahead = 16;
+        for (std::size_t K = 0; K < M; ++K) {
+            if (K + Ahead < M) __builtin_prefetch(&Sorted[Fill[Of[K + Ahead]]], 1);
+            Sorted[Fill[Of[K]]++] = Steps[K];
         }
-        // In a bucket, by x, then by place by top, then as they came (the steps of one facet).
-        auto Before = [&](std::uint32_t P, std::uint32_t Q) {
-            if (SortedX[P] != SortedX[Q]) return SortedX[P] < SortedX[Q];
-            return Layer.StepRank[P] < Layer.StepRank[Q];
-        };
-        std::vector<std::uint32_t> Order;
-        std::vector<TStepSums> Moved;
-        std::vector<std::uint32_t> MovedRanks;
-        std::vector<double> MovedX;
-        for (std::size_t B = 0; B < Buckets; ++B) {
-            const std::uint32_t Begin = Start[B], End = Start[B + 1];
-            bool InOrder = true;
-            for (std::uint32_t K = Begin + 1; K < End && InOrder; ++K) InOrder = !Before(K, K - 1);
-            if (InOrder) continue;
-            Order.resize(End - Begin);
-            for (std::uint32_t K = 0; K < End - Begin; ++K) Order[K] = Begin + K;
-            std::stable_sort(Order.begin(), Order.end(), Before);
-            Moved.clear();
-            MovedRanks.clear();
-            MovedX.clear();
-            for (const std::uint32_t K : Order) {
-                Moved.push_back(Layer.StepSums[K]);
-                MovedRanks.push_back(Layer.StepRank[K]);
-                MovedX.push_back(SortedX[K]);
-            }
-            std::copy(MovedX.begin(), MovedX.end(), SortedX.get() + Begin);
-            std::copy(Moved.begin(), Moved.end(), Layer.StepSums.begin() + Begin);
-            std::copy(MovedRanks.begin(), MovedRanks.end(), Layer.StepRank.begin() + Begin);
+    }
+    // In a bucket, by x, then by place by top, then as they came (the steps of one facet): a few
+    // steps a bucket by insertion, which keeps the order of equals, more by a stable sort.
+    auto Before = [](const TStep& P, const TStep& Q) { return P.X != Q.X ? P.X < Q.X : P.Rank < Q.Rank; };
+    for (std::size_t B = 0; B < Buckets; ++B) {
+        TStep* const Begin = Sorted + Start[B];
+        TStep* const End = Sorted + Start[B + 1];
+        if (End - Begin > 32) {
+            std::stable_sort(Begin, End, Before);
+            continue;
+        }
+        for (TStep* P = Begin + 1; P < End; ++P) {
+            if (!Before(*P, P[-1])) continue;
+            const TStep Moved = *P;
+            TStep* Q = P;
+            for (; Q > Begin && Before(Moved, Q[-1]); --Q) *Q = Q[-1];
+            *Q = Moved;
         }
     }
     // Groups of the steps at one x, each step's sums those of its group so far.
     Layer.GroupX.clear();
     Layer.GroupStart.clear();
     for (std::size_t K = 0; K < M; ++K) {
-        const bool Fresh = K == 0 || SortedX[K] != Layer.GroupX.back();
-        if (Fresh) {
-            Layer.GroupX.push_back(SortedX[K]);
+        const TStep& Step = Sorted[K];
+        if (K == 0 || Step.X != Layer.GroupX.back()) {
+            Layer.GroupX.push_back(Step.X);
             Layer.GroupStart.push_back(static_cast<std::uint32_t>(K));
         } else {
-            const TStepSums& Before = Layer.StepSums[K - 1];
-            TStepSums& Sums = Layer.StepSums[K];
+            const TStepSums& Before = Sorted[K - 1].Sums;
+            TStepSums& Sums = Sorted[K].Sums;
             Sums = {Before.V + Sums.V, Before.S + Sums.S, Before.K + Sums.K, Before.QV + Sums.QV, Before.QS + Sums.QS};
         }
     }
@@ -546,7 +528,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     auto Next = [&](std::size_t L) {
         const TStepLayer& Layer = Layers[L];
         std::size_t& G = At[L];
-        while (G + 1 < Layer.GroupStart.size() && Layer.StepRank[Layer.GroupStart[G]] >= BelowRank) ++G;
+        while (G + 1 < Layer.GroupStart.size() && Layer.Steps[Layer.GroupStart[G]].Rank >= BelowRank) ++G;
         return G + 1 < Layer.GroupStart.size();
     };
     for (std::size_t Part2 = 0;;) {
@@ -565,8 +547,9 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             const TStepLayer& Layer = Layers[L];
             if (!Next(L) || Layer.GroupX[At[L]] != X) continue;
             const std::size_t G = At[L]++;
-            const auto First = Layer.StepRank.begin() + Layer.GroupStart[G], Last = Layer.StepRank.begin() + Layer.GroupStart[G + 1];
-            const TStepSums& S = Layer.StepSums[static_cast<std::size_t>(std::lower_bound(First, Last, BelowRank) - Layer.StepRank.begin()) - 1];
+            const auto First = Layer.Steps.begin() + Layer.GroupStart[G], Last = Layer.Steps.begin() + Layer.GroupStart[G + 1];
+            const auto Past = std::lower_bound(First, Last, BelowRank, [](const TStepLayer::TStep& P, std::uint32_t Rank) { return P.Rank < Rank; });
+            const TStepSums& S = (Past - 1)->Sums;
             Walk.Step(Sign * (S.V + Draught * S.QV), Sign * (S.S + Draught * S.QS), Sign * S.K);
         }
         for (; Part2 < Steps.size() && Steps[Part2].X == X; ++Part2) Walk.Step(Sign * Steps[Part2].V, Sign * Steps[Part2].S, Sign * Steps[Part2].K);

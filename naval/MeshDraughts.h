@@ -150,9 +150,14 @@ private:
         std::size_t From = 0, To = 0;
         std::vector<double> GroupX;
         std::vector<std::uint32_t> GroupStart;
-        // Sized before they are written, not cleared.
-        std::vector<std::uint32_t, TFacetReaches::TUncleared<std::uint32_t>> StepRank;
-        std::vector<TStepSums, TFacetReaches::TUncleared<TStepSums>> StepSums;
+        // Each step's x, its facet's place by top and its group's sums so far, in one record;
+        // sized before they are written, not cleared.
+        struct TStep {
+            double X;
+            std::uint32_t Rank;
+            TStepSums Sums;
+        };
+        std::vector<TStep, TFacetReaches::TUncleared<TStep>> Steps;
     };
     mutable std::vector<TStepLayer> Layers;
     // A layer of the steps of the facets by top from the end of the last layer up to Upto.
