@@ -367,8 +367,12 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
     TSectionPiece Pieces[2];
     double Least = HUGE_VAL, Most = -HUGE_VAL;
     std::size_t M = 0;
+    // Where each facet's steps begin, by its place by top within the layer, and how many it has.
+    const auto FirstOf = std::make_unique_for_overwrite<std::uint32_t[]>(N);
+    const auto Used = std::make_unique_for_overwrite<std::uint8_t[]>(N);
     auto StepsOf = [&](std::size_t F, std::uint32_t Rank) {
         const std::size_t First = M;
+        FirstOf[Rank - From] = static_cast<std::uint32_t>(M);
         const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, static_cast<int>(F)));
         const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
         for (int I = 0; I < Count; ++I) {
@@ -384,6 +388,7 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
             const double W = A.To - A.From;
             Steps[M++] = {A.To, Rank, {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS}};
         }
+        Used[Rank - From] = static_cast<std::uint8_t>(M - First);
         if (Count > 0) {
             Least = std::min(Least, Steps[First].X);
             Most = std::max(Most, Steps[M - 1].X);
@@ -414,21 +419,43 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
         }
         for (std::size_t B = 1; B <= Buckets; ++B) Start[B] += Start[B - 1];
         std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
-        // The places written lie anywhere: asked for some steps ahead, so that many are on their way.
-        constexpr std::size_t Ahead = 16;
-        for (std::size_t K = 0; K < M; ++K) {
-            if (K + Ahead < M) __builtin_prefetch(&Sorted[Fill[Of[K + Ahead]]], 1);
-            Sorted[Fill[Of[K]]++] = Steps[K];
+        // Moved by place by top, so that a bucket holds its steps in that order (those of a station,
+        // all at one x, need no sort); the steps read and the places written lie anywhere, and are
+        // asked for some facets ahead, so that many are on their way at once.
+        constexpr std::size_t Ahead = 8;
+        for (std::size_t R = 0; R < N; ++R) {
+            if (R + Ahead < N)
+                for (std::uint32_t K = FirstOf[R + Ahead], End = K + Used[R + Ahead]; K < End; ++K) {
+                    __builtin_prefetch(&Steps[K]);
+                    __builtin_prefetch(&Sorted[Fill[Of[K]]], 1);
+                }
+            for (std::uint32_t K = FirstOf[R], End = K + Used[R]; K < End; ++K) Sorted[Fill[Of[K]]++] = Steps[K];
         }
     }
     // In a bucket, by x, then by place by top, then as they came (the steps of one facet): a few
-    // steps a bucket by insertion, which keeps the order of equals, more by a stable sort.
+    // steps a bucket by insertion, which keeps the order of equals; more (a station's steps all at
+    // one x) by their keys with their places, then moved.
     auto Before = [](const TStep& P, const TStep& Q) { return P.X != Q.X ? P.X < Q.X : P.Rank < Q.Rank; };
+    struct TKey {
+        double X;
+        std::uint32_t Rank, At;
+    };
+    std::vector<TKey> Keys;
+    std::vector<TStep> Moved;
     for (std::size_t B = 0; B < Buckets; ++B) {
         TStep* const Begin = Sorted + Start[B];
         TStep* const End = Sorted + Start[B + 1];
         if (End - Begin > 32) {
-            std::stable_sort(Begin, End, Before);
+            if (std::is_sorted(Begin, End, Before)) continue;
+            Keys.clear();
+            for (TStep* P = Begin; P < End; ++P) Keys.push_back({P->X, P->Rank, static_cast<std::uint32_t>(P - Begin)});
+            std::sort(Keys.begin(), Keys.end(), [](const TKey& P, const TKey& Q) {
+                if (P.X != Q.X) return P.X < Q.X;
+                return P.Rank != Q.Rank ? P.Rank < Q.Rank : P.At < Q.At;
+            });
+            Moved.clear();
+            for (const TKey& K : Keys) Moved.push_back(Begin[K.At]);
+            std::copy(Moved.begin(), Moved.end(), Begin);
             continue;
         }
         for (TStep* P = Begin + 1; P < End; ++P) {
