@@ -69,8 +69,8 @@ void TVkDockForm::GrowTo(QSize Size) {
 
 // Where a new free tool window of Size goes: down the right-hand side of the screen below the host's
 // menu and tool bars, then in columns further left, at the first place that covers no other window of
-// the program (its frame included), made shorter when that is what it takes; a cascade from the host's
-// top left corner when the screen is full.
+// the program (its frame included), made shorter when that is what it takes; when the screen is full,
+// at its least height where it hides the least of the other windows.
 QPoint TVkDockForm::FirstFreePlace(const QMainWindow& Host, QSize Size) {
     const QMargins Frame = FrameMargins(Host);
     const std::vector<TRect> Taken = OtherWindows(Host, this, Frame);
@@ -87,13 +87,11 @@ QPoint TVkDockForm::FirstFreePlace(const QMainWindow& Host, QSize Size) {
         if (Height < Size.height()) resize(width(), Height);
         return {Place->Left, Place->Top};
     }
-    const QPoint Base = Host.geometry().topLeft() + QPoint(40, 80);
-    for (int Step = 0; Step < 16; ++Step) {
-        const QPoint Place = Base + QPoint(30, 30) * Step;
-        const auto There = [&](const TRect& R) { return R.Left == Place.x() && R.Top == Place.y(); };
-        if (std::none_of(Taken.begin(), Taken.end(), There)) return Place;
-    }
-    return Base;
+    // A full screen: at its least height, where it hides the least of the others.
+    const TRect Place = LeastCoveringPlace(ToTRect(Area), Taken, Outer.width(), Least);
+    const int Height = Place.Bottom - Place.Top - Frame.top() - Frame.bottom();
+    if (Height < Size.height()) resize(width(), std::max(1, Height));
+    return {Place.Left, Place.Top};
 }
 
 TVkDockForm::TVkDockForm(QWidget* Parent) : QDockWidget(Parent ? Parent : HostMainWindow()) {

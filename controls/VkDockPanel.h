@@ -54,6 +54,9 @@ public:
     void DragMove(QPoint ScreenPoint);
     void DragEnd(QPoint ScreenPoint, bool Cancelled = false);
     bool IsDragging() const { return Drag != nullptr; }
+    // The size it has was chosen (brought back from the desktop the user left): the window no longer
+    // grows by itself to show its contents.
+    bool SizeChosen = false;
 
 protected:
     // Resizes the window; a floating one that then covers another window or leaves the screen moves to

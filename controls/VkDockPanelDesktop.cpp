@@ -49,6 +49,7 @@ void ApplyPlacement(QWidget* Form, const TVkDesktopPlacement& P) {
     const QRect Place(P.Left, P.Top, P.Width, P.Height);
     if (auto* Dock = qobject_cast<TVkDockForm*>(Form)) {
         FloatForm(Dock, Place);
+        Dock->SizeChosen = true;
     } else {
         Form->setGeometry(Place);
     }

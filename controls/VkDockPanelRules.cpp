@@ -210,4 +210,43 @@ std::optional<TRect> FreeToolWindowPlace(const TRect& Area, const std::vector<TR
     return std::nullopt;
 }
 
+TRect LeastCoveringPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height) {
+    constexpr int Step = 8;
+    Width = std::max(1, std::min(Width, Area.Right - Area.Left));
+    Height = std::max(1, std::min(Height, Area.Bottom - Area.Top));
+    const auto Overlap = [](const TRect& A, const TRect& B) {
+        const long long W = std::max(0, std::min(A.Right, B.Right) - std::max(A.Left, B.Left));
+        const long long H = std::max(0, std::min(A.Bottom, B.Bottom) - std::max(A.Top, B.Top));
+        return W * H;
+    };
+    TRect Best{Area.Right - Width, Area.Top, Area.Right, Area.Top + Height};
+    double BestShare = 2;
+    long long BestArea = 0;
+    // The right edge is tried too, wherever the step ends.
+    std::vector<int> Xs;
+    for (int X = Area.Right - Width; X >= Area.Left; X -= Step) Xs.push_back(X);
+    if (Xs.empty() || Xs.back() != Area.Left) Xs.push_back(Area.Left);
+    std::vector<int> Ys;
+    for (int Y = Area.Top; Y + Height <= Area.Bottom; Y += Step) Ys.push_back(Y);
+    if (Ys.empty() || Ys.back() != Area.Bottom - Height) Ys.push_back(Area.Bottom - Height);
+    for (const int X : Xs)
+        for (const int Y : Ys) {
+            const TRect Place{X, Y, X + Width, Y + Height};
+            double Share = 0;
+            long long Covered = 0;
+            for (const TRect& T : Taken) {
+                const long long Own = static_cast<long long>(T.Right - T.Left) * (T.Bottom - T.Top);
+                const long long O = Overlap(Place, T);
+                if (Own > 0) Share = std::max(Share, static_cast<double>(O) / static_cast<double>(Own));
+                Covered += O;
+            }
+            if (Share < BestShare - 1e-9 || (Share < BestShare + 1e-9 && Covered < BestArea)) {
+                Best = Place;
+                BestShare = Share;
+                BestArea = Covered;
+            }
+        }
+    return Best;
+}
+
 }  // namespace sarnova

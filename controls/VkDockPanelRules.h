@@ -71,4 +71,9 @@ TVkDockLayoutNode InsertDockLeaf(const TVkDockLayoutNode& Tree, int Target, int 
 std::optional<TRect> FreeToolWindowPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height,
                                          int MinHeight, int Gap);
 
+// Where a window of Width x Height goes when no place is free: the place inside Area (scanned as
+// FreeToolWindowPlace scans) where it hides the least of the windows of Taken, lying on top of them:
+// the least share of any one window first, then the least area in all. Rectangles are half-open.
+TRect LeastCoveringPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height);
+
 }  // namespace sarnova

@@ -404,6 +404,11 @@ public:
     // Widens every column that does not fill the client to its widest text, headers included, and
     // to at least MinWidth, so that no title or value is cut.
     void FitColumnsToText(int MinWidth);
+    // Every column as wide as its widest text and at least MinWidth, the room the client has over
+    // that shared evenly among them; kept so at every later layout pass (a change of size), so that
+    // no figure is ever cut and a wide window has no empty strip. The grid scrolls sideways when the
+    // columns need more than the client. MinWidth 0 ends it.
+    void SpreadColumnsOverText(int MinWidth);
     void AutoSizeRows();
     void UpdateLastCol();
     void UpdateLastRow();
@@ -555,6 +560,9 @@ private:
     IVkGridPrinter* FPrinter = nullptr;
 
     bool FAutoSize = false;
+    // The least width of SpreadColumnsOverText; 0 when the columns are not kept to their text.
+    int FSpreadMinWidth = 0;
+    void SpreadColumns();
     TVkAlignment FAlignment = laDefault;
     TVkFormat FFormat = lfGeneral;
     int FRowHeight = 24;

@@ -1,5 +1,6 @@
 // The grid's layout, scrolling, current cell, selection, mouse and keyboard.
 #include <algorithm>
+#include <vector>
 
 #include "controls/VkGridModel.h"
 
@@ -247,6 +248,32 @@ void TVkGridModel::FitColumnsToText(int MinWidth) {
     AutoSizeColumns();
 }
 
+void TVkGridModel::SpreadColumnsOverText(int MinWidth) {
+    FSpreadMinWidth = std::max(0, MinWidth);
+    if (FSpreadMinWidth == 0) return;
+    LayoutPass();
+    Invalidate();
+}
+
+void TVkGridModel::SpreadColumns() {
+    if (FSpreadMinWidth <= 0 || FColCount <= 0) return;
+    constexpr int Padding = 12;
+    std::vector<int> Widths(static_cast<std::size_t>(FColCount), FSpreadMinWidth);
+    long long Needed = 0;
+    for (int C = 0; C < FColCount; ++C) {
+        int& Width = Widths[static_cast<std::size_t>(C)];
+        for (int R = 0; R < FRowCount; ++R)
+            Width = std::max(Width, ScreenTextWidth(FFont, Cell(C, R).DisplayText()) + Padding);
+        Needed += Width;
+    }
+    const long long Spare = std::max<long long>(0, ClientWidth() - Needed);
+    for (int C = 0; C < FColCount; ++C) {
+        FColumns[C]->AutoSize = false;
+        FColumns[C]->FSize = Widths[static_cast<std::size_t>(C)] + static_cast<int>(Spare / FColCount) +
+                             (C < Spare % FColCount ? 1 : 0);
+    }
+}
+
 void TVkGridModel::AutoSizeRows() {
     if (!(FOptions & loAutoSizeRows)) return;
     int Taken = FixedHeights();
@@ -267,6 +294,7 @@ void TVkGridModel::AutoSizeRows() {
 void TVkGridModel::LayoutPass() {
     UpdateAutoSize();
     AutoSizeColumns();
+    SpreadColumns();
     AutoSizeRows();
     UpdateLastCol();
     UpdateLastRow();

@@ -103,6 +103,10 @@ int TVkGridPagePrintManager::RowGap() const {
     return ToInt(static_cast<long long>(FGrid.GetRowHeight()) * FPrintRatio * FScale / 100000);
 }
 
+int TVkGridPagePrintManager::HeadingHeight() const {
+    return Heading.empty() ? 0 : static_cast<int>(Heading.size() + 1) * RowGap();
+}
+
 void TVkGridPagePrintManager::BeginPagination() {
     if (FPaginating) throw EError("TVkGridPagePrintManager.BeginPagination - Already Paginating");
     IVkGridPrinter& P = Printer();
@@ -167,6 +171,7 @@ int TVkGridPagePrintManager::FitHighScale() const {
             Needed += static_cast<long long>(FHighFitPages) * FGrid.Row(R).GetHeight();
     if (FRowSpaces > 0)
         Needed += static_cast<long long>(FGrid.GetRowCount() - FGrid.GetFixedRows()) * FGrid.GetRowHeight() / FRowSpaces;
+    if (!Heading.empty()) Needed += static_cast<long long>(FHighFitPages) * (Heading.size() + 1) * FGrid.GetRowHeight();
     if (Needed <= 0) return 100;
     return ToInt(static_cast<long long>(FHighFitPages) * 100 * Available / Needed);
 }
@@ -196,7 +201,7 @@ void TVkGridPagePrintManager::PaginateColumns() {
 
 // The grid's last row never opens a page of its own: it stays on the page before.
 void TVkGridPagePrintManager::PaginateRows() {
-    const int PageHeight = Printer().PageHeight();
+    const int PageHeight = Printer().PageHeight() - HeadingHeight();
     const int Fixed = std::min(FGrid.GetFixedRows(), FGrid.GetRowCount());
     long long Header = 0;
     if (FColumnHeaders)
@@ -255,7 +260,20 @@ int TVkGridPagePrintManager::PrintPage(const TVkGridRect& Range) {
     const TFont& FixedFont = FGrid.GetFixedFont();
     const TFont& Font = FGrid.GetFont();
     int X0 = 0;
-    int Y = 0;
+    const int Top = HeadingHeight();
+    int Y = Top;
+    if (!Heading.empty()) {
+        IVkGridPrinter& P = Printer();
+        const int Gap = RowGap();
+        TFont LineFont = Font;
+        LineFont.Size = ToInt(static_cast<long long>(Font.Size) * FScale / 100);
+        for (std::size_t I = 0; I < Heading.size(); ++I) {
+            TFont Shown = LineFont;
+            if (I == 0) Shown.Style = static_cast<std::uint8_t>(Shown.Style | fsBold);
+            const int LineTop = static_cast<int>(I) * Gap;
+            P.DrawText({0, LineTop, P.PageWidth(), LineTop + Gap}, Heading[I], Shown, 0);
+        }
+    }
     // The corner above the row headers and left of the column headers.
     if (FRowHeaders && FColumnHeaders) {
         for (int R = 0; R < FixedRows; ++R) {
@@ -276,7 +294,7 @@ int TVkGridPagePrintManager::PrintPage(const TVkGridRect& Range) {
         }
     }
     if (FColumnHeaders) {
-        Y = 0;
+        Y = Top;
         for (int R = 0; R < FixedRows; ++R) {
             int X = X0;
             const int H = PrintedHeight(R);

@@ -126,6 +126,12 @@ public:
     int PrintedWidth(int Column) const;
     int PrintedHeight(int Row) const;
 
+    // Lines printed above the grid on every page (the first in bold): what the table is, whose, in
+    // which units. The rows start below them and a blank line.
+    std::vector<std::string> Heading;
+    // The height the heading takes on a page at the printed scale; 0 without one.
+    int HeadingHeight() const;
+
 private:
     IVkGridPrinter& Printer() const;
     int RowGap() const;

@@ -285,13 +285,20 @@ void TGeometryInterface::SetDisplayStates(TMacroFile& Macro, std::uint8_t State)
 
 namespace {
 
-// The path of an INCLUDE or IMPORT line, in the letter case it was written; "File not found <path>"
-// when it names no file.
+// The file an INCLUDE or IMPORT line names, in the letter case it was written: a relative name is
+// looked for beside the macro first, then in the working folder, so that a macro finds its own files
+// wherever it is run from; "File not found <path>" when neither holds it.
 std::filesystem::path MacroPath(TMacroFile& Macro) {
     const std::string Path = AfterCommandWord(Macro.GetCurrentLine());
     std::error_code Ignored;
-    if (Path.empty() || !std::filesystem::is_regular_file(Path, Ignored)) Macro.Error("File not found " + Path);
-    return Path;
+    if (!Path.empty()) {
+        const std::filesystem::path Written(Path);
+        const std::filesystem::path Folder = std::filesystem::path(Macro.GetFileName()).parent_path();
+        if (Written.is_relative() && !Folder.empty() && std::filesystem::is_regular_file(Folder / Written, Ignored))
+            return Folder / Written;
+        if (std::filesystem::is_regular_file(Written, Ignored)) return Written;
+    }
+    Macro.Error("File not found " + Path);
 }
 
 }  // namespace

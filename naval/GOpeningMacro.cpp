@@ -159,12 +159,14 @@ private:
         else
             E.SetMax(V);
         AxisLines[Key[0] - 'X'] = LastExtentsLine = {Macro.GetCursor() - 1, L};
+        if (What != "LOCATION") SizeLines[Key[0] - 'X'] = AxisLines[Key[0] - 'X'];
         return true;
     }
 
     // Invalid extents are reported at the line that gave them, naming its keyword: a negative axis at
-    // that axis's last line, a wrong count of zero extents at the last extents line of the block (the
-    // one that completed the rectangle). Without any extents line, at KeyLine.
+    // that axis's last line; a wrong count of zero extents at the latest line that sized an axis
+    // counted wrongly (a second zero extent, or the last of three that are not zero), else at the
+    // last extents line of the block. Without any extents line, at KeyLine.
     void CheckExtents(const TRectangleExtents& Extents, int KeyLine) {
         try {
             Extents.CheckValidity(true);
@@ -188,6 +190,13 @@ private:
                     Why = std::string(", but the ") + Zero[0] + " and " + Zero[1] + " extents are 0";
                 else
                     Why = ", but the X, Y and Z extents are 0";
+                const TExtentsLine* Latest = nullptr;
+                for (int I = 0; I < 3; ++I) {
+                    const bool Counted = Zero.empty() || Axes[I]->Extent() == 0;
+                    if (Counted && SizeLines[I].Line > 0 && (!Latest || SizeLines[I].Line > Latest->Line))
+                        Latest = &SizeLines[I];
+                }
+                if (Latest) At = Latest;
             }
             if (At->Line == 0) Macro.ErrorAtLine(E.what() + Why, KeyLine);
             const std::string Routine = "TRectangleExtents.CheckValidity - ";
@@ -355,6 +364,8 @@ private:
     };
     TExtentsLine AxisLines[3];
     TExtentsLine LastExtentsLine;
+    // The last EXTENTS, MIN or MAX line of each axis: the lines that size it.
+    TExtentsLine SizeLines[3];
 };
 
 }  // namespace

@@ -178,8 +178,8 @@ void TEntityForm::SetFrame(QWidget* AFrame) {
 
 void TEntityForm::FitWidthToFrame() {
     // A floating window grows to show the whole frame, as far as the screen allows; it never shrinks
-    // under the user's hands.
-    if (!isFloating() || HostSite() || !Frame) return;
+    // under the user's hands, nor grows once it is back at the size the user left it.
+    if (!isFloating() || HostSite() || !Frame || SizeChosen) return;
     const int Wanted = Frame->minimumSizeHint().width() + FrameArea->verticalScrollBar()->sizeHint().width() +
                        2 * Panel2->frameWidth() + (width() - FrameArea->viewport()->width());
     const QScreen* Screen = screen();

@@ -189,10 +189,11 @@ QAction* TTextEditForm::MakeAction(const char* Name, const char* Caption, const 
 }
 
 void TTextEditForm::BuildActions() {
-    NewAction = MakeAction("NewAction", "&New", {}, [this] { NewFile(); });
-    OpenAction = MakeAction("OpenAction", "&Open", {}, [this] { OpenFile(); });
-    SaveAction = MakeAction("SaveAction", "&Save", {}, [this] { SaveFile(); });
-    SaveAsAction = MakeAction("SaveAsAction", "Save &As...", {}, [this] { SaveFileAs(); });
+    // The keys of every desktop program's File menu.
+    NewAction = MakeAction("NewAction", "&New", QKeySequence("Ctrl+N"), [this] { NewFile(); });
+    OpenAction = MakeAction("OpenAction", "&Open", QKeySequence("Ctrl+O"), [this] { OpenFile(); });
+    SaveAction = MakeAction("SaveAction", "&Save", QKeySequence("Ctrl+S"), [this] { SaveFile(); });
+    SaveAsAction = MakeAction("SaveAsAction", "Save &As...", QKeySequence("Ctrl+Shift+S"), [this] { SaveFileAs(); });
     PrintAction = MakeAction("PrintAction", "&Print", QKeySequence("Ctrl+P"), [this] { Print(); });
     PrintSettingsAction = MakeAction("PrintSettingsAction", "Print Se&ttings...", {}, [this] { PrintSettings(); });
     ExitAction = MakeAction("ExitAction", "E&xit", {}, [this] { close(); });

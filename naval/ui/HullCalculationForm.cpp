@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QTimer>
 
@@ -10,6 +11,8 @@
 #include "foundation/NumberText.h"
 #include "foundation/PolyList.h"
 #include "naval/HullSelection.h"
+#include "naval/HydroTable.h"
+#include "platform/qt/QtUserDialogs.h"
 #include "platform/qt/QtMenus.h"
 #include "controls/VkStatusBar.h"
 #include "controls/VkControls.h"
@@ -104,6 +107,42 @@ void THullCalculationForm::paintEvent(QPaintEvent* Event) {
         PrepareQueued = false;
         if (!Sections) RunMenuCommand([this] { Prepare(); });
     });
+}
+
+TDraughtListReading ReadDraughtList(const std::string& Typed, char Decimal) {
+    if (Decimal != ',') return {Typed, {}};
+    if (Typed.find(';') != std::string::npos) {
+        std::string Text = Typed;
+        for (char& C : Text) C = C == ',' ? '.' : C == ';' ? ',' : C;
+        return {Text, {}};
+    }
+    const auto Digit = [](char C) { return C >= '0' && C <= '9'; };
+    for (std::size_t I = 1; I + 1 < Typed.size(); ++I) {
+        if (Typed[I] != ',' || !Digit(Typed[I - 1]) || !Digit(Typed[I + 1])) continue;
+        // The number around the comma, as the user sees it.
+        std::size_t From = I, To = I + 1;
+        while (From > 0 && (Digit(Typed[From - 1]) || Typed[From - 1] == '.')) --From;
+        while (To < Typed.size() && (Digit(Typed[To]) || Typed[To] == '.')) ++To;
+        const std::string Word = Typed.substr(From, To - From);
+        const std::string Left = Typed.substr(From, I - From), Right = Typed.substr(I + 1, To - I - 1);
+        return {Typed, "\"" + Word + "\" was read as two draughts, " + Left + " and " + Right +
+                           ": a comma separates the draughts. For a decimal comma, separate the draughts with "
+                           "\";\", as in \"" + Word + "; 8\"."};
+    }
+    return {Typed, {}};
+}
+
+std::vector<double> THullCalculationForm::TypedDraughts() {
+    const QString Point = QLocale().decimalPoint();
+    const char Decimal = Point.size() == 1 ? Point.at(0).toLatin1() : '.';
+    const std::string Typed = Edit1->text().toStdString();
+    const TDraughtListReading Reading = ReadDraughtList(Typed, Decimal);
+    std::vector<double> Draughts = DraughtsFromText(Reading.Text);
+    if (!Reading.Notice.empty() && Typed != ToldList) {
+        ToldList = Typed;
+        ProgramUserDialogs().MessageBox("Draughts", Reading.Notice, TMsgDlgType::mtInformation, mbOK);
+    }
+    return Draughts;
 }
 
 }  // namespace sarnova

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "foundation/GeomBox.h"
 
@@ -50,6 +51,9 @@ public:
     TVkStatusBar* StatusBar1;
 
 protected:
+    // The draughts typed in Edit1, read as ReadDraughtList says for the user's locale; a list whose
+    // comma could have been meant as a decimal comma is read as written and the user is told how.
+    std::vector<double> TypedDraughts();
     // Whether Prepare also makes the hull's hydrostatics (which refuse a hull they cannot trust).
     virtual bool UsesHydrostatics() const { return false; }
     // What status panel 0 shows while the window is not working.
@@ -67,7 +71,20 @@ protected:
 private:
     bool PrepareQueued = false;
     TGeometry* FailedHull = nullptr;
+    // The last list the user was told about, so that a recalculation does not tell again.
+    std::string ToldList;
 };
+
+// A draught list as the list reader takes it, typed where the locale's decimal sign is Decimal. With a
+// decimal comma and a ";" in the list, ";" separates the draughts and "," is the decimal sign:
+// "4,75; (5; 6; 0,5)" is read as "4.75, (5, 6, 0.5)". Otherwise the text is read as written, commas
+// separating the draughts; where the locale writes a decimal comma and a comma stands between two
+// digits, Notice says how the list was read and how to write a decimal comma.
+struct TDraughtListReading {
+    std::string Text;
+    std::string Notice;
+};
+TDraughtListReading ReadDraughtList(const std::string& Typed, char Decimal);
 
 // A number as the windows show it: fixed, 3 decimals.
 std::string Fixed3(double Value);

@@ -10,8 +10,13 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "foundation/NumberText.h"
 #include "foundation/PolyList.h"
+#include "document/GeoFace.h"
+#include "document/Settings.h"
 #include "naval/HullSelection.h"
 #include "naval/HullHydrostatics.h"
 #include "naval/HydroTable.h"
@@ -50,7 +55,54 @@ private:
     THullCalculationForm& FForm;
 };
 
+const char* LengthUnit() {
+    static const char* const Names[] = {"m", "cm", "mm", "ft", "in"};
+    return GDesignUnits < 5 ? Names[GDesignUnits] : "m";
+}
+
+const char* MassUnit() {
+    static const char* const Names[] = {"t", "kg", "LT", "lb"};
+    return GDesignMassUnit < 4 ? Names[GDesignMassUnit] : "t";
+}
+
+// The unit of a quantity of the table; empty for the form coefficients and the note.
+std::string UnitOf(const std::string& Label) {
+    const std::string L = LengthUnit(), M = MassUnit();
+    if (Label == "DISPM") return M;
+    if (Label == "VOLM") return L + "\u00B3";
+    if (Label == "WPA" || Label == "WSA") return L + "\u00B2";
+    if (Label == "TPC") return M + "/cm";
+    if (Label == "MCT") return M + "\u00B7" + L + "/cm";
+    if (Label == "LCB%" || Label == "LCF%") return "% of length";
+    for (const char* Length : {"T", "LCB", "VCB", "TCB", "KMT", "LCF", "TCF", "BMT", "BML", "KML"})
+        if (Label == Length) return L;
+    return "";
+}
+
 }  // namespace
+
+std::vector<std::string> HydrostaticsPrintHeading(const std::string& Hull, const std::string& Document,
+                                                  const std::vector<std::string>& Labels) {
+    std::vector<std::string> Lines{"Hydrostatics"};
+    std::string Whose = "Hull: " + (Hull.empty() ? std::string("(unnamed)") : Hull);
+    if (!Document.empty()) Whose += "    Document: " + Document;
+    Lines.push_back(Whose);
+    // The quantities shown, gathered by unit in the order they first appear.
+    std::vector<std::pair<std::string, std::string>> Groups;
+    for (const std::string& Label : Labels) {
+        const std::string Unit = UnitOf(Label);
+        if (Unit.empty()) continue;
+        auto At = std::find_if(Groups.begin(), Groups.end(), [&](const auto& G) { return G.first == Unit; });
+        if (At == Groups.end())
+            Groups.emplace_back(Unit, Label);
+        else
+            At->second += ", " + Label;
+    }
+    std::string Units;
+    for (const auto& [Unit, Names] : Groups) Units += (Units.empty() ? "Units: " : "; ") + Names + " in " + Unit;
+    if (!Units.empty()) Lines.push_back(Units);
+    return Lines;
+}
 
 THydrostaticsForm::THydrostaticsForm(QWidget* Parent)
     : THullCalculationForm(Parent), FTable(std::make_unique<THydrostaticsTable>()) {
@@ -88,7 +140,10 @@ THydrostaticsForm::THydrostaticsForm(QWidget* Parent)
     VkGrid1->FloatFormat().SetFormat(ffFixed);
     VkGrid1->FloatFormat().SetDigits(3);
     // Results are read only: a typed figure would be copied and printed as if computed.
-    VkGrid1->SetOptions(static_cast<TVkGridOptions>((VkGrid1->GetOptions() | loAutoSizeColumns) & ~(loEditing | loClearing)));
+    VkGrid1->SetOptions(static_cast<TVkGridOptions>(VkGrid1->GetOptions() & ~(loEditing | loClearing)));
+    // Every column as wide as its widest figure or note, the spare width shared: nothing is cut, on
+    // the screen or on paper, and a table wider than the window scrolls sideways.
+    VkGrid1->SpreadColumnsOverText(56);
     TVkGridPagePrintOptions Print;
     Print.SetWideFitPages(1);
     Print.SetColumnHeaders(true);
@@ -131,7 +186,7 @@ THydrostaticsForm::~THydrostaticsForm() = default;
 
 void THydrostaticsForm::Calculate() {
     TWorking Working(*this);
-    const std::vector<double> Draughts = DraughtsFromText(Edit1->text().toStdString());
+    const std::vector<double> Draughts = TypedDraughts();
     FTable->Reset();
     QProgressBar* Progress = PanelProgress(*StatusBar1);
     Progress->setVisible(Draughts.size() >= 2);
@@ -214,6 +269,14 @@ void THydrostaticsForm::CopyButtonClick() { VkGrid1->CopyAllToClipboard(true); }
 void THydrostaticsForm::PrintButtonClick() {
     QPrintDialog PrintDialog1(&GetPrinter(), this);
     if (PrintDialog1.exec() != QDialog::Accepted) return;
+    std::vector<std::string> Labels;
+    for (int C = 0; C < VkGrid1->GetColCount(); ++C) Labels.push_back(VkGrid1->Cell(C, 0).DisplayText());
+    const TGeometry* Hull = SelectedHull(Document);
+    const auto* Doc = dynamic_cast<const TGeometryInterface*>(Document);
+    VkGrid1->PrintOptions().Heading =
+        HydrostaticsPrintHeading(Hull ? Hull->GetName() : std::string(),
+                                 Doc ? std::filesystem::path(Doc->GetFileName()).filename().string() : std::string(),
+                                 Labels);
     VkGrid1->Print("Hydrostatics");
 }
 

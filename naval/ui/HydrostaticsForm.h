@@ -3,6 +3,7 @@
 // printed.
 #pragma once
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "naval/ui/HullCalculationForm.h"
@@ -51,6 +52,11 @@ protected:
 private:
     std::unique_ptr<THydrostaticsTable> FTable;
 };
+
+// The lines printed above the table: its title, the hull's name and the document's, and the units of
+// the quantities in Labels (the column headers, in order).
+std::vector<std::string> HydrostaticsPrintHeading(const std::string& Hull, const std::string& Document,
+                                                  const std::vector<std::string>& Labels);
 
 // Shows the window modally for Document.
 void OpenHydrostaticTable(TGeometryList* Document);

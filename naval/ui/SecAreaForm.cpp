@@ -115,7 +115,7 @@ TSectionAreaFunction TSecAreaForm::DisplayedFunction() const {
 }
 
 void TSecAreaForm::Calculate() {
-    const std::vector<double> Draughts = DraughtsFromText(Edit1->text().toStdString());
+    const std::vector<double> Draughts = TypedDraughts();
     EnableControls(false);
     TVkSeriesList& Series = VkGraph1->GetSeriesList();
     Series.BeginUpdate();

@@ -318,6 +318,43 @@ TEST_F(GeoFaceMacroTest, ImportAddsADocumentsEntitiesAndRefusesOtherFormats) {
     EXPECT_EQ(Doc.Count(), 2);
 }
 
+// A relative name is the macro's own neighbour wherever the program runs from (as a macro opened in
+// the Macro Editor is); a name found only in the working folder is still read from there.
+TEST_F(GeoFaceMacroTest, RelativeNamesAreLookedForBesideTheMacroFirst) {
+    fs::create_directories(Dir / "make" / "parts");
+    for (const auto& [Where, X] : {std::pair{Dir / "make" / "parts" / "block.geo", 5.0}, {Dir / "block.geo", 9.0},
+                                   {Dir / "only-here.geo", 3.0}}) {
+        TGeometryInterface Other;
+        Other.Add(std::make_unique<TTestPoint>("Q", X));
+        Other.SaveToFile(Where);
+    }
+    Write("make/parts/inner.cmd", "IMPORT block.geo\n");
+    const fs::path Outer = Write("make/outer.cmd", "INCLUDE parts/inner.cmd\nIMPORT ../only-here.geo\n");
+    struct TBack {
+        fs::path Folder;
+        ~TBack() { fs::current_path(Folder); }
+    } Back{fs::current_path()};
+    fs::current_path(Dir);
+    TMacroFile File;
+    File.LoadFromFile(Outer);
+    std::string Error;
+    try {
+        Doc.RunMacro(File);
+    } catch (const EError& E) {
+        Error = E.what();
+    }
+    // From the working folder (Dir) "block.geo" would be the other one, with X 9.
+    ASSERT_EQ(Error, "");
+    ASSERT_EQ(Doc.Count(), 2);
+    EXPECT_DOUBLE_EQ(dynamic_cast<TTestPoint&>(Doc.Items(0)).Point.X, 5);
+    EXPECT_DOUBLE_EQ(dynamic_cast<TTestPoint&>(Doc.Items(1)).Point.X, 3);
+    // The working folder, for a name the macro's folder does not hold.
+    EXPECT_EQ(Run("IMPORT only-here.geo\n", "make/parts/w.cmd"), "");
+    EXPECT_EQ(Doc.Count(), 3);
+    EXPECT_EQ(Run("IMPORT nowhere.geo\n", "make/parts/w.cmd"),
+              "Error: " + (Dir / "make/parts/w.cmd").string() + "(1): File not found nowhere.geo");
+}
+
 TEST_F(GeoFaceMacroTest, ARunIsOneUndoStep) {
     AddPoint("A", 1)->SetSelected(true);
     AddPoint("B", 2);

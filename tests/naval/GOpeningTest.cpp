@@ -339,6 +339,15 @@ TEST_F(OpeningMacroTest, InvalidExtentsNameTheirLineAndKeyword) {
         {"OPENING B\nXMIN 2\n// a comment\nXMAX 1\nYEXTENTS 1\nZEXTENTS 1\nEND\n", "4|XMAX 1: X Extents are negative"},
         {"OPENING B\nZEXTENTS 1\nYEXTENTS 0\nEND\n",
          "3|YEXTENTS 0: There should be only one set of extents which is zero, but the X and Y extents are 0"},
+        // The line at fault, not the last extents line: the second zero extent, or the last of three
+        // extents that are none of them zero, whatever location lines follow.
+        {"OPENING H\nZEXTENTS 0\nYEXTENTS 1.2\nXEXTENTS 0\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 7\nEND\n",
+         "4|XEXTENTS 0: There should be only one set of extents which is zero, but the X and Z extents are 0"},
+        {"OPENING H\nXEXTENTS 0\nZMIN 2\nXLOCATION 40\nZMAX 3\nYEXTENTS 0\nYLOCATION 7\nEND\n",
+         "6|YEXTENTS 0: There should be only one set of extents which is zero, but the X and Y extents are 0"},
+        {"OPENING H\nXEXTENTS 1\nYEXTENTS 2\nZEXTENTS 1\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 1\nEND\n",
+         "4|ZEXTENTS 1: There should be only one set of extents which is zero, but none is: one of XEXTENTS, "
+         "YEXTENTS and ZEXTENTS must be 0"},
         // No extents line at all: the block's first line, as for the block's other errors.
         {"OPENING B\nSEARCH Z 3\nEND\n",
          "2|There should be only one set of extents which is zero, but the X, Y and Z extents are 0"},

@@ -5,8 +5,11 @@
 #include <filesystem>
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QToolButton>
@@ -16,6 +19,7 @@
 #include "startup/RegisterClasses.h"
 #include "foundation/Console.h"
 #include "naval/HydroTable.h"
+#include "naval/ui/HullCalculationForm.h"
 #include "naval/ui/HydrostaticsForm.h"
 #include "naval/ui/SecAreaForm.h"
 #include "platform/Clipboard.h"
@@ -123,6 +127,96 @@ TEST_F(HydrostaticWindows, RowsAboveTheHullLeaveMissingFiguresBlankAndSayWhy) {
     EXPECT_EQ(Row(G, 1)[10], "");
     EXPECT_EQ(Row(G, 2)[6], "");
     EXPECT_EQ(Row(G, 2)[10], "The hull is wholly immersed: it has no waterplane");
+}
+
+// Whatever the window's width and whichever rows have notes, every column is as wide as its widest
+// figure or note as the screen's font measures it; a wide window leaves no empty strip at the right.
+TEST_F(HydrostaticWindows, NoFigureOrNoteIsCut) {
+    TGeometryInterface Surface;
+    Surface.LoadFromFile(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "naval" / "data" / "wigley-bspline-3x4.geo");
+    TGeometry* Wigley = Surface.FindByName("Hull");
+    ASSERT_NE(Wigley, nullptr);
+    Wigley->SetSelected(true);
+    for (const int Width : {420, 900, 1800}) {
+        THydrostaticsForm Form;
+        Form.SetDocument(&Surface);
+        Form.resize(Width, 300);
+        Form.show();
+        Form.Prepare();
+        for (const char* Draughts : {"2 9", "1, 2"}) {
+            Form.Edit1->setText(Draughts);
+            Form.Button1->click();
+            QCoreApplication::processEvents();
+            TVkGrid& G = *Form.VkGrid1;
+            const QFontMetrics Metrics(G.font());
+            int Total = 0;
+            for (int C = 0; C < G.GetColCount(); ++C) {
+                Total += G.Column(C).GetWidth();
+                for (int R = 0; R < G.GetRowCount(); ++R) {
+                    const QString Text = QString::fromStdString(G.Cell(C, R).DisplayText());
+                    EXPECT_GE(G.Column(C).GetWidth(), Metrics.horizontalAdvance(Text) + 6)
+                        << Width << " " << Draughts << " " << Text.toStdString();
+                }
+            }
+            EXPECT_GE(Total, G.viewport()->width() - 4) << Width << " " << Draughts;
+        }
+    }
+}
+
+TEST_F(HydrostaticWindows, ThePrintedTableSaysWhatWhoseAndInWhichUnits) {
+    EXPECT_EQ(HydrostaticsPrintHeading("Ship", "ship.geo", {"T", "DISPM", "VOLM", "LCB", "CB", "WSA", "TPC", "NOTE"}),
+              (std::vector<std::string>{"Hydrostatics", "Hull: Ship    Document: ship.geo",
+                                        "Units: T, LCB in m; DISPM in t; VOLM in m\u00B3; WSA in m\u00B2; TPC in t/cm"}));
+    EXPECT_EQ(HydrostaticsPrintHeading("", "", {"CB"}), (std::vector<std::string>{"Hydrostatics", "Hull: (unnamed)"}));
+}
+
+// Where the locale writes a decimal comma, a draught is never split without a word: with ";" between
+// the draughts the comma is the decimal sign; without, a comma between digits separates draughts and
+// the user is told so.
+TEST(DraughtListReading, ACommaIsNeverSilentlyTwoThings) {
+    struct TCase {
+        const char* Typed;
+        char Decimal;
+        const char* Read;
+        bool Told;
+    };
+    const TCase Cases[] = {
+        {"4,75", '.', "4,75", false},          {"1, 2, 3", ',', "1, 2, 3", false},
+        {"4,75", ',', "4,75", true},           {"1,5, 2", ',', "1,5, 2", true},
+        {"4,75; 5", ',', "4.75, 5", false},    {"(0,5; 2; 0,25); 3", ',', "(0.5, 2, 0.25), 3", false},
+        {"4.75 5", ',', "4.75 5", false},      {"4,75;", ',', "4.75,", false},
+    };
+    for (const TCase& C : Cases) {
+        const TDraughtListReading R = ReadDraughtList(C.Typed, C.Decimal);
+        EXPECT_EQ(R.Text, C.Read) << C.Typed;
+        EXPECT_EQ(!R.Notice.empty(), C.Told) << C.Typed;
+    }
+    EXPECT_EQ(ReadDraughtList("6,25", ',').Notice,
+              "\"6,25\" was read as two draughts, 6 and 25: a comma separates the draughts. For a decimal comma, "
+              "separate the draughts with \";\", as in \"6,25; 8\".");
+}
+
+TEST_F(HydrostaticWindows, InAGermanLocaleADecimalCommaIsReadOrTheSplitIsTold) {
+    const QLocale Before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    THydrostaticsForm Form;
+    Form.SetDocument(&Doc);
+    Form.Prepare();
+    Form.Edit1->setText("0,5; 1,25");
+    Form.Button1->click();
+    EXPECT_TRUE(Dialogs.Shown.empty());
+    ASSERT_EQ(Form.VkGrid1->GetRowCount(), 3);
+    EXPECT_EQ(Form.VkGrid1->Cell(0, 1).DisplayText(), "0.500");
+    EXPECT_EQ(Form.VkGrid1->Cell(0, 2).DisplayText(), "1.250");
+    Form.Edit1->setText("1,5");
+    Form.Button1->click();
+    ASSERT_EQ(Dialogs.Shown.size(), 1u);
+    EXPECT_NE(Dialogs.Shown[0].Text.find("was read as two draughts, 1 and 5"), std::string::npos);
+    EXPECT_EQ(Form.VkGrid1->GetRowCount(), 3);
+    // Told once for the same list.
+    Form.Button1->click();
+    EXPECT_EQ(Dialogs.Shown.size(), 1u);
+    QLocale::setDefault(Before);
 }
 
 TEST_F(HydrostaticWindows, DraughtListsThatCannotBeComputedAreReported) {

@@ -290,6 +290,44 @@ TEST_F(FirstMinutesRestart, AFloatingToolWindowComesBackInFrontOfTheMainWindow) 
     Settle();
 }
 
+// The Attributes window grows by itself to show a wide frame, but not once it is back at the size the
+// user left it.
+TEST_F(FirstMinutesRestart, TheAttributesWindowComesBackAtThePlaceAndSizeItWasLeft) {
+    const QRect Left(300, 240, 360, 440);
+    {
+        TMainForm Form;
+        Form.show();
+        SettleExposed(Form);
+        TEntityForm* Attributes = GetEntityForm();
+        ShowToolWindow(Attributes);
+        SettleExposed(*Attributes);
+        Attributes->setGeometry(Left);
+        for (int I = 0; I < 20 && Attributes->geometry() != Left; ++I) {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        ASSERT_EQ(Attributes->geometry(), Left);
+        Form.close();
+        Settle();
+    }
+    TMainForm Again;
+    Again.show();
+    SettleExposed(Again);
+    // A document: the Attributes window shows its options frame, wider than the window.
+    Again.CreateDocumentWindow();
+    for (int I = 0; I < 30; ++I) {
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    TEntityForm* Attributes = GetEntityForm();
+    ASSERT_TRUE(Attributes->isVisible());
+    ASSERT_NE(Attributes->ShownFrame(), nullptr);
+    EXPECT_GT(Attributes->ShownFrame()->minimumSizeHint().width(), Left.width());
+    EXPECT_EQ(Attributes->geometry(), Left);
+    Attributes->close();
+    Settle();
+}
+
 // ---- The examples ----
 
 const std::filesystem::path Examples = std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples";

@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QTextBlock>
 
 #include <cstdlib>
@@ -199,6 +200,31 @@ TEST_F(TextEdit, TheFirstRunOfAModifiedOpenedFileAsksWhereToSave) {
     EXPECT_EQ(ReadFile(Dir / "renamed.cmd"), "A = 4\n");
     EXPECT_EQ(ReadFile(File), "A = 3\n");
     EXPECT_EQ(Editor->FileManager1->GetFileName(), (Dir / "renamed.cmd").string());
+}
+
+// The File menu's keys of every desktop program, shown in the menu and answered from the text.
+TEST_F(TextEdit, CtrlOOpensAndCtrlSSaves) {
+    const std::pair<QAction*, const char*> Keys[] = {{Editor->NewAction, "Ctrl+N"}, {Editor->OpenAction, "Ctrl+O"},
+                                                    {Editor->SaveAction, "Ctrl+S"},
+                                                    {Editor->SaveAsAction, "Ctrl+Shift+S"}};
+    for (const auto& [Action, Key] : Keys) EXPECT_EQ(Action->shortcut(), QKeySequence(Key)) << Key;
+    const fs::path File = Write("keys.cmd", "A = 1\n");
+    Editor->activateWindow();
+    (void)QTest::qWaitForWindowActive(Editor, 5000);
+    Editor->RichEdit1->setFocus();
+    Dialogs.ChooseFile(File.string());
+    QTest::keyClick(Editor->RichEdit1, Qt::Key_O, Qt::ControlModifier);
+    Settle();
+    ASSERT_EQ(Dialogs.ShownFileDialogs.size(), 1u);
+    EXPECT_EQ(Dialogs.ShownFileDialogs[0].Title, "Open Command File");
+    EXPECT_EQ(Editor->RichEdit1->toPlainText().toStdString(), "A = 1");
+    Editor->RichEdit1->moveCursor(QTextCursor::End);
+    QTest::keyClick(Editor->RichEdit1, Qt::Key_Return);
+    QTest::keyClicks(Editor->RichEdit1, "SHOW ALL");
+    QTest::keyClick(Editor->RichEdit1, Qt::Key_S, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(ReadFile(File), "A = 1\nSHOW ALL\n");
+    EXPECT_FALSE(Editor->IsModified());
 }
 
 TEST_F(TextEdit, AnErrorIsListedInTheUsersWordsAndLoggedInTheProgramsOwn) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -91,6 +92,51 @@ TEST(FreeToolWindowPlace, APlaceFoundIsOnTheAreaAndCoversNoOtherWindow) {
                          T.Top - 4 < Place->Bottom)
                 << "round " << Round;
     }
+}
+
+// The largest share of any one of Taken that Place hides: a plain count of the pixels on a grid.
+double LargestHiddenShare(const TRect& Place, const std::vector<TRect>& Taken) {
+    double Largest = 0;
+    for (const TRect& T : Taken) {
+        long long Hidden = 0, All = 0;
+        for (int Y = T.Top; Y < T.Bottom; ++Y)
+            for (int X = T.Left; X < T.Right; ++X, ++All)
+                Hidden += X >= Place.Left && X < Place.Right && Y >= Place.Top && Y < Place.Bottom;
+        if (All > 0) Largest = std::max(Largest, double(Hidden) / double(All));
+    }
+    return Largest;
+}
+
+// A full screen: the window lies on the area, and hides no window more than it would at any corner of
+// the area, or where a free strip lets it hide nothing.
+TEST(LeastCoveringPlace, LiesOnTheAreaAndHidesNoMoreThanAtTheCorners) {
+    std::mt19937 Random(106);
+    for (int Round = 0; Round < 60; ++Round) {
+        const TRect Area{0, 0, 200 + int(Random() % 300), 150 + int(Random() % 200)};
+        std::vector<TRect> Taken;
+        for (int I = 1 + int(Random() % 7); I > 0; --I) {
+            const int L = int(Random() % Area.Right), T = int(Random() % Area.Bottom);
+            Taken.push_back({L, T, std::min(Area.Right, L + 20 + int(Random() % 150)),
+                             std::min(Area.Bottom, T + 20 + int(Random() % 150))});
+        }
+        const int W = 30 + int(Random() % 120), H = 30 + int(Random() % 120);
+        const TRect Place = LeastCoveringPlace(Area, Taken, W, H);
+        ASSERT_GE(Place.Left, Area.Left);
+        ASSERT_GE(Place.Top, Area.Top);
+        ASSERT_LE(Place.Right, Area.Right);
+        ASSERT_LE(Place.Bottom, Area.Bottom);
+        EXPECT_EQ(Place.Right - Place.Left, std::min(W, Area.Right));
+        EXPECT_EQ(Place.Bottom - Place.Top, std::min(H, Area.Bottom));
+        const double Share = LargestHiddenShare(Place, Taken);
+        const int Wp = Place.Right - Place.Left, Hp = Place.Bottom - Place.Top;
+        for (const TRect& Corner : {TRect{0, 0, Wp, Hp}, TRect{Area.Right - Wp, 0, Area.Right, Hp},
+                                    TRect{0, Area.Bottom - Hp, Wp, Area.Bottom},
+                                    TRect{Area.Right - Wp, Area.Bottom - Hp, Area.Right, Area.Bottom}})
+            EXPECT_LE(Share, LargestHiddenShare(Corner, Taken) + 1e-9) << "round " << Round;
+    }
+    // Two columns taken, a strip free between them: the window goes there.
+    const TRect Place = LeastCoveringPlace({0, 0, 400, 300}, {{0, 0, 140, 300}, {260, 0, 400, 300}}, 100, 200);
+    EXPECT_EQ(LargestHiddenShare(Place, {{0, 0, 140, 300}, {260, 0, 400, 300}}), 0);
 }
 
 TEST(CollapsedDockRect, IsAStripAsThickAsTheUndockedWindow) {

@@ -41,8 +41,15 @@ public:
         return static_cast<int>(Text.size()) * 10 * Ratio / 1000;
     }
     void FillRect(const TRect& Rect, TColor Color) override { Fills.emplace_back(Rect, Color); }
-    void DrawText(const TRect&, const std::string&, const TFont&, int) override {
+    struct TText {
+        TRect Rect;
+        std::string Text;
+        bool Bold;
+    };
+    std::vector<TText> Texts;
+    void DrawText(const TRect& Rect, const std::string& Text, const TFont& Font, int) override {
         if (TextCalls++ == FailOnText) throw std::runtime_error("paper jam");
+        Texts.push_back({Rect, Text, (Font.Style & fsBold) != 0});
     }
     void Line(int X0, int Y0, int X1, int Y1, int) override { Lines.emplace_back(X0, Y0, X1, Y1); }
     void FrameRect(const TRect& Rect, int) override { Frames.push_back(Rect); }
@@ -177,6 +184,33 @@ TEST(VkGridPrintPage, RowSpacesLeaveGapsButNotAfterTheLastRow) {
         EXPECT_EQ(M.PrintPage(M.GetPageCellRange(0)), Bottom) << DataRows;
         EXPECT_EQ(GapTops(G.Printer, 24), Tops) << DataRows;
     }
+}
+
+// The heading stands on every page above the grid, which starts below it and a blank line; the pages
+// hold that many fewer rows.
+TEST(VkGridPrintPage, TheHeadingStandsAboveTheGridOnEveryPage) {
+    TPrintGrid G;
+    G.Printer.Height = 170;  // seven rows of 24 a page, four of them under the heading
+    G.SetSize(2, 9);         // eight data rows
+    G.Cell(1, 1).SetValue(std::string("first"));
+    TVkGridPagePrintManager& M = G.PrintOptions();
+    M.Heading = {"Hydrostatics", "Hull: Ship"};
+    EXPECT_EQ(M.HeadingHeight(), 72);
+    M.PrintGrid("job");
+    EXPECT_EQ(G.Printer.NewPages, 1);
+    std::vector<int> HeadingTops, FirstCellTops;
+    for (const auto& T : G.Printer.Texts) {
+        if (T.Text == "Hydrostatics") {
+            EXPECT_TRUE(T.Bold);
+            HeadingTops.push_back(T.Rect.Top);
+        }
+        if (T.Text == "Hull: Ship") EXPECT_FALSE(T.Bold);
+        if (T.Text == "first") FirstCellTops.push_back(T.Rect.Top);
+    }
+    EXPECT_EQ(HeadingTops, (std::vector<int>{0, 0}));
+    EXPECT_EQ(FirstCellTops, (std::vector<int>{72}));
+    M.BeginPagination();
+    EXPECT_EQ(M.RowBands(), (std::vector<int>{1, 5}));
 }
 
 TEST(VkGridPrintPage, CellsAreFramedFilledAndEdged) {
