@@ -262,8 +262,10 @@ void TVkGridModel::SpreadColumns() {
     long long Needed = 0;
     for (int C = 0; C < FColCount; ++C) {
         int& Width = Widths[static_cast<std::size_t>(C)];
-        for (int R = 0; R < FRowCount; ++R)
-            Width = std::max(Width, ScreenTextWidth(FFont, Cell(C, R).DisplayText()) + Padding);
+        for (int R = 0; R < FRowCount; ++R) {
+            const bool Fixed = R < FFixedRows || C < FFixedColumns;
+            Width = std::max(Width, ScreenTextWidth(Fixed ? FFixedFont : FFont, Cell(C, R).DisplayText()) + Padding);
+        }
         Needed += Width;
     }
     const long long Spare = std::max<long long>(0, ClientWidth() - Needed);

@@ -525,7 +525,8 @@ std::string TViewform::CalculationNeeds() const {
         if (!Action->isEnabled())
             Waiting += (Waiting.empty() ? "" : ", ") + Action->text().remove("...").remove("Generate ").toStdString();
     if (Waiting.empty()) return {};
-    return Waiting + ": select a hull first (the Select and Edit arrow, then a click on the hull)";
+    // Short enough for the status bar of a 1024-pixel screen; the grey items are named in the menu.
+    return "To calculate, select a hull first: the arrow, then a click on it";
 }
 
 void TViewform::UpdateActions() {

@@ -14,6 +14,8 @@
 #include "entities/ui/FrameParts.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
+#include "foundation/Errors.h"
+#include "foundation/NumberText.h"
 #include "controls/VkGroupBox.h"
 
 namespace sarnova {
@@ -134,7 +136,11 @@ void THullLinesFrame::EditParameter(int Index, const QString& Text) {
     if (Entity == nullptr) return;
     const TWaitCursor Wait;
     try {
-        const double Value = ParseFloat(Text.toStdString());
+        double Value = 0;
+        // A field emptied or not a number says which field and what it wants.
+        if (!TryStrToFloat(Text.trimmed().replace(',', '.').toStdString(), Value))
+            throw EConvertError(ParameterName(Index) + ": \"" + Text.toStdString() + "\" is not a number; type a number, as " +
+                                FloatToStr(Parameter(Index)) + ".");
         const bool Interactive = CheckBox1->isChecked();
         Entity->EditParameter(Index, Value, Interactive);
         if (!Interactive) {

@@ -12,12 +12,15 @@
 #include <QMenuBar>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 #include "document/GContoursSetup.h"
 #include "document/GCustomPline.h"
@@ -32,6 +35,7 @@
 #include "platform/Screen.h"
 #include "foundation/UserDialogs.h"
 #include "platform/qt/QtPrinter.h"
+#include "document/GeoFace.h"
 #include "controls/ColCombo.h"
 #include "platform/qt/QtMenus.h"
 #include "controls/ToolIcons.h"
@@ -85,6 +89,9 @@ void TLinesPlanForm::BuildControls() {
     CopytoClipboard1 = Command("CopytoClipboard1", "&Copy to Clipboard", [this] { CopyToClipboard(); });
     PrinterSettings1 = Command("PrinterSettings1", "Printer &Settings", [this] { PrinterSettings(); });
     Close1 = Command("Close1", "Close", [this] { close(); });
+    // Esc closes the window as it closes a dialog, also from the view, which takes every key.
+    Close1->setShortcut(QKeySequence(Qt::Key_Escape));
+    Print1->setShortcut(QKeySequence("Ctrl+P"));
     File1->addAction(ConvertToPolylineList1);
     File1->addAction(ExportasDXF1);
     File1->addSeparator();
@@ -360,6 +367,8 @@ void TLinesPlanForm::SetupContours() {
 
 void TLinesPlanForm::Setup(TGeometryList* ADocument) {
     Document = ADocument;
+    if (const auto* Doc = dynamic_cast<const TGeometryInterface*>(Document); Doc && !Doc->GetFileName().empty())
+        setWindowTitle(QString::fromStdString("Lines Plan - " + std::filesystem::path(Doc->GetFileName()).filename().string()));
     if (Document) {
         auto Query = GenerateLinesPlanQuery();
         Document->Query(*Query, true);
@@ -436,14 +445,21 @@ void TLinesPlanForm::ExportAsDXF() {
     if (!Dialogs.ExecuteSaveDialog(Dialog)) return;
     THourGlassCursor Cursor;
     FPlan->SaveToDXF(Dialog.FileName);
+    StatusBar1->showMessage(QString::fromStdString("Lines plan exported as DXF to " + Dialog.FileName));
 }
 
 void TLinesPlanForm::Print() {
     // The sheet fills the page: the dialog already shows the page turned the way the sheet is longer.
-    OpenGLView1->PrintFitted("Lines Plan", GetPrinter(), [this] {
+    bool Accepted = false;
+    OpenGLView1->PrintFitted("Lines Plan", GetPrinter(), [this, &Accepted] {
         QPrintDialog Dialog(&GetPrinter(), this);
-        return Dialog.exec() == QDialog::Accepted;
+        Accepted = Dialog.exec() == QDialog::Accepted;
+        return Accepted;
     });
+    if (!Accepted) return;
+    const QString File = GetPrinter().outputFileName();
+    StatusBar1->showMessage(File.isEmpty() ? "Lines plan sent to the printer " + GetPrinter().printerName()
+                                           : "Lines plan printed to " + File);
 }
 
 void TLinesPlanForm::CopyToClipboard() { OpenGLView1->CopyToClipboard(); }

@@ -322,8 +322,8 @@ TEST_F(GeoFaceMacroTest, ImportAddsADocumentsEntitiesAndRefusesOtherFormats) {
 // the Macro Editor is); a name found only in the working folder is still read from there.
 TEST_F(GeoFaceMacroTest, RelativeNamesAreLookedForBesideTheMacroFirst) {
     fs::create_directories(Dir / "make" / "parts");
-    for (const auto& [Where, X] : {std::pair{Dir / "make" / "parts" / "block.geo", 5.0}, {Dir / "block.geo", 9.0},
-                                   {Dir / "only-here.geo", 3.0}}) {
+    for (const auto& [Where, X] : {std::pair{Dir / "make" / "parts" / "block.geo", 5.0}, std::pair{Dir / "block.geo", 9.0},
+                                   std::pair{Dir / "only-here.geo", 3.0}}) {
         TGeometryInterface Other;
         Other.Add(std::make_unique<TTestPoint>("Q", X));
         Other.SaveToFile(Where);

@@ -26,6 +26,7 @@
 #include "platform/ScriptedUserDialogs.h"
 #include "controls/VkGraph.h"
 #include "controls/VkGrid.h"
+#include "platform/qt/QtCanvas.h"
 #include "controls/VkStatusBar.h"
 
 namespace sarnova::test {
@@ -148,17 +149,18 @@ TEST_F(HydrostaticWindows, NoFigureOrNoteIsCut) {
             Form.Button1->click();
             QCoreApplication::processEvents();
             TVkGrid& G = *Form.VkGrid1;
-            const QFontMetrics Metrics(G.font());
+            const QFontMetrics Plain(FontToQFont(G.GetFont())), Header(FontToQFont(G.GetFixedFont()));
             int Total = 0;
             for (int C = 0; C < G.GetColCount(); ++C) {
                 Total += G.Column(C).GetWidth();
                 for (int R = 0; R < G.GetRowCount(); ++R) {
                     const QString Text = QString::fromStdString(G.Cell(C, R).DisplayText());
+                    const QFontMetrics& Metrics = R < G.GetFixedRows() ? Header : Plain;
                     EXPECT_GE(G.Column(C).GetWidth(), Metrics.horizontalAdvance(Text) + 6)
                         << Width << " " << Draughts << " " << Text.toStdString();
                 }
             }
-            EXPECT_GE(Total, G.viewport()->width() - 4) << Width << " " << Draughts;
+            EXPECT_GE(Total, G.ClientWidth() - 4) << Width << " " << Draughts;
         }
     }
 }

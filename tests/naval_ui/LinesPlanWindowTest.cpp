@@ -2,6 +2,8 @@
 // option controls, the layouts and the conversion into a polyline-list entity.
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +12,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRadioButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -292,6 +295,32 @@ TEST_F(LinesPlanWindow, TheCaptionsOfItsPagesAreWhole) {
             }
         }
     }
+}
+
+// The window names its document, Esc closes it also from the view, and an export says what it wrote
+// where.
+TEST_F(LinesPlanWindow, NamesItsDocumentClosesOnEscAndSaysWhatItWrote) {
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / "sarnova-lines-plan-window";
+    std::filesystem::create_directories(Folder);
+    Doc.SaveToFile(Folder / "wigley.geo");
+    Hull->SetSelected(true);
+    TLinesPlanForm Form(Dialogs);
+    Form.Setup(&Doc);
+    EXPECT_EQ(Form.windowTitle().toStdString(), "Lines Plan - wigley.geo");
+    Form.show();
+    QApplication::processEvents();
+    const std::string Dxf = (Folder / "plan.dxf").string();
+    Dialogs.ChooseFile(Dxf);
+    Form.ExportasDXF1->trigger();
+    EXPECT_TRUE(std::filesystem::exists(Dxf));
+    EXPECT_EQ(Form.StatusBar1->currentMessage().toStdString(), "Lines plan exported as DXF to " + Dxf);
+    Form.activateWindow();
+    (void)QTest::qWaitForWindowActive(&Form, 5000);
+    Form.OpenGLView1->setFocus();
+    QTest::keyClick(Form.OpenGLView1, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_FALSE(Form.isVisible());
+    std::filesystem::remove_all(Folder);
 }
 
 TEST_F(LinesPlanWindow, ConvertAddsTheSheetAsAPolylineList) {

@@ -5,6 +5,8 @@
 // shows against the model's own; SARNOVA_SCREENSHOT_DIR collects a picture of every step.
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QDialog>
@@ -658,6 +660,15 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
     QMenu* Calculation = Menu(*W, W->Calculation1);
     EXPECT_FALSE(W->HydrostaticsAction->isEnabled());
     EXPECT_NE(StatusMessage().find("select a hull"), std::string::npos) << StatusMessage();
+    {
+        // Whole in its panel, on the screen: up to the arrow it names.
+        TVkStatusPanel* Panel = Form->VkStatusBar1->Panels().Item(9);
+        const int Needed = QFontMetrics(Form->VkStatusBar1->font()).horizontalAdvance(QString::fromStdString(StatusMessage()));
+        const QRect Shown = Panel->PanelRect().intersected(Form->VkStatusBar1->rect());
+        EXPECT_GE(Shown.width(), Needed + 4) << StatusMessage();
+        const QRect OnScreen(Form->VkStatusBar1->mapToGlobal(Shown.topLeft()), Shown.size());
+        EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(OnScreen));
+    }
     Calculation->close();
     Settle();
     // The view turns: a click on the hull selects nothing.
