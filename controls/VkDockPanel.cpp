@@ -38,33 +38,56 @@ QRect OuterRect(const QWidget& Window, const QMargins& Frame) {
     return Outer == Window.geometry() ? Outer.marginsAdded(Frame) : Outer;
 }
 
-// The outer rectangles of the program's windows on the screen other than Host and Self.
+// The outer rectangles of the program's windows on the screen other than Host and Self, the lowest
+// first as far as the program knows: other windows, then the tool windows in the order they showed.
 std::vector<TRect> OtherWindows(const QWidget& Host, const QWidget* Self, const QMargins& Frame) {
-    std::vector<TRect> Taken;
+    std::vector<std::pair<long long, TRect>> Windows;
     for (QWidget* Other : QApplication::topLevelWidgets()) {
         if (Other == Self || Other == &Host || !Other->isVisible() || Other->isMinimized()) continue;
         const Qt::WindowType Type = Other->windowType();
         if (Type == Qt::Popup || Type == Qt::ToolTip || Type == Qt::SplashScreen || Type == Qt::Desktop) continue;
-        Taken.push_back(ToTRect(OuterRect(*Other, Frame)));
+        const auto* Tool = qobject_cast<const TVkDockForm*>(Other);
+        Windows.emplace_back(Tool ? Tool->ShownOrder() : 0, ToTRect(OuterRect(*Other, Frame)));
     }
+    std::stable_sort(Windows.begin(), Windows.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
+    std::vector<TRect> Taken;
+    for (const auto& Window : Windows) Taken.push_back(Window.second);
     return Taken;
 }
+
+long long ShowingCount = 0;
 
 }  // namespace
 
 void TVkDockForm::GrowTo(QSize Size) {
-    resize(Size);
     QMainWindow* Host = HostMainWindow();
-    if (!Host || !isFloating() || Site || !isVisible()) return;
-    // A window that now covers another, or runs off the screen, finds a free place again.
+    if (!Host || !isFloating() || Site || !isVisible()) {
+        resize(Size);
+        return;
+    }
+    // Grown where it is, when that covers no other window and stays on the screen; else at the first
+    // free place for the grown size; and where there is none, not at all: its contents scroll rather
+    // than the window covering others.
     const QMargins Frame = FrameMargins(*Host);
-    const TRect Mine = ToTRect(OuterRect(*this, Frame));
+    const QRect Outer(OuterRect(*this, Frame).topLeft(), Size.grownBy(Frame));
+    const TRect Mine = ToTRect(Outer);
     const std::vector<TRect> Taken = OtherWindows(*Host, this, Frame);
-    const QScreen* Screen = screen();
     const bool Covers = std::any_of(Taken.begin(), Taken.end(), [&](const TRect& T) {
         return Mine.Left < T.Right && T.Left < Mine.Right && Mine.Top < T.Bottom && T.Top < Mine.Bottom;
     });
-    if (Covers || (Screen && !Screen->availableGeometry().contains(OuterRect(*this, Frame)))) PlaceFree();
+    const QScreen* Screen = screen();
+    if (!Covers && (!Screen || Screen->availableGeometry().contains(Outer))) {
+        resize(Size);
+        return;
+    }
+    if (!Screen) return;
+    QRect Area = Screen->availableGeometry();
+    Area.setTop(std::max(Area.top(), Host->geometry().top() + 80));
+    constexpr int Gap = 4;
+    if (const auto Place = FreeToolWindowPlace(ToTRect(Area), Taken, Outer.width(), Outer.height(), Outer.height(), Gap)) {
+        resize(Size);
+        move(Place->Left, Place->Top);
+    }
 }
 
 // Where a new free tool window of Size goes: down the right-hand side of the screen below the host's
@@ -121,6 +144,7 @@ void TVkDockForm::keyPressEvent(QKeyEvent* Event) {
 
 void TVkDockForm::showEvent(QShowEvent* Event) {
     QDockWidget::showEvent(Event);
+    Shown = ++ShowingCount;
     // The first showing knows the window's real size: a window still where it was put on creation
     // (no saved desktop or caller moved it) is placed again for that size.
     if (AutoPlace && *AutoPlace == pos() && isFloating() && !Site) PlaceFree();

@@ -57,10 +57,12 @@ public:
     // The size it has was chosen (brought back from the desktop the user left): the window no longer
     // grows by itself to show its contents.
     bool SizeChosen = false;
+    // When it last showed, counted over every dock form: a later one lies above an earlier one.
+    long long ShownOrder() const { return Shown; }
 
 protected:
-    // Resizes the window; a floating one that then covers another window or leaves the screen moves to
-    // a free place.
+    // Resizes the window; a floating one that would then cover another window or leave the screen
+    // moves to a free place of that size, or keeps its size where there is none.
     void GrowTo(QSize Size);
     bool event(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
@@ -74,6 +76,7 @@ private:
     void PlaceFree();
     QPoint FirstFreePlace(const QMainWindow& Host, QSize Size);
     std::optional<QPoint> AutoPlace;
+    long long Shown = 0;
     friend class TVkDockSiteForm;
     QPointer<TVkDockSiteForm> Site;
     bool Pressed = false;

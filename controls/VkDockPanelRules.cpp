@@ -214,36 +214,74 @@ TRect LeastCoveringPlace(const TRect& Area, const std::vector<TRect>& Taken, int
     constexpr int Step = 8;
     Width = std::max(1, std::min(Width, Area.Right - Area.Left));
     Height = std::max(1, std::min(Height, Area.Bottom - Area.Top));
-    const auto Overlap = [](const TRect& A, const TRect& B) {
-        const long long W = std::max(0, std::min(A.Right, B.Right) - std::max(A.Left, B.Left));
-        const long long H = std::max(0, std::min(A.Bottom, B.Bottom) - std::max(A.Top, B.Top));
-        return W * H;
+    // The area sampled at the middles of cells Step pixels wide; a window's cells are those whose
+    // middle it holds, its visible cells those no later window holds.
+    const int Columns = std::max(1, (Area.Right - Area.Left + Step - 1) / Step);
+    const int Rows = std::max(1, (Area.Bottom - Area.Top + Step - 1) / Step);
+    const auto Middle = [&](int Index, int Origin) { return Origin + Index * Step + Step / 2; };
+    const auto Holds = [&](const TRect& R, int Column, int Row) {
+        const int X = Middle(Column, Area.Left), Y = Middle(Row, Area.Top);
+        return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom;
     };
-    TRect Best{Area.Right - Width, Area.Top, Area.Right, Area.Top + Height};
-    double BestShare = 2;
-    long long BestArea = 0;
-    // The right edge is tried too, wherever the step ends.
+    struct TWindow {
+        int Own = 0;
+        int Hidden = 0;
+        // Visible cells summed over the cells above and left of each corner: (Rows + 1) x (Columns + 1).
+        std::vector<int> Sums;
+    };
+    std::vector<TWindow> Windows(Taken.size());
+    const int Stride = Columns + 1;
+    for (std::size_t I = 0; I < Taken.size(); ++I) {
+        TWindow& W = Windows[I];
+        W.Sums.assign(static_cast<std::size_t>(Stride) * (Rows + 1), 0);
+        for (int R = 0; R < Rows; ++R)
+            for (int C = 0; C < Columns; ++C) {
+                int Visible = 0;
+                if (Holds(Taken[I], C, R)) {
+                    ++W.Own;
+                    bool Covered = false;
+                    for (std::size_t J = I + 1; J < Taken.size() && !Covered; ++J) Covered = Holds(Taken[J], C, R);
+                    Visible = Covered ? 0 : 1;
+                    W.Hidden += Covered ? 1 : 0;
+                }
+                W.Sums[static_cast<std::size_t>((R + 1) * Stride + C + 1)] =
+                    Visible + W.Sums[static_cast<std::size_t>(R * Stride + C + 1)] +
+                    W.Sums[static_cast<std::size_t>((R + 1) * Stride + C)] - W.Sums[static_cast<std::size_t>(R * Stride + C)];
+            }
+    }
+    // The cells whose middles lie in [From, To) along one side: indices [First, Last).
+    const auto Span = [&](int From, int To, int Origin, int Count) {
+        const auto FirstAt = [&](int V) { return std::clamp((V - Origin - Step / 2 + Step - 1) / Step, 0, Count); };
+        return std::pair{FirstAt(From), FirstAt(To)};
+    };
     std::vector<int> Xs;
     for (int X = Area.Right - Width; X >= Area.Left; X -= Step) Xs.push_back(X);
     if (Xs.empty() || Xs.back() != Area.Left) Xs.push_back(Area.Left);
     std::vector<int> Ys;
     for (int Y = Area.Top; Y + Height <= Area.Bottom; Y += Step) Ys.push_back(Y);
     if (Ys.empty() || Ys.back() != Area.Bottom - Height) Ys.push_back(Area.Bottom - Height);
+    TRect Best{Xs.front(), Ys.front(), Xs.front() + Width, Ys.front() + Height};
+    double BestShare = 2;
+    long long BestHidden = 0;
     for (const int X : Xs)
         for (const int Y : Ys) {
-            const TRect Place{X, Y, X + Width, Y + Height};
+            const auto [C0, C1] = Span(X, X + Width, Area.Left, Columns);
+            const auto [R0, R1] = Span(Y, Y + Height, Area.Top, Rows);
+            // The largest share a window it lies on would have hidden, and all it would newly hide.
             double Share = 0;
-            long long Covered = 0;
-            for (const TRect& T : Taken) {
-                const long long Own = static_cast<long long>(T.Right - T.Left) * (T.Bottom - T.Top);
-                const long long O = Overlap(Place, T);
-                if (Own > 0) Share = std::max(Share, static_cast<double>(O) / static_cast<double>(Own));
-                Covered += O;
+            long long Hides = 0;
+            for (const TWindow& W : Windows) {
+                if (W.Own == 0) continue;
+                const auto At = [&](int R, int C) { return W.Sums[static_cast<std::size_t>(R * Stride + C)]; };
+                const int Newly = At(R1, C1) - At(R0, C1) - At(R1, C0) + At(R0, C0);
+                if (Newly == 0) continue;
+                Share = std::max(Share, double(W.Hidden + Newly) / double(W.Own));
+                Hides += Newly;
             }
-            if (Share < BestShare - 1e-9 || (Share < BestShare + 1e-9 && Covered < BestArea)) {
-                Best = Place;
+            if (Share < BestShare - 1e-9 || (Share < BestShare + 1e-9 && Hides < BestHidden)) {
+                Best = {X, Y, X + Width, Y + Height};
                 BestShare = Share;
-                BestArea = Covered;
+                BestHidden = Hides;
             }
         }
     return Best;

@@ -72,8 +72,10 @@ std::optional<TRect> FreeToolWindowPlace(const TRect& Area, const std::vector<TR
                                          int MinHeight, int Gap);
 
 // Where a window of Width x Height goes when no place is free: the place inside Area (scanned as
-// FreeToolWindowPlace scans) where it hides the least of the windows of Taken, lying on top of them:
-// the least share of any one window first, then the least area in all. Rectangles are half-open.
+// FreeToolWindowPlace scans) where it hides the least of the windows of Taken, lying on top of them.
+// Taken is in stacking order, the lowest first; a window's share hidden counts what the later ones
+// already hide. The least largest share hidden of a window it lies on comes first, then the least
+// area it newly hides; both measured at the middles of cells 8 pixels wide. Rectangles are half-open.
 TRect LeastCoveringPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height);
 
 }  // namespace sarnova

@@ -179,13 +179,18 @@ void TEntityForm::SetFrame(QWidget* AFrame) {
 void TEntityForm::FitWidthToFrame() {
     // A floating window grows to show the whole frame, as far as the screen allows; it never shrinks
     // under the user's hands, nor grows once it is back at the size the user left it.
-    if (!isFloating() || HostSite() || !Frame || SizeChosen) return;
+    if (!isFloating() || HostSite() || !Frame || SizeChosen || !isVisible()) return;
     const int Wanted = Frame->minimumSizeHint().width() + FrameArea->verticalScrollBar()->sizeHint().width() +
                        2 * Panel2->frameWidth() + (width() - FrameArea->viewport()->width());
     const QScreen* Screen = screen();
     const int Limit = Screen ? Screen->availableGeometry().width() / 2 : Wanted;
     const int Width = std::min(Wanted, Limit);
     if (Width > width()) GrowTo(QSize(Width, height()));
+}
+
+void TEntityForm::showEvent(QShowEvent* Event) {
+    TToolWindowForm::showEvent(Event);
+    FitWidthToFrame();
 }
 
 void TEntityForm::DocumentClosing(TGeometryList* Document) {

@@ -34,7 +34,8 @@ public:
     void SetShownEntity(TGeometry* Entity);
     // Puts Frame in the frame area; a frame of this window that it replaces is freed.
     void SetFrame(QWidget* Frame);
-    // Widens a floating window to the frame it shows, up to half the screen.
+    // Widens a floating window on the screen to the frame it shows, up to half the screen, where the
+    // wider window covers no other.
     void FitWidthToFrame();
 
     // The entity whose frame is shown, none for another frame or none at all.
@@ -49,6 +50,8 @@ protected:
     // Also the document the multiple-selection or options frame was filled for.
     void DocumentClosing(TGeometryList* Document) override;
     void ShowNoDocument() override;
+    // Once placed for the size it shows with, it widens to its frame.
+    void showEvent(QShowEvent* Event) override;
 
 private:
     // The shown entity is being freed: its frame goes with it, and the window shows what fits next.

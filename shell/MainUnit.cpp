@@ -233,6 +233,9 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
 
     // The placement of the last run comes back once the window is built, before its creation proper.
     MainFormPosition->RestorePlacement();
+    // A window maximised before it is first shown may come up normal: the window manager drops the
+    // state while the first document window opens. It is kept maximised for those first moments.
+    KeepMaximized = isMaximized();
 
     // Creation: the hub, answering with the active document, then the settings.
     GeometryServer = std::make_unique<TGeometryServer>();
@@ -288,11 +291,21 @@ void TMainForm::closeEvent(QCloseEvent* Event) {
 void TMainForm::showEvent(QShowEvent* Event) {
     QMainWindow::showEvent(Event);
     if (Event->spontaneous()) return;
+    if (KeepMaximized) QTimer::singleShot(3000, this, [this] { KeepMaximized = false; });
     // After the window system has mapped the main window.
     QTimer::singleShot(0, this, [this] {
         for (QWidget* Tool : findChildren<TVkDockForm*>(Qt::FindDirectChildrenOnly))
             if (Tool->isVisible() && Tool->isWindow()) Tool->raise();
     });
+}
+
+void TMainForm::changeEvent(QEvent* Event) {
+    QMainWindow::changeEvent(Event);
+    if (Event->type() != QEvent::WindowStateChange || !Event->spontaneous() || !KeepMaximized || isMaximized() ||
+        isMinimized())
+        return;
+    KeepMaximized = false;
+    QTimer::singleShot(0, this, [this] { showMaximized(); });
 }
 
 QAction* TMainForm::MakeAction(const char* Name, const char* Caption, const QKeySequence& Shortcut,

@@ -163,6 +163,8 @@ public:
     std::unique_ptr<TGeometryServer> GeometryServer;
     // Stores the window's placement when the window is destroyed; a child of the window.
     TFormSave* MainFormPosition;
+    // The last run left the window maximised: it stays so while it comes up.
+    bool KeepMaximized = false;
     QMdiArea* MdiArea;
     QToolBar* ToolBar1;
     TVkMainDockPanels DockPanels;
@@ -260,6 +262,7 @@ protected:
     // The floating tool windows of the last run were shown before the main window: once it is on the
     // screen they are brought in front of it, where a window manager would otherwise not put them.
     void showEvent(QShowEvent* Event) override;
+    void changeEvent(QEvent* Event) override;
 
 private:
     QAction* MakeAction(const char* Name, const char* Caption, const QKeySequence& Shortcut,

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -15,10 +16,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
+#include <QTest>
+#include <QWindow>
 
 #include <QMdiSubWindow>
 #include <QPixmap>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -194,14 +198,16 @@ TEST_F(FirstMinutes, AFileThatIsOpenIsActivatedNotOpenedAgain) {
 
 // The main window's placement is kept in the registry file when it closes and comes back with the next.
 class FirstMinutesRestart : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { StartModelGlobals(); }
-    static void TearDownTestSuite() { StopModelGlobals(); }
+public:
     // No placement and no desktop of another test; none left for the next.
     static void Forget() {
         std::filesystem::remove(RegistryFileName());
         std::filesystem::remove(TVkDockingInterface::DesktopFileName());
     }
+
+protected:
+    static void SetUpTestSuite() { StartModelGlobals(); }
+    static void TearDownTestSuite() { StopModelGlobals(); }
     void SetUp() override { Forget(); }
     void TearDown() override { Forget(); }
 };
@@ -290,42 +296,127 @@ TEST_F(FirstMinutesRestart, AFloatingToolWindowComesBackInFrontOfTheMainWindow) 
     Settle();
 }
 
-// The Attributes window grows by itself to show a wide frame, but not once it is back at the size the
-// user left it.
-TEST_F(FirstMinutesRestart, TheAttributesWindowComesBackAtThePlaceAndSizeItWasLeft) {
-    const QRect Left(300, 240, 360, 440);
-    {
-        TMainForm Form;
-        Form.show();
-        SettleExposed(Form);
-        TEntityForm* Attributes = GetEntityForm();
-        ShowToolWindow(Attributes);
-        SettleExposed(*Attributes);
-        Attributes->setGeometry(Left);
-        for (int I = 0; I < 20 && Attributes->geometry() != Left; ++I) {
+// Every tool window of Edit > Editor Tool Windows open at once, on whatever screen: each opens where it
+// hides the least of the others, and each stays at least 90 % visible under those opened after it. And
+// the desktop comes back as it was left.
+class FirstMinutesToolWindows : public test::TDocumentWindowFixture {
+protected:
+    void SetUp() override {
+        FirstMinutesRestart::Forget();
+        TDocumentWindowFixture::SetUp();
+    }
+    void TearDown() override {
+        TDocumentWindowFixture::TearDown();
+        FirstMinutesRestart::Forget();
+    }
+    static void Wait(int Times = 30) {
+        for (int I = 0; I < Times; ++I) {
             Settle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(UnderWindowManager() ? 20 : 5));
         }
-        ASSERT_EQ(Attributes->geometry(), Left);
-        Form.close();
-        Settle();
     }
-    TMainForm Again;
-    Again.show();
-    SettleExposed(Again);
-    // A document: the Attributes window shows its options frame, wider than the window.
-    Again.CreateDocumentWindow();
-    for (int I = 0; I < 30; ++I) {
-        Settle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+};
+
+TEST_F(FirstMinutesToolWindows, AllTenOpenEachAtLeastNineTenthsVisible) {
+    // Under the window manager some of the windows read (0, 0) and 1 x 1 here for seconds while the
+    // screen shows them placed (1-toolwindows-pile.sh measures them there): the places are checked on
+    // the bare display, where the program's placement is all there is.
+    if (UnderWindowManager()) GTEST_SKIP() << "placement measured on the bare display";
+    TViewform* W = OpenWindow(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "yacht.geo");
+    ASSERT_NE(W, nullptr);
+    // From the last item (Console) up to the first, as the menu lists them; each new one on top.
+    const std::vector<QAction*> Items{Form->ConsoleAction,       Form->CalculatorAction,     Form->HydrostaticsAction,
+                                      Form->ErrorsAction,        Form->OpeningsAction,       Form->GroupsAction,
+                                      Form->HierarchyAction,     Form->PermeabilitiesAction, Form->PropertiesAction,
+                                      Form->SelectionDockerAction};
+    std::vector<QWidget*> Windows;
+    for (QAction* Item : Items) {
+        // From the main window's menu, as a user opens them.
+        Form->activateWindow();
+        (void)QTest::qWaitForWindowActive(Form.get(), 2000);
+        Item->trigger();
+        Wait(20);
+        std::size_t Opened = 0;
+        for (QWidget* Top : QApplication::topLevelWidgets())
+            if (Top != Form.get() && Top->isVisible() && Top->windowType() != Qt::Popup &&
+                Top->windowType() != Qt::ToolTip && std::find(Windows.begin(), Windows.end(), Top) == Windows.end()) {
+                Windows.push_back(Top);
+                ++Opened;
+            }
+        // A window that docks in the main window (Hydrostatics) opens no window of its own.
+        EXPECT_LE(Opened, 1u) << Item->text().toStdString();
     }
+    // The window manager frames and places them in its own time: until every one is on the screen
+    // and its place has held a while.
+    const auto Shown = [&] {
+        return std::all_of(Windows.begin(), Windows.end(), [](QWidget* T) {
+            return T->windowHandle() && T->windowHandle()->isExposed() && T->frameGeometry().width() > 1 &&
+                   T->frameGeometry().height() > 1;
+        });
+    };
+    std::vector<QRect> Last;
+    for (int Held = 0, I = 0; Held < 10 && I < 500; ++I) {
+        Wait(1);
+        std::vector<QRect> Now;
+        for (QWidget* T : Windows) Now.push_back(T->frameGeometry());
+        Held = Shown() && Now == Last ? Held + 1 : 0;
+        Last = Now;
+    }
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // What stays of each on the screen, counted on a grid of 4 pixels: not under a later window.
+    for (std::size_t I = 0; I < Windows.size(); ++I) {
+        const QRect A = Windows[I]->frameGeometry();
+        int Seen = 0, All = 0;
+        for (int Y = A.top(); Y <= A.bottom(); Y += 4)
+            for (int X = A.left(); X <= A.right(); X += 4, ++All) {
+                bool Hidden = !Screen.contains(X, Y);
+                for (std::size_t J = I + 1; J < Windows.size() && !Hidden; ++J)
+                    Hidden = Windows[J]->frameGeometry().contains(X, Y);
+                Seen += !Hidden;
+            }
+        EXPECT_GE(Seen * 10, All * 9) << Windows[I]->windowTitle().toStdString() << " at " << A.x() << "," << A.y()
+                                      << " " << A.width() << "x" << A.height() << ": " << Seen * 100 / std::max(1, All)
+                                      << " % visible" << (Windows[I]->isWindow() ? "" : " (docked)")
+                                      << (Windows[I]->isVisible() ? "" : " (hidden)");
+    }
+}
+
+// The main window maximised and the Attributes window where the user left them come back so, also
+// when a document window opens at once; the Attributes window grows by itself to show a wide frame,
+// but not once it is back at the size the user left it.
+TEST_F(FirstMinutesToolWindows, TheDesktopComesBackAsItWasLeft) {
+    // Narrower than the options frame a document shows in it.
+    const QRect Left(300, 240, 200, 440);
+    ASSERT_NE(NewWindow(), nullptr);
     TEntityForm* Attributes = GetEntityForm();
+    ShowToolWindow(Attributes);
+    SettleExposed(*Attributes);
+    Attributes->setGeometry(Left);
+    Wait();
+    ASSERT_EQ(Attributes->geometry(), Left);
+    Form->showMaximized();
+    Wait();
+    Form->close();
+    Form.reset();
+    Settle();
+    Form = std::make_unique<TMainForm>();
+    Form->show();
+    SettleExposed(*Form);
+    // A document: the Attributes window shows its options frame.
+    ASSERT_NE(NewWindow(), nullptr);
+    Wait();
+    Attributes = GetEntityForm();
     ASSERT_TRUE(Attributes->isVisible());
     ASSERT_NE(Attributes->ShownFrame(), nullptr);
     EXPECT_GT(Attributes->ShownFrame()->minimumSizeHint().width(), Left.width());
     EXPECT_EQ(Attributes->geometry(), Left);
-    Attributes->close();
-    Settle();
+    Wait(UnderWindowManager() ? 100 : 1);
+    EXPECT_TRUE(Form->isMaximized());
+    if (UnderWindowManager()) {
+        const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+        EXPECT_GE(Form->frameGeometry().width(), Screen.width() - 2);
+        EXPECT_GE(Form->frameGeometry().height(), Screen.height() - 2);
+    }
 }
 
 // ---- The examples ----

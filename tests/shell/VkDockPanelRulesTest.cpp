@@ -94,15 +94,26 @@ TEST(FreeToolWindowPlace, APlaceFoundIsOnTheAreaAndCoversNoOtherWindow) {
     }
 }
 
-// The largest share of any one of Taken that Place hides: a plain count of the pixels on a grid.
-double LargestHiddenShare(const TRect& Place, const std::vector<TRect>& Taken) {
+// The largest share of a window of Taken (in stacking order, the lowest first) that is hidden once
+// Place lies on top of all, among the windows Place newly hides anything of; counted at the middles of
+// the area's cells of 8 pixels.
+double LargestHiddenShare(const TRect& Area, const TRect& Place, const std::vector<TRect>& Taken) {
+    const auto In = [](const TRect& R, int X, int Y) { return X >= R.Left && X < R.Right && Y >= R.Top && Y < R.Bottom; };
     double Largest = 0;
-    for (const TRect& T : Taken) {
-        long long Hidden = 0, All = 0;
-        for (int Y = T.Top; Y < T.Bottom; ++Y)
-            for (int X = T.Left; X < T.Right; ++X, ++All)
-                Hidden += X >= Place.Left && X < Place.Right && Y >= Place.Top && Y < Place.Bottom;
-        if (All > 0) Largest = std::max(Largest, double(Hidden) / double(All));
+    for (std::size_t I = 0; I < Taken.size(); ++I) {
+        int Own = 0, Hidden = 0, Newly = 0;
+        for (int Y = Area.Top + 4; Y < Area.Bottom + 8; Y += 8)
+            for (int X = Area.Left + 4; X < Area.Right + 8; X += 8) {
+                if (!In(Taken[I], X, Y)) continue;
+                ++Own;
+                bool Under = false;
+                for (std::size_t J = I + 1; J < Taken.size(); ++J) Under = Under || In(Taken[J], X, Y);
+                if (Under)
+                    ++Hidden;
+                else if (In(Place, X, Y))
+                    ++Newly;
+            }
+        if (Newly > 0) Largest = std::max(Largest, double(Hidden + Newly) / Own);
     }
     return Largest;
 }
@@ -127,16 +138,22 @@ TEST(LeastCoveringPlace, LiesOnTheAreaAndHidesNoMoreThanAtTheCorners) {
         ASSERT_LE(Place.Bottom, Area.Bottom);
         EXPECT_EQ(Place.Right - Place.Left, std::min(W, Area.Right));
         EXPECT_EQ(Place.Bottom - Place.Top, std::min(H, Area.Bottom));
-        const double Share = LargestHiddenShare(Place, Taken);
+        const double Share = LargestHiddenShare(Area, Place, Taken);
         const int Wp = Place.Right - Place.Left, Hp = Place.Bottom - Place.Top;
         for (const TRect& Corner : {TRect{0, 0, Wp, Hp}, TRect{Area.Right - Wp, 0, Area.Right, Hp},
                                     TRect{0, Area.Bottom - Hp, Wp, Area.Bottom},
                                     TRect{Area.Right - Wp, Area.Bottom - Hp, Area.Right, Area.Bottom}})
-            EXPECT_LE(Share, LargestHiddenShare(Corner, Taken) + 1e-9) << "round " << Round;
+            EXPECT_LE(Share, LargestHiddenShare(Area, Corner, Taken) + 1e-9) << "round " << Round;
     }
     // Two columns taken, a strip free between them: the window goes there.
-    const TRect Place = LeastCoveringPlace({0, 0, 400, 300}, {{0, 0, 140, 300}, {260, 0, 400, 300}}, 100, 200);
-    EXPECT_EQ(LargestHiddenShare(Place, {{0, 0, 140, 300}, {260, 0, 400, 300}}), 0);
+    const std::vector<TRect> Columns{{0, 0, 140, 300}, {260, 0, 400, 300}};
+    const TRect Place = LeastCoveringPlace({0, 0, 400, 300}, Columns, 100, 200);
+    EXPECT_EQ(LargestHiddenShare({0, 0, 400, 300}, Place, Columns), 0);
+    // What later windows already hide counts: a wide window with two on top of its ends shows only its
+    // middle, which is not hidden too; the window goes over one of the two.
+    const std::vector<TRect> Stacked{{0, 0, 300, 100}, {0, 0, 100, 100}, {200, 0, 300, 100}};
+    const TRect Over = LeastCoveringPlace({0, 0, 300, 100}, Stacked, 60, 100);
+    EXPECT_TRUE(Over.Right <= 100 || Over.Left >= 200) << Over.Left << ".." << Over.Right;
 }
 
 TEST(CollapsedDockRect, IsAStripAsThickAsTheUndockedWindow) {
