@@ -422,6 +422,29 @@ protected:
     }
 };
 
+// The example recipes opened in the editor and run on a document of one's own: the files they name
+// are found beside them, wherever the program was started.
+TEST_F(MacroEditorOfADocument, TheExampleMacrosRunFromTheEditor) {
+    fs::copy(fs::path(SARNOVA_SOURCE_DIR) / "examples" / "make", Folder / "make", fs::copy_options::recursive);
+    ASSERT_FALSE(fs::exists(fs::current_path() / "wigley.geo"));
+    for (const auto& [Macro, Entity] : {std::pair{"compartments.cmd", "Hull"}, std::pair{"curve-hull.cmd", "Keel"}}) {
+        TViewform* W = NewWindow();
+        ASSERT_NE(W, nullptr);
+        TTextEditForm* Editor = ShowEditor();
+        ASSERT_NE(Editor, nullptr);
+        Dialogs.ChooseFile((Folder / "make" / Macro).string());
+        ASSERT_TRUE(Editor->OpenFile());
+        Editor->RunAction->trigger();
+        Settle();
+        for (int I = 0; I < Editor->ListBox1->count(); ++I)
+            EXPECT_EQ(Editor->ListBox1->item(I)->text().toStdString().rfind("Error", 0), std::string::npos)
+                << Macro << ": " << Editor->ListBox1->item(I)->text().toStdString();
+        EXPECT_NE(W->GetDocument().FindByName(Entity), nullptr) << Macro;
+        Editor->close();
+        Settle();
+    }
+}
+
 TEST_F(MacroEditorOfADocument, AMacroRunOnTheDocumentIsUndoneInOneStep) {
     TViewform* W = OpenStem();
     ASSERT_NE(W, nullptr);
