@@ -2,14 +2,9 @@
 
 #include <QApplication>
 #include <QFileDialog>
-#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QScreen>
-#include <QTreeView>
-
-#include <algorithm>
 
 #include "foundation/Console.h"
 
@@ -43,24 +38,6 @@ TModalResult TQtUserDialogs::MessageBox(const std::string& Caption, const std::s
 
 namespace {
 
-// The program's own file dialog (where the desktop offers none) as wide as a small screen allows, its
-// size, type and date columns as wide as what they show and the name taking the rest, so that no
-// size or date is cut.
-void ShowColumnsWhole(QFileDialog& Box) {
-    auto* Files = Box.findChild<QTreeView*>("treeView");
-    if (!Files) return;
-    if (const QScreen* Screen = Box.screen()) {
-        const QSize Free = Screen->availableGeometry().size() - QSize(60, 120);
-        Box.resize(QSize(std::max(Box.width(), 860), std::max(Box.height(), 500)).boundedTo(Free));
-    }
-    QHeaderView* Header = Files->header();
-    Header->setStretchLastSection(false);
-    Header->setMinimumSectionSize(40);
-    Header->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int Column = 1; Column < Header->count(); ++Column)
-        Header->setSectionResizeMode(Column, QHeaderView::ResizeToContents);
-}
-
 bool ExecuteFileDialog(TFileDialog& Dialog, bool Save) {
     QFileDialog Box(QApplication::activeWindow(), QString::fromStdString(Dialog.Title),
                     QString::fromStdString(Dialog.InitialDir));
@@ -70,7 +47,6 @@ bool ExecuteFileDialog(TFileDialog& Dialog, bool Save) {
     if (!Filters.isEmpty()) Box.setNameFilters(Filters);
     Box.setDefaultSuffix(QString::fromStdString(Dialog.DefaultExt));
     if (!Dialog.FileName.empty()) Box.selectFile(QString::fromStdString(Dialog.FileName));
-    ShowColumnsWhole(Box);
     if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty()) return false;
     Dialog.FileName = Box.selectedFiles().first().toStdString();
     return true;

@@ -6,8 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
-#include <QHeaderView>
-#include <QTreeView>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -637,25 +635,6 @@ protected:
                 if (++Tries < 500) QTimer::singleShot(10, *Poll);
                 return;
             }
-            // The folder's files listed: no size, type or date cut, the dialog on the screen.
-            if (auto* Files = Dialog->findChild<QTreeView*>("treeView")) {
-                if (Files->model()->rowCount(Files->rootIndex()) == 0 && ++Tries < 500) {
-                    QTimer::singleShot(10, *Poll);
-                    return;
-                }
-                QApplication::processEvents();
-                const QFontMetrics Metrics(Files->font());
-                const QAbstractItemModel& Model = *Files->model();
-                for (int Column = 1; Column < Files->header()->count(); ++Column) {
-                    if (Files->header()->isSectionHidden(Column)) continue;
-                    int Widest = 0;
-                    for (int Row = 0; Row < Model.rowCount(Files->rootIndex()); ++Row)
-                        Widest = std::max(Widest, Metrics.horizontalAdvance(
-                                                      Model.index(Row, Column, Files->rootIndex()).data().toString()));
-                    if (Files->header()->sectionSize(Column) < Widest + 6) DialogColumnsCut.push_back(Column);
-                }
-                DialogOnScreen = QGuiApplication::primaryScreen()->availableGeometry().contains(Dialog->frameGeometry());
-            }
             DialogFolder = Dialog->directory().absolutePath().toStdString();
             Dialog->selectFile(QString::fromStdString(File.string()));
             static_cast<QDialog*>(Dialog)->accept();
@@ -668,8 +647,6 @@ protected:
     std::string StatusMessage() const { return Form->VkStatusBar1->Panels().Item(9)->GetText(); }
 
     std::string DialogFolder;
-    std::vector<int> DialogColumnsCut;
-    bool DialogOnScreen = true;
 };
 
 TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
@@ -729,8 +706,6 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
     TViewform* Yacht = OpenByMenu(*W, Examples / "yacht.geo");
     ASSERT_NE(Yacht, nullptr);
     EXPECT_TRUE(std::filesystem::equivalent(DialogFolder, Examples)) << "the dialog starts in " << DialogFolder;
-    EXPECT_TRUE(DialogColumnsCut.empty()) << "the Open dialog cuts its column " << DialogColumnsCut.front();
-    EXPECT_TRUE(DialogOnScreen);
     TGeometry* Hull = Yacht->GetDocument().FindByName("Yacht");
     ASSERT_NE(Hull, nullptr);
     ClickTool(Form->SelectEditAction);
