@@ -193,6 +193,8 @@ protected:
     void CheckBuilt();
     // The refusal of the rows typed since the last hull built, Reason saying why the build failed.
     std::string RefusalText(const std::string& Reason) const;
+    // Sets Trial to the parameters the typed rows started from, with Rows typed over them.
+    void TrialFromTyped(THalvorn& Trial, const std::vector<std::pair<int, double>>& Rows) const;
     // Whether the hull builds from the parameters the typing started from with Rows set in turn.
     bool BuildsWith(const std::vector<std::pair<int, double>>& Rows) const;
     // The nearest value of table row Index, between the one it has after Others are set and Value,

@@ -519,14 +519,18 @@ void THalvorn::CheckBuilt() {
     if (const auto At = SkinFoldAt(*this)) throw EGeometryError(FoldPlace(*At));
 }
 
+void THalvorn::TrialFromTyped(THalvorn& Trial, const std::vector<std::pair<int, double>>& Rows) const {
+    THalvornParameters From = FTypedFrom;
+    // The hull type is no table row: it stays as it is now.
+    From.BowShape = P.BowShape;
+    Trial.RestoreParameters(From);
+    for (const auto& [Index, Value] : Rows) Trial.SetParameter(Index, Value);
+}
+
 bool THalvorn::BuildsWith(const std::vector<std::pair<int, double>>& Rows) const {
     try {
         THalvorn Trial;
-        THalvornParameters From = FTypedFrom;
-        // The hull type is no table row: it stays as it is now.
-        From.BowShape = P.BowShape;
-        Trial.RestoreParameters(From);
-        for (const auto& [Index, Value] : Rows) Trial.SetParameter(Index, Value);
+        TrialFromTyped(Trial, Rows);
         Trial.Build();
         Trial.CheckBuilt();
         return true;
@@ -541,10 +545,7 @@ std::optional<double> THalvorn::NearestBuildable(const std::vector<std::pair<int
     double Good = Value;
     try {
         THalvorn Trial;
-        THalvornParameters From = FTypedFrom;
-        From.BowShape = P.BowShape;
-        Trial.RestoreParameters(From);
-        for (const auto& [Row, V] : Others) Trial.SetParameter(Row, V);
+        TrialFromTyped(Trial, Others);
         Good = Trial.Parameter(Index);
     } catch (const std::exception&) {
         return std::nullopt;

@@ -83,13 +83,6 @@ std::vector<TMVector> CurvePositions(TGeometry& E) {
     return P;
 }
 
-std::vector<std::string> EntityRecords(const std::string& Path) {
-    std::vector<std::string> Records;
-    std::istringstream In(ReadText(Path));
-    for (std::string L; std::getline(In, L);)
-        if (L.size() >= 73 && (L[72] == 'D' || L[72] == 'P')) Records.push_back(L);
-    return Records;
-}
 
 }  // namespace
 

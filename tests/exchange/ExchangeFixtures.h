@@ -36,6 +36,16 @@ inline std::string ReadText(const std::string& Path) {
     return S.str();
 }
 
+// The directory and parameter records of an IGES file: what its geometry is, without the date and
+// name of the global section.
+inline std::vector<std::string> EntityRecords(const std::string& Path) {
+    std::vector<std::string> Records;
+    std::istringstream In(ReadText(Path));
+    for (std::string L; std::getline(In, L);)
+        if (L.size() >= 73 && (L[72] == 'D' || L[72] == 'P')) Records.push_back(L);
+    return Records;
+}
+
 // Lines joined, each ended by End, for writing fixtures readably.
 inline std::string JoinLines(std::initializer_list<const char*> Lines, const char* End = "\n") {
     std::string Text;

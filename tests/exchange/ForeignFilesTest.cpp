@@ -476,15 +476,6 @@ TEST_F(TForeignFiles, IgesOfEightyColumnRecordsWithoutLineEndsReadsAsWithThem) {
 
 namespace {
 
-// The directory and parameter records of an IGES file: what its geometry is, without the date and
-// name of the global section.
-std::vector<std::string> EntityRecords(const std::string& Path) {
-    std::vector<std::string> Records;
-    std::istringstream In(ReadText(Path));
-    for (std::string L; std::getline(In, L);)
-        if (L.size() >= 73 && (L[72] == 'D' || L[72] == 'P')) Records.push_back(L);
-    return Records;
-}
 
 // Imports From and exports the document to To, in a fresh document.
 void Trip(const std::string& From, const std::string& To) {
