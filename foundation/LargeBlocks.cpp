@@ -6,6 +6,7 @@
 #include <malloc.h>
 #endif
 
+#include <algorithm>
 #include <cstdint>
 
 namespace sarnova {
@@ -33,8 +34,8 @@ constexpr bool Mapped = true;
 
 }  // namespace
 
-void* AllocateBlock(std::size_t Bytes) {
-    if (!Mapped || Bytes < LargeBlockBytes) return ::operator new(Bytes);
+void* AllocateBlock(std::size_t Bytes, std::size_t From) {
+    if (!Mapped || Bytes < std::max(From, LargeBlockBytes)) return ::operator new(Bytes);
     // Mapped on a large-page boundary and cut to the block's own pages: its whole large pages can be
     // large ones, its tail stays in ordinary pages, and it takes no more memory than it asks for. The
     // advice is only a wish; a system without large pages gives ordinary ones.
@@ -56,9 +57,9 @@ void* AllocateBlock(std::size_t Bytes) {
     return reinterpret_cast<void*>(Start);
 }
 
-void FreeBlock(void* P, std::size_t Bytes) noexcept {
+void FreeBlock(void* P, std::size_t Bytes, std::size_t From) noexcept {
     if (P == nullptr) return;
-    if (!Mapped || Bytes < LargeBlockBytes)
+    if (!Mapped || Bytes < std::max(From, LargeBlockBytes))
         ::operator delete(P);
     else
         munmap(P, RoundedUp(Bytes, SystemPage()));
@@ -66,7 +67,7 @@ void FreeBlock(void* P, std::size_t Bytes) noexcept {
 
 void KeepFreedHeapMemory() {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(HeapBlockBytes));
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 #endif
 }

@@ -15,26 +15,36 @@ namespace sarnova {
 // Bytes from which a block is asked for in large pages.
 inline constexpr std::size_t LargeBlockBytes = std::size_t{2} << 20;
 
-// Room for Bytes; throws std::bad_alloc when there is none. Freed by FreeBlock with the same Bytes.
-void* AllocateBlock(std::size_t Bytes);
-void FreeBlock(void* P, std::size_t Bytes) noexcept;
+// The most the heap serves itself once KeepFreedHeapMemory asked it to: larger blocks it maps anew
+// every time, a page fault for every 4 KB.
+inline constexpr std::size_t HeapBlockBytes = std::size_t{32} << 20;
+
+// Room for Bytes, in large pages from From bytes on; throws std::bad_alloc when there is none. Freed by
+// FreeBlock with the same Bytes and From.
+void* AllocateBlock(std::size_t Bytes, std::size_t From = LargeBlockBytes);
+void FreeBlock(void* P, std::size_t Bytes, std::size_t From = LargeBlockBytes) noexcept;
 
 // The allocator of vectors whose room may grow to many megabytes. Items a vector makes without a value
 // (resize, emplace_back()) are default-initialised: a store about to be overwritten is not zeroed first,
-// and a class's own initialisers still run.
-template <typename T>
+// and a class's own initialisers still run. Blocks from From bytes on come in large pages: for tables
+// made again and again, HeapBlockBytes leaves those the heap keeps to the heap, which has them at hand.
+template <typename T, std::size_t From = LargeBlockBytes>
 class TLargeBlockAllocator {
 public:
     using value_type = T;
+    template <typename U>
+    struct rebind {
+        using other = TLargeBlockAllocator<U, From>;
+    };
     TLargeBlockAllocator() = default;
     template <typename U>
-    TLargeBlockAllocator(const TLargeBlockAllocator<U>&) noexcept {}
+    TLargeBlockAllocator(const TLargeBlockAllocator<U, From>&) noexcept {}
 
     T* allocate(std::size_t N) {
         if (N > static_cast<std::size_t>(-1) / sizeof(T)) throw std::bad_array_new_length();
-        return static_cast<T*>(AllocateBlock(N * sizeof(T)));
+        return static_cast<T*>(AllocateBlock(N * sizeof(T), From));
     }
-    void deallocate(T* P, std::size_t N) noexcept { FreeBlock(P, N * sizeof(T)); }
+    void deallocate(T* P, std::size_t N) noexcept { FreeBlock(P, N * sizeof(T), From); }
 
     template <typename U>
     void construct(U* P) noexcept(std::is_nothrow_default_constructible_v<U>) {
@@ -46,13 +56,13 @@ public:
     }
 
     template <typename U>
-    bool operator==(const TLargeBlockAllocator<U>&) const noexcept {
+    bool operator==(const TLargeBlockAllocator<U, From>&) const noexcept {
         return true;
     }
 };
 
-template <typename T>
-using TLargeVector = std::vector<T, TLargeBlockAllocator<T>>;
+template <typename T, std::size_t From = LargeBlockBytes>
+using TLargeVector = std::vector<T, TLargeBlockAllocator<T, From>>;
 
 // Asks the heap to keep what it is given back, up to 64 MB at its end, and to serve blocks under 32 MB
 // itself, so that tables made again after their like was freed (a hull object made anew at every edit

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/LargeBlocks.h"
 #include "foundation/VkMathsIntersect.h"
 #include "naval/MeshSums.h"
 
@@ -35,18 +36,10 @@ double NthOfNumbers(std::span<double> Numbers, std::size_t K);
 // make them, so that the tables need not read the corners again.
 struct TFacetReaches {
     // Room for numbers that are all written before they are read: a vector of them is not cleared
-    // when it is sized.
+    // when it is sized. Tables larger than the heap keeps come in large pages.
     template <class T>
-    struct TUncleared : std::allocator<T> {
-        TUncleared() = default;
-        template <class U>
-        TUncleared(const TUncleared<U>&) noexcept {}
-        template <class U>
-        void construct(U* P) noexcept {
-            ::new (static_cast<void*>(P)) U;
-        }
-    };
-    using TEnds = std::vector<double, TUncleared<double>>;
+    using TUncleared = TLargeVector<T, HeapBlockBytes>;
+    using TEnds = TUncleared<double>;
     // One facet's reach.
     struct TReach {
         double Low, High, Aft, Fore;
@@ -157,7 +150,7 @@ private:
             std::uint32_t Rank;
             TStepSums Sums;
         };
-        std::vector<TStep, TFacetReaches::TUncleared<TStep>> Steps;
+        TFacetReaches::TUncleared<TStep> Steps;
     };
     mutable std::vector<TStepLayer> Layers;
     // A layer of the steps of the facets by top from the end of the last layer up to Upto.
