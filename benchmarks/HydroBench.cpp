@@ -11,13 +11,11 @@
 #include "BenchRatio.h"
 #include "PlainHydrostatics.h"
 
-#include "foundation/FacetCutIndex.h"
 #include "foundation/Polygon.h"
 #include "foundation/PolylineOps.h"
 #include "naval/CalcSections.h"
 #include "naval/HullHydrostatics.h"
 #include "naval/HullMeshes.h"
-#include "naval/MeshSums.h"
 #include "naval/VkHydro.h"
 
 using namespace sarnova;
@@ -220,28 +218,42 @@ BENCHMARK(BM_HullHydrostaticTable50FlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Ite
 namespace {
 
 // The chained points of the stations of the Wigley hull of 25,000 facets that a table's draughts cut,
-// as the section measure gathers them before thinning: every tenth of the draught, 37 stations
-// within a 49th of the length about the middle, where the search for the largest section measures.
+// as a cut gathers them before thinning: every tenth of the draught, 37 stations within a 49th of the
+// length about the middle. A station crosses each row of facets at its lower edge and at the diagonal
+// of its quadrilateral (from the lower aft corner to the upper fore one); the section runs from the
+// waterline at starboard round the keel to the waterline at port.
 const std::vector<std::vector<TMVector>>& WigleySectionPoints() {
     static const auto Sections = [] {
+        constexpr int NX = 125, NZ = 50;
+        auto HalfBreadth = [](double X, double Z) {
+            const double U = 2 * X / L, W = (Z - T) / T;
+            return B / 2 * (1 - U * U) * (1 - W * W);
+        };
         std::vector<std::vector<TMVector>> R;
-        const TPolygonList& Mesh = HullScaled(1, false).Mesh;
-        TSimpleChainRoom Room;
         for (int I = 5; I <= 50; I += 5) {
-            const auto Wet = ClipPolygonsByPlane(Mesh, 0, WaterplaneAtDraught(T * I / 50));
+            const double Draught = T * I / 50;
             for (int K = 1; K <= 37; ++K) {
                 const double X = L / 49 * (K - 19) / 18 + 2e-6;
-                const TPlaneCutter Cutter(PlaneFromDirection(3, X), OnPlaneTolerance(*Wet));
-                std::vector<TMSegment> Segments;
-                TMSegment S;
-                for (int F = 0; F < Wet->Count(); ++F) {
-                    const TFacetRef P = Wet->Polygon(F);
-                    auto Corner = [&P](int C) { return PolygonCornerOrOrigin(P, C).Vector(); };
-                    if (Cutter.Cut({Corner(0), Corner(1), Corner(2)}, S)) Segments.push_back(S);
-                    if (P.GetShape() == 1 && Cutter.Cut({Corner(0), Corner(2), Corner(3)}, S)) Segments.push_back(S);
+                const double Column = (X + L / 2) / L * NX;
+                const double X0 = -L / 2 + L * std::floor(Column) / NX, X1 = X0 + L / NX, F = Column - std::floor(Column);
+                auto Across = [&](double Z0, double Z1, double Along) {
+                    const double Z = Z0 + Along * (Z1 - Z0);
+                    return TMVector{X, HalfBreadth(X0, Z0) + F * (HalfBreadth(X1, Z1) - HalfBreadth(X0, Z0)), Z};
+                };
+                // Keel to waterline at starboard.
+                std::vector<TMVector> Side;
+                for (int J = 0; J < NZ; ++J) {
+                    const double Z0 = T * J / NZ, Z1 = T * (J + 1) / NZ;
+                    if (Z0 >= Draught) break;
+                    Side.push_back(Across(Z0, Z0, 0));
+                    const TMVector Diagonal = Across(Z0, Z1, F);
+                    if (Diagonal.Z >= Draught) break;
+                    Side.push_back(Diagonal);
                 }
-                double Area = 0;
-                if (SectionAreaOfSimpleChain(Segments, Room, Area)) R.push_back(Room.Points);
+                Side.push_back({X, HalfBreadth(X0, Draught) + F * (HalfBreadth(X1, Draught) - HalfBreadth(X0, Draught)), Draught});
+                std::vector<TMVector> Points(Side.rbegin(), Side.rend());
+                for (std::size_t P = 1; P < Side.size(); ++P) Points.push_back({X, -Side[P].Y, Side[P].Z});
+                R.push_back(std::move(Points));
             }
         }
         return R;

@@ -1,10 +1,6 @@
 // The sums that the hydrostatics of a facet mesh are made of, shared by the one-off calculation of
 // an immersed mesh and the table of a hull at many draughts.
 #pragma once
-#include <cstddef>
-#include <cstdint>
-#include <functional>
-#include <span>
 #include <vector>
 
 #include "foundation/GeomBox.h"
@@ -12,9 +8,7 @@
 
 namespace sarnova {
 
-class TPolygonIntersections;
 class TPolygonList;
-class TPolylineList;
 class TFacetRef;
 struct THydrostaticsData;
 
@@ -63,64 +57,6 @@ private:
 // wherever they lie, and TCF is set too; without, a body against the centre plane is taken for its
 // starboard or port half.
 void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THydrostaticsData& R, bool Whole = false);
-
-// The area of a section of an immersed body from its cut: the pieces welded within Tolerance (in
-// place: the cut is the caller's own and is not needed as it was), each adding the area it encloses
-// with the waterplane and the centre plane.
-double SectionAreaOfCut(TPolylineList& Cut, double Tolerance);
-
-// Room SectionAreaOfSimpleChain works in, kept from cut to cut.
-struct TSimpleChainRoom {
-    std::vector<std::uint32_t> Key, Start, Order, Vertex, At, Merged, Edges, Walk, Second, Others;
-    std::vector<std::uint8_t> Degree, Used;
-    std::vector<TMVector> Ends, Points;
-    std::vector<int> Kept;
-    std::vector<double> Bends;
-    // The last chain found without merging any ends and with every vertex on it, for the next cut
-    // of the same facets a little along (the steps of a search for the largest section). Its
-    // vertices are numbered in the chain's order: the first end of each and its second (none:
-    // 0xFFFFFFFF), any further end with its vertex (in pairs), whether the chain closes, the first
-    // segment's lower and higher vertex and the lower one's other neighbour (if any), and the
-    // vertices by y as they lay at the last cut that had them (empty until needed).
-    struct TPlan {
-        std::size_t Segments = 0;
-        std::vector<std::uint32_t> EndOfVertex, SecondOfVertex, Others, ByY;
-        bool Closed = false;
-        std::uint32_t LeastFrom = 0, LeastTo = 0, LeastBeside = 0;
-    } Plan;
-};
-
-// The area SectionAreaOfCut gives for the cut that TPolygonIntersections chains these segments into
-// (gathered in this order, then ToPolylines), the same to the last bit, where the segments make one
-// simple chain: every end finite and at the same x, and, once ends are merged into vertices and
-// segments between the same vertices counted once as the chaining does it, no vertex with more than
-// two segments and all of them in one piece. False where they do not (or where the search for
-// that would cost more than the chaining), for the caller to chain them.
-bool SectionAreaOfSimpleChain(std::span<const TMSegment> Segments, TSimpleChainRoom& Room, double& Area);
-
-// The area SectionAreaOfCut gives for these segments chained as TPolygonIntersections chains them:
-// from the segments where they make one simple chain, else through Chains (cleared, with room for
-// VertexRoom vertices). Room and Chains are kept from cut to cut.
-double SectionAreaOfSegments(std::span<const TMSegment> Segments, std::size_t VertexRoom, TSimpleChainRoom& Room,
-                             TPolygonIntersections& Chains, double Tolerance);
-
-// What SectionAreaBound measures of a cut's segments, added up segment by segment. The segments may
-// come in any order and in parts (the bound of sums added in another order differs by rounding only,
-// far inside the bound's own margin).
-struct TSectionBoundSums {
-    // Rise: the z extents of the segments summed; Reach: the greatest |y| of each summed; Y: the
-    // greatest |y| of all.
-    double Swept = 0, Length = 0, Y = 0, Rise = 0, Reach = 0;
-    std::size_t Count = 0;
-
-    void Add(const TMSegment& S);
-    // The bound of these segments, welded within WeldTolerance.
-    double Bound(double WeldTolerance) const;
-};
-
-// An upper bound of the area SectionAreaOfCut gives for the cut that these segments (a plane
-// x = const cutting triangles) chain into, welded within WeldTolerance; cheap beside the cut itself.
-double SectionAreaBound(const std::vector<TMSegment>& Segments, double WeldTolerance);
 
 // The area one triangle adds to the section x = const of a body below the waterplane z = Top: the
 // section's area is the integral of (Top - z) dy round its outline, and the triangle's piece of the
@@ -200,15 +136,5 @@ double QuadraticLargest(double V, double S, double K, double W);
 // -1): the largest of the quadratics between the x of the corners, found exactly, stretches no
 // longer than Narrow counting as steps. 0 for none.
 double LargestSectionOfTriangles(const TPolygonList& Mesh, double Top, double Sign, double Narrow);
-
-// How many stations LargestSectionArea measures before it narrows the search down.
-inline constexpr int LargestSectionStations = 49;
-
-// The largest of AreaAt between X0 and X1: the best of 49 stations, each shifted forward by more
-// than the cut's tolerance so that none runs along a seam, then a golden-section search between
-// that station's neighbours. BoundAt, when given, is an upper bound of AreaAt at each station: the
-// stations whose bound is below a station's area are then not measured, with the same result.
-double LargestSectionArea(const std::function<double(double)>& AreaAt, double X0, double X1, double CutTolerance,
-                          const std::function<double(double)>& BoundAt = nullptr);
 
 }  // namespace sarnova
