@@ -1,7 +1,8 @@
 // The ship generator: a whole generation of the default ship, checks included, and the fold check
-// alone on the hull it builds.
+// alone on the hull it builds; the same for the default yacht.
 #include <benchmark/benchmark.h>
 
+#include "hulls/Corvane.h"
 #include "hulls/Halvorn.h"
 #include "hulls/SkinFolds.h"
 
@@ -24,5 +25,21 @@ void BM_HalvornSkinFolds(benchmark::State& State) {
     for (auto _ : State) benchmark::DoNotOptimize(SkinFolds(H));
 }
 BENCHMARK(BM_HalvornSkinFolds)->Unit(benchmark::kMillisecond);
+
+void BM_CorvaneGenerate(benchmark::State& State) {
+    TCorvane C;
+    for (auto _ : State) {
+        C.Generate();
+        benchmark::DoNotOptimize(C.PointCount());
+    }
+}
+BENCHMARK(BM_CorvaneGenerate)->Unit(benchmark::kMillisecond);
+
+void BM_CorvaneSkinFolds(benchmark::State& State) {
+    TCorvane C;
+    C.Generate();
+    for (auto _ : State) benchmark::DoNotOptimize(SkinFolds(C));
+}
+BENCHMARK(BM_CorvaneSkinFolds)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -2,60 +2,313 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "foundation/NumberText.h"
-#include "foundation/VkMaths.h"
-#include "surfaces/Surface.h"
+#include "surfaces/BSurface.h"
 
 namespace sarnova {
 
-std::optional<TMVector> SkinFoldAt(const TSurface& S, int Cells) {
-    const int N = std::max(Cells, 2);
-    const auto Size = static_cast<std::size_t>(N + 1);
-    std::vector<TMVector> Row(Size), Next(Size);
-    const auto Sample = [&](int I, std::vector<TMVector>& Into) {
-        const double U = S.MinU() + (S.MaxU() - S.MinU()) * I / N;
-        for (int J = 0; J <= N; ++J) Into[static_cast<std::size_t>(J)] = S.Evaluate(U, S.MinV() + (S.MaxV() - S.MinV()) * J / N);
-    };
-    // Each cell's normal is the cross product of its mean edges in u and in v; its length is twice
-    // the cell's area.
-    std::vector<TMVector> Normal(static_cast<std::size_t>(N) * static_cast<std::size_t>(N)), Middle(Normal.size());
-    std::vector<double> Area(Normal.size());
-    Sample(0, Row);
-    for (int I = 0; I < N; ++I) {
-        Sample(I + 1, Next);
-        for (int J = 0; J < N; ++J) {
-            const auto J0 = static_cast<std::size_t>(J), J1 = J0 + 1;
-            const TMVector AlongU{Next[J0].X + Next[J1].X - Row[J0].X - Row[J1].X, Next[J0].Y + Next[J1].Y - Row[J0].Y - Row[J1].Y,
-                                  Next[J0].Z + Next[J1].Z - Row[J0].Z - Row[J1].Z};
-            const TMVector AlongV{Row[J1].X + Next[J1].X - Row[J0].X - Next[J0].X, Row[J1].Y + Next[J1].Y - Row[J0].Y - Next[J0].Y,
-                                  Row[J1].Z + Next[J1].Z - Row[J0].Z - Next[J0].Z};
-            const auto K = static_cast<std::size_t>(I) * static_cast<std::size_t>(N) + J0;
-            Normal[K] = VectorCross(AlongU, AlongV);
-            Area[K] = std::sqrt(VectorDot(Normal[K], Normal[K]));
-            Middle[K] = {(Row[J0].X + Row[J1].X + Next[J0].X + Next[J1].X) / 4, (Row[J0].Y + Row[J1].Y + Next[J0].Y + Next[J1].Y) / 4,
-                         (Row[J0].Z + Row[J1].Z + Next[J0].Z + Next[J1].Z) / 4};
-        }
-        std::swap(Row, Next);
+namespace {
+
+struct TV {
+    double X = 0, Y = 0, Z = 0;
+};
+
+TV operator+(const TV& A, const TV& B) { return {A.X + B.X, A.Y + B.Y, A.Z + B.Z}; }
+TV operator-(const TV& A, const TV& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
+TV operator*(double F, const TV& A) { return {F * A.X, F * A.Y, F * A.Z}; }
+double Dot(const TV& A, const TV& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; }
+TV Cross(const TV& A, const TV& B) { return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X}; }
+double Length(const TV& A) { return std::sqrt(Dot(A, A)); }
+
+// Rows x Cols vectors, row by row.
+struct TGrid {
+    int Rows = 0, Cols = 0;
+    std::vector<TV> V;
+    TGrid() = default;
+    TGrid(int R, int C) : Rows(R), Cols(C), V(static_cast<std::size_t>(R) * static_cast<std::size_t>(C)) {}
+    TV& At(int I, int J) { return V[static_cast<std::size_t>(I) * static_cast<std::size_t>(Cols) + static_cast<std::size_t>(J)]; }
+    const TV& At(int I, int J) const {
+        return V[static_cast<std::size_t>(I) * static_cast<std::size_t>(Cols) + static_cast<std::size_t>(J)];
     }
-    std::vector<double> Sorted = Area;
-    const auto Median = Sorted.begin() + static_cast<std::ptrdiff_t>(Sorted.size() / 2);
-    std::nth_element(Sorted.begin(), Median, Sorted.end());
-    // A cell this small is a point or a line: its normal is rounding.
-    const double Least = 1e-12 * *Median;
-    const auto Apart = [&](std::size_t A, std::size_t B) {
-        return Area[A] > Least && Area[B] > Least && VectorDot(Normal[A], Normal[B]) < 0;
-    };
-    for (int I = 0; I < N; ++I)
-        for (int J = 0; J < N; ++J) {
-            const auto K = static_cast<std::size_t>(I) * static_cast<std::size_t>(N) + static_cast<std::size_t>(J);
-            if ((I + 1 < N && Apart(K, K + static_cast<std::size_t>(N))) || (J + 1 < N && Apart(K, K + 1))) return Middle[K];
+    TGrid Transposed() const {
+        TGrid T(Cols, Rows);
+        for (int I = 0; I < Rows; ++I)
+            for (int J = 0; J < Cols; ++J) T.At(J, I) = At(I, J);
+        return T;
+    }
+};
+
+// Inserts knots into the rows' direction of Net (Knots: Net.Rows + Order values) until every knot
+// value of the parameter range has multiplicity Order - 1, so that each knot span is a Bezier
+// segment of its own.
+void ToBezierRows(std::vector<double>& Knots, int Order, TGrid& Net) {
+    const int P = Order - 1;
+    if (P < 1) return;
+    const double First = Knots[static_cast<std::size_t>(P)], Last = Knots[static_cast<std::size_t>(Net.Rows)];
+    std::vector<double> Values;
+    for (const double T : Knots)
+        if (T >= First && T <= Last && (Values.empty() || T != Values.back())) Values.push_back(T);
+    for (const double T : Values) {
+        while (std::count(Knots.begin(), Knots.end(), T) < P) {
+            const int N = Net.Rows;
+            // The span the knot goes into, within the range.
+            int S = static_cast<int>(std::upper_bound(Knots.begin(), Knots.end(), T) - Knots.begin()) - 1;
+            S = std::clamp(S, P, N - 1);
+            TGrid Next(N + 1, Net.Cols);
+            for (int I = 0; I <= N; ++I)
+                for (int J = 0; J < Net.Cols; ++J) {
+                    TV& Q = Next.At(I, J);
+                    if (I <= S - P) {
+                        Q = Net.At(I, J);
+                    } else if (I > S) {
+                        Q = Net.At(I - 1, J);
+                    } else {
+                        const double Span = Knots[static_cast<std::size_t>(I + P)] - Knots[static_cast<std::size_t>(I)];
+                        const double A = Span > 0 ? (T - Knots[static_cast<std::size_t>(I)]) / Span : 0;
+                        Q = A * Net.At(I, J) + (1 - A) * Net.At(I - 1, J);
+                    }
+                }
+            Knots.insert(Knots.begin() + S + 1, T);
+            Net = std::move(Next);
         }
+    }
+}
+
+double Binomial(int N, int K) {
+    double B = 1;
+    for (int I = 1; I <= K; ++I) B = B * (N - K + I) / I;
+    return B;
+}
+
+// The Bernstein coefficients of Su x Sv over one Bezier patch of degrees (P, Q), each derivative
+// without its positive factor of degree over span length.
+TGrid NormalCoefficients(const TGrid& Patch) {
+    const int P = Patch.Rows - 1, Q = Patch.Cols - 1;
+    TGrid N(2 * P, 2 * Q);
+    for (int I = 0; I < P; ++I)
+        for (int J = 0; J <= Q; ++J) {
+            const TV Du = Patch.At(I + 1, J) - Patch.At(I, J);
+            const double Wu = Binomial(P - 1, I) * Binomial(Q, J);
+            for (int K = 0; K <= P; ++K)
+                for (int L = 0; L < Q; ++L) {
+                    const TV Dv = Patch.At(K, L + 1) - Patch.At(K, L);
+                    const double W = Wu * Binomial(P, K) * Binomial(Q - 1, L);
+                    N.At(I + K, J + L) = N.At(I + K, J + L) + W * Cross(Du, Dv);
+                }
+        }
+    for (int A = 0; A < N.Rows; ++A)
+        for (int B = 0; B < N.Cols; ++B) N.At(A, B) = (1 / (Binomial(2 * P - 1, A) * Binomial(2 * Q - 1, B))) * N.At(A, B);
+    return N;
+}
+
+// The two halves of a Bernstein net along its rows (de Casteljau at the middle).
+void SplitRows(const TGrid& C, TGrid& Low, TGrid& High) {
+    const int N = C.Rows;
+    Low = TGrid(N, C.Cols);
+    High = TGrid(N, C.Cols);
+    std::vector<TV> W(static_cast<std::size_t>(N));
+    for (int J = 0; J < C.Cols; ++J) {
+        for (int I = 0; I < N; ++I) W[static_cast<std::size_t>(I)] = C.At(I, J);
+        for (int R = 0; R < N; ++R) {
+            Low.At(R, J) = W[0];
+            High.At(N - 1 - R, J) = W[static_cast<std::size_t>(N - 1 - R)];
+            for (int I = 0; I + 1 < N - R; ++I)
+                W[static_cast<std::size_t>(I)] = 0.5 * (W[static_cast<std::size_t>(I)] + W[static_cast<std::size_t>(I + 1)]);
+        }
+    }
+}
+
+// Pieces are halved this many times before a normal that will not settle counts as a fold: a
+// piece is then a 256th of a knot span each way.
+constexpr int Halvings = 8;
+
+class TFoldSearch {
+public:
+    explicit TFoldSearch(double Tiny) : FTiny(Tiny) {}
+
+    // The corners of the patch searched next whose normal is nought.
+    void CollapsedCorners(const TGrid& C, double U0, double U1, double V0, double V1) {
+        FCollapsed.clear();
+        FNearU = (U1 - U0) / 16;
+        FNearV = (V1 - V0) / 16;
+        for (const int I : {0, C.Rows - 1})
+            for (const int J : {0, C.Cols - 1})
+                if (Length(C.At(I, J)) <= FTiny) FCollapsed.emplace_back(I == 0 ? U0 : U1, J == 0 ? V0 : V1);
+    }
+
+    // Whether every coefficient that is not nought lies on the positive side of one plane through
+    // the origin: the normal then never vanishes inside the piece, nor turns about.
+    bool OneSided(const std::vector<const TV*>& C) const {
+        TV D;
+        for (const TV* V : C)
+            if (const double L = Length(*V); L > FTiny) D = D + (1 / L) * *V;
+        for (const TV* V : C)
+            if (Length(*V) > FTiny && !(Dot(*V, D) > 0)) return false;
+        return true;
+    }
+
+    // A piece of a patch over [U0, U1] x [V0, V1] whose normal vanishes and turns about inside it;
+    // false when there is none.
+    bool Folds(const TGrid& C, int Depth, double U0, double U1, double V0, double V1, double& U, double& V) const {
+        std::vector<const TV*> All;
+        for (const TV& X : C.V) All.push_back(&X);
+        if (OneSided(All)) return false;
+        if (Depth == Halvings) {
+            // Along an edge out of a corner with no normal (an edge collapsed up to there) the
+            // normal may turn about within a strip narrower than any piece, however small: the
+            // pieces on such an edge, up to a sixteenth of the span from the corner, are passed.
+            for (const auto& [CU, CV] : FCollapsed)
+                if (((U0 == CU || U1 == CU) && std::fabs((V0 + V1) / 2 - CV) <= FNearV) ||
+                    ((V0 == CV || V1 == CV) && std::fabs((U0 + U1) / 2 - CU) <= FNearU))
+                    return false;
+            U = (U0 + U1) / 2;
+            V = (V0 + V1) / 2;
+            return true;
+        }
+        TGrid Low, High, LL, LH, HL, HH;
+        SplitRows(C, Low, High);
+        SplitRows(Low.Transposed(), LL, LH);
+        SplitRows(High.Transposed(), HL, HH);
+        const double UM = (U0 + U1) / 2, VM = (V0 + V1) / 2;
+        return Folds(LL.Transposed(), Depth + 1, U0, UM, V0, VM, U, V) || Folds(LH.Transposed(), Depth + 1, U0, UM, VM, V1, U, V) ||
+               Folds(HL.Transposed(), Depth + 1, UM, U1, V0, VM, U, V) || Folds(HH.Transposed(), Depth + 1, UM, U1, VM, V1, U, V);
+    }
+
+    // Across a span boundary: Low and High are the limits of the normal on its two sides, Bernstein
+    // coefficients along the boundary over [T0, T1]. A fold where they point more than a right angle
+    // apart somewhere.
+    bool CreaseFolds(const std::vector<TV>& Low, const std::vector<TV>& High, int Depth, double T0, double T1, double& T) const {
+        bool Apart = false;
+        for (const TV& A : Low)
+            for (const TV& B : High)
+                if (Length(A) > FTiny && Length(B) > FTiny && !(Dot(A, B) > 0)) Apart = true;
+        if (!Apart) return false;
+        if (Depth == Halvings) {
+            T = (T0 + T1) / 2;
+            return true;
+        }
+        std::vector<TV> L0, L1, H0, H1;
+        Halve(Low, L0, L1);
+        Halve(High, H0, H1);
+        const double TM = (T0 + T1) / 2;
+        return CreaseFolds(L0, H0, Depth + 1, T0, TM, T) || CreaseFolds(L1, H1, Depth + 1, TM, T1, T);
+    }
+
+    // The first row of coefficients, from the given end, that is not nought throughout: the limit
+    // of the normal at that edge of the patch, up to a positive factor.
+    std::vector<TV> EdgeLimit(const TGrid& C, bool Last) const {
+        for (int K = 0; K < C.Rows; ++K) {
+            const int I = Last ? C.Rows - 1 - K : K;
+            std::vector<TV> Row(C.V.begin() + static_cast<std::ptrdiff_t>(I) * C.Cols,
+                                C.V.begin() + static_cast<std::ptrdiff_t>(I + 1) * C.Cols);
+            if (std::any_of(Row.begin(), Row.end(), [this](const TV& X) { return Length(X) > FTiny; })) return Row;
+        }
+        return {};
+    }
+
+private:
+    static void Halve(const std::vector<TV>& C, std::vector<TV>& Low, std::vector<TV>& High) {
+        const auto N = C.size();
+        Low.assign(N, {});
+        High.assign(N, {});
+        std::vector<TV> W = C;
+        for (std::size_t R = 0; R < N; ++R) {
+            Low[R] = W[0];
+            High[N - 1 - R] = W[N - 1 - R];
+            for (std::size_t I = 0; I + 1 < N - R; ++I) W[I] = 0.5 * (W[I] + W[I + 1]);
+        }
+    }
+
+    double FTiny, FNearU = 0, FNearV = 0;
+    std::vector<std::pair<double, double>> FCollapsed;
+};
+
+}  // namespace
+
+std::optional<TMVector> SkinFoldAt(const TBSplineSurface& S) {
+    const int NU = S.NumU(), NV = S.NumV(), KU = S.OrderU(), KV = S.OrderV();
+    if (KU < 2 || KV < 2 || NU < KU || NV < KV) return std::nullopt;
+    TGrid Net(NU, NV);
+    double Weight = 0;
+    for (int I = 0; I < NU; ++I)
+        for (int J = 0; J < NV; ++J) {
+            const TRPoint& Q = S.Point(I, J);
+            // The net is a polynomial one as long as its weights are all alike.
+            if (I == 0 && J == 0) Weight = Q.W;
+            if (Q.W != Weight) return std::nullopt;
+            Net.At(I, J) = {Q.X, Q.Y, Q.Z};
+        }
+    std::vector<double> KnotsU, KnotsV;
+    for (int I = 1; I <= NU + KU; ++I) KnotsU.push_back(S.KnotU(I));
+    for (int I = 1; I <= NV + KV; ++I) KnotsV.push_back(S.KnotV(I));
+    ToBezierRows(KnotsU, KU, Net);
+    Net = Net.Transposed();
+    ToBezierRows(KnotsV, KV, Net);
+    Net = Net.Transposed();
+
+    // The patches, each with its parameter rectangle.
+    struct TPatch {
+        int Column, Row;
+        double U0, U1, V0, V1;
+        TGrid Normal;
+    };
+    const int PU = KU - 1, PV = KV - 1;
+    std::vector<int> SpansU, SpansV;
+    for (int I = PU; I + 1 < static_cast<int>(KnotsU.size()) - PU; ++I)
+        if (KnotsU[static_cast<std::size_t>(I)] < KnotsU[static_cast<std::size_t>(I + 1)] && KnotsU[static_cast<std::size_t>(I + 1)] > S.MinU() &&
+            KnotsU[static_cast<std::size_t>(I)] < S.MaxU())
+            SpansU.push_back(I);
+    for (int J = PV; J + 1 < static_cast<int>(KnotsV.size()) - PV; ++J)
+        if (KnotsV[static_cast<std::size_t>(J)] < KnotsV[static_cast<std::size_t>(J + 1)] && KnotsV[static_cast<std::size_t>(J + 1)] > S.MinV() &&
+            KnotsV[static_cast<std::size_t>(J)] < S.MaxV())
+            SpansV.push_back(J);
+    std::vector<TPatch> Patches;
+    double Largest = 0;
+    for (std::size_t A = 0; A < SpansU.size(); ++A)
+        for (std::size_t B = 0; B < SpansV.size(); ++B) {
+            const int SU = SpansU[A], SV = SpansV[B];
+            TGrid Patch(KU, KV);
+            for (int I = 0; I < KU; ++I)
+                for (int J = 0; J < KV; ++J) Patch.At(I, J) = Net.At(SU - PU + I, SV - PV + J);
+            TPatch Made{static_cast<int>(A), static_cast<int>(B), KnotsU[static_cast<std::size_t>(SU)], KnotsU[static_cast<std::size_t>(SU + 1)],
+                        KnotsV[static_cast<std::size_t>(SV)], KnotsV[static_cast<std::size_t>(SV + 1)], NormalCoefficients(Patch)};
+            for (const TV& C : Made.Normal.V) Largest = std::max(Largest, Length(C));
+            Patches.push_back(std::move(Made));
+        }
+    // A coefficient this small is rounding: the edge or corner it stands for is collapsed.
+    TFoldSearch Search(1e-12 * Largest);
+    const auto Place = [&S](double U, double V) -> std::optional<TMVector> {
+        return S.Evaluate(std::clamp(U, S.MinU(), S.MaxU()), std::clamp(V, S.MinV(), S.MaxV()));
+    };
+    for (const TPatch& P : Patches) {
+        double U = 0, V = 0;
+        Search.CollapsedCorners(P.Normal, P.U0, P.U1, P.V0, P.V1);
+        if (Search.Folds(P.Normal, 0, P.U0, P.U1, P.V0, P.V1, U, V)) return Place(U, V);
+    }
+    // The boundaries between neighbouring patches, across u and across v.
+    const auto Rows = static_cast<std::size_t>(SpansV.size());
+    for (std::size_t K = 0; K < Patches.size(); ++K) {
+        const TPatch& P = Patches[K];
+        double T = 0;
+        if (static_cast<std::size_t>(P.Column) + 1 < SpansU.size()) {
+            const TPatch& Next = Patches[K + Rows];
+            if (Search.CreaseFolds(Search.EdgeLimit(P.Normal, true), Search.EdgeLimit(Next.Normal, false), 0, P.V0, P.V1, T))
+                return Place(P.U1, T);
+        }
+        if (static_cast<std::size_t>(P.Row) + 1 < Rows) {
+            const TPatch& Next = Patches[K + 1];
+            if (Search.CreaseFolds(Search.EdgeLimit(P.Normal.Transposed(), true), Search.EdgeLimit(Next.Normal.Transposed(), false), 0,
+                                   P.U0, P.U1, T))
+                return Place(T, P.V1);
+        }
+    }
     return std::nullopt;
 }
 
-bool SkinFolds(const TSurface& S, int Cells) { return SkinFoldAt(S, Cells).has_value(); }
+bool SkinFolds(const TBSplineSurface& S) { return SkinFoldAt(S).has_value(); }
 
 std::string FoldPlace(const TMVector& At) {
     return "the hull would fold at x " + FormatWithPoint("%.2f", {At.X}) + ", y " + FormatWithPoint("%.2f", {At.Y}) + ", z " +

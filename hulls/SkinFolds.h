@@ -1,5 +1,5 @@
-// Whether a hull's skin folds back on itself: neighbouring cells of an even sampling whose normals
-// point apart. Shading, offsets and exported meshes all see such a fold, however thin it is.
+// Whether a hull's skin folds back on itself. Shading, offsets and exported meshes all see such a
+// fold, however thin it is.
 #pragma once
 
 #include <optional>
@@ -9,14 +9,17 @@
 
 namespace sarnova {
 
-class TSurface;
+class TBSplineSurface;
 
-// Samples S on Cells x Cells even cells of its parameter rectangle and gives the middle of the first
-// pair of neighbouring cells that turn their backs on each other (normals more than a right angle apart). Only cells with no area to speak of
-// (a row collapsed to a point at a keel, a stem or a transom) have no direction of their own and are
-// left out; a sliver of a cell has one and counts.
-std::optional<TMVector> SkinFoldAt(const TSurface& S, int Cells = 60);
-bool SkinFolds(const TSurface& S, int Cells = 60);
+// A place where S folds back on itself, or nothing when it does not fold anywhere: where its normal
+// vanishes and turns about inside a knot span, or where the normals on the two sides of a crease (a
+// span boundary where the surface has no tangent plane) point more than a right angle apart. The
+// whole parameter rectangle is covered: the normal of each span is bounded by its Bernstein
+// coefficients, not sampled, so a fold between any two samples is found all the same. Edges and
+// corners collapsed to a point (a keel, a stem, a transom) have no normal of their own and do not
+// count. The knots are taken as they stand.
+std::optional<TMVector> SkinFoldAt(const TBSplineSurface& S);
+bool SkinFolds(const TBSplineSurface& S);
 
 // "the hull would fold at x 99.91, y 0.24, z 1.81": where a refusal says the fold is.
 std::string FoldPlace(const TMVector& At);

@@ -43,8 +43,10 @@ inline double WalkValue(std::mt19937& Random, double Current) {
 
 // Pairs of neighbouring cells of an N x N sampling of S whose normals point apart: a skin that folds
 // back on itself. Cells with less than a hundredth of the median cell's area (collapsed rows at a
-// keel, stem or transom) have no direction of their own and are skipped.
-inline int FlippedNormalPairs(const TSurface& S, int N = 60) {
+// keel, stem or transom) have no direction of their own and are skipped. The sampling is fine enough
+// that a tight turn of the skin (a rudder root, a forefoot) spans several cells: on a coarser one two
+// cells astride such a turn point apart without any fold.
+inline int FlippedNormalPairs(const TSurface& S, int N = 240) {
     std::vector<TMVector> P(static_cast<std::size_t>((N + 1) * (N + 1)));
     const auto At = [&](int I, int J) -> TMVector& { return P[static_cast<std::size_t>(I * (N + 1) + J)]; };
     for (int I = 0; I <= N; ++I)

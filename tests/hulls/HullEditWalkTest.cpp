@@ -282,7 +282,7 @@ TEST_F(HullEditWalk, FoldingParametricHullEditsAreRefused) {
     const struct {
         const char* Name;
         double Value;
-    } Cases[] = {{"PMBF", 95}, {"PMBA", 5}, {"TangentF%", 40}, {"TangentF%", 100}, {"PDF", 30}, {"PMB", 90}};
+    } Cases[] = {{"PMBF", 95}, {"PMBA", 5}, {"TangentF%", 100}, {"PDF", 30}, {"PMB", 90}};
     for (const auto& C : Cases) {
         // The place of the fold is named between the two.
         const std::string Says = "Unable to build the hull with " + std::string(C.Name) + "=" + FormatWithPoint("%g", {C.Value}) +
@@ -308,6 +308,10 @@ TEST_F(HullEditWalk, FoldingParametricHullEditsAreRefused) {
         Doc.Undo();
         EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "");
     }
+    // A forward tangent at 40 % turns the skin tightly near the bow without folding it (a sampling of
+    // 60 x 60 cells sees two cells astride the turn point apart): it builds.
+    EXPECT_NO_THROW(H->SetParameter(P.IndexOf("TangentF%"), 40));
+    EXPECT_EQ(FlippedNormalPairs(H->Hull().Surface()), 0);
 }
 
 // A bulb grafted on the hull leaves the skin as fair as the hull's: no neighbouring samples whose
