@@ -53,11 +53,11 @@ TSurfaceDerivatives HermiteLoft(const TXTPatchEdgeDerivatives& A, const TXTPatch
 
 void TXTSideSamples::Update(TXTPatchEdges& Edges, double AU, double AV) {
     if (AU != U) {
-        for (int I : {0, 2}) Sides[static_cast<std::size_t>(I)] = Edges.Edge(I).DerivativesAt(AU);
+        for (int I : {0, 2}) Sides[static_cast<std::size_t>(I)] = Edges.Edge(I).EvenDerivativesAt(AU);
         BasisU = HermiteBasisDerivatives(AU);
     }
     if (AV != V) {
-        for (int I : {1, 3}) Sides[static_cast<std::size_t>(I)] = Edges.Edge(I).DerivativesAt(AV);
+        for (int I : {1, 3}) Sides[static_cast<std::size_t>(I)] = Edges.Edge(I).EvenDerivativesAt(AV);
         BasisV = HermiteBasisDerivatives(AV);
     }
     U = AU;
@@ -77,11 +77,11 @@ TMBox TXTCoonsBrownPatch::GetExtents() const { return FEdges->GetExtents(); }
 TMVector TXTCoonsBrownPatch::Evaluate(double U, double V) const {
     if (U != FCachedU) {
         FCachedU = U;
-        for (int I : {0, 2}) FEdges->Edge(I).PointAt(U, FPoint[static_cast<std::size_t>(I)], FCross[static_cast<std::size_t>(I)]);
+        for (int I : {0, 2}) FEdges->Edge(I).EvenPointAt(U, FPoint[static_cast<std::size_t>(I)], FCross[static_cast<std::size_t>(I)]);
     }
     if (V != FCachedV) {
         FCachedV = V;
-        for (int I : {1, 3}) FEdges->Edge(I).PointAt(V, FPoint[static_cast<std::size_t>(I)], FCross[static_cast<std::size_t>(I)]);
+        for (int I : {1, 3}) FEdges->Edge(I).EvenPointAt(V, FPoint[static_cast<std::size_t>(I)], FCross[static_cast<std::size_t>(I)]);
     }
     const TMVector L1 = HermiteInterpolate(FPoint[0], FCross[0], FPoint[2], VectorNegate(FCross[2]), V);
     if (AtPatchCorner(U, V)) return L1;

@@ -61,12 +61,12 @@ TXTCoonsGregoryPatch::TXTCoonsGregoryPatch(TXTPatchEdges& AEdges) : FEdges(&AEdg
 TMBox TXTCoonsGregoryPatch::GetExtents() const { return FEdges->GetExtents(); }
 
 void TXTCoonsGregoryPatch::PrepareCornerMatrix() {
-    TCurveDerivatives C[4][2];
+    // The corners as the sides are followed: position and tangent at each end.
+    TXTPatchEdgeDerivatives C[4][2];
     for (int I = 0; I < 4; ++I) {
-        TXTBSpline& S = FEdges->Edge(I).Curve();
-        S.Spline().UpdateKnots();
-        S.Derivatives(0, C[I][0]);
-        S.Derivatives(1, C[I][1]);
+        FEdges->Edge(I).Curve().Spline().UpdateKnots();
+        C[I][0] = FEdges->Edge(I).EvenDerivativesAt(0);
+        C[I][1] = FEdges->Edge(I).EvenDerivativesAt(1);
     }
     FCornerMatrix[0] = {C[0][0][0], C[2][0][0], C[1][0][1], C[1][1][1]};
     FCornerMatrix[1] = {C[0][1][0], C[2][1][0], C[3][0][1], C[3][1][1]};
@@ -77,11 +77,11 @@ void TXTCoonsGregoryPatch::PrepareCornerMatrix() {
 TMVector TXTCoonsGregoryPatch::Evaluate(double U, double V) const {
     if (U != FCachedU) {
         FCachedU = U;
-        for (int I : {0, 2}) FValueSides[static_cast<std::size_t>(I)] = FEdges->Edge(I).DerivativesAt(U);
+        for (int I : {0, 2}) FValueSides[static_cast<std::size_t>(I)] = FEdges->Edge(I).EvenDerivativesAt(U);
     }
     if (V != FCachedV) {
         FCachedV = V;
-        for (int I : {1, 3}) FValueSides[static_cast<std::size_t>(I)] = FEdges->Edge(I).DerivativesAt(V);
+        for (int I : {1, 3}) FValueSides[static_cast<std::size_t>(I)] = FEdges->Edge(I).EvenDerivativesAt(V);
     }
     const auto& S = FValueSides;
     const TMVector L1 = HermiteInterpolate(S[0][0], S[0][4], S[2][0], VectorNegate(S[2][4]), V);

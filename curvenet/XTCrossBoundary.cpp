@@ -37,6 +37,9 @@ TMVector SideDirection(const TMVector& Tangent, const TFin* Neighbour, const TVe
 const double Cos5 = std::cos(5 * std::numbers::pi / 180);
 const double Cos15 = std::cos(15 * std::numbers::pi / 180);
 constexpr double Tolerance = 1e-4;
+// The cosine of the angle under which the face's direction at a curve's end, where another curve runs
+// on, stands across the plane of their bend when it is taken from the face rather than that plane.
+constexpr double StandsAcrossBend = 0.5;
 
 // Unit direction of E at V, along E away from V.
 TMVector DirAt(const TEdge* E, const TVertex* V) { return E->GetFin(V)->Direction(); }
@@ -81,6 +84,7 @@ private:
     TMVector CrossingNormal(const TCBVertex& X, const TMVector& T) const;
     TMVector ContinuousNormal(const TCBVertex& X, const TMVector& T, int Side) const;
     TMVector EndNormal(const TCBVertex& X, const TMVector& T, int Side) const;
+    TMVector RunOnNormal(const TCBVertex& X, const TMVector& T, int Side) const;
     std::vector<const TEdge*> AroundSide(const TCBVertex& X, int Side) const;
     void Check(const TCBVertex& X, const std::vector<const TEdge*>& Edges, const TMVector& N, int Side);
     void SegmentKnuckle(int Side);
@@ -196,8 +200,43 @@ TMVector TCrossBoundaryTangent::EndNormal(const TCBVertex& X, const TMVector& T,
         Neighbour = Side == 1 ? EdgeOf(X.EdgeOut->Fin1()->NextFin) : EdgeOf(X.EdgeOut->Fin2()->PrevFin);
     if (Neighbour == nullptr) return X.Normal;
     const TMVector A = DirAt(Neighbour, X.Vertex);
-    if (std::fabs(VectorDot(T, A)) >= Cos15) return X.Normal;
+    if (std::fabs(VectorDot(T, A)) >= Cos15) return RunOnNormal(X, T, Side);
     return Towards(VectorNormalise(Side == 1 ? Cross(T, A) : Cross(A, T)), X.Normal);
+}
+
+TMVector TCrossBoundaryTangent::RunOnNormal(const TCBVertex& X, const TMVector& T, int Side) const {
+    // The curve ends where another runs on from it (a keel running into the stem): the two alone
+    // span no plane, and the plane of their slight bend stands across the surface. The face on this
+    // side is followed along both to the next side leaving each, whose directions across them,
+    // brought to this vertex and weighed by nearness, give the direction into the face here.
+    TXTEdge* Own = X.EdgeOut != nullptr ? X.EdgeOut : X.EdgeIn;
+    TFin* Mine = Side == 1 ? Own->Fin1() : Own->Fin2();
+    if (Mine == nullptr || Mine->NextFin == nullptr || Mine->PrevFin == nullptr) return X.Normal;
+    // As EndNormal finds the neighbour: after this fin at a curve's start on side 1, before it on side 2.
+    const bool OnIsNext = (X.EdgeOut != nullptr) == (Side == 1);
+    TFin* On = OnIsNext ? Mine->NextFin : Mine->PrevFin;
+    // Each run's edge and the side of the face leaving its far end.
+    const std::pair<const TEdge*, const TEdge*> Runs[2] = {
+        {Own, EdgeOf(OnIsNext ? Mine->PrevFin : Mine->NextFin)},
+        {EdgeOf(On), EdgeOf(OnIsNext ? On->NextFin : On->PrevFin)}};
+    TMVector Sum;
+    for (const auto& [Run, Far] : Runs) {
+        if (Run == nullptr || Far == nullptr || Far == Run) return X.Normal;
+        const TVertex* W = Run->OtherVertex(X.Vertex);
+        if (W == nullptr || Far->GetFin(W) == nullptr) return X.Normal;
+        const TMVector Along = DirAt(Run, W), Across = DirAt(Far, W);
+        if (std::fabs(VectorDot(Along, Across)) >= Cos15) return X.Normal;
+        const double Distance = VectorDistance(W->Position, X.Vertex->Position);
+        if (!(Distance > 0)) return X.Normal;
+        Sum = VectorAddScaled(Sum, 1 / Distance, PerpendicularTo(Along, Across));
+    }
+    if (std::fabs(VectorDot(VectorNormalise(Sum), T)) >= Cos5) return X.Normal;
+    const TMVector Into = PerpendicularTo(T, Sum);
+    // Where the face runs on within the plane of the bend (two curves drawn on one smooth sheet),
+    // that plane is the tangent plane the curves themselves give.
+    if (VectorLength(X.Normal) > 0.5 && std::fabs(VectorDot(Into, X.Normal)) < StandsAcrossBend) return X.Normal;
+    // The ribbon on side 1 is N x T, on side 2 T x N.
+    return VectorNormalise(Side == 1 ? Cross(T, Into) : Cross(Into, T));
 }
 
 void TCrossBoundaryTangent::Check(const TCBVertex& X, const std::vector<const TEdge*>& Edges, const TMVector& N,

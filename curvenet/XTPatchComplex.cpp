@@ -224,6 +224,19 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
             BuildRoundCentre(Options, Routine, Surface);
         return;
     }
+    // A five-sided face with a corner where one curve runs on into another (a keel running smoothly
+    // into the stem) is a four-sided face with a side of two curves: the patches take it
+    // whole so, where it does not fold. Split round a centre, its piece at that corner has a corner
+    // of nearly a straight angle and folds.
+    if (N == 5 && Options.PatchType <= sptCoonsGregory) {
+        const TLoopCorner Straight = StraightCorner(*this, {});
+        if (Straight.Arriving != nullptr && !OnSameCurve(Straight.Arriving, Straight.Arriving->NextFin)) {
+            BuildFourSided(Options, Straight.Arriving);
+            TMVector Where;
+            if (TXTPatchFace::Surface() != nullptr && !FindFold(*this, Where)) return;
+            FreePatches();
+        }
+    }
     TFace* Local = CopyFace();
     if (Arrowhead) {
         // It is a triangle with one side bent in at that corner: split round a centre as a triangle,

@@ -1,5 +1,6 @@
 #include "curvenet/XTPatchEdge.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -23,6 +24,10 @@ constexpr int HairCount = 100;
 // The sine of the widest angle a corner vector may stand out of a side's ribbon plane and still be
 // taken into it (GenerateCrossDerivative): one degree.
 constexpr double CornerOffPlane = 0.017452406437283512;
+// A side whose curve's speed varies by more than this along it is followed at even speed by the
+// procedural patches: points bunched to one end and fitted at even parameters leave the patch's
+// lines crowding into that corner, and a face with a curve so run on each side of a corner folds.
+constexpr double UnevenSpeed = 4;
 
 double AtFraction(const TXTBSpline& S, double F) { return S.MinT() + (S.MaxT() - S.MinT()) * F; }
 
@@ -92,6 +97,11 @@ void TXTPatchEdge::CopyFrom(const TXTPatchEdge& Other) {
     Collapsed = Other.Collapsed;
     StartTwist = Other.StartTwist;
     EndTwist = Other.EndTwist;
+    FEvenS = Other.FEvenS;
+    FEvenF = Other.FEvenF;
+    FEvenD = Other.FEvenD;
+    CrossScaleStart = Other.CrossScaleStart;
+    CrossScaleEnd = Other.CrossScaleEnd;
 }
 
 void TXTPatchEdge::Assign(TFin& Fin) {
@@ -100,6 +110,36 @@ void TXTPatchEdge::Assign(TFin& Fin) {
     FCurve->Assign(Edge->GetSpline());
     if (auto* XF = dynamic_cast<TXTFin*>(&Fin))
         FRibbon->Assign(XF->Ribbon());
+    else
+        FRibbon->Clear();
+    Collapsed = 0;
+}
+
+void TXTPatchEdge::AssignJoined(TFin& First, TFin& Second) {
+    const TMVector Corner = First.GetVertex()->Position;
+    TXTPatchEdge A(nullptr, 0), B(nullptr, 0);
+    A.Assign(First);
+    B.Assign(Second);
+    // First's piece ends at the corner and Second's starts there.
+    if (VectorDistance(A.StartPoint(), Corner) < VectorDistance(A.EndPoint(), Corner)) A.Reverse();
+    if (VectorDistance(B.EndPoint(), Corner) < VectorDistance(B.StartPoint(), Corner)) B.Reverse();
+    // The shares of the range that let the joined curve run on at one speed through the joint: a jump
+    // in speed there would crease the patch along the line across from it.
+    A.Curve().NormaliseKnots();
+    B.Curve().NormaliseKnots();
+    const double SA = VectorLength(TangentAt(A.Curve(), true)), SB = VectorLength(TangentAt(B.Curve(), false));
+    const double LA = A.Curve().Spline().Length(), LB = B.Curve().Spline().Length();
+    const double F = SA > 0 && SB > 0 ? SA / (SA + SB) : LA + LB > 0 ? LA / (LA + LB) : 0.5;
+    const auto Joined = [F](TXTBSpline& Before, TXTBSpline& After) {
+        Before.Spline().UpdateKnots();
+        After.Spline().UpdateKnots();
+        Before.Reparameterise(0, F);
+        After.Reparameterise(F, 1);
+        return TXTBSpline::Join(Before, After);
+    };
+    FCurve->Assign(*Joined(A.Curve(), B.Curve()));
+    if (A.Ribbon().Count() >= 2 && B.Ribbon().Count() >= 2)
+        FRibbon->Assign(*Joined(A.Ribbon(), B.Ribbon()));
     else
         FRibbon->Clear();
     Collapsed = 0;
@@ -178,6 +218,105 @@ TXTPatchEdgeDerivatives TXTPatchEdge::DerivativesAt(double S) {
         for (int I = 0; I < 4; ++I) R[static_cast<std::size_t>(I + 4)] = D[static_cast<std::size_t>(I)];
     }
     return R;
+}
+
+void TXTPatchEdge::ClearEvenSpeed() {
+    FEvenS.clear();
+    FEvenF.clear();
+    FEvenD.clear();
+}
+
+void TXTPatchEdge::MakeEvenSpeed() {
+    ClearEvenSpeed();
+    if (Collapsed != 0 || FCurve->Count() < 2) return;
+    TBSpline& C = FCurve->Spline();
+    C.UpdateKnots();
+    const double Lo = C.MinT(), Range = C.MaxT() - C.MinT();
+    if (!(Range > 0)) return;
+    const auto Speed = [&](double F) { return VectorLength(C.FirstDerivatives(Lo + Range * F)[1]) * Range; };
+    constexpr int Pieces = 32;
+    std::vector<double> Speeds(Pieces + 1);
+    double Slowest = 1e300, Fastest = 0;
+    for (int I = 0; I <= Pieces; ++I) {
+        Speeds[std::size_t(I)] = Speed(double(I) / Pieces);
+        Slowest = std::min(Slowest, Speeds[std::size_t(I)]);
+        Fastest = std::max(Fastest, Speeds[std::size_t(I)]);
+    }
+    if (!(Fastest > 0) || Fastest <= UnevenSpeed * Slowest) return;
+    // The length of each piece by four-point Gauss quadrature.
+    static constexpr double GaussAt[4] = {0.0694318442029737, 0.3300094782075719, 0.6699905217924281, 0.9305681557970263};
+    static constexpr double GaussWeight[4] = {0.1739274225687269, 0.3260725774312731, 0.3260725774312731, 0.1739274225687269};
+    std::vector<double> Length(Pieces + 1, 0.0);
+    for (int I = 0; I < Pieces; ++I) {
+        double L = 0;
+        for (int K = 0; K < 4; ++K) L += GaussWeight[K] * Speed((I + GaussAt[K]) / Pieces);
+        Length[std::size_t(I + 1)] = Length[std::size_t(I)] + L / Pieces;
+    }
+    const double Total = Length[Pieces];
+    for (int I = 0; I < Pieces; ++I)
+        if (!(Length[std::size_t(I + 1)] > Length[std::size_t(I)])) return;
+    for (int I = 0; I <= Pieces; ++I) {
+        FEvenS.push_back(I == Pieces ? 1.0 : Length[std::size_t(I)] / Total);
+        FEvenF.push_back(double(I) / Pieces);
+    }
+    // The slope of the inverse of length, kept within three times the secants either side so that
+    // the map rises throughout (a stationary end would ask for an endless slope).
+    for (int I = 0; I <= Pieces; ++I) {
+        const std::size_t J = std::size_t(I);
+        double D = Speeds[J] > 0 ? Total / Speeds[J] : 1e300;
+        if (I > 0) D = std::min(D, 3 * (FEvenF[J] - FEvenF[J - 1]) / (FEvenS[J] - FEvenS[J - 1]));
+        if (I < Pieces) D = std::min(D, 3 * (FEvenF[J + 1] - FEvenF[J]) / (FEvenS[J + 1] - FEvenS[J]));
+        FEvenD.push_back(D);
+    }
+}
+
+std::array<double, 4> TXTPatchEdge::EvenMap(double S) const {
+    if (FEvenS.empty()) return {S, 1, 0, 0};
+    const auto Upper = std::upper_bound(FEvenS.begin(), FEvenS.end(), S);
+    const std::size_t K =
+        std::min<std::size_t>(std::size_t(std::max<std::ptrdiff_t>(Upper - FEvenS.begin() - 1, 0)), FEvenS.size() - 2);
+    const double H = FEvenS[K + 1] - FEvenS[K], T = (S - FEvenS[K]) / H;
+    const double F0 = FEvenF[K], F1 = FEvenF[K + 1], D0 = FEvenD[K] * H, D1 = FEvenD[K + 1] * H;
+    // The cubic in T by its power coefficients: F0 + D0 T + B T^2 + A T^3.
+    const double A = 2 * (F0 - F1) + D0 + D1, B = 3 * (F1 - F0) - 2 * D0 - D1;
+    return {F0 + T * (D0 + T * (B + T * A)), (D0 + T * (2 * B + 3 * T * A)) / H, (2 * B + 6 * T * A) / (H * H),
+            6 * A / (H * H * H)};
+}
+
+double TXTPatchEdge::EvenSpeedFactor(bool AtEnd) const {
+    if (FEvenS.empty()) return 1;
+    return AtEnd ? FEvenD.back() : FEvenD.front();
+}
+
+TXTPatchEdgeDerivatives TXTPatchEdge::EvenDerivativesAt(double S) {
+    if (FEvenS.empty() && CrossScaleStart == 1 && CrossScaleEnd == 1) return DerivativesAt(S);
+    const std::array<double, 4> M = EvenMap(std::clamp(S, 0.0, 1.0));
+    TXTPatchEdgeDerivatives R = DerivativesAt(S >= 0 && S <= 1 ? M[0] : S);
+    // Derivatives of X(F(S)) by S, from those of X by F.
+    const auto Chain = [&M](const TMVector& X1, const TMVector& X2, const TMVector& X3, TMVector (&Out)[3]) {
+        Out[0] = VectorScale(X1, M[1]);
+        Out[1] = VectorAddScaled(VectorScale(X2, M[1] * M[1]), M[2], X1);
+        Out[2] = VectorAddScaled(VectorAddScaled(VectorScale(X3, M[1] * M[1] * M[1]), 3 * M[1] * M[2], X2), M[3], X1);
+    };
+    TMVector C[3], X[3];
+    Chain(R[1], R[2], R[3], C);
+    Chain(R[5], R[6], R[7], X);
+    // Then k X with k running straight from CrossScaleStart to CrossScaleEnd.
+    const double K = CrossScaleStart + (CrossScaleEnd - CrossScaleStart) * S, Kd = CrossScaleEnd - CrossScaleStart;
+    const TMVector X0 = R[4];
+    for (int I = 0; I < 3; ++I) R[std::size_t(I + 1)] = C[I];
+    R[4] = VectorScale(X0, K);
+    R[5] = VectorAddScaled(VectorScale(X[0], K), Kd, X0);
+    R[6] = VectorAddScaled(VectorScale(X[1], K), 2 * Kd, X[0]);
+    R[7] = VectorAddScaled(VectorScale(X[2], K), 3 * Kd, X[1]);
+    return R;
+}
+
+bool TXTPatchEdge::EvenPointAt(double S, TMVector& Point, TMVector& Cross) {
+    if (FEvenS.empty() && CrossScaleStart == 1 && CrossScaleEnd == 1) return PointAt(S, Point, Cross);
+    if (!PointAt(S >= 0 && S <= 1 ? EvenMap(S)[0] : S, Point, Cross)) return false;
+    Cross = VectorScale(Cross, CrossScaleStart + (CrossScaleEnd - CrossScaleStart) * S);
+    return true;
 }
 
 void TXTPatchEdge::SetStartPoint(const TMVector& P) { FCurve->SetPoint(0, P); }
@@ -402,14 +541,14 @@ void TXTPatchEdges::MakeSidesCompatible(int A, int B) {
     EB.RefineKnots(MissingKnots(KB, KA));
 }
 
-void TXTPatchEdges::Build(const TFace& Face, const TXTSurfaceOptions& Options) {
+void TXTPatchEdges::Build(const TFace& Face, const TXTSurfaceOptions& Options, TFin* JoinAt) {
     TXTPatchEdge& S0 = Edge(0);
     TXTPatchEdge& S1 = Edge(1);
     TXTPatchEdge& S2 = Edge(2);
     TXTPatchEdge& S3 = Edge(3);
     const int Fins = Face.FinCount();
     // The sides follow the loop from fin to fin: a broken loop is an error, not a walk into nothing.
-    if (Fins >= 2 && Fins <= 4) ClosedFinLoop(Face.FirstFin(), "TXTPatchEdges.Build");
+    if (Fins >= 2 && Fins <= 5) ClosedFinLoop(Face.FirstFin(), "TXTPatchEdges.Build");
     if (Fins == 2) {
         TFin* F0 = Face.FirstFin();
         TFin* F1 = F0->NextFin;
@@ -450,9 +589,15 @@ void TXTPatchEdges::Build(const TFace& Face, const TXTSurfaceOptions& Options) {
         if (VectorsEqual(S0.EndPoint(), V.Position)) S0.Reverse();
         if (VectorsEqual(S2.EndPoint(), V.Position)) S2.Reverse();
         if (VectorsEqual(S3.EndPoint(), S0.EndPoint())) S3.Reverse();
-    } else if (Fins == 4) {
-        TFin* F = Face.FirstFin();
-        for (int I = 0; I < 4; ++I, F = F->NextFin) Edge(I).Assign(*F);
+    } else if (Fins == 4 || (Fins == 5 && JoinAt != nullptr)) {
+        TFin* F = Fins == 5 ? JoinAt : Face.FirstFin();
+        for (int I = 0; I < 4; ++I, F = F->NextFin)
+            if (Fins == 5 && I == 0) {
+                Edge(0).AssignJoined(*F, *F->NextFin);
+                F = F->NextFin;
+            } else {
+                Edge(I).Assign(*F);
+            }
         JoinCorners();
         if (VectorsEqual(S0.EndPoint(), S1.StartPoint()) || VectorsEqual(S0.EndPoint(), S1.EndPoint())) S0.Reverse();
         if (VectorsEqual(S1.EndPoint(), S0.StartPoint())) S1.Reverse();
@@ -461,11 +606,34 @@ void TXTPatchEdges::Build(const TFace& Face, const TXTSurfaceOptions& Options) {
     }
 
     for (int I = 0; I < 4; ++I) Edge(I).Curve().NormaliseKnots();
+    // Only the procedural patches follow a side at even speed; the B-spline and Gregory surfaces take
+    // the curves' control points as they are. The Coons and Gregory schemes give a face whose sides
+    // are not single cubics to the procedural patch of their kind.
+    bool Procedural = Options.PatchType == sptCoonsBrown || Options.PatchType == sptCoonsGregory;
+    if (Options.PatchType == sptCoons || Options.PatchType == sptGregory)
+        for (int I = 0; I < 4 && !Procedural; ++I) Procedural = !IsSingleCubic(Edge(I).Curve().Spline());
+    for (int I = 0; I < 4; ++I)
+        if (Procedural)
+            Edge(I).MakeEvenSpeed();
+        else
+            Edge(I).ClearEvenSpeed();
 
+    // The tangents leaving each corner as the sides are followed: the cross derivatives end on them.
     TMVector Start[4], End[4];
     for (int I = 0; I < 4; ++I) {
-        Start[I] = TangentAt(Edge(I).Curve(), false);
-        End[I] = TangentAt(Edge(I).Curve(), true);
+        Start[I] = VectorScale(TangentAt(Edge(I).Curve(), false), Edge(I).EvenSpeedFactor(false));
+        End[I] = VectorScale(TangentAt(Edge(I).Curve(), true), Edge(I).EvenSpeedFactor(true));
+    }
+    // A collapsed side's straight cross derivative runs between the neighbours' tangents as their
+    // curves run: scaled by how fast they are followed there.
+    for (int I = 0; I < 4; ++I) Edge(I).CrossScaleStart = Edge(I).CrossScaleEnd = 1;
+    if (S1.Collapsed) {
+        S1.CrossScaleStart = S0.EvenSpeedFactor(false);
+        S1.CrossScaleEnd = S2.EvenSpeedFactor(false);
+    }
+    if (S3.Collapsed) {
+        S3.CrossScaleStart = S0.EvenSpeedFactor(true);
+        S3.CrossScaleEnd = S2.EvenSpeedFactor(true);
     }
     // A collapsed side keeps the straight cross derivative it was made with.
     if (!S0.Collapsed) S0.GenerateCrossDerivative(Start[1], Start[3]);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <span>
 #include <utility>
+#include <vector>
 
 #include "curvenet/XTBSpline.h"
 #include "foundation/Polyline.h"
@@ -59,6 +60,10 @@ public:
     // Throws EGeometryError "TXTEdgeGeometry.Assign - Fin did not connect to a TXTEdge" unless the
     // fin belongs to a curve-network edge. The cross derivative is left to GenerateCrossDerivative.
     void Assign(TFin& Fin);
+    // The side of two fins whose curves run on into each other at the vertex of First (a keel running
+    // into the stem): both splines and both ribbons joined there, First's piece before Second's, the
+    // shares of the range such that the joined curve runs through the joint at one speed.
+    void AssignJoined(TFin& First, TFin& Second);
     // The side collapsed at Vertex between two fins: four copies of the vertex position, and a
     // straight cross derivative from the tangent of the start fin's edge leaving the vertex to that
     // of the end fin's edge. Each fin or its other fin must have Vertex as its head. Throws
@@ -91,6 +96,24 @@ public:
     // The curve's and the cross derivative's position and derivatives at fraction S; the cross part
     // is zero below two control vectors or for S outside [0, 1].
     TXTPatchEdgeDerivatives DerivativesAt(double S);
+
+    // The side as the procedural patches (Coons-Brown, Coons-Gregory) follow it: at fraction S of its
+    // length rather than of its curve's range where MakeEvenSpeed found the curve's speed uneven
+    // (TXTPatchEdges::Build then ends the cross derivatives on the tangents so followed), and a
+    // collapsed side's cross derivative scaled from CrossScaleStart to CrossScaleEnd along it to meet
+    // them. Otherwise DerivativesAt and PointAt.
+    TXTPatchEdgeDerivatives EvenDerivativesAt(double S);
+    bool EvenPointAt(double S, TMVector& Point, TMVector& Cross);
+    // A curve whose speed along its range varies more than a few times over (points bunched to one
+    // end, fitted at even parameters) gets a map from fraction of length to fraction of range; any
+    // other loses it.
+    void MakeEvenSpeed();
+    void ClearEvenSpeed();
+    // The derivative of the curve's fraction of range by the fraction followed, at the start or end:
+    // 1 without a map.
+    double EvenSpeedFactor(bool AtEnd) const;
+    double CrossScaleStart = 1;
+    double CrossScaleEnd = 1;
 
     void SetStartPoint(const TMVector& P);
     void SetEndPoint(const TMVector& P);
@@ -131,6 +154,11 @@ private:
     std::unique_ptr<TXTBSpline> FCurve;
     std::unique_ptr<TXTBSpline> FRibbon;
     std::unique_ptr<TXTBSpline> FCrossDerivative;
+    // The map of MakeEvenSpeed: at fractions of length FEvenS the fractions of range FEvenF and the
+    // map's slope FEvenD there, joined by cubic Hermite pieces; empty without a map.
+    std::vector<double> FEvenS, FEvenF, FEvenD;
+    // The fraction of range at fraction of length S, with its first three derivatives.
+    std::array<double, 4> EvenMap(double S) const;
 };
 
 // The four sides of one face.
@@ -152,7 +180,9 @@ public:
     // [0, 1] and cross derivatives from the tangents of the neighbouring sides; with the options'
     // ForceTwistCompatibility the corner twists are made to agree. A face of another size keeps its
     // sides and only gets the knots, cross derivatives and twists again.
-    void Build(const TFace& Face, const TXTSurfaceOptions& Options);
+    // With JoinAt, a fin of a five-sided face, the sides arriving at and leaving its vertex are one
+    // side (AssignJoined).
+    void Build(const TFace& Face, const TXTSurfaceOptions& Options, TFin* JoinAt = nullptr);
     // JoinNearestEnds on the side pairs (0, 1), (1, 2), (2, 3), (3, 0).
     void JoinCorners();
     // Two sides brought to one order (at least 4), one knot vector and one control point count, for

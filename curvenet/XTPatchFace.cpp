@@ -81,48 +81,7 @@ void TXTPatchFace::BuildPatch(const TXTSurfaceOptions& Options, const TXTReportR
     const TXTPatchType Type = Options.PatchType;
     if (Type <= sptCoonsGregory) {
         const int N = FinCount();
-        if (N < 2 || N > 4) return;
-        FPatchEdges->Build(*this, Options);
-        // The Coons and Gregory schemes take each side as one cubic: a side of several cubics
-        // would be left. Such a face is built by the scheme of the same kind that follows its sides
-        // whole, so the surface stays on its curves.
-        TXTPatchType Scheme = Type;
-        if (Type == sptCoons || Type == sptGregory)
-            for (const TFin* Fin : Fins())
-                if (!IsSingleCubic(static_cast<TXTEdge*>(Fin->GetEdge())->GetSpline().Spline()))
-                    Scheme = Type == sptCoons ? sptCoonsBrown : sptCoonsGregory;
-        // The Gregory patch carries each side's cross derivative as one cubic as well: a cross
-        // derivative of higher degree or of several spans (weights fitted along a side whose points
-        // crowd) leaves the patch's tangent plane off the one the neighbour shares along the curve.
-        // Where it turns by more than half the tolerance of a seam, the face follows it whole too.
-        bool GregoryStandsIn = false;
-        if (Scheme == sptGregory)
-            for (int K = 0; K < FPatchEdges->Count() && !GregoryStandsIn; ++K)
-                if (GregorySideTurnsPast(FPatchEdges->Edge(K), GregorySideTurnLimit)) {
-                    Scheme = sptCoonsGregory;
-                    GregoryStandsIn = true;
-                }
-        switch (Scheme) {
-            case sptLinearCoonsBezier:
-            case sptCubicCoonsBezier:
-                FSurface = BuildBezierCoonsPatch(*FPatchEdges, Type == sptCubicCoonsBezier);
-                break;
-            case sptCoons:
-                FSurface = BuildCoonsPatch(*FPatchEdges);
-                break;
-            case sptGregory:
-                FSurface = BuildGregoryPatch(*FPatchEdges);
-                break;
-            case sptCoonsBrown:
-                FSurface = std::make_unique<TXTCoonsBrownPatch>(*FPatchEdges);
-                break;
-            default: {
-                auto Patch = std::make_unique<TXTCoonsGregoryPatch>(*FPatchEdges);
-                Patch->GregoryStandsIn = GregoryStandsIn;
-                FSurface = std::move(Patch);
-                break;
-            }
-        }
+        if (N >= 2 && N <= 4) BuildFourSided(Options);
         return;
     }
     switch (Type) {
@@ -143,6 +102,52 @@ void TXTPatchFace::BuildPatch(const TXTSurfaceOptions& Options, const TXTReportR
             break;
         default:
             break;
+    }
+}
+
+void TXTPatchFace::BuildFourSided(const TXTSurfaceOptions& Options, TFin* JoinAt) {
+    FreePatches();
+    const TXTPatchType Type = Options.PatchType;
+    FPatchEdges->Build(*this, Options, JoinAt);
+    // The Coons and Gregory schemes take each side as one cubic: a side of several cubics
+    // would be left. Such a face is built by the scheme of the same kind that follows its sides
+    // whole, so the surface stays on its curves.
+    TXTPatchType Scheme = Type;
+    if (Type == sptCoons || Type == sptGregory)
+        for (const TFin* Fin : Fins())
+            if (!IsSingleCubic(static_cast<TXTEdge*>(Fin->GetEdge())->GetSpline().Spline()))
+                Scheme = Type == sptCoons ? sptCoonsBrown : sptCoonsGregory;
+    // The Gregory patch carries each side's cross derivative as one cubic as well: a cross
+    // derivative of higher degree or of several spans (weights fitted along a side whose points
+    // crowd) leaves the patch's tangent plane off the one the neighbour shares along the curve.
+    // Where it turns by more than half the tolerance of a seam, the face follows it whole too.
+    bool GregoryStandsIn = false;
+    if (Scheme == sptGregory)
+        for (int K = 0; K < FPatchEdges->Count() && !GregoryStandsIn; ++K)
+            if (GregorySideTurnsPast(FPatchEdges->Edge(K), GregorySideTurnLimit)) {
+                Scheme = sptCoonsGregory;
+                GregoryStandsIn = true;
+            }
+    switch (Scheme) {
+        case sptLinearCoonsBezier:
+        case sptCubicCoonsBezier:
+            FSurface = BuildBezierCoonsPatch(*FPatchEdges, Type == sptCubicCoonsBezier);
+            break;
+        case sptCoons:
+            FSurface = BuildCoonsPatch(*FPatchEdges);
+            break;
+        case sptGregory:
+            FSurface = BuildGregoryPatch(*FPatchEdges);
+            break;
+        case sptCoonsBrown:
+            FSurface = std::make_unique<TXTCoonsBrownPatch>(*FPatchEdges);
+            break;
+        default: {
+            auto Patch = std::make_unique<TXTCoonsGregoryPatch>(*FPatchEdges);
+            Patch->GregoryStandsIn = GregoryStandsIn;
+            FSurface = std::move(Patch);
+            break;
+        }
     }
 }
 

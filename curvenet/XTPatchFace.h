@@ -45,6 +45,9 @@ public:
     // By the options' patch type. Types 0-5 take faces of 2 to 4 fins only; other faces and other
     // types get nothing. The report routine is not used here. A patch kind that fails raises.
     void BuildPatch(const TXTSurfaceOptions& Options, const TXTReportRoutine& Report, TXTSurface& Surface) override;
+    // The four-sided patch of types 0-5 on the face's sides; with JoinAt (a fin of a five-sided face)
+    // the sides meeting at its vertex are taken as one.
+    void BuildFourSided(const TXTSurfaceOptions& Options, TFin* JoinAt = nullptr);
     void CollectFaces(TFaces& List) override { List.Add(this); }
     TSurface* PatchSurface() const override { return FSurface.get(); }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,6 +10,7 @@
 #include "curvenet/XTCoonsBrownPatch.h"
 #include "curvenet/XTCoonsGregoryPatch.h"
 #include "curvenet/XTPatchEdge.h"
+#include "curvenet/XTSurfaceOptions.h"
 #include "foundation/VkMaths.h"
 
 using namespace sarnova;
@@ -141,4 +144,67 @@ TEST(CoonsGregoryPatch, EachTwistIsZeroOnlyAtItsCornerAndTakesTheCrossingSidesEs
     ExpectNear(Twist00(1e-4, 1e-12), B1, 1e-3, "near side 0");
     ExpectNear(Twist00(1e-12, 1e-4), A0, 1e-3, "near side 1");
     EXPECT_GT(VectorLength(Twist00(1e-20, 1e-20)), 0.1);
+}
+
+// A flat face whose two sides meeting at one corner have their control points crowded towards it,
+// as a station drawn through points bunched to the chine and fitted at even parameters: along each
+// the speed falls a thousandfold into that corner. Followed as their curves run, the lines of both
+// Hermite lofts crowd into the corner from two sides at once and the patch turned over beside it.
+// Followed by length, the sides run at nearly one speed, the patch's tangents at each corner are
+// the sides' own, its derivatives those of the values, and its normal keeps to one side of the
+// face's plane.
+TEST(AnalyticPatches, SidesCrowdedIntoOneCornerAreFollowedByLengthAndTheFlatPatchDoesNotFold) {
+    TPatchFaceFixture F({{0, 0, 0}, {3, 0, 0}, {3, 2, 0}, {0, 2, 0}}, {0, 1, 2, 3});
+    std::vector<TMVector> Bottom, Right;
+    for (int K = 0; K <= 11; ++K) {
+        const double Share = (1 - std::pow(0.5, K)) / (1 - std::pow(0.5, 11));
+        Bottom.push_back({3 * Share, 0, 0});
+        Right.push_back({3, 2 * (1 - Share), 0});
+    }
+    std::reverse(Right.begin(), Right.end());
+    F.SetSpline(0, 1, Bottom);
+    F.SetSpline(1, 2, Right);
+    TXTSurfaceOptions Options;
+    Options.PatchType = sptCoonsGregory;
+    for (const TKind& K : Kinds) {
+        TXTPatchEdges Edges;
+        Edges.Build(*F.Face, Options);
+        for (int Side = 0; Side < 4; ++Side) {
+            TXTPatchEdge& E = Edges.Edge(Side);
+            double Slowest = 1e300, Fastest = 0;
+            for (int I = 0; I <= 50; ++I) {
+                const double Speed = VectorLength(E.EvenDerivativesAt(I / 50.0)[1]);
+                Slowest = std::min(Slowest, Speed);
+                Fastest = std::max(Fastest, Speed);
+            }
+            EXPECT_LT(Fastest, 1.5 * Slowest) << "side " << Side;
+            // Curve and cross derivative by finite differences of their values.
+            constexpr double H = 1e-6;
+            for (double S : {0.003, 0.2, 0.5, 0.93}) {
+                const TXTPatchEdgeDerivatives D = E.EvenDerivativesAt(S), D1 = E.EvenDerivativesAt(S + H),
+                                              D0 = E.EvenDerivativesAt(S - H);
+                const std::string What = "side " + std::to_string(Side) + " at " + std::to_string(S);
+                for (std::size_t J : {0u, 1u, 4u, 5u, 6u}) {
+                    const TMVector Difference = VectorScale(VectorFromTo(D0[J], D1[J]), 0.5 / H);
+                    ExpectNear(Difference, D[J + 1], 1e-4 * (1 + VectorLength(D[J + 1])), What + " derivative " + std::to_string(J + 1));
+                }
+            }
+        }
+        auto S = K.Make(Edges);
+        const TSurfaceDerivatives Corner = S->EvaluateDerivatives(0, 0);
+        ExpectNear(Corner.Su, Edges.Edge(0).EvenDerivativesAt(0)[1], 1e-9, std::string(K.Name) + " Su at the corner");
+        ExpectNear(Corner.Sv, Edges.Edge(1).EvenDerivativesAt(0)[1], 1e-9, std::string(K.Name) + " Sv at the corner");
+        ExpectNear(Corner.Sv, Edges.Edge(0).EvenDerivativesAt(0)[4], 1e-9, std::string(K.Name) + " side 0's cross derivative");
+        int Up = 0, Down = 0;
+        constexpr double H = 1e-6;
+        for (int I = 1; I < 60; ++I)
+            for (int J = 1; J < 60; ++J) {
+                const double U = I / 60.0, V = J / 60.0;
+                const TMVector Su = VectorFromTo(S->Evaluate(U - H, V), S->Evaluate(U + H, V));
+                const TMVector Sv = VectorFromTo(S->Evaluate(U, V - H), S->Evaluate(U, V + H));
+                const double Z = Su.X * Sv.Y - Su.Y * Sv.X;
+                (Z > 0 ? Up : Down) += 1;
+            }
+        EXPECT_TRUE(Up == 0 || Down == 0) << K.Name << ": " << Up << " normals up, " << Down << " down";
+    }
 }

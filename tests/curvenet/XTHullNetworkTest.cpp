@@ -22,6 +22,7 @@
 
 #include "curvenet/XTConstraints.h"
 #include "curvenet/XTCurve.h"
+#include "curvenet/XTEdges.h"
 #include "curvenet/XTPatchFace.h"
 #include "curvenet/XTReferencePoints.h"
 #include "curvenet/XTSnapQuery.h"
@@ -342,16 +343,17 @@ std::string ReadAndWrite(const std::string& Text, const std::vector<std::string>
 
 const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
 
-// SARNOVA_HULL_SEEDS=a,b,... runs those seeds instead.
+// SARNOVA_HULL_SEEDS=a,b,... runs those seeds instead. Seeds 2 and 7 folded a leaf in a Gregory
+// scheme, and seed 14 left a hole in the forefoot under the default.
 std::vector<unsigned> Seeds() {
-    std::vector<unsigned> S{1, 3, 4};
+    std::vector<unsigned> S{1, 2, 3, 4, 7, 14};
     if (const char* List = std::getenv("SARNOVA_HULL_SEEDS")) {
         S.clear();
         std::istringstream In(List);
         for (std::string Seed; std::getline(In, Seed, ',');) S.push_back(unsigned(std::stoul(Seed)));
     } else if (Long) {
-        for (unsigned K = 2; K <= 40; ++K)
-            if (K != 3 && K != 4) S.push_back(K);
+        for (unsigned K = 5; K <= 40; ++K)
+            if (K != 7 && K != 14) S.push_back(K);
     }
     return S;
 }
@@ -377,6 +379,41 @@ TEST(XTHullNetworks, EverySchemePatchesOrRefusesEachFaceByNameWithoutFoldsOrGaps
             EXPECT_EQ(Flipped(S), 0);
             EXPECT_LE(WidestGap(S, Size), 1e-9);
         }
+    }
+}
+
+// Where the keel ends and the stem runs on from it, the two span no plane of their own but that of
+// their slight bend, the centre plane: the surface along both leaves the centre plane there, into
+// the bottom, as it does at the stations' feet either side.
+TEST(XTHullNetworks, WhereTheStemRunsOnFromTheKeelTheSurfaceLeavesTheCentrePlane) {
+    for (unsigned Seed : Seeds()) {
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        const THullShape H = RandomShape(Seed, 8);
+        THullNet N;
+        BuildHull(N, H, [](TMVector P) { return P; });
+        N.Surface->Regenerate();
+        int Seen = 0;
+        TManifold& M = N.Surface->Manifold();
+        for (int I = 0; I < M.Vertices().Count(); ++I) {
+            TVertex* V = M.Vertices().Vertex(I);
+            if (Length(Minus(V->Position, {H.KeelEnd, 0, 0})) > 1e-9) continue;
+            for (int J = 0; J < V->EdgeCount(); ++J) {
+                auto* E = dynamic_cast<TXTEdge*>(V->Edge(J));
+                ASSERT_NE(E, nullptr);
+                for (TXTFin* F : {E->XTFin1(), E->XTFin2()}) {
+                    auto* Face = dynamic_cast<TXTPatchFace*>(F->GetFace());
+                    if (Face == nullptr || Face->IsExterior() || F->Ribbon().Count() < 2) continue;
+                    TMVector R;
+                    if (E->Fin1()->GetVertex() == V)
+                        F->Ribbon().FirstPoint(R);
+                    else
+                        F->Ribbon().LastPoint(R);
+                    EXPECT_GT(std::fabs(R.Y), 0.7 * Length(R)) << E->Curve->GetName();
+                    ++Seen;
+                }
+            }
+        }
+        EXPECT_EQ(Seen, 2);
     }
 }
 
