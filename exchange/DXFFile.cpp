@@ -108,57 +108,162 @@ std::string DXFNumberText(double Value) { return FloatToStrWithPoint(Value); }
 
 // ---- File ----
 
+namespace {
+
+// The file is read in blocks of this size: small beside the drawings that matter, large enough to
+// read fast.
+constexpr std::size_t DxfBlock = std::size_t{1} << 18;
+
+}  // namespace
+
+TDXFFile::~TDXFFile() = default;
+
 void TDXFFile::LoadFromFile(const std::filesystem::path& Name) {
     if (GConsole) GConsole->WriteLine("DXF: Reading file to memory...");
     FileName = Name.string();
-    LoadFromText(ReadFileText(Name));
+    FFile.reset(OpenFileToRead(FileName));
+    std::error_code Ignored;
+    if (std::filesystem::file_size(Name, Ignored) >= UINT32_MAX)
+        throw EInOutError(FileName + ": the file is too large to read (4 GB or more)");
+    char Head[18] = {};
+    const std::size_t Got = std::fread(Head, 1, sizeof Head, FFile.get());
+    // Binary DXF opens with this sentinel (then CR LF, SUB and NUL).
+    if (std::string_view(Head, Got) == "AutoCAD Binary DXF") throw EInOutError(FileName + ": binary DXF is not supported");
+    const std::size_t Lines = CountFileLines(FileName, DxfBlock);
+    if (Lines >= INT_MAX) throw EInOutError(FileName + ": the file is too large to read (4 GB or more)");
+    std::rewind(FFile.get());
+    FText.clear();
+    FTextAt = 0;
+    FAtEnd = false;
+    FFirst = FKnown = 0;
+    FLineStarts.assign(1, 0);
+    FMarks.clear();
+    FTotal = static_cast<int>(Lines);
+    LineIndex = 0;
+    LastProgress = -1;
+    ProgressFrom = ProgressUntil = 0;
 }
 
 void TDXFFile::LoadFromText(std::string Text) {
     if (Text.size() >= UINT32_MAX) throw EInOutError(FileName + ": the file is too large to read (4 GB or more)");
     // Binary DXF opens with this sentinel (then CR LF, SUB and NUL).
     if (Text.starts_with("AutoCAD Binary DXF")) throw EInOutError(FileName + ": binary DXF is not supported");
+    FFile.reset();
     FText = std::move(Text);
-    const char* const Begin = FText.data();
-    const std::size_t N = FText.size();
-    // Most files have no CR at all (one quick search says so); the others are counted for the check below.
-    const std::size_t Crs = std::memchr(Begin, '\r', N) ? static_cast<std::size_t>(std::count(FText.begin(), FText.end(), '\r')) : 0;
-    FLineStarts.clear();
-    // Room for the lines at once, a list grown as it goes copying itself over and over: a DXF line
-    // and its end take at least four bytes but in a damaged file, which then grows the list. Room
-    // reserved and not used costs address space only.
-    FLineStarts.reserve(N / 4 + 2);
-    if (N > 0) FLineStarts.push_back(0);
-    // Lines ended by LF or CR LF, found a whole line at a time; a CR elsewhere (a lone CR ends a line
-    // too, as old Macintosh files have it) sends the file to the byte-by-byte search below.
-    std::size_t CrLfs = 0;
-    for (const char* P = Begin;;) {
-        const void* Lf = std::memchr(P, '\n', static_cast<std::size_t>(Begin + N - P));
-        if (!Lf) break;
-        const char* End = static_cast<const char*>(Lf);
-        CrLfs += End > Begin && End[-1] == '\r';
-        P = End + 1;
-        if (P < Begin + N) FLineStarts.push_back(static_cast<std::uint32_t>(P - Begin));
-    }
-    if (Crs != CrLfs) {
-        FLineStarts.resize(N > 0 ? 1 : 0);
-        for (std::size_t I = 0; I < N; ++I) {
-            const char C = Begin[I];
-            if (C != '\n' && C != '\r') continue;
-            if (C == '\r' && I + 1 < N && Begin[I + 1] == '\n') ++I;
-            if (I + 1 < N) FLineStarts.push_back(static_cast<std::uint32_t>(I + 1));
-        }
-    }
-    FLineStarts.push_back(static_cast<std::uint32_t>(N));
-    // The drawing ends at its EOF group: whatever follows (a plotter's note, mail text) is no part of it.
-    for (std::size_t I = 0; I + 1 < FLineStarts.size() - 1; I += 2)
-        if (TrimmedView(LineView(I)) == "0" && TrimmedView(LineView(I + 1)) == "EOF") {
-            FLineStarts.resize(I + 3);
-            break;
-        }
+    FTextAt = 0;
+    FAtEnd = true;
+    FFirst = FKnown = 0;
+    FLineStarts.assign(1, 0);
+    FMarks.clear();
+    FTotal = INT_MAX;
+    FindLines();
+    FTotal = std::min(FTotal, static_cast<int>(FLineStarts.size()) - 1);
     LineIndex = 0;
     LastProgress = -1;
     ProgressFrom = ProgressUntil = 0;
+}
+
+void TDXFFile::FindLines() {
+    const char* const Begin = FText.data();
+    const std::size_t N = FText.size(), Before = FLineStarts.size();
+    const std::size_t From = FLineStarts.back();
+    // Lines ended by LF or CR LF, found a whole line at a time; a CR elsewhere (a lone CR ends a line
+    // too, as old Macintosh files have it) sends the text to the byte-by-byte search below.
+    std::size_t CrLfs = 0;
+    for (const char* P = Begin + From;;) {
+        const void* Lf = std::memchr(P, '\n', static_cast<std::size_t>(Begin + N - P));
+        if (!Lf) break;
+        const char* End = static_cast<const char*>(Lf);
+        CrLfs += End > Begin + From && End[-1] == '\r';
+        P = End + 1;
+        FLineStarts.push_back(static_cast<std::uint32_t>(P - Begin));
+    }
+    const std::size_t Searched = FLineStarts.back();
+    const bool LoneCr = std::memchr(Begin + From, '\r', Searched - From) &&
+                        static_cast<std::size_t>(std::count(Begin + From, Begin + Searched, '\r')) != CrLfs;
+    // A CR at the end of what the window holds: its LF, if any, is still in the file.
+    const bool CrLast = N > Searched && Begin[N - 1] == '\r' && std::memchr(Begin + Searched, '\r', N - Searched) == Begin + N - 1;
+    if (LoneCr || (std::memchr(Begin + Searched, '\r', N - Searched) && !CrLast)) {
+        FLineStarts.resize(Before);
+        for (std::size_t I = From; I < N; ++I) {
+            const char C = Begin[I];
+            if (C != '\n' && C != '\r') continue;
+            if (C == '\r' && I + 1 == N && !FAtEnd) break;
+            if (C == '\r' && I + 1 < N && Begin[I + 1] == '\n') ++I;
+            FLineStarts.push_back(static_cast<std::uint32_t>(I + 1));
+        }
+    } else if (CrLast && FAtEnd) {
+        FLineStarts.push_back(static_cast<std::uint32_t>(N));
+    }
+    // The last line of the text needs no end.
+    if (FAtEnd && FLineStarts.back() < N) FLineStarts.push_back(static_cast<std::uint32_t>(N));
+    NoteNewLines(Before - 1);
+}
+
+void TDXFFile::NoteNewLines(std::size_t From) {
+    const std::size_t Lines = FLineStarts.size() - 1;
+    for (std::size_t K = std::max<std::size_t>(From, static_cast<std::size_t>(FKnown - FFirst)); K < Lines; ++K) {
+        const int Line = FFirst + static_cast<int>(K);
+        if (Line % MarkStep == 0) FMarks.push_back(FTextAt + FLineStarts[K]);
+        FKnown = Line + 1;
+        // The drawing ends at its EOF group: whatever follows (a plotter's note, mail text) is no part of it.
+        if (Line % 2 == 1 && K > 0 && TrimmedView(LineView(K)) == "EOF" && TrimmedView(LineView(K - 1)) == "0") {
+            FTotal = std::min(FTotal, Line + 1);
+            FAtEnd = true;
+            return;
+        }
+    }
+}
+
+void TDXFFile::KeepGroupValue() {
+    if (GroupValue.data() >= FText.data() && GroupValue.data() < FText.data() + FText.size()) {
+        FHeldValue.assign(GroupValue);
+        GroupValue = FHeldValue;
+    }
+}
+
+bool TDXFFile::ReadBlock() {
+    if (FAtEnd || !FFile) return false;
+    KeepGroupValue();
+    // The window keeps its last complete line (the EOF group is found across two lines) and what
+    // follows it.
+    const std::size_t Lines = FLineStarts.size() - 1;
+    const std::size_t Keep = Lines > 0 ? Lines - 1 : 0;
+    const std::uint32_t Drop = FLineStarts[Keep];
+    FText.erase(0, Drop);
+    FTextAt += Drop;
+    FLineStarts.erase(FLineStarts.begin(), FLineStarts.begin() + static_cast<std::ptrdiff_t>(Keep));
+    for (std::uint32_t& S : FLineStarts) S -= Drop;
+    FFirst += static_cast<int>(Keep);
+    const std::size_t Had = FText.size();
+    FText.resize(Had + DxfBlock);
+    const std::size_t Got = std::fread(FText.data() + Had, 1, DxfBlock, FFile.get());
+    FText.resize(Had + Got);
+    if (Got < DxfBlock) FAtEnd = true;
+    return true;
+}
+
+void TDXFFile::Bring(int Index) {
+    if (Index < FFirst) {
+        // Back to the mark before the line; its lines are found again from there.
+        KeepGroupValue();
+        const std::size_t Mark = static_cast<std::size_t>(Index / MarkStep);
+        FTextAt = FMarks[Mark];
+        FFirst = static_cast<int>(Mark) * MarkStep;
+        FText.clear();
+        FLineStarts.assign(1, 0);
+        FAtEnd = false;
+        if (std::fseek(FFile.get(), static_cast<long>(FTextAt), SEEK_SET) != 0) FailPastEnd();
+    }
+    while (static_cast<std::size_t>(Index - FFirst) + 1 >= FLineStarts.size()) {
+        if (!ReadBlock()) {
+            // The file ends before the lines counted at the start (it was cut meanwhile).
+            FTotal = std::min(FTotal, FFirst + static_cast<int>(FLineStarts.size()) - 1);
+            FailPastEnd();
+        }
+        FindLines();
+        if (Index >= FTotal) FailPastEnd();
+    }
 }
 
 void TDXFFile::SaveToFile(const std::filesystem::path& Name) const {
@@ -221,12 +326,12 @@ bool PlainGroupCode(std::string_view Line, int& Code) {
 
 void TDXFFile::ReadGroup() {
     const std::string_view CodeLine = LineAt(LineIndex);
-    const std::string_view ValueLine = LineAt(LineIndex + 1);
     int Code = 0;
     if (!PlainGroupCode(CodeLine, Code) && !TryStrToInt(TrimmedView(CodeLine), Code))
         Fail(LineIndex + 1, "'" + std::string(TrimmedView(CodeLine)) + "' is not a valid group code");
+    // The value line may move the window on: the code line is read first.
+    GroupValue = LineAt(LineIndex + 1);
     GroupCode = Code;
-    GroupValue = ValueLine;
     LineIndex += 2;
     ReportProgress();
 }
@@ -255,12 +360,13 @@ bool TDXFFile::FindValue(std::string_view Name) {
     return false;
 }
 
-bool TDXFFile::FindSection(std::string_view Name) {
+bool TDXFFile::FindSection(std::string_view Name, bool FirstOnly) {
     if (GConsole) GConsole->WriteLine("DXF: Searching for " + std::string(Name) + " section...");
     while (!Eof()) {
         if (!FindValue("SECTION")) return false;
         ReadGroup();
         if (SameText(TrimmedView(GroupValue), Name)) return true;
+        if (FirstOnly) return false;
     }
     return false;
 }
@@ -271,35 +377,69 @@ bool TDXFFile::FindEntitiesSection() {
     return Found;
 }
 
-bool TDXFFile::PeekEntityIs(std::string_view Name) const {
+bool TDXFFile::PeekEntityIs(std::string_view Name) {
     int I = LineIndex;
     while (TrimmedView(LineAt(I)) != "0") I += 2;
     return TrimmedView(LineAt(I + 1)) == Name;
 }
 
-bool TDXFFile::InPaperSpace() const {
+namespace {
+
+// The code of a line among an entity's common groups (before its first coordinate); -1 after them.
+int CommonGroupCode(std::string_view Line) {
+    int Code = 0;
+    if (!TryStrToInt(TrimmedView(Line), Code) || Code == 0 || (Code >= 10 && Code < 60)) return -1;
+    return Code;
+}
+
+}  // namespace
+
+bool TDXFFile::InPaperSpace() {
     for (int I = LineIndex; I + 1 < LineCount(); I += 2) {
-        int Code = 0;
-        if (!TryStrToInt(TrimmedView(LineView(static_cast<std::size_t>(I))), Code) || Code == 0 ||
-            (Code >= 10 && Code < 60))
-            return false;
-        if (Code == 67) return TrimmedView(LineView(static_cast<std::size_t>(I) + 1)) == "1";
+        const int Code = CommonGroupCode(LineAt(I));
+        if (Code < 0) return false;
+        if (Code == 67) return I + 1 < LineCount() && TrimmedView(LineAt(I + 1)) == "1";
     }
     return false;
 }
 
-std::string_view TDXFFile::EntityHandle() const {
+std::string_view TDXFFile::EntityHandle() {
     for (int I = LineIndex; I + 1 < LineCount(); I += 2) {
-        int Code = 0;
-        if (!TryStrToInt(TrimmedView(LineView(static_cast<std::size_t>(I))), Code) || Code == 0 ||
-            (Code >= 10 && Code < 60))
-            return {};
-        if (Code == 5) return TrimmedView(LineView(static_cast<std::size_t>(I) + 1));
+        const int Code = CommonGroupCode(LineAt(I));
+        if (Code < 0) return {};
+        if (Code == 5) return I + 1 < LineCount() ? TrimmedView(LineAt(I + 1)) : std::string_view();
     }
     return {};
 }
 
-bool TDXFFile::AtEntityStart() const { return TrimmedView(LineAt(LineIndex)) == "0"; }
+bool TDXFFile::HoldsText(std::string_view Word) {
+    if (Word.empty()) return true;
+    if (!FFile) return FText.find(Word) != std::string::npos;
+    std::rewind(FFile.get());
+    // Each block after the first starts with the last bytes of the one before: a word across the
+    // border is found too.
+    std::string Block(DxfBlock + Word.size() - 1, '\0');
+    std::size_t Have = 0;
+    bool Found = false;
+    for (;;) {
+        const std::size_t Got = std::fread(Block.data() + Have, 1, DxfBlock, FFile.get());
+        Have += Got;
+        if (std::string_view(Block.data(), Have).find(Word) != std::string_view::npos) {
+            Found = true;
+            break;
+        }
+        if (Got < DxfBlock) break;
+        const std::size_t Tail = std::min(Have, Word.size() - 1);
+        std::memmove(Block.data(), Block.data() + Have - Tail, Tail);
+        Have = Tail;
+    }
+    // The window reads on where it stopped.
+    std::clearerr(FFile.get());
+    if (std::fseek(FFile.get(), static_cast<long>(FTextAt + FText.size()), SEEK_SET) != 0) FailPastEnd();
+    return Found;
+}
+
+bool TDXFFile::AtEntityStart() { return TrimmedView(LineAt(LineIndex)) == "0"; }
 
 double TDXFFile::ValueAsFloat() const {
     const std::string_view Text = TrimmedView(GroupValue);

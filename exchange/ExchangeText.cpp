@@ -1,7 +1,6 @@
 #include "exchange/ExchangeText.h"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -32,12 +31,15 @@ std::size_t Utf8Length(std::string_view S, std::size_t I) {
 std::size_t CountOf(const char* Begin, std::size_t N, char C) {
     constexpr std::uint64_t Low7 = 0x7F7F7F7F7F7F7F7FULL;
     const std::uint64_t Pattern = 0x0101010101010101ULL * static_cast<unsigned char>(C);
+    constexpr std::uint64_t Ones = 0x0101010101010101ULL;
     std::size_t Total = 0, I = 0;
     for (; I + 8 <= N; I += 8) {
         std::uint64_t X;
         std::memcpy(&X, Begin + I, 8);
         const std::uint64_t Y = X ^ Pattern;
-        Total += static_cast<std::size_t>(std::popcount(~(((Y & Low7) + Low7) | Y | Low7)));
+        // The top bits moved to the bottom of their bytes and summed by one multiplication: a
+        // population count would be a library call on processors without the instruction.
+        Total += static_cast<std::size_t>(((~(((Y & Low7) + Low7) | Y | Low7) >> 7) * Ones) >> 56);
     }
     for (; I < N; ++I) Total += Begin[I] == C;
     return Total;
@@ -120,7 +122,7 @@ std::string PrintableText(std::string_view Text, std::size_t MaxLength) {
     return R;
 }
 
-TFileLines::TFileLines(const std::string& FileName, std::size_t BlockSize) : FBlock(BlockSize) {
+std::FILE* OpenFileToRead(const std::string& FileName) {
     // A pipe would make the open wait for a writer, and a device may never end: anything but a
     // regular file gets the program's reader's refusal.
     std::error_code Error;
@@ -128,12 +130,17 @@ TFileLines::TFileLines(const std::string& FileName, std::size_t BlockSize) : FBl
         ReadFileText(FileName);
         throw EInOutError("Cannot open file \"" + FileName + "\". Not a regular file");
     }
-    FFile = std::fopen(FileName.c_str(), "rb");
-    if (!FFile) {
+    std::FILE* File = std::fopen(FileName.c_str(), "rb");
+    if (!File) {
         // The program's reader gives the reason in its own words (not found, a folder, no access).
         ReadFileText(FileName);
         throw EInOutError("Cannot open file \"" + FileName + "\"");
     }
+    return File;
+}
+
+TFileLines::TFileLines(const std::string& FileName, std::size_t BlockSize) : FBlock(BlockSize) {
+    FFile = OpenFileToRead(FileName);
     std::error_code Ignored;
     FSize = std::filesystem::file_size(FileName, Ignored);
     Fill();
@@ -189,9 +196,6 @@ bool TFileLines::Next(std::string_view& Line) {
     }
 }
 
-namespace {
-
-// The number of lines of a regular file, counted as TTextLines counts them in its text.
 std::size_t CountFileLines(const std::string& FileName, std::size_t BlockSize) {
     std::FILE* File = std::fopen(FileName.c_str(), "rb");
     if (!File) throw EInOutError("Cannot open file \"" + FileName + "\"");
@@ -213,8 +217,6 @@ std::size_t CountFileLines(const std::string& FileName, std::size_t BlockSize) {
     if (Last != '\n' && Last != '\r') ++Total;
     return Total;
 }
-
-}  // namespace
 
 TCountedFileLines::TCountedFileLines(const std::string& FileName, std::size_t BlockSize)
     : FLines(FileName, BlockSize), FTotal(CountFileLines(FileName, BlockSize)) {}

@@ -36,6 +36,14 @@ private:
 // "\xNN", cut after MaxLength characters with "...".
 std::string PrintableText(std::string_view Text, std::size_t MaxLength = 80);
 
+// The file opened for reading in binary; anything but a regular file, or one that cannot be opened,
+// raises the error of the program's file reader.
+std::FILE* OpenFileToRead(const std::string& FileName);
+
+// The number of lines of a regular file, counted as TTextLines counts them in its text, a block of
+// BlockSize bytes at a time.
+std::size_t CountFileLines(const std::string& FileName, std::size_t BlockSize = std::size_t{1} << 18);
+
 // The lines of a file (ended by LF, CR LF or a lone CR) read block by block: a large file is parsed
 // without being held whole. Each line is a view valid until the next call of Next.
 class TFileLines {

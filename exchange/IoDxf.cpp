@@ -164,14 +164,18 @@ private:
     // (in its ACAD extended data): parts of the text, not entities of their own.
     std::unordered_set<std::string> LinkedTextParts() const {
         std::unordered_set<std::string> Parts;
+        if (!F.HoldsText("ACAD_MTEXT_")) return Parts;
         for (int I = 0; I < F.LineCount(); ++I) {
             const std::string_view V = TrimmedView(F.LineAt(I));
             if (V != "ACAD_MTEXT_COLUMNS_BEGIN" && V != "ACAD_MTEXT_TEXT_BORDERS_BEGIN") continue;
             const std::string_view End = V == "ACAD_MTEXT_COLUMNS_BEGIN" ? "ACAD_MTEXT_COLUMNS_END" : "ACAD_MTEXT_TEXT_BORDERS_END";
             for (I += 1; I + 1 < F.LineCount(); I += 2) {
-                const std::string_view Code = TrimmedView(F.LineAt(I)), Value = TrimmedView(F.LineAt(I + 1));
-                if (Code == "0" || Value == End) break;
-                if (Code == "1005") Parts.insert(UpperCase(std::string(Value)));
+                // One line at a time: the next may move the file's window on.
+                const std::string_view Code = TrimmedView(F.LineAt(I));
+                const bool EntityStart = Code == "0", Handle = Code == "1005";
+                const std::string_view Value = TrimmedView(F.LineAt(I + 1));
+                if (EntityStart || Value == End) break;
+                if (Handle) Parts.insert(UpperCase(std::string(Value)));
             }
         }
         return Parts;
@@ -189,7 +193,8 @@ private:
             {"US survey feet", 1200.0 / 3937.0}, {"US survey inches", 100.0 / 3937.0},
             {"US survey yards", 3600.0 / 3937.0}, {"US survey miles", 6336000.0 / 3937.0}};
         F.Reset();
-        if (F.FindSection("HEADER")) {
+        // A drawing's HEADER section comes first: the search ends at the first section.
+        if (F.FindSection("HEADER", true)) {
             // Header variables are groups 9 and their values, up to the section's end (group 0).
             while (F.ReadCode() != 0) {
                 if (F.GroupCode != 9 || Trim(F.Value()) != "$INSUNITS") continue;
