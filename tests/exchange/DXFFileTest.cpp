@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <random>
 
 #include "ExchangeFixtures.h"
 #include "exchange/DXFFile.h"
@@ -172,6 +174,60 @@ TEST(DXFFile, LinesEndAtLfCrLfOrALoneCr) {
         std::vector<std::string> Got;
         for (int I = 0; I < F.LineCount(); ++I) Got.emplace_back(F.LineAt(I));
         EXPECT_EQ(Got, Lines) << PrintableText(Text);
+    }
+}
+
+// A file is read a block (a quarter megabyte) at a time: generated texts of several blocks, with every
+// kind of line end and an EOF group somewhere, give the lines a plain split gives, in order, out of
+// order and back again, the same as the text held whole; the group read stays readable while lines
+// far ahead are looked at. SARNOVA_LONG=1 runs more seeds.
+TEST(DXFFile, FileReadInBlocksGivesTheLinesOfItsText) {
+    const int Seeds = std::getenv("SARNOVA_LONG") ? 40 : 3;
+    for (int Seed = 1; Seed <= Seeds; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed));
+        auto Pick = [&](int N) { return static_cast<int>(Random() % static_cast<unsigned>(N)); };
+        const char* Ends[] = {"\n", "\r\n", "\r"};
+        const int Mix = Pick(4);  // 0..2 one kind of line end, 3 all kinds mixed
+        std::string Text;
+        std::vector<std::string> Expected;
+        const int Lines = 60000 + Pick(40000);
+        const int EofAt = Pick(3) == 0 ? 2 * Pick(Lines / 2) : -1;
+        for (int I = 0; I < Lines; ++I) {
+            // Mostly short lines, now and then one longer than a block.
+            std::string L = I == EofAt ? "  0" : I == EofAt + 1 ? "EOF " : std::to_string(Pick(1000));
+            const bool Eof = I == EofAt || I == EofAt + 1;
+            if (Pick(20000) == 0 && !Eof) L.append(300000, 'x');
+            if (Pick(50) == 0 && !Eof) L.clear();
+            // An empty line after a lone CR ends with a CR too: an LF there would make one CR LF of them.
+            const bool AfterCr = !Text.empty() && Text.back() == '\r' && L.empty();
+            Text += L;
+            if (EofAt < 0 || I <= EofAt + 1) Expected.push_back(L);
+            if (I + 1 < Lines || Pick(2)) Text += AfterCr ? "\r" : Ends[Mix == 3 ? Pick(3) : Mix];
+        }
+        const std::string Path = WriteTemp("blocks.dxf", Text);
+        TDXFFile File, Held;
+        File.LoadFromFile(Path);
+        Held.LoadFromText(Text);
+        std::vector<std::string> Got;
+        for (int I = 0; I < File.LineCount(); ++I) Got.emplace_back(File.LineAt(I));
+        ASSERT_EQ(Got.size(), Expected.size()) << Seed;
+        EXPECT_TRUE(Got == Expected) << Seed;
+        ASSERT_EQ(Held.LineCount(), static_cast<int>(Expected.size())) << Seed;
+        // Out of order, backwards across the marks, and the group read kept meanwhile.
+        for (int K = 0; K < 300; ++K) {
+            const int I = Pick(File.LineCount());
+            ASSERT_EQ(File.LineAt(I), Expected[static_cast<std::size_t>(I)]) << Seed << " line " << I;
+            ASSERT_EQ(Held.LineAt(I), Expected[static_cast<std::size_t>(I)]) << Seed << " line " << I;
+            if (I + 2 > File.LineCount()) continue;
+            File.LineIndex = I & ~1;
+            const std::string Code(TrimmedView(File.LineAt(File.LineIndex)));
+            if (int C = 0; !TryStrToInt(Code, C)) continue;
+            File.ReadGroup();
+            File.LineAt(Pick(File.LineCount()));
+            File.LineAt(File.LineCount() - 1);
+            EXPECT_EQ(File.Value(), Expected[static_cast<std::size_t>((I & ~1) + 1)]) << Seed;
+        }
+        EXPECT_EQ(ErrorOf([&] { File.LineAt(File.LineCount()); }).find("Unexpected end of file") != std::string::npos, true);
     }
 }
 
