@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMainWindow>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <vector>
@@ -142,13 +144,44 @@ void TVkDockForm::keyPressEvent(QKeyEvent* Event) {
     QDockWidget::keyPressEvent(Event);
 }
 
+void TVkDockForm::setVisible(bool Visible) {
+    // The first showing knows the window's real size: a window still where it was put on creation
+    // (no saved desktop or caller moved it) is placed again for that size. Before the window maps:
+    // a window manager that is handed a move while it maps the window may leave the program
+    // believing it at (0, 0) when it stands where it was put.
+    if (Visible && !isVisible() && AutoPlace && *AutoPlace == pos() && isFloating() && !Site) {
+        ensurePolished();
+        if (layout()) layout()->activate();
+        PlaceFree();
+    }
+    if (Visible) AutoPlace.reset();
+    QDockWidget::setVisible(Visible);
+}
+
 void TVkDockForm::showEvent(QShowEvent* Event) {
     QDockWidget::showEvent(Event);
     Shown = ++ShowingCount;
-    // The first showing knows the window's real size: a window still where it was put on creation
-    // (no saved desktop or caller moved it) is placed again for that size.
-    if (AutoPlace && *AutoPlace == pos() && isFloating() && !Site) PlaceFree();
-    AutoPlace.reset();
+    Placed = pos();
+    Showing.start();
+}
+
+void TVkDockForm::moveEvent(QMoveEvent* Event) {
+    QDockWidget::moveEvent(Event);
+    if (!Event->spontaneous()) {
+        Placed = pos();
+        return;
+    }
+    // A window manager that frames the window while the program places it may report the window
+    // where the frame was made, (0, 0), and never correct it while the screen shows the window where
+    // it was put: the program would then place the next windows over it. Once per showing, the place
+    // the program gave is asked for again, which the window manager answers with where the window is.
+    if (Placed && *Placed != pos() && Showing.isValid() && Showing.elapsed() < 1000 && !Drag && isFloating()) {
+        const QPoint Where = *Placed;
+        Placed.reset();
+        QTimer::singleShot(0, this, [this, Where] {
+            if (pos() != Where) move(Where);
+        });
+    }
 }
 
 TVkDockForm::~TVkDockForm() {

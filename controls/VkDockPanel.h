@@ -7,6 +7,7 @@
 // framework, not by Qt.
 #pragma once
 #include <QDockWidget>
+#include <QElapsedTimer>
 #include <QPointer>
 
 #include <functional>
@@ -67,6 +68,8 @@ protected:
     bool event(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     void showEvent(QShowEvent* Event) override;
+    void setVisible(bool Visible) override;
+    void moveEvent(QMoveEvent* Event) override;
     // Esc that no control of the window took closes a floating tool window, as it closes a dialog.
     void keyPressEvent(QKeyEvent* Event) override;
 
@@ -77,6 +80,9 @@ private:
     QPoint FirstFreePlace(const QMainWindow& Host, QSize Size);
     std::optional<QPoint> AutoPlace;
     long long Shown = 0;
+    // Where the program last put the window since it showed, and since when it shows.
+    std::optional<QPoint> Placed;
+    QElapsedTimer Showing;
     friend class TVkDockSiteForm;
     QPointer<TVkDockSiteForm> Site;
     bool Pressed = false;

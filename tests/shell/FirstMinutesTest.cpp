@@ -297,7 +297,8 @@ TEST_F(FirstMinutesRestart, AFloatingToolWindowComesBackInFrontOfTheMainWindow) 
 }
 
 // Every tool window of Edit > Editor Tool Windows open at once, on whatever screen: each opens where it
-// hides the least of the others, and each stays at least 90 % visible under those opened after it. And
+// hides the least of the others, and each stays at least 90 % visible under those opened after it, on
+// the bare display and under a window manager (which frames a window while the program places it). And
 // the desktop comes back as it was left.
 class FirstMinutesToolWindows : public test::TDocumentWindowFixture {
 protected:
@@ -318,10 +319,6 @@ protected:
 };
 
 TEST_F(FirstMinutesToolWindows, AllTenOpenEachAtLeastNineTenthsVisible) {
-    // Under the window manager some of the windows read (0, 0) and 1 x 1 here for seconds while the
-    // screen shows them placed (1-toolwindows-pile.sh measures them there): the places are checked on
-    // the bare display, where the program's placement is all there is.
-    if (UnderWindowManager()) GTEST_SKIP() << "placement measured on the bare display";
     TViewform* W = OpenWindow(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "yacht.geo");
     ASSERT_NE(W, nullptr);
     // From the last item (Console) up to the first, as the menu lists them; each new one on top.
@@ -335,16 +332,25 @@ TEST_F(FirstMinutesToolWindows, AllTenOpenEachAtLeastNineTenthsVisible) {
         Form->activateWindow();
         (void)QTest::qWaitForWindowActive(Form.get(), 2000);
         Item->trigger();
-        Wait(20);
-        std::size_t Opened = 0;
-        for (QWidget* Top : QApplication::topLevelWidgets())
-            if (Top != Form.get() && Top->isVisible() && Top->windowType() != Qt::Popup &&
-                Top->windowType() != Qt::ToolTip && std::find(Windows.begin(), Windows.end(), Top) == Windows.end()) {
-                Windows.push_back(Top);
-                ++Opened;
-            }
+        const auto Opened = [&] {
+            std::vector<QWidget*> New;
+            for (QWidget* Top : QApplication::topLevelWidgets())
+                if (Top != Form.get() && Top->isVisible() && Top->windowType() != Qt::Popup &&
+                    Top->windowType() != Qt::ToolTip && std::find(Windows.begin(), Windows.end(), Top) == Windows.end())
+                    New.push_back(Top);
+            return New;
+        };
+        // Until the new window is on the screen (one that docks opens none), and a little longer.
+        for (int I = 0; I < 20; ++I) {
+            Wait(1);
+            const std::vector<QWidget*> New = Opened();
+            if (!New.empty() && New.front()->windowHandle() && New.front()->windowHandle()->isExposed()) break;
+        }
+        Wait(3);
+        const std::vector<QWidget*> New = Opened();
+        Windows.insert(Windows.end(), New.begin(), New.end());
         // A window that docks in the main window (Hydrostatics) opens no window of its own.
-        EXPECT_LE(Opened, 1u) << Item->text().toStdString();
+        EXPECT_LE(New.size(), 1u) << Item->text().toStdString();
     }
     // The window manager frames and places them in its own time: until every one is on the screen
     // and its place has held a while.
@@ -363,21 +369,32 @@ TEST_F(FirstMinutesToolWindows, AllTenOpenEachAtLeastNineTenthsVisible) {
         Last = Now;
     }
     const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // What the screen shows: where the program believes a window is, and the window manager's
+    // stacking, are taken on trust nowhere. A point counted visible shows the window's own pixel.
+    const QImage Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
     // What stays of each on the screen, counted on a grid of 4 pixels: not under a later window.
     for (std::size_t I = 0; I < Windows.size(); ++I) {
-        const QRect A = Windows[I]->frameGeometry();
-        int Seen = 0, All = 0;
+        const QRect A = Windows[I]->frameGeometry(), Inside = Windows[I]->geometry();
+        const QImage Own = Windows[I]->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int Seen = 0, All = 0, Compared = 0, Same = 0;
         for (int Y = A.top(); Y <= A.bottom(); Y += 4)
             for (int X = A.left(); X <= A.right(); X += 4, ++All) {
                 bool Hidden = !Screen.contains(X, Y);
                 for (std::size_t J = I + 1; J < Windows.size() && !Hidden; ++J)
                     Hidden = Windows[J]->frameGeometry().contains(X, Y);
                 Seen += !Hidden;
+                const QPoint Mine = QPoint(X, Y) - Inside.topLeft();
+                if (Hidden || !Inside.contains(X, Y) || !Shot.rect().contains(X, Y) || !Own.rect().contains(Mine)) continue;
+                ++Compared;
+                Same += Shot.pixel(X, Y) == Own.pixel(Mine);
             }
-        EXPECT_GE(Seen * 10, All * 9) << Windows[I]->windowTitle().toStdString() << " at " << A.x() << "," << A.y()
-                                      << " " << A.width() << "x" << A.height() << ": " << Seen * 100 / std::max(1, All)
-                                      << " % visible" << (Windows[I]->isWindow() ? "" : " (docked)")
+        const std::string Name = Windows[I]->windowTitle().toStdString();
+        EXPECT_GE(Seen * 10, All * 9) << Name << " at " << A.x() << "," << A.y() << " " << A.width() << "x"
+                                      << A.height() << ": " << Seen * 100 / std::max(1, All) << " % visible"
+                                      << (Windows[I]->isWindow() ? "" : " (docked)")
                                       << (Windows[I]->isVisible() ? "" : " (hidden)");
+        EXPECT_GE(Same * 10, Compared * 9) << Name << ": the screen shows " << Same << " of its " << Compared
+                                           << " points at " << A.x() << "," << A.y();
     }
 }
 
