@@ -133,25 +133,22 @@ protected:
     template <class TForm>
     void WhenShown(std::function<void(TForm&)> Do, std::function<bool(TForm&)> Ready = nullptr) {
         Seen = false;
-        auto Poll = std::make_shared<std::function<void()>>();
-        *Poll = [this, Do, Ready, Poll, Tries = 0]() mutable {
-            auto* Dialog = dynamic_cast<TForm*>(QApplication::activeModalWidget());
-            if (Dialog == nullptr || (Ready && !Ready(*Dialog))) {
-                if (++Tries < 500) {
-                    QTimer::singleShot(10, *Poll);
-                } else if (auto* Other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                    // Not the dialog looked for, or never ready: closed, so that the walk goes on to
-                    // fail rather than wait.
-                    Other->reject();
-                }
-                return;
-            }
-            Seen = true;
-            SettleExposed(*Dialog);
-            Do(*Dialog);
-            Dialog->reject();
-        };
-        QTimer::singleShot(0, *Poll);
+        PollUntil(
+            [this, Do, Ready] {
+                auto* Dialog = dynamic_cast<TForm*>(QApplication::activeModalWidget());
+                if (Dialog == nullptr || (Ready && !Ready(*Dialog))) return false;
+                Seen = true;
+                SettleExposed(*Dialog);
+                Do(*Dialog);
+                Dialog->reject();
+                return true;
+            },
+            // Not the dialog looked for, or never ready: closed, so that the walk goes on to fail
+            // rather than wait.
+            RejectModalDialog);
+    }
+    static void RejectModalDialog() {
+        if (auto* Other = qobject_cast<QDialog*>(QApplication::activeModalWidget())) Other->reject();
     }
     // A menu of the window's bar opened after the program's idle time, when its actions are brought
     // up to date (the test's own event processing never waits for more events).
@@ -628,25 +625,27 @@ protected:
     }
     // File > Open..., the dialog answered with the file; the dialog's folder when it came up is kept.
     TViewform* OpenByMenu(TViewform& From, const std::filesystem::path& File) {
-        auto Poll = std::make_shared<std::function<void()>>();
-        *Poll = [this, File, Poll, Tries = 0]() mutable {
-            auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!Dialog) {
-                if (++Tries < 500) QTimer::singleShot(10, *Poll);
-                return;
-            }
-            DialogFolder = Dialog->directory().absolutePath().toStdString();
-            Dialog->selectFile(QString::fromStdString(File.string()));
-            static_cast<QDialog*>(Dialog)->accept();
-        };
-        QTimer::singleShot(0, *Poll);
+        DialogAnswered = false;
+        PollUntil(
+            [this, File] {
+                auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                if (!Dialog) return false;
+                DialogFolder = Dialog->directory().absolutePath().toStdString();
+                Dialog->selectFile(QString::fromStdString(File.string()));
+                static_cast<QDialog*>(Dialog)->accept();
+                DialogAnswered = true;
+                return true;
+            },
+            RejectModalDialog);
         if (!ClickEnabledItem(Menu(From, From.File1), "&Open...")) return nullptr;
+        EXPECT_TRUE(DialogAnswered) << "no file dialog to answer came up";
         TViewform* W = Drawn();
         return W && std::filesystem::equivalent(W->FileName(), File) ? W : nullptr;
     }
     std::string StatusMessage() const { return Form->VkStatusBar1->Panels().Item(9)->GetText(); }
 
     std::string DialogFolder;
+    bool DialogAnswered = false;
 };
 
 TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {

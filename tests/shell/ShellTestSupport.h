@@ -9,11 +9,14 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <thread>
 
 #include <string>
@@ -30,6 +33,23 @@ inline void Settle() {
         QCoreApplication::processEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// Runs Step from the event loop every 10 ms until it returns true, at most Tries times, then GiveUp:
+// a modal dialog the test waits for, or cannot answer, then fails the test instead of hanging it.
+inline void PollUntil(std::function<bool()> Step, std::function<void()> GiveUp, int Tries = 500) {
+    auto Left = std::make_shared<int>(Tries);
+    auto Poll = std::make_shared<std::function<void()>>();
+    std::weak_ptr<std::function<void()>> Self = Poll;
+    *Poll = [Step = std::move(Step), GiveUp = std::move(GiveUp), Left, Self] {
+        if (Step()) return;
+        if (--*Left > 0) {
+            if (auto Next = Self.lock()) QTimer::singleShot(10, [Next] { (*Next)(); });
+        } else if (GiveUp) {
+            GiveUp();
+        }
+    };
+    QTimer::singleShot(0, [Poll] { (*Poll)(); });
 }
 
 // Settles until a shown top-level widget is really on the screen: on a busy X server the window can
