@@ -487,6 +487,7 @@ void TMainForm::OpenDocument() {
     OpenDialog1.setDefaultSuffix("geo");
     OpenDialog1.setFileMode(QFileDialog::ExistingFile);
     OpenDialog1.setOption(QFileDialog::ReadOnly);
+    ShowFileDialogWhole(OpenDialog1);
     if (OpenDialog1.exec() != QDialog::Accepted || OpenDialog1.selectedFiles().isEmpty()) return;
     const std::string Name = OpenDialog1.selectedFiles().first().toStdString();
     if (ActivateDocumentWindow(Name)) return;

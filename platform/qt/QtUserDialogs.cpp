@@ -2,9 +2,15 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QScreen>
+#include <QTimer>
+#include <QTreeView>
+
+#include <algorithm>
 
 #include "foundation/Console.h"
 
@@ -47,6 +53,7 @@ bool ExecuteFileDialog(TFileDialog& Dialog, bool Save) {
     if (!Filters.isEmpty()) Box.setNameFilters(Filters);
     Box.setDefaultSuffix(QString::fromStdString(Dialog.DefaultExt));
     if (!Dialog.FileName.empty()) Box.selectFile(QString::fromStdString(Dialog.FileName));
+    ShowFileDialogWhole(Box);
     if (Box.exec() != QDialog::Accepted || Box.selectedFiles().isEmpty()) return false;
     Dialog.FileName = Box.selectedFiles().first().toStdString();
     return true;
@@ -70,6 +77,31 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
 IUserDialogs& ProgramUserDialogs() {
     static TQtUserDialogs Fallback;
     return GExceptionHandler && GExceptionHandler->UserDialogs ? *GExceptionHandler->UserDialogs : Fallback;
+}
+
+void ShowFileDialogWhole(QFileDialog& Box) {
+    if (const QScreen* Screen = Box.screen()) {
+        const QSize Free = Screen->availableGeometry().size() - QSize(60, 120);
+        Box.resize(QSize(std::max(Box.width(), 860), std::max(Box.height(), 500)).boundedTo(Free));
+    }
+    // The dialog makes its file list as it shows.
+    QTimer::singleShot(0, &Box, [&Box] {
+        auto* Files = Box.findChild<QTreeView*>("treeView");
+        if (!Files) return;
+        QHeaderView* Header = Files->header();
+        Header->setStretchLastSection(false);
+        Header->setMinimumSectionSize(40);
+        Header->setSectionResizeMode(0, QHeaderView::Stretch);
+        for (int Column = 1; Column < Header->count(); ++Column)
+            Header->setSectionResizeMode(Column, QHeaderView::ResizeToContents);
+        // The folder's sizes, types and dates come in after its names: the columns are measured
+        // again once they have.
+        const auto Measure = [Header] { QMetaObject::invokeMethod(Header, "resizeSections", Qt::QueuedConnection); };
+        QAbstractItemModel* Model = Files->model();
+        QObject::connect(Model, &QAbstractItemModel::dataChanged, Header, Measure);
+        QObject::connect(Model, &QAbstractItemModel::rowsInserted, Header, Measure);
+        QObject::connect(Model, &QAbstractItemModel::layoutChanged, Header, Measure);
+    });
 }
 
 QStringList QtNameFilters(const std::string& Filter) {

@@ -6,6 +6,7 @@
 
 #include "foundation/UserDialogs.h"
 
+class QFileDialog;
 class QWidget;
 
 namespace sarnova {
@@ -27,6 +28,11 @@ bool InputQuery(const std::string& Caption, const std::string& Prompt, std::stri
 // The dialogs the program's windows ask through: the application's (the exception handler's), or
 // plain Qt dialogs where the program has no application object of its own (a test).
 IUserDialogs& ProgramUserDialogs();
+
+// Prepares a file dialog before it runs: the program's own dialog (where the desktop offers none) as
+// wide as a small screen allows, and once it shows, its size, type and date columns as wide as what
+// they show, the name taking the rest.
+void ShowFileDialogWhole(QFileDialog& Box);
 
 // A filter "Text|*.a;*.b|Text|*" as Qt's name filters "Text (*.a *.b)". A description's own
 // "(...)" is replaced by the patterns, and "*.*" (any file on Windows) becomes "*".

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontMetrics>
+#include <QHeaderView>
+#include <QTreeView>
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -630,15 +632,41 @@ protected:
             [this, File] {
                 auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
                 if (!Dialog) return false;
-                DialogFolder = Dialog->directory().absolutePath().toStdString();
-                Dialog->selectFile(QString::fromStdString(File.string()));
+                // The folder's files listed: no size, type or date cut, the dialog on the screen.
+                auto* Files = Dialog->findChild<QTreeView*>("treeView");
+                if (!Files) return false;
+                const QAbstractItemModel& Model = *Files->model();
+                const int Rows = Model.rowCount(Files->rootIndex());
+                if (Rows == 0 || !Dialog->windowHandle() || !Dialog->windowHandle()->isExposed()) return false;
+                const QFontMetrics Metrics(Files->font());
+                std::vector<int> Cut;
+                for (int Column = 1; Column < Files->header()->count(); ++Column) {
+                    if (Files->header()->isSectionHidden(Column)) continue;
+                    int Widest = 0;
+                    for (int Row = 0; Row < Rows; ++Row)
+                        Widest = std::max(Widest, Metrics.horizontalAdvance(
+                                                      Model.index(Row, Column, Files->rootIndex()).data().toString()));
+                    if (Files->header()->sectionSize(Column) < Widest + 6) Cut.push_back(Column);
+                }
+                const bool OnScreen = QGuiApplication::primaryScreen()->availableGeometry().contains(Dialog->frameGeometry());
+                const std::string Folder = Dialog->directory().absolutePath().toStdString();
+                // Typed into the name box, as a user does: the dialog leaves that box alone once it has
+                // the focus, whatever file is selected for it.
+                auto* Name = Dialog->findChild<QLineEdit*>("fileNameEdit");
+                if (!Name) return false;
+                Name->setText(QString::fromStdString(File.string()));
                 static_cast<QDialog*>(Dialog)->accept();
+                // Not taken: tried again, and in the end the dialog is closed and the walk fails.
+                if (Dialog->isVisible()) return false;
                 DialogAnswered = true;
+                DialogColumnsCut.insert(DialogColumnsCut.end(), Cut.begin(), Cut.end());
+                DialogOnScreen = DialogOnScreen && OnScreen;
+                DialogFolder = Folder;
                 return true;
             },
             RejectModalDialog);
         if (!ClickEnabledItem(Menu(From, From.File1), "&Open...")) return nullptr;
-        EXPECT_TRUE(DialogAnswered) << "no file dialog to answer came up";
+        EXPECT_TRUE(DialogAnswered) << "the file dialog was not answered";
         TViewform* W = Drawn();
         return W && std::filesystem::equivalent(W->FileName(), File) ? W : nullptr;
     }
@@ -646,6 +674,8 @@ protected:
 
     std::string DialogFolder;
     bool DialogAnswered = false;
+    std::vector<int> DialogColumnsCut;
+    bool DialogOnScreen = true;
 };
 
 TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
@@ -705,6 +735,8 @@ TEST_F(FirstMinutesReadme, EachStepDoesWhatTheReadmeSays) {
     TViewform* Yacht = OpenByMenu(*W, Examples / "yacht.geo");
     ASSERT_NE(Yacht, nullptr);
     EXPECT_TRUE(std::filesystem::equivalent(DialogFolder, Examples)) << "the dialog starts in " << DialogFolder;
+    EXPECT_TRUE(DialogColumnsCut.empty()) << "the Open dialog cuts its column " << DialogColumnsCut.front();
+    EXPECT_TRUE(DialogOnScreen);
     TGeometry* Hull = Yacht->GetDocument().FindByName("Yacht");
     ASSERT_NE(Hull, nullptr);
     ClickTool(Form->SelectEditAction);
