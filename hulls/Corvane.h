@@ -412,9 +412,11 @@ public:
     // UpdateAll, the fit to Cp and LCB, then the net, whose beams are brought onto BMax and Bwl and
     // whose skin stays on the positive side of the centre plane. The fit is repeated until the
     // surface itself has the typed Cp (within 0.002) and LCB (within 0.1 % of Lwl). Parameters that
-    // cannot be built, or a hull that would not have its principal dimensions within 0.5 %, throw
-    // EGeometryError naming the parameter; the parameters and net of the last hull built then come
-    // back (Generated tells whether there was one).
+    // cannot be built, a hull that would not have its principal dimensions within 0.15 % or whose
+    // skin folds, throw EGeometryError naming, among the rows typed since the last hull built, those
+    // that cannot be met (each alone, or else the ones whose own value stops the build) with the
+    // nearest value of each that builds given the other rows; the parameters and net of the last
+    // hull built then come back (Generated tells whether there was one).
     void Generate();
     void GenerateIfNeeded();
     // The areas at stations 5 and 15 that give volume V with its centre at X, by Simpson's rule over
@@ -470,15 +472,14 @@ protected:
     void Build();
     // Keeps the parameters and quarter coefficients as those of the last hull built.
     void RememberBuilt();
-    // A refusal of the build for a failure of the form curves: names the parameter that binds (the
-    // changed one without whose new value the hull builds, tried by trial builds against the last
-    // hull built, or the defaults) with the nearest value of it that builds; the parameters as a
-    // whole when no one of them binds alone.
-    std::string Refusal(const std::string& Reason) const;
-    // Whether a copy of this hull with the parameters P builds, starting from the quarter
-    // coefficients of the last hull built; with FormCurvesOnly, whether its form curves and net can
-    // be drawn for the typed Cp and LCB (the step that fails there, much cheaper than a build).
-    bool BuildsWith(const double (&P)[ParameterCount], bool FormCurvesOnly = false) const;
+    // The refusal of the rows typed since the last hull built, Reason saying why the build failed:
+    // the rows that cannot be met, each with the nearest value that builds given the other rows.
+    std::string RefusalText(const std::string& Reason) const;
+    // Whether the hull builds, as Generate builds it, from the parameters the typing started from
+    // with Rows set.
+    bool BuildsWith(const std::vector<std::pair<int, double>>& Rows, int Passes) const;
+    // Sets a parameter that is no row typed: the breadth limits.
+    void Store(int Index, double Value);
 
 private:
     double FP[ParameterCount] = {};
@@ -489,11 +490,16 @@ private:
     double FMidshipCm = 0;
     // A copy built only to learn whether a hull a refusal would name builds.
     bool FTrial = false;
+    // Passes of the fit to the surface's own Cp, LCB and Cm before the targets count as missed.
+    int FPasses = 10;
     double MidshipCm() const { return FMidshipCm > 0 ? FMidshipCm : FP[pCm]; }
     void SetMidshipCm(double Value);
     bool FGenerated = false, FMirrored = false;
-    // The parameter set last, for refusals; -1 after defaults or reading.
-    int FLastChanged = -1;
+    // The table rows set since the last hull built (or since defaults or reading), in the order
+    // typed (a row typed again moves to the end), and the parameters before the first of them; for
+    // refusals.
+    std::vector<std::pair<int, double>> FTyped;
+    double FTypedFrom[ParameterCount] = {};
     // The parameters and quarter coefficients of the last hull built, while there is one.
     struct TBuilt {
         double P[ParameterCount];

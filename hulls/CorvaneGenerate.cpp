@@ -15,6 +15,7 @@
 #include "hulls/Halvorn.h"
 #include "foundation/VkMathsSolvers.h"
 #include "hulls/Corvane.h"
+#include "hulls/RowRefusal.h"
 #include "hulls/SkinFolds.h"
 #include "hulls/SurfaceHydrostatics.h"
 
@@ -108,9 +109,15 @@ std::string TCorvane::DomainError(int Index, double Value) {
 void TCorvane::SetParameter(int Index, double Value) {
     const std::string Error = DomainError(Index, Value);
     if (!Error.empty()) throw EGeometryError(Error);
+    if (FTyped.empty()) std::copy(std::begin(FP), std::end(FP), FTypedFrom);
+    std::erase_if(FTyped, [Index](const std::pair<int, double>& Row) { return Row.first == Index; });
+    FTyped.emplace_back(Index, Value);
+    Store(Index, Value);
+}
+
+void TCorvane::Store(int Index, double Value) {
     if (FP[Index] == Value) return;
     FP[Index] = Value;
-    FLastChanged = Index;
     FMidshipCm = 0;
     Changed(Index);
 }
@@ -137,7 +144,7 @@ void TCorvane::SetForwardQuarterCoefficient(double Value) {
 
 void TCorvane::SetDefaults() {
     for (int I = 0; I < ParameterCount; ++I) SetParameter(I, Parameters[I].Default);
-    FLastChanged = -1;
+    FTyped.clear();
     FAftQuarterCoefficient = FForwardQuarterCoefficient = 0.75;
     for (TDiagonal& D : FDiagonals) D.Clear();
     Changed(pLoa);
@@ -235,14 +242,12 @@ void TCorvane::FeedSection(TSection& S) {
 
 void TCorvane::UpdateAll() {
     const double Tc = FP[pTc];
-    // 1. Breadth limits; the parameter the user set last stays the one a refusal names.
-    const int LastChanged = FLastChanged;
-    if (FP[pBwl] > FP[pLwl] / 1.25) SetParameter(pBwl, FP[pLwl] / 1.25);
+    // 1. Breadth limits, which no user typed.
+    if (FP[pBwl] > FP[pLwl] / 1.25) Store(pBwl, FP[pLwl] / 1.25);
     if (FP[pFreeAft] / 2 > FP[pBTransom])
-        SetParameter(pBTransom, FP[pFreeAft] / 2);
+        Store(pBTransom, FP[pFreeAft] / 2);
     else if (FP[pBTransom] > FP[pBwl])
-        SetParameter(pBTransom, FP[pBwl]);
-    FLastChanged = LastChanged;
+        Store(pBTransom, FP[pBwl]);
     // 2. Profile.
     if (!FProfile.UpToDate()) {
         ConfigureLongitudinal(FProfile);
@@ -500,85 +505,41 @@ std::string TCorvane::CombinationError() const {
     return {};
 }
 
-bool TCorvane::BuildsWith(const double (&P)[ParameterCount], bool FormCurvesOnly) const {
+bool TCorvane::BuildsWith(const TTypedRows& Rows, int Passes) const {
+    double P[ParameterCount];
+    std::copy(std::begin(FTypedFrom), std::end(FTypedFrom), P);
+    for (const auto& [Index, Value] : Rows) {
+        if (!DomainError(Index, Value).empty()) return false;
+        P[Index] = Value;
+    }
+    // The last hull built builds.
+    if (FBuilt && std::equal(std::begin(P), std::end(P), std::begin(FBuilt->P))) return true;
+    // As Generate builds: from the parameters alone.
     TCorvane Trial;
     Trial.FTrial = true;
+    Trial.FPasses = Passes;
     Trial.ApplyParameters(P);
-    Trial.SetAftQuarterCoefficient(FBuilt ? FBuilt->Aft : FAftQuarterCoefficient);
-    Trial.SetForwardQuarterCoefficient(FBuilt ? FBuilt->Forward : FForwardQuarterCoefficient);
     try {
-        if (!FormCurvesOnly) {
-            Trial.Build();
-            return true;
-        }
-        if (!Trial.CombinationError().empty()) return false;
-        Trial.UpdateAll();
-        Trial.Fit(P[pCp], P[pLCB]);
-        Trial.BuildNet();
+        Trial.Build();
         return true;
     } catch (const std::exception&) {
         return false;
     }
 }
 
-std::string TCorvane::Refusal(const std::string& Reason) const {
-    const std::string Whole = "Unable to build the hull with these parameters: " + Reason;
-    // A trial only needs to know that it fails.
-    if (FTrial) return Whole;
-    double Built[ParameterCount];
-    if (FBuilt) {
-        std::copy(std::begin(FBuilt->P), std::end(FBuilt->P), Built);
-    } else {
-        const TCorvane Defaults;
-        std::copy(std::begin(Defaults.FP), std::end(Defaults.FP), Built);
-    }
-    // The parameters changed since, the one set last first.
-    std::vector<int> Changed;
-    if (FLastChanged >= 0 && FP[FLastChanged] != Built[FLastChanged]) Changed.push_back(FLastChanged);
-    for (int I = 0; I < ParameterCount; ++I)
-        if (I != FLastChanged && FP[I] != Built[I]) Changed.push_back(I);
-    int Binds = -1;
-    for (int I : Changed) {
-        double Back[ParameterCount];
-        std::copy(std::begin(FP), std::end(FP), Back);
-        Back[I] = Built[I];
-        // With one change only, its old value is the hull that was built.
-        if (Changed.size() == 1 || BuildsWith(Back, true)) {
-            Binds = I;
-            break;
-        }
-    }
-    if (Binds < 0) return Whole;
-    const std::string Name = Parameters[Binds].Name;
-    std::string Text = "Unable to build the hull with " + Name + "=" + MessageNumber(FP[Binds]) + ": " + Reason;
-    // The nearest value whose form curves can be drawn lies between the old value and the new one;
-    // a value there may still miss a limit of its own (a dimension, Cp or LCB), so the value named
-    // is the first that a trial build builds of that value and the points each halfway back to the
-    // old one.
-    double Trial[ParameterCount];
-    std::copy(std::begin(FP), std::end(FP), Trial);
-    double Good = Built[Binds], Bad = FP[Binds];
-    constexpr int Halvings = 5, Builds = 3;
-    for (int K = 0; K < Halvings; ++K) {
-        Trial[Binds] = 0.5 * (Good + Bad);
-        (BuildsWith(Trial, true) ? Good : Bad) = Trial[Binds];
-    }
-    // Shown to three figures, rounded towards the old value, away from the limit.
-    const auto Rounded = [&](double V) {
-        if (!(V != 0) || !std::isfinite(V)) return V;
-        const double Step = std::pow(10.0, std::floor(std::log10(std::fabs(V))) - 2);
-        return ParseFloat(MessageNumber((Built[Binds] > V ? std::ceil(V / Step) : std::floor(V / Step)) * Step));
-    };
-    for (int K = 0; K < Builds; ++K, Good = 0.5 * (Good + Built[Binds])) {
-        const double Shown = Rounded(Good);
-        Trial[Binds] = Shown;
-        if (Shown == Built[Binds] || !DomainError(Binds, Shown).empty()) break;
-        if (BuildsWith(Trial)) {
-            Text += "; the nearest value found that builds is " + Name + "=" + MessageNumber(Shown);
-            break;
-        }
-    }
-    return Text;
+std::string TCorvane::RefusalText(const std::string& Reason) const {
+    TRowTrials Trials;
+    Trials.Builds = [this](const TTypedRows& Rows) { return BuildsWith(Rows, FPasses); };
+    // A build that meets its targets within a few passes of the fit meets them in a whole build, at
+    // the same pass: a value found so builds, though one a little nearer may build too.
+    Trials.BuildsSoon = [this](const TTypedRows& Rows) { return BuildsWith(Rows, 4); };
+    Trials.ValueWith = [this](const TTypedRows&, int Index) -> std::optional<double> { return FTypedFrom[Index]; };
+    Trials.Name = [](int Index) { return ParameterName(Index); };
+    // Three figures.
+    Trials.Step = [](double V) { return V != 0 && std::isfinite(V) ? std::pow(10.0, std::floor(std::log10(std::fabs(V))) - 2) : 1e-3; };
+    // A trial is a build with its fit: a 64th of the way.
+    Trials.Halvings = 6;
+    return RowRefusal(FTyped, Trials, Reason);
 }
 
 void TCorvane::Build() {
@@ -586,16 +547,12 @@ void TCorvane::Build() {
     if (!Combination.empty()) throw EGeometryError(Combination);
     // The fit starts from these; a hull typed after a refusal does too.
     const double StartAft = FAftQuarterCoefficient, StartForward = FForwardQuarterCoefficient;
-    try {
-        UpdateAll();
-    } catch (const std::exception& E) {
-        throw EGeometryError(Refusal(E.what()));
-    }
+    UpdateAll();
     // The quarter sections are fitted to working targets that move by the surface's own miss, until
     // the surface lofted through the sections has the typed Cp and LCB.
     // The midship section is drawn to a working Cm the same way, until the surface's own Cm is the
     // typed one.
-    constexpr int Passes = 10;
+    const int Passes = FPasses;
     constexpr double CpTolerance = 0.002, LCBTolerance = 0.1, CmTolerance = 0.002;
     const double Cp = FP[pCp], LCB = FP[pLCB], Cm = FP[pCm];
     double WorkingCp = Cp, WorkingLCB = LCB, WorkingCm = Cm, SurfaceCp = 0, SurfaceLcb = 0, SurfaceCm = 0;
@@ -607,12 +564,8 @@ void TCorvane::Build() {
     }
     FMidshipCm = 0;
     for (int Pass = 0; Pass < Passes && !Met; ++Pass) {
-        try {
-            Fit(WorkingCp, WorkingLCB);
-            BuildNet();
-        } catch (const std::exception& E) {
-            throw EGeometryError(Refusal(E.what()));
-        }
+        Fit(WorkingCp, WorkingLCB);
+        BuildNet();
         LiftBottom();
         MeetBeams();
         const THydrostaticsData H = SurfaceHydrostatics(*this, FP[pTc]);
@@ -626,11 +579,7 @@ void TCorvane::Build() {
         WorkingLCB += LCB - SurfaceLcb;
         WorkingCm += Cm - SurfaceCm;
         if (!(WorkingCp > 0 && WorkingCp < 1) || !(WorkingCm > 0 && WorkingCm <= 1)) break;
-        try {
-            SetMidshipCm(WorkingCm);
-        } catch (const std::exception& E) {
-            throw EGeometryError(Refusal(E.what()));
-        }
+        SetMidshipCm(WorkingCm);
     }
     // The principal dimensions of the surface itself.
     const THydrostaticsData H = SurfaceHydrostatics(*this, FP[pTc]);
@@ -647,10 +596,10 @@ void TCorvane::Build() {
     // The limit that binds is named, with what the hull would have.
     for (const TCheck& C : Checks)
         if (!(std::fabs(C.Built - C.Asked) <= DimensionTolerance * C.Asked))
-            throw EGeometryError(Format("Unable to build the hull: %s %s cannot be met (the hull's would be %s)",
+            throw EGeometryError(Format("%s %s cannot be met (the hull's would be %s)",
                                         {std::string(C.Name), MessageNumber(C.Asked), MessageNumber(C.Built)}));
     // A skin that doubles back, however thin the fold (a forefoot drawn too sharp, say), is no hull.
-    if (const auto At = SkinFoldAt(*this)) throw EGeometryError(Refusal(FoldPlace(*At)));
+    if (const auto At = SkinFoldAt(*this)) throw EGeometryError(FoldPlace(*At));
     if (!Met) {
         struct TMiss {
             const char* Name;
@@ -660,7 +609,7 @@ void TCorvane::Build() {
         const TMiss Misses[] = {{"Cp", Cp, SurfaceCp, CpTolerance, "%0.3f"},
                                 {"LCB", LCB, SurfaceLcb, LCBTolerance, "%0.2f"},
                                 {"Cm", Cm, SurfaceCm, CmTolerance, "%0.3f"}};
-        std::string Text = "Unable to build the hull: ";
+        std::string Text;
         bool First = true;
         for (const TMiss& M : Misses)
             if (!(std::fabs(M.Built - M.Asked) < M.Tolerance)) {
@@ -703,7 +652,6 @@ void TCorvane::Generate() {
         TCorvane Fresh;
         Fresh.ApplyParameters(FP);
         Fresh.FTrial = FTrial;
-        Fresh.FLastChanged = FLastChanged;
         Fresh.FBuilt = FBuilt;
         Fresh.OnProgressText = OnProgressText;
         Fresh.SetMirrored(FMirrored);
@@ -713,7 +661,9 @@ void TCorvane::Generate() {
         FLcbX = Fresh.FLcbX;
         FAchievedCp = Fresh.FAchievedCp;
         FAchievedLcb = Fresh.FAchievedLcb;
-    } catch (...) {
+    } catch (const std::exception& E) {
+        // The refusal names the rows typed that cannot be met, found by trial builds.
+        const std::string Text = FTrial ? std::string(E.what()) : RefusalText(E.what());
         // The last hull built comes back, parameters and net; without one, the parameters stay as
         // typed and the hull is not generated.
         TBSplineSurface::Assign(Net);
@@ -723,11 +673,13 @@ void TCorvane::Generate() {
             FAftQuarterCoefficient = FBuilt->Aft;
             FForwardQuarterCoefficient = FBuilt->Forward;
             InvalidateAll();
+            FTyped.clear();
             FGenerated = true;
         }
-        throw;
+        throw EGeometryError(Text);
     }
     RememberBuilt();
+    FTyped.clear();
 }
 
 void TCorvane::RememberBuilt() {
@@ -761,7 +713,8 @@ void TCorvane::Assign(const TCorvane& Source) {
     // The midship section as the source's last build drew it.
     if (Source.FMidshipCm > 0) SetMidshipCm(Source.FMidshipCm);
     TBSplineSurface::Assign(Source);
-    FLastChanged = Source.FLastChanged;
+    FTyped = Source.FTyped;
+    std::copy(std::begin(Source.FTypedFrom), std::end(Source.FTypedFrom), FTypedFrom);
     FBuilt = Source.FBuilt;
 }
 
@@ -804,7 +757,7 @@ void TCorvane::InvalidateAll() {
 
 void TCorvane::ApplyParameters(const double (&Values)[ParameterCount]) {
     for (int I = 0; I < ParameterCount; ++I) FP[I] = Values[I];
-    FLastChanged = -1;
+    FTyped.clear();
     FMidshipCm = 0;
     InvalidateAll();
 }

@@ -197,10 +197,6 @@ protected:
     void TrialFromTyped(THalvorn& Trial, const std::vector<std::pair<int, double>>& Rows) const;
     // Whether the hull builds from the parameters the typing started from with Rows set in turn.
     bool BuildsWith(const std::vector<std::pair<int, double>>& Rows) const;
-    // The nearest value of table row Index, between the one it has after Others are set and Value,
-    // with which the hull builds; empty when none is found.
-    std::optional<double> NearestBuildable(const std::vector<std::pair<int, double>>& Others, int Index,
-                                           double Value) const;
 
     // Which curves a change rebuilds.
     enum TRebuild : unsigned {

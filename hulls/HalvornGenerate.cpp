@@ -12,6 +12,7 @@
 #include "foundation/PolylineOps.h"
 #include "foundation/PolylineResample.h"
 #include "hulls/Halvorn.h"
+#include "hulls/RowRefusal.h"
 #include "hulls/SkinFolds.h"
 #include "hulls/SurfaceHydrostatics.h"
 
@@ -539,66 +540,22 @@ bool THalvorn::BuildsWith(const std::vector<std::pair<int, double>>& Rows) const
     }
 }
 
-std::optional<double> THalvorn::NearestBuildable(const std::vector<std::pair<int, double>>& Others, int Index,
-                                                 double Value) const {
-    // From the row's value once the other rows are set (a new length scales it, say).
-    double Good = Value;
-    try {
-        THalvorn Trial;
-        TrialFromTyped(Trial, Others);
-        Good = Trial.Parameter(Index);
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
-    std::vector<std::pair<int, double>> Rows = Others;
-    Rows.emplace_back(Index, 0.0);
-    const auto Builds = [&](double V) {
-        Rows.back().second = V;
-        return BuildsWith(Rows);
-    };
-    double Bad = Value;
-    if (Good == Bad || !Builds(Good)) return std::nullopt;
-    constexpr int Halvings = 12;
-    for (int I = 0; I < Halvings; ++I) {
-        const double Middle = (Good + Bad) / 2;
-        (Builds(Middle) ? Good : Bad) = Middle;
-    }
-    // The value as the message writes it, rounded away from the one refused, is the one a user types
-    // next: it must build as well.
-    constexpr double Shown = 1e-4;
-    const double Rounded = ParseFloat(MessageNumber(Bad > Good ? std::floor(Good / Shown) * Shown : std::ceil(Good / Shown) * Shown));
-    if (Rounded == Good || Builds(Rounded)) return Rounded;
-    return std::nullopt;
-}
-
 std::string THalvorn::RefusalText(const std::string& Reason) const {
-    if (FTyped.empty()) return "Unable to build the hull with these parameters (" + Reason + ")";
-    // The rows that cannot be met: those that do not build even alone; else those without whose own
-    // value the others build; else every row typed.
-    std::vector<std::size_t> Named;
-    for (std::size_t I = 0; I < FTyped.size(); ++I)
-        if (FTyped.size() == 1 || !BuildsWith({FTyped[I]})) Named.push_back(I);
-    if (Named.empty())
-        for (std::size_t I = 0; I < FTyped.size(); ++I) {
-            std::vector<std::pair<int, double>> Rest = FTyped;
-            Rest.erase(Rest.begin() + static_cast<std::ptrdiff_t>(I));
-            if (BuildsWith(Rest)) Named.push_back(I);
+    TRowTrials Trials;
+    Trials.Builds = [this](const TTypedRows& Rows) { return BuildsWith(Rows); };
+    Trials.ValueWith = [this](const TTypedRows& Others, int Index) -> std::optional<double> {
+        try {
+            THalvorn Trial;
+            TrialFromTyped(Trial, Others);
+            return Trial.Parameter(Index);
+        } catch (const std::exception&) {
+            return std::nullopt;
         }
-    if (Named.empty())
-        for (std::size_t I = 0; I < FTyped.size(); ++I) Named.push_back(I);
-    // The other rows, as typed, for the nearest value of each row named.
-    std::vector<std::pair<int, double>> Others;
-    for (std::size_t I = 0; I < FTyped.size(); ++I)
-        if (std::find(Named.begin(), Named.end(), I) == Named.end()) Others.push_back(FTyped[I]);
-    std::string Rows, Nearest;
-    for (const std::size_t I : Named) {
-        const auto [Index, Value] = FTyped[I];
-        const std::string Name = ParameterName(Index);
-        Rows += (Rows.empty() ? "" : ", ") + Name + "=" + MessageNumber(Value);
-        if (const std::optional<double> Near = NearestBuildable(Others, Index, Value))
-            Nearest += "; the nearest " + Name + " that builds is " + MessageNumber(*Near);
-    }
-    return "Unable to build the hull with " + Rows + Nearest + " (" + Reason + ")";
+    };
+    Trials.Name = [this](int Index) { return ParameterName(Index); };
+    // Lengths in metres to a tenth of a millimetre.
+    Trials.Step = [](double) { return 1e-4; };
+    return RowRefusal(FTyped, Trials, Reason);
 }
 
 void THalvorn::Build() {

@@ -11,6 +11,7 @@
 #include "foundation/Errors.h"
 #include "foundation/TextFile.h"
 #include "hulls/Corvane.h"
+#include "hulls/Halvorn.h"
 #include "hulls/HullFigures.h"
 
 using namespace sarnova;
@@ -97,10 +98,11 @@ TEST(CorvaneSweep, ARefusalKeepsTheLastHullAndTheTypedTargets) {
         const char* Says;
     };
     // Topsides too high for the sheer's beam; a Cp the quarter sections cannot reach; a length the
-    // rows cannot be lofted through.
-    const TCase Cases[] = {{TCorvane::pFreeMid, 5.4, "Unable to build the hull: BMax 3.25 cannot be met (the hull's would be "},
-                           {TCorvane::pCp, 0.7, "Unable to build the hull: Cp 0.7 cannot be met (the hull's would be "},
-                           {TCorvane::pLoa, 24, "Loa=24: InterpolateBSpline"}};
+    // rows cannot be lofted through: the row typed is named with the nearest value that builds, and
+    // why it does not.
+    const TCase Cases[] = {{TCorvane::pFreeMid, 5.4, " (BMax 3.25 cannot be met (the hull's would be "},
+                           {TCorvane::pCp, 0.7, " (Cp 0.7 cannot be met (the hull's would be "},
+                           {TCorvane::pLoa, 24, " (InterpolateBSpline"}};
     for (const TCase& K : Cases) {
         SCOPED_TRACE(K.Says);
         C.SetParameter(K.Index, K.Value);
@@ -109,7 +111,10 @@ TEST(CorvaneSweep, ARefusalKeepsTheLastHullAndTheTypedTargets) {
             C.GenerateIfNeeded();
             ADD_FAILURE() << "no refusal";
         } catch (const EGeometryError& E) {
-            EXPECT_NE(std::string(E.what()).find(K.Says), std::string::npos) << E.what();
+            const std::string Text = E.what(), Name = TCorvane::ParameterName(K.Index);
+            EXPECT_EQ(Text.rfind("Unable to build the hull with " + Name + "=" + MessageNumber(K.Value) + "; the nearest " + Name + " that builds is ", 0), 0u)
+                << Text;
+            EXPECT_NE(Text.find(K.Says), std::string::npos) << Text;
         }
         // The last hull is back, parameters and net, and counts as generated.
         TTextWriter After;
@@ -140,7 +145,7 @@ TEST(CorvaneSweep, ARefusalKeepsTheLastHullAndTheTypedTargets) {
 }
 
 // A failure of the form curves names the parameter that causes it, not the one set last, with the
-// nearest value of it that builds: typed, that value gives a hull.
+// nearest value of it that builds given the other: typed, that value gives a hull.
 TEST(CorvaneSweep, AFormCurveRefusalNamesTheBindingParameterAndANearestValueThatBuilds) {
     TCorvane C;
     C.GenerateIfNeeded();
@@ -154,10 +159,10 @@ TEST(CorvaneSweep, AFormCurveRefusalNamesTheBindingParameterAndANearestValueThat
         Text = E.what();
     }
     SCOPED_TRACE(Text);
-    EXPECT_EQ(Text.rfind("Unable to build the hull with Loa=24: InterpolateBSpline", 0), 0u);
-    const std::string Key = "; the nearest value found that builds is Loa=";
-    const std::size_t At = Text.find(Key);
-    ASSERT_NE(At, std::string::npos);
+    const std::string Key = "Unable to build the hull with Loa=24; the nearest Loa that builds is ";
+    ASSERT_EQ(Text.rfind(Key, 0), 0u);
+    EXPECT_NE(Text.find(" (InterpolateBSpline"), std::string::npos);
+    const std::size_t At = 0;
     const double Nearest = std::stod(Text.substr(At + Key.size()));
     EXPECT_GT(Nearest, 12);
     EXPECT_LT(Nearest, 24);

@@ -184,12 +184,25 @@ protected:
         return Names;
     }
 
+    // The values a refusal names as the nearest that build: "; the nearest A that builds is 1.5".
+    static std::vector<std::pair<std::string, double>> NearestValues(const std::string& Text) {
+        std::vector<std::pair<std::string, double>> Found;
+        const std::string Key = "; the nearest ", Builds = " that builds is ";
+        for (std::size_t At = Text.find(Key); At != std::string::npos; At = Text.find(Key, At + 1)) {
+            const std::size_t Is = Text.find(Builds, At);
+            if (Is == std::string::npos) break;
+            Found.emplace_back(Text.substr(At + Key.size(), Is - At - Key.size()), std::stod(Text.substr(Is + Builds.size())));
+        }
+        return Found;
+    }
+
     // One to three rows typed into a new hull's table with Interactive update off (rows out of their
     // domain are refused at once), then Update. A hull built is measured by Dimensions and must not
-    // fold, and reopens as itself; a refusal leaves the document and the rows typed, and (NamesRows)
-    // names only rows that cannot be met alone, when there are such rows.
+    // fold, and reopens as itself; a refusal leaves the document and the rows typed, names only rows
+    // that cannot be met alone, when there are such rows, and names a nearest value of a row named
+    // that, typed with the rows not named, builds.
     template <class TEntity, class TTrial>
-    void SweepRowsTypedThenUpdate(const char* What, bool NamesRows, const std::function<void(TEntity&, std::mt19937&)>& Start,
+    void SweepRowsTypedThenUpdate(const char* What, const std::function<void(TEntity&, std::mt19937&)>& Start,
                                   const std::function<void(const TTrial&, const TOwnMeasure&)>& Dimensions) {
         for (int Seed = 0; Seed < Seeds(); ++Seed) {
             std::mt19937 Random(SeedBase() + static_cast<unsigned>(Seed));
@@ -225,24 +238,37 @@ protected:
                 const std::string Text = E.what();
                 EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "") << Text;
                 for (int I = 0; I < RowCount(G); ++I) EXPECT_EQ(G.Parameter(I), Values[static_cast<std::size_t>(I)]) << I;
-                if (!NamesRows) continue;
-                // The rows that cannot be met alone, on the hull the typing started from.
-                std::vector<std::string> Alone;
-                for (const auto& [Row, Value] : Typed) {
+                // Whether the hull the typing started from builds with Rows typed.
+                const auto Builds = [&From](const std::vector<std::pair<int, double>>& Rows) {
                     TTrial Trial;
                     Trial.Assign(From);
                     try {
-                        Trial.SetParameter(Row, Value);
+                        for (const auto& [Row, Value] : Rows) Trial.SetParameter(Row, Value);
                         Trial.Generate();
+                        return true;
                     } catch (const EGeometryError&) {
-                        Alone.push_back(G.ParameterName(Row));
+                        return false;
                     }
-                }
+                };
+                // The rows that cannot be met alone.
+                std::vector<std::string> Alone;
+                for (const auto& Row : Typed)
+                    if (!Builds({Row})) Alone.push_back(G.ParameterName(Row.first));
                 const std::vector<std::string> Named = NamedRows(Text);
                 ASSERT_FALSE(Named.empty()) << Text;
                 if (!Alone.empty()) {
                     for (const std::string& Name : Named) EXPECT_NE(std::find(Alone.begin(), Alone.end(), Name), Alone.end()) << Text;
                 }
+                const auto Nearest = NearestValues(Text);
+                ++Refusals[Nearest.empty() ? 0 : 1];
+                if (Nearest.empty()) continue;
+                // The first nearest value, with the rows the refusal does not name, builds.
+                std::vector<std::pair<int, double>> Rows;
+                for (const auto& Row : Typed)
+                    if (std::find(Named.begin(), Named.end(), G.ParameterName(Row.first)) == Named.end()) Rows.push_back(Row);
+                for (const auto& Row : Typed)
+                    if (G.ParameterName(Row.first) == Nearest[0].first) Rows.emplace_back(Row.first, Nearest[0].second);
+                EXPECT_TRUE(Builds(Rows)) << Text;
                 continue;
             }
             ++Built;
@@ -253,16 +279,18 @@ protected:
             Folded += M.Folds > 0;
             ExpectReopensAsTheSameHull(Doc, Trace);
         }
-        std::printf("%s: built %d (folded %d), refused %d\n", What, Built, Folded, Refused);
+        std::printf("%s: built %d (folded %d), refused %d (%d without a nearest value)\n", What, Built, Folded, Refused, Refusals[0]);
     }
 
     TGeometryInterface Doc;
     int Built = 0, Refused = 0, Folded = 0;
+    // Refusals without and with a nearest value.
+    int Refusals[2] = {0, 0};
 };
 
 TEST_F(HullUpdateSweep, ShipRowsTypedThenUpdate) {
     SweepRowsTypedThenUpdate<TGeoHalvorn, THalvorn>(
-        "ships", true, [](TGeoHalvorn& H, std::mt19937& Random) { H.Generator().SetBowShape(static_cast<std::uint8_t>(Random() % 2)); },
+        "ships", [](TGeoHalvorn& H, std::mt19937& Random) { H.Generator().SetBowShape(static_cast<std::uint8_t>(Random() % 2)); },
         [](const THalvorn& G, const TOwnMeasure& M) {
             const THalvornParameters& P = G.Parameters();
             EXPECT_GE(M.MinZ, -0.005 * P.Depth);
@@ -273,11 +301,10 @@ TEST_F(HullUpdateSweep, ShipRowsTypedThenUpdate) {
         });
 }
 
-// The yacht: overall length, greatest beam and canoe-body draught within 0.15 %. Its refusals do not
-// yet single out the row that binds.
+// The yacht: overall length, greatest beam and canoe-body draught within 0.15 %.
 TEST_F(HullUpdateSweep, YachtRowsTypedThenUpdate) {
     SweepRowsTypedThenUpdate<TGeoCorvane, TCorvane>(
-        "yachts", false, [](TGeoCorvane&, std::mt19937&) {},
+        "yachts", [](TGeoCorvane&, std::mt19937&) {},
         [](const TCorvane& G, const TOwnMeasure& M) {
             const double Loa = G.Parameter(TCorvane::pLoa), BMax = G.Parameter(TCorvane::pBMax), Tc = G.Parameter(TCorvane::pTc);
             EXPECT_NEAR(M.MaxX - M.MinX, Loa, 0.0015 * Loa);
@@ -335,6 +362,29 @@ TEST_F(HullUpdateSweep, ShipRefusalNamesTheRowThatBinds) {
         H->EditParameter(Named, std::stod(Text.substr(At + 11)), false);
         EXPECT_NO_THROW(H->Generate());
     }
+}
+
+// A draught of 1.75 m leaves the overhang of 2 m outside what it allows, and a beam of 48 m folds the
+// stem with any overhang short of some 1.13 m: the refusal of 0.4 still names the nearest overhang
+// that builds, found on the way back from the value refused.
+TEST_F(HullUpdateSweep, ShipRefusalFindsANearestValueWhereTheOldOneNoLongerFits) {
+    auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
+    H->Generate();
+    H->EditParameter(2, 48, true);
+    H->EditParameter(1, 1.75, true);
+    std::string Text;
+    try {
+        H->EditParameter(12, 0.4, true);
+    } catch (const EGeometryError& E) {
+        Text = E.what();
+    }
+    const auto Nearest = NearestValues(Text);
+    ASSERT_EQ(Nearest.size(), 1u) << Text;
+    EXPECT_EQ(Nearest[0].first, "ForeOverHang");
+    EXPECT_GT(Nearest[0].second, 0.4);
+    EXPECT_LE(Nearest[0].second, 1.75);
+    EXPECT_NO_THROW(H->EditParameter(12, Nearest[0].second, true)) << Text;
+    EXPECT_EQ(Measure(H->Generator(), 400).Folds, 0);
 }
 
 // The parametric hull's figures after a new draught, with and without the bulb (whose height follows
