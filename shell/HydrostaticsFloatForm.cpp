@@ -131,7 +131,7 @@ THydrostaticsFloatForm::THydrostaticsFloatForm(QWidget* Parent)
         RunMenuCommand([this] {
             if (ComboBox1->currentText().isEmpty()) return;
             SelectHullByName(ComboBox1->currentText().toStdString());
-            ComboBox1->setEditText(QString::fromStdString(HullName()));
+            ShowHullName();
         });
     });
     connect(UpdateButton, &QPushButton::clicked, this, [this] {
@@ -176,6 +176,7 @@ void THydrostaticsFloatForm::FillHullNames() {
             if (!E.GetName().empty() && IsHullObject(E)) ComboBox1->addItem(QString::fromStdString(E.GetName()));
         }
     ComboBox1->setEditText(Text);
+    ComboBox1->lineEdit()->setCursorPosition(0);
 }
 
 void THydrostaticsFloatForm::SetHull(TGeometry* Entity) {
@@ -184,7 +185,7 @@ void THydrostaticsFloatForm::SetHull(TGeometry* Entity) {
     if (Entity != nullptr && IsHullObject(*Entity)) {
         Hull = Entity;
         if (HullRef->GetGeometry() != Entity) HullRef->SetGeometry(Entity);
-        ComboBox1->setEditText(QString::fromStdString(HullName()));
+        ShowHullName();
         const TMBox B = Entity->GetExtents();
         Draught = (B.Max.Z + B.Min.Z) / 2;
         Recalculate();
@@ -192,8 +193,15 @@ void THydrostaticsFloatForm::SetHull(TGeometry* Entity) {
     }
     Hull = nullptr;
     if (HullRef->GetGeometry() != nullptr) HullRef->SetGeometry(nullptr);
-    ComboBox1->setEditText("");
+    ShowHullName();
     ShowEmpty();
+}
+
+void THydrostaticsFloatForm::ShowHullName() {
+    const QString Name = QString::fromStdString(HullName());
+    ComboBox1->setEditText(Name);
+    ComboBox1->lineEdit()->setCursorPosition(0);
+    ComboBox1->setToolTip(Name);
 }
 
 std::string THydrostaticsFloatForm::HullName() const {

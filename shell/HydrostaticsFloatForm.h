@@ -67,6 +67,9 @@ protected:
     void ShowNoDocument() override;
 
 private:
+    // The hull's name in the box, shown from its start however narrow the box (the whole name in
+    // its tip).
+    void ShowHullName();
     std::unique_ptr<TGeometryReference> HullRef;
     TGeometry* Hull = nullptr;
     // The hull's hydrostatics as made for it, or why it was refused; Made once tried.

@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "HullSections.h"
@@ -129,6 +130,14 @@ TEST_F(HydrostaticsFloat, TheHullIsFollowedByNameAndLetGoWhenDeleted) {
     Other->SetName("");
     Settle();
     EXPECT_EQ(Float->HullName(), "(Polyline List)");
+    // Chosen again, its name shows from its start in a box narrower than the name, whole in the tip.
+    Float->SetHull(nullptr);
+    Float->SetHull(Other);
+    QLineEdit& Box = *Float->ComboBox1->lineEdit();
+    EXPECT_EQ(Box.text(), "(Polyline List)");
+    EXPECT_LT(Box.width(), Box.fontMetrics().horizontalAdvance(Box.text()) + 8) << "the box fits the name: widen the test";
+    EXPECT_EQ(Box.cursorPosition(), 0);
+    EXPECT_EQ(Float->ComboBox1->toolTip(), "(Polyline List)");
     Float->FillHullNames();
     EXPECT_EQ(Float->ComboBox1->count(), 1);  // an unnamed hull is not offered
     Doc->SelectOnly(Other);
