@@ -1,7 +1,9 @@
 #include "controls/VkDockPanelLayout.h"
 
 #include <QDockWidget>
+#include <QGuiApplication>
 #include <QMainWindow>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -156,7 +158,25 @@ void FloatForm(TVkDockForm* Form, const QRect& ScreenRect) {
 }
 
 QRect UndockRect(const TVkDockForm* Form, QPoint TopLeft) {
-    return QRect(TopLeft, QSize(Form->UndockWidth, Form->UndockHeight));
+    QRect Place(TopLeft, QSize(Form->UndockWidth, Form->UndockHeight));
+    // On the screen it overlaps most, moved as far as it takes to stand whole on it (its title
+    // first, where the screen is smaller than the window).
+    const QScreen* Best = nullptr;
+    long long Most = 0;
+    for (const QScreen* Screen : QGuiApplication::screens()) {
+        const QRect Common = Screen->availableGeometry().intersected(Place);
+        const long long Area = Common.isEmpty() ? 0 : 1LL * Common.width() * Common.height();
+        if (Area > Most) {
+            Most = Area;
+            Best = Screen;
+        }
+    }
+    if (!Best) Best = QGuiApplication::primaryScreen();
+    if (!Best) return Place;
+    const QRect Area = Best->availableGeometry();
+    Place.moveLeft(std::max(Area.left(), std::min(Place.left(), Area.right() + 1 - Place.width())));
+    Place.moveTop(std::max(Area.top(), std::min(Place.top(), Area.bottom() + 1 - Place.height())));
+    return Place;
 }
 
 }  // namespace sarnova

@@ -44,7 +44,8 @@ void DetachForm(TVkDockForm* Form);
 // Floats Form as a free window at ScreenRect (its frame), shown; a tool window's panel takes drops
 // again.
 void FloatForm(TVkDockForm* Form, const QRect& ScreenRect);
-// The rectangle Form floats in when dropped nowhere, its top-left corner at TopLeft.
+// The rectangle Form floats in when dropped nowhere, its top-left corner at TopLeft as far as the
+// window then stands whole on the screen.
 QRect UndockRect(const TVkDockForm* Form, QPoint TopLeft);
 
 }  // namespace sarnova

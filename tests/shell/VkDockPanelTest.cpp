@@ -5,6 +5,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -100,6 +101,32 @@ TEST_F(Docking, AToolWindowDocksAtEachEdgeAndFloatsAgain) {
         EXPECT_EQ(ScreenRectOf(Form).topLeft(), Free);
         EXPECT_TRUE(Form->Panel->IsDockSite());
         EXPECT_FALSE(Panel->IsShowing());
+    }
+}
+
+// Dropped where part of it would leave the screen, a window floats whole on it, as near the drop as
+// that allows; dropped well inside, exactly where it was dropped.
+TEST_F(Docking, AWindowDroppedAtTheScreensEdgeFloatsWholeOnIt) {
+    TToolForm* Form = Tool("Console", QRect(200, 120, 180, 120));
+    Window->setGeometry(0, 0, 300, 200);
+    Settle();
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint Inside(Screen.right() - 400, Screen.bottom() - 300);
+    const struct {
+        QPoint Drop, Expected;
+    } Cases[] = {
+        {Inside, Inside},
+        {{Screen.right() - 20, Inside.y()}, {Screen.right() + 1 - 180, Inside.y()}},
+        {{Inside.x(), Screen.bottom() - 10}, {Inside.x(), Screen.bottom() + 1 - 120}},
+        {{Screen.right() + 50, Screen.bottom() + 50}, {Screen.right() + 1 - 180, Screen.bottom() + 1 - 120}},
+        {{Screen.left() - 90, Inside.y()}, {Screen.left(), Inside.y()}},
+    };
+    for (const auto& Case : Cases) {
+        DropAt(Form, Case.Drop);
+        ASSERT_TRUE(Form->isFloating());
+        const QRect Shown = ScreenRectOf(Form);
+        EXPECT_EQ(Shown.topLeft(), Case.Expected) << Case.Drop.x() << "," << Case.Drop.y();
+        EXPECT_TRUE(Screen.contains(Shown)) << Case.Drop.x() << "," << Case.Drop.y();
     }
 }
 
