@@ -18,6 +18,10 @@ TXTBSpline::TXTBSpline() : TXTCustomPolyline(std::make_unique<TBSpline>(4)) {
 
 TXTBSpline::TXTBSpline(const TBSpline& Source) : TXTBSpline() { FSpline->Assign(Source); }
 
+TXTBSpline::TXTBSpline(std::unique_ptr<TBSpline> Source) : TXTCustomPolyline(std::move(Source)) {
+    FSpline = static_cast<TBSpline*>(FCurve.get());
+}
+
 void TXTBSpline::SetKnotType(TKnotType Type) {
     if (FSpline->KnotType == ktOpen && Type != ktOpen) FSpline->UpdateKnots();
     FSpline->KnotType = Type;
@@ -73,7 +77,7 @@ void TXTBSpline::Split(double T, std::unique_ptr<TXTBSpline>& First, std::unique
 }
 
 std::unique_ptr<TXTBSpline> TXTBSpline::SubCurve(double Lower, double Upper) {
-    return std::make_unique<TXTBSpline>(*FSpline->SubCurve(Lower, Upper));
+    return std::make_unique<TXTBSpline>(FSpline->SubCurve(Lower, Upper));
 }
 
 std::unique_ptr<TXTBSpline> TXTBSpline::ToBezier() { return std::make_unique<TXTBSpline>(*FSpline->EndTangentBezier()); }

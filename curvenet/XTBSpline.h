@@ -38,6 +38,8 @@ public:
 
     TXTBSpline();
     explicit TXTBSpline(const TBSpline& Source);
+    // Wraps Source itself.
+    explicit TXTBSpline(std::unique_ptr<TBSpline> Source);
 
     TBSpline& Spline() { return *FSpline; }
     const TBSpline& Spline() const { return *FSpline; }

@@ -185,6 +185,35 @@ TSplineData Trim(const TSplineData& D, double Lower, double Upper) {
     return R;
 }
 
+// The control points and knots of C that shape it from Lower to Upper (Knots its knots in use, non-
+// decreasing): the spans holding the two ends and those between, with the k - 1 points and knots on
+// either side that reach into them. Inserting knots there gives the numbers it gives on the whole
+// curve. The whole curve where the window does not hold every copy of both ends' knots.
+TSplineData PieceData(const TBSpline& C, const std::vector<double>& Knots, double Lower, double Upper) {
+    TSplineData Whole;
+    Whole.Order = C.GetOrder();
+    Whole.U = Knots;
+    const int n = C.Count();
+    const int p = Whole.Degree();
+    const auto Span = [&](double T) {
+        if (p < 0 || n < p + 1 || !(T >= Knots[static_cast<std::size_t>(p)] && T <= Knots[static_cast<std::size_t>(n)])) return -1;
+        if (T == Knots[static_cast<std::size_t>(n)]) return n - 1;
+        return static_cast<int>(std::upper_bound(Knots.begin() + p, Knots.begin() + n + 1, T) - Knots.begin()) - 1;
+    };
+    const int a = Span(Lower);
+    const int b = Span(Upper);
+    const bool Finite = std::all_of(Knots.begin(), Knots.end(), [](double u) { return std::isfinite(u); });
+    if (!Finite || a < 0 || b < a || (a - p - 1 >= 0 && Knots[static_cast<std::size_t>(a - p - 1)] == Lower)) {
+        for (int i = 0; i < n; ++i) Whole.P.push_back(C.Point(i)->Vector());
+        return Whole;
+    }
+    TSplineData D;
+    D.Order = Whole.Order;
+    for (int i = a - p; i <= b; ++i) D.P.push_back(C.Point(i)->Vector());
+    D.U.assign(Knots.begin() + (a - p), Knots.begin() + (b + p + 2));
+    return D;
+}
+
 // Maps the knots linearly so that U[k-1] (u[k]) goes to NewMin and the last knot to NewMax. A curve
 // without a range to map keeps its knots.
 void MapKnots(std::span<double> U, int k, double NewMin, double NewMax) {
@@ -505,22 +534,41 @@ void TBSpline::Split(double T, std::unique_ptr<TBSpline>& Left, std::unique_ptr<
 
 std::unique_ptr<TBSpline> TBSpline::SubCurve(double LowerT, double UpperT) {
     if (LowerT > UpperT) throw EGeometryError("TBSpline.SubCurve - UpperT is less than LowerT");
-    auto Copy = Clone();
-    Copy->UpdateKnots();
-    if (!(LowerT >= Copy->MinT() && UpperT <= Copy->MaxT()))
+    // The knots as UpdateKnots leaves them, without changing this curve: read in place when they
+    // stand so (the usual case), else from an updated copy.
+    const int n = Count();
+    if (FBuiltCount != n || FBuiltOrder != FOrder || FBuiltType != KnotType ||
+        (KnotType == ktOpen && FForcedBezier && FOrder != n)) {
+        auto Copy = Clone();
+        Copy->UpdateKnots();
+        return Copy->SubCurve(LowerT, UpperT);
+    }
+    if (!(LowerT >= MinT() && UpperT <= MaxT()))
         throw EGeometryError(Format("TBSpline.SubCurve - %g .. %g lies outside the parameter range",
                                     {LowerT, UpperT}));
     // An end a rounding error away from a knot is that knot: cutting there would leave a knot
     // interval of almost nothing, whose control points run wild.
-    TSplineData Data = DataOf(*Copy);
-    const double Tolerance = KnotSnapTolerance * (Copy->MaxT() - Copy->MinT());
-    LowerT = std::clamp(SnapToKnot(Data.U, LowerT, Tolerance), Copy->MinT(), Copy->MaxT());
-    UpperT = std::clamp(SnapToKnot(Data.U, UpperT, Tolerance), LowerT, Copy->MaxT());
+    const std::vector<double> Knots = FKnots.Front(static_cast<std::size_t>(n + FOrder));
+    const double Snap = KnotSnapTolerance * (MaxT() - MinT());
+    LowerT = std::clamp(SnapToKnot(Knots, LowerT, Snap), MinT(), MaxT());
+    UpperT = std::clamp(SnapToKnot(Knots, UpperT, Snap), LowerT, MaxT());
     // Both ends are inserted fully, also at the ends of the range: an unclamped curve (or a Custom
     // one, whose range ends between knots) then keeps its whole shape.
-    TSplineData D = Trim(Data, LowerT, UpperT);
+    TSplineData D = Trim(PieceData(*this, Knots, LowerT, UpperT), LowerT, UpperT);
     MapKnots(D.U, D.Order, 0, 1);
-    return NewCurve(*Copy, D);
+    // The new curve has this one's settings; its points and knots are the piece's.
+    auto Result = std::make_unique<TBSpline>(FOrder);
+    Result->OwnColors = OwnColors;
+    Result->Filled = Filled;
+    Result->FillColor = FillColor;
+    Result->LineColor = LineColor;
+    Result->FForcedBezier = FForcedBezier;
+    Result->DisplaySegments = DisplaySegments;
+    Result->Tolerance = Tolerance;
+    Result->MaxTParameter = MaxTParameter;
+    Result->MinTParameter = MinTParameter;
+    StoreData(*Result, D);
+    return Result;
 }
 
 void TBSpline::Reparameterise(double NewMin, double NewMax) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -165,6 +166,59 @@ TEST(BSplineSubCurve, EndsARoundingErrorOffAKnotCutAtTheKnot) {
     // A real cut near a knot is kept.
     auto Near = C->SubCurve(1.001, 3);
     ExpectSameCurve(*Near, *C, 1e-12, 1.001, 3);
+}
+
+// A piece is cut from the control points and knots near it alone: on long curves of every order,
+// with interior knots repeated up to the degree, the piece runs along the whole curve, and the curve it
+// is cut from is left as it was (stored knots out of order stay so) with its settings on the piece.
+TEST(BSplineSubCurve, PiecesOfLongCurvesFollowTheWholeCurve) {
+    std::mt19937 Random(11);
+    std::uniform_real_distribution<double> Unit(0, 1);
+    for (int Case = 0; Case < 300; ++Case) {
+        SCOPED_TRACE("case " + std::to_string(Case));
+        const int Order = 2 + Case % 4;
+        const int N = Order + 5 + Case % 30;
+        std::vector<TMVector> Points;
+        for (int i = 0; i < N; ++i) Points.push_back({Unit(Random), Unit(Random), Unit(Random)});
+        TKnots Knots;
+        double U = 0;
+        int Run = Order;
+        for (int i = 0; i < N + Order; ++i) {
+            // Interior knots repeat now and then, up to the degree: the curve stays whole.
+            if (i >= Order && i <= N && (Run >= Order - 1 || i == N || Unit(Random) > 0.4)) {
+                U += 0.1 + Unit(Random);
+                Run = 0;
+            }
+            ++Run;
+            Knots.push_back(U);
+        }
+        const bool Stored = Case % 2 == 1;
+        auto C = Curve(Points, Order, Stored ? ktNonUniform : ktOpen, Stored ? Knots : TKnots{});
+        C->DisplaySegments = 77;
+        C->LineColor = 5;
+        if (Stored && Case % 6 == 1) C->SetKnot(1, Knots[1] + 1);  // out of order until updated
+        const TKnots Before = KnotsOf(*C);
+        auto Whole = C->Clone();
+        Whole->UpdateKnots();
+        const double Lo = Whole->MinT(), Hi = Whole->MaxT();
+        double A = Lo + (Hi - Lo) * Unit(Random), B = Lo + (Hi - Lo) * Unit(Random);
+        if (A > B) std::swap(A, B);
+        // Ends on a knot, at the ends of the range, and both ends at one place.
+        if (Case % 5 == 1) A = Whole->Knot(Order + static_cast<int>(Unit(Random) * (N - Order)));
+        if (Case % 5 == 2) B = Hi;
+        if (Case % 5 == 3) A = Lo;
+        if (Case % 5 == 4) B = A;
+        if (A > B) std::swap(A, B);
+        auto Piece = C->SubCurve(A, B);
+        EXPECT_EQ(KnotsOf(*C), Before);
+        EXPECT_EQ(Piece->DisplaySegments, 77);
+        EXPECT_EQ(Piece->LineColor, 5);
+        Piece->UpdateKnots();
+        for (int i = 0; i <= 20 && A < B; ++i) {
+            const double T = std::min(B, A + (B - A) * i / 20);
+            ExpectNear(Piece->EvaluatePoint(double(i) / 20), Whole->EvaluatePoint(T), 1e-9);
+        }
+    }
 }
 
 TEST(BSplineReparameterise, MapsUkAndTheLastKnot) {
