@@ -41,8 +41,11 @@ constexpr double Tolerance = 1e-4;
 // on, stands across the plane of their bend when it is taken from the face rather than that plane.
 constexpr double StandsAcrossBend = 0.5;
 
-// Unit direction of E at V, along E away from V.
-TMVector DirAt(const TEdge* E, const TVertex* V) { return E->GetFin(V)->Direction(); }
+// Unit direction of E at V, along E away from V; from Known when given.
+TMVector DirAt(TFinDirections* Known, const TEdge* E, const TVertex* V) {
+    const TFin* F = E->GetFin(V);
+    return Known != nullptr ? Known->Of(F) : F->Direction();
+}
 
 const TEdge* EdgeOf(const TFin* F) { return F != nullptr ? F->GetEdge() : nullptr; }
 
@@ -72,8 +75,9 @@ struct TCBSegment {
 
 class TCrossBoundaryTangent {
 public:
-    TCrossBoundaryTangent(TXTCurve& ACurve, bool ALinear, const std::function<void(const TInfoMessage&)>& AOnMessage)
-        : Curve(ACurve), Linear(ALinear), OnMessage(AOnMessage) {}
+    TCrossBoundaryTangent(TXTCurve& ACurve, bool ALinear, const std::function<void(const TInfoMessage&)>& AOnMessage,
+                          TFinDirections* AKnown)
+        : Curve(ACurve), Linear(ALinear), OnMessage(AOnMessage), Known(AKnown) {}
     void Generate(const std::vector<TXTEdge*>& Remaining);
 
 private:
@@ -94,6 +98,7 @@ private:
     TXTCurve& Curve;
     bool Linear;
     const std::function<void(const TInfoMessage&)>& OnMessage;
+    TFinDirections* Known;
     std::vector<TCBVertex> Vertices;
     std::vector<TCBSegment> Segments;
 };
@@ -155,11 +160,11 @@ std::vector<const TEdge*> TCrossBoundaryTangent::AroundSide(const TCBVertex& X, 
 
 // Of Edges at V, the one most across T, provided it is more than 5 degrees from parallel; the first
 // of equals.
-const TEdge* MostAcross(const std::vector<const TEdge*>& Edges, const TVertex* V, const TMVector& T) {
+const TEdge* MostAcross(TFinDirections* Known, const std::vector<const TEdge*>& Edges, const TVertex* V, const TMVector& T) {
     const TEdge* Best = nullptr;
     double BestCos = Cos5;
     for (const TEdge* E : Edges) {
-        const double C = std::fabs(VectorDot(T, DirAt(E, V)));
+        const double C = std::fabs(VectorDot(T, DirAt(Known, E, V)));
         if (C < BestCos) {
             BestCos = C;
             Best = E;
@@ -172,9 +177,9 @@ TMVector TCrossBoundaryTangent::CrossingNormal(const TCBVertex& X, const TMVecto
     std::vector<const TEdge*> Crossing;
     for (int I = 0; I < X.Vertex->EdgeCount(); ++I)
         if (X.Vertex->Edge(I) != X.EdgeIn && X.Vertex->Edge(I) != X.EdgeOut) Crossing.push_back(X.Vertex->Edge(I));
-    const TEdge* Best = MostAcross(Crossing, X.Vertex, T);
+    const TEdge* Best = MostAcross(Known, Crossing, X.Vertex, T);
     if (Best == nullptr) return ZeroVector;
-    return Towards(VectorNormalise(Cross(DirAt(Best, X.Vertex), T)), X.Normal);
+    return Towards(VectorNormalise(Cross(DirAt(Known, Best, X.Vertex), T)), X.Normal);
 }
 
 TMVector TCrossBoundaryTangent::ContinuousNormal(const TCBVertex& X, const TMVector& T, int Side) const {
@@ -186,9 +191,9 @@ TMVector TCrossBoundaryTangent::ContinuousNormal(const TCBVertex& X, const TMVec
                                                  " of vertex (%10.3f, %10.3f, %10.3f), there are no edges",
                                              {P.X, P.Y, P.Z}));
     }
-    const TEdge* Best = MostAcross(Edges, X.Vertex, T);
+    const TEdge* Best = MostAcross(Known, Edges, X.Vertex, T);
     if (Best == nullptr) throw EGeometryError(Routine + " - Edge not found to create normal");
-    const TMVector D = DirAt(Best, X.Vertex);
+    const TMVector D = DirAt(Known, Best, X.Vertex);
     return VectorNormalise(Side == 1 ? Cross(T, D) : Cross(D, T));
 }
 
@@ -199,7 +204,7 @@ TMVector TCrossBoundaryTangent::EndNormal(const TCBVertex& X, const TMVector& T,
     else
         Neighbour = Side == 1 ? EdgeOf(X.EdgeOut->Fin1()->NextFin) : EdgeOf(X.EdgeOut->Fin2()->PrevFin);
     if (Neighbour == nullptr) return X.Normal;
-    const TMVector A = DirAt(Neighbour, X.Vertex);
+    const TMVector A = DirAt(Known, Neighbour, X.Vertex);
     if (std::fabs(VectorDot(T, A)) >= Cos15) return RunOnNormal(X, T, Side);
     return Towards(VectorNormalise(Side == 1 ? Cross(T, A) : Cross(A, T)), X.Normal);
 }
@@ -224,7 +229,7 @@ TMVector TCrossBoundaryTangent::RunOnNormal(const TCBVertex& X, const TMVector& 
         if (Run == nullptr || Far == nullptr || Far == Run) return X.Normal;
         const TVertex* W = Run->OtherVertex(X.Vertex);
         if (W == nullptr || Far->GetFin(W) == nullptr) return X.Normal;
-        const TMVector Along = DirAt(Run, W), Across = DirAt(Far, W);
+        const TMVector Along = DirAt(Known, Run, W), Across = DirAt(Known, Far, W);
         if (std::fabs(VectorDot(Along, Across)) >= Cos15) return X.Normal;
         const double Distance = VectorDistance(W->Position, X.Vertex->Position);
         if (!(Distance > 0)) return X.Normal;
@@ -242,7 +247,7 @@ TMVector TCrossBoundaryTangent::RunOnNormal(const TCBVertex& X, const TMVector& 
 void TCrossBoundaryTangent::Check(const TCBVertex& X, const std::vector<const TEdge*>& Edges, const TMVector& N,
                                   int Side) {
     for (const TEdge* E : Edges) {
-        if (std::fabs(VectorDot(N, DirAt(E, X.Vertex))) <= Tolerance) continue;
+        if (std::fabs(VectorDot(N, DirAt(Known, E, X.Vertex))) <= Tolerance) continue;
         if (!OnMessage) continue;
         const TMVector P = X.Vertex->Position;
         TInfoMessage M;
@@ -263,16 +268,16 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
     for (int I = 0; I < Pairs && R != nullptr; ++I) {
         TEdge* S = V->NextEdge(R);
         if (S == nullptr) break;
-        const TMVector C = Cross(DirAt(R, V), DirAt(S, V));
+        const TMVector C = Cross(DirAt(Known, R, V), DirAt(Known, S, V));
         if (VectorLength(C) > Tolerance) Sum = VectorAdd(Sum, VectorNormalise(C));
         R = S;
     }
     X.Normal = VectorNormalise(Sum);
     if (V->EdgeCount() == 2) X.Normal = FanSignedNormal(X, X.Normal);
 
-    const TMVector T = X.EdgeOut != nullptr ? DirAt(X.EdgeOut, V) : VectorNegate(DirAt(X.EdgeIn, V));
+    const TMVector T = X.EdgeOut != nullptr ? DirAt(Known, X.EdgeOut, V) : VectorNegate(DirAt(Known, X.EdgeIn, V));
     const bool Both = X.EdgeIn != nullptr && X.EdgeOut != nullptr;
-    X.IsKink = Both && !VectorsEqual(VectorNegate(DirAt(X.EdgeIn, V)), DirAt(X.EdgeOut, V));
+    X.IsKink = Both && !VectorsEqual(VectorNegate(DirAt(Known, X.EdgeIn, V)), DirAt(Known, X.EdgeOut, V));
     for (int I = 0; I < V->EdgeCount() && !X.IsCrossed; ++I) {
         const auto* E = dynamic_cast<const TXTEdge*>(V->Edge(I));
         X.IsCrossed = E != nullptr && E->Curve != nullptr && E->Curve != &Curve && E->Curve->GetRibbonKind() != rkNone;
@@ -292,7 +297,7 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
         const auto Perpendicular = [&](const TXTEdge* Curved, const TFin* Neighbour) {
             const TEdge* A = EdgeOf(Neighbour);
             if (A == nullptr) return ZeroVector;
-            return PerpendicularTo(DirAt(Curved, V), DirAt(A, V));
+            return PerpendicularTo(DirAt(Known, Curved, V), DirAt(Known, A, V));
         };
         X.Side1In = Perpendicular(X.EdgeIn, X.EdgeIn->Fin1()->PrevFin);
         X.Side1Out = Perpendicular(X.EdgeOut, X.EdgeOut->Fin1()->NextFin);
@@ -398,7 +403,9 @@ void TCrossBoundaryTangent::GenerateSegment(const TCBSegment& S) {
         else
             Points.push_back(I == S.FirstIndex ? X.Side1Out : X.Side1In);
     }
-    TXTBSpline Ribbon(*InterpolatingCubicBSpline(Points, NaturalEndCondition, NaturalEndCondition, false));
+    TXTBSpline Ribbon(InterpolatingCubicBSpline(Points, NaturalEndCondition, NaturalEndCondition, false));
+    // Its knots built once for all the pieces cut from it.
+    Ribbon.Spline().UpdateKnots();
     for (int I = S.FirstIndex + 1; I <= S.LastIndex; ++I) {
         const auto& Edges = Vertices[static_cast<std::size_t>(I)].EdgesBefore;
         const double Base = I - 1 - S.FirstIndex;
@@ -471,6 +478,12 @@ void TCrossBoundaryTangent::Generate(const std::vector<TXTEdge*>& Remaining) {
 
 }  // namespace
 
+TMVector TFinDirections::Of(const TFin* Fin) {
+    const auto [It, New] = FKnown.try_emplace(Fin);
+    if (New) It->second = Fin->Direction();
+    return It->second;
+}
+
 void GenerateCrossBoundaryTangents(TXTCurve& Curve, TManifold& Manifold, bool LinearInterpolation,
                                    const std::function<void(const TInfoMessage&)>& OnMessage) {
     std::vector<TXTEdge*> Edges;
@@ -481,8 +494,8 @@ void GenerateCrossBoundaryTangents(TXTCurve& Curve, TManifold& Manifold, bool Li
 }
 
 void GenerateCrossBoundaryTangents(TXTCurve& Curve, const std::vector<TXTEdge*>& CurveEdges, bool LinearInterpolation,
-                                   const std::function<void(const TInfoMessage&)>& OnMessage) {
-    TCrossBoundaryTangent Run(Curve, LinearInterpolation, OnMessage);
+                                   const std::function<void(const TInfoMessage&)>& OnMessage, TFinDirections* Known) {
+    TCrossBoundaryTangent Run(Curve, LinearInterpolation, OnMessage, Known);
     Run.Generate(CurveEdges);
 }
 

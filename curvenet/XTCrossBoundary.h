@@ -3,6 +3,7 @@
 #pragma once
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "foundation/GeomInfo.h"
@@ -10,6 +11,7 @@
 
 namespace sarnova {
 
+class TFin;
 class TManifold;
 class TXTBSpline;
 class TXTCurve;
@@ -23,10 +25,23 @@ class TXTEdge;
 // Raises the GetContinuousNormal1/2 errors when a side has no edge to take its plane from.
 void GenerateCrossBoundaryTangents(TXTCurve& Curve, TManifold& Manifold, bool LinearInterpolation,
                                    const std::function<void(const TInfoMessage&)>& OnMessage);
+// The directions of the edges at their vertices, each worked out once: the ribbons of the curves of
+// a surface read them many times over, the curves crossing each other's, and nothing changes the
+// edges' splines meanwhile.
+class TFinDirections {
+public:
+    // Fin->Direction(), as it was the first time.
+    TMVector Of(const TFin* Fin);
+
+private:
+    std::unordered_map<const TFin*, TMVector> FKnown;
+};
+
 // The same for every curve of a surface at once, given the edges of each curve in manifold order
-// (saves a pass over all edges per curve).
+// (saves a pass over all edges per curve), the directions read from Known when given.
 void GenerateCrossBoundaryTangents(TXTCurve& Curve, const std::vector<TXTEdge*>& CurveEdges, bool LinearInterpolation,
-                                   const std::function<void(const TInfoMessage&)>& OnMessage);
+                                   const std::function<void(const TInfoMessage&)>& OnMessage,
+                                   TFinDirections* Known = nullptr);
 
 // A ribbon running straight (order 2) from Start to End.
 std::unique_ptr<TXTBSpline> StraightRibbon(const TMVector& Start, const TMVector& End);

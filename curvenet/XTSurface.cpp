@@ -213,7 +213,8 @@ void TXTSurface::Generate() {
     ClearInfoMessages();
     RegenerateCurves();
     std::vector<std::vector<TBeadAddress>> Cuts;
-    std::vector<double> Inputs = NetworkInputs(Cuts);
+    std::vector<std::size_t> Offsets;
+    std::vector<double> Inputs = NetworkInputs(Cuts, Offsets);
     if (FGenerated && FBuiltOptions == Options() && !FNetworkInputs.empty() && Inputs == FNetworkInputs) {
         // Nothing the surface is made of changed: every face, edge and patch stands as it is, and
         // the messages of the generation that made them are given again.
@@ -223,6 +224,7 @@ void TXTSurface::Generate() {
         if (OnGenerated) OnGenerated(this);
         return;
     }
+    const std::unordered_set<const TXTCurve*> Changed = ChangedCurves(Inputs, Offsets);
     FNetworkInputs.clear();
     FMessages.clear();
     FPatchesBuilt = 0;
@@ -242,7 +244,9 @@ void TXTSurface::Generate() {
     FBuiltOptions = Options();
 
     BuildEdges(Cuts);
-    const bool FacesKept = Previous != nullptr && KeepFaces(*Previous, *FManifold);
+    FChangedEdges.clear();
+    const bool FacesKept = Previous != nullptr && KeepFaces(*Previous, *FManifold, Changed);
+    FFacesKept = FacesKept;
     if (FacesKept) {
         FManifold = std::move(Previous);
         // The outline face is judged again from the new shapes.
@@ -275,11 +279,28 @@ void TXTSurface::Generate() {
     CollectSurfaces();
     FGenerated = true;
     FNetworkInputs = std::move(Inputs);
+    FNetworkOffsets = std::move(Offsets);
     WriteConsole("[" + TimeText() + "] End Generating Surface: " + GetName());
     if (OnGenerated) OnGenerated(this);
 }
 
-bool TXTSurface::KeepFaces(TManifold& Previous, TManifold& Fresh) {
+namespace {
+
+bool SameSpline(const TBSpline& A, const TBSpline& B) {
+    if (A.GetOrder() != B.GetOrder() || A.Count() != B.Count() || A.KnotType != B.KnotType) return false;
+    for (int K = 1; K <= A.KnotCount(); ++K)
+        if (!(A.Knot(K) == B.Knot(K))) return false;
+    for (int I = 0; I < A.Count(); ++I) {
+        const TRPoint& P = *A.Point(I);
+        const TRPoint& Q = *B.Point(I);
+        if (!(P.X == Q.X && P.Y == Q.Y && P.Z == Q.Z && P.W == Q.W)) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool TXTSurface::KeepFaces(TManifold& Previous, TManifold& Fresh, const std::unordered_set<const TXTCurve*>& Changed) {
     TVertices& OldVertices = Previous.Vertices();
     TVertices& NewVertices = Fresh.Vertices();
     TEdges& OldEdges = Previous.Edges();
@@ -294,21 +315,79 @@ bool TXTSurface::KeepFaces(TManifold& Previous, TManifold& Fresh) {
             Counterpart[B->Fin2()->GetVertex()] != A->Fin2()->GetVertex())
             return false;
     }
-    for (int I = 0; I < NewVertices.Count(); ++I) OldVertices.Vertex(I)->Position = NewVertices.Vertex(I)->Position;
+    // A subdivision patch re-parameterises its sides in place, and joined edges read beyond their
+    // own pieces: every edge is cut again for them.
+    const bool KeepUnchanged = Options().PatchType != sptSubdivision && !Options().JoinAdjacentEdges;
+    std::unordered_set<const TVertex*> Moved;
+    for (int I = 0; I < NewVertices.Count(); ++I) {
+        TVertex* V = OldVertices.Vertex(I);
+        const TMVector P = NewVertices.Vertex(I)->Position;
+        if (!(V->Position.X == P.X && V->Position.Y == P.Y && V->Position.Z == P.Z)) Moved.insert(V);
+        V->Position = P;
+    }
     for (int I = 0; I < NewEdges.Count(); ++I) {
         auto* A = static_cast<TXTEdge*>(OldEdges.Edge(I));
         auto* B = static_cast<TXTEdge*>(NewEdges.Edge(I));
-        A->ForceBezier = B->ForceBezier;
-        A->StartAddress = B->StartAddress;
-        A->EndAddress = B->EndAddress;
-        A->InvalidateSpline();
+        // The piece of a curve that did not change, between the same addresses, comes out as it
+        // did. An edge whose Bezier flag the last generation took back (a piece of several spans)
+        // is cut again: what comes before reads the piece as the flag of the options makes it.
+        const bool Same = KeepUnchanged && A->Curve != nullptr && Changed.count(A->Curve) == 0 &&
+                          A->StartAddress == B->StartAddress && A->EndAddress == B->EndAddress &&
+                          A->ForceBezier == B->ForceBezier && A->HasSpline();
+        if (!Same) {
+            std::unique_ptr<TXTBSpline> Before = A->HasSpline() ? A->GetSpline().Clone() : nullptr;
+            A->ForceBezier = B->ForceBezier;
+            A->StartAddress = B->StartAddress;
+            A->EndAddress = B->EndAddress;
+            A->InvalidateSpline();
+            if (!KeepUnchanged || Before == nullptr || !SameSpline(Before->Spline(), A->GetSpline().Spline()))
+                FChangedEdges.insert(A);
+        }
         // The ribbons start empty, as on new fins.
         A->XTFin1()->SetRibbon(std::make_unique<TXTBSpline>());
         A->XTFin2()->SetRibbon(std::make_unique<TXTBSpline>());
     }
-    // The normals follow the new positions, as the face finder leaves them.
-    for (int I = 0; I < OldVertices.Count(); ++I) OldVertices.Vertex(I)->UpdateNormal();
+    // The normals follow the new positions, as the face finder leaves them. A normal is worked out
+    // from the directions of the edges at its vertex and, at a vertex of two edges, the corners of
+    // a face there: where none of these changed it stays.
+    std::unordered_set<const TVertex*> Touched = Moved;
+    for (const TEdge* E : FChangedEdges)
+        for (const TFin* F : {E->Fin1(), E->Fin2()})
+            if (F->GetVertex() != nullptr) Touched.insert(F->GetVertex());
+    const auto FaceTouched = [&](const TFace* Face) {
+        if (Face == nullptr) return false;
+        for (const TFin* F : Face->Fins())
+            if (Touched.count(F->GetVertex()) != 0) return true;
+        return false;
+    };
+    for (int I = 0; I < OldVertices.Count(); ++I) {
+        TVertex* V = OldVertices.Vertex(I);
+        bool Again = !KeepUnchanged || Touched.count(V) != 0;
+        if (!Again && V->EdgeCount() == 2) {
+            const TEdge* First = V->FirstEdge();
+            Again = First == nullptr || FaceTouched(First->Fin1()->GetFace()) || FaceTouched(First->Fin2()->GetFace());
+        }
+        if (Again) V->UpdateNormal();
+    }
+    if (!KeepUnchanged)
+        for (int I = 0; I < OldEdges.Count(); ++I) FChangedEdges.insert(OldEdges.Edge(I));
     return true;
+}
+
+std::unordered_set<const TXTCurve*> TXTSurface::ChangedCurves(const std::vector<double>& Inputs,
+                                                              const std::vector<std::size_t>& Offsets) const {
+    std::unordered_set<const TXTCurve*> Changed;
+    const bool Comparable = !FNetworkInputs.empty() && FNetworkOffsets.size() == Offsets.size();
+    for (std::size_t I = 0; I + 1 < Offsets.size(); ++I) {
+        const TXTCurve* C = FNetworkCurves[I];
+        if (C == nullptr) continue;
+        const bool Same = Comparable && Offsets[I + 1] - Offsets[I] == FNetworkOffsets[I + 1] - FNetworkOffsets[I] &&
+                          std::equal(Inputs.begin() + static_cast<std::ptrdiff_t>(Offsets[I]),
+                                     Inputs.begin() + static_cast<std::ptrdiff_t>(Offsets[I + 1]),
+                                     FNetworkInputs.begin() + static_cast<std::ptrdiff_t>(FNetworkOffsets[I]));
+        if (!Same) Changed.insert(C);
+    }
+    return Changed;
 }
 
 void TXTSurface::Report(const TInfoMessage& Message) {
@@ -539,6 +618,10 @@ void TXTSurface::OpenOverlappingFace() {
     // ends, not a face of it. Or it takes the outline for a face and leaves a face with inward
     // corners (a U round other faces) as the open boundary. The largest face is that loop when the
     // others, seen from it, cover it as a single sheet facing the other way.
+    // The areas of the last generation hold for the faces kept with all their edges.
+    std::vector<TMVector> Known = std::move(FLoopAreas);
+    FLoopAreas.clear();
+    if (!FFacesKept || Known.size() != static_cast<std::size_t>(Faces.Count())) Known.clear();
     if (Faces.Count() < 3) return;
     int Exterior = -1;
     for (int I = 0; I < Faces.Count(); ++I)
@@ -549,9 +632,14 @@ void TXTSurface::OpenOverlappingFace() {
     std::vector<TMVector> Area;
     std::size_t Largest = 0;
     for (int I = 0; I < Faces.Count(); ++I) {
-        Area.push_back(LoopArea(*Faces.Face(I)));
+        TFace* F = Faces.Face(I);
+        const bool Kept = !Known.empty() && std::none_of(F->Fins().begin(), F->Fins().end(), [this](const TFin* Fin) {
+            return EdgeChanged(Fin->GetEdge());
+        });
+        Area.push_back(Kept ? Known[static_cast<std::size_t>(I)] : LoopArea(*F));
         if (VectorLength(Area.back()) > VectorLength(Area[Largest])) Largest = Area.size() - 1;
     }
+    FLoopAreas = Area;
     if (static_cast<int>(Largest) == Exterior) return;
     TMVector Others{0, 0, 0};
     double Sheet = 0;
@@ -615,11 +703,12 @@ void TXTSurface::BuildCrossTangents() {
         if (auto* E = dynamic_cast<TXTEdge*>(Edges.Edge(I)); E != nullptr && E->Curve != nullptr)
             EdgesOf[E->Curve].push_back(E);
     static const std::vector<TXTEdge*> None;
+    TFinDirections Known;
     for (int I = 0; I < Curves().Count(); ++I)
         if (TXTCurve* C = Curves().Curve(I)) {
             const auto It = EdgesOf.find(C);
             GenerateCrossBoundaryTangents(*C, It == EdgesOf.end() ? None : It->second,
-                                          Options().LinearTangentInterpolation, Routine);
+                                          Options().LinearTangentInterpolation, Routine, &Known);
         }
 }
 
@@ -671,8 +760,9 @@ bool SameInputs(const std::vector<double>& Then, const std::vector<double>& Now)
 
 }  // namespace
 
-std::vector<double> TXTSurface::NetworkInputs(std::vector<std::vector<TBeadAddress>>& Cuts) {
+std::vector<double> TXTSurface::NetworkInputs(std::vector<std::vector<TBeadAddress>>& Cuts, std::vector<std::size_t>& Offsets) {
     std::vector<double> Inputs;
+    Offsets.clear();
     std::vector<const TXTCurve*> Listed;
     std::vector<std::string> Names;
     std::vector<double> Parameters;
@@ -680,6 +770,7 @@ std::vector<double> TXTSurface::NetworkInputs(std::vector<std::vector<TBeadAddre
     for (int I = 0; I < Curves().Count(); ++I) {
         TXTCurve* C = Curves().Curve(I);
         Listed.push_back(C);
+        Offsets.push_back(Inputs.size());
         if (!C) continue;
         Names.push_back(C->GetName());
         CollectCuts(*C, Cuts[static_cast<std::size_t>(I)]);
@@ -694,6 +785,7 @@ std::vector<double> TXTSurface::NetworkInputs(std::vector<std::vector<TBeadAddre
             Inputs.insert(Inputs.end(), Parameters.begin(), Parameters.end());
         }
     }
+    Offsets.push_back(Inputs.size());
     FCutCurves.clear();
     // Another curve at the place of one that went, or a curve renamed, reads differently.
     if (Listed != FNetworkCurves || Names != FNetworkNames) {

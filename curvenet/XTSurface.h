@@ -202,7 +202,11 @@ private:
     void RegenerateCurves();
     // What the whole generation reads of the curves: each curve's name, flags and spans, and where
     // each span is cut (Cuts gets the cuts of each curve of the list, by entry).
-    std::vector<double> NetworkInputs(std::vector<std::vector<TBeadAddress>>& Cuts);
+    // Offsets gets where each curve's part of the inputs starts, by entry, and their end last.
+    std::vector<double> NetworkInputs(std::vector<std::vector<TBeadAddress>>& Cuts, std::vector<std::size_t>& Offsets);
+    // The curves whose part of Inputs (at Offsets) differs from the last complete generation's.
+    std::unordered_set<const TXTCurve*> ChangedCurves(const std::vector<double>& Inputs,
+                                                      const std::vector<std::size_t>& Offsets) const;
     // Cuts every span of every curve into edges at Cuts (by entry of the list), then drops the
     // dangling vertices.
     void BuildEdges(const std::vector<std::vector<TBeadAddress>>& Cuts);
@@ -224,8 +228,12 @@ private:
     // Carries the geometry of the edges just cut (Fresh) over to the previous manifold when both
     // have the same vertices and edges, numbered alike, and keeps its faces: the same loops, where
     // the finder, which weighs edge lengths, might start a loop at another side or run it the
-    // other way. False, and nothing changed, otherwise.
-    bool KeepFaces(TManifold& Previous, TManifold& Fresh);
+    // other way. False, and nothing changed, otherwise. An edge of a curve that did not change
+    // keeps its spline; the others are cut again, and those whose piece came out otherwise are
+    // noted in FChangedEdges. Normals are worked out again where they can have changed.
+    bool KeepFaces(TManifold& Previous, TManifold& Fresh, const std::unordered_set<const TXTCurve*>& Changed);
+    // Whether the edge's spline may differ from the last generation's.
+    bool EdgeChanged(const TEdge* E) const { return !FFacesKept || FChangedEdges.count(E) != 0; }
     std::unique_ptr<TManifold> NewManifold();
 
     std::unique_ptr<TManifold> FManifold;
@@ -248,7 +256,13 @@ private:
     // The inputs of the last complete generation with the curves they were read from, and every
     // message it gave: a regeneration that reads the same inputs keeps all it made.
     std::vector<double> FNetworkInputs;
+    std::vector<std::size_t> FNetworkOffsets;
     std::vector<const TXTCurve*> FNetworkCurves;
+    // Whether this generation kept the last one's faces, and then the edges whose splines changed.
+    bool FFacesKept = false;
+    std::unordered_set<const TEdge*> FChangedEdges;
+    // Each face's loop area as the outline test last worked it out, by face.
+    std::vector<TMVector> FLoopAreas;
     std::vector<std::string> FNetworkNames;
     std::vector<TInfoMessage> FMessages;
 };
