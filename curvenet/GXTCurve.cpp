@@ -131,7 +131,18 @@ template <class F>
 void TGeoXTCurve::Change(F Body) {
     BeginChange();
     Undraw();
-    Body();
+    // A change after which the curve cannot be built (a span of more points than the knots of a
+    // B-spline allow) is taken back: the curve could be written, but never read again.
+    TXTCurve Before;
+    Before.Assign(*FCurve);
+    try {
+        Body();
+        FCurve->Rebuild();
+    } catch (const EGeometryError&) {
+        FCurve->Assign(Before);
+        EndChange();
+        throw;
+    }
     EndChange();
     InvalidateViews();
 }
@@ -578,7 +589,7 @@ void TGeoXTCurve::Query(TGeometryQuery& Query) {
 
 void TGeoXTCurve::HandleMessage(TGeoMessage& Message) {
     TGeoDraggableCurve::HandleMessage(Message);
-    if (dynamic_cast<TGeoPostCopyMessage*>(&Message) != nullptr)
+    if (dynamic_cast<TGeoPostCopyMessage*>(&Message) != nullptr || dynamic_cast<TGeoSurroundingsFound*>(&Message) != nullptr)
         FCurve->ResolveReferences();
     else if (dynamic_cast<TGeoPostPasteMessage*>(&Message) != nullptr)
         FCurve->CheckReferences();
@@ -816,6 +827,9 @@ void InstallXTCurveMaker() {
             AddCurveConstraint<TXTCubicSplineConstraint>(C);
         else if (Shape == TXTCurveShape::Polyline)
             AddCurveConstraint<TXTPolylineConstraint>(C);
+        // Built before it joins a document: a curve that cannot be built is refused with the
+        // kernel's message, as it could be written but never read again.
+        C.Rebuild();
         return Entity;
     });
 }

@@ -159,6 +159,12 @@ TGeoXTSurface::TGeoXTSurface()
         AddToRenderer();
         SendMessage(std::make_unique<TGeoXTSurfaceUpdate>());
     };
+    // Outside any list, or among the members of a closed group (which undo, copies and the clipboard
+    // take away from the curves around it), a name not found now is not a lost curve.
+    FSurface->KeepsUnfoundNames = [this] {
+        const TGeometryList* List = GetOwnerList();
+        return List == nullptr || GroupOfMemberList(*List) != nullptr;
+    };
     FSurface->IsKeptName = [this](const std::string& Name) {
         const TGeometryList* List = GetOwnerList();
         if (List == nullptr) return false;
@@ -178,6 +184,8 @@ TGeoXTSurface::~TGeoXTSurface() {
     FSurface->OnChange = nullptr;
     FSurface->OnLosingInput = nullptr;
     FSurface->OnRegenerated = nullptr;
+    FSurface->KeepsUnfoundNames = nullptr;
+    FSurface->IsKeptName = nullptr;
     FEditor.reset();
     FSurface.reset();
 }
@@ -690,6 +698,8 @@ void TGeoXTSurface::HandleMessage(TGeoMessage& Message) {
         SetSelected(true);
     else if (dynamic_cast<TGeoPostCopyMessage*>(&Message) != nullptr)
         FSurface->ResolveReferences();
+    else if (dynamic_cast<TGeoSurroundingsFound*>(&Message) != nullptr)
+        for (int I = 0; I < FSurface->Curves().Count(); ++I) FSurface->Curves().Items(I);
 }
 
 void TGeoXTSurface::BeginDrag(TPoint, const TMVector&, IGraphics&, TShiftState, const TMVector&) {

@@ -1,6 +1,7 @@
 #include "curvenet/XTReferencePoints.h"
 
 #include <cmath>
+#include <utility>
 
 #include "curvenet/XTCurve.h"
 #include "foundation/TextUtils.h"
@@ -287,6 +288,7 @@ void TXTBead::ReadReferenceText(const std::string& Text) {
     const double T = ParseFloat(Trim(Text.substr(Colon + 1, Blank == std::string::npos ? std::string::npos
                                                                                         : Blank - Colon - 1)));
     FAddress = MakeBeadAddress(Segment, T);
+    FRead = true;
     const std::size_t Curve = Text.find("Curve");
     if (Curve != std::string::npos) Reference().SetName(Trim(Text.substr(Curve + 5)));
 }
@@ -294,6 +296,9 @@ void TXTBead::ReadReferenceText(const std::string& Text) {
 void TXTBead::Update() {
     TXTCurveRepresentation* Host = IsReleased() ? nullptr : HostCurve();
     if (!Host) return;
+    const bool Read = std::exchange(FRead, false);
+    const TBeadAddress ReadAddress = FAddress;
+    const TMVector ReadPosition = FPosition;
     TXTCurve* Curve = HoldingCurve();
     const TXTPlaneConstraint* Plane = Curve ? Curve->Constraints().PlaneConstraint() : nullptr;
     if (Plane && Plane->Direction != pdNone) {
@@ -303,6 +308,21 @@ void TXTBead::Update() {
         if (IsValidAddress(A)) FAddress = A;
     }
     Host->F(FAddress, FPosition);
+    if (!Read) return;
+    // What six decimals of the position, of the host's points and of the address can move the bead.
+    TBeadAddress Before = FAddress, After = FAddress;
+    Before.T -= 5e-7;
+    After.T += 5e-7;
+    TMVector P0, P1;
+    Host->F(Before, P0);
+    Host->F(After, P1);
+    const double Allowed = 2e-6 + VectorLength(VectorFromTo(P0, P1));
+    if (std::fabs(FPosition.X - ReadPosition.X) <= Allowed && std::fabs(FPosition.Y - ReadPosition.Y) <= Allowed &&
+        std::fabs(FPosition.Z - ReadPosition.Z) <= Allowed && std::fabs(FAddress.T - ReadAddress.T) <= 1e-6 &&
+        FAddress.SegmentIndex == ReadAddress.SegmentIndex) {
+        FAddress = ReadAddress;
+        FPosition = ReadPosition;
+    }
 }
 
 void TXTBead::SlideTo(const TMVector& P, int Axis) {

@@ -90,6 +90,9 @@ public:
     void ReadReferenceText(const std::string& Text) override;
 
     // The position at the address (moved along the host to the curve's plane first, when it has one).
+    // Read from a file, the bead keeps the position and address it was written with the first time,
+    // when they differ from the host's by no more than the file's six decimals explain: so that a
+    // document opened and saved gives back the file it was read from.
     void Update() override;
     // Slides to the host's place nearest to V.
     void SetPosition(const TMVector& V) override;
@@ -105,6 +108,8 @@ private:
     // The address still puts the bead where it is on the host's current spans.
     bool StillOnHost(TXTCurveRepresentation& Host) const;
     TBeadAddress FAddress = InvalidBeadAddress;
+    // Set when the address was read from a file, until the next Update.
+    bool FRead = false;
 };
 
 // A point that repeats a vertex of its host.

@@ -106,6 +106,7 @@ void TXTSurfaceBase::DoChange() {
 void TXTSurfaceBase::Clear() { FCurves->Clear(); }
 
 void TXTSurfaceBase::DropUnresolvedCurves() {
+    if (KeepsUnfoundNames && KeepsUnfoundNames()) return;
     for (int I = FCurves->Count() - 1; I >= 0; --I) {
         if (I >= FCurves->Count() || FCurves->Items(I)) continue;
         if (IsKeptName && IsKeptName(FCurves->Reference(I).GetName())) continue;

@@ -51,6 +51,10 @@ public:
     TXTSurfaceBase();
     ~TXTSurfaceBase() override;
 
+    // Whether a curve name that finds no curve now is kept all the same, because not every curve
+    // it may name can be looked for (set by the entity that holds the surface).
+    std::function<bool()> KeepsUnfoundNames;
+
     // Called after every regeneration, also one that a message stopped.
     std::function<void(TXTSurfaceBase*)> OnRegenerated;
 
@@ -106,7 +110,8 @@ protected:
     bool FGenerated = false;
 
 private:
-    // Deletes the entries that do not resolve, naming each on the console.
+    // Deletes the entries that do not resolve, naming each on the console; nothing while
+    // KeepsUnfoundNames says so.
     void DropUnresolvedCurves();
 
     std::unique_ptr<TXTCurveReferences> FCurves;

@@ -101,6 +101,10 @@ class TGeoPreCopyMessage : public TGeoMessage {};
 class TGeoPostCopyMessage : public TGeoMessage {};
 class TGeoPrePasteMessage : public TGeoMessage {};
 class TGeoPostPasteMessage : public TGeoMessage {};
+// Sent to the members of a closed group when the group is put into a list: names of entities around
+// the group that they could not find before may be found now. Nothing is given up for a name that is
+// still not found.
+class TGeoSurroundingsFound : public TGeoMessage {};
 
 // ---- Hooks ----
 

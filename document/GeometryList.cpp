@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "document/GeometryReference.h"
+#include "document/MemberLists.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
@@ -552,7 +553,16 @@ void TGeometryList::SetProjectOptions(TProjectOptions Value) {
 
 TContours* TGeometryList::GetContours() { return nullptr; }
 TFrames* TGeometryList::GetFrames() { return nullptr; }
-void TGeometryList::BeforeChange(TGeometry&) {}
+void TGeometryList::BeforeChange(TGeometry&) {
+    if (TGeometry* Group = GroupOfMemberList(*this)) Group->RecordChange();
+}
+
+void TGeometryList::BeforeFollowingChange(TGeometry& Entity) {
+    if (TGeometry* Group = GroupOfMemberList(*this))
+        Group->RecordFollowingChange();
+    else
+        BeforeChange(Entity);
+}
 
 void TGeometryList::Added(TGeometry& Entity) {
     Entity.SetOwnerList(this);

@@ -55,10 +55,12 @@ public:
     virtual void SetProjectOptions(TProjectOptions Value);
     virtual TContours* GetContours();
     virtual TFrames* GetFrames();
-    // An undoable entity is about to change.
+    // An undoable entity is about to change. A member of a closed group changes with its group: the
+    // group's change is recorded.
     virtual void BeforeChange(TGeometry& Entity);
-    // An undoable entity is about to change along with another one; BeforeChange unless overridden.
-    virtual void BeforeFollowingChange(TGeometry& Entity) { BeforeChange(Entity); }
+    // An undoable entity is about to change along with another one; BeforeChange unless overridden
+    // (the group's following change for a member of a closed group).
+    virtual void BeforeFollowingChange(TGeometry& Entity);
     virtual void Added(TGeometry& Entity);
     // Entity left the list and is about to be freed.
     virtual void Removed(TGeometry& Entity);

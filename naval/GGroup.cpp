@@ -404,6 +404,15 @@ bool TGeoClosedGroup::InRect(const TRect& Rect, IGraphics& View) {
 
 void TGeoClosedGroup::Query(TGeometryQuery& Query) { FMembers->Query(Query, false); }
 
+void TGeoClosedGroup::SetOwnerList(TGeometryList* List) {
+    TGeoGroup::SetOwnerList(List);
+    if (List == nullptr) return;
+    for (int I = 0; I < FMembers->Count(); ++I) {
+        TGeoSurroundingsFound Message;
+        FMembers->Items(I).HandleMessage(Message);
+    }
+}
+
 void TGeoClosedGroup::HandleMessage(TGeoMessage& Message) {
     TGeoGroup::HandleMessage(Message);
     if (dynamic_cast<TGeoSelectClosedGroups*>(&Message) != nullptr) SetSelected(true);

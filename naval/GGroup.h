@@ -117,6 +117,8 @@ public:
     void AddMenuItems(TMenuItem& Root) override;
     void SaveToText(TTextWriter& Out) override;
     void LoadFromText(TTextReader& In) override;
+    // Put into a list, the members find the entities around the group that they name.
+    void SetOwnerList(TGeometryList* List) override;
 
 private:
     std::unique_ptr<TGeometryList> FMembers;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <type_traits>
 #include <vector>
 
@@ -69,16 +71,30 @@ void UpdateKnotVector(TKnotType Type, int n, int k, TKnotArray& Knots) {
     }
 }
 
-// The knots of a reversed direction of N knots: u'(i) = u(N) - u(N + 1 - i); a parameter t becomes
-// u(N) - t, so the limits Min and Max of the range trade places the same way.
+// The knots of a reversed direction of N knots, mirrored about the middle of the vector so that they
+// keep their range: u'(i) = u(1) + u(N) - u(N + 1 - i), the end values trading places exactly. A
+// parameter t becomes u(1) + u(N) - t, so the limits Min and Max of the range trade places the same
+// way. A mirrored value is rounded to 14 significant digits of the vector's larger end, far below
+// any spacing of knots but far above the rounding of the sum, so that a second reversal gives back
+// knots and limits as they were typed or read rather than a rounding away from them.
 void ReverseDirection(TKnotArray& Knots, int N, double& Min, double& Max) {
     const TKnotArray Old = Knots;
-    const double Last = Old[static_cast<std::size_t>(N - 1)];
-    for (int i = 1; i <= N; ++i)
-        Knots[static_cast<std::size_t>(i - 1)] = Last - Old[static_cast<std::size_t>(N - i)];
+    const double First = Old[0], Last = Old[static_cast<std::size_t>(N - 1)];
+    const double Scale = std::max(std::fabs(First), std::fabs(Last));
+    const int Decimals = Scale > 0 && std::isfinite(Scale) ? std::clamp(13 - static_cast<int>(std::floor(std::log10(Scale))), 0, 300) : -1;
+    const auto Rounded = [Decimals](double T) {
+        char Text[400];
+        double Result = T;
+        if (Decimals < 0 || !std::isfinite(T)) return T;
+        const auto Written = std::to_chars(Text, Text + sizeof Text, T, std::chars_format::fixed, Decimals);
+        if (Written.ec == std::errc() && std::from_chars(Text, Written.ptr, Result).ec == std::errc()) return Result;
+        return T;
+    };
+    const auto Mirror = [&](double T) { return T == First ? Last : T == Last ? First : Rounded((First + Last) - T); };
+    for (int i = 1; i <= N; ++i) Knots[static_cast<std::size_t>(i - 1)] = Mirror(Old[static_cast<std::size_t>(N - i)]);
     const double OldMin = Min;
-    Min = Last - Max;
-    Max = Last - OldMin;
+    Min = Mirror(Max);
+    Max = Mirror(OldMin);
 }
 
 // A text after "=", trimmed, as a real with full precision.

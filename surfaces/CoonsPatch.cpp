@@ -161,13 +161,16 @@ bool TCoonsPatchEdge::EndMoved(const TCoonsPatchVertex* V) const {
     if (V == nullptr || (V != FStartVertex && V != FEndVertex)) return false;
     // The end that lies at V, as EndPoint takes it, so that a flipped edge reports the end that
     // really moved.
+    // A curve turned end for end keeps both ends where they were.
+    if (CurveEndsSwapped(FCurve, FStored.get())) return false;
     return CurveEndMoved(FCurve, FStored.get(), (V == FStartVertex) != FFlipped);
 }
 
 TRPoint* TCoonsPatchEdge::EndPoint(const TCoonsPatchVertex* V) const {
     if (FCurve == nullptr || FCurve->Count() == 0 || V == nullptr) return nullptr;
     if (V != FStartVertex && V != FEndVertex) return nullptr;
-    return (V == FStartVertex) != FFlipped ? FCurve->First() : FCurve->Last();
+    const bool Turned = FFlipped != CurveEndsSwapped(FCurve, FStored.get());
+    return (V == FStartVertex) != Turned ? FCurve->First() : FCurve->Last();
 }
 
 bool TCoonsPatchEdge::IsComplete() const {
@@ -175,7 +178,10 @@ bool TCoonsPatchEdge::IsComplete() const {
 }
 
 void TCoonsPatchEdge::Update() {
-    if (FCurve != nullptr) FStored->Assign(*FCurve);
+    if (FCurve == nullptr) return;
+    // The curve was turned end for end: the edge runs the same way along the other end.
+    if (CurveEndsSwapped(FCurve, FStored.get())) FFlipped = !FFlipped;
+    FStored->Assign(*FCurve);
 }
 
 // ---- Lists ----

@@ -141,6 +141,14 @@ bool CurveEndMoved(const TBSpline* Curve, const TBSpline* Stored, bool First) {
                  : !PointsEqual(*Curve->Last(), *Stored->Last(), TinyValue);
 }
 
+bool CurveEndsSwapped(const TBSpline* Curve, const TBSpline* Stored) {
+    constexpr double TinyValue = 1e-30;
+    if (Curve == nullptr || Stored == nullptr || Curve->Count() < 2 || Stored->Count() < 2) return false;
+    return !PointsEqual(*Curve->First(), *Curve->Last(), TinyValue) &&
+           PointsEqual(*Curve->First(), *Stored->Last(), TinyValue) &&
+           PointsEqual(*Curve->Last(), *Stored->First(), TinyValue);
+}
+
 void JoinMovedEnds(TRPoint* P1, bool Moved1, TRPoint* P2, bool Moved2) {
     if (P1 == nullptr || P2 == nullptr) return;
     if (Moved1 && Moved2) {
@@ -498,13 +506,16 @@ bool TNPatchEdge::EndMoved(const TNPatchVertex* V) const {
     if (V != FStartVertex && V != FEndVertex) return false;
     // The end of the caller's curve that lies at V, as EndPoint takes it, so that a flipped edge
     // reports the end that really moved.
+    // A curve turned end for end keeps both ends where they were.
+    if (CurveEndsSwapped(FCurve, FStored.get())) return false;
     return CurveEndMoved(FCurve, FStored.get(), (V == FStartVertex) != FFlipped);
 }
 
 TRPoint* TNPatchEdge::EndPoint(const TNPatchVertex* V) const {
     if (FCurve == nullptr || FCurve->Count() == 0) return nullptr;
     if (V != FStartVertex && V != FEndVertex) return nullptr;
-    const bool First = (V == FStartVertex) != FFlipped;
+    const bool Turned = FFlipped != CurveEndsSwapped(FCurve, FStored.get());
+    const bool First = (V == FStartVertex) != Turned;
     return First ? FCurve->First() : FCurve->Last();
 }
 
@@ -512,6 +523,8 @@ void TNPatchEdge::Update() {
     if (FStartVertex != nullptr && FEndVertex != nullptr)
         Midpoint = VectorMidpoint(FStartVertex->Position, FEndVertex->Position);
     if (!FPatch->GetDetectChanges() || FCurve == nullptr) return;
+    // The curve was turned end for end: the edge runs the same way along the other end.
+    if (CurveEndsSwapped(FCurve, FStored.get())) FFlipped = !FFlipped;
     DropSnapshots();
     if (FStored != nullptr)
         FStored->Assign(*FCurve);

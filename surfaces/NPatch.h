@@ -324,6 +324,10 @@ bool NPatchCurvesClosed(const TBSplines& Curves);
 // point when First, else its last) differs from the stored copy's (within 1e-30): false without
 // either curve or with an empty one.
 bool CurveEndMoved(const TBSpline* Curve, const TBSpline* Stored, bool First);
+// Whether the caller's curve is the stored copy turned end for end ("Reverse Points Order"): its
+// first point is the copy's last and its last the copy's first (within 1e-30), and the two differ.
+// Its ends did not move: they only changed places.
+bool CurveEndsSwapped(const TBSpline* Curve, const TBSpline* Stored);
 // Joins two curve ends at one vertex after a move: the moved end is copied onto the other, or both
 // go to their midpoint when both moved. Nothing when neither moved or an end is missing.
 void JoinMovedEnds(TRPoint* P1, bool Moved1, TRPoint* P2, bool Moved2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -479,6 +480,58 @@ TEST_F(GXTCurveTest, ASnappedDragIsOneUndoStep) {
     Doc.Undo();
     EXPECT_EQ(SavedText(Doc), Before);
     EXPECT_FALSE(Doc.CanUndo());
+}
+
+// Whatever the number of points, a network curve is made only when it can be built, so that what is
+// written reads back: a curve that cannot be built is refused with the kernel's message and the
+// document stays as it was; one that can is written and reads back to the same text.
+TEST_F(GXTCurveTest, LongCurvesAreMadeOnlyWhenTheyReadBack) {
+    const struct {
+        const char* Item;
+        int Points;
+    } Cases[] = {{"Create D-Azadavaz Curve (Cubic Spline)", 497}, {"Create D-Azadavaz Curve (Cubic Spline)", 498},
+                 {"Create D-Azadavaz Curve (Cubic Spline)", 799}, {"Create D-Azadavaz Curve (Polyline)", 799},
+                 {"Create D-Azadavaz Curve (Polyline)", 600}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string(Case.Item) + ", " + std::to_string(Case.Points) + " points");
+        Doc.Clear();
+        auto Line = std::make_unique<TGeoPline>();
+        for (int I = 0; I < Case.Points; ++I) Line->Polyline().AddVector({0.1 * I, std::sin(0.05 * I), 1.2});
+        Line->SetName("Chine");
+        TGeoPline* P = static_cast<TGeoPline*>(Doc.Add(std::move(Line)));
+        const std::string Before = SavedText(Doc);
+        bool Refused = false;
+        try {
+            P->PopupMenu()->Find(Case.Item)->Click();
+        } catch (const EGeometryError& Error) {
+            Refused = true;
+            EXPECT_NE(std::string(Error.what()).find("more than the limit of 499"), std::string::npos) << Error.what();
+        }
+        if (Refused) {
+            EXPECT_EQ(SavedText(Doc), Before);
+            continue;
+        }
+        const std::string Made = SavedText(Doc);
+        TGeometryInterface Again;
+        TTextReader In(Made);
+        Again.LoadFromText(In);
+        EXPECT_EQ(SavedText(Again), Made);
+        // Taking the polyline shape off leaves a free curve of the same points: refused when it
+        // cannot be built, and then nothing changes.
+        auto* Curve = dynamic_cast<TGeoXTCurve*>(&Doc.Items(Doc.Count() - 1));
+        ASSERT_NE(Curve, nullptr);
+        if (TXTPolylineConstraint::CurveState(Curve->Curve()) != csPresent) continue;
+        try {
+            Curve->TogglePolyline();
+        } catch (const EGeometryError&) {
+            EXPECT_EQ(SavedText(Doc), Made) << "a refused change is taken back";
+        }
+        const std::string Toggled = SavedText(Doc);
+        TGeometryInterface Third;
+        TTextReader In3(Toggled);
+        Third.LoadFromText(In3);
+        EXPECT_EQ(SavedText(Third), Toggled);
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include "document/DocumentFixture.h"
 #include "document/GeoFace.h"
+#include "document/GeometryClasses.h"
 #include "document/TestPoint.h"
 #include "foundation/Console.h"
 #include "foundation/MacroFile.h"
@@ -41,10 +42,19 @@ const fs::path NetworkHull = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document"
 // The every-kind document with open groups inside open groups, a closed group inside a closed group, and
 // names holding "=" (a polyline, a curve of a Coons patch, an open group).
 const fs::path RichDocument = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "rich-document.geo";
+// The network surface Panel on the curves Rib1-4, Spine and Gunwale.
+const fs::path SmallNetwork = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "small-network.geo";
+// A weighted N-sided patch Cover on the B-splines C1-C4, and polylines Q1-Q4 along them.
+const fs::path WeightedPatch = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "weighted-patch.geo";
+// A Coons patch on four B-splines.
+const fs::path CoonsBoundaries = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "coons-boundaries.geo";
+// The entities whose undo or reopening went wrong before (see EveryKindOfEditOnTheHardDocument).
+const fs::path HardDocument = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "walk-kinds.geo";
 // Three Tarvo curves and the hull on them.
 const fs::path TarvoHull = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo";
 
-// One user action: a macro (lines joined by ';'), or "POPUP <entity>:<item>".
+// One user action: a macro (lines joined by ';'), "POPUP <entity>:<item>", or a macro that selects
+// ending in ";MENU <item>", the item of the menu offered for the selection.
 using TEdit = std::string;
 
 class UndoRoundTrip : public TDocumentFixture {
@@ -58,9 +68,19 @@ protected:
                 Item->Click();
                 return true;
             }
+            if (const std::size_t Menu = Edit.find(";MENU "); Menu != std::string::npos) {
+                RunMacro(Doc, Edit.substr(0, Menu), true);
+                TMenuItem Items;
+                GGeometryClasses->AddGroupMenuItems(Items, Doc);
+                TMenuItem* Item = Items.Find(Edit.substr(Menu + 6));
+                if (Item == nullptr || !Item->Enabled) return false;
+                Item->Click();
+                return true;
+            }
             RunMacro(Doc, Edit, true);
             return true;
-        } catch (const std::exception&) {
+        } catch (const std::exception& E) {
+            if (std::getenv("SARNOVA_UNDO_LOG") != nullptr) std::fprintf(stderr, "ERROR %s\n", E.what());
             return false;
         }
     }
@@ -88,7 +108,8 @@ protected:
             if (std::getenv("SARNOVA_UNDO_LOG") != nullptr) std::fprintf(stderr, "EDIT %s\n", Edit.c_str());
             const int StepsBefore = Doc.GetUndoManager().GetUndoStack().Count();
             const std::string Before = Text(Doc);
-            Apply(Doc, Edit);
+            const bool Applied = Apply(Doc, Edit);
+            if (std::getenv("SARNOVA_UNDO_LOG") != nullptr && !Applied) std::fprintf(stderr, "REFUSED %s\n", Edit.c_str());
             ASSERT_EQ(Doc.GetUndoManager().GetGroupDepth(), 0) << "a group stays open after " << Edit;
             // Every step on its own: one undo gives back the text before the edit, one redo the text after.
             if (Doc.GetUndoManager().GetUndoStack().Count() != StepsBefore + 1) continue;
@@ -178,6 +199,19 @@ TEST_F(UndoRoundTrip, KnownCases) {
         {"flatten a group of groups", {"SELECT NONE;SELECT Spaces;SELECT Outer;SCALE X=0 Y=1 Z=1"}, RichDocument},
         // Names made unique by NAME= stay as they are through undo and redo.
         {"rename onto a name in use", {"Line.NAME=Stem", "Stem.NAME=Line"}},
+        // The surface's copy in the group finds its curves outside the group through undo and redo.
+        {"a network surface taken into a closed group, then out",
+         {"SELECT Panel,Rib3;MENU Create Closed Group", "POPUP Group1:Explode",
+          "SELECT Panel,Spine;MENU Create Closed Group", "DELETE Rib1", "DELETE Gunwale"},
+         SmallNetwork},
+        // A boundary turned end for end keeps its ends where they were: the patch joins no ends, and the
+        // next edit's step holds nothing of the reversal.
+        {"reverse a boundary of a weighted N-sided patch, then other edits",
+         {"POPUP C3:Reverse Points Order", "POLYLINE Flag;8 0 0;9 1 0;END", "Flag.COLOR=Red", "POPUP C1:Reverse Points Order",
+          "SELECT NONE;SELECT C1;MOVE Y=0.5", "Flag.COLOR=Blue"},
+         WeightedPatch},
+        {"reverse a boundary of a Coons patch, then other edits",
+         {"POPUP Top:Reverse Points Order", "POLYLINE Flag;8 0 0;9 1 0;END", "Flag.COLOR=Red"}, CoonsBoundaries},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -190,8 +224,11 @@ TEST_F(UndoRoundTrip, KnownCases) {
 // Seeded random edits of the kinds a user makes.
 class TEditMaker {
 public:
-    // Rich adds flattening scales and every display switch the file keeps.
-    explicit TEditMaker(unsigned Seed, bool Rich = false) : Rng(Seed), Rich(Rich) {}
+    enum TKinds { Plain, Rich, Every };
+    // Rich adds flattening scales and every display switch the file keeps; Every adds to those the
+    // commands that reverse, convert and regroup, the menu of a selection of several entities, and
+    // names with "-", brackets and blanks.
+    explicit TEditMaker(unsigned Seed, TKinds Kinds = Plain) : Rng(Seed), Kinds(Kinds) {}
 
     TEdit Next(TGeometryInterface& Doc) {
         std::vector<std::string> Names;
@@ -201,7 +238,7 @@ public:
         const std::string Name = Names[Pick(Names.size())];
         const std::string Select = "SELECT NONE;SELECT " + Name + ";";
         const std::string Copy = Pick(2) == 0 ? " COPY" : "";
-        switch (Pick(Rich ? 10 : 8)) {
+        switch (Pick(Kinds == Every ? 14 : Kinds == Rich ? 10 : 8)) {
             case 0:
                 return Select + "MOVE X=" + Number(-2, 2) + " Y=" + Number(-2, 2) + Copy;
             case 1:
@@ -226,6 +263,36 @@ public:
                                                     "Show Direction", "Reverse in U", "Reverse in V", "Flip U-V"};
                 return "POPUP " + Name + ":" + Items[Pick(std::size(Items))];
             }
+            case 10: {
+                static const char* const Items[] = {"Reverse Points Order",
+                                                    "Reverse Point Order",
+                                                    "Negative Image",
+                                                    "Explode",
+                                                    "Create D-Azadavaz Curve (Polyline)",
+                                                    "Create D-Azadavaz Curve (Cubic Spline)",
+                                                    "Create D-Azadavaz Curve (BSpline)",
+                                                    "Convert to BSpline Curve",
+                                                    "Convert to Polyline Curve",
+                                                    "Convert TarvoCurve to BSpline",
+                                                    "Extrude Surface"};
+                return "POPUP " + Name + ":" + Items[Pick(std::size(Items))];
+            }
+            case 11: {
+                // Two to four entities, then an item of the menu offered for them.
+                std::string Macro = "SELECT NONE;SELECT " + Name;
+                for (std::size_t I = 0, N = 1 + Pick(3); I < N; ++I) Macro += "," + Names[Pick(Names.size())];
+                static const char* const Items[] = {"Create Closed Group", "Create Open Group", "Coons Patch",
+                                                    "N-Sided Patch", "Explode"};
+                const std::string Item = Items[Pick(std::size(Items))];
+                return Macro + ";MENU " + (Item == "Explode" ? "Explode " + Name : Item);
+            }
+            case 12: {
+                static const char* const Forms[] = {"%-2", "%-", "-%", "% - A", "%[2]", "(%)", "% ]", "[% x"};
+                std::string Form = Forms[Pick(std::size(Forms))];
+                return Name + ".NAME=" + Form.replace(Form.find('%'), 1, Name);
+            }
+            case 13:
+                return "SELECT NONE;SELECT " + Name + "," + Names[Pick(Names.size())] + ";MOVE Z=" + Number(-1, 1) + Copy;
             default: {
                 static const char* const Items[] = {"Show Outline",         "Show Parameters",
                                                     "Show Contours",        "Show Mesh",
@@ -246,7 +313,7 @@ private:
     }
 
     std::mt19937 Rng;
-    bool Rich;
+    TKinds Kinds;
 };
 
 int EditCount() {
@@ -293,8 +360,23 @@ TEST_F(UndoRoundTrip, RandomEditsOnARichDocument) {
     if (std::getenv("SARNOVA_UNDO_SEEDS") == nullptr) Rich.resize(3);
     for (unsigned Seed : Rich) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
-        TEditMaker Maker(Seed, true);
+        TEditMaker Maker(Seed, TEditMaker::Rich);
         RoundTrip(RichDocument, [&](TGeometryInterface& Doc, int I) { return I < Count ? Maker.Next(Doc) : TEdit(); });
+    }
+}
+
+// Every kind of edit on a document of the entities whose undo or reopening went wrong before: a network
+// surface in a closed group, a weighted N-sided patch, an image, openings between groups named with
+// "-", names with brackets, a twin name, a surface of custom knots, an extruded surface and 600-point
+// curves. Three seeds by default (SARNOVA_UNDO_EDITS and SARNOVA_UNDO_SEEDS as above).
+TEST_F(UndoRoundTrip, EveryKindOfEditOnTheHardDocument) {
+    const int Count = EditCount();
+    std::vector<unsigned> Chosen = Seeds();
+    if (std::getenv("SARNOVA_UNDO_SEEDS") == nullptr) Chosen.resize(3);
+    for (unsigned Seed : Chosen) {
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        TEditMaker Maker(Seed, TEditMaker::Every);
+        RoundTrip(HardDocument, [&](TGeometryInterface& Doc, int I) { return I < Count ? Maker.Next(Doc) : TEdit(); });
     }
 }
 

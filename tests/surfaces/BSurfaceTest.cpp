@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -553,6 +557,50 @@ TEST(BSplineSurfaceTest, EveryKnotKindKeepsItsShapeThroughReverseAndSwap) {
             ((*S).*Op.Operation)();
             EXPECT_EQ(SavedText(*S), SavedText(*Setup(Type)));
         }
+}
+
+// Knot vectors of every kind but Open that start anywhere, with decimals as typed: a reversal keeps
+// the vector on its own range (the first and last knots stay where they were) and mirrors the knots
+// and the limits about its middle, and a second one gives back the text the surface was written as.
+TEST(BSplineSurfaceTest, ReversingTwiceGivesBackKnotsThatStartAnywhere) {
+    std::mt19937 Random(101);
+    const auto Thousandths = [&](int Low, int High) { return std::uniform_int_distribution<int>(Low * 1000, High * 1000)(Random); };
+    for (int Case = 0; Case < 200; ++Case) {
+        const TKnotType Type = Case % 3 == 0 ? ktNonUniform : Case % 3 == 1 ? ktCustom : ktPeriodic;
+        auto S = MakeSurface(4 + Case % 3, 3, 3, 2, WavyPoint, Type);
+        const int N = S->NumU() + S->OrderU();
+        // Rising knots of three decimals, as typed, from an offset, some repeated.
+        const int Start = Thousandths(-500, 500);
+        std::vector<int> Typed;
+        while (static_cast<int>(Typed.size()) < N) Typed.push_back(Start + Thousandths(0, 300));
+        std::sort(Typed.begin(), Typed.end());
+        for (std::size_t i = 1; i < Typed.size(); ++i)
+            if (Random() % 4 == 0) Typed[i] = Typed[i - 1];
+        std::vector<double> Knots;
+        for (const int K : Typed) Knots.push_back(K / 1000.0);
+        for (int i = 0; i < N; ++i) S->SetKnotU(i + 1, Knots[static_cast<std::size_t>(i)]);
+        for (int i = 1; i <= S->NumV() + S->OrderV(); ++i) S->SetKnotV(i, i > 2 ? 1 : 0);
+        S->MinUParameter = (Typed[2] + (Typed[N - 3] - Typed[2]) / 4) / 1000.0;
+        S->MaxUParameter = Knots[N - 3];
+        S->MinVParameter = 0;
+        S->MaxVParameter = 1;
+        SCOPED_TRACE(SavedText(*S));
+        const std::string Written = SavedText(*S);
+        const double Min = S->MinUParameter;
+        S->ReverseU();
+        // The plain mirror: t -> first + last - t, the knots read backwards.
+        const double Sum = Knots.front() + Knots.back();
+        for (int i = 1; i <= N; ++i)
+            EXPECT_NEAR(S->KnotU(i), Sum - Knots[static_cast<std::size_t>(N - i)], 1e-9 * std::fabs(Sum) + 1e-12) << i;
+        EXPECT_EQ(S->KnotU(1), Knots.front());
+        EXPECT_EQ(S->KnotU(N), Knots.back());
+        if (Type == ktCustom) {
+            EXPECT_NEAR(S->MinUParameter, Sum - Knots[N - 3], 1e-9 * std::fabs(Sum) + 1e-12);
+            EXPECT_NEAR(S->MaxUParameter, Sum - Min, 1e-9 * std::fabs(Sum) + 1e-12);
+        }
+        S->ReverseU();
+        EXPECT_EQ(SavedText(*S), Written);
+    }
 }
 
 // ---- Text block ----
