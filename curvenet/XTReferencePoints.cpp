@@ -1,5 +1,6 @@
 #include "curvenet/XTReferencePoints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -310,13 +311,19 @@ void TXTBead::Update() {
     Host->F(FAddress, FPosition);
     if (!Read) return;
     // What six decimals of the position, of the host's points and of the address can move the bead.
-    TBeadAddress Before = FAddress, After = FAddress;
-    Before.T -= 5e-7;
-    After.T += 5e-7;
-    TMVector P0, P1;
-    Host->F(Before, P0);
-    Host->F(After, P1);
-    const double Allowed = 2e-6 + VectorLength(VectorFromTo(P0, P1));
+    // An address a rounding away may lie off the host's spans (a bead at an end): that side is left out.
+    double Reach = 0;
+    for (const double Step : {-5e-7, 5e-7}) {
+        TBeadAddress Near = FAddress;
+        Near.T += Step;
+        try {
+            TMVector P;
+            Host->F(Near, P);
+            Reach = std::max(Reach, VectorLength(VectorFromTo(FPosition, P)));
+        } catch (const std::exception&) {
+        }
+    }
+    const double Allowed = 2e-6 + 2 * Reach;
     if (std::fabs(FPosition.X - ReadPosition.X) <= Allowed && std::fabs(FPosition.Y - ReadPosition.Y) <= Allowed &&
         std::fabs(FPosition.Z - ReadPosition.Z) <= Allowed && std::fabs(FAddress.T - ReadAddress.T) <= 1e-6 &&
         FAddress.SegmentIndex == ReadAddress.SegmentIndex) {
