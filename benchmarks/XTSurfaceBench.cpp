@@ -218,28 +218,78 @@ void BuildSheet(TSurfaceNetwork& N, int Size, int Type) {
     N.Surface->Regenerate();
 }
 
-// What a one-vertex move costs against what it touches, on the sheet of N x N faces (the first
-// argument; the second the patch type, -1 the default scheme, 9 the Gregory N-sided patch). The loop
-// times the move of the middle vertex of the middle curve along the ship; the counters give, best of
-// three alternating rounds in thread time, the generation from scratch and the move in milliseconds,
-// the patches the move made anew ("touched"), and "per_touched": the move over the share of the
+// Faces of six sides laid like bricks on the sheet's shape, N rows of N: N + 1 curves along the
+// ship, each with a vertex every half face; between each two of them short curves across a face
+// apart, those of one row half a face along from those of the next, and a curve across at each end.
+// A face has a vertex in the middle of each side along (five sides in the first and last row, four
+// or five at the ends): the N-sided schemes take it whole. The patch type is Type (-1 the default).
+void BuildBricks(TSurfaceNetwork& N, int Size, int Type) {
+    const auto At = [Size](double I, double J) {
+        const double U = I / Size, V = J / Size;
+        return TMVector{30 * U, 3.2 * std::sin(0.5 * std::numbers::pi * V) * (1 - 0.5 * std::pow(2 * U - 1, 6)),
+                        2.5 * std::pow(V, 1.5) + 0.2 * std::sin(std::numbers::pi * U)};
+    };
+    for (int J = 0; J <= Size; ++J) {
+        std::vector<TMVector> P;
+        for (int H = 0; H <= 2 * Size; ++H) P.push_back(At(H / 2.0, J));
+        N.Longitudinal.push_back(N.Add("U" + std::to_string(J), P));
+        N.Longitudinal.back()->Regenerate();
+    }
+    // Point Point of C onto vertex Vertex (in half faces) of the curve along Row.
+    const auto Rest = [&](TXTCurve& C, int Point, int Row, int Vertex) {
+        TXTCurve& Host = *N.Longitudinal[static_cast<std::size_t>(Row)];
+        TXTSnapTarget Snap;
+        Snap.Curve = &Host;
+        Snap.Point = C.PointAt(Point);
+        Snap.Kind = skVertex;
+        Snap.VertexIndex = Vertex;
+        Snap.WorldPosition = Host.PointAt(Vertex)->GetPosition();
+        C.ApplySnap(Snap);
+    };
+    for (const int End : {0, 2 * Size}) {
+        std::vector<TMVector> P;
+        for (int J = 0; J <= Size; ++J) P.push_back(At(End / 2.0, J));
+        TXTCurve* C = N.Add("End" + std::to_string(End), P);
+        for (int J = 0; J <= Size; ++J) Rest(*C, J, J, End);
+        N.Station.push_back(C);
+    }
+    for (int J = 0; J < Size; ++J)
+        for (int H = 2 - J % 2; H < 2 * Size; H += 2) {
+            TXTCurve* C = N.Add("V" + std::to_string(J) + "_" + std::to_string(H),
+                                {At(H / 2.0, J), At(H / 2.0, J + 0.5), At(H / 2.0, J + 1)});
+            Rest(*C, 0, J, H);
+            Rest(*C, 2, J + 1, H);
+            N.Station.push_back(C);
+        }
+    N.AddAllToSurface();
+    TXTSurfaceOptions Options = N.Surface->Options();
+    if (Type >= 0) {
+        Options.PatchType = static_cast<TXTPatchType>(Type);
+        Options.ForceBezierEdges = Type == sptGregory;
+    }
+    N.Surface->SetOptions(Options);
+    N.Surface->Regenerate();
+}
+
+// What a move of the middle vertex of the middle curve along (vertex Moved of it) costs against what
+// it touches, on a network that Build made: the loop times the move; the counters give, best of three
+// alternating rounds in thread time, the generation from scratch and the move in milliseconds, the
+// patches the move made anew ("touched"), and "per_touched": the move over the share of the
 // from-scratch time that the touched patches stand for. A move should cost at most about twice what
-// it touches, and a fixed overhead besides.
-void BM_OneMoveAgainstWhatItTouches(benchmark::State& State) {
+// it touches, and a fixed overhead besides. Faces whose patches are leaves count each leaf.
+void MoveAgainstWhatItTouches(benchmark::State& State, TSurfaceNetwork& N, int Moved) {
     const int Size = static_cast<int>(State.range(0));
-    TSurfaceNetwork N;
-    BuildSheet(N, Size, static_cast<int>(State.range(1)));
-    TXTPoint* Moved = N.Longitudinal[static_cast<std::size_t>(Size / 2)]->PointAt(Size / 2);
-    const TMVector Home = Moved->GetPosition();
+    TXTPoint* Point = N.Longitudinal[static_cast<std::size_t>(Size / 2)]->PointAt(Moved);
+    const TMVector Home = Point->GetPosition();
     int Step = 0;
     const auto Move = [&] {
         TMVector P = Home;
         P.Z += (++Step % 2) ? 0.01 : 0.0;
-        Moved->SetPosition(P);
+        Point->SetPosition(P);
         N.Surface->Regenerate();
     };
     for (auto _ : State) Move();
-    // From scratch: an option the sheet's schemes do not read changed, which drops every patch.
+    // From scratch: an option the schemes do not read changed, which drops every patch.
     TXTSurfaceOptions Options = N.Surface->Options();
     const double Angle = Options.TwistCompatibilityAngle;
     int Pass = 0;
@@ -258,14 +308,32 @@ void BM_OneMoveAgainstWhatItTouches(benchmark::State& State) {
         Moving = std::min(Moving, bench::ThreadSeconds() - Start);
         Touched = N.Surface->PatchesBuilt();
     }
-    if (!N.Surface->Generated() || Patches < Size * Size) State.SkipWithError("the sheet did not generate every patch");
+    if (!N.Surface->Generated() || Patches < Size * Size) State.SkipWithError("the network did not generate every patch");
     State.counters["scratch_ms"] = 1e3 * Scratch;
     State.counters["move_ms"] = 1e3 * Moving;
     State.counters["patches"] = Patches;
     State.counters["touched"] = Touched;
     State.counters["per_touched"] = Touched > 0 ? Moving / (Scratch * Touched / Patches) : 0.0;
 }
+
+// On the sheet of N x N faces (the first argument; the second the patch type, -1 the default
+// scheme, 9 the Gregory N-sided patch).
+void BM_OneMoveAgainstWhatItTouches(benchmark::State& State) {
+    const int Size = static_cast<int>(State.range(0));
+    TSurfaceNetwork N;
+    BuildSheet(N, Size, static_cast<int>(State.range(1)));
+    MoveAgainstWhatItTouches(State, N, Size / 2);
+}
 BENCHMARK(BM_OneMoveAgainstWhatItTouches)->ArgsProduct({{20, 40, 80}, {-1, 9}})->Unit(benchmark::kMillisecond);
+
+// On N rows of N bricks of six sides, under the N-sided schemes (types 7 to 9) and the default.
+void BM_OneMoveOnBricksAgainstWhatItTouches(benchmark::State& State) {
+    const int Size = static_cast<int>(State.range(0));
+    TSurfaceNetwork N;
+    BuildBricks(N, Size, static_cast<int>(State.range(1)));
+    MoveAgainstWhatItTouches(State, N, Size);
+}
+BENCHMARK(BM_OneMoveOnBricksAgainstWhatItTouches)->ArgsProduct({{20, 40}, {-1, 7, 8, 9}})->Unit(benchmark::kMillisecond);
 
 // An N x N grid regenerated when nothing changed (the surface marked stale, as when a curve is
 // touched without being moved): every patch stays, so the pass should cost little beside a move.

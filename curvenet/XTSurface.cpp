@@ -32,8 +32,17 @@ namespace sarnova {
 
 namespace {
 
-// Cut points of different curves closer than this on every axis are one vertex.
+// Cut points of different curves closer than this on every axis are one vertex, on a network of
+// VertexToleranceSize across or more. A smaller network takes a share of it by its size, or a
+// network drawn to a small scale would run its own vertices together.
 constexpr double VertexTolerance = 0.005;
+constexpr double VertexToleranceSize = 1.0;
+
+double VertexToleranceFor(const TMBox& Box) {
+    const double Size = VectorDistance(Box.Min, Box.Max);
+    if (!(Size > 0) || !std::isfinite(Size)) return VertexTolerance;
+    return VertexTolerance * std::min(1.0, Size / VertexToleranceSize);
+}
 
 void WriteConsole(const std::string& Line) {
     if (GConsole) GConsole->WriteLine(Line);
@@ -407,7 +416,9 @@ void TXTSurface::RegenerateCurves() {
 
 void TXTSurface::BuildEdges(const std::vector<std::vector<TBeadAddress>>& Cuts) {
     // The index numbers the positions as the manifold numbers its vertices: both only grow here.
-    TPositionIndex Shared(VertexTolerance);
+    TMBox Box;
+    Curves().GetExtents(Box);
+    TPositionIndex Shared(VertexToleranceFor(Box));
     for (int I = 0; I < Curves().Count(); ++I) {
         TXTCurve* C = Curves().Curve(I);
         if (!C) continue;
@@ -674,7 +685,8 @@ bool WithinOneSpan(TXTEdge& E) {
         return false;
     const TBSpline& S = E.Curve->Segments().Items(A.SegmentIndex)->Spline().Spline();
     const double Lo = std::min(A.T, B.T), Hi = std::max(A.T, B.T);
-    const double Tolerance = TBSpline::KnotSnapTolerance * (Hi - Lo + 1);
+    // The span's knots within the distance a piece's ends are snapped to them are its ends.
+    const double Tolerance = TBSpline::KnotSnapTolerance * (S.MaxT() - S.MinT());
     for (int K = 1; K <= S.KnotCount(); ++K)
         if (S.Knot(K) > Lo + Tolerance && S.Knot(K) < Hi - Tolerance) return false;
     return S.GetOrder() <= 4;

@@ -507,4 +507,45 @@ TEST(XTHullNetworks, AMovedHullGivesTheMovedSurface) {
     }
 }
 
+// A hull drawn a thousand times the size or ten kilometres off has the vertices, edges and faces of
+// the hull as drawn, and the default patches every face. So does one a thousandth of the size, but
+// for cut points within the shared-vertex box: that box shrinks with a network smaller than a metre,
+// where the fixed box ran a small hull's vertices together and the generation broke off.
+TEST(XTHullNetworks, AScaledHullHasTheFacesOfTheHullAsDrawn) {
+    const struct {
+        const char* Name;
+        double Scale;
+        TMVector Shift;
+        bool SameFaces;
+    } Placements[] = {{"a thousandth", 1e-3, {0, 0, 0}, false},
+                      {"a thousand times", 1e3, {0, 0, 0}, true},
+                      {"ten kilometres off", 1, {1e4, -1e4, 1e4}, true},
+                      {"shrunk and moved", 1e-3, {5, 2, -1}, false}};
+    for (unsigned Seed : Seeds()) {
+        const THullShape H = RandomShape(Seed, Long ? 40 : 8);
+        THullNet A;
+        BuildHull(A, H, [](TMVector P) { return P; });
+        A.Surface->Regenerate();
+        TManifold& MA = A.Surface->Manifold();
+        for (const auto& [Name, Scale, Shift, SameFaces] : Placements) {
+            SCOPED_TRACE(std::string(Name) + ", seed " + std::to_string(Seed));
+            THullNet B;
+            BuildHull(B, H, [Scale, Shift](TMVector P) {
+                return TMVector{P.X * Scale + Shift.X, P.Y * Scale + Shift.Y, P.Z * Scale + Shift.Z};
+            });
+            const TSampled S = Sample(B);
+            EXPECT_TRUE(B.Surface->Generated());
+            EXPECT_EQ(S.Unpatched, 0);
+            TManifold& MB = B.Surface->Manifold();
+            if (SameFaces) {
+                EXPECT_EQ(MB.Vertices().Count(), MA.Vertices().Count());
+                EXPECT_EQ(MB.Edges().Count(), MA.Edges().Count());
+                EXPECT_EQ(MB.Faces().Count(), MA.Faces().Count());
+            } else {
+                EXPECT_GE(MB.Vertices().Count(), MA.Vertices().Count() - 1);
+            }
+        }
+    }
+}
+
 }  // namespace
