@@ -177,37 +177,28 @@ BENCHMARK(BM_RegenerateGridAfterOneCurveMoves)
     ->ArgsProduct({{10, 20, 40, 80}, {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9}})
     ->Unit(benchmark::kMillisecond);
 
-// N x N faces on a smooth bilge-like sheet as a designer draws one: N + 1 curves along the ship, N + 1
-// across it, every vertex of those across resting on a vertex of those along (a vertex reference),
-// with the patch type Type (-1 the default scheme).
-void BuildSheet(TSurfaceNetwork& N, int Size, int Type) {
-    const auto At = [Size](int I, int J) {
-        const double U = double(I) / Size, V = double(J) / Size;
-        return TMVector{30 * U, 3.2 * std::sin(0.5 * std::numbers::pi * V) * (1 - 0.5 * std::pow(2 * U - 1, 6)),
-                        2.5 * std::pow(V, 1.5) + 0.2 * std::sin(std::numbers::pi * U)};
-    };
-    for (int J = 0; J <= Size; ++J) {
-        std::vector<TMVector> P;
-        for (int I = 0; I <= Size; ++I) P.push_back(At(I, J));
-        N.Longitudinal.push_back(N.Add("U" + std::to_string(J), P));
-    }
-    for (int I = 0; I <= Size; ++I) {
-        std::vector<TMVector> P;
-        for (int J = 0; J <= Size; ++J) P.push_back(At(I, J));
-        TXTCurve* C = N.Add("V" + std::to_string(I), P);
-        for (int J = 0; J <= Size; ++J) {
-            TXTCurve& Host = *N.Longitudinal[static_cast<std::size_t>(J)];
-            Host.Regenerate();
-            TXTSnapTarget Snap;
-            Snap.Curve = &Host;
-            Snap.Point = C->PointAt(J);
-            Snap.Kind = skVertex;
-            Snap.VertexIndex = I;
-            Snap.WorldPosition = Host.PointAt(I)->GetPosition();
-            C->ApplySnap(Snap);
-        }
-        N.Station.push_back(C);
-    }
+// The point of a smooth bilge-like sheet of Size x Size faces at face I along the ship and J across.
+TMVector SheetPoint(int Size, double I, double J) {
+    const double U = I / Size, V = J / Size;
+    return TMVector{30 * U, 3.2 * std::sin(0.5 * std::numbers::pi * V) * (1 - 0.5 * std::pow(2 * U - 1, 6)),
+                    2.5 * std::pow(V, 1.5) + 0.2 * std::sin(std::numbers::pi * U)};
+}
+
+// Point Point of C onto vertex Vertex of the curve along Row (a vertex reference).
+void RestOnVertex(TSurfaceNetwork& N, TXTCurve& C, int Point, int Row, int Vertex) {
+    TXTCurve& Host = *N.Longitudinal[static_cast<std::size_t>(Row)];
+    Host.Regenerate();
+    TXTSnapTarget Snap;
+    Snap.Curve = &Host;
+    Snap.Point = C.PointAt(Point);
+    Snap.Kind = skVertex;
+    Snap.VertexIndex = Vertex;
+    Snap.WorldPosition = Host.PointAt(Vertex)->GetPosition();
+    C.ApplySnap(Snap);
+}
+
+// Every curve of N on its surface, generated with the patch type Type (-1 the default scheme).
+void GenerateWithType(TSurfaceNetwork& N, int Type) {
     N.AddAllToSurface();
     TXTSurfaceOptions Options = N.Surface->Options();
     if (Type >= 0) {
@@ -218,57 +209,52 @@ void BuildSheet(TSurfaceNetwork& N, int Size, int Type) {
     N.Surface->Regenerate();
 }
 
-// Faces of six sides laid like bricks on the sheet's shape, N rows of N: N + 1 curves along the
-// ship, each with a vertex every half face; between each two of them short curves across a face
-// apart, those of one row half a face along from those of the next, and a curve across at each end.
-// A face has a vertex in the middle of each side along (five sides in the first and last row, four
-// or five at the ends): the N-sided schemes take it whole. The patch type is Type (-1 the default).
-void BuildBricks(TSurfaceNetwork& N, int Size, int Type) {
-    const auto At = [Size](double I, double J) {
-        const double U = I / Size, V = J / Size;
-        return TMVector{30 * U, 3.2 * std::sin(0.5 * std::numbers::pi * V) * (1 - 0.5 * std::pow(2 * U - 1, 6)),
-                        2.5 * std::pow(V, 1.5) + 0.2 * std::sin(std::numbers::pi * U)};
-    };
+// N x N faces on the sheet as a designer draws one: N + 1 curves along the ship, N + 1 across it,
+// every vertex of those across resting on a vertex of those along, with the patch type Type.
+void BuildSheet(TSurfaceNetwork& N, int Size, int Type) {
     for (int J = 0; J <= Size; ++J) {
         std::vector<TMVector> P;
-        for (int H = 0; H <= 2 * Size; ++H) P.push_back(At(H / 2.0, J));
+        for (int I = 0; I <= Size; ++I) P.push_back(SheetPoint(Size, I, J));
         N.Longitudinal.push_back(N.Add("U" + std::to_string(J), P));
-        N.Longitudinal.back()->Regenerate();
     }
-    // Point Point of C onto vertex Vertex (in half faces) of the curve along Row.
-    const auto Rest = [&](TXTCurve& C, int Point, int Row, int Vertex) {
-        TXTCurve& Host = *N.Longitudinal[static_cast<std::size_t>(Row)];
-        TXTSnapTarget Snap;
-        Snap.Curve = &Host;
-        Snap.Point = C.PointAt(Point);
-        Snap.Kind = skVertex;
-        Snap.VertexIndex = Vertex;
-        Snap.WorldPosition = Host.PointAt(Vertex)->GetPosition();
-        C.ApplySnap(Snap);
-    };
+    for (int I = 0; I <= Size; ++I) {
+        std::vector<TMVector> P;
+        for (int J = 0; J <= Size; ++J) P.push_back(SheetPoint(Size, I, J));
+        TXTCurve* C = N.Add("V" + std::to_string(I), P);
+        for (int J = 0; J <= Size; ++J) RestOnVertex(N, *C, J, J, I);
+        N.Station.push_back(C);
+    }
+    GenerateWithType(N, Type);
+}
+
+// Faces of six sides laid like bricks on the sheet, N rows of N: N + 1 curves along the ship, each
+// with a vertex every half face; between each two of them short curves across a face apart, those of
+// one row half a face along from those of the next, and a curve across at each end. A face has a
+// vertex in the middle of each side along (five sides in the first and last row, four or five at the
+// ends): the N-sided schemes take it whole. The patch type is Type (-1 the default).
+void BuildBricks(TSurfaceNetwork& N, int Size, int Type) {
+    for (int J = 0; J <= Size; ++J) {
+        std::vector<TMVector> P;
+        for (int H = 0; H <= 2 * Size; ++H) P.push_back(SheetPoint(Size, H / 2.0, J));
+        N.Longitudinal.push_back(N.Add("U" + std::to_string(J), P));
+    }
     for (const int End : {0, 2 * Size}) {
         std::vector<TMVector> P;
-        for (int J = 0; J <= Size; ++J) P.push_back(At(End / 2.0, J));
+        for (int J = 0; J <= Size; ++J) P.push_back(SheetPoint(Size, End / 2.0, J));
         TXTCurve* C = N.Add("End" + std::to_string(End), P);
-        for (int J = 0; J <= Size; ++J) Rest(*C, J, J, End);
+        for (int J = 0; J <= Size; ++J) RestOnVertex(N, *C, J, J, End);
         N.Station.push_back(C);
     }
     for (int J = 0; J < Size; ++J)
         for (int H = 2 - J % 2; H < 2 * Size; H += 2) {
             TXTCurve* C = N.Add("V" + std::to_string(J) + "_" + std::to_string(H),
-                                {At(H / 2.0, J), At(H / 2.0, J + 0.5), At(H / 2.0, J + 1)});
-            Rest(*C, 0, J, H);
-            Rest(*C, 2, J + 1, H);
+                                {SheetPoint(Size, H / 2.0, J), SheetPoint(Size, H / 2.0, J + 0.5),
+                                 SheetPoint(Size, H / 2.0, J + 1)});
+            RestOnVertex(N, *C, 0, J, H);
+            RestOnVertex(N, *C, 2, J + 1, H);
             N.Station.push_back(C);
         }
-    N.AddAllToSurface();
-    TXTSurfaceOptions Options = N.Surface->Options();
-    if (Type >= 0) {
-        Options.PatchType = static_cast<TXTPatchType>(Type);
-        Options.ForceBezierEdges = Type == sptGregory;
-    }
-    N.Surface->SetOptions(Options);
-    N.Surface->Regenerate();
+    GenerateWithType(N, Type);
 }
 
 // What a move of the middle vertex of the middle curve along (vertex Moved of it) costs against what
