@@ -115,9 +115,10 @@ void TXTSurfaceBase::DoChange() {
 void TXTSurfaceBase::Clear() { FCurves->Clear(); }
 
 void TXTSurfaceBase::DropUnresolvedCurves() {
-    if (KeepsUnfoundNames && KeepsUnfoundNames()) return;
+    // Every entry is looked for, so that the ones found follow their curves from now on.
+    const bool Keep = KeepsUnfoundNames && KeepsUnfoundNames();
     for (int I = FCurves->Count() - 1; I >= 0; --I) {
-        if (I >= FCurves->Count() || FCurves->Items(I)) continue;
+        if (I >= FCurves->Count() || FCurves->Items(I) || Keep) continue;
         if (IsKeptName && IsKeptName(FCurves->Reference(I).GetName())) continue;
         WriteConsole("Surface " + GetName() + ": curve " + FCurves->Reference(I).GetName() +
                      " not found, removed from the surface's curves");

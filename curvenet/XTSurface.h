@@ -110,8 +110,8 @@ protected:
     bool FGenerated = false;
 
 private:
-    // Deletes the entries that do not resolve, naming each on the console; nothing while
-    // KeepsUnfoundNames says so.
+    // Resolves every entry and deletes those that do not resolve, naming each on the console; none
+    // while KeepsUnfoundNames says so.
     void DropUnresolvedCurves();
 
     std::unique_ptr<TXTCurveReferences> FCurves;

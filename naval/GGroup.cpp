@@ -404,13 +404,25 @@ bool TGeoClosedGroup::InRect(const TRect& Rect, IGraphics& View) {
 
 void TGeoClosedGroup::Query(TGeometryQuery& Query) { FMembers->Query(Query, false); }
 
+namespace {
+
+void FindSurroundings(TGeometryList& Members) {
+    for (int I = 0; I < Members.Count(); ++I) {
+        TGeoSurroundingsFound Message;
+        Members.Items(I).HandleMessage(Message);
+    }
+}
+
+}  // namespace
+
 void TGeoClosedGroup::SetOwnerList(TGeometryList* List) {
     TGeoGroup::SetOwnerList(List);
-    if (List == nullptr) return;
-    for (int I = 0; I < FMembers->Count(); ++I) {
-        TGeoSurroundingsFound Message;
-        FMembers->Items(I).HandleMessage(Message);
-    }
+    if (List != nullptr) FindSurroundings(*FMembers);
+}
+
+void TGeoClosedGroup::AfterListChange() {
+    if (GetOwnerList() != nullptr) FindSurroundings(*FMembers);
+    TGeoGroup::AfterListChange();
 }
 
 void TGeoClosedGroup::HandleMessage(TGeoMessage& Message) {

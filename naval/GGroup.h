@@ -119,6 +119,8 @@ public:
     void LoadFromText(TTextReader& In) override;
     // Put into a list, the members find the entities around the group that they name.
     void SetOwnerList(TGeometryList* List) override;
+    // So after every change of the list around the group too (an entity they name may be back).
+    void AfterListChange() override;
 
 private:
     std::unique_ptr<TGeometryList> FMembers;

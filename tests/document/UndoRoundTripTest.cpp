@@ -380,6 +380,40 @@ TEST_F(UndoRoundTrip, EveryKindOfEditOnTheHardDocument) {
     }
 }
 
+// Any enabled item of any entity's popup menu, the internal entities' (contour settings, frames)
+// among them, each followed by a rename of an entity: the run that found memory freed under a rename
+// after "Reverse Points Order". Under the sanitizer build this is its walk; every step must also undo
+// and redo to the bytes. Items that write files, print or open a dialog ("...") are left out. Two seeds by default
+// (SARNOVA_UNDO_EDITS and SARNOVA_UNDO_SEEDS as above).
+TEST_F(UndoRoundTrip, AnyPopupItemThenARename) {
+    const int Count = EditCount();
+    std::vector<unsigned> Chosen = Seeds();
+    if (std::getenv("SARNOVA_UNDO_SEEDS") == nullptr) Chosen.resize(2);
+    for (const fs::path& File : {EveryKind, HardDocument})
+        for (unsigned Seed : Chosen) {
+            SCOPED_TRACE(File.filename().string() + ", seed " + std::to_string(Seed));
+            std::mt19937 Rng(Seed);
+            const auto Pick = [&Rng](std::size_t N) { return std::uniform_int_distribution<std::size_t>(0, N - 1)(Rng); };
+            RoundTrip(File, [&](TGeometryInterface& Doc, int I) -> TEdit {
+                if (I >= Count || Doc.Count() == 0) return TEdit();
+                TGeometry& Entity = Doc.Items(static_cast<int>(Pick(static_cast<std::size_t>(Doc.Count()))));
+                if (Entity.GetName().empty()) return "SELECT NONE";
+                if (I % 2 == 1) return Entity.GetName() + ".NAME=" + Entity.GetName() + "-" + std::to_string(I);
+                std::vector<std::string> Captions;
+                if (TMenuItem* Menu = Entity.PopupMenu())
+                    for (int K = 0; K < Menu->Count(); ++K) {
+                        const TMenuItem& Item = Menu->Items(K);
+                        const std::string& C = Item.Caption;
+                        if (Item.Enabled && C != "-" && Item.Count() == 0 && C.find("Export") == std::string::npos &&
+                            C.find("Save") == std::string::npos && C.find("Print") == std::string::npos &&
+                            C.find("...") == std::string::npos)
+                            Captions.push_back(C);
+                    }
+                return Captions.empty() ? TEdit("SELECT NONE") : "POPUP " + Entity.GetName() + ":" + Captions[Pick(Captions.size())];
+            });
+        }
+}
+
 // Random runs that went wrong once, kept whatever the defaults above become.
 TEST_F(UndoRoundTrip, KnownSeeds) {
     const struct {
