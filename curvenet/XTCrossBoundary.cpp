@@ -37,6 +37,8 @@ TMVector SideDirection(const TMVector& Tangent, const TFin* Neighbour, const TVe
 const double Cos5 = std::cos(5 * std::numbers::pi / 180);
 const double Cos15 = std::cos(15 * std::numbers::pi / 180);
 constexpr double Tolerance = 1e-4;
+// Two sides' tangent planes at a vertex this near (6 degrees) are taken as one.
+const double CosOnePlane = std::cos(6 * std::numbers::pi / 180);
 // The cosine of the angle under which the face's direction at a curve's end, where another curve runs
 // on, stands across the plane of their bend when it is taken from the face rather than that plane.
 constexpr double StandsAcrossBend = 0.5;
@@ -59,6 +61,8 @@ struct TCBVertex {
     bool SidesDiffer = false;
     bool IsCrossed = false;
     TMVector Normal;
+    // The plane both sides share where their own planes differ by no more than a few degrees.
+    TMVector SharedNormal;
     TXTEdge* EdgeIn = nullptr;
     TXTEdge* EdgeOut = nullptr;
     TVertex* Vertex = nullptr;
@@ -290,8 +294,18 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
         X.SidesDiffer = true;
     else if (Both && (!Side1Open || !Side2Open))
         X.SidesDiffer = false;
-    else
-        X.SidesDiffer = !VectorsEqual(SideNormal(1), SideNormal(2));
+    else {
+        const TMVector N1 = SideNormal(1), N2 = SideNormal(2);
+        X.SidesDiffer = !VectorsEqual(N1, N2);
+        // Curves drawn through points on one smooth surface leave its tangent plane only as nearly as
+        // their splines follow it: the two sides' planes then differ by a degree or two, and each
+        // side taking its own would crease the surface all along the curve. They share the plane
+        // between them; each patch brings its corner into it (TXTPatchEdge::GenerateCrossDerivative).
+        if (X.SidesDiffer && VectorDot(N1, N2) >= CosOnePlane) {
+            X.SidesDiffer = false;
+            X.SharedNormal = VectorNormalise(VectorAdd(N1, N2));
+        }
+    }
 
     if (X.IsKink) {
         const auto Perpendicular = [&](const TXTEdge* Curved, const TFin* Neighbour) {
@@ -323,6 +337,10 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
         }
         X.Side1In = X.Side1Out = Side1Open ? VectorNormalise(Cross(N1, T)) : ZeroVector;
         X.Side2In = X.Side2Out = Side2Open ? VectorNormalise(Cross(T, N2)) : ZeroVector;
+    } else if (VectorLength(X.SharedNormal) > 0) {
+        const TMVector C = VectorNormalise(Cross(T, X.SharedNormal));
+        X.Side1In = X.Side1Out = VectorNegate(C);
+        X.Side2In = X.Side2Out = C;
     } else {
         const TMVector N = CrossingNormal(X, T);
         if (VectorLength(N) > 0) {

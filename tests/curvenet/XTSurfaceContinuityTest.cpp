@@ -376,6 +376,7 @@ double AngleDegrees(TMVector A, TMVector B) {
 struct TMeasure {
     double Gap = 0;       // widest seam between two patches, relative to the network's size
     double Angle = 0;     // widest angle between the normals across a seam along a curve, degrees
+    double MiddleAngle = 0;  // the same over the middle quarter of each patch's side along a curve
     double SplitAngle = 0;  // the same inside faces: between the pieces of a split face or the
                             // sectors of an N-sided patch
     double OffCurve = 0;  // farthest curve point from every patch boundary, relative
@@ -662,7 +663,9 @@ TMeasure Measure(TNet& N, bool Seams = true) {
             R.Gap = std::max(R.Gap, Best / Size);
             if (!N.Knuckles.empty() && OnKnuckle(P)) continue;
             double& Widest = A.OnCurve ? R.Angle : R.SplitAngle;
-            Widest = std::max(Widest, AngleDegrees(A.Normal(TA), Other->Normal(TB)));
+            const double Across = AngleDegrees(A.Normal(TA), Other->Normal(TB));
+            Widest = std::max(Widest, Across);
+            if (A.OnCurve && std::abs(TA - 0.5) <= 0.125) R.MiddleAngle = std::max(R.MiddleAngle, Across);
         }
     // Curves: every point of every curve on some patch boundary.
     for (int I = 0; I < N.Surface->Curves().Count(); ++I) {
@@ -1547,13 +1550,16 @@ TEST(XTSurfaceCrossDerivatives, CornersOffTheTangentPlaneByATraceAreNoFailure) {
     GConsole->OnLine = nullptr;
 }
 
-// An L-shaped face ringed by six four-sided faces on a smooth deck, every curve a straight line in
-// plan lifted onto the deck through 5 to 11 points: at each corner the curves' end tangents leave
-// the deck's tangent plane by a tenth of a degree and so, as the splines follow the deck. That is no
-// corner off its plane, and no solve fails: a cross derivative run straight between the corners
-// left the tangent plane all along its side (4.8 degrees here, 12.5 along a spoke of a thin face).
-// What is left (3.3 degrees) is where the faces at a corner take tangent planes of their own, the
-// curves there leaving one plane by that much.
+// An L-shaped face, and a rectangle, ringed by four-sided faces on a smooth deck, every curve a
+// straight line in plan lifted onto the deck through 5 to 11 points: at each corner the curves' end
+// tangents leave the deck's tangent plane by a tenth of a degree and more, as the splines follow
+// the deck, and the planes of the faces there differ by a few degrees. That is no corner off its
+// plane, and no solve fails: a cross derivative run straight between the corners left the tangent
+// plane all along its side (4.8 degrees here, 12.5 along a spoke of a thin face), and each face
+// taking the plane of its own curves at a corner creased the surface all along the curves from
+// there (3.3 degrees). The faces either side of a curve share one plane at its ends: over the
+// middle of each side they meet tangentially, the rectangle's within a hundredth of a degree. The
+// L's pieces, cut from its inward corner, still meet the ring at up to 0.06 degrees there.
 TEST(XTSurfaceCrossDerivatives, CurvesLiftedOntoASmoothDeckMeetWithoutACrease) {
     std::vector<std::string> Lines;
     GConsole->OnLine = [&Lines](const std::string& L) {
@@ -1568,27 +1574,38 @@ TEST(XTSurfaceCrossDerivatives, CurvesLiftedOntoASmoothDeckMeetWithoutACrease) {
         }
         N.Curve(Name, P);
     };
-    const std::vector<TPlan> In = {{0.5, -3.5}, {5.5, -3.5}, {5.5, -1.5}, {3.5, -1.5}, {3.5, 1.5}, {0.5, 1.5}};
-    const std::vector<TPlan> Out = {{-1, -4.75}, {9, -4.75}, {9, -0.75}, {5, -0.75}, {5, 5.25}, {-1, 5.25}};
+    const struct {
+        const char* Name;
+        std::vector<TPlan> In, Out;
+        double Middle;  // widest angle over the middle of the sides, degrees
+    } Shapes[] = {
+        {"L", {{0.5, -3.5}, {5.5, -3.5}, {5.5, -1.5}, {3.5, -1.5}, {3.5, 1.5}, {0.5, 1.5}},
+         {{-1, -4.75}, {9, -4.75}, {9, -0.75}, {5, -0.75}, {5, 5.25}, {-1, 5.25}}, 0.1},
+        {"rectangle", {{0.5, -3.5}, {5.5, -3.5}, {5.5, 1.5}, {0.5, 1.5}}, {{-1, -4.75}, {9, -4.75}, {9, 5.25}, {-1, 5.25}}, 0.01},
+    };
     const int Points[6] = {11, 9, 5, 7, 8, 10};
-    for (const TXTPatchType Type : {sptGregory, sptCoonsBrown, sptCoonsGregory}) {
-        TNet N;
-        for (std::size_t K = 0; K < 6; ++K) {
-            const std::size_t Next = (K + 1) % 6;
-            Lifted(N, "In" + std::to_string(K), In[K], In[Next], Points[K]);
-            Lifted(N, "Out" + std::to_string(K), Out[K], Out[Next], Points[5 - K] + 1);
-            Lifted(N, "Sp" + std::to_string(K), In[K], Out[K], 6);
+    for (const auto& Shape : Shapes)
+        for (const TXTPatchType Type : {sptGregory, sptCoonsBrown, sptCoonsGregory}) {
+            const std::string Name = std::string(Shape.Name) + " type " + std::to_string(Type);
+            TNet N;
+            const std::size_t Sides = Shape.In.size();
+            for (std::size_t K = 0; K < Sides; ++K) {
+                const std::size_t Next = (K + 1) % Sides;
+                Lifted(N, "In" + std::to_string(K), Shape.In[K], Shape.In[Next], Points[K]);
+                Lifted(N, "Out" + std::to_string(K), Shape.Out[K], Shape.Out[Next], Points[5 - K] + 1);
+                Lifted(N, "Sp" + std::to_string(K), Shape.In[K], Shape.Out[K], 6);
+            }
+            TXTSurfaceOptions O;
+            O.PatchType = Type;
+            O.ForceBezierEdges = Type == sptGregory;
+            N.Surface->SetOptions(O);
+            const TMeasure M = Measure(N);
+            EXPECT_EQ(M.Folds, 0) << Name;
+            EXPECT_LE(M.Angle, 1) << Name;
+            EXPECT_LE(M.MiddleAngle, Shape.Middle) << Name;
+            EXPECT_EQ(Lines, std::vector<std::string>()) << Name;
+            Lines.clear();
         }
-        TXTSurfaceOptions O;
-        O.PatchType = Type;
-        O.ForceBezierEdges = Type == sptGregory;
-        N.Surface->SetOptions(O);
-        const TMeasure M = Measure(N);
-        EXPECT_EQ(M.Folds, 0) << Type;
-        EXPECT_LE(M.Angle, 4) << Type;
-        EXPECT_EQ(Lines, std::vector<std::string>()) << Type;
-        Lines.clear();
-    }
     GConsole->OnLine = nullptr;
 }
 
