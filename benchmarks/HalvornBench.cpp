@@ -1,5 +1,6 @@
 // The ship generator: a whole generation of the default ship, checks included, and the fold check
-// alone on the hull it builds; the same for the default yacht.
+// alone on the hull it builds; the same for the default yacht; and an Update each refuses, with the
+// trial builds that find the nearest value that builds.
 #include <benchmark/benchmark.h>
 
 #include "hulls/Corvane.h"
@@ -41,5 +42,35 @@ void BM_CorvaneSkinFolds(benchmark::State& State) {
     for (auto _ : State) benchmark::DoNotOptimize(SkinFolds(C));
 }
 BENCHMARK(BM_CorvaneSkinFolds)->Unit(benchmark::kMillisecond);
+
+// Draught 9 on the default ship; FreeMid 5.4 (topsides too high for the sheer's beam) and Cp 0.7 (a
+// fullness the quarter sections cannot reach) on the default yacht.
+void BM_HalvornRefusedUpdate(benchmark::State& State) {
+    THalvorn H;
+    H.Generate();
+    for (auto _ : State) {
+        H.SetParameter(1, 9.0);
+        try {
+            H.Generate();
+        } catch (const std::exception&) {
+        }
+    }
+}
+BENCHMARK(BM_HalvornRefusedUpdate)->Unit(benchmark::kMillisecond);
+
+void BM_CorvaneRefusedUpdate(benchmark::State& State) {
+    TCorvane C;
+    C.Generate();
+    const int Row = static_cast<int>(State.range(0));
+    const double Value = Row == TCorvane::pFreeMid ? 5.4 : 0.7;
+    for (auto _ : State) {
+        C.SetParameter(Row, Value);
+        try {
+            C.Generate();
+        } catch (const std::exception&) {
+        }
+    }
+}
+BENCHMARK(BM_CorvaneRefusedUpdate)->Arg(TCorvane::pFreeMid)->Arg(TCorvane::pCp)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
