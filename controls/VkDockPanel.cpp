@@ -161,25 +161,30 @@ void TVkDockForm::setVisible(bool Visible) {
 void TVkDockForm::showEvent(QShowEvent* Event) {
     QDockWidget::showEvent(Event);
     Shown = ++ShowingCount;
-    Placed = pos();
+    Placed = geometry();
     Showing.start();
 }
 
 void TVkDockForm::moveEvent(QMoveEvent* Event) {
     QDockWidget::moveEvent(Event);
-    if (!Event->spontaneous()) {
-        Placed = pos();
+    KeepPlace(*Event);
+}
+
+void TVkDockForm::KeepPlace(const QEvent& Event) {
+    if (!Event.spontaneous()) {
+        if (Placed) Placed = geometry();
         return;
     }
     // A window manager that frames the window while the program places it may report the window
-    // where the frame was made, (0, 0), and never correct it while the screen shows the window where
-    // it was put: the program would then place the next windows over it. Once per showing, the place
-    // the program gave is asked for again, which the window manager answers with where the window is.
-    if (Placed && *Placed != pos() && Showing.isValid() && Showing.elapsed() < 1000 && !Drag && isFloating()) {
-        const QPoint Where = *Placed;
+    // where the frame was made, (0, 0), or at a size it had on the way, and never correct it while
+    // the screen shows the window where it was put: the program would then place the next windows
+    // over it. Once per showing, the place the program gave is asked for again, place and size
+    // together, which the window manager answers with where the window is.
+    if (Placed && *Placed != geometry() && Showing.isValid() && Showing.elapsed() < 1000 && !Drag && isFloating()) {
+        const QRect Where = *Placed;
         Placed.reset();
         QTimer::singleShot(0, this, [this, Where] {
-            if (pos() != Where) move(Where);
+            if (geometry() != Where) setGeometry(Where);
         });
     }
 }
@@ -253,6 +258,7 @@ bool TVkDockForm::event(QEvent* Event) {
 
 void TVkDockForm::resizeEvent(QResizeEvent* Event) {
     QDockWidget::resizeEvent(Event);
+    KeepPlace(*Event);
     if (isFloating() && !Site) {
         UndockWidth = width();
         UndockHeight = height();

@@ -81,7 +81,8 @@ private:
     std::optional<QPoint> AutoPlace;
     long long Shown = 0;
     // Where the program last put the window since it showed, and since when it shows.
-    std::optional<QPoint> Placed;
+    void KeepPlace(const QEvent& Event);
+    std::optional<QRect> Placed;
     QElapsedTimer Showing;
     friend class TVkDockSiteForm;
     QPointer<TVkDockSiteForm> Site;

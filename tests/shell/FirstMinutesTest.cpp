@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <thread>
@@ -316,6 +317,10 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(UnderWindowManager() ? 20 : 5));
         }
     }
+    // Waits until Done holds, as long as Wait() at most.
+    static void WaitFor(const std::function<bool()>& Done) {
+        for (int I = 0; I < 30 && !Done(); ++I) Wait(1);
+    }
 };
 
 TEST_F(FirstMinutesToolWindows, AllTenOpenEachAtLeastNineTenthsVisible) {
@@ -409,10 +414,10 @@ TEST_F(FirstMinutesToolWindows, TheDesktopComesBackAsItWasLeft) {
     ShowToolWindow(Attributes);
     SettleExposed(*Attributes);
     Attributes->setGeometry(Left);
-    Wait();
+    WaitFor([&] { return Attributes->geometry() == Left; });
     ASSERT_EQ(Attributes->geometry(), Left);
     Form->showMaximized();
-    Wait();
+    WaitFor([&] { return Form->isMaximized(); });
     Form->close();
     Form.reset();
     Settle();
