@@ -49,7 +49,9 @@ std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& 
     }
     // The pass prepares the records; its figures are not wanted here.
     THydrostaticsData Scratch;
+    Summary->CheckSpacing(false);
     Summary->Hydrostatics(Scratch);
+    Summary->CheckSpacing(true);
     return Summary;
 }
 

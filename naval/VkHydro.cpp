@@ -255,7 +255,8 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
                            : ValueCorners(S, Value);
     // Where a flat bottom begins the integrand has a kink: groups end there.
     auto IsEdge = [&S, &Corners](int K) {
-        return S[static_cast<std::size_t>(K)].FlatEdge || static_cast<bool>(Corners[static_cast<std::size_t>(K)]);
+        const TSectionProperties& E = S[static_cast<std::size_t>(K)];
+        return E.FlatEdge || E.Kink || static_cast<bool>(Corners[static_cast<std::size_t>(K)]);
     };
     // K is wet, its neighbour on the side Step a waterline end and its other neighbour wet too.
     auto NextToFittedEnd = [&](int K, int Step) {
@@ -586,6 +587,14 @@ TMVector LoneApex(const std::vector<TMVector>& P, const TSectionProperties& Othe
     const bool Loop = !P.empty() && VectorDistance(P.front(), P.back()) <= 1e-9 * (1 + std::fabs(P.front().Z));
     if (Loop) Apex.Z = MeanZ(P);
     return Apex;
+}
+
+// The length of a section's resampled wetted outlines.
+double OutlinesLength(const TSectionProperties& S) {
+    double Length = 0;
+    for (const auto& Outline : S.WettedOutlines)
+        for (std::size_t K = 1; K < Outline.size(); ++K) Length += VectorDistance(Outline[K - 1], Outline[K]);
+    return Length;
 }
 
 // The ruled strips between the wetted outlines of two neighbouring sections, each outline paired
@@ -1156,7 +1165,9 @@ double TSectionsSummary::WettedArea() const {
         const TSectionProperties& A = FItems[K];
         const TSectionProperties& B = FItems[K + 1];
         Spacing[K] = std::fabs(B.Station - A.Station);
-        const double Flat = Spacing[K] * (A.Girth + B.Girth) / 2;
+        // Measured on the resampled outlines themselves, whose chords cut the corners of the
+        // sections a little: the strips' excess is then the slope alone.
+        const double Flat = Spacing[K] * (OutlinesLength(A) + OutlinesLength(B)) / 2;
         if (!(Flat > 0)) continue;
         const double Ruled = PairedStripArea(A, B);
         // The slope can only add area; a strip that comes out smaller was not matched well.
@@ -1273,6 +1284,10 @@ void TSectionsSummary::VolumeAndCentroid(TVolumeAndCentre& R) {
 
 void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
     if (Count() < 2) return;
+    if (!FThinned && FGiven.empty()) {
+        JoinSectionParts();
+        FGiven = FItems;
+    }
     Prepare();
     ComputeWaterplaneWeights();
     TMBox Box = EmptyBox;
@@ -1347,6 +1362,206 @@ void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
     }
     const std::string Unsure = UnsureFigures(Aw, V);
     if (!Unsure.empty()) R.Note += (R.Note.empty() ? "" : "; ") + Unsure;
+    const std::string Sparse = FCheckSpacing ? SparseFigures(R) : std::string();
+    if (!Sparse.empty()) R.Note += (R.Note.empty() ? "" : "; ") + Sparse;
+}
+
+namespace {
+
+// How far two results of one body lie apart, per group of figures, each as a fraction: the volume
+// with its centre, the waterplane with its centre and metacentres, the wetted area.
+struct TSpread {
+    double Body = 0, Plane = 0, Wetted = 0;
+};
+
+TSpread SpreadOf(const THydrostaticsData& R, const THydrostaticsData& C, double Length, double Height) {
+    auto Part = [](double A, double B, double Scale) {
+        const double D = std::fabs(A - B) / Scale;
+        return Scale > 0 && std::isfinite(D) ? D : (A == B ? 0.0 : 1.0);
+    };
+    TSpread S;
+    if (R.Volume > 0)
+        S.Body = std::max({Part(C.Volume, R.Volume, R.Volume), Part(C.LCB, R.LCB, Length), Part(C.VCB, R.VCB, Height)});
+    if (R.WaterPlanArea > 0)
+        S.Plane = std::max({Part(C.WaterPlanArea, R.WaterPlanArea, R.WaterPlanArea), Part(C.LCF, R.LCF, Length),
+                            Part(C.BMT, R.BMT, R.BMT), Part(C.BML, R.BML, R.BML)});
+    if (R.WettedArea > 0) S.Wetted = Part(C.WettedArea, R.WettedArea, R.WettedArea);
+    return S;
+}
+
+}  // namespace
+
+std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
+    const std::size_t N = FGiven.size();
+    if (N < 4 || !(R.Volume > 0)) return "";
+    // Where the values turn a corner among all the sections: the fewer keep those sections and end
+    // their groups there, so that a body of flat faces stays exact with fewer sections as well.
+    std::vector<double> KinkStations;
+    const std::vector<TSectionProperties>& S = FItems;
+    auto Take = [&KinkStations, &S](const std::vector<bool>& Corners) {
+        for (std::size_t K = 0; K < Corners.size(); ++K)
+            if (Corners[K]) KinkStations.push_back(S[K].Station);
+    };
+    Take(ValueCorners(S, [&S](int K) { return S[static_cast<std::size_t>(K)].Area; }));
+    Take(ValueCorners(S, [&S](int K) { return S[static_cast<std::size_t>(K)].WaterlineBreadth; }));
+    Take(ValueCorners(S, [&S](int K) { return S[static_cast<std::size_t>(K)].Girth; }));
+    std::vector<bool> Kink(N);
+    for (std::size_t K = 0; K < N; ++K)
+        Kink[K] = std::any_of(KinkStations.begin(), KinkStations.end(),
+                              [&](double X) { return std::fabs(X - FGiven[K].Station) < DefaultTolerance; });
+    const double Length = std::max(R.LWL, DefaultTolerance);
+    double KeelDraught = 0;
+    for (const TSectionProperties& P : FItems) KeelDraught = std::max(KeelDraught, P.Depth);
+    // The figures of the given sections that Keep says to keep.
+    auto Spread = [&](auto Keep) {
+        TSectionsSummary Fewer(WaterPlane);
+        Fewer.FCheckSpacing = false;
+        Fewer.FThinned = true;
+        for (std::size_t K = 0; K < N; ++K)
+            if (Keep(K)) {
+                Fewer.FItems.push_back(FGiven[K]);
+                Fewer.FItems.back().Kink = Kink[K];
+            }
+        THydrostaticsData C;
+        ResetHydrostatics(C);
+        C.KG = R.KG;
+        Fewer.Hydrostatics(C);
+        return SpreadOf(R, C, Length, KeelDraught);
+    };
+    // Every other section (the ends, the corners and their neighbours kept): over a smooth body the
+    // integration of the areas is exact to the fourth power of the spacing, so the figures from all
+    // the sections are nearer by up to fifteen times than that spread, and an eighth of it is taken
+    // as their error; the breadths and girths fall to the ends of the waterline as roots, which the
+    // integration takes less well, and a quarter of their spread is taken.
+    auto NearKink = [&Kink, N](std::size_t K) {
+        return Kink[K] || (K > 0 && Kink[K - 1]) || (K + 1 < N && Kink[K + 1]);
+    };
+    const TSpread Half = Spread([&](std::size_t K) { return K % 2 == 0 || K + 1 == N || NearKink(K); });
+    // Where the body under the water runs out to nothing (leaves the water between two stations, or
+    // ends in a point or a stem) its shape is not that of a polynomial, and the integration there is
+    // no better than the sections next to the end: each of the three nearest the end is left out in
+    // turn, and twice the most it moves a figure is taken as the error.
+    TSpread Near;
+    std::vector<double> Left;
+    const std::size_t P = FItems.size();
+    // The largest of each value, for the straightness of the run to an end.
+    double Largest[3] = {0, 0, 0};
+    auto Values = [](const TSectionProperties& W) {
+        return std::array<double, 3>{W.Area, W.WaterlineBreadth, W.Girth};
+    };
+    for (const TSectionProperties& W : FItems)
+        for (std::size_t V = 0; V < 3; ++V) Largest[V] = std::max(Largest[V], std::fabs(Values(W)[V]));
+    // Whether every value runs straight from the end E through the next two sections in the direction
+    // Step: a plane rake or wedge, which the integration takes exactly.
+    auto Straight = [&](std::size_t E, int Step) {
+        const std::ptrdiff_t A = static_cast<std::ptrdiff_t>(E) + Step, B = A + Step;
+        if (B < 0 || B >= static_cast<std::ptrdiff_t>(P)) return false;
+        const auto Ve = Values(FItems[E]), Va = Values(FItems[static_cast<std::size_t>(A)]),
+                   Vb = Values(FItems[static_cast<std::size_t>(B)]);
+        const double Run = FItems[static_cast<std::size_t>(B)].Station - FItems[E].Station;
+        if (!(std::fabs(Run) > DefaultTolerance)) return false;
+        const double F = (FItems[static_cast<std::size_t>(A)].Station - FItems[E].Station) / Run;
+        for (std::size_t V = 0; V < 3; ++V)
+            if (std::fabs(Ve[V] + (Vb[V] - Ve[V]) * F - Va[V]) > 1e-5 * Largest[V]) return false;
+        return true;
+    };
+    // A section with no area to speak of: an end of the body (a point drawn a hair off its place
+    // has rounding for an area).
+    auto Empty = [&Largest](const TSectionProperties& W) { return !(W.Area > 1e-9 * Largest[0]); };
+    // The three wet sections from From on in the direction Step.
+    auto LeaveOut = [&](std::ptrdiff_t From, int Step) {
+        int Found = 0;
+        for (std::ptrdiff_t K = From; K >= 0 && K < static_cast<std::ptrdiff_t>(P) && Found < 3; K += Step) {
+            const TSectionProperties& W = FItems[static_cast<std::size_t>(K)];
+            if (Empty(W)) break;
+            ++Found;
+            Left.push_back(W.Station);
+        }
+    };
+    for (std::size_t E = 0; E < P; ++E) {
+        if (Empty(FItems[E])) {
+            for (int Step : {-1, 1})
+                if (!Straight(E, Step)) LeaveOut(static_cast<std::ptrdiff_t>(E) + Step, Step);
+        } else if (FItems[E].FlatEdge &&
+                   std::none_of(KinkStations.begin(), KinkStations.end(), [&](double X) { return X == FItems[E].Station; })) {
+            // Where a flat bottom was taken to begin, between two stations or at one where the values
+            // are not seen to turn a corner: how far that holds.
+            LeaveOut(static_cast<std::ptrdiff_t>(E) - 1, -1);
+            LeaveOut(static_cast<std::ptrdiff_t>(E) + 1, 1);
+        } else if (E + 1 < P && FItems[E + 1].Area > 0 &&
+                   (FItems[E].WaterlineBreadth > 0) != (FItems[E + 1].WaterlineBreadth > 0)) {
+            // The waterline ends between E and the next section while the body goes on under the
+            // water: there the girths and breadths turn sharply.
+            LeaveOut(static_cast<std::ptrdiff_t>(E), -1);
+            LeaveOut(static_cast<std::ptrdiff_t>(E) + 1, 1);
+        }
+    }
+    for (std::size_t K = 1; K + 1 < N; ++K) {
+        if (Kink[K] || std::none_of(Left.begin(), Left.end(), [&](double X) { return X == FGiven[K].Station; }))
+            continue;
+        const TSpread D = Spread([K](std::size_t J) { return J != K; });
+        Near.Body = std::max(Near.Body, D.Body);
+        Near.Plane = std::max(Near.Plane, D.Plane);
+        Near.Wetted = std::max(Near.Wetted, D.Wetted);
+    }
+    // Where the body leaves the water between a dry section and a wet one, what lies between them is
+    // the shape the integration takes there: half of what the wet section would give over the whole
+    // gap is taken as the error, unless the values are seen to run straight to the end (a plane
+    // wedge) or the dry sections' clearances to run straight (a plane rake, which the integration
+    // follows to the water).
+    TSpread Gap;
+    for (std::size_t E = 0; E < P; ++E) {
+        const TSectionProperties& End = FItems[E];
+        if (!End.WaterlineEnd || !Empty(End)) continue;
+        for (int Step : {-1, 1}) {
+            if (Straight(E, Step)) continue;
+            // The first wet given section on the side Step, and the last dry one on the other.
+            std::size_t Wet = N, Dry = N;
+            for (std::size_t K = 0; K < N; ++K) {
+                const TSectionProperties& G = FGiven[K];
+                const double Ahead = (G.Station - End.Station) * Step;
+                if (Ahead > 0 && G.Area > 0 && (Wet == N || (G.Station - FGiven[Wet].Station) * Step < 0)) Wet = K;
+                if (Ahead <= 0 && (Dry == N || (G.Station - FGiven[Dry].Station) * Step > 0)) Dry = K;
+            }
+            if (Wet == N || Dry == N || !(FGiven[Dry].Depth < 0)) continue;
+            const std::ptrdiff_t D1 = static_cast<std::ptrdiff_t>(Dry) - Step, D2 = D1 - Step;
+            if (D2 >= 0 && D2 < static_cast<std::ptrdiff_t>(N)) {
+                const TSectionProperties& A = FGiven[Dry];
+                const TSectionProperties& B = FGiven[static_cast<std::size_t>(D1)];
+                const TSectionProperties& C = FGiven[static_cast<std::size_t>(D2)];
+                const double Run = C.Station - A.Station;
+                if (std::fabs(Run) > DefaultTolerance && B.Depth < 0 && C.Depth < 0) {
+                    const double Between = A.Depth + (C.Depth - A.Depth) * (B.Station - A.Station) / Run;
+                    if (std::fabs(Between - B.Depth) <= 1e-5 * std::max(std::fabs(A.Depth), std::fabs(C.Depth))) continue;
+                }
+            }
+            const TSectionProperties& W = FGiven[Wet];
+            const double Reach = std::fabs(W.Station - FGiven[Dry].Station) / 2;
+            Gap.Body = std::max(Gap.Body, W.Area * Reach / R.Volume);
+            if (R.WaterPlanArea > 0) Gap.Plane = std::max(Gap.Plane, W.WaterlineBreadth * Reach / R.WaterPlanArea);
+            if (R.WettedArea > 0) Gap.Wetted = std::max(Gap.Wetted, W.Girth * Reach / R.WettedArea);
+        }
+    }
+    constexpr double Tolerance = 1e-3;
+    auto Unsure = [&](double TSpread::*Group) {
+        const bool Body = Group == &TSpread::Body, Plane = Group == &TSpread::Plane;
+        return std::max({Half.*Group / (Body ? 8 : 4), (Plane ? 4 : 2) * Near.*Group, Gap.*Group}) > Tolerance;
+    };
+    // A group already named for a reason of its own is not named twice.
+    auto Named = [&R](const char* Group) { return R.Note.find(Group) != std::string::npos; };
+    std::vector<std::string> Notes;
+    if (Unsure(&TSpread::Body) && !Named("Volume"))
+        Notes.push_back("Volume and centre of buoyancy not to 0.1 %: the sections lie too far apart for the shape of "
+                        "the body under the water");
+    if (R.WaterPlanArea > 0 && Unsure(&TSpread::Plane) && !Named("Waterplane area"))
+        Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %: the sections lie too far "
+                        "apart for the shape of the waterline");
+    if (Unsure(&TSpread::Wetted) && !Named("Wetted area"))
+        Notes.push_back("Wetted area not to 0.1 %: the sections lie too far apart for the shape of the body under the "
+                        "water");
+    std::string Out;
+    for (const std::string& Note : Notes) Out += (Out.empty() ? "" : "; ") + Note;
+    return Out;
 }
 
 }  // namespace sarnova

@@ -154,6 +154,9 @@ struct TSectionProperties {
     double KeelCentre = 0;
     // Set on a section the summary inserted where a flat bottom begins between two stations.
     bool FlatEdge = false;
+    // Set on a section where the values were found to turn a corner among more sections than the
+    // summary holds: the integration groups end there all the same.
+    bool Kink = false;
     // On a waterline end: how the depth of the keel changes along x, from the dry side.
     double KeelSlope = 0;
 };
@@ -271,12 +274,17 @@ public:
     // where the waterline stops above a body that goes on under the water.
     void ComputeWaterplaneWeights();
 
+    // Whether Hydrostatics judges if the sections lie close enough together for its figures (on by
+    // default; a pass that only prepares the sections has no use for it).
+    void CheckSpacing(bool On) { FCheckSpacing = On; }
     // Prepares the sections and fills the volume and its centre; R is left alone below two sections.
     void VolumeAndCentroid(TVolumeAndCentre& R);
     // Prepares the sections and fills the hydrostatic particulars; fields it does not compute keep
     // their values, and R is left alone below two sections. The wetted area is the girths integrated
     // along x, corrected for the hull's slope along its length by ruled strips between neighbouring
-    // outlines, plus the immersed areas of the two end sections (a transom, a flat end).
+    // outlines, plus the immersed areas of the two end sections (a transom, a flat end). The note
+    // names the figures the sections cannot give to 0.1 %: among them those that fewer of the same
+    // sections would move by more than their spacing can answer for (SparseFigures).
     void Hydrostatics(THydrostaticsData& R);
 
 private:
@@ -289,6 +297,11 @@ private:
     // What the prepared sections cannot give to a thousandth, and why; empty where nothing is known
     // to be unsure.
     std::string UnsureFigures(double WaterplaneArea, double Volume) const;
+    // The figures the sections lie too far apart to give to a thousandth, judged by how much fewer of
+    // the given sections move them: every other one, each of the three nearest a place where the body
+    // runs out to nothing or where a flat bottom was taken to begin, and what lies between the last
+    // dry and the first wet section where the body leaves the water.
+    std::string SparseFigures(const THydrostaticsData& R) const;
 
     std::vector<TSectionProperties> FItems;
     // Set once InsertFlatEdges has found the start of a flat bottom between stations under water
@@ -297,6 +310,12 @@ private:
     // A waterline was found to end between stations where the body goes on under the water, with
     // nothing in the breadths to say where (the abrupt end at a transom under the water).
     bool FWaterlineEndGuessed = false;
+    // The sections as given, sorted and joined, before the preparation adds and drops any: what
+    // SparseFigures thins out.
+    std::vector<TSectionProperties> FGiven;
+    bool FCheckSpacing = true;
+    // Set on the summaries of fewer sections that SparseFigures makes.
+    bool FThinned = false;
 };
 
 }  // namespace sarnova

@@ -6,8 +6,10 @@
 // figures that do not depend on where the hull lies against the ones of the hull as drawn.
 //
 // The hulls are lofted between stations; the sections the road gets are the loft's own cuts at its
-// stations and half way between them, where the section integration is exact for a polyhedron (the
-// section areas and their moments are polynomials of degree three at most between stations).
+// stations and at the quarters between them, where the section integration is exact for a polyhedron
+// (the section areas and their moments are polynomials of degree three at most between stations),
+// and so is every other of those sections, with which the road judges whether its sections lie close
+// enough together: no figure is named.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -24,6 +26,7 @@
 #include "naval/HullHydrostatics.h"
 #include "naval/VkHydro.h"
 #include "PolyhedronOracle.h"
+#include "SweptSectionOracle.h"
 
 namespace sarnova::test {
 namespace {
@@ -75,7 +78,7 @@ TOutline CutBetween(const TLoftedBody& B, std::size_t I, double T) {
     return R;
 }
 
-// Every station of the body and the midpoint of every interval, with the outline there; or, given a
+// Every station of the body and the quarters of every interval, with the outline there; or, given a
 // count, that many evenly spaced stations a little inside the ends.
 std::vector<std::pair<double, TOutline>> StationsWithMidpoints(const TLoftedBody& B, int Even = 0) {
     std::vector<std::pair<double, TOutline>> R;
@@ -90,7 +93,9 @@ std::vector<std::pair<double, TOutline>> StationsWithMidpoints(const TLoftedBody
         return R;
     }
     for (std::size_t I = 0; I < B.Stations.size(); ++I) {
-        if (I > 0) R.push_back({(B.Stations[I - 1] + B.Stations[I]) / 2, CutBetween(B, I - 1, 0.5)});
+        if (I > 0)
+            for (double T : {0.25, 0.5, 0.75})
+                R.push_back({B.Stations[I - 1] + (B.Stations[I] - B.Stations[I - 1]) * T, CutBetween(B, I - 1, T)});
         R.push_back({B.Stations[I], B.Outlines[I]});
     }
     return R;
@@ -284,7 +289,15 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
                 // Wholly under water there is no waterplane, and the note says so as the facets' does.
                 const std::string Immersed = W.WaterplaneArea > 0 ? "" : "The hull is wholly immersed: it has no waterplane";
                 if (!H.PlanarSides || (Fractions[K] > 1 && F.Even == 0)) {
-                    EXPECT_EQ(R.Note, Immersed);
+                    // The wetted area a hull's row says is not to 0.2 % may be named as well.
+                    std::string Note = R.Note;
+                    const std::string Wetted =
+                        "Wetted area not to 0.1 %: the sections lie too far apart for the shape of the body under the water";
+                    if (!H.WettedWhy.empty() && Note.find(Wetted) != std::string::npos) {
+                        Note.erase(Note.find(Wetted), Wetted.size());
+                        if (Note.size() >= 2 && Note.compare(Note.size() - 2, 2, "; ") == 0) Note.resize(Note.size() - 2);
+                    }
+                    EXPECT_EQ(Note, Immersed);
                 }
                 const bool UnsureBody = R.Note.find("Volume") != std::string::npos;
                 const bool UnsureWetted = R.Note.find("Wetted area") != std::string::npos;
@@ -345,14 +358,17 @@ TEST(SectionForms, AFlatBeginningUnseenIsNamed) {
     };
     const THydrostaticsData Unseen = Figures({{0, 7}, {10, 0}, {20, 0}, {30, 0}});
     EXPECT_NE(Unseen.Note.find("Volume and centre of buoyancy"), std::string::npos) << Unseen.Note;
-    // With stations on the rake and where the flat begins, or two on the rake only, the same body's
-    // volume is exact and not named.
-    for (const auto& Stations : {std::vector<std::pair<double, double>>{{0, 7}, {2.5, 3.5}, {5, 0}, {10, 0}, {20, 0}, {30, 0}},
-                                 std::vector<std::pair<double, double>>{{0, 7}, {3, 2.8}, {10, 0}, {20, 0}, {30, 0}}}) {
-        const THydrostaticsData Seen = Figures(Stations);
-        EXPECT_EQ(Seen.Note.find("Volume"), std::string::npos) << Seen.Note;
-        EXPECT_NEAR(Seen.Volume, 16 * 7 * 27.5, 1e-9 * Seen.Volume);
-    }
+    // With stations on the rake and where the flat begins, the rake is seen to run straight into a
+    // corner on a station: the same body's volume is exact and not named.
+    const THydrostaticsData Seen = Figures({{0, 7}, {2.5, 3.5}, {5, 0}, {10, 0}, {20, 0}, {30, 0}});
+    EXPECT_EQ(Seen.Note.find("Volume"), std::string::npos) << Seen.Note;
+    EXPECT_NEAR(Seen.Volume, 16 * 7 * 27.5, 1e-9 * Seen.Volume);
+    // With two on the rake only, the flat's start is found by taking the rake straight on, which is
+    // exact for this body; but the same sections would do for a keel that curves into the flat, and
+    // nothing in them tells the two apart: the volume is right and named.
+    const THydrostaticsData Taken = Figures({{0, 7}, {3, 2.8}, {10, 0}, {20, 0}, {30, 0}});
+    EXPECT_NE(Taken.Note.find("Volume and centre of buoyancy"), std::string::npos) << Taken.Note;
+    EXPECT_NEAR(Taken.Volume, 16 * 7 * 27.5, 1e-9 * Taken.Volume);
 }
 
 // A pontoon whose every face is plane, its wedge ends' corners on stations: the values run straight
@@ -389,7 +405,9 @@ TEST(SectionForms, CornersOnStationsAreExact) {
 }
 
 // A round hull, its stations placed evenly about its middle so that the two deepest have one depth, cut
-// at half its depth: no flat bottom and no note, however its keel looks between those two stations.
+// at a little, half and most of its depth: no flat bottom is guessed, however its keel looks between
+// those two stations, and every figure is that of the hull the sections cut (the ellipsoid between
+// its end sections) to a thousandth, or named where the sections lie too far apart to give it.
 TEST(SectionForms, ARoundKeelIsNoFlatBottom) {
     TPolylineList List;
     const int Stations = 30;
@@ -404,11 +422,30 @@ TEST(SectionForms, ARoundKeelIsNoFlatBottom) {
         P->SetClosed(true);
         List.Add(std::move(P));
     }
+    sweptoracle::Body Ellipsoid;
+    Ellipsoid.L = 60;
+    Ellipsoid.Ln = Ellipsoid.Lt = 30;
+    Ellipsoid.Qn = Ellipsoid.Qt = 0.5;
+    Ellipsoid.A = 5;
+    Ellipsoid.B = Ellipsoid.Zc = 4;
+    Ellipsoid.N = 24;
+    Ellipsoid.From = 1;
+    Ellipsoid.To = 59;
     for (double Draught : {1.0, 4.0, 7.0}) {
+        SCOPED_TRACE("draught " + std::to_string(Draught));
         THydrostaticsData R;
         List.HydrostaticSummary({{0, 0, 1}, Draught}, R);
-        EXPECT_GT(R.Volume, 0) << Draught;
-        EXPECT_EQ(R.Note, "") << Draught;
+        EXPECT_EQ(R.Note.find("flat bottom"), std::string::npos) << R.Note;
+        const sweptoracle::Figures W = sweptoracle::Hydrostatics(Ellipsoid, Draught);
+        auto Within = [&R](const char* Named) { return R.Note.find(Named) != std::string::npos ? 0.05 : 1e-3; };
+        EXPECT_NEAR(R.Volume, W.Volume, Within("Volume") * W.Volume);
+        EXPECT_NEAR(R.LCB, W.LCB, Within("Volume") * 60);
+        EXPECT_NEAR(R.VCB, W.VCB, Within("Volume") * 8);
+        EXPECT_NEAR(R.WaterPlanArea, W.WaterplaneArea, Within("Waterplane") * W.WaterplaneArea);
+        EXPECT_NEAR(R.LCF, W.LCF, Within("Waterplane") * 60);
+        EXPECT_NEAR(R.BMT, W.BMT, Within("Waterplane") * W.BMT);
+        EXPECT_NEAR(R.BML, W.BML, Within("Waterplane") * W.BML);
+        EXPECT_NEAR(R.WettedArea, W.WettedArea, Within("Wetted area") * W.WettedArea);
     }
 }
 
@@ -420,9 +457,10 @@ namespace {
 
 // Bodies wholly under water whose keel levels out as it comes, with no corner anywhere: a body of
 // revolution with an elliptic nose and a parabolic tail, a keel rising to the stern in a parabola
-// that meets the flat tangentially. The integration takes them to far better than a thousandth, so
-// no figure is named; the volume is held against the closed form of the polygons' area times the
-// integral of the square of their scale.
+// that meets the flat tangentially. No flat bottom is guessed where the keel meets the parallel body,
+// and the integration takes them to far better than a thousandth (whether or not the sections are
+// close enough together to show it: with 21 a figure may be named); the volume is held against the
+// closed form of the polygons' area times the integral of the square of their scale.
 TEST(SectionForms, AKeelLevellingOutUnderWaterIsNoCorner) {
     const int Sides = 36;
     const double Polygon = Sides / 2.0 * std::sin(2 * std::numbers::pi / Sides);
@@ -464,7 +502,8 @@ TEST(SectionForms, AKeelLevellingOutUnderWaterIsNoCorner) {
                              std::to_string(Draught));
                 THydrostaticsData R;
                 List.HydrostaticSummary({{0, 0, 1}, Draught}, R);
-                EXPECT_EQ(R.Note, "The hull is wholly immersed: it has no waterplane");
+                EXPECT_EQ(R.Note.rfind("The hull is wholly immersed: it has no waterplane", 0), 0u) << R.Note;
+                EXPECT_EQ(R.Note.find("flat bottom"), std::string::npos) << R.Note;
                 EXPECT_NEAR(R.Volume, Volume, 1e-3 * Volume);
                 EXPECT_NEAR(R.VCB, B.Radius, 1e-3 * B.Radius);
             }

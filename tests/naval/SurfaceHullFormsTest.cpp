@@ -134,8 +134,7 @@ std::vector<TSurfaceHull> Hulls() {
          15,
          28,
          1.2,
-         {"volume", "LCB", "wetted area"},
-         "the body under the water ends on the undercut transom between stations: -0.4 %"},
+         {}},
         // The chine a knuckle of coincident control points, upright ends.
         {"one knuckle line, upright ends", {{0, 0}, {3, 1.1}, {3.4, 3}}, TCrease::Knuckle, 0, 0, 12, 24, 0},
         // Two knuckles, rakes of 1.5 aft and 0.4 under the bow.
@@ -147,8 +146,7 @@ std::vector<TSurfaceHull> Hulls() {
          14,
          30,
          -0.4,
-         {"volume", "LCB", "VCB", "wetted area"},
-         "the body under the water ends on the overhanging transom between stations: volume -2.1 %"},
+         {}},
     };
 }
 

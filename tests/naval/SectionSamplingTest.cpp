@@ -1,0 +1,173 @@
+// Round bodies handed to the section road as the sections a user draws of them: bodies of revolution
+// and fuller superellipse sections, entrances and runs from elliptic to cusped, ending in points or
+// cut off by transoms, one body or two side by side, drawn from any point of the outline either way
+// round and moved up or down, at draughts from barely touching the water to wholly immersed. Each
+// figure must be that of the body the sections cut (from the closed-form reference in
+// SweptSectionOracle.h) to a thousandth, or the note must name it: where the sections are too far
+// apart for the shape under the water, no figure is given as surer than it is.
+//
+// A short seeded set runs by default; SARNOVA_LONG=1 runs the long one, SARNOVA_SEED=n another.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "SweptSectionOracle.h"
+#include "foundation/PolyList.h"
+#include "foundation/Polyline.h"
+#include "naval/VkHydro.h"
+
+namespace sarnova::test {
+namespace {
+
+// How the body is drawn and where it lies.
+struct TDrawing {
+    sweptoracle::Body Body;
+    int Stations = 41;
+    // Two bodies, at Body.Dy and -Body.Dy.
+    bool Twin = false;
+    // The outline's first point and the way round.
+    int Start = 0;
+    bool Reversed = false;
+    // The whole drawing moved up.
+    double Dz = 0;
+};
+
+std::unique_ptr<TPolylineList> Draw(const TDrawing& D) {
+    const sweptoracle::Body& H = D.Body;
+    const double X0 = H.From, X1 = H.To < 0 ? H.L : H.To;
+    auto List = std::make_unique<TPolylineList>();
+    for (int I = 0; I < D.Stations; ++I) {
+        const double X = X0 + (X1 - X0) * I / (D.Stations - 1);
+        for (int Side = 0; Side < (D.Twin ? 2 : 1); ++Side) {
+            sweptoracle::Body Placed = H;
+            if (Side == 1) Placed.Dy = -H.Dy;
+            const auto Outline = Placed.Section(X);
+            const int N = static_cast<int>(Outline.size());
+            auto P = std::make_unique<TPolyline>();
+            for (int K = 0; K < N; ++K) {
+                const int J = D.Reversed ? (D.Start - K + 2 * N) % N : (D.Start + K) % N;
+                P->AddPoint(X, Outline[static_cast<std::size_t>(J)][0], Outline[static_cast<std::size_t>(J)][1] + D.Dz);
+            }
+            P->SetClosed(true);
+            List->Add(std::move(P));
+        }
+    }
+    return List;
+}
+
+sweptoracle::Figures Oracle(const TDrawing& D, double T) {
+    if (!D.Twin) return sweptoracle::Hydrostatics(D.Body, T);
+    sweptoracle::Body Port = D.Body;
+    Port.Dy = -D.Body.Dy;
+    return sweptoracle::Together(sweptoracle::Hydrostatics(D.Body, T), sweptoracle::Hydrostatics(Port, T));
+}
+
+TDrawing Generate(std::mt19937& Rng) {
+    auto U = [&Rng](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Rng); };
+    auto Chance = [&U](double P) { return U(0, 1) < P; };
+    TDrawing D;
+    sweptoracle::Body& H = D.Body;
+    H.L = U(20, 150);
+    H.Ln = U(0.1, 0.45) * H.L;
+    H.Lt = U(0.1, 0.5) * H.L;
+    H.Qn = U(0.5, 1.5);
+    H.Qt = U(0.5, 2);
+    H.A = H.L / U(5, 20);
+    H.B = H.A * U(0.5, 1.5);
+    H.Zc = H.B;
+    H.P = Chance(0.4) ? 2 : U(2, 5);
+    H.N = 2 * static_cast<int>(U(8, 24));
+    if (Chance(0.25)) H.From = U(0.05, 0.6) * H.Ln;
+    if (Chance(0.25)) H.To = H.L - U(0.05, 0.6) * H.Lt;
+    if (Chance(0.2)) {
+        D.Twin = true;
+        H.Dy = H.A * U(1.2, 3);
+    }
+    D.Stations = static_cast<int>(U(15, 82));
+    D.Start = static_cast<int>(U(0, H.N));
+    D.Reversed = Chance(0.5);
+    D.Dz = Chance(0.3) ? U(-2, 2) * H.B : 0;
+    return D;
+}
+
+// Every figure of R against the reference W, or named in R's note.
+void ExpectRightOrNamed(const THydrostaticsData& R, const sweptoracle::Figures& W, double Length, double Depth) {
+    auto Named = [&R](const char* Group) { return R.Note.find(Group) != std::string::npos; };
+    auto Check = [](const char* Figure, bool IsNamed, double Got, double Want, double Scale) {
+        if (!IsNamed) {
+            EXPECT_NEAR(Got, Want, 1e-3 * Scale) << Figure;
+        }
+    };
+    const bool Body = Named("Volume and centre of buoyancy not to 0.1 %");
+    Check("volume", Body, R.Volume, W.Volume, W.Volume);
+    Check("LCB", Body, R.LCB, W.LCB, Length);
+    Check("VCB", Body, R.VCB, W.VCB, Depth);
+    if (W.WaterplaneArea > 0) {
+        const bool Plane = Named("Waterplane area, centre of flotation and metacentres not to 0.1 %");
+        Check("waterplane area", Plane, R.WaterPlanArea, W.WaterplaneArea, W.WaterplaneArea);
+        Check("LCF", Plane, R.LCF, W.LCF, Length);
+        Check("BMT", Plane, R.BMT, W.BMT, W.BMT);
+        Check("BML", Plane, R.BML, W.BML, W.BML);
+    } else {
+        EXPECT_EQ(R.Note.rfind("The hull is wholly immersed: it has no waterplane", 0), 0u) << R.Note;
+    }
+    Check("wetted area", Named("Wetted area not to 0.1 %"), R.WettedArea, W.WettedArea, W.WettedArea);
+    // Named or not, a figure is a figure of this body.
+    EXPECT_GT(R.Volume, 0.5 * W.Volume);
+    EXPECT_LT(R.Volume, 1.5 * W.Volume);
+}
+
+TEST(SectionSampling, EveryFigureIsRightOrNamed) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Rng(std::getenv("SARNOVA_SEED") ? std::atoi(std::getenv("SARNOVA_SEED")) : 20261213);
+    const int Bodies = Long ? 400 : 12;
+    for (int Case = 0; Case < Bodies; ++Case) {
+        const TDrawing D = Generate(Rng);
+        const auto List = Draw(D);
+        const double Depth = 2 * D.Body.B;
+        // Barely touching the water up to wholly immersed at two depths.
+        for (double Fraction : {0.01, 0.03, 0.1, 0.3, 0.6, 0.95, 1.3, 3.0}) {
+            const double T = Fraction * Depth;
+            SCOPED_TRACE("body " + std::to_string(Case) + " (" + std::to_string(D.Stations) + " stations" +
+                         (D.Twin ? ", twin" : "") + "), draught at " + std::to_string(Fraction) + " of the depth");
+            THydrostaticsData R;
+            ResetHydrostatics(R);
+            List->HydrostaticSummary({{0, 0, 1}, T + D.Dz}, R);
+            sweptoracle::Figures W = Oracle(D, T);
+            W.VCB += D.Dz;
+            ExpectRightOrNamed(R, W, D.Body.L, Depth);
+        }
+    }
+}
+
+// The body of revolution of the first reports (L 50, radius 2.6, elliptic nose, parabolic tail)
+// barely immersed: with 21 or 41 sections its volume is off by 3 % or 0.6 % and must be named; with
+// 161 it is right.
+TEST(SectionSampling, ABarelyImmersedRoundBottomIsNamed) {
+    for (int Stations : {21, 41, 161}) {
+        TDrawing D;
+        D.Stations = Stations;
+        const auto List = Draw(D);
+        SCOPED_TRACE(std::to_string(Stations) + " stations");
+        THydrostaticsData R;
+        ResetHydrostatics(R);
+        List->HydrostaticSummary({{0, 0, 1}, 0.052}, R);
+        const sweptoracle::Figures W = Oracle(D, 0.052);
+        ExpectRightOrNamed(R, W, 50, 5.2);
+        if (Stations < 100) {
+            EXPECT_NE(R.Note.find("Volume and centre of buoyancy not to 0.1 %: the sections lie too far apart"),
+                      std::string::npos)
+                << R.Note;
+        } else {
+            EXPECT_NEAR(R.Volume, W.Volume, 1e-3 * W.Volume);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sarnova::test
