@@ -12,7 +12,8 @@ class TPolylineList;
 class TSurface;
 class TSurfaces;
 
-// Each makes a new list the caller owns; nullptr (as an empty maker) when there are no sections.
+// Each makes a new list the caller owns; nullptr (as an empty maker) when there are no sections. A
+// surface maker throws EError saying why a hull gives no closed sections (without the entity's name).
 struct TCalculationSectionMakers {
     std::function<std::unique_ptr<TPolylineList>(TSurface& Surface)> OfSurface;
     std::function<std::unique_ptr<TPolylineList>(TSurfaces& Surfaces)> OfSurfaces;

@@ -241,7 +241,12 @@ void AddCalculationSections(TGeometry& Owner, THull& Hull,
                             const std::function<std::unique_ptr<TPolylineList>(THull&)>& Maker) {
     TGeometryList* List = Owner.GetOwnerList();
     if (List == nullptr || !Maker) return;
-    const std::unique_ptr<TPolylineList> Sections = Maker(Hull);
+    std::unique_ptr<TPolylineList> Sections;
+    try {
+        Sections = Maker(Hull);
+    } catch (const EError& Error) {
+        throw EError(Owner.GetName() + ": " + Error.what());
+    }
     if (!Sections || Sections->Count() == 0) return;
     InListUpdate(*List, [&] { AddPolylineListEntity(*List, *Sections); });
 }

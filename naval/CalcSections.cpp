@@ -480,14 +480,26 @@ std::unique_ptr<TCalculationSections> CalculationSectionsFromMesh(const TPolygon
     return Out;
 }
 
-std::unique_ptr<TPolylineList> CalculationSectionsOf(const THullObject& Hull) {
+std::string OpenEndRefusal(const TOpenEnd& End, bool BelowWaterline) {
+    return std::string("the hull is not closed: its ") + (End.Aft ? "aft" : "fore") + " end at x " +
+           Format("%.3f", {End.X}) + " is open " + (BelowWaterline ? "below the waterline " : "") +
+           "and does not lie in one plane";
+}
+
+void RefuseOpenEndsBelow(const std::string& Name, const std::vector<TOpenEnd>& Ends, double Draught, double Tolerance) {
+    for (const TOpenEnd& End : Ends)
+        if (End.LowZ < Draught - Tolerance) throw EError(Name + ": " + OpenEndRefusal(End, true));
+}
+
+std::unique_ptr<TPolylineList> CalculationSectionsOf(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds) {
+    if (OpenEnds) OpenEnds->clear();
     if (auto L = std::get_if<const TPolylineList*>(&Hull); L && *L) {
         auto Out = std::make_unique<TPolylineList>();
         SectionsFromList(**L, *Out, IsHalfSectionList(**L));
         return Out;
     }
     if (auto M = std::get_if<const TPolygonList*>(&Hull); M && *M) return CalculationSectionsOfMesh(**M);
-    const std::unique_ptr<TPolygonList> Facets = HullSurfaceFacets(Hull);
+    const std::unique_ptr<TPolygonList> Facets = HullSurfaceFacets(Hull, OpenEnds);
     if (!Facets) return nullptr;
     return CalculationSectionsOfMesh(*Facets);
 }

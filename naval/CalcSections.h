@@ -4,6 +4,7 @@
 // halved wherever three neighbouring sections do not describe the sectional area as a parabola.
 #pragma once
 #include <memory>
+#include <string>
 #include <variant>
 #include <vector>
 
@@ -21,10 +22,13 @@ class TCalculationSections : public TPolylineList {};
 // The kernel object a hull entity hands over. Kinds not listed give no sections.
 using THullObject = std::variant<std::monostate, const TPolylineList*, TSurface*, TSurfaces*, const TPolygonList*>;
 
+struct TOpenEnd;
 // The sections of a hydrostatic calculation, a new list the caller owns; nullptr for an object of
 // another kind. A polyline list is copied (completed by its mirror image when its least y, or for a
-// port-side list its greatest y, is exactly 0); a surface or surface list is turned into facets for calculation sections and cut like a mesh.
-std::unique_ptr<TPolylineList> CalculationSectionsOf(const THullObject& Hull);
+// port-side list its greatest y, is exactly 0); a surface or surface list is turned into facets for
+// calculation sections and cut like a mesh, and the open ends that no plane closes are put in
+// OpenEnds when it is given: the sections are not closed where such an end reaches.
+std::unique_ptr<TPolylineList> CalculationSectionsOf(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds = nullptr);
 // The chord error a surface is faceted to as a hull, as a fraction of the hull's size (the diagonal
 // of its box): fine enough that the facets' volume, areas and centres are within 0.01 % of the
 // surface's down to a tenth of its depth.
@@ -42,6 +46,13 @@ struct TOpenEnd {
     double X = 0;
     double LowZ = 0;
 };
+// Why a hull gives no figures where the end reaches: "the hull is not closed: its aft end at x 1.234
+// is open below the waterline and does not lie in one plane", or without "below the waterline" for
+// figures of the whole depth (the calculation sections themselves).
+std::string OpenEndRefusal(const TOpenEnd& End, bool BelowWaterline);
+// Throws EError "<Name>: " and the refusal for the first of Ends that reaches more than Tolerance
+// below the level waterplane z = Draught.
+void RefuseOpenEndsBelow(const std::string& Name, const std::vector<TOpenEnd>& Ends, double Draught, double Tolerance);
 // The facets a surface or surface list is cut from for its calculation sections and hydrostatics,
 // within HullFacetTolerance of the hull's size, a new list the caller owns; nullptr for an object of
 // another kind. The open ends of a single B-spline surface, or of a list of B-spline surfaces those

@@ -338,10 +338,7 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     const int Open = OpenEdgesBelow(Draught - 1e-6 * Diagonal(FExtents));
     if (Open > 0) throw EError(FName + ": the hull is not closed: " + IntToStr(Open) + " open edges below the waterline");
     // An end that no plane closes would be integrated as if the water stopped at its edge.
-    for (const TOpenEnd& End : FOpenEnds)
-        if (End.LowZ < Draught - 1e-6 * Diagonal(FExtents))
-            throw EError(FName + ": the hull is not closed: its " + (End.Aft ? "aft" : "fore") + " end at x " +
-                         Format("%.3f", {End.X}) + " is open below the waterline and does not lie in one plane");
+    RefuseOpenEndsBelow(FName, FOpenEnds, Draught, 1e-6 * Diagonal(FExtents));
     R.WaterPlane = Plane;
     R.Draught = Draught;
     if (!FDraughts->AtDraught(Draught, R)) return;

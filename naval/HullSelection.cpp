@@ -76,11 +76,12 @@ THullObject HullObjectOf(const TDataObject& Data) {
     return {};
 }
 
-std::unique_ptr<TPolylineList> CalculationSectionsOfEntity(TGeometry& Entity) {
+std::unique_ptr<TPolylineList> CalculationSectionsOfEntity(TGeometry& Entity, std::vector<TOpenEnd>* OpenEnds) {
+    if (OpenEnds) OpenEnds->clear();
     const auto Query = HullQuery();
     Entity.Query(*Query);
     if (Query->Count() != 1) return nullptr;
-    return CalculationSectionsOf(HullObjectOfItem(Query->Item(0)));
+    return CalculationSectionsOf(HullObjectOfItem(Query->Item(0)), OpenEnds);
 }
 
 std::unique_ptr<THullHydrostatics> HullHydrostaticsOfEntity(TGeometry& Entity) {
@@ -92,10 +93,11 @@ std::unique_ptr<THullHydrostatics> HullHydrostaticsOfEntity(TGeometry& Entity) {
     return std::make_unique<THullHydrostatics>(Hull, Entity.GetName());
 }
 
-std::unique_ptr<TPolylineList> CalculationSectionsOfSelection(TGeometryList* Document) {
+std::unique_ptr<TPolylineList> CalculationSectionsOfSelection(TGeometryList* Document, std::vector<TOpenEnd>* OpenEnds) {
+    if (OpenEnds) OpenEnds->clear();
     if (Document == nullptr || Document->SelectedCount() != 1) return nullptr;
     TGeometry* Entity = Document->SingleSelection();
-    return Entity ? CalculationSectionsOfEntity(*Entity) : nullptr;
+    return Entity ? CalculationSectionsOfEntity(*Entity, OpenEnds) : nullptr;
 }
 
 }  // namespace sarnova

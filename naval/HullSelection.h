@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "document/GeometryQuery.h"
 #include "naval/CalcSections.h"
@@ -34,12 +35,14 @@ THullObject HullObjectOf(const TDataObject& Data);
 // empty for a type the queries do not give.
 std::string KernelClassName(const std::type_info& Type);
 // The calculation sections of a hull object, a new list the caller owns; nullptr for any other
-// entity or an object that gives none.
-std::unique_ptr<TPolylineList> CalculationSectionsOfEntity(TGeometry& Entity);
+// entity or an object that gives none. The open ends of a surface hull that no plane closes are put in
+// OpenEnds when it is given (CalculationSectionsOf).
+std::unique_ptr<TPolylineList> CalculationSectionsOfEntity(TGeometry& Entity, std::vector<TOpenEnd>* OpenEnds = nullptr);
 // The hydrostatics of a hull object, named after the entity; nullptr for any other entity. Throws
 // EError naming the entity and what is wrong with it as a hull.
 std::unique_ptr<THullHydrostatics> HullHydrostaticsOfEntity(TGeometry& Entity);
 // The same for the document's single selected entity; nullptr unless exactly one is selected.
-std::unique_ptr<TPolylineList> CalculationSectionsOfSelection(TGeometryList* Document);
+std::unique_ptr<TPolylineList> CalculationSectionsOfSelection(TGeometryList* Document,
+                                                              std::vector<TOpenEnd>* OpenEnds = nullptr);
 
 }  // namespace sarnova

@@ -30,6 +30,7 @@
 #include "entities/GPointList.h"
 #include "entities/GMesh.h"
 #include "foundation/BSpline.h"
+#include "foundation/Errors.h"
 #include "hulls/GTarvoCurve.h"
 #include "hulls/GTarvoHull.h"
 #include "hulls/GTarvoSurface.h"
@@ -84,8 +85,15 @@ void RegisterGeometryClasses() {
     RegisterOnce<TGeoExtrudedSurface>();
     // Surfaces and meshes make their calculation sections through these.
     TCalculationSectionMakers& Sections = CalculationSectionMakers();
-    Sections.OfSurface = [](TSurface& Surface) { return CalculationSectionsOf(&Surface); };
-    Sections.OfSurfaces = [](TSurfaces& Surfaces) { return CalculationSectionsOf(&Surfaces); };
+    // A surface hull with an open end that no plane closes has sections that are not closed there.
+    auto Closed = [](const THullObject& Hull) {
+        std::vector<TOpenEnd> Ends;
+        auto Made = CalculationSectionsOf(Hull, &Ends);
+        if (!Ends.empty()) throw EError(OpenEndRefusal(Ends.front(), false));
+        return Made;
+    };
+    Sections.OfSurface = [Closed](TSurface& Surface) { return Closed(&Surface); };
+    Sections.OfSurfaces = [Closed](TSurfaces& Surfaces) { return Closed(&Surfaces); };
     Sections.OfMesh = [](const TPolygonList& Mesh) { return CalculationSectionsOfMesh(Mesh); };
     // Curves of the document make point clouds and extruded surfaces through these.
     SetPointCloudMaker([](const std::vector<const TPolyline*>& Polylines) -> std::unique_ptr<TGeometry> {

@@ -79,7 +79,8 @@ void THullCalculationForm::Prepare() {
     Hydrostatics.reset();
     // A hull that gives no sections, or is refused, is not tried again at every paint.
     FailedHull = SelectedHull(Document);
-    Sections = CalculationSectionsOfSelection(Document);
+    HullName = FailedHull ? FailedHull->GetName() : "";
+    Sections = CalculationSectionsOfSelection(Document, &OpenEnds);
     if (Sections && UsesHydrostatics()) {
         try {
             Hydrostatics = HullHydrostaticsOfEntity(*FailedHull);
@@ -95,6 +96,10 @@ void THullCalculationForm::Prepare() {
     Label5->setText(QString::fromStdString(Fixed3(Extents.Max.Z)));
     Edit1->setText(QString::fromStdString(Fixed3((Extents.Min.Z + Extents.Max.Z) / 2)));
     Calculate();
+}
+
+void THullCalculationForm::RefuseOpenEnds(double Draught) const {
+    RefuseOpenEndsBelow(HullName, OpenEnds, Draught, 1e-6 * VectorDistance(Extents.Min, Extents.Max));
 }
 
 void THullCalculationForm::paintEvent(QPaintEvent* Event) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/GeomBox.h"
+#include "naval/CalcSections.h"
 
 class QLabel;
 class QLineEdit;
@@ -62,8 +63,15 @@ protected:
     void SetStatusText(const std::string& Text);
     void paintEvent(QPaintEvent* Event) override;
 
+    // Throws EError naming the hull when an open end that no plane closes reaches below the level
+    // waterplane z = Draught: the sections are not closed there.
+    void RefuseOpenEnds(double Draught) const;
+
     TGeometryList* Document = nullptr;
     std::unique_ptr<TPolylineList> Sections;
+    // The hull's name and its open ends that no plane closes, from Prepare.
+    std::string HullName;
+    std::vector<TOpenEnd> OpenEnds;
     std::unique_ptr<THullHydrostatics> Hydrostatics;
     TMBox Extents;
     bool Busy = false;

@@ -152,6 +152,8 @@ void TSecAreaForm::Calculate() {
     if (!Sections) return;
 
     const TSectionAreaFunction Function = DisplayedFunction();
+    // An open end under the water leaves the sections open there, as it does the hydrostatics.
+    for (const double Draught : Draughts) RefuseOpenEnds(Draught);
     for (std::size_t D = 0; D < Draughts.size(); ++D) {
         const std::string Draught = FloatToStr(Draughts[D]);
         SetStatusText("Calculating Section Area Curves (Draught: " + Draught + ")...");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -16,6 +17,9 @@
 
 #include "HullSections.h"
 #include "document/GeoFace.h"
+#include "entities/GBSurf.h"
+#include "foundation/Errors.h"
+#include "surfaces/BSurface.h"
 #include "startup/RegisterClasses.h"
 #include "foundation/Console.h"
 #include "naval/HydroTable.h"
@@ -279,6 +283,60 @@ TEST_F(HydrostaticWindows, SectionAreaCurvesOnePerDraught) {
     EXPECT_EQ(Form.VkGraph1->GetTitle(), "Area/MaxArea");
     EXPECT_EQ(Form.VkGraph1->GetYAxis().GetMax(), 1);
     EXPECT_EQ(G.Cell(1, 1).DisplayText(), "1.000");
+}
+
+}  // namespace
+}  // namespace sarnova::test
+
+namespace sarnova::test {
+namespace {
+
+// A half hull drawn as one B-spline surface whose open aft end is bent in plan, so that no plane
+// closes it: the sectional-area curve refuses the draughts that put that end under water, as the
+// hydrostatics do, and "Create Calculation Sections" refuses the hull by name and adds nothing.
+TEST_F(HydrostaticWindows, AnOpenEndNoPlaneClosesIsRefusedByTheCurveAndTheSections) {
+    auto Made = std::make_unique<TGeoBSurf>();
+    TBSplineSurface& S = Made->Surface();
+    S.SetSize(3, 3);
+    S.Clear();
+    for (int I = 0; I < 3; ++I) {
+        const TMVector Section[] = {{0, 0, 0}, {0, 2, 0}, {0, 2, 2}};
+        for (int J = 0; J < 3; ++J) {
+            TMVector P = Section[J];
+            P.X = 5.0 * I + (I == 0 ? 0.4 * P.Y * P.Y : 0);
+            S.Point(I, J).SetVector(P);
+        }
+    }
+    S.SetOrderU(2);
+    S.SetOrderV(3);
+    Made->SetName("Bent");
+    auto* Bent = static_cast<TGeoBSurf*>(Doc.Add(std::move(Made)));
+    Doc.ClearSelection();
+    Bent->SetSelected(true);
+    auto ExpectRefused = [](const std::function<void()>& Run, bool BelowWaterline) {
+        try {
+            Run();
+            ADD_FAILURE() << "not refused";
+        } catch (const EError& E) {
+            const std::string What = E.what();
+            EXPECT_EQ(What.rfind("Bent: the hull is not closed: its aft end at x ", 0), 0u) << What;
+            EXPECT_NE(What.find(BelowWaterline ? " is open below the waterline and does not lie in one plane"
+                                               : " is open and does not lie in one plane"),
+                      std::string::npos)
+                << What;
+        }
+    };
+    TSecAreaForm Curve;
+    Curve.SetDocument(&Doc);
+    ExpectRefused([&] { Curve.Prepare(); }, true);
+    EXPECT_EQ(Curve.VkGraph1->GetSeriesList().Count(), 0);
+    // Below the keel nothing is under water, and the curve is drawn.
+    Curve.Edit1->setText("-0.5");
+    Curve.Calculate();
+    EXPECT_EQ(Curve.VkGraph1->GetSeriesList().Count(), 1);
+    const int Count = Doc.Count();
+    ExpectRefused([&] { Bent->CreateCalculationSections(); }, false);
+    EXPECT_EQ(Doc.Count(), Count);
 }
 
 }  // namespace
