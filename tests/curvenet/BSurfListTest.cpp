@@ -109,7 +109,12 @@ TEST_F(BSurfListTest, AnswersEveryQueryKind) {
 }
 
 TEST_F(BSurfListTest, SectionsAreCutThroughAllSurfaces) {
-    TGeoBSurfList* L = AddList(2);
+    // Two pieces of a half hull of V sections, each closed by its upright ends.
+    auto Hull = std::make_unique<TGeoBSurfList>();
+    for (double X : {0.0, 2.0})
+        Hull->Surfaces().AddSurface(CornerPointBSplineSurface({X, 0, 0}, {X + 1, 0, 0}, {X + 1, 2, 1}, {X, 2, 1}));
+    Hull->SetName("L");
+    auto* L = static_cast<TGeoBSurfList*>(Doc.Add(std::move(Hull)));
     ClickPopupItem(*L, "Create Calculation Sections");
     ASSERT_EQ(Doc.Count(), 2);
     auto* Sections = dynamic_cast<TGeoPList*>(&Doc.Items(1));

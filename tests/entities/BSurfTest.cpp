@@ -380,6 +380,10 @@ TEST_F(BSurfTest, ConversionsBetweenMeshesAndSurfaces) {
 
 TEST_F(BSurfTest, ContoursAndSectionsBecomePolylineLists) {
     TGeoBSurf* S = Add(5, 4);
+    // A half hull: keel on the centre plane, bottom, side, its ends upright (closed by their planes).
+    const TMVector Section[] = {{0, 0, 0}, {0, 1, 0}, {0, 1, 1}, {0, 1, 2}};
+    for (int I = 0; I < 5; ++I)
+        for (int J = 0; J < 4; ++J) S->Surface().Point(I, J).SetVector({double(I), Section[J].Y, Section[J].Z});
     S->SetDrawContours(true);
     TMenuItem* Menu = S->PopupMenu();
     EXPECT_TRUE(Menu->Find("Extract Contours")->Enabled);
