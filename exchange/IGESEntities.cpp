@@ -1,6 +1,7 @@
 #include "exchange/IGESEntities.h"
 
 #include <algorithm>
+#include <deque>
 #include <cmath>
 #include <numbers>
 
@@ -137,15 +138,80 @@ bool TIGESEntity100::IsFullCircle() {
 
 // ---- 102: composite curve ----
 
+namespace {
+
+// A composite's points as its members join, each at the nearest pair of ends: a list open at both
+// ends and read either way round, so that a join costs the member's points only, however many came
+// before it.
+class TJoinedPoints {
+public:
+    bool Empty() const { return FPoints.empty(); }
+    const TRPoint& Last() const { return FReversed ? FPoints.front() : FPoints.back(); }
+    void Append(const TRPoint& P) { FReversed ? FPoints.push_front(P) : FPoints.push_back(P); }
+
+    // Piece joined at the pair of ends nearest to each other (the first pair of the nearest, in the
+    // order first-first, last-first, first-last, last-last), the two turned as needed, a shared end
+    // point kept once.
+    void Join(const TPolyline& Piece) {
+        const int N = Piece.Count();
+        if (N == 0) return;
+        if (Empty()) {
+            for (int I = 0; I < N; ++I) Append(*Piece.Point(I));
+            return;
+        }
+        const TRPoint& First = FReversed ? FPoints.back() : FPoints.front();
+        const double D[4] = {First.Distance(*Piece.First()), Last().Distance(*Piece.First()),
+                             First.Distance(*Piece.Last()), Last().Distance(*Piece.Last())};
+        int Case = 1;
+        double Best = 1e33;
+        for (int I = 0; I < 4; ++I)
+            if (D[I] < Best) {
+                Best = D[I];
+                Case = I;
+            }
+        const int Skip = Best == 0 ? 1 : 0;
+        switch (Case) {
+            case 0:  // the points so far turned, the piece after them
+                FReversed = !FReversed;
+                [[fallthrough]];
+            case 1:
+                for (int I = Skip; I < N; ++I) Append(*Piece.Point(I));
+                break;
+            case 2:  // the piece before the points so far
+                if (Skip) FReversed ? FPoints.pop_back() : FPoints.pop_front();
+                for (int I = N - 1; I >= 0; --I) Prepend(*Piece.Point(I));
+                break;
+            default:  // the piece, then the points so far turned
+                FReversed = !FReversed;
+                for (int I = N - 1 - Skip; I >= 0; --I) Prepend(*Piece.Point(I));
+                break;
+        }
+    }
+
+    std::unique_ptr<TPolyline> Polyline() const {
+        auto P = std::make_unique<TPolyline>();
+        P->Reserve(static_cast<int>(FPoints.size()));
+        const auto Add = [&P](const TRPoint& Q) { P->Add(std::make_unique<TRPoint>(Q)); };
+        if (FReversed) std::for_each(FPoints.rbegin(), FPoints.rend(), Add);
+        else std::for_each(FPoints.begin(), FPoints.end(), Add);
+        return P;
+    }
+
+private:
+    void Prepend(const TRPoint& P) { FReversed ? FPoints.push_back(P) : FPoints.push_front(P); }
+
+    std::deque<TRPoint> FPoints;
+    bool FReversed = false;
+};
+
+}  // namespace
+
 void TIGESEntity102::DecodeParameters() {
     const TIGESParameters P(*this);
     const int N = P.Count(1, "composite curve member count");
     P.Require(2LL + N, "composite curve members");
-    Polyline = std::make_unique<TPolyline>();
-    const auto Join = [&](const TPolyline& Piece) {
-        if (Polyline->Count() == 0) Polyline->AddCopies(Piece);
-        else Polyline = Polyline->JoinAtNearestEnds(Piece);
-    };
+    TJoinedPoints Joined;
+    const auto Join = [&](const TPolyline& Piece) { Joined.Join(Piece); };
     for (int K = 2; K <= N + 1; ++K) {
         const int DE = TruncSingle(P[K]);
         TIGESEntity* Member = File ? File->EntityByDE(DE) : nullptr;
@@ -153,9 +219,9 @@ void TIGESEntity102::DecodeParameters() {
             throw EError(Where() + ": composite curve member " + std::to_string(DE) + " is not a directory entry");
         if (auto* Line = dynamic_cast<TIGESEntity110*>(Member)) {
             const TRPoint& S = Line->GetStartPoint();
-            if (Polyline->Count() == 0 || !Polyline->Point(Polyline->Count() - 1)->IsEqual(S)) Polyline->AddPointCopy(&S);
+            if (Joined.Empty() || !Joined.Last().IsEqual(S)) Joined.Append(S);
             const TRPoint& E = Line->GetEndPoint();
-            if (!Polyline->Point(Polyline->Count() - 1)->IsEqual(E)) Polyline->AddPointCopy(&E);
+            if (!Joined.Last().IsEqual(E)) Joined.Append(E);
         } else if (Member->EntityType == 106 || Member->EntityType == 100) {
             // The member's points are decoded again when asked for: not held a second time here.
             auto* Piece = static_cast<TIGESPolylineEntity*>(Member);
@@ -180,6 +246,7 @@ void TIGESEntity102::DecodeParameters() {
             throw EError("Entity " + std::to_string(Member->EntityType) + " not supported in Composite Curve Entity");
         }
     }
+    Polyline = Joined.Polyline();
     if (const auto M = IGESTransformation(*this)) Polyline = Polyline->Transformed(*M);
 }
 

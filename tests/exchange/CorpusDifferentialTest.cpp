@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <numbers>
+#include <set>
 #include <sstream>
 
 #include "ExchangeFixtures.h"
@@ -18,6 +21,7 @@
 #include "document/GPline.h"
 #include "document/Settings.h"
 #include "entities/GArc.h"
+#include "entities/GBSurf.h"
 #include "entities/GCircle.h"
 #include "entities/GPointList.h"
 #include "exchange/IoDxf.h"
@@ -84,6 +88,105 @@ std::vector<TMVector> CurvePositions(TGeometry& E) {
 }
 
 
+// What ezdxf measures in a drawing (see ezdxf_kinds.py), or the program in a document: the length of
+// the curves and the box round what shows, leaving out what is drawn through control points.
+struct TDrawingMeasure {
+    double Length = 0;
+    TMBox Box{.Max = {-1e300, -1e300, -1e300}, .Min = {1e300, 1e300, 1e300}};
+    bool HasBox = false;
+};
+
+TMBox Joined(const TMBox& A, const TMBox& B) {
+    return {.Max = {std::max(A.Max.X, B.Max.X), std::max(A.Max.Y, B.Max.Y), std::max(A.Max.Z, B.Max.Z)},
+            .Min = {std::min(A.Min.X, B.Min.X), std::min(A.Min.Y, B.Min.Y), std::min(A.Min.Z, B.Min.Z)}};
+}
+
+TDrawingMeasure Measured(TGeometryList& D) {
+    TDrawingMeasure M;
+    for (int I = 0; I < D.Count(); ++I) {
+        TGeometry& E = D.Items(I);
+        if (dynamic_cast<TGeoBSpline*>(&E) || dynamic_cast<TGeoBSurf*>(&E)) continue;
+        if (auto* L = dynamic_cast<TGeoPline*>(&E)) M.Length += L->Polyline().Length();
+        if (auto* A = dynamic_cast<TGeoArc*>(&E)) M.Length += A->Arc().Frame().Radius * std::fabs(A->Arc().Frame().Sweep);
+        M.Box = Joined(M.Box, E.CalculateExtents());
+        M.HasBox = true;
+    }
+    return M;
+}
+
+// The peer's figures for each file of its output: "length", "box", "inexact", "scale", "unmeasured".
+std::map<std::string, std::map<std::string, std::string>> PeerFigures(const std::string& Output) {
+    std::map<std::string, std::map<std::string, std::string>> Figures;
+    std::istringstream Out(Output);
+    std::string Current;
+    for (std::string Line; std::getline(Out, Line);) {
+        const std::size_t Blank = Line.find(' ');
+        const std::string Key = Line.substr(0, Blank), Rest = Blank == std::string::npos ? "" : Line.substr(Blank + 1);
+        if (Key == "file") Current = Rest;
+        else if (Key != "kind" && Key != "repeated") Figures[Current][Key] = Rest;
+    }
+    return Figures;
+}
+
+TDrawingMeasure PeerMeasure(std::map<std::string, std::string>& Peer, double Scale) {
+    TDrawingMeasure M;
+    M.Length = std::stod(Peer["length"].empty() ? "0" : Peer["length"]) * Scale;
+    if (!Peer["box"].empty()) {
+        std::istringstream In(Peer["box"]);
+        In >> M.Box.Min.X >> M.Box.Min.Y >> M.Box.Min.Z >> M.Box.Max.X >> M.Box.Max.Y >> M.Box.Max.Z;
+        M.Box.Min = VectorScale(M.Box.Min, Scale);
+        M.Box.Max = VectorScale(M.Box.Max, Scale);
+        M.HasBox = true;
+    }
+    return M;
+}
+
+// The curves of an IGES import: their length (a B-spline's digitised) and their box.
+TDrawingMeasure CurveMeasure(TGeometryList& D) {
+    TDrawingMeasure M;
+    for (int I = 0; I < D.Count(); ++I) {
+        TGeometry& E = D.Items(I);
+        if (auto* S = dynamic_cast<TGeoBSpline*>(&E)) {
+            // The curve's box, not its control points'.
+            const std::unique_ptr<TPolyline> On = S->Spline().Digitise();
+            M.Length += On->Length();
+            M.Box = Joined(M.Box, On->Extents());
+            M.HasBox = true;
+            continue;
+        } else if (auto* L = dynamic_cast<TGeoPline*>(&E)) M.Length += L->Polyline().Length();
+        else if (auto* A = dynamic_cast<TGeoArc*>(&E)) M.Length += A->Arc().Frame().Radius * std::fabs(A->Arc().Frame().Sweep);
+        else if (auto* C = dynamic_cast<TGeoCircle*>(&E)) M.Length += 2 * std::numbers::pi * C->Circle().Radius();
+        else continue;
+        M.Box = Joined(M.Box, E.CalculateExtents());
+        M.HasBox = true;
+    }
+    return M;
+}
+
+// What OpenCASCADE measures of the curves outside faces ("freelength", "freebox", in millimetres),
+// in the document's unit.
+TDrawingMeasure FreeCurves(std::map<std::string, std::string>& Peer) {
+    const double S = 0.001 / MetresPerDesignUnit();
+    std::map<std::string, std::string> Figures = {{"length", Peer["freelength"]}, {"box", Peer["freebox"]}};
+    return PeerMeasure(Figures, S);
+}
+
+// The program's measure against the peer's: lengths within LengthTol of the peer's (relative), boxes
+// within BoxTol of its diagonal. A circle comes in as a polygon of 99 chords: 1.7e-4 short of its
+// length, 5.1e-4 of its radius inside its box.
+void ExpectSameGeometry(const TDrawingMeasure& Ours, const TDrawingMeasure& Peer, double LengthTol, double BoxTol,
+                        const std::string& What) {
+    EXPECT_NEAR(Ours.Length, Peer.Length, LengthTol * Peer.Length + 1e-9) << What;
+    EXPECT_EQ(Ours.HasBox, Peer.HasBox) << What;
+    if (!Ours.HasBox || !Peer.HasBox) return;
+    const double Tol = BoxTol * VectorLength(VectorFromTo(Peer.Box.Min, Peer.Box.Max)) + 1e-9;
+    const auto Corners = [](const TMBox& B) {
+        return std::array<double, 6>{B.Min.X, B.Min.Y, B.Min.Z, B.Max.X, B.Max.Y, B.Max.Z};
+    };
+    const std::array<double, 6> A = Corners(Ours.Box), B = Corners(Peer.Box);
+    for (std::size_t K = 0; K < 6; ++K) EXPECT_NEAR(A[K], B[K], Tol) << What << ": box corner " << K;
+}
+
 }  // namespace
 
 TEST_F(TCorpusDifferential, DrawingsGiveWhatEzdxfFindsOrNameWhatIsLeftOut) {
@@ -92,10 +195,13 @@ TEST_F(TCorpusDifferential, DrawingsGiveWhatEzdxfFindsOrNameWhatIsLeftOut) {
     std::string Command = Python() + " '" + SARNOVA_SOURCE_DIR + "/tests/exchange/peers/ezdxf_kinds.py'";
     for (const std::string& F : Files) Command += " '" + F + "'";
     int Status = 0;
-    std::istringstream Out(RunCommand(Command, Status));
+    const std::string Output = RunCommand(Command, Status);
     ASSERT_EQ(Status, 0);
+    std::map<std::string, std::map<std::string, std::string>> Figures = PeerFigures(Output);
+    std::istringstream Out(Output);
     std::map<std::string, std::map<std::string, int>> Kinds;
     std::map<std::string, std::string> PeerErrors;
+    std::set<std::string> Repeated;
     std::string Current;
     for (std::string Line; std::getline(Out, Line);) {
         std::istringstream In(Line);
@@ -104,6 +210,7 @@ TEST_F(TCorpusDifferential, DrawingsGiveWhatEzdxfFindsOrNameWhatIsLeftOut) {
         if (Key == "file") Current = Line.substr(5);
         else if (Key == "error") PeerErrors[Current] = Line.substr(6);
         else if (Key == "kind" || Key == "repeated") {
+            if (Key == "repeated") Repeated.insert(Current);
             // Entities ezdxf drops for a repeated handle are the file's all the same: the program
             // reads them.
             std::string Kind;
@@ -142,6 +249,33 @@ TEST_F(TCorpusDifferential, DrawingsGiveWhatEzdxfFindsOrNameWhatIsLeftOut) {
             if (std::count(Curves.begin(), Curves.end(), Kind) || Kind == "3DFACE" || Kind == "POINT") continue;
             EXPECT_TRUE(NamedAsLeftOut(Console, File, N, Kind)) << File << ": " << N << " " << Kind << "\n" << Console;
         }
+        // Where the drawing came in, its curves are as long as ezdxf measures them and it fills the
+        // same box (in the document's unit). Entities ezdxf drops for a repeated handle it cannot
+        // measure, and one with nothing to show still widens its box.
+        std::map<std::string, std::string>& Measure = Figures[File];
+        const TDrawingMeasure Ours = Measured(D);
+        if (!Repeated.contains(File) && Measure["unmeasured"].empty()) {
+            const double Scale = Measure["scale"].empty() ? 1.0 : std::stod(Measure["scale"]) / MetresPerDesignUnit();
+            TDrawingMeasure Theirs = PeerMeasure(Measure, Scale);
+            TDrawingMeasure Compared = Ours;
+            if (Removed > 0) Theirs.HasBox = Compared.HasBox = false;
+            ExpectSameGeometry(Compared, Theirs, 2e-4, 6e-4, File);
+        }
+        // The export: ezdxf reads it without error and measures what the document holds, the program
+        // reads it back the same, and a second export gives the same bytes.
+        const std::string First = TempFile("corpus-first.dxf").string(), Second = TempFile("corpus-second.dxf").string();
+        ExportDXF(First, D);
+        int PeerStatus = 0;
+        const std::string Back = RunCommand(Python() + " '" + SARNOVA_SOURCE_DIR + "/tests/exchange/peers/ezdxf_kinds.py' '" + First + "'", PeerStatus);
+        ASSERT_EQ(PeerStatus, 0);
+        std::map<std::string, std::string> BackFigures = PeerFigures(Back)[First];
+        EXPECT_TRUE(BackFigures["error"].empty()) << File << ": " << BackFigures["error"];
+        ExpectSameGeometry(PeerMeasure(BackFigures, 1.0), Ours, 1e-12, 1e-12, File + " exported, read by ezdxf");
+        TGeometryInterface Again;
+        ImportDXF(First, Again);
+        ExpectSameGeometry(Measured(Again), Ours, 1e-12, 1e-12, File + " exported, read back");
+        ExportDXF(Second, Again);
+        EXPECT_TRUE(ReadText(Second) == ReadText(First)) << File << ": the second export differs";
     }
 }
 
@@ -174,6 +308,12 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
                     EXPECT_TRUE(In) << File << ": " << D.Items(I).ClassName() << " at " << P.X << " " << P.Y << " " << P.Z;
                     if (!In) break;
                 }
+        // A file of curves alone: they are as long as the peer measures them, in the same box (a
+        // B-spline comes in digitised, its chords a little short of it). Where there are faces, the
+        // program keeps the curves that bound them as curves of their own, which the peer holds as
+        // the faces' edges: the box above bounds them.
+        const TDrawingMeasure Curves = CurveMeasure(D);
+        if (Peer["faces"] == "0") ExpectSameGeometry(Curves, FreeCurves(Peer), 2e-3, 5e-4, File);
         // The export: the peer reads it whole, the program reads back as many entities, and writing
         // what was read back gives the same records.
         const std::string First = TempFile("corpus-first.igs").string(), Second = TempFile("corpus-second.igs").string();
@@ -184,6 +324,8 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
         TGeometryInterface Again;
         ImportIGES(First, Again);
         EXPECT_EQ(Again.Count(), D.Count()) << File;
+        ExpectSameGeometry(FreeCurves(Back), Curves, 2e-3, 5e-4, File + " exported, read by the peer");
+        ExpectSameGeometry(CurveMeasure(Again), Curves, 1e-9, 1e-9, File + " exported, read back");
         ExportIGES(Second, Again);
         EXPECT_EQ(EntityRecords(Second), EntityRecords(First)) << File;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <random>
 
 #include "ExchangeFixtures.h"
 #include "document/GPline.h"
@@ -99,6 +100,74 @@ TEST(IGESEntities, CompositeCurves) {
     EXPECT_EQ(ErrorOf([&] { Conic.GetPolyline(); }), "Entity 104 not supported in Composite Curve Entity");
     auto& Dangling = AddEntity<TIGESEntity102>(F, 102, {1, 99});
     EXPECT_NE(ErrorOf([&] { Dangling.GetPolyline(); }).find("member 99 is not a directory entry"), std::string::npos);
+}
+
+// Generated composites of copious-data pieces and lines, a piece's end now and then on an end of what
+// came before (either way round), against a plain join of point lists: each piece goes on at the
+// nearest pair of ends (the first of equals in the order first-first, last-first, first-last,
+// last-last), turned as needed, a shared end point once; a line goes on at the end. Long composites
+// show whether a join costs what came before.
+TEST(IGESEntities, CompositeJoinsEachPieceAtTheNearestEnds) {
+    using TPoints = std::vector<TMVector>;
+    const auto Plain = [](TPoints A, TPoints B) {
+        if (A.empty()) return B;
+        const auto Dist = [](const TMVector& P, const TMVector& Q) { return VectorLength(VectorFromTo(P, Q)); };
+        const double D[4] = {Dist(A.front(), B.front()), Dist(A.back(), B.front()), Dist(A.front(), B.back()), Dist(A.back(), B.back())};
+        const int Case = static_cast<int>(std::min_element(D, D + 4) - D);
+        const std::size_t S = D[Case] == 0 ? 1 : 0;
+        TPoints R;
+        switch (Case) {
+            case 0:  // A turned, then B
+                R.assign(A.rbegin(), A.rend());
+                R.insert(R.end(), B.begin() + S, B.end());
+                break;
+            case 1:  // A, then B
+                R = A;
+                R.insert(R.end(), B.begin() + S, B.end());
+                break;
+            case 2:  // B, then A
+                R = B;
+                R.insert(R.end(), A.begin() + S, A.end());
+                break;
+            default:  // B, then A turned
+                R.assign(B.begin(), B.end() - S);
+                R.insert(R.end(), A.rbegin(), A.rend());
+                break;
+        }
+        return R;
+    };
+    for (int Seed = 1; Seed <= 40; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed));
+        auto Pick = [&](int N) { return static_cast<int>(Random() % static_cast<unsigned>(N)); };
+        TIGESFile F;
+        TPoints Expected;
+        std::vector<double> Members;
+        const int Pieces = Seed == 1 ? 3000 : 1 + Pick(12);
+        for (int K = 0; K < Pieces; ++K) {
+            if (Pick(5) == 0 && !Expected.empty()) {
+                // A line from the end or from somewhere else.
+                const TMVector S = Pick(2) ? Expected.back() : TMVector{double(Pick(9)), double(Pick(9)), 0};
+                const TMVector E{double(Pick(9)), double(Pick(9)), 1};
+                AddEntity(F, 110, {S.X, S.Y, S.Z, E.X, E.Y, E.Z});
+                if (Expected.back() != S) Expected.push_back(S);
+                if (Expected.back() != E) Expected.push_back(E);
+            } else {
+                TPoints Piece;
+                for (int I = 1 + Pick(4); I > 0; --I) Piece.push_back({double(Pick(9)), double(Pick(9)), double(Pick(3))});
+                if (!Expected.empty() && Pick(2)) (Pick(2) ? Piece.front() : Piece.back()) = Pick(2) ? Expected.front() : Expected.back();
+                std::vector<double> Values = {2, double(Piece.size())};
+                for (const TMVector& V : Piece) Values.insert(Values.end(), {V.X, V.Y, V.Z});
+                AddEntity(F, 106, Values);
+                Expected = Plain(Expected, Piece);
+            }
+            Members.push_back(2 * K + 1);
+        }
+        Members.insert(Members.begin(), double(Members.size()));
+        TPolyline& Got = const_cast<TPolyline&>(AddEntity<TIGESEntity102>(F, 102, Members).GetPolyline());
+        ASSERT_EQ(Got.Count(), static_cast<int>(Expected.size())) << Seed;
+        for (int I = 0; I < Got.Count(); ++I)
+            ASSERT_EQ(Got.Point(I)->Vector(), Expected[static_cast<std::size_t>(I)]) << Seed << " point " << I;
+    }
 }
 
 TEST(IGESEntities, BSplineCurveKnots) {

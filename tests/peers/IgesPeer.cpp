@@ -1,7 +1,9 @@
 // A test-only peer built on OpenCASCADE, so that the exchange tests check IGES files against a program
 // we did not write:
 //   iges-peer FILE                 reads FILE and prints what it found, one "key value" line each, with
-//                                  every B-spline curve and surface ("bcurve<n>", "bsurface<n>");
+//                                  every B-spline curve and surface ("bcurve<n>", "bsurface<n>"), and
+//                                  the length and box of the curves outside faces ("freelength",
+//                                  "freebox");
 //   iges-peer transfer FILE        reads FILE and transfers it into shapes, printing only their count
 //                                  (for the exchange benchmark);
 //   iges-peer write MODE FILE      writes FILE (MODE "faces": trimmed surfaces, "brep": B-rep solids)
@@ -13,6 +15,7 @@
 #include <BRepAdaptor_Curve.hxx>
 #include <BRepAdaptor_Surface.hxx>
 #include <BRepBndLib.hxx>
+#include <GCPnts_AbscissaPoint.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
@@ -104,13 +107,17 @@ int Read(const char* File) {
     std::printf("shapes %d\n", Reader.NbShapes());
     int Lines = 0, Circles = 0, BSplineCurves = 0, Others = 0, BSplineFaces = 0, Planes = 0, Faces = 0;
     bool Valid = true;
-    Bnd_Box Box;
+    Bnd_Box Box, FreeBox;
+    double FreeLength = 0;
     for (int I = 1; I <= Reader.NbShapes(); ++I) {
         const TopoDS_Shape Shape = Reader.Shape(I);
         if (!BRepCheck_Analyzer(Shape).IsValid()) Valid = false;
         BRepBndLib::Add(Shape, Box);
         for (TopExp_Explorer E(Shape, TopAbs_EDGE, TopAbs_FACE); E.More(); E.Next()) {
             const BRepAdaptor_Curve C(TopoDS::Edge(E.Current()));
+            // The curves outside faces: their length and their tight box.
+            FreeLength += GCPnts_AbscissaPoint::Length(C);
+            BRepBndLib::AddOptimal(E.Current(), FreeBox, false, false);
             switch (C.GetType()) {
                 case GeomAbs_Line: ++Lines; break;
                 case GeomAbs_Circle: ++Circles; break;
@@ -135,6 +142,12 @@ int Read(const char* File) {
     std::printf("lines %d\ncircles %d\nbsplinecurves %d\nothercurves %d\n", Lines, Circles, BSplineCurves, Others);
     std::printf("faces %d\nbsplinefaces %d\nplanes %d\nvalid %d\n", Faces, BSplineFaces, Planes, Valid ? 1 : 0);
     PrintBox(Box);
+    std::printf("freelength %.17g\n", FreeLength);
+    if (!FreeBox.IsVoid()) {
+        double X0, Y0, Z0, X1, Y1, Z1;
+        FreeBox.Get(X0, Y0, Z0, X1, Y1, Z1);
+        std::printf("freebox %.17g %.17g %.17g %.17g %.17g %.17g\n", X0, Y0, Z0, X1, Y1, Z1);
+    }
     return 0;
 }
 
