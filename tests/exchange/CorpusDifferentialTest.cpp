@@ -270,7 +270,8 @@ TEST_F(TCorpusDifferential, DrawingsGiveWhatEzdxfFindsOrNameWhatIsLeftOut) {
         ASSERT_EQ(PeerStatus, 0);
         std::map<std::string, std::string> BackFigures = PeerFigures(Back)[First];
         EXPECT_TRUE(BackFigures["error"].empty()) << File << ": " << BackFigures["error"];
-        ExpectSameGeometry(PeerMeasure(BackFigures, 1.0), Ours, 1e-12, 1e-12, File + " exported, read by ezdxf");
+        // ezdxf bounds an arc by a point every degree, the program by 101 points along it.
+        ExpectSameGeometry(PeerMeasure(BackFigures, 1.0), Ours, 1e-12, 6e-4, File + " exported, read by ezdxf");
         TGeometryInterface Again;
         ImportDXF(First, Again);
         ExpectSameGeometry(Measured(Again), Ours, 1e-12, 1e-12, File + " exported, read back");
