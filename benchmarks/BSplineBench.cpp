@@ -3,7 +3,8 @@
 // should not grow with the size. One benchmark iteration evaluates at one parameter (ns per call).
 // The counter vs_point is the time of the call over the time of the point call at the same
 // parameters. Goals: a curve's first derivative at most 1.5 points, a surface's value with first and
-// second derivatives at most 2.5 points.
+// second derivatives at most 2.5 points. Where OpenCASCADE is installed, x_occt is the time of the
+// calls over the time of its like (D0, D1, D2, D3) on the same curve or surface at the same parameters.
 // BM_InterpolateBSpline makes one interpolating curve per iteration.
 #include <benchmark/benchmark.h>
 
@@ -13,9 +14,15 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "CurvatureBenchSurface.h"
 #include "foundation/BSpline.h"
 #include "foundation/BSplineInterpolate.h"
 #include "surfaces/BSurface.h"
+
+#ifdef SARNOVA_BENCH_OCCT
+#include <Geom_BSplineCurve.hxx>
+#include <TColgp_Array1OfPnt.hxx>
+#endif
 
 namespace {
 
@@ -39,8 +46,50 @@ std::vector<double> CurveParameters(TBSpline& Curve) {
     return T;
 }
 
+#ifdef SARNOVA_BENCH_OCCT
+// The same curve in OpenCASCADE: its knot vector as distinct knots with their multiplicities.
+Handle(Geom_BSplineCurve) PeerCurve(TBSpline& C) {
+    std::vector<double> Distinct;
+    std::vector<int> Counts;
+    for (int I = 0; I < C.KnotCount(); ++I) {
+        const double K = C.Knots()[static_cast<std::size_t>(I)];
+        if (!Distinct.empty() && K == Distinct.back())
+            ++Counts.back();
+        else
+            Distinct.push_back(K), Counts.push_back(1);
+    }
+    TColgp_Array1OfPnt Poles(1, C.Count());
+    for (int I = 0; I < C.Count(); ++I) {
+        const auto& P = *C.Point(I);
+        Poles.SetValue(I + 1, gp_Pnt(P.X, P.Y, P.Z));
+    }
+    TColStd_Array1OfReal Knots(1, static_cast<int>(Distinct.size()));
+    TColStd_Array1OfInteger Mults(1, static_cast<int>(Distinct.size()));
+    for (std::size_t I = 0; I < Distinct.size(); ++I) {
+        Knots.SetValue(static_cast<int>(I) + 1, Distinct[I]);
+        Mults.SetValue(static_cast<int>(I) + 1, Counts[I]);
+    }
+    return new Geom_BSplineCurve(Poles, Knots, Mults, C.GetOrder() - 1);
+}
+#endif
+
+// The time of Eval at every parameter over that of Peer at the same ones, the best of alternating rounds.
+template <typename TEval, typename TPeer, typename TParams>
+double AgainstPeer(TEval&& Eval, TPeer&& Peer, const TParams& P, int Repeats) {
+    return sarnova::bench::BestRatio(
+        [&] {
+            for (int r = 0; r < Repeats; ++r)
+                for (const auto& X : P) benchmark::DoNotOptimize(Eval(X));
+        },
+        [&] {
+            for (int r = 0; r < Repeats; ++r)
+                for (const auto& X : P) benchmark::DoNotOptimize(Peer(X));
+        },
+        15);
+}
+
 template <typename Evaluate>
-void EvaluateAlongCurve(benchmark::State& State, Evaluate&& Eval, bool AgainstPoint) {
+void EvaluateAlongCurve(benchmark::State& State, Evaluate&& Eval, bool AgainstPoint, int PeerDerivatives = -1) {
     auto Curve = MakeCurve(State);
     const std::vector<double> T = CurveParameters(*Curve);
     std::size_t i = 0;
@@ -49,6 +98,21 @@ void EvaluateAlongCurve(benchmark::State& State, Evaluate&& Eval, bool AgainstPo
         i = i + 1 == T.size() ? 0 : i + 1;
     }
     State.SetItemsProcessed(State.iterations());
+#ifdef SARNOVA_BENCH_OCCT
+    if (PeerDerivatives >= 0) {
+        const Handle(Geom_BSplineCurve) Peer = PeerCurve(*Curve);
+        State.counters["x_occt"] = AgainstPeer([&](double t) { return Eval(*Curve, t); },
+                                               [&](double t) {
+                                                   gp_Pnt P;
+                                                   gp_Vec V1, V2, V3;
+                                                   if (PeerDerivatives == 0) Peer->D0(t, P);
+                                                   else if (PeerDerivatives == 1) Peer->D1(t, P, V1);
+                                                   else Peer->D3(t, P, V1, V2, V3);
+                                                   return P.X() + V1.X() + V2.X() + V3.X();
+                                               },
+                                               T, 20);
+    }
+#endif
     if (!AgainstPoint) return;
     State.counters["vs_point"] = sarnova::bench::BestRatio(
         [&] {
@@ -64,7 +128,7 @@ void EvaluateAlongCurve(benchmark::State& State, Evaluate&& Eval, bool AgainstPo
 
 // The allocation-free evaluation used by inner loops.
 void BM_BSplineEvaluatePoint(benchmark::State& State) {
-    EvaluateAlongCurve(State, [](TBSpline& C, double T) { return C.EvaluatePoint(T); }, false);
+    EvaluateAlongCurve(State, [](TBSpline& C, double T) { return C.EvaluatePoint(T); }, false, 0);
 }
 
 // The curve interface's PointAt, which hands out a new point.
@@ -74,12 +138,12 @@ void BM_BSplinePointAt(benchmark::State& State) {
 
 // Position and first derivative.
 void BM_BSplineFirstDerivatives(benchmark::State& State) {
-    EvaluateAlongCurve(State, [](TBSpline& C, double T) { return C.FirstDerivatives(T); }, true);
+    EvaluateAlongCurve(State, [](TBSpline& C, double T) { return C.FirstDerivatives(T); }, true, 1);
 }
 
 // Position and three derivatives.
 void BM_BSplineDerivatives(benchmark::State& State) {
-    EvaluateAlongCurve(State, [](TBSpline& C, double T) { return C.Derivatives(T); }, true);
+    EvaluateAlongCurve(State, [](TBSpline& C, double T) { return C.Derivatives(T); }, true, 3);
 }
 
 // A bicubic Open surface of State.range(0) x State.range(0) control points over a wavy net.
@@ -101,7 +165,7 @@ std::vector<std::pair<double, double>> SurfaceParameters(TBSplineSurface& S) {
 }
 
 template <typename Evaluate>
-void EvaluateOverSurface(benchmark::State& State, Evaluate&& Eval, bool AgainstPoint) {
+void EvaluateOverSurface(benchmark::State& State, Evaluate&& Eval, bool AgainstPoint, int PeerDerivatives) {
     auto S = MakeSurface(State);
     const auto P = SurfaceParameters(*S);
     std::size_t i = 0;
@@ -110,6 +174,19 @@ void EvaluateOverSurface(benchmark::State& State, Evaluate&& Eval, bool AgainstP
         i = i + 1 == P.size() ? 0 : i + 1;
     }
     State.SetItemsProcessed(State.iterations());
+#ifdef SARNOVA_BENCH_OCCT
+    const Handle(Geom_BSplineSurface) Peer = sarnova::bench::PeerSurface(*S);
+    State.counters["x_occt"] = AgainstPeer([&](const std::pair<double, double>& X) { return Eval(*S, X.first, X.second); },
+                                           [&](const std::pair<double, double>& X) {
+                                               gp_Pnt P;
+                                               gp_Vec Du, Dv, Duu, Dvv, Duv;
+                                               if (PeerDerivatives == 0) Peer->D0(X.first, X.second, P);
+                                               else if (PeerDerivatives == 1) Peer->D1(X.first, X.second, P, Du, Dv);
+                                               else Peer->D2(X.first, X.second, P, Du, Dv, Duu, Dvv, Duv);
+                                               return P.X() + Du.X() + Dv.X() + Duu.X() + Dvv.X() + Duv.X();
+                                           },
+                                           P, 5);
+#endif
     if (!AgainstPoint) return;
     State.counters["vs_point"] = sarnova::bench::BestRatio(
         [&] {
@@ -124,17 +201,17 @@ void EvaluateOverSurface(benchmark::State& State, Evaluate&& Eval, bool AgainstP
 }
 
 void BM_BSplineSurfaceEvaluate(benchmark::State& State) {
-    EvaluateOverSurface(State, [](TBSplineSurface& S, double u, double v) { return S.Evaluate(u, v); }, false);
+    EvaluateOverSurface(State, [](TBSplineSurface& S, double u, double v) { return S.Evaluate(u, v); }, false, 0);
 }
 
 // Position, Su and Sv.
 void BM_BSplineSurfaceFirstDerivatives(benchmark::State& State) {
-    EvaluateOverSurface(State, [](TBSplineSurface& S, double u, double v) { return S.EvaluateFirstDerivatives(u, v); }, true);
+    EvaluateOverSurface(State, [](TBSplineSurface& S, double u, double v) { return S.EvaluateFirstDerivatives(u, v); }, true, 1);
 }
 
 // Position with first and second derivatives.
 void BM_BSplineSurfaceDerivatives(benchmark::State& State) {
-    EvaluateOverSurface(State, [](TBSplineSurface& S, double u, double v) { return S.EvaluateDerivatives(u, v); }, true);
+    EvaluateOverSurface(State, [](TBSplineSurface& S, double u, double v) { return S.EvaluateDerivatives(u, v); }, true, 2);
 }
 
 }  // namespace

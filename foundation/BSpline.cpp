@@ -18,10 +18,11 @@ namespace {
 constexpr int StackDegree = 15;
 
 // The basis functions of span Span (1-based) and their derivatives up to order Count (at most
-// Degree), Piegl and Tiller's algorithm. Work holds (p + 1)^2 + 2 (p + 1) + 2 (p + 1) values and
+// Degree), Piegl and Tiller's algorithm. Work holds 2 (p + 1)^2 + 2 (p + 1) + 2 (p + 1) values and
 // Ders (Count + 1) (p + 1), row r at Ders + r (p + 1). The caller has checked the span. A fixed degree
 // and count (0 and up) let the compiler unroll the loops of the common low degrees; the arithmetic
-// is the same, so are the results.
+// is the same, so are the results. The derivatives divide by the knot differences of the triangle
+// again and again: they multiply by their inverses instead, each found once.
 template <int FixedP = -1, int FixedCount = -1>
 void BasisDerivativesCore(int Span, int PArg, int CountArg, const TKnotArray& Knots, double T, double* Work,
                           double* Ders) {
@@ -32,6 +33,7 @@ void BasisDerivativesCore(int Span, int PArg, int CountArg, const TKnotArray& Kn
     double* left = ndu + w * w;   // left[j], right[j] for j = 1 .. p
     double* right = left + w;
     double* a = right + w;        // two alternating rows of w coefficients
+    double* inv = a + 2 * w;      // 1 / ndu[j][r] for r < j, at inv[j * w + r]
     const int i = Span - 1;       // Knots is numbered from 0
     ndu[0] = 1.0;
     for (int j = 1; j <= p; ++j) {
@@ -47,6 +49,9 @@ void BasisDerivativesCore(int Span, int PArg, int CountArg, const TKnotArray& Kn
         ndu[j * w + j] = saved;
     }
     for (int j = 0; j <= p; ++j) Ders[j] = ndu[j * w + p];
+    if (Count > 0)
+        for (int j = 1; j <= p; ++j)
+            for (int r = 0; r < j; ++r) inv[j * w + r] = 1.0 / ndu[j * w + r];
     for (int r = 0; r <= p; ++r) {
         double* s1 = a;
         double* s2 = a + w;
@@ -56,17 +61,17 @@ void BasisDerivativesCore(int Span, int PArg, int CountArg, const TKnotArray& Kn
             const int rk = r - k;
             const int pk = p - k;
             if (r >= k) {
-                s2[0] = s1[0] / ndu[(pk + 1) * w + rk];
+                s2[0] = s1[0] * inv[(pk + 1) * w + rk];
                 d = s2[0] * ndu[rk * w + pk];
             }
             const int j1 = rk >= -1 ? 1 : -rk;
             const int j2 = r - 1 <= pk ? k - 1 : p - r;
             for (int j = j1; j <= j2; ++j) {
-                s2[j] = (s1[j] - s1[j - 1]) / ndu[(pk + 1) * w + rk + j];
+                s2[j] = (s1[j] - s1[j - 1]) * inv[(pk + 1) * w + rk + j];
                 d += s2[j] * ndu[(rk + j) * w + pk];
             }
             if (r <= pk) {
-                s2[k] = -s1[k - 1] / ndu[(pk + 1) * w + r];
+                s2[k] = -s1[k - 1] * inv[(pk + 1) * w + r];
                 d += s2[k] * ndu[r * w + pk];
             }
             Ders[k * w + r] = d;
@@ -83,11 +88,17 @@ void BasisDerivativesCore(int Span, int PArg, int CountArg, const TKnotArray& Kn
 // BasisDerivativesCore of a fixed degree for every count up to the degree.
 template <int P>
 void FixedDegreeCore(int Span, int Count, const TKnotArray& Knots, double T, double* Ders) {
-    std::array<double, (P + 1) * (P + 5)> Work;
+    std::array<double, (P + 1) * (2 * P + 6)> Work;
     switch (Count) {
         case 0: BasisDerivativesCore<P, 0>(Span, P, 0, Knots, T, Work.data(), Ders); return;
         case 1: BasisDerivativesCore<P, 1>(Span, P, 1, Knots, T, Work.data(), Ders); return;
         case 2: BasisDerivativesCore<P, 2>(Span, P, 2, Knots, T, Work.data(), Ders); return;
+        case 3:
+            if constexpr (P >= 3) {
+                BasisDerivativesCore<P, 3>(Span, P, 3, Knots, T, Work.data(), Ders);
+                return;
+            }
+            [[fallthrough]];
         default: BasisDerivativesCore<P>(Span, P, Count, Knots, T, Work.data(), Ders); return;
     }
 }
@@ -97,11 +108,11 @@ void FixedDegreeCore(int Span, int Count, const TKnotArray& Knots, double T, dou
 void CoreWithScratch(int Span, int p, int Count, const TKnotArray& Knots, double T, double* Ders) {
     if (p == 3) return FixedDegreeCore<3>(Span, Count, Knots, T, Ders);
     if (p == 2) return FixedDegreeCore<2>(Span, Count, Knots, T, Ders);
-    std::array<double, (StackDegree + 1) * (StackDegree + 5)> StackWork;
+    std::array<double, (StackDegree + 1) * (2 * StackDegree + 6)> StackWork;
     std::vector<double> HeapWork;
     double* Work = StackWork.data();
     if (p > StackDegree) {
-        HeapWork.resize(static_cast<std::size_t>(p + 1) * static_cast<std::size_t>(p + 5));
+        HeapWork.resize(static_cast<std::size_t>(p + 1) * static_cast<std::size_t>(2 * p + 6));
         Work = HeapWork.data();
     }
     BasisDerivativesCore(Span, p, Count, Knots, T, Work, Ders);
@@ -429,6 +440,18 @@ void TBSpline::DerivativesUpTo(double T, int Levels, TMVector* Out) {
         Ders = HeapDers;
     }
     BasisFunctionDerivativesInto(s, p, Levels, FKnots, T, Ders);
+    // Up to three derivatives summed in locals, which no point read can alias, so that they stay in
+    // registers; the same products and sums as for more.
+    if (Levels <= 3) {
+        TMVector Sums[4] = {};
+        for (int j = 0; j <= p; ++j) {
+            const TMVector P = PointVector(s - k + j);
+            for (int r = 0; r < 4; ++r)
+                if (r <= Levels) Sums[r] = VectorAdd(Sums[r], VectorScale(P, Ders[static_cast<std::size_t>(r * w + j)]));
+        }
+        std::copy(Sums, Sums + Levels + 1, Out);
+        return;
+    }
     for (int j = 0; j <= p; ++j) {
         const TMVector P = PointVector(s - k + j);
         for (int r = 0; r <= Levels; ++r) Out[r] = VectorAdd(Out[r], VectorScale(P, Ders[static_cast<std::size_t>(r * w + j)]));

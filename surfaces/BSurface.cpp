@@ -300,7 +300,8 @@ bool TBSplineSurface::CanEvaluate() const {
 
 TMVector TBSplineSurface::SumNet(const double* Nu, int FirstU, int LastU, const double* Nv, int FirstV,
                                  int LastV) const {
-    TMVector R{0, 0, 0};
+    // The sums kept in locals, which no point read can alias, so that they stay in registers.
+    double X = 0, Y = 0, Z = 0;
     const bool Whole = PointCount() >= static_cast<long long>(NumU()) * NumV();
     for (int j = FirstV; j <= LastV; ++j) {
         const double b = Nv[j - FirstV];
@@ -310,12 +311,12 @@ TMVector TBSplineSurface::SumNet(const double* Nu, int FirstU, int LastU, const 
             if (!(a > 0)) continue;
             const double c = a * b;
             const TRPoint& P = Whole && i <= NumU() && j <= NumV() ? GridPoint(i - 1, j - 1) : Point(i - 1, j - 1);
-            R.X += c * P.X;
-            R.Y += c * P.Y;
-            R.Z += c * P.Z;
+            X += c * P.X;
+            Y += c * P.Y;
+            Z += c * P.Z;
         }
     }
-    return R;
+    return {X, Y, Z};
 }
 
 TMVector TBSplineSurface::Evaluate(double U, double V) const {
@@ -358,34 +359,47 @@ void AddScaled(TMVector& Sum, double c, const TRPoint& P) {
     Sum.Z += c * P.Z;
 }
 
-// The control points of the spans, column by column: Visit(a, b, P) for a = 0 .. p inside b = 0 .. q.
-// The grid is read directly when the list holds all of it.
-template <typename TVisit>
-void ForSpanPoints(const TMesh& Net, int SpanU, int p, int SpanV, int q, TVisit&& Visit) {
-    const bool Whole = Net.PointCount() >= static_cast<long long>(Net.NumU()) * Net.NumV();
-    for (int b = 0; b <= q; ++b)
-        for (int a = 0; a <= p; ++a) {
-            const int I = SpanU - p - 1 + a, J = SpanV - q - 1 + b;
-            Visit(a, b, Whole ? Net.GridPoint(I, J) : Net.Point(I, J));
-        }
+void AddScaled(TMVector& Sum, double c, const TMVector& P) {
+    Sum.X += c * P.X;
+    Sum.Y += c * P.Y;
+    Sum.Z += c * P.Z;
 }
 
 // S, Su and Sv, and for TSurfaceDerivatives the second derivatives too, from the basis tables of the
-// spans; products and sums in the same order for both, so they agree bit for bit.
+// spans: each row of control points (b = 0 .. q) summed with the u bases first, the rows then with the
+// v bases, so that a point is read once and weighted by three numbers rather than six products. The
+// grid is read directly when the list holds all of it. Every caller sums the same way, so they agree
+// bit for bit.
 template <typename TResult, typename TTable>
 TResult SumSpanDerivatives(const TMesh& Net, int SpanU, int p, int SpanV, int q, const TTable& Du, const TTable& Dv) {
-    TResult D;
-    ForSpanPoints(Net, SpanU, p, SpanV, q, [&](int a, int b, const TRPoint& P) {
-        AddScaled(D.S, Du.At(0, a) * Dv.At(0, b), P);
-        AddScaled(D.Su, Du.At(1, a) * Dv.At(0, b), P);
-        AddScaled(D.Sv, Du.At(0, a) * Dv.At(1, b), P);
-        if constexpr (std::is_same_v<TResult, TSurfaceDerivatives>) {
-            AddScaled(D.Suu, Du.At(2, a) * Dv.At(0, b), P);
-            AddScaled(D.Svv, Du.At(0, a) * Dv.At(2, b), P);
-            AddScaled(D.Suv, Du.At(1, a) * Dv.At(1, b), P);
+    constexpr bool Second = std::is_same_v<TResult, TSurfaceDerivatives>;
+    const bool Whole = Net.PointCount() >= static_cast<long long>(Net.NumU()) * Net.NumV();
+    // Summed in locals, which no point read can alias, so that they stay in registers.
+    TMVector S{}, Su{}, Sv{}, Suu{}, Svv{}, Suv{};
+    for (int b = 0; b <= q; ++b) {
+        TMVector R0{}, R1{}, R2{};
+        const int J = SpanV - q - 1 + b;
+        for (int a = 0; a <= p; ++a) {
+            const int I = SpanU - p - 1 + a;
+            const TRPoint& P = Whole ? Net.GridPoint(I, J) : Net.Point(I, J);
+            AddScaled(R0, Du.At(0, a), P);
+            AddScaled(R1, Du.At(1, a), P);
+            if constexpr (Second) AddScaled(R2, Du.At(2, a), P);
         }
-    });
-    return D;
+        const double V0 = Dv.At(0, b), V1 = Dv.At(1, b);
+        AddScaled(S, V0, R0);
+        AddScaled(Su, V0, R1);
+        AddScaled(Sv, V1, R0);
+        if constexpr (Second) {
+            AddScaled(Suu, V0, R2);
+            AddScaled(Svv, Dv.At(2, b), R0);
+            AddScaled(Suv, V1, R1);
+        }
+    }
+    if constexpr (Second)
+        return {S, Su, Sv, Suu, Svv, Suv};
+    else
+        return {S, Su, Sv};
 }
 
 }  // namespace
