@@ -23,6 +23,8 @@ constexpr int StackDegree = 15;
 // and count (0 and up) let the compiler unroll the loops of the common low degrees; the arithmetic
 // is the same, so are the results. The derivatives divide by the knot differences of the triangle
 // again and again: they multiply by their inverses instead, each found once.
+// The loops of a fixed degree unrolled whole, their indices then known, so that the tables stay in registers.
+#define BASIS_UNROLL _Pragma("GCC unroll 16")
 template <int FixedP = -1, int FixedCount = -1>
 void BasisDerivativesCore(int Span, int PArg, int CountArg, const TKnotArray& Knots, double T, double* Work,
                           double* Ders) {
@@ -36,10 +38,12 @@ void BasisDerivativesCore(int Span, int PArg, int CountArg, const TKnotArray& Kn
     double* inv = a + 2 * w;      // 1 / ndu[j][r] for r < j, at inv[j * w + r]
     const int i = Span - 1;       // Knots is numbered from 0
     ndu[0] = 1.0;
+    BASIS_UNROLL
     for (int j = 1; j <= p; ++j) {
         left[j] = T - Knots[static_cast<std::size_t>(i + 1 - j)];
         right[j] = Knots[static_cast<std::size_t>(i + j)] - T;
         double saved = 0.0;
+        BASIS_UNROLL
         for (int r = 0; r < j; ++r) {
             ndu[j * w + r] = right[r + 1] + left[j - r];
             const double temp = ndu[r * w + j - 1] / ndu[j * w + r];
@@ -48,14 +52,19 @@ void BasisDerivativesCore(int Span, int PArg, int CountArg, const TKnotArray& Kn
         }
         ndu[j * w + j] = saved;
     }
+    BASIS_UNROLL
     for (int j = 0; j <= p; ++j) Ders[j] = ndu[j * w + p];
     if (Count > 0)
+        BASIS_UNROLL
         for (int j = 1; j <= p; ++j)
+            BASIS_UNROLL
             for (int r = 0; r < j; ++r) inv[j * w + r] = 1.0 / ndu[j * w + r];
+    BASIS_UNROLL
     for (int r = 0; r <= p; ++r) {
         double* s1 = a;
         double* s2 = a + w;
         s1[0] = 1.0;
+        BASIS_UNROLL
         for (int k = 1; k <= Count; ++k) {
             double d = 0.0;
             const int rk = r - k;
@@ -66,6 +75,7 @@ void BasisDerivativesCore(int Span, int PArg, int CountArg, const TKnotArray& Kn
             }
             const int j1 = rk >= -1 ? 1 : -rk;
             const int j2 = r - 1 <= pk ? k - 1 : p - r;
+            BASIS_UNROLL
             for (int j = j1; j <= j2; ++j) {
                 s2[j] = (s1[j] - s1[j - 1]) * inv[(pk + 1) * w + rk + j];
                 d += s2[j] * ndu[(rk + j) * w + pk];
@@ -79,11 +89,15 @@ void BasisDerivativesCore(int Span, int PArg, int CountArg, const TKnotArray& Kn
         }
     }
     double f = p;
+    BASIS_UNROLL
     for (int k = 1; k <= Count; ++k) {
+        BASIS_UNROLL
         for (int j = 0; j <= p; ++j) Ders[k * w + j] *= f;
         f *= p - k;
     }
 }
+
+#undef BASIS_UNROLL
 
 // BasisDerivativesCore of a fixed degree for every count up to the degree.
 template <int P>
@@ -128,7 +142,10 @@ void FullWindowBasis(const TKnotArray& Knots, int s, double T, TBasisValues& V) 
     const double* u = Knots.Run(static_cast<std::size_t>(s - K), 2 * K, Scratch);
     double N[K + 1] = {};
     N[K - 1] = 1.0;
+    // Unrolled whole, so that N stays in registers.
+#pragma GCC unroll 8
     for (int p = 2; p <= K; ++p)
+#pragma GCC unroll 8
         for (int j = K - p; j <= K - 1; ++j) {
             const double Ni = N[j];
             const double Ni1 = N[j + 1];
@@ -440,18 +457,21 @@ void TBSpline::DerivativesUpTo(double T, int Levels, TMVector* Out) {
         Ders = HeapDers;
     }
     BasisFunctionDerivativesInto(s, p, Levels, FKnots, T, Ders);
-    // Up to three derivatives summed in locals, which no point read can alias, so that they stay in
-    // registers; the same products and sums as for more.
-    if (Levels <= 3) {
-        TMVector Sums[4] = {};
-        for (int j = 0; j <= p; ++j) {
+    // One or three derivatives summed in locals, which no point read can alias, the loops unrolled for
+    // a cubic, so that the sums stay in registers; the same products and sums as for any other.
+    auto Sum = [&]<int L, int FixedP>() {
+        const int q = FixedP >= 0 ? FixedP : p;
+        TMVector Sums[L + 1] = {};
+#pragma GCC unroll 16
+        for (int j = 0; j <= q; ++j) {
             const TMVector P = PointVector(s - k + j);
-            for (int r = 0; r < 4; ++r)
-                if (r <= Levels) Sums[r] = VectorAdd(Sums[r], VectorScale(P, Ders[static_cast<std::size_t>(r * w + j)]));
+#pragma GCC unroll 4
+            for (int r = 0; r <= L; ++r) Sums[r] = VectorAdd(Sums[r], VectorScale(P, Ders[static_cast<std::size_t>(r * w + j)]));
         }
-        std::copy(Sums, Sums + Levels + 1, Out);
-        return;
-    }
+        for (int r = 0; r <= L; ++r) Out[r] = Sums[r];
+    };
+    if (Levels == 3) return p == 3 ? Sum.template operator()<3, 3>() : Sum.template operator()<3, -1>();
+    if (Levels == 1) return p == 3 ? Sum.template operator()<1, 3>() : Sum.template operator()<1, -1>();
     for (int j = 0; j <= p; ++j) {
         const TMVector P = PointVector(s - k + j);
         for (int r = 0; r <= Levels; ++r) Out[r] = VectorAdd(Out[r], VectorScale(P, Ders[static_cast<std::size_t>(r * w + j)]));

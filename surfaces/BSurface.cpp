@@ -298,25 +298,43 @@ bool TBSplineSurface::CanEvaluate() const {
     return FOrderU >= 1 && FOrderV >= 1 && NumU() >= FOrderU && NumV() >= FOrderV && NumU() > 1 && NumV() > 1;
 }
 
-TMVector TBSplineSurface::SumNet(const double* Nu, int FirstU, int LastU, const double* Nv, int FirstV,
-                                 int LastV) const {
-    // The sums kept in locals, which no point read can alias, so that they stay in registers.
+namespace {
+
+// The points of Net weighted by the products of the bases Nu (CountU of them, of the points FirstU ..,
+// 1-based) and Nv (CountV, of FirstV ..), bases that are not above 0 skipped; the sums kept in
+// locals, which no point read can alias, so that they stay in registers. Fixed counts (a bicubic
+// patch) let the compiler unroll the loops; the arithmetic is the same.
+template <int FixedU = -1, int FixedV = -1>
+TMVector SumWeighted(const TMesh& Net, const double* Nu, int FirstU, int CountU, const double* Nv, int FirstV, int CountV) {
+    const int CU = FixedU >= 0 ? FixedU : CountU, CV = FixedV >= 0 ? FixedV : CountV;
     double X = 0, Y = 0, Z = 0;
-    const bool Whole = PointCount() >= static_cast<long long>(NumU()) * NumV();
-    for (int j = FirstV; j <= LastV; ++j) {
-        const double b = Nv[j - FirstV];
+    const bool Whole = Net.PointCount() >= static_cast<long long>(Net.NumU()) * Net.NumV();
+#pragma GCC unroll 8
+    for (int B = 0; B < CV; ++B) {
+        const int j = FirstV + B;
+        const double b = Nv[B];
         if (!(b > 0)) continue;
-        for (int i = FirstU; i <= LastU; ++i) {
-            const double a = Nu[i - FirstU];
+#pragma GCC unroll 8
+        for (int A = 0; A < CU; ++A) {
+            const int i = FirstU + A;
+            const double a = Nu[A];
             if (!(a > 0)) continue;
             const double c = a * b;
-            const TRPoint& P = Whole && i <= NumU() && j <= NumV() ? GridPoint(i - 1, j - 1) : Point(i - 1, j - 1);
+            const TRPoint& P = Whole && i <= Net.NumU() && j <= Net.NumV() ? Net.GridPoint(i - 1, j - 1) : Net.Point(i - 1, j - 1);
             X += c * P.X;
             Y += c * P.Y;
             Z += c * P.Z;
         }
     }
     return {X, Y, Z};
+}
+
+}  // namespace
+
+TMVector TBSplineSurface::SumNet(const double* Nu, int FirstU, int LastU, const double* Nv, int FirstV,
+                                 int LastV) const {
+    if (LastU - FirstU == 3 && LastV - FirstV == 3) return SumWeighted<4, 4>(*this, Nu, FirstU, 4, Nv, FirstV, 4);
+    return SumWeighted(*this, Nu, FirstU, LastU - FirstU + 1, Nv, FirstV, LastV - FirstV + 1);
 }
 
 TMVector TBSplineSurface::Evaluate(double U, double V) const {
@@ -353,53 +371,67 @@ bool TBSplineSurface::DerivativeBases(double U, double V, int Count, int& SpanU,
 
 namespace {
 
-void AddScaled(TMVector& Sum, double c, const TRPoint& P) {
-    Sum.X += c * P.X;
-    Sum.Y += c * P.Y;
-    Sum.Z += c * P.Z;
-}
-
-void AddScaled(TMVector& Sum, double c, const TMVector& P) {
-    Sum.X += c * P.X;
-    Sum.Y += c * P.Y;
-    Sum.Z += c * P.Z;
-}
-
 // S, Su and Sv, and for TSurfaceDerivatives the second derivatives too, from the basis tables of the
 // spans: each row of control points (b = 0 .. q) summed with the u bases first, the rows then with the
-// v bases, so that a point is read once and weighted by three numbers rather than six products. The
-// grid is read directly when the list holds all of it. Every caller sums the same way, so they agree
-// bit for bit.
-template <typename TResult, typename TTable>
-TResult SumSpanDerivatives(const TMesh& Net, int SpanU, int p, int SpanV, int q, const TTable& Du, const TTable& Dv) {
+// v bases, so that a point is weighted by three numbers rather than six products; a coordinate at a
+// time, so that the sums stay in registers. The grid is read directly when the list holds all of it.
+// Every caller sums the same way, so they agree bit for bit. A fixed degree (FixedP, FixedQ) lets the
+// compiler unroll the loops of bicubic patches; the arithmetic is the same.
+template <typename TResult, int FixedP = -1, int FixedQ = -1, typename TTable>
+TResult SumSpanDerivatives(const TMesh& Net, int SpanU, int PArg, int SpanV, int QArg, const TTable& Du, const TTable& Dv) {
     constexpr bool Second = std::is_same_v<TResult, TSurfaceDerivatives>;
+    const int p = FixedP >= 0 ? FixedP : PArg, q = FixedQ >= 0 ? FixedQ : QArg;
     const bool Whole = Net.PointCount() >= static_cast<long long>(Net.NumU()) * Net.NumV();
-    // Summed in locals, which no point read can alias, so that they stay in registers.
-    TMVector S{}, Su{}, Sv{}, Suu{}, Svv{}, Suv{};
-    for (int b = 0; b <= q; ++b) {
-        TMVector R0{}, R1{}, R2{};
-        const int J = SpanV - q - 1 + b;
-        for (int a = 0; a <= p; ++a) {
-            const int I = SpanU - p - 1 + a;
-            const TRPoint& P = Whole ? Net.GridPoint(I, J) : Net.Point(I, J);
-            AddScaled(R0, Du.At(0, a), P);
-            AddScaled(R1, Du.At(1, a), P);
-            if constexpr (Second) AddScaled(R2, Du.At(2, a), P);
-        }
-        const double V0 = Dv.At(0, b), V1 = Dv.At(1, b);
-        AddScaled(S, V0, R0);
-        AddScaled(Su, V0, R1);
-        AddScaled(Sv, V1, R0);
-        if constexpr (Second) {
-            AddScaled(Suu, V0, R2);
-            AddScaled(Svv, Dv.At(2, b), R0);
-            AddScaled(Suv, V1, R1);
-        }
+    // The points of the spans, row by row, looked up once.
+    constexpr int Room = (StackDegree + 1) * (StackDegree + 1);
+    const TRPoint* StackPoints[FixedP >= 0 && FixedQ >= 0 ? (FixedP + 1) * (FixedQ + 1) : Room];
+    std::vector<const TRPoint*> HeapPoints;
+    const TRPoint** Points = StackPoints;
+    if ((p + 1) * (q + 1) > Room) {
+        HeapPoints.resize(static_cast<std::size_t>((p + 1) * (q + 1)));
+        Points = HeapPoints.data();
     }
+    for (int b = 0; b <= q; ++b)
+        for (int a = 0; a <= p; ++a) {
+            const int I = SpanU - p - 1 + a, J = SpanV - q - 1 + b;
+            Points[b * (p + 1) + a] = Whole ? &Net.GridPoint(I, J) : &Net.Point(I, J);
+        }
+    double Sums[6][3];
+    for (int c = 0; c < 3; ++c) {
+        auto Coordinate = [c](const TRPoint& P) { return c == 0 ? P.X : c == 1 ? P.Y : P.Z; };
+        double S = 0, Su = 0, Sv = 0, Suu = 0, Svv = 0, Suv = 0;
+        for (int b = 0; b <= q; ++b) {
+            double R0 = 0, R1 = 0, R2 = 0;
+            for (int a = 0; a <= p; ++a) {
+                const double X = Coordinate(*Points[b * (p + 1) + a]);
+                R0 += Du.At(0, a) * X;
+                R1 += Du.At(1, a) * X;
+                if constexpr (Second) R2 += Du.At(2, a) * X;
+            }
+            const double V0 = Dv.At(0, b), V1 = Dv.At(1, b);
+            S += V0 * R0;
+            Su += V0 * R1;
+            Sv += V1 * R0;
+            if constexpr (Second) {
+                Suu += V0 * R2;
+                Svv += Dv.At(2, b) * R0;
+                Suv += V1 * R1;
+            }
+        }
+        Sums[0][c] = S, Sums[1][c] = Su, Sums[2][c] = Sv, Sums[3][c] = Suu, Sums[4][c] = Svv, Sums[5][c] = Suv;
+    }
+    auto Vector = [&Sums](int K) { return TMVector{Sums[K][0], Sums[K][1], Sums[K][2]}; };
     if constexpr (Second)
-        return {S, Su, Sv, Suu, Svv, Suv};
+        return {Vector(0), Vector(1), Vector(2), Vector(3), Vector(4), Vector(5)};
     else
-        return {S, Su, Sv};
+        return {Vector(0), Vector(1), Vector(2)};
+}
+
+// SumSpanDerivatives, unrolled for bicubic patches.
+template <typename TResult, typename TTable>
+TResult SumSpans(const TMesh& Net, int SpanU, int p, int SpanV, int q, const TTable& Du, const TTable& Dv) {
+    if (p == 3 && q == 3) return SumSpanDerivatives<TResult, 3, 3>(Net, SpanU, p, SpanV, q, Du, Dv);
+    return SumSpanDerivatives<TResult>(Net, SpanU, p, SpanV, q, Du, Dv);
 }
 
 }  // namespace
@@ -408,7 +440,7 @@ TSurfaceDerivatives TBSplineSurface::EvaluateDerivatives(double U, double V) {
     TDerivativeTable Du(FOrderU - 1), Dv(FOrderV - 1);
     int su = 0, sv = 0;
     if (!DerivativeBases(U, V, 2, su, sv, Du.Span(), Dv.Span())) return {};
-    return SumSpanDerivatives<TSurfaceDerivatives>(*this, su, FOrderU - 1, sv, FOrderV - 1, Du, Dv);
+    return SumSpans<TSurfaceDerivatives>(*this, su, FOrderU - 1, sv, FOrderV - 1, Du, Dv);
 }
 
 namespace {
@@ -458,7 +490,7 @@ void TBSplineSurface::EvaluateDerivativesOnGrid(std::span<const double> U, std::
                 continue;
             }
             Visit(Context, static_cast<int>(I), static_cast<int>(J),
-                  SumSpanDerivatives<TSurfaceDerivatives>(*this, su, p, sv, q, Bu.Rows(I), Dv));
+                  SumSpans<TSurfaceDerivatives>(*this, su, p, sv, q, Bu.Rows(I), Dv));
         }
     }
 }
@@ -467,7 +499,7 @@ TSurfaceFirstDerivatives TBSplineSurface::EvaluateFirstDerivatives(double U, dou
     TDerivativeTable Du(FOrderU - 1), Dv(FOrderV - 1);
     int su = 0, sv = 0;
     if (!DerivativeBases(U, V, 1, su, sv, Du.Span(), Dv.Span())) return {};
-    return SumSpanDerivatives<TSurfaceFirstDerivatives>(*this, su, FOrderU - 1, sv, FOrderV - 1, Du, Dv);
+    return SumSpans<TSurfaceFirstDerivatives>(*this, su, FOrderU - 1, sv, FOrderV - 1, Du, Dv);
 }
 
 // ---- Sampling and drawing ----
