@@ -103,6 +103,11 @@ public:
             const TMMatrix M = MatrixScaling(UnitScale, UnitScale, UnitScale);
             for (auto& E : Entities) E->Transform(M);
         }
+        // Kept with the points as they stand in the document, the drawing's unit applied.
+        for (auto& [Arc, Values] : ReadArcs) {
+            Values.UnitsPerDesignUnit = 1.0 / UnitScale;
+            Arc->SetPlacedValues(std::move(Values));
+        }
     }
 
     // The entities up to the end of the section (of the file, for a file without sections).
@@ -153,6 +158,9 @@ public:
 
     TSkippedKinds Skipped;
     std::unordered_set<std::string> Linked;
+    // The arcs read and the values each was read with, kept with its points once the drawing's unit
+    // is applied to them, so that an export writes an unchanged arc back as it was read.
+    std::vector<std::pair<TArc*, TPlacedArcValues>> ReadArcs;
     // The drawing's unit in the document's, and its name; 1 and empty when the file gives none.
     double UnitScale = 1.0;
     std::string UnitName;
@@ -259,12 +267,21 @@ private:
             else if (Code == 50) Start = F.ValueAsFloat();
             else if (Code == 51) End = F.ValueAsFloat();
         }
+        const double GivenStart = Start, GivenEnd = End;
         // Whole turns at once: a loop adding 360 would not end for an angle of 1e300.
         if (End < Start) End += 360.0 * std::ceil((Start - End) / 360.0);
         if (End < Start) End += 360.0;
         auto E = std::make_unique<TGeoArc>();
         E->Arc().SetFrame(ArcFromAngles(Centre, {0, 0, -1}, Radius, Start * DegToRad, End * DegToRad));
         E->Transform(OCSMatrix(Ext));
+        TPlacedArcValues Read;
+        Read.Format = TPlacedArcFormat::DXF;
+        Read.Centre = Centre;
+        Read.Extrusion = Ext;
+        Read.Radius = Radius;
+        Read.StartAngle = GivenStart;
+        Read.EndAngle = GivenEnd;
+        ReadArcs.emplace_back(&E->Arc(), std::move(Read));
         Add(std::move(E));
     }
 
@@ -659,6 +676,7 @@ private:
     // extrusion: the extrusion is the normal reversed, and the arc runs from its start to its end, as
     // the import reads it, so that what is read back is the arc that was written.
     void Arc(const TArc& A) {
+        if (const TPlacedArcValues* Read = A.PlacedValues(TPlacedArcFormat::DXF)) return ArcAsRead(*Read);
         const TMArc Frame = A.Frame();
         const TMVector Extrusion = WithoutNoise(VectorScale(Frame.Normal, -1.0), 1.0);
         const TMMatrix OCS = OCSMatrix(Extrusion);
@@ -678,6 +696,20 @@ private:
         F.WriteFloat(50, AngleOf(A.GetPoint(0)));
         F.WriteFloat(51, AngleOf(A.GetPoint(2)));
         Coordinates(200, Extrusion);
+    }
+
+    // An arc read from a DXF file and not changed since is written with the values it was read with,
+    // in the document's unit, so that a drawing read and written again gives the same groups; working
+    // them out again from its points would move them in the last digits.
+    void ArcAsRead(const TPlacedArcValues& Read) {
+        const double K = 1.0 / Read.UnitsPerDesignUnit;
+        const auto InUnit = [&](double V) { return K == 1 ? V : V * K; };
+        Begin("ARC");
+        Coordinates(0, {InUnit(Read.Centre.X), InUnit(Read.Centre.Y), InUnit(Read.Centre.Z)});
+        F.WriteFloat(40, InUnit(Read.Radius));
+        F.WriteFloat(50, Read.StartAngle);
+        F.WriteFloat(51, Read.EndAngle);
+        Coordinates(200, Read.Extrusion);
     }
 
     void Circle(const TCircle& C) {

@@ -144,7 +144,7 @@ private:
     // last digits.
     template <class Shape>
     void ArcOrCircle(const Shape& Given) {
-        const TPlacedArcValues* Read = Given.PlacedValues();
+        const TPlacedArcValues* Read = Given.PlacedValues(TPlacedArcFormat::IGES);
         if (!Read) {
             if constexpr (std::is_same_v<Shape, TArc>) Arc(Given);
             else Circle(Given);
@@ -401,6 +401,7 @@ private:
     // The values the arc was read with (its parameters decoded), which the writer writes back.
     TPlacedArcValues PlacedValues(const TIGESEntity100& A) const {
         TPlacedArcValues V;
+        V.Format = TPlacedArcFormat::IGES;
         V.Placement = IGESTransformation(A).value_or(IdentityMatrix);
         V.Centre = A.Centre.Vector();
         V.Start = A.StartPoint.Vector();

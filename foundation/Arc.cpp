@@ -191,8 +191,9 @@ void TCircle::LoadFromText(TTextReader& In) {
 namespace {
 
 template <std::size_t N>
-const TPlacedArcValues* StillPlaced(const std::optional<TPlacedArcValues>& Placed, const std::array<TRPoint, N>& Points) {
-    if (!Placed || Placed->Gave.size() != N) return nullptr;
+const TPlacedArcValues* StillPlaced(const std::optional<TPlacedArcValues>& Placed, TPlacedArcFormat Format,
+                                    const std::array<TRPoint, N>& Points) {
+    if (!Placed || Placed->Format != Format || Placed->Gave.size() != N) return nullptr;
     for (std::size_t I = 0; I < N; ++I)
         if (!(Points[I].Vector() == Placed->Gave[I])) return nullptr;
     return &*Placed;
@@ -209,13 +210,17 @@ void KeepPlaced(std::optional<TPlacedArcValues>& Placed, TPlacedArcValues Values
 
 void TCircle::SetPlacedValues(TPlacedArcValues Values) { KeepPlaced(FPlaced, std::move(Values), FPoints); }
 
-const TPlacedArcValues* TCircle::PlacedValues() const { return StillPlaced(FPlaced, FPoints); }
+const TPlacedArcValues* TCircle::PlacedValues(TPlacedArcFormat Format) const {
+    return StillPlaced(FPlaced, Format, FPoints);
+}
 
 // ---- TArc ----
 
 void TArc::SetPlacedValues(TPlacedArcValues Values) { KeepPlaced(FPlaced, std::move(Values), FPoints); }
 
-const TPlacedArcValues* TArc::PlacedValues() const { return StillPlaced(FPlaced, FPoints); }
+const TPlacedArcValues* TArc::PlacedValues(TPlacedArcFormat Format) const {
+    return StillPlaced(FPlaced, Format, FPoints);
+}
 
 void TArc::Assign(const TArc& Other) {
     for (std::size_t I = 0; I < FPoints.size(); ++I) FPoints[I].Assign(Other.FPoints[I]);

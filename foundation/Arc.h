@@ -18,15 +18,25 @@ class TPolyline;
 class TTextReader;
 class TTextWriter;
 
-// An arc or a circle as a file placed it: about Centre from Start to End in the plane z = Centre.Z of
-// its own axes, which Placement carries into model space, in the file's unit, UnitsPerDesignUnit of
-// which make a design unit. Kept with the points it gave, so that a writer of such a file can write
-// the values back as they were read while the points are still exactly those: a file read and
-// written again gives the same records, where working the plane out again from the points would move
-// it in the last digits.
+// The file format whose values an arc or a circle was read with: each writer writes back only the
+// values of its own format.
+enum class TPlacedArcFormat { IGES, DXF };
+
+// An arc or a circle as a file placed it, in the file's unit, UnitsPerDesignUnit of which make a
+// design unit. Kept with the points it gave, so that a writer of such a file can write the values
+// back as they were read while the points are still exactly those: a file read and written again
+// gives the same records, where working the plane out again from the points would move it in the
+// last digits.
+// IGES: about Centre from Start to End in the plane z = Centre.Z of its own axes, which Placement
+// carries into model space.
+// DXF: Centre in the object coordinate system of Extrusion, Radius, and StartAngle and EndAngle in
+// degrees, all as the file gave them.
 struct TPlacedArcValues {
+    TPlacedArcFormat Format = TPlacedArcFormat::IGES;
     TMMatrix Placement;
     TMVector Centre, Start, End;
+    TMVector Extrusion;
+    double Radius = 0, StartAngle = 0, EndAngle = 0;
     double UnitsPerDesignUnit = 1;
     std::vector<TMVector> Gave;
 };
@@ -87,8 +97,8 @@ public:
 
     // The values a file placed the circle with, kept with the five points they gave.
     void SetPlacedValues(TPlacedArcValues Values);
-    // Those values while the points are still the ones they gave, else null.
-    const TPlacedArcValues* PlacedValues() const;
+    // Those values while they are of Format and the points are still the ones they gave, else null.
+    const TPlacedArcValues* PlacedValues(TPlacedArcFormat Format) const;
 
 private:
     // The frame the points stand in: the circle of Frame() facing the side they were placed from.
@@ -147,8 +157,8 @@ public:
 
     // The values a file placed the arc with, kept with the three points they gave.
     void SetPlacedValues(TPlacedArcValues Values);
-    // Those values while the points are still the ones they gave, else null.
-    const TPlacedArcValues* PlacedValues() const;
+    // Those values while they are of Format and the points are still the ones they gave, else null.
+    const TPlacedArcValues* PlacedValues(TPlacedArcFormat Format) const;
 
 private:
     std::array<TRPoint, 3> FPoints;

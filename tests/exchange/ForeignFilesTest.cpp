@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <numbers>
 #include <random>
+#include <sstream>
 #include <tuple>
 
 #include "ExchangeFixtures.h"
@@ -588,6 +591,149 @@ TEST_F(TForeignFiles, IgesArcsAndCirclesWrittenReadAndWrittenAgainGiveTheSameByt
                     EXPECT_TRUE(Near(G->Arc().GetPoint(2)->Vector(), OnShape(S, S.Start + S.Sweep))) << Case << " shape " << I;
                 }
             }
+        }
+}
+
+namespace {
+
+// A DXF arc as a drawing gives it: centre in the object coordinate system of its extrusion, radius,
+// and angles in degrees.
+struct TDxfArc {
+    TMVector Centre, Extrusion;
+    double Radius, Start, End;
+};
+
+TMVector Cross(const TMVector& A, const TMVector& B) {
+    return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
+}
+
+TMVector Unit(const TMVector& V) {
+    const double L = std::sqrt(V.X * V.X + V.Y * V.Y + V.Z * V.Z);
+    return {V.X / L, V.Y / L, V.Z / L};
+}
+
+// The point at Degrees on the arc, in the drawing's world coordinates times Scale, by the arbitrary
+// axis rule that lays a DXF object coordinate system.
+TMVector OnDxfArc(const TDxfArc& A, double Degrees, double Scale) {
+    const TMVector N = Unit(A.Extrusion);
+    const bool NearZ = std::fabs(N.X) < 1.0 / 64 && std::fabs(N.Y) < 1.0 / 64;
+    const TMVector Ax = Unit(Cross(NearZ ? TMVector{0, 1, 0} : TMVector{0, 0, 1}, N));
+    const TMVector Ay = Unit(Cross(N, Ax));
+    const double T = Degrees * std::numbers::pi / 180;
+    const double X = A.Centre.X + A.Radius * std::cos(T), Y = A.Centre.Y + A.Radius * std::sin(T), Z = A.Centre.Z;
+    return {Scale * (Ax.X * X + Ay.X * Y + N.X * Z), Scale * (Ax.Y * X + Ay.Y * Y + N.Y * Z),
+            Scale * (Ax.Z * X + Ay.Z * Y + N.Z * Z)};
+}
+
+}  // namespace
+
+TEST_F(TForeignFiles, DxfArcsReadAndWrittenAgainGiveTheSameBytes) {
+    // Arcs of small radii far from the origin, across 0 degrees, about tilted extrusions and ones
+    // within the arbitrary axis rule's limit of z, with and without a drawing unit: imported,
+    // exported, imported and exported again, the two exports are the same bytes. Each arc is read
+    // back where the drawing put it (worked out here from its values), also through an IGES file
+    // (the values an arc was read with belong to its format), and a moved arc is written where it
+    // was moved to.
+    std::mt19937 Random(1055);
+    const int Rounds = std::getenv("SARNOVA_LONG") ? 200 : 4;
+    const auto Uniform = [&](double Lo, double Hi) { return std::uniform_real_distribution<double>(Lo, Hi)(Random); };
+    const auto Text = [](double V) {
+        char Buffer[32];
+        std::snprintf(Buffer, sizeof Buffer, "%.17g", V);
+        return std::string(Buffer);
+    };
+    struct TUnit {
+        int Code;  // $INSUNITS, 0 for none
+        double Metres;
+    };
+    for (int Round = 0; Round < Rounds; ++Round)
+        for (const TUnit U : {TUnit{0, 0}, TUnit{4, 0.001}, TUnit{1, 0.0254}, TUnit{6, 1}}) {
+            const double Scale = U.Code == 0 ? 1.0 : U.Metres / MetresPerDesignUnit();
+            std::vector<TDxfArc> Arcs;
+            std::string Body;
+            for (int I = 0; I < 12; ++I) {
+                const double Far = std::pow(10.0, Uniform(-1, 4));
+                // Extrusions in 1/256ths: the digits a drawing gives, which its reader takes whole.
+                const auto Part = [&](int Limit) { return std::uniform_int_distribution<int>(-Limit, Limit)(Random) / 256.0; };
+                TMVector Ext{0, 0, 1};
+                if (I % 3 == 1) Ext = {Part(256), Part(256), Part(256)};
+                else if (I % 3 == 2) Ext = {Part(3), Part(3), Part(1) < 0 ? -1.0 : 1.0};
+                if (Ext == TMVector{0, 0, 0}) Ext.Z = 1;
+                const double Start = Uniform(-400, 400);
+                const TDxfArc A{{Uniform(-Far, Far), Uniform(-Far, Far), Uniform(-Far, Far)}, Ext,
+                                std::pow(10.0, Uniform(-4, 1)), Start, Start + Uniform(-350, 350)};
+                Arcs.push_back(A);
+                Body += "0\nARC\n8\n0\n10\n" + Text(A.Centre.X) + "\n20\n" + Text(A.Centre.Y) + "\n30\n" +
+                        Text(A.Centre.Z) + "\n40\n" + Text(A.Radius) + "\n50\n" + Text(A.Start) + "\n51\n" +
+                        Text(A.End) + "\n210\n" + Text(Ext.X) + "\n220\n" + Text(Ext.Y) + "\n230\n" + Text(Ext.Z) + "\n";
+                if (I % 4 == 0)
+                    Body += "0\nCIRCLE\n8\n0\n10\n" + Text(A.Centre.X) + "\n20\n" + Text(A.Centre.Y) + "\n40\n" +
+                            Text(A.Radius) + "\n210\n" + Text(Ext.X) + "\n220\n" + Text(Ext.Y) + "\n230\n" + Text(Ext.Z) + "\n";
+            }
+            const std::string Header =
+                U.Code == 0 ? "" : "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n" + std::to_string(U.Code) + "\n0\nENDSEC\n";
+            const std::string Drawing =
+                WriteTemp("arcs.dxf", Header + "0\nSECTION\n2\nENTITIES\n" + Body + "0\nENDSEC\n0\nEOF\n");
+            const std::string Case = "round " + std::to_string(Round) + ", $INSUNITS " + std::to_string(U.Code);
+
+            TGeometryInterface Read, Again, Third;
+            ImportDXF(Drawing, Read);
+            const std::string A = TempFile("arcs-a.dxf").string(), B = TempFile("arcs-b.dxf").string(),
+                              C = TempFile("arcs-c.dxf").string();
+            ExportDXF(A, Read);
+            ImportDXF(A, Again);
+            ExportDXF(B, Again);
+            ImportDXF(B, Third);
+            ExportDXF(C, Third);
+            // The first line where an export differs from the first, if any.
+            const auto Differs = [&](const std::string& Path) {
+                std::istringstream First(ReadText(A)), Again(ReadText(Path));
+                std::string L1, L2;
+                for (int Line = 1;; ++Line) {
+                    const bool More1 = static_cast<bool>(std::getline(First, L1)), More2 = static_cast<bool>(std::getline(Again, L2));
+                    if (!More1 && !More2) return std::string();
+                    if (More1 != More2 || L1 != L2) return "line " + std::to_string(Line) + ": " + L1 + " / " + L2;
+                }
+            };
+            ASSERT_EQ(Differs(B), "") << Case;
+            ASSERT_EQ(Differs(C), "") << Case;
+
+            // Through IGES, in metres and millimetres.
+            std::vector<TGeometryInterface> Backs(3);
+            ImportDXF(C, Backs[0]);
+            for (const TIGESUnits Units : {iuMetres, iuMillimetres}) {
+                TUnitsAnswer Answer(Units);
+                const std::string Iges = TempFile("arcs.igs").string();
+                ExportIGES(Iges, Read);
+                ImportIGES(Iges, Backs[Units == iuMetres ? 1 : 2]);
+            }
+            for (std::size_t K = 0; K < Backs.size(); ++K) {
+                std::vector<const TArc*> Found;
+                for (int I = 0; I < Backs[K].Count(); ++I)
+                    if (auto* G = dynamic_cast<TGeoArc*>(&Backs[K].Items(I))) Found.push_back(&G->Arc());
+                ASSERT_EQ(Found.size(), Arcs.size()) << Case << " back " << K;
+                for (std::size_t I = 0; I < Arcs.size(); ++I) {
+                    const TDxfArc& Arc = Arcs[I];
+                    const double Tol = 1e-9 * Scale * (Arc.Radius + VectorLength(Arc.Centre));
+                    const double Span = std::fmod(std::fmod(Arc.End - Arc.Start, 360) + 360, 360);
+                    for (const auto& [Point, Degrees] :
+                         {std::pair{0, Arc.Start}, std::pair{1, Arc.Start + Span / 2}, std::pair{2, Arc.End}})
+                        EXPECT_LE(VectorLength(VectorFromTo(Found[I]->GetPoint(Point)->Vector(), OnDxfArc(Arc, Degrees, Scale))), Tol)
+                            << Case << " back " << K << " arc " << I << " point " << Point;
+                }
+            }
+
+            // Moved, the first arc is written from its points.
+            auto& First = dynamic_cast<TGeoArc&>(Third.Items(0));
+            First.Transform(MatrixTranslation(1, 2, 3));
+            ExportDXF(C, Third);
+            TGeometryInterface Moved;
+            ImportDXF(C, Moved);
+            const TMVector Was = OnDxfArc(Arcs[0], Arcs[0].Start, Scale);
+            EXPECT_LE(VectorLength(VectorFromTo(dynamic_cast<TGeoArc&>(Moved.Items(0)).Arc().GetPoint(0)->Vector(),
+                                                {Was.X + 1, Was.Y + 2, Was.Z + 3})),
+                      1e-9 * (1 + VectorLength(Was)))
+                << Case;
         }
 }
 
