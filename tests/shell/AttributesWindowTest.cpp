@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 #include "document/GPline.h"
 #include "document/GUnknown.h"
 #include "document/GeoFace.h"

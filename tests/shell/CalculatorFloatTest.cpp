@@ -14,7 +14,7 @@
 #include "shell/TestDocumentWindow.h"
 #include "controls/VkDockPanelManager.h"
 #include "DialogsScope.h"
-#include "shell/ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 
 namespace sarnova {
 namespace {

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "document/Geometry.h"
-#include "shell/ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 
 namespace sarnova {
 

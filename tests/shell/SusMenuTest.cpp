@@ -10,7 +10,7 @@
 #include "exchange/IoSus.h"
 #include "exchange/ui/SusPropForm.h"
 #include "naval/GPList.h"
-#include "shell/ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 #include "tests/shell/DocumentWindowFixture.h"
 
 namespace sarnova {

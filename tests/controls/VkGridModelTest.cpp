@@ -7,7 +7,7 @@
 
 #include "platform/Clipboard.h"
 #include "controls/VkGridModel.h"
-#include "shell/VkGridTestSupport.h"
+#include "VkGridTestSupport.h"
 
 namespace sarnova {
 namespace {

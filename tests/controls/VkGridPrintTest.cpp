@@ -8,7 +8,7 @@
 
 #include "foundation/TextUtils.h"
 #include "controls/VkGridModel.h"
-#include "shell/VkGridTestSupport.h"
+#include "VkGridTestSupport.h"
 
 namespace sarnova {
 namespace {

@@ -23,7 +23,7 @@
 #include "curvenet/ui/XTCurveFrame.h"
 #include "document/GeoFace.h"
 #include "startup/RegisterClasses.h"
-#include "shell/ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 #include "controls/VkSpin.h"
 #include "tests/document/CurveFixtures.h"
 #include "tests/document/FakeView.h"

@@ -19,7 +19,7 @@
 #include "entities/GBSurf.h"
 #include "entities/GMesh.h"
 #include "entities/ui/MeshFrame.h"
-#include "shell/ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 #include "DialogsScope.h"
 #include "surfaces/BSurface.h"
 #include "surfaces/Surface.h"

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QToolButton>
 
-#include "../DialogsScope.h"
+#include "DialogsScope.h"
 #include "document/GeoFace.h"
 #include "startup/RegisterClasses.h"
 #include "entities/ui/FrameParts.h"

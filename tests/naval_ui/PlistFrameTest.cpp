@@ -22,7 +22,7 @@
 #include "naval/ui/SectionUnit.h"
 #include "naval/ui/WebFramesDlg.h"
 #include "platform/Menu.h"
-#include "shell/ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 #include "controls/MeshEditSelector.h"
 #include "controls/VkGroupBox.h"
 

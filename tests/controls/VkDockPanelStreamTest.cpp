@@ -9,8 +9,8 @@
 
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
-#include "shell/DesktopFixture.h"
-#include "shell/DockLayoutNodes.h"
+#include "DesktopFixture.h"
+#include "DockLayoutNodes.h"
 #include "controls/VkDockPanelStream.h"
 
 namespace sarnova {

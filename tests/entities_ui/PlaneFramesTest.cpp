@@ -28,7 +28,7 @@
 #include "entities/ui/PointListFrame.h"
 #include "foundation/TextFile.h"
 #include "platform/Clipboard.h"
-#include "shell/ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 #include "controls/VkGroupBox.h"
 #include "controls/VkSpin.h"
 

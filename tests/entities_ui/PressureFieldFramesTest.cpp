@@ -10,7 +10,7 @@
 #include "entities/ui/PressureFieldFrame.h"
 #include "entities/ui/ShadingController.h"
 #include "foundation/TextFile.h"
-#include "shell/ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 #include "controls/VkColorPanel.h"
 #include "controls/VkSpin.h"
 

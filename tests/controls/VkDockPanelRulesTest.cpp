@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "shell/DockLayoutNodes.h"
+#include "DockLayoutNodes.h"
 #include "controls/VkDockPanelRules.h"
 
 namespace sarnova {

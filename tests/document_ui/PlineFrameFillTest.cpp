@@ -14,7 +14,7 @@
 #include "startup/RegisterClasses.h"
 #include "document/ui/PlineFrame.h"
 #include "foundation/Polyline.h"
-#include "shell/ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 
 namespace sarnova {
 namespace {

@@ -15,7 +15,7 @@
 #include "entities/ui/GGonFrame.h"
 #include "foundation/GeomFacet.h"
 #include "platform/Clipboard.h"
-#include "shell/ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 #include "controls/VkGrid.h"
 
 namespace sarnova {

@@ -22,7 +22,7 @@
 #include "foundation/Errors.h"
 #include "shell/CalculatorFloat.h"
 #include "shell/ConsoleFloat.h"
-#include "shell/DesktopFixture.h"
+#include "DesktopFixture.h"
 #include "shell/EntityFloat.h"
 #include "shell/ErrorsFloat.h"
 #include "shell/GroupsFloat.h"

@@ -20,7 +20,7 @@
 #include "foundation/PolyList.h"
 #include "foundation/Polyline.h"
 #include "platform/Menu.h"
-#include "shell/ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 
 namespace sarnova {
 namespace {

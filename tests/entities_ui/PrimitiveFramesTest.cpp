@@ -9,7 +9,7 @@
 
 #include <memory>
 
-#include "../DialogsScope.h"
+#include "DialogsScope.h"
 #include "document/GeoFace.h"
 #include "startup/RegisterClasses.h"
 #include "entities/ui/BoxFrame.h"

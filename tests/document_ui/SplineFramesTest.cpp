@@ -10,7 +10,7 @@
 
 #include <memory>
 
-#include "../DialogsScope.h"
+#include "DialogsScope.h"
 #include "document/GBSpline.h"
 #include "document/GCBSpline.h"
 #include "document/GCSpline.h"

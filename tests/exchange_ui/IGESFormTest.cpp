@@ -5,7 +5,7 @@
 #include <QRadioButton>
 
 #include "exchange/ui/IGESForm.h"
-#include "shell/ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 
 namespace sarnova {
 namespace {

@@ -9,14 +9,14 @@
 
 #include <filesystem>
 
-#include "../DialogsScope.h"
+#include "DialogsScope.h"
 #include "document/GeoFace.h"
 #include "startup/RegisterClasses.h"
 #include "exchange/IoSus.h"
 #include "exchange/SusFile.h"
 #include "exchange/ui/SusPropForm.h"
 #include "naval/GPList.h"
-#include "shell/ControlsTestSupport.h"
+#include "controls/ControlsTestSupport.h"
 
 namespace sarnova {
 namespace {

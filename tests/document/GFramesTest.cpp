@@ -4,14 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include "EntityFixtures.h"
+#include "entities/EntityFixtures.h"
 #include "document/GeometryQuery.h"
 #include "foundation/Errors.h"
 
 namespace sarnova::test {
 namespace {
 
-class FramesTest : public ::testing::Test {
+class GFramesTest : public ::testing::Test {
 protected:
     void SetUp() override { RegisterEntityClasses(); }
     TGeoFrames& Frames() {
@@ -22,7 +22,7 @@ protected:
     TGeometryInterface Doc;
 };
 
-TEST_F(FramesTest, BlockLoadsAndSavesUnchanged) {
+TEST_F(GFramesTest, BlockLoadsAndSavesUnchanged) {
     const std::string Text = "[TFrames]\nFrames 5 0.6 10 0.7 \n\n";
     ExpectLoadsAndSavesUnchanged(Text);
     LoadDocumentText(Doc, Text);
@@ -34,7 +34,7 @@ TEST_F(FramesTest, BlockLoadsAndSavesUnchanged) {
     EXPECT_EQ(SavedText(Fresh), "[TFrames]\nFrames 0 1\n\n");
 }
 
-TEST_F(FramesTest, MacroLineSetsTheDocumentsTable) {
+TEST_F(GFramesTest, MacroLineSetsTheDocumentsTable) {
     RunMacroText(Doc, "frames 5 0.5\n");
     ASSERT_EQ(EntitiesOf<TGeoFrames>(Doc).size(), 1u);
     EXPECT_EQ(Frames().Frames().GetDefinition(), "Frames 5 0.5");
@@ -54,7 +54,7 @@ TEST_F(FramesTest, MacroLineSetsTheDocumentsTable) {
     }
 }
 
-TEST_F(FramesTest, DefinitionChangesAreUndoneByteForByte) {
+TEST_F(GFramesTest, DefinitionChangesAreUndoneByteForByte) {
     RunMacroText(Doc, "FRAMES 0 0.6 20 0.7\n");
     ExpectOneUndoStep(Doc, "macro", [&] { RunMacroText(Doc, "FRAMES 5 0.5\n"); });
     ExpectOneUndoStep(Doc, "frame", [&] { Frames().UpdateDefinition("1 2"); });
@@ -64,7 +64,7 @@ TEST_F(FramesTest, DefinitionChangesAreUndoneByteForByte) {
     ExpectOneUndoStep(Doc, "transform", [&] { Frames().Transform(M); });
 }
 
-TEST_F(FramesTest, FrameShowsTheDefinitionWithoutItsKeyword) {
+TEST_F(GFramesTest, FrameShowsTheDefinitionWithoutItsKeyword) {
     TGeoFrames& F = Frames();
     EXPECT_EQ(F.DefinitionText(), "0 1");
     F.UpdateDefinition("5 0.6 10 0.7");
@@ -74,7 +74,7 @@ TEST_F(FramesTest, FrameShowsTheDefinitionWithoutItsKeyword) {
     EXPECT_EQ(F.DefinitionText(), "5 0.6 10 0.7 ");
 }
 
-TEST_F(FramesTest, TransformMapsTheTableAlongX) {
+TEST_F(GFramesTest, TransformMapsTheTableAlongX) {
     TMMatrix M = IdentityMatrix;
     M[0][0] = 2;
     M[0][3] = 3;
@@ -84,7 +84,7 @@ TEST_F(FramesTest, TransformMapsTheTableAlongX) {
     EXPECT_DOUBLE_EQ(Frames().Frames().FramePosition(4), 11);
 }
 
-TEST_F(FramesTest, ScaleAndLabelsOfAnEmptyDocument) {
+TEST_F(GFramesTest, ScaleAndLabelsOfAnEmptyDocument) {
     TRenderView View;
     Frames().Draw(View);
     const auto Lines = View.Of("Line");
@@ -130,7 +130,7 @@ TEST_F(FramesTest, ScaleAndLabelsOfAnEmptyDocument) {
     EXPECT_EQ(Simple.Overlays, 0);
 }
 
-TEST_F(FramesTest, ScaleFollowsTheDocumentsExtentsAlongX) {
+TEST_F(GFramesTest, ScaleFollowsTheDocumentsExtentsAlongX) {
     TFrames& Table = Frames().Frames();
     AddPline(Doc, {{0, 0, 0}, {60, 1, 0}}, "Long");
     EXPECT_DOUBLE_EQ(Table.XMin, 0);
@@ -141,7 +141,7 @@ TEST_F(FramesTest, ScaleFollowsTheDocumentsExtentsAlongX) {
     EXPECT_DOUBLE_EQ(Table.XMax, 100);
 }
 
-TEST_F(FramesTest, PickedAndSnappedAtFramePositions) {
+TEST_F(GFramesTest, PickedAndSnappedAtFramePositions) {
     TFakeView View;
     TGeoFrames& F = Frames();
     F.UpdateDefinition("0 2");
@@ -169,7 +169,7 @@ TEST_F(FramesTest, PickedAndSnappedAtFramePositions) {
     EXPECT_FALSE(F.InRect({0, 0, 400, 400}, View));
 }
 
-TEST_F(FramesTest, MenuHidesTheFrames) {
+TEST_F(GFramesTest, MenuHidesTheFrames) {
     TGeoFrames& F = Frames();
     F.SetSelected(true);
     EXPECT_EQ(MenuCaptions(*F.PopupMenu()), (std::vector<std::string>{"Show Attributes...", "-", "Show Frames"}));
