@@ -7,6 +7,10 @@
 #include "foundation/Console.h"
 #include "document/Frames.h"
 #include "platform/Menu.h"
+#include "foundation/Errors.h"
+#include "foundation/TextFile.h"
+
+#include <cmath>
 
 namespace sarnova {
 
@@ -403,6 +407,58 @@ void TGeometryInterface::Step(bool Forward) {
 }
 
 void TGeometryInterface::Undo() { Step(false); }
+
+template <class F>
+void TGeometryInterface::Refusable(F Edit) {
+    const int Steps = UndoManager ? UndoManager->GetUndoStack().Count() : 0;
+    const bool WasModified = Modified;
+    try {
+        Edit();
+    } catch (...) {
+        if (UndoManager && UndoManager->GetGroupDepth() == 0 && UndoManager->GetUndoStack().Count() == Steps + 1) {
+            Step(false);
+            UndoManager->DropRedoTop();
+        }
+        if (Modified != WasModified) SetModified(WasModified);
+        throw;
+    }
+}
+
+namespace {
+
+// A matrix that can collapse a direction (or holds no numbers) may leave entities derived from the
+// transformed ones without finite values: only such transformations are checked entity by entity.
+bool MayDegenerate(const TMMatrix& M) {
+    for (const auto& Row : M.M)
+        for (double V : Row)
+            if (!std::isfinite(V)) return true;
+    const auto Minor = [&](int R1, int R2, int C1, int C2) { return M[R1][C1] * M[R2][C2] - M[R1][C2] * M[R2][C1]; };
+    const double Det = M[0][0] * Minor(1, 2, 1, 2) - M[0][1] * Minor(1, 2, 0, 2) + M[0][2] * Minor(1, 2, 0, 1);
+    return !std::isfinite(Det) || std::abs(Det) < 1e-12;
+}
+
+}  // namespace
+
+void TGeometryInterface::TransformSelected(const TMMatrix& M, bool Copy) {
+    if (MayDegenerate(M)) {
+        // Tried first on copies of the whole document, so that a refusal changes nothing: an entity
+        // derived from the transformed ones (a hull fitted to its curves) follows them there too.
+        TGeometryList Trial;
+        // The copies keep the selection.
+        Trial.TransferFrom(*this, 0, false);
+        Trial.TGeometryList::TransformSelected(M, Copy);
+        for (int I = 0; I < Trial.Count(); ++I) {
+            TTextWriter Out;
+            try {
+                Trial.Items(I).SaveToText(Out);
+            } catch (const std::exception& E) {
+                throw EError("The transformation cannot be applied: it would leave " + Trial.Items(I).DescribedName() +
+                             " without values that can be written (" + E.what() + ")");
+            }
+        }
+    }
+    Refusable([&] { TGeometryList::TransformSelected(M, Copy); });
+}
 
 void TGeometryInterface::Redo() { Step(true); }
 

@@ -125,6 +125,11 @@ public:
     // step when recording is on; the entities read before a failure stay.
     void LoadText(const std::filesystem::path& Name);
 
+    // A transformation that would leave an entity that cannot be written (a scale by 0 that leaves a
+    // fitted hull with figures that are no numbers) is refused: it throws EError naming the entity, and
+    // the document, its undo history and its modified flag are as they were.
+    void TransformSelected(const TMMatrix& M, bool Copy) override;
+
     // ---- Undo ----
     // One step back or forward, inside an update bracket that records nothing itself.
     void Undo();
@@ -198,6 +203,10 @@ public:
 
 private:
     void Step(bool Forward);
+    // Runs Edit; when it throws, the undo step it recorded is taken back and forgotten, so that a
+    // refused edit leaves the document and its history as they were. The exception passes on.
+    template <class F>
+    void Refusable(F Edit);
     // Rebuilds what an undo or redo step restored; an entity that cannot be rebuilt keeps its
     // restored state and the console names it.
     void RebuildAfterStep(bool Forward);

@@ -194,7 +194,7 @@ public:
     // its last to its first, so that they arrive in reverse order.
     void TransferFrom(TGeometryList& Source, std::uint8_t Mode, bool ClearFirst);
     // Transforms the selected entities, or adds transformed clones of them.
-    void TransformSelected(const TMMatrix& M, bool Copy);
+    virtual void TransformSelected(const TMMatrix& M, bool Copy);
 
 protected:
     // While Removed runs for a deletion: the index the entity had in the list; -1 otherwise.

@@ -250,6 +250,9 @@ public:
     // so both stacks still match the document.
     void Undo();
     void Redo();
+    // Forgets the top record of the redo stack (the inverse of a step that was taken back because
+    // the edit it recorded was refused).
+    void DropRedoTop() { RedoStack.Pop(); }
     // A record waits and no group is open.
     bool CanUndo() const { return UndoStack.Count() > 0 && GroupDepth == 0; }
     bool CanRedo() const { return RedoStack.Count() > 0 && GroupDepth == 0; }

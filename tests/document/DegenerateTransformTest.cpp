@@ -1,0 +1,84 @@
+// Transforms that flatten a document (a scale by 0 along an axis, with or without COPY) on every kind
+// of entity: the edit either leaves every entity writable, or it is refused with a message, leaves the
+// text as it was and records no undo step. An entity that cannot be written would be lost from the file.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "document/DocumentFixture.h"
+#include "document/GeoFace.h"
+#include "foundation/TextFile.h"
+
+namespace sarnova::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path Files = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files";
+
+class DegenerateTransform : public TDocumentFixture {
+protected:
+    // The names of the entities that throw when written on their own.
+    static std::vector<std::string> Unwritable(TGeometryInterface& Doc) {
+        std::vector<std::string> Names;
+        for (int I = 0; I < Doc.Count(); ++I) {
+            TTextWriter Out;
+            try {
+                Doc.Items(I).SaveToText(Out);
+            } catch (const std::exception& E) {
+                Names.push_back(Doc.Items(I).GetName() + ": " + E.what());
+            }
+        }
+        return Names;
+    }
+};
+
+TEST_F(DegenerateTransform, EveryEntityStaysWritableOrTheEditIsRefused) {
+    const std::vector<fs::path> Documents = {
+        Files / "tarvo-hull.geo", Files / "rich-document.geo", Files / "walk-kinds.geo",
+        Files / "small-network.geo", Files / "weighted-patch.geo", Files / "network-hull-compartments.geo",
+        fs::path(SARNOVA_SOURCE_DIR) / "tests" / "golden" / "every-kind-reopen" / "input.geo",
+    };
+    // Each series copies every entity, then flattens the copies and the originals along other axes.
+    const std::vector<std::vector<std::string>> Series = {
+        {"SELECT ALL;SCALE X=1 Y=0 Z=1"},
+        {"SELECT ALL;SCALE X=0 Y=1 Z=1 COPY"},
+        {"SELECT ALL;SCALE X=0 Y=0 Z=0"},
+        {"SELECT ALL;MOVE X=1 COPY", "SELECT ALL;SCALE X=1 Y=0 Z=1 COPY", "SELECT ALL;SCALE X=1 Y=1 Z=0"},
+    };
+    for (const fs::path& Document : Documents) {
+        for (const auto& Edits : Series) {
+            SCOPED_TRACE(Document.filename().string() + ": " + Edits.back());
+            TGeometryInterface Doc;
+            Doc.LoadFromFile(Document);
+            ASSERT_TRUE(Unwritable(Doc).empty());
+            for (const std::string& Edit : Edits) {
+                const std::string Before = Text(Doc);
+                const int Steps = Doc.GetUndoManager().GetUndoStack().Count();
+                bool Refused = false;
+                try {
+                    RunMacro(Doc, Edit, true);
+                } catch (const std::exception&) {
+                    Refused = true;
+                }
+                if (Refused) {
+                    EXPECT_TRUE(Text(Doc) == Before) << Edit << " was refused but changed the document";
+                    EXPECT_EQ(Doc.GetUndoManager().GetUndoStack().Count(), Steps) << Edit;
+                    continue;
+                }
+                const std::vector<std::string> Lost = Unwritable(Doc);
+                EXPECT_TRUE(Lost.empty()) << Edit << " leaves " << (Lost.empty() ? "" : Lost.front());
+                if (Doc.GetUndoManager().GetUndoStack().Count() == Steps + 1) {
+                    Doc.Undo();
+                    EXPECT_TRUE(Text(Doc) == Before) << "undo of " << Edit << " does not give back the text";
+                    Doc.Redo();
+                }
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace sarnova::test
