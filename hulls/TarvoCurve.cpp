@@ -1,6 +1,7 @@
 #include "hulls/TarvoCurve.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "foundation/Graphics.h"
@@ -151,6 +152,7 @@ void TTarvoCurve::Assign(const TTarvoCurve& Source) {
 }
 
 void TTarvoCurve::Transform(const TMMatrix& M) {
+    FAsRead.clear();
     FSpline = FSpline->Transformed(M);
     Invalidate(false);
 }
@@ -173,6 +175,18 @@ void TTarvoCurve::HandleMessage(TNodeMessage& Message) {
 
 void TTarvoCurve::Evaluate() {
     FConstraints->Apply();
+    if (!FAsRead.empty()) {
+        // Within what the six decimals of the file explain, the points stay as they were read.
+        constexpr double Written = 5e-6;
+        bool Close = static_cast<int>(FAsRead.size()) == Count();
+        for (int i = 0; Close && i < Count(); ++i) {
+            const TMVector D = VectorFromTo(FAsRead[static_cast<std::size_t>(i)], Point(i)->Vector());
+            Close = std::abs(D.X) <= Written && std::abs(D.Y) <= Written && std::abs(D.Z) <= Written;
+        }
+        if (Close)
+            for (int i = 0; i < Count(); ++i) Point(i)->SetVector(FAsRead[static_cast<std::size_t>(i)]);
+        FAsRead.clear();
+    }
     const std::unique_ptr<TPolyline> Digitised = FSpline->Digitise();
     FPolyline.Assign(*Digitised);
 }
@@ -230,6 +244,8 @@ void TTarvoCurve::LoadFromText(TTextReader& F) {
     FSpline = std::move(NewSpline);
     FSurfaceOperation = NewOperation;
     Name = std::move(NewName);
+    FAsRead.clear();
+    for (int i = 0; i < Count(); ++i) FAsRead.push_back(Point(i)->Vector());
     Invalidate(false);
 }
 

@@ -454,6 +454,10 @@ private:
     std::unique_ptr<TConstraints> FConstraints;
     TPolyline FPolyline;
     TSurfaceOperation FSurfaceOperation = soControl;
+    // The points as a file gave them, until the first evaluation: constraints that recompute points
+    // from six-decimal inputs (a plane through the first point, an offset from another curve) may
+    // move them by a last digit, which a save would write as a change.
+    std::vector<TMVector> FAsRead;
 };
 
 // ---- Curve lists ----

@@ -197,6 +197,14 @@ TEST_F(UndoRoundTrip, KnownCases) {
         {"flatten Tarvo curves and their hull", {"SELECT ALL;SCALE X=1 Y=0 Z=1"}, TarvoHull},
         {"flatten everything", {"SELECT ALL;SCALE X=1 Y=0 Z=1"}, RichDocument},
         {"flatten a group of groups", {"SELECT NONE;SELECT Spaces;SELECT Outer;SCALE X=0 Y=1 Z=1"}, RichDocument},
+        // The flattened copies of a hull would have no numbers to write: the flattening is refused.
+        {"copy a hull, flatten the copies, flatten all, delete a copy",
+         {"SELECT NONE;SELECT TarvoHull1;MOVE X=2 COPY", "SELECT ALL;SCALE X=1 Y=0 Z=1 COPY", "SELECT ALL;SCALE X=1 Y=1 Z=0",
+          "DELETE TarvoHull2"},
+         RichDocument},
+        // Frame lies in a yaw plane through its first point and offsets Stem: reopened, it keeps the
+        // points it was written with, not the last digits its constraints give from them.
+        {"turn a Tarvo curve on an offset and a yaw plane", {"SELECT NONE;SELECT Frame;ROTATE Z=69.0"}, RichDocument},
         // Names made unique by NAME= stay as they are through undo and redo.
         {"rename onto a name in use", {"Line.NAME=Stem", "Stem.NAME=Line"}},
         // The surface's copy in the group finds its curves outside the group through undo and redo.
