@@ -11,6 +11,7 @@
 #include "foundation/TextFile.h"
 
 #include <cmath>
+#include <utility>
 
 namespace sarnova {
 
@@ -443,6 +444,11 @@ void TGeometryInterface::TransformSelected(const TMMatrix& M, bool Copy) {
     if (MayDegenerate(M)) {
         // Tried first on copies of the whole document, so that a refusal changes nothing: an entity
         // derived from the transformed ones (a hull fitted to its curves) follows them there too.
+        // The trial says nothing: what it finds is said by the refusal, or by the transformation.
+        struct TQuiet {
+            std::unique_ptr<TConsole> Saved = std::exchange(GConsole, std::make_unique<TConsole>());
+            ~TQuiet() { GConsole = std::move(Saved); }
+        } Quiet;
         TGeometryList Trial;
         // The copies keep the selection.
         Trial.TransferFrom(*this, 0, false);
