@@ -17,6 +17,8 @@ namespace sarnova {
 namespace {
 
 constexpr int Stride = 64;
+// The most layers of steps a body's draughts make.
+constexpr std::size_t MostStepLayers = 6;
 // Facets whose corners come this close to the waterplane are left to the clip to decide.
 constexpr double LeastMargin = 4 * DefaultTolerance;
 
@@ -466,14 +468,31 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
             *Q = Moved;
         }
     }
-    // Groups of the steps at one x, each step's sums those of its group so far.
+    // Groups of the steps at one x, each step's sums those of its group so far, the first's begun
+    // from the sums of the steps at its x in the layers below: the sums come to what one layer of all
+    // these facets would give, added up in the same order, however the facets were parted into layers.
     Layer.GroupX.clear();
     Layer.GroupStart.clear();
+    const std::size_t Lower = Layers.size() - 1;
+    std::vector<std::size_t>& At = Room.LayerAt;
+    At.assign(Lower, 0);
     for (std::size_t K = 0; K < M; ++K) {
         const TStep& Step = Sorted[K];
         if (K == 0 || Step.X != Layer.GroupX.back()) {
             Layer.GroupX.push_back(Step.X);
             Layer.GroupStart.push_back(static_cast<std::uint32_t>(K));
+            // The highest layer below with steps at this x holds their sums so far.
+            const TStepSums* Carried = nullptr;
+            for (std::size_t L = 0; L < Lower; ++L) {
+                const TStepLayer& Under = Layers[L];
+                std::size_t& G = At[L];
+                while (G < Under.GroupX.size() && Under.GroupX[G] < Step.X) ++G;
+                if (G < Under.GroupX.size() && Under.GroupX[G] == Step.X) Carried = &Under.Steps[Under.GroupStart[G + 1] - 1].Sums;
+            }
+            if (Carried) {
+                TStepSums& Sums = Sorted[K].Sums;
+                Sums = {Carried->V + Sums.V, Carried->S + Sums.S, Carried->K + Sums.K, Carried->QV + Sums.QV, Carried->QS + Sums.QS};
+            }
         } else {
             const TStepSums& Before = Sorted[K - 1].Sums;
             TStepSums& Sums = Sorted[K].Sums;
@@ -546,9 +565,16 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     std::stable_sort(Steps.begin(), Steps.end(), [](const TSectionStep& P, const TSectionStep& Q) { return P.X < Q.X; });
     TSectionWalk Walk;
     const auto BelowRank = static_cast<std::uint32_t>(Below);
-    // One layer of all the facets, made when a draught first needs steps: a draught typed after the
-    // first then finds them all, and its figures do not depend on the draughts that came before.
-    if (Below > 0 && Layers.empty()) AddStepLayer(ByTop.size());
+    // The steps of the facets wholly below, in layers by top made as the draughts come to need
+    // them: the first draught's facets alone (a window's first figures), then at least an eighth of
+    // all the facets more, so that a table from the keel up makes a few layers rather than one at
+    // every draught; the last layer there may be takes all the rest.
+    if (const std::size_t Made = Layers.empty() ? 0 : Layers.back().To; Below > Made) {
+        const std::size_t All = ByTop.size();
+        std::size_t Upto = Layers.empty() ? Below : std::max(Below, Made + All / 8);
+        if (Layers.size() + 1 >= MostStepLayers) Upto = All;
+        AddStepLayer(std::min(Upto, All));
+    }
     // Each layer's next group with a facet wholly below.
     std::vector<std::size_t>& At = Room.LayerAt;
     At.assign(Layers.size(), 0);
@@ -558,6 +584,9 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         while (G + 1 < Layer.GroupStart.size() && Layer.Steps[Layer.GroupStart[G]].Rank >= BelowRank) ++G;
         return G + 1 < Layer.GroupStart.size();
     };
+    // The layers that hold facets wholly below.
+    std::size_t Reaching = 0;
+    while (Reaching < Layers.size() && Layers[Reaching].From < BelowRank) ++Reaching;
     for (std::size_t Part2 = 0;;) {
         double X = HUGE_VAL;
         bool Any = false;
@@ -565,15 +594,19 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             X = Any ? std::min(X, Place) : Place;
             Any = true;
         };
-        for (std::size_t L = 0; L < Layers.size(); ++L)
+        for (std::size_t L = 0; L < Reaching; ++L)
             if (Next(L)) Nearer(Layers[L].GroupX[At[L]]);
         if (Part2 < Steps.size()) Nearer(Steps[Part2].X);
         if (!Any) break;
         Walk.MoveTo(X);
-        for (std::size_t L = 0; L < Layers.size(); ++L) {
-            const TStepLayer& Layer = Layers[L];
-            if (!Next(L) || Layer.GroupX[At[L]] != X) continue;
-            const std::size_t G = At[L]++;
+        // The group at X of the highest layer with a facet wholly below there holds the sums of the
+        // steps at X of all the facets below.
+        std::size_t Highest = Reaching;
+        for (std::size_t L = 0; L < Reaching; ++L)
+            if (Next(L) && Layers[L].GroupX[At[L]] == X) Highest = L, ++At[L];
+        if (Highest < Reaching) {
+            const TStepLayer& Layer = Layers[Highest];
+            const std::size_t G = At[Highest] - 1;
             const auto First = Layer.Steps.begin() + Layer.GroupStart[G], Last = Layer.Steps.begin() + Layer.GroupStart[G + 1];
             const auto Past = std::lower_bound(First, Last, BelowRank, [](const TStepLayer::TStep& P, std::uint32_t Rank) { return P.Rank < Rank; });
             const TStepSums& S = (Past - 1)->Sums;

@@ -131,11 +131,12 @@ private:
         std::size_t Bucket(double At) const;
     };
     // The steps of the sections' area along x of the facets wholly below a waterplane, in layers of
-    // the facets by top made when a draught first needs them (one of all the facets, as the
-    // draughts typed after the first are to cost little): in a layer the facets' steps by x, those at the same x a group, each
-    // group by the facets' places by top with the sums of its steps so far. A waterplane above the
-    // first Below facets by top takes from each group the sum of the steps of those facets. The
-    // steps' areas are in two parts, the second to be multiplied by the waterplane's height.
+    // the facets by top made as the draughts come to need them: in a layer the facets' steps by x,
+    // those at the same x a group, each group by the facets' places by top with the sums of its steps
+    // so far, begun from the sums at its x of the layers below. A waterplane above the first Below
+    // facets by top takes from each x the sum of the steps of those facets, from the highest layer
+    // that has one of them there. The steps' areas are in two parts, the second to be multiplied by
+    // the waterplane's height.
     struct TStepSums {
         double V, S, K, QV, QS;
     };
