@@ -68,7 +68,7 @@ void FreeBlock(void* P, std::size_t Bytes, std::size_t From) noexcept {
 void KeepFreedHeapMemory() {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(HeapBlockBytes));
-    mallopt(M_TRIM_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
 }
 

@@ -64,11 +64,13 @@ public:
 template <typename T, std::size_t From = LargeBlockBytes>
 using TLargeVector = std::vector<T, TLargeBlockAllocator<T, From>>;
 
-// Asks the heap to keep what it is given back, up to 64 MB at its end, and to serve blocks under 32 MB
+// Asks the heap to keep what it is given back, up to 256 MB at its end, and to serve blocks under 32 MB
 // itself, so that tables made again after their like was freed (a hull object made anew at every edit
-// of its hull) find memory already made, instead of being faulted in afresh a page at a time (the
-// system's heap returns memory from 128 KB on, and maps each block from 128 KB on anew, until the
-// first large block it maps is freed). The program asks once, as it starts.
+// of its hull, or for the next hull a window is given) find memory already made, instead of being
+// faulted in afresh a page at a time (the system's heap returns memory from 128 KB on, and maps each
+// block from 128 KB on anew, until the first large block it maps is freed). The hull object of a mesh
+// of 400,000 facets holds some 70 to 90 MB, and takes some 140 MB while it is made: all of it is
+// given back at once when it goes. The program asks once, as it starts.
 void KeepFreedHeapMemory();
 
 }  // namespace sarnova
