@@ -403,29 +403,28 @@ void TPolygonList::Assign(const TPolygonList& Other) {
 bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order, const std::vector<std::uint8_t>& First) {
     const std::size_t N = FStore.Records.size();
     if (Order.size() != N || First.size() != N) return false;
-    for (std::size_t I = 0; I < N; ++I) {
-        const TRecord& R = FStore.Records[I];
-        if ((R.Bits & QuadBit) || (R.Corners & 0xF) != 0x7 || R.Parts != 0 || R.Vertex[3] != NoVertex || Order[I] >= N) return false;
-    }
     const std::size_t Positions = FStore.Vertices.size();
     // The records in their new order, each read once from wherever it lies, turned to begin at
-    // their first corner.
+    // their first corner, and looked at on the way: the list is changed only once every facet is
+    // found fit. Records and positions lying anywhere are asked for some places ahead, so that many
+    // are on their way at once.
     const auto Moved = std::make_unique_for_overwrite<TRecord[]>(N);
-    // Records and positions lying anywhere are asked for some places ahead, so that many are on
-    // their way at once.
     constexpr std::size_t Ahead = 16;
     for (std::size_t I = 0; I < N; ++I) {
-        if (I + Ahead < N) __builtin_prefetch(&FStore.Records[Order[I + Ahead]]);
+        if (Order[I] >= N) return false;
+        if (I + Ahead < N && Order[I + Ahead] < N) __builtin_prefetch(&FStore.Records[Order[I + Ahead]]);
         TRecord R = FStore.Records[Order[I]];
-        const int Turn = First[I] % 3;
+        if ((R.Bits & QuadBit) || (R.Corners & 0xF) != 0x7 || R.Parts != 0 || R.Vertex[3] != NoVertex) return false;
+        const unsigned Turn = First[I] % 3u;
         const std::uint32_t V[3] = {R.Vertex[0], R.Vertex[1], R.Vertex[2]};
-        const std::uint8_t Marks = R.Corners >> 4;
-        std::uint8_t Turned = 0;
-        for (int K = 0; K < 3; ++K) {
-            R.Vertex[K] = V[(K + Turn) % 3];
-            Turned |= static_cast<std::uint8_t>((Marks >> ((K + Turn) % 3) & 1) << K);
+        R.Vertex[0] = V[Turn];
+        R.Vertex[1] = V[Turn == 2 ? 0 : Turn + 1];
+        R.Vertex[2] = V[Turn == 0 ? 2 : Turn - 1];
+        if (const std::uint8_t Marks = R.Corners >> 4; Marks != 0) {
+            std::uint8_t Turned = 0;
+            for (unsigned K = 0; K < 3; ++K) Turned |= static_cast<std::uint8_t>((Marks >> ((K + Turn) % 3) & 1) << K);
+            R.Corners = static_cast<std::uint8_t>((R.Corners & 0xF) | Turned << 4);
         }
-        R.Corners = static_cast<std::uint8_t>((R.Corners & 0xF) | Turned << 4);
         Moved[I] = R;
     }
     // The positions numbered anew in the order the facets so ordered first use them, those no facet
@@ -441,32 +440,32 @@ bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order, con
         }
     for (std::uint32_t& New : Renumbered)
         if (New == NoVertex) New = Next++;
+    // The positions and the records written over where they stand, in their new order.
     {
-        std::vector<std::uint32_t> Was(Positions);
+        const auto Was = std::make_unique_for_overwrite<std::uint32_t[]>(Positions);
         for (std::size_t V = 0; V < Positions; ++V) Was[Renumbered[V]] = static_cast<std::uint32_t>(V);
-        TChunkedArray<TFacetCorner> Vertices;
+        const auto Points = std::make_unique_for_overwrite<TFacetCorner[]>(Positions);
         for (std::size_t V = 0; V < Positions; ++V) {
             if (V + Ahead < Positions) __builtin_prefetch(&FStore.Vertices[Was[V + Ahead]]);
-            Vertices.push_back(FStore.Vertices[Was[V]]);
+            Points[V] = FStore.Vertices[Was[V]];
         }
-        FStore.Vertices.swap(Vertices);
+        for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices[V] = Points[V];
     }
     for (std::uint32_t& Slot : FStore.VertexTable)
         if (Slot != NoVertex) Slot = Renumbered[Slot];
     FStore.Recent.fill(0);
-    TChunkedArray<TRecord> Records;
-    std::vector<double> Values;
-    if (!FStore.Values.empty()) Values.reserve(N);
     for (std::size_t I = 0; I < N; ++I) {
         TRecord R = Moved[I];
         if (I + Ahead < N)
             for (int K = 0; K < 3; ++K) __builtin_prefetch(&Renumbered[Moved[I + Ahead].Vertex[K]]);
         for (int K = 0; K < 3; ++K) R.Vertex[K] = Renumbered[R.Vertex[K]];
-        Records.push_back(R);
-        if (!FStore.Values.empty()) Values.push_back(FStore.Values[Order[I]]);
+        FStore.Records[I] = R;
     }
-    FStore.Records.swap(Records);
-    FStore.Values.swap(Values);
+    if (!FStore.Values.empty()) {
+        std::vector<double> Values(N);
+        for (std::size_t I = 0; I < N; ++I) Values[I] = FStore.Values[Order[I]];
+        FStore.Values.swap(Values);
+    }
     return true;
 }
 

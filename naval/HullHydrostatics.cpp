@@ -119,6 +119,10 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box) {
         if (std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z)) return false;
     }
     auto WordsOf = [](const TFacetCorner& P) { return std::array{OrderedBits(P.X), OrderedBits(P.Y), OrderedBits(P.Z)}; };
+    // A < B as the arrays compare, worked out whole.
+    auto Less = [](const std::array<std::uint64_t, 3>& A, const std::array<std::uint64_t, 3>& B) {
+        return (A[0] < B[0]) | ((A[0] == B[0]) & ((A[1] < B[1]) | ((A[1] == B[1]) & (A[2] < B[2]))));
+    };
     auto Word = [&Mesh, &WordsOf](std::uint32_t V) { return WordsOf(Mesh.Vertex(static_cast<int>(V))); };
     // A triangle read from its corner R on.
     auto Reads = [&Word](const std::array<std::uint32_t, 3>& C, int R) {
@@ -143,11 +147,13 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box) {
         const TFacetCorner &P0 = Mesh.Vertex(static_cast<int>(C[0])), &P1 = Mesh.Vertex(static_cast<int>(C[1])),
                            &P2 = Mesh.Vertex(static_cast<int>(C[2]));
         const auto W0 = WordsOf(P0), W1 = WordsOf(P1), W2 = WordsOf(P2);
-        int First = W1 < W0 ? (W2 < W1 ? 2 : 1) : (W2 < W0 ? 2 : 0);
-        if (C[0] == C[1] || C[1] == C[2] || C[2] == C[0])
+        // Which corner reads least, without a branch that guesses: corners lie either way as often.
+        const bool Less10 = Less(W1, W0), Less21 = Less(W2, W1), Less20 = Less(W2, W0);
+        int First = Less10 ? (Less21 ? 2 : 1) : (Less20 ? 2 : 0);
+        if (C[0] == C[1] || C[1] == C[2] || C[2] == C[0]) [[unlikely]]
             for (int R = 0; R < 3; ++R)
                 if (Reads(C, R) < Reads(C, First)) First = R;
-        std::rotate(C.begin(), C.begin() + First, C.end());
+        C = {C[static_cast<std::size_t>(First)], C[static_cast<std::size_t>((First + 1) % 3)], C[static_cast<std::size_t>((First + 2) % 3)]};
         Turns[T] = static_cast<std::uint8_t>(First);
         // The centre's cell, 1024 to a side, its three numbers' bits interleaved; the corners added
         // from the first on, as the sum's rounding hangs on their order.
