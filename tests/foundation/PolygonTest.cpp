@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <numeric>
 #include <random>
 #include <set>
 #include <string>
@@ -622,4 +624,87 @@ TEST(TPolygonList, SaysItsPositionsAreTheCornersOnlyWhenTheyAre) {
     const double XYZ[] = {0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
     Fresh.AddFresh(4, XYZ);
     EXPECT_TRUE(Fresh.PositionsAreTheCorners());
+}
+
+namespace {
+
+// A list whose facet values the test can set and read.
+class TValuedList : public TPolygonList {
+public:
+    using TPolygonList::FacetValue;
+    using TPolygonList::SetFacetValue;
+};
+
+}  // namespace
+
+// Triangles put in a new order, each turned to begin at a given corner: facet I is what facet
+// Order[I] was, its corners, their marks and its value turned with it, the way round kept; the
+// positions are numbered anew in the order the facets so ordered first use them, and a triangle added
+// afterwards at known positions finds them. A list holding a quadrilateral is refused and left alone.
+TEST(TPolygonList, ReorderedTrianglesKeepTheirCornersMarksAndValues) {
+    // A strip of triangles over a grid of 4 x 3 positions, shared between neighbours.
+    TValuedList Mesh;
+    auto At = [](int I, int J) { return TMVector{static_cast<double>(I), static_cast<double>(J), 0.5 * I * J}; };
+    for (int I = 0; I < 3; ++I)
+        for (int J = 0; J < 2; ++J) {
+            Mesh.Add(TriangleFromVectors(At(I, J), At(I + 1, J), At(I + 1, J + 1)));
+            Mesh.Add(TriangleFromVectors(At(I, J), At(I + 1, J + 1), At(I, J + 1)));
+        }
+    const int N = Mesh.Count();
+    std::mt19937 Random(5);
+    struct TFacet {
+        std::vector<TMVector> Corners;
+        std::vector<bool> Marks;
+        double Value;
+    };
+    std::vector<TFacet> Was;
+    for (int F = 0; F < N; ++F) {
+        if (F % 3 == 1) Mesh.Polygon(F).SetCornerMarked(static_cast<int>(Random() % 3), true);
+        if (F % 4 != 0) Mesh.SetFacetValue(F, 10.0 + F);
+        TFacet Facet{{}, {}, Mesh.FacetValue(F)};
+        for (int K = 0; K < 3; ++K) {
+            Facet.Corners.push_back(Mesh.Polygon(F).Corner(K)->Vector());
+            Facet.Marks.push_back(Mesh.Polygon(F).CornerMarked(K));
+        }
+        Was.push_back(Facet);
+    }
+    const int Positions = Mesh.VertexCount();
+    std::vector<std::uint32_t> Order(static_cast<std::size_t>(N));
+    std::iota(Order.begin(), Order.end(), 0u);
+    std::shuffle(Order.begin(), Order.end(), Random);
+    std::vector<std::uint8_t> First(static_cast<std::size_t>(N));
+    for (auto& T : First) T = static_cast<std::uint8_t>(Random() % 3);
+
+    ASSERT_TRUE(Mesh.ReorderTriangles(Order, First));
+    ASSERT_EQ(Mesh.Count(), N);
+    EXPECT_EQ(Mesh.VertexCount(), Positions);
+    int Next = 0;
+    for (int I = 0; I < N; ++I) {
+        const TFacet& Want = Was[Order[static_cast<std::size_t>(I)]];
+        const int Turn = First[static_cast<std::size_t>(I)];
+        EXPECT_EQ(Mesh.FacetValue(I), Want.Value) << I;
+        for (int K = 0; K < 3; ++K) {
+            const std::size_t From = static_cast<std::size_t>((K + Turn) % 3);
+            EXPECT_EQ(Mesh.Polygon(I).Corner(K)->Vector(), Want.Corners[From]) << I << " " << K;
+            EXPECT_EQ(Mesh.Polygon(I).CornerMarked(K), Want.Marks[From]) << I << " " << K;
+            // A position met for the first time takes the next number.
+            const int V = Mesh.Polygon(I).VertexNumber(K);
+            EXPECT_LE(V, Next) << I << " " << K;
+            if (V == Next) ++Next;
+        }
+    }
+    EXPECT_EQ(Next, Positions);
+    Mesh.Add(TriangleFromVectors(At(3, 2), At(0, 0), At(2, 1)));
+    EXPECT_EQ(Mesh.VertexCount(), Positions);
+    for (int K = 0; K < 3; ++K)
+        for (int I = 0; I < N; ++I)
+            for (int L = 0; L < 3; ++L)
+                if (Mesh.Polygon(I).Corner(L)->Vector() == Mesh.Polygon(N).Corner(K)->Vector())
+                    EXPECT_EQ(Mesh.Polygon(I).VertexNumber(L), Mesh.Polygon(N).VertexNumber(K)) << K;
+
+    TPolygonList Mixed;
+    AddQuadAndTriangle(Mixed);
+    EXPECT_FALSE(Mixed.ReorderTriangles({1, 0}, {0, 0}));
+    ASSERT_EQ(Mixed.Polygon(0).CornerCount(), 4);
+    for (int K = 0; K < 4; ++K) EXPECT_EQ(Mixed.Polygon(0).Corner(K)->Vector(), (std::array{A, B, C, D}[static_cast<std::size_t>(K)]));
 }
