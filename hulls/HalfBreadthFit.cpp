@@ -11,8 +11,162 @@
 namespace sarnova {
 
 namespace {
+
 constexpr double MaxRasterCells = 4e6;
+
+// The net's points, j * NU + i for point (i, j), and a symmetric matrix over them that couples each
+// point only to those at most RU columns and RV rows away.
+class TNetMatrix {
+public:
+    TNetMatrix(int NU, int NV, int RU, int RV)
+        : FNU(NU), FNV(NV), FRU(RU), FRV(RV), FA(static_cast<std::size_t>(NU) * NV * Width(), 0.0) {}
+    // The entry of points (I, J) and (K, L); they lie within reach of each other.
+    double& At(int I, int J, int K, int L) {
+        const std::size_t Row = static_cast<std::size_t>(J) * FNU + I;
+        return FA[Row * Width() + static_cast<std::size_t>((K - I + FRU) * (2 * FRV + 1) + (L - J + FRV))];
+    }
+    double Diagonal(std::size_t P) const { return FA[P * Width() + static_cast<std::size_t>(FRU * (2 * FRV + 1) + FRV)]; }
+    // Y = M X.
+    void Multiply(const std::vector<double>& X, std::vector<double>& Y) const {
+        for (int J = 0; J < FNV; ++J)
+            for (int I = 0; I < FNU; ++I) {
+                const std::size_t Row = static_cast<std::size_t>(J) * FNU + I;
+                const double* A = &FA[Row * Width()];
+                double Sum = 0;
+                for (int K = std::max(0, I - FRU); K <= std::min(FNU - 1, I + FRU); ++K)
+                    for (int L = std::max(0, J - FRV); L <= std::min(FNV - 1, J + FRV); ++L)
+                        Sum += A[(K - I + FRU) * (2 * FRV + 1) + (L - J + FRV)] * X[static_cast<std::size_t>(L) * FNU + K];
+                Y[Row] = Sum;
+            }
+    }
+
+private:
+    std::size_t Width() const { return static_cast<std::size_t>((2 * FRU + 1) * (2 * FRV + 1)); }
+    int FNU, FNV, FRU, FRV;
+    std::vector<double> FA;
+};
+
+// One linear condition on the half-breadths: Weight . y = Target.
+struct TCondition {
+    std::vector<double> Weight;
+    double Target = 0;
+    double Of(const std::vector<double>& Y) const {
+        double Sum = 0;
+        for (std::size_t P = 0; P < Y.size(); ++P) Sum += Weight[P] * Y[P];
+        return Sum;
+    }
+};
+
+// Makes Y (the half-breadths at the points where Free is set; the others stay) minimise
+// 1/2 y'Hy - G'y while every condition holds, by conjugate gradients kept inside the conditions:
+// each step is projected onto them in the metric of H's diagonal. A condition that no free point
+// moves, or that repeats those before it, is left out.
+void SolveUnderConditions(const TNetMatrix& H, const std::vector<double>& G, const std::vector<TCondition>& Conditions,
+                          const std::vector<char>& Free, std::vector<double>& Y) {
+    const std::size_t N = Y.size(), R = Conditions.size();
+    std::vector<double> InvD(N, 0.0);
+    for (std::size_t P = 0; P < N; ++P)
+        if (Free[P]) InvD[P] = 1 / H.Diagonal(P);
+    // K = C D^-1 C' over the free points, factored L Pivot L' in order.
+    std::vector<double> K(R * R, 0.0), Pivot(R, 0.0);
+    std::vector<char> Kept(R, 0);
+    for (std::size_t A = 0; A < R; ++A)
+        for (std::size_t B = A; B < R; ++B) {
+            double Sum = 0;
+            for (std::size_t P = 0; P < N; ++P) Sum += Conditions[A].Weight[P] * InvD[P] * Conditions[B].Weight[P];
+            K[A * R + B] = K[B * R + A] = Sum;
+        }
+    for (std::size_t A = 0; A < R; ++A) {
+        const double Own = K[A * R + A];
+        double D = Own;
+        for (std::size_t B = 0; B < A; ++B)
+            if (Kept[B]) D -= K[A * R + B] * K[A * R + B] * Pivot[B];
+        if (!(D > 1e-10 * Own)) continue;
+        Kept[A] = 1;
+        Pivot[A] = D;
+        for (std::size_t C = A + 1; C < R; ++C) {
+            double S = K[C * R + A];
+            for (std::size_t B = 0; B < A; ++B)
+                if (Kept[B]) S -= K[C * R + B] * K[A * R + B] * Pivot[B];
+            K[C * R + A] = S / D;
+        }
+    }
+    // X += Sign D^-1 C' K^-1 E: with E what each condition misses, the least change (in the metric
+    // of D) that meets them.
+    const auto Correct = [&](std::vector<double>& X, std::vector<double> E, double Sign) {
+        for (std::size_t A = 0; A < R; ++A) {
+            if (!Kept[A]) E[A] = 0;
+            for (std::size_t B = 0; B < A && Kept[A]; ++B)
+                if (Kept[B]) E[A] -= K[A * R + B] * E[B];
+        }
+        for (std::size_t A = 0; A < R; ++A)
+            if (Kept[A]) E[A] /= Pivot[A];
+        for (std::size_t A = R; A-- > 0;)
+            for (std::size_t C = A + 1; C < R && Kept[A]; ++C)
+                if (Kept[C]) E[A] -= K[C * R + A] * E[C];
+        for (std::size_t A = 0; A < R; ++A)
+            for (std::size_t P = 0; P < N; ++P) X[P] += Sign * InvD[P] * Conditions[A].Weight[P] * E[A];
+    };
+    const auto Misses = [&](const std::vector<double>& X) {
+        std::vector<double> E(R);
+        for (std::size_t A = 0; A < R; ++A) E[A] = Conditions[A].Target - Conditions[A].Of(X);
+        return E;
+    };
+    // Z: the residual, preconditioned, with what would leave the conditions taken out.
+    const auto Project = [&](const std::vector<double>& Residual, std::vector<double>& Z) {
+        for (std::size_t P = 0; P < N; ++P) Z[P] = InvD[P] * Residual[P];
+        std::vector<double> E(R);
+        for (std::size_t A = 0; A < R; ++A) E[A] = Conditions[A].Of(Z);
+        Correct(Z, E, -1);
+    };
+    Correct(Y, Misses(Y), 1);
+    std::vector<double> Residual(N), Z(N), Dir(N), HDir(N);
+    H.Multiply(Y, Residual);
+    for (std::size_t P = 0; P < N; ++P) Residual[P] = Free[P] ? G[P] - Residual[P] : 0;
+    Project(Residual, Z);
+    Dir = Z;
+    double RZ = 0;
+    for (std::size_t P = 0; P < N; ++P) RZ += Residual[P] * Z[P];
+    const double First = RZ;
+    for (std::size_t Step = 0; Step < 4 * N && RZ > 1e-20 * First; ++Step) {
+        H.Multiply(Dir, HDir);
+        double DHD = 0;
+        for (std::size_t P = 0; P < N; ++P) DHD += Dir[P] * HDir[P];
+        if (!(DHD > 0)) break;
+        const double Alpha = RZ / DHD;
+        for (std::size_t P = 0; P < N; ++P)
+            if (Free[P]) {
+                Y[P] += Alpha * Dir[P];
+                Residual[P] -= Alpha * HDir[P];
+            }
+        Project(Residual, Z);
+        double Next = 0;
+        for (std::size_t P = 0; P < N; ++P) Next += Residual[P] * Z[P];
+        for (std::size_t P = 0; P < N; ++P) Dir[P] = Z[P] + Next / RZ * Dir[P];
+        RZ = Next;
+    }
+    // Rounding drifts off the conditions a little over many steps.
+    Correct(Y, Misses(Y), 1);
 }
+
+// The weights of the cubic through the points two and one before a point of a row and one and two
+// after it (X[-2] .. X[2] their x, X[0] the point's own) at the point's own x; false where the five x
+// do not run one way, which is where the cubic would not be a fair value but a reach outside.
+bool FairRowWeights(const double* X, double Weights[4]) {
+    const double Sign = X[2] > X[-2] ? 1 : -1;
+    for (int K = -2; K < 2; ++K)
+        if (!(Sign * (X[K + 1] - X[K]) > 1e-9)) return false;
+    const double Near[4] = {X[-2], X[-1], X[1], X[2]};
+    for (int A = 0; A < 4; ++A) {
+        double L = 1;
+        for (int B = 0; B < 4; ++B)
+            if (B != A) L *= (X[0] - Near[B]) / (Near[A] - Near[B]);
+        Weights[A] = L;
+    }
+    return true;
+}
+
+}  // namespace
 
 THalfBreadthRaster::THalfBreadthRaster(double X0, double X1, double Z0, double Z1, double Step)
     : FX0(X0), FZ0(Z0),
@@ -84,20 +238,20 @@ void RefineRowsForward(TBSplineSurface& S, double XFrom, double ZTo, int Parts) 
     }
 }
 
-void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, int Passes) {
+void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, double Waterline, double Fairing) {
     S.UpdateKnots();
-    const int NU = S.NumU(), NV = S.NumV();
-    if (NU < S.OrderU() || NV < S.OrderV()) return;
-    // Eight samples per control span each way; each pass moves every point by the basis-weighted
-    // mean of the misses it influences, weighted by the side-view area each sample stands for. That
-    // converges to the least-squares fit, so the misses over and under the outline balance and the
-    // volume comes out right. Only y moves, so where a sample lies in the side view, its target,
-    // area and basis values are the same in every pass.
+    const int NU = S.NumU(), NV = S.NumV(), KU = S.OrderU(), KV = S.OrderV();
+    if (NU < KU || NV < KV) return;
+    // Eight samples per control span each way, each weighed by the side-view area it stands for.
+    // Only y moves, so where a sample lies in the side view, its target, area and basis values stay
+    // the same while the fit runs, and the surface's half-breadth there is linear in the points' y.
     constexpr int PerSpan = 8;
     const int SU = PerSpan * NU, SV = PerSpan * NV;
     const auto Index = [NU](int I, int J) { return static_cast<std::size_t>(J) * NU + I; };
     struct TSample {
         double Target, Area;
+        double Side;  // the side-view area with its sign: the surface's own, and the volume's
+        bool Above;   // above the waterline
         int FU, LU, FV, LV;
         std::size_t Basis;  // Nu[FU .. LU] then Nv[FV .. LV] in Bases
     };
@@ -109,9 +263,10 @@ void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, int 
         for (int b = 0; b <= SV; ++b) {
             const double U = S.MinU() + S.URange() * a / SU, V = S.MinV() + S.VRange() * b / SV;
             const TSurfaceFirstDerivatives D = S.EvaluateFirstDerivatives(U, V);
-            TSample Sample{Outline.At(D.S.X, D.S.Z), std::fabs(D.Su.Z * D.Sv.X - D.Su.X * D.Sv.Z), 0, 0, 0, 0, Bases.size()};
-            CoxDeBoorBasis(NU, S.OrderU(), S.KnotsU(), true, U, Nu, Sample.FU, Sample.LU);
-            CoxDeBoorBasis(NV, S.OrderV(), S.KnotsV(), true, V, Nv, Sample.FV, Sample.LV);
+            const double Side = D.Su.Z * D.Sv.X - D.Su.X * D.Sv.Z;
+            TSample Sample{Outline.At(D.S.X, D.S.Z), std::fabs(Side), Side, D.S.Z > Waterline, 0, 0, 0, 0, Bases.size()};
+            CoxDeBoorBasis(NU, KU, S.KnotsU(), true, U, Nu, Sample.FU, Sample.LU);
+            CoxDeBoorBasis(NV, KV, S.KnotsV(), true, V, Nv, Sample.FV, Sample.LV);
             if (Sample.FU > Sample.LU || Sample.FV > Sample.LV) continue;
             if (Sample.Target < 0) {
                 // A point that also shapes the skin off the outline stays where it is.
@@ -134,24 +289,29 @@ void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, int 
         for (int j = 1; j + 1 < NV; ++j)
             if (std::fabs(S.Point(i, j).Z - S.Point(i, j - 1).Z) <= Same && std::fabs(S.Point(i, j + 1).Z - S.Point(i, j).Z) <= Same)
                 Fixed[Index(i, j)] = 1;
+    // Calls F(Sample, i, j, Nu_i Nv_j) for each point (0-based) a sample's half-breadth depends on.
+    const auto ForEachPoint = [&Bases](const TSample& Sample, auto&& F) {
+        const double* Bu = &Bases[Sample.Basis];
+        const double* Bv = Bu + (Sample.LU - Sample.FU + 1);
+        for (int i = Sample.FU; i <= Sample.LU; ++i)
+            for (int j = Sample.FV; j <= Sample.LV; ++j) F(i - 1, j - 1, Bu[i - Sample.FU] * Bv[j - Sample.FV]);
+    };
+
+    // First the least-squares fit by passes, each moving every point by the basis-weighted mean of
+    // the misses it influences. That converges to the least-squares fit, so the misses over and
+    // under the outline balance and the volume comes out right.
     std::vector<double> Miss(Fixed.size()), Weight(Fixed.size());
-    for (int Pass = 0; Pass < Passes; ++Pass) {
+    for (int Pass = 0; Pass < 20; ++Pass) {
         std::fill(Miss.begin(), Miss.end(), 0.0);
         std::fill(Weight.begin(), Weight.end(), 0.0);
         for (const TSample& Sample : Samples) {
-            const double* Bu = &Bases[Sample.Basis];
-            const double* Bv = Bu + (Sample.LU - Sample.FU + 1);
             double Y = 0;
-            for (int i = Sample.FU; i <= Sample.LU; ++i)
-                for (int j = Sample.FV; j <= Sample.LV; ++j)
-                    Y += Bu[i - Sample.FU] * Bv[j - Sample.FV] * S.Point(i - 1, j - 1).Y;
+            ForEachPoint(Sample, [&](int i, int j, double B) { Y += B * S.Point(i, j).Y; });
             const double R = Sample.Target - Y;
-            for (int i = Sample.FU; i <= Sample.LU; ++i)
-                for (int j = Sample.FV; j <= Sample.LV; ++j) {
-                    const double W = Sample.Area * Bu[i - Sample.FU] * Bv[j - Sample.FV];
-                    Miss[Index(i - 1, j - 1)] += W * R;
-                    Weight[Index(i - 1, j - 1)] += W;
-                }
+            ForEachPoint(Sample, [&](int i, int j, double B) {
+                Miss[Index(i, j)] += Sample.Area * B * R;
+                Weight[Index(i, j)] += Sample.Area * B;
+            });
         }
         for (int j = 0; j < NV; ++j)
             for (int i = 0; i < NU; ++i) {
@@ -160,6 +320,65 @@ void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, int 
                 P.Y = std::max(0.0, P.Y + Miss[Index(i, j)] / Weight[Index(i, j)]);
             }
     }
+
+    // That fit rings along the rows where the outline has a corner (where a bulb meets the hull),
+    // and the waterlines behind the bulb wave. So it is made again as the least squares of the
+    // misses and of each free point's distance from the cubic through the two points each side of
+    // it in its row (weighed by Fairing against the point's own samples), under the condition that
+    // the skin holds the volume the first fit gave it below the waterline, and above it: the
+    // fairing moves volume along the hull, never away. (Holding each station's area would hold the
+    // ring as well: the first fit's sectional areas wave with it.)
+    if (Fairing <= 0) {
+        KeepFlatsInOrder(S);
+        return;
+    }
+    TNetMatrix H(NU, NV, std::max(KU - 1, 2), KV - 1);
+    std::vector<double> G(Fixed.size(), 0.0), Y(Fixed.size());
+    std::vector<TCondition> Volumes(2, TCondition{std::vector<double>(Fixed.size(), 0.0), 0});
+    for (const TSample& Sample : Samples)
+        ForEachPoint(Sample, [&](int i, int j, double B) {
+            const double W = Sample.Area * B;
+            G[Index(i, j)] += W * Sample.Target;
+            ForEachPoint(Sample, [&](int k, int l, double BB) { H.At(i, j, k, l) += W * BB; });
+            Volumes[Sample.Above ? 1 : 0].Weight[Index(i, j)] += Sample.Side * B;
+        });
+    std::vector<char> Free(Fixed.size(), 0);
+    for (int j = 0; j < NV; ++j)
+        for (int i = 0; i < NU; ++i) {
+            Y[Index(i, j)] = S.Point(i, j).Y;
+            Free[Index(i, j)] = !Fixed[Index(i, j)] && H.Diagonal(Index(i, j)) > 0 && Y[Index(i, j)] >= 1e-9;
+        }
+    for (TCondition& C : Volumes) C.Target = C.Of(Y);
+    std::vector<double> RowX(static_cast<std::size_t>(NU));
+    for (int j = 0; j < NV; ++j) {
+        for (int i = 0; i < NU; ++i) RowX[static_cast<std::size_t>(i)] = S.Point(i, j).X;
+        for (int i = 2; i + 2 < NU; ++i) {
+            double L[4];
+            if (!Free[Index(i, j)] || !FairRowWeights(&RowX[static_cast<std::size_t>(i)], L)) continue;
+            const int At[5] = {i, i - 2, i - 1, i + 1, i + 2};
+            const double C[5] = {1, -L[0], -L[1], -L[2], -L[3]};
+            const double W = Fairing * H.Diagonal(Index(i, j));
+            for (int A = 0; A < 5; ++A)
+                for (int B = 0; B < 5; ++B) H.At(At[A], j, At[B], j) += W * C[A] * C[B];
+        }
+    }
+    // A point the fair fit would take across the centre plane is held on it, and the others are
+    // fitted again.
+    const std::vector<char> Moves = Free;
+    for (int Round = 0; Round < 4; ++Round) {
+        SolveUnderConditions(H, G, Volumes, Free, Y);
+        bool Crossed = false;
+        for (std::size_t P = 0; P < Y.size(); ++P)
+            if (Free[P] && Y[P] < 0) {
+                Y[P] = 0;
+                Free[P] = 0;
+                Crossed = true;
+            }
+        if (!Crossed) break;
+    }
+    for (int j = 0; j < NV; ++j)
+        for (int i = 0; i < NU; ++i)
+            if (Moves[Index(i, j)]) S.Point(i, j).Y = std::max(0.0, Y[Index(i, j)]);
     KeepFlatsInOrder(S);
 }
 

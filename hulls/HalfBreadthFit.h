@@ -36,11 +36,14 @@ private:
 // that would need more than half the knots a direction may hold is left as it is.
 void RefineRowsForward(TBSplineSurface& S, double XFrom, double ZTo, int Parts);
 
-// Moves the half-breadths (y) of the net's control points off the centre plane, by a least-squares
-// fit over Passes passes, so that the surface's half-breadth matches Outline wherever the surface
-// lies over the outline's grid. Points on the centre plane stay there and none crosses it, so the
-// hull stays closed; x and z of the net do not change.
-void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, int Passes);
+// Moves the half-breadths (y) of the net's control points off the centre plane by a least-squares
+// fit, so that the surface's half-breadth matches Outline wherever the surface lies over the
+// outline's grid. With Fairing above nought the rows are also drawn that hard towards fair, so that
+// a corner of the outline (where a bulb meets the hull) does not set the waterlines waving, while
+// the skin keeps the volume of the plain fit below the Waterline and above it. Points on the
+// centre plane stay there and none crosses it, so the hull stays closed; x and z of the net do not
+// change.
+void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, double Waterline, double Fairing = 0.2);
 // Each run of control points of a column (constant u) that lies in one horizontal plane gets its
 // half-breadths in the order of the run's ends, so that the flat it spans does not fold.
 void KeepFlatsInOrder(TBSplineSurface& S);

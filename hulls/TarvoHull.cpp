@@ -485,7 +485,7 @@ void TTarvoHull::PostProcess() {
     THalfBreadthRaster Outline(B.Min.X - Reach, B.Max.X + 0.5, std::min(0.0, B.Min.Z) - 0.5, B.Max.Z + Reach, 0.05);
     Outline.Add(Surface(), 8);
     Outline.Add(Bulb, 8);
-    FitHalfBreadths(*Grafted, Outline, 20);
+    FitHalfBreadths(*Grafted, Outline, FParameters->GetValue("Draught"));
     Surface().Assign(*Grafted);
 }
 

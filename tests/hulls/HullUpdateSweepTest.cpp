@@ -21,57 +21,55 @@
 #include "hulls/GTarvoHull.h"
 #include "naval/VkHydro.h"
 #include "hulls/HullEditWalk.h"
+#include "hulls/OwnNet.h"
 
 namespace sarnova::test {
 namespace {
 
-// ---- The oracle: Cox-de Boor on the net as it stands, nothing of the program's evaluation ----
+// ---- The oracle: Cox-de Boor on the net as it stands (OwnNet.h), nothing of the program's evaluation ----
 
-struct TOwnPoint {
-    double X, Y, Z;
-};
-
-std::vector<double> Basis(const std::vector<double>& Knots, int Order, int Count, double T) {
-    const double Last = Knots[static_cast<std::size_t>(Count)];
-    std::vector<double> B(Knots.size() - 1, 0.0);
-    for (std::size_t I = 0; I + 1 < Knots.size(); ++I)
-        B[I] = (Knots[I] <= T && T < Knots[I + 1]) || (T == Last && Knots[I] < Last && Knots[I + 1] == Last) ? 1 : 0;
-    for (int P = 1; P < Order; ++P)
-        for (std::size_t I = 0; I + static_cast<std::size_t>(P) + 1 < Knots.size(); ++I) {
-            const double A = Knots[I + static_cast<std::size_t>(P)] - Knots[I];
-            const double C = Knots[I + static_cast<std::size_t>(P) + 1] - Knots[I + 1];
-            B[I] = (A > 0 ? (T - Knots[I]) / A * B[I] : 0) +
-                   (C > 0 ? (Knots[I + static_cast<std::size_t>(P) + 1] - T) / C * B[I + 1] : 0);
-        }
-    B.resize(static_cast<std::size_t>(Count));
-    return B;
-}
-
-// N + 1 x N + 1 points spread evenly over the parameter range, U outer.
-std::vector<TOwnPoint> SampleNet(const TBSplineSurface& S, int N) {
-    const int NU = S.NumU(), NV = S.NumV(), KU = S.OrderU(), KV = S.OrderV();
-    std::vector<double> U(static_cast<std::size_t>(NU + KU)), V(static_cast<std::size_t>(NV + KV));
-    for (std::size_t I = 0; I < U.size(); ++I) U[I] = S.KnotU(static_cast<int>(I) + 1);
-    for (std::size_t I = 0; I < V.size(); ++I) V[I] = S.KnotV(static_cast<int>(I) + 1);
-    std::vector<TOwnPoint> Out;
-    for (int A = 0; A <= N; ++A) {
-        const double Tu = U[static_cast<std::size_t>(KU - 1)] + (U[static_cast<std::size_t>(NU)] - U[static_cast<std::size_t>(KU - 1)]) * A / N;
-        const std::vector<double> Bu = Basis(U, KU, NU, Tu);
-        for (int C = 0; C <= N; ++C) {
-            const double Tv = V[static_cast<std::size_t>(KV - 1)] + (V[static_cast<std::size_t>(NV)] - V[static_cast<std::size_t>(KV - 1)]) * C / N;
-            const std::vector<double> Bv = Basis(V, KV, NV, Tv);
-            double X = 0, Y = 0, Z = 0, W = 0;
-            for (int I = 0; I < NU; ++I)
-                for (int J = 0; J < NV; ++J) {
-                    const TRPoint& Q = S.Point(I, J);
-                    const double F = Bu[static_cast<std::size_t>(I)] * Bv[static_cast<std::size_t>(J)] * Q.W;
-                    X += F * Q.X, Y += F * Q.Y, Z += F * Q.Z, W += F;
+// How often the waterline at height Z turns the other way (its curvature, where more than 1e-3 per
+// metre, changes sign): each section's lowest crossing of Z, from the transom to the stem.
+int WaterlineInflections(const TBSplineSurface& S, double Z) {
+    const double U0 = S.KnotU(S.OrderU()), U1 = S.KnotU(S.NumU() + 1), V0 = S.KnotV(S.OrderV()), V1 = S.KnotV(S.NumV() + 1);
+    constexpr int Sections = 1000, Steps = 100;
+    std::vector<TOwnPoint> Line;
+    for (int A = 0; A <= Sections; ++A) {
+        const double Tu = U0 + (U1 - U0) * A / Sections;
+        double Low = V0;
+        TOwnPoint Below = NetPoint(S, Tu, Low);
+        for (int B = 1; B <= Steps; ++B) {
+            const double High = V0 + (V1 - V0) * B / Steps;
+            const TOwnPoint Above = NetPoint(S, Tu, High);
+            if ((Below.Z - Z) * (Above.Z - Z) <= 0 && Below.Z != Above.Z) {
+                double L = Low, H = High;
+                for (int K = 0; K < 30; ++K) {
+                    const double M = (L + H) / 2;
+                    const TOwnPoint At = NetPoint(S, Tu, M);
+                    ((Below.Z - Z) * (At.Z - Z) <= 0 ? H : L) = M;
+                    if (L == M) Below = At;
                 }
-            Out.push_back({X / W, Y / W, Z / W});
+                Line.push_back(NetPoint(S, Tu, (L + H) / 2));
+                break;
+            }
+            Low = High;
+            Below = Above;
         }
     }
-    return Out;
+    int Turns = 0;
+    double Last = 0;
+    for (std::size_t I = 1; I + 1 < Line.size(); ++I) {
+        const double AX = Line[I].X - Line[I - 1].X, AY = Line[I].Y - Line[I - 1].Y, BX = Line[I + 1].X - Line[I].X, BY = Line[I + 1].Y - Line[I].Y;
+        const double LA = std::hypot(AX, AY), LB = std::hypot(BX, BY);
+        if (LA < 1e-9 || LB < 1e-9) continue;
+        const double K = 2 * (AX * BY - AY * BX) / (LA * LB * (LA + LB));
+        if (std::fabs(K) <= 1e-3) continue;
+        if (Last != 0 && (K > 0) != (Last > 0)) ++Turns;
+        Last = K;
+    }
+    return Turns;
 }
+
 
 struct TOwnMeasure {
     double MinX = 1e30, MaxX = -1e30, MinY = 1e30, MaxY = -1e30, MinZ = 1e30, MaxZ = -1e30;
@@ -413,7 +411,8 @@ TEST_F(HullUpdateSweep, ParametricHullFiguresFollowTheDraught) {
 
 // The parametric hull reshaped over its main dimensions, then the bulb grafted on: where the hull
 // without the bulb has a skin that does not fold, the grafted one has none either (looked at finely
-// enough to see the flat bottom behind the bulb).
+// enough to see the flat bottom behind the bulb); its waterline at half draught turns in and out of
+// the bulb's neck and does not wave behind it.
 TEST_F(HullUpdateSweep, BulbGraftedOnAReshapedHullDoesNotFold) {
     int Grafted = 0;
     for (int Seed = 0; Seed < Seeds(); ++Seed) {
@@ -441,6 +440,7 @@ TEST_F(HullUpdateSweep, BulbGraftedOnAReshapedHullDoesNotFold) {
         const TOwnMeasure M = Measure(H->Hull().Surface(), 301);
         EXPECT_EQ(M.Folds, 0) << M.FoldsAt;
         Folded += M.Folds > 0;
+        EXPECT_LE(WaterlineInflections(H->Hull().Surface(), P.GetValue("Draught") / 2), 2);
     }
     std::printf("bulbs: grafted %d (folded %d)\n", Grafted, Folded);
 }

@@ -15,6 +15,7 @@
 #include "foundation/TextFile.h"
 #include "hulls/HalfBreadthFit.h"
 #include "hulls/HullFigures.h"
+#include "hulls/OwnNet.h"
 #include "hulls/TarvoHullFixture.h"
 #include "document/Settings.h"
 #include "naval/CalcSections.h"
@@ -544,6 +545,10 @@ TEST(TarvoHull, GraftedBulbAddsItsOwnVolumeAtEverySize) {
         for (double X = X0 + Step / 2; X < X1; X += Step)
             for (double Z = Step / 2; Z < Draught; Z += Step) Outside += 2 * (Union.At(X, Z) - Hull.At(X, Z)) * Step * Step;
         ASSERT_GT(Outside, 0) << Scale;
+        const double From = E.Min.X - (E.Max.X - E.Min.X) - 3;
+        const double Own = sarnova::test::OwnVolume(T.Hull->Surface(), Draught, From, 500) - sarnova::test::OwnVolume(Plain.Hull->Surface(), Draught, From, 500);
+        const double Own2 = sarnova::test::OwnVolume(T.Hull->Surface(), 1e9, From, 500) - sarnova::test::OwnVolume(Plain.Hull->Surface(), 1e9, From, 500);
+        std::printf("bulb %.2f: adds %.4f m3 (own %.4f, all %.4f) of %.4f\n", Scale, F.H.Volume - PlainVolume, Own, Own2, Outside);
         EXPECT_NEAR((F.H.Volume - PlainVolume) / Outside, 1, 0.05) << Scale << ": adds " << F.H.Volume - PlainVolume
                                                                     << " m3 of " << Outside;
     }
