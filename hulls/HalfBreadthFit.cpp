@@ -166,6 +166,95 @@ bool FairRowWeights(const double* X, double Weights[4]) {
     return true;
 }
 
+// Gauss-Legendre points over [-1, 1] and their weights.
+constexpr double Six[6][2] = {{-0.9324695142031521, 0.1713244923791704}, {-0.6612093864662645, 0.3607615730481386},
+                              {-0.2386191860831969, 0.4679139345726910}, {0.2386191860831969, 0.4679139345726910},
+                              {0.6612093864662645, 0.3607615730481386}, {0.9324695142031521, 0.1713244923791704}};
+constexpr double Three[3][2] = {{-0.7745966692414834, 5.0 / 9}, {0, 8.0 / 9}, {0.7745966692414834, 5.0 / 9}};
+
+// The volume the skin holds below the waterline (Volumes[0]) and above it (Volumes[1]), up to a
+// common factor, as linear functions of the points' y: the side-view integral of the half-breadth,
+// by Gauss points over each knot span, which is exact for the polynomial pieces. A span the
+// waterline may cross is halved about it down to a 128th each way, and the smallest cells it
+// crosses are cut where it passes (z taken as linear across them), so that no row of cells along
+// a level waterline counts the same sliver wrongly all along the hull.
+void AddVolumeWeights(TBSplineSurface& S, double Waterline, std::vector<TCondition>& Volumes) {
+    const int NU = S.NumU(), NV = S.NumV(), KU = S.OrderU(), KV = S.OrderV();
+    const auto Spans = [](auto Knot, int Count, double Min, double Max) {
+        std::vector<std::pair<double, double>> Out;
+        for (int k = 1; k < Count; ++k) {
+            const double A = std::max(Min, Knot(k)), B = std::min(Max, Knot(k + 1));
+            if (B > A) Out.emplace_back(A, B);
+        }
+        return Out;
+    };
+    TBasisValues Nu, Nv;
+    // Gauss points of the rectangle, all counted on one side of the waterline.
+    const auto Integrate = [&](const auto& Rule, double U0, double U1, double V0, double V1, int Side) {
+        TCondition& C = Volumes[static_cast<std::size_t>(Side)];
+        for (const auto& [A, WA] : Rule)
+            for (const auto& [B, WB] : Rule) {
+                const double U = U0 + (U1 - U0) * (A + 1) / 2, V = V0 + (V1 - V0) * (B + 1) / 2;
+                const TSurfaceFirstDerivatives D = S.EvaluateFirstDerivatives(U, V);
+                int FU = 0, LU = 0, FV = 0, LV = 0;
+                CoxDeBoorBasis(NU, KU, S.KnotsU(), true, U, Nu, FU, LU);
+                CoxDeBoorBasis(NV, KV, S.KnotsV(), true, V, Nv, FV, LV);
+                const double W = WA * WB * (U1 - U0) * (V1 - V0) / 4 * (D.Su.Z * D.Sv.X - D.Su.X * D.Sv.Z);
+                for (int i = FU; i <= LU; ++i)
+                    for (int j = FV; j <= LV; ++j)
+                        C.Weight[static_cast<std::size_t>(j - 1) * NU + static_cast<std::size_t>(i - 1)] +=
+                            W * Nu[static_cast<std::size_t>(i)] * Nv[static_cast<std::size_t>(j)];
+            }
+    };
+    const auto Z = [&S](double U, double V) { return S.Evaluate(U, V).Z; };
+    constexpr int Deepest = 7;
+    const auto Cell = [&](auto&& Self, double U0, double U1, double V0, double V1, int Depth) -> void {
+        const double UM = (U0 + U1) / 2, VM = (V0 + V1) / 2;
+        const double Zs[5] = {Z(U0, V0), Z(U1, V0), Z(U0, V1), Z(U1, V1), Z(UM, VM)};
+        const bool AllAbove = std::all_of(std::begin(Zs), std::end(Zs), [&](double X) { return X > Waterline; });
+        const bool AllBelow = std::all_of(std::begin(Zs), std::end(Zs), [&](double X) { return X <= Waterline; });
+        if (AllAbove || AllBelow) return Integrate(Three, U0, U1, V0, V1, AllAbove ? 1 : 0);
+        if (Depth < Deepest) {
+            Self(Self, U0, UM, V0, VM, Depth + 1);
+            Self(Self, UM, U1, V0, VM, Depth + 1);
+            Self(Self, U0, UM, VM, V1, Depth + 1);
+            Self(Self, UM, U1, VM, V1, Depth + 1);
+            return;
+        }
+        // Cut across the direction z changes most in, where z (linear between the edges' middles)
+        // meets the waterline.
+        const double ZU0 = Z(U0, VM), ZU1 = Z(U1, VM), ZV0 = Z(UM, V0), ZV1 = Z(UM, V1);
+        const bool AlongU = std::fabs(ZU1 - ZU0) >= std::fabs(ZV1 - ZV0);
+        const double Z0 = AlongU ? ZU0 : ZV0, Z1 = AlongU ? ZU1 : ZV1;
+        const double T = Z1 != Z0 ? std::clamp((Waterline - Z0) / (Z1 - Z0), 0.0, 1.0) : 0.5;
+        const int First = Z0 > Waterline ? 1 : 0, Second = Z1 > Waterline ? 1 : 0;
+        if (AlongU) {
+            Integrate(Three, U0, U0 + T * (U1 - U0), V0, V1, First);
+            Integrate(Three, U0 + T * (U1 - U0), U1, V0, V1, Second);
+        } else {
+            Integrate(Three, U0, U1, V0, V0 + T * (V1 - V0), First);
+            Integrate(Three, U0, U1, V0 + T * (V1 - V0), V1, Second);
+        }
+    };
+    for (const auto& [U0, U1] : Spans([&S](int k) { return S.KnotU(k); }, NU + KU, S.MinU(), S.MaxU()))
+        for (const auto& [V0, V1] : Spans([&S](int k) { return S.KnotV(k); }, NV + KV, S.MinV(), S.MaxV())) {
+            // The span's points bound its skin: the waterline crosses it only if it passes between them.
+            int FU = 0, LU = 0, FV = 0, LV = 0;
+            CoxDeBoorBasis(NU, KU, S.KnotsU(), true, (U0 + U1) / 2, Nu, FU, LU);
+            CoxDeBoorBasis(NV, KV, S.KnotsV(), true, (V0 + V1) / 2, Nv, FV, LV);
+            double Low = HUGE_VAL, High = -HUGE_VAL;
+            for (int i = FU; i <= LU; ++i)
+                for (int j = FV; j <= LV; ++j) {
+                    Low = std::min(Low, S.Point(i - 1, j - 1).Z);
+                    High = std::max(High, S.Point(i - 1, j - 1).Z);
+                }
+            if (Low > Waterline || High <= Waterline)
+                Integrate(Six, U0, U1, V0, V1, Low > Waterline ? 1 : 0);
+            else
+                Cell(Cell, U0, U1, V0, V1, 0);
+        }
+}
+
 }  // namespace
 
 THalfBreadthRaster::THalfBreadthRaster(double X0, double X1, double Z0, double Z1, double Step)
@@ -250,8 +339,6 @@ void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, doub
     const auto Index = [NU](int I, int J) { return static_cast<std::size_t>(J) * NU + I; };
     struct TSample {
         double Target, Area;
-        double Side;  // the side-view area with its sign: the surface's own, and the volume's
-        bool Above;   // above the waterline
         int FU, LU, FV, LV;
         std::size_t Basis;  // Nu[FU .. LU] then Nv[FV .. LV] in Bases
     };
@@ -263,8 +350,7 @@ void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, doub
         for (int b = 0; b <= SV; ++b) {
             const double U = S.MinU() + S.URange() * a / SU, V = S.MinV() + S.VRange() * b / SV;
             const TSurfaceFirstDerivatives D = S.EvaluateFirstDerivatives(U, V);
-            const double Side = D.Su.Z * D.Sv.X - D.Su.X * D.Sv.Z;
-            TSample Sample{Outline.At(D.S.X, D.S.Z), std::fabs(Side), Side, D.S.Z > Waterline, 0, 0, 0, 0, Bases.size()};
+            TSample Sample{Outline.At(D.S.X, D.S.Z), std::fabs(D.Su.Z * D.Sv.X - D.Su.X * D.Sv.Z), 0, 0, 0, 0, Bases.size()};
             CoxDeBoorBasis(NU, KU, S.KnotsU(), true, U, Nu, Sample.FU, Sample.LU);
             CoxDeBoorBasis(NV, KV, S.KnotsV(), true, V, Nv, Sample.FV, Sample.LV);
             if (Sample.FU > Sample.LU || Sample.FV > Sample.LV) continue;
@@ -328,10 +414,8 @@ void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, doub
     // the skin holds the volume the first fit gave it below the waterline, and above it: the
     // fairing moves volume along the hull, never away. (Holding each station's area would hold the
     // ring as well: the first fit's sectional areas wave with it.)
-    if (Fairing <= 0) {
-        KeepFlatsInOrder(S);
-        return;
-    }
+    KeepFlatsInOrder(S);
+    if (Fairing <= 0) return;
     TNetMatrix H(NU, NV, std::max(KU - 1, 2), KV - 1);
     std::vector<double> G(Fixed.size(), 0.0), Y(Fixed.size());
     std::vector<TCondition> Volumes(2, TCondition{std::vector<double>(Fixed.size(), 0.0), 0});
@@ -340,8 +424,8 @@ void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, doub
             const double W = Sample.Area * B;
             G[Index(i, j)] += W * Sample.Target;
             ForEachPoint(Sample, [&](int k, int l, double BB) { H.At(i, j, k, l) += W * BB; });
-            Volumes[Sample.Above ? 1 : 0].Weight[Index(i, j)] += Sample.Side * B;
         });
+    AddVolumeWeights(S, Waterline, Volumes);
     std::vector<char> Free(Fixed.size(), 0);
     for (int j = 0; j < NV; ++j)
         for (int i = 0; i < NU; ++i) {
@@ -362,24 +446,25 @@ void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, doub
                 for (int B = 0; B < 5; ++B) H.At(At[A], j, At[B], j) += W * C[A] * C[B];
         }
     }
-    // A point the fair fit would take across the centre plane is held on it, and the others are
-    // fitted again.
+    // A point the fair fit would take across the centre plane is held on it, and a point of a flat
+    // where KeepFlatsInOrder puts it; the others are fitted again, so the volumes still hold.
     const std::vector<char> Moves = Free;
     for (int Round = 0; Round < 4; ++Round) {
         SolveUnderConditions(H, G, Volumes, Free, Y);
-        bool Crossed = false;
-        for (std::size_t P = 0; P < Y.size(); ++P)
-            if (Free[P] && Y[P] < 0) {
-                Y[P] = 0;
-                Free[P] = 0;
-                Crossed = true;
-            }
-        if (!Crossed) break;
+        for (int j = 0; j < NV; ++j)
+            for (int i = 0; i < NU; ++i)
+                if (Moves[Index(i, j)]) S.Point(i, j).Y = std::max(0.0, Y[Index(i, j)]);
+        KeepFlatsInOrder(S);
+        bool Held = false;
+        for (int j = 0; j < NV; ++j)
+            for (int i = 0; i < NU; ++i)
+                if (const std::size_t P = Index(i, j); Free[P] && S.Point(i, j).Y != Y[P]) {
+                    Y[P] = S.Point(i, j).Y;
+                    Free[P] = 0;
+                    Held = true;
+                }
+        if (!Held) break;
     }
-    for (int j = 0; j < NV; ++j)
-        for (int i = 0; i < NU; ++i)
-            if (Moves[Index(i, j)]) S.Point(i, j).Y = std::max(0.0, Y[Index(i, j)]);
-    KeepFlatsInOrder(S);
 }
 
 void KeepFlatsInOrder(TBSplineSurface& S) {

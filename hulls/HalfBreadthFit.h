@@ -43,7 +43,7 @@ void RefineRowsForward(TBSplineSurface& S, double XFrom, double ZTo, int Parts);
 // the skin keeps the volume of the plain fit below the Waterline and above it. Points on the
 // centre plane stay there and none crosses it, so the hull stays closed; x and z of the net do not
 // change.
-void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, double Waterline, double Fairing = 0.2);
+void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, double Waterline, double Fairing = 0.5);
 // Each run of control points of a column (constant u) that lies in one horizontal plane gets its
 // half-breadths in the order of the run's ends, so that the flat it spans does not fold.
 void KeepFlatsInOrder(TBSplineSurface& S);

@@ -475,7 +475,7 @@ void TTarvoHull::PostProcess() {
     }
     // The hull's rows are metres apart where the bulb sits: the graft gets rows six times as close
     // there, and then the half-breadths of the whole region are fitted to those of hull and bulb
-    // together, so that the grafted hull carries their volume.
+    // together, so that the grafted hull carries their volume, with its rows kept fair behind the bulb.
     TBSplineSurface& Bulb = FBulb->Surface();
     const TMBox B = Bulb.GetExtents();
     const std::unique_ptr<TBSplineSurface> Host = CloneBSplineSurface(Surface());

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "surfaces/BSurface.h"
@@ -53,18 +54,25 @@ inline std::vector<TOwnPoint> SampleNet(const TBSplineSurface& S, int N) {
     std::vector<double> U(static_cast<std::size_t>(NU + KU)), V(static_cast<std::size_t>(NV + KV));
     for (std::size_t I = 0; I < U.size(); ++I) U[I] = S.KnotU(static_cast<int>(I) + 1);
     for (std::size_t I = 0; I < V.size(); ++I) V[I] = S.KnotV(static_cast<int>(I) + 1);
+    // The basis functions that are not nought at each parameter value: (index, value).
+    const auto NonZero = [](const std::vector<double>& B) {
+        std::vector<std::pair<int, double>> Out;
+        for (std::size_t I = 0; I < B.size(); ++I)
+            if (B[I] != 0) Out.emplace_back(static_cast<int>(I), B[I]);
+        return Out;
+    };
+    std::vector<std::vector<std::pair<int, double>>> Bv;
+    for (int C = 0; C <= N; ++C)
+        Bv.push_back(NonZero(Basis(V, KV, NV, V[static_cast<std::size_t>(KV - 1)] + (V[static_cast<std::size_t>(NV)] - V[static_cast<std::size_t>(KV - 1)]) * C / N)));
     std::vector<TOwnPoint> Out;
     for (int A = 0; A <= N; ++A) {
-        const double Tu = U[static_cast<std::size_t>(KU - 1)] + (U[static_cast<std::size_t>(NU)] - U[static_cast<std::size_t>(KU - 1)]) * A / N;
-        const std::vector<double> Bu = Basis(U, KU, NU, Tu);
+        const auto Bu = NonZero(Basis(U, KU, NU, U[static_cast<std::size_t>(KU - 1)] + (U[static_cast<std::size_t>(NU)] - U[static_cast<std::size_t>(KU - 1)]) * A / N));
         for (int C = 0; C <= N; ++C) {
-            const double Tv = V[static_cast<std::size_t>(KV - 1)] + (V[static_cast<std::size_t>(NV)] - V[static_cast<std::size_t>(KV - 1)]) * C / N;
-            const std::vector<double> Bv = Basis(V, KV, NV, Tv);
             double X = 0, Y = 0, Z = 0, W = 0;
-            for (int I = 0; I < NU; ++I)
-                for (int J = 0; J < NV; ++J) {
+            for (const auto& [I, FI] : Bu)
+                for (const auto& [J, FJ] : Bv[static_cast<std::size_t>(C)]) {
                     const TRPoint& Q = S.Point(I, J);
-                    const double F = Bu[static_cast<std::size_t>(I)] * Bv[static_cast<std::size_t>(J)] * Q.W;
+                    const double F = FI * FJ * Q.W;
                     X += F * Q.X, Y += F * Q.Y, Z += F * Q.Z, W += F;
                 }
             Out.push_back({X / W, Y / W, Z / W});

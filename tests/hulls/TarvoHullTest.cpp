@@ -14,6 +14,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/TextFile.h"
 #include "hulls/HalfBreadthFit.h"
+#include "hulls/GraftSurface.h"
 #include "hulls/HullFigures.h"
 #include "hulls/OwnNet.h"
 #include "hulls/TarvoHullFixture.h"
@@ -545,12 +546,46 @@ TEST(TarvoHull, GraftedBulbAddsItsOwnVolumeAtEverySize) {
         for (double X = X0 + Step / 2; X < X1; X += Step)
             for (double Z = Step / 2; Z < Draught; Z += Step) Outside += 2 * (Union.At(X, Z) - Hull.At(X, Z)) * Step * Step;
         ASSERT_GT(Outside, 0) << Scale;
-        const double From = E.Min.X - (E.Max.X - E.Min.X) - 3;
-        const double Own = sarnova::test::OwnVolume(T.Hull->Surface(), Draught, From, 500) - sarnova::test::OwnVolume(Plain.Hull->Surface(), Draught, From, 500);
-        const double Own2 = sarnova::test::OwnVolume(T.Hull->Surface(), 1e9, From, 500) - sarnova::test::OwnVolume(Plain.Hull->Surface(), 1e9, From, 500);
-        std::printf("bulb %.2f: adds %.4f m3 (own %.4f, all %.4f) of %.4f\n", Scale, F.H.Volume - PlainVolume, Own, Own2, Outside);
         EXPECT_NEAR((F.H.Volume - PlainVolume) / Outside, 1, 0.05) << Scale << ": adds " << F.H.Volume - PlainVolume
                                                                     << " m3 of " << Outside;
+    }
+}
+
+// The fit of a grafted bulb draws its rows towards fair (a plain fit rings against the corner where
+// bulb and hull meet), and that moves volume along the hull but never away: below the waterline
+// the skin holds what the plain fit gives it, by a volume of the test's own, at a small bulb and a
+// large one. The plain fit is made here from the same pieces the hull grafts.
+TEST(TarvoHull, FairBulbFitKeepsThePlainFitsVolume) {
+    TTestHull Plain;
+    Plain.Hull->Update();
+    const double Draught = Plain.Hull->Parameters().GetValue("Draught");
+    for (const double Scale : {0.5, 1.5}) {
+        TTestHull T;
+        T.Hull->SetApplyBulb(true);
+        TTarvoBulb& B = T.Hull->Bulb();
+        B.SetBeam(B.Beam() * Scale);
+        B.SetBulbLength(B.BulbLength() * Scale);
+        B.SetTailBeam(B.TailBeam() * Scale);
+        T.Hull->Update();
+        ASSERT_TRUE(B.IsLocated()) << Scale;
+        const TMBox E = B.Surface().GetExtents();
+        const std::unique_ptr<TBSplineSurface> Host = CloneBSplineSurface(Plain.Hull->Surface());
+        RefineRowsForward(*Host, E.Min.X, E.Max.Z, 6);
+        const std::unique_ptr<TBSplineSurface> Unfaired = GraftSurface(*Host, B.Surface());
+        const double Reach = (E.Max.X - E.Min.X) + 2;
+        THalfBreadthRaster Outline(E.Min.X - Reach, E.Max.X + 0.5, std::min(0.0, E.Min.Z) - 0.5, E.Max.Z + Reach, 0.05);
+        Outline.Add(Plain.Hull->Surface(), 8);
+        Outline.Add(B.Surface(), 8);
+        FitHalfBreadths(*Unfaired, Outline, Draught, 0);
+        // Nothing moves aft of the outline: the volumes ahead of it are compared.
+        const double From = E.Min.X - Reach - 1, Hull = sarnova::test::OwnVolume(Plain.Hull->Surface(), Draught, From, 1000);
+        const double Added = sarnova::test::OwnVolume(T.Hull->Surface(), Draught, From, 1000) - Hull, Before = sarnova::test::OwnVolume(*Unfaired, Draught, From, 1000) - Hull;
+        ASSERT_GT(Before, 0) << Scale;
+        EXPECT_NEAR(Added / Before, 1, 0.005) << Scale << ": the fair fit adds " << Added << " m3, the plain one " << Before;
+        // And the fairing did move the rows.
+        double Moved = 0;
+        for (int K = 0; K < Unfaired->PointCount(); ++K) Moved = std::max(Moved, std::fabs(Unfaired->PointByIndex(K).Y - T.Hull->Surface().PointByIndex(K).Y));
+        EXPECT_GT(Moved, 0.01) << Scale;
     }
 }
 
