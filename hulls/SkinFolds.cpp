@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -101,6 +102,45 @@ TGrid NormalCoefficients(const TGrid& Patch) {
         }
     for (int A = 0; A < N.Rows; ++A)
         for (int B = 0; B < N.Cols; ++B) N.At(A, B) = (1 / (Binomial(2 * P - 1, A) * Binomial(2 * Q - 1, B))) * N.At(A, B);
+    return N;
+}
+
+// The Bernstein coefficients of the product of two tensor-product Bernstein polynomials, each
+// pair of coefficients combined by Combine (a scalar is kept in X).
+template <class TCombine>
+TGrid Product(const TGrid& A, const TGrid& B, TCombine Combine) {
+    const int A1 = A.Rows - 1, A2 = A.Cols - 1, B1 = B.Rows - 1, B2 = B.Cols - 1;
+    TGrid C(A1 + B1 + 1, A2 + B2 + 1);
+    for (int I = 0; I <= A1; ++I)
+        for (int J = 0; J <= A2; ++J)
+            for (int K = 0; K <= B1; ++K)
+                for (int L = 0; L <= B2; ++L) {
+                    const double W = Binomial(A1, I) * Binomial(A2, J) * Binomial(B1, K) * Binomial(B2, L) /
+                                     (Binomial(A1 + B1, I + K) * Binomial(A2 + B2, J + L));
+                    C.At(I + K, J + L) = C.At(I + K, J + L) + W * Combine(A.At(I, J), B.At(K, L));
+                }
+    return C;
+}
+
+// The differences of a net along its rows (Along) or its columns: the derivative's Bernstein
+// coefficients without its positive factor.
+TGrid Differences(const TGrid& N, bool Along) {
+    TGrid D(N.Rows - (Along ? 1 : 0), N.Cols - (Along ? 0 : 1));
+    for (int I = 0; I < D.Rows; ++I)
+        for (int J = 0; J < D.Cols; ++J) D.At(I, J) = (Along ? N.At(I + 1, J) : N.At(I, J + 1)) - N.At(I, J);
+    return D;
+}
+
+// The same for a rational patch, given by its weighted points P (w times the point) and its
+// weights W (in X), all weights positive: Su x Sv is w Pu x Pv + wv P x Pu + wu Pv x P over the
+// cube of w, a positive factor.
+TGrid RationalNormalCoefficients(const TGrid& P, const TGrid& W) {
+    const TGrid Pu = Differences(P, true), Pv = Differences(P, false), Wu = Differences(W, true), Wv = Differences(W, false);
+    const auto Crossed = [](const TV& A, const TV& B) { return Cross(A, B); };
+    const auto Scaled = [](const TV& S, const TV& V) { return S.X * V; };
+    TGrid N = Product(W, Product(Pu, Pv, Crossed), Scaled);
+    const TGrid B = Product(Wv, Product(P, Pu, Crossed), Scaled), C = Product(Wu, Product(Pv, P, Crossed), Scaled);
+    for (std::size_t K = 0; K < N.V.size(); ++K) N.V[K] = N.V[K] + B.V[K] + C.V[K];
     return N;
 }
 
@@ -231,23 +271,32 @@ private:
 std::optional<TMVector> SkinFoldAt(const TBSplineSurface& S) {
     const int NU = S.NumU(), NV = S.NumV(), KU = S.OrderU(), KV = S.OrderV();
     if (KU < 2 || KV < 2 || NU < KU || NV < KV) return std::nullopt;
-    TGrid Net(NU, NV);
-    double Weight = 0;
+    // The net is a polynomial one as long as its weights are all alike; otherwise it is taken apart
+    // in homogeneous form, weighted points and weights alike.
+    TGrid Net(NU, NV), Weights(NU, NV);
+    bool Rational = false;
     for (int I = 0; I < NU; ++I)
         for (int J = 0; J < NV; ++J) {
             const TRPoint& Q = S.Point(I, J);
-            // The net is a polynomial one as long as its weights are all alike.
-            if (I == 0 && J == 0) Weight = Q.W;
-            if (Q.W != Weight) return std::nullopt;
-            Net.At(I, J) = {Q.X, Q.Y, Q.Z};
+            // A weight that is not positive puts the skin through infinity: no normal to judge by.
+            if (!(Q.W > 0)) return TMVector{Q.X, Q.Y, Q.Z};
+            Rational = Rational || Q.W != S.Point(0, 0).W;
+            Net.At(I, J) = {Q.W * Q.X, Q.W * Q.Y, Q.W * Q.Z};
+            Weights.At(I, J) = {Q.W, 0, 0};
         }
     std::vector<double> KnotsU, KnotsV;
     for (int I = 1; I <= NU + KU; ++I) KnotsU.push_back(S.KnotU(I));
     for (int I = 1; I <= NV + KV; ++I) KnotsV.push_back(S.KnotV(I));
-    ToBezierRows(KnotsU, KU, Net);
-    Net = Net.Transposed();
-    ToBezierRows(KnotsV, KV, Net);
-    Net = Net.Transposed();
+    const auto ToBezier = [&](TGrid& N) {
+        std::vector<double> U = KnotsU, V = KnotsV;
+        ToBezierRows(U, KU, N);
+        N = N.Transposed();
+        ToBezierRows(V, KV, N);
+        N = N.Transposed();
+        return std::pair{U, V};
+    };
+    if (Rational) ToBezier(Weights);
+    std::tie(KnotsU, KnotsV) = ToBezier(Net);
 
     // The patches, each with its parameter rectangle.
     struct TPatch {
@@ -270,11 +319,15 @@ std::optional<TMVector> SkinFoldAt(const TBSplineSurface& S) {
     for (std::size_t A = 0; A < SpansU.size(); ++A)
         for (std::size_t B = 0; B < SpansV.size(); ++B) {
             const int SU = SpansU[A], SV = SpansV[B];
-            TGrid Patch(KU, KV);
+            TGrid Patch(KU, KV), PatchWeights(KU, KV);
             for (int I = 0; I < KU; ++I)
-                for (int J = 0; J < KV; ++J) Patch.At(I, J) = Net.At(SU - PU + I, SV - PV + J);
+                for (int J = 0; J < KV; ++J) {
+                    Patch.At(I, J) = Net.At(SU - PU + I, SV - PV + J);
+                    if (Rational) PatchWeights.At(I, J) = Weights.At(SU - PU + I, SV - PV + J);
+                }
             TPatch Made{static_cast<int>(A), static_cast<int>(B), KnotsU[static_cast<std::size_t>(SU)], KnotsU[static_cast<std::size_t>(SU + 1)],
-                        KnotsV[static_cast<std::size_t>(SV)], KnotsV[static_cast<std::size_t>(SV + 1)], NormalCoefficients(Patch)};
+                        KnotsV[static_cast<std::size_t>(SV)], KnotsV[static_cast<std::size_t>(SV + 1)],
+                        Rational ? RationalNormalCoefficients(Patch, PatchWeights) : NormalCoefficients(Patch)};
             for (const TV& C : Made.Normal.V) Largest = std::max(Largest, Length(C));
             Patches.push_back(std::move(Made));
         }

@@ -17,7 +17,9 @@ class TBSplineSurface;
 // whole parameter rectangle is covered: the normal of each span is bounded by its Bernstein
 // coefficients, not sampled, so a fold between any two samples is found all the same. Edges and
 // corners collapsed to a point (a keel, a stem, a transom) have no normal of their own and do not
-// count. The knots are taken as they stand.
+// count. The knots are taken as they stand. A rational net is judged by the normal of its rational
+// skin; a net with a weight that is not positive has no normal there to judge by, and is taken as
+// folding at that point.
 std::optional<TMVector> SkinFoldAt(const TBSplineSurface& S);
 bool SkinFolds(const TBSplineSurface& S);
 

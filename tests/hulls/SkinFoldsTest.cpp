@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <optional>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -72,6 +74,48 @@ TEST(SkinFolds, FoldsCreasesAndTurnsOfKnownShape) {
             EXPECT_LE(At->X, C.ToX);
         }
     }
+}
+
+// A rational sheet folds where its weights pull it back along the backward step of its net, though
+// the polynomial sheet over the same net does not: x runs 0, 1, 0.5, 2 along u, each column with
+// its own weight, y along v. The oracle: the sheet lies in z = 0 with y = v, so it folds exactly
+// where x, evaluated here as the weighted Bezier cubic it is, runs backwards. A weight that is not
+// positive sends the skin through infinity: no verdict of "no fold" is given there.
+TEST(SkinFolds, RationalSheetsAreJudgedByTheirWeights) {
+    const double X[4] = {0, 1, 0.5, 2};
+    const auto RunsBack = [&X](const std::vector<double>& W) {
+        double Last = 0;
+        for (int K = 0; K <= 10000; ++K) {
+            const double T = K / 10000.0, B[4] = {(1 - T) * (1 - T) * (1 - T), 3 * T * (1 - T) * (1 - T), 3 * T * T * (1 - T), T * T * T};
+            double Sum = 0, Weight = 0;
+            for (int I = 0; I < 4; ++I) Sum += B[I] * W[static_cast<std::size_t>(I)] * X[I], Weight += B[I] * W[static_cast<std::size_t>(I)];
+            if (K > 0 && Sum / Weight < Last - 1e-12) return true;
+            Last = Sum / Weight;
+        }
+        return false;
+    };
+    const std::vector<std::vector<double>> Weights = {{1, 1, 1, 1}, {2, 2, 2, 2}, {1, 10, 10, 1}, {1, 3, 3, 1},
+                                                      {1, 4, 4, 1}, {5, 1, 1, 5}, {1, 0.2, 5, 1}, {1, 40, 1, 1}};
+    int Folding = 0;
+    for (const std::vector<double>& W : Weights) {
+        SCOPED_TRACE(::testing::PrintToString(W));
+        auto S = Net(4, 4, [&X](int I, int J) { return TMVector{X[I], double(J), 0}; });
+        for (int I = 0; I < 4; ++I)
+            for (int J = 0; J < 4; ++J) S->Point(I, J).W = W[static_cast<std::size_t>(I)];
+        const bool Expected = RunsBack(W);
+        Folding += Expected;
+        const std::optional<TMVector> At = SkinFoldAt(*S);
+        ASSERT_EQ(At.has_value(), Expected);
+        if (At) {  // where x runs back, between the pulled points
+            EXPECT_GE(At->X, 0.4);
+            EXPECT_LE(At->X, 1.1);
+        }
+    }
+    EXPECT_GE(Folding, 2);  // the table holds sheets of both kinds
+    EXPECT_LT(Folding, static_cast<int>(Weights.size()));
+    auto Broken = Net(4, 4, [&X](int I, int J) { return TMVector{X[I], double(J), 0}; });
+    Broken->Point(1, 2).W = 0;
+    EXPECT_TRUE(SkinFolds(*Broken));
 }
 
 }  // namespace
