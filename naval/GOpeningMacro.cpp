@@ -158,28 +158,30 @@ private:
             E.SetMin(V);
         else
             E.SetMax(V);
-        AxisLines[Key[0] - 'X'] = LastExtentsLine = {Macro.GetCursor() - 1, L};
-        if (What != "LOCATION") SizeLines[Key[0] - 'X'] = AxisLines[Key[0] - 'X'];
+        if (What != "LOCATION") SizeLines[Key[0] - 'X'] = {Macro.GetCursor() - 1, L};
         return true;
     }
 
     // Invalid extents are reported at the line that gave them, naming its keyword: a negative axis at
-    // that axis's last line; a wrong count of zero extents at the latest line that sized an axis
-    // counted wrongly (a second zero extent, or the last of three that are not zero), else at the
-    // last extents line of the block. Without any extents line, at KeyLine.
+    // the line that last sized it; a wrong count of zero extents at the latest line that sized an axis
+    // counted wrongly (a second zero extent, or the last of three that are not zero). Where no line
+    // sized the axes at fault (they are missing), at the last line that sized another; without any
+    // sizing line, at KeyLine.
     void CheckExtents(const TRectangleExtents& Extents, int KeyLine) {
         try {
             Extents.CheckValidity(true);
             return;
         } catch (const EGeometryError& E) {
             const TExtent* Axes[] = {&Extents.X, &Extents.Y, &Extents.Z};
-            const TExtentsLine* At = &LastExtentsLine;
+            static const TExtentsLine NoLine;
+            const TExtentsLine* At = &NoLine;
             std::string Why;
             int Negative = -1;
             for (int I = 0; I < 3 && Negative < 0; ++I)
                 if (Axes[I]->Extent() < 0) Negative = I;
             if (Negative >= 0) {
-                At = &AxisLines[Negative];
+                // Only a sizing line makes an axis negative; a location line after it moves it whole.
+                At = &SizeLines[Negative];
             } else {
                 std::vector<char> Zero;
                 for (int I = 0; I < 3; ++I)
@@ -196,6 +198,10 @@ private:
                     if (Counted && SizeLines[I].Line > 0 && (!Latest || SizeLines[I].Line > Latest->Line))
                         Latest = &SizeLines[I];
                 }
+                // Axes that no line sized at all: the missing line has no place of its own, so the last
+                // line that sized another axis is named, not whichever location line came last.
+                for (int I = 0; I < 3 && !Latest; ++I)
+                    if (SizeLines[I].Line > 0 && (!Latest || SizeLines[I].Line > Latest->Line)) Latest = &SizeLines[I];
                 if (Latest) At = Latest;
             }
             if (At->Line == 0) Macro.ErrorAtLine(E.what() + Why, KeyLine);
@@ -357,14 +363,12 @@ private:
     std::string Name;
     std::unique_ptr<TBoundaryOpening> Boundary;
     std::unique_ptr<TRectangleOpening> Rectangle;
-    // The macro line (number and text) that last set each axis of an OPENING block, and the last of all.
+    // A macro line, by number and text.
     struct TExtentsLine {
         int Line = 0;
         std::string Text;
     };
-    TExtentsLine AxisLines[3];
-    TExtentsLine LastExtentsLine;
-    // The last EXTENTS, MIN or MAX line of each axis: the lines that size it.
+    // The last EXTENTS, MIN or MAX line of each axis of an OPENING block: the lines that size it.
     TExtentsLine SizeLines[3];
 };
 

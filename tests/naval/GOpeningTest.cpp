@@ -348,9 +348,18 @@ TEST_F(OpeningMacroTest, InvalidExtentsNameTheirLineAndKeyword) {
         {"OPENING H\nXEXTENTS 1\nYEXTENTS 2\nZEXTENTS 1\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 1\nEND\n",
          "4|ZEXTENTS 1: There should be only one set of extents which is zero, but none is: one of XEXTENTS, "
          "YEXTENTS and ZEXTENTS must be 0"},
+        // A negative extent is the fault of the line that sized the axis, not of a location line after it.
+        {"OPENING H\nXEXTENTS -2\nYEXTENTS 1.2\nZEXTENTS 0\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 7\nEND\n",
+         "2|XEXTENTS -2: X Extents are negative"},
         // No extents line at all: the block's first line, as for the block's other errors.
         {"OPENING B\nSEARCH Z 3\nEND\n",
          "2|There should be only one set of extents which is zero, but the X, Y and Z extents are 0"},
+        // Extents that no line gives have no line of their own: the line that sized another axis, not
+        // the last location line.
+        {"OPENING H\nXEXTENTS 2\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 7\nEND\n",
+         "2|XEXTENTS 2: There should be only one set of extents which is zero, but the Y and Z extents are 0"},
+        {"OPENING H\nXMIN 1\nYLOCATION 2\nXMAX 3\nZLOCATION 7\nEND\n",
+         "4|XMAX 3: There should be only one set of extents which is zero, but the Y and Z extents are 0"},
     };
     for (const auto& [Text, Expected] : Cases) {
         const auto Bar = Expected.find('|');
