@@ -83,6 +83,24 @@ void MoveIntoDesktop(QWidget& Form) {
     if (Moved != Form.geometry()) Form.setGeometry(Moved);
 }
 
+QRect RestoredOnScreen(const QRect& Bounds) {
+    // The screen the window overlaps most, the primary one where it overlaps none.
+    const QScreen* Best = QGuiApplication::primaryScreen();
+    long long Most = 0;
+    for (const QScreen* Screen : QGuiApplication::screens()) {
+        const QRect Common = Screen->availableGeometry().intersected(Bounds);
+        const long long Area = Common.isEmpty() ? 0 : 1LL * Common.width() * Common.height();
+        if (Area > Most) {
+            Most = Area;
+            Best = Screen;
+        }
+    }
+    if (!Best) return Bounds;
+    // The window manager's frame is not known before the window shows: a usual title bar and border.
+    const TFrameMargins Frame{4, 28, 4, 4};
+    return ToQRect(FitOntoArea(ToTRect(Bounds), ToTRect(Best->availableGeometry()), Frame));
+}
+
 void FitOnScreen(QWidget& Form) {
     const QScreen* Screen = Form.screen();
     if (!Form.isWindow() || !Screen) return;
@@ -142,7 +160,8 @@ void TFormSave::RestorePlacement() {
         const int Top = StoredCoordinate(Store->ReadInteger(Section, "FormTop", Current.y()));
         const int Width = StoredExtent(Store->ReadInteger(Section, "FormWidth", Current.width()));
         const int Height = StoredExtent(Store->ReadInteger(Section, "FormHeight", Current.height()));
-        FOwner->setGeometry(Left, Top, Width, Height);
+        FOwner->setGeometry(FOwner->isWindow() ? RestoredOnScreen(QRect(Left, Top, Width, Height))
+                                               : QRect(Left, Top, Width, Height));
     }
     // Kept on the desktop before it is maximised or shown, so it never appears off the screen first.
     MoveIntoDesktop(*FOwner);

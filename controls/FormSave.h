@@ -35,6 +35,10 @@ QRect NormalBounds(const QWidget& Form);
 // still lies on no screen (a gap of a desktop made of screens of different sizes) comes onto the
 // primary screen the same way.
 void MoveIntoDesktop(QWidget& Form);
+// The bounds (frame not included) a window restored at Bounds takes: unchanged while they lie on the
+// free area of the screen they overlap most (the primary screen where none), else brought whole onto
+// it, made smaller where it is: a desktop left on a larger screen comes back whole on a smaller one.
+QRect RestoredOnScreen(const QRect& Bounds);
 // A window whose frame (a title bar and borders, not yet known before the window manager has framed
 // it) would run off its screen's free area is made smaller and moved onto it.
 void FitOnScreen(QWidget& Form);

@@ -42,12 +42,21 @@ QRect OuterRect(const QWidget& Window, const QMargins& Frame) {
 
 // The outer rectangles of the program's windows on the screen other than Host and Self, the lowest
 // first as far as the program knows: other windows, then the tool windows in the order they showed.
-std::vector<TRect> OtherWindows(const QWidget& Host, const QWidget* Self, const QMargins& Frame) {
-    std::vector<std::pair<long long, TRect>> Windows;
+// The program's windows on the screen other than Host and Self: no menus, tips or splash.
+std::vector<QWidget*> ProgramWindows(const QWidget& Host, const QWidget* Self) {
+    std::vector<QWidget*> Windows;
     for (QWidget* Other : QApplication::topLevelWidgets()) {
         if (Other == Self || Other == &Host || !Other->isVisible() || Other->isMinimized()) continue;
         const Qt::WindowType Type = Other->windowType();
         if (Type == Qt::Popup || Type == Qt::ToolTip || Type == Qt::SplashScreen || Type == Qt::Desktop) continue;
+        Windows.push_back(Other);
+    }
+    return Windows;
+}
+
+std::vector<TRect> OtherWindows(const QWidget& Host, const QWidget* Self, const QMargins& Frame) {
+    std::vector<std::pair<long long, TRect>> Windows;
+    for (QWidget* Other : ProgramWindows(Host, Self)) {
         const auto* Tool = qobject_cast<const TVkDockForm*>(Other);
         Windows.emplace_back(Tool ? Tool->ShownOrder() : 0, ToTRect(OuterRect(*Other, Frame)));
     }
@@ -59,7 +68,100 @@ std::vector<TRect> OtherWindows(const QWidget& Host, const QWidget* Self, const 
 
 long long ShowingCount = 0;
 
+std::vector<TVkToolWindowPlan>& ToolWindowPlan() {
+    static std::vector<TVkToolWindowPlan> Plan;
+    return Plan;
+}
+
+// The usable part of the screen for floating tool windows: below the host's menu and tool bars.
+QRect ToolWindowArea(const QMainWindow& Host) {
+    const QScreen* Screen = Host.screen();
+    QRect Area = Screen ? Screen->availableGeometry() : Host.frameGeometry();
+    Area.setTop(std::max(Area.top(), Host.geometry().top() + 80));
+    return Area;
+}
+
+constexpr int ToolWindowGap = 4;
+
 }  // namespace
+
+void SetToolWindowPlan(std::vector<TVkToolWindowPlan> Plan) { ToolWindowPlan() = std::move(Plan); }
+
+namespace {
+
+// The index of the window named Name in the plan; -1 when it has none.
+int PlanIndex(const QString& Name) {
+    const std::vector<TVkToolWindowPlan>& Plan = ToolWindowPlan();
+    const std::string Wanted = Name.toStdString();
+    for (std::size_t I = 0; I < Plan.size(); ++I)
+        if (Plan[I].Name == Wanted) return static_cast<int>(I);
+    return -1;
+}
+
+// The places of the plan's windows on Host's screen, frames included, in the plan's order; none
+// where the screen has no room for them.
+std::vector<TRect> PlannedPlaces(const QMainWindow& Host, const QMargins& Frame) {
+    std::vector<TVkPlannedWindow> Windows;
+    for (const TVkToolWindowPlan& P : ToolWindowPlan())
+        Windows.push_back({P.Size.width() + Frame.left() + Frame.right(), P.Size.height() + Frame.top() + Frame.bottom(),
+                           P.LeastHeight + Frame.top() + Frame.bottom()});
+    return PlanToolWindows(ToTRect(ToolWindowArea(Host)), Windows, ToolWindowGap);
+}
+
+QRect InsideFrame(const TRect& Outer, const QMargins& Frame) {
+    return QRect(Outer.Left + Frame.left(), Outer.Top + Frame.top(), Outer.Right - Outer.Left - Frame.left() - Frame.right(),
+                 Outer.Bottom - Outer.Top - Frame.top() - Frame.bottom());
+}
+
+}  // namespace
+
+std::optional<TVkDockForm::TPlannedPlace> TVkDockForm::PlannedPlace(const QMainWindow& Host) {
+    const int Mine = PlanIndex(objectName());
+    if (Mine < 0) return std::nullopt;
+    const QMargins Frame = FrameMargins(Host);
+    const std::vector<TRect> Places = PlannedPlaces(Host, Frame);
+    if (Places.empty()) return std::nullopt;
+    const TRect Slot = Places[static_cast<std::size_t>(Mine)];
+    // A window lying on the place must be one of the plan that was grown into it and left so: those go
+    // back to their own places. Any other keeps it, and this window goes elsewhere.
+    std::vector<std::pair<TVkDockForm*, TRect>> Back;
+    for (QWidget* Other : ProgramWindows(Host, this)) {
+        if (!RectsNear(Slot, ToTRect(OuterRect(*Other, Frame)), ToolWindowGap)) continue;
+        auto* Dock = qobject_cast<TVkDockForm*>(Other);
+        const int Its = Dock ? PlanIndex(Dock->objectName()) : -1;
+        if (Its < 0 || !Dock->GrownPlace || Dock->geometry() != *Dock->GrownPlace) return std::nullopt;
+        const TRect Own = Places[static_cast<std::size_t>(Its)];
+        if (RectsNear(Slot, Own, ToolWindowGap)) return std::nullopt;
+        Back.emplace_back(Dock, Own);
+    }
+    for (const auto& [Dock, Own] : Back) {
+        Dock->GrownPlace.reset();
+        Dock->setGeometry(InsideFrame(Own, Frame));
+    }
+    // Down from the place, up to the height the window opens at, through room no window takes: the
+    // plan's share of a small screen is all it keeps only once the others are open.
+    TRect Place = Slot;
+    const int Wanted = ToolWindowPlan()[static_cast<std::size_t>(Mine)].Size.height() + Frame.top() + Frame.bottom();
+    Place.Bottom = std::max(Slot.Bottom, std::min(Slot.Top + Wanted, ToTRect(ToolWindowArea(Host)).Bottom));
+    for (const TRect& T : OtherWindows(Host, this, Frame))
+        if (T.Left < Slot.Right + ToolWindowGap && Slot.Left - ToolWindowGap < T.Right && T.Top > Slot.Top)
+            Place.Bottom = std::max(Slot.Bottom, std::min(Place.Bottom, T.Top - ToolWindowGap));
+    return TPlannedPlace{InsideFrame(Place, Frame), Place.Bottom > Slot.Bottom};
+}
+
+QRect TVkDockForm::FreePlaceFor(const QRect& Wanted) {
+    QMainWindow* Host = HostMainWindow();
+    if (!Host) return Wanted;
+    const QMargins Frame = FrameMargins(*Host);
+    const QRect Outer = Wanted.marginsAdded(Frame);
+    const TRect Mine = ToTRect(Outer);
+    const std::vector<TRect> Taken = OtherWindows(*Host, this, Frame);
+    if (std::none_of(Taken.begin(), Taken.end(), [&](const TRect& T) { return RectsNear(Mine, T, 0); })) return Wanted;
+    const auto Place = FreeToolWindowPlace(ToTRect(ToolWindowArea(*Host)), Taken, Outer.width(), Outer.height(),
+                                           Outer.height(), ToolWindowGap);
+    if (!Place) return Wanted;
+    return QRect(QPoint(Place->Left + Frame.left(), Place->Top + Frame.top()), Wanted.size());
+}
 
 void TVkDockForm::GrowTo(QSize Size) {
     QMainWindow* Host = HostMainWindow();
@@ -74,19 +176,15 @@ void TVkDockForm::GrowTo(QSize Size) {
     const QRect Outer(OuterRect(*this, Frame).topLeft(), Size.grownBy(Frame));
     const TRect Mine = ToTRect(Outer);
     const std::vector<TRect> Taken = OtherWindows(*Host, this, Frame);
-    const bool Covers = std::any_of(Taken.begin(), Taken.end(), [&](const TRect& T) {
-        return Mine.Left < T.Right && T.Left < Mine.Right && Mine.Top < T.Bottom && T.Top < Mine.Bottom;
-    });
+    const bool Covers = std::any_of(Taken.begin(), Taken.end(), [&](const TRect& T) { return RectsNear(Mine, T, 0); });
     const QScreen* Screen = screen();
     if (!Covers && (!Screen || Screen->availableGeometry().contains(Outer))) {
         resize(Size);
         return;
     }
     if (!Screen) return;
-    QRect Area = Screen->availableGeometry();
-    Area.setTop(std::max(Area.top(), Host->geometry().top() + 80));
-    constexpr int Gap = 4;
-    if (const auto Place = FreeToolWindowPlace(ToTRect(Area), Taken, Outer.width(), Outer.height(), Outer.height(), Gap)) {
+    if (const auto Place = FreeToolWindowPlace(ToTRect(ToolWindowArea(*Host)), Taken, Outer.width(), Outer.height(),
+                                               Outer.height(), ToolWindowGap)) {
         resize(Size);
         move(Place->Left, Place->Top);
     }
@@ -99,11 +197,8 @@ void TVkDockForm::GrowTo(QSize Size) {
 QPoint TVkDockForm::FirstFreePlace(const QMainWindow& Host, QSize Size) {
     const QMargins Frame = FrameMargins(Host);
     const std::vector<TRect> Taken = OtherWindows(Host, this, Frame);
-    const QScreen* Screen = Host.screen();
-    QRect Area = Screen ? Screen->availableGeometry() : Host.frameGeometry();
-    // Below the host's menu and tool bars.
-    Area.setTop(std::max(Area.top(), Host.geometry().top() + 80));
-    constexpr int Gap = 4;
+    const QRect Area = ToolWindowArea(Host);
+    constexpr int Gap = ToolWindowGap;
     const QSize Outer = Size.grownBy(Frame);
     const int Least =
         std::min(Outer.height(), std::max(minimumSizeHint().height(), 120) + Frame.top() + Frame.bottom());
@@ -132,7 +227,13 @@ TVkDockForm::TVkDockForm(QWidget* Parent) : QDockWidget(Parent ? Parent : HostMa
 void TVkDockForm::PlaceFree() {
     QMainWindow* Host = HostMainWindow();
     if (!Host) return;
-    move(FirstFreePlace(*Host, size()));
+    if (const auto Place = PlannedPlace(*Host)) {
+        setGeometry(Place->Rect);
+        GrownPlace.reset();
+        if (Place->Grown) GrownPlace = geometry();
+    } else {
+        move(FirstFreePlace(*Host, size()));
+    }
     AutoPlace = pos();
 }
 

@@ -58,6 +58,9 @@ public:
     // The size it has was chosen (brought back from the desktop the user left): the window no longer
     // grows by itself to show its contents.
     bool SizeChosen = false;
+    // Wanted (frame not included) when no other window of the program lies there; else the first free
+    // place of its size on the screen, as a new window's is found; else Wanted.
+    QRect FreePlaceFor(const QRect& Wanted);
     // When it last showed, counted over every dock form: a later one lies above an earlier one.
     long long ShownOrder() const { return Shown; }
 
@@ -74,10 +77,21 @@ protected:
     void keyPressEvent(QKeyEvent* Event) override;
 
 private:
-    // Moves the form to the first place down the screen's right side that covers no other window of
-    // the program, and remembers it until the first showing.
+    // Puts the form at its planned place (PlannedPlace), else at the first place down the screen's right
+    // side that covers no other window of the program, and remembers it until the first showing.
     void PlaceFree();
     QPoint FirstFreePlace(const QMainWindow& Host, QSize Size);
+    // The window's place in the plan of the desktop's tool windows, frame not included, grown down
+    // towards the height it opens at as far as no other window lies there; whether it was grown. None
+    // when it has no place in the plan, or another window lies on it; a window of the plan grown into
+    // it by the program (and left so by the user) goes back to its own place first.
+    struct TPlannedPlace {
+        QRect Rect;
+        bool Grown = false;
+    };
+    std::optional<TPlannedPlace> PlannedPlace(const QMainWindow& Host);
+    // Where the program put the window grown beyond its planned place; none once it is back there.
+    std::optional<QRect> GrownPlace;
     std::optional<QPoint> AutoPlace;
     long long Shown = 0;
     // Where the program last put the window since it showed, and since when it shows.
@@ -159,6 +173,17 @@ private:
     Qt::DockWidgetArea DockArea = Qt::NoDockWidgetArea;
     bool DockSite = true;
 };
+
+// The tool windows the desktop keeps places for, by name: the size each opens at (frame not included)
+// and the least height it is of use at. A window of the list that opens with no place of its own goes
+// to its place in a plan of them all for the screen (PlanToolWindows), while no other window lies there;
+// so where it opens does not depend on which of the others are open, nor in which order they opened.
+struct TVkToolWindowPlan {
+    std::string Name;
+    QSize Size;
+    int LeastHeight = 0;
+};
+void SetToolWindowPlan(std::vector<TVkToolWindowPlan> Plan);
 
 // A form that owns a dock panel among its direct children is a tool window.
 TVkDockPanel* FirstDockPanel(const QWidget* Form);

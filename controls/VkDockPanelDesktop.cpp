@@ -44,9 +44,10 @@ TVkDesktopPlacement PlacementOf(const QWidget* Form) {
     return P;
 }
 
-// Puts Form where P says; showing (or hiding) comes last. A dock form floats there.
+// Puts Form where P says, whole on the screen (which may be smaller than the one it was left on);
+// showing (or hiding) comes last. A dock form floats there.
 void ApplyPlacement(QWidget* Form, const TVkDesktopPlacement& P) {
-    const QRect Place(P.Left, P.Top, P.Width, P.Height);
+    const QRect Place = RestoredOnScreen(QRect(P.Left, P.Top, P.Width, P.Height));
     if (auto* Dock = qobject_cast<TVkDockForm*>(Form)) {
         FloatForm(Dock, Place);
         Dock->SizeChosen = true;
@@ -270,6 +271,8 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
             RestoreConjoinedSite(*Conjoined, Record.Layout);
         }
     }
+    // Tool windows that a smaller screen than the one they were left on moves onto it.
+    std::vector<QPointer<TVkDockForm>> Moved;
     for (const TVkDesktopPanel& Record : Desktop.Panels) {
         TVkDockPanel* Panel = FindLivePanel(Record.FullName);
         if (!Panel) continue;
@@ -281,12 +284,22 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
         } Restore{Panel, Panel->OnReloadDockedControl};
         Panel->OnReloadDockedControl = ReloadHandler;
         if (Record.ToolWindow) {
-            if (QWidget* Owner = Panel->OwnerForm(); Owner && Panel->DockStyle == dsFloatingSite)
+            if (QWidget* Owner = Panel->OwnerForm(); Owner && Panel->DockStyle == dsFloatingSite) {
                 ApplyPlacement(Owner, Record.Placement);
+                const TVkDesktopPlacement& P = Record.Placement;
+                const QRect Left(P.Left, P.Top, P.Width, P.Height);
+                if (auto* Dock = qobject_cast<TVkDockForm*>(Owner); Dock && RestoredOnScreen(Left) != Left)
+                    Moved.emplace_back(Dock);
+            }
         } else if (Panel->DockStyle == dsSizingSite) {
             RestoreEdgePanel(*Panel, Record);
         }
     }
+    // Once every window is back, each moved one goes where it covers no other, when there is such a
+    // place: moved onto the screen's edge, windows left apart may lie on each other.
+    for (const QPointer<TVkDockForm>& Dock : Moved)
+        if (Dock && Dock->isVisible() && Dock->isFloating() && !Dock->HostSite())
+            if (const QRect Free = Dock->FreePlaceFor(Dock->geometry()); Free != Dock->geometry()) Dock->setGeometry(Free);
 }
 
 void WriteDesktopFile(const std::filesystem::path& FileName) {

@@ -1,6 +1,7 @@
 #include "controls/VkDockPanelRules.h"
 
 #include <algorithm>
+#include <numeric>
 
 #include "foundation/TextUtils.h"
 
@@ -188,9 +189,7 @@ TVkDockLayoutNode InsertDockLeaf(const TVkDockLayoutNode& Tree, int Target, int 
 std::optional<TRect> FreeToolWindowPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height,
                                          int MinHeight, int Gap) {
     const auto Free = [&](const TRect& R) {
-        return std::none_of(Taken.begin(), Taken.end(), [&](const TRect& T) {
-            return R.Left < T.Right + Gap && T.Left - Gap < R.Right && R.Top < T.Bottom + Gap && T.Top - Gap < R.Bottom;
-        });
+        return std::none_of(Taken.begin(), Taken.end(), [&](const TRect& T) { return RectsNear(R, T, Gap); });
     };
     constexpr int Step = 8;
     const int Right = Area.Right - Gap;
@@ -208,6 +207,94 @@ std::optional<TRect> FreeToolWindowPlace(const TRect& Area, const std::vector<TR
             }
     }
     return std::nullopt;
+}
+
+std::vector<TRect> PlanToolWindows(const TRect& Area, const std::vector<TVkPlannedWindow>& Windows, int Gap) {
+    const int Count = static_cast<int>(Windows.size());
+    const int High = Area.Bottom - Area.Top;
+    std::vector<int> Tallest(Windows.size());
+    std::iota(Tallest.begin(), Tallest.end(), 0);
+    std::stable_sort(Tallest.begin(), Tallest.end(),
+                     [&](int A, int B) { return Windows[A].Height > Windows[B].Height; });
+    struct TColumn {
+        std::vector<int> Members;
+        int Width = 0;
+        int Least = 0;
+        int Wanted = 0;
+    };
+    // The heights of a column's windows: all they want when that fits, else the largest share of it that
+    // fits, never below their least; and the least share any of them keeps.
+    const auto Heights = [&](const TColumn& Column, std::vector<int>& Out) {
+        const int Room = High - Gap * (static_cast<int>(Column.Members.size()) - 1);
+        const auto Given = [&](double Share, std::vector<int>& H) {
+            int Sum = 0;
+            H.clear();
+            for (const int I : Column.Members) {
+                const TVkPlannedWindow& W = Windows[I];
+                H.push_back(std::clamp(static_cast<int>(Share * W.Height), std::min(W.Least, W.Height), W.Height));
+                Sum += H.back();
+            }
+            return Sum;
+        };
+        if (Given(1, Out) <= Room) return 1.0;
+        double Low = 0, Top = 1;
+        for (int Step = 0; Step < 40; ++Step) {
+            const double Middle = (Low + Top) / 2;
+            (Given(Middle, Out) <= Room ? Low : Top) = Middle;
+        }
+        Given(Low, Out);
+        // The share as given: the least of each window's height over the height it wants.
+        double Least = 1;
+        for (std::size_t K = 0; K < Out.size(); ++K)
+            Least = std::min(Least, double(Out[K]) / Windows[static_cast<std::size_t>(Column.Members[K])].Height);
+        return Least;
+    };
+    std::vector<TRect> Best;
+    double BestShare = -1;
+    for (int Columns = 1; Columns <= Count; ++Columns) {
+        std::vector<TColumn> Plan(static_cast<std::size_t>(Columns));
+        bool Fits = true;
+        for (const int I : Tallest) {
+            const TVkPlannedWindow& W = Windows[I];
+            TColumn* Into = nullptr;
+            for (TColumn& Column : Plan) {
+                const int Least = Column.Least + std::min(W.Least, W.Height) + (Column.Members.empty() ? 0 : Gap);
+                if (Least <= High && (!Into || Column.Wanted < Into->Wanted)) Into = &Column;
+            }
+            if (!Into) {
+                Fits = false;
+                break;
+            }
+            Into->Least += std::min(W.Least, W.Height) + (Into->Members.empty() ? 0 : Gap);
+            Into->Wanted += W.Height;
+            Into->Width = std::max(Into->Width, W.Width);
+            Into->Members.push_back(I);
+        }
+        int Across = 0;
+        for (const TColumn& Column : Plan) Across += Column.Width + Gap;
+        if (!Fits || Across > Area.Right - Area.Left) continue;
+        std::vector<TRect> Places(Windows.size());
+        double Share = 1;
+        int Right = Area.Right - Gap;
+        for (TColumn& Column : Plan) {
+            std::sort(Column.Members.begin(), Column.Members.end());
+            std::vector<int> H;
+            Share = std::min(Share, Heights(Column, H));
+            int Y = Area.Top;
+            for (std::size_t K = 0; K < Column.Members.size(); ++K) {
+                const int I = Column.Members[K];
+                Places[static_cast<std::size_t>(I)] = {Right - Windows[I].Width, Y, Right, Y + H[K]};
+                Y += H[K] + Gap;
+            }
+            Right -= Column.Width + Gap;
+        }
+        if (Share > BestShare + 1e-9) {
+            Best = std::move(Places);
+            BestShare = Share;
+        }
+        if (Share >= 1) break;
+    }
+    return Best;
 }
 
 TRect LeastCoveringPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height) {

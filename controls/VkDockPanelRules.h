@@ -64,12 +64,34 @@ TVkDockLayoutNode DockLayoutFromRects(const std::vector<TRect>& Rects);
 // when Target is -1), on side Align (alLeft, alTop, alRight or alBottom).
 TVkDockLayoutNode InsertDockLeaf(const TVkDockLayoutNode& Tree, int Target, int NewLeaf, TVkAlign Align);
 
+// Whether half-open rectangles A and B overlap or come closer than Gap to each other.
+inline bool RectsNear(const TRect& A, const TRect& B, int Gap) {
+    return A.Left < B.Right + Gap && B.Left - Gap < A.Right && A.Top < B.Bottom + Gap && B.Top - Gap < A.Bottom;
+}
+
 // Where a new floating tool window goes (its frame, title bar included, is Width x Height): down the
 // right-hand side of Area, then in columns further left, at the first place whose frame keeps Gap from
 // every rectangle of Taken and lies inside Area. Where no place is free at that size, the window is
 // made shorter, down to MinHeight. Nothing when even that finds no room. Rectangles are half-open.
 std::optional<TRect> FreeToolWindowPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height,
                                          int MinHeight, int Gap);
+
+// A tool window the desktop keeps a place for: its frame's width, the height it opens at and the least
+// height it is of use at (frames included).
+struct TVkPlannedWindow {
+    int Width = 0;
+    int Height = 0;
+    int Least = 0;
+};
+
+// Places for all of Windows at once inside Area, each Gap apart from the others and inside Area: in
+// columns from the right-hand side leftwards, the tallest windows first each in the column that wants
+// the least height so far. Where a column's windows do not fit at the heights they open at, each is
+// given the same share of its height, never less than its least. Of the numbers of columns that fit
+// across Area, the one whose most shortened window keeps most comes first, then the fewest columns.
+// Empty when no number of columns fits. The places depend on nothing but the list, so a window goes to
+// the same place whichever others are open.
+std::vector<TRect> PlanToolWindows(const TRect& Area, const std::vector<TVkPlannedWindow>& Windows, int Gap);
 
 // Where a window of Width x Height goes when no place is free: the place inside Area (scanned as
 // FreeToolWindowPlace scans) where it hides the least of the windows of Taken, lying on top of them.

@@ -30,6 +30,22 @@ TRect MoveIntoDesktop(const TRect& Bounds, const TRect& Desktop) {
     return {ToInt(Left), ToInt(Top), ToInt(Left + Width), ToInt(Top + Height)};
 }
 
+TRect FitOntoArea(const TRect& Bounds, const TRect& Area, const TFrameMargins& Frame) {
+    if (Bounds.Left >= Area.Left && Bounds.Top >= Area.Top && Bounds.Right <= Area.Right && Bounds.Bottom <= Area.Bottom)
+        return Bounds;
+    const long long Room = static_cast<long long>(Area.Right) - Area.Left - Frame.Left - Frame.Right;
+    const long long High = static_cast<long long>(Area.Bottom) - Area.Top - Frame.Top - Frame.Bottom;
+    const long long Width = std::max(1LL, std::min(static_cast<long long>(Bounds.Right) - Bounds.Left, Room));
+    const long long Height = std::max(1LL, std::min(static_cast<long long>(Bounds.Bottom) - Bounds.Top, High));
+    // The frame's left and top edges on the area, then its right and bottom ones where that leaves
+    // them off it.
+    const long long Left = std::max<long long>(std::min<long long>(Bounds.Left, Area.Right - Frame.Right - Width),
+                                               static_cast<long long>(Area.Left) + Frame.Left);
+    const long long Top = std::max<long long>(std::min<long long>(Bounds.Top, Area.Bottom - Frame.Bottom - Height),
+                                              static_cast<long long>(Area.Top) + Frame.Top);
+    return {ToInt(Left), ToInt(Top), ToInt(Left + Width), ToInt(Top + Height)};
+}
+
 double PixelDistance(const TPoint& A, const TPoint& B) {
     return std::hypot(static_cast<double>(A.X) - B.X, static_cast<double>(A.Y) - B.Y);
 }

@@ -14,6 +14,16 @@ bool RectsOverlap(const TRect& A, const TRect& B);
 // rule winning (a rectangle taller than the desktop ends up with its top on the desktop's top).
 TRect MoveIntoDesktop(const TRect& Bounds, const TRect& Desktop);
 
+// A window's frame around its bounds: the title bar's and the borders' thickness.
+struct TFrameMargins {
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+};
+
+// Bounds (a window without its frame) unchanged when they lie within Area. Otherwise made no larger
+// than Area less Frame, and moved the least that puts them and their frame on Area: a window left on
+// a larger screen comes back whole on a smaller one.
+TRect FitOntoArea(const TRect& Bounds, const TRect& Area, const TFrameMargins& Frame);
+
 // The Euclidean distance of two pixel positions.
 double PixelDistance(const TPoint& A, const TPoint& B);
 // Pixel P lies in the screen triangle A, B, C (either winding) or on its edges; a triangle without

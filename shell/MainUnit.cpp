@@ -79,6 +79,22 @@ const TToolWindowEntry ToolWindows[] = {
     {"CalculatorForm", []() -> QWidget* { return GetCalculatorForm(); }},
 };
 
+// The ten tool windows of Edit > Editor Tool Windows with the size each opens at and the least height
+// it is of use at: each has a place kept for it on the screen, so that all ten open at once show whole
+// in whatever order they were opened. The Attributes window is as wide as the options it shows; the
+// Hydrostatics window as high as its rows, which do not scroll.
+TVkToolWindowPlan PlannedToolWindow(const char* Name, int Width, int Height, int Least = 120) {
+    return {Name, QSize(Width, Height), Least};
+}
+
+std::vector<TVkToolWindowPlan> ToolWindowPlan() {
+    return {PlannedToolWindow("SelectionForm", 260, 400),      PlannedToolWindow("EntityForm", 276, 480),
+            PlannedToolWindow("PermeabilityForm", 268, 160),   PlannedToolWindow("HierarchyForm", 240, 360),
+            PlannedToolWindow("GroupsForm", 240, 360),         PlannedToolWindow("OpeningsForm", 240, 360),
+            PlannedToolWindow("ErrorsForm", 300, 240),         PlannedToolWindow("HydrostaticsFloatForm", 257, 284, 284),
+            PlannedToolWindow("CalculatorForm", 240, 160),     PlannedToolWindow("ConsoleForm", 240, 160)};
+}
+
 const TToolWindowEntry* FindToolWindow(const std::string& Name) {
     for (const TToolWindowEntry& Entry : ToolWindows)
         if (Name == Entry.Name) return &Entry;
@@ -111,6 +127,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
     }
     resize(Size);
     GMainForm = this;
+    SetToolWindowPlan(ToolWindowPlan());
     MainFormPosition = new TFormSave(*this, "MainFormPosition");
     MainFormPosition->SaveFile = sfRegistryFile;
 

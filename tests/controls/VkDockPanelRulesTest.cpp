@@ -94,6 +94,54 @@ TEST(FreeToolWindowPlace, APlaceFoundIsOnTheAreaAndCoversNoOtherWindow) {
     }
 }
 
+// Places planned for all windows at once: each on the area, apart from every other by the gap, as
+// wide as it is, between its least height and the height it opens at; the whole height where the area
+// has room for every window at once; and nothing only where the least heights cannot fit.
+TEST(PlanToolWindows, EveryWindowHasAPlaceOfItsOwnWithinItsHeights) {
+    std::mt19937 Random(106);
+    int Planned = 0, Whole = 0;
+    for (int Round = 0; Round < 400; ++Round) {
+        const TRect Area{int(Random() % 50), 60 + int(Random() % 60), 500 + int(Random() % 1500), 500 + int(Random() % 600)};
+        std::vector<TVkPlannedWindow> Windows(1 + Random() % 11);
+        for (TVkPlannedWindow& W : Windows) {
+            W.Width = 150 + int(Random() % 200);
+            W.Height = 100 + int(Random() % 450);
+            W.Least = std::min(W.Height, 80 + int(Random() % 120));
+        }
+        const std::vector<TRect> Places = PlanToolWindows(Area, Windows, 4);
+        const int Widest = std::max_element(Windows.begin(), Windows.end(), [](auto& A, auto& B) { return A.Width < B.Width; })->Width;
+        const int Tallest = std::max_element(Windows.begin(), Windows.end(), [](auto& A, auto& B) { return A.Least < B.Least; })->Least;
+        // One window to a column fits whenever the columns fit across, each at least as high as the area.
+        if (int(Windows.size()) * (Widest + 4) <= Area.Right - Area.Left && Tallest <= Area.Bottom - Area.Top)
+            ASSERT_EQ(Places.size(), Windows.size()) << "round " << Round;
+        if (Places.empty()) continue;
+        ++Planned;
+        ASSERT_EQ(Places.size(), Windows.size());
+        bool AllWhole = true;
+        for (std::size_t I = 0; I < Places.size(); ++I) {
+            const TRect& P = Places[I];
+            const std::string Where = "round " + std::to_string(Round) + " window " + std::to_string(I);
+            EXPECT_TRUE(P.Left >= Area.Left && P.Top >= Area.Top && P.Right <= Area.Right && P.Bottom <= Area.Bottom) << Where;
+            EXPECT_EQ(P.Right - P.Left, Windows[I].Width) << Where;
+            EXPECT_GE(P.Bottom - P.Top, Windows[I].Least) << Where;
+            EXPECT_LE(P.Bottom - P.Top, Windows[I].Height) << Where;
+            AllWhole = AllWhole && P.Bottom - P.Top == Windows[I].Height;
+            for (std::size_t J = 0; J < I; ++J)
+                EXPECT_FALSE(P.Left < Places[J].Right + 4 && Places[J].Left - 4 < P.Right && P.Top < Places[J].Bottom + 4 &&
+                             Places[J].Top - 4 < P.Bottom)
+                    << Where << " and " << J;
+        }
+        // A tall wide area with room for every window side by side: none is made shorter.
+        const int Across = (Area.Right - Area.Left) / (Widest + 4);
+        const int MostHigh = std::max_element(Windows.begin(), Windows.end(), [](auto& A, auto& B) { return A.Height < B.Height; })->Height;
+        if (Across >= int(Windows.size()) && MostHigh <= Area.Bottom - Area.Top) EXPECT_TRUE(AllWhole) << "round " << Round;
+        Whole += AllWhole;
+    }
+    // The generated cases reach both ends: whole plans and shortened ones.
+    EXPECT_GT(Whole, 20);
+    EXPECT_GT(Planned - Whole, 20);
+}
+
 // The largest share of a window of Taken (in stacking order, the lowest first) that is hidden once
 // Place lies on top of all, among the windows Place newly hides anything of; counted at the middles of
 // the area's cells of 8 pixels.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "foundation/DesktopRects.h"
 
 namespace sarnova {
@@ -55,6 +57,49 @@ TEST(MoveIntoDesktop, ExtremeBoundsStayWithinIntegers) {
     const TRect Moved = MoveIntoDesktop({2000000000, 0, 2147483647, 10}, {0, 0, 100, 100});
     // Wider than the desktop: the left edge wins over the right.
     EXPECT_EQ(Moved, (TRect{0, 0, 147483647, 10}));
+}
+
+// A window left on 1920x1080 restored onto 1024x768 and back: whole on the smaller screen, its size
+// kept where that fits, moved no further than it takes; a window already on the screen is left alone.
+TEST(FitOntoArea, BringsAWindowWholeOntoASmallerScreen) {
+    const TRect Small{0, 0, 1024, 768}, Large{0, 0, 1920, 1080};
+    const TFrameMargins Frame{4, 28, 4, 4};
+    const struct {
+        TRect Bounds, Area, Expected;
+    } Cases[] = {
+        {{1500, 100, 1800, 300}, Small, {720, 100, 1020, 300}},     // a tool window at the right edge
+        {{1600, 700, 1900, 1050}, Small, {720, 414, 1020, 764}},    // and at the bottom right
+        {{200, 100, 1500, 950}, Small, {4, 28, 1020, 764}},         // a main window larger than the screen
+        {{-50, -40, 250, 160}, Small, {4, 28, 304, 228}},           // its frame off the top left
+        {{60, 30, 960, 680}, Small, {60, 30, 960, 680}},            // on the screen: as it was
+        {{1000, 10, 1024, 740}, Small, {1000, 10, 1024, 740}},      // within it, frame or not
+        {{720, 100, 1020, 300}, Large, {720, 100, 1020, 300}},      // back on the larger one: unchanged
+        {{100, 100, 400, 300}, {1024, 0, 2048, 768}, {1028, 100, 1328, 300}},  // onto a second screen
+    };
+    for (const auto& C : Cases) EXPECT_EQ(FitOntoArea(C.Bounds, C.Area, Frame), C.Expected) << C.Bounds.Left << "," << C.Bounds.Top;
+    std::mt19937 Random(768);
+    for (int Round = 0; Round < 500; ++Round) {
+        const TRect Area{int(Random() % 100), int(Random() % 100), 400 + int(Random() % 2000), 300 + int(Random() % 1200)};
+        const int L = int(Random() % 3000) - 500, T = int(Random() % 2000) - 500;
+        const TRect Bounds{L, T, L + 1 + int(Random() % 2000), T + 1 + int(Random() % 1500)};
+        const TRect Fit = FitOntoArea(Bounds, Area, Frame);
+        const bool Inside = Bounds.Left >= Area.Left && Bounds.Top >= Area.Top && Bounds.Right <= Area.Right &&
+                            Bounds.Bottom <= Area.Bottom;
+        if (Inside) {
+            EXPECT_EQ(Fit, Bounds);
+            continue;
+        }
+        EXPECT_GE(Fit.Left - Frame.Left, Area.Left) << Round;
+        EXPECT_GE(Fit.Top - Frame.Top, Area.Top) << Round;
+        EXPECT_LE(Fit.Right + Frame.Right, Area.Right) << Round;
+        EXPECT_LE(Fit.Bottom + Frame.Bottom, Area.Bottom) << Round;
+        const int RoomW = Area.Right - Area.Left - Frame.Left - Frame.Right, RoomH = Area.Bottom - Area.Top - Frame.Top - Frame.Bottom;
+        EXPECT_EQ(Fit.Right - Fit.Left, std::min(Bounds.Right - Bounds.Left, RoomW)) << Round;
+        EXPECT_EQ(Fit.Bottom - Fit.Top, std::min(Bounds.Bottom - Bounds.Top, RoomH)) << Round;
+        // An edge whose frame already lay on the area stays where it was.
+        if (Bounds.Left - Frame.Left >= Area.Left && Bounds.Right + Frame.Right <= Area.Right) EXPECT_EQ(Fit.Left, Bounds.Left) << Round;
+        if (Bounds.Top - Frame.Top >= Area.Top && Bounds.Bottom + Frame.Bottom <= Area.Bottom) EXPECT_EQ(Fit.Top, Bounds.Top) << Round;
+    }
 }
 
 }  // namespace

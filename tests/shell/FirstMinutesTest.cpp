@@ -21,6 +21,7 @@
 
 #include <QMdiSubWindow>
 #include <QPixmap>
+#include <QPointer>
 
 #include <algorithm>
 #include <chrono>
@@ -29,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <random>
 #include <sstream>
 #include <thread>
 #include <vector>
@@ -38,6 +40,7 @@
 #include "document/GeoFace.h"
 #include "document/Geometry.h"
 #include "foundation/PolyList.h"
+#include "foundation/TextUtils.h"
 #include "hulls/ui/HalvornFrame.h"
 #include "naval/Linesplan.h"
 #include "naval/ui/HydrostaticsForm.h"
@@ -48,6 +51,8 @@
 #include "shell/ErrorsFloat.h"
 #include "shell/ToolWindow.h"
 #include "controls/VkDockPanelDesktop.h"
+#include "controls/VkDockPanelStream.h"
+#include "shell/SelectionFloat.h"
 #include "controls/VkGrid.h"
 #include "tests/shell/DocumentWindowFixture.h"
 
@@ -251,13 +256,14 @@ TEST_F(FirstMinutesRestart, TheProgramStartsMaximizedWhenItWasLeftSo) {
     }
     const std::unique_ptr<TMainForm> Again = StartProgram({}, 0);
     SettleExposed(*Again);
-    for (int I = 0; I < 50; ++I) {
-        Settle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    // Until the window manager has given the maximised size.
+    SettleUntil([&] {
+        return Again->isMaximized() && (!UnderWindowManager() || (Again->frameGeometry().width() >= Screen.width() - 2 &&
+                                                                  Again->frameGeometry().height() >= Screen.height() - 2));
+    });
     EXPECT_TRUE(Again->isMaximized());
     if (UnderWindowManager()) {
-        const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
         EXPECT_GE(Again->frameGeometry().width(), Screen.width() - 2);
         EXPECT_GE(Again->frameGeometry().height(), Screen.height() - 2);
     }
@@ -281,17 +287,17 @@ TEST_F(FirstMinutesRestart, AFloatingToolWindowComesBackInFrontOfTheMainWindow) 
     ASSERT_TRUE(Tool->isVisible());
     ASSERT_TRUE(Tool->isFloating());
     SettleExposed(*Tool);
-    for (int I = 0; I < 20; ++I) {
-        Settle();
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
     // What the screen shows where the tool window is: the tool window's own pixels, not the main
-    // window's.
-    const QImage Own = Tool->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QImage Shown = ScreenOf(*Tool);
+    // window's; once the window system has drawn it.
     int Same = 0, Count = 0;
-    for (int Y = 0; Y < Own.height() && Y < Shown.height(); Y += 7)
-        for (int X = 0; X < Own.width() && X < Shown.width(); X += 7, ++Count) Same += Own.pixel(X, Y) == Shown.pixel(X, Y);
+    SettleUntil([&] {
+        const QImage Own = Tool->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage Shown = ScreenOf(*Tool);
+        Same = Count = 0;
+        for (int Y = 0; Y < Own.height() && Y < Shown.height(); Y += 7)
+            for (int X = 0; X < Own.width() && X < Shown.width(); X += 7, ++Count) Same += Own.pixel(X, Y) == Shown.pixel(X, Y);
+        return Same > Count * 9 / 10;
+    });
     EXPECT_GT(Same, Count * 9 / 10) << Same << " of " << Count;
     Tool->close();
     Settle();
@@ -317,40 +323,35 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(UnderWindowManager() ? 20 : 5));
         }
     }
-    // Waits until Done holds, as long as Wait() at most.
-    static void WaitFor(const std::function<bool()>& Done) {
-        for (int I = 0; I < 30 && !Done(); ++I) Wait(1);
-    }
+    // Waits until Done holds, ten seconds at most.
+    static void WaitFor(const std::function<bool()>& Done) { SettleUntil(Done); }
 };
 
-TEST_F(FirstMinutesToolWindows, AllTenOpenEachAtLeastNineTenthsVisible) {
-    TViewform* W = OpenWindow(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "yacht.geo");
-    ASSERT_NE(W, nullptr);
-    // From the last item (Console) up to the first, as the menu lists them; each new one on top.
-    const std::vector<QAction*> Items{Form->ConsoleAction,       Form->CalculatorAction,     Form->HydrostaticsAction,
-                                      Form->ErrorsAction,        Form->OpeningsAction,       Form->GroupsAction,
-                                      Form->HierarchyAction,     Form->PermeabilitiesAction, Form->PropertiesAction,
-                                      Form->SelectionDockerAction};
+// Opens the tool windows of Items from the main window's menu, in that order, each new one on top;
+// answers the windows that opened, in that order.
+std::vector<QWidget*> OpenFromTheMenu(TMainForm& Form, const std::vector<QAction*>& Items,
+                                      const std::function<void(int)>& Wait) {
     std::vector<QWidget*> Windows;
     for (QAction* Item : Items) {
         // From the main window's menu, as a user opens them.
-        Form->activateWindow();
-        (void)QTest::qWaitForWindowActive(Form.get(), 2000);
+        Form.activateWindow();
+        (void)QTest::qWaitForWindowActive(&Form, 2000);
         Item->trigger();
         const auto Opened = [&] {
             std::vector<QWidget*> New;
             for (QWidget* Top : QApplication::topLevelWidgets())
-                if (Top != Form.get() && Top->isVisible() && Top->windowType() != Qt::Popup &&
+                if (Top != &Form && Top->isVisible() && Top->windowType() != Qt::Popup &&
                     Top->windowType() != Qt::ToolTip && std::find(Windows.begin(), Windows.end(), Top) == Windows.end())
                     New.push_back(Top);
             return New;
         };
         // Until the new window is on the screen (one that docks opens none), and a little longer.
-        for (int I = 0; I < 20; ++I) {
-            Wait(1);
-            const std::vector<QWidget*> New = Opened();
-            if (!New.empty() && New.front()->windowHandle() && New.front()->windowHandle()->isExposed()) break;
-        }
+        SettleUntil(
+            [&] {
+                const std::vector<QWidget*> New = Opened();
+                return !New.empty() && New.front()->windowHandle() && New.front()->windowHandle()->isExposed();
+            },
+            3000);
         Wait(3);
         const std::vector<QWidget*> New = Opened();
         Windows.insert(Windows.end(), New.begin(), New.end());
@@ -373,11 +374,16 @@ TEST_F(FirstMinutesToolWindows, AllTenOpenEachAtLeastNineTenthsVisible) {
         Held = Shown() && Now == Last ? Held + 1 : 0;
         Last = Now;
     }
+    return Windows;
+}
+
+// Each of Windows (in the order they opened, each on top of the earlier ones) at least 90 % visible
+// on the screen, counted on a grid of 4 pixels; and what the screen shows there is the window's own.
+void ExpectEachNineTenthsVisible(const std::vector<QWidget*>& Windows, const std::string& Order) {
     const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
     // What the screen shows: where the program believes a window is, and the window manager's
     // stacking, are taken on trust nowhere. A point counted visible shows the window's own pixel.
     const QImage Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    // What stays of each on the screen, counted on a grid of 4 pixels: not under a later window.
     for (std::size_t I = 0; I < Windows.size(); ++I) {
         const QRect A = Windows[I]->frameGeometry(), Inside = Windows[I]->geometry();
         const QImage Own = Windows[I]->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -397,9 +403,54 @@ TEST_F(FirstMinutesToolWindows, AllTenOpenEachAtLeastNineTenthsVisible) {
         EXPECT_GE(Seen * 10, All * 9) << Name << " at " << A.x() << "," << A.y() << " " << A.width() << "x"
                                       << A.height() << ": " << Seen * 100 / std::max(1, All) << " % visible"
                                       << (Windows[I]->isWindow() ? "" : " (docked)")
-                                      << (Windows[I]->isVisible() ? "" : " (hidden)");
+                                      << (Windows[I]->isVisible() ? "" : " (hidden)") << "; order " << Order;
         EXPECT_GE(Same * 10, Compared * 9) << Name << ": the screen shows " << Same << " of its " << Compared
-                                           << " points at " << A.x() << "," << A.y();
+                                           << " points at " << A.x() << "," << A.y() << "; order " << Order;
+    }
+}
+
+TEST_F(FirstMinutesToolWindows, AllTenOpenEachAtLeastNineTenthsVisibleInAnyOrder) {
+    TViewform* W = OpenWindow(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "yacht.geo");
+    ASSERT_NE(W, nullptr);
+    // As the menu lists them.
+    const std::vector<QAction*> Menu{Form->SelectionDockerAction, Form->PropertiesAction, Form->PermeabilitiesAction,
+                                     Form->HierarchyAction,       Form->GroupsAction,     Form->OpeningsAction,
+                                     Form->ErrorsAction,          Form->HydrostaticsAction, Form->CalculatorAction,
+                                     Form->ConsoleAction};
+    // From the last item up to the first, then the orders a review found short of room, then seeded
+    // shuffles: two in a plain run, twenty with SARNOVA_LONG.
+    std::vector<std::vector<int>> Orders{{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {1, 0, 2, 9, 8, 3, 4, 7, 6, 5},
+                                         {5, 6, 7, 8, 9, 0, 1, 2, 3, 4}};
+    std::mt19937 Random(std::getenv("SARNOVA_SEED") ? std::atoi(std::getenv("SARNOVA_SEED")) : 106);
+    for (int I = std::getenv("SARNOVA_LONG") ? 20 : 2; I > 0; --I) {
+        std::vector<int> Order{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        std::shuffle(Order.begin(), Order.end(), Random);
+        Orders.push_back(Order);
+    }
+    // Alone on the screen, a window opens at the height it wants, though all ten would make it share.
+    {
+        const std::vector<QWidget*> Alone = OpenFromTheMenu(*Form, {Form->PropertiesAction}, [](int Times) { Wait(Times); });
+        ASSERT_EQ(Alone.size(), 1u);
+        EXPECT_EQ(Alone.front()->height(), 480);
+        const QPointer<QWidget> Closing = Alone.front();
+        Closing->close();
+        WaitFor([&] { return !Closing || !Closing->isVisible(); });
+    }
+    for (const std::vector<int>& Order : Orders) {
+        std::string Named;
+        std::vector<QAction*> Items;
+        for (const int I : Order) {
+            Items.push_back(Menu[static_cast<std::size_t>(I)]);
+            Named += std::to_string(I) + " ";
+        }
+        const std::vector<QWidget*> Windows = OpenFromTheMenu(*Form, Items, [](int Times) { Wait(Times); });
+        ExpectEachNineTenthsVisible(Windows, Named);
+        // Closed again for the next order, each as a user closes it.
+        std::vector<QPointer<QWidget>> Closing(Windows.begin(), Windows.end());
+        for (QWidget* Window : Windows) Window->close();
+        WaitFor([&] { return std::none_of(Closing.begin(), Closing.end(), [](const QPointer<QWidget>& T) { return T && T->isVisible(); }); });
+        Wait(3);
+        if (HasFailure()) break;
     }
 }
 
@@ -439,6 +490,93 @@ TEST_F(FirstMinutesToolWindows, TheDesktopComesBackAsItWasLeft) {
         EXPECT_GE(Form->frameGeometry().width(), Screen.width() - 2);
         EXPECT_GE(Form->frameGeometry().height(), Screen.height() - 2);
     }
+}
+
+// A desktop left on a screen of another size: left on 1920x1080 and started again on 1024x768 (a
+// laptop leaving its dock), every window stands whole on the screen at the size it was left where that
+// fits, the main window's normal place behind its maximised state too; left on 1024x768 and started on
+// a larger screen, everything comes back exactly. Each desktop run (1024x768, 1920x1080) takes the
+// other screen's desktop.
+TEST_F(FirstMinutesToolWindows, ADesktopLeftOnAnotherScreenSizeComesBackWholeOnThisOne) {
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const bool FromLarger = Screen.width() < 1500;
+    const QSize Other = FromLarger ? QSize(1920, 1080) : QSize(1024, 768);
+    // Where the windows were left on the other screen: tool windows down its right-hand side, the
+    // main window's normal place behind its maximised state.
+    const std::map<std::string, QRect> Left{
+        {"EntityForm", QRect(Other.width() - 420, 100, 300, 200)},
+        {"SelectionForm", QRect(Other.width() - 320, Other.height() - 380, 300, 350)},
+        {"ErrorsForm", QRect(Other.width() - 330, Other.height() - 300, 300, 240)},
+    };
+    const QRect MainLeft = FromLarger ? QRect(200, 100, 1300, 850) : QRect(60, 30, 900, 650);
+    ShowToolWindow(GetEntityForm());
+    ShowToolWindow(GetSelectionForm());
+    ShowToolWindow(GetErrorsForm());
+    Wait();
+    Form->close();
+    Form.reset();
+    Settle();
+    // The desktop and the main window's placement as the other screen left them.
+    const std::filesystem::path File = TVkDockingInterface::DesktopFileName();
+    const std::string Bytes = ReadDesktopBytes(File);
+    TVkByteReader Reader(Bytes);
+    TVkDesktop Desktop = ReadDesktop(Reader, [](const std::string& Name) { return Name.rfind("MainForm.", 0) == 0; });
+    int Moved = 0;
+    for (TVkDesktopPanel& Panel : Desktop.Panels) {
+        const auto Place = Left.find(Panel.FullName.substr(0, Panel.FullName.find('.')));
+        if (Place == Left.end() || !Panel.ToolWindow) continue;
+        const QRect R = Place->second;
+        Panel.Placement.Left = R.x();
+        Panel.Placement.Top = R.y();
+        Panel.Placement.Width = R.width();
+        Panel.Placement.Height = R.height();
+        ++Moved;
+    }
+    ASSERT_EQ(Moved, 3);
+    WriteDesktopBytes(File, WriteDesktop(Desktop));
+    {
+        TRegIniFile Ini(ProgramRegistryKey(GExeName));
+        Ini.WriteInteger("MainFormPosition", "FormLeft", MainLeft.x());
+        Ini.WriteInteger("MainFormPosition", "FormTop", MainLeft.y());
+        Ini.WriteInteger("MainFormPosition", "FormWidth", MainLeft.width());
+        Ini.WriteInteger("MainFormPosition", "FormHeight", MainLeft.height());
+        Ini.WriteInteger("MainFormPosition", "WindowState", 2);
+        Ini.Flush();
+    }
+    Form = std::make_unique<TMainForm>();
+    Form->show();
+    SettleExposed(*Form);
+    const std::map<std::string, QWidget*> Tools{
+        {"EntityForm", GetEntityForm()}, {"SelectionForm", GetSelectionForm()}, {"ErrorsForm", GetErrorsForm()}};
+    WaitFor([&] {
+        return Form->isMaximized() && std::all_of(Tools.begin(), Tools.end(), [](const auto& T) {
+                   return T.second->isVisible() && T.second->windowHandle() && T.second->windowHandle()->isExposed();
+               });
+    });
+    EXPECT_TRUE(Form->isMaximized());
+    const auto Whole = [&](const QRect& R) { return Screen.contains(R.marginsAdded(QMargins(4, 28, 4, 4))); };
+    for (const auto& [Name, Tool] : Tools) {
+        const QRect Was = Left.at(Name), Now = Tool->geometry();
+        if (Whole(Was))
+            EXPECT_EQ(Now, Was) << Name;
+        else
+            EXPECT_EQ(Now.size(), Was.size()) << Name;
+        EXPECT_TRUE(Screen.contains(Now)) << Name << " at " << Now.x() << "," << Now.y() << " " << Now.width() << "x"
+                                          << Now.height();
+        if (UnderWindowManager()) EXPECT_TRUE(Screen.contains(Tool->frameGeometry())) << Name;
+        // Those moved onto the smaller screen cover none of the others (as left, two of them did).
+        if (FromLarger)
+            for (const auto& [Another, Window] : Tools)
+                EXPECT_TRUE(Another == Name || !Now.intersects(Window->geometry())) << Name << " covers " << Another << " at " << Window->geometry().x() << ","
+                    << Window->geometry().y() << " " << Window->geometry().width() << "x" << Window->geometry().height();
+    }
+    // Un-maximised, the main window stands whole on this screen.
+    const QRect Normal = Form->normalGeometry();
+    if (Whole(MainLeft))
+        EXPECT_EQ(Normal, MainLeft);
+    else
+        EXPECT_TRUE(Screen.contains(Normal.marginsAdded(QMargins(4, 28, 4, 4))))
+            << Normal.x() << "," << Normal.y() << " " << Normal.width() << "x" << Normal.height();
 }
 
 // ---- The examples ----

@@ -2,6 +2,7 @@
 #pragma once
 #include <QAction>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QImage>
@@ -50,6 +51,18 @@ inline void PollUntil(std::function<bool()> Step, std::function<void()> GiveUp, 
         }
     };
     QTimer::singleShot(0, [Poll] { (*Poll)(); });
+}
+
+// Settles until Done holds, looking every 10 ms, for Milliseconds at most; answers whether it holds. A
+// wait for what the window system does in its own time, which a busy machine makes long.
+inline bool SettleUntil(const std::function<bool()>& Done, int Milliseconds = 10000) {
+    QDeadlineTimer Deadline(Milliseconds);
+    while (!Done()) {
+        if (Deadline.hasExpired()) return false;
+        Settle();
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
 }
 
 // Settles until a shown top-level widget is really on the screen: on a busy X server the window can
