@@ -677,7 +677,9 @@ void TViewform::Print() {
     QPrintDialog PrintDialog1(&GetPrinter(), this);
     if (PrintDialog1.exec() != QDialog::Accepted) return;
     FDocument->ClearSelection();
-    OpenGLView1->Print("Sarnova - " + std::filesystem::path(DocumentFileName()).filename().string());
+    const std::string Name = std::filesystem::path(DocumentFileName()).filename().string();
+    OpenGLView1->Print("Sarnova - " + Name);
+    MainForm.ShowStatusMessage(PrintedMessage(GetPrinter(), Name));
 }
 
 bool TViewform::CanPrintToScale() const { return HasPrintableEntities(*FDocument); }

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "foundation/TextUtils.h"
+#include "foundation/Errors.h"
 #include "foundation/NumberText.h"
 #include "foundation/PolyList.h"
 #include "naval/HullSelection.h"
@@ -117,6 +118,18 @@ void THullCalculationForm::paintEvent(QPaintEvent* Event) {
 TDraughtListReading ReadDraughtList(const std::string& Typed, char Decimal) {
     if (Decimal != ',') return {Typed, {}};
     if (Typed.find(';') != std::string::npos) {
+        // A number with a point besides its decimal comma ("1.234,5") is refused as the user typed it,
+        // not as the comma turned into a point would make it.
+        const auto Part = [](char C) { return (C >= '0' && C <= '9') || C == '.' || C == ','; };
+        for (std::size_t From = 0; From < Typed.size();) {
+            std::size_t To = From;
+            while (To < Typed.size() && Part(Typed[To])) ++To;
+            const std::string Word = Typed.substr(From, To - From);
+            if (Word.find('.') != std::string::npos && Word.find(',') != std::string::npos)
+                throw EConvertError("Unable to convert string to number (" + Word +
+                                    "): with a decimal comma, a draught is written without a point");
+            From = To == From ? From + 1 : To;
+        }
         std::string Text = Typed;
         for (char& C : Text) C = C == ',' ? '.' : C == ';' ? ',' : C;
         return {Text, {}};

@@ -85,7 +85,8 @@ private:
 
 // A draught list as the list reader takes it, typed where the locale's decimal sign is Decimal. With a
 // decimal comma and a ";" in the list, ";" separates the draughts and "," is the decimal sign:
-// "4,75; (5; 6; 0,5)" is read as "4.75, (5, 6, 0.5)". Otherwise the text is read as written, commas
+// "4,75; (5; 6; 0,5)" is read as "4.75, (5, 6, 0.5)"; a number there that also holds a point (a
+// thousands separator, "1.234,5") raises EConvertError quoting it as typed. Otherwise the text is read as written, commas
 // separating the draughts; where the locale writes a decimal comma and a comma stands between two
 // digits, Notice says how the list was read and how to write a decimal comma.
 struct TDraughtListReading {

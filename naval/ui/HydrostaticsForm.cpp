@@ -145,7 +145,10 @@ THydrostaticsForm::THydrostaticsForm(QWidget* Parent)
     // the screen or on paper, and a table wider than the window scrolls sideways.
     VkGrid1->SpreadColumnsOverText(56);
     TVkGridPagePrintOptions Print;
+    // Fitted to one page's width, every column (the note too) beside its draught: one page across is the
+    // default, so writing it asks for no fitting.
     Print.SetWideFitPages(1);
+    Print.SetFitPages(fpWide);
     Print.SetColumnHeaders(true);
     Print.SetRowSpaces(5);
     Print.GridLines = false;
@@ -180,6 +183,9 @@ THydrostaticsForm::THydrostaticsForm(QWidget* Parent)
 
     connect(CopyButton, &QToolButton::clicked, this, [this] { RunMenuCommand([this] { CopyButtonClick(); }); });
     connect(PrintButton, &QToolButton::clicked, this, [this] { RunMenuCommand([this] { PrintButtonClick(); }); });
+    // The standard key prints, as the button does (Ctrl+C in the grid copies its selection).
+    CreateCommandAction(*this, "PrintAction", "Print", QKeySequence("Ctrl+P"), Qt::WindowShortcut,
+                        [this] { PrintButtonClick(); });
 }
 
 THydrostaticsForm::~THydrostaticsForm() = default;
@@ -278,6 +284,7 @@ void THydrostaticsForm::PrintButtonClick() {
                                  Doc ? std::filesystem::path(Doc->GetFileName()).filename().string() : std::string(),
                                  Labels);
     VkGrid1->Print("Hydrostatics");
+    SetStatusText(PrintedMessage(GetPrinter(), "Hydrostatics"));
 }
 
 bool CanOpenHydrostaticTable(TGeometryList* Document) { return DocumentHasSelectedHull(Document); }

@@ -92,6 +92,7 @@ void TLinesPlanForm::BuildControls() {
     // Esc closes the window as it closes a dialog, also from the view, which takes every key.
     Close1->setShortcut(QKeySequence(Qt::Key_Escape));
     Print1->setShortcut(QKeySequence("Ctrl+P"));
+    CopytoClipboard1->setShortcut(QKeySequence("Ctrl+C"));
     File1->addAction(ConvertToPolylineList1);
     File1->addAction(ExportasDXF1);
     File1->addSeparator();
@@ -457,9 +458,7 @@ void TLinesPlanForm::Print() {
         return Accepted;
     });
     if (!Accepted) return;
-    const QString File = GetPrinter().outputFileName();
-    StatusBar1->showMessage(File.isEmpty() ? "Lines plan sent to the printer " + GetPrinter().printerName()
-                                           : "Lines plan printed to " + File);
+    StatusBar1->showMessage(QString::fromStdString(PrintedMessage(GetPrinter(), "Lines plan")));
 }
 
 void TLinesPlanForm::CopyToClipboard() { OpenGLView1->CopyToClipboard(); }

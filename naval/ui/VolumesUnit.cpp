@@ -61,7 +61,9 @@ TReportForm::TReportForm(QWidget* Parent, const char* Name, const char* Caption,
     VkGrid1->FloatFormat().SetDigits(3);
     VkGrid1->SetFixedAlignment(laCentre);
     TVkGridPagePrintOptions Print;
+    // Fitted to one page's width: one page across is the default, so writing it asks for no fitting.
     Print.SetWideFitPages(1);
+    Print.SetFitPages(fpWide);
     Print.SetColumnHeaders(true);
     Print.SetRowSpaces(5);
     Print.GridLines = false;

@@ -14,6 +14,12 @@ QPrinter& GetPrinter() {
     return Printer;
 }
 
+std::string PrintedMessage(const QPrinter& Printer, const std::string& What) {
+    const QString File = Printer.outputFileName();
+    return File.isEmpty() ? What + " sent to the printer " + Printer.printerName().toStdString()
+                          : What + " printed to " + File.toStdString();
+}
+
 void PrintJob(QPrinter& Printer, const std::string& Title,
               const std::function<void(ICanvas& Canvas, int Width, int Height)>& Draw, bool Turned) {
     if (Printer.printerState() == QPrinter::Active) return;

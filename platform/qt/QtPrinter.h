@@ -20,4 +20,8 @@ QPrinter& GetPrinter();
 void PrintJob(QPrinter& Printer, const std::string& Title,
               const std::function<void(ICanvas& Canvas, int Width, int Height)>& Draw, bool Turned = false);
 
+// What a status bar says once What (as "Lines plan") went to Printer: the file it was printed to, or
+// the printer it was sent to.
+std::string PrintedMessage(const QPrinter& Printer, const std::string& What);
+
 }  // namespace sarnova

@@ -176,6 +176,54 @@ TEST_F(HydrostaticWindows, ThePrintedTableSaysWhatWhoseAndInWhichUnits) {
     EXPECT_EQ(HydrostaticsPrintHeading("", "", {"CB"}), (std::vector<std::string>{"Hydrostatics", "Hull: (unnamed)"}));
 }
 
+// A printer of the given page size, whose text is 12 pixels a character; it prints nothing.
+class TPageOnlyPrinter : public IVkGridPrinter {
+public:
+    int Width = 0, Height = 3000;
+    bool Printing() const override { return false; }
+    void SetTitle(const std::string&) override {}
+    void BeginDoc() override {}
+    void NewPage() override {}
+    void EndDoc() override {}
+    int PageWidth() const override { return Width; }
+    int PageHeight() const override { return Height; }
+    int TextWidth(const TFont&, const std::string& Text) override { return static_cast<int>(Text.size()) * 12; }
+    void FillRect(const TRect&, TColor) override {}
+    void DrawText(const TRect&, const std::string&, const TFont&, int) override {}
+    void Line(int, int, int, int, int) override {}
+    void FrameRect(const TRect&, int) override {}
+};
+
+// Printed, the table is fitted to the page's width, on a narrow page as on a wide one: every page
+// holds every column, so a note stands beside its draught.
+TEST_F(HydrostaticWindows, ThePrintedTableFitsThePageWidthWithEachNoteBesideItsDraught) {
+    TGeometryInterface Surface;
+    Surface.LoadFromFile(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "naval" / "data" / "wigley-bspline-3x4.geo");
+    Surface.FindByName("Hull")->SetSelected(true);
+    THydrostaticsForm Form;
+    Form.SetDocument(&Surface);
+    Form.Prepare();
+    Form.Edit1->setText("0.01 2 9");
+    Form.Button1->click();
+    TVkGrid& G = *Form.VkGrid1;
+    ASSERT_EQ(Row(G, 0).back(), "NOTE");
+    TPageOnlyPrinter Printer;
+    G.SetPrinter(&Printer);
+    for (const int Width : {900, 2400, 6000}) {
+        Printer.Width = Width;
+        TVkGridPagePrintManager& Pages = G.PrintOptions();
+        Pages.BeginPagination();
+        ASSERT_GE(Pages.GetPageCount(), 1);
+        for (int Page = 0; Page < Pages.GetPageCount(); ++Page) {
+            const TVkGridRect Range = Pages.GetPageCellRange(Page);
+            EXPECT_EQ(Range.Left, 0) << Width << " page " << Page;
+            EXPECT_EQ(Range.Right, G.GetColCount() - 1) << Width << " page " << Page;
+        }
+        Pages.EndPagination();
+    }
+    G.SetPrinter(nullptr);
+}
+
 // Where the locale writes a decimal comma, a draught is never split without a word: with ";" between
 // the draughts the comma is the decimal sign; without, a comma between digits separates draughts and
 // the user is told so.
@@ -196,6 +244,16 @@ TEST(DraughtListReading, ACommaIsNeverSilentlyTwoThings) {
         const TDraughtListReading R = ReadDraughtList(C.Typed, C.Decimal);
         EXPECT_EQ(R.Text, C.Read) << C.Typed;
         EXPECT_EQ(!R.Notice.empty(), C.Told) << C.Typed;
+    }
+    // A thousands separator is refused as typed.
+    for (const char* Typed : {"1.234,5; 6", "2; (0; 1.000,5; 0,5)"}) {
+        try {
+            (void)ReadDraughtList(Typed, ',');
+            ADD_FAILURE() << Typed;
+        } catch (const EConvertError& E) {
+            EXPECT_EQ(std::string(E.what()).find("Unable to convert string to number (1."), 0u) << E.what();
+            EXPECT_NE(std::string(E.what()).find(",5): with a decimal comma"), std::string::npos) << E.what();
+        }
     }
     EXPECT_EQ(ReadDraughtList("6,25", ',').Notice,
               "\"6,25\" was read as two draughts, 6 and 25: a comma separates the draughts. For a decimal comma, "
