@@ -158,9 +158,15 @@ void TVkStatusPanel::DoDblClick() {
     if (OnDblClick) OnDblClick(&Collection.GetBar(), GetIndex(), this);
 }
 
+bool TVkStatusPanel::TextCut() {
+    if (Alignment != taLeftJustify || Text.empty()) return false;
+    return QFontMetrics(GetFont()).horizontalAdvance(PanelText(Text)) > PanelRect().width() - 4;
+}
+
 void TVkStatusPanel::Draw(const QRect& R, QPainter& Canvas) {
     if (ProgressBar && ProgressBar->geometry() != R) ProgressBar->setGeometry(R);
-    const QString Shown = PanelText(Text);
+    QString Shown = PanelText(Text);
+    if (TextCut()) Shown = QFontMetrics(GetFont()).elidedText(Shown, Qt::ElideRight, R.width() - 2);
     if (!ParentColor) Canvas.fillRect(R, ColorToQColor(Color));
     Canvas.save();
     Canvas.setFont(GetFont());
@@ -281,6 +287,7 @@ QMenu* TVkStatusBar::CurrentPopupMenu() const {
 
 std::string TVkStatusBar::CurrentHint() const {
     if (HotPanel && !HotPanel->Hint.empty()) return HotPanel->Hint;
+    if (HotPanel && HotPanel->TextCut()) return HotPanel->GetText();
     return Hint;
 }
 

@@ -87,6 +87,9 @@ public:
     void Redraw();
     // Widens the panel to its text's width + 8 pixels; never narrows it.
     void FitText();
+    // Whether a left-aligned text is wider than the panel shows: it is then drawn ending in "…", and
+    // the bar's hint over the panel (when the panel has none of its own) is the whole text.
+    bool TextCut();
     void DoClick();
     void DoDblClick();
 
@@ -155,7 +158,8 @@ public:
     void SetPopupMenu(QMenu* Value) { PopupMenu = Value; }
     // The menu a right click shows: the hot panel's, else the bar's.
     QMenu* CurrentPopupMenu() const;
-    // The hint shown now: the hot panel's when it has one, else the bar's.
+    // The hint shown now: the hot panel's when it has one, the whole text of a hot panel whose text is
+    // cut, else the bar's.
     std::string CurrentHint() const;
 
     TNotifyEvent OnClick;

@@ -135,6 +135,37 @@ TEST_F(TBarFixture, HoveringFollowsThePanelsHints) {
     EXPECT_EQ(Bar.CurrentHint(), "bar");
 }
 
+// A text wider than its panel ends in "…" where the panel ends, and hovering shows it whole (a
+// hint of the panel's own still comes first); a text that fits is drawn as it is and hints nothing.
+TEST_F(TBarFixture, ATextCutByItsPanelEndsInAnEllipsisAndShowsWholeOnHover) {
+    Bar.Hint = "bar";
+    const std::string Long = "Left Click Rotate about Camera Lookat, Ctrl+Left Click to Rotate Camera, Middle Click to Pan";
+    const auto Shot = [&](TVkStatusPanel* Panel) {
+        Settle();
+        return Bar.grab(Panel->PanelRect()).toImage();
+    };
+    P1->SetText(Long);
+    EXPECT_TRUE(P1->TextCut());
+    SendMouse(&Bar, QEvent::MouseMove, Inside(P1));
+    EXPECT_EQ(Bar.CurrentHint(), Long);
+    P1->Hint = "own";
+    EXPECT_EQ(Bar.CurrentHint(), "own");
+    P1->SetText("GRID");
+    EXPECT_FALSE(P1->TextCut());
+    P1->Hint.clear();
+    EXPECT_EQ(Bar.CurrentHint(), "bar");
+    // The ellipsis is drawn: the cut text's picture differs from the start of the same text drawn
+    // whole in a wide panel.
+    P1->SetText(Long);
+    const QImage Cut = Shot(P1);
+    P1->SetWidth(2000);
+    Bar.resize(2400, 24);
+    Settle();
+    EXPECT_FALSE(P1->TextCut());
+    const QImage Whole = Shot(P1).copy(QRect(QPoint(0, 0), Cut.size()));
+    EXPECT_NE(Cut, Whole);
+}
+
 TEST_F(TBarFixture, ProgressBarBelongsToOnePanelOfItsOwnBar) {
     auto* Progress = new QProgressBar(&Bar);
     P0->SetProgressBar(Progress);
