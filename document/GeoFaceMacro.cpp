@@ -287,12 +287,15 @@ namespace {
 
 // The file an INCLUDE or IMPORT line names, in the letter case it was written: a relative name is
 // looked for beside the macro first, then in the working folder, so that a macro finds its own files
-// wherever it is run from; "File not found <path>" when neither holds it.
+// wherever it is run from; "File not found <path>" when neither holds it. A name written in double
+// quotes, as names with blanks often are, is the name between them.
 std::filesystem::path MacroPath(TMacroFile& Macro) {
     const std::string Path = AfterCommandWord(Macro.GetCurrentLine());
+    const std::string Trimmed = Trim(Path);
+    const bool Quoted = Trimmed.size() >= 2 && Trimmed.front() == '"' && Trimmed.back() == '"';
     std::error_code Ignored;
     if (!Path.empty()) {
-        const std::filesystem::path Written(Path);
+        const std::filesystem::path Written(Quoted ? Trimmed.substr(1, Trimmed.size() - 2) : Path);
         const std::filesystem::path Folder = std::filesystem::path(Macro.GetFileName()).parent_path();
         if (Written.is_relative() && !Folder.empty() && std::filesystem::is_regular_file(Folder / Written, Ignored))
             return Folder / Written;

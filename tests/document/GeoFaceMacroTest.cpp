@@ -351,6 +351,10 @@ TEST_F(GeoFaceMacroTest, RelativeNamesAreLookedForBesideTheMacroFirst) {
     // The working folder, for a name the macro's folder does not hold.
     EXPECT_EQ(Run("IMPORT only-here.geo\n", "make/parts/w.cmd"), "");
     EXPECT_EQ(Doc.Count(), 3);
+    // A name in double quotes, with a blank in it, beside the macro or in the working folder.
+    fs::copy_file(Dir / "only-here.geo", Dir / "make" / "parts" / "with blank.geo");
+    EXPECT_EQ(Run("IMPORT \"with blank.geo\"\nIMPORT  \"only-here.geo\" \n", "make/parts/w.cmd"), "");
+    EXPECT_EQ(Doc.Count(), 5);
     EXPECT_EQ(Run("IMPORT nowhere.geo\n", "make/parts/w.cmd"),
               "Error: " + (Dir / "make/parts/w.cmd").string() + "(1): File not found nowhere.geo");
 }
