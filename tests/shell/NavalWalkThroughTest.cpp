@@ -628,8 +628,11 @@ protected:
     // File > Open..., the dialog answered with the file; the dialog's folder when it came up is kept.
     TViewform* OpenByMenu(TViewform& From, const std::filesystem::path& File) {
         DialogAnswered = false;
+        // The dialog fits its columns once the folder's sizes and dates are in, which a busy machine
+        // takes a while for: cut columns are waited out for a while before they count.
+        auto Patience = std::make_shared<int>(200);
         PollUntil(
-            [this, File] {
+            [this, File, Patience] {
                 auto* Dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
                 if (!Dialog) return false;
                 // The folder's files listed: no size, type or date cut, the dialog on the screen.
@@ -648,6 +651,7 @@ protected:
                                                       Model.index(Row, Column, Files->rootIndex()).data().toString()));
                     if (Files->header()->sectionSize(Column) < Widest + 6) Cut.push_back(Column);
                 }
+                if (!Cut.empty() && --*Patience > 0) return false;
                 const bool OnScreen = QGuiApplication::primaryScreen()->availableGeometry().contains(Dialog->frameGeometry());
                 const std::string Folder = Dialog->directory().absolutePath().toStdString();
                 // Typed into the name box, as a user does: the dialog leaves that box alone once it has
