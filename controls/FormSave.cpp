@@ -83,7 +83,7 @@ void MoveIntoDesktop(QWidget& Form) {
     if (Moved != Form.geometry()) Form.setGeometry(Moved);
 }
 
-QRect RestoredOnScreen(const QRect& Bounds) {
+QRect RestoredOnScreen(const QRect& Bounds, bool OnlyLarger) {
     // The screen the window overlaps most, the primary one where it overlaps none.
     const QScreen* Best = QGuiApplication::primaryScreen();
     long long Most = 0;
@@ -98,6 +98,10 @@ QRect RestoredOnScreen(const QRect& Bounds) {
     if (!Best) return Bounds;
     // The window manager's frame is not known before the window shows: a usual title bar and border.
     const TFrameMargins Frame{4, 28, 4, 4};
+    const QRect Area = Best->availableGeometry();
+    if (OnlyLarger && Bounds.width() + Frame.Left + Frame.Right <= Area.width() &&
+        Bounds.height() + Frame.Top + Frame.Bottom <= Area.height())
+        return Bounds;
     return ToQRect(FitOntoArea(ToTRect(Bounds), ToTRect(Best->availableGeometry()), Frame));
 }
 
@@ -160,7 +164,9 @@ void TFormSave::RestorePlacement() {
         const int Top = StoredCoordinate(Store->ReadInteger(Section, "FormTop", Current.y()));
         const int Width = StoredExtent(Store->ReadInteger(Section, "FormWidth", Current.width()));
         const int Height = StoredExtent(Store->ReadInteger(Section, "FormHeight", Current.height()));
-        FOwner->setGeometry(FOwner->isWindow() ? RestoredOnScreen(QRect(Left, Top, Width, Height))
+        // A window larger than the screen (left on a larger one) is brought whole onto it; one partly
+        // off it where it fits is left where it was, and one wholly off it is moved back below.
+        FOwner->setGeometry(FOwner->isWindow() ? RestoredOnScreen(QRect(Left, Top, Width, Height), true)
                                                : QRect(Left, Top, Width, Height));
     }
     // Kept on the desktop before it is maximised or shown, so it never appears off the screen first.

@@ -38,7 +38,8 @@ void MoveIntoDesktop(QWidget& Form);
 // The bounds (frame not included) a window restored at Bounds takes: unchanged while they lie on the
 // free area of the screen they overlap most (the primary screen where none), else brought whole onto
 // it, made smaller where it is: a desktop left on a larger screen comes back whole on a smaller one.
-QRect RestoredOnScreen(const QRect& Bounds);
+// With OnlyLarger, bounds that would fit the area are left as they are, wherever they lie.
+QRect RestoredOnScreen(const QRect& Bounds, bool OnlyLarger = false);
 // A window whose frame (a title bar and borders, not yet known before the window manager has framed
 // it) would run off its screen's free area is made smaller and moved onto it.
 void FitOnScreen(QWidget& Form);

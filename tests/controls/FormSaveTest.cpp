@@ -119,6 +119,9 @@ TEST(FormSave, AWindowStoredOffTheScreenComesBackOntoIt) {
          QRect(S.left() + 20, S.bottom() + 1 - 100, 200, 100)},
         // Partly on the screen: left where it was.
         {"HalfOn", QRect(S.right() - 50, S.top() + 10, 200, 100), QRect(S.right() - 50, S.top() + 10, 200, 100)},
+        // Larger than the screen (left on a larger one): whole on it, with room for a usual frame.
+        {"Larger", QRect(S.left() + 200, S.top() + 100, S.width() + 300, S.height() + 100),
+         QRect(S.left() + 4, S.top() + 28, S.width() - 8, S.height() - 32)},
     };
     for (const auto& C : Cases) {
         StorePlacement(C.Name, 2, C.Stored, wsNormal, fsNormal, true);
