@@ -153,6 +153,8 @@ TEST_F(DocumentFilesRoundTrip, OpenEditUndoRedoSaveAndOpenAgain) {
 
 TEST_F(DocumentFilesRoundTrip, DamagedNetworkBlocks) {
     for (const auto& Entry : fs::directory_iterator(Files / "network-damaged")) {
+        // The folder's note on where its files come from is no document.
+        if (Entry.path().filename() == "PROVENANCE") continue;
         SCOPED_TRACE(Entry.path().filename().string());
         RoundTrip(Entry.path(), Load, {"DELETE ALL"});
     }
