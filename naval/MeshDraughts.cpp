@@ -379,9 +379,13 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
         const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
         for (int I = 0; I < Count; ++I) {
             const TSectionPiece& A = Pieces[I];
+            if (IsSteep(A)) {
+                Layer.Steep.push_back({A, Rank});
+                continue;
+            }
             const TStepSums Start{A.V, A.S, A.K, A.QV, A.QS};
             // The first piece's end and the second's start at the same x are one step.
-            if (I == 1 && Steps[M - 1].X == A.From) {
+            if (I == 1 && M > First && Steps[M - 1].X == A.From) {
                 TStepSums& B = Steps[M - 1].Sums;
                 B = {B.V + Start.V, B.S + Start.S, B.K + Start.K, B.QV + Start.QV, B.QS + Start.QS};
             } else {
@@ -391,7 +395,7 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
             Steps[M++] = {A.To, Rank, {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS}};
         }
         Used[Rank - From] = static_cast<std::uint8_t>(M - First);
-        if (Count > 0) {
+        if (M > First) {
             Least = std::min(Least, Steps[First].X);
             Most = std::max(Most, Steps[M - 1].X);
         }
@@ -402,6 +406,8 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
     } else {
         for (std::size_t R = 0; R < N; ++R) StepsOf(static_cast<std::size_t>(ByTop[From + R]), static_cast<std::uint32_t>(From + R));
     }
+    std::stable_sort(Layer.Steep.begin(), Layer.Steep.end(),
+                     [](const TStepLayer::TSteep& P, const TStepLayer::TSteep& Q) { return P.Piece.From < Q.Piece.From; });
     // The steps moved into their buckets.
     Layer.Steps.resize(M);
     TStep* const Sorted = Layer.Steps.data();
@@ -517,16 +523,18 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     TSectionPiece Pieces[2];
     std::vector<TSectionStep>& Steps = Room.Steps;
     Steps.clear();
+    std::vector<TSectionPiece>& Steep = Room.Steep;
+    Steep.clear();
     auto Clip = [&](int I, const std::array<TMVector, 3>& P) {
         if (Highs[static_cast<std::size_t>(I)] < Draught - Margin) return;
         const int Corners = ClipBelow(P, Draught, OnWaterplane, Part);
         if (Corners == 0) return;
         Sum.Add(Part[0], Part[1], Part[2]);
-        AddSectionSteps(Pieces, SectionPiecesOf(Part[0], Part[1], Part[2], NarrowX, Pieces), Draught, Steps);
+        AddSectionSteps(Pieces, SectionPiecesOf(Part[0], Part[1], Part[2], NarrowX, Pieces), Draught, Steps, &Steep);
         ++Wet;
         if (Corners == 4) {
             Sum.Add(Part[0], Part[2], Part[3]);
-            AddSectionSteps(Pieces, SectionPiecesOf(Part[0], Part[2], Part[3], NarrowX, Pieces), Draught, Steps);
+            AddSectionSteps(Pieces, SectionPiecesOf(Part[0], Part[2], Part[3], NarrowX, Pieces), Draught, Steps, &Steep);
             ++Wet;
         }
     };
@@ -563,7 +571,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // every area round.
     const double Sign = Sums.V < 0 ? -1 : 1;
     std::stable_sort(Steps.begin(), Steps.end(), [](const TSectionStep& P, const TSectionStep& Q) { return P.X < Q.X; });
-    TSectionWalk Walk;
+    TSectionWalk Walk(NarrowX);
     const auto BelowRank = static_cast<std::uint32_t>(Below);
     // The steps of the facets wholly below, in layers by top made as the draughts come to need
     // them: the first draught's facets alone (a window's first figures), then at least an eighth of
@@ -575,6 +583,13 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         if (Layers.size() + 1 >= MostStepLayers) Upto = All;
         AddStepLayer(std::min(Upto, All));
     }
+    // The steep pieces of the facets wholly below and of the waterplane's, by where they begin.
+    for (const TStepLayer& Layer : Layers)
+        for (const TStepLayer::TSteep& P : Layer.Steep)
+            if (P.Rank < BelowRank) Steep.push_back(P.Piece);
+    if (!Steep.empty())
+        std::stable_sort(Steep.begin(), Steep.end(), [](const TSectionPiece& P, const TSectionPiece& Q) { return P.From < Q.From; });
+    std::size_t NextSteep = 0;
     // Each layer's next group with a facet wholly below.
     std::vector<std::size_t>& At = Room.LayerAt;
     At.assign(Layers.size(), 0);
@@ -597,6 +612,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         for (std::size_t L = 0; L < Reaching; ++L)
             if (Next(L)) Nearer(Layers[L].GroupX[At[L]]);
         if (Part2 < Steps.size()) Nearer(Steps[Part2].X);
+        if (NextSteep < Steep.size()) Nearer(Steep[NextSteep].From);
         if (!Any) break;
         Walk.MoveTo(X);
         // The group at X of the highest layer with a facet wholly below there holds the sums of the
@@ -613,9 +629,14 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             Walk.Step(Sign * (S.V + Draught * S.QV), Sign * (S.S + Draught * S.QS), Sign * S.K);
         }
         for (; Part2 < Steps.size() && Steps[Part2].X == X; ++Part2) Walk.Step(Sign * Steps[Part2].V, Sign * Steps[Part2].S, Sign * Steps[Part2].K);
+        for (double V, S, K; NextSteep < Steep.size() && Steep[NextSteep].From == X; ++NextSteep) {
+            Steep[NextSteep].At(0, Draught, V, S, K);
+            Walk.Open(Steep[NextSteep].To, Sign * V, Sign * S, Sign * K);
+        }
         // A step at an x that is no number ends the walk.
         if (!(X == X)) break;
     }
+    Walk.Finish();
     // A stretch measured from the facets across it: those wholly below whole, those of the waterplane
     // clipped, each adding the piece that spans the stretch.
     const double Upper = Draught + Margin;

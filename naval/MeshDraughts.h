@@ -152,6 +152,12 @@ private:
             TStepSums Sums;
         };
         TFacetReaches::TUncleared<TStep> Steps;
+        // The steep pieces, which the walk adds up apart (TSectionWalk), by where they begin.
+        struct TSteep {
+            TSectionPiece Piece;
+            std::uint32_t Rank;
+        };
+        std::vector<TSteep> Steep;
     };
     mutable std::vector<TStepLayer> Layers;
     // A layer of the steps of the facets by top from the end of the last layer up to Upto.
@@ -195,11 +201,12 @@ private:
     TEnds Fores;
     TAxisBuckets ByAft;
     // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
-    // the waterplane may cut and their corners, and the steps of their parts below it.
+    // the waterplane may cut and their corners, and the steps of their parts below it, and the steep pieces.
     struct TRoom {
         std::vector<int> Band;
         std::vector<std::array<TMVector, 3>> BandCorners;
         std::vector<TSectionStep> Steps;
+        std::vector<TSectionPiece> Steep;
         std::vector<std::size_t> LayerAt;
     };
     mutable TRoom Room;

@@ -1,6 +1,7 @@
 // The sums that the hydrostatics of a facet mesh are made of, shared by the one-off calculation of
 // an immersed mesh and the table of a hull at many draughts.
 #pragma once
+#include <cmath>
 #include <vector>
 
 #include "foundation/GeomBox.h"
@@ -86,15 +87,28 @@ struct TSectionStep {
     double X, V, S, K;
 };
 
-// The steps of the pieces of a triangle below the waterplane Top, appended.
-void AddSectionSteps(const TSectionPiece (&Pieces)[2], int Count, double Top, std::vector<TSectionStep>& Steps);
+// A piece is steep where the area it adds bends by more than this over a unit of x (its edges run
+// nearly across the ship: K is the product of two slopes): steep pieces are short, and a walk that
+// carried their large terms from step to step would be left with their rounding long after they end,
+// so it adds them up afresh on each stretch they span instead.
+constexpr double SteepPiece = 1e4;
+inline bool IsSteep(const TSectionPiece& P) { return !(std::fabs(P.K) <= SteepPiece); }
+
+// The steps of the pieces of a triangle below the waterplane Top that are not steep, appended; the
+// steep ones, to Steep when given (else they count as steps too).
+void AddSectionSteps(const TSectionPiece (&Pieces)[2], int Count, double Top, std::vector<TSectionStep>& Steps,
+                     std::vector<TSectionPiece>* Steep = nullptr);
 
 // Follows the section's area along x step by step, and keeps the stretches between steps where it
 // comes nearest its largest: the area so followed gathers rounding from step to step, so the best
-// few are measured again from their own triangles.
+// few are measured again from their own triangles. Steep pieces are kept apart while they last and
+// added to each stretch they span. A stretch no longer than Narrow is passed over: there the area
+// changes at once (the pieces so short are left out), and the stretches on either side hold its
+// values.
 class TSectionWalk {
 public:
     static constexpr int Kept = 4;
+    explicit TSectionWalk(double ANarrow = 0) : Narrow(ANarrow) {}
     // The stretch the area is followed over next ends at X (not below the last X): its largest is
     // noted, and the area carried to X.
     void MoveTo(double X);
@@ -104,6 +118,10 @@ public:
         FS += S;
         FK += K;
     }
+    // Follows the steep pieces still open to their ends.
+    void Finish();
+    // A steep piece begins at the place reached and ends at To: V, S and K at its start.
+    void Open(double To, double V, double S, double K) { FOpen.push_back({FX, To, V, S, K}); }
     // The stretches kept, the best first: Count of them.
     struct TStretch {
         double Area, From, To;
@@ -112,10 +130,17 @@ public:
     const TStretch& Stretch(int I) const { return FBest[I]; }
 
 private:
+    // One stretch from the place reached to X, which no steep piece ends inside.
+    void Advance(double X);
+    double Narrow;
     double FX = 0, FV = 0, FS = 0, FK = 0;
     bool FStarted = false;
     int FCount = 0;
     TStretch FBest[Kept];
+    struct TOpen {
+        double From, To, V, S, K;
+    };
+    std::vector<TOpen> FOpen;
 };
 
 // The area over one stretch From .. To between steps, added up from the triangles across it (each

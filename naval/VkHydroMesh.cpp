@@ -159,13 +159,20 @@ int SectionPiecesOf(const TMVector& P0, const TMVector& P1, const TMVector& P2, 
     return Count;
 }
 
-void AddSectionSteps(const TSectionPiece (&Pieces)[2], int Count, double Top, std::vector<TSectionStep>& Steps) {
+void AddSectionSteps(const TSectionPiece (&Pieces)[2], int Count, double Top, std::vector<TSectionStep>& Steps,
+                     std::vector<TSectionPiece>* Steep) {
     double V, S, K;
+    bool Joined = false;
     for (int I = 0; I < Count; ++I) {
         const TSectionPiece& P = Pieces[I];
+        if (Steep && IsSteep(P)) {
+            Steep->push_back(P);
+            Joined = false;
+            continue;
+        }
         P.At(0, Top, V, S, K);
         // The first piece's end and the second's start at the same x are one step.
-        if (I == 1 && Steps.back().X == P.From) {
+        if (Joined && Steps.back().X == P.From) {
             Steps.back().V += V;
             Steps.back().S += S;
             Steps.back().K += K;
@@ -174,6 +181,7 @@ void AddSectionSteps(const TSectionPiece (&Pieces)[2], int Count, double Top, st
         }
         P.At(P.To - P.From, Top, V, S, K);
         Steps.push_back({P.To, -V, -S, -K});
+        Joined = true;
     }
 }
 
@@ -192,20 +200,51 @@ void TSectionWalk::MoveTo(double X) {
         FX = X;
         return;
     }
+    // Stretches end where steep pieces end, too.
+    for (;;) {
+        double End = X;
+        for (const TOpen& O : FOpen)
+            if (O.To > FX && O.To < End) End = O.To;
+        Advance(End);
+        if (End == X) break;
+    }
+}
+
+void TSectionWalk::Finish() {
+    while (!FOpen.empty()) {
+        double End = FOpen.front().To;
+        for (const TOpen& O : FOpen) End = std::min(End, O.To);
+        if (!(End > FX)) break;
+        Advance(End);
+    }
+}
+
+void TSectionWalk::Advance(double X) {
     const double W = X - FX;
     if (!(W > 0)) return;
-    const double Area = QuadraticLargest(FV, FS, FK, W);
-    // Kept among the best, an earlier stretch before a later one of the same area.
-    int At = FCount;
-    while (At > 0 && Area > FBest[At - 1].Area) --At;
-    if (At < Kept) {
-        for (int I = std::min(FCount, Kept - 1); I > At; --I) FBest[I] = FBest[I - 1];
-        FBest[At] = {Area, FX, X};
-        FCount = std::min(FCount + 1, Kept);
+    if (W > Narrow) {
+        // The steep pieces that span the stretch, measured from its start.
+        double V = FV, S = FS, K = FK;
+        for (const TOpen& O : FOpen) {
+            const double U = FX - O.From;
+            V += O.V + O.S * U + O.K * U * U;
+            S += O.S + 2 * O.K * U;
+            K += O.K;
+        }
+        const double Area = QuadraticLargest(V, S, K, W);
+        // Kept among the best, an earlier stretch before a later one of the same area.
+        int At = FCount;
+        while (At > 0 && Area > FBest[At - 1].Area) --At;
+        if (At < Kept) {
+            for (int I = std::min(FCount, Kept - 1); I > At; --I) FBest[I] = FBest[I - 1];
+            FBest[At] = {Area, FX, X};
+            FCount = std::min(FCount + 1, Kept);
+        }
     }
     FV += FS * W + FK * W * W;
     FS += 2 * FK * W;
     FX = X;
+    std::erase_if(FOpen, [X](const TOpen& O) { return !(O.To > X); });
 }
 
 void TStretchArea::Add(const TMVector& P0, const TMVector& P1, const TMVector& P2) {
@@ -224,6 +263,7 @@ double TStretchArea::Largest(double Sign) const { return QuadraticLargest(Sign *
 
 double LargestSectionOfTriangles(const TPolygonList& Mesh, double Top, double Sign, double Narrow) {
     std::vector<TSectionStep> Steps;
+    std::vector<TSectionPiece> Steep;
     TSectionPiece Pieces[2];
     auto ForEachTriangle = [&Mesh](auto&& Take) {
         for (int I = 0; I < Mesh.Count(); ++I) {
@@ -234,15 +274,21 @@ double LargestSectionOfTriangles(const TPolygonList& Mesh, double Top, double Si
         }
     };
     ForEachTriangle([&](const TMVector& P0, const TMVector& P1, const TMVector& P2) {
-        AddSectionSteps(Pieces, SectionPiecesOf(P0, P1, P2, Narrow, Pieces), Top, Steps);
+        AddSectionSteps(Pieces, SectionPiecesOf(P0, P1, P2, Narrow, Pieces), Top, Steps, &Steep);
     });
     std::stable_sort(Steps.begin(), Steps.end(), [](const TSectionStep& P, const TSectionStep& Q) { return P.X < Q.X; });
-    TSectionWalk Walk;
-    for (std::size_t I = 0; I < Steps.size();) {
-        const double X = Steps[I].X;
+    std::stable_sort(Steep.begin(), Steep.end(), [](const TSectionPiece& P, const TSectionPiece& Q) { return P.From < Q.From; });
+    TSectionWalk Walk(Narrow);
+    for (std::size_t I = 0, J = 0; I < Steps.size() || J < Steep.size();) {
+        const double X = J == Steep.size() || (I < Steps.size() && Steps[I].X < Steep[J].From) ? Steps[I].X : Steep[J].From;
         Walk.MoveTo(X);
         for (; I < Steps.size() && Steps[I].X == X; ++I) Walk.Step(Sign * Steps[I].V, Sign * Steps[I].S, Sign * Steps[I].K);
+        for (double V, S, K; J < Steep.size() && Steep[J].From == X; ++J) {
+            Steep[J].At(0, Top, V, S, K);
+            Walk.Open(Steep[J].To, Sign * V, Sign * S, Sign * K);
+        }
     }
+    Walk.Finish();
     // The best stretches measured again from the triangles across them.
     double Best = 0;
     for (int C = 0; C < Walk.Count(); ++C) {
