@@ -439,13 +439,13 @@ int TBSpline::SpanOf(double T) {
     return FSpanHint = FindKnotSpan(n, k - 1, FKnots, T);
 }
 
-void TBSpline::DerivativesUpTo(double T, int Levels, TMVector* Out) {
+void TBSpline::DerivativesUpTo(double T, int Levels, TMVector* Out, int Span) {
     UpdateKnots();
     std::fill(Out, Out + Levels + 1, TMVector{});
     const int n = Count();
     const int k = FOrder;
     if (k < 1 || n < k) return;
-    const int s = SpanOf(T);
+    const int s = Span >= 0 ? Span : SpanOf(T);
     if (s < 0) return;
     const int p = k - 1;
     const int w = p + 1;
@@ -478,9 +478,46 @@ void TBSpline::DerivativesUpTo(double T, int Levels, TMVector* Out) {
     }
 }
 
+bool TBSpline::ByPolynomial() { return FOrder >= 2 && FOrder <= 4 && SortedKnots() >= Count() + FOrder; }
+
+const TBSpline::TSpanPolynomial& TBSpline::SpanPolynomial(int s) {
+    const int k = FOrder;
+    if (!FSpanPolynomial) FSpanPolynomial = std::make_unique<TSpanPolynomial>();
+    TSpanPolynomial& C = *FSpanPolynomial;
+    // What the span's basis functions and sum read: 2 (k - 1) knots about it and k points.
+    std::array<double, 6> Knots{};
+    std::array<TMVector, 4> Points{};
+    for (int j = 0; j < 2 * (k - 1); ++j) Knots[static_cast<std::size_t>(j)] = U(s - k + 2 + j);
+    for (int j = 0; j < k; ++j) Points[static_cast<std::size_t>(j)] = PointVector(s - k + j);
+    if (C.Span == s && C.Order == k && C.Knots == Knots && C.Points == Points) return C;
+    // Derivatives at the span's start divided by 0!, 1!, 2! and 3!.
+    std::array<TMVector, 4> D;
+    DerivativesUpTo(U(s), 3, D.data(), s);
+    C.Coefficients = {D[0], D[1], VectorScale(D[2], 0.5), VectorScale(D[3], 1.0 / 6)};
+    C.Span = s;
+    C.Order = k;
+    C.Knots = Knots;
+    C.Points = Points;
+    return C;
+}
+
 TCurveDerivatives TBSpline::Derivatives(double T) {
-    TCurveDerivatives Result;
-    DerivativesUpTo(T, 3, Result.data());
+    TCurveDerivatives Result{};
+    UpdateKnots();
+    if (!ByPolynomial()) {
+        DerivativesUpTo(T, 3, Result.data());
+        return Result;
+    }
+    if (Count() < FOrder) return Result;
+    const int s = SpanOf(T);
+    if (s < 0) return Result;
+    const auto& [C0, C1, C2, C3] = SpanPolynomial(s).Coefficients;
+    const double d = T - U(s);
+    auto Horner = [d](double A, double B, double C, double D) { return ((D * d + C) * d + B) * d + A; };
+    Result[0] = {Horner(C0.X, C1.X, C2.X, C3.X), Horner(C0.Y, C1.Y, C2.Y, C3.Y), Horner(C0.Z, C1.Z, C2.Z, C3.Z)};
+    Result[1] = {(3 * C3.X * d + 2 * C2.X) * d + C1.X, (3 * C3.Y * d + 2 * C2.Y) * d + C1.Y, (3 * C3.Z * d + 2 * C2.Z) * d + C1.Z};
+    Result[2] = {6 * C3.X * d + 2 * C2.X, 6 * C3.Y * d + 2 * C2.Y, 6 * C3.Z * d + 2 * C2.Z};
+    Result[3] = VectorScale(C3, 6);
     return Result;
 }
 
@@ -498,16 +535,20 @@ TCurveFirstDerivatives TBSpline::FirstDerivatives(double T) {
     if (s < 0) return Result;
     std::array<double, StackDegree + 1> N, D;
     BasisAndFirstDerivative(FKnots, s, k, T, N.data(), D.data());
+    // Summed in locals, which no point read can alias, so that they stay in registers.
+    TMVector P0{}, P1{};
     for (int j = 0; j < k; ++j) {
         const TRPoint& P = *std::as_const(*this).Point(s - k + j);
         const double a = N[static_cast<std::size_t>(j)], b = D[static_cast<std::size_t>(j)];
-        Result[0].X += a * P.X;
-        Result[0].Y += a * P.Y;
-        Result[0].Z += a * P.Z;
-        Result[1].X += b * P.X;
-        Result[1].Y += b * P.Y;
-        Result[1].Z += b * P.Z;
+        P0.X += a * P.X;
+        P0.Y += a * P.Y;
+        P0.Z += a * P.Z;
+        P1.X += b * P.X;
+        P1.Y += b * P.Y;
+        P1.Z += b * P.Z;
     }
+    Result[0] = P0;
+    Result[1] = P1;
     return Result;
 }
 

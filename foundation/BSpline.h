@@ -91,7 +91,8 @@ public:
     std::unique_ptr<TRPoint> PointAtY(double Y) override;
     std::unique_ptr<TRPoint> PointAtZ(double Z) override;
     // Position and first to third derivative at T. Zero vectors when the curve has fewer points than
-    // its order or T lies outside the knot spans of the range.
+    // its order or T lies outside the knot spans of the range. The same bits for the same curve and
+    // T, whatever was asked before.
     TCurveDerivatives Derivatives(double T) override;
     // The first two of Derivatives (to rounding) at a little more than the cost of a point.
     TCurveFirstDerivatives FirstDerivatives(double T) override;
@@ -208,8 +209,8 @@ private:
     // FindKnotSpan over the knots as they stand, trying the span of the last call first.
     int SpanOf(double T);
     // Position and derivatives 1 .. Levels (at most 3) at T into Out[0 .. Levels]; zero vectors where
-    // Derivatives gives them.
-    void DerivativesUpTo(double T, int Levels, TMVector* Out);
+    // Derivatives gives them. Span, when not -1, is the span that holds T.
+    void DerivativesUpTo(double T, int Levels, TMVector* Out, int Span = -1);
 
     int FOrder;
     bool FForcedBezier = false;
@@ -226,6 +227,25 @@ private:
     int FBasisFirst = 1;
     int FBasisLast = 0;
     int FSpanHint = -1;
+    // The derivatives of a curve of order 4 or less on the span last asked, as the polynomial of
+    // d = T - u[Span] they add up to (Derivatives at the span's start, as Taylor's coefficients), with
+    // the knots and points it was made from: both are compared whole at every call, so that a curve
+    // changed since makes its polynomial anew. Curves are mostly evaluated along their parameter, a
+    // span at a time. Every answer comes from the polynomial of its span, however the calls come, so
+    // that the same curve gives the same bits whatever was asked before. Knots in order only.
+    struct TSpanPolynomial {
+        int Span = -1;
+        int Order = 0;
+        // u[Span - Order + 2] .. u[Span + Order - 1] and points Span - Order .. Span - 1 (0-based).
+        std::array<double, 6> Knots{};
+        std::array<TMVector, 4> Points{};
+        std::array<TMVector, 4> Coefficients{};
+    };
+    std::unique_ptr<TSpanPolynomial> FSpanPolynomial;
+    // Whether derivatives come from the span's polynomial: order 2 to 4, knots in order.
+    bool ByPolynomial();
+    // The polynomial of span s (SpanOf has found it), made anew unless what it was made from stands.
+    const TSpanPolynomial& SpanPolynomial(int s);
 };
 
 // Throws EGeometryError naming the limit when PointCount control points of order Order need more
