@@ -13,71 +13,12 @@
 #include "foundation/Polygon.h"
 #include "naval/HullHydrostatics.h"
 #include "naval/HullMeshes.h"
+#include "naval/LargestSectionOracle.h"
 #include "naval/HydroTable.h"
 #include "naval/VkHydro.h"
 
 namespace sarnova::test {
 namespace {
-
-using TTriangles = std::vector<std::array<TMVector, 3>>;
-
-// The area of the section x = X of the body the triangles (outward) close, below z = T: each
-// triangle clipped below T, its piece of the outline where the plane crosses it turned so that the
-// body lies on its left, and minus the integral of (z - T) dy along the pieces.
-double SectionArea(const TTriangles& Body, double X, double T) {
-    double Area = 0;
-    for (const auto& Tri : Body) {
-        const TMVector U = VectorFromTo(Tri[0], Tri[1]), V = VectorFromTo(Tri[0], Tri[2]);
-        const double Ny = U.Z * V.X - U.X * V.Z, Nz = U.X * V.Y - U.Y * V.X;
-        std::vector<TMVector> Below;
-        for (int K = 0; K < 3; ++K) {
-            const TMVector &A = Tri[static_cast<std::size_t>(K)], &B = Tri[static_cast<std::size_t>((K + 1) % 3)];
-            if (A.Z <= T) Below.push_back(A);
-            if ((A.Z < T) != (B.Z < T) && A.Z != T && B.Z != T) {
-                const double S = (T - A.Z) / (B.Z - A.Z);
-                Below.push_back({A.X + S * (B.X - A.X), A.Y + S * (B.Y - A.Y), T});
-            }
-        }
-        std::vector<TMVector> Cut;
-        for (std::size_t K = 0; K < Below.size(); ++K) {
-            const TMVector &A = Below[K], &B = Below[(K + 1) % Below.size()];
-            if ((A.X - X) * (B.X - X) < 0) {
-                const double S = (X - A.X) / (B.X - A.X);
-                Cut.push_back({X, A.Y + S * (B.Y - A.Y), A.Z + S * (B.Z - A.Z)});
-            }
-        }
-        if (Cut.size() != 2) continue;
-        TMVector P = Cut[0], Q = Cut[1];
-        if ((Q.Z - P.Z) * Ny - (Q.Y - P.Y) * Nz < 0) std::swap(P, Q);
-        Area -= ((P.Z + Q.Z) / 2 - T) * (Q.Y - P.Y);
-    }
-    return Area;
-}
-
-// The largest section below z = T: between the x of the corners and of the points where edges cross
-// z = T the area is a quadratic in x, fitted through three sections and its largest taken.
-double ExactLargestSection(const TTriangles& Body, double T) {
-    std::vector<double> Xs;
-    for (const auto& Tri : Body)
-        for (int K = 0; K < 3; ++K) {
-            const TMVector &A = Tri[static_cast<std::size_t>(K)], &B = Tri[static_cast<std::size_t>((K + 1) % 3)];
-            Xs.push_back(A.X);
-            if ((A.Z - T) * (B.Z - T) < 0) Xs.push_back(A.X + (T - A.Z) / (B.Z - A.Z) * (B.X - A.X));
-        }
-    std::sort(Xs.begin(), Xs.end());
-    double Best = 0;
-    for (std::size_t I = 0; I + 1 < Xs.size(); ++I) {
-        const double H = (Xs[I + 1] - Xs[I]) / 2;
-        if (H < 1e-9) continue;
-        const double M = Xs[I] + H, E = H * (1 - 1e-9);
-        const double A0 = SectionArea(Body, M - E, T), A1 = SectionArea(Body, M, T), A2 = SectionArea(Body, M + E, T);
-        // A1 + S u + K u^2 through the three.
-        const double S = (A2 - A0) / (2 * E), K = (A2 + A0 - 2 * A1) / (2 * E * E);
-        Best = std::max({Best, A0, A2});
-        if (K < 0 && std::fabs(S / (2 * K)) < E) Best = std::max(Best, A1 - S * S / (4 * K));
-    }
-    return Best;
-}
 
 std::vector<THydrostaticsData> FiguresOf(const TPolygonList& Hull, const std::vector<double>& Draughts) {
     const THullHydrostatics Object(THullObject(&Hull), "Hull");

@@ -8,8 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "document/GeoFace.h"
 #include "startup/RegisterClasses.h"
@@ -18,7 +21,10 @@
 #include "foundation/VkMaths.h"
 #include "platform/Menu.h"
 #include "naval/GPList.h"
+#include "naval/HullMeshes.h"
 #include "naval/HullSelection.h"
+#include "naval/LargestSectionOracle.h"
+#include "naval/MeshDraughts.h"
 #include "naval/HydroTable.h"
 #include "naval/VkHydro.h"
 
@@ -132,6 +138,129 @@ TEST(HullHydrostatics, WigleyHullAtItsDesignDraughtMatchesTheClosedForm) {
     MeshHydrostatics(*ClipPolygonsByPlane(*Hull.Facets, 0, WaterplaneAtDraught(T)), M);
     ExpectWithin(M.Volume, 4 * L * B * T / 9, 0.005, "mesh V", T);
     ExpectWithin(M.VCB, 5 * T / 8, 0.005, "mesh KB", T);
+}
+
+// The triangles of a facet list, a quadrilateral as its triangles 0 1 2 and 0 2 3.
+TTriangles TrianglesOf(const TPolygonList& M) {
+    TTriangles R;
+    for (int I = 0; I < M.Count(); ++I) {
+        const TFacetRef F(M, I);
+        auto C = [&F](int K) { return PolygonCornerOrOrigin(F, K).Vector(); };
+        R.push_back({C(0), C(1), C(2)});
+        if (F.CornerCount() == 4) R.push_back({C(0), C(2), C(3)});
+    }
+    return R;
+}
+
+// Every corner moved by 1e-12 of its place, by its own amount along each axis (drawn from Seed and the
+// corner, so that corners the triangles share stay shared), as another evaluation of the same surface
+// at the level of rounding moves it.
+TTriangles Jiggled(TTriangles Body, std::uint64_t Seed) {
+    auto Mix = [](std::uint64_t Z) {
+        Z = (Z ^ (Z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+        Z = (Z ^ (Z >> 27)) * 0x94d049bb133111ebULL;
+        return Z ^ (Z >> 31);
+    };
+    auto Bits = [](double D) {
+        std::uint64_t B;
+        std::memcpy(&B, &D, sizeof B);
+        return B;
+    };
+    for (auto& Tri : Body)
+        for (TMVector& P : Tri) {
+            std::uint64_t H = Mix(Seed + Mix(Bits(P.X) + Mix(Bits(P.Y) + Mix(Bits(P.Z)))));
+            for (double* C : {&P.X, &P.Y, &P.Z}) {
+                H = Mix(H);
+                *C *= 1 + 1e-12 * (static_cast<double>(H % 2000001) / 1e6 - 1);
+            }
+        }
+    return Body;
+}
+
+std::unique_ptr<TPolygonList> MeshOf(const TTriangles& Body) {
+    auto M = std::make_unique<TPolygonList>();
+    for (const auto& Tri : Body) M->Add(TriangleFromVectors(Tri[0], Tri[1], Tri[2]));
+    return M;
+}
+
+// A Wigley hull 60 long whose rows of corners up the side lean to and fro along the length by a few
+// millimetres: the edges up its side run nearly, not quite, across the ship, as those of a
+// curve-network surface do between its stations.
+TTriangles LeaningWigley() {
+    constexpr double L = 60, B = 8, T = 5;
+    constexpr int NX = 30, NZ = 12;
+    auto P = [&](int I, int J, double Side) {
+        const double Z = T * J / NZ, U = 2 * (I / double(NX)) - 1, W = (Z - T) / T;
+        const double Lean = I == 0 || I == NX ? 0 : 4e-3 * std::sin(1.7 * J + 0.9 * I);
+        return TMVector{L / 2 * U + Lean, Side * B / 2 * (1 - U * U) * (1 - W * W), Z};
+    };
+    TTriangles R;
+    for (double Side : {1.0, -1.0})
+        for (int I = 0; I < NX; ++I)
+            for (int J = 0; J < NZ; ++J) {
+                TMVector A = P(I, J, Side), B1 = P(I, J + 1, Side), C = P(I + 1, J + 1, Side), D = P(I + 1, J, Side);
+                if (Side < 0) std::swap(B1, D);
+                R.push_back({A, B1, C});
+                R.push_back({A, C, D});
+            }
+    return R;
+}
+
+// A hull's corners moved at the level of rounding move its largest section, CM and CP at that level
+// only, on both facet roads (the hull object's draught tables and the facets clipped at the
+// waterplane), and the
+// largest section stays the largest of the body's sections, against a plain measure of them. The
+// curve-network hull's facets run nearly across the ship between its stations: there a rounding-level
+// change once moved its CM from 0.521 to 0.927.
+TEST(HullHydrostatics, TheLargestSectionHoldsWhenTheCornersMoveAtRounding) {
+    struct TKind {
+        const char* Name;
+        TTriangles Body;
+        std::vector<double> Draughts;
+    };
+    GoldenHull Surface("xtsurface-hull", "XTSurface1", "expected.geo");
+    ASSERT_NE(Surface.Facets, nullptr);
+    // The surface is the starboard half: with its mirror image, the whole body.
+    TTriangles Whole = TrianglesOf(*Surface.Facets);
+    for (std::size_t I = 0, N = Whole.size(); I < N; ++I) {
+        auto [A, B1, C] = Whole[I];
+        for (TMVector* P : {&A, &B1, &C}) P->Y = -P->Y;
+        Whole.push_back({A, C, B1});
+    }
+    const TKind Kinds[] = {{"curve-network surface hull", Whole, {1, 3}},
+                           {"leaning Wigley hull", LeaningWigley(), {0.7, 3.1}},
+                           {"flared hull", FlaredHullTriangles(24, 21), {2.0137, 6.0137}}};
+    for (const TKind& Kind : Kinds) {
+        SCOPED_TRACE(Kind.Name);
+        std::vector<THydrostaticsData> First;
+        for (const std::uint64_t Seed : {0, 1, 2}) {
+            const TTriangles Body = Seed == 0 ? Kind.Body : Jiggled(Kind.Body, Seed);
+            const auto Mesh = MeshOf(Body);
+            // The draught tables of the hull object, on the facets as they stand.
+            const TMeshDraughts Table(*Mesh, true);
+            for (std::size_t D = 0; D < Kind.Draughts.size(); ++D) {
+                const double Draught = Kind.Draughts[D];
+                THydrostaticsData R;
+                ASSERT_TRUE(Table.AtDraught(Draught, R));
+                const double Want = SweptLargestSection(Body, Draught);
+                EXPECT_NEAR(R.MaxSectionArea, Want, 1e-9 * Want) << "seed " << Seed << " at " << Draught;
+                // The facets clipped take the top of what they keep for the waterplane.
+                const auto Clipped = ClipPolygonsByPlane(*Mesh, 0, WaterplaneAtDraught(Draught));
+                THydrostaticsData C;
+                ResetHydrostatics(C);
+                MeshHydrostatics(*Clipped, C);
+                const double WantClipped = SweptLargestSection(TrianglesOf(*Clipped), Clipped->Extents().Max.Z);
+                EXPECT_NEAR(C.MaxSectionArea, WantClipped, 1e-9 * WantClipped) << "clipped, seed " << Seed << " at " << Draught;
+                if (Seed == 0) {
+                    First.push_back(R);
+                    continue;
+                }
+                for (auto [Field, What] : {std::pair{&THydrostaticsData::MaxSectionArea, "largest section"},
+                                           std::pair{&THydrostaticsData::CM, "CM"}, std::pair{&THydrostaticsData::CP, "CP"}})
+                    EXPECT_NEAR(R.*Field, First[D].*Field, 1e-9 * First[D].*Field) << What << ", seed " << Seed << " at " << Draught;
+            }
+        }
+    }
 }
 
 // The curve-network hull's popup command adds its sections to the document, and these sections, chosen
