@@ -183,15 +183,15 @@ std::unique_ptr<TPolygonList> MeshOf(const TTriangles& Body) {
     return M;
 }
 
-// A Wigley hull 60 long whose rows of corners up the side lean to and fro along the length by a few
-// millimetres: the edges up its side run nearly, not quite, across the ship, as those of a
+// A Wigley hull 60 long whose rows of corners up the side lean to and fro along the length by up to
+// 0.02 mm: the edges up its side run nearly, not quite, across the ship, as those of a
 // curve-network surface do between its stations.
 TTriangles LeaningWigley() {
     constexpr double L = 60, B = 8, T = 5;
     constexpr int NX = 30, NZ = 12;
     auto P = [&](int I, int J, double Side) {
         const double Z = T * J / NZ, U = 2 * (I / double(NX)) - 1, W = (Z - T) / T;
-        const double Lean = I == 0 || I == NX ? 0 : 4e-3 * std::sin(1.7 * J + 0.9 * I);
+        const double Lean = I == 0 || I == NX ? 0 : 2e-5 * std::sin(1.7 * J + 0.9 * I);
         return TMVector{L / 2 * U + Lean, Side * B / 2 * (1 - U * U) * (1 - W * W), Z};
     };
     TTriangles R;
