@@ -1412,7 +1412,7 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
     const double Length = std::max(R.LWL, DefaultTolerance);
     double KeelDraught = 0;
     for (const TSectionProperties& P : FItems) KeelDraught = std::max(KeelDraught, P.Depth);
-    // The figures of the given sections that Keep says to keep.
+    // How far the figures of the given sections that Keep says to keep lie from these.
     auto Spread = [&](auto Keep) {
         TSectionsSummary Fewer(WaterPlane);
         Fewer.FCheckSpacing = false;
@@ -1428,19 +1428,10 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
         Fewer.Hydrostatics(C);
         return SpreadOf(R, C, Length, KeelDraught);
     };
-    // Every other section (the ends, the corners and their neighbours kept): over a smooth body the
-    // integration of the areas is exact to the fourth power of the spacing, so the figures from all
-    // the sections are nearer by up to fifteen times than that spread, and an eighth of it is taken
-    // as their error; the breadths and girths fall to the ends of the waterline as roots, which the
-    // integration takes less well, and a quarter of their spread is taken.
-    auto NearKink = [&Kink, N](std::size_t K) {
-        return Kink[K] || (K > 0 && Kink[K - 1]) || (K + 1 < N && Kink[K + 1]);
-    };
-    const TSpread Half = Spread([&](std::size_t K) { return K % 2 == 0 || K + 1 == N || NearKink(K); });
     // Where the body under the water runs out to nothing (leaves the water between two stations, or
     // ends in a point or a stem) its shape is not that of a polynomial, and the integration there is
     // no better than the sections next to the end: each of the three nearest the end is left out in
-    // turn, and twice the most it moves a figure is taken as the error.
+    // turn, and how far that moves a figure is weighed.
     TSpread Near;
     std::vector<double> Left;
     const std::size_t P = FItems.size();
@@ -1496,19 +1487,10 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
             LeaveOut(static_cast<std::ptrdiff_t>(E) + 1, 1);
         }
     }
-    for (std::size_t K = 1; K + 1 < N; ++K) {
-        if (Kink[K] || std::none_of(Left.begin(), Left.end(), [&](double X) { return X == FGiven[K].Station; }))
-            continue;
-        const TSpread D = Spread([K](std::size_t J) { return J != K; });
-        Near.Body = std::max(Near.Body, D.Body);
-        Near.Plane = std::max(Near.Plane, D.Plane);
-        Near.Wetted = std::max(Near.Wetted, D.Wetted);
-    }
     // Where the body leaves the water between a dry section and a wet one, what lies between them is
     // the shape the integration takes there: half of what the wet section would give over the whole
-    // gap is taken as the error, unless the values are seen to run straight to the end (a plane
-    // wedge) or the dry sections' clearances to run straight (a plane rake, which the integration
-    // follows to the water).
+    // gap, unless the values are seen to run straight to the end (a plane wedge) or the dry sections'
+    // clearances to run straight (a plane rake, which the integration follows to the water).
     TSpread Gap;
     for (std::size_t E = 0; E < P; ++E) {
         const TSectionProperties& End = FItems[E];
@@ -1542,21 +1524,48 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
             if (R.WettedArea > 0) Gap.Wetted = std::max(Gap.Wetted, W.Girth * Reach / R.WettedArea);
         }
     }
-    constexpr double Tolerance = 1e-3;
-    auto Unsure = [&](double TSpread::*Group) {
-        const bool Body = Group == &TSpread::Body, Plane = Group == &TSpread::Plane;
-        return std::max({Half.*Group / (Body ? 8 : 4), (Plane ? 4 : 2) * Near.*Group, Gap.*Group}) > Tolerance;
+    auto NearKink = [&Kink, N](std::size_t K) {
+        return Kink[K] || (K > 0 && Kink[K - 1]) || (K + 1 < N && Kink[K + 1]);
     };
+    auto IsLeft = [&](std::size_t K) {
+        return std::any_of(Left.begin(), Left.end(), [&](double X) { return X == FGiven[K].Station; });
+    };
+    // Each of the two interleaved halves of the sections (the ends, the corners and their neighbours
+    // kept in both), and the larger spread of the two, per group: one half alone can fall on the
+    // shape by luck.
+    auto Kept = [&](std::size_t K) { return K == 0 || K + 1 == N || NearKink(K); };
+    const TSpread Even = Spread([&](std::size_t K) { return K % 2 == 0 || Kept(K); });
+    const TSpread Odd = Spread([&](std::size_t K) { return K % 2 == 1 || Kept(K); });
+    const TSpread Whole{std::max(Even.Body, Odd.Body), std::max(Even.Plane, Odd.Plane), std::max(Even.Wetted, Odd.Wetted)};
+    for (std::size_t K = 1; K + 1 < N; ++K) {
+        if (Kink[K] || !IsLeft(K)) continue;
+        const TSpread D = Spread([K](std::size_t J) { return J != K; });
+        Near.Body = std::max(Near.Body, D.Body);
+        Near.Plane = std::max(Near.Plane, D.Plane);
+        Near.Wetted = std::max(Near.Wetted, D.Wetted);
+    }
+    // Twice as far apart the integration errs by 2^p times as much, p its order: fifteen times over a
+    // smooth body, two to three times where it runs out as a root. Measured on round bodies of every
+    // fullness drawn with 15 to 82 sections, the volume's error stays below a sixth of the spread of
+    // the worse half, 0.6 of what leaving out one of the sections nearest an end moves it, and a tenth
+    // of the gap; half as much again is allowed for hulls unlike them. The waterline's breadths and
+    // the girths fall to the ends of the waterline as roots and turn where the outline's corners
+    // reach the water, which the halves follow less well: a quarter of their spread is taken, with
+    // four and two times what one section near an end moves them, and the whole gap.
+    constexpr double Tolerance = 1e-3;
+    const bool Body = std::max({0.225 * Whole.Body, 0.9 * Near.Body, 0.15 * Gap.Body}) > Tolerance;
+    const bool Plane = std::max({Whole.Plane / 4, 4 * Near.Plane, Gap.Plane}) > Tolerance;
+    const bool Wetted = std::max({Whole.Wetted / 4, 2 * Near.Wetted, Gap.Wetted}) > Tolerance;
     // A group already named for a reason of its own is not named twice.
     auto Named = [&R](const char* Group) { return R.Note.find(Group) != std::string::npos; };
     std::vector<std::string> Notes;
-    if (Unsure(&TSpread::Body) && !Named("Volume"))
+    if (Body && !Named("Volume"))
         Notes.push_back("Volume and centre of buoyancy not to 0.1 %: the sections lie too far apart for the shape of "
                         "the body under the water");
-    if (R.WaterPlanArea > 0 && Unsure(&TSpread::Plane) && !Named("Waterplane area"))
+    if (R.WaterPlanArea > 0 && Plane && !Named("Waterplane area"))
         Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %: the sections lie too far "
                         "apart for the shape of the waterline");
-    if (Unsure(&TSpread::Wetted) && !Named("Wetted area"))
+    if (Wetted && !Named("Wetted area"))
         Notes.push_back("Wetted area not to 0.1 %: the sections lie too far apart for the shape of the body under the "
                         "water");
     std::string Out;

@@ -298,9 +298,9 @@ private:
     // to be unsure.
     std::string UnsureFigures(double WaterplaneArea, double Volume) const;
     // The figures the sections lie too far apart to give to a thousandth, judged by how much fewer of
-    // the given sections move them: every other one, each of the three nearest a place where the body
-    // runs out to nothing or where a flat bottom was taken to begin, and what lies between the last
-    // dry and the first wet section where the body leaves the water.
+    // the given sections move them: either half of them, each of the three nearest a place where the
+    // body runs out to nothing or where a flat bottom was taken to begin, and what lies between the
+    // last dry and the first wet section where the body leaves the water.
     std::string SparseFigures(const THydrostaticsData& R) const;
 
     std::vector<TSectionProperties> FItems;
