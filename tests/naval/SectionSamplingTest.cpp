@@ -169,5 +169,43 @@ TEST(SectionSampling, ABarelyImmersedRoundBottomIsNamed) {
     }
 }
 
+// Bodies whose sections give the volume and its centre to a tenth of the tolerance: the note must
+// not call them unsure (the torpedo above, a fuller one with a blunter entrance, and a flatter one).
+TEST(SectionSampling, AVolumeTheSectionsGiveIsNotNamed) {
+    TDrawing Torpedo;
+    TDrawing Full = Torpedo;
+    sweptoracle::Body& F = Full.Body;
+    F.P = 3.5, F.Qn = 0.85, F.Qt = 1.5, F.Ln = 12.6, F.A = F.B = F.Zc = 4.1, F.N = 44;
+    TDrawing Flat = Torpedo;
+    sweptoracle::Body& G = Flat.Body;
+    G.Qn = 0.87, G.Qt = 1.67, G.Ln = 21, G.A = 4, G.B = G.Zc = 3, G.N = 46;
+    const struct {
+        const char* Name;
+        TDrawing D;
+        int Stations;
+        std::vector<double> Fractions;
+    } Cases[] = {{"torpedo", Torpedo, 36, {0.3}},     {"torpedo", Torpedo, 41, {0.3}},
+                 {"full", Full, 36, {0.3, 0.95, 1.3}}, {"flat", Flat, 36, {0.3, 0.6}}};
+    for (const auto& C : Cases) {
+        TDrawing D = C.D;
+        D.Stations = C.Stations;
+        const auto List = Draw(D);
+        const double Depth = 2 * D.Body.B;
+        for (double Fraction : C.Fractions) {
+            SCOPED_TRACE(std::string(C.Name) + ", " + std::to_string(C.Stations) + " stations, draught at " +
+                         std::to_string(Fraction) + " of the depth");
+            const double T = Fraction * Depth;
+            THydrostaticsData R;
+            ResetHydrostatics(R);
+            List->HydrostaticSummary({{0, 0, 1}, T}, R);
+            const sweptoracle::Figures W = Oracle(D, T);
+            ASSERT_NEAR(R.Volume, W.Volume, 1e-4 * W.Volume);
+            ASSERT_NEAR(R.LCB, W.LCB, 1e-4 * D.Body.L);
+            ASSERT_NEAR(R.VCB, W.VCB, 1e-4 * Depth);
+            EXPECT_EQ(R.Note.find("Volume and centre of buoyancy"), std::string::npos) << R.Note;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
