@@ -638,11 +638,27 @@ void TPolygonList::FlipNormals() {
 }
 
 TMBox TPolygonList::Extents() const {
-    TMBox Box = EmptyBox;
+    // The sides in plain numbers that stay in registers, each moved as ExtendBoxXYZ moves it (a
+    // maximum taken by what is not below it, so that a number that is no number sticks), corner by
+    // corner in the facets' order.
+    double MinX = EmptyBox.Min.X, MinY = EmptyBox.Min.Y, MinZ = EmptyBox.Min.Z;
+    double MaxX = EmptyBox.Max.X, MaxY = EmptyBox.Max.Y, MaxZ = EmptyBox.Max.Z;
     for (int I = 0; I < Count(); ++I) {
         const TFacetRef F(*this, I);
-        for (int K = 0; K < F.CornerCount(); ++K) ExtendBoxByVector(CornerAt(F, K), Box);
+        for (int K = 0; K < F.CornerCount(); ++K) {
+            const TFacetCorner* P = F.Corner(K);
+            const double X = P ? P->X : 0, Y = P ? P->Y : 0, Z = P ? P->Z : 0;
+            MaxX = MaxX >= X ? MaxX : X;
+            MaxY = MaxY >= Y ? MaxY : Y;
+            MaxZ = MaxZ >= Z ? MaxZ : Z;
+            MinX = X < MinX ? X : MinX;
+            MinY = Y < MinY ? Y : MinY;
+            MinZ = Z < MinZ ? Z : MinZ;
+        }
     }
+    TMBox Box;
+    Box.Min = {MinX, MinY, MinZ};
+    Box.Max = {MaxX, MaxY, MaxZ};
     return Box;
 }
 
