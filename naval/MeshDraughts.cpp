@@ -574,12 +574,15 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     TSectionWalk Walk(NarrowX);
     const auto BelowRank = static_cast<std::uint32_t>(Below);
     // The steps of the facets wholly below, in layers by top made as the draughts come to need
-    // them: the first draught's facets alone (a window's first figures), then at least an eighth of
-    // all the facets more, so that a table from the keel up makes a few layers rather than one at
-    // every draught; the last layer there may be takes all the rest.
+    // them. The first draught makes one layer of all the facets: made only as far as it reaches (a
+    // window's first figures), the layers above would fall to the first draught typed higher, which
+    // near the top then cost three to four plain passes instead of about one. Layers made later
+    // (none while the first takes all) take at least an eighth of all the facets more, so that a
+    // table from the keel up makes a few rather than one at every draught; the last layer there
+    // may be takes all the rest.
     if (const std::size_t Made = Layers.empty() ? 0 : Layers.back().To; Below > Made) {
         const std::size_t All = ByTop.size();
-        std::size_t Upto = Layers.empty() ? Below : std::max(Below, Made + All / 8);
+        std::size_t Upto = Layers.empty() ? All : std::max(Below, Made + All / 8);
         if (Layers.size() + 1 >= MostStepLayers) Upto = All;
         AddStepLayer(std::min(Upto, All));
     }
