@@ -7,7 +7,10 @@
 #endif
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <mutex>
+#include <utility>
 
 namespace sarnova {
 
@@ -32,6 +35,51 @@ constexpr bool Mapped = false;
 constexpr bool Mapped = true;
 #endif
 
+// Mapped blocks given back lately, their pages made, for the next blocks of about their size (a
+// hull object's tables, made again for the next hull or edit): a few, up to KeptMost bytes in all,
+// the oldest given up first.
+constexpr std::size_t KeptMost = std::size_t{256} << 20;
+struct TKeptBlock {
+    void* At = nullptr;
+    std::size_t Size = 0;
+};
+std::mutex KeptLock;
+std::array<TKeptBlock, 4> Kept;
+
+// A kept block of Size bytes or up to twice as many, cut to Size; nullptr when there is none.
+void* TakeKept(std::size_t Size) {
+    const std::lock_guard<std::mutex> Lock(KeptLock);
+    for (TKeptBlock& K : Kept)
+        if (K.At && K.Size >= Size && K.Size / 2 <= Size) {
+            void* const At = K.At;
+            if (K.Size > Size) munmap(static_cast<char*>(At) + Size, K.Size - Size);
+            K = {};
+            return At;
+        }
+    return nullptr;
+}
+
+// Keeps the block At of Size bytes for later, giving up the oldest ones past the room.
+void Keep(void* At, std::size_t Size) {
+    const std::lock_guard<std::mutex> Lock(KeptLock);
+    if (Size > KeptMost) {
+        munmap(At, Size);
+        return;
+    }
+    // The newest first: the last one shifted out.
+    TKeptBlock Next{At, Size};
+    std::size_t Total = 0;
+    for (TKeptBlock& K : Kept) {
+        std::swap(K, Next);
+        if (K.At && Total + K.Size > KeptMost) {
+            munmap(K.At, K.Size);
+            K = {};
+        }
+        Total += K.Size;
+    }
+    if (Next.At) munmap(Next.At, Next.Size);
+}
+
 }  // namespace
 
 void* AllocateBlock(std::size_t Bytes, std::size_t From) {
@@ -40,6 +88,7 @@ void* AllocateBlock(std::size_t Bytes, std::size_t From) {
     // large ones, its tail stays in ordinary pages, and it takes no more memory than it asks for. The
     // advice is only a wish; a system without large pages gives ordinary ones.
     const std::size_t Size = RoundedUp(Bytes, SystemPage());
+    if (void* const Again = TakeKept(Size)) return Again;
     const std::size_t Span = Size + LargePage;
     void* Map = mmap(nullptr, Span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (Map == MAP_FAILED) throw std::bad_alloc();
@@ -62,7 +111,7 @@ void FreeBlock(void* P, std::size_t Bytes, std::size_t From) noexcept {
     if (!Mapped || Bytes < std::max(From, LargeBlockBytes))
         ::operator delete(P);
     else
-        munmap(P, RoundedUp(Bytes, SystemPage()));
+        Keep(P, RoundedUp(Bytes, SystemPage()));
 }
 
 void KeepFreedHeapMemory() {

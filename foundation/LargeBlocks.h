@@ -20,7 +20,9 @@ inline constexpr std::size_t LargeBlockBytes = std::size_t{2} << 20;
 inline constexpr std::size_t HeapBlockBytes = std::size_t{32} << 20;
 
 // Room for Bytes, in large pages from From bytes on; throws std::bad_alloc when there is none. Freed by
-// FreeBlock with the same Bytes and From.
+// FreeBlock with the same Bytes and From. A few blocks in large pages given back lately (up to 256 MB
+// in all) are kept, their pages made, for the next blocks of their size or up to half less, which
+// need not be faulted in and cleared again.
 void* AllocateBlock(std::size_t Bytes, std::size_t From = LargeBlockBytes);
 void FreeBlock(void* P, std::size_t Bytes, std::size_t From = LargeBlockBytes) noexcept;
 

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "foundation/LargeBlocks.h"
 
@@ -29,4 +31,42 @@ TEST(LargeBlocksTest, VectorsKeepTheirValuesAcrossOrdinaryAndLargeBlocks) {
         EXPECT_EQ(B.front(), 'x');
         EXPECT_EQ(B.back(), 'x');
     }
+}
+
+// Large blocks given back are kept for later blocks of about their size, cut to it: blocks taken,
+// given back and taken again in a mixed order, some smaller and some larger than those before them,
+// are each wholly writable, and none reaches into another (each keeps its own pattern to the last
+// byte while the others come and go).
+TEST(LargeBlocksTest, BlocksGivenBackAndTakenAgainStayApart) {
+    struct TBlock {
+        char* At = nullptr;
+        std::size_t Bytes = 0;
+        char Mark = 0;
+    };
+    auto Take = [](std::size_t Bytes, char Mark) {
+        TBlock B{static_cast<char*>(AllocateBlock(Bytes)), Bytes, Mark};
+        std::fill(B.At, B.At + Bytes, Mark);
+        return B;
+    };
+    auto Whole = [](const TBlock& B) {
+        return std::all_of(B.At, B.At + B.Bytes, [&B](char C) { return C == B.Mark; });
+    };
+    const std::size_t Unit = LargeBlockBytes + 12345;
+    std::vector<TBlock> Live;
+    for (const std::size_t Times : {4, 3, 6, 2}) Live.push_back(Take(Times * Unit, static_cast<char>('a' + Live.size())));
+    char Mark = 'k';
+    // Each round gives back one block and takes two: one as large as it, one a little smaller.
+    for (int Round = 0; Round < 6; ++Round) {
+        const TBlock Gone = Live[static_cast<std::size_t>(Round) % Live.size()];
+        Live.erase(Live.begin() + Round % static_cast<int>(Live.size()));
+        FreeBlock(Gone.At, Gone.Bytes);
+        Live.push_back(Take(Gone.Bytes, Mark++));
+        Live.push_back(Take(Gone.Bytes * 3 / 4 + 8, Mark++));
+        for (const TBlock& B : Live) ASSERT_TRUE(Whole(B)) << "block " << B.Mark << " in round " << Round;
+        while (Live.size() > 5) {
+            FreeBlock(Live.front().At, Live.front().Bytes);
+            Live.erase(Live.begin());
+        }
+    }
+    for (const TBlock& B : Live) FreeBlock(B.At, B.Bytes);
 }
