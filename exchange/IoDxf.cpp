@@ -610,6 +610,9 @@ public:
         return true;
     }
 
+    // Written as 3DFACEs, which a reader gathers into one facet list.
+    static bool GathersFaces(const TGeometryQueryItem& Item) { return AsFacets(Item) != nullptr; }
+
 private:
     // Facet lists, pressure fields among them (their facets carry pressures DXF cannot hold).
     static TPolygonList* AsFacets(const TGeometryQueryItem& Item) {
@@ -813,7 +816,7 @@ void ExportDXF(const std::string& FileName, TGeometryList& Document) {
     Document.Query(Query, false);
     TDxfWriter Writer(File);
     TLeftOut LeftOut;
-    for (int I = 0; I < Query.Count(); ++I) {
+    const auto Write = [&](int I) {
         const std::size_t Mark = File.Written.size();
         try {
             if (!Writer.Object(Query.Item(I))) LeftOut.Add(Query.Item(I), I, "DXF has no form for it");
@@ -825,7 +828,19 @@ void ExportDXF(const std::string& FileName, TGeometryList& Document) {
             Out.Append(File.Written);
             File.Written.clear();
         }
+    };
+    // A reader gathers a drawing's 3DFACEs into one facet list and its POINTs into one point cloud,
+    // and adds them after everything else, faces first. They are written in that place, so that a
+    // drawing read back lists its entities in the order they were written, and writing it again gives
+    // the same file.
+    std::vector<int> Faces, Points;
+    for (int I = 0; I < Query.Count(); ++I) {
+        if (TDxfWriter::GathersFaces(Query.Item(I))) Faces.push_back(I);
+        else if (Query.Item(I).As<TPointCloud>()) Points.push_back(I);
+        else Write(I);
     }
+    for (const int I : Faces) Write(I);
+    for (const int I : Points) Write(I);
     File.EndSection();
     File.WriteEOF();
     Out.Append(File.Written);

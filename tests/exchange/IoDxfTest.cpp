@@ -352,6 +352,49 @@ TEST_F(TIoDxf, ExportThenImportGivesTheSameGeometry) {
     EXPECT_EQ(dynamic_cast<TGeoPointList&>(Back.Items(5)).Cloud().Point(0)->Vector(), (TMVector{5, 6, 7}));
 }
 
+// A drawing's 3DFACEs come back as one facet list and its POINTs as one cloud, after the rest: the
+// export writes them there, so a document read back lists what it wrote in the order it wrote it,
+// and its export gives the same file again.
+TEST_F(TIoDxf, FacesAndPointsAreWrittenWhereTheImportPutsThem) {
+    const auto Facets = [](double Z) {
+        auto F = std::make_unique<TGeoPGonlist>();
+        F->Facets().Add(TriangleFromVectors({0, 0, Z}, {1, 0, Z}, {0, 1, Z}));
+        return F;
+    };
+    auto Cloud = std::make_unique<TGeoPointList>();
+    Cloud->Cloud().AddXYZ(5, 6, 7);
+    Cloud->Cloud().AddXYZ(8, 9, 10);
+    auto P = std::make_unique<TGeoPline>();
+    P->Polyline().AddPoint(0, 1, 2);
+    P->Polyline().AddPoint(3, 4, 5);
+    Doc.Add(Facets(1));
+    Doc.Add(std::move(Cloud));
+    Doc.Add(GridMesh());
+    Doc.Add(std::move(P));
+    Doc.Add(Facets(2));
+
+    const std::string First = TempFile("first.dxf").string(), Second = TempFile("second.dxf").string();
+    ExportDXF(First, Doc);
+    const std::string Text = ReadText(First);
+    // The mesh takes the first handle; the curves come before every face, the faces before every point.
+    EXPECT_NE(Text.find("POLYLINE\r\n  8\r\n0\r\n  5\r\n00030\r\n"), std::string::npos);
+    EXPECT_LT(Text.rfind("SEQEND"), Text.find("3DFACE"));
+    EXPECT_LT(Text.rfind("3DFACE"), Text.find("POINT"));
+    TGeometryInterface Back;
+    ImportDXF(First, Back);
+    ASSERT_EQ(Back.Count(), 4);
+    EXPECT_NE(dynamic_cast<TGeoMesh*>(&Back.Items(0)), nullptr);
+    EXPECT_NE(dynamic_cast<TGeoPline*>(&Back.Items(1)), nullptr);
+    TPolygonList& Faces = Entity<TGeoPGonlist>(0).Facets();
+    TPolygonList& Read = dynamic_cast<TGeoPGonlist&>(Back.Items(2)).Facets();
+    ASSERT_EQ(Read.Count(), 2);
+    EXPECT_EQ(Read.Polygon(0)->Corner(0)->Vector(), Faces.Polygon(0)->Corner(0)->Vector());
+    EXPECT_EQ(Read.Polygon(1)->Corner(0)->Z, 2);
+    EXPECT_EQ(dynamic_cast<TGeoPointList&>(Back.Items(3)).Cloud().Count(), 2);
+    ExportDXF(Second, Back);
+    EXPECT_TRUE(ReadText(Second) == Text);
+}
+
 TEST_F(TIoDxf, EzdxfReadsTheExportWithACleanAudit) {
     if (!HavePythonModule("ezdxf")) GTEST_SKIP() << "python3-ezdxf is not installed";
     auto P = std::make_unique<TGeoPline>();
