@@ -169,7 +169,7 @@ public:
                 Best = D[I];
                 Case = I;
             }
-        const int Skip = Best == 0 ? 1 : 0;
+        const int Skip = SamePlace(Best, Piece) ? 1 : 0;
         switch (Case) {
             case 0:  // the points so far turned, the piece after them
                 FReversed = !FReversed;
@@ -199,6 +199,16 @@ public:
 
 private:
     void Prepend(const TRPoint& P) { FReversed ? FPoints.push_back(P) : FPoints.push_front(P); }
+
+    // Ends Gap apart are one point when they differ by rounding only: members placed by their own
+    // matrices meet 1e-24 apart, and a segment that short is no curve (peers drop the polyline).
+    static bool SamePlace(double Gap, const TPolyline& Piece) {
+        const TRPoint& A = *Piece.First();
+        const TRPoint& B = *Piece.Last();
+        const double Size = std::max({std::fabs(A.X), std::fabs(A.Y), std::fabs(A.Z), std::fabs(B.X), std::fabs(B.Y),
+                                      std::fabs(B.Z), 1.0});
+        return Gap <= 1e-12 * Size;
+    }
 
     std::deque<TRPoint> FPoints;
     bool FReversed = false;

@@ -147,10 +147,21 @@ TDrawingMeasure CurveMeasure(TGeometryList& D) {
     for (int I = 0; I < D.Count(); ++I) {
         TGeometry& E = D.Items(I);
         if (auto* S = dynamic_cast<TGeoBSpline*>(&E)) {
-            // The curve's box, not its control points'.
-            const std::unique_ptr<TPolyline> On = S->Spline().Digitise();
-            M.Length += On->Length();
-            M.Box = Joined(M.Box, On->Extents());
+            // The curve's length and box (not its control points'), from chords fine enough that
+            // they fall short of it by much less than the tolerance: the display's 100 fall 1 %
+            // short of a helix of 92 points.
+            TBSpline& B = S->Spline();
+            B.UpdateKnots();
+            const int N = std::max(200, 40 * B.Count());
+            TMVector Last = B.EvaluatePoint(B.MinT());
+            TMBox Box{.Max = Last, .Min = Last};
+            for (int K = 1; K <= N; ++K) {
+                const TMVector P = B.EvaluatePoint(B.MinT() + (B.MaxT() - B.MinT()) * K / N);
+                M.Length += VectorLength(VectorFromTo(Last, P));
+                Box = Joined(Box, TMBox{.Max = P, .Min = P});
+                Last = P;
+            }
+            M.Box = Joined(M.Box, Box);
             M.HasBox = true;
             continue;
         } else if (auto* L = dynamic_cast<TGeoPline*>(&E)) M.Length += L->Polyline().Length();
@@ -309,10 +320,9 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
                     EXPECT_TRUE(In) << File << ": " << D.Items(I).ClassName() << " at " << P.X << " " << P.Y << " " << P.Z;
                     if (!In) break;
                 }
-        // A file of curves alone: they are as long as the peer measures them, in the same box (a
-        // B-spline comes in digitised, its chords a little short of it). Where there are faces, the
-        // program keeps the curves that bound them as curves of their own, which the peer holds as
-        // the faces' edges: the box above bounds them.
+        // A file of curves alone: they are as long as the peer measures them, in the same box.
+        // Where there are faces, the program keeps the curves that bound them as curves of their
+        // own, which the peer holds as the faces' edges: the box above bounds them.
         const TDrawingMeasure Curves = CurveMeasure(D);
         if (Peer["faces"] == "0") ExpectSameGeometry(Curves, FreeCurves(Peer), 2e-3, 5e-4, File);
         // The export: the peer reads it whole, the program reads back as many entities, and writing

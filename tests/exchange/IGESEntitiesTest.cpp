@@ -100,6 +100,12 @@ TEST(IGESEntities, CompositeCurves) {
     EXPECT_EQ(ErrorOf([&] { Conic.GetPolyline(); }), "Entity 104 not supported in Composite Curve Entity");
     auto& Dangling = AddEntity<TIGESEntity102>(F, 102, {1, 99});
     EXPECT_NE(ErrorOf([&] { Dangling.GetPolyline(); }).find("member 99 is not a directory entry"), std::string::npos);
+    // Pieces whose ends differ by rounding only meet at one point; a real gap, however small, stays.
+    AddEntity(F, 106, {2, 2, 0, 0, 0, 100, 0, 0});        // DE 17
+    AddEntity(F, 106, {2, 2, 100, 0, 1e-24, 100, 5, 0});  // DE 19
+    AddEntity(F, 106, {2, 2, 100, 0, 1e-6, 100, 5, 0});   // DE 21
+    EXPECT_EQ(AddEntity<TIGESEntity102>(F, 102, {2, 17, 19}).GetPolyline().Count(), 3);
+    EXPECT_EQ(AddEntity<TIGESEntity102>(F, 102, {2, 17, 21}).GetPolyline().Count(), 4);
 }
 
 // Generated composites of copious-data pieces and lines, a piece's end now and then on an end of what
