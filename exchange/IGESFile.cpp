@@ -576,12 +576,15 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
         std::size_t Total = 0, TLine = 0;
         bool Found = false, Long = false;
         std::string TRecord;
+        TSectionMarks Seen, Marks;
         Pass(Fixed, [&](std::string_view Line) {
             if (Line.size() >= 73 && Line[72] == 'T') {
                 TLine = Total;
                 TRecord.assign(Line);
                 Found = true;
+                Marks = Seen;
             }
+            Seen.See(Line);
             Long = Long || Line.size() > 80;
             ++Total;
         });
@@ -606,7 +609,7 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
             Rest.remove_prefix(Line.size());
             return true;
         };
-        LoadRecords(TLine, TRecord, static_cast<std::size_t>(std::min<std::uint64_t>(Lines.Size(), SIZE_MAX)), NextLine);
+        LoadRecords(TLine, TRecord, Marks, static_cast<std::size_t>(std::min<std::uint64_t>(Lines.Size(), SIZE_MAX)), NextLine);
         return;
     }
 }
@@ -621,14 +624,27 @@ void TIGESFile::LoadFromLines(const std::vector<std::string>& Lines) {
         }
     std::size_t Taken = 0, Bytes = 0;
     for (const std::string& L : Lines) Bytes += L.size();
-    LoadRecords(TLine, TLine < Lines.size() ? Lines[TLine] : std::string_view(), Bytes, [&](std::string_view& Line) {
+    TSectionMarks Marks;
+    for (std::size_t I = 0; I < TLine; ++I) Marks.See(Lines[I]);
+    LoadRecords(TLine, TLine < Lines.size() ? Lines[TLine] : std::string_view(), Marks, Bytes, [&](std::string_view& Line) {
         if (Taken >= Lines.size()) return false;
         Line = Lines[Taken++];
         return true;
     });
 }
 
-void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, std::size_t Bytes,
+void TIGESFile::TSectionMarks::See(std::string_view Record) {
+    static constexpr std::string_view Letters = "SGDP";
+    const std::size_t Section = Record.size() >= 73 ? Letters.find(Record[72]) : std::string_view::npos;
+    if (Section == std::string_view::npos) {
+        Marked = false;
+        return;
+    }
+    for (std::size_t Later = Section + 1; Later < Count.size(); ++Later) Marked = Marked && Count[Later] == 0;
+    ++Count[Section];
+}
+
+void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, const TSectionMarks& Marks, std::size_t Bytes,
                             const std::function<bool(std::string_view&)>& NextLine) {
     FItems.clear();
     StartLines.clear();
@@ -643,6 +659,29 @@ void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, std::si
         TS.Read(TRecord);
     } catch (const EError& E) {
         Fail(TLine + 1, E.what());
+    }
+    // Some writers count a section wrong in the terminate record while every record carries its
+    // section's letter: the records are read as they are marked, and the console says so. A file
+    // with fewer records than the terminate record counts has lost some: that stays an error.
+    const std::size_t Promised = std::size_t(TS.StartCount) + std::size_t(TS.GlobalCount) +
+                                 std::size_t(TS.DirectoryCount) + std::size_t(TS.ParameterCount);
+    if (Marks.Marked && Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine &&
+        Marks.Count[2] % 2 == 0 && Promised <= TLine &&
+        (std::size_t(TS.StartCount) != Marks.Count[0] || std::size_t(TS.GlobalCount) != Marks.Count[1] ||
+         std::size_t(TS.DirectoryCount) != Marks.Count[2] || std::size_t(TS.ParameterCount) != Marks.Count[3])) {
+        const auto Counts = [](std::size_t S, std::size_t G, std::size_t D, std::size_t P) {
+            return "S" + std::to_string(S) + " G" + std::to_string(G) + " D" + std::to_string(D) + " P" + std::to_string(P);
+        };
+        if (GConsole)
+            GConsole->WriteLine(SourceName + ": the terminate record counts " +
+                                Counts(TS.StartCount, TS.GlobalCount, TS.DirectoryCount, TS.ParameterCount) +
+                                " records, the file holds " +
+                                Counts(Marks.Count[0], Marks.Count[1], Marks.Count[2], Marks.Count[3]) +
+                                ": read as the records are marked");
+        TS.StartCount = static_cast<int>(Marks.Count[0]);
+        TS.GlobalCount = static_cast<int>(Marks.Count[1]);
+        TS.DirectoryCount = static_cast<int>(Marks.Count[2]);
+        TS.ParameterCount = static_cast<int>(Marks.Count[3]);
     }
     const std::size_t S = TS.StartCount, G = TS.GlobalCount, D = TS.DirectoryCount, P = TS.ParameterCount;
     if (S + G + D + P > TLine || D % 2 != 0)

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <cstddef>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -250,11 +251,20 @@ public:
     // Shows the properties dialog and takes author, organisation and units from it.
     void EditProperties();
 
+    // The records before the terminate record counted by the section letter in column 73: S, G, D
+    // and P. Marked is false unless every one carries one of them, the sections in that order.
+    struct TSectionMarks {
+        std::array<std::size_t, 4> Count{};
+        bool Marked = true;
+        void See(std::string_view Record);
+    };
+
 private:
     // Reads the records NextLine gives one after another (each valid until the next call), the
     // terminate record TRecord standing at 0-based line TLine (empty when there is none), from a text
-    // of at most Bytes bytes. The parameter records are copied into the file's own store.
-    void LoadRecords(std::size_t TLine, std::string_view TRecord, std::size_t Bytes,
+    // of at most Bytes bytes, Marks counting the records before it. The parameter records are copied
+    // into the file's own store.
+    void LoadRecords(std::size_t TLine, std::string_view TRecord, const TSectionMarks& Marks, std::size_t Bytes,
                      const std::function<bool(std::string_view&)>& NextLine);
 
     std::vector<std::unique_ptr<TIGESEntity>> FItems;

@@ -308,6 +308,41 @@ TEST(IGESFile, ReaderChecksCountsAndPointers) {
     }
 }
 
+// A terminate record that counts a section wrong, while every record carries its section's letter,
+// is read as the records are marked (from lines and from a file alike), and the console says so.
+TEST(IGESFile, TerminateCountsAgainstTheRecordsMarks) {
+    const std::vector<std::string> Good = SmallFile();
+    const std::string Counts = Good.back().substr(0, 32);
+    const auto WithCounts = [&](int Field, int Value) {
+        std::vector<std::string> Lines = Good;
+        Lines.back().replace(8 * Field + 1, 7, Format("%7d", {Value}));
+        return Lines;
+    };
+    const int Global = std::stoi(Counts.substr(9, 7)), Directory = std::stoi(Counts.substr(17, 7));
+    for (const std::vector<std::string>& Lines : {WithCounts(1, Global - 1), WithCounts(2, Directory - 2), WithCounts(0, 0)}) {
+        std::string Text;
+        for (const std::string& L : Lines) (Text += L) += "\n";
+        const std::string Path = WriteTemp("marks.igs", Text);
+        TIGESFile FromLines, FromFile;
+        const std::vector<std::string> Said = ConsoleLinesOf([&] {
+            FromLines.LoadFromLines(Lines);
+            FromFile.LoadFromFile(Path);
+        });
+        for (TIGESFile* F : {&FromLines, &FromFile}) {
+            ASSERT_EQ(F->Count(), 2) << Lines.back();
+            EXPECT_EQ(F->GlobalSection.FileName, "small.igs");
+            EXPECT_EQ(F->CountOfType(106), 1);
+        }
+        ASSERT_EQ(Said.size(), 2u);
+        EXPECT_NE(Said[1].find("the terminate record counts S"), std::string::npos) << Said[1];
+        EXPECT_NE(Said[1].find(": read as the records are marked"), std::string::npos) << Said[1];
+    }
+    // More records counted than the file holds: some are lost, and that stays an error.
+    TIGESFile Short;
+    EXPECT_NE(ErrorOf([&] { Short.LoadFromLines(WithCounts(1, Global + 1)); }).find("IGES Format Error (Terminate Section)"),
+              std::string::npos);
+}
+
 TEST(IGESFile, UnitsAndVersions) {
     EXPECT_EQ(IGESUnitName(iuMillimetres), "MM");
     EXPECT_EQ(IGESUnitName(iuUserDefined), "");
