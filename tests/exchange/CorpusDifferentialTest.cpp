@@ -2,7 +2,7 @@
 // IGES): what the peer finds arrives, or the console names what was left out and how many; nothing
 // arrives that the peer does not find; an export is read back whole by the peer and by the program,
 // and a second export gives the same records. A short set runs in CI; SARNOVA_CORPUS names a folder of
-// the whole corpus (dxf/ and iges/ in it) for the long run.
+// the whole corpus (dxf/, iges/ and stl/ in it) for the long run; admesh is the peer for STL.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,10 +23,13 @@
 #include "entities/GArc.h"
 #include "entities/GBSurf.h"
 #include "entities/GCircle.h"
+#include "entities/GGonList.h"
 #include "entities/GPointList.h"
 #include "exchange/IoDxf.h"
+#include "exchange/IoSTL.h"
 #include "foundation/Arc.h"
 #include "foundation/BSpline.h"
+#include "foundation/Polygon.h"
 
 using namespace sarnova;
 using namespace sarnova::test;
@@ -339,5 +342,66 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
         ExpectSameGeometry(CurveMeasure(Again), Curves, 1e-9, 1e-9, File + " exported, read back");
         ExportIGES(Second, Again);
         EXPECT_EQ(EntityRecords(Second), EntityRecords(First)) << File;
+    }
+}
+
+// admesh reads a mesh as it stands (exact edge check only, nothing repaired): the file's facet count,
+// its box (six decimals) and its volume (in single precision).
+TEST_F(TCorpusDifferential, StlGivesTheFacetsAdmeshReads) {
+    if (!HaveProgram("admesh")) GTEST_SKIP() << "admesh is not installed";
+    for (const std::string& File : CorpusFiles("stl")) {
+        int Status = 0;
+        const std::string Report = RunCommand("admesh -e '" + File + "'", Status);
+        const auto Figure = [&](const std::string& Name) {
+            const std::size_t At = Report.find(Name);
+            if (At == std::string::npos) return std::nan("");
+            std::istringstream In(Report.substr(Report.find_first_of("=:", At + Name.size()) + 1));
+            double V = std::nan("");
+            In >> V;
+            return V;
+        };
+        double Facets = Figure("Number of facets");
+        const bool Binary = Holds(Report, "Binary STL file");
+        const bool AdmeshReads = !std::isnan(Facets);
+        if (!AdmeshReads && !Binary) {
+            // admesh reads one solid only: the facets of all, counted in the text.
+            std::string Text = ReadText(File);
+            std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char C) { return std::tolower(C); });
+            Facets = 0;
+            for (std::size_t At = 0; (At = Text.find("outer loop", At)) != std::string::npos; ++At) ++Facets;
+        }
+        TGeometryInterface D;
+        const std::string Error = ErrorOf([&] { ImportSTL(File, D); });
+        if (!Error.empty() || D.Count() == 0) {
+            // The program reads ASCII files: a binary one is refused by name, and only a file
+            // without a facet comes in empty.
+            EXPECT_TRUE(Holds(Error, File)) << File << ": " << Error;
+            if (Binary) EXPECT_TRUE(Holds(Error, "is a binary STL file")) << File << ": " << Error;
+            else EXPECT_TRUE(std::isnan(Facets) || Facets == 0) << File << ": " << Error;
+            continue;
+        }
+        ASSERT_EQ(D.Count(), 1) << File;
+        const TPolygonList& List = dynamic_cast<TGeoPGonlist&>(D.Items(0)).Facets();
+        EXPECT_EQ(List.Count(), Facets) << File;
+        if (!AdmeshReads) continue;
+        TMBox Box{.Max = {-1e300, -1e300, -1e300}, .Min = {1e300, 1e300, 1e300}};
+        double Volume = 0;
+        for (int F = 0; F < List.Count(); ++F) {
+            const TFacetRef Facet = List.Polygon(F);
+            std::array<TMVector, 3> C;
+            for (int K = 0; K < 3; ++K) {
+                C[K] = Facet.Corner(K)->Vector();
+                Box = Joined(Box, TMBox{.Max = C[K], .Min = C[K]});
+            }
+            Volume += (C[0].X * (C[1].Y * C[2].Z - C[1].Z * C[2].Y) - C[0].Y * (C[1].X * C[2].Z - C[1].Z * C[2].X) +
+                       C[0].Z * (C[1].X * C[2].Y - C[1].Y * C[2].X)) / 6;
+        }
+        const std::array<double, 6> Ours = {Box.Min.X, Box.Max.X, Box.Min.Y, Box.Max.Y, Box.Min.Z, Box.Max.Z};
+        const std::array<const char*, 6> Names = {"Min X", "Max X", "Min Y", "Max Y", "Min Z", "Max Z"};
+        for (std::size_t K = 0; K < 6; ++K)
+            EXPECT_NEAR(Ours[K], Figure(Names[K]), 5e-7 + 1e-7 * std::fabs(Ours[K])) << File << ": " << Names[K];
+        // admesh gives no volume for a mesh it finds open.
+        const double TheirVolume = Figure("Volume");
+        if (TheirVolume != 0) EXPECT_NEAR(Volume, TheirVolume, 1e-5 * std::fabs(TheirVolume)) << File;
     }
 }
