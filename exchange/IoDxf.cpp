@@ -271,6 +271,12 @@ private:
         // Whole turns at once: a loop adding 360 would not end for an angle of 1e300.
         if (End < Start) End += 360.0 * std::ceil((Start - End) / 360.0);
         if (End < Start) End += 360.0;
+        // Angles name directions: an arc runs at most one turn from its start to its end (a span of
+        // 655 degrees is the arc of 295). Left longer, the arc's frame would take the other side.
+        if (const double Span = End - Start; Span > 360.0 && std::isfinite(Span)) {
+            End -= 360.0 * std::ceil(Span / 360.0 - 1.0);
+            if (End - Start > 360.0) End -= 360.0;
+        }
         auto E = std::make_unique<TGeoArc>();
         E->Arc().SetFrame(ArcFromAngles(Centre, {0, 0, -1}, Radius, Start * DegToRad, End * DegToRad));
         E->Transform(OCSMatrix(Ext));

@@ -628,7 +628,8 @@ TMVector OnDxfArc(const TDxfArc& A, double Degrees, double Scale) {
 }  // namespace
 
 TEST_F(TForeignFiles, DxfArcsReadAndWrittenAgainGiveTheSameBytes) {
-    // Arcs of small radii far from the origin, across 0 degrees, about tilted extrusions and ones
+    // Arcs of small radii far from the origin, across 0 degrees, with ends more than a turn apart
+    // (an arc spans less than one), about tilted extrusions and ones
     // within the arbitrary axis rule's limit of z, with and without a drawing unit: imported,
     // exported, imported and exported again, the two exports are the same bytes. Each arc is read
     // back where the drawing put it (worked out here from its values), also through an IGES file
@@ -661,7 +662,7 @@ TEST_F(TForeignFiles, DxfArcsReadAndWrittenAgainGiveTheSameBytes) {
                 if (Ext == TMVector{0, 0, 0}) Ext.Z = 1;
                 const double Start = Uniform(-400, 400);
                 const TDxfArc A{{Uniform(-Far, Far), Uniform(-Far, Far), Uniform(-Far, Far)}, Ext,
-                                std::pow(10.0, Uniform(-4, 1)), Start, Start + Uniform(-350, 350)};
+                                std::pow(10.0, Uniform(-4, 1)), Start, Start + Uniform(-350, 1000)};
                 Arcs.push_back(A);
                 Body += "0\nARC\n8\n0\n10\n" + Text(A.Centre.X) + "\n20\n" + Text(A.Centre.Y) + "\n30\n" +
                         Text(A.Centre.Z) + "\n40\n" + Text(A.Radius) + "\n50\n" + Text(A.Start) + "\n51\n" +
