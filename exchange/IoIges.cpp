@@ -196,6 +196,7 @@ public:
                                                                  : 1.0 / FileUnitsPerDesignUnit(F.GlobalSection.Units);
         Scale = MatrixScaling(S, S, S);
         Scaled = S != 1.0;
+        UnitScale = S;
         const std::unordered_set<int> ParameterCurves = ParameterSpaceCurves();
         const std::unordered_set<int> DefiningCurves = SurfaceDefiningCurves(ParameterCurves);
         for (int I = 0; I < F.Count(); ++I) {
@@ -441,9 +442,13 @@ private:
             }
             case 108: {
                 auto G = std::make_unique<TGeoPlane>();
-                // In the form a document reads it back in.
-                G->Plane().SetPlane(PlaneOfUnitNormal(Of<TIGESEntity108>(E).GetPlane()));
-                Add(std::move(G));
+                // In the form a document reads it back in. The unit scales the distance alone, as
+                // the export does: a plane transformed by the scaling would work out its normal
+                // again and move it in the last digits at every trip.
+                TMPlane P = PlaneOfUnitNormal(Of<TIGESEntity108>(E).GetPlane());
+                P.Distance *= UnitScale;
+                G->Plane().SetPlane(P);
+                Entities.push_back(std::move(G));
                 break;
             }
             case 110: {
@@ -502,6 +507,7 @@ private:
     TImportedEntities& Entities;
     TMMatrix Scale = IdentityMatrix;
     bool Scaled = false;
+    double UnitScale = 1.0;
 };
 
 }  // namespace

@@ -231,6 +231,24 @@ TEST_F(TIoIges, APlaneComesInAsADocumentReadsItBack) {
     EXPECT_NEAR(Plane->Plane().Offset() * VectorLength({3, 4, 3}), 2, 1e-12);
 }
 
+// A plane in a file of another unit (its normal of nine digits, as another writer gives it) is read,
+// written, read and written again: the two exports are the same records, whatever the unit.
+TEST_F(TIoIges, APlaneInAnotherUnitIsWrittenBackTheSame) {
+    auto Pl = std::make_unique<TGeoPlane>();
+    Pl->Plane().SetPlane({{-0.841470985, 0.540302306, 0}, -0.0420735492});
+    Doc.Add(std::move(Pl));
+    for (TIGESUnits U : {iuMillimetres, iuInches, iuFeet, iuKilometres}) {
+        TUnitsAnswer Answer(U);
+        TGeometryInterface First, Second;
+        RoundTrip(First, U);
+        const std::string A = TempFile("a.igs").string(), B = TempFile("b.igs").string();
+        ExportIGES(A, First);
+        ImportIGES(A, Second);
+        ExportIGES(B, Second);
+        EXPECT_EQ(EntityRecords(B), EntityRecords(A)) << U;
+    }
+}
+
 TEST_F(TIoIges, CoordinatesFollowTheFileUnit) {
     auto P = std::make_unique<TGeoPline>();
     P->Polyline().AddPoint(1.25, -2.5, 3.125);
