@@ -720,7 +720,19 @@ void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, const T
             Fail(I + 1, Err.what());
         }
         E->DirectorySequence = static_cast<int>(I - S - G) + 1;
-        const int Pointer = E->ParameterPointer, LineCount = E->ParameterLineCount;
+        const int Pointer = E->ParameterPointer;
+        int LineCount = E->ParameterLineCount;
+        // A count that runs past the last record, from a pointer within them: the entity's records
+        // end at the last one (its own parameters end at its record delimiter), and the console
+        // says so. A parameter the entity needs and the file lacks is still an error of its own.
+        if (Pointer >= 1 && static_cast<std::size_t>(Pointer) <= P && LineCount >= 0 &&
+            static_cast<std::size_t>(Pointer) + LineCount - 1 > P) {
+            if (GConsole)
+                GConsole->WriteLine(SourceName + ": IGES directory entry " + std::to_string(E->DirectorySequence) +
+                                    ": parameter line count " + std::to_string(LineCount) + " runs past the " +
+                                    std::to_string(P) + " parameter records: read to the last");
+            LineCount = static_cast<int>(P - static_cast<std::size_t>(Pointer) + 1);
+        }
         if (Pointer < 1 || LineCount < 0 || static_cast<std::size_t>(Pointer) + LineCount - 1 > P)
             Fail(I + 1, "IGES directory entry " + std::to_string(E->DirectorySequence) + ": parameter pointer " +
                             std::to_string(Pointer) + " and line count " + std::to_string(LineCount) +

@@ -306,6 +306,11 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
             EXPECT_TRUE(Holds(Error, File)) << Error;
             continue;
         }
+        // A file whose unit flag names no unit is read in the document's unit, where the peer takes
+        // inches: its box says nothing of ours.
+        TIGESFile Header;
+        Header.LoadFromFile(File);
+        if (Header.GlobalSection.Units == iuUserDefined) Peer.erase("box");
         // The peer's box is in millimetres.
         std::istringstream BoxText(Peer["box"]);
         TMBox Box;

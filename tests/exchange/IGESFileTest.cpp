@@ -309,8 +309,9 @@ TEST(IGESFile, ReaderChecksCountsAndPointers) {
 }
 
 // A terminate record that counts a section wrong, while every record carries its section's letter,
-// is read as the records are marked (from lines and from a file alike), and the console says so.
-TEST(IGESFile, TerminateCountsAgainstTheRecordsMarks) {
+// is read as the records are marked (from lines and from a file alike), and the console says so; so
+// is an entity whose parameter line count runs past the last record.
+TEST(IGESFile, CountsAgainstTheRecordsThemselves) {
     const std::vector<std::string> Good = SmallFile();
     const std::string Counts = Good.back().substr(0, 32);
     const auto WithCounts = [&](int Field, int Value) {
@@ -341,6 +342,16 @@ TEST(IGESFile, TerminateCountsAgainstTheRecordsMarks) {
     TIGESFile Short;
     EXPECT_NE(ErrorOf([&] { Short.LoadFromLines(WithCounts(1, Global + 1)); }).find("IGES Format Error (Terminate Section)"),
               std::string::npos);
+    // A directory entry whose line count runs past the last parameter record is read to the last.
+    std::vector<std::string> Lines = Good;
+    for (std::string& L : Lines)
+        if (L[72] == 'D' && L.substr(73) == "      2") L.replace(24, 8, "      99");
+    TIGESFile Long;
+    const std::vector<std::string> Said = ConsoleLinesOf([&] { Long.LoadFromLines(Lines); });
+    ASSERT_EQ(Long.Count(), 2);
+    EXPECT_EQ(Long.Items(0)->ReadParameters()[4], 1.0);
+    ASSERT_EQ(Said.size(), 1u);
+    EXPECT_NE(Said[0].find("IGES directory entry 1: parameter line count 99 runs past the"), std::string::npos) << Said[0];
 }
 
 TEST(IGESFile, UnitsAndVersions) {
