@@ -129,22 +129,29 @@ TGeoXTCurve::~TGeoXTCurve() {
 
 template <class F>
 void TGeoXTCurve::Change(F Body) {
-    BeginChange();
-    Undraw();
     // A change after which the curve cannot be built (a span of more points than the knots of a
-    // B-spline allow) is taken back: the curve could be written, but never read again.
-    TXTCurve Before;
-    Before.Assign(*FCurve);
-    try {
-        Body();
-        FCurve->Rebuild();
-    } catch (const EGeometryError&) {
-        FCurve->Assign(Before);
+    // B-spline allow) is taken back: the curve could be written, but never read again. The document
+    // takes back the step it recorded too, so the refusal leaves its history as it was.
+    const auto Run = [&] {
+        BeginChange();
+        Undraw();
+        TXTCurve Before;
+        Before.Assign(*FCurve);
+        try {
+            Body();
+            FCurve->Rebuild();
+        } catch (const EGeometryError&) {
+            FCurve->Assign(Before);
+            EndChange();
+            throw;
+        }
         EndChange();
-        throw;
-    }
-    EndChange();
-    InvalidateViews();
+        InvalidateViews();
+    };
+    if (TGeometryList* List = GetOwnerList())
+        List->RunRefusable(Run);
+    else
+        Run();
 }
 
 template <class F>

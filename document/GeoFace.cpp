@@ -409,20 +409,39 @@ void TGeometryInterface::Step(bool Forward) {
 
 void TGeometryInterface::Undo() { Step(false); }
 
-template <class F>
-void TGeometryInterface::Refusable(F Edit) {
-    const int Steps = UndoManager ? UndoManager->GetUndoStack().Count() : 0;
+void TGeometryInterface::Refusable(const std::function<void()>& Edit, const std::function<bool()>& MayTakeBack) {
+    if (!UndoManager || UndoManager->GetGroupDepth() != 0 || !Recording()) {
+        Edit();
+        return;
+    }
+    const TUndoStack& Stack = UndoManager->GetUndoStack();
+    const int Steps = Stack.Count();
+    const TUndo* Top = Stack.Top();
     const bool WasModified = Modified;
+    // Recording the edit's step empties the redo stack: it is kept aside until the edit stands.
+    TUndoStack Redo = UndoManager->TakeRedo();
+    const auto NothingRecorded = [&] { return Stack.Count() == Steps && Stack.Top() == Top; };
     try {
         Edit();
     } catch (...) {
-        if (UndoManager && UndoManager->GetGroupDepth() == 0 && UndoManager->GetUndoStack().Count() == Steps + 1) {
+        if (UndoManager->GetGroupDepth() == 0 && Stack.Count() == Steps + 1 && (!MayTakeBack || MayTakeBack())) {
             Step(false);
             UndoManager->DropRedoTop();
         }
-        if (Modified != WasModified) SetModified(WasModified);
+        if (NothingRecorded()) {
+            UndoManager->PutBackRedo(std::move(Redo));
+            if (Modified != WasModified) SetModified(WasModified);
+        }
         throw;
     }
+    if (NothingRecorded()) UndoManager->PutBackRedo(std::move(Redo));
+}
+
+void TGeometryInterface::RunRefusable(const std::function<void()>& Command) { Refusable(Command); }
+
+int TGeometryInterface::OpenGroupRecords() const {
+    const TUndoGroup* Group = UndoManager && UndoManager->GetGroupDepth() > 0 ? UndoManager->GetUndoGroup() : nullptr;
+    return Group != nullptr ? Group->Members.Count() : 0;
 }
 
 namespace {

@@ -129,6 +129,7 @@ public:
     // fitted hull with figures that are no numbers) is refused: it throws EError naming the entity, and
     // the document, its undo history and its modified flag are as they were.
     void TransformSelected(const TMMatrix& M, bool Copy) override;
+    void RunRefusable(const std::function<void()>& Command) override;
 
     // ---- Undo ----
     // One step back or forward, inside an update bracket that records nothing itself.
@@ -178,6 +179,8 @@ public:
     // one undo step. Each line goes to the entity classes, then to the entity it names, then to the
     // built-in commands. Console lines "Running Macro <file>..." first, "Ready" and "" last, also when
     // a command fails; the first error ends the run and passes on, what was done before it stays.
+    // A run whose first change is the one that failed changes nothing: it is refused whole, the undo
+    // and redo history and the modified flag as they were.
     void RunMacro(TMacroFile& Macro);
     // Whether the first word of Line holds a "." that no "=" precedes: "P1.NAME=P2" is, "X=P1.LENGTH"
     // is not.
@@ -204,9 +207,14 @@ public:
 private:
     void Step(bool Forward);
     // Runs Edit; when it throws, the undo step it recorded is taken back and forgotten, so that a
-    // refused edit leaves the document and its history as they were. The exception passes on.
-    template <class F>
-    void Refusable(F Edit);
+    // refused edit leaves the document, its modified flag and its undo and redo history as they were.
+    // Inside an open step (a macro) the step's owner decides. The exception passes on.
+    // MayTakeBack, when given, says on a failure whether the step may be taken back (a macro keeps
+    // what its commands before the failing one did).
+    void Refusable(const std::function<void()>& Edit, const std::function<bool()>& MayTakeBack = {});
+    void RunMacroLines(TMacroFile& Macro);
+    // The records of the open undo group; 0 with none open.
+    int OpenGroupRecords() const;
     // Rebuilds what an undo or redo step restored; an entity that cannot be rebuilt keeps its
     // restored state and the console names it.
     void RebuildAfterStep(bool Forward);
@@ -240,6 +248,8 @@ private:
     bool HandingBack = false;
     // Macro runs under way, an included one counting as one more.
     int MacroDepth = 0;
+    // A command of the running macro recorded a change before the one that runs.
+    bool MacroKept = false;
 };
 
 }  // namespace sarnova

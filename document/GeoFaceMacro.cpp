@@ -81,7 +81,17 @@ TMVector Components(TGeometryInterface& Document, TMacroFile& Macro, const std::
 // ---- The run ----
 
 void TGeometryInterface::RunMacro(TMacroFile& Macro) {
+    if (MacroDepth > 0) {
+        RunMacroLines(Macro);
+        return;
+    }
+    MacroKept = false;
+    Refusable([&] { RunMacroLines(Macro); }, [this] { return !MacroKept; });
+}
+
+void TGeometryInterface::RunMacroLines(TMacroFile& Macro) {
     BeginUpdate(ufEndEditing | ufHourGlass);
+    const int Records = OpenGroupRecords();
     ++MacroDepth;
     auto RunVariables = std::make_unique<TVariableList>();
     // Everything after the bracket was opened, also when a command failed: what was done stays in the
@@ -106,6 +116,7 @@ void TGeometryInterface::RunMacro(TMacroFile& Macro) {
         Variables = RunVariables.get();
         std::string U;
         do {
+            if (OpenGroupRecords() > Records) MacroKept = true;
             Macro.NextLine();
             const int Start = Macro.GetCursor();
             if (GGeometryClasses && GGeometryClasses->ExecuteMacro(Macro, *this)) continue;

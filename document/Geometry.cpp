@@ -916,16 +916,29 @@ void TGeometry::FreePopupMenu() {
     Rare->LastMenuItem = nullptr;
 }
 
+std::function<void(TMenuItem&)> TGeometry::RefusableCommand(std::function<void(TMenuItem&)> OnClick) {
+    if (!OnClick) return OnClick;
+    // The list is looked up when the item is clicked: the entity may have moved since the menu was
+    // made. The command may free the entity (a conversion replaces it), so nothing of it is used after.
+    return [this, Command = std::move(OnClick)](TMenuItem& Item) {
+        TGeometryList* List = OwnerList;
+        if (List == nullptr)
+            Command(Item);
+        else
+            List->RunRefusable([&] { Command(Item); });
+    };
+}
+
 TMenuItem* TGeometry::AddMenuItem(const std::string& Caption, std::function<void(TMenuItem&)> OnClick) {
     TMenuItem* Root = GetPopupRoot();
     if (Root == nullptr) return nullptr;
-    Rare->LastMenuItem = &Root->Add(Caption, std::move(OnClick));
+    Rare->LastMenuItem = &Root->Add(Caption, RefusableCommand(std::move(OnClick)));
     return Rare->LastMenuItem;
 }
 
 TMenuItem* TGeometry::AddSubMenuItem(const std::string& Caption, std::function<void(TMenuItem&)> OnClick) {
     if (!Rare || Rare->LastMenuItem == nullptr) return nullptr;
-    return &Rare->LastMenuItem->Add(Caption, std::move(OnClick));
+    return &Rare->LastMenuItem->Add(Caption, RefusableCommand(std::move(OnClick)));
 }
 
 void TGeometry::ShowAttributes() { SendMessage(std::make_unique<TGeoShowAttributesPanel>()); }

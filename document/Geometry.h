@@ -587,6 +587,7 @@ public:
     TMenuItem* PopupMenu();
     void CreatePopupMenu();
     void FreePopupMenu();
+    // Every item runs its command as an edit the document can refuse whole (RunRefusable).
     TMenuItem* AddMenuItem(const std::string& Caption, std::function<void(TMenuItem&)> OnClick);
     // Under the last item added; nullptr when none was added yet.
     TMenuItem* AddSubMenuItem(const std::string& Caption, std::function<void(TMenuItem&)> OnClick);
@@ -634,6 +635,9 @@ protected:
 
 private:
     friend class TGeometryList;
+
+    // OnClick run through the owner list's RunRefusable.
+    std::function<void(TMenuItem&)> RefusableCommand(std::function<void(TMenuItem&)> OnClick);
 
     // What few entities of a large document ever have, made when first needed: a document holds
     // entities by the million.

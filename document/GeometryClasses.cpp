@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "document/GUnknown.h"
+#include "document/GeometryList.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
 #include "foundation/Errors.h"
@@ -120,8 +121,23 @@ void TGeometryClasses::AddToolsMenuItems(TMenuItem& Menu, TGeometryList& Documen
     for (const TGeometryClass* Class : Classes) Class->AddToolsMenuItems(Menu, Document);
 }
 
+namespace {
+
+// Item and the items under it run their commands through the list's RunRefusable.
+void MakeRefusable(TMenuItem& Item, TGeometryList& Document) {
+    if (Item.OnClick)
+        Item.OnClick = [&Document, Command = std::move(Item.OnClick)](TMenuItem& Clicked) {
+            Document.RunRefusable([&] { Command(Clicked); });
+        };
+    for (int I = 0; I < Item.Count(); ++I) MakeRefusable(Item.Items(I), Document);
+}
+
+}  // namespace
+
 void TGeometryClasses::AddGroupMenuItems(TMenuItem& Menu, TGeometryList& Document) const {
+    const int First = Menu.Count();
     for (const TGeometryClass* Class : Classes) Class->AddSelectionMenuItems(Menu, Document);
+    for (int I = First; I < Menu.Count(); ++I) MakeRefusable(Menu.Items(I), Document);
 }
 
 bool TGeometryClasses::ExecuteMacro(TMacroFile& Macro, TGeometryList& Document) const {

@@ -45,7 +45,8 @@ public:
     void AddCreateMenuItems(TMenuItem& Menu, TGeometryList& Document) const;
     // Every class's Tools items, in registration order.
     void AddToolsMenuItems(TMenuItem& Menu, TGeometryList& Document) const;
-    // Every class's items of the multiple-selection menu, in registration order.
+    // Every class's items of the multiple-selection menu, in registration order; each runs its command
+    // through the document's RunRefusable.
     void AddGroupMenuItems(TMenuItem& Menu, TGeometryList& Document) const;
     // Offers the macro's current line to every class in registration order; true when one took it.
     bool ExecuteMacro(TMacroFile& Macro, TGeometryList& Document) const;

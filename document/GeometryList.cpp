@@ -564,6 +564,14 @@ void TGeometryList::BeforeFollowingChange(TGeometry& Entity) {
         BeforeChange(Entity);
 }
 
+void TGeometryList::RunRefusable(const std::function<void()>& Command) {
+    TGeometry* Group = GroupOfMemberList(*this);
+    if (Group != nullptr && Group->GetOwnerList() != nullptr)
+        Group->GetOwnerList()->RunRefusable(Command);
+    else
+        Command();
+}
+
 void TGeometryList::Added(TGeometry& Entity) {
     Entity.SetOwnerList(this);
     Changed = true;

@@ -195,6 +195,10 @@ public:
     void TransferFrom(TGeometryList& Source, std::uint8_t Mode, bool ClearFirst);
     // Transforms the selected entities, or adds transformed clones of them.
     virtual void TransformSelected(const TMMatrix& M, bool Copy);
+    // Runs Command as one user edit that may be refused. The document takes a refused edit back
+    // whole (its undo step, its modified flag) and keeps its redo history; a group's member list
+    // hands it to the group's list; a list on its own just runs it. The exception passes on.
+    virtual void RunRefusable(const std::function<void()>& Command);
 
 protected:
     // While Removed runs for a deletion: the index the entity had in the list; -1 otherwise.

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/AddressTable.h"
@@ -253,6 +254,13 @@ public:
     // Forgets the top record of the redo stack (the inverse of a step that was taken back because
     // the edit it recorded was refused).
     void DropRedoTop() { RedoStack.Pop(); }
+    // The redo stack taken aside while an edit that may be refused runs, and given back when the edit
+    // recorded nothing or was taken back: a refused edit must not cost the redo history. Given back
+    // only onto an empty redo stack.
+    TUndoStack TakeRedo() { return std::exchange(RedoStack, TUndoStack()); }
+    void PutBackRedo(TUndoStack Saved) {
+        if (RedoStack.Count() == 0) RedoStack = std::move(Saved);
+    }
     // A record waits and no group is open.
     bool CanUndo() const { return UndoStack.Count() > 0 && GroupDepth == 0; }
     bool CanRedo() const { return RedoStack.Count() > 0 && GroupDepth == 0; }

@@ -556,6 +556,12 @@ void TBSplineSurface::SampleCounts(TSamplingPurpose Purpose, int SurfaceCount, i
 
 void TBSplineSurface::SampleParameters(int NU, int NV, TDigitisationParameters& UParams,
                                        TDigitisationParameters& VParams) {
+    // A net too small for its orders (a lofted surface whose curves are gone) has no points to sample.
+    if (!CanEvaluate()) {
+        UParams.clear();
+        VParams.clear();
+        return;
+    }
     UpdateKnots();
     UParams = ParameterisationArray(NumU(), FOrderU, NU, true, FKnotsU, MinU(), MaxU());
     VParams = ParameterisationArray(NumV(), FOrderV, NV, true, FKnotsV, MinV(), MaxV());

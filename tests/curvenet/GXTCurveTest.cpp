@@ -521,10 +521,23 @@ TEST_F(GXTCurveTest, LongCurvesAreMadeOnlyWhenTheyReadBack) {
         auto* Curve = dynamic_cast<TGeoXTCurve*>(&Doc.Items(Doc.Count() - 1));
         ASSERT_NE(Curve, nullptr);
         if (TXTPolylineConstraint::CurveState(Curve->Curve()) != csPresent) continue;
+        // With a step to redo: the refusal keeps it, as it keeps the undo history and the modified flag.
+        Curve->SetColor(0x123456);
+        const std::string Coloured = SavedText(Doc);
+        Doc.Undo();
+        const TUndoManager& History = Doc.GetUndoManager();
+        const int Steps = History.GetUndoStack().Count(), Redo = History.GetRedoStack().Count();
+        Doc.SetModified(false);
         try {
             Curve->TogglePolyline();
         } catch (const EGeometryError&) {
-            EXPECT_EQ(SavedText(Doc), Made) << "a refused change is taken back";
+            EXPECT_TRUE(SavedText(Doc) == Made) << "a refused change is taken back";
+            EXPECT_EQ(History.GetUndoStack().Count(), Steps);
+            EXPECT_EQ(History.GetRedoStack().Count(), Redo);
+            EXPECT_FALSE(Doc.GetModified());
+            Doc.Redo();
+            EXPECT_TRUE(SavedText(Doc) == Coloured) << "redo after the refusal";
+            continue;
         }
         const std::string Toggled = SavedText(Doc);
         TGeometryInterface Third;

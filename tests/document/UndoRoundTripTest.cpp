@@ -1,8 +1,11 @@
 // Undo and redo on whole documents that hold every kind of entity: every edit's own step undoes to the
 // text before it and redoes to the text after it, and after any series of edits undoing all of them
-// gives back the saved text byte for byte, and redoing all gives back the edited text.
+// gives back the saved text byte for byte, and redoing all gives back the edited text. An edit that is
+// refused changes nothing: not the text, the undo and redo stacks nor the modified flag; every third
+// edit follows an undo, so that there is a redo history to keep.
 // SARNOVA_UNDO_EDITS sets the number of random edits a seed makes (40 by default, a few seconds);
 // SARNOVA_UNDO_SEEDS sets the seeds: a count N runs seeds 1..N (5 by default), "A-B" runs seeds A..B;
+// SARNOVA_LONG=1 runs 120 edits on each of seeds 1..100 unless those two say otherwise;
 // SARNOVA_UNDO_DOCUMENT runs them on another document.
 // SARNOVA_UNDO_LOG prints each edit as "EDIT <edit>"; SARNOVA_UNDO_CASE names a file of such edits, one a
 // line, that UndoRoundTrip.FromFile runs (to cut a failing run down to the edits that show the fault).
@@ -106,13 +109,39 @@ protected:
             const TEdit Edit = Next(Doc, Edits);
             if (Edit.empty()) break;
             if (std::getenv("SARNOVA_UNDO_LOG") != nullptr) std::fprintf(stderr, "EDIT %s\n", Edit.c_str());
-            const int StepsBefore = Doc.GetUndoManager().GetUndoStack().Count();
+            // Every third edit comes after an undo, so that a refused edit has a redo history to keep.
+            std::string Undone;
+            if (Edits % 3 == 2 && Doc.CanUndo()) {
+                Undone = Text(Doc);
+                ASSERT_NO_THROW(Doc.Undo()) << "undo before " << Edit;
+            }
+            const TUndoManager& History = Doc.GetUndoManager();
+            const int StepsBefore = History.GetUndoStack().Count();
+            const int RedoBefore = History.GetRedoStack().Count();
+            const bool ModifiedBefore = Doc.GetModified();
             const std::string Before = Text(Doc);
             const bool Applied = Apply(Doc, Edit);
             if (std::getenv("SARNOVA_UNDO_LOG") != nullptr && !Applied) std::fprintf(stderr, "REFUSED %s\n", Edit.c_str());
-            ASSERT_EQ(Doc.GetUndoManager().GetGroupDepth(), 0) << "a group stays open after " << Edit;
+            ASSERT_EQ(History.GetGroupDepth(), 0) << "a group stays open after " << Edit;
+            if (!Applied) {
+                // A refusal changes nothing: not the document, its history nor its modified flag.
+                EXPECT_TRUE(Text(Doc) == Before) << "refused, but changed: " << Edit;
+                EXPECT_EQ(History.GetUndoStack().Count(), StepsBefore) << "refused, but a step was left: " << Edit;
+                EXPECT_EQ(History.GetRedoStack().Count(), RedoBefore) << "refused, but the redo history was lost: " << Edit;
+                EXPECT_EQ(Doc.GetModified(), ModifiedBefore) << "refused, but marked modified: " << Edit;
+                if (!Undone.empty() && Doc.CanRedo()) {
+                    ASSERT_NO_THROW(Doc.Redo()) << "redo after the refused " << Edit;
+                    EXPECT_TRUE(Text(Doc) == Undone) << "redo after the refused " << Edit;
+                }
+                continue;
+            }
+            // An edit that recorded nothing (a selection) keeps the redo history too.
+            if (History.GetUndoStack().Count() == StepsBefore && !Undone.empty() && Doc.CanRedo()) {
+                ASSERT_NO_THROW(Doc.Redo()) << "redo after " << Edit;
+                EXPECT_TRUE(Text(Doc) == Undone) << "redo after " << Edit;
+            }
             // Every step on its own: one undo gives back the text before the edit, one redo the text after.
-            if (Doc.GetUndoManager().GetUndoStack().Count() != StepsBefore + 1) continue;
+            if (History.GetUndoStack().Count() != StepsBefore + 1) continue;
             const std::string After = Text(Doc);
             ASSERT_NO_THROW(Doc.Undo()) << "undo of " << Edit;
             EXPECT_EQ(Text(Doc), Before) << "after undoing " << Edit;
@@ -324,13 +353,16 @@ private:
     TKinds Kinds;
 };
 
+bool LongRun() { return std::getenv("SARNOVA_LONG") != nullptr; }
+
 int EditCount() {
     const char* Value = std::getenv("SARNOVA_UNDO_EDITS");
-    return Value != nullptr ? std::atoi(Value) : 40;
+    return Value != nullptr ? std::atoi(Value) : LongRun() ? 120 : 40;
 }
 
-std::vector<unsigned> Seeds() {
-    unsigned First = 1, Last = 5;
+// Seeds 1..Default, 1..100 in the long run, or those SARNOVA_UNDO_SEEDS names.
+std::vector<unsigned> Seeds(unsigned Default = 5) {
+    unsigned First = 1, Last = LongRun() ? 100 : Default;
     if (const char* Value = std::getenv("SARNOVA_UNDO_SEEDS")) {
         const std::string Text = Value;
         const std::size_t Dash = Text.find('-');
@@ -364,8 +396,7 @@ TEST_F(UndoRoundTrip, RandomEdits) {
 // three seeds by default (SARNOVA_UNDO_EDITS and SARNOVA_UNDO_SEEDS as above).
 TEST_F(UndoRoundTrip, RandomEditsOnARichDocument) {
     const int Count = EditCount();
-    std::vector<unsigned> Rich = Seeds();
-    if (std::getenv("SARNOVA_UNDO_SEEDS") == nullptr) Rich.resize(3);
+    const std::vector<unsigned> Rich = Seeds(3);
     for (unsigned Seed : Rich) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
         TEditMaker Maker(Seed, TEditMaker::Rich);
@@ -379,8 +410,7 @@ TEST_F(UndoRoundTrip, RandomEditsOnARichDocument) {
 // curves. Three seeds by default (SARNOVA_UNDO_EDITS and SARNOVA_UNDO_SEEDS as above).
 TEST_F(UndoRoundTrip, EveryKindOfEditOnTheHardDocument) {
     const int Count = EditCount();
-    std::vector<unsigned> Chosen = Seeds();
-    if (std::getenv("SARNOVA_UNDO_SEEDS") == nullptr) Chosen.resize(3);
+    const std::vector<unsigned> Chosen = Seeds(3);
     for (unsigned Seed : Chosen) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
         TEditMaker Maker(Seed, TEditMaker::Every);
@@ -395,8 +425,7 @@ TEST_F(UndoRoundTrip, EveryKindOfEditOnTheHardDocument) {
 // (SARNOVA_UNDO_EDITS and SARNOVA_UNDO_SEEDS as above).
 TEST_F(UndoRoundTrip, AnyPopupItemThenARename) {
     const int Count = EditCount();
-    std::vector<unsigned> Chosen = Seeds();
-    if (std::getenv("SARNOVA_UNDO_SEEDS") == nullptr) Chosen.resize(2);
+    const std::vector<unsigned> Chosen = Seeds(2);
     for (const fs::path& File : {EveryKind, HardDocument})
         for (unsigned Seed : Chosen) {
             SCOPED_TRACE(File.filename().string() + ", seed " + std::to_string(Seed));
@@ -450,6 +479,19 @@ TEST_F(UndoRoundTrip, FromFile) {
     RoundTrip(Document(), [&](TGeometryInterface&, int I) {
         return I < static_cast<int>(Edits.size()) ? Edits[static_cast<std::size_t>(I)] : TEdit();
     });
+}
+
+// Converting one of its two curves leaves the lofted surface Loft without a surface: every popup menu
+// still opens, and a plane still finds its surface intersections (the empty surface has none).
+TEST_F(UndoRoundTrip, PopupsAfterALoftLostItsCurves) {
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(EveryKind);
+    ASSERT_TRUE(Apply(Doc, "POPUP Frame:Convert TarvoCurve to Polyline"));
+    for (int I = 0; I < Doc.Count(); ++I) EXPECT_NO_THROW(Doc.Items(I).PopupMenu()) << Doc.Items(I).GetName();
+    TMenuItem* Item = PopupItem(Doc, "Skew:Show Surface Intersections");
+    ASSERT_NE(Item, nullptr);
+    EXPECT_NO_THROW(Item->Click());
+    EXPECT_TRUE(PopupItem(Doc, "Skew:Show Surface Intersections")->Checked);
 }
 
 // A macro that fails half-way leaves what it did before the failure, as one step that one undo takes
