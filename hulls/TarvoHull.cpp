@@ -105,15 +105,8 @@ void TFTParameters::SaveToText(TTextWriter& F) const {
 }
 
 void TFTParameters::LoadFromText(TTextReader& F) {
-    const TTextReader::TMark Before = F.Mark();
     const std::string First = F.ReadLine();
     if (First.find("NumParameters=") == std::string::npos) return;
-    // In a hull's block the parameters, one a line, run to the bulb's switch: their count must match.
-    static constexpr std::string_view EndKeys[] = {"APPLYBULB"};
-    const TTextReader::TMark After = F.Mark();
-    F.Restore(Before);
-    if (LinesBeforeKey(F, "APPLYBULB", 1 << 20) >= 0) CheckListCount(F, {.Names = true, .EndKeys = EndKeys});
-    F.Restore(After);
     const int N = TarvoFieldInteger(First);
     if (N < 0) throw EGeometryError(Format("Invalid parameter count %d in hull block", {N}));
     std::vector<std::unique_ptr<TFTParameter>> Read;
@@ -842,6 +835,18 @@ void TTarvoHull::LoadFromText(TTextReader& F) {
     TTarvoSurface Read;
     Read.LoadFromText(F);
     TFTParameters ReadParameters;
+    {
+        // The parameters, one a line, run to the bulb's switch, or (a block that lost that line) to
+        // the display switches the entity writes after it, or to the block's end: their count must
+        // match, whatever follows them.
+        static constexpr std::string_view EndKeys[] = {"APPLYBULB",   "DRAWBLENDS",   "DRAWCURVES", "DRAWPARAMETERS",
+                                                       "DRAWOUTLINE", "DRAWCONTOURS", "MIRRORED",   "COLOR",
+                                                       "DRAWBULB"};
+        const TTextReader::TMark Before = F.Mark();
+        const bool Counted = !F.Eof() && F.ReadLine().find("NumParameters=") != std::string::npos;
+        F.Restore(Before);
+        if (Counted) CheckListCount(F, {.Names = true, .EndKeys = EndKeys});
+    }
     ReadParameters.LoadFromText(F);
     const bool Bulb = UpperCase(F.ReadLine()).find("TRUE") != std::string::npos;
     TTarvoBulb ReadBulb;

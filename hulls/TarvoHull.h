@@ -207,7 +207,9 @@ public:
     void SaveToText(TTextWriter& F) override;
     // The same with an empty parameter block, for a copy that takes the parameters by Assign.
     void SaveToTextWithoutParameters(TTextWriter& F);
-    // That block, or the old layout. The block is read whole before the hull changes.
+    // That block, or the old layout. The block is read whole before the hull changes. The parameter
+    // count must match the parameter lines, whether or not "ApplyBulb=" follows them: a count that
+    // does not throws EGeometryError naming its line.
     void LoadFromText(TTextReader& F) override;
 
 private:

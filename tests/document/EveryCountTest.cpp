@@ -95,5 +95,39 @@ TEST_F(EveryCount, AChangedCountCostsItsBlockOnlyAndIsNamed) {
     EXPECT_GT(Checked, 0);
 }
 
+// A hull block that lost its bulb switch: the parameter count is checked all the same, against the
+// lines up to the display switches or to the block's end.
+TEST_F(EveryCount, HullParametersAreCountedWithoutTheBulbSwitch) {
+    const std::vector<std::string> Lines =
+        SplitLines(Own(fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo"));
+    const auto Find = [&](const std::string& Start) {
+        const auto At = std::find_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.rfind(Start, 0) == 0; });
+        return static_cast<std::size_t>(At - Lines.begin());
+    };
+    const std::size_t Count = Find("NumParameters="), Bulb = Find("ApplyBulb=");
+    ASSERT_LT(Bulb, Lines.size());
+    ASSERT_EQ(Lines[Bulb + 1].rfind("DrawParameters=", 0), 0u) << "the file's layout changed";
+    for (const std::size_t Dropped : {std::size_t(1), std::size_t(2)})
+        for (const int Change : {1, -1}) {
+            std::vector<std::string> Changed = Lines;
+            const int Was = std::stoi(Changed[Count].substr(14));
+            Changed[Count] = "NumParameters=" + std::to_string(Was + Change);
+            Changed.erase(Changed.begin() + static_cast<std::ptrdiff_t>(Bulb),
+                          Changed.begin() + static_cast<std::ptrdiff_t>(Bulb + Dropped));
+            SCOPED_TRACE(Changed[Count] + ", " + std::to_string(Dropped) + " lines after the parameters dropped");
+            std::ofstream(Dir / "changed.geo", std::ios::binary) << JoinLines(Changed);
+            std::vector<std::string> Console;
+            GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+            TGeometryInterface Doc;
+            ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
+            GConsole->OnLine = [](const std::string&) {};
+            const std::string Named = "NumParameters=" + std::to_string(Was + Change) + " on line " + std::to_string(Count + 1);
+            EXPECT_TRUE(std::any_of(Console.begin(), Console.end(), [&](const std::string& L) {
+                return L.find("Warning: damaged [") == 0 && L.find(Named) != std::string::npos;
+            })) << "not named: " << Named;
+            EXPECT_TRUE(SplitLines(Text(Doc)) == Changed) << "the block is not kept as it was";
+        }
+}
+
 }  // namespace
 }  // namespace sarnova::test
