@@ -11,6 +11,7 @@
 #include "foundation/TextFile.h"
 
 #include <cmath>
+#include <unordered_set>
 #include <utility>
 
 namespace sarnova {
@@ -409,7 +410,38 @@ void TGeometryInterface::Step(bool Forward) {
 
 void TGeometryInterface::Undo() { Step(false); }
 
-void TGeometryInterface::Refusable(const std::function<void()>& Edit, const std::function<bool()>& MayTakeBack) {
+namespace {
+
+// The objects the records of Record (a group's members among them) are about, as they stand now.
+void CollectSubjects(const TUndo& Record, std::unordered_set<const void*>& Subjects) {
+    if (const auto* Group = dynamic_cast<const TUndoGroup*>(&Record)) {
+        for (int I = 0; I < Group->Members.Count(); ++I) CollectSubjects(Group->Members.Items(I), Subjects);
+    } else if (const auto* Object = dynamic_cast<const TUndoObject*>(&Record)) {
+        Subjects.insert(Object->CurrentObject());
+    }
+}
+
+}  // namespace
+
+void TGeometryInterface::CheckLastStepWritable() {
+    std::unordered_set<const void*> Subjects;
+    if (const TUndo* Top = UndoManager->GetUndoStack().Top()) CollectSubjects(*Top, Subjects);
+    // Only entities the list holds: a record may name one the step made and freed again.
+    for (int I = 0; I < Count() && !Subjects.empty(); ++I) {
+        TGeometry& Entity = Items(I);
+        if (!Subjects.contains(&Entity)) continue;
+        TTextWriter Out;
+        try {
+            Entity.SaveToText(Out);
+        } catch (const std::exception& E) {
+            throw EError("The edit cannot be applied: it would leave " + Entity.DescribedName() +
+                         " without values that can be written (" + E.what() + ")");
+        }
+    }
+}
+
+void TGeometryInterface::Refusable(const std::function<void()>& Edit, const std::function<bool()>& MayTakeBack,
+                                   bool CheckWritable) {
     if (!UndoManager || UndoManager->GetGroupDepth() != 0 || !Recording()) {
         Edit();
         return;
@@ -421,10 +453,19 @@ void TGeometryInterface::Refusable(const std::function<void()>& Edit, const std:
     // Recording the edit's step empties the redo stack: it is kept aside until the edit stands.
     TUndoStack Redo = UndoManager->TakeRedo();
     const auto NothingRecorded = [&] { return Stack.Count() == Steps && Stack.Top() == Top; };
+    // An edit that stands, but would leave an entity of its step that cannot be written, is refused
+    // whole (a macro too): the entity would be lost from the file.
+    bool Unwritable = false;
     try {
         Edit();
+        if (CheckWritable && UndoManager->GetGroupDepth() == 0 && Stack.Count() == Steps + 1) {
+            Unwritable = true;
+            CheckLastStepWritable();
+            Unwritable = false;
+        }
     } catch (...) {
-        if (UndoManager->GetGroupDepth() == 0 && Stack.Count() == Steps + 1 && (!MayTakeBack || MayTakeBack())) {
+        if (UndoManager->GetGroupDepth() == 0 && Stack.Count() == Steps + 1 &&
+            (Unwritable || !MayTakeBack || MayTakeBack())) {
             Step(false);
             UndoManager->DropRedoTop();
         }
@@ -446,12 +487,13 @@ int TGeometryInterface::OpenGroupRecords() const {
 
 namespace {
 
-// A matrix that can collapse a direction (or holds no numbers) may leave entities derived from the
-// transformed ones without finite values: only such transformations are checked entity by entity.
+// A matrix that can collapse a direction, carry figures past the largest number or holds no numbers
+// may leave the transformed entities, or those derived from them, without finite values: only such
+// transformations are checked entity by entity.
 bool MayDegenerate(const TMMatrix& M) {
     for (const auto& Row : M.M)
         for (double V : Row)
-            if (!std::isfinite(V)) return true;
+            if (!std::isfinite(V) || std::abs(V) > 1e15) return true;
     const auto Minor = [&](int R1, int R2, int C1, int C2) { return M[R1][C1] * M[R2][C2] - M[R1][C2] * M[R2][C1]; };
     const double Det = M[0][0] * Minor(1, 2, 1, 2) - M[0][1] * Minor(1, 2, 0, 2) + M[0][2] * Minor(1, 2, 0, 1);
     return !std::isfinite(Det) || std::abs(Det) < 1e-12;
@@ -482,7 +524,8 @@ void TGeometryInterface::TransformSelected(const TMMatrix& M, bool Copy) {
             }
         }
     }
-    Refusable([&] { TGeometryList::TransformSelected(M, Copy); });
+    // Checked above where it can fail; each moved entity written again would cost more than the move.
+    Refusable([&] { TGeometryList::TransformSelected(M, Copy); }, {}, false);
 }
 
 void TGeometryInterface::Redo() { Step(true); }

@@ -211,7 +211,12 @@ private:
     // Inside an open step (a macro) the step's owner decides. The exception passes on.
     // MayTakeBack, when given, says on a failure whether the step may be taken back (a macro keeps
     // what its commands before the failing one did).
-    void Refusable(const std::function<void()>& Edit, const std::function<bool()>& MayTakeBack = {});
+    // A step that leaves one of its entities unwritable (a figure that is no finite number) is
+    // refused with EError naming the entity, unless CheckWritable is false.
+    void Refusable(const std::function<void()>& Edit, const std::function<bool()>& MayTakeBack = {},
+                   bool CheckWritable = true);
+    // Throws EError naming the first entity of the last undo step that cannot be written.
+    void CheckLastStepWritable();
     void RunMacroLines(TMacroFile& Macro);
     // The records of the open undo group; 0 with none open.
     int OpenGroupRecords() const;

@@ -1,6 +1,7 @@
-// Transforms that flatten a document (a scale by 0 along an axis, with or without COPY) on every kind
-// of entity: the edit either leaves every entity writable, or it is refused with a message, leaves the
-// text as it was and records no undo step. An entity that cannot be written would be lost from the file.
+// Transforms that flatten a document (a scale by 0 along an axis, with or without COPY) or carry its
+// figures past the largest number, and numbers typed into commands, on every kind of entity: the edit
+// either leaves every entity writable, or it is refused with a message, leaves the text as it was and
+// records no undo step. An entity that cannot be written would be lost from the file.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -47,6 +48,14 @@ TEST_F(DegenerateTransform, EveryEntityStaysWritableOrTheEditIsRefused) {
         {"SELECT ALL;SCALE X=0 Y=1 Z=1 COPY"},
         {"SELECT ALL;SCALE X=0 Y=0 Z=0"},
         {"SELECT ALL;MOVE X=1 COPY", "SELECT ALL;SCALE X=1 Y=0 Z=1 COPY", "SELECT ALL;SCALE X=1 Y=1 Z=0"},
+        // Values that overflow: figures beyond the largest number.
+        {"SELECT ALL;SCALE X=1e300 Y=1e300 Z=1e300", "SELECT ALL;SCALE X=1e300 Y=1e300 Z=1e300"},
+        {"SELECT ALL;MOVE X=1e308 COPY", "SELECT ALL;MOVE X=1e308 Y=-1e308"},
+        {"SELECT ALL;MOVE X=1e200*1e200"},
+        {"SELECT ALL;SCALE X=1e-300 Y=1e-300 Z=1e-300", "SELECT ALL;SCALE X=1e-300 Y=1 Z=1"},
+        // Numbers typed into other commands: the hull's figures and a hull fitted to huge ones.
+        {"Body.LOA=1e308", "Body.DISP=1e308", "Body.Draught=1e300*1e10"},
+        {"TarvoHull1.LOA=1e308", "TarvoHull1.DISP=1e308", "TarvoHull1.BWL=1e-308"},
     };
     for (const fs::path& Document : Documents) {
         for (const auto& Edits : Series) {

@@ -11,6 +11,7 @@
 // line, that UndoRoundTrip.FromFile runs (to cut a failing run down to the edits that show the fault).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -94,7 +95,12 @@ protected:
         Doc.TGeometryList::SaveToFile(Dir / "walk.geo");
         TGeometryInterface Again;
         Again.LoadFromFile(Dir / "walk.geo");
-        EXPECT_EQ(Text(Again), Text(Doc)) << "reopened " << When;
+        const std::string Reopened = Text(Again), Written = Text(Doc);
+        std::size_t Differs = 0;
+        while (Differs < std::min(Reopened.size(), Written.size()) && Reopened[Differs] == Written[Differs]) ++Differs;
+        const std::size_t Line = Written.rfind('\n', Differs) == std::string::npos ? 0 : Written.rfind('\n', Differs) + 1;
+        EXPECT_TRUE(Reopened == Written) << "reopened " << When << ", differs in: "
+                                         << Written.substr(Line, Written.find('\n', Line) - Line);
     }
 
     // Loads File, makes edits with Next (the document, the edit number; "" when done) and applies them,
@@ -147,7 +153,8 @@ protected:
             EXPECT_EQ(Text(Doc), Before) << "after undoing " << Edit;
             ASSERT_NO_THROW(Doc.Redo()) << "redo of " << Edit;
             EXPECT_EQ(Text(Doc), After) << "after redoing " << Edit;
-            if ((Edits + 1) % 50 == 0) ExpectReopensTheSame(Doc, "after edit " + std::to_string(Edits + 1));
+            // Every document the walk reaches writes whole and reads back to the same bytes.
+            ExpectReopensTheSame(Doc, "after " + Edit);
         }
         ExpectReopensTheSame(Doc, "after the edits");
         const std::string Edited = Text(Doc);
