@@ -412,6 +412,12 @@ void TGeometryInterface::Undo() { Step(false); }
 
 namespace {
 
+// While it lives, what is written to the console goes nowhere.
+struct TQuietConsole {
+    std::unique_ptr<TConsole> Saved = std::exchange(GConsole, std::make_unique<TConsole>());
+    ~TQuietConsole() { GConsole = std::move(Saved); }
+};
+
 // The objects the records of Record (a group's members among them) are about, as they stand now.
 void CollectSubjects(const TUndo& Record, std::unordered_set<const void*>& Subjects) {
     if (const auto* Group = dynamic_cast<const TUndoGroup*>(&Record)) {
@@ -466,6 +472,8 @@ void TGeometryInterface::Refusable(const std::function<void()>& Edit, const std:
     } catch (...) {
         if (UndoManager->GetGroupDepth() == 0 && Stack.Count() == Steps + 1 &&
             (Unwritable || !MayTakeBack || MayTakeBack())) {
+            // Taking the step back is no step of the user's: what it rebuilds says nothing.
+            const TQuietConsole Quiet;
             Step(false);
             UndoManager->DropRedoTop();
         }
@@ -506,10 +514,7 @@ void TGeometryInterface::TransformSelected(const TMMatrix& M, bool Copy) {
         // Tried first on copies of the whole document, so that a refusal changes nothing: an entity
         // derived from the transformed ones (a hull fitted to its curves) follows them there too.
         // The trial says nothing: what it finds is said by the refusal, or by the transformation.
-        struct TQuiet {
-            std::unique_ptr<TConsole> Saved = std::exchange(GConsole, std::make_unique<TConsole>());
-            ~TQuiet() { GConsole = std::move(Saved); }
-        } Quiet;
+        const TQuietConsole Quiet;
         TGeometryList Trial;
         // The copies keep the selection.
         Trial.TransferFrom(*this, 0, false);
