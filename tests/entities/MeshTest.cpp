@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/CurveFixtures.h"
@@ -332,13 +333,14 @@ TEST_F(MeshTest, AnalysisMenuSwitchesModes) {
 
 TEST_F(MeshTest, FacetsAreAnnouncedOnTheConsole) {
     std::vector<std::string> Lines;
-    GConsole = std::make_unique<TConsole>();
+    std::unique_ptr<TConsole> Saved = std::exchange(GConsole, std::make_unique<TConsole>());
     GConsole->OnLine = [&](const std::string& L) { Lines.push_back(L); };
     TGeoMesh* Named = Add(2, 2, "Deck");
     EXPECT_NE(Named->CreatePolygonRepresentation(0), nullptr);
     TGeoMesh Unnamed;
     Unnamed.CreatePolygonRepresentation(0);
-    GConsole.reset();
+    // The console goes back as it was: the tests after this one write to it.
+    GConsole = std::move(Saved);
     EXPECT_EQ(Lines, (std::vector<std::string>{"  Creating Polygon Representation of TGeoMesh.Deck...",
                                                "  Creating Polygon Representation of TGeoMesh..."}));
 }

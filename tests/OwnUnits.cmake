@@ -1,0 +1,28 @@
+# Test files compiled on their own, outside the unity batches (see CMakeLists.txt).
+set(SARNOVA_TEST_OWN_UNITS
+  ${CMAKE_SOURCE_DIR}/tests/controls/VkSpinTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/curvenet/XTHullNetworkTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/curvenet/XTNodeTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/curvenet/XTSegmentsTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/curvenet/XTSnapQueryTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/curvenet/XTSubDivisionPatchTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/curvenet/XTSurfaceTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/document/DocumentFilesRoundTripTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/document/FilesReadAsWrittenTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/document/GeometryFileTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/document/GeometryQueryTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/document/GeometryRepresentationTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/entities/ShadingControllerScaleTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/exchange/ForeignFilesTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/foundation/BSplineTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/foundation/PolylineTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/foundation/VkMathsIntersectTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/foundation/VkMathsTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/hulls/HalvornTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/hulls/TarvoFunctionsTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/hulls/TarvoSurfaceTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/naval/SurfaceHullFormsTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/shell/ViewUnitTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/surfaces/CoonsPatchTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/views/PlotterUnitTest.cpp
+)
