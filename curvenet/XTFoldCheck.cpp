@@ -4,11 +4,13 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <vector>
 
 #include "curvenet/XTPatchComplex.h"
 #include "curvenet/XTPatchFace.h"
 #include "curvenet/XTSubDivisionPatch.h"
 #include "foundation/Geom.h"
+#include "foundation/Polygon.h"
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/Surface.h"
 
@@ -63,6 +65,48 @@ TMVector DifferenceNormal(const std::function<TMVector(double, double)>& At, dou
     return VectorCross(VectorFromTo(Here, At(U + H, V)), VectorFromTo(Here, At(U, V + H)));
 }
 
+// The first fold among the triangles of an N-sided patch's sector grids (m x m cells a sector, two
+// triangles a cell, each sector's last cell first): the cells' normals as FirstFold takes the grid's,
+// so that a fold between the coarse samples, or at a side, is found with no evaluation of the patch.
+bool FacetFold(const TPolygonList& Facets, int m, int Sectors, TMVector& Where) {
+    const auto Corner = [&Facets](int Facet, int K) {
+        const TFacetCorner* C = Facets.Polygon(Facet).Corner(K);
+        return C != nullptr ? C->Vector() : TMVector{};
+    };
+    std::vector<TMVector> N(std::size_t(m * m)), Centre(std::size_t(m * m));
+    for (int S = 0; S < Sectors; ++S) {
+        TMVector Mean{0, 0, 0};
+        for (int I = 0; I < m; ++I)
+            for (int J = 0; J < m; ++J) {
+                const int Cell = (m - 1 - I) * m + (m - 1 - J);
+                TMVector Sum{0, 0, 0}, Middle{0, 0, 0};
+                for (int T = 0; T < 2; ++T) {
+                    const int F = S * 2 * m * m + 2 * Cell + T;
+                    const TMVector A = Corner(F, 0), B = Corner(F, 1), C = Corner(F, 2);
+                    Sum = VectorAdd(Sum, VectorCross(VectorFromTo(A, C), VectorFromTo(A, B)));
+                    Middle = VectorAdd(Middle, VectorScale(VectorAdd(VectorAdd(A, B), C), 1.0 / 6));
+                }
+                const double L = VectorLength(Sum);
+                N[std::size_t(I * m + J)] = L > 0 ? VectorScale(Sum, 1 / L) : Sum;
+                Centre[std::size_t(I * m + J)] = Middle;
+                Mean = VectorAdd(Mean, N[std::size_t(I * m + J)]);
+            }
+        for (int I = 0; I < m; ++I)
+            for (int J = 0; J < m; ++J) {
+                const TMVector& Here = N[std::size_t(I * m + J)];
+                bool Turned = VectorDot(Here, Mean) < 0;
+                for (int D = 1; D <= 2 && !Turned; ++D)
+                    Turned = (I + D < m && VectorDot(Here, N[std::size_t((I + D) * m + J)]) < 0) ||
+                             (J + D < m && VectorDot(Here, N[std::size_t(I * m + J + D)]) < 0);
+                if (Turned) {
+                    Where = Centre[std::size_t(I * m + J)];
+                    return true;
+                }
+            }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool FindFold(TXTPatchFace& Face, TMVector& Where) {
@@ -79,6 +123,11 @@ bool FindFold(TXTPatchFace& Face, TMVector& Where) {
     }
     TFootprintNPatch* P = Face.NPatch();
     if (P == nullptr || !P->FootprintValid()) return false;
+    if (const TPolygonList* Facets = Face.Polygons()) {
+        const int m = std::max(P->SectorGridDensity, 1);
+        const int Sectors = P->Edges().Count();
+        if (Facets->Count() == 2 * m * m * Sectors) return FacetFold(*Facets, m, Sectors, Where);
+    }
     for (int K = 0; K < P->Edges().Count(); ++K) {
         auto* E = static_cast<TFootprintNPatchEdge*>(P->Edges().Items(K));
         const std::function<TMVector(double, double)> At = [E](double A, double B) { return E->EvaluateSector(A, B); };

@@ -79,6 +79,9 @@ constexpr double WidestArrowheadCornerNPatch = 25 * std::numbers::pi / 18;  // 2
 // A corner within this of straight is where a side runs on.
 constexpr double StraightOn = 0.2617993877991494;  // 15 degrees
 
+// A four-sided face with a corner wider than this that folds whole is split as a triangle bent there.
+constexpr double WideQuadCorner = 5 * std::numbers::pi / 6;  // 150 degrees
+
 // A corner of a face's loop, as the face sees it.
 struct TLoopCorner {
     TXTFin* Arriving = nullptr;  // the fin arriving at the corner
@@ -206,6 +209,24 @@ void TXTPatchComplex::Report(const TXTReportRoutine& Routine, const std::string&
 }
 
 void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface) {
+    BuildFace(Options, Routine, Surface);
+    // An N-sided patch lays its face out on a footprint polygon: a face whose corners that polygon
+    // distorts past what its blend follows (a straight corner, a knuckle's corner, sides bunched at
+    // opposite ends) folds whole and in every split. Such a face takes the four-sided Gregory
+    // patches, which follow the same cross-boundary tangents, rather than leaving a hole.
+    const TXTPatchType Type = Options.PatchType;
+    if (Type != sptLSqrsNPatch_C0 && Type != sptLSqrsNPatch_C1 && Type != sptGregoryNPatch) return;
+    TMVector Where;
+    const bool Folds = FLocalManifold != nullptr ? LeavesFold() : NPatch() != nullptr && FindFold(*this, Where);
+    if (!Folds) return;
+    TXTSurfaceOptions FourSided = Options;
+    FourSided.PatchType = sptCoonsGregory;
+    FreePieces();
+    FreePatches();
+    BuildFace(FourSided, Routine, Surface);
+}
+
+void TXTPatchComplex::BuildFace(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface) {
     FreePatches();
     FLocalManifold.reset();
     if (IsExterior()) return;
@@ -220,7 +241,7 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         if (Subdivision && N == 3 && Options.UseRegularSubdivision && FlatCorner(*this).Arriving != nullptr &&
             FindFold(*this, Where))
             BuildSliverCut(Options, Routine, Surface);
-        else if (Options.PatchType <= sptCoonsGregory && N >= 3 && Options.UseRegularSubdivision && FindFold(*this, Where))
+        else if (Options.PatchType != sptSubdivision && N >= 3 && Options.UseRegularSubdivision && FindFold(*this, Where))
             BuildRoundCentre(Options, Routine, Surface);
         return;
     }
@@ -311,10 +332,10 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
     // Split round a centre, a face of more than four sides with a corner where one curve runs straight
     // on into the next (a keel running smoothly into the stem) has a piece with a straight corner,
     // which folds: it is cut across from that corner instead, into four-sided pieces.
-    if (Options.PatchType <= sptCoonsGregory && !FCutStraight && !CutSliver && N > 4 && StraightCorner(*this, {}).Arriving != nullptr &&
+    if (!Subdivision && !FCutStraight && !CutSliver && N > 4 && StraightCorner(*this, {}).Arriving != nullptr &&
         LeavesFold()) {
         FCutStraight = true;
-        BuildPatch(Options, Routine, Surface);
+        BuildFace(Options, Routine, Surface);
         FCutStraight = false;
     }
 }
@@ -326,6 +347,30 @@ void TXTPatchComplex::BuildRoundCentre(const TXTSurfaceOptions& Options, const T
     // sides' unevenness. Where the pieces fold too, the face is built whole again and the surface's
     // fold check refuses it.
     FreePatches();
+    // A four-sided face with a corner near a straight angle is a triangle with one side bent there:
+    // split round a centre as a quad, its piece at that corner keeps the straight corner and folds;
+    // split as a triangle whose bent side's midpoint is that corner, each piece takes part of it.
+    if (FinCount() == 4) {
+        TLoopCorner Widest;
+        for (const TLoopCorner& C : Corners(*this))
+            if (C.Angle > WideQuadCorner && C.Angle < std::numbers::pi + StraightOn &&
+                (Widest.Arriving == nullptr || C.Angle > Widest.Angle))
+                Widest = C;
+        if (Widest.Arriving != nullptr) {
+            TFace* Local = CopyFace();
+            const TLoopCorner Corner = Widest;
+            TFin* BentAt = nullptr;
+            for (const TLoopCorner& C : Corners(*Local))
+                if (VectorDistance(C.Arriving->Position(), Corner.Arriving->Position()) == 0) BentAt = C.Arriving;
+            if (BentAt != nullptr && !RegularSubdivide(Local, BentAt)) {
+                TFaces& Leaves = FLocalManifold->Faces();
+                for (int I = 0; I < Leaves.Count(); ++I)
+                    if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) P->BuildPatch(Options, Routine, Surface);
+                if (!LeavesFold()) return;
+            }
+            FLocalManifold.reset();
+        }
+    }
     TFace* Local = CopyFace();
     if (!RegularSubdivide(Local)) {
         TFaces& Leaves = FLocalManifold->Faces();

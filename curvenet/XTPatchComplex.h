@@ -70,6 +70,8 @@ private:
     // Splits the local face by the options; false when the pieces are not to get patches.
     bool Split(TFace& Local, const TXTSurfaceOptions& Options, const TXTReportRoutine& Report);
 
+    // The face's patch or pieces by the options, as BuildPatch makes them before any fallback.
+    void BuildFace(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface);
     // Some piece's patch folds over.
     bool LeavesFold() const;
     // The face split round its centre after its whole patch folded; whole again when the pieces fold.
