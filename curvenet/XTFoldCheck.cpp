@@ -66,43 +66,49 @@ TMVector DifferenceNormal(const std::function<TMVector(double, double)>& At, dou
 }
 
 // The first fold among the triangles of an N-sided patch's sector grids (m x m cells a sector, two
-// triangles a cell, each sector's last cell first): the cells' normals as FirstFold takes the grid's,
-// so that a fold between the coarse samples, or at a side, is found with no evaluation of the patch.
+// triangles a cell, each sector's last cell first): two triangles of a cell, or of cells one or two
+// steps apart, turned more than 90 degrees from each other, or one turned against the sector's mean
+// normal. A fold between the coarse samples below, or a pleat inside a cell, is found with no
+// evaluation of the patch.
 bool FacetFold(const TPolygonList& Facets, int m, int Sectors, TMVector& Where) {
     const auto Corner = [&Facets](int Facet, int K) {
         const TFacetCorner* C = Facets.Polygon(Facet).Corner(K);
         return C != nullptr ? C->Vector() : TMVector{};
     };
-    std::vector<TMVector> N(std::size_t(m * m)), Centre(std::size_t(m * m));
+    // The two triangles' unit normals of cell (i, j) at 2 (i m + j) and the next.
+    std::vector<TMVector> N(std::size_t(2 * m * m)), Centre(std::size_t(m * m));
+    const auto Cell = [&N, m](int I, int J, int T) -> const TMVector& { return N[std::size_t(2 * (I * m + J) + T)]; };
     for (int S = 0; S < Sectors; ++S) {
         TMVector Mean{0, 0, 0};
         for (int I = 0; I < m; ++I)
             for (int J = 0; J < m; ++J) {
-                const int Cell = (m - 1 - I) * m + (m - 1 - J);
-                TMVector Sum{0, 0, 0}, Middle{0, 0, 0};
+                const int Stored = (m - 1 - I) * m + (m - 1 - J);
+                TMVector Middle{0, 0, 0};
                 for (int T = 0; T < 2; ++T) {
-                    const int F = S * 2 * m * m + 2 * Cell + T;
+                    const int F = S * 2 * m * m + 2 * Stored + T;
                     const TMVector A = Corner(F, 0), B = Corner(F, 1), C = Corner(F, 2);
-                    Sum = VectorAdd(Sum, VectorCross(VectorFromTo(A, C), VectorFromTo(A, B)));
+                    const TMVector Normal = VectorCross(VectorFromTo(A, C), VectorFromTo(A, B));
+                    const double L = VectorLength(Normal);
+                    N[std::size_t(2 * (I * m + J) + T)] = L > 0 ? VectorScale(Normal, 1 / L) : Normal;
+                    Mean = VectorAdd(Mean, Normal);
                     Middle = VectorAdd(Middle, VectorScale(VectorAdd(VectorAdd(A, B), C), 1.0 / 6));
                 }
-                const double L = VectorLength(Sum);
-                N[std::size_t(I * m + J)] = L > 0 ? VectorScale(Sum, 1 / L) : Sum;
                 Centre[std::size_t(I * m + J)] = Middle;
-                Mean = VectorAdd(Mean, N[std::size_t(I * m + J)]);
             }
         for (int I = 0; I < m; ++I)
-            for (int J = 0; J < m; ++J) {
-                const TMVector& Here = N[std::size_t(I * m + J)];
-                bool Turned = VectorDot(Here, Mean) < 0;
-                for (int D = 1; D <= 2 && !Turned; ++D)
-                    Turned = (I + D < m && VectorDot(Here, N[std::size_t((I + D) * m + J)]) < 0) ||
-                             (J + D < m && VectorDot(Here, N[std::size_t(I * m + J + D)]) < 0);
-                if (Turned) {
-                    Where = Centre[std::size_t(I * m + J)];
-                    return true;
+            for (int J = 0; J < m; ++J)
+                for (int T = 0; T < 2; ++T) {
+                    const TMVector& Here = Cell(I, J, T);
+                    bool Turned = VectorDot(Here, Mean) < 0 || VectorDot(Here, Cell(I, J, 1 - T)) < 0;
+                    for (int D = 1; D <= 2 && !Turned; ++D)
+                        for (int U = 0; U < 2 && !Turned; ++U)
+                            Turned = (I + D < m && VectorDot(Here, Cell(I + D, J, U)) < 0) ||
+                                     (J + D < m && VectorDot(Here, Cell(I, J + D, U)) < 0);
+                    if (Turned) {
+                        Where = Centre[std::size_t(I * m + J)];
+                        return true;
+                    }
                 }
-            }
     }
     return false;
 }
@@ -123,10 +129,12 @@ bool FindFold(TXTPatchFace& Face, TMVector& Where) {
     }
     TFootprintNPatch* P = Face.NPatch();
     if (P == nullptr || !P->FootprintValid()) return false;
-    if (const TPolygonList* Facets = Face.Polygons()) {
+    if (const TPolygonList* Facets = Face.Polygons(); Facets != nullptr) {
         const int m = std::max(P->SectorGridDensity, 1);
         const int Sectors = P->Edges().Count();
-        if (Facets->Count() == 2 * m * m * Sectors) return FacetFold(*Facets, m, Sectors, Where);
+        // The triangles find a fold between the samples below; the samples one in a thin band
+        // along a side, which a row of triangles averages away.
+        if (Facets->Count() == 2 * m * m * Sectors && FacetFold(*Facets, m, Sectors, Where)) return true;
     }
     for (int K = 0; K < P->Edges().Count(); ++K) {
         auto* E = static_cast<TFootprintNPatchEdge*>(P->Edges().Items(K));

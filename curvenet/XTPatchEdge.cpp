@@ -21,10 +21,6 @@ namespace sarnova {
 namespace {
 
 constexpr int HairCount = 100;
-// The sine of the widest angle a corner vector may stand out of a side's ribbon plane and still be
-// taken into it (GenerateCrossDerivative): three degrees, as far as two sides' planes at a vertex
-// may differ and still be taken as one.
-const double CornerOffPlane = std::sin(3 * 3.14159265358979323846 / 180);
 // A side whose curve's speed varies by more than this along it is followed at even speed by the
 // procedural patches: points bunched to one end and fitted at even parameters leave the patch's
 // lines crowding into that corner, and a face with a curve so run on each side of a corner folds.
@@ -54,21 +50,6 @@ void SetStraight(TBSpline& S, const TMVector& A, const TMVector& B) {
     S.AddVector(A);
     S.AddVector(B);
     S.UpdateKnots();
-}
-
-// The part of each corner vector that stands out of the ribbon's plane, dying away from its corner
-// within TraceReach of the side: (1 - s / TraceReach)^3 of it, none beyond. The cross derivative
-// is back in the plane the neighbour across the side shares over the middle of the side, so the two
-// meet tangentially there.
-constexpr double TraceReach = 0.25;
-std::unique_ptr<TBSpline> DyingTrace(const TMVector& AtStart, const TMVector& AtEnd) {
-    auto S = std::make_unique<TBSpline>(4);
-    S->KnotType = ktNonUniform;
-    for (const TMVector& P : {AtStart, ZeroVector, ZeroVector, ZeroVector, ZeroVector, AtEnd}) S->AddVector(P);
-    const double Knots[] = {0, 0, 0, 0, TraceReach, 1 - TraceReach, 1, 1, 1, 1};
-    S->SetKnots(Knots);
-    S->UpdateKnots();
-    return S;
 }
 
 // The interior knots of a clamped curve.
@@ -409,7 +390,7 @@ void TXTPatchEdge::GenerateCrossDerivative(const TMVector& V0, const TMVector& V
     const auto Tangent = C->Derivative();
     auto Sum = CrossDerivativeInPlane(*Tangent, FRibbon->Spline(), a0, b0, a1, b1);
     const TMVector Trace0 = VectorFromTo(In0, V0), Trace1 = VectorFromTo(In1, V1);
-    if (VectorLength(Trace0) > 0 || VectorLength(Trace1) > 0) Sum = Sum->Sum(*DyingTrace(Trace0, Trace1));
+    if (VectorLength(Trace0) > 0 || VectorLength(Trace1) > 0) Sum = Sum->Sum(*DyingTrace(Trace0, Trace1, CornerTraceReach));
     FCrossDerivative->AssignSpline(*Sum);
 }
 

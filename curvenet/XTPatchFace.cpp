@@ -16,6 +16,7 @@
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
 #include "surfaces/BSurface.h"
+#include "surfaces/CrossDerivative.h"
 #include "surfaces/Gregory.h"
 #include "surfaces/GregoryNPatch.h"
 #include "surfaces/LSqrsNPatch.h"
@@ -158,6 +159,11 @@ void TXTPatchFace::BuildNPatch(std::unique_ptr<TFootprintNPatch> Patch) {
 }
 
 void TXTPatchFace::FillNPatch(TFootprintNPatch& Patch, bool Ribbons) {
+    // The corners of a network's faces as the four-sided patches take them: a neighbour's tangent a
+    // few degrees off the plane of a side and its ribbon is fitted in the plane, and what stands out
+    // dies away near the corner, so that the patch keeps the ribbon's plane along the side.
+    Patch.CornerOffPlane = CornerOffPlane;
+    Patch.TraceReach = CornerTraceReach;
     auto It = FinIterator();
     while (It->MoveNext()) {
         auto* F = static_cast<TXTFin*>(It->Current());

@@ -20,4 +20,18 @@ namespace sarnova {
 std::unique_ptr<TBSpline> CrossDerivativeInPlane(TBSpline& Tangent, TBSpline& Ribbon, double S0, double T0, double S1,
                                                  double T1);
 
+// The sine of the angle (3 degrees) by which a corner vector of a curve-network face may stand out of
+// the plane of its side's tangent and cross tangent and still be fitted in that plane: the end
+// tangents of curves drawn through points on one smooth surface lie in its tangent plane only as
+// nearly as the splines follow it.
+extern const double CornerOffPlane;
+// The share of a side within which the part of a corner vector standing out of that plane dies away.
+inline constexpr double CornerTraceReach = 0.25;
+
+// The part of each corner vector that stands out of the plane, dying away from its corner within
+// Reach (a share of the side): (1 - s / Reach)^3 of it, none beyond. A cross derivative with it added
+// is back in the plane the neighbour across the side shares over the middle of the side, so the two
+// meet tangentially there, and its corners still meet the next sides exactly.
+std::unique_ptr<TBSpline> DyingTrace(const TMVector& AtStart, const TMVector& AtEnd, double Reach);
+
 }  // namespace sarnova

@@ -35,8 +35,9 @@ std::unique_ptr<TBSpline> StraightCurve(const TMVector& A, const TMVector& B) {
 // S and T with S A + T B = D. The solver takes two components of the equation; the fit counts only
 // when the answer meets all three, so that the cross derivative really ends at D. A D off the plane
 // by a trace of placement error is fitted in the plane; Trace is what it misses there.
-bool FitEnd(const TMVector& A, const TMVector& B, const TMVector& Target, double& S, double& T, TMVector& Trace) {
-    const TMVector D = IntoNearPlane(A, B, Target, TangentPlaneTolerance);
+bool FitEnd(const TMVector& A, const TMVector& B, const TMVector& Target, double Tolerance, double& S, double& T,
+            TMVector& Trace) {
+    const TMVector D = IntoNearPlane(A, B, Target, Tolerance);
     Trace = VectorFromTo(D, Target);
     if (Solve3DPlaneEquation(A, B, D, S, T, false)) return false;
     const TMVector Fit = VectorAdd(VectorScale(A, S), VectorScale(B, T));
@@ -389,9 +390,10 @@ void TNPatchEdge::GenerateCrossDerivative() {
         }
         double S0 = 0, T0 = 0, S1 = 0, T1 = 0;
         TMVector Trace0, Trace1;
-        const bool Failed0 = !FitEnd(Start, X.First()->Vector(), D0, S0, T0, Trace0);
+        const double Off = FPatch->CornerOffPlane;
+        const bool Failed0 = !FitEnd(Start, X.First()->Vector(), D0, Off, S0, T0, Trace0);
         if (Failed0) LogFailedFit(*W.First());
-        const bool Failed1 = !FitEnd(End, X.Last()->Vector(), D1, S1, T1, Trace1);
+        const bool Failed1 = !FitEnd(End, X.Last()->Vector(), D1, Off, S1, T1, Trace1);
         if (Failed1) LogFailedFit(*W.Last());
         if (!Failed0 && !Failed1) {
             try {
@@ -399,7 +401,8 @@ void TNPatchEdge::GenerateCrossDerivative() {
                 Result = CrossDerivativeInPlane(*Wd, X, S0, T0, S1, T1);
                 // The traces by which the ends missed the plane, carried along so the ends are exact.
                 if (VectorLength(Trace0) > 0 || VectorLength(Trace1) > 0)
-                    Result = Result->Sum(*StraightCurve(Trace0, Trace1));
+                    Result = Result->Sum(FPatch->TraceReach > 0 ? *DyingTrace(Trace0, Trace1, FPatch->TraceReach)
+                                                                : *StraightCurve(Trace0, Trace1));
             } catch (const EGeometryError&) {
                 // Curves the B-spline products cannot take (beyond the knot limit) get the straight
                 // cross derivative below.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/BSpline.h"
+#include "foundation/VkMathsSolvers.h"
 #include "surfaces/CurveSnapshot.h"
 
 namespace sarnova {
@@ -292,6 +293,14 @@ public:
     void DrawCrossTangents(IGraphics& G, double Length) const;
     // The same for the cross-derivative curves, scaled by 0.25.
     void DrawCrossDerivatives(IGraphics& G) const;
+
+    // The sine of the angle by which a neighbouring side's tangent at a corner may stand out of the
+    // plane of a side's tangent and cross tangent and still be fitted in that plane (the default a
+    // trace of placement error); beyond it the side's cross derivative runs straight between the
+    // neighbours' tangents. What stands out runs along the whole side, or with TraceReach above 0
+    // dies away within that share of the side from its corner.
+    double CornerOffPlane = TangentPlaneTolerance;
+    double TraceReach = 0;
 
     // Whether the scheme takes twists at the corners from the slopes of the cross derivatives and
     // carries them into the face. Its cross derivatives are then made from side tangents that follow
