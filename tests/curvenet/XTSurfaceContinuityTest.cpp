@@ -1249,9 +1249,10 @@ int UnpatchedFaces(TNet& N) {
     return Count;
 }
 
-// A notch of seed 3 folds under the least-squares N-sided patch: that face alone is refused, with the
-// place of the fold, again when the surface is generated anew; under a scheme whose patch does not
-// fold it is patched again.
+// A notch of seed 3 folds under the cubic Coons-Bezier patch, whole and split: that face alone is
+// refused, with the place of the fold, again when the surface is generated anew; under a scheme whose
+// patch does not fold it is patched again. The least-squares N-sided patch folds there too: the face
+// is split, or takes four-sided Gregory patches where its pieces fold as well, and keeps a surface.
 TEST(XTSurfaceFoldCheck, AFaceWhosePatchFoldsIsRefusedAloneUntilASchemeFits) {
     TNet N;
     RandomThinFace(N, 3);
@@ -1262,7 +1263,7 @@ TEST(XTSurfaceFoldCheck, AFaceWhosePatchFoldsIsRefusedAloneUntilASchemeFits) {
         });
     };
     TXTSurfaceOptions O;
-    O.PatchType = sptLSqrsNPatch_C0;
+    O.PatchType = sptCubicCoonsBezier;
     N.Surface->SetOptions(O);
     EXPECT_EQ(UnpatchedFaces(N), 1);
     EXPECT_EQ(Refusals(), 1);
@@ -1271,10 +1272,13 @@ TEST(XTSurfaceFoldCheck, AFaceWhosePatchFoldsIsRefusedAloneUntilASchemeFits) {
     N.Surface->Changed();
     EXPECT_EQ(UnpatchedFaces(N), 1);
     EXPECT_EQ(Refusals(), 1);
-    O.PatchType = sptCoons;
-    N.Surface->SetOptions(O);
-    EXPECT_EQ(UnpatchedFaces(N), 0);
-    EXPECT_EQ(Refusals(), 0);
+    for (const TXTPatchType Type : {sptCoons, sptLSqrsNPatch_C0}) {
+        O.PatchType = Type;
+        N.Surface->SetOptions(O);
+        EXPECT_EQ(UnpatchedFaces(N), 0) << "type " << int(Type);
+        EXPECT_EQ(Refusals(), 0) << "type " << int(Type);
+        EXPECT_EQ(Measure(N, false).Folds, 0) << "type " << int(Type);
+    }
 }
 
 // Subdivision facets folded in the sliver notches of these thin faces, split round their centre or
