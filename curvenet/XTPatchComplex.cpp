@@ -353,7 +353,7 @@ void TXTPatchComplex::BuildRoundCentre(const TXTSurfaceOptions& Options, const T
     if (FinCount() == 4) {
         TLoopCorner Widest;
         for (const TLoopCorner& C : Corners(*this))
-            if (C.Angle > WideQuadCorner && C.Angle < std::numbers::pi + StraightOn &&
+            if (C.Angle > WideQuadCorner && (C.Angle < std::numbers::pi || std::sin(C.Angle) >= -InwardTurn) &&
                 (Widest.Arriving == nullptr || C.Angle > Widest.Angle))
                 Widest = C;
         if (Widest.Arriving != nullptr) {
