@@ -113,9 +113,8 @@ bool FacetFold(const TPolygonList& Facets, int m, int Sectors, TMVector& Where) 
     return false;
 }
 
-}  // namespace
-
-bool FindFold(TXTPatchFace& Face, TMVector& Where) {
+// FindFold on the patches as they stand.
+bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     if (TXTSubDivisionPatch* P = Face.SubdivisionPatch()) return P->FindFold(Where);
     if (TSurface* S = Face.Surface()) {
         const auto U = [S](double A) { return S->MinU() + A * (S->MaxU() - S->MinU()); };
@@ -142,6 +141,19 @@ bool FindFold(TXTPatchFace& Face, TMVector& Where) {
         if (FirstFold([&At](double A, double B) { return DifferenceNormal(At, A, B); }, At, Where)) return true;
     }
     return false;
+}
+
+}  // namespace
+
+bool FindFold(TXTPatchFace& Face, TMVector& Where) {
+    if (Face.KnownFold >= 0) {
+        Where = Face.KnownFoldAt;
+        return Face.KnownFold == 1;
+    }
+    const bool Folds = SampleFold(Face, Where);
+    Face.KnownFold = Folds ? 1 : 0;
+    Face.KnownFoldAt = Where;
+    return Folds;
 }
 
 bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report) {

@@ -209,21 +209,28 @@ void TXTPatchComplex::Report(const TXTReportRoutine& Routine, const std::string&
 }
 
 void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface) {
-    BuildFace(Options, Routine, Surface);
-    // An N-sided patch lays its face out on a footprint polygon: a face whose corners that polygon
-    // distorts past what its blend follows (a straight corner, a knuckle's corner, sides bunched at
-    // opposite ends) folds whole and in every split. Such a face takes the four-sided Gregory
-    // patches, which follow the same cross-boundary tangents, rather than leaving a hole.
-    const TXTPatchType Type = Options.PatchType;
-    if (Type != sptLSqrsNPatch_C0 && Type != sptLSqrsNPatch_C1 && Type != sptGregoryNPatch) return;
-    TMVector Where;
-    const bool Folds = FLocalManifold != nullptr ? LeavesFold() : NPatch() != nullptr && FindFold(*this, Where);
-    if (!Folds) return;
-    TXTSurfaceOptions FourSided = Options;
-    FourSided.PatchType = sptCoonsGregory;
-    FreePieces();
-    FreePatches();
-    BuildFace(FourSided, Routine, Surface);
+    // A scheme whose patch folds on a face, whole and in every split, hands the face on to one that
+    // follows the same cross-boundary tangents with less of its own: an N-sided patch lays its face
+    // out on a footprint polygon, which a straight corner, a knuckle's corner or sides bunched at
+    // opposite ends distort past what its blend follows, and takes the four-sided Gregory patches;
+    // those carry twists of their own into the face, and take the Coons-Brown patches. The face is
+    // refused (RefuseFoldedFace) only where the last folds too.
+    TXTSurfaceOptions Scheme = Options;
+    for (;;) {
+        BuildFace(Scheme, Routine, Surface);
+        const TXTPatchType Type = Scheme.PatchType;
+        const TXTPatchType Next = Type == sptLSqrsNPatch_C0 || Type == sptLSqrsNPatch_C1 || Type == sptGregoryNPatch
+                                      ? sptCoonsGregory
+                                  : Type == sptGregory || Type == sptCoonsGregory ? sptCoonsBrown
+                                                                                  : Type;
+        if (Next == Type) return;
+        TMVector Where;
+        const bool Patched = FLocalManifold != nullptr || TXTPatchFace::Surface() != nullptr || NPatch() != nullptr;
+        if (!Patched || !(FLocalManifold != nullptr ? LeavesFold() : FindFold(*this, Where))) return;
+        Scheme.PatchType = Next;
+        FreePieces();
+        FreePatches();
+    }
 }
 
 void TXTPatchComplex::BuildFace(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface) {

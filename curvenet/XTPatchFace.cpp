@@ -53,6 +53,7 @@ TXTPatchFace::~TXTPatchFace() {
 }
 
 void TXTPatchFace::FreePatches() {
+    KnownFold = -1;
     FSurface.reset();
     FNPatch.reset();
     FPolygons.reset();
@@ -322,6 +323,7 @@ void TXTPatchFace::Assign(const TFace& Source) {
 }
 
 void TXTPatchFace::RemakeSubdivisionPolygons() {
+    KnownFold = -1;
     if (FSubdivisionPatch != nullptr) FPolygons = FSubdivisionPatch->CreatePolygons();
 }
 

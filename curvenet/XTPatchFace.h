@@ -34,6 +34,11 @@ public:
 
     // Frees the surface, the N-patch, the polygons and the subdivision patch.
     void FreePatches();
+    // What the fold check (FindFold) found on the patches as built: -1 not looked at since they were
+    // made, 0 no fold, 1 a fold at KnownFoldAt. A face looked at while it is built is not sampled
+    // again when the surface looks at every face.
+    int KnownFold = -1;
+    TMVector KnownFoldAt;
     // The subdivision patch's polygons made again (after its side points changed).
     void RemakeSubdivisionPolygons();
     // The exterior flag; otherwise true when every fin's edge lies on a curve flagged
