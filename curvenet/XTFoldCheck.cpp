@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstddef>
 #include <functional>
+#include <string>
 #include <vector>
 
+#include "curvenet/XTEdges.h"
+#include "curvenet/XTCurve.h"
 #include "curvenet/XTPatchComplex.h"
 #include "curvenet/XTPatchFace.h"
 #include "curvenet/XTSubDivisionPatch.h"
@@ -143,6 +147,64 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     return false;
 }
 
+// Count + 1 points evenly along the edge's spline.
+std::vector<TMVector> Along(TXTEdge& E, int Count) {
+    TXTBSpline& S = E.GetSpline();
+    std::vector<TMVector> P(std::size_t(Count + 1));
+    for (int K = 0; K <= Count; ++K) S.PositionAt(S.MinT() + (S.MaxT() - S.MinT()) * K / Count, P[std::size_t(K)]);
+    return P;
+}
+
+// The distance between segments PQ and RS, with the parameters of the nearest points on each.
+double SegmentDistance(const TMVector& P, const TMVector& Q, const TMVector& R, const TMVector& S, double& A, double& B) {
+    const TMVector U = VectorFromTo(P, Q), V = VectorFromTo(R, S), W = VectorFromTo(R, P);
+    const double a = VectorDot(U, U), b = VectorDot(U, V), c = VectorDot(V, V), d = VectorDot(U, W), e = VectorDot(V, W);
+    const double Den = a * c - b * b;
+    A = Den > 1e-14 * a * c ? std::clamp((b * e - c * d) / Den, 0.0, 1.0) : 0.0;
+    B = c > 0 ? std::clamp((b * A + e) / c, 0.0, 1.0) : 0.0;
+    A = a > 0 ? std::clamp((b * B - d) / a, 0.0, 1.0) : 0.0;
+    return VectorDistance(VectorAdd(P, VectorScale(U, A)), VectorAdd(R, VectorScale(V, B)));
+}
+
+// A curve of the network that a side of Face crosses without a point in common (the faces either side
+// of the two then overlap): the side's and the other edge's points within a thousandth of the face's
+// size, away from both edges' ends, where the two run more than 10 degrees apart. The names of the
+// side's curve and the other, and the place.
+bool FindCrossing(TXTPatchComplex& Face, std::string& Side, std::string& Other, TMVector& At) {
+    TManifold* M = Face.GetManifold();
+    if (M == nullptr) return false;
+    const TMBox Box = Face.GetExtents();
+    const double Near = 1e-3 * VectorDistance(Box.Min, Box.Max);
+    constexpr int Steps = 64;
+    constexpr double EndShare = 0.02;
+    const double AcrossSine = std::sin(10 * 3.14159265358979323846 / 180);
+    for (const TFin* Fin : Face.Fins()) {
+        auto* E = dynamic_cast<TXTEdge*>(Fin->GetEdge());
+        if (E == nullptr || E->Curve == nullptr) continue;
+        const std::vector<TMVector> P = Along(*E, Steps);
+        for (int I = 0; I < M->Edges().Count(); ++I) {
+            auto* F = dynamic_cast<TXTEdge*>(M->Edges().Edge(I));
+            if (F == nullptr || F == E || F->Curve == nullptr || F->Curve == E->Curve) continue;
+            const std::vector<TMVector> Q = Along(*F, Steps);
+            for (std::size_t J = 0; J < P.size() - 1; ++J)
+                for (std::size_t K = 0; K < Q.size() - 1; ++K) {
+                    double A = 0, B = 0;
+                    if (SegmentDistance(P[J], P[J + 1], Q[K], Q[K + 1], A, B) > Near) continue;
+                    const double S = (double(J) + A) / Steps, T = (double(K) + B) / Steps;
+                    if (S < EndShare || S > 1 - EndShare || T < EndShare || T > 1 - EndShare) continue;
+                    // Across each other, not running on together from a corner they share.
+                    const TMVector DP = VectorFromTo(P[J], P[J + 1]), DQ = VectorFromTo(Q[K], Q[K + 1]);
+                    if (VectorLength(VectorCross(DP, DQ)) < AcrossSine * VectorLength(DP) * VectorLength(DQ)) continue;
+                    Side = E->Curve->GetName();
+                    Other = F->Curve->GetName();
+                    At = VectorLerp(P[J], P[J + 1], A);
+                    return true;
+                }
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 bool FindFold(TXTPatchFace& Face, TMVector& Where) {
@@ -170,7 +232,15 @@ bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report) {
     Split->FreePieces();
     Split->FreePatches();
     TInfoMessage M;
-    M.Text = "Face whose patch folds over at " + VectorToStr(Where) + " has no patch: divide it by a curve near that point";
+    std::string Side, Other;
+    TMVector At;
+    // A face over another, where curves cross without a point in common, is no fold a dividing curve
+    // would mend: the place to mend is the crossing.
+    if (FindCrossing(*Split, Side, Other, At))
+        M.Text = "Curves " + Side + " and " + Other + " cross at " + VectorToStr(At) +
+                 " without a point in common: the faces there overlap and have no patch";
+    else
+        M.Text = "Face whose patch folds over at " + VectorToStr(Where) + " has no patch: divide it by a curve near that point";
     M.Box = Split->GetExtents();
     if (Report) Report(M);
     return true;

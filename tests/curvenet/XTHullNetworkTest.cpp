@@ -371,7 +371,9 @@ void CheckEveryScheme(THullNet& N, double Size, const std::string& Name) {
         O.ForceBezierEdges = Type == sptGregory;
         N.Surface->SetOptions(O);
         const TSampled S = Sample(N);
-        if (Type == sptGregory) EXPECT_EQ(S.Unpatched, 0) << "the default leaves a hole";
+        if (Type == sptGregory) {
+            EXPECT_EQ(S.Unpatched, 0) << "the default leaves a hole";
+        }
         // A face without a patch says so.
         EXPECT_GE(int(N.Messages.size()), S.Unpatched > 0 ? 1 : 0);
         EXPECT_EQ(Flipped(S), 0);
@@ -774,6 +776,51 @@ TEST(XTRingedFaces, TheTangentSchemesMeetTangentiallyAlongASpokeOfARingedL) {
             const double Angle = AngleAlong(N, S, "Sp2", 14);
             EXPECT_LE(Angle, 0.01) << "deck " << Seed << ", type " << int(Type);
         }
+}
+
+// An arrowhead ringed with the rim's point at its inward corner put inside the arrowhead: the
+// rim's sides cross two of the arrowhead's (Out3 In0 and In1 Out2) without a point in common, and the
+// faces either side overlap. A refusal there names the two curves and where they cross, found here
+// as the crossing of their lines in plan (every curve runs straight in plan).
+TEST(XTRingedFaces, CurvesCrossingWithoutAPointInCommonAreNamedWhereTheyCross) {
+    TRingedFace F;
+    F.Sides = 4;
+    F.Inward = 1;
+    F.Inner = {{1.125, -2.25}, {5.5, -1}, {1.125, 0.25}, {2.5, -1}};
+    F.Outer = {{-0.125, -3.5}, {8.625, -1}, {-0.125, 1.5}, {2.625, -1}};
+    const auto Meet = [](TPlan A, TPlan B, TPlan C, TPlan D) {
+        const double T = CrossPlan(C - A, D - C) / CrossPlan(B - A, D - C);
+        return TPlan{A.X + T * (B.X - A.X), A.Y + T * (B.Y - A.Y)};
+    };
+    const struct {
+        const char* First;
+        const char* Second;
+        TPlan At;
+    } Crossings[] = {{"Out3", "In0", Meet(F.Outer[3], F.Outer[0], F.Inner[0], F.Inner[1])},
+                     {"In1", "Out2", Meet(F.Inner[1], F.Inner[2], F.Outer[2], F.Outer[3])}};
+    for (const TXTPatchType Type : {sptGregory, sptCoonsBrown, sptGregoryNPatch}) {
+        THullNet N;
+        BuildRingedFace(N, F, 1);
+        TXTSurfaceOptions O = N.Surface->Options();
+        O.PatchType = Type;
+        N.Surface->SetOptions(O);
+        Sample(N);
+        int Named = 0;
+        for (const TInfoMessage& M : N.Messages) {
+            char A[32] = {}, B[32] = {};
+            double X = 0, Y = 0, Z = 0;
+            if (std::sscanf(M.Text.c_str(), "Curves %31s and %31s cross at [%lf, %lf, %lf]", A, B, &X, &Y, &Z) != 5) continue;
+            EXPECT_TRUE(M.Text.ends_with("] without a point in common: the faces there overlap and have no patch")) << M.Text;
+            bool Known = false;
+            for (const auto& C : Crossings)
+                Known = Known || (((std::string(A) == C.First && std::string(B) == C.Second) ||
+                                   (std::string(A) == C.Second && std::string(B) == C.First)) &&
+                                  std::hypot(X - C.At.X, Y - C.At.Y) < 0.02);
+            EXPECT_TRUE(Known) << M.Text;
+            ++Named;
+        }
+        EXPECT_GE(Named, 1) << "type " << int(Type);
+    }
 }
 
 // ---- Bulbs ----
