@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -476,8 +477,8 @@ protected:
     // the rows that cannot be met, each with the nearest value that builds given the other rows.
     std::string RefusalText(const std::string& Reason) const;
     // Whether the hull builds, as Generate builds it, from the parameters the typing started from
-    // with Rows set.
-    bool BuildsWith(const std::vector<std::pair<int, double>>& Rows, int Passes) const;
+    // with Rows set; Miss, when given, gets how far the build misses (FMiss), NaN where unknown.
+    bool BuildsWith(const std::vector<std::pair<int, double>>& Rows, int Passes, double* Miss = nullptr) const;
     // Sets a parameter that is no row typed: the breadth limits.
     void Store(int Index, double Value);
 
@@ -492,6 +493,9 @@ private:
     bool FTrial = false;
     // Passes of the fit to the surface's own Cp, LCB and Cm before the targets count as missed.
     int FPasses = 10;
+    // How far the last Build missed its worst target or dimension, in that one's tolerances, less
+    // one: not above nought when it built. NaN when it stopped for another reason (a fold, say).
+    double FMiss = std::numeric_limits<double>::quiet_NaN();
     double MidshipCm() const { return FMidshipCm > 0 ? FMidshipCm : FP[pCm]; }
     void SetMidshipCm(double Value);
     bool FGenerated = false, FMirrored = false;

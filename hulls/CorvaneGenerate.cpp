@@ -505,7 +505,8 @@ std::string TCorvane::CombinationError() const {
     return {};
 }
 
-bool TCorvane::BuildsWith(const TTypedRows& Rows, int Passes) const {
+bool TCorvane::BuildsWith(const TTypedRows& Rows, int Passes, double* Miss) const {
+    if (Miss != nullptr) *Miss = std::numeric_limits<double>::quiet_NaN();
     double P[ParameterCount];
     std::copy(std::begin(FTypedFrom), std::end(FTypedFrom), P);
     for (const auto& [Index, Value] : Rows) {
@@ -519,12 +520,14 @@ bool TCorvane::BuildsWith(const TTypedRows& Rows, int Passes) const {
     Trial.FTrial = true;
     Trial.FPasses = Passes;
     Trial.ApplyParameters(P);
+    bool Built = true;
     try {
         Trial.Build();
-        return true;
     } catch (const std::exception&) {
-        return false;
+        Built = false;
     }
+    if (Miss != nullptr) *Miss = Trial.FMiss;
+    return Built;
 }
 
 std::string TCorvane::RefusalText(const std::string& Reason) const {
@@ -533,6 +536,7 @@ std::string TCorvane::RefusalText(const std::string& Reason) const {
     // A build that meets its targets within a few passes of the fit meets them in a whole build, at
     // the same pass: a value found so builds, though one a little nearer may build too.
     Trials.BuildsSoon = [this](const TTypedRows& Rows) { return BuildsWith(Rows, 4); };
+    Trials.MeasuredSoon = [this](const TTypedRows& Rows, double& Miss) { return BuildsWith(Rows, 4, &Miss); };
     Trials.ValueWith = [this](const TTypedRows&, int Index) -> std::optional<double> { return FTypedFrom[Index]; };
     Trials.Name = [](int Index) { return ParameterName(Index); };
     // Three figures.
@@ -543,6 +547,7 @@ std::string TCorvane::RefusalText(const std::string& Reason) const {
 }
 
 void TCorvane::Build() {
+    FMiss = std::numeric_limits<double>::quiet_NaN();
     const std::string Combination = CombinationError();
     if (!Combination.empty()) throw EGeometryError(Combination);
     // The fit starts from these; a hull typed after a refusal does too.
@@ -593,13 +598,21 @@ void TCorvane::Build() {
                              {"Tc", FP[pTc] - E.Min.Z, FP[pTc]},
                              {"Bwl", H.BWL, FP[pBwl]},
                              {"BMax", 2 * GreatestHalfBreadth(*this), FP[pBMax]}};
+    // How far the worst of the targets and the dimensions misses, for a search that steers by it.
+    double Miss = std::max({std::fabs(SurfaceCp - Cp) / CpTolerance, std::fabs(SurfaceLcb - LCB) / LCBTolerance,
+                            std::fabs(SurfaceCm - Cm) / CmTolerance});
+    for (const TCheck& C : Checks) Miss = std::max(Miss, std::fabs(C.Built - C.Asked) / (DimensionTolerance * C.Asked));
+    FMiss = Miss - 1;
     // The limit that binds is named, with what the hull would have.
     for (const TCheck& C : Checks)
         if (!(std::fabs(C.Built - C.Asked) <= DimensionTolerance * C.Asked))
             throw EGeometryError(Format("%s %s cannot be met (the hull's would be %s)",
                                         {std::string(C.Name), MessageNumber(C.Asked), MessageNumber(C.Built)}));
     // A skin that doubles back, however thin the fold (a forefoot drawn too sharp, say), is no hull.
-    if (const auto At = SkinFoldAt(*this)) throw EGeometryError(FoldPlace(*At));
+    if (const auto At = SkinFoldAt(*this)) {
+        FMiss = std::numeric_limits<double>::quiet_NaN();
+        throw EGeometryError(FoldPlace(*At));
+    }
     if (!Met) {
         struct TMiss {
             const char* Name;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <map>
 
 #include "foundation/NumberText.h"
 #include "hulls/Halvorn.h"
@@ -13,10 +15,17 @@ std::optional<double> NearestBuildable(const TTypedRows& Others, int Index, doub
     if (!From) return std::nullopt;
     TTypedRows Rows = Others;
     Rows.emplace_back(Index, 0.0);
-    const auto Builds = [&](double V) {
+    // Each value is tried once; what its trial measured is kept with it.
+    std::map<double, std::pair<bool, double>> Tried;
+    const auto Try = [&](double V) {
+        if (const auto Found = Tried.find(V); Found != Tried.end()) return Found->second;
         Rows.back().second = V;
-        return Trials.BuildsSoon ? Trials.BuildsSoon(Rows) : Trials.Builds(Rows);
+        double Miss = std::numeric_limits<double>::quiet_NaN();
+        const bool Built = Trials.MeasuredSoon ? Trials.MeasuredSoon(Rows, Miss)
+                                               : Trials.BuildsSoon ? Trials.BuildsSoon(Rows) : Trials.Builds(Rows);
+        return Tried[V] = {Built, Miss};
     };
+    const auto Builds = [&](double V) { return Try(V).first; };
     double Good = *From, Bad = Value;
     if (Good == Bad) return std::nullopt;
     const bool FromBuilds = Builds(Good);
@@ -30,9 +39,64 @@ std::optional<double> NearestBuildable(const TTypedRows& Others, int Index, doub
         if (K == Points) return std::nullopt;
         Good = Value + (*From - Value) * K / Points;
     }
-    for (int I = 0; I < Trials.Halvings; ++I) {
-        const double Middle = (Good + Bad) / 2;
-        (Builds(Middle) ? Good : Bad) = Middle;
+    if (!Trials.MeasuredSoon) {
+        for (int I = 0; I < Trials.Halvings; ++I) {
+            const double Middle = (Good + Bad) / 2;
+            (Builds(Middle) ? Good : Bad) = Middle;
+        }
+    } else {
+        // As near as the halvings would come, in fewer trials: where both ends have a measured miss
+        // the next value is where the misses, taken as linear between them, cross nought, and it is
+        // followed by one a step of that precision further, which closes the bracket when the misses
+        // were near enough linear. Where that did not halve the bracket, or a miss is unknown, the
+        // way is halved.
+        const double Precision = std::fabs(Bad - Good) / std::ldexp(1.0, Trials.Halvings);
+        double GoodMiss = Try(Good).second, BadMiss = std::numeric_limits<double>::quiet_NaN();
+        int Probe = 0;  // after a step by the misses: +1 one step on from Good, -1 one step back from Bad
+        double SteeredFrom = 0;  // the bracket's width before the last step by the misses
+        bool Halve = false;
+        for (int I = 0; I < 2 * Trials.Halvings && std::fabs(Bad - Good) > Precision * (1 + 1e-9); ++I) {
+            const double Toward = Bad > Good ? 1 : -1;
+            double Next = (Good + Bad) / 2;
+            bool ByMisses = false;
+            if (Probe > 0) {
+                Next = Good + Toward * Precision;
+            } else if (Probe < 0) {
+                Next = Bad - Toward * Precision;
+            } else if (!Halve && GoodMiss < 0 && BadMiss > 0) {
+                Next = Good + (Bad - Good) * (-GoodMiss / (BadMiss - GoodMiss));
+                // Never nearer either end than the precision: the step must gain something.
+                const double Low = std::min(Good, Bad) + Precision, High = std::max(Good, Bad) - Precision;
+                Next = Low < High ? std::clamp(Next, Low, High) : (Good + Bad) / 2;
+                ByMisses = true;
+                SteeredFrom = std::fabs(Bad - Good);
+            }
+            // Values the message can show are tried where there is one inside the bracket: the value
+            // shown at the end is then one tried already.
+            {
+                const double Step = Trials.Step(Next);
+                const double Shown = ParseFloat(MessageNumber(Toward > 0 ? std::floor(Next / Step) * Step : std::ceil(Next / Step) * Step));
+                const double Beyond = ParseFloat(MessageNumber(Toward > 0 ? std::ceil(Next / Step) * Step : std::floor(Next / Step) * Step));
+                if ((Shown - Good) * Toward > 0 && (Bad - Shown) * Toward > 0)
+                    Next = Shown;
+                else if ((Beyond - Good) * Toward > 0 && (Bad - Beyond) * Toward > 0)
+                    Next = Beyond;
+                else
+                    break;  // no value the message can show lies between: the bracket is as tight as it shows
+            }
+            const bool Probed = Probe != 0;
+            Halve = false;
+            const auto [Built, Miss] = Try(Next);
+            if (Built) {
+                Good = Next;
+                GoodMiss = Miss;
+            } else {
+                Bad = Next;
+                BadMiss = Miss;
+            }
+            Probe = ByMisses ? (Built ? 1 : -1) : 0;
+            if (Probed && std::fabs(Bad - Good) > SteeredFrom / 2) Halve = true;
+        }
     }
     // The value as the message writes it, rounded away from the one refused, is the one a user types
     // next: it must build as well. Where it does not, points each halfway back to the value the row

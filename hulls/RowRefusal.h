@@ -20,6 +20,11 @@ struct TRowTrials {
     // A cheaper trial for the search of a nearest value, when there is one: whatever it finds to
     // build, builds; it may miss a hull that builds.
     std::function<bool(const TTypedRows& Rows)> BuildsSoon;
+    // The cheaper trial with how far it misses, where it can tell: Miss below nought when the hull
+    // builds, above nought by how far the worst target or dimension misses (in its tolerances) when
+    // it does not, NaN where there is no such measure (a fold, say). With it the search for a
+    // nearest value steers by the misses instead of halving blindly, and needs fewer trials.
+    std::function<bool(const TTypedRows& Rows, double& Miss)> MeasuredSoon;
     // The value row Index has once Others are set (a new length may scale it); empty when Others
     // cannot be set.
     std::function<std::optional<double>(const TTypedRows& Others, int Index)> ValueWith;
