@@ -5,6 +5,7 @@
 #include <string>
 
 #include "entities/EntityFixtures.h"
+#include "entities/GSurface.h"
 #include "platform/Menu.h"
 
 namespace sarnova::test {

@@ -2,8 +2,8 @@
 // list's and the box's items that make a polyline list are enabled and make one.
 #include <gtest/gtest.h>
 
-#include "CurveFixtures.h"
-#include "TestPoint.h"
+#include "document/CurveFixtures.h"
+#include "document/TestPoint.h"
 #include "document/GeoFace.h"
 #include "entities/GBox.h"
 #include "entities/GConversions.h"

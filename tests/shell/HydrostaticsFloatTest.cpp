@@ -8,7 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include "HullSections.h"
+#include "naval_ui/HullSections.h"
 #include "document/GeoFace.h"
 #include "naval/VkHydro.h"
 #include "shell/HydrostaticsFloatForm.h"
