@@ -13,6 +13,7 @@
 #include "controls/FormatGridWidget.h"
 #include "foundation/Polyline.h"
 #include "controls/EditNumbers.h"
+#include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
 
@@ -91,7 +92,7 @@ void FillPolylineCoordinate(TPolyline& Points, int Axis) {
     if (!Result.Ok || Result.Axis < 0 || Result.Axis > 2) return;
     for (int I = 0; I < Points.Count(); ++I) {
         TRPoint& P = *Points.Point(I);
-        (Result.Axis == 0 ? P.X : Result.Axis == 1 ? P.Y : P.Z) = Result.Value;
+        AxisCoordinate(P, Result.Axis) = Result.Value;
     }
 }
 

@@ -18,6 +18,7 @@
 #include "foundation/TextFile.h"
 #include "foundation/VkMathsIntersect.h"
 #include "platform/Menu.h"
+#include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
 
@@ -196,7 +197,7 @@ void TGeoCustomPLine::SetPointCoordinate(int Index, int Axis, double Value) {
     BeginChange();
     Undraw();
     TRPoint& P = *GetCurve()->Point(Index);
-    (Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z) = Value;
+    AxisCoordinate(P, Axis) = Value;
     EndChange();
     InvalidateViews();
 }
@@ -245,7 +246,7 @@ void TGeoCustomPLine::FillCoordinate(int Axis, double Value) {
     BeginChange();
     for (int I = 0; I < GetCurve()->Count(); ++I) {
         TRPoint& P = *GetCurve()->Point(I);
-        (Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z) = Value;
+        AxisCoordinate(P, Axis) = Value;
     }
     EndChange();
     InvalidateViews();

@@ -7,6 +7,7 @@
 #include "foundation/Polyline.h"
 #include "foundation/VkMathsIntersect.h"
 #include "platform/Menu.h"
+#include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
 
@@ -46,7 +47,7 @@ void TGeoCircle::SetCentreCoordinate(int Axis, double Value) {
     if (Axis < 0 || Axis > 2) return;
     ChangeInFrame([&] {
         TMVector Centre = FCircle->Point(0)->Vector();
-        (Axis == 0 ? Centre.X : Axis == 1 ? Centre.Y : Centre.Z) = Value;
+        AxisCoordinate(Centre, Axis) = Value;
         FCircle->SetPoint(0, Centre);
     });
 }

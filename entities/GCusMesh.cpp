@@ -14,6 +14,7 @@
 #include "foundation/TextFile.h"
 #include "surfaces/PlainMeshText.h"
 #include "surfaces/Surface.h"
+#include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
 
@@ -170,7 +171,7 @@ void TGeoCustomMesh::SetEditedLineCoordinate(int Axis, double Value) {
     // A change like any other, so that it can be undone.
     BeginChange();
     Undraw();
-    for (int Row = 0; TRPoint* P = EditedLinePoint(Row); ++Row) (Axis == 0 ? P->X : Axis == 1 ? P->Y : P->Z) = Value;
+    for (int Row = 0; TRPoint* P = EditedLinePoint(Row); ++Row) AxisCoordinate(*P, Axis) = Value;
     EndChange();
     InvalidateViews();
 }

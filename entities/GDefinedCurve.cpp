@@ -7,6 +7,7 @@
 #include "foundation/Polyline.h"
 #include "foundation/PolylineOps.h"
 #include "foundation/TextFile.h"
+#include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
 
@@ -54,7 +55,7 @@ void TGeoDefinedCurve::SetPointCoordinate(int Index, int Axis, double Value) {
     if (Index < 0 || Index >= HandleCount() || Axis < 0 || Axis > 2) return;
     ChangeInFrame([&] {
         TRPoint& P = Handle(Index);
-        (Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z) = Value;
+        AxisCoordinate(P, Axis) = Value;
     });
 }
 

@@ -11,6 +11,7 @@
 #include "foundation/Polygon.h"
 #include "foundation/Polyline.h"
 #include "foundation/VkMaths.h"
+#include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
 
@@ -19,8 +20,6 @@ namespace {
 [[noreturn]] void IndexError(int Index) {
     throw EError("List index out of bounds (" + std::to_string(Index) + ")");
 }
-
-double& CoordinateOf(TMVector& V, int Axis) { return Axis == 0 ? V.X : Axis == 1 ? V.Y : V.Z; }
 
 // Every coordinate within TSharedPointList::Tolerance.
 bool WithinTolerance(const TMVector& A, const TMVector& B) { return VectorsEqualStrict(A, B); }
@@ -196,10 +195,10 @@ void TSharedPoint::SetCoordinate(int Axis, double Value) {
     if (Axis < 0 || Axis > 2) return;
     for (int I = 0; I < Count(); ++I) {
         TMVector V = Items(I).Vector();
-        CoordinateOf(V, Axis) = Value;
+        AxisCoordinate(V, Axis) = Value;
         Items(I).SetVector(V);
     }
-    CoordinateOf(FPosition, Axis) = Value;
+    AxisCoordinate(FPosition, Axis) = Value;
 }
 
 void TSharedPoint::SetX(double Value) { SetCoordinate(0, Value); }
@@ -207,7 +206,7 @@ void TSharedPoint::SetY(double Value) { SetCoordinate(1, Value); }
 void TSharedPoint::SetZ(double Value) { SetCoordinate(2, Value); }
 
 void TSharedPoint::SetPosition(const TMVector& Value) {
-    for (int Axis = 0; Axis < 3; ++Axis) SetCoordinate(Axis, Axis == 0 ? Value.X : Axis == 1 ? Value.Y : Value.Z);
+    for (int Axis = 0; Axis < 3; ++Axis) SetCoordinate(Axis, AxisCoordinate(Value, Axis));
 }
 
 void TSharedPoint::UpdatePosition() {

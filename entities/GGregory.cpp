@@ -17,6 +17,7 @@
 #include "platform/Menu.h"
 #include "surfaces/Gregory.h"
 #include "surfaces/SurfaceAnalysis.h"
+#include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
 
@@ -247,7 +248,7 @@ void TGeoGregorySurface::SetAllCoordinates(int Axis, double Value) {
     Undraw();
     for (int K = 0; K < TGregorySurface::ControlPointCount; ++K) {
         TRPoint& P = FSurface->ControlPoint(K);
-        (Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z) = Value;
+        AxisCoordinate(P, Axis) = Value;
     }
     EndChange();
     InvalidateViews();

@@ -8,6 +8,7 @@
 #include "document/GeometryList.h"
 #include "document/GeometryQuery.h"
 #include "foundation/Arc.h"
+#include "foundation/AxisCoordinate.h"
 #include "foundation/Box.h"
 #include "foundation/TextUtils.h"
 #include "foundation/GeomBox.h"
@@ -179,17 +180,11 @@ void TGeoPlane::SetOffset(double Value) {
     InvalidateViews();
 }
 
-namespace {
-
-void SetCoordinate(TRPoint& P, int Axis, double Value) { (Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z) = Value; }
-
-}  // namespace
-
 void TGeoPlane::SetLocationCoordinate(int Axis, double Value) {
     if (Axis < 0 || Axis > 2) return;
     BeginChange();
     TRPoint& Location = *FHandles->Point(0);
-    SetCoordinate(Location, Axis, Value);
+    AxisCoordinate(Location, Axis) = Value;
     FPlane->SetOffset(VectorDot(FPlane->Normal(), Location.Vector()));
     EndChange();
     InvalidateViews();
@@ -199,7 +194,7 @@ void TGeoPlane::SetHandleCoordinate(int Index, int Axis, double Value) {
     if (Index < 0 || Index > 2 || Axis < 0 || Axis > 2) return;
     BeginChange();
     Undraw();
-    SetCoordinate(*FHandles->Point(Index), Axis, Value);
+    AxisCoordinate(*FHandles->Point(Index), Axis) = Value;
     PlaneFromHandles();
     EndChange();
     InvalidateViews();

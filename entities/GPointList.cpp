@@ -11,6 +11,7 @@
 #include "foundation/Polyline.h"
 #include "foundation/TextFile.h"
 #include "platform/Menu.h"
+#include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
 
@@ -68,7 +69,7 @@ void TGeoPointList::SetPointCoordinate(int Index, int Axis, double Value) {
     BeginChange();
     Undraw();
     TRPoint& P = *Points->Items(Index);
-    (Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z) = Value;
+    AxisCoordinate(P, Axis) = Value;
     Redraw();
     EndChange();
 }

@@ -13,6 +13,7 @@
 
 #include "foundation/Errors.h"
 #include "foundation/SlotPool.h"
+#include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
 
@@ -148,7 +149,7 @@ std::unique_ptr<TRPoint> InterpolatePoints(const TRPoint& A, const TRPoint& B, s
     const double F = (Value - AC) / (BC - AC);
     auto P = NewRPoint(A.X + F * (B.X - A.X), A.Y + F * (B.Y - A.Y), A.Z + F * (B.Z - A.Z));
     // The selected coordinate is exactly the requested value, not a rounded interpolation.
-    (Axis == 0 ? P->X : Axis == 1 ? P->Y : P->Z) = Value;
+    AxisCoordinate(*P, Axis) = Value;
     return P;
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
 #include "foundation/TextFile.h"
+#include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
 
@@ -115,8 +116,8 @@ std::unique_ptr<TRPoint> PolylinePointAtCoordinate(const TPolyline& Polyline, st
     const int N = Polyline.Count();
     if (N == 0) return nullptr;
     const TMBox Box = Polyline.Extents();
-    const double Low = Axis == 0 ? Box.Min.X : Axis == 1 ? Box.Min.Y : Box.Min.Z;
-    const double High = Axis == 0 ? Box.Max.X : Axis == 1 ? Box.Max.Y : Box.Max.Z;
+    const double Low = AxisCoordinate(Box.Min, Axis);
+    const double High = AxisCoordinate(Box.Max, Axis);
     if (!Between(Low, High, Value)) return nullptr;
     if (N == 1) {
         const TRPoint& P = *Polyline.Point(0);

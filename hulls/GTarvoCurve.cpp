@@ -15,6 +15,7 @@
 #include "foundation/PolylineOps.h"
 #include "foundation/TextFile.h"
 #include "platform/Menu.h"
+#include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
 
@@ -239,7 +240,7 @@ void TGeoTarvoCurve::SetPointCoordinate(int Index, int Axis, double Value) {
     if (Index < 0 || Index >= FCurve->Count() || !FCurve->AcceptsIndex(Index)) return;
     Change([&] {
         TRPoint& P = *FCurve->Point(Index);
-        (Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z) = Value;
+        AxisCoordinate(P, Axis) = Value;
         FCurve->Invalidate(false);
         Evaluate();
     });
@@ -275,7 +276,7 @@ void TGeoTarvoCurve::FillCoordinate(int Axis, double Value) {
     Change([&] {
         for (int I = 0; I < FCurve->Count(); ++I) {
             TRPoint& P = *FCurve->Point(I);
-            (Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z) = Value;
+            AxisCoordinate(P, Axis) = Value;
         }
         FCurve->Invalidate(false);
     });

@@ -21,6 +21,7 @@
 #include "naval/GGroup.h"
 #include "naval/GPList.h"
 #include "platform/Menu.h"
+#include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
 
@@ -252,8 +253,8 @@ std::unique_ptr<TGeoOpening> CreateOpeningFromBoundary(TBoundaryOpening& Descrip
         throw EGeometryError("Opening " + Description.Name + ", Boundary has less than 4 points");
     const TMBox Box = Boundary->Extents();
     const int Axis = Description.SearchAxis;
-    const double Lo = Axis == 0 ? Box.Min.X : Axis == 1 ? Box.Min.Y : Box.Min.Z;
-    const double Hi = Axis == 0 ? Box.Max.X : Axis == 1 ? Box.Max.Y : Box.Max.Z;
+    const double Lo = AxisCoordinate(Box.Min, Axis);
+    const double Hi = AxisCoordinate(Box.Max, Axis);
 
     auto Opening = std::make_unique<TGeoOpening>();
     Opening->SetName(Description.Name);
@@ -450,7 +451,7 @@ void TGeoOpening::SetSectionPoint(int Index, int Coordinate, double Value) {
     if (P == nullptr || Index < 0 || Index >= P->Count() || Coordinate < 0 || Coordinate > 2) return;
     Change([&] {
         TRPoint& Q = *P->Point(Index);
-        (Coordinate == 0 ? Q.X : Coordinate == 1 ? Q.Y : Q.Z) = Value;
+        AxisCoordinate(Q, Coordinate) = Value;
     });
 }
 

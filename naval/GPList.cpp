@@ -17,6 +17,7 @@
 #include "foundation/PolygonBuild.h"
 #include "foundation/PolylineOps.h"
 #include "foundation/TextFile.h"
+#include "foundation/AxisCoordinate.h"
 
 namespace sarnova {
 
@@ -169,7 +170,7 @@ void TGeoPList::SetPointCoordinate(int Index, int Axis, double Value) {
     BeginChange();
     Undraw();
     TRPoint& Point = *P->Point(Index);
-    (Axis == 0 ? Point.X : Axis == 1 ? Point.Y : Point.Z) = Value;
+    AxisCoordinate(Point, Axis) = Value;
     EndChange();
     Redraw();
 }

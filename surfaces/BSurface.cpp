@@ -7,6 +7,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "foundation/AxisCoordinate.h"
 #include "foundation/Graphics.h"
 #include "foundation/TextUtils.h"
 #include "foundation/NumberText.h"
@@ -398,12 +399,11 @@ TResult SumSpanDerivatives(const TMesh& Net, int SpanU, int PArg, int SpanV, int
         }
     double Sums[6][3];
     for (int c = 0; c < 3; ++c) {
-        auto Coordinate = [c](const TRPoint& P) { return c == 0 ? P.X : c == 1 ? P.Y : P.Z; };
         double S = 0, Su = 0, Sv = 0, Suu = 0, Svv = 0, Suv = 0;
         for (int b = 0; b <= q; ++b) {
             double R0 = 0, R1 = 0, R2 = 0;
             for (int a = 0; a <= p; ++a) {
-                const double X = Coordinate(*Points[b * (p + 1) + a]);
+                const double X = AxisCoordinate(*Points[b * (p + 1) + a], c);
                 R0 += Du.At(0, a) * X;
                 R1 += Du.At(1, a) * X;
                 if constexpr (Second) R2 += Du.At(2, a) * X;
