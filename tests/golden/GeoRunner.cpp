@@ -92,10 +92,11 @@ constexpr TOption Options[] = {
     {"--permeabilities", "", "print the arrangement's compartments, nested, with own and effective permeability"},
     {"--hydrostatics", "DRAUGHTS", "print the selected hull's hydrostatic table at the draughts (3 decimals)"},
     {"--mesh-hydrostatics", "DRAUGHTS", "print the same table from the hull's facets below each waterplane"},
-    {"--help", "", "print this list and stop"},
+    {"--help", "", "print this list and stop (-h does the same)"},
 };
 
 const TOption* FindOption(std::string_view Name) {
+    if (Name == "-h") Name = "--help";
     for (const TOption& Option : Options)
         if (Option.Name == Name) return &Option;
     return nullptr;
@@ -108,6 +109,8 @@ void PrintHelp(std::FILE* To) {
         const std::string Left = std::string(Option.Name) + (Option.Value.empty() ? "" : " ") + std::string(Option.Value);
         std::fprintf(To, "  %-29s %.*s\n", Left.c_str(), static_cast<int>(Option.Help.size()), Option.Help.data());
     }
+    std::fprintf(To, "Exit status: 0 when every option ran, 1 on the first error (the log says which; the run\n"
+                     "stops there), 2 on a wrong argument or none.\n");
 }
 
 int Usage(const std::string& Problem) {

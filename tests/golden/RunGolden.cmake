@@ -9,7 +9,8 @@
 # and run there, so that the log names its files as the case does, with HOME and the XDG folders
 # pointing at an empty folder so that no user setting changes the output.
 #
-# cmake -DRUNNER=<geo-runner> -DCASES=<tests/golden> -DWORK=<scratch folder> -P RunGolden.cmake
+# cmake -DRUNNER=<geo-runner> -DCASES=<tests/golden> -DWORK=<scratch folder> [-DONLY=<case>] -P RunGolden.cmake
+# ONLY runs the one case of that folder name.
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE "${WORK}")
@@ -18,7 +19,11 @@ file(MAKE_DIRECTORY "${home}/.config" "${home}/.local/share" "${home}/.cache")
 set(environment HOME=${home} XDG_CONFIG_HOME=${home}/.config XDG_DATA_HOME=${home}/.local/share
                 XDG_CACHE_HOME=${home}/.cache)
 
-file(GLOB cases LIST_DIRECTORIES true "${CASES}/*")
+if(ONLY)
+  set(cases "${CASES}/${ONLY}")
+else()
+  file(GLOB cases LIST_DIRECTORIES true "${CASES}/*")
+endif()
 set(failures 0)
 set(count 0)
 foreach(case IN LISTS cases)
