@@ -28,7 +28,9 @@ struct THydrostaticsData {
     double BMAX = 0;               // greatest breadth, L; no calculation fills it (stays 0)
     double LWL = 0;                // length of the waterline (of the immersed body), L
     double BWL = 0;                // breadth of the waterline (of the immersed body), L
-    double Draught = 0;            // draught: height of the waterplane above z = 0, L (T)
+    // Draught, L (T): the section calculation gives the height of the waterplane above z = 0, the mesh
+    // calculation the immersed body's height; the two agree when the keel is at z = 0.
+    double Draught = 0;
     double Depth = 0;              // depth of the hull, L; no calculation fills it (stays 0)
     double Displacement = 0;       // mass of the displaced water, M (DISPM)
     double Volume = 0;             // immersed volume, L^3 (VOLM)
