@@ -22,6 +22,7 @@ set(SARNOVA_TEST_OWN_UNITS
   ${CMAKE_SOURCE_DIR}/tests/hulls/TarvoFunctionsTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/hulls/TarvoSurfaceTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/naval/SurfaceHullFormsTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/naval/VkHydroTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/shell/ViewUnitTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/surfaces/CoonsPatchTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/views/PlotterUnitTest.cpp
