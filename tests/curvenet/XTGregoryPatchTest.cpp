@@ -56,7 +56,7 @@ TEST(GregoryPatch, ATriangleGivesAPatchWithSide1AtItsCorner) {
 namespace {
 
 // Point S of the Bezier segment on P, by de Casteljau.
-TMVector DeCasteljau(std::vector<TMVector> P, double S) {
+TMVector PointAlong(std::vector<TMVector> P, double S) {
     for (std::size_t Level = P.size(); Level > 1; --Level)
         for (std::size_t I = 0; I + 1 < Level; ++I) P[I] = VectorLerp(P[I], P[I + 1], S);
     return P.front();
@@ -78,8 +78,8 @@ double DenseTurn(const std::vector<TMVector>& Side, const std::vector<TMVector>&
         const TMVector Cubic = {H0 * X[0].X + H1 * X.back().X + G0 * T0.X + G1 * T1.X,
                                 H0 * X[0].Y + H1 * X.back().Y + G0 * T0.Y + G1 * T1.Y,
                                 H0 * X[0].Z + H1 * X.back().Z + G0 * T0.Z + G1 * T1.Z};
-        const TMVector Along = DeCasteljau(Legs, S);
-        const TMVector Own = VectorCross(Along, DeCasteljau(X, S)), Patch = VectorCross(Along, Cubic);
+        const TMVector Along = PointAlong(Legs, S);
+        const TMVector Own = VectorCross(Along, PointAlong(X, S)), Patch = VectorCross(Along, Cubic);
         const double Angle = std::atan2(VectorLength(VectorCross(Own, Patch)), VectorDot(Own, Patch));
         Widest = std::max(Widest, Angle * 180 / 3.14159265358979323846);
     }

@@ -86,7 +86,7 @@ const char* const BoxAfter =
     "     3.000     1.000     0.000\n"
     "Name=After\n\n";
 
-int LineCount(const std::string& Text) { return static_cast<int>(std::count(Text.begin(), Text.end(), '\n')); }
+int NewlineCount(const std::string& Text) { return static_cast<int>(std::count(Text.begin(), Text.end(), '\n')); }
 
 class DamagedCountTest : public ::testing::Test {
 protected:
@@ -112,7 +112,7 @@ protected:
         ASSERT_NE(Kept, nullptr) << What;
         EXPECT_EQ(Kept->BlockKeyword, Keyword);
         const std::string Warning = "Warning: damaged [" + Keyword + "] block on line " +
-                                    std::to_string(LineCount(BoxBefore) + 1) + ": ";
+                                    std::to_string(NewlineCount(BoxBefore) + 1) + ": ";
         ASSERT_EQ(Lines.size(), 1u) << What;
         EXPECT_EQ(Lines[0].rfind(Warning, 0), 0u) << Lines[0];
         EXPECT_NE(Lines[0].find(Named), std::string::npos) << Lines[0] << " should name " << Named;
@@ -153,7 +153,7 @@ TEST_F(DamagedCountTest, EveryWrongCountKeepsTheBlockAndItsNeighbours) {
         for (const std::string& Count : Counts) {
             const std::string CountLine = std::string(B.Key) + "=" + Count;
             const std::string Block = "[" + std::string(B.Keyword) + "]\n" + B.Head + CountLine + "\n" + B.Tail + "\n";
-            int CountLineNo = LineCount(BoxBefore) + 2 + LineCount(B.Head);
+            int CountLineNo = NewlineCount(BoxBefore) + 2 + NewlineCount(B.Head);
             std::string Named = CountLine + " on line " + std::to_string(CountLineNo);
             if (std::string(B.Key) == "NumV" && Count[0] != '-') Named = "NumU=2, " + CountLine + " on line " + std::to_string(CountLineNo - 1);
             // A count that is no number (or no int) is left to the entity's own reader and its words.

@@ -262,7 +262,7 @@ bool ReferenceAxisCut(const TMTriangle& T, int Axis, double Level, double Tolera
     return true;
 }
 
-std::uint64_t Bits(double V) { return std::bit_cast<std::uint64_t>(V); }
+std::uint64_t BitsOf(double V) { return std::bit_cast<std::uint64_t>(V); }
 
 // What differs between the cutter's cut of T by the plane across Axis at Level (its normal Scaled
 // long) and the plain rules' cut, empty where nothing does; Expected and Corners receive the plain
@@ -287,7 +287,7 @@ std::string CutDifference(const TMTriangle& T, int Axis, double Level, double To
     for (int K = 0; K < 4; ++K) {
         const TMVector& W = WantPoints[K % 2];
         const TMVector& G = GotPoints[K];
-        if (Bits(G.X) != Bits(W.X) || Bits(G.Y) != Bits(W.Y) || Bits(G.Z) != Bits(W.Z))
+        if (BitsOf(G.X) != BitsOf(W.X) || BitsOf(G.Y) != BitsOf(W.Y) || BitsOf(G.Z) != BitsOf(W.Z))
             M << " point " << K << " (" << G.X << " " << G.Y << " " << G.Z << "), not (" << W.X << " " << W.Y << " " << W.Z << ")";
     }
     if (GotCorners[0] != Corners[0] || GotCorners[1] != Corners[1])

@@ -22,7 +22,7 @@ using namespace sarnova;
 
 namespace {
 
-std::unique_ptr<TPolyline> Line(std::initializer_list<TMVector> Points) {
+std::unique_ptr<TPolyline> OpsLine(std::initializer_list<TMVector> Points) {
     auto P = std::make_unique<TPolyline>();
     for (const TMVector& V : Points) P->AddVector(V);
     return P;
@@ -71,7 +71,7 @@ public:
         return P;
     }
     std::unique_ptr<TPolyline> Digitise() override {
-        auto D = Line({{0, 0, 0}, {1, 0, 0}});
+        auto D = OpsLine({{0, 0, 0}, {1, 0, 0}});
         static_cast<TRPoints&>(*D).Point(1)->T = 1;
         return D;
     }
@@ -82,7 +82,7 @@ public:
 // ---- Insertion and nearest points ----
 
 TEST(PolylineInsert, FindsTheSegmentAndWhereTheNewPointGoes) {
-    const auto L = Line({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
+    const auto L = OpsLine({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
     const std::tuple<TMVector, int, double> Cases[] = {
         {{0.1, 1, 0}, 0, 0.01},  // near the start: before the first point
         {{5, 1, 0}, 1, 0.5},
@@ -99,38 +99,38 @@ TEST(PolylineInsert, FindsTheSegmentAndWhereTheNewPointGoes) {
     }
     int I = 0;
     double F = 1;
-    Line({{1, 1, 1}})->FindInsertPosition(TRPoint(), I, F);
+    OpsLine({{1, 1, 1}})->FindInsertPosition(TRPoint(), I, F);
     EXPECT_EQ(I, -1);
 
     // A segment too short to project on answers its nearer end, the later one on a tie.
-    const auto Short = Line({{0, 0, 0}, {1e-5, 0, 0}});
+    const auto Short = OpsLine({{0, 0, 0}, {1e-5, 0, 0}});
     Short->FindInsertPosition(TRPoint(TMVector{-1, 0, 0}), I, F);
     EXPECT_EQ(I, 0);
     EXPECT_EQ(F, 0);
     Short->FindInsertPosition(TRPoint(TMVector{1, 0, 0}), I, F);
     EXPECT_EQ(I, 2);
     EXPECT_EQ(F, 1);
-    Line({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}})->FindInsertPosition(TRPoint(), I, F);
+    OpsLine({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}})->FindInsertPosition(TRPoint(), I, F);
     EXPECT_EQ(I, 1);
     EXPECT_EQ(F, 1);
 }
 
 TEST(PolylineInsert, InsertNearestPutsACopyBetweenTheNearestEnds) {
-    auto L = Line({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
+    auto L = OpsLine({{0, 0, 0}, {10, 0, 0}, {20, 0, 0}});
     TRPoint P(TMVector{5, 1, 0});
     P.Tag = 7;
     L->InsertNearest(P);
     ExpectPoints(L.get(), {{0, 0, 0}, {5, 1, 0}, {10, 0, 0}, {20, 0, 0}});
     EXPECT_EQ(L->Point(1)->Tag, 7);
 
-    auto Single = Line({{0, 0, 0}});
+    auto Single = OpsLine({{0, 0, 0}});
     Single->InsertNearest(P);
     EXPECT_EQ(Single->Count(), 1);
 }
 
 TEST(PolylineInsert, ScreenPointLiesOnThePickRayAtTheDepthOfItsSegment) {
     // Seen from above the three segments lie side by side; their depths differ.
-    auto L = Line({{0, 0, 0}, {10, 0, 10}, {20, 0, 10}, {30, 0, 40}});
+    auto L = OpsLine({{0, 0, 0}, {10, 0, 10}, {20, 0, 10}, {30, 0, 40}});
     TPlanView View;
     // Pixel (15, 1) is nearest the middle segment, so the point goes between points 1 and 2 and
     // takes that segment's depth (10), not the next one's.
@@ -142,13 +142,13 @@ TEST(PolylineInsert, ScreenPointLiesOnThePickRayAtTheDepthOfItsSegment) {
     ASSERT_EQ(L->Count(), 6);
     ExpectNear(L->Last()->Vector(), {30, 0, 40}, 1e-9);
 
-    auto Single = Line({{1, 2, 3}});
+    auto Single = OpsLine({{1, 2, 3}});
     Single->InsertScreenPoint({1, 2}, View);
     EXPECT_EQ(Single->Count(), 1);
 }
 
 TEST(PolylineNearest, ScreenPointInterpolatesTheWorldEnds) {
-    auto L = Line({{0, 0, 0}, {10, 0, 5}, {10, 10, 5}});
+    auto L = OpsLine({{0, 0, 0}, {10, 0, 5}, {10, 10, 5}});
     auto* A = static_cast<TRPoints&>(*L).Point(0);
     auto* B = static_cast<TRPoints&>(*L).Point(1);
     A->W = 0;
@@ -163,13 +163,13 @@ TEST(PolylineNearest, ScreenPointInterpolatesTheWorldEnds) {
     EXPECT_DOUBLE_EQ(P->T, 2.8);
     EXPECT_EQ(P->Tag, 3);
 
-    const auto None = PolylineNearestScreenPoint({4, -2}, *Line({{5, 5, 5}}), View);
+    const auto None = PolylineNearestScreenPoint({4, -2}, *OpsLine({{5, 5, 5}}), View);
     ExpectNear(None->Vector(), ZeroVector);
     EXPECT_EQ(None->W, 1.0);
 }
 
 TEST(PolylineNearest, PointCarriesArcLengthWeightAndTag) {
-    auto L = Line({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}});
+    auto L = OpsLine({{0, 0, 0}, {3, 0, 0}, {3, 4, 0}});
     auto& Points = static_cast<TRPoints&>(*L);
     Points.Point(1)->W = 2;
     Points.Point(2)->W = 4;
@@ -181,12 +181,12 @@ TEST(PolylineNearest, PointCarriesArcLengthWeightAndTag) {
     EXPECT_EQ(P->Tag, -1);
 
     // A single point is its own nearest point; an empty polyline gives the default point.
-    ExpectNear(PolylineNearestPoint({9, 9, 9}, *Line({{1, 2, 3}}))->Vector(), {1, 2, 3});
+    ExpectNear(PolylineNearestPoint({9, 9, 9}, *OpsLine({{1, 2, 3}}))->Vector(), {1, 2, 3});
     ExpectNear(PolylineNearestPoint({9, 9, 9}, TPolyline())->Vector(), ZeroVector);
 }
 
 TEST(PolylineNearest, PointIndexTakesTheFirstOfEquals) {
-    const auto L = Line({{0, 0, 0}, {2, 0, 0}, {1, 5, 0}, {2, 0, 0}});
+    const auto L = OpsLine({{0, 0, 0}, {2, 0, 0}, {1, 5, 0}, {2, 0, 0}});
     EXPECT_EQ(PolylineNearestPointIndex(TRPoint(TMVector{2.1, 0, 0}), *L), 1);
     EXPECT_EQ(PolylineNearestPointIndex(TRPoint(TMVector{1, 4, 0}), *L), 2);
     EXPECT_EQ(PolylineNearestPointIndex(TRPoint(), TPolyline()), 0);
@@ -195,7 +195,7 @@ TEST(PolylineNearest, PointIndexTakesTheFirstOfEquals) {
 // ---- Tidying ----
 
 TEST(PolylineTidy, PointsCollinear) {
-    const auto L = Line({{0, 0, 0}, {1, 0.00005, 0}, {2, 0, 0}, {3, 1, 0}, {0, 0, 0}, {0, 0, 0.00005}, {0, 0, 0}});
+    const auto L = OpsLine({{0, 0, 0}, {1, 0.00005, 0}, {2, 0, 0}, {3, 1, 0}, {0, 0, 0}, {0, 0, 0.00005}, {0, 0, 0}});
     const std::tuple<int, int, bool> Cases[] = {
         {0, 1, false},  // nothing in between
         {0, 2, true},   // 5e-5 off the line
@@ -209,7 +209,7 @@ TEST(PolylineTidy, PointsCollinear) {
 }
 
 TEST(PolylineTidy, RemoveDuplicatePointsKeepsTheFirstOfARun) {
-    auto L = Line({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}});
+    auto L = OpsLine({{0, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1, 0, 0}});
     TRPoint* Survivor = static_cast<TRPoints&>(*L).Point(2);
     Survivor->Marked = true;
     EXPECT_EQ(L->RemoveDuplicatePoints(), 2);
@@ -218,33 +218,33 @@ TEST(PolylineTidy, RemoveDuplicatePointsKeepsTheFirstOfARun) {
     EXPECT_TRUE(Survivor->Marked);
 
     // Only exact repeats of the predecessor go.
-    auto Apart = Line({{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1e-12}});
+    auto Apart = OpsLine({{0, 0, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 1e-12}});
     EXPECT_EQ(Apart->RemoveDuplicatePoints(), 4);
 
     TPolyline Empty;
     EXPECT_EQ(Empty.RemoveDuplicatePoints(), -1);
-    EXPECT_EQ(Line({{1, 1, 1}})->RemoveDuplicatePoints(), 0);
+    EXPECT_EQ(OpsLine({{1, 1, 1}})->RemoveDuplicatePoints(), 0);
 }
 
 TEST(PolylineTidy, RemoveCollinearPoints) {
-    auto L = Line({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}});
+    auto L = OpsLine({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {2, 1, 0}});
     L->RemoveCollinearPoints();
     ExpectPoints(L.get(), {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}});
 
     // Point 2 lies on the line from point 1 to point 3 and goes. Point 1 is only 8e-5 off the line
     // from point 0 to point 3, but point 2 is 1.2e-4 off it: taking point 1 away as well would move
     // the line farther than the tolerance from a point it replaced, so point 1 stays.
-    auto Bent = Line({{0, 0, 0}, {1, 0.00008, 0}, {0.5, 0.00012, 0}, {2, 0, 0}, {2, 1, 0}});
+    auto Bent = OpsLine({{0, 0, 0}, {1, 0.00008, 0}, {0.5, 0.00012, 0}, {2, 0, 0}, {2, 1, 0}});
     Bent->RemoveCollinearPoints();
     ExpectPoints(Bent.get(), {{0, 0, 0}, {1, 0.00008, 0}, {2, 0, 0}, {2, 1, 0}});
 
     // A point that doubles back along the line lies on it, and goes.
-    auto Spike = Line({{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    auto Spike = OpsLine({{0, 0, 0}, {2, 0, 0}, {1, 0, 0}, {1, 1, 0}});
     Spike->RemoveCollinearPoints();
     ExpectPoints(Spike.get(), {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
 
     // Neighbours that coincide give no line to test against.
-    auto Back = Line({{0, 0, 0}, {1, 0, 0}, {0, 0, 0}});
+    auto Back = OpsLine({{0, 0, 0}, {1, 0, 0}, {0, 0, 0}});
     Back->RemoveCollinearPoints();
     EXPECT_EQ(Back->Count(), 3);
 }
@@ -341,7 +341,7 @@ TEST(PolylineTidy, ThinningACutLosesLessAreaAsItsPointsMultiply) {
 // that bends nowhere else is kept to within its own bend, though it is far within the tolerance: two
 // straight runs meeting 5e-5 off the line between their far ends.
 TEST(PolylineTidy, ThinningACutKeepsItsKinks) {
-    auto Straight = Line({{0, 0, 0}, {0.1, 0.3, 0}, {0.2, 0.6, 0}, {0.7, 2.1, 0}, {1, 3, 0}});
+    auto Straight = OpsLine({{0, 0, 0}, {0.1, 0.3, 0}, {0.2, 0.6, 0}, {0.7, 2.1, 0}, {1, 3, 0}});
     Straight->RemoveCutCollinearPoints();
     ExpectPoints(Straight.get(), {{0, 0, 0}, {1, 3, 0}});
 
@@ -651,12 +651,12 @@ TEST(PolylineTidy, RoundCoordinatesCutsToThreeDecimalsTowardsZero) {
     const std::pair<double, double> Cases[] = {
         {2.9999, 2.999}, {-0.0004, 0}, {1.2345, 1.234}, {-1.2345, -1.234}, {7, 7}, {0.001, 0.001}};
     for (auto [In, Out] : Cases) {
-        auto L = Line({{In, In, In}});
+        auto L = OpsLine({{In, In, In}});
         L->RoundCoordinates();
         ExpectNear(L->Point(0)->Vector(), {Out, Out, Out});
         EXPECT_EQ(std::signbit(L->Point(0)->X), Out < 0) << In;  // so zero is written "0.000", not "-0.000"
     }
-    auto Odd = Line({{NAN, INFINITY, 1e40}});
+    auto Odd = OpsLine({{NAN, INFINITY, 1e40}});
     Odd->RoundCoordinates();
     EXPECT_TRUE(std::isnan(Odd->Point(0)->X));
     EXPECT_EQ(Odd->Point(0)->Z, 1e40);
@@ -689,11 +689,11 @@ TEST(PolylineRestart, RotationsRepeatTheNewStartAtTheEnd) {
 }
 
 TEST(PolylineRestart, RotateStartKeepsAClosedPolylineClosed) {
-    auto Square = Line({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
+    auto Square = OpsLine({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0}});
     Square->RotateStart(2);
     ExpectPoints(Square.get(), {{1, 1, 0}, {0, 1, 0}, {0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
 
-    auto Open = Line({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
+    auto Open = OpsLine({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}});
     Open->RotateStart(1);
     ExpectPoints(Open.get(), {{1, 0, 0}, {2, 0, 0}, {0, 0, 0}});
     ExpectError([&] { Open->RotateStart(4); }, "List index out of bounds (4)");
@@ -701,7 +701,7 @@ TEST(PolylineRestart, RotateStartKeepsAClosedPolylineClosed) {
 }
 
 TEST(PolylineRestart, MirroredFullSectionPassesTheCentrelineOnce) {
-    auto Half = Line({{5, 0, 0}, {5, 1, 1}, {5, 2, 3}});
+    auto Half = OpsLine({{5, 0, 0}, {5, 1, 1}, {5, 2, 3}});
     static_cast<TRPoints&>(*Half).Point(2)->Tag = 1;
     const auto Full = Half->MirroredFullSection();
     ExpectPoints(Full.get(), {{5, 2, 3}, {5, 1, 1}, {5, 0, 0}, {5, -1, 1}, {5, -2, 3}});
@@ -711,21 +711,21 @@ TEST(PolylineRestart, MirroredFullSectionPassesTheCentrelineOnce) {
 }
 
 TEST(PolylineRestart, OrientSectionRunsUpFromTheLowestInboardPoint) {
-    auto Down = Line({{0, 2, 3}, {0, 1, 1}, {0, 1, 1}, {0, 0, 0}});
+    auto Down = OpsLine({{0, 2, 3}, {0, 1, 1}, {0, 1, 1}, {0, 0, 0}});
     EXPECT_EQ(Down->OrientSection(), 3);
     ExpectPoints(Down.get(), {{0, 0, 0}, {0, 1, 1}, {0, 2, 3}});
 
     // A closed box section starting at its outboard top corner and running down first.
-    auto Box = Line({{0, 2, 1}, {0, 1, 1}, {0, 1, 0}, {0, 2, 0}, {0, 2, 1}});
+    auto Box = OpsLine({{0, 2, 1}, {0, 1, 1}, {0, 1, 0}, {0, 2, 0}, {0, 2, 1}});
     EXPECT_EQ(Box->OrientSection(), 5);
     ExpectPoints(Box.get(), {{0, 1, 0}, {0, 1, 1}, {0, 2, 1}, {0, 2, 0}, {0, 1, 0}});
 
     // On the port side (y < 0) inboard is the larger y.
-    auto Port = Line({{0, -2, 0}, {0, -1, 0}, {0, -1, 2}});
+    auto Port = OpsLine({{0, -2, 0}, {0, -1, 0}, {0, -1, 2}});
     Port->OrientSection();
     ExpectPoints(Port.get(), {{0, -1, 0}, {0, -1, 2}, {0, -2, 0}});
 
-    auto Single = Line({{0, 1, 1}});
+    auto Single = OpsLine({{0, 1, 1}});
     EXPECT_EQ(Single->OrientSection(), 1);
     EXPECT_EQ(TPolyline().OrientSection(), 0);
 }
@@ -733,17 +733,17 @@ TEST(PolylineRestart, OrientSectionRunsUpFromTheLowestInboardPoint) {
 // ---- Joining ----
 
 TEST(PolylineJoin, JoinsAtTheNearestEnds) {
-    const auto A = Line({{0, 0, 0}, {1, 0, 0}});
+    const auto A = OpsLine({{0, 0, 0}, {1, 0, 0}});
     struct Case {
         std::unique_ptr<TPolyline> B;
         std::vector<TMVector> Expected;
     };
     Case Cases[] = {
-        {Line({{1, 0, 0}, {2, 0, 0}}), {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}},                         // d1, shared
-        {Line({{3, 0, 0}, {1.5, 0, 0}}), {{3, 0, 0}, {1.5, 0, 0}, {1, 0, 0}, {0, 0, 0}}},           // d3
-        {Line({{-1, 0, 0}, {-2, 0, 0}}), {{1, 0, 0}, {0, 0, 0}, {-1, 0, 0}, {-2, 0, 0}}},           // d0
-        {Line({{-2, 0, 0}, {0, 0, 0}}), {{-2, 0, 0}, {0, 0, 0}, {1, 0, 0}}},                        // d2, shared
-        {Line({{0, 5, 0}, {1, 5, 0}}), {{1, 0, 0}, {0, 0, 0}, {0, 5, 0}, {1, 5, 0}}},               // tie: d0
+        {OpsLine({{1, 0, 0}, {2, 0, 0}}), {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}}},                         // d1, shared
+        {OpsLine({{3, 0, 0}, {1.5, 0, 0}}), {{3, 0, 0}, {1.5, 0, 0}, {1, 0, 0}, {0, 0, 0}}},           // d3
+        {OpsLine({{-1, 0, 0}, {-2, 0, 0}}), {{1, 0, 0}, {0, 0, 0}, {-1, 0, 0}, {-2, 0, 0}}},           // d0
+        {OpsLine({{-2, 0, 0}, {0, 0, 0}}), {{-2, 0, 0}, {0, 0, 0}, {1, 0, 0}}},                        // d2, shared
+        {OpsLine({{0, 5, 0}, {1, 5, 0}}), {{1, 0, 0}, {0, 0, 0}, {0, 5, 0}, {1, 5, 0}}},               // tie: d0
     };
     for (auto& C : Cases) ExpectPoints(A->JoinAtNearestEnds(*C.B).get(), C.Expected);
 
@@ -753,8 +753,8 @@ TEST(PolylineJoin, JoinsAtTheNearestEnds) {
 }
 
 TEST(PolylineJoin, MergeLoopBridgesToTheNearestSegment) {
-    const auto Host = Line({{0, 0, 0}, {10, 0, 0}});
-    const auto Loop = Line({{4, 1, 0}, {6, 1, 0}, {6, 3, 0}, {4, 3, 0}, {4, 1, 0}});
+    const auto Host = OpsLine({{0, 0, 0}, {10, 0, 0}});
+    const auto Loop = OpsLine({{4, 1, 0}, {6, 1, 0}, {6, 3, 0}, {4, 3, 0}, {4, 1, 0}});
     // The square's bottom edge is nearest (1 away; the first of the equally near edges), so the
     // bridge runs up from (4, 0); the loop, restarted after that edge, turns against the bridge and
     // is run backwards.
@@ -765,47 +765,47 @@ TEST(PolylineJoin, MergeLoopBridgesToTheNearestSegment) {
     ExpectPoints(Loop->MergeLoop(*Host).get(), Expected, 1e-12);
 
     // Nothing to bridge from a lone point: both lists follow each other.
-    ExpectPoints(Host->MergeLoop(*Line({{5, 5, 5}})).get(), {{0, 0, 0}, {10, 0, 0}, {5, 5, 5}});
+    ExpectPoints(Host->MergeLoop(*OpsLine({{5, 5, 5}})).get(), {{0, 0, 0}, {10, 0, 0}, {5, 5, 5}});
 }
 
 // ---- Crossings ----
 
 TEST(PolylineCrossings, CurveCurveInEachPrincipalPlane) {
-    auto A = Line({{0, 0, 0}, {2, 2, 0}});
-    auto B = Line({{0, 2, 0}, {2, 0, 0}});
+    auto A = OpsLine({{0, 0, 0}, {2, 2, 0}});
+    auto B = OpsLine({{0, 2, 0}, {2, 0, 0}});
     ExpectPoints(CurveCurveIntersections(*A, *B, 0).get(), {{1, 1, 0}});
 
     // Seen in y-z the two lines cross at (y, z) = (1, 1); x is taken along the first curve.
-    auto C = Line({{5, 0, 0}, {5, 2, 2}});
-    auto D = Line({{7, 0, 2}, {7, 2, 0}});
+    auto C = OpsLine({{5, 0, 0}, {5, 2, 2}});
+    auto D = OpsLine({{7, 0, 2}, {7, 2, 0}});
     ExpectPoints(CurveCurveIntersections(*C, *D, 1).get(), {{5, 1, 1}});
     // In x-z: (0, 7, 0)-(2, 7, 2) against (0, 9, 2)-(2, 9, 0).
-    auto E = Line({{0, 7, 0}, {2, 7, 2}});
-    auto F = Line({{0, 9, 2}, {2, 9, 0}});
+    auto E = OpsLine({{0, 7, 0}, {2, 7, 2}});
+    auto F = OpsLine({{0, 9, 2}, {2, 9, 0}});
     ExpectPoints(CurveCurveIntersections(*E, *F, 2).get(), {{1, 7, 1}});
 
     // Cut to three decimals; a crossing at a shared vertex is found by two segment pairs, once.
-    auto G = Line({{0, 0, 0}, {1, 1, 0}, {3, 0, 0}});
-    auto H = Line({{0, 1, 0}, {3, 0, 0}});
+    auto G = OpsLine({{0, 0, 0}, {1, 1, 0}, {3, 0, 0}});
+    auto H = OpsLine({{0, 1, 0}, {3, 0, 0}});
     ExpectPoints(CurveCurveIntersections(*G, *H, 0).get(), {{0.75, 0.75, 0}, {3, 0, 0}});
-    auto V = Line({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
-    auto W = Line({{1, -1, 0}, {1, 0, 0}, {2, 0, 0}});
+    auto V = OpsLine({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}});
+    auto W = OpsLine({{1, -1, 0}, {1, 0, 0}, {2, 0, 0}});
     ExpectPoints(CurveCurveIntersections(*V, *W, 0).get(), {{1, 0, 0}});
-    auto Rising = Line({{0, 0, 0}, {1, 1, 0}});
-    auto Falling = Line({{0, 1, 0}, {1, -1, 0}});
+    auto Rising = OpsLine({{0, 0, 0}, {1, 1, 0}});
+    auto Falling = OpsLine({{0, 1, 0}, {1, -1, 0}});
     ExpectPoints(CurveCurveIntersections(*Rising, *Falling, 0).get(), {{0.333, 0.333, 0}});
 
     // Apart, or parallel: empty, never null.
-    auto Far = Line({{0, 5, 0}, {2, 7, 0}});
+    auto Far = OpsLine({{0, 5, 0}, {2, 7, 0}});
     const auto None = CurveCurveIntersections(*A, *Far, 0);
     ASSERT_NE(None, nullptr);
     EXPECT_EQ(None->Count(), 0);
 }
 
 TEST(PolylineCrossings, CurveCurveWithASinglePoint) {
-    auto Diagonal = Line({{0, 0, 0}, {2, 2, 0}});
-    auto On = Line({{1, 1.0005, 5}});
-    auto Off = Line({{1, 1.01, 0}});
+    auto Diagonal = OpsLine({{0, 0, 0}, {2, 2, 0}});
+    auto On = OpsLine({{1, 1.0005, 5}});
+    auto Off = OpsLine({{1, 1.01, 0}});
     ExpectPoints(CurveCurveIntersections(*On, *Diagonal, 0).get(), {{1, 1, 5}});
     ExpectPoints(CurveCurveIntersections(*Diagonal, *On, 0).get(), {{1, 1, 5}});
     EXPECT_EQ(CurveCurveIntersections(*Off, *Diagonal, 0)->Count(), 0);
@@ -849,7 +849,7 @@ TEST(PolylineCrossings, CurveCurveMatchesEveryPairTried) {
 }
 
 TEST(PolylineCrossings, CurvePlaneOnAPolyline) {
-    auto L = Line({{0, 0, 0}, {2, 0, 0}, {0, 1, 0}});
+    auto L = OpsLine({{0, 0, 0}, {2, 0, 0}, {0, 1, 0}});
     const TMPlane X1{{1, 0, 0}, 1};
     const auto Hits = CurvePlaneIntersections(X1, *L);
     ExpectPoints(Hits.get(), {{1, 0, 0}, {1, 0.5, 0}});
@@ -862,13 +862,13 @@ TEST(PolylineCrossings, CurvePlaneOnAPolyline) {
     EXPECT_EQ(CurvePlaneIntersections({{1, 0, 0}, 2}, *L), nullptr);
     // ...passing through it gives it once, and touching from above gives it from both segments,
     // computed alike and so kept once.
-    ExpectPoints(CurvePlaneIntersections({{0, 1, 0}, 0}, *Line({{0, -1, 0}, {0, 0, 0}, {0, 1, 0}})).get(),
+    ExpectPoints(CurvePlaneIntersections({{0, 1, 0}, 0}, *OpsLine({{0, -1, 0}, {0, 0, 0}, {0, 1, 0}})).get(),
                  {{0, 0, 0}});
-    ExpectPoints(CurvePlaneIntersections({{0, 1, 0}, 0}, *Line({{0, 1, 0}, {0, 0, 0}, {0, 1, 0}})).get(),
+    ExpectPoints(CurvePlaneIntersections({{0, 1, 0}, 0}, *OpsLine({{0, 1, 0}, {0, 0, 0}, {0, 1, 0}})).get(),
                  {{0, 0, 0}});
 
     // Ends on either side but closer than the line routine can cut: the crossing is still found.
-    const auto Close = CurvePlaneIntersections({{0, 0, 1}, 0}, *Line({{0, 0, 0}, {1, 0, 1e-12}}));
+    const auto Close = CurvePlaneIntersections({{0, 0, 1}, 0}, *OpsLine({{0, 0, 0}, {1, 0, 1e-12}}));
     ExpectPoints(Close.get(), {{0, 0, 0}});
 }
 
@@ -908,8 +908,8 @@ TEST(PolylineCrossings, CurvePlaneOnABSplineBelowItsOrderCutsTheControlPolygon) 
 // ---- Clipping and offsetting ----
 
 TEST(PolylineClip, KeepsThePartBelowOrAboveWithTheCrossings) {
-    const auto Up = Line({{0, 0, 0}, {0, 0, 2}});
-    const auto Down = Line({{0, 0, 2}, {0, 0, 0}});
+    const auto Up = OpsLine({{0, 0, 0}, {0, 0, 2}});
+    const auto Down = OpsLine({{0, 0, 2}, {0, 0, 0}});
     ExpectPoints(Up->ClipAtHeight(-1, false, 1).get(), {{0, 0, 0}, {0, 0, 1}});
     ExpectPoints(Down->ClipAtHeight(-1, false, 1).get(), {{0, 0, 0}, {0, 0, 1}});
     ExpectPoints(Up->ClipAtHeight(1, false, 1).get(), {{0, 0, 1}, {0, 0, 2}});
@@ -918,33 +918,33 @@ TEST(PolylineClip, KeepsThePartBelowOrAboveWithTheCrossings) {
     ExpectPoints(Down.get(), {{0, 0, 2}, {0, 0, 0}});  // the polyline itself is left alone
 
     // A closed box section below the waterline is first restarted halfway round, then reclosed.
-    const auto Box = Line({{0, 0, 0}, {0, 2, 0}, {0, 2, 2}, {0, 0, 2}, {0, 0, 0}});
+    const auto Box = OpsLine({{0, 0, 0}, {0, 2, 0}, {0, 2, 2}, {0, 0, 2}, {0, 0, 0}});
     ExpectPoints(Box->ClipAtHeight(-1, true, 1).get(),
                  {{0, 2, 0}, {0, 2, 1}, {0, 0, 1}, {0, 0, 0}, {0, 0, 0}, {0, 2, 0}});
 }
 
 TEST(PolylineClip, ShortPolylinesWithBothEndsOnTheCutAreClippedWithoutError) {
     // Too short to restart at a quarter: clipped as they stand.
-    ExpectPoints(Line({{0, 0, 1}, {0, 1, 0}, {0, 2, 1}})->ClipAtHeight(-1, false, 1).get(),
+    ExpectPoints(OpsLine({{0, 0, 1}, {0, 1, 0}, {0, 2, 1}})->ClipAtHeight(-1, false, 1).get(),
                  {{0, 0, 1}, {0, 1, 0}, {0, 2, 1}});
-    EXPECT_EQ(Line({{0, 0, 1}, {0, 1, 1}})->ClipAtHeight(1, false, 1), nullptr);
-    EXPECT_EQ(Line({{0, 0, 0}})->ClipAtHeight(-1, false, 1), nullptr);
+    EXPECT_EQ(OpsLine({{0, 0, 1}, {0, 1, 1}})->ClipAtHeight(1, false, 1), nullptr);
+    EXPECT_EQ(OpsLine({{0, 0, 0}})->ClipAtHeight(-1, false, 1), nullptr);
     EXPECT_EQ(TPolyline().ClipAtHeight(-1, false, 1), nullptr);
 }
 
 TEST(PolylineOffset, MovesEachSegmentAndMitresTheCorners) {
-    auto Straight = Line({{0, 1, 0}, {0, 1, 2}});
+    auto Straight = OpsLine({{0, 1, 0}, {0, 1, 2}});
     Straight->OffsetInYZ(1);
     ExpectPoints(Straight.get(), {{0, 2, 0}, {0, 2, 2}});
 
     const double H = std::sqrt(0.5);
-    auto Bent = Line({{0, 1, 0}, {0, 1, 2}, {0, 0, 3}});
+    auto Bent = OpsLine({{0, 1, 0}, {0, 1, 2}, {0, 0, 3}});
     Bent->LineColor = clRed;
     Bent->OffsetInYZ(1);
     ExpectPoints(Bent.get(), {{0, 2, 0}, {0, 2, 1 + std::sqrt(2.0)}, {0, H, 3 + H}}, 1e-12);
     EXPECT_EQ(Bent->LineColor, clRed);
 
-    auto Lone = Line({{0, 1, 0}});
+    auto Lone = OpsLine({{0, 1, 0}});
     Lone->OffsetInYZ(1);
     ExpectPoints(Lone.get(), {{0, 1, 0}});
 }
@@ -952,16 +952,16 @@ TEST(PolylineOffset, MovesEachSegmentAndMitresTheCorners) {
 TEST(PolylineOffset, RepeatedPointsAndFoldsStayFinite) {
     const double H = std::sqrt(0.5);
     // A repeated corner: the first copy ends the previous offset line, the second is the corner.
-    auto Repeated = Line({{0, 1, 0}, {0, 1, 2}, {0, 1, 2}, {0, 0, 3}});
+    auto Repeated = OpsLine({{0, 1, 0}, {0, 1, 2}, {0, 1, 2}, {0, 0, 3}});
     Repeated->OffsetInYZ(1);
     ExpectPoints(Repeated.get(), {{0, 2, 0}, {0, 2, 2}, {0, 2, 1 + std::sqrt(2.0)}, {0, H, 3 + H}}, 1e-12);
 
-    auto Leading = Line({{0, 1, 0}, {0, 1, 0}, {0, 1, 2}});
+    auto Leading = OpsLine({{0, 1, 0}, {0, 1, 0}, {0, 1, 2}});
     Leading->OffsetInYZ(1);
     ExpectPoints(Leading.get(), {{0, 2, 0}, {0, 2, 0}, {0, 2, 2}});
 
     // Running straight back has no corner: the previous offset end stands for it.
-    auto Fold = Line({{0, 1, 0}, {0, 1, 2}, {0, 1, 0}});
+    auto Fold = OpsLine({{0, 1, 0}, {0, 1, 2}, {0, 1, 0}});
     Fold->OffsetInYZ(1);
     ExpectPoints(Fold.get(), {{0, 2, 0}, {0, 2, 2}, {0, 0, 0}});
 }
