@@ -553,7 +553,7 @@ void TIGESEntity128::DecodeParameters() {
         throw EError(Format("TIGESEntity128.UpdateCurve - Unable to support a BSpline Surface with [%d,%d] points",
                             {L.K1 + 1, L.K2 + 1}));
     P.Require(L.Points + 3 * L.Count + 4, "B-spline surface knots, weights and points");
-    WarnWeights(*this, P, L.Weights, L.Count);
+    if (RationalWeights().empty()) WarnWeights(*this, P, L.Weights, L.Count);
     auto S = std::make_unique<TBSplineSurface>(L.K1 + 1, L.K2 + 1);
     S->SetOrderU(L.M1 + 1);
     S->SetOrderV(L.M2 + 1);
@@ -592,6 +592,77 @@ std::unique_ptr<TBSplineSurface> TIGESEntity128::ControlNet() const {
     auto S = std::make_unique<TBSplineSurface>(L.K1 + 1, L.K2 + 1);
     FillNet(*S, P, L);
     return S;
+}
+
+std::vector<double> TIGESEntity128::RationalWeights() const {
+    const TIGESParameters P(*this);
+    const TSurfaceLayout L = SurfaceLayout(P);
+    P.Require(L.Points, "B-spline surface weights");
+    std::vector<double> W;
+    bool Differ = false;
+    for (long long I = 0; I < L.Count; ++I) {
+        W.push_back(P[L.Weights + I]);
+        Differ = Differ || W.back() != W.front();
+        if (!(W.back() > 0) || !std::isfinite(W.back())) return {};
+    }
+    if (!Differ) W.clear();
+    return W;
+}
+
+namespace {
+
+// The parameters at which a rational surface is sampled across one direction: Steps in each knot
+// interval of [Low, High], the ends included.
+std::vector<double> SampleParameters(double Low, double High, const std::vector<double>& Knots, int Steps) {
+    std::vector<double> Breaks{Low};
+    for (const double K : Knots)
+        if (K > Breaks.back() && K < High) Breaks.push_back(K);
+    Breaks.push_back(High);
+    std::vector<double> T{Low};
+    for (std::size_t B = 0; B + 1 < Breaks.size(); ++B)
+        for (int J = 1; J <= Steps; ++J)
+            T.push_back(J == Steps ? Breaks[B + 1] : Breaks[B] + (Breaks[B + 1] - Breaks[B]) * J / Steps);
+    return T;
+}
+
+}  // namespace
+
+std::unique_ptr<TBSplineSurface> TIGESEntity128::RationalPoints(const TBSplineSurface& S, const std::vector<double>& Weights,
+                                                                int Steps) {
+    // The surface is the surface of the weighted points divided by the surface of the weights.
+    TBSplineSurface Weighted(S.NumU(), S.NumV()), Weight(S.NumU(), S.NumV());
+    Weighted.Assign(S);
+    Weight.Assign(S);
+    for (int J = 0; J < S.NumV(); ++J)
+        for (int I = 0; I < S.NumU(); ++I) {
+            const std::size_t K = static_cast<std::size_t>(I) + static_cast<std::size_t>(S.NumU()) * J;
+            const double W = K < Weights.size() ? Weights[K] : 1.0;
+            const TRPoint& Q = S.Point(I, J);
+            TRPoint& A = Weighted.Point(I, J);
+            A.X = Q.X * W;
+            A.Y = Q.Y * W;
+            A.Z = Q.Z * W;
+            TRPoint& B = Weight.Point(I, J);
+            B.X = W;
+            B.Y = B.Z = 0;
+        }
+    std::vector<double> KU, KV;
+    for (int I = 1; I <= S.NumU() + S.OrderU(); ++I) KU.push_back(S.KnotU(I));
+    for (int I = 1; I <= S.NumV() + S.OrderV(); ++I) KV.push_back(S.KnotV(I));
+    const std::vector<double> U = SampleParameters(S.MinU(), S.MaxU(), KU, Steps);
+    const std::vector<double> V = SampleParameters(S.MinV(), S.MaxV(), KV, Steps);
+    auto Out = std::make_unique<TBSplineSurface>(static_cast<int>(U.size()), static_cast<int>(V.size()));
+    for (std::size_t I = 0; I < U.size(); ++I)
+        for (std::size_t J = 0; J < V.size(); ++J) {
+            const TMVector N = Weighted.Evaluate(U[I], V[J]);
+            const double D = Weight.Evaluate(U[I], V[J]).X;
+            const TMVector P = D > 0 ? VectorScale(N, 1 / D) : N;
+            TRPoint& Q = Out->Point(static_cast<int>(I), static_cast<int>(J));
+            Q.X = P.X;
+            Q.Y = P.Y;
+            Q.Z = P.Z;
+        }
+    return Out;
 }
 
 void TIGESEntity128::SetSurface(const TBSplineSurface& Source) {

@@ -1,5 +1,6 @@
 #include "exchange/IoIges.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <type_traits>
@@ -210,7 +211,7 @@ public:
                 continue;
             }
             try {
-                if ((E.EntityType == 143 || E.EntityType == 144) && BaseSurfaceImported(E)) {
+                if ((E.EntityType == 143 || E.EntityType == 144 || E.EntityType == 510) && BaseSurfaceImported(E)) {
                     Unbounded.Add(KindName(E.EntityType));
                     continue;
                 }
@@ -227,7 +228,9 @@ public:
     TSkippedKinds Skipped;
     // Rational B-spline curves, come in as polylines through points on them.
     int RationalCurves = 0;
-    // Bounded and trimmed surfaces whose base surface comes in whole, without their bounds.
+    // Rational B-spline surfaces, come in as meshes through points on them.
+    int RationalSurfaces = 0;
+    // Bounded and trimmed surfaces and B-rep faces whose surface comes in whole, without their bounds.
     TSkippedKinds Unbounded;
 
 private:
@@ -328,7 +331,8 @@ private:
         }
     }
 
-    // The base surface of a bounded (143) or trimmed (144) surface is one this import reads.
+    // The base surface of a bounded (143) or trimmed (144) surface, or the surface of a B-rep face
+    // (510), is one this import reads.
     bool BaseSurfaceImported(const TIGESEntity& E) const {
         const std::vector<double> P = E.ReadParameters(3);
         const std::size_t At = E.EntityType == 143 ? 2 : 1;
@@ -484,6 +488,20 @@ private:
             case 128: {
                 auto& S = Of<TIGESEntity128>(E);
                 if (S.IsSupported()) {
+                    if (const std::vector<double> W = S.RationalWeights(); !W.empty()) {
+                        // Our surfaces have no weights: a rational one (a cylinder, a cone, a
+                        // sphere) comes in as a mesh through points on it.
+                        TBSplineSurface& Given = S.GetSurface();
+                        Given.UpdateKnots();
+                        const int Spans = std::max(Given.NumU() - Given.OrderU() + 1, Given.NumV() - Given.OrderV() + 1);
+                        const int Steps = std::clamp(120 / std::max(Spans, 1), 2, 4 * std::max(Given.OrderU(), Given.OrderV()));
+                        auto G = std::make_unique<TGeoMesh>();
+                        G->Net().Assign(*TIGESEntity128::RationalPoints(Given, W, Steps));
+                        S.Surface.reset();
+                        Add(std::move(G));
+                        ++RationalSurfaces;
+                        break;
+                    }
                     auto G = std::make_unique<TGeoBSurf>();
                     G->Surface().Assign(S.GetSurface());
                     S.Surface.reset();
@@ -524,6 +542,9 @@ void ImportIGES(const std::string& FileName, TGeometryList& Document) {
         if (Reader.RationalCurves > 0 && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.RationalCurves) +
                                 " rational B-spline curve(s) come in as polylines through points on them");
+        if (Reader.RationalSurfaces > 0 && GConsole)
+            GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.RationalSurfaces) +
+                                " rational B-spline surface(s) come in as meshes through points on them");
         if (!Reader.Unbounded.Empty() && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": bounds not applied: " + Reader.Unbounded.Text() +
                                 "; their base surfaces come in whole");

@@ -418,7 +418,9 @@ TEST_F(TForeignFiles, RationalCurvesComeInOnTheirCurveAndSurfaceDefiningCurvesSt
         TGeometryInterface D;
         const std::string Said = ConsoleOf([&] { ImportIGES(IgesFileOf(C.Entries, "defining.igs"), D); });
         EXPECT_EQ(D.Count(), C.Count) << C.What << "\n" << Said;
-        EXPECT_EQ(Holds(Said, std::to_string(C.Defining) + " curve defining a surface"), C.Defining > 0) << C.What << "\n" << Said;
+        EXPECT_EQ(Holds(Said, std::to_string(C.Defining) + (C.Defining == 1 ? " curve" : " curves") + " defining a surface"),
+                  C.Defining > 0)
+            << C.What << "\n" << Said;
         EXPECT_EQ(Holds(Said, ": " + std::to_string(C.Rational) + " rational B-spline curve(s) come in as polylines"), C.Rational > 0)
             << C.What << "\n" << Said;
         EXPECT_FALSE(Holds(Said, "weights other than 1")) << C.What << "\n" << Said;
@@ -433,6 +435,78 @@ TEST_F(TForeignFiles, RationalCurvesComeInOnTheirCurveAndSurfaceDefiningCurvesSt
             for (int J = 0; J < On.Count(); ++J)
                 EXPECT_NEAR(std::hypot(On.Point(J)->X, On.Point(J)->Y), R, 1e-9 * R) << C.What << " " << I << " " << J;
         }
+    }
+}
+
+namespace {
+
+// A rational B-spline surface (type 128) of the given number of quarters of a cylinder of radius R
+// about the z axis, from z = 0 to H: a rational quadratic across u, a line along v. With Weight
+// given, every weight is that one (and the surface no cylinder).
+std::vector<double> RationalCylinder(int Quarters, double R, double H, double Weight = 0) {
+    const double Corners[9][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1}, {-1, 0}, {-1, -1}, {0, -1}, {1, -1}, {1, 0}};
+    const int N = 2 * Quarters + 1;
+    std::vector<double> P = {128, double(N - 1), 1, 2, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int Q = 1; Q < Quarters; ++Q) P.insert(P.end(), {double(Q), double(Q)});
+    P.insert(P.end(), 3, double(Quarters));
+    P.insert(P.end(), {0, 0, 1, 1});
+    for (int J = 0; J < 2; ++J)
+        for (int I = 0; I < N; ++I) P.push_back(Weight > 0 ? Weight : I % 2 ? std::sqrt(0.5) : 1);
+    for (int J = 0; J < 2; ++J)
+        for (int I = 0; I < N; ++I) P.insert(P.end(), {R * Corners[I][0], R * Corners[I][1], H * J});
+    P.insert(P.end(), {0, double(Quarters), 0, 1});
+    return P;
+}
+
+}  // namespace
+
+TEST_F(TForeignFiles, RationalSurfacesComeInOnTheirSurface) {
+    // A cylinder written as a rational surface comes in as a mesh through points on it, named; one
+    // whose weights are all the same is a plain surface; a B-rep face whose surface comes in whole
+    // says its bounds are not applied.
+    const struct {
+        const char* What;
+        std::vector<TIgesEntry> Entries;
+        int Quarters;  // 0: no mesh
+        bool Face;
+    } Cases[] = {
+        {"quarter", {{128, 0, RationalCylinder(1, 3, 2)}}, 1, false},
+        {"whole", {{128, 0, RationalCylinder(4, 3, 2)}}, 4, false},
+        {"weights all 2", {{128, 0, RationalCylinder(2, 3, 2, 2)}}, 0, false},
+        {"face of a B-rep", {{128, 0, RationalCylinder(2, 3, 2)}, {510, 0, {510, double(DE(0)), 0, 0}}}, 2, true},
+    };
+    for (const auto& C : Cases) {
+        TGeometryInterface D;
+        const std::string Said = ConsoleOf([&] { ImportIGES(IgesFileOf(C.Entries, "rational.igs"), D); });
+        ASSERT_EQ(D.Count(), 1) << C.What << "\n" << Said;
+        EXPECT_EQ(Holds(Said, ": 1 rational B-spline surface(s) come in as meshes through points on them"), C.Quarters > 0)
+            << C.What << "\n" << Said;
+        EXPECT_EQ(Holds(Said, "bounds not applied: 1 face (type 510)"), C.Face) << C.What << "\n" << Said;
+        EXPECT_FALSE(Holds(Said, "weights other than 1") && C.Quarters > 0) << C.What << "\n" << Said;
+        if (C.Quarters == 0) {
+            EXPECT_NE(dynamic_cast<TGeoBSurf*>(&D.Items(0)), nullptr) << C.What;
+            continue;
+        }
+        auto* M = dynamic_cast<TGeoMesh*>(&D.Items(0));
+        ASSERT_NE(M, nullptr) << C.What;
+        // Every point on the cylinder (in the document's unit, as its first), from its start to its
+        // end angle and bottom to top; the net fine enough for the eye.
+        const TMesh& Net = M->Net();
+        ASSERT_GE(Net.NumU(), 4 * C.Quarters + 1) << C.What;
+        const double R = std::hypot(Net.Point(0, 0).X, Net.Point(0, 0).Y), H = Net.Point(0, Net.NumV() - 1).Z;
+        double Turned = 0;
+        for (int I = 0; I < Net.NumU(); ++I)
+            for (int J = 0; J < Net.NumV(); ++J) {
+                const TRPoint& P = Net.Point(I, J);
+                EXPECT_NEAR(std::hypot(P.X, P.Y), R, 1e-9 * R) << C.What << " " << I << " " << J;
+                EXPECT_NEAR(P.Z, H * J / (Net.NumV() - 1), 1e-9 * H) << C.What << " " << I << " " << J;
+                if (I > 0 && J == 0) {
+                    const TRPoint& Q = Net.Point(I - 1, 0);
+                    Turned += std::atan2(Q.X * P.Y - Q.Y * P.X, Q.X * P.X + Q.Y * P.Y);
+                }
+            }
+        EXPECT_NEAR(Turned, C.Quarters * std::numbers::pi / 2, 1e-9) << C.What;
+        EXPECT_GT(R, 0) << C.What;
     }
 }
 
