@@ -393,6 +393,8 @@ private:
             case 143: Name = "bounded surface"; break;
             case 144: Name = "trimmed surface"; break;
             case 186: Name = "B-rep solid"; break;
+            case 308: Name = "subfigure definition"; break;
+            case 408: Name = "subfigure instance"; break;
             case 502: Name = "vertex list"; break;
             case 504: Name = "edge list"; break;
             case 508: Name = "loop"; break;
@@ -548,6 +550,10 @@ void ImportIGES(const std::string& FileName, TGeometryList& Document) {
         if (!Reader.Unbounded.Empty() && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": bounds not applied: " + Reader.Unbounded.Text() +
                                 "; their base surfaces come in whole");
+        if (Reader.Skipped.Text().find("subfigure instance") != std::string::npos && GConsole)
+            GConsole->WriteLine("IGES import of " + FileName +
+                                ": subfigure instances are not placed; what their definitions hold comes in once, where "
+                                "the definitions put it");
         if (Entities.empty()) ThrowNothingImported(FileName, Reader.Skipped.Empty() ? "the file holds no entities"
                                                                                    : "not imported: " + Reader.Skipped.Text());
         if (!GConsole) return;

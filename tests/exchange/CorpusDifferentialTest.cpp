@@ -1,8 +1,10 @@
 // Real files other programs wrote, read by the program and by a peer (ezdxf for DXF, OpenCASCADE for
 // IGES): what the peer finds arrives, or the console names what was left out and how many; nothing
 // arrives that the peer does not find; an export is read back whole by the peer and by the program,
-// and a second export gives the same records. A short set runs in CI; SARNOVA_CORPUS names a folder of
-// the whole corpus (dxf/, iges/ and stl/ in it) for the long run; admesh is the peer for STL.
+// and a second export gives the same records; every IGES surface lies on a face the peer reads, and
+// a face the peer bounds whose surface comes in whole is said to. A short set runs in CI;
+// SARNOVA_CORPUS names a folder of the whole corpus (dxf/, iges/ and stl/ in it) for the long run;
+// admesh is the peer for STL.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,8 +12,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <numbers>
+#include <regex>
 #include <set>
 #include <sstream>
 
@@ -24,12 +28,15 @@
 #include "entities/GBSurf.h"
 #include "entities/GCircle.h"
 #include "entities/GGonList.h"
+#include "entities/GMesh.h"
+#include "entities/GPlane.h"
 #include "entities/GPointList.h"
 #include "exchange/IoDxf.h"
 #include "exchange/IoSTL.h"
 #include "foundation/Arc.h"
 #include "foundation/BSpline.h"
 #include "foundation/Polygon.h"
+#include "surfaces/BSurface.h"
 
 using namespace sarnova;
 using namespace sarnova::test;
@@ -201,7 +208,240 @@ void ExpectSameGeometry(const TDrawingMeasure& Ours, const TDrawingMeasure& Peer
     for (std::size_t K = 0; K < 6; ++K) EXPECT_NEAR(A[K], B[K], Tol) << What << ": box corner " << K;
 }
 
+// A face as the peer reads it (see "iges-peer faces"), in the document's unit: the kind of its
+// surface, its area and the whole surface's; a plane; a B-spline surface's degrees, knots, poles and
+// weights (the poles of each u in turn).
+struct TPeerFace {
+    std::string Kind;
+    double Area = 0, WholeArea = 0;
+    TMPlane Plane;
+    int DegreeU = 0, DegreeV = 0, PolesU = 0, PolesV = 0;
+    std::vector<double> KnotsU, KnotsV, Weights;
+    std::vector<TMVector> Poles;
+    TMBox Box{.Max = {-1e300, -1e300, -1e300}, .Min = {1e300, 1e300, 1e300}};
+};
+
+std::vector<TPeerFace> PeerFaces(const std::string& File) {
+    std::vector<TPeerFace> Faces;
+#ifdef SARNOVA_IGES_PEER
+    int Status = 0;
+    std::istringstream Out(RunCommand(std::string("'") + SARNOVA_IGES_PEER + "' faces '" + File + "'", Status));
+    const double S = 0.001 / MetresPerDesignUnit();
+    const auto ReadKnots = [](std::istream& In, std::vector<double>& K) {
+        int N = 0;
+        In >> N;
+        K.resize(static_cast<std::size_t>(std::max(N, 0)));
+        for (double& V : K) In >> V;
+    };
+    for (std::string Line; std::getline(Out, Line);) {
+        if (!Line.starts_with("face") || Line.starts_with("faces")) continue;
+        std::istringstream In(Line);
+        std::string Key;
+        TPeerFace F;
+        In >> Key >> F.Kind >> F.Area >> F.WholeArea;
+        F.Area *= S * S;
+        F.WholeArea *= S * S;
+        if (F.Kind == "plane") {
+            In >> F.Plane.Normal.X >> F.Plane.Normal.Y >> F.Plane.Normal.Z >> F.Plane.Distance;
+            F.Plane.Distance *= S;
+        } else if (F.Kind == "bspline") {
+            In >> F.DegreeU >> F.DegreeV;
+            ReadKnots(In, F.KnotsU);
+            ReadKnots(In, F.KnotsV);
+            In >> F.PolesU >> F.PolesV;
+            for (int K = 0; K < F.PolesU * F.PolesV; ++K) {
+                TMVector P;
+                double W = 1;
+                In >> P.X >> P.Y >> P.Z >> W;
+                F.Poles.push_back(VectorScale(P, S));
+                F.Weights.push_back(W);
+                F.Box = Joined(F.Box, TMBox{.Max = F.Poles.back(), .Min = F.Poles.back()});
+            }
+        }
+        Faces.push_back(F);
+    }
+#else
+    (void)File;
+#endif
+    return Faces;
+}
+
+// The B-spline basis functions of Degree over Knots at T (Cox and de Boor's recursion, T held to
+// the knots' range, the last interval closed): one value for each control point.
+std::vector<double> Basis(const std::vector<double>& Knots, int Degree, double T) {
+    const int N = static_cast<int>(Knots.size()) - Degree - 1;
+    T = std::clamp(T, Knots[Degree], Knots[N]);
+    std::vector<double> B(Knots.size() - 1, 0.0);
+    int Span = Degree;
+    while (Span < N - 1 && !(T < Knots[Span + 1])) ++Span;
+    B[Span] = 1;
+    for (int D = 1; D <= Degree; ++D)
+        for (int I = 0; I + D + 1 < static_cast<int>(Knots.size()); ++I) {
+            double V = 0;
+            if (Knots[I + D] > Knots[I]) V += (T - Knots[I]) / (Knots[I + D] - Knots[I]) * B[I];
+            if (Knots[I + D + 1] > Knots[I + 1]) V += (Knots[I + D + 1] - T) / (Knots[I + D + 1] - Knots[I + 1]) * B[I + 1];
+            B[I] = V;
+        }
+    B.resize(static_cast<std::size_t>(N));
+    return B;
+}
+
+// The peer's rational surface at (U, V).
+TMVector PeerPoint(const TPeerFace& F, double U, double V) {
+    const std::vector<double> BU = Basis(F.KnotsU, F.DegreeU, U), BV = Basis(F.KnotsV, F.DegreeV, V);
+    TMVector Sum{0, 0, 0};
+    double Weight = 0;
+    for (int I = 0; I < F.PolesU; ++I)
+        for (int J = 0; J < F.PolesV; ++J) {
+            const std::size_t K = static_cast<std::size_t>(I) * F.PolesV + J;
+            const double W = BU[I] * BV[J] * F.Weights[K];
+            Sum = VectorAdd(Sum, VectorScale(F.Poles[K], W));
+            Weight += W;
+        }
+    return VectorScale(Sum, 1 / Weight);
+}
+
+// How far P lies from the peer's surface: the nearest of a grid over its knots' range, the grid
+// drawn closer round the nearest again and again.
+double DistanceToPeerSurface(const TPeerFace& F, const TMVector& P) {
+    double U0 = F.KnotsU[F.DegreeU], U1 = F.KnotsU[F.KnotsU.size() - 1 - F.DegreeU];
+    double V0 = F.KnotsV[F.DegreeV], V1 = F.KnotsV[F.KnotsV.size() - 1 - F.DegreeV];
+    double Best = std::numeric_limits<double>::infinity(), BU = U0, BV = V0;
+    int Steps = 40;
+    for (int Round = 0; Round < 30; ++Round) {
+        const double DU = (U1 - U0) / Steps, DV = (V1 - V0) / Steps;
+        for (int A = 0; A <= Steps; ++A)
+            for (int B = 0; B <= Steps; ++B) {
+                const double D = VectorLength(VectorFromTo(P, PeerPoint(F, U0 + DU * A, V0 + DV * B)));
+                if (D < Best) Best = D, BU = U0 + DU * A, BV = V0 + DV * B;
+            }
+        const double Lo = F.KnotsU[F.DegreeU], Hi = F.KnotsU[F.KnotsU.size() - 1 - F.DegreeU];
+        const double VLo = F.KnotsV[F.DegreeV], VHi = F.KnotsV[F.KnotsV.size() - 1 - F.DegreeV];
+        U0 = std::max(Lo, BU - DU), U1 = std::min(Hi, BU + DU), V0 = std::max(VLo, BV - DV), V1 = std::min(VHi, BV + DV);
+        Steps = 8;
+    }
+    return Best;
+}
+
+double Spread(const std::vector<TMVector>& P) {
+    TMBox Box{.Max = P[0], .Min = P[0]};
+    for (const TMVector& V : P) Box = Joined(Box, TMBox{.Max = V, .Min = V});
+    return VectorLength(VectorFromTo(Box.Min, Box.Max));
+}
+
+// 5 x 5 points of an imported surface: at even steps of a B-spline surface's parameters, or of a
+// mesh's rows.
+std::vector<TMVector> SurfacePoints(TGeometry& E) {
+    std::vector<TMVector> P;
+    if (auto* B = dynamic_cast<TGeoBSurf*>(&E)) {
+        TBSplineSurface& S = B->Surface();
+        S.UpdateKnots();
+        for (int A = 0; A <= 4; ++A)
+            for (int C = 0; C <= 4; ++C) P.push_back(S.Evaluate(S.MinU() + S.URange() * A / 4, S.MinV() + S.VRange() * C / 4));
+    } else if (auto* M = dynamic_cast<TGeoMesh*>(&E)) {
+        const TMesh& Net = M->Net();
+        for (int A = 0; A <= 4; ++A)
+            for (int C = 0; C <= 4; ++C) P.push_back(Net.Point((Net.NumU() - 1) * A / 4, (Net.NumV() - 1) * C / 4).Vector());
+    }
+    return P;
+}
+
+// The sum of the "<n> <kind>" counts on the console line holding Head.
+int CountNamed(const std::string& Console, const std::string& Head) {
+    const std::size_t At = Console.find(Head);
+    if (At == std::string::npos) return 0;
+    const std::string Line = Console.substr(At + Head.size(), Console.find('\n', At) - At - Head.size());
+    int Sum = 0;
+    std::istringstream Items(Line);
+    for (std::string Part; std::getline(Items, Part, ',');) {
+        std::istringstream Item(Part);
+        int N = 0;
+        if (Item >> N) Sum += N;
+    }
+    return Sum;
+}
+
 }  // namespace
+
+TEST_F(TCorpusDifferential, IgesSurfacesLieOnTheFacesOpenCascadeReads) {
+    if (!HavePeer()) GTEST_SKIP() << "OpenCASCADE is not installed";
+    for (const std::string& File : CorpusFiles("iges")) {
+        TGeometryInterface D;
+        std::string Console;
+        const std::string Error = ErrorOf([&] { Console = Joined(ConsoleLinesOf([&] { ImportIGES(File, D); })); });
+        if (!Error.empty()) continue;
+        // A file without a unit is read in the document's, the peer's in inches.
+        TIGESFile Header;
+        Header.LoadFromFile(File);
+        if (Header.GlobalSection.Units == iuUserDefined) continue;
+        // The file's least distance that matters, in the document's unit.
+        const double Resolution =
+            Header.GlobalSection.MinResolution * IGESUnitMetres(Header.GlobalSection.Units) / MetresPerDesignUnit();
+        const std::vector<TPeerFace> Faces = PeerFaces(File);
+        std::vector<int> MatchedBy(Faces.size(), -1);
+        std::set<int> Trimmed;
+        std::vector<std::string> Strays;
+        for (int I = 0; I < D.Count(); ++I) {
+            if (auto* P = dynamic_cast<TGeoPlane*>(&D.Items(I))) {
+                const TMPlane Ours = P->Plane().Plane();
+                bool Found = false;
+                for (std::size_t K = 0; K < Faces.size(); ++K) {
+                    const TMPlane& T = Faces[K].Plane;
+                    const double Same = VectorDot(Ours.Normal, T.Normal);
+                    if (Faces[K].Kind != "plane" || std::fabs(std::fabs(Same) - 1) > 1e-9 ||
+                        std::fabs(Ours.Distance - (Same < 0 ? -T.Distance : T.Distance)) > 1e-9 * (1 + std::fabs(T.Distance)))
+                        continue;
+                    Found = true;
+                    MatchedBy[K] = I;
+                    Trimmed.insert(I);
+                }
+                EXPECT_TRUE(Found) << File << ": plane " << I << " is no face the peer reads";
+                continue;
+            }
+            const std::vector<TMVector> Ours = SurfacePoints(D.Items(I));
+            if (Ours.empty()) continue;
+            const double Tol = std::max(1e-6 * Spread(Ours), Resolution) + 1e-9;
+            bool Found = false;
+            for (std::size_t K = 0; K < Faces.size(); ++K) {
+                const TPeerFace& F = Faces[K];
+                if (F.Kind != "bspline") continue;
+                bool On = true;
+                double Far = 0;
+                for (const TMVector& P : Ours) {
+                    On = P.X >= F.Box.Min.X - Tol && P.X <= F.Box.Max.X + Tol && P.Y >= F.Box.Min.Y - Tol &&
+                         P.Y <= F.Box.Max.Y + Tol && P.Z >= F.Box.Min.Z - Tol && P.Z <= F.Box.Max.Z + Tol;
+                    if (!On) break;
+                    Far = std::max(Far, DistanceToPeerSurface(F, P));
+                }
+                On = On && Far <= Tol;
+                if (!On) continue;
+                Found = true;
+                MatchedBy[K] = I;
+                if (F.Area < F.WholeArea * (1 - 1e-6)) Trimmed.insert(I);
+            }
+            if (!Found) Strays.push_back(D.Items(I).ClassName() + " " + std::to_string(I));
+        }
+        // A surface the peer does not find is one only a curve on a surface outside any face names
+        // (the peer reads such a curve alone), or one of a subfigure whose instances are named as not
+        // placed.
+        std::map<int, int> Types;
+        for (int K = 0; K < Header.Count(); ++K) ++Types[Header.Items(K)->EntityType];
+        const bool Instances = Holds(Console, "subfigure instance");
+        if (!Instances) {
+            EXPECT_LE(static_cast<int>(Strays.size()), std::max(0, Types[142] - Types[144] - Types[143]))
+                << File << ": on no face the peer reads: " << Joined(Strays);
+        }
+        // A face the peer reads that nothing of ours lies on is of a kind the console names as left
+        // out.
+        int Unmatched = 0;
+        for (std::size_t K = 0; K < Faces.size(); ++K) Unmatched += MatchedBy[K] < 0;
+        const bool Named = Instances || Holds(Console, "surface (type 14") || Holds(Console, "face (type 510)") ||
+                           std::regex_search(Console, std::regex("not imported:.* type 1[0-9][0-9] entit"));
+        EXPECT_TRUE(Unmatched == 0 || Named) << File << ": " << Unmatched << " faces the peer reads are missing\n" << Console;
+        // Every surface of ours that the peer bounds came in whole, as the console says.
+        EXPECT_LE(static_cast<int>(Trimmed.size()), CountNamed(Console, "bounds not applied: ")) << File << "\n" << Console;
+    }
+}
 
 TEST_F(TCorpusDifferential, DrawingsGiveWhatEzdxfFindsOrNameWhatIsLeftOut) {
     if (!HavePythonModule("ezdxf")) GTEST_SKIP() << "ezdxf is not installed";

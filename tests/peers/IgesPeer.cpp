@@ -6,6 +6,12 @@
 //                                  "freebox");
 //   iges-peer transfer FILE        reads FILE and transfers it into shapes, printing only their count
 //                                  (for the exchange benchmark);
+//   iges-peer faces FILE           reads FILE without splitting surfaces at their kinks and prints each
+//                                  face ("face<n>"): its surface's kind, the face's area and the whole
+//                                  surface's (0 but for a B-spline surface); a plane then as "<nx ny nz
+//                                  d>" with n.p = d, a B-spline surface as "<degree u> <degree v>
+//                                  <knots u> <knots v> <poles u> <poles v>" and "<x y z weight>" of each
+//                                  pole, the poles of each u in turn;
 //   iges-peer write MODE FILE      writes FILE (MODE "faces": trimmed surfaces, "brep": B-rep solids)
 //                                  and prints what it put in: "curve", "surface" and "plane" lines and
 //                                  the "box" round everything.
@@ -20,6 +26,9 @@
 #include <BRepBuilderAPI_MakeFace.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
 #include <BRepCheck_Analyzer.hxx>
+#include <BRepGProp.hxx>
+#include <GProp_GProps.hxx>
+#include <Interface_Static.hxx>
 #include <BRepLib.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRep_Tool.hxx>
@@ -210,6 +219,81 @@ int Write(const char* Mode, const char* File) {
 
 }  // namespace
 
+namespace {
+
+const char* SurfaceKind(GeomAbs_SurfaceType T) {
+    switch (T) {
+        case GeomAbs_Plane: return "plane";
+        case GeomAbs_Cylinder: return "cylinder";
+        case GeomAbs_Cone: return "cone";
+        case GeomAbs_Sphere: return "sphere";
+        case GeomAbs_Torus: return "torus";
+        case GeomAbs_BezierSurface: return "bezier";
+        case GeomAbs_BSplineSurface: return "bspline";
+        case GeomAbs_SurfaceOfRevolution: return "revolution";
+        case GeomAbs_SurfaceOfExtrusion: return "extrusion";
+        case GeomAbs_OffsetSurface: return "offset";
+        default: return "other";
+    }
+}
+
+double Area(const TopoDS_Shape& Face) {
+    GProp_GProps Props;
+    BRepGProp::SurfaceProperties(Face, Props);
+    return Props.Mass();
+}
+
+int Faces(const char* File) {
+    IGESControl_Controller::Init();
+    Interface_Static::SetIVal("read.iges.bspline.continuity", 0);
+    IGESControl_Reader Reader;
+    if (Reader.ReadFile(File) != IFSelect_RetDone) {
+        std::printf("read failed\n");
+        return 1;
+    }
+    Reader.TransferRoots();
+    int N = 0;
+    for (int I = 1; I <= Reader.NbShapes(); ++I)
+        for (TopExp_Explorer E(Reader.Shape(I), TopAbs_FACE); E.More(); E.Next(), ++N) {
+            const TopoDS_Face& Face = TopoDS::Face(E.Current());
+            const BRepAdaptor_Surface S(Face);
+            std::printf("face%d %s %.17g", N, SurfaceKind(S.GetType()), Area(Face));
+            if (S.GetType() == GeomAbs_Plane) {
+                const gp_Pln P = S.Plane();
+                const gp_Dir D = P.Axis().Direction();
+                std::printf(" 0 %.17g %.17g %.17g %.17g\n", D.X(), D.Y(), D.Z(), D.XYZ().Dot(P.Location().XYZ()));
+                continue;
+            }
+            if (S.GetType() != GeomAbs_BSplineSurface) {
+                std::printf(" 0\n");
+                continue;
+            }
+            // A periodic surface as the same surface with clamped knots.
+            const Handle(Geom_BSplineSurface) B = Handle(Geom_BSplineSurface)::DownCast(S.BSpline()->Copy());
+            if (B->IsUPeriodic()) B->SetUNotPeriodic();
+            if (B->IsVPeriodic()) B->SetVNotPeriodic();
+            std::printf(" %.17g", Area(BRepBuilderAPI_MakeFace(B, 1e-7).Face()));
+            TColStd_Array1OfReal KU(1, B->NbUKnots()), KV(1, B->NbVKnots());
+            TColStd_Array1OfInteger MU(1, B->NbUKnots()), MV(1, B->NbVKnots());
+            B->UKnots(KU);
+            B->UMultiplicities(MU);
+            B->VKnots(KV);
+            B->VMultiplicities(MV);
+            std::printf(" %d %d %s %s %d %d", B->UDegree(), B->VDegree(), Knots(KU, MU).c_str(), Knots(KV, MV).c_str(),
+                        B->NbUPoles(), B->NbVPoles());
+            // (A surface made not periodic keeps no weights when it had none.)
+            const bool Rational = B->IsURational() || B->IsVRational();
+            for (int U = 1; U <= B->NbUPoles(); ++U)
+                for (int V = 1; V <= B->NbVPoles(); ++V)
+                    std::printf("%s %.17g", Point(B->Pole(U, V)).c_str(), Rational ? B->Weight(U, V) : 1.0);
+            std::printf("\n");
+        }
+    std::printf("faces %d\n", N);
+    return 0;
+}
+
+}  // namespace
+
 int Transfer(const char* File) {
     IGESControl_Reader Reader;
     if (Reader.ReadFile(File) != IFSelect_RetDone) return 1;
@@ -221,6 +305,7 @@ int Transfer(const char* File) {
 int main(int argc, char** argv) {
     if (argc == 2) return Read(argv[1]);
     if (argc == 3 && std::strcmp(argv[1], "transfer") == 0) return Transfer(argv[2]);
+    if (argc == 3 && std::strcmp(argv[1], "faces") == 0) return Faces(argv[2]);
     if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
     return 2;
 }
