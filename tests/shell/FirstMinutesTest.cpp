@@ -454,6 +454,19 @@ TEST_F(FirstMinutesToolWindows, AllTenOpenEachAtLeastNineTenthsVisibleInAnyOrder
     }
 }
 
+// The Help window shares the screen with the ten: opened before them, none of the eleven is hidden by
+// more than a tenth.
+TEST_F(FirstMinutesToolWindows, TheHelpWindowOpenedFirstLeavesTheTenWhole) {
+    TViewform* W = OpenWindow(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "yacht.geo");
+    ASSERT_NE(W, nullptr);
+    const std::vector<QAction*> Items{Form->HelpAction,        Form->OpeningsAction,   Form->PermeabilitiesAction,
+                                      Form->CalculatorAction,  Form->SelectionDockerAction, Form->ErrorsAction,
+                                      Form->HierarchyAction,   Form->ConsoleAction,    Form->PropertiesAction,
+                                      Form->HydrostaticsAction, Form->GroupsAction};
+    const std::vector<QWidget*> Windows = OpenFromTheMenu(*Form, Items, [](int Times) { Wait(Times); });
+    ExpectEachNineTenthsVisible(Windows, "Help 5 2 8 0 6 3 9 1 7 4");
+}
+
 // The main window maximised and the Attributes window where the user left them come back so, also
 // when a document window opens at once; the Attributes window grows by itself to show a wide frame,
 // but not once it is back at the size the user left it.
