@@ -54,10 +54,14 @@ std::vector<QWidget*> ProgramWindows(const QWidget& Host, const QWidget* Self) {
     return Windows;
 }
 
-std::vector<TRect> OtherWindows(const QWidget& Host, const QWidget* Self, const QMargins& Frame) {
+// Only the floating tool windows (and sites) when ToolsOnly: a tool window may lie over the program's
+// other windows (an editor, a table) as it lies over the main window, but never over another tool window.
+std::vector<TRect> OtherWindows(const QWidget& Host, const QWidget* Self, const QMargins& Frame, bool ToolsOnly = false,
+                                const std::vector<TVkDockForm*>& Ignored = {}) {
     std::vector<std::pair<long long, TRect>> Windows;
     for (QWidget* Other : ProgramWindows(Host, Self)) {
         const auto* Tool = qobject_cast<const TVkDockForm*>(Other);
+        if ((ToolsOnly && !Tool) || std::find(Ignored.begin(), Ignored.end(), Tool) != Ignored.end()) continue;
         Windows.emplace_back(Tool ? Tool->ShownOrder() : 0, ToTRect(OuterRect(*Other, Frame)));
     }
     std::stable_sort(Windows.begin(), Windows.end(), [](const auto& A, const auto& B) { return A.first < B.first; });
@@ -124,11 +128,12 @@ std::optional<TVkDockForm::TPlannedPlace> TVkDockForm::PlannedPlace(const QMainW
     const TRect Slot = Places[static_cast<std::size_t>(Mine)];
     // A window lying on the place must be one of the plan that was grown into it and left so: those go
     // back to their own places. Any other keeps it, and this window goes elsewhere.
+    // Other windows of the program (an editor, a table) do not keep it: tool windows lie over them.
     std::vector<std::pair<TVkDockForm*, TRect>> Back;
     for (QWidget* Other : ProgramWindows(Host, this)) {
-        if (!RectsNear(Slot, ToTRect(OuterRect(*Other, Frame)), ToolWindowGap)) continue;
         auto* Dock = qobject_cast<TVkDockForm*>(Other);
-        const int Its = Dock ? PlanIndex(Dock->objectName()) : -1;
+        if (!Dock || !RectsNear(Slot, ToTRect(OuterRect(*Other, Frame)), ToolWindowGap)) continue;
+        const int Its = PlanIndex(Dock->objectName());
         if (Its < 0 || !Dock->GrownPlace || Dock->geometry() != *Dock->GrownPlace) return std::nullopt;
         const TRect Own = Places[static_cast<std::size_t>(Its)];
         if (RectsNear(Slot, Own, ToolWindowGap)) return std::nullopt;
@@ -149,18 +154,79 @@ std::optional<TVkDockForm::TPlannedPlace> TVkDockForm::PlannedPlace(const QMainW
     return TPlannedPlace{InsideFrame(Place, Frame), Place.Bottom > Slot.Bottom};
 }
 
-QRect TVkDockForm::FreePlaceFor(const QRect& Wanted) {
+int TVkDockForm::LeastHeight() const {
+    int Least = std::max(minimumSizeHint().height(), 120);
+    if (const int Mine = PlanIndex(objectName()); Mine >= 0)
+        Least = std::max(Least, ToolWindowPlan()[static_cast<std::size_t>(Mine)].LeastHeight);
+    return Least;
+}
+
+QRect TVkDockForm::PlaceAmongOthers(const QMainWindow& Host, QSize Size, const std::vector<TVkDockForm*>& Ignored) {
+    const QMargins Frame = FrameMargins(Host);
+    const TRect Area = ToTRect(ToolWindowArea(Host));
+    const QSize Outer = Size.grownBy(Frame);
+    const int Least = std::min(Outer.height(), LeastHeight() + Frame.top() + Frame.bottom());
+    const auto Inside = [&](const TRect& Place) {
+        return QRect(Place.Left + Frame.left(), Place.Top + Frame.top(), Size.width(),
+                     std::min(Size.height(), Place.Bottom - Place.Top - Frame.top() - Frame.bottom()));
+    };
+    // Free of every other window of the program; else free of the other tool windows.
+    for (const bool ToolsOnly : {false, true})
+        if (const auto Place = FreeToolWindowPlace(Area, OtherWindows(Host, this, Frame, ToolsOnly, Ignored), Outer.width(),
+                                                   Outer.height(), Least, ToolWindowGap))
+            return Inside(*Place);
+    // A window of the plan whose place is free goes there.
+    if (const auto Planned = PlannedPlace(Host)) return Planned->Rect;
+    // A full screen: at its least height, where it hides the least of the other tool windows.
+    return Inside(LeastCoveringPlace(Area, OtherWindows(Host, this, Frame, true, Ignored), Outer.width(), Least));
+}
+
+void TVkDockForm::PlaceTogether(const std::vector<TVkDockForm*>& Windows) {
     QMainWindow* Host = HostMainWindow();
-    if (!Host) return Wanted;
+    if (!Host || Windows.empty()) return;
     const QMargins Frame = FrameMargins(*Host);
-    const QRect Outer = Wanted.marginsAdded(Frame);
-    const TRect Mine = ToTRect(Outer);
-    const std::vector<TRect> Taken = OtherWindows(*Host, this, Frame);
-    if (std::none_of(Taken.begin(), Taken.end(), [&](const TRect& T) { return RectsNear(Mine, T, 0); })) return Wanted;
-    const auto Place = FreeToolWindowPlace(ToTRect(ToolWindowArea(*Host)), Taken, Outer.width(), Outer.height(),
-                                           Outer.height(), ToolWindowGap);
-    if (!Place) return Wanted;
-    return QRect(QPoint(Place->Left + Frame.left(), Place->Top + Frame.top()), Wanted.size());
+    const TRect Area = ToTRect(ToolWindowArea(*Host));
+    const auto Outer = [&](const TVkDockForm* W) { return ToTRect(W->geometry().marginsAdded(Frame)); };
+    // Where they stand they may lie on each other or on the tool windows left where they were.
+    const std::vector<TRect> Others = OtherWindows(*Host, nullptr, Frame, true, Windows);
+    const auto Covers = [&](const TRect& R, const std::vector<TRect>& Taken) {
+        return std::any_of(Taken.begin(), Taken.end(), [&](const TRect& T) { return RectsNear(R, T, 0); });
+    };
+    bool Apart = true;
+    for (std::size_t I = 0; I < Windows.size() && Apart; ++I) {
+        Apart = !Covers(Outer(Windows[I]), Others);
+        for (std::size_t J = I + 1; J < Windows.size() && Apart; ++J)
+            Apart = !RectsNear(Outer(Windows[I]), Outer(Windows[J]), 0);
+    }
+    if (Apart) return;
+    // Laid out together as the plan lays out new windows: in columns from the right, each as wide as
+    // it was, sharing the height where the column has too little, never below its least.
+    std::vector<TVkPlannedWindow> Sizes;
+    for (const TVkDockForm* W : Windows) {
+        const int Height = W->height() + Frame.top() + Frame.bottom();
+        Sizes.push_back({W->width() + Frame.left() + Frame.right(), Height,
+                         std::min(Height, W->LeastHeight() + Frame.top() + Frame.bottom())});
+    }
+    const std::vector<TRect> Places = PlanToolWindows(Area, Sizes, ToolWindowGap);
+    if (!Places.empty() && std::none_of(Places.begin(), Places.end(), [&](const TRect& P) {
+            return std::any_of(Others.begin(), Others.end(), [&](const TRect& T) { return RectsNear(P, T, ToolWindowGap); });
+        })) {
+        for (std::size_t I = 0; I < Windows.size(); ++I) Windows[I]->setGeometry(InsideFrame(Places[I], Frame));
+        return;
+    }
+    // Else one by one, the largest first, each where it covers none of the windows placed before it or
+    // left where they were, when there is such a place.
+    std::vector<TVkDockForm*> Waiting = Windows;
+    std::stable_sort(Waiting.begin(), Waiting.end(), [](const TVkDockForm* A, const TVkDockForm* B) {
+        return 1LL * A->width() * A->height() > 1LL * B->width() * B->height();
+    });
+    while (!Waiting.empty()) {
+        TVkDockForm* Next = Waiting.front();
+        Waiting.erase(Waiting.begin());
+        const TRect Mine = Outer(Next);
+        if (Covers(Mine, OtherWindows(*Host, Next, Frame, true, Waiting)))
+            Next->setGeometry(Next->PlaceAmongOthers(*Host, Next->size(), Waiting));
+    }
 }
 
 void TVkDockForm::GrowTo(QSize Size) {
@@ -190,30 +256,6 @@ void TVkDockForm::GrowTo(QSize Size) {
     }
 }
 
-// Where a new free tool window of Size goes: down the right-hand side of the screen below the host's
-// menu and tool bars, then in columns further left, at the first place that covers no other window of
-// the program (its frame included), made shorter when that is what it takes; when the screen is full,
-// at its least height where it hides the least of the other windows.
-QPoint TVkDockForm::FirstFreePlace(const QMainWindow& Host, QSize Size) {
-    const QMargins Frame = FrameMargins(Host);
-    const std::vector<TRect> Taken = OtherWindows(Host, this, Frame);
-    const QRect Area = ToolWindowArea(Host);
-    constexpr int Gap = ToolWindowGap;
-    const QSize Outer = Size.grownBy(Frame);
-    const int Least =
-        std::min(Outer.height(), std::max(minimumSizeHint().height(), 120) + Frame.top() + Frame.bottom());
-    if (const auto Place = FreeToolWindowPlace(ToTRect(Area), Taken, Outer.width(), Outer.height(), Least, Gap)) {
-        const int Height = Place->Bottom - Place->Top - Frame.top() - Frame.bottom();
-        if (Height < Size.height()) resize(width(), Height);
-        return {Place->Left, Place->Top};
-    }
-    // A full screen: at its least height, where it hides the least of the others.
-    const TRect Place = LeastCoveringPlace(ToTRect(Area), Taken, Outer.width(), Least);
-    const int Height = Place.Bottom - Place.Top - Frame.top() - Frame.bottom();
-    if (Height < Size.height()) resize(width(), std::max(1, Height));
-    return {Place.Left, Place.Top};
-}
-
 TVkDockForm::TVkDockForm(QWidget* Parent) : QDockWidget(Parent ? Parent : HostMainWindow()) {
     // Only a close button: floating and docking go through the framework's drag.
     setFeatures(QDockWidget::DockWidgetClosable);
@@ -232,7 +274,7 @@ void TVkDockForm::PlaceFree() {
         GrownPlace.reset();
         if (Place->Grown) GrownPlace = geometry();
     } else {
-        move(FirstFreePlace(*Host, size()));
+        setGeometry(PlaceAmongOthers(*Host, size()));
     }
     AutoPlace = pos();
 }

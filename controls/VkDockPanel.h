@@ -58,9 +58,15 @@ public:
     // The size it has was chosen (brought back from the desktop the user left): the window no longer
     // grows by itself to show its contents.
     bool SizeChosen = false;
-    // Wanted (frame not included) when no other window of the program lies there; else the first free
-    // place of its size on the screen, as a new window's is found; else Wanted.
-    QRect FreePlaceFor(const QRect& Wanted);
+    // Windows that were moved (onto a smaller screen) where they may lie on each other or on the other
+    // tool windows: left where they are when none does; else laid out together in columns from the
+    // right, as wide as they are and never below their least heights, where that covers none of the
+    // other tool windows; else one by one, the largest first, each as a window whose planned place is
+    // taken (PlaceAmongOthers).
+    static void PlaceTogether(const std::vector<TVkDockForm*>& Windows);
+    // The least height it is of use at: its plan's, and never below what its contents need. The program
+    // never places it shorter while the screen has room.
+    int LeastHeight() const;
     // When it last showed, counted over every dock form: a later one lies above an earlier one.
     long long ShownOrder() const { return Shown; }
 
@@ -80,7 +86,13 @@ private:
     // Puts the form at its planned place (PlannedPlace), else at the first place down the screen's right
     // side that covers no other window of the program, and remembers it until the first showing.
     void PlaceFree();
-    QPoint FirstFreePlace(const QMainWindow& Host, QSize Size);
+    // Where a free tool window of Size (frame not included) goes when its planned place is taken or it
+    // has none (the windows of Ignored not counted): down the right-hand side of the screen below the host's menu and tool bars, then in
+    // columns further left, at the first place that covers no other window of the program, made shorter
+    // down to its least height when that is what it takes; else such a place among the tool windows
+    // alone; else its planned place; when the screen is full, at its least height where it hides the
+    // least of the other tool windows.
+    QRect PlaceAmongOthers(const QMainWindow& Host, QSize Size, const std::vector<TVkDockForm*>& Ignored = {});
     // The window's place in the plan of the desktop's tool windows, frame not included, grown down
     // towards the height it opens at as far as no other window lies there; whether it was grown. None
     // when it has no place in the plan, or another window lies on it; a window of the plan grown into

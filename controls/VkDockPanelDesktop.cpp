@@ -295,11 +295,12 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
             RestoreEdgePanel(*Panel, Record);
         }
     }
-    // Once every window is back, each moved one goes where it covers no other, when there is such a
-    // place: moved onto the screen's edge, windows left apart may lie on each other.
+    // Once every window is back, the moved ones are placed where they cover no other: moved onto the
+    // screen's edge, windows left apart may lie on each other.
+    std::vector<TVkDockForm*> Placing;
     for (const QPointer<TVkDockForm>& Dock : Moved)
-        if (Dock && Dock->isVisible() && Dock->isFloating() && !Dock->HostSite())
-            if (const QRect Free = Dock->FreePlaceFor(Dock->geometry()); Free != Dock->geometry()) Dock->setGeometry(Free);
+        if (Dock && Dock->isVisible() && Dock->isFloating() && !Dock->HostSite()) Placing.push_back(Dock);
+    TVkDockForm::PlaceTogether(Placing);
 }
 
 void WriteDesktopFile(const std::filesystem::path& FileName) {

@@ -358,7 +358,12 @@ void TVkGridPagePrintManager::PrintCell(int Column, int Row, const TRect& Rect, 
     if (CellColors && !Cell.ParentColor) P.FillRect(TextRect, Cell.GetColor());
     if (!Cell.ParentTextColor) CellFont.Color = Cell.GetTextColor();
     if (!Cell.ParentFontStyle) CellFont.Style = Cell.GetFontStyle();
-    P.DrawText(TextRect, Cell.DisplayText(), CellFont, Cell.DrawAlignment());
+    // The screen's inner margins, to scale, so that a right-aligned figure never runs into the text of
+    // the next cell.
+    const auto Scaled = [&](int Pixels) { return ToInt(static_cast<long long>(Pixels) * FPrintRatio * FScale / 100000); };
+    const TRect Inside{TextRect.Left + Scaled(2), TextRect.Top, std::max(TextRect.Left + Scaled(2), TextRect.Right - Scaled(4)),
+                       TextRect.Bottom};
+    P.DrawText(Inside, Cell.DisplayText(), CellFont, Cell.DrawAlignment());
     if (GridLines) Edges = ceAll;
     if (Edges == 0) return;
     const TRect E{Rect.Left, Rect.Top, Rect.Right + 1, Rect.Bottom + 1};

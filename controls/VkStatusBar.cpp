@@ -138,10 +138,37 @@ void TVkStatusPanel::Assign(const TVkStatusPanel& Source) {
 
 QRect TVkStatusPanel::PanelRect() const { return Collection.GetBar().PartRect(GetIndex()); }
 
+bool TVkStatusPanel::ShowsNothing() const { return Text.empty() && (!ProgressBar || !ProgressBar->isVisible()); }
+
+int TVkStatusPanel::TextWidth() const {
+    return QFontMetrics(const_cast<TVkStatusPanel*>(this)->GetFont()).horizontalAdvance(PanelText(Text));
+}
+
+QRect TVkStatusPanel::TextRect() const {
+    QRect R = PanelRect();
+    if (Alignment != taLeftJustify || Text.empty()) return R;
+    for (int I = GetIndex() + 1; I < Collection.Count() && TextWidth() > R.width() - 4; ++I) {
+        const TVkStatusPanel* Next = Collection.Item(I);
+        if (!Next->ShowsNothing()) break;
+        R = R.united(Next->PanelRect());
+    }
+    return R;
+}
+
+bool TVkStatusPanel::Lent() const {
+    if (!ShowsNothing()) return false;
+    for (int I = GetIndex() - 1; I >= 0; --I) {
+        const TVkStatusPanel* Before = Collection.Item(I);
+        if (!Before->ShowsNothing()) return Before->TextRect().intersects(PanelRect());
+    }
+    return false;
+}
+
 void TVkStatusPanel::Redraw() {
     TVkStatusBar& Bar = Collection.GetBar();
-    // Drawn at once, not at the next paint cycle.
-    if (Bar.isVisible()) Bar.repaint(PanelRect());
+    // Drawn at once, not at the next paint cycle; the panels after it too, whose room its text may take
+    // or give back.
+    if (Bar.isVisible()) Bar.repaint(QRect(PanelRect().left(), 0, Bar.width() - PanelRect().left(), Bar.height()));
 }
 
 void TVkStatusPanel::FitText() {
@@ -158,9 +185,9 @@ void TVkStatusPanel::DoDblClick() {
     if (OnDblClick) OnDblClick(&Collection.GetBar(), GetIndex(), this);
 }
 
-bool TVkStatusPanel::TextCut() {
+bool TVkStatusPanel::TextCut() const {
     if (Alignment != taLeftJustify || Text.empty()) return false;
-    return QFontMetrics(GetFont()).horizontalAdvance(PanelText(Text)) > PanelRect().width() - 4;
+    return TextWidth() > TextRect().width() - 4;
 }
 
 void TVkStatusPanel::Draw(const QRect& R, QPainter& Canvas) {
@@ -295,17 +322,18 @@ void TVkStatusBar::paintEvent(QPaintEvent* Event) {
     {
         QPainter Canvas(this);
         Canvas.fillRect(rect(), ColorToQColor(Color));
+        // A text wider than its panel takes the room of the empty panels after it, bevel and all.
         for (int I = 0; I < FPanels->Count(); ++I) {
             TVkStatusPanel* Panel = FPanels->Item(I);
-            const QRect R = Panel->PanelRect();
-            if (!R.intersects(Event->rect()) || Panel->GetBevel() == pbNone) continue;
+            const QRect R = Panel->TextRect();
+            if (!R.intersects(Event->rect()) || Panel->GetBevel() == pbNone || Panel->Lent()) continue;
             qDrawShadePanel(&Canvas, R, palette(), Panel->GetBevel() == pbLowered, 1);
         }
     }
     for (int I = 0; I < FPanels->Count(); ++I) {
         TVkStatusPanel* Panel = FPanels->Item(I);
-        const QRect R = Panel->PanelRect().adjusted(1, 1, -1, -1);
-        if (R.intersects(Event->rect())) DrawPanel(*Panel, R);
+        const QRect R = Panel->TextRect().adjusted(1, 1, -1, -1);
+        if (R.intersects(Event->rect()) && !Panel->Lent()) DrawPanel(*Panel, R);
     }
 }
 

@@ -84,12 +84,17 @@ public:
 
     // The panel's part of the bar, in the bar's pixels.
     QRect PanelRect() const;
+    // Where its text is drawn: the panel's part, and when a left-aligned text is wider than that, the
+    // parts of the panels after it that show nothing (no text, no progress bar), as far as it needs.
+    QRect TextRect() const;
+    // Whether an earlier panel's text is drawn over this empty one.
+    bool Lent() const;
     void Redraw();
     // Widens the panel to its text's width + 8 pixels; never narrows it.
     void FitText();
-    // Whether a left-aligned text is wider than the panel shows: it is then drawn ending in "…", and
+    // Whether a left-aligned text is wider than its TextRect shows: it is then drawn ending in "…", and
     // the bar's hint over the panel (when the panel has none of its own) is the whole text.
-    bool TextCut();
+    bool TextCut() const;
     void DoClick();
     void DoDblClick();
 
@@ -97,6 +102,8 @@ public:
 
 private:
     void Changed();
+    bool ShowsNothing() const;
+    int TextWidth() const;
 
     TVkStatusPanels& Collection;
     std::string Text;

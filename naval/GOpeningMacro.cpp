@@ -1,4 +1,5 @@
 // The macro blocks that build openings: BOUNDARYOPENING, OPENING, RECTANGLEOPENING and SOLASOPENING.
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -158,58 +159,39 @@ private:
             E.SetMin(V);
         else
             E.SetMax(V);
-        if (What != "LOCATION") SizeLines[Key[0] - 'X'] = {Macro.GetCursor() - 1, L};
+        if (What != "LOCATION") SizeLines[Key[0] - 'X'] = {Macro.GetCursor() - 1};
         return true;
     }
 
-    // Invalid extents are reported at the line that gave them, naming its keyword: a negative axis at
-    // the line that last sized it; a wrong count of zero extents at the latest line that sized an axis
-    // counted wrongly (a second zero extent, or the last of three that are not zero). Where no line
-    // sized the axes at fault (they are missing), at the last line that sized another; without any
-    // sizing line, at KeyLine.
+    // Invalid extents raise their own message, at the line that gave them: a negative axis at the line
+    // that last sized it; a wrong count of zero extents at the latest line that sized an axis counted
+    // wrongly (a second zero extent, or the last of three that are not zero). Where no line sized the
+    // axes at fault (they are missing), at the last line that sized another; without any sizing line,
+    // at KeyLine.
     void CheckExtents(const TRectangleExtents& Extents, int KeyLine) {
         try {
             Extents.CheckValidity(true);
             return;
         } catch (const EGeometryError& E) {
             const TExtent* Axes[] = {&Extents.X, &Extents.Y, &Extents.Z};
-            static const TExtentsLine NoLine;
-            const TExtentsLine* At = &NoLine;
-            std::string Why;
+            int Line = 0;
             int Negative = -1;
             for (int I = 0; I < 3 && Negative < 0; ++I)
                 if (Axes[I]->Extent() < 0) Negative = I;
             if (Negative >= 0) {
                 // Only a sizing line makes an axis negative; a location line after it moves it whole.
-                At = &SizeLines[Negative];
+                Line = SizeLines[Negative].Line;
             } else {
-                std::vector<char> Zero;
+                int Zeros = 0;
+                for (int I = 0; I < 3; ++I) Zeros += Axes[I]->Extent() == 0;
                 for (int I = 0; I < 3; ++I)
-                    if (Axes[I]->Extent() == 0) Zero.push_back(char('X' + I));
-                if (Zero.empty())
-                    Why = ", but none is: one of XEXTENTS, YEXTENTS and ZEXTENTS must be 0";
-                else if (Zero.size() == 2)
-                    Why = std::string(", but the ") + Zero[0] + " and " + Zero[1] + " extents are 0";
-                else
-                    Why = ", but the X, Y and Z extents are 0";
-                const TExtentsLine* Latest = nullptr;
-                for (int I = 0; I < 3; ++I) {
-                    const bool Counted = Zero.empty() || Axes[I]->Extent() == 0;
-                    if (Counted && SizeLines[I].Line > 0 && (!Latest || SizeLines[I].Line > Latest->Line))
-                        Latest = &SizeLines[I];
-                }
+                    if ((Zeros == 0 || Axes[I]->Extent() == 0) && SizeLines[I].Line > Line) Line = SizeLines[I].Line;
                 // Axes that no line sized at all: the missing line has no place of its own, so the last
                 // line that sized another axis is named, not whichever location line came last.
-                for (int I = 0; I < 3 && !Latest; ++I)
-                    if (SizeLines[I].Line > 0 && (!Latest || SizeLines[I].Line > Latest->Line)) Latest = &SizeLines[I];
-                if (Latest) At = Latest;
+                if (Line == 0)
+                    for (int I = 0; I < 3; ++I) Line = std::max(Line, SizeLines[I].Line);
             }
-            if (At->Line == 0) Macro.ErrorAtLine(E.what() + Why, KeyLine);
-            const std::string Routine = "TRectangleExtents.CheckValidity - ";
-            std::string Text = E.what();
-            const std::size_t Start = Text.rfind(Routine, 0) == 0 ? Routine.size() : 0;
-            Text.insert(Start, At->Text + ": ");
-            Macro.ErrorAtLine(Text + Why, At->Line);
+            Macro.ErrorAtLine(E.what(), Line > 0 ? Line : KeyLine);
         }
     }
 
@@ -363,10 +345,9 @@ private:
     std::string Name;
     std::unique_ptr<TBoundaryOpening> Boundary;
     std::unique_ptr<TRectangleOpening> Rectangle;
-    // A macro line, by number and text.
+    // A macro line, by its number.
     struct TExtentsLine {
         int Line = 0;
-        std::string Text;
     };
     // The last EXTENTS, MIN or MAX line of each axis of an OPENING block: the lines that size it.
     TExtentsLine SizeLines[3];

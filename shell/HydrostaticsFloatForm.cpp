@@ -114,8 +114,9 @@ THydrostaticsFloatForm::THydrostaticsFloatForm(QWidget* Parent)
     Contents()->addWidget(Top);
     Contents()->addWidget(VkGrid1, 1);
     Contents()->addWidget(MethodLabel);
-    // Floating, the window is as high as its rows need: no scrolling for eight numbers.
-    VkGrid1->SetScrollBars(ssNone);
+    // Floating, the window is as high as its rows need; made shorter (docked in a short panel), its
+    // rows scroll.
+    VkGrid1->SetScrollBars(ssVertical);
     UndockHeight = RowCount * (VkGrid1->GetRowHeight() + 3) + Top->sizeHint().height() + 4 +
                    MethodLabel->sizeHint().height() + style()->pixelMetric(QStyle::PM_TitleBarHeight);
     resize(240, UndockHeight);

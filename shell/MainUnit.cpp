@@ -79,10 +79,11 @@ const TToolWindowEntry ToolWindows[] = {
     {"CalculatorForm", []() -> QWidget* { return GetCalculatorForm(); }},
 };
 
-// The ten tool windows of Edit > Editor Tool Windows with the size each opens at and the least height
-// it is of use at: each has a place kept for it on the screen, so that all ten open at once show whole
-// in whatever order they were opened. The Attributes window is as wide as the options it shows; the
-// Hydrostatics window as high as its rows, which do not scroll.
+// The ten tool windows of Edit > Editor Tool Windows and the Help window, with the size each opens at
+// and the least height it is of use at: each has a place kept for it on the screen, so that all eleven
+// open at once show whole in whatever order they were opened. The Attributes window is as wide as the
+// options it shows; the Hydrostatics window as high as its rows. Below the height it opens at, a window's
+// contents scroll.
 TVkToolWindowPlan PlannedToolWindow(const char* Name, int Width, int Height, int Least = 120) {
     return {Name, QSize(Width, Height), Least};
 }
@@ -92,7 +93,8 @@ std::vector<TVkToolWindowPlan> ToolWindowPlan() {
             PlannedToolWindow("PermeabilityForm", 268, 160),   PlannedToolWindow("HierarchyForm", 240, 360),
             PlannedToolWindow("GroupsForm", 240, 360),         PlannedToolWindow("OpeningsForm", 240, 360),
             PlannedToolWindow("ErrorsForm", 300, 240),         PlannedToolWindow("HydrostaticsFloatForm", 257, 284, 284),
-            PlannedToolWindow("CalculatorForm", 240, 160),     PlannedToolWindow("ConsoleForm", 240, 160)};
+            PlannedToolWindow("CalculatorForm", 240, 160),     PlannedToolWindow("ConsoleForm", 240, 160),
+            PlannedToolWindow("HelpForm", 420, 480)};
 }
 
 const TToolWindowEntry* FindToolWindow(const std::string& Name) {

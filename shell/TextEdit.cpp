@@ -450,6 +450,7 @@ void TTextEditForm::ReplaceText(const std::string& Text, const std::string& Repl
 // ---- Status and state ----
 
 void TTextEditForm::ShowCaretPosition() {
+    StatusBar1->clearMessage();
     const QTextCursor Cursor = RichEdit1->textCursor();
     char Text[32];
     std::snprintf(Text, sizeof Text, "%4d:%4d", Cursor.blockNumber() + 1, Cursor.positionInBlock() + 1);
@@ -498,6 +499,9 @@ void TTextEditForm::Print() {
     Text.setDefaultFont(RichEdit1->font());
     Text.setPlainText(RichEdit1->toPlainText());
     Text.print(&Printer);
+    // Across the whole status bar until the caret moves.
+    const std::string Name = std::filesystem::path(FileManager1->GetFileName()).filename().string();
+    StatusBar1->showMessage(QString::fromStdString(PrintedMessage(Printer, Name.empty() ? "Macro" : Name)));
 }
 
 void TTextEditForm::PrintSettings() {

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPrintDialog>
 #include <QPushButton>
+#include <QScreen>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -233,7 +234,9 @@ void THydrostaticsForm::FillGrid() {
     VkGrid1->BeginUpdate();
     struct TEnd {
         TVkGrid* Grid;
-        ~TEnd() { Grid->EndUpdate(); }
+        ~TEnd() {
+            if (Grid) Grid->EndUpdate();
+        }
     } End{VkGrid1};
     VkGrid1->SetSize(static_cast<int>(Columns.size()) + (Notes ? 1 : 0), FTable->RowCount());
     for (int Row = 0; Row < FTable->RowCount(); ++Row) {
@@ -257,6 +260,26 @@ void THydrostaticsForm::FillGrid() {
         }
         if (Row >= 2 && Row % 2 == 0) VkGrid1->Row(Row).SetColor(0xDCDCDC);
     }
+    End.Grid = nullptr;
+    VkGrid1->EndUpdate();
+    WidenToColumns();
+}
+
+void THydrostaticsForm::WidenToColumns() {
+    int Columns = 0;
+    for (int C = 0; C < VkGrid1->GetColCount(); ++C) Columns += VkGrid1->Column(C).GetWidth() + 1;
+    const int Needed = width() - VkGrid1->ClientWidth() + Columns + 2;
+    const QScreen* Screen = screen();
+    if (Needed <= width() || !Screen) return;
+    const QRect Free = Screen->availableGeometry();
+    // The window manager's frame; a usual border before the window shows.
+    const QRect Outer = frameGeometry();
+    const int Frame = Outer != geometry() ? Outer.width() - width() : 8;
+    const int Width = std::min(Needed, Free.width() - Frame);
+    if (Width <= width()) return;
+    resize(Width, height());
+    if (isVisible() && frameGeometry().right() > Free.right())
+        move(std::max(Free.left(), Free.right() + 1 - frameGeometry().width()), pos().y());
 }
 
 void THydrostaticsForm::MenuItemClick(QAction* Item) {

@@ -1,5 +1,7 @@
 #include "platform/qt/QtPrinter.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPainter>
 #include <QPrinter>
 #include <QString>
@@ -16,8 +18,11 @@ QPrinter& GetPrinter() {
 
 std::string PrintedMessage(const QPrinter& Printer, const std::string& What) {
     const QString File = Printer.outputFileName();
-    return File.isEmpty() ? What + " sent to the printer " + Printer.printerName().toStdString()
-                          : What + " printed to " + File.toStdString();
+    if (File.isEmpty()) return What + " sent to the printer " + Printer.printerName().toStdString();
+    // The file's name before its folder: where the message is cut, the name still shows.
+    const QFileInfo Written(File);
+    return What + " printed to " + Written.fileName().toStdString() + " in " +
+           QDir::toNativeSeparators(Written.absolutePath()).toStdString();
 }
 
 void PrintJob(QPrinter& Printer, const std::string& Title,

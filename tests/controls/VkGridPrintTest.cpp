@@ -235,6 +235,25 @@ TEST(VkGridPrintPage, CellsAreFramedFilledAndEdged) {
     EXPECT_TRUE(Plain.Printer.Frames.empty());
 }
 
+// A right-aligned figure never runs into the text of the cell after it: every cell's text keeps an
+// inner margin on both sides, at any print ratio.
+TEST(VkGridPrintPage, CellTextsKeepApartFromTheirNeighbours) {
+    for (const int Ratio : {1000, 2500, 7000}) {
+        TPrintGrid G;
+        G.Printer.Ratio = Ratio;
+        G.SetSize(3, 2);
+        G.PrintOptions().BeginPagination();
+        G.PrintOptions().PrintPage(G.PrintOptions().GetPageCellRange(0));
+        std::vector<TRect> Row;
+        for (const auto& Text : G.Printer.Texts)
+            if (Text.Rect.Top == G.Printer.Texts.front().Rect.Top) Row.push_back(Text.Rect);
+        ASSERT_EQ(Row.size(), 3u) << Ratio;
+        for (std::size_t I = 0; I + 1 < Row.size(); ++I)
+            EXPECT_GE(Row[I + 1].Left - Row[I].Right, 4 * Ratio / 1000) << Ratio << " " << I;
+        EXPECT_GT(Row.front().Left, 0) << Ratio;
+    }
+}
+
 TEST(VkGridPrint, AJobIsTitledPagedAndAlwaysEnded) {
     TPrintGrid G;
     G.Printer.Width = 130;

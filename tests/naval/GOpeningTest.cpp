@@ -315,8 +315,8 @@ TEST_F(OpeningMacroTest, BlockErrorsAddNothing) {
         {"OPENING B\nXLOCATION 1\nXMIN 0\nEND\n",
          "Error: test.cmd(3): TExtent.SetExtentType - Extent is already set using Location/Extent"},
         {"OPENING B\nXMAX 1\nSEARCH Z 3\nEND\n",
-         "Error: test.cmd(2): TRectangleExtents.CheckValidity - XMAX 1: There should be only one set of extents "
-         "which is zero, but the Y and Z extents are 0"},
+         "Error: test.cmd(2): TRectangleExtents.CheckValidity - There should be only one set of extents "
+         "which is zero"},
         {"BOUNDARYOPENING B\nREFLECT\n", "Error: test.cmd(2): No END for Opening B"},
         {"RECTANGLEOPENING B\nLOCATION 5\nEND\n", "Error: test.cmd(2): No Hull Entity"},
         {"RECTANGLEOPENING B\nHULL NOTHING\nEND\n", "Error: test.cmd(2): NOTHING not found"},
@@ -328,44 +328,37 @@ TEST_F(OpeningMacroTest, BlockErrorsAddNothing) {
     }
 }
 
-// A rectangle that is not flat is reported at the extents line that made it so, by its keyword.
-TEST_F(OpeningMacroTest, InvalidExtentsNameTheirLineAndKeyword) {
+// A rectangle that is not flat is reported with the extents' own message, at the extents line that
+// made it so.
+TEST_F(OpeningMacroTest, InvalidExtentsNameTheirLine) {
     const std::string Routine = "Error: test.cmd(%): TRectangleExtents.CheckValidity - ";
+    const std::string NotOneZero = "There should be only one set of extents which is zero";
     const std::pair<std::string, std::string> Cases[] = {
-        {"OPENING Vent 1\nXLOCATION 60\nXEXTENTS 1\nYLOCATION 2\nYEXTENTS 1\nZLOCATION 5\nZEXTENTS 0.5\nEND\n",
-         "7|ZEXTENTS 0.5: There should be only one set of extents which is zero, but none is: one of XEXTENTS, "
-         "YEXTENTS and ZEXTENTS must be 0"},
+        {"OPENING Vent 1\nXLOCATION 60\nXEXTENTS 1\nYLOCATION 2\nYEXTENTS 1\nZLOCATION 5\nZEXTENTS 0.5\nEND\n", "7|"},
         // The negative axis is named at its own line, though another line came last.
-        {"OPENING B\nXMIN 2\n// a comment\nXMAX 1\nYEXTENTS 1\nZEXTENTS 1\nEND\n", "4|XMAX 1: X Extents are negative"},
-        {"OPENING B\nZEXTENTS 1\nYEXTENTS 0\nEND\n",
-         "3|YEXTENTS 0: There should be only one set of extents which is zero, but the X and Y extents are 0"},
+        {"OPENING B\nXMIN 2\n// a comment\nXMAX 1\nYEXTENTS 1\nZEXTENTS 1\nEND\n", "4|X Extents are negative"},
+        {"OPENING B\nZEXTENTS 1\nYEXTENTS 0\nEND\n", "3|"},
         // The line at fault, not the last extents line: the second zero extent, or the last of three
         // extents that are none of them zero, whatever location lines follow.
-        {"OPENING H\nZEXTENTS 0\nYEXTENTS 1.2\nXEXTENTS 0\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 7\nEND\n",
-         "4|XEXTENTS 0: There should be only one set of extents which is zero, but the X and Z extents are 0"},
-        {"OPENING H\nXEXTENTS 0\nZMIN 2\nXLOCATION 40\nZMAX 3\nYEXTENTS 0\nYLOCATION 7\nEND\n",
-         "6|YEXTENTS 0: There should be only one set of extents which is zero, but the X and Y extents are 0"},
-        {"OPENING H\nXEXTENTS 1\nYEXTENTS 2\nZEXTENTS 1\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 1\nEND\n",
-         "4|ZEXTENTS 1: There should be only one set of extents which is zero, but none is: one of XEXTENTS, "
-         "YEXTENTS and ZEXTENTS must be 0"},
+        {"OPENING H\nZEXTENTS 0\nYEXTENTS 1.2\nXEXTENTS 0\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 7\nEND\n", "4|"},
+        {"OPENING H\nXEXTENTS 0\nZMIN 2\nXLOCATION 40\nZMAX 3\nYEXTENTS 0\nYLOCATION 7\nEND\n", "6|"},
+        {"OPENING H\nXEXTENTS 1\nYEXTENTS 2\nZEXTENTS 1\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 1\nEND\n", "4|"},
         // A negative extent is the fault of the line that sized the axis, not of a location line after it.
         {"OPENING H\nXEXTENTS -2\nYEXTENTS 1.2\nZEXTENTS 0\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 7\nEND\n",
-         "2|XEXTENTS -2: X Extents are negative"},
+         "2|X Extents are negative"},
         // No extents line at all: the block's first line, as for the block's other errors.
-        {"OPENING B\nSEARCH Z 3\nEND\n",
-         "2|There should be only one set of extents which is zero, but the X, Y and Z extents are 0"},
-        // Extents that no line gives have no line of their own: the line that sized another axis, not
-        // the last location line.
-        {"OPENING H\nXEXTENTS 2\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 7\nEND\n",
-         "2|XEXTENTS 2: There should be only one set of extents which is zero, but the Y and Z extents are 0"},
-        {"OPENING H\nXMIN 1\nYLOCATION 2\nXMAX 3\nZLOCATION 7\nEND\n",
-         "4|XMAX 3: There should be only one set of extents which is zero, but the Y and Z extents are 0"},
+        {"OPENING B\nSEARCH Z 3\nEND\n", "2|"},
+        // Extents that no line gives have no line of their own: the last line that sized another axis,
+        // not the last location line.
+        {"OPENING H\nXEXTENTS 2\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 7\nEND\n", "2|"},
+        {"OPENING H\nXMIN 1\nYLOCATION 2\nXMAX 3\nZLOCATION 7\nEND\n", "4|"},
     };
     for (const auto& [Text, Expected] : Cases) {
         const auto Bar = Expected.find('|');
         std::string Message = Routine;
         Message.replace(Message.find('%'), 1, Expected.substr(0, Bar));
-        EXPECT_EQ(Run(Text), Message + Expected.substr(Bar + 1)) << Text;
+        const std::string Why = Expected.substr(Bar + 1);
+        EXPECT_EQ(Run(Text), Message + (Why.empty() ? NotOneZero : Why)) << Text;
         EXPECT_EQ(Doc.Count(), 0) << Text;
     }
 }

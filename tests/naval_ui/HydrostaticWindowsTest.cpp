@@ -2,9 +2,11 @@
 // y -1..1, z 0..2).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
+#include <QScreen>
 #include <QAction>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -165,6 +167,11 @@ TEST_F(HydrostaticWindows, NoFigureOrNoteIsCut) {
                 }
             }
             EXPECT_GE(Total, G.ClientWidth() - 4) << Width << " " << Draughts;
+            // Every column shows without scrolling sideways, unless the window already fills its screen.
+            const int Room = Form.screen()->availableGeometry().width();
+            EXPECT_TRUE(G.ClientWidth() + 2 >= Total || Form.frameGeometry().width() >= Room - 16)
+                << Width << " " << Draughts << ": columns " << Total << ", shown " << G.ClientWidth() << ", room " << Room;
+            EXPECT_LE(Form.frameGeometry().width(), std::max(Room, Width + 16)) << Width;
         }
     }
 }

@@ -48,7 +48,10 @@
 #include "naval/ui/VolumesUnit.h"
 #include "platform/Registry.h"
 #include "shell/EntityFloat.h"
+#include "shell/ConsoleFloat.h"
 #include "shell/ErrorsFloat.h"
+#include "shell/GroupsFloat.h"
+#include "shell/HydrostaticsFloatForm.h"
 #include "shell/ToolWindow.h"
 #include "controls/VkDockPanelDesktop.h"
 #include "controls/VkDockPanelStream.h"
@@ -328,9 +331,9 @@ protected:
 };
 
 // Opens the tool windows of Items from the main window's menu, in that order, each new one on top;
-// answers the windows that opened, in that order.
+// answers the windows that opened, in that order (not those of Open, open before).
 std::vector<QWidget*> OpenFromTheMenu(TMainForm& Form, const std::vector<QAction*>& Items,
-                                      const std::function<void(int)>& Wait) {
+                                      const std::function<void(int)>& Wait, const std::vector<QWidget*>& Open = {}) {
     std::vector<QWidget*> Windows;
     for (QAction* Item : Items) {
         // From the main window's menu, as a user opens them.
@@ -341,7 +344,8 @@ std::vector<QWidget*> OpenFromTheMenu(TMainForm& Form, const std::vector<QAction
             std::vector<QWidget*> New;
             for (QWidget* Top : QApplication::topLevelWidgets())
                 if (Top != &Form && Top->isVisible() && Top->windowType() != Qt::Popup &&
-                    Top->windowType() != Qt::ToolTip && std::find(Windows.begin(), Windows.end(), Top) == Windows.end())
+                    Top->windowType() != Qt::ToolTip && std::find(Windows.begin(), Windows.end(), Top) == Windows.end() &&
+                    std::find(Open.begin(), Open.end(), Top) == Open.end())
                     New.push_back(Top);
             return New;
         };
@@ -406,24 +410,36 @@ void ExpectEachNineTenthsVisible(const std::vector<QWidget*>& Windows, const std
                                       << (Windows[I]->isVisible() ? "" : " (hidden)") << "; order " << Order;
         EXPECT_GE(Same * 10, Compared * 9) << Name << ": the screen shows " << Same << " of its " << Compared
                                            << " points at " << A.x() << "," << A.y() << "; order " << Order;
+        // Never shorter than it is of use at; the Hydrostatics rows show whole or scroll.
+        if (const auto* Dock = qobject_cast<const TVkDockForm*>(Windows[I]); Dock && Dock->isFloating()) {
+            EXPECT_GE(Dock->height(), Dock->LeastHeight()) << Name << "; order " << Order;
+        }
+        if (const auto* Hydrostatics = qobject_cast<const THydrostaticsFloatForm*>(Windows[I])) {
+            TVkGrid& Rows = *Hydrostatics->VkGrid1;
+            int Needed = 0;
+            for (int R = 0; R < Rows.GetRowCount(); ++R) Needed += Rows.Row(R).GetHeight();
+            EXPECT_TRUE(Rows.ClientHeight() >= Needed || (Rows.WindowScrollBar(1) && Rows.WindowScrollBar(1)->isVisible()))
+                << "Hydrostatics shows " << Rows.ClientHeight() << " of its rows' " << Needed << " px; order " << Order;
+        }
     }
 }
 
-TEST_F(FirstMinutesToolWindows, AllTenOpenEachAtLeastNineTenthsVisibleInAnyOrder) {
+TEST_F(FirstMinutesToolWindows, AllElevenOpenEachAtLeastNineTenthsVisibleInAnyOrder) {
     TViewform* W = OpenWindow(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "yacht.geo");
     ASSERT_NE(W, nullptr);
     // As the menu lists them.
+    // As the menu lists them, then the Help window (10), which shares the screen with them.
     const std::vector<QAction*> Menu{Form->SelectionDockerAction, Form->PropertiesAction, Form->PermeabilitiesAction,
                                      Form->HierarchyAction,       Form->GroupsAction,     Form->OpeningsAction,
                                      Form->ErrorsAction,          Form->HydrostaticsAction, Form->CalculatorAction,
-                                     Form->ConsoleAction};
+                                     Form->ConsoleAction,         Form->HelpAction};
     // From the last item up to the first, then the orders a review found short of room, then seeded
-    // shuffles: two in a plain run, twenty with SARNOVA_LONG.
+    // shuffles of all eleven: two in a plain run, twenty with SARNOVA_LONG.
     std::vector<std::vector<int>> Orders{{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, {1, 0, 2, 9, 8, 3, 4, 7, 6, 5},
-                                         {5, 6, 7, 8, 9, 0, 1, 2, 3, 4}};
+                                         {5, 6, 7, 8, 9, 0, 1, 2, 3, 4}, {3, 7, 0, 9, 1, 5, 8, 2, 6, 4, 10}};
     std::mt19937 Random(std::getenv("SARNOVA_SEED") ? std::atoi(std::getenv("SARNOVA_SEED")) : 106);
     for (int I = std::getenv("SARNOVA_LONG") ? 20 : 2; I > 0; --I) {
-        std::vector<int> Order{0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+        std::vector<int> Order{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
         std::shuffle(Order.begin(), Order.end(), Random);
         Orders.push_back(Order);
     }
@@ -465,6 +481,25 @@ TEST_F(FirstMinutesToolWindows, TheHelpWindowOpenedFirstLeavesTheTenWhole) {
                                       Form->HydrostaticsAction, Form->GroupsAction};
     const std::vector<QWidget*> Windows = OpenFromTheMenu(*Form, Items, [](int Times) { Wait(Times); });
     ExpectEachNineTenthsVisible(Windows, "Help 5 2 8 0 6 3 9 1 7 4");
+}
+
+// A window of the program that is not a tool window (the Macro Editor) leaves the tool windows their
+// places: they lie over it, as over the main window, and none hides another.
+TEST_F(FirstMinutesToolWindows, TheMacroEditorOpenFirstLeavesTheToolWindowsWhole) {
+    TViewform* W = OpenWindow(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "ship.geo");
+    ASSERT_NE(W, nullptr);
+    W->ShowMacroEditor();
+    WaitFor([&] { return W->IsMacroEditorShowing(); });
+    Wait(10);
+    const std::vector<QAction*> Items{Form->SelectionDockerAction, Form->PropertiesAction, Form->HydrostaticsAction,
+                                      Form->ConsoleAction,         Form->GroupsAction,     Form->ErrorsAction};
+    std::vector<QWidget*> Open;
+    for (QWidget* Top : QApplication::topLevelWidgets())
+        if (Top->isVisible() && Top != Form.get()) Open.push_back(Top);
+    ASSERT_FALSE(Open.empty());
+    const std::vector<QWidget*> Windows = OpenFromTheMenu(*Form, Items, [](int Times) { Wait(Times); }, Open);
+    ExpectEachNineTenthsVisible(Windows, "Macro Editor 0 1 7 9 4 6");
+    W->HideMacroEditor();
 }
 
 // The main window maximised and the Attributes window where the user left them come back so, also
@@ -514,82 +549,115 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnAnotherScreenSizeComesBackWholeOnT
     const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
     const bool FromLarger = Screen.width() < 1500;
     const QSize Other = FromLarger ? QSize(1920, 1080) : QSize(1024, 768);
-    // Where the windows were left on the other screen: tool windows down its right-hand side, the
-    // main window's normal place behind its maximised state.
-    const std::map<std::string, QRect> Left{
-        {"EntityForm", QRect(Other.width() - 420, 100, 300, 200)},
-        {"SelectionForm", QRect(Other.width() - 320, Other.height() - 380, 300, 350)},
-        {"ErrorsForm", QRect(Other.width() - 330, Other.height() - 300, 300, 240)},
-    };
-    const QRect MainLeft = FromLarger ? QRect(200, 100, 1300, 850) : QRect(60, 30, 900, 650);
-    ShowToolWindow(GetEntityForm());
-    ShowToolWindow(GetSelectionForm());
-    ShowToolWindow(GetErrorsForm());
-    Wait();
-    Form->close();
-    Form.reset();
-    Settle();
-    // The desktop and the main window's placement as the other screen left them.
-    const std::filesystem::path File = TVkDockingInterface::DesktopFileName();
-    const std::string Bytes = ReadDesktopBytes(File);
-    TVkByteReader Reader(Bytes);
-    TVkDesktop Desktop = ReadDesktop(Reader, [](const std::string& Name) { return Name.rfind("MainForm.", 0) == 0; });
-    int Moved = 0;
-    for (TVkDesktopPanel& Panel : Desktop.Panels) {
-        const auto Place = Left.find(Panel.FullName.substr(0, Panel.FullName.find('.')));
-        if (Place == Left.end() || !Panel.ToolWindow) continue;
-        const QRect R = Place->second;
-        Panel.Placement.Left = R.x();
-        Panel.Placement.Top = R.y();
-        Panel.Placement.Width = R.width();
-        Panel.Placement.Height = R.height();
-        ++Moved;
-    }
-    ASSERT_EQ(Moved, 3);
-    WriteDesktopBytes(File, WriteDesktop(Desktop));
-    {
-        TRegIniFile Ini(ProgramRegistryKey(GExeName));
-        Ini.WriteInteger("MainFormPosition", "FormLeft", MainLeft.x());
-        Ini.WriteInteger("MainFormPosition", "FormTop", MainLeft.y());
-        Ini.WriteInteger("MainFormPosition", "FormWidth", MainLeft.width());
-        Ini.WriteInteger("MainFormPosition", "FormHeight", MainLeft.height());
-        Ini.WriteInteger("MainFormPosition", "WindowState", 2);
-        Ini.Flush();
-    }
-    Form = std::make_unique<TMainForm>();
-    Form->show();
-    SettleExposed(*Form);
-    const std::map<std::string, QWidget*> Tools{
-        {"EntityForm", GetEntityForm()}, {"SelectionForm", GetSelectionForm()}, {"ErrorsForm", GetErrorsForm()}};
-    WaitFor([&] {
-        return Form->isMaximized() && std::all_of(Tools.begin(), Tools.end(), [](const auto& T) {
-                   return T.second->isVisible() && T.second->windowHandle() && T.second->windowHandle()->isExposed();
-               });
-    });
-    EXPECT_TRUE(Form->isMaximized());
-    const auto Whole = [&](const QRect& R) { return Screen.contains(R.marginsAdded(QMargins(4, 28, 4, 4))); };
-    for (const auto& [Name, Tool] : Tools) {
-        const QRect Was = Left.at(Name), Now = Tool->geometry();
-        if (Whole(Was))
-            EXPECT_EQ(Now, Was) << Name;
-        else
-            EXPECT_EQ(Now.size(), Was.size()) << Name;
-        EXPECT_TRUE(Screen.contains(Now)) << Name << " at " << Now.x() << "," << Now.y() << " " << Now.width() << "x"
-                                          << Now.height();
-        if (UnderWindowManager()) EXPECT_TRUE(Screen.contains(Tool->frameGeometry())) << Name;
-        // Those moved onto the smaller screen cover none of the others (as left, two of them did).
-        if (FromLarger)
-            for (const auto& [Another, Window] : Tools)
-                EXPECT_TRUE(Another == Name || !Now.intersects(Window->geometry())) << Name << " covers " << Another << " at " << Window->geometry().x() << ","
-                    << Window->geometry().y() << " " << Window->geometry().width() << "x" << Window->geometry().height();
-    }
-    // Un-maximised, the main window stands whole on this screen.
-    const QRect Normal = Form->normalGeometry();
-    if (Whole(MainLeft))
-        EXPECT_EQ(Normal, MainLeft);
+    const std::map<std::string, std::function<QWidget*()>> Getters{
+        {"EntityForm", [] { return GetEntityForm(); }},       {"SelectionForm", [] { return GetSelectionForm(); }},
+        {"ErrorsForm", [] { return GetErrorsForm(); }},       {"ConsoleForm", [] { return GetConsoleForm(); }},
+        {"GroupsForm", [] { return GetGroupsForm(); }},       {"HydrostaticsFloatForm", [] { return GetHydrostaticsFloatForm(); }}};
+    // Where the windows were left on the other screen. Tool windows down its right-hand side, two of
+    // them apart there but on each other once moved to a smaller screen's edge; then the larger windows
+    // of a review, with three more at the places the larger screen gave them.
+    const int W = Other.width(), H = Other.height();
+    std::vector<std::map<std::string, QRect>> Layouts{
+        {{"EntityForm", QRect(W - 420, 100, 300, 200)},
+         {"SelectionForm", QRect(W - 320, H - 380, 300, 350)},
+         {"ErrorsForm", QRect(W - 330, H - 300, 300, 240)}}};
+    if (FromLarger)
+        Layouts.push_back({{"SelectionForm", QRect(1600, 150, 300, 500)}, {"EntityForm", QRect(1480, 600, 420, 420)},
+                           {"ConsoleForm", QRect(1660, 120, 240, 160)},   {"GroupsForm", QRect(1400, 150, 240, 360)},
+                           {"HydrostaticsFloatForm", QRect(1100, 700, 257, 284)}});
     else
-        EXPECT_TRUE(Screen.contains(Normal.marginsAdded(QMargins(4, 28, 4, 4))))
-            << Normal.x() << "," << Normal.y() << " " << Normal.width() << "x" << Normal.height();
+        Layouts.push_back({{"SelectionForm", QRect(700, 100, 300, 340)}, {"EntityForm", QRect(380, 100, 300, 420)},
+                           {"ConsoleForm", QRect(60, 560, 240, 160)},    {"GroupsForm", QRect(60, 100, 240, 360)},
+                           {"HydrostaticsFloatForm", QRect(700, 470, 257, 284)}});
+    for (const std::map<std::string, QRect>& Left : Layouts) {
+        SCOPED_TRACE(Left.size());
+        const QRect MainLeft = FromLarger ? QRect(200, 100, 1300, 850) : QRect(60, 30, 900, 650);
+        for (const auto& [Name, Rect] : Left) ShowToolWindow(Getters.at(Name)());
+        Wait();
+        Form->close();
+        Form.reset();
+        Settle();
+        // The desktop and the main window's placement as the other screen left them.
+        const std::filesystem::path File = TVkDockingInterface::DesktopFileName();
+        const std::string Bytes = ReadDesktopBytes(File);
+        TVkByteReader Reader(Bytes);
+        TVkDesktop Desktop = ReadDesktop(Reader, [](const std::string& Name) { return Name.rfind("MainForm.", 0) == 0; });
+        std::size_t Moved = 0;
+        for (TVkDesktopPanel& Panel : Desktop.Panels) {
+            const auto Place = Left.find(Panel.FullName.substr(0, Panel.FullName.find('.')));
+            if (Place == Left.end() || !Panel.ToolWindow) continue;
+            const QRect R = Place->second;
+            Panel.Placement.Left = R.x();
+            Panel.Placement.Top = R.y();
+            Panel.Placement.Width = R.width();
+            Panel.Placement.Height = R.height();
+            ++Moved;
+        }
+        ASSERT_EQ(Moved, Left.size());
+        WriteDesktopBytes(File, WriteDesktop(Desktop));
+        {
+            TRegIniFile Ini(ProgramRegistryKey(GExeName));
+            Ini.WriteInteger("MainFormPosition", "FormLeft", MainLeft.x());
+            Ini.WriteInteger("MainFormPosition", "FormTop", MainLeft.y());
+            Ini.WriteInteger("MainFormPosition", "FormWidth", MainLeft.width());
+            Ini.WriteInteger("MainFormPosition", "FormHeight", MainLeft.height());
+            Ini.WriteInteger("MainFormPosition", "WindowState", 2);
+            Ini.Flush();
+        }
+        Form = std::make_unique<TMainForm>();
+        Form->show();
+        SettleExposed(*Form);
+        std::map<std::string, QWidget*> Tools;
+        for (const auto& [Name, Rect] : Left) Tools[Name] = Getters.at(Name)();
+        WaitFor([&] {
+            return Form->isMaximized() && std::all_of(Tools.begin(), Tools.end(), [](const auto& T) {
+                       return T.second->isVisible() && T.second->windowHandle() && T.second->windowHandle()->isExposed();
+                   });
+        });
+        Wait(UnderWindowManager() ? 20 : 1);
+        EXPECT_TRUE(Form->isMaximized());
+        const auto Whole = [&](const QRect& R) { return Screen.contains(R.marginsAdded(QMargins(4, 28, 4, 4))); };
+        for (const auto& [Name, Tool] : Tools) {
+            const QRect Was = Left.at(Name), Now = Tool->geometry();
+            const std::string Where = Name + " at " + std::to_string(Now.x()) + "," + std::to_string(Now.y()) + " " +
+                                      std::to_string(Now.width()) + "x" + std::to_string(Now.height());
+            if (Whole(Was)) {
+                EXPECT_EQ(Now, Was) << Where;
+            } else {
+                // As wide as it was left; as high where the screen has room, never below its use.
+                EXPECT_EQ(Now.width(), Was.width()) << Where;
+                EXPECT_LE(Now.height(), Was.height()) << Where;
+                EXPECT_GE(Now.height(), std::min(Was.height(), qobject_cast<TVkDockForm*>(Tool)->LeastHeight())) << Where;
+            }
+            EXPECT_TRUE(Screen.contains(Now)) << Where;
+            if (UnderWindowManager()) {
+                EXPECT_TRUE(Screen.contains(Tool->frameGeometry())) << Where;
+            }
+            // Those moved onto the smaller screen cover none of the others (as left, two of them did).
+            for (const auto& [Another, Window] : Tools) {
+                if (FromLarger && Another != Name) {
+                    EXPECT_FALSE(Now.intersects(Window->geometry())) << Where << " covers " << Another;
+                }
+            }
+        }
+        if (FromLarger) {
+            std::vector<QWidget*> Stacked;
+            for (const auto& [Name, Tool] : Tools) Stacked.push_back(Tool);
+            ExpectEachNineTenthsVisible(Stacked, "restored");
+        }
+        // Un-maximised, the main window stands whole on this screen.
+        const QRect Normal = Form->normalGeometry();
+        if (Whole(MainLeft))
+            EXPECT_EQ(Normal, MainLeft);
+        else
+            EXPECT_TRUE(Screen.contains(Normal.marginsAdded(QMargins(4, 28, 4, 4))))
+                << Normal.x() << "," << Normal.y() << " " << Normal.width() << "x" << Normal.height();
+        // Closed for the next layout.
+        for (const auto& [Name, Tool] : Tools) Tool->close();
+        Settle();
+        FirstMinutesRestart::Forget();
+        if (HasFailure()) break;
+    }
 }
 
 // ---- The examples ----

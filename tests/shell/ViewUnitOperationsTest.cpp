@@ -17,6 +17,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <algorithm>
 #include <sstream>
 #include <string>
 
@@ -28,6 +29,7 @@
 #include "document/ui/RotateForm.h"
 #include "document/ui/ScaleForm.h"
 #include "foundation/Polyline.h"
+#include "controls/VkStatusBar.h"
 #include "platform/qt/QtPrinter.h"
 #include "shell/ViewUnitFormats.h"
 #include "exchange/IGESFile.h"
@@ -308,7 +310,9 @@ TEST_F(DocumentActions, ATransformCopyAddsMovedCopiesAndCancelChangesNothing) {
     EXPECT_FALSE(W->CanUndo());
 }
 
-TEST_F(DocumentActions, PrintClearsTheSelectionAndWritesThePage) {
+// The page shows no selection colours, and the selection the user made is back once it is printed: a
+// print changes nothing of the document, its undo steps included.
+TEST_F(DocumentActions, PrintKeepsTheSelectionOffThePageAndWritesThePage) {
     // The program's printer, writing into the test's folder until the test ends.
     QPrinter& Printer = GetPrinter();
     struct TRestore {
@@ -335,9 +339,26 @@ TEST_F(DocumentActions, PrintClearsTheSelectionAndWritesThePage) {
     EXPECT_TRUE(Keel->GetSelected());
     EXPECT_FALSE(std::filesystem::exists(Pdf));
 
+    // Two selected.
+    Doc->SelectByName("Chine");
+    Keel->SetSelected(true);
+    ASSERT_EQ(Doc->SelectedCount(), 2);
+    const bool Modified = W->IsModified(), CouldUndo = W->CanUndo();
+    std::vector<int> SelectedWhilePrinting;
+    Doc->OnDraw = [&](IGraphics&) { SelectedWhilePrinting.push_back(Doc->SelectedCount()); };
     OnNextModal([](QWidget& D) { qobject_cast<QDialog*>(&D)->accept(); });
     Form->PrintAction->trigger();
-    EXPECT_EQ(Doc->SelectedCount(), 0);
+    Doc->OnDraw = nullptr;
+    ASSERT_FALSE(SelectedWhilePrinting.empty());
+    EXPECT_EQ(*std::max_element(SelectedWhilePrinting.begin(), SelectedWhilePrinting.end()), 0);
+    EXPECT_EQ(Doc->SelectedCount(), 2);
+    EXPECT_TRUE(Keel->GetSelected());
+    EXPECT_TRUE(Doc->FindByName("Chine")->GetSelected());
+    EXPECT_EQ(W->IsModified(), Modified);
+    EXPECT_EQ(W->CanUndo(), CouldUndo);
+    // The status bar names the file whole.
+    const std::string Message = Form->VkStatusBar1->Panels().Item(9)->GetText();
+    EXPECT_NE(Message.find("view.pdf"), std::string::npos) << Message;
     const std::string Written = ReadAll(Printer.outputFileName().toStdString());
     EXPECT_EQ(Written.substr(0, 5), "%PDF-");
     EXPECT_GT(Written.size(), 500u);
