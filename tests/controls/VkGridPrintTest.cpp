@@ -241,13 +241,14 @@ TEST(VkGridPrintPage, CellTextsKeepApartFromTheirNeighbours) {
     for (const int Ratio : {1000, 2500, 7000}) {
         TPrintGrid G;
         G.Printer.Ratio = Ratio;
-        G.SetSize(3, 2);
+        G.Printer.Width = 100000;
+        G.SetSize(4, 2);
         G.PrintOptions().BeginPagination();
         G.PrintOptions().PrintPage(G.PrintOptions().GetPageCellRange(0));
         std::vector<TRect> Row;
         for (const auto& Text : G.Printer.Texts)
             if (Text.Rect.Top == G.Printer.Texts.front().Rect.Top) Row.push_back(Text.Rect);
-        ASSERT_EQ(Row.size(), 3u) << Ratio;
+        ASSERT_GE(Row.size(), 3u) << Ratio;
         for (std::size_t I = 0; I + 1 < Row.size(); ++I)
             EXPECT_GE(Row[I + 1].Left - Row[I].Right, 4 * Ratio / 1000) << Ratio << " " << I;
         EXPECT_GT(Row.front().Left, 0) << Ratio;

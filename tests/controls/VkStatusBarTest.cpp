@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFontMetrics>
+
 #include <QImage>
 #include <QMenu>
 #include <QProgressBar>
@@ -142,7 +144,7 @@ TEST_F(TBarFixture, ATextCutByItsPanelEndsInAnEllipsisAndShowsWholeOnHover) {
     const std::string Long = "Left Click Rotate about Camera Lookat, Ctrl+Left Click to Rotate Camera, Middle Click to Pan";
     const auto Shot = [&](TVkStatusPanel* Panel) {
         Settle();
-        return Bar.grab(Panel->PanelRect()).toImage();
+        return Bar.grab(Panel->TextRect()).toImage();
     };
     P1->SetText(Long);
     EXPECT_TRUE(P1->TextCut());
@@ -164,6 +166,29 @@ TEST_F(TBarFixture, ATextCutByItsPanelEndsInAnEllipsisAndShowsWholeOnHover) {
     EXPECT_FALSE(P1->TextCut());
     const QImage Whole = Shot(P1).copy(QRect(QPoint(0, 0), Cut.size()));
     EXPECT_NE(Cut, Whole);
+}
+
+// A text wider than its panel takes the room of the empty panels after it, and only theirs.
+TEST_F(TBarFixture, ATextWiderThanItsPanelTakesTheRoomOfEmptyPanelsAfterIt) {
+    const QFontMetrics Metrics(P1->GetFont());
+    std::string Text = "printed to";
+    while (Metrics.horizontalAdvance(QString::fromStdString(Text)) < P1->PanelRect().width() + 40) Text += " x";
+    P1->SetText(Text);
+    ASSERT_LT(Metrics.horizontalAdvance(QString::fromStdString(Text)), P1->PanelRect().width() + P2->PanelRect().width() - 8);
+    EXPECT_FALSE(P1->TextCut());
+    EXPECT_EQ(P1->TextRect(), P1->PanelRect().united(P2->PanelRect()));
+    EXPECT_TRUE(P2->Lent());
+    EXPECT_FALSE(P0->Lent());
+    // A panel that shows something keeps its room: the text is cut at its own panel.
+    P2->SetText("CAPS");
+    EXPECT_TRUE(P1->TextCut());
+    EXPECT_EQ(P1->TextRect(), P1->PanelRect());
+    EXPECT_FALSE(P2->Lent());
+    // A text that fits its panel takes nothing.
+    P2->SetText("");
+    P1->SetText("ok");
+    EXPECT_EQ(P1->TextRect(), P1->PanelRect());
+    EXPECT_FALSE(P2->Lent());
 }
 
 TEST_F(TBarFixture, ProgressBarBelongsToOnePanelOfItsOwnBar) {

@@ -10,6 +10,10 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QStatusBar>
+#include <QTimer>
+#include <QDialog>
 #include <QTest>
 #include <QTextBlock>
 
@@ -29,6 +33,7 @@
 #include "foundation/Console.h"
 #include "foundation/Polyline.h"
 #include "platform/ScriptedUserDialogs.h"
+#include "platform/qt/QtPrinter.h"
 #include "shell/ShellTestSupport.h"
 #include "shell/TextEdit.h"
 #include "shell/ViewUnit.h"
@@ -225,6 +230,42 @@ TEST_F(TextEdit, CtrlOOpensAndCtrlSSaves) {
     Settle();
     EXPECT_EQ(ReadFile(File), "A = 1\nSHOW ALL\n");
     EXPECT_FALSE(Editor->IsModified());
+}
+
+// Ctrl+P prints the text and says so across the whole status bar, the file's name whole, until the
+// caret moves on.
+TEST_F(TextEdit, CtrlPPrintsAndSaysWhereTheTextWent) {
+    QPrinter& Printer = GetPrinter();
+    struct TRestore {
+        QPrinter& Printer;
+        QPrinter::OutputFormat Format = Printer.outputFormat();
+        QString FileName = Printer.outputFileName();
+        ~TRestore() {
+            Printer.setOutputFormat(Format);
+            Printer.setOutputFileName(FileName);
+        }
+    } Restore{Printer};
+    Printer.setOutputFormat(QPrinter::PdfFormat);
+    const fs::path Pdf = Dir / "a rather long folder name for the printed macro" / "macro.pdf";
+    fs::create_directories(Pdf.parent_path());
+    Printer.setOutputFileName(QString::fromStdString(Pdf.string()));
+    Type("A = 1\nSHOW ALL\n");
+    Editor->activateWindow();
+    (void)QTest::qWaitForWindowActive(Editor, 5000);
+    Editor->RichEdit1->setFocus();
+    QTimer::singleShot(50, [] {
+        if (auto* Dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) Dialog->accept();
+    });
+    QTest::keyClick(Editor->RichEdit1, Qt::Key_P, Qt::ControlModifier);
+    Settle();
+    EXPECT_TRUE(fs::exists(Pdf));
+    const QString Message = Editor->StatusBar1->currentMessage();
+    EXPECT_TRUE(Message.startsWith("untitled.cmd printed to macro.pdf in ")) << Message.toStdString();
+    EXPECT_LE(Editor->StatusBar1->fontMetrics().horizontalAdvance(Message.left(Message.indexOf(" in "))),
+              Editor->StatusBar1->width());
+    Editor->RichEdit1->moveCursor(QTextCursor::Start);
+    Settle();
+    EXPECT_TRUE(Editor->StatusBar1->currentMessage().isEmpty());
 }
 
 TEST_F(TextEdit, AnErrorIsListedInTheUsersWordsAndLoggedInTheProgramsOwn) {

@@ -17,6 +17,8 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <QFontMetrics>
+
 #include <algorithm>
 #include <sstream>
 #include <string>
@@ -345,7 +347,9 @@ TEST_F(DocumentActions, PrintKeepsTheSelectionOffThePageAndWritesThePage) {
     ASSERT_EQ(Doc->SelectedCount(), 2);
     const bool Modified = W->IsModified(), CouldUndo = W->CanUndo();
     std::vector<int> SelectedWhilePrinting;
-    Doc->OnDraw = [&](IGraphics&) { SelectedWhilePrinting.push_back(Doc->SelectedCount()); };
+    Doc->OnDraw = [&](IGraphics&) {
+        if (Printer.printerState() == QPrinter::Active) SelectedWhilePrinting.push_back(Doc->SelectedCount());
+    };
     OnNextModal([](QWidget& D) { qobject_cast<QDialog*>(&D)->accept(); });
     Form->PrintAction->trigger();
     Doc->OnDraw = nullptr;
@@ -356,9 +360,12 @@ TEST_F(DocumentActions, PrintKeepsTheSelectionOffThePageAndWritesThePage) {
     EXPECT_TRUE(Doc->FindByName("Chine")->GetSelected());
     EXPECT_EQ(W->IsModified(), Modified);
     EXPECT_EQ(W->CanUndo(), CouldUndo);
-    // The status bar names the file whole.
-    const std::string Message = Form->VkStatusBar1->Panels().Item(9)->GetText();
-    EXPECT_NE(Message.find("view.pdf"), std::string::npos) << Message;
+    // The status bar names the file before its folder, so that the name shows in the panel.
+    TVkStatusPanel& Panel = *Form->VkStatusBar1->Panels().Item(9);
+    const std::string Message = Panel.GetText();
+    const std::string Named = "hull.geo printed to view.pdf";
+    ASSERT_EQ(Message.substr(0, Named.size()), Named) << Message;
+    EXPECT_LE(QFontMetrics(Panel.GetFont()).horizontalAdvance(QString::fromStdString(Named)), Panel.TextRect().width());
     const std::string Written = ReadAll(Printer.outputFileName().toStdString());
     EXPECT_EQ(Written.substr(0, 5), "%PDF-");
     EXPECT_GT(Written.size(), 500u);
