@@ -387,22 +387,45 @@ void ExpectEachNineTenthsVisible(const std::vector<QWidget*>& Windows, const std
     const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
     // What the screen shows: where the program believes a window is, and the window manager's
     // stacking, are taken on trust nowhere. A point counted visible shows the window's own pixel.
-    const QImage Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
-    for (std::size_t I = 0; I < Windows.size(); ++I) {
+    struct TCount {
+        int Seen = 0, All = 0, Compared = 0, Same = 0;
+    };
+    const auto Count = [&](std::size_t I, const QImage& Shot) {
         const QRect A = Windows[I]->frameGeometry(), Inside = Windows[I]->geometry();
         const QImage Own = Windows[I]->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        int Seen = 0, All = 0, Compared = 0, Same = 0;
+        TCount C;
         for (int Y = A.top(); Y <= A.bottom(); Y += 4)
-            for (int X = A.left(); X <= A.right(); X += 4, ++All) {
+            for (int X = A.left(); X <= A.right(); X += 4, ++C.All) {
                 bool Hidden = !Screen.contains(X, Y);
                 for (std::size_t J = I + 1; J < Windows.size() && !Hidden; ++J)
                     Hidden = Windows[J]->frameGeometry().contains(X, Y);
-                Seen += !Hidden;
+                C.Seen += !Hidden;
                 const QPoint Mine = QPoint(X, Y) - Inside.topLeft();
                 if (Hidden || !Inside.contains(X, Y) || !Shot.rect().contains(X, Y) || !Own.rect().contains(Mine)) continue;
-                ++Compared;
-                Same += Shot.pixel(X, Y) == Own.pixel(Mine);
+                ++C.Compared;
+                C.Same += Shot.pixel(X, Y) == Own.pixel(Mine);
             }
+        return C;
+    };
+    // A busy machine may show a window's last paint a moment late: the screen is taken again, a few
+    // times at most, until every window shows its own pixels.
+    QImage Shot;
+    for (int Try = 0; Try < 5; ++Try) {
+        Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        bool Shown = true;
+        for (std::size_t I = 0; I < Windows.size() && Shown; ++I) {
+            const TCount C = Count(I, Shot);
+            Shown = C.Same * 10 >= C.Compared * 9;
+        }
+        if (Shown) break;
+        for (int K = 0; K < 20; ++K) {
+            Settle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(25));
+        }
+    }
+    for (std::size_t I = 0; I < Windows.size(); ++I) {
+        const QRect A = Windows[I]->frameGeometry();
+        const auto [Seen, All, Compared, Same] = Count(I, Shot);
         const std::string Name = Windows[I]->windowTitle().toStdString();
         EXPECT_GE(Seen * 10, All * 9) << Name << " at " << A.x() << "," << A.y() << " " << A.width() << "x"
                                       << A.height() << ": " << Seen * 100 / std::max(1, All) << " % visible"

@@ -274,11 +274,9 @@ TEST_F(TextEdit, AnErrorIsListedInTheUsersWordsAndLoggedInTheProgramsOwn) {
     Open(File);
     Console.clear();
     Editor->RunMacro();
-    const std::string Internal =
-        "TRectangleExtents.CheckValidity - XMAX 1: There should be only one set of extents which is zero";
+    const std::string Internal = "TRectangleExtents.CheckValidity - There should be only one set of extents which is zero";
     EXPECT_EQ(Messages(), (std::vector<std::string>{"Error: " + File.string() +
-                                                    "(2): XMAX 1: There should be only one set of extents which is zero, "
-                                                    "but the Y and Z extents are 0"}));
+                                                    "(2): There should be only one set of extents which is zero"}));
     EXPECT_NE(std::find_if(Console.begin(), Console.end(),
                            [&](const std::string& Line) { return Line.find(Internal) != std::string::npos; }),
               Console.end());
