@@ -496,7 +496,7 @@ private:
                         TBSplineSurface& Given = S.GetSurface();
                         Given.UpdateKnots();
                         const int Spans = std::max(Given.NumU() - Given.OrderU() + 1, Given.NumV() - Given.OrderV() + 1);
-                        const int Steps = std::clamp(120 / std::max(Spans, 1), 2, 4 * std::max(Given.OrderU(), Given.OrderV()));
+                        const int Steps = std::clamp(120 / std::max(Spans, 1), 2, 2 * std::max(Given.OrderU(), Given.OrderV()));
                         auto G = std::make_unique<TGeoMesh>();
                         G->Net().Assign(*TIGESEntity128::RationalPoints(Given, W, Steps));
                         S.Surface.reset();
