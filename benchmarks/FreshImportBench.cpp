@@ -226,9 +226,10 @@ void BM_FreshImportIGES(benchmark::State& State) {
 BENCHMARK(BM_FreshImportIGES)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Real files other programs wrote, from the corpus folder SARNOVA_CORPUS names (dxf/ and iges/ in
-// it): OpenCASCADE's hammer (1 MB of trimmed B-spline surfaces and their curves) and ezdxf's map of
-// the US states (5,650 LINE entities), each at x1 (the file as it is), x4 and x16 (its entities that
-// many times over), beside OpenCASCADE's reader and libdime.
+// it): OpenCASCADE's hammer (1 MB of trimmed B-spline surfaces, rational ones among them, and their
+// curves); ezdxf's maps of the US states (5,650 LINE entities) and of the world (0.5 MB); each at x1
+// (the file as it is), x4 and x16 (its entities that many times over), beside OpenCASCADE's reader
+// and libdime.
 void RealFile(benchmark::State& State, const char* Kind, const char* Name, const std::vector<std::string>& Peer) {
     const char* Corpus = std::getenv("SARNOVA_CORPUS");
     if (!Corpus) {
@@ -260,19 +261,21 @@ void RealFile(benchmark::State& State, const char* Kind, const char* Name, const
     State.SetLabel(std::string(Name) + " x" + std::to_string(Times));
 }
 
-void BM_FreshImportRealIGES(benchmark::State& State) {
+void BM_FreshImportRealIGES(benchmark::State& State, const char* Name) {
     std::string Peer;
 #ifdef SARNOVA_IGES_PEER
     Peer = SARNOVA_IGES_PEER;
 #endif
-    RealFile(State, "iges", "occt_hammer.iges", {Peer, "transfer"});
+    RealFile(State, "iges", Name, {Peer, "transfer"});
 }
-BENCHMARK(BM_FreshImportRealIGES)->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FreshImportRealIGES, hammer, "occt_hammer.iges")
+    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_FreshImportRealDXF(benchmark::State& State) {
-    RealFile(State, "dxf", "ezdxf_examples_edgeminer_5_us_states.dxf", {Dime()});
-}
-BENCHMARK(BM_FreshImportRealDXF)->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+void BM_FreshImportRealDXF(benchmark::State& State, const char* Name) { RealFile(State, "dxf", Name, {Dime()}); }
+BENCHMARK_CAPTURE(BM_FreshImportRealDXF, us_states, "ezdxf_examples_edgeminer_5_us_states.dxf")
+    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FreshImportRealDXF, world, "ezdxf_examples_edgeminer_4_world.dxf")
+    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The DXF export of the 100,000 polylines above (in this process, from the command to the file
 // written), beside libdime writing the same drawing after reading it.

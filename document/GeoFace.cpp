@@ -11,6 +11,7 @@
 #include "foundation/TextFile.h"
 
 #include <cmath>
+#include <mutex>
 #include <unordered_set>
 #include <utility>
 
@@ -41,10 +42,27 @@ std::unique_ptr<T> SideEffectRecord(TUndoManager& Manager, TGeometry& Entity) {
 
 // ---- Entity records ----
 
+namespace {
+
+// The class names records name, each held once.
+const std::string* KeptClassName(const std::string& Name) {
+    static std::mutex Guard;
+    static std::unordered_set<std::string> Names;
+    const std::lock_guard<std::mutex> Lock(Guard);
+    return &*Names.insert(Name).first;
+}
+
+}  // namespace
+
+std::string TUndoCreateObjectGeometry::Description() const {
+    return Class ? "Create " + *Class + "." + DescriptionText : DescriptionText;
+}
+
 void TUndoCreateObjectGeometry::Capture(void* Object) {
     TGeometry* Entity = AsGeometry(Object);
     OwnerList = Entity->GetOwnerList();
-    DescriptionText = RecordName("Create ", *Entity);
+    Class = KeptClassName(Entity->ClassName());
+    DescriptionText = Entity->GetName();
 }
 
 std::unique_ptr<TUndo> TUndoCreateObjectGeometry::CreateInverse() {

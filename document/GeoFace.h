@@ -28,11 +28,16 @@ class TVariableList;
 // Undoing an entity's creation deletes it from its list.
 class TUndoCreateObjectGeometry : public TUndoCreateObject {
 public:
+    // "Create <class>.<name>", put together when asked: an import makes one of these for every
+    // entity, and most are never asked. DescriptionText keeps the name alone.
+    std::string Description() const override;
     void Capture(void* Object) override;
     std::unique_ptr<TUndo> CreateInverse() override;
     void Apply(void* Object) override;
 
     TGeometryList* OwnerList = nullptr;
+    // The entity's class name, kept once for all records.
+    const std::string* Class = nullptr;
 };
 
 // Undoing a change gives the entity back the state it had before, keeping its identity.

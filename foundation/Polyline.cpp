@@ -233,8 +233,10 @@ void TPolyline::AddPointCopy(const TRPoint* P) {
 int TPolyline::AddRPoint(std::unique_ptr<TRPoint> P) { return Add(std::move(P)); }
 
 void TPolyline::AddCopies(const TPolyline& Other) {
-    // Counted first, so that adding a polyline's copies to itself doubles it once.
+    // Counted first, so that adding a polyline's copies to itself doubles it once. A copy into an
+    // empty polyline takes the room it needs and no more (a line's two points are most of a drawing).
     const int N = Other.Count();
+    if (Count() == 0) Reserve(N);
     for (int I = 0; I < N; ++I) Add(Other.Point(I)->Clone());
 }
 
