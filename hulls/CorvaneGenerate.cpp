@@ -438,10 +438,12 @@ void TCorvane::MeetBeams() {
         // lofted through a few sections overshoot near the ends.
         for (int K = 0; K < PointCount(); ++K)
             if (PointByIndex(K).Y < 0) PointByIndex(K).Y = 0;
-        const THydrostaticsData H = SurfaceHydrostatics(*this, FP[pTc]);
-        const double Beam = 2 * FineFacets(*this)->Extents().Max.Y;
-        if (!(H.BWL > 0) || !(Beam > 0)) return;
-        const double Waterline = FP[pBwl] / H.BWL, Greatest = FP[pBMax] / Beam;
+        // One faceting for both beams; of the hydrostatics only the waterline's beam.
+        const std::unique_ptr<TPolygonList> Facets = FineFacets(*this);
+        const double Bwl = WaterlineBeam(*Facets, Tc);
+        const double Beam = 2 * Facets->Extents().Max.Y;
+        if (!(Bwl > 0) || !(Beam > 0)) return;
+        const double Waterline = FP[pBwl] / Bwl, Greatest = FP[pBMax] / Beam;
         if (std::fabs(Waterline - 1) < 1e-5 && std::fabs(Greatest - 1) < 1e-5) return;
         // Every half-breadth follows the waterline; the topsides then take the greatest beam, fully at
         // the sheer and less towards the waterline, so that the widest point meets BMax also where

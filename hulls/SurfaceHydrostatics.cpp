@@ -1,6 +1,7 @@
 #include "hulls/SurfaceHydrostatics.h"
 
 #include "foundation/GeomFacet.h"
+#include "naval/MeshSums.h"
 #include "surfaces/BSurface.h"
 
 namespace sarnova {
@@ -26,6 +27,21 @@ THydrostaticsData SurfaceHydrostatics(TBSplineSurface& S, double Draught) {
     FaceOutOfHalfBody(*Under);
     MeshHydrostatics(*Under, H);
     return H;
+}
+
+double WaterlineBeam(const TPolygonList& Facets, double Draught) {
+    const std::unique_ptr<TPolygonList> Under = ClipPolygonsByPlane(Facets, 0, WaterplaneAtDraught(Draught));
+    if (Under->Count() == 0) return 0;
+    // The box as MeshHydrostatics takes it, and the beam from it by the same rule for a half body.
+    TMeshSummer Summer(PolygonCornerOrOrigin(Under->Polygon(0), 0).Z);
+    for (int I = 0; I < Under->Count(); ++I) Summer.Add(Under->Polygon(I));
+    TMeshSums Sums = Summer.Sums();
+    // Which way the facets face plays no part in the beam; turned here, they need no warning.
+    if (Sums.V < 0) Sums.Negate();
+    THydrostaticsData H;
+    ResetHydrostatics(H);
+    HydrostaticsFromSums(Sums, Summer.GetBox(), 1, H);
+    return H.BWL;
 }
 
 }  // namespace sarnova

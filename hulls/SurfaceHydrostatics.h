@@ -21,5 +21,9 @@ void FaceOutOfHalfBody(TPolygonList& Body);
 // The underwater body of a half hull below z = Draught, both sides; every field 0 when the surface
 // has nothing below it.
 THydrostaticsData SurfaceHydrostatics(TBSplineSurface& S, double Draught);
+// SurfaceHydrostatics(S, Draught).BWL from S's FineFacets made already, without the figures that need
+// more than the underwater body's box (its largest section above all): what a fit of the beams asks
+// at every pass.
+double WaterlineBeam(const TPolygonList& Facets, double Draught);
 
 }  // namespace sarnova
