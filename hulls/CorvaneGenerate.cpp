@@ -438,10 +438,9 @@ void TCorvane::MeetBeams() {
         // lofted through a few sections overshoot near the ends.
         for (int K = 0; K < PointCount(); ++K)
             if (PointByIndex(K).Y < 0) PointByIndex(K).Y = 0;
-        // One faceting for both beams; of the hydrostatics only the waterline's beam.
-        const std::unique_ptr<TPolygonList> Facets = FineFacets(*this);
-        const double Bwl = WaterlineBeam(*Facets, Tc);
-        const double Beam = 2 * Facets->Extents().Max.Y;
+        // Of the hydrostatics only the waterline's beam, from the samples the facets would be made of.
+        const TBeams Beams = MeshBeams(*FineMesh(*this), Tc);
+        const double Bwl = Beams.Waterline, Beam = Beams.Greatest;
         if (!(Bwl > 0) || !(Beam > 0)) return;
         const double Waterline = FP[pBwl] / Bwl, Greatest = FP[pBMax] / Beam;
         if (std::fabs(Waterline - 1) < 1e-5 && std::fabs(Greatest - 1) < 1e-5) return;

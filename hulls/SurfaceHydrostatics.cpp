@@ -1,7 +1,10 @@
 #include "hulls/SurfaceHydrostatics.h"
 
+#include <array>
+#include <cmath>
+
+#include "foundation/GeomBox.h"
 #include "foundation/GeomFacet.h"
-#include "naval/MeshSums.h"
 #include "surfaces/BSurface.h"
 
 namespace sarnova {
@@ -29,19 +32,45 @@ THydrostaticsData SurfaceHydrostatics(TBSplineSurface& S, double Draught) {
     return H;
 }
 
-double WaterlineBeam(const TPolygonList& Facets, double Draught) {
-    const std::unique_ptr<TPolygonList> Under = ClipPolygonsByPlane(Facets, 0, WaterplaneAtDraught(Draught));
-    if (Under->Count() == 0) return 0;
-    // The box as MeshHydrostatics takes it, and the beam from it by the same rule for a half body.
-    TMeshSummer Summer(PolygonCornerOrOrigin(Under->Polygon(0), 0).Z);
-    for (int I = 0; I < Under->Count(); ++I) Summer.Add(Under->Polygon(I));
-    TMeshSums Sums = Summer.Sums();
-    // Which way the facets face plays no part in the beam; turned here, they need no warning.
-    if (Sums.V < 0) Sums.Negate();
-    THydrostaticsData H;
-    ResetHydrostatics(H);
-    HydrostaticsFromSums(Sums, Summer.GetBox(), 1, H);
-    return H.BWL;
+std::unique_ptr<TMesh> FineMesh(TBSplineSurface& S) {
+    return S.CreateMeshSized(HydrostaticsDensity * S.NumU(), HydrostaticsDensity * S.NumV());
+}
+
+TBeams MeshBeams(const TMesh& Mesh, double Draught) {
+    TBeams Beams;
+    // FineFacets makes two triangles of each cell of the samples, and the clip of the underwater body
+    // keeps what ClippedPolygonCorners gives of each: the box of those corners is the box the
+    // hydrostatics take the beam from. The same triangles, corners and crossings, without a list.
+    const TMPlane Waterplane = WaterplaneAtDraught(Draught);
+    TMBox Under = EmptyBox, All = EmptyBox;
+    TPolygon Triangle(0);
+    std::array<TMVector, 4> Corners;
+    const auto Clip = [&](const TRPoint& A, const TRPoint& B, const TRPoint& C) {
+        Triangle.AssignCorner(0, A);
+        Triangle.AssignCorner(1, B);
+        Triangle.AssignCorner(2, C);
+        const int Count = ClippedPolygonCorners(Triangle, Waterplane, Corners);
+        for (int K = 0; K < Count; ++K) ExtendBoxXYZ(Under, Corners[K].X, Corners[K].Y, Corners[K].Z);
+    };
+    bool Any = false;
+    for (int I = 0; I + 1 < Mesh.NumU(); ++I)
+        for (int J = 0; J + 1 < Mesh.NumV(); ++J) {
+            const TRPoint &P00 = Mesh.Point(I, J), &P10 = Mesh.Point(I + 1, J), &P01 = Mesh.Point(I, J + 1),
+                          &P11 = Mesh.Point(I + 1, J + 1);
+            Clip(P00, P10, P01);
+            Clip(P01, P10, P11);
+            for (const TRPoint* P : {&P00, &P10, &P01, &P11}) ExtendBoxXYZ(All, P->X, P->Y, P->Z);
+            Any = true;
+        }
+    if (!Any) return Beams;
+    Beams.Greatest = 2 * All.Max.Y;
+    if (Under.Max.Y >= Under.Min.Y) {
+        // A body against the centre plane is one side of the hull, as MeshHydrostatics takes it.
+        const bool Starboard = std::fabs(Under.Min.Y) <= DefaultTolerance;
+        const bool Port = !Starboard && std::fabs(Under.Max.Y) <= DefaultTolerance;
+        Beams.Waterline = (Port ? -Under.Min.Y : Under.Max.Y) - (Starboard ? -Under.Max.Y : Under.Min.Y);
+    }
+    return Beams;
 }
 
 }  // namespace sarnova

@@ -9,6 +9,7 @@
 namespace sarnova {
 
 class TBSplineSurface;
+class TMesh;
 
 // Facets per control-point span, in each direction, of the meshes the generators measure.
 constexpr int HydrostaticsDensity = 8;
@@ -21,9 +22,15 @@ void FaceOutOfHalfBody(TPolygonList& Body);
 // The underwater body of a half hull below z = Draught, both sides; every field 0 when the surface
 // has nothing below it.
 THydrostaticsData SurfaceHydrostatics(TBSplineSurface& S, double Draught);
-// SurfaceHydrostatics(S, Draught).BWL from S's FineFacets made already, without the figures that need
-// more than the underwater body's box (its largest section above all): what a fit of the beams asks
-// at every pass.
-double WaterlineBeam(const TPolygonList& Facets, double Draught);
+// The surface sampled as FineFacets samples it, before the samples are made facets.
+std::unique_ptr<TMesh> FineMesh(TBSplineSurface& S);
+// Of a half hull sampled by FineMesh: the beam at the waterline z = Draught, as SurfaceHydrostatics
+// gives it (BWL), and the greatest beam of its facets (twice the largest y of FineFacets), both
+// without making the facets and without the figures that need more than the underwater body's box:
+// what a fit of the beams asks at every pass.
+struct TBeams {
+    double Waterline = 0, Greatest = 0;
+};
+TBeams MeshBeams(const TMesh& Mesh, double Draught);
 
 }  // namespace sarnova
