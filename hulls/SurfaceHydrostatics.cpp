@@ -45,7 +45,19 @@ TBeams MeshBeams(const TMesh& Mesh, double Draught) {
     TMBox Under = EmptyBox, All = EmptyBox;
     TPolygon Triangle(0);
     std::array<TMVector, 4> Corners;
+    const auto Side = [&Waterplane](const TRPoint& P) {
+        const double S = VectorDot(Waterplane.Normal, P.Vector()) - Waterplane.Distance;
+        return std::fabs(S) < DefaultTolerance ? 0 : S > 0 ? 1 : -1;
+    };
     const auto Clip = [&](const TRPoint& A, const TRPoint& B, const TRPoint& C) {
+        // Wholly above, the clip keeps nothing; wholly below, the triangle itself: only a triangle
+        // the waterplane crosses or touches needs the clip's own crossings.
+        const int SA = Side(A), SB = Side(B), SC = Side(C);
+        if (SA == 1 && SB == 1 && SC == 1) return;
+        if (SA == -1 && SB == -1 && SC == -1) {
+            for (const TRPoint* P : {&A, &B, &C}) ExtendBoxXYZ(Under, P->X, P->Y, P->Z);
+            return;
+        }
         Triangle.AssignCorner(0, A);
         Triangle.AssignCorner(1, B);
         Triangle.AssignCorner(2, C);
