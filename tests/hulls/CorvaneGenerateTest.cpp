@@ -208,3 +208,24 @@ TEST(Corvane, OwnHydrostaticsTakeTheSurfaceEitherWayWithoutAWarning) {
     for (const std::string& L : Lines) EXPECT_EQ(L.find("normals"), std::string::npos) << L;
 }
 
+
+// The fit of the beams reads both beams from the samples, not from facets: they must be the beams
+// of the facets and their hydrostatics to the last bit, or the hull built would change. Waterlines
+// through the hull, through a row of samples (corners on the plane), below and above it; the half
+// hull on the port side too.
+TEST(Corvane, BeamsFromTheSamplesAreThoseOfTheFacets) {
+    TCorvane H;
+    H.Generate();
+    TBSplineSurface Port;
+    Port.Assign(H);
+    for (int K = 0; K < Port.PointCount(); ++K) Port.PointByIndex(K).Y = -Port.PointByIndex(K).Y;
+    const double Tc = H.Parameter(TCorvane::pTc);
+    const double OnSamples = FineMesh(H)->Point(20, 2).Z;
+    for (TBSplineSurface* S : {static_cast<TBSplineSurface*>(&H), &Port})
+        for (const double Draught : {Tc, 0.5 * Tc, OnSamples, -1.0, 10.0}) {
+            SCOPED_TRACE(std::to_string(Draught));
+            const TBeams Beams = MeshBeams(*FineMesh(*S), Draught);
+            EXPECT_EQ(Beams.Waterline, SurfaceHydrostatics(*S, Draught).BWL);
+            EXPECT_EQ(Beams.Greatest, 2 * FineFacets(*S)->Extents().Max.Y);
+        }
+}
