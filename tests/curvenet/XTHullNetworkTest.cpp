@@ -194,12 +194,21 @@ double Dot(const TMVector& A, const TMVector& B) { return A.X * B.X + A.Y * B.Y 
 struct TLeaf {
     std::function<TMVector(double, double)> At;
     bool Sector = false;  // a sector of an N-sided patch: only its sides 0 (v = 0) and 1 (u = 1) are outline
+    // Where the two differences run nearly parallel (a corner of a straight angle, a side collapsed
+    // to a point) the surface has no normal of its own: the one a thousandth of the square towards
+    // its middle stands in, and none at all where that has none either.
     TMVector Normal(double U, double V) const {
         const double H = 1e-5;
-        const double U0 = std::max(0.0, U - H), U1 = std::min(1.0, U + H), V0 = std::max(0.0, V - H), V1 = std::min(1.0, V + H);
-        const TMVector N = Across(Minus(At(U1, V), At(U0, V)), Minus(At(U, V1), At(U, V0)));
-        const double L = Length(N);
-        return L > 0 ? TMVector{N.X / L, N.Y / L, N.Z / L} : N;
+        for (int Try = 0; Try < 2; ++Try) {
+            const double U0 = std::max(0.0, U - H), U1 = std::min(1.0, U + H), V0 = std::max(0.0, V - H), V1 = std::min(1.0, V + H);
+            const TMVector A = Minus(At(U1, V), At(U0, V)), B = Minus(At(U, V1), At(U, V0));
+            const TMVector N = Across(A, B);
+            const double L = Length(N);
+            if (L > 1e-3 * Length(A) * Length(B)) return {N.X / L, N.Y / L, N.Z / L};
+            U += 1e-3 * (0.5 - U);
+            V += 1e-3 * (0.5 - V);
+        }
+        return {0, 0, 0};
     }
 };
 
@@ -707,8 +716,8 @@ void BuildRingedFace(THullNet& N, const TRingedFace& F, unsigned Seed) {
 // (arrowheads among them): every face patched, or refused by name, the default patching every face;
 // no patch turns over and neighbours meet without a gap. Seeds 2 to 4 and 6 to 8 by default, 1 to 200
 // with SARNOVA_LONG=1; SARNOVA_RINGED_SEEDS=a,b,... runs those. Still open in the long run: patches
-// that ripple or fold in a band too thin for the fold check near a side whose curve's points bunch
-// (seeds 1, 5, 15 and others of 1 to 40), and seeds where every scheme folds a piece (19 to 22, 29, 33).
+// that fold in a band too thin for the fold check near a side whose curve's points bunch (seeds 1,
+// 5, 15 and others of 1 to 40), and a leaf of seed 19 flipped under every scheme.
 TEST(XTRingedFaces, EverySchemePatchesFacesWithInwardCornersWithoutFoldsOrGaps) {
     const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_RINGED_SEEDS", {2, 3, 4, 6, 7, 8}, 200);
     for (unsigned Seed : Seeds) {
