@@ -200,20 +200,24 @@ void TVkDockForm::PlaceTogether(const std::vector<TVkDockForm*>& Windows) {
     }
     if (Apart) return;
     // Laid out together as the plan lays out new windows: in columns from the right, each as wide as
-    // it was, sharing the height where the column has too little, never below its least.
-    std::vector<TVkPlannedWindow> Sizes;
-    for (const TVkDockForm* W : Windows) {
-        const int Height = W->height() + Frame.top() + Frame.bottom();
-        Sizes.push_back({W->width() + Frame.left() + Frame.right(), Height,
-                         std::min(Height, W->LeastHeight() + Frame.top() + Frame.bottom())});
-    }
-    const std::vector<TRect> Places = PlanToolWindows(Area, Sizes, ToolWindowGap);
-    if (!Places.empty() && std::none_of(Places.begin(), Places.end(), [&](const TRect& P) {
-            return std::any_of(Others.begin(), Others.end(), [&](const TRect& T) { return RectsNear(P, T, ToolWindowGap); });
-        })) {
-        for (std::size_t I = 0; I < Windows.size(); ++I) Windows[I]->setGeometry(InsideFrame(Places[I], Frame));
-        return;
-    }
+    // it was, sharing the height where the column has too little, never below its least; done only when
+    // no place comes near a window of Avoid.
+    const auto LayOut = [&](const std::vector<TVkDockForm*>& Set, const std::vector<TRect>& Avoid) {
+        std::vector<TVkPlannedWindow> Sizes;
+        for (const TVkDockForm* W : Set) {
+            const int Height = W->height() + Frame.top() + Frame.bottom();
+            Sizes.push_back({W->width() + Frame.left() + Frame.right(), Height,
+                             std::min(Height, W->LeastHeight() + Frame.top() + Frame.bottom())});
+        }
+        const std::vector<TRect> Places = PlanToolWindows(Area, Sizes, ToolWindowGap);
+        if (Places.empty() || std::any_of(Places.begin(), Places.end(), [&](const TRect& P) {
+                return std::any_of(Avoid.begin(), Avoid.end(), [&](const TRect& T) { return RectsNear(P, T, ToolWindowGap); });
+            }))
+            return false;
+        for (std::size_t I = 0; I < Set.size(); ++I) Set[I]->setGeometry(InsideFrame(Places[I], Frame));
+        return true;
+    };
+    if (LayOut(Windows, Others)) return;
     // Else one by one, the largest first, each where it covers none of the windows placed before it or
     // left where they were, when there is such a place.
     std::vector<TVkDockForm*> Waiting = Windows;
@@ -227,6 +231,17 @@ void TVkDockForm::PlaceTogether(const std::vector<TVkDockForm*>& Windows) {
         if (Covers(Mine, OtherWindows(*Host, Next, Frame, true, Waiting)))
             Next->setGeometry(Next->PlaceAmongOthers(*Host, Next->size(), Waiting));
     }
+    // Where that still leaves windows on each other, every floating tool window is laid out anew: the
+    // screen is too small for the places the user chose on a larger one.
+    std::vector<TVkDockForm*> All;
+    for (QWidget* Other : ProgramWindows(*Host, nullptr))
+        if (auto* Dock = qobject_cast<TVkDockForm*>(Other); Dock && Dock->isFloating()) All.push_back(Dock);
+    for (std::size_t I = 0; I < All.size(); ++I)
+        for (std::size_t J = I + 1; J < All.size(); ++J)
+            if (RectsNear(Outer(All[I]), Outer(All[J]), 0)) {
+                LayOut(All, {});
+                return;
+            }
 }
 
 void TVkDockForm::GrowTo(QSize Size) {

@@ -62,7 +62,8 @@ public:
     // tool windows: left where they are when none does; else laid out together in columns from the
     // right, as wide as they are and never below their least heights, where that covers none of the
     // other tool windows; else one by one, the largest first, each as a window whose planned place is
-    // taken (PlaceAmongOthers).
+    // taken (PlaceAmongOthers); and where windows then still lie on each other, every floating tool
+    // window laid out together.
     static void PlaceTogether(const std::vector<TVkDockForm*>& Windows);
     // The least height it is of use at: its plan's, and never below what its contents need. The program
     // never places it shorter while the screen has room.

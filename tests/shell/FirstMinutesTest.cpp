@@ -578,7 +578,8 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnAnotherScreenSizeComesBackWholeOnT
         {"GroupsForm", [] { return GetGroupsForm(); }},       {"HydrostaticsFloatForm", [] { return GetHydrostaticsFloatForm(); }}};
     // Where the windows were left on the other screen. Tool windows down its right-hand side, two of
     // them apart there but on each other once moved to a smaller screen's edge; then the larger windows
-    // of a review, with three more at the places the larger screen gave them.
+    // of a review, with three more, one of them whole on the smaller screen too. Where the smaller
+    // screen has no room for the moved ones around it, that one moves as well.
     const int W = Other.width(), H = Other.height();
     std::vector<std::map<std::string, QRect>> Layouts{
         {{"EntityForm", QRect(W - 420, 100, 300, 200)},
@@ -586,8 +587,8 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnAnotherScreenSizeComesBackWholeOnT
          {"ErrorsForm", QRect(W - 330, H - 300, 300, 240)}}};
     if (FromLarger)
         Layouts.push_back({{"SelectionForm", QRect(1600, 150, 300, 500)}, {"EntityForm", QRect(1480, 600, 420, 420)},
-                           {"ConsoleForm", QRect(1660, 120, 240, 160)},   {"GroupsForm", QRect(1400, 150, 240, 360)},
-                           {"HydrostaticsFloatForm", QRect(1100, 700, 257, 284)}});
+                           {"ConsoleForm", QRect(1675, 761, 240, 160)},   {"GroupsForm", QRect(438, 252, 240, 360)},
+                           {"HydrostaticsFloatForm", QRect(684, 641, 257, 284)}});
     else
         Layouts.push_back({{"SelectionForm", QRect(700, 100, 300, 340)}, {"EntityForm", QRect(380, 100, 300, 420)},
                            {"ConsoleForm", QRect(60, 560, 240, 160)},    {"GroupsForm", QRect(60, 100, 240, 360)},
@@ -644,7 +645,7 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnAnotherScreenSizeComesBackWholeOnT
             const QRect Was = Left.at(Name), Now = Tool->geometry();
             const std::string Where = Name + " at " + std::to_string(Now.x()) + "," + std::to_string(Now.y()) + " " +
                                       std::to_string(Now.width()) + "x" + std::to_string(Now.height());
-            if (Whole(Was)) {
+            if (Whole(Was) && !FromLarger) {
                 EXPECT_EQ(Now, Was) << Where;
             } else {
                 // As wide as it was left; as high where the screen has room, never below its use.
