@@ -544,6 +544,19 @@ void FillNet(TBSplineSurface& S, const TIGESParameters& P, const TSurfaceLayout&
         }
 }
 
+// The weights when they differ; else (or when one is not a positive number) none.
+std::vector<double> RationalWeights(const TIGESParameters& P, const TSurfaceLayout& L) {
+    std::vector<double> W;
+    bool Differ = false;
+    for (long long I = 0; I < L.Count; ++I) {
+        W.push_back(P[L.Weights + I]);
+        Differ = Differ || W.back() != W.front();
+        if (!(W.back() > 0) || !std::isfinite(W.back())) return {};
+    }
+    if (!Differ) return {};
+    return W;
+}
+
 }  // namespace
 
 void TIGESEntity128::DecodeParameters() {
@@ -553,7 +566,8 @@ void TIGESEntity128::DecodeParameters() {
         throw EError(Format("TIGESEntity128.UpdateCurve - Unable to support a BSpline Surface with [%d,%d] points",
                             {L.K1 + 1, L.K2 + 1}));
     P.Require(L.Points + 3 * L.Count + 4, "B-spline surface knots, weights and points");
-    if (RationalWeights().empty()) WarnWeights(*this, P, L.Weights, L.Count);
+    Weights = RationalWeights(P, L);
+    if (Weights.empty()) WarnWeights(*this, P, L.Weights, L.Count);
     auto S = std::make_unique<TBSplineSurface>(L.K1 + 1, L.K2 + 1);
     S->SetOrderU(L.M1 + 1);
     S->SetOrderV(L.M2 + 1);
@@ -592,21 +606,6 @@ std::unique_ptr<TBSplineSurface> TIGESEntity128::ControlNet() const {
     auto S = std::make_unique<TBSplineSurface>(L.K1 + 1, L.K2 + 1);
     FillNet(*S, P, L);
     return S;
-}
-
-std::vector<double> TIGESEntity128::RationalWeights() const {
-    const TIGESParameters P(*this);
-    const TSurfaceLayout L = SurfaceLayout(P);
-    P.Require(L.Points, "B-spline surface weights");
-    std::vector<double> W;
-    bool Differ = false;
-    for (long long I = 0; I < L.Count; ++I) {
-        W.push_back(P[L.Weights + I]);
-        Differ = Differ || W.back() != W.front();
-        if (!(W.back() > 0) || !std::isfinite(W.back())) return {};
-    }
-    if (!Differ) W.clear();
-    return W;
 }
 
 namespace {

@@ -137,14 +137,14 @@ public:
     TIGESEntity128();
     // The surface as last decoded; none before (an entity written keeps only its parameters).
     std::unique_ptr<TBSplineSurface> Surface;
+    // The weights of its control points (U index fastest) as last decoded when they differ, the
+    // surface being rational; else empty.
+    std::vector<double> Weights;
     void DecodeParameters();
     TBSplineSurface& GetSurface();
     void SetSurface(const TBSplineSurface& S);
     bool IsSupported() const;
     std::unique_ptr<TBSplineSurface> ControlNet() const;
-    // The weights of the control points (U index fastest) when they differ, the surface being
-    // rational; else empty.
-    std::vector<double> RationalWeights() const;
     // Points on the rational surface of S's knots and points with those weights: a net of Steps
     // rows in each knot interval of its range in either direction, the ends included.
     static std::unique_ptr<TBSplineSurface> RationalPoints(const TBSplineSurface& S, const std::vector<double>& Weights,

@@ -490,22 +490,23 @@ private:
             case 128: {
                 auto& S = Of<TIGESEntity128>(E);
                 if (S.IsSupported()) {
-                    if (const std::vector<double> W = S.RationalWeights(); !W.empty()) {
+                    TBSplineSurface& Given = S.GetSurface();
+                    if (!S.Weights.empty()) {
                         // Our surfaces have no weights: a rational one (a cylinder, a cone, a
                         // sphere) comes in as a mesh through points on it.
-                        TBSplineSurface& Given = S.GetSurface();
                         Given.UpdateKnots();
                         const int Spans = std::max(Given.NumU() - Given.OrderU() + 1, Given.NumV() - Given.OrderV() + 1);
                         const int Steps = std::clamp(120 / std::max(Spans, 1), 2, 2 * std::max(Given.OrderU(), Given.OrderV()));
                         auto G = std::make_unique<TGeoMesh>();
-                        G->Net().Assign(*TIGESEntity128::RationalPoints(Given, W, Steps));
+                        G->Net().Assign(*TIGESEntity128::RationalPoints(Given, S.Weights, Steps));
                         S.Surface.reset();
+                        S.Weights.clear();
                         Add(std::move(G));
                         ++RationalSurfaces;
                         break;
                     }
                     auto G = std::make_unique<TGeoBSurf>();
-                    G->Surface().Assign(S.GetSurface());
+                    G->Surface().Assign(Given);
                     S.Surface.reset();
                     Add(std::move(G));
                 } else {
