@@ -676,27 +676,9 @@ void TViewform::SaveAs() {
 void TViewform::Print() {
     QPrintDialog PrintDialog1(&GetPrinter(), this);
     if (PrintDialog1.exec() != QDialog::Accepted) return;
-    // The page shows no selection colours; the selection the user made is back once it is printed,
-    // also when the printer fails.
-    std::vector<TGeometry*> Selected;
-    for (int I = 0; I < FDocument->Count(); ++I)
-        if (FDocument->Items(I).GetSelected()) Selected.push_back(&FDocument->Items(I));
     FDocument->ClearSelection();
-    const auto SelectAgain = [&] {
-        if (Selected.empty()) return;
-        FDocument->BeginUpdate(ufHourGlass);
-        for (TGeometry* Entity : Selected)
-            if (FDocument->Contains(Entity)) Entity->SetSelected(true);
-        FDocument->EndUpdate();
-    };
     const std::string Name = std::filesystem::path(DocumentFileName()).filename().string();
-    try {
-        OpenGLView1->Print("Sarnova - " + Name);
-    } catch (...) {
-        SelectAgain();
-        throw;
-    }
-    SelectAgain();
+    OpenGLView1->Print("Sarnova - " + Name);
     MainForm.ShowStatusMessage(PrintedMessage(GetPrinter(), Name));
 }
 

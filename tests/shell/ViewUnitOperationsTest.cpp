@@ -312,9 +312,9 @@ TEST_F(DocumentActions, ATransformCopyAddsMovedCopiesAndCancelChangesNothing) {
     EXPECT_FALSE(W->CanUndo());
 }
 
-// The page shows no selection colours, and the selection the user made is back once it is printed: a
-// print changes nothing of the document, its undo steps included.
-TEST_F(DocumentActions, PrintKeepsTheSelectionOffThePageAndWritesThePage) {
+// A confirmed print clears the selection, so the page shows no selection colours; it records no undo
+// step and does not mark the document modified.
+TEST_F(DocumentActions, PrintClearsTheSelectionAndWritesThePage) {
     // The program's printer, writing into the test's folder until the test ends.
     QPrinter& Printer = GetPrinter();
     struct TRestore {
@@ -355,9 +355,7 @@ TEST_F(DocumentActions, PrintKeepsTheSelectionOffThePageAndWritesThePage) {
     Doc->OnDraw = nullptr;
     ASSERT_FALSE(SelectedWhilePrinting.empty());
     EXPECT_EQ(*std::max_element(SelectedWhilePrinting.begin(), SelectedWhilePrinting.end()), 0);
-    EXPECT_EQ(Doc->SelectedCount(), 2);
-    EXPECT_TRUE(Keel->GetSelected());
-    EXPECT_TRUE(Doc->FindByName("Chine")->GetSelected());
+    EXPECT_EQ(Doc->SelectedCount(), 0);
     EXPECT_EQ(W->IsModified(), Modified);
     EXPECT_EQ(W->CanUndo(), CouldUndo);
     // The status bar names the file before its folder, so that the name shows in the panel.
