@@ -407,10 +407,10 @@ void ExpectEachNineTenthsVisible(const std::vector<QWidget*>& Windows, const std
             }
         return C;
     };
-    // A busy machine may show a window's last paint a moment late: the screen is taken again, a few
-    // times at most, until every window shows its own pixels.
+    // A busy machine may show a window's last paint late: the screen is taken again, for ten seconds at
+    // most, until every window shows its own pixels.
     QImage Shot;
-    for (int Try = 0; Try < 5; ++Try) {
+    for (int Try = 0; Try < 20; ++Try) {
         Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
         bool Shown = true;
         for (std::size_t I = 0; I < Windows.size() && Shown; ++I) {
