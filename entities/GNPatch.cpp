@@ -147,16 +147,21 @@ void TGeoNPatch::Recalculate() {
         for (int I = 0; Same && I < FPatch->Edges().Count(); ++I)
             Same = FPatch->Edges().Items(I)->Curve() == &Entities[static_cast<std::size_t>(I)]->Spline();
         try {
-            if (!Same) {
+            if (Same && FPatch->IsClosed()) {
+                bool Changed = false;
+                RegenerateMovingCurves(Entities, FPatch->CurvesToJoin(), [&] { Changed = FPatch->Update(); });
+                if (Changed) InvalidateCurves();
+                // The loop is what its curves make now, whatever it was made from: a patch whose curves
+                // were re-created by an undo (and so made afresh) and one whose were not must answer
+                // the next edit alike.
+                Same = FPatch->LoopStandsAsBuilt();
+            }
+            if (!Same || !FPatch->IsClosed()) {
                 TBSplines Curves;
                 for (TGeoBSpline* Entity : Entities) Curves.Add(&Entity->Spline());
                 Regenerating = true;
                 FPatch->SetBoundaryCurves(Curves);
                 Regenerating = false;
-            } else if (FPatch->IsClosed()) {
-                bool Changed = false;
-                RegenerateMovingCurves(Entities, FPatch->CurvesToJoin(), [&] { Changed = FPatch->Update(); });
-                if (Changed) InvalidateCurves();
             }
             auto* Footprint = dynamic_cast<TFootprintNPatch*>(FPatch.get());
             FValid = FPatch->IsClosed() && (Footprint == nullptr || Footprint->FootprintValid());

@@ -658,6 +658,45 @@ bool TNPatch::SetBoundaryCurves(const TBSplines& Curves) {
 
 bool TNPatch::IsClosed() const { return FVertices.IsComplete() && FEdges.IsComplete(); }
 
+bool TNPatch::LoopStandsAsBuilt() const {
+    if (!IsClosed()) return false;
+    // The places AddBoundaryCurve would find or make vertices at, their edge counts, and the vertex
+    // of this loop that stands at each (one to one).
+    std::vector<TMVector> Places;
+    std::vector<int> Edges;
+    std::vector<const TNPatchVertex*> Standing;
+    const auto Find = [&](const TMVector& Point) {
+        for (std::size_t I = 0; I < Places.size(); ++I)
+            if (VectorsEqual(Places[I], Point)) return I;
+        Places.push_back(Point);
+        Edges.push_back(0);
+        Standing.push_back(nullptr);
+        return Places.size() - 1;
+    };
+    const auto Fits = [&](const TNPatchVertex* Vertex, std::size_t Place) {
+        if (Standing[Place] != nullptr) return Standing[Place] == Vertex;
+        return std::find(Standing.begin(), Standing.end(), Vertex) == Standing.end();
+    };
+    for (int I = 0; I < FEdges.Count(); ++I) {
+        const TNPatchEdge* E = FEdges.Items(I);
+        const TBSpline* Curve = E->Curve();
+        if (Curve == nullptr || Curve->Count() == 0) return false;
+        const std::size_t V1 = Find(Curve->First()->Vector());
+        const std::size_t V2 = Find(Curve->Last()->Vector());
+        const bool Room = V1 == V2 ? Edges[V1] == 0 : Edges[V1] <= 1 && Edges[V2] <= 1;
+        if (!Room) return false;
+        ++Edges[V1];
+        ++Edges[V2];
+        // The edge may run either way along its curve.
+        const bool Along = Fits(E->StartVertex(), V1) && Fits(E->EndVertex(), V2);
+        if (!Along && !(Fits(E->StartVertex(), V2) && Fits(E->EndVertex(), V1))) return false;
+        Standing[V1] = Along ? E->StartVertex() : E->EndVertex();
+        Standing[V2] = Along ? E->EndVertex() : E->StartVertex();
+    }
+    return Places.size() == static_cast<std::size_t>(FVertices.Count()) &&
+           std::all_of(Edges.begin(), Edges.end(), [](int Count) { return Count == 2; });
+}
+
 bool TNPatch::EdgesChanged() { return FDetectChanges && FEdges.AnyCurveChanged(); }
 
 bool TNPatch::Update() {

@@ -267,6 +267,11 @@ public:
     bool SetBoundaryCurves(const TBSplines& Curves);
     // Every vertex has two edges and every edge both vertices and a working curve (true when empty).
     bool IsClosed() const;
+    // Whether SetBoundaryCurves on the edges' curves as they lie now would make this same closed loop:
+    // every curve an edge between the same two vertices. Not so once the curves' ends no longer meet
+    // as they did (a curve flattened onto a point, two corners drawn together); the loop kept from
+    // before would then join ends that a loop made afresh leaves alone.
+    bool LoopStandsAsBuilt() const;
     // With change detection, whether any caller's curve changed.
     bool EdgesChanged();
     // Whether a caller's curve changed (decided first, change detection only); then in every case

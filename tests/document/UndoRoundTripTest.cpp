@@ -96,11 +96,17 @@ protected:
         TGeometryInterface Again;
         Again.LoadFromFile(Dir / "walk.geo");
         const std::string Reopened = Text(Again), Written = Text(Doc);
+        EXPECT_TRUE(Reopened == Written) << "reopened " << When << ", differs in: " << FirstDifferingLine(Written, Reopened);
+    }
+
+    // The line of Expected where Actual first differs from it, with the block's first line.
+    static std::string FirstDifferingLine(const std::string& Expected, const std::string& Actual) {
         std::size_t Differs = 0;
-        while (Differs < std::min(Reopened.size(), Written.size()) && Reopened[Differs] == Written[Differs]) ++Differs;
-        const std::size_t Line = Written.rfind('\n', Differs) == std::string::npos ? 0 : Written.rfind('\n', Differs) + 1;
-        EXPECT_TRUE(Reopened == Written) << "reopened " << When << ", differs in: "
-                                         << Written.substr(Line, Written.find('\n', Line) - Line);
+        while (Differs < std::min(Expected.size(), Actual.size()) && Expected[Differs] == Actual[Differs]) ++Differs;
+        const std::size_t Line = Expected.rfind('\n', Differs) == std::string::npos ? 0 : Expected.rfind('\n', Differs) + 1;
+        const std::size_t Block = Expected.rfind("\n[", Differs);
+        const std::string Head = Block == std::string::npos ? "" : Expected.substr(Block + 1, Expected.find('\n', Block + 1) - Block - 1);
+        return Head + " ... " + Expected.substr(Line, Expected.find('\n', Line) - Line);
     }
 
     // Loads File, makes edits with Next (the document, the edit number; "" when done) and applies them,
@@ -127,7 +133,10 @@ protected:
             const bool ModifiedBefore = Doc.GetModified();
             const std::string Before = Text(Doc);
             const bool Applied = Apply(Doc, Edit);
-            if (std::getenv("SARNOVA_UNDO_LOG") != nullptr && !Applied) std::fprintf(stderr, "REFUSED %s\n", Edit.c_str());
+            if (std::getenv("SARNOVA_UNDO_LOG") != nullptr) {
+                if (Applied) std::fprintf(stderr, "STEPS %d\n", History.GetUndoStack().Count());
+                else std::fprintf(stderr, "REFUSED %s\n", Edit.c_str());
+            }
             ASSERT_EQ(History.GetGroupDepth(), 0) << "a group stays open after " << Edit;
             if (!Applied) {
                 // A refusal changes nothing: not the document, its history nor its modified flag.
@@ -157,18 +166,24 @@ protected:
             ExpectReopensTheSame(Doc, "after " + Edit);
         }
         ExpectReopensTheSame(Doc, "after the edits");
-        const std::string Edited = Text(Doc);
-        int Steps = 0;
+        // The text between every two steps, last first: redoing all must pass through each of them.
+        std::vector<std::string> Between{Text(Doc)};
         while (Doc.CanUndo()) {
             // Each edit makes one step at most: more means an undo recorded a new action of its own.
-            ASSERT_LT(Steps, Edits) << "undo keeps finding steps to take back";
-            ASSERT_NO_THROW(Doc.Undo()) << "undo " << Steps + 1;
-            ++Steps;
+            ASSERT_LT(static_cast<int>(Between.size()), Edits + 1) << "undo keeps finding steps to take back";
+            ASSERT_NO_THROW(Doc.Undo()) << "undo " << Between.size();
+            Between.push_back(Text(Doc));
         }
-        EXPECT_EQ(Text(Doc), Original) << "after undoing " << Steps << " steps";
-        for (int Step = 0; Step < Steps; ++Step) ASSERT_NO_THROW(Doc.Redo()) << "redo " << Step + 1;
+        const int Steps = static_cast<int>(Between.size()) - 1;
+        EXPECT_EQ(Between.back(), Original) << "after undoing " << Steps << " steps";
+        for (int Step = 1; Step <= Steps; ++Step) {
+            ASSERT_NO_THROW(Doc.Redo()) << "redo " << Step;
+            if (Text(Doc) == Between[static_cast<std::size_t>(Steps - Step)]) continue;
+            ADD_FAILURE() << "redo " << Step << " of " << Steps << " differs from the text that its undo left, in: "
+                          << FirstDifferingLine(Between[static_cast<std::size_t>(Steps - Step)], Text(Doc));
+            break;
+        }
         EXPECT_FALSE(Doc.CanRedo());
-        EXPECT_EQ(Text(Doc), Edited) << "after redoing " << Steps << " steps";
     }
 
 };
@@ -253,6 +268,12 @@ TEST_F(UndoRoundTrip, KnownCases) {
         {"reverse a boundary of a weighted N-sided patch, then other edits",
          {"POPUP C3:Reverse Points Order", "POLYLINE Flag;8 0 0;9 1 0;END", "Flag.COLOR=Red", "POPUP C1:Reverse Points Order",
           "SELECT NONE;SELECT C1;MOVE Y=0.5", "Flag.COLOR=Blue"},
+         WeightedPatch},
+        // Flattened, the curves close no loop. Undoing the deletion of one re-creates it, and the patch
+        // is made afresh from the flattened curves; redone without that, the patch kept the loop it had
+        // and pulled two curves along with the moved one.
+        {"flatten a weighted N-sided patch's curves, give one back, move another",
+         {"SELECT NONE;SELECT C1,C2,C3,C4;SCALE X=0 Y=1 Z=1", "DELETE C4", "SELECT NONE;SELECT C3;MOVE X=1.7"},
          WeightedPatch},
         {"reverse a boundary of a Coons patch, then other edits",
          {"POPUP Top:Reverse Points Order", "POLYLINE Flag;8 0 0;9 1 0;END", "Flag.COLOR=Red"}, CoonsBoundaries},
