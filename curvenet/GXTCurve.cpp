@@ -445,11 +445,12 @@ void TGeoXTCurve::ConvertToPolyline() {
 std::string TGeoXTCurve::GetName() const { return FCurve->GetName(); }
 
 void TGeoXTCurve::SetName(const std::string& Value) {
-    const std::string Clean = NameWithoutControls(Value);
+    // The name the base stores, so that the object writes what the list finds.
+    const std::string Clean = NameToStore(Value);
     // The undo snapshot must hold the old name, which the curve object keeps.
     if (Clean != GetName()) RecordChange();
     FCurve->SetName(Clean);
-    TGeoDraggableCurve::SetName(Value);
+    TGeoDraggableCurve::SetName(Clean);
 }
 
 TDataObject TGeoXTCurve::GetDataObject() { return TDataObject::Of(FCurve.get()); }

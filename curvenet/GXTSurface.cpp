@@ -200,11 +200,12 @@ void TGeoXTSurface::Change(F Body) {
 }
 
 void TGeoXTSurface::SetName(const std::string& Value) {
-    const std::string Clean = NameWithoutControls(Value);
+    // The name the base stores, so that the object writes what the list finds.
+    const std::string Clean = NameToStore(Value);
     // The undo snapshot must hold the old name, which the surface object keeps.
     if (Clean != TGeometry::GetName() || Clean != FSurface->GetName()) RecordChange();
     FSurface->SetName(Clean);
-    TGeoDraggableSurface::SetName(Value);
+    TGeoDraggableSurface::SetName(Clean);
 }
 
 bool TGeoXTSurface::GenerationAllowed() const {

@@ -1,5 +1,7 @@
 #include "document/Geometry.h"
 
+#include "foundation/BlockCount.h"
+
 #include <cxxabi.h>
 
 #include <algorithm>
@@ -14,6 +16,7 @@
 #include "document/GeometryReference.h"
 #include "document/GeometryRepresentation.h"
 #include "document/Settings.h"
+#include "foundation/BlockCount.h"
 #include "foundation/Box.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
@@ -253,6 +256,10 @@ void CheckTypedName(const std::string& Name) {
         throw EError("The name " + Trimmed +
                      " cannot be used: a name may not begin with \"[\" and end with \"]\", as the lines that "
                      "start a block do");
+    // Written in a list of names (a patch's curves, a group's members), such a name would end the list.
+    if (NameReadsAsListKey(Trimmed))
+        throw EError("The name " + Trimmed + " cannot be used: a name may not begin with \"" +
+                     Trim(Trimmed.substr(0, Trimmed.find('='))) + "=\", as a line of the block that lists it does");
 }
 
 namespace {
@@ -279,14 +286,18 @@ private:
 
 }  // namespace
 
-void TGeometry::SetName(const std::string& Given) {
+std::string TGeometry::NameToStore(const std::string& Given) const {
     // A name typed for an entity of a document: it must read back from the document's lists of names, and
     // be borne by no other entity.
     const bool Typed = OwnerList != nullptr && !OwnerList->Updating();
-    if (Typed) CheckTypedName(Given);
-    const std::string Value = !Typed ? NameWithoutControls(Given)
-                              : TypedName(Given).empty() ? std::string()
-                                                         : OwnerList->UniqueNameFor(*this, TypedName(Given));
+    if (!Typed) return NameWithoutControls(Given);
+    CheckTypedName(Given);
+    const std::string Name = TypedName(Given);
+    return Name.empty() ? Name : OwnerList->UniqueNameFor(*this, Name);
+}
+
+void TGeometry::SetName(const std::string& Given) {
+    const std::string Value = NameToStore(Given);
     if (Value == Name || Renaming) return;
     Renaming = true;
     const TFreedWatch Watch(*this);

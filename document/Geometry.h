@@ -398,8 +398,13 @@ public:
     virtual std::string GetName() const;
     // The description and, when it has one, the name: how console lines name the entity.
     std::string DescribedName() const;
-    // Renames; the same text does nothing. Does not make the name unique (only adding does).
+    // Renames; the same text does nothing. A name typed for an entity of a document (its list not
+    // updating) is checked, trimmed, cut and made unique there (NameToStore).
     virtual void SetName(const std::string& Value);
+    // The name SetName stores for Given: a typed name as above, else Given without control characters.
+    // Throws EError for a typed name that cannot be used. Entities that keep their name in an object of
+    // their own store this one there too.
+    std::string NameToStore(const std::string& Given) const;
     // The name a list gives the entity as it adds it: the list does not hold the entity yet, so the
     // rename is no change of its own (no undo record, no message) but part of the Add.
     void NameOnAdd(const std::string& Value);

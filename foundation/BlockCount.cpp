@@ -72,6 +72,15 @@ bool IsEndKey(std::string_view Line, std::span<const std::string_view> Keys) {
 
 }  // namespace
 
+bool NameReadsAsListKey(std::string_view Name) {
+    // The keys that follow a list of names in the blocks of surfaces, patches, hulls and groups.
+    static constexpr std::string_view Keys[] = {"NAME",         "COLOR",       "MIRRORED",   "DRAWPARAMETERS",
+                                                "DRAWOUTLINE",  "DRAWCONTOURS", "DRAWOPTIONS", "DRAWBLENDS",
+                                                "DRAWCURVES",   "DRAWBULB",    "APPLYBULB",  "NUMPARAMETERS",
+                                                "NUMOBJECTS",   "NUMULINE",    "NUMVLINE"};
+    return IsEndKey(Name, Keys);
+}
+
 long long CountDataLines(TTextReader& In, const TListCount& List) {
     const TTextReader::TMark Start = In.Mark();
     long long Count = 0;

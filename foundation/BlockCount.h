@@ -26,6 +26,11 @@ struct TListCount {
     bool BracketedTail = false;
 };
 
+// Whether Name, written as a line of a list of names, would read as a key that ends such a list in one
+// of the program's blocks (the text before its "=", trimmed and upper-cased, is "DRAWPARAMETERS",
+// "NAME", "NUMPARAMETERS" ...): such a name cannot be kept in a list.
+bool NameReadsAsListKey(std::string_view Name);
+
 // The data lines of a list, from the reader's place up to the block's end: lines of numbers up to the
 // first other line, or the names of List. The reader is left where it was.
 long long CountDataLines(TTextReader& In, const TListCount& List);

@@ -329,11 +329,12 @@ void TGeoTarvoCurve::AddSnapPoints(TGeometrySnapInfo& Request) {
 std::string TGeoTarvoCurve::GetName() const { return FCurve->Name; }
 
 void TGeoTarvoCurve::SetName(const std::string& Value) {
-    const std::string Clean = NameWithoutControls(Value);
+    // The name the base stores, so that the object writes what the list finds.
+    const std::string Clean = NameToStore(Value);
     // The undo snapshot must hold the old name, which the curve object keeps.
     if (Clean != GetName()) RecordChange();
     FCurve->Name = Clean;
-    TGeoDraggableCurve::SetName(Value);
+    TGeoDraggableCurve::SetName(Clean);
 }
 
 void TGeoTarvoCurve::Assign(const TGeometry& Source) {

@@ -169,11 +169,12 @@ TSurface* TGeoTarvoSurface::GetSurface() {
 std::string TGeoTarvoSurface::GetName() const { return FSurface->Name; }
 
 void TGeoTarvoSurface::SetName(const std::string& Value) {
-    const std::string Clean = NameWithoutControls(Value);
+    // The name the base stores, so that the object writes what the list finds.
+    const std::string Clean = NameToStore(Value);
     // The undo snapshot must hold the old name, which the surface object keeps.
     if (Clean != GetName()) RecordChange();
     FSurface->Name = Clean;
-    TGeoSurface::SetName(Value);
+    TGeoSurface::SetName(Clean);
 }
 
 void TGeoTarvoSurface::Recalculate() {

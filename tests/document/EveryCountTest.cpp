@@ -62,7 +62,25 @@ TEST_F(EveryCount, AChangedCountCostsItsBlockOnlyAndIsNamed) {
             if (std::regex_match(Lines[I], CountLine)) Counts.push_back(I);
         ASSERT_FALSE(Counts.empty()) << Name;
         std::shuffle(Counts.begin(), Counts.end(), Rng);
-        if (!Long && Counts.size() > 14) Counts.resize(14);
+        if (!Long) {
+            // One count of every key of every kind of block, nested blocks among them (the block a count
+            // belongs to is the last one opened above it), then others up to 14.
+            std::vector<std::size_t> Short, Rest;
+            std::vector<std::string> Kinds;
+            for (const std::size_t At : Counts) {
+                std::size_t Head = At;
+                while (Head > 0 && (Lines[Head].empty() || Lines[Head][0] != '[' || Lines[Head].rfind("[End", 0) == 0)) --Head;
+                const std::string Kind = Lines[Head] + Lines[At].substr(0, Lines[At].find('='));
+                if (std::find(Kinds.begin(), Kinds.end(), Kind) != Kinds.end()) {
+                    Rest.push_back(At);
+                } else {
+                    Kinds.push_back(Kind);
+                    Short.push_back(At);
+                }
+            }
+            for (std::size_t I = 0; I < Rest.size() && Short.size() < 14; ++I) Short.push_back(Rest[I]);
+            Counts = Short;
+        }
         for (const std::size_t At : Counts) {
             std::smatch M;
             std::regex_match(Lines[At], M, CountLine);

@@ -57,15 +57,30 @@ const fs::path HardDocument = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document
 // Three Tarvo curves and the hull on them.
 const fs::path TarvoHull = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo";
 
-// One user action: a macro (lines joined by ';'), "POPUP <entity>:<item>", or a macro that selects
-// ending in ";MENU <item>", the item of the menu offered for the selection.
+// One user action: a macro (lines joined by ';'), "POPUP <entity>:<item>", a macro that selects
+// ending in ";MENU <item>", the item of the menu offered for the selection, or "RENAME <entity>\t<name>",
+// a name typed in an entity tree.
 using TEdit = std::string;
+
+// A macro names an entity by the text before the first "." of its command's first word: a name holding
+// a blank, a "." or an "=" is renamed as the entity trees rename, by the name typed.
+TEdit RenameEdit(const std::string& Name, const std::string& NewName) {
+    if (Name.find_first_of(" .=") == std::string::npos) return Name + ".NAME=" + NewName;
+    return "RENAME " + Name + "\t" + NewName;
+}
 
 class UndoRoundTrip : public TDocumentFixture {
 protected:
     // Runs the edit; false when it failed (what it did stays, as one undo step).
     bool Apply(TGeometryInterface& Doc, const TEdit& Edit) {
         try {
+            if (Edit.rfind("RENAME ", 0) == 0) {
+                const std::size_t Tab = Edit.find('\t');
+                TGeometry* Entity = Doc.FindByName(Edit.substr(7, Tab - 7));
+                if (Entity == nullptr) return false;
+                Entity->SetName(Edit.substr(Tab + 1));
+                return true;
+            }
             if (Edit.rfind("POPUP ", 0) == 0) {
                 TMenuItem* Item = PopupItem(Doc, Edit.substr(6));
                 if (Item == nullptr || !Item->Enabled) return false;
@@ -315,7 +330,7 @@ public:
             case 4:
                 return "DELETE " + Name;
             case 5:
-                return Name + ".NAME=" + Name + "R" + std::to_string(Pick(1000));
+                return RenameEdit(Name, Name + "R" + std::to_string(Pick(1000)));
             case 6:
                 return Name + ".COLOR=" + std::to_string(Pick(0x1000000));
             case 8: {
@@ -354,7 +369,7 @@ public:
             case 12: {
                 static const char* const Forms[] = {"%-2", "%-", "-%", "% - A", "%[2]", "(%)", "% ]", "[% x"};
                 std::string Form = Forms[Pick(std::size(Forms))];
-                return Name + ".NAME=" + Form.replace(Form.find('%'), 1, Name);
+                return RenameEdit(Name, Form.replace(Form.find('%'), 1, Name));
             }
             case 13:
                 return "SELECT NONE;SELECT " + Name + "," + Names[Pick(Names.size())] + ";MOVE Z=" + Number(-1, 1) + Copy;
@@ -463,7 +478,7 @@ TEST_F(UndoRoundTrip, AnyPopupItemThenARename) {
                 if (I >= Count || Doc.Count() == 0) return TEdit();
                 TGeometry& Entity = Doc.Items(static_cast<int>(Pick(static_cast<std::size_t>(Doc.Count()))));
                 if (Entity.GetName().empty()) return "SELECT NONE";
-                if (I % 2 == 1) return Entity.GetName() + ".NAME=" + Entity.GetName() + "-" + std::to_string(I);
+                if (I % 2 == 1) return RenameEdit(Entity.GetName(), Entity.GetName() + "-" + std::to_string(I));
                 std::vector<std::string> Captions;
                 if (TMenuItem* Menu = Entity.PopupMenu())
                     for (int K = 0; K < Menu->Count(); ++K) {
