@@ -631,8 +631,9 @@ void TGeoOpening::LoadFromText(TTextReader& In) {
         const auto Equals = Line.find('=');
         const std::string Key = UpperCase(Trim(Line.substr(0, Equals)));
         const std::string Value = Equals == std::string::npos ? std::string() : Line.substr(Equals + 1, 255);
+        // Two names of up to 255 characters each and the direction: the line is read whole, as written.
         if (Key == "CONNECTION")
-            FConnection->Parse(Value);
+            FConnection->Parse(Line.substr(Equals + 1));
         else if (Key == "HEADOFWATER")
             FConnection->HeadOfWater = ParseFloat(Trim(Value));
         else if (Key == "OPENINGTIME")

@@ -3,6 +3,8 @@
 // message that says what is not allowed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -96,6 +98,67 @@ TEST_F(NamesReadBack, TypedNamesReadBackFromEveryListOrAreRefused) {
         const std::string Saved = Text(Doc);
         EXPECT_NE(Saved.find("Connection=" + C.Borne + " <-> Hold\n"), std::string::npos) << Saved;
         EXPECT_EQ(Reopened(Doc), Saved);
+    }
+}
+
+// One entity of every kind renamed as the entity trees rename, to names that would break a file: too
+// long, reading as a key of the list that holds it, blanks at the ends, or a name another entity bears
+// in other letter case. Each is refused with a message, or the document saved reopens to the same bytes
+// without a warning (an entity whose own object keeps its name writes the name the document holds).
+TEST_F(NamesReadBack, EveryKindTakesOnlyNamesThatReadBack) {
+    // The name of the first named entity of every kind the file holds.
+    const auto OneOfEachKind = [](const fs::path& Path) {
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Path);
+        std::vector<std::string> Kinds, Names;
+        for (int I = 0; I < Doc.Count(); ++I) {
+            TGeometry& Entity = Doc.Items(I);
+            const std::string Kind = Entity.GetClass().GetKeyword();
+            if (Entity.GetName().empty() || Kind == "TContours" || Kind == "TFrames" ||
+                std::find(Kinds.begin(), Kinds.end(), Kind) != Kinds.end())
+                continue;
+            Kinds.push_back(Kind);
+            Names.push_back(Entity.GetName());
+        }
+        return Names;
+    };
+    for (const char* File : {"walk-kinds.geo", "every-count-kind.geo"}) {
+        for (const std::string& Given : {std::string(300, 'y'), std::string("Name=X"), std::string("DrawParameters=TRUE"),
+                                         std::string("NumParameters=3"), std::string(" ApplyBulb = False"),
+                                         std::string(" Stn 1 "), std::string("taken")}) {
+            SCOPED_TRACE(std::string(File) + ", typed \"" + Given.substr(0, 20) + "\"");
+            std::vector<std::string> Chosen = OneOfEachKind(Files / File);
+            TGeometryInterface Doc;
+            Doc.LoadFromFile(Files / File);
+            for (std::size_t I = 0; I < Chosen.size(); ++I) {
+                TGeometry* Entity = Doc.FindByName(Chosen[I]);
+                ASSERT_NE(Entity, nullptr) << Chosen[I];
+                std::string Typed = Given;
+                if (Given == "taken") {
+                    // The next chosen entity's name, in other letter case.
+                    Typed = Chosen[(I + 1) % Chosen.size()];
+                    for (char& C : Typed) C = static_cast<char>(std::islower(static_cast<unsigned char>(C)) ? std::toupper(C) : std::tolower(C));
+                }
+                const std::string Before = Text(Doc);
+                try {
+                    Entity->SetName(Typed);
+                } catch (const EError& E) {
+                    EXPECT_NE(std::string(E.what()).find("cannot be used"), std::string::npos) << E.what();
+                    EXPECT_EQ(Text(Doc), Before) << "refused, but changed";
+                    continue;
+                }
+                Chosen[I] = Entity->GetName();
+                EXPECT_LE(Chosen[I].size(), 255u);
+            }
+            std::vector<std::string> Warnings;
+            GConsole->OnLine = [&](const std::string& L) {
+                if (L.rfind("Warning", 0) == 0) Warnings.push_back(L);
+            };
+            const std::string Saved = Text(Doc);
+            EXPECT_EQ(Reopened(Doc), Saved);
+            GConsole->OnLine = [](const std::string&) {};
+            EXPECT_TRUE(Warnings.empty()) << Warnings.front();
+        }
     }
 }
 
