@@ -103,7 +103,12 @@ void TGeoUnknown::ReadLines(TTextReader& In, bool MayHoldMembers) {
         StoredLines.push_back(std::move(Line));
         if (!Nests) continue;
         if (UpperCase(Trimmed) != "[END GROUP]") {
-            if (BlockHoldsMembers(Trimmed.substr(1, Trimmed.size() - 2), In)) ++Depth;
+            // A group of a kind this version does not know holds members too when the end lines ahead
+            // close more groups than are open around it.
+            const std::string Keyword = Trimmed.substr(1, Trimmed.size() - 2);
+            if (BlockHoldsMembers(Keyword, In) || (&FindGeometryClass(Keyword) == &GeometryClassOf<TGeoUnknown>() &&
+                                                   ClosesUnknownGroup(In, Depth + EnclosingGroups)))
+                ++Depth;
         } else if (--Depth == 0) {
             // The group's own end line; the empty line after it closes the block and is written back
             // by SaveToText.

@@ -480,14 +480,25 @@ void TGeometryInterface::Refusable(const std::function<void()>& Edit, const std:
     // An edit that stands, but would leave an entity of its step that cannot be written, is refused
     // whole (a macro too): the entity would be lost from the file.
     bool Unwritable = false;
+    // Whatever the edit records is one step: a command that names a curve before it builds on it, or
+    // adds two entities, is undone whole by one Undo.
+    UndoManager->BeginUndo();
+    bool Open = true;
+    const auto Close = [&] {
+        if (!Open) return;
+        Open = false;
+        UndoManager->EndUndo();
+    };
     try {
         Edit();
+        Close();
         if (CheckWritable && UndoManager->GetGroupDepth() == 0 && Stack.Count() == Steps + 1) {
             Unwritable = true;
             CheckLastStepWritable();
             Unwritable = false;
         }
     } catch (...) {
+        Close();
         if (UndoManager->GetGroupDepth() == 0 && Stack.Count() == Steps + 1 &&
             (Unwritable || !MayTakeBack || MayTakeBack())) {
             // Taking the step back is no step of the user's: what it rebuilds says nothing.

@@ -443,6 +443,13 @@ bool TGeometry::ExecuteMacroCommand(TMacroFile& Macro) {
             Macro.Error(Value + " is not a valid color description does not have any associated funtions");
         SetColor(NewColor);
     } else if (Key == "NAME") {
+        // A name that would break the lists that hold it is refused here as when typed (inside a macro
+        // the list is updating, and SetName takes any name).
+        try {
+            CheckTypedName(Value);
+        } catch (const EError& E) {
+            Macro.Error(E.what());
+        }
         // Unique in the document, as an added entity's name is: a name borne twice would be renamed by
         // the next reopen, or by an undo that adds one of the two again.
         SetName(OwnerList != nullptr && !Value.empty() ? OwnerList->UniqueNameFor(*this, Value) : Value);

@@ -740,6 +740,27 @@ void TBSplineSurface::SwapUV() {
 
 // ---- Text block ----
 
+namespace {
+
+// One direction's knots as read: its points, order, the knots the lines gave (-1 for none).
+struct TReadKnots {
+    int Points, Order, Given;
+    const TKnotArray* Knots;
+};
+
+void CheckSurfaceKnots(bool Periodic, const TReadKnots& U, const TReadKnots& V) {
+    for (const auto& [What, D] : {std::pair{"B-spline surface U", U}, std::pair{"B-spline surface V", V}}) {
+        // Periodic knots are made from the counts, but they are written all the same, as many as the
+        // points and the order need: another count is a damaged list or a damaged order.
+        if (Periodic && D.Given >= 0 && D.Given != D.Points + D.Order)
+            throw EGeometryError(Format("%s has %d knots where %d points of order %d need %d",
+                                        {What, D.Given, D.Points, D.Order, D.Points + D.Order}));
+        CheckReadKnots(What, D.Points, D.Order, Periodic ? -1 : D.Given, *D.Knots);
+    }
+}
+
+}  // namespace
+
 void TBSplineSurface::SaveToText(TTextWriter& F) const {
     CheckKnotLimits();
     if (KnotType != ktOpen) {
@@ -780,9 +801,7 @@ void TBSplineSurface::LoadKnotLinesAfterNet(const std::string& Lines) {
     int GivenU = -1;
     int GivenV = -1;
     ReadKnotLines(F.ReadLine(), F, GivenU, GivenV);
-    if (KnotType == ktPeriodic) GivenU = GivenV = -1;
-    CheckReadKnots("B-spline surface U", NumU(), FOrderU, GivenU, FKnotsU);
-    CheckReadKnots("B-spline surface V", NumV(), FOrderV, GivenV, FKnotsV);
+    CheckSurfaceKnots(KnotType == ktPeriodic, {NumU(), FOrderU, GivenU, &FKnotsU}, {NumV(), FOrderV, GivenV, &FKnotsV});
 }
 
 void TBSplineSurface::LoadFromText(TTextReader& F) {
@@ -801,9 +820,7 @@ void TBSplineSurface::LoadFromText(TTextReader& F) {
     FOrderU = ReadOrder(Line, "Error in field BSplineSurface.OrderU");
     FOrderV = ReadOrder(F.ReadLine(), "Error in field BSplineSurface.OrderV");
     TMesh::LoadFromText(F);
-    if (KnotType == ktPeriodic) GivenU = GivenV = -1;
-    CheckReadKnots("B-spline surface U", NumU(), FOrderU, GivenU, FKnotsU);
-    CheckReadKnots("B-spline surface V", NumV(), FOrderV, GivenV, FKnotsV);
+    CheckSurfaceKnots(KnotType == ktPeriodic, {NumU(), FOrderU, GivenU, &FKnotsU}, {NumV(), FOrderV, GivenV, &FKnotsV});
 }
 
 }  // namespace sarnova

@@ -44,6 +44,19 @@ protected:
         Doc.LoadFromFile(Source);
         return Text(Doc);
     }
+    // Changed, loaded, is kept as it was, with a warning of a damaged block that holds Named.
+    void ExpectKeptAndNamed(const std::vector<std::string>& Changed, const std::string& Named) {
+        std::ofstream(Dir / "changed.geo", std::ios::binary) << JoinLines(Changed);
+        std::vector<std::string> Console;
+        GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+        TGeometryInterface Doc;
+        ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
+        GConsole->OnLine = [](const std::string&) {};
+        EXPECT_TRUE(std::any_of(Console.begin(), Console.end(), [&](const std::string& L) {
+            return L.find("Warning: damaged [") == 0 && L.find(Named) != std::string::npos;
+        })) << "not named: " << Named;
+        EXPECT_TRUE(SplitLines(Text(Doc)) == Changed) << "the block is not kept as it was";
+    }
 };
 
 TEST_F(EveryCount, AChangedCountCostsItsBlockOnlyAndIsNamed) {
@@ -133,18 +146,45 @@ TEST_F(EveryCount, HullParametersAreCountedWithoutTheBulbSwitch) {
             Changed.erase(Changed.begin() + static_cast<std::ptrdiff_t>(Bulb),
                           Changed.begin() + static_cast<std::ptrdiff_t>(Bulb + Dropped));
             SCOPED_TRACE(Changed[Count] + ", " + std::to_string(Dropped) + " lines after the parameters dropped");
-            std::ofstream(Dir / "changed.geo", std::ios::binary) << JoinLines(Changed);
-            std::vector<std::string> Console;
-            GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
-            TGeometryInterface Doc;
-            ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
-            GConsole->OnLine = [](const std::string&) {};
-            const std::string Named = "NumParameters=" + std::to_string(Was + Change) + " on line " + std::to_string(Count + 1);
-            EXPECT_TRUE(std::any_of(Console.begin(), Console.end(), [&](const std::string& L) {
-                return L.find("Warning: damaged [") == 0 && L.find(Named) != std::string::npos;
-            })) << "not named: " << Named;
-            EXPECT_TRUE(SplitLines(Text(Doc)) == Changed) << "the block is not kept as it was";
+            ExpectKeptAndNamed(Changed, "NumParameters=" + std::to_string(Was + Change) + " on line " + std::to_string(Count + 1));
         }
+}
+
+// A damaged closed group that holds a group of a kind this version does not know is kept to its own end
+// line, past the inner group's.
+TEST_F(EveryCount, AGroupAroundAGroupOfAnUnknownKindKeepsItsEnd) {
+    const std::vector<std::string> Lines =
+        SplitLines(Own(fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "unknown-group-nested.geo"));
+    const auto At = static_cast<std::size_t>(
+        std::find_if(Lines.begin(), Lines.end(), [](const std::string& L) { return L.rfind("NumParameters=", 0) == 0; }) -
+        Lines.begin());
+    ASSERT_LT(At, Lines.size());
+    for (const char* Count : {"NumParameters=1", "NumParameters=-1", "NumParameters=5"}) {
+        std::vector<std::string> Changed = Lines;
+        Changed[At] = Count;
+        SCOPED_TRACE(Count);
+        ExpectKeptAndNamed(Changed, "[TClosedGroup]");
+    }
+}
+
+// The orders of a surface of periodic knots count its knot lists too: an order that does not fit them is
+// a damaged block, kept as it was, not knots cut or filled with 0.
+TEST_F(EveryCount, PeriodicKnotsAreCountedByTheOrders) {
+    const std::vector<std::string> Lines =
+        SplitLines(Own(fs::path(SARNOVA_SOURCE_DIR) / "tests" / "golden" / "bsurface-periodic-load-save" / "input.geo"));
+    for (const std::string Key : {"OrderU=", "OrderV="}) {
+        const auto At = static_cast<std::size_t>(
+            std::find_if(Lines.begin(), Lines.end(), [&](const std::string& L) { return L.rfind(Key, 0) == 0; }) - Lines.begin());
+        ASSERT_LT(At, Lines.size()) << Key;
+        const int Was = std::stoi(Lines[At].substr(Key.size()));
+        for (const int Now : {Was - 1, Was + 1}) {
+            if (Now < 1) continue;
+            std::vector<std::string> Changed = Lines;
+            Changed[At] = Key + std::to_string(Now);
+            SCOPED_TRACE(Changed[At]);
+            ExpectKeptAndNamed(Changed, "knots where");
+        }
+    }
 }
 
 }  // namespace

@@ -70,7 +70,8 @@ TEST_F(NamesReadBack, TypedNamesReadBackFromEveryListOrAreRefused) {
         {"Peak-3", "Peak-3"},   {"Void - A", "Void - A"}, {"-Fwd", "-Fwd"},
         {"Deck 2  ", "Deck 2"}, {"  Aft", "Aft"},         {Long, std::string(255, 'x')},
         {"Hold", "Hold1"},      {"[Bow]", ""},            {" [End Group] ", ""},
-        {"Bow]", "Bow]"},       {"[Bow", "[Bow"},
+        {"Bow]", "Bow]"},       {"[Bow", "[Bow"},         {"NumObjects=2", ""},
+        {"Name = X", ""},       {"East=2", "East=2"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE("typed \"" + C.Typed + "\"");
@@ -84,9 +85,11 @@ TEST_F(NamesReadBack, TypedNamesReadBackFromEveryListOrAreRefused) {
                 Peak.SetName(C.Typed);
                 ADD_FAILURE() << "accepted";
             } catch (const EError& E) {
-                EXPECT_NE(std::string(E.what()).find("\"[\""), std::string::npos) << E.what();
+                EXPECT_NE(std::string(E.what()).find("cannot be used: a name may not begin with \""), std::string::npos) << E.what();
             }
             EXPECT_THROW(Bulkhead.SetName(C.Typed), EError);
+            // Given by a macro, too.
+            EXPECT_THROW(RunMacro(Doc, "Peak.NAME=" + C.Typed, true), std::exception);
             EXPECT_EQ(Text(Doc), Before);
             continue;
         }

@@ -54,6 +54,8 @@ const fs::path WeightedPatch = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "documen
 const fs::path CoonsBoundaries = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "coons-boundaries.geo";
 // The entities whose undo or reopening went wrong before (see EveryKindOfEditOnTheHardDocument).
 const fs::path HardDocument = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "walk-kinds.geo";
+// A polyline without a name and one named Rail.
+const fs::path UnnamedCurve = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "unnamed-curve.geo";
 // Three Tarvo curves and the hull on them.
 const fs::path TarvoHull = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo";
 
@@ -290,6 +292,9 @@ TEST_F(UndoRoundTrip, KnownCases) {
         {"flatten a weighted N-sided patch's curves, give one back, move another",
          {"SELECT NONE;SELECT C1,C2,C3,C4;SCALE X=0 Y=1 Z=1", "DELETE C4", "SELECT NONE;SELECT C3;MOVE X=1.7"},
          WeightedPatch},
+        // The name an extrusion gives its unnamed curve is part of the extrusion's step.
+        {"extrude an unnamed curve", {"POPUP :Extrude a Surface"}, UnnamedCurve},
+        {"extrude an unnamed curve along a named one", {"SELECT NONE;SELECT Rail;SELECT ALL;MENU Extrude Surface"}, UnnamedCurve},
         {"reverse a boundary of a Coons patch, then other edits",
          {"POPUP Top:Reverse Points Order", "POLYLINE Flag;8 0 0;9 1 0;END", "Flag.COLOR=Red"}, CoonsBoundaries},
     };
