@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/GeoFace.h"
 #include "document/GeometryList.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
@@ -115,7 +116,15 @@ void TGeometryReference::TargetDestroyed() {
         if (*StillAlive) SetGeometry(nullptr);
         throw;
     }
-    if (*StillAlive) SetGeometry(nullptr);
+    if (!*StillAlive) return;
+    // Gone as part of an undo or redo step (the copies that Explode put out taken back), the entity
+    // leaves the name as it was before the step linked it: the step's own records restore the holder
+    // where the step changed it, and nothing else may lose the name.
+    auto* Document = Owner != nullptr ? dynamic_cast<TGeometryInterface*>(Owner->GetOwnerList()) : nullptr;
+    if (Document != nullptr && Document->GetUndoManager().GetMode() != TUndoMode::Editing)
+        Release();
+    else
+        SetGeometry(nullptr);
 }
 
 void TGeometryReference::Release() {

@@ -56,6 +56,8 @@ const fs::path CoonsBoundaries = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "docum
 const fs::path HardDocument = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "walk-kinds.geo";
 // A polyline without a name and one named Rail.
 const fs::path UnnamedCurve = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "unnamed-curve.geo";
+// An extruded surface on the curve Chine of the closed group Grp.
+const fs::path ExtrudeIntoClosedGroup = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "extrude-into-closed-group.geo";
 // Three Tarvo curves and the hull on them.
 const fs::path TarvoHull = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo";
 
@@ -295,6 +297,10 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // The name an extrusion gives its unnamed curve is part of the extrusion's step.
         {"extrude an unnamed curve", {"POPUP :Extrude a Surface"}, UnnamedCurve},
         {"extrude an unnamed curve along a named one", {"SELECT NONE;SELECT Rail;SELECT ALL;MENU Extrude Surface"}, UnnamedCurve},
+        // The surface names a curve of a closed group; Explode links it to the copy put out, and undoing
+        // the Explode gives the name back as it was.
+        {"explode a closed group holding an extruded surface's curve", {"POPUP Grp:Explode"},
+         ExtrudeIntoClosedGroup},
         {"reverse a boundary of a Coons patch, then other edits",
          {"POPUP Top:Reverse Points Order", "POLYLINE Flag;8 0 0;9 1 0;END", "Flag.COLOR=Red"}, CoonsBoundaries},
     };
