@@ -130,7 +130,12 @@ void TXTNode::NotifyDestroying() {
     if (FDestroying) return;
     FDestroying = true;
     TXTDeleteNodeMessage Message;
-    SendMessage(Message);
+    // Sent from destructors: a dependent that cannot follow (a bead whose curve goes with this one, as
+    // an undo frees a closed group's copies) resolves its references again when it is next used.
+    try {
+        SendMessage(Message);
+    } catch (const std::exception&) {
+    }
 }
 
 bool TXTNode::HasDependent(const TXTNode* Node) const {

@@ -58,6 +58,8 @@ const fs::path HardDocument = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document
 const fs::path UnnamedCurve = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "unnamed-curve.geo";
 // An extruded surface on the curve Chine of the closed group Grp.
 const fs::path ExtrudeIntoClosedGroup = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "extrude-into-closed-group.geo";
+// The closed group Group1 of the network curves Gunwale, Rib3 and Rib1; Gunwale has beads on the other two.
+const fs::path ClosedGroupBeads = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "closed-group-beads.geo";
 // Three Tarvo curves and the hull on them.
 const fs::path TarvoHull = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo";
 
@@ -301,6 +303,9 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // the Explode gives the name back as it was.
         {"explode a closed group holding an extruded surface's curve", {"POPUP Grp:Explode"},
          ExtrudeIntoClosedGroup},
+        // Undone, the group's copies of its curves are freed while one has beads on the others.
+        {"colour a closed group of network curves with beads on each other", {"Group1.COLOR=Red", "Group1.NAME=Zed"},
+         ClosedGroupBeads},
         {"reverse a boundary of a Coons patch, then other edits",
          {"POPUP Top:Reverse Points Order", "POLYLINE Flag;8 0 0;9 1 0;END", "Flag.COLOR=Red"}, CoonsBoundaries},
     };
