@@ -38,6 +38,7 @@ std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& 
         SectionWaterlineProperties(It, Section);
         SectionWettedOutline(It, Section);
         SectionKeelBreadth(Plane, *P, Section);
+        SectionWaterlineCrossings(Plane, *P, Section);
         // A section without area under water is a line: a stem drawn on the centre plane is wet on
         // both its sides, its girth twice its wetted length; a section that only touches the water has
         // none.

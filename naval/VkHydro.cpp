@@ -2,6 +2,7 @@
 #include "naval/VkHydro.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -71,9 +72,15 @@ double WaterlineEndPower(double H, double V, double VBeyond, double HBeyond) {
 
 // A value whose square goes as d (A + B d) in the distance d to a waterline end: a round end (A > 0,
 // as a waterline's breadth where a smooth hull leaves the water) and a fine one (A = 0) alike.
+// A value that goes as a power of such a value (a waterline's inertia, nearly the cube of its
+// breadth) is Scale times that power of it.
 struct TSquareRootFit {
     double A = 0, B = 0;
-    double operator()(double D) const { return std::sqrt(std::max(0.0, D * (A + B * D))); }
+    double Power = 1, Scale = 1;
+    double operator()(double D) const {
+        const double Root = std::sqrt(std::max(0.0, D * (A + B * D)));
+        return Power == 1 ? Scale * Root : Scale * std::pow(Root, Power);
+    }
 };
 
 // The fit through the value V at distance H from the end and VBeyond at HBeyond; false where the
@@ -120,6 +127,10 @@ struct TWeightFields {
     // The shape the corners of the values are found on, where the values themselves do not run
     // straight beside one (the waterline's inertia goes with the cube of its breadth).
     double TSectionProperties::*CornerShape = nullptr;
+    // Where the values go as a power of these, which fall to a waterline end as a square root (the
+    // inertia of a waterline with its breadth), the square root is fitted to these and the values
+    // follow it by the power their ratio and that of these give next to the end.
+    double TSectionProperties::*Base = nullptr;
 };
 
 // Where the values run straight on both sides of a section but not along one line (the corner of a
@@ -174,8 +185,17 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
     auto Open = [&](int End) { return Value(End) != 0; };
     auto Fitted = [&](int Near, int End, int Far, TSquareRootFit& F) {
         const double H = Spacing(Near, End);
-        return Fields.SquareRootEnds && !Open(End) &&
-               FitSquareRoot(H, Value(Near), Value(Far), H + Spacing(Far, Near), F);
+        if (!Fields.Base)
+            return Fields.SquareRootEnds && !Open(End) &&
+                   FitSquareRoot(H, Value(Near), Value(Far), H + Spacing(Far, Near), F);
+        const double B0 = S[static_cast<std::size_t>(Near)].*Fields.Base, B1 = S[static_cast<std::size_t>(Far)].*Fields.Base;
+        const double V0 = Value(Near), V1 = Value(Far);
+        if (!Fields.SquareRootEnds || Open(End) || !(V0 > 0) || !(V1 > V0 * (1 + 1e-9)) ||
+            !FitSquareRoot(H, B0, B1, H + Spacing(Far, Near), F))
+            return false;
+        F.Power = std::clamp(std::log(V1 / V0) / std::log(B1 / B0), 1.0, 3.0);
+        F.Scale = V0 / std::pow(B0, F.Power);
+        return true;
     };
     // Adds what the fitted values between distances D0 and D1 from the end give the section K at
     // distance DK, shared linearly with the section at distance DOther.
@@ -532,6 +552,41 @@ void SectionKeelBreadth(const TMPlane& Plane, IMVectorSource& Section, TSectionP
         }
     R.KeelBreadth = High > Low ? High - Low : 0;
     R.KeelCentre = High >= Low ? (High + Low) / 2 : 0;
+}
+
+void SectionWaterlineCrossings(const TMPlane& Plane, IMVectorSource& Section, TSectionProperties& R) {
+    R.Crossings.clear();
+    const std::unique_ptr<IMVectorIterator> It = Section.Iterator();
+    std::vector<TMVector> Points{It->First()};
+    while (!It->IsLast()) Points.push_back(It->Next());
+    if (Points.size() > 1 && VectorsEqualStrict(Points.front(), Points.back())) Points.pop_back();
+    const std::size_t N = Points.size();
+    R.Top = -1e300;
+    for (const TMVector& P : Points) R.Top = std::max(R.Top, SignedDistance(Plane, P));
+    if (N < 3) return;
+    const TMVector U = VectorNormalise(VectorCross(XAxisVector, Plane.Normal));
+    for (std::size_t I = 0; I < N; ++I) {
+        const TMVector& A = Points[I];
+        const TMVector& B = Points[(I + 1) % N];
+        const int SA = WaterplaneSide(Plane, A), SB = WaterplaneSide(Plane, B);
+        if (SA == 0) {
+            R.Crossings.clear();
+            return;
+        }
+        if (SA * SB != -1) continue;
+        const TMVector& Below = SA < 0 ? A : B;
+        const TMVector& Above = SA < 0 ? B : A;
+        const double DA = SignedDistance(Plane, A), DB = SignedDistance(Plane, B);
+        TWaterlineCrossing C;
+        C.Across = VectorDot(U, VectorLerp(A, B, DA / (DA - DB)));
+        C.BelowAcross = VectorDot(U, Below);
+        C.BelowHeight = SignedDistance(Plane, Below);
+        C.AboveAcross = VectorDot(U, Above);
+        C.AboveHeight = SignedDistance(Plane, Above);
+        R.Crossings.push_back(C);
+    }
+    std::sort(R.Crossings.begin(), R.Crossings.end(),
+              [](const TWaterlineCrossing& P, const TWaterlineCrossing& Q) { return P.Across < Q.Across; });
 }
 
 namespace {
@@ -971,6 +1026,42 @@ double WaterlineEndStation(const std::vector<TSectionProperties>& S, int Wet, in
     auto At = [&S](int K) -> const TSectionProperties& { return S[static_cast<std::size_t>(K)]; };
     auto Wetted = [&](int K) { return K >= 0 && K < static_cast<int>(S.size()) && At(K).WaterlineBreadth > 0; };
     const double X0 = At(Wet).Station, XDry = At(Dry).Station, B0 = At(Wet).WaterlineBreadth;
+    // Where the body's top goes under the water: the polynomial through the heights of the tops of
+    // the two sections and of their next on either side, where the top runs on smoothly across (not
+    // where the body beyond is another part, a bulb below a stem).
+    if (At(Wet).Top > 0 && At(Dry).Top < 0) {
+        std::vector<int> Through;
+        const int N = static_cast<int>(S.size());
+        auto Known = [&](int K) { return K >= 0 && K < N && std::isfinite(At(K).Top); };
+        bool Smooth = true;
+        if (Known(Wet + Step)) {
+            const double X1 = At(Wet + Step).Station;
+            if (std::fabs(X1 - X0) > DefaultTolerance) {
+                const double Ahead = At(Wet).Top + (At(Wet).Top - At(Wet + Step).Top) * (XDry - X0) / (X0 - X1);
+                Smooth = std::fabs(Ahead - At(Dry).Top) <= 0.5 * (At(Wet).Top - At(Dry).Top);
+            }
+            Through.push_back(Wet + Step);
+        }
+        Through.push_back(Wet);
+        Through.push_back(Dry);
+        if (Known(Dry - Step)) Through.push_back(Dry - Step);
+        for (std::size_t I = 0; I < Through.size(); ++I)
+            for (std::size_t J = I + 1; J < Through.size(); ++J)
+                if (!(std::fabs(At(Through[I]).Station - At(Through[J]).Station) > DefaultTolerance)) Smooth = false;
+        if (Smooth) {
+            auto Height = [&](double X) {
+                double Sum = 0;
+                for (const int I : Through) {
+                    double L = At(I).Top;
+                    for (const int J : Through)
+                        if (J != I) L *= (X - At(J).Station) / (At(I).Station - At(J).Station);
+                    Sum += L;
+                }
+                return Sum;
+            };
+            return RootBetween(Height, std::min(X0, XDry), std::max(X0, XDry));
+        }
+    }
     if (Wetted(Wet + Step) && Wetted(Wet + 2 * Step)) {
         const double X1 = At(Wet + Step).Station, X2 = At(Wet + 2 * Step).Station;
         const double B1 = At(Wet + Step).WaterlineBreadth, B2 = At(Wet + 2 * Step).WaterlineBreadth;
@@ -992,6 +1083,119 @@ double WaterlineEndStation(const std::vector<TSectionProperties>& S, int Wet, in
     return (X0 + XDry) / 2;
 }
 
+// The waterline's breadth, moment and inertia about the centre plane from its crossings in order
+// across the ship, each pair of them a stretch of water; false where the crossings do not pair up.
+bool WaterlineFromCrossings(const std::vector<double>& Across, double& Breadth, double& Moment, double& Inertia) {
+    Breadth = Moment = Inertia = 0;
+    if (Across.empty() || Across.size() % 2 != 0) return false;
+    for (std::size_t K = 0; K + 1 < Across.size(); K += 2) {
+        const double A = Across[K], B = Across[K + 1];
+        Breadth += B - A;
+        Moment += (B * B - A * A) / 2;
+        Inertia += (B * B * B - A * A * A) / 3;
+    }
+    return true;
+}
+
+// Where a corner of the outlines reaches the water between the neighbouring sections A and B, the
+// waterline turns a corner: the places, each a section of its waterline alone. The corner is known
+// by its segment: the one the waterline goes through at A ends, above or below, where the one at B
+// begins on the other side. It reaches the water where its height, taken straight between the two
+// stations, is 0; every crossing's place there is taken straight from A through its own corner to B.
+// The polynomial through the points (x, value) at X.
+double ThroughPoints(const std::vector<std::array<double, 2>>& Points, double X) {
+    double Sum = 0;
+    for (std::size_t I = 0; I < Points.size(); ++I) {
+        double L = Points[I][1];
+        for (std::size_t J = 0; J < Points.size(); ++J)
+            if (J != I) L *= (X - Points[J][0]) / (Points[I][0] - Points[J][0]);
+        Sum += L;
+    }
+    return Sum;
+}
+
+std::vector<TSectionProperties> WaterlineCornersBetween(const TSectionProperties* Before, const TSectionProperties& A,
+                                                        const TSectionProperties& B, const TSectionProperties* After) {
+    std::vector<TSectionProperties> Out;
+    const std::size_t N = A.Crossings.size();
+    if (N < 2 || N != B.Crossings.size() || !(A.WaterlineBreadth > 0) || !(B.WaterlineBreadth > 0) || A.WaterlineEnd ||
+        B.WaterlineEnd || !(B.Station - A.Station > DefaultTolerance))
+        return Out;
+    // The crossings must give the sections' own waterlines.
+    auto Check = [](const TSectionProperties& S) {
+        std::vector<double> Across;
+        for (const TWaterlineCrossing& C : S.Crossings) Across.push_back(C.Across);
+        double Breadth, Moment, Inertia;
+        return WaterlineFromCrossings(Across, Breadth, Moment, Inertia) &&
+               std::fabs(Breadth - S.WaterlineBreadth) <= 1e-9 * S.WaterlineBreadth + 1e-12;
+    };
+    if (!Check(A) || !Check(B)) return Out;
+    // Per crossing, where its corner reaches the water (as a fraction of the way from A to B) and its
+    // place across there; no corner where the fraction is negative.
+    std::vector<double> Fraction(N, -1), Place(N, 0);
+    for (std::size_t I = 0; I < N; ++I) {
+        const TWaterlineCrossing& P = A.Crossings[I];
+        const TWaterlineCrossing& Q = B.Crossings[I];
+        auto Distance = [](double U0, double H0, double U1, double H1) { return std::hypot(U1 - U0, H1 - H0); };
+        const double Near = 0.3 * std::min(Distance(P.BelowAcross, P.BelowHeight, P.AboveAcross, P.AboveHeight),
+                                           Distance(Q.BelowAcross, Q.BelowHeight, Q.AboveAcross, Q.AboveHeight));
+        if (Distance(P.AboveAcross, P.AboveHeight, Q.AboveAcross, Q.AboveHeight) < Near &&
+            Distance(P.BelowAcross, P.BelowHeight, Q.BelowAcross, Q.BelowHeight) < Near)
+            continue;
+        // The corner's place across and height at A, at B and, where their segments hold it too, at
+        // the sections before and after: it runs smoothly along the hull.
+        const bool Down = Distance(P.AboveAcross, P.AboveHeight, Q.BelowAcross, Q.BelowHeight) < Near;
+        if (!Down && !(Distance(P.BelowAcross, P.BelowHeight, Q.AboveAcross, Q.AboveHeight) < Near)) continue;
+        auto Corner = [Down](const TWaterlineCrossing& C, bool First) {
+            return (First == Down) ? std::array{C.AboveAcross, C.AboveHeight} : std::array{C.BelowAcross, C.BelowHeight};
+        };
+        std::vector<std::array<double, 2>> Places, Heights;
+        auto Take = [&](const TSectionProperties* S, bool First, const std::array<double, 2>& Expected) {
+            if (!S || S->Crossings.size() != N || !(std::fabs(S->Station - A.Station) > DefaultTolerance) ||
+                !(std::fabs(S->Station - B.Station) > DefaultTolerance))
+                return;
+            const auto C = Corner(S->Crossings[I], First);
+            if (Distance(C[0], C[1], Expected[0], Expected[1]) >= Near) return;
+            Places.push_back({S->Station, C[0]});
+            Heights.push_back({S->Station, C[1]});
+        };
+        const auto CA = Corner(P, true), CB = Corner(Q, false);
+        Places = {{A.Station, CA[0]}, {B.Station, CB[0]}};
+        Heights = {{A.Station, CA[1]}, {B.Station, CB[1]}};
+        Take(Before, true, CA);
+        Take(After, false, CB);
+        const double X = RootBetween([&](double X) { return ThroughPoints(Heights, X); }, A.Station, B.Station);
+        Fraction[I] = (X - A.Station) / (B.Station - A.Station);
+        Place[I] = ThroughPoints(Places, X);
+        if (!(Fraction[I] > 1e-6 && Fraction[I] < 1 - 1e-6)) Fraction[I] = -1;
+    }
+    std::vector<double> At;
+    for (const double F : Fraction)
+        if (F > 0 && std::none_of(At.begin(), At.end(), [F](double G) { return std::fabs(F - G) < 1e-6; })) At.push_back(F);
+    std::sort(At.begin(), At.end());
+    for (const double F : At) {
+        std::vector<double> Across(N);
+        for (std::size_t I = 0; I < N; ++I) {
+            const double UA = A.Crossings[I].Across, UB = B.Crossings[I].Across;
+            const double G = Fraction[I];
+            if (G < 0)
+                Across[I] = UA + (UB - UA) * F;
+            else if (F <= G)
+                Across[I] = UA + (Place[I] - UA) * F / G;
+            else
+                Across[I] = Place[I] + (UB - Place[I]) * (F - G) / (1 - G);
+        }
+        if (!std::is_sorted(Across.begin(), Across.end())) continue;
+        TSectionProperties C;
+        if (!WaterlineFromCrossings(Across, C.WaterlineBreadth, C.WaterlineMoment, C.WaterlineInertia)) continue;
+        C.Station = A.Station + (B.Station - A.Station) * F;
+        C.WaterlineRef = VectorLerp(A.WaterlineRef, B.WaterlineRef, F);
+        C.Kink = true;
+        Out.push_back(C);
+    }
+    return Out;
+}
+
 }  // namespace
 
 void TSectionsSummary::ComputeWaterplaneWeights() {
@@ -1002,13 +1206,21 @@ void TSectionsSummary::ComputeWaterplaneWeights() {
     std::vector<int> Source;
     Plane.reserve(FItems.size() + 2);
     const int N = Count();
+    FWaterlineCorners.clear();
     for (int K = 0; K < N; ++K) {
         if (K > 0) {
             const TSectionProperties& A = FItems[static_cast<std::size_t>(K - 1)];
             const TSectionProperties& B = FItems[static_cast<std::size_t>(K)];
+            const TSectionProperties* Before = K >= 2 ? &FItems[static_cast<std::size_t>(K - 2)] : nullptr;
+            const TSectionProperties* After = K + 1 < N ? &FItems[static_cast<std::size_t>(K + 1)] : nullptr;
+            for (TSectionProperties& C : WaterlineCornersBetween(Before, A, B, After)) {
+                Source.push_back(-2 - static_cast<int>(FWaterlineCorners.size()));
+                Plane.push_back(C);
+                FWaterlineCorners.push_back(std::move(C));
+            }
             const TSectionProperties& Under = A.WaterlineBreadth > 0 ? B : A;
             if ((A.WaterlineBreadth > 0) != (B.WaterlineBreadth > 0) && !A.WaterlineEnd && !B.WaterlineEnd &&
-                Under.Area > 0 && B.Station - A.Station > DefaultTolerance) {
+                (Under.Area > 0 || Under.Top < 0) && B.Station - A.Station > DefaultTolerance) {
                 const double X = A.WaterlineBreadth > 0 ? WaterlineEndStation(FItems, K - 1, K, FWaterlineEndGuessed)
                                                         : WaterlineEndStation(FItems, K, K - 1, FWaterlineEndGuessed);
                 TSectionProperties E;
@@ -1038,13 +1250,14 @@ void TSectionsSummary::ComputeWaterplaneWeights() {
                     &TSectionProperties::WaterplaneSpread, true},
                    Spacing, [&Plane](int I) { return Plane[static_cast<std::size_t>(I)].WaterlineBreadth; });
     ComputeWeights(Plane,
-                   {&TSectionProperties::InertiaWeight, nullptr, nullptr, false, 1, true,
-                    &TSectionProperties::WaterlineBreadth},
+                   {&TSectionProperties::InertiaWeight, nullptr, nullptr, true, 1, true,
+                    &TSectionProperties::WaterlineBreadth, &TSectionProperties::WaterlineBreadth},
                    Spacing,
                    [&Plane](int I) { return Plane[static_cast<std::size_t>(I)].WaterlineInertia; });
     for (std::size_t K = 0; K < Plane.size(); ++K) {
-        if (Source[K] < 0) continue;
-        TSectionProperties& R = FItems[static_cast<std::size_t>(Source[K])];
+        if (Source[K] == -1) continue;
+        TSectionProperties& R = Source[K] >= 0 ? FItems[static_cast<std::size_t>(Source[K])]
+                                               : FWaterlineCorners[static_cast<std::size_t>(-2 - Source[K])];
         R.WaterplaneWeight = Plane[K].WaterplaneWeight;
         R.WaterplaneShift = Plane[K].WaterplaneShift;
         R.WaterplaneSpread = Plane[K].WaterplaneSpread;
@@ -1098,6 +1311,10 @@ void JoinPart(TSectionProperties& S, TSectionProperties& P) {
     S.Depth = std::max(S.Depth, P.Depth);
     S.Girth += P.Girth;
     for (auto& Outline : P.WettedOutlines) S.WettedOutlines.push_back(std::move(Outline));
+    S.Crossings.insert(S.Crossings.end(), P.Crossings.begin(), P.Crossings.end());
+    S.Top = std::fmax(S.Top, P.Top);
+    std::sort(S.Crossings.begin(), S.Crossings.end(),
+              [](const TWaterlineCrossing& A, const TWaterlineCrossing& B) { return A.Across < B.Across; });
     std::stable_sort(S.WettedOutlines.begin(), S.WettedOutlines.end(),
                      [](const auto& A, const auto& B) { return MeanY(A) > MeanY(B); });
 }
@@ -1300,15 +1517,20 @@ void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
     const double V = Body.Volume;
     double MaxArea = 0;
     double Aw = 0, AwX = 0, AwY = 0, AwXX = 0, Inertia = 0;
-    for (const TSectionProperties& S : FItems) {
-        MaxArea = std::max(MaxArea, S.Area);
+    auto AddWaterline = [&](const TSectionProperties& S) {
         const double U = S.WaterplaneWeight;
         Aw += S.WaterlineBreadth * U;
         AwX += S.WaterlineBreadth * (S.Station * U + S.WaterplaneShift);
         AwXX += S.WaterlineBreadth * (S.Station * S.Station * U + 2 * S.Station * S.WaterplaneShift + S.WaterplaneSpread);
         AwY += S.WaterlineMoment * U;
         Inertia += S.WaterlineInertia * S.InertiaWeight;
+    };
+    for (const TSectionProperties& S : FItems) {
+        MaxArea = std::max(MaxArea, S.Area);
+        AddWaterline(S);
     }
+    // Where the waterline turns a corner between stations.
+    for (const TSectionProperties& S : FWaterlineCorners) AddWaterline(S);
     R.Volume = V;
     R.LCB = Body.X;
     R.TCB = Body.Y;

@@ -2,6 +2,7 @@
 // and depth, and the summary that integrates them along the length into volumes and the hydrostatic
 // result record.
 #pragma once
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,16 @@ bool IsOnWaterplane(const TMPlane& Plane, const TMVector& P);
 // ---- One section ----
 
 // The integrals of one section below a waterplane.
+// Where a section's outline goes through the waterplane: the place across the ship (along the
+// waterplane, as the waterline's moments are taken) and the corners of the segment it goes through,
+// each as its place across and its height above the waterplane (the one below negative). Where a
+// corner of the outline reaches the water between two stations, the waterline turns a corner there.
+struct TWaterlineCrossing {
+    double Across = 0;
+    double BelowAcross = 0, BelowHeight = 0;
+    double AboveAcross = 0, AboveHeight = 0;
+};
+
 struct TSectionProperties {
     double Area = 0;
     double Station = 0;
@@ -161,6 +172,11 @@ struct TSectionProperties {
     bool Kink = false;
     // On a waterline end: how the depth of the keel changes along x, from the dry side.
     double KeelSlope = 0;
+    // Where the outline goes through the waterplane, across the ship, and the height of its highest
+    // point above the waterplane, negative under the water (see SectionWaterlineCrossings; no number
+    // until that has been asked).
+    std::vector<TWaterlineCrossing> Crossings;
+    double Top = std::numeric_limits<double>::quiet_NaN();
 };
 
 // Walks a section outline and yields only its part on or below the waterplane: each run of points
@@ -222,6 +238,9 @@ void SectionKeelBreadth(const TMPlane& Plane, IMVectorSource& Section, TSectionP
 // resampled at WettedOutlinePoints equal steps of its length; nothing for a dry section.
 inline constexpr int WettedOutlinePoints = 48;
 void SectionWettedOutline(TUnderwaterSectionIterator& It, TSectionProperties& R);
+// Crossings and Top from the section's own points, the crossings in the order across the ship; none
+// where a point lies in the waterplane itself.
+void SectionWaterlineCrossings(const TMPlane& Plane, IMVectorSource& Section, TSectionProperties& R);
 
 // ---- Integration along the length ----
 
@@ -306,6 +325,9 @@ private:
     std::string SparseFigures(const THydrostaticsData& R) const;
 
     std::vector<TSectionProperties> FItems;
+    // The places between stations where the waterline turns a corner (a corner of the outlines reaches
+    // the water there), with their waterplane weights: ComputeWaterplaneWeights finds them.
+    std::vector<TSectionProperties> FWaterlineCorners;
     // Set once InsertFlatEdges has found the start of a flat bottom between stations under water
     // (a second pass over the prepared sections finds it already there).
     bool FFlatFoundUnderWater = false;
