@@ -207,5 +207,47 @@ TEST(SectionSampling, AVolumeTheSectionsGiveIsNotNamed) {
     }
 }
 
+// Coarse outlines (18 or 20 corners on a full superellipse) whose corners reach the water between
+// stations, where the waterline turns a corner, and waterlines that end above a body going on under
+// the water: above the axis the waterplane's figures must be right, not only named. A body cut off by a transom, a
+// twin and one drawn from another corner the other way round are among them.
+TEST(SectionSampling, CornersReachingTheWaterBetweenStationsKeepTheWaterplane) {
+    TDrawing Coarse;
+    sweptoracle::Body& C = Coarse.Body;
+    C.L = 107.3, C.Ln = 26.6, C.Lt = 30.5, C.Qn = 0.625, C.Qt = 1.69, C.A = 9.39, C.B = C.Zc = 14.02, C.P = 3.43;
+    C.N = 18, C.To = 95.7;
+    Coarse.Stations = 68;
+    TDrawing Round = Coarse;
+    Round.Body.P = 2, Round.Body.N = 20, Round.Body.To = -1, Round.Stations = 61;
+    TDrawing Twin = Round;
+    Twin.Twin = true, Twin.Body.Dy = 2 * Twin.Body.A, Twin.Start = 7, Twin.Reversed = true;
+    const struct {
+        const char* Name;
+        TDrawing D;
+    } Cases[] = {{"coarse with a transom", Coarse}, {"round", Round}, {"twin", Twin}};
+    for (const auto& Case : Cases) {
+        const auto List = Draw(Case.D);
+        const double Depth = 2 * Case.D.Body.B;
+        for (double Fraction : {0.3, 0.6, 0.95}) {
+            SCOPED_TRACE(std::string(Case.Name) + ", draught at " + std::to_string(Fraction) + " of the depth");
+            const double T = Fraction * Depth;
+            THydrostaticsData R;
+            ResetHydrostatics(R);
+            List->HydrostaticSummary({{0, 0, 1}, T}, R);
+            const sweptoracle::Figures W = Oracle(Case.D, T);
+            // Below the axis the keel's corners leave the water close together near the ends, where
+            // the stations cannot follow them: there a figure may be named instead.
+            if (Fraction < 0.5) {
+                ExpectRightOrNamed(R, W, Case.D.Body.L, Depth);
+                continue;
+            }
+            EXPECT_NEAR(R.WaterPlanArea, W.WaterplaneArea, 1e-3 * W.WaterplaneArea);
+            EXPECT_NEAR(R.LCF, W.LCF, 1e-3 * Case.D.Body.L);
+            EXPECT_NEAR(R.BMT, W.BMT, 1e-3 * W.BMT);
+            EXPECT_NEAR(R.BML, W.BML, 1e-3 * W.BML);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
