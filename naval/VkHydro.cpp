@@ -129,7 +129,9 @@ struct TWeightFields {
     double TSectionProperties::*CornerShape = nullptr;
     // Where the values go as a power of these, which fall to a waterline end as a square root (the
     // inertia of a waterline with its breadth), the square root is fitted to these and the values
-    // follow it by the power their ratio and that of these give next to the end.
+    // follow it by the power their ratio and that of these give next to the end: at the ends where
+    // the waterline closes over the body's top (a keel leaving the water is taken as before, which
+    // measured better there on round bodies drawn coarsely).
     double TSectionProperties::*Base = nullptr;
 };
 
@@ -188,6 +190,7 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         if (!Fields.Base)
             return Fields.SquareRootEnds && !Open(End) &&
                    FitSquareRoot(H, Value(Near), Value(Far), H + Spacing(Far, Near), F);
+        if (!S[static_cast<std::size_t>(End)].OverBody) return false;
         const double B0 = S[static_cast<std::size_t>(Near)].*Fields.Base, B1 = S[static_cast<std::size_t>(Far)].*Fields.Base;
         const double V0 = Value(Near), V1 = Value(Far);
         if (!Fields.SquareRootEnds || Open(End) || !(V0 > 0) || !(V1 > V0 * (1 + 1e-9)) ||
@@ -1224,6 +1227,7 @@ void TSectionsSummary::ComputeWaterplaneWeights() {
                 const double X = A.WaterlineBreadth > 0 ? WaterlineEndStation(FItems, K - 1, K, FWaterlineEndGuessed)
                                                         : WaterlineEndStation(FItems, K, K - 1, FWaterlineEndGuessed);
                 TSectionProperties E;
+                E.OverBody = true;
                 E.Station = X;
                 E.WaterlineRef = VectorLerp(A.WaterlineRef, B.WaterlineRef, (X - A.Station) / (B.Station - A.Station));
                 E.WaterlineEnd = true;

@@ -161,6 +161,8 @@ struct TSectionProperties {
     std::vector<std::vector<TMVector>> WettedOutlines;
     // Set on a section the summary inserted where the body leaves the water between two stations.
     bool WaterlineEnd = false;
+    // Set on a waterline end where the waterline closes over a body that goes on under the water.
+    bool OverBody = false;
     // The breadth and centre of the section's flat bottom (0 for a keel that is one point): where the
     // body leaves the water between two stations the waterline ends with this breadth.
     double KeelBreadth = 0;
