@@ -1750,6 +1750,21 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
             if (R.WettedArea > 0) Gap.Wetted = std::max(Gap.Wetted, W.Girth * Reach / R.WettedArea);
         }
     }
+    // Where the waterline closes over a body that goes on under the water, between a wet section and
+    // one wholly under water, the same for the waterplane: its area there, and its moment of inertia
+    // about the centre of flotation, which the stretch's lever weighs.
+    for (std::size_t K = 0; K + 1 < N && R.WaterPlanArea > 0; ++K) {
+        const TSectionProperties& A = FGiven[K];
+        const TSectionProperties& B = FGiven[K + 1];
+        if ((A.WaterlineBreadth > 0) == (B.WaterlineBreadth > 0) || A.WaterlineEnd || B.WaterlineEnd) continue;
+        const TSectionProperties& Wet = A.WaterlineBreadth > 0 ? A : B;
+        const TSectionProperties& Under = A.WaterlineBreadth > 0 ? B : A;
+        if (!(Under.Area > 0 || Under.Top < 0)) continue;
+        const double Piece = Wet.WaterlineBreadth * std::fabs(B.Station - A.Station) / 2;
+        const double Lever = Wet.Station - R.LCF;
+        Gap.Plane = std::max(Gap.Plane, Piece / R.WaterPlanArea);
+        if (R.IL > 0) Gap.Plane = std::max(Gap.Plane, Piece * Lever * Lever / R.IL);
+    }
     auto NearKink = [&Kink, N](std::size_t K) {
         return Kink[K] || (K > 0 && Kink[K - 1]) || (K + 1 < N && Kink[K + 1]);
     };
