@@ -828,6 +828,9 @@ void TSectionsSummary::InsertFlatEdges() {
             for (TMVector& P : Outline) P.X = X;
         Edge.WaterlineEnd = false;
         Edge.FlatEdge = true;
+        // Where its outline goes through the water is not known; its top is taken straight on too.
+        Edge.Crossings.clear();
+        Edge.Top = Line(Fb.Top, Fc.Top);
         FItems.insert(FItems.begin() + At, std::move(Edge));
         return true;
     };
