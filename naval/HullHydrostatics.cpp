@@ -45,9 +45,11 @@ TMBox CornerBox(const TPolygonList& Mesh, bool& Numbers) {
 // The same box from the positions the facets use, each read once rather than at every facet that
 // shares it. Which of two equal zeros a box keeps, and where a number that is not finite leaves it,
 // depend on the order the corners come in: such boxes are taken corner by corner as before. Numbers
-// says whether every corner's coordinates are numbers.
-TMBox FacetBox(const TPolygonList& Mesh, bool& Numbers) {
+// says whether every corner's coordinates are numbers; FromPositions, when given, whether the box
+// came from the positions (and so does not hang on the facets' order).
+TMBox FacetBox(const TPolygonList& Mesh, bool& Numbers, bool* FromPositions = nullptr) {
     Numbers = true;
+    if (FromPositions) *FromPositions = false;
     // Which positions the facets use, unless the list can say it is all of them.
     std::vector<char> Used;
     if (!Mesh.PositionsAreTheCorners()) {
@@ -79,6 +81,7 @@ TMBox FacetBox(const TPolygonList& Mesh, bool& Numbers) {
     const double Sides[3][2] = {{Box.Min.X, Box.Max.X}, {Box.Min.Y, Box.Max.Y}, {Box.Min.Z, Box.Max.Z}};
     for (int Axis = 0; Axis < 3; ++Axis)
         if ((Sides[Axis][0] == 0 || Sides[Axis][1] == 0) && Zeros[Axis][0] && Zeros[Axis][1]) return CornerBox(Mesh, Numbers);
+    if (FromPositions) *FromPositions = true;
     return Box;
 }
 
@@ -242,14 +245,16 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         throw EError(FName + ": this object is not a hull");
     }
     if (Facets->Count() == 0) throw EError(FName + ": the hull has no facets");
-    bool Numbers = true;
-    TMBox Box = FacetBox(*Facets, Numbers);
+    bool Numbers = true, FromPositions = false;
+    TMBox Box = FacetBox(*Facets, Numbers, &FromPositions);
     // Figures from such a corner would be no numbers either.
     if (!Numbers) throw EError(FName + ": the hull has a corner that is not a number");
     const double Size = Diagonal(Box);
     if (!(Size > 0) || !std::isfinite(Size)) throw EError(FName + ": the hull has no extent");
     // The figures of the same hull are not to depend on the order its facets come in.
-    if (MakeCanonical(Facets, Box)) Box = FacetBox(*Facets, Numbers);
+    // Reordered, the facets use the same positions: only a box taken corner by corner is taken again,
+    // in their new order.
+    if (MakeCanonical(Facets, Box) && !FromPositions) Box = FacetBox(*Facets, Numbers);
     // Measured to the hull's size, so that a model and its ship are judged alike.
     const double Tolerance = 1e-6 * Size;
     const double WeldStep = 1e-7 * Size;
