@@ -109,11 +109,6 @@ TPlaneCutter::TPlaneCutter(const TMPlane& Plane, double Tolerance) : FPlane(Plan
     }
 }
 
-double TPlaneCutter::Side(const TMVector& P) const {
-    const double D = FAxis >= 0 ? AxisCoordinate(P, FAxis) - FLevel : VectorDot(FPlane.Normal, P) - FPlane.Distance;
-    return std::fabs(D) <= FTolerance ? 0 : D;
-}
-
 namespace {
 
 // The cut of a triangle by a plane, each corner's signed distance from it given by Side (0 within

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <vector>
 
+#include "foundation/AxisCoordinate.h"
 #include "foundation/VkMathsIntersect.h"
 
 namespace sarnova {
@@ -42,7 +43,13 @@ public:
 
     // Signed distance (in units of the normal) of P; 0 within the tolerance; NaN for a position that
     // is not finite.
-    double Side(const TMVector& P) const;
+    double Side(const TMVector& P) const { return Judged(Distance(P)); }
+    // The same in two steps: the signed distance, which the tolerance does not change, then 0 for a
+    // distance within the tolerance.
+    double Distance(const TMVector& P) const {
+        return FAxis >= 0 ? AxisCoordinate(P, FAxis) - FLevel : VectorDot(FPlane.Normal, P) - FPlane.Distance;
+    }
+    double Judged(double D) const { return std::fabs(D) <= FTolerance ? 0 : D; }
     // The segment where the plane crosses the triangle: between its corners on the plane, or from a
     // corner on the plane (or an edge crossing) to an edge crossing. False when the plane misses the
     // triangle, only touches one corner, holds the whole triangle, or a corner is not finite. Points

@@ -481,28 +481,56 @@ void TPolygonIntersections::AddSegmentUnchecked(const TMVector& A, const TMVecto
 
 void TPolygonIntersections::IntersectPlane(const TMPlane& Plane, const TPolygonList& Mesh) {
     Clear();
-    const TPlaneCutter Cutter(Plane, OnPlaneTolerance(Mesh));
     // Each corner position is judged once; a facet whose corners all lie clear of the plane on one
-    // side cannot be cut and is passed over without reading its corners.
-    std::vector<std::int8_t> Sides(static_cast<std::size_t>(Mesh.VertexCount()));
-    for (int V = 0; V < Mesh.VertexCount(); ++V) {
-        const double S = Cutter.Side(Mesh.Vertex(V).Vector());
-        Sides[static_cast<std::size_t>(V)] = S > 0 ? 1 : S < 0 ? -1 : 0;
-    }
-    const auto Clear = [&Sides](const TFacetRef& F) {
-        int Sum = 0;
-        const int N = F.CornerCount();
-        for (int K = 0; K < N; ++K) {
-            const int V = F.VertexNumber(K);
-            if (V < 0) return false;
-            Sum += Sides[static_cast<std::size_t>(V)];
+    // side cannot be cut and is passed over without reading its corners. Where the positions are
+    // the corners, one pass over them measures both their distances from the plane and their box,
+    // which gives the tolerance the distances are then judged by.
+    const auto Positions = static_cast<std::size_t>(Mesh.VertexCount());
+    std::vector<std::int8_t> Sides(Positions);
+    auto Judge = [&Sides, Positions](const TPlaneCutter& Cutter, auto&& DistanceOf) {
+        for (std::size_t V = 0; V < Positions; ++V) {
+            const double S = Cutter.Judged(DistanceOf(V));
+            Sides[V] = static_cast<std::int8_t>((S > 0) - (S < 0));
         }
-        return Sum == N || Sum == -N;
     };
+    const TPlaneCutter Cutter = [&] {
+        if (!Mesh.PositionsAreTheCorners()) {
+            const TPlaneCutter Judging(Plane, OnPlaneTolerance(Mesh));
+            Judge(Judging, [&](std::size_t V) { return Judging.Distance(Mesh.Vertex(static_cast<int>(V)).Vector()); });
+            return Judging;
+        }
+        // The distance does not hang on the tolerance.
+        const TPlaneCutter Measuring(Plane, 0);
+        std::vector<double> Distances(Positions);
+        double Low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, High[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+        for (std::size_t V = 0; V < Positions; ++V) {
+            const TMVector P = Mesh.Vertex(static_cast<int>(V)).Vector();
+            Distances[V] = Measuring.Distance(P);
+            if (!std::isfinite(P.X) || !std::isfinite(P.Y) || !std::isfinite(P.Z)) continue;
+            Low[0] = std::min(Low[0], P.X), Low[1] = std::min(Low[1], P.Y), Low[2] = std::min(Low[2], P.Z);
+            High[0] = std::max(High[0], P.X), High[1] = std::max(High[1], P.Y), High[2] = std::max(High[2], P.Z);
+        }
+        // The tolerance as OnPlaneTolerance gives it for these positions.
+        TCutTolerance Tolerance;
+        if (Low[0] <= High[0]) {
+            Tolerance.Add({Low[0], Low[1], Low[2]});
+            Tolerance.Add({High[0], High[1], High[2]});
+        }
+        const TPlaneCutter Judging(Plane, Tolerance.Tolerance());
+        Judge(Judging, [&Distances](std::size_t V) { return Distances[V]; });
+        return Judging;
+    }();
     TMSegment Cut;
     for (int I = 0; I < Mesh.Count(); ++I) {
-        const TFacetRef F = Mesh.Polygon(I);
-        if (Clear(F)) continue;
+        const TFacetRef F(Mesh, I);
+        // Read through the record once: the corners' numbers, a missing corner's as -1.
+        const int N = F.CornerCount();
+        const int V0 = F.VertexNumber(0), V1 = F.VertexNumber(1), V2 = F.VertexNumber(2), V3 = N == 4 ? F.VertexNumber(3) : 0;
+        if ((V0 | V1 | V2 | V3) >= 0) {
+            const int Sum = Sides[static_cast<std::size_t>(V0)] + Sides[static_cast<std::size_t>(V1)] + Sides[static_cast<std::size_t>(V2)] +
+                            (N == 4 ? Sides[static_cast<std::size_t>(V3)] : 0);
+            if (Sum == N || Sum == -N) continue;
+        }
         ForEachTriangle(F, [&](const TMTriangle& T) {
             if (Cutter.Cut(T, Cut)) AddSegment(Cut);
         });

@@ -173,6 +173,22 @@ TEST(FacetCutIndex, CutsAsThePlainCutDoes) {
     ExpectSameLines(IntersectPlaneWithPolygons(PlaneFromDirection(3, 0), Spoilt), IntersectPlaneWithPolygons(PlaneFromDirection(3, 0), SpoiltIndex));
     ExpectSameLines(IntersectPlaneWithPolygons(PlaneFromDirection(3, 0), Spoilt), IntersectPlaneWithPolygons(PlaneFromDirection(3, 0), *Hull));
 
+    // A position no facet uses any more (its facet deleted) is no corner: far off, it would widen
+    // the tolerance and put the corners a hair off the plane on it.
+    TPolygonList Unused;
+    Unused.AddCopies(Thirds.get());
+    Unused.Add(TriangleFromVectors({1e7, 0, 0}, {1e7, 1, 0}, {1e7, 0, 1}));
+    Unused.Delete(Unused.Count() - 1);
+    ASSERT_FALSE(Unused.PositionsAreTheCorners());
+    const TFacetCutIndex UnusedAlong(Unused, XAxisVector);
+    for (int I = 1; I < 30; I += 4)
+        for (const double Offset : {-1e-7, 0.0, 1e-7}) {
+            const double X = -W.L / 2 + W.L * I / 30 + Offset;
+            SCOPED_TRACE(X);
+            ExpectSameLines(IntersectPlaneWithPolygons(PlaneFromDirection(3, X), Unused),
+                            IntersectPlaneWithPolygons(PlaneFromDirection(3, X), UnusedAlong));
+        }
+
     // An empty mesh cuts nothing.
     const TPolygonList NoFacets;
     const TFacetCutIndex Empty(NoFacets, XAxisVector);
