@@ -5,6 +5,7 @@
 #include <iterator>
 #include <limits>
 #include <numbers>
+#include <optional>
 #include <vector>
 
 #include "foundation/BSplineInterpolate.h"
@@ -569,12 +570,14 @@ void TCorvane::Build() {
         Changed(pCm);
     }
     FMidshipCm = 0;
+    // The figures of the last net lofted: nothing after them changes the net.
+    std::optional<THydrostaticsData> Lofted;
     for (int Pass = 0; Pass < Passes && !Met; ++Pass) {
         Fit(WorkingCp, WorkingLCB);
         BuildNet();
         LiftBottom();
         MeetBeams();
-        const THydrostaticsData H = SurfaceHydrostatics(*this, FP[pTc]);
+        const THydrostaticsData& H = Lofted.emplace(SurfaceHydrostatics(*this, FP[pTc]));
         SurfaceCp = H.CP;
         SurfaceLcb = SurfaceLCB(H);
         SurfaceCm = H.CM;
@@ -588,8 +591,9 @@ void TCorvane::Build() {
         SetMidshipCm(WorkingCm);
     }
     // The principal dimensions of the surface itself.
-    const THydrostaticsData H = SurfaceHydrostatics(*this, FP[pTc]);
-    const TMBox E = FineFacets(*this)->Extents();
+    const THydrostaticsData H = Lofted ? *Lofted : SurfaceHydrostatics(*this, FP[pTc]);
+    // The box of the facets' corners, which are the samples.
+    const TMBox E = FineMesh(*this)->GetExtents();
     struct TCheck {
         const char* Name;
         double Built, Asked;

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "foundation/GeomBox.h"
 #include "foundation/GeomFacet.h"
@@ -45,14 +46,22 @@ TBeams MeshBeams(const TMesh& Mesh, double Draught) {
     TMBox Under = EmptyBox, All = EmptyBox;
     TPolygon Triangle(0);
     std::array<TMVector, 4> Corners;
-    const auto Side = [&Waterplane](const TRPoint& P) {
-        const double S = VectorDot(Waterplane.Normal, P.Vector()) - Waterplane.Distance;
-        return std::fabs(S) < DefaultTolerance ? 0 : S > 0 ? 1 : -1;
-    };
-    const auto Clip = [&](const TRPoint& A, const TRPoint& B, const TRPoint& C) {
+    const int NU = Mesh.NumU(), NV = Mesh.NumV();
+    if (NU < 2 || NV < 2) return Beams;
+    // Each sample's side of the waterplane, as the clip decides it, once for the six triangles it
+    // is a corner of.
+    std::vector<signed char> Sides(static_cast<std::size_t>(NU) * static_cast<std::size_t>(NV));
+    for (int J = 0; J < NV; ++J)
+        for (int I = 0; I < NU; ++I) {
+            const TRPoint& P = Mesh.Point(I, J);
+            ExtendBoxXYZ(All, P.X, P.Y, P.Z);
+            const double S = VectorDot(Waterplane.Normal, P.Vector()) - Waterplane.Distance;
+            Sides[static_cast<std::size_t>(J) * static_cast<std::size_t>(NU) + static_cast<std::size_t>(I)] =
+                std::fabs(S) < DefaultTolerance ? 0 : S > 0 ? 1 : -1;
+        }
+    const auto Clip = [&](const TRPoint& A, const TRPoint& B, const TRPoint& C, int SA, int SB, int SC) {
         // Wholly above, the clip keeps nothing; wholly below, the triangle itself: only a triangle
         // the waterplane crosses or touches needs the clip's own crossings.
-        const int SA = Side(A), SB = Side(B), SC = Side(C);
         if (SA == 1 && SB == 1 && SC == 1) return;
         if (SA == -1 && SB == -1 && SC == -1) {
             for (const TRPoint* P : {&A, &B, &C}) ExtendBoxXYZ(Under, P->X, P->Y, P->Z);
@@ -64,17 +73,15 @@ TBeams MeshBeams(const TMesh& Mesh, double Draught) {
         const int Count = ClippedPolygonCorners(Triangle, Waterplane, Corners);
         for (int K = 0; K < Count; ++K) ExtendBoxXYZ(Under, Corners[K].X, Corners[K].Y, Corners[K].Z);
     };
-    bool Any = false;
-    for (int I = 0; I + 1 < Mesh.NumU(); ++I)
-        for (int J = 0; J + 1 < Mesh.NumV(); ++J) {
+    const auto SideOf = [&](int I, int J) { return int{Sides[static_cast<std::size_t>(J) * static_cast<std::size_t>(NU) + static_cast<std::size_t>(I)]}; };
+    for (int I = 0; I + 1 < NU; ++I)
+        for (int J = 0; J + 1 < NV; ++J) {
             const TRPoint &P00 = Mesh.Point(I, J), &P10 = Mesh.Point(I + 1, J), &P01 = Mesh.Point(I, J + 1),
                           &P11 = Mesh.Point(I + 1, J + 1);
-            Clip(P00, P10, P01);
-            Clip(P01, P10, P11);
-            for (const TRPoint* P : {&P00, &P10, &P01, &P11}) ExtendBoxXYZ(All, P->X, P->Y, P->Z);
-            Any = true;
+            const int S00 = SideOf(I, J), S10 = SideOf(I + 1, J), S01 = SideOf(I, J + 1), S11 = SideOf(I + 1, J + 1);
+            Clip(P00, P10, P01, S00, S10, S01);
+            Clip(P01, P10, P11, S01, S10, S11);
         }
-    if (!Any) return Beams;
     Beams.Greatest = 2 * All.Max.Y;
     if (Under.Max.Y >= Under.Min.Y) {
         // A body against the centre plane is one side of the hull, as MeshHydrostatics takes it.
