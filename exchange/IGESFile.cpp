@@ -354,7 +354,9 @@ void TIGESGlobalSection::LoadFromLines(const std::vector<std::string>& Records) 
         Check(Field(F) && TryStrToInt(F, Flag), "Units Flag");
     }
     Units = Flag >= 1 && Flag <= 11 ? static_cast<TIGESUnits>(Flag - 1) : iuUserDefined;
-    if (Empty()) UnitsName = "M";
+    UnitsFlag = Flag;
+    // A user-defined unit without a name has none: "M" stands in only for the other flags.
+    if (Empty()) UnitsName = Units == iuUserDefined ? "" : "M";
     else Check(Str(UnitsName), "Units String");
     Check(Int(LineWeightGradations), "Max Number of Line Weight Graduations");
     Check(Real(MaxLineWeight, 0.0), "Maximum Line Weight");

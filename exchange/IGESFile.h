@@ -88,6 +88,7 @@ public:
     std::string ReceivingProductID;
     double ModelScale = 1.0;
     TIGESUnits Units = iuMetres;
+    int UnitsFlag = 6;  // the flag as the file gives it; Units is iuUserDefined for any flag outside 1 to 11
     std::string UnitsName = "M";
     int LineWeightGradations = 3;
     double MaxLineWeight = 0.003;

@@ -42,6 +42,19 @@ double FileUnitsPerDesignUnit(TIGESUnits Units) {
     return Units == iuUserDefined ? 1.0 : MetresPerDesignUnit() / IGESUnitMetres(Units);
 }
 
+// The unit a file's coordinates are in: its flag's, or for flag 3 the unit its name gives. User-defined
+// when the file names no unit this import knows; its coordinates are then taken as they are.
+TIGESUnits ImportedUnits(const TIGESGlobalSection& G) {
+    if (G.Units != iuUserDefined) return G.Units;
+    if (G.UnitsFlag != 3) return iuUserDefined;
+    const std::string Name = UpperCase(Trim(G.UnitsName));
+    if (Name == "INCH") return iuInches;
+    for (int U = iuInches; U <= iuMicroinches; ++U)
+        if (U != iuUserDefined && !Name.empty() && IGESUnitName(static_cast<TIGESUnits>(U)) == Name)
+            return static_cast<TIGESUnits>(U);
+    return iuUserDefined;
+}
+
 class TIgesWriter {
 public:
     explicit TIgesWriter(TIGESFile& AFile)
@@ -193,8 +206,7 @@ public:
     TIgesReader(TIGESFile& AFile, TImportedEntities& AEntities) : F(AFile), Entities(AEntities) {}
 
     void Run() {
-        const double S = F.GlobalSection.Units == iuUserDefined ? 1.0
-                                                                 : 1.0 / FileUnitsPerDesignUnit(F.GlobalSection.Units);
+        const double S = 1.0 / FileUnitsPerDesignUnit(ImportedUnits(F.GlobalSection));
         Scale = MatrixScaling(S, S, S);
         Scaled = S != 1.0;
         UnitScale = S;
@@ -413,7 +425,7 @@ private:
         V.Centre = A.Centre.Vector();
         V.Start = A.StartPoint.Vector();
         V.End = A.EndPoint.Vector();
-        V.UnitsPerDesignUnit = F.GlobalSection.Units == iuUserDefined ? 1.0 : FileUnitsPerDesignUnit(F.GlobalSection.Units);
+        V.UnitsPerDesignUnit = FileUnitsPerDesignUnit(ImportedUnits(F.GlobalSection));
         return V;
     }
 
@@ -551,6 +563,12 @@ void ImportIGES(const std::string& FileName, TGeometryList& Document) {
         if (!Reader.Unbounded.Empty() && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": bounds not applied: " + Reader.Unbounded.Text() +
                                 "; their base surfaces come in whole");
+        // Our own exports in a unit IGES has no flag for are written as flag 3 without a name.
+        if (const TIGESGlobalSection& G = File.GlobalSection;
+            ImportedUnits(G) == iuUserDefined && !(G.UnitsFlag == 3 && G.UnitsName.empty()) && GConsole)
+            GConsole->WriteLine("IGES import of " + FileName + ": unit flag " + std::to_string(G.UnitsFlag) +
+                                (G.UnitsName.empty() ? std::string() : " \"" + G.UnitsName + "\"") +
+                                " names no unit this import knows: coordinates taken as they are");
         if (Reader.Skipped.Text().find("subfigure instance") != std::string::npos && GConsole)
             GConsole->WriteLine("IGES import of " + FileName +
                                 ": subfigure instances are not placed; what their definitions hold comes in once, where "
