@@ -36,6 +36,7 @@ TPermForm::TPermForm(QWidget* Parent)
     SpeedButton1->setObjectName("SpeedButton1");
     SpeedButton1->setText("Print");
     SpeedButton1->setToolTip("Print");
+    SpeedButton1->setShortcut(QKeySequence::Print);
     Button1 = new QPushButton("Update", this);
     Button1->setObjectName("Button1");
     Button1->setDefault(true);

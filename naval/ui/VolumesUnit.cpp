@@ -48,6 +48,7 @@ TReportForm::TReportForm(QWidget* Parent, const char* Name, const char* Caption,
     Buttons->setContentsMargins(2, 2, 2, 2);
     SpeedButton1 = NewSpeedButton("SpeedButton1", "Copy", "Copy to Clipboard", Panel1);
     SpeedButton2 = NewSpeedButton("SpeedButton2", "Print", "Print", Panel1);
+    SpeedButton2->setShortcut(QKeySequence::Print);
     Buttons->addWidget(SpeedButton1);
     Buttons->addWidget(SpeedButton2);
 

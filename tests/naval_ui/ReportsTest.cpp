@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QPrintDialog>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -13,6 +16,7 @@
 #include "naval/GGroup.h"
 #include "naval/VolumesUnit.h"
 #include "naval/ui/ExtentsUnit.h"
+#include "naval/ui/PermForm.h"
 #include "naval/ui/VolumesUnit.h"
 #include "platform/Clipboard.h"
 #include "shell/DocumentWindowFixture.h"
@@ -133,6 +137,35 @@ TEST_F(Reports, TheDocumentWindowOpensBoth) {
         EXPECT_GT(Rows, 1) << Name;
         EXPECT_EQ(VolumesForm, nullptr);
         EXPECT_EQ(ExtentsForm, nullptr);
+    }
+}
+
+// Ctrl+P in a window with a Print button opens the print dialog, as the button does.
+TEST_F(Reports, CtrlPPrintsFromEveryWindowWithAPrintButton) {
+    TVolumesForm Volumes;
+    TExtentsForm Extents;
+    TPermForm Plot;
+    for (QWidget* Form : std::vector<QWidget*>{&Volumes, &Extents, &Plot}) {
+        Form->show();
+        Form->activateWindow();
+        QApplication::setActiveWindow(Form);
+        QApplication::processEvents();
+        // A button's shortcut clicks it a moment later: the dialog is looked for until it shows.
+        bool Asked = false;
+        QTimer Poll;
+        QObject::connect(&Poll, &QTimer::timeout, [&Asked] {
+            for (QWidget* Top : QApplication::topLevelWidgets())
+                if (auto* Dialog = qobject_cast<QPrintDialog*>(Top); Dialog && Dialog->isVisible()) {
+                    Asked = true;
+                    Dialog->reject();
+                }
+        });
+        Poll.start(20);
+        QTest::keyClick(Form, Qt::Key_P, Qt::ControlModifier);
+        for (int I = 0; I < 100 && !Asked; ++I) QTest::qWait(20);
+        Poll.stop();
+        EXPECT_TRUE(Asked) << Form->windowTitle().toStdString();
+        Form->hide();
     }
 }
 
