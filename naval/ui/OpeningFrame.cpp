@@ -31,6 +31,13 @@ namespace sarnova {
 
 namespace {
 
+// A field read at every key, as the hull frames read theirs: a decimal comma is the decimal point,
+// and a text that is no number yet is 0.
+double KeyedValue(const QLineEdit* Edit) {
+    double Value = 0;
+    return TryStrToFloat(Edit->text().trimmed().replace(',', '.').toStdString(), Value) ? Value : 0;
+}
+
 QToolButton* NewButton(const char* Name, const QString& Text, const QString& Hint, QWidget* Parent) {
     auto* Button = new QToolButton(Parent);
     Button->setObjectName(Name);
@@ -349,11 +356,11 @@ void TOpeningFrame::RadioButtonClick(int Direction) {
 }
 
 void TOpeningFrame::Edit2Change() {
-    if (Opening != nullptr) Opening->SetHeadOfWater(EditToFloat(Edit2, false));
+    if (Opening != nullptr) Opening->SetHeadOfWater(KeyedValue(Edit2));
 }
 
 void TOpeningFrame::Edit3Change() {
-    if (Opening != nullptr) Opening->SetOpeningTime(EditToFloat(Edit3, false));
+    if (Opening != nullptr) Opening->SetOpeningTime(KeyedValue(Edit3));
 }
 
 void RegisterOpeningUi() {

@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QtTest/QTest>
 
 #include "DialogsScope.h"
 #include "document/GPline.h"
@@ -172,6 +173,25 @@ TEST_F(OpeningFrameTest, GroupListsLeaveOutTheOtherEnd) {
     Frame->Edit2->setText("oops");
     Frame->Edit2Change();
     EXPECT_DOUBLE_EQ(Opening->Connection().HeadOfWater, 0);
+}
+
+// The collapse head and opening time typed key by key, with a decimal comma as a German user types them
+// and with a point: the value kept is the one typed, never a silent 0.
+TEST_F(OpeningFrameTest, DecimalCommaTypedInTheConnectionEditsIsKept) {
+    Open(1);
+    struct TCase {
+        const char* Typed;
+        double Expected;
+    };
+    for (const TCase& C : {TCase{"2,5", 2.5}, TCase{"2.5", 2.5}, TCase{"0,75", 0.75}}) {
+        for (QLineEdit* Edit : {Frame->Edit2, Frame->Edit3}) {
+            Edit->setFocus();
+            Edit->selectAll();
+            QTest::keyClicks(Edit, C.Typed);
+        }
+        EXPECT_DOUBLE_EQ(Opening->Connection().HeadOfWater, C.Expected) << C.Typed;
+        EXPECT_DOUBLE_EQ(Opening->Connection().OpeningTime, C.Expected) << C.Typed;
+    }
 }
 
 TEST_F(OpeningFrameTest, GroupFrameListsTheConnectedOpenings) {
