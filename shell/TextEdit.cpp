@@ -16,6 +16,7 @@
 #include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QStatusTipEvent>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolBar>
@@ -449,7 +450,17 @@ void TTextEditForm::ReplaceText(const std::string& Text, const std::string& Repl
 
 // ---- Status and state ----
 
+bool TTextEditForm::event(QEvent* Event) {
+    // The pointer passing over a menu or a button without a tip would wipe what a print said; that
+    // stays until the caret moves.
+    if (Event->type() == QEvent::StatusTip && static_cast<QStatusTipEvent*>(Event)->tip().isEmpty() &&
+        !PrintedText.isEmpty() && StatusBar1->currentMessage() == PrintedText)
+        return true;
+    return QMainWindow::event(Event);
+}
+
 void TTextEditForm::ShowCaretPosition() {
+    PrintedText.clear();
     StatusBar1->clearMessage();
     const QTextCursor Cursor = RichEdit1->textCursor();
     char Text[32];
@@ -501,7 +512,8 @@ void TTextEditForm::Print() {
     Text.print(&Printer);
     // Across the whole status bar until the caret moves.
     const std::string Name = std::filesystem::path(FileManager1->GetFileName()).filename().string();
-    StatusBar1->showMessage(QString::fromStdString(PrintedMessage(Printer, Name.empty() ? "Macro" : Name)));
+    PrintedText = QString::fromStdString(PrintedMessage(Printer, Name.empty() ? "Macro" : Name));
+    StatusBar1->showMessage(PrintedText);
 }
 
 void TTextEditForm::PrintSettings() {

@@ -134,8 +134,11 @@ protected:
     void changeEvent(QEvent* Event) override;
     void resizeEvent(QResizeEvent* Event) override;
     bool eventFilter(QObject* Watched, QEvent* Event) override;
+    bool event(QEvent* Event) override;
 
 private:
+    // What the last print said, kept in the status bar until the caret moves.
+    QString PrintedText;
     QAction* MakeAction(const char* Name, const char* Caption, const QKeySequence& Shortcut,
                         std::function<void()> Execute);
     void BuildActions();

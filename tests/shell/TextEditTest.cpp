@@ -263,6 +263,10 @@ TEST_F(TextEdit, CtrlPPrintsAndSaysWhereTheTextWent) {
     EXPECT_TRUE(Message.startsWith("untitled.cmd printed to macro.pdf in ")) << Message.toStdString();
     EXPECT_LE(Editor->StatusBar1->fontMetrics().horizontalAdvance(Message.left(Message.indexOf(" in "))),
               Editor->StatusBar1->width());
+    // The pointer passing over the tool bar and the menus, as after a print dialog closes, keeps it.
+    QStatusTipEvent NoTip{QString()};
+    QApplication::sendEvent(Editor->RichEdit1, &NoTip);
+    EXPECT_EQ(Editor->StatusBar1->currentMessage(), Message);
     Editor->RichEdit1->moveCursor(QTextCursor::Start);
     Settle();
     EXPECT_TRUE(Editor->StatusBar1->currentMessage().isEmpty());
