@@ -460,9 +460,12 @@ bool TTextEditForm::event(QEvent* Event) {
 }
 
 void TTextEditForm::ShowCaretPosition() {
-    PrintedText.clear();
-    StatusBar1->clearMessage();
     const QTextCursor Cursor = RichEdit1->textCursor();
+    // The editor coming back to the front after the print dialog leaves what the print said.
+    if (PrintedText.isEmpty() || Cursor.position() != PrintedAt) {
+        PrintedText.clear();
+        StatusBar1->clearMessage();
+    }
     char Text[32];
     std::snprintf(Text, sizeof Text, "%4d:%4d", Cursor.blockNumber() + 1, Cursor.positionInBlock() + 1);
     StatusPanels[0]->setText(Text);
@@ -513,6 +516,7 @@ void TTextEditForm::Print() {
     // Across the whole status bar until the caret moves.
     const std::string Name = std::filesystem::path(FileManager1->GetFileName()).filename().string();
     PrintedText = QString::fromStdString(PrintedMessage(Printer, Name.empty() ? "Macro" : Name));
+    PrintedAt = RichEdit1->textCursor().position();
     StatusBar1->showMessage(PrintedText);
 }
 

@@ -137,8 +137,9 @@ protected:
     bool event(QEvent* Event) override;
 
 private:
-    // What the last print said, kept in the status bar until the caret moves.
+    // What the last print said, kept in the status bar until the caret moves from where it stood.
     QString PrintedText;
+    int PrintedAt = -1;
     QAction* MakeAction(const char* Name, const char* Caption, const QKeySequence& Shortcut,
                         std::function<void()> Execute);
     void BuildActions();

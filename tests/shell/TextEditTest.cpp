@@ -267,6 +267,10 @@ TEST_F(TextEdit, CtrlPPrintsAndSaysWhereTheTextWent) {
     QStatusTipEvent NoTip{QString()};
     QApplication::sendEvent(Editor->RichEdit1, &NoTip);
     EXPECT_EQ(Editor->StatusBar1->currentMessage(), Message);
+    // The editor made active again as the print dialog closes keeps it too.
+    QEvent Activation(QEvent::ActivationChange);
+    QApplication::sendEvent(Editor, &Activation);
+    EXPECT_EQ(Editor->StatusBar1->currentMessage(), Message);
     Editor->RichEdit1->moveCursor(QTextCursor::Start);
     Settle();
     EXPECT_TRUE(Editor->StatusBar1->currentMessage().isEmpty());
