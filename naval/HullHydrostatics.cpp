@@ -335,6 +335,14 @@ std::string HydrostaticsMethodText(const THullHydrostatics& Hydrostatics) {
     return "Figures from the hull's " + Hydrostatics.MethodText();
 }
 
+void THullHydrostatics::TablesAsFarAsNeeded() {
+    if (FDraughts) FDraughts->TablesAsFarAsNeeded();
+}
+
+void THullHydrostatics::CompleteTables() const {
+    if (FDraughts) FDraughts->CompleteTables();
+}
+
 int THullHydrostatics::OpenEdgesBelow(double Z) const {
     return static_cast<int>(std::lower_bound(FOpenEdgeLows.begin(), FOpenEdgeLows.end(), Z) - FOpenEdgeLows.begin());
 }

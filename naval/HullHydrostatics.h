@@ -38,6 +38,12 @@ public:
     // closed: N open edges below the waterline" for a mesh with holes under water.
     void AtDraught(double Draught, THydrostaticsData& R) const;
 
+    // For a window that shows one draught first: the tables the draughts read are made as far as the
+    // first draught needs, and the rest by CompleteTables (while the window waits for the user). A
+    // draught asked for in between makes what it needs. Nothing changes on the section road.
+    void TablesAsFarAsNeeded();
+    void CompleteTables() const;
+
     // How many pieces of edge of a facet mesh an odd number of facets run along (one, mostly) and
     // reach below Z (0 for a surface).
     int OpenEdgesBelow(double Z) const;

@@ -508,6 +508,15 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
     Layer.GroupStart.push_back(static_cast<std::uint32_t>(M));
 }
 
+void TMeshDraughts::CompleteTables() const {
+    SumGroupsBelow(ByTop.size() / Stride);
+    // One layer of all the facets, so that the draughts walk one layer rather than several; its
+    // sums are those the layers so far hold, added up in the same order.
+    if (Layers.size() == 1 && Layers[0].To == ByTop.size()) return;
+    Layers.clear();
+    AddStepLayer(ByTop.size());
+}
+
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // The facets wholly below: running sums up to the last stride, then one by one.
     const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
@@ -574,15 +583,16 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     TSectionWalk Walk(NarrowX);
     const auto BelowRank = static_cast<std::uint32_t>(Below);
     // The steps of the facets wholly below, in layers by top made as the draughts come to need
-    // them. The first draught makes one layer of all the facets: made only as far as it reaches (a
-    // window's first figures), the layers above would fall to the first draught typed higher, which
-    // near the top then cost three to four plain passes instead of about one. Layers made later
+    // them. The first draught makes one layer of all the facets: made only as far as it reaches,
+    // the layers above would fall to the first draught typed higher, which near the top then cost
+    // three to four plain passes instead of about one. A window that shows one draught first makes
+    // it so far only, and the whole layer (CompleteTables) while it waits for the user. Layers made later
     // (none while the first takes all) take at least an eighth of all the facets more, so that a
     // table from the keel up makes a few rather than one at every draught; the last layer there
     // may be takes all the rest.
     if (const std::size_t Made = Layers.empty() ? 0 : Layers.back().To; Below > Made) {
         const std::size_t All = ByTop.size();
-        std::size_t Upto = Layers.empty() ? All : std::max(Below, Made + All / 8);
+        std::size_t Upto = Layers.empty() ? (AsFarAsNeeded ? Below : All) : std::max(Below, Made + All / 8);
         if (Layers.size() + 1 >= MostStepLayers) Upto = All;
         AddStepLayer(std::min(Upto, All));
     }

@@ -115,6 +115,13 @@ public:
     // alone, when nothing is below.
     bool AtDraught(double Draught, THydrostaticsData& R) const;
 
+    // For one draught shown first and others asked for later: the first draught makes the tables
+    // of the facets below only as far as it reaches, and CompleteTables the rest.
+    void TablesAsFarAsNeeded() { AsFarAsNeeded = true; }
+    // Every table every draught reads made now (one layer of the steps of all the facets, and the
+    // running sums of all), unless they are; the figures stay what they would have been.
+    void CompleteTables() const;
+
 private:
     // The tables, the box of the corners measured unless given, the facets' reaches read from
     // their corners unless given.
@@ -160,6 +167,8 @@ private:
         std::vector<TSteep> Steep;
     };
     mutable std::vector<TStepLayer> Layers;
+    // The first draught makes its layer only as far as it reaches.
+    bool AsFarAsNeeded = false;
     // A layer of the steps of the facets by top from the end of the last layer up to Upto.
     void AddStepLayer(std::size_t Upto) const;
     // Each facet's place by top.

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <GL/gl.h>
 
@@ -108,6 +109,12 @@ THydrostaticsFloatForm::THydrostaticsFloatForm(QWidget* Parent)
     VkGrid1->OnEditCell = [this](TVkGridModel*, int Col, int Row, TVkValue& Value) {
         if (Col == 1 && Row == 0) SetDraught(Value.AsDouble());
     };
+    CompleteTables = new QTimer(this);
+    CompleteTables->setSingleShot(true);
+    CompleteTables->setInterval(0);
+    connect(CompleteTables, &QTimer::timeout, this, [this] {
+        if (Hydrostatics) Hydrostatics->CompleteTables();
+    });
     MethodLabel = new QLabel(VkDockPanel1);
     MethodLabel->setObjectName("MethodLabel");
     MethodLabel->setWordWrap(true);
@@ -233,6 +240,7 @@ void THydrostaticsFloatForm::SetDraught(double Value) {
 
 void THydrostaticsFloatForm::ForgetHydrostatics() {
     Hydrostatics.reset();
+    CompleteTables->stop();
     Refusal.clear();
     Made = false;
 }
@@ -244,6 +252,11 @@ void THydrostaticsFloatForm::ComputeHydrostatics(THydrostaticsData& R, double At
         // Made once for the hull as it is: a draught change only asks it.
         try {
             Hydrostatics = HullHydrostaticsOfEntity(*Hull);
+            // The figures of this draught first, the rest once they are shown.
+            if (Hydrostatics) {
+                Hydrostatics->TablesAsFarAsNeeded();
+                CompleteTables->start();
+            }
         } catch (const EError& E) {
             Refusal = E.what();
         }

@@ -10,6 +10,7 @@
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QTimer;
 
 namespace sarnova {
 
@@ -76,6 +77,9 @@ private:
     std::unique_ptr<THullHydrostatics> Hydrostatics;
     std::string Refusal;
     bool Made = false;
+    // Once the first figures of a hull are shown, the rest of its tables are made while the window
+    // waits for the user, so that a draught typed afterwards finds them.
+    QTimer* CompleteTables;
     double Draught = 0;
     TMPlane WaterPlane;
     TMVector CentreOfBuoyancy;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -223,13 +224,24 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
         auto Triangles = C.Body->Clone();
         Triangles->Triangulate();
         const TMeshDraughts Asked(*Triangles);
-        for (double D : C.Draughts) {
+        // As a window asks them: the first draught's tables made only as far as it needs, and the
+        // rest after it (Completed) or never (draughts typed before they are).
+        TMeshDraughts Completed(*Triangles), Partial(*Triangles);
+        Completed.TablesAsFarAsNeeded();
+        Partial.TablesAsFarAsNeeded();
+        for (std::size_t K = 0; K < C.Draughts.size(); ++K) {
+            const double D = C.Draughts[K];
             const TMeshDraughts Fresh(*Triangles);
-            THydrostaticsData Got, Want;
-            ResetHydrostatics(Got);
+            THydrostaticsData Want;
             ResetHydrostatics(Want);
-            ASSERT_EQ(Asked.AtDraught(D, Got), Fresh.AtDraught(D, Want)) << C.Name << " at " << D;
-            ExpectSameBits(Got, Want, C.Name + " at " + std::to_string(D));
+            const bool Wet = Fresh.AtDraught(D, Want);
+            for (const TMeshDraughts* Object : std::array<const TMeshDraughts*, 3>{&Asked, &Completed, &Partial}) {
+                THydrostaticsData Got;
+                ResetHydrostatics(Got);
+                ASSERT_EQ(Object->AtDraught(D, Got), Wet) << C.Name << " at " << D;
+                ExpectSameBits(Got, Want, C.Name + " at " + std::to_string(D));
+            }
+            if (K == 0) Completed.CompleteTables();
         }
     }
 }
