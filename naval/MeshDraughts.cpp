@@ -658,10 +658,13 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         auto Take = [&](int I) {
             const auto F = static_cast<std::size_t>(I);
             if (!(Afts[F] < To && Fores[F] > From)) return;
+            // A facet above the waterplane adds nothing: its corners are not read.
+            const bool Under = RankOf[F] < BelowRank;
+            if (!Under && Lows[F] > Upper) return;
             const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, I));
-            if (RankOf[F] < BelowRank) {
+            if (Under) {
                 Stretch.Add(P[0], P[1], P[2]);
-            } else if (!(Lows[F] > Upper)) {
+            } else {
                 const int Corners = ClipBelow(P, Draught, OnWaterplane, Part);
                 if (Corners >= 3) Stretch.Add(Part[0], Part[1], Part[2]);
                 if (Corners == 4) Stretch.Add(Part[0], Part[2], Part[3]);
