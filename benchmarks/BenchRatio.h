@@ -16,27 +16,34 @@ inline double ThreadSeconds() {
     return static_cast<double>(T.tv_sec) + 1e-9 * static_cast<double>(T.tv_nsec);
 }
 
+// Wall-clock time, for a case whose work may wait on something other than its own processor time.
+inline double WallSeconds() {
+    timespec T{};
+    clock_gettime(CLOCK_MONOTONIC, &T);
+    return static_cast<double>(T.tv_sec) + 1e-9 * static_cast<double>(T.tv_nsec);
+}
+
 // Best time of Measured over best time of Baseline in Rounds alternating rounds of one call each;
-// Setup runs before each call of Measured, untimed.
+// Setup runs before each call of Measured, untimed. Clock is the thread's processor time unless given.
 template <typename TSetup, typename TMeasured, typename TBaseline>
-double BestRatioAfter(TSetup&& Setup, TMeasured&& Measured, TBaseline&& Baseline, int Rounds = 5) {
+double BestRatioAfter(TSetup&& Setup, TMeasured&& Measured, TBaseline&& Baseline, int Rounds = 5, double (*Clock)() = ThreadSeconds) {
     double BestMeasured = std::numeric_limits<double>::infinity();
     double BestBaseline = BestMeasured;
     for (int R = 0; R < Rounds; ++R) {
         Setup();
-        double Start = ThreadSeconds();
+        double Start = Clock();
         Measured();
-        BestMeasured = std::min(BestMeasured, ThreadSeconds() - Start);
-        Start = ThreadSeconds();
+        BestMeasured = std::min(BestMeasured, Clock() - Start);
+        Start = Clock();
         Baseline();
-        BestBaseline = std::min(BestBaseline, ThreadSeconds() - Start);
+        BestBaseline = std::min(BestBaseline, Clock() - Start);
     }
     return BestMeasured / BestBaseline;
 }
 
 template <typename TMeasured, typename TBaseline>
-double BestRatio(TMeasured&& Measured, TBaseline&& Baseline, int Rounds = 5) {
-    return BestRatioAfter([] {}, Measured, Baseline, Rounds);
+double BestRatio(TMeasured&& Measured, TBaseline&& Baseline, int Rounds = 5, double (*Clock)() = ThreadSeconds) {
+    return BestRatioAfter([] {}, Measured, Baseline, Rounds, Clock);
 }
 
 }  // namespace sarnova::bench

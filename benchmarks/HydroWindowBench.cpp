@@ -1,8 +1,9 @@
 // The Hydrostatics window given a facet hull, as the user sees it: the window's own code takes the
 // hull (what its Select button does: the hull object made, its figures at half the hull's height
-// worked out and shown in the grid), and a draught typed into it afterwards, each against one plain
-// pass over the same facets at the same draught. Needs a display: run it under xvfb-run where there
-// is none.
+// worked out and shown in the grid; what the window makes once they are shown is not the opening's),
+// and a draught typed into it afterwards, each against one plain pass over the same facets at the
+// same draught, in processor time and, for the opening, in wall time. Needs a display: run it under
+// xvfb-run where there is none.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -61,6 +62,8 @@ void WindowShowsHull(benchmark::State& State, bench::THullKind Kind) {
     for (auto _ : State) Measured();
     State.counters["facets"] = Case.Hulls[0]->Facets().Count();
     State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 3);
+    // From the user's action to the figures in the grid, as a clock on the wall tells it.
+    State.counters["x_plain_pass_wall"] = bench::BestRatio(Measured, Plain, 3, bench::WallSeconds);
 }
 using bench::THullKind;
 void BM_HydrostaticsWindowShowsHull(benchmark::State& State) { WindowShowsHull(State, THullKind::Wigley); }
