@@ -160,13 +160,16 @@ void FullWindowBasis(const TKnotArray& Knots, int s, double T, TBasisValues& V) 
 // one pass of the Cox-de Boor triangle: the quotients of its last level give both, so the derivative
 // costs a few multiplications more than the value. N[j] and D[j] belong to control point s - k + j
 // (0-based), j = 0 .. k - 1. k is at most StackDegree + 1.
-void BasisAndFirstDerivative(const TKnotArray& Knots, int s, int k, double T, double* N, double* D) {
-    // u[j] is knot s - k + 1 + j.
-    double Scratch[2 * (StackDegree + 1)];
-    const double* u = Knots.Run(static_cast<std::size_t>(s - k), static_cast<std::size_t>(2 * k), Scratch);
+// BasisAndFirstDerivative from the knots u about the span, of order FixedK where it is above 0 (its
+// loops unrolled whole, so that the triangle stays in registers; the same arithmetic), else k.
+template <int FixedK>
+[[gnu::always_inline]] inline void BasisAndFirstDerivativeFrom(const double* u, int k, double T, double* N, double* D) {
+    if constexpr (FixedK > 0) k = FixedK;
     std::array<double, StackDegree + 2> L{};
     L[static_cast<std::size_t>(k - 1)] = 1.0;
+#pragma GCC unroll 8
     for (int p = 2; p < k; ++p)
+#pragma GCC unroll 8
         for (int j = k - p; j <= k - 1; ++j) {
             const double Ni = L[static_cast<std::size_t>(j)];
             const double Ni1 = L[static_cast<std::size_t>(j) + 1];
@@ -180,15 +183,30 @@ void BasisAndFirstDerivative(const TKnotArray& Knots, int s, int k, double T, do
         return;
     }
     std::array<double, StackDegree + 2> Q{};
+#pragma GCC unroll 8
     for (int j = 0; j < k; ++j) {
         const double Lj = L[static_cast<std::size_t>(j)];
         Q[static_cast<std::size_t>(j)] = Lj != 0 ? Lj / (u[j + k - 1] - u[j]) : 0.0;
     }
+#pragma GCC unroll 8
     for (int j = 0; j < k; ++j) {
         const double Qj = Q[static_cast<std::size_t>(j)], Qj1 = Q[static_cast<std::size_t>(j) + 1];
         N[j] = (T - u[j]) * Qj + (u[j + k] - T) * Qj1;
         D[j] = (k - 1) * (Qj - Qj1);
     }
+}
+
+// The basis functions of order k of span s (1-based, k <= s) at T and their first derivatives in
+// one pass of the Cox-de Boor triangle: the quotients of its last level give both, so the derivative
+// costs a few multiplications more than the value. N[j] and D[j] belong to control point s - k + j
+// (0-based), j = 0 .. k - 1. k is at most StackDegree + 1; cubics and quadratics unrolled.
+void BasisAndFirstDerivative(const TKnotArray& Knots, int s, int k, double T, double* N, double* D) {
+    // u[j] is knot s - k + 1 + j.
+    double Scratch[2 * (StackDegree + 1)];
+    const double* u = Knots.Run(static_cast<std::size_t>(s - k), static_cast<std::size_t>(2 * k), Scratch);
+    if (k == 4) return BasisAndFirstDerivativeFrom<4>(u, k, T, N, D);
+    if (k == 3) return BasisAndFirstDerivativeFrom<3>(u, k, T, N, D);
+    BasisAndFirstDerivativeFrom<0>(u, k, T, N, D);
 }
 
 void CheckSpan(int Span, int Degree, const char* Routine) {
