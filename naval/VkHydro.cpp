@@ -133,7 +133,30 @@ struct TWeightFields {
     // the waterline closes over the body's top (a keel leaving the water is taken as before, which
     // measured better there on round bodies drawn coarsely).
     double TSectionProperties::*Base = nullptr;
+    // Where the keel curves up from a flat bottom to a waterline end (KeelCurves), the values between
+    // the end and the wet section are those of the wet section lifted along the keel: they go as the
+    // keel's depth to the power KeelScale p + KeelOffset, p being how the wet section's area goes with
+    // its depth (its waterline breadth times its depth over its area). Not used where KeelScale is 0.
+    double KeelScale = 0, KeelOffset = 0;
 };
+
+// The integral of G(s) for s from 0 to H, by Gauss-Legendre in the square root of s over four panels,
+// which takes a power of s out of the integrand at 0.
+template <typename TG>
+double IntegrateFromEnd(double H, TG G) {
+    static constexpr double Nodes[] = {0.1834346424956498, 0.5255324099163290, 0.7966664774136267, 0.9602898564975363};
+    static constexpr double Weights[] = {0.3626837833783620, 0.3137066458778873, 0.2223810344533745, 0.1012285362903763};
+    const double Top = std::sqrt(H);
+    double Sum = 0;
+    for (int Panel = 0; Panel < 4; ++Panel) {
+        const double T0 = Top * Panel / 4, T1 = Top * (Panel + 1) / 4, Mid = (T0 + T1) / 2, Half = (T1 - T0) / 2;
+        for (int K = 0; K < 8; ++K) {
+            const double T = Mid + Half * (K < 4 ? -Nodes[K] : Nodes[K - 4]);
+            Sum += Weights[K % 4] * Half * G(T * T) * 2 * T;
+        }
+    }
+    return Sum;
+}
 
 // Where the values run straight on both sides of a section but not along one line (the corner of a
 // wedge end on a station): a polynomial through it would round the corner off, so groups end there.
@@ -237,6 +260,22 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         }
         // (distance to the end)^P: its integral, centroid and variance over the interval.
         const TSectionProperties& E = S[static_cast<std::size_t>(End)];
+        const TSectionProperties& WS = S[static_cast<std::size_t>(Wet)];
+        if (Fields.KeelScale != 0 && E.KeelCurves && WS.Area > 0 && WS.Depth > 0 && Value(Wet) != 0) {
+            const double Q = std::max(0.0, Fields.KeelScale * WS.WaterlineBreadth * WS.Depth / WS.Area + Fields.KeelOffset);
+            auto Fall = [&](double D) {
+                const double Keel = std::clamp(E.KeelRise * D + E.KeelBend * D * D, 0.0, WS.Depth);
+                return std::pow(Keel / WS.Depth, Q);
+            };
+            W(Wet) += IntegrateFromEnd(H, Fall);
+            if (Fields.Shift)
+                S[static_cast<std::size_t>(Wet)].*Fields.Shift +=
+                    Scale * IntegrateFromEnd(H, [&](double D) { return Fall(D) * (H - D); });
+            if (Fields.Spread)
+                S[static_cast<std::size_t>(Wet)].*Fields.Spread +=
+                    Scale * Scale * IntegrateFromEnd(H, [&](double D) { return Fall(D) * (H - D) * (H - D); });
+            return;
+        }
         const double P = E.WaterlineEnd && E.KeelBreadth > 0 ? Fields.RakePower
                                                               : WaterlineEndPower(H, Value(Wet), Value(Beyond), HBeyond);
         const double Offset = H / (P + 2);
@@ -889,7 +928,7 @@ void TSectionsSummary::InsertFlatEdges() {
                 Flat = K;
                 At = Step > 0 ? K : K + 1;
                 if (!((X - End.Station) * Step > DefaultTolerance && (A.Station - X) * Step > DefaultTolerance)) continue;
-            } else if (C >= 0 && C < Count() && FlatFrom(FItems, static_cast<std::size_t>(B), Step)) {
+            } else if (C >= 0 && C < Count() && End.KeelSlope != 0 && FlatFrom(FItems, static_cast<std::size_t>(B), Step)) {
                 const TSectionProperties& Fb = FItems[static_cast<std::size_t>(B)];
                 if (Fb.WaterlineEnd || Fb.FlatEdge || !(A.Depth < Fb.Depth)) continue;
                 const double Run = A.Station - End.Station;
@@ -945,6 +984,21 @@ double RakeCrossing(const TSectionProperties& Dry, const TSectionProperties* Dry
     return T > 0 && T < 1 ? T : NaN;
 }
 
+// Whether the keel of the dry sections from Dry on, in the direction Step away from the water, runs
+// straight: the third lies on the line through the first two, to the precision of offsets written
+// with six decimals. Where there is no third dry section nothing says otherwise.
+bool DryKeelStraight(const std::vector<TSectionProperties>& S, std::ptrdiff_t Dry, int Step) {
+    const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(S.size()), Dry2 = Dry + Step, Dry3 = Dry2 + Step;
+    if (Dry3 < 0 || Dry3 >= N || Dry < 0 || Dry >= N) return true;
+    const TSectionProperties& P = S[static_cast<std::size_t>(Dry)];
+    const TSectionProperties& Q = S[static_cast<std::size_t>(Dry2)];
+    const TSectionProperties& R = S[static_cast<std::size_t>(Dry3)];
+    const double Run = R.Station - P.Station;
+    if (!(P.Depth < 0 && Q.Depth < 0 && R.Depth < 0) || !(std::fabs(Run) > DefaultTolerance)) return true;
+    const double Between = P.Depth + (R.Depth - P.Depth) * (Q.Station - P.Station) / Run;
+    return std::fabs(Between - Q.Depth) <= 1e-5 * std::max(std::fabs(P.Depth), std::fabs(R.Depth));
+}
+
 }  // namespace
 
 void TSectionsSummary::InsertWaterlineCrossings() {
@@ -962,12 +1016,20 @@ void TSectionsSummary::InsertWaterlineCrossings() {
                 if (A.Depth > 0 && K + 1 < FItems.size() && FItems[K + 1].Depth > 0 && !FlatFrom(FItems, K + 1, 1))
                     C = &FItems[K + 1];
                 double T = CrossingFraction(B, A, C);
-                // A wet section on a flat bottom says nothing of the rake: that comes from the dry side.
-                if (B.Depth > 0 && FlatFrom(FItems, K - 1, -1)) {
-                    const double R = RakeCrossing(A, K + 1 < FItems.size() ? &FItems[K + 1] : nullptr, B, A);
-                    if (!std::isnan(R)) T = R;
-                } else if (A.Depth > 0 && FlatFrom(FItems, K, 1)) {
-                    const double R = RakeCrossing(B, K >= 2 ? &FItems[K - 2] : nullptr, B, A);
+                // A wet section on a flat bottom says nothing of the rake: that comes from the dry side,
+                // straight on where its keel runs straight; a keel that curves into the flat (the run
+                // of a round body into its parallel middle) meets the water on the parabola through
+                // the two dry sections and the wet one.
+                const std::ptrdiff_t DryAt = B.Depth < 0 ? static_cast<std::ptrdiff_t>(K) - 1 : static_cast<std::ptrdiff_t>(K);
+                const int Away = B.Depth < 0 ? -1 : 1;
+                const bool Straight = DryKeelStraight(FItems, DryAt, Away);
+                const std::ptrdiff_t Dry2 = DryAt + Away;
+                const TSectionProperties* Beyond =
+                    Dry2 >= 0 && Dry2 < static_cast<std::ptrdiff_t>(FItems.size()) && FItems[static_cast<std::size_t>(Dry2)].Depth < 0
+                        ? &FItems[static_cast<std::size_t>(Dry2)]
+                        : nullptr;
+                if ((B.Depth > 0 && FlatFrom(FItems, K - 1, -1)) || (A.Depth > 0 && FlatFrom(FItems, K, 1))) {
+                    const double R = Straight ? RakeCrossing(B.Depth < 0 ? B : A, Beyond, B, A) : CrossingFraction(B, A, Beyond);
                     if (!std::isnan(R)) T = R;
                 }
                 TSectionProperties X;
@@ -978,7 +1040,21 @@ void TSectionsSummary::InsertWaterlineCrossings() {
                 X.Extents.Min.X = X.Station;
                 X.WaterlineEnd = true;
                 const TSectionProperties& Dry = B.Depth < 0 ? B : A;
-                X.KeelSlope = Dry.Depth / (Dry.Station - X.Station);
+                // The flat bottom is found from the rake only where the keel runs straight.
+                X.KeelSlope = Straight ? Dry.Depth / (Dry.Station - X.Station) : 0;
+                // A keel that curves up from a flat bottom: its depth on the parabola that placed the end.
+                if (!Straight && Beyond && ((B.Depth > 0 && FlatFrom(FItems, K - 1, -1)) || (A.Depth > 0 && FlatFrom(FItems, K, 1)))) {
+                    const TSectionProperties& Wet = B.Depth > 0 ? B : A;
+                    const double Toward = Wet.Station > X.Station ? 1 : -1;
+                    // Through (0, 0), the wet section and the dry one beyond, in the distance s towards the wet side.
+                    const double S1 = (Wet.Station - X.Station) * Toward, S2 = (Beyond->Station - X.Station) * Toward;
+                    const double D1 = Wet.Depth, D2 = Beyond->Depth;
+                    if (std::fabs(S1) > DefaultTolerance && std::fabs(S2) > DefaultTolerance && std::fabs(S1 - S2) > DefaultTolerance) {
+                        X.KeelBend = (D1 / S1 - D2 / S2) / (S1 - S2);
+                        X.KeelRise = D1 / S1 - X.KeelBend * S1;
+                        X.KeelCurves = X.KeelRise > 0;
+                    }
+                }
                 // Only a flat bottom on both sides is a flat bottom all the way to the water.
                 if (B.KeelBreadth > 0 && A.KeelBreadth > 0)
                     SetKeelWaterline(X, B.KeelBreadth + (A.KeelBreadth - B.KeelBreadth) * T,
@@ -1008,11 +1084,15 @@ void TSectionsSummary::ComputeLengthWeights() {
     auto Spacing = [this](int A, int B) {
         return std::fabs(FItems[static_cast<std::size_t>(B)].Station - FItems[static_cast<std::size_t>(A)].Station);
     };
-    ComputeWeights(FItems, {&TSectionProperties::LengthWeight, &TSectionProperties::LengthShift}, Spacing, [this](int I) { return FItems[static_cast<std::size_t>(I)].Area; });
+    TWeightFields Length{&TSectionProperties::LengthWeight, &TSectionProperties::LengthShift};
+    Length.KeelScale = 1;
+    ComputeWeights(FItems, Length, Spacing, [this](int I) { return FItems[static_cast<std::size_t>(I)].Area; });
     // The moment of the area about the waterplane falls to a waterline end faster than the area (the
     // section's centroid rises to the water with it). Taken about the waterplane, not about z = 0, so
     // that the figures do not change when the hull is moved up or down.
-    ComputeWeights(FItems, {&TSectionProperties::DepthWeight, nullptr, nullptr, false, 2}, Spacing, [this](int I) {
+    TWeightFields Depth{&TSectionProperties::DepthWeight, nullptr, nullptr, false, 2};
+    Depth.KeelScale = Depth.KeelOffset = 1;
+    ComputeWeights(FItems, Depth, Spacing, [this](int I) {
         const TSectionProperties& S = FItems[static_cast<std::size_t>(I)];
         return S.Area * CentroidDepth(S);
     });
@@ -1086,6 +1166,10 @@ double WaterlineEndStation(const std::vector<TSectionProperties>& S, int Wet, in
         }
     }
     Guessed = true;
+    // Nothing runs smoothly: where the tops, taken straight between the two, reach the water (nearer
+    // the section whose top is nearer to it), else half way.
+    const double TopWet = At(Wet).Top, TopDry = At(Dry).Top;
+    if (TopWet > 0 && TopDry < 0) return X0 + (XDry - X0) * TopWet / (TopWet - TopDry);
     return (X0 + XDry) / 2;
 }
 
@@ -1246,21 +1330,31 @@ void TSectionsSummary::ComputeWaterplaneWeights() {
         Light.WaterlineBreadth = Section.WaterlineBreadth;
         Light.WaterlineInertia = Section.WaterlineInertia;
         Light.WaterlineEnd = Section.WaterlineEnd;
+        Light.Area = Section.Area;
+        Light.Depth = Section.Depth;
+        // Where a flat bottom begins, or the values were found to turn a corner, the waterline's breadth
+        // turns one too: the groups end there as the volume's do.
+        Light.FlatEdge = Section.FlatEdge;
+        Light.Kink = Section.Kink;
+        Light.KeelCurves = Section.KeelCurves;
+        Light.KeelRise = Section.KeelRise;
+        Light.KeelBend = Section.KeelBend;
         Plane.push_back(Light);
         Source.push_back(K);
     }
     auto Spacing = [&Plane](int A, int B) {
         return VectorDistance(Plane[static_cast<std::size_t>(A)].WaterlineRef, Plane[static_cast<std::size_t>(B)].WaterlineRef);
     };
-    ComputeWeights(Plane,
-                   {&TSectionProperties::WaterplaneWeight, &TSectionProperties::WaterplaneShift,
-                    &TSectionProperties::WaterplaneSpread, true},
-                   Spacing, [&Plane](int I) { return Plane[static_cast<std::size_t>(I)].WaterlineBreadth; });
-    ComputeWeights(Plane,
-                   {&TSectionProperties::InertiaWeight, nullptr, nullptr, true, 1, true,
-                    &TSectionProperties::WaterlineBreadth, &TSectionProperties::WaterlineBreadth},
-                   Spacing,
-                   [&Plane](int I) { return Plane[static_cast<std::size_t>(I)].WaterlineInertia; });
+    TWeightFields Breadth{&TSectionProperties::WaterplaneWeight, &TSectionProperties::WaterplaneShift,
+                          &TSectionProperties::WaterplaneSpread, true};
+    Breadth.KeelScale = 1;
+    Breadth.KeelOffset = -1;
+    ComputeWeights(Plane, Breadth, Spacing, [&Plane](int I) { return Plane[static_cast<std::size_t>(I)].WaterlineBreadth; });
+    TWeightFields Inertia{&TSectionProperties::InertiaWeight, nullptr, nullptr, true, 1, true,
+                          &TSectionProperties::WaterlineBreadth, &TSectionProperties::WaterlineBreadth};
+    Inertia.KeelScale = 3;
+    Inertia.KeelOffset = -3;
+    ComputeWeights(Plane, Inertia, Spacing, [&Plane](int I) { return Plane[static_cast<std::size_t>(I)].WaterlineInertia; });
     for (std::size_t K = 0; K < Plane.size(); ++K) {
         if (Source[K] == -1) continue;
         TSectionProperties& R = Source[K] >= 0 ? FItems[static_cast<std::size_t>(Source[K])]
@@ -1410,6 +1504,12 @@ double TSectionsSummary::WettedArea() const {
         Light.WaterlineEnd = FItems[I].WaterlineEnd;
         Light.KeelBreadth = FItems[I].KeelBreadth;
         Light.FlatEdge = FItems[I].FlatEdge;
+        Light.Area = FItems[I].Area;
+        Light.Depth = FItems[I].Depth;
+        Light.WaterlineBreadth = FItems[I].WaterlineBreadth;
+        Light.KeelCurves = FItems[I].KeelCurves;
+        Light.KeelRise = FItems[I].KeelRise;
+        Light.KeelBend = FItems[I].KeelBend;
         if (Light.FlatEdge && I > 0 && I + 1 < N) {
             Girths.push_back(Light);
             Slope.push_back(Factor[I - 1]);
@@ -1430,7 +1530,10 @@ double TSectionsSummary::WettedArea() const {
         Girths.push_back(Light);
         Slope.push_back(F);
     }
-    ComputeWeights(Girths, {&TSectionProperties::GirthWeight, nullptr, nullptr, true, 1, false},
+    TWeightFields GirthFields{&TSectionProperties::GirthWeight, nullptr, nullptr, true, 1, false};
+    GirthFields.KeelScale = 1;
+    GirthFields.KeelOffset = -1;
+    ComputeWeights(Girths, GirthFields,
                    [&Girths](int A, int B) {
                        return std::fabs(Girths[static_cast<std::size_t>(B)].Station - Girths[static_cast<std::size_t>(A)].Station);
                    },

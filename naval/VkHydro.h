@@ -174,6 +174,11 @@ struct TSectionProperties {
     bool Kink = false;
     // On a waterline end: how the depth of the keel changes along x, from the dry side.
     double KeelSlope = 0;
+    // On a waterline end where the keel curves up from a flat bottom to the water: the keel's depth
+    // below the waterplane at distance s from the end towards the wet side, KeelRise s + KeelBend s^2
+    // (KeelCurves set).
+    bool KeelCurves = false;
+    double KeelRise = 0, KeelBend = 0;
     // Where the outline goes through the waterplane, across the ship, and the height of its highest
     // point above the waterplane, negative under the water (see SectionWaterlineCrossings; no number
     // until that has been asked).

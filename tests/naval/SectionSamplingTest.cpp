@@ -60,11 +60,22 @@ std::unique_ptr<TPolylineList> Draw(const TDrawing& D) {
     return List;
 }
 
+// The reference at the draught T above the body's keel, its VCB where the drawing lies.
 sweptoracle::Figures Oracle(const TDrawing& D, double T) {
-    if (!D.Twin) return sweptoracle::Hydrostatics(D.Body, T);
     sweptoracle::Body Port = D.Body;
     Port.Dy = -D.Body.Dy;
-    return sweptoracle::Together(sweptoracle::Hydrostatics(D.Body, T), sweptoracle::Hydrostatics(Port, T));
+    sweptoracle::Figures W = D.Twin ? sweptoracle::Together(sweptoracle::Hydrostatics(D.Body, T), sweptoracle::Hydrostatics(Port, T))
+                                    : sweptoracle::Hydrostatics(D.Body, T);
+    W.VCB += D.Dz;
+    return W;
+}
+
+// The section road's figures of the drawn sections at the draught T above the body's keel.
+THydrostaticsData Summary(TPolylineList& List, const TDrawing& D, double T) {
+    THydrostaticsData R;
+    ResetHydrostatics(R);
+    List.HydrostaticSummary({{0, 0, 1}, T + D.Dz}, R);
+    return R;
 }
 
 TDrawing Generate(std::mt19937& Rng) {
@@ -135,12 +146,7 @@ TEST(SectionSampling, EveryFigureIsRightOrNamed) {
             const double T = Fraction * Depth;
             SCOPED_TRACE("body " + std::to_string(Case) + " (" + std::to_string(D.Stations) + " stations" +
                          (D.Twin ? ", twin" : "") + "), draught at " + std::to_string(Fraction) + " of the depth");
-            THydrostaticsData R;
-            ResetHydrostatics(R);
-            List->HydrostaticSummary({{0, 0, 1}, T + D.Dz}, R);
-            sweptoracle::Figures W = Oracle(D, T);
-            W.VCB += D.Dz;
-            ExpectRightOrNamed(R, W, D.Body.L, Depth);
+            ExpectRightOrNamed(Summary(*List, D, T), Oracle(D, T), D.Body.L, Depth);
         }
     }
 }
@@ -245,6 +251,42 @@ TEST(SectionSampling, CornersReachingTheWaterBetweenStationsKeepTheWaterplane) {
             EXPECT_NEAR(R.LCF, W.LCF, 1e-3 * Case.D.Body.L);
             EXPECT_NEAR(R.BMT, W.BMT, 1e-3 * W.BMT);
             EXPECT_NEAR(R.BML, W.BML, 1e-3 * W.BML);
+        }
+    }
+}
+
+
+// A keel that curves up from a flat middle body to the water, barely immersed and drawn with 15 to 18
+// stations: the waterline's breadths turn a corner where the flat begins, and the body beyond it is
+// the middle section lifted along the keel, not a straight rake meeting the flat. Named or not, the
+// figures must stay near: BMT was 13 to 34 % off, the volume 6 %.
+TEST(SectionSampling, AKeelCurvingIntoAFlatMiddleStaysNearAtShallowDraughts) {
+    auto Make = [](double L, double Ln, double Lt, double Qn, double Qt, double A, double B, double P, int N, double To,
+                   int Stations, double Dz) {
+        TDrawing D;
+        sweptoracle::Body& H = D.Body;
+        H.L = L, H.Ln = Ln, H.Lt = Lt, H.Qn = Qn, H.Qt = Qt, H.A = A, H.B = H.Zc = B, H.P = P, H.N = N, H.To = To;
+        D.Stations = Stations;
+        D.Dz = Dz;
+        return D;
+    };
+    const TDrawing Cases[] = {
+        Make(106.983, 17.625, 44.1487, 1.07391, 1.16287, 13.7866, 8.26945, 2, 42, -1, 15, 0),
+        Make(142.409, 43.265, 35.7626, 0.646426, 1.87141, 7.79004, 9.69888, 2.4072, 46, -1, 18, 0),
+        Make(83.7536, 15.2648, 29.7856, 0.824052, 1.3571, 10.5418, 8.74359, 2, 38, 75.9669, 16, 0),
+        Make(82.496, 12.7599, 16.5609, 1.39454, 0.815291, 11.4537, 13.1579, 3.19699, 24, 80.6892, 17, 22.7827)};
+    for (const TDrawing& D : Cases) {
+        const auto List = Draw(D);
+        const double Depth = 2 * D.Body.B;
+        for (double Fraction : {0.01, 0.03}) {
+            SCOPED_TRACE("body of length " + std::to_string(D.Body.L) + ", draught at " + std::to_string(Fraction) +
+                         " of the depth");
+            const double T = Fraction * Depth;
+            const THydrostaticsData R = Summary(*List, D, T);
+            const sweptoracle::Figures W = Oracle(D, T);
+            ExpectRightOrNamed(R, W, D.Body.L, Depth);
+            EXPECT_NEAR(R.BMT, W.BMT, 0.015 * W.BMT);
+            EXPECT_NEAR(R.Volume, W.Volume, 0.03 * W.Volume);
         }
     }
 }
