@@ -18,6 +18,7 @@ TVolumeAndCentre TPolylineList::UnderwaterVolume(const TMPlane& Plane) {
         Section.Depth = UnderwaterSectionDraught(It);
         if (Section.Area == 0 && Section.Depth <= 0) Section.Depth = DrySectionDepth(Plane, *P);
         Section.Station = P->GetStation();
+        SectionKeelBreadth(Plane, *P, Section);
         Summary.Add(Section);
     }
     TVolumeAndCentre R;

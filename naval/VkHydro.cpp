@@ -592,6 +592,8 @@ void SectionKeelBreadth(const TMPlane& Plane, IMVectorSource& Section, TSectionP
             Low = std::min(Low, P.Y);
             High = std::max(High, P.Y);
         }
+    R.Outline = Box;
+    R.HasOutline = true;
     R.KeelBreadth = High > Low ? High - Low : 0;
     R.KeelCentre = High >= Low ? (High + Low) / 2 : 0;
 }
@@ -1420,6 +1422,72 @@ void JoinPart(TSectionProperties& S, TSectionProperties& P) {
                      [](const auto& A, const auto& B) { return MeanY(A) > MeanY(B); });
 }
 
+// Whether the outlines of two parts at neighbouring stations lie across and up and down from each
+// other (the box of the whole outline, dry part included, where it is known).
+bool PartsOverlap(const TSectionProperties& A, const TSectionProperties& B) {
+    const TMBox& P = A.HasOutline ? A.Outline : A.Extents;
+    const TMBox& Q = B.HasOutline ? B.Outline : B.Extents;
+    const double Gap = 1e-9 * std::max({1.0, P.Max.Y - P.Min.Y, P.Max.Z - P.Min.Z});
+    return P.Max.Y > Q.Min.Y + Gap && Q.Max.Y > P.Min.Y + Gap && P.Max.Z > Q.Min.Z + Gap && Q.Max.Z > P.Min.Z + Gap;
+}
+
+// A body that begins or ends at a station inside the list, beside another one that goes on (the
+// transom of a demihull shorter than the other): its area, waterline and girth start or stop at
+// once there, which a polynomial through the joined sections would round off over the stations
+// around. Such a station stands twice, the section without the parts that begin there for the side
+// before it and without those that end there for the side after, and groups end there. A part
+// begins where no part of the station before lies across and up and down from it.
+std::vector<TSectionProperties> SplitWhereBodiesEnd(std::vector<TSectionProperties>& Out,
+                                                    const std::vector<std::vector<TSectionProperties>>& Parts) {
+    std::vector<TSectionProperties> R;
+    R.reserve(Out.size());
+    const std::size_t N = Out.size();
+    for (std::size_t I = 0; I < N; ++I) {
+        const auto& Own = Parts[I];
+        auto Alone = [&](const TSectionProperties& P, std::size_t J) {
+            return Out[J].Station != Out[I].Station &&
+                   std::none_of(Parts[J].begin(), Parts[J].end(), [&P](const TSectionProperties& Q) { return PartsOverlap(P, Q); });
+        };
+        std::vector<bool> Begins(Own.size()), Ends(Own.size());
+        bool AnyBegins = false, AnyEnds = false;
+        for (std::size_t K = 0; K < Own.size() && Own.size() > 1; ++K) {
+            if (!(Own[K].Area > 0)) continue;
+            Begins[K] = I > 0 && Alone(Own[K], I - 1);
+            Ends[K] = I + 1 < N && Alone(Own[K], I + 1);
+            AnyBegins = AnyBegins || Begins[K];
+            AnyEnds = AnyEnds || Ends[K];
+        }
+        if (!AnyBegins && !AnyEnds) {
+            R.push_back(std::move(Out[I]));
+            continue;
+        }
+        // The parts Leave does not leave out, joined; false where none is left.
+        auto Without = [&](const std::vector<bool>& Leave, TSectionProperties& S) {
+            bool Found = false;
+            for (std::size_t K = 0; K < Own.size(); ++K) {
+                if (Leave[K]) continue;
+                TSectionProperties P = Own[K];
+                if (Found) {
+                    JoinPart(S, P);
+                } else {
+                    S = std::move(P);
+                    Found = true;
+                }
+            }
+            S.Kink = true;
+            return Found;
+        };
+        TSectionProperties Before, After;
+        const bool HasBefore = AnyBegins && Without(Begins, Before);
+        const bool HasAfter = AnyEnds && Without(Ends, After);
+        Out[I].Kink = true;
+        if (HasBefore) R.push_back(std::move(Before));
+        if (!AnyEnds || !AnyBegins) R.push_back(std::move(Out[I]));
+        if (HasAfter) R.push_back(std::move(After));
+    }
+    return R;
+}
+
 }  // namespace
 
 void TSectionsSummary::JoinSectionParts() {
@@ -1427,6 +1495,8 @@ void TSectionsSummary::JoinSectionParts() {
                      [](const TSectionProperties& A, const TSectionProperties& B) { return A.Station < B.Station; });
     std::vector<TSectionProperties> Out;
     Out.reserve(FItems.size());
+    // The parts each section of Out was joined from.
+    std::vector<std::vector<TSectionProperties>> Parts;
     // The sections already taken at the station in hand, as they were given.
     std::vector<TSectionProperties> Taken;
     for (TSectionProperties& S : FItems) {
@@ -1436,12 +1506,19 @@ void TSectionsSummary::JoinSectionParts() {
             continue;
         Taken.push_back(S);
         Taken.back().WettedOutlines.clear();
-        if (!Out.empty() && ArePartsOfOneSection(Out.back(), S))
+        // Apart from each part taken so far, not from the box of them all: the middle hull of a
+        // trimaran lies within the box of its two floats.
+        if (!Out.empty() && Out.back().Station == S.Station &&
+            std::all_of(Parts.back().begin(), Parts.back().end(),
+                        [&S](const TSectionProperties& P) { return ArePartsOfOneSection(P, S); })) {
+            Parts.back().push_back(S);
             JoinPart(Out.back(), S);
-        else
+        } else {
+            Parts.push_back({S});
             Out.push_back(std::move(S));
+        }
     }
-    FItems = std::move(Out);
+    FItems = SplitWhereBodiesEnd(Out, Parts);
 }
 
 void TSectionsSummary::Prepare() {
@@ -1540,8 +1617,12 @@ double TSectionsSummary::WettedArea() const {
                    [&Girths](int I) { return Girths[static_cast<std::size_t>(I)].Girth; });
     double Wetted = 0;
     for (std::size_t I = 0; I < Girths.size(); ++I) Wetted += Girths[I].Girth * Girths[I].GirthWeight * Slope[I];
-    // The ends of the immersed body: a transom or a flat end is wet too.
+    // The ends of the immersed body: a transom or a flat end is wet too, and so is that of a body
+    // that begins or ends beside another one, where a station stands twice.
     if (N > 0) Wetted += FItems.front().Area + (N > 1 ? FItems.back().Area : 0);
+    for (std::size_t K = 0; K + 1 < N; ++K)
+        if (std::fabs(FItems[K + 1].Station - FItems[K].Station) < DefaultTolerance)
+            Wetted += std::fabs(FItems[K + 1].Area - FItems[K].Area);
     return Wetted;
 }
 
@@ -1739,8 +1820,8 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
     Take(ValueCorners(S, [&S](int K) { return S[static_cast<std::size_t>(K)].Girth; }));
     std::vector<bool> Kink(N);
     for (std::size_t K = 0; K < N; ++K)
-        Kink[K] = std::any_of(KinkStations.begin(), KinkStations.end(),
-                              [&](double X) { return std::fabs(X - FGiven[K].Station) < DefaultTolerance; });
+        Kink[K] = FGiven[K].Kink || std::any_of(KinkStations.begin(), KinkStations.end(),
+                                                [&](double X) { return std::fabs(X - FGiven[K].Station) < DefaultTolerance; });
     const double Length = std::max(R.LWL, DefaultTolerance);
     double KeelDraught = 0;
     for (const TSectionProperties& P : FItems) KeelDraught = std::max(KeelDraught, P.Depth);

@@ -132,6 +132,9 @@ struct TSectionProperties {
     // Integration weight along x of the area's moment about the waterplane.
     double DepthWeight = 0;
     TMBox Extents = EmptyBox;
+    // The box of the whole outline, its dry part included (HasOutline set where it is known).
+    TMBox Outline = EmptyBox;
+    bool HasOutline = false;
     // Length of the section's cut with the waterplane, with its centre, first and second moment
     // about the centre plane.
     double WaterlineBreadth = 0;

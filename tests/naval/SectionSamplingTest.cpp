@@ -291,5 +291,47 @@ TEST(SectionSampling, AKeelCurvingIntoAFlatMiddleStaysNearAtShallowDraughts) {
     }
 }
 
+
+// Two floats beside a longer middle hull, each beginning and ending with a transom on a station
+// inside the list (and drawn before the middle hull at each station, whose outline lies within the
+// box of the two of them): at those stations the floats' areas, waterlines and girths begin and stop
+// at once, and each figure must be that of the three bodies together. A polynomial through the joined
+// sections put the volume 7 to 13 % off, and a middle hull taken for a second section at the same
+// station moved it with the order the loops were drawn in.
+TEST(SectionSampling, FloatsBeginningAndEndingBesideAnotherHullKeepTheirTransoms) {
+    sweptoracle::Body Main;
+    Main.L = 40, Main.Ln = 10, Main.Lt = 14, Main.A = 2, Main.B = Main.Zc = 2, Main.P = 3, Main.N = 24;
+    sweptoracle::Body Starboard = Main;
+    Starboard.A = 0.6, Starboard.B = 0.8, Starboard.Zc = 1.5, Starboard.From = 10, Starboard.To = 30, Starboard.Dy = 5;
+    sweptoracle::Body Port = Starboard;
+    Port.Dy = -5;
+    TPolylineList List;
+    for (int I = 0; I <= 40; ++I) {
+        const double X = I;
+        for (const sweptoracle::Body* H : {&Port, &Starboard, &Main}) {
+            if (X < H->From || (H->To >= 0 && X > H->To)) continue;
+            auto P = std::make_unique<TPolyline>();
+            for (const auto& C : H->Section(X)) P->AddPoint(X, C[0], C[1]);
+            P->SetClosed(true);
+            List.Add(std::move(P));
+        }
+    }
+    for (double T : {1.0, 1.6}) {
+        SCOPED_TRACE("draught " + std::to_string(T));
+        THydrostaticsData R;
+        ResetHydrostatics(R);
+        List.HydrostaticSummary({{0, 0, 1}, T}, R);
+        const sweptoracle::Figures W = sweptoracle::Together(
+            sweptoracle::Together(sweptoracle::Hydrostatics(Main, T), sweptoracle::Hydrostatics(Starboard, T)),
+            sweptoracle::Hydrostatics(Port, T));
+        ExpectRightOrNamed(R, W, Main.L, 2 * Main.B);
+        EXPECT_NEAR(R.Volume, W.Volume, 3e-3 * W.Volume);
+        EXPECT_NEAR(R.LCB, W.LCB, 1e-3 * Main.L);
+        EXPECT_NEAR(R.WaterPlanArea, W.WaterplaneArea, 3e-3 * W.WaterplaneArea);
+        EXPECT_NEAR(R.BMT, W.BMT, 3e-3 * W.BMT);
+        EXPECT_NEAR(R.WettedArea, W.WettedArea, 1e-2 * W.WettedArea);
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
