@@ -1391,7 +1391,11 @@ bool IsRepeatOf(const TSectionProperties& A, const TSectionProperties& B) {
            Same(A.CentroidY, B.CentroidY) && Same(A.CentroidZ, B.CentroidZ) &&
            Same(A.WaterlineBreadth, B.WaterlineBreadth) && Same(A.Depth, B.Depth) && Same(A.Girth, B.Girth) &&
            Same(A.Extents.Min.Y, B.Extents.Min.Y) && Same(A.Extents.Max.Y, B.Extents.Max.Y) &&
-           Same(A.Extents.Min.Z, B.Extents.Min.Z) && Same(A.Extents.Max.Z, B.Extents.Max.Z);
+           Same(A.Extents.Min.Z, B.Extents.Min.Z) && Same(A.Extents.Max.Z, B.Extents.Max.Z) &&
+           // Dry, the two hulls of a catamaran have the same figures: their outlines tell them apart.
+           (!A.HasOutline || !B.HasOutline ||
+            (Same(A.Outline.Min.Y, B.Outline.Min.Y) && Same(A.Outline.Max.Y, B.Outline.Max.Y) &&
+             Same(A.Outline.Min.Z, B.Outline.Min.Z) && Same(A.Outline.Max.Z, B.Outline.Max.Z)));
 }
 
 // Adds the part P to the section S: areas, moments, girths and waterline integrals add.
@@ -1423,12 +1427,13 @@ void JoinPart(TSectionProperties& S, TSectionProperties& P) {
 }
 
 // Whether the outlines of two parts at neighbouring stations lie across and up and down from each
-// other (the box of the whole outline, dry part included, where it is known).
+// other, or touch (the box of the whole outline, dry part included, where it is known): the tip of a
+// body drawn as a point is its next section's partner.
 bool PartsOverlap(const TSectionProperties& A, const TSectionProperties& B) {
     const TMBox& P = A.HasOutline ? A.Outline : A.Extents;
     const TMBox& Q = B.HasOutline ? B.Outline : B.Extents;
     const double Gap = 1e-9 * std::max({1.0, P.Max.Y - P.Min.Y, P.Max.Z - P.Min.Z});
-    return P.Max.Y > Q.Min.Y + Gap && Q.Max.Y > P.Min.Y + Gap && P.Max.Z > Q.Min.Z + Gap && Q.Max.Z > P.Min.Z + Gap;
+    return P.Max.Y >= Q.Min.Y - Gap && Q.Max.Y >= P.Min.Y - Gap && P.Max.Z >= Q.Min.Z - Gap && Q.Max.Z >= P.Min.Z - Gap;
 }
 
 // A body that begins or ends at a station inside the list, beside another one that goes on (the
