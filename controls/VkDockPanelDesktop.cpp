@@ -421,7 +421,8 @@ void TVkDockingInterface::OwnerCreated() {
 }
 
 void TVkDockingInterface::OwnerClosing() {
-    if (AutoLoadSave) SaveAutomaticDesktop();
+    // A desktop that never came back (its window never showed) is not written over.
+    if (AutoLoadSave && AutoLoaded) SaveAutomaticDesktop();
 }
 
 }  // namespace sarnova

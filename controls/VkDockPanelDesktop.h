@@ -59,7 +59,7 @@ public:
     void RebuildDesktopMenu();
 
     // The owner's creation and closing, with AutoLoadSave: the automatic desktop is restored once
-    // and saved at every close.
+    // and saved at every close that follows it.
     void OwnerCreated();
     void OwnerClosing();
 

@@ -11,14 +11,17 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QOpenGLWidget>
 #include <QShowEvent>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QToolBar>
+#include <QWindow>
 
 #include <filesystem>
+#include <memory>
 
 #include "document/Geometry.h"
 #include "document/Fileman.h"
@@ -271,9 +274,33 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
     FileManager1->RefreshMRUMenu();
     // The tool windows of the last run come back once the window is complete. The window system's
     // window is made first: a floating tool window made before it would not belong to it there, and
-    // would stay behind the main window and keep the program running after Exit.
+    // would stay behind the main window and keep the program running after Exit. It is made at once as
+    // the OpenGL window its document views draw in: a plain one would be made anew when the first view
+    // opens, and the tool windows already shown would then belong to the window that went, so that a
+    // click on the main window would put it over them.
+    auto* OpenGLSurface = new QOpenGLWidget(this);
+    OpenGLSurface->setObjectName("OpenGLSurface");
+    OpenGLSurface->setAttribute(Qt::WA_TransparentForMouseEvents);
+    OpenGLSurface->hide();
     winId();
-    VkDockingInterface1->OwnerCreated();
+    // They show once the main window is on the screen: shown before it, the window manager would not
+    // know them as its windows, and the first click on the main window would put it over them. The
+    // window says it is visible before the window system is asked to show it, so they wait for the
+    // event loop.
+    if (QWindow* Handle = windowHandle(); Handle && !Handle->isVisible()) {
+        auto Once = std::make_shared<QMetaObject::Connection>();
+        *Once = connect(
+            Handle, &QWindow::visibleChanged, this,
+            [this, Once](bool Visible) {
+                if (!Visible || !*Once) return;
+                disconnect(*Once);
+                *Once = {};
+                VkDockingInterface1->OwnerCreated();
+            },
+            Qt::QueuedConnection);
+    } else {
+        VkDockingInterface1->OwnerCreated();
+    }
 }
 
 // The document windows go first, while the hub can still hear of their documents; then the hub, so

@@ -124,6 +124,7 @@ void TPermForm::SpeedButton1Click() {
     QPrintDialog PrintDialog1(&GetPrinter(), this);
     if (PrintDialog1.exec() != QDialog::Accepted) return;
     ViewWinAPI1->Print("Sarnova - Permeability Plot");
+    StatusBar1->showMessage(QString::fromStdString(PrintedMessage(GetPrinter(), "Permeability plot")));
 }
 
 void TPermForm::View2D1Redraw(IGraphics& View) {

@@ -92,6 +92,10 @@ void TReportForm::SpeedButton2Click() {
     QPrintDialog PrintDialog1(&GetPrinter(), this);
     if (PrintDialog1.exec() != QDialog::Accepted) return;
     VkGrid1->Print(PrintTitle);
+    // Says where the print went; a note the panel showed stays as its hint.
+    TVkStatusPanel* Panel = StatusBar1->Panels().Item(0);
+    if (Panel->Hint.empty()) Panel->Hint = Panel->GetText();
+    Panel->SetText(PrintedMessage(GetPrinter(), PrintTitle));
 }
 
 void TReportForm::LayOutColumns() {

@@ -24,7 +24,7 @@ public:
 
     // The whole grid, header row included, as tab-separated text.
     void SpeedButton1Click();
-    // Prints the grid when the print dialog is confirmed.
+    // Prints the grid when the print dialog is confirmed, and says in the status bar where it went.
     void SpeedButton2Click();
 
     QWidget* Panel1;

@@ -9,6 +9,11 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <filesystem>
+#include <functional>
+#include <tuple>
+#include <unistd.h>
+
 #include "document/GPline.h"
 #include "document/GeoFace.h"
 #include "foundation/TextUtils.h"
@@ -20,6 +25,7 @@
 #include "naval/ui/VolumesUnit.h"
 #include "platform/Clipboard.h"
 #include "shell/DocumentWindowFixture.h"
+#include "tests/shell/PrintIntoFile.h"
 #include "controls/VkGrid.h"
 #include "controls/VkStatusBar.h"
 
@@ -140,12 +146,21 @@ TEST_F(Reports, TheDocumentWindowOpensBoth) {
     }
 }
 
-// Ctrl+P in a window with a Print button opens the print dialog, as the button does.
-TEST_F(Reports, CtrlPPrintsFromEveryWindowWithAPrintButton) {
+// Ctrl+P in a window with a Print button opens the print dialog, as the button does; confirmed, the
+// print is written and the window's status bar says where it went.
+TEST_F(Reports, CtrlPPrintsFromEveryWindowWithAPrintButtonAndSaysWhere) {
     TVolumesForm Volumes;
     TExtentsForm Extents;
     TPermForm Plot;
-    for (QWidget* Form : std::vector<QWidget*>{&Volumes, &Extents, &Plot}) {
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("reports-print-" + std::to_string(getpid()));
+    std::filesystem::create_directories(Folder);
+    const std::vector<std::tuple<QWidget*, std::function<std::string()>, std::string>> Windows{
+        {&Volumes, [&] { return Volumes.StatusBar1->Panels().Item(0)->GetText(); }, "Compartment Volumes"},
+        {&Extents, [&] { return Extents.StatusBar1->Panels().Item(0)->GetText(); }, "Entity Extents"},
+        {&Plot, [&] { return Plot.StatusBar1->currentMessage().toStdString(); }, "Permeability plot"}};
+    for (const auto& [Form, Status, What] : Windows) {
+        const std::filesystem::path Pdf = Folder / (What + ".pdf");
+        const TPrintIntoFile Into(Pdf);
         Form->show();
         Form->activateWindow();
         QApplication::setActiveWindow(Form);
@@ -157,16 +172,22 @@ TEST_F(Reports, CtrlPPrintsFromEveryWindowWithAPrintButton) {
             for (QWidget* Top : QApplication::topLevelWidgets())
                 if (auto* Dialog = qobject_cast<QPrintDialog*>(Top); Dialog && Dialog->isVisible()) {
                     Asked = true;
-                    Dialog->reject();
+                    Dialog->accept();
                 }
         });
         Poll.start(20);
         QTest::keyClick(Form, Qt::Key_P, Qt::ControlModifier);
         for (int I = 0; I < 100 && !Asked; ++I) QTest::qWait(20);
         Poll.stop();
-        EXPECT_TRUE(Asked) << Form->windowTitle().toStdString();
+        QApplication::processEvents();
+        EXPECT_TRUE(Asked) << What;
+        EXPECT_TRUE(std::filesystem::exists(Pdf)) << What;
+        EXPECT_EQ(Status(), What + " printed to " + What + ".pdf in " + Folder.string());
         Form->hide();
     }
+    // The note the volumes' status bar showed is kept as its hint.
+    EXPECT_EQ(Volumes.StatusBar1->Panels().Item(0)->Hint, GroupVolumeNote);
+    std::filesystem::remove_all(Folder);
 }
 
 }  // namespace

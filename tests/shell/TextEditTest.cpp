@@ -39,6 +39,7 @@
 #include "shell/ViewUnit.h"
 #include "tests/document/TestPoint.h"
 #include "tests/shell/DocumentWindowFixture.h"
+#include "tests/shell/PrintIntoFile.h"
 
 namespace sarnova {
 namespace {
@@ -235,20 +236,9 @@ TEST_F(TextEdit, CtrlOOpensAndCtrlSSaves) {
 // Ctrl+P prints the text and says so across the whole status bar, the file's name whole, until the
 // caret moves on.
 TEST_F(TextEdit, CtrlPPrintsAndSaysWhereTheTextWent) {
-    QPrinter& Printer = GetPrinter();
-    struct TRestore {
-        QPrinter& Printer;
-        QPrinter::OutputFormat Format = Printer.outputFormat();
-        QString FileName = Printer.outputFileName();
-        ~TRestore() {
-            Printer.setOutputFormat(Format);
-            Printer.setOutputFileName(FileName);
-        }
-    } Restore{Printer};
-    Printer.setOutputFormat(QPrinter::PdfFormat);
     const fs::path Pdf = Dir / "a rather long folder name for the printed macro" / "macro.pdf";
     fs::create_directories(Pdf.parent_path());
-    Printer.setOutputFileName(QString::fromStdString(Pdf.string()));
+    const test::TPrintIntoFile Into(Pdf);
     Type("A = 1\nSHOW ALL\n");
     Editor->activateWindow();
     (void)QTest::qWaitForWindowActive(Editor, 5000);

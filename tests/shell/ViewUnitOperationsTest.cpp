@@ -33,6 +33,7 @@
 #include "foundation/Polyline.h"
 #include "controls/VkStatusBar.h"
 #include "platform/qt/QtPrinter.h"
+#include "tests/shell/PrintIntoFile.h"
 #include "shell/ViewUnitFormats.h"
 #include "exchange/IGESFile.h"
 #include "views/GeometryPlotter.h"
@@ -315,20 +316,9 @@ TEST_F(DocumentActions, ATransformCopyAddsMovedCopiesAndCancelChangesNothing) {
 // A confirmed print clears the selection, so the page shows no selection colours; it records no undo
 // step and does not mark the document modified.
 TEST_F(DocumentActions, PrintClearsTheSelectionAndWritesThePage) {
-    // The program's printer, writing into the test's folder until the test ends.
-    QPrinter& Printer = GetPrinter();
-    struct TRestore {
-        QPrinter& Printer;
-        QPrinter::OutputFormat Format = Printer.outputFormat();
-        QString FileName = Printer.outputFileName();
-        ~TRestore() {
-            Printer.setOutputFormat(Format);
-            Printer.setOutputFileName(FileName);
-        }
-    } Restore{Printer};
-    Printer.setOutputFormat(QPrinter::PdfFormat);
     const auto Pdf = Folder / "view.pdf";
-    Printer.setOutputFileName(QString::fromStdString(Pdf.string()));
+    const test::TPrintIntoFile Into(Pdf);
+    QPrinter& Printer = GetPrinter();
     Doc->SelectOnly(Keel);
     Form->UpdateActions();
 
