@@ -51,6 +51,7 @@
 #include "shell/ConsoleFloat.h"
 #include "shell/ErrorsFloat.h"
 #include "shell/GroupsFloat.h"
+#include "shell/HelpFloat.h"
 #include "shell/HydrostaticsFloatForm.h"
 #include "shell/ToolWindow.h"
 #include "controls/VkDockPanelDesktop.h"
@@ -561,6 +562,48 @@ TEST_F(FirstMinutesToolWindows, TheDesktopComesBackAsItWasLeft) {
         EXPECT_GE(Form->frameGeometry().width(), Screen.width() - 2);
         EXPECT_GE(Form->frameGeometry().height(), Screen.height() - 2);
     }
+}
+
+// Tool windows brought back by a restart belong to the main window as those opened from its menu do,
+// also once its first document view has opened: activated (as a click on it does), the main window
+// stays under every one of them.
+TEST_F(FirstMinutesToolWindows, ToolWindowsBroughtBackStayOverTheMainWindowWhenItIsActivated) {
+    const std::vector<std::function<QWidget*()>> Getters{[] { return GetSelectionForm(); }, [] { return GetEntityForm(); },
+                                                         [] { return GetHelpForm(); }, [] { return GetGroupsForm(); }};
+    const auto Check = [&](const std::string& Run) {
+        SCOPED_TRACE(Run);
+        std::vector<QWidget*> Tools;
+        for (const auto& Get : Getters) Tools.push_back(Get());
+        WaitFor([&] {
+            return std::all_of(Tools.begin(), Tools.end(),
+                               [](QWidget* T) { return T->isVisible() && T->windowHandle() && T->windowHandle()->isExposed(); });
+        });
+        for (QWidget* Tool : Tools) {
+            ASSERT_TRUE(Tool->isVisible() && Tool->isWindow()) << Tool->windowTitle().toStdString();
+            EXPECT_EQ(Tool->windowHandle()->transientParent(), Form->windowHandle()) << Tool->windowTitle().toStdString();
+        }
+        if (!UnderWindowManager()) return;
+        Form->raise();
+        Form->activateWindow();
+        (void)QTest::qWaitForWindowActive(Form.get(), 2000);
+        Wait(20);
+        ExpectEachNineTenthsVisible(Tools, Run);
+    };
+    for (const auto& Get : Getters) ShowToolWindow(Get());
+    Wait();
+    // The first document view comes after the tool windows.
+    ASSERT_NE(OpenWindow(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "yacht.geo"), nullptr);
+    Check("opened from the menu");
+    Form->close();
+    Form.reset();
+    Settle();
+    Form = std::make_unique<TMainForm>();
+    Form->show();
+    SettleExposed(*Form);
+    ASSERT_NE(NewWindow(), nullptr);
+    Check("brought back");
+    for (const auto& Get : Getters) Get()->close();
+    Settle();
 }
 
 // A desktop left on a screen of another size: left on 1920x1080 and started again on 1024x768 (a
