@@ -276,6 +276,9 @@ TVkDockForm::TVkDockForm(QWidget* Parent) : QDockWidget(Parent ? Parent : HostMa
     setFeatures(QDockWidget::DockWidgetClosable);
     // A tool window never keeps the program running once the main window has closed.
     setAttribute(Qt::WA_QuitOnClose, false);
+    // Made floating, a window shows at once unless hidden: it shows when asked to (the window system
+    // would otherwise show it also while its main window is not yet on the screen).
+    hide();
     setFloating(true);
     resize(UndockWidth, UndockHeight);
     PlaceFree();

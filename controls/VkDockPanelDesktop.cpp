@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <system_error>
@@ -45,17 +46,23 @@ TVkDesktopPlacement PlacementOf(const QWidget* Form) {
 }
 
 // Puts Form where P says, whole on the screen (which may be smaller than the one it was left on);
-// showing (or hiding) comes last. A dock form floats there.
-void ApplyPlacement(QWidget* Form, const TVkDesktopPlacement& P) {
+// showing (or hiding) comes last; with Later, a window to show is listed there to be shown later. A
+// dock form floats there.
+void ApplyPlacement(QWidget* Form, const TVkDesktopPlacement& P, std::vector<QPointer<QWidget>>* Later = nullptr) {
     const QRect Place = RestoredOnScreen(QRect(P.Left, P.Top, P.Width, P.Height));
+    // A window made floating shows at once unless it was hidden first.
+    if (P.Visible && Later) Form->hide();
     if (auto* Dock = qobject_cast<TVkDockForm*>(Form)) {
-        FloatForm(Dock, Place);
+        FloatForm(Dock, Place, !(P.Visible && Later));
         Dock->SizeChosen = true;
     } else {
         Form->setGeometry(Place);
     }
     if (P.WindowState != wsNormal) SetWindowState(*Form, static_cast<TWindowState>(P.WindowState));
-    Form->setVisible(P.Visible);
+    if (P.Visible && Later)
+        Later->emplace_back(Form);
+    else
+        Form->setVisible(P.Visible);
 }
 
 TVkDesktopLayout LayoutOf(const QMainWindow& Window, Qt::DockWidgetArea Area, std::vector<QDockWidget*>& Docks) {
@@ -240,6 +247,9 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
         if (Panel && Panel->DockStyle == dsFloatingSite) Closed.emplace_back(Panel->OwnerForm());
     }
     CloseAll();
+    // The windows of a desktop still waiting were closed with the rest.
+    if (Deferred) QObject::disconnect(*Deferred);
+    Deferred.reset();
     auto FindLivePanel = [this, &Closed](const std::string& Name) {
         TVkDockPanel* Found = nullptr;
         for (int I = 0; I < DockSitePanels.Count(); ++I) {
@@ -251,6 +261,14 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
         }
         return Found;
     };
+
+    // Floating windows restored before the main window is on the screen show once it is: shown before
+    // it, the window manager would not know them as its windows, and the first click on the main
+    // window would put it over them.
+    QMainWindow* Host = MainWindow.data();
+    const bool Wait = Host && !Host->isVisible() && Host->windowHandle();
+    std::vector<QPointer<QWidget>> Later;
+    std::vector<QPointer<QWidget>>* ShowLater = Wait ? &Later : nullptr;
 
     DesktopName = Desktop.Name;
     for (const std::string& Name : Desktop.FreeWindows) {
@@ -264,7 +282,7 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
             Site->setObjectName(QString::fromStdString(Record.Name));
         }
         Site->ReloadHandler = ReloadHandler;
-        ApplyPlacement(Site, Record.Placement);
+        ApplyPlacement(Site, Record.Placement, ShowLater);
         if (auto* Tabbed = qobject_cast<TVkTabbedDockSiteform*>(Site); Tabbed && Record.Tabbed) {
             LoadTabs(*Tabbed, Record.Tabs);
         } else if (auto* Conjoined = qobject_cast<TVkConjoinDockSiteForm*>(Site); Conjoined && !Record.Tabbed) {
@@ -285,7 +303,7 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
         Panel->OnReloadDockedControl = ReloadHandler;
         if (Record.ToolWindow) {
             if (QWidget* Owner = Panel->OwnerForm(); Owner && Panel->DockStyle == dsFloatingSite) {
-                ApplyPlacement(Owner, Record.Placement);
+                ApplyPlacement(Owner, Record.Placement, ShowLater);
                 const TVkDesktopPlacement& P = Record.Placement;
                 const QRect Left(P.Left, P.Top, P.Width, P.Height);
                 if (auto* Dock = qobject_cast<TVkDockForm*>(Owner); Dock && RestoredOnScreen(Left) != Left)
@@ -297,11 +315,33 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
     }
     // Once every window is back, the moved ones are placed where they cover no other: moved onto the
     // screen's edge, windows left apart may lie on each other.
-    std::vector<TVkDockForm*> Placing;
-    for (const QPointer<TVkDockForm>& Dock : Moved)
-        if (Dock && Dock->isVisible() && Dock->isFloating() && !Dock->HostSite()) Placing.push_back(Dock);
-    TVkDockForm::PlaceTogether(Placing);
+    const auto Show = [Later, Moved] {
+        for (const QPointer<QWidget>& Form : Later)
+            if (Form) Form->show();
+        std::vector<TVkDockForm*> Placing;
+        for (const QPointer<TVkDockForm>& Dock : Moved)
+            if (Dock && Dock->isVisible() && Dock->isFloating() && !Dock->HostSite()) Placing.push_back(Dock);
+        TVkDockForm::PlaceTogether(Placing);
+    };
+    if (!Wait) {
+        Show();
+        return;
+    }
+    // The window says it is visible before the window system is asked to show it: the rest waits for
+    // the event loop.
+    Deferred = std::make_shared<QMetaObject::Connection>();
+    *Deferred = QObject::connect(
+        Host->windowHandle(), &QWindow::visibleChanged, Host,
+        [this, Show, Once = Deferred](bool Visible) {
+            if (!Visible || Deferred != Once) return;
+            QObject::disconnect(*Once);
+            Deferred.reset();
+            Show();
+        },
+        Qt::QueuedConnection);
 }
+
+bool TVkDockingManager::ShowingDeferred() const { return Deferred && *Deferred; }
 
 void WriteDesktopFile(const std::filesystem::path& FileName) {
     TVkByteWriter Stream;
@@ -421,8 +461,8 @@ void TVkDockingInterface::OwnerCreated() {
 }
 
 void TVkDockingInterface::OwnerClosing() {
-    // A desktop that never came back (its window never showed) is not written over.
-    if (AutoLoadSave && AutoLoaded) SaveAutomaticDesktop();
+    // A desktop whose windows never showed (the main window never did) is kept as it was.
+    if (AutoLoadSave && !(GDockingManager && GDockingManager->ShowingDeferred())) SaveAutomaticDesktop();
 }
 
 }  // namespace sarnova

@@ -147,13 +147,13 @@ void DetachForm(TVkDockForm* Form) {
     }
 }
 
-void FloatForm(TVkDockForm* Form, const QRect& ScreenRect) {
+void FloatForm(TVkDockForm* Form, const QRect& ScreenRect, bool Show) {
     if (Form->HostSite() || !Form->isFloating()) DetachForm(Form);
     QMainWindow* Host = HostMainWindow();
     if (Host && Form->parentWidget() != Host) Form->setParent(Host);
     if (!Form->isFloating()) Form->setFloating(true);
     Form->setGeometry(ScreenRect);
-    Form->show();
+    if (Show) Form->show();
     if (TVkDockPanel* Panel = FirstDockPanel(Form)) Panel->SetDockSite(true);
 }
 

@@ -41,9 +41,9 @@ TRect FromQRect(const QRect& R);
 // Takes Form out of wherever it is docked or floats: out of its site (telling the site), out of an
 // edge panel or the host's floating windows. Afterwards it is hidden and in no layout.
 void DetachForm(TVkDockForm* Form);
-// Floats Form as a free window at ScreenRect (its frame), shown; a tool window's panel takes drops
-// again.
-void FloatForm(TVkDockForm* Form, const QRect& ScreenRect);
+// Floats Form as a free window at ScreenRect (its frame), shown unless Show is false; a tool window's
+// panel takes drops again.
+void FloatForm(TVkDockForm* Form, const QRect& ScreenRect, bool Show = true);
 // The rectangle Form floats in when dropped nowhere, its top-left corner at TopLeft as far as the
 // window then stands whole on the screen.
 QRect UndockRect(const TVkDockForm* Form, QPoint TopLeft);

@@ -13,7 +13,9 @@ namespace sarnova {
 std::unique_ptr<TVkDockingManager> GDockingManager = std::make_unique<TVkDockingManager>();
 
 // Widgets belong to the main window, which is gone before the program unloads.
-TVkDockingManager::~TVkDockingManager() = default;
+TVkDockingManager::~TVkDockingManager() {
+    if (Deferred) QObject::disconnect(*Deferred);
+}
 
 void TVkDockingManager::Register(TVkDockSiteForm* Site, const char* ClassName) {
     DockSiteForms.Add(Site);

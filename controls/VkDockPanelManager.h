@@ -49,12 +49,19 @@ public:
     // a damaged one raises EInOutError and changes nothing; then everything is closed and the tool
     // windows, sites and panels it names are restored.
     void SaveToStream(TVkByteWriter& Stream);
+    // Floating windows of a desktop loaded while the main window is not yet on the screen show once it
+    // is.
     void LoadFromStream(TVkByteReader& Stream);
+    // A loaded desktop's windows wait for the main window to show.
+    bool ShowingDeferred() const;
     // Opens (once) and refreshes the "Docking Manager" window.
     void ShowInformation();
 
 private:
     void Register(TVkDockSiteForm* Site, const char* ClassName);
+
+    // The wait of the last desktop loaded for its main window to show; none once it showed.
+    std::shared_ptr<QMetaObject::Connection> Deferred;
 };
 
 // Created when the program loads and freed when it ends; it creates no window itself.

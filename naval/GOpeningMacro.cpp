@@ -1,6 +1,9 @@
 // The macro blocks that build openings: BOUNDARYOPENING, OPENING, RECTANGLEOPENING and SOLASOPENING.
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "document/GPline.h"
@@ -60,7 +63,9 @@ public:
     }
 
     void Run() {
+        // The line after the block's keyword line; the keyword line itself is the block's own.
         const int KeyLine = Macro.GetCursor();
+        BlockLine = KeyLine - 1;
         bool Ended = false;
         while (!Macro.Eof()) {
             const std::string L = UpperCase(Macro.NextLine());
@@ -69,6 +74,7 @@ public:
                 break;
             }
             if (L.empty() && Macro.Eof()) break;
+            KeyLines[ExtractWord(L, 1)] = Macro.GetCursor() - 1;
             try {
                 if (SubKeyword(L)) {
                     Ended = true;
@@ -81,12 +87,13 @@ public:
             }
         }
         if (!Ended) Macro.ErrorAtLine("No END for Opening " + Name, KeyLine);
+        // The opening the block describes cannot be built: no single line is at fault.
         try {
-            Build(KeyLine);
+            Build();
         } catch (const EGeometryError& E) {
-            Macro.ErrorAtLine(E.what(), KeyLine);
+            Macro.ErrorAtLine(E.what(), BlockLine);
         } catch (const EConvertError& E) {
-            Macro.ErrorAtLine(E.what(), KeyLine);
+            Macro.ErrorAtLine(E.what(), BlockLine);
         }
     }
 
@@ -163,12 +170,21 @@ private:
         return true;
     }
 
+    // The line a value of the block came from: the last of the lines whose first word is one of Keys;
+    // the block's own line when none gave it (the value is missing, or the fault is the block's whole).
+    int LineOf(std::initializer_list<const char*> Keys) const {
+        int Line = 0;
+        for (const char* Key : Keys)
+            if (const auto Found = KeyLines.find(Key); Found != KeyLines.end()) Line = std::max(Line, Found->second);
+        return Line > 0 ? Line : BlockLine;
+    }
+
     // Invalid extents raise their own message, at the line that gave them: a negative axis at the line
     // that last sized it; a wrong count of zero extents at the latest line that sized an axis counted
     // wrongly (a second zero extent, or the last of three that are not zero). Where no line sized the
     // axes at fault (they are missing), at the last line that sized another; without any sizing line,
-    // at KeyLine.
-    void CheckExtents(const TRectangleExtents& Extents, int KeyLine) {
+    // at the block's own line.
+    void CheckExtents(const TRectangleExtents& Extents) {
         try {
             Extents.CheckValidity(true);
             return;
@@ -191,7 +207,7 @@ private:
                 if (Line == 0)
                     for (int I = 0; I < 3; ++I) Line = std::max(Line, SizeLines[I].Line);
             }
-            Macro.ErrorAtLine(E.what(), Line > 0 ? Line : KeyLine);
+            Macro.ErrorAtLine(E.what(), Line > 0 ? Line : BlockLine);
         }
     }
 
@@ -292,33 +308,34 @@ private:
         }
     }
 
-    void Build(int KeyLine) {
+    // Errors name the line that gave the value at fault, or the block's own line where none did.
+    void Build() {
         std::unique_ptr<TGeoOpening> Opening;
         if (Boundary) {
             if (Kind == TBlockKind::Extents) {
                 auto& O = static_cast<TOpening&>(*Boundary);
-                CheckExtents(O.Extents, KeyLine);
+                CheckExtents(O.Extents);
                 if (O.Extents.FlatAxis() == O.SearchAxis)
                     Macro.ErrorAtLine("Opening " + Name + ", Search direction is incompatible with boundary definition",
-                                      KeyLine);
+                                      LineOf({"SEARCH"}));
             }
             TPolyline* B = Boundary->GetBoundary();
             if (B == nullptr || B->Count() < 4)
-                Macro.ErrorAtLine("Opening " + Name + ", Boundary has less than 4 points", KeyLine);
-            if (!B->IsClosed()) Macro.ErrorAtLine("Opening " + Name + ", Boundary is not closed", KeyLine);
-            CheckSectionCount(Boundary->SectionCount, KeyLine);
+                Macro.ErrorAtLine("Opening " + Name + ", Boundary has less than 4 points", LineOf({"BOUNDARY"}));
+            if (!B->IsClosed()) Macro.ErrorAtLine("Opening " + Name + ", Boundary is not closed", LineOf({"BOUNDARY"}));
+            CheckSectionCount(Boundary->SectionCount, LineOf({"SEARCH"}));
             WriteConsole("Creating Opening " + Name + "...");
             Opening = CreateOpeningFromBoundary(*Boundary);
         } else {
-            if (!Rectangle->HullPolygons) Macro.ErrorAtLine("No Hull Entity", KeyLine);
+            if (!Rectangle->HullPolygons) Macro.ErrorAtLine("No Hull Entity", BlockLine);
             const TMBox Hull = Rectangle->HullPolygons->Extents();
             if (Kind == TBlockKind::Solas && static_cast<TSolasOpening&>(*Rectangle).Draught - 0.01 < Hull.Min.Z)
-                Macro.ErrorAtLine("Draught is undefined or to close to minimum Z extent of Hull", KeyLine);
+                Macro.ErrorAtLine("Draught is undefined or to close to minimum Z extent of Hull", LineOf({"DRAUGHT"}));
             if (Rectangle->Location < Hull.Min.X || Rectangle->Location > Hull.Max.X)
-                Macro.ErrorAtLine("Opening location is outside the longitudinal extents of the hull", KeyLine);
+                Macro.ErrorAtLine("Opening location is outside the longitudinal extents of the hull", LineOf({"LOCATION"}));
             if (Rectangle->Length > 0.8 * (Hull.Max.X - Hull.Min.X))
-                Macro.ErrorAtLine("Opening Length is greater then 80% of the length of the hull", KeyLine);
-            CheckSectionCount(Rectangle->SectionCount, KeyLine);
+                Macro.ErrorAtLine("Opening Length is greater then 80% of the length of the hull", LineOf({"LENGTH"}));
+            CheckSectionCount(Rectangle->SectionCount, LineOf({"SECTIONS"}));
             WriteConsole("Creating Opening " + Name + "...");
             if (Kind == TBlockKind::Solas) {
                 WriteConsole(Format(" Location:    %0.3f", {Rectangle->Location}));
@@ -331,8 +348,8 @@ private:
         List.Add(std::move(Opening));
     }
 
-    void CheckSectionCount(int N, int KeyLine) {
-        if (N < 2) Macro.ErrorAtLine("Opening " + Name + ", Number of sections is less than 2", KeyLine);
+    void CheckSectionCount(int N, int Line) {
+        if (N < 2) Macro.ErrorAtLine("Opening " + Name + ", Number of sections is less than 2", Line);
     }
 
     static void WriteConsole(const std::string& Text) {
@@ -351,6 +368,9 @@ private:
     };
     // The last EXTENTS, MIN or MAX line of each axis of an OPENING block: the lines that size it.
     TExtentsLine SizeLines[3];
+    // The block's keyword line, and the last line of each first word the block read.
+    int BlockLine = 0;
+    std::map<std::string, int> KeyLines;
 };
 
 }  // namespace

@@ -21,7 +21,6 @@
 #include <QWindow>
 
 #include <filesystem>
-#include <memory>
 
 #include "document/Geometry.h"
 #include "document/Fileman.h"
@@ -283,24 +282,7 @@ TMainForm::TMainForm(QWidget* Parent) : QMainWindow(Parent) {
     OpenGLSurface->setAttribute(Qt::WA_TransparentForMouseEvents);
     OpenGLSurface->hide();
     winId();
-    // They show once the main window is on the screen: shown before it, the window manager would not
-    // know them as its windows, and the first click on the main window would put it over them. The
-    // window says it is visible before the window system is asked to show it, so they wait for the
-    // event loop.
-    if (QWindow* Handle = windowHandle(); Handle && !Handle->isVisible()) {
-        auto Once = std::make_shared<QMetaObject::Connection>();
-        *Once = connect(
-            Handle, &QWindow::visibleChanged, this,
-            [this, Once](bool Visible) {
-                if (!Visible || !*Once) return;
-                disconnect(*Once);
-                *Once = {};
-                VkDockingInterface1->OwnerCreated();
-            },
-            Qt::QueuedConnection);
-    } else {
-        VkDockingInterface1->OwnerCreated();
-    }
+    VkDockingInterface1->OwnerCreated();
 }
 
 // The document windows go first, while the hub can still hear of their documents; then the hub, so

@@ -353,10 +353,28 @@ TEST_F(MainWindowDesktop, TheConsoleOpenAtCloseIsBackAtTheNextStart) {
     Settle();
     EXPECT_EQ(GConsoleForm, nullptr);
     {
+        // Made with the main window; shown once the main window is, never before it.
         TMainForm Form;
         ASSERT_NE(GConsoleForm, nullptr);
+        EXPECT_FALSE(GConsoleForm->isVisible());
+        Form.show();
+        Settle();
         EXPECT_TRUE(GConsoleForm->isVisible());
         EXPECT_EQ(GConsoleForm->geometry(), QRect(700, 150, 300, 200));
+    }
+    Settle();
+    // A main window that never showed leaves the desktop as it found it.
+    {
+        TMainForm Form;
+        ASSERT_NE(GConsoleForm, nullptr);
+    }
+    Settle();
+    {
+        TMainForm Form;
+        Form.show();
+        Settle();
+        ASSERT_NE(GConsoleForm, nullptr);
+        EXPECT_TRUE(GConsoleForm->isVisible());
     }
     Settle();
 }

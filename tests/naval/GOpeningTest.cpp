@@ -283,7 +283,10 @@ TEST_F(OpeningMacroTest, BoundaryBlocks) {
 
 TEST_F(OpeningMacroTest, ExtentsBlocksAndTheSearchAxis) {
     const std::string Rect = "OPENING O1\nXLOCATION 10\nYMIN 0\nYMAX 2\nZMIN 1\nZMAX 2\n";
-    EXPECT_EQ(Run(Rect + "END\n"), "Error: test.cmd(2): Opening O1, Search direction is incompatible with boundary definition");
+    // No SEARCH line: the block's own line.
+    EXPECT_EQ(Run(Rect + "END\n"), "Error: test.cmd(1): Opening O1, Search direction is incompatible with boundary definition");
+    EXPECT_EQ(Run(Rect + "SEARCH X 5\nEND\n"),
+              "Error: test.cmd(7): Opening O1, Search direction is incompatible with boundary definition");
     EXPECT_EQ(Opening("O1"), nullptr);
     EXPECT_EQ(Run(Rect + "SEARCH Z 5\nEND\n"), "");
     TGeoOpening* O = Opening("O1");
@@ -309,7 +312,7 @@ TEST_F(OpeningMacroTest, BlockErrorsAddNothing) {
         {"BOUNDARYOPENING B\nBOUNDARY OPEN\nEND\n", "Error: test.cmd(2): Opening B, Boundary has less than 4 points"},
         {"BOUNDARYOPENING B\nBOUNDARY {\n0 0\n1 0\n1 1\n0 2\n}\nEND\n", "Error: test.cmd(2): Opening B, Boundary is not closed"},
         {std::string("BOUNDARYOPENING B\n") + SquareBlock + "}\nSEARCH Z 1\nEND\n",
-         "Error: test.cmd(2): Opening B, Number of sections is less than 2"},
+         "Error: test.cmd(9): Opening B, Number of sections is less than 2"},
         {"BOUNDARYOPENING B\nNORMAL Q+\nEND\n", "Error: test.cmd(2): Q+ is an invalid normal specification"},
         {"BOUNDARYOPENING B\nCONNECT A B\nEND\n", "Error: test.cmd(2): Connection argument is not one of <-, ->, <->"},
         {"OPENING B\nXLOCATION 1\nXMIN 0\nEND\n",
@@ -318,7 +321,7 @@ TEST_F(OpeningMacroTest, BlockErrorsAddNothing) {
          "Error: test.cmd(2): TRectangleExtents.CheckValidity - There should be only one set of extents "
          "which is zero"},
         {"BOUNDARYOPENING B\nREFLECT\n", "Error: test.cmd(2): No END for Opening B"},
-        {"RECTANGLEOPENING B\nLOCATION 5\nEND\n", "Error: test.cmd(2): No Hull Entity"},
+        {"RECTANGLEOPENING B\nLOCATION 5\nEND\n", "Error: test.cmd(1): No Hull Entity"},
         {"RECTANGLEOPENING B\nHULL NOTHING\nEND\n", "Error: test.cmd(2): NOTHING not found"},
         {"RECTANGLEOPENING B\nHULL OPEN\nEND\n", "Error: test.cmd(2): OPEN is not a surface entity"},
     };
@@ -346,8 +349,9 @@ TEST_F(OpeningMacroTest, InvalidExtentsNameTheirLine) {
         // A negative extent is the fault of the line that sized the axis, not of a location line after it.
         {"OPENING H\nXEXTENTS -2\nYEXTENTS 1.2\nZEXTENTS 0\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 7\nEND\n",
          "2|X Extents are negative"},
-        // No extents line at all: the block's first line, as for the block's other errors.
-        {"OPENING B\nSEARCH Z 3\nEND\n", "2|"},
+        // No extents line at all: the block's own line, whatever lines follow it.
+        {"OPENING B\nSEARCH Z 3\nEND\n", "1|"},
+        {"OPENING Hatch\n// no sizes at all\n\nYLOCATION 1.5\nXLOCATION 40\nEND\n", "1|"},
         // Extents that no line gives have no line of their own: the last line that sized another axis,
         // not the last location line.
         {"OPENING H\nXEXTENTS 2\nXLOCATION 40\nYLOCATION 1.5\nZLOCATION 7\nEND\n", "2|"},
@@ -543,20 +547,20 @@ TEST_F(OpeningMacroTest, RectangleOpeningStationsAndProfiles) {
     Far->SetName("Far");
     Doc.Add(std::move(Far));
     const std::pair<const char*, const char*> Cases[] = {
-        {"RECTANGLEOPENING B\nHULL Far\nLOCATION 100\nLENGTH 10\nEND\n",
-         "Error: test.cmd(2): Opening location is outside the longitudinal extents of the hull"},
+        {"RECTANGLEOPENING B\nHULL Far\n// where\nLOCATION 100\nLENGTH 10\nEND\n",
+         "Error: test.cmd(4): Opening location is outside the longitudinal extents of the hull"},
         {"RECTANGLEOPENING B\nHULL Hull\nLOCATION 120\nLENGTH 10\nEND\n",
-         "Error: test.cmd(2): Opening location is outside the longitudinal extents of the hull"},
+         "Error: test.cmd(3): Opening location is outside the longitudinal extents of the hull"},
         {"RECTANGLEOPENING B\nHULL Hull\nLOCATION 50\nLENGTH 81\nEND\n",
-         "Error: test.cmd(2): Opening Length is greater then 80% of the length of the hull"},
+         "Error: test.cmd(4): Opening Length is greater then 80% of the length of the hull"},
         {"SOLASOPENING B\nHULL Hull\nLOCATION 50\nLENGTH 10\nPENETRATION 2\nEND\n",
-         "Error: test.cmd(2): Draught is undefined or to close to minimum Z extent of Hull"},
+         "Error: test.cmd(1): Draught is undefined or to close to minimum Z extent of Hull"},
         {"SOLASOPENING B\nHULL Hull\nLOCATION 50\nLENGTH 10\nDRAUGHT 4\nTOP NOLINE\nEND\n",
          "Error: test.cmd(6): Polyline Boundary NOLINE not found"},
         {"SOLASOPENING B\nHULL Hull\nLOCATION 95\nLENGTH 20\nDRAUGHT 4\nPENETRATION 2\nEND\n",
-         "Error: test.cmd(2): GOpening:CreateSolasOpening - The waterline does not reach x = 105.000"},
+         "Error: test.cmd(1): GOpening:CreateSolasOpening - The waterline does not reach x = 105.000"},
         {"RECTANGLEOPENING B\nHULL Hull\nLOCATION 50\nLENGTH 10\nBOTTOM {\n40 0 2\n60 0 2\n40 0 6\n60 0 6\n}\nEND\n",
-         "Error: test.cmd(2): GOpening:CutToBoundary - Multiple intersections"},
+         "Error: test.cmd(1): GOpening:CutToBoundary - Multiple intersections"},
     };
     for (auto [Text, Message] : Cases) {
         EXPECT_EQ(Run(Text), Message) << Text;
