@@ -87,13 +87,14 @@ public:
             }
         }
         if (!Ended) Macro.ErrorAtLine("No END for Opening " + Name, KeyLine);
-        // The opening the block describes cannot be built: no single line is at fault.
+        // The opening the block describes cannot be built: no single line is at fault. The one text read
+        // only then is the penetration.
         try {
             Build();
         } catch (const EGeometryError& E) {
             Macro.ErrorAtLine(E.what(), BlockLine);
         } catch (const EConvertError& E) {
-            Macro.ErrorAtLine(E.what(), BlockLine);
+            Macro.ErrorAtLine(E.what(), LineOf({"PENETRATION"}));
         }
     }
 

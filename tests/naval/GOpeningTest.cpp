@@ -627,7 +627,7 @@ TEST_F(OpeningMacroTest, SolasOpeningOnABox) {
     }
 
     EXPECT_EQ(Run("SOLASOPENING B\nHULL Hull\nDRAUGHT 4\nLOCATION 50\nLENGTH 10\nPENETRATION X\nEND\n"),
-              "Error: test.cmd(2): Unable to convert string to number (X)");
+              "Error: test.cmd(6): Unable to convert string to number (X)");
 }
 
 }  // namespace

@@ -242,8 +242,9 @@ TEST_F(FirstMinutesRestart, TheFirstWindowFitsTheScreenAndAMaximizedOneComesBack
     SettleExposed(Again);
     EXPECT_TRUE(Again.isMaximized());
     if (UnderWindowManager()) {
-        // Settles until the window manager has given the maximized size.
-        for (int I = 0; I < 100 && Again.frameGeometry().width() < Screen.width() - 2; ++I) SettleExposed(Again);
+        // Settles until the window manager has given the maximized size (ten seconds at most: a busy
+        // machine's window manager takes its time).
+        SettleUntil([&] { return Again.frameGeometry().width() >= Screen.width() - 2 && Again.frameGeometry().height() >= Screen.height() - 2; });
         EXPECT_GE(Again.frameGeometry().width(), Screen.width() - 2);
         EXPECT_GE(Again.frameGeometry().height(), Screen.height() - 2);
     }
