@@ -35,16 +35,28 @@ TTwist GregoryTwist(double P, double Pv, const TMVector (&X)[3], double Q, doubl
 }
 
 // The twists at (0, 0), (1, 0), (0, 1), (1, 1) from the cross derivatives' derivatives: sides 0 and 2
-// sampled at U, sides 1 and 3 at V.
-std::array<TTwist, 4> CornerTwists(const std::array<TXTPatchEdgeDerivatives, 4>& Sides, double U, double V) {
+// sampled at U, sides 1 and 3 at V; with Ends (each side's derivative at its start and end) each
+// runs straight between those instead.
+std::array<TTwist, 4> CornerTwists(const std::array<TXTPatchEdgeDerivatives, 4>& Sides, double U, double V,
+                                   const std::array<std::array<TMVector, 2>, 4>* Ends) {
     // A0 = D0'(u), A2 = -D2'(u), B1 = D1'(v), B3 = -D3'(v), each with two further derivatives.
     TMVector A0[3], A2[3], B1[3], B3[3];
-    for (std::size_t K = 0; K < 3; ++K) {
-        A0[K] = Sides[0][5 + K];
-        A2[K] = VectorNegate(Sides[2][5 + K]);
-        B1[K] = Sides[1][5 + K];
-        B3[K] = VectorNegate(Sides[3][5 + K]);
-    }
+    const auto Side = [&](std::size_t I, double T, TMVector (&Out)[3]) {
+        const double Sign = I >= 2 ? -1 : 1;
+        if (Ends == nullptr) {
+            for (std::size_t K = 0; K < 3; ++K) Out[K] = VectorScale(Sides[I][5 + K], Sign);
+            return;
+        }
+        const TMVector& From = (*Ends)[I][0];
+        const TMVector& To = (*Ends)[I][1];
+        Out[0] = VectorScale(VectorLerp(From, To, T), Sign);
+        Out[1] = VectorScale(VectorFromTo(From, To), Sign);
+        Out[2] = ZeroVector;
+    };
+    Side(0, U, A0);
+    Side(2, U, A2);
+    Side(1, V, B1);
+    Side(3, V, B3);
     return {GregoryTwist(V, 1, A0, U, 1, B1), GregoryTwist(V, 1, A0, 1 - U, -1, B3),
             GregoryTwist(1 - V, -1, A2, U, 1, B1), GregoryTwist(1 - V, -1, A2, 1 - U, -1, B3)};
 }
@@ -72,6 +84,7 @@ void TXTCoonsGregoryPatch::PrepareCornerMatrix() {
     FCornerMatrix[1] = {C[0][1][0], C[2][1][0], C[3][0][1], C[3][1][1]};
     FCornerMatrix[2] = {C[0][0][1], C[2][0][1], ZeroVector, ZeroVector};
     FCornerMatrix[3] = {C[0][1][1], C[2][1][1], ZeroVector, ZeroVector};
+    for (std::size_t I = 0; I < 4; ++I) FEndTwists[I] = {C[I][0][5], C[I][1][5]};
 }
 
 TMVector TXTCoonsGregoryPatch::Evaluate(double U, double V) const {
@@ -86,7 +99,7 @@ TMVector TXTCoonsGregoryPatch::Evaluate(double U, double V) const {
     const auto& S = FValueSides;
     const TMVector L1 = HermiteInterpolate(S[0][0], S[0][4], S[2][0], VectorNegate(S[2][4]), V);
     const TMVector L2 = HermiteInterpolate(S[1][0], S[1][4], S[3][0], VectorNegate(S[3][4]), U);
-    const std::array<TTwist, 4> Tw = CornerTwists(S, U, V);
+    const std::array<TTwist, 4> Tw = CornerTwists(S, U, V, SmoothTwists ? &FEndTwists : nullptr);
     FCornerMatrix[2][2] = Tw[0].T;
     FCornerMatrix[3][2] = Tw[1].T;
     FCornerMatrix[2][3] = Tw[2].T;
@@ -105,7 +118,7 @@ TSurfaceDerivatives TXTCoonsGregoryPatch::EvaluateDerivatives(double U, double V
     const auto& BV = FDerivativeCache.BasisV;
     const TSurfaceDerivatives L1 = HermiteLoft(Sides[0], Sides[2], BV);
     const TSurfaceDerivatives L2 = SwapParameters(HermiteLoft(Sides[1], Sides[3], BU));
-    const std::array<TTwist, 4> Tw = CornerTwists(Sides, U, V);
+    const std::array<TTwist, 4> Tw = CornerTwists(Sides, U, V, SmoothTwists ? &FEndTwists : nullptr);
     // The twist entry of each corner: (row, column) and its twist.
     const std::pair<std::size_t, std::size_t> Entry[4] = {{2, 2}, {3, 2}, {2, 3}, {3, 3}};
     for (std::size_t I = 0; I < 4; ++I) FCornerMatrix[Entry[I].first][Entry[I].second] = Tw[I].T;

@@ -20,6 +20,13 @@ public:
     // cross derivatives it would only approach: exports, which need B-splines, take that Gregory
     // patch.
     bool GregoryStandsIn = false;
+    // Each corner twist blends the sides' twists running straight between the corners, rather than
+    // the derivatives of their cross derivatives as they vary along them. Those follow the cubic
+    // pieces of a side's curve and of its even-speed map, whose second derivatives jump at their
+    // joints, amplified by the square of the map's slope: where a side's points bunch, the patch
+    // turned over in a thin band before each joint. Set where a side is followed at even speed. The
+    // sides' cross derivatives, and with them the tangent planes along the sides, are the same.
+    bool SmoothTwists = false;
 
     // L1 + L2 - T.
     TMVector Evaluate(double U, double V) const override;
@@ -35,6 +42,8 @@ public:
 private:
     TXTPatchEdges* FEdges;
     mutable TCornerMatrix FCornerMatrix{};
+    // Each side's derivative of its cross derivative at its start and at its end.
+    std::array<std::array<TMVector, 2>, 4> FEndTwists{};
     mutable double FCachedU = -1;
     mutable double FCachedV = -1;
     mutable std::array<TXTPatchEdgeDerivatives, 4> FValueSides{};

@@ -112,6 +112,8 @@ public:
     // The derivative of the curve's fraction of range by the fraction followed, at the start or end:
     // 1 without a map.
     double EvenSpeedFactor(bool AtEnd) const;
+    // Whether MakeEvenSpeed gave the side a map.
+    bool EvenSpeed() const { return !FEvenS.empty(); }
     double CrossScaleStart = 1;
     double CrossScaleEnd = 1;
 

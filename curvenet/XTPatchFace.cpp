@@ -147,6 +147,10 @@ void TXTPatchFace::BuildFourSided(const TXTSurfaceOptions& Options, TFin* JoinAt
         default: {
             auto Patch = std::make_unique<TXTCoonsGregoryPatch>(*FPatchEdges);
             Patch->GregoryStandsIn = GregoryStandsIn;
+            // A side followed at even speed carries the joints of its map into the twists, which
+            // would fold the patch in thin bands before them.
+            for (int K = 0; K < FPatchEdges->Count(); ++K)
+                Patch->SmoothTwists = Patch->SmoothTwists || FPatchEdges->Edge(K).EvenSpeed();
             FSurface = std::move(Patch);
             break;
         }
@@ -311,6 +315,7 @@ void TXTPatchFace::Assign(const TFace& Source) {
     else if (const auto* CG = dynamic_cast<const TXTCoonsGregoryPatch*>(Other->FSurface.get())) {
         auto Patch = std::make_unique<TXTCoonsGregoryPatch>(*FPatchEdges);
         Patch->GregoryStandsIn = CG->GregoryStandsIn;
+        Patch->SmoothTwists = CG->SmoothTwists;
         FSurface = std::move(Patch);
     }
     if (Other->FPolygons != nullptr) FPolygons = Other->FPolygons->Clone();
