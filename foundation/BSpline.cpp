@@ -553,20 +553,29 @@ TCurveFirstDerivatives TBSpline::FirstDerivatives(double T) {
     if (s < 0) return Result;
     std::array<double, StackDegree + 1> N, D;
     BasisAndFirstDerivative(FKnots, s, k, T, N.data(), D.data());
-    // Summed in locals, which no point read can alias, so that they stay in registers.
-    TMVector P0{}, P1{};
-    for (int j = 0; j < k; ++j) {
-        const TRPoint& P = *std::as_const(*this).Point(s - k + j);
-        const double a = N[static_cast<std::size_t>(j)], b = D[static_cast<std::size_t>(j)];
-        P0.X += a * P.X;
-        P0.Y += a * P.Y;
-        P0.Z += a * P.Z;
-        P1.X += b * P.X;
-        P1.Y += b * P.Y;
-        P1.Z += b * P.Z;
-    }
-    Result[0] = P0;
-    Result[1] = P1;
+    // Summed in locals, which no point read can alias, so that they stay in registers; a cubic's
+    // loop unrolled (the same sums).
+    auto Sum = [&]<int FixedK>() {
+        const int K = FixedK > 0 ? FixedK : k;
+        TMVector P0{}, P1{};
+#pragma GCC unroll 8
+        for (int j = 0; j < K; ++j) {
+            const TRPoint& P = *std::as_const(*this).Point(s - K + j);
+            const double a = N[static_cast<std::size_t>(j)], b = D[static_cast<std::size_t>(j)];
+            P0.X += a * P.X;
+            P0.Y += a * P.Y;
+            P0.Z += a * P.Z;
+            P1.X += b * P.X;
+            P1.Y += b * P.Y;
+            P1.Z += b * P.Z;
+        }
+        Result[0] = P0;
+        Result[1] = P1;
+    };
+    if (k == 4)
+        Sum.template operator()<4>();
+    else
+        Sum.template operator()<0>();
     return Result;
 }
 
