@@ -1,0 +1,318 @@
+// Faults an independent look at the documents found: a count that does not fit its list, names the
+// entity tree gives that the file cannot give back, and undo steps that are not exact. Each case loads a
+// document the program wrote, edits it through the program's own paths and compares bytes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/DocumentFixture.h"
+#include "document/GeoFace.h"
+#include "foundation/Console.h"
+
+namespace sarnova::test {
+namespace {
+
+const char* const PeriodicSurface = R"GEO([TBSplineSurface]
+KnotType=Periodic
+KnotU=[0 1 2 3 4 5 6 7]
+KnotV=[0 0.5 1 1.5 2 2.5]
+MinUParameter=2
+MinVParameter=0.5
+MaxUParameter=5
+MaxVParameter=2
+OrderU=3
+OrderV=2
+NumU=5
+NumV=4
+     0.000000      0.000000      0.000000      1.000
+     0.000000      1.000000      0.500000      1.000
+     0.000000      2.000000      1.000000      1.000
+     0.000000      3.000000      1.500000      1.000
+     1.000000      0.000000      0.250000      1.000
+     1.000000      1.000000      0.750000      1.000
+     1.000000      2.000000      1.250000      1.000
+     1.000000      3.000000      1.750000      1.000
+     2.000000      0.000000      0.000000      1.000
+     2.000000      1.000000      0.500000      1.000
+     2.000000      2.000000      1.000000      1.000
+     2.000000      3.000000      1.500000      1.000
+     3.000000      0.000000      0.250000      1.000
+     3.000000      1.000000      0.750000      1.000
+     3.000000      2.000000      1.250000      1.000
+     3.000000      3.000000      1.750000      1.000
+     4.000000      0.000000      0.000000      1.000
+     4.000000      1.000000      0.500000      1.000
+     4.000000      2.000000      1.000000      1.000
+     4.000000      3.000000      1.500000      1.000
+Name=Hull
+NumULine=12
+
+$SARNOVAVERSION 8.0.3.120
+)GEO";
+const char* const SmallNetwork = R"GEO([TXTCurve]
+Name=Rib1
+CurveOptions=[]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=4
+3.000000 0.000000 0.000000
+3.000000 0.980000 1.000000
+3.000000 1.330000 2.000000
+3.000000 1.400000 3.000000
+
+[TXTCurve]
+Name=Rib2
+CurveOptions=[]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=4
+9.000000 0.000000 0.000000
+9.000000 1.540000 1.000000
+9.000000 2.090000 2.000000
+9.000000 2.200000 3.000000
+
+[TXTCurve]
+Name=Rib3
+CurveOptions=[]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=4
+15.000000 0.000000 0.000000
+15.000000 1.610000 1.000000
+15.000000 2.185000 2.000000
+15.000000 2.300000 3.000000
+
+[TXTCurve]
+Name=Rib4
+CurveOptions=[]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=4
+21.000000 0.000000 0.000000
+21.000000 1.050000 1.000000
+21.000000 1.425000 2.000000
+21.000000 1.500000 3.000000
+
+[TXTCurve]
+Name=Spine
+CurveOptions=[]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=4
+3.000000 0.000000 0.000000 (Bead at Address 0:0.000000 on Curve Rib1)
+9.000000 0.000000 0.000000 (Bead at Address 0:0.000000 on Curve Rib2)
+15.000000 0.000000 0.000000 (Bead at Address 0:0.000000 on Curve Rib3)
+21.000000 0.000000 0.000000 (Bead at Address 0:0.000000 on Curve Rib4)
+
+[TXTCurve]
+Name=Gunwale
+CurveOptions=[]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=4
+3.000000 1.400000 3.000000 (Bead at Address 1:0.000000 on Curve Rib1)
+9.000000 2.200000 3.000000 (Bead at Address 1:0.000000 on Curve Rib2)
+15.000000 2.300000 3.000000 (Bead at Address 1:0.000000 on Curve Rib3)
+21.000000 1.500000 3.000000 (Bead at Address 1:0.000000 on Curve Rib4)
+
+[TXTSurface]
+Name=Panel
+Options=sptGregory,False,True,False,True,True,False,0,False,0.017453292519943296
+NumCurves=6
+Rib1
+Rib2
+Rib3
+Rib4
+Spine
+Gunwale
+DrawParameters=TRUE
+
+$SARNOVAVERSION 8.0.3.120
+)GEO";
+const char* const CoonsBoundaries = R"GEO([TBSpline]
+Order=4
+NumPoints=4
+  0.000000   0.000000   0.000000
+  3.000000   0.000000   1.000000
+  7.000000   0.000000   1.000000
+ 10.000000   0.000000   0.000000
+Name=Bottom
+
+[TBSpline]
+Order=4
+NumPoints=4
+ 10.000000   0.000000   0.000000
+ 10.000000   3.000000   1.000000
+ 10.000000   7.000000   1.000000
+ 10.000000  10.000000   0.000000
+Name=Right
+
+[TBSpline]
+Order=4
+NumPoints=4
+ 10.000000  10.000000   0.000000
+  7.000000  10.000000   1.000000
+  3.000000  10.000000   1.000000
+  0.000000  10.000000   0.000000
+Name=Top
+
+[TBSpline]
+Order=4
+NumPoints=4
+  0.000000  10.000000   0.000000
+  0.000000   7.000000   1.000000
+  0.000000   3.000000   1.000000
+  0.000000   0.000000   0.000000
+Name=Left
+
+[TCoonsPatch]
+InterpolationMethod=cpBiCubic
+NumCurves=4
+Bottom
+Right
+Top
+Left
+Name=Deck
+DrawParameters=FALSE
+NumVLine=10
+
+$SARNOVAVERSION 8.0.3.120
+)GEO";
+const char* const ExtrusionIntoClosedGroup = R"GEO([TClosedGroup]
+Name=Grp
+NumParameters=0
+
+[TPolyline]
+NumPoints=3
+     0.000      0.000      0.000
+     4.000      0.000      1.000
+     8.000      0.000      1.500
+Name=Chine
+
+[End Group]
+
+[TExtrudedSurface]
+Curve1=Chine
+Curve2=
+Options=[eoRotateWithPath, eoOrientWithPath, eoCentreWithPath, eoScaleShape]
+Divisions=1
+MinExtrusion= 0.00000000000000E+0000
+MaxExtrusion= 1.00000000000000E+0001
+Name=Web
+DrawParameters=TRUE
+DrawOutline=TRUE
+
+$SARNOVAVERSION 8.0.3.120
+)GEO";
+const char* const UnnamedCurve = R"GEO([TBSpline]
+Order=4
+NumPoints=2
+ 12.000000   0.000000   0.000000
+ 12.000000   2.000000   1.000000
+
+$SARNOVAVERSION 8.0.3.120
+)GEO";
+
+class FoundDocumentFaults : public TDocumentFixture {
+protected:
+    // Loads Text from a file; the console lines of the load are kept in Said.
+    void Load(TGeometryInterface& Doc, const std::string& Contents) {
+        std::ofstream(Dir / "in.geo", std::ios::binary) << Contents;
+        Said.clear();
+        GConsole->OnLine = [this](const std::string& L) { Said.push_back(L); };
+        Doc.LoadFromFile(Dir / "in.geo");
+        GConsole->OnLine = [](const std::string&) {};
+    }
+    // The bytes a save writes (keeping the undo history).
+    std::string Bytes(TGeometryInterface& Doc) {
+        Doc.TGeometryList::SaveToFile(Dir / "out.geo");
+        std::ifstream In(Dir / "out.geo", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(In), {});
+    }
+    bool Warned() const {
+        return std::any_of(Said.begin(), Said.end(), [](const std::string& L) { return L.rfind("Warning", 0) == 0; });
+    }
+    // Saves Doc, reopens the file and gives the reopened text; Said holds what the reopen said.
+    std::string Reopened(TGeometryInterface& Doc) {
+        TGeometryInterface Again;
+        Load(Again, Bytes(Doc));
+        return Bytes(Again);
+    }
+    static std::string Replace(std::string S, const std::string& From, const std::string& To) {
+        const auto At = S.find(From);
+        return At == std::string::npos ? S : S.replace(At, From.size(), To);
+    }
+    std::vector<std::string> Said;
+};
+
+// An order that does not fit the knot list of a periodic surface is a count like any other.
+TEST_F(FoundDocumentFaults, PeriodicSurfaceOrderThatDoesNotFitItsKnotsIsKeptAndNamed) {
+    for (const char* Change : {"OrderU=1", "OrderU=2", "OrderU=4", "OrderU=5", "OrderV=1", "OrderV=3", "OrderV=4"}) {
+        const std::string Key = std::string(Change).substr(0, 6);
+        const std::string Was = Key == "OrderU" ? "OrderU=3" : "OrderV=2";
+        const std::string Changed = Replace(PeriodicSurface, Was, Change);
+        SCOPED_TRACE(Change);
+        TGeometryInterface Doc;
+        Load(Doc, Changed);
+        EXPECT_TRUE(Warned()) << "nothing said";
+        EXPECT_EQ(Bytes(Doc), Changed);
+    }
+}
+
+// Names the entity tree gives (SetName) to curves that other blocks list must read back, and a name taken
+// by another entity, in any case, must not be given twice.
+TEST_F(FoundDocumentFaults, TreeNamesOfListedCurvesReadBack) {
+    struct TCase { const char* Document; const char* Entity; std::string Name; };
+    const std::vector<TCase> Cases = {
+        {SmallNetwork, "Rib2", "rib3"},       {SmallNetwork, "Rib2", "Rib3"},
+        {SmallNetwork, "Rib2", ""},           {SmallNetwork, "Rib2", "Stn 1 "},
+        {SmallNetwork, "Rib1", "Name=X"},     {SmallNetwork, "Rib2", std::string(300, 'y')},
+        {CoonsBoundaries, "Left", "Name=X"},  {CoonsBoundaries, "Left", "DrawParameters=TRUE"},
+        {CoonsBoundaries, "Left", ""},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(std::string(C.Entity) + " -> \"" + C.Name.substr(0, 20) + "\"");
+        TGeometryInterface Doc;
+        Load(Doc, C.Document);
+        TGeometry* E = Doc.FindByName(C.Entity);
+        ASSERT_NE(E, nullptr);
+        try {
+            E->SetName(C.Name);
+        } catch (const std::exception&) {
+            continue;  // refused with a message: fine
+        }
+        const std::string Written = Bytes(Doc);
+        EXPECT_EQ(Reopened(Doc), Written);
+        EXPECT_FALSE(Warned()) << (Said.empty() ? "" : Said.front());
+    }
+}
+
+TEST_F(FoundDocumentFaults, ExplodeOfAClosedGroupThenUndoKeepsAnOutsideExtrusionsCurve) {
+    TGeometryInterface Doc;
+    Load(Doc, ExtrusionIntoClosedGroup);
+    const std::string Before = Bytes(Doc);
+    TMenuItem* Explode = PopupItem(Doc, "Grp:Explode");
+    ASSERT_NE(Explode, nullptr);
+    Explode->Click();
+    Doc.Undo();
+    EXPECT_EQ(Bytes(Doc), Before);
+}
+
+TEST_F(FoundDocumentFaults, UndoOfAnExtrusionOfAnUnnamedCurveGivesBackTheBytes) {
+    TGeometryInterface Doc;
+    Load(Doc, UnnamedCurve);
+    const std::string Before = Bytes(Doc);
+    TMenuItem* Extrude = PopupItem(Doc, ":Extrude a Surface");
+    ASSERT_NE(Extrude, nullptr);
+    Extrude->Click();
+    Doc.Undo();
+    EXPECT_EQ(Bytes(Doc), Before);
+}
+
+}  // namespace
+}  // namespace sarnova::test
