@@ -218,6 +218,75 @@ NumPoints=2
 $SARNOVAVERSION 8.0.3.120
 )GEO";
 
+const char* const OpenGroupMemberInClosed = R"GEO([TClosedGroup]
+Name=Outer
+NumParameters=0
+
+[TPolyline]
+NumPoints=2
+     0.000      0.000      0.000
+     1.000      0.000      0.000
+Name=P1
+
+[TPolyline]
+NumPoints=2
+     0.000      3.000      0.000
+     1.000      3.000      0.000
+Name=P4
+
+[End Group]
+
+[TOpenGroup]
+Name=Side
+NumParameters=0
+NumObjects=1
+P4
+
+$SARNOVAVERSION 8.0.3.120
+)GEO";
+const char* const ClosedGroupOfBeadedCurves = R"GEO([TClosedGroup]
+Name=Group1
+NumParameters=0
+
+[TXTCurve]
+Name=Gunwale
+CurveOptions=[]
+TangentRibbon=None
+NumConstraints=1
+TXTPolylineConstraint
+NumPoints=4
+3.000000 1.400000 3.000000 (Bead at Address 1:0.000000 on Curve Rib1)
+9.000000 2.200000 3.000000
+15.000000 2.300000 3.000000 (Bead at Address 1:0.000000 on Curve Rib3)
+21.000000 1.500000 3.000000
+
+[TXTCurve]
+Name=Rib3
+CurveOptions=[]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=4
+15.000000 0.000000 0.000000
+15.000000 1.610000 1.000000
+15.000000 2.185000 2.000000
+15.000000 2.300000 3.000000
+
+[TXTCurve]
+Name=Rib1
+CurveOptions=[]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=4
+3.000000 0.000000 0.000000
+3.000000 0.980000 1.000000
+3.000000 1.330000 2.000000
+3.000000 1.400000 3.000000
+
+[End Group]
+
+$SARNOVAVERSION 8.0.3.120
+)GEO";
+
 class FoundDocumentFaults : public TDocumentFixture {
 protected:
     // Loads Text from a file; the console lines of the load are kept in Said.
@@ -310,6 +379,27 @@ TEST_F(FoundDocumentFaults, UndoOfAnExtrusionOfAnUnnamedCurveGivesBackTheBytes) 
     TMenuItem* Extrude = PopupItem(Doc, ":Extrude a Surface");
     ASSERT_NE(Extrude, nullptr);
     Extrude->Click();
+    Doc.Undo();
+    EXPECT_EQ(Bytes(Doc), Before);
+}
+
+TEST_F(FoundDocumentFaults, ExplodeOfAClosedGroupThenUndoKeepsAnOpenGroupsMember) {
+    TGeometryInterface Doc;
+    Load(Doc, OpenGroupMemberInClosed);
+    const std::string Before = Bytes(Doc);
+    TMenuItem* Explode = PopupItem(Doc, "Outer:Explode");
+    ASSERT_NE(Explode, nullptr);
+    Explode->Click();
+    Doc.Undo();
+    EXPECT_EQ(Bytes(Doc), Before);
+}
+
+// Today this ends the test program (an exception leaves a destructor during the Undo): run it alone.
+TEST_F(FoundDocumentFaults, UndoOfAChangeOfAClosedGroupOfBeadedNetworkCurvesGivesBackTheBytes) {
+    TGeometryInterface Doc;
+    Load(Doc, ClosedGroupOfBeadedCurves);
+    const std::string Before = Bytes(Doc);
+    RunMacro(Doc, "Group1.COLOR=Red");
     Doc.Undo();
     EXPECT_EQ(Bytes(Doc), Before);
 }
