@@ -4,12 +4,25 @@
 
 #include "document/GeoFace.h"
 #include "document/GeometryList.h"
+#include "document/MemberLists.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
 
 namespace sarnova {
 
 namespace {
+// Whether the document that holds Entity, also through the closed groups around it, is undoing or
+// redoing a step.
+bool InUndoStep(const TGeometry* Entity) {
+    for (TGeometryList* List = Entity != nullptr ? Entity->GetOwnerList() : nullptr; List != nullptr;) {
+        if (auto* Document = dynamic_cast<TGeometryInterface*>(List))
+            return Document->GetUndoManager().GetMode() != TUndoMode::Editing;
+        const TGeometry* Group = GroupOfMemberList(*List);
+        List = Group != nullptr ? Group->GetOwnerList() : nullptr;
+    }
+    return false;
+}
+
 // Calls a copy of Event, so that an event that frees its reference does not destroy itself mid-call.
 void Fire(const std::function<void(TGeometry*)>& Event, TGeometry* Target) {
     if (!Event) return;
@@ -108,6 +121,14 @@ void TGeometryReference::TargetDestroyed() {
     // The holder loses the reference now: its undo snapshot, taken first, keeps it, so that undoing
     // the deletion gives the reference back with the entity.
     if (Owner != nullptr) Owner->RecordChange();
+    // Gone as part of an undo or redo step (the copies that Explode put out taken back), the entity
+    // leaves the name as it was before the step linked it, and the holder hears nothing: the step's own
+    // records change or delete the holder where the edit did, and nothing else may lose the name, a
+    // member of a group or the group's patch outside it.
+    if (InUndoStep(Owner)) {
+        Release();
+        return;
+    }
     const std::shared_ptr<bool> StillAlive = Alive;
     try {
         DoDestroyed();
@@ -116,15 +137,7 @@ void TGeometryReference::TargetDestroyed() {
         if (*StillAlive) SetGeometry(nullptr);
         throw;
     }
-    if (!*StillAlive) return;
-    // Gone as part of an undo or redo step (the copies that Explode put out taken back), the entity
-    // leaves the name as it was before the step linked it: the step's own records restore the holder
-    // where the step changed it, and nothing else may lose the name.
-    auto* Document = Owner != nullptr ? dynamic_cast<TGeometryInterface*>(Owner->GetOwnerList()) : nullptr;
-    if (Document != nullptr && Document->GetUndoManager().GetMode() != TUndoMode::Editing)
-        Release();
-    else
-        SetGeometry(nullptr);
+    if (*StillAlive) SetGeometry(nullptr);
 }
 
 void TGeometryReference::Release() {

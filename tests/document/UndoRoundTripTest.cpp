@@ -59,6 +59,9 @@ const fs::path UnnamedCurve = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document
 // An extruded surface on the curve Chine of the closed group Grp.
 const fs::path ExtrudeIntoClosedGroup = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "extrude-into-closed-group.geo";
 // The closed group Group1 of the network curves Gunwale, Rib3 and Rib1; Gunwale has beads on the other two.
+// The weighted N-sided patch of weighted-patch.geo with its edge C4 in the closed group Lid.
+const fs::path PatchEdgeInClosedGroup =
+    fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "patch-edge-in-closed-group.geo";
 const fs::path ClosedGroupBeads = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "closed-group-beads.geo";
 // Three Tarvo curves and the hull on them.
 const fs::path TarvoHull = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo";
@@ -303,6 +306,9 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // the Explode gives the name back as it was.
         {"explode a closed group holding an extruded surface's curve", {"POPUP Grp:Explode"},
          ExtrudeIntoClosedGroup},
+        // Undone, the copies Explode put out go while a patch outside the group names one of them: it
+        // keeps the name, which finds the group's member again.
+        {"explode a closed group holding an N-sided patch's edge", {"POPUP Lid:Explode"}, PatchEdgeInClosedGroup},
         // Undone, the group's copies of its curves are freed while one has beads on the others.
         {"colour a closed group of network curves with beads on each other", {"Group1.COLOR=Red", "Group1.NAME=Zed"},
          ClosedGroupBeads},
