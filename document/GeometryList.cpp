@@ -376,9 +376,7 @@ void TGeometryList::SelectionChanged(TGeometry& Entity) {
 
 void TGeometryList::Replace(int Index, std::unique_ptr<TGeometry> Entity) {
     std::unique_ptr<TGeometry> Old = Extract(Index);
-    const std::vector<TGeometryObserver*> Observers = Old->Rare ? Old->Rare->Observers : std::vector<TGeometryObserver*>();
-    for (TGeometryObserver* Observer : Observers)
-        if (auto* Reference = dynamic_cast<TGeometryReference*>(Observer)) Reference->Release();
+    ReleaseReferencesTo(*Old);
     TGeometry* New = Entity.get();
     Entities().insert(Entities().begin() + Index, std::move(Entity));
     PositionsStale = true;
@@ -388,6 +386,12 @@ void TGeometryList::Replace(int Index, std::unique_ptr<TGeometry> Entity) {
     RemovedFrom = -1;
     Added(*New);
     FreeEntity(std::move(Old));
+}
+
+void TGeometryList::ReleaseReferencesTo(TGeometry& Entity) {
+    const std::vector<TGeometryObserver*> Observers = Entity.Rare ? Entity.Rare->Observers : std::vector<TGeometryObserver*>();
+    for (TGeometryObserver* Observer : Observers)
+        if (auto* Reference = dynamic_cast<TGeometryReference*>(Observer)) Reference->Release();
 }
 
 std::unique_ptr<TGeometry> TGeometryList::Take(int Index) {

@@ -105,6 +105,9 @@ public:
     int IndexOf(const TGeometry* Entity) const;
     bool Contains(const TGeometry* Entity) const { return IndexOf(Entity) >= 0; }
     // The first entity whose name equals Name, letter case ignored.
+    // Unlinks every reference to Entity without telling its holder; each keeps the name and resolves
+    // it again on its next use (Entity gives way to a copy of the same name).
+    static void ReleaseReferencesTo(TGeometry& Entity);
     TGeometry* FindByName(const std::string& Name) const;
     // The name Entity (of this list) may take in place of its own: Name, or when another entity bears it
     // UniqueName of it, so that neither a reopened file nor an undo that adds an entity again renames it.

@@ -274,6 +274,8 @@ void TGeoClosedGroup::AddMember(TGeometry* Entity) {
         return;
     }
     FMembers->Add(std::move(Copy));
+    // What names it outside the group (a patch on it) keeps the name: the member is the same entity.
+    TGeometryList::ReleaseReferencesTo(*Entity);
     Entity->DeleteFromList();
     MarkChanged();
 }

@@ -12,7 +12,10 @@
 
 #include "document/DocumentFixture.h"
 #include "document/GeoFace.h"
+#include "document/GeometryClasses.h"
+#include "entities/GNPatch.h"
 #include "foundation/Console.h"
+#include "platform/Menu.h"
 
 namespace sarnova::test {
 namespace {
@@ -392,6 +395,45 @@ TEST_F(FoundDocumentFaults, ExplodeOfAClosedGroupThenUndoKeepsAnOpenGroupsMember
     Explode->Click();
     Doc.Undo();
     EXPECT_EQ(Bytes(Doc), Before);
+}
+
+// Grouping some of a patch's curves moves them into the group; nothing asked for the patch to go. It
+// keeps its curves' names, and Explode gives it its curves back.
+TEST_F(FoundDocumentFaults, GroupingSomeOfAPatchsCurvesKeepsThePatch) {
+    std::ifstream WeightedFile(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests/document/files/weighted-patch.geo",
+                               std::ios::binary);
+    const std::string WeightedPatch(std::istreambuf_iterator<char>(WeightedFile), {});
+    struct TCase { std::string Document; const char* Curves; const char* Patch; };
+    for (const TCase& C : {TCase{CoonsBoundaries, "Left,Right", "[TCoonsPatch]"},
+                           TCase{WeightedPatch, "C1,C2", "[TN-SidedPatch]"}, TCase{WeightedPatch, "C3,Q1", "[TN-SidedPatch]"}}) {
+        SCOPED_TRACE(C.Curves);
+        TGeometryInterface Doc;
+        Load(Doc, C.Document);
+        const std::string Before = Bytes(Doc);
+        const std::string PatchBlock = Before.substr(Before.find(C.Patch), Before.find("\n\n", Before.find(C.Patch)) - Before.find(C.Patch));
+        RunMacro(Doc, std::string("SELECT NONE;SELECT ") + C.Curves, true);
+        TMenuItem Items;
+        GGeometryClasses->AddGroupMenuItems(Items, Doc);
+        TMenuItem* Group = Items.Find("Create Closed Group");
+        ASSERT_NE(Group, nullptr);
+        Said.clear();
+        GConsole->OnLine = [this](const std::string& L) { Said.push_back(L); };
+        Group->Click();
+        GConsole->OnLine = [](const std::string&) {};
+        EXPECT_NE(Bytes(Doc).find(PatchBlock), std::string::npos) << "the patch is gone";
+        EXPECT_FALSE(Warned()) << Said.front();
+        EXPECT_EQ(Reopened(Doc), Bytes(Doc));
+        TMenuItem* Explode = PopupItem(Doc, "Group1:Explode");
+        ASSERT_NE(Explode, nullptr);
+        Explode->Click();
+        // The patch is made again from its curves (an N-sided patch has no extents of its own).
+        if (auto* Patch = dynamic_cast<TGeoNPatch*>(Doc.FindByName("Cover")))
+            EXPECT_TRUE(Patch->IsValid());
+        else if (TGeometry* Deck = Doc.FindByName("Deck"))
+            EXPECT_GT(Deck->GetExtents().Max.X, Deck->GetExtents().Min.X);
+        else
+            ADD_FAILURE() << "no patch";
+    }
 }
 
 // Today this ends the test program (an exception leaves a destructor during the Undo): run it alone.
