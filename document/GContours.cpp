@@ -5,6 +5,7 @@
 #include "document/GeometryQuery.h"
 #include "foundation/BlockCount.h"
 #include "foundation/Contours.h"
+#include "foundation/Errors.h"
 #include "foundation/TextFile.h"
 #include "platform/Menu.h"
 
@@ -112,6 +113,12 @@ bool TGeoContours::CleanUp() {
 
 void TGeoContours::AfterListChange() {
     if (!CleanUp()) DeleteFromList();
+}
+
+void TGeoContours::SetName(const std::string& Value) {
+    if (GetOwnerList() != nullptr && Value != GetName())
+        throw EError("The contour settings cannot be renamed: the document finds them by the name " + GetName());
+    TGeometry::SetName(Value);
 }
 
 void TGeoContours::Assign(const TGeometry& Source) {

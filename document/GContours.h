@@ -36,6 +36,9 @@ public:
     // was deleted), then removes the entity when its set became empty, when it is not named
     // "Contours", or when it is not the list's contour set (another one comes first).
     void AfterListChange() override;
+    // The document finds its contour set by the name "Contours": a set of a document is not renamed
+    // (EError), as a new name would take it out of the document.
+    void SetName(const std::string& Value) override;
     // The base copy and, from another contours entity, its set.
     void Assign(const TGeometry& Source) override;
     // "[TContours]", the set's block and an empty line; nothing at all for an empty set, or for an

@@ -165,19 +165,25 @@ TEST_F(NamesReadBack, EveryKindTakesOnlyNamesThatReadBack) {
     }
 }
 
-// A rename that the list answers by deleting the renamed entity (a contour set with nothing left to
-// show once the curve it cut was reversed) must not touch the freed entity.
-TEST_F(NamesReadBack, ARenameThatDeletesTheEntityEndsCleanly) {
+// The contour set is found by its name: a rename would take it out of the document. It is refused,
+// also after an edit that left a list change pending, and the set stays as it was.
+TEST_F(NamesReadBack, TheContourSetIsNotRenamed) {
     TGeometryInterface Doc;
     Doc.LoadFromFile(Files / "contours-and-curve.geo");
+    const std::string Before = Text(Doc);
     TMenuItem* Reverse = PopupItem(Doc, "Fairing:Reverse Points Order");
     ASSERT_NE(Reverse, nullptr);
     Reverse->Click();
     TGeometry* Contours = Doc.FindByName("Contours");
     ASSERT_NE(Contours, nullptr);
-    Contours->SetName("Levels");
+    EXPECT_THROW(Contours->SetName("Levels"), EError);
+    EXPECT_THROW(RunMacro(Doc, "Contours.NAME=Levels"), EError);
     const std::string Saved = Text(Doc);
-    EXPECT_NE(Saved.find("Name=Fairing"), std::string::npos);
+    EXPECT_NE(Saved.find("[TContours]"), std::string::npos);
+    // The refusals recorded nothing: one undo takes the reversal back.
+    Doc.Undo();
+    EXPECT_EQ(Text(Doc), Before);
+    Doc.Redo();
     EXPECT_EQ(Reopened(Doc), Saved);
 }
 

@@ -264,7 +264,7 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // C1: neither undoing the move of C2 nor converting C2 may leave C1 moved after undo all.
         {"scale the start of an offset chain, then move its end",
          {"SELECT NONE;SELECT C0;SCALE X=1 Y=0.9 Z=1.4", "SELECT NONE;SELECT C2;MOVE X=0.3 Y=-1.2"}, OffsetChain},
-        // Renamed, the contour settings leave the document; undo gives them back.
+        // The contour settings keep their name: the rename is refused and records nothing.
         {"rename the contour settings", {"Contours.NAME=ContoursR916"}, WholeDocument},
         {"scale the start of an offset chain, then convert its end",
          {"SELECT NONE;SELECT C0;SCALE X=1 Y=0.9 Z=1.4", "POPUP C2:Control Points to Polyline"}, OffsetChain},
