@@ -453,6 +453,15 @@ void TGeoXTCurve::SetName(const std::string& Value) {
     TGeoDraggableCurve::SetName(Clean);
 }
 
+std::string TGeoXTCurve::NamedBy() const {
+    if (std::string Holder = TGeoDraggableCurve::NamedBy(); !Holder.empty()) return Holder;
+    for (int I = 0; I < FCurve->Dependents().Count(); ++I)
+        if (const TXTReference* Reference = FCurve->Dependents().Items(I);
+            Reference != nullptr && Reference->GetOwner() != nullptr && Reference->GetOwner() != FCurve.get())
+            return "the network entity " + Reference->GetOwner()->GetName();
+    return {};
+}
+
 TDataObject TGeoXTCurve::GetDataObject() { return TDataObject::Of(FCurve.get()); }
 
 std::unique_ptr<TPointInfo> TGeoXTCurve::CreatePointInfo() { return std::make_unique<TXTPointInfo>(this); }

@@ -125,6 +125,8 @@ public:
     // ---- Overrides ----
     std::string GetName() const override;
     void SetName(const std::string& Value) override;
+    // Also a network node resting on the curve (a bead on it, a surface listing it).
+    std::string NamedBy() const override;
     TDataObject GetDataObject() override;
     std::unique_ptr<TPointInfo> CreatePointInfo() override;
     void GetPointInfo(int Index, TPointInfo& Info, IGraphics* View) override;

@@ -256,6 +256,12 @@ void CheckTypedName(const std::string& Name) {
         throw EError("The name " + Trimmed +
                      " cannot be used: a name may not begin with \"[\" and end with \"]\", as the lines that "
                      "start a block do");
+    // An opening writes the two names it connects either side of one of these: a name holding one
+    // would read back split in the wrong place.
+    for (const char* Arrow : {" <-> ", " -> ", " <- "})
+        if (Trimmed.find(Arrow) != std::string::npos)
+            throw EError("The name " + Trimmed + " cannot be used: a name may not hold \"" + Trim(Arrow) +
+                         "\" between blanks, as an opening's connection of two names does");
     // Written in a list of names (a patch's curves, a group's members), such a name would end the list.
     if (NameReadsAsListKey(Trimmed))
         throw EError("The name " + Trimmed + " cannot be used: a name may not begin with \"" +
@@ -286,12 +292,29 @@ private:
 
 }  // namespace
 
+std::string TGeometry::NamedBy() const {
+    if (!Rare) return {};
+    for (TGeometryObserver* Observer : Rare->Observers)
+        if (const auto* Reference = dynamic_cast<const TGeometryReference*>(Observer);
+            Reference != nullptr && Reference->GetOwner() != nullptr && Reference->GetOwner() != this)
+            return Reference->GetOwner()->DescribedName();
+    return {};
+}
+
+void TGeometry::CheckNameKept(const std::string& Given) const {
+    if (!Trim(NameWithoutControls(Given)).empty() || GetName().empty()) return;
+    const std::string Holder = NamedBy();
+    if (!Holder.empty())
+        throw EError("The name " + GetName() + " cannot be cleared: " + Holder + " names it in its block");
+}
+
 std::string TGeometry::NameToStore(const std::string& Given) const {
     // A name typed for an entity of a document: it must read back from the document's lists of names, and
     // be borne by no other entity.
     const bool Typed = OwnerList != nullptr && !OwnerList->Updating();
     if (!Typed) return NameWithoutControls(Given);
     CheckTypedName(Given);
+    CheckNameKept(Given);
     const std::string Name = TypedName(Given);
     return Name.empty() ? Name : OwnerList->UniqueNameFor(*this, Name);
 }
@@ -447,6 +470,7 @@ bool TGeometry::ExecuteMacroCommand(TMacroFile& Macro) {
         // the list is updating, and SetName takes any name).
         try {
             CheckTypedName(Value);
+            CheckNameKept(Value);
         } catch (const EError& E) {
             Macro.Error(E.what());
         }

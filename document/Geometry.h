@@ -405,6 +405,12 @@ public:
     // Throws EError for a typed name that cannot be used. Entities that keep their name in an object of
     // their own store this one there too.
     std::string NameToStore(const std::string& Given) const;
+    // The entity that names this one in its own block (a patch listing its curves, a group its
+    // members), described as console lines describe it; empty when none does.
+    virtual std::string NamedBy() const;
+    // Throws EError when Given would leave this entity without a name while another one names it:
+    // the other's block could not name it any more.
+    void CheckNameKept(const std::string& Given) const;
     // The name a list gives the entity as it adds it: the list does not hold the entity yet, so the
     // rename is no change of its own (no undo record, no message) but part of the Add.
     void NameOnAdd(const std::string& Value);

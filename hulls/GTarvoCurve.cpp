@@ -328,6 +328,14 @@ void TGeoTarvoCurve::AddSnapPoints(TGeometrySnapInfo& Request) {
 
 std::string TGeoTarvoCurve::GetName() const { return FCurve->Name; }
 
+std::string TGeoTarvoCurve::NamedBy() const {
+    if (std::string Holder = TGeoDraggableCurve::NamedBy(); !Holder.empty()) return Holder;
+    for (int I = 0; I < FCurve->Dependents().Count(); ++I)
+        if (const TNode* Owner = FCurve->Dependents().OwnerNode(I); Owner != nullptr && Owner != FCurve.get())
+            return "the Tarvo entity " + Owner->Name;
+    return {};
+}
+
 void TGeoTarvoCurve::SetName(const std::string& Value) {
     // The name the base stores, so that the object writes what the list finds.
     const std::string Clean = NameToStore(Value);

@@ -101,6 +101,8 @@ public:
     void AddSnapPoints(TGeometrySnapInfo& Request) override;
     std::string GetName() const override;
     void SetName(const std::string& Value) override;
+    // Also a node resting on the curve (a surface or hull listing it, a curve offset from it).
+    std::string NamedBy() const override;
     void Assign(const TGeometry& Source) override;
     // Binds an offset reference that names its curve only (a copy, an undo step), then the list's check.
     void AfterListChange() override;

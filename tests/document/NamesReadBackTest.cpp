@@ -71,7 +71,8 @@ TEST_F(NamesReadBack, TypedNamesReadBackFromEveryListOrAreRefused) {
         {"Deck 2  ", "Deck 2"}, {"  Aft", "Aft"},         {Long, std::string(255, 'x')},
         {"Hold", "Hold1"},      {"[Bow]", ""},            {" [End Group] ", ""},
         {"Bow]", "Bow]"},       {"[Bow", "[Bow"},         {"NumObjects=2", ""},
-        {"Name = X", ""},       {"East=2", "East=2"},
+        {"Name = X", ""},       {"East=2", "East=2"},     {"A <-> B", ""},
+        {"Fwd -> Aft", ""},     {"X <- Y", ""},           {"A<->B", "A<->B"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE("typed \"" + C.Typed + "\"");
@@ -85,7 +86,7 @@ TEST_F(NamesReadBack, TypedNamesReadBackFromEveryListOrAreRefused) {
                 Peak.SetName(C.Typed);
                 ADD_FAILURE() << "accepted";
             } catch (const EError& E) {
-                EXPECT_NE(std::string(E.what()).find("cannot be used: a name may not begin with \""), std::string::npos) << E.what();
+                EXPECT_NE(std::string(E.what()).find("cannot be used: a name may not "), std::string::npos) << E.what();
             }
             EXPECT_THROW(Bulkhead.SetName(C.Typed), EError);
             // Given by a macro, too.
@@ -128,7 +129,8 @@ TEST_F(NamesReadBack, EveryKindTakesOnlyNamesThatReadBack) {
     for (const char* File : {"walk-kinds.geo", "every-count-kind.geo"}) {
         for (const std::string& Given : {std::string(300, 'y'), std::string("Name=X"), std::string("DrawParameters=TRUE"),
                                          std::string("NumParameters=3"), std::string(" ApplyBulb = False"),
-                                         std::string(" Stn 1 "), std::string("taken")}) {
+                                         std::string(" Stn 1 "), std::string("taken"), std::string(),
+                                         std::string("A <-> B")}) {
             SCOPED_TRACE(std::string(File) + ", typed \"" + Given.substr(0, 20) + "\"");
             std::vector<std::string> Chosen = OneOfEachKind(Files / File);
             TGeometryInterface Doc;
@@ -146,7 +148,9 @@ TEST_F(NamesReadBack, EveryKindTakesOnlyNamesThatReadBack) {
                 try {
                     Entity->SetName(Typed);
                 } catch (const EError& E) {
-                    EXPECT_NE(std::string(E.what()).find("cannot be used"), std::string::npos) << E.what();
+                    EXPECT_NE(std::string(E.what()).find(Given.empty() ? "cannot be cleared" : "cannot be used"),
+                              std::string::npos)
+                        << E.what();
                     EXPECT_EQ(Text(Doc), Before) << "refused, but changed";
                     continue;
                 }
