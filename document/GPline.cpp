@@ -229,6 +229,9 @@ void TGeoPline::ConvertToCurveClass(const std::string& Keyword) {
     TPolyline& Target = *Curve->GetCurve();
     while (Target.Count() > 0) Target.Delete(Target.Count() - 1);
     Target.AddCopies(Points);
+    // Through fewer points than its order, the curve takes the order of its points, as one drawn does.
+    if (auto* Spline = dynamic_cast<TBSpline*>(&Target); Spline != nullptr && Spline->Count() >= 2 && Spline->Count() < Spline->GetOrder())
+        Spline->SetOrder(Spline->Count());
     // A B-spline of more points than its knots allow could be written but never read again.
     if (const auto* Spline = dynamic_cast<const TBSpline*>(&Target)) CheckKnotLimit(Spline->Count(), Spline->GetOrder());
     List->Add(std::move(Entity))->Redraw();

@@ -436,6 +436,40 @@ TEST_F(FoundDocumentFaults, GroupingSomeOfAPatchsCurvesKeepsThePatch) {
     }
 }
 
+// Every file the program writes ends with a line end: a last line without one was cut, whatever it
+// holds, and the reader says so with its number; the version line alone without one is no cut.
+TEST_F(FoundDocumentFaults, AFileCutInsideItsLastLineSaysSo) {
+    const std::string Whole = "[TPolyline]\nNumPoints=2\n     0.000      0.000      0.000\n     8.500      2.250      1.875\nName=Deckline\n\n";
+    struct TCase { std::string Text; int CutLine; };  // 0: not cut
+    for (const TCase& C : {TCase{Whole.substr(0, Whole.size() - 5), 5}, TCase{Whole.substr(0, Whole.find("1.875") + 3), 4},
+                           TCase{Whole + "$SARNOVAVERSION 8.0.3.120", 0}, TCase{Whole + "$SARNOVAVERSION 8.0.3.120\n", 0}}) {
+        SCOPED_TRACE(C.Text.substr(C.Text.size() - 12));
+        TGeometryInterface Doc;
+        Load(Doc, C.Text);
+        EXPECT_EQ(Warned(), C.CutLine > 0);
+        if (C.CutLine > 0)
+            EXPECT_NE(Said.back().find("ends inside line " + std::to_string(C.CutLine) + ","), std::string::npos) << Said.back();
+    }
+}
+
+// A B-spline made from fewer points than the cubic order takes the order of its points, and reopens
+// without a word.
+TEST_F(FoundDocumentFaults, ABSplineFromTwoOrThreePointsTakesTheirOrder) {
+    for (const char* Points : {"0 0 0;4 1 0", "0 0 0;4 1 0;8 0 1"}) {
+        SCOPED_TRACE(Points);
+        TGeometryInterface Doc;
+        RunMacro(Doc, std::string("POLYLINE Chine;") + Points + ";END", true);
+        TMenuItem* Convert = PopupItem(Doc, "Chine:Create a BSpline from Points");
+        ASSERT_NE(Convert, nullptr);
+        Convert->Click();
+        const std::string Written = Bytes(Doc);
+        const int Count = std::string(Points).find(';', 7) == std::string::npos ? 2 : 3;
+        EXPECT_NE(Written.find("Order=" + std::to_string(Count) + "\n"), std::string::npos) << Written;
+        EXPECT_EQ(Reopened(Doc), Written);
+        EXPECT_FALSE(Warned()) << Said.front();
+    }
+}
+
 // Today this ends the test program (an exception leaves a destructor during the Undo): run it alone.
 TEST_F(FoundDocumentFaults, UndoOfAChangeOfAClosedGroupOfBeadedNetworkCurvesGivesBackTheBytes) {
     TGeometryInterface Doc;
