@@ -284,7 +284,10 @@ TEST_F(GeometryFileTest, ReadErrorsNameTheFileAndLine) {
         EXPECT_NO_THROW(Load(Text)) << Text;
         std::string Message = Expected;
         Message.replace(Message.find('%'), 1, (Folder / "in.geo").string());
-        ASSERT_EQ(Console.size(), 1u) << Text;
+        // A text that ends inside a line was cut there, and says so after the block.
+        const bool Cut = Text.back() != '\n' && Text.back() != '\r';
+        ASSERT_EQ(Console.size(), Cut ? 2u : 1u) << Text;
+        if (Cut) EXPECT_NE(Console[1].find("ends inside line"), std::string::npos) << Console[1];
         EXPECT_EQ(Console[0], "Warning: damaged [TTestMarker] block on " + Message + ", object will be stored unchanged");
         EXPECT_EQ(Keywords().back(), "?TTestMarker") << Text;
         EXPECT_FALSE(List.Updating());
