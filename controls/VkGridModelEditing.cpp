@@ -59,10 +59,12 @@ bool EditorForwardsKey(TKeyCode Key, TShiftState Shift, bool EditMode, int Caret
     }
 }
 
+// A numeric cell takes a decimal comma as it takes a decimal point, as the frames' fields do: a
+// comma refused there would be dropped without a word and "0,5" read as 5.
 bool EditorAcceptsChar(TVkFormat Format, char32_t Key) {
     if (Format != lfNumeric) return true;
     if (Key == U'+' || Key == U'-' || (Key >= U'0' && Key <= U'9')) return true;
-    if (Key == static_cast<char32_t>(LocaleDecimalSeparator())) return true;
+    if (Key == U',' || Key == U'.' || Key == static_cast<char32_t>(LocaleDecimalSeparator())) return true;
     return Key < 32 && Key != U'\r';
 }
 
@@ -138,7 +140,8 @@ void TVkGridModel::EndEdit(bool Accept) {
     if (!Accept || !WasShown) return;
     TVkCell* Current = CurrentCell();
     if (!Current) return;
-    const std::string Text = InplaceEditorText();
+    std::string Text = InplaceEditorText();
+    if (Current->GetFormat() == lfNumeric) std::replace(Text.begin(), Text.end(), ',', '.');
     TVkValue Value;
     if (IsNumber(Text)) {
         int Whole = 0;

@@ -618,6 +618,25 @@ TEST(VkGridEditing, MultiCellEntryFillsTheSelectionRowByRow) {
     EXPECT_TRUE(H.Cell(2, 1).GetValue().IsEmpty());
 }
 
+TEST(VkGridEditing, ANumericCellReadsADecimalCommaAsTheDecimalPoint) {
+    // Typed as a German user writes them; a refused comma used to leave "05" and "525".
+    for (const auto& [Typed, Expected] : {std::pair<std::u32string, double>{U"0,5", 0.5}, {U"5,25", 5.25},
+                                          {U"-1.5", -1.5}}) {
+        TProbeGrid G;
+        G.SetFormat(lfNumeric);
+        TEditLog Log;
+        Log.Bind(G);
+        G.SetCurrentCell(2, 2);
+        G.KeyPress(Typed[0]);
+        for (std::size_t I = 1; I < Typed.size(); ++I) G.Type(Typed[I]);
+        G.Type(U'\r');
+        EXPECT_EQ(G.Beeps, 0);
+        ASSERT_EQ(Log.Calls.size(), 1u);
+        EXPECT_DOUBLE_EQ(std::get<2>(Log.Calls[0]).AsDouble(), Expected);
+        EXPECT_DOUBLE_EQ(G.Cell(2, 2).GetValue().AsDouble(), Expected);
+    }
+}
+
 TEST(VkGridEditing, DeleteClearsTheSelectionByKind) {
     TProbeGrid G;
     G.Column(1).SetFormat(lfNumeric);
