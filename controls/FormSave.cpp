@@ -99,9 +99,15 @@ QRect RestoredOnScreen(const QRect& Bounds, bool OnlyLarger) {
     // The window manager's frame is not known before the window shows: a usual title bar and border.
     const TFrameMargins Frame{4, 28, 4, 4};
     const QRect Area = Best->availableGeometry();
+    // A window that fits is left where it was while a fair part of it is on the screen; one left
+    // mostly beyond a larger screen's edge would come back with only a corner showing, often under
+    // another window, and is brought whole onto this one.
+    const QRect Shown = Area.intersected(Bounds);
+    const long long ShownArea = Shown.isEmpty() ? 0 : 1LL * Shown.width() * Shown.height();
     if (OnlyLarger && Bounds.width() + Frame.Left + Frame.Right <= Area.width() &&
-        Bounds.height() + Frame.Top + Frame.Bottom <= Area.height())
-        return Bounds;
+        Bounds.height() + Frame.Top + Frame.Bottom <= Area.height() &&
+        (ShownArea == 0 || 4 * ShownArea >= 1LL * Bounds.width() * Bounds.height()))
+        return Bounds;  // wholly off, it is moved back below
     return ToQRect(FitOntoArea(ToTRect(Bounds), ToTRect(Best->availableGeometry()), Frame));
 }
 
@@ -164,8 +170,9 @@ void TFormSave::RestorePlacement() {
         const int Top = StoredCoordinate(Store->ReadInteger(Section, "FormTop", Current.y()));
         const int Width = StoredExtent(Store->ReadInteger(Section, "FormWidth", Current.width()));
         const int Height = StoredExtent(Store->ReadInteger(Section, "FormHeight", Current.height()));
-        // A window larger than the screen (left on a larger one) is brought whole onto it; one partly
-        // off it where it fits is left where it was, and one wholly off it is moved back below.
+        // A window larger than the screen (left on a larger one) is brought whole onto it, and so is
+        // one with less than a quarter of it on the screen; one partly off it where it fits is left
+        // where it was, and one wholly off it is moved back below.
         FOwner->setGeometry(FOwner->isWindow() ? RestoredOnScreen(QRect(Left, Top, Width, Height), true)
                                                : QRect(Left, Top, Width, Height));
     }

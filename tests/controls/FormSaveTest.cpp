@@ -119,6 +119,9 @@ TEST(FormSave, AWindowStoredOffTheScreenComesBackOntoIt) {
          QRect(S.left() + 20, S.bottom() + 1 - 100, 200, 100)},
         // Partly on the screen: left where it was.
         {"HalfOn", QRect(S.right() - 50, S.top() + 10, 200, 100), QRect(S.right() - 50, S.top() + 10, 200, 100)},
+        // A corner on the screen only (left on a larger one): whole on it, with room for a usual frame.
+        {"CornerOn", QRect(S.right() - 40, S.bottom() - 60, 400, 300),
+         QRect(S.right() + 1 - 4 - 400, S.bottom() + 1 - 4 - 300, 400, 300)},
         // Larger than the screen (left on a larger one): whole on it, with room for a usual frame.
         {"Larger", QRect(S.left() + 200, S.top() + 100, S.width() + 300, S.height() + 100),
          QRect(S.left() + 4, S.top() + 28, S.width() - 8, S.height() - 32)},
