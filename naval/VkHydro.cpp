@@ -1641,6 +1641,39 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
     // Found between stations, the flat's start has no outline of its own: the strips on either side
     // of it are matched from the flat side's, and may miss the wetted area by a few tenths of a per cent.
     if (FFlatFoundUnderWater) Notes.push_back("Wetted area not to 0.1 %: a flat bottom begins between stations");
+    // Where the outline splits in two or two join between stations (a moonpool, a second body that
+    // leaves the water), the strips from an outline without a partner run to a point that is not the
+    // hull's, and the girth jumps where the walls of a split begin.
+    auto Across = [](const std::vector<TMVector>& P) {
+        double Lo = 1e300, Hi = -1e300;
+        for (const TMVector& V : P) {
+            Lo = std::min(Lo, V.Y);
+            Hi = std::max(Hi, V.Y);
+        }
+        return std::array<double, 2>{Lo, Hi};
+    };
+    // Whether an outline of A lies across from two or more of B's (a body ending beside another
+    // overlaps none of them).
+    auto Splits = [&Across](const TSectionProperties& A, const TSectionProperties& B) {
+        for (const auto& P : A.WettedOutlines) {
+            const auto R = Across(P);
+            int Over = 0;
+            for (const auto& Q : B.WettedOutlines) {
+                const auto S = Across(Q);
+                if (R[0] < S[1] && S[0] < R[1]) ++Over;
+            }
+            if (Over >= 2) return true;
+        }
+        return false;
+    };
+    for (std::size_t K = 0; K + 1 < FItems.size(); ++K) {
+        const TSectionProperties& A = FItems[K];
+        const TSectionProperties& B = FItems[K + 1];
+        if (std::fabs(B.Station - A.Station) > DefaultTolerance && (Splits(A, B) || Splits(B, A))) {
+            Notes.push_back("Wetted area not to 0.1 %: the outline splits or joins between stations");
+            break;
+        }
+    }
     // The waterline ends at an unknown point between two stations: the waterplane's figures take it
     // half way.
     if (FWaterlineEndGuessed)
