@@ -623,14 +623,6 @@ void TGeoBSurf::SaveExtraKeys(TTextWriter& Out) {
     if (GetNumVLine() != 25) Out.WriteLine("NumVLine=" + IntToStr(GetNumVLine()));
 }
 
-namespace {
-// The knot lines of a B-spline surface block, in the order its reader takes them.
-constexpr std::string_view KnotLineKeys[] = {"KNOTTYPE",      "KNOTU",         "KNOTV",        "MINUPARAMETER",
-                                             "MINVPARAMETER", "MAXUPARAMETER", "MAXVPARAMETER"};
-constexpr std::string_view KnotLineNames[] = {"KnotType",      "KnotU",         "KnotV",        "MinUParameter",
-                                              "MinVParameter", "MaxUParameter", "MaxVParameter"};
-}  // namespace
-
 void TGeoBSurf::LoadFromText(TTextReader& In) {
     FLateKnotLines.clear();
     FReading = &In;
@@ -647,12 +639,12 @@ void TGeoBSurf::LoadFromText(TTextReader& In) {
     if (FSurface->KnotType != ktOpen) throw EGeometryError("The knots are given twice: before the net and in " + Where);
     // Put in the order of the lines before a net, each once.
     std::string Text;
-    for (std::size_t K = 0; K < std::size(KnotLineKeys); ++K) {
+    for (std::size_t K = 0; K < std::size(SurfaceKnotLineKeys); ++K) {
         const auto It = std::find_if(FLateKnotLines.begin(), FLateKnotLines.end(),
-                                     [&](const auto& L) { return L.first.Key == KnotLineKeys[K]; });
+                                     [&](const auto& L) { return L.first.Key == SurfaceKnotLineKeys[K]; });
         if (It == FLateKnotLines.end())
-            throw EGeometryError(std::string(KnotLineNames[K]) + " is missing from " + Where);
-        Text += std::string(KnotLineNames[K]) + "=" + It->first.Value + "\n";
+            throw EGeometryError(std::string(SurfaceKnotLineNames[K]) + " is missing from " + Where);
+        Text += std::string(SurfaceKnotLineNames[K]) + "=" + It->first.Value + "\n";
     }
     FLateKnotLines.clear();
     try {
@@ -663,7 +655,7 @@ void TGeoBSurf::LoadFromText(TTextReader& In) {
 }
 
 bool TGeoBSurf::LoadExtraKey(const TBlockLine& Line) {
-    if (std::find(std::begin(KnotLineKeys), std::end(KnotLineKeys), Line.Key) != std::end(KnotLineKeys)) {
+    if (std::find(std::begin(SurfaceKnotLineKeys), std::end(SurfaceKnotLineKeys), Line.Key) != std::end(SurfaceKnotLineKeys)) {
         const int LineNo = FReading != nullptr ? FReading->LastLineNumber() : 0;
         for (const auto& [Seen, At] : FLateKnotLines)
             if (Seen.Key == Line.Key)

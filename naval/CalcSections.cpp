@@ -2,6 +2,7 @@
 #include "naval/CalcSections.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <typeinfo>
@@ -120,10 +121,10 @@ std::unique_ptr<TMesh> BSplineFacetGrid(TBSplineSurface& S, double Tolerance) {
 // transom, raked or not) by facets in that plane, so that the body is closed there and
 // the water on the opening is counted. Edges of no length, edges in the centre plane (a half hull,
 // completed by its mirror image), edges the surface meets itself along and edges it falls away from
-// downwards (a sheer or a deck, which the waterplane closes) are no ends; an end that is not plane
-// stays open and is put in OpenEnds. The lid runs from the edge straight across to the centre plane
-// in strips, one for each segment of the edge, which cover it once wherever the edge runs one way
-// along the plane.
+// downwards (a sheer or a deck, which the waterplane closes while it lies below them: they are put in
+// OpenEnds as sheers) are no ends; an end that is not plane stays open and is put in OpenEnds. The lid
+// is bounded by the edge and the centre plane: for a half hull the area between them, for a body
+// that lies off the centre plane (a demihull) the area the edge itself encloses.
 // The edge polylines of a grid: along u at v's first and last row, then along v at u's.
 std::vector<std::vector<TMVector>> GridEdges(const TMesh& Grid) {
     const int NU = Grid.NumU(), NV = Grid.NumV();
@@ -157,6 +158,53 @@ bool EdgeShared(const std::vector<TMVector>& Edge, const std::vector<std::vector
     return !Edge.empty() && std::all_of(Edge.begin(), Edge.end(), Near);
 }
 
+// Triangles that cover a lid across the ship once, turned as its outline Loop runs round it (Turn:
+// anticlockwise seen from forward, in y and z). Cut off ear by ear, so that a part of the outline that
+// runs back along itself, and the area it would wrap twice, make no facet. An outline that no ear can
+// be cut from (crossing itself) is covered by a fan from its first point.
+std::vector<std::array<TMVector, 3>> LidTriangles(std::vector<TMVector> Loop, bool Turn, double Tolerance) {
+    std::vector<std::array<TMVector, 3>> Out;
+    const double Sense = Turn ? 1 : -1;
+    auto Cross = [Sense](const TMVector& A, const TMVector& B, const TMVector& C) {
+        return Sense * ((B.Y - A.Y) * (C.Z - A.Z) - (B.Z - A.Z) * (C.Y - A.Y));
+    };
+    auto Add = [&](const TMVector& A, const TMVector& B, const TMVector& C) {
+        if (VectorDistance(A, B) <= Tolerance || VectorDistance(B, C) <= Tolerance || VectorDistance(C, A) <= Tolerance)
+            return;
+        Out.push_back({A, B, C});
+    };
+    // Two outline lengths within rounding are no area.
+    double Span = 0;
+    for (const TMVector& Q : Loop) Span = std::max({Span, std::fabs(Q.Y - Loop[0].Y), std::fabs(Q.Z - Loop[0].Z)});
+    const double Flat = 1e-12 * Span * Span;
+    while (Loop.size() >= 3) {
+        const std::size_t N = Loop.size();
+        bool Cut = false;
+        for (std::size_t I = 0; I < N && !Cut; ++I) {
+            const TMVector &A = Loop[(I + N - 1) % N], &B = Loop[I], &C = Loop[(I + 1) % N];
+            const double Area = Cross(A, B, C);
+            if (Area < -Flat) continue;
+            // An ear holds no other corner of the outline.
+            bool Empty = true;
+            if (Area > Flat)
+                for (std::size_t K = 0; K < N && Empty; ++K) {
+                    if (K == I || K == (I + 1) % N || K == (I + N - 1) % N) continue;
+                    const TMVector& Q = Loop[K];
+                    Empty = !(Cross(A, B, Q) >= -Flat && Cross(B, C, Q) >= -Flat && Cross(C, A, Q) >= -Flat);
+                }
+            if (!Empty) continue;
+            if (Area > Flat) Add(A, B, C);
+            Loop.erase(Loop.begin() + static_cast<std::ptrdiff_t>(I));
+            Cut = true;
+        }
+        if (!Cut) {
+            for (std::size_t K = 1; K + 1 < Loop.size(); ++K) Add(Loop[0], Loop[K], Loop[K + 1]);
+            break;
+        }
+    }
+    return Out;
+}
+
 void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets, std::vector<TOpenEnd>& OpenEnds,
                    const std::vector<std::vector<TMVector>>& Neighbours = {}, double SeamTolerance = 0) {
     const int NU = Grid.NumU(), NV = Grid.NumV();
@@ -177,7 +225,10 @@ void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets, st
                                      : At(NU - 1 - In, K));
         return P;
     };
-    auto OnCentre = [Tolerance](const TMVector& P) { return std::fabs(P.Y) <= Tolerance; };
+    // An edge of a half hull is in the centre plane within a larger part of the hull's size than the
+    // points of a lid, so that a keel row a fraction of a millimetre off it on a ship is still the
+    // centre line: the half the mirror image leaves open is far below what the figures can feel.
+    auto OnCentre = [Tolerance](const TMVector& P) { return std::fabs(P.Y) <= 10 * Tolerance; };
     auto Across = [](const TMVector& P) { return TMVector{P.X, 0, P.Z}; };
     auto Same = [Tolerance](const std::vector<TMVector>& A, const std::vector<TMVector>& B) {
         if (A.size() != B.size()) return false;
@@ -200,16 +251,24 @@ void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets, st
         const std::vector<TMVector> Next = Edge(Which, true);
         TMVector Inward{0, 0, 0};
         for (std::size_t K = 0; K < P.size(); ++K) Inward = VectorAdd(Inward, VectorFromTo(P[K], Next[K]));
-        if (-Inward.Z > std::fabs(Inward.X)) continue;
-        double Low = P.front().Z, Mean = 0;
+        double Low = P.front().Z, Mean = 0, LowX = P.front().X;
         for (const TMVector& Q : P) {
+            if (Q.Z < Low) LowX = Q.X;
             Low = std::min(Low, Q.Z);
             Mean += Q.X / static_cast<double>(P.size());
         }
+        // The waterplane closes a sheer only while it lies below it: the hull's top is set by the caller.
+        if (-Inward.Z > std::fabs(Inward.X)) {
+            OpenEnds.push_back({false, LowX, Low, true, Low});
+            continue;
+        }
         const TOpenEnd End{Inward.X > 0, Mean, Low};
-        // The lid's outline: the edge, and back along its foot on the centre plane.
+        // The lid's outline: the edge, and back along the centre plane (the edge's foot there, which
+        // ends in a line from the foot of its last point to that of its first). The lid is what the
+        // outline winds round: nothing between the centre plane and a body that lies off it.
         std::vector<TMVector> Loop = P;
-        for (auto Q = P.rbegin(); Q != P.rend(); ++Q) Loop.push_back(Across(*Q));
+        Loop.push_back(Across(P.back()));
+        Loop.push_back(Across(P.front()));
         TMVector Normal{0, 0, 0}, Centre{0, 0, 0};
         for (std::size_t K = 0; K < Loop.size(); ++K) {
             const TMVector& C = Loop[K];
@@ -220,30 +279,41 @@ void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets, st
             Centre = {Centre.X + C.X, Centre.Y + C.Y, Centre.Z + C.Z};
         }
         const double Length = std::sqrt(Normal.X * Normal.X + Normal.Y * Normal.Y + Normal.Z * Normal.Z);
+        // An edge that runs back along itself (a stem off the centre plane) encloses nothing: the
+        // surface is closed there.
+        if (!(Length > 1e-9 * Reach * Reach)) continue;
         // A lid across the ship only.
-        if (!(Length > 0) || std::fabs(Normal.Y) > 1e-6 * Length || std::fabs(Normal.X) <= 1e-6 * Length) {
-            OpenEnds.push_back(End);
+        if (std::fabs(Normal.Y) > 1e-6 * Length || std::fabs(Normal.X) <= 1e-6 * Length) {
+            TOpenEnd Open = End;
+            if (std::fabs(Normal.Y) >= std::fabs(Normal.X)) {
+                Open.Along = true;
+                Open.X = P.front().X;
+                Open.ToX = P.front().X;
+                for (const TMVector& Q : P) {
+                    Open.X = std::min(Open.X, Q.X);
+                    Open.ToX = std::max(Open.ToX, Q.X);
+                    Open.Y = std::max(Open.Y, std::fabs(Q.Y));
+                }
+            }
+            OpenEnds.push_back(Open);
             continue;
         }
         const double N = static_cast<double>(Loop.size());
         Centre = {Centre.X / N, Centre.Y / N, Centre.Z / N};
+        // Flat to a ten-thousandth of the hull's size: a transom exported or faired is rarely plane to
+        // the last digit, and the lid through the edge's own points then moves the figures by far less
+        // than they are given to.
         const bool Flat = std::all_of(Loop.begin(), Loop.end(), [&](const TMVector& Q) {
             return std::fabs((Q.X - Centre.X) * Normal.X + (Q.Y - Centre.Y) * Normal.Y + (Q.Z - Centre.Z) * Normal.Z) <=
-                   Tolerance * Length;
+                   100 * Tolerance * Length;
         });
         if (!Flat) {
             OpenEnds.push_back(End);
             continue;
         }
-        auto Add = [&](const TMVector& A, const TMVector& B, const TMVector& C) {
-            if (VectorDistance(A, B) <= Tolerance || VectorDistance(B, C) <= Tolerance || VectorDistance(C, A) <= Tolerance)
-                return;
+        for (const auto& [A, B, C] : LidTriangles(Loop, Normal.X > 0, Tolerance)) {
             const double XYZ[9] = {A.X, A.Y, A.Z, B.X, B.Y, B.Z, C.X, C.Y, C.Z};
             Facets.AddFresh(3, XYZ);
-        };
-        for (std::size_t K = 0; K + 1 < P.size(); ++K) {
-            Add(P[K], P[K + 1], Across(P[K + 1]));
-            Add(P[K], Across(P[K + 1]), Across(P[K]));
         }
     }
 }
@@ -481,14 +551,20 @@ std::unique_ptr<TCalculationSections> CalculationSectionsFromMesh(const TPolygon
 }
 
 std::string OpenEndRefusal(const TOpenEnd& End, bool BelowWaterline) {
+    if (End.Sheer) return "the hull is not closed: its sheer at x " + Format("%.3f", {End.X}) + " is under water";
+    if (End.Along)
+        return "the hull is not closed: its edge from x " + Format("%.3f", {End.X}) + " to x " + Format("%.3f", {End.ToX}) +
+               " lies up to " + Format("%.3f", {End.Y}) + " off the centre plane and is open" +
+               (BelowWaterline ? " below the waterline" : "");
     return std::string("the hull is not closed: its ") + (End.Aft ? "aft" : "fore") + " end at x " +
            Format("%.3f", {End.X}) + " is open " + (BelowWaterline ? "below the waterline " : "") +
            "and does not lie in one plane";
 }
 
-void RefuseOpenEndsBelow(const std::string& Name, const std::vector<TOpenEnd>& Ends, double Draught, double Tolerance) {
+void RefuseOpenEndsBelow(const std::string& Name, const std::vector<TOpenEnd>& Ends, double Draught, double Tolerance,
+                         bool Sheers) {
     for (const TOpenEnd& End : Ends)
-        if (End.LowZ < Draught - Tolerance) throw EError(Name + ": " + OpenEndRefusal(End, true));
+        if ((Sheers || !End.Sheer) && End.LowZ < (End.Sheer ? std::min(Draught, End.TopZ) : Draught) - Tolerance) throw EError(Name + ": " + OpenEndRefusal(End, true));
 }
 
 std::unique_ptr<TPolylineList> CalculationSectionsOf(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds) {
@@ -533,6 +609,14 @@ TBSplineSurface* GriddedSpline(TSurface* S) {
     return nullptr;
 }
 
+// The ends with the top of the hull the facets make given to its sheers.
+std::vector<TOpenEnd> WithHullTop(std::vector<TOpenEnd> Ends, const TPolygonList& Facets) {
+    const double Top = Facets.Extents().Max.Z;
+    for (TOpenEnd& End : Ends)
+        if (End.Sheer) End.TopZ = Top;
+    return Ends;
+}
+
 }  // namespace
 
 std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds) {
@@ -546,7 +630,7 @@ std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::ve
             const std::unique_ptr<TMesh> Grid = BSplineFacetGrid(*Spline, HullFacetTolerance * Size);
             auto Facets = Grid->CreatePolygons();
             CloseFlatEnds(*Grid, 1e-6 * Size, *Facets, Ends);
-            if (OpenEnds) *OpenEnds = std::move(Ends);
+            if (OpenEnds) *OpenEnds = WithHullTop(std::move(Ends), *Facets);
             return Facets;
         }
         return SurfaceFacetsWithin(**S, HullFacetTolerance * Size);
@@ -580,7 +664,7 @@ std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::ve
                 CloseFlatEnds(*Grids[K], 1e-6 * Size, *Facets, Ends, Others, 1e-4 * Size);
             }
         }
-        if (OpenEnds) *OpenEnds = std::move(Ends);
+        if (OpenEnds) *OpenEnds = WithHullTop(std::move(Ends), *Facets);
         return Facets;
     }
     return nullptr;

@@ -41,18 +41,33 @@ inline constexpr int MaxHullFacetSteps = 240;
 std::unique_ptr<TPolygonList> SurfaceFacetsWithin(TSurface& Surface, double Tolerance);
 // An open end of a surface hull that no plane closes (a transom that is not flat): whether it is the
 // aft end (the surface runs on forward of it), where it lies along the ship and how low it reaches.
+// A sheer (an open top edge the surface falls away from downwards) is one too, where X is that of its
+// lowest point and TopZ the top of the whole hull: the waterplane closes the hull there only while it
+// lies below the sheer, or the sheer lies level with the top of the hull.
+// An edge that runs along the ship off the centre plane (a keel row that misses it) is one too: Along,
+// from x X to x ToX, Y its greatest distance from the centre plane.
 struct TOpenEnd {
     bool Aft = false;
     double X = 0;
     double LowZ = 0;
+    bool Sheer = false;
+    double TopZ = 0;
+    bool Along = false;
+    double ToX = 0;
+    double Y = 0;
 };
 // Why a hull gives no figures where the end reaches: "the hull is not closed: its aft end at x 1.234
 // is open below the waterline and does not lie in one plane", or without "below the waterline" for
-// figures of the whole depth (the calculation sections themselves).
+// figures of the whole depth (the calculation sections themselves); for a sheer "the hull is not
+// closed: its sheer at x 1.234 is under water"; for an edge along the ship "the hull is not closed:
+// its edge from x 0.000 to x 40.000 lies up to 0.010 off the centre plane and is open below the
+// waterline".
 std::string OpenEndRefusal(const TOpenEnd& End, bool BelowWaterline);
 // Throws EError "<Name>: " and the refusal for the first of Ends that reaches more than Tolerance
-// below the level waterplane z = Draught.
-void RefuseOpenEndsBelow(const std::string& Name, const std::vector<TOpenEnd>& Ends, double Draught, double Tolerance);
+// below the level waterplane z = Draught. Sheers only with Sheers (a sheer: below the lower of the
+// waterplane and the hull's top): sections are closed across at their sheer, facets are not.
+void RefuseOpenEndsBelow(const std::string& Name, const std::vector<TOpenEnd>& Ends, double Draught, double Tolerance,
+                         bool Sheers = false);
 // The facets a surface or surface list is cut from for its calculation sections and hydrostatics,
 // within HullFacetTolerance of the hull's size, a new list the caller owns; nullptr for an object of
 // another kind. The open ends of a single B-spline surface, or of a list of B-spline surfaces those

@@ -215,6 +215,50 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box) {
     return true;
 }
 
+// A quadrilateral is taken as its triangles (0, 1, 2) and (0, 2, 3). Where its corner 1 or 3 is reflex
+// (a dart), that diagonal runs outside it and the two triangles overlap there with opposite turns:
+// the volume is right but the wetted area counts the overlap twice. Such a quadrilateral is cut
+// along its other diagonal instead, into (1, 2, 3) and (1, 3, 0).
+void SplitDartQuadrilaterals(TPolygonList& Facets) {
+    std::vector<bool> Darts(static_cast<std::size_t>(Facets.Count()));
+    bool Any = false;
+    auto Turn = [](const TMVector& A, const TMVector& B, const TMVector& C) {
+        return VectorCross(VectorFromTo(A, B), VectorFromTo(A, C));
+    };
+    auto Dot = [](const TMVector& A, const TMVector& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; };
+    for (int I = 0; I < Facets.Count(); ++I) {
+        const TFacetRef F(Facets, I);
+        if (F.CornerCount() != 4) continue;
+        TMVector P[4];
+        bool All = true;
+        for (int K = 0; K < 4; ++K)
+            if (const TFacetCorner* C = F.Corner(K))
+                P[K] = C->Vector();
+            else
+                All = false;
+        if (!All) continue;
+        const bool Overlap = Dot(Turn(P[0], P[1], P[2]), Turn(P[0], P[2], P[3])) < 0;
+        const bool OtherWay = Dot(Turn(P[1], P[2], P[3]), Turn(P[1], P[3], P[0])) > 0;
+        if (Overlap && OtherWay) Darts[static_cast<std::size_t>(I)] = Any = true;
+    }
+    if (!Any) return;
+    TPolygonList Moved;
+    Facets.MoveFacetsTo(Darts, Moved);
+    for (int I = 0; I < Moved.Count(); ++I) {
+        const TFacetRef F(Moved, I);
+        for (const auto& Corners : {std::array{1, 2, 3}, std::array{1, 3, 0}}) {
+            double XYZ[9];
+            for (int K = 0; K < 3; ++K) {
+                const TFacetCorner& C = F.StoredCorner(Corners[static_cast<std::size_t>(K)]);
+                XYZ[3 * K] = C.X;
+                XYZ[3 * K + 1] = C.Y;
+                XYZ[3 * K + 2] = C.Z;
+            }
+            Facets.AddFresh(3, XYZ);
+        }
+    }
+}
+
 // Facets lying in the centre plane belong to neither side of a half hull.
 bool InCentrePlane(const TFacetRef& F, double Tolerance) {
     for (int K = 0; K < F.CornerCount(); ++K)
@@ -245,6 +289,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         throw EError(FName + ": this object is not a hull");
     }
     if (Facets->Count() == 0) throw EError(FName + ": the hull has no facets");
+    SplitDartQuadrilaterals(*Facets);
     bool Numbers = true, FromPositions = false;
     TMBox Box = FacetBox(*Facets, Numbers, &FromPositions);
     // Figures from such a corner would be no numbers either.
@@ -357,7 +402,7 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     const int Open = OpenEdgesBelow(Draught - 1e-6 * Diagonal(FExtents));
     if (Open > 0) throw EError(FName + ": the hull is not closed: " + IntToStr(Open) + " open edges below the waterline");
     // An end that no plane closes would be integrated as if the water stopped at its edge.
-    RefuseOpenEndsBelow(FName, FOpenEnds, Draught, 1e-6 * Diagonal(FExtents));
+    RefuseOpenEndsBelow(FName, FOpenEnds, Draught, 1e-6 * Diagonal(FExtents), true);
     R.WaterPlane = Plane;
     R.Draught = Draught;
     if (!FDraughts->AtDraught(Draught, R)) return;

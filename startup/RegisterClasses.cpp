@@ -89,7 +89,9 @@ void RegisterGeometryClasses() {
     auto Closed = [](const THullObject& Hull) {
         std::vector<TOpenEnd> Ends;
         auto Made = CalculationSectionsOf(Hull, &Ends);
-        if (!Ends.empty()) throw EError(OpenEndRefusal(Ends.front(), false));
+        // A sheer is closed by the waterplane below it: the sections are closed there.
+        for (const TOpenEnd& End : Ends)
+            if (!End.Sheer) throw EError(OpenEndRefusal(End, false));
         return Made;
     };
     Sections.OfSurface = [Closed](TSurface& Surface) { return Closed(&Surface); };

@@ -21,6 +21,13 @@ struct TKnuckleRun {
     bool Found = false;
 };
 
+// The seven knot lines of a B-spline surface block, in the order its reader takes them: their keys
+// in upper case and the names they are written with.
+inline constexpr std::string_view SurfaceKnotLineKeys[] = {"KNOTTYPE",      "KNOTU",         "KNOTV",        "MINUPARAMETER",
+                                                           "MINVPARAMETER", "MAXUPARAMETER", "MAXVPARAMETER"};
+inline constexpr std::string_view SurfaceKnotLineNames[] = {"KnotType",      "KnotU",         "KnotV",        "MinUParameter",
+                                                            "MinVParameter", "MaxUParameter", "MaxVParameter"};
+
 // Knot vectors hold MaxKnots (499) values, so NumU + OrderU and NumV + OrderV may not exceed 499.
 // The net may grow past that through the mesh operations (AppendU, InsertU, ...); every operation that
 // builds, reads, writes or evaluates the knots then throws EGeometryError naming the limit. Open knots

@@ -363,6 +363,46 @@ TEST(HullFacetForms, TwoBodiesAddUp) {
     }
 }
 
+// A flat quadrilateral that is not convex (a dart, as a transom at a reflex knuckle may be) counts
+// the area it covers, from whichever corner it is written: a prism of dart section whose end caps are
+// one quadrilateral each.
+TEST(HullFacetForms, AQuadrilateralThatIsNotConvexCountsItsOwnArea) {
+    // Anticlockwise in (y, z); corner 1 is reflex. The section's area is 4.
+    const Outline Dart = {{-2, 0}, {0, 1}, {2, 0}, {0, 3}};
+    const double L = 12;
+    auto At = [&](std::size_t K, double X) { return Pt{X, Dart[K % 4][0], Dart[K % 4][1]}; };
+    // The oracle's facets: the sides, and the caps cut at the reflex corner.
+    std::vector<Tri> Exact;
+    for (std::size_t K = 0; K < 4; ++K) {
+        Exact.push_back({At(K, 0), At(K + 1, 0), At(K + 1, L)});
+        Exact.push_back({At(K, 0), At(K + 1, L), At(K, L)});
+    }
+    Exact.push_back({At(0, 0), At(3, 0), At(1, 0)});
+    Exact.push_back({At(1, 0), At(3, 0), At(2, 0)});
+    Exact.push_back({At(0, L), At(1, L), At(3, L)});
+    Exact.push_back({At(1, L), At(2, L), At(3, L)});
+    const polyoracle::Body Body = BodyOf(Exact);
+    ASSERT_NEAR(polyoracle::Hydrostatics(Body, 10).Volume, 4 * L, 1e-9);
+    const TBounds B = BoundsOf(Exact);
+    for (std::size_t Start = 0; Start < 4; ++Start) {
+        TPolygonList Mesh;
+        auto Quad = [&Mesh](const Pt& P, const Pt& Q, const Pt& R, const Pt& S) {
+            const double XYZ[12] = {P[0], P[1], P[2], Q[0], Q[1], Q[2], R[0], R[1], R[2], S[0], S[1], S[2]};
+            Mesh.AddFresh(4, XYZ);
+        };
+        for (std::size_t K = 0; K < 4; ++K) Quad(At(K, 0), At(K + 1, 0), At(K + 1, L), At(K, L));
+        Quad(At(Start, 0), At(Start + 3, 0), At(Start + 2, 0), At(Start + 1, 0));
+        Quad(At(Start, L), At(Start + 1, L), At(Start + 2, L), At(Start + 3, L));
+        const THullHydrostatics Hull(&Mesh, "Dart");
+        for (double Draught : {0.5, 0.9, 2.0, 4.0}) {
+            THydrostaticsData R;
+            Hull.AtDraught(Draught, R);
+            ExpectFigures(R, polyoracle::Hydrostatics(Body, Draught), B,
+                          "caps from corner " + std::to_string(Start) + " at " + std::to_string(Draught));
+        }
+    }
+}
+
 // A hull's box is the box of its facets' corners, bit for bit: positions the list still holds for
 // facets deleted do not widen it, and where zeros of both signs meet at a side the side keeps the
 // sign the corners in their order give it.

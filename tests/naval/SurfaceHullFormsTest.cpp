@@ -86,14 +86,11 @@ std::unique_ptr<TBSplineSurface> Surface(const TSurfaceHull& H, std::vector<TRow
     return S;
 }
 
-// The closed polyhedron: the whole section (starboard up, across the deck, port down) on the three
-// rows, the sides joined as PolyhedronOracle's Loft joins them, each end closed by its plane outline.
-polyoracle::Body Oracle(const TSurfaceHull& H) {
-    std::vector<TCorner> Whole = H.Half;
-    for (std::size_t K = H.Half.size() - 1; K >= 1; --K) Whole.push_back({-H.Half[K][0], H.Half[K][1]});
+// The closed polyhedron of a whole section (anticlockwise seen from forward) on three rows, the sides
+// joined as PolyhedronOracle's Loft joins them, each end closed by its plane outline.
+polyoracle::Body OracleOf(const std::vector<TCorner>& Whole, const std::array<TRow, 3>& Rows) {
     const std::size_t N = Whole.size();
     polyoracle::Body B;
-    const double Rows[3][2] = {{H.Aft, H.AftRake}, {H.Middle, 0}, {H.Fore, H.ForeRake}};
     for (const auto& Row : Rows)
         for (const TCorner& P : Whole) B.AddPoint(XAt(Row[0], Row[1], P[1]), P[0], P[1]);
     auto Id = [N](std::size_t I, std::size_t J) { return static_cast<int>(I * N + J % N); };
@@ -110,6 +107,13 @@ polyoracle::Body Oracle(const TSurfaceHull& H) {
     B.AddFacet(AftEnd);
     B.AddFacet(ForeEnd);
     return B;
+}
+
+// The hull's: the whole section starboard up, across the deck, port down.
+polyoracle::Body Oracle(const TSurfaceHull& H) {
+    std::vector<TCorner> Whole = H.Half;
+    for (std::size_t K = H.Half.size() - 1; K >= 1; --K) Whole.push_back({-H.Half[K][0], H.Half[K][1]});
+    return OracleOf(Whole, {TRow{H.Aft, H.AftRake}, TRow{H.Middle, 0}, TRow{H.Fore, H.ForeRake}});
 }
 
 std::vector<TSurfaceHull> Hulls() {
@@ -278,6 +282,152 @@ TEST(SurfaceHullForms, AnOpenEndNoPlaneClosesIsRefusedByName) {
                 EXPECT_EQ(What.rfind("Hull: the hull is not closed: ", 0), 0u) << What;
                 EXPECT_NE(What.find(C.Named), std::string::npos) << What;
                 EXPECT_NE(What.find("is open below the waterline and does not lie in one plane"), std::string::npos) << What;
+            }
+        }
+    }
+}
+
+// Every figure of a surface hull's facets against the polyhedron's, to Within of each.
+void ExpectPolyhedron(const THullHydrostatics& Hull, const polyoracle::Body& Body, double T, double Within,
+                      const std::string& What) {
+    const TMBox Box = Hull.Extents();
+    const double L = Box.Max.X - Box.Min.X;
+    const polyoracle::Figures W = polyoracle::Hydrostatics(Body, T);
+    THydrostaticsData R;
+    Hull.AtDraught(T, R);
+    SCOPED_TRACE(What + " at " + std::to_string(T));
+    EXPECT_NEAR(R.Volume, W.Volume, Within * W.Volume) << "volume";
+    EXPECT_NEAR(R.LCB, W.LCB, Within * L) << "LCB";
+    EXPECT_NEAR(R.WettedArea, W.WettedArea, Within * W.WettedArea) << "wetted area";
+    if (W.WhollyImmersed) return;
+    EXPECT_NEAR(R.WaterPlanArea, W.WaterplaneArea, Within * W.WaterplaneArea) << "WPA";
+    EXPECT_NEAR(R.BMT, W.BMT, Within * W.BMT) << "BMT";
+    EXPECT_NEAR(R.BML, W.BML, Within * W.BML) << "BML";
+}
+
+// Demihulls drawn whole (both sides of each) off the centre plane, open at the deck and at their plane
+// ends: each end is closed by what its own edge encloses, not by a lid running to the centre plane;
+// ends that pinch to a stem off the centre plane need no lid at all.
+TEST(SurfaceHullForms, DemihullsOffTheCentrePlaneAreClosedByTheirOwnEnds) {
+    // Inner deck, chine, keel, chine, outer deck: anticlockwise seen from forward.
+    const std::vector<TCorner> Section = {{1.8, 2.5}, {2.2, 0.6}, {3, 0}, {3.8, 0.6}, {4.2, 2.5}};
+    std::vector<TCorner> PortSection;
+    for (auto K = Section.rbegin(); K != Section.rend(); ++K) PortSection.push_back({-(*K)[0], (*K)[1]});
+    const std::array<TRow, 3> Rows = {TRow{0, -0.4}, TRow{10, 0}, TRow{20, 0.3}};
+    auto Demihull = [&](const std::vector<TCorner>& Whole, bool Stems) {
+        TSurfaceHull H{"demihull", Whole, TCrease::DoubleKnot, Rows[0][0], Rows[0][1], Rows[1][0], Rows[2][0], Rows[2][1]};
+        auto S = Surface(H);
+        // A stem: the end rows drawn onto the vertical line under the keel.
+        if (Stems)
+            for (int J : {0, S->NumV() - 1})
+                for (int I = 0; I < S->NumU(); ++I) {
+                    TRPoint& P = S->Point(I, J);
+                    P.SetXYZ(P.X, Whole[2][0], P.Z);
+                }
+        return S;
+    };
+    auto Oracle = [&](const std::vector<TCorner>& Whole, bool Stems) {
+        polyoracle::Body B = OracleOf(Whole, Rows);
+        if (Stems) {
+            // The end rows on the line, their lids of no area gone.
+            const std::size_t N = Whole.size();
+            for (std::size_t J = 0; J < N; ++J) {
+                B.Points[J][1] = Whole[2][0];
+                B.Points[2 * N + J][1] = Whole[2][0];
+            }
+            B.Facets.resize(B.Facets.size() - 2);
+        }
+        return B;
+    };
+    for (const bool Stems : {false, true}) {
+        const std::string Ends = Stems ? "stems" : "raked transoms";
+        const auto One = Demihull(Section, Stems);
+        TSurface* Object = One.get();
+        const THullHydrostatics Alone(THullObject{Object}, "Demihull");
+        TBSplineSurfaceList Pair;
+        Pair.AddSurface(Demihull(Section, Stems));
+        Pair.AddSurface(Demihull(PortSection, Stems));
+        TSurfaces* Both = &Pair;
+        const THullHydrostatics Catamaran(THullObject{Both}, "Catamaran");
+        polyoracle::Body Two = Oracle(Section, Stems);
+        Two.Append(Oracle(PortSection, Stems));
+        for (double T : {0.3, 1.5, 2.4}) {
+            ExpectPolyhedron(Alone, Oracle(Section, Stems), T, 1e-6, "one demihull with " + Ends);
+            ExpectPolyhedron(Catamaran, Two, T, 1e-6, "two demihulls with " + Ends);
+        }
+    }
+}
+
+// A sheer that dips below the top of the hull is no lid: the hull is refused by name once the water
+// is over it, and given below it; a sheer level with the top is closed by the water above it.
+TEST(SurfaceHullForms, ASheerUnderWaterIsRefusedByName) {
+    const TSurfaceHull H = Hulls()[2];
+    const auto Level = Surface(H);
+    TSurface* Object = Level.get();
+    const THullHydrostatics Whole(THullObject{Object}, "Hull");
+    ExpectPolyhedron(Whole, Oracle(H), 3.4, 1e-6, "level sheer, wholly immersed");
+    ExpectPolyhedron(Whole, Oracle(H), 50, 1e-6, "level sheer, deep");
+    auto Dipped = Surface(H);
+    // The aft end of the sheer 0.4 lower.
+    TRPoint& Aft = Dipped->Point(Dipped->NumU() - 1, 0);
+    Aft.SetXYZ(Aft.X, Aft.Y, Aft.Z - 0.4);
+    Object = Dipped.get();
+    const THullHydrostatics Hull(THullObject{Object}, "Hull");
+    THydrostaticsData R;
+    Hull.AtDraught(2.55, R);
+    EXPECT_GT(R.Volume, 0);
+    for (double T : {2.7, 3.0, 3.4, 50.0}) {
+        try {
+            Hull.AtDraught(T, R);
+            ADD_FAILURE() << "draught " << T << " gave figures: volume " << R.Volume;
+        } catch (const EError& E) {
+            EXPECT_STREQ(E.what(), "Hull: the hull is not closed: its sheer at x 0.000 is under water") << T;
+        }
+    }
+}
+
+// What a surface hull's facets call closed does not hang on the last digit: a keel row a tenth of a
+// millimetre off the centre plane of a 24 m hull, or a transom bent by a millimetre, give the figures of
+// the hull drawn exactly; a real gap at the keel is refused, naming the edge along the ship.
+TEST(SurfaceHullForms, NearlyClosedIsClosedAndAGapIsNamed) {
+    const TSurfaceHull H = Hulls()[2];
+    struct TCase {
+        const char* Name;
+        double KeelOff, Bend;
+        const char* Refusal;  // null: the figures of the exact hull
+    };
+    const TCase Cases[] = {
+        {"keel row 0.1 mm off", 1e-4, 0, nullptr},
+        {"keel row 0.1 mm off to port", -1e-4, 0, nullptr},
+        {"transom bent 1 mm", 0, 1e-4, nullptr},
+        {"keel row 1 cm off", 0.01, 0,
+         "Hull: the hull is not closed: its edge from x 0.000 to x 24.000 lies up to 0.010 off the centre plane and is "
+         "open below the waterline"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto S = Surface(H);
+        for (int J = 0; J < S->NumV(); ++J) {
+            TRPoint& K = S->Point(0, J);
+            K.SetXYZ(K.X, K.Y + C.KeelOff, K.Z);
+        }
+        for (int I = 0; I < S->NumU(); ++I) {
+            TRPoint& P = S->Point(I, 0);
+            P.SetXYZ(P.X + C.Bend * P.Y * P.Y, P.Y, P.Z);
+        }
+        TSurface* Object = S.get();
+        const THullHydrostatics Hull(THullObject{Object}, "Hull");
+        for (double T : {0.5, 2.0}) {
+            if (!C.Refusal) {
+                ExpectPolyhedron(Hull, Oracle(H), T, 1e-4, C.Name);
+                continue;
+            }
+            THydrostaticsData R;
+            try {
+                Hull.AtDraught(T, R);
+                ADD_FAILURE() << "draught " << T << " gave figures: volume " << R.Volume;
+            } catch (const EError& E) {
+                EXPECT_STREQ(E.what(), C.Refusal);
             }
         }
     }

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <regex>
 
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
@@ -71,6 +74,86 @@ TEST(SurfaceListTest, DamagedBlocks) {
     ExpectError([&] { LoadText(List, "NumSurfaces=1000000000\n" + One.Text()); },
                 "Error in field BSplineSurface.OrderU");
     EXPECT_EQ(List.Count(), 1);
+}
+
+// How a surface's knots stand in a list block: none (Open knots), before its net as the program
+// writes them, or after its net as older files have them.
+enum TKnotPlace { kpOpen, kpBefore, kpAfter };
+
+// Surface I of three, 5 x 4 points of order 3, or of three different sizes; a double knot in u when
+// its knots are stored.
+std::unique_ptr<TBSplineSurface> ListMember(int I, bool SameSize, TKnotPlace Place) {
+    const int NU = SameSize ? 5 : 5 + (I == 1), NV = SameSize ? 4 : 4 + (I == 2);
+    auto S = MakeSurface(NU, NV, 3, 3, [I](int i, int j) { return VectorAdd(WavyPoint(i, j), {10.0 * I, 0, 0}); });
+    if (Place != kpOpen) {
+        S->UpdateKnots();
+        S->KnotType = ktNonUniform;
+        S->SetKnotU(5, S->KnotU(4));
+    }
+    return S;
+}
+
+// Its block: the seven knot lines moved behind the net for kpAfter.
+std::string MemberBlock(const TBSplineSurface& S, TKnotPlace Place) {
+    const std::string Text = SavedText(S);
+    if (Place != kpAfter) return Text;
+    std::size_t Cut = 0;
+    for (int k = 0; k < 7; ++k) Cut = Text.find('\n', Cut) + 1;
+    return Text.substr(Cut) + Text.substr(0, Cut);
+}
+
+TEST(SurfaceListTest, EverySurfaceKeepsItsKnotsWhereverTheyStand) {
+    for (const bool SameSize : {true, false}) {
+        // Every placing of the three surfaces' knots, the text it gives and the text the program writes
+        // for the same surfaces.
+        std::map<std::string, std::vector<std::pair<std::string, int>>> Readings;
+        for (int Code = 0; Code < 27; ++Code) {
+            std::string Old = "NumSurfaces=3\n", Written = Old;
+            bool Late = false, Early = false;
+            for (int I = 0, C = Code; I < 3; ++I, C /= 3) {
+                const auto Place = static_cast<TKnotPlace>(C % 3);
+                const auto S = ListMember(I, SameSize, Place);
+                Old += MemberBlock(*S, Place);
+                Written += SavedText(*S);
+                Late = Late || Place == kpAfter;
+                Early = Early || Place == kpBefore;
+            }
+            // Which reading a text that two placings give should get: one that keeps to one placing
+            // throughout the list, and of those the one the program writes.
+            Readings[Old].emplace_back(Written, Late && Early ? 2 : Late ? 1 : 0);
+        }
+        for (const auto& [Old, Meanings] : Readings) {
+            TBSplineSurfaceList List;
+            LoadText(List, Old);
+            const std::string Saved = SavedText(List);
+            int Best = 2;
+            for (const auto& M : Meanings) Best = std::min(Best, M.second);
+            const bool Meant = std::any_of(Meanings.begin(), Meanings.end(),
+                                           [&](const auto& M) { return M.second == Best && M.first == Saved; });
+            EXPECT_TRUE(Meant) << SameSize << "\n" << Old << "\nsaved as\n" << Saved;
+            // Surfaces of different sizes say whose knot lines stand between them.
+            if (!SameSize) {
+                EXPECT_EQ(Meanings.size(), 1u);
+            }
+        }
+    }
+}
+
+TEST(SurfaceListTest, DamagedKnotLinesAreNamed) {
+    const auto A = ListMember(0, false, kpBefore), B = ListMember(1, false, kpBefore);
+    const std::string BlockA = MemberBlock(*A, kpAfter), BlockB = MemberBlock(*B, kpBefore);
+    const std::string GroupB = BlockB.substr(0, BlockB.find("OrderU"));
+    const auto Damaged = [&](const std::string& Text, const char* Message) {
+        TBSplineSurfaceList List;
+        ExpectError([&] { LoadText(List, Text); }, Message);
+    };
+    const std::string WithoutV = std::regex_replace(BlockA, std::regex("KnotV=[^\n]*\n"), "");
+    Damaged("NumSurfaces=2\n" + WithoutV + BlockB, "KnotV is missing from the knot lines on line 26");
+    // B's knot lines after A's net, where A's should be.
+    Damaged("NumSurfaces=1\n" + BlockA.substr(0, BlockA.find("KnotType")) + GroupB,
+            "The knot lines on line 26 fit neither the surface before nor the one after them");
+    Damaged("NumSurfaces=2\n" + BlockA + GroupB + BlockB, "The knot lines on line 40 belong to no surface of the list");
+    Damaged("NumSurfaces=2\n" + GroupB + BlockB + BlockA, "The knot lines on line 9 belong to no surface of the list");
 }
 
 TEST(SurfaceListTest, BorrowedItemsStayOwnedItemsAreFreed) {
