@@ -257,9 +257,9 @@ void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets, st
             Low = std::min(Low, Q.Z);
             Mean += Q.X / static_cast<double>(P.size());
         }
-        // The waterplane closes a sheer only while it lies below it: the hull's top is set by the caller.
+        // The waterplane closes a sheer only while it lies below it.
         if (-Inward.Z > std::fabs(Inward.X)) {
-            OpenEnds.push_back({false, LowX, Low, true, Low});
+            OpenEnds.push_back({false, LowX, Low, true});
             continue;
         }
         const TOpenEnd End{Inward.X > 0, Mean, Low};
@@ -283,7 +283,8 @@ void CloseFlatEnds(const TMesh& Grid, double Tolerance, TPolygonList& Facets, st
         // surface is closed there.
         if (!(Length > 1e-9 * Reach * Reach)) continue;
         // A lid across the ship only.
-        if (std::fabs(Normal.Y) > 1e-6 * Length || std::fabs(Normal.X) <= 1e-6 * Length) {
+        // (A lid swept or bent in plan by more than the figures can feel is caught as not flat below.)
+        if (std::fabs(Normal.Y) > 1e-3 * Length || std::fabs(Normal.X) <= 1e-6 * Length) {
             TOpenEnd Open = End;
             if (std::fabs(Normal.Y) >= std::fabs(Normal.X)) {
                 Open.Along = true;
@@ -564,7 +565,7 @@ std::string OpenEndRefusal(const TOpenEnd& End, bool BelowWaterline) {
 void RefuseOpenEndsBelow(const std::string& Name, const std::vector<TOpenEnd>& Ends, double Draught, double Tolerance,
                          bool Sheers) {
     for (const TOpenEnd& End : Ends)
-        if ((Sheers || !End.Sheer) && End.LowZ < (End.Sheer ? std::min(Draught, End.TopZ) : Draught) - Tolerance) throw EError(Name + ": " + OpenEndRefusal(End, true));
+        if ((Sheers || !End.Sheer) && End.LowZ < Draught - Tolerance) throw EError(Name + ": " + OpenEndRefusal(End, true));
 }
 
 std::unique_ptr<TPolylineList> CalculationSectionsOf(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds) {
@@ -609,14 +610,6 @@ TBSplineSurface* GriddedSpline(TSurface* S) {
     return nullptr;
 }
 
-// The ends with the top of the hull the facets make given to its sheers.
-std::vector<TOpenEnd> WithHullTop(std::vector<TOpenEnd> Ends, const TPolygonList& Facets) {
-    const double Top = Facets.Extents().Max.Z;
-    for (TOpenEnd& End : Ends)
-        if (End.Sheer) End.TopZ = Top;
-    return Ends;
-}
-
 }  // namespace
 
 std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds) {
@@ -630,7 +623,7 @@ std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::ve
             const std::unique_ptr<TMesh> Grid = BSplineFacetGrid(*Spline, HullFacetTolerance * Size);
             auto Facets = Grid->CreatePolygons();
             CloseFlatEnds(*Grid, 1e-6 * Size, *Facets, Ends);
-            if (OpenEnds) *OpenEnds = WithHullTop(std::move(Ends), *Facets);
+            if (OpenEnds) *OpenEnds = std::move(Ends);
             return Facets;
         }
         return SurfaceFacetsWithin(**S, HullFacetTolerance * Size);
@@ -664,7 +657,7 @@ std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::ve
                 CloseFlatEnds(*Grids[K], 1e-6 * Size, *Facets, Ends, Others, 1e-4 * Size);
             }
         }
-        if (OpenEnds) *OpenEnds = WithHullTop(std::move(Ends), *Facets);
+        if (OpenEnds) *OpenEnds = std::move(Ends);
         return Facets;
     }
     return nullptr;
