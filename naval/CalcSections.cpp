@@ -565,7 +565,7 @@ std::string OpenEndRefusal(const TOpenEnd& End, bool BelowWaterline) {
 void RefuseOpenEndsBelow(const std::string& Name, const std::vector<TOpenEnd>& Ends, double Draught, double Tolerance,
                          bool Sheers) {
     for (const TOpenEnd& End : Ends)
-        if ((Sheers || !End.Sheer) && End.LowZ < Draught - Tolerance) throw EError(Name + ": " + OpenEndRefusal(End, true));
+        if ((Sheers || !End.Sheer) && End.LowZ < (End.Sheer ? std::min(Draught, End.TopZ) : Draught) - Tolerance) throw EError(Name + ": " + OpenEndRefusal(End, true));
 }
 
 std::unique_ptr<TPolylineList> CalculationSectionsOf(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds) {
@@ -610,6 +610,14 @@ TBSplineSurface* GriddedSpline(TSurface* S) {
     return nullptr;
 }
 
+// The ends with the top of the hull the facets make given to its sheers.
+std::vector<TOpenEnd> WithHullTop(std::vector<TOpenEnd> Ends, const TPolygonList& Facets) {
+    const double Top = Facets.Extents().Max.Z;
+    for (TOpenEnd& End : Ends)
+        if (End.Sheer) End.TopZ = Top;
+    return Ends;
+}
+
 }  // namespace
 
 std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds) {
@@ -623,7 +631,7 @@ std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::ve
             const std::unique_ptr<TMesh> Grid = BSplineFacetGrid(*Spline, HullFacetTolerance * Size);
             auto Facets = Grid->CreatePolygons();
             CloseFlatEnds(*Grid, 1e-6 * Size, *Facets, Ends);
-            if (OpenEnds) *OpenEnds = std::move(Ends);
+            if (OpenEnds) *OpenEnds = WithHullTop(std::move(Ends), *Facets);
             return Facets;
         }
         return SurfaceFacetsWithin(**S, HullFacetTolerance * Size);
@@ -657,7 +665,7 @@ std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::ve
                 CloseFlatEnds(*Grids[K], 1e-6 * Size, *Facets, Ends, Others, 1e-4 * Size);
             }
         }
-        if (OpenEnds) *OpenEnds = std::move(Ends);
+        if (OpenEnds) *OpenEnds = WithHullTop(std::move(Ends), *Facets);
         return Facets;
     }
     return nullptr;

@@ -42,8 +42,8 @@ std::unique_ptr<TPolygonList> SurfaceFacetsWithin(TSurface& Surface, double Tole
 // An open end of a surface hull that no plane closes (a transom that is not flat): whether it is the
 // aft end (the surface runs on forward of it), where it lies along the ship and how low it reaches.
 // A sheer (an open top edge the surface falls away from downwards) is one too, where X is that of its
-// lowest point: the waterplane closes the hull there only while it lies below the sheer (above it,
-// even a level sheer would leave the deck out of the wetted area).
+// lowest point and TopZ the top of the hull: the waterplane closes the hull there while it lies below
+// the sheer; a sheer level with the top is taken as closed by the water above it.
 // An edge that runs along the ship off the centre plane (a keel row that misses it) is one too: Along,
 // from x X to x ToX, Y its greatest distance from the centre plane.
 struct TOpenEnd {
@@ -51,6 +51,7 @@ struct TOpenEnd {
     double X = 0;
     double LowZ = 0;
     bool Sheer = false;
+    double TopZ = 0;
     bool Along = false;
     double ToX = 0;
     double Y = 0;
@@ -63,8 +64,8 @@ struct TOpenEnd {
 // waterline".
 std::string OpenEndRefusal(const TOpenEnd& End, bool BelowWaterline);
 // Throws EError "<Name>: " and the refusal for the first of Ends that reaches more than Tolerance
-// below the level waterplane z = Draught; sheers only with Sheers (sections are closed across at their
-// sheer, facets are not).
+// below the level waterplane z = Draught (a sheer: below the lower of it and the hull's top); sheers
+// only with Sheers (sections are closed across at their sheer, facets are not).
 void RefuseOpenEndsBelow(const std::string& Name, const std::vector<TOpenEnd>& Ends, double Draught, double Tolerance,
                          bool Sheers = false);
 // The facets a surface or surface list is cut from for its calculation sections and hydrostatics,

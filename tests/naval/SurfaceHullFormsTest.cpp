@@ -389,8 +389,8 @@ TEST(SurfaceHullForms, DemihullsOffTheCentrePlaneAreClosedByTheirOwnEnds) {
     }
 }
 
-// An open sheer is no lid: a hull is given while the water lies below its sheer and refused by name
-// once it is over it, level or dipping (the deck is not drawn, so its wetted area is not known).
+// An open sheer that dips below the top of the hull is no lid: the hull is given while the water lies
+// below its sheer and refused by name once it is over it. A level sheer is closed by the water above.
 TEST(SurfaceHullForms, ASheerUnderWaterIsRefusedByName) {
     const TSurfaceHull H = Hulls()[2];
     const auto Level = Surface(H);
@@ -404,11 +404,20 @@ TEST(SurfaceHullForms, ASheerUnderWaterIsRefusedByName) {
         double Below;
         std::vector<double> Over;
     };
-    for (const TCase& C : {TCase{"level sheer", Level.get(), 2.9, {3.1, 50}}, TCase{"dipped sheer", Dipped.get(), 2.55, {2.7, 3.4, 50}}}) {
+    {
+        TSurface* Object = Level.get();
+        const THullHydrostatics Hull(THullObject{Object}, "Hull");
+        ExpectPolyhedron(Hull, Oracle(H), 2.9, 1e-6, "level sheer");
+        for (double T : {3.4, 50.0}) {
+            THydrostaticsData R;
+            Hull.AtDraught(T, R);
+            EXPECT_NEAR(R.Volume, polyoracle::Hydrostatics(Oracle(H), T).Volume, 1e-6 * R.Volume) << T;
+        }
+    }
+    for (const TCase& C : {TCase{"dipped sheer", Dipped.get(), 2.55, {2.7, 3.4, 50}}}) {
         SCOPED_TRACE(C.Name);
         TSurface* Object = C.Surface;
         const THullHydrostatics Hull(THullObject{Object}, "Hull");
-        if (C.Surface == Level.get()) ExpectPolyhedron(Hull, Oracle(H), C.Below, 1e-6, C.Name);
         THydrostaticsData R;
         Hull.AtDraught(C.Below, R);
         EXPECT_GT(R.Volume, 0);
