@@ -188,7 +188,24 @@ void TGeoTarvoHull::InFitChange(const std::function<void()>& Body) {
 
 void TGeoTarvoHull::SetApplyBulb(bool Value) {
     if (Value == Hull().ApplyBulb()) return;
-    InRedrawnChange(*this, [&] { Hull().SetApplyBulb(Value); });
+    InBulbChange([&] { Hull().SetApplyBulb(Value); });
+}
+
+void TGeoTarvoHull::InBulbChange(const std::function<void()>& Body) {
+    Hull().Update();
+    const bool Fair = !SkinFolds(Hull().Surface());
+    std::optional<TMVector> FoldedAt;
+    try {
+        InFitChange([&] {
+            Body();
+            Hull().Update();
+            if (Fair && Hull().ApplyBulb()) FoldedAt = SkinFoldAt(Hull().Surface());
+            if (FoldedAt) throw EGeometryError("");
+        });
+    } catch (const EGeometryError&) {
+        if (!FoldedAt) throw;
+        throw EGeometryError("Unable to apply the bulb: " + FoldPlace(*FoldedAt));
+    }
     InvalidateViews();
 }
 
@@ -197,8 +214,7 @@ void TGeoTarvoHull::SetBulbDimension(void (TTarvoBulb::*Set)(double), double Val
 }
 
 void TGeoTarvoHull::UpdateBulbSurface() {
-    InRedrawnChange(*this, [&] { Hull().Invalidate(true); });
-    InvalidateViews();
+    InBulbChange([&] { Hull().Invalidate(true); });
 }
 
 TDataObject TGeoTarvoHull::GetDataObject() { return TDataObject::Of(&Hull().Surface()); }

@@ -40,10 +40,13 @@ public:
     // Sets one parameter in one change of the entity. A value out of range, a fit that cannot be
     // met or a value that folds a fair hull is refused with every parameter and curve as it was.
     void SetParameter(int Index, double Value);
+    // Applying the bulb to a fair hull whose skin the graft would fold is refused, naming the place,
+    // with the hull as it was.
     void SetApplyBulb(bool Value);
     // One bulb dimension set in a change of its own; the hull takes it on UpdateBulbSurface.
     void SetBulbDimension(void (TTarvoBulb::*Set)(double), double Value);
-    // The bulb surface is regrafted: the hull is rebuilt in one change.
+    // The bulb surface is regrafted: the hull is rebuilt in one change, refused as SetApplyBulb is
+    // when the graft would fold a fair hull.
     void UpdateBulbSurface();
 
     // ---- Overrides ----
@@ -66,6 +69,9 @@ private:
     // Runs a change of the hull's parameters in one recorded change of the hull and of the curves it
     // rests on, which its fit moves.
     void InFitChange(const std::function<void()>& Body);
+    // Body changes the bulb in one change of the hull; refused when the hull was fair and its graft
+    // folds.
+    void InBulbChange(const std::function<void()>& Body);
     // Whether the hull folds with parameter Index at Value; the document is left as it was.
     bool FoldsWith(int Index, double Value);
     // The refusal of Value for parameter Index, which folds the hull: with the nearest value on the

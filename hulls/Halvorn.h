@@ -31,7 +31,8 @@ struct THalvornParameters {
 // A value of a generator's text record: three decimals, or up to 15 significant digits when three
 // decimals would change it by more than 1e-9; "." whatever the locale.
 std::string RecordNumber(double Value);
-// A parameter's value in a message: up to four decimals, "." whatever the locale.
+// A parameter's value in a message: up to four decimals, "." whatever the locale; a value four
+// decimals cannot show (1e20, 1e-5) as the shortest text that reads back as it.
 std::string MessageNumber(double Value);
 // The value part of a record line: the text after its first "=", or the whole line.
 std::string_view RecordValue(std::string_view Line);
@@ -119,7 +120,8 @@ public:
     std::string ParameterName(int Index) const;
     double Parameter(int Index) const;
     // A value outside the parameter's domain (which may depend on the other parameters) throws
-    // EGeometryError naming the parameter and the limit, and changes nothing.
+    // EGeometryError naming the parameter and the limit, and changes nothing; so does a value the
+    // generator's curves cannot be laid out for, refused as a failed build is.
     void SetParameter(int Index, double Value);
     // The refusal of a value for a table row; empty when the value lies in the row's domain.
     std::string DomainError(int Index, double Value) const;
@@ -191,6 +193,8 @@ protected:
     // Brings a net that strays a little past the centre plane or the half-breadth back within them;
     // throws EGeometryError with the reason when the net is not the hull the parameters ask for.
     void CheckBuilt();
+    // The setting of a row's value, the rows typed already noted.
+    void SetTypedParameter(int Index, double Value);
     // The refusal of the rows typed since the last hull built, Reason saying why the build failed.
     std::string RefusalText(const std::string& Reason) const;
     // Sets Trial to the parameters the typed rows started from, with Rows typed over them.

@@ -1,6 +1,7 @@
 // The ship hull-lines generator: parameter setters and limits, defaults, the parameter table, the
 // text record and the definition file.
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
 
@@ -64,6 +65,13 @@ std::string RecordNumber(double Value) {
 }
 
 std::string MessageNumber(double Value) {
+    // Beyond what four decimals show whole (a huge value, or a tiny one that would read as 0): the
+    // shortest text that reads back as the value.
+    if (std::isfinite(Value) && Value != 0 && (std::fabs(Value) >= 1e15 || std::fabs(Value) < 5e-5)) {
+        char Text[40];
+        const auto Done = std::to_chars(Text, Text + sizeof Text, Value);
+        return std::string(Text, Done.ptr);
+    }
     std::string Text = FormatWithPoint("%.4f", {Value});
     while (Text.back() == '0') Text.pop_back();
     if (Text.back() == '.') Text.pop_back();
@@ -400,9 +408,44 @@ std::string THalvorn::DomainError(int Index, double Value) const {
 void THalvorn::SetParameter(int Index, double Value) {
     const std::string Error = DomainError(Index, Value);
     if (!Error.empty()) throw EGeometryError(Error);
+    // A value the generator cannot even lay its curves out for (a length that scales the others
+    // down to nothing, say) is refused with every parameter and row typed as they were.
+    const THalvornParameters Was = P;
+    const std::vector<std::pair<int, double>> WasTyped = FTyped;
+    const THalvornParameters WasFrom = FTypedFrom;
     if (FTyped.empty()) FTypedFrom = P;
     std::erase_if(FTyped, [Index](const std::pair<int, double>& Row) { return Row.first == Index; });
     FTyped.emplace_back(Index, Value);
+    TBSplineSurface WasNet;
+    WasNet.Assign(*this);
+    const auto TakeBack = [&] {
+        FTyped = WasTyped;
+        FTypedFrom = WasFrom;
+        RestoreParameters(Was);
+        TBSplineSurface::Assign(WasNet);
+    };
+    try {
+        // The parameters are those the typing started from with every row typed set over them in
+        // turn, as a trial build takes them, never what is left of earlier rows set and taken back
+        // (a length scaled down a billionfold and up again loses the others to the record's decimals).
+        if (!WasTyped.empty()) {
+            THalvornParameters From = FTypedFrom;
+            From.BowShape = P.BowShape;
+            RestoreParameters(From);
+            for (std::size_t K = 0; K + 1 < FTyped.size(); ++K) SetTypedParameter(FTyped[K].first, FTyped[K].second);
+        }
+        SetTypedParameter(Index, Value);
+    } catch (const EGeometryError&) {
+        TakeBack();
+        throw;
+    } catch (const std::exception& E) {
+        const std::string Text = RefusalText(E.what());
+        TakeBack();
+        throw EGeometryError(Text);
+    }
+}
+
+void THalvorn::SetTypedParameter(int Index, double Value) {
     switch (Index) {
         case 0: SetLbp(Value); break;
         case 1: SetDraught(Value); break;

@@ -127,13 +127,17 @@ std::string RowRefusal(const TTypedRows& Typed, const TRowTrials& Trials, const 
     TTypedRows Others;
     for (std::size_t I = 0; I < Typed.size(); ++I)
         if (std::find(Named.begin(), Named.end(), I) == Named.end()) Others.push_back(Typed[I]);
+    // Each row named after the first is searched with the nearest values found before it set, so
+    // that the values the message gives, typed in its order, build together.
     std::string Rows, Nearest;
     for (const std::size_t I : Named) {
         const auto [Index, Value] = Typed[I];
         const std::string Name = Trials.Name(Index);
         Rows += (Rows.empty() ? "" : ", ") + Name + "=" + MessageNumber(Value);
-        if (const std::optional<double> Near = NearestBuildable(Others, Index, Value, Trials))
+        if (const std::optional<double> Near = NearestBuildable(Others, Index, Value, Trials)) {
             Nearest += "; the nearest " + Name + " that builds is " + MessageNumber(*Near);
+            Others.emplace_back(Index, *Near);
+        }
     }
     return "Unable to build the hull with " + Rows + Nearest + " (" + Reason + ")";
 }

@@ -37,8 +37,9 @@ struct TRowTrials {
 
 // "Unable to build the hull with A=1, B=2; the nearest A that builds is 0.9 (Reason)". The rows
 // named are those that cannot be met even alone; else those without whose own value the others
-// build; else every row typed. Without rows typed: "Unable to build the hull with these
-// parameters (Reason)".
+// build; else every row typed. The nearest value of each row named is found with the other rows as
+// typed and the nearest values named before it: typed as the message gives them, they build
+// together. Without rows typed: "Unable to build the hull with these parameters (Reason)".
 std::string RowRefusal(const TTypedRows& Typed, const TRowTrials& Trials, const std::string& Reason);
 
 // The nearest value of row Index between the one it has once Others are set and Value with which

@@ -266,6 +266,146 @@ private:
     std::vector<std::pair<double, double>> FCollapsed;
 };
 
+
+// One Bezier patch of the skin: its net (weighted points when Rational) and its weights (in X).
+struct TBezierPatch {
+    TGrid Net, Weights;
+    bool Rational = false;
+};
+
+// The Bernstein polynomials of degree N at T, and their derivatives without the factor N.
+void Bernstein(int N, double T, std::vector<double>& B, std::vector<double>& D) {
+    B.assign(static_cast<std::size_t>(N + 1), 0.0);
+    D.assign(static_cast<std::size_t>(N + 1), 0.0);
+    std::vector<double> Low(static_cast<std::size_t>(N), 0.0);
+    for (int I = 0; I < N; ++I) Low[static_cast<std::size_t>(I)] = Binomial(N - 1, I) * std::pow(T, I) * std::pow(1 - T, N - 1 - I);
+    for (int I = 0; I <= N; ++I) {
+        B[static_cast<std::size_t>(I)] = Binomial(N, I) * std::pow(T, I) * std::pow(1 - T, N - I);
+        D[static_cast<std::size_t>(I)] = (I > 0 ? Low[static_cast<std::size_t>(I - 1)] : 0.0) - (I < N ? Low[static_cast<std::size_t>(I)] : 0.0);
+    }
+}
+
+// The tangents of a patch at (S, T) in [0, 1] x [0, 1], each up to a positive factor.
+struct TTangents {
+    TV Su, Sv;
+};
+
+// The same from the Bernstein polynomials and their derivatives at S (BU, DU) and at T (BV, DV).
+TTangents PatchTangents(const TBezierPatch& P, const std::vector<double>& BU, const std::vector<double>& DU, const std::vector<double>& BV,
+                        const std::vector<double>& DV) {
+    TV X, Xu, Xv;
+    double W = 0, Wu = 0, Wv = 0;
+    for (int I = 0; I < P.Net.Rows; ++I) {
+        const auto UI = static_cast<std::size_t>(I);
+        TV Row, RowV;
+        double RowW = 0, RowWV = 0;
+        for (int J = 0; J < P.Net.Cols; ++J) {
+            const auto VJ = static_cast<std::size_t>(J);
+            const TV& Q = P.Net.At(I, J);
+            Row = Row + BV[VJ] * Q;
+            RowV = RowV + DV[VJ] * Q;
+            if (P.Rational) {
+                RowW += BV[VJ] * P.Weights.At(I, J).X;
+                RowWV += DV[VJ] * P.Weights.At(I, J).X;
+            }
+        }
+        X = X + BU[UI] * Row;
+        Xu = Xu + DU[UI] * Row;
+        Xv = Xv + BU[UI] * RowV;
+        W += BU[UI] * RowW;
+        Wu += DU[UI] * RowW;
+        Wv += BU[UI] * RowWV;
+    }
+    if (!P.Rational) return {Xu, Xv};
+    // (X / W)' = (X' - (X / W) W') / W, and the positive 1 / W is dropped.
+    const TV At = (1 / W) * X;
+    return {Xu - Wu * At, Xv - Wv * At};
+}
+
+TTangents PatchTangents(const TBezierPatch& P, double S, double T) {
+    std::vector<double> BU, DU, BV, DV;
+    Bernstein(P.Net.Rows - 1, S, BU, DU);
+    Bernstein(P.Net.Cols - 1, T, BV, DV);
+    return PatchTangents(P, BU, DU, BV, DV);
+}
+
+// A pleat: the skin doubled back over a strip so thin that its normal need not vanish in exact
+// arithmetic, the tangents coming all but parallel across it while the normal turns about. Every
+// span is sampled 16 times each way; two samples up to an eighth of a span apart, along u or along
+// v, whose normals are more than 120 degrees apart, with the tangents between them coming within
+// 3 degrees of parallel somewhere, are a pleat. (A tight but fair turn keeps its tangents apart.)
+// Samples on the skin's outer edges, and where a tangent or the normal is all but nought (a
+// collapsed edge or corner), are not judged. Patches column by column, Rows of them in each;
+// returns the patch and the place in it.
+std::optional<std::pair<int, std::pair<double, double>>> PleatAt(const std::vector<TBezierPatch>& Patches, int Columns, int Rows) {
+    constexpr int M = 16, Reach = 2;
+    constexpr double Apart = -0.5, Parallel = 0.05;
+    if (Patches.empty()) return std::nullopt;
+    const int GU = Columns * M + 1, GV = Rows * M + 1;
+    struct TSample {
+        TV N;
+        double LU = 0, LV = 0, LN = 0;
+    };
+    std::vector<TSample> Grid(static_cast<std::size_t>(GU) * static_cast<std::size_t>(GV));
+    const auto At = [&](int A, int B) -> TSample& { return Grid[static_cast<std::size_t>(A) * static_cast<std::size_t>(GV) + static_cast<std::size_t>(B)]; };
+    double MaxU = 0, MaxV = 0, MaxN = 0;
+    // The Bernstein polynomials at the samples, alike for every patch.
+    std::vector<std::vector<double>> BU(M + 1), DU(M + 1), BV(M + 1), DV(M + 1);
+    for (int K = 0; K <= M; ++K) {
+        Bernstein(Patches.front().Net.Rows - 1, double(K) / M, BU[static_cast<std::size_t>(K)], DU[static_cast<std::size_t>(K)]);
+        Bernstein(Patches.front().Net.Cols - 1, double(K) / M, BV[static_cast<std::size_t>(K)], DV[static_cast<std::size_t>(K)]);
+    }
+    for (int C = 0; C < Columns; ++C)
+        for (int R = 0; R < Rows; ++R)
+            for (int K = 0; K <= M; ++K)
+                for (int L = 0; L <= M; ++L) {
+                    const TTangents T = PatchTangents(Patches[static_cast<std::size_t>(C * Rows + R)], BU[static_cast<std::size_t>(K)],
+                                                      DU[static_cast<std::size_t>(K)], BV[static_cast<std::size_t>(L)], DV[static_cast<std::size_t>(L)]);
+                    TSample& X = At(C * M + K, R * M + L);
+                    X.N = Cross(T.Su, T.Sv);
+                    X.LU = Length(T.Su);
+                    X.LV = Length(T.Sv);
+                    X.LN = Length(X.N);
+                    MaxU = std::max(MaxU, X.LU);
+                    MaxV = std::max(MaxV, X.LV);
+                    MaxN = std::max(MaxN, X.LN);
+                }
+    const auto Judged = [&](const TSample& X) { return X.LU > 1e-4 * MaxU && X.LV > 1e-4 * MaxV && X.LN > 1e-9 * MaxN; };
+    // The place between two samples where the tangents come nearest to parallel, if within Parallel.
+    const auto Nearest = [&](int A0, int B0, int A1, int B1) -> std::optional<std::pair<int, std::pair<double, double>>> {
+        constexpr int Fine = 64;
+        double Least = Parallel;
+        std::optional<std::pair<int, std::pair<double, double>>> Found;
+        for (int F = 0; F <= Fine; ++F) {
+            const double GA = A0 + (A1 - A0) * double(F) / Fine, GB = B0 + (B1 - B0) * double(F) / Fine;
+            const int C = std::min(static_cast<int>(GA / M), Columns - 1), R = std::min(static_cast<int>(GB / M), Rows - 1);
+            const double FS = GA / M - C, FT = GB / M - R;
+            const TTangents T = PatchTangents(Patches[static_cast<std::size_t>(C * Rows + R)], FS, FT);
+            const double LU = Length(T.Su), LV = Length(T.Sv);
+            if (!(LU > 0 && LV > 0)) continue;
+            if (const double Sine = Length(Cross(T.Su, T.Sv)) / (LU * LV); Sine < Least) {
+                Least = Sine;
+                Found = std::pair{C * Rows + R, std::pair{FS, FT}};
+            }
+        }
+        return Found;
+    };
+    for (int A = 1; A + 1 < GU; ++A)
+        for (int B = 1; B + 1 < GV; ++B) {
+            const TSample& X = At(A, B);
+            if (!Judged(X)) continue;
+            for (int D = 1; D <= Reach; ++D)
+                for (const bool AlongU : {true, false}) {
+                    const int A1 = AlongU ? A + D : A, B1 = AlongU ? B : B + D;
+                    if (A1 + 1 >= GU || B1 + 1 >= GV) continue;
+                    const TSample& Y = At(A1, B1);
+                    if (!Judged(Y) || !(Dot(X.N, Y.N) < Apart * X.LN * Y.LN)) continue;
+                    if (const auto Found = Nearest(A, B, A1, B1)) return Found;
+                }
+        }
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<TMVector> SkinFoldAt(const TBSplineSurface& S) {
@@ -303,6 +443,7 @@ std::optional<TMVector> SkinFoldAt(const TBSplineSurface& S) {
         int Column, Row;
         double U0, U1, V0, V1;
         TGrid Normal;
+        TBezierPatch Net;
     };
     const int PU = KU - 1, PV = KV - 1;
     std::vector<int> SpansU, SpansV;
@@ -327,7 +468,8 @@ std::optional<TMVector> SkinFoldAt(const TBSplineSurface& S) {
                 }
             TPatch Made{static_cast<int>(A), static_cast<int>(B), KnotsU[static_cast<std::size_t>(SU)], KnotsU[static_cast<std::size_t>(SU + 1)],
                         KnotsV[static_cast<std::size_t>(SV)], KnotsV[static_cast<std::size_t>(SV + 1)],
-                        Rational ? RationalNormalCoefficients(Patch, PatchWeights) : NormalCoefficients(Patch)};
+                        Rational ? RationalNormalCoefficients(Patch, PatchWeights) : NormalCoefficients(Patch),
+                        TBezierPatch{Patch, PatchWeights, Rational}};
             for (const TV& C : Made.Normal.V) Largest = std::max(Largest, Length(C));
             Patches.push_back(std::move(Made));
         }
@@ -358,6 +500,11 @@ std::optional<TMVector> SkinFoldAt(const TBSplineSurface& S) {
                 return Place(T, P.V1);
         }
     }
+    std::vector<TBezierPatch> Nets;
+    for (const TPatch& P : Patches) Nets.push_back(P.Net);
+    if (const auto At = PleatAt(Nets, static_cast<int>(SpansU.size()), static_cast<int>(SpansV.size()))) return S.Evaluate(
+        std::clamp(Patches[static_cast<std::size_t>(At->first)].U0 + At->second.first * (Patches[static_cast<std::size_t>(At->first)].U1 - Patches[static_cast<std::size_t>(At->first)].U0), S.MinU(), S.MaxU()),
+        std::clamp(Patches[static_cast<std::size_t>(At->first)].V0 + At->second.second * (Patches[static_cast<std::size_t>(At->first)].V1 - Patches[static_cast<std::size_t>(At->first)].V0), S.MinV(), S.MaxV()));
     return std::nullopt;
 }
 

@@ -51,7 +51,12 @@ TTarvoHullFrame::TTarvoHullFrame(TGeoTarvoHull& AEntity, QWidget* Parent)
     static_cast<QVBoxLayout*>(Bulb->layout())->addWidget(CheckBox7);
     connect(CheckBox7, &QCheckBox::toggled, this, [this](bool On) {
         if (Filling || Hull() == nullptr) return;
-        Hull()->SetApplyBulb(On);
+        try {
+            Hull()->SetApplyBulb(On);
+        } catch (const std::exception& E) {
+            // Refused (the graft would fold the hull): the box shows the hull as it stays.
+            if (GExceptionHandler) GExceptionHandler->HandleException(E);
+        }
         UpdateControls();
     });
     SpBulbLength = AddBulbSpin(Bulb, "BulbLength:", 1020, 0.1f, &TTarvoBulb::SetBulbLength);

@@ -197,8 +197,8 @@ protected:
     // One to three rows typed into a new hull's table with Interactive update off (rows out of their
     // domain are refused at once), then Update. A hull built is measured by Dimensions and must not
     // fold, and reopens as itself; a refusal leaves the document and the rows typed, names only rows
-    // that cannot be met alone, when there are such rows, and names a nearest value of a row named
-    // that, typed with the rows not named, builds.
+    // that cannot be met alone, when there are such rows, and names nearest values of rows named
+    // that, typed with the rows not named, build together.
     template <class TEntity, class TTrial>
     void SweepRowsTypedThenUpdate(const char* What, const std::function<void(TEntity&, std::mt19937&)>& Start,
                                   const std::function<void(const TTrial&, const TOwnMeasure&)>& Dimensions) {
@@ -260,12 +260,14 @@ protected:
                 const auto Nearest = NearestValues(Text);
                 ++Refusals[Nearest.empty() ? 0 : 1];
                 if (Nearest.empty()) continue;
-                // The first nearest value, with the rows the refusal does not name, builds.
+                // The nearest values, typed in the order named after the rows the refusal does not
+                // name, build together.
                 std::vector<std::pair<int, double>> Rows;
                 for (const auto& Row : Typed)
                     if (std::find(Named.begin(), Named.end(), G.ParameterName(Row.first)) == Named.end()) Rows.push_back(Row);
-                for (const auto& Row : Typed)
-                    if (G.ParameterName(Row.first) == Nearest[0].first) Rows.emplace_back(Row.first, Nearest[0].second);
+                for (const auto& [Name, Value] : Nearest)
+                    for (const auto& Row : Typed)
+                        if (G.ParameterName(Row.first) == Name) Rows.emplace_back(Row.first, Value);
                 EXPECT_TRUE(Builds(Rows)) << Text;
                 continue;
             }
@@ -385,6 +387,73 @@ TEST_F(HullUpdateSweep, ShipRefusalFindsANearestValueWhereTheOldOneNoLongerFits)
     EXPECT_EQ(Measure(H->Generator(), 400).Folds, 0);
 }
 
+// Ships whose skin came close to folding in the stern: a pleat where the rows crowd together and the
+// normal turns about over a strip a few centimetres wide, though it never quite vanishes. Each is
+// refused naming the place, with the document as it was, or builds with no skin that doubles back by
+// this file's measure, finely sampled; the nearest value a refusal offers builds without a fold too.
+TEST_F(HullUpdateSweep, ShipsNearAFoldAreRefusedOrBuildFair) {
+    const struct {
+        std::vector<std::pair<int, double>> Rows;  // typed in turn, Interactive update on
+    } Cases[] = {{{{16, 2.3}}}, {{{16, 2.382}}}, {{{16, 4.172}}}, {{{0, 129.2174}, {16, 3.1287}}}, {{{0, 60.4322}, {21, 0.9729}}}};
+    for (const auto& C : Cases) {
+        std::string Trace;
+        for (const auto& [Row, Value] : C.Rows) Trace += " " + std::to_string(Row) + "=" + std::to_string(Value);
+        SCOPED_TRACE(Trace);
+        Doc.Clear();
+        auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
+        H->Generate();
+        for (const auto& [Row, Value] : C.Rows) {
+            const std::string Before = DocumentBytes(Doc);
+            try {
+                H->EditParameter(Row, Value, true);
+            } catch (const EGeometryError& E) {
+                const std::string Text = E.what();
+                EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "") << Text;
+                const auto Nearest = NearestValues(Text);
+                if (Nearest.empty()) continue;
+                EXPECT_NO_THROW(H->EditParameter(Row, Nearest[0].second, true)) << Text;
+            }
+            const TOwnMeasure M = Measure(H->Generator(), 401);
+            EXPECT_EQ(M.Folds, 0) << M.FoldsAt;
+        }
+    }
+}
+
+// A length so short that every other length, scaled with it, comes to nothing is refused like any
+// hull that does not build: the row named with the nearest length that builds, the document as it
+// was, and later edits and undo work; so is a length that does build the curves but not the hull.
+TEST_F(HullUpdateSweep, ShipLengthThatScalesEverythingToNothingIsRefused) {
+    for (const bool Interactive : {true, false}) {
+        SCOPED_TRACE(Interactive ? "interactive" : "batch");
+        Doc.Clear();
+        auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
+        H->Generate();
+        H->EditParameter(2, 21, true);
+        const std::string Before = DocumentBytes(Doc);
+        std::string Text;
+        try {
+            H->EditParameter(0, 1e-10, Interactive);
+        } catch (const EGeometryError& E) {
+            Text = E.what();
+        }
+        EXPECT_EQ(Text.rfind("Unable to build the hull with Lbp=", 0), 0u) << Text;
+        EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "") << Text;
+        EXPECT_NO_THROW(H->EditParameter(0, 90, true));
+        EXPECT_NEAR(H->Generator().Parameter(2), 21 * 90 / 100.0, 1e-3);
+        EXPECT_NO_THROW(Doc.Undo());
+        EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "");
+    }
+    // A length a hundred million times shorter is typed and kept with Interactive update off, its
+    // Update refused; the next length typed is taken from the hull the typing started from.
+    Doc.Clear();
+    auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
+    H->Generate();
+    H->EditParameter(0, 1e-8, false);
+    EXPECT_THROW(H->Generate(), EGeometryError);
+    EXPECT_NO_THROW(H->EditParameter(0, 90, true));
+    EXPECT_NEAR(H->Generator().Parameters().Beam, 0.9 * 20, 1e-9);
+}
+
 // The parametric hull's figures after a new draught, with and without the bulb (whose height follows
 // the draught): the table and the saved document give the Hydrostatics window's displacement and
 // block coefficient at that draught.
@@ -411,10 +480,46 @@ TEST_F(HullUpdateSweep, ParametricHullFiguresFollowTheDraught) {
 
 // The parametric hull reshaped over its main dimensions, then the bulb grafted on: where the hull
 // without the bulb has a skin that does not fold, the grafted one has none either (looked at finely
-// enough to see the flat bottom behind the bulb); its waterline at half draught turns in and out of
-// the bulb's neck and does not wave behind it.
+// enough to see the flat bottom behind the bulb), or the bulb is refused naming the place, with the
+// document as it was; the waterline at half draught of a grafted hull turns in and out of the bulb's
+// neck and does not wave behind it. Two hulls whose graft folded at the top of the bulb come first.
 TEST_F(HullUpdateSweep, BulbGraftedOnAReshapedHullDoesNotFold) {
-    int Grafted = 0;
+    int Grafted = 0, Refused = 0;
+    const auto Graft = [&](const std::vector<std::pair<const char*, double>>& Rows, const std::string& Trace) {
+        SCOPED_TRACE(Trace);
+        Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-create/expected.geo");
+        auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
+        ASSERT_NE(H, nullptr);
+        H->Hull().Update();
+        TFTParameters& P = H->Hull().Parameters();
+        for (const auto& [Name, Value] : Rows) {
+            try {
+                H->SetParameter(P.IndexOf(Name), Value);
+            } catch (const EGeometryError&) {
+            }
+        }
+        H->Hull().Update();
+        if (Measure(H->Hull().Surface(), 301).Folds > 0) return;
+        const std::string Before = DocumentBytes(Doc);
+        try {
+            H->SetApplyBulb(true);
+        } catch (const EGeometryError& E) {
+            const std::string Text = E.what();
+            EXPECT_EQ(Text.rfind("Unable to apply the bulb: the hull would fold at x ", 0), 0u) << Text;
+            EXPECT_FALSE(H->Hull().ApplyBulb());
+            EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "") << Text;
+            ++Refused;
+            return;
+        }
+        H->Hull().Update();
+        ++Grafted;
+        const TOwnMeasure M = Measure(H->Hull().Surface(), 301);
+        EXPECT_EQ(M.Folds, 0) << M.FoldsAt;
+        Folded += M.Folds > 0;
+        EXPECT_LE(WaterlineInflections(H->Hull().Surface(), P.GetValue("Draught") / 2), 2);
+    };
+    Graft({{"LBP", 136.92}, {"BWL", 21.48}, {"D", 6.75}, {"Draught", 5.01}}, "folded at the top of the bulb");
+    Graft({{"LBP", 137.07}, {"BWL", 13.4}, {"D", 6.61}, {"PMB", 4.22}}, "folded above the waterline");
     for (int Seed = 0; Seed < Seeds(); ++Seed) {
         std::mt19937 Random(SeedBase() + static_cast<unsigned>(Seed));
         Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-create/expected.geo");
@@ -422,27 +527,16 @@ TEST_F(HullUpdateSweep, BulbGraftedOnAReshapedHullDoesNotFold) {
         ASSERT_NE(H, nullptr);
         H->Hull().Update();
         TFTParameters& P = H->Hull().Parameters();
+        std::vector<std::pair<const char*, double>> Rows;
         std::string Trace = "seed " + std::to_string(SeedBase() + static_cast<unsigned>(Seed)) + ":";
         for (const char* Name : {"LBP", "BWL", "D"}) {
             const double Value = std::round(100 * P.GetValue(Name) * std::uniform_real_distribution<double>(0.75, 1.35)(Random)) / 100;
-            try {
-                H->SetParameter(P.IndexOf(Name), Value);
-                Trace += " " + std::string(Name) + "=" + std::to_string(Value);
-            } catch (const EGeometryError&) {
-            }
+            Rows.emplace_back(Name, Value);
+            Trace += " " + std::string(Name) + "=" + std::to_string(Value);
         }
-        SCOPED_TRACE(Trace);
-        H->Hull().Update();
-        if (Measure(H->Hull().Surface(), 301).Folds > 0) continue;
-        H->SetApplyBulb(true);
-        H->Hull().Update();
-        ++Grafted;
-        const TOwnMeasure M = Measure(H->Hull().Surface(), 301);
-        EXPECT_EQ(M.Folds, 0) << M.FoldsAt;
-        Folded += M.Folds > 0;
-        EXPECT_LE(WaterlineInflections(H->Hull().Surface(), P.GetValue("Draught") / 2), 2);
+        Graft(Rows, Trace);
     }
-    std::printf("bulbs: grafted %d (folded %d)\n", Grafted, Folded);
+    std::printf("bulbs: grafted %d (folded %d), refused %d\n", Grafted, Folded, Refused);
 }
 
 }  // namespace
