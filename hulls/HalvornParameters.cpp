@@ -428,10 +428,9 @@ void THalvorn::SetParameter(int Index, double Value) {
         // The parameters are those the typing started from with every row typed set over them in
         // turn, as a trial build takes them, never what is left of earlier rows set and taken back
         // (a length scaled down a billionfold and up again loses the others to the record's decimals).
-        if (!WasTyped.empty()) {
-            THalvornParameters From = FTypedFrom;
-            From.BowShape = P.BowShape;
-            RestoreParameters(From);
+        // A new hull type since gives row 23 another meaning: the rows then stand as they were set.
+        if (!WasTyped.empty() && FTypedFrom.BowShape == P.BowShape) {
+            RestoreParameters(FTypedFrom);
             for (std::size_t K = 0; K + 1 < FTyped.size(); ++K) SetTypedParameter(FTyped[K].first, FTyped[K].second);
         }
         SetTypedParameter(Index, Value);

@@ -332,14 +332,15 @@ TTangents PatchTangents(const TBezierPatch& P, double S, double T) {
 // A pleat: the skin doubled back over a strip so thin that its normal need not vanish in exact
 // arithmetic, the tangents coming all but parallel across it while the normal turns about. Every
 // span is sampled 16 times each way; two samples up to an eighth of a span apart, along u or along
-// v, whose normals are more than 120 degrees apart, with the tangents between them coming within
-// 3 degrees of parallel somewhere, are a pleat. (A tight but fair turn keeps its tangents apart.)
+// v, whose normals are more than 107 degrees apart (a margin below the 120 degrees at which a
+// shaded skin shows a fold), with the tangents between them coming within 3 degrees of parallel
+// somewhere, are a pleat. (A tight but fair turn keeps its tangents apart.)
 // Samples on the skin's outer edges, and where a tangent or the normal is all but nought (a
 // collapsed edge or corner), are not judged. Patches column by column, Rows of them in each;
 // returns the patch and the place in it.
 std::optional<std::pair<int, std::pair<double, double>>> PleatAt(const std::vector<TBezierPatch>& Patches, int Columns, int Rows) {
     constexpr int M = 16, Reach = 2;
-    constexpr double Apart = -0.5, Parallel = 0.05;
+    constexpr double Apart = -0.3, Parallel = 0.05;
     if (Patches.empty()) return std::nullopt;
     const int GU = Columns * M + 1, GV = Rows * M + 1;
     struct TSample {
