@@ -318,7 +318,7 @@ void TGeoPline::AfterListChange() {
 
 void TGeoPline::Transform(const TMMatrix& M) {
     BeginChange();
-    Points.Assign(*Points.Transformed(M));
+    Points.TransformPoints(M);
     EndChange();
 }
 

@@ -228,9 +228,10 @@ void TIGESEntity102::DecodeParameters() {
         if (!Member)
             throw EError(Where() + ": composite curve member " + std::to_string(DE) + " is not a directory entry");
         if (auto* Line = dynamic_cast<TIGESEntity110*>(Member)) {
-            const TRPoint& S = Line->GetStartPoint();
+            Line->DecodeParameters();
+            const TRPoint& S = Line->StartPoint;
             if (Joined.Empty() || !Joined.Last().IsEqual(S)) Joined.Append(S);
-            const TRPoint& E = Line->GetEndPoint();
+            const TRPoint& E = Line->EndPoint;
             if (!Joined.Last().IsEqual(E)) Joined.Append(E);
         } else if (Member->EntityType == 106 || Member->EntityType == 100) {
             // The member's points are decoded again when asked for: not held a second time here.
@@ -276,6 +277,7 @@ void TIGESEntity106::DecodeParameters() {
     }
     if (Step > 0) {
         P.Require(First + Step * N, "copious data points");
+        Polyline->Reserve(N);
         for (int I = 0; I < N; ++I) {
             const long long B = First + Step * I;
             Polyline->AddPoint(P[B], P[B + 1], IP == 1 ? P[3] : P[B + 2]);

@@ -264,6 +264,8 @@ private:
             if (E.EntityType == 508) LoopParameterCurves(E, Roots);
         }
         std::unordered_set<int> Parameter = CompositeClosure(Roots);
+        // Nothing to keep out: the composites' members need not be walked.
+        if (Parameter.empty()) return Parameter;
         for (int I = 0; I < F.Count(); ++I) {
             const TIGESEntity& E = *F.Items(I);
             if (E.EntityType == 102 && !Parameter.contains(E.DirectorySequence)) ModelRoots.push_back(E.DirectorySequence);
@@ -297,6 +299,7 @@ private:
         }
         std::unordered_set<int> Defining = CompositeClosure(Roots);
         for (const int DE : Parameter) Defining.erase(DE);
+        if (Defining.empty()) return Defining;
         for (int I = 0; I < F.Count(); ++I) {
             const TIGESEntity& E = *F.Items(I);
             if (E.EntityType == 102 && !Defining.contains(E.DirectorySequence) && !Parameter.contains(E.DirectorySequence))
@@ -360,6 +363,13 @@ private:
     void AddPolyline(const TPolyline& P) {
         auto E = std::make_unique<TGeoPline>();
         E->Polyline().AddCopies(P);
+        Add(std::move(E));
+    }
+
+    // The points themselves, not copies: Points is left empty. It holds no more room than points.
+    void AddPolylineTaking(TPolyline& Points) {
+        auto E = std::make_unique<TGeoPline>();
+        E->Polyline().AdoptPoints(Points);
         Add(std::move(E));
     }
 
@@ -454,7 +464,7 @@ private:
                 // The file's entity gives its points up once they are in the document: a composite
                 // of many sampled curves is not held twice.
                 auto& Curve = Of<TIGESPolylineEntity>(E);
-                AddPolyline(Curve.GetPolyline());
+                AddPolylineTaking(Curve.GetPolyline());
                 Curve.Polyline.reset();
                 break;
             }
@@ -471,10 +481,12 @@ private:
             }
             case 110: {
                 auto& L = Of<TIGESEntity110>(E);
+                L.DecodeParameters();
                 TPolyline P;
-                P.AddPointCopy(&L.GetStartPoint());
-                P.AddPointCopy(&L.GetEndPoint());
-                AddPolyline(P);
+                P.Reserve(2);
+                P.AddPointCopy(&L.StartPoint);
+                P.AddPointCopy(&L.EndPoint);
+                AddPolylineTaking(P);
                 break;
             }
             case 126: {

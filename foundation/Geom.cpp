@@ -9,6 +9,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/Errors.h"
@@ -325,6 +326,22 @@ std::unique_ptr<TRPoints> TRPoints::Transformed(const TMMatrix& M) const {
     Result->FillColor = FillColor;
     Result->LineColor = LineColor;
     return Result;
+}
+
+void TRPoints::TransformPoints(const TMMatrix& M) {
+    for (std::uint32_t I = 0; I < FCount; ++I) {
+        TRPoint& P = *FPoints[I];
+        P.SetVector(MatrixTransformPoint(M, P.Vector()));
+        P.T = 0;
+        P.Marked = false;
+    }
+}
+
+void TRPoints::AdoptPoints(TRPoints& Source) noexcept {
+    if (&Source == this) return;
+    FreePoints();
+    FPoints = std::exchange(Source.FPoints, nullptr);
+    FCount = std::exchange(Source.FCount, 0);
 }
 
 std::unique_ptr<IMVectorIterator> TRPoints::Iterator() { return std::make_unique<TRPointsIterator>(*this); }

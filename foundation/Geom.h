@@ -173,6 +173,12 @@ public:
     void Assign(const TRPoints& Source);
     // A new plain TRPoints of every point carried through M, with the flags and colours copied.
     std::unique_ptr<TRPoints> Transformed(const TMMatrix& M) const;
+    // Every point carried through M where it stands, with what Transformed gives it (W and Tag kept,
+    // T 0, the mark cleared); the flags and colours stay.
+    void TransformPoints(const TMMatrix& M);
+    // Frees the points and takes Source's, room and all; Source is left empty. The flags and colours
+    // of both stay as they were.
+    void AdoptPoints(TRPoints& Source) noexcept;
     // Throws EError "TRPointsIterator.Create - no points" on an empty list.
     std::unique_ptr<IMVectorIterator> Iterator() override;
     TMarkedRange MarkedRange() const;

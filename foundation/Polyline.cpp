@@ -310,6 +310,7 @@ std::unique_ptr<TPolyline> TPolyline::Transformed(const TMMatrix& M) const {
     Result->Filled = Filled;
     Result->FillColor = FillColor;
     Result->LineColor = LineColor;
+    Result->Reserve(Count());
     for (int I = 0; I < Count(); ++I) Result->Add(Point(I)->Transformed(M));
     return Result;
 }
