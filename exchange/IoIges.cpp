@@ -228,11 +228,13 @@ public:
                     continue;
                 }
                 if (!Entity(E)) Skipped.Add(KindName(E.EntityType));
-            } catch (const std::exception& Err) {
-                // Messages of the entity classes that do not say where they arose.
-                if (GConsole && std::string(Err.what()).find("directory entry") == std::string::npos)
-                    GConsole->WriteLine("IGES: the error arose reading " + E.Where());
-                throw;
+            } catch (const EError& Err) {
+                // Messages of the entity classes that do not say where they arose (a composite curve
+                // with a member of a type it cannot join) are given the entity's place.
+                const std::string Message = Err.what();
+                if (Message.find("directory entry") != std::string::npos) throw;
+                ThrowSameKind(Err, "directory entry " + std::to_string(E.DirectorySequence) + " (type " +
+                                       std::to_string(E.EntityType) + "): " + Message);
             }
         }
     }

@@ -102,10 +102,14 @@ void RethrowPrintable(const std::exception& E) {
     const std::string Message = E.what();
     const std::string Shown = PrintableText(Message, Message.size());
     if (Shown == Message) throw;
-    if (dynamic_cast<const EConvertError*>(&E)) throw EConvertError(Shown);
-    if (dynamic_cast<const EInOutError*>(&E)) throw EInOutError(Shown);
-    if (dynamic_cast<const EGeometryError*>(&E)) throw EGeometryError(Shown);
-    throw EError(Shown);
+    ThrowSameKind(E, Shown);
+}
+
+void ThrowSameKind(const std::exception& E, const std::string& Text) {
+    if (dynamic_cast<const EConvertError*>(&E)) throw EConvertError(Text);
+    if (dynamic_cast<const EInOutError*>(&E)) throw EInOutError(Text);
+    if (dynamic_cast<const EGeometryError*>(&E)) throw EGeometryError(Text);
+    throw EError(Text);
 }
 
 void ThrowNothingImported(const std::string& FileName, const std::string& Reason) {

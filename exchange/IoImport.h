@@ -62,6 +62,8 @@ void EndImport(TGeometryList& Document, TImportedEntities* Entities);
 // Inside a handler: rethrows the exception being handled, or, when its message holds bytes that are
 // not printable text (quoted from the file), an exception of the same kind with the printable text.
 [[noreturn]] void RethrowPrintable(const std::exception& E);
+// An exception of E's kind (EError or one of its own kinds; EError for any other) with Text.
+[[noreturn]] void ThrowSameKind(const std::exception& E, const std::string& Text);
 [[noreturn]] void ThrowNothingImported(const std::string& FileName, const std::string& Reason = {});
 void ReportImportFailure(const char* Format, const std::string& FileName, const std::exception& E);
 // An information box through the program's dialogs; the console where there are none.

@@ -537,6 +537,28 @@ TEST_F(TForeignFiles, BSplineCurvesWithNoRangeToDrawAreLeftOutNamed) {
     }
 }
 
+TEST_F(TForeignFiles, ACompositeCurveWithACompositeMemberRefusesTheFileNamingWhere) {
+    // A composite cannot join a composite: the file is refused, the message names the entity at
+    // fault, and the document keeps what it held, whatever else the file holds (here a free line
+    // after it).
+    const TIgesEntry Free = {110, 0, {110, 5, 5, 5, 6, 6, 6}};
+    const std::vector<TIgesEntry> Model = {{110, 0, {110, 0, 0, 0, 1, 0, 0}},
+                                           {110, 0, {110, 1, 0, 0, 1, 1, 0}},
+                                           {102, 0, {102, 2, double(DE(0)), double(DE(1))}},
+                                           {102, 0, {102, 2, double(DE(2)), double(DE(0))}},
+                                           Free};
+    auto Held = std::make_unique<TGeoPline>();
+    Held->Polyline().AddPoint(0, 0, 0);
+    Held->Polyline().AddPoint(0, 0, 1);
+    Doc.Add(std::move(Held));
+    const std::string Before = DocumentText(Doc);
+    std::string Error;
+    const std::string Said = ConsoleOf([&] { Error = ErrorOf([&] { ImportIGES(IgesFileOf(Model, "nested.igs"), Doc); }); });
+    EXPECT_EQ(Error, "directory entry 7 (type 102): Entity 102 not supported in Composite Curve Entity") << Said;
+    EXPECT_TRUE(Holds(Said, "failed: directory entry 7 (type 102)")) << Said;
+    EXPECT_EQ(DocumentText(Doc), Before);
+}
+
 TEST_F(TForeignFiles, IgesOfEightyColumnRecordsWithoutLineEndsReadsAsWithThem) {
     // OpenCASCADE's PRO19800.igs with its line ends taken out.
     const std::string Run = ReadText(FileOf("iges-80-column-records.igs"));
