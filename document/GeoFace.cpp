@@ -73,6 +73,34 @@ void TUndoCreateObjectGeometry::Apply(void* Object) {
     if (OwnerList != nullptr) OwnerList->DeleteGeometry(AsGeometry(Object));
 }
 
+std::string TUndoCreateObjectsGeometry::Description() const {
+    return "UndoGroup(" + std::to_string(Created.size() + static_cast<std::size_t>(Members.Count())) + ")";
+}
+
+void TUndoCreateObjectsGeometry::Dump(std::vector<std::string>& Lines) const {
+    if (Created.empty()) {
+        TUndoGroup::Dump(Lines);
+        return;
+    }
+    Lines.push_back(Description());
+    for (const TCreated& C : Created) Lines.push_back("   Create " + *C.Class);
+}
+
+void TUndoCreateObjectsGeometry::Execute() {
+    // The records the entities' creations would have had, in the order they were made; a group that
+    // fails part-way keeps those that did not run.
+    for (const TCreated& C : Created) {
+        auto Record = std::make_unique<TUndoCreateObjectGeometry>();
+        Record->Subject = C.Subject;
+        Record->Class = C.Class;
+        Record->OwnerList = OwnerList;
+        Manager->PushTo(std::move(Record), Members);
+    }
+    Created.clear();
+    Created.shrink_to_fit();
+    TUndoGroup::Execute();
+}
+
 void TUndoModifyObjectGeometry::Capture(void* Object) {
     TGeometry* Entity = AsGeometry(Object);
     Snapshot = Entity->Clone();
@@ -192,6 +220,7 @@ void TGeometryInterface::BeforeFollowingChange(TGeometry& Entity) {
 }
 
 void TGeometryInterface::Added(TGeometry& Entity) {
+    if (InBatch && BatchLeft > 0) --BatchLeft;
     if (!Entity.HasCapability(cpUndoable) || !Recording()) {
         TGeometryList::Added(Entity);
         return;
@@ -199,17 +228,47 @@ void TGeometryInterface::Added(TGeometry& Entity) {
     // The creation is recorded before the list hears of it, in a group with what the notification
     // records: the validation that follows may delete the entity again (a second frames entity
     // does), and that deletion must come after the creation, in the same step.
-    auto Record = TUndoObject::Create<TUndoCreateObjectGeometry>(&Entity);
-    Record->OwnerList = this;
+    std::unique_ptr<TUndoCreateObjectGeometry> Record;
+    if (!InBatch) {
+        Record = TUndoObject::Create<TUndoCreateObjectGeometry>(&Entity);
+        Record->OwnerList = this;
+    }
     UndoManager->BeginUndo();
     try {
-        RecordUndo(std::move(Record));
+        if (Record) RecordUndo(std::move(Record));
+        else RecordBatchCreation(Entity);
         TGeometryList::Added(Entity);
     } catch (...) {
         UndoManager->EndUndo();
         throw;
     }
     UndoManager->EndUndo();
+}
+
+void TGeometryInterface::AddBatch(std::vector<std::unique_ptr<TGeometry>>& Entities) {
+    BatchLeft = Entities.size();
+    InBatch = true;
+    try {
+        TGeometryList::AddBatch(Entities);
+    } catch (...) {
+        InBatch = false;
+        throw;
+    }
+    InBatch = false;
+}
+
+void TGeometryInterface::RecordBatchCreation(TGeometry& Entity) {
+    TUndoGroup* Group = UndoManager->GetUndoGroup();
+    auto* Batch = Group && Group->Members.Count() > 0 ? dynamic_cast<TUndoCreateObjectsGeometry*>(Group->Members.Top())
+                                                       : nullptr;
+    if (Batch == nullptr || Batch->OwnerList != this) {
+        auto Record = std::make_unique<TUndoCreateObjectsGeometry>();
+        Record->OwnerList = this;
+        Record->Created.reserve(BatchLeft + 1);
+        Batch = Record.get();
+        RecordUndo(std::move(Record));
+    }
+    Batch->Created.push_back({&Entity, KeptClassName(Entity.ClassName())});
 }
 
 void TGeometryInterface::Removed(TGeometry& Entity) {

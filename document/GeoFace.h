@@ -40,6 +40,25 @@ public:
     const std::string* Class = nullptr;
 };
 
+// The creations of a batch of entities added at once (an import's), as one group of creation
+// records would hold them but at two addresses an entity: the records are made when the group is
+// first executed, and undo what they would have undone, the last created first.
+class TUndoCreateObjectsGeometry : public TUndoGroup {
+public:
+    // "UndoGroup(<entities>)", and a line "Create <class>" for each entity not yet executed.
+    std::string Description() const override;
+    void Dump(std::vector<std::string>& Lines) const override;
+    void Execute() override;
+
+    TGeometryList* OwnerList = nullptr;
+    struct TCreated {
+        void* Subject;
+        // Kept once for all records.
+        const std::string* Class;
+    };
+    std::vector<TCreated> Created;
+};
+
 // Undoing a change gives the entity back the state it had before, keeping its identity.
 class TUndoModifyObjectGeometry : public TUndoModifyObject {
 public:
@@ -101,6 +120,8 @@ public:
     void BeforeFollowingChange(TGeometry& Entity) override;
     void Added(TGeometry& Entity) override;
     void Removed(TGeometry& Entity) override;
+    // The creations are recorded in one TUndoCreateObjectsGeometry, not a record each.
+    void AddBatch(std::vector<std::unique_ptr<TGeometry>>& Entities) override;
     // Empties the undo history too.
     void Clear() override;
     // Every update bracket of the document is one undo group.
@@ -237,6 +258,12 @@ private:
     TGeometry* Nearest(TPoint Point, IGraphics& AView, double Tolerance, bool HighlightableOnly);
     // Whether a record made now would be kept, so that snapshots are not cloned in vain.
     bool Recording() const;
+    // While AddBatch runs: the entities it has still to add, for the room its record takes.
+    std::size_t BatchLeft = 0;
+    bool InBatch = false;
+    // Records the creation into the open group's last record when that is a batch of this list's,
+    // else into a new batch record.
+    void RecordBatchCreation(TGeometry& Entity);
     // Draws or erases one entity in an overlay of the view, opened here when none is under way.
     template <class F>
     void InOverlay(F Paint);

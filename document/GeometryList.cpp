@@ -603,6 +603,11 @@ TGeometry* TGeometryList::Add(std::unique_ptr<TGeometry> Entity) {
     return Added;
 }
 
+void TGeometryList::AddBatch(std::vector<std::unique_ptr<TGeometry>>& Entities) {
+    Held.reserve(Held.size() + Entities.size());
+    for (std::unique_ptr<TGeometry>& E : Entities) Add(std::move(E));
+}
+
 void TGeometryList::Clear() {
     Tracker.Clear();
     if (Entities().empty()) return;

@@ -66,6 +66,9 @@ public:
     virtual void Removed(TGeometry& Entity);
     // Appends the entity, its (non-empty) name made unique first; returns it, nullptr for nullptr.
     virtual TGeometry* Add(std::unique_ptr<TGeometry> Entity);
+    // Adds every entity in order as Add does, taking them out of Entities. A document records the
+    // creations of such a batch (an import's) compactly.
+    virtual void AddBatch(std::vector<std::unique_ptr<TGeometry>>& Entities);
     // Frees every entity, without Removed notifications, and drops every tracked message.
     virtual void Clear();
     virtual void BeginUpdate(std::uint8_t Flags);

@@ -128,7 +128,7 @@ void EndImport(TGeometryList& Document, TImportedEntities* Entities) {
         return;
     }
     try {
-        for (std::unique_ptr<TGeometry>& E : *Entities) Document.Add(std::move(E));
+        Document.AddBatch(*Entities);
     } catch (...) {
         try {
             Document.EndUpdate();

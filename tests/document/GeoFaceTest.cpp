@@ -123,6 +123,59 @@ TEST_F(GeoFaceTest, UndoAndRedoRestoreEveryStep) {
     EXPECT_FALSE(Doc.CanRedo());
 }
 
+TEST_F(GeoFaceTest, ABatchIsUndoneAndRedoneAsItsEntitiesAddedOneByOne) {
+    // Two documents take the same entities, one by one and as a batch (an import's), then the same
+    // edits; every undo and redo leaves both alike. The batch holds a name that clashes and a second
+    // frames entity, which the list's validation takes out again in the same step.
+    TGeometryInterface ByOne;
+    const auto Fill = [](TGeometryInterface& D, bool Batch) {
+        D.Add(std::make_unique<TTestPoint>("A", 9, 9));
+        D.GetFrames();
+        std::vector<std::unique_ptr<TGeometry>> New;
+        for (int I = 0; I < 5; ++I) New.push_back(std::make_unique<TTestPoint>(I == 2 ? "A" : "N" + std::to_string(I), I, 0));
+        New.push_back(std::make_unique<TGeoFrames>());
+        New.push_back(std::make_unique<TTestPoint>("Last", 7, 7));
+        D.BeginUpdate(ufEndEditing);
+        if (Batch) D.AddBatch(New);
+        else
+            for (auto& E : New) D.Add(std::move(E));
+        D.EndUpdate();
+        static_cast<TTestPoint*>(D.FindByName("N1"))->MoveTo(5, 5, 0);
+        D.DeleteGeometry(D.FindByName("N3"));
+    };
+    const auto Alike = [&](TGeometryInterface& D) {
+        std::vector<std::string> Result;
+        for (int I = 0; I < D.Count(); ++I) {
+            auto* P = dynamic_cast<TTestPoint*>(&D.Items(I));
+            Result.push_back(D.Items(I).GetName() + (P ? " " + std::to_string(int(P->Point.X)) + " " + std::to_string(int(P->Point.Y)) : ""));
+        }
+        return Result;
+    };
+    Fill(ByOne, false);
+    Fill(Doc, true);
+    ASSERT_EQ(Alike(Doc), Alike(ByOne));
+    ASSERT_EQ(Doc.GetUndoManager().GetUndoStack().Count(), ByOne.GetUndoManager().GetUndoStack().Count());
+    // The batch's step names its six points by class alone: it keeps no record of its own for each.
+    std::vector<std::string> Lines;
+    Doc.GetUndoManager().GetUndoStack().Items(2).Dump(Lines);
+    EXPECT_EQ(std::count_if(Lines.begin(), Lines.end(), [](const std::string& L) { return L.ends_with("Create TTestPoint"); }), 6)
+        << Lines.front();
+    for (int Round = 0; Round < 2; ++Round) {
+        while (ByOne.CanUndo()) {
+            ByOne.Undo();
+            Doc.Undo();
+            EXPECT_EQ(Alike(Doc), Alike(ByOne)) << "undo, round " << Round;
+        }
+        EXPECT_FALSE(Doc.CanUndo());
+        while (ByOne.CanRedo()) {
+            ByOne.Redo();
+            Doc.Redo();
+            EXPECT_EQ(Alike(Doc), Alike(ByOne)) << "redo, round " << Round;
+        }
+        EXPECT_FALSE(Doc.CanRedo());
+    }
+}
+
 TEST_F(GeoFaceTest, AnUndoneDeletionComesBackInItsPlaceAndCanBeRedoneAgain) {
     AddPoint("A", 1);
     AddPoint("B", 2);
