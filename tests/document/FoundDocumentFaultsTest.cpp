@@ -364,37 +364,22 @@ TEST_F(FoundDocumentFaults, TreeNamesOfListedCurvesReadBack) {
     }
 }
 
-TEST_F(FoundDocumentFaults, ExplodeOfAClosedGroupThenUndoKeepsAnOutsideExtrusionsCurve) {
-    TGeometryInterface Doc;
-    Load(Doc, ExtrusionIntoClosedGroup);
-    const std::string Before = Bytes(Doc);
-    TMenuItem* Explode = PopupItem(Doc, "Grp:Explode");
-    ASSERT_NE(Explode, nullptr);
-    Explode->Click();
-    Doc.Undo();
-    EXPECT_EQ(Bytes(Doc), Before);
-}
-
-TEST_F(FoundDocumentFaults, UndoOfAnExtrusionOfAnUnnamedCurveGivesBackTheBytes) {
-    TGeometryInterface Doc;
-    Load(Doc, UnnamedCurve);
-    const std::string Before = Bytes(Doc);
-    TMenuItem* Extrude = PopupItem(Doc, ":Extrude a Surface");
-    ASSERT_NE(Extrude, nullptr);
-    Extrude->Click();
-    Doc.Undo();
-    EXPECT_EQ(Bytes(Doc), Before);
-}
-
-TEST_F(FoundDocumentFaults, ExplodeOfAClosedGroupThenUndoKeepsAnOpenGroupsMember) {
-    TGeometryInterface Doc;
-    Load(Doc, OpenGroupMemberInClosed);
-    const std::string Before = Bytes(Doc);
-    TMenuItem* Explode = PopupItem(Doc, "Outer:Explode");
-    ASSERT_NE(Explode, nullptr);
-    Explode->Click();
-    Doc.Undo();
-    EXPECT_EQ(Bytes(Doc), Before);
+// One menu command and its Undo give back the bytes, whatever the command reaches outside the entity it
+// was given: an extrusion's curve, an unnamed curve, an open group's member inside a closed group.
+TEST_F(FoundDocumentFaults, AMenuCommandThenUndoGivesBackTheBytes) {
+    struct TCase { const char* Document; const char* Item; };
+    for (const TCase& C : {TCase{ExtrusionIntoClosedGroup, "Grp:Explode"}, TCase{UnnamedCurve, ":Extrude a Surface"},
+                           TCase{OpenGroupMemberInClosed, "Outer:Explode"}}) {
+        SCOPED_TRACE(C.Item);
+        TGeometryInterface Doc;
+        Load(Doc, C.Document);
+        const std::string Before = Bytes(Doc);
+        TMenuItem* Command = PopupItem(Doc, C.Item);
+        ASSERT_NE(Command, nullptr);
+        Command->Click();
+        Doc.Undo();
+        EXPECT_EQ(Bytes(Doc), Before);
+    }
 }
 
 // Grouping some of a patch's curves moves them into the group; nothing asked for the patch to go. It
