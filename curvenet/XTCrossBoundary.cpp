@@ -61,6 +61,11 @@ struct TCBVertex {
     bool SidesDiffer = false;
     bool IsCrossed = false;
     TMVector Normal;
+    // Which way the surface faces here, for telling a face's side of the curve: the sum of the
+    // corner planes' normals weighted by their corners' sines. At a pole where steep faces meet
+    // (a nose where every curve ends), the plain sum of unit normals leans towards the flatter
+    // corners by more than the steep faces' planes stand off the axis, and would turn them inside out.
+    TMVector Facing;
     // The plane both sides share where their own planes differ by no more than a few degrees.
     TMVector SharedNormal;
     TXTEdge* EdgeIn = nullptr;
@@ -210,7 +215,7 @@ TMVector TCrossBoundaryTangent::EndNormal(const TCBVertex& X, const TMVector& T,
     if (Neighbour == nullptr) return X.Normal;
     const TMVector A = DirAt(Known, Neighbour, X.Vertex);
     if (std::fabs(VectorDot(T, A)) >= Cos15) return RunOnNormal(X, T, Side);
-    return Towards(VectorNormalise(Side == 1 ? Cross(T, A) : Cross(A, T)), X.Normal);
+    return Towards(VectorNormalise(Side == 1 ? Cross(T, A) : Cross(A, T)), X.Facing);
 }
 
 TMVector TCrossBoundaryTangent::RunOnNormal(const TCBVertex& X, const TMVector& T, int Side) const {
@@ -266,18 +271,22 @@ void TCrossBoundaryTangent::Check(const TCBVertex& X, const std::vector<const TE
 void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
     TVertex* V = X.Vertex;
     // The vertex normal from consecutive edge pairs around it.
-    TMVector Sum;
+    TMVector Sum, Weighted;
     TEdge* R = V->FirstEdge();
     const int Pairs = V->EdgeCount() < 3 ? 1 : V->EdgeCount();
     for (int I = 0; I < Pairs && R != nullptr; ++I) {
         TEdge* S = V->NextEdge(R);
         if (S == nullptr) break;
         const TMVector C = Cross(DirAt(Known, R, V), DirAt(Known, S, V));
-        if (VectorLength(C) > Tolerance) Sum = VectorAdd(Sum, VectorNormalise(C));
+        if (VectorLength(C) > Tolerance) {
+            Sum = VectorAdd(Sum, VectorNormalise(C));
+            Weighted = VectorAdd(Weighted, C);
+        }
         R = S;
     }
     X.Normal = VectorNormalise(Sum);
     if (V->EdgeCount() == 2) X.Normal = FanSignedNormal(X, X.Normal);
+    X.Facing = V->EdgeCount() > 2 && VectorLength(Weighted) > Tolerance ? VectorNormalise(Weighted) : X.Normal;
 
     const TMVector T = X.EdgeOut != nullptr ? DirAt(Known, X.EdgeOut, V) : VectorNegate(DirAt(Known, X.EdgeIn, V));
     const bool Both = X.EdgeIn != nullptr && X.EdgeOut != nullptr;

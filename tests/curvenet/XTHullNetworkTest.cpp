@@ -380,6 +380,7 @@ void CheckEveryScheme(THullNet& N, double Size, const std::string& Name) {
         O.ForceBezierEdges = Type == sptGregory;
         N.Surface->SetOptions(O);
         const TSampled S = Sample(N);
+        if (std::getenv("DBGMSG")) for (auto& M : N.Messages) std::printf("type %d: %s\n", Type, M.Text.c_str());
         if (Type == sptGregory) {
             EXPECT_EQ(S.Unpatched, 0) << "the default leaves a hole";
         }
@@ -834,47 +835,91 @@ TEST(XTRingedFaces, CurvesCrossingWithoutAPointInCommonAreNamedWhereTheyCross) {
 
 // ---- Bulbs ----
 
-// A bulb drawn at random from Seed: 3 to 6 closed rings round the x axis, shrinking towards a nose
-// and leaning a little, joined by generators through every other point of the rings (beads on
-// them) that meet at the nose point. The faces round the nose are three-sided, the rest four-sided;
-// the aftmost ring is the rim. Its length, for the sizes.
-double BuildBulb(THullNet& N, unsigned Seed) {
+// A bulb: Rings closed rings of Around points round the x axis, shrinking towards a nose and
+// leaning a little, joined by generators through every other point of the rings (beads on them)
+// that meet at the nose point. The faces round the nose are three-sided, the rest four-sided; the
+// aftmost ring is the rim.
+struct TBulbShape {
+    int Rings = 3, Around = 6;
+    double Length = 4, Radius = 1, Squash = 1, Lean = 0, Nose = 0.95;
+};
+
+// A bulb drawn at random from Seed: 3 to 6 rings of 6 to 12 points.
+TBulbShape RandomBulb(unsigned Seed) {
     std::mt19937 Random(Seed);
     std::uniform_real_distribution<double> U(0, 1);
-    const int Rings = 3 + int(U(Random) * 4), Around = 2 * (3 + int(U(Random) * 4));
-    const double Length = 3 + 2 * U(Random), Radius = 0.8 + 0.6 * U(Random), Squash = 0.7 + 0.5 * U(Random),
-                 Lean = 0.3 * (U(Random) - 0.5), Nose = 0.9 + 0.08 * U(Random);
-    const auto At = [=](double A, int Ring) {
-        const double X = Nose * Length * Ring / Rings, R = Radius * std::sqrt(1 - std::pow(X / Length, 2));
-        return TMVector{X + Lean * R * std::sin(A), R * std::cos(A), Squash * R * std::sin(A) + 0.1 * X};
+    TBulbShape B;
+    B.Rings = 3 + int(U(Random) * 4);
+    B.Around = 2 * (3 + int(U(Random) * 4));
+    B.Length = 3 + 2 * U(Random);
+    B.Radius = 0.8 + 0.6 * U(Random);
+    B.Squash = 0.7 + 0.5 * U(Random);
+    B.Lean = 0.3 * (U(Random) - 0.5);
+    B.Nose = 0.9 + 0.08 * U(Random);
+    return B;
+}
+
+// The bulb B built in N; its length, for the sizes.
+double BuildBulb(THullNet& N, const TBulbShape& B) {
+    const auto At = [B](double A, int Ring) {
+        const double X = B.Nose * B.Length * Ring / B.Rings, R = B.Radius * std::sqrt(1 - std::pow(X / B.Length, 2));
+        return TMVector{X + B.Lean * R * std::sin(A), R * std::cos(A), B.Squash * R * std::sin(A) + 0.1 * X};
     };
     std::vector<TXTCurve*> Ring;
-    for (int K = 0; K < Rings; ++K) {
+    for (int K = 0; K < B.Rings; ++K) {
         std::vector<TMVector> P;
-        for (int I = 0; I <= Around; ++I) P.push_back(At(2 * std::numbers::pi * (I % Around) / Around, K));
+        for (int I = 0; I <= B.Around; ++I) P.push_back(At(2 * std::numbers::pi * (I % B.Around) / B.Around, K));
         Ring.push_back(N.Add("Ring" + std::to_string(K), P));
         N.Surface->Curves().Add(Ring.back());
     }
-    const TMVector Tip{Length, 0, 0.1 * Length};
-    for (int G = 0; G < Around; G += 2) {
+    const TMVector Tip{B.Length, 0, 0.1 * B.Length};
+    for (int G = 0; G < B.Around; G += 2) {
         std::vector<TMVector> P;
-        for (int K = 0; K < Rings; ++K) P.push_back(At(2 * std::numbers::pi * G / Around, K));
+        for (int K = 0; K < B.Rings; ++K) P.push_back(At(2 * std::numbers::pi * G / B.Around, K));
         P.push_back(Tip);
         TXTCurve* C = N.Add("Gen" + std::to_string(G), P);
         N.Surface->Curves().Add(C);
-        for (int K = 0; K < Rings; ++K) Attach(*C, K, *Ring[std::size_t(K)], G);
+        for (int K = 0; K < B.Rings; ++K) Attach(*C, K, *Ring[std::size_t(K)], G);
     }
-    return Length;
+    return B.Length;
 }
 
 // Every scheme on bulbs: seeds 1 and 2 by default, 1 to 60 with SARNOVA_LONG=1;
-// SARNOVA_BULB_SEEDS=a,b,... runs those. Still open in the long run: seed 50, whose patches fold
-// under the linear Coons-Bezier, Coons and Gregory schemes where the fold check does not see it.
+// SARNOVA_BULB_SEEDS=a,b,... runs those.
 TEST(XTHullNetworks, EverySchemePatchesABulbRoundItsNose) {
     for (unsigned Seed : ShortOrLong("SARNOVA_BULB_SEEDS", {1, 2}, 60)) {
         THullNet N;
-        const double Size = BuildBulb(N, Seed);
+        const double Size = BuildBulb(N, RandomBulb(Seed));
         CheckEveryScheme(N, Size, "bulb seed " + std::to_string(Seed));
+    }
+}
+
+// Three generators meeting at a pointed nose: its faces stand steeply off the plane across the
+// bulb, and a squashed, leaning bulb tilts the nose's vertex normal towards its flatter corners
+// by more than that. A face there must still be told which side of its curves it lies on: the
+// default patches every face, and none of the schemes that patched such a nose inside out does so.
+TEST(XTHullNetworks, APointedNoseOfThreeGeneratorsIsPatchedRightWayOut) {
+    const TBulbShape Noses[] = {
+        {3, 6, 4.22, 0.81, 0.78, 0.14, 0.96},   // squashed and leaning forward at the top
+        {3, 6, 4.22, 0.81, 0.78, -0.14, 0.96},  // leaning back
+        {3, 6, 4.0, 0.9, 0.7, 0.14, 0.98},      // blunter and flatter
+        {4, 6, 4.5, 0.8, 0.75, 0.12, 0.95},     // a ring more
+    };
+    for (const TBulbShape& B : Noses) {
+        SCOPED_TRACE("squash " + std::to_string(B.Squash) + ", lean " + std::to_string(B.Lean) + ", " +
+                     std::to_string(B.Rings) + " rings");
+        THullNet N;
+        BuildBulb(N, B);
+        for (const TXTPatchType Type : {sptLinearCoonsBezier, sptCoons, sptGregory}) {
+            SCOPED_TRACE("type " + std::to_string(int(Type)));
+            TXTSurfaceOptions O = N.Surface->Options();
+            O.PatchType = Type;
+            O.ForceBezierEdges = Type == sptGregory;
+            N.Surface->SetOptions(O);
+            const TSampled S = Sample(N);
+            EXPECT_EQ(S.Unpatched, 0);
+            EXPECT_EQ(Flipped(S), 0);
+        }
     }
 }
 
