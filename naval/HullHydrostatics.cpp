@@ -92,14 +92,17 @@ std::uint64_t OrderedBits(double C) {
     return Bits >> 63 ? ~Bits : Bits | std::uint64_t{1} << 63;
 }
 
-// The hull's facets as triangles in an order of their own, whatever order they come in: each
-// triangle starting at the corner from which its corners read least (the way round kept), the
-// triangles by the cell of their centre along a curve through the box that keeps neighbours near
-// (so that the passes over the facets find their neighbours in the cache), and by their corners
-// within a cell. A quadrilateral counts as its triangles (0, 1, 2) and (0, 2, 3). The same facets in
-// any order, each begun at any corner, so give the same figures: a list of triangles alone is
-// reordered where it stands, any other made anew. False where a facet lacks a corner or a coordinate
-// is no number: the list is then taken as it comes.
+// The hull's facets as triangles in an order of their own, whatever order they come in. The
+// positions the triangles use are ranked first, by the cell they lie in along a curve through the box
+// that keeps neighbours near (1024 cells to a side, the cells' three numbers' bits interleaved), then
+// by their coordinates: positions equal bit for bit share a rank. Each triangle starts at its corner
+// of least rank (the way round kept; where two corners share a rank, from whichever way reads least),
+// and the triangles follow the ranks of their corners, the first corner's before the others'. So the
+// triangles come by where their least corner lies, neighbours near one another in memory for the
+// passes over them, and the same facets in any order, each begun at any corner, give the same list
+// and so the same figures. A quadrilateral counts as its triangles (0, 1, 2) and (0, 2, 3). A list of
+// triangles alone is reordered where it stands, any other made anew. False where a facet lacks a
+// corner or a coordinate is no number: the list is then taken as it comes.
 bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box) {
     TPolygonList& Mesh = *List;
     // Each triangle's three position numbers.
@@ -114,58 +117,22 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box) {
         Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[1]), static_cast<std::uint32_t>(V[2])});
         if (N == 4) Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[2]), static_cast<std::uint32_t>(V[3])});
     }
-    // Every position's coordinates numbers; a position's words made where they are compared, from
-    // the position the corner reads anyway, rather than kept apart and read again.
     const auto Positions = static_cast<std::size_t>(Mesh.VertexCount());
-    for (std::size_t V = 0; V < Positions; ++V) {
-        const TFacetCorner& P = Mesh.Vertex(static_cast<int>(V));
-        if (std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z)) return false;
-    }
-    auto WordsOf = [](const TFacetCorner& P) { return std::array{OrderedBits(P.X), OrderedBits(P.Y), OrderedBits(P.Z)}; };
-    // A < B as the arrays compare, worked out whole.
-    auto Less = [](const std::array<std::uint64_t, 3>& A, const std::array<std::uint64_t, 3>& B) {
-        return (A[0] < B[0]) | ((A[0] == B[0]) & ((A[1] < B[1]) | ((A[1] == B[1]) & (A[2] < B[2]))));
-    };
-    auto Word = [&Mesh, &WordsOf](std::uint32_t V) { return WordsOf(Mesh.Vertex(static_cast<int>(V))); };
-    // A triangle read from its corner R on.
-    auto Reads = [&Word](const std::array<std::uint32_t, 3>& C, int R) {
-        return std::array{Word(C[static_cast<std::size_t>(R)]), Word(C[static_cast<std::size_t>((R + 1) % 3)]),
-                          Word(C[static_cast<std::size_t>((R + 2) % 3)])};
-    };
     const std::size_t Count = Corners.size();
-    std::vector<std::uint32_t> Keys(Count);
-    std::vector<std::uint8_t> Turns(Count);
+    // Each position's cell, its number beside it.
     const double Mins[3] = {Box.Min.X, Box.Min.Y, Box.Min.Z};
     double Scales[3] = {Box.Max.X - Box.Min.X, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z};
     for (double& S : Scales) S = S > 0 ? 1024 / S : 0;
-    // The corners of facets lying anywhere in memory are asked for some triangles ahead, so that
-    // many are on their way at once.
-    constexpr std::size_t Ahead = 16;
-    for (std::size_t T = 0; T < Count; ++T) {
-        if (T + Ahead < Count)
-            for (const std::uint32_t V : Corners[T + Ahead]) __builtin_prefetch(&Mesh.Vertex(static_cast<int>(V)));
-        std::array<std::uint32_t, 3>& C = Corners[T];
-        // The way round that reads least: from the least corner, or where two corners are one
-        // position, from whichever reads least as a whole.
-        const TFacetCorner &P0 = Mesh.Vertex(static_cast<int>(C[0])), &P1 = Mesh.Vertex(static_cast<int>(C[1])),
-                           &P2 = Mesh.Vertex(static_cast<int>(C[2]));
-        const auto W0 = WordsOf(P0), W1 = WordsOf(P1), W2 = WordsOf(P2);
-        // Which corner reads least, without a branch that guesses: corners lie either way as often.
-        const bool Less10 = Less(W1, W0), Less21 = Less(W2, W1), Less20 = Less(W2, W0);
-        int First = Less10 ? (Less21 ? 2 : 1) : (Less20 ? 2 : 0);
-        if (C[0] == C[1] || C[1] == C[2] || C[2] == C[0]) [[unlikely]]
-            for (int R = 0; R < 3; ++R)
-                if (Reads(C, R) < Reads(C, First)) First = R;
-        C = {C[static_cast<std::size_t>(First)], C[static_cast<std::size_t>((First + 1) % 3)], C[static_cast<std::size_t>((First + 2) % 3)]};
-        Turns[T] = static_cast<std::uint8_t>(First);
-        // The centre's cell, 1024 to a side, its three numbers' bits interleaved; the corners added
-        // from the first on, as the sum's rounding hangs on their order.
-        const TFacetCorner* const Q[3] = {&P0, &P1, &P2};
-        const TFacetCorner &A0 = *Q[First], &A1 = *Q[(First + 1) % 3], &A2 = *Q[(First + 2) % 3];
-        const double Centre[3] = {A0.X + A1.X + A2.X, A0.Y + A1.Y + A2.Y, A0.Z + A1.Z + A2.Z};
+    const auto Cells = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
+    const auto Other = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
+    for (std::size_t V = 0; V < Positions; ++V) {
+        const TFacetCorner& P = Mesh.Vertex(static_cast<int>(V));
+        const double At[3] = {P.X, P.Y, P.Z};
         std::uint32_t Key = 0;
         for (int A = 0; A < 3; ++A) {
-            const double Place = (Centre[A] / 3 - Mins[A]) * Scales[A];
+            // A coordinate that is no number is no place in the box.
+            if (std::isnan(At[A])) return false;
+            const double Place = (At[A] - Mins[A]) * Scales[A];
             auto Cell = static_cast<std::uint32_t>(std::clamp(Place, 0.0, 1023.0));
             Cell = (Cell | Cell << 16) & 0x030000FFu;
             Cell = (Cell | Cell << 8) & 0x0300F00Fu;
@@ -173,30 +140,91 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box) {
             Cell = (Cell | Cell << 2) & 0x09249249u;
             Key |= Cell << (2 - A);
         }
-        Keys[T] = Key;
+        Cells[V] = std::uint64_t{Key} << 32 | V;
     }
-    // By cell: three passes of ten bits, each keeping the order of the last, on the cells with the
-    // triangles' numbers.
-    std::vector<std::uint64_t> Sorted(Count), Other(Count);
-    for (std::size_t T = 0; T < Count; ++T) Sorted[T] = std::uint64_t{Keys[T]} << 32 | T;
-    for (int Pass = 0; Pass < 3; ++Pass) {
-        const int Shift = 32 + 10 * Pass;
-        std::array<std::uint32_t, 1025> Start{};
-        for (const std::uint64_t K : Sorted) ++Start[(K >> Shift & 1023) + 1];
-        for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
-        for (const std::uint64_t K : Sorted) Other[Start[K >> Shift & 1023]++] = K;
-        Sorted.swap(Other);
+    // By cell: three passes of ten bits, each keeping the order of the last.
+    {
+        std::uint64_t* From = Cells.get();
+        std::uint64_t* To = Other.get();
+        for (int Pass = 0; Pass < 3; ++Pass) {
+            const int Shift = 32 + 10 * Pass;
+            std::array<std::uint32_t, 1025> Start{};
+            for (std::size_t V = 0; V < Positions; ++V) ++Start[(From[V] >> Shift & 1023) + 1];
+            for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
+            for (std::size_t V = 0; V < Positions; ++V) To[Start[From[V] >> Shift & 1023]++] = From[V];
+            std::swap(From, To);
+        }
+        // Three passes leave the positions in Other.
     }
-    std::vector<std::uint32_t> Order(Count);
-    for (std::size_t T = 0; T < Count; ++T) Order[T] = static_cast<std::uint32_t>(Sorted[T]);
-    // Within a cell, by the corners.
-    for (std::size_t From = 0; From < Count;) {
+    const std::uint64_t* const ByCell = Other.get();
+    auto WordsOf = [&Mesh](std::uint64_t V) {
+        const TFacetCorner& P = Mesh.Vertex(static_cast<int>(static_cast<std::uint32_t>(V)));
+        return std::array{OrderedBits(P.X), OrderedBits(P.Y), OrderedBits(P.Z)};
+    };
+    // Within a cell, by the coordinates; ranks given in that order, equal positions one rank.
+    std::vector<std::uint32_t> Rank(Positions);
+    std::vector<std::uint64_t> Cell;
+    std::uint32_t Next = 0;
+    for (std::size_t From = 0; From < Positions;) {
         std::size_t To = From + 1;
-        while (To < Count && Sorted[To] >> 32 == Sorted[From] >> 32) ++To;
-        if (To - From > 1)
-            std::sort(Order.begin() + static_cast<std::ptrdiff_t>(From), Order.begin() + static_cast<std::ptrdiff_t>(To),
-                      [&](std::uint32_t A, std::uint32_t B) { return Reads(Corners[A], 0) < Reads(Corners[B], 0); });
+        while (To < Positions && ByCell[To] >> 32 == ByCell[From] >> 32) ++To;
+        if (To - From == 1) {
+            Rank[static_cast<std::uint32_t>(ByCell[From])] = Next++;
+        } else {
+            Cell.assign(ByCell + From, ByCell + To);
+            std::sort(Cell.begin(), Cell.end(), [&](std::uint64_t A, std::uint64_t B) { return WordsOf(A) < WordsOf(B); });
+            for (std::size_t K = 0; K < Cell.size(); ++K) {
+                if (K > 0 && WordsOf(Cell[K]) != WordsOf(Cell[K - 1])) ++Next;
+                Rank[static_cast<std::uint32_t>(Cell[K])] = Next;
+            }
+            ++Next;
+        }
         From = To;
+    }
+    // Each triangle turned to begin at its corner of least rank, its ranks so turned kept; the
+    // triangles counted into the places of their first corner's rank.
+    std::vector<std::array<std::uint32_t, 3>> Ranks(Count);
+    std::vector<std::uint8_t> Turns(Count);
+    std::vector<std::uint32_t> Start(static_cast<std::size_t>(Next) + 1, 0);
+    for (std::size_t T = 0; T < Count; ++T) {
+        std::array<std::uint32_t, 3>& C = Corners[T];
+        const std::array<std::uint32_t, 3> R{Rank[C[0]], Rank[C[1]], Rank[C[2]]};
+        int First = R[1] < R[0] ? (R[2] < R[1] ? 2 : 1) : (R[2] < R[0] ? 2 : 0);
+        if (R[0] == R[1] || R[1] == R[2] || R[2] == R[0]) [[unlikely]] {
+            auto Turned = [&R](int K) {
+                return std::array{R[static_cast<std::size_t>(K)], R[static_cast<std::size_t>((K + 1) % 3)], R[static_cast<std::size_t>((K + 2) % 3)]};
+            };
+            for (int K = 0; K < 3; ++K)
+                if (Turned(K) < Turned(First)) First = K;
+        }
+        const auto F = static_cast<std::size_t>(First);
+        C = {C[F], C[(F + 1) % 3], C[(F + 2) % 3]};
+        Ranks[T] = {R[F], R[(F + 1) % 3], R[(F + 2) % 3]};
+        Turns[T] = static_cast<std::uint8_t>(First);
+        ++Start[R[F] + 1];
+    }
+    for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
+    std::vector<std::uint32_t> Order(Count);
+    {
+        std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
+        for (std::size_t T = 0; T < Count; ++T) Order[Fill[Ranks[T][0]]++] = static_cast<std::uint32_t>(T);
+    }
+    // Among the triangles of one first corner, by the ranks of the others, keeping the order of
+    // equal triangles (the same corners, the same figures either way): a few by insertion, the many
+    // of a fan's centre by a sort.
+    auto ByRanks = [&Ranks](std::uint32_t A, std::uint32_t B) { return Ranks[A] < Ranks[B]; };
+    for (std::size_t B = 0; B + 1 < Start.size(); ++B) {
+        const auto Begin = Order.begin() + Start[B], End = Order.begin() + Start[B + 1];
+        if (End - Begin > 16) {
+            std::stable_sort(Begin, End, ByRanks);
+            continue;
+        }
+        for (auto K = Begin + 1; K < End; ++K) {
+            const std::uint32_t Moved = *K;
+            auto J = K;
+            for (; J > Begin && ByRanks(Moved, J[-1]); --J) *J = J[-1];
+            *J = Moved;
+        }
     }
     // A list of triangles alone is put in this order where it stands, its positions as they are.
     if (Count == static_cast<std::size_t>(Mesh.Count())) {
