@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,52 @@ TEST(HullFacetOrder, TheSameHullInAnyFacetOrderGivesTheSameFigures) {
                 for (const THydrostaticsColumn& C : HydrostaticsColumns()) Same(C.Label, Other[D].*C.Field, First[D].*C.Field);
                 Same("largest section", Other[D].MaxSectionArea, First[D].MaxSectionArea);
             }
+        }
+    }
+}
+
+// A spindle round a line along x at height 3: rings of 48 corners, each pole the corner of a fan of
+// 48 triangles (many facets that begin at one corner), the bands between rings as quadrilaterals
+// (0, 1, 2, 3) or, with Split, as their triangles (0, 1, 2) and (0, 2, 3).
+std::unique_ptr<TPolygonList> Spindle(bool Split) {
+    constexpr int Around = 48, Rings = 23;
+    constexpr double Length = 30, Radius = 3;
+    auto At = [&](int Ring, int K) {
+        const double X = Length * Ring / (Rings + 1), R = Radius * std::sin(std::numbers::pi * Ring / (Rings + 1));
+        const double A = 2 * std::numbers::pi * K / Around;
+        return TMVector{X, R * std::cos(A), Radius + R * std::sin(A)};
+    };
+    const TMVector Aft{0, 0, Radius}, Fore{Length, 0, Radius};
+    auto M = std::make_unique<TPolygonList>();
+    for (int K = 0; K < Around; ++K) {
+        const int L = (K + 1) % Around;
+        M->Add(TriangleFromVectors(Aft, At(1, L), At(1, K)));
+        M->Add(TriangleFromVectors(Fore, At(Rings, K), At(Rings, L)));
+        for (int Ring = 1; Ring < Rings; ++Ring) {
+            const TMVector C[4] = {At(Ring, K), At(Ring, L), At(Ring + 1, L), At(Ring + 1, K)};
+            if (Split) {
+                M->Add(TriangleFromVectors(C[0], C[1], C[2]));
+                M->Add(TriangleFromVectors(C[0], C[2], C[3]));
+            } else {
+                M->Add(QuadFromVectors(C[0], C[1], C[2], C[3]));
+            }
+        }
+    }
+    return M;
+}
+
+TEST(HullFacetOrder, FansAndQuadrilateralsGiveTheFiguresOfTheirTrianglesInAnyOrder) {
+    const std::vector<double> Draughts{0.7, 3.0137, 5.5};
+    const auto First = FiguresOf(*Spindle(false), Draughts);
+    for (const unsigned Seed : {3u, 8u}) {
+        const auto Other = FiguresOf(*ShuffledFacets(*Spindle(true), Seed), Draughts);
+        for (std::size_t D = 0; D < Draughts.size(); ++D) {
+            auto Same = [&](const char* Label, double G, double W) {
+                if (std::isnan(G) && std::isnan(W)) return;
+                EXPECT_NEAR(G, W, 1e-12 * std::fabs(W)) << "seed " << Seed << " at " << Draughts[D] << ": " << Label;
+            };
+            for (const THydrostaticsColumn& C : HydrostaticsColumns()) Same(C.Label, Other[D].*C.Field, First[D].*C.Field);
+            Same("largest section", Other[D].MaxSectionArea, First[D].MaxSectionArea);
         }
     }
 }
