@@ -60,13 +60,17 @@ void AddFourPointWeights(double H0, double H1, double H2, double& W0, double& W1
     W1 += H0 + H1 + H2 - W.X - W.Y - W.Z;
 }
 
+// Values closer than this part of themselves are the same: offsets are written with six or more
+// decimals, and what they give holds no more digits than that.
+constexpr double SameValues = 1e-6;
+
 // Where the body leaves the water between a wet section and the end point, the integrand is taken to
 // fall to 0 as a power of the distance to that point, the power found from the section's value V at
 // distance H from the end and the value VBeyond of its other neighbour at distance HBeyond (a round
 // end goes as the square root, a fine end straight). Linear where the values say nothing.
 double WaterlineEndPower(double H, double V, double VBeyond, double HBeyond) {
-    // Values that are the same to rounding (a parallel body beyond) say nothing of the shape.
-    if (!(V > 0) || !(VBeyond > V * (1 + 1e-9)) || !(HBeyond > H) || !(H > 0)) return 1;
+    // Values that are the same (a parallel body beyond) say nothing of the shape.
+    if (!(V > 0) || !(VBeyond > V * (1 + SameValues)) || !(HBeyond > H) || !(H > 0)) return 1;
     return std::clamp(std::log(VBeyond / V) / std::log(HBeyond / H), 0.25, 3.0);
 }
 
@@ -86,7 +90,7 @@ struct TSquareRootFit {
 // The fit through the value V at distance H from the end and VBeyond at HBeyond; false where the
 // values do not have that shape or do not fall towards the end all the way.
 bool FitSquareRoot(double H, double V, double VBeyond, double HBeyond, TSquareRootFit& F) {
-    if (!(V > 0) || !(VBeyond > V * (1 + 1e-9)) || !(HBeyond > H) || !(H > 0)) return false;
+    if (!(V > 0) || !(VBeyond > V * (1 + SameValues)) || !(HBeyond > H) || !(H > 0)) return false;
     const double Q1 = V * V / H, Q2 = VBeyond * VBeyond / HBeyond;
     F.B = (Q2 - Q1) / (HBeyond - H);
     F.A = Q1 - F.B * H;
@@ -138,6 +142,8 @@ struct TWeightFields {
     // keel's depth to the power KeelScale p + KeelOffset, p being how the wet section's area goes with
     // its depth (its waterline breadth times its depth over its area). Not used where KeelScale is 0.
     double KeelScale = 0, KeelOffset = 0;
+    // Stations closer than this coincide (a small part of the hull's size).
+    double Tolerance = 0;
 };
 
 // The integral of G(s) for s from 0 to H, by Gauss-Legendre in the square root of s over four panels,
@@ -162,14 +168,14 @@ double IntegrateFromEnd(double H, TG G) {
 // wedge end on a station): a polynomial through it would round the corner off, so groups end there.
 // Straight to the precision of offsets written with six decimals.
 template <typename TValue>
-std::vector<bool> ValueCorners(const std::vector<TSectionProperties>& S, TValue Value) {
+std::vector<bool> ValueCorners(const std::vector<TSectionProperties>& S, TValue Value, double Tolerance) {
     const int N = static_cast<int>(S.size());
     std::vector<bool> Corners(S.size());
     auto X = [&S](int I) { return S[static_cast<std::size_t>(I)].Station; };
     double Largest = 0;
     for (int K = 0; K < N; ++K) Largest = std::max(Largest, std::fabs(Value(K)));
     auto Straight = [&](int A, int B, int C) {
-        if (!(std::fabs(X(B) - X(A)) > DefaultTolerance && std::fabs(X(C) - X(B)) > DefaultTolerance)) return false;
+        if (!(std::fabs(X(B) - X(A)) > Tolerance && std::fabs(X(C) - X(B)) > Tolerance)) return false;
         const double Between = Value(A) + (Value(C) - Value(A)) * (X(B) - X(A)) / (X(C) - X(A));
         return std::fabs(Between - Value(B)) <= 1e-5 * Largest;
     };
@@ -216,7 +222,7 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         if (!S[static_cast<std::size_t>(End)].OverBody) return false;
         const double B0 = S[static_cast<std::size_t>(Near)].*Fields.Base, B1 = S[static_cast<std::size_t>(Far)].*Fields.Base;
         const double V0 = Value(Near), V1 = Value(Far);
-        if (!Fields.SquareRootEnds || Open(End) || !(V0 > 0) || !(V1 > V0 * (1 + 1e-9)) ||
+        if (!Fields.SquareRootEnds || Open(End) || !(V0 > 0) || !(V1 > V0 * (1 + SameValues)) ||
             !FitSquareRoot(H, B0, B1, H + Spacing(Far, Near), F))
             return false;
         F.Power = std::clamp(std::log(V1 / V0) / std::log(B1 / B0), 1.0, 3.0);
@@ -313,8 +319,9 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
     }
     auto IsEnd = [&Ends](int K) { return static_cast<bool>(Ends[static_cast<std::size_t>(K)]); };
     const std::vector<bool> Corners =
-        Fields.CornerShape ? ValueCorners(S, [&S, &Fields](int K) { return S[static_cast<std::size_t>(K)].*Fields.CornerShape; })
-                           : ValueCorners(S, Value);
+        Fields.CornerShape ? ValueCorners(S, [&S, &Fields](int K) { return S[static_cast<std::size_t>(K)].*Fields.CornerShape; },
+                                          Fields.Tolerance)
+                           : ValueCorners(S, Value, Fields.Tolerance);
     // Where a flat bottom begins the integrand has a kink: groups end there.
     auto IsEdge = [&S, &Corners](int K) {
         const TSectionProperties& E = S[static_cast<std::size_t>(K)];
@@ -339,13 +346,13 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
     while (true) {
         int P = I;
         for (int J = I + 1; J < N; ++J) {
-            if (X(J) < X(I) + DefaultTolerance) {
+            if (X(J) < X(I) + Fields.Tolerance) {
                 // J coincides with the start: the later section starts the group.
                 ++I;
                 P = std::max(P, I);
                 continue;
             }
-            if (X(J) < X(J - 1) + DefaultTolerance) break;
+            if (X(J) < X(J - 1) + Fields.Tolerance) break;
             // Where the body leaves the water, the hull's shape is not a polynomial through the
             // stations on either side: the interval up to that point is taken on its own.
             if ((IsEnd(J) || NextToFittedEnd(J, 1)) && J > I + 1) break;
@@ -416,15 +423,26 @@ double TonnesPerCentimetre(double WaterPlanArea) {
 
 // ---- Plane tests ----
 
-int WaterplaneSide(const TMPlane& Plane, const TMVector& P) {
-    const float D = static_cast<float>(SignedDistance(Plane, P));
-    if (D > 1e-10) return 1;
-    if (D < -1e-10) return -1;
+double WaterplaneTolerance(const TMPlane& Plane, const std::vector<TMVector>& Points) {
+    TMBox Box = EmptyBox;
+    double Far = 0;
+    for (const TMVector& P : Points) {
+        ExtendBoxByVector(P, Box);
+        Far = std::max(Far, std::fabs(Plane.Normal.X * P.X) + std::fabs(Plane.Normal.Y * P.Y) + std::fabs(Plane.Normal.Z * P.Z));
+    }
+    if (Points.empty()) return 0;
+    return 1e-12 * (VectorDistance(Box.Min, Box.Max) + Far + std::fabs(Plane.Distance));
+}
+
+int WaterplaneSide(const TMPlane& Plane, const TMVector& P, double Tolerance) {
+    const double D = SignedDistance(Plane, P);
+    if (D > Tolerance) return 1;
+    if (D < -Tolerance) return -1;
     return 0;
 }
 
-bool IsOnWaterplane(const TMPlane& Plane, const TMVector& P) {
-    return std::fabs(static_cast<float>(SignedDistance(Plane, P))) < 1e-10;
+bool IsOnWaterplane(const TMPlane& Plane, const TMVector& P, double Tolerance) {
+    return WaterplaneSide(Plane, P, Tolerance) == 0;
 }
 
 // ---- TUnderwaterSectionIterator ----
@@ -444,6 +462,7 @@ void TUnderwaterSectionIterator::Clip() {
     while (!FSource->IsLast()) Points.push_back(FSource->Next());
     // A closed outline may repeat its first point at the end; the loop closes by itself.
     if (Points.size() > 1 && VectorsEqualStrict(Points.front(), Points.back())) Points.pop_back();
+    FTolerance = WaterplaneTolerance(FPlane, Points);
     FLoop.clear();
     bool Wet = false;
     for (const TMVector& P : Points) Wet = Wet || Side(P) <= 0;
@@ -483,22 +502,29 @@ bool TUnderwaterSectionIterator::Finished() const { return FLoop.size() <= 1 || 
 // ---- Per-section integrals ----
 
 void SectionAreaProperties(IMVectorIterator& It, TSectionProperties& R) {
-    double S = 0, My = 0, Mz = 0;
+    // Taken about the first point, so that a section drawn far from the origin keeps its digits, with
+    // what rounding can leave of the sum: an outline of no thickness (a plate, a stem) has no area
+    // whatever the units it is drawn in.
+    double S = 0, My = 0, Mz = 0, Rounding = 0;
     TMBox Box = EmptyBox;
-    TMVector P0 = It.First();
+    const TMVector Origin = It.First();
+    TMVector P0 = Origin;
     ExtendBoxByVector(P0, Box);
     while (!It.IsLast()) {
         const TMVector P1 = It.Next();
-        const double C = P0.Y * P1.Z - P1.Y * P0.Z;
+        const double Y0 = P0.Y - Origin.Y, Z0 = P0.Z - Origin.Z, Y1 = P1.Y - Origin.Y, Z1 = P1.Z - Origin.Z;
+        const double C = Y0 * Z1 - Y1 * Z0;
         S += C;
-        My += C * (P0.Y + P1.Y);
-        Mz += C * (P0.Z + P1.Z);
+        Rounding += std::fabs(Y0 * Z1) + std::fabs(Y1 * Z0);
+        My += C * (Y0 + Y1);
+        Mz += C * (Z0 + Z1);
         ExtendBoxByVector(P1, Box);
         P0 = P1;
     }
+    if (std::fabs(S) <= 64 * std::numeric_limits<double>::epsilon() * Rounding) S = 0;
     R.Area = std::fabs(S) / 2;
-    R.CentroidY = S != 0 ? My / (3 * S) : 0;
-    R.CentroidZ = S != 0 ? Mz / (3 * S) : 0;
+    R.CentroidY = S != 0 ? Origin.Y + My / (3 * S) : 0;
+    R.CentroidZ = S != 0 ? Origin.Z + Mz / (3 * S) : 0;
     R.Extents = Box;
     R.Breadth = Box.Max.Y - Box.Min.Y;
     R.Height = Box.Max.Z - Box.Min.Z;
@@ -523,7 +549,7 @@ void SectionWaterlineProperties(TUnderwaterSectionIterator& It, TSectionProperti
     };
     while (!It.IsLast()) {
         const TMVector P1 = It.Next();
-        if (IsOnWaterplane(Plane, P0) && IsOnWaterplane(Plane, P1)) {
+        if (IsOnWaterplane(Plane, P0, It.Tolerance()) && IsOnWaterplane(Plane, P1, It.Tolerance())) {
             const double S0 = VectorDot(U, P0);
             const double S1 = VectorDot(U, P1);
             if ((S0 < 0 && S1 > 0) || (S0 > 0 && S1 < 0)) {
@@ -553,7 +579,7 @@ double SectionWettedGirth(TUnderwaterSectionIterator& It) {
     TMVector P0 = It.First();
     while (!It.IsLast()) {
         const TMVector P1 = It.Next();
-        if (!(IsOnWaterplane(Plane, P0) && IsOnWaterplane(Plane, P1))) Girth += VectorDistance(P0, P1);
+        if (!(IsOnWaterplane(Plane, P0, It.Tolerance()) && IsOnWaterplane(Plane, P1, It.Tolerance()))) Girth += VectorDistance(P0, P1);
         P0 = P1;
     }
     return Girth;
@@ -609,10 +635,11 @@ void SectionWaterlineCrossings(const TMPlane& Plane, IMVectorSource& Section, TS
     for (const TMVector& P : Points) R.Top = std::max(R.Top, SignedDistance(Plane, P));
     if (N < 3) return;
     const TMVector U = VectorNormalise(VectorCross(XAxisVector, Plane.Normal));
+    const double Tolerance = WaterplaneTolerance(Plane, Points);
     for (std::size_t I = 0; I < N; ++I) {
         const TMVector& A = Points[I];
         const TMVector& B = Points[(I + 1) % N];
-        const int SA = WaterplaneSide(Plane, A), SB = WaterplaneSide(Plane, B);
+        const int SA = WaterplaneSide(Plane, A, Tolerance), SB = WaterplaneSide(Plane, B, Tolerance);
         if (SA == 0) {
             R.Crossings.clear();
             return;
@@ -683,7 +710,9 @@ TMVector LoneApex(const std::vector<TMVector>& P, const TSectionProperties& Othe
     TMVector Apex = Other.WaterlineRef;
     Apex.X = Other.Station;
     Apex.Y = MeanY(P);
-    const bool Loop = !P.empty() && VectorDistance(P.front(), P.back()) <= 1e-9 * (1 + std::fabs(P.front().Z));
+    double Length = 0;
+    for (std::size_t K = 1; K < P.size(); ++K) Length += VectorDistance(P[K - 1], P[K]);
+    const bool Loop = !P.empty() && VectorDistance(P.front(), P.back()) <= 1e-9 * Length;
     if (Loop) Apex.Z = MeanZ(P);
     return Apex;
 }
@@ -736,13 +765,13 @@ void SectionWettedOutline(TUnderwaterSectionIterator& It, TSectionProperties& R)
     const std::size_t N = Loop.size() - 1;
     std::size_t Cut = N;
     for (std::size_t I = 0; I < N && Cut == N; ++I)
-        if (IsOnWaterplane(Plane, Loop[I]) && IsOnWaterplane(Plane, Loop[I + 1])) Cut = I;
+        if (IsOnWaterplane(Plane, Loop[I], It.Tolerance()) && IsOnWaterplane(Plane, Loop[I + 1], It.Tolerance())) Cut = I;
     std::vector<TMVector> Chain;
     if (Cut < N) {
         for (std::size_t K = 1; K <= N; ++K) Chain.push_back(Loop[(Cut + K) % N]);
         // Ends in the waterplane too: drop the trailing run that lies in it.
-        while (Chain.size() > 2 && IsOnWaterplane(Plane, Chain[Chain.size() - 1]) &&
-               IsOnWaterplane(Plane, Chain[Chain.size() - 2]))
+        while (Chain.size() > 2 && IsOnWaterplane(Plane, Chain[Chain.size() - 1], It.Tolerance()) &&
+               IsOnWaterplane(Plane, Chain[Chain.size() - 2], It.Tolerance()))
             Chain.pop_back();
         if (Chain.front().Y < Chain.back().Y) std::reverse(Chain.begin(), Chain.end());
     } else {
@@ -810,12 +839,12 @@ double RootBetween(TF F, double Lo, double Hi) {
 // Where between the sections B and A, of depths of opposite signs, the depth is 0, as a fraction of
 // the way from B to A: on the parabola through them and C where C is given and lies at its own
 // station, else on the straight line.
-double CrossingFraction(const TSectionProperties& B, const TSectionProperties& A, const TSectionProperties* C) {
+double CrossingFraction(const TSectionProperties& B, const TSectionProperties& A, const TSectionProperties* C,
+                        double Tolerance) {
     const double H = A.Station - B.Station;
     if (!(std::fabs(H) > 0)) return 0;
     const double Linear = -B.Depth / (A.Depth - B.Depth);
-    if (C == nullptr || std::fabs(C->Station - A.Station) < DefaultTolerance ||
-        std::fabs(C->Station - B.Station) < DefaultTolerance)
+    if (C == nullptr || std::fabs(C->Station - A.Station) < Tolerance || std::fabs(C->Station - B.Station) < Tolerance)
         return Linear;
     // Newton's form through B, A and C, in the fraction t of the way from B to A.
     const double Tc = (C->Station - B.Station) / H;
@@ -848,7 +877,7 @@ void TSectionsSummary::InsertFlatEdges() {
         const TSectionProperties& Fb = FItems[static_cast<std::size_t>(Flat)];
         const TSectionProperties& Fc = FItems[static_cast<std::size_t>(Beyond)];
         const double Span = Fc.Station - Fb.Station;
-        if (!(std::fabs(Span) > DefaultTolerance) || Fc.WaterlineEnd) return false;
+        if (!(std::fabs(Span) > FTolerance) || Fc.WaterlineEnd) return false;
         const double F = (X - Fb.Station) / Span;
         auto Line = [F](double Vb, double Vc) { return Vb + (Vc - Vb) * F; };
         const TSectionProperties& Near = FItems[static_cast<std::size_t>(At - 1)];
@@ -899,7 +928,7 @@ void TSectionsSummary::InsertFlatEdges() {
                     !(A.Depth < Fb.Depth) || !(End.Depth < A.Depth) || Fb.FlatEdge)
                     continue;
                 const double Run = A.Station - End.Station;
-                if (!(std::fabs(Run) > DefaultTolerance)) continue;
+                if (!(std::fabs(Run) > FTolerance)) continue;
                 // The keel is taken straight on only where nothing says it curves: a station before
                 // End must lie on the same line (a cut-up stern whose keel sweeps up to the transom
                 // has its flat begin at a station, or nowhere the line through two stations says).
@@ -907,13 +936,13 @@ void TSectionsSummary::InsertFlatEdges() {
                 if (E2 >= 0 && E2 < Count()) {
                     const TSectionProperties& Before = FItems[static_cast<std::size_t>(E2)];
                     const double Span = End.Station - Before.Station;
-                    if (!(std::fabs(Span) > DefaultTolerance)) continue;
+                    if (!(std::fabs(Span) > FTolerance)) continue;
                     const double Size = std::max({A.Breadth, A.Height, End.Breadth, End.Height});
                     const double Straight = End.Depth - (A.Depth - End.Depth) * Span / Run;
                     if (std::fabs(Straight - Before.Depth) > 1e-6 * Size) continue;
                 }
                 const double X = A.Station + Run * (Fb.Depth - A.Depth) / (A.Depth - End.Depth);
-                if (!((X - A.Station) * Step > DefaultTolerance && (Fb.Station - X) * Step > DefaultTolerance)) continue;
+                if (!((X - A.Station) * Step > FTolerance && (Fb.Station - X) * Step > FTolerance)) continue;
                 if (InsertEdge(B, Step, Step > 0 ? K + 1 : K, X)) {
                     FFlatFoundUnderWater = true;
                     ++I;
@@ -929,16 +958,16 @@ void TSectionsSummary::InsertFlatEdges() {
                 X = End.Station + A.Depth / End.KeelSlope;
                 Flat = K;
                 At = Step > 0 ? K : K + 1;
-                if (!((X - End.Station) * Step > DefaultTolerance && (A.Station - X) * Step > DefaultTolerance)) continue;
+                if (!((X - End.Station) * Step > FTolerance && (A.Station - X) * Step > FTolerance)) continue;
             } else if (C >= 0 && C < Count() && End.KeelSlope != 0 && FlatFrom(FItems, static_cast<std::size_t>(B), Step)) {
                 const TSectionProperties& Fb = FItems[static_cast<std::size_t>(B)];
                 if (Fb.WaterlineEnd || Fb.FlatEdge || !(A.Depth < Fb.Depth)) continue;
                 const double Run = A.Station - End.Station;
-                if (!(std::fabs(Run) > DefaultTolerance)) continue;
+                if (!(std::fabs(Run) > FTolerance)) continue;
                 X = A.Station + Run * (Fb.Depth - A.Depth) / A.Depth;
                 Flat = B;
                 At = Step > 0 ? K + 1 : K;
-                if (!((X - A.Station) * Step > DefaultTolerance && (Fb.Station - X) * Step > DefaultTolerance)) continue;
+                if (!((X - A.Station) * Step > FTolerance && (Fb.Station - X) * Step > FTolerance)) continue;
             } else {
                 continue;
             }
@@ -974,11 +1003,11 @@ void SetKeelWaterline(TSectionProperties& X, double KeelBreadth, double Centre) 
 // one of the two lies on a flat bottom: straight on along the keel of the dry side (Dry2 being the
 // dry side's next section), whose rake ends where the flat begins. NaN where that does not apply.
 double RakeCrossing(const TSectionProperties& Dry, const TSectionProperties* Dry2, const TSectionProperties& B,
-                    const TSectionProperties& A) {
+                    const TSectionProperties& A, double Tolerance) {
     const double NaN = std::numeric_limits<double>::quiet_NaN();
     if (Dry2 == nullptr || !(Dry2->Depth < 0)) return NaN;
     const double Run = Dry.Station - Dry2->Station;
-    if (!(std::fabs(Run) > DefaultTolerance)) return NaN;
+    if (!(std::fabs(Run) > Tolerance)) return NaN;
     const double Slope = (Dry.Depth - Dry2->Depth) / Run;
     if (!(Slope * Run > 0)) return NaN;
     const double X = Dry.Station - Dry.Depth / Slope;
@@ -989,14 +1018,14 @@ double RakeCrossing(const TSectionProperties& Dry, const TSectionProperties* Dry
 // Whether the keel of the dry sections from Dry on, in the direction Step away from the water, runs
 // straight: the third lies on the line through the first two, to the precision of offsets written
 // with six decimals. Where there is no third dry section nothing says otherwise.
-bool DryKeelStraight(const std::vector<TSectionProperties>& S, std::ptrdiff_t Dry, int Step) {
+bool DryKeelStraight(const std::vector<TSectionProperties>& S, std::ptrdiff_t Dry, int Step, double Tolerance) {
     const std::ptrdiff_t N = static_cast<std::ptrdiff_t>(S.size()), Dry2 = Dry + Step, Dry3 = Dry2 + Step;
     if (Dry3 < 0 || Dry3 >= N || Dry < 0 || Dry >= N) return true;
     const TSectionProperties& P = S[static_cast<std::size_t>(Dry)];
     const TSectionProperties& Q = S[static_cast<std::size_t>(Dry2)];
     const TSectionProperties& R = S[static_cast<std::size_t>(Dry3)];
     const double Run = R.Station - P.Station;
-    if (!(P.Depth < 0 && Q.Depth < 0 && R.Depth < 0) || !(std::fabs(Run) > DefaultTolerance)) return true;
+    if (!(P.Depth < 0 && Q.Depth < 0 && R.Depth < 0) || !(std::fabs(Run) > Tolerance)) return true;
     const double Between = P.Depth + (R.Depth - P.Depth) * (Q.Station - P.Station) / Run;
     return std::fabs(Between - Q.Depth) <= 1e-5 * std::max(std::fabs(P.Depth), std::fabs(R.Depth));
 }
@@ -1017,21 +1046,21 @@ void TSectionsSummary::InsertWaterlineCrossings() {
                 if (B.Depth > 0 && K >= 2 && FItems[K - 2].Depth > 0 && !FlatFrom(FItems, K - 2, -1)) C = &FItems[K - 2];
                 if (A.Depth > 0 && K + 1 < FItems.size() && FItems[K + 1].Depth > 0 && !FlatFrom(FItems, K + 1, 1))
                     C = &FItems[K + 1];
-                double T = CrossingFraction(B, A, C);
+                double T = CrossingFraction(B, A, C, FTolerance);
                 // A wet section on a flat bottom says nothing of the rake: that comes from the dry side,
                 // straight on where its keel runs straight; a keel that curves into the flat (the run
                 // of a round body into its parallel middle) meets the water on the parabola through
                 // the two dry sections and the wet one.
                 const std::ptrdiff_t DryAt = B.Depth < 0 ? static_cast<std::ptrdiff_t>(K) - 1 : static_cast<std::ptrdiff_t>(K);
                 const int Away = B.Depth < 0 ? -1 : 1;
-                const bool Straight = DryKeelStraight(FItems, DryAt, Away);
+                const bool Straight = DryKeelStraight(FItems, DryAt, Away, FTolerance);
                 const std::ptrdiff_t Dry2 = DryAt + Away;
                 const TSectionProperties* Beyond =
                     Dry2 >= 0 && Dry2 < static_cast<std::ptrdiff_t>(FItems.size()) && FItems[static_cast<std::size_t>(Dry2)].Depth < 0
                         ? &FItems[static_cast<std::size_t>(Dry2)]
                         : nullptr;
                 if ((B.Depth > 0 && FlatFrom(FItems, K - 1, -1)) || (A.Depth > 0 && FlatFrom(FItems, K, 1))) {
-                    const double R = Straight ? RakeCrossing(B.Depth < 0 ? B : A, Beyond, B, A) : CrossingFraction(B, A, Beyond);
+                    const double R = Straight ? RakeCrossing(B.Depth < 0 ? B : A, Beyond, B, A, FTolerance) : CrossingFraction(B, A, Beyond, FTolerance);
                     if (!std::isnan(R)) T = R;
                 }
                 TSectionProperties X;
@@ -1051,7 +1080,7 @@ void TSectionsSummary::InsertWaterlineCrossings() {
                     // Through (0, 0), the wet section and the dry one beyond, in the distance s towards the wet side.
                     const double S1 = (Wet.Station - X.Station) * Toward, S2 = (Beyond->Station - X.Station) * Toward;
                     const double D1 = Wet.Depth, D2 = Beyond->Depth;
-                    if (std::fabs(S1) > DefaultTolerance && std::fabs(S2) > DefaultTolerance && std::fabs(S1 - S2) > DefaultTolerance) {
+                    if (std::fabs(S1) > FTolerance && std::fabs(S2) > FTolerance && std::fabs(S1 - S2) > FTolerance) {
                         X.KeelBend = (D1 / S1 - D2 / S2) / (S1 - S2);
                         X.KeelRise = D1 / S1 - X.KeelBend * S1;
                         X.KeelCurves = X.KeelRise > 0;
@@ -1088,12 +1117,14 @@ void TSectionsSummary::ComputeLengthWeights() {
     };
     TWeightFields Length{&TSectionProperties::LengthWeight, &TSectionProperties::LengthShift};
     Length.KeelScale = 1;
+    Length.Tolerance = FTolerance;
     ComputeWeights(FItems, Length, Spacing, [this](int I) { return FItems[static_cast<std::size_t>(I)].Area; });
     // The moment of the area about the waterplane falls to a waterline end faster than the area (the
     // section's centroid rises to the water with it). Taken about the waterplane, not about z = 0, so
     // that the figures do not change when the hull is moved up or down.
     TWeightFields Depth{&TSectionProperties::DepthWeight, nullptr, nullptr, false, 2};
     Depth.KeelScale = Depth.KeelOffset = 1;
+    Depth.Tolerance = FTolerance;
     ComputeWeights(FItems, Depth, Spacing, [this](int I) {
         const TSectionProperties& S = FItems[static_cast<std::size_t>(I)];
         return S.Area * CentroidDepth(S);
@@ -1109,7 +1140,7 @@ namespace {
 // Where between the wet section at index Wet and its neighbour Dry, which has no waterline, the
 // waterline ends: where the parabola through the squared breadths of Wet and the two wet sections
 // before it meets 0 (a round end), else where the breadths run straight to 0, else half way.
-double WaterlineEndStation(const std::vector<TSectionProperties>& S, int Wet, int Dry, bool& Guessed) {
+double WaterlineEndStation(const std::vector<TSectionProperties>& S, int Wet, int Dry, bool& Guessed, double Tolerance) {
     const int Step = Wet - Dry;
     auto At = [&S](int K) -> const TSectionProperties& { return S[static_cast<std::size_t>(K)]; };
     auto Wetted = [&](int K) { return K >= 0 && K < static_cast<int>(S.size()) && At(K).WaterlineBreadth > 0; };
@@ -1124,7 +1155,7 @@ double WaterlineEndStation(const std::vector<TSectionProperties>& S, int Wet, in
         bool Smooth = true;
         if (Known(Wet + Step)) {
             const double X1 = At(Wet + Step).Station;
-            if (std::fabs(X1 - X0) > DefaultTolerance) {
+            if (std::fabs(X1 - X0) > Tolerance) {
                 const double Ahead = At(Wet).Top + (At(Wet).Top - At(Wet + Step).Top) * (XDry - X0) / (X0 - X1);
                 Smooth = std::fabs(Ahead - At(Dry).Top) <= 0.5 * (At(Wet).Top - At(Dry).Top);
             }
@@ -1135,7 +1166,7 @@ double WaterlineEndStation(const std::vector<TSectionProperties>& S, int Wet, in
         if (Known(Dry - Step)) Through.push_back(Dry - Step);
         for (std::size_t I = 0; I < Through.size(); ++I)
             for (std::size_t J = I + 1; J < Through.size(); ++J)
-                if (!(std::fabs(At(Through[I]).Station - At(Through[J]).Station) > DefaultTolerance)) Smooth = false;
+                if (!(std::fabs(At(Through[I]).Station - At(Through[J]).Station) > Tolerance)) Smooth = false;
         if (Smooth) {
             auto Height = [&](double X) {
                 double Sum = 0;
@@ -1154,7 +1185,7 @@ double WaterlineEndStation(const std::vector<TSectionProperties>& S, int Wet, in
         const double X1 = At(Wet + Step).Station, X2 = At(Wet + 2 * Step).Station;
         const double B1 = At(Wet + Step).WaterlineBreadth, B2 = At(Wet + 2 * Step).WaterlineBreadth;
         const double Q0 = B0 * B0, Q1 = B1 * B1, Q2 = B2 * B2;
-        if (std::fabs(X1 - X0) > DefaultTolerance && std::fabs(X2 - X1) > DefaultTolerance) {
+        if (std::fabs(X1 - X0) > Tolerance && std::fabs(X2 - X1) > Tolerance) {
             const double D01 = (Q1 - Q0) / (X1 - X0), D12 = (Q2 - Q1) / (X2 - X1), C = (D12 - D01) / (X2 - X0);
             auto Q = [&](double X) { return Q0 + D01 * (X - X0) + C * (X - X0) * (X - X1); };
             if (Q(XDry) <= 0) return RootBetween(Q, X0, XDry);
@@ -1207,11 +1238,12 @@ double ThroughPoints(const std::vector<std::array<double, 2>>& Points, double X)
 }
 
 std::vector<TSectionProperties> WaterlineCornersBetween(const TSectionProperties* Before, const TSectionProperties& A,
-                                                        const TSectionProperties& B, const TSectionProperties* After) {
+                                                        const TSectionProperties& B, const TSectionProperties* After,
+                                                        double Tolerance) {
     std::vector<TSectionProperties> Out;
     const std::size_t N = A.Crossings.size();
     if (N < 2 || N != B.Crossings.size() || !(A.WaterlineBreadth > 0) || !(B.WaterlineBreadth > 0) || A.WaterlineEnd ||
-        B.WaterlineEnd || !(B.Station - A.Station > DefaultTolerance))
+        B.WaterlineEnd || !(B.Station - A.Station > Tolerance))
         return Out;
     // The crossings must give the sections' own waterlines.
     auto Check = [](const TSectionProperties& S) {
@@ -1219,7 +1251,7 @@ std::vector<TSectionProperties> WaterlineCornersBetween(const TSectionProperties
         for (const TWaterlineCrossing& C : S.Crossings) Across.push_back(C.Across);
         double Breadth, Moment, Inertia;
         return WaterlineFromCrossings(Across, Breadth, Moment, Inertia) &&
-               std::fabs(Breadth - S.WaterlineBreadth) <= 1e-9 * S.WaterlineBreadth + 1e-12;
+               std::fabs(Breadth - S.WaterlineBreadth) <= 1e-9 * S.WaterlineBreadth;
     };
     if (!Check(A) || !Check(B)) return Out;
     // Per crossing, where its corner reaches the water (as a fraction of the way from A to B) and its
@@ -1243,8 +1275,8 @@ std::vector<TSectionProperties> WaterlineCornersBetween(const TSectionProperties
         };
         std::vector<std::array<double, 2>> Places, Heights;
         auto Take = [&](const TSectionProperties* S, bool First, const std::array<double, 2>& Expected) {
-            if (!S || S->Crossings.size() != N || !(std::fabs(S->Station - A.Station) > DefaultTolerance) ||
-                !(std::fabs(S->Station - B.Station) > DefaultTolerance))
+            if (!S || S->Crossings.size() != N || !(std::fabs(S->Station - A.Station) > Tolerance) ||
+                !(std::fabs(S->Station - B.Station) > Tolerance))
                 return;
             const auto C = Corner(S->Crossings[I], First);
             if (Distance(C[0], C[1], Expected[0], Expected[1]) >= Near) return;
@@ -1305,16 +1337,16 @@ void TSectionsSummary::ComputeWaterplaneWeights() {
             const TSectionProperties& B = FItems[static_cast<std::size_t>(K)];
             const TSectionProperties* Before = K >= 2 ? &FItems[static_cast<std::size_t>(K - 2)] : nullptr;
             const TSectionProperties* After = K + 1 < N ? &FItems[static_cast<std::size_t>(K + 1)] : nullptr;
-            for (TSectionProperties& C : WaterlineCornersBetween(Before, A, B, After)) {
+            for (TSectionProperties& C : WaterlineCornersBetween(Before, A, B, After, FTolerance)) {
                 Source.push_back(-2 - static_cast<int>(FWaterlineCorners.size()));
                 Plane.push_back(C);
                 FWaterlineCorners.push_back(std::move(C));
             }
             const TSectionProperties& Under = A.WaterlineBreadth > 0 ? B : A;
             if ((A.WaterlineBreadth > 0) != (B.WaterlineBreadth > 0) && !A.WaterlineEnd && !B.WaterlineEnd &&
-                (Under.Area > 0 || Under.Top < 0) && B.Station - A.Station > DefaultTolerance) {
-                const double X = A.WaterlineBreadth > 0 ? WaterlineEndStation(FItems, K - 1, K, FWaterlineEndGuessed)
-                                                        : WaterlineEndStation(FItems, K, K - 1, FWaterlineEndGuessed);
+                (Under.Area > 0 || Under.Top < 0) && B.Station - A.Station > FTolerance) {
+                const double X = A.WaterlineBreadth > 0 ? WaterlineEndStation(FItems, K - 1, K, FWaterlineEndGuessed, FTolerance)
+                                                        : WaterlineEndStation(FItems, K, K - 1, FWaterlineEndGuessed, FTolerance);
                 TSectionProperties E;
                 E.OverBody = true;
                 E.Station = X;
@@ -1351,11 +1383,13 @@ void TSectionsSummary::ComputeWaterplaneWeights() {
                           &TSectionProperties::WaterplaneSpread, true};
     Breadth.KeelScale = 1;
     Breadth.KeelOffset = -1;
+    Breadth.Tolerance = FTolerance;
     ComputeWeights(Plane, Breadth, Spacing, [&Plane](int I) { return Plane[static_cast<std::size_t>(I)].WaterlineBreadth; });
     TWeightFields Inertia{&TSectionProperties::InertiaWeight, nullptr, nullptr, true, 1, true,
                           &TSectionProperties::WaterlineBreadth, &TSectionProperties::WaterlineBreadth};
     Inertia.KeelScale = 3;
     Inertia.KeelOffset = -3;
+    Inertia.Tolerance = FTolerance;
     ComputeWeights(Plane, Inertia, Spacing, [&Plane](int I) { return Plane[static_cast<std::size_t>(I)].WaterlineInertia; });
     for (std::size_t K = 0; K < Plane.size(); ++K) {
         if (Source[K] == -1) continue;
@@ -1373,10 +1407,10 @@ namespace {
 bool IsDry(const TSectionProperties& S) { return S.Depth < 0 || S.Area == 0; }
 
 // Two sections at one station are parts of one section when their outlines lie apart.
-bool ArePartsOfOneSection(const TSectionProperties& A, const TSectionProperties& B) {
+bool ArePartsOfOneSection(const TSectionProperties& A, const TSectionProperties& B, double Tolerance) {
     if (A.Station != B.Station) return false;
     if (IsDry(A) || IsDry(B)) return true;
-    const double Gap = 1e-9 * std::max(1.0, std::fabs(A.Station));
+    const double Gap = 1e-5 * Tolerance;
     return A.Extents.Max.Y <= B.Extents.Min.Y + Gap || B.Extents.Max.Y <= A.Extents.Min.Y + Gap ||
            A.Extents.Max.Z <= B.Extents.Min.Z + Gap || B.Extents.Max.Z <= A.Extents.Min.Z + Gap;
 }
@@ -1429,10 +1463,10 @@ void JoinPart(TSectionProperties& S, TSectionProperties& P) {
 // Whether the outlines of two parts at neighbouring stations lie across and up and down from each
 // other, or touch (the box of the whole outline, dry part included, where it is known): the tip of a
 // body drawn as a point is its next section's partner.
-bool PartsOverlap(const TSectionProperties& A, const TSectionProperties& B) {
+bool PartsOverlap(const TSectionProperties& A, const TSectionProperties& B, double Tolerance) {
     const TMBox& P = A.HasOutline ? A.Outline : A.Extents;
     const TMBox& Q = B.HasOutline ? B.Outline : B.Extents;
-    const double Gap = 1e-9 * std::max({1.0, P.Max.Y - P.Min.Y, P.Max.Z - P.Min.Z});
+    const double Gap = 1e-5 * Tolerance;
     return P.Max.Y >= Q.Min.Y - Gap && Q.Max.Y >= P.Min.Y - Gap && P.Max.Z >= Q.Min.Z - Gap && Q.Max.Z >= P.Min.Z - Gap;
 }
 
@@ -1443,7 +1477,8 @@ bool PartsOverlap(const TSectionProperties& A, const TSectionProperties& B) {
 // before it and without those that end there for the side after, and groups end there. A part
 // begins where no part of the station before lies across and up and down from it.
 std::vector<TSectionProperties> SplitWhereBodiesEnd(std::vector<TSectionProperties>& Out,
-                                                    const std::vector<std::vector<TSectionProperties>>& Parts) {
+                                                    const std::vector<std::vector<TSectionProperties>>& Parts,
+                                                    double Tolerance) {
     std::vector<TSectionProperties> R;
     R.reserve(Out.size());
     const std::size_t N = Out.size();
@@ -1451,7 +1486,7 @@ std::vector<TSectionProperties> SplitWhereBodiesEnd(std::vector<TSectionProperti
         const auto& Own = Parts[I];
         auto Alone = [&](const TSectionProperties& P, std::size_t J) {
             return Out[J].Station != Out[I].Station &&
-                   std::none_of(Parts[J].begin(), Parts[J].end(), [&P](const TSectionProperties& Q) { return PartsOverlap(P, Q); });
+                   std::none_of(Parts[J].begin(), Parts[J].end(), [&P, Tolerance](const TSectionProperties& Q) { return PartsOverlap(P, Q, Tolerance); });
         };
         std::vector<bool> Begins(Own.size()), Ends(Own.size());
         bool AnyBegins = false, AnyEnds = false;
@@ -1498,6 +1533,15 @@ std::vector<TSectionProperties> SplitWhereBodiesEnd(std::vector<TSectionProperti
 void TSectionsSummary::JoinSectionParts() {
     std::stable_sort(FItems.begin(), FItems.end(),
                      [](const TSectionProperties& A, const TSectionProperties& B) { return A.Station < B.Station; });
+    // The fewer sections that judge the spacing keep the tolerance of the whole list.
+    if (!FThinned && !FItems.empty()) {
+        double Size = FItems.back().Station - FItems.front().Station;
+        for (const TSectionProperties& S : FItems) {
+            const TMBox& Box = S.HasOutline ? S.Outline : S.Extents;
+            if (Box.Max.Y >= Box.Min.Y) Size = std::max({Size, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z});
+        }
+        FTolerance = StationTolerancePerSize * Size;
+    }
     std::vector<TSectionProperties> Out;
     Out.reserve(FItems.size());
     // The parts each section of Out was joined from.
@@ -1515,7 +1559,7 @@ void TSectionsSummary::JoinSectionParts() {
         // trimaran lies within the box of its two floats.
         if (!Out.empty() && Out.back().Station == S.Station &&
             std::all_of(Parts.back().begin(), Parts.back().end(),
-                        [&S](const TSectionProperties& P) { return ArePartsOfOneSection(P, S); })) {
+                        [this, &S](const TSectionProperties& P) { return ArePartsOfOneSection(P, S, FTolerance); })) {
             Parts.back().push_back(S);
             JoinPart(Out.back(), S);
         } else {
@@ -1523,7 +1567,7 @@ void TSectionsSummary::JoinSectionParts() {
             Out.push_back(std::move(S));
         }
     }
-    FItems = SplitWhereBodiesEnd(Out, Parts);
+    FItems = SplitWhereBodiesEnd(Out, Parts, FTolerance);
 }
 
 void TSectionsSummary::Prepare() {
@@ -1615,6 +1659,7 @@ double TSectionsSummary::WettedArea() const {
     TWeightFields GirthFields{&TSectionProperties::GirthWeight, nullptr, nullptr, true, 1, false};
     GirthFields.KeelScale = 1;
     GirthFields.KeelOffset = -1;
+    GirthFields.Tolerance = FTolerance;
     ComputeWeights(Girths, GirthFields,
                    [&Girths](int A, int B) {
                        return std::fabs(Girths[static_cast<std::size_t>(B)].Station - Girths[static_cast<std::size_t>(A)].Station);
@@ -1626,7 +1671,7 @@ double TSectionsSummary::WettedArea() const {
     // that begins or ends beside another one, where a station stands twice.
     if (N > 0) Wetted += FItems.front().Area + (N > 1 ? FItems.back().Area : 0);
     for (std::size_t K = 0; K + 1 < N; ++K)
-        if (std::fabs(FItems[K + 1].Station - FItems[K].Station) < DefaultTolerance)
+        if (std::fabs(FItems[K + 1].Station - FItems[K].Station) < FTolerance)
             Wetted += std::fabs(FItems[K + 1].Area - FItems[K].Area);
     return Wetted;
 }
@@ -1669,7 +1714,7 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
     for (std::size_t K = 0; K + 1 < FItems.size(); ++K) {
         const TSectionProperties& A = FItems[K];
         const TSectionProperties& B = FItems[K + 1];
-        if (std::fabs(B.Station - A.Station) > DefaultTolerance && (Splits(A, B) || Splits(B, A))) {
+        if (std::fabs(B.Station - A.Station) > FTolerance && (Splits(A, B) || Splits(B, A))) {
             Notes.push_back("Wetted area not to 0.1 %: the outline splits or joins between stations");
             break;
         }
@@ -1694,7 +1739,7 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
                     FlatFrom(FItems, static_cast<std::size_t>(I), -Step) || !(At(B).Depth < At(I).Depth))
                     continue;
                 const double Size = std::max({At(I).Breadth, At(I).Height, At(B).Breadth, At(B).Height});
-                if (C < 0 || C >= N || !(std::fabs(At(B).Station - At(C).Station) > DefaultTolerance)) {
+                if (C < 0 || C >= N || !(std::fabs(At(B).Station - At(C).Station) > FTolerance)) {
                     Missed = true;
                     break;
                 }
@@ -1853,14 +1898,14 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
         for (std::size_t K = 0; K < Corners.size(); ++K)
             if (Corners[K]) KinkStations.push_back(S[K].Station);
     };
-    Take(ValueCorners(S, [&S](int K) { return S[static_cast<std::size_t>(K)].Area; }));
-    Take(ValueCorners(S, [&S](int K) { return S[static_cast<std::size_t>(K)].WaterlineBreadth; }));
-    Take(ValueCorners(S, [&S](int K) { return S[static_cast<std::size_t>(K)].Girth; }));
+    Take(ValueCorners(S, [&S](int K) { return S[static_cast<std::size_t>(K)].Area; }, FTolerance));
+    Take(ValueCorners(S, [&S](int K) { return S[static_cast<std::size_t>(K)].WaterlineBreadth; }, FTolerance));
+    Take(ValueCorners(S, [&S](int K) { return S[static_cast<std::size_t>(K)].Girth; }, FTolerance));
     std::vector<bool> Kink(N);
     for (std::size_t K = 0; K < N; ++K)
         Kink[K] = FGiven[K].Kink || std::any_of(KinkStations.begin(), KinkStations.end(),
-                                                [&](double X) { return std::fabs(X - FGiven[K].Station) < DefaultTolerance; });
-    const double Length = std::max(R.LWL, DefaultTolerance);
+                                                [&](double X) { return std::fabs(X - FGiven[K].Station) < FTolerance; });
+    const double Length = std::max(R.LWL, FTolerance);
     double KeelDraught = 0;
     for (const TSectionProperties& P : FItems) KeelDraught = std::max(KeelDraught, P.Depth);
     // How far the figures of the given sections that Keep says to keep lie from these.
@@ -1868,6 +1913,7 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
         TSectionsSummary Fewer(WaterPlane);
         Fewer.FCheckSpacing = false;
         Fewer.FThinned = true;
+        Fewer.FTolerance = FTolerance;
         for (std::size_t K = 0; K < N; ++K)
             if (Keep(K)) {
                 Fewer.FItems.push_back(FGiven[K]);
@@ -1901,7 +1947,7 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
         const auto Ve = Values(FItems[E]), Va = Values(FItems[static_cast<std::size_t>(A)]),
                    Vb = Values(FItems[static_cast<std::size_t>(B)]);
         const double Run = FItems[static_cast<std::size_t>(B)].Station - FItems[E].Station;
-        if (!(std::fabs(Run) > DefaultTolerance)) return false;
+        if (!(std::fabs(Run) > FTolerance)) return false;
         const double F = (FItems[static_cast<std::size_t>(A)].Station - FItems[E].Station) / Run;
         for (std::size_t V = 0; V < 3; ++V)
             if (std::fabs(Ve[V] + (Vb[V] - Ve[V]) * F - Va[V]) > 1e-5 * Largest[V]) return false;
@@ -1963,7 +2009,7 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
                 const TSectionProperties& B = FGiven[static_cast<std::size_t>(D1)];
                 const TSectionProperties& C = FGiven[static_cast<std::size_t>(D2)];
                 const double Run = C.Station - A.Station;
-                if (std::fabs(Run) > DefaultTolerance && B.Depth < 0 && C.Depth < 0) {
+                if (std::fabs(Run) > FTolerance && B.Depth < 0 && C.Depth < 0) {
                     const double Between = A.Depth + (C.Depth - A.Depth) * (B.Station - A.Station) / Run;
                     if (std::fabs(Between - B.Depth) <= 1e-5 * std::max(std::fabs(A.Depth), std::fabs(C.Depth))) continue;
                 }

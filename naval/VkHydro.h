@@ -99,10 +99,14 @@ void MeshHydrostatics(const TPolygonList& Mesh, THydrostaticsData& R);
 
 // ---- Plane tests ----
 
-// 1 above the plane (on the side its normal points to), -1 below, 0 within 1e-10 of it; the signed
-// distance is taken in single precision.
-int WaterplaneSide(const TMPlane& Plane, const TMVector& P);
-bool IsOnWaterplane(const TMPlane& Plane, const TMVector& P);
+// How far from the plane a point of an outline may lie and still be taken as in it: a small part of
+// the outline's size, its distance from the origin and the plane's, so that a hull drawn in other
+// units or moved finds the same points in its waterplane (a crossing worked out between two points
+// lies in the plane to the rounding of theirs).
+double WaterplaneTolerance(const TMPlane& Plane, const std::vector<TMVector>& Points);
+// 1 above the plane (on the side its normal points to), -1 below, 0 within Tolerance of it.
+int WaterplaneSide(const TMPlane& Plane, const TMVector& P, double Tolerance);
+bool IsOnWaterplane(const TMPlane& Plane, const TMVector& P, double Tolerance);
 
 // ---- One section ----
 
@@ -207,13 +211,15 @@ public:
     bool IsLast() const override { return Finished(); }
     bool Finished() const;
     const TMPlane& Plane() const { return FPlane; }
+    // The WaterplaneTolerance of the section's outline, once First has been called.
+    double Tolerance() const { return FTolerance; }
 
 private:
     // Reads the source and keeps the outline clipped below the plane.
     void Clip();
     // Where the segment from A to B (on opposite sides) crosses the plane.
     TMVector Crossing(const TMVector& A, const TMVector& B) const;
-    int Side(const TMVector& P) const { return WaterplaneSide(FPlane, P); }
+    int Side(const TMVector& P) const { return WaterplaneSide(FPlane, P, FTolerance); }
 
     std::unique_ptr<IMVectorIterator> FSource;
     // The clipped outline, without its closing repeat of the first point.
@@ -221,6 +227,7 @@ private:
     std::size_t FIndex = 0;
     TMVector FCurrent;
     TMPlane FPlane;
+    double FTolerance = 0;
 };
 
 // Each integral restarts It with First and reads it until IsLast. The outline is taken as closed:
@@ -265,8 +272,11 @@ struct TVolumeAndCentre {
 // station whatever order they were added in; sections at the very same station whose outlines do not
 // overlap are parts of one section (the hulls of a catamaran) and add up. The rule is exact for
 // polynomials through groups of three or four unequally spaced sections, and sections that coincide
-// within 1e-4 split the integration. The immersed body ends where the depth of the sections goes
+// within StationTolerancePerSize of the hull's size (its length, breadth or height, whichever is
+// greatest) split the integration: the same hull drawn in other units gives the same figures in them. The immersed body ends where the depth of the sections goes
 // through 0 between two stations, so its length is that of the immersed hull, not of the list.
+inline constexpr double StationTolerancePerSize = 2.5e-6;
+
 class TSectionsSummary {
 public:
     TMPlane WaterPlane;
@@ -348,6 +358,8 @@ private:
     // SparseFigures thins out.
     std::vector<TSectionProperties> FGiven;
     bool FCheckSpacing = true;
+    // Stations closer than this coincide: StationTolerancePerSize of the given sections' size.
+    double FTolerance = DefaultTolerance;
     // Set on the summaries of fewer sections that SparseFigures makes.
     bool FThinned = false;
 };
