@@ -105,14 +105,12 @@ TEST(SectionUnits, RoundBodiesScaleExactlyAndKeepTheirNotes) {
 // L 20, B 5, deck at 2.8; a tunnel 1.6 wide up to 1.2 the whole length; the sides run in from x 14
 // to a stem at 20, so that at x 18.08 they meet the tunnel's walls and the legs end as plates.
 TEST(SectionUnits, LegsEndingAsPlatesScaleExactly) {
-    std::vector<TStation> Stations;
-    for (double X : {0.0, 7.0, 14.0, 16.04, 18.08, 19.04, 20.0}) {
-        const double W = X <= 14 ? 2.5 : 2.5 * (20 - X) / 6;
-        if (W > 0.8 - 1e-12)
-            Stations.push_back({X, {{0.8, 0}, {W, 0}, {W, 2.8}, {-W, 2.8}, {-W, 0}, {-0.8, 0}, {-0.8, 1.2}, {0.8, 1.2}}});
-        else
-            Stations.push_back({X, {{W, 1.2}, {W, 2.8}, {-W, 2.8}, {-W, 1.2}}});
-    }
+    const TOutline U{{0.8, 0}, {2.5, 0}, {2.5, 2.8}, {-2.5, 2.8}, {-2.5, 0}, {-0.8, 0}, {-0.8, 1.2}, {0.8, 1.2}};
+    const TOutline Narrow{{1.7, 0}, {1.7, 2.8}, {-1.7, 2.8}, {-1.7, 0}, {-0.8, 0}, {-0.8, 1.2}, {0.8, 1.2}, {0.8, 0}};
+    const TOutline Plates{{0.8, 0}, {0.8, 2.8}, {-0.8, 2.8}, {-0.8, 0}, {-0.8, 1.2}, {0.8, 1.2}};
+    const TOutline AboveTunnel{{0.4, 2.8}, {-0.4, 2.8}, {-0.4, 1.2}, {0.4, 1.2}};
+    const TOutline Stem{{0, 2.8}, {0, 1.2}};
+    const std::vector<TStation> Stations{{0, U}, {7, U}, {14, U}, {16.04, Narrow}, {18.08, Plates}, {19.04, AboveTunnel}, {20, Stem}};
     ExpectTheSameInEveryDrawing(Stations, {0.5, 1.0, 1.19, 1.3, 2.0, 3.5});
 }
 
