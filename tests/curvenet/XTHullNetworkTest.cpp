@@ -203,8 +203,9 @@ struct TLeaf {
             const double U0 = std::max(0.0, U - H), U1 = std::min(1.0, U + H), V0 = std::max(0.0, V - H), V1 = std::min(1.0, V + H);
             const TMVector A = Minus(At(U1, V), At(U0, V)), B = Minus(At(U, V1), At(U, V0));
             const TMVector N = Across(A, B);
-            const double L = Length(N);
-            if (L > 1e-3 * Length(A) * Length(B)) return {N.X / L, N.Y / L, N.Z / L};
+            const double L = Length(N), LA = Length(A), LB = Length(B);
+            // A side collapsed to a point gives a difference of rounding noise only, in any direction.
+            if (L > 1e-3 * LA * LB && std::min(LA, LB) > 1e-9 * std::max(LA, LB)) return {N.X / L, N.Y / L, N.Z / L};
             U += 1e-3 * (0.5 - U);
             V += 1e-3 * (0.5 - V);
         }
@@ -718,7 +719,7 @@ void BuildRingedFace(THullNet& N, const TRingedFace& F, unsigned Seed) {
 // no patch turns over and neighbours meet without a gap. Seeds 2 to 8 and 20 by default, 1 to 200
 // with SARNOVA_LONG=1; SARNOVA_RINGED_SEEDS=a,b,... runs those. In seeds 5 and 20 the Gregory
 // schemes folded in thin bands along a side whose curve's points bunch. Still open in the long run:
-// seed 30, whose Coons-Brown patches fold so too, and a leaf of seed 19 flipped under every scheme.
+// seed 30, whose Coons-Brown patches fold so too, and seed 19 under the least-squares C0 N-patch.
 TEST(XTRingedFaces, EverySchemePatchesFacesWithInwardCornersWithoutFoldsOrGaps) {
     const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_RINGED_SEEDS", {2, 3, 4, 5, 6, 7, 8, 20}, 200);
     for (unsigned Seed : Seeds) {
