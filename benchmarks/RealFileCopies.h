@@ -86,7 +86,7 @@ inline std::vector<std::string> IgesTokens(const std::string& Data) {
 inline bool IgesPointerPlaces(const std::vector<std::string>& P, std::vector<std::size_t>& Places) {
     const auto At = [&](std::size_t I) { return I < P.size() ? std::atoi(P[I].c_str()) : 0; };
     switch (At(0)) {
-        case 100: case 104: case 106: case 110: case 112: case 116: case 123: case 124: case 126: case 128:
+        case 100: case 104: case 106: case 110: case 112: case 124: case 126: case 128:
             return true;
         case 102:
         case 402:
@@ -94,10 +94,63 @@ inline bool IgesPointerPlaces(const std::vector<std::string>& P, std::vector<std
             return true;
         case 108: Places = {5}; return true;
         case 120: Places = {1, 2}; return true;
+        case 122: Places = {1}; return true;
+        case 140: Places = {5}; return true;
         case 142: Places = {2, 3, 4}; return true;
         case 144:
             Places = {1, 4};
             for (int I = 0; I < At(3); ++I) Places.push_back(5 + I);
+            return true;
+        // Colours, properties, directions and vertex lists point nowhere.
+        case 123: case 314: case 406: case 502: return true;
+        case 116: Places = {4}; return true;
+        case 190: Places = {1, 2, 3}; return true;
+        case 408: Places = {1}; return true;
+        case 143:
+            Places = {2};
+            for (int I = 0; I < At(3); ++I) Places.push_back(4 + I);
+            return true;
+        case 141: {
+            Places = {3};
+            std::size_t K = 5;
+            for (int I = 0; I < At(4) && K + 2 < P.size(); ++I) {
+                Places.push_back(K);
+                const int Curves = At(K + 2);
+                for (int J = 0; J < Curves; ++J) Places.push_back(K + 3 + J);
+                K += 3 + Curves;
+            }
+            return true;
+        }
+        case 186:
+            Places = {1};
+            for (int I = 0; I < At(3); ++I) Places.push_back(4 + 2 * I);
+            return true;
+        case 308:
+            for (int I = 0; I < At(3); ++I) Places.push_back(4 + I);
+            return true;
+        // An edge: its curve, then a vertex list and index at each end.
+        case 504:
+            for (int I = 0; I < At(1); ++I)
+                for (const std::size_t F : {0, 1, 3}) Places.push_back(2 + 5 * I + F);
+            return true;
+        // A loop's edge: type, edge list, index, orientation, then its parameter-space curves after
+        // their flags.
+        case 508: {
+            std::size_t K = 2;
+            for (int I = 0; I < At(1) && K + 4 < P.size(); ++I) {
+                Places.push_back(K + 1);
+                const int Curves = At(K + 4);
+                for (int J = 0; J < Curves; ++J) Places.push_back(K + 6 + 2 * J);
+                K += 5 + 2 * Curves;
+            }
+            return true;
+        }
+        case 510:
+            Places = {1};
+            for (int I = 0; I < At(2); ++I) Places.push_back(4 + I);
+            return true;
+        case 514:
+            for (int I = 0; I < At(1); ++I) Places.push_back(2 + 2 * I);
             return true;
         default: return false;
     }

@@ -76,18 +76,30 @@ void TIGESPolylineEntity::SetPolyline(const TPolyline& P) {
 
 // ---- 100: circular arc ----
 
-TIGESEntity100::TIGESEntity100()
-    : TIGESPolylineEntity(100), Arc(std::make_unique<TArc>()), Circle(std::make_unique<TCircle>()) {}
+TIGESEntity100::TIGESEntity100() : TIGESPolylineEntity(100) {}
 
-void TIGESEntity100::DecodeParameters() {
+std::optional<TMMatrix> TIGESEntity100::DecodeArc() {
     const TIGESParameters P(*this);
     const double ZT = P[1];
     Centre = TRPoint(TMVector{P[2], P[3], ZT});
     StartPoint = TRPoint(TMVector{P[4], P[5], ZT});
     EndPoint = TRPoint(TMVector{P[6], P[7], ZT});
     const TMArc Frame = ArcFromEndsCentreAndNormal(StartPoint.Vector(), EndPoint.Vector(), Centre.Vector(), {0, 0, -1});
+    Arc = std::make_unique<TArc>();
+    Circle = std::make_unique<TCircle>();
     Arc->SetFrame(Frame);
     Circle->SetFrame(MakeCircle(Frame.Centre, Frame.Normal, Frame.Radius));
+    std::optional<TMMatrix> M = IGESTransformation(*this);
+    if (M) {
+        Arc = Arc->Transformed(*M);
+        Circle = Circle->Transformed(*M);
+    }
+    return M;
+}
+
+void TIGESEntity100::DecodeParameters() {
+    const std::optional<TMMatrix> M = DecodeArc();
+    const double ZT = Centre.Z;
     Polyline = std::make_unique<TPolyline>();
     const double R = std::hypot(StartPoint.X - Centre.X, StartPoint.Y - Centre.Y);
     const double A1 = std::atan2(StartPoint.Y - Centre.Y, StartPoint.X - Centre.X);
@@ -103,11 +115,7 @@ void TIGESEntity100::DecodeParameters() {
             Polyline->AddPoint(Centre.X + R * std::cos(A), Centre.Y + R * std::sin(A), ZT);
         }
     }
-    if (const auto M = IGESTransformation(*this)) {
-        Polyline = Polyline->Transformed(*M);
-        Arc = Arc->Transformed(*M);
-        Circle = Circle->Transformed(*M);
-    }
+    if (M) Polyline = Polyline->Transformed(*M);
 }
 
 void TIGESEntity100::EncodeParameters() {
@@ -122,17 +130,17 @@ void TIGESEntity100::EncodeParameters() {
 }
 
 TArc& TIGESEntity100::GetArc() {
-    DecodeParameters();
+    DecodeArc();
     return *Arc;
 }
 
 TCircle& TIGESEntity100::GetCircle() {
-    DecodeParameters();
+    DecodeArc();
     return *Circle;
 }
 
 bool TIGESEntity100::IsFullCircle() {
-    DecodeParameters();
+    DecodeArc();
     return VectorLength(VectorFromTo(StartPoint.Vector(), EndPoint.Vector())) < 1e-30;
 }
 

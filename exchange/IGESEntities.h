@@ -53,13 +53,20 @@ class TIGESEntity100 : public TIGESPolylineEntity {
 public:
     TIGESEntity100();
     TRPoint Centre, StartPoint, EndPoint;
+    // Made when the parameters are decoded; the points along the arc (the polyline) only when asked
+    // for, as a composite's member.
     std::unique_ptr<TArc> Arc;
     std::unique_ptr<TCircle> Circle;
     void DecodeParameters() override;
     void EncodeParameters() override;
     TArc& GetArc();
     TCircle& GetCircle();
+    // Decodes the arc (not its points); Arc and Circle hold it after.
     bool IsFullCircle();
+
+private:
+    // Centre, ends, arc and circle, placed by the entity's matrix, which is given back.
+    std::optional<TMMatrix> DecodeArc();
 };
 
 class TIGESEntity102 : public TIGESPolylineEntity {

@@ -445,20 +445,23 @@ private:
     bool Entity(TIGESEntity& E) {
         switch (E.EntityType) {
             case 100: {
+                // Decoded once; the file's entity keeps no copy of the arc once it is in the document.
                 auto& A = Of<TIGESEntity100>(E);
                 if (A.IsFullCircle()) {
                     auto G = std::make_unique<TGeoCircle>();
-                    G->Circle().Assign(A.GetCircle());
+                    G->Circle().Assign(*A.Circle);
                     TCircle& Placed = G->Circle();
                     Add(std::move(G));
                     Placed.SetPlacedValues(PlacedValues(A));
                 } else {
                     auto G = std::make_unique<TGeoArc>();
-                    G->Arc().Assign(A.GetArc());
+                    G->Arc().Assign(*A.Arc);
                     TArc& Placed = G->Arc();
                     Add(std::move(G));
                     Placed.SetPlacedValues(PlacedValues(A));
                 }
+                A.Arc.reset();
+                A.Circle.reset();
                 break;
             }
             case 102:
