@@ -417,14 +417,18 @@ void TGeometry::SetDisplayState(std::uint8_t Value) {
 
 void TGeometry::AfterListChange() {
     if (ChangePending || (OwnerList != nullptr && OwnerList == GClipboard)) return;
-    const TMBox B = GetExtents();
-    // Nothing to show: an empty box or a single point.
-    if (!(B.Max.X <= B.Min.X && B.Max.Y <= B.Min.Y && B.Max.Z <= B.Min.Z)) return;
+    if (!HasNothingToShow()) return;
     if (KeptAsReadInstead() || (OwnerList != nullptr && OwnerList->KeepsEntities())) return;
     // Said on the console, so that an entity an edit or a transform flattened does not vanish unnoticed.
     if (GConsole && OwnerList != nullptr)
         GConsole->WriteLine("Warning: " + DescribedName() + " has nothing left to show and was removed");
     DeleteFromList();
+}
+
+bool TGeometry::HasNothingToShow() {
+    // An empty box or a single point.
+    const TMBox B = GetExtents();
+    return B.Max.X <= B.Min.X && B.Max.Y <= B.Min.Y && B.Max.Z <= B.Min.Z;
 }
 
 void TGeometry::Recalculate() { UpdateRenderer(); }

@@ -535,6 +535,9 @@ public:
 
     // The cached extents, recomputed first when they lack area.
     TMBox GetExtents();
+    // Extents that are empty or a single point: an entity with nothing to show, which its list
+    // takes out when it changes.
+    bool HasNothingToShow();
     void UpdateExtents();
     // Selected points' box, or the whole extents when that box lacks area.
     TMBox GetFocusExtents(IGraphics& View);

@@ -76,7 +76,8 @@ public:
         if (Faces) {
             auto E = std::make_unique<TGeoPGonlist>();
             E->Facets().Assign(*Faces);
-            Entities.push_back(std::move(E));
+            Reading = "3DFACE";
+            Add(std::move(E));
         }
         if (Points) {
             // Points all at one place have nothing to show (no extent): a document keeps no such
@@ -88,7 +89,8 @@ public:
             else {
                 auto E = std::make_unique<TGeoPointList>();
                 E->Cloud().Assign(*Points);
-                Entities.push_back(std::move(E));
+                Reading = "POINT";
+                Add(std::move(E));
             }
         }
         if (Bulges > 0) Skipped.Add("polyline bulge (drawn straight)", Bulges);
@@ -108,6 +110,8 @@ public:
             Values.UnitsPerDesignUnit = 1.0 / UnitScale;
             Arc->SetPlacedValues(std::move(Values));
         }
+        ReadArcs.clear();
+        LeaveOutEmpty(Entities, Kinds, Skipped);
     }
 
     // The entities up to the end of the section (of the file, for a file without sections).
@@ -128,13 +132,28 @@ public:
                 continue;
             }
             switch (Kind) {
-                case dekLine: ReadLine(); break;
-                case dekArc: ReadArc(); break;
-                case dekCircle: ReadCircle(); break;
-                case dekLWPolyline: ReadLWPolyline(); break;
+                case dekLine:
+                    Reading = "LINE";
+                    ReadLine();
+                    break;
+                case dekArc:
+                    Reading = "ARC";
+                    ReadArc();
+                    break;
+                case dekCircle:
+                    Reading = "CIRCLE";
+                    ReadCircle();
+                    break;
+                case dekLWPolyline:
+                    Reading = "LWPOLYLINE";
+                    ReadLWPolyline();
+                    break;
                 case dek3DFace: Read3DFace(); break;
                 case dekPoint: ReadPoint(); break;
-                case dekPolyline: ReadPolyline(); break;
+                case dekPolyline:
+                    Reading = "POLYLINE";
+                    ReadPolyline();
+                    break;
                 default:
                     // A file without sections is read from its start: its section and table records
                     // are no drawing entities left out.
@@ -161,6 +180,9 @@ public:
     // The arcs read and the values each was read with, kept with its points once the drawing's unit
     // is applied to them, so that an export writes an unchanged arc back as it was read.
     std::vector<std::pair<TArc*, TPlacedArcValues>> ReadArcs;
+    // The DXF name of the entity being read, and of each entity made.
+    const char* Reading = "";
+    std::vector<const char*> Kinds;
     // The drawing's unit in the document's, and its name; 1 and empty when the file gives none.
     double UnitScale = 1.0;
     std::string UnitName;
@@ -235,7 +257,10 @@ private:
         return true;
     }
 
-    void Add(std::unique_ptr<TGeometry> E) { Entities.push_back(std::move(E)); }
+    void Add(std::unique_ptr<TGeometry> E) {
+        Entities.push_back(std::move(E));
+        Kinds.push_back(Reading);
+    }
 
     void AddPolyline(const TPolyline& P, bool Closed, const TMMatrix* OCS) {
         auto E = std::make_unique<TGeoPline>();

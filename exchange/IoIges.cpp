@@ -228,6 +228,7 @@ public:
                     continue;
                 }
                 if (!Entity(E)) Skipped.Add(KindName(E.EntityType));
+                Kinds.resize(Entities.size(), ShownKindName(E.EntityType));
             } catch (const EError& Err) {
                 // Messages of the entity classes that do not say where they arose (a composite curve
                 // with a member of a type it cannot join) are given the entity's place.
@@ -237,6 +238,7 @@ public:
                                        std::to_string(E.EntityType) + "): " + Message);
             }
         }
+        LeaveOutEmpty(Entities, Kinds, Skipped);
     }
 
     TSkippedKinds Skipped;
@@ -409,6 +411,20 @@ private:
         }
     }
 
+    // The name an entity of a type this import reads is left out under when it has nothing to show;
+    // nullptr for a plane, which always has.
+    static const char* ShownKindName(int Type) {
+        switch (Type) {
+            case 100: return "circular arc (type 100)";
+            case 102: return "composite curve (type 102)";
+            case 106: return "copious data entity (type 106)";
+            case 110: return "line (type 110)";
+            case 126: return "B-spline curve (type 126)";
+            case 128: return "B-spline surface (type 128)";
+            default: return nullptr;
+        }
+    }
+
     static std::string KindName(int Type) {
         const char* Name = nullptr;
         switch (Type) {
@@ -555,6 +571,8 @@ private:
 
     TIGESFile& F;
     TImportedEntities& Entities;
+    // The kind of each entity made, by its type in the file.
+    std::vector<const char*> Kinds;
     TMMatrix Scale = IdentityMatrix;
     bool Scaled = false;
     double UnitScale = 1.0;

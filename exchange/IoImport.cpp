@@ -76,6 +76,20 @@ void TSkippedKinds::Report(const char* Format, const std::string& FileName) cons
     if (!Empty() && GConsole) GConsole->WriteLine(std::string(Format) + " import of " + FileName + ": not imported: " + Text());
 }
 
+void LeaveOutEmpty(TImportedEntities& Entities, const std::vector<const char*>& Kinds, TSkippedKinds& Skipped) {
+    std::size_t Kept = 0;
+    for (std::size_t I = 0; I < Entities.size(); ++I) {
+        const char* Kind = I < Kinds.size() ? Kinds[I] : nullptr;
+        if (Kind && Entities[I]->HasNothingToShow()) {
+            Skipped.Add(std::string(Kind) + " (nothing to show)");
+            continue;
+        }
+        if (Kept != I) Entities[Kept] = std::move(Entities[I]);
+        ++Kept;
+    }
+    Entities.resize(Kept);
+}
+
 std::string NothingImportedReason(const std::string& FileName) {
     std::string Text;
     try {

@@ -491,9 +491,12 @@ TEST_F(TCorpusDifferential, DrawingsGiveWhatEzdxfFindsOrNameWhatIsLeftOut) {
             continue;
         }
         if (PeerErrors.contains(File)) continue;
-        // Entities with nothing to show are named as the document removes them.
+        // Entities with nothing to show are named by kind with the file, not dropped by the document.
+        EXPECT_FALSE(Holds(Console, "nothing left to show")) << File << "\n" << Console;
         int Removed = 0;
-        for (std::size_t At = 0; (At = Console.find("has nothing left to show", At)) != std::string::npos; ++At) ++Removed;
+        for (const std::string& K : Curves)
+            for (int N = 1; N <= Peer[K]; ++N)
+                if (NamedAsLeftOut(Console, File, N, K + " (nothing to show)")) Removed += N;
         int Points = 0;
         for (int I = 0; I < D.Count(); ++I) Points += dynamic_cast<TGeoPointList*>(&D.Items(I)) != nullptr;
         EXPECT_EQ(D.Count() - Points + Removed, Expected) << File << "\n" << Console;

@@ -839,6 +839,10 @@ TEST_F(TForeignFiles, DrawingsReadAsTheirPeersReadThem) {
     const std::string Circle = "0\nCIRCLE\n8\n0\n10\n5\n20\n5\n30\n0\n40\n1\n";
     const std::string Text = "0\nTEXT\n8\n0\n10\n0\n20\n0\n40\n1\n1\nFRAME 12\n";
     const std::string Point = "0\nPOINT\n8\n0\n10\n12.5\n20\n-3.25\n30\n1.75\n";
+    // Curves with nothing to show: a LINE whose ends meet, a CIRCLE of radius 0, an LWPOLYLINE of one
+    // vertex.
+    const std::string Empty = "0\nLINE\n8\n0\n10\n3\n20\n4\n30\n0\n11\n3\n21\n4\n31\n0\n0\nCIRCLE\n8\n0\n10\n5\n20\n5\n30\n0\n40\n0\n"
+                              "0\nLWPOLYLINE\n8\n0\n90\n1\n70\n0\n10\n7\n20\n7\n";
     const auto Section = [](const std::string& Body) { return "0\nSECTION\n2\nENTITIES\n" + Body + "0\nENDSEC\n"; };
     // A text of three columns in a frame, as a 2007 drawing gives it: the further columns and the
     // frame's lines are entities the text names by handle (in either letter case), after or before it.
@@ -864,6 +868,9 @@ TEST_F(TForeignFiles, DrawingsReadAsTheirPeersReadThem) {
         {"a lone POINT", Section(Point) + "0\nEOF\n", 0, "1 POINT (all at one place: nothing to show)"},
         {"a LINE and a POINT", Section(Line + Point) + "0\nEOF\n", 1, "1 POINT (all at one place: nothing to show)"},
         {"two POINTs", Section(Point + Line + Point) + "0\nEOF\n", 1, "2 POINT (all at one place"},
+        {"curves with nothing to show", Section(Empty + Line) + "0\nEOF\n", 1,
+         "not imported: 1 LINE (nothing to show), 1 CIRCLE (nothing to show), 1 LWPOLYLINE (nothing to show)"},
+        {"nothing but curves with nothing to show", Section(Empty) + "0\nEOF\n", 0, "1 CIRCLE (nothing to show)"},
         {"a text's columns and frame", Section(Column("72") + Line + Columns + Frame("6E") + Frame("6F") + Frame("70") + Column("71")) + "0\nEOF\n",
          2, "not imported: 1 MTEXT\n"},
     };
@@ -875,6 +882,8 @@ TEST_F(TForeignFiles, DrawingsReadAsTheirPeersReadThem) {
         EXPECT_EQ(D.Count(), C.Count) << C.What << "\n" << Error << Said;
         EXPECT_EQ(Error.empty(), C.Count > 0) << C.What << ": " << Error;
         if (C.Said) EXPECT_TRUE(Holds(Said + Error, C.Said) && Holds(Said + Error, "drawing.dxf")) << C.What << "\n" << Error << Said;
+        // What is left out is named with the file, never dropped by the document after.
+        EXPECT_FALSE(Holds(Said, "nothing left to show")) << C.What << "\n" << Said;
     }
     // Points at two places make a point cloud.
     TGeometryInterface Cloud;
