@@ -49,6 +49,11 @@ std::string ClassNameOf(const std::type_info& Type) {
 }
 
 TGeoMessage::~TGeoMessage() = default;
+
+TMBox TGeoMessage::ListExtents() {
+    if (!FListExtents) FListExtents = List != nullptr ? List->GetExtents() : EmptyBox;
+    return *FListExtents;
+}
 TGeometryObserver::~TGeometryObserver() = default;
 IGeometryFrame::~IGeometryFrame() = default;
 TPointInfo::~TPointInfo() = default;

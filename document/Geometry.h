@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -55,10 +56,17 @@ public:
     // The list through which it is broadcast; set by TGeometryList::SendMessage.
     TGeometryList* List = nullptr;
 
+    // The extents of the list, measured by the first receiver that asks: the receivers of one
+    // broadcast (each plane of a document) share one walk over the document.
+    TMBox ListExtents();
+
     bool HasSender() const { return SenderGeometry != nullptr || SenderList != nullptr; }
     // Whether the list offers it to its entities before its handler; false for the messages only the
     // windows heed, so that broadcasting one does not visit every entity of a large document.
     virtual bool ForEntities() const { return true; }
+
+private:
+    std::optional<TMBox> FListExtents;
 };
 
 // The contents of the list changed: an entity was added, removed, moved or changed, or the list was

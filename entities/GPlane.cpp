@@ -397,7 +397,7 @@ void TGeoPlane::HandleMessage(TGeoMessage& Message) {
                               dynamic_cast<TGeoPlane*>(Message.SenderGeometry) == nullptr;
     TGeometryList* List = GetOwnerList();
     if ((!ListChanged && !OtherChanged) || List == nullptr) return;
-    const TMBox B = List->GetExtents();
+    const TMBox B = Message.List == List ? Message.ListExtents() : List->GetExtents();
     FPlane->SetExtents(BoxHasArea(B) ? B : DefaultDisplayBox);
     FillOutline();
     if (FHandles->Count() == 0) InitHandles();

@@ -103,6 +103,13 @@ void TGeoPlane::CalculateSurfaceIntersections() {
 }
 
 void TGeoPlane::RefreshIntersections() {
+    // Nothing to cut: the other entities' pending changes are left to their bracket. (A plane added
+    // among many entities would walk them all, and a file of many planes take time in the square of
+    // its size.)
+    if (!ShowCurveIntersections && !ShowSurfaceIntersections) {
+        IntersectionsStale = false;
+        return;
+    }
     ApplyPendingChanges();
     // The changes just applied announce themselves to this plane; what follows takes them in.
     IntersectionsStale = false;
