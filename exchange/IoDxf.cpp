@@ -101,17 +101,6 @@ public:
                 return false;
             }())
             throw ENothingInFile("the file has no ENTITIES section");
-        if (UnitScale != 1.0) {
-            const TMMatrix M = MatrixScaling(UnitScale, UnitScale, UnitScale);
-            for (auto& E : Entities) E->Transform(M);
-        }
-        // Kept with the points as they stand in the document, the drawing's unit applied.
-        for (auto& [Arc, Values] : ReadArcs) {
-            Values.UnitsPerDesignUnit = 1.0 / UnitScale;
-            Arc->SetPlacedValues(std::move(Values));
-        }
-        ReadArcs.clear();
-        LeaveOutEmpty(Entities, Kinds, Skipped);
     }
 
     // The entities up to the end of the section (of the file, for a file without sections).
@@ -177,12 +166,8 @@ public:
 
     TSkippedKinds Skipped;
     std::unordered_set<std::string> Linked;
-    // The arcs read and the values each was read with, kept with its points once the drawing's unit
-    // is applied to them, so that an export writes an unchanged arc back as it was read.
-    std::vector<std::pair<TArc*, TPlacedArcValues>> ReadArcs;
-    // The DXF name of the entity being read, and of each entity made.
+    // The DXF name of the entity being read.
     const char* Reading = "";
-    std::vector<const char*> Kinds;
     // The drawing's unit in the document's, and its name; 1 and empty when the file gives none.
     double UnitScale = 1.0;
     std::string UnitName;
@@ -257,9 +242,12 @@ private:
         return true;
     }
 
-    void Add(std::unique_ptr<TGeometry> E) {
+    // The entity in the document's unit; false, and named, when it has nothing to show.
+    bool Add(std::unique_ptr<TGeometry> E) {
+        if (UnitScale != 1.0) E->Transform(MatrixScaling(UnitScale, UnitScale, UnitScale));
+        if (LeftOutEmpty(*E, Reading, Skipped)) return false;
         Entities.push_back(std::move(E));
-        Kinds.push_back(Reading);
+        return true;
     }
 
     void AddPolyline(const TPolyline& P, bool Closed, const TMMatrix* OCS) {
@@ -312,8 +300,11 @@ private:
         Read.Radius = Radius;
         Read.StartAngle = GivenStart;
         Read.EndAngle = GivenEnd;
-        ReadArcs.emplace_back(&E->Arc(), std::move(Read));
-        Add(std::move(E));
+        Read.UnitsPerDesignUnit = 1.0 / UnitScale;
+        // Kept with the points as they stand in the document, the drawing's unit applied, so that an
+        // export writes an unchanged arc back as it was read.
+        TArc& Placed = E->Arc();
+        if (Add(std::move(E))) Placed.SetPlacedValues(std::move(Read));
     }
 
     void ReadCircle() {

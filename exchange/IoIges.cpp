@@ -227,8 +227,8 @@ public:
                     Unbounded.Add(KindName(E.EntityType));
                     continue;
                 }
+                Reading = ShownKindName(E.EntityType);
                 if (!Entity(E)) Skipped.Add(KindName(E.EntityType));
-                Kinds.resize(Entities.size(), ShownKindName(E.EntityType));
             } catch (const EError& Err) {
                 // Messages of the entity classes that do not say where they arose (a composite curve
                 // with a member of a type it cannot join) are given the entity's place.
@@ -238,7 +238,6 @@ public:
                                        std::to_string(E.EntityType) + "): " + Message);
             }
         }
-        LeaveOutEmpty(Entities, Kinds, Skipped);
     }
 
     TSkippedKinds Skipped;
@@ -359,9 +358,12 @@ private:
         return Base && (Base->EntityType == 128 || Base->EntityType == 108);
     }
 
-    void Add(std::unique_ptr<TGeometry> E) {
+    // The entity in the document's unit; false, and named, when it has nothing to show.
+    bool Add(std::unique_ptr<TGeometry> E) {
         if (Scaled) E->Transform(Scale);
+        if (Reading && LeftOutEmpty(*E, Reading, Skipped)) return false;
         Entities.push_back(std::move(E));
+        return true;
     }
 
     void AddPolyline(const TPolyline& P) {
@@ -467,14 +469,12 @@ private:
                     auto G = std::make_unique<TGeoCircle>();
                     G->Circle().Assign(*A.Circle);
                     TCircle& Placed = G->Circle();
-                    Add(std::move(G));
-                    Placed.SetPlacedValues(PlacedValues(A));
+                    if (Add(std::move(G))) Placed.SetPlacedValues(PlacedValues(A));
                 } else {
                     auto G = std::make_unique<TGeoArc>();
                     G->Arc().Assign(*A.Arc);
                     TArc& Placed = G->Arc();
-                    Add(std::move(G));
-                    Placed.SetPlacedValues(PlacedValues(A));
+                    if (Add(std::move(G))) Placed.SetPlacedValues(PlacedValues(A));
                 }
                 A.Arc.reset();
                 A.Circle.reset();
@@ -571,8 +571,8 @@ private:
 
     TIGESFile& F;
     TImportedEntities& Entities;
-    // The kind of each entity made, by its type in the file.
-    std::vector<const char*> Kinds;
+    // The name of the kind of entity being read, for one left out with nothing to show.
+    const char* Reading = nullptr;
     TMMatrix Scale = IdentityMatrix;
     bool Scaled = false;
     double UnitScale = 1.0;

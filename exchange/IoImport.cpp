@@ -76,18 +76,10 @@ void TSkippedKinds::Report(const char* Format, const std::string& FileName) cons
     if (!Empty() && GConsole) GConsole->WriteLine(std::string(Format) + " import of " + FileName + ": not imported: " + Text());
 }
 
-void LeaveOutEmpty(TImportedEntities& Entities, const std::vector<const char*>& Kinds, TSkippedKinds& Skipped) {
-    std::size_t Kept = 0;
-    for (std::size_t I = 0; I < Entities.size(); ++I) {
-        const char* Kind = I < Kinds.size() ? Kinds[I] : nullptr;
-        if (Kind && Entities[I]->HasNothingToShow()) {
-            Skipped.Add(std::string(Kind) + " (nothing to show)");
-            continue;
-        }
-        if (Kept != I) Entities[Kept] = std::move(Entities[I]);
-        ++Kept;
-    }
-    Entities.resize(Kept);
+bool LeftOutEmpty(TGeometry& Entity, const std::string& Kind, TSkippedKinds& Skipped) {
+    if (!Entity.HasNothingToShow()) return false;
+    Skipped.Add(Kind + " (nothing to show)");
+    return true;
 }
 
 std::string NothingImportedReason(const std::string& FileName) {

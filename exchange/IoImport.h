@@ -52,11 +52,10 @@ private:
     std::vector<std::pair<std::string, int>> FKinds;
 };
 
-// Takes out the entities that have nothing to show (a line whose ends meet, a circle of no radius),
-// which a document would take out with a warning that names neither the file nor the entity, and
-// counts each under its kind in the file, Kinds[I] for entity I: "1 LINE (nothing to show)". An entity
-// of no kind (nullptr) stays.
-void LeaveOutEmpty(TImportedEntities& Entities, const std::vector<const char*>& Kinds, TSkippedKinds& Skipped);
+// True for an entity that has nothing to show (a line whose ends meet, a circle of no radius), which
+// an import leaves out and counts under its kind in the file, "1 LINE (nothing to show)": a document
+// would take it out with a warning that names neither the file nor the entity.
+bool LeftOutEmpty(TGeometry& Entity, const std::string& Kind, TSkippedKinds& Skipped);
 
 // Why a file gave nothing: "the file is empty", "the file is binary, not text" or "it holds nothing
 // this import reads (<n> lines)".
