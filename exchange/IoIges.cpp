@@ -4,6 +4,7 @@
 #include <cmath>
 #include <optional>
 #include <type_traits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "document/GBSpline.h"
@@ -212,6 +213,7 @@ public:
         UnitScale = S;
         const std::unordered_set<int> ParameterCurves = ParameterSpaceCurves();
         const std::unordered_set<int> DefiningCurves = SurfaceDefiningCurves(ParameterCurves);
+        const std::unordered_map<int, TMMatrix> Placements = MemberPlacements();
         for (int I = 0; I < F.Count(); ++I) {
             TIGESEntity& E = *F.Items(I);
             if (ParameterCurves.contains(E.DirectorySequence)) {
@@ -228,13 +230,15 @@ public:
                     continue;
                 }
                 Reading = ShownKindName(E.EntityType);
+                const auto Placed = Placements.empty() ? Placements.end() : Placements.find(E.DirectorySequence);
+                Placement = Placed == Placements.end() ? nullptr : &Placed->second;
                 if (!Entity(E)) Skipped.Add(KindName(E.EntityType));
             } catch (const EError& Err) {
                 // Messages of the entity classes that do not say where they arose (a composite curve
-                // with a member of a type it cannot join) are given the entity's place.
+                // with a member of a type it cannot join) are given the file and the entity's place.
                 const std::string Message = Err.what();
-                if (Message.find("directory entry") != std::string::npos) throw;
-                ThrowSameKind(Err, "directory entry " + std::to_string(E.DirectorySequence) + " (type " +
+                if (Message.find("directory entry") != std::string::npos && Message.find(F.SourceName) != std::string::npos) throw;
+                ThrowSameKind(Err, F.SourceName + ": directory entry " + std::to_string(E.DirectorySequence) + " (type " +
                                        std::to_string(E.EntityType) + "): " + Message);
             }
         }
@@ -316,6 +320,23 @@ private:
         return Defining;
     }
 
+    // The members of the composites the file places by a matrix, each with the first such composite's
+    // matrix: a member that also comes in on its own stands where the composite puts it, its own
+    // matrix applied first.
+    std::unordered_map<int, TMMatrix> MemberPlacements() const {
+        std::unordered_map<int, TMMatrix> Placed;
+        for (int I = 0; I < F.Count(); ++I) {
+            const TIGESEntity& E = *F.Items(I);
+            if (E.EntityType != 102) continue;
+            const std::optional<TMMatrix> M = IGESTransformation(E);
+            if (!M) continue;
+            const std::vector<double> P = E.ReadParameters();
+            const double N = P.size() > 1 ? P[1] : 0;
+            for (std::size_t K = 2; K < P.size() && static_cast<double>(K) < N + 2; ++K) Placed.try_emplace(Pointer(P[K]), *M);
+        }
+        return Placed;
+    }
+
     static int Pointer(double V) { return std::fabs(V) < 1e9 ? static_cast<int>(std::fabs(V)) : 0; }
 
     // The entities From names and, through composite curves, their members, at any depth.
@@ -360,6 +381,7 @@ private:
 
     // The entity in the document's unit; false, and named, when it has nothing to show.
     bool Add(std::unique_ptr<TGeometry> E) {
+        if (Placement) E->Transform(*Placement);
         if (Scaled) E->Transform(Scale);
         if (Reading && LeftOutEmpty(*E, Reading, Skipped)) return false;
         Entities.push_back(std::move(E));
@@ -452,6 +474,7 @@ private:
         TPlacedArcValues V;
         V.Format = TPlacedArcFormat::IGES;
         V.Placement = IGESTransformation(A).value_or(IdentityMatrix);
+        if (Placement) V.Placement = MatrixMultiply(*Placement, V.Placement);
         V.Centre = A.Centre.Vector();
         V.Start = A.StartPoint.Vector();
         V.End = A.EndPoint.Vector();
@@ -573,6 +596,8 @@ private:
     TImportedEntities& Entities;
     // The name of the kind of entity being read, for one left out with nothing to show.
     const char* Reading = nullptr;
+    // The matrix of the composite whose member is being read, applied after the member's own.
+    const TMMatrix* Placement = nullptr;
     TMMatrix Scale = IdentityMatrix;
     bool Scaled = false;
     double UnitScale = 1.0;

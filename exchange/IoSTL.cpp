@@ -161,7 +161,14 @@ std::unique_ptr<TPolygonList> ReadSTL(const std::string& FileName) { return TSTL
 
 void ImportSTL(const std::string& FileName, TGeometryList& Document) {
     RunImport("STL", FileName, Document, [&](TImportedEntities& Entities) {
-        std::unique_ptr<TPolygonList> Facets = ReadSTL(FileName);
+        std::unique_ptr<TPolygonList> Facets;
+        try {
+            Facets = ReadSTL(FileName);
+        } catch (const std::exception& E) {
+            // A reading error names the line; the file is named with it, as a caller shows it alone.
+            if (std::string_view(E.what()).find(FileName) != std::string_view::npos) throw;
+            ThrowSameKind(E, FileName + ": " + E.what());
+        }
         if (!Facets) return;
         auto E = std::make_unique<TGeoPGonlist>();
         E->Facets().TakeFrom(*Facets);

@@ -298,6 +298,8 @@ struct TIgesEntry {
     int Type;
     int Use;
     std::vector<double> Parameters;
+    // The directory entry of the entity's matrix (124); 0 for none.
+    int Matrix = 0;
 };
 
 std::string IgesFileOf(const std::vector<TIgesEntry>& Entries, const std::string& Name) {
@@ -307,6 +309,7 @@ std::string IgesFileOf(const std::vector<TIgesEntry>& Entries, const std::string
         TIGESEntity& Added = *File.Add(std::make_unique<TIGESEntity>(E.Type));
         Added.Status.EntityUse = E.Use;
         Added.Status.Subordinate = E.Use == 5 ? 1 : 0;
+        Added.TransformationMatrix = E.Matrix;
         for (double V : E.Parameters) {
             if (V == std::floor(V)) Added.AddIntegerParameter(static_cast<long long>(V));
             else Added.AddRealParameter(V);
@@ -537,6 +540,52 @@ TEST_F(TForeignFiles, BSplineCurvesWithNoRangeToDrawAreLeftOutNamed) {
     }
 }
 
+TEST_F(TForeignFiles, MembersOfACompositePlacedByAMatrixComeInWhereTheCompositePutsThem) {
+    // The composite turned a quarter about z and moved; its arc member has a matrix of its own (a lift
+    // of 1), its line none. Each member comes in on its own too: its ends are corners of the
+    // composite's points, and an export read back puts the arc at the same place.
+    const std::vector<TIgesEntry> Entries = {
+        {124, 0, {124, 0, -1, 0, 10, 1, 0, 0, 0, 0, 0, 1, 2}},
+        {124, 0, {124, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 1}},
+        {100, 0, {100, 0, 0, 0, 5, 0, 0, 5}, DE(1)},
+        {110, 0, {110, 0, 5, 1, -20, 5, 1}},
+        {102, 0, {102, 2, double(DE(2)), double(DE(3))}, DE(0)},
+    };
+    ImportIGES(IgesFileOf(Entries, "placed-composite.igs"), Doc);
+    ASSERT_EQ(Doc.Count(), 3);
+    const auto Ends = [](TGeometry& G) {
+        const int N = G.GetPointCount();
+        return std::vector<TMVector>{G.GetPoint(0)->Vector(), G.GetPoint(N - 1)->Vector()};
+    };
+    TGeometry* Composite = nullptr;
+    for (int I = 0; I < Doc.Count(); ++I)
+        if (Doc.Items(I).GetPointCount() > 3) Composite = &Doc.Items(I);
+    ASSERT_NE(Composite, nullptr);
+    for (int I = 0; I < Doc.Count(); ++I) {
+        if (&Doc.Items(I) == Composite) continue;
+        for (const TMVector& End : Ends(Doc.Items(I))) {
+            double Nearest = 1e30;
+            for (int K = 0; K < Composite->GetPointCount(); ++K)
+                Nearest = std::min(Nearest, VectorLength(VectorFromTo(End, Composite->GetPoint(K)->Vector())));
+            EXPECT_LT(Nearest, 1e-9) << Doc.Items(I).ClassName() << " end " << End.X << " " << End.Y << " " << End.Z;
+        }
+    }
+    const std::string Path = TempFile("placed-composite-out.igs").string();
+    ExportIGES(Path, Doc);
+    TGeometryInterface Back;
+    ImportIGES(Path, Back);
+    bool ArcBack = false;
+    for (int I = 0; I < Back.Count(); ++I)
+        if (auto* A = dynamic_cast<TGeoArc*>(&Back.Items(I))) {
+            ArcBack = true;
+            for (int I0 = 0; I0 < Doc.Count(); ++I0)
+                if (auto* Was = dynamic_cast<TGeoArc*>(&Doc.Items(I0)))
+                    for (int K = 0; K < 3; ++K)
+                        EXPECT_LT(VectorLength(VectorFromTo(A->Arc().GetPoint(K)->Vector(), Was->Arc().GetPoint(K)->Vector())), 1e-9) << K;
+        }
+    EXPECT_TRUE(ArcBack);
+}
+
 TEST_F(TForeignFiles, ACompositeCurveWithACompositeMemberRefusesTheFileNamingWhere) {
     // A composite cannot join a composite: the file is refused, the message names the entity at
     // fault, and the document keeps what it held, whatever else the file holds (here a free line
@@ -553,9 +602,10 @@ TEST_F(TForeignFiles, ACompositeCurveWithACompositeMemberRefusesTheFileNamingWhe
     Doc.Add(std::move(Held));
     const std::string Before = DocumentText(Doc);
     std::string Error;
-    const std::string Said = ConsoleOf([&] { Error = ErrorOf([&] { ImportIGES(IgesFileOf(Model, "nested.igs"), Doc); }); });
-    EXPECT_EQ(Error, "directory entry 7 (type 102): Entity 102 not supported in Composite Curve Entity") << Said;
-    EXPECT_TRUE(Holds(Said, "failed: directory entry 7 (type 102)")) << Said;
+    const std::string Path = IgesFileOf(Model, "nested.igs");
+    const std::string Said = ConsoleOf([&] { Error = ErrorOf([&] { ImportIGES(Path, Doc); }); });
+    EXPECT_EQ(Error, Path + ": directory entry 7 (type 102): Entity 102 not supported in Composite Curve Entity") << Said;
+    EXPECT_TRUE(Holds(Said, "failed: " + Path + ": directory entry 7 (type 102)")) << Said;
     EXPECT_EQ(DocumentText(Doc), Before);
 }
 

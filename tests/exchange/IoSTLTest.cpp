@@ -69,8 +69,8 @@ TEST_F(TIoSTL, ErrorsNameTheLineAndAddNothing) {
         const std::string Path = WriteTemp("bad.stl", Text);
         std::string Error;
         const auto Lines = ConsoleLinesOf([&] { Error = ErrorOf([&] { ImportSTL(Path, Doc); }); });
-        EXPECT_EQ(Error, Message);
-        EXPECT_EQ(Lines.back(), "STL import of " + Path + " failed: " + Message);
+        EXPECT_EQ(Error, Path + ": " + Message);
+        EXPECT_EQ(Lines.back(), "STL import of " + Path + " failed: " + Path + ": " + Message);
         EXPECT_EQ(Doc.Count(), 0);
     }
 }
