@@ -227,9 +227,11 @@ BENCHMARK(BM_FreshImportIGES)->UseManualTime()->Unit(benchmark::kMillisecond)->I
 
 // Real files other programs wrote, from the corpus folder SARNOVA_CORPUS names (dxf/ and iges/ in
 // it): OpenCASCADE's hammer (1 MB of trimmed B-spline surfaces, rational ones among them, and their
-// curves); ezdxf's maps of the US states (5,650 LINE entities) and of the world (0.5 MB); each at x1
-// (the file as it is), x4 and x16 (its entities that many times over), beside OpenCASCADE's reader
-// and libdime.
+// curves), its spring (B-rep faces, planes, arcs), a B-rep of rational surfaces, CATIA's cylinder
+// (composite outlines of arcs and lines), a CATIA trimmed face with composite curves and a surface
+// of rational patches; ezdxf's maps of the US states (5,650 LINE entities) and of the world
+// (0.5 MB); each at x1 (the file as it is), x4 and x16 (its entities that many times over), beside
+// OpenCASCADE's reader and libdime.
 void RealFile(benchmark::State& State, const char* Kind, const char* Name, const std::vector<std::string>& Peer) {
     const char* Corpus = std::getenv("SARNOVA_CORPUS");
     if (!Corpus) {
@@ -269,6 +271,16 @@ void BM_FreshImportRealIGES(benchmark::State& State, const char* Name) {
     RealFile(State, "iges", Name, {Peer, "transfer"});
 }
 BENCHMARK_CAPTURE(BM_FreshImportRealIGES, hammer, "occt_hammer.iges")
+    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FreshImportRealIGES, spring, "occt_bug22869_Spring.igs")
+    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FreshImportRealIGES, brep, "occt_occ22470.igs")
+    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FreshImportRealIGES, cylinder, "occt_OCC8842_cylinder_CATIA.igs")
+    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FreshImportRealIGES, trimmed_face, "occt_PRO20359-L1.igs")
+    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK_CAPTURE(BM_FreshImportRealIGES, rational, "occt_OCC17026-1.igs")
     ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_FreshImportRealDXF(benchmark::State& State, const char* Name) { RealFile(State, "dxf", Name, {Dime()}); }
