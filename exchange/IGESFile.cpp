@@ -566,9 +566,11 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
     // line ends, as systems of fixed-length records write them: a line longer than a record is then
     // read as the records it holds.
     constexpr std::size_t Block = std::size_t{1} << 18;
+    // A blank line is no record (a file passed through a mail or text tool may have gained some).
     const auto Pass = [&](bool Fixed, const std::function<void(std::string_view)>& Record) {
         TFileLines Lines(SourceName, Block);
         for (std::string_view Line; Lines.Next(Line);) {
+            if (TrimView(Line).empty()) continue;
             if (!Fixed || Line.size() <= 80) Record(Line);
             else
                 for (std::size_t At = 0; At < Line.size(); At += 80) Record(Line.substr(At, 80));
@@ -596,10 +598,16 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
         std::string_view Rest;
         std::string Held;
         const auto NextLine = [&](std::string_view& Line) {
-            if (!Fixed) return Lines.Next(Line);
+            if (!Fixed) {
+                while (Lines.Next(Line))
+                    if (!TrimView(Line).empty()) return true;
+                return false;
+            }
             if (Rest.empty()) {
                 std::string_view L;
-                if (!Lines.Next(L)) return false;
+                do
+                    if (!Lines.Next(L)) return false;
+                while (TrimView(L).empty());
                 if (L.size() <= 80) {
                     Line = L;
                     return true;

@@ -13,15 +13,26 @@ namespace sarnova {
 namespace {
 
 // Position of Key (upper case) in Line, letter case ignored; npos when absent.
+bool IsBlank(char C) { return C == ' ' || C == '\t'; }
+
+// Where Key stands in Line, in either letter case; a space in Key stands for any run of blanks
+// (spaces or tabs), as in "outer\tloop".
 std::size_t FindKeyword(std::string_view Line, std::string_view Key) {
     if (Key.size() > Line.size()) return std::string_view::npos;
     for (std::size_t I = 0; I + Key.size() <= Line.size(); ++I) {
-        std::size_t K = 0;
-        while (K < Key.size()) {
-            char C = Line[I + K];
+        std::size_t K = 0, At = I;
+        while (K < Key.size() && At < Line.size()) {
+            if (Key[K] == ' ') {
+                if (!IsBlank(Line[At])) break;
+                while (At < Line.size() && IsBlank(Line[At])) ++At;
+                ++K;
+                continue;
+            }
+            char C = Line[At];
             if (C >= 'a' && C <= 'z') C = static_cast<char>(C - 32);
             if (C != Key[K]) break;
             ++K;
+            ++At;
         }
         if (K == Key.size()) return I;
     }
@@ -29,8 +40,6 @@ std::size_t FindKeyword(std::string_view Line, std::string_view Key) {
 }
 
 bool HasKeyword(std::string_view Line, std::string_view Key) { return FindKeyword(Line, Key) != std::string_view::npos; }
-
-bool IsBlank(char C) { return C == ' ' || C == '\t'; }
 
 // A binary STL: an 80-byte header, a 32-bit facet count and 50 bytes a facet, the size matching the
 // count exactly; or any file with a NUL byte in its first kilobyte. Its header may start "solid".

@@ -621,6 +621,15 @@ TEST_F(TForeignFiles, IgesOfEightyColumnRecordsWithoutLineEndsReadsAsWithThem) {
     // Six curves, of which two only define a surface of revolution (its axis and generatrix).
     EXPECT_EQ(Doc.Count(), 4);
     EXPECT_EQ(DocumentText(Doc), DocumentText(WithEnds));
+    // Blank lines between the records (a file passed through a mail tool), with line ends or without.
+    for (const bool Ends : {true, false}) {
+        std::string Spaced = "\n";
+        for (std::size_t At = 0; At < Run.size(); At += 80)
+            Spaced += Run.substr(At, 80) + (Ends ? "\n" : "") + (At % 560 == 0 ? "\n  \r\n" : "");
+        TGeometryInterface Blank;
+        ImportIGES(WriteTemp("pro19800-blank.igs", Spaced), Blank);
+        EXPECT_EQ(DocumentText(Blank), DocumentText(WithEnds)) << Ends;
+    }
 }
 
 namespace {

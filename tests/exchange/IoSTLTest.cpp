@@ -23,10 +23,11 @@ using TIoSTL = TExchangeTest;
 }  // namespace
 
 TEST_F(TIoSTL, ReadsTrianglesQuadsAndEverySolid) {
+    // Keywords in either case, blanks between them spaces or tabs.
     const std::string Text = "solid one\n" + Facet({"0 0 0", "1 0 0", "0 1 0"}) +
                              Facet({"0 0 1", "1\t0  1", "1 1 1", "0 1 1"}) +
                              Facet({"0 0 0", "1 0 0", "1 1 0", "0 1 0", "0 0 0"}) + "endsolid one\n" +
-                             "  SOLID Two\n  FACET NORMAL 0 0 1\n    OUTER LOOP\n      VERTEX 2 0 0\n"
+                             "  SOLID Two\n  FACET NORMAL 0 0 1\n    OUTER\t LOOP\n      VERTEX 2 0 0\n"
                              "      VERTEX 3 0 0\n      VERTEX 2,5 1 0\n    ENDLOOP\n  ENDFACET\nENDSOLID Two\n";
     const auto Lines = ConsoleLinesOf([&] { ImportSTL(WriteTemp("a.stl", Text), Doc); });
     const std::vector<std::string> Expected = {
