@@ -23,7 +23,9 @@
 #include "RealFileCopies.h"
 #include "document/GBSpline.h"
 #include "document/GeoFace.h"
+#include "document/GPline.h"
 #include "entities/GBSurf.h"
+#include "entities/GPlane.h"
 #include "exchange/IoDxf.h"
 #include "exchange/IoIges.h"
 #include "exchange/IoSrf.h"
@@ -194,6 +196,15 @@ void BM_FreshImportSTL(benchmark::State& State) {
 }
 BENCHMARK(BM_FreshImportSTL)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// Our import of an IGES file beside OpenCASCADE's transfer of it.
+void CompareIges(benchmark::State& State, const std::string& Path) {
+    std::string Peer;
+#ifdef SARNOVA_IGES_PEER
+    Peer = SARNOVA_IGES_PEER;
+#endif
+    Compare(State, "iges", Path, {Peer, "transfer", Path});
+}
+
 // 20,000 B-spline curves of 8 points and 200 surfaces of 20 x 20, as our export writes them.
 void BM_FreshImportIGES(benchmark::State& State) {
     static const std::string Path = [] {
@@ -217,13 +228,35 @@ void BM_FreshImportIGES(benchmark::State& State) {
         ExportIGES(P, Doc);
         return P;
     }();
-    std::string Peer;
-#ifdef SARNOVA_IGES_PEER
-    Peer = SARNOVA_IGES_PEER;
-#endif
-    Compare(State, "iges", Path, {Peer, "transfer", Path});
+    CompareIges(State, Path);
 }
 BENCHMARK(BM_FreshImportIGES)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A file of planes and lines, as a modeller's faces put them (a plane under each face): the import
+// stays linear however many planes the document gets. Sizes 1,000, 4,000 and 16,000 of each.
+void BM_FreshImportIGESPlanes(benchmark::State& State) {
+    const int N = static_cast<int>(State.range(0));
+    const std::string Path = [N] {
+        Prepare();
+        const std::string P = BenchFile(("fresh-planes-" + std::to_string(N) + ".igs").c_str());
+        TGeometryInterface Doc;
+        Doc.BeginUpdate(3);
+        for (int I = 0; I < N; ++I) {
+            auto Plane = std::make_unique<TGeoPlane>();
+            Plane->Plane().SetPlane({{std::cos(I * 0.1), std::sin(I * 0.1), 0}, I * 0.01});
+            Doc.Add(std::move(Plane));
+            auto Line = std::make_unique<TGeoPline>();
+            Line->Polyline().AddPoint(I * 0.01, 0, 0);
+            Line->Polyline().AddPoint(I * 0.01, 1, 0.5);
+            Doc.Add(std::move(Line));
+        }
+        Doc.EndUpdate();
+        ExportIGES(P, Doc);
+        return P;
+    }();
+    CompareIges(State, Path);
+}
+BENCHMARK(BM_FreshImportIGESPlanes)->Arg(1000)->Arg(4000)->Arg(16000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // Real files other programs wrote, from the corpus folder SARNOVA_CORPUS names (dxf/ and iges/ in
 // it): OpenCASCADE's hammer (1 MB of trimmed B-spline surfaces, rational ones among them, and their
