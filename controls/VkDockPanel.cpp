@@ -43,10 +43,21 @@ QRect OuterRect(const QWidget& Window, const QMargins& Frame) {
 // The outer rectangles of the program's windows on the screen other than Host and Self, the lowest
 // first as far as the program knows: other windows, then the tool windows in the order they showed.
 // The program's windows on the screen other than Host and Self: no menus, tips or splash.
+// Windows about to show count as shown: a restart places them before they show.
+std::vector<QPointer<QWidget>>& ShowingSoon() {
+    static std::vector<QPointer<QWidget>> Windows;
+    return Windows;
+}
+
+bool ShowsSoon(const QWidget* Window) {
+    const std::vector<QPointer<QWidget>>& Soon = ShowingSoon();
+    return std::any_of(Soon.begin(), Soon.end(), [&](const QPointer<QWidget>& W) { return W == Window; });
+}
+
 std::vector<QWidget*> ProgramWindows(const QWidget& Host, const QWidget* Self) {
     std::vector<QWidget*> Windows;
     for (QWidget* Other : QApplication::topLevelWidgets()) {
-        if (Other == Self || Other == &Host || !Other->isVisible() || Other->isMinimized()) continue;
+        if (Other == Self || Other == &Host || !(Other->isVisible() || ShowsSoon(Other)) || Other->isMinimized()) continue;
         const Qt::WindowType Type = Other->windowType();
         if (Type == Qt::Popup || Type == Qt::ToolTip || Type == Qt::SplashScreen || Type == Qt::Desktop) continue;
         Windows.push_back(Other);
@@ -77,11 +88,13 @@ std::vector<TVkToolWindowPlan>& ToolWindowPlan() {
     return Plan;
 }
 
-// The usable part of the screen for floating tool windows: below the host's menu and tool bars.
+// The usable part of the screen for floating tool windows: below the host's menu and tool bars, but
+// never less than the screen's lower half: a host standing low (or off the screen) leaves them room
+// of use, not a strip at the screen's foot.
 QRect ToolWindowArea(const QMainWindow& Host) {
     const QScreen* Screen = Host.screen();
     QRect Area = Screen ? Screen->availableGeometry() : Host.frameGeometry();
-    Area.setTop(std::max(Area.top(), Host.geometry().top() + 80));
+    Area.setTop(std::max(Area.top(), std::min(Host.geometry().top() + 80, Area.top() + Area.height() / 2)));
     return Area;
 }
 
@@ -129,20 +142,15 @@ std::optional<TVkDockForm::TPlannedPlace> TVkDockForm::PlannedPlace(const QMainW
     // A window lying on the place must be one of the plan that was grown into it and left so: those go
     // back to their own places. Any other keeps it, and this window goes elsewhere.
     // Other windows of the program (an editor, a table) do not keep it: tool windows lie over them.
-    std::vector<std::pair<TVkDockForm*, TRect>> Back;
+    std::vector<TVkDockForm*> Back;
     for (QWidget* Other : ProgramWindows(Host, this)) {
         auto* Dock = qobject_cast<TVkDockForm*>(Other);
         if (!Dock || !RectsNear(Slot, ToTRect(OuterRect(*Other, Frame)), ToolWindowGap)) continue;
-        const int Its = PlanIndex(Dock->objectName());
-        if (Its < 0 || !Dock->GrownPlace || Dock->geometry() != *Dock->GrownPlace) return std::nullopt;
-        const TRect Own = Places[static_cast<std::size_t>(Its)];
-        if (RectsNear(Slot, Own, ToolWindowGap)) return std::nullopt;
-        Back.emplace_back(Dock, Own);
+        if (!Dock->IsGrown() || RectsNear(Slot, ToTRect(Dock->ShrunkPlace.marginsAdded(Frame)), ToolWindowGap))
+            return std::nullopt;
+        Back.push_back(Dock);
     }
-    for (const auto& [Dock, Own] : Back) {
-        Dock->GrownPlace.reset();
-        Dock->setGeometry(InsideFrame(Own, Frame));
-    }
+    for (TVkDockForm* Dock : Back) Dock->Shrink();
     // Down from the place, up to the height the window opens at, through room no window takes: the
     // plan's share of a small screen is all it keeps only once the others are open.
     TRect Place = Slot;
@@ -151,7 +159,23 @@ std::optional<TVkDockForm::TPlannedPlace> TVkDockForm::PlannedPlace(const QMainW
     for (const TRect& T : OtherWindows(Host, this, Frame))
         if (T.Left < Slot.Right + ToolWindowGap && Slot.Left - ToolWindowGap < T.Right && T.Top > Slot.Top)
             Place.Bottom = std::max(Slot.Bottom, std::min(Place.Bottom, T.Top - ToolWindowGap));
-    return TPlannedPlace{InsideFrame(Place, Frame), Place.Bottom > Slot.Bottom};
+    return TPlannedPlace{InsideFrame(Place, Frame), Place.Bottom > Slot.Bottom, InsideFrame(Slot, Frame)};
+}
+
+bool TVkDockForm::IsGrown() const { return GrownPlace && geometry() == *GrownPlace; }
+
+void TVkDockForm::Shrink() {
+    GrownPlace.reset();
+    setGeometry(ShrunkPlace);
+}
+
+void TVkDockForm::TakePlace(const TPlannedPlace& Place) {
+    setGeometry(Place.Rect);
+    GrownPlace.reset();
+    if (Place.Grown) {
+        GrownPlace = geometry();
+        ShrunkPlace = Place.Shrunk;
+    }
 }
 
 int TVkDockForm::LeastHeight() const {
@@ -161,7 +185,8 @@ int TVkDockForm::LeastHeight() const {
     return Least;
 }
 
-QRect TVkDockForm::PlaceAmongOthers(const QMainWindow& Host, QSize Size, const std::vector<TVkDockForm*>& Ignored) {
+TVkDockForm::TPlannedPlace TVkDockForm::PlaceAmongOthers(const QMainWindow& Host, QSize Size,
+                                                         const std::vector<TVkDockForm*>& Ignored) {
     const QMargins Frame = FrameMargins(Host);
     const TRect Area = ToTRect(ToolWindowArea(Host));
     const QSize Outer = Size.grownBy(Frame);
@@ -170,20 +195,63 @@ QRect TVkDockForm::PlaceAmongOthers(const QMainWindow& Host, QSize Size, const s
         return QRect(Place.Left + Frame.left(), Place.Top + Frame.top(), Size.width(),
                      std::min(Size.height(), Place.Bottom - Place.Top - Frame.top() - Frame.bottom()));
     };
+    // A window of the plan looks for room at the height the plan gives it, and grows down from there
+    // through room no window takes, up to the height it opens at, as at its planned place: grown, it
+    // leaves that room again to the windows that open later.
+    int Share = Outer.height();
+    if (const int Mine = PlanIndex(objectName()); Mine >= 0)
+        if (const std::vector<TRect> Places = PlannedPlaces(Host, Frame); !Places.empty()) {
+            const TRect& Slot = Places[static_cast<std::size_t>(Mine)];
+            Share = std::clamp(Slot.Bottom - Slot.Top, Least, Outer.height());
+        }
+    const auto Grown = [&](const TRect& Found, const std::vector<TRect>& Taken) {
+        TRect Place = Found;
+        Place.Bottom = std::max(Found.Bottom, std::min(Found.Top + Outer.height(), Area.Bottom));
+        for (const TRect& T : Taken)
+            if (T.Left < Found.Right + ToolWindowGap && Found.Left - ToolWindowGap < T.Right && T.Top > Found.Top)
+                Place.Bottom = std::max(Found.Bottom, std::min(Place.Bottom, T.Top - ToolWindowGap));
+        return TPlannedPlace{Inside(Place), Place.Bottom > Found.Bottom, Inside(Found)};
+    };
     // Free of every other window of the program; else free of the other tool windows.
-    for (const bool ToolsOnly : {false, true})
-        if (const auto Place = FreeToolWindowPlace(Area, OtherWindows(Host, this, Frame, ToolsOnly, Ignored), Outer.width(),
-                                                   Outer.height(), Least, ToolWindowGap))
-            return Inside(*Place);
+    for (const bool ToolsOnly : {false, true}) {
+        const std::vector<TRect> Taken = OtherWindows(Host, this, Frame, ToolsOnly, Ignored);
+        if (const auto Place = FreeToolWindowPlace(Area, Taken, Outer.width(), Share, Least, ToolWindowGap))
+            return Grown(*Place, Taken);
+    }
     // A window of the plan whose place is free goes there.
-    if (const auto Planned = PlannedPlace(Host)) return Planned->Rect;
+    if (const auto Planned = PlannedPlace(Host)) return *Planned;
+    // Room that the windows the program grew leave once shrunk back: those that lie on it shrink.
+    std::vector<TVkDockForm*> Shrinking = Ignored;
+    std::vector<TRect> Shrunk;
+    for (QWidget* Other : ProgramWindows(Host, this))
+        if (auto* Dock = qobject_cast<TVkDockForm*>(Other); Dock && Dock->IsGrown() &&
+                                                              std::find(Ignored.begin(), Ignored.end(), Dock) == Ignored.end()) {
+            Shrinking.push_back(Dock);
+            Shrunk.push_back(ToTRect(Dock->ShrunkPlace.marginsAdded(Frame)));
+        }
+    if (Shrinking.size() > Ignored.size()) {
+        std::vector<TRect> Taken = OtherWindows(Host, this, Frame, true, Shrinking);
+        Taken.insert(Taken.end(), Shrunk.begin(), Shrunk.end());
+        if (const auto Place = FreeToolWindowPlace(Area, Taken, Outer.width(), Share, Least, ToolWindowGap)) {
+            for (std::size_t I = Ignored.size(); I < Shrinking.size(); ++I)
+                if (RectsNear(*Place, ToTRect(OuterRect(*Shrinking[I], Frame)), ToolWindowGap)) Shrinking[I]->Shrink();
+            return TPlannedPlace{Inside(*Place), false, {}};
+        }
+    }
     // A full screen: at its least height, where it hides the least of the other tool windows.
-    return Inside(LeastCoveringPlace(Area, OtherWindows(Host, this, Frame, true, Ignored), Outer.width(), Least));
+    const QRect Covering = Inside(LeastCoveringPlace(Area, OtherWindows(Host, this, Frame, true, Ignored), Outer.width(), Least));
+    return TPlannedPlace{Covering, false, {}};
 }
 
-void TVkDockForm::PlaceTogether(const std::vector<TVkDockForm*>& Windows) {
+void TVkDockForm::PlaceTogether(const std::vector<TVkDockForm*>& Windows, const std::vector<QWidget*>& Showing) {
     QMainWindow* Host = HostMainWindow();
     if (!Host || Windows.empty()) return;
+    // Windows about to show are placed as if shown: placed once shown, a window manager still mapping
+    // them may take a move for where it maps them, or drop it.
+    struct TShowingSoon {
+        ~TShowingSoon() { ShowingSoon().clear(); }
+    } Clear;
+    ShowingSoon().assign(Showing.begin(), Showing.end());
     const QMargins Frame = FrameMargins(*Host);
     const TRect Area = ToTRect(ToolWindowArea(*Host));
     const auto Outer = [&](const TVkDockForm* W) { return ToTRect(W->geometry().marginsAdded(Frame)); };
@@ -229,19 +297,35 @@ void TVkDockForm::PlaceTogether(const std::vector<TVkDockForm*>& Windows) {
         Waiting.erase(Waiting.begin());
         const TRect Mine = Outer(Next);
         if (Covers(Mine, OtherWindows(*Host, Next, Frame, true, Waiting)))
-            Next->setGeometry(Next->PlaceAmongOthers(*Host, Next->size(), Waiting));
+            Next->TakePlace(Next->PlaceAmongOthers(*Host, Next->size(), Waiting));
     }
     // Where that still leaves windows on each other, every floating tool window is laid out anew: the
-    // screen is too small for the places the user chose on a larger one.
+    // screen is too small for the places the user chose on a larger one. In the plan's order, so that
+    // the outcome does not hang on the order the windows were made in; where even their least heights
+    // find no columns that fit, each window of the plan goes to its own place in the plan, as on a
+    // first run, and any other where it covers the fewest.
     std::vector<TVkDockForm*> All;
     for (QWidget* Other : ProgramWindows(*Host, nullptr))
         if (auto* Dock = qobject_cast<TVkDockForm*>(Other); Dock && Dock->isFloating()) All.push_back(Dock);
-    for (std::size_t I = 0; I < All.size(); ++I)
-        for (std::size_t J = I + 1; J < All.size(); ++J)
-            if (RectsNear(Outer(All[I]), Outer(All[J]), 0)) {
-                LayOut(All, {});
-                return;
-            }
+    const auto Rank = [](const TVkDockForm* W) {
+        const int Index = PlanIndex(W->objectName());
+        return Index < 0 ? static_cast<int>(ToolWindowPlan().size()) : Index;
+    };
+    std::stable_sort(All.begin(), All.end(), [&](const TVkDockForm* A, const TVkDockForm* B) { return Rank(A) < Rank(B); });
+    bool AllApart = true;
+    for (std::size_t I = 0; I < All.size() && AllApart; ++I)
+        for (std::size_t J = I + 1; J < All.size() && AllApart; ++J) AllApart = !RectsNear(Outer(All[I]), Outer(All[J]), 0);
+    if (AllApart || LayOut(All, {})) return;
+    const std::vector<TRect> Planned = PlannedPlaces(*Host, Frame);
+    std::vector<TVkDockForm*> Unplanned;
+    for (TVkDockForm* W : All) {
+        const int Index = PlanIndex(W->objectName());
+        if (Index >= 0 && !Planned.empty())
+            W->setGeometry(InsideFrame(Planned[static_cast<std::size_t>(Index)], Frame));
+        else
+            Unplanned.push_back(W);
+    }
+    for (TVkDockForm* W : Unplanned) W->TakePlace(W->PlaceAmongOthers(*Host, W->size()));
 }
 
 void TVkDockForm::GrowTo(QSize Size) {
@@ -287,13 +371,8 @@ TVkDockForm::TVkDockForm(QWidget* Parent) : QDockWidget(Parent ? Parent : HostMa
 void TVkDockForm::PlaceFree() {
     QMainWindow* Host = HostMainWindow();
     if (!Host) return;
-    if (const auto Place = PlannedPlace(*Host)) {
-        setGeometry(Place->Rect);
-        GrownPlace.reset();
-        if (Place->Grown) GrownPlace = geometry();
-    } else {
-        setGeometry(PlaceAmongOthers(*Host, size()));
-    }
+    const auto Planned = PlannedPlace(*Host);
+    TakePlace(Planned ? *Planned : PlaceAmongOthers(*Host, size()));
     AutoPlace = pos();
 }
 
@@ -310,7 +389,7 @@ void TVkDockForm::setVisible(bool Visible) {
     // (no saved desktop or caller moved it) is placed again for that size. Before the window maps:
     // a window manager that is handed a move while it maps the window may leave the program
     // believing it at (0, 0) when it stands where it was put.
-    if (Visible && !isVisible() && AutoPlace && *AutoPlace == pos() && isFloating() && !Site) {
+    if (Visible && !isVisible() && AutoPlace && *AutoPlace == pos() && !SizeChosen && isFloating() && !Site) {
         ensurePolished();
         if (layout()) layout()->activate();
         PlaceFree();

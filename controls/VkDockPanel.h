@@ -63,8 +63,8 @@ public:
     // right, as wide as they are and never below their least heights, where that covers none of the
     // other tool windows; else one by one, the largest first, each as a window whose planned place is
     // taken (PlaceAmongOthers); and where windows then still lie on each other, every floating tool
-    // window laid out together.
-    static void PlaceTogether(const std::vector<TVkDockForm*>& Windows);
+    // window laid out together. The windows of Showing are about to show: placed as if shown.
+    static void PlaceTogether(const std::vector<TVkDockForm*>& Windows, const std::vector<QWidget*>& Showing = {});
     // The least height it is of use at: its plan's, and never below what its contents need. The program
     // never places it shorter while the screen has room.
     int LeastHeight() const;
@@ -93,18 +93,28 @@ private:
     // down to its least height when that is what it takes; else such a place among the tool windows
     // alone; else its planned place; when the screen is full, at its least height where it hides the
     // least of the other tool windows.
-    QRect PlaceAmongOthers(const QMainWindow& Host, QSize Size, const std::vector<TVkDockForm*>& Ignored = {});
     // The window's place in the plan of the desktop's tool windows, frame not included, grown down
-    // towards the height it opens at as far as no other window lies there; whether it was grown. None
-    // when it has no place in the plan, or another window lies on it; a window of the plan grown into
-    // it by the program (and left so by the user) goes back to its own place first.
+    // towards the height it opens at as far as no other window lies there; whether it was grown, and
+    // the place it was grown from. None when it has no place in the plan, or another window lies on
+    // it; a window grown into it by the program (and left so by the user) shrinks back first.
     struct TPlannedPlace {
         QRect Rect;
         bool Grown = false;
+        QRect Shrunk;
     };
+    // A window of the plan looks for room at the height its place in the plan has and grows from
+    // there as at that place; where no room is free, windows the program grew shrink back to make it.
+    TPlannedPlace PlaceAmongOthers(const QMainWindow& Host, QSize Size, const std::vector<TVkDockForm*>& Ignored = {});
     std::optional<TPlannedPlace> PlannedPlace(const QMainWindow& Host);
-    // Where the program put the window grown beyond its planned place; none once it is back there.
+    // Puts the window at Place, remembering a grown one's place and the place it shrinks back to.
+    void TakePlace(const TPlannedPlace& Place);
+    // Still where the program grew it (the user has not moved or sized it since).
+    bool IsGrown() const;
+    void Shrink();
+    // Where the program put the window grown beyond the room it was given, and that room; none once
+    // it is back there.
     std::optional<QRect> GrownPlace;
+    QRect ShrunkPlace;
     std::optional<QPoint> AutoPlace;
     long long Shown = 0;
     // Where the program last put the window since it showed, and since when it shows.

@@ -265,10 +265,11 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
     // Floating windows restored before the main window is on the screen show once it is: shown before
     // it, the window manager would not know them as its windows, and the first click on the main
     // window would put it over them.
+    // Every window shows only once the windows moved onto a smaller screen have their places.
     QMainWindow* Host = MainWindow.data();
     const bool Wait = Host && !Host->isVisible() && Host->windowHandle();
     std::vector<QPointer<QWidget>> Later;
-    std::vector<QPointer<QWidget>>* ShowLater = Wait ? &Later : nullptr;
+    std::vector<QPointer<QWidget>>* ShowLater = &Later;
 
     DesktopName = Desktop.Name;
     for (const std::string& Name : Desktop.FreeWindows) {
@@ -313,15 +314,19 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
             RestoreEdgePanel(*Panel, Record);
         }
     }
-    // Once every window is back, the moved ones are placed where they cover no other: moved onto the
-    // screen's edge, windows left apart may lie on each other.
+    // Once every window is back, the moved ones are placed where they cover no other (moved onto the
+    // screen's edge, windows left apart may lie on each other), before any of them shows.
     const auto Show = [Later, Moved] {
+        std::vector<QWidget*> Showing;
         for (const QPointer<QWidget>& Form : Later)
-            if (Form) Form->show();
+            if (Form) Showing.push_back(Form);
         std::vector<TVkDockForm*> Placing;
         for (const QPointer<TVkDockForm>& Dock : Moved)
-            if (Dock && Dock->isVisible() && Dock->isFloating() && !Dock->HostSite()) Placing.push_back(Dock);
-        TVkDockForm::PlaceTogether(Placing);
+            if (Dock && Dock->isFloating() && !Dock->HostSite() &&
+                (Dock->isVisible() || std::find(Showing.begin(), Showing.end(), Dock) != Showing.end()))
+                Placing.push_back(Dock);
+        TVkDockForm::PlaceTogether(Placing, Showing);
+        for (QWidget* Form : Showing) Form->show();
     };
     if (!Wait) {
         Show();

@@ -204,4 +204,9 @@ private:
     bool FRelayout = false;
 };
 
+// Widens Window, which holds Grid, as far as its screen allows, until the grid's client shows every
+// column whole (a window never narrows here); one that would then run off the screen's right edge
+// is moved left.
+void WidenWindowToColumns(QWidget& Window, TVkGrid& Grid);
+
 }  // namespace sarnova

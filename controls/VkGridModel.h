@@ -236,6 +236,8 @@ protected:
     std::vector<TVkCell*> DataCells();
 
     int FSize;
+    // The least size an AutoSize row (column) is given, whatever the client leaves it.
+    int FAutoLeast = 0;
     int FIndex = 0;
     bool FIsRow;
     TVkFloatFormat FFloatFormat;
@@ -401,8 +403,8 @@ public:
     void ScrollTo(int Bar, int Position);
     void UpdateAutoSize();
     void AutoSizeColumns();
-    // Widens every column that does not fill the client to its widest text, headers included, and
-    // to at least MinWidth, so that no title or value is cut.
+    // Widens every column to its widest text, headers included, and to at least MinWidth, so that no
+    // title or value is cut: a column that fills the client never becomes narrower than that.
     void FitColumnsToText(int MinWidth);
     // Every column as wide as its widest text and at least MinWidth, the room the client has over
     // that shared evenly among them; kept so at every later layout pass (a change of size), so that

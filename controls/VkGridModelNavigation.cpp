@@ -230,20 +230,22 @@ void TVkGridModel::AutoSizeColumns() {
     }
     if (N < 1) return;
     const int W = (ClientWidth() - Taken) / N;
-    if (W < 4) return;
     for (int C = FFixedColumns; C < FColCount; ++C)
-        if (FColumns[C]->AutoSize) FColumns[C]->FSize = W;
+        if (FColumns[C]->AutoSize && (W >= 4 || FColumns[C]->FAutoLeast > 0))
+            FColumns[C]->FSize = std::max(W, FColumns[C]->FAutoLeast);
 }
 
 void TVkGridModel::FitColumnsToText(int MinWidth) {
     // Room for the cell's margins and the grid line on both sides of the text.
     constexpr int Padding = 12;
     for (int C = 0; C < FColCount; ++C) {
-        if (FColumns[C]->AutoSize) continue;
         int Width = MinWidth;
         for (int R = 0; R < FRowCount; ++R)
             Width = std::max(Width, ScreenTextWidth(FFont, Cell(C, R).DisplayText()) + Padding);
-        FColumns[C]->SetWidth(Width);
+        if (FColumns[C]->AutoSize)
+            FColumns[C]->FAutoLeast = Width;
+        else
+            FColumns[C]->SetWidth(Width);
     }
     AutoSizeColumns();
 }

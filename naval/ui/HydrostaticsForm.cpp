@@ -262,24 +262,7 @@ void THydrostaticsForm::FillGrid() {
     }
     End.Grid = nullptr;
     VkGrid1->EndUpdate();
-    WidenToColumns();
-}
-
-void THydrostaticsForm::WidenToColumns() {
-    int Columns = 0;
-    for (int C = 0; C < VkGrid1->GetColCount(); ++C) Columns += VkGrid1->Column(C).GetWidth() + 1;
-    const int Needed = width() - VkGrid1->ClientWidth() + Columns + 2;
-    const QScreen* Screen = screen();
-    if (Needed <= width() || !Screen) return;
-    const QRect Free = Screen->availableGeometry();
-    // The window manager's frame; a usual border before the window shows.
-    const QRect Outer = frameGeometry();
-    const int Frame = Outer != geometry() ? Outer.width() - width() : 8;
-    const int Width = std::min(Needed, Free.width() - Frame);
-    if (Width <= width()) return;
-    resize(Width, height());
-    if (isVisible() && frameGeometry().right() > Free.right())
-        move(std::max(Free.left(), Free.right() + 1 - frameGeometry().width()), pos().y());
+    WidenWindowToColumns(*this, *VkGrid1);
 }
 
 void THydrostaticsForm::MenuItemClick(QAction* Item) {

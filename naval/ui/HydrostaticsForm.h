@@ -31,8 +31,6 @@ public:
     void ComputeRow(double Draught);
     // The grid from the kept table: column 0 and every ticked quantity, in table order.
     void FillGrid();
-    // Widens the window to show every column of the table, as far as its screen has room.
-    void WidenToColumns();
     // A quantity's item was ticked or unticked (the menu toggles it): the grid is refilled from the
     // kept table, nothing is recomputed.
     void MenuItemClick(QAction* Item);

@@ -139,6 +139,7 @@ void TVolumesForm::Fill(TGeometryList& Document) {
     }
     VkGrid1->Column(2).FloatFormat().SetDigits(2);
     VkGrid1->FitColumnsToText(80);
+    WidenWindowToColumns(*this, *VkGrid1);
 }
 
 void ShowCompartmentVolumes(TGeometryList* Document) { ShowReport(Document, VolumesForm); }

@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QPrintDialog>
 #include <QTest>
 #include <QTimer>
@@ -99,6 +100,32 @@ TEST_F(Reports, VolumesGridListsCompartmentsAndGroups) {
     Form.show();
     Settle();
     EXPECT_TRUE(Form.grab().save(QString::fromStdString((Artifacts / "volumes-report.png").string())));
+}
+
+// A compartment's long name is never cut: its column takes the whole name, and the window widens
+// (its screen has room) so that every column shows whole; the print takes the columns' widths.
+TEST_F(Reports, ALongCompartmentNameIsShownWhole) {
+    const std::string Name = "Engine Room and Auxiliary Machinery Space, Lower Deck Frame 12-30";
+    Doc->Add(BoxList(Name, 1.0, 0, 20, 2, 6, 1, 8));
+    TVolumesForm Form;
+    Form.show();
+    Settle();
+    const int Before = Form.width();
+    Form.Fill(*Doc);
+    Settle();
+    TVkGrid& G = *Form.VkGrid1;
+    ASSERT_EQ(G.Cell(0, 1).DisplayText(), Name);
+    EXPECT_GT(G.Column(0).GetWidth(), QFontMetrics(G.font()).horizontalAdvance(QString::fromStdString(Name)));
+    int Columns = 0;
+    for (int C = 0; C < G.GetColCount(); ++C) Columns += G.Column(C).GetWidth();
+    EXPECT_LE(Columns, G.ClientWidth()) << "window " << Before << " -> " << Form.width();
+    // A short name again: the window keeps its width, the name column takes what is left.
+    Doc->FindByName(Name)->SetName("Hold");
+    Form.Fill(*Doc);
+    Settle();
+    Columns = 0;
+    for (int C = 0; C < G.GetColCount(); ++C) Columns += G.Column(C).GetWidth();
+    EXPECT_EQ(Columns, G.ClientWidth());
 }
 
 TEST_F(Reports, ExtentsGridInBothLayouts) {

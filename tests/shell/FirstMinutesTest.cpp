@@ -49,7 +49,11 @@
 #include "platform/Registry.h"
 #include "shell/EntityFloat.h"
 #include "shell/ConsoleFloat.h"
+#include "shell/CalculatorFloat.h"
 #include "shell/ErrorsFloat.h"
+#include "shell/HierarchyFloat.h"
+#include "shell/OpeningsFloat.h"
+#include "shell/PermeabilityForm.h"
 #include "shell/GroupsFloat.h"
 #include "shell/HelpFloat.h"
 #include "shell/HydrostaticsFloatForm.h"
@@ -330,6 +334,16 @@ protected:
     }
     // Waits until Done holds, ten seconds at most.
     static void WaitFor(const std::function<bool()>& Done) { SettleUntil(Done); }
+    // The program quits (its desktop and placement stored) and, after Between, starts again.
+    void Restart(const std::function<void()>& Between = {}) {
+        Form->close();
+        Form.reset();
+        Settle();
+        if (Between) Between();
+        Form = std::make_unique<TMainForm>();
+        Form->show();
+        SettleExposed(*Form);
+    }
 };
 
 // Opens the tool windows of Items from the main window's menu, in that order, each new one on top;
@@ -508,6 +522,28 @@ TEST_F(FirstMinutesToolWindows, TheHelpWindowOpenedFirstLeavesTheTenWhole) {
     ExpectEachNineTenthsVisible(Windows, "Help 5 2 8 0 6 3 9 1 7 4");
 }
 
+// The user moves a tool window onto another's place, which frees its own: the windows opened after
+// that share the room left as on a fresh desktop (shorter where they must), none hidden by more than a
+// tenth. The user's own pile is not counted.
+TEST_F(FirstMinutesToolWindows, WindowsOpenedAfterTheUserMovedOneStayWhole) {
+    TViewform* W = OpenWindow(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "ship.geo");
+    ASSERT_NE(W, nullptr);
+    const std::vector<QWidget*> First = OpenFromTheMenu(
+        *Form, {Form->HydrostaticsAction, Form->PropertiesAction, Form->SelectionDockerAction}, [](int Times) { Wait(Times); });
+    QWidget* Attributes = GetEntityForm();
+    const QPoint Onto = GetSelectionForm()->pos();
+    ASSERT_TRUE(Attributes->isVisible() && GetSelectionForm()->isVisible());
+    Attributes->move(Onto);
+    WaitFor([&] { return Attributes->pos() == Onto; });
+    Wait(10);
+    const std::vector<QWidget*> Later =
+        OpenFromTheMenu(*Form,
+                        {Form->HelpAction, Form->ConsoleAction, Form->CalculatorAction, Form->ErrorsAction,
+                         Form->OpeningsAction, Form->GroupsAction, Form->HierarchyAction, Form->PermeabilitiesAction},
+                        [](int Times) { Wait(Times); }, First);
+    ExpectEachNineTenthsVisible(Later, "7 1 0, Attributes moved onto Entities, 10 9 8 6 5 4 3 2");
+}
+
 // A window of the program that is not a tool window (the Macro Editor) leaves the tool windows their
 // places: they lie over it, as over the main window, and none hides another.
 TEST_F(FirstMinutesToolWindows, TheMacroEditorOpenFirstLeavesTheToolWindowsWhole) {
@@ -542,12 +578,7 @@ TEST_F(FirstMinutesToolWindows, TheDesktopComesBackAsItWasLeft) {
     ASSERT_EQ(Attributes->geometry(), Left);
     Form->showMaximized();
     WaitFor([&] { return Form->isMaximized(); });
-    Form->close();
-    Form.reset();
-    Settle();
-    Form = std::make_unique<TMainForm>();
-    Form->show();
-    SettleExposed(*Form);
+    Restart();
     // A document: the Attributes window shows its options frame.
     ASSERT_NE(NewWindow(), nullptr);
     Wait();
@@ -595,12 +626,7 @@ TEST_F(FirstMinutesToolWindows, ToolWindowsBroughtBackStayOverTheMainWindowWhenI
     // The first document view comes after the tool windows.
     ASSERT_NE(OpenWindow(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "yacht.geo"), nullptr);
     Check("opened from the menu");
-    Form->close();
-    Form.reset();
-    Settle();
-    Form = std::make_unique<TMainForm>();
-    Form->show();
-    SettleExposed(*Form);
+    Restart();
     ASSERT_NE(NewWindow(), nullptr);
     Check("brought back");
     for (const auto& Get : Getters) Get()->close();
@@ -616,10 +642,13 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnAnotherScreenSizeComesBackWholeOnT
     const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
     const bool FromLarger = Screen.width() < 1500;
     const QSize Other = FromLarger ? QSize(1920, 1080) : QSize(1024, 768);
-    const std::map<std::string, std::function<QWidget*()>> Getters{
-        {"EntityForm", [] { return GetEntityForm(); }},       {"SelectionForm", [] { return GetSelectionForm(); }},
-        {"ErrorsForm", [] { return GetErrorsForm(); }},       {"ConsoleForm", [] { return GetConsoleForm(); }},
-        {"GroupsForm", [] { return GetGroupsForm(); }},       {"HydrostaticsFloatForm", [] { return GetHydrostaticsFloatForm(); }}};
+    std::map<std::string, std::function<QWidget*()>> Getters;
+    for (const std::function<QWidget*()>& Get : std::vector<std::function<QWidget*()>>{
+             [] { return GetEntityForm(); }, [] { return GetSelectionForm(); }, [] { return GetErrorsForm(); },
+             [] { return GetConsoleForm(); }, [] { return GetGroupsForm(); }, [] { return GetHydrostaticsFloatForm(); },
+             [] { return GetPermeabilityForm(); }, [] { return GetHierarchyForm(); }, [] { return GetOpeningsForm(); },
+             [] { return GetCalculatorForm(); }, [] { return GetHelpForm(); }})
+        Getters[Get()->objectName().toStdString()] = Get;
     // Where the windows were left on the other screen. Tool windows down its right-hand side, two of
     // them apart there but on each other once moved to a smaller screen's edge; then the larger windows
     // of a review, with three more, one of them whole on the smaller screen too. Where the smaller
@@ -629,10 +658,26 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnAnotherScreenSizeComesBackWholeOnT
         {{"EntityForm", QRect(W - 420, 100, 300, 200)},
          {"SelectionForm", QRect(W - 320, H - 380, 300, 350)},
          {"ErrorsForm", QRect(W - 330, H - 300, 300, 240)}}};
-    if (FromLarger)
+    if (FromLarger) {
         Layouts.push_back({{"SelectionForm", QRect(1600, 150, 300, 500)}, {"EntityForm", QRect(1480, 600, 420, 420)},
                            {"ConsoleForm", QRect(1675, 761, 240, 160)},   {"GroupsForm", QRect(438, 252, 240, 360)},
                            {"HydrostaticsFloatForm", QRect(684, 641, 257, 284)}});
+        // All eleven where they open on the larger screen: three still fit the smaller one where they
+        // stand, the eight others are moved onto it, around them.
+        std::map<std::string, QRect> All{{"SelectionForm", QRect(947, 252, 260, 400)},
+                                         {"EntityForm", QRect(1639, 252, 276, 480)},
+                                         {"PermeabilityForm", QRect(104, 252, 268, 160)},
+                                         {"HierarchyForm", QRect(701, 252, 240, 360)},
+                                         {"OpeningsForm", QRect(132, 441, 240, 360)},
+                                         {"ErrorsForm", QRect(378, 641, 300, 240)},
+                                         {"HydrostaticsFloatForm", QRect(684, 641, 257, 284)},
+                                         {"CalculatorForm", QRect(967, 681, 240, 160)},
+                                         {"ConsoleForm", QRect(1675, 761, 240, 160)},
+                                         {"HelpForm", QRect(1213, 252, 420, 480)},
+                                         {"GroupsForm", QRect(438, 252, 240, 360)}};
+        ASSERT_EQ(All.size(), Getters.size());
+        Layouts.push_back(All);
+    }
     else
         Layouts.push_back({{"SelectionForm", QRect(700, 100, 300, 340)}, {"EntityForm", QRect(380, 100, 300, 420)},
                            {"ConsoleForm", QRect(60, 560, 240, 160)},    {"GroupsForm", QRect(60, 100, 240, 360)},
@@ -642,39 +687,35 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnAnotherScreenSizeComesBackWholeOnT
         const QRect MainLeft = FromLarger ? QRect(200, 100, 1300, 850) : QRect(60, 30, 900, 650);
         for (const auto& [Name, Rect] : Left) ShowToolWindow(Getters.at(Name)());
         Wait();
-        Form->close();
-        Form.reset();
-        Settle();
         // The desktop and the main window's placement as the other screen left them.
-        const std::filesystem::path File = TVkDockingInterface::DesktopFileName();
-        const std::string Bytes = ReadDesktopBytes(File);
-        TVkByteReader Reader(Bytes);
-        TVkDesktop Desktop = ReadDesktop(Reader, [](const std::string& Name) { return Name.rfind("MainForm.", 0) == 0; });
-        std::size_t Moved = 0;
-        for (TVkDesktopPanel& Panel : Desktop.Panels) {
-            const auto Place = Left.find(Panel.FullName.substr(0, Panel.FullName.find('.')));
-            if (Place == Left.end() || !Panel.ToolWindow) continue;
-            const QRect R = Place->second;
-            Panel.Placement.Left = R.x();
-            Panel.Placement.Top = R.y();
-            Panel.Placement.Width = R.width();
-            Panel.Placement.Height = R.height();
-            ++Moved;
-        }
-        ASSERT_EQ(Moved, Left.size());
-        WriteDesktopBytes(File, WriteDesktop(Desktop));
-        {
-            TRegIniFile Ini(ProgramRegistryKey(GExeName));
-            Ini.WriteInteger("MainFormPosition", "FormLeft", MainLeft.x());
-            Ini.WriteInteger("MainFormPosition", "FormTop", MainLeft.y());
-            Ini.WriteInteger("MainFormPosition", "FormWidth", MainLeft.width());
-            Ini.WriteInteger("MainFormPosition", "FormHeight", MainLeft.height());
-            Ini.WriteInteger("MainFormPosition", "WindowState", 2);
-            Ini.Flush();
-        }
-        Form = std::make_unique<TMainForm>();
-        Form->show();
-        SettleExposed(*Form);
+        Restart([&] {
+            const std::filesystem::path File = TVkDockingInterface::DesktopFileName();
+            const std::string Bytes = ReadDesktopBytes(File);
+            TVkByteReader Reader(Bytes);
+            TVkDesktop Desktop = ReadDesktop(Reader, [](const std::string& Name) { return Name.rfind("MainForm.", 0) == 0; });
+            std::size_t Moved = 0;
+            for (TVkDesktopPanel& Panel : Desktop.Panels) {
+                const auto Place = Left.find(Panel.FullName.substr(0, Panel.FullName.find('.')));
+                if (Place == Left.end() || !Panel.ToolWindow) continue;
+                const QRect R = Place->second;
+                Panel.Placement.Left = R.x();
+                Panel.Placement.Top = R.y();
+                Panel.Placement.Width = R.width();
+                Panel.Placement.Height = R.height();
+                ++Moved;
+            }
+            ASSERT_EQ(Moved, Left.size());
+            WriteDesktopBytes(File, WriteDesktop(Desktop));
+            {
+                TRegIniFile Ini(ProgramRegistryKey(GExeName));
+                Ini.WriteInteger("MainFormPosition", "FormLeft", MainLeft.x());
+                Ini.WriteInteger("MainFormPosition", "FormTop", MainLeft.y());
+                Ini.WriteInteger("MainFormPosition", "FormWidth", MainLeft.width());
+                Ini.WriteInteger("MainFormPosition", "FormHeight", MainLeft.height());
+                Ini.WriteInteger("MainFormPosition", "WindowState", 2);
+                Ini.Flush();
+            }
+        });
         std::map<std::string, QWidget*> Tools;
         for (const auto& [Name, Rect] : Left) Tools[Name] = Getters.at(Name)();
         WaitFor([&] {
