@@ -29,32 +29,42 @@ constexpr int Steps = 8;
 constexpr int Side = Steps + 1;
 // Where the grid's samples lie along each parameter of the unit square.
 double Sample(int K) { return 0.02 + 0.96 * K / Steps; }
+// The samples of an N-sided patch's sector: the grid's, and one more a twentieth in from each end.
+// A sector bends to its outline sides' cross derivatives within a thin band, which can turn over
+// between the grid's last two samples while a row of the sector's facets averages it away.
+constexpr int SectorSide = Side + 2;
+double SectorSample(int K) {
+    if (K == 1) return 0.05;
+    if (K == SectorSide - 2) return 0.95;
+    return Sample(K == 0 ? 0 : K == SectorSide - 1 ? Side - 1 : K - 1);
+}
 
 // The first fold on the grid: a pair of neighbouring normals more than 90 degrees apart, or a
 // normal turned against the patch's mean one (a patch turned over as a whole between samples);
 // Normal(A, B) gives the normal at grid sample (A, B) and Point the place.
+template <int Samples, double (*At)(int)>
 bool FirstFold(const std::function<TMVector(double, double)>& Normal, const std::function<TMVector(double, double)>& Point,
                TMVector& Where) {
-    std::array<TMVector, Side * Side> N;
+    std::array<TMVector, Samples * Samples> N;
     TMVector Mean{0, 0, 0};
-    for (int A = 0; A < Side; ++A)
-        for (int B = 0; B < Side; ++B) {
-            TMVector& Here = N[std::size_t(A * Side + B)];
-            Here = Normal(Sample(A), Sample(B));
+    for (int A = 0; A < Samples; ++A)
+        for (int B = 0; B < Samples; ++B) {
+            TMVector& Here = N[std::size_t(A * Samples + B)];
+            Here = Normal(At(A), At(B));
             const double L = VectorLength(Here);
             if (L > 0) Here = VectorScale(Here, 1 / L);
             Mean = VectorAdd(Mean, Here);
         }
-    for (int A = 0; A < Side; ++A)
-        for (int B = 0; B < Side; ++B) {
-            const TMVector& Here = N[std::size_t(A * Side + B)];
+    for (int A = 0; A < Samples; ++A)
+        for (int B = 0; B < Samples; ++B) {
+            const TMVector& Here = N[std::size_t(A * Samples + B)];
             // Neighbours one and two steps apart: a turn spread over two steps is as much a fold.
             bool Turned = VectorDot(Here, Mean) < 0;
             for (int D = 1; D <= 2 && !Turned; ++D)
-                Turned = (A + D < Side && VectorDot(Here, N[std::size_t((A + D) * Side + B)]) < 0) ||
-                         (B + D < Side && VectorDot(Here, N[std::size_t(A * Side + B + D)]) < 0);
+                Turned = (A + D < Samples && VectorDot(Here, N[std::size_t((A + D) * Samples + B)]) < 0) ||
+                         (B + D < Samples && VectorDot(Here, N[std::size_t(A * Samples + B + D)]) < 0);
             if (Turned) {
-                Where = Point(Sample(A), Sample(B));
+                Where = Point(At(A), At(B));
                 return true;
             }
         }
@@ -123,7 +133,7 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     if (TSurface* S = Face.Surface()) {
         const auto U = [S](double A) { return S->MinU() + A * (S->MaxU() - S->MinU()); };
         const auto V = [S](double B) { return S->MinV() + B * (S->MaxV() - S->MinV()); };
-        return FirstFold(
+        return FirstFold<Side, Sample>(
             [&](double A, double B) {
                 const TSurfaceFirstDerivatives D = S->EvaluateFirstDerivatives(U(A), V(B));
                 return VectorCross(D.Su, D.Sv);
@@ -142,7 +152,8 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     for (int K = 0; K < P->Edges().Count(); ++K) {
         auto* E = static_cast<TFootprintNPatchEdge*>(P->Edges().Items(K));
         const std::function<TMVector(double, double)> At = [E](double A, double B) { return E->EvaluateSector(A, B); };
-        if (FirstFold([&At](double A, double B) { return DifferenceNormal(At, A, B); }, At, Where)) return true;
+        if (FirstFold<SectorSide, SectorSample>([&At](double A, double B) { return DifferenceNormal(At, A, B); }, At, Where))
+            return true;
     }
     return false;
 }

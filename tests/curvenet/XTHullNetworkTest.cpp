@@ -394,11 +394,15 @@ void CheckEveryScheme(THullNet& N, double Size, const std::string& Name) {
 
 // The short set adds seed 31 drawn as in the long run (5 stations): the Gregory N-sided patch folded
 // its forefoot and refused it; the N-sided schemes now split such a face, or hand it to four-sided
-// patches.
+// patches. Drawn with 4 stations, a sector of that patch turned over in a thin band along its
+// outline, between the fold check's samples.
 TEST(XTHullNetworks, EverySchemePatchesOrRefusesEachFaceByNameWithoutFoldsOrGaps) {
     std::vector<std::pair<unsigned, int>> Drawn;
     for (unsigned Seed : Seeds()) Drawn.push_back({Seed, Long ? 40 : 8});
-    if (!Long && std::getenv("SARNOVA_HULL_SEEDS") == nullptr) Drawn.push_back({31, 40});
+    if (!Long && std::getenv("SARNOVA_HULL_SEEDS") == nullptr) {
+        Drawn.push_back({31, 40});
+        Drawn.push_back({31, 8});
+    }
     for (const auto& [Seed, MaxStations] : Drawn) {
         const THullShape H = RandomShape(Seed, MaxStations);
         THullNet N;
