@@ -401,7 +401,11 @@ TEST(XTHullNetworks, EverySchemePatchesOrRefusesEachFaceByNameWithoutFoldsOrGaps
     for (unsigned Seed : Seeds()) Drawn.push_back({Seed, Long ? 40 : 8});
     if (!Long && std::getenv("SARNOVA_HULL_SEEDS") == nullptr) {
         Drawn.push_back({31, 40});
+        // The 4-station drawing checks the fold check's samples, not memory: the sanitizer build,
+        // some ten times slower, leaves it out.
+#if !defined(__SANITIZE_ADDRESS__)
         Drawn.push_back({31, 8});
+#endif
     }
     for (const auto& [Seed, MaxStations] : Drawn) {
         const THullShape H = RandomShape(Seed, MaxStations);
