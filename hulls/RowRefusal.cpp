@@ -39,6 +39,15 @@ std::optional<double> NearestBuildable(const TTypedRows& Others, int Index, doub
         if (K == Points) return std::nullopt;
         Good = Value + (*From - Value) * K / Points;
     }
+    // A value orders of magnitude away from one that builds (a length typed as 1e20, or 1e-10) is
+    // closed in on by its logarithm first: halving the way itself would come no nearer than a
+    // 4096th of 1e20, and leave the value the row has as the nearest.
+    for (int I = 0; I < 64 && Good != 0; ++I) {
+        const double Ratio = Bad / Good;
+        if (!(Ratio > 4 || (Ratio > 0 && Ratio < 0.25))) break;
+        const double Middle = Good * std::sqrt(Ratio);
+        (Builds(Middle) ? Good : Bad) = Middle;
+    }
     if (!Trials.MeasuredSoon) {
         for (int I = 0; I < Trials.Halvings; ++I) {
             const double Middle = (Good + Bad) / 2;
