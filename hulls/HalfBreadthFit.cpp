@@ -327,7 +327,8 @@ void RefineRowsForward(TBSplineSurface& S, double XFrom, double ZTo, int Parts) 
     }
 }
 
-void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, double Waterline, double Fairing) {
+void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, double Waterline, double Fairing,
+                     const std::vector<char>& Held) {
     S.UpdateKnots();
     const int NU = S.NumU(), NV = S.NumV(), KU = S.OrderU(), KV = S.OrderV();
     if (NU < KU || NV < KV) return;
@@ -345,6 +346,7 @@ void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, doub
     std::vector<TSample> Samples;
     std::vector<double> Bases;
     std::vector<char> Fixed(static_cast<std::size_t>(NU) * NV, 0);
+    if (Held.size() == Fixed.size()) Fixed = Held;
     TBasisValues Nu, Nv;
     for (int a = 0; a <= SU; ++a)
         for (int b = 0; b <= SV; ++b) {

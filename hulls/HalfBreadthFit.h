@@ -42,8 +42,10 @@ void RefineRowsForward(TBSplineSurface& S, double XFrom, double ZTo, int Parts);
 // a corner of the outline (where a bulb meets the hull) does not set the waterlines waving, while
 // the skin keeps the volume of the plain fit below the Waterline and above it. Points on the
 // centre plane stay there and none crosses it, so the hull stays closed; x and z of the net do not
-// change.
-void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, double Waterline, double Fairing = 0.5);
+// change. Points marked in Held (point (i, j) at j * NumU + i; empty holds none) keep their
+// half-breadths too.
+void FitHalfBreadths(TBSplineSurface& S, const THalfBreadthRaster& Outline, double Waterline, double Fairing = 0.5,
+                     const std::vector<char>& Held = {});
 // Each run of control points of a column (constant u) that lies in one horizontal plane gets its
 // half-breadths in the order of the run's ends, so that the flat it spans does not fold.
 void KeepFlatsInOrder(TBSplineSurface& S);

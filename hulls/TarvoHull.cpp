@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,7 @@
 #include "foundation/TextFile.h"
 #include "hulls/GraftSurface.h"
 #include "hulls/HalfBreadthFit.h"
+#include "hulls/SkinFolds.h"
 #include "hulls/TarvoFunctions.h"
 
 namespace sarnova {
@@ -467,19 +469,65 @@ void TTarvoHull::PostProcess() {
         return;
     }
     // The hull's rows are metres apart where the bulb sits: the graft gets rows six times as close
-    // there, and then the half-breadths of the whole region are fitted to those of hull and bulb
-    // together, so that the grafted hull carries their volume, with its rows kept fair behind the bulb.
+    // there, and then the half-breadths about the bulb are fitted to those of hull and bulb together,
+    // so that the grafted hull carries their volume, with its rows kept fair behind the bulb.
     TBSplineSurface& Bulb = FBulb->Surface();
     const TMBox B = Bulb.GetExtents();
     const std::unique_ptr<TBSplineSurface> Host = CloneBSplineSurface(Surface());
     RefineRowsForward(*Host, B.Min.X, B.Max.Z, 6);
     const std::unique_ptr<TBSplineSurface> Grafted = GraftSurface(*Host, Bulb);
-    const double Reach = (B.Max.X - B.Min.X) + 2;
-    THalfBreadthRaster Outline(B.Min.X - Reach, B.Max.X + 0.5, std::min(0.0, B.Min.Z) - 0.5, B.Max.Z + Reach, 0.05);
+    // The fit reaches a quarter of the bulb's height above it and a little way aft of its tail: the
+    // skin further off is the hull's own, which a fit over it could only set waving (the shoulder of
+    // a short entrance, the bow's flare up to the deck).
+    const double Aft = 0.2 * ((B.Max.X - B.Min.X) + 2);
+    THalfBreadthRaster Outline(B.Min.X - Aft, B.Max.X + 0.5, std::min(0.0, B.Min.Z) - 0.5, B.Max.Z + 0.25 * (B.Max.Z - B.Min.Z), 0.05);
     Outline.Add(Surface(), 8);
     Outline.Add(Bulb, 8);
-    FitHalfBreadths(*Grafted, Outline, FParameters->GetValue("Draught"));
-    Surface().Assign(*Grafted);
+    Surface().Assign(*FitGraftWithoutFolds(*Grafted, Outline));
+}
+
+std::unique_ptr<TBSplineSurface> TTarvoHull::FitGraftWithoutFolds(const TBSplineSurface& Grafted, const THalfBreadthRaster& Outline) const {
+    const int NU = Grafted.NumU(), NV = Grafted.NumV();
+    const auto Index = [NU](int i, int j) { return static_cast<std::size_t>(j) * NU + i; };
+    // The deck edge (of the net's four edges the highest on average) keeps its half-breadths: the
+    // deck line keeps the beam.
+    std::vector<char> Held(static_cast<std::size_t>(NU) * NV, 0);
+    double Mean[4] = {0, 0, 0, 0};
+    for (int i = 0; i < NU; ++i) Mean[0] += Grafted.Point(i, 0).Z / NU, Mean[1] += Grafted.Point(i, NV - 1).Z / NU;
+    for (int j = 0; j < NV; ++j) Mean[2] += Grafted.Point(0, j).Z / NV, Mean[3] += Grafted.Point(NU - 1, j).Z / NV;
+    const int Deck = static_cast<int>(std::max_element(Mean, Mean + 4) - Mean);
+    for (int j = 0; j < NV; ++j)
+        for (int i = 0; i < NU; ++i)
+            Held[Index(i, j)] = (Deck == 0 && j == 0) || (Deck == 1 && j == NV - 1) || (Deck == 2 && i == 0) || (Deck == 3 && i == NU - 1);
+    // Where the bulb's top meets the stem the skin is nearly level, its half-breadth barely held by
+    // the outline seen from the side, and the fit may fold it. The points about such a fold keep
+    // the graft's half-breadths and the fit is made again (the others still carry the volume), a
+    // wider block each round; a fold the fit did not make (the graft's own, or the hull's) ends it.
+    constexpr int Rounds = 5;
+    for (int Round = 0;; ++Round) {
+        std::unique_ptr<TBSplineSurface> Fitted = CloneBSplineSurface(Grafted);
+        FitHalfBreadths(*Fitted, Outline, FParameters->GetValue("Draught"), 0.5, Held);
+        if (Round == Rounds) return Fitted;
+        const std::optional<TMVector> At = SkinFoldAt(*Fitted);
+        if (!At) return Fitted;
+        int NearI = 0, NearJ = 0;
+        double Least = HUGE_VAL;
+        for (int j = 0; j < NV; ++j)
+            for (int i = 0; i < NU; ++i)
+                if (const double D = VectorDistance(Fitted->Point(i, j).Vector(), *At); D < Least) {
+                    Least = D;
+                    NearI = i;
+                    NearJ = j;
+                }
+        const int R = Grafted.OrderU() - 1 + Round;
+        bool Moved = false;
+        for (int j = std::max(0, NearJ - R); j <= std::min(NV - 1, NearJ + R); ++j)
+            for (int i = std::max(0, NearI - R); i <= std::min(NU - 1, NearI + R); ++i) {
+                Moved = Moved || (!Held[Index(i, j)] && Fitted->Point(i, j).Y != Grafted.Point(i, j).Y);
+                Held[Index(i, j)] = 1;
+            }
+        if (!Moved) return Fitted;
+    }
 }
 
 void TTarvoHull::SetDefaultDraught() {

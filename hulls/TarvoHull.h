@@ -17,6 +17,7 @@
 namespace sarnova {
 
 class TFTParameters;
+class THalfBreadthRaster;
 class TPolygonList;
 class TTarvoHull;
 
@@ -202,6 +203,9 @@ public:
     void Rebuild() override;
     void CreateControlCurves() override;
     void PostProcess() override;
+    // The grafted net with its half-breadths fitted to Outline, the deck edge held, and held too
+    // about each fold the fit would make.
+    std::unique_ptr<TBSplineSurface> FitGraftWithoutFolds(const TBSplineSurface& Grafted, const THalfBreadthRaster& Outline) const;
 
     // "Version=TarvoHull2S", the surface block, the parameter block, "ApplyBulb=" and the bulb.
     void SaveToText(TTextWriter& F) override;

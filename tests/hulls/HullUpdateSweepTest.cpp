@@ -454,6 +454,33 @@ TEST_F(HullUpdateSweep, ShipLengthThatScalesEverythingToNothingIsRefused) {
     EXPECT_NEAR(H->Generator().Parameters().Beam, 0.9 * 20, 1e-9);
 }
 
+// A length typed orders of magnitude off, either way: the refusal names a nearest length that is
+// not the one the hull has, and that length, typed, builds.
+TEST_F(HullUpdateSweep, LengthOrdersOfMagnitudeOffIsRefusedWithALengthThatBuilds) {
+    const auto Check = [&](auto* H, int Row, double Value) {
+        SCOPED_TRACE(H->Generator().ParameterName(Row) + "=" + std::to_string(Value));
+        H->Generate();
+        const double Had = H->Generator().Parameter(Row);
+        std::string Text;
+        try {
+            H->EditParameter(Row, Value, true);
+        } catch (const EGeometryError& E) {
+            Text = E.what();
+        }
+        const auto Nearest = NearestValues(Text);
+        ASSERT_EQ(Nearest.size(), 1u) << Text;
+        EXPECT_NE(Nearest[0].second, Had) << Text;
+        EXPECT_LT(std::fabs(std::log(Nearest[0].second / Value)), std::fabs(std::log(Had / Value))) << Text;
+        EXPECT_NO_THROW(H->EditParameter(Row, Nearest[0].second, true)) << Text;
+    };
+    for (const double Lbp : {1e20, 1e-10}) {
+        Doc.Clear();
+        Check(static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>())), 0, Lbp);
+    }
+    Doc.Clear();
+    Check(static_cast<TGeoCorvane*>(Doc.Add(std::make_unique<TGeoCorvane>())), TCorvane::pLoa, 1e20);
+}
+
 // The parametric hull's figures after a new draught, with and without the bulb (whose height follows
 // the draught): the table and the saved document give the Hydrostatics window's displacement and
 // block coefficient at that draught.
@@ -478,11 +505,12 @@ TEST_F(HullUpdateSweep, ParametricHullFiguresFollowTheDraught) {
         }
 }
 
-// The parametric hull reshaped over its main dimensions, then the bulb grafted on: where the hull
-// without the bulb has a skin that does not fold, the grafted one has none either (looked at finely
-// enough to see the flat bottom behind the bulb), or the bulb is refused naming the place, with the
-// document as it was; the waterline at half draught of a grafted hull turns in and out of the bulb's
-// neck and does not wave behind it. Two hulls whose graft folded at the top of the bulb come first.
+// The parametric hull reshaped over its main dimensions, draught and parallel body, then the bulb
+// grafted on. Where the hull without the bulb does not fold, the grafted one does not either (looked
+// at finely enough to see the flat bottom behind the bulb) and is not refused; its deck line keeps the
+// beam; its waterline at half draught turns no more often than before, but for the two turns into
+// the bulb's neck and out. Three hulls whose graft folded at the top of the bulb, or bulged the deck
+// line and folded above the waterline, come first.
 TEST_F(HullUpdateSweep, BulbGraftedOnAReshapedHullDoesNotFold) {
     int Grafted = 0, Refused = 0;
     const auto Graft = [&](const std::vector<std::pair<const char*, double>>& Rows, const std::string& Trace) {
@@ -499,12 +527,16 @@ TEST_F(HullUpdateSweep, BulbGraftedOnAReshapedHullDoesNotFold) {
             }
         }
         H->Hull().Update();
-        if (Measure(H->Hull().Surface(), 301).Folds > 0) return;
+        const TOwnMeasure Plain = Measure(H->Hull().Surface(), 301);
+        if (Plain.Folds > 0) return;
+        const double HalfDraught = P.GetValue("Draught") / 2;
+        const int Turns = WaterlineInflections(H->Hull().Surface(), HalfDraught);
         const std::string Before = DocumentBytes(Doc);
         try {
             H->SetApplyBulb(true);
         } catch (const EGeometryError& E) {
             const std::string Text = E.what();
+            ADD_FAILURE() << Text;
             EXPECT_EQ(Text.rfind("Unable to apply the bulb: the hull would fold at x ", 0), 0u) << Text;
             EXPECT_FALSE(H->Hull().ApplyBulb());
             EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "") << Text;
@@ -516,24 +548,22 @@ TEST_F(HullUpdateSweep, BulbGraftedOnAReshapedHullDoesNotFold) {
         const TOwnMeasure M = Measure(H->Hull().Surface(), 301);
         EXPECT_EQ(M.Folds, 0) << M.FoldsAt;
         Folded += M.Folds > 0;
-        EXPECT_LE(WaterlineInflections(H->Hull().Surface(), P.GetValue("Draught") / 2), 2);
+        EXPECT_LE(M.MaxY, Plain.MaxY * (1 + 1e-9));
+        EXPECT_LE(WaterlineInflections(H->Hull().Surface(), HalfDraught), Turns + 2);
     };
     Graft({{"LBP", 136.92}, {"BWL", 21.48}, {"D", 6.75}, {"Draught", 5.01}}, "folded at the top of the bulb");
     Graft({{"LBP", 137.07}, {"BWL", 13.4}, {"D", 6.61}, {"PMB", 4.22}}, "folded above the waterline");
+    Graft({{"LBP", 137.07}, {"BWL", 18.66}, {"D", 7.51}, {"Draught", 3.25}, {"PMB", 0.2}}, "bulged the deck line by a fifth");
     for (int Seed = 0; Seed < Seeds(); ++Seed) {
         std::mt19937 Random(SeedBase() + static_cast<unsigned>(Seed));
-        Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-create/expected.geo");
-        auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
-        ASSERT_NE(H, nullptr);
-        H->Hull().Update();
-        TFTParameters& P = H->Hull().Parameters();
-        std::vector<std::pair<const char*, double>> Rows;
+        const auto Uniform = [&Random](double From, double To) {
+            return std::round(100 * std::uniform_real_distribution<double>(From, To)(Random)) / 100;
+        };
+        std::vector<std::pair<const char*, double>> Rows = {{"LBP", Uniform(70, 140)}, {"BWL", Uniform(12, 22)}, {"D", Uniform(6.5, 11)}};
+        if (Uniform(0, 1) < 0.5) Rows.emplace_back("Draught", Uniform(2.5, 5.5));
+        if (Uniform(0, 1) < 0.3) Rows.emplace_back("PMB", Uniform(0, 35));
         std::string Trace = "seed " + std::to_string(SeedBase() + static_cast<unsigned>(Seed)) + ":";
-        for (const char* Name : {"LBP", "BWL", "D"}) {
-            const double Value = std::round(100 * P.GetValue(Name) * std::uniform_real_distribution<double>(0.75, 1.35)(Random)) / 100;
-            Rows.emplace_back(Name, Value);
-            Trace += " " + std::string(Name) + "=" + std::to_string(Value);
-        }
+        for (const auto& [Name, Value] : Rows) Trace += " " + std::string(Name) + "=" + std::to_string(Value);
         Graft(Rows, Trace);
     }
     std::printf("bulbs: grafted %d (folded %d), refused %d\n", Grafted, Folded, Refused);

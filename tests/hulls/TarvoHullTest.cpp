@@ -572,8 +572,8 @@ TEST(TarvoHull, FairBulbFitKeepsThePlainFitsVolume) {
         const std::unique_ptr<TBSplineSurface> Host = CloneBSplineSurface(Plain.Hull->Surface());
         RefineRowsForward(*Host, E.Min.X, E.Max.Z, 6);
         const std::unique_ptr<TBSplineSurface> Unfaired = GraftSurface(*Host, B.Surface());
-        const double Reach = (E.Max.X - E.Min.X) + 2;
-        THalfBreadthRaster Outline(E.Min.X - Reach, E.Max.X + 0.5, std::min(0.0, E.Min.Z) - 0.5, E.Max.Z + Reach, 0.05);
+        const double Reach = 0.2 * ((E.Max.X - E.Min.X) + 2);
+        THalfBreadthRaster Outline(E.Min.X - Reach, E.Max.X + 0.5, std::min(0.0, E.Min.Z) - 0.5, E.Max.Z + 0.25 * (E.Max.Z - E.Min.Z), 0.05);
         Outline.Add(Plain.Hull->Surface(), 8);
         Outline.Add(B.Surface(), 8);
         FitHalfBreadths(*Unfaired, Outline, Draught, 0);
