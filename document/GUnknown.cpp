@@ -117,9 +117,18 @@ void TGeoUnknown::ReadLines(TTextReader& In, bool MayHoldMembers) {
             return;
         }
     }
-    if (Depth > 0 && GConsole)
+    if (Depth == 0) return;
+    if (GConsole)
         GConsole->WriteLine("Warning: " + BlockKeyword + " block of line " + std::to_string(FirstLine) +
                             " has no [End Group] line, kept to the end of the file");
+    // The file was cut inside the group: the block is kept closed, as the program writes groups, so that
+    // the next reading does not take the end line of a group around it for its own.
+    for (; Depth > 0; --Depth) {
+        if (!StoredLines.empty() && !StoredLines.back().empty()) StoredLines.emplace_back();
+        StoredLines.emplace_back("[End Group]");
+        if (Depth > 1) StoredLines.emplace_back();
+    }
+    EndsWithEmptyLine = true;
 }
 
 bool TGeoUnknown::ReadStrayLines(TTextReader& In) {

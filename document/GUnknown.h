@@ -35,11 +35,11 @@ public:
     void LoadFromText(TTextReader& In) override;
     // Keeps every line, as read, up to the first empty line, the next block's keyword line (left to the
     // reader: a block that lost its empty line must not take the next one) or the end of the file. A
-    // block that holds
-    // member blocks (a closed group, or an old-style group that is not open) goes on to its matching
+    // block that holds member blocks (a closed group, or an old-style group that is not open) goes on to its matching
     // "[End Group]" line, nested groups counted, and takes the empty line after it.
     // A block of an unknown kind (MayHoldMembers) is a group when the end lines after it close more
-    // groups than EnclosingGroups: it then goes on to its "[End Group]" too.
+    // groups than EnclosingGroups: it then goes on to its "[End Group]" too. A group block the file ends
+    // inside is kept to the end of the file and closed with the end lines it lacks.
     void ReadLines(TTextReader& In, bool MayHoldMembers = false);
     // Lines that stand outside every block (the remains of a block whose keyword line was damaged),
     // from the reader's place up to the next keyword or version line, empty lines included: kept as

@@ -267,16 +267,17 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
     // Opened as an empty document, such a file would be replaced by one line at the next save.
     if (!HasDocumentShape(Text)) throw EInOutError("not a document: " + Path.string());
     const bool EndsWithLineEnd = !Text.empty() && (Text.back() == '\n' || Text.back() == '\r');
-    // The program ends every file it writes with a line end: a last line without one (other than the
-    // version line) is where the file was cut, and what that line holds may be shortened.
+    // The program ends every file it writes with the version line, or with the empty line that closes
+    // every block, and a line end: a last line without one is where the file was cut (what that line
+    // holds may be shortened), and so is a last line other than those.
+    const std::string_view Body =
+        std::string_view(Text).substr(0, Text.size() - (!EndsWithLineEnd ? 0 : Text.ends_with("\r\n") ? 2 : 1));
+    const std::size_t LastEnd = Body.find_last_of("\r\n");
+    const std::string_view Last = Body.substr(LastEnd == std::string::npos ? 0 : LastEnd + 1);
     int CutLine = 0;
-    if (!EndsWithLineEnd) {
-        const std::size_t LastEnd = Text.find_last_of("\r\n");
-        const std::string_view Last = std::string_view(Text).substr(LastEnd == std::string::npos ? 0 : LastEnd + 1);
-        if (!TrimmedView(Last).empty() && Last.find(VersionMarker) == std::string_view::npos)
-            for (std::size_t I = 0, N = Text.size(); I <= N; ++I)
-                if (I == N || Text[I] == '\n' || (Text[I] == '\r' && (I + 1 == N || Text[I + 1] != '\n'))) ++CutLine;
-    }
+    if (!TrimmedView(Last).empty() && Last.find(VersionMarker) == std::string_view::npos)
+        for (std::size_t I = 0, N = Body.size(); I <= N; ++I)
+            if (I == N || Body[I] == '\n' || (Body[I] == '\r' && (I + 1 == N || Body[I + 1] != '\n'))) ++CutLine;
     NamesOfFile = NamesInText(Text);
     TTextReader In(std::move(Text));
     BeginUpdate(ufEndEditing | ufHourGlass);
@@ -284,8 +285,12 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
     try {
         LoadFromText(In);
         if (CutLine > 0 && GConsole)
-            GConsole->WriteLine("Warning: the file " + Path.string() + " ends inside line " + std::to_string(CutLine) +
-                                ", without the line end every saved file has: it may have been cut short there");
+            GConsole->WriteLine("Warning: the file " + Path.string() +
+                                (EndsWithLineEnd ? " ends after line " + std::to_string(CutLine) +
+                                                       ", without the empty line that closes every block"
+                                                 : " ends inside line " + std::to_string(CutLine) +
+                                                       ", without the line end every saved file has") +
+                                ": it may have been cut short there");
         GReadingPath.clear();
         NamesOfFile.clear();
     } catch (const std::exception& E) {

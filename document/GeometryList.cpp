@@ -479,10 +479,19 @@ int TGeometryList::IndexOfName(const std::string& Name) const { return IndexOf(F
 
 bool TGeometryList::ContainsName(const std::string& Name) const { return FindByName(Name) != nullptr; }
 
-std::string TGeometryList::UniqueName(const std::string& Name) const {
-    if (!ContainsName(Name)) return Name;
+std::string TGeometryList::UniqueName(const std::string& Name) const { return UniqueNameAvoiding(Name, {}); }
+
+std::string TGeometryList::UniqueNameAvoiding(const std::string& Name,
+                                              const std::unordered_set<std::string>& Avoided) const {
+    const auto Free = [&](const std::string& Candidate) {
+        if (ContainsName(Candidate)) return false;
+        if (NamesOfFile.empty() && Avoided.empty()) return true;
+        const std::string Key = UpperCase(Candidate);
+        return !NamesOfFile.contains(Key) && !Avoided.contains(Key);
+    };
+    if (!ContainsName(Name) && !Avoided.contains(UpperCase(Name))) return Name;
     std::string Candidate = WithinNameLength(IncrementNameNumber(Name));
-    while (ContainsName(Candidate) || NamesOfFile.contains(UpperCase(Candidate))) {
+    while (!Free(Candidate)) {
         // The numbers from the candidate's on may be taken in a long run (Curve1 .. Curve5000):
         // jump to the last of the run, whose increment is the first free name of the chain.
         const std::string Key = UpperCase(Candidate);
@@ -499,10 +508,29 @@ std::string TGeometryList::UniqueName(const std::string& Name) const {
     return Candidate;
 }
 
+std::unordered_set<std::string> TGeometryList::UnresolvedReferenceNames() const {
+    std::unordered_set<std::string> Names;
+    for (const auto& Entity : Entities()) {
+        if (!Entity->Rare) continue;
+        for (const TGeometryReference* Reference : Entity->Rare->References) {
+            if (Reference->Assigned()) continue;
+            const std::string Name = Reference->GetName();
+            if (!Name.empty() && !ContainsName(Name)) Names.insert(UpperCase(Name));
+        }
+    }
+    return Names;
+}
+
+std::string TGeometryList::UnclaimedName(const std::string& Name) const {
+    return UniqueNameAvoiding(Name, UnresolvedReferenceNames());
+}
+
 std::string TGeometryList::UniqueNameFor(const TGeometry& Entity, const std::string& Name) const {
     const std::string Clean = NameWithoutControls(Name);
     const TGeometry* Bearer = FindByName(Clean);
-    return Bearer == nullptr || Bearer == &Entity ? Clean : UniqueName(Clean);
+    if (Bearer == &Entity) return Clean;
+    const std::unordered_set<std::string> Unresolved = UnresolvedReferenceNames();
+    return Bearer == nullptr && !Unresolved.contains(UpperCase(Clean)) ? Clean : UniqueNameAvoiding(Clean, Unresolved);
 }
 
 TGeometry* TGeometryList::SingleSelection() const {
@@ -614,7 +642,14 @@ void TGeometryList::Clear() {
     ClearSelection();
     Bracketed(ufEndEditing | ufHourGlass, [&] {
         // Taken out before each is freed, so that nothing can reach a freed entity through the list.
-        while (!Entities().empty()) FreeEntity(Extract(Count() - 1));
+        Clearing = true;
+        try {
+            while (!Entities().empty()) FreeEntity(Extract(Count() - 1));
+        } catch (...) {
+            Clearing = false;
+            throw;
+        }
+        Clearing = false;
         HighlightedGeometry = nullptr;
         Changed = true;
     });

@@ -114,11 +114,17 @@ public:
     TGeometry* FindByName(const std::string& Name) const;
     // The name Entity (of this list) may take in place of its own: Name, or when another entity bears it
     // UniqueName of it, so that neither a reopened file nor an undo that adds an entity again renames it.
+    // Nor may it take a name that a reference of the list holds for an entity no longer there: the
+    // reference would link the renamed entity, follow it back in an undo, and a reopened file would link
+    // it too.
     std::string UniqueNameFor(const TGeometry& Entity, const std::string& Name) const;
     int IndexOfName(const std::string& Name) const;
     bool ContainsName(const std::string& Name) const;
     // Name itself when no entity bears it, else the first free name of its IncrementNameNumber chain.
     std::string UniqueName(const std::string& Name) const;
+    // The same, passing over the names that references of the list hold for entities no longer there:
+    // the name an existing entity is given.
+    std::string UnclaimedName(const std::string& Name) const;
 
     TGeometry* SingleSelection() const;
     int SelectedCount() const { return static_cast<int>(SelectedSet.Count()); }
@@ -136,6 +142,9 @@ public:
     TMBox GetFocusExtents(IGraphics& View);
 
     bool Updating() const { return UpdateCount > 0; }
+    // Whether every entity is being taken out (Clear, or the list is being freed): what one hears of
+    // another's going is no user's edit.
+    bool Emptying() const { return Destroying || Clearing; }
     int GetUpdateCount() const { return UpdateCount; }
     // The flags of the outermost open bracket; 0 outside one.
     std::uint8_t GetUpdateFlags() const { return UpdateCount > 0 ? UpdateFlags : 0; }
@@ -308,8 +317,14 @@ private:
     // While a file is read: the names (upper-cased) its blocks give, which UniqueName passes over, so
     // that a name borne twice gives its twin a name of its own rather than one a later block bears.
     std::unordered_set<std::string> NamesOfFile;
+    // UniqueName that passes over the upper-cased names of Avoided too.
+    std::string UniqueNameAvoiding(const std::string& Name, const std::unordered_set<std::string>& Avoided) const;
+    // The upper-cased names that unlinked references of this list's entities hold and no entity bears.
+    std::unordered_set<std::string> UnresolvedReferenceNames() const;
     // Set by the destructor: the entities are being freed and the list no longer reacts.
     bool Destroying = false;
+    // Set while Clear takes the entities out.
+    bool Clearing = false;
     TProjectOptions ProjectOptions = 0;
     TTrackInfo Tracker;
     TGeometry* HighlightedGeometry = nullptr;

@@ -55,7 +55,7 @@ TGeoCurveLoopSurface::~TGeoCurveLoopSurface() {
 TGeometryReference* TGeoCurveLoopSurface::AddCurveName(const std::string& Name) {
     TGeometryReference* Reference = FCurves.AddName(Name);
     Reference->OnModified = [this](TGeometry*) { CurveModified(); };
-    Reference->OnDestroyed = [this](TGeometry*) { CurveDestroyed(); };
+    Reference->OnDestroyed = [this](TGeometry* Curve) { CurveDestroyed(Curve); };
     return Reference;
 }
 
@@ -79,7 +79,11 @@ void TGeoCurveLoopSurface::CurveModified() {
     if (!Regenerating) MarkChanged();
 }
 
-void TGeoCurveLoopSurface::CurveDestroyed() {
+void TGeoCurveLoopSurface::CurveDestroyed(const TGeometry* Curve) {
+    // The user deleted a curve, not the patch: the patch goes too, and the console names it.
+    if (GConsole && GetOwnerList() != nullptr && !GetOwnerList()->Emptying())
+        GConsole->WriteLine(DescribedName() + " was deleted with its boundary curve" +
+                            (Curve == nullptr || Curve->GetName().empty() ? "" : " " + Curve->GetName()));
     ForgetCurves();
     // The list records the deletion with the curve names still in place, so that undo brings the
     // patch back with its curves.
@@ -107,7 +111,7 @@ std::vector<TGeoBSpline*> TGeoCurveLoopSurface::SelectedBSplines(TGeometryList& 
 
 void TGeoCurveLoopSurface::MakeFromSelection(TGeometryList& List, std::unique_ptr<TGeoCurveLoopSurface> Entity) {
     for (TGeoBSpline* Curve : SelectedBSplines(List)) {
-        if (Curve->GetName().empty()) Curve->SetName(List.UniqueName("Curve1"));
+        if (Curve->GetName().empty()) Curve->SetName(List.UnclaimedName("Curve1"));
         Entity->AddCurve(Curve);
     }
     Entity->SetDrawParameters(true);

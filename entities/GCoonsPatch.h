@@ -36,8 +36,8 @@ public:
 
     // A curve was linked, unlinked or changed.
     void CurveModified();
-    // A curve is being freed: the patch lets go of it and deletes itself.
-    void CurveDestroyed();
+    // A curve is being freed: the patch lets go of it and deletes itself, and the console says so.
+    void CurveDestroyed(const TGeometry* Curve);
 
     std::uint8_t GetSelectionType() override { return 4; }
     void UpdateFrame() override;

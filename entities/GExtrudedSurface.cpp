@@ -50,7 +50,7 @@ std::unique_ptr<TPolyline> Digitised(TGeoCustomPLine& Curve) {
 }
 
 void NameIfUnnamed(TGeometryList* List, TGeometry& Curve) {
-    if (Curve.GetName().empty()) Curve.SetName(List != nullptr ? List->UniqueName("Curve1") : "Curve1");
+    if (Curve.GetName().empty()) Curve.SetName(List != nullptr ? List->UnclaimedName("Curve1") : "Curve1");
 }
 
 }  // namespace

@@ -496,7 +496,7 @@ void TGeoOpenGroup::AddMember(TGeometry* Entity) {
     }
     if (Entity->GetName().empty()) {
         const std::string Base = Entity->GetClass().GetKeyword().substr(1);
-        Entity->SetName(GetOwnerList() != nullptr ? GetOwnerList()->UniqueName(Base) : Base);
+        Entity->SetName(GetOwnerList() != nullptr ? GetOwnerList()->UnclaimedName(Base) : Base);
     }
     FReferences->AddGeometry(Entity);
     MarkChanged();

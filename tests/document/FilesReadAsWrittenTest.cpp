@@ -3,10 +3,13 @@
 // of fewer points than their order; and what the program makes it must read again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +91,59 @@ TEST_F(FilesReadAsWritten, AFileCutInsideAGroupSaysSo) {
     TGeometryInterface Doc;
     Open(Doc, Whole);
     EXPECT_FALSE(Said("[End Group]"));
+}
+
+// A file cut short anywhere says so and names a line, unless it ends between two whole blocks outside
+// every group (it is then a whole document of fewer blocks); nothing whole before the cut is lost; and
+// what the first save writes reopens as written, a group cut inside (nested or not) included.
+TEST_F(FilesReadAsWritten, AFileCutAnywhereSaysSoAndItsSaveReadsBack) {
+    const std::string Nested = "[TClosedGroup]\nName=Outer\nNumParameters=0\n\n"
+                               "[TPolyline]\nNumPoints=2\n     0.000      0.000      0.000\n     1.000      0.000      0.000\nName=P1\n\n"
+                               "[TClosedGroup]\nName=Inner\nNumParameters=0\n\n"
+                               "[TPolyline]\nNumPoints=2\n     0.000      1.000      0.000\n     1.000      1.000      0.000\nName=P2\n\n"
+                               "[End Group]\n\n"
+                               "[TPolyline]\nNumPoints=2\n     0.000      3.000      0.000\n     1.000      3.000      0.000\nName=P3\n\n"
+                               "[End Group]\n\n"
+                               "[TPolyline]\nNumPoints=2\n     0.000      5.000      0.000\n     1.000      5.000      0.000\nName=After\n\n"
+                               "$SARNOVAVERSION 8.0.3.120\n";
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Random(101);
+    for (const std::string& Whole : {Nested, FileText(Files / "closed-group.geo"), FileText(Files / "opening-between-groups.geo"),
+                                     FileText(Files / "coons-boundaries.geo")}) {
+        std::vector<std::size_t> Cuts;
+        for (std::size_t At = 1; At < std::min(Whole.size(), Whole.find("$SARNOVAVERSION")); ++At) Cuts.push_back(At);
+        if (!Long && Cuts.size() > 40) {
+            std::shuffle(Cuts.begin(), Cuts.end(), Random);
+            Cuts.resize(40);
+        }
+        for (const std::size_t At : Cuts) {
+            const std::string Cut = Whole.substr(0, At);
+            SCOPED_TRACE("cut after byte " + std::to_string(At) + ": ..." + Cut.substr(Cut.size() - std::min<std::size_t>(Cut.size(), 24)));
+            // The groups open where the cut falls, and the whole lines before it.
+            int Groups = 0;
+            std::vector<std::string> Lines;
+            for (std::size_t From = 0, End; (End = Cut.find('\n', From)) != std::string::npos; From = End + 1) {
+                Lines.push_back(Cut.substr(From, End - From));
+                if (Lines.back() == "[TClosedGroup]") ++Groups;
+                if (Lines.back() == "[End Group]") --Groups;
+            }
+            const bool BetweenBlocks = Groups == 0 && Cut.ends_with("\n\n");
+            TGeometryInterface Doc;
+            std::string First;
+            try {
+                First = Open(Doc, Cut);
+            } catch (const std::exception& E) {
+                // Too little of the file is left to be a document: refused with a message.
+                EXPECT_LT(At, Whole.find("\n\n")) << E.what();
+                continue;
+            }
+            EXPECT_EQ(Said(" line "), !BetweenBlocks) << (Console.empty() ? "nothing said" : Console.back());
+            for (const std::string& Line : Lines)
+                if (Line.starts_with("Name=")) EXPECT_NE(First.find("\n" + Line + "\n"), std::string::npos) << Line << " is lost";
+            TGeometryInterface Again;
+            EXPECT_EQ(Open(Again, First + "$SARNOVAVERSION 8.0.3.120\n"), First);
+        }
+    }
 }
 
 TEST_F(FilesReadAsWritten, BSplinesOfFewerPointsThanTheirOrderAreKeptAndNamed) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -380,6 +381,80 @@ TEST_F(FoundDocumentFaults, AMenuCommandThenUndoGivesBackTheBytes) {
         Doc.Undo();
         EXPECT_EQ(Bytes(Doc), Before);
     }
+}
+
+// A name that a block still gives for an entity no longer there (the opening's "Hold", whose group was
+// renamed in the file) is not given to another entity by a rename, typed or by macro, nor by the name
+// a command makes up: the opening would follow that entity through an undo and bind to it on the next
+// reading. The rename, its undo and its redo give the bytes.
+TEST_F(FoundDocumentFaults, ARenameNeverTakesTheNameOfAnEntityThatIsGone) {
+    std::ifstream File(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests/document/files/opening-between-groups.geo",
+                       std::ios::binary);
+    const std::string Dangling = Replace(std::string(std::istreambuf_iterator<char>(File), {}), "Name=Hold\n", "Name=Aft\n");
+    struct TCase { const char* Macro; const char* Entity; const char* Typed; };
+    for (const TCase& C : {TCase{"Aft.NAME=Hold", nullptr, nullptr}, TCase{"Peak.NAME=hold", nullptr, nullptr},
+                           TCase{nullptr, "Aft", "Hold"}, TCase{nullptr, "Bulkhead A", "HOLD"}}) {
+        SCOPED_TRACE(C.Macro != nullptr ? C.Macro : C.Typed);
+        TGeometryInterface Doc;
+        Load(Doc, Dangling);
+        const std::string Before = Bytes(Doc);
+        if (C.Macro != nullptr)
+            RunMacro(Doc, C.Macro);
+        else
+            Doc.FindByName(C.Entity)->SetName(C.Typed);
+        const std::string Renamed = Bytes(Doc);
+        ASSERT_NE(Renamed, Before) << "nothing renamed";
+        // The opening still names Hold, which no entity bears.
+        EXPECT_NE(Renamed.find(" <-> Hold\n"), std::string::npos);
+        std::string Upper = Renamed;
+        std::transform(Upper.begin(), Upper.end(), Upper.begin(), [](unsigned char Ch) { return std::toupper(Ch); });
+        EXPECT_EQ(Upper.find("\nNAME=HOLD\n"), std::string::npos) << "an entity took the name Hold";
+        EXPECT_EQ(Reopened(Doc), Renamed);
+        Doc.Undo();
+        EXPECT_EQ(Bytes(Doc), Before);
+        Doc.Redo();
+        EXPECT_EQ(Bytes(Doc), Renamed);
+    }
+}
+
+// Deleting a boundary curve deletes its patch too, and the console names what went with it; nothing
+// is said when the patch goes with the curve by the user's own choice, or when the document is closed.
+TEST_F(FoundDocumentFaults, DeletingABoundaryCurveNamesThePatchThatGoesWithIt) {
+    std::ifstream WeightedFile(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests/document/files/weighted-patch.geo",
+                               std::ios::binary);
+    const std::string WeightedPatch(std::istreambuf_iterator<char>(WeightedFile), {});
+    struct TCase { std::string Document; const char* Selected; const char* Patch; bool Said; };
+    for (const TCase& C : {TCase{CoonsBoundaries, "Left", "Deck", true}, TCase{WeightedPatch, "C3", "Cover", true},
+                           TCase{CoonsBoundaries, "Left,Deck", "Deck", false}, TCase{WeightedPatch, "Cover,C1,C2", "Cover", false}}) {
+        SCOPED_TRACE(C.Selected);
+        TGeometryInterface Doc;
+        Load(Doc, C.Document);
+        const std::string Before = Bytes(Doc);
+        RunMacro(Doc, std::string("SELECT NONE;SELECT ") + C.Selected, true);
+        Said.clear();
+        GConsole->OnLine = [this](const std::string& L) { Said.push_back(L); };
+        Doc.DeleteSelected();
+        GConsole->OnLine = [](const std::string&) {};
+        EXPECT_EQ(Doc.FindByName(C.Patch), nullptr);
+        const std::string Curve = std::string(C.Selected).substr(0, std::string(C.Selected).find(','));
+        const bool Named = std::any_of(Said.begin(), Said.end(), [&](const std::string& L) {
+            return L.find(C.Patch) != std::string::npos && L.find(Curve) != std::string::npos;
+        });
+        EXPECT_EQ(Named, C.Said) << (Said.empty() ? "nothing said" : Said.front());
+        Doc.Undo();
+        EXPECT_EQ(Bytes(Doc), Before);
+    }
+    // Closed, a document whose patch stands before its curves frees a curve while the patch is there.
+    const std::string Coons = CoonsBoundaries;
+    const std::size_t Deck = Coons.find("[TCoonsPatch]"), Version = Coons.find("$SARNOVAVERSION");
+    TGeometryInterface Doc;
+    Load(Doc, Coons.substr(Deck, Version - Deck) + Coons.substr(0, Deck) + Coons.substr(Version));
+    ASSERT_NE(Doc.FindByName("Deck"), nullptr);
+    Said.clear();
+    GConsole->OnLine = [this](const std::string& L) { Said.push_back(L); };
+    Doc.Clear();
+    GConsole->OnLine = [](const std::string&) {};
+    EXPECT_TRUE(Said.empty()) << Said.front();
 }
 
 // Grouping some of a patch's curves moves them into the group; nothing asked for the patch to go. It
