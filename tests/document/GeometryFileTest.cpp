@@ -203,9 +203,11 @@ TEST_F(GeometryFileTest, BlockLinesFindTheirClass) {
     EXPECT_EQ(Keywords(), (std::vector<std::string>{"A", "?", "? ", "B", "?"}));
     EXPECT_TRUE(dynamic_cast<TGeoUnknown&>(List.Items(2)).StoredLines.empty());
     EXPECT_EQ(dynamic_cast<TGeoUnknown&>(List.Items(4)).StoredLines, (std::vector<std::string>{"stray text"}));
-    ASSERT_FALSE(Console.empty());
-    EXPECT_EQ(Console.back(), "Warning: lines 12 to 12 of " + (Folder / "in.geo").string() +
-                                  " stand outside any block, kept as they were");
+    // The text ends without the empty line that closes a block: it says so after the stray lines.
+    ASSERT_GE(Console.size(), 2u);
+    EXPECT_EQ(Console[Console.size() - 2], "Warning: lines 12 to 12 of " + (Folder / "in.geo").string() +
+                                               " stand outside any block, kept as they were");
+    EXPECT_NE(Console.back().find("ends after line 12,"), std::string::npos) << Console.back();
     TTextWriter Out;
     List.SaveToText(Out);
     EXPECT_TRUE(Out.Text().ends_with("Name=B\n\nstray text\n")) << Out.Text();
@@ -284,10 +286,12 @@ TEST_F(GeometryFileTest, ReadErrorsNameTheFileAndLine) {
         EXPECT_NO_THROW(Load(Text)) << Text;
         std::string Message = Expected;
         Message.replace(Message.find('%'), 1, (Folder / "in.geo").string());
-        // A text that ends inside a line was cut there, and says so after the block.
-        const bool Cut = Text.back() != '\n' && Text.back() != '\r';
+        // A text that does not end with the empty line that closes a block was cut, inside its last line
+        // or after it, and says so after the block.
+        const bool Inside = Text.back() != '\n' && Text.back() != '\r';
+        const bool Cut = !Text.ends_with("\n\n") && !Text.ends_with("\r\r");
         ASSERT_EQ(Console.size(), Cut ? 2u : 1u) << Text;
-        if (Cut) EXPECT_NE(Console[1].find("ends inside line"), std::string::npos) << Console[1];
+        if (Cut) EXPECT_NE(Console[1].find(Inside ? "ends inside line" : "ends after line"), std::string::npos) << Console[1];
         EXPECT_EQ(Console[0], "Warning: damaged [TTestMarker] block on " + Message + ", object will be stored unchanged");
         EXPECT_EQ(Keywords().back(), "?TTestMarker") << Text;
         EXPECT_FALSE(List.Updating());
@@ -424,7 +428,7 @@ TEST_F(GeometryFileTest, GroupsOfUnknownKindsKeepTheirMembersAndReadingGoesOn) {
 
 TEST_F(GeometryFileTest, EndLinesWithoutAGroupArePassedOverAndNamed) {
     // First, between blocks, and right after a block without its empty line: every block is read.
-    Load("[End Group]\n[TTestMarker]\nName=A\n\n[End Group]\n\n[TTestMarker]\nName=B\n[end group]\n");
+    Load("[End Group]\n[TTestMarker]\nName=A\n\n[End Group]\n\n[TTestMarker]\nName=B\n[end group]\n\n");
     EXPECT_EQ(Keywords(), (std::vector<std::string>{"A", "B"}));
     const std::string Of = " of " + (Folder / "in.geo").string() + " was ignored";
     EXPECT_EQ(Console, (std::vector<std::string>{"Warning: [End Group] without a group on line 1" + Of,
