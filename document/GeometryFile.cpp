@@ -275,7 +275,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
     const std::size_t LastEnd = Body.find_last_of("\r\n");
     const std::string_view Last = Body.substr(LastEnd == std::string::npos ? 0 : LastEnd + 1);
     int CutLine = 0;
-    if (!TrimmedView(Last).empty() && Last.find(VersionMarker) == std::string_view::npos)
+    if ((!EndsWithLineEnd || !TrimmedView(Last).empty()) && Last.find(VersionMarker) == std::string_view::npos)
         for (std::size_t I = 0, N = Body.size(); I <= N; ++I)
             if (I == N || Body[I] == '\n' || (Body[I] == '\r' && (I + 1 == N || Body[I + 1] != '\n'))) ++CutLine;
     NamesOfFile = NamesInText(Text);

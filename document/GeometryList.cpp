@@ -479,17 +479,16 @@ int TGeometryList::IndexOfName(const std::string& Name) const { return IndexOf(F
 
 bool TGeometryList::ContainsName(const std::string& Name) const { return FindByName(Name) != nullptr; }
 
-std::string TGeometryList::UniqueName(const std::string& Name) const { return UniqueNameAvoiding(Name, {}); }
+std::string TGeometryList::UniqueName(const std::string& Name) const { return UniqueNameAvoiding(Name, nullptr); }
 
 std::string TGeometryList::UniqueNameAvoiding(const std::string& Name,
-                                              const std::unordered_set<std::string>& Avoided) const {
+                                              const std::function<bool(const std::string&)>& Avoided) const {
     const auto Free = [&](const std::string& Candidate) {
         if (ContainsName(Candidate)) return false;
-        if (NamesOfFile.empty() && Avoided.empty()) return true;
-        const std::string Key = UpperCase(Candidate);
-        return !NamesOfFile.contains(Key) && !Avoided.contains(Key);
+        if (!NamesOfFile.empty() && NamesOfFile.contains(UpperCase(Candidate))) return false;
+        return !Avoided || !Avoided(Candidate);
     };
-    if (!ContainsName(Name) && !Avoided.contains(UpperCase(Name))) return Name;
+    if (!ContainsName(Name) && (!Avoided || !Avoided(Name))) return Name;
     std::string Candidate = WithinNameLength(IncrementNameNumber(Name));
     while (!Free(Candidate)) {
         // The numbers from the candidate's on may be taken in a long run (Curve1 .. Curve5000):
@@ -508,29 +507,41 @@ std::string TGeometryList::UniqueNameAvoiding(const std::string& Name,
     return Candidate;
 }
 
-std::unordered_set<std::string> TGeometryList::UnresolvedReferenceNames() const {
-    std::unordered_set<std::string> Names;
+std::function<bool(const std::string&)> TGeometryList::ClaimedElsewhere() const {
+    // Names that references of the list hold for entities no longer there.
+    auto Unresolved = std::make_shared<std::unordered_set<std::string>>();
     for (const auto& Entity : Entities()) {
         if (!Entity->Rare) continue;
         for (const TGeometryReference* Reference : Entity->Rare->References) {
             if (Reference->Assigned()) continue;
             const std::string Name = Reference->GetName();
-            if (!Name.empty() && !ContainsName(Name)) Names.insert(UpperCase(Name));
+            if (!Name.empty() && !ContainsName(Name)) Unresolved->insert(UpperCase(Name));
         }
     }
-    return Names;
+    // The members of the closed groups the list holds, at any depth: an Explode puts them beside the
+    // list's own entities. And for a group's members, the entities around the group, which they find
+    // by name.
+    const std::vector<const TGeometryList*> Inner = MemberListsWithin(*this);
+    const TGeometry* Group = GroupOfMemberList(*this);
+    const TGeometryList* Around = Group != nullptr ? Group->GetOwnerList() : nullptr;
+    return [Unresolved, Inner, Around](const std::string& Name) {
+        if (!Unresolved->empty() && Unresolved->contains(UpperCase(Name))) return true;
+        for (const TGeometryList* Members : Inner)
+            if (Members->ContainsName(Name)) return true;
+        return Around != nullptr && FindByNameOutward(*Around, Name) != nullptr;
+    };
 }
 
 std::string TGeometryList::UnclaimedName(const std::string& Name) const {
-    return UniqueNameAvoiding(Name, UnresolvedReferenceNames());
+    return UniqueNameAvoiding(Name, ClaimedElsewhere());
 }
 
 std::string TGeometryList::UniqueNameFor(const TGeometry& Entity, const std::string& Name) const {
     const std::string Clean = NameWithoutControls(Name);
     const TGeometry* Bearer = FindByName(Clean);
     if (Bearer == &Entity) return Clean;
-    const std::unordered_set<std::string> Unresolved = UnresolvedReferenceNames();
-    return Bearer == nullptr && !Unresolved.contains(UpperCase(Clean)) ? Clean : UniqueNameAvoiding(Clean, Unresolved);
+    const std::function<bool(const std::string&)> Claimed = ClaimedElsewhere();
+    return Bearer == nullptr && !Claimed(Clean) ? Clean : UniqueNameAvoiding(Clean, Claimed);
 }
 
 TGeometry* TGeometryList::SingleSelection() const {

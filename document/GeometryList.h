@@ -114,16 +114,17 @@ public:
     TGeometry* FindByName(const std::string& Name) const;
     // The name Entity (of this list) may take in place of its own: Name, or when another entity bears it
     // UniqueName of it, so that neither a reopened file nor an undo that adds an entity again renames it.
-    // Nor may it take a name that a reference of the list holds for an entity no longer there: the
+    // Nor may it take a name that a reference of the list holds for an entity no longer there (the
     // reference would link the renamed entity, follow it back in an undo, and a reopened file would link
-    // it too.
+    // it too), nor one that a member of a closed group within the list bears, or for a group's member an
+    // entity around the group (an Explode would make the two one name, and references find either).
     std::string UniqueNameFor(const TGeometry& Entity, const std::string& Name) const;
     int IndexOfName(const std::string& Name) const;
     bool ContainsName(const std::string& Name) const;
     // Name itself when no entity bears it, else the first free name of its IncrementNameNumber chain.
     std::string UniqueName(const std::string& Name) const;
-    // The same, passing over the names that references of the list hold for entities no longer there:
-    // the name an existing entity is given.
+    // The same, passing over the names claimed elsewhere (ClaimedElsewhere): the name an existing
+    // entity is given.
     std::string UnclaimedName(const std::string& Name) const;
 
     TGeometry* SingleSelection() const;
@@ -317,10 +318,12 @@ private:
     // While a file is read: the names (upper-cased) its blocks give, which UniqueName passes over, so
     // that a name borne twice gives its twin a name of its own rather than one a later block bears.
     std::unordered_set<std::string> NamesOfFile;
-    // UniqueName that passes over the upper-cased names of Avoided too.
-    std::string UniqueNameAvoiding(const std::string& Name, const std::unordered_set<std::string>& Avoided) const;
-    // The upper-cased names that unlinked references of this list's entities hold and no entity bears.
-    std::unordered_set<std::string> UnresolvedReferenceNames() const;
+    // UniqueName that passes over the names Avoided gives too.
+    std::string UniqueNameAvoiding(const std::string& Name, const std::function<bool(const std::string&)>& Avoided) const;
+    // Whether a name is claimed other than by an entity of the list: held by an unlinked reference of
+    // the list's entities, borne by a member of a closed group within the list, or (for a group's
+    // members) by an entity of the lists around the group.
+    std::function<bool(const std::string&)> ClaimedElsewhere() const;
     // Set by the destructor: the entities are being freed and the list no longer reacts.
     bool Destroying = false;
     // Set while Clear takes the entities out.

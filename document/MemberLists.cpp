@@ -1,6 +1,7 @@
 #include "document/MemberLists.h"
 
 #include <unordered_map>
+#include <utility>
 
 #include "document/Geometry.h"
 #include "document/GeometryList.h"
@@ -34,6 +35,22 @@ TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name)
         At = Group != nullptr ? Group->GetOwnerList() : nullptr;
     }
     return nullptr;
+}
+
+std::vector<const TGeometryList*> MemberListsWithin(const TGeometryList& List) {
+    std::vector<const TGeometryList*> Found;
+    if (Groups().empty()) return Found;
+    // Breadth first from List; bounded as above.
+    std::vector<const TGeometryList*> Around{&List};
+    for (int Depth = 0; !Around.empty() && Depth < 64; ++Depth) {
+        std::vector<const TGeometryList*> Next;
+        for (const auto& [Members, Group] : Groups())
+            for (const TGeometryList* Outer : Around)
+                if (Group->GetOwnerList() == Outer) Next.push_back(Members);
+        Found.insert(Found.end(), Next.begin(), Next.end());
+        Around = std::move(Next);
+    }
+    return Found;
 }
 
 }  // namespace sarnova

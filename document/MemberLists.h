@@ -3,6 +3,7 @@
 // was taken into the group.
 #pragma once
 #include <string>
+#include <vector>
 
 namespace sarnova {
 
@@ -16,5 +17,7 @@ void UnregisterMemberList(const TGeometryList& Members);
 TGeometry* GroupOfMemberList(const TGeometryList& List);
 // The first entity named Name in List, else in the list that holds List's group, and so on outward.
 TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name);
+// The member lists of the closed groups List holds, and of the groups they hold, at any depth.
+std::vector<const TGeometryList*> MemberListsWithin(const TGeometryList& List);
 
 }  // namespace sarnova

@@ -417,6 +417,56 @@ TEST_F(FoundDocumentFaults, ARenameNeverTakesTheNameOfAnEntityThatIsGone) {
     }
 }
 
+// Every name a rename gives, by macro or typed, is one no other entity of the file bears, inside a closed
+// group or outside it: the file then names each entity once, reopens as written, undoes to its bytes,
+// and an Explode of the group keeps every reference on the entity it named.
+TEST_F(FoundDocumentFaults, ARenameNeverTakesANameBorneInsideOrAroundAGroup) {
+    std::ifstream File(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests/document/files/ruled-curve-in-closed-group.geo",
+                       std::ios::binary);
+    const std::string Document(std::istreambuf_iterator<char>(File), {});
+    // The names the file's blocks give, and the references of its surfaces, as lines.
+    const auto Lines = [](const std::string& Text, const std::string& Key) {
+        std::vector<std::string> Found;
+        for (std::size_t At = Text.find("\n" + Key); At != std::string::npos; At = Text.find("\n" + Key, At + 1))
+            Found.push_back(Text.substr(At + 1, Text.find('\n', At + 1) - At - 1));
+        return Found;
+    };
+    const auto Unique = [](std::vector<std::string> Names) {
+        for (std::string& N : Names) std::transform(N.begin(), N.end(), N.begin(), [](unsigned char C) { return std::toupper(C); });
+        std::sort(Names.begin(), Names.end());
+        return std::adjacent_find(Names.begin(), Names.end()) == Names.end();
+    };
+    std::vector<std::string> Names;
+    for (const std::string& Line : Lines(Document, "Name=")) Names.push_back(Line.substr(5));
+    ASSERT_TRUE(Unique(Lines(Document, "Name=")));
+    for (const char* Renamed : {"Flag", "Side"})
+        for (std::size_t I = 0; I < Names.size(); ++I) {
+            // Typed and by macro in turn.
+            const std::string& Taken = Names[I];
+            const bool Typed = I % 2 == 1;
+            SCOPED_TRACE(std::string(Renamed) + (Typed ? " typed " : " by macro ") + Taken);
+            TGeometryInterface Doc;
+            Load(Doc, Document);
+            const std::string Before = Bytes(Doc);
+            if (Typed)
+                Doc.FindByName(Renamed)->SetName(Taken);
+            else
+                RunMacro(Doc, std::string(Renamed) + ".NAME=" + Taken);
+            const std::string After = Bytes(Doc);
+            EXPECT_TRUE(Unique(Lines(After, "Name="))) << After;
+            EXPECT_EQ(Reopened(Doc), After);
+            TMenuItem* Explode = PopupItem(Doc, "Group1:Explode");
+            ASSERT_NE(Explode, nullptr);
+            Explode->Click();
+            const std::string Exploded = Bytes(Doc);
+            EXPECT_TRUE(Unique(Lines(Exploded, "Name="))) << Exploded;
+            EXPECT_EQ(Lines(Exploded, "Curve"), Lines(After, "Curve"));
+            Doc.Undo();
+            Doc.Undo();
+            EXPECT_EQ(Bytes(Doc), Before);
+        }
+}
+
 // Deleting a boundary curve deletes its patch too, and the console names what went with it; nothing
 // is said when the patch goes with the curve by the user's own choice, or when the document is closed.
 TEST_F(FoundDocumentFaults, DeletingABoundaryCurveNamesThePatchThatGoesWithIt) {
