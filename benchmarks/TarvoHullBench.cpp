@@ -4,7 +4,12 @@
 
 #include "foundation/Console.h"
 #include "foundation/Errors.h"
+#include "hulls/TarvoHullEntities.h"
 #include "hulls/TarvoHullFixture.h"
+#include "BenchProgram.h"
+
+#include <filesystem>
+#include <unistd.h>
 
 using namespace sarnova;
 
@@ -67,5 +72,46 @@ void BM_TarvoHullFitRefused(benchmark::State& State) {
     GConsole = std::move(Quiet);
 }
 BENCHMARK(BM_TarvoHullFitRefused)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+namespace {
+
+// File > Open of a document that holds the test hull, its seven curves and the hull made from them
+// (the file the program wrote): the curves read, the hull lofted and its parameters taken from the
+// block. hydrostatics_ms is one measure of the hull's underwater body, which the opening used to take.
+void BM_TarvoHullDocumentOpen(benchmark::State& State) {
+    bench::PrepareProgram();
+    std::unique_ptr<TConsole> Quiet = std::move(GConsole);
+    const std::filesystem::path File =
+        std::filesystem::temp_directory_path() / ("sarnova-bench-hull-" + std::to_string(::getpid()) + ".geo");
+    {
+        TGeometryInterface Doc;
+        if (test::MakeHullEntity(Doc) == nullptr) {
+            GConsole = std::move(Quiet);
+            State.SkipWithError("no hull");
+            return;
+        }
+        Doc.SaveToFile(File);
+    }
+    TTarvoHull* Hull = nullptr;
+    for (auto _ : State) {
+        auto Doc = std::make_unique<TGeometryInterface>();
+        Doc->LoadFromFile(File);
+        benchmark::DoNotOptimize(Doc->Count());
+        State.PauseTiming();
+        Doc.reset();
+        State.ResumeTiming();
+    }
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(File);
+    Hull = &dynamic_cast<TGeoTarvoHull&>(Doc.Items(Doc.Count() - 1)).Hull();
+    const auto Start = std::chrono::steady_clock::now();
+    Hull->CalculateHydrostatics();
+    State.counters["hydrostatics_ms"] = 1e3 * std::chrono::duration<double>(std::chrono::steady_clock::now() - Start).count();
+    std::filesystem::remove(File);
+    GConsole = std::move(Quiet);
+}
+BENCHMARK(BM_TarvoHullDocumentOpen)->Unit(benchmark::kMillisecond);
 
 }  // namespace

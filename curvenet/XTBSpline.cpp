@@ -52,7 +52,9 @@ void TXTBSpline::Digitise(TPolyline& Polyline, int Tag) {
     if (Count() == 0) return;
     FSpline->UpdateKnots();
     const double Lo = MinT(), Hi = MaxT();
-    Polyline.Reserve(Polyline.Count() + DigitiseSamples);
+    // No room is reserved here: the segments of a curve add their samples one after the other, and a
+    // reserve of each segment's samples would copy the whole polyline over once per segment. The
+    // polyline's own growth doubles.
     for (int I = 0; I < DigitiseSamples; ++I) {
         const double T = Lo + (Hi - Lo) * I / (DigitiseSamples - 1);
         auto P = std::make_unique<TRPoint>(FSpline->EvaluatePoint(T));

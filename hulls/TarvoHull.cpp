@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -554,7 +555,17 @@ std::unique_ptr<TPolygonList> TTarvoHull::CreateUnderwaterMesh(int Density) {
     return ClipPolygonsByPlane(*All, 0, WaterplaneAtDraught(FParameters->GetValue("Draught")));
 }
 
+const THydrostaticsData& TTarvoHull::Hydrostatics() const {
+    if (FHydrostaticsLater) const_cast<TTarvoHull*>(this)->CalculateHydrostatics();
+    return FHydrostatics;
+}
+
+void TTarvoHull::EnsureHydrostatics() {
+    if (FHydrostaticsLater) CalculateHydrostatics();
+}
+
 void TTarvoHull::CalculateHydrostatics() {
+    FHydrostaticsLater = false;
     const std::unique_ptr<TPolygonList> Mesh = CreateUnderwaterMesh();
     if (Mesh->Count() == 0) {
         ResetHydrostatics(FHydrostatics);
@@ -579,7 +590,17 @@ void TTarvoHull::UpdateParameters(bool WithHydrostatics) {
     const TMBox E = Extents();
     TTarvoCurve* Stern = Panels().Curves.Last();
     if (!P.Exists("Draught")) SetDefaultDraught();
-    if (WithHydrostatics) CalculateHydrostatics();
+    // Right after reading, a block that holds every figure the hydrostatics give keeps them: the
+    // underwater body is measured when something first asks for it, not for opening the document.
+    static const char* const Measured[] = {"DWL", "LBP", "BWL", "DISP", "CB", "CP", "LCB"};
+    const bool AllStored = FKeepStoredFigures && P.Exists("Draught") &&
+                           std::all_of(std::begin(Measured), std::end(Measured), [&](const char* N) { return P.Exists(N); });
+    if (WithHydrostatics && AllStored)
+        FHydrostaticsLater = true;
+    else if (WithHydrostatics)
+        CalculateHydrostatics();
+    else if (!AllStored)
+        EnsureHydrostatics();
     const THydrostaticsData& H = FHydrostatics;
     // Right after reading, the figures the document holds stand: recomputing them from a net stored
     // to six decimals, or with another faceting, would change the document by merely opening it.
@@ -685,6 +706,7 @@ bool TTarvoHull::FitsParameter(const std::string& Name) {
 
 void TTarvoHull::ParameterChanged(const std::string& Name, double NewValue, double OldValue) {
     if (!IsValid() || FUpdatingParameters) return;
+    EnsureHydrostatics();
     const std::string N = UpperCase(Name);
     double New = NewValue, Old = OldValue;
     if (N == "VOLUMEF%" || N == "VOLUMEA%") {

@@ -145,7 +145,8 @@ public:
     bool ApplyBulb() const { return FApplyBulb; }
     // Invalidates when it changes.
     void SetApplyBulb(bool B);
-    const THydrostaticsData& Hydrostatics() const { return FHydrostatics; }
+    // Computed when first asked for after a reading that kept the block's figures.
+    const THydrostaticsData& Hydrostatics() const;
     // The curve lines of an old-layout block, kept until the next rebuild.
     bool HasPendingContinuity() const { return FPendingContinuity.has_value(); }
 
@@ -188,6 +189,8 @@ public:
     // Density is the number of facets per control-point span in each direction.
     std::unique_ptr<TPolygonList> CreateUnderwaterMesh(int Density = HydrostaticsDensity);
     void CalculateHydrostatics();
+    // CalculateHydrostatics when the figures were left for later.
+    void EnsureHydrostatics();
     // One trial of the fit: the fractions of the two volume controls, a new loft, the bulb graft and
     // new hydrostatics; one console line.
     void SetFullness(double Fore, double Aft);
@@ -258,6 +261,9 @@ private:
     // Set by reading a block: the first rebuild computes the hydrostatics but keeps the figures the
     // block holds.
     bool FKeepStoredFigures = false;
+    // The first rebuild after reading found every figure of the hydrostatics in the block: they are
+    // computed when first needed, not for opening the document.
+    bool FHydrostaticsLater = false;
 };
 
 // The fit of a hull's fore and aft fullness: displacement and moment sampled at the four corners of

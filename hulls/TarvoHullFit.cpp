@@ -61,6 +61,7 @@ void TTarvoHull::FitHydrostatics(double Displacement, double LCB) {
             "panels with room for them)");
     }
     const double Fore = ForeVolumeControl()->Fraction(), Aft = AftVolumeControl()->Fraction();
+    EnsureHydrostatics();
     const THydrostaticsData Before = FHydrostatics;
     try {
         TTarvoHullHydrostaticsModel Model(*this);

@@ -2,9 +2,12 @@
 // the file section with its switches, and copies.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "document/CurveFixtures.h"
 #include "entities/EntityFixtures.h"
@@ -149,6 +152,48 @@ TEST_F(GTarvoHullTest, CopiesTakeTheWholeHullAsItsBlockKeepsIt) {
     EXPECT_EQ(Copy.Hull().Parameters().Count(), H.Hull().Parameters().Count());
     // So an undo snapshot brings the hull back: its changes are recorded.
     EXPECT_NE(H.GetCapabilities() & cpUndoable, 0);
+}
+
+// Reopened, a hull keeps its block's figures and measures its underwater body only when something asks
+// for it: what it gives then, and what every parameter edit after the reopen writes, is what a hull
+// measured as it was opened gives.
+TEST_F(GTarvoHullTest, AReopenedHullMeasuredWhenAskedGivesWhatItGivesMeasuredAtOnce) {
+    MakeHull().GetSurface();
+    const std::filesystem::path File =
+        std::filesystem::temp_directory_path() / ("sarnova-reopened-hull-" + std::to_string(::getpid()) + ".geo");
+    Doc.SaveToFile(File);
+    const auto Opened = [&](TGeometryInterface& D) -> TGeoTarvoHull& {
+        D.LoadFromFile(File);
+        return dynamic_cast<TGeoTarvoHull&>(*D.FindByName("TarvoHull1"));
+    };
+    const auto Text = [](TGeometryInterface& D) {
+        TTextWriter W;
+        D.SaveToText(W);
+        return W.Text();
+    };
+    for (const char* Edit : {"", "TarvoHull1.CP=0.62", "TarvoHull1.DISP=4000", "TarvoHull1.Draught=3.5", "TarvoHull1.LBP=95"}) {
+        SCOPED_TRACE(Edit);
+        TGeometryInterface Later, AtOnce;
+        TGeoTarvoHull& L = Opened(Later);
+        TGeoTarvoHull& A = Opened(AtOnce);
+        const THydrostaticsData Measured = A.Hull().Hydrostatics();
+        EXPECT_GT(Measured.Displacement, 0);
+        // A fit out of reach is refused with the figures it could reach: the same refusal.
+        const auto Run = [&](TGeometryInterface& D) -> std::string {
+            try {
+                if (*Edit != 0) RunMacroText(D, std::string(Edit) + "\n");
+            } catch (const std::exception& E) {
+                return E.what();
+            }
+            return {};
+        };
+        EXPECT_EQ(Run(Later), Run(AtOnce));
+        EXPECT_EQ(Text(Later), Text(AtOnce));
+        EXPECT_EQ(L.Hull().Hydrostatics().Displacement, A.Hull().Hydrostatics().Displacement);
+        EXPECT_EQ(L.Hull().Hydrostatics().LCB, A.Hull().Hydrostatics().LCB);
+        EXPECT_EQ(L.Hull().Hydrostatics().MaxSectionArea, A.Hull().Hydrostatics().MaxSectionArea);
+    }
+    std::filesystem::remove(File);
 }
 
 TEST_F(GTarvoHullTest, MenuShowsTheBulbItemOnlyWhileTheBulbApplies) {
