@@ -452,6 +452,13 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     if (Draught > FExtents.Max.Z + 1e-9 * Size || NoWaterplane) {
         R.Note.clear();
         SetWhollyImmersed(R);
+        // A level sheer leaves the deck undrawn, and the water above closes the body by it: under
+        // water the deck is wet as well. Its area is the waterplane's just below it.
+        if (std::any_of(FOpenEnds.begin(), FOpenEnds.end(), [](const TOpenEnd& E) { return E.Sheer; })) {
+            THydrostaticsData Deck;
+            ResetHydrostatics(Deck);
+            if (FDraughts->AtDraught(FExtents.Max.Z - 1e-7 * Size, Deck)) R.WettedArea += Deck.WaterPlanArea;
+        }
     }
     // The windows' masses follow the settings, as the section road's do.
     R.Displacement = DisplacementOfVolume(R.Volume);

@@ -390,7 +390,8 @@ TEST(SurfaceHullForms, DemihullsOffTheCentrePlaneAreClosedByTheirOwnEnds) {
 }
 
 // An open sheer that dips below the top of the hull is no lid: the hull is given while the water lies
-// below its sheer and refused by name once it is over it. A level sheer is closed by the water above.
+// below its sheer and refused by name once it is over it. A level sheer is closed by the water above,
+// and under water its undrawn deck is wetted.
 TEST(SurfaceHullForms, ASheerUnderWaterIsRefusedByName) {
     const TSurfaceHull H = Hulls()[2];
     const auto Level = Surface(H);
@@ -408,10 +409,13 @@ TEST(SurfaceHullForms, ASheerUnderWaterIsRefusedByName) {
         TSurface* Object = Level.get();
         const THullHydrostatics Hull(THullObject{Object}, "Hull");
         ExpectPolyhedron(Hull, Oracle(H), 2.9, 1e-6, "level sheer");
+        // Wholly under water the deck the sheer leaves undrawn is wet too.
         for (double T : {3.4, 50.0}) {
             THydrostaticsData R;
             Hull.AtDraught(T, R);
-            EXPECT_NEAR(R.Volume, polyoracle::Hydrostatics(Oracle(H), T).Volume, 1e-6 * R.Volume) << T;
+            const polyoracle::Figures W = polyoracle::Hydrostatics(Oracle(H), T);
+            EXPECT_NEAR(R.Volume, W.Volume, 1e-6 * R.Volume) << T;
+            EXPECT_NEAR(R.WettedArea, W.WettedArea, 1e-6 * W.WettedArea) << T;
         }
     }
     for (const TCase& C : {TCase{"dipped sheer", Dipped.get(), 2.55, {2.7, 3.4, 50}}}) {
