@@ -34,6 +34,7 @@ std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& 
         SectionAreaProperties(It, Section);
         Section.Station = P->GetStation();
         Section.Girth = SectionWettedGirth(It);
+        Section.PlateGirth = SectionPlateGirth(It);
         Section.Depth = UnderwaterSectionDraught(It);
         if (Section.Area == 0 && Section.Depth <= 0) Section.Depth = DrySectionDepth(Plane, *P);
         SectionWaterlineProperties(It, Section);

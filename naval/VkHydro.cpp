@@ -165,8 +165,10 @@ double IntegrateFromEnd(double H, TG G) {
 }
 
 // Where the values run straight on both sides of a section but not along one line (the corner of a
-// wedge end on a station): a polynomial through it would round the corner off, so groups end there.
-// Straight to the precision of offsets written with six decimals.
+// wedge end on a station), or along a parabola on both sides but not along one (where the breadth and
+// the depth of plane faces both change, the area goes with the square): a polynomial through it would
+// round the corner off, so groups end there. Straight or parabolic to the precision of offsets written
+// with six decimals.
 template <typename TValue>
 std::vector<bool> ValueCorners(const std::vector<TSectionProperties>& S, TValue Value, double Tolerance) {
     const int N = static_cast<int>(S.size());
@@ -179,11 +181,51 @@ std::vector<bool> ValueCorners(const std::vector<TSectionProperties>& S, TValue 
         const double Between = Value(A) + (Value(C) - Value(A)) * (X(B) - X(A)) / (X(C) - X(A));
         return std::fabs(Between - Value(B)) <= 1e-5 * Largest;
     };
+    auto Apart = [&](int A, int B, int C, int D) {
+        for (int I : {A, B, C, D})
+            for (int J : {A, B, C, D})
+                if (I < J && !(std::fabs(X(J) - X(I)) > Tolerance)) return false;
+        return true;
+    };
+    // The parabola through A, B and C: its slope at X(K), and whether it goes through D.
+    auto Slope = [&](int A, int B, int C, int K) {
+        const int P[3] = {A, B, C};
+        double Sum = 0;
+        for (int I = 0; I < 3; ++I) {
+            const int J = P[(I + 1) % 3], L = P[(I + 2) % 3];
+            Sum += Value(P[I]) * ((X(K) - X(J)) + (X(K) - X(L))) / ((X(P[I]) - X(J)) * (X(P[I]) - X(L)));
+        }
+        return Sum;
+    };
+    auto Parabolic = [&](int A, int B, int C, int D) {
+        if (!Apart(A, B, C, D)) return false;
+        const int P[3] = {A, B, C};
+        double At = 0;
+        for (int I = 0; I < 3; ++I) {
+            const int J = P[(I + 1) % 3], L = P[(I + 2) % 3];
+            At += Value(P[I]) * (X(D) - X(J)) * (X(D) - X(L)) / ((X(P[I]) - X(J)) * (X(P[I]) - X(L)));
+        }
+        return std::fabs(At - Value(D)) <= 1e-5 * Largest;
+    };
     for (int K = 2; K + 2 < N && Largest > 0; ++K) {
-        if (!Straight(K - 2, K - 1, K) || !Straight(K, K + 1, K + 2)) continue;
-        const double Before = (Value(K) - Value(K - 1)) / (X(K) - X(K - 1));
-        const double After = (Value(K + 1) - Value(K)) / (X(K + 1) - X(K));
         const double Scale = std::max(std::fabs(X(K + 1) - X(K)), std::fabs(X(K) - X(K - 1)));
+        if (Straight(K - 2, K - 1, K) && Straight(K, K + 1, K + 2)) {
+            const double Before = (Value(K) - Value(K - 1)) / (X(K) - X(K - 1));
+            const double After = (Value(K + 1) - Value(K)) / (X(K + 1) - X(K));
+            Corners[static_cast<std::size_t>(K)] = std::fabs(After - Before) * Scale > 1e-3 * Largest;
+            continue;
+        }
+        // Straight on one side and turning off that line at once on the other (a wedge bow running
+        // into a raked forefoot): the values turn at K, or between K and its neighbour, where a group
+        // that ends at K loses nothing.
+        if (Straight(K - 2, K - 1, K) || Straight(K, K + 1, K + 2)) {
+            const double Before = (Value(K) - Value(K - 1)) / (X(K) - X(K - 1));
+            const double After = (Value(K + 1) - Value(K)) / (X(K + 1) - X(K));
+            Corners[static_cast<std::size_t>(K)] = std::fabs(After - Before) * Scale > 1e-3 * Largest;
+            if (Corners[static_cast<std::size_t>(K)]) continue;
+        }
+        if (K < 3 || K + 3 >= N || !Parabolic(K - 3, K - 2, K - 1, K) || !Parabolic(K + 3, K + 2, K + 1, K)) continue;
+        const double Before = Slope(K - 2, K - 1, K, K), After = Slope(K, K + 1, K + 2, K);
         Corners[static_cast<std::size_t>(K)] = std::fabs(After - Before) * Scale > 1e-3 * Largest;
     }
     return Corners;
@@ -573,6 +615,31 @@ void SectionWaterlineProperties(TUnderwaterSectionIterator& It, TSectionProperti
     if (L > 0) R.WaterlineCentre = M1 / L;
 }
 
+double SectionPlateGirth(TUnderwaterSectionIterator& It) {
+    const TMPlane& Plane = It.Plane();
+    std::vector<TMVector> Loop{It.First()};
+    while (!It.IsLast()) Loop.push_back(It.Next());
+    // The loop ends on its first point.
+    const std::size_t N = Loop.size() - 1;
+    if (N < 2) return 0;
+    auto Wet = [&](std::size_t I) {
+        return !(IsOnWaterplane(Plane, Loop[I % N], It.Tolerance()) && IsOnWaterplane(Plane, Loop[(I + 1) % N], It.Tolerance()));
+    };
+    double Plate = 0;
+    for (std::size_t I = 0; I < N; ++I) {
+        // At corner B the outline comes from A and goes back along the same line towards C.
+        const TMVector& A = Loop[(I + N - 1) % N];
+        const TMVector& B = Loop[I];
+        const TMVector& C = Loop[(I + 1) % N];
+        if (!Wet(I + N - 1) || !Wet(I)) continue;
+        const TMVector In = VectorFromTo(A, B), Out = VectorFromTo(B, C);
+        const double LIn = VectorLength(In), LOut = VectorLength(Out);
+        if (!(LIn > 0 && LOut > 0)) continue;
+        if (VectorDot(In, Out) < 0 && VectorLength(VectorCross(In, Out)) <= 1e-9 * LIn * LOut) Plate += 2 * std::min(LIn, LOut);
+    }
+    return Plate;
+}
+
 double SectionWettedGirth(TUnderwaterSectionIterator& It) {
     const TMPlane& Plane = It.Plane();
     double Girth = 0;
@@ -889,6 +956,7 @@ void TSectionsSummary::InsertFlatEdges() {
         Edge.CentroidY = Line(Fb.CentroidY, Fc.CentroidY);
         Edge.CentroidZ = Line(Fb.CentroidZ, Fc.CentroidZ);
         Edge.Girth = Line(Fb.Girth, Fc.Girth);
+        Edge.PlateGirth = 0;
         Edge.WaterlineBreadth = Line(Fb.WaterlineBreadth, Fc.WaterlineBreadth);
         Edge.WaterlineMoment = Line(Fb.WaterlineMoment, Fc.WaterlineMoment);
         Edge.WaterlineInertia = Line(Fb.WaterlineInertia, Fc.WaterlineInertia);
@@ -1451,6 +1519,7 @@ void JoinPart(TSectionProperties& S, TSectionProperties& P) {
     if (S.WaterlineBreadth > 0) S.WaterlineCentre = S.WaterlineMoment / S.WaterlineBreadth;
     S.Depth = std::max(S.Depth, P.Depth);
     S.Girth += P.Girth;
+    S.PlateGirth += P.PlateGirth;
     for (auto& Outline : P.WettedOutlines) S.WettedOutlines.push_back(std::move(Outline));
     S.Crossings.insert(S.Crossings.end(), P.Crossings.begin(), P.Crossings.end());
     S.Top = std::fmax(S.Top, P.Top);
@@ -1719,6 +1788,13 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
             break;
         }
     }
+    // Legs that end as plates at a station inside the body: the girth drops by the plates' there at
+    // once, which the integration through the stations rounds off.
+    for (std::size_t K = 1; K + 1 < FItems.size(); ++K)
+        if (FItems[K].Area > 0 && FItems[K].PlateGirth > 1e-6 * FItems[K].Girth) {
+            Notes.push_back("Wetted area not to 0.1 %: the outline ends in plates of no thickness at a station");
+            break;
+        }
     // The waterline ends at an unknown point between two stations: the waterplane's figures take it
     // half way.
     if (FWaterlineEndGuessed)

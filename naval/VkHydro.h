@@ -160,6 +160,9 @@ struct TSectionProperties {
     double Depth = 0;
     // Length of the underwater outline that does not lie in the waterplane.
     double Girth = 0;
+    // The part of Girth that runs along plates of no thickness (both faces of each): where the legs of
+    // an outline end as plates at a station, the girth beyond it goes on without them.
+    double PlateGirth = 0;
     double Breadth = 0;
     double Height = 0;
     // The wetted outline of each part of the section, resampled at equal steps of its length (see
@@ -242,6 +245,9 @@ void SectionAreaProperties(IMVectorIterator& It, TSectionProperties& R);
 void SectionWaterlineProperties(TUnderwaterSectionIterator& It, TSectionProperties& R);
 // Length of the outline's segments, leaving out those lying in the waterplane.
 double SectionWettedGirth(TUnderwaterSectionIterator& It);
+// The part of the wetted girth along which the outline turns back on itself (a plate of no thickness,
+// a leg ending in a line), both faces counted.
+double SectionPlateGirth(TUnderwaterSectionIterator& It);
 // The greatest depth below the waterplane that the outline reaches.
 double UnderwaterSectionDraught(TUnderwaterSectionIterator& It);
 // The depth of a section that lies wholly above the waterplane, from its own points: minus its

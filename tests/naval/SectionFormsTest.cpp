@@ -404,6 +404,39 @@ TEST(SectionForms, CornersOnStationsAreExact) {
     }
 }
 
+// Ends that taper to a point in breadth and depth at once, every face plane: the area goes with the
+// square of the distance to the point, and the corners where the ends meet the parallel middle lie on
+// stations with one or two more between. The volume, as the volumes report and the table wholly under
+// water take it, is the polyhedron's.
+TEST(SectionForms, EndsTaperingInBreadthAndDepthAreExact) {
+    // Half-breadth 2 and half-height 1.5 about z 2 amidships, points at x 0 and 30, middle 6 to 24.
+    auto Size = [](double X) { return X < 6 ? X / 6 : X > 24 ? (30 - X) / 6 : 1.0; };
+    const double Volume = 4 * 2 * 1.5 * (18 + 2 * 6.0 / 3);
+    const double Moment = 4 * 2 * 1.5 * (18 * 15 + 2 * 6.0 / 3 * 15);
+    for (int Between : {1, 2, 3}) {
+        TPolylineList List;
+        for (double Kink0 : {0.0, 6.0, 24.0}) {
+            const double Kink1 = Kink0 == 0 ? 6 : Kink0 == 6 ? 24 : 30;
+            for (int I = Kink0 == 0 ? 0 : 1; I <= Between + 1; ++I) {
+                const double X = Kink0 + (Kink1 - Kink0) * I / (Between + 1), S = Size(X);
+                auto P = std::make_unique<TPolyline>();
+                for (const auto& [Py, Pz] : std::vector<std::pair<double, double>>{{2, -1.5}, {2, 1.5}, {-2, 1.5}, {-2, -1.5}})
+                    P->AddPoint(X, Py * S, 2 + Pz * S);
+                P->SetClosed(true);
+                List.Add(std::move(P));
+            }
+        }
+        SCOPED_TRACE(std::to_string(Between) + " stations between corners");
+        const TVolumeAndCentre Whole = List.SectionsVolume();
+        EXPECT_NEAR(Whole.Volume, Volume, 1e-9 * Volume);
+        THydrostaticsData R;
+        ResetHydrostatics(R);
+        List.HydrostaticSummary({{0, 0, 1}, 10}, R);
+        EXPECT_NEAR(R.Volume, Volume, 1e-9 * Volume);
+        EXPECT_NEAR(R.LCB, Moment / Volume, 1e-9 * 30);
+    }
+}
+
 // A round hull, its stations placed evenly about its middle so that the two deepest have one depth, cut
 // at a little, half and most of its depth: no flat bottom is guessed, however its keel looks between
 // those two stations, and every figure is that of the hull the sections cut (the ellipsoid between

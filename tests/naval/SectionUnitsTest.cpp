@@ -1,7 +1,7 @@
 // The section road gives one hull the same figures whatever units it is drawn in and wherever along
 // its length it lies: every figure scales with its power of the length, the notes stay the same.
 // Round bodies from the section-sampling generator, and a tunnel hull whose legs end as plates of no
-// thickness at a station (an outline whose area is rounding only).
+// thickness at a station (an outline whose area is rounding only, a girth that drops at once there).
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -104,7 +104,7 @@ TEST(SectionUnits, RoundBodiesScaleExactlyAndKeepTheirNotes) {
 
 // L 20, B 5, deck at 2.8; a tunnel 1.6 wide up to 1.2 the whole length; the sides run in from x 14
 // to a stem at 20, so that at x 18.08 they meet the tunnel's walls and the legs end as plates.
-TEST(SectionUnits, LegsEndingAsPlatesScaleExactly) {
+TEST(SectionUnits, LegsEndingAsPlatesScaleExactlyAndNameTheWettedArea) {
     const TOutline U{{0.8, 0}, {2.5, 0}, {2.5, 2.8}, {-2.5, 2.8}, {-2.5, 0}, {-0.8, 0}, {-0.8, 1.2}, {0.8, 1.2}};
     const TOutline Narrow{{1.7, 0}, {1.7, 2.8}, {-1.7, 2.8}, {-1.7, 0}, {-0.8, 0}, {-0.8, 1.2}, {0.8, 1.2}, {0.8, 0}};
     const TOutline Plates{{0.8, 0}, {0.8, 2.8}, {-0.8, 2.8}, {-0.8, 0}, {-0.8, 1.2}, {0.8, 1.2}};
@@ -112,6 +112,10 @@ TEST(SectionUnits, LegsEndingAsPlatesScaleExactly) {
     const TOutline Stem{{0, 2.8}, {0, 1.2}};
     const std::vector<TStation> Stations{{0, U}, {7, U}, {14, U}, {16.04, Narrow}, {18.08, Plates}, {19.04, AboveTunnel}, {20, Stem}};
     ExpectTheSameInEveryDrawing(Stations, {0.5, 1.0, 1.19, 1.3, 2.0, 3.5});
+    // Where the plates end, the girth drops at once: the wetted area under water is named.
+    const auto List = Drawn(Stations, 1, 0);
+    EXPECT_NE(At(*List, 3.5).Note.find("Wetted area not to 0.1 %: the outline ends in plates of no thickness at a station"),
+              std::string::npos);
 }
 
 }  // namespace
