@@ -144,6 +144,9 @@ struct TWeightFields {
     double KeelScale = 0, KeelOffset = 0;
     // Stations closer than this coincide (a small part of the hull's size).
     double Tolerance = 0;
+    // Whether a run that is straight on one side of a section and turns at once on the other makes a
+    // corner there (see ValueCorners).
+    bool OneSidedCorners = false;
 };
 
 // The integral of G(s) for s from 0 to H, by Gauss-Legendre in the square root of s over four panels,
@@ -170,7 +173,7 @@ double IntegrateFromEnd(double H, TG G) {
 // round the corner off, so groups end there. Straight or parabolic to the precision of offsets written
 // with six decimals.
 template <typename TValue>
-std::vector<bool> ValueCorners(const std::vector<TSectionProperties>& S, TValue Value, double Tolerance) {
+std::vector<bool> ValueCorners(const std::vector<TSectionProperties>& S, TValue Value, double Tolerance, bool OneSided = false) {
     const int N = static_cast<int>(S.size());
     std::vector<bool> Corners(S.size());
     auto X = [&S](int I) { return S[static_cast<std::size_t>(I)].Station; };
@@ -215,10 +218,11 @@ std::vector<bool> ValueCorners(const std::vector<TSectionProperties>& S, TValue 
             Corners[static_cast<std::size_t>(K)] = std::fabs(After - Before) * Scale > 1e-3 * Largest;
             continue;
         }
-        // Straight on one side and turning off that line at once on the other (a wedge bow running
-        // into a raked forefoot): the values turn at K, or between K and its neighbour, where a group
-        // that ends at K loses nothing.
-        if (Straight(K - 2, K - 1, K) || Straight(K, K + 1, K + 2)) {
+        // For the areas: straight on one side and turning off that line at once on the other (a wedge
+        // bow running into a raked forefoot), the values turn at K, or between K and its neighbour,
+        // where a group that ends at K loses nothing. (Not for the waterline or the girths, whose
+        // ends the groups and the notes take apart on their own.)
+        if (OneSided && (Straight(K - 2, K - 1, K) || Straight(K, K + 1, K + 2))) {
             const double Before = (Value(K) - Value(K - 1)) / (X(K) - X(K - 1));
             const double After = (Value(K + 1) - Value(K)) / (X(K + 1) - X(K));
             Corners[static_cast<std::size_t>(K)] = std::fabs(After - Before) * Scale > 1e-3 * Largest;
@@ -363,7 +367,7 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
     const std::vector<bool> Corners =
         Fields.CornerShape ? ValueCorners(S, [&S, &Fields](int K) { return S[static_cast<std::size_t>(K)].*Fields.CornerShape; },
                                           Fields.Tolerance)
-                           : ValueCorners(S, Value, Fields.Tolerance);
+                           : ValueCorners(S, Value, Fields.Tolerance, Fields.OneSidedCorners);
     // Where a flat bottom begins the integrand has a kink: groups end there.
     auto IsEdge = [&S, &Corners](int K) {
         const TSectionProperties& E = S[static_cast<std::size_t>(K)];
@@ -1186,6 +1190,7 @@ void TSectionsSummary::ComputeLengthWeights() {
     TWeightFields Length{&TSectionProperties::LengthWeight, &TSectionProperties::LengthShift};
     Length.KeelScale = 1;
     Length.Tolerance = FTolerance;
+    Length.OneSidedCorners = true;
     ComputeWeights(FItems, Length, Spacing, [this](int I) { return FItems[static_cast<std::size_t>(I)].Area; });
     // The moment of the area about the waterplane falls to a waterline end faster than the area (the
     // section's centroid rises to the water with it). Taken about the waterplane, not about z = 0, so
