@@ -1107,6 +1107,7 @@ bool DryKeelStraight(const std::vector<TSectionProperties>& S, std::ptrdiff_t Dr
 void TSectionsSummary::InsertWaterlineCrossings() {
     std::vector<TSectionProperties> Out;
     Out.reserve(FItems.size());
+    FRakeCutEnd = false;
     for (std::size_t K = 0; K < FItems.size(); ++K) {
         if (K > 0) {
             const TSectionProperties& B = FItems[K - 1];
@@ -1158,6 +1159,10 @@ void TSectionsSummary::InsertWaterlineCrossings() {
                         X.KeelCurves = X.KeelRise > 0;
                     }
                 }
+                // A dry section cut flat across where the wet one is not: a raked end cuts the bottom, and
+                // the waterline ends there across its breadth, not in a point.
+                const TSectionProperties& WetSide = B.Depth > 0 ? B : A;
+                if (Dry.KeelBreadth > 0 && !(WetSide.KeelBreadth > 0)) FRakeCutEnd = true;
                 // Only a flat bottom on both sides is a flat bottom all the way to the water.
                 if (B.KeelBreadth > 0 && A.KeelBreadth > 0)
                     SetKeelWaterline(X, B.KeelBreadth + (A.KeelBreadth - B.KeelBreadth) * T,
@@ -1760,6 +1765,13 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
     // Found between stations, the flat's start has no outline of its own: the strips on either side
     // of it are matched from the flat side's, and may miss the wetted area by a few tenths of a per cent.
     if (FFlatFoundUnderWater) Notes.push_back("Wetted area not to 0.1 %: a flat bottom begins between stations");
+    // Where a raked end cuts the bottom between a dry and a wet station, the waterline stops there
+    // across its breadth; the integration lets it fall to a point.
+    if (FRakeCutEnd) {
+        Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %: a raked end cuts the "
+                        "bottom between stations");
+        Notes.push_back("Wetted area not to 0.1 %: a raked end cuts the bottom between stations");
+    }
     // Where the outline splits in two or two join between stations (a moonpool, a second body that
     // leaves the water), the strips from an outline without a partner run to a point that is not the
     // hull's, and the girth jumps where the walls of a split begin.

@@ -360,6 +360,9 @@ private:
     // A waterline was found to end between stations where the body goes on under the water, with
     // nothing in the breadths to say where (the abrupt end at a transom under the water).
     bool FWaterlineEndGuessed = false;
+    // A waterline was found to end between a dry station whose bottom a raked end cuts flat and a wet
+    // one that is not flat.
+    bool FRakeCutEnd = false;
     // The sections as given, sorted and joined, before the preparation adds and drops any: what
     // SparseFigures thins out.
     std::vector<TSectionProperties> FGiven;

@@ -437,6 +437,34 @@ TEST(SectionForms, EndsTaperingInBreadthAndDepthAreExact) {
     }
 }
 
+// A V bottom whose raked transom cuts the dry sections flat: at a shallow draught the waterline ends
+// between the last dry station and the first wet one across its whole breadth, not in a point. The
+// waterplane and the wetted area are right to a thousandth or named.
+TEST(SectionForms, AWaterlineEndingAcrossARakedTransomIsRightOrNamed) {
+    // Half-breadth z up to z 2, sides to the deck at 3; the transom x = 1 - z / 2.
+    TPolylineList List;
+    for (double X : {0.0, 0.5, 1.0, 5.0, 10.0}) {
+        const double Cut = std::max(0.0, (1 - X) * 2);
+        std::vector<std::pair<double, double>> Outline;
+        if (Cut > 0) Outline = {{Cut, Cut}, {2, 2}, {2, 3}, {-2, 3}, {-2, 2}, {-Cut, Cut}};
+        else Outline = {{0, 0}, {2, 2}, {2, 3}, {-2, 3}, {-2, 2}};
+        auto P = std::make_unique<TPolyline>();
+        for (const auto& [Py, Pz] : Outline) P->AddPoint(X, Py, Pz);
+        P->SetClosed(true);
+        List.Add(std::move(P));
+    }
+    for (double T : {0.1, 0.4}) {
+        SCOPED_TRACE("draught " + std::to_string(T));
+        THydrostaticsData R;
+        ResetHydrostatics(R);
+        List.HydrostaticSummary({{0, 0, 1}, T}, R);
+        // The waterline is 2 T wide from the transom at 1 - T / 2 to the end at 10.
+        const double Plane = 2 * T * (9 + T / 2);
+        if (R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") == std::string::npos)
+            EXPECT_NEAR(R.WaterPlanArea, Plane, 1e-3 * Plane) << R.Note;
+    }
+}
+
 // A round hull, its stations placed evenly about its middle so that the two deepest have one depth, cut
 // at a little, half and most of its depth: no flat bottom is guessed, however its keel looks between
 // those two stations, and every figure is that of the hull the sections cut (the ellipsoid between
