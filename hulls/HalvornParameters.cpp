@@ -60,7 +60,15 @@ constexpr TRecordField RecordFields[] = {
 // error of the value: the default StRootHeight (3.294666...) would not read back.
 std::string RecordNumber(double Value) {
     std::string Text = FormatWithPoint("%.3f", {Value});
-    if (std::fabs(ParseFloat(Text) - Value) > 1e-9) Text = FloatToStrWithPoint(Value);
+    if (std::fabs(ParseFloat(Text) - Value) <= 1e-9) return Text;
+    Text = FloatToStrWithPoint(Value);
+    // Fifteen digits may not read back as the value (a transom angle the yacht derived), and the
+    // hull rebuilt from the file would differ from the one saved: then the shortest text that does.
+    if (std::isfinite(Value) && ParseFloat(Text) != Value) {
+        char Exact[40];
+        const auto Done = std::to_chars(Exact, Exact + sizeof Exact, Value);
+        if (const std::string Shortest(Exact, Done.ptr); ParseFloat(Shortest) == Value) Text = Shortest;
+    }
     return Text;
 }
 

@@ -325,6 +325,18 @@ TEST_F(HullUpdateSweep, ShipReopensAfterANewLength) {
     }
 }
 
+// Rows typed that leave the yacht a transom angle of its own deriving, which fifteen digits do not
+// write whole: the document reopens as that hull.
+TEST_F(HullUpdateSweep, YachtReopensWithTheTransomAngleItDerived) {
+    auto* H = static_cast<TGeoCorvane*>(Doc.Add(std::make_unique<TGeoCorvane>()));
+    H->Generate();
+    H->EditParameter(TCorvane::pTransomAngle, 50.716, false);
+    H->EditParameter(TCorvane::pTc, 0.382, false);
+    H->EditParameter(TCorvane::pBwl, 2.633, false);
+    ASSERT_NO_THROW(H->Generate());
+    ExpectReopensAsTheSameHull(Doc, "TransomAngle 50.716, Tc 0.382, Bwl 2.633");
+}
+
 // Two rows typed, then Update: the refusal names the row that cannot be met, whichever was typed
 // last, and the document and the rows typed stay.
 TEST_F(HullUpdateSweep, ShipRefusalNamesTheRowThatBinds) {
