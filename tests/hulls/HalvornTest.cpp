@@ -204,7 +204,8 @@ TEST(Halvorn, RecordLines) {
     EXPECT_EQ(R.ReadLine(), "Lbp=100.000");
     const std::string Text = Record(H);
     EXPECT_NE(Text.find("\nTransomImmersion=-0.860\n"), std::string::npos);
-    EXPECT_NE(Text.find("\nStRootHeight=3.29466666666667\n"), std::string::npos);
+    // Fifteen digits do not hold this derived value: the record gives the shortest text that does.
+    EXPECT_NE(Text.find("\nStRootHeight=3.2946666666666666\n"), std::string::npos);
     EXPECT_NE(Text.find("\nStFlatOfBottomStart=3.740\n"), std::string::npos);
 }
 
