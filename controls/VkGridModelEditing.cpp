@@ -152,6 +152,11 @@ void TVkGridModel::EndEdit(bool Accept) {
             Value = Whole;
         else
             Value = ParseFloat(Text);
+    } else if (Current->GetFormat() == lfNumeric && !Trim(Text).empty()) {
+        // Text that is no number ("1,2,3", a German "4.000,5") would become 0 and the value typed
+        // before would be lost: the cell keeps it, and the grid beeps as it does for a refused key.
+        Beep();
+        return;
     } else {
         Value = Text;
     }

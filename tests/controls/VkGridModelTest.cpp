@@ -637,6 +637,25 @@ TEST(VkGridEditing, ANumericCellReadsADecimalCommaAsTheDecimalPoint) {
     }
 }
 
+TEST(VkGridEditing, ANumericCellKeepsItsValueWhenTheTypedTextIsNoNumber) {
+    // Every character is one a number may hold, but the whole is none: "4.000,5" is how a German user
+    // writes 4000.5. The cell must not silently become 0; it keeps what it held.
+    for (const std::u32string Typed : {U"1,2,3", U"1.2.3", U"4.000,5", U"1-2", U".", U"-"}) {
+        TProbeGrid G;
+        G.SetFormat(lfNumeric);
+        G.Cell(2, 2).SetValue(5.25);
+        TEditLog Log;
+        Log.Bind(G);
+        G.SetCurrentCell(2, 2);
+        G.KeyPress(Typed[0]);
+        for (std::size_t I = 1; I < Typed.size(); ++I) G.Type(Typed[I]);
+        G.Type(U'\r');
+        const std::string Shown(Typed.begin(), Typed.end());
+        EXPECT_DOUBLE_EQ(G.Cell(2, 2).GetValue().AsDouble(), 5.25) << Shown;
+        for (const auto& Call : Log.Calls) EXPECT_NE(std::get<2>(Call).AsDouble(), 0.0) << Shown;
+    }
+}
+
 TEST(VkGridEditing, DeleteClearsTheSelectionByKind) {
     TProbeGrid G;
     G.Column(1).SetFormat(lfNumeric);
