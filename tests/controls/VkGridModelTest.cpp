@@ -618,6 +618,14 @@ TEST(VkGridEditing, MultiCellEntryFillsTheSelectionRowByRow) {
     EXPECT_TRUE(H.Cell(2, 1).GetValue().IsEmpty());
 }
 
+// Types the text into the cell as a user does: the first key opens the editor, Return ends it.
+void TypeIntoCellAndEnter(TProbeGrid& G, int C, int R, const std::u32string& Typed) {
+    G.SetCurrentCell(C, R);
+    G.KeyPress(Typed[0]);
+    for (std::size_t I = 1; I < Typed.size(); ++I) G.Type(Typed[I]);
+    G.Type(U'\r');
+}
+
 TEST(VkGridEditing, ANumericCellReadsADecimalCommaAsTheDecimalPoint) {
     // Typed as a German user writes them; a refused comma used to leave "05" and "525".
     for (const auto& [Typed, Expected] : {std::pair<std::u32string, double>{U"0,5", 0.5}, {U"5,25", 5.25},
@@ -626,10 +634,7 @@ TEST(VkGridEditing, ANumericCellReadsADecimalCommaAsTheDecimalPoint) {
         G.SetFormat(lfNumeric);
         TEditLog Log;
         Log.Bind(G);
-        G.SetCurrentCell(2, 2);
-        G.KeyPress(Typed[0]);
-        for (std::size_t I = 1; I < Typed.size(); ++I) G.Type(Typed[I]);
-        G.Type(U'\r');
+        TypeIntoCellAndEnter(G, 2, 2, Typed);
         EXPECT_EQ(G.Beeps, 0);
         ASSERT_EQ(Log.Calls.size(), 1u);
         EXPECT_DOUBLE_EQ(std::get<2>(Log.Calls[0]).AsDouble(), Expected);
@@ -646,10 +651,7 @@ TEST(VkGridEditing, ANumericCellKeepsItsValueWhenTheTypedTextIsNoNumber) {
         G.Cell(2, 2).SetValue(5.25);
         TEditLog Log;
         Log.Bind(G);
-        G.SetCurrentCell(2, 2);
-        G.KeyPress(Typed[0]);
-        for (std::size_t I = 1; I < Typed.size(); ++I) G.Type(Typed[I]);
-        G.Type(U'\r');
+        TypeIntoCellAndEnter(G, 2, 2, Typed);
         const std::string Shown(Typed.begin(), Typed.end());
         EXPECT_DOUBLE_EQ(G.Cell(2, 2).GetValue().AsDouble(), 5.25) << Shown;
         for (const auto& Call : Log.Calls) EXPECT_NE(std::get<2>(Call).AsDouble(), 0.0) << Shown;
