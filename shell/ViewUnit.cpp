@@ -498,7 +498,13 @@ bool TViewform::IsMacroEditorShowing() const { return MacroEditor && MacroEditor
 
 void TViewform::ShowMacroEditor() {
     if (!MacroEditor) {
-        MacroEditor = new TTextEditForm(Dialogs);
+        // A window of the main window's, as the tool windows and tables are: a click on the main window
+        // leaves it in front. Typed as a (modeless) dialog, as the window system marks only such windows
+        // as belonging to another; it keeps its minimise and maximise buttons. It closes with its
+        // document.
+        MacroEditor = new TTextEditForm(Dialogs, window());
+        MacroEditor->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         MacroEditor->SetDocument(FDocument.get());
         MacroEditor->DocumentWindow = this;
         FitOnScreen(*MacroEditor);

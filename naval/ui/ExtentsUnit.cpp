@@ -65,6 +65,8 @@ void TExtentsForm::Fill(TGeometryList& ADocument) {
         }
         if (Row % 2 == 0) ShadeRow(Row);
     }
+    FitColumns();
+    SetPrintHeading(ADocument, std::string("every extent in ") + DesignLengthUnit());
 }
 
 void TExtentsForm::SpeedButton3Click() {

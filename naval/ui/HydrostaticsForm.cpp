@@ -21,6 +21,7 @@
 #include "naval/HullSelection.h"
 #include "naval/HullHydrostatics.h"
 #include "naval/HydroTable.h"
+#include "naval/ui/VolumesUnit.h"
 #include "platform/qt/QtPrinter.h"
 #include "platform/qt/QtMenus.h"
 #include "controls/VkGrid.h"
@@ -56,11 +57,6 @@ private:
     THullCalculationForm& FForm;
 };
 
-const char* LengthUnit() {
-    static const char* const Names[] = {"m", "cm", "mm", "ft", "in"};
-    return GDesignUnits < 5 ? Names[GDesignUnits] : "m";
-}
-
 const char* MassUnit() {
     static const char* const Names[] = {"t", "kg", "LT", "lb"};
     return GDesignMassUnit < 4 ? Names[GDesignMassUnit] : "t";
@@ -68,7 +64,7 @@ const char* MassUnit() {
 
 // The unit of a quantity of the table; empty for the form coefficients and the note.
 std::string UnitOf(const std::string& Label) {
-    const std::string L = LengthUnit(), M = MassUnit();
+    const std::string L = DesignLengthUnit(), M = MassUnit();
     if (Label == "DISPM") return M;
     if (Label == "VOLM") return L + "\u00B3";
     if (Label == "WPA" || Label == "WSA") return L + "\u00B2";

@@ -5,6 +5,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <filesystem>
+
+#include "document/GeoFace.h"
+#include "document/Settings.h"
 #include "naval/VolumesUnit.h"
 #include "platform/qt/QtPrinter.h"
 #include "platform/qt/QtMenus.h"
@@ -36,6 +40,18 @@ struct TGridUpdate {
 }  // namespace
 
 TVolumesForm* VolumesForm = nullptr;
+
+const char* DesignLengthUnit() {
+    static const char* const Names[] = {"m", "cm", "mm", "ft", "in"};
+    return GDesignUnits < 5 ? Names[GDesignUnits] : "m";
+}
+
+std::vector<std::string> ReportPrintHeading(const std::string& Title, const std::string& Document, const std::string& Units) {
+    std::vector<std::string> Lines{Title};
+    if (!Document.empty()) Lines.push_back("Document: " + Document);
+    if (!Units.empty()) Lines.push_back("Units: " + Units);
+    return Lines;
+}
 
 TReportForm::TReportForm(QWidget* Parent, const char* Name, const char* Caption, int Columns, std::string Title)
     : QDialog(Parent), PrintTitle(std::move(Title)) {
@@ -110,6 +126,17 @@ void TReportForm::LayOutColumns() {
 
 void TReportForm::ShadeRow(int Row) { VkGrid1->Row(Row).SetColor(ShadedRowColor); }
 
+void TReportForm::FitColumns() {
+    VkGrid1->FitColumnsToText(80);
+    WidenWindowToColumns(*this, *VkGrid1);
+}
+
+void TReportForm::SetPrintHeading(const TGeometryList& Document, const std::string& Units) {
+    const auto* Named = dynamic_cast<const TGeometryInterface*>(&Document);
+    VkGrid1->PrintOptions().Heading = ReportPrintHeading(
+        PrintTitle, Named ? std::filesystem::path(Named->GetFileName()).filename().string() : std::string(), Units);
+}
+
 TVolumesForm::TVolumesForm(QWidget* Parent)
     : TReportForm(Parent, "VolumesForm", "Compartment Volumes and Centres", 8, "Compartment Volumes") {
     static_cast<QHBoxLayout*>(Panel1->layout())->addStretch(1);
@@ -138,8 +165,9 @@ void TVolumesForm::Fill(TGeometryList& Document) {
         if (Row % 2 == 1) ShadeRow(Row);
     }
     VkGrid1->Column(2).FloatFormat().SetDigits(2);
-    VkGrid1->FitColumnsToText(80);
-    WidenWindowToColumns(*this, *VkGrid1);
+    FitColumns();
+    const std::string L = DesignLengthUnit();
+    SetPrintHeading(Document, "Volume, VNet in " + L + "\u00B3; X, Y, Z in " + L);
 }
 
 void ShowCompartmentVolumes(TGeometryList* Document) { ShowReport(Document, VolumesForm); }

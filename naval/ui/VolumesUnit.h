@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include <string>
+#include <vector>
 
 class QToolButton;
 
@@ -13,6 +14,13 @@ namespace sarnova {
 class TGeometryList;
 class TVkGrid;
 class TVkStatusBar;
+
+// The name of the design's length unit: "m", "cm", "mm", "ft" or "in".
+const char* DesignLengthUnit();
+
+// The lines printed above a report: its title, the document's file name (when it has one) and the
+// units of its figures (when given).
+std::vector<std::string> ReportPrintHeading(const std::string& Title, const std::string& Document, const std::string& Units);
 
 // What the two report windows share: the copy and print buttons over a read-only grid with fixed
 // three-decimal numbers, and a status bar.
@@ -39,6 +47,11 @@ protected:
     void LayOutColumns();
     // Row Row's background is the report's light grey.
     void ShadeRow(int Row);
+    // Every column as wide as its widest text (80 at least); the window widens to show them all where
+    // the screen has room.
+    void FitColumns();
+    // The print of Document's report is headed by its title, the document's name and Units.
+    void SetPrintHeading(const TGeometryList& Document, const std::string& Units);
 
 private:
     std::string PrintTitle;

@@ -102,16 +102,19 @@ TEST_F(Reports, VolumesGridListsCompartmentsAndGroups) {
     EXPECT_TRUE(Form.grab().save(QString::fromStdString((Artifacts / "volumes-report.png").string())));
 }
 
-// A compartment's long name is never cut: its column takes the whole name, and the window widens
-// (its screen has room) so that every column shows whole; the print takes the columns' widths.
-TEST_F(Reports, ALongCompartmentNameIsShownWhole) {
+// A long entity name is never cut in either report: its column takes the whole name, and the window
+// widens (its screen has room) so that every column shows whole; the print takes the columns' widths
+// and is headed by the report's title, the document's name and the units.
+template <class TForm>
+void ExpectALongNameShownWhole(TGeometryInterface& Doc, const std::vector<std::string>& Heading) {
+    SCOPED_TRACE(Heading.front());
     const std::string Name = "Engine Room and Auxiliary Machinery Space, Lower Deck Frame 12-30";
-    Doc->Add(BoxList(Name, 1.0, 0, 20, 2, 6, 1, 8));
-    TVolumesForm Form;
+    Doc.Add(BoxList(Name, 1.0, 0, 20, 2, 6, 1, 8));
+    TForm Form;
     Form.show();
     Settle();
     const int Before = Form.width();
-    Form.Fill(*Doc);
+    Form.Fill(Doc);
     Settle();
     TVkGrid& G = *Form.VkGrid1;
     ASSERT_EQ(G.Cell(0, 1).DisplayText(), Name);
@@ -119,13 +122,26 @@ TEST_F(Reports, ALongCompartmentNameIsShownWhole) {
     int Columns = 0;
     for (int C = 0; C < G.GetColCount(); ++C) Columns += G.Column(C).GetWidth();
     EXPECT_LE(Columns, G.ClientWidth()) << "window " << Before << " -> " << Form.width();
+    EXPECT_EQ(G.PrintOptions().Heading, Heading);
     // A short name again: the window keeps its width, the name column takes what is left.
-    Doc->FindByName(Name)->SetName("Hold");
-    Form.Fill(*Doc);
+    Doc.FindByName(Name)->SetName("Hold");
+    Form.Fill(Doc);
     Settle();
     Columns = 0;
     for (int C = 0; C < G.GetColCount(); ++C) Columns += G.Column(C).GetWidth();
     EXPECT_EQ(Columns, G.ClientWidth());
+    Doc.Clear();
+}
+
+TEST_F(Reports, ALongEntityNameIsShownWholeAndThePrintSaysWhatWhoseAndInWhichUnits) {
+    const std::filesystem::path Folder = std::filesystem::temp_directory_path() / ("reports-" + std::to_string(getpid()));
+    std::filesystem::create_directories(Folder);
+    Doc->SaveToFile(Folder / "hold.geo");
+    std::filesystem::remove_all(Folder);
+    ExpectALongNameShownWhole<TVolumesForm>(
+        *Doc, {"Compartment Volumes", "Document: hold.geo", "Units: Volume, VNet in m\u00B3; X, Y, Z in m"});
+    ExpectALongNameShownWhole<TExtentsForm>(*Doc, {"Entity Extents", "Document: hold.geo", "Units: every extent in m"});
+    EXPECT_EQ(ReportPrintHeading("Entity Extents", "", ""), std::vector<std::string>{"Entity Extents"});
 }
 
 TEST_F(Reports, ExtentsGridInBothLayouts) {

@@ -563,6 +563,32 @@ TEST_F(FirstMinutesToolWindows, TheMacroEditorOpenFirstLeavesTheToolWindowsWhole
     W->HideMacroEditor();
 }
 
+// The Macro Editor belongs to the main window as the tool windows do: the main window activated (as a
+// click on it does), or a table opened from it, leaves the editor in front of it.
+TEST_F(FirstMinutesToolWindows, TheMacroEditorStaysOverTheMainWindowWhenItIsActivated) {
+    TViewform* W = OpenWindow(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "ship.geo");
+    ASSERT_NE(W, nullptr);
+    W->ShowMacroEditor();
+    QWidget* Editor = nullptr;
+    WaitFor([&] {
+        for (QWidget* Top : QApplication::topLevelWidgets())
+            if (Top->objectName() == "TextEditForm" && Top->isVisible()) Editor = Top;
+        return Editor && Editor->windowHandle() && Editor->windowHandle()->isExposed();
+    });
+    ASSERT_NE(Editor, nullptr);
+    EXPECT_EQ(Editor->windowHandle()->transientParent(), Form->windowHandle());
+    EXPECT_EQ(Editor->windowType(), Qt::Dialog);
+    EXPECT_FALSE(Editor->isModal());
+    if (UnderWindowManager()) {
+        Form->raise();
+        Form->activateWindow();
+        (void)QTest::qWaitForWindowActive(Form.get(), 2000);
+        Wait(20);
+        ExpectEachNineTenthsVisible({Editor}, "Macro Editor, then the main window activated");
+    }
+    W->HideMacroEditor();
+}
+
 // The main window maximised and the Attributes window where the user left them come back so, also
 // when a document window opens at once; the Attributes window grows by itself to show a wide frame,
 // but not once it is back at the size the user left it.
