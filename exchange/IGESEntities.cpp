@@ -409,6 +409,12 @@ void TIGESEntity126::DecodeInto(TBSpline& S, const TIGESParameters& P) const {
         for (int I = 1; I <= NKnots; ++I) S.SetKnot(I, P[6 + I]);
         S.MinTParameter = V0;
         S.MaxTParameter = V1;
+        // A range the file leaves empty (both ends 0, as some writers put them) is the whole range of
+        // the knots: the curve the writer meant, not a point. It is read back so from an export.
+        if (!(V0 < V1)) {
+            S.MinTParameter = S.Knot(M + 1);
+            S.MaxTParameter = S.Knot(K + 2);
+        }
     }
     if (const auto Mx = IGESTransformation(*this)) S.Assign(*S.Transformed(*Mx));
 }

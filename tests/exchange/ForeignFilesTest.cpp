@@ -513,30 +513,41 @@ TEST_F(TForeignFiles, RationalSurfacesComeInOnTheirSurface) {
     }
 }
 
-TEST_F(TForeignFiles, BSplineCurvesWithNoRangeToDrawAreLeftOutNamed) {
-    // OpenCASCADE writes the edge at a cone's tip as a line of range [0, 0]: it is left out and
-    // named; as a composite's member it adds nothing. A range past the knots is held to them.
-    const auto Line = [](double V0, double V1) {
-        return TIgesEntry{126, 0, {126, 1, 1, 0, 0, 1, 0, -1, -1, 0, 0, 1, 1, 0, 0, 0, 1, 1, 0, V0, V1, 0, 0, 1}};
+TEST_F(TForeignFiles, BSplineCurvesOfAnEmptyRangeComeInOverTheirKnots) {
+    // A line from (0, 0, 0) to (1, 1, 0) over the knots [K0, K1], its range V0 .. V1. Some writers
+    // leave the range at [0, 0]: the B-rep edges of a real file, whose peer reads them whole. The
+    // line then runs over its knots, also as a composite's member; one whose knots hold no range
+    // either is left out and named. A range past the knots is held to them.
+    const auto Line = [](double K0, double K1, double V0, double V1) {
+        return TIgesEntry{126, 0, {126, 1, 1, 0, 0, 1, 0, K0, K0, K1, K1, 1, 1, 0, 0, 0, 1, 1, 0, V0, V1, 0, 0, 1}};
     };
     const TIgesEntry Model = {110, 0, {110, 0, 0, 0, 5, 0, 0}};
+    const TIgesEntry Composite = {102, 0, {102, 2, double(DE(0)), double(DE(1))}};
     const std::string Named = "1 B-spline curve (type 126) of an empty range";
     const struct {
         std::vector<TIgesEntry> Entries;
         int Count;
-        bool Refused;
-    } Cases[] = {{{Model, Line(0, 0)}, 1, true},
-                 {{Model, Line(-2, 0.5)}, 2, false},
-                 {{Model, Line(-0.5, 0)}, 2, false},
-                 {{Model, Line(0, 0), {102, 0, {102, 2, double(DE(0)), double(DE(1))}}}, 2, true}};
+        bool LeftOut;
+    } Cases[] = {{{Model, Line(-1, 0, 0, 0)}, 2, false},
+                 {{Model, Line(-1, 0, 0.5, -0.5)}, 2, false},
+                 {{Model, Line(-1, 0, -2, 0.5)}, 2, false},
+                 {{Model, Line(-1, 0, -0.5, 0)}, 2, false},
+                 {{Model, Line(0, 0, 0, 0)}, 1, true},
+                 {{Model, Line(-1, 0, 0, 0), Composite}, 3, false},
+                 {{Model, Line(0, 0, 0, 0), Composite}, 2, true}};
     for (const auto& C : Cases) {
         TGeometryInterface D;
         std::string Said;
         const std::string Error = ErrorOf([&] { Said = ConsoleOf([&] { ImportIGES(IgesFileOf(C.Entries, "no-range.igs"), D); }); });
         EXPECT_EQ(Error, "") << C.Count;
-        EXPECT_EQ(D.Count(), C.Count) << Said;
-        EXPECT_EQ(Holds(Said, Named), C.Refused) << Said;
+        ASSERT_EQ(D.Count(), C.Count) << Said;
+        EXPECT_EQ(Holds(Said, Named), C.LeftOut) << Said;
         for (int I = 0; I < D.Count(); ++I) EXPECT_GT(D.Items(I).GetExtents().Max.X, D.Items(I).GetExtents().Min.X) << I;
+        // The line or the composite that holds it, last in, ends at (1, 1, 0).
+        if (C.LeftOut) continue;
+        TGeometry& Last = D.Items(D.Count() - 1);
+        const TMVector End = Last.GetPoint(Last.GetPointCount() - 1)->Vector();
+        EXPECT_NEAR(VectorLength(VectorFromTo(End, {1, 1, 0})), 0, 1e-5) << C.Count;  // a range held 1e-6 inside
     }
 }
 
