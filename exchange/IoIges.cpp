@@ -214,6 +214,7 @@ public:
         const std::unordered_set<int> ParameterCurves = ParameterSpaceCurves();
         const std::unordered_set<int> DefiningCurves = SurfaceDefiningCurves(ParameterCurves);
         const std::unordered_map<int, TMMatrix> Placements = MemberPlacements();
+        const std::unordered_set<int> Members = CompositeMembers(ParameterCurves, DefiningCurves);
         for (int I = 0; I < F.Count(); ++I) {
             TIGESEntity& E = *F.Items(I);
             if (ParameterCurves.contains(E.DirectorySequence)) {
@@ -232,7 +233,9 @@ public:
                 Reading = ShownKindName(E.EntityType);
                 const auto Placed = Placements.empty() ? Placements.end() : Placements.find(E.DirectorySequence);
                 Placement = Placed == Placements.end() ? nullptr : &Placed->second;
+                const std::size_t Before = Entities.size();
                 if (!Entity(E)) Skipped.Add(KindName(E.EntityType));
+                if (Entities.size() > Before && Members.contains(E.DirectorySequence)) ++MembersTwice;
             } catch (const EError& Err) {
                 // Messages of the entity classes that do not say where they arose (a composite curve
                 // with a member of a type it cannot join) are given the file and the entity's place.
@@ -251,6 +254,8 @@ public:
     int RationalSurfaces = 0;
     // Bounded and trimmed surfaces and B-rep faces whose surface comes in whole, without their bounds.
     TSkippedKinds Unbounded;
+    // Members of the composite curves that come in, which come in on their own too.
+    int MembersTwice = 0;
 
 private:
     // Curves in a surface's parameter space (u, v), not in model space: those a curve on a surface
@@ -330,11 +335,31 @@ private:
             if (E.EntityType != 102) continue;
             const std::optional<TMMatrix> M = IGESTransformation(E);
             if (!M) continue;
-            const std::vector<double> P = E.ReadParameters();
-            const double N = P.size() > 1 ? P[1] : 0;
-            for (std::size_t K = 2; K < P.size() && static_cast<double>(K) < N + 2; ++K) Placed.try_emplace(Pointer(P[K]), *M);
+            for (const int DE : MembersOf(E)) Placed.try_emplace(DE, *M);
         }
         return Placed;
+    }
+
+    // The members of the composite curves that come in as curves of the model.
+    std::unordered_set<int> CompositeMembers(const std::unordered_set<int>& Parameter,
+                                             const std::unordered_set<int>& Defining) const {
+        std::unordered_set<int> Found;
+        for (int I = 0; I < F.Count(); ++I) {
+            const TIGESEntity& E = *F.Items(I);
+            if (E.EntityType != 102 || Parameter.contains(E.DirectorySequence) || Defining.contains(E.DirectorySequence))
+                continue;
+            for (const int DE : MembersOf(E)) Found.insert(DE);
+        }
+        return Found;
+    }
+
+    // The members a composite curve lists.
+    static std::vector<int> MembersOf(const TIGESEntity& Composite) {
+        const std::vector<double> P = Composite.ReadParameters();
+        const double N = P.size() > 1 ? P[1] : 0;
+        std::vector<int> Members;
+        for (std::size_t K = 2; K < P.size() && static_cast<double>(K) < N + 2; ++K) Members.push_back(Pointer(P[K]));
+        return Members;
     }
 
     static int Pointer(double V) { return std::fabs(V) < 1e9 ? static_cast<int>(std::fabs(V)) : 0; }
@@ -349,9 +374,7 @@ private:
             if (DE <= 0 || !Found.insert(DE).second) continue;
             const TIGESEntity* E = F.EntityByDE(DE);
             if (!E || E->EntityType != 102) continue;
-            const std::vector<double> P = E->ReadParameters();
-            const double N = P.size() > 1 ? P[1] : 0;
-            for (std::size_t K = 2; K < P.size() && static_cast<double>(K) < N + 2; ++K) Open.push_back(Pointer(P[K]));
+            for (const int Member : MembersOf(*E)) Open.push_back(Member);
         }
         return Found;
     }
@@ -620,6 +643,9 @@ void ImportIGES(const std::string& FileName, TGeometryList& Document) {
         if (Reader.RationalSurfaces > 0 && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.RationalSurfaces) +
                                 " rational B-spline surface(s) come in as meshes through points on them");
+        if (Reader.MembersTwice > 0 && GConsole)
+            GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.MembersTwice) +
+                                " curve(s) come in twice: on their own and as members of composite curves");
         if (!Reader.Unbounded.Empty() && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": bounds not applied: " + Reader.Unbounded.Text() +
                                 "; their base surfaces come in whole");

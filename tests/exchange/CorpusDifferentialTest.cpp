@@ -540,7 +540,13 @@ TEST_F(TCorpusDifferential, DrawingsGiveWhatEzdxfFindsOrNameWhatIsLeftOut) {
 TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExportsComeBack) {
     if (!HavePeer()) GTEST_SKIP() << "OpenCASCADE is not installed";
     TUnitsAnswer Answer(iuMillimetres);
-    for (const std::string& File : CorpusFiles("iges")) {
+    // Beside the corpus, free wires the peer writes as composite curves (the corpus has none).
+    std::vector<std::string> Files = CorpusFiles("iges");
+    Files.push_back(TempFile("peer-wires.igs").string());
+    int Written = 0;
+    RunCommand(std::string("'") + SARNOVA_IGES_PEER + "' write wires '" + Files.back() + "'", Written);
+    ASSERT_EQ(Written, 0);
+    for (const std::string& File : Files) {
         TGeometryInterface D;
         std::string Console;
         const std::string Error = ErrorOf([&] { Console = Joined(ConsoleLinesOf([&] { ImportIGES(File, D); })); });
@@ -574,8 +580,32 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
         // A file of curves alone: they are as long as the peer measures them, in the same box.
         // Where there are faces, the program keeps the curves that bound them as curves of their
         // own, which the peer holds as the faces' edges: the box above bounds them.
+        // The members of a composite come in on their own too, as the console says: the peer reads
+        // them once, in their composite's wire.
         const TDrawingMeasure Curves = CurveMeasure(D);
-        if (Peer["faces"] == "0") ExpectSameGeometry(Curves, FreeCurves(Peer), 2e-3, 5e-4, File);
+        const double Members = std::stod(Peer["memberlength"]) * S;
+        std::smatch Twice;
+        const int NamedTwice = std::regex_search(Console, Twice, std::regex(": ([0-9]+) curve\\(s\\) come in twice: on their own and as members of composite curves"))
+                                   ? std::stoi(Twice[1]) : 0;
+        if (Peer["faces"] == "0") {
+            TDrawingMeasure Theirs = FreeCurves(Peer);
+            Theirs.Length += Members;
+            ExpectSameGeometry(Curves, Theirs, 2e-3, 5e-4, File);
+            EXPECT_EQ(NamedTwice, std::stoi(Peer["members"])) << File << "\n" << Console;
+        } else if (!Peer["box"].empty()) {
+            // Where there are faces, the curves are as long as the edges the peer draws, those of
+            // surfaces the file leaves unbounded left out, and the members again. Edges the peer
+            // works out from a face's parameter-space curves may differ from the file's model-space
+            // curve by a little: 1.1 % on one writer's file. The curves fall short only where the
+            // console names what is left out (subfigure instances, kinds not read) or a face came in
+            // without any curve of its bounds.
+            EXPECT_LE(NamedTwice, std::stoi(Peer["members"])) << File << "\n" << Console;
+            const double Theirs = std::stod(Peer["edgelength"]) * S + Members;
+            EXPECT_LE(Curves.Length, Theirs * (1 + 2e-2) + 1e-9) << File << ": curves the peer does not find\n" << Console;
+            const bool LeftOut = std::regex_search(Console, std::regex("subfigure instance|type [14][0-9][0-9] entit"));
+            if (!LeftOut && Curves.Length > 0)
+                EXPECT_GE(Curves.Length, Theirs * (1 - 2e-2) - 1e-9) << File << ": curves the peer finds are missing\n" << Console;
+        }
         // The export: the peer reads it whole, the program reads back as many entities, and writing
         // what was read back gives the same records.
         const std::string First = TempFile("corpus-first.igs").string(), Second = TempFile("corpus-second.igs").string();

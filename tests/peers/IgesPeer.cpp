@@ -3,7 +3,10 @@
 //   iges-peer FILE                 reads FILE and prints what it found, one "key value" line each, with
 //                                  every B-spline curve and surface ("bcurve<n>", "bsurface<n>"), and
 //                                  the length and box of the curves outside faces ("freelength",
-//                                  "freebox");
+//                                  "freebox"), of every edge once but those of unbounded surfaces
+//                                  ("edgelength"), and the count and
+//                                  length of the members of the model's composite curves, each read
+//                                  alone ("members", "memberlength");
 //   iges-peer transfer FILE        reads FILE and transfers it into shapes, printing only their count
 //                                  (for the exchange benchmark);
 //   iges-peer faces FILE           reads FILE without splitting surfaces at their kinks and prints each
@@ -14,7 +17,8 @@
 //                                  pole, the poles of each u in turn;
 //   iges-peer write MODE FILE      writes FILE (MODE "faces": trimmed surfaces, "brep": B-rep solids)
 //                                  and prints what it put in: "curve", "surface" and "plane" lines and
-//                                  the "box" round everything.
+//                                  the "box" round everything; MODE "wires" writes free wires (composite
+//                                  curves) instead and prints their box.
 // Curves print as "<degree> <knot count> <knots...> <pole count> <x y z...>", surfaces as "<degree u>
 // <degree v> <knots u> <knots v> <poles u> <poles v> <x y z...>" with the poles of each u in turn, knots
 // repeated by their multiplicity. Exit status 0 on success.
@@ -24,7 +28,9 @@
 #include <GCPnts_AbscissaPoint.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakePolygon.hxx>
 #include <BRepBuilderAPI_MakeWire.hxx>
+#include <GC_MakeArcOfCircle.hxx>
 #include <BRepCheck_Analyzer.hxx>
 #include <BRepGProp.hxx>
 #include <GProp_GProps.hxx>
@@ -40,6 +46,12 @@
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESControl_Writer.hxx>
+#include <IGESData_IGESModel.hxx>
+#include <IGESGeom_Boundary.hxx>
+#include <IGESGeom_CompositeCurve.hxx>
+#include <IGESGeom_CurveOnSurface.hxx>
+#include <TopExp.hxx>
+#include <TopTools_IndexedMapOfShape.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
@@ -51,6 +63,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 #include <string>
 
 namespace {
@@ -157,6 +170,66 @@ int Read(const char* File) {
         FreeBox.Get(X0, Y0, Z0, X1, Y1, Z1);
         std::printf("freebox %.17g %.17g %.17g %.17g %.17g %.17g\n", X0, Y0, Z0, X1, Y1, Z1);
     }
+    // The length of every edge, in faces or not, each once, but for the bounds of surfaces the file
+    // leaves unbounded (which no curve of the file draws): each other root transferred alone.
+    IGESControl_Reader Roots;
+    Roots.ReadFile(File);
+    TopTools_IndexedMapOfShape Edges;
+    for (int I = 1; I <= Roots.NbRootsForTransfer(); ++I) {
+        const Handle(IGESData_IGESEntity) Root = Handle(IGESData_IGESEntity)::DownCast(Roots.RootForTransfer(I));
+        const int Type = Root.IsNull() ? 0 : Root->TypeNumber();
+        if (Type == 108 || Type == 114 || Type == 118 || Type == 120 || Type == 122 || Type == 128 || Type == 140 ||
+            (Type >= 190 && Type <= 198))
+            continue;
+        const int Before = Roots.NbShapes();
+        if (Roots.TransferEntity(Root) && Roots.NbShapes() > Before) TopExp::MapShapes(Roots.Shape(Roots.NbShapes()), TopAbs_EDGE, Edges);
+    }
+    double EdgeLength = 0;
+    for (int I = 1; I <= Edges.Extent(); ++I)
+        if (!BRep_Tool::Degenerated(TopoDS::Edge(Edges(I))))
+            EdgeLength += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(Edges(I))));
+    std::printf("edgelength %.17g\n", EdgeLength);
+    // The members of the composite curves of the model (free, or the model-space curve of a curve on
+    // a surface or of a boundary), each transferred alone in a reader that has transferred nothing
+    // else.
+    const Handle(IGESData_IGESModel) Model = Handle(IGESData_IGESModel)::DownCast(Reader.Model());
+    std::set<int> Composites;
+    const auto Note = [&](const Handle(Standard_Transient)& E) {
+        if (!Handle(IGESGeom_CompositeCurve)::DownCast(E).IsNull()) Composites.insert(Model->Number(E));
+    };
+    for (int I = 1; I <= Reader.NbRootsForTransfer(); ++I) Note(Reader.RootForTransfer(I));
+    for (int I = 1; I <= Model->NbEntities(); ++I) {
+        if (const auto S = Handle(IGESGeom_CurveOnSurface)::DownCast(Model->Value(I)); !S.IsNull()) Note(S->Curve3D());
+        if (const auto B = Handle(IGESGeom_Boundary)::DownCast(Model->Value(I)); !B.IsNull())
+            for (int K = 1; K <= B->NbModelSpaceCurves(); ++K) Note(B->ModelSpaceCurve(K));
+    }
+    IGESControl_Reader Alone;
+    Alone.ReadFile(File);
+    const Handle(IGESData_IGESModel) AloneModel = Handle(IGESData_IGESModel)::DownCast(Alone.Model());
+    int Members = 0;
+    double MemberLength = 0;
+    for (const int N : Composites) {
+        const Handle(IGESGeom_CompositeCurve) C = Handle(IGESGeom_CompositeCurve)::DownCast(Model->Value(N));
+        for (int J = 1; J <= C->NbCurves(); ++J) {
+            ++Members;
+            const int Before = Alone.NbShapes();
+            if (!Alone.TransferEntity(AloneModel->Entity(Model->Number(C->Curve(J)))) || Alone.NbShapes() == Before) continue;
+            for (TopExp_Explorer E(Alone.Shape(Alone.NbShapes()), TopAbs_EDGE); E.More(); E.Next())
+                MemberLength += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(E.Current())));
+        }
+    }
+    std::printf("members %d\nmemberlength %.17g\n", Members, MemberLength);
+    return 0;
+}
+
+// Writes the file and prints the box round what it holds; exit status 1 when it cannot be written.
+int Finish(IGESControl_Writer& Writer, const char* File, const Bnd_Box& Box) {
+    Writer.ComputeModel();
+    if (!Writer.Write(File)) {
+        std::printf("write failed\n");
+        return 1;
+    }
+    PrintBox(Box);
     return 0;
 }
 
@@ -208,13 +281,33 @@ int Write(const char* Mode, const char* File) {
     Add(BRepPrimAPI_MakeBox(gp_Pnt(10, 0, 0), 1, 2, 3).Shape());
     for (const char* P : {"1 0 0 10", "1 0 0 11", "0 1 0 0", "0 1 0 2", "0 0 1 0", "0 0 1 3"}) std::printf("plane %s\n", P);
 
-    Writer.ComputeModel();
-    if (!Writer.Write(File)) {
-        std::printf("write failed\n");
-        return 1;
+    return Finish(Writer, File, Box);
+}
+
+// Free wires, each written as a composite curve: an open one of a line, an arc and a cubic, and a
+// closed square of four lines.
+int WriteWires(const char* File) {
+    IGESControl_Controller::Init();
+    IGESControl_Writer Writer("MM", 0);
+    Bnd_Box Box;
+    BRepBuilderAPI_MakeWire Open;
+    Open.Add(BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(100, 0, 0)).Edge());
+    const gp_Circ Circle(gp_Ax2(gp_Pnt(100, 20, 0), gp_Dir(0, 0, 1)), 20);
+    Open.Add(BRepBuilderAPI_MakeEdge(GC_MakeArcOfCircle(Circle, gp_Pnt(100, 0, 0), gp_Pnt(120, 20, 0), true).Value()).Edge());
+    TColgp_Array1OfPnt Poles(1, 4);
+    const double P[4][3] = {{120, 20, 0}, {120, 40, 5}, {140, 30, 10}, {150, 50, 0}};
+    for (int I = 0; I < 4; ++I) Poles(I + 1) = gp_Pnt(P[I][0], P[I][1], P[I][2]);
+    TColStd_Array1OfReal K(1, 2);
+    TColStd_Array1OfInteger M(1, 2);
+    K(1) = 0, K(2) = 1, M(1) = M(2) = 4;
+    Open.Add(BRepBuilderAPI_MakeEdge(new Geom_BSplineCurve(Poles, K, M, 3)).Edge());
+    const TopoDS_Shape Square =
+        BRepBuilderAPI_MakePolygon(gp_Pnt(0, 60, 0), gp_Pnt(30, 60, 0), gp_Pnt(30, 90, 0), gp_Pnt(0, 90, 0), true).Wire();
+    for (const TopoDS_Shape& Shape : {TopoDS_Shape(Open.Wire()), Square}) {
+        BRepBndLib::Add(Shape, Box);
+        Writer.AddShape(Shape);
     }
-    PrintBox(Box);
-    return 0;
+    return Finish(Writer, File, Box);
 }
 
 }  // namespace
@@ -306,6 +399,7 @@ int main(int argc, char** argv) {
     if (argc == 2) return Read(argv[1]);
     if (argc == 3 && std::strcmp(argv[1], "transfer") == 0) return Transfer(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "faces") == 0) return Faces(argv[2]);
+    if (argc == 4 && std::strcmp(argv[1], "write") == 0 && std::strcmp(argv[2], "wires") == 0) return WriteWires(argv[3]);
     if (argc == 4 && std::strcmp(argv[1], "write") == 0) return Write(argv[2], argv[3]);
     return 2;
 }
