@@ -587,22 +587,24 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
         std::smatch Twice;
         const int NamedTwice = std::regex_search(Console, Twice, std::regex(": ([0-9]+) curve\\(s\\) come in twice: on their own and as members of composite curves"))
                                    ? std::stoi(Twice[1]) : 0;
+        // Subfigure instances (which the peer places) and curves of kinds this import does not read
+        // are named as left out.
+        const bool LeftOut = std::regex_search(Console, std::regex("subfigure instance|type 1(04|12|30) entit"));
         if (Peer["faces"] == "0") {
             TDrawingMeasure Theirs = FreeCurves(Peer);
             Theirs.Length += Members;
-            ExpectSameGeometry(Curves, Theirs, 2e-3, 5e-4, File);
+            if (!LeftOut) ExpectSameGeometry(Curves, Theirs, 2e-3, 5e-4, File);
+            EXPECT_LE(Curves.Length, Theirs.Length * (1 + 2e-3) + 1e-9) << File << ": curves the peer does not find\n" << Console;
             EXPECT_EQ(NamedTwice, std::stoi(Peer["members"])) << File << "\n" << Console;
         } else if (!Peer["box"].empty()) {
             // Where there are faces, the curves are as long as the edges the peer draws, those of
             // surfaces the file leaves unbounded left out, and the members again. Edges the peer
             // works out from a face's parameter-space curves may differ from the file's model-space
             // curve by a little: 1.1 % on one writer's file. The curves fall short only where the
-            // console names what is left out (subfigure instances, kinds not read) or a face came in
-            // without any curve of its bounds.
+            // console names what is left out or a face came in without any curve of its bounds.
             EXPECT_LE(NamedTwice, std::stoi(Peer["members"])) << File << "\n" << Console;
             const double Theirs = std::stod(Peer["edgelength"]) * S + Members;
             EXPECT_LE(Curves.Length, Theirs * (1 + 2e-2) + 1e-9) << File << ": curves the peer does not find\n" << Console;
-            const bool LeftOut = std::regex_search(Console, std::regex("subfigure instance|type [14][0-9][0-9] entit"));
             if (!LeftOut && Curves.Length > 0)
                 EXPECT_GE(Curves.Length, Theirs * (1 - 2e-2) - 1e-9) << File << ": curves the peer finds are missing\n" << Console;
         }

@@ -46,6 +46,7 @@
 #include <IGESControl_Controller.hxx>
 #include <IGESControl_Reader.hxx>
 #include <IGESControl_Writer.hxx>
+#include <IGESBasic_Group.hxx>
 #include <IGESData_IGESModel.hxx>
 #include <IGESGeom_Boundary.hxx>
 #include <IGESGeom_CompositeCurve.hxx>
@@ -64,6 +65,7 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <vector>
 #include <string>
 
 namespace {
@@ -189,15 +191,26 @@ int Read(const char* File) {
         if (!BRep_Tool::Degenerated(TopoDS::Edge(Edges(I))))
             EdgeLength += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(Edges(I))));
     std::printf("edgelength %.17g\n", EdgeLength);
-    // The members of the composite curves of the model (free, or the model-space curve of a curve on
-    // a surface or of a boundary), each transferred alone in a reader that has transferred nothing
+    // The members of the composite curves of the model (free, in a group, or the model-space curve of
+    // a curve on a surface or of a boundary), each transferred alone in a reader that has transferred nothing
     // else.
     const Handle(IGESData_IGESModel) Model = Handle(IGESData_IGESModel)::DownCast(Reader.Model());
     std::set<int> Composites;
     const auto Note = [&](const Handle(Standard_Transient)& E) {
         if (!Handle(IGESGeom_CompositeCurve)::DownCast(E).IsNull()) Composites.insert(Model->Number(E));
     };
-    for (int I = 1; I <= Reader.NbRootsForTransfer(); ++I) Note(Reader.RootForTransfer(I));
+    // Roots, and what the groups among them hold, at any depth.
+    std::vector<Handle(Standard_Transient)> Open;
+    std::set<int> Seen;
+    for (int I = 1; I <= Reader.NbRootsForTransfer(); ++I) Open.push_back(Reader.RootForTransfer(I));
+    while (!Open.empty()) {
+        const Handle(Standard_Transient) E = Open.back();
+        Open.pop_back();
+        if (E.IsNull() || !Seen.insert(Model->Number(E)).second) continue;
+        Note(E);
+        if (const auto G = Handle(IGESBasic_Group)::DownCast(E); !G.IsNull())
+            for (int K = 1; K <= G->NbEntities(); ++K) Open.push_back(G->Entity(K));
+    }
     for (int I = 1; I <= Model->NbEntities(); ++I) {
         if (const auto S = Handle(IGESGeom_CurveOnSurface)::DownCast(Model->Value(I)); !S.IsNull()) Note(S->Curve3D());
         if (const auto B = Handle(IGESGeom_Boundary)::DownCast(Model->Value(I)); !B.IsNull())
