@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <numbers>
@@ -642,13 +643,14 @@ TEST_F(TCorpusDifferential, StlGivesTheFacetsAdmeshReads) {
         };
         double Facets = Figure("Number of facets");
         const bool Binary = Holds(Report, "Binary STL file");
-        const bool AdmeshReads = !std::isnan(Facets);
-        if (!AdmeshReads && !Binary) {
+        bool AdmeshReads = !std::isnan(Facets);
+        if (!Binary) {
             // admesh reads one solid only: the facets of all, counted in the text.
             std::string Text = ReadText(File);
             std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char C) { return std::tolower(C); });
-            Facets = 0;
-            for (std::size_t At = 0; (At = Text.find("outer loop", At)) != std::string::npos; ++At) ++Facets;
+            const std::regex Loop("outer[ \t]+loop");
+            const double InText = static_cast<double>(std::distance(std::sregex_iterator(Text.begin(), Text.end(), Loop), std::sregex_iterator()));
+            if (!AdmeshReads || InText > Facets) Facets = InText, AdmeshReads = false;
         }
         TGeometryInterface D;
         const std::string Error = ErrorOf([&] { ImportSTL(File, D); });
@@ -680,8 +682,13 @@ TEST_F(TCorpusDifferential, StlGivesTheFacetsAdmeshReads) {
         const std::array<const char*, 6> Names = {"Min X", "Max X", "Min Y", "Max Y", "Min Z", "Max Z"};
         for (std::size_t K = 0; K < 6; ++K)
             EXPECT_NEAR(Ours[K], Figure(Names[K]), 5e-7 + 1e-7 * std::fabs(Ours[K])) << File << ": " << Names[K];
-        // admesh gives no volume for a mesh it finds open.
+        // admesh gives no volume for some meshes it finds open, and one of others that depends on
+        // where the origin is; it sums in single precision about the origin, which far from it
+        // (beyond a hundred times the mesh's size) leaves no figure to compare.
         const double TheirVolume = Figure("Volume");
-        if (TheirVolume != 0) EXPECT_NEAR(Volume, TheirVolume, 1e-5 * std::fabs(TheirVolume)) << File;
+        const double Far = std::max({std::fabs(Box.Min.X), std::fabs(Box.Max.X), std::fabs(Box.Min.Y), std::fabs(Box.Max.Y),
+                                     std::fabs(Box.Min.Z), std::fabs(Box.Max.Z)});
+        if (TheirVolume != 0 && Figure("Total disconnected facets") == 0 && Far < 100 * VectorLength(VectorFromTo(Box.Min, Box.Max)))
+            EXPECT_NEAR(Volume, TheirVolume, 1e-5 * std::fabs(TheirVolume)) << File;
     }
 }
