@@ -597,6 +597,18 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
             if (!LeftOut) ExpectSameGeometry(Curves, Theirs, 2e-3, 5e-4, File);
             EXPECT_LE(Curves.Length, Theirs.Length * (1 + 2e-3) + 1e-9) << File << ": curves the peer does not find\n" << Console;
             EXPECT_EQ(NamedTwice, std::stoi(Peer["members"])) << File << "\n" << Console;
+            // Counts by kind: the peer's circles and arcs are ours, its B-splines ours or (rational)
+            // polylines through points on them, its lines our lines, beside which each composite
+            // is a polyline of ours.
+            std::map<std::string, int> Kinds;
+            for (int I = 0; I < D.Count(); ++I) ++Kinds[D.Items(I).ClassName()];
+            std::smatch Rational;
+            const int Rationals = std::regex_search(Console, Rational, std::regex(": ([0-9]+) rational B-spline curve")) ? std::stoi(Rational[1]) : 0;
+            if (!LeftOut) {
+                EXPECT_EQ(Kinds["TGeoArc"] + Kinds["TGeoCircle"], std::stoi(Peer["circles"])) << File;
+                EXPECT_EQ(Kinds["TGeoBSpline"] + Rationals, std::stoi(Peer["bsplinecurves"])) << File;
+                EXPECT_EQ(Kinds["TGeoPline"] - Rationals, std::stoi(Peer["lines"]) + std::stoi(Peer["composites"])) << File;
+            }
         } else if (!Peer["box"].empty()) {
             // Where there are faces, the curves are as long as the edges the peer draws, those of
             // surfaces the file leaves unbounded left out, and the members again. Edges the peer

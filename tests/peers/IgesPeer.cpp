@@ -6,7 +6,7 @@
 //                                  "freebox"), of every edge once but those of unbounded surfaces
 //                                  ("edgelength"), and the count and
 //                                  length of the members of the model's composite curves, each read
-//                                  alone ("members", "memberlength");
+//                                  alone ("composites", "members", "memberlength");
 //   iges-peer transfer FILE        reads FILE and transfers it into shapes, printing only their count
 //                                  (for the exchange benchmark);
 //   iges-peer faces FILE           reads FILE without splitting surfaces at their kinks and prints each
@@ -231,7 +231,7 @@ int Read(const char* File) {
                 MemberLength += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(E.Current())));
         }
     }
-    std::printf("members %d\nmemberlength %.17g\n", Members, MemberLength);
+    std::printf("composites %d\nmembers %d\nmemberlength %.17g\n", static_cast<int>(Composites.size()), Members, MemberLength);
     return 0;
 }
 
