@@ -287,14 +287,13 @@ bool TGeoTarvoHull::ExecuteMacroCommand(TMacroFile& Macro) {
     const std::size_t Equals = Line.find('=');
     const std::string Text = Equals == std::string::npos ? std::string() : Trim(Line.substr(Equals + 1));
     const double Value = GetOwnerList() != nullptr ? GetOwnerList()->EvaluateMacroNumber(Text, Macro) : ParseFloat(Text);
-    // A hull not yet built would only store the value, and its next build would write over it. The
-    // change is recorded like one made in the hull's frame, so that undo gives the hull back.
-    Hull().Update();
-    if (const std::string Error = Hull().ParameterError(P.Items(Index).Name, Value); !Error.empty()) Macro.Error(GetName() + ": " + Error);
-    InFitChange([&] {
-        Hull().Update();
-        P.SetValueAt(Index, Value);
-    });
+    // The same change as one typed into the hull's frame: the same checks, the same refusal naming
+    // the row and its nearest value, the hull left as it was when refused, and one undo step.
+    try {
+        SetParameter(Index, Value);
+    } catch (const EGeometryError& E) {
+        Macro.Error(GetName() + ": " + E.what());
+    }
     // A fit leaves the hull valid: the entity learns of the new surface here.
     MarkChanged();
     return true;

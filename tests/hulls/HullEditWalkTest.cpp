@@ -230,6 +230,37 @@ TEST_F(HullEditWalk, ParametricHullEditsUndoWhole) {
     EXPECT_EQ(DocumentBytes(Doc), Before);
 }
 
+// A row set by a macro line meets the same checks as one typed into the frame: a value that folds the
+// hull is refused with the frame's own words, the row and its nearest value named, and the document
+// stays as it was.
+TEST_F(HullEditWalk, ParametricHullRowByMacroIsRefusedAsInTheFrame) {
+    Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-create/expected.geo");
+    auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
+    ASSERT_NE(H, nullptr);
+    H->Hull().Update();
+    Doc.GetUndoManager().Clear();
+    TFTParameters& P = H->Hull().Parameters();
+    const struct {
+        const char* Row;
+        const char* Value;
+    } Cases[] = {{"LBP", "1"}, {"BWL", "1e7"}, {"PDF", "1e9"}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(std::string(C.Row) + "=" + C.Value);
+        const std::string Before = DocumentBytes(Doc);
+        std::string Frame;
+        try {
+            H->SetParameter(P.IndexOf(C.Row), std::stod(C.Value));
+        } catch (const EGeometryError& E) {
+            Frame = E.what();
+        }
+        ASSERT_NE(Frame.find(std::string("Unable to build the hull with ") + C.Row + "="), std::string::npos) << Frame;
+        EXPECT_EQ(DocumentBytes(Doc), Before);
+        const std::string Macro = MacroError(Doc, "TarvoHull1." + std::string(C.Row) + "=" + C.Value + "\n", "rows.cmd");
+        EXPECT_NE(Macro.find(Frame), std::string::npos) << Macro;
+        EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "");
+    }
+}
+
 // Edits of every parameter of the parametric hull, past either end too: each is refused without a
 // trace or gives a hull on its side of the centre plane, and each is one step of the history.
 TEST_F(HullEditWalk, ParametricHull) {
