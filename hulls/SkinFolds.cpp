@@ -285,9 +285,10 @@ void Bernstein(int N, double T, std::vector<double>& B, std::vector<double>& D) 
     }
 }
 
-// The tangents of a patch at (S, T) in [0, 1] x [0, 1], each up to a positive factor.
+// The tangents of a patch at (S, T) in [0, 1] x [0, 1], each up to a positive factor, and the point
+// there (times the weight of a polynomial net, alike over the skin).
 struct TTangents {
-    TV Su, Sv;
+    TV Su, Sv, At;
 };
 
 // The same from the Bernstein polynomials and their derivatives at S (BU, DU) and at T (BV, DV).
@@ -316,10 +317,10 @@ TTangents PatchTangents(const TBezierPatch& P, const std::vector<double>& BU, co
         Wu += DU[UI] * RowW;
         Wv += BU[UI] * RowWV;
     }
-    if (!P.Rational) return {Xu, Xv};
+    if (!P.Rational) return {Xu, Xv, X};
     // (X / W)' = (X' - (X / W) W') / W, and the positive 1 / W is dropped.
     const TV At = (1 / W) * X;
-    return {Xu - Wu * At, Xv - Wv * At};
+    return {Xu - Wu * At, Xv - Wv * At, At};
 }
 
 TTangents PatchTangents(const TBezierPatch& P, double S, double T) {
@@ -330,11 +331,12 @@ TTangents PatchTangents(const TBezierPatch& P, double S, double T) {
 }
 
 // A pleat: the skin doubled back over a strip so thin that its normal need not vanish in exact
-// arithmetic, the tangents coming all but parallel across it while the normal turns about. Every
-// span is sampled 16 times each way; two samples up to an eighth of a span apart, along u or along
-// v, whose normals are more than 107 degrees apart (a margin below the 120 degrees at which a
-// shaded skin shows a fold), with the tangents between them coming within 3 degrees of parallel
-// somewhere, are a pleat. (A tight but fair turn keeps its tangents apart.)
+// arithmetic. Every span is sampled 16 times each way; two samples up to an eighth of a span apart,
+// along u or along v, whose normals are more than 107 degrees apart (a margin below the 120 degrees
+// at which a shaded skin shows a fold) are a pleat when, between them, the tangents come within 3
+// degrees of parallel, or the line doubles back on itself: from a point between them both samples
+// lie within 45 degrees of one direction. (A tight but fair turn keeps its tangents apart, and from
+// any point of a circular turn of up to 253 degrees its ends lie more than 53 degrees apart.)
 // Samples on the skin's outer edges, and where a tangent or the normal is all but nought (a
 // collapsed edge or corner), are not judged. Patches column by column, Rows of them in each;
 // returns the patch and the place in it.
@@ -391,6 +393,28 @@ std::optional<std::pair<int, std::pair<double, double>>> PleatAt(const std::vect
         }
         return Found;
     };
+    // The place between two samples from which both lie within 45 degrees of one direction.
+    const auto DoublesBack = [&](int A0, int B0, int A1, int B1) -> std::optional<std::pair<int, std::pair<double, double>>> {
+        constexpr int Fine = 64;
+        constexpr double Within = 0.7071;
+        const auto Sample = [&](double GA, double GB) {
+            const int C = std::min(static_cast<int>(GA / M), Columns - 1), R = std::min(static_cast<int>(GB / M), Rows - 1);
+            const double FS = GA / M - C, FT = GB / M - R;
+            return std::pair{C * Rows + R, std::pair{FS, FT}};
+        };
+        const auto Point = [&](const std::pair<int, std::pair<double, double>>& Q) {
+            return PatchTangents(Patches[static_cast<std::size_t>(Q.first)], Q.second.first, Q.second.second).At;
+        };
+        const TV First = Point(Sample(A0, B0)), Last = Point(Sample(A1, B1));
+        const double Tiny = 1e-9 * (Length(First) + Length(Last) + Length(Last - First));
+        for (int F = 1; F < Fine; ++F) {
+            const auto Q = Sample(A0 + (A1 - A0) * double(F) / Fine, B0 + (B1 - B0) * double(F) / Fine);
+            const TV P = Point(Q), ToFirst = First - P, ToLast = Last - P;
+            const double LF = Length(ToFirst), LL = Length(ToLast);
+            if (LF > Tiny && LL > Tiny && Dot(ToFirst, ToLast) > Within * LF * LL) return Q;
+        }
+        return std::nullopt;
+    };
     for (int A = 1; A + 1 < GU; ++A)
         for (int B = 1; B + 1 < GV; ++B) {
             const TSample& X = At(A, B);
@@ -402,6 +426,7 @@ std::optional<std::pair<int, std::pair<double, double>>> PleatAt(const std::vect
                     const TSample& Y = At(A1, B1);
                     if (!Judged(Y) || !(Dot(X.N, Y.N) < Apart * X.LN * Y.LN)) continue;
                     if (const auto Found = Nearest(A, B, A1, B1)) return Found;
+                    if (const auto Found = DoublesBack(A, B, A1, B1)) return Found;
                 }
         }
     return std::nullopt;
