@@ -345,6 +345,41 @@ TEST_F(HullEditWalk, FoldingParametricHullEditsAreRefused) {
     EXPECT_EQ(FlippedNormalPairs(H->Hull().Surface()), 0);
 }
 
+// The parametric hull reshaped by its main rows and then a forward tangent, each typed as in the
+// frame: every value either builds a skin whose sampled normals never point apart, or is refused with
+// the fold's place named and the document as it was. The first case folds the flat side in a thin
+// curl where the normal turns about without vanishing.
+TEST_F(HullEditWalk, ReshapedParametricHullsBuildWithoutFoldsOrAreRefused) {
+    std::vector<std::vector<std::pair<const char*, double>>> Hulls = {
+        {{"LBP", 104.5}, {"BWL", 23.8}, {"D", 9.49}, {"Draught", 5.86}, {"TangentF%", 47.43}}};
+    std::mt19937 Random(7103);
+    const auto Draw = [&](double Low, double High) { return std::uniform_real_distribution<double>(Low, High)(Random); };
+    for (int K = LongRun() ? 60 : 3; K > 0; --K)
+        Hulls.push_back({{"LBP", Draw(60, 140)}, {"BWL", Draw(12, 25)}, {"D", Draw(6.5, 12)}, {"Draught", Draw(2.5, 6)},
+                         {"TangentF%", Draw(5, 60)}});
+    for (const auto& Rows : Hulls) {
+        TGeometryInterface Ship;
+        Ship.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-create/expected.geo");
+        auto* H = dynamic_cast<TGeoTarvoHull*>(Ship.FindByName("TarvoHull1"));
+        ASSERT_NE(H, nullptr);
+        H->Hull().Update();
+        for (const auto& [Name, Value] : Rows) {
+            const std::string Typed = std::string(Name) + "=" + FormatWithPoint("%g", {Value});
+            SCOPED_TRACE(Typed);
+            const std::string Before = DocumentBytes(Ship);
+            try {
+                H->SetParameter(H->Hull().Parameters().IndexOf(Name), Value);
+            } catch (const EGeometryError& E) {
+                const std::string Text = E.what();
+                EXPECT_EQ(Text.rfind("Unable to build the hull with " + Typed + ": the hull would fold at x ", 0), 0u) << Text;
+                EXPECT_EQ(FirstDifference(DocumentBytes(Ship), Before), "");
+                continue;
+            }
+            EXPECT_EQ(FlippedNormalPairs(H->Hull().Surface(), 401), 0);
+        }
+    }
+}
+
 // A bulb grafted on the hull leaves the skin as fair as the hull's: no neighbouring samples whose
 // normals point apart, with the default bulb and with bulbs longer, wider and narrower.
 TEST_F(HullEditWalk, AGraftedHullIsAsFairAsItsHost) {

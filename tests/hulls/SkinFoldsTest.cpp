@@ -51,8 +51,13 @@ TEST(SkinFolds, FoldsCreasesAndTurnsOfKnownShape) {
         // One column pulled back 1.5 behind the one before: the sheet doubles back over half a span,
         // a hundredth of its length, between the samples of any 60 x 60 sampling.
         {"a thin fold", Net(100, 5, [](int I, int J) { return TMVector{I == 50 ? 47.5 : double(I), double(J), 0}; }), true, 46, 50},
-        // The section bends back through some 177 degrees, tightly, but its tangent never vanishes.
-        {"a hairpin turn", Strip({{0, 0, 0}, {0, 5, 0}, {0, 10, 0}, {0, 0, 0.5}, {0, -5, 1}}), false, 0, 0},
+        // The section bends back through some 177 degrees and runs back over itself half a unit
+        // above: the skin doubles back, though its tangent never vanishes nor comes parallel to the
+        // other.
+        {"a hairpin turn", Strip({{0, 0, 0}, {0, 5, 0}, {0, 10, 0}, {0, 0, 0.5}, {0, -5, 1}}), true, 0, 99},
+        // A round nose: the section turns back through 180 degrees with its two sides as far apart
+        // as the turn is wide.
+        {"a round nose", Strip({{0, 0, 0}, {0, 5, 0}, {0, 8, 0}, {0, 10, 1}, {0, 10, 3}, {0, 8, 4}, {0, 5, 4}, {0, 0, 4}}), false, 0, 0},
         // Three equal points make a knuckle of the section: across it the sides meet at 45 degrees,
         // or at 135 degrees, turning their backs on each other.
         {"a knuckle of 45 degrees", Strip({{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 2, 0}, {0, 2, 0}, {0, 3, 1}, {0, 4, 2}}), false, 0, 0},
