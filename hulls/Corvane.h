@@ -510,6 +510,14 @@ private:
         double Aft, Forward;
     };
     std::optional<TBuilt> FBuilt;
+    // FBuilt holds the parameters and net a file was read with: the net may be an older hull, kept
+    // while rows typed after it were saved unbuilt.
+    bool FBuiltRead = false;
+    // When a build from the parameters read has failed: forgets FBuilt's read net, and counts the
+    // rows that differ from a new yacht's as typed over it, before the rows typed since.
+    void ForgetReadHullIfUnbuilt();
+    // Each row that differs from a new yacht's, as typed over a new yacht, before Rows.
+    void TypedOverNewYacht(const double (&Values)[ParameterCount], std::vector<std::pair<int, double>> Rows);
     TProfile FProfile;
     TSheerLine FSheerLine;
     TWaterline FWaterline;

@@ -551,7 +551,7 @@ std::string TCorvane::RefusalText(const std::string& Reason) const {
 void TCorvane::Build() {
     FMiss = std::numeric_limits<double>::quiet_NaN();
     const std::string Combination = CombinationError();
-    if (!Combination.empty()) throw EGeometryError(Combination);
+    if (!Combination.empty()) throw EHullRefusal(Combination);
     // The fit starts from these; a hull typed after a refusal does too.
     const double StartAft = FAftQuarterCoefficient, StartForward = FForwardQuarterCoefficient;
     UpdateAll();
@@ -611,12 +611,12 @@ void TCorvane::Build() {
     // The limit that binds is named, with what the hull would have.
     for (const TCheck& C : Checks)
         if (!(std::fabs(C.Built - C.Asked) <= DimensionTolerance * C.Asked))
-            throw EGeometryError(Format("%s %s cannot be met (the hull's would be %s)",
+            throw EHullRefusal(Format("%s %s cannot be met (the hull's would be %s)",
                                         {std::string(C.Name), MessageNumber(C.Asked), MessageNumber(C.Built)}));
     // A skin that doubles back, however thin the fold (a forefoot drawn too sharp, say), is no hull.
     if (const auto At = SkinFoldAt(*this)) {
         FMiss = std::numeric_limits<double>::quiet_NaN();
-        throw EGeometryError(FoldPlace(*At));
+        throw EHullRefusal(FoldPlace(*At));
     }
     if (!Met) {
         struct TMiss {
@@ -654,7 +654,7 @@ void TCorvane::Build() {
             } catch (const std::exception&) {
             }
         }
-        throw EGeometryError(Text);
+        throw EHullRefusal(Text);
     }
     FAchievedCp = SurfaceCp;
     FAchievedLcb = SurfaceLcb;
@@ -681,7 +681,8 @@ void TCorvane::Generate() {
         FAchievedLcb = Fresh.FAchievedLcb;
     } catch (const std::exception& E) {
         // The refusal names the rows typed that cannot be met, found by trial builds.
-        const std::string Text = FTrial ? std::string(E.what()) : RefusalText(E.what());
+        if (!FTrial) ForgetReadHullIfUnbuilt();
+        const std::string Text = FTrial ? std::string(E.what()) : RefusalText(BuildFailure(E));
         // The last hull built comes back, parameters and net; without one, the parameters stay as
         // typed and the hull is not generated.
         TBSplineSurface::Assign(Net);
@@ -701,6 +702,7 @@ void TCorvane::Generate() {
 }
 
 void TCorvane::RememberBuilt() {
+    FBuiltRead = false;
     FBuilt.emplace();
     for (int I = 0; I < ParameterCount; ++I) FBuilt->P[I] = FP[I];
     FBuilt->Aft = FAftQuarterCoefficient;
@@ -734,6 +736,7 @@ void TCorvane::Assign(const TCorvane& Source) {
     FTyped = Source.FTyped;
     std::copy(std::begin(Source.FTypedFrom), std::end(Source.FTypedFrom), FTypedFrom);
     FBuilt = Source.FBuilt;
+    FBuiltRead = Source.FBuiltRead;
 }
 
 void TCorvane::DrawFormCurves(IGraphics& G) {
@@ -800,7 +803,48 @@ void TCorvane::LoadFromText(TTextReader& F) {
     ApplyParameters(Read);
     // A stored net is the hull these parameters built.
     FBuilt.reset();
-    if (PointCount() > 0 && GetExtents().Max.X > GetExtents().Min.X) RememberBuilt();
+    FBuiltRead = false;
+    if (PointCount() > 0 && GetExtents().Max.X > GetExtents().Min.X) {
+        RememberBuilt();
+        FBuiltRead = true;
+        return;
+    }
+    // A document saved with rows typed and no hull built since keeps no hull to tell which rows
+    // were typed.
+    TypedOverNewYacht(FP, {});
+}
+
+void TCorvane::TypedOverNewYacht(const double (&Values)[ParameterCount], std::vector<std::pair<int, double>> Rows) {
+    // Each row that differs from a new yacht's counts as typed over the new yacht, so that a refusal
+    // names the rows that cannot be met as it would have before the document was saved.
+    std::vector<std::pair<int, double>> Typed;
+    for (int I = 0; I < ParameterCount; ++I) {
+        FTypedFrom[I] = Parameters[I].Default;
+        const bool Later = std::any_of(Rows.begin(), Rows.end(), [I](const std::pair<int, double>& Row) { return Row.first == I; });
+        if (!Later && Values[I] != FTypedFrom[I]) Typed.emplace_back(I, Values[I]);
+    }
+    Typed.insert(Typed.end(), Rows.begin(), Rows.end());
+    FTyped = std::move(Typed);
+}
+
+void TCorvane::ForgetReadHullIfUnbuilt() {
+    if (!FBuiltRead || !FBuilt) return;
+    FBuiltRead = false;
+    // A yacht keeps its net while rows are typed, and a file saved then holds the typed rows with
+    // the older net: the parameters read are the hull's only if they build.
+    TCorvane Trial;
+    Trial.FTrial = true;
+    Trial.FPasses = FPasses;
+    Trial.ApplyParameters(FBuilt->P);
+    try {
+        Trial.Build();
+        return;
+    } catch (const std::exception&) {
+    }
+    double Read[ParameterCount];
+    std::copy(std::begin(FBuilt->P), std::end(FBuilt->P), Read);
+    FBuilt.reset();
+    TypedOverNewYacht(Read, FTyped);
 }
 
 void TCorvane::ImportProject(const std::filesystem::path& FileName) {

@@ -199,6 +199,9 @@ protected:
     std::string RefusalText(const std::string& Reason) const;
     // Sets Trial to the parameters the typed rows started from, with Rows typed over them.
     void TrialFromTyped(THalvorn& Trial, const std::vector<std::pair<int, double>>& Rows) const;
+    // After reading a record without a hull built from it: the rows typed over a new ship of the
+    // same bow shape that give the parameters read.
+    void RowsTypedOverNewShip();
     // Whether the hull builds from the parameters the typing started from with Rows set in turn.
     bool BuildsWith(const std::vector<std::pair<int, double>>& Rows) const;
 

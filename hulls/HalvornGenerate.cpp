@@ -457,7 +457,7 @@ void THalvorn::Generate() {
         ProgressText("\u00AB\u00AB Hull Complete \u00BB\u00BB");
         return;
     } catch (const std::exception& E) {
-        Reason = E.what();
+        Reason = BuildFailure(E);
     }
     const std::string Text = RefusalText(Reason);
     // The last hull built comes back, parameters and net.
@@ -484,9 +484,9 @@ void THalvorn::CheckBuilt() {
     // Rows lofted through the stations overshoot a little near the ends; much more is a broken hull.
     constexpr double Stray = 0.02;
     if (E.Min.Y < -Stray * Half)
-        throw EGeometryError("the hull would cross the centre plane by " + MessageNumber(-E.Min.Y));
+        throw EHullRefusal("the hull would cross the centre plane by " + MessageNumber(-E.Min.Y));
     if (E.Max.Y > (1 + Stray) * Half)
-        throw EGeometryError("the hull's beam would be " + MessageNumber(2 * E.Max.Y));
+        throw EHullRefusal("the hull's beam would be " + MessageNumber(2 * E.Max.Y));
     // A net within the centre plane and the half-breadth keeps the skin within them.
     for (int K = 0; K < PointCount(); ++K) {
         TRPoint& Q = PointByIndex(K);
@@ -503,7 +503,7 @@ void THalvorn::CheckBuilt() {
             if (F.StoredCorner(J).Z >= P.Draught) Forward = std::max(Forward, double(F.StoredCorner(J).X));
     }
     if (E.Min.Z < -0.005 * P.Depth)
-        throw EGeometryError("the hull would reach " + MessageNumber(-E.Min.Z) + " below the base line");
+        throw EHullRefusal("the hull would reach " + MessageNumber(-E.Min.Z) + " below the base line");
     struct TCheck {
         const char* Name;
         double Built, Asked;
@@ -513,11 +513,11 @@ void THalvorn::CheckBuilt() {
                              {"length", Forward - E.Min.X, P.Lbp + P.ForeOverHang + P.TransomBehindAP}};
     for (const TCheck& C : Checks)
         if (!(std::fabs(C.Built - C.Asked) <= 0.0015 * C.Asked))
-            throw EGeometryError(std::string("the hull's ") + C.Name + " would be " + MessageNumber(C.Built));
+            throw EHullRefusal(std::string("the hull's ") + C.Name + " would be " + MessageNumber(C.Built));
     // A centre-line profile standing above the lowest row of the side beside it (a rudder root above
     // the transom's bottom, say) makes a skin that doubles back on itself: shading, offsets and
     // exported meshes would all show it.
-    if (const auto At = SkinFoldAt(*this)) throw EGeometryError(FoldPlace(*At));
+    if (const auto At = SkinFoldAt(*this)) throw EHullRefusal(FoldPlace(*At));
 }
 
 void THalvorn::TrialFromTyped(THalvorn& Trial, const std::vector<std::pair<int, double>>& Rows) const {

@@ -10,6 +10,7 @@
 #include "foundation/Errors.h"
 #include "foundation/TextFile.h"
 #include "hulls/Halvorn.h"
+#include "hulls/RowRefusal.h"
 
 namespace sarnova {
 
@@ -446,7 +447,7 @@ void THalvorn::SetParameter(int Index, double Value) {
         TakeBack();
         throw;
     } catch (const std::exception& E) {
-        const std::string Text = RefusalText(E.what());
+        const std::string Text = RefusalText(BuildFailure(E));
         TakeBack();
         throw EGeometryError(Text);
     }
@@ -534,6 +535,32 @@ void THalvorn::LoadFromText(TTextReader& F) {
         const TMBox Box = GetExtents();
         if (Box.Max.X > Box.Min.X) KeepBuilt();
     }
+    if (!FBuilt) RowsTypedOverNewShip();
+}
+
+void THalvorn::RowsTypedOverNewShip() {
+    // A document saved with rows typed and no hull built since keeps no hull to tell which rows were
+    // typed. Each row that a new ship, with the rows before it set, does not have already counts as
+    // typed, in table order; a refusal then names the rows that cannot be met as it would have
+    // before the document was saved. Rows that do not give back the parameters read stay untold.
+    THalvorn Fresh;
+    THalvornParameters From = Fresh.P;
+    From.BowShape = P.BowShape;
+    std::vector<std::pair<int, double>> Rows;
+    try {
+        Fresh.RestoreParameters(From);
+        for (int I = 0; I < ParameterCount(); ++I)
+            if (const double V = Parameter(I); Fresh.Parameter(I) != V) {
+                Fresh.SetParameter(I, V);
+                Rows.emplace_back(I, V);
+            }
+    } catch (const std::exception&) {
+        return;
+    }
+    for (const auto& Field : RecordFields)
+        if (Fresh.P.*Field.Value != P.*Field.Value) return;
+    FTypedFrom = From;
+    FTyped = std::move(Rows);
 }
 
 void THalvorn::SaveToFile(const std::filesystem::path& FileName) const {

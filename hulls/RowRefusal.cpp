@@ -10,6 +10,11 @@
 
 namespace sarnova {
 
+std::string BuildFailure(const std::exception& E) {
+    if (dynamic_cast<const EHullRefusal*>(&E) != nullptr) return E.what();
+    return "the hull's curves cannot be drawn with these values";
+}
+
 std::optional<double> NearestBuildable(const TTypedRows& Others, int Index, double Value, const TRowTrials& Trials) {
     const std::optional<double> From = Trials.ValueWith(Others, Index);
     if (!From) return std::nullopt;

@@ -9,7 +9,20 @@
 #include <utility>
 #include <vector>
 
+#include "foundation/Errors.h"
+
 namespace sarnova {
+
+// A hull the generator drew that is not the hull asked for (a dimension missed, a fold, rows that
+// contradict each other): the message says so in a user's words.
+class EHullRefusal : public EGeometryError {
+public:
+    using EGeometryError::EGeometryError;
+};
+
+// Why a build failed, in a user's words: an EHullRefusal's message; any other failure of the
+// generator's own construction means that the rows leave it no curve to draw.
+std::string BuildFailure(const std::exception& E);
 
 // Table rows as typed, in the order typed: row index and value.
 using TTypedRows = std::vector<std::pair<int, double>>;

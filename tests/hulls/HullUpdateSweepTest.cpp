@@ -206,26 +206,37 @@ protected:
             std::mt19937 Random(SeedBase() + static_cast<unsigned>(Seed));
             Doc.Clear();
             auto* H = static_cast<TEntity*>(Doc.Add(std::make_unique<TEntity>()));
-            auto& G = H->Generator();
             Start(*H, Random);
             H->Generate();
             TTrial From;
-            From.Assign(G);
+            From.Assign(H->Generator());
             std::vector<std::pair<int, double>> Typed;
             std::string Trace = "seed " + std::to_string(SeedBase() + static_cast<unsigned>(Seed)) + ":";
             const int Rows = 1 + static_cast<int>(Random() % 3);
             for (int K = 0; K < Rows; ++K) {
-                const int Row = static_cast<int>(Random() % static_cast<unsigned>(RowCount(G)));
-                const double Value = AnyValue(Random, G.Parameter(Row));
+                const int Row = static_cast<int>(Random() % static_cast<unsigned>(RowCount(H->Generator())));
+                const double Value = AnyValue(Random, H->Generator().Parameter(Row));
                 try {
                     H->EditParameter(Row, Value, false);
                     std::erase_if(Typed, [Row](const auto& T) { return T.first == Row; });
                     Typed.emplace_back(Row, Value);
-                    Trace += " " + G.ParameterName(Row) + "=" + std::to_string(Value);
+                    Trace += " " + H->Generator().ParameterName(Row) + "=" + std::to_string(Value);
                 } catch (const EGeometryError&) {
                 }
             }
+            // Every other seed saves the document with the rows typed and reopens it before Update:
+            // the document reopened is refused, or builds, as the one kept would be.
+            if (Seed % 2 == 1) {
+                const std::string Saved = DocumentBytes(Doc);
+                Doc.Clear();
+                TTextReader In(Saved);
+                Doc.LoadFromText(In);
+                H = dynamic_cast<TEntity*>(&Doc.Items(0));
+                ASSERT_NE(H, nullptr);
+                Trace += " (saved and reopened)";
+            }
             SCOPED_TRACE(Trace);
+            auto& G = H->Generator();
             const std::string Before = DocumentBytes(Doc);
             std::vector<double> Values;
             for (int I = 0; I < RowCount(G); ++I) Values.push_back(G.Parameter(I));
@@ -491,6 +502,41 @@ TEST_F(HullUpdateSweep, LengthOrdersOfMagnitudeOffIsRefusedWithALengthThatBuilds
     }
     Doc.Clear();
     Check(static_cast<TGeoCorvane*>(Doc.Add(std::make_unique<TGeoCorvane>())), TCorvane::pLoa, 1e20);
+}
+
+// Values far out that the generators' own construction cannot draw: the refusal names the row and
+// gives its reason in a naval architect's words, never the inside of the program.
+TEST_F(HullUpdateSweep, RefusalsFarOutGiveTheirReasonInPlainWords) {
+    const auto Check = [&](auto* H, int Row, double Value) {
+        const std::string Typed = H->Generator().ParameterName(Row) + "=" + MessageNumber(Value);
+        SCOPED_TRACE(Typed);
+        H->Generate();
+        std::string Text;
+        try {
+            H->EditParameter(Row, Value, true);
+        } catch (const EGeometryError& E) {
+            Text = E.what();
+        }
+        EXPECT_EQ(Text.rfind("Unable to build the hull with " + Typed, 0), 0u) << Text;
+        const std::size_t Open = Text.rfind(" (");
+        ASSERT_NE(Open, std::string::npos) << Text;
+        const std::string Reason = Text.substr(Open + 2);
+        EXPECT_TRUE(Reason.rfind("the hull", 0) == 0 || Reason.find(" cannot be met") != std::string::npos ||
+                    Reason.find(" must ") != std::string::npos)
+            << Text;
+    };
+    const struct {
+        int Row;
+        double Value;
+    } Ships[] = {{0, 1e-9}, {3, 1e9}, {1, 1e-9}}, Yachts[] = {{TCorvane::pLoa, 1e9}, {TCorvane::pBMax, 1e9}};
+    for (const auto& C : Ships) {
+        Doc.Clear();
+        Check(static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>())), C.Row, C.Value);
+    }
+    for (const auto& C : Yachts) {
+        Doc.Clear();
+        Check(static_cast<TGeoCorvane*>(Doc.Add(std::make_unique<TGeoCorvane>())), C.Row, C.Value);
+    }
 }
 
 // The parametric hull's figures after a new draught, with and without the bulb (whose height follows
