@@ -288,12 +288,11 @@ bool TGeoTarvoHull::ExecuteMacroCommand(TMacroFile& Macro) {
     const std::string Text = Equals == std::string::npos ? std::string() : Trim(Line.substr(Equals + 1));
     const double Value = GetOwnerList() != nullptr ? GetOwnerList()->EvaluateMacroNumber(Text, Macro) : ParseFloat(Text);
     // The same change as one typed into the hull's frame: the same checks, the same refusal naming
-    // the row and its nearest value, the hull left as it was when refused, and one undo step.
-    try {
-        SetParameter(Index, Value);
-    } catch (const EGeometryError& E) {
-        Macro.Error(GetName() + ": " + E.what());
-    }
+    // the row and its nearest value (a fold or a fit out of reach), the hull left as it was when
+    // refused, and one undo step.
+    Hull().Update();
+    if (const std::string Error = Hull().ParameterError(P.Items(Index).Name, Value); !Error.empty()) Macro.Error(GetName() + ": " + Error);
+    SetParameter(Index, Value);
     // A fit leaves the hull valid: the entity learns of the new surface here.
     MarkChanged();
     return true;

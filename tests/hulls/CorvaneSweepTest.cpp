@@ -102,7 +102,7 @@ TEST(CorvaneSweep, ARefusalKeepsTheLastHullAndTheTypedTargets) {
     // why it does not.
     const TCase Cases[] = {{TCorvane::pFreeMid, 5.4, " (BMax 3.25 cannot be met (the hull's would be "},
                            {TCorvane::pCp, 0.7, " (Cp 0.7 cannot be met (the hull's would be "},
-                           {TCorvane::pLoa, 24, " (InterpolateBSpline"}};
+                           {TCorvane::pLoa, 24, " (the hull's curves cannot be drawn with these values)"}};
     for (const TCase& K : Cases) {
         SCOPED_TRACE(K.Says);
         C.SetParameter(K.Index, K.Value);
@@ -161,7 +161,7 @@ TEST(CorvaneSweep, AFormCurveRefusalNamesTheBindingParameterAndANearestValueThat
     SCOPED_TRACE(Text);
     const std::string Key = "Unable to build the hull with Loa=24; the nearest Loa that builds is ";
     ASSERT_EQ(Text.rfind(Key, 0), 0u);
-    EXPECT_NE(Text.find(" (InterpolateBSpline"), std::string::npos);
+    EXPECT_NE(Text.find(" (the hull's curves cannot be drawn with these values)"), std::string::npos);
     const std::size_t At = 0;
     const double Nearest = std::stod(Text.substr(At + Key.size()));
     EXPECT_GT(Nearest, 12);

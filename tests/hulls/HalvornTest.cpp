@@ -470,7 +470,8 @@ TEST(Halvorn, FailedCrossingLeavesItsCurvesInTheTemporaryFolder) {
         H.Generate();
         ADD_FAILURE() << "generated";
     } catch (const EGeometryError& E) {
-        EXPECT_STREQ(E.what(), "Unable to build the hull with these parameters (Error in intersections)");
+        // The reason in a user's words, not the construction step that failed.
+        EXPECT_STREQ(E.what(), "Unable to build the hull with these parameters (the hull's curves cannot be drawn with these values)");
     }
     EXPECT_EQ(ReadFileLines(Folder / "LiError1.geo").at(0), "[TBSpline]");
     EXPECT_EQ(ReadFileLines(Folder / "LiError2.geo").at(0), "[TPolyline]");
