@@ -47,6 +47,21 @@ std::optional<double> NearestBuildable(const TTypedRows& Others, int Index, doub
     // A value orders of magnitude away from one that builds (a length typed as 1e20, or 1e-10) is
     // closed in on by its logarithm first: halving the way itself would come no nearer than a
     // 4096th of 1e20, and leave the value the row has as the nearest.
+    // The values that build need not form one run between the two (a ship builds 1e5 m and 5e8 m
+    // long but not between): the way is first walked from the value typed by equal ratios, and the
+    // first value that builds, nearest the one typed, closes the bracket.
+    if (const double Ratio = Bad / Good; Good != 0 && (Ratio > 4 || (Ratio > 0 && Ratio < 0.25))) {
+        constexpr int Steps = 16;
+        const double From = Bad;
+        for (int K = 1; K < Steps; ++K) {
+            const double V = From * std::pow(Good / From, double(K) / Steps);
+            if (Builds(V)) {
+                Good = V;
+                break;
+            }
+            Bad = V;
+        }
+    }
     for (int I = 0; I < 64 && Good != 0; ++I) {
         const double Ratio = Bad / Good;
         if (!(Ratio > 4 || (Ratio > 0 && Ratio < 0.25))) break;

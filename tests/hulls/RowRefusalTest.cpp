@@ -60,5 +60,29 @@ TEST(RowRefusal, NearestValueSteeredByTheMissesIsAsNearInFewerTrials) {
     EXPECT_LT(Steered, Halved);
 }
 
+// Far off, the values that build may lie in runs with gaps between (a length that builds small and
+// again huge, but not between): the value named is in the run nearest the one typed, when that run
+// spans more than a sixteenth of the way by ratio, and builds.
+TEST(RowRefusal, FarOffTheNearestRunOfValuesThatBuildIsNamed) {
+    const struct {
+        double From, Value, Low, High;
+    } Cases[] = {{100, 1e9, 2e8, 6e8}, {100, 1e9, 1e5, 3e5}, {100, 1e-9, 1e-6, 1e-5}, {2, 1e20, 1e14, 1e16}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(MessageNumber(C.From) + " to " + MessageNumber(C.Value));
+        // The value it has builds, and so does the run [Low, High].
+        const auto Builds = [&](double V) { return V == C.From || (V >= C.Low && V <= C.High) || (C.Value > C.From ? V <= 4 * C.From : V >= C.From / 4); };
+        TRowTrials T;
+        T.Builds = [&](const TTypedRows& Rows) { return Builds(Rows.back().second); };
+        T.ValueWith = [&](const TTypedRows&, int) -> std::optional<double> { return C.From; };
+        T.Name = [](int) { return std::string("Row"); };
+        T.Step = [](double V) { return std::pow(10.0, std::floor(std::log10(std::fabs(V))) - 4); };
+        const std::optional<double> Nearest = NearestBuildable({}, 0, C.Value, T);
+        ASSERT_TRUE(Nearest);
+        EXPECT_TRUE(Builds(*Nearest)) << *Nearest;
+        EXPECT_GE(*Nearest, C.Low) << *Nearest;
+        EXPECT_LE(*Nearest, C.High) << *Nearest;
+    }
+}
+
 }  // namespace
 }  // namespace sarnova
