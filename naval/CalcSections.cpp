@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -566,6 +567,18 @@ void RefuseOpenEndsBelow(const std::string& Name, const std::vector<TOpenEnd>& E
                          bool Sheers) {
     for (const TOpenEnd& End : Ends)
         if ((Sheers || !End.Sheer) && End.LowZ < (End.Sheer ? std::min(Draught, End.TopZ) : Draught) - Tolerance) throw EError(Name + ": " + OpenEndRefusal(End, true));
+}
+
+double HighestDraughtBelowOpenEnds(const std::vector<TOpenEnd>& Ends, double Tolerance, bool Sheers) {
+    double Highest = std::numeric_limits<double>::infinity();
+    for (const TOpenEnd& End : Ends) {
+        if (!Sheers && End.Sheer) continue;
+        // A sheer no lower than the top is closed by the water above it at any draught.
+        if (End.Sheer && !(End.LowZ < End.TopZ - Tolerance)) continue;
+        // Half the tolerance above its lowest point: no rounding of the test takes it under.
+        Highest = std::min(Highest, End.LowZ + Tolerance / 2);
+    }
+    return Highest;
 }
 
 std::unique_ptr<TPolylineList> CalculationSectionsOf(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds) {

@@ -68,6 +68,8 @@ std::string OpenEndRefusal(const TOpenEnd& End, bool BelowWaterline);
 // only with Sheers (sections are closed across at their sheer, facets are not).
 void RefuseOpenEndsBelow(const std::string& Name, const std::vector<TOpenEnd>& Ends, double Draught, double Tolerance,
                          bool Sheers = false);
+// The highest draught RefuseOpenEndsBelow lets pass for Ends (infinity where none refuses any).
+double HighestDraughtBelowOpenEnds(const std::vector<TOpenEnd>& Ends, double Tolerance, bool Sheers = false);
 // The facets a surface or surface list is cut from for its calculation sections and hydrostatics,
 // within HullFacetTolerance of the hull's size, a new list the caller owns; nullptr for an object of
 // another kind. The open ends of a single B-spline surface, or of a list of B-spline surfaces those

@@ -14,6 +14,7 @@
 #include "foundation/Errors.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
+#include "naval/HydroTable.h"
 #include "naval/MeshDraughts.h"
 #include "naval/MeshJoins.h"
 #include "naval/VkHydro.h"
@@ -418,6 +419,26 @@ void THullHydrostatics::CompleteTables() const {
 
 int THullHydrostatics::OpenEdgesBelow(double Z) const {
     return static_cast<int>(std::lower_bound(FOpenEdgeLows.begin(), FOpenEdgeLows.end(), Z) - FOpenEdgeLows.begin());
+}
+
+double THullHydrostatics::MaxDraught() const {
+    const double Tolerance = 1e-6 * Diagonal(FExtents);
+    double Highest = FExtents.Max.Z;
+    // Refused once more than the tolerance of it is under water.
+    if (!FOpenEdgeLows.empty()) Highest = std::min(Highest, FOpenEdgeLows.front() + Tolerance / 2);
+    return std::min(Highest, HighestDraughtBelowOpenEnds(FOpenEnds, Tolerance, true));
+}
+
+void THullHydrostatics::RowAtDraught(double Draught, THydrostaticsData& R) const {
+    try {
+        AtDraught(Draught, R);
+    } catch (const EError& E) {
+        ResetHydrostatics(R);
+        for (const THydrostaticsColumn& Column : HydrostaticsColumns()) R.*Column.Field = std::nan("");
+        R.WaterPlane = WaterplaneAtDraught(Draught);
+        R.Draught = Draught;
+        R.Note = E.what();
+    }
 }
 
 void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {

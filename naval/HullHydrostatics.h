@@ -37,6 +37,13 @@ public:
     // the masses follow the water density and unit settings. Throws EError "<Name>: the hull is not
     // closed: N open edges below the waterline" for a mesh with holes under water.
     void AtDraught(double Draught, THydrostaticsData& R) const;
+    // The row of a table at Draught: the record of AtDraught, or for a draught the hull refuses a row
+    // of blank figures (NaN) at that draught whose note is the refusal, so that the other rows of a
+    // list are still computed.
+    void RowAtDraught(double Draught, THydrostaticsData& R) const;
+    // The highest draught AtDraught gives figures at: the top of the hull, or lower where an open
+    // edge, an end no plane closes or a sheer lower than the top would go under water.
+    double MaxDraught() const;
 
     // For a window that shows one draught first: the tables the draughts read are made as far as the
     // first draught needs, and the rest by CompleteTables (while the window waits for the user). A

@@ -107,6 +107,8 @@ void HydrostaticsAtDraught(TPolylineList& Sections, double Draught, THydrostatic
 }
 
 std::string DraughtStatusText(const THydrostaticsData& R) {
+    // A refused draught has no displacement.
+    if (std::isnan(R.Displacement)) return FormatWithPoint("Draught: %5.3f", {R.Draught});
     return FormatWithPoint("Draught: %5.3f; Disp: %9.3f", {R.Draught, R.Displacement});
 }
 

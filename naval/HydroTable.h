@@ -57,7 +57,8 @@ std::vector<double> DraughtsFromText(const std::string& Text);
 // The particulars of Sections below the level waterplane at Draught, into a cleared R.
 void HydrostaticsAtDraught(TPolylineList& Sections, double Draught, THydrostaticsData& R);
 
-// "Draught: %5.3f; Disp: %9.3f" of the record, the progress line of the hydrostatic table.
+// "Draught: %5.3f; Disp: %9.3f" of the record, the progress line of the hydrostatic table; only the
+// draught for a refused row (no displacement).
 std::string DraughtStatusText(const THydrostaticsData& R);
 
 }  // namespace sarnova

@@ -7,6 +7,9 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
 #include "foundation/NumberText.h"
@@ -93,9 +96,14 @@ void THullCalculationForm::Prepare() {
     Extents = Sections ? Sections->Extents() : EmptyBox;
     if (!Sections) return;
     FailedHull = nullptr;
+    // The highest draught offered is one the hull gives figures at: below the top where a sheer or an
+    // open end would go under water first, shown rounded down so that the draught read is accepted.
+    double Highest = Extents.Max.Z;
+    if (Hydrostatics && Hydrostatics->MaxDraught() < Highest)
+        Highest = std::max(Extents.Min.Z, std::floor(Hydrostatics->MaxDraught() * 1000) / 1000);
     Label4->setText(QString::fromStdString(Fixed3(Extents.Min.Z)));
-    Label5->setText(QString::fromStdString(Fixed3(Extents.Max.Z)));
-    Edit1->setText(QString::fromStdString(Fixed3((Extents.Min.Z + Extents.Max.Z) / 2)));
+    Label5->setText(QString::fromStdString(Fixed3(Highest)));
+    Edit1->setText(QString::fromStdString(Fixed3((Extents.Min.Z + Highest) / 2)));
     Calculate();
 }
 

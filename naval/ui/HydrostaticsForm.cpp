@@ -214,7 +214,7 @@ void THydrostaticsForm::ComputeRow(double Draught) {
     THydrostaticsData R;
     ResetHydrostatics(R);
     if (Hydrostatics)
-        Hydrostatics->AtDraught(Draught, R);
+        Hydrostatics->RowAtDraught(Draught, R);
     else if (Sections)
         HydrostaticsAtDraught(*Sections, Draught, R);
     SetStatusText(DraughtStatusText(R));

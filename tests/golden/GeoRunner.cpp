@@ -152,7 +152,7 @@ void PrintHydrostatics(TGeometryInterface& Doc, const std::string& Draughts, boo
         if (!Hydrostatics) throw std::runtime_error("the selected hull gives no hydrostatics");
         for (double Draught : Levels) {
             THydrostaticsData R;
-            Hydrostatics->AtDraught(Draught, R);
+            Hydrostatics->RowAtDraught(Draught, R);
             PrintHydrostaticsRow(&R);
         }
         return;

@@ -433,6 +433,23 @@ TEST(SurfaceHullForms, ASheerUnderWaterIsRefusedByName) {
                 EXPECT_STREQ(E.what(), "Hull: the hull is not closed: its sheer at x 0.000 is under water") << T;
             }
         }
+        // The highest draught offered is the sheer's lowest point, and it gives figures; in a list, a
+        // draught over it gives a row of blanks that says why, and the others their figures.
+        EXPECT_NEAR(Hull.MaxDraught(), H.Half.back()[1] - 0.4, 1e-4) << "top " << Hull.Extents().Max.Z;
+        const std::vector<double> List{C.Below, 2.7, Hull.MaxDraught()};
+        std::vector<THydrostaticsData> Rows(List.size());
+        for (std::size_t I = 0; I < List.size(); ++I) Hull.RowAtDraught(List[I], Rows[I]);
+        for (std::size_t I : {0u, 2u}) {
+            EXPECT_GT(Rows[I].Volume, 0) << List[I];
+            EXPECT_EQ(Rows[I].Note, "") << List[I];
+        }
+        EXPECT_EQ(Rows[1].Draught, 2.7);
+        EXPECT_TRUE(std::isnan(Rows[1].Volume) && std::isnan(Rows[1].WettedArea) && std::isnan(Rows[1].KMT));
+        EXPECT_EQ(Rows[1].Note, "Hull: the hull is not closed: its sheer at x 0.000 is under water");
+    }
+    {
+        TSurface* Object = Level.get();
+        EXPECT_EQ(THullHydrostatics(THullObject{Object}, "Hull").MaxDraught(), H.Half.back()[1]) << "level sheer";
     }
 }
 

@@ -136,6 +136,35 @@ TEST_F(HydrostaticWindows, RowsAboveTheHullLeaveMissingFiguresBlankAndSayWhy) {
     EXPECT_EQ(Row(G, 2)[10], "The hull is wholly immersed: it has no waterplane");
 }
 
+// The example ship's sheer dips a little below the top of its hull: the highest draught the window
+// offers is one it gives figures at, and a draught in the list that puts the sheer under water gives
+// a blank row that says why, the other rows their figures.
+TEST_F(HydrostaticWindows, TheOfferedMaximumIsComputedAndARefusedDraughtKeepsTheOtherRows) {
+    TGeometryInterface Ship;
+    Ship.LoadFromFile(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "ship.geo");
+    TGeometry* Hull = Ship.FindByName("Ship");
+    ASSERT_NE(Hull, nullptr);
+    Hull->SetSelected(true);
+    THydrostaticsForm Form;
+    Form.SetDocument(&Ship);
+    Form.Prepare();
+    const std::string Highest = Form.Label5->text().toStdString();
+    Form.Edit1->setText(QString::fromStdString("5, " + Highest + ", 9.6"));
+    Form.Button1->click();
+    for (const auto& Shown : Dialogs.Shown) ADD_FAILURE() << Shown.Text;
+    TVkGrid& G = *Form.VkGrid1;
+    ASSERT_EQ(G.GetRowCount(), 4) << Highest;
+    ASSERT_EQ(G.GetColCount(), 11);
+    EXPECT_EQ(Row(G, 2)[0], Highest);
+    for (int R : {1, 2}) {
+        EXPECT_NE(Row(G, R)[2], "") << R;
+        EXPECT_EQ(Row(G, R)[10], "") << R;
+    }
+    EXPECT_EQ(Row(G, 3)[0], "9.600");
+    EXPECT_EQ(Row(G, 3)[2], "");
+    EXPECT_EQ(Row(G, 3)[10].rfind("Ship: the hull is not closed: its sheer at x ", 0), 0u) << Row(G, 3)[10];
+}
+
 // Whatever the window's width and whichever rows have notes, every column is as wide as its widest
 // figure or note as the screen's font measures it; a wide window leaves no empty strip at the right.
 TEST_F(HydrostaticWindows, NoFigureOrNoteIsCut) {
