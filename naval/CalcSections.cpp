@@ -105,16 +105,72 @@ std::vector<double> PieceParameters(const std::vector<double>& Breaks, int Steps
     return T;
 }
 
+// The most a cell of StepsU x StepsV even steps per piece is twisted: a patch whose parameter lines run
+// straight (a bottom drawn into a stem) may still be a warped quadrilateral, whose two facets miss the
+// surface's middle by a quarter of |P00 - P10 - P01 + P11|. Cells are probed at a few places in every
+// pair of pieces, never across a knot line.
+double WorstCellTwist(const TBSplineSurface& S, const std::vector<double>& BreaksU, const std::vector<double>& BreaksV,
+                      int StepsU, int StepsV) {
+    constexpr int Places = 3;
+    double Worst = 0;
+    for (std::size_t P = 0; P + 1 < BreaksU.size(); ++P)
+        for (std::size_t Q = 0; Q + 1 < BreaksV.size(); ++Q) {
+            const double HU = (BreaksU[P + 1] - BreaksU[P]) / StepsU, HV = (BreaksV[Q + 1] - BreaksV[Q]) / StepsV;
+            for (int I = 0; I < Places; ++I)
+                for (int J = 0; J < Places; ++J) {
+                    // The cells' lower corners spread over the piece, each cell inside it.
+                    const double U0 = BreaksU[P] + (BreaksU[P + 1] - BreaksU[P] - HU) * I / (Places - 1);
+                    const double V0 = BreaksV[Q] + (BreaksV[Q + 1] - BreaksV[Q] - HV) * J / (Places - 1);
+                    const TMVector Twist = VectorAdd(VectorFromTo(S.Evaluate(U0 + HU, V0), S.Evaluate(U0, V0)),
+                                                     VectorFromTo(S.Evaluate(U0, V0 + HV), S.Evaluate(U0 + HU, V0 + HV)));
+                    Worst = std::max(Worst, VectorLength(Twist) / 4);
+                }
+        }
+    return Worst;
+}
+
 // The grid of a B-spline surface's facets within Tolerance, every knot line one of its lines, so that a
-// surface made of flat pieces gives its own polyhedron.
-std::unique_ptr<TMesh> BSplineFacetGrid(TBSplineSurface& S, double Tolerance) {
+// surface made of flat pieces gives its own polyhedron. The steps the chords along each direction ask
+// for are raised in both directions alike where the cells are twisted more than Tolerance (the twist
+// of a cell goes with the product of its two steps).
+std::unique_ptr<TMesh> BSplineFacetGrid(TBSplineSurface& S, double Tolerance, std::vector<TFacetDeviation>* Deviations = nullptr) {
     const std::vector<double> BreaksU = KnotBreaks(S, true), BreaksV = KnotBreaks(S, false);
-    const std::vector<double> U = PieceParameters(BreaksU, StepsPerPiece(S, true, BreaksU, BreaksV, Tolerance));
-    const std::vector<double> V = PieceParameters(BreaksV, StepsPerPiece(S, false, BreaksV, BreaksU, Tolerance));
+    int StepsU = StepsPerPiece(S, true, BreaksU, BreaksV, Tolerance);
+    int StepsV = StepsPerPiece(S, false, BreaksV, BreaksU, Tolerance);
+    const double Twist = WorstCellTwist(S, BreaksU, BreaksV, StepsU, StepsV);
+    if (Twist > Tolerance) {
+        const double Finer = std::min(std::sqrt(Twist / Tolerance), 1e3);
+        const int CapU = std::max(StepsU, MaxHullFacetSteps / static_cast<int>(BreaksU.size() - 1));
+        const int CapV = std::max(StepsV, MaxHullFacetSteps / static_cast<int>(BreaksV.size() - 1));
+        StepsU = std::min(CapU, static_cast<int>(std::ceil(StepsU * Finer)));
+        StepsV = std::min(CapV, static_cast<int>(std::ceil(StepsV * Finer)));
+    }
+    const std::vector<double> U = PieceParameters(BreaksU, StepsU);
+    const std::vector<double> V = PieceParameters(BreaksV, StepsV);
     auto Grid = std::make_unique<TMesh>(static_cast<int>(U.size()), static_cast<int>(V.size()));
     for (std::size_t J = 0; J < V.size(); ++J)
         for (std::size_t I = 0; I < U.size(); ++I)
             Grid->Point(static_cast<int>(I), static_cast<int>(J)).SetVector(S.Evaluate(U[I], V[J]));
+    if (Deviations) {
+        // How far the surface lies off its cells at their middles, on at most 64 x 64 cells spread
+        // over the grid.
+        const std::size_t StrideU = std::max<std::size_t>(1, (U.size() - 1) / 64);
+        const std::size_t StrideV = std::max<std::size_t>(1, (V.size() - 1) / 64);
+        for (std::size_t J = 0; J + 1 < V.size(); J += StrideV)
+            for (std::size_t I = 0; I + 1 < U.size(); I += StrideU) {
+                auto At = [&](std::size_t A, std::size_t B) {
+                    return Grid->Point(static_cast<int>(A), static_cast<int>(B)).Vector();
+                };
+                const TMVector P00 = At(I, J), P10 = At(I + 1, J), P01 = At(I, J + 1), P11 = At(I + 1, J + 1);
+                const TMVector Middle = VectorScale(VectorSum4(P00, P10, P01, P11), 0.25);
+                TFacetDeviation D;
+                D.Low = std::min({P00.Z, P10.Z, P01.Z, P11.Z});
+                D.High = std::max({P00.Z, P10.Z, P01.Z, P11.Z});
+                D.Off = VectorDistance(Middle, S.Evaluate((U[I] + U[I + 1]) / 2, (V[J] + V[J + 1]) / 2));
+                D.Area = VectorLength(VectorCross(VectorFromTo(P00, P11), VectorFromTo(P10, P01))) / 2;
+                Deviations->push_back(D);
+            }
+    }
     return Grid;
 }
 
@@ -633,20 +689,34 @@ std::vector<TOpenEnd> WithHullTop(std::vector<TOpenEnd> Ends, const TPolygonList
 
 }  // namespace
 
-std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds) {
+std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds,
+                                                std::vector<TFacetDeviation>* Deviations) {
     std::vector<TOpenEnd> Ends;
+    if (Deviations) Deviations->clear();
+    // A surface faceted by its own steps is taken to lie the whole tolerance off everywhere.
+    auto Everywhere = [Deviations](const TSurface& S, double Tolerance) {
+        if (!Deviations) return;
+        const TMBox Box = S.GetExtents();
+        TFacetDeviation D;
+        D.Low = Box.Min.Z;
+        D.High = Box.Max.Z;
+        D.Off = Tolerance;
+        D.Area = 1;
+        Deviations->push_back(D);
+    };
     // Faceted to the hull's own size: a fixed count per control point, or points rounded to a fixed
     // grid, would make its hydrostatics depend on the net and on the model's scale.
     if (auto S = std::get_if<TSurface*>(&Hull); S && *S) {
         const double Size = BoxDiagonal((*S)->GetExtents());
         // A single B-spline surface is the whole hull: its flat open ends are closed.
         if (TBSplineSurface* Spline = GriddedSpline(*S)) {
-            const std::unique_ptr<TMesh> Grid = BSplineFacetGrid(*Spline, HullFacetTolerance * Size);
+            const std::unique_ptr<TMesh> Grid = BSplineFacetGrid(*Spline, HullFacetTolerance * Size, Deviations);
             auto Facets = Grid->CreatePolygons();
             CloseFlatEnds(*Grid, 1e-6 * Size, *Facets, Ends);
             if (OpenEnds) *OpenEnds = WithHullTop(std::move(Ends), *Facets);
             return Facets;
         }
+        Everywhere(**S, HullFacetTolerance * Size);
         return SurfaceFacetsWithin(**S, HullFacetTolerance * Size);
     }
     if (auto Ss = std::get_if<TSurfaces*>(&Hull); Ss && *Ss) {
@@ -660,10 +730,11 @@ std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::ve
         for (int I = 0; I < (*Ss)->Count(); ++I)
             if (TSurface* Item = (*Ss)->Surface(I)) {
                 if (TBSplineSurface* Spline = GriddedSpline(Item)) {
-                    Grids.push_back(BSplineFacetGrid(*Spline, Tolerance));
+                    Grids.push_back(BSplineFacetGrid(*Spline, Tolerance, Deviations));
                     Facets->TakeFrom(*Grids.back()->CreatePolygons());
                 } else {
                     AllSplines = false;
+                    Everywhere(*Item, Tolerance);
                     Facets->TakeFrom(*SurfaceFacetsWithin(*Item, Tolerance));
                 }
             }

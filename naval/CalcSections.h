@@ -46,6 +46,11 @@ std::unique_ptr<TPolygonList> SurfaceFacetsWithin(TSurface& Surface, double Tole
 // the sheer; a sheer level with the top is taken as closed by the water above it.
 // An edge that runs along the ship off the centre plane (a keel row that misses it) is one too: Along,
 // from x X to x ToX, Y its greatest distance from the centre plane.
+// How far a surface lies off a cell of its facets (Off, at the cell's middle), the heights the cell
+// spans and its area.
+struct TFacetDeviation {
+    double Low = 0, High = 0, Off = 0, Area = 0;
+};
 struct TOpenEnd {
     bool Aft = false;
     double X = 0;
@@ -75,7 +80,10 @@ double HighestDraughtBelowOpenEnds(const std::vector<TOpenEnd>& Ends, double Tol
 // another kind. The open ends of a single B-spline surface, or of a list of B-spline surfaces those
 // edges that no other surface of the list meets, that lie in a plane across the ship are closed by
 // facets in that plane; those that do not are put in OpenEnds when it is given.
-std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds = nullptr);
+// Deviations, when given, gets how far the surface lies off its facets: at the middles of cells spread
+// over a B-spline surface's grid, the tolerance over the whole of another surface.
+std::unique_ptr<TPolygonList> HullSurfaceFacets(const THullObject& Hull, std::vector<TOpenEnd>* OpenEnds = nullptr,
+                                                std::vector<TFacetDeviation>* Deviations = nullptr);
 // The sections of the volumes report: a polyline list as above but mirrored only when none of its
 // polylines is closed, then sorted by station; only B-spline surfaces and surface lists, plain meshes
 // (their own cells) and facet meshes give sections. The mesh cut keeps the full length and takes the

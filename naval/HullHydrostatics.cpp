@@ -310,10 +310,11 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         // The list's storage copied whole: no position is looked up again.
         Facets->Assign(**M);
         FCheckClosed = true;
-    } else if (auto Surface = HullSurfaceFacets(Hull, &FOpenEnds)) {
+    } else if (auto Surface = HullSurfaceFacets(Hull, &FOpenEnds, &FDeviations)) {
         Facets = std::move(Surface);
         // A plain mesh is facets the user made.
         if (auto S = std::get_if<TSurface*>(&Hull)) FCheckClosed = typeid(**S) == typeid(TMesh);
+        if (FCheckClosed) FDeviations.clear();
     } else {
         throw EError(FName + ": this object is not a hull");
     }
@@ -441,6 +442,55 @@ void THullHydrostatics::RowAtDraught(double Draught, THydrostaticsData& R) const
     }
 }
 
+std::string THullHydrostatics::FacetNotes(double Draught, const THydrostaticsData& R) const {
+    if (FDeviations.empty()) return "";
+    const double Size = Diagonal(FExtents);
+    const double Plan = (FExtents.Max.X - FExtents.Min.X) * (FExtents.Max.Y - FExtents.Min.Y);
+    if (!(std::fabs(R.Volume) > 1e-9 * Plan * Size)) return "";
+    // The facets' corners lie on the surface and their middles off it, two thirds of that over a
+    // facet on average: the body the facets close is that much smaller than the surface's, and its
+    // figures are off by about what lowering the water by that much changes them. Small beside the
+    // hull where the water is deep; at a shallow draught on a round bottom, or where the water just
+    // covers a round top, not. The body is judged by the cells under the water, the waterline by
+    // those it crosses.
+    double Wet = 0, WetArea = 0, Line = 0, LineArea = 0;
+    for (const TFacetDeviation& D : FDeviations) {
+        if (D.Low >= Draught) continue;
+        Wet += D.Off * D.Area;
+        WetArea += D.Area;
+        if (D.High < Draught) continue;
+        Line += D.Off * D.Area;
+        LineArea += D.Area;
+    }
+    auto Lowered = [&](double Off) {
+        THydrostaticsData Lower;
+        ResetHydrostatics(Lower);
+        FDraughts->AtDraught(Draught - 2 * Off / 3, Lower);
+        return Lower;
+    };
+    const double BodyOff = WetArea > 0 ? Wet / WetArea : 0;
+    const THydrostaticsData Body = Lowered(BodyOff);
+    // The metacentres divide by the volume too.
+    const THydrostaticsData Lower = Lowered(std::max(BodyOff, LineArea > 0 ? Line / LineArea : 0));
+    auto Off = [](double Value, double Other, double Scale) { return !(std::fabs(Value - Other) <= 1e-3 * Scale); };
+    const double Length = R.LWL > 0 ? R.LWL : FExtents.Max.X - FExtents.Min.X;
+    const bool HasWaterplane = Draught < FExtents.Max.Z - 1e-9 * Size && R.WaterPlanArea > 1e-9 * Plan;
+    std::vector<std::string> Notes;
+    if (Off(R.Volume, Body.Volume, std::fabs(R.Volume)) || Off(R.LCB, Body.LCB, Length))
+        Notes.push_back("Volume and centre of buoyancy not to 0.1 %: the hull's facets lie too far off its surface "
+                        "for the body under the water");
+    if (HasWaterplane && (Off(R.WaterPlanArea, Lower.WaterPlanArea, R.WaterPlanArea) || Off(R.LCF, Lower.LCF, Length) ||
+                          Off(R.BMT, Lower.BMT, std::fabs(R.BMT)) || Off(R.BML, Lower.BML, std::fabs(R.BML))))
+        Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %: the hull's facets lie too "
+                        "far off its surface for the waterline");
+    if (Off(R.WettedArea, Body.WettedArea, R.WettedArea))
+        Notes.push_back("Wetted area not to 0.1 %: the hull's facets lie too far off its surface for the body under "
+                        "the water");
+    std::string Out;
+    for (const std::string& Note : Notes) Out += (Out.empty() ? "" : "; ") + Note;
+    return Out;
+}
+
 void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     ResetHydrostatics(R);
     const TMPlane Plane = WaterplaneAtDraught(Draught);
@@ -457,6 +507,7 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     if (!FDraughts->AtDraught(Draught, R)) return;
     R.WaterPlane = Plane;
     R.Draught = Draught;
+    const std::string Facets = FacetNotes(Draught, R);
     // A waterplane on a flat bottom or a flat deck finds the facets lying in it, and the volume or
     // the waterplane they add up to there is rounding, which every figure divided by it would turn
     // into noise or an infinity. On the bottom nothing is under water, as the sections find it; on
@@ -481,6 +532,7 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
             if (FDraughts->AtDraught(FExtents.Max.Z - 1e-7 * Size, Deck)) R.WettedArea += Deck.WaterPlanArea;
         }
     }
+    if (!Facets.empty()) R.Note += (R.Note.empty() ? "" : "; ") + Facets;
     // The windows' masses follow the settings, as the section road's do.
     R.Displacement = DisplacementOfVolume(R.Volume);
     R.TPC = TonnesPerCentimetre(R.WaterPlanArea);

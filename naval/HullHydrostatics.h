@@ -58,7 +58,13 @@ public:
     int TurnedFacets() const { return FTurned; }
 
 private:
+    // The notes for the figures of R, from the facets at Draught, that the facets of a surface may be
+    // too far off it to give to 0.1 %.
+    std::string FacetNotes(double Draught, const THydrostaticsData& R) const;
+
     std::string FName;
+    // How far a surface lies off its facets, cell by cell; empty for facets the user made.
+    std::vector<TFacetDeviation> FDeviations;
     std::unique_ptr<TPolygonList> FFacets;
     std::unique_ptr<TPolylineList> FSections;
     // The facets' sums sorted by height, for any draught.

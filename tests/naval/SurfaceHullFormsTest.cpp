@@ -375,16 +375,11 @@ TEST(SurfaceHullForms, DemihullsOffTheCentrePlaneAreClosedByTheirOwnEnds) {
                 ExpectPolyhedron(Catamaran, Two, T, 1e-6, "two demihulls with " + Ends);
                 continue;
             }
-            // The stems' oracle is a fine mesh of the ruled surface. The facets do not yet follow the
-            // twist of the patches between a stem and the middle row (wetted area up to 1.8 % and BMT
-            // 12 % high at 0.3), so only the volume and its centre are held here.
-            for (const auto& [Hull, Body] : {std::pair{&Alone, Oracle(Section, Stems)}, std::pair{&Catamaran, Two}}) {
-                const polyoracle::Figures W = polyoracle::Hydrostatics(Body, T);
-                THydrostaticsData R;
-                Hull->AtDraught(T, R);
-                EXPECT_NEAR(R.Volume, W.Volume, 2e-4 * W.Volume) << T;
-                EXPECT_NEAR(R.LCB, W.LCB, 2e-4 * 20) << T;
-            }
+            // The stems' oracle is a fine mesh of the ruled surface: the patches between a stem and the
+            // middle row are twisted although their parameter lines run straight, and the facets
+            // follow the twist.
+            ExpectPolyhedron(Alone, Oracle(Section, Stems), T, 1e-3, "one demihull with " + Ends);
+            ExpectPolyhedron(Catamaran, Two, T, 1e-3, "two demihulls with " + Ends);
         }
     }
 }
@@ -496,6 +491,50 @@ TEST(SurfaceHullForms, NearlyClosedIsClosedAndAGapIsNamed) {
             } catch (const EError& E) {
                 EXPECT_STREQ(E.what(), C.Refusal);
             }
+        }
+    }
+}
+
+// A round bottom's facets lie inside its surface by a little of the hull's size: at a shallow draught
+// that is much of the body under the water. A prism whose half section is the parabola z = K y^2 (one
+// quadratic span, exactly), figures in closed form: every figure is right to 0.1 % or its row names
+// it, and in deep water no row names anything.
+TEST(SurfaceHullForms, ShallowWaterOnARoundBottomIsRightOrNamed) {
+    struct TShape {
+        double L, Y, K;
+    };
+    for (const TShape& P : {TShape{40, 4, 0.25}, TShape{12, 3, 1}}) {
+        auto S = std::make_unique<TBSplineSurface>();
+        S->SetSize(2, 3);
+        S->Clear();
+        for (int I = 0; I < 2; ++I) {
+            S->Point(I, 0).SetXYZ(P.L * I, 0, 0);
+            S->Point(I, 1).SetXYZ(P.L * I, P.Y / 2, 0);
+            S->Point(I, 2).SetXYZ(P.L * I, P.Y, P.K * P.Y * P.Y);
+        }
+        S->SetOrderU(2);
+        S->SetOrderV(3);
+        TSurface* Object = S.get();
+        const THullHydrostatics Hull(THullObject{Object}, "Hull");
+        const double Top = P.K * P.Y * P.Y;
+        for (double Part : {0.002, 0.008, 0.03, 0.1, 0.25, 0.6, 0.98}) {
+            const double T = Part * Top;
+            SCOPED_TRACE("L " + std::to_string(P.L) + " at " + std::to_string(T));
+            const double B = std::sqrt(T / P.K);
+            const double Volume = 4.0 / 3 * B * T * P.L;
+            const double Arc = (B * std::sqrt(1 + 4 * P.K * P.K * B * B) + std::asinh(2 * P.K * B) / (2 * P.K)) / 2;
+            THydrostaticsData R;
+            Hull.AtDraught(T, R);
+            auto Off = [](double Got, double Want, double Scale) { return std::fabs(Got - Want) > 1e-3 * Scale; };
+            const bool Body = Off(R.Volume, Volume, Volume) || Off(R.LCB, P.L / 2, P.L);
+            const bool Plane = Off(R.WaterPlanArea, 2 * B * P.L, 2 * B * P.L) || Off(R.BMT, 1 / (2 * P.K), 1 / (2 * P.K)) ||
+                               Off(R.BML, P.L * P.L / (8 * T), P.L * P.L / (8 * T));
+            const double Wetted = 2 * P.L * Arc + 2 * 4.0 / 3 * B * T;
+            EXPECT_TRUE(!Body || R.Note.find("Volume") != std::string::npos) << R.Volume << " against " << Volume;
+            EXPECT_TRUE(!Plane || R.Note.find("Waterplane area") != std::string::npos) << R.BMT << " " << R.BML;
+            EXPECT_TRUE(!Off(R.WettedArea, Wetted, Wetted) || R.Note.find("Wetted area") != std::string::npos)
+                << R.WettedArea << " against " << Wetted;
+            if (Part >= 0.1) EXPECT_EQ(R.Note, "");
         }
     }
 }
