@@ -105,6 +105,13 @@ std::vector<double> PieceParameters(const std::vector<double>& Breaks, int Steps
     return T;
 }
 
+// The unit normal of the cell P00, P10, P11, P01 (from its diagonals); 0 for a cell of no area.
+TMVector CellNormal(const TMVector& P00, const TMVector& P10, const TMVector& P01, const TMVector& P11) {
+    const TMVector N = VectorCross(VectorFromTo(P00, P11), VectorFromTo(P10, P01));
+    const double Length = VectorLength(N);
+    return Length > 0 ? VectorScale(N, 1 / Length) : TMVector{};
+}
+
 // The most a cell of StepsU x StepsV even steps per piece is twisted: a patch whose parameter lines run
 // straight (a bottom drawn into a stem) may still be a warped quadrilateral, whose two facets miss the
 // surface's middle by a quarter of |P00 - P10 - P01 + P11|. Cells are probed at a few places in every
@@ -121,9 +128,11 @@ double WorstCellTwist(const TBSplineSurface& S, const std::vector<double>& Break
                     // The cells' lower corners spread over the piece, each cell inside it.
                     const double U0 = BreaksU[P] + (BreaksU[P + 1] - BreaksU[P] - HU) * I / (Places - 1);
                     const double V0 = BreaksV[Q] + (BreaksV[Q + 1] - BreaksV[Q] - HV) * J / (Places - 1);
-                    const TMVector Twist = VectorAdd(VectorFromTo(S.Evaluate(U0 + HU, V0), S.Evaluate(U0, V0)),
-                                                     VectorFromTo(S.Evaluate(U0, V0 + HV), S.Evaluate(U0 + HU, V0 + HV)));
-                    Worst = std::max(Worst, VectorLength(Twist) / 4);
+                    const TMVector P00 = S.Evaluate(U0, V0), P10 = S.Evaluate(U0 + HU, V0);
+                    const TMVector P01 = S.Evaluate(U0, V0 + HV), P11 = S.Evaluate(U0 + HU, V0 + HV);
+                    const TMVector Twist = VectorAdd(VectorFromTo(P10, P00), VectorFromTo(P01, P11));
+                    // Only across the cell: a twist along it is the parameters' spacing, not the shape's.
+                    Worst = std::max(Worst, std::fabs(VectorDot(Twist, CellNormal(P00, P10, P01, P11))) / 4);
                 }
         }
     return Worst;
@@ -166,7 +175,10 @@ std::unique_ptr<TMesh> BSplineFacetGrid(TBSplineSurface& S, double Tolerance, st
                 TFacetDeviation D;
                 D.Low = std::min({P00.Z, P10.Z, P01.Z, P11.Z});
                 D.High = std::max({P00.Z, P10.Z, P01.Z, P11.Z});
-                D.Off = VectorDistance(Middle, S.Evaluate((U[I] + U[I + 1]) / 2, (V[J] + V[J + 1]) / 2));
+                // Across the cell only: along it the surface's middle may lie anywhere the
+                // parameters' spacing puts it.
+                D.Off = std::fabs(VectorDot(VectorFromTo(Middle, S.Evaluate((U[I] + U[I + 1]) / 2, (V[J] + V[J + 1]) / 2)),
+                                            CellNormal(P00, P10, P01, P11)));
                 D.Area = VectorLength(VectorCross(VectorFromTo(P00, P11), VectorFromTo(P10, P01))) / 2;
                 Deviations->push_back(D);
             }

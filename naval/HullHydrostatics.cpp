@@ -468,10 +468,8 @@ std::string THullHydrostatics::FacetNotes(double Draught, const THydrostaticsDat
         FDraughts->AtDraught(Draught - 2 * Off / 3, Lower);
         return Lower;
     };
-    const double BodyOff = WetArea > 0 ? Wet / WetArea : 0;
-    const THydrostaticsData Body = Lowered(BodyOff);
-    // The metacentres divide by the volume too.
-    const THydrostaticsData Lower = Lowered(std::max(BodyOff, LineArea > 0 ? Line / LineArea : 0));
+    const THydrostaticsData Body = Lowered(WetArea > 0 ? Wet / WetArea : 0);
+    const THydrostaticsData Lower = Lowered(LineArea > 0 ? Line / LineArea : 0);
     auto Off = [](double Value, double Other, double Scale) { return !(std::fabs(Value - Other) <= 1e-3 * Scale); };
     const double Length = R.LWL > 0 ? R.LWL : FExtents.Max.X - FExtents.Min.X;
     const bool HasWaterplane = Draught < FExtents.Max.Z - 1e-9 * Size && R.WaterPlanArea > 1e-9 * Plan;
@@ -479,11 +477,19 @@ std::string THullHydrostatics::FacetNotes(double Draught, const THydrostaticsDat
     if (Off(R.Volume, Body.Volume, std::fabs(R.Volume)) || Off(R.LCB, Body.LCB, Length))
         Notes.push_back("Volume and centre of buoyancy not to 0.1 %: the hull's facets lie too far off its surface "
                         "for the body under the water");
+    // A metacentric radius is the waterplane's second moment over the volume: both errs.
+    auto RadiusOff = [&](double THydrostaticsData::*Radius) {
+        const double Moment = R.*Radius * R.Volume;
+        return !(std::fabs(Moment - Lower.*Radius * Lower.Volume) / std::fabs(Moment) +
+                     std::fabs(R.Volume - Body.Volume) / std::fabs(R.Volume) <=
+                 1e-3);
+    };
     if (HasWaterplane && (Off(R.WaterPlanArea, Lower.WaterPlanArea, R.WaterPlanArea) || Off(R.LCF, Lower.LCF, Length) ||
-                          Off(R.BMT, Lower.BMT, std::fabs(R.BMT)) || Off(R.BML, Lower.BML, std::fabs(R.BML))))
+                          RadiusOff(&THydrostaticsData::BMT) || RadiusOff(&THydrostaticsData::BML)))
         Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %: the hull's facets lie too "
                         "far off its surface for the waterline");
-    if (Off(R.WettedArea, Body.WettedArea, R.WettedArea))
+    // Its edge is the waterline.
+    if (Off(R.WettedArea, Body.WettedArea, R.WettedArea) || Off(R.WettedArea, Lower.WettedArea, R.WettedArea))
         Notes.push_back("Wetted area not to 0.1 %: the hull's facets lie too far off its surface for the body under "
                         "the water");
     std::string Out;
