@@ -195,7 +195,9 @@ void THydrostaticsFloatForm::SetHull(TGeometry* Entity) {
         if (HullRef->GetGeometry() != Entity) HullRef->SetGeometry(Entity);
         ShowHullName();
         const TMBox B = Entity->GetExtents();
-        Draught = (B.Max.Z + B.Min.Z) / 2;
+        // Half the height as the cell shows it, so that the figures are those of the draught read
+        // there, as the hydrostatic table's are of the draught typed.
+        Draught = std::round((B.Max.Z + B.Min.Z) / 2 * 1000) / 1000;
         Recalculate();
         return;
     }

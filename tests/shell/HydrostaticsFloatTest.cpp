@@ -10,6 +10,7 @@
 
 #include "naval_ui/HullSections.h"
 #include "document/GeoFace.h"
+#include "foundation/Polyline.h"
 #include "naval/VkHydro.h"
 #include "shell/HydrostaticsFloatForm.h"
 #include "shell/DocumentWindowFixture.h"
@@ -76,6 +77,30 @@ TEST_F(HydrostaticsFloat, SelectTakesTheSelectedHullAtHalfItsHeight) {
     bool CanSelect = true;
     Float->VkGrid1->OnSelectCell(Float->VkGrid1, 1, 1, CanSelect);
     EXPECT_FALSE(CanSelect);
+}
+
+// A hull whose half height has more digits than the draught cell shows: the window starts at the
+// draught it shows, and its figures are that draught's.
+TEST_F(HydrostaticsFloat, TheFirstDraughtIsTheOneShown) {
+    auto Tall = std::make_unique<TGeoPList>();
+    Tall->SetName("Tall");
+    for (int X = 0; X <= 10; ++X) {
+        auto P = std::make_unique<TPolyline>();
+        for (TMVector V : {TMVector{0, -1, 0}, {0, 1, 0}, {0, 1, 2.46912}, {0, -1, 2.46912}, {0, -1, 0}})
+            P->AddVector({double(X), V.Y, V.Z});
+        P->SetStation(X);
+        Tall->Polylines().Add(std::move(P));
+    }
+    TGeometry* Entity = Doc->Add(std::move(Tall));
+    Doc->SelectOnly(Entity);
+    Settle();
+    Float->SelectButton->click();
+    ASSERT_EQ(Float->GetHull(), Entity);
+    EXPECT_EQ(Cell(1, 0), "1.235");
+    EXPECT_EQ(Float->GetDraught(), 1.235);
+    // The bottom's 20 m2 and the 24 m2 of sides and ends a metre of draught wets, at 1.235; not the
+    // 49.629 m2 of half the height.
+    EXPECT_EQ(Cell(1, 7), "49.640");
 }
 
 // A displacement of five digits before the point shows whole: the column fits its figures.
