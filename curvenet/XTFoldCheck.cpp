@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -38,33 +39,40 @@ double SectorSample(int K) {
     if (K == SectorSide - 2) return 0.95;
     return Sample(K == 0 ? 0 : K == SectorSide - 1 ? Side - 1 : K - 1);
 }
+// Where the sector's facets hold the rest, the samples of the bands along its outline sides (B = 0
+// along its own side, A = 1 along the next): the sector's samples across each band, and its next
+// one inwards, where the band meets what the facets see.
+constexpr int BandWidth = 3;
+double BandFromStart(int K) { return SectorSample(K); }
+double BandFromEnd(int K) { return SectorSample(SectorSide - BandWidth + K); }
 
-// The first fold on the grid: a pair of neighbouring normals more than 90 degrees apart, or a
-// normal turned against the patch's mean one (a patch turned over as a whole between samples);
-// Normal(A, B) gives the normal at grid sample (A, B) and Point the place.
-template <int Samples, double (*At)(int)>
+// The first fold on a grid of Rows x Columns samples: a pair of neighbouring normals more than 90
+// degrees apart, or a normal turned against the grid's mean one (a patch turned over as a whole
+// between samples); Normal(A, B) gives the normal at grid sample (A, B), taken at RowAt(A) and
+// ColumnAt(B), and Point the place.
+template <int Rows, double (*RowAt)(int), int Columns, double (*ColumnAt)(int)>
 bool FirstFold(const std::function<TMVector(double, double)>& Normal, const std::function<TMVector(double, double)>& Point,
                TMVector& Where) {
-    std::array<TMVector, Samples * Samples> N;
+    std::array<TMVector, Rows * Columns> N;
     TMVector Mean{0, 0, 0};
-    for (int A = 0; A < Samples; ++A)
-        for (int B = 0; B < Samples; ++B) {
-            TMVector& Here = N[std::size_t(A * Samples + B)];
-            Here = Normal(At(A), At(B));
+    for (int A = 0; A < Rows; ++A)
+        for (int B = 0; B < Columns; ++B) {
+            TMVector& Here = N[std::size_t(A * Columns + B)];
+            Here = Normal(RowAt(A), ColumnAt(B));
             const double L = VectorLength(Here);
             if (L > 0) Here = VectorScale(Here, 1 / L);
             Mean = VectorAdd(Mean, Here);
         }
-    for (int A = 0; A < Samples; ++A)
-        for (int B = 0; B < Samples; ++B) {
-            const TMVector& Here = N[std::size_t(A * Samples + B)];
+    for (int A = 0; A < Rows; ++A)
+        for (int B = 0; B < Columns; ++B) {
+            const TMVector& Here = N[std::size_t(A * Columns + B)];
             // Neighbours one and two steps apart: a turn spread over two steps is as much a fold.
             bool Turned = VectorDot(Here, Mean) < 0;
             for (int D = 1; D <= 2 && !Turned; ++D)
-                Turned = (A + D < Samples && VectorDot(Here, N[std::size_t((A + D) * Samples + B)]) < 0) ||
-                         (B + D < Samples && VectorDot(Here, N[std::size_t(A * Samples + B + D)]) < 0);
+                Turned = (A + D < Rows && VectorDot(Here, N[std::size_t((A + D) * Columns + B)]) < 0) ||
+                         (B + D < Columns && VectorDot(Here, N[std::size_t(A * Columns + B + D)]) < 0);
             if (Turned) {
-                Where = Point(At(A), At(B));
+                Where = Point(RowAt(A), ColumnAt(B));
                 return true;
             }
         }
@@ -109,6 +117,13 @@ bool FacetFold(const TPolygonList& Facets, int m, int Sectors, TMVector& Where) 
                 }
                 Centre[std::size_t(I * m + J)] = Middle;
             }
+        // Normals all within 45 degrees of the mean one are within 90 degrees of each other: the
+        // sector has no fold, and its pairs need not be looked at.
+        const double MeanLength = VectorLength(Mean);
+        if (MeanLength > 0 && std::all_of(N.begin(), N.end(), [&](const TMVector& Here) {
+                return VectorDot(Here, Mean) >= std::numbers::sqrt2 / 2 * MeanLength;
+            }))
+            continue;
         for (int I = 0; I < m; ++I)
             for (int J = 0; J < m; ++J)
                 for (int T = 0; T < 2; ++T) {
@@ -133,7 +148,7 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     if (TSurface* S = Face.Surface()) {
         const auto U = [S](double A) { return S->MinU() + A * (S->MaxU() - S->MinU()); };
         const auto V = [S](double B) { return S->MinV() + B * (S->MaxV() - S->MinV()); };
-        return FirstFold<Side, Sample>(
+        return FirstFold<Side, Sample, Side, Sample>(
             [&](double A, double B) {
                 const TSurfaceFirstDerivatives D = S->EvaluateFirstDerivatives(U(A), V(B));
                 return VectorCross(D.Su, D.Sv);
@@ -142,17 +157,25 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     }
     TFootprintNPatch* P = Face.NPatch();
     if (P == nullptr || !P->FootprintValid()) return false;
+    // The triangles find a fold between the samples below and a pleat inside a cell; the samples
+    // one in a thin band along an outline side, which a row of triangles averages away. Where the
+    // triangles have looked, only those bands are sampled.
+    bool FacetsLooked = false;
     if (const TPolygonList* Facets = Face.Polygons(); Facets != nullptr) {
         const int m = std::max(P->SectorGridDensity, 1);
         const int Sectors = P->Edges().Count();
-        // The triangles find a fold between the samples below; the samples one in a thin band
-        // along a side, which a row of triangles averages away.
-        if (Facets->Count() == 2 * m * m * Sectors && FacetFold(*Facets, m, Sectors, Where)) return true;
+        if (Facets->Count() == 2 * m * m * Sectors) {
+            if (FacetFold(*Facets, m, Sectors, Where)) return true;
+            FacetsLooked = m >= 2 * Steps;
+        }
     }
     for (int K = 0; K < P->Edges().Count(); ++K) {
         auto* E = static_cast<TFootprintNPatchEdge*>(P->Edges().Items(K));
         const std::function<TMVector(double, double)> At = [E](double A, double B) { return E->EvaluateSector(A, B); };
-        if (FirstFold<SectorSide, SectorSample>([&At](double A, double B) { return DifferenceNormal(At, A, B); }, At, Where))
+        const std::function<TMVector(double, double)> Normal = [&At](double A, double B) { return DifferenceNormal(At, A, B); };
+        if (FacetsLooked ? FirstFold<SectorSide, SectorSample, BandWidth, BandFromStart>(Normal, At, Where) ||
+                               FirstFold<BandWidth, BandFromEnd, SectorSide, SectorSample>(Normal, At, Where)
+                         : FirstFold<SectorSide, SectorSample, SectorSide, SectorSample>(Normal, At, Where))
             return true;
     }
     return false;
