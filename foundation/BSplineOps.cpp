@@ -214,6 +214,60 @@ TSplineData PieceData(const TBSpline& C, const std::vector<double>& Knots, doubl
     return D;
 }
 
+// D (k-fold knots at both ends) with its first span's polynomial reaching back to From, before its
+// first knot, in place of that knot: the control points whose knots hold that knot are the first
+// span's blossom at their knots with From for it (de Boor's scheme with one argument a level).
+TSplineData ExtendFirstSpan(const TSplineData& D, double From) {
+    const int k = D.Order;
+    TSplineData E = D;
+    for (int i = 0; i < k; ++i) E.U[static_cast<std::size_t>(i)] = From;
+    for (int c = 0; c + 1 < k; ++c) {
+        std::vector<TMVector> B(D.P.begin(), D.P.begin() + k);
+        for (int r = 1; r < k; ++r) {
+            const double u = E.U[static_cast<std::size_t>(c + r)];
+            for (int i = k - 1; i >= r; --i) {
+                const double Lo = D.U[static_cast<std::size_t>(i)], Hi = D.U[static_cast<std::size_t>(i + k - r)];
+                const double a = (u - Lo) / (Hi - Lo);
+                B[static_cast<std::size_t>(i)] = Combine(1 - a, B[static_cast<std::size_t>(i - 1)], a, B[static_cast<std::size_t>(i)]);
+            }
+        }
+        E.P[static_cast<std::size_t>(c)] = B[static_cast<std::size_t>(k - 1)];
+    }
+    return E;
+}
+
+// D with its knots and points in the reverse order, its parameter negated (exactly).
+TSplineData Negated(TSplineData D) {
+    std::reverse(D.P.begin(), D.P.end());
+    std::reverse(D.U.begin(), D.U.end());
+    for (double& u : D.U) u = -u;
+    return D;
+}
+
+// D (k-fold knots at both ends) without a knot a sliver in from its first: a piece cut just short of
+// a knot of its curve (a vertex placed on a ring by its polygon) keeps a span of almost nothing there,
+// whose control points bend its end past anything drawn. The next span's polynomial is reached back
+// over the sliver instead, where that moves the end by no more than a rounding error.
+TSplineData WithoutFirstSliver(const TSplineData& D) {
+    constexpr double Sliver = 1e-4;
+    const int k = D.Order;
+    const std::size_t First = static_cast<std::size_t>(k);
+    if (k < 2 || D.U.size() < First + 1 + First) return D;
+    const double Lower = D.U.front(), Upper = D.U.back(), K0 = D.U[First];
+    if (!(K0 > Lower && K0 < Upper)) return D;
+    const double K1 = *std::upper_bound(D.U.begin() + static_cast<std::ptrdiff_t>(First), D.U.end(), K0);
+    if (K0 - Lower > Sliver * (K1 - K0)) return D;
+    const TSplineData E = ExtendFirstSpan(Trim(D, K0, Upper), Lower);
+    TMVector Lo = D.P.front(), Hi = D.P.front();
+    for (const TMVector& P : D.P) {
+        Lo = {std::min(Lo.X, P.X), std::min(Lo.Y, P.Y), std::min(Lo.Z, P.Z)};
+        Hi = {std::max(Hi.X, P.X), std::max(Hi.Y, P.Y), std::max(Hi.Z, P.Z)};
+    }
+    const TMVector Moved = Combine(1, E.P.front(), -1, D.P.front());
+    const double Size = std::hypot(Hi.X - Lo.X, Hi.Y - Lo.Y, Hi.Z - Lo.Z);
+    return std::hypot(Moved.X, Moved.Y, Moved.Z) <= 1e-12 * Size ? E : D;
+}
+
 // Maps the knots linearly so that U[k-1] (u[k]) goes to NewMin and the last knot to NewMax. A curve
 // without a range to map keeps its knots.
 void MapKnots(std::span<double> U, int k, double NewMin, double NewMax) {
@@ -555,6 +609,7 @@ std::unique_ptr<TBSpline> TBSpline::SubCurve(double LowerT, double UpperT) {
     // Both ends are inserted fully, also at the ends of the range: an unclamped curve (or a Custom
     // one, whose range ends between knots) then keeps its whole shape.
     TSplineData D = Trim(PieceData(*this, Knots, LowerT, UpperT), LowerT, UpperT);
+    D = Negated(WithoutFirstSliver(Negated(WithoutFirstSliver(D))));
     MapKnots(D.U, D.Order, 0, 1);
     // The new curve has this one's settings; its points and knots are the piece's.
     auto Result = std::make_unique<TBSpline>(FOrder);

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "VkMathsExpect.h"
@@ -166,6 +167,37 @@ TEST(BSplineSubCurve, EndsARoundingErrorOffAKnotCutAtTheKnot) {
     // A real cut near a knot is kept.
     auto Near = C->SubCurve(1.001, 3);
     ExpectSameCurve(*Near, *C, 1e-12, 1.001, 3);
+}
+
+// A cut a little short of a knot (a vertex placed on a ring by its polygon lands a millionth off one)
+// keeps no span of almost nothing at that end: the next span reaches over it, the piece still runs
+// along the curve, and its end bends as the curve does there (the sliver's control points, a few
+// rounding errors apart over a span of almost nothing, bent it a thousandth off).
+TEST(BSplineSubCurve, AnEndASliverShortOfAKnotTakesTheNextSpan) {
+    const std::vector<TMVector> Ring = {{4, 0, 0}, {3, 3, 0.5}, {0, 4, 1}, {-3, 3, 0.5}, {-4, 0, 0}, {-3, -3, -0.5}, {0, -4, -1}, {3, -3, -0.5}};
+    struct TCase {
+        int Order;
+        TKnotType Type;
+        double Lower, Upper;
+    };
+    // Periodic knots 0, 1, ..., range [k - 1, n]; open ones [0, n - k + 1] with unit spans.
+    const double Off = 1.3e-6;
+    for (const TCase& Case : {TCase{4, ktPeriodic, 4 - Off, 7}, TCase{4, ktPeriodic, 4.5, 7 + Off}, TCase{4, ktPeriodic, 5 - Off, 6 + 3 * Off},
+                              TCase{3, ktPeriodic, 3 - Off, 6}, TCase{5, ktPeriodic, 6 - 1e-7, 7.5}, TCase{4, ktOpen, 1 - Off, 3 + Off}}) {
+        SCOPED_TRACE("order " + std::to_string(Case.Order) + ", " + std::to_string(Case.Lower) + " .. " + std::to_string(Case.Upper));
+        auto C = Curve(Ring, Case.Order, Case.Type);
+        auto Piece = C->SubCurve(Case.Lower, Case.Upper);
+        ExpectSameCurve(*Piece, *C, 1e-11, Case.Lower, Case.Upper);
+        for (const double u : KnotsOf(*Piece)) EXPECT_TRUE(u == 0 || u == 1 || (u > 1e-3 && u < 1 - 1e-3)) << u;
+        // At each end the bend of the curve's span inside the piece (all knots are whole numbers).
+        const double Scale = Case.Upper - Case.Lower;
+        for (const auto& [AtPiece, AtCurve, Inwards] : {std::tuple{0.0, Case.Lower, 1.0}, std::tuple{1.0, Case.Upper, -1.0}}) {
+            const double Knot = std::round(AtCurve);
+            const double Inside = std::abs(Knot - AtCurve) < 1e-5 ? Knot + Inwards * 1e-9 : AtCurve;
+            const TMVector Bend = Piece->Derivatives(AtPiece)[2], Expected = C->Derivatives(Inside)[2];
+            ExpectNear(Bend, {Expected.X * Scale * Scale, Expected.Y * Scale * Scale, Expected.Z * Scale * Scale}, 1e-3 * Scale * Scale);
+        }
+    }
 }
 
 // A piece is cut from the control points and knots near it alone: on long curves of every order,

@@ -540,7 +540,7 @@ TEST(NPatchSchemesTest, ChangeDetectionKeepsThePatchOnItsCurves) {
     }
 }
 
-// A side cut from its curve a rounding error short of a knot ends in a sliver span, where its
+// A side split from its curve a rounding error short of a knot ends in a sliver span, where its
 // second derivative is rounding noise (tenths here). The Gregory patch takes its corner twists from
 // the cross derivatives and carries them along the neighbouring sides: it stays tangent to every
 // side's cross derivative all the same.
@@ -548,7 +548,9 @@ TEST(NPatchSchemesTest, GregoryPatchesStayTangentNextToSidesEndingInASliver) {
     auto Long = MakeCurve({{-2, 0, 0}, {-1, 0, 0.3}, {0, 0, 0.1}, {1, 0, -0.2}, {2, 0, 0.4}, {3, 0, 0.1}, {4, 0, 0.2}});
     const double Knot = Long->Knot(6), Range = Long->MaxT() - Long->MinT();
     std::vector<std::unique_ptr<TBSpline>> Curves;
-    Curves.push_back(Long->SubCurve(Knot - 2e-8 * Range, Long->MaxT()));
+    std::unique_ptr<TBSpline> Before, Sliver;
+    Long->Split(Knot - 2e-8 * Range, Before, Sliver);
+    Curves.push_back(std::move(Sliver));
     Curves[0]->UpdateKnots();
     ASSERT_LT(Curves[0]->Knot(5), 1e-7);
     const TMVector A = Curves[0]->First()->Vector(), B = Curves[0]->Last()->Vector();
