@@ -275,8 +275,8 @@ int Flipped(const TSampled& S) {
 
 // The widest gap between neighbouring patches, relative to Size: every outline sample of a leaf is
 // looked for on the outline sides of the other leaves near it (a coarse walk, then golden section);
-// a sample with no side within a hundred-thousandth of the size lies on the hull's rim (or beside a
-// side that only runs close to it, near a corner).
+// a sample with no side within a hundred-thousandth of the size running along it lies on the hull's
+// rim.
 double WidestGap(const TSampled& S, double Size) {
     struct TSide {
         std::function<TMVector(double)> At;
@@ -323,7 +323,14 @@ double WidestGap(const TSampled& S, double Size) {
                     if (Length(Minus(B.At(C), P)) < Length(Minus(B.At(D), P))) Hi = D;
                     else Lo = C;
                 }
-                Best = std::min(Best, Length(Minus(B.At((Lo + Hi) / 2), P)));
+                // A side that ends short of the sample, or only runs close to the sample's side,
+                // arriving at a corner near it at a slant, is no seam.
+                const double T = (Lo + Hi) / 2, Own = K / 8.0;
+                if (T < 1e-9 || T > 1 - 1e-9) continue;
+                const TMVector DA = Minus(A.At(Own + 1e-4), A.At(Own - 1e-4));
+                const TMVector DB = Minus(B.At(std::min(1.0, T + 1e-4)), B.At(std::max(0.0, T - 1e-4)));
+                if (Length(Across(DA, DB)) > std::sin(5 * std::numbers::pi / 180) * Length(DA) * Length(DB)) continue;
+                Best = std::min(Best, Length(Minus(B.At(T), P)));
             }
             if (Best < Near) Widest = std::max(Widest, Best / Size);
         }
