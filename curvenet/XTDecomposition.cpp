@@ -336,8 +336,16 @@ void TXTDecompositionSlice::Prepare() {
     if (VectorLength(VectorAdd(VectorNormalise(End.Tangent), VectorNormalise(VectorNegate(Chord)))) < Root2)
         End.Tangent = VectorNegate(End.Tangent);
 
-    // The tangents' reach along the chord is held to 2.4 chord lengths.
     const double Length = VectorLength(Chord);
+    // Each is at least half a chord long. A tangent taken from short neighbouring curves (at a cut
+    // ending inside a run of one curve) can be a fifth of the chord: the cut's parameter then crowds
+    // at that end, and the four-sided patches either side, lofted against a side of even pace across
+    // the face, pleat in a thin band near it.
+    for (TMVector* T : {&Start.Tangent, &End.Tangent}) {
+        const double L = VectorLength(*T);
+        if (L > 0 && L < Length / 2) *T = VectorScale(*T, Length / 2 / L);
+    }
+    // The tangents' reach along the chord is held to 2.4 chord lengths.
     const TMVector Along = VectorNormalise(Chord);
     const double Reach = std::abs(VectorDot(Start.Tangent, Along)) + std::abs(VectorDot(End.Tangent, Along));
     const double Limit = 2.4 * Length;
