@@ -1107,7 +1107,7 @@ bool DryKeelStraight(const std::vector<TSectionProperties>& S, std::ptrdiff_t Dr
 void TSectionsSummary::InsertWaterlineCrossings() {
     std::vector<TSectionProperties> Out;
     Out.reserve(FItems.size());
-    FRakeCutEnd = false;
+    // FRakeCutEnd is kept from a pass before: that pass took the dry sections away.
     for (std::size_t K = 0; K < FItems.size(); ++K) {
         if (K > 0) {
             const TSectionProperties& B = FItems[K - 1];
@@ -1953,6 +1953,11 @@ void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
     if (!Unsure.empty()) R.Note += (R.Note.empty() ? "" : "; ") + Unsure;
     const std::string Sparse = FCheckSpacing ? SparseFigures(R) : std::string();
     if (!Sparse.empty()) R.Note += (R.Note.empty() ? "" : "; ") + Sparse;
+    // In shallow water most of the wetted area is the bottom under the waterplane, whose outline is
+    // the waterline: where that is not to 0.1 %, neither is the wetted area.
+    if (R.Note.find("Waterplane area") != std::string::npos && R.Note.find("Wetted area") == std::string::npos &&
+        2 * R.WaterPlanArea > R.WettedArea)
+        R.Note += "; Wetted area not to 0.1 %: most of it lies under a waterline the sections do not give to 0.1 %";
 }
 
 namespace {

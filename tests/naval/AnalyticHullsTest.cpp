@@ -272,5 +272,34 @@ TEST(AnalyticHulls, AMeshWithHolesIsRefusedBelowThem) {
     EXPECT_EQ(Hull.OpenEdgesBelow(0), 0);
 }
 
+// Two plane-faced hulls of a review drawn as sections, at draughts where the waterline is small: a
+// two-chine hull whose raked transom cuts its V bottom between a dry and a wet station, and a
+// submerged octagon with wedge ends whose wetted area is mostly its bottom. Each figure is the
+// review's exact one to 0.1 %, or its row names it.
+TEST(AnalyticHulls, ShallowWaterlinesOfPlaneFacedSectionsAreRightOrNamed) {
+    RegisterGeometryClasses();
+    struct TCase {
+        const char* File;
+        const char* Name;
+        double T, Plane, Wetted;
+    };
+    const TCase Cases[] = {{"twochine-raked-sections.geo", "twochine_e2_plain", 0.05, 9.199, 9.781},
+                           {"subwedge-sections.geo", "subwedge_e3_plain", 0.04, -1, 57.737}};
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.File);
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "naval" / "data" / C.File);
+        TGeometry* Entity = Doc.FindByName(C.Name);
+        ASSERT_NE(Entity, nullptr);
+        const auto Hull = HullHydrostaticsOfEntity(*Entity);
+        ASSERT_NE(Hull, nullptr);
+        THydrostaticsData R;
+        Hull->AtDraught(C.T, R);
+        if (C.Plane > 0 && R.Note.find("Waterplane area") == std::string::npos)
+            EXPECT_NEAR(R.WaterPlanArea, C.Plane, 1e-3 * C.Plane) << R.Note;
+        if (R.Note.find("Wetted area") == std::string::npos) EXPECT_NEAR(R.WettedArea, C.Wetted, 1e-3 * C.Wetted) << R.Note;
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
