@@ -400,7 +400,8 @@ void TPolygonList::Assign(const TPolygonList& Other) {
     for (std::size_t I = 0; I < FStore.Records.size(); ++I) FStore.Records[I].Corners &= 0xF;
 }
 
-bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order, const std::vector<std::uint8_t>& First) {
+bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order, const std::vector<std::uint8_t>& First,
+                                    std::vector<std::uint32_t>* NewNumbers) {
     const std::size_t N = FStore.Records.size();
     if (Order.size() != N || First.size() != N) return false;
     const std::size_t Positions = FStore.Vertices.size();
@@ -466,6 +467,7 @@ bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order, con
         for (std::size_t I = 0; I < N; ++I) Values[I] = FStore.Values[Order[I]];
         FStore.Values.swap(Values);
     }
+    if (NewNumbers) NewNumbers->swap(Renumbered);
     return true;
 }
 

@@ -91,8 +91,10 @@ public:
     // facet Order[I] turned to begin at its corner First[I] (0, 1 or 2; the way round kept), where
     // every facet is a triangle with all its corners and no vertex normals or corner extras: true.
     // The positions are kept, numbered anew in the order the facets so ordered first use them (any
-    // that no facet uses after those). False, with nothing changed, for any other list.
-    bool ReorderTriangles(const std::vector<std::uint32_t>& Order, const std::vector<std::uint8_t>& First);
+    // that no facet uses after those); NewNumbers, when given, gets each position's new number by its
+    // old. False, with nothing changed, for any other list.
+    bool ReorderTriangles(const std::vector<std::uint32_t>& Order, const std::vector<std::uint8_t>& First,
+                          std::vector<std::uint32_t>* NewNumbers = nullptr);
 
     // Every quadrilateral (0, 1, 2, 3) split into the fresh triangles (0, 1, 2) and (0, 2, 3), which
     // take copies of the corners and the selection flag but a new facet's colours and no normals;

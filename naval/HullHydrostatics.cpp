@@ -104,7 +104,10 @@ std::uint64_t OrderedBits(double C) {
 // and so the same figures. A quadrilateral counts as its triangles (0, 1, 2) and (0, 2, 3). A list of
 // triangles alone is reordered where it stands, any other made anew. False where a facet lacks a
 // corner or a coordinate is no number: the list is then taken as it comes.
-bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box) {
+// The cells of the curve are cells of the joins' weld grid (of step WeldStep) put together, and in a
+// cell the positions come by their weld cells first: the positions welded into one corner come one
+// after another, and so are welded on the way. For a list reordered where it stands, Welds gets them.
+bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box, double WeldStep, TPositionWelds& Welds) {
     TPolygonList& Mesh = *List;
     // Each triangle's three position numbers.
     std::vector<std::array<std::uint32_t, 3>> Corners;
@@ -126,14 +129,19 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box) {
     for (double& S : Scales) S = S > 0 ? 1024 / S : 0;
     const auto Cells = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
     const auto Other = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
+    // Each position's weld cell.
+    std::vector<std::array<std::int64_t, 3>> WeldCells(Positions);
     for (std::size_t V = 0; V < Positions; ++V) {
         const TFacetCorner& P = Mesh.Vertex(static_cast<int>(V));
-        const double At[3] = {P.X, P.Y, P.Z};
+        // A coordinate that is no number is no place in the box.
+        if (std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z)) return false;
+        const std::array<std::int64_t, 3> Weld = WeldCell(P.Vector(), WeldStep);
+        WeldCells[V] = Weld;
         std::uint32_t Key = 0;
         for (int A = 0; A < 3; ++A) {
-            // A coordinate that is no number is no place in the box.
-            if (std::isnan(At[A])) return false;
-            const double Place = (At[A] - Mins[A]) * Scales[A];
+            // From the weld cell, so that a weld cell lies in one cell of the curve (a product keeps
+            // the order).
+            const double Place = (static_cast<double>(Weld[static_cast<std::size_t>(A)]) * WeldStep - Mins[A]) * Scales[A];
             auto Cell = static_cast<std::uint32_t>(std::clamp(Place, 0.0, 1023.0));
             Cell = (Cell | Cell << 16) & 0x030000FFu;
             Cell = (Cell | Cell << 8) & 0x0300F00Fu;
@@ -162,26 +170,41 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box) {
         const TFacetCorner& P = Mesh.Vertex(static_cast<int>(static_cast<std::uint32_t>(V)));
         return std::array{OrderedBits(P.X), OrderedBits(P.Y), OrderedBits(P.Z)};
     };
-    // Within a cell, by the coordinates; ranks given in that order, equal positions one rank.
+    auto WeldOf = [&WeldCells](std::uint64_t V) { return WeldCells[static_cast<std::uint32_t>(V)]; };
+    // Within a cell, by weld cell and then by the coordinates; ranks given in that order, equal
+    // positions one rank, and the positions of a weld cell one welded corner, which lies at the
+    // first of them.
     std::vector<std::uint32_t> Rank(Positions);
+    std::vector<std::uint32_t> Welded(Positions);
+    std::vector<std::uint32_t> Sources;
     std::vector<std::uint64_t> Cell;
     std::uint32_t Next = 0;
     for (std::size_t From = 0; From < Positions;) {
         std::size_t To = From + 1;
         while (To < Positions && ByCell[To] >> 32 == ByCell[From] >> 32) ++To;
         if (To - From == 1) {
-            Rank[static_cast<std::uint32_t>(ByCell[From])] = Next++;
+            const auto V = static_cast<std::uint32_t>(ByCell[From]);
+            Rank[V] = Next++;
+            Welded[V] = static_cast<std::uint32_t>(Sources.size());
+            Sources.push_back(V);
         } else {
             Cell.assign(ByCell + From, ByCell + To);
-            std::sort(Cell.begin(), Cell.end(), [&](std::uint64_t A, std::uint64_t B) { return WordsOf(A) < WordsOf(B); });
+            std::sort(Cell.begin(), Cell.end(), [&](std::uint64_t A, std::uint64_t B) {
+                const auto WA = WeldOf(A), WB = WeldOf(B);
+                return WA != WB ? WA < WB : WordsOf(A) < WordsOf(B);
+            });
             for (std::size_t K = 0; K < Cell.size(); ++K) {
+                const auto V = static_cast<std::uint32_t>(Cell[K]);
                 if (K > 0 && WordsOf(Cell[K]) != WordsOf(Cell[K - 1])) ++Next;
-                Rank[static_cast<std::uint32_t>(Cell[K])] = Next;
+                Rank[V] = Next;
+                if (K == 0 || WeldOf(Cell[K]) != WeldOf(Cell[K - 1])) Sources.push_back(V);
+                Welded[V] = static_cast<std::uint32_t>(Sources.size() - 1);
             }
             ++Next;
         }
         From = To;
     }
+    std::vector<std::array<std::int64_t, 3>>().swap(WeldCells);
     // Each triangle turned to begin at its corner of least rank, its ranks so turned kept; the
     // triangles counted into the places of their first corner's rank.
     std::vector<std::array<std::uint32_t, 3>> Ranks(Count);
@@ -231,7 +254,15 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box) {
     if (Count == static_cast<std::size_t>(Mesh.Count())) {
         std::vector<std::uint8_t> First(Count);
         for (std::size_t T = 0; T < Count; ++T) First[T] = Turns[Order[T]];
-        if (Mesh.ReorderTriangles(Order, First)) return true;
+        std::vector<std::uint32_t> NewNumbers;
+        if (Mesh.ReorderTriangles(Order, First, &NewNumbers)) {
+            // The welds by the positions' new numbers.
+            Welds.WeldOf.resize(Positions);
+            for (std::size_t V = 0; V < Positions; ++V) Welds.WeldOf[NewNumbers[V]] = Welded[V];
+            for (std::uint32_t& S : Sources) S = NewNumbers[S];
+            Welds.Sources = std::move(Sources);
+            return true;
+        }
     }
     std::vector<TMVector> Points(Positions);
     for (std::size_t V = 0; V < Positions; ++V) Points[V] = Mesh.Vertex(static_cast<int>(V)).Vector();
@@ -329,15 +360,16 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     // The figures of the same hull are not to depend on the order its facets come in.
     // Reordered, the facets use the same positions: only a box taken corner by corner is taken again,
     // in their new order.
-    if (MakeCanonical(Facets, Box) && !FromPositions) Box = FacetBox(*Facets, Numbers);
     // Measured to the hull's size, so that a model and its ship are judged alike.
     const double Tolerance = 1e-6 * Size;
     const double WeldStep = 1e-7 * Size;
+    TPositionWelds Welds;
+    if (MakeCanonical(Facets, Box, WeldStep, Welds) && !FromPositions) Box = FacetBox(*Facets, Numbers);
     // Facets that face into the body, all of them or some, are turned once here rather than at
     // every draught. The joins read every facet's corners: they take the facets' reaches for the
     // draught tables on the way, which serve while no facet is turned, split or moved.
     TFacetReaches Reaches;
-    TMeshJoins Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z, &Reaches);
+    TMeshJoins Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z, &Reaches, &Welds);
     if (Joins.Clashes > 0)
         throw EError(FName + ": the hull has no inside and outside: its facets cannot all be turned to face out (" +
                      IntToStr(Joins.Clashes) + " edges)");

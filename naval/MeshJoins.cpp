@@ -250,8 +250,8 @@ private:
 
 class TJoiner {
 public:
-    TJoiner(const TPolygonList& AMesh, double AStep, double ATop, TFacetReaches* AReaches)
-        : Mesh(AMesh), Step(AStep), Top(ATop), Reaches(AReaches), Sets(AMesh.Count()) {}
+    TJoiner(const TPolygonList& AMesh, double AStep, double ATop, TFacetReaches* AReaches, TPositionWelds* AWelds)
+        : Mesh(AMesh), Step(AStep), Top(ATop), Reaches(AReaches), Welds(AWelds), Sets(AMesh.Count()) {}
 
     TMeshJoins Run();
 
@@ -286,6 +286,7 @@ private:
     double Step;
     double Top;
     TFacetReaches* Reaches;
+    TPositionWelds* Welds;
     // Open-addressed table of welded corners by their grid keys: a slot holds the corner's number in
     // its low half and bits of its key's hash in its high half, so that a probe compares keys only
     // where the hashes agree; NoSlot marks a free slot.
@@ -362,7 +363,10 @@ void TJoiner::WeldPositions(std::vector<std::uint32_t>& WeldOf) {
 }
 
 void TJoiner::GrowWeldTable() {
-    Slots.assign(std::max<std::size_t>(64, 2 * Slots.size()), NoSlot);
+    // Room for twice the corners welded so far, the one to come among them.
+    std::size_t Size = std::max<std::size_t>(64, 2 * Slots.size());
+    while (Size < 2 * (Sources.size() + 1)) Size *= 2;
+    Slots.assign(Size, NoSlot);
     const std::size_t Mask = Slots.size() - 1;
     for (std::uint32_t Id = 0; Id < Sources.size(); ++Id) {
         const std::size_t Hash = TGridHash()(GridKey(Corner(Id), Step));
@@ -582,11 +586,19 @@ TMeshJoins TJoiner::Run() {
     // Each facet's volume as the pass over the facets measures it, for the parts' volumes: the
     // facets' corners are not read again. Every place is written before it is read.
     const auto Volumes = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(N));
-    Sources.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
-    Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoSlot);
-    // The list keeps each position once: weld each once.
     std::vector<std::uint32_t> WeldOf;
-    WeldPositions(WeldOf);
+    if (Welds && Welds->WeldOf.size() == static_cast<std::size_t>(Mesh.VertexCount())) {
+        // Welded already: the table of welded corners is made only if a corner without a position
+        // comes to be welded.
+        WeldOf.swap(Welds->WeldOf);
+        Sources.swap(Welds->Sources);
+    } else {
+        Sources.reserve(static_cast<std::size_t>(Mesh.VertexCount()));
+        Slots.assign(std::bit_ceil(static_cast<std::size_t>(2 * Mesh.VertexCount() + 64)), NoSlot);
+        // The list keeps each position once: weld each once.
+        WeldPositions(WeldOf);
+    }
+    if (Welds) *Welds = {};
     // The edges of every facet in the facets' order, the facet's welded corners given by CornersOf
     // (which writes them and says how many there are); whether a facet has four.
     auto ForEachEdge = [N](auto&& CornersOf, auto&& Take) {
@@ -821,9 +833,14 @@ double EnclosedVolume(const TPolygonList& Mesh, double Top) {
     return V;
 }
 
-TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top, TFacetReaches* Reaches) {
+std::array<std::int64_t, 3> WeldCell(const TMVector& P, double WeldStep) {
+    const TGridKey K = GridKey(P, WeldStep);
+    return {K.X, K.Y, K.Z};
+}
+
+TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top, TFacetReaches* Reaches, TPositionWelds* Welds) {
     if (Reaches) Reaches->Complete = false;
-    return TJoiner(Mesh, WeldStep, Top, Reaches).Run();
+    return TJoiner(Mesh, WeldStep, Top, Reaches, Welds).Run();
 }
 
 }  // namespace sarnova

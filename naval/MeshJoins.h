@@ -5,6 +5,8 @@
 // end of a few edges: corners are welded through a hash table, and each facet's edges go into a small
 // bucket of their lower corner as the facets are read (the few past a bucket's room are sorted).
 #pragma once
+#include <array>
+#include <cstdint>
 #include <vector>
 
 #include "foundation/VkMaths.h"
@@ -36,10 +38,23 @@ struct TMeshJoins {
 // point into the body.
 double EnclosedVolume(const TPolygonList& Mesh, double Top);
 
+// The cell of the grid of step WeldStep that P is welded by: corners in the same cell are one corner.
+std::array<std::int64_t, 3> WeldCell(const TMVector& P, double WeldStep);
+
+// The positions of a list welded by whoever has sorted them already: per position the number of its
+// welded corner (those of one cell of WeldCell, numbered from 0), and per welded corner a position
+// that lies in it.
+struct TPositionWelds {
+    std::vector<std::uint32_t> WeldOf;
+    std::vector<std::uint32_t> Sources;
+};
+
 // The joins of Mesh, its corners welded within about WeldStep, the volumes that decide a closed
 // part's side measured by vertical prisms down from the height Top. Reaches, when given, gets the
 // reach of every facet as it stands, read on the way, and says whether it is complete (a facet that
-// lacks a corner leaves it incomplete).
-TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top, TFacetReaches* Reaches = nullptr);
+// lacks a corner leaves it incomplete). Welds, when given, are the welds of Mesh's positions on that
+// grid, which are then not looked for again; it is emptied.
+TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top, TFacetReaches* Reaches = nullptr,
+                      TPositionWelds* Welds = nullptr);
 
 }  // namespace sarnova
