@@ -203,6 +203,47 @@ void TMeshDraughts::BucketAlong(const TEnds& Lows, const TEnds& Highs, double Li
     }
 }
 
+void TMeshDraughts::SortStepsAlong(std::vector<TSectionStep>& Steps) {
+    auto ByX = [](const TSectionStep& P, const TSectionStep& Q) { return P.X < Q.X; };
+    const std::size_t M = Steps.size();
+    if (M < 256 || std::is_sorted(Steps.begin(), Steps.end(), ByX)) {
+        std::stable_sort(Steps.begin(), Steps.end(), ByX);
+        return;
+    }
+    // Counted into buckets of even width, about two steps a bucket, each bucket's steps in their
+    // order (a bucket is never lower for a greater x), then each bucket put in order where it is not.
+    double Least = HUGE_VAL, Most = -HUGE_VAL;
+    for (const TSectionStep& P : Steps) {
+        Least = std::min(Least, P.X);
+        Most = std::max(Most, P.X);
+    }
+    const std::size_t Buckets = M / 2 + 1;
+    double Scale = static_cast<double>(Buckets) / (Most - Least);
+    if (!std::isfinite(Scale)) Scale = 0;
+    auto Bucket = [&](double X) {
+        const double Place = (X - Least) * Scale;
+        return Place > 0 ? std::min(static_cast<std::size_t>(Place), Buckets - 1) : std::size_t{0};
+    };
+    std::vector<std::uint32_t> Start(Buckets + 1, 0);
+    const auto Of = std::make_unique_for_overwrite<std::uint32_t[]>(M);
+    for (std::size_t K = 0; K < M; ++K) {
+        Of[K] = static_cast<std::uint32_t>(Bucket(Steps[K].X));
+        ++Start[Of[K] + 1];
+    }
+    for (std::size_t B = 1; B <= Buckets; ++B) Start[B] += Start[B - 1];
+    // Every place is written before it is read.
+    TFacetReaches::TUncleared<TSectionStep> Sorted(M);
+    {
+        std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
+        for (std::size_t K = 0; K < M; ++K) Sorted[Fill[Of[K]]++] = Steps[K];
+    }
+    for (std::size_t B = 0; B < Buckets; ++B) {
+        const auto First = Sorted.begin() + Start[B], Last = Sorted.begin() + Start[B + 1];
+        if (Last - First > 1 && !std::is_sorted(First, Last, ByX)) std::stable_sort(First, Last, ByX);
+    }
+    std::copy(Sorted.begin(), Sorted.end(), Steps.begin());
+}
+
 namespace {
 
 // The part of a triangle below z = Draught: corners within Near of the waterplane count as on it
@@ -298,13 +339,19 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
             ReadCorners.template operator()<true>();
         Ranges = TFacetReaches::RangesOf(LowsAt, HighsAt, AftsAt, Size);
     }
-    const auto [Lowest, LeastLow, MostLow, LeastAft, MostAft, LeastHigh, MostHigh] = Ranges;
+    FacetRanges = Ranges;
     if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
     if (N > 0) NarrowX = 1e-9 * (Box.Max.X - Box.Min.X);
-    Z0 = Lowest;
+    Z0 = Ranges.Lowest;
+}
 
+void TMeshDraughts::MakeTables() const {
+    if (TablesMade) return;
+    TablesMade = true;
+    const auto [Lowest, LeastLow, MostLow, LeastAft, MostAft, LeastHigh, MostHigh] = FacetRanges;
+    const std::size_t Size = Lows.size();
     ByTop.resize(Size);
-    for (int I = 0; I < N; ++I) ByTop[static_cast<std::size_t>(I)] = I;
+    for (std::size_t I = 0; I < Size; ++I) ByTop[I] = static_cast<int>(I);
     SortByHeightWithin(Highs, ByTop, Tops, LeastHigh, MostHigh);
     RankOf.resize(Size);
     for (std::size_t R = 0; R < Size; ++R) RankOf[static_cast<std::size_t>(ByTop[R])] = static_cast<std::uint32_t>(R);
@@ -509,6 +556,7 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
 }
 
 void TMeshDraughts::CompleteTables() const {
+    MakeTables();
     SumGroupsBelow(ByTop.size() / Stride);
     // One layer of all the facets, so that the draughts walk one layer rather than several; its
     // sums are those the layers so far hold, added up in the same order.
@@ -518,11 +566,16 @@ void TMeshDraughts::CompleteTables() const {
 }
 
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
-    // The facets wholly below: running sums up to the last stride, then one by one.
     const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
-    const auto Below = static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());
-    SumGroupsBelow(Below / Stride);
-    TMeshSummer Sum = Running[Below / Stride];
+    // The first draught of a window, which shows it before the tables are made: every facet read
+    // once in its order, those wholly below added whole and their steps taken, those the
+    // waterplane may cut clipped.
+    const bool OnePass = AsFarAsNeeded && !TablesMade;
+    if (!OnePass) MakeTables();
+    // The facets wholly below: running sums up to the last stride, then one by one.
+    const auto Below = OnePass ? 0 : static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());
+    if (!OnePass) SumGroupsBelow(Below / Stride);
+    TMeshSummer Sum = OnePass ? TMeshSummer(Z0) : Running[Below / Stride];
     for (std::size_t K = Below / Stride * Stride; K < Below; ++K) Sum.Add(TFacetRef(*Triangles, ByTop[K]));
     std::size_t Wet = Below;
 
@@ -547,29 +600,50 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             ++Wet;
         }
     };
+    if (OnePass) {
+        const double Under = Draught - Margin, Over = Draught + Margin;
+        // Room for three steps of each facet wholly below, made at once.
+        std::size_t Wholly = 0;
+        for (std::size_t I = 0; I < Highs.size(); ++I) Wholly += Highs[I] < Under;
+        Steps.reserve(3 * Wholly + 64);
+        for (std::size_t I = 0; I < Lows.size(); ++I) {
+            if (Lows[I] > Over) continue;
+            const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, static_cast<int>(I)));
+            // A top that is no number counts as below, as the tables rank it.
+            if (!(Highs[I] >= Under)) {
+                Sum.Add(P[0], P[1], P[2]);
+                AddSectionSteps(Pieces, SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces), Draught, Steps, &Steep);
+                ++Wet;
+            } else {
+                Clip(static_cast<int>(I), P);
+            }
+        }
+    }
     // The ordinary facets whose low ends lie from Draught - Margin - Longest to Draught + Margin, by
     // their low ends (ties in the facets' order: equal ends share a bucket), then the tall ones so
     // low, in the facets' order.
-    const double From = Draught - Margin - ByBottom.Longest, To = Draught + Margin;
-    std::vector<int>& Band = Room.Band;
-    Band.clear();
-    if (!ByBottom.Ordinary.empty())
-        for (std::uint32_t K = ByBottom.Start[ByBottom.Bucket(From)], End = ByBottom.Start[ByBottom.Bucket(To) + 1]; K < End; ++K) {
-            const int I = ByBottom.Ordinary[K];
-            if (Lows[static_cast<std::size_t>(I)] >= From && Lows[static_cast<std::size_t>(I)] <= To) Band.push_back(I);
-        }
-    // The buckets hold the facets in their own order: where that is the order of their low ends,
-    // as in a mesh whose rows of facets run level, the band needs no sort.
-    auto Sooner = [this](int A, int B) { return Lows[static_cast<std::size_t>(A)] < Lows[static_cast<std::size_t>(B)]; };
-    if (!std::is_sorted(Band.begin(), Band.end(), Sooner)) std::stable_sort(Band.begin(), Band.end(), Sooner);
-    // The facets lie about the memory in no order by height: their corners are read first, in a
-    // pass that does nothing else, so that many are on their way at once, and clipped after.
-    std::vector<std::array<TMVector, 3>>& Corners = Room.BandCorners;
-    Corners.resize(Band.size());
-    for (std::size_t K = 0; K < Band.size(); ++K) Corners[K] = CornersOf(TFacetRef(*Triangles, Band[K]));
-    for (std::size_t K = 0; K < Band.size(); ++K) Clip(Band[K], Corners[K]);
-    for (const int I : ByBottom.Long)
-        if (Lows[static_cast<std::size_t>(I)] <= To) Clip(I, CornersOf(TFacetRef(*Triangles, I)));
+    if (!OnePass) {
+        const double From = Draught - Margin - ByBottom.Longest, To = Draught + Margin;
+        std::vector<int>& Band = Room.Band;
+        Band.clear();
+        if (!ByBottom.Ordinary.empty())
+            for (std::uint32_t K = ByBottom.Start[ByBottom.Bucket(From)], End = ByBottom.Start[ByBottom.Bucket(To) + 1]; K < End; ++K) {
+                const int I = ByBottom.Ordinary[K];
+                if (Lows[static_cast<std::size_t>(I)] >= From && Lows[static_cast<std::size_t>(I)] <= To) Band.push_back(I);
+            }
+        // The buckets hold the facets in their own order: where that is the order of their low ends,
+        // as in a mesh whose rows of facets run level, the band needs no sort.
+        auto Sooner = [this](int A, int B) { return Lows[static_cast<std::size_t>(A)] < Lows[static_cast<std::size_t>(B)]; };
+        if (!std::is_sorted(Band.begin(), Band.end(), Sooner)) std::stable_sort(Band.begin(), Band.end(), Sooner);
+        // The facets lie about the memory in no order by height: their corners are read first, in a
+        // pass that does nothing else, so that many are on their way at once, and clipped after.
+        std::vector<std::array<TMVector, 3>>& Corners = Room.BandCorners;
+        Corners.resize(Band.size());
+        for (std::size_t K = 0; K < Band.size(); ++K) Corners[K] = CornersOf(TFacetRef(*Triangles, Band[K]));
+        for (std::size_t K = 0; K < Band.size(); ++K) Clip(Band[K], Corners[K]);
+        for (const int I : ByBottom.Long)
+            if (Lows[static_cast<std::size_t>(I)] <= To) Clip(I, CornersOf(TFacetRef(*Triangles, I)));
+    }
     if (Wet == 0) return false;
 
     const TMBox& Box = Sum.GetBox();
@@ -579,7 +653,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // the best stretches measured again from the facets across them. Normals into the body turn
     // every area round.
     const double Sign = Sums.V < 0 ? -1 : 1;
-    std::stable_sort(Steps.begin(), Steps.end(), [](const TSectionStep& P, const TSectionStep& Q) { return P.X < Q.X; });
+    SortStepsAlong(Steps);
     TSectionWalk Walk(NarrowX);
     const auto BelowRank = static_cast<std::uint32_t>(Below);
     // The steps of the facets wholly below, in layers by top made as the draughts come to need
@@ -659,7 +733,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             const auto F = static_cast<std::size_t>(I);
             if (!(Afts[F] < To && Fores[F] > From)) return;
             // A facet above the waterplane adds nothing: its corners are not read.
-            const bool Under = RankOf[F] < BelowRank;
+            const bool Under = OnePass ? !(Highs[F] >= Draught - Margin) : RankOf[F] < BelowRank;
             if (!Under && Lows[F] > Upper) return;
             const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, I));
             if (Under) {
@@ -670,6 +744,12 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
                 if (Corners == 4) Stretch.Add(Part[0], Part[2], Part[3]);
             }
         };
+        if (OnePass) {
+            // Without the tables, every facet in its order.
+            for (std::size_t I = 0; I < Afts.size(); ++I)
+                if (Afts[I] < To && Fores[I] > From) Take(static_cast<int>(I));
+            return Stretch.Largest(Sign);
+        }
         if (!ByAft.Ordinary.empty())
             for (std::uint32_t K = ByAft.Start[ByAft.Bucket(From - ByAft.Longest)], End = ByAft.Start[ByAft.Bucket(To) + 1]; K < End; ++K)
                 Take(ByAft.Ordinary[K]);

@@ -115,17 +115,23 @@ public:
     // alone, when nothing is below.
     bool AtDraught(double Draught, THydrostaticsData& R) const;
 
-    // For one draught shown first and others asked for later: the first draught makes the tables
-    // of the facets below only as far as it reaches, and CompleteTables the rest.
+    // For one draught shown first and others asked for later: the first draught is worked out in
+    // one pass over the facets, without the tables, and CompleteTables makes them; a draught asked
+    // for before that makes the tables of the facets below only as far as it reaches.
     void TablesAsFarAsNeeded() { AsFarAsNeeded = true; }
     // Every table every draught reads made now (one layer of the steps of all the facets, and the
     // running sums of all), unless they are; the figures stay what they would have been.
     void CompleteTables() const;
 
 private:
-    // The tables, the box of the corners measured unless given, the facets' reaches read from
-    // their corners unless given.
+    // The facets' reaches, read from their corners unless given, and the box of the corners,
+    // measured unless given; the tables are made when a draught first needs them.
     TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox* Box, TFacetReaches* Reaches);
+    // The tables made, unless they are.
+    void MakeTables() const;
+    mutable bool TablesMade = false;
+    TFacetReaches::TRanges FacetRanges;
+
     // The facets by where they begin along an axis, in buckets of even width (each in the facets'
     // order), for a search of those reaching a stretch: the ordinary ones and the greatest length
     // among them, and the facets much longer than most, which every search looks at.
@@ -172,7 +178,7 @@ private:
     // A layer of the steps of the facets by top from the end of the last layer up to Upto.
     void AddStepLayer(std::size_t Upto) const;
     // Each facet's place by top.
-    std::vector<std::uint32_t> RankOf;
+    mutable std::vector<std::uint32_t> RankOf;
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length
     // of nine in ten of those measured (every Step-th).
     static double LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step);
@@ -181,6 +187,8 @@ private:
     // std::min and std::max find them from HUGE_VAL and -HUGE_VAL.
     static void BucketAlong(const TEnds& Lows, const TEnds& Highs, double Limit, double Least, double Most,
                             TAxisBuckets& Buckets);
+    // Steps ordered by x as a stable sort orders them.
+    static void SortStepsAlong(std::vector<TSectionStep>& Steps);
 
     const TPolygonList* Triangles;
     bool Whole = false;
@@ -193,8 +201,8 @@ private:
     TEnds Lows;
     TEnds Highs;
     // Facet numbers by their highest corner, and those heights.
-    std::vector<int> ByTop;
-    std::vector<double> Tops;
+    mutable std::vector<int> ByTop;
+    mutable std::vector<double> Tops;
     // Sums of the first Stride * K facets by top, made as far as the draughts so far have needed
     // them: a facet's integrals are the dearest part of the tables, and a first draught well below
     // the top needs few. Each facet's group of Stride by top until all are made.
@@ -203,12 +211,12 @@ private:
     // The running sums of the first Needed groups made.
     void SumGroupsBelow(std::size_t Needed) const;
     // The facets by their lowest corner, for the waterplane's facets.
-    TAxisBuckets ByBottom;
+    mutable TAxisBuckets ByBottom;
     // The aftmost and foremost corner of each facet, and the facets by the aftmost, for the facets
     // across a stretch of the sections' area.
     TEnds Afts;
     TEnds Fores;
-    TAxisBuckets ByAft;
+    mutable TAxisBuckets ByAft;
     // Room a draught works in, kept for the next so that it need not be taken afresh: the facets
     // the waterplane may cut and their corners, and the steps of their parts below it, and the steep pieces.
     struct TRoom {

@@ -22,15 +22,40 @@
 namespace sarnova::test {
 namespace {
 
-std::vector<THydrostaticsData> FiguresOf(const TPolygonList& Hull, const std::vector<double>& Draughts) {
-    const THullHydrostatics Object(THullObject(&Hull), "Hull");
+// The figures at each draught from one hull object, or, AsWindowsShowThem, each as the first draught
+// of an object of its own that a window shows before its tables are made.
+std::vector<THydrostaticsData> FiguresOf(const TPolygonList& Hull, const std::vector<double>& Draughts, bool AsWindowsShowThem = false) {
     std::vector<THydrostaticsData> Records;
+    if (AsWindowsShowThem) {
+        for (const double D : Draughts) {
+            THullHydrostatics Object(THullObject(&Hull), "Hull");
+            Object.TablesAsFarAsNeeded();
+            THydrostaticsData R;
+            Object.AtDraught(D, R);
+            Records.push_back(R);
+        }
+        return Records;
+    }
+    const THullHydrostatics Object(THullObject(&Hull), "Hull");
     for (const double D : Draughts) {
         THydrostaticsData R;
         Object.AtDraught(D, R);
         Records.push_back(R);
     }
     return Records;
+}
+
+// Every figure of Got within 1e-12 of Want's, relative.
+void ExpectSameFigures(const std::vector<THydrostaticsData>& Got, const std::vector<THydrostaticsData>& Want, const std::vector<double>& Draughts,
+                       const std::string& Where) {
+    for (std::size_t D = 0; D < Draughts.size(); ++D) {
+        auto Same = [&](const char* Label, double G, double W) {
+            if (std::isnan(G) && std::isnan(W)) return;
+            EXPECT_NEAR(G, W, 1e-12 * std::fabs(W)) << Where << " at " << Draughts[D] << ": " << Label;
+        };
+        for (const THydrostaticsColumn& C : HydrostaticsColumns()) Same(C.Label, Got[D].*C.Field, Want[D].*C.Field);
+        Same("largest section", Got[D].MaxSectionArea, Want[D].MaxSectionArea);
+    }
 }
 
 TEST(HullFacetOrder, TheSameHullInAnyFacetOrderGivesTheSameFigures) {
@@ -41,17 +66,13 @@ TEST(HullFacetOrder, TheSameHullInAnyFacetOrderGivesTheSameFigures) {
     };
     for (const TShape& Shape : {TShape{"flared hull", 40, 41}, TShape{"coarse flared hull", 13, 9}}) {
         const auto First = FiguresOf(*FlaredHull(Shape.NX, Shape.NZ, 0), Draughts);
+        // A window's first draught adds the facets up in one pass of its own: the same figures.
+        ExpectSameFigures(FiguresOf(*FlaredHull(Shape.NX, Shape.NZ, 0), Draughts, true), First, Draughts, Shape.Name + " in a window");
         for (const auto& [Order, Seed] : {std::pair{1, 1u}, std::pair{2, 5u}, std::pair{2, 11u}}) {
-            const auto Other = FiguresOf(*FlaredHull(Shape.NX, Shape.NZ, Order, Seed), Draughts);
-            for (std::size_t D = 0; D < Draughts.size(); ++D) {
-                auto Same = [&](const char* Label, double G, double W) {
-                    if (std::isnan(G) && std::isnan(W)) return;
-                    EXPECT_NEAR(G, W, 1e-12 * std::fabs(W))
-                        << Shape.Name << " in order " << Order << "/" << Seed << " at " << Draughts[D] << ": " << Label;
-                };
-                for (const THydrostaticsColumn& C : HydrostaticsColumns()) Same(C.Label, Other[D].*C.Field, First[D].*C.Field);
-                Same("largest section", Other[D].MaxSectionArea, First[D].MaxSectionArea);
-            }
+            const auto Hull = FlaredHull(Shape.NX, Shape.NZ, Order, Seed);
+            const std::string Where = Shape.Name + " in order " + std::to_string(Order) + "/" + std::to_string(Seed);
+            ExpectSameFigures(FiguresOf(*Hull, Draughts), First, Draughts, Where);
+            ExpectSameFigures(FiguresOf(*Hull, Draughts, true), First, Draughts, Where + " in a window");
         }
     }
 }
@@ -90,15 +111,9 @@ TEST(HullFacetOrder, FansAndQuadrilateralsGiveTheFiguresOfTheirTrianglesInAnyOrd
     const std::vector<double> Draughts{0.7, 3.0137, 5.5};
     const auto First = FiguresOf(*Spindle(false), Draughts);
     for (const unsigned Seed : {3u, 8u}) {
-        const auto Other = FiguresOf(*ShuffledFacets(*Spindle(true), Seed), Draughts);
-        for (std::size_t D = 0; D < Draughts.size(); ++D) {
-            auto Same = [&](const char* Label, double G, double W) {
-                if (std::isnan(G) && std::isnan(W)) return;
-                EXPECT_NEAR(G, W, 1e-12 * std::fabs(W)) << "seed " << Seed << " at " << Draughts[D] << ": " << Label;
-            };
-            for (const THydrostaticsColumn& C : HydrostaticsColumns()) Same(C.Label, Other[D].*C.Field, First[D].*C.Field);
-            Same("largest section", Other[D].MaxSectionArea, First[D].MaxSectionArea);
-        }
+        const auto Shuffled = ShuffledFacets(*Spindle(true), Seed);
+        ExpectSameFigures(FiguresOf(*Shuffled, Draughts), First, Draughts, "seed " + std::to_string(Seed));
+        ExpectSameFigures(FiguresOf(*Shuffled, Draughts, true), First, Draughts, "seed " + std::to_string(Seed) + " in a window");
     }
 }
 
@@ -114,9 +129,11 @@ TEST(HullFacetOrder, TheLargestSectionIsTheLargestOfTheBody) {
         const TTriangles Body = FlaredHullTriangles(Shape.NX, Shape.NZ);
         const auto Shuffled = FlaredHull(Shape.NX, Shape.NZ, 2, 7);
         const auto Records = FiguresOf(*Shuffled, Shape.Draughts);
-        for (std::size_t D = 0; D < Shape.Draughts.size(); ++D) {
+        const auto Shown = FiguresOf(*Shuffled, Shape.Draughts, true);
+        for (std::size_t K = 0; K < 2 * Shape.Draughts.size(); ++K) {
+            const std::size_t D = K % Shape.Draughts.size();
             const double Want = ExactLargestSection(Body, Shape.Draughts[D]);
-            const THydrostaticsData& R = Records[D];
+            const THydrostaticsData& R = (K < Shape.Draughts.size() ? Records : Shown)[D];
             EXPECT_NEAR(R.MaxSectionArea, Want, 1e-9 * Want) << Shape.NX << " x " << Shape.NZ << " at " << Shape.Draughts[D];
             EXPECT_NEAR(R.CM, Want / (R.BWL * R.Draught), 1e-9) << Shape.Draughts[D];
             EXPECT_NEAR(R.CP, R.Volume / (R.LWL * Want), 1e-9) << Shape.Draughts[D];

@@ -169,8 +169,12 @@ TEST(MeshDraughts, TheLargestSectionIsThatOfTheClippedMeshDraughtAfterDraught) {
 
 // Every figure of a record, and those the section search gives, equal bit for bit (a NaN matches a
 // NaN of the same bits).
-void ExpectSameBits(const THydrostaticsData& Got, const THydrostaticsData& Want, const std::string& Where) {
-    auto Same = [](double A, double B) { return std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(B); };
+// Bit for bit, or where Relative is given, each figure within Relative of the other's size (at least 1).
+void ExpectSameBits(const THydrostaticsData& Got, const THydrostaticsData& Want, const std::string& Where, double Relative = 0) {
+    auto Same = [Relative](double A, double B) {
+        if (Relative > 0) return (std::isnan(A) && std::isnan(B)) || std::fabs(A - B) <= Relative * std::max(1.0, std::fabs(B));
+        return std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(B);
+    };
     for (const THydrostaticsColumn& C : HydrostaticsColumns())
         EXPECT_TRUE(Same(Got.*C.Field, Want.*C.Field)) << Where << " " << C.Label << ": " << Got.*C.Field << " against " << Want.*C.Field;
     for (const auto& [Name, Field] : {std::pair{"MaxSectionArea", &THydrostaticsData::MaxSectionArea},
@@ -224,8 +228,9 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
         auto Triangles = C.Body->Clone();
         Triangles->Triangulate();
         const TMeshDraughts Asked(*Triangles);
-        // As a window asks them: the first draught's tables made only as far as it needs, and the
-        // rest after it (Completed) or never (draughts typed before they are).
+        // As a window asks them: the first draught in one pass over the facets, which adds them up in
+        // another order (the same figures within rounding), then the tables made at once (Completed)
+        // or as far as each draught needs them (draughts typed before they are made).
         TMeshDraughts Completed(*Triangles), Partial(*Triangles);
         Completed.TablesAsFarAsNeeded();
         Partial.TablesAsFarAsNeeded();
@@ -239,7 +244,7 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
                 THydrostaticsData Got;
                 ResetHydrostatics(Got);
                 ASSERT_EQ(Object->AtDraught(D, Got), Wet) << C.Name << " at " << D;
-                ExpectSameBits(Got, Want, C.Name + " at " + std::to_string(D));
+                ExpectSameBits(Got, Want, C.Name + " at " + std::to_string(D), K == 0 && Object != &Asked ? 1e-12 : 0);
             }
             if (K == 0) Completed.CompleteTables();
         }
