@@ -570,7 +570,8 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // The first draught of a window, which shows it before the tables are made: every facet read
     // once in its order, those wholly below added whole and their steps taken, those the
     // waterplane may cut clipped.
-    const bool OnePass = AsFarAsNeeded && !TablesMade;
+    const bool OnePass = AsFarAsNeeded && !TablesMade && !FirstShown;
+    FirstShown = true;
     if (!OnePass) MakeTables();
     // The facets wholly below: running sums up to the last stride, then one by one.
     const auto Below = OnePass ? 0 : static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());

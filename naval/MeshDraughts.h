@@ -130,6 +130,8 @@ private:
     // The tables made, unless they are.
     void MakeTables() const;
     mutable bool TablesMade = false;
+    // A draught has been asked for.
+    mutable bool FirstShown = false;
     TFacetReaches::TRanges FacetRanges;
 
     // The facets by where they begin along an axis, in buckets of even width (each in the facets'

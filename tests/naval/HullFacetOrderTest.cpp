@@ -45,13 +45,14 @@ std::vector<THydrostaticsData> FiguresOf(const TPolygonList& Hull, const std::ve
     return Records;
 }
 
-// Every figure of Got within 1e-12 of Want's, relative.
+// Every figure of Got within 1e-12 of Want's, relative, or of Floor where Want is smaller (figures
+// added up in another order differ by rounding, which a figure of 0 does not scale).
 void ExpectSameFigures(const std::vector<THydrostaticsData>& Got, const std::vector<THydrostaticsData>& Want, const std::vector<double>& Draughts,
-                       const std::string& Where) {
+                       const std::string& Where, double Floor = 0) {
     for (std::size_t D = 0; D < Draughts.size(); ++D) {
         auto Same = [&](const char* Label, double G, double W) {
             if (std::isnan(G) && std::isnan(W)) return;
-            EXPECT_NEAR(G, W, 1e-12 * std::fabs(W)) << Where << " at " << Draughts[D] << ": " << Label;
+            EXPECT_NEAR(G, W, 1e-12 * std::max(std::fabs(W), Floor)) << Where << " at " << Draughts[D] << ": " << Label;
         };
         for (const THydrostaticsColumn& C : HydrostaticsColumns()) Same(C.Label, Got[D].*C.Field, Want[D].*C.Field);
         Same("largest section", Got[D].MaxSectionArea, Want[D].MaxSectionArea);
@@ -66,13 +67,15 @@ TEST(HullFacetOrder, TheSameHullInAnyFacetOrderGivesTheSameFigures) {
     };
     for (const TShape& Shape : {TShape{"flared hull", 40, 41}, TShape{"coarse flared hull", 13, 9}}) {
         const auto First = FiguresOf(*FlaredHull(Shape.NX, Shape.NZ, 0), Draughts);
-        // A window's first draught adds the facets up in one pass of its own: the same figures.
-        ExpectSameFigures(FiguresOf(*FlaredHull(Shape.NX, Shape.NZ, 0), Draughts, true), First, Draughts, Shape.Name + " in a window");
+        // A window's first draught adds the facets up in one pass of its own: the same figures but
+        // for rounding, and in any order the same to the bit.
+        const auto Shown = FiguresOf(*FlaredHull(Shape.NX, Shape.NZ, 0), Draughts, true);
+        ExpectSameFigures(Shown, First, Draughts, Shape.Name + " in a window", 1);
         for (const auto& [Order, Seed] : {std::pair{1, 1u}, std::pair{2, 5u}, std::pair{2, 11u}}) {
             const auto Hull = FlaredHull(Shape.NX, Shape.NZ, Order, Seed);
             const std::string Where = Shape.Name + " in order " + std::to_string(Order) + "/" + std::to_string(Seed);
             ExpectSameFigures(FiguresOf(*Hull, Draughts), First, Draughts, Where);
-            ExpectSameFigures(FiguresOf(*Hull, Draughts, true), First, Draughts, Where + " in a window");
+            ExpectSameFigures(FiguresOf(*Hull, Draughts, true), Shown, Draughts, Where + " in a window");
         }
     }
 }
@@ -110,10 +113,12 @@ std::unique_ptr<TPolygonList> Spindle(bool Split) {
 TEST(HullFacetOrder, FansAndQuadrilateralsGiveTheFiguresOfTheirTrianglesInAnyOrder) {
     const std::vector<double> Draughts{0.7, 3.0137, 5.5};
     const auto First = FiguresOf(*Spindle(false), Draughts);
+    const auto Shown = FiguresOf(*Spindle(false), Draughts, true);
+    ExpectSameFigures(Shown, First, Draughts, "in a window", 1);
     for (const unsigned Seed : {3u, 8u}) {
         const auto Shuffled = ShuffledFacets(*Spindle(true), Seed);
         ExpectSameFigures(FiguresOf(*Shuffled, Draughts), First, Draughts, "seed " + std::to_string(Seed));
-        ExpectSameFigures(FiguresOf(*Shuffled, Draughts, true), First, Draughts, "seed " + std::to_string(Seed) + " in a window");
+        ExpectSameFigures(FiguresOf(*Shuffled, Draughts, true), Shown, Draughts, "seed " + std::to_string(Seed) + " in a window");
     }
 }
 
