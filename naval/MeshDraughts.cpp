@@ -603,22 +603,60 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     };
     if (OnePass) {
         const double Under = Draught - Margin, Over = Draught + Margin;
-        // Room for three steps of each facet wholly below, made at once.
-        std::size_t Wholly = 0;
-        for (std::size_t I = 0; I < Highs.size(); ++I) Wholly += Highs[I] < Under;
-        Steps.reserve(3 * Wholly + 64);
+        // The steps of the facets wholly below lie at the x of their corners: they are added up at
+        // the corners' positions (the walk adds up the steps at one x), and the positions' sums
+        // taken as the steps, far fewer than the facets'. A facet without a position at a corner
+        // gives its steps as they are.
+        const auto Positions = static_cast<std::size_t>(Triangles->VertexCount());
+        std::vector<TSectionStep>& AtCorner = Room.AtCorner;
+        // An x that is no number marks a position not reached yet.
+        AtCorner.assign(Positions, TSectionStep{std::nan(""), 0, 0, 0});
+        std::vector<std::uint32_t>& Reached = Room.Reached;
+        Reached.clear();
+        auto AddAt = [&](std::uint32_t V, double X, double SV, double SS, double SK) {
+            TSectionStep& Step = AtCorner[V];
+            // A position reached first takes its place among the steps.
+            if (std::isnan(Step.X)) {
+                Reached.push_back(V);
+                Step.X = X;
+            }
+            Step.V += SV;
+            Step.S += SS;
+            Step.K += SK;
+        };
         for (std::size_t I = 0; I < Lows.size(); ++I) {
             if (Lows[I] > Over) continue;
-            const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, static_cast<int>(I)));
+            const TFacetRef F(*Triangles, static_cast<int>(I));
+            const std::array<TMVector, 3> P = CornersOf(F);
             // A top that is no number counts as below, as the tables rank it.
             if (!(Highs[I] >= Under)) {
                 Sum.Add(P[0], P[1], P[2]);
-                AddSectionSteps(Pieces, SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces), Draught, Steps, &Steep);
                 ++Wet;
+                const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
+                const int V[3] = {F.VertexNumber(0), F.VertexNumber(1), F.VertexNumber(2)};
+                if (V[0] < 0 || V[1] < 0 || V[2] < 0) {
+                    AddSectionSteps(Pieces, Count, Draught, Steps, &Steep);
+                    continue;
+                }
+                // The position at the x of a piece's end.
+                auto At = [&](double X) { return static_cast<std::uint32_t>(P[0].X == X ? V[0] : P[1].X == X ? V[1] : V[2]); };
+                for (int K = 0; K < Count; ++K) {
+                    const TSectionPiece& A = Pieces[K];
+                    if (IsSteep(A)) {
+                        Steep.push_back(A);
+                        continue;
+                    }
+                    double SV, SS, SK;
+                    A.At(0, Draught, SV, SS, SK);
+                    AddAt(At(A.From), A.From, SV, SS, SK);
+                    A.At(A.To - A.From, Draught, SV, SS, SK);
+                    AddAt(At(A.To), A.To, -SV, -SS, -SK);
+                }
             } else {
                 Clip(static_cast<int>(I), P);
             }
         }
+        for (const std::uint32_t V : Reached) Steps.push_back(AtCorner[V]);
     }
     // The ordinary facets whose low ends lie from Draught - Margin - Longest to Draught + Margin, by
     // their low ends (ties in the facets' order: equal ends share a bucket), then the tall ones so

@@ -227,6 +227,9 @@ private:
         std::vector<TSectionStep> Steps;
         std::vector<TSectionPiece> Steep;
         std::vector<std::size_t> LayerAt;
+        // A first draught's steps by the positions they lie at, and the positions reached.
+        std::vector<TSectionStep> AtCorner;
+        std::vector<std::uint32_t> Reached;
     };
     mutable TRoom Room;
 };
