@@ -567,11 +567,11 @@ void TMeshDraughts::CompleteTables() const {
 
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
-    // The first draught of a window, which shows it before the tables are made: every facet read
-    // once in its order, those wholly below added whole and their steps taken, those the
-    // waterplane may cut clipped.
-    const bool OnePass = AsFarAsNeeded && !TablesMade && !FirstShown;
-    FirstShown = true;
+    // The draughts of a window before it has made the tables (its first, and any typed before it
+    // waits for the user): every facet read once in its order, those wholly below added whole and
+    // their steps taken, those the waterplane may cut clipped. Making the tables for a draught
+    // typed so early would cost it several times that.
+    const bool OnePass = AsFarAsNeeded && !TablesMade;
     if (!OnePass) MakeTables();
     // The facets wholly below: running sums up to the last stride, then one by one.
     const auto Below = OnePass ? 0 : static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());

@@ -115,9 +115,8 @@ public:
     // alone, when nothing is below.
     bool AtDraught(double Draught, THydrostaticsData& R) const;
 
-    // For one draught shown first and others asked for later: the first draught is worked out in
-    // one pass over the facets, without the tables, and CompleteTables makes them; a draught asked
-    // for before that makes the tables of the facets below only as far as it reaches.
+    // For one draught shown first and others asked for later: until CompleteTables makes the
+    // tables, each draught is worked out in one pass over the facets, without them.
     void TablesAsFarAsNeeded() { AsFarAsNeeded = true; }
     // Every table every draught reads made now (one layer of the steps of all the facets, and the
     // running sums of all), unless they are; the figures stay what they would have been.
@@ -130,8 +129,6 @@ private:
     // The tables made, unless they are.
     void MakeTables() const;
     mutable bool TablesMade = false;
-    // A draught has been asked for.
-    mutable bool FirstShown = false;
     TFacetReaches::TRanges FacetRanges;
 
     // The facets by where they begin along an axis, in buckets of even width (each in the facets'

@@ -169,14 +169,19 @@ TEST(MeshDraughts, TheLargestSectionIsThatOfTheClippedMeshDraughtAfterDraught) {
 
 // Every figure of a record, and those the section search gives, equal bit for bit (a NaN matches a
 // NaN of the same bits).
-// Bit for bit, or where Relative is given, each figure within Relative of the other's size (at least 1).
+// Bit for bit, or where Relative is given, each figure within Relative of the other's size (at least
+// 1): figures added up in another order differ by rounding, and where the waterplane is rounding
+// alone (a body wholly under water) so is the centre of flotation, which is then not compared.
 void ExpectSameBits(const THydrostaticsData& Got, const THydrostaticsData& Want, const std::string& Where, double Relative = 0) {
     auto Same = [Relative](double A, double B) {
         if (Relative > 0) return (std::isnan(A) && std::isnan(B)) || std::fabs(A - B) <= Relative * std::max(1.0, std::fabs(B));
         return std::bit_cast<std::uint64_t>(A) == std::bit_cast<std::uint64_t>(B);
     };
-    for (const THydrostaticsColumn& C : HydrostaticsColumns())
+    const bool NoWaterplane = Relative > 0 && std::fabs(Want.WaterPlanArea) <= 1e-9 * std::max(1.0, std::fabs(Want.Volume));
+    for (const THydrostaticsColumn& C : HydrostaticsColumns()) {
+        if (NoWaterplane && (C.Field == &THydrostaticsData::LCF || C.Field == &THydrostaticsData::LCFPercent)) continue;
         EXPECT_TRUE(Same(Got.*C.Field, Want.*C.Field)) << Where << " " << C.Label << ": " << Got.*C.Field << " against " << Want.*C.Field;
+    }
     for (const auto& [Name, Field] : {std::pair{"MaxSectionArea", &THydrostaticsData::MaxSectionArea},
                                       std::pair{"LWL", &THydrostaticsData::LWL}, std::pair{"BWL", &THydrostaticsData::BWL}})
         EXPECT_TRUE(Same(Got.*Field, Want.*Field)) << Where << " " << Name << ": " << Got.*Field << " against " << Want.*Field;
@@ -229,8 +234,8 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
         Triangles->Triangulate();
         const TMeshDraughts Asked(*Triangles);
         // As a window asks them: the first draught in one pass over the facets, which adds them up in
-        // another order (the same figures within rounding), then the tables made at once (Completed)
-        // or as far as each draught needs them (draughts typed before they are made).
+        // another order (the same figures within rounding), then the tables made (Completed), or
+        // never (Partial: draughts typed before they are made, each in one pass too).
         TMeshDraughts Completed(*Triangles), Partial(*Triangles);
         Completed.TablesAsFarAsNeeded();
         Partial.TablesAsFarAsNeeded();
@@ -244,7 +249,7 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
                 THydrostaticsData Got;
                 ResetHydrostatics(Got);
                 ASSERT_EQ(Object->AtDraught(D, Got), Wet) << C.Name << " at " << D;
-                ExpectSameBits(Got, Want, C.Name + " at " + std::to_string(D), K == 0 && Object != &Asked ? 1e-12 : 0);
+                ExpectSameBits(Got, Want, C.Name + " at " + std::to_string(D), Object == &Partial || (K == 0 && Object == &Completed) ? 1e-12 : 0);
             }
             if (K == 0) Completed.CompleteTables();
         }
