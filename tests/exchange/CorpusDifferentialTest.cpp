@@ -495,12 +495,17 @@ TEST_F(TCorpusDifferential, DrawingsGiveWhatEzdxfFindsOrNameWhatIsLeftOut) {
         // Entities with nothing to show are named by kind with the file, not dropped by the document.
         EXPECT_FALSE(Holds(Console, "nothing left to show")) << File << "\n" << Console;
         int Removed = 0;
+        std::map<std::string, int> Left;
         for (const std::string& K : Curves)
             for (int N = 1; N <= Peer[K]; ++N)
-                if (NamedAsLeftOut(Console, File, N, K + " (nothing to show)")) Removed += N;
+                if (NamedAsLeftOut(Console, File, N, K + " (nothing to show)")) Removed += N, Left[K] += N;
         int Points = 0;
         for (int I = 0; I < D.Count(); ++I) Points += dynamic_cast<TGeoPointList*>(&D.Items(I)) != nullptr;
         EXPECT_EQ(D.Count() - Points + Removed, Expected) << File << "\n" << Console;
+        // By kind: an ARC is an arc, the other curves polylines.
+        int Arcs = 0;
+        for (int I = 0; I < D.Count(); ++I) Arcs += dynamic_cast<TGeoArc*>(&D.Items(I)) != nullptr;
+        EXPECT_EQ(Arcs, Peer["ARC"] - Left["ARC"]) << File << "\n" << Console;
         if (Peer["POINT"] > 0 && Points == 0)
             EXPECT_TRUE(NamedAsLeftOut(Console, File, Peer["POINT"], "POINT (all at one place: nothing to show)")) << File << "\n" << Console;
         for (const auto& [Kind, N] : Peer) {
