@@ -54,6 +54,15 @@ TNode* TGeoTarvoHull::FindNode(const std::string& Name) {
 }
 
 void TGeoTarvoHull::SetParameter(int Index, double Value) {
+    // A refusal leaves the history as it was too: the change and the trials of its search for a
+    // nearest value are taken back whole, with no step left to undo.
+    if (TGeometryList* List = GetOwnerList())
+        List->RunRefusable([&] { ChangeParameter(Index, Value); });
+    else
+        ChangeParameter(Index, Value);
+}
+
+void TGeoTarvoHull::ChangeParameter(int Index, double Value) {
     TFTParameters& P = Hull().Parameters();
     if (Index < 0 || Index >= P.Count() || P.Items(Index).GetValue() == Value) return;
     Hull().Update();
@@ -192,6 +201,14 @@ void TGeoTarvoHull::SetApplyBulb(bool Value) {
 }
 
 void TGeoTarvoHull::InBulbChange(const std::function<void()>& Body) {
+    if (TGeometryList* List = GetOwnerList()) {
+        List->RunRefusable([&] { ChangeBulb(Body); });
+        return;
+    }
+    ChangeBulb(Body);
+}
+
+void TGeoTarvoHull::ChangeBulb(const std::function<void()>& Body) {
     Hull().Update();
     const bool Fair = !SkinFolds(Hull().Surface());
     std::optional<TMVector> FoldedAt;

@@ -72,6 +72,9 @@ private:
     // Body changes the bulb in one change of the hull; refused when the hull was fair and its graft
     // folds.
     void InBulbChange(const std::function<void()>& Body);
+    // SetParameter and InBulbChange without the document's taking back of a refused change.
+    void ChangeParameter(int Index, double Value);
+    void ChangeBulb(const std::function<void()>& Body);
     // Whether the hull folds with parameter Index at Value; the document is left as it was.
     bool FoldsWith(int Index, double Value);
     // The refusal of Value for parameter Index, which folds the hull: with the nearest value on the

@@ -232,7 +232,7 @@ TEST_F(HullEditWalk, ParametricHullEditsUndoWhole) {
 
 // A row set by a macro line meets the same checks as one typed into the frame: a value that folds the
 // hull is refused with the frame's own words, the row and its nearest value named, and the document
-// stays as it was.
+// and its history stay as they were.
 TEST_F(HullEditWalk, ParametricHullRowByMacroIsRefusedAsInTheFrame) {
     Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-create/expected.geo");
     auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
@@ -255,9 +255,11 @@ TEST_F(HullEditWalk, ParametricHullRowByMacroIsRefusedAsInTheFrame) {
         }
         ASSERT_NE(Frame.find(std::string("Unable to build the hull with ") + C.Row + "="), std::string::npos) << Frame;
         EXPECT_EQ(DocumentBytes(Doc), Before);
+        EXPECT_FALSE(Doc.CanUndo());
         const std::string Macro = MacroError(Doc, "TarvoHull1." + std::string(C.Row) + "=" + C.Value + "\n", "rows.cmd");
         EXPECT_NE(Macro.find(Frame), std::string::npos) << Macro;
         EXPECT_EQ(FirstDifference(DocumentBytes(Doc), Before), "");
+        EXPECT_FALSE(Doc.CanUndo());
     }
 }
 
