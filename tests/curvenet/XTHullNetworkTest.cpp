@@ -731,14 +731,22 @@ void BuildRingedFace(THullNet& N, const TRingedFace& F, unsigned Seed) {
 
 // Every scheme on faces of 3 to 8 sides with 0 to 2 inward corners, ringed by quads on a smooth deck
 // (arrowheads among them): every face patched, or refused by name, the default patching every face;
-// no patch turns over and neighbours meet without a gap. Seeds 2 to 8, 20 and 30 by default, 1 to
-// 200 with SARNOVA_LONG=1; SARNOVA_RINGED_SEEDS=a,b,... runs those. In seeds 5 and 20 the Gregory
-// schemes folded in thin bands along a side whose curve's points bunch. In seed 30 the octagon is
+// no patch turns over and neighbours meet without a gap. Seeds 2 to 8, 20 and 30 by default (30
+// not in the sanitizer build), 1 to 200 with SARNOVA_LONG=1; SARNOVA_RINGED_SEEDS=a,b,... runs
+// those. In seeds 5 and 20 the Gregory schemes folded in thin bands along a side whose curve's
+// points bunch. In seed 30 the octagon is
 // cut from a corner to a point inside a side, and every four-sided scheme pleated in a thin band by
 // that point, the default among them. Still open in the long run: seed 19 under the least-squares
 // C0 N-patch.
 TEST(XTRingedFaces, EverySchemePatchesFacesWithInwardCornersWithoutFoldsOrGaps) {
-    const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_RINGED_SEEDS", {2, 3, 4, 5, 6, 7, 8, 20, 30}, 200);
+    // Seed 30 checks the patches' shape, not memory: the sanitizer build, some ten times slower,
+    // leaves it out.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::vector<unsigned> Short{2, 3, 4, 5, 6, 7, 8, 20};
+#else
+    const std::vector<unsigned> Short{2, 3, 4, 5, 6, 7, 8, 20, 30};
+#endif
+    const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_RINGED_SEEDS", Short, 200);
     for (unsigned Seed : Seeds) {
         const TRingedFace F = RandomRingedFace(Seed);
         THullNet N;
