@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -156,8 +157,21 @@ bool TFormSave::eventFilter(QObject* Watched, QEvent* Event) {
     if (Watched == FOwner) {
         if (Event->type() == QEvent::Close) FWasVisible = false;
         if (Event->type() == QEvent::Show) FWasVisible = true;
+        if (Event->type() == QEvent::Show && FFitOnceFramed) {
+            FFitOnceFramed = false;
+            FitOnceFramed(40);
+        }
     }
     return false;
+}
+
+void TFormSave::FitOnceFramed(int Tries) {
+    if (!FOwner->isVisible() || Tries <= 0) return;
+    if (FOwner->frameGeometry() == FOwner->geometry()) {
+        QTimer::singleShot(50, this, [this, Tries] { FitOnceFramed(Tries - 1); });
+        return;
+    }
+    if (!(FOwner->windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen))) FitOnScreen(*FOwner);
 }
 
 void TFormSave::RestorePlacement() {
@@ -173,8 +187,10 @@ void TFormSave::RestorePlacement() {
         // A window larger than the screen (left on a larger one) is brought whole onto it, and so is
         // one with less than a quarter of it on the screen; one partly off it where it fits is left
         // where it was, and one wholly off it is moved back below.
-        FOwner->setGeometry(FOwner->isWindow() ? RestoredOnScreen(QRect(Left, Top, Width, Height), true)
-                                               : QRect(Left, Top, Width, Height));
+        const QRect Stored(Left, Top, Width, Height);
+        const QRect Placed = FOwner->isWindow() ? RestoredOnScreen(Stored, true) : Stored;
+        FOwner->setGeometry(Placed);
+        FFitOnceFramed = Placed != Stored;
     }
     // Kept on the desktop before it is maximised or shown, so it never appears off the screen first.
     MoveIntoDesktop(*FOwner);

@@ -278,6 +278,32 @@ TEST_F(FirstMinutesRestart, TheProgramStartsMaximizedWhenItWasLeftSo) {
     }
 }
 
+// A main window left on a larger screen, mostly beyond this one's edges, comes back whole on this one:
+// under a window manager its frame too, once the window manager has framed it.
+TEST_F(FirstMinutesRestart, AWindowLeftBeyondASmallerScreenComesBackWithItsFrameOnIt) {
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    {
+        TRegIniFile Ini(ProgramRegistryKey(GExeName));
+        Ini.WriteInteger("MainFormPosition", "FormSaveVersion", 2);
+        Ini.WriteInteger("MainFormPosition", "FormLeft", Screen.right() - 150);
+        Ini.WriteInteger("MainFormPosition", "FormTop", Screen.bottom() - 100);
+        Ini.WriteInteger("MainFormPosition", "FormWidth", 700);
+        Ini.WriteInteger("MainFormPosition", "FormHeight", 400);
+        Ini.WriteInteger("MainFormPosition", "WindowState", 0);
+        Ini.Flush();
+    }
+    TMainForm Form;
+    Form.show();
+    SettleExposed(Form);
+    EXPECT_EQ(Form.size(), QSize(700, 400));
+    EXPECT_TRUE(Screen.contains(Form.geometry()));
+    if (UnderWindowManager()) {
+        SettleUntil([&] { return Form.frameGeometry() != Form.geometry() && Screen.contains(Form.frameGeometry()); });
+        const QRect Frame = Form.frameGeometry();
+        EXPECT_TRUE(Screen.contains(Frame)) << Frame.x() << "," << Frame.y() << " " << Frame.width() << "x" << Frame.height();
+    }
+}
+
 TEST_F(FirstMinutesRestart, AFloatingToolWindowComesBackInFrontOfTheMainWindow) {
     {
         TMainForm Form;
