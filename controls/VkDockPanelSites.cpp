@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -112,10 +113,25 @@ bool TVkDockSiteForm::event(QEvent* Event) {
     if (Event->type() == QEvent::ShowToParent || Event->type() == QEvent::HideToParent) {
         const bool Show = Event->type() == QEvent::ShowToParent;
         Cascading = true;
+        if (!Show) HiddenWithSite.clear();
         for (const QPointer<TVkDockForm>& Member : std::vector(Members)) {
-            if (Member && Member->isHidden() == Show) Member->setVisible(Show);
+            if (!Member || Member->isHidden() != Show) continue;
+            Member->setVisible(Show);
+            if (!Show) HiddenWithSite.push_back(Member);
         }
         Cascading = false;
+        // The window system's window is made anew when a docked window first shows OpenGL drawing: the
+        // site is hidden for it and shown again without a word. The windows it hid come back with it.
+        if (!Show)
+            QTimer::singleShot(0, this, [this] {
+                if (!isVisible()) return;
+                Cascading = true;
+                for (const QPointer<TVkDockForm>& Member : HiddenWithSite)
+                    if (Member && Member->HostSite() == this && Member->isHidden()) Member->show();
+                Cascading = false;
+                HiddenWithSite.clear();
+                UpdateCaption();
+            });
     }
     return TVkDockForm::event(Event);
 }

@@ -69,6 +69,8 @@ protected:
 
 private:
     bool Cascading = false;
+    // The docked windows the site's last hiding hid with it.
+    std::vector<QPointer<TVkDockForm>> HiddenWithSite;
 };
 
 class TVkConjoinDockSiteForm : public TVkDockSiteForm {

@@ -60,6 +60,8 @@
 #include "shell/ToolWindow.h"
 #include "controls/VkDockPanelDesktop.h"
 #include "controls/VkDockPanelStream.h"
+#include "controls/VkDockPanelSites.h"
+#include "controls/VkDockPanelManager.h"
 #include "shell/SelectionFloat.h"
 #include "controls/VkGrid.h"
 #include "tests/shell/DocumentWindowFixture.h"
@@ -646,6 +648,36 @@ TEST_F(FirstMinutesToolWindows, TheDesktopComesBackAsItWasLeft) {
         EXPECT_GE(Form->frameGeometry().width(), Screen.width() - 2);
         EXPECT_GE(Form->frameGeometry().height(), Screen.height() - 2);
     }
+}
+
+// Two tool windows dropped onto each other share one window: after a restart that window comes back
+// with both in it, each shown.
+TEST_F(FirstMinutesToolWindows, ToolWindowsSharingAWindowComeBackInIt) {
+    ASSERT_NE(NewWindow(), nullptr);
+    TVkConjoinDockSiteForm* Shared = GDockingManager->CreateConjoinSite();
+    Shared->setGeometry(380, 278, 425, 420);
+    Shared->DockClient(GetEntityForm(), nullptr, alNone);
+    Shared->DockClient(GetHierarchyForm(), GetEntityForm(), alLeft);
+    Shared->show();
+    SettleExposed(*Shared);
+    Restart();
+    ASSERT_NE(NewWindow(), nullptr);
+    const auto Back = [] {
+        auto* Site = qobject_cast<TVkConjoinDockSiteForm*>(GetEntityForm()->HostSite());
+        return Site && Site->isVisible() && GetHierarchyForm()->HostSite() == Site && GetEntityForm()->isVisible() &&
+               GetHierarchyForm()->isVisible() && Site->windowHandle() && Site->windowHandle()->isExposed();
+    };
+    WaitFor(Back);
+    ASSERT_TRUE(Back()) << "Attributes in " << GetEntityForm()->HostSite() << ", shown " << GetEntityForm()->isVisible()
+                        << "; Hierarchy in " << GetHierarchyForm()->HostSite() << ", shown " << GetHierarchyForm()->isVisible();
+    auto* Site = GetEntityForm()->HostSite();
+    EXPECT_EQ(Site->DockedForms().size(), 2u);
+    for (QWidget* Form : std::vector<QWidget*>{GetEntityForm(), GetHierarchyForm()}) {
+        EXPECT_GT(Form->width(), 100) << Form->windowTitle().toStdString();
+        EXPECT_GT(Form->height(), 100) << Form->windowTitle().toStdString();
+    }
+    Site->close();
+    Settle();
 }
 
 // Tool windows brought back by a restart belong to the main window as those opened from its menu do,
