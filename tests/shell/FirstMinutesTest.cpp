@@ -433,6 +433,8 @@ void ExpectEachNineTenthsVisible(const std::vector<QWidget*>& Windows, const std
     // stacking, are taken on trust nowhere. A point counted visible shows the window's own pixel.
     struct TCount {
         int Seen = 0, All = 0, Compared = 0, Same = 0;
+        // A few of the points where the screen shows something else.
+        std::vector<QPoint> Other;
     };
     const auto Count = [&](std::size_t I, const QImage& Shot) {
         const QRect A = Windows[I]->frameGeometry(), Inside = Windows[I]->geometry();
@@ -447,7 +449,9 @@ void ExpectEachNineTenthsVisible(const std::vector<QWidget*>& Windows, const std
                 const QPoint Mine = QPoint(X, Y) - Inside.topLeft();
                 if (Hidden || !Inside.contains(X, Y) || !Shot.rect().contains(X, Y) || !Own.rect().contains(Mine)) continue;
                 ++C.Compared;
-                C.Same += Shot.pixel(X, Y) == Own.pixel(Mine);
+                const bool Same = Shot.pixel(X, Y) == Own.pixel(Mine);
+                C.Same += Same;
+                if (!Same && C.Other.size() < 8) C.Other.emplace_back(X, Y);
             }
         return C;
     };
@@ -457,9 +461,16 @@ void ExpectEachNineTenthsVisible(const std::vector<QWidget*>& Windows, const std
     for (int Try = 0; Try < 20; ++Try) {
         Shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
         bool Shown = true;
-        for (std::size_t I = 0; I < Windows.size() && Shown; ++I) {
+        for (std::size_t I = 0; I < Windows.size(); ++I) {
             const TCount C = Count(I, Shot);
-            Shown = C.Same * 10 >= C.Compared * 9;
+            if (C.Same * 10 >= C.Compared * 9) continue;
+            Shown = false;
+            // Where the window system itself has this window on top (its stacking and places, not the
+            // program's belief), the screen still shows what was there before it: on a busy machine its
+            // paint may be lost, and it is asked for again. Any other window on top stays a fault.
+            if (!C.Other.empty() && std::all_of(C.Other.begin(), C.Other.end(),
+                                                [&](const QPoint& P) { return QApplication::topLevelAt(P) == Windows[I]; }))
+                Windows[I]->update();
         }
         if (Shown) break;
         for (int K = 0; K < 20; ++K) {
@@ -469,7 +480,7 @@ void ExpectEachNineTenthsVisible(const std::vector<QWidget*>& Windows, const std
     }
     for (std::size_t I = 0; I < Windows.size(); ++I) {
         const QRect A = Windows[I]->frameGeometry();
-        const auto [Seen, All, Compared, Same] = Count(I, Shot);
+        const auto [Seen, All, Compared, Same, Other] = Count(I, Shot);
         const std::string Name = Windows[I]->windowTitle().toStdString();
         EXPECT_GE(Seen * 10, All * 9) << Name << " at " << A.x() << "," << A.y() << " " << A.width() << "x"
                                       << A.height() << ": " << Seen * 100 / std::max(1, All) << " % visible"
