@@ -190,7 +190,12 @@ void TFormSave::RestorePlacement() {
         const QRect Stored(Left, Top, Width, Height);
         const QRect Placed = FOwner->isWindow() ? RestoredOnScreen(Stored, true) : Stored;
         FOwner->setGeometry(Placed);
-        FFitOnceFramed = Placed != Stored;
+        // Brought onto the screen, or meant to stand whole on it (a usual frame included): once framed, its
+        // real frame stands on it too. One the user left partly off the screen is left so.
+        const QScreen* Screen = QGuiApplication::screenAt(Placed.center());
+        if (!Screen) Screen = QGuiApplication::primaryScreen();
+        FFitOnceFramed = FOwner->isWindow() && (Placed != Stored || (Screen && Screen->availableGeometry().contains(
+                                                                                   Placed.marginsAdded(QMargins(4, 28, 4, 4)))));
     }
     // Kept on the desktop before it is maximised or shown, so it never appears off the screen first.
     MoveIntoDesktop(*FOwner);

@@ -74,9 +74,9 @@ protected:
 
 private:
     std::unique_ptr<TRegIniFile> OpenStore() const;
-    // A window brought onto this screen is placed before the window manager has framed it, with a
-    // guessed frame: once shown and framed (Tries more looks, 50 ms apart), it is fitted again with
-    // its real frame.
+    // A window brought onto this screen, or left whole on it, is placed before the window manager has
+    // framed it, with a guessed frame: once shown and framed (Tries more looks, 50 ms apart), it is
+    // fitted again with its real frame.
     void FitOnceFramed(int Tries);
 
     QWidget* FOwner;

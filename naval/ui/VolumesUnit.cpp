@@ -76,6 +76,8 @@ TReportForm::TReportForm(QWidget* Parent, const char* Name, const char* Caption,
     VkGrid1->SetOptions(VkGrid1->GetOptions() & ~(loEditing | loClearing | loAllowMultiCellEntry));
     VkGrid1->FloatFormat().SetFormat(ffFixed);
     VkGrid1->FloatFormat().SetDigits(3);
+    // Every digit a double holds before the exponent form: a volume of eleven digits stays whole.
+    VkGrid1->FloatFormat().SetPrecision(15);
     VkGrid1->SetFixedAlignment(laCentre);
     TVkGridPagePrintOptions Print;
     // Fitted to one page's width: one page across is the default, so writing it asks for no fitting.

@@ -100,6 +100,19 @@ TEST_F(Reports, VolumesGridListsCompartmentsAndGroups) {
     Form.show();
     Settle();
     EXPECT_TRUE(Form.grab().save(QString::fromStdString((Artifacts / "volumes-report.png").string())));
+
+    // A figure of eleven digits keeps them all.
+    Doc->Add(BoxList("Basin", 1.0, 0, 3000, 0, 1000, 0, 9500));
+    TVolumesForm Big;
+    Big.Fill(*Doc);
+    bool Found = false;
+    for (int R = 1; R < Big.VkGrid1->GetRowCount(); ++R)
+        if (const TCells Row = RowOf(*Big.VkGrid1, R); Row[0] == "Basin") {
+            Found = true;
+            EXPECT_EQ(Row[3], "28500000000.000");
+            EXPECT_EQ(Row[7], "28500000000.000");
+        }
+    EXPECT_TRUE(Found);
 }
 
 // A long entity name is never cut in either report: its column takes the whole name, and the window

@@ -213,6 +213,18 @@ TEST_F(FirstMinutes, AFileThatIsOpenIsActivatedNotOpenedAgain) {
 }
 
 // The main window's placement is kept in the registry file when it closes and comes back with the next.
+// The main window's placement as a run left it: its normal place and its state (2: maximised).
+void StoreMainPlacement(const QRect& Normal, int State) {
+    TRegIniFile Ini(ProgramRegistryKey(GExeName));
+    Ini.WriteInteger("MainFormPosition", "FormSaveVersion", 2);
+    Ini.WriteInteger("MainFormPosition", "FormLeft", Normal.x());
+    Ini.WriteInteger("MainFormPosition", "FormTop", Normal.y());
+    Ini.WriteInteger("MainFormPosition", "FormWidth", Normal.width());
+    Ini.WriteInteger("MainFormPosition", "FormHeight", Normal.height());
+    Ini.WriteInteger("MainFormPosition", "WindowState", State);
+    Ini.Flush();
+}
+
 class FirstMinutesRestart : public ::testing::Test {
 public:
     // No placement and no desktop of another test; none left for the next.
@@ -280,29 +292,27 @@ TEST_F(FirstMinutesRestart, TheProgramStartsMaximizedWhenItWasLeftSo) {
     }
 }
 
-// A main window left on a larger screen, mostly beyond this one's edges, comes back whole on this one:
-// under a window manager its frame too, once the window manager has framed it.
-TEST_F(FirstMinutesRestart, AWindowLeftBeyondASmallerScreenComesBackWithItsFrameOnIt) {
+// A main window left on a larger screen, mostly beyond this one's edges, comes back whole on this one;
+// and one left whole at this screen's foot stays whole: under a window manager its frame too, once the
+// window manager has framed it (its frame may be taller than the program guesses before).
+TEST_F(FirstMinutesRestart, AWindowComesBackWithItsFrameOnTheScreen) {
     const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
-    {
-        TRegIniFile Ini(ProgramRegistryKey(GExeName));
-        Ini.WriteInteger("MainFormPosition", "FormSaveVersion", 2);
-        Ini.WriteInteger("MainFormPosition", "FormLeft", Screen.right() - 150);
-        Ini.WriteInteger("MainFormPosition", "FormTop", Screen.bottom() - 100);
-        Ini.WriteInteger("MainFormPosition", "FormWidth", 700);
-        Ini.WriteInteger("MainFormPosition", "FormHeight", 400);
-        Ini.WriteInteger("MainFormPosition", "WindowState", 0);
-        Ini.Flush();
-    }
-    TMainForm Form;
-    Form.show();
-    SettleExposed(Form);
-    EXPECT_EQ(Form.size(), QSize(700, 400));
-    EXPECT_TRUE(Screen.contains(Form.geometry()));
-    if (UnderWindowManager()) {
-        SettleUntil([&] { return Form.frameGeometry() != Form.geometry() && Screen.contains(Form.frameGeometry()); });
-        const QRect Frame = Form.frameGeometry();
-        EXPECT_TRUE(Screen.contains(Frame)) << Frame.x() << "," << Frame.y() << " " << Frame.width() << "x" << Frame.height();
+    for (const QRect& Left : {QRect(Screen.right() - 150, Screen.bottom() - 100, 700, 400),
+                              QRect(Screen.left() + 40, Screen.bottom() + 1 - 4 - 400, 700, 400)}) {
+        const std::string Case = std::to_string(Left.x()) + "," + std::to_string(Left.y());
+        Forget();
+        StoreMainPlacement(Left, 0);
+        TMainForm Form;
+        Form.show();
+        SettleExposed(Form);
+        EXPECT_EQ(Form.size(), Left.size()) << Case;
+        EXPECT_TRUE(Screen.contains(Form.geometry())) << Case;
+        if (UnderWindowManager()) {
+            SettleUntil([&] { return Form.frameGeometry() != Form.geometry() && Screen.contains(Form.frameGeometry()); });
+            const QRect Frame = Form.frameGeometry();
+            EXPECT_TRUE(Screen.contains(Frame)) << Case << ": " << Frame.x() << "," << Frame.y() << " " << Frame.width() << "x"
+                                                << Frame.height();
+        }
     }
 }
 
@@ -801,15 +811,7 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnAnotherScreenSizeComesBackWholeOnT
             }
             ASSERT_EQ(Moved, Left.size());
             WriteDesktopBytes(File, WriteDesktop(Desktop));
-            {
-                TRegIniFile Ini(ProgramRegistryKey(GExeName));
-                Ini.WriteInteger("MainFormPosition", "FormLeft", MainLeft.x());
-                Ini.WriteInteger("MainFormPosition", "FormTop", MainLeft.y());
-                Ini.WriteInteger("MainFormPosition", "FormWidth", MainLeft.width());
-                Ini.WriteInteger("MainFormPosition", "FormHeight", MainLeft.height());
-                Ini.WriteInteger("MainFormPosition", "WindowState", 2);
-                Ini.Flush();
-            }
+            StoreMainPlacement(MainLeft, 2);
         });
         std::map<std::string, QWidget*> Tools;
         for (const auto& [Name, Rect] : Left) Tools[Name] = Getters.at(Name)();
