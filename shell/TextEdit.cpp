@@ -71,7 +71,8 @@ void GotoRichEditLine(int Line, QPlainTextEdit& RichEdit) {
     RichEdit.ensureCursorVisible();
 }
 
-TTextEditForm::TTextEditForm(IUserDialogs& Dialogs, QWidget* Parent) : QMainWindow(Parent), FDialogs(Dialogs) {
+TTextEditForm::TTextEditForm(IUserDialogs& Dialogs, QWidget* Parent, Qt::WindowFlags Flags)
+    : QMainWindow(Parent, Flags), FDialogs(Dialogs) {
     setObjectName("TextEditForm");
     setWindowTitle("Macro Editor");
     setAttribute(Qt::WA_DeleteOnClose);

@@ -35,7 +35,7 @@ class TTextEditForm : public QMainWindow {
 public:
     // Dialogs asks the questions and runs the file dialogs; it must outlive the editor. The editor
     // starts with a new text "untitled.cmd" and is freed when it is closed.
-    explicit TTextEditForm(IUserDialogs& Dialogs, QWidget* Parent = nullptr);
+    explicit TTextEditForm(IUserDialogs& Dialogs, QWidget* Parent = nullptr, Qt::WindowFlags Flags = {});
     ~TTextEditForm() override;
 
     // ---- Fields ----

@@ -500,11 +500,12 @@ void TViewform::ShowMacroEditor() {
     if (!MacroEditor) {
         // A window of the main window's, as the tool windows and tables are: a click on the main window
         // leaves it in front. Typed as a (modeless) dialog, as the window system marks only such windows
-        // as belonging to another; it keeps its minimise and maximise buttons. It closes with its
-        // document.
-        MacroEditor = new TTextEditForm(Dialogs, window());
-        MacroEditor->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+        // as belonging to another; it keeps its minimise and maximise buttons. Typed so from the start:
+        // typed after its place was restored, the window system took that place for its frame's, and the
+        // editor came back lower at every start. It closes with its document.
+        MacroEditor = new TTextEditForm(Dialogs, window(),
+                                        Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                            Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
         MacroEditor->SetDocument(FDocument.get());
         MacroEditor->DocumentWindow = this;
         FitOnScreen(*MacroEditor);

@@ -638,6 +638,32 @@ TEST_F(FirstMinutesToolWindows, TheMacroEditorStaysOverTheMainWindowWhenItIsActi
     W->HideMacroEditor();
 }
 
+// The Macro Editor opens where it was left, restart after restart: its place is not taken for its
+// frame's.
+TEST_F(FirstMinutesToolWindows, TheMacroEditorComesBackWhereItWasLeft) {
+    const auto Open = [&] {
+        TViewform* W = NewWindow();
+        EXPECT_NE(W, nullptr);
+        if (!W) return QRect();
+        W->ShowMacroEditor();
+        QWidget* Editor = nullptr;
+        WaitFor([&] {
+            for (QWidget* Top : QApplication::topLevelWidgets())
+                if (Top->objectName() == "TextEditForm" && Top->isVisible()) Editor = Top;
+            return Editor && Editor->windowHandle() && Editor->windowHandle()->isExposed() &&
+                   (!UnderWindowManager() || Editor->frameGeometry() != Editor->geometry());
+        });
+        EXPECT_NE(Editor, nullptr);
+        Wait(UnderWindowManager() ? 10 : 1);
+        return Editor ? Editor->geometry() : QRect();
+    };
+    const QRect First = Open();
+    for (int Run = 1; Run <= 2; ++Run) {
+        Restart();
+        EXPECT_EQ(Open(), First) << "restart " << Run;
+    }
+}
+
 // The main window maximised and the Attributes window where the user left them come back so, also
 // when a document window opens at once; the Attributes window grows by itself to show a wide frame,
 // but not once it is back at the size the user left it.
