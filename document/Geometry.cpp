@@ -267,6 +267,12 @@ void CheckTypedName(const std::string& Name) {
         if (Trimmed.find(Arrow) != std::string::npos)
             throw EError("The name " + Trimmed + " cannot be used: a name may not hold \"" + Trim(Arrow) +
                          "\" between blanks, as an opening's connection of two names does");
+    // Nor begin or end with one beside a blank: next to the connection's own arrow it would read back as
+    // part of the other name.
+    for (const std::string Arrow : {"<->", "->", "<-"})
+        if (Trimmed.starts_with(Arrow + " ") || Trimmed.ends_with(" " + Arrow))
+            throw EError("The name " + Trimmed + " cannot be used: a name may not begin or end with \"" + Arrow +
+                         "\" and a blank, as an opening's connection writes its two names either side of one");
     // Written in a list of names (a patch's curves, a group's members), such a name would end the list.
     if (NameReadsAsListKey(Trimmed))
         throw EError("The name " + Trimmed + " cannot be used: a name may not begin with \"" +
@@ -321,7 +327,15 @@ std::string TGeometry::NameToStore(const std::string& Given) const {
     CheckTypedName(Given);
     CheckNameKept(Given);
     const std::string Name = TypedName(Given);
-    return Name.empty() ? Name : OwnerList->UniqueNameFor(*this, Name);
+    return Name.empty() ? Name : FreeNameFor(Name);
+}
+
+std::string TGeometry::FreeNameFor(const std::string& Name) const {
+    const std::string Free = OwnerList->UniqueNameFor(*this, Name);
+    if (Free != NameWithoutControls(Name) && GConsole)
+        GConsole->WriteLine("The name " + Name + " is in use, " + (GetName().empty() ? GetDescription() : GetName()) +
+                            " is named " + Free);
+    return Free;
 }
 
 void TGeometry::SetName(const std::string& Given) {
@@ -485,7 +499,7 @@ bool TGeometry::ExecuteMacroCommand(TMacroFile& Macro) {
         }
         // Unique in the document, as an added entity's name is: a name borne twice would be renamed by
         // the next reopen, or by an undo that adds one of the two again.
-        SetName(OwnerList != nullptr && !Value.empty() ? OwnerList->UniqueNameFor(*this, Value) : Value);
+        SetName(OwnerList != nullptr && !Value.empty() ? FreeNameFor(Value) : Value);
     } else {
         Macro.Error(GetDescription() + " (" + GetName() + ") does not have any associated funtions");
     }

@@ -413,6 +413,9 @@ public:
     // Throws EError for a typed name that cannot be used. Entities that keep their name in an object of
     // their own store this one there too.
     std::string NameToStore(const std::string& Given) const;
+    // The name this entity of a document takes when Name is asked for (UniqueNameFor); when that is
+    // another name, the console says so.
+    std::string FreeNameFor(const std::string& Name) const;
     // The entity that names this one in its own block (a patch listing its curves, a group its
     // members), described as console lines describe it; empty when none does.
     virtual std::string NamedBy() const;

@@ -65,6 +65,9 @@ void CheckFileVersion(std::string_view Line) {
 // The file being read and how deep in groups the list reader is: the warnings name the file, and a
 // block of an unknown kind asks how many groups are open around it.
 std::string GReadingPath;
+// While a file is read: the names its blocks give (the document's NamesOfFile), which the lists of
+// closed groups' members pass over too when they make a twin's name unique.
+const std::unordered_set<std::string>* GNamesOfReadFile = nullptr;
 int GReadingDepth = 0;
 
 // One level of the list reader, for as long as one list reads its blocks.
@@ -282,6 +285,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
     TTextReader In(std::move(Text));
     BeginUpdate(ufEndEditing | ufHourGlass);
     GReadingPath = Path.string();
+    GNamesOfReadFile = &NamesOfFile;
     try {
         LoadFromText(In);
         if (CutLine > 0 && GConsole)
@@ -292,9 +296,11 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
                                                        ", without the line end every saved file has") +
                                 ": it may have been cut short there");
         GReadingPath.clear();
+        GNamesOfReadFile = nullptr;
         NamesOfFile.clear();
     } catch (const std::exception& E) {
         GReadingPath.clear();
+        GNamesOfReadFile = nullptr;
         NamesOfFile.clear();
         EndUpdateQuietly();
         // At the end of the text the fault is on its last line, which the reader has left when it ends
@@ -303,6 +309,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         RethrowWithText(Path.string() + ", line " + IntToStr(Line) + ": " + ReadErrorInWords(E.what()));
     } catch (...) {
         GReadingPath.clear();
+        GNamesOfReadFile = nullptr;
         NamesOfFile.clear();
         EndUpdateQuietly();
         throw;
@@ -380,7 +387,13 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                     Entity->KeepLastGoodBlock(BlockText(Keyword, In.Between(Body, In.Mark())));
                 // Asked before the Add, which names it so: a block may hand itself over as it is added.
                 const std::string Given = Entity->GetName();
-                const std::string Unique = Given.empty() ? Given : UniqueName(Given);
+                // A twin among a closed group's members passes over every name of the file as well, as
+                // one at the top does: a name a later member bears would rename that one in turn.
+                std::function<bool(const std::string&)> LaterNames;
+                if (GNamesOfReadFile != nullptr && GNamesOfReadFile != &NamesOfFile)
+                    LaterNames = [](const std::string& Name) { return GNamesOfReadFile->contains(UpperCase(Name)); };
+                const std::string Unique = Given.empty() || !ContainsName(Given) ? Given : UniqueNameAvoiding(Given, LaterNames);
+                if (Unique != Given) Entity->NameOnAdd(Unique);
                 TGeometry* Added = Add(std::move(Entity));
                 if (Unique != Given && GConsole)
                     GConsole->WriteLine("Warning: the name " + Given + " of the [" + Keyword + "] block on line " +

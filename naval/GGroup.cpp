@@ -316,6 +316,18 @@ void TGeoClosedGroup::Explode() {
     if (Document == nullptr) return;
     FMembers->ClearSelection();
     InListUpdate(Document, [&] {
+        // A member whose name an entity around the group bears (a file may hold both) is renamed first,
+        // inside the group, to a name no entity of the document bears: the references among the members
+        // follow it, those around the group keep naming their own entity, and no other member is renamed
+        // as the copies are added.
+        for (int I = 0; I < FMembers->Count(); ++I) {
+            TGeometry& Member = FMembers->Items(I);
+            const std::string Was = Member.GetName();
+            if (Was.empty() || FindByNameOutward(*Document, Was) == nullptr) continue;
+            Member.SetName(Document->UnclaimedName(Was));
+            WriteConsole("The name " + Was + " of a member of " + GetName() + " is in use, the member is named " +
+                         Member.GetName());
+        }
         for (int I = 0; I < FMembers->Count(); ++I) Document->Add(FMembers->Items(I).Clone());
         DeleteFromList();
     });

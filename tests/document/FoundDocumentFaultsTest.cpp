@@ -448,10 +448,18 @@ TEST_F(FoundDocumentFaults, ARenameNeverTakesANameBorneInsideOrAroundAGroup) {
             TGeometryInterface Doc;
             Load(Doc, Document);
             const std::string Before = Bytes(Doc);
+            Said.clear();
+            GConsole->OnLine = [this](const std::string& L) { Said.push_back(L); };
             if (Typed)
                 Doc.FindByName(Renamed)->SetName(Taken);
             else
                 RunMacro(Doc, std::string(Renamed) + ".NAME=" + Taken);
+            GConsole->OnLine = [](const std::string&) {};
+            // Another entity bears every name taken but the entity's own: the name given instead is said.
+            const bool InUse = std::any_of(Said.begin(), Said.end(), [](const std::string& L) {
+                return L.find(" is in use, ") != std::string::npos;
+            });
+            EXPECT_EQ(InUse, Taken != Renamed);
             const std::string After = Bytes(Doc);
             EXPECT_TRUE(Unique(Lines(After, "Name="))) << After;
             EXPECT_EQ(Reopened(Doc), After);
@@ -465,6 +473,43 @@ TEST_F(FoundDocumentFaults, ARenameNeverTakesANameBorneInsideOrAroundAGroup) {
             Doc.Undo();
             EXPECT_EQ(Bytes(Doc), Before);
         }
+}
+
+// A name borne twice inside a closed group renames the twin alone, to a name the file does not hold,
+// wherever the twin stands among the members: every other line is read and written as it was.
+TEST_F(FoundDocumentFaults, ATwinInAClosedGroupRenamesOnlyItself) {
+    const auto Polyline = [](int X, const std::string& Name) {
+        // As the writer sets a coordinate: right-aligned in ten places.
+        const std::string Digits = std::to_string(X) + ".000";
+        const std::string At = std::string(10 - Digits.size(), ' ') + Digits;
+        return "[TPolyline]\nNumPoints=2\n" + At + "      0.000      0.000\n" + At + "      1.000      0.000\nName=" + Name +
+               "\n\n";
+    };
+    const std::string Twin = Polyline(99, "Stn1");
+    const std::string Members[] = {Polyline(1, "Stn1"), Polyline(2, "Stn2"), Polyline(3, "Stn3")};
+    for (int At = 1; At <= 3; ++At) {
+        SCOPED_TRACE("twin after member " + std::to_string(At));
+        std::string Text = "[TClosedGroup]\nName=Box\nNumParameters=0\n\n";
+        for (int I = 0; I < 3; ++I) Text += Members[I] + (I + 1 == At ? Twin : "");
+        Text += "[End Group]\n\n[TOpenGroup]\nName=Mid\nNumParameters=0\nNumObjects=1\nStn2\n\n$SARNOVAVERSION 8.0.3.120\n";
+        TGeometryInterface Doc;
+        Load(Doc, Text);
+        const std::string Saved = Bytes(Doc);
+        // Line by line: only the twin's name differs, and says so.
+        std::vector<std::string> Was, Now;
+        for (std::size_t I = 0, J; (J = Text.find('\n', I)) != std::string::npos; I = J + 1) Was.push_back(Text.substr(I, J - I));
+        for (std::size_t I = 0, J; (J = Saved.find('\n', I)) != std::string::npos; I = J + 1) Now.push_back(Saved.substr(I, J - I));
+        ASSERT_EQ(Was.size(), Now.size()) << Saved;
+        std::vector<std::string> Changed;
+        for (std::size_t I = 0; I < Was.size(); ++I)
+            if (Was[I] != Now[I]) Changed.push_back(Was[I] + " -> " + Now[I]);
+        ASSERT_EQ(Changed.size(), 1u) << Saved;
+        EXPECT_EQ(Changed[0].rfind("Name=Stn1 -> Name=", 0), 0u) << Changed[0];
+        EXPECT_EQ(Text.find("\n" + Changed[0].substr(13) + "\n"), std::string::npos) << "a name the file holds: " << Changed[0];
+        EXPECT_NE(Saved.find("    99.000      1.000      0.000\n" + Changed[0].substr(13) + "\n"), std::string::npos);
+        EXPECT_TRUE(Warned());
+        EXPECT_EQ(Reopened(Doc), Saved);
+    }
 }
 
 // Deleting a boundary curve deletes its patch too, and the console names what went with it; nothing

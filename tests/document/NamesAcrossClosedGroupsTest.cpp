@@ -1,0 +1,415 @@
+// Names borne inside a closed group and outside it: a reference that names a closed group's member from
+// outside keeps pointing at that member through renames, undo, reopening and Explode; a duplicated name
+// inside a closed group is made unique without renaming the members after it; a name that an opening's
+// connection cannot give back is refused. Each case compares bytes or the names a block writes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "document/DocumentFixture.h"
+#include "foundation/Console.h"
+#include "document/GeoFace.h"
+#include "platform/Menu.h"
+
+namespace sarnova::test {
+namespace {
+
+// B-splines C1, C2, the ruled surface Side on C1 and C3, the polyline Flag, and the closed group Group1
+// holding C4 and C3: Side, outside the group, names the group's member C3.
+const char* const RuledOnAMember = R"GEO([TBSpline]
+Order=4
+NumPoints=4
+  0.000000   0.000000   1.000000
+  1.500000   0.400000   1.000000
+  3.500000   0.400000   1.000000
+  5.000000   0.000000   1.000000
+Name=C1
+
+[TBSpline]
+Order=4
+NumPoints=4
+  5.000000   0.000000   1.000000
+  5.400000   1.300000   1.100000
+  5.400000   2.700000   1.300000
+  5.000000   4.000000   1.400000
+Name=C2
+
+[TRuledSurface]
+Curve1=C1
+Curve2=C3
+Name=Side
+DrawParameters=FALSE
+DrawOutline=TRUE
+NumULine=1
+
+[TPolyline]
+NumPoints=2
+     8.000      0.000      0.000
+     9.000      1.000      0.000
+Name=Flag
+
+[TClosedGroup]
+Name=Group1
+NumParameters=0
+
+[TBSpline]
+Order=4
+NumPoints=4
+  0.000000   4.000000   1.400000
+ -0.400000   2.700000   1.300000
+ -0.400000   1.300000   1.100000
+  0.000000   0.000000   1.000000
+Name=C4
+
+[TBSpline]
+Order=4
+NumPoints=4
+  5.000000   4.000000   1.400000
+  3.500000   4.400000   1.400000
+  1.500000   4.400000   1.400000
+  0.000000   4.000000   1.400000
+Name=C3
+
+[End Group]
+
+$SARNOVAVERSION 8.0.3.120
+)GEO";
+
+// The closed group Box: Stn1 (x 1), a second Stn1 (x 99), Stn2 (x 2), Stn3 (x 3); the open group Mid
+// outside it names Stn2.
+const char* const TwinInClosedGroup = R"GEO([TClosedGroup]
+Name=Box
+NumParameters=0
+
+[TPolyline]
+NumPoints=2
+     1.000      0.000      0.000
+     1.000      1.000      0.000
+Name=Stn1
+
+[TPolyline]
+NumPoints=2
+    99.000      0.000      0.000
+    99.000      1.000      0.000
+Name=Stn1
+
+[TPolyline]
+NumPoints=2
+     2.000      0.000      0.000
+     2.000      1.000      0.000
+Name=Stn2
+
+[TPolyline]
+NumPoints=2
+     3.000      0.000      0.000
+     3.000      1.000      0.000
+Name=Stn3
+
+[End Group]
+
+[TOpenGroup]
+Name=Mid
+NumParameters=0
+NumObjects=1
+Stn2
+
+$SARNOVAVERSION 8.0.3.120
+)GEO";
+
+// Two open groups, each a compartment, and the opening Door between them.
+const char* const OpeningBetweenGroups = R"GEO([TPolyline]
+NumPoints=2
+     2.000      0.000      0.000
+     2.000      1.500      0.000
+Name=Bulkhead A
+
+[TPolyline]
+NumPoints=2
+     6.000      0.000      0.000
+     6.000      1.500      0.000
+Name=Bulkhead B
+
+[TOpenGroup]
+Name=Peak
+NumParameters=0
+NumObjects=1
+Bulkhead A
+
+[TOpenGroup]
+Name=Hold
+NumParameters=0
+NumObjects=1
+Bulkhead B
+
+[TOpening]
+NumPolylines=1
+NumPoints=2
+     4.000      0.000      1.000
+     4.000      0.600      1.000
+Connection=Peak <-> Hold
+OpeningTime= 0.00000000000000E+0000
+HeadOfWater= 0.00000000000000E+0000
+Name=Door
+
+$SARNOVAVERSION 8.0.3.120
+)GEO";
+
+// The polyline Pl, then the closed group Net: the network curves Rib1 and Rib2, Spine1 and Gunwale1 with
+// beads on them, and the network surface Panel1 on the four.
+const char* const NetworkInAClosedGroup = R"GEO([TPolyline]
+NumPoints=2
+    20.000      0.000      0.000
+    21.000      1.000      0.000
+Name=Pl
+
+[TClosedGroup]
+Name=Net
+NumParameters=0
+
+[TXTCurve]
+Name=Rib1
+CurveOptions=[]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=4
+3.000000 0.000000 0.000000
+3.000000 1.599221 1.000000
+3.000000 2.170371 2.000000
+3.000000 2.284601 3.000000
+
+[TXTCurve]
+Name=Rib2
+CurveOptions=[]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=4
+9.000000 0.000000 0.000000
+9.000000 1.740539 1.000000
+9.000000 2.362160 2.000000
+9.000000 2.486484 3.000000
+
+[TXTCurve]
+Name=Spine1
+CurveOptions=[]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=2
+3.000000 0.000000 0.000000 (Bead at Address 0:0.000000 on Curve Rib1)
+9.000000 0.000000 0.000000 (Bead at Address 0:0.000000 on Curve Rib2)
+
+[TXTCurve]
+Name=Gunwale1
+CurveOptions=[]
+TangentRibbon=None
+NumConstraints=0
+NumPoints=2
+3.000000 2.284601 3.000000 (Bead at Address 1:0.000000 on Curve Rib1)
+9.000000 2.486484 3.000000 (Bead at Address 1:0.000000 on Curve Rib2)
+
+[TXTSurface]
+Name=Panel1
+Options=sptGregory,False,True,False,True,True,False,0,False,0.017453292519943296
+NumCurves=4
+Rib1
+Rib2
+Spine1
+Gunwale1
+DrawParameters=TRUE
+
+[End Group]
+
+$SARNOVAVERSION 8.0.3.120
+)GEO";
+
+std::string Line(const std::string& Text, const std::string& Key) {
+    const std::size_t At = Text.find("\n" + Key);
+    return At == std::string::npos ? std::string() : Text.substr(At + 1, Text.find('\n', At + 1) - At - 1);
+}
+
+class NamesAcrossClosedGroups : public TDocumentFixture {
+protected:
+    void Load(TGeometryInterface& Doc, const char* Text) {
+        std::ofstream(Dir / "in.geo", std::ios::binary) << Text;
+        Doc.LoadFromFile(Dir / "in.geo");
+    }
+    void Rename(TGeometryInterface& Doc, const std::string& From, const std::string& To) {
+        TGeometry* Entity = Doc.FindByName(From);
+        ASSERT_NE(Entity, nullptr) << From;
+        Entity->SetName(To);
+    }
+};
+
+// Flag is given the name of the group's member C3, which Side names from outside: Flag takes another
+// name, which no block of the document holds; Side stays on the member through a second rename, undo of
+// both, and a save and reopen.
+TEST_F(NamesAcrossClosedGroups, ARenameLeavesAReferenceOnTheMember) {
+    TGeometryInterface Doc;
+    Load(Doc, RuledOnAMember);
+    const std::string Before = Text(Doc);
+    RunMacro(Doc, "Flag.NAME=C3");
+    const std::string Renamed = Text(Doc), Key = "     9.000      1.000      0.000\nName=";
+    const std::size_t At = Renamed.find(Key);
+    ASSERT_NE(At, std::string::npos) << Renamed;
+    const std::string Given = Renamed.substr(At + Key.size(), Renamed.find('\n', At + Key.size()) - At - Key.size());
+    ASSERT_FALSE(Given.empty());
+    EXPECT_EQ(Before.find("Name=" + Given + "\n"), std::string::npos) << Given;
+    RunMacro(Doc, Given + ".NAME=Pennant");
+    EXPECT_EQ(Line(Text(Doc), "Curve2="), "Curve2=C3");
+    Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
+    TGeometryInterface Again;
+    Again.LoadFromFile(Dir / "saved.geo");
+    EXPECT_TRUE(Text(Again) == Text(Doc));
+    Doc.Undo();
+    Doc.Undo();
+    EXPECT_TRUE(Text(Doc) == Before);
+}
+
+// Explode of the group after Flag took C3's name: it works keeping Side on the member, or it is refused
+// leaving the document as it was.
+TEST_F(NamesAcrossClosedGroups, ExplodeAfterANameClashIsWholeOrNothing) {
+    TGeometryInterface Doc;
+    Load(Doc, RuledOnAMember);
+    try {
+        RunMacro(Doc, "Flag.NAME=C3");
+    } catch (const std::exception&) {
+        return;
+    }
+    const std::string Before = Text(Doc);
+    TMenuItem* Explode = PopupItem(Doc, "Group1:Explode");
+    ASSERT_NE(Explode, nullptr);
+    try {
+        Explode->Click();
+    } catch (const std::exception&) {
+        EXPECT_TRUE(Text(Doc) == Before) << "refused, but the document changed";
+        return;
+    }
+    // Side is on the curve at x 5..0, y 4..4.4 (the member), whatever its name now is.
+    const std::string After = Text(Doc);
+    const std::string Second = Line(After, "Curve2=").substr(7);
+    EXPECT_NE(After.find("  1.500000   4.400000   1.400000\n  0.000000   4.000000   1.400000\nName=" + Second + "\n"),
+              std::string::npos)
+        << "Side is now on " << Second;
+}
+
+// A file may give an entity around a closed group the name of one of its members. Explode then renames
+// that member alone, to a name the file does not hold, and says so; the references among the members
+// follow it and those around the group keep their entity. Checked for each member's name borne outside
+// in turn, against the file's own lines: the group's lines come out after the others, the same but for
+// the one name; one Undo gives back the bytes, one Redo the exploded ones.
+TEST_F(NamesAcrossClosedGroups, ExplodeRenamesOnlyAMemberWhoseNameIsBorneOutside) {
+    const auto SplitLines = [](const std::string& Text) {
+        std::vector<std::string> Lines;
+        for (std::size_t I = 0, J; (J = Text.find('\n', I)) != std::string::npos; I = J + 1) Lines.push_back(Text.substr(I, J - I));
+        return Lines;
+    };
+    // Name as a whole word of a line: the line itself, a key's value, or the curve of a bead.
+    const auto Renamed = [](const std::string& Line, const std::string& From, const std::string& To) {
+        if (Line == From) return To;
+        for (const std::string& Before : {std::string("="), std::string("on Curve ")}) {
+            const std::string Tail = Before + From + (Before == "=" ? "" : ")");
+            if (Line.size() >= Tail.size() && Line.compare(Line.size() - Tail.size(), Tail.size(), Tail) == 0)
+                return Line.substr(0, Line.size() - Tail.size()) + Before + To + (Before == "=" ? "" : ")");
+        }
+        return Line;
+    };
+    const struct {
+        const char* Document;
+        const char* Group;
+        const char* Outside;  // the entity around the group that takes each member's name
+        std::vector<std::string> Members;
+    } Cases[] = {
+        {NetworkInAClosedGroup, "Net", "Pl", {"Rib1", "Rib2", "Spine1", "Gunwale1", "Panel1"}},
+        {RuledOnAMember, "Group1", "Flag", {"C4", "C3"}},
+    };
+    for (const auto& Case : Cases)
+        for (const std::string& Member : Case.Members) {
+            SCOPED_TRACE(std::string(Case.Outside) + " named " + Member);
+            const std::string File =
+                [&] {
+                    std::string T = Case.Document;
+                    const std::string Was = "\nName=" + std::string(Case.Outside) + "\n";
+                    return T.replace(T.find(Was), Was.size(), "\nName=" + Member + "\n");
+                }();
+            TGeometryInterface Doc;
+            Load(Doc, File.c_str());
+            const std::string Before = Text(Doc);
+            // The document's text is the file's but for the version line.
+            ASSERT_TRUE(Before == File.substr(0, File.find("$SARNOVAVERSION"))) << Before;
+            std::vector<std::string> Console;
+            GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+            TMenuItem* Explode = PopupItem(Doc, std::string(Case.Group) + ":Explode");
+            ASSERT_NE(Explode, nullptr);
+            EXPECT_NO_THROW(Explode->Click());
+            GConsole->OnLine = [](const std::string&) {};
+            const std::string After = Text(Doc);
+            // The member's new name, as the console gives it.
+            std::string Given;
+            for (const std::string& L : Console)
+                if (L.find(" " + Member + " ") != std::string::npos && L.rfind(" is named ") != std::string::npos)
+                    Given = L.substr(L.rfind(" is named ") + 10);
+            ASSERT_FALSE(Given.empty()) << "not said";
+            EXPECT_EQ(File.find("Name=" + Given + "\n"), std::string::npos) << Given << " is borne in the file";
+            // The oracle: the lines around the group as they were, then the members' lines renamed.
+            std::vector<std::string> Outside, Inside;
+            bool In = false;
+            for (const std::string& L : SplitLines(File)) {
+                if (L == "[TClosedGroup]") {
+                    In = true;
+                } else if (L == "[End Group]") {
+                    In = false;
+                } else if (L.rfind("$SARNOVAVERSION", 0) == 0) {
+                } else if (In) {
+                    Inside.push_back(Renamed(L, Member, Given));
+                } else {
+                    Outside.push_back(L);
+                }
+            }
+            // The group's own two lines and its empty one.
+            Inside.erase(Inside.begin(), Inside.begin() + 3);
+            // One empty line after the group's end in the file.
+            Outside.pop_back();
+            std::string Expected;
+            for (const std::string& L : Outside) Expected += L + "\n";
+            for (const std::string& L : Inside) Expected += L + "\n";
+            EXPECT_EQ(After, Expected);
+            Doc.Undo();
+            EXPECT_TRUE(Text(Doc) == Before);
+            Doc.Redo();
+            EXPECT_TRUE(Text(Doc) == After);
+        }
+}
+
+// A duplicated name inside a closed group renames the twin only: Stn2 and Stn3 keep their names, and Mid
+// keeps naming the polyline at x 2.
+TEST_F(NamesAcrossClosedGroups, ATwinInAClosedGroupRenamesNoOther) {
+    TGeometryInterface Doc;
+    Load(Doc, TwinInClosedGroup);
+    const std::string Saved = Text(Doc);
+    EXPECT_NE(Saved.find("     2.000      1.000      0.000\nName=Stn2\n"), std::string::npos) << Saved;
+    EXPECT_NE(Saved.find("     3.000      1.000      0.000\nName=Stn3\n"), std::string::npos) << Saved;
+}
+
+// Every name the rename takes must read back inside an opening's connection.
+TEST_F(NamesAcrossClosedGroups, ACompartmentNameReadsBackInAConnection) {
+    for (const char* Name : {"p <->", "Peak <-", "<-> q", "x -"}) {
+        TGeometryInterface Doc;
+        Load(Doc, OpeningBetweenGroups);
+        try {
+            Rename(Doc, "Peak", Name);
+        } catch (const std::exception&) {
+            continue;  // refused when typed: sound
+        }
+        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
+        TGeometryInterface Again;
+        Again.LoadFromFile(Dir / "saved.geo");
+        Rename(Again, Name, "Fore");
+        EXPECT_EQ(Line(Text(Again), "Connection="), "Connection=Fore <-> Hold") << Name;
+    }
+}
+
+}  // namespace
+}  // namespace sarnova::test
