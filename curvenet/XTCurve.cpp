@@ -207,7 +207,8 @@ void TXTCurve::SaveToText(TTextWriter& F) {
 }
 
 void TXTCurve::LoadFromText(TTextReader& F) {
-    SetName(ValueOf(F.ReadLine()));
+    static constexpr std::string_view Keys[] = {"NAME", "CURVEOPTIONS", "TANGENTRIBBON", "NUMCONSTRAINTS", "NUMPOINTS"};
+    SetName(ValueOf(ReadKeyLine(F, "Name", Keys)));
     std::string Line = F.ReadLine();
     if (UpperCase(Line).find("CURVEOPTIONS") != std::string::npos) {
         FOptions = 0;

@@ -18,6 +18,7 @@
 #include "curvenet/XTReferencePoints.h"
 #include "curvenet/XTSubDivisionPatch.h"
 #include "document/Geometry.h"
+#include "foundation/BlockCount.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
 #include "foundation/NumberText.h"
@@ -138,13 +139,15 @@ void TXTSurfaceBase::SaveToText(TTextWriter& F) {
 }
 
 void TXTSurfaceBase::LoadFromText(TTextReader& F) {
-    SetName(ValueOf(F.ReadLine()));
-    std::string Line = F.ReadLine();
-    if (Line.find("Options") != std::string::npos) {
+    static constexpr std::string_view Keys[] = {"NAME", "OPTIONS", "NUMCURVES"};
+    SetName(ValueOf(ReadKeyLine(F, "Name", Keys)));
+    // The options line is left out by older files.
+    const TTextReader::TMark Start = F.Mark();
+    if (const std::string Line = F.ReadLine(); Line.find("Options") != std::string::npos)
         FOptions = ReadSurfaceOptions(ValueOf(Line), GetName());
-        Line = F.ReadLine();
-    }
-    const int N = StrToInt(ValueOf(Line));
+    else
+        F.Restore(Start);
+    const int N = StrToInt(ValueOf(ReadKeyLine(F, "NumCurves", Keys)));
     for (int I = 0; I < N; ++I) {
         // A damaged count must not read on for ever past the end of the text.
         if (F.Eof()) throw EError("TXTSurfaceBase.LoadFromText - The list of curve names ends early");

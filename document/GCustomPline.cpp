@@ -314,16 +314,20 @@ void TGeoCustomPLine::LoadFromText(TTextReader& In) {
     const int BlockLine = In.LineNumber() - 1;
     if (GetCurve() != nullptr) GetCurve()->LoadFromText(In);
     TBlockLine Line;
+    // Other keys (Smooth= of other writers) are passed over.
     while (ReadBlockLine(In, Line))
         if (Line.Key == "NAME" || Line.Key == "COLOR") ReadCommonKey(*this, Line);
+    if (const auto* Spline = dynamic_cast<const TBSpline*>(GetCurve()); Spline != nullptr && GetOwnerList() == nullptr)
+        SayDrawnAsPolygon("B-spline", GetName(), BlockLine, *Spline);
+}
+
+void SayDrawnAsPolygon(const std::string& Kind, const std::string& Name, int BlockLine, const TBSpline& Spline) {
     // Kept whole as it was written; the user is told how such a curve shows (a single point is left to
     // the document's check, as it has nothing to show).
-    const auto* Spline = dynamic_cast<const TBSpline*>(GetCurve());
-    if (Spline != nullptr && GetOwnerList() == nullptr && Spline->Count() >= 2 && Spline->Count() < Spline->GetOrder() &&
-        GConsole)
-        GConsole->WriteLine("Warning: the B-spline " + GetName() + " of line " + std::to_string(BlockLine) + " has " +
-                            std::to_string(Spline->Count()) + " points, fewer than its order " +
-                            std::to_string(Spline->GetOrder()) + ": it is drawn as the polygon of its points");
+    if (Spline.Count() >= 2 && Spline.Count() < Spline.GetOrder() && GConsole)
+        GConsole->WriteLine("Warning: the " + Kind + " " + Name + " of line " + std::to_string(BlockLine) + " has " +
+                            std::to_string(Spline.Count()) + " points, fewer than its order " +
+                            std::to_string(Spline.GetOrder()) + ": it is drawn as the polygon of its points");
 }
 
 double TGeoCustomPLine::Expression(const std::string& PropertyText) {

@@ -14,6 +14,7 @@
 
 namespace sarnova {
 
+class TBSpline;
 class TGeoDraggableCreator;
 class TGeoPline;
 class TPolyline;
@@ -38,6 +39,10 @@ public:
 
 // Body inside one update bracket of List that ends editing and shows the hourglass, closed also when
 // Body fails: how an entity is replaced by others, so that the document hears of it once.
+// Says on the console that the curve Name of the block on BlockLine, of Kind ("B-spline"), has fewer points
+// than its order and how it is drawn; nothing for a curve of its order or more, or of a single point.
+void SayDrawnAsPolygon(const std::string& Kind, const std::string& Name, int BlockLine, const TBSpline& Spline);
+
 template <class F>
 void InListUpdate(TGeometryList& List, F Body) {
     List.BeginUpdate(ufEndEditing | ufHourGlass);

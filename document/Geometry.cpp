@@ -327,6 +327,9 @@ std::string TGeometry::NameToStore(const std::string& Given) const {
     CheckTypedName(Given);
     CheckNameKept(Given);
     const std::string Name = TypedName(Given);
+    if (Name.size() < Trim(NameWithoutControls(Given)).size() && GConsole)
+        GConsole->WriteLine("The name given is longer than " + std::to_string(MaxNameLength) +
+                            " characters, which a file keeps: it is cut to " + Name);
     return Name.empty() ? Name : FreeNameFor(Name);
 }
 

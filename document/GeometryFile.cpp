@@ -149,7 +149,9 @@ bool HasDocumentShape(std::string_view Text) {
         const std::size_t End = std::min(Text.find_first_of("\r\n", Start), Text.size());
         const std::string Line = Trim(Text.substr(Start, End - Start));
         if (!Line.empty()) {
-            if (Line.find('\0') != std::string::npos) return false;
+            // A NUL byte makes a file binary, unless a later line starts a block: then only the first line
+            // was damaged, and it is kept as text as other damage of it is.
+            if (Line.find('\0') != std::string::npos) return StartsAKnownBlockAfter(Text, End);
             if ((Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') ||
                 Line.find(VersionMarker) != std::string::npos)
                 return true;
@@ -196,6 +198,12 @@ void WriteCommonKeys(TTextWriter& Out, const TGeometry& Entity, unsigned Keys) {
     if ((Keys & ckMirrored) && Entity.Mirrored()) Out.WriteLine("Mirrored=TRUE");
     if ((Keys & ckColor) && Entity.GetColor() != CurrentSettings().DrawColor)
         Out.WriteLine("Color=" + ColorToString(Entity.GetColor()));
+}
+
+void SayKeyPassedOver(const TTextReader& In, const TBlockLine& Line) {
+    if (ReadingPath().empty() || !GConsole) return;
+    GConsole->WriteLine("Warning: line " + std::to_string(In.LastLineNumber()) + " of " + ReadingPath() + " holds the key " +
+                        Line.Key + "=, which its block does not have: the line is passed over");
 }
 
 bool ReadCommonKey(TGeometry& Entity, const TBlockLine& Line) {

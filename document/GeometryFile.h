@@ -37,6 +37,10 @@ inline constexpr unsigned ckName = 1;
 inline constexpr unsigned ckMirrored = 2;
 inline constexpr unsigned ckColor = 4;
 
+// Says that the key line just read from In (a file being opened) is none its block reads: the line is
+// passed over, and the save will not write it.
+void SayKeyPassedOver(const TTextReader& In, const TBlockLine& Line);
+
 // Writes, after a class's own data, "Name=" (when not empty), "Mirrored=TRUE" (when mirrored) and
 // "Color=" (when it differs from the settings' DrawColor, as a colour constant name or "$" and eight
 // hexadecimal digits), each only when asked for in Keys.

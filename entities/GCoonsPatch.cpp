@@ -138,7 +138,7 @@ void TGeoCurveLoopSurface::LoadCurves(TTextReader& In) {
     // Checked against the names that follow before any is taken: a wrong count would take the key
     // lines, or the next block's lines, for curve names. A name may hold "=".
     CheckListCount(In, {.Names = true, .EndKeys = SurfaceBlockKeys()});
-    const int Count = StrToInt(PositionalValue(In.ReadLine()));
+    const int Count = StrToInt(PositionalValue(ReadKeyLine(In, "NumCurves", SurfaceBlockKeys())));
     for (int I = 0; I < Count; ++I) AddCurveName(In.ReadLine());
 }
 

@@ -8,6 +8,7 @@
 #include "document/GeometryReference.h"
 #include "document/ShadedRenderer.h"
 #include "entities/GConversions.h"
+#include "foundation/BlockCount.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
 #include "foundation/NumberText.h"
@@ -214,6 +215,14 @@ bool TGeoCurveSurface::NameSelectedCurves(TGeometryList& List, TGeoCustomPLine*&
     return true;
 }
 
+std::vector<std::string_view> CurveSurfaceKeys(std::span<const std::string_view> Own) {
+    std::vector<std::string_view> Keys{"CURVE1", "CURVE2"};
+    Keys.insert(Keys.end(), Own.begin(), Own.end());
+    const std::span<const std::string_view> Common = SurfaceBlockKeys();
+    Keys.insert(Keys.end(), Common.begin(), Common.end());
+    return Keys;
+}
+
 std::string PositionalValue(const std::string& Line) {
     const std::size_t Equals = Line.find('=');
     return Equals == std::string::npos ? std::string() : Line.substr(Equals + 1, 255);
@@ -336,17 +345,19 @@ void TGeoExtrudedSurface::SaveToText(TTextWriter& Out) {
 }
 
 void TGeoExtrudedSurface::LoadFromText(TTextReader& In) {
-    FCurve1->SetName(PositionalValue(In.ReadLine()));
-    FCurve2->SetName(PositionalValue(In.ReadLine()));
-    Options = TextToExtrusionOptions(In.ReadLine());
+    static constexpr std::string_view Own[] = {"OPTIONS", "DIVISIONS", "MINEXTRUSION", "MAXEXTRUSION"};
+    const std::vector<std::string_view> Keys = CurveSurfaceKeys(Own);
+    FCurve1->SetName(PositionalValue(ReadKeyLine(In, "Curve1", Keys)));
+    FCurve2->SetName(PositionalValue(ReadKeyLine(In, "Curve2", Keys)));
+    Options = TextToExtrusionOptions(ReadKeyLine(In, "Options", Keys));
     // Values below 1 count as 1; a huge one would build a surface nobody can draw.
     const int DivisionsLine = In.LineNumber();
-    Divisions = StrToInt(PositionalValue(In.ReadLine()));
+    Divisions = StrToInt(PositionalValue(ReadKeyLine(In, "Divisions", Keys)));
     if (Divisions > MaxSurfaceLineCount)
         throw EGeometryError("Divisions=" + IntToStr(Divisions) + " on line " + IntToStr(DivisionsLine) +
                              " is more than " + IntToStr(MaxSurfaceLineCount));
-    MinExtrusion = ParseFloat(PositionalValue(In.ReadLine()));
-    MaxExtrusion = ParseFloat(PositionalValue(In.ReadLine()));
+    MinExtrusion = ParseFloat(PositionalValue(ReadKeyLine(In, "MinExtrusion", Keys)));
+    MaxExtrusion = ParseFloat(PositionalValue(ReadKeyLine(In, "MaxExtrusion", Keys)));
     ReadSurfaceBlockKeys(In, *this);
 }
 

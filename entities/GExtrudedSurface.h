@@ -5,7 +5,10 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "entities/GSurface.h"
 
@@ -92,6 +95,9 @@ protected:
 
 // The text after the first "=" of a line read by position, at most 255 characters; empty without one.
 std::string PositionalValue(const std::string& Line);
+// The keys of a block of a surface on two curves: Curve1, Curve2, then Own, then the keys every surface
+// block ends with.
+std::vector<std::string_view> CurveSurfaceKeys(std::span<const std::string_view> Own);
 
 // How a swept shape follows its path.
 using TExtrusionOptions = std::uint8_t;

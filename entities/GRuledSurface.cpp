@@ -7,6 +7,7 @@
 #include "document/GeometryList.h"
 #include "document/GeometryQuery.h"
 #include "document/GeometryReference.h"
+#include "foundation/BlockCount.h"
 #include "foundation/Polygon.h"
 #include "foundation/TextFile.h"
 #include "platform/Menu.h"
@@ -63,8 +64,9 @@ void TGeoRuledSurface::SaveToText(TTextWriter& Out) {
 }
 
 void TGeoRuledSurface::LoadFromText(TTextReader& In) {
-    FCurve1->SetName(PositionalValue(In.ReadLine()));
-    FCurve2->SetName(PositionalValue(In.ReadLine()));
+    const std::vector<std::string_view> Keys = CurveSurfaceKeys({});
+    FCurve1->SetName(PositionalValue(ReadKeyLine(In, "Curve1", Keys)));
+    FCurve2->SetName(PositionalValue(ReadKeyLine(In, "Curve2", Keys)));
     ReadSurfaceBlockKeys(In, *this);
 }
 

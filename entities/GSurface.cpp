@@ -433,8 +433,8 @@ void ReadSurfaceBlockKeys(TTextReader& In, TGeoSurface& Entity) {
             Entity.SetNumULine(SurfaceLineCount(Line, "NumULine", In.LastLineNumber()));
         else if (Line.Key == "NUMVLINE")
             Entity.SetNumVLine(SurfaceLineCount(Line, "NumVLine", In.LastLineNumber()));
-        else
-            ReadCommonKey(Entity, Line);
+        else if (!ReadCommonKey(Entity, Line))
+            SayKeyPassedOver(In, Line);
     }
     if (Outline) Entity.SetDrawOutline(*Outline);
     if (Parameters) Entity.SetDrawParameters(*Parameters);

@@ -95,6 +95,20 @@ long long CountDataLines(TTextReader& In, const TListCount& List) {
     return Count;
 }
 
+std::string ReadKeyLine(TTextReader& In, std::string_view Key, std::span<const std::string_view> BlockKeys) {
+    const int Number = In.LineNumber();
+    std::string Line = In.Eof() ? std::string() : In.ReadLine();
+    const std::size_t Equals = Line.find('=');
+    const std::string Written = Equals == std::string::npos ? std::string() : UpperCase(Trim(Line.substr(0, Equals)));
+    const bool Displaced = Written != UpperCase(Key) && std::any_of(BlockKeys.begin(), BlockKeys.end(), [&](std::string_view K) {
+                               return UpperCase(K) == Written;
+                           });
+    if (Equals == std::string::npos || Displaced)
+        throw EGeometryError("line " + std::to_string(Number) + " holds \"" + Trim(Line.substr(0, 60)) +
+                             "\" where the line " + std::string(Key) + "= is expected");
+    return Line;
+}
+
 int LinesBeforeKey(TTextReader& In, std::string_view Key, int Limit) {
     const TTextReader::TMark Start = In.Mark();
     int Found = -1;

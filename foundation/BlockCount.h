@@ -5,6 +5,7 @@
 #pragma once
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace sarnova {
@@ -39,6 +40,12 @@ long long CountDataLines(TTextReader& In, const TListCount& List);
 // upper-cased) is Key, looking at most Limit lines ahead; -1 when none is found. The reader is left
 // where it was.
 int LinesBeforeKey(TTextReader& In, std::string_view Key, int Limit);
+
+// Reads the next line of a block read line by line, where the line "Key=value" stands, and gives it
+// whole. The key written there is not read (a misspelt one still gives its value), but a line without
+// "=", or one that holds another of the block's keys (BlockKeys, in any case), throws EGeometryError
+// naming the line: a line lost or put in would give every value after it to the wrong key.
+std::string ReadKeyLine(TTextReader& In, std::string_view Key, std::span<const std::string_view> BlockKeys);
 
 // Checks a list's count before any item is read: the items, one a line, must fill exactly the data
 // lines after the count lines. A count that is no number, or a damaged line of numbers where an item

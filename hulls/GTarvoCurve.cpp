@@ -398,9 +398,11 @@ void TGeoTarvoCurve::SaveToText(TTextWriter& Out) {
 }
 
 void TGeoTarvoCurve::LoadFromText(TTextReader& In) {
+    const int BlockLine = In.LineNumber() - 1;
     FCurve->LoadFromText(In);
     StoreName(FCurve->Name);
     ReadNameAndColorLines(In, *this, true);
+    if (GetOwnerList() == nullptr) SayDrawnAsPolygon("Tarvo curve", GetName(), BlockLine, FCurve->Spline());
 }
 
 IGeometryFrame* TGeoTarvoCurve::CreateFrame(void* Owner) {

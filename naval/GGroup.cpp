@@ -40,6 +40,11 @@ std::string PositionalValue(const std::string& Line) {
 
 int ReadCount(TTextReader& In) { return StrToInt(PositionalValue(In.ReadLine())); }
 
+// The keys of a group's header and of an open group's member count.
+constexpr std::string_view GroupKeys[] = {"NAME", "NUMPARAMETERS", "NUMOBJECTS"};
+
+int ReadCount(TTextReader& In, std::string_view Key) { return StrToInt(PositionalValue(ReadKeyLine(In, Key, GroupKeys))); }
+
 // Count parameter lines as stored.
 void ReadParameters(TTextReader& In, int Count, std::vector<std::string>& Parameters) {
     Parameters.clear();
@@ -221,8 +226,8 @@ void TGeoGroup::LoadHeader(TTextReader& In) {
     static constexpr std::string_view MemberCount[] = {"NUMOBJECTS"};
     const bool Open = dynamic_cast<TGeoOpenGroup*>(this) != nullptr;
     CheckListCount(In, {.SkipLines = 1, .Names = true, .EndKeys = Open ? MemberCount : std::span<const std::string_view>()});
-    SetName(PositionalValue(In.ReadLine()));
-    ReadParameters(In, ReadCount(In), Parameters);
+    SetName(PositionalValue(ReadKeyLine(In, "Name", GroupKeys)));
+    ReadParameters(In, ReadCount(In, "NumParameters"), Parameters);
 }
 
 void TGeoGroup::AddSelectionMenuItems(TMenuItem& Menu, TGeometryList& List) {
@@ -650,7 +655,7 @@ void TGeoOpenGroup::LoadFromText(TTextReader& In) {
     // names, one too large would take lines of the next block for names. The names run to the block's
     // end, and may hold "=".
     CheckListCount(In, {.Names = true});
-    const int Count = ReadCount(In);
+    const int Count = ReadCount(In, "NumObjects");
     FReferences->Clear();
     for (int I = 0; I < Count && !In.Eof(); ++I) FReferences->AddName(Trim(In.ReadLine()));
 }

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/GeometryReference.h"
 #include "document/Settings.h"
@@ -625,23 +626,37 @@ void TGeoOpening::SaveToText(TTextWriter& Out) {
 
 void TGeoOpening::LoadFromText(TTextReader& In) {
     FSections->LoadFromText(In);
+    // Keys of later versions are passed over, so that what follows is still read; but an opening without
+    // its connection (the line lost or misspelt) would connect nothing: the block is kept as it was.
+    bool Connected = false;
     while (!In.Eof()) {
+        const TTextReader::TMark Start = In.Mark();
         const std::string Line = In.ReadLine();
-        if (Trim(Line).empty()) break;
+        const std::string Trimmed = Trim(Line);
+        if (Trimmed.empty()) break;
+        // The next block's keyword line, the empty line before it lost.
+        if (Trimmed.size() >= 2 && Trimmed.front() == '[' && Trimmed.back() == ']') {
+            In.Restore(Start);
+            break;
+        }
         const auto Equals = Line.find('=');
-        const std::string Key = UpperCase(Trim(Line.substr(0, Equals)));
+        const std::string Key = Equals == std::string::npos ? std::string() : UpperCase(Trim(Line.substr(0, Equals)));
         const std::string Value = Equals == std::string::npos ? std::string() : Line.substr(Equals + 1, 255);
         // Two names of up to 255 characters each and the direction: the line is read whole, as written.
-        if (Key == "CONNECTION")
+        if (Key == "CONNECTION") {
             FConnection->Parse(Line.substr(Equals + 1));
-        else if (Key == "HEADOFWATER")
+            Connected = true;
+        } else if (Key == "HEADOFWATER") {
             FConnection->HeadOfWater = ParseFloat(Trim(Value));
-        else if (Key == "OPENINGTIME")
+        } else if (Key == "OPENINGTIME") {
             FConnection->OpeningTime = ParseFloat(Trim(Value));
-        else if (Key == "NAME")
+        } else if (Key == "NAME") {
             SetName(Value);
-        // Keys of later versions are passed over, so that what follows is still read.
+        } else {
+            SayKeyPassedOver(In, {Key.empty() ? Trim(Line) : Key, Value});
+        }
     }
+    if (!Connected) throw EGeometryError("the opening has no Connection= line");
 }
 
 }  // namespace sarnova

@@ -150,13 +150,18 @@ TEST_F(FilesReadAsWritten, BSplinesOfFewerPointsThanTheirOrderAreKeptAndNamed) {
     const std::pair<int, int> Cases[] = {{6, 3}, {5, 3}, {4, 3}, {7, 3}, {5, 4}, {3, 2}, {5, 2}, {4, 4}};
     for (const auto& [Order, Points] : Cases) {
         SCOPED_TRACE("order " + std::to_string(Order) + ", " + std::to_string(Points) + " points");
-        std::string Text = "[TBSpline]\nOrder=" + std::to_string(Order) + "\nNumPoints=" + std::to_string(Points) + "\n";
-        for (int I = 0; I < Points; ++I) Text += "  " + std::to_string(I) + ".000000   1.000000   0.000000\n";
-        Text += "Name=Strake\n\n";
-        TGeometryInterface Doc;
-        EXPECT_EQ(Open(Doc, Text), Text);
-        EXPECT_EQ(Said("fewer than its order " + std::to_string(Order)), Points < Order);
-        EXPECT_EQ(Said("Warning: the B-spline Strake of line 1 has"), Points < Order);
+        std::string Counts = "Order=" + std::to_string(Order) + "\nNumPoints=" + std::to_string(Points) + "\n";
+        for (int I = 0; I < Points; ++I) Counts += "  " + std::to_string(I) + ".000000   1.000000   0.000000\n";
+        // The same curve as a plain B-spline and as a parametric hull's curve.
+        const std::string Texts[] = {"[TBSpline]\n" + Counts + "Name=Strake\n\n",
+                                     "[TTarvoCurve]\nName=Strake\nSurfaceOperation=Control\nNumConstraints=0\n" + Counts + "\n"};
+        for (const std::string& Text : Texts) {
+            Console.clear();
+            TGeometryInterface Doc;
+            EXPECT_EQ(Open(Doc, Text), Text);
+            EXPECT_EQ(Said("fewer than its order " + std::to_string(Order)), Points < Order) << Text;
+            EXPECT_EQ(Said(" Strake of line 1 has"), Points < Order) << Text;
+        }
     }
 }
 

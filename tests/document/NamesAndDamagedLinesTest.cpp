@@ -1,12 +1,15 @@
 // Names borne inside a closed group and outside it: a reference that names a closed group's member from
 // outside keeps pointing at that member through renames, undo, reopening and Explode; a duplicated name
 // inside a closed group is made unique without renaming the members after it; a name that an opening's
-// connection cannot give back is refused. Each case compares bytes or the names a block writes.
+// connection cannot give back is refused. A block with a key line missing, misspelt, stray or given twice
+// is kept as it was or said. Each case compares bytes or the names a block writes.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -408,6 +411,123 @@ TEST_F(NamesAcrossClosedGroups, ACompartmentNameReadsBackInAConnection) {
         Again.LoadFromFile(Dir / "saved.geo");
         Rename(Again, Name, "Fore");
         EXPECT_EQ(Line(Text(Again), "Connection="), "Connection=Fore <-> Hold") << Name;
+    }
+}
+
+// A typed name longer than a file keeps is cut where a character begins, and the console says so; the
+// cut name reads back.
+TEST_F(NamesAcrossClosedGroups, ALongNameIsCutAndSaid) {
+    for (const std::string& Long : {std::string(300, 'a'), std::string(254, 'b') + "\xC3\xA9xyz"}) {
+        TGeometryInterface Doc;
+        Load(Doc, OpeningBetweenGroups);
+        std::vector<std::string> Console;
+        GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+        Rename(Doc, "Door", Long);
+        GConsole->OnLine = [](const std::string&) {};
+        const std::string Name = Line(Text(Doc), "Name=" + Long.substr(0, 10)).substr(5);
+        EXPECT_LE(Name.size(), 255u);
+        EXPECT_EQ(Long.rfind(Name, 0), 0u);
+        ASSERT_EQ(Console.size(), 1u);
+        EXPECT_NE(Console[0].find("cut to " + Name), std::string::npos) << Console[0];
+        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
+        TGeometryInterface Again;
+        Again.LoadFromFile(Dir / "saved.geo");
+        EXPECT_TRUE(Text(Again) == Text(Doc));
+    }
+}
+
+// Every key line of three documents, in turn dropped, misspelt, given twice or with a stray line put
+// before it; and a cut, and a NUL byte in the first line: the file opens, and either a warning is said or
+// the save gives back the bytes. The blocks around the damaged one come back as they were.
+TEST_F(NamesAcrossClosedGroups, ADamagedKeyLineIsKeptOrSaid) {
+    const auto SplitLines = [](const std::string& Text) {
+        std::vector<std::string> Lines;
+        for (std::size_t I = 0, J; (J = Text.find('\n', I)) != std::string::npos; I = J + 1) Lines.push_back(Text.substr(I, J - I));
+        return Lines;
+    };
+    const auto Joined = [](const std::vector<std::string>& Lines) {
+        std::string Text;
+        for (const std::string& L : Lines) Text += L + "\n";
+        return Text;
+    };
+    struct TCase {
+        std::string What;
+        std::string Text;
+        int Damaged;        // the index of the damaged line, -1 for none
+        std::string Whole;  // the document before the damage, with the version line the save writes
+        bool Always = false;
+    };
+    std::vector<TCase> Cases;
+    for (const char* Document : {RuledOnAMember, OpeningBetweenGroups, NetworkInAClosedGroup}) {
+        const std::vector<std::string> Lines = SplitLines(Document);
+        for (std::size_t I = 0; I < Lines.size(); ++I) {
+            const std::size_t Equals = Lines[I].find('=');
+            if (Equals == std::string::npos || Lines[I][0] == '$') continue;
+            std::vector<std::string> Dropped = Lines, Misspelt = Lines, Twice = Lines, Stray = Lines;
+            Dropped.erase(Dropped.begin() + static_cast<std::ptrdiff_t>(I));
+            Misspelt[I].insert(Equals, "x");
+            Twice.insert(Twice.begin() + static_cast<std::ptrdiff_t>(I), Lines[I]);
+            Stray.insert(Stray.begin() + static_cast<std::ptrdiff_t>(I), "left behind");
+            const std::string At = " line " + std::to_string(I + 1) + " (" + Lines[I] + ")";
+            // Lines whose loss once changed an entity without a word: run in every set.
+            const bool Always = Lines[I].rfind("Curve1=", 0) == 0 || Lines[I].rfind("Connection=", 0) == 0 ||
+                                (I > 0 && Lines[I - 1] == "[TXTSurface]");
+            const int Line = static_cast<int>(I);
+            // A surface block without a display key shows as a new surface does.
+            const bool Optional = Lines[I].rfind("DrawParameters=", 0) == 0 || Lines[I].rfind("DrawOutline=", 0) == 0;
+            if (!Optional) Cases.push_back({"without" + At, Joined(Dropped), Line, Document, Always});
+            // A curve's keys after its points are read by name, and others (those of other writers) are
+            // passed over: a misspelt one is not read.
+            std::size_t Header = I;
+            while (Header > 0 && !Lines[Header].starts_with("[")) --Header;
+            const bool Curve = Lines[Header] == "[TPolyline]" || Lines[Header] == "[TBSpline]";
+            if (!Curve || !Lines[I].starts_with("Name=")) Cases.push_back({"misspelt" + At, Joined(Misspelt), Line, Document, Always});
+            Cases.push_back({"twice" + At, Joined(Twice), Line, Document, Always});
+            Cases.push_back({"stray before" + At, Joined(Stray), Line, Document, Always});
+        }
+    }
+    const std::string Opening = OpeningBetweenGroups;
+    Cases.push_back({"cut before an opening's Connection line", Opening.substr(0, Opening.find("Connection=")), -1, Opening});
+    Cases.push_back({"a NUL byte in the first line", std::string("[TP\0lyline]", 11) + Opening.substr(11), -1, Opening});
+    // Every case with SARNOVA_LONG; otherwise those marked always, the fixed ones at the end and a seeded
+    // eighth of the rest.
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Random(101);
+    for (std::size_t At = 0; At < Cases.size(); ++At) {
+        const TCase& Case = Cases[At];
+        if (!Long && Case.Damaged >= 0 && !Case.Always && Random() % 8 != 0) continue;
+        std::ofstream(Dir / "damaged.geo", std::ios::binary) << Case.Text;
+        std::vector<std::string> Console;
+        GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+        TGeometryInterface Doc;
+        EXPECT_NO_THROW(Doc.LoadFromFile(Dir / "damaged.geo")) << Case.What;
+        GConsole->OnLine = [](const std::string&) {};
+        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
+        std::ifstream In(Dir / "saved.geo", std::ios::binary);
+        const std::string Saved((std::istreambuf_iterator<char>(In)), std::istreambuf_iterator<char>());
+        bool Said = false;
+        for (const std::string& L : Console) Said = Said || L.rfind("Warning", 0) == 0;
+        // Unsaid, the block is kept as it was, or read as the line meant: the save gives back the document
+        // as it was before the damage.
+        EXPECT_TRUE(Said || Saved == Case.Text || Saved == Case.Whole) << Case.What << ": changed without a word\n" << Saved;
+        // Every block but the damaged one, and but the groups around it, comes back whole.
+        if (Case.Damaged < 0) continue;
+        const std::vector<std::string> Lines = SplitLines(Case.Text);
+        std::string Block;
+        bool HoldsDamage = false;
+        int Line = 0;
+        for (const std::string& L : Lines) {
+            ++Line;
+            if (L.empty() || L == "[End Group]" || L[0] == '$') {
+                if (!Block.empty() && !HoldsDamage && Block.find("[TClosedGroup]") == std::string::npos)
+                    EXPECT_NE(Saved.find(Block), std::string::npos) << Case.What << ": changed a block around it\n" << Block;
+                Block.clear();
+                HoldsDamage = false;
+                continue;
+            }
+            Block += L + "\n";
+            HoldsDamage = HoldsDamage || std::abs(Line - 1 - Case.Damaged) <= 1;
+        }
     }
 }
 
