@@ -21,7 +21,7 @@ bool TScriptedUserDialogs::ExecuteOpenDialog(TOpenDialog& Dialog) { return Execu
 bool TScriptedUserDialogs::ExecuteSaveDialog(TSaveDialog& Dialog) { return ExecuteFileDialog(Dialog, true); }
 
 bool TScriptedUserDialogs::ExecuteFileDialog(TFileDialog& Dialog, bool Save) {
-    ShownFileDialogs.push_back({Save, Dialog.Title, Dialog.FileName});
+    ShownFileDialogs.push_back({Save, Dialog.Title, Dialog.FileName, Dialog.InitialDir});
     if (FileAnswers.empty())
         throw EError("No answer queued for the file dialog \"" + Dialog.Title + "\"");
     std::optional<std::string> Answer = std::move(FileAnswers.front());

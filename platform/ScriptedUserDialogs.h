@@ -21,6 +21,7 @@ public:
         bool Save;             // a save dialog, else an open dialog
         std::string Title;
         std::string FileName;  // the name preset when it was shown
+        std::string InitialDir;
     };
 
     // Queues the answer of the next box.

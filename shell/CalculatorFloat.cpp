@@ -20,6 +20,44 @@ namespace sarnova {
 
 TCalculatorForm* GCalculatorForm = nullptr;
 
+namespace {
+
+// The numbers of a typed expression written with the locale's decimal separator (German "2,5") in
+// the "." the evaluator reads. Only a run that is a number once so written changes: names and
+// anything else stay as typed.
+std::string WithPointDecimals(const std::string& Typed) {
+    const char Separator = LocaleDecimalSeparator();
+    if (Separator == '.') return Typed;
+    const auto Ends = [](char C) { return std::string_view(" ()+-*/^=<>").find(C) != std::string_view::npos; };
+    const auto Digits = [](const std::string& T, std::size_t& I) {
+        const std::size_t From = I;
+        while (I < T.size() && T[I] >= '0' && T[I] <= '9') ++I;
+        return I - From;
+    };
+    std::string Text = Typed;
+    for (std::size_t Begin = 0; Begin < Text.size();) {
+        std::size_t End = Begin;
+        while (End < Text.size() && !Ends(Text[End])) ++End;
+        // Digits, the separator, digits, and an optional exponent of digits.
+        std::string Run = Text.substr(Begin, End - Begin);
+        std::size_t I = 0;
+        const std::size_t Whole = Digits(Run, I);
+        if (I < Run.size() && Run[I] == Separator) {
+            const std::size_t At = I++;
+            const std::size_t Fraction = Digits(Run, I);
+            if (I < Run.size() && (Run[I] == 'E' || Run[I] == 'e')) {
+                ++I;
+                if (Digits(Run, I) == 0) I = Run.size() + 1;
+            }
+            if (Whole + Fraction > 0 && I == Run.size()) Text[Begin + At] = '.';
+        }
+        Begin = End + 1;
+    }
+    return Text;
+}
+
+}  // namespace
+
 TCalculatorForm::TCalculatorForm(QWidget* Parent) : TVkDockForm(Parent) {
     setObjectName("CalculatorForm");
     setWindowTitle("Calculator");
@@ -79,7 +117,7 @@ void TCalculatorForm::Calculate() {
         return;
     }
     const std::string Text = ComboBox1->currentText().toStdString();
-    const double Value = Window->Document()->EvaluateNumber(Text);
+    const double Value = Window->Document()->EvaluateNumber(WithPointDecimals(Text));
     VCLConsole1->WriteLine(Text + " = " + FloatToStrF(Value, ffGeneral, 15, 0));
 
     const std::string Upper = UpperCase(Text);

@@ -94,6 +94,11 @@ TTextEditForm::TTextEditForm(IUserDialogs& Dialogs, QWidget* Parent, Qt::WindowF
     ListBox1 = new QListWidget(Splitter1);
     ListBox1->setObjectName("ListBox1");
     ListBox1->setContextMenuPolicy(Qt::CustomContextMenu);
+    // A long message wraps at the list's width, whole, rather than running off its right edge.
+    ListBox1->setWordWrap(true);
+    ListBox1->setTextElideMode(Qt::ElideNone);
+    ListBox1->setResizeMode(QListView::Adjust);
+    ListBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Splitter1->setStretchFactor(0, 1);
     Splitter1->setStretchFactor(1, 0);
     setCentralWidget(Splitter1);
@@ -380,7 +385,22 @@ void TTextEditForm::RunMacro() {
     ShowMessageList(true);
     ListBox1->setCurrentRow(ListBox1->count() - 1);
     ListBox1->setToolTip(ListBox1->currentItem()->text());
+    FitMessageList();
     JumpToMessage();
+}
+
+void TTextEditForm::FitMessageList() {
+    // Tall enough for the last message as wrapped, up to half the editor: the rest scrolls.
+    ListBox1->doItemsLayout();
+    QListWidgetItem* Last = ListBox1->item(ListBox1->count() - 1);
+    if (!Last) return;
+    const int Needed = ListBox1->visualItemRect(Last).height() + 2 * ListBox1->frameWidth() + 2;
+    const QList<int> Sizes = Splitter1->sizes();
+    if (Sizes.size() != 2 || Needed <= Sizes[1]) return;
+    const int Total = Sizes[0] + Sizes[1];
+    const int Height = std::min(Needed, Total / 2);
+    if (Height > Sizes[1]) Splitter1->setSizes({Total - Height, Height});
+    ListBox1->scrollToItem(Last);
 }
 
 void TTextEditForm::JumpToMessage() {

@@ -146,6 +146,7 @@ private:
     void BuildMenus();
     void SetText(const std::string& Text);
     void ShowMessageList(bool Show);
+    void FitMessageList();
     void UpdateEditActions();
     void NotFound(const std::string& Text);
     void Print();

@@ -58,10 +58,13 @@ const char* const UnSavedFileName = "untitled.geo";
 const char* const GeometryFilter = "Geometry File (*.geo)|*.geo";
 
 // The format's title, extension and filter on Dialog; a kept dialog keeps its last file.
-void PrepareFormatDialog(TFileDialog& Dialog, const TFileFormat& Format) {
+// The dialog starts in the folder of the document's file, as File > Open does; a file chosen before
+// in this dialog still takes it to that file's folder.
+void PrepareFormatDialog(TFileDialog& Dialog, const TFileFormat& Format, const std::string& DocumentFile) {
     Dialog.Title = Format.Title;
     Dialog.DefaultExt = Format.DefaultExt;
     Dialog.Filter = Format.Filter;
+    Dialog.InitialDir = DocumentFile.empty() ? std::string() : std::filesystem::path(DocumentFile).parent_path().string();
 }
 
 }  // namespace
@@ -846,7 +849,7 @@ void TViewform::ImportFormat(const TFileFormat& Format) {
         TOpenDialog& Dialog = Format.Dialog == TFormatDialog::fdGeometry ? OpenDialog1
                               : Format.Dialog == TFormatDialog::fdDxf    ? ImpDxf
                                                                          : Own;
-        PrepareFormatDialog(Dialog, Format);
+        PrepareFormatDialog(Dialog, Format, FDocument->GetFileName());
         Imported = Dialogs.ExecuteOpenDialog(Dialog);
         if (Imported) Format.Procedure(Dialog.FileName, *FDocument);
     }
@@ -861,7 +864,7 @@ void TViewform::ExportFormat(const TFileFormat& Format) {
     }
     TSaveDialog Own;
     TSaveDialog& Dialog = Format.Dialog == TFormatDialog::fdDxf ? ExpDxf : Own;
-    PrepareFormatDialog(Dialog, Format);
+    PrepareFormatDialog(Dialog, Format, FDocument->GetFileName());
     if (Dialogs.ExecuteSaveDialog(Dialog)) Format.Procedure(Dialog.FileName, *FDocument);
 }
 

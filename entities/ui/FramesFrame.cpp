@@ -9,6 +9,8 @@
 
 #include "entities/ui/FrameParts.h"
 #include "foundation/Console.h"
+#include "foundation/NumberText.h"
+#include "foundation/TextUtils.h"
 #include "foundation/UserDialogs.h"
 #include "controls/VkGroupBox.h"
 
@@ -46,15 +48,35 @@ void TFramesFrame::UpdateButton() {
                                        Edit2->text().toStdString() != Entity()->DefinitionText());
 }
 
+namespace {
+
+// "Error in frame Definition" and what is wrong with the typed text: the word that is no number, the
+// spacing or frame refused, or how many values there are against what the line takes.
+std::string DefinitionErrorText(const std::string& Typed, const std::string& Reason) {
+    const std::string Heading = "Error in frame Definition";
+    std::string Detail = Reason;
+    if (Detail.starts_with(Heading + ", ")) Detail.erase(0, Heading.size() + 2);
+    if (Detail == "Wrong number of Parameters") {
+        // The line given to the table starts with a word of its own, which the count leaves out.
+        const int Values = WordCount("Frames " + Typed) - 1;
+        Detail += ": " + IntToStr(Values) + (Values == 1 ? " value" : " values") +
+                  " given; type the origin and the first spacing, then pairs of a frame number and its spacing";
+    }
+    return Heading + ": " + Detail;
+}
+
+}  // namespace
+
 void TFramesFrame::UpdateDefinition() {
     if (Entity() == nullptr) return;
     try {
         Entity()->UpdateDefinition(Edit2->text().toStdString());
         UpdateButton();
-    } catch (const std::exception&) {
+    } catch (const std::exception& Error) {
         UpdateButton();
         if (GExceptionHandler && GExceptionHandler->UserDialogs)
-            GExceptionHandler->UserDialogs->MessageBox(GExceptionHandler->ApplicationTitle, "Error in frame Definition",
+            GExceptionHandler->UserDialogs->MessageBox(GExceptionHandler->ApplicationTitle,
+                                                       DefinitionErrorText(Edit2->text().toStdString(), Error.what()),
                                                        TMsgDlgType::mtError, mbOK);
         Edit2->setFocus();
     }

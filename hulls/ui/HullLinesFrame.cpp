@@ -137,10 +137,11 @@ void THullLinesFrame::EditParameter(int Index, const QString& Text) {
     const TWaitCursor Wait;
     try {
         double Value = 0;
-        // A field emptied or not a number says which field and what it wants.
+        // A field emptied or not a number says which field and what it wants. The error box ends the
+        // sentence with its own full stop.
         if (!TryStrToFloat(Text.trimmed().replace(',', '.').toStdString(), Value))
             throw EConvertError(ParameterName(Index) + ": \"" + Text.toStdString() + "\" is not a number; type a number, as " +
-                                FloatToStr(Parameter(Index)) + ".");
+                                FloatToStr(Parameter(Index)));
         const bool Interactive = CheckBox1->isChecked();
         Entity->EditParameter(Index, Value, Interactive);
         if (!Interactive) {

@@ -443,6 +443,9 @@ void TLinesPlanForm::ExportAsDXF() {
     Dialog.Title = "Export to DXF";
     Dialog.DefaultExt = "dxf";
     Dialog.Filter = "AutoCAD DXF (*.dxf)|*.dxf";
+    // It starts in the document's folder, as File > Open does, not in the program's working folder.
+    if (const auto* Doc = dynamic_cast<const TGeometryInterface*>(Document); Doc && !Doc->GetFileName().empty())
+        Dialog.InitialDir = std::filesystem::path(Doc->GetFileName()).parent_path().string();
     if (!Dialogs.ExecuteSaveDialog(Dialog)) return;
     THourGlassCursor Cursor;
     FPlan->SaveToDXF(Dialog.FileName);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <random>
 #include <set>
 #include <string>
@@ -92,6 +93,55 @@ TEST(FreeToolWindowPlace, APlaceFoundIsOnTheAreaAndCoversNoOtherWindow) {
                          T.Top - 4 < Place->Bottom)
                 << "round " << Round;
     }
+}
+
+// Room anywhere is found, also where the other windows stand off the scan's steps (moved by the user):
+// whenever a pixel-by-pixel search finds a free place of the full height, the place given has it; when
+// it finds one of the least height, a place is given.
+TEST(FreeToolWindowPlace, FindsFreeRoomWhereverTheOtherWindowsStand) {
+    std::mt19937 Random(5106);
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    int Tight = 0;
+    for (int Round = 0; Round < (Long ? 3000 : 200); ++Round) {
+        const TRect Area{0, int(Random() % 40), 220 + int(Random() % 200), 200 + int(Random() % 160)};
+        const int AreaW = Area.Right - Area.Left, AreaH = Area.Bottom - Area.Top;
+        std::vector<TRect> Taken;
+        for (int I = 1 + int(Random() % 5); I > 0; --I) {
+            const int L = int(Random() % AreaW) - 30, T = Area.Top + int(Random() % AreaH) - 30;
+            Taken.push_back({L, T, L + 40 + int(Random() % 120), T + 40 + int(Random() % 120)});
+        }
+        const int W = 40 + int(Random() % 100), H = 40 + int(Random() % 120), Least = std::min(H, 30 + int(Random() % 20));
+        // The oracle: pixels within 4 of a window, summed, and every place of a height tried in turn.
+        std::vector<int> Sum(static_cast<std::size_t>((AreaW + 1) * (AreaH + 1)), 0);
+        const auto At = [&](int X, int Y) -> int& { return Sum[static_cast<std::size_t>(Y * (AreaW + 1) + X)]; };
+        for (int Y = 0; Y < AreaH; ++Y)
+            for (int X = 0; X < AreaW; ++X) {
+                bool Near = false;
+                for (const TRect& T : Taken)
+                    Near = Near || (X + Area.Left >= T.Left - 4 && X + Area.Left < T.Right + 4 && Y + Area.Top >= T.Top - 4 &&
+                                    Y + Area.Top < T.Bottom + 4);
+                At(X + 1, Y + 1) = int(Near) + At(X, Y + 1) + At(X + 1, Y) - At(X, Y);
+            }
+        const auto AnyFree = [&](int Tall) {
+            // Windows keep 4 from the area's right edge, as from each other.
+            for (int Y = 0; Y + Tall <= AreaH; ++Y)
+                for (int X = 0; X + W <= AreaW - 4; ++X)
+                    if (At(X + W, Y + Tall) - At(X, Y + Tall) - At(X + W, Y) + At(X, Y) == 0) return true;
+            return false;
+        };
+        const std::string Where = "round " + std::to_string(Round);
+        const auto Place = FreeToolWindowPlace(Area, Taken, W, H, Least, 4);
+        if (AnyFree(std::min(H, AreaH))) {
+            ASSERT_TRUE(Place.has_value()) << Where;
+            EXPECT_EQ(Place->Bottom - Place->Top, std::min(H, AreaH)) << Where;
+        } else if (AnyFree(std::min(Least, AreaH))) {
+            ++Tight;
+            EXPECT_TRUE(Place.has_value()) << Where;
+        }
+        if (Place)
+            for (const TRect& T : Taken) EXPECT_FALSE(RectsNear(*Place, T, 4)) << Where;
+    }
+    EXPECT_GT(Tight, 0);
 }
 
 // Places planned for all windows at once: each on the area, apart from every other by the gap, as

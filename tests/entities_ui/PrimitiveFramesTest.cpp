@@ -76,13 +76,30 @@ TEST_F(PrimitiveFramesTest, FramesFrameUpdatesTheDefinition) {
     Doc.Undo();
     EXPECT_EQ(Entity.Frames().GetDefinition(), "Frames 0 1");
 
-    // A refused definition: the error box, and the table as it was.
-    Frame->Edit2->setText("0 1 10");
-    Frame->UpdateDefinitionButton->click();
-    ASSERT_EQ(Dialogs.Dialogs.Shown.size(), 1u);
-    EXPECT_EQ(Dialogs.Dialogs.Shown[0].Text, "Error in frame Definition");
-    EXPECT_EQ(Entity.Frames().GetDefinition(), "Frames 0 1");
-    EXPECT_TRUE(Frame->UpdateDefinitionButton->isEnabled());
+    // A refused definition: the error box says which word or value is wrong, and the table stays as
+    // it was.
+    const struct {
+        const char* Typed;
+        const char* Said;
+    } Refused[] = {
+        {"0 1 10", "Error in frame Definition: Wrong number of Parameters: 3 values given; type the origin and the "
+                   "first spacing, then pairs of a frame number and its spacing"},
+        {"0", "Error in frame Definition: Wrong number of Parameters: 1 value given; type the origin and the first "
+              "spacing, then pairs of a frame number and its spacing"},
+        {"0 abc", "Error in frame Definition: Unable to convert string to number (abc)"},
+        {"0 1 2.5 0.7", "Error in frame Definition: '2.5' is not a valid integer value"},
+        {"0 0", "Error in frame Definition: spacing 0 is not positive"},
+        {"0 1 20 0.7 10 0.8", "Error in frame Definition: frame 10 is out of order"},
+    };
+    for (const auto& Case : Refused) {
+        Dialogs.Dialogs.Shown.clear();
+        Frame->Edit2->setText(Case.Typed);
+        Frame->UpdateDefinitionButton->click();
+        ASSERT_EQ(Dialogs.Dialogs.Shown.size(), 1u) << Case.Typed;
+        EXPECT_EQ(Dialogs.Dialogs.Shown[0].Text, Case.Said);
+        EXPECT_EQ(Entity.Frames().GetDefinition(), "Frames 0 1") << Case.Typed;
+        EXPECT_TRUE(Frame->UpdateDefinitionButton->isEnabled()) << Case.Typed;
+    }
 }
 
 TEST_F(PrimitiveFramesTest, BoxFrameEditsOneDimensionPerChange) {

@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "DialogsScope.h"
 #include "document/GeoFace.h"
 #include "startup/RegisterClasses.h"
 #include "foundation/NumberText.h"
@@ -58,6 +59,18 @@ TEST_F(CorvaneFrameTest, EditsLeaveTheHullUngeneratedUnlessInteractive) {
     EXPECT_DOUBLE_EQ(H->Generator().Parameter(TCorvane::pBwl), 3.05);
     EXPECT_TRUE(Frame->SpeedButton1->isEnabled());
     EXPECT_TRUE(ShowsUngenerated());
+
+    // A field emptied or given no number: one sentence naming the field, the value kept.
+    {
+        test::TDialogsScope Scope;
+        for (const char* Typed : {"", "abc"}) {
+            Frame->EditParameter(TCorvane::pBwl, Typed);
+            ASSERT_FALSE(Scope.Dialogs.Shown.empty()) << Typed;
+            const std::string Said = Scope.Dialogs.Shown.back().Text;
+            EXPECT_EQ(Said, "Bwl: \"" + std::string(Typed) + "\" is not a number; type a number, as 3.05.") << Said;
+            EXPECT_EQ(Frame->VkGrid1->item(TCorvane::pBwl, 0)->text().toStdString(), "3.050");
+        }
+    }
 
     Frame->CheckBox1->setChecked(true);  // ticking it on an ungenerated hull generates at once
     EXPECT_TRUE(H->Generated());

@@ -312,6 +312,8 @@ TEST_F(LinesPlanWindow, NamesItsDocumentClosesOnEscAndSaysWhatItWrote) {
     const std::string Dxf = (Folder / "plan.dxf").string();
     Dialogs.ChooseFile(Dxf);
     Form.ExportasDXF1->trigger();
+    ASSERT_EQ(Dialogs.ShownFileDialogs.size(), 1u);
+    EXPECT_EQ(Dialogs.ShownFileDialogs[0].InitialDir, Folder.string());
     EXPECT_TRUE(std::filesystem::exists(Dxf));
     EXPECT_EQ(Form.StatusBar1->currentMessage().toStdString(), "Lines plan exported as DXF to " + Dxf);
     Form.activateWindow();

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include <clocale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -106,6 +107,30 @@ TEST_F(CalculatorForm, ResultsInTheGeneralFormatWith15Digits) {
         Enter(Case.Text);
         EXPECT_EQ(Newest(), Case.Line);
     }
+}
+
+TEST_F(CalculatorForm, NumbersTypedWithTheLocalesDecimalComma) {
+    OpenDocument();
+    const std::string Was = std::setlocale(LC_NUMERIC, nullptr);
+    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE.utf8") == nullptr)
+        GTEST_SKIP() << "no German locale";
+    const struct {
+        const char* Text;
+        const char* Line;
+    } Cases[] = {
+        {"2,5", "2,5 = 2.5"},           {"2,5*2", "2,5*2 = 5"},     {"SQRT(6,25)", "SQRT(6,25) = 2.5"},
+        {"1,5E2 - 0,5", "1,5E2 - 0,5 = 149.5"}, {"2.5", "2.5 = 2.5"}, {",5+1", ",5+1 = 1.5"},
+    };
+    for (const auto& Case : Cases) {
+        Enter(Case.Text);
+        EXPECT_EQ(Newest(), Case.Line);
+    }
+    // A comma that makes no number stays as typed, and the error names the text.
+    test::TDialogsScope Scope;
+    Enter("2,5,5");
+    std::setlocale(LC_NUMERIC, Was.c_str());
+    ASSERT_EQ(Scope.Dialogs.Shown.size(), 1u);
+    EXPECT_NE(Scope.Dialogs.Shown[0].Text.find("2,5,5"), std::string::npos) << Scope.Dialogs.Shown[0].Text;
 }
 
 TEST_F(CalculatorForm, AnErrorIsShownAndChangesNothing) {

@@ -312,6 +312,31 @@ TEST_F(TextEdit, AFailingRunListsItsMessagesAndTheErrorAndSelectsTheFailingLine)
     EXPECT_FALSE(Ran());
 }
 
+TEST_F(TextEdit, LongMessagesAreShownWhole) {
+    std::string Long;
+    for (int I = 0; I < 40; ++I) Long += " word" + std::to_string(I);
+    const fs::path File = Write("long.cmd", "MESSAGE" + Long + "\nFROBNICATE" + Long + "\n");
+    Editor->resize(520, 420);
+    Settle();
+    Open(File);
+    Editor->RunMacro();
+    Settle();
+    ASSERT_EQ(Editor->ListBox1->count(), 2);
+    const QRect Shown = Editor->ListBox1->viewport()->rect();
+    for (int I = 0; I < 2; ++I) {
+        QListWidgetItem* Item = Editor->ListBox1->item(I);
+        const QRect At = Editor->ListBox1->visualItemRect(Item);
+        // Wrapped at the list's width, every line of it drawn.
+        const QRect Text = Editor->ListBox1->fontMetrics().boundingRect(QRect(0, 0, At.width(), 100000),
+                                                                        Qt::TextWordWrap, Item->text());
+        EXPECT_LE(At.right(), Shown.right()) << I;
+        EXPECT_GE(At.height(), Text.height()) << I;
+        EXPECT_GT(Text.height(), 2 * Editor->ListBox1->fontMetrics().height()) << I;
+    }
+    // The error, the last message, is in sight whole.
+    EXPECT_TRUE(Shown.contains(Editor->ListBox1->visualItemRect(Editor->ListBox1->item(1))));
+}
+
 TEST_F(TextEdit, AMessageOfAnIncludedMacroOpensThatFile) {
     const fs::path Part = Write("part.cmd", "A = 1\nMIRROR\n");
     const fs::path Main = Write("main.cmd", "B = 1\nINCLUDE " + Part.string() + "\n");

@@ -443,6 +443,9 @@ TEST_F(DocumentActions, FormatItemsRunTheirDialogAndProcedure) {
     ASSERT_EQ(Dialogs.ShownFileDialogs.size(), 4u);
     EXPECT_TRUE(Dialogs.ShownFileDialogs[3].Save);
     EXPECT_EQ(Dialogs.ShownFileDialogs[3].Title, "Import T");
+    // Both start in the document's folder, not in the program's working folder.
+    for (const auto& Shown : Dialogs.ShownFileDialogs)
+        EXPECT_EQ(Shown.InitialDir, ExampleHull.parent_path().string()) << Shown.Title;
 }
 
 // The exchange formats of the menus write and read real files.
