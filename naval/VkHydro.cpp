@@ -1866,6 +1866,58 @@ void TSectionsSummary::VolumeAndCentroid(TVolumeAndCentre& R) {
     R.Volume = std::fabs(R.Volume);
 }
 
+void HydrostaticsFromSums(const TMPlane& Plane, const TBodySums& S, THydrostaticsData& R) {
+    const TMBox& Box = S.Box;
+    const double V = S.Body.Volume, Aw = S.Aw;
+    R.Volume = V;
+    R.LCB = S.Body.X;
+    R.TCB = S.Body.Y;
+    R.VCB = S.Body.Z;
+    R.WettedArea = S.Wetted;
+    R.MaxSectionArea = S.MaxArea;
+
+    R.LWL = Box.Max.X - Box.Min.X;
+    R.BWL = Box.Max.Y - Box.Min.Y;
+    R.Draught = Plane.Distance;
+    R.LCBPercent = (R.LCB - Box.Min.X) / R.LWL * 100;
+    R.Displacement = DisplacementOfVolume(R.Volume);
+
+    R.WaterPlanArea = Aw;
+    if (Aw != 0) {
+        R.TPC = TonnesPerCentimetre(Aw);
+        R.LCF = S.AwX / Aw;
+        R.TCF = S.AwY / Aw;
+    } else {
+        R.TPC = R.LCF = R.TCF = 0;
+    }
+    R.LCFPercent = (R.LCF - Box.Min.X) / R.LWL * 100;
+
+    R.IL = S.AwXX - R.LCF * R.LCF * Aw;
+    R.IT = S.AwYY - R.TCF * R.TCF * Aw;
+    if (V != 0) {
+        R.BMT = R.IT / V;
+        R.BML = R.IL / V;
+    }
+    R.KMT = R.VCB + R.BMT;
+    R.KML = R.VCB + R.BML;
+    R.GMT = R.KMT - R.KG;
+    R.GML = R.KML - R.KG;
+    if (!(Aw > 0) && V > 0) SetWhollyImmersed(R);
+
+    const double Height = Box.Max.Z - Box.Min.Z;
+    if (R.LWL != 0 && R.BWL != 0 && Height != 0 && S.MaxArea != 0) {
+        // The centre of gravity KG above the keel, not above z = 0: the moment to trim does not change
+        // when the hull is moved up or down.
+        const double Keel = R.Draught - S.KeelDraught;
+        R.MCT = R.Displacement * (R.GML - Keel) / (100 * R.LWL);
+        R.CB = V / (R.LWL * R.BWL * Height);
+        // Under water the section stands no higher than the body itself.
+        R.CM = S.MaxArea / (R.BWL * std::min(S.KeelDraught, Height));
+        R.CP = V / (R.LWL * S.MaxArea);
+        R.CWP = Aw / (R.LWL * R.BWL);
+    }
+}
+
 void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
     if (Count() < 2) return;
     if (!FThinned && FGiven.empty()) {
@@ -1880,79 +1932,37 @@ void TSectionsSummary::Hydrostatics(THydrostaticsData& R) {
     R.MinCorner = Box.Min;
     R.MaxCorner = Box.Max;
 
-    const TVolumeAndCentre Body = Integrate();
-    const double V = Body.Volume;
-    double MaxArea = 0;
-    double Aw = 0, AwX = 0, AwY = 0, AwXX = 0, Inertia = 0;
-    auto AddWaterline = [&](const TSectionProperties& S) {
+    FSums = TBodySums();
+    FSums.Box = Box;
+    FSums.Body = Integrate();
+    auto AddWaterline = [this](const TSectionProperties& S) {
         const double U = S.WaterplaneWeight;
-        Aw += S.WaterlineBreadth * U;
-        AwX += S.WaterlineBreadth * (S.Station * U + S.WaterplaneShift);
-        AwXX += S.WaterlineBreadth * (S.Station * S.Station * U + 2 * S.Station * S.WaterplaneShift + S.WaterplaneSpread);
-        AwY += S.WaterlineMoment * U;
-        Inertia += S.WaterlineInertia * S.InertiaWeight;
+        FSums.Aw += S.WaterlineBreadth * U;
+        FSums.AwX += S.WaterlineBreadth * (S.Station * U + S.WaterplaneShift);
+        FSums.AwXX += S.WaterlineBreadth * (S.Station * S.Station * U + 2 * S.Station * S.WaterplaneShift + S.WaterplaneSpread);
+        FSums.AwY += S.WaterlineMoment * U;
+        FSums.AwYY += S.WaterlineInertia * S.InertiaWeight;
     };
     for (const TSectionProperties& S : FItems) {
-        MaxArea = std::max(MaxArea, S.Area);
+        FSums.MaxArea = std::max(FSums.MaxArea, S.Area);
+        // The draught above the keel: the greatest depth of a section below the waterplane, wherever
+        // the model's z = 0 lies.
+        FSums.KeelDraught = std::max(FSums.KeelDraught, S.Depth);
         AddWaterline(S);
     }
     // Where the waterline turns a corner between stations.
     for (const TSectionProperties& S : FWaterlineCorners) AddWaterline(S);
-    R.Volume = V;
-    R.LCB = Body.X;
-    R.TCB = Body.Y;
-    R.VCB = Body.Z;
-    R.WettedArea = WettedArea();
-    R.MaxSectionArea = MaxArea;
-
-    R.LWL = Box.Max.X - Box.Min.X;
-    R.BWL = Box.Max.Y - Box.Min.Y;
-    R.Draught = WaterPlane.Distance;
-    R.LCBPercent = (R.LCB - Box.Min.X) / R.LWL * 100;
-    R.Displacement = DisplacementOfVolume(R.Volume);
-
-    R.WaterPlanArea = Aw;
-    if (Aw != 0) {
-        R.TPC = TonnesPerCentimetre(Aw);
-        R.LCF = AwX / Aw;
-        R.TCF = AwY / Aw;
-    } else {
-        R.TPC = R.LCF = R.TCF = 0;
-    }
-    R.LCFPercent = (R.LCF - Box.Min.X) / R.LWL * 100;
-
-    R.IL = AwXX - R.LCF * R.LCF * Aw;
-    R.IT = Inertia - R.TCF * R.TCF * Aw;
-    if (V != 0) {
-        R.BMT = R.IT / V;
-        R.BML = R.IL / V;
-    }
-    R.KMT = R.VCB + R.BMT;
-    R.KML = R.VCB + R.BML;
-    R.GMT = R.KMT - R.KG;
-    R.GML = R.KML - R.KG;
-    if (!(Aw > 0) && V > 0) SetWhollyImmersed(R);
-
-    const double Height = Box.Max.Z - Box.Min.Z;
-    // The draught above the keel: the greatest depth of a section below the waterplane, wherever the
-    // model's z = 0 lies.
-    double KeelDraught = 0;
-    for (const TSectionProperties& S : FItems) KeelDraught = std::max(KeelDraught, S.Depth);
-    if (R.LWL != 0 && R.BWL != 0 && Height != 0 && MaxArea != 0) {
-        // The centre of gravity KG above the keel, not above z = 0: the moment to trim does not change
-        // when the hull is moved up or down.
-        const double Keel = R.Draught - KeelDraught;
-        R.MCT = R.Displacement * (R.GML - Keel) / (100 * R.LWL);
-        R.CB = V / (R.LWL * R.BWL * Height);
-        // Under water the section stands no higher than the body itself.
-        R.CM = MaxArea / (R.BWL * std::min(KeelDraught, Height));
-        R.CP = V / (R.LWL * MaxArea);
-        R.CWP = Aw / (R.LWL * R.BWL);
-    }
+    FSums.Wetted = WettedArea();
+    HydrostaticsFromSums(WaterPlane, FSums, R);
+    const double V = FSums.Body.Volume, Aw = FSums.Aw;
     const std::string Unsure = UnsureFigures(Aw, V);
     if (!Unsure.empty()) R.Note += (R.Note.empty() ? "" : "; ") + Unsure;
-    const std::string Sparse = FCheckSpacing ? SparseFigures(R) : std::string();
+    const std::string Sparse = FCheckSpacing ? SparseFigures(R, nullptr) : std::string();
     if (!Sparse.empty()) R.Note += (R.Note.empty() ? "" : "; ") + Sparse;
+    NameWettedAreaUnderUnsureWaterline(R);
+}
+
+void NameWettedAreaUnderUnsureWaterline(THydrostaticsData& R) {
     // In shallow water most of the wetted area is the bottom under the waterplane, whose outline is
     // the waterline: where that is not to 0.1 %, neither is the wetted area.
     if (R.Note.find("Waterplane area") != std::string::npos && R.Note.find("Wetted area") == std::string::npos &&
@@ -1968,26 +1978,59 @@ struct TSpread {
     double Body = 0, Plane = 0, Wetted = 0;
 };
 
-TSpread SpreadOf(const THydrostaticsData& R, const THydrostaticsData& C, double Length, double Height) {
+// Whole: the figures of every body floating together, when R is one of them: the spread is then
+// what the body's moves the whole's figures by, as a part of those.
+TSpread SpreadOf(const THydrostaticsData& R, const THydrostaticsData& C, double Length, double Height,
+                 const THydrostaticsData* Whole) {
     auto Part = [](double A, double B, double Scale) {
         const double D = std::fabs(A - B) / Scale;
         return Scale > 0 && std::isfinite(D) ? D : (A == B ? 0.0 : 1.0);
     };
     TSpread S;
-    if (R.Volume > 0)
-        S.Body = std::max({Part(C.Volume, R.Volume, R.Volume), Part(C.LCB, R.LCB, Length), Part(C.VCB, R.VCB, Height)});
-    if (R.WaterPlanArea > 0)
-        S.Plane = std::max({Part(C.WaterPlanArea, R.WaterPlanArea, R.WaterPlanArea), Part(C.LCF, R.LCF, Length),
-                            Part(C.BMT, R.BMT, R.BMT), Part(C.BML, R.BML, R.BML)});
-    if (R.WettedArea > 0) S.Wetted = Part(C.WettedArea, R.WettedArea, R.WettedArea);
+    if (Whole == nullptr) {
+        if (R.Volume > 0)
+            S.Body = std::max({Part(C.Volume, R.Volume, R.Volume), Part(C.LCB, R.LCB, Length), Part(C.VCB, R.VCB, Height)});
+        if (R.WaterPlanArea > 0)
+            S.Plane = std::max({Part(C.WaterPlanArea, R.WaterPlanArea, R.WaterPlanArea), Part(C.LCF, R.LCF, Length),
+                                Part(C.BMT, R.BMT, R.BMT), Part(C.BML, R.BML, R.BML)});
+        if (R.WettedArea > 0) S.Wetted = Part(C.WettedArea, R.WettedArea, R.WettedArea);
+        return S;
+    }
+    const THydrostaticsData& W = *Whole;
+    if (R.Volume > 0 && W.Volume > 0)
+        S.Body = std::max({Part(C.Volume, R.Volume, W.Volume),
+                           Part(C.Volume * (C.LCB - W.LCB), R.Volume * (R.LCB - W.LCB), W.Volume * Length),
+                           Part(C.Volume * (C.VCB - W.VCB), R.Volume * (R.VCB - W.VCB), W.Volume * Height)});
+    if (R.WaterPlanArea > 0 && W.WaterPlanArea > 0) {
+        // The body's second moments about the whole waterplane's centre, and how far their change and
+        // the volume's move the whole's metacentric radii.
+        auto AboutWhole = [&W](const THydrostaticsData& F, double THydrostaticsData::*Moment, double THydrostaticsData::*Centre,
+                               double THydrostaticsData::*WholeCentre) {
+            const double Off = F.*Centre - W.*WholeCentre;
+            return F.*Moment + F.WaterPlanArea * Off * Off;
+        };
+        auto Radius = [&](double THydrostaticsData::*Moment, double THydrostaticsData::*Centre) {
+            const double Whole_ = W.*Moment;
+            const double Change = (AboutWhole(C, Moment, Centre, Centre) - AboutWhole(R, Moment, Centre, Centre)) / Whole_ -
+                                  (C.Volume - R.Volume) / W.Volume;
+            return Whole_ > 0 && std::isfinite(Change) ? std::fabs(Change) : 1.0;
+        };
+        S.Plane = std::max({Part(C.WaterPlanArea, R.WaterPlanArea, W.WaterPlanArea),
+                            Part(C.WaterPlanArea * (C.LCF - W.LCF), R.WaterPlanArea * (R.LCF - W.LCF), W.WaterPlanArea * Length),
+                            Radius(&THydrostaticsData::IT, &THydrostaticsData::TCF),
+                            Radius(&THydrostaticsData::IL, &THydrostaticsData::LCF)});
+    }
+    if (R.WettedArea > 0 && W.WettedArea > 0) S.Wetted = Part(C.WettedArea, R.WettedArea, W.WettedArea);
     return S;
 }
 
 }  // namespace
 
-std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
+std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const THydrostaticsData* Together) const {
     const std::size_t N = FGiven.size();
     if (N < 4 || !(R.Volume > 0)) return "";
+    // What a spread is measured against: this body's figures, or those of all the bodies together.
+    const THydrostaticsData& Scale = Together != nullptr ? *Together : R;
     // Where the values turn a corner among all the sections: the fewer keep those sections and end
     // their groups there, so that a body of flat faces stays exact with fewer sections as well.
     std::vector<double> KinkStations;
@@ -2003,9 +2046,11 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
     for (std::size_t K = 0; K < N; ++K)
         Kink[K] = FGiven[K].Kink || std::any_of(KinkStations.begin(), KinkStations.end(),
                                                 [&](double X) { return std::fabs(X - FGiven[K].Station) < FTolerance; });
-    const double Length = std::max(R.LWL, FTolerance);
+    const double Length = std::max(Scale.LWL, FTolerance);
     double KeelDraught = 0;
     for (const TSectionProperties& P : FItems) KeelDraught = std::max(KeelDraught, P.Depth);
+    // The whole's depth under the water, for the height of its centre of buoyancy.
+    const double Height = Together != nullptr ? std::max(KeelDraught, Together->Draught - Together->MinCorner.Z) : KeelDraught;
     // How far the figures of the given sections that Keep says to keep lie from these.
     auto Spread = [&](auto Keep) {
         TSectionsSummary Fewer(WaterPlane);
@@ -2021,7 +2066,7 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
         ResetHydrostatics(C);
         C.KG = R.KG;
         Fewer.Hydrostatics(C);
-        return SpreadOf(R, C, Length, KeelDraught);
+        return SpreadOf(R, C, Length, Height, Together);
     };
     // Where the body under the water runs out to nothing (leaves the water between two stations, or
     // ends in a point or a stem) its shape is not that of a polynomial, and the integration there is
@@ -2114,9 +2159,9 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
             }
             const TSectionProperties& W = FGiven[Wet];
             const double Reach = std::fabs(W.Station - FGiven[Dry].Station) / 2;
-            Gap.Body = std::max(Gap.Body, W.Area * Reach / R.Volume);
-            if (R.WaterPlanArea > 0) Gap.Plane = std::max(Gap.Plane, W.WaterlineBreadth * Reach / R.WaterPlanArea);
-            if (R.WettedArea > 0) Gap.Wetted = std::max(Gap.Wetted, W.Girth * Reach / R.WettedArea);
+            Gap.Body = std::max(Gap.Body, W.Area * Reach / Scale.Volume);
+            if (R.WaterPlanArea > 0) Gap.Plane = std::max(Gap.Plane, W.WaterlineBreadth * Reach / Scale.WaterPlanArea);
+            if (R.WettedArea > 0) Gap.Wetted = std::max(Gap.Wetted, W.Girth * Reach / Scale.WettedArea);
         }
     }
     // Where the waterline closes over a body that goes on under the water, between a wet section and
@@ -2130,9 +2175,9 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R) const {
         const TSectionProperties& Under = A.WaterlineBreadth > 0 ? B : A;
         if (!(Under.Area > 0 || Under.Top < 0)) continue;
         const double Piece = Wet.WaterlineBreadth * std::fabs(B.Station - A.Station) / 2;
-        const double Lever = Wet.Station - R.LCF;
-        Gap.Plane = std::max(Gap.Plane, Piece / R.WaterPlanArea);
-        if (R.IL > 0) Gap.Plane = std::max(Gap.Plane, Piece * Lever * Lever / R.IL);
+        const double Lever = Wet.Station - Scale.LCF;
+        Gap.Plane = std::max(Gap.Plane, Piece / Scale.WaterPlanArea);
+        if (Scale.IL > 0) Gap.Plane = std::max(Gap.Plane, Piece * Lever * Lever / Scale.IL);
     }
     auto NearKink = [&Kink, N](std::size_t K) {
         return Kink[K] || (K > 0 && Kink[K - 1]) || (K + 1 < N && Kink[K + 1]);

@@ -274,6 +274,27 @@ struct TVolumeAndCentre {
     double Z = 0;
 };
 
+// What the figures of a body under the water follow from: the box of its immersed part, its volume
+// and centre, the waterplane's area and its moments about x = 0 (AwX, AwXX) and the centre plane
+// (AwY, AwYY), the wetted area, the largest section and the greatest depth of a section below the
+// waterplane. Bodies floating together add up (the box unites, the depth is the greatest).
+struct TBodySums {
+    TMBox Box = EmptyBox;
+    TVolumeAndCentre Body;
+    double Aw = 0, AwX = 0, AwXX = 0, AwY = 0, AwYY = 0;
+    double Wetted = 0;
+    double MaxArea = 0;
+    double KeelDraught = 0;
+};
+
+// The hydrostatic particulars below Plane from the sums, R.KG taken as given; the note says where the
+// body is wholly immersed, and is otherwise left alone, as are WaterPlane and the corners.
+void HydrostaticsFromSums(const TMPlane& Plane, const TBodySums& S, THydrostaticsData& R);
+
+// Where the note says the waterplane is not to 0.1 % and the wetted area is mostly under it, names the
+// wetted area too.
+void NameWettedAreaUnderUnsureWaterline(THydrostaticsData& R);
+
 // The sections of one hull for one waterplane, integrated along x. The sections are taken in order of
 // station whatever order they were added in; sections at the very same station whose outlines do not
 // overlap are parts of one section (the hulls of a catamaran) and add up. The rule is exact for
@@ -333,6 +354,12 @@ public:
     // names the figures the sections cannot give to 0.1 %: among them those that fewer of the same
     // sections would move by more than their spacing can answer for (SparseFigures).
     void Hydrostatics(THydrostaticsData& R);
+    // The sums the last Hydrostatics pass took its figures from.
+    const TBodySums& Sums() const { return FSums; }
+    // After a Hydrostatics pass without the spacing judged, that judgement for a body whose figures R
+    // are part of Whole's (several bodies floating together): the figures of the whole the sections
+    // lie too far apart to give to 0.1 %.
+    std::string SpacingNotes(const THydrostaticsData& R, const THydrostaticsData& Whole) const { return SparseFigures(R, &Whole); }
 
 private:
     void Prepare();
@@ -348,7 +375,9 @@ private:
     // the given sections move them: either half of them, each of the three nearest a place where the
     // body runs out to nothing or where a flat bottom was taken to begin, and what lies between the
     // last dry and the first wet section where the body leaves the water.
-    std::string SparseFigures(const THydrostaticsData& R) const;
+    // With Together, R is one of several bodies floating together whose figures are Together's, and
+    // a figure is named where the body's spread moves the whole's by more than a thousandth.
+    std::string SparseFigures(const THydrostaticsData& R, const THydrostaticsData* Together) const;
 
     std::vector<TSectionProperties> FItems;
     // The places between stations where the waterline turns a corner (a corner of the outlines reaches
@@ -371,6 +400,7 @@ private:
     double FTolerance = DefaultTolerance;
     // Set on the summaries of fewer sections that SparseFigures makes.
     bool FThinned = false;
+    TBodySums FSums;
 };
 
 }  // namespace sarnova

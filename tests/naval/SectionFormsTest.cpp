@@ -223,6 +223,20 @@ std::vector<THullCase> Hulls() {
                  {{{0, 20, 40}, {Box(-1, 1, 0, 3), Box(-1.5, 1.5, 0, 3), Box(-0.8, 0.8, 0, 3)}},
                   {{0, 20, 40}, {Point6, Box(5.5, 7.5, 0.5, 2.5), Point6}},
                   {{0, 20, 40}, {PointPort, Box(-7.5, -5.5, 0.5, 2.5), PointPort}}}});
+    // Bodies drawn as sections of their own, each at its own stations: at most stations only one of
+    // them has a section, and each begins and ends where the others go on. The demihulls of a
+    // catamaran, the port one shorter and further forward; a skeg against the flat bottom of a barge,
+    // touching it; a pod under a hull, apart from it, running on past its end and wholly under the
+    // water before the hull is.
+    R.push_back({"staggered catamaran",
+                 {{{0, 30, 50}, {Box(3, 6, 0, 4), Box(3, 6.5, 0, 4), Box(3.5, 6, 0, 4)}},
+                  {{6, 21, 43}, {Box(-6, -3, 0, 4), Box(-6.5, -3, 0, 4), Box(-6, -3.5, 0, 4)}}}});
+    R.push_back({"skeg",
+                 {{{0, 60}, {Box(-5, 5, 0, 6), Box(-5, 5, 0, 6)}},
+                  {{12, 27, 41}, {Box(-0.3, 0.3, -1.5, 0), Box(-0.5, 0.5, -1.5, 0), Box(-0.2, 0.2, -1.5, 0)}}}});
+    R.push_back({"pod",
+                 {{{0, 40}, {Box(-4, 4, 1, 5), Box(-3, 3, 1, 5)}},
+                  {{30, 38, 47}, {Box(-1, 1, -1, 0.5), Box(-1.2, 1.2, -1, 0.6), Box(-0.5, 0.5, -1, 0.2)}}}});
     return R;
 }
 
