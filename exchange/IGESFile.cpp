@@ -619,7 +619,7 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
             Rest.remove_prefix(Line.size());
             return true;
         };
-        LoadRecords(TLine, TRecord, Marks, static_cast<std::size_t>(std::min<std::uint64_t>(Lines.Size(), SIZE_MAX)), NextLine);
+        LoadRecords(TLine, TRecord, Marks, NextLine);
         return;
     }
 }
@@ -632,11 +632,10 @@ void TIGESFile::LoadFromLines(const std::vector<std::string>& Lines) {
             TLine = I;
             break;
         }
-    std::size_t Taken = 0, Bytes = 0;
-    for (const std::string& L : Lines) Bytes += L.size();
+    std::size_t Taken = 0;
     TSectionMarks Marks;
     for (std::size_t I = 0; I < TLine; ++I) Marks.See(Lines[I]);
-    LoadRecords(TLine, TLine < Lines.size() ? Lines[TLine] : std::string_view(), Marks, Bytes, [&](std::string_view& Line) {
+    LoadRecords(TLine, TLine < Lines.size() ? Lines[TLine] : std::string_view(), Marks, [&](std::string_view& Line) {
         if (Taken >= Lines.size()) return false;
         Line = Lines[Taken++];
         return true;
@@ -654,12 +653,14 @@ void TIGESFile::TSectionMarks::See(std::string_view Record) {
     ++Count[Section];
 }
 
-void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, const TSectionMarks& Marks, std::size_t Bytes,
+void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, const TSectionMarks& Marks,
                             const std::function<bool(std::string_view&)>& NextLine) {
     FItems.clear();
     StartLines.clear();
-    FParameterText.clear();
-    FParameterEnds.clear();
+    FBlocks.clear();
+    FRecordStarts.clear();
+    FRecordLengths.clear();
+    FReleasedBlocks = 0;
     const auto Fail = [&](std::size_t Line, const std::string& What) {
         throw EError(SourceName + "(" + std::to_string(Line) + "): " + PrintableText(What, 200));
     };
@@ -753,16 +754,34 @@ void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, const T
         FItems.push_back(std::move(E));
     }
     // Columns 1 to 64 of each parameter record; the blanks ending a record are left out (a reader
-    // trims them, a writer pads the record again). The room reserved is at most what is used plus
-    // those blanks, and no more than the text read; only pages written take memory.
-    FParameterText.reserve(std::min(64 * P, Bytes));
-    FParameterEnds.reserve(P);
+    // trims them, a writer pads the record again). Only the pages of a block that are written take
+    // memory.
+    FRecordStarts.reserve(P);
+    FRecordLengths.reserve(P);
+    std::size_t Used = RecordBlockBytes;
     for (std::size_t I = 0; I < P; ++I) {
         std::string_view R = Next().substr(0, 64);
         while (!R.empty() && R.back() == ' ') R.remove_suffix(1);
-        FParameterText += R;
-        FParameterEnds.push_back(FParameterText.size());
+        if (Used + R.size() > RecordBlockBytes) {
+            FBlocks.push_back(std::make_unique_for_overwrite<char[]>(RecordBlockBytes));
+            Used = 0;
+        }
+        std::copy(R.begin(), R.end(), FBlocks.back().get() + Used);
+        FRecordStarts.push_back(std::uint64_t{FBlocks.size() - 1} * RecordBlockBytes + Used);
+        FRecordLengths.push_back(static_cast<std::uint8_t>(R.size()));
+        Used += R.size();
     }
+}
+
+void TIGESFile::ReleaseParameterRecordsBefore(std::size_t K) {
+    // The block record K starts in stays; so does every block after it.
+    const std::size_t Keep = K < FRecordStarts.size() ? FRecordStarts[K] / RecordBlockBytes : FBlocks.size();
+    for (; FReleasedBlocks < Keep; ++FReleasedBlocks) FBlocks[FReleasedBlocks].reset();
+}
+
+void TIGESFile::RecordReleased(std::size_t K) const {
+    throw EError(SourceName + ": parameter record " + std::to_string(K + 1) +
+                 " was read after the import had given it back");
 }
 
 std::vector<std::string> TIGESFile::SaveToLines(const std::string& FileNameParameter) {

@@ -225,9 +225,15 @@ public:
     // Parameter record K (0 for the first record of the parameter section) of what was read, columns 1
     // to 64 without the blanks that end them.
     std::string_view ParameterRecord(std::size_t K) const {
-        return std::string_view(FParameterText).substr(K ? FParameterEnds[K - 1] : 0,
-                                                       FParameterEnds[K] - (K ? FParameterEnds[K - 1] : 0));
+        const std::uint64_t At = FRecordStarts[K];
+        const char* Block = FBlocks[At / RecordBlockBytes].get();
+        if (!Block) RecordReleased(K);
+        return {Block + At % RecordBlockBytes, FRecordLengths[K]};
     }
+    // Gives back the memory of the parameter records before record K (0-based) that no other record
+    // shares a block with: an import calls it for the entities it has converted. Reading a record
+    // given back is an error that says so.
+    void ReleaseParameterRecordsBefore(std::size_t K);
     // Writes the model through a temporary file renamed over the target.
     void SaveToFile(const std::filesystem::path& Name);
     // The records SaveToFile writes.
@@ -262,17 +268,24 @@ public:
 
 private:
     // Reads the records NextLine gives one after another (each valid until the next call), the
-    // terminate record TRecord standing at 0-based line TLine (empty when there is none), from a text
-    // of at most Bytes bytes, Marks counting the records before it. The parameter records are copied
-    // into the file's own store.
-    void LoadRecords(std::size_t TLine, std::string_view TRecord, const TSectionMarks& Marks, std::size_t Bytes,
+    // terminate record TRecord standing at 0-based line TLine (empty when there is none), Marks
+    // counting the records before it. The parameter records are copied into the file's own store.
+    void LoadRecords(std::size_t TLine, std::string_view TRecord, const TSectionMarks& Marks,
                      const std::function<bool(std::string_view&)>& NextLine);
 
     std::vector<std::unique_ptr<TIGESEntity>> FItems;
-    // The parameter records read, one after another; record K ends at FParameterEnds[K]. About two
-    // thirds of the file's size for a file of full records, held while the entities are read.
-    std::string FParameterText;
-    std::vector<std::size_t> FParameterEnds;
+    [[noreturn]] void RecordReleased(std::size_t K) const;
+
+    // The parameter records read, one after another, in blocks of RecordBlockBytes that no record
+    // crosses: about two thirds of the file's size for a file of full records. Record K starts at
+    // FRecordStarts[K] (block number times RecordBlockBytes plus the place in the block) and holds
+    // FRecordLengths[K] characters. A block given back is null.
+    static constexpr std::size_t RecordBlockBytes = std::size_t{1} << 18;
+    std::vector<std::unique_ptr<char[]>> FBlocks;
+    std::vector<std::uint64_t> FRecordStarts;
+    std::vector<std::uint8_t> FRecordLengths;
+    // The blocks before this one are given back.
+    std::size_t FReleasedBlocks = 0;
 };
 
 inline std::string_view TIGESEntity::Record(std::size_t I) const {

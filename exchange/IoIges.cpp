@@ -215,7 +215,11 @@ public:
         const std::unordered_set<int> DefiningCurves = SurfaceDefiningCurves(ParameterCurves);
         const std::unordered_map<int, TMMatrix> Placements = MemberPlacements();
         const std::unordered_set<int> Members = CompositeMembers(ParameterCurves, DefiningCurves);
+        const std::vector<std::size_t> Needed = RecordsNeededAfter();
         for (int I = 0; I < F.Count(); ++I) {
+            // What the entities converted so far alone read is given back: the file's text and the
+            // document's entities are not held whole side by side.
+            if (I > 0) F.ReleaseParameterRecordsBefore(Needed[static_cast<std::size_t>(I - 1)]);
             TIGESEntity& E = *F.Items(I);
             if (ParameterCurves.contains(E.DirectorySequence)) {
                 Skipped.Add("parameter-space curve");
@@ -351,6 +355,44 @@ private:
             for (const int DE : MembersOf(E)) Found.insert(DE);
         }
         return Found;
+    }
+
+    // For each step of the loop over the entities, the first parameter record a later step may read:
+    // a step reads the entity's own records and its matrix's, and a composite's step its members'
+    // and their matrices'.
+    std::vector<std::size_t> RecordsNeededAfter() const {
+        const int N = F.Count();
+        std::vector<int> LastRead(static_cast<std::size_t>(N));
+        for (int I = 0; I < N; ++I) LastRead[static_cast<std::size_t>(I)] = I;
+        const auto ReadAt = [&](int DE, int Step) {
+            if (!F.EntityByDE(DE)) return;
+            int& Last = LastRead[static_cast<std::size_t>((DE - 1) / 2)];
+            Last = std::max(Last, Step);
+        };
+        for (int I = 0; I < N; ++I) {
+            const TIGESEntity& E = *F.Items(I);
+            ReadAt(E.TransformationMatrix, I);
+            if (E.EntityType != 102) continue;
+            for (const int DE : MembersOf(E)) {
+                ReadAt(DE, I);
+                if (const TIGESEntity* Member = F.EntityByDE(DE)) ReadAt(Member->TransformationMatrix, I);
+            }
+        }
+        // The first record of the entities last read at each step.
+        std::vector<std::size_t> FirstAt(static_cast<std::size_t>(N), SIZE_MAX);
+        for (int J = 0; J < N; ++J) {
+            const TIGESEntity& E = *F.Items(J);
+            if (!E.Parameters.empty() || E.FileRecordCount == 0) continue;
+            std::size_t& First = FirstAt[static_cast<std::size_t>(LastRead[static_cast<std::size_t>(J)])];
+            First = std::min<std::size_t>(First, E.FirstFileRecord);
+        }
+        std::vector<std::size_t> Needed(static_cast<std::size_t>(N));
+        std::size_t Later = SIZE_MAX;
+        for (std::size_t I = Needed.size(); I-- > 0;) {
+            Needed[I] = Later;
+            Later = std::min(Later, FirstAt[I]);
+        }
+        return Needed;
     }
 
     // The members a composite curve lists.

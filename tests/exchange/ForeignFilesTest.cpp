@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <numbers>
 #include <random>
 #include <sstream>
@@ -595,6 +596,71 @@ TEST_F(TForeignFiles, MembersOfACompositePlacedByAMatrixComeInWhereTheCompositeP
                         EXPECT_LT(VectorLength(VectorFromTo(A->Arc().GetPoint(K)->Vector(), Was->Arc().GetPoint(K)->Vector())), 1e-9) << K;
         }
     EXPECT_TRUE(ArcBack);
+}
+
+TEST_F(TForeignFiles, EntitiesReadFarFromWhereTheyStandComeInWhole) {
+    // The import gives back the file's text of the entities it has converted. A composite at the end
+    // of a large file names members at its start, and an arc there is placed by a matrix at the
+    // start too: each must still find them, as must a composite at the start naming a member at the
+    // end. Between them copious data of some hundred kilobytes.
+    std::vector<TIgesEntry> Entries = {
+        {124, 0, {124, 1, 0, 0, 10, 0, 1, 0, 20, 0, 0, 1, 30}},
+        {110, 0, {110, 0, 0, 0, 1, 0, 0}},
+        {110, 0, {110, 1, 0, 0, 1, 1, 0}},
+        {110, 0, {110, 1, 1, 0, 0, 1, 0}},
+    };
+    const int Early = static_cast<int>(Entries.size());
+    Entries.push_back({102, 0, {102, 2, 0, 0}});  // members set below
+    constexpr int Padding = 120, Points = 200;
+    for (int K = 0; K < Padding; ++K) {
+        std::vector<double> P = {106, 2, Points};
+        for (int I = 0; I < Points; ++I) {
+            P.push_back(K + I * 0.0123456789);
+            P.push_back(-K - I * 0.0987654321);
+            P.push_back(0.5 + I * 0.00314159265);
+        }
+        Entries.push_back({106, 0, P});
+    }
+    const int Late = static_cast<int>(Entries.size());
+    Entries.push_back({110, 0, {110, 7, 7, 7, 8, 7, 7}});
+    Entries.push_back({102, 0, {102, 3, double(DE(1)), double(DE(2)), double(DE(3))}});
+    Entries.push_back({100, 0, {100, 0, 0, 0, 5, 0, 0, 5}, DE(0)});
+    Entries[static_cast<std::size_t>(Early)].Parameters = {102, 2, double(DE(Late)), double(DE(1))};
+    const std::string Path = IgesFileOf(Entries, "far-apart.igs");
+    ASSERT_GT(std::filesystem::file_size(Path), 800'000u);
+    std::string Error;
+    const std::string Said = ConsoleOf([&] { Error = ErrorOf([&] { ImportIGES(Path, Doc); }); });
+    ASSERT_EQ(Error, "") << Said;
+    // Three lines, a composite, the padding, a line, a composite and an arc.
+    ASSERT_EQ(Doc.Count(), 3 + 1 + Padding + 3) << Said;
+    // A composite's points run from the first piece's start to the last piece's end, each on a piece.
+    const auto Expect = [&](TGeometry& G, const std::vector<std::pair<TMVector, TMVector>>& Members, const char* What) {
+        const int N = G.GetPointCount();
+        ASSERT_GE(N, 2) << What;
+        EXPECT_LT(VectorLength(VectorFromTo(G.GetPoint(0)->Vector(), Members.front().first)), 1e-12) << What;
+        EXPECT_LT(VectorLength(VectorFromTo(G.GetPoint(N - 1)->Vector(), Members.back().second)), 1e-12) << What;
+        for (int I = 0; I < N; ++I) {
+            const TMVector P = G.GetPoint(I)->Vector();
+            double Nearest = 1e30;
+            for (const auto& [A, B] : Members) {
+                const TMVector AB = VectorFromTo(A, B);
+                const double T = std::clamp(VectorDot(VectorFromTo(A, P), AB) / VectorDot(AB, AB), 0.0, 1.0);
+                Nearest = std::min(Nearest, VectorLength(VectorFromTo(P, VectorAdd(A, VectorScale(AB, T)))));
+            }
+            EXPECT_LT(Nearest, 1e-12) << What << " point " << I;
+        }
+    };
+    // Its members do not meet: the composite joins them straight.
+    Expect(Doc.Items(3), {{{7, 7, 7}, {8, 7, 7}}, {{8, 7, 7}, {0, 0, 0}}, {{0, 0, 0}, {1, 0, 0}}}, "composite at the start");
+    TGeometry& Padded = Doc.Items(4 + Padding - 1);
+    ASSERT_EQ(Padded.GetPointCount(), Points);
+    EXPECT_NEAR(Padded.GetPoint(Points - 1)->X, Padding - 1 + (Points - 1) * 0.0123456789, 1e-12);
+    Expect(Doc.Items(Doc.Count() - 2), {{{0, 0, 0}, {1, 0, 0}}, {{1, 0, 0}, {1, 1, 0}}, {{1, 1, 0}, {0, 1, 0}}},
+           "composite at the end");
+    auto* Arc = dynamic_cast<TGeoArc*>(&Doc.Items(Doc.Count() - 1));
+    ASSERT_NE(Arc, nullptr);
+    EXPECT_LT(VectorLength(VectorFromTo(Arc->Arc().GetPoint(0)->Vector(), {15, 20, 30})), 1e-12);
+    EXPECT_LT(VectorLength(VectorFromTo(Arc->Arc().GetPoint(2)->Vector(), {10, 25, 30})), 1e-12);
 }
 
 TEST_F(TForeignFiles, ACompositeCurveWithACompositeMemberRefusesTheFileNamingWhere) {
