@@ -17,6 +17,7 @@
 #include "foundation/ViewContract.h"
 #include "foundation/TextUtils.h"
 #include "foundation/ColorNames.h"
+#include "foundation/Console.h"
 #include "foundation/Errors.h"
 #include "foundation/PolylineOps.h"
 #include "foundation/TextFile.h"
@@ -179,11 +180,71 @@ void TGeoXTCurve::ChangeWithDependents(F Body) {
 // ---- IXTManager ----
 
 
-TXTNode* TGeoXTCurve::FindNode(const std::string& Name) {
+namespace {
+
+// Two places the same within what a file's six decimals keep of them and a host's rounding there.
+bool SamePlaceInFile(const TMVector& A, const TMVector& B) {
+    const double Allowed = 1e-5 * std::max({1.0, std::fabs(A.X), std::fabs(A.Y), std::fabs(A.Z)});
+    return std::fabs(A.X - B.X) <= Allowed && std::fabs(A.Y - B.Y) <= Allowed && std::fabs(A.Z - B.Z) <= Allowed;
+}
+
+// Whether the point, as read, rests on Node where its reference says: a bead at its address, a vertex
+// reference on the vertex of its index.
+bool LiesAsRead(TXTReferencePoint& Point, TXTNode* Node) {
+    auto* Host = dynamic_cast<TXTCurve*>(Node);
+    if (Host == nullptr) return false;
+    try {
+        if (auto* Vertex = dynamic_cast<TXTPointIndexReference*>(&Point)) {
+            const int Index = Vertex->VertexIndex();
+            return Index >= 0 && Index < Host->PointCount() &&
+                   SamePlaceInFile(Host->PointAt(Index)->GetPosition(), Point.GetPosition());
+        }
+        TBeadAddress A;
+        Point.GetBeadAddress(A);
+        if (!IsValidAddress(A)) return false;
+        if (!Host->IsUpToDate()) Host->Regenerate();
+        const bool AtFarEnd = A.SegmentIndex == Host->Segments().Count() && A.T == 0.0;
+        if (!AtFarEnd && !Host->AddressInRange(A)) return false;
+        TMVector At;
+        Host->F(A, At);
+        return SamePlaceInFile(At, Point.GetPosition());
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+}  // namespace
+
+TXTNode* TGeoXTCurve::FindNode(const std::string& Asked) {
     const TGeometryList* List = GetOwnerList();
     if (List == nullptr) return nullptr;
+    // A copy: the name asked for may be a reference's own, which a link below renames.
+    const std::string Name = Asked;
     TGeometry* Found = FindByNameOutward(*List, Name);
-    return Found != nullptr ? XTNodeOf(*Found, true) : nullptr;
+    TXTNode* First = Found != nullptr ? XTNodeOf(*Found, true) : nullptr;
+    // A file being read gives the name to more than one entity: the first keeps it, the later ones were
+    // renamed. A point of this curve that rests, as written, on a later bearer and not on the first was
+    // written for that one, and is linked to it here (under its new name, which the next save writes).
+    const std::vector<std::string> Later = NamesGivenToLaterBearers(Name);
+    if (Later.empty()) return First;
+    for (int I = 0; I < FCurve->PointCount(); ++I) {
+        TXTPoint* Plain = FCurve->PointAt(I);
+        auto* Point = Plain != nullptr && Plain->IsReferencePoint() ? static_cast<TXTReferencePoint*>(Plain) : nullptr;
+        if (Point == nullptr || Point->Reference().CurrentTarget() != nullptr ||
+            UpperCase(Point->Reference().GetName()) != UpperCase(Name) || LiesAsRead(*Point, First))
+            continue;
+        for (const std::string& Given : Later) {
+            TGeometry* Bearer = FindByNameOutward(*List, Given);
+            TXTNode* Node = Bearer != nullptr ? XTNodeOf(*Bearer, true) : nullptr;
+            if (Node == nullptr || Node->IsDestroying() || FCurve->HasDependent(Node) || !LiesAsRead(*Point, Node)) continue;
+            Point->Reference().SetTarget(Node);
+            if (Point->Reference().CurrentTarget() == Node && GConsole)
+                GConsole->WriteLine("Warning: point " + std::to_string(I + 1) + " of " + GetName() + " on Curve " + Name +
+                                    " rests on the later " + Name + " of the file, named " + Given + ": it stays on " + Given);
+            break;
+        }
+    }
+    return First;
 }
 
 std::unique_ptr<TXTNodeList> TGeoXTCurve::Nodes() {

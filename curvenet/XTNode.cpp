@@ -241,7 +241,9 @@ TXTNode* TXTReference::GetTarget() {
         return FTarget;
     }
     if (FName.empty() || !FOwner) return nullptr;
-    if (TXTNode* Found = FOwner->FindNode(FName)) SetTarget(Found);
+    TXTNode* Found = FOwner->FindNode(FName);
+    // The lookup may have linked this reference itself, to the bearer of the name it was written for.
+    if (Found && !FTarget) SetTarget(Found);
     return FTarget;
 }
 

@@ -2,6 +2,7 @@
 #include "document/GeometryFile.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "document/GUnknown.h"
 #include "document/GeometryClasses.h"
 #include "document/GeometryList.h"
+#include "document/MemberLists.h"
 #include "document/Settings.h"
 #include "foundation/BlockCount.h"
 #include "foundation/TextUtils.h"
@@ -68,6 +70,9 @@ std::string GReadingPath;
 // While a file is read: the names its blocks give (the document's NamesOfFile), which the lists of
 // closed groups' members pass over too when they make a twin's name unique.
 const std::unordered_set<std::string>* GNamesOfReadFile = nullptr;
+// While a file is read: for a name (upper-cased) borne by more than one of its blocks, the names given
+// to the later bearers as they were added, in the order of the file.
+std::unordered_map<std::string, std::vector<std::string>>* GLaterBearersOfReadFile = nullptr;
 int GReadingDepth = 0;
 
 // One level of the list reader, for as long as one list reads its blocks.
@@ -81,6 +86,16 @@ struct TReadingLevel {
 };
 
 const std::string& ReadingPath() { return GReadingPath; }
+
+}  // namespace
+
+std::vector<std::string> NamesGivenToLaterBearers(const std::string& Name) {
+    if (GLaterBearersOfReadFile == nullptr) return {};
+    const auto Found = GLaterBearersOfReadFile->find(UpperCase(Name));
+    return Found == GLaterBearersOfReadFile->end() ? std::vector<std::string>{} : Found->second;
+}
+
+namespace {
 
 // A block as the writer writes it: the keyword line, then the lines read, with LF line ends.
 std::string BlockText(const std::string& Keyword, std::string_view Lines) {
@@ -286,14 +301,33 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
     const std::size_t LastEnd = Body.find_last_of("\r\n");
     const std::string_view Last = Body.substr(LastEnd == std::string::npos ? 0 : LastEnd + 1);
     int CutLine = 0;
-    if ((!EndsWithLineEnd || !TrimmedView(Last).empty()) && Last.find(VersionMarker) == std::string_view::npos)
+    // A version line without its line end is whole when it holds a version of four numbers (an editor
+    // may leave the last line end out); cut inside it, the version is shorter.
+    const auto WholeVersion = [](std::string_view Line) {
+        const std::size_t At = Line.find(VersionMarker);
+        const std::string_view Version = TrimmedView(Line.substr(At + std::string_view(VersionMarker).size()));
+        int Numbers = 0;
+        for (std::size_t I = 0; I < Version.size(); ++Numbers) {
+            std::size_t Digits = 0;
+            while (I + Digits < Version.size() && std::isdigit(static_cast<unsigned char>(Version[I + Digits]))) ++Digits;
+            if (Digits == 0) return false;
+            I += Digits;
+            if (I < Version.size() && (Version[I] != '.' || ++I == Version.size())) return false;
+        }
+        return Numbers == 4;
+    };
+    const bool InVersionLine = Last.find(VersionMarker) != std::string_view::npos;
+    if ((!EndsWithLineEnd && !(InVersionLine && WholeVersion(Last))) ||
+        (EndsWithLineEnd && !TrimmedView(Last).empty() && !InVersionLine))
         for (std::size_t I = 0, N = Body.size(); I <= N; ++I)
             if (I == N || Body[I] == '\n' || (Body[I] == '\r' && (I + 1 == N || Body[I + 1] != '\n'))) ++CutLine;
     NamesOfFile = NamesInText(Text);
+    std::unordered_map<std::string, std::vector<std::string>> LaterBearers;
     TTextReader In(std::move(Text));
     BeginUpdate(ufEndEditing | ufHourGlass);
     GReadingPath = Path.string();
     GNamesOfReadFile = &NamesOfFile;
+    GLaterBearersOfReadFile = &LaterBearers;
     try {
         LoadFromText(In);
         if (CutLine > 0 && GConsole)
@@ -305,10 +339,12 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
                                 ": it may have been cut short there");
         GReadingPath.clear();
         GNamesOfReadFile = nullptr;
+        GLaterBearersOfReadFile = nullptr;
         NamesOfFile.clear();
     } catch (const std::exception& E) {
         GReadingPath.clear();
         GNamesOfReadFile = nullptr;
+        GLaterBearersOfReadFile = nullptr;
         NamesOfFile.clear();
         EndUpdateQuietly();
         // At the end of the text the fault is on its last line, which the reader has left when it ends
@@ -318,6 +354,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
     } catch (...) {
         GReadingPath.clear();
         GNamesOfReadFile = nullptr;
+        GLaterBearersOfReadFile = nullptr;
         NamesOfFile.clear();
         EndUpdateQuietly();
         throw;
@@ -408,6 +445,8 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                                         std::to_string(LineNumber) +
                                         (ReadingPath().empty() ? "" : " of " + ReadingPath()) +
                                         " is borne by an entity before it, the entity is named " + Unique);
+                if (Unique != Given && GLaterBearersOfReadFile != nullptr)
+                    (*GLaterBearersOfReadFile)[UpperCase(Given)].push_back(Unique);
                 Read.push_back({Added, Keyword, LineNumber, Body, In.Mark()});
             } else if (Line.find(VersionMarker) != std::string::npos) {
                 CheckFileVersion(Line);

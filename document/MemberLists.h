@@ -17,6 +17,11 @@ void UnregisterMemberList(const TGeometryList& Members);
 TGeometry* GroupOfMemberList(const TGeometryList& List);
 // The first entity named Name in List, else in the list that holds List's group, and so on outward.
 TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name);
+// While a document's file is read: the names given to the entities that bore Name in the file after an
+// entity before them had it (each made unique as it was added), in the order of the file. Empty when no
+// file is being read or the name is borne once. A reference that holds more than the name (a bead's
+// place) can tell from it which bearer it was written for.
+std::vector<std::string> NamesGivenToLaterBearers(const std::string& Name);
 // The member lists of the closed groups List holds, and of the groups they hold, at any depth.
 std::vector<const TGeometryList*> MemberListsWithin(const TGeometryList& List);
 

@@ -597,7 +597,9 @@ TEST_F(FoundDocumentFaults, AFileCutInsideItsLastLineSaysSo) {
     const std::string Whole = "[TPolyline]\nNumPoints=2\n     0.000      0.000      0.000\n     8.500      2.250      1.875\nName=Deckline\n\n";
     struct TCase { std::string Text; int CutLine; };  // 0: not cut
     for (const TCase& C : {TCase{Whole.substr(0, Whole.size() - 5), 5}, TCase{Whole.substr(0, Whole.find("1.875") + 3), 4},
-                           TCase{Whole + "$SARNOVAVERSION 8.0.3.120", 0}, TCase{Whole + "$SARNOVAVERSION 8.0.3.120\n", 0}}) {
+                           TCase{Whole + "$SARNOVAVERSION 8.0.3.120", 0}, TCase{Whole + "$SARNOVAVERSION 8.0.3.120\n", 0},
+                           TCase{Whole + "$SARNOVAVERSION 8.0.", 7}, TCase{Whole + "$SARNOVAVERSION 8.0", 7},
+                           TCase{Whole + "$SARNOVAVERSION", 7}}) {
         SCOPED_TRACE(C.Text.substr(C.Text.size() - 12));
         TGeometryInterface Doc;
         Load(Doc, C.Text);

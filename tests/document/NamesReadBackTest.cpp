@@ -5,7 +5,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -59,6 +62,64 @@ TEST_F(NamesReadBack, ATwinTakesAFreeNameAndNoOtherEntityIsRenamed) {
     const std::string Saved = Text(Doc);
     EXPECT_NE(Saved.find("NumObjects=2\nFrame5\nFrame6\n"), std::string::npos);
     EXPECT_EQ(Reopened(Doc), Saved);
+}
+
+// Rib1 and Rib2 network curves, Keel resting on both (a bead on Rib1, the given point on Rib2), then a
+// later Rib2 at x 12 with five points, placed before or after Keel.
+std::string NetworkWithALaterRib2(const std::string& OnRib2, bool TwinFirst) {
+    const std::string Rib1 = "[TXTCurve]\nName=Rib1\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\nNumPoints=3\n"
+                             "3.000000 0.000000 0.000000\n3.000000 1.000000 1.000000\n3.000000 1.400000 3.000000\n\n";
+    const std::string Rib2 = "[TXTCurve]\nName=Rib2\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\nNumPoints=3\n"
+                             "9.000000 0.000000 0.000000\n9.000000 1.500000 1.000000\n9.000000 2.200000 3.000000\n\n";
+    const std::string Twin = "[TXTCurve]\nName=Rib2\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\nNumPoints=5\n"
+                             "12.000000 0.000000 0.000000\n12.000000 1.500000 1.000000\n12.000000 2.000000 2.000000\n"
+                             "12.000000 2.200000 3.000000\n12.000000 2.200000 4.000000\n\n";
+    const std::string Keel = "[TXTCurve]\nName=Keel\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\nNumPoints=2\n"
+                             "3.000000 1.400000 3.000000 (Bead at Address 1:0.000000 on Curve Rib1)\n" + OnRib2 + "\n\n";
+    return Rib1 + Rib2 + (TwinFirst ? Twin + Keel : Keel + Twin);
+}
+
+TEST_F(NamesReadBack, APointOnALaterNamesakeStaysOnIt) {
+    struct TCase {
+        const char* Point;  // Keel's second point, naming Rib2
+        const char* Host;   // the curve it must rest on after reading: the first Rib2 or its renamed twin
+    };
+    const TCase Cases[] = {
+        {"12.000000 2.200000 4.000000 (Bead at Address 1:0.000000 on Curve Rib2)", "Rib3"},
+        {"12.000000 2.000000 2.000000 (Vertex 2 on Curve Rib2)", "Rib3"},
+        {"9.000000 2.200000 3.000000 (Bead at Address 1:0.000000 on Curve Rib2)", "Rib2"},
+        {"9.000000 1.500000 1.000000 (Vertex 1 on Curve Rib2)", "Rib2"},
+    };
+    for (const TCase& C : Cases)
+        for (const bool TwinFirst : {true, false}) {
+            SCOPED_TRACE(std::string(C.Point) + (TwinFirst ? ", twin before Keel" : ", twin after Keel"));
+            std::ofstream(Dir / "net.geo", std::ios::binary) << NetworkWithALaterRib2(C.Point, TwinFirst);
+            std::vector<std::string> Console;
+            GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+            TGeometryInterface Doc;
+            Doc.LoadFromFile(Dir / "net.geo");
+            GConsole->OnLine = [](const std::string&) {};
+            // Only the twin is renamed, each curve keeps its points, and Keel rests where it was written.
+            ASSERT_EQ(Doc.Count(), 4);
+            const std::string Saved = Text(Doc);
+            const std::string Head = "CurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\n";
+            EXPECT_NE(Saved.find("Name=Rib2\n" + Head + "NumPoints=3\n9.000000"), std::string::npos) << Saved;
+            EXPECT_NE(Saved.find("Name=Rib3\n" + Head + "NumPoints=5\n12.000000"), std::string::npos) << Saved;
+            EXPECT_EQ(Saved.find("damaged"), std::string::npos);
+            std::string Point(C.Point);
+            Point.replace(Point.find("Curve Rib2"), 10, std::string("Curve ") + C.Host);
+            EXPECT_NE(Saved.find(Point), std::string::npos) << Saved;
+            for (const std::string& L : Console) EXPECT_EQ(L.find("damaged"), std::string::npos) << L;
+            const bool Moved = std::string(C.Host) != "Rib2";
+            EXPECT_EQ(std::count_if(Console.begin(), Console.end(),
+                                    [](const std::string& L) { return L.find("rests on the later Rib2") != std::string::npos; }),
+                      Moved ? 1 : 0);
+            // Reopened, and an edit undone, the file is the same.
+            EXPECT_EQ(Reopened(Doc), Saved);
+            RunMacro(Doc, "Rib1.COLOR=Red");
+            Doc.Undo();
+            EXPECT_EQ(Text(Doc), Saved);
+        }
 }
 
 TEST_F(NamesReadBack, TypedNamesReadBackFromEveryListOrAreRefused) {
@@ -167,6 +228,90 @@ TEST_F(NamesReadBack, EveryKindTakesOnlyNamesThatReadBack) {
             EXPECT_TRUE(Warnings.empty()) << Warnings.front();
         }
     }
+}
+
+// The top-level blocks of a saved document, each with its empty line (a closed group with its members
+// and its [End Group] line), and what stands between them.
+std::vector<std::string> TopLevelBlocks(const std::string& Text) {
+    std::vector<std::string> Blocks;
+    int Depth = 0;
+    for (std::size_t Start = 0; Start < Text.size();) {
+        const std::size_t End = std::min(Text.find('\n', Start), Text.size() - 1) + 1;
+        const std::string Line = Text.substr(Start, End - Start - (Text[End - 1] == '\n' ? 1 : 0));
+        if (Depth == 0 && (Blocks.empty() || (Line.size() > 1 && Line[0] == '[' && Blocks.back().ends_with("\n\n"))))
+            Blocks.emplace_back();
+        Blocks.back() += Text.substr(Start, End - Start);
+        if (Line == "[TClosedGroup]") ++Depth;
+        if (Line == "[End Group]") --Depth;
+        Start = End;
+    }
+    return Blocks;
+}
+
+// A named block written again after its namesake, anywhere later in the file: only the copy is renamed,
+// the console says so once, every reference by name stays with the first bearer, so that the file less
+// the copy's block is the document as it was, and reopening gives the same bytes.
+TEST_F(NamesReadBack, ATwinAfterItsNamesakeChangesNoOtherBlock) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Rng(1101);
+    int Checked = 0;
+    for (const char* File : {"rich-document.geo", "walk-kinds.geo", "every-count-kind.geo", "network-hull-compartments.geo"}) {
+        TGeometryInterface Base;
+        Base.LoadFromFile(Files / File);
+        const std::string BaseText = Text(Base);
+        const std::vector<std::string> Blocks = TopLevelBlocks(BaseText);
+        std::vector<std::size_t> Named;
+        for (std::size_t I = 0; I < Blocks.size(); ++I)
+            if (Blocks[I].find("\nName=") != std::string::npos && Blocks[I].rfind("$SARNOVA", 0) != 0) Named.push_back(I);
+        std::shuffle(Named.begin(), Named.end(), Rng);
+        if (!Long && Named.size() > 6) Named.resize(6);
+        for (const std::size_t I : Named) {
+            // The copy goes after a later block, or last.
+            const std::size_t At = std::uniform_int_distribution<std::size_t>(I + 1, Blocks.size())(Rng);
+            std::string Changed;
+            for (std::size_t J = 0; J <= Blocks.size(); ++J) {
+                if (J == At) Changed += Blocks[I];
+                if (J < Blocks.size()) Changed += Blocks[J];
+            }
+            // The version line stays last.
+            if (At == Blocks.size() && Blocks.back().rfind("$SARNOVA", 0) == 0) {
+                Changed.clear();
+                for (std::size_t J = 0; J + 1 < Blocks.size(); ++J) Changed += Blocks[J];
+                Changed += Blocks[I] + Blocks.back();
+            }
+            const std::size_t NameAt = Blocks[I].find("\nName=") + 6;
+            const std::string Name = Blocks[I].substr(NameAt, Blocks[I].find('\n', NameAt) - NameAt);
+            SCOPED_TRACE(std::string(File) + ": " + Name + " again before block " + std::to_string(At));
+            std::ofstream(Dir / "twin.geo", std::ios::binary) << Changed;
+            std::vector<std::string> Console;
+            GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+            TGeometryInterface Doc;
+            ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "twin.geo"));
+            GConsole->OnLine = [](const std::string&) {};
+            std::vector<std::string> Said;
+            for (const std::string& L : Console)
+                if (L.rfind("Warning", 0) == 0) Said.push_back(L);
+            ASSERT_EQ(Said.size(), 1u) << (Said.empty() ? "nothing said" : Said[1]);
+            EXPECT_EQ(Said[0].rfind("Warning: the name " + Name + " of the [", 0), 0u) << Said[0];
+            const std::string NamedAs = "the entity is named ";
+            const std::string Given = Said[0].substr(Said[0].rfind(NamedAs) + NamedAs.size());
+            const std::string Saved = Text(Doc);
+            std::string Less;
+            bool Found = false;
+            for (const std::string& Block : TopLevelBlocks(Saved)) {
+                if (!Found && Block.find("\nName=" + Given + "\n") != std::string::npos) {
+                    Found = true;
+                    continue;
+                }
+                Less += Block;
+            }
+            EXPECT_TRUE(Found) << Given;
+            EXPECT_EQ(Less, BaseText);
+            EXPECT_EQ(Reopened(Doc), Saved);
+            ++Checked;
+        }
+    }
+    EXPECT_GT(Checked, 20);
 }
 
 // The contour set is found by its name: a rename would take it out of the document. It is refused,
