@@ -96,7 +96,7 @@ private:
     TMVector FanSignedNormal(const TCBVertex& X, TMVector Normal) const;
     TMVector CrossingNormal(const TCBVertex& X, const TMVector& T) const;
     TMVector ContinuousNormal(const TCBVertex& X, const TMVector& T, int Side) const;
-    TMVector EndNormal(const TCBVertex& X, const TMVector& T, int Side) const;
+    TMVector EndNormal(const TCBVertex& X, const TMVector& T, int Side, bool* RunsOn = nullptr) const;
     TMVector RunOnNormal(const TCBVertex& X, const TMVector& T, int Side) const;
     std::vector<const TEdge*> AroundSide(const TCBVertex& X, int Side) const;
     void Check(const TCBVertex& X, const std::vector<const TEdge*>& Edges, const TMVector& N, int Side);
@@ -206,7 +206,8 @@ TMVector TCrossBoundaryTangent::ContinuousNormal(const TCBVertex& X, const TMVec
     return VectorNormalise(Side == 1 ? Cross(T, D) : Cross(D, T));
 }
 
-TMVector TCrossBoundaryTangent::EndNormal(const TCBVertex& X, const TMVector& T, int Side) const {
+TMVector TCrossBoundaryTangent::EndNormal(const TCBVertex& X, const TMVector& T, int Side, bool* RunsOn) const {
+    if (RunsOn != nullptr) *RunsOn = false;
     const TEdge* Neighbour;
     if (X.EdgeOut == nullptr)
         Neighbour = Side == 1 ? EdgeOf(X.EdgeIn->Fin1()->PrevFin) : EdgeOf(X.EdgeIn->Fin2()->NextFin);
@@ -214,7 +215,10 @@ TMVector TCrossBoundaryTangent::EndNormal(const TCBVertex& X, const TMVector& T,
         Neighbour = Side == 1 ? EdgeOf(X.EdgeOut->Fin1()->NextFin) : EdgeOf(X.EdgeOut->Fin2()->PrevFin);
     if (Neighbour == nullptr) return X.Normal;
     const TMVector A = DirAt(Known, Neighbour, X.Vertex);
-    if (std::fabs(VectorDot(T, A)) >= Cos15) return RunOnNormal(X, T, Side);
+    if (std::fabs(VectorDot(T, A)) >= Cos15) {
+        if (RunsOn != nullptr) *RunsOn = true;
+        return RunOnNormal(X, T, Side);
+    }
     return Towards(VectorNormalise(Side == 1 ? Cross(T, A) : Cross(A, T)), X.Facing);
 }
 
@@ -304,13 +308,25 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
     else if (Both && (!Side1Open || !Side2Open))
         X.SidesDiffer = false;
     else {
-        const TMVector N1 = SideNormal(1), N2 = SideNormal(2);
+        bool RunsOn1 = false, RunsOn2 = false;
+        const TMVector N1 = Both ? ContinuousNormal(X, T, 1) : EndNormal(X, T, 1, &RunsOn1);
+        const TMVector N2 = Both ? ContinuousNormal(X, T, 2) : EndNormal(X, T, 2, &RunsOn2);
         X.SidesDiffer = !VectorsEqual(N1, N2);
-        // Curves drawn through points on one smooth surface leave its tangent plane only as nearly as
-        // their splines follow it: the two sides' planes then differ by a degree or two, and each
-        // side taking its own would crease the surface all along the curve. They share the plane
-        // between them; each patch brings its corner into it (TXTPatchEdge::GenerateCrossDerivative).
-        if (X.SidesDiffer && VectorDot(N1, N2) >= CosOnePlane) {
+        if (RunsOn1 != RunsOn2 && V->EdgeCount() > 2) {
+            // The curve ends where another runs on from it on one side only, a third curve leaving
+            // the joint on the other (two sides of a face meeting nearly straight, a spoke going
+            // off there). The side running on has no plane of its own there but that of the bend
+            // or of the face's far sides, which on a curved sheet stands a few degrees off the
+            // plane the third curve gives, and the surface would crease all along the curve: both
+            // sides take the third curve's.
+            X.SidesDiffer = false;
+            X.SharedNormal = RunsOn1 ? N2 : N1;
+        } else if (X.SidesDiffer && VectorDot(N1, N2) >= CosOnePlane) {
+            // Curves drawn through points on one smooth surface leave its tangent plane only as
+            // nearly as their splines follow it: the two sides' planes then differ by a degree or
+            // two, and each side taking its own would crease the surface all along the curve. They
+            // share the plane between them; each patch brings its corner into it
+            // (TXTPatchEdge::GenerateCrossDerivative).
             X.SidesDiffer = false;
             X.SharedNormal = VectorNormalise(VectorAdd(N1, N2));
         }

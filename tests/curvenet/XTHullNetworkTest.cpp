@@ -814,6 +814,36 @@ TEST(XTRingedFaces, TheTangentSchemesMeetTangentiallyAlongASpokeOfARingedL) {
         }
 }
 
+// Seed 6 draws an octagon two of whose sides, In3 and In4, meet at 2.9 degrees at corner 4, with
+// the spoke Sp4 leaving there. Each of the two ends there where the other runs on, on the face's
+// side only: that side took the plane of the bend or of the face's far sides, six degrees off the
+// plane the spoke gives, and the tangent schemes creased all along both (6.3 degrees). They meet
+// tangentially along both, and along the spoke; the least-squares C1 N-sided patch, tangent only
+// as nearly as its fit, within 0.03 degrees. The sanitizer build takes the default only.
+TEST(XTRingedFaces, TwoSidesMeetingNearlyStraightAtASpokeMeetTheirNeighboursTangentially) {
+    const TRingedFace F = RandomRingedFace(6);
+    ASSERT_EQ(F.Sides, 8);
+    const TPlan P = F.Inner[3], C = F.Inner[4], Q = F.Inner[5];
+    ASSERT_LT(std::fabs(CrossPlan(C - P, Q - C)) / (LengthPlan(C - P) * LengthPlan(Q - C)), std::sin(5 * std::numbers::pi / 180));
+#if defined(__SANITIZE_ADDRESS__)
+    const std::vector<TXTPatchType> Types{sptGregory};
+#else
+    const std::vector<TXTPatchType> Types{sptGregory, sptCoonsBrown, sptCoonsGregory, sptLSqrsNPatch_C1, sptGregoryNPatch};
+#endif
+    for (const TXTPatchType Type : Types) {
+        THullNet N;
+        BuildRingedFace(N, F, 6);
+        TXTSurfaceOptions O = N.Surface->Options();
+        O.PatchType = Type;
+        O.ForceBezierEdges = Type == sptGregory;
+        N.Surface->SetOptions(O);
+        const TSampled S = Sample(N);
+        for (const char* Curve : {"In3", "In4", "Sp4"})
+            EXPECT_LE(AngleAlong(N, S, Curve, 14), Type == sptLSqrsNPatch_C1 ? 0.03 : 0.01) << Curve << ", type " << int(Type);
+        for (const TInfoMessage& M : N.Messages) ADD_FAILURE() << "type " << int(Type) << ": " << M.Text;
+    }
+}
+
 // An arrowhead ringed with the rim's point at its inward corner put inside the arrowhead: the
 // rim's sides cross two of the arrowhead's (Out3 In0 and In1 Out2) without a point in common, and the
 // faces either side overlap. A refusal there names the two curves and where they cross, found here
