@@ -200,11 +200,17 @@ std::optional<TRect> FreeToolWindowPlace(const TRect& Area, const std::vector<TR
     Heights.push_back(std::min(MinHeight, Height));
     for (const int H : Heights) {
         const int Tall = std::min(H, Area.Bottom - Area.Top);
-        // The scan's steps, and beside every window and against the area's edges: room that opens
-        // between windows placed anywhere (one the user moved) is found to the pixel.
+        // The scan's steps first, right to left and each column top down; then the places beside every
+        // window and against the area's edges, so that room which opens between windows standing off the
+        // steps (one the user moved) is found to the pixel.
         std::vector<int> Xs, Ys;
         for (int X = Right - Width; X >= Area.Left; X -= Step) Xs.push_back(X);
         for (int Y = Area.Top; Y + Tall <= Area.Bottom; Y += Step) Ys.push_back(Y);
+        for (const int X : Xs)
+            for (const int Y : Ys) {
+                const TRect Place{X, Y, X + Width, Y + Tall};
+                if (Free(Place)) return Place;
+            }
         Xs.push_back(Area.Left);
         Ys.push_back(Area.Bottom - Tall);
         for (const TRect& T : Taken) {
@@ -215,7 +221,6 @@ std::optional<TRect> FreeToolWindowPlace(const TRect& Area, const std::vector<TR
         }
         std::erase_if(Xs, [&](int X) { return X < Area.Left || X + Width > Right; });
         std::erase_if(Ys, [&](int Y) { return Y < Area.Top || Y + Tall > Area.Bottom; });
-        // Right to left, each column top down, as before.
         std::sort(Xs.begin(), Xs.end(), std::greater<>());
         Xs.erase(std::unique(Xs.begin(), Xs.end()), Xs.end());
         std::sort(Ys.begin(), Ys.end());
