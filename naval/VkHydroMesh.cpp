@@ -264,6 +264,8 @@ double TStretchArea::Largest(double Sign) const { return QuadraticLargest(Sign *
 double LargestSectionOfTriangles(const TPolygonList& Mesh, double Top, double Sign, double Narrow) {
     std::vector<TSectionStep> Steps;
     std::vector<TSectionPiece> Steep;
+    // Each triangle gives up to two pieces of two steps each.
+    Steps.reserve(8 * static_cast<std::size_t>(Mesh.Count()));
     TSectionPiece Pieces[2];
     auto ForEachTriangle = [&Mesh](auto&& Take) {
         for (int I = 0; I < Mesh.Count(); ++I) {

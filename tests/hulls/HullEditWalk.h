@@ -16,6 +16,7 @@
 #include "document/GeoFace.h"
 #include "foundation/TextFile.h"
 #include "surfaces/BSurface.h"
+#include "hulls/ShortRun.h"
 
 namespace sarnova::test {
 
@@ -24,9 +25,6 @@ inline std::string DocumentBytes(TGeometryInterface& Doc) {
     Doc.SaveToText(Out);
     return Out.Text();
 }
-
-// Long walks on demand.
-inline bool LongRun() { return std::getenv("SARNOVA_LONG") != nullptr; }
 
 // A value for a parameter now at Current: mostly near it, sometimes far past either end of any
 // sensible range (negative, zero, many times larger).

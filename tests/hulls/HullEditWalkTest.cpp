@@ -244,7 +244,7 @@ TEST_F(HullEditWalk, ParametricHullRowByMacroIsRefusedAsInTheFrame) {
         const char* Row;
         const char* Value;
     } Cases[] = {{"LBP", "1"}, {"BWL", "1e7"}, {"PDF", "1e9"}};
-    for (const auto& C : Cases) {
+    for (const auto& C : CasesOfRun(Cases, 1)) {
         SCOPED_TRACE(std::string(C.Row) + "=" + C.Value);
         const std::string Before = DocumentBytes(Doc);
         std::string Frame;
@@ -315,8 +315,8 @@ TEST_F(HullEditWalk, FoldingParametricHullEditsAreRefused) {
     const struct {
         const char* Name;
         double Value;
-    } Cases[] = {{"PMBF", 95}, {"PMBA", 5}, {"TangentF%", 100}, {"PDF", 30}, {"PMB", 90}};
-    for (const auto& C : Cases) {
+    } Cases[] = {{"PMBF", 95}, {"TangentF%", 100}, {"PMBA", 5}, {"PDF", 30}, {"PMB", 90}};
+    for (const auto& C : CasesOfRun(Cases, 2)) {
         // The place of the fold is named between the two.
         const std::string Says = "Unable to build the hull with " + std::string(C.Name) + "=" + FormatWithPoint("%g", {C.Value}) +
                                  ": the hull would fold at x ";

@@ -417,8 +417,8 @@ TEST_F(HullUpdateSweep, ShipRefusalFindsANearestValueWhereTheOldOneNoLongerFits)
 TEST_F(HullUpdateSweep, ShipsNearAFoldAreRefusedOrBuildFair) {
     const struct {
         std::vector<std::pair<int, double>> Rows;  // typed in turn, Interactive update on
-    } Cases[] = {{{{16, 2.3}}}, {{{16, 2.382}}}, {{{16, 4.172}}}, {{{0, 129.2174}, {16, 3.1287}}}, {{{0, 60.4322}, {21, 0.9729}}}};
-    for (const auto& C : Cases) {
+    } Cases[] = {{{{16, 2.3}}}, {{{0, 129.2174}, {16, 3.1287}}}, {{{0, 60.4322}, {21, 0.9729}}}, {{{16, 2.382}}}, {{{16, 4.172}}}};
+    for (const auto& C : CasesOfRun(Cases, 3)) {
         std::string Trace;
         for (const auto& [Row, Value] : C.Rows) Trace += " " + std::to_string(Row) + "=" + std::to_string(Value);
         SCOPED_TRACE(Trace);
@@ -446,7 +446,8 @@ TEST_F(HullUpdateSweep, ShipsNearAFoldAreRefusedOrBuildFair) {
 // hull that does not build: the row named with the nearest length that builds, the document as it
 // was, and later edits and undo work; so is a length that does build the curves but not the hull.
 TEST_F(HullUpdateSweep, ShipLengthThatScalesEverythingToNothingIsRefused) {
-    for (const bool Interactive : {true, false}) {
+    const bool Ways[] = {false, true};
+    for (const bool Interactive : CasesOfRun(Ways, 1)) {
         SCOPED_TRACE(Interactive ? "interactive" : "batch");
         Doc.Clear();
         auto* H = static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>()));
@@ -496,7 +497,8 @@ TEST_F(HullUpdateSweep, LengthOrdersOfMagnitudeOffIsRefusedWithALengthThatBuilds
         EXPECT_LT(std::fabs(std::log(Nearest[0].second / Value)), std::fabs(std::log(Had / Value))) << Text;
         EXPECT_NO_THROW(H->EditParameter(Row, Nearest[0].second, true)) << Text;
     };
-    for (const double Lbp : {1e20, 1e-10}) {
+    const double Lengths[] = {1e20, 1e-10};
+    for (const double Lbp : CasesOfRun(Lengths, 1)) {
         Doc.Clear();
         Check(static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>())), 0, Lbp);
     }
@@ -529,11 +531,11 @@ TEST_F(HullUpdateSweep, RefusalsFarOutGiveTheirReasonInPlainWords) {
         int Row;
         double Value;
     } Ships[] = {{0, 1e-9}, {3, 1e9}, {1, 1e-9}}, Yachts[] = {{TCorvane::pLoa, 1e9}, {TCorvane::pBMax, 1e9}};
-    for (const auto& C : Ships) {
+    for (const auto& C : CasesOfRun(Ships, 2)) {
         Doc.Clear();
         Check(static_cast<TGeoHalvorn*>(Doc.Add(std::make_unique<TGeoHalvorn>())), C.Row, C.Value);
     }
-    for (const auto& C : Yachts) {
+    for (const auto& C : CasesOfRun(Yachts, 1)) {
         Doc.Clear();
         Check(static_cast<TGeoCorvane*>(Doc.Add(std::make_unique<TGeoCorvane>())), C.Row, C.Value);
     }
@@ -543,8 +545,10 @@ TEST_F(HullUpdateSweep, RefusalsFarOutGiveTheirReasonInPlainWords) {
 // the draught): the table and the saved document give the Hydrostatics window's displacement and
 // block coefficient at that draught.
 TEST_F(HullUpdateSweep, ParametricHullFiguresFollowTheDraught) {
-    for (const bool Bulb : {false, true})
-        for (const double Draught : {2.4, 2.75, 3.9, 4.6}) {
+    const bool Bulbs[] = {true, false};
+    const double Draughts[] = {2.75, 4.6, 2.4, 3.9};
+    for (const bool Bulb : Bulbs)
+        for (const double Draught : CasesOfRun(Draughts, 1)) {
             SCOPED_TRACE(std::string(Bulb ? "bulb, " : "") + "draught " + std::to_string(Draught));
             Doc.LoadFromFile(SARNOVA_SOURCE_DIR "/tests/golden/tarvo-hull-create/expected.geo");
             auto* H = dynamic_cast<TGeoTarvoHull*>(Doc.FindByName("TarvoHull1"));
@@ -612,7 +616,7 @@ TEST_F(HullUpdateSweep, BulbGraftedOnAReshapedHullDoesNotFold) {
     Graft({{"LBP", 136.92}, {"BWL", 21.48}, {"D", 6.75}, {"Draught", 5.01}}, "folded at the top of the bulb");
     Graft({{"LBP", 137.07}, {"BWL", 13.4}, {"D", 6.61}, {"PMB", 4.22}}, "folded above the waterline");
     Graft({{"LBP", 137.07}, {"BWL", 18.66}, {"D", 7.51}, {"Draught", 3.25}, {"PMB", 0.2}}, "bulged the deck line by a fifth");
-    for (int Seed = 0; Seed < Seeds(); ++Seed) {
+    for (int Seed = 0; Seed < (ShortSet() ? 1 : Seeds()); ++Seed) {
         std::mt19937 Random(SeedBase() + static_cast<unsigned>(Seed));
         const auto Uniform = [&Random](double From, double To) {
             return std::round(100 * std::uniform_real_distribution<double>(From, To)(Random)) / 100;

@@ -17,6 +17,7 @@
 #include "hulls/GraftSurface.h"
 #include "hulls/HullFigures.h"
 #include "hulls/OwnNet.h"
+#include "hulls/ShortRun.h"
 #include "hulls/TarvoHullFixture.h"
 #include "document/Settings.h"
 #include "naval/CalcSections.h"
@@ -559,7 +560,8 @@ TEST(TarvoHull, FairBulbFitKeepsThePlainFitsVolume) {
     TTestHull Plain;
     Plain.Hull->Update();
     const double Draught = Plain.Hull->Parameters().GetValue("Draught");
-    for (const double Scale : {0.5, 1.5}) {
+    const double Scales[] = {1.5, 0.5};
+    for (const double Scale : sarnova::test::CasesOfRun(Scales, 1)) {
         TTestHull T;
         T.Hull->SetApplyBulb(true);
         TTarvoBulb& B = T.Hull->Bulb();
