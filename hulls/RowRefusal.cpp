@@ -62,6 +62,22 @@ std::optional<double> NearestBuildable(const TTypedRows& Others, int Index, doub
             Bad = V;
         }
     }
+    // Nearer by: the values that build between the two need not form one run either (a yacht builds
+    // with a greatest beam of 3.82 m and of 4.41 m but not between): the way is walked from the
+    // value typed in equal steps, and the first value that builds closes the bracket, so that the
+    // value named is the nearest to the one typed to a sixteenth of the way.
+    if (const double Ratio = Good != 0 ? Bad / Good : 0; Ratio > 0 && Ratio <= 4 && Ratio >= 0.25) {
+        constexpr int Steps = 16;
+        const double Typed = Bad, Had = Good;
+        for (int K = 1; K < Steps; ++K) {
+            const double V = Typed + (Had - Typed) * K / Steps;
+            if (Builds(V)) {
+                Good = V;
+                break;
+            }
+            Bad = V;
+        }
+    }
     for (int I = 0; I < 64 && Good != 0; ++I) {
         const double Ratio = Bad / Good;
         if (!(Ratio > 4 || (Ratio > 0 && Ratio < 0.25))) break;

@@ -12,6 +12,7 @@
 #include <functional>
 #include <random>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "entities/EntityFixtures.h"
@@ -385,6 +386,72 @@ TEST_F(HullUpdateSweep, ShipRefusalNamesTheRowThatBinds) {
         H->EditParameter(Named, std::stod(Text.substr(At + 11)), false);
         EXPECT_NO_THROW(H->Generate());
     }
+}
+
+// One row typed that cannot be met, over each generator's rows and the whole of what a user might
+// type: the nearest value the refusal names builds, and no value that builds lies nearer the one typed
+// by more than a sixteenth of the way back to the value the row had, by a walk of this test's own in
+// 24 steps (each value typed into a new hull). The buildable values need not form one run: the yacht
+// builds with a greatest beam of 3.82 m and of 4.41 m but not between.
+TEST_F(HullUpdateSweep, TheNearestValueNamedIsTheNearestThatBuilds) {
+    int Checked = 0;
+    const auto Check = [&](auto* Made, int Row, double Value) {
+        using TEntity = std::remove_pointer_t<decltype(Made)>;
+        const auto Fresh = [](TGeometryInterface& D) {
+            auto* H = static_cast<TEntity*>(D.Add(std::make_unique<TEntity>()));
+            H->Generate();
+            return H;
+        };
+        const auto Builds = [&](double V) {
+            TGeometryInterface D;
+            try {
+                Fresh(D)->EditParameter(Row, V, true);
+                return true;
+            } catch (const EGeometryError&) {
+                return false;
+            }
+        };
+        TGeometryInterface D;
+        auto* H = Fresh(D);
+        const double Had = H->Generator().Parameter(Row);
+        SCOPED_TRACE(H->Generator().ParameterName(Row) + "=" + std::to_string(Value) + " (had " + std::to_string(Had) + ")");
+        std::string Text;
+        try {
+            H->EditParameter(Row, Value, true);
+            return;
+        } catch (const EGeometryError& E) {
+            Text = E.what();
+        }
+        const auto Nearest = NearestValues(Text);
+        if (Nearest.empty()) return;
+        ++Checked;
+        const double Named = Nearest[0].second;
+        EXPECT_TRUE(Builds(Named)) << Text;
+        constexpr int Steps = 24;
+        for (int K = 1; K < Steps; ++K) {
+            const double V = Value + (Had - Value) * K / Steps;
+            if (!Builds(V)) continue;
+            EXPECT_LE(std::fabs(Named - Value), std::fabs(V - Value) + std::fabs(Had - Value) / 16) << Text << "; " << V << " builds";
+            break;
+        }
+    };
+    Check(static_cast<TGeoCorvane*>(nullptr), TCorvane::pBMax, 4.6);
+    std::mt19937 Random(SeedBase() + 103);
+    const int Cases = ShortSet() ? 0 : LongRun() ? 60 : 4;
+    for (int K = 0; K < Cases; ++K) {
+        const bool Yacht = Random() % 2 == 0;
+        TGeometryInterface D;
+        if (Yacht) {
+            auto* H = static_cast<TGeoCorvane*>(D.Add(std::make_unique<TGeoCorvane>()));
+            const int Row = static_cast<int>(Random() % static_cast<unsigned>(TCorvane::ParameterCount));
+            Check(static_cast<TGeoCorvane*>(nullptr), Row, AnyValue(Random, H->Generator().Parameter(Row)));
+        } else {
+            auto* H = static_cast<TGeoHalvorn*>(D.Add(std::make_unique<TGeoHalvorn>()));
+            const int Row = static_cast<int>(Random() % static_cast<unsigned>(H->Generator().ParameterCount()));
+            Check(static_cast<TGeoHalvorn*>(nullptr), Row, AnyValue(Random, H->Generator().Parameter(Row)));
+        }
+    }
+    EXPECT_GE(Checked, 1);
 }
 
 // A draught of 1.75 m leaves the overhang of 2 m outside what it allows, and a beam of 48 m folds the
