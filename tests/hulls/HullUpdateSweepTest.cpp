@@ -394,6 +394,9 @@ TEST_F(HullUpdateSweep, ShipRefusalNamesTheRowThatBinds) {
 // 24 steps (each value typed into a new hull). The buildable values need not form one run: the yacht
 // builds with a greatest beam of 3.82 m and of 4.41 m but not between.
 TEST_F(HullUpdateSweep, TheNearestValueNamedIsTheNearestThatBuilds) {
+    // Some forty hulls built for one case: too slow for the sanitizer, whose other refusal tests run
+    // the same search.
+    if (ShortSet()) GTEST_SKIP() << "run in the plain build or with SARNOVA_LONG=1";
     int Checked = 0;
     const auto Check = [&](auto* Made, int Row, double Value) {
         using TEntity = std::remove_pointer_t<decltype(Made)>;
@@ -437,7 +440,7 @@ TEST_F(HullUpdateSweep, TheNearestValueNamedIsTheNearestThatBuilds) {
     };
     Check(static_cast<TGeoCorvane*>(nullptr), TCorvane::pBMax, 4.6);
     std::mt19937 Random(SeedBase() + 103);
-    const int Cases = ShortSet() ? 0 : LongRun() ? 60 : 4;
+    const int Cases = LongRun() ? 60 : 4;
     for (int K = 0; K < Cases; ++K) {
         const bool Yacht = Random() % 2 == 0;
         TGeometryInterface D;
