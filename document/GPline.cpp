@@ -4,6 +4,7 @@
 
 #include "document/GeoFace.h"
 #include "document/GeometryClasses.h"
+#include "document/GeometryFile.h"
 #include "document/GeometryQuery.h"
 #include "foundation/BSpline.h"
 #include "foundation/TextUtils.h"
@@ -135,7 +136,7 @@ void TGeoPline::AddSelectionMenuItems(TMenuItem& Menu, TGeometryList& List) {
 bool TGeoPline::CreateFromMacro(TMacroFile& Macro, TGeometryList& List) {
     const std::string Line = Macro.GetCurrentLine();
     if (UpperCase(ExtractWord(Line, 1)) != "POLYLINE") return false;
-    const std::string Name = Trim(Trim(Line).substr(8, 255));
+    const std::string Name = Trim(std::string(KeyValueText(std::string_view(Trim(Line)).substr(8))));
     // A block without its END is reported where its points begin.
     const int BlockLine = Macro.GetCursor();
 

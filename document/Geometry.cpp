@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "document/GeometryClasses.h"
+#include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/GeometryReference.h"
 #include "document/GeometryRepresentation.h"
@@ -319,6 +320,15 @@ void TGeometry::CheckNameKept(const std::string& Given) const {
         throw EError("The name " + GetName() + " cannot be cleared: " + Holder + " names it in its block");
 }
 
+namespace {
+
+std::string NameCutText(const std::string& Name) {
+    return "The name given is longer than the " + std::to_string(MaxNameLength) + " bytes a file keeps: it is cut to " +
+           Name;
+}
+
+}  // namespace
+
 std::string TGeometry::NameToStore(const std::string& Given) const {
     // A name typed for an entity of a document: it must read back from the document's lists of names, and
     // be borne by no other entity.
@@ -328,8 +338,7 @@ std::string TGeometry::NameToStore(const std::string& Given) const {
     CheckNameKept(Given);
     const std::string Name = TypedName(Given);
     if (Name.size() < Trim(NameWithoutControls(Given)).size() && GConsole)
-        GConsole->WriteLine("The name given is longer than " + std::to_string(MaxNameLength) +
-                            " characters, which a file keeps: it is cut to " + Name);
+        GConsole->WriteLine(NameCutText(Name));
     return Name.empty() ? Name : FreeNameFor(Name);
 }
 
@@ -485,7 +494,7 @@ bool TGeometry::ExecuteMacroCommand(TMacroFile& Macro) {
     // The text after the first "=" (the whole line when there is none), as the command's value.
     const auto Equals = Line.find('=');
     const std::size_t Start = Equals == std::string::npos ? 0 : Equals + 1;
-    const std::string Value = Start < Line.size() ? Trim(Line.substr(Start, 255)) : std::string();
+    const std::string Value = Start < Line.size() ? Trim(std::string(KeyValueText(std::string_view(Line).substr(Start)))) : std::string();
     if (Key == "COLOR") {
         TColor NewColor = Color;
         if (!ColorNameToColor(Value, NewColor))
@@ -502,6 +511,8 @@ bool TGeometry::ExecuteMacroCommand(TMacroFile& Macro) {
         }
         // Unique in the document, as an added entity's name is: a name borne twice would be renamed by
         // the next reopen, or by an undo that adds one of the two again.
+        if (Start < Line.size() && Trim(Line.substr(Start)).size() > Value.size() && GConsole)
+            GConsole->WriteLine(NameCutText(Value));
         SetName(OwnerList != nullptr && !Value.empty() ? FreeNameFor(Value) : Value);
     } else {
         Macro.Error(GetDescription() + " (" + GetName() + ") does not have any associated funtions");

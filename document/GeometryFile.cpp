@@ -198,8 +198,24 @@ bool ReadBlockLine(TTextReader& In, TBlockLine& Line) {
         return false;
     }
     Line.Key = UpperCase(TrimmedView(Text.substr(0, Equals)));
-    Line.Value.assign(TrimmedView(Text.substr(Equals + 1, 255)));
+    Line.Value.assign(TrimmedView(KeyValueText(Text.substr(Equals + 1))));
+    if (Line.Key == "NAME" && TrimmedView(Text.substr(Equals + 1)).size() > Line.Value.size())
+        SayNameCut(In.LastLineNumber(), Line.Value);
     return !Line.Key.empty();
+}
+
+std::string_view KeyValueText(std::string_view Text) {
+    if (Text.size() <= MaxNameLength) return Text;
+    std::size_t Cut = MaxNameLength;
+    while (Cut > 0 && (static_cast<unsigned char>(Text[Cut]) & 0xC0) == 0x80) --Cut;
+    return Text.substr(0, Cut);
+}
+
+void SayNameCut(int LineNumber, const std::string& Name) {
+    if (ReadingPath().empty() || !GConsole) return;
+    GConsole->WriteLine("Warning: line " + std::to_string(LineNumber) + " of " + ReadingPath() +
+                        " holds a name longer than the " + std::to_string(MaxNameLength) +
+                        " bytes a file keeps: it is cut to " + Name);
 }
 
 void WriteCommonKeys(TTextWriter& Out, const TGeometry& Entity, unsigned Keys) {
@@ -239,7 +255,9 @@ void ReadNameAndColorLines(TTextReader& In, TGeometry& Entity, bool Trimmed, boo
         const std::size_t Equals = Line.find('=');
         if (Equals == std::string::npos) continue;
         std::string Key = Line.substr(0, Equals);
-        std::string Value = Line.substr(Equals + 1, 255);
+        std::string Value(KeyValueText(std::string_view(Line).substr(Equals + 1)));
+        if (Key == "Name" && Trim(Line.substr(Equals + 1)).size() > Trim(Value).size())
+            SayNameCut(In.LastLineNumber(), Trim(Value));
         if (Trimmed) {
             Key = Trim(Key);
             Value = Trim(Value);

@@ -22,6 +22,10 @@ struct TBlockLine {
 
 // Reads the next line of a block; false when its key is empty, which ends the block (the empty
 // closing line, or the end of the file).
+// The value of a key line as the readers keep it: its first 255 bytes, never cut inside a character.
+std::string_view KeyValueText(std::string_view Text);
+// Says on the console that the name of line LineNumber was cut to Name when it was read.
+void SayNameCut(int LineNumber, const std::string& Name);
 bool ReadBlockLine(TTextReader& In, TBlockLine& Line);
 
 // Whether Text can be a document: no NUL byte, and its first line that is not blank opens a block

@@ -225,7 +225,7 @@ std::vector<std::string_view> CurveSurfaceKeys(std::span<const std::string_view>
 
 std::string PositionalValue(const std::string& Line) {
     const std::size_t Equals = Line.find('=');
-    return Equals == std::string::npos ? std::string() : Line.substr(Equals + 1, 255);
+    return Equals == std::string::npos ? std::string() : std::string(KeyValueText(std::string_view(Line).substr(Equals + 1)));
 }
 
 // ---- Options ----

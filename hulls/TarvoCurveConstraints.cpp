@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/GeometryFile.h"
 #include "foundation/TextUtils.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -18,7 +19,7 @@ namespace sarnova {
 std::string TarvoFieldText(std::string_view Line) {
     const std::size_t Equals = Line.find('=');
     const std::size_t From = Equals == std::string_view::npos ? 0 : Equals + 1;
-    return std::string(Line.substr(From, 255));
+    return std::string(KeyValueText(Line.substr(From)));
 }
 
 int TarvoFieldInteger(std::string_view Line) { return StrToInt(Trim(TarvoFieldText(Line))); }

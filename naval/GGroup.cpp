@@ -6,6 +6,7 @@
 #include <string_view>
 #include <utility>
 
+#include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/MemberLists.h"
 #include "document/GeometryQuery.h"
@@ -35,7 +36,7 @@ bool IsGroup(const TGeometry& Entity) { return dynamic_cast<const TGeoGroup*>(&E
 // has none), at most 255 characters.
 std::string PositionalValue(const std::string& Line) {
     const auto Equals = Line.find('=');
-    return Trim(Line.substr(Equals == std::string::npos ? 0 : Equals + 1, 255));
+    return Trim(std::string(KeyValueText(std::string_view(Line).substr(Equals == std::string::npos ? 0 : Equals + 1))));
 }
 
 int ReadCount(TTextReader& In) { return StrToInt(PositionalValue(In.ReadLine())); }
@@ -75,7 +76,8 @@ void InListUpdate(TGeometryList* List, F Body) {
 // The group name of a CLOSEDGROUP or OPENGROUP line: the text one character past the keyword.
 std::string GroupNameOf(const std::string& Line, const std::string& Keyword) {
     const std::string Start = Trim(Line);
-    return Start.size() > Keyword.size() + 1 ? Trim(Start.substr(Keyword.size() + 1, 255)) : std::string();
+    return Start.size() > Keyword.size() + 1 ? Trim(std::string(KeyValueText(std::string_view(Start).substr(Keyword.size() + 1))))
+                                             : std::string();
 }
 
 // Reads the lines of a group block after its opening line up to "END": parameter lines go to the

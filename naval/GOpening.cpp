@@ -641,7 +641,8 @@ void TGeoOpening::LoadFromText(TTextReader& In) {
         }
         const auto Equals = Line.find('=');
         const std::string Key = Equals == std::string::npos ? std::string() : UpperCase(Trim(Line.substr(0, Equals)));
-        const std::string Value = Equals == std::string::npos ? std::string() : Line.substr(Equals + 1, 255);
+        const std::string Value =
+            Equals == std::string::npos ? std::string() : std::string(KeyValueText(std::string_view(Line).substr(Equals + 1)));
         // Two names of up to 255 characters each and the direction: the line is read whole, as written.
         if (Key == "CONNECTION") {
             FConnection->Parse(Line.substr(Equals + 1));
@@ -651,6 +652,7 @@ void TGeoOpening::LoadFromText(TTextReader& In) {
         } else if (Key == "OPENINGTIME") {
             FConnection->OpeningTime = ParseFloat(Trim(Value));
         } else if (Key == "NAME") {
+            if (Trim(Line.substr(Equals + 1)).size() > Trim(Value).size()) SayNameCut(In.LastLineNumber(), Trim(Value));
             SetName(Value);
         } else {
             SayKeyPassedOver(In, {Key.empty() ? Trim(Line) : Key, Value});

@@ -5,6 +5,7 @@
 // is kept as it was or said. Each case compares bytes or the names a block writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -414,26 +415,44 @@ TEST_F(NamesAcrossClosedGroups, ACompartmentNameReadsBackInAConnection) {
     }
 }
 
-// A typed name longer than a file keeps is cut where a character begins, and the console says so; the
-// cut name reads back.
+// A name longer than a file keeps, typed in the tree, given by a macro or read from a file, is cut where
+// a character begins, and the console says so; the cut name reads back.
 TEST_F(NamesAcrossClosedGroups, ALongNameIsCutAndSaid) {
-    for (const std::string& Long : {std::string(300, 'a'), std::string(254, 'b') + "\xC3\xA9xyz"}) {
-        TGeometryInterface Doc;
-        Load(Doc, OpeningBetweenGroups);
-        std::vector<std::string> Console;
-        GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
-        Rename(Doc, "Door", Long);
-        GConsole->OnLine = [](const std::string&) {};
-        const std::string Name = Line(Text(Doc), "Name=" + Long.substr(0, 10)).substr(5);
-        EXPECT_LE(Name.size(), 255u);
-        EXPECT_EQ(Long.rfind(Name, 0), 0u);
-        ASSERT_EQ(Console.size(), 1u);
-        EXPECT_NE(Console[0].find("cut to " + Name), std::string::npos) << Console[0];
-        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
-        TGeometryInterface Again;
-        Again.LoadFromFile(Dir / "saved.geo");
-        EXPECT_TRUE(Text(Again) == Text(Doc));
-    }
+    const std::string Acute = "\xC3\xA9";
+    std::string Acutes;
+    for (int I = 0; I < 200; ++I) Acutes += Acute;
+    for (const std::string& Long : {std::string(300, 'a'), std::string(254, 'b') + Acute + "xyz", Acutes})
+        for (const std::string Way : {"tree", "macro", "file"}) {
+            const std::string Where = Way + " " + Long.substr(0, 4);
+            // Where a character begins at or before the 255th byte.
+            std::size_t Cut = 255;
+            while ((static_cast<unsigned char>(Long[Cut]) & 0xC0) == 0x80) --Cut;
+            TGeometryInterface Doc;
+            std::vector<std::string> Console;
+            GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+            if (Way == "file") {
+                std::string Text = OpeningBetweenGroups;
+                Text.replace(Text.find("Name=Door"), 9, "Name=" + Long);
+                Load(Doc, Text.c_str());
+            } else {
+                Load(Doc, OpeningBetweenGroups);
+                if (Way == "tree")
+                    Rename(Doc, "Door", Long);
+                else
+                    RunMacro(Doc, "Door.NAME=" + Long);
+            }
+            GConsole->OnLine = [](const std::string&) {};
+            const std::string Name = Line(Text(Doc), "Name=" + Long.substr(0, 10)).substr(5);
+            EXPECT_EQ(Name, Long.substr(0, Cut)) << Where;
+            const auto Said = std::count_if(Console.begin(), Console.end(), [&](const std::string& L) {
+                return L.find("cut to " + Name) != std::string::npos;
+            });
+            EXPECT_EQ(Said, 1) << Where;
+            Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
+            TGeometryInterface Again;
+            Again.LoadFromFile(Dir / "saved.geo");
+            EXPECT_TRUE(Text(Again) == Text(Doc)) << Where;
+        }
 }
 
 // Every key line of three documents, in turn dropped, misspelt, given twice or with a stray line put
