@@ -558,13 +558,16 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
         R.Draught = Draught;
         return;
     }
-    const bool NoWaterplane = Draught >= FExtents.Max.Z - 1e-9 * Size && !(std::fabs(R.WaterPlanArea) > 1e-9 * Plan);
+    // So is a body drawn apart below the others (a pod) wholly under water where they are still dry:
+    // what is wet has no waterplane.
+    const bool NoWaterplane = !(std::fabs(R.WaterPlanArea) > 1e-9 * Plan) && R.Volume > 1e-9 * Plan * Size;
+    const bool OverTop = Draught >= FExtents.Max.Z - 1e-9 * Size;
     if (Draught > FExtents.Max.Z + 1e-9 * Size || NoWaterplane) {
         R.Note.clear();
         SetWhollyImmersed(R);
         // A level sheer leaves the deck undrawn, and the water above closes the body by it: under
         // water the deck is wet as well. Its area is the waterplane's just below it.
-        if (std::any_of(FOpenEnds.begin(), FOpenEnds.end(), [](const TOpenEnd& E) { return E.Sheer; })) {
+        if (OverTop && std::any_of(FOpenEnds.begin(), FOpenEnds.end(), [](const TOpenEnd& E) { return E.Sheer; })) {
             THydrostaticsData Deck;
             ResetHydrostatics(Deck);
             if (FDraughts->AtDraught(FExtents.Max.Z - 1e-7 * Size, Deck)) R.WettedArea += Deck.WaterPlanArea;

@@ -147,6 +147,9 @@ struct TWeightFields {
     // Whether a run that is straight on one side of a section and turns at once on the other makes a
     // corner there (see ValueCorners).
     bool OneSidedCorners = false;
+    // What each section's value is multiplied by in the integrand, where not 1 (the girths by the
+    // hull's slope along its length): a group's sections must be spaced evenly enough for the product.
+    const std::vector<double>* Factors = nullptr;
 };
 
 // The integral of G(s) for s from 0 to H, by Gauss-Legendre in the square root of s over four panels,
@@ -382,6 +385,37 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
     };
     // Whether a group must end at K: the last section, or the one before an interval taken on its own.
     auto RunEndsAt = [&](int K) { return K >= N - 1 || IsEdge(K) || IsEnd(K + 1) || NextToFittedEnd(K + 1, 1); };
+    // Whether the group of sections First to Last (three or four) is spaced evenly enough for its
+    // polynomial: its negative weights (Simpson's rule gives the last section a negative one once an
+    // interval is more than twice the next) together no more than half the group's length, which a
+    // spacing up to five times the next keeps. A section just behind another at the end of a long
+    // interval (a stem closing a body a millimetre behind its last full section) would otherwise
+    // multiply whatever in the hull is not that polynomial many times over.
+    auto EvenEnough = [&](int First, int Last) {
+        double V[4] = {0, 0, 0, 0};
+        if (Last - First == 2)
+            AddThreePointWeights(Spacing(First, First + 1), Spacing(First + 1, Last), V[0], V[1], V[2]);
+        else if (Last - First == 3)
+            AddFourPointWeights(Spacing(First, First + 1), Spacing(First + 1, First + 2), Spacing(First + 2, Last),
+                                V[0], V[1], V[2], V[3]);
+        double Negative = 0;
+        for (const double Weight : V) Negative += std::min(Weight, 0.0);
+        if (-Negative <= 0.5 * Spacing(First, Last)) return true;
+        // Values that the polynomial follows between the sections without rising far above or
+        // falling far below them (a rake's area running straight, its moment as a parabola) are
+        // taken exactly however the sections lie.
+        auto Integrand = [&](int K) {
+            return Fields.Factors ? Value(K) * (*Fields.Factors)[static_cast<std::size_t>(K)] : Value(K);
+        };
+        double Polynomial = 0, Least = Integrand(First), Most = Integrand(First);
+        for (int K = First; K <= Last; ++K) {
+            Polynomial += V[K - First] * Integrand(K);
+            Least = std::min(Least, Integrand(K));
+            Most = std::max(Most, Integrand(K));
+        }
+        const double Length = Spacing(First, Last), Margin = 0.25 * (Most - Least);
+        return Polynomial >= Length * (Least - Margin) && Polynomial <= Length * (Most + Margin);
+    };
     if (N == 2) {
         const double H = Spacing(0, 1);
         W(0) += H / 2;
@@ -402,6 +436,8 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
             // Where the body leaves the water, the hull's shape is not a polynomial through the
             // stations on either side: the interval up to that point is taken on its own.
             if ((IsEnd(J) || NextToFittedEnd(J, 1)) && J > I + 1) break;
+            // Sections spaced too unevenly for one polynomial: the group ends before the odd interval.
+            if (J >= I + 2 && !EvenEnough(I, J)) break;
             P = J;
             if (IsEnd(P) || IsEnd(I) || IsEdge(P) || NextToFittedEnd(P, 1) || NextToFittedEnd(I, -1)) break;
             const int Size = P - I + 1;
@@ -1739,6 +1775,7 @@ double TSectionsSummary::WettedArea() const {
     GirthFields.KeelScale = 1;
     GirthFields.KeelOffset = -1;
     GirthFields.Tolerance = FTolerance;
+    GirthFields.Factors = &Slope;
     ComputeWeights(Girths, GirthFields,
                    [&Girths](int A, int B) {
                        return std::fabs(Girths[static_cast<std::size_t>(B)].Station - Girths[static_cast<std::size_t>(A)].Station);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <random>
 #include <string>
 
@@ -206,6 +207,65 @@ TEST(AnalyticHulls, WigleyBSplineSurfacesFromTheCoarsestNetUp) {
 
 // Two demihulls side by side in one entity are one hull of twice the demihull's displacement, on
 // both roads.
+// Round sections at stations spaced any way, the body closed by a point just behind its last section,
+// or two stations a hair apart: a polynomial through such spacing would multiply what the hull is not
+// that polynomial many times over (figures many times too large, or negative). Oracle: the smooth
+// body the sections are cut from, whose section radius is a sine along its length.
+TEST(AnalyticHulls, UnevenStationsAndPointEndsStayNearTheBody) {
+    std::mt19937 Random(1207);
+    std::uniform_real_distribution<double> Spacing(0.5, 8), Tiny(-4, -1), Phase(0, 6.3);
+    constexpr int Sides = 24;
+    constexpr double Axis = 6;
+    // Of a whole section of radius 1.
+    const double Area = Sides / 2.0 * std::sin(2 * std::numbers::pi / Sides), Girth = 2 * Sides * std::sin(std::numbers::pi / Sides);
+    for (int Case = 0; Case < 60; ++Case) {
+        const double Shift = Phase(Random);
+        auto Radius = [Shift](double X) { return 3.5 + 1.5 * std::sin(X / 9 + Shift); };
+        auto Slope = [Shift](double X) { return 1.5 / 9 * std::cos(X / 9 + Shift); };
+        std::vector<double> X{0};
+        const int Count = 5 + Case % 9;
+        for (int I = 1; I < Count; ++I)
+            // Now and then a station a hair behind the one before it.
+            X.push_back(X.back() + (Random() % 4 == 0 ? std::pow(10.0, Tiny(Random)) : Spacing(Random)));
+        // Closed by a point a hair behind the last section, or left open.
+        const bool Point = Case % 2 == 0;
+        TPolylineList Sections;
+        for (std::size_t I = 0; I <= X.size() - (Point ? 0 : 1); ++I) {
+            const bool End = I == X.size();
+            const double At = End ? X.back() + std::pow(10.0, Tiny(Random)) : X[I], R = End ? 0 : Radius(At);
+            auto S = std::make_unique<TPolyline>();
+            for (int K = 0; K <= Sides / 2; ++K) {
+                const double Angle = -std::numbers::pi / 2 + std::numbers::pi * K / (Sides / 2);
+                S->AddPoint(At, R * std::cos(Angle), Axis + R * std::sin(Angle));
+            }
+            Sections.Add(std::move(S));
+        }
+        // The body's volume and skin, its ends included: Simpson's rule on a fine even grid.
+        double Volume = 0, Skin = Area * (std::pow(Radius(0), 2) + std::pow(Radius(X.back()), 2));
+        const int Steps = 2000;
+        const double H = X.back() / Steps;
+        for (int K = 0; K <= Steps; ++K) {
+            const double R = Radius(K * H), Weight = (K == 0 || K == Steps ? 1 : K % 2 ? 4 : 2) * H / 3;
+            Volume += Weight * Area * R * R;
+            Skin += Weight * Girth * R * std::hypot(1.0, Slope(K * H));
+        }
+        const THullHydrostatics Hull(&Sections, "Hull");
+        SCOPED_TRACE("case " + std::to_string(Case));
+        THydrostaticsData Before;
+        for (const double Draught : {3.0, 6.0, 9.0, 12.0}) {
+            THydrostaticsData D;
+            Hull.AtDraught(Draught, D);
+            // Deeper, never less (within what the notes allow).
+            EXPECT_GE(D.Volume, Before.Volume * 0.995) << "at draught " << Draught;
+            EXPECT_GE(D.WettedArea, Before.WettedArea * 0.995) << "at draught " << Draught;
+            Before = D;
+        }
+        // Near the body, the wetted area less near where the body closes over a hair.
+        EXPECT_NEAR(Before.Volume, Volume, 0.03 * Volume);
+        EXPECT_NEAR(Before.WettedArea, Skin, 0.15 * Skin);
+    }
+}
+
 TEST(AnalyticHulls, CatamaranIsTwiceItsDemihull) {
     const TAnalyticHull H{THullShape::Wigley, L, B, T};
     constexpr double Gap = 16;

@@ -592,5 +592,37 @@ TEST(HullFacetForms, AWaterplaneOnTheDeckLeavesNoWaterplane) {
     EXPECT_EQ(R.Note, "");
 }
 
+// A pod drawn apart below the hull, wholly under water while the hull above is still dry: what is wet
+// has no waterplane, and the row says so as over the deck (the waterplane's rounding remainder once
+// gave an infinite or a made-up centre of flotation, or blanks without a word), in any facet order.
+TEST(HullFacetForms, APodAloneUnderWaterHasNoWaterplane) {
+    auto Both = BoxMesh(0, 10, -2, 2, 0, 2, true);
+    Both->TakeFrom(*BoxMesh(2, 8, -0.5, 0.5, -3, -2, true));
+    // As drawn, then as triangles shuffled and each begun at a corner of its own.
+    TPolygonList Triangles;
+    for (int I = 0; I < Both->Count(); ++I) {
+        TMVector C[4];
+        for (int K = 0; K < 4; ++K) C[K] = PolygonCornerOrOrigin(Both->Polygon(I), K).Vector();
+        Triangles.Add(TriangleFromVectors(C[0], C[1], C[2]));
+        Triangles.Add(TriangleFromVectors(C[0], C[2], C[3]));
+    }
+    for (unsigned Order = 0; Order < 4; ++Order) {
+        const auto Shuffled = ShuffledFacets(Triangles, Order);
+        const THullHydrostatics Hull(Order == 0 ? Both.get() : Shuffled.get(), "Hull");
+        for (double Draught : {-1.7, -1.0, -0.3}) {
+            THydrostaticsData R;
+            Hull.AtDraught(Draught, R);
+            SCOPED_TRACE("order " + std::to_string(Order) + ", draught " + std::to_string(Draught));
+            EXPECT_NEAR(R.Volume, 6, 1e-9);
+            EXPECT_NEAR(R.VCB, -2.5, 1e-9);
+            EXPECT_NEAR(R.WettedArea, 26, 1e-9);
+            EXPECT_EQ(R.WaterPlanArea, 0);
+            EXPECT_TRUE(std::isnan(R.LCF) && std::isnan(R.TCF));
+            EXPECT_EQ(R.KMT, R.VCB);
+            EXPECT_EQ(R.Note, "The hull is wholly immersed: it has no waterplane");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
