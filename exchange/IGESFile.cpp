@@ -593,7 +593,10 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
             ++Total;
         });
         if (!Found && !Fixed && Long) continue;
-        if (!Found) TLine = Total;
+        if (!Found) {
+            TLine = Total;
+            Marks = Seen;
+        }
         TFileLines Lines(SourceName, Block);
         std::string_view Rest;
         std::string Held;
@@ -664,12 +667,28 @@ void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, const T
     const auto Fail = [&](std::size_t Line, const std::string& What) {
         throw EError(SourceName + "(" + std::to_string(Line) + "): " + PrintableText(What, 200));
     };
-    if (TRecord.empty()) throw EError(SourceName + ": Terminate section of IGES file not found");
     TIGESTerminateSection& TS = TerminateSection;
-    try {
-        TS.Read(TRecord);
-    } catch (const EError& E) {
-        Fail(TLine + 1, E.what());
+    // A file that ends after its last parameter record without a terminate record (a writer that
+    // leaves it out, a transfer cut just there) is read as its records are marked, when every one
+    // carries its section's letter in order and the last entity's parameters end whole; anything
+    // else without one is an error.
+    const bool Unterminated = TRecord.empty();
+    if (Unterminated) {
+        if (!(Marks.Marked && Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine &&
+              Marks.Count[1] > 0 && Marks.Count[2] > 0 && Marks.Count[2] % 2 == 0 && Marks.Count[3] > 0))
+            throw EError(SourceName + ": Terminate section of IGES file not found");
+        if (GConsole)
+            GConsole->WriteLine(SourceName + ": the file has no terminate record: read as the records are marked");
+        TS.StartCount = static_cast<int>(Marks.Count[0]);
+        TS.GlobalCount = static_cast<int>(Marks.Count[1]);
+        TS.DirectoryCount = static_cast<int>(Marks.Count[2]);
+        TS.ParameterCount = static_cast<int>(Marks.Count[3]);
+    } else {
+        try {
+            TS.Read(TRecord);
+        } catch (const EError& E) {
+            Fail(TLine + 1, E.what());
+        }
     }
     // Some writers count a section wrong in the terminate record while every record carries its
     // section's letter: the records are read as they are marked, and the console says so. A file
@@ -736,7 +755,7 @@ void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, const T
         // A count that runs past the last record, from a pointer within them: the entity's records
         // end at the last one (its own parameters end at its record delimiter), and the console
         // says so. A parameter the entity needs and the file lacks is still an error of its own.
-        if (Pointer >= 1 && static_cast<std::size_t>(Pointer) <= P && LineCount >= 0 &&
+        if (!Unterminated && Pointer >= 1 && static_cast<std::size_t>(Pointer) <= P && LineCount >= 0 &&
             static_cast<std::size_t>(Pointer) + LineCount - 1 > P) {
             if (GConsole)
                 GConsole->WriteLine(SourceName + ": IGES directory entry " + std::to_string(E->DirectorySequence) +
@@ -744,6 +763,10 @@ void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, const T
                                     std::to_string(P) + " parameter records: read to the last");
             LineCount = static_cast<int>(P - static_cast<std::size_t>(Pointer) + 1);
         }
+        if (Unterminated && Pointer >= 1 && LineCount >= 0 && static_cast<std::size_t>(Pointer) + LineCount - 1 > P)
+            Fail(TLine, "IGES file ends inside its parameter section (no terminate record): directory entry " +
+                            std::to_string(E->DirectorySequence) + " needs parameter records to " +
+                            std::to_string(Pointer + LineCount - 1) + ", the file has " + std::to_string(P));
         if (Pointer < 1 || LineCount < 0 || static_cast<std::size_t>(Pointer) + LineCount - 1 > P)
             Fail(I + 1, "IGES directory entry " + std::to_string(E->DirectorySequence) + ": parameter pointer " +
                             std::to_string(Pointer) + " and line count " + std::to_string(LineCount) +
@@ -770,6 +793,9 @@ void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, const T
         FRecordStarts.push_back(std::uint64_t{FBlocks.size() - 1} * RecordBlockBytes + Used);
         FRecordLengths.push_back(static_cast<std::uint8_t>(R.size()));
         Used += R.size();
+        if (Unterminated && I + 1 == P && (R.empty() || R.back() != GlobalSection.RecordDelimiter))
+            Fail(TLine, "IGES file ends inside its parameter section (no terminate record): the last parameter "
+                        "record does not end its entity");
     }
 }
 

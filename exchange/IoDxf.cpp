@@ -328,7 +328,9 @@ private:
         TMVector Ext{0, 0, 1};
         double X = 0, Elevation = 0;
         int Flags = 0;
-        TPolyline P;
+        // The vertices go straight into the entity: a long outline is never held twice.
+        auto E = std::make_unique<TGeoPline>();
+        TPolyline& P = E->Polyline();
         while (!F.AtEntityStart()) {
             const int Code = F.ReadCode();
             if (Extrusion(Code, Ext)) continue;
@@ -339,8 +341,9 @@ private:
             else if (Code == 42 && F.ValueAsFloat() != 0) ++Bulges;
         }
         for (int I = 0; I < P.Count(); ++I) P.Point(I)->Z = Elevation;
-        const TMMatrix M = OCSMatrix(Ext);
-        AddPolyline(P, (Flags & 1) != 0, &M);
+        if (Flags & 1) P.SetClosed(true);
+        E->Transform(OCSMatrix(Ext));
+        Add(std::move(E));
     }
 
     void Read3DFace() {

@@ -273,9 +273,25 @@ TEST(IGESFile, ReaderChecksCountsAndPointers) {
             << Fails(Lines);
     }
     {
+        // Without its terminate record the file is read as its records are marked, and the console
+        // says so; cut anywhere inside its parameter section as well, it is refused.
         std::vector<std::string> Lines = Good;
         Lines.pop_back();
+        TIGESFile F;
+        const std::vector<std::string> Said = ConsoleLinesOf([&] { F.LoadFromLines(Lines); });
+        EXPECT_EQ(F.Count(), 2);
+        ASSERT_EQ(Said.size(), 1u);
+        EXPECT_NE(Said[0].find("the file has no terminate record: read as the records are marked"), std::string::npos);
+        for (Lines.pop_back(); !Lines.empty() && Lines.back()[72] == 'P'; Lines.pop_back())
+            EXPECT_NE(Fails(Lines).find("IGES file ends inside its parameter section (no terminate record)"), std::string::npos)
+                << Fails(Lines);
         EXPECT_EQ(Fails(Lines), "bad.igs: Terminate section of IGES file not found");
+        // The last entity's parameters not ended.
+        Lines = Good;
+        Lines.pop_back();
+        ASSERT_LT(Lines.back().find(';'), 64u);
+        Lines.back()[Lines.back().find(';')] = ',';
+        EXPECT_NE(Fails(Lines).find("IGES file ends inside its parameter section"), std::string::npos) << Fails(Lines);
     }
     {
         // The second entry's parameter pointer runs past the parameter section.
