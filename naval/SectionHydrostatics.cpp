@@ -441,18 +441,42 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
 }
 
 TVolumeAndCentre TPolylineList::SectionsVolume() {
-    TSectionsSummary Summary;
-    for (const auto& P : FItems) {
-        const auto It = P->Iterator();
-        TSectionProperties Section;
-        SectionAreaProperties(*It, Section);
-        Section.Station = P->GetStation();
-        Section.Depth = 1.0;
-        Summary.Add(Section);
+    // Each body drawn at stations of its own is integrated along its own length, as in the
+    // hydrostatics, and the volumes add up: joined at each station, a body missing from a station it
+    // passes would count for nothing there (two tanks side by side gave the volume of one).
+    auto BodyVolume = [this](const std::vector<int>* Body) {
+        TSectionsSummary Summary;
+        const int Count = Body ? static_cast<int>(Body->size()) : static_cast<int>(FItems.size());
+        for (int K = 0; K < Count; ++K) {
+            TPolyline& P = *FItems[static_cast<std::size_t>(Body ? (*Body)[static_cast<std::size_t>(K)] : K)];
+            const auto It = P.Iterator();
+            TSectionProperties Section;
+            SectionAreaProperties(*It, Section);
+            Section.Station = P.GetStation();
+            Section.Depth = 1.0;
+            Summary.Add(Section);
+        }
+        TVolumeAndCentre R;
+        Summary.VolumeAndCentroid(R);
+        return R;
+    };
+    const TSectionBodies Found = SectionBodies(*this);
+    if (Found.Bodies.size() < 2 || !Found.AtTheirOwnStations) return BodyVolume(nullptr);
+    TVolumeAndCentre Whole;
+    double Mx = 0, My = 0, Mz = 0;
+    for (const std::vector<int>& Body : Found.Bodies) {
+        const TVolumeAndCentre V = BodyVolume(&Body);
+        Whole.Volume += V.Volume;
+        Mx += V.Volume * V.X;
+        My += V.Volume * V.Y;
+        Mz += V.Volume * V.Z;
     }
-    TVolumeAndCentre R;
-    Summary.VolumeAndCentroid(R);
-    return R;
+    if (Whole.Volume != 0) {
+        Whole.X = Mx / Whole.Volume;
+        Whole.Y = My / Whole.Volume;
+        Whole.Z = Mz / Whole.Volume;
+    }
+    return Whole;
 }
 
 }  // namespace sarnova

@@ -1708,8 +1708,14 @@ TVolumeAndCentre TSectionsSummary::Integrate() const {
         R.X = Mx / R.Volume;
         R.Y = My / R.Volume;
         R.Z = Mz / R.Volume;
-        // For a level waterplane the height of the centre follows from its depth below the water.
-        if (WaterPlane.Normal.X == 0 && WaterPlane.Normal.Y == 0 && WaterPlane.Normal.Z == 1)
+        // For a level waterplane the height of the centre follows from its depth below the water,
+        // whose moment falls to the waterline's ends as the area does not. A body wholly under water
+        // has no such ends, and its depths all grow with the draught: there the weights of the
+        // moment would move the centre with the water above it.
+        const bool Waterline = std::any_of(FItems.begin(), FItems.end(), [](const TSectionProperties& S) {
+            return S.WaterlineBreadth > 0 || S.WaterlineEnd;
+        });
+        if (Waterline && WaterPlane.Normal.X == 0 && WaterPlane.Normal.Y == 0 && WaterPlane.Normal.Z == 1)
             R.Z = WaterPlane.Distance - Md / R.Volume;
     }
     return R;

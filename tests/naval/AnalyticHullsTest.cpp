@@ -263,6 +263,13 @@ TEST(AnalyticHulls, UnevenStationsAndPointEndsStayNearTheBody) {
         // Near the body, the wetted area less near where the body closes over a hair.
         EXPECT_NEAR(Before.Volume, Volume, 0.03 * Volume);
         EXPECT_NEAR(Before.WettedArea, Skin, 0.15 * Skin);
+        // Wholly under water the centre is the body's, at any depth: every section's on the axis.
+        for (const double Draught : {12.0, 120.0, 1200.0}) {
+            THydrostaticsData D;
+            Hull.AtDraught(Draught, D);
+            EXPECT_NEAR(D.VCB, Axis, 1e-6) << "at draught " << Draught;
+            EXPECT_EQ(D.Volume, Before.Volume) << "at draught " << Draught;
+        }
     }
 }
 

@@ -52,6 +52,30 @@ TEST_F(VolumesTest, CompartmentsAndGroupsInDocumentOrder) {
     ExpectRow(Rows[4], 30, (10 * 1 + 20 * 7.5) / 30, (10 * 2.5 + 20 * 1) / 30, (10 * 0.5 + 20 * 1) / 30, 28);
 }
 
+// One compartment drawn as two bodies side by side, each at stations of its own (two wing tanks of
+// different lengths): its volume is both of theirs, its centre between them, in whatever order the
+// sections stand in the list.
+TEST_F(VolumesTest, TwoBodiesAtStationsOfTheirOwnAddUp) {
+    for (const bool Interleaved : {false, true}) {
+        auto A = BoxList("A", 1, 0, 10, 1, 3, 0, 2);
+        auto B = BoxList("B", 1, 1, 9, -3, -1, 0, 2);
+        auto Both = std::make_unique<TGeoPList>();
+        Both->SetName("Wings");
+        Both->SetPermeability(0.5);
+        for (int K = 0; K < 3; ++K) {
+            Both->Polylines().Add(A->Polylines().Items(K)->Clone());
+            if (Interleaved) Both->Polylines().Add(B->Polylines().Items(K)->Clone());
+        }
+        if (!Interleaved)
+            for (int K = 0; K < 3; ++K) Both->Polylines().Add(B->Polylines().Items(K)->Clone());
+        Doc.Add(std::move(Both));
+        const auto Rows = CompartmentVolumes(Doc);
+        ASSERT_EQ(Rows.size(), 1u);
+        ExpectRow(Rows[0], 72, 5, (40 * 2 - 32 * 2) / 72.0, 1, 36);
+        Doc.Clear();
+    }
+}
+
 TEST_F(VolumesTest, GroupVolumesOffsetBySignAndZeroWhenNothingIsLeft) {
     TGeoPList *Hull, *Tank, *Sump;
     AddTanks(Doc, Hull, Tank, Sump);
