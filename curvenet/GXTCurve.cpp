@@ -12,6 +12,7 @@
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/MemberLists.h"
+#include "document/MovingSelection.h"
 #include "document/GeometryQuery.h"
 #include "foundation/BSpline.h"
 #include "foundation/ViewContract.h"
@@ -203,6 +204,8 @@ bool LiesAsRead(TXTReferencePoint& Point, TXTNode* Node) {
         Point.GetBeadAddress(A);
         if (!IsValidAddress(A)) return false;
         if (!Host->IsUpToDate()) Host->Regenerate();
+        // Unresolved, a bead gives its address as held: on Node's spans it lies where Node maps it.
+        if (Point.Reference().CurrentTarget() == nullptr) Host->SpanAddressFromEven(A);
         const bool AtFarEnd = A.SegmentIndex == Host->Segments().Count() && A.T == 0.0;
         if (!AtFarEnd && !Host->AddressInRange(A)) return false;
         TMVector At;
@@ -566,9 +569,27 @@ void TGeoXTCurve::UpdateFrame() {
 }
 
 void TGeoXTCurve::Transform(const TMMatrix& M) {
+    // Neighbouring points the matrix would bring closer than a file keeps apart (six decimals) would be
+    // one point when read again, and the curve's spans and the surface's faces would fall apart: such a
+    // transformation is refused before anything moves (the document takes back what moved before).
+    constexpr double Apart = 1e-6;
+    for (int I = 1; I < FCurve->PointCount(); ++I) {
+        const TMVector A = FCurve->PointAt(I - 1)->GetPosition();
+        const TMVector B = FCurve->PointAt(I)->GetPosition();
+        if (VectorDistance(A, B) >= Apart &&
+            !(VectorDistance(MatrixTransformPoint(M, A), MatrixTransformPoint(M, B)) >= Apart))
+            throw EError(Format("The transformation cannot be applied: it would bring points %d and %d of %s "
+                                "within 0.000001 of each other",
+                                {I - 1, I, GetName()}));
+    }
     BeginChange();
     Undraw();
-    FCurve->Transform(M);
+    // A network moved or scaled whole keeps its joints: points resting on curves that move with this
+    // one stay on them.
+    FCurve->Transform(M, [](TXTCurveRepresentation& Host) {
+        const auto* Entity = dynamic_cast<const TGeometry*>(Host.Manager);
+        return Entity != nullptr && MovesWithSelection(*Entity);
+    });
     EndChange();
     InvalidateViews();
 }

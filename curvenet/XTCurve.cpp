@@ -139,7 +139,27 @@ void TXTCurve::Assign(const TXTCurve& Other) {
     FAssigned = true;
 }
 
-void TXTCurve::Transform(const TMMatrix& M) { Points().Transform(M); }
+void TXTCurve::Transform(const TMMatrix& M, const std::function<bool(TXTCurveRepresentation&)>& HostMovesAlong) {
+    bool Rigid = true;
+    for (int I = 0; I < PointCount(); ++I) {
+        TXTPoint* P = PointAt(I);
+        TXTCurveRepresentation* Host = P->HostCurve();
+        if (Host && HostMovesAlong && HostMovesAlong(*Host)) {
+            // Its host goes the same way: the point stays on the same vertex or at the same address,
+            // where the moved host will hold it.
+            if (auto* Bead = dynamic_cast<TXTBead*>(P))
+                Bead->TransformWithHost(M);
+            else
+                P->TXTPoint::SetPosition(MatrixTransformPoint(M, P->GetPosition()));
+        } else {
+            Rigid = Rigid && Host == nullptr;
+            P->Transform(M);  // may put another point in its place
+        }
+    }
+    // Moved as one body, the curve has no point that moved against the others: nothing follows
+    // elastically (a point the matrix leaves in place would otherwise be bent after its neighbours).
+    if (Rigid) Snapshot().Transform(M);
+}
 
 void TXTCurve::ApplySnap(const TXTSnapTarget& Snap) {
     const int Index = Points().IndexOf(Snap.Point);
@@ -378,6 +398,49 @@ void TXTCurve::NormaliseAddress(TBeadAddress& Address) {
     if (Address.SegmentIndex < 0 || Address.SegmentIndex >= FSegments.Count()) return;
     if (std::abs(Address.T - FSegments.Items(Address.SegmentIndex)->MaxT()) < AddressEndTolerance)
         Address = MakeBeadAddress(Address.SegmentIndex + 1, 0.0);
+}
+
+namespace {
+
+// The parameters at which a span fitted at chord lengths of its own accord holds its points; none for
+// any other span (its j-th point is at j).
+std::vector<double> RespacedPointParameters(TXTSegment& Span) {
+    auto* Cubic = dynamic_cast<TXTCSplineSegment*>(&Span);
+    if (Cubic == nullptr || !Cubic->Respaced()) return {};
+    TBSpline& S = Cubic->Spline().Spline();
+    const int M = Cubic->Count();
+    // Points that repeated their neighbour were left out of the fit: no point-by-point map then.
+    if (S.GetOrder() != 4 || S.Count() != M + 2) return {};
+    S.UpdateKnots();
+    std::vector<double> U(static_cast<std::size_t>(M));
+    for (int J = 0; J < M; ++J) U[static_cast<std::size_t>(J)] = S.Knot(4 + J);
+    return U;
+}
+
+}  // namespace
+
+void TXTCurve::SpanAddressFromEven(TBeadAddress& Address) {
+    EnsureRegenerated();
+    if (Address.SegmentIndex < 0 || Address.SegmentIndex >= FSegments.Count()) return;
+    const std::vector<double> U = RespacedPointParameters(*FSegments.Items(Address.SegmentIndex));
+    if (U.size() < 2) return;
+    const int Last = static_cast<int>(U.size()) - 1;
+    const int J = std::clamp(static_cast<int>(std::floor(Address.T)), 0, Last - 1);
+    const double U0 = U[static_cast<std::size_t>(J)], U1 = U[static_cast<std::size_t>(J) + 1];
+    Address.T = U0 + (Address.T - J) * (U1 - U0);
+}
+
+void TXTCurve::EvenAddressFromSpan(TBeadAddress& Address) {
+    EnsureRegenerated();
+    if (Address.SegmentIndex < 0 || Address.SegmentIndex >= FSegments.Count()) return;
+    const std::vector<double> U = RespacedPointParameters(*FSegments.Items(Address.SegmentIndex));
+    if (U.size() < 2) return;
+    const int Last = static_cast<int>(U.size()) - 1;
+    int J = 0;
+    while (J < Last - 1 && Address.T >= U[static_cast<std::size_t>(J) + 1]) ++J;
+    const double U0 = U[static_cast<std::size_t>(J)], U1 = U[static_cast<std::size_t>(J) + 1];
+    if (!(U1 > U0)) return;
+    Address.T = J + (Address.T - U0) / (U1 - U0);
 }
 
 bool TXTCurve::AddressInRange(const TBeadAddress& Address) const {

@@ -81,12 +81,21 @@ public:
     void RibbonAt(const TBeadAddress& Address, TXTRibbonTangent& Ribbon) override;
 
     bool AddressInRange(const TBeadAddress& Address) const;
+    // A bead's address means what files say: the j-th point of a cubic span at parameter j. A span
+    // fitted at chord lengths of its own accord holds its points at other parameters; these map an
+    // address from the evenly spaced meaning to the span's parameter and back, linearly between
+    // neighbouring points (both leave every other address as it is).
+    void SpanAddressFromEven(TBeadAddress& Address);
+    void EvenAddressFromSpan(TBeadAddress& Address);
     void ReversePoints();
     // Takes Other's points, options and constraints. The spans are rebuilt from them as Other had them,
     // so points resting on this curve keep their addresses (an undo step gives them back theirs)
     // instead of sliding to the places nearest to where they stood.
     void Assign(const TXTCurve& Other);
-    void Transform(const TMMatrix& M);
+    // Every point transformed. A point resting on a curve for which HostMovesAlong holds (moved by the
+    // same matrix in the same edit) keeps resting on it as it does (its vertex, its address); the
+    // others follow their own Transform.
+    void Transform(const TMMatrix& M, const std::function<bool(TXTCurveRepresentation&)>& HostMovesAlong = {});
     // The control polygons of the B-spline spans.
     void DrawSegments(IGraphics& G);
     // Across the ribbon, lines of half length S along each span.

@@ -244,13 +244,48 @@ std::unique_ptr<TXTPoint> TXTBead::CreateLike(TXTCurveRepresentation* Curve) con
 
 void TXTBead::Assign(const TXTPoint& Other) {
     TXTReferencePoint::Assign(Other);
-    if (const auto* B = dynamic_cast<const TXTBead*>(&Other)) FAddress = B->FAddress;
+    if (const auto* B = dynamic_cast<const TXTBead*>(&Other)) {
+        FAddress = B->FAddress;
+        FRead = B->FRead;
+        FKeepsRead = B->FKeepsRead;
+        FReadAddress = B->FReadAddress;
+        FReadPosition = B->FReadPosition;
+        FReadOnHost = B->FReadOnHost;
+    }
+}
+
+TBeadAddress TXTBead::SpanAddress(TXTCurveRepresentation& Host) const {
+    auto* Curve = dynamic_cast<TXTCurve*>(&Host);
+    // A stale host, rebuilt, may have this bead find its address again first.
+    if (Curve && !Curve->IsUpToDate()) Curve->Regenerate();
+    TBeadAddress A = FAddress;
+    if (Curve) Curve->SpanAddressFromEven(A);
+    return A;
+}
+
+void TXTBead::HoldSpanAddress(TXTCurveRepresentation& Host, TBeadAddress Address) {
+    if (auto* Curve = dynamic_cast<TXTCurve*>(&Host)) Curve->EvenAddressFromSpan(Address);
+    FAddress = Address;
+}
+
+void TXTBead::GetBeadAddress(TBeadAddress& Address) {
+    // Not resolved here: the search for a host by name asks for the address as held.
+    auto* Host = dynamic_cast<TXTCurveRepresentation*>(Reference().CurrentTarget());
+    Address = Host ? SpanAddress(*Host) : FAddress;
+}
+
+void TXTBead::SetBeadAddress(const TBeadAddress& Address) {
+    FAddress = Address;
+    // On a host still to be rebuilt the address stands as given: the rebuild has the bead find its
+    // place on the new spans.
+    TXTCurveRepresentation* Host = HostCurve();
+    if (Host && Host->IsUpToDate()) HoldSpanAddress(*Host, Address);
 }
 
 void TXTBead::RibbonOfTarget(TXTRibbonTangent& Ribbon) {
     TXTCurveRepresentation* Host = HostCurve();
     if (!Host) return TXTReferencePoint::RibbonOfTarget(Ribbon);
-    Host->RibbonAt(FAddress, Ribbon);
+    Host->RibbonAt(SpanAddress(*Host), Ribbon);
 }
 
 void TXTBead::CrossingPlane(TXTRibbonTangent& Ribbon) {
@@ -259,7 +294,7 @@ void TXTBead::CrossingPlane(TXTRibbonTangent& Ribbon) {
     if (!Host || !Own || (Own->GetRibbonKind() == rkKnuckle && Host->GetRibbonKind() == rkKnuckle))
         return TXTReferencePoint::CrossingPlane(Ribbon);
     TFrenetFrame HostFrame;
-    Host->Frenet(FAddress, HostFrame);
+    Host->Frenet(SpanAddress(*Host), HostFrame);
     CrossingPlaneWith(HostFrame, Ribbon);
 }
 
@@ -302,20 +337,31 @@ void TXTBead::Update() {
     const TMVector ReadPosition = FPosition;
     TXTCurve* Curve = HoldingCurve();
     const TXTPlaneConstraint* Plane = Curve ? Curve->Constraints().PlaneConstraint() : nullptr;
-    if (Plane && Plane->Direction != pdNone) {
+    const bool OnPlane = Plane && Plane->Direction != pdNone;
+    if (OnPlane) {
         TBeadAddress A;
         Host->NearestPlaneIntersection(Plane->Plane(), GetPosition(), A);
         // A plane the range keeps on the host always cuts it; should it miss, the bead stays put.
-        if (IsValidAddress(A)) FAddress = A;
+        if (IsValidAddress(A)) HoldSpanAddress(*Host, A);
     }
-    Host->F(FAddress, FPosition);
-    if (!Read) return;
+    const TBeadAddress OnSpan = SpanAddress(*Host);
+    Host->F(OnSpan, FPosition);
+    if (!Read) {
+        // The host puts the address where it did when read (moved with the bead, rounding apart).
+        const double Rounding = 1e-12 * std::max(1.0, VectorLength(FReadOnHost));
+        if (FKeepsRead && FAddress.SegmentIndex == FReadAddress.SegmentIndex && FAddress.T == FReadAddress.T &&
+            VectorDistance(FPosition, FReadOnHost) <= Rounding)
+            FPosition = FReadPosition;
+        return;
+    }
+    FKeepsRead = false;
     // What six decimals of the position, of the host's points and of the address can move the bead.
     // An address a rounding away may lie off the host's spans (a bead at an end): that side is left out.
     double Reach = 0;
     for (const double Step : {-5e-7, 5e-7}) {
         TBeadAddress Near = FAddress;
         Near.T += Step;
+        if (auto* Hosting = dynamic_cast<TXTCurve*>(Host)) Hosting->SpanAddressFromEven(Near);
         try {
             TMVector P;
             Host->F(Near, P);
@@ -327,9 +373,31 @@ void TXTBead::Update() {
     if (std::fabs(FPosition.X - ReadPosition.X) <= Allowed && std::fabs(FPosition.Y - ReadPosition.Y) <= Allowed &&
         std::fabs(FPosition.Z - ReadPosition.Z) <= Allowed && std::fabs(FAddress.T - ReadAddress.T) <= 1e-6 &&
         FAddress.SegmentIndex == ReadAddress.SegmentIndex) {
+        FKeepsRead = true;
+        FReadAddress = ReadAddress;
+        FReadOnHost = FPosition;
+        FReadPosition = ReadPosition;
         FAddress = ReadAddress;
         FPosition = ReadPosition;
+        return;
     }
+    if (OnPlane) return;
+    // The file put the bead elsewhere than the host puts its address (written where the host was
+    // fitted otherwise): the place written is where the bead is.
+    TBeadAddress Nearest;
+    Host->NearestAddress(ReadPosition, Nearest);
+    if (!IsValidAddress(Nearest)) return;
+    TMVector At;
+    Host->F(Nearest, At);
+    if (VectorDistance(At, ReadPosition) >= VectorDistance(FPosition, ReadPosition)) return;
+    HoldSpanAddress(*Host, Nearest);
+    Host->F(SpanAddress(*Host), FPosition);
+}
+
+void TXTBead::TransformWithHost(const TMMatrix& M) {
+    FReadPosition = MatrixTransformPoint(M, FReadPosition);
+    FReadOnHost = MatrixTransformPoint(M, FReadOnHost);
+    TXTPoint::SetPosition(MatrixTransformPoint(M, GetPosition()));
 }
 
 void TXTBead::SlideTo(const TMVector& P, int Axis) {
@@ -341,9 +409,9 @@ void TXTBead::SlideTo(const TMVector& P, int Axis) {
     else
         Host->AddressOnAxisPlane(P, Axis, A);
     if (!IsValidAddress(A)) return;
-    FAddress = A;
+    HoldSpanAddress(*Host, A);
     TMVector On;
-    Host->F(FAddress, On);
+    Host->F(A, On);
     TXTPoint::SetPosition(On);
 }
 
@@ -366,11 +434,13 @@ void TXTBead::SetZ(double Z) {
 
 bool TXTBead::StillOnHost(TXTCurveRepresentation& Host) const {
     auto* Curve = dynamic_cast<TXTCurve*>(&Host);
-    if (Curve == nullptr || !Curve->AddressInRange(FAddress)) return false;
+    if (Curve == nullptr) return false;
+    const TBeadAddress OnSpan = SpanAddress(Host);
+    if (!Curve->AddressInRange(OnSpan)) return false;
     // Within the places a file keeps (six decimals) and the host's own rounding there.
     constexpr double OnHost = 1e-5;
     TMVector At;
-    Host.F(FAddress, At);
+    Host.F(OnSpan, At);
     return VectorLength(VectorFromTo(At, FPosition)) <= OnHost;
 }
 
@@ -388,7 +458,7 @@ void TXTBead::HandleMessage(TXTMessage& Message) {
         if (!dynamic_cast<TXTReversePointsMessage*>(&Message) && StillOnHost(*Host)) return;
         TBeadAddress A;
         Host->NearestAddress(GetPosition(), A);
-        if (IsValidAddress(A)) FAddress = A;
+        if (IsValidAddress(A)) HoldSpanAddress(*Host, A);
     } else if (dynamic_cast<TXTRibbonTangentChangeMessage*>(&Message)) {
         if (TXTCurve* Curve = HoldingCurve()) Curve->MarkDirty(dlSpans);
     }
@@ -401,7 +471,7 @@ void TXTBead::CheckReference() {
         auto* HostCurve = dynamic_cast<TXTCurve*>(Host);
         // The far end {spans, 0} is where a bead at the host's end is kept.
         const bool AtFarEnd = HostCurve && FAddress.SegmentIndex == HostCurve->Segments().Count() && FAddress.T == 0.0;
-        if (HostCurve && (HostCurve->AddressInRange(FAddress) || AtFarEnd)) return;
+        if (HostCurve && (HostCurve->AddressInRange(SpanAddress(*HostCurve)) || AtFarEnd)) return;
     }
     MakePlain();
 }

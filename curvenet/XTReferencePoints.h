@@ -80,8 +80,10 @@ public:
 
     std::unique_ptr<TXTPoint> CreateLike(TXTCurveRepresentation* Curve) const override;
     void Assign(const TXTPoint& Other) override;
-    void GetBeadAddress(TBeadAddress& Address) override { Address = FAddress; }
-    void SetBeadAddress(const TBeadAddress& Address) override { FAddress = Address; }
+    // The address on the host's spans (the address held means what files say: see
+    // TXTCurve::SpanAddressFromEven).
+    void GetBeadAddress(TBeadAddress& Address) override;
+    void SetBeadAddress(const TBeadAddress& Address) override;
     void SetT(double T) override { FAddress.T = T; }
     void SetSegmentIndex(int Index) override { FAddress.SegmentIndex = Index; }
     void RibbonOfTarget(TXTRibbonTangent& Ribbon) override;
@@ -90,9 +92,12 @@ public:
     void ReadReferenceText(const std::string& Text) override;
 
     // The position at the address (moved along the host to the curve's plane first, when it has one).
-    // Read from a file, the bead keeps the position and address it was written with the first time,
-    // when they differ from the host's by no more than the file's six decimals explain: so that a
-    // document opened and saved gives back the file it was read from.
+    // Read from a file, the bead keeps the position and address it was written with, when they differ
+    // from the host's by no more than the file's six decimals explain, for as long as the host puts
+    // that address where it did then: so that a document opened and saved, or an edit undone, gives
+    // back the text it was read from. A position written where the host does not put the address
+    // (a file whose host was fitted otherwise) says where the bead is: it takes the host's place
+    // nearest to it.
     void Update() override;
     // Slides to the host's place nearest to V.
     void SetPosition(const TMVector& V) override;
@@ -102,14 +107,24 @@ public:
     void SetZ(double Z) override;
     void HandleMessage(TXTMessage& Message) override;
     void CheckReference() override;
+    // Moved by M with its host (the host moved by M too): the address stays, and the position as read
+    // goes with it.
+    void TransformWithHost(const TMMatrix& M);
 
 private:
     void SlideTo(const TMVector& P, int Axis);
     // The address still puts the bead where it is on the host's current spans.
     bool StillOnHost(TXTCurveRepresentation& Host) const;
+    // The held address on the host's spans, and a place the host gives on its spans as the address held.
+    TBeadAddress SpanAddress(TXTCurveRepresentation& Host) const;
+    void HoldSpanAddress(TXTCurveRepresentation& Host, TBeadAddress Address);
     TBeadAddress FAddress = InvalidBeadAddress;
     // Set when the address was read from a file, until the next Update.
     bool FRead = false;
+    // The address and position as read, kept while the host puts that address at ReadOnHost.
+    bool FKeepsRead = false;
+    TBeadAddress FReadAddress = InvalidBeadAddress;
+    TMVector FReadPosition{}, FReadOnHost{};
 };
 
 // A point that repeats a vertex of its host.

@@ -130,8 +130,10 @@ void TXTCSplineSegment::Update() {
     for (int I = 0; I < M; ++I) Through.AddVector(Items(I)->GetPosition());
     Through.RemoveDuplicatePoints();
     const auto* List = dynamic_cast<const TXTSegments*>(GetOwnerList());
-    std::unique_ptr<TBSpline> Fitted = InterpolateCubicBSpline(
-        Through, scSecondOrder, Start, End, (List && List->FitChordLength) || UnevenlySpaced(Through));
+    const bool ByOption = List && List->FitChordLength;
+    FRespaced = !ByOption && UnevenlySpaced(Through);
+    std::unique_ptr<TBSpline> Fitted =
+        InterpolateCubicBSpline(Through, scSecondOrder, Start, End, ByOption || FRespaced);
     Spline().AssignSpline(*Fitted);
 
     // Hand the fitted end directions to the B-spline spans on the other side.

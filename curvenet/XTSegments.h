@@ -67,11 +67,18 @@ public:
 // A span whose inner points are interpolated: a cubic spline through them.
 class TXTCSplineSegment : public TXTSegment {
 public:
-    // Fits with chord-length tangent scaling when its span list says so.
+    // Fits with chord-length tangent scaling when its span list says so, or of its own accord when
+    // neighbouring points lie very unevenly apart.
     void Update() override;
+    // Fitted at chord lengths of its own accord (not by the curve's option) at the last Update: its
+    // points then sit at other parameters than 0, 1, 2, ...
+    bool Respaced() const { return FRespaced; }
     void DrawControlPolygon(IGraphics& G) override {}
     // The knot of every inner reference point.
     void AddCutParameters(std::vector<double>& Parameters) override;
+
+private:
+    bool FRespaced = false;
 };
 
 // The spans of a curve, in curve order, owned.

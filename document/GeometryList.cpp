@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <vector>
 
 #include "document/GeometryReference.h"
 #include "document/MemberLists.h"
+#include "document/MovingSelection.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
@@ -919,7 +921,28 @@ void TGeometryList::TransferFrom(TGeometryList& Source, std::uint8_t Mode, bool 
     Source.EndUpdate();
 }
 
+namespace {
+
+// The lists moving their selection in place just now (a group's member list inside its document's).
+std::vector<const TGeometryList*> GMovingLists;
+
+}  // namespace
+
+bool MovesWithSelection(const TGeometry& Entity) {
+    return Entity.GetSelected() &&
+           std::find(GMovingLists.begin(), GMovingLists.end(), Entity.GetOwnerList()) != GMovingLists.end();
+}
+
 void TGeometryList::TransformSelected(const TMMatrix& M, bool Copy) {
+    struct TMoving {
+        const bool On;
+        TMoving(const TGeometryList* List, bool Value) : On(Value) {
+            if (On) GMovingLists.push_back(List);
+        }
+        ~TMoving() {
+            if (On) GMovingLists.pop_back();
+        }
+    } Moving(this, !Copy);
     Bracketed(ufEndEditing | ufHourGlass, [&] {
         // Clones land behind the walked range and are not visited again.
         const int Walked = Count();

@@ -1,6 +1,7 @@
 # Test files compiled on their own, outside the unity batches (see CMakeLists.txt).
 set(SARNOVA_TEST_OWN_UNITS
   ${CMAKE_SOURCE_DIR}/tests/controls/VkSpinTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/curvenet/NetworkEditsTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/curvenet/XTHullNetworkTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/curvenet/XTNodeTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/curvenet/XTSegmentsTest.cpp

@@ -1,0 +1,380 @@
+// Edits a designer makes to a whole curve network or to a host under beads: moving or scaling every
+// curve together, sliding a host's vertex, opening a file whose host points lie unevenly, undoing
+// vertex moves. The networks are generated here as document text; positions are checked against
+// plain arithmetic on the numbers of that text.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "curvenet/GXTCurve.h"
+#include "curvenet/GXTSurface.h"
+#include "curvenet/XTPatchFace.h"
+#include "curvenet/XTSurface.h"
+#include "document/GeoFace.h"
+#include "foundation/Errors.h"
+#include "foundation/TextFile.h"
+#include "surfaces/NPatchFootprint.h"
+#include "surfaces/Surface.h"
+#include "tests/entities/EntityFixtures.h"
+
+namespace sarnova::test {
+namespace {
+
+const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+
+struct P3 {
+    double X, Y, Z;
+};
+
+double Distance(const P3& A, const P3& B) { return std::hypot(A.X - B.X, A.Y - B.Y, A.Z - B.Z); }
+
+std::string Point(double X, double Y, double Z) {
+    char B[96];
+    std::snprintf(B, sizeof B, "%.6f %.6f %.6f", X, Y, Z);
+    return B;
+}
+
+std::string CurveBlock(const std::string& Name, const std::vector<std::string>& Lines) {
+    std::string S = "[TXTCurve]\nName=" + Name +
+                    "\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=1\nTXTCubicSplineConstraint\nNumPoints=" +
+                    std::to_string(Lines.size()) + "\n";
+    for (const std::string& L : Lines) S += L + "\n";
+    return S + "\n";
+}
+
+// NU curves along x and NV across them on a gently curved deck, spaced unevenly by the seed; every
+// point of a cross curve repeats a vertex of a long curve.
+std::string DeckText(int NU, int NV, unsigned Seed) {
+    std::mt19937 Rng(Seed);
+    std::uniform_real_distribution<double> Gap(1.5, 4.0);
+    std::vector<double> Xs{0}, Ys{0};
+    for (int I = 1; I < NV; ++I) Xs.push_back(Xs.back() + Gap(Rng));
+    for (int J = 1; J < NU; ++J) Ys.push_back(Ys.back() + Gap(Rng));
+    auto Z = [](double X, double Y) { return 0.3 * std::sin(0.3 * X) * std::cos(0.2 * Y) + 0.01 * X * X; };
+    std::string Text, Names;
+    for (int J = 0; J < NU; ++J) {
+        std::vector<std::string> L;
+        for (int I = 0; I < NV; ++I) L.push_back(Point(Xs[I], Ys[J], Z(Xs[I], Ys[J])));
+        Text += CurveBlock("U" + std::to_string(J), L);
+        Names += "U" + std::to_string(J) + "\n";
+    }
+    for (int I = 0; I < NV; ++I) {
+        std::vector<std::string> L;
+        for (int J = 0; J < NU; ++J)
+            L.push_back(Point(Xs[I], Ys[J], Z(Xs[I], Ys[J])) + " (Vertex " + std::to_string(I) + " on Curve U" +
+                        std::to_string(J) + ")");
+        Text += CurveBlock("V" + std::to_string(I), L);
+        Names += "V" + std::to_string(I) + "\n";
+    }
+    return Text + "[TXTSurface]\nName=Deck\nOptions=sptGregory,False,True,False,True,True,False,0,False,0.017453292519943295\n" +
+           "NumCurves=" + std::to_string(NU + NV) + "\n" + Names + "DrawParameters=TRUE\n\n";
+}
+
+std::string Saved(TGeometryInterface& Doc) {
+    TTextWriter Out;
+    Doc.SaveToText(Out);
+    return Out.Text();
+}
+
+void Load(TGeometryInterface& Doc, const std::string& Text) {
+    TTextReader In(Text);
+    Doc.LoadFromText(In);
+}
+
+// The point lines of a document text: the three numbers, and what follows them (a reference text).
+struct TPointLine {
+    P3 P;
+    std::string Rest;
+};
+
+std::vector<TPointLine> PointLines(const std::string& Text) {
+    std::vector<TPointLine> Out;
+    std::istringstream In(Text);
+    std::string Line;
+    bool InPoints = false;
+    int Left = 0;
+    while (std::getline(In, Line)) {
+        if (Line.rfind("NumPoints=", 0) == 0) {
+            Left = std::stoi(Line.substr(10));
+            InPoints = Left > 0;
+            continue;
+        }
+        if (!InPoints) continue;
+        TPointLine L;
+        std::istringstream Numbers(Line);
+        Numbers >> L.P.X >> L.P.Y >> L.P.Z;
+        std::getline(Numbers, L.Rest);
+        Out.push_back(L);
+        InPoints = --Left > 0;
+    }
+    return Out;
+}
+
+TGeoXTSurface* FirstSurface(TGeometryInterface& Doc) {
+    for (int I = 0; I < Doc.Count(); ++I)
+        if (auto* S = dynamic_cast<TGeoXTSurface*>(&Doc.Items(I))) return S;
+    return nullptr;
+}
+
+// 5 x 5 points of every patch (or N-patch sector), in the order the surface holds them.
+std::vector<P3> PatchPoints(TGeoXTSurface& G) {
+    std::vector<P3> Out;
+    G.Surface().GetPatchFaces();
+    TManifold& M = G.Surface().Manifold();
+    const auto Add = [&](const TMVector& V) { Out.push_back({V.X, V.Y, V.Z}); };
+    for (int F = 0; F < M.Faces().Count(); ++F) {
+        auto* C = dynamic_cast<TXTPatchFace*>(M.Faces().Face(F));
+        if (!C || C->IsExterior()) continue;
+        TXTPatchFaces List;
+        C->CollectFaces(List);
+        for (int I = 0; I < List.Count(); ++I) {
+            TXTPatchFace* P = List.Face(I);
+            if (!P) continue;
+            for (int A = 0; A <= 4; ++A)
+                for (int B = 0; B <= 4; ++B)
+                    if (TSurface* S = P->Surface())
+                        Add(S->Evaluate(S->MinU() + A / 4.0 * (S->MaxU() - S->MinU()), S->MinV() + B / 4.0 * (S->MaxV() - S->MinV())));
+                    else if (P->NPatch() && P->NPatch()->FootprintValid())
+                        for (auto* E : P->NPatch()->Loop()) Add(E->EvaluateSector(A / 4.0, B / 4.0));
+        }
+    }
+    return Out;
+}
+
+double Size(const std::vector<P3>& Points) {
+    P3 Lo{1e300, 1e300, 1e300}, Hi{-1e300, -1e300, -1e300};
+    for (const P3& P : Points) {
+        Lo = {std::min(Lo.X, P.X), std::min(Lo.Y, P.Y), std::min(Lo.Z, P.Z)};
+        Hi = {std::max(Hi.X, P.X), std::max(Hi.Y, P.Y), std::max(Hi.Z, P.Z)};
+    }
+    return Distance(Lo, Hi);
+}
+
+class NetworkEditsTest : public ::testing::Test {
+protected:
+    void SetUp() override { RegisterTestClasses(); }
+};
+
+// Select all, then a similarity S p + D: every point of every curve goes to S p + D, points resting on
+// others keep resting on the same vertex, the surface keeps its patches and is the first one moved;
+// one undo gives back the text.
+TEST_F(NetworkEditsTest, NetworkMovedOrScaledWholeKeepsItsJointsAndItsSurface) {
+    struct TCase {
+        int NU, NV;
+        double S, DX, DY, DZ;
+    };
+    std::vector<TCase> Cases{{2, 2, 1, 10, -3, 1}, {3, 4, 1, -250, 40, 3}, {3, 3, 2, 0, 0, 0}, {4, 3, 0.5, -2, 7, 0.25}};
+    std::mt19937 Rng(104);
+    for (int I = 0; I < (Long ? 40 : 4); ++I)
+        Cases.push_back({2 + int(Rng() % 3), 2 + int(Rng() % 4), std::ldexp(1.0, int(Rng() % 5) - 2), double(int(Rng() % 200) - 100),
+                         double(int(Rng() % 200) - 100), double(int(Rng() % 20) - 10)});
+    for (std::size_t K = 0; K < Cases.size(); ++K) {
+        const TCase& C = Cases[K];
+        SCOPED_TRACE("case " + std::to_string(K) + ": " + std::to_string(C.NU) + "x" + std::to_string(C.NV) + " scale " +
+                     std::to_string(C.S));
+        TGeometryInterface Doc;
+        Load(Doc, DeckText(C.NU, C.NV, unsigned(K)));
+        TGeoXTSurface* G = FirstSurface(Doc);
+        ASSERT_NE(G, nullptr);
+        const std::vector<P3> Before = PatchPoints(*G);
+        ASSERT_FALSE(Before.empty());
+        const std::string Text = Saved(Doc);
+        const std::vector<TPointLine> Lines = PointLines(Text);
+        Doc.SelectAll();
+        Doc.TransformSelected(MatrixMultiply(MatrixTranslation(C.DX, C.DY, C.DZ), MatrixUniformScaling(C.S)), false);
+        const auto Moved = [&](const P3& P) { return P3{C.S * P.X + C.DX, C.S * P.Y + C.DY, C.S * P.Z + C.DZ}; };
+
+        const std::vector<TPointLine> After = PointLines(Saved(Doc));
+        ASSERT_EQ(After.size(), Lines.size());
+        for (std::size_t I = 0; I < After.size(); ++I) {
+            EXPECT_EQ(After[I].Rest, Lines[I].Rest) << "point line " << I;
+            EXPECT_LE(Distance(After[I].P, Moved(Lines[I].P)), 1.5e-6) << "point line " << I;
+        }
+        const std::vector<P3> Surface = PatchPoints(*G);
+        ASSERT_EQ(Surface.size(), Before.size()) << "the same patches";
+        double Worst = 0;
+        for (std::size_t I = 0; I < Surface.size(); ++I) Worst = std::max(Worst, Distance(Surface[I], Moved(Before[I])));
+        // A move gives the moved surface to rounding; the patches' cross-boundary tangents do not
+        // scale exactly with the network (a few 1e-7 of its size).
+        EXPECT_LE(Worst, (C.S == 1 ? 1e-9 : 1e-5) * Size(Surface));
+
+        Doc.Undo();
+        EXPECT_EQ(Saved(Doc), Text) << "one undo gives back the network";
+    }
+}
+
+// A scale that would bring neighbouring points closer than a file keeps apart is refused with a
+// message, and the document stays as it was.
+TEST_F(NetworkEditsTest, ScaleThatWouldMergeNeighbouringPointsIsRefusedAndChangesNothing) {
+    TGeometryInterface Doc;
+    Load(Doc, DeckText(3, 3, 7));
+    // One long curve gets a point 1e-4 beside another, as designers bunch them.
+    std::string Text = Saved(Doc);
+    const std::string Pair = CurveBlock("Bunched", {Point(0, -5, 0), Point(2, -5, 0), Point(2.0001, -5, 0), Point(6, -5, 0)});
+    Doc.Clear();
+    Load(Doc, Text + Pair);
+    Text = Saved(Doc);
+    Doc.SelectAll();
+    try {
+        Doc.TransformSelected(MatrixUniformScaling(0.001), false);
+        FAIL() << "the scale was applied";
+    } catch (const EError& E) {
+        EXPECT_NE(std::string(E.what()).find("cannot be applied"), std::string::npos) << E.what();
+        EXPECT_NE(std::string(E.what()).find("Bunched"), std::string::npos) << E.what();
+    }
+    EXPECT_EQ(Saved(Doc), Text);
+    // A scale that keeps them apart goes through.
+    Doc.TransformSelected(MatrixUniformScaling(0.1), false);
+    EXPECT_NE(Saved(Doc), Text);
+}
+
+// A straight keel with unevenly spaced points and a station resting on it by a bead. Keel vertices
+// slide along the keel in small random steps (the keel stays the same line): the foot stays between the
+// two keel points its address lies between and follows without jumping, though the keel's spacing
+// crosses from even to uneven and back (and the keel is fitted at other parameters).
+TEST_F(NetworkEditsTest, BeadFollowsItsHostWithoutJumpingWhileHostVerticesSlide) {
+    std::mt19937 Rng(31);
+    for (int Round = 0; Round < (Long ? 30 : 3); ++Round) {
+        SCOPED_TRACE("round " + std::to_string(Round));
+        std::vector<double> Xs{0};
+        for (int I = 1; I < 7; ++I) Xs.push_back(Xs.back() + 1 + (Rng() % 600) / 100.0);
+        std::vector<std::string> Keel;
+        for (double X : Xs) Keel.push_back(Point(X, 0, 0));
+        const double T = 2.5;
+        std::string Text = CurveBlock("Keel", Keel);
+        Text += CurveBlock("St1", {Point(0.5 * (Xs[2] + Xs[3]), 0, 0) + " (Bead at Address 0:2.500000 on Curve Keel)",
+                                   Point(0.5 * (Xs[2] + Xs[3]), 1, 0.5), Point(0.5 * (Xs[2] + Xs[3]), 2, 2)});
+        TGeometryInterface Doc;
+        Load(Doc, Text);
+        auto* K = dynamic_cast<TGeoXTCurve*>(Doc.FindByName("Keel"));
+        auto* Station = dynamic_cast<TGeoXTCurve*>(Doc.FindByName("St1"));
+        ASSERT_NE(K, nullptr);
+        ASSERT_NE(Station, nullptr);
+        const auto Foot = [&] {
+            Station->Curve().Regenerate();
+            const TMVector P = Station->Curve().PointAt(0)->GetPosition();
+            return P3{P.X, P.Y, P.Z};
+        };
+        P3 Last = Foot();
+        for (int Step = 0; Step < 40; ++Step) {
+            // A vertex next to the bead's span, kept between its neighbours.
+            const int V = 2 + int(Rng() % 2);
+            const double Lo = Xs[V - 1] + 0.3, Hi = Xs[V + 1] - 0.3;
+            Xs[V] = std::clamp(Xs[V] + ((Rng() % 2) ? 0.05 : -0.05), Lo, Hi);
+            K->SetVertexCoordinate(V, 0, Xs[V]);
+            const P3 P = Foot();
+            EXPECT_NEAR(P.Y, 0, 1e-9);
+            EXPECT_NEAR(P.Z, 0, 1e-9);
+            // On its span, between the two keel points its address lies between.
+            EXPECT_GE(P.X, Xs[int(T)] - 1e-6);
+            EXPECT_LE(P.X, Xs[int(T) + 1] + 1e-6);
+            // No jump: a slide moves the foot by less than a quarter of the gap it rests in.
+            EXPECT_LE(Distance(P, Last), 0.25 * (Xs[int(T) + 1] - Xs[int(T)]))
+                << "a 5 cm slide of keel vertex " << V << " moved the foot by " << Distance(P, Last);
+            Last = P;
+        }
+    }
+}
+
+// A file whose keel points lie unevenly, with a bead written where the keel is (a straight keel: any
+// fit of it is the same line): the bead is read where the file puts it, and the document saved and
+// read again gives the same text.
+TEST_F(NetworkEditsTest, BeadsOfAFileWithUnevenHostPointsStayWhereTheFilePutsThem) {
+    std::mt19937 Rng(5);
+    for (int Round = 0; Round < (Long ? 50 : 6); ++Round) {
+        SCOPED_TRACE("round " + std::to_string(Round));
+        std::vector<double> Xs{0};
+        for (int I = 1; I < 8; ++I) Xs.push_back(Xs.back() + ((Rng() % 3) ? 0.05 + (Rng() % 100) / 100.0 : 4 + Rng() % 6));
+        std::vector<std::string> Keel;
+        for (double X : Xs) Keel.push_back(Point(X, 0, 0));
+        std::string Text = CurveBlock("Keel", Keel);
+        std::vector<double> Feet;
+        for (int S = 0; S < 3; ++S) {
+            const double X = Xs.front() + (Xs.back() - Xs.front()) * (0.2 + 0.3 * S + (Rng() % 100) / 1000.0);
+            Feet.push_back(X);
+            char Address[64];
+            std::snprintf(Address, sizeof Address, "%.6f", 1.0 + (Rng() % 5000) / 1000.0);
+            Text += CurveBlock("St" + std::to_string(S), {Point(X, 0, 0) + " (Bead at Address 0:" + Address + " on Curve Keel)",
+                                                          Point(X, 1, 0.5), Point(X, 2, 2)});
+        }
+        TGeometryInterface Doc;
+        Load(Doc, Text);
+        for (int S = 0; S < 3; ++S) {
+            auto* Station = dynamic_cast<TGeoXTCurve*>(Doc.FindByName("St" + std::to_string(S)));
+            ASSERT_NE(Station, nullptr);
+            Station->Curve().Regenerate();
+            const TMVector P = Station->Curve().PointAt(0)->GetPosition();
+            EXPECT_LE(std::hypot(P.X - Feet[S], P.Y, P.Z), 1e-5) << "station " << S;
+        }
+        const std::string First = Saved(Doc);
+        TGeometryInterface Again;
+        Load(Again, First);
+        EXPECT_EQ(Saved(Again), First);
+    }
+}
+
+// A hull-like network read from the program's own text (station feet are beads on a curved keel, the
+// chine rests on the stations' vertices); random vertex moves of every curve, each one undo step:
+// undo gives back the text before each move and redo the text after it, byte for byte.
+TEST_F(NetworkEditsTest, UndoAndRedoOfVertexMovesGiveBackTheTextWhereFeetAreBeads) {
+    std::string Text = CurveBlock("Keel", {Point(0, 0, 0.6), Point(3, 0, 0.2), Point(3.0001, 0, 0.2), Point(9, 0, 0), Point(14, 0, 0.1),
+                                           Point(18, 0, 0.9), Point(20, 0, 2.5)});
+    const double Addresses[] = {1.437211, 2.518349, 3.650017, 4.702263};
+    for (int S = 0; S < 4; ++S) {
+        const double X = 2.5 + 4.2 * S;
+        char Line[64];
+        std::snprintf(Line, sizeof Line, " (Bead at Address 0:%.6f on Curve Keel)", Addresses[S]);
+        Text += CurveBlock("St" + std::to_string(S), {Point(X, 0, 0) + Line, Point(X, 0.8, 0.3), Point(X, 1.6, 1.1), Point(X, 2.0, 2.4)});
+    }
+    std::vector<std::string> Chine;
+    for (int S = 0; S < 4; ++S) Chine.push_back(Point(2.5 + 4.2 * S, 1.6, 1.1) + " (Vertex 2 on Curve St" + std::to_string(S) + ")");
+    Text += CurveBlock("Chine", Chine);
+    Text += "[TXTSurface]\nName=Bottom\nOptions=sptGregory,False,True,False,True,True,False,0,False,0.017453292519943295\n"
+            "NumCurves=6\nKeel\nSt0\nSt1\nSt2\nSt3\nChine\nDrawParameters=TRUE\n\n";
+    TGeometryInterface First;
+    Load(First, Text);
+    // Feet slid along the keel by the designer: addresses with more figures than the file keeps.
+    for (int S = 0; S < 4; ++S)
+        dynamic_cast<TGeoXTCurve&>(*First.FindByName("St" + std::to_string(S))).SetVertexCoordinate(0, 0, 2.5 + 4.2 * S + 0.0123457 * (S + 1));
+    TGeometryInterface Doc;
+    Load(Doc, Saved(First));
+    TGeoXTSurface* G = FirstSurface(Doc);
+    ASSERT_NE(G, nullptr);
+    // The surface is made after every step, as the view does: its curves are rebuilt again.
+    const auto Shown = [&] {
+        G->Surface().GetPatchFaces();
+        return Saved(Doc);
+    };
+    std::mt19937 Rng(17);
+    std::vector<std::string> States{Shown()};
+    const char* Names[] = {"Keel", "St0", "St1", "St2", "St3", "Chine"};
+    for (int M = 0; M < (Long ? 60 : 12); ++M) {
+        auto* C = dynamic_cast<TGeoXTCurve*>(Doc.FindByName(Names[Rng() % 6]));
+        ASSERT_NE(C, nullptr);
+        const int N = C->Curve().PointCount();
+        const int V = 1 + int(Rng() % (N - 2 > 0 ? N - 2 : 1));
+        const int Axis = int(Rng() % 3);
+        const TMVector P = C->Curve().PointAt(V)->GetPosition();
+        const double Was = Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z;
+        C->SetVertexCoordinate(V, Axis, Was + ((Rng() % 2) ? 0.01 : -0.013));
+        States.push_back(Shown());
+    }
+    for (std::size_t M = States.size() - 1; M >= 1; --M) {
+        Doc.Undo();
+        EXPECT_EQ(Shown(), States[M - 1]) << "undo of move " << M;
+    }
+    for (std::size_t M = 1; M < States.size(); ++M) {
+        Doc.Redo();
+        EXPECT_EQ(Shown(), States[M]) << "redo of move " << M;
+    }
+}
+
+}  // namespace
+}  // namespace sarnova::test
