@@ -1,8 +1,10 @@
 #include "controls/VkDockPanelDesktop.h"
 
+#include <QGuiApplication>
 #include <QInputDialog>
 #include <QMainWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QTimer>
 #include <QWindow>
 
@@ -290,8 +292,9 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
             RestoreConjoinedSite(*Conjoined, Record.Layout);
         }
     }
-    // Tool windows that a smaller screen than the one they were left on moves onto it.
-    std::vector<QPointer<TVkDockForm>> Moved;
+    // Tool windows that a smaller screen than the one they were left on moves onto it, with the places
+    // they were left at.
+    std::vector<std::pair<QPointer<TVkDockForm>, QRect>> Moved;
     for (const TVkDesktopPanel& Record : Desktop.Panels) {
         TVkDockPanel* Panel = FindLivePanel(Record.FullName);
         if (!Panel) continue;
@@ -308,7 +311,7 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
                 const TVkDesktopPlacement& P = Record.Placement;
                 const QRect Left(P.Left, P.Top, P.Width, P.Height);
                 if (auto* Dock = qobject_cast<TVkDockForm*>(Owner); Dock && RestoredOnScreen(Left) != Left)
-                    Moved.emplace_back(Dock);
+                    Moved.emplace_back(Dock, Left);
             }
         } else if (Panel->DockStyle == dsSizingSite) {
             RestoreEdgePanel(*Panel, Record);
@@ -321,10 +324,33 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
         for (const QPointer<QWidget>& Form : Later)
             if (Form) Showing.push_back(Form);
         std::vector<TVkDockForm*> Placing;
-        for (const QPointer<TVkDockForm>& Dock : Moved)
+        std::vector<std::pair<TVkDockForm*, QRect>> Pulled;
+        for (const auto& [Dock, Left] : Moved)
             if (Dock && Dock->isFloating() && !Dock->HostSite() &&
                 (Dock->isVisible() || std::find(Showing.begin(), Showing.end(), Dock) != Showing.end()))
+                Pulled.emplace_back(Dock, Left);
+        // A window left only partly beyond the screen's edge, on the same screen, comes back where it
+        // was when it lay on no other there and its title bar can still be reached: pulled in, it would
+        // lie on its neighbours, and every window would be laid out anew.
+        std::vector<QRect> Others;
+        for (QWidget* Form : Showing)
+            if (std::none_of(Pulled.begin(), Pulled.end(), [Form](const auto& P) { return P.first == Form; }))
+                Others.push_back(Form->geometry());
+        for (const auto& [Dock, Left] : Pulled) {
+            const QScreen* Screen = QGuiApplication::screenAt(Left.topLeft() + QPoint(Left.width() / 2, 0));
+            const QRect Area = Screen ? Screen->availableGeometry() : QRect();
+            const QRect Shown = Area.intersected(Left);
+            const bool Reachable = Screen && Left.top() >= Area.top() && Left.width() <= Area.width() &&
+                                   Left.height() <= Area.height() &&
+                                   2LL * Shown.width() * Shown.height() >= 1LL * Left.width() * Left.height();
+            const auto Near = [&Left](const QRect& R) { return R.adjusted(-8, -32, 8, 8).intersects(Left); };
+            if (Reachable && std::none_of(Others.begin(), Others.end(), Near)) {
+                Dock->setGeometry(Left);
+                Others.push_back(Left);
+            } else {
                 Placing.push_back(Dock);
+            }
+        }
         TVkDockForm::PlaceTogether(Placing, Showing);
         for (QWidget* Form : Showing) Form->show();
     };

@@ -5,6 +5,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
 #include <QMainWindow>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -26,7 +27,9 @@ namespace {
 // the "." the evaluator reads. Only a run that is a number once so written changes: names and
 // anything else stay as typed.
 std::string WithPointDecimals(const std::string& Typed) {
-    const char Separator = LocaleDecimalSeparator();
+    // The user's locale as the windows know it: the program reads its own numbers in the C locale.
+    const QString Point = QLocale().decimalPoint();
+    const char Separator = Point.size() == 1 && Point[0].unicode() < 128 ? static_cast<char>(Point[0].unicode()) : '.';
     if (Separator == '.') return Typed;
     const auto Ends = [](char C) { return std::string_view(" ()+-*/^=<>").find(C) != std::string_view::npos; };
     const auto Digits = [](const std::string& T, std::size_t& I) {

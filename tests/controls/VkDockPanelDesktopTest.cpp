@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMainWindow>
@@ -153,6 +155,33 @@ TEST_F(Desktops, TheEntitiesWindowFloatingIsSavedAsTheHandCheckedFileAndComesBac
     EXPECT_TRUE(Again->isFloating());
     EXPECT_EQ(Again->geometry(), QRect(964, 213, 200, 300));
     EXPECT_EQ(Interface->DesktopName(), "<none>");
+}
+
+// A tool window left partly beyond the screen's right or left edge, lying on no other, comes back
+// where it was, and so does every other window: pulled in, it lay on its neighbour, and every tool
+// window was laid out anew (shorter, elsewhere).
+TEST_F(Desktops, AWindowLeftPartlyPastTheEdgeComesBackAsLeftWithTheOthers) {
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    for (const int Side : {1, -1}) {
+        const int Edge = Side > 0 ? Screen.right() + 1 : Screen.left();
+        const std::vector<std::pair<const char*, QRect>> Left = {
+            {"SelectionForm", Side > 0 ? QRect(Edge - 180, 200, 276, 360) : QRect(Edge - 60, 200, 276, 360)},
+            {"ConsoleForm", Side > 0 ? QRect(Edge - 470, 200, 280, 300) : QRect(Edge + 230, 200, 280, 300)},
+            {"CalculatorForm", Side > 0 ? QRect(Edge - 470, 540, 280, 150) : QRect(Edge + 230, 540, 280, 150)}};
+        for (const auto& [Name, Place] : Left) Floating(Name, Place);
+        Settle();
+        WriteDesktopFile(File("edge.dsk"));
+        for (const auto& [Name, Place] : Left) Tool(Name)->close();
+        Settle();
+        Interface->LoadDesktopFile(File("edge.dsk"));
+        Settle();
+        for (const auto& [Name, Place] : Left) {
+            ASSERT_EQ(GTools.count(Name), 1u) << Name;
+            EXPECT_EQ(Tool(Name)->geometry(), Place) << Name << (Side > 0 ? " right" : " left");
+        }
+        for (const auto& [Name, Place] : Left) Tool(Name)->close();
+        Settle();
+    }
 }
 
 TEST_F(Desktops, ALayoutSavedAndLoadedHasTheSameArrangement) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QLocale>
 
-#include <clocale>
 #include <memory>
 #include <string>
 #include <vector>
@@ -111,9 +111,9 @@ TEST_F(CalculatorForm, ResultsInTheGeneralFormatWith15Digits) {
 
 TEST_F(CalculatorForm, NumbersTypedWithTheLocalesDecimalComma) {
     OpenDocument();
-    const std::string Was = std::setlocale(LC_NUMERIC, nullptr);
-    if (std::setlocale(LC_NUMERIC, "de_DE.UTF-8") == nullptr && std::setlocale(LC_NUMERIC, "de_DE.utf8") == nullptr)
-        GTEST_SKIP() << "no German locale";
+    // As the program runs in German: the windows' locale German, its own numbers read in C.
+    const QLocale Was;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     const struct {
         const char* Text;
         const char* Line;
@@ -128,7 +128,7 @@ TEST_F(CalculatorForm, NumbersTypedWithTheLocalesDecimalComma) {
     // A comma that makes no number stays as typed, and the error names the text.
     test::TDialogsScope Scope;
     Enter("2,5,5");
-    std::setlocale(LC_NUMERIC, Was.c_str());
+    QLocale::setDefault(Was);
     ASSERT_EQ(Scope.Dialogs.Shown.size(), 1u);
     EXPECT_NE(Scope.Dialogs.Shown[0].Text.find("2,5,5"), std::string::npos) << Scope.Dialogs.Shown[0].Text;
 }
