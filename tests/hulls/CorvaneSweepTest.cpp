@@ -13,6 +13,7 @@
 #include "hulls/Corvane.h"
 #include "hulls/Halvorn.h"
 #include "hulls/HullFigures.h"
+#include "hulls/ShortRun.h"
 
 using namespace sarnova;
 using sarnova::test::MeasureHull;
@@ -54,15 +55,16 @@ std::string CheckBuilt(TCorvane& C, double TypedCp, double TypedLCB) {
 }  // namespace
 
 // Each parameter times a factor (a parameter whose default is 0 is set to 10 x factor - 10). CI takes
-// every parameter past its lower end and every fourth one inside its domain; SARNOVA_FULL_SWEEP=1
-// runs every factor on every parameter and prints the table.
+// every parameter past its lower end and every fourth one inside its domain (every eighth under the
+// sanitizer); SARNOVA_FULL_SWEEP=1 runs every factor on every parameter and prints the table.
 TEST(CorvaneSweep, EveryHullBuiltIsTheOneAskedForAndEveryRefusalNamesTheParameter) {
     const bool Full = std::getenv("SARNOVA_FULL_SWEEP") != nullptr;
+    const int Inside = sarnova::test::ShortSet() ? 8 : 4;
     const std::vector<double> Factors = {-1, 0, 0.25, 0.5, 0.8, 0.9, 1, 1.1, 1.25, 1.5, 2, 4};
     int Built = 0, Refused = 0;
     for (int I = 0; I < TCorvane::ParameterCount; ++I)
         for (double F : Factors) {
-            if (!Full && F != -1 && !(F == 1.25 && I % 4 == 0)) continue;
+            if (!Full && F != -1 && !(F == 1.25 && I % Inside == 0)) continue;
             TCorvane C;
             const double V = C.Parameter(I) == 0 ? 10 * F - 10 : C.Parameter(I) * F;
             const std::string Name = TCorvane::ParameterName(I);
@@ -103,7 +105,8 @@ TEST(CorvaneSweep, ARefusalKeepsTheLastHullAndTheTypedTargets) {
     const TCase Cases[] = {{TCorvane::pFreeMid, 5.4, " (BMax 3.25 cannot be met (the hull's would be "},
                            {TCorvane::pCp, 0.7, " (Cp 0.7 cannot be met (the hull's would be "},
                            {TCorvane::pLoa, 24, " (the hull's curves cannot be drawn with these values)"}};
-    for (const TCase& K : Cases) {
+    // Under the sanitizer the first only: each refusal builds some ten trial hulls for its nearest value.
+    for (const TCase& K : sarnova::test::CasesOfRun(Cases, 1)) {
         SCOPED_TRACE(K.Says);
         C.SetParameter(K.Index, K.Value);
         EXPECT_FALSE(C.Generated());

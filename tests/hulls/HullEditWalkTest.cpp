@@ -98,7 +98,7 @@ TEST_F(HullEditWalk, YachtHull) {
     auto* H = static_cast<TGeoCorvane*>(Doc.Add(std::make_unique<TGeoCorvane>()));
     H->Generate();
     TCorvane& G = H->Generator();
-    const int Seeds = LongRun() ? 4 : 1, Edits = LongRun() ? 40 : 3;
+    const int Seeds = LongRun() ? 4 : 1, Edits = LongRun() ? 40 : ShortSet() ? 2 : 3;
     for (int Seed = 1; Seed <= Seeds; ++Seed) {
         std::mt19937 Random(static_cast<unsigned>(100 + Seed));
         SCOPED_TRACE("seed " + std::to_string(Seed));
@@ -162,11 +162,12 @@ TEST_F(HullEditWalk, RefusedShipEditsKeepTheHull) {
         double Value;
         const char* Says;
     } Cases[] = {{7, 100, "Unable to build the hull with ParallelDeckF=100; the nearest ParallelDeckF that builds is "},
+                 {17, 4.942, "Unable to build the hull with StRootHeight=4.942; the nearest StRootHeight that builds is "},
                  {5, 98.5, "Unable to build the hull with FlatOfSideBow=98.5; the nearest FlatOfSideBow that builds is "},
                  {5, 101, "Unable to build the hull with FlatOfSideBow=101; the nearest FlatOfSideBow that builds is "},
-                 {7, 101.2, "Unable to build the hull with ParallelDeckF=101.2; the nearest ParallelDeckF that builds is "},
-                 {17, 4.942, "Unable to build the hull with StRootHeight=4.942; the nearest StRootHeight that builds is "}};
-    for (const auto& C : Cases) {
+                 {7, 101.2, "Unable to build the hull with ParallelDeckF=101.2; the nearest ParallelDeckF that builds is "}};
+    // Under the sanitizer the first two: a row past what the deck allows, and one that would fold.
+    for (const auto& C : CasesOfRun(Cases, 2)) {
         SCOPED_TRACE(C.Says);
         const std::string Before = DocumentBytes(Doc);
         std::string Text;
@@ -202,8 +203,11 @@ TEST_F(HullEditWalk, ParametricHullEditsUndoWhole) {
         const char* Name;
         double Value;
     } Edits[] = {{"LBP", 104}, {"BWL", 16.8}, {"D", 8.6}, {"PMB", 24}};
+    // Under the sanitizer each edit is made one way only, in the frame and by macro in turn.
+    int Made = 0;
     for (const bool ByMacro : {false, true})
         for (const auto& E : Edits) {
+            if (ShortSet() && (Made++ % 2 == 0) == ByMacro) continue;
             SCOPED_TRACE(std::string(E.Name) + (ByMacro ? " by macro" : " in the frame"));
             const std::string Before = DocumentBytes(Doc);
             if (ByMacro)

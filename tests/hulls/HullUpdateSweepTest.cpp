@@ -200,10 +200,14 @@ protected:
     // fold, and reopens as itself; a refusal leaves the document and the rows typed, names only rows
     // that cannot be met alone, when there are such rows, and names nearest values of rows named
     // that, typed with the rows not named, build together.
+    // Under the sanitizer a sweep whose hulls are slow to build takes its first ShortSeeds seeds only
+    // (one updated in place and, from two on, one saved and reopened first).
     template <class TEntity, class TTrial>
     void SweepRowsTypedThenUpdate(const char* What, const std::function<void(TEntity&, std::mt19937&)>& Start,
-                                  const std::function<void(const TTrial&, const TOwnMeasure&)>& Dimensions) {
-        for (int Seed = 0; Seed < Seeds(); ++Seed) {
+                                  const std::function<void(const TTrial&, const TOwnMeasure&)>& Dimensions,
+                                  int ShortSeeds = 5) {
+        const int Count = ShortSet() ? std::min(ShortSeeds, Seeds()) : Seeds();
+        for (int Seed = 0; Seed < Count; ++Seed) {
             std::mt19937 Random(SeedBase() + static_cast<unsigned>(Seed));
             Doc.Clear();
             auto* H = static_cast<TEntity*>(Doc.Add(std::make_unique<TEntity>()));
@@ -322,7 +326,8 @@ TEST_F(HullUpdateSweep, YachtRowsTypedThenUpdate) {
             EXPECT_NEAR(M.MaxX - M.MinX, Loa, 0.0015 * Loa);
             EXPECT_NEAR(2 * M.MaxY, BMax, 0.0015 * BMax);
             EXPECT_NEAR(M.MinZ, 0, 0.0015 * Tc);
-        });
+        },
+        2);
 }
 
 // A new length scales every length, the stern's knuckle too: the document reopens as that hull.
