@@ -3,8 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "BenchProgram.h"
@@ -210,6 +212,42 @@ BENCHMARK(BM_HullHydrostaticTable50FullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterati
 BENCHMARK(BM_HullHydrostaticTable50WigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50Flared)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HullHydrostaticTable50FlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(2)->Unit(benchmark::kMillisecond);
+
+#ifdef SARNOVA_TABLE_PROCESS
+// The same table as the user's first after the program starts: each round in a fresh process
+// (sarnova_table_process), whose memory holds no tables of an earlier hull object, against 50 plain
+// passes in the same process after it; the best of three rounds each. "faults" counts the pages the
+// table's process had to be given while it made the table.
+void HullTable50FreshProcess(benchmark::State& State, THullKind Kind) {
+    const std::string Command = std::string("'") + SARNOVA_TABLE_PROCESS + "' " + std::to_string(static_cast<int>(Kind)) + " " +
+                                std::to_string(State.range(0)) + " 2>/dev/null";
+    double Table = HUGE_VAL, Plain = HUGE_VAL;
+    long Faults = 0;
+    for (auto _ : State) {
+        for (int Round = 0; Round < 3; ++Round) {
+            double T = HUGE_VAL, P = HUGE_VAL;
+            long F = 0;
+            std::FILE* Run = popen(Command.c_str(), "r");
+            const bool Read = Run && std::fscanf(Run, "%lf %ld %lf", &T, &F, &P) == 3;
+            if (!Run || pclose(Run) != 0 || !Read) {
+                State.SkipWithError("the table's process failed");
+                return;
+            }
+            if (T < Table) Table = T, Faults = F;
+            Plain = std::min(Plain, P);
+        }
+        State.SetIterationTime(Table);
+    }
+    State.counters["faults"] = static_cast<double>(Faults);
+    State.counters["x_plain_pass"] = Table / Plain;
+}
+void BM_HullHydrostaticTable50FreshProcess(benchmark::State& State) { HullTable50FreshProcess(State, THullKind::Wigley); }
+void BM_HullHydrostaticTable50FreshProcessFlared(benchmark::State& State) { HullTable50FreshProcess(State, THullKind::Flared); }
+void BM_HullHydrostaticTable50FreshProcessFlaredShuffled(benchmark::State& State) { HullTable50FreshProcess(State, THullKind::FlaredShuffled); }
+BENCHMARK(BM_HullHydrostaticTable50FreshProcess)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HullHydrostaticTable50FreshProcessFlared)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HullHydrostaticTable50FreshProcessFlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 
 }  // namespace
 

@@ -412,7 +412,7 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
     // bucket then put in order. A step is kept whole in one record, so that moving it touches one
     // place. Every place is written before it is read.
     using TStep = TStepLayer::TStep;
-    TFacetReaches::TUncleared<TStep> Steps(3 * N);
+    TStepLayer::TSteps Steps(3 * N);
     TSectionPiece Pieces[2];
     double Least = HUGE_VAL, Most = -HUGE_VAL;
     std::size_t M = 0;

@@ -163,7 +163,13 @@ private:
             std::uint32_t Rank;
             TStepSums Sums;
         };
-        TFacetReaches::TUncleared<TStep> Steps;
+        // The steps of a layer, and the room they are gathered in before they are sorted, are the
+        // largest tables of a hull object (over a hundred bytes a facet each) and are all written at
+        // once: from a few megabytes on they come in large pages, which the system makes far faster
+        // than the same memory a small page at a time, and go back to the blocks kept for the next
+        // layer or hull object (AllocateBlock), rather than to the heap.
+        using TSteps = TLargeVector<TStep>;
+        TSteps Steps;
         // The steep pieces, which the walk adds up apart (TSectionWalk), by where they begin.
         struct TSteep {
             TSectionPiece Piece;
