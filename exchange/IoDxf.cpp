@@ -173,6 +173,8 @@ public:
     std::string UnitName;
     // A $INSUNITS code that names no unit this import knows (0 when none).
     int UnknownUnit = 0;
+    // The highest vertex each face of the polyface being read names.
+    std::vector<int> FaceTops;
 
 private:
     // The handles of the entities an MTEXT names as its further columns or as the lines of its frame
@@ -393,7 +395,7 @@ private:
         const TMMatrix* Transform = (Flags & 8) ? nullptr : &OCS;
         if (!Transform) Elevation = 0;
         if (Flags & 64)
-            ReadPolyface(Transform);
+            ReadPolyface(Transform, HeaderLine);
         else if ((Flags & 16) && Type != 0)
             ReadSmoothedSurface(M, N, UDensity, VDensity, Type, HeaderLine);
         else if (Flags & 16)
@@ -482,7 +484,7 @@ private:
         Add(std::move(E));
     }
 
-    void ReadPolyface(const TMMatrix* Transform) {
+    void ReadPolyface(const TMMatrix* Transform, int HeaderLine) {
         TPolyMesh Mesh;
         int NextId = 1, Flags = 0;
         ForEachVertex(
@@ -493,9 +495,21 @@ private:
                     return;
                 }
                 TPolyMeshFace* Face = Mesh.AddFace();
+                int Highest = 0;
                 for (int I : G.Index)
-                    if (I >= 0) Face->AddVertexId(I);
+                    if (I >= 0) {
+                        Face->AddVertexId(I);
+                        Highest = std::max(Highest, I);
+                    }
+                FaceTops.push_back(Highest);
             });
+        // A face naming a vertex the mesh does not have is left out, and said.
+        const auto Missing = std::count_if(FaceTops.begin(), FaceTops.end(), [&](int Top) { return Top >= NextId; });
+        FaceTops.clear();
+        if (Missing > 0 && GConsole)
+            GConsole->WriteLine("DXF import of " + F.FileName + ": " + std::to_string(Missing) + " polyface face" +
+                                (Missing == 1 ? "" : "s") + " of the POLYLINE on line " + std::to_string(HeaderLine + 1) +
+                                (Missing == 1 ? " names" : " name") + " a vertex the mesh does not have: left out");
         auto E = std::make_unique<TGeoPGonlist>();
         Mesh.ToPolygonList(E->Facets());
         if (Transform) E->Transform(*Transform);

@@ -141,6 +141,20 @@ TEST_F(TIoDxf, FacesPointsAndPolyfaceMeshes) {
     EXPECT_EQ(Faces.Polygon(2)->CornerCount(), 3);
 
     EXPECT_EQ(Entity<TGeoPointList>(2).Cloud().Point(0)->Vector(), (TMVector{7, 8, 9}));
+
+    // A face naming a vertex the mesh does not have is left out, and said.
+    Doc.Clear();
+    const std::string Path = WriteTemp("face.dxf",
+                                       "0\nSECTION\n2\nENTITIES\n0\nPOLYLINE\n66\n1\n70\n64\n"
+                                       "0\nVERTEX\n10\n0\n20\n0\n70\n192\n0\nVERTEX\n10\n1\n70\n192\n0\nVERTEX\n20\n1\n70\n192\n"
+                                       "0\nVERTEX\n70\n128\n71\n1\n72\n2\n73\n9\n0\nVERTEX\n70\n128\n71\n1\n72\n2\n73\n3\n"
+                                       "0\nSEQEND\n0\nENDSEC\n0\nEOF\n");
+    const auto Said = ConsoleLinesOf([&] { ImportDXF(Path, Doc); });
+    ASSERT_EQ(Doc.Count(), 1);
+    EXPECT_EQ(Entity<TGeoPGonlist>(0).Facets().Count(), 1);
+    EXPECT_NE(std::find(Said.begin(), Said.end(),
+                        "DXF import of " + Path + ": 1 polyface face of the POLYLINE on line 6 names a vertex the mesh does not have: left out"),
+              Said.end());
 }
 
 TEST_F(TIoDxf, PolygonMeshesAndSplineFits) {
