@@ -136,6 +136,12 @@ TDraughtListReading ReadDraughtList(const std::string& Typed, char Decimal) {
             if (Word.find('.') != std::string::npos && Word.find(',') != std::string::npos)
                 throw EConvertError("Unable to convert string to number (" + Word +
                                     "): with a decimal comma, a draught is written without a point");
+            // A comma that is no decimal comma among ";"-separated draughts ("2,5, 3") is refused as
+            // typed, not as the comma turned into a point makes it.
+            const std::size_t Comma = Word.find(',');
+            if (Comma != std::string::npos && (Word.find(',', Comma + 1) != std::string::npos || Comma + 1 == Word.size()))
+                throw EConvertError("Unable to convert string to number (" + Word +
+                                    "): with a decimal comma, the draughts are separated by \";\"");
             From = To == From ? From + 1 : To;
         }
         std::string Text = Typed;
@@ -145,15 +151,25 @@ TDraughtListReading ReadDraughtList(const std::string& Typed, char Decimal) {
     const auto Digit = [](char C) { return C >= '0' && C <= '9'; };
     for (std::size_t I = 1; I + 1 < Typed.size(); ++I) {
         if (Typed[I] != ',' || !Digit(Typed[I - 1]) || !Digit(Typed[I + 1])) continue;
-        // The number around the comma, as the user sees it.
+        // The numbers run together by commas around it, as the user sees them ("1,2,3" is three).
         std::size_t From = I, To = I + 1;
-        while (From > 0 && (Digit(Typed[From - 1]) || Typed[From - 1] == '.')) --From;
-        while (To < Typed.size() && (Digit(Typed[To]) || Typed[To] == '.')) ++To;
+        const auto Part = [&](char C) { return Digit(C) || C == '.' || C == ','; };
+        while (From > 0 && Part(Typed[From - 1])) --From;
+        while (To < Typed.size() && Part(Typed[To])) ++To;
+        while (To > I + 1 && Typed[To - 1] == ',') --To;
         const std::string Word = Typed.substr(From, To - From);
-        const std::string Left = Typed.substr(From, I - From), Right = Typed.substr(I + 1, To - I - 1);
-        return {Typed, "\"" + Word + "\" was read as two draughts, " + Left + " and " + Right +
+        std::vector<std::string> Numbers{""};
+        for (const char C : Word)
+            if (C == ',') Numbers.emplace_back();
+            else Numbers.back() += C;
+        std::string Read;
+        for (std::size_t K = 0; K < Numbers.size(); ++K)
+            Read += (K == 0 ? "" : K + 1 == Numbers.size() ? " and " : ", ") + Numbers[K];
+        const std::string Count = Numbers.size() == 2 ? "two" : std::to_string(Numbers.size());
+        const std::string First = Word.substr(0, Word.find(',', Word.find(',') + 1));
+        return {Typed, "\"" + Word + "\" was read as " + Count + " draughts, " + Read +
                            ": a comma separates the draughts. For a decimal comma, separate the draughts with "
-                           "\";\", as in \"" + Word + "; 8\"."};
+                           "\";\", as in \"" + First + "; 8\"."};
     }
     return {Typed, {}};
 }

@@ -294,6 +294,18 @@ TEST(DraughtListReading, ACommaIsNeverSilentlyTwoThings) {
     EXPECT_EQ(ReadDraughtList("6,25", ',').Notice,
               "\"6,25\" was read as two draughts, 6 and 25: a comma separates the draughts. For a decimal comma, "
               "separate the draughts with \";\", as in \"6,25; 8\".");
+    EXPECT_EQ(ReadDraughtList("1,2,3", ',').Notice,
+              "\"1,2,3\" was read as 3 draughts, 1, 2 and 3: a comma separates the draughts. For a decimal comma, "
+              "separate the draughts with \";\", as in \"1,2; 8\".");
+    // Among ";"-separated draughts a comma that is no decimal comma is refused as typed.
+    for (const char* Typed : {"1; 2,5, 3", "1; 2,5,5"}) {
+        try {
+            (void)ReadDraughtList(Typed, ',');
+            ADD_FAILURE() << Typed;
+        } catch (const EConvertError& E) {
+            EXPECT_NE(std::string(E.what()).find("the draughts are separated by \";\""), std::string::npos) << E.what();
+        }
+    }
 }
 
 TEST_F(HydrostaticWindows, InAGermanLocaleADecimalCommaIsReadOrTheSplitIsTold) {
