@@ -375,6 +375,8 @@ bool TXTDecompositionSlice::Cut() {
     Start.Fin->GetFace()->SubDivideAtFins(Start.Fin, End.Fin, Split);
     auto* E = dynamic_cast<TXTEdge*>(Split.NewEdge);
     if (E == nullptr) return true;
+    // A cubic of its own, on no curve: a later split of a piece divides the cubic.
+    E->ForceBezier = true;
     const TMVector P0 = E->Fin1()->Position();
     const TMVector P3 = E->Fin2()->Position();
     TXTBSpline& S = E->GetSpline();

@@ -280,4 +280,25 @@ bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report) {
     return true;
 }
 
+bool ReportUnpatchedPiece(IXTPatchFace& Face, const TXTSurfaceOptions& Options, const TXTReportRoutine& Report) {
+    auto* Split = dynamic_cast<TXTPatchComplex*>(&Face);
+    if (Split == nullptr || Split->LocalManifold() == nullptr || Split->IsExterior()) return false;
+    if (!Options.UseRegularSubdivision && !Options.UseIrregularSubdivision) return false;
+    TFaces Leaves(nullptr);
+    Split->CollectFaces(Leaves);
+    for (int I = 0; I < Leaves.Count(); ++I) {
+        auto* Leaf = dynamic_cast<TXTPatchFace*>(Leaves.Face(I));
+        if (Leaf == nullptr || Leaf->Surface() != nullptr || Leaf->NPatch() != nullptr || Leaf->SubdivisionPatch() != nullptr)
+            continue;
+        Leaf->CalculateCentroidAndNormal();
+        TInfoMessage M;
+        M.Text = "Face with a piece of " + std::to_string(Leaf->FinCount()) + " sides at " + VectorToStr(Leaf->Centroid) +
+                 " has no patch: divide it by a curve near that point";
+        M.Box = Split->GetExtents();
+        if (Report) Report(M);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace sarnova

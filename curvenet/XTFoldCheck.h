@@ -25,4 +25,10 @@ bool FindFold(TXTPatchFace& Face, TMVector& Where);
 // hand, and a whole face of long bent sides can fold at the coarser levels.
 bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report);
 
+// A face split into pieces, one of which got no patch, is a hole: reports "Face with a piece of N
+// sides at [..] has no patch: divide it by a curve near that point" with the face's box. Faces left
+// unsplit because both subdivision options are off keep the silence of an unsplit face. True when
+// reported.
+bool ReportUnpatchedPiece(IXTPatchFace& Face, const TXTSurfaceOptions& Options, const TXTReportRoutine& Report);
+
 }  // namespace sarnova

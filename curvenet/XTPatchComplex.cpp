@@ -163,6 +163,20 @@ TLoopCorner StraightCorner(const TFace& F, const std::vector<const TFin*>& Skip)
     return {};
 }
 
+// A four-sided patch turns over at a corner of a straight angle or wider: its two sides leave the
+// corner in one line, or turned past it. The fold is at the corner itself, where no sample of the
+// patch looks. The fin arriving at the widest such corner of a four-sided face; nullptr when none.
+constexpr double StraightPatchCornerAngle = std::numbers::pi - 0.017453292519943295;  // 179 degrees
+TXTFin* StraightPatchCorner(const TFace& F) {
+    if (F.FinCount() != 4) return nullptr;
+    TLoopCorner Widest;
+    for (const TLoopCorner& C : Corners(F))
+        if (C.Angle > StraightPatchCornerAngle && std::sin(C.Angle) >= -InwardTurn &&
+            (Widest.Arriving == nullptr || C.Angle > Widest.Angle))
+            Widest = C;
+    return Widest.Arriving;
+}
+
 // The first inward corner of the face's loop; no Arriving fin when it has none.
 TLoopCorner InwardCorner(const TFace& F) {
     for (const TLoopCorner& C : Corners(F))
@@ -184,6 +198,27 @@ TLoopCorner FlatCorner(const TFace& F) {
     const TMVector Halving = VectorAdd(Widest.Back, Widest.On);
     if (VectorLength(Halving) > 1e-3) Widest.Inside = VectorNormalise(Halving);
     return Widest;
+}
+
+// A piece's patch. A piece of more than four sides with corners where one side runs straight on
+// into the next (where a neighbouring piece's strut or cut ends on its side) is a four-sided piece
+// with sides of several edges: the four-sided schemes take it so, rather than leaving it without
+// a patch.
+void BuildLeaf(TXTPatchFace& Piece, const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface) {
+    Piece.BuildPatch(Options, Routine, Surface);
+    const int Sides = Piece.FinCount();
+    if (Options.PatchType > sptCoonsGregory || Sides <= 4) return;
+    std::vector<TLoopCorner> Straight;
+    for (const TLoopCorner& C : Corners(Piece))
+        if (std::abs(C.Angle - std::numbers::pi) < StraightOn) Straight.push_back(C);
+    if (int(Straight.size()) < Sides - 4) return;
+    // The straightest of them.
+    std::sort(Straight.begin(), Straight.end(), [](const TLoopCorner& A, const TLoopCorner& B) {
+        return std::abs(A.Angle - std::numbers::pi) < std::abs(B.Angle - std::numbers::pi);
+    });
+    std::vector<TFin*> Joins;
+    for (int I = 0; I < Sides - 4; ++I) Joins.push_back(Straight[std::size_t(I)].Arriving);
+    Piece.BuildFourSided(Options, Joins);
 }
 
 }  // namespace
@@ -248,7 +283,8 @@ void TXTPatchComplex::BuildFace(const TXTSurfaceOptions& Options, const TXTRepor
         if (Subdivision && N == 3 && Options.UseRegularSubdivision && FlatCorner(*this).Arriving != nullptr &&
             FindFold(*this, Where))
             BuildSliverCut(Options, Routine, Surface);
-        else if (Options.PatchType != sptSubdivision && N >= 3 && Options.UseRegularSubdivision && FindFold(*this, Where))
+        else if (Options.PatchType != sptSubdivision && N >= 3 && Options.UseRegularSubdivision &&
+                 (StraightPatchCorner(*this) != nullptr || FindFold(*this, Where)))
             BuildRoundCentre(Options, Routine, Surface);
         return;
     }
@@ -281,7 +317,7 @@ void TXTPatchComplex::BuildFace(const TXTSurfaceOptions& Options, const TXTRepor
         }
         TFaces& Leaves = FLocalManifold->Faces();
         for (int I = 0; I < Leaves.Count(); ++I)
-            if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) P->BuildPatch(Options, Routine, Surface);
+            if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) BuildLeaf(*P, Options, Routine, Surface);
         return;
     }
     if (Options.JoinAdjacentEdges) JoinEdges(*Local);
@@ -333,7 +369,7 @@ void TXTPatchComplex::BuildFace(const TXTSurfaceOptions& Options, const TXTRepor
     for (int I = 0; I < Leaves.Count(); ++I)
         if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) {
             P->RegularFootprint = CutSliver;
-            P->BuildPatch(Options, Routine, Surface);
+            BuildLeaf(*P, Options, Routine, Surface);
         }
     if (Subdivision && Sliver && FSliverCut == 0 && LeavesFold()) BuildSliverCut(Options, Routine, Surface);
     // Split round a centre, a face of more than four sides with a corner where one curve runs straight
@@ -357,8 +393,8 @@ void TXTPatchComplex::BuildRoundCentre(const TXTSurfaceOptions& Options, const T
     // A four-sided face with a corner near a straight angle is a triangle with one side bent there:
     // split round a centre as a quad, its piece at that corner keeps the straight corner and folds;
     // split as a triangle whose bent side's midpoint is that corner, each piece takes part of it.
+    TLoopCorner Widest;
     if (FinCount() == 4) {
-        TLoopCorner Widest;
         for (const TLoopCorner& C : Corners(*this))
             if (C.Angle > WideQuadCorner && (C.Angle < std::numbers::pi || std::sin(C.Angle) >= -InwardTurn) &&
                 (Widest.Arriving == nullptr || C.Angle > Widest.Angle))
@@ -372,21 +408,59 @@ void TXTPatchComplex::BuildRoundCentre(const TXTSurfaceOptions& Options, const T
             if (BentAt != nullptr && !RegularSubdivide(Local, BentAt)) {
                 TFaces& Leaves = FLocalManifold->Faces();
                 for (int I = 0; I < Leaves.Count(); ++I)
-                    if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) P->BuildPatch(Options, Routine, Surface);
+                    if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) BuildLeaf(*P, Options, Routine, Surface);
                 if (!LeavesFold()) return;
             }
             FLocalManifold.reset();
         }
     }
-    TFace* Local = CopyFace();
-    if (!RegularSubdivide(Local)) {
+    // Split round its centre, a face with a corner of a straight angle or wider keeps that corner in
+    // the piece there, which turns over at it.
+    TFace* Local = StraightPatchCorner(*this) == nullptr ? CopyFace() : nullptr;
+    if (Local != nullptr && !RegularSubdivide(Local)) {
         TFaces& Leaves = FLocalManifold->Faces();
         for (int I = 0; I < Leaves.Count(); ++I)
-            if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) P->BuildPatch(Options, Routine, Surface);
+            if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) BuildLeaf(*P, Options, Routine, Surface);
         if (!LeavesFold()) return;
     }
     FLocalManifold.reset();
+    // Where the corner is straight or a hair past it (a transom's side running on through the
+    // chine's knuckle) and the triangle's pieces fold too (a side bending sharply just past that
+    // corner), the face is cut across from that corner to the side opposite: the pieces either side
+    // take about a right angle there, and each is split as any face.
+    if (Widest.Arriving != nullptr && StraightPatchCorner(*this) == Widest.Arriving) {
+        Local = CopyFace();
+        TFin* CutFrom = nullptr;
+        for (const TLoopCorner& C : Corners(*Local))
+            if (VectorDistance(C.Arriving->Position(), Widest.Arriving->Position()) == 0) CutFrom = C.Arriving;
+        bool Failed = CutFrom == nullptr;
+        try {
+            // In the plane of the face's own sides there: the curves meeting at a knuckle's corner
+            // would tilt the cut into the neighbouring face's plane.
+            Failed = Failed || CutAlong(CutFrom, Widest.Inside, nullptr);
+        } catch (const std::exception&) {
+            Failed = true;
+        }
+        TFaces& Leaves = FLocalManifold->Faces();
+        for (int I = 0, Count = Leaves.Count(); I < Count && !Failed; ++I) {
+            TFace* Piece = Leaves.Face(I);
+            const int Sides = Piece->FinCount();
+            if (!(Sides == 4 || Sides == 2 || (Sides == 3 && Options.AllowTrianglePatches)))
+                Failed = RegularSubdivide(Piece);
+        }
+        if (!Failed) {
+            for (int I = 0; I < Leaves.Count(); ++I)
+                if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) BuildLeaf(*P, Options, Routine, Surface);
+            if (!LeavesFold()) return;
+        }
+        FLocalManifold.reset();
+    }
     TXTPatchFace::BuildPatch(Options, Routine, Surface);
+    if (const TXTFin* Corner = StraightPatchCorner(*this);
+        Corner != nullptr && (TXTPatchFace::Surface() != nullptr || NPatch() != nullptr)) {
+        KnownFold = 1;
+        KnownFoldAt = Corner->Position();
+    }
 }
 
 void TXTPatchComplex::BuildSliverCut(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface) {
@@ -856,6 +930,8 @@ void TXTRegularSubDivisionEdge::AddStrut() {
     Strut = dynamic_cast<TXTEdge*>(Made);
     if (Strut == nullptr) throw EGeometryError("TXTRegularSubDivisionEdge.AddStrut - Strut is not a curve-network edge");
     MeetSplitSide();
+    // A cubic of its own, on no curve, as a cut's.
+    Strut->ForceBezier = true;
     TXTBSpline& Spline = Strut->GetSpline();
     Spline.Clear();
     Spline.SetOrder(4);

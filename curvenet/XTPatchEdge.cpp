@@ -142,6 +142,65 @@ void TXTPatchEdge::AssignJoined(TFin& First, TFin& Second) {
     Collapsed = 0;
 }
 
+void TXTPatchEdge::AssignRun(const std::vector<TFin*>& Run) {
+    if (Run.size() == 2) {
+        AssignJoined(*Run[0], *Run[1]);
+        return;
+    }
+    if (Run.size() < 2) throw EGeometryError("TXTPatchEdge.AssignRun - A run needs two fins");
+    std::vector<std::unique_ptr<TXTPatchEdge>> Pieces;
+    for (std::size_t I = 0; I < Run.size(); ++I) {
+        auto Piece = std::make_unique<TXTPatchEdge>(nullptr, 0);
+        Piece->Assign(*Run[I]);
+        // Each piece ends at its fin's vertex and starts where the fin before it ended.
+        const TMVector End = Run[I]->GetVertex()->Position;
+        if (I + 1 < Run.size()) {
+            if (VectorDistance(Piece->StartPoint(), End) < VectorDistance(Piece->EndPoint(), End)) Piece->Reverse();
+        } else {
+            const TMVector Start = Run[I - 1]->GetVertex()->Position;
+            if (VectorDistance(Piece->EndPoint(), Start) < VectorDistance(Piece->StartPoint(), Start)) Piece->Reverse();
+        }
+        Piece->Curve().NormaliseKnots();
+        Piece->Curve().Spline().UpdateKnots();
+        Pieces.push_back(std::move(Piece));
+    }
+    // Shares of the range such that the joined curve runs through every joint at one speed.
+    std::vector<double> Share(Run.size(), 1.0);
+    bool BySpeed = true;
+    for (std::size_t I = 1; I < Run.size() && BySpeed; ++I) {
+        const double Before = VectorLength(TangentAt(Pieces[I - 1]->Curve(), true));
+        const double After = VectorLength(TangentAt(Pieces[I]->Curve(), false));
+        BySpeed = Before > 0 && After > 0;
+        if (BySpeed) Share[I] = Share[I - 1] * After / Before;
+    }
+    if (!BySpeed)
+        for (std::size_t I = 0; I < Run.size(); ++I) Share[I] = Pieces[I]->Curve().Spline().Length();
+    double Total = 0;
+    for (double W : Share) Total += W;
+    if (!(Total > 0)) std::fill(Share.begin(), Share.end(), (Total = double(Run.size()), 1.0));
+    const auto Joined = [&](auto Part) {
+        double From = 0;
+        std::unique_ptr<TXTBSpline> Whole;
+        for (std::size_t I = 0; I < Run.size(); ++I) {
+            TXTBSpline& Piece = Part(*Pieces[I]);
+            Piece.Spline().UpdateKnots();
+            const double To = I + 1 == Run.size() ? 1.0 : From + Share[I] / Total;
+            Piece.Reparameterise(From, To);
+            Whole = Whole == nullptr ? Piece.Clone() : TXTBSpline::Join(*Whole, Piece);
+            From = To;
+        }
+        return Whole;
+    };
+    FCurve->Assign(*Joined([](TXTPatchEdge& E) -> TXTBSpline& { return E.Curve(); }));
+    bool Ribbons = true;
+    for (const auto& Piece : Pieces) Ribbons = Ribbons && Piece->Ribbon().Count() >= 2;
+    if (Ribbons)
+        FRibbon->Assign(*Joined([](TXTPatchEdge& E) -> TXTBSpline& { return E.Ribbon(); }));
+    else
+        FRibbon->Clear();
+    Collapsed = 0;
+}
+
 void TXTPatchEdge::Assign(const TVertex& Vertex, TFin* AStartFin, TFin* AEndFin) {
     Collapsed = 1;
     TBSpline& C = FCurve->Spline();
@@ -535,13 +594,18 @@ void TXTPatchEdges::MakeSidesCompatible(int A, int B) {
 }
 
 void TXTPatchEdges::Build(const TFace& Face, const TXTSurfaceOptions& Options, TFin* JoinAt) {
+    Build(Face, Options, JoinAt != nullptr ? std::vector<TFin*>{JoinAt} : std::vector<TFin*>{});
+}
+
+void TXTPatchEdges::Build(const TFace& Face, const TXTSurfaceOptions& Options, const std::vector<TFin*>& Joins) {
     TXTPatchEdge& S0 = Edge(0);
     TXTPatchEdge& S1 = Edge(1);
     TXTPatchEdge& S2 = Edge(2);
     TXTPatchEdge& S3 = Edge(3);
     const int Fins = Face.FinCount();
     // The sides follow the loop from fin to fin: a broken loop is an error, not a walk into nothing.
-    if (Fins >= 2 && Fins <= 5) ClosedFinLoop(Face.FirstFin(), "TXTPatchEdges.Build");
+    const bool Joined = !Joins.empty() && Fins == 4 + int(Joins.size());
+    if ((Fins >= 2 && Fins <= 4) || Joined) ClosedFinLoop(Face.FirstFin(), "TXTPatchEdges.Build");
     if (Fins == 2) {
         TFin* F0 = Face.FirstFin();
         TFin* F1 = F0->NextFin;
@@ -582,15 +646,19 @@ void TXTPatchEdges::Build(const TFace& Face, const TXTSurfaceOptions& Options, T
         if (VectorsEqual(S0.EndPoint(), V.Position)) S0.Reverse();
         if (VectorsEqual(S2.EndPoint(), V.Position)) S2.Reverse();
         if (VectorsEqual(S3.EndPoint(), S0.EndPoint())) S3.Reverse();
-    } else if (Fins == 4 || (Fins == 5 && JoinAt != nullptr)) {
-        TFin* F = Fins == 5 ? JoinAt : Face.FirstFin();
-        for (int I = 0; I < 4; ++I, F = F->NextFin)
-            if (Fins == 5 && I == 0) {
-                Edge(0).AssignJoined(*F, *F->NextFin);
-                F = F->NextFin;
-            } else {
+    } else if (Fins == 4 || Joined) {
+        const auto Joint = [&Joins](const TFin* F) { return std::find(Joins.begin(), Joins.end(), F) != Joins.end(); };
+        // From the start of the first joined side's run.
+        TFin* F = Joined ? Joins.front() : Face.FirstFin();
+        for (int Steps = Fins; Joined && Steps > 0 && Joint(F->PrevFin); --Steps) F = F->PrevFin;
+        for (int I = 0; I < 4; ++I, F = F->NextFin) {
+            std::vector<TFin*> Run{F};
+            while (Joined && Joint(F) && int(Run.size()) < Fins) Run.push_back(F = F->NextFin);
+            if (Run.size() == 1)
                 Edge(I).Assign(*F);
-            }
+            else
+                Edge(I).AssignRun(Run);
+        }
         JoinCorners();
         if (VectorsEqual(S0.EndPoint(), S1.StartPoint()) || VectorsEqual(S0.EndPoint(), S1.EndPoint())) S0.Reverse();
         if (VectorsEqual(S1.EndPoint(), S0.StartPoint())) S1.Reverse();

@@ -64,6 +64,8 @@ public:
     // into the stem): both splines and both ribbons joined there, First's piece before Second's, the
     // shares of the range such that the joined curve runs through the joint at one speed.
     void AssignJoined(TFin& First, TFin& Second);
+    // The same for a run of fins, each running on into the next at its vertex.
+    void AssignRun(const std::vector<TFin*>& Run);
     // The side collapsed at Vertex between two fins: four copies of the vertex position, and a
     // straight cross derivative from the tangent of the start fin's edge leaving the vertex to that
     // of the end fin's edge. Each fin or its other fin must have Vertex as its head. Throws
@@ -185,6 +187,9 @@ public:
     // With JoinAt, a fin of a five-sided face, the sides arriving at and leaving its vertex are one
     // side (AssignJoined).
     void Build(const TFace& Face, const TXTSurfaceOptions& Options, TFin* JoinAt = nullptr);
+    // The same for a face of 4 + Joins.size() fins: at the vertex of each fin in Joins the side
+    // runs on into the next fin's (AssignJoined, AssignRun where three or more fins make one side).
+    void Build(const TFace& Face, const TXTSurfaceOptions& Options, const std::vector<TFin*>& Joins);
     // JoinNearestEnds on the side pairs (0, 1), (1, 2), (2, 3), (3, 0).
     void JoinCorners();
     // Two sides brought to one order (at least 4), one knot vector and one control point count, for

@@ -108,9 +108,13 @@ void TXTPatchFace::BuildPatch(const TXTSurfaceOptions& Options, const TXTReportR
 }
 
 void TXTPatchFace::BuildFourSided(const TXTSurfaceOptions& Options, TFin* JoinAt) {
+    BuildFourSided(Options, JoinAt != nullptr ? std::vector<TFin*>{JoinAt} : std::vector<TFin*>{});
+}
+
+void TXTPatchFace::BuildFourSided(const TXTSurfaceOptions& Options, const std::vector<TFin*>& Joins) {
     FreePatches();
     const TXTPatchType Type = Options.PatchType;
-    FPatchEdges->Build(*this, Options, JoinAt);
+    FPatchEdges->Build(*this, Options, Joins);
     // The Coons and Gregory schemes take each side as one cubic: a side of several cubics
     // would be left. Such a face is built by the scheme of the same kind that follows its sides
     // whole, so the surface stays on its curves.

@@ -6,6 +6,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "curvenet/XTSurface.h"
 #include "surfaces/Manifold.h"
@@ -53,6 +54,8 @@ public:
     // The four-sided patch of types 0-5 on the face's sides; with JoinAt (a fin of a five-sided face)
     // the sides meeting at its vertex are taken as one.
     void BuildFourSided(const TXTSurfaceOptions& Options, TFin* JoinAt = nullptr);
+    // The same for a face of 4 + Joins.size() fins, each fin of Joins running on into the next.
+    void BuildFourSided(const TXTSurfaceOptions& Options, const std::vector<TFin*>& Joins);
     void CollectFaces(TFaces& List) override { List.Add(this); }
     TSurface* PatchSurface() const override { return FSurface.get(); }
 

@@ -844,7 +844,7 @@ void TXTSurface::BuildPatches(bool FacesKept) {
             Report(M);
         };
         F->BuildPatch(Options(), Routine, *this);
-        RefuseFoldedFace(*F, Routine);
+        if (!RefuseFoldedFace(*F, Routine) && Built.Messages.empty()) ReportUnpatchedPiece(*F, Options(), Routine);
         ++FPatchesBuilt;
         Built.Inputs = std::move(Inputs);
     }

@@ -215,7 +215,7 @@ struct TLeaf {
 
 struct TSampled {
     std::vector<TLeaf> Leaves;
-    int Unpatched = 0;  // interior faces with no patch at all
+    int Unpatched = 0;  // interior faces with a hole: a piece, or the whole face, without a patch
 };
 
 TSampled Sample(THullNet& N) {
@@ -227,7 +227,8 @@ TSampled Sample(THullNet& N) {
         if (Face == nullptr || Face->IsExterior()) continue;
         TXTPatchFaces List;
         Face->CollectFaces(List);
-        bool Any = false;
+        // Every piece of a split face is patched, or the face has a hole.
+        bool Whole = List.Count() > 0;
         for (int I = 0; I < List.Count(); ++I) {
             TXTPatchFace* Leaf = List.Face(I);
             if (Leaf == nullptr) continue;
@@ -235,14 +236,14 @@ TSampled Sample(THullNet& N) {
                 R.Leaves.push_back({[S](double U, double V) {
                     return S->Evaluate(S->MinU() + U * (S->MaxU() - S->MinU()), S->MinV() + V * (S->MaxV() - S->MinV()));
                 }});
-                Any = true;
             } else if (TFootprintNPatch* P = Leaf->NPatch(); P != nullptr && P->FootprintValid()) {
                 for (TFootprintNPatchEdge* E : P->Loop())
                     R.Leaves.push_back({[E](double U, double V) { return E->EvaluateSector(U, V); }, true});
-                Any = true;
+            } else {
+                Whole = false;
             }
         }
-        if (!Any) ++R.Unpatched;
+        if (!Whole) ++R.Unpatched;
     }
     return R;
 }
@@ -600,6 +601,91 @@ std::vector<unsigned> ShortOrLong(const char* Listed, std::vector<unsigned> Shor
     if (!Long) return Short;
     for (unsigned K = 1; K <= Many; ++K) S.push_back(K);
     return S;
+}
+
+// ---- A flat transom ----
+
+// A transom drawn flat in the plane x = 0: its centre line up from the keel, its top across, and
+// the aft station down from the sheer, whose piece above the chine knuckle runs on from the piece
+// below it up to Turn degrees past straight (negative: the face turns a hair inwards there), then
+// bends up sharply to the sheer, its points bunched to the chine. Returns the transom's size.
+double BuildTransom(THullNet& N, unsigned Seed) {
+    std::mt19937 Random(Seed);
+    std::uniform_real_distribution<double> U(0, 1);
+    constexpr double Degree = std::numbers::pi / 180;
+    const double Keel = 0.8 + U(Random), ChineY = 2.5 + U(Random), ChineZ = Keel + 0.8 + 0.8 * U(Random);
+    const double Turn = (U(Random) - 0.6) * 14;  // -8.4 to +5.6 degrees
+    const double Bulge = 0.1 + 0.2 * U(Random), Rise = 0.5 + 0.5 * U(Random), Bunching = 1.5 + U(Random);
+    // Below the chine: a gentle arc from the keel.
+    std::vector<TMVector> Station;
+    constexpr int Below = 5, Above = 6;
+    const double Chord = std::atan2(ChineZ - Keel, ChineY);
+    for (int K = 0; K <= Below; ++K) {
+        const double T = double(K) / Below;
+        Station.push_back({0, ChineY * T + Bulge * std::sin(Chord) * std::sin(std::numbers::pi * T),
+                           Keel + (ChineZ - Keel) * T - Bulge * std::cos(Chord) * std::sin(std::numbers::pi * T)});
+    }
+    // Above it: running on at the arc's arrival heading turned by Turn, bending up to 95 degrees
+    // over its last part.
+    const TMVector Last = Station[Below], Before = Station[Below - 1];
+    const double Arrival = std::atan2(Last.Z - Before.Z, Last.Y - Before.Y) + Turn * Degree;
+    constexpr int Steps = 400;
+    std::vector<TMVector> Path{Last};
+    for (int K = 1; K <= Steps; ++K) {
+        const double S = double(K) / Steps;
+        const double Heading = Arrival + (95 * Degree - Arrival) * std::pow(S, 2.5);
+        const TMVector& P = Path.back();
+        Path.push_back({0, P.Y + Rise / Steps * std::cos(Heading), P.Z + Rise / Steps * std::sin(Heading)});
+    }
+    for (int K = 1; K <= Above; ++K)
+        Station.push_back(Path[std::size_t(std::lround(Steps * std::pow(double(K) / Above, Bunching)))]);
+    std::reverse(Station.begin(), Station.end());  // drawn from the sheer down, as a station is
+    const TMVector Sheer = Station.front();
+    std::vector<TMVector> Centre, Top;
+    for (int K = 0; K <= 3; ++K) Centre.push_back({0, 0, Keel + (Sheer.Z - Keel) * K / 3});
+    for (int K = 0; K <= 3; ++K) Top.push_back({0, Sheer.Y * K / 3, Sheer.Z});
+    TXTCurve* CentreCurve = N.Add("TransomCL", Centre);
+    TXTCurve* TopCurve = N.Add("TransomTop", Top);
+    TXTCurve* StationCurve = N.Add("St0", Station);
+    auto Knuckle = std::make_unique<TXTKnuckleConstraint>();
+    Knuckle->Vertex = Above;
+    StationCurve->Constraints().Add(std::move(Knuckle));
+    for (TXTCurve* C : {CentreCurve, TopCurve, StationCurve}) N.Surface->Curves().Add(C);
+    Attach(*TopCurve, 0, *CentreCurve, 3);
+    Attach(*StationCurve, 0, *TopCurve, 3);
+    Attach(*StationCurve, StationCurve->PointCount() - 1, *CentreCurve, 0);
+    return std::hypot(Sheer.Y, Sheer.Z - Keel);
+}
+
+// A flat transom whose station runs on nearly straight through the chine knuckle (within a few
+// degrees either way) and bends up sharply above it is patched by every scheme, with no patch
+// turned over and every patch in the transom's plane. The default, and every other scheme, refused
+// such a transom as folding. Seeds 1 to 12, 1 to 80 with SARNOVA_LONG=1; SARNOVA_TRANSOM_SEEDS=a,b,...
+// runs those.
+TEST(XTHullNetworks, AFlatTransomIsPatchedFlatByEveryScheme) {
+    std::vector<unsigned> Short;
+    for (unsigned K = 1; K <= 12; ++K) Short.push_back(K);
+    for (unsigned Seed : ShortOrLong("SARNOVA_TRANSOM_SEEDS", Short, 80)) {
+        THullNet N;
+        const double Size = BuildTransom(N, Seed);
+        for (int Type = 0; Type <= 9; ++Type) {
+            if (Type == sptSubdivision) continue;
+            SCOPED_TRACE("seed " + std::to_string(Seed) + ", type " + std::to_string(Type));
+            TXTSurfaceOptions O = N.Surface->Options();
+            O.PatchType = static_cast<TXTPatchType>(Type);
+            O.ForceBezierEdges = Type == sptGregory;
+            N.Surface->SetOptions(O);
+            const TSampled S = Sample(N);
+            EXPECT_EQ(S.Unpatched, 0);
+            for (const auto& M : N.Messages) ADD_FAILURE() << M.Text;
+            EXPECT_EQ(Flipped(S), 0);
+            double OffPlane = 0;
+            for (const TLeaf& L : S.Leaves)
+                for (int I = 0; I <= 8; ++I)
+                    for (int J = 0; J <= 8; ++J) OffPlane = std::max(OffPlane, std::abs(L.At(I / 8.0, J / 8.0).X));
+            EXPECT_LE(OffPlane / Size, 1e-9);
+        }
+    }
 }
 
 // ---- Faces with inward corners, ringed ----
