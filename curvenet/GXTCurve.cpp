@@ -223,7 +223,9 @@ TXTNode* TGeoXTCurve::FindNode(const std::string& Asked) {
     if (List == nullptr) return nullptr;
     // A copy: the name asked for may be a reference's own, which a link below renames.
     const std::string Name = Asked;
-    TGeometry* Found = FindByNameOutward(*List, Name);
+    // Only a node of the network: an entity of another kind that bears the name is passed over.
+    TGeometry* Found = FindByNameOfKind(
+        *List, Name, [](const TGeometry& Entity) { return XTNodeOf(const_cast<TGeometry&>(Entity), false) != nullptr; }, true);
     TXTNode* First = Found != nullptr ? XTNodeOf(*Found, true) : nullptr;
     // A file being read gives the name to more than one entity: the first keeps it, the later ones were
     // renamed. A point of this curve that rests, as written, on a later bearer and not on the first was

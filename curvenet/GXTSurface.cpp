@@ -165,12 +165,17 @@ TGeoXTSurface::TGeoXTSurface()
         const TGeometryList* List = GetOwnerList();
         return List == nullptr || GroupOfMemberList(*List) != nullptr;
     };
+    // Looked for where the surface finds its curves: in its list and, among a closed group's members,
+    // in the lists around the group.
     FSurface->IsKeptName = [this](const std::string& Name) {
         const TGeometryList* List = GetOwnerList();
-        if (List == nullptr) return false;
-        for (int I = 0; I < List->Count(); ++I)
-            if (const auto* Kept = dynamic_cast<const TGeoUnknown*>(&List->Items(I)); Kept && Kept->HoldsName(Name))
-                return true;
+        for (int Depth = 0; List != nullptr && Depth < 64; ++Depth) {
+            for (int I = 0; I < List->Count(); ++I)
+                if (const auto* Kept = dynamic_cast<const TGeoUnknown*>(&List->Items(I)); Kept && Kept->HoldsName(Name))
+                    return true;
+            const TGeometry* Group = GroupOfMemberList(*List);
+            List = Group != nullptr ? Group->GetOwnerList() : nullptr;
+        }
         return false;
     };
     SetName("XTSurface1");
@@ -225,7 +230,9 @@ TDataObject TGeoXTSurface::GetDataObject() {
 TXTNode* TGeoXTSurface::FindNode(const std::string& Name) {
     const TGeometryList* List = GetOwnerList();
     if (List == nullptr) return nullptr;
-    TGeometry* Found = FindByNameOutward(*List, Name);
+    // Only a node of the network: an entity of another kind that bears the name is passed over.
+    TGeometry* Found = FindByNameOfKind(
+        *List, Name, [](const TGeometry& Entity) { return XTNodeOf(const_cast<TGeometry&>(Entity), false) != nullptr; }, true);
     return Found != nullptr ? XTNodeOf(*Found, true) : nullptr;
 }
 
@@ -560,8 +567,10 @@ void TGeoXTSurface::LoadFromText(TTextReader& In) {
     // The curve names, one a line after the name, the options and the count, are checked against that
     // count before any is taken: a wrong count would take a key for a curve, or a curve for a key.
     static constexpr std::string_view Keys[] = {"NAME", "DRAWOPTIONS", "DRAWPARAMETERS", "DRAWCONTOURS", "MIRRORED", "COLOR"};
-    if (const int Header = LinesBeforeKey(In, "NUMCURVES", 3); Header >= 0)
+    if (const int Header = LinesBeforeKey(In, "NUMCURVES", 3); Header >= 0) {
         CheckListCount(In, {.SkipLines = Header, .Names = true, .EndKeys = Keys});
+        SayNamesListedTwice(In, Header);
+    }
     FSurface->LoadFromText(In);
     StoreName(FSurface->GetName());
     TBlockLine Line;

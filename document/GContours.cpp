@@ -1,6 +1,7 @@
 #include "document/GContours.h"
 
 #include "document/GContoursSetup.h"
+#include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/GeometryQuery.h"
 #include "foundation/BlockCount.h"
@@ -112,7 +113,11 @@ bool TGeoContours::CleanUp() {
 }
 
 void TGeoContours::AfterListChange() {
-    if (!CleanUp()) DeleteFromList();
+    const bool Used = CleanUp();
+    // A set read from a file that the document does not use (a second one), or one without a contour,
+    // would leave the file at the next save: it is kept as the file has it instead, and said.
+    if ((!Used || FContours->Count() == 0) && KeptAsReadInstead()) return;
+    if (!Used) DeleteFromList();
 }
 
 void TGeoContours::SetName(const std::string& Value) {
@@ -134,6 +139,10 @@ void TGeoContours::SaveToText(TTextWriter& Out) {
 }
 
 void TGeoContours::LoadFromText(TTextReader& In) {
+    // The contour settings are the document's own: among a group's members they would be neither used
+    // nor written, and the block is kept as it stands instead.
+    if (ReadingGroupMembers())
+        throw EGeometryError("the contour settings belong to the document, not to a group, and are not used there");
     CheckListCount(In);
     FContours->LoadFromText(In);
 }

@@ -7,6 +7,7 @@
 #include "document/GeometryFile.h"
 #include "document/GeometryQuery.h"
 #include "foundation/BSpline.h"
+#include "foundation/KnotArray.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
 #include "foundation/MacroFile.h"
@@ -234,7 +235,15 @@ void TGeoPline::ConvertToCurveClass(const std::string& Keyword) {
     if (auto* Spline = dynamic_cast<TBSpline*>(&Target); Spline != nullptr && Spline->Count() >= 2 && Spline->Count() < Spline->GetOrder())
         Spline->SetOrder(Spline->Count());
     // A B-spline of more points than its knots allow could be written but never read again.
-    if (const auto* Spline = dynamic_cast<const TBSpline*>(&Target)) CheckKnotLimit(Spline->Count(), Spline->GetOrder());
+    if (const auto* Spline = dynamic_cast<const TBSpline*>(&Target);
+        Spline != nullptr && static_cast<long long>(Spline->Count()) + Spline->GetOrder() > MaxKnots) {
+        const int Order = Spline->GetOrder();
+        throw EGeometryError("Unable to create a B-spline from " + (GetName().empty() ? std::string("the polyline") : GetName()) +
+                             ": its " + std::to_string(Spline->Count()) + " points need " +
+                             std::to_string(Spline->Count() + Order) + " knots, more than the limit of " +
+                             std::to_string(MaxKnots) + "; a B-spline of order " + std::to_string(Order) + " takes at most " +
+                             std::to_string(MaxKnots - Order) + " points (\"" + VertexCaption + "\" gives fewer)");
+    }
     List->Add(std::move(Entity))->Redraw();
 }
 

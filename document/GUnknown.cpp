@@ -77,6 +77,9 @@ void TGeoUnknown::ReadLines(TTextReader& In, bool MayHoldMembers) {
     EndsWithEmptyLine = true;
     const int FirstLine = In.LineNumber() - 1;
     int Depth = BlockHoldsMembers(BlockKeyword, In) ? 1 : 0;
+    // A closed group's own lines run to its first empty line, before its members: a keyword line there
+    // is a stray line of them and starts no member (whose end line would then close a group around).
+    bool InHeader = Depth > 0 && UpperCase(BlockKeyword) == "TCLOSEDGROUP";
     while (!In.Eof()) {
         const TTextReader::TMark At = In.Mark();
         std::string Line = In.ReadLine();
@@ -99,7 +102,8 @@ void TGeoUnknown::ReadLines(TTextReader& In, bool MayHoldMembers) {
             continue;
         }
         const std::string Trimmed = Trim(Line);
-        const bool Nests = Depth > 0 && IsBlockLine(Trimmed);
+        if (InHeader && Line.empty()) InHeader = false;
+        const bool Nests = Depth > 0 && IsBlockLine(Trimmed) && (!InHeader || UpperCase(Trimmed) == "[END GROUP]");
         StoredLines.push_back(std::move(Line));
         if (!Nests) continue;
         if (UpperCase(Trimmed) != "[END GROUP]") {

@@ -11,6 +11,7 @@
 #include "document/GUnknown.h"
 #include "document/GeometryClasses.h"
 #include "document/GeometryList.h"
+#include "document/GeometryReference.h"
 #include "document/MemberLists.h"
 #include "document/Settings.h"
 #include "foundation/BlockCount.h"
@@ -74,6 +75,8 @@ const std::unordered_set<std::string>* GNamesOfReadFile = nullptr;
 // to the later bearers as they were added, in the order of the file.
 std::unordered_map<std::string, std::vector<std::string>>* GLaterBearersOfReadFile = nullptr;
 int GReadingDepth = 0;
+// Whether the file being read ends as the program ends its files (not cut short).
+bool GFileEndsWhole = true;
 
 // One level of the list reader, for as long as one list reads its blocks.
 struct TReadingLevel {
@@ -182,6 +185,19 @@ bool HasDocumentShape(std::string_view Text) {
 std::string ReadErrorInWords(const std::string& Message) {
     if (Message == "I/O Result 100") return "the file ends where a number was expected";
     if (Message == "I/O Result 106") return "a number was expected";
+    if (Message == "TXTReferencePoint.ValidateReferences - Point Reference could not be resolved")
+        return "a point of the curve rests on a curve that the document does not hold";
+    // The routine that raised it ("TXTReferencePoint.ValidateReferences - ...") tells the user nothing.
+    const std::size_t Dash = Message.find(" - ");
+    if (Dash != std::string::npos && Message.size() > 1 && Message[0] == 'T') {
+        const std::string_view Routine = std::string_view(Message).substr(0, Dash);
+        const std::size_t Dot = Routine.find('.');
+        const auto Word = [](std::string_view W) {
+            return !W.empty() && std::all_of(W.begin(), W.end(), [](char C) { return std::isalnum(static_cast<unsigned char>(C)) != 0; });
+        };
+        if (Dot != std::string_view::npos && Word(Routine.substr(0, Dot)) && Word(Routine.substr(Dot + 1)))
+            return Message.substr(Dash + 3);
+    }
     return Message;
 }
 
@@ -231,7 +247,14 @@ void WriteCommonKeys(TTextWriter& Out, const TGeometry& Entity, unsigned Keys) {
         Out.WriteLine("Color=" + ColorToString(Entity.GetColor()));
 }
 
+namespace {
+// Keys passed over since the program started: a trial reading tells from it whether every line of the
+// block was taken.
+long long GKeysPassedOver = 0;
+}  // namespace
+
 void SayKeyPassedOver(const TTextReader& In, const TBlockLine& Line) {
+    ++GKeysPassedOver;
     if (ReadingPath().empty() || !GConsole) return;
     GConsole->WriteLine("Warning: line " + std::to_string(In.LastLineNumber()) + " of " + ReadingPath() + " holds the key " +
                         Line.Key + "=, which its block does not have: the line is passed over");
@@ -346,6 +369,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
     GReadingPath = Path.string();
     GNamesOfReadFile = &NamesOfFile;
     GLaterBearersOfReadFile = &LaterBearers;
+    GFileEndsWhole = CutLine == 0;
     try {
         LoadFromText(In);
         if (CutLine > 0 && GConsole)
@@ -358,11 +382,13 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         GReadingPath.clear();
         GNamesOfReadFile = nullptr;
         GLaterBearersOfReadFile = nullptr;
+        GFileEndsWhole = true;
         NamesOfFile.clear();
     } catch (const std::exception& E) {
         GReadingPath.clear();
         GNamesOfReadFile = nullptr;
         GLaterBearersOfReadFile = nullptr;
+        GFileEndsWhole = true;
         NamesOfFile.clear();
         EndUpdateQuietly();
         // At the end of the text the fault is on its last line, which the reader has left when it ends
@@ -373,6 +399,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         GReadingPath.clear();
         GNamesOfReadFile = nullptr;
         GLaterBearersOfReadFile = nullptr;
+        GFileEndsWhole = true;
         NamesOfFile.clear();
         EndUpdateQuietly();
         throw;
@@ -390,6 +417,177 @@ static void LoadBoundedBlock(TGeometry& Entity, const std::string& Keyword, TTex
     Entity.LoadFromText(In);
     Bounds.CheckReadTo(In);
 }
+
+bool ReadingGroupMembers() { return GReadingDepth > 1; }
+
+void SayNamesListedTwice(TTextReader& In, int SkipLines) {
+    if (ReadingPath().empty() || !GConsole) return;
+    const TTextReader::TMark Resume = In.Mark();
+    for (int I = 0; I < SkipLines && !In.Eof(); ++I) In.ReadLineView();
+    const std::string_view CountLine = TrimmedView(In.ReadLineView());
+    const std::size_t Equals = CountLine.find('=');
+    int Count = 0;
+    if (Equals != std::string_view::npos && !TryStrToInt(std::string(TrimmedView(CountLine.substr(Equals + 1))), Count)) Count = 0;
+    std::unordered_set<std::string> Listed;
+    for (int I = 0; I < Count && !In.Eof(); ++I) {
+        const int Line = In.LineNumber();
+        const std::string Name(TrimmedView(In.ReadLineView()));
+        if (!Name.empty() && !Listed.insert(UpperCase(Name)).second)
+            GConsole->WriteLine("Warning: line " + std::to_string(Line) + " of " + ReadingPath() + " lists " + Name +
+                                " a second time in the list of its block: the name is kept as it stands");
+    }
+    In.Restore(Resume);
+}
+
+namespace {
+
+bool IsMarkerLine(std::string_view Trimmed) { return Trimmed.size() >= 2 && Trimmed.front() == '[' && Trimmed.back() == ']'; }
+
+// Whether the end lines from the reader's place on close a group opened just before, and the
+// Enclosing groups around it, counting the groups opened on the way. The reader is left where it was.
+bool EndLinesCloseGroup(TTextReader& In, int Enclosing) {
+    const TTextReader::TMark Resume = In.Mark();
+    int Needed = 1 + Enclosing, Opened = 0;
+    while (Needed > 0 && !In.Eof()) {
+        const std::string_view Trimmed = TrimmedView(In.ReadLineView());
+        if (!IsMarkerLine(Trimmed)) continue;
+        if (UpperCase(Trimmed) == "[END GROUP]") {
+            if (Opened > 0)
+                --Opened;
+            else
+                --Needed;
+        } else if (BlockHoldsMembers(std::string(Trimmed.substr(1, Trimmed.size() - 2)), In)) {
+            ++Opened;
+        }
+    }
+    In.Restore(Resume);
+    return Needed <= 0;
+}
+
+// A keyword line that stands inside a block, with lines of the block after it.
+struct TMarkerInBlock {
+    TTextReader::TMark Marker;  // the start of the marker's line
+    TTextReader::TMark End;     // past the block's empty line, or at the next keyword or version line or the end
+    bool EndsWithEmptyLine = false;
+};
+
+// The marker line at Marker, and the lines of the block after it: up to the first empty line (taken),
+// the next keyword or version line, or the end of the text. False when no line of the block follows.
+bool BlockGoesOnAfter(TTextReader& In, TTextReader::TMark Marker, TMarkerInBlock& Found) {
+    const TTextReader::TMark Resume = In.Mark();
+    In.Restore(Marker);
+    In.ReadLineView();
+    bool Lines = false;
+    Found = {Marker, In.Mark(), false};
+    while (!In.Eof()) {
+        const TTextReader::TMark At = In.Mark();
+        const std::string_view Line = In.ReadLineView();
+        if (Line.empty()) {
+            Found.End = In.Mark();
+            Found.EndsWithEmptyLine = true;
+            break;
+        }
+        const std::string_view Trimmed = TrimmedView(Line);
+        if (IsMarkerLine(Trimmed) || Line.find(VersionMarker) != std::string_view::npos) {
+            Found.End = At;
+            break;
+        }
+        Lines = Lines || !Trimmed.empty();
+        Found.End = In.Mark();
+    }
+    In.Restore(Resume);
+    return Lines;
+}
+
+// Whether the line before At is a line of the block whose lines start at Body, or its keyword line (no
+// empty line between).
+bool FollowsBlockLine(const TTextReader& In, TTextReader::TMark Body, TTextReader::TMark At) {
+    std::string_view Before = In.Between(Body, At);
+    if (Before.empty()) return true;
+    if (Before.ends_with("\r\n"))
+        Before.remove_suffix(2);
+    else if (Before.ends_with('\n') || Before.ends_with('\r'))
+        Before.remove_suffix(1);
+    else
+        return false;
+    return !Before.empty() && !Before.ends_with('\n') && !Before.ends_with('\r');
+}
+
+// The first keyword line of the block whose lines start at Body, before its empty line; an end line
+// ends a group's members, no block.
+bool MarkerInBlock(TTextReader& In, TTextReader::TMark Body, TMarkerInBlock& Found) {
+    const TTextReader::TMark Resume = In.Mark();
+    In.Restore(Body);
+    bool Marker = false;
+    while (!In.Eof()) {
+        const TTextReader::TMark At = In.Mark();
+        const std::string_view Line = In.ReadLineView();
+        if (Line.empty()) break;
+        const std::string_view Trimmed = TrimmedView(Line);
+        if (IsMarkerLine(Trimmed)) {
+            Marker = UpperCase(Trimmed) != "[END GROUP]" && BlockGoesOnAfter(In, At, Found);
+            break;
+        }
+        if (Line.find(VersionMarker) != std::string_view::npos) break;
+    }
+    In.Restore(Resume);
+    return Marker;
+}
+
+// Whether the block of Keyword whose lines start at Body reads whole, every line taken, when the marker
+// line is left out: the marker then stands inside it, and what follows the marker is the block's own.
+// The trial says nothing.
+bool ReadsWholeWithoutMarker(TTextReader& In, const std::string& Keyword, TTextReader::TMark Body,
+                             const TMarkerInBlock& Marker) {
+    std::unique_ptr<TGeometry> Trial = FindGeometryClass(Keyword).Create();
+    if (Trial == nullptr || dynamic_cast<TGeoUnknown*>(Trial.get()) != nullptr) return false;
+    const TTextReader::TMark Resume = In.Mark();
+    In.Restore(Marker.Marker);
+    In.ReadLineView();
+    const TTextReader::TMark AfterMarker = In.Mark();
+    In.Restore(Resume);
+    std::string Text(In.Between(Body, Marker.Marker));
+    Text += In.Between(AfterMarker, Marker.End);
+    if (!Marker.EndsWithEmptyLine) Text += Text.ends_with('\n') || Text.ends_with('\r') ? "\n" : "\n\n";
+    const std::size_t Size = Text.size();
+    TTextReader Reader(std::move(Text));
+    std::unique_ptr<TConsole> Muted;
+    std::swap(Muted, GConsole);
+    const long long PassedOver = GKeysPassedOver;
+    bool Whole = false;
+    try {
+        LoadBoundedBlock(*Trial, Keyword, Reader);
+        Whole = GKeysPassedOver == PassedOver && Reader.Mark().Pos >= Size;
+    } catch (const std::exception&) {
+    }
+    std::swap(Muted, GConsole);
+    return Whole;
+}
+
+// The block of Keyword whose lines start at Body, with the marker line inside it and the lines after
+// that, kept as the file has them.
+std::unique_ptr<TGeometry> KeepBlockAroundMarker(TTextReader& In, const std::string& Keyword,
+                                                                const std::string& Name, int LineNumber,
+                                                                TTextReader::TMark Body, const TTextReader::TMark& MarkerAt,
+                                                                const TTextReader::TMark& End, bool EndsWithEmptyLine) {
+    In.Restore(MarkerAt);
+    const std::string Marker = Trim(In.ReadLine());
+    In.Restore(Body);
+    auto Kept = std::make_unique<TGeoUnknown>();
+    Kept->BlockKeyword = Keyword;
+    Kept->EnclosingGroups = GReadingDepth - 1;
+    while (In.Mark().Pos < End.Pos) Kept->StoredLines.push_back(In.ReadLine());
+    Kept->EndsWithEmptyLine = EndsWithEmptyLine;
+    if (EndsWithEmptyLine && !Kept->StoredLines.empty() && Kept->StoredLines.back().empty()) Kept->StoredLines.pop_back();
+    if (GConsole)
+        GConsole->WriteLine("Warning: damaged [" + Keyword + "] block" + (Name.empty() ? "" : " " + Name) + " on line " +
+                            std::to_string(LineNumber) + (ReadingPath().empty() ? "" : " of " + ReadingPath()) +
+                            ": line " + std::to_string(MarkerAt.Line) + " holds \"" + Marker +
+                            "\" inside the block, object will be stored unchanged");
+    return Kept;
+}
+
+}  // namespace
 
 void TGeometryList::LoadFromText(TTextReader& In) { ReadBlocks(In, false); }
 
@@ -427,7 +625,23 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                 const std::string Keyword(Line.substr(1, Line.size() - 2));
                 const TTextReader::TMark Body = In.Mark();
                 std::unique_ptr<TGeometry> Entity = FindGeometryClass(Keyword).Create();
+                // A keyword line right after a line of the block before, which reads whole with the lines
+                // after it: a stray line inside that block. The block is kept as the file has it.
+                const auto InsideBlockBefore = [&] {
+                    TMarkerInBlock Marker;
+                    if (Read.empty() || Read.back().End.Pos != Start.Pos || !FollowsBlockLine(In, Read.back().Body, Start) ||
+                        !BlockGoesOnAfter(In, Start, Marker) || !ReadsWholeWithoutMarker(In, Read.back().Keyword, Read.back().Body, Marker))
+                        return false;
+                    const TReadBlock Before = Read.back();
+                    Read.pop_back();
+                    Replace(IndexOf(Before.Entity),
+                            KeepBlockAroundMarker(In, Before.Keyword, Before.Entity->GetName(), Before.Line, Before.Body, Start,
+                                                  Marker.End, Marker.EndsWithEmptyLine));
+                    In.Restore(Marker.End);
+                    return true;
+                };
                 if (auto* Unknown = dynamic_cast<TGeoUnknown*>(Entity.get())) {
+                    if (InsideBlockBefore()) continue;
                     Unknown->BlockKeyword = Keyword;
                     Unknown->EnclosingGroups = Level.EnclosingGroups();
                     Unknown->LoadFromText(In);
@@ -440,6 +654,18 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                     // A block that cannot make a valid entity is kept as it was, so that nothing of the
                     // file is lost and a save writes it back unchanged.
                     Entity.reset();
+                    In.Restore(Body);
+                    if (InsideBlockBefore()) continue;
+                    // A keyword line inside this block, which cut it short: the block, the line and the
+                    // lines after it are kept as one.
+                    TMarkerInBlock Marker;
+                    if (!BlockHoldsMembers(Keyword, In) && MarkerInBlock(In, Body, Marker) &&
+                        ReadsWholeWithoutMarker(In, Keyword, Body, Marker)) {
+                        Add(KeepBlockAroundMarker(In, Keyword, "", LineNumber, Body, Marker.Marker, Marker.End,
+                                                  Marker.EndsWithEmptyLine));
+                        In.Restore(Marker.End);
+                        continue;
+                    }
                     In.Restore(Body);
                     Add(KeepDamagedBlock(In, Keyword, "", LineNumber, E.what()));
                     continue;
@@ -500,15 +726,64 @@ std::unique_ptr<TGeometry> TGeometryList::KeepDamagedBlock(TTextReader& In, cons
                                                            const std::string& Reason) {
     auto Kept = std::make_unique<TGeoUnknown>();
     Kept->BlockKeyword = Keyword;
+    // A group of an unknown kind among its lines closes no group around it.
+    Kept->EnclosingGroups = GReadingDepth - 1;
+    // A group whose end line the file does not hold, in a file that ends whole: the keyword line stands
+    // there on its own (a stray line), and taking the blocks after it up to an end line would take that
+    // of a group around it. Only its own lines are kept; the blocks after it are read as they stand.
+    const bool Stray = BlockHoldsMembers(Keyword, In) && GFileEndsWhole && !EndLinesCloseGroup(In, GReadingDepth - 1);
     if (GConsole)
         GConsole->WriteLine("Warning: damaged [" + Keyword + "] block" + (Name.empty() ? "" : " " + Name) + " on line " +
                             std::to_string(LineNumber) + (ReadingPath().empty() ? "" : " of " + ReadingPath()) + ": " +
-                            ReadErrorInWords(Reason) + ", object will be stored unchanged");
-    Kept->ReadLines(In);
+                            ReadErrorInWords(Reason) +
+                            (Stray ? ", and no [End Group] line of the file is its own: its lines up to the next block are kept"
+                                   : "") +
+                            ", object will be stored unchanged");
+    if (!Stray) {
+        Kept->ReadLines(In);
+        return Kept;
+    }
+    Kept->EndsWithEmptyLine = false;
+    while (!In.Eof()) {
+        const TTextReader::TMark At = In.Mark();
+        std::string Line = In.ReadLine();
+        if (Line.empty()) {
+            Kept->EndsWithEmptyLine = true;
+            break;
+        }
+        if (IsMarkerLine(TrimmedView(Line)) || Line.find(VersionMarker) != std::string::npos) {
+            In.Restore(At);
+            break;
+        }
+        Kept->StoredLines.push_back(std::move(Line));
+    }
     return Kept;
 }
 
 namespace {
+
+// The line of the block whose lines run from Body to End that names Name: as a whole line, as a key's value, or
+// within a line (the ends of a connection); the block's own line when none does. The last one of two
+// that name it the same way.
+int LineNaming(TTextReader& In, TTextReader::TMark Body, TTextReader::TMark End, int BlockLine, const std::string& Name) {
+    const TTextReader::TMark Resume = In.Mark();
+    const std::string Wanted = UpperCase(Name);
+    int Whole = 0, Within = 0, Count = 0;
+    In.Restore(Body);
+    while (In.Mark().Pos < End.Pos && !In.Eof()) {
+        const int Line = In.LineNumber();
+        const std::string Text = UpperCase(TrimmedView(In.ReadLineView()));
+        const std::size_t Equals = Text.find('=');
+        if (Text == Wanted || (Equals != std::string::npos && Trim(Text.substr(Equals + 1)) == Wanted)) {
+            Whole = Line;
+            if (++Count == 2) break;
+        } else if (Within == 0 && Text.find(Wanted) != std::string::npos) {
+            Within = Line;
+        }
+    }
+    In.Restore(Resume);
+    return Whole > 0 ? Whole : Within > 0 ? Within : BlockLine;
+}
 
 // The first regeneration of a read entity, and the box that the list's checks ask for next.
 void Regenerate(TGeometry& Entity) {
@@ -585,6 +860,41 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
         throw;
     }
     KeepInsteadOfDeleting = nullptr;
+    // A name that no block of the file bears, that an entity of another kind than the one it can use
+    // bears, or that stands twice in one block, is kept as it stands and said.
+    std::unordered_set<const TGeometry*> Held;  // an entity's check may have deleted it: compared, never followed
+    if (GNamesOfReadFile != nullptr)
+        for (const auto& Entity : Entities()) Held.insert(Entity.get());
+    if (GNamesOfReadFile != nullptr)
+        for (const TReadBlock& Block : Read) {
+            if (!Blocks.contains(Block.Entity) || !Held.contains(Block.Entity) || !Block.Entity->Rare) continue;
+            std::unordered_set<std::string> Named;
+            // A copy: nothing here links or frees a reference, but the list is the entity's.
+            const std::vector<TGeometryReference*> References = Block.Entity->Rare->References;
+            for (TGeometryReference* Reference : References) {
+                const std::string Name = Reference->GetName();
+                // The sea, an end of an opening, is no entity.
+                if (Name.empty() || UpperCase(Name) == "SEA") continue;
+                // Linked now, while the file's later bearers of a name are known: a reference of one kind
+                // whose name a twin of another kind took finds its entity only so.
+                if (!Reference->Assigned()) Reference->Bind();
+                std::string Fault;
+                if (!Named.insert(UpperCase(Name)).second) {
+                    Fault = " twice";
+                } else if (!Reference->Assigned() && Reference->FindGeometry(Name) == nullptr) {
+                    if (const TGeometry* Other = FindByName(Name))
+                        Fault = ", which is a " + Other->GetDescription() + " and not of a kind the block can use";
+                    else if (!GNamesOfReadFile->contains(UpperCase(Name)))
+                        Fault = ", which no block of the file bears";
+                }
+                if (Fault.empty() || !GConsole) continue;
+                GConsole->WriteLine("Warning: the [" + Block.Keyword + "] block" +
+                                    (Block.Entity->GetName().empty() ? "" : " " + Block.Entity->GetName()) + " on line " +
+                                    std::to_string(Block.Line) + (ReadingPath().empty() ? "" : " of " + ReadingPath()) +
+                                    " names " + Name + Fault + " (line " + std::to_string(LineNaming(In, Block.Body, Block.End, Block.Line, Name)) +
+                                    "): the name is kept as it stands");
+            }
+        }
     In.Restore(Resume);
 }
 

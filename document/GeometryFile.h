@@ -41,6 +41,13 @@ inline constexpr unsigned ckName = 1;
 inline constexpr unsigned ckMirrored = 2;
 inline constexpr unsigned ckColor = 4;
 
+// Whether the list reader is reading the members of a group (of a file or of a text).
+bool ReadingGroupMembers();
+
+// While a file is read: says each name of the list ahead (after SkipLines lines, the count line
+// "Key=N", then N names one a line) that stands in it a second time. The reader is left where it was.
+void SayNamesListedTwice(TTextReader& In, int SkipLines);
+
 // Says that the key line just read from In (a file being opened) is none its block reads: the line is
 // passed over, and the save will not write it.
 void SayKeyPassedOver(const TTextReader& In, const TBlockLine& Line);

@@ -81,6 +81,7 @@ void TGeometryReference::SetGeometry(TGeometry* Entity) {
 
 TGeometry* TGeometryReference::FindGeometry(const std::string& Name) const {
     if (Owner == nullptr || Owner->GetOwnerList() == nullptr) return nullptr;
+    if (Kind != nullptr) return FindByNameOfKind(*Owner->GetOwnerList(), Name, Kind, false);
     return Owner->GetOwnerList()->FindByName(Name);
 }
 
@@ -90,7 +91,10 @@ void TGeometryReference::Bind() {
     if (Target != nullptr || TargetName.empty()) return;
     TGeometry* Found = FindGeometry(TargetName);
     // Only the exact name: a link would write the target's spelling of it.
-    if (Found == nullptr || Found == Owner || Found->GetName() != TargetName) return;
+    // A later bearer of the name in a file being read, which a reference of one kind takes when a twin of
+    // another kind before it kept the name, is linked under the name it was given (the rename was said).
+    if (Found == nullptr || Found == Owner || (Found->GetName() != TargetName && UpperCase(Found->GetName()) == UpperCase(TargetName)))
+        return;
     Target = Found;
     Found->AddObserver(this);
 }
@@ -246,8 +250,9 @@ TGeometryReference* TGeometryReferencesList::AddOwned(std::unique_ptr<TGeometryR
     return Added;
 }
 
-TGeometryReference* TGeometryReferencesList::AddName(const std::string& Name) {
+TGeometryReference* TGeometryReferencesList::AddName(const std::string& Name, TEntityKindTest Kind) {
     auto Reference = std::make_unique<TGeometryReference>(Owner);
+    Reference->SetKind(Kind);
     Reference->SetName(Name);
     return AddOwned(std::move(Reference));
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/Geometry.h"
+#include "document/MemberLists.h"
 
 namespace sarnova {
 
@@ -37,7 +38,10 @@ public:
     void SetName(const std::string& Name);
     void SetGeometry(TGeometry* Entity);
     // The entity of that name (letter case ignored) in the owner's list; nullptr without owner or list.
+    // A reference that means one kind only finds only an entity of that kind (FindByNameOfKind).
     TGeometry* FindGeometry(const std::string& Name) const;
+    // The kind of entity the reference can mean; nullptr (the default) for any.
+    void SetKind(TEntityKindTest Test) { Kind = Test; }
     bool Assigned() const { return Target != nullptr; }
     // Takes the other's name only; the next GetGeometry resolves it.
     void Assign(const TGeometryReference& Other);
@@ -67,6 +71,7 @@ private:
 
     mutable std::string TargetName;
     TGeometry* Owner;
+    TEntityKindTest Kind = nullptr;
     TGeometry* Target = nullptr;
     // Cleared by the destructor, so that TargetDestroyed sees whether its event freed the reference.
     std::shared_ptr<bool> Alive = std::make_shared<bool>(true);
@@ -119,8 +124,8 @@ public:
     // Frees every reference, from the last to the first.
     void Clear() override;
 
-    // A new reference named Name (linked when the entity exists), appended.
-    TGeometryReference* AddName(const std::string& Name);
+    // A new reference named Name (linked when the entity exists), appended; Kind as SetKind.
+    TGeometryReference* AddName(const std::string& Name, TEntityKindTest Kind = nullptr);
     // A new reference linked to Entity, appended.
     TGeometryReference* AddGeometry(TGeometry* Entity);
     // Removes and frees the reference to Entity; nothing when none.

@@ -37,6 +37,28 @@ TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name)
     return nullptr;
 }
 
+namespace {
+
+TGeometry* FittingBearer(const TGeometryList& List, const std::string& Name, TEntityKindTest Fits, bool Outward) {
+    const TGeometryList* At = &List;
+    for (int Depth = 0; At != nullptr && Depth < 64; ++Depth) {
+        if (TGeometry* Found = At->FindByName(Name); Found != nullptr && Fits(*Found)) return Found;
+        if (!Outward) break;
+        const TGeometry* Group = GroupOfMemberList(*At);
+        At = Group != nullptr ? Group->GetOwnerList() : nullptr;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+TGeometry* FindByNameOfKind(const TGeometryList& List, const std::string& Name, TEntityKindTest Fits, bool Outward) {
+    if (TGeometry* Found = FittingBearer(List, Name, Fits, Outward)) return Found;
+    for (const std::string& Given : NamesGivenToLaterBearers(Name))
+        if (TGeometry* Found = FittingBearer(List, Given, Fits, Outward)) return Found;
+    return nullptr;
+}
+
 std::vector<const TGeometryList*> MemberListsWithin(const TGeometryList& List) {
     std::vector<const TGeometryList*> Found;
     if (Groups().empty()) return Found;

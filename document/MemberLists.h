@@ -22,6 +22,15 @@ TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name)
 // file is being read or the name is borne once. A reference that holds more than the name (a bead's
 // place) can tell from it which bearer it was written for.
 std::vector<std::string> NamesGivenToLaterBearers(const std::string& Name);
+// Whether an entity is of the kind a reference can mean (a boundary that must be a B-spline, an end
+// that must be a group).
+using TEntityKindTest = bool (*)(const TGeometry& Entity);
+// The entity named Name that a reference meaning only entities of one kind takes: the first bearer of
+// the name that Fits, in List (and outward when Outward), bearers of another kind passed over. While a
+// file is read, when none fits, the first later bearer of the name in the file that fits (renamed as it
+// was added): a twin of another kind before it took the name, but the reference can only mean this one.
+// nullptr when no bearer fits.
+TGeometry* FindByNameOfKind(const TGeometryList& List, const std::string& Name, TEntityKindTest Fits, bool Outward);
 // The member lists of the closed groups List holds, and of the groups they hold, at any depth.
 std::vector<const TGeometryList*> MemberListsWithin(const TGeometryList& List);
 

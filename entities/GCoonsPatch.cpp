@@ -53,7 +53,9 @@ TGeoCurveLoopSurface::~TGeoCurveLoopSurface() {
 }
 
 TGeometryReference* TGeoCurveLoopSurface::AddCurveName(const std::string& Name) {
-    TGeometryReference* Reference = FCurves.AddName(Name);
+    // Only a B-spline bounds the patch: an entity of another kind that bears the name is passed over.
+    TGeometryReference* Reference =
+        FCurves.AddName(Name, [](const TGeometry& Entity) { return dynamic_cast<const TGeoBSpline*>(&Entity) != nullptr; });
     Reference->OnModified = [this](TGeometry*) { CurveModified(); };
     Reference->OnDestroyed = [this](TGeometry* Curve) { CurveDestroyed(Curve); };
     return Reference;

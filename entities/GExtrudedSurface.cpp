@@ -61,6 +61,8 @@ void NameIfUnnamed(TGeometryList* List, TGeometry& Curve) {
 TGeoCurveSurface::TGeoCurveSurface()
     : FCurve1(std::make_unique<TGeometryReference>(this)), FCurve2(std::make_unique<TGeometryReference>(this)) {
     for (TGeometryReference* Reference : {FCurve1.get(), FCurve2.get()}) {
+        // Only a curve makes the surface: an entity of another kind that bears the name is passed over.
+        Reference->SetKind([](const TGeometry& Entity) { return dynamic_cast<const TGeoCustomPLine*>(&Entity) != nullptr; });
         Reference->OnModified = [this](TGeometry*) { CurveModified(); };
         Reference->OnDestroyed = [this](TGeometry*) { CurveDestroyed(); };
     }

@@ -8,6 +8,7 @@
 #include "document/GPline.h"
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
+#include "document/MemberLists.h"
 #include "document/GeometryQuery.h"
 #include "foundation/BSpline.h"
 #include "foundation/TextUtils.h"
@@ -73,9 +74,17 @@ void TGeoTarvoCurve::AddCreateMenuItems(TMenuItem& Menu, TGeometryList& List) {
 TNode* TGeoTarvoCurve::FindNode(const std::string& Name) {
     const TGeometryList* List = GetOwnerList();
     if (List == nullptr) return nullptr;
-    for (int I = 0; I < List->Count(); ++I)
-        if (auto* T = dynamic_cast<TGeoTarvoCurve*>(&List->Items(I)); T != nullptr && T->FCurve->Name == Name)
-            return T->FCurve.get();
+    const auto Named = [List](const std::string& Wanted) -> TNode* {
+        for (int I = 0; I < List->Count(); ++I)
+            if (auto* T = dynamic_cast<TGeoTarvoCurve*>(&List->Items(I)); T != nullptr && T->FCurve->Name == Wanted)
+                return T->FCurve.get();
+        return nullptr;
+    };
+    if (TNode* N = Named(Name)) return N;
+    // While a file is read: an entity of another kind before the curve bore the name, and the curve was
+    // renamed as it was added.
+    for (const std::string& Given : NamesGivenToLaterBearers(Name))
+        if (TNode* N = Named(Given)) return N;
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 
 #include "document/GCustomPline.h"
 #include "document/GeometryList.h"
+#include "document/MemberLists.h"
 #include "foundation/Errors.h"
 #include "foundation/TextUtils.h"
 #include "foundation/NumberText.h"
@@ -50,7 +51,10 @@ void TGeoTarvoHull::SetDrawBulb(bool Value) { SetSwitch(FDrawBulb, Value); }
 
 TNode* TGeoTarvoHull::FindNode(const std::string& Name) {
     TGeometryList* List = GetOwnerList();
-    return List != nullptr ? NodeOf(List->FindByName(Name)) : nullptr;
+    if (List == nullptr) return nullptr;
+    // Only a node of the hull's graph: an entity of another kind that bears the name is passed over.
+    return NodeOf(FindByNameOfKind(
+        *List, Name, [](const TGeometry& Entity) { return NodeOf(const_cast<TGeometry*>(&Entity)) != nullptr; }, false));
 }
 
 void TGeoTarvoHull::SetParameter(int Index, double Value) {

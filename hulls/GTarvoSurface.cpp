@@ -6,6 +6,7 @@
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/GeometryQuery.h"
+#include "document/MemberLists.h"
 #include "document/ShadedRenderer.h"
 #include "foundation/TextUtils.h"
 #include "foundation/ColorNames.h"
@@ -98,8 +99,16 @@ void TGeoTarvoSurface::SetDrawCurves(bool Value) { SetSwitch(FDrawCurves, Value)
 TNode* TGeoTarvoSurface::FindNode(const std::string& Name) {
     const TGeometryList* List = GetOwnerList();
     if (List == nullptr) return nullptr;
-    for (int I = 0; I < List->Count(); ++I)
-        if (TNode* N = NodeOf(&List->Items(I)); N != nullptr && N->Name == Name) return N;
+    const auto Named = [List](const std::string& Wanted) -> TNode* {
+        for (int I = 0; I < List->Count(); ++I)
+            if (TNode* N = NodeOf(&List->Items(I)); N != nullptr && N->Name == Wanted) return N;
+        return nullptr;
+    };
+    if (TNode* N = Named(Name)) return N;
+    // While a file is read: an entity of another kind before the curve bore the name, and the curve was
+    // renamed as it was added.
+    for (const std::string& Given : NamesGivenToLaterBearers(Name))
+        if (TNode* N = Named(Given)) return N;
     return nullptr;
 }
 

@@ -196,7 +196,12 @@ bool TConnection::Involves(const std::string& Name) const {
 // ---- TReferenceConnection ----
 
 TReferenceConnection::TReferenceConnection(TGeometry* Owner)
-    : RefA(std::make_unique<TGeometryReference>(Owner)), RefB(std::make_unique<TGeometryReference>(Owner)) {}
+    : RefA(std::make_unique<TGeometryReference>(Owner)), RefB(std::make_unique<TGeometryReference>(Owner)) {
+    // An end is a group (or the sea, which no entity is): an entity of another kind that bears the name
+    // is passed over.
+    for (TGeometryReference* Ref : {RefA.get(), RefB.get()})
+        Ref->SetKind([](const TGeometry& Entity) { return dynamic_cast<const TGeoGroup*>(&Entity) != nullptr; });
+}
 
 TReferenceConnection::~TReferenceConnection() = default;
 

@@ -201,5 +201,154 @@ TEST_F(FilesReadAsWritten, ABSplineFromPointsIsMadeOnlyWhenItReadsBack) {
     }
 }
 
+// A keyword line put anywhere in documents the program wrote: the file opens with every line in its
+// place, the block the line stands in kept as the file has it (an empty line may come to stand before the
+// keyword line, as before every block), and the console names the line; or the file is refused and the
+// document stays empty. Nothing of the blocks after it is taken, nothing rewritten.
+TEST_F(FilesReadAsWritten, AStrayKeywordLineTakesAndRewritesNothing) {
+    const char* const Markers[] = {"[TPolyline]", "[TClosedGroup]", "[Bow]", "[TContours]", "[TOpening]",
+                                   "[TTarvoCurve]", "[TXTCurve]", "[TOpenGroup]", "[TBSpline]"};
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Random(3101);
+    int Opened = 0;
+    for (const char* File : {"every-count-kind.geo", "walk-kinds.geo", "closed-group.geo", "contours-and-curve.geo"}) {
+        TGeometryInterface Base;
+        const std::string Whole = Open(Base, FileText(Files / File));
+        std::vector<std::size_t> Starts{0};
+        for (std::size_t I = 0; I < Whole.size(); ++I)
+            if (Whole[I] == '\n') Starts.push_back(I + 1);
+        const std::size_t Tries = Long ? Starts.size() * 3 : 12;
+        for (std::size_t Try = 0; Try < Tries; ++Try) {
+            const std::size_t Line = Long ? Try / 3 : Random() % Starts.size();
+            const std::string Marker = Markers[Random() % std::size(Markers)];
+            const std::string Before = Whole.substr(0, Starts[Line]), After = Whole.substr(Starts[Line]);
+            const std::string Text = Before + Marker + "\n" + After;
+            SCOPED_TRACE(std::string(File) + ": " + Marker + " on line " + std::to_string(Line + 1));
+            TGeometryInterface Doc;
+            std::string Saved;
+            try {
+                Saved = Open(Doc, Text);
+            } catch (const std::exception& E) {
+                EXPECT_EQ(this->Text(Doc), "") << E.what();
+                continue;
+            }
+            EXPECT_TRUE(Saved == Text || Saved == Before + "\n" + Marker + "\n" + After) << Saved;
+            // The line, or the block it stands right after (whose value it took).
+            EXPECT_TRUE(Said("line " + std::to_string(Line + 1)) || Said("line " + std::to_string(Line)) ||
+                        Said("Unknow Object loaded " + Marker.substr(1, Marker.size() - 2)));
+            ++Opened;
+        }
+    }
+    EXPECT_GT(Opened, 20);
+}
+
+// The reviews' cases: a keyword line inside a Tarvo curve, an opening and a group's own lines, and a
+// contour set among a group's members: each block is kept as the file has it and the line is named.
+TEST_F(FilesReadAsWritten, AKeywordLineInsideABlockKeepsTheBlock) {
+    const std::string Curve = "[TTarvoCurve]\nName=Frame1\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\nNumPoints=4\n"
+                              "  4.000000   0.000000   0.000000\n  4.000000   1.200000   0.600000\n"
+                              "  4.000000   1.800000   1.600000\n  4.000000   2.000000   3.000000\n\n";
+    const std::string Opening = "[TOpening]\nNumPolylines=2\nNumPoints=2\n     8.000      0.000      2.500\n     8.000      0.800      2.500\n"
+                                "NumPoints=2\n     9.000      0.000      2.500\n     9.000      0.800      2.500\n"
+                                "Connection=Fore <-> Aft\nOpeningTime= 0.00000000000000E+0000\nHeadOfWater= 0.00000000000000E+0000\nName=Hatch\n\n";
+    const std::string Member = "[TPolyline]\nNumPoints=2\n     0.000      9.000      0.000\n     1.000      9.000      0.000\nName=Inner1\n\n";
+    const std::string Groups = "[TClosedGroup]\nName=Nest\nNumParameters=0\n\n[TClosedGroup]\nName=Box\nNumParameters=0\n\n" + Member +
+                               "[End Group]\n\n" + Member.substr(0, Member.find("Inner1")) + "Inner2\n\n[End Group]\n\n";
+    const std::string Contours = "[TContours]\nNumContours=2\n         1     2.000\n         2     0.750\n\n";
+    const std::string After = "[TPolyline]\nNumPoints=2\n     2.000      0.000      0.000\n     2.000      1.500      0.000\nName=After\n\n";
+    const auto Put = [](const std::string& Text, const std::string& Before, const std::string& Line) {
+        const std::size_t At = Text.find(Before);
+        return Text.substr(0, At) + Line + "\n" + Text.substr(At);
+    };
+    struct TCase {
+        std::string Text;
+        std::string Said;
+    };
+    const TCase Cases[] = {
+        {Put(Curve, "Order=4", "[TClosedGroup]") + After, "line 5 holds \"[TClosedGroup]\" inside the block"},
+        {Put(Curve, "  4.000000   1.800000", "[TPolyline]") + After, "line 9 holds \"[TPolyline]\" inside the block"},
+        {Put(Opening, "NumPoints=2\n     9.000", "[TPolyline]") + After, "line 6 holds \"[TPolyline]\" inside the block"},
+        {Put(Groups, "Name=Box", "[Bow]") + Contours + After, "damaged [TClosedGroup] block on line 5"},
+        {Put(Groups, "Name=Box", "[TClosedGroup]") + Contours + After, "damaged [TClosedGroup] block on line 5"},
+        {Put(Groups, "[End Group]", Contours.substr(0, Contours.size() - 1)) + After, "the contour settings belong to the document"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Text);
+        TGeometryInterface Doc;
+        EXPECT_EQ(Open(Doc, C.Text), C.Text);
+        EXPECT_TRUE(Said(C.Said));
+        EXPECT_NE(Doc.FindByName("After"), nullptr);
+    }
+}
+
+// Names that point nowhere, at an entity of a kind the block cannot use, or twice: the file opens as it
+// stands, and the console names the block, the name and its line.
+TEST_F(FilesReadAsWritten, NamesThatPointNowhereAreSaid) {
+    const auto Line = [](const std::string& X, const std::string& Name) {
+        return "[TPolyline]\nNumPoints=2\n     " + X + "      0.000      0.000\n     " + X + "      1.500      0.000\nName=" + Name + "\n\n";
+    };
+    const std::string Bulkheads = Line("2.000", "Bulkhead A") + Line("6.000", "Bulkhead B") +
+                                  "[TOpenGroup]\nName=Peak\nNumParameters=0\nNumObjects=1\nBulkhead A\n\n"
+                                  "[TOpenGroup]\nName=Hold\nNumParameters=0\nNumObjects=1\nBulkhead B\n\n";
+    const auto Door = [](const std::string& Connection) {
+        return "[TOpening]\nNumPolylines=1\nNumPoints=2\n     4.000      0.000      1.000\n     4.000      0.600      1.000\n"
+               "Connection=" + Connection + "\nOpeningTime= 0.00000000000000E+0000\nHeadOfWater= 0.00000000000000E+0000\nName=Door\n\n";
+    };
+    const auto Rib = [](const std::string& Name, const std::string& X) {
+        return "[TXTCurve]\nName=" + Name + "\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\nNumPoints=3\n" + X +
+               ".000000 0.000000 0.000000\n" + X + ".000000 1.500000 1.000000\n" + X + ".000000 2.200000 3.000000\n\n";
+    };
+    const auto Spine = [](const std::string& Host) {
+        return "[TXTCurve]\nName=Spine\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\nNumPoints=2\n"
+               "3.000000 0.000000 0.000000 (Bead at Address 0:0.000000 on Curve Rib1)\n"
+               "9.000000 0.000000 0.000000 (Bead at Address 0:0.000000 on Curve " + Host + ")\n\n";
+    };
+    const std::string Ribs = Rib("Rib1", "3") + Rib("Rib2", "9");
+    const std::string Panel = "[TXTSurface]\nName=Panel\nOptions=sptGregory,False,True,False,True,True,False,0,False,0.017453292519943296\n"
+                              "NumCurves=3\nRib1\nRib2\nRib1\nDrawParameters=TRUE\n\n";
+    struct TCase {
+        std::string Text;
+        std::string Said;  // with the line it names
+    };
+    const TCase Cases[] = {
+        {Bulkheads + "[TOpenGroup]\nName=Mid\nNumParameters=0\nNumObjects=2\nBulkhead A\nNowhere\n\n",
+         "the [TOpenGroup] block Mid on line 25 of * names Nowhere, which no block of the file bears (line 30)"},
+        {Bulkheads + "[TOpenGroup]\nName=Mid\nNumParameters=0\nNumObjects=2\nBulkhead A\nBulkhead A\n\n",
+         "the [TOpenGroup] block Mid on line 25 of * names Bulkhead A twice (line 30)"},
+        {Bulkheads + Door("Peak <-> Ghost"), "the [TOpening] block Door on line 25 of * names Ghost, which no block of the file bears (line 30)"},
+        {Bulkheads + Door("Peak <-> Bulkhead B"), "names Bulkhead B, which is a "},
+        {Bulkheads + Door("Peak <-> Peak"), "the [TOpening] block Door on line 25 of * names Peak twice (line 30)"},
+        {Ribs + Spine("Rib2") + Panel, "line 36 of * lists Rib1 a second time in the list of its block"},
+        {Ribs + Spine("Nowhere"), "damaged [TXTCurve] block Spine on line 21 of *: a point of the curve rests on a curve that the "
+                                  "document does not hold, object will be stored unchanged"},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Text);
+        TGeometryInterface Doc;
+        EXPECT_EQ(Open(Doc, C.Text), C.Text);
+        const std::string Path = (Dir / "in.geo").string();
+        std::string Words = C.Said;
+        if (const std::size_t Star = Words.find('*'); Star != std::string::npos) Words.replace(Star, 1, Path);
+        EXPECT_TRUE(Said(Words)) << Words << "\n" << (Console.empty() ? "" : Console.back());
+    }
+}
+
+// A B-spline from more points than its knots allow is refused in words the user can act on.
+TEST_F(FilesReadAsWritten, ABSplineFromTooManyPointsSaysHowManyItTakes) {
+    std::string Macro = "POLYLINE Chine\n";
+    for (int I = 0; I < 600; ++I) Macro += std::to_string(0.1 * I) + " " + std::to_string(I % 7) + " 1\n";
+    TGeometryInterface Doc;
+    RunMacro(Doc, Macro + "END");
+    TMenuItem* Create = PopupItem(Doc, "Chine:Create a BSpline from Points");
+    ASSERT_NE(Create, nullptr);
+    try {
+        Create->Click();
+        ADD_FAILURE() << "made";
+    } catch (const EGeometryError& E) {
+        EXPECT_STREQ(E.what(), "Unable to create a B-spline from Chine: its 600 points need 604 knots, more than the limit of 499; "
+                               "a B-spline of order 4 takes at most 495 points (\"Change Vertex Spacing...\" gives fewer)");
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test

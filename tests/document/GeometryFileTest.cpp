@@ -359,12 +359,17 @@ TEST_F(GeometryFileTest, GroupBlocksLoadWithTheirMembersAndDamagedOnesAreKeptWho
     List.SaveToFile(Folder / "out.geo");
     EXPECT_EQ(ReadFile(Folder / "out.geo"), Damaged);
 
-    // A group that never ends keeps everything up to the end of the file, and says so.
+    // A damaged group that no end line of a whole file closes takes no block after it: its own lines are
+    // kept, and the blocks after it are read as they stand.
     List.Clear();
     Console.clear();
-    Load("[TTestMarker]\nName=A\n\n[TClosedGroup]\nName=G\n\n[TTestMarker]\nName=B\n\n");
-    EXPECT_EQ(Keywords(), (std::vector<std::string>{"A", "?TClosedGroup"}));
-    EXPECT_EQ(Console.back(), "Warning: TClosedGroup block of line 4 has no [End Group] line, kept to the end of the file");
+    const std::string Unended = "[TTestMarker]\nX=0\nName=A\n\n[TClosedGroup]\nName=G\n\n[TTestMarker]\nX=0\nName=B\n\n";
+    Load(Unended);
+    EXPECT_EQ(Keywords(), (std::vector<std::string>{"A", "?TClosedGroup", "B"}));
+    EXPECT_NE(Console.back().find("damaged [TClosedGroup] block on line 5"), std::string::npos) << Console.back();
+    EXPECT_NE(Console.back().find("no [End Group] line of the file is its own"), std::string::npos) << Console.back();
+    List.SaveToFile(Folder / "out.geo");
+    EXPECT_EQ(ReadFile(Folder / "out.geo"), Unended + Version);
 }
 
 TEST_F(GeometryFileTest, NamesWithControlCharactersAreWrittenSoThatTheFileOpensAgain) {

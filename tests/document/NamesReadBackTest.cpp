@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -34,6 +35,14 @@ protected:
         TGeometryInterface Again;
         Again.LoadFromFile(Dir / "named.geo");
         return Text(Again);
+    }
+    // The document of Path as saved; Said gets what its loading said.
+    static std::string LoadedText(const fs::path& Path, std::vector<std::string>& Said) {
+        GConsole->OnLine = [&](const std::string& L) { Said.push_back(L); };
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Path);
+        GConsole->OnLine = [](const std::string&) {};
+        return Text(Doc);
     }
     static double FirstX(TGeometryInterface& Doc, const std::string& Name) {
         TGeometry* Entity = Doc.FindByName(Name);
@@ -166,6 +175,27 @@ TEST_F(NamesReadBack, TypedNamesReadBackFromEveryListOrAreRefused) {
     }
 }
 
+// The warnings of Console that Base does not say too, compared without file names and numbers (a
+// variant of a document says the same of the blocks it shares, on other lines), and for a name that points
+// nowhere by what is said of the name (the block that holds it may be renamed).
+std::vector<std::string> NewWarnings(const std::vector<std::string>& Console, const std::vector<std::string>& Base) {
+    // What a warning about a name says of it, or the whole warning.
+    const auto Gist = [](std::string L) {
+        if (const std::size_t Names = L.find(" names "); Names != std::string::npos) L.erase(0, Names);
+        if (const std::size_t Of = L.find(" of /"); Of != std::string::npos) L.erase(Of, L.find_first_of(" :", Of + 4) - Of);
+        std::erase_if(L, [](char C) { return std::isdigit(static_cast<unsigned char>(C)) != 0; });
+        return L;
+    };
+    std::vector<std::string> Said;
+    for (const std::string& L : Console)
+        if (L.rfind("Warning", 0) == 0) Said.push_back(L);
+    for (const std::string& L : Base)
+        if (const auto Found = std::find_if(Said.begin(), Said.end(), [&](const std::string& S) { return Gist(S) == Gist(L); });
+            Found != Said.end())
+            Said.erase(Found);
+    return Said;
+}
+
 // One entity of every kind renamed as the entity trees rename, to names that would break a file: too
 // long, reading as a key of the list that holds it, blanks at the ends, or a name another entity bears
 // in other letter case. Each is refused with a message, or the document saved reopens to the same bytes
@@ -188,6 +218,15 @@ TEST_F(NamesReadBack, EveryKindTakesOnlyNamesThatReadBack) {
         return Names;
     };
     for (const char* File : {"walk-kinds.geo", "every-count-kind.geo"}) {
+        std::vector<std::string> FileSays;
+        {
+            GConsole->OnLine = [&](const std::string& L) { FileSays.push_back(L); };
+            TGeometryInterface Plain;
+            Plain.LoadFromFile(Files / File);
+            FileSays.clear();
+            Reopened(Plain);
+            GConsole->OnLine = [](const std::string&) {};
+        }
         for (const std::string& Given : {std::string(300, 'y'), std::string("Name=X"), std::string("DrawParameters=TRUE"),
                                          std::string("NumParameters=3"), std::string(" ApplyBulb = False"),
                                          std::string(" Stn 1 "), std::string("taken"), std::string(),
@@ -218,13 +257,13 @@ TEST_F(NamesReadBack, EveryKindTakesOnlyNamesThatReadBack) {
                 Chosen[I] = Entity->GetName();
                 EXPECT_LE(Chosen[I].size(), 255u);
             }
-            std::vector<std::string> Warnings;
-            GConsole->OnLine = [&](const std::string& L) {
-                if (L.rfind("Warning", 0) == 0) Warnings.push_back(L);
-            };
+            std::vector<std::string> Console;
+            GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
             const std::string Saved = Text(Doc);
             EXPECT_EQ(Reopened(Doc), Saved);
             GConsole->OnLine = [](const std::string&) {};
+            // Nothing but what the file says of itself (a connection to groups it does not hold).
+            const std::vector<std::string> Warnings = NewWarnings(Console, FileSays);
             EXPECT_TRUE(Warnings.empty()) << Warnings.front();
         }
     }
@@ -256,9 +295,8 @@ TEST_F(NamesReadBack, ATwinAfterItsNamesakeChangesNoOtherBlock) {
     std::mt19937 Rng(1101);
     int Checked = 0;
     for (const char* File : {"rich-document.geo", "walk-kinds.geo", "every-count-kind.geo", "network-hull-compartments.geo"}) {
-        TGeometryInterface Base;
-        Base.LoadFromFile(Files / File);
-        const std::string BaseText = Text(Base);
+        std::vector<std::string> BaseConsole;
+        const std::string BaseText = LoadedText(Files / File, BaseConsole);
         const std::vector<std::string> Blocks = TopLevelBlocks(BaseText);
         std::vector<std::size_t> Named;
         for (std::size_t I = 0; I < Blocks.size(); ++I)
@@ -288,9 +326,12 @@ TEST_F(NamesReadBack, ATwinAfterItsNamesakeChangesNoOtherBlock) {
             TGeometryInterface Doc;
             ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "twin.geo"));
             GConsole->OnLine = [](const std::string&) {};
-            std::vector<std::string> Said;
-            for (const std::string& L : Console)
-                if (L.rfind("Warning", 0) == 0) Said.push_back(L);
+            // What the document says anyway (a name no block bears), what the copy says of its own names,
+            // and the rename of the copy.
+            std::vector<std::string> Said = NewWarnings(Console, BaseConsole);
+            std::erase_if(Said, [&](const std::string& L) {
+                return L.find("Warning: the [") == 0 && L.find("] block " + Name) != std::string::npos;
+            });
             ASSERT_EQ(Said.size(), 1u) << (Said.empty() ? "nothing said" : Said[1]);
             EXPECT_EQ(Said[0].rfind("Warning: the name " + Name + " of the [", 0), 0u) << Said[0];
             const std::string NamedAs = "the entity is named ";
@@ -312,6 +353,114 @@ TEST_F(NamesReadBack, ATwinAfterItsNamesakeChangesNoOtherBlock) {
         }
     }
     EXPECT_GT(Checked, 20);
+}
+
+// The names that only one kind of entity can answer in a saved document: the curves of Tarvo surfaces
+// and hulls (Tarvo curves), of network surfaces and the hosts of network points (network curves), the
+// ends of openings (groups) and the boundaries of Coons and N-sided patches (B-splines). A name that a
+// list taking any kind also holds (an open group's, a ruled or extruded surface's curve) is left out.
+std::vector<std::string> NamesOfOneKind(const std::string& Text) {
+    std::vector<std::string> Lines;
+    for (std::size_t I = 0, J; (J = Text.find('\n', I)) != std::string::npos; I = J + 1) Lines.push_back(Text.substr(I, J - I));
+    std::vector<std::string> Meant, Any;
+    std::string Keyword;
+    for (std::size_t I = 0; I < Lines.size(); ++I) {
+        const std::string& L = Lines[I];
+        if (L.size() > 1 && L[0] == '[') Keyword = L;
+        const auto ListAfter = [&](std::vector<std::string>& Into) {
+            const int N = std::atoi(L.substr(L.find('=') + 1).c_str());
+            for (int K = 1; K <= N && I + K < Lines.size(); ++K) Into.push_back(Lines[I + K]);
+        };
+        if (L.rfind("NumCurves=", 0) == 0 &&
+            (Keyword == "[TTarvoSurface]" || Keyword == "[TTarvoHull]" || Keyword == "[TXTSurface]" ||
+             Keyword == "[TCoonsPatch]" || Keyword == "[TN-SidedPatch]"))
+            ListAfter(Meant);
+        if (L.rfind("NumObjects=", 0) == 0) ListAfter(Any);
+        if (L.rfind("Curve1=", 0) == 0 || L.rfind("Curve2=", 0) == 0) Any.push_back(L.substr(7));
+        if (const std::size_t On = L.find(" on Curve "); On != std::string::npos && L.back() == ')')
+            Meant.push_back(L.substr(On + 10, L.size() - On - 11));
+        if (L.rfind("Connection=", 0) == 0)
+            for (const char* Way : {" <-> ", " -> ", " <- "})
+                if (const std::size_t At = L.find(Way); At != std::string::npos) {
+                    for (const std::string& End : {L.substr(11, At - 11), L.substr(At + std::strlen(Way))})
+                        if (End != "Sea") Meant.push_back(End);
+                    break;
+                }
+    }
+    std::vector<std::string> Names;
+    for (const std::string& Name : Meant)
+        if (std::find(Any.begin(), Any.end(), Name) == Any.end() && std::find(Names.begin(), Names.end(), Name) == Names.end())
+            Names.push_back(Name);
+    return Names;
+}
+
+// Name written with another name where it stands as a whole name: a line of its own, a key's value, a
+// connection's end or a point's host.
+std::string Renamed(std::string Text, const std::string& Name, const std::string& As) {
+    for (std::size_t At = 0; (At = Text.find(Name, At)) != std::string::npos;) {
+        const char Before = At == 0 ? '\n' : Text[At - 1];
+        const char After = At + Name.size() < Text.size() ? Text[At + Name.size()] : '\n';
+        if (std::strchr("\n= ", Before) != nullptr && std::strchr("\n) ", After) != nullptr) {
+            Text.replace(At, Name.size(), As);
+            At += As.size();
+        } else {
+            At += Name.size();
+        }
+    }
+    return Text;
+}
+
+// An entity of another kind put before the block of a name that a reference can only mean one kind by:
+// the namesake is renamed (said once), and every such reference follows it, so that the save less the
+// twin's block, with the namesake's old name, is the document as it was; reopening gives the same bytes.
+TEST_F(NamesReadBack, ATwinOfAnotherKindBeforeItsNamesakeTakesNoReference) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Rng(2101);
+    int Checked = 0;
+    for (const char* File : {"rich-document.geo", "every-count-kind.geo", "network-hull-compartments.geo", "walk-kinds.geo"}) {
+        std::vector<std::string> BaseConsole;
+        const std::string BaseText = LoadedText(Files / File, BaseConsole);
+        const std::vector<std::string> Blocks = TopLevelBlocks(BaseText);
+        std::vector<std::string> Names = NamesOfOneKind(BaseText);
+        std::shuffle(Names.begin(), Names.end(), Rng);
+        if (!Long && Names.size() > 4) Names.resize(4);
+        for (const std::string& Name : Names) {
+            std::size_t Own = Blocks.size();
+            for (std::size_t I = 0; I < Blocks.size() && Own == Blocks.size(); ++I) {
+                const std::size_t NameAt = Blocks[I].find("\nName=");
+                if (NameAt != std::string::npos && Blocks[I].compare(NameAt + 6, Name.size() + 1, Name + "\n") == 0) Own = I;
+            }
+            if (Own == Blocks.size()) continue;  // a member of a closed group
+            const std::string Kind = Blocks[Own].substr(0, Blocks[Own].find('\n'));
+            const bool Polyline = Kind == "[TBSpline]" || Rng() % 2 == 0;
+            const std::string Twin = Polyline ? "[TPolyline]\nNumPoints=2\n     7.000      7.000      7.000\n     8.000      8.000      8.000\nName=" + Name + "\n\n"
+                                              : "[TBSpline]\nOrder=2\nNumPoints=2\n  7.000000   7.000000   7.000000\n  8.000000   8.000000   8.000000\nName=" + Name + "\n\n";
+            const std::size_t At = std::uniform_int_distribution<std::size_t>(0, Own)(Rng);
+            std::string Changed;
+            for (std::size_t J = 0; J < Blocks.size(); ++J) Changed += (J == At ? Twin : "") + Blocks[J];
+            SCOPED_TRACE(std::string(File) + ": " + Twin.substr(0, Twin.find('\n')) + " " + Name + " before block " + std::to_string(At));
+            std::ofstream(Dir / "twin.geo", std::ios::binary) << Changed;
+            std::vector<std::string> Console;
+            GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+            TGeometryInterface Doc;
+            ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "twin.geo"));
+            GConsole->OnLine = [](const std::string&) {};
+            // Said: what the document says anyway, and the rename of the namesake.
+            const std::vector<std::string> Said = NewWarnings(Console, BaseConsole);
+            ASSERT_EQ(Said.size(), 1u) << (Said.empty() ? "nothing said" : Said[1]);
+            EXPECT_EQ(Said[0].rfind("Warning: the name " + Name + " of the " + Kind + " block", 0), 0u) << Said[0];
+            std::string Given;
+            for (const std::string& L : Console)
+                if (L.rfind("Warning: the name " + Name + " of the " + Kind, 0) == 0) Given = L.substr(L.rfind(' ') + 1);
+            const std::string Saved = Text(Doc);
+            const std::size_t TwinAt = Saved.find(Twin);
+            ASSERT_NE(TwinAt, std::string::npos);
+            EXPECT_EQ(Renamed(Saved.substr(0, TwinAt) + Saved.substr(TwinAt + Twin.size()), Given, Name), BaseText) << Given;
+            EXPECT_EQ(Reopened(Doc), Saved);
+            ++Checked;
+        }
+    }
+    EXPECT_GT(Checked, 8);
 }
 
 // The contour set is found by its name: a rename would take it out of the document. It is refused,
