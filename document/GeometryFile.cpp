@@ -549,7 +549,6 @@ bool ReadsWholeWithoutMarker(TTextReader& In, const std::string& Keyword, TTextR
     std::string Text(In.Between(Body, Marker.Marker));
     Text += In.Between(AfterMarker, Marker.End);
     if (!Marker.EndsWithEmptyLine) Text += Text.ends_with('\n') || Text.ends_with('\r') ? "\n" : "\n\n";
-    const std::size_t Size = Text.size();
     TTextReader Reader(std::move(Text));
     std::unique_ptr<TConsole> Muted;
     std::swap(Muted, GConsole);
@@ -557,7 +556,9 @@ bool ReadsWholeWithoutMarker(TTextReader& In, const std::string& Keyword, TTextR
     bool Whole = false;
     try {
         LoadBoundedBlock(*Trial, Keyword, Reader);
-        Whole = GKeysPassedOver == PassedOver && Reader.Mark().Pos >= Size;
+        // Every line taken: what is left is the block's empty line at most.
+        Whole = GKeysPassedOver == PassedOver;
+        while (Whole && !Reader.Eof()) Whole = TrimmedView(Reader.ReadLineView()).empty();
     } catch (const std::exception&) {
     }
     std::swap(Muted, GConsole);
