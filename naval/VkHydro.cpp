@@ -402,8 +402,8 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         for (const double Weight : V) Negative += std::min(Weight, 0.0);
         if (-Negative <= 0.5 * Spacing(First, Last)) return true;
         // Values that the polynomial follows between the sections without rising far above or
-        // falling far below them (a rake's area running straight, its moment as a parabola) are
-        // taken exactly however the sections lie.
+        // falling far below them (a rake's area running straight, its moment as a parabola, a smooth
+        // hull's) are taken exactly however the sections lie.
         auto Integrand = [&](int K) {
             return Fields.Factors ? Value(K) * (*Fields.Factors)[static_cast<std::size_t>(K)] : Value(K);
         };
@@ -413,13 +413,27 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
             Least = std::min(Least, Integrand(K));
             Most = std::max(Most, Integrand(K));
         }
-        const double Length = Spacing(First, Last), Margin = 0.25 * (Most - Least);
+        // Room for the bulge of a smooth hull between its sections (a parallel middle body's values
+        // are nearly level, and the curve through them rises a little above them).
+        const double Length = Spacing(First, Last),
+                     Margin = 0.25 * (Most - Least) + 0.1 * std::max(std::fabs(Most), std::fabs(Least));
         return Polynomial >= Length * (Least - Margin) && Polynomial <= Length * (Most + Margin);
     };
+    // An interval taken on its own: the values run straight between its sections, each taking half
+    // and its moments drawn towards the other (a tank drawn by two sections has its centre where its
+    // tapering puts it, not half way).
+    auto AddStraight = [&](int A, int B) {
+        const double H = Spacing(A, B);
+        const double Scale = H > 0 ? (X(B) - X(A)) / H : 0;
+        for (const int K : {A, B}) {
+            const double Toward = K == A ? Scale : -Scale;
+            W(K) += H / 2;
+            if (Fields.Shift) S[static_cast<std::size_t>(K)].*Fields.Shift += H * H / 6 * Toward;
+            if (Fields.Spread) S[static_cast<std::size_t>(K)].*Fields.Spread += H * H * H / 12 * Scale * Scale;
+        }
+    };
     if (N == 2) {
-        const double H = Spacing(0, 1);
-        W(0) += H / 2;
-        W(1) += H / 2;
+        AddStraight(0, 1);
         return;
     }
     int I = 0;
@@ -445,7 +459,6 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         }
         switch (P - I + 1) {
             case 2: {
-                const double H = Spacing(I, I + 1);
                 const bool EndAfter = IsEnd(I + 1) && I > 0;
                 const bool EndBefore = IsEnd(I) && I + 2 < N;
                 if (EndAfter && !IsEnd(I)) {
@@ -454,8 +467,7 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
                     AddEndPiece(I + 1, I, I + 2);
                 } else if (!(NextToFittedEnd(I + 1, 1) && AddBeforeEndPiece(I + 1, I + 2, I)) &&
                            !(NextToFittedEnd(I, -1) && AddBeforeEndPiece(I, I - 1, I + 1))) {
-                    W(I) += H / 2;
-                    W(I + 1) += H / 2;
+                    AddStraight(I, I + 1);
                 }
                 break;
             }

@@ -273,6 +273,36 @@ TEST(AnalyticHulls, UnevenStationsAndPointEndsStayNearTheBody) {
     }
 }
 
+// A body whose area runs straight along its length (box sections tapering in breadth) has its centre
+// where the taper puts it however it is drawn: by two sections only, or with a station a hair behind
+// another (an interval taken on its own once put its centre half way, or moved it by 0.3 % of the length).
+TEST(AnalyticHulls, ATaperedBodyHasItsCentreWhereverItsStationsStand) {
+    const std::vector<std::vector<double>> Layouts = {
+        {0, 40}, {0, 10, 10.000001, 20, 40}, {0, 7, 7.0001, 20, 23, 40}, {0, 3, 40}, {0, 20, 20.00001, 40}};
+    auto Breadth = [](double X) { return 0.4 + 3.6 * X / 40; };
+    // The area's centre along x over 0..40, and its volume at depths D.
+    const double A0 = Breadth(0), A1 = Breadth(40), Centre = 40 * (A0 + 2 * A1) / (3 * (A0 + A1));
+    for (const std::vector<double>& Stations : Layouts) {
+        TPolylineList Sections;
+        for (const double X : Stations) {
+            auto S = std::make_unique<TPolyline>();
+            const double B = Breadth(X) / 2;
+            for (TMVector V : {TMVector{X, -B, 0}, {X, B, 0}, {X, B, 1}, {X, -B, 1}, {X, -B, 0}}) S->AddVector(V);
+            Sections.Add(std::move(S));
+        }
+        const THullHydrostatics Hull(&Sections, "Tank");
+        for (const double Draught : {0.5, 2.0}) {
+            THydrostaticsData R;
+            Hull.AtDraught(Draught, R);
+            const double Depth = std::min(Draught, 1.0);
+            // To what a station a hair from another (merged with it) leaves out.
+            EXPECT_NEAR(R.Volume, 20 * (A0 + A1) * Depth, 1e-6 * 20 * (A0 + A1)) << Stations.size() << " stations, draught " << Draught;
+            EXPECT_NEAR(R.LCB, Centre, 1e-4) << Stations.size() << " stations, draught " << Draught;
+            if (Draught < 1) EXPECT_NEAR(R.LCF, Centre, 1e-4) << Stations.size() << " stations";
+        }
+    }
+}
+
 TEST(AnalyticHulls, CatamaranIsTwiceItsDemihull) {
     const TAnalyticHull H{THullShape::Wigley, L, B, T};
     constexpr double Gap = 16;
