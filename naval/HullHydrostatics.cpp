@@ -564,7 +564,7 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     const bool OverTop = Draught >= FExtents.Max.Z - 1e-9 * Size;
     if (Draught > FExtents.Max.Z + 1e-9 * Size || NoWaterplane) {
         R.Note.clear();
-        SetWhollyImmersed(R);
+        SetWhollyImmersed(R, OverTop);
         // A level sheer leaves the deck undrawn, and the water above closes the body by it: under
         // water the deck is wet as well. Its area is the waterplane's just below it.
         if (OverTop && std::any_of(FOpenEnds.begin(), FOpenEnds.end(), [](const TOpenEnd& E) { return E.Sheer; })) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -263,8 +264,18 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
             if (Own.empty() || Own.back() != K) Own.push_back(K);
         }
     TSectionBodies R;
-    for (const auto& [Root, Own] : StationsOf)
+    // A body that begins or ends between the others' first and last stations (a pod or a keel bulb
+    // drawn at some of the hull's stations) ends there: joined at each station, it would taper to
+    // the next station beyond it, where it is not drawn.
+    std::size_t First = G, Last = 0;
+    for (const auto& [Root, Own] : StationsOf) {
         if (Own.back() - Own.front() + 1 != Own.size()) R.AtTheirOwnStations = true;
+        First = std::min(First, Own.front());
+        Last = std::max(Last, Own.back());
+    }
+    if (StationsOf.size() > 1)
+        for (const auto& [Root, Own] : StationsOf)
+            if (Own.front() != First || Own.back() != Last) R.AtTheirOwnStations = true;
     std::map<int, std::vector<int>> ByRoot;
     for (int I = 0; I < N; ++I) ByRoot[Find(I)].push_back(I);
     for (auto& [Root, Members] : ByRoot) R.Bodies.push_back(std::move(Members));
@@ -383,6 +394,9 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
         THydrostaticsData F = R;
         F.Note.clear();
         BodySummary(*WetBodies.front())->Hydrostatics(F);
+        // The others are dry: what is wholly under water is not the whole hull.
+        const std::size_t At = F.Note.find(WhollyImmersedNote);
+        if (At != std::string::npos) F.Note.replace(At, std::strlen(WhollyImmersedNote), WetPartImmersedNote);
         R = F;
         return;
     }

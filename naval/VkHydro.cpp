@@ -293,19 +293,26 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
                 Scale * Scale *
                 IntegrateSquareRootFit(F, D0, D1, [&](double D) { return Share(D) * (DK - D) * (DK - D); }) / V;
     };
+    // An interval taken on its own: the values run straight between its sections, each taking half
+    // and its moments drawn towards the other (a tank drawn by two sections has its centre where its
+    // tapering puts it, not half way).
+    auto AddStraight = [&](int A, int B) {
+        const double H = Spacing(A, B);
+        const double Scale = H > 0 ? (X(B) - X(A)) / H : 0;
+        for (const int K : {A, B}) {
+            const double Toward = K == A ? Scale : -Scale;
+            W(K) += H / 2;
+            if (Fields.Shift) S[static_cast<std::size_t>(K)].*Fields.Shift += H * H / 6 * Toward;
+            if (Fields.Spread) S[static_cast<std::size_t>(K)].*Fields.Spread += H * H * H / 12 * Scale * Scale;
+        }
+    };
     // The piece between the wet section Wet and the end point End, Beyond being Wet's other neighbour.
     auto AddEndPiece = [&](int Wet, int End, int Beyond) {
         const double H = Spacing(Wet, End), HBeyond = H + Spacing(Beyond, Wet);
         // The moments along x: the spacing may be measured along an inclined waterplane.
         const double Scale = H > 0 ? (X(End) - X(Wet)) / H : 0;
         if (Open(End)) {
-            // Straight between the two: each takes half, its moments drawn towards the other.
-            for (const int K : {Wet, End}) {
-                const double Toward = K == Wet ? Scale : -Scale;
-                W(K) += H / 2;
-                if (Fields.Shift) S[static_cast<std::size_t>(K)].*Fields.Shift += H * H / 6 * Toward;
-                if (Fields.Spread) S[static_cast<std::size_t>(K)].*Fields.Spread += H * H * H / 12 * Scale * Scale;
-            }
+            AddStraight(Wet, End);
             return;
         }
         TSquareRootFit F;
@@ -419,19 +426,6 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
                      Margin = 0.25 * (Most - Least) + 0.1 * std::max(std::fabs(Most), std::fabs(Least));
         return Polynomial >= Length * (Least - Margin) && Polynomial <= Length * (Most + Margin);
     };
-    // An interval taken on its own: the values run straight between its sections, each taking half
-    // and its moments drawn towards the other (a tank drawn by two sections has its centre where its
-    // tapering puts it, not half way).
-    auto AddStraight = [&](int A, int B) {
-        const double H = Spacing(A, B);
-        const double Scale = H > 0 ? (X(B) - X(A)) / H : 0;
-        for (const int K : {A, B}) {
-            const double Toward = K == A ? Scale : -Scale;
-            W(K) += H / 2;
-            if (Fields.Shift) S[static_cast<std::size_t>(K)].*Fields.Shift += H * H / 6 * Toward;
-            if (Fields.Spread) S[static_cast<std::size_t>(K)].*Fields.Spread += H * H * H / 12 * Scale * Scale;
-        }
-    };
     if (N == 2) {
         AddStraight(0, 1);
         return;
@@ -492,7 +486,10 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
 
 void ResetHydrostatics(THydrostaticsData& R) { R = THydrostaticsData(); }
 
-void SetWhollyImmersed(THydrostaticsData& R) {
+const char* const WhollyImmersedNote = "The hull is wholly immersed: it has no waterplane";
+const char* const WetPartImmersedNote = "The wet part of the hull is wholly immersed: it has no waterplane";
+
+void SetWhollyImmersed(THydrostaticsData& R, bool WholeHull) {
     R.WaterPlanArea = 0;
     R.CWP = 0;
     R.LCF = R.LCFPercent = R.TCF = std::nan("");
@@ -500,7 +497,7 @@ void SetWhollyImmersed(THydrostaticsData& R) {
     R.KMT = R.KML = R.VCB;
     R.GMT = R.KMT - R.KG;
     R.GML = R.KML - R.KG;
-    R.Note += std::string(R.Note.empty() ? "" : "; ") + "The hull is wholly immersed: it has no waterplane";
+    R.Note += std::string(R.Note.empty() ? "" : "; ") + (WholeHull ? WhollyImmersedNote : WetPartImmersedNote);
 }
 
 double MassOfVolume(double Density, double Volume) {

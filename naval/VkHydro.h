@@ -68,8 +68,12 @@ struct THydrostaticsData {
 // The waterplane z = 0 and every other field 0.
 void ResetHydrostatics(THydrostaticsData& R);
 // Wholly under water: the waterplane cuts nothing, so the metacentres lie in the centre of buoyancy
-// and there is no centre of flotation (NaN); the note says so after what it held.
-void SetWhollyImmersed(THydrostaticsData& R);
+// and there is no centre of flotation (NaN); the note says so after what it held. WholeHull false:
+// only a body apart from the rest (a pod under a dry hull) is wet.
+void SetWhollyImmersed(THydrostaticsData& R, bool WholeHull = true);
+// The notes SetWhollyImmersed adds.
+extern const char* const WhollyImmersedNote;
+extern const char* const WetPartImmersedNote;
 // Density (kg/m3) times the volume converted to cubic metres by the design length unit, expressed
 // in the design mass unit.
 double MassOfVolume(double Density, double Volume);

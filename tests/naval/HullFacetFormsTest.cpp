@@ -619,7 +619,7 @@ TEST(HullFacetForms, APodAloneUnderWaterHasNoWaterplane) {
             EXPECT_EQ(R.WaterPlanArea, 0);
             EXPECT_TRUE(std::isnan(R.LCF) && std::isnan(R.TCF));
             EXPECT_EQ(R.KMT, R.VCB);
-            EXPECT_EQ(R.Note, "The hull is wholly immersed: it has no waterplane");
+            EXPECT_EQ(R.Note, "The wet part of the hull is wholly immersed: it has no waterplane");
         }
     }
 }

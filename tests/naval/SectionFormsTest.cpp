@@ -237,6 +237,11 @@ std::vector<THullCase> Hulls() {
     R.push_back({"pod",
                  {{{0, 40}, {Box(-4, 4, 1, 5), Box(-3, 3, 1, 5)}},
                   {{30, 38, 47}, {Box(-1, 1, -1, 0.5), Box(-1.2, 1.2, -1, 0.6), Box(-0.5, 0.5, -1, 0.2)}}}});
+    // A pod apart under a hull, drawn at some of the hull's own stations: it ends at its first and
+    // last, not tapering to the hull's stations beyond them.
+    R.push_back({"pod at the hull's stations",
+                 {{{0, 10, 20, 30, 40}, {Box(-4, 4, 2, 5), Box(-4.5, 4.5, 2, 5), Box(-4, 4, 2, 5), Box(-3.5, 3.5, 2, 5), Box(-3, 3, 2, 5)}},
+                  {{10, 20, 30}, {Box(1.5, 2.5, 0, 1), Box(1.2, 2.8, 0, 1.2), Box(1.6, 2.4, 0, 0.8)}}}});
     return R;
 }
 
