@@ -414,17 +414,46 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         auto Integrand = [&](int K) {
             return Fields.Factors ? Value(K) * (*Fields.Factors)[static_cast<std::size_t>(K)] : Value(K);
         };
-        double Polynomial = 0, Least = Integrand(First), Most = Integrand(First);
-        for (int K = First; K <= Last; ++K) {
-            Polynomial += V[K - First] * Integrand(K);
-            Least = std::min(Least, Integrand(K));
-            Most = std::max(Most, Integrand(K));
+        const int Count = Last - First + 1;
+        double At[4] = {0, 0, 0, 0}, Values[4] = {0, 0, 0, 0};
+        double Least = Integrand(First), Most = Integrand(First), Polynomial = 0, Straight = 0;
+        for (int I = 0; I < Count; ++I) {
+            if (I > 0) At[I] = At[I - 1] + Spacing(First + I - 1, First + I);
+            Values[I] = Integrand(First + I);
+            Least = std::min(Least, Values[I]);
+            Most = std::max(Most, Values[I]);
+            Polynomial += V[I] * Values[I];
+            if (I > 0) Straight += (Values[I - 1] + Values[I]) / 2 * (At[I] - At[I - 1]);
         }
         // Room for the bulge of a smooth hull between its sections (a parallel middle body's values
-        // are nearly level, and the curve through them rises a little above them).
-        const double Length = Spacing(First, Last),
-                     Margin = 0.25 * (Most - Least) + 0.1 * std::max(std::fabs(Most), std::fabs(Least));
-        return Polynomial >= Length * (Least - Margin) && Polynomial <= Length * (Most + Margin);
+        // are nearly level, and the curve through them rises a little above them; a full hull drawn
+        // at few, very uneven stations is fuller than its sections run straight).
+        const double Length = At[Count - 1], Largest = std::max(std::fabs(Most), std::fabs(Least)),
+                     Margin = 0.25 * (Most - Least) + 0.1 * Largest;
+        if (Polynomial < Length * (Least - Margin) || Polynomial > Length * (Most + Margin)) return false;
+        if (Values[0] != 0 && Values[Count - 1] != 0) return true;
+        // A group running to a section with nothing (a full section closed by a point a little
+        // behind it): the body turns sharply at the full section, which no curve through the group
+        // follows; it keeps the area up across the long interval before it (twice the body there,
+        // within the room above). The curve must stay within that room all along, and near the
+        // values run straight.
+        auto Curve = [&](double T) {
+            double Sum = 0;
+            for (int I = 0; I < Count; ++I) {
+                double Basis = 1;
+                for (int J = 0; J < Count; ++J)
+                    if (J != I) Basis *= (T - At[J]) / (At[I] - At[J]);
+                Sum += Basis * Values[I];
+            }
+            return Sum;
+        };
+        constexpr int Samples = 16;
+        for (int I = 0; I + 1 < Count; ++I)
+            for (int K = 1; K < Samples; ++K) {
+                const double Value = Curve(At[I] + (At[I + 1] - At[I]) * K / Samples);
+                if (Value < Least - Margin || Value > Most + Margin) return false;
+            }
+        return std::fabs(Polynomial - Straight) <= 0.1 * Length * Largest;
     };
     if (N == 2) {
         AddStraight(0, 1);

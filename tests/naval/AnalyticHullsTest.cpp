@@ -205,6 +205,47 @@ TEST(AnalyticHulls, WigleyBSplineSurfacesFromTheCoarsestNetUp) {
     }
 }
 
+// A hard-chine body tapering to its end section, closed by a point a little behind it: the point adds
+// its own taper (a pyramid on the end section), whatever its distance, and the curve through the
+// sections before it is not lifted over the long interval before the end section (a point 0.1 behind
+// added 2.6 % of the volume, 0.3 behind 0.5 %).
+TEST(AnalyticHulls, APointALittleBehindTheLastSectionAddsOnlyItsTaper) {
+    const std::vector<std::pair<double, double>> Base = {{0, 0}, {1.5, 0.2}, {4, 1.5}, {5, 4}, {-5, 4}, {-4, 1.5}, {-1.5, 0.2}};
+    double BaseArea = 0;
+    for (std::size_t K = 0; K < Base.size(); ++K) {
+        const auto& [Y0, Z0] = Base[K];
+        const auto& [Y1, Z1] = Base[(K + 1) % Base.size()];
+        BaseArea += (Y0 * Z1 - Y1 * Z0) / 2;
+    }
+    const std::vector<double> Stations = {0, 2, 4, 8, 12, 16, 20, 24, 28, 30, 32, 34, 36};
+    auto Scale = [](double X) { return std::min({1.0, 0.4 + X / 8, 0.25 + (36 - X) / 8}); };
+    auto Volume = [&](double Gap, double Draught) {
+        TPolylineList Sections;
+        for (const double X : Stations) {
+            auto S = std::make_unique<TPolyline>();
+            for (const auto& [Y, Z] : Base) S->AddPoint(X, Scale(X) * Y, Scale(X) * Z);
+            S->SetClosed(true);
+            Sections.Add(std::move(S));
+        }
+        auto Point = std::make_unique<TPolyline>();
+        for (std::size_t K = 0; K < Base.size(); ++K) Point->AddPoint(36 + Gap, 0, 0.5);
+        Sections.Add(std::move(Point));
+        THydrostaticsData R;
+        THullHydrostatics(&Sections, "Hull").AtDraught(Draught, R);
+        return R.Volume;
+    };
+    const double EndArea = std::fabs(BaseArea) * Scale(36) * Scale(36);
+    for (const double Draught : {2.0, 3.0, 10.0}) {
+        const double Near = Volume(0.001, Draught);
+        for (const double Gap : {0.07, 0.1, 0.15, 0.2, 0.3, 0.5, 1.0}) {
+            // At most the pyramid on the whole end section, give or take a thousandth of the body.
+            const double Added = Volume(Gap, Draught) - Near;
+            EXPECT_GE(Added, -1e-3 * Near) << "gap " << Gap << ", draught " << Draught;
+            EXPECT_LE(Added, EndArea * Gap / 3 + 1e-3 * Near) << "gap " << Gap << ", draught " << Draught;
+        }
+    }
+}
+
 // Two demihulls side by side in one entity are one hull of twice the demihull's displacement, on
 // both roads.
 // Round sections at stations spaced any way, the body closed by a point just behind its last section,
