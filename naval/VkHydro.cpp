@@ -1586,15 +1586,23 @@ bool IsRepeatOf(const TSectionProperties& A, const TSectionProperties& B) {
 
 // Adds the part P to the section S: areas, moments, girths and waterline integrals add.
 void JoinPart(TSectionProperties& S, TSectionProperties& P) {
+    const bool DryS = IsDry(S), DryP = IsDry(P);
     const double Area = S.Area + P.Area;
     if (Area != 0) {
         S.CentroidY = (S.CentroidY * S.Area + P.CentroidY * P.Area) / Area;
         S.CentroidZ = (S.CentroidZ * S.Area + P.CentroidZ * P.Area) / Area;
     }
     S.Area = Area;
-    // The flat bottoms of two bodies are not one strip of waterline.
-    if (!IsDry(P) && !IsDry(S)) S.KeelBreadth = 0;
-    if (!IsDry(P)) S.Extents = IsDry(S) ? P.Extents : UniteBoxes(S.Extents, P.Extents);
+    // The flat bottoms of two bodies are not one strip of waterline: a section joined from parts has
+    // the flat bottom of its one wet part, whichever part came first, and none where its parts are
+    // all wet or all dry.
+    if (DryS && !DryP) {
+        S.KeelBreadth = P.KeelBreadth;
+        S.KeelCentre = P.KeelCentre;
+    } else if (DryS == DryP) {
+        S.KeelBreadth = 0;
+    }
+    if (!DryP) S.Extents = DryS ? P.Extents : UniteBoxes(S.Extents, P.Extents);
     S.Breadth = S.Extents.Max.Y - S.Extents.Min.Y;
     S.Height = S.Extents.Max.Z - S.Extents.Min.Z;
     S.WaterlineBreadth += P.WaterlineBreadth;

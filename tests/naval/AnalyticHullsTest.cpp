@@ -9,6 +9,7 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <numeric>
 #include <random>
 #include <string>
 
@@ -242,6 +243,59 @@ TEST(AnalyticHulls, APointALittleBehindTheLastSectionAddsOnlyItsTaper) {
             const double Added = Volume(Gap, Draught) - Near;
             EXPECT_GE(Added, -1e-3 * Near) << "gap " << Gap << ", draught " << Draught;
             EXPECT_LE(Added, EndArea * Gap / 3 + 1e-3 * Near) << "gap " << Gap << ", draught " << Draught;
+        }
+    }
+}
+
+// Two flat-bottomed bodies side by side at common, uneven stations, one standing higher than the other,
+// so that at shallow draughts one is wet where the other is dry: listed in any order, or mirrored, the
+// sections give the same figures (the flat bottom of whichever part came first at a station was taken
+// for the whole station's: the waterplane 9 % and BML 34 % off in another order).
+TEST(AnalyticHulls, BodiesAtCommonStationsInAnyOrderOrMirrored) {
+    std::mt19937 Random(4711);
+    const std::vector<double> Stations = {0, 0.33, 3.97, 19.8, 25.9, 44.3, 49.7, 52.1, 62.3, 80.25};
+    auto Outline = [](double X, double Side, double Lift, double FlatShare) {
+        const double U = 2 * X / 80.25 - 1, Half = 0.3 + 1.2 * (1 - U * U), Flat = FlatShare * Half, Depth = 2.5;
+        std::vector<std::pair<double, double>> R = {{-Flat, 0}, {Flat, 0}, {Half, 0.6}, {Half, Depth}, {-Half, Depth}, {-Half, 0.6}};
+        for (auto& [Y, Z] : R) {
+            Y = Side + Y;
+            Z += Lift + 0.1 * U;
+        }
+        return R;
+    };
+    auto Draw = [&](const std::vector<int>& Order, double Mirror) {
+        auto List = std::make_unique<TPolylineList>();
+        for (const int K : Order) {
+            const double X = Stations[static_cast<std::size_t>(K) / 2];
+            const bool Port = K % 2 == 1;
+            auto S = std::make_unique<TPolyline>();
+            auto Points = Outline(X, Port ? -8 : 8.5, Port ? 0.25 : 0, Port ? 0.3 : 0.6);
+            // Mirrored, each outline runs the other way round, as a mirror image does.
+            if (Mirror < 0) std::reverse(Points.begin(), Points.end());
+            for (const auto& [Y, Z] : Points) S->AddPoint(X, Mirror * Y, Z);
+            S->SetClosed(true);
+            List->Add(std::move(S));
+        }
+        return List;
+    };
+    std::vector<int> Order(2 * Stations.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    const auto Listed = Draw(Order, 1);
+    const THullHydrostatics First(Listed.get(), "Hull");
+    for (int Case = 0; Case < 8; ++Case) {
+        std::shuffle(Order.begin(), Order.end(), Random);
+        const double Mirror = Case % 2 == 0 ? 1 : -1;
+        const auto Other = Draw(Order, Mirror);
+        const THullHydrostatics Hull(Other.get(), "Hull");
+        for (const double Draught : {0.05, 0.12, 0.3, 0.43, 1.0, 2.0}) {
+            SCOPED_TRACE("case " + std::to_string(Case) + ", draught " + std::to_string(Draught));
+            THydrostaticsData A, B;
+            First.AtDraught(Draught, A);
+            Hull.AtDraught(Draught, B);
+            for (auto Field : {&THydrostaticsData::Volume, &THydrostaticsData::LCB, &THydrostaticsData::VCB,
+                               &THydrostaticsData::WaterPlanArea, &THydrostaticsData::LCF, &THydrostaticsData::BML})
+                EXPECT_NEAR(B.*Field, A.*Field, 1e-9 * std::max(1.0, std::fabs(A.*Field)));
+            EXPECT_NEAR(B.TCB, Mirror * A.TCB, 1e-9);
         }
     }
 }
