@@ -607,10 +607,16 @@ void TTarvoHull::UpdateParameters(bool WithHydrostatics) {
     const auto Set = [&](const char* Name, double Value) {
         if (!FKeepStoredFigures || !P.Exists(Name)) P.SetValue(Name, Value);
     };
+    // A curve the hull lists that the document does not hold (its block kept as it was read, damaged)
+    // takes its controls away only until the block is mended: the values set for them are kept.
+    const TTarvoReferenceCurves& Listed = ReferenceCurves();
+    bool Incomplete = false;
+    for (int I = 0; I < Listed.Count() && !Incomplete; ++I)
+        Incomplete = Listed.Curve(I) == nullptr && !Listed.Reference(I).GetName().empty();
     const auto Write = [&](const char* Name, bool Present, double Value) {
         if (Present)
             Set(Name, Value);
-        else if (!FKeepStoredFigures)
+        else if (!FKeepStoredFigures && !Incomplete)
             P.Remove(Name);
     };
     Set("LOA", E.Max.X - E.Min.X);

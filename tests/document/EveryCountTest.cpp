@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <iterator>
 #include <random>
 #include <regex>
 #include <string>
@@ -119,6 +121,93 @@ TEST_F(EveryCount, AChangedCountCostsItsBlockOnlyAndIsNamed) {
                 EXPECT_TRUE(Back == Changed) << "line " << Differs + 1 << " differs: "
                                              << (Differs < Back.size() ? Back[Differs] : "(none)") << " for "
                                              << (Differs < Changed.size() ? Changed[Differs] : "(none)");
+                ++Checked;
+            }
+        }
+    }
+    EXPECT_GT(Checked, 0);
+}
+
+// What the owners of a damaged block hold (the names in their lists, the keys of their parameters)
+// stays when the user edits the document: an edit of every entity, undone, gives the file back; done,
+// it changes numbers only. A Tarvo hull that lists a curve kept as damaged keeps the parameters of
+// that curve's controls (TangentF%, VolumeF%), which it cannot measure without it.
+TEST_F(EveryCount, AnEditChangesNothingADamagedBlocksOwnersHold) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const fs::path Files = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files";
+    const std::regex CountLine(R"(^(Num(?!ULine|VLine)[A-Za-z]*|Count)=(-?[0-9]+)$)");
+    // The oracle's view of a file: its lines with every number that stands on its own put as "#", and
+    // the lines of numbers only left out. A list that loses a name, or a hull a parameter, differs.
+    const auto Held = [](const std::vector<std::string>& Lines) {
+        static const std::regex Number(R"((^|[\s=;,(])[-+]?[0-9]*\.?[0-9]+([eE][-+]?[0-9]+)?(?=$|[\s;,)]))");
+        static const std::regex OnlyNumbers(R"(^[#\s;,()]*$)");
+        std::vector<std::string> Kept;
+        for (const std::string& L : Lines) {
+            std::string Put = std::regex_replace(L, Number, "$1#");
+            if (!std::regex_match(Put, OnlyNumbers)) Kept.push_back(std::move(Put));
+        }
+        std::sort(Kept.begin(), Kept.end());
+        return Kept;
+    };
+    std::mt19937 Rng(1012);
+    int Checked = 0;
+    for (const char* Name : {"rich-document.geo", "network-hull-compartments.geo", "tarvo-hull-with-old-curve.geo"}) {
+        const std::vector<std::string> Lines = SplitLines(Own(Files / Name));
+        // Counts of the blocks that other blocks name: Tarvo curves, network curves, B-splines, groups.
+        std::vector<std::size_t> Counts;
+        std::string Kind;
+        for (std::size_t I = 0; I < Lines.size(); ++I) {
+            if (!Lines[I].empty() && Lines[I][0] == '[') Kind = Lines[I];
+            if (std::regex_match(Lines[I], CountLine) &&
+                (Kind == "[TTarvoCurve]" || Kind == "[TXTCurve]" || Kind == "[TBSpline]" || Kind == "[TOpenGroup]"))
+                Counts.push_back(I);
+        }
+        ASSERT_FALSE(Counts.empty()) << Name;
+        std::shuffle(Counts.begin(), Counts.end(), Rng);
+        if (!Long) {
+            // Three counts of each kind of block (one under the sanitizer).
+#if defined(__SANITIZE_ADDRESS__)
+            constexpr int PerKind = 1;
+#else
+            constexpr int PerKind = 3;
+#endif
+            std::vector<std::size_t> Short;
+            std::map<std::string, int> OfKind;
+            for (const std::size_t At : Counts) {
+                std::size_t Head = At;
+                while (Lines[Head].empty() || Lines[Head][0] != '[') --Head;
+                if (++OfKind[Lines[Head]] <= PerKind) Short.push_back(At);
+            }
+            Counts = Short;
+        }
+        for (const std::size_t At : Counts) {
+            std::smatch M;
+            std::regex_match(Lines[At], M, CountLine);
+            for (const long long Now : {std::stoll(M[2]) + 1, std::stoll(M[2]) - 1}) {
+                std::vector<std::string> Changed = Lines;
+                Changed[At] = M[1].str() + "=" + std::to_string(Now);
+                SCOPED_TRACE(std::string(Name) + " line " + std::to_string(At + 1) + ": " + Changed[At]);
+                std::ofstream(Dir / "changed.geo", std::ios::binary) << JoinLines(Changed);
+                TGeometryInterface Doc;
+                ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
+                ASSERT_TRUE(SplitLines(Text(Doc)) == Changed) << "not kept on reading";
+                try {
+                    RunMacro(Doc, "SELECT ALL;MOVE X=1", true);
+                } catch (const std::exception&) {
+                    // A move the document refuses leaves it as it was.
+                    EXPECT_TRUE(SplitLines(Text(Doc)) == Changed) << "a refused move changed the document";
+                    continue;
+                }
+                const std::vector<std::string> Moved = SplitLines(Text(Doc));
+                const std::vector<std::string> Before = Held(Changed), After = Held(Moved);
+                std::vector<std::string> Lost;
+                std::set_difference(Before.begin(), Before.end(), After.begin(), After.end(), std::back_inserter(Lost));
+                EXPECT_TRUE(Before == After) << "the move changed more than numbers; lost first: "
+                                             << (Lost.empty() ? "(nothing)" : Lost.front());
+                if (Doc.CanUndo()) {
+                    ASSERT_NO_THROW(Doc.Undo());
+                    EXPECT_TRUE(SplitLines(Text(Doc)) == Changed) << "the undo does not give the file back";
+                }
                 ++Checked;
             }
         }
