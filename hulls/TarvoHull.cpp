@@ -38,6 +38,9 @@ constexpr std::size_t MaxDescription = 255;
 // ---- Parameters ----
 
 void TFTParameter::SetValue(double V) {
+    // Held as the file holds it: the figures measured from it (the hydrostatics at the draught, the
+    // controls set from a percentage) are then the same in the session that set it and after a reopen.
+    if (std::isfinite(V)) V = ParseFloat(FormatWithPoint("%g", {V}));
     if (V == FValue) return;
     const double Old = FValue;
     FValue = V;
