@@ -455,6 +455,37 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
             }
         return std::fabs(Polynomial - Straight) <= 0.1 * Length * Largest;
     };
+    // The moments of three sections spaced unevenly: the rule for the values taken with the station
+    // and its square would be exact for the values times x^2 only up to a quadratic, which the second
+    // moment of a straight taper already is not (its waterplane's moment of inertia 37 % off at
+    // stations 0, 8, 34). Each section's moments about its own station of the parabola's share it
+    // carries, exact for any parabola of values: nothing changes where the sections are evenly spaced.
+    auto AddThreePointMoments = [&](int First) {
+        if (!Fields.Shift && !Fields.Spread) return;
+        const double H0 = Spacing(First, First + 1), H1 = Spacing(First + 1, First + 2), H = H0 + H1;
+        if (!(H > 0) || std::fabs(H0 - H1) <= 1e-9 * H) return;
+        const double Scale = (X(First + 2) - X(First)) / H;
+        const double At[3] = {0, H0, H};
+        // Three-point Gauss on each interval: exact for the quartics integrated.
+        const double Nodes[3] = {-std::sqrt(0.6), 0, std::sqrt(0.6)}, Weights[3] = {5.0 / 9, 8.0 / 9, 5.0 / 9};
+        for (int K = 0; K < 3; ++K) {
+            double Shift = 0, Spread = 0;
+            for (int Interval = 0; Interval < 2; ++Interval) {
+                const double A = At[Interval], B = At[Interval + 1];
+                for (int G = 0; G < 3; ++G) {
+                    const double T = (A + B) / 2 + Nodes[G] * (B - A) / 2, Weight = Weights[G] * (B - A) / 2;
+                    double Basis = 1;
+                    for (int J = 0; J < 3; ++J)
+                        if (J != K) Basis *= (T - At[J]) / (At[K] - At[J]);
+                    Shift += Weight * Basis * (T - At[K]);
+                    Spread += Weight * Basis * (T - At[K]) * (T - At[K]);
+                }
+            }
+            TSectionProperties& Section = S[static_cast<std::size_t>(First + K)];
+            if (Fields.Shift) Section.*Fields.Shift += Shift * Scale;
+            if (Fields.Spread) Section.*Fields.Spread += Spread * Scale * Scale;
+        }
+    };
     if (N == 2) {
         AddStraight(0, 1);
         return;
@@ -496,6 +527,7 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
             }
             case 3:
                 AddThreePointWeights(Spacing(I, I + 1), Spacing(I + 1, I + 2), W(I), W(I + 1), W(I + 2));
+                AddThreePointMoments(I);
                 break;
             case 4:
                 AddFourPointWeights(Spacing(I, I + 1), Spacing(I + 1, I + 2), Spacing(I + 2, I + 3), W(I),

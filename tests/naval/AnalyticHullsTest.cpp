@@ -370,10 +370,12 @@ TEST(AnalyticHulls, UnevenStationsAndPointEndsStayNearTheBody) {
 
 // A body whose area runs straight along its length (box sections tapering in breadth) has its centre
 // where the taper puts it however it is drawn: by two sections only, or with a station a hair behind
-// another (an interval taken on its own once put its centre half way, or moved it by 0.3 % of the length).
+// another (an interval taken on its own once put its centre half way, or moved it by 0.3 % of the length);
+// its waterplane's moment of inertia too, at three uneven stations (37 % off at 0, 8, 40).
 TEST(AnalyticHulls, ATaperedBodyHasItsCentreWhereverItsStationsStand) {
     const std::vector<std::vector<double>> Layouts = {
-        {0, 40}, {0, 10, 10.000001, 20, 40}, {0, 7, 7.0001, 20, 23, 40}, {0, 3, 40}, {0, 20, 20.00001, 40}};
+        {0, 40}, {0, 10, 10.000001, 20, 40}, {0, 7, 7.0001, 20, 23, 40}, {0, 3, 40}, {0, 20, 20.00001, 40},
+        {0, 8, 40}, {0, 35, 40}, {0, 1, 2, 3, 40}};
     auto Breadth = [](double X) { return 0.4 + 3.6 * X / 40; };
     // The area's centre along x over 0..40, and its volume at depths D.
     const double A0 = Breadth(0), A1 = Breadth(40), Centre = 40 * (A0 + 2 * A1) / (3 * (A0 + A1));
@@ -393,7 +395,15 @@ TEST(AnalyticHulls, ATaperedBodyHasItsCentreWhereverItsStationsStand) {
             // To what a station a hair from another (merged with it) leaves out.
             EXPECT_NEAR(R.Volume, 20 * (A0 + A1) * Depth, 1e-6 * 20 * (A0 + A1)) << Stations.size() << " stations, draught " << Draught;
             EXPECT_NEAR(R.LCB, Centre, 1e-4) << Stations.size() << " stations, draught " << Draught;
-            if (Draught < 1) EXPECT_NEAR(R.LCF, Centre, 1e-4) << Stations.size() << " stations";
+            if (Draught < 1) {
+                EXPECT_NEAR(R.LCF, Centre, 1e-4) << Stations.size() << " stations";
+                // The waterplane's moment of inertia about its centre: the breadth is straight, so
+                // the integrand a cubic, which Simpson's rule on a fine grid gives exactly.
+                double Inertia = 0;
+                for (int K = 0; K <= 40; ++K)
+                    Inertia += (K == 0 || K == 40 ? 1 : K % 2 ? 4 : 2) / 3.0 * Breadth(K) * (K - Centre) * (K - Centre);
+                EXPECT_NEAR(R.BML, Inertia / R.Volume, 1e-6 * Inertia / R.Volume) << Stations.size() << " stations";
+            }
         }
     }
 }
