@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "foundation/BSplineInterpolate.h"
+#include "foundation/Console.h"
 #include "foundation/TextUtils.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -281,9 +282,22 @@ void TCorvane::UpdateAll() {
         FSheerLine.SetBTransom(FP[pBTransom]);
         FSheerLine.SetTransomAngle(FP[pTransomAngle]);
         FSheerLine.Update();
+        // The sheer line may take the transom in or the greatest beam out: the row then holds what the
+        // hull is drawn with, and the console says so.
+        const double AskedBMax = FP[pBMax], AskedAngle = FP[pTransomAngle];
         FP[pBMax] = FSheerLine.BMax();
         FP[pTransomAngle] = FSheerLine.TransomAngle();
         FTransom.SetTransomAngle(FP[pTransomAngle]);
+        const auto Moved = [](double Asked, double Now) { return std::fabs(Asked - Now) > 1e-9 * std::max(1.0, std::fabs(Asked)); };
+        if (!FTrial && GConsole) {
+            if (Moved(AskedAngle, FP[pTransomAngle]))
+                GConsole->WriteLine("TransomAngle " + MessageNumber(AskedAngle) + " is reduced to " +
+                                    MessageNumber(FP[pTransomAngle]) +
+                                    ": the top of the transom would lie forward of the waterline's aft end");
+            if (Moved(AskedBMax, FP[pBMax]))
+                GConsole->WriteLine("BMax " + MessageNumber(AskedBMax) + " is raised to " + MessageNumber(FP[pBMax]) +
+                                    ": the greatest beam is no less than BTransom");
+        }
     }
     // 4. Waterline.
     if (!FWaterline.UpToDate()) {

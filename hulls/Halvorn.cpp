@@ -39,20 +39,39 @@ double THalvorn::StemRakeAngle() const { return std::atan2(P.Depth - P.Draught, 
 
 void THalvorn::ClampFlatOfSide() {
     const double M = FMidshipStation, R = P.BilgeRadius, L = P.Lbp;
-    if (P.FOSAft > M) P.FOSAft = M;
-    if (P.FOSBow < M) P.FOSBow = M;
+    double Bow = P.FOSBow, Aft = P.FOSAft;
+    if (Aft > M) Aft = M;
+    if (Bow < M) Bow = M;
     const double s = P.TransomBehindAP + P.StBossStart + P.StBossToRoot + R / 2;
-    FAftFlatStation = s + (P.FOSAft - s) * 5 / 7;
+    FAftFlatStation = s + (Aft - s) * 5 / 7;
     if (0.2 * L > FAftFlatStation) {
         FAftFlatStation = 0.2 * L;
-        P.FOSAft = s + (FAftFlatStation - s) * 7 / 5;
+        Aft = s + (FAftFlatStation - s) * 7 / 5;
     }
     const double Step = (FAftFlatStation - s) / 5;
-    FBowFlatStation = P.FOSBow + Step - R / 2;
+    FBowFlatStation = Bow + Step - R / 2;
     if (FBowFlatStation > 0.8 * L) {
         FBowFlatStation = 0.8 * L;
-        P.FOSBow = FBowFlatStation - (Step - R / 2);
+        Bow = FBowFlatStation - (Step - R / 2);
     }
+    if (FHoldFlatEnds) return;
+    // Past a rounding error of the value, the end asked for is noted.
+    const auto Moved = [](double Asked, double Now) { return std::fabs(Asked - Now) > 1e-9 * std::max(1.0, std::fabs(Asked)); };
+    if (!FClampedBow && Moved(P.FOSBow, Bow)) FClampedBow = P.FOSBow;
+    if (!FClampedAft && Moved(P.FOSAft, Aft)) FClampedAft = P.FOSAft;
+    P.FOSBow = Bow;
+    P.FOSAft = Aft;
+}
+
+THalvorn::TFlatReach THalvorn::FlatReach() const {
+    const double R = P.BilgeRadius, L = P.Lbp;
+    const double s = P.TransomBehindAP + P.StBossStart + P.StBossToRoot + R / 2;
+    TFlatReach Reach;
+    Reach.AftLeast = s + (0.2 * L - s) * 7 / 5;
+    const double AftStation = std::max(s + (P.FOSAft - s) * 5 / 7, 0.2 * L);
+    Reach.BowMost = 0.8 * L - ((AftStation - s) / 5 - R / 2);
+    Reach.AftMost = s + 7 * (0.8 * L - P.FOSBow + R / 2);
+    return Reach;
 }
 
 void THalvorn::BuildColumnStations() {

@@ -195,6 +195,12 @@ protected:
     void CheckBuilt();
     // The setting of a row's value, the rows typed already noted.
     void SetTypedParameter(int Index, double Value);
+    // Rows in the order they are set: the rows whose setters move other rows (a new length, the
+    // flat-of-side ends, the beam) before those they would move, otherwise as typed.
+    static std::vector<std::pair<int, double>> InSettingOrder(const std::vector<std::pair<int, double>>& Rows);
+    // The refusal of Index typed as Value when, once every row typed is set, a row typed does not
+    // hold its value or a limit moved a flat-of-side end; empty when every value stands.
+    std::string TypedNotKept(int Index, double Value) const;
     // The refusal of the rows typed since the last hull built, Reason saying why the build failed.
     std::string RefusalText(const std::string& Reason) const;
     // Sets Trial to the parameters the typed rows started from, with Rows typed over them.
@@ -212,8 +218,21 @@ protected:
         rbAll = 255
     };
     void Rebuild(unsigned What);
-    // The flat-of-side ends clamped against midships and the derived flat stations.
+    // The flat-of-side ends clamped against midships and the derived flat stations. An end moved by
+    // the clamp is noted with the value it had, until the note is cleared.
     void ClampFlatOfSide();
+    std::optional<double> FClampedBow, FClampedAft;
+    // While set, the clamp lays the stations out without moving the flat-of-side ends: rows typed
+    // together are set in turn, and only where they all stand do the ends have to fit.
+    bool FHoldFlatEnds = false;
+    // How far the flat-of-side ends reach with the other parameters as they are: FlatOfSideBow up to
+    // BowMost keeps the forward end of the flat of side and bottom at or aft of 0.8 Lbp;
+    // FlatOfSideAft from AftLeast keeps its aft end at or forward of 0.2 Lbp, and up to AftMost the
+    // forward end at or aft of 0.8 Lbp with FlatOfSideBow as it is.
+    struct TFlatReach {
+        double BowMost = 0, AftLeast = 0, AftMost = 0;
+    };
+    TFlatReach FlatReach() const;
     // The stations of every column; empties the control net.
     void BuildColumnStations();
     // Angle of the stem line above the waterline from the horizontal.

@@ -165,18 +165,21 @@ void THalvorn::SetParallelDeckA(double Value) {
 }
 
 void THalvorn::SetFOSBow(double Value) {
-    const double S = P.Lbp + P.ForeOverHang;
-    // A flat of side standing at the stem head gives no proportion to keep.
-    if (P.FOSBow != S) P.ParallelDeckF = S + (Value - S) * (P.ParallelDeckF - S) / (P.FOSBow - S);
+    const double S = P.Lbp + P.ForeOverHang, Was = P.FOSBow;
+    // The deck's end follows the value the flat of side takes once its limits are applied.
     P.FOSBow = Value;
+    ClampFlatOfSide();
+    // A flat of side standing at the stem head gives no proportion to keep.
+    if (Was != S) P.ParallelDeckF = S + (P.FOSBow - S) * (P.ParallelDeckF - S) / (Was - S);
     FParallelDeckLength = P.ParallelDeckF - P.ParallelDeckA;
     Rebuild(rbStations | rbBowFlat | rbAftFlat | rbDeck);
 }
 
 void THalvorn::SetFOSAft(double Value) {
-    const double S = -P.TransomBehindAP;
-    if (P.FOSAft != S) P.ParallelDeckA = S + (Value - S) * (P.ParallelDeckA - S) / (P.FOSAft - S);
+    const double S = -P.TransomBehindAP, Was = P.FOSAft;
     P.FOSAft = Value;
+    ClampFlatOfSide();
+    if (Was != S) P.ParallelDeckA = S + (P.FOSAft - S) * (P.ParallelDeckA - S) / (Was - S);
     FParallelDeckLength = P.ParallelDeckF - P.ParallelDeckA;
     Rebuild(rbStations | rbBowFlat | rbAftFlat | rbDeck);
 }
@@ -342,6 +345,18 @@ struct TDomain {
     const char* HighWhy = nullptr;
 };
 
+constexpr const char* FlatForwardWhy = "the flat of side and bottom ending at 0.8 Lbp";
+constexpr const char* FlatAftWhy = "the flat of side and bottom starting at 0.2 Lbp";
+
+// A limit that other parameters set, as a message shows it and rounded towards the inside of the
+// domain: the value named is one the row takes.
+double ShownInside(double Limit, bool Upper) {
+    if (!std::isfinite(Limit) || std::fabs(Limit) >= 1e15 || std::fabs(Limit) < 5e-5) return Limit;
+    double Shown = ParseFloat(MessageNumber((Upper ? std::floor(Limit * 1e4) : std::ceil(Limit * 1e4)) / 1e4));
+    if (Upper ? Shown > Limit : Shown < Limit) Shown = ParseFloat(MessageNumber(Shown + (Upper ? -1e-4 : 1e-4)));
+    return Shown;
+}
+
 std::string Limit(const char* Relation, double Value, const char* Why) {
     std::string Text = std::string(Relation) + MessageNumber(Value);
     if (Why != nullptr) Text += std::string(" (") + Why + ")";
@@ -373,8 +388,23 @@ std::string THalvorn::DomainError(int Index, double Value) const {
                                    : TDomain{P.BilgeRadius, Inf, false, true, "BilgeRadius"};
             break;
         case 4: R = {0, B - 2 * P.StemRadius, false, false, nullptr, "Beam less twice StemRadius"}; break;
-        case 5: R = {Midships, StemHead, false, true, "midships", "the stem head"}; break;
-        case 6: R = {Transom, Midships, true, false, "the transom", "midships"}; break;
+        // The flat of side and bottom runs from no further aft than 0.2 Lbp to no further forward than
+        // 0.8 Lbp; the ends typed past them would be moved back, the deck's ends with them.
+        case 5: {
+            R = {Midships, StemHead, false, true, "midships", "the stem head"};
+            if (const double Most = ShownInside(FlatReach().BowMost, true); Most < StemHead)
+                R.High = Most, R.HighOpen = false, R.HighWhy = FlatForwardWhy;
+            break;
+        }
+        case 6: {
+            R = {Transom, Midships, true, false, "the transom", "midships"};
+            const TFlatReach Reach = FlatReach();
+            if (const double Least = ShownInside(Reach.AftLeast, false); Least > Transom)
+                R.Low = Least, R.LowOpen = false, R.LowWhy = FlatAftWhy;
+            if (const double Most = ShownInside(Reach.AftMost, true); Most < Midships)
+                R.High = Most, R.HighWhy = FlatForwardWhy;
+            break;
+        }
         case 7: R = {P.ParallelDeckA, StemHead, true, true, "ParallelDeckA", "the stem head"}; break;
         case 8: R = {0, P.ParallelDeckF, false, true, "the aft perpendicular", "ParallelDeckF"}; break;
         case 9:
@@ -434,15 +464,32 @@ void THalvorn::SetParameter(int Index, double Value) {
         TBSplineSurface::Assign(WasNet);
     };
     try {
-        // The parameters are those the typing started from with every row typed set over them in
-        // turn, as a trial build takes them, never what is left of earlier rows set and taken back
-        // (a length scaled down a billionfold and up again loses the others to the record's decimals).
+        // The parameters are those the typing started from with every row typed set over them, as a
+        // trial build takes them, never what is left of earlier rows set and taken back (a length
+        // scaled down a billionfold and up again loses the others to the record's decimals).
         // A new hull type since gives row 23 another meaning: the rows then stand as they were set.
+        FClampedBow.reset();
+        FClampedAft.reset();
         if (!WasTyped.empty() && FTypedFrom.BowShape == P.BowShape) {
             RestoreParameters(FTypedFrom);
-            for (std::size_t K = 0; K + 1 < FTyped.size(); ++K) SetTypedParameter(FTyped[K].first, FTyped[K].second);
+            FClampedBow.reset();
+            FClampedAft.reset();
+            struct THold {
+                bool& Flag;
+                explicit THold(bool& F) : Flag(F) { Flag = true; }
+                ~THold() { Flag = false; }
+            };
+            {
+                const THold Hold(FHoldFlatEnds);
+                for (const auto& [Row, RowValue] : InSettingOrder(FTyped)) SetTypedParameter(Row, RowValue);
+            }
+            if (const std::string Lost = TypedNotKept(Index, Value); !Lost.empty()) throw EGeometryError(Lost);
+            // Every end fits: the stations as the rows lay them out together.
+            UpdateCurves();
+        } else {
+            SetTypedParameter(Index, Value);
         }
-        SetTypedParameter(Index, Value);
+        if (const std::string Lost = TypedNotKept(Index, Value); !Lost.empty()) throw EGeometryError(Lost);
     } catch (const EGeometryError&) {
         TakeBack();
         throw;
@@ -451,6 +498,57 @@ void THalvorn::SetParameter(int Index, double Value) {
         TakeBack();
         throw EGeometryError(Text);
     }
+}
+
+std::vector<std::pair<int, double>> THalvorn::InSettingOrder(const std::vector<std::pair<int, double>>& Rows) {
+    // A new length scales every other length, a flat-of-side end moves the parallel deck's end and a
+    // narrower beam takes the transom in: those rows go first, so that none of them moves a row
+    // typed with it. Otherwise the rows keep the order typed.
+    const auto Rank = [](int Row) { return Row == 0 ? 0 : Row == 5 || Row == 6 || Row == 2 ? 1 : 2; };
+    std::vector<std::pair<int, double>> Ordered = Rows;
+    std::stable_sort(Ordered.begin(), Ordered.end(),
+                     [&Rank](const auto& A, const auto& B) { return Rank(A.first) < Rank(B.first); });
+    return Ordered;
+}
+
+std::string THalvorn::TypedNotKept(int Index, double Value) const {
+    // Which row lost its value, and the value asked of it.
+    std::optional<std::pair<int, double>> Lost;
+    for (const auto& [Row, Typed] : FTyped) {
+        const double Held = ParseFloat(RecordNumber(Typed));
+        if (std::fabs(Parameter(Row) - Held) > 1e-9 * std::max(1.0, std::fabs(Held))) {
+            Lost.emplace(Row, Typed);
+            break;
+        }
+    }
+    // A flat-of-side end no row typed, moved by the limits of the flat of side and bottom, or one
+    // they would move once the stations are laid out again (a smaller bilge radius lengthens the
+    // flat).
+    if (!Lost && FClampedBow) Lost.emplace(5, *FClampedBow);
+    if (!Lost && FClampedAft) Lost.emplace(6, *FClampedAft);
+    if (!Lost) {
+        const TFlatReach Reach = FlatReach();
+        const auto Past = [](double Value, double Limit) { return Value - Limit > 1e-9 * std::max(1.0, std::fabs(Limit)); };
+        const double Midships = P.Lbp / 2;
+        if (Past(P.FOSBow, Reach.BowMost) || Past(Midships, P.FOSBow))
+            Lost.emplace(5, P.FOSBow);
+        else if (Past(Reach.AftLeast, P.FOSAft) || Past(P.FOSAft, Midships))
+            Lost.emplace(6, P.FOSAft);
+    }
+    if (!Lost) return {};
+    const auto [Row, Asked] = *Lost;
+    std::string Text = DomainError(Row, Asked);
+    if (Text.empty()) {
+        const std::string Shown = ParameterName(Row) + "=" + MessageNumber(Asked);
+        if (Row == 5)
+            Text = Shown + " would put the flat of side and bottom's forward end past 0.8 Lbp";
+        else if (Row == 6)
+            Text = Shown + " would put the flat of side and bottom's aft end aft of 0.2 Lbp";
+        else
+            Text = Shown + " cannot be kept with the other rows typed";
+    }
+    if (Row != Index) Text = "With " + ParameterName(Index) + "=" + MessageNumber(Value) + ", " + Text;
+    return Text;
 }
 
 void THalvorn::SetTypedParameter(int Index, double Value) {

@@ -13,6 +13,7 @@
 #include "foundation/Polygon.h"
 #include "foundation/Console.h"
 #include "hulls/Corvane.h"
+#include "hulls/Halvorn.h"
 #include "hulls/SurfaceHydrostatics.h"
 #include "naval/CalcSections.h"
 #include "naval/HydroTable.h"
@@ -228,4 +229,44 @@ TEST(Corvane, BeamsFromTheSamplesAreThoseOfTheFacets) {
             EXPECT_EQ(Beams.Waterline, SurfaceHydrostatics(*S, Draught).BWL);
             EXPECT_EQ(Beams.Greatest, 2 * FineFacets(*S)->Extents().Max.Y);
         }
+}
+
+// The sheer line may take the transom's rake in (its top kept aft of the waterline's end) or the
+// greatest beam out to the transom's: the row then holds the value the hull is drawn with, and the
+// console says what became of the value typed. Nothing is said when the rows stand.
+TEST(Corvane, RowsTheSheerLineChangesAreSaid) {
+    if (!GConsole) GConsole = std::make_unique<TConsole>();
+    std::vector<std::string> Lines;
+    GConsole->OnLine = [&](const std::string& Line) { Lines.push_back(Line); };
+    const struct {
+        int Row;
+        double Value;
+        int Then;  // a row typed after it, or -1
+        double ThenValue;
+        int Changed;  // the row the sheer line changes, or -1
+    } Cases[] = {{TCorvane::pTransomAngle, 30, -1, 0, -1},
+                 {TCorvane::pTransomAngle, 60, -1, 0, TCorvane::pTransomAngle},
+                 {TCorvane::pTransomAngle, 30, TCorvane::pLwl, 10.5, TCorvane::pTransomAngle},
+                 {TCorvane::pBMax, 1.5, -1, 0, TCorvane::pBMax}};
+    for (const auto& C : Cases) {
+        Lines.clear();
+        TCorvane H;
+        H.UpdateAll();
+        H.SetParameter(C.Row, C.Value);
+        if (C.Then >= 0) H.SetParameter(C.Then, C.ThenValue);
+        H.UpdateAll();
+        SCOPED_TRACE(TCorvane::ParameterName(C.Row) + " " + std::to_string(C.Value));
+        if (C.Changed < 0) {
+            EXPECT_TRUE(Lines.empty());
+            EXPECT_EQ(H.Parameter(C.Row), C.Value);
+            continue;
+        }
+        const double Now = H.Parameter(C.Changed);
+        ASSERT_EQ(Lines.size(), 1u);
+        EXPECT_EQ(Lines[0].rfind(TCorvane::ParameterName(C.Changed) + " " + MessageNumber(C.Value) + " is ", 0), 0u) << Lines[0];
+        EXPECT_NE(Lines[0].find(" to " + MessageNumber(Now) + ": "), std::string::npos) << Lines[0];
+        if (C.Changed == TCorvane::pTransomAngle) EXPECT_LT(Now, C.Value);
+        if (C.Changed == TCorvane::pBMax) EXPECT_EQ(Now, H.Parameter(TCorvane::pBTransom));
+    }
+    GConsole->OnLine = nullptr;
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <algorithm>
+#include <array>
 #include <filesystem>
+#include <random>
+#include <vector>
 #include <string>
 
 #include "foundation/TextUtils.h"
@@ -122,6 +126,170 @@ TEST(Halvorn, MovingTheFlatOfSideMovesTheParallelDeck) {
     H.SetFOSAft(30);
     EXPECT_NEAR(H.Parameters().ParallelDeckA, -5 + (30 + 5) * (24.0 + 5) / (40 + 5), 1e-12);
     EXPECT_DOUBLE_EQ(H.ParallelDeckLength(), H.Parameters().ParallelDeckF - H.Parameters().ParallelDeckA);
+}
+
+// The flat of side and bottom runs from no further aft than 0.2 Lbp to no further forward than 0.8
+// Lbp. A flat-of-side end typed past that, or a bilge radius, transom or shaft boss that would push
+// it past, is refused naming the limit, and the limit typed holds; a value within builds as typed,
+// with the deck's end moved by that value. Ships and values drawn at random; the oracle is the
+// flat's layout written out here.
+TEST(Halvorn, FlatOfSideTypedPastItsLimitsIsRefusedWithALimitThatHolds) {
+    std::mt19937 Random(103);
+    std::uniform_real_distribution<double> U(0, 1);
+    int Held = 0, Refused = 0;
+    for (int Case = 0; Case < 150; ++Case) {
+        THalvorn H;
+        // A ship of its own: bilge, transom and flat of side aft drawn first (rows refused skipped).
+        for (const auto& [Row, Value] : {std::pair{9, 0.5 + 3 * U(Random)}, {13, 2 + 6 * U(Random)}, {6, 24 + 26 * U(Random)}}) {
+            try {
+                H.SetParameter(Row, Value);
+            } catch (const EGeometryError&) {
+            }
+        }
+        const auto Row = [&H](int I) { return H.Parameter(I); };
+        // The flat's ends with these rows, the bilge radius, transom and boss as given.
+        const auto Ends = [&](double Bow, double Aft, double Bilge, double Transom, double Boss) {
+            const double s = Transom + Boss + Row(19) + Bilge / 2;
+            const double AftEnd = s + (Aft - s) * 5 / 7;
+            return std::pair{AftEnd, Bow + (AftEnd - s) / 5 - Bilge / 2};
+        };
+        const double L = Row(0);
+        const auto Fits = [L](std::pair<double, double> E) { return E.first >= 0.2 * L && E.second <= 0.8 * L; };
+        const int Typed = std::array{5, 5, 6, 9, 13, 20}[Case % 6];
+        if (Typed != 5) {
+            // A flat of side far forward, so that the other rows can push it past.
+            const double Farthest = 0.8 * L - Ends(0, Row(6), Row(9), Row(13), Row(20)).second;
+            try {
+                H.SetParameter(5, Farthest - U(Random));
+            } catch (const EGeometryError&) {
+            }
+        }
+        double Value = 0;
+        std::pair<double, double> Would;
+        switch (Typed) {
+            case 5: Value = L / 2 + U(Random) * L / 2; Would = Ends(Value, Row(6), Row(9), Row(13), Row(20)); break;
+            case 6: Value = 0.1 * L + U(Random) * 0.4 * L; Would = Ends(Row(5), Value, Row(9), Row(13), Row(20)); break;
+            case 9: Value = Row(9) * (0.2 + U(Random)); Would = Ends(Row(5), Row(6), Value, Row(13), Row(20)); break;
+            case 13: Value = Row(13) * (0.2 + U(Random)); Would = Ends(Row(5), Row(6), Row(9), Value, Row(20)); break;
+            default: Value = Row(20) * (0.2 + U(Random)); Would = Ends(Row(5), Row(6), Row(9), Row(13), Value); break;
+        }
+        SCOPED_TRACE("case " + std::to_string(Case) + ": " + H.ParameterName(Typed) + "=" + std::to_string(Value));
+        const bool InTable = Typed == 5 ? Value >= L / 2 && Value < L + Row(12) : Typed == 6 ? Value <= L / 2 : true;
+        // Too near a limit for the oracle to tell.
+        if (std::fabs(Would.first - 0.2 * L) < 1e-6 || std::fabs(Would.second - 0.8 * L) < 1e-6) continue;
+        const std::string Before = Record(H);
+        const double Deck = Row(7), Bow = Row(5), StemHead = L + Row(12);
+        std::string Text;
+        try {
+            H.SetParameter(Typed, Value);
+        } catch (const EGeometryError& E) {
+            Text = E.what();
+        }
+        if (InTable && Fits(Would)) {
+            ++Held;
+            ASSERT_EQ(Text, "");
+            EXPECT_DOUBLE_EQ(Row(Typed), Value);
+            if (Typed == 5) {
+                EXPECT_NEAR(Row(7), StemHead + (Value - StemHead) * (Deck - StemHead) / (Bow - StemHead), 1e-9);
+            } else {
+                EXPECT_DOUBLE_EQ(Row(5), Bow);
+            }
+            continue;
+        }
+        ++Refused;
+        ASSERT_NE(Text, "");
+        EXPECT_EQ(Record(H), Before);
+        if (!InTable) continue;
+        // The row that binds is a flat-of-side end; its limit is the oracle's to the message's four
+        // decimals, on the side that holds, and typed it holds.
+        const int Binds = Text.find("FlatOfSideAft must") != std::string::npos ? 6 : 5;
+        EXPECT_NE(Text.find(H.ParameterName(Binds) + " must be "), std::string::npos) << Text;
+        if (Typed != Binds) EXPECT_EQ(Text.rfind("With " + H.ParameterName(Typed) + "=", 0), 0u) << Text;
+        const bool Most = Text.find(" at most ") != std::string::npos;
+        const std::size_t At = Text.find(Most ? " at most " : " at least ");
+        ASSERT_NE(At, std::string::npos) << Text;
+        const double Limit = std::stod(Text.substr(At + (Most ? 9 : 10)));
+        if (Typed == Binds) {
+            const auto With = [&](double V) {
+                return Binds == 5 ? Ends(V, Row(6), Row(9), Row(13), Row(20)) : Ends(Row(5), V, Row(9), Row(13), Row(20));
+            };
+            EXPECT_TRUE(Fits(With(Limit))) << Text;
+            EXPECT_FALSE(Fits(With(Limit + (Most ? 2e-4 : -2e-4)))) << Text;
+        }
+        // The limit typed first, then the row refused: both hold.
+        const auto Refusal = [&H](int I, double V) {
+            try {
+                H.SetParameter(I, V);
+                return std::string();
+            } catch (const EGeometryError& E) {
+                return std::string(E.what());
+            }
+        };
+        ASSERT_EQ(Refusal(Binds, Limit), "") << Text;
+        EXPECT_DOUBLE_EQ(Row(Binds), Limit);
+        if (Typed != Binds) {
+            // Both ends may be past: the other one is named next.
+            std::string Again = Refusal(Typed, Value);
+            if (const int Other = 11 - Binds; Again.find(H.ParameterName(Other) + " must be at ") != std::string::npos) {
+                const bool OtherMost = Again.find(" at most ") != std::string::npos;
+                const double OtherLimit = std::stod(Again.substr(Again.find(OtherMost ? " at most " : " at least ") + (OtherMost ? 9 : 10)));
+                ASSERT_EQ(Refusal(Other, OtherLimit), "") << Again;
+                Again = Refusal(Typed, Value);
+            }
+            ASSERT_EQ(Again, "") << Text;
+            EXPECT_DOUBLE_EQ(Row(Typed), Value);
+            EXPECT_DOUBLE_EQ(Row(Binds), Limit);
+        }
+    }
+    EXPECT_GT(Held, 20);
+    EXPECT_GT(Refused, 20);
+}
+
+// Rows typed and not yet built keep their values when a new length is typed after them; the rows
+// not typed scale with the length.
+TEST(Halvorn, RowsTypedBeforeANewLengthKeepTheirValues) {
+    std::mt19937 Random(1031);
+    std::uniform_real_distribution<double> U(0, 1);
+    const int Lengths[] = {1, 3, 4, 7, 8, 9, 12, 13, 16, 17, 18, 21, 22};
+    int Kept = 0;
+    for (int Case = 0; Case < 60; ++Case) {
+        THalvorn H;
+        const THalvorn Default;
+        std::vector<std::pair<int, double>> Typed;
+        for (int K = 0; K < 1 + Case % 3; ++K) {
+            const int Row = Lengths[Random() % std::size(Lengths)];
+            const double Value = H.Parameter(Row) * (0.85 + 0.3 * U(Random));
+            try {
+                H.SetParameter(Row, Value);
+                std::erase_if(Typed, [Row](const auto& T) { return T.first == Row; });
+                Typed.emplace_back(Row, Value);
+            } catch (const EGeometryError&) {
+            }
+        }
+        const double k = 0.7 + 0.7 * U(Random);
+        const std::string Before = Record(H);
+        std::string Text;
+        try {
+            H.SetParameter(0, 100 * k);
+        } catch (const EGeometryError& E) {
+            Text = E.what();
+        }
+        SCOPED_TRACE("case " + std::to_string(Case) + " " + Text);
+        if (!Text.empty()) {
+            // A row typed that the new length would take out of its domain.
+            EXPECT_EQ(Text.rfind("With Lbp=", 0), 0u);
+            EXPECT_EQ(Record(H), Before);
+            continue;
+        }
+        ++Kept;
+        for (int I = 1; I < H.ParameterCount(); ++I) {
+            const auto Found = std::find_if(Typed.begin(), Typed.end(), [I](const auto& T) { return T.first == I; });
+            const bool Percent = I == 11 || I == 15;
+            const double Want = Found != Typed.end() ? Found->second : Default.Parameter(I) * (Percent ? 1 : k);
+            EXPECT_NEAR(H.Parameter(I), Want, 1e-9 * std::max(1.0, std::fabs(Want))) << H.ParameterName(I);
+        }
+    }
+    EXPECT_GT(Kept, 30);
 }
 
 TEST(Halvorn, NewLengthScalesEveryLength) {
@@ -424,10 +592,12 @@ TEST(Halvorn, BowsBuildWithoutAFold) {
     struct TCase {
         std::uint8_t Bow;
         double ForeFootRadius, ForeOverHang, FOSBow;
+        double ParallelDeckF = 0;  // 0: where the flat of side moves it
     };
+    // The last two: the flat of side as far forward as it goes, the deck's end further still.
     const TCase Cases[] = {{0, 2, 2, 60},   {0, 1.6, 2, 60}, {0, 1.7, 2, 60}, {0, 2.5, 2, 60}, {0, 4, 2, 60},
                            {0, 2, 0, 75},   {0, 4, 0, 60},   {0, 2, 4, 50},   {1, 2, 2, 60},   {1, 2, 0, 60},
-                           {0, 2, 2, 90},   {1, 2, 2, 90}};
+                           {0, 2, 2, 76.5757, 94.5714},   {1, 2, 2, 76.5757, 94.5714}};
     for (const TCase& C : Cases) {
         SCOPED_TRACE("bow " + std::to_string(C.Bow) + " forefoot " + std::to_string(C.ForeFootRadius) + " overhang " +
                      std::to_string(C.ForeOverHang) + " FOSBow " + std::to_string(C.FOSBow));
@@ -437,6 +607,7 @@ TEST(Halvorn, BowsBuildWithoutAFold) {
         H.SetForeOverHang(C.ForeOverHang);
         // As the frame sets it, the parallel deck moving with it.
         H.SetParameter(5, C.FOSBow);
+        if (C.ParallelDeckF != 0) H.SetParameter(7, C.ParallelDeckF);
         ASSERT_NO_THROW(H.Generate());
         const auto OnBase = [](const TRPoint& Q) { return std::fabs(Q.Z) < 1e-9; };
         for (int i = H.FirstBowColumn() + 1; i < H.ColumnCount(); ++i) {

@@ -163,8 +163,6 @@ TEST_F(HullEditWalk, RefusedShipEditsKeepTheHull) {
         const char* Says;
     } Cases[] = {{7, 100, "Unable to build the hull with ParallelDeckF=100; the nearest ParallelDeckF that builds is "},
                  {17, 4.942, "Unable to build the hull with StRootHeight=4.942; the nearest StRootHeight that builds is "},
-                 {5, 98.5, "Unable to build the hull with FlatOfSideBow=98.5; the nearest FlatOfSideBow that builds is "},
-                 {5, 101, "Unable to build the hull with FlatOfSideBow=101; the nearest FlatOfSideBow that builds is "},
                  {7, 101.2, "Unable to build the hull with ParallelDeckF=101.2; the nearest ParallelDeckF that builds is "}};
     // Under the sanitizer the first two: a row past what the deck allows, and one that would fold.
     for (const auto& C : CasesOfRun(Cases, 2)) {

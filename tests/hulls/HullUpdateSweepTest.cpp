@@ -242,6 +242,9 @@ protected:
             }
             SCOPED_TRACE(Trace);
             auto& G = H->Generator();
+            // Every row typed holds the value typed, whatever was typed after it.
+            for (const auto& [Row, Value] : Typed)
+                EXPECT_NEAR(G.Parameter(Row), Value, 1e-9 * std::max(1.0, std::fabs(Value))) << G.ParameterName(Row);
             const std::string Before = DocumentBytes(Doc);
             std::vector<double> Values;
             for (int I = 0; I < RowCount(G); ++I) Values.push_back(G.Parameter(I));
