@@ -407,7 +407,11 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
                                 V[0], V[1], V[2], V[3]);
         double Negative = 0;
         for (const double Weight : V) Negative += std::min(Weight, 0.0);
-        if (-Negative <= 0.5 * Spacing(First, Last)) return true;
+        const bool Even = -Negative <= 0.5 * Spacing(First, Last);
+        // A drawn section with nothing (a point the body ends in), not a waterline's end.
+        auto Point = [&](int K) { return Value(K) == 0 && !S[static_cast<std::size_t>(K)].WaterlineEnd; };
+        const bool ZeroEnd = Point(First) || Point(Last);
+        if (Even && !ZeroEnd) return true;
         // Values that the polynomial follows between the sections without rising far above or
         // falling far below them (a rake's area running straight, its moment as a parabola, a smooth
         // hull's) are taken exactly however the sections lie.
@@ -431,12 +435,13 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
         const double Length = At[Count - 1], Largest = std::max(std::fabs(Most), std::fabs(Least)),
                      Margin = 0.25 * (Most - Least) + 0.1 * Largest;
         if (Polynomial < Length * (Least - Margin) || Polynomial > Length * (Most + Margin)) return false;
-        if (Values[0] != 0 && Values[Count - 1] != 0) return true;
+        if (!ZeroEnd) return true;
         // A group running to a section with nothing (a full section closed by a point a little
-        // behind it): the body turns sharply at the full section, which no curve through the group
-        // follows; it keeps the area up across the long interval before it (twice the body there,
-        // within the room above). The curve must stay within that room all along, and near the
-        // values run straight.
+        // behind it, or a few metres behind two sections): the body turns sharply at the full
+        // section, which no curve through the group follows; it keeps the area up across the long
+        // interval before it (twice the body there, within the room above; +44 % on a box of two
+        // sections closed by a point at its keel, however evenly spaced the weights find them). The
+        // curve must stay within that room all along, and near the values run straight.
         auto Curve = [&](double T) {
             double Sum = 0;
             for (int I = 0; I < Count; ++I) {

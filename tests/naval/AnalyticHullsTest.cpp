@@ -209,7 +209,7 @@ TEST(AnalyticHulls, WigleyBSplineSurfacesFromTheCoarsestNetUp) {
 // A hard-chine body tapering to its end section, closed by a point a little behind it: the point adds
 // its own taper (a pyramid on the end section), whatever its distance, and the curve through the
 // sections before it is not lifted over the long interval before the end section (a point 0.1 behind
-// added 2.6 % of the volume, 0.3 behind 0.5 %).
+// added 2.6 % of the volume, 0.3 behind 0.5 %; 3 m behind a box of two sections 44 %).
 TEST(AnalyticHulls, APointALittleBehindTheLastSectionAddsOnlyItsTaper) {
     const std::vector<std::pair<double, double>> Base = {{0, 0}, {1.5, 0.2}, {4, 1.5}, {5, 4}, {-5, 4}, {-4, 1.5}, {-1.5, 0.2}};
     double BaseArea = 0;
@@ -235,6 +235,25 @@ TEST(AnalyticHulls, APointALittleBehindTheLastSectionAddsOnlyItsTaper) {
         THullHydrostatics(&Sections, "Hull").AtDraught(Draught, R);
         return R.Volume;
     };
+    // A box of two sections 10 m apart closed by a point at its keel a few metres out: the point's
+    // taper lies between a pyramid's and a wedge's (the parabola through the three gave +44 % at 3 m,
+    // though the weights found them spaced evenly enough).
+    for (const double Gap : {1.0, 3.0, 4.5}) {
+        TPolylineList Sections;
+        for (const double X : {0.0, 10.0}) {
+            auto S = std::make_unique<TPolyline>();
+            for (TMVector V : {TMVector{X, -1, 0}, {X, 1, 0}, {X, 1, 2}, {X, -1, 2}}) S->AddVector(V);
+            S->SetClosed(true);
+            Sections.Add(std::move(S));
+        }
+        auto Point = std::make_unique<TPolyline>();
+        for (int K = 0; K < 4; ++K) Point->AddPoint(10 + Gap, 0, 0);
+        Sections.Add(std::move(Point));
+        THydrostaticsData R;
+        THullHydrostatics(&Sections, "Box").AtDraught(5, R);
+        EXPECT_GE(R.Volume, (40 + 4 * Gap / 3) * (1 - 1e-9)) << "gap " << Gap;
+        EXPECT_LE(R.Volume, (40 + 4 * Gap / 2) * (1 + 1e-9)) << "gap " << Gap;
+    }
     const double EndArea = std::fabs(BaseArea) * Scale(36) * Scale(36);
     for (const double Draught : {2.0, 3.0, 10.0}) {
         const double Near = Volume(0.001, Draught);
