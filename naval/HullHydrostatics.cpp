@@ -127,8 +127,8 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box, double
     const double Mins[3] = {Box.Min.X, Box.Min.Y, Box.Min.Z};
     double Scales[3] = {Box.Max.X - Box.Min.X, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z};
     for (double& S : Scales) S = S > 0 ? 1024 / S : 0;
-    const auto Cells = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
-    const auto Other = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
+    auto Cells = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
+    auto Other = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
     // Each position's weld cell.
     std::vector<std::array<std::int64_t, 3>> WeldCells(Positions);
     for (std::size_t V = 0; V < Positions; ++V) {
@@ -204,16 +204,25 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box, double
         }
         From = To;
     }
+    // What ranked the positions given back as soon as it is done with, here and below, so that the
+    // room the hull object takes while it is made stays small.
     std::vector<std::array<std::int64_t, 3>>().swap(WeldCells);
-    // Each triangle turned to begin at its corner of least rank, its ranks so turned kept; the
+    Cells.reset();
+    Other.reset();
+    // Each triangle turned to begin at its corner of least rank, its first rank and the ranks of
+    // the other two so turned kept (the two as one word, which orders them as the pair); the
     // triangles counted into the places of their first corner's rank.
-    std::vector<std::array<std::uint32_t, 3>> Ranks(Count);
+    std::vector<std::uint32_t> FirstRanks(Count);
+    std::vector<std::uint64_t> OtherRanks(Count);
     std::vector<std::uint8_t> Turns(Count);
     std::vector<std::uint32_t> Start(static_cast<std::size_t>(Next) + 1, 0);
     for (std::size_t T = 0; T < Count; ++T) {
         std::array<std::uint32_t, 3>& C = Corners[T];
         const std::array<std::uint32_t, 3> R{Rank[C[0]], Rank[C[1]], Rank[C[2]]};
-        int First = R[1] < R[0] ? (R[2] < R[1] ? 2 : 1) : (R[2] < R[0] ? 2 : 0);
+        // The least of three ranks without a jump: which corner it is is as good as random.
+        int First = 0;
+        First = R[1] < R[0] ? 1 : First;
+        First = R[2] < R[static_cast<std::size_t>(First)] ? 2 : First;
         if (R[0] == R[1] || R[1] == R[2] || R[2] == R[0]) [[unlikely]] {
             auto Turned = [&R](int K) {
                 return std::array{R[static_cast<std::size_t>(K)], R[static_cast<std::size_t>((K + 1) % 3)], R[static_cast<std::size_t>((K + 2) % 3)]};
@@ -221,39 +230,63 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box, double
             for (int K = 0; K < 3; ++K)
                 if (Turned(K) < Turned(First)) First = K;
         }
+        static constexpr std::uint8_t Next1[3] = {1, 2, 0}, Next2[3] = {2, 0, 1};
         const auto F = static_cast<std::size_t>(First);
-        C = {C[F], C[(F + 1) % 3], C[(F + 2) % 3]};
-        Ranks[T] = {R[F], R[(F + 1) % 3], R[(F + 2) % 3]};
+        const std::size_t F1 = Next1[F], F2 = Next2[F];
+        C = {C[F], C[F1], C[F2]};
+        FirstRanks[T] = R[F];
+        OtherRanks[T] = static_cast<std::uint64_t>(R[F1]) << 32 | R[F2];
         Turns[T] = static_cast<std::uint8_t>(First);
         ++Start[R[F] + 1];
     }
+    std::vector<std::uint32_t>().swap(Rank);
     for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
-    std::vector<std::uint32_t> Order(Count);
+    // Each triangle in its place with what orders it among the triangles of its first corner, so
+    // that they are sorted where they lie rather than looked up.
+    struct TPlaced {
+        std::uint64_t Others;
+        std::uint32_t Triangle;
+        std::uint8_t Turn;
+    };
+    auto Placed = std::make_unique_for_overwrite<TPlaced[]>(Count);
     {
         std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
-        for (std::size_t T = 0; T < Count; ++T) Order[Fill[Ranks[T][0]]++] = static_cast<std::uint32_t>(T);
+        for (std::size_t T = 0; T < Count; ++T)
+            Placed[Fill[FirstRanks[T]]++] = {OtherRanks[T], static_cast<std::uint32_t>(T), Turns[T]};
     }
+    std::vector<std::uint32_t>().swap(FirstRanks);
+    std::vector<std::uint64_t>().swap(OtherRanks);
+    std::vector<std::uint8_t>().swap(Turns);
     // Among the triangles of one first corner, by the ranks of the others, keeping the order of
     // equal triangles (the same corners, the same figures either way): a few by insertion, the many
     // of a fan's centre by a sort.
-    auto ByRanks = [&Ranks](std::uint32_t A, std::uint32_t B) { return Ranks[A] < Ranks[B]; };
+    auto ByRanks = [](const TPlaced& A, const TPlaced& B) { return A.Others < B.Others; };
     for (std::size_t B = 0; B + 1 < Start.size(); ++B) {
-        const auto Begin = Order.begin() + Start[B], End = Order.begin() + Start[B + 1];
+        TPlaced* const Begin = Placed.get() + Start[B];
+        TPlaced* const End = Placed.get() + Start[B + 1];
         if (End - Begin > 16) {
             std::stable_sort(Begin, End, ByRanks);
             continue;
         }
-        for (auto K = Begin + 1; K < End; ++K) {
-            const std::uint32_t Moved = *K;
-            auto J = K;
+        for (TPlaced* K = Begin + 1; K < End; ++K) {
+            const TPlaced Moved = *K;
+            TPlaced* J = K;
             for (; J > Begin && ByRanks(Moved, J[-1]); --J) *J = J[-1];
             *J = Moved;
         }
     }
+    std::vector<std::uint32_t>().swap(Start);
+    // The order, and the corner each triangle begins at in it; the room given back before the list
+    // is reordered, which takes room of its own.
+    std::vector<std::uint32_t> Order(Count);
+    std::vector<std::uint8_t> First(Count);
+    for (std::size_t T = 0; T < Count; ++T) {
+        Order[T] = Placed[T].Triangle;
+        First[T] = Placed[T].Turn;
+    }
+    Placed.reset();
     // A list of triangles alone is put in this order where it stands, its positions as they are.
     if (Count == static_cast<std::size_t>(Mesh.Count())) {
-        std::vector<std::uint8_t> First(Count);
-        for (std::size_t T = 0; T < Count; ++T) First[T] = Turns[Order[T]];
         std::vector<std::uint32_t> NewNumbers;
         if (Mesh.ReorderTriangles(Order, First, &NewNumbers)) {
             // The welds by the positions' new numbers.

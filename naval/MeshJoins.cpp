@@ -31,18 +31,9 @@ struct TGridHash {
     }
 };
 
-// std::llround, without the call for the numbers a grid of a mesh meets: halves round away from zero.
-std::int64_t RoundToCell(double V) {
-    if (!(std::fabs(V) < 0x1p52)) return std::llround(V);
-    auto I = static_cast<std::int64_t>(V);
-    // Exact: V and its whole part lie within 2^52 of each other.
-    const double Fraction = V - static_cast<double>(I);
-    // Without branches: which way a corner rounds is as good as random.
-    return I + static_cast<std::int64_t>(Fraction >= 0.5) - static_cast<std::int64_t>(Fraction <= -0.5);
-}
-
 TGridKey GridKey(const TMVector& P, double Step) {
-    return {RoundToCell(P.X / Step), RoundToCell(P.Y / Step), RoundToCell(P.Z / Step)};
+    const std::array<std::int64_t, 3> K = WeldCell(P, Step);
+    return {K[0], K[1], K[2]};
 }
 
 // A facet running along the piece of edge between two welded corners.
@@ -831,11 +822,6 @@ double EnclosedVolume(const TPolygonList& Mesh, double Top) {
     double V = 0;
     for (int I = 0; I < Mesh.Count(); ++I) AddPrismVolume(TFacetRef(Mesh, I), Top, V);
     return V;
-}
-
-std::array<std::int64_t, 3> WeldCell(const TMVector& P, double WeldStep) {
-    const TGridKey K = GridKey(P, WeldStep);
-    return {K.X, K.Y, K.Z};
 }
 
 TMeshJoins JoinFacets(const TPolygonList& Mesh, double WeldStep, double Top, TFacetReaches* Reaches, TPositionWelds* Welds) {

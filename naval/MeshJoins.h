@@ -6,6 +6,7 @@
 // bucket of their lower corner as the facets are read (the few past a bucket's room are sorted).
 #pragma once
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -38,8 +39,21 @@ struct TMeshJoins {
 // point into the body.
 double EnclosedVolume(const TPolygonList& Mesh, double Top);
 
+// std::llround, without the call for the numbers a grid of a mesh meets: halves round away from zero.
+inline std::int64_t RoundToCell(double V) {
+    if (!(std::fabs(V) < 0x1p52)) return std::llround(V);
+    auto I = static_cast<std::int64_t>(V);
+    // Exact: V and its whole part lie within 2^52 of each other.
+    const double Fraction = V - static_cast<double>(I);
+    // Without branches: which way a corner rounds is as good as random.
+    return I + static_cast<std::int64_t>(Fraction >= 0.5) - static_cast<std::int64_t>(Fraction <= -0.5);
+}
+
 // The cell of the grid of step WeldStep that P is welded by: corners in the same cell are one corner.
-std::array<std::int64_t, 3> WeldCell(const TMVector& P, double WeldStep);
+// Inline: whoever welds every position of a mesh asks it for each.
+inline std::array<std::int64_t, 3> WeldCell(const TMVector& P, double WeldStep) {
+    return {RoundToCell(P.X / WeldStep), RoundToCell(P.Y / WeldStep), RoundToCell(P.Z / WeldStep)};
+}
 
 // The positions of a list welded by whoever has sorted them already: per position the number of its
 // welded corner (those of one cell of WeldCell, numbered from 0), and per welded corner a position
