@@ -142,6 +142,101 @@ bool FacetFold(const TPolygonList& Facets, int m, int Sectors, TMVector& Where) 
     return false;
 }
 
+// Pleats. Where a side's ribbon and the blend of the other sides disagree, an N-sided patch can run
+// back on itself in a strip far thinner than any grid of normals (a few micrometres on a metre-long
+// sector): walked across the strip, the surface goes forward, back a little and forward again. Seen
+// on the sector's grid, the strip is a sharp turn between two chords of a grid line; on a fair patch
+// these turn by a degree or so. Each such turn is walked again more finely, down to where a chord runs
+// back against the span's own direction (a pleat) or the turn smooths out (a bend).
+const double ScreenTurnCosine = std::cos(3 * std::numbers::pi / 180);
+
+// The angle between two chords in radians; -1 where either has no direction (shorter than Tiny).
+double Turn(const TMVector& A, const TMVector& B, double Tiny) {
+    const double LA = VectorLength(A), LB = VectorLength(B);
+    if (!(LA > Tiny) || !(LB > Tiny)) return -1;
+    return std::acos(std::clamp(VectorDot(A, B) / (LA * LB), -1.0, 1.0));
+}
+
+// A pleat on the path At (t) for t in [T0, T1], whose chords turn there by Turned: some chord of a
+// finer walk runs against Forward, the direction of the path across the span. A walk's sharpest
+// turn is walked again while it stays sharp: a bend's turn shrinks with the step, a pleat's does not.
+bool PleatInSpan(const std::function<TMVector(double)>& At, double T0, double T1, const TMVector& Forward, double Turned,
+                 double Tiny, TMVector& Where) {
+    constexpr int Fine = 16;
+    constexpr double LeastTurn = std::numbers::pi / 180;
+    std::array<TMVector, Fine + 1> P;
+    for (int Level = 0; Level < 14 && T1 - T0 > 1e-13; ++Level) {
+        for (int K = 0; K <= Fine; ++K) P[std::size_t(K)] = At(T0 + (T1 - T0) * K / Fine);
+        for (int K = 0; K < Fine; ++K)
+            if (VectorDot(VectorFromTo(P[std::size_t(K)], P[std::size_t(K + 1)]), Forward) < 0) {
+                Where = P[std::size_t(K)];
+                return true;
+            }
+        double Sharpest = -1;
+        int Worst = 0;
+        for (int K = 0; K + 2 <= Fine; ++K) {
+            const double T = Turn(VectorFromTo(P[std::size_t(K)], P[std::size_t(K + 1)]),
+                                  VectorFromTo(P[std::size_t(K + 1)], P[std::size_t(K + 2)]), Tiny);
+            if (T > Sharpest) Sharpest = T, Worst = K;
+        }
+        if (Sharpest < std::max(LeastTurn, Turned / 4)) return false;
+        Turned = Sharpest;
+        const double S = T0 + (T1 - T0) * Worst / Fine;
+        T1 = T0 + (T1 - T0) * (Worst + 2) / Fine;
+        T0 = S;
+    }
+    return false;
+}
+
+// A pleat across the lines of sector E's m x m grid (Grid (i, j) at sector coordinates (i / m, j / m)).
+bool SectorPleat(TFootprintNPatchEdge& E, const std::vector<TMVector>& Grid, int m, double Tiny, TMVector& Where) {
+    const auto G = [&Grid, m](int I, int J) -> const TMVector& { return Grid[std::size_t(I * (m + 1) + J)]; };
+    for (int Direction = 0; Direction < 2; ++Direction)
+        for (int L = 0; L <= m; ++L)
+            for (int K = 0; K + 2 <= m; ++K) {
+                const TMVector& P0 = Direction == 0 ? G(K, L) : G(L, K);
+                const TMVector& P1 = Direction == 0 ? G(K + 1, L) : G(L, K + 1);
+                const TMVector& P2 = Direction == 0 ? G(K + 2, L) : G(L, K + 2);
+                const TMVector A = VectorFromTo(P0, P1), B = VectorFromTo(P1, P2);
+                const double LA = VectorLength(A), LB = VectorLength(B);
+                if (!(LA > Tiny) || !(LB > Tiny) || VectorDot(A, B) >= ScreenTurnCosine * LA * LB) continue;
+                const TMVector Forward = VectorFromTo(P0, P2);
+                if (VectorDot(A, B) < 0) {
+                    Where = P1;
+                    return true;
+                }
+                // A pleat ending between two grid lines bends both: the walks go along the line and
+                // beside it, up to the neighbouring lines.
+                for (const double Beside : {0.0, -0.15, 0.15, -0.3, 0.3, -0.5, 0.5, -0.7, 0.7, -0.9, 0.9}) {
+                    const double Along = (L + Beside) / m;
+                    if (Along < 0 || Along > 1) continue;
+                    const std::function<TMVector(double)> At = [&E, Direction, Along](double T) {
+                        return Direction == 0 ? E.EvaluateSector(T, Along) : E.EvaluateSector(Along, T);
+                    };
+                    if (PleatInSpan(At, double(K) / m, double(K + 2) / m, Forward, Turn(A, B, Tiny), Tiny, Where)) return true;
+                }
+            }
+    return false;
+}
+
+// Sector S's grid points from the facets of an N-sided patch (m x m cells a sector, two triangles a
+// cell, each sector's last cell first; the cell's second triangle holds its corners (i, j), (i + 1, j),
+// (i, j + 1), its first (i, j + 1), (i + 1, j), (i + 1, j + 1)).
+void SectorGridFromFacets(const TPolygonList& Facets, int m, int S, std::vector<TMVector>& Grid) {
+    Grid.assign(std::size_t((m + 1) * (m + 1)), TMVector{});
+    const auto Corner = [&Facets, m, S](int I, int J, int T, int K) {
+        const int Stored = (m - 1 - I) * m + (m - 1 - J);
+        const TFacetCorner* C = Facets.Polygon(S * 2 * m * m + 2 * Stored + T).Corner(K);
+        return C != nullptr ? C->Vector() : TMVector{};
+    };
+    for (int I = 0; I <= m; ++I)
+        for (int J = 0; J <= m; ++J)
+            Grid[std::size_t(I * (m + 1) + J)] = I < m && J < m ? Corner(I, J, 1, 0)
+                                                 : I == m && J < m ? Corner(m - 1, J, 1, 1)
+                                                 : I < m           ? Corner(I, m - 1, 1, 2)
+                                                                   : Corner(m - 1, m - 1, 0, 2);
+}
+
 // FindFold on the patches as they stand.
 bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     if (TXTSubDivisionPatch* P = Face.SubdivisionPatch()) return P->FindFold(Where);
@@ -167,6 +262,13 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
         if (Facets->Count() == 2 * m * m * Sectors) {
             if (FacetFold(*Facets, m, Sectors, Where)) return true;
             FacetsLooked = m >= 2 * Steps;
+            const TMBox Box = Face.GetExtents();
+            const double Tiny = 1e-12 * VectorDistance(Box.Min, Box.Max);
+            std::vector<TMVector> Grid;
+            for (int K = 0; K < Sectors; ++K) {
+                SectorGridFromFacets(*Facets, m, K, Grid);
+                if (SectorPleat(*P->Loop()[std::size_t(K)], Grid, m, Tiny, Where)) return true;
+            }
         }
     }
     for (int K = 0; K < P->Edges().Count(); ++K) {

@@ -13,8 +13,9 @@ class TXTPatchFace;
 // or a normal turned against the mean one, on a 9 x 9 grid over the patch surface (kept 2 % inside
 // the sides); on its N-sided patch's facets, sector by sector, and on the samples of each sector's
 // bands along the outline, where a fold thinner than a facet hides (the whole sector sampled where
-// the patch has no facets as fine); or two facets of its subdivision patch sharing a side. Where is
-// a point of the patch there. False without a fold or without a patch.
+// the patch has no facets as fine), and a finer walk wherever two chords of a sector's grid line
+// turn sharply, for a pleat running back on itself; or two facets of its subdivision patch sharing
+// a side. Where is a point of the patch there. False without a fold or without a patch.
 bool FindFold(TXTPatchFace& Face, TMVector& Where);
 
 // Looks for a fold in every piece of a face just built split; where there is one, the face gives up

@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <numbers>
@@ -1062,6 +1064,77 @@ TEST(XTHullNetworks, APointedNoseOfThreeGeneratorsIsPatchedRightWayOut) {
             EXPECT_EQ(S.Unpatched, 0);
             EXPECT_EQ(Flipped(S), 0);
         }
+    }
+}
+
+// ---- Pleats along a face's sides ----
+
+// Leaves that run back on themselves near one of their outline sides, where an N-sided patch's
+// sectors can pleat in strips a few micrometres wide: lines across the side walked inwards a fifth
+// of the leaf in 1/2000 steps; a step that runs against the line's direction over the forty steps
+// around it is a pleat, and so is a normal (taken every tenth step) turned against the leaf's mean.
+int Pleated(const TSampled& S) {
+    constexpr int Lines = 12, Steps = 400, Window = 20;
+    constexpr double Depth = 0.2;
+    int Count = 0;
+    for (const TLeaf& L : S.Leaves) {
+        TMVector Mean{0, 0, 0};
+        for (int A = 1; A < 8; ++A)
+            for (int B = 1; B < 8; ++B) {
+                const TMVector V = L.Normal(A / 8.0, B / 8.0);
+                Mean = {Mean.X + V.X, Mean.Y + V.Y, Mean.Z + V.Z};
+            }
+        // Sides as (u, v) of a line's start and the inward direction: v = 0 and u = 1, and for a
+        // four-sided patch v = 1 and u = 0 too.
+        std::vector<std::function<std::pair<double, double>(double, double)>> Sides{
+            [](double Along, double In) { return std::make_pair(Along, In); },
+            [](double Along, double In) { return std::make_pair(1 - In, Along); }};
+        if (!L.Sector) {
+            Sides.push_back([](double Along, double In) { return std::make_pair(Along, 1 - In); });
+            Sides.push_back([](double Along, double In) { return std::make_pair(In, Along); });
+        }
+        bool Pleat = false;
+        for (const auto& Side : Sides)
+            for (int Line = 0; Line < Lines && !Pleat; ++Line) {
+                const double Along = (Line + 0.5) / Lines;
+                std::vector<TMVector> P(Steps + 1);
+                for (int K = 0; K <= Steps; ++K) {
+                    const auto [U, V] = Side(Along, Depth * K / Steps);
+                    P[std::size_t(K)] = L.At(U, V);
+                    // Clear of the side itself, where the difference normal reads across it.
+                    if (K % 10 == 5) Pleat = Pleat || Dot(L.Normal(U, V), Mean) < 0;
+                }
+                for (int K = Window; K + Window <= Steps && !Pleat; ++K)
+                    Pleat = Dot(Minus(P[std::size_t(K + 1)], P[std::size_t(K)]),
+                                Minus(P[std::size_t(K + Window)], P[std::size_t(K - Window)])) < 0;
+            }
+        Count += Pleat;
+    }
+    return Count;
+}
+
+// The N-sided schemes on a hull whose keel rises aft and runs into a raked stem (drawn by an
+// independent generator of half hulls: five stations, feet on beads, points bunched to the chine):
+// the Gregory N-sided patch pleated its forefoot in a strip along a side, a metre long and a
+// millimetre wide, and the least-squares patch three faces near their corners, with no message. A
+// face whose N-sided patch would pleat is patched by four-sided patches, or refused by name.
+TEST(XTHullNetworks, TheNSidedSchemesLeaveNoPleatAlongAFacesSide) {
+    std::ifstream In(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "curvenet" / "data" / "hull-rising-keel-5-stations.txt");
+    ASSERT_TRUE(In.good());
+    std::stringstream Text;
+    Text << In.rdbuf();
+    THullNet N;
+    ReadHull(N, Text.str(), 11);
+    for (const TXTPatchType Type : {sptLSqrsNPatch_C1, sptGregoryNPatch}) {
+        SCOPED_TRACE("type " + std::to_string(int(Type)));
+        TXTSurfaceOptions O = N.Surface->Options();
+        O.PatchType = Type;
+        O.ForceBezierEdges = false;
+        N.Surface->SetOptions(O);
+        N.Messages.clear();
+        const TSampled S = Sample(N);
+        EXPECT_GE(int(N.Messages.size()), S.Unpatched > 0 ? 1 : 0);
+        EXPECT_EQ(Pleated(S), 0);
     }
 }
 
