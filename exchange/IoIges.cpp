@@ -43,17 +43,61 @@ double FileUnitsPerDesignUnit(TIGESUnits Units) {
     return Units == iuUserDefined ? 1.0 : MetresPerDesignUnit() / IGESUnitMetres(Units);
 }
 
-// The unit a file's coordinates are in: its flag's, or for flag 3 the unit its name gives. User-defined
-// when the file names no unit this import knows; its coordinates are then taken as they are.
+// The unit a unit name gives: the short names of the unit flags and the words writers spell out in
+// their place ("MILLIMETER", "FEET"); nullopt for any other name.
+std::optional<TIGESUnits> UnitOfName(const std::string& Given) {
+    const std::string Name = UpperCase(Trim(Given));
+    if (Name.empty()) return std::nullopt;
+    for (int U = iuInches; U <= iuMicroinches; ++U)
+        if (U != iuUserDefined && IGESUnitName(static_cast<TIGESUnits>(U)) == Name) return static_cast<TIGESUnits>(U);
+    static const std::pair<const char*, TIGESUnits> Words[] = {
+        {"INCH", iuInches}, {"INCHES", iuInches}, {"MILLIMETER", iuMillimetres}, {"MILLIMETRE", iuMillimetres},
+        {"MILLIMETERS", iuMillimetres}, {"MILLIMETRES", iuMillimetres}, {"FOOT", iuFeet}, {"FEET", iuFeet},
+        {"MILE", iuMiles}, {"MILES", iuMiles}, {"METER", iuMetres}, {"METRE", iuMetres}, {"METERS", iuMetres},
+        {"METRES", iuMetres}, {"KILOMETER", iuKilometres}, {"KILOMETRE", iuKilometres}, {"KILOMETERS", iuKilometres},
+        {"KILOMETRES", iuKilometres}, {"MILS", iuMils}, {"MICRON", iuMicrons}, {"MICRONS", iuMicrons},
+        {"MICROMETER", iuMicrons}, {"MICROMETRE", iuMicrons}, {"MICROMETERS", iuMicrons}, {"MICROMETRES", iuMicrons},
+        {"CENTIMETER", iuCentimetres}, {"CENTIMETRE", iuCentimetres}, {"CENTIMETERS", iuCentimetres},
+        {"CENTIMETRES", iuCentimetres}, {"MICROINCH", iuMicroinches}, {"MICROINCHES", iuMicroinches}};
+    for (const auto& [Word, U] : Words)
+        if (Name == Word) return U;
+    return std::nullopt;
+}
+
+// Whether the file's unit comes from its unit name rather than its flag: flag 3 (the unit is named) or
+// a flag that names no unit. Our own exports in a unit without a flag are written as flag 3 without a
+// name and keep the document's unit.
+bool UnitFromName(const TIGESGlobalSection& G) {
+    return G.Units == iuUserDefined && !(G.UnitsFlag == 3 && Trim(G.UnitsName).empty());
+}
+
+// The unit a file's coordinates are in: its flag's, or for flag 3 or a flag naming no unit the unit its
+// name gives. A name that gives none is taken as millimetres, the unit most writers mean, and a flag
+// naming no unit without a name as inches, the unit IGES gives a file that names none: as other
+// readers take them. User-defined, the coordinates taken as they are, for our own exports without a
+// unit.
 TIGESUnits ImportedUnits(const TIGESGlobalSection& G) {
     if (G.Units != iuUserDefined) return G.Units;
-    if (G.UnitsFlag != 3) return iuUserDefined;
-    const std::string Name = UpperCase(Trim(G.UnitsName));
-    if (Name == "INCH") return iuInches;
-    for (int U = iuInches; U <= iuMicroinches; ++U)
-        if (U != iuUserDefined && !Name.empty() && IGESUnitName(static_cast<TIGESUnits>(U)) == Name)
-            return static_cast<TIGESUnits>(U);
-    return iuUserDefined;
+    if (!UnitFromName(G)) return iuUserDefined;
+    if (Trim(G.UnitsName).empty()) return iuInches;
+    return UnitOfName(G.UnitsName).value_or(iuMillimetres);
+}
+
+// The unit in words, for the console.
+const char* UnitWords(TIGESUnits U) {
+    switch (U) {
+        case iuInches: return "inches";
+        case iuMillimetres: return "millimetres";
+        case iuFeet: return "feet";
+        case iuMiles: return "miles";
+        case iuMetres: return "metres";
+        case iuKilometres: return "kilometres";
+        case iuMils: return "mils";
+        case iuMicrons: return "microns";
+        case iuCentimetres: return "centimetres";
+        case iuMicroinches: return "microinches";
+        default: return "the document's unit";
+    }
 }
 
 class TIgesWriter {
@@ -691,12 +735,12 @@ void ImportIGES(const std::string& FileName, TGeometryList& Document) {
         if (!Reader.Unbounded.Empty() && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": bounds not applied: " + Reader.Unbounded.Text() +
                                 "; their base surfaces come in whole");
-        // Our own exports in a unit IGES has no flag for are written as flag 3 without a name.
-        if (const TIGESGlobalSection& G = File.GlobalSection;
-            ImportedUnits(G) == iuUserDefined && !(G.UnitsFlag == 3 && G.UnitsName.empty()) && GConsole)
+        // A unit taken from the unit name is said by name, the more so when the name gives none.
+        if (const TIGESGlobalSection& G = File.GlobalSection; UnitFromName(G) && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": unit flag " + std::to_string(G.UnitsFlag) +
-                                (G.UnitsName.empty() ? std::string() : " \"" + G.UnitsName + "\"") +
-                                " names no unit this import knows: coordinates taken as they are");
+                                (Trim(G.UnitsName).empty() ? std::string() : " \"" + G.UnitsName + "\"") +
+                                (UnitOfName(G.UnitsName) ? std::string() : " names no unit this import knows") +
+                                ": coordinates taken in " + UnitWords(ImportedUnits(G)));
         if (Reader.Skipped.Text().find("subfigure instance") != std::string::npos && GConsole)
             GConsole->WriteLine("IGES import of " + FileName +
                                 ": subfigure instances are not placed; what their definitions hold comes in once, where "

@@ -561,8 +561,8 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
             EXPECT_TRUE(Holds(Error, File)) << Error;
             continue;
         }
-        // A file whose unit flag names no unit is read in the document's unit, where the peer takes
-        // inches: its box says nothing of ours.
+        // A file whose unit flag names no unit may be read in another unit than the peer's (our own
+        // exports without a unit keep the document's): its box says nothing of ours.
         TIGESFile Header;
         Header.LoadFromFile(File);
         if (Header.GlobalSection.Units == iuUserDefined) Peer.erase("box");

@@ -1,5 +1,6 @@
 // An IGES file whose unit flag is 3 names its unit in the next global parameter; the coordinates are
-// in that unit. A flag that names no unit at all is said on the console instead of being taken silently.
+// in that unit. A name that gives no unit is taken as millimetres, a flag that names none without a name
+// as inches (as other readers take them), and the console says which unit was taken.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -60,6 +61,50 @@ TEST_F(TExchangeTest, IgesUnitNamedByFlagThreeScalesTheCoordinates) {
         ASSERT_EQ(Doc.Count(), 1) << C.Name;
         auto& L = dynamic_cast<TGeoPline&>(Doc.Items(0)).Polyline();
         EXPECT_NEAR(L.Point(1)->Vector().Y * MetresPerDesignUnit(), 2000.0 * C.Metres, 1e-9) << C.Name;
+    }
+}
+
+TEST_F(TExchangeTest, IgesUnitNamesSpelledOutOrUnknownAreTakenAndSaidByName) {
+    // Document in metres: the line's far end lies at y = 2000 file units.
+    struct TCase {
+        int Flag;
+        std::string Name;
+        double Metres;
+        std::string Said;  // empty: no console line about the unit
+    };
+    const std::vector<TCase> Cases = {
+        {3, "MILLIMETER", 0.001, "\"MILLIMETER\": coordinates taken in millimetres"},
+        {3, "Feet", 0.3048, "\"Feet\": coordinates taken in feet"},
+        {3, "INCHES", 0.0254, "coordinates taken in inches"},
+        {3, "metre", 1.0, "coordinates taken in metres"},
+        {3, "MM", 0.001, "unit flag 3 \"MM\": coordinates taken in millimetres"},
+        {3, "FURLONG", 0.001, "\"FURLONG\" names no unit this import knows: coordinates taken in millimetres"},
+        {0, "FT", 0.3048, "unit flag 0 \"FT\": coordinates taken in feet"},
+        {0, "", 0.0254, "unit flag 0 names no unit this import knows: coordinates taken in inches"},
+        {12, "", 0.0254, "unit flag 12 names no unit this import knows: coordinates taken in inches"},
+        // Our own export in a unit without a flag: the document's unit, as written.
+        {3, "", 1.0, ""},
+        // A flag that names a unit wins over the name.
+        {2, "FOOT", 0.001, ""},
+    };
+    for (const TCase& C : Cases) {
+        const std::string Label = std::to_string(C.Flag) + " " + C.Name;
+        const auto Path = TempFile("units-" + std::to_string(C.Flag) + "-" + C.Name + ".igs");
+        std::ofstream(Path) << LineFile(C.Flag, C.Name);
+        TGeometryInterface Doc;
+        const std::vector<std::string> Lines = ConsoleLinesOf([&] { ImportIGES(Path.string(), Doc); });
+        ASSERT_EQ(Doc.Count(), 1) << Label;
+        auto& L = dynamic_cast<TGeoPline&>(Doc.Items(0)).Polyline();
+        EXPECT_NEAR(L.Point(1)->Vector().Y * MetresPerDesignUnit(), 2000.0 * C.Metres, 1e-9) << Label;
+        std::string UnitLine;
+        for (const std::string& Line : Lines)
+            if (Line.find("coordinates taken") != std::string::npos) UnitLine = Line;
+        if (C.Said.empty()) {
+            EXPECT_EQ(UnitLine, "") << Label;
+        } else {
+            EXPECT_NE(UnitLine.find(C.Said), std::string::npos) << Label << ": " << UnitLine;
+            EXPECT_NE(UnitLine.find(Path.string()), std::string::npos) << Label << ": " << UnitLine;
+        }
     }
 }
 
