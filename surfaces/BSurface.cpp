@@ -338,8 +338,36 @@ TMVector TBSplineSurface::SumNet(const double* Nu, int FirstU, int LastU, const 
     return SumWeighted(*this, Nu, FirstU, LastU - FirstU + 1, Nv, FirstV, LastV - FirstV + 1);
 }
 
+namespace {
+
+// T, or the end of [Lo, Hi] it lies past by rounding alone: a parameter worked out as the range's start
+// plus the whole range can land a step past its end, where every basis function is zero and the point
+// would be the origin. Parameters further out stay as they are.
+double WithinRounding(double T, double Lo, double Hi) {
+    const double Tolerance = 1e-12 * std::max({std::fabs(Lo), std::fabs(Hi), Hi - Lo});
+    if (T > Hi && T <= Hi + Tolerance) return Hi;
+    if (T < Lo && T >= Lo - Tolerance) return Lo;
+    return T;
+}
+
+// T within rounding of the knots the basis runs over, u[1] .. u[N + Order].
+double OnKnots(double T, int N, int Order, const TKnotArray& Knots) {
+    if (N <= 0 || Order < 1 || N + Order > MaxKnots) return T;
+    return WithinRounding(T, Knots[0], Knots[static_cast<std::size_t>(N + Order - 1)]);
+}
+
+// T within rounding of the range of the knot spans, u[Order] .. u[N + 1].
+double OnSpans(double T, int N, int Order, const TKnotArray& Knots) {
+    if (Order < 1 || N < Order || N + 1 > MaxKnots) return T;
+    return WithinRounding(T, Knots[static_cast<std::size_t>(Order - 1)], Knots[static_cast<std::size_t>(N)]);
+}
+
+}  // namespace
+
 TMVector TBSplineSurface::Evaluate(double U, double V) const {
     CheckKnotLimits();
+    U = OnKnots(U, NumU(), FOrderU, FKnotsU);
+    V = OnKnots(V, NumV(), FOrderV, FKnotsV);
     TBasisValues Nu, Nv;
     int FirstU, LastU, FirstV, LastV;
     CoxDeBoorBasis(NumU(), FOrderU, FKnotsU, SortedU(), U, Nu, FirstU, LastU);
@@ -367,7 +395,8 @@ bool TBSplineSurface::DerivativeBases(double U, double V, int Count, int& SpanU,
     UpdateKnots();
     const int n = NumU(), k = FOrderU, nv = NumV(), kv = FOrderV;
     if (k < 1 || kv < 1 || n < k || nv < kv) return false;
-    return SpanBases(n, k, FKnotsU, U, Count, SpanU, Du) && SpanBases(nv, kv, FKnotsV, V, Count, SpanV, Dv);
+    return SpanBases(n, k, FKnotsU, OnSpans(U, n, k, FKnotsU), Count, SpanU, Du) &&
+           SpanBases(nv, kv, FKnotsV, OnSpans(V, nv, kv, FKnotsV), Count, SpanV, Dv);
 }
 
 namespace {
@@ -461,7 +490,8 @@ struct TDirectionBases {
     TDirectionBases(int N, int Order, const TKnotArray& Knots, std::span<const double> Params)
         : Spans(Params.size(), -1), Values(3 * Params.size() * static_cast<std::size_t>(Order)), Width(static_cast<std::size_t>(Order)) {
         for (std::size_t K = 0; K < Params.size(); ++K)
-            SpanBases(N, Order, Knots, Params[K], 2, Spans[K], std::span<double>(&Values[3 * Width * K], 3 * Width));
+            SpanBases(N, Order, Knots, OnSpans(Params[K], N, Order, Knots), 2, Spans[K],
+                      std::span<double>(&Values[3 * Width * K], 3 * Width));
     }
     TDerivativeRows Rows(std::size_t K) const { return {&Values[3 * Width * K], Width}; }
 };

@@ -194,6 +194,58 @@ TEST(BSplineSurfaceTest, CornersAndOutsideTheRange) {
     EXPECT_EQ(Small->EvaluateDerivatives(0, 0).S, ZeroVector);
 }
 
+TEST(BSplineSurfaceTest, AParameterARoundingStepPastTheRangeIsTakenAtItsEnd) {
+    // Surfaces of random sizes, orders and clamped knots over ranges with uneven ends (7.077717074),
+    // their points far from the origin. Samples worked out as Min + Range * k / n land a rounding step
+    // outside the range for some k and n; there the corners must be the corner control points (the
+    // oracle: a clamped surface passes through them), not the origin.
+    std::mt19937 Random(105);
+    std::uniform_real_distribution<double> Unit(0, 1);
+    int PastTheEnd = 0;
+    const auto Close = [](const TMVector& A, const TMVector& B, const std::string& Where) {
+        EXPECT_LT(VectorLength(VectorFromTo(A, B)), 1e-9) << Where << ": (" << A.X << ", " << A.Y << ", " << A.Z << ")";
+    };
+    for (int Seed = 0; Seed < 40; ++Seed) {
+        const int NU = 4 + Seed % 4, NV = 4 + Seed % 3, OU = 2 + Seed % 3, OV = 2 + (Seed / 3) % 3;
+        auto S = MakeSurface(NU, NV, OU, OV, [&](int i, int j) {
+            return TMVector{100 + i + Unit(Random), 200 + j + Unit(Random), 300 + Unit(Random)};
+        }, ktCustom);
+        const auto Knots = [&](int N, int Order, double Lo, double Hi, auto Set) {
+            std::vector<double> Inner;
+            for (int K = 0; K < N - Order; ++K) Inner.push_back(Lo + (Hi - Lo) * Unit(Random));
+            std::sort(Inner.begin(), Inner.end());
+            for (int K = 1; K <= N + Order; ++K)
+                Set(K, K <= Order ? Lo : K > N ? Hi : Inner[static_cast<std::size_t>(K - Order - 1)]);
+        };
+        const double ULo = -10 + 20 * Unit(Random), UHi = ULo + 0.1 + 20 * Unit(Random);
+        const double VLo = -10 + 20 * Unit(Random), VHi = VLo + 0.1 + 20 * Unit(Random);
+        Knots(NU, OU, ULo, UHi, [&](int K, double T) { S->SetKnotU(K, T); });
+        Knots(NV, OV, VLo, VHi, [&](int K, double T) { S->SetKnotV(K, T); });
+        S->MinUParameter = ULo, S->MaxUParameter = UHi, S->MinVParameter = VLo, S->MaxVParameter = VHi;
+        S->UpdateKnots();
+        const TMVector Corners[2][2] = {{S->Point(0, 0).Vector(), S->Point(0, NV - 1).Vector()},
+                                        {S->Point(NU - 1, 0).Vector(), S->Point(NU - 1, NV - 1).Vector()}};
+        for (int N = 1; N <= 30; ++N) {
+            const double U[2] = {S->MinU() + (S->MaxU() - S->MinU()) * 0 / N, S->MinU() + (S->MaxU() - S->MinU()) * N / N};
+            const double V[2] = {S->MinV() + (S->MaxV() - S->MinV()) * 0 / N, S->MinV() + (S->MaxV() - S->MinV()) * N / N};
+            PastTheEnd += (U[1] > S->MaxU()) + (V[1] > S->MaxV());
+            std::vector<std::vector<TMVector>> Grid(2, std::vector<TMVector>(2));
+            S->EvaluateDerivativesOnGrid(U, V, [](void* C, int I, int J, const TSurfaceDerivatives& D) {
+                (*static_cast<std::vector<std::vector<TMVector>>*>(C))[I][J] = D.S;
+            }, &Grid);
+            for (int A = 0; A < 2; ++A)
+                for (int B = 0; B < 2; ++B) {
+                    const std::string Where = "seed " + std::to_string(Seed) + " n " + std::to_string(N);
+                    Close(S->Evaluate(U[A], V[B]), Corners[A][B], Where + " Evaluate");
+                    Close(S->EvaluateDerivatives(U[A], V[B]).S, Corners[A][B], Where + " EvaluateDerivatives");
+                    Close(S->EvaluateFirstDerivatives(U[A], V[B]).S, Corners[A][B], Where + " EvaluateFirstDerivatives");
+                    Close(Grid[A][B], Corners[A][B], Where + " EvaluateDerivativesOnGrid");
+                }
+        }
+    }
+    EXPECT_GT(PastTheEnd, 0) << "no sample landed past an end: the cases test nothing";
+}
+
 TEST(BSplineSurfaceTest, EvaluationAllocatesNothing) {
     auto S = NonUniformReferenceSurface();
     S->UpdateKnots();
