@@ -7,6 +7,8 @@
 #include <new>
 #include <vector>
 
+#include "foundation/LargeBlocks.h"
+
 namespace sarnova {
 
 // Bytes of the pools of this thread: slots handed out, and blocks taken from the heap for them. Heap
@@ -22,7 +24,11 @@ inline TSlotPoolBytes& SlotPoolBytes() {
 }
 
 // Blocks of slots handed out one by one; freed slots wait in a list for the next request. The blocks
-// stay for the life of the program (reachable from here), as a heap would keep them too.
+// stay for the life of the program (reachable from here), as a heap would keep them too. The first
+// blocks are small ones from the heap; a pool that has grown to a few large pages takes blocks of large
+// pages (LargeBlocks.h), made in one go: a file of a million points or a hull of a million facets
+// would otherwise wait for the system to fault its memory in 4 KB at a time. The last block's unused
+// room is then at most a large page, a quarter of the pool at most.
 template <std::size_t Size, std::size_t Align>
 class TSlotPool {
 public:
@@ -40,12 +46,7 @@ public:
             FFree = Slot->Next;
         } else {
             // Slots never handed out come from the newest block in order, untouched until taken.
-            if (FFresh == FFreshEnd) {
-                FBlocks.emplace_back(new TSlot[BlockSlots]);  // left uninitialised: each slot is written when taken
-                SlotPoolBytes().Reserved += sizeof(TSlot) * BlockSlots;
-                FFresh = FBlocks.back().get();
-                FFreshEnd = FFresh + BlockSlots;
-            }
+            if (FFresh == FFreshEnd) NewBlock();
             Slot = FFresh++;
         }
         SlotPoolBytes().InUse += sizeof(TSlot);
@@ -65,11 +66,27 @@ private:
         alignas(Align) unsigned char Storage[Size];
     };
     static constexpr std::size_t BlockSlots = 4096;
+    static constexpr std::size_t LargeSlots = LargeBlockBytes / sizeof(TSlot);
+    static_assert(alignof(TSlot) <= alignof(std::max_align_t));
+
+    // A block's slots are left uninitialised: each slot is written when taken.
+    void NewBlock() {
+        const bool Large = FReserved >= 4 * LargeBlockBytes;
+        const std::size_t Slots = Large ? LargeSlots : BlockSlots;
+        auto* Block = static_cast<TSlot*>(Large ? AllocateBlock(LargeBlockBytes) : ::operator new(Slots * sizeof(TSlot)));
+        FBlocks.push_back(Block);
+        FReserved += Slots * sizeof(TSlot);
+        SlotPoolBytes().Reserved += Slots * sizeof(TSlot);
+        FFresh = Block;
+        FFreshEnd = Block + Slots;
+    }
 
     TSlot* FFree = nullptr;
     TSlot* FFresh = nullptr;
     TSlot* FFreshEnd = nullptr;
-    std::vector<std::unique_ptr<TSlot[]>> FBlocks;
+    // Never given back: the pool lives as long as the program.
+    std::vector<TSlot*> FBlocks;
+    std::size_t FReserved = 0;
 };
 
 // The class-specific operator new and delete of T through the pool of its size; objects of another

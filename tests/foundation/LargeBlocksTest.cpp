@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "foundation/Geom.h"
 #include "foundation/LargeBlocks.h"
 
 using namespace sarnova;
@@ -69,4 +71,27 @@ TEST(LargeBlocksTest, BlocksGivenBackAndTakenAgainStayApart) {
         }
     }
     for (const TBlock& B : Live) FreeBlock(B.At, B.Bytes);
+}
+
+// Points come from a pool whose blocks are large ones once it has grown: points made past that, freed
+// in a scattered order and made again, each keep their own values and lie apart from every other.
+TEST(LargeBlocksTest, PooledPointsPastTheLargeBlocksStayWholeAndApart) {
+    const int Count = static_cast<int>(6 * LargeBlockBytes / sizeof(TRPoint));
+    std::vector<std::unique_ptr<TRPoint>> Points;
+    const auto Make = [&Points](int K) {
+        Points.push_back(std::make_unique<TRPoint>(TMVector{double(K), -double(K), 0.5 * K}));
+        Points.back()->Tag = K;
+    };
+    for (int K = 0; K < Count; ++K) Make(K);
+    for (std::size_t I = 0; I < Points.size(); I += 3) Points[I].reset();
+    for (int K = Count; K < Count + Count / 3; ++K) Make(K);
+    std::vector<std::uintptr_t> Places;
+    for (const auto& P : Points) {
+        if (!P) continue;
+        const int K = P->Tag;
+        ASSERT_TRUE(P->X == K && P->Y == -K && P->Z == 0.5 * K && P->W == 1.0) << "point " << K;
+        Places.push_back(reinterpret_cast<std::uintptr_t>(P.get()));
+    }
+    std::sort(Places.begin(), Places.end());
+    for (std::size_t I = 1; I < Places.size(); ++I) ASSERT_GE(Places[I] - Places[I - 1], sizeof(TRPoint));
 }
