@@ -304,6 +304,12 @@ double AreaAt(const TSectionsSummary& S, double X) {
     return Inside ? Best : 0;
 }
 
+// Where some bodies are dry, the note that the hull is wholly immersed says the wet part is.
+void SayOnlyTheWetPartIsImmersed(std::string& Note) {
+    const std::size_t At = Note.find(WhollyImmersedNote);
+    if (At != std::string::npos) Note.replace(At, std::strlen(WhollyImmersedNote), WetPartImmersedNote);
+}
+
 void AddNotes(const std::string& Note, std::vector<std::string>& Notes) {
     std::size_t From = 0;
     while (From < Note.size()) {
@@ -395,8 +401,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
         F.Note.clear();
         BodySummary(*WetBodies.front())->Hydrostatics(F);
         // The others are dry: what is wholly under water is not the whole hull.
-        const std::size_t At = F.Note.find(WhollyImmersedNote);
-        if (At != std::string::npos) F.Note.replace(At, std::strlen(WhollyImmersedNote), WetPartImmersedNote);
+        SayOnlyTheWetPartIsImmersed(F.Note);
         R = F;
         return;
     }
@@ -433,6 +438,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
     R.MinCorner = Whole.Box.Min;
     R.MaxCorner = Whole.Box.Max;
     HydrostaticsFromSums(Plane, Whole, R);
+    if (Wet.size() < Bodies.size()) SayOnlyTheWetPartIsImmersed(R.Note);
     // What a body's figures are not sure of, the whole's are not either, where the body's share of
     // them is large enough to move them by a thousandth; one body under the water does not put the
     // whole under it.

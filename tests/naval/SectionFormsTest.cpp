@@ -358,6 +358,23 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
     }
 }
 
+// Pods wholly under water below a dry hull, one or two of them, at the hull's stations or at their
+// own: the note says the wet part is immersed, not the hull.
+TEST(SectionForms, PodsAloneUnderWaterAreTheWetPart) {
+    const TLoftedBody Hull{{0, 10, 20, 30, 40}, {Box(-4, 4, 2, 5), Box(-4, 4, 2, 5), Box(-4, 4, 2, 5), Box(-4, 4, 2, 5), Box(-4, 4, 2, 5)}};
+    const TLoftedBody Shared{{10, 20, 30}, {Box(1.5, 2.5, 0, 1), Box(1.5, 2.5, 0, 1), Box(1.5, 2.5, 0, 1)}};
+    const TLoftedBody Own{{5, 8, 11}, {Box(-2.5, -1.5, 0, 1), Box(-2.5, -1.5, 0, 1), Box(-2.5, -1.5, 0, 1)}};
+    const std::vector<std::pair<std::vector<TLoftedBody>, double>> Cases = {
+        {{Hull, Shared}, 20}, {{Hull, Own}, 6}, {{Hull, Shared, Own}, 26}};
+    for (const auto& [Bodies, Volume] : Cases) {
+        const auto List = DrawHull({"pods", Bodies}, {"closed"});
+        THydrostaticsData R;
+        THullHydrostatics(List.get(), "Hull").AtDraught(1.5, R);
+        EXPECT_NEAR(R.Volume, Volume, 1e-9) << Bodies.size() << " bodies";
+        EXPECT_EQ(R.Note, "The wet part of the hull is wholly immersed: it has no waterplane") << Bodies.size() << " bodies";
+    }
+}
+
 // A body wholly under water whose only station on its rake is its end: where its flat bottom begins
 // nothing tells, and the figures that depend on it say so.
 TEST(SectionForms, AFlatBeginningUnseenIsNamed) {
