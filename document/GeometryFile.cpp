@@ -253,9 +253,19 @@ namespace {
 long long GKeysPassedOver = 0;
 }  // namespace
 
+namespace {
+// The lines whose key a block's reader said it passed over, while a file is read: said once.
+std::unordered_set<int> GLinesPassedOver;
+}  // namespace
+
+void NoteKeyLineSaid(const TTextReader& In) {
+    if (!ReadingPath().empty()) GLinesPassedOver.insert(In.LastLineNumber());
+}
+
 void SayKeyPassedOver(const TTextReader& In, const TBlockLine& Line) {
     ++GKeysPassedOver;
     if (ReadingPath().empty() || !GConsole) return;
+    GLinesPassedOver.insert(In.LastLineNumber());
     GConsole->WriteLine("Warning: line " + std::to_string(In.LastLineNumber()) + " of " + ReadingPath() + " holds the key " +
                         Line.Key + "=, which its block does not have: the line is passed over");
 }
@@ -794,6 +804,118 @@ void Regenerate(TGeometry& Entity) {
 
 }  // namespace
 
+namespace {
+
+// A "Key=value" line of a block: the key as written, upper-cased, and the value.
+struct TKeyLine {
+    std::string Key, Upper, Value;
+    int Line;
+};
+
+std::vector<TKeyLine> KeyLinesOf(std::string_view Text, int FirstLine) {
+    std::vector<TKeyLine> Lines;
+    int Number = FirstLine;
+    for (std::size_t Start = 0; Start < Text.size(); ++Number) {
+        std::size_t End = Text.find('\n', Start);
+        if (End == std::string_view::npos) End = Text.size();
+        const std::string_view Line = TrimmedView(Text.substr(Start, End - Start));
+        Start = End + 1;
+        const std::size_t Equals = Line.find('=');
+        if (Equals == std::string_view::npos || IsMarkerLine(Line)) continue;
+        const std::string_view Key = TrimmedView(Line.substr(0, Equals));
+        if (Key.empty()) continue;
+        Lines.push_back({std::string(Key), UpperCase(Key), std::string(TrimmedView(Line.substr(Equals + 1))), Number});
+    }
+    return Lines;
+}
+
+// For each block keyword, the keys the program writes in such a block, each with the most times one
+// block held it (an image writes MinV= twice).
+using TKeysWritten = std::unordered_map<std::string, int>;
+std::unordered_map<std::string, TKeysWritten> GKeysWrittenOf;
+
+void AddKeysWritten(TKeysWritten& Known, const std::vector<TKeyLine>& Lines) {
+    TKeysWritten Here;
+    for (const TKeyLine& L : Lines) ++Here[L.Upper];
+    for (const auto& [Key, Times] : Here) Known[Key] = std::max(Known[Key], Times);
+}
+
+bool Fits(const TKeysWritten& Known, const TKeysWritten& Read) {
+    for (const auto& [Key, Times] : Read) {
+        const auto Found = Known.find(Key);
+        if (Found == Known.end() || Found->second < Times) return false;
+    }
+    return true;
+}
+
+// The text Entity writes for its block (its lines after the keyword line); empty when it cannot write.
+std::string WrittenBlock(TGeometry& Entity) {
+    try {
+        TTextWriter Out;
+        Entity.SaveToText(Out);
+        return Out.Text();
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+// Says the key lines of a block just read that its next save will not keep as they stand: a key the
+// block does not have (misspelt: read in its place as the block's own key, or passed over), and a key
+// given more times than the block has it (one value is kept). The reading itself is lenient and stays
+// so. Blocks whose keys are all ones the program writes, as often, are passed quickly.
+void SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int BlockLine, std::string_view Lines, int FirstLine) {
+    const std::vector<TKeyLine> Read = KeyLinesOf(Lines, FirstLine);
+    TKeysWritten ReadKeys;
+    for (const TKeyLine& L : Read) ++ReadKeys[L.Upper];
+    auto [Known, New] = GKeysWrittenOf.try_emplace(Keyword);
+    if (New)
+        if (std::unique_ptr<TGeometry> Empty = FindGeometryClass(Keyword).Create())
+            AddKeysWritten(Known->second, KeyLinesOf(WrittenBlock(*Empty), 0));
+    if (Fits(Known->second, ReadKeys)) return;
+    const std::string Text = WrittenBlock(Entity);
+    if (Text.empty()) return;
+    const std::vector<TKeyLine> Written = KeyLinesOf(Text, 0);
+    AddKeysWritten(Known->second, Written);
+    TKeysWritten WrittenKeys;
+    for (const TKeyLine& L : Written) ++WrittenKeys[L.Upper];
+    const std::string Where = " of " + ReadingPath();
+    const std::string Block = "[" + Keyword + "] block" + (Entity.GetName().empty() ? "" : " " + Entity.GetName()) +
+                              " on line " + std::to_string(BlockLine);
+    std::unordered_set<std::string> SaidTwice;
+    for (const TKeyLine& L : Read) {
+        if (GLinesPassedOver.contains(L.Line)) continue;
+        const auto Found = WrittenKeys.find(L.Upper);
+        // A key of the block that its writer leaves out at its default value (Mirrored=FALSE, the
+        // drawing colour) is read all the same.
+        const bool Default = (L.Upper == "MIRRORED" && UpperCase(L.Value) == "FALSE") ||
+                             (L.Upper == "COLOR" && L.Value == ColorToString(CurrentSettings().DrawColor));
+        if (Found == WrittenKeys.end() && (Default || Known->second.contains(L.Upper))) continue;
+        if (Found == WrittenKeys.end()) {
+            // The block's own key that took the value in this line's place, when one did.
+            std::string Took;
+            for (const TKeyLine& W : Written)
+                if (W.Value == L.Value && !ReadKeys.contains(W.Upper)) {
+                    Took = W.Key;
+                    break;
+                }
+            GConsole->WriteLine("Warning: line " + std::to_string(L.Line) + Where + " holds the key " + L.Key +
+                                "=, which the " + Block + " does not have: " +
+                                (Took.empty() ? "the line is passed over" : "it is read as " + Took + "="));
+        } else if (ReadKeys[L.Upper] > Found->second && SaidTwice.insert(L.Upper).second) {
+            std::string Lines;
+            for (const TKeyLine& Other : Read)
+                if (Other.Upper == L.Upper) Lines += (Lines.empty() ? "" : ", ") + std::to_string(Other.Line);
+            std::string Kept;
+            for (const TKeyLine& W : Written)
+                if (W.Upper == L.Upper) Kept += (Kept.empty() ? "" : ", ") + W.Key + "=" + W.Value;
+            GConsole->WriteLine("Warning: the key " + L.Key + "= stands more than once in the " + Block + Where +
+                                " (lines " + Lines + "): the block keeps " + Kept);
+        }
+    }
+}
+
+}  // namespace
+
 void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadBlock>& Read) {
     if (Read.empty()) return;
     const TTextReader::TMark Resume = In.Mark();
@@ -896,6 +1018,20 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
                                     "): the name is kept as it stands");
             }
         }
+    // Key lines the next save will not keep as they stand.
+    if (GNamesOfReadFile != nullptr && GConsole)
+        for (const TReadBlock& Block : Read) {
+            if (!Blocks.contains(Block.Entity) || !Held.contains(Block.Entity)) continue;
+            In.Restore(Block.Body);
+            std::string_view Lines = In.Between(Block.Body, Block.End);
+            // A group's own lines run to its first empty line; its members were said in their own list.
+            if (BlockHoldsMembers(Block.Keyword, In)) {
+                const std::size_t Empty = Lines.find("\n\n");
+                Lines = Lines.substr(0, Empty == std::string_view::npos ? 0 : Empty + 1);
+            }
+            SayKeysNotKept(*Block.Entity, Block.Keyword, Block.Line, Lines, Block.Body.Line);
+        }
+    GLinesPassedOver.clear();
     In.Restore(Resume);
 }
 

@@ -51,6 +51,9 @@ void SayNamesListedTwice(TTextReader& In, int SkipLines);
 // Says that the key line just read from In (a file being opened) is none its block reads: the line is
 // passed over, and the save will not write it.
 void SayKeyPassedOver(const TTextReader& In, const TBlockLine& Line);
+// Notes that a block's reader said the key line just read from In in words of its own: the reader of
+// the file does not say it again.
+void NoteKeyLineSaid(const TTextReader& In);
 
 // Writes, after a class's own data, "Name=" (when not empty), "Mirrored=TRUE" (when mirrored) and
 // "Color=" (when it differs from the settings' DrawColor, as a colour constant name or "$" and eight

@@ -412,9 +412,11 @@ void TGeoPList::LoadFromText(TTextReader& In) {
             Representation->SetVisible(True);
         else if (Line.Key == "NAME" || Line.Key == "COLOR")
             ReadCommonKey(*this, Line);
-        else if (GConsole)
+        else if (GConsole) {
             GConsole->WriteLine("Warning: unknown key " + Line.Key + " on line " + IntToStr(In.LastLineNumber()) +
                                 " of a [" + GetKeyword() + "] block was passed over");
+            NoteKeyLineSaid(In);
+        }
     }
 }
 

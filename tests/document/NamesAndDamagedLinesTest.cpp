@@ -550,5 +550,61 @@ TEST_F(NamesAcrossClosedGroups, ADamagedKeyLineIsKeptOrSaid) {
     }
 }
 
+// A key line misspelt or given twice is read as leniently as before, but a line the next save does not
+// give back as it stands is said with its line: the file and its save are compared line by line, and
+// the first line that differs must be named by a warning (given twice: either of the two lines).
+TEST_F(NamesAcrossClosedGroups, AKeyLineTheSaveChangesIsSaidWithItsLine) {
+    const auto SplitLines = [](const std::string& Text) {
+        std::vector<std::string> Lines;
+        for (std::size_t I = 0, J; (J = Text.find('\n', I)) != std::string::npos; I = J + 1) Lines.push_back(Text.substr(I, J - I));
+        return Lines;
+    };
+    const auto Joined = [](const std::vector<std::string>& Lines) {
+        std::string Text;
+        for (const std::string& L : Lines) Text += L + "\n";
+        return Text;
+    };
+    int Checked = 0;
+    for (const char* Document : {RuledOnAMember, OpeningBetweenGroups, NetworkInAClosedGroup}) {
+        const std::vector<std::string> Lines = SplitLines(Document);
+        for (std::size_t I = 0; I < Lines.size(); ++I) {
+            const std::size_t Equals = Lines[I].find('=');
+            if (Equals == std::string::npos || Equals < 2 || Lines[I][0] == '$') continue;
+            std::vector<std::string> Misspelt = Lines, Twice = Lines;
+            // One letter of the key changed (not its case), and the line given once more after itself.
+            Misspelt[I][Equals / 2] = Misspelt[I][Equals / 2] == 'Q' ? 'Z' : 'Q';
+            Twice.insert(Twice.begin() + static_cast<std::ptrdiff_t>(I) + 1, Lines[I]);
+            for (const auto& [What, Changed] : {std::pair{"misspelt", Misspelt}, std::pair{"twice", Twice}}) {
+                SCOPED_TRACE(std::string(What) + " line " + std::to_string(I + 1) + ": " + Lines[I]);
+                std::ofstream(Dir / "changed.geo", std::ios::binary) << Joined(Changed);
+                std::vector<std::string> Console;
+                GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+                TGeometryInterface Doc;
+                ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
+                GConsole->OnLine = [](const std::string&) {};
+                // The version line is the writer's own, written by a save to a file.
+                const std::vector<std::string> Saved = SplitLines(Text(Doc));
+                std::vector<std::string> Blocks = Changed;
+                std::erase_if(Blocks, [](const std::string& L) { return L.starts_with('$'); });
+                std::size_t Differs = 0;
+                while (Differs < std::min(Saved.size(), Blocks.size()) && Saved[Differs] == Blocks[Differs]) ++Differs;
+                if (Differs == Blocks.size() && Saved.size() == Blocks.size()) continue;  // given back as it stands
+                const auto Names = [&](std::size_t Line) {
+                    const std::string Number = std::to_string(Line + 1);
+                    return std::any_of(Console.begin(), Console.end(), [&](const std::string& L) {
+                        return L.rfind("Warning", 0) == 0 &&
+                               (L.find("line " + Number + " ") != std::string::npos || L.find("lines " + Number + ",") != std::string::npos ||
+                                L.find(", " + Number + ")") != std::string::npos);
+                    });
+                };
+                EXPECT_TRUE(Names(I) || Names(I + 1)) << "changed without naming line " << I + 1 << ": "
+                                                      << (Differs < Saved.size() ? Saved[Differs] : "(none)");
+                ++Checked;
+            }
+        }
+    }
+    EXPECT_GT(Checked, 0);
+}
+
 }  // namespace
 }  // namespace sarnova::test
