@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <tuple>
 #include <vector>
 
 #include "controls/VkDockPanelDrag.h"
@@ -88,17 +89,21 @@ std::vector<TVkToolWindowPlan>& ToolWindowPlan() {
     return Plan;
 }
 
-// The usable part of the screen for floating tool windows: below the host's menu and tool bars, but
-// never less than the screen's lower half: a host standing low (or off the screen) leaves them room
-// of use, not a strip at the screen's foot.
-QRect ToolWindowArea(const QMainWindow& Host) {
+constexpr int ToolWindowGap = 4;
+
+// The room for floating tool windows: the usable part of the host's screen but the host's menu and tool
+// bars, wherever the host stands (low, or partly off the screen, the rows above it are room too).
+TVkToolWindowRoom ToolWindowRoomOf(const QMainWindow& Host, const QMargins& Frame) {
     const QScreen* Screen = Host.screen();
-    QRect Area = Screen ? Screen->availableGeometry() : Host.frameGeometry();
-    Area.setTop(std::max(Area.top(), std::min(Host.geometry().top() + 80, Area.top() + Area.height() / 2)));
-    return Area;
+    const QRect Usable = Screen ? Screen->availableGeometry() : Host.frameGeometry();
+    return ToolWindowRoom(ToTRect(Usable), ToTRect(OuterRect(Host, Frame)), Host.geometry().top() + 80, ToolWindowGap);
 }
 
-constexpr int ToolWindowGap = 4;
+// Taken, and the host's bars when they are on the screen.
+std::vector<TRect> WithBars(std::vector<TRect> Taken, const TVkToolWindowRoom& Room) {
+    if (Room.HasBars()) Taken.push_back(Room.Bars);
+    return Taken;
+}
 
 }  // namespace
 
@@ -122,7 +127,20 @@ std::vector<TRect> PlannedPlaces(const QMainWindow& Host, const QMargins& Frame)
     for (const TVkToolWindowPlan& P : ToolWindowPlan())
         Windows.push_back({P.Size.width() + Frame.left() + Frame.right(), P.Size.height() + Frame.top() + Frame.bottom(),
                            P.LeastHeight + Frame.top() + Frame.bottom()});
-    return PlanToolWindows(ToTRect(ToolWindowArea(Host)), Windows, ToolWindowGap);
+    // Sharing the windows out between the rows above and below a host standing low tries many ways:
+    // the plan is kept while the host stands where it was planned for.
+    static std::vector<TRect> Bands;
+    static std::vector<std::tuple<int, int, int>> Sizes;
+    static std::vector<TRect> Planned;
+    const std::vector<TRect> Now = ToolWindowRoomOf(Host, Frame).Bands;
+    std::vector<std::tuple<int, int, int>> Wanted;
+    for (const TVkPlannedWindow& W : Windows) Wanted.emplace_back(W.Width, W.Height, W.Least);
+    if (Now != Bands || Wanted != Sizes) {
+        Bands = Now;
+        Sizes = Wanted;
+        Planned = PlanToolWindowsInBands(Bands, Windows, ToolWindowGap);
+    }
+    return Planned;
 }
 
 QRect InsideFrame(const TRect& Outer, const QMargins& Frame) {
@@ -154,9 +172,10 @@ std::optional<TVkDockForm::TPlannedPlace> TVkDockForm::PlannedPlace(const QMainW
     // Down from the place, up to the height the window opens at, through room no window takes: the
     // plan's share of a small screen is all it keeps only once the others are open.
     TRect Place = Slot;
+    const TVkToolWindowRoom Room = ToolWindowRoomOf(Host, Frame);
     const int Wanted = ToolWindowPlan()[static_cast<std::size_t>(Mine)].Size.height() + Frame.top() + Frame.bottom();
-    Place.Bottom = std::max(Slot.Bottom, std::min(Slot.Top + Wanted, ToTRect(ToolWindowArea(Host)).Bottom));
-    for (const TRect& T : OtherWindows(Host, this, Frame))
+    Place.Bottom = std::max(Slot.Bottom, std::min(Slot.Top + Wanted, Room.Screen.Bottom));
+    for (const TRect& T : WithBars(OtherWindows(Host, this, Frame), Room))
         if (T.Left < Slot.Right + ToolWindowGap && Slot.Left - ToolWindowGap < T.Right && T.Top > Slot.Top)
             Place.Bottom = std::max(Slot.Bottom, std::min(Place.Bottom, T.Top - ToolWindowGap));
     return TPlannedPlace{InsideFrame(Place, Frame), Place.Bottom > Slot.Bottom, InsideFrame(Slot, Frame)};
@@ -188,7 +207,8 @@ int TVkDockForm::LeastHeight() const {
 TVkDockForm::TPlannedPlace TVkDockForm::PlaceAmongOthers(const QMainWindow& Host, QSize Size,
                                                          const std::vector<TVkDockForm*>& Ignored) {
     const QMargins Frame = FrameMargins(Host);
-    const TRect Area = ToTRect(ToolWindowArea(Host));
+    const TVkToolWindowRoom Room = ToolWindowRoomOf(Host, Frame);
+    const TRect Area = Room.Screen;
     const QSize Outer = Size.grownBy(Frame);
     const int Least = std::min(Outer.height(), LeastHeight() + Frame.top() + Frame.bottom());
     const auto Inside = [&](const TRect& Place) {
@@ -197,13 +217,14 @@ TVkDockForm::TPlannedPlace TVkDockForm::PlaceAmongOthers(const QMainWindow& Host
     };
     // A window of the plan looks for room at the height the plan gives it, and grows down from there
     // through room no window takes, up to the height it opens at, as at its planned place: grown, it
-    // leaves that room again to the windows that open later.
+    // leaves that room again to the windows that open later. Where the screen has no room to plan them
+    // all, it looks for room at its least height, so that as many as may open apart.
     int Share = Outer.height();
-    if (const int Mine = PlanIndex(objectName()); Mine >= 0)
-        if (const std::vector<TRect> Places = PlannedPlaces(Host, Frame); !Places.empty()) {
-            const TRect& Slot = Places[static_cast<std::size_t>(Mine)];
-            Share = std::clamp(Slot.Bottom - Slot.Top, Least, Outer.height());
-        }
+    if (const int Mine = PlanIndex(objectName()); Mine >= 0) {
+        const std::vector<TRect> Places = PlannedPlaces(Host, Frame);
+        const TRect Slot = Places.empty() ? TRect{} : Places[static_cast<std::size_t>(Mine)];
+        Share = std::clamp(Slot.Bottom - Slot.Top, Least, Outer.height());
+    }
     const auto Grown = [&](const TRect& Found, const std::vector<TRect>& Taken) {
         TRect Place = Found;
         Place.Bottom = std::max(Found.Bottom, std::min(Found.Top + Outer.height(), Area.Bottom));
@@ -214,7 +235,7 @@ TVkDockForm::TPlannedPlace TVkDockForm::PlaceAmongOthers(const QMainWindow& Host
     };
     // Free of every other window of the program; else free of the other tool windows.
     for (const bool ToolsOnly : {false, true}) {
-        const std::vector<TRect> Taken = OtherWindows(Host, this, Frame, ToolsOnly, Ignored);
+        const std::vector<TRect> Taken = WithBars(OtherWindows(Host, this, Frame, ToolsOnly, Ignored), Room);
         if (const auto Place = FreeToolWindowPlace(Area, Taken, Outer.width(), Share, Least, ToolWindowGap))
             return Grown(*Place, Taken);
     }
@@ -230,7 +251,7 @@ TVkDockForm::TPlannedPlace TVkDockForm::PlaceAmongOthers(const QMainWindow& Host
             Shrunk.push_back(ToTRect(Dock->ShrunkPlace.marginsAdded(Frame)));
         }
     if (Shrinking.size() > Ignored.size()) {
-        std::vector<TRect> Taken = OtherWindows(Host, this, Frame, true, Shrinking);
+        std::vector<TRect> Taken = WithBars(OtherWindows(Host, this, Frame, true, Shrinking), Room);
         Taken.insert(Taken.end(), Shrunk.begin(), Shrunk.end());
         if (const auto Place = FreeToolWindowPlace(Area, Taken, Outer.width(), Share, Least, ToolWindowGap)) {
             for (std::size_t I = Ignored.size(); I < Shrinking.size(); ++I)
@@ -238,8 +259,10 @@ TVkDockForm::TPlannedPlace TVkDockForm::PlaceAmongOthers(const QMainWindow& Host
             return TPlannedPlace{Inside(*Place), false, {}};
         }
     }
-    // A full screen: at its least height, where it hides the least of the other tool windows.
-    const QRect Covering = Inside(LeastCoveringPlace(Area, OtherWindows(Host, this, Frame, true, Ignored), Outer.width(), Least));
+    // A full screen: at its least height, where it hides the least of the other tool windows, clear of
+    // the host's bars where it may be.
+    const QRect Covering = Inside(LeastCoveringPlace(Area, OtherWindows(Host, this, Frame, true, Ignored), Outer.width(), Least,
+                                                     WithBars({}, Room)));
     return TPlannedPlace{Covering, false, {}};
 }
 
@@ -253,7 +276,7 @@ void TVkDockForm::PlaceTogether(const std::vector<TVkDockForm*>& Windows, const 
     } Clear;
     ShowingSoon().assign(Showing.begin(), Showing.end());
     const QMargins Frame = FrameMargins(*Host);
-    const TRect Area = ToTRect(ToolWindowArea(*Host));
+    const TVkToolWindowRoom Room = ToolWindowRoomOf(*Host, Frame);
     const auto Outer = [&](const TVkDockForm* W) { return ToTRect(W->geometry().marginsAdded(Frame)); };
     // Where they stand they may lie on each other or on the tool windows left where they were.
     const std::vector<TRect> Others = OtherWindows(*Host, nullptr, Frame, true, Windows);
@@ -277,7 +300,7 @@ void TVkDockForm::PlaceTogether(const std::vector<TVkDockForm*>& Windows, const 
             Sizes.push_back({W->width() + Frame.left() + Frame.right(), Height,
                              std::min(Height, W->LeastHeight() + Frame.top() + Frame.bottom())});
         }
-        const std::vector<TRect> Places = PlanToolWindows(Area, Sizes, ToolWindowGap);
+        const std::vector<TRect> Places = PlanToolWindowsInBands(Room.Bands, Sizes, ToolWindowGap);
         if (Places.empty() || std::any_of(Places.begin(), Places.end(), [&](const TRect& P) {
                 return std::any_of(Avoid.begin(), Avoid.end(), [&](const TRect& T) { return RectsNear(P, T, ToolWindowGap); });
             }))
@@ -340,18 +363,20 @@ void TVkDockForm::GrowTo(QSize Size) {
     const QMargins Frame = FrameMargins(*Host);
     const QRect Outer(OuterRect(*this, Frame).topLeft(), Size.grownBy(Frame));
     const TRect Mine = ToTRect(Outer);
-    const std::vector<TRect> Taken = OtherWindows(*Host, this, Frame);
-    const bool Covers = std::any_of(Taken.begin(), Taken.end(), [&](const TRect& T) { return RectsNear(Mine, T, 0); });
+    const std::vector<TRect> Others = OtherWindows(*Host, this, Frame);
+    const bool Covers = std::any_of(Others.begin(), Others.end(), [&](const TRect& T) { return RectsNear(Mine, T, 0); });
     const QScreen* Screen = screen();
     if (!Covers && (!Screen || Screen->availableGeometry().contains(Outer))) {
         resize(Size);
         return;
     }
     if (!Screen) return;
-    if (const auto Place = FreeToolWindowPlace(ToTRect(ToolWindowArea(*Host)), Taken, Outer.width(), Outer.height(),
+    const TVkToolWindowRoom Room = ToolWindowRoomOf(*Host, Frame);
+    if (const auto Place = FreeToolWindowPlace(Room.Screen, WithBars(Others, Room), Outer.width(), Outer.height(),
                                                Outer.height(), ToolWindowGap)) {
-        resize(Size);
-        move(Place->Left, Place->Top);
+        // Place and size together, inside the frame: a window the window manager has not framed yet
+        // (grown as it shows) is put by where its inside goes, and would stand a title bar too high.
+        setGeometry(InsideFrame(*Place, Frame));
     }
 }
 

@@ -322,7 +322,96 @@ std::vector<TRect> PlanToolWindows(const TRect& Area, const std::vector<TVkPlann
     return Best;
 }
 
-TRect LeastCoveringPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height) {
+TVkToolWindowRoom ToolWindowRoom(const TRect& Screen, const TRect& HostFrame, int BarsBottom, int Gap) {
+    TVkToolWindowRoom Room;
+    Room.Screen = Screen;
+    const TRect Bars{std::max(HostFrame.Left, Screen.Left), std::max(HostFrame.Top, Screen.Top),
+                     std::min(HostFrame.Right, Screen.Right), std::min(BarsBottom - Gap, Screen.Bottom)};
+    if (Bars.Right > Bars.Left && Bars.Bottom > Bars.Top) Room.Bars = Bars;
+    if (!Room.HasBars()) {
+        Room.Bands = {Screen};
+        return Room;
+    }
+    if (Bars.Bottom + Gap < Screen.Bottom) Room.Bands.push_back({Screen.Left, Bars.Bottom + Gap, Screen.Right, Screen.Bottom});
+    if (Bars.Top - Gap > Screen.Top) Room.Bands.push_back({Screen.Left, Screen.Top, Screen.Right, Bars.Top - Gap});
+    return Room;
+}
+
+std::vector<TRect> PlanToolWindowsInBands(const std::vector<TRect>& Bands, const std::vector<TVkPlannedWindow>& Windows,
+                                          int Gap) {
+    if (Bands.empty() || Windows.empty()) return {};
+    const std::size_t Count = Windows.size();
+    // The least share of the height it opens at that a window keeps.
+    const auto ShareOf = [&](const std::vector<TRect>& Places) {
+        double Share = 1;
+        for (std::size_t I = 0; I < Count; ++I)
+            Share = std::min(Share, double(Places[I].Bottom - Places[I].Top) / std::max(1, Windows[I].Height));
+        return Share;
+    };
+    // The windows of Band (one per window) planned in their bands; empty where a band has no room for its own.
+    std::vector<std::size_t> Band(Count, 0);
+    const auto PlanFor = [&]() -> std::vector<TRect> {
+        std::vector<TRect> Places(Count);
+        for (std::size_t B = 0; B < Bands.size(); ++B) {
+            const TRect& Area = Bands[B];
+            const long long High = Area.Bottom - Area.Top, Wide = Area.Right - Area.Left;
+            std::vector<TVkPlannedWindow> Members;
+            std::vector<std::size_t> Index;
+            long long LeastArea = 0;
+            for (std::size_t I = 0; I < Count; ++I) {
+                if (Band[I] != B) continue;
+                const TVkPlannedWindow& W = Windows[I];
+                if (std::min(W.Least, W.Height) > High || W.Width > Wide) return {};
+                LeastArea += 1LL * W.Width * std::min(W.Least, W.Height);
+                Members.push_back(W);
+                Index.push_back(I);
+            }
+            if (Members.empty()) continue;
+            if (LeastArea > High * Wide) return {};
+            const std::vector<TRect> Planned = PlanToolWindows(Area, Members, Gap);
+            if (Planned.empty()) return {};
+            for (std::size_t K = 0; K < Index.size(); ++K) Places[Index[K]] = Planned[K];
+        }
+        return Places;
+    };
+    std::vector<TRect> Best = PlanFor();
+    if (Bands.size() == 1 || (!Best.empty() && ShareOf(Best) >= 1)) return Best;
+    double BestShare = Best.empty() ? -1 : ShareOf(Best);
+    std::size_t BestOutside = 0;
+    // Every way of sharing the windows out, as the digits of a number counted up in base Bands.size().
+    double Ways = 1;
+    for (std::size_t I = 0; I < Count; ++I) Ways *= double(Bands.size());
+    const auto Next = [&] {
+        for (std::size_t I = 0; I < Count; ++I) {
+            if (++Band[I] < Bands.size()) return true;
+            Band[I] = 0;
+        }
+        return false;
+    };
+    const auto Consider = [&] {
+        const std::vector<TRect> Places = PlanFor();
+        if (Places.empty()) return;
+        const double Share = ShareOf(Places);
+        const std::size_t Outside = static_cast<std::size_t>(std::count_if(Band.begin(), Band.end(), [](std::size_t B) { return B != 0; }));
+        if (Share > BestShare + 1e-9 || (Share > BestShare - 1e-9 && Outside < BestOutside)) {
+            Best = Places;
+            BestShare = Share;
+            BestOutside = Outside;
+        }
+    };
+    if (Ways <= double(1 << 14)) {
+        while (Next()) Consider();
+    } else {
+        for (std::size_t B = 1; B < Bands.size(); ++B) {
+            std::fill(Band.begin(), Band.end(), B);
+            Consider();
+        }
+    }
+    return Best;
+}
+
+TRect LeastCoveringPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height,
+                         const std::vector<TRect>& Keep) {
     constexpr int Step = 8;
     Width = std::max(1, std::min(Width, Area.Right - Area.Left));
     Height = std::max(1, std::min(Height, Area.Bottom - Area.Top));
@@ -375,8 +464,12 @@ TRect LeastCoveringPlace(const TRect& Area, const std::vector<TRect>& Taken, int
     TRect Best{Xs.front(), Ys.front(), Xs.front() + Width, Ys.front() + Height};
     double BestShare = 2;
     long long BestHidden = 0;
+    bool BestKeeps = false;
     for (const int X : Xs)
         for (const int Y : Ys) {
+            const TRect Place{X, Y, X + Width, Y + Height};
+            const bool Keeps = std::none_of(Keep.begin(), Keep.end(), [&](const TRect& K) { return RectsNear(Place, K, 0); });
+            if (BestKeeps && !Keeps) continue;
             const auto [C0, C1] = Span(X, X + Width, Area.Left, Columns);
             const auto [R0, R1] = Span(Y, Y + Height, Area.Top, Rows);
             // The largest share a window it lies on would have hidden, and all it would newly hide.
@@ -390,8 +483,9 @@ TRect LeastCoveringPlace(const TRect& Area, const std::vector<TRect>& Taken, int
                 Share = std::max(Share, double(W.Hidden + Newly) / double(W.Own));
                 Hides += Newly;
             }
-            if (Share < BestShare - 1e-9 || (Share < BestShare + 1e-9 && Hides < BestHidden)) {
-                Best = {X, Y, X + Width, Y + Height};
+            if ((Keeps && !BestKeeps) || Share < BestShare - 1e-9 || (Share < BestShare + 1e-9 && Hides < BestHidden)) {
+                Best = Place;
+                BestKeeps = Keeps;
                 BestShare = Share;
                 BestHidden = Hides;
             }

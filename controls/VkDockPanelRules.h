@@ -93,11 +93,33 @@ struct TVkPlannedWindow {
 // the same place whichever others are open.
 std::vector<TRect> PlanToolWindows(const TRect& Area, const std::vector<TVkPlannedWindow>& Windows, int Gap);
 
+// The room a main window leaves its floating tool windows on a screen. Bars: the main window's frame
+// from its top down to the foot of its menu and tool bars, as far as it lies on the screen (empty where
+// none of it does): tool windows keep Gap from it, so that the menus stay within reach. Bands: the rows
+// of the screen below the bars and above them, Gap from them and across the screen's whole width, the
+// row below first; the whole screen where the bars are off it. Rectangles are half-open.
+struct TVkToolWindowRoom {
+    TRect Screen;
+    TRect Bars;
+    std::vector<TRect> Bands;
+    bool HasBars() const { return Bars.Right > Bars.Left && Bars.Bottom > Bars.Top; }
+};
+TVkToolWindowRoom ToolWindowRoom(const TRect& Screen, const TRect& HostFrame, int BarsBottom, int Gap);
+
+// PlanToolWindows over several bands of a screen: each window in one band, the windows of a band planned
+// together there. Of the ways to share the windows out, the one whose most shortened window keeps most
+// comes first, then the one with the fewest windows outside the first band. Empty when no way fits.
+// (Every way is tried for up to 14 windows; more go all into one band.)
+std::vector<TRect> PlanToolWindowsInBands(const std::vector<TRect>& Bands, const std::vector<TVkPlannedWindow>& Windows,
+                                          int Gap);
+
 // Where a window of Width x Height goes when no place is free: the place inside Area (scanned as
 // FreeToolWindowPlace scans) where it hides the least of the windows of Taken, lying on top of them.
 // Taken is in stacking order, the lowest first; a window's share hidden counts what the later ones
 // already hide. The least largest share hidden of a window it lies on comes first, then the least
-// area it newly hides; both measured at the middles of cells 8 pixels wide. Rectangles are half-open.
-TRect LeastCoveringPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height);
+// area it newly hides; both measured at the middles of cells 8 pixels wide. Places that overlap a
+// rectangle of Keep are taken only where every place does. Rectangles are half-open.
+TRect LeastCoveringPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height,
+                         const std::vector<TRect>& Keep = {});
 
 }  // namespace sarnova

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <numeric>
 #include <random>
 #include <set>
 #include <string>
@@ -192,6 +193,109 @@ TEST(PlanToolWindows, EveryWindowHasAPlaceOfItsOwnWithinItsHeights) {
     EXPECT_GT(Planned - Whole, 20);
 }
 
+// The room a main window leaves its tool windows, on screens of the usual sizes (one of them beside
+// another) with the main window anywhere, also partly off the screen: a row of the screen is in a
+// band exactly when it keeps the gap from the bars; the bars are the main window's frame down to the
+// foot of its bars, cut to the screen.
+TEST(ToolWindowRoom, EveryRowClearOfTheMainWindowsBarsIsRoom) {
+    const TRect Screens[] = {{0, 0, 1024, 768}, {0, 0, 1280, 800}, {0, 0, 1366, 768}, {1920, 0, 3840, 1080}, {0, 24, 800, 600}};
+    std::mt19937 Random(1060);
+    for (const TRect& Screen : Screens)
+        for (int Round = 0; Round < 40; ++Round) {
+            const int W = Screen.Right - Screen.Left, H = Screen.Bottom - Screen.Top;
+            const int L = Screen.Left - W / 4 + int(Random() % unsigned(W)), T = Screen.Top - H / 4 + int(Random() % unsigned(H * 5 / 4));
+            const TRect Frame{L, T, L + 300 + int(Random() % unsigned(W)), T + 200 + int(Random() % unsigned(H))};
+            const int BarsBottom = T + 28 + 80;
+            const TVkToolWindowRoom Room = ToolWindowRoom(Screen, Frame, BarsBottom, 4);
+            const std::string Where = std::to_string(W) + "x" + std::to_string(H) + " main window at " + std::to_string(L) + "," +
+                                      std::to_string(T);
+            const bool OnScreen = Frame.Left < Screen.Right && Frame.Right > Screen.Left && T < Screen.Bottom && BarsBottom - 4 > Screen.Top;
+            ASSERT_EQ(Room.HasBars(), OnScreen) << Where;
+            EXPECT_EQ(Room.Screen, Screen);
+            if (OnScreen)
+                EXPECT_EQ(Room.Bars, (TRect{std::max(L, Screen.Left), std::max(T, Screen.Top), std::min(Frame.Right, Screen.Right),
+                                            std::min(BarsBottom - 4, Screen.Bottom)}))
+                    << Where;
+            for (const TRect& Band : Room.Bands) {
+                EXPECT_EQ(Band.Left, Screen.Left) << Where;
+                EXPECT_EQ(Band.Right, Screen.Right) << Where;
+                EXPECT_LT(Band.Top, Band.Bottom) << Where;
+            }
+            for (int Y = Screen.Top; Y < Screen.Bottom; ++Y) {
+                const bool Clear = !OnScreen || Y < std::max(T, Screen.Top) - 4 || Y >= BarsBottom;
+                const int In = int(std::count_if(Room.Bands.begin(), Room.Bands.end(), [&](const TRect& B) { return Y >= B.Top && Y < B.Bottom; }));
+                ASSERT_EQ(In, Clear ? 1 : 0) << Where << ", row " << Y;
+            }
+            if (!Room.Bands.empty() && OnScreen && BarsBottom < Screen.Bottom) EXPECT_EQ(Room.Bands.front().Top, BarsBottom) << Where;
+        }
+}
+
+// Tool windows shared out between the rows above and below a main window standing low: each lies
+// wholly in one band, apart from the others, within its heights; a way is found whenever one window
+// to a column fits (an oracle that shares out the windows one by one), and it keeps at least as much of
+// every window's height as the lower band alone gives.
+TEST(PlanToolWindowsInBands, EachWindowInOneBandApartFromTheOthers) {
+    std::mt19937 Random(10606);
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    int Split = 0;
+    for (int Round = 0; Round < (Long ? 400 : 60); ++Round) {
+        const int Width = 800 + int(Random() % 1200), Height = 600 + int(Random() % 480);
+        const int Cut = 120 + int(Random() % unsigned(Height - 240)), Bars = 60 + int(Random() % 120);
+        const std::vector<TRect> Bands{{0, std::min(Height - 1, Cut + Bars), Width, Height}, {0, 0, Width, Cut}};
+        std::vector<TVkPlannedWindow> Windows(1 + Random() % 11);
+        for (TVkPlannedWindow& W : Windows) {
+            W.Width = 180 + int(Random() % 260);
+            W.Height = 150 + int(Random() % 400);
+            W.Least = std::min(W.Height, 100 + int(Random() % 120));
+        }
+        const std::string Where = "round " + std::to_string(Round);
+        const std::vector<TRect> Places = PlanToolWindowsInBands(Bands, Windows, 4);
+        // The oracle: each window, the widest first, in a column of its own in the first band with room across.
+        std::vector<int> Order(Windows.size());
+        std::iota(Order.begin(), Order.end(), 0);
+        std::sort(Order.begin(), Order.end(), [&](int A, int B) { return Windows[A].Width > Windows[B].Width; });
+        std::vector<int> Across(Bands.size(), 0);
+        bool Fits = true;
+        for (const int I : Order) {
+            bool Put = false;
+            for (std::size_t B = 0; B < Bands.size() && !Put; ++B)
+                if (Windows[I].Least <= Bands[B].Bottom - Bands[B].Top && Across[B] + Windows[I].Width + 4 <= Width) {
+                    Across[B] += Windows[I].Width + 4;
+                    Put = true;
+                }
+            Fits = Fits && Put;
+        }
+        if (Fits) ASSERT_EQ(Places.size(), Windows.size()) << Where;
+        if (Places.empty()) continue;
+        ASSERT_EQ(Places.size(), Windows.size()) << Where;
+        double Share = 1;
+        bool Above = false;
+        for (std::size_t I = 0; I < Places.size(); ++I) {
+            const TRect& P = Places[I];
+            const std::string Which = Where + " window " + std::to_string(I);
+            const int In = int(std::count_if(Bands.begin(), Bands.end(), [&](const TRect& B) {
+                return P.Left >= B.Left && P.Top >= B.Top && P.Right <= B.Right && P.Bottom <= B.Bottom;
+            }));
+            EXPECT_EQ(In, 1) << Which;
+            Above = Above || P.Bottom <= Bands[1].Bottom;
+            EXPECT_EQ(P.Right - P.Left, Windows[I].Width) << Which;
+            EXPECT_GE(P.Bottom - P.Top, Windows[I].Least) << Which;
+            EXPECT_LE(P.Bottom - P.Top, Windows[I].Height) << Which;
+            Share = std::min(Share, double(P.Bottom - P.Top) / Windows[I].Height);
+            for (std::size_t J = 0; J < I; ++J) EXPECT_FALSE(RectsNear(P, Places[J], 4)) << Which << " and " << J;
+        }
+        Split += Above;
+        if (const std::vector<TRect> Below = PlanToolWindows(Bands[0], Windows, 4); !Below.empty()) {
+            double Alone = 1;
+            for (std::size_t I = 0; I < Below.size(); ++I) Alone = std::min(Alone, double(Below[I].Bottom - Below[I].Top) / Windows[I].Height);
+            EXPECT_GE(Share, Alone - 1e-9) << Where;
+            // All whole in the lower band: the plan is that one.
+            if (Alone >= 1) EXPECT_EQ(Places, Below) << Where;
+        }
+    }
+    EXPECT_GT(Split, 5);
+}
+
 // The largest share of a window of Taken (in stacking order, the lowest first) that is hidden once
 // Place lies on top of all, among the windows Place newly hides anything of; counted at the middles of
 // the area's cells of 8 pixels.
@@ -252,6 +356,12 @@ TEST(LeastCoveringPlace, LiesOnTheAreaAndHidesNoMoreThanAtTheCorners) {
     const std::vector<TRect> Stacked{{0, 0, 300, 100}, {0, 0, 100, 100}, {200, 0, 300, 100}};
     const TRect Over = LeastCoveringPlace({0, 0, 300, 100}, Stacked, 60, 100);
     EXPECT_TRUE(Over.Right <= 100 || Over.Left >= 200) << Over.Left << ".." << Over.Right;
+    // A strip to keep clear (the main window's bars) is left so where any place does, though the
+    // windows lie on each other elsewhere; where none does, the least covering place is taken all the same.
+    const std::vector<TRect> Bars{{0, 0, 400, 60}};
+    const TRect Clear = LeastCoveringPlace({0, 0, 400, 300}, {{0, 64, 400, 300}}, 100, 100, Bars);
+    EXPECT_FALSE(RectsNear(Clear, Bars.front(), 0)) << Clear.Top;
+    EXPECT_EQ(LeastCoveringPlace({0, 0, 400, 50}, {}, 100, 50, Bars).Top, 0);
 }
 
 TEST(CollapsedDockRect, IsAStripAsThickAsTheUndockedWindow) {

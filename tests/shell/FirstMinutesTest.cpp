@@ -571,6 +571,114 @@ TEST_F(FirstMinutesToolWindows, TheHelpWindowOpenedFirstLeavesTheTenWhole) {
     ExpectEachNineTenthsVisible(Windows, "Help 5 2 8 0 6 3 9 1 7 4");
 }
 
+// The outer rectangle of a window as the window manager frames it; where it tells no frame, with the
+// main window's (Host), or on a bare display the frame of a usual title bar and border.
+QRect FramedRect(const QWidget& Window, const QWidget& Host) {
+    const QRect Frame = Window.frameGeometry();
+    if (Frame != Window.geometry()) return Frame;
+    const QRect Outer = Host.frameGeometry(), Inner = Host.geometry();
+    const QMargins Margins = Outer != Inner ? QMargins(Inner.left() - Outer.left(), Inner.top() - Outer.top(),
+                                                       Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom())
+                                            : QMargins(4, 28, 4, 4);
+    return Window.geometry().marginsAdded(Margins);
+}
+
+// Whether a place of Size lies on Screen, 4 px from its edges, from every rectangle of Taken and with
+// room to spare: searched pixel by pixel over sums of the screen's taken pixels.
+bool AnyFreePlace(const QRect& Screen, const std::vector<QRect>& Taken, QSize Size) {
+    const int W = Screen.width(), H = Screen.height();
+    std::vector<int> Sum(static_cast<std::size_t>((W + 1) * (H + 1)), 0);
+    const auto At = [&](int X, int Y) -> int& { return Sum[static_cast<std::size_t>(Y * (W + 1) + X)]; };
+    std::vector<char> Near(static_cast<std::size_t>(W * H), 0);
+    for (const QRect& T : Taken) {
+        const QRect Kept = T.adjusted(-4, -4, 4, 4).intersected(Screen);
+        for (int Y = Kept.top(); Y <= Kept.bottom(); ++Y)
+            for (int X = Kept.left(); X <= Kept.right(); ++X) Near[static_cast<std::size_t>((Y - Screen.top()) * W + X - Screen.left())] = 1;
+    }
+    for (int Y = 0; Y < H; ++Y)
+        for (int X = 0; X < W; ++X) At(X + 1, Y + 1) = Near[static_cast<std::size_t>(Y * W + X)] + At(X, Y + 1) + At(X + 1, Y) - At(X, Y);
+    const int Wide = Size.width() + 8, High = Size.height() + 8;
+    for (int Y = 4; Y + High <= H - 4; ++Y)
+        for (int X = 4; X + Wide <= W - 4; ++X)
+            if (At(X + Wide, Y + High) - At(X, Y + High) - At(X + Wide, Y) + At(X, Y) == 0) return true;
+    return false;
+}
+
+// The main window anywhere on the screen (low, partly below it, across its lower half, narrow at the
+// top, and places drawn at random): each of the eleven opened in turn lies whole on the screen and
+// clear of the main window's menu and tool bars, and lies on one opened before it only where no
+// place of its least height was free of them all. Screens of every size the suite runs on.
+TEST_F(FirstMinutesToolWindows, WhereverTheMainWindowStandsEachOpensClearOfTheOthersWhileThereIsRoom) {
+    TViewform* W = OpenWindow(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "yacht.geo");
+    ASSERT_NE(W, nullptr);
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::vector<QAction*> Menu{Form->SelectionDockerAction, Form->PropertiesAction, Form->PermeabilitiesAction,
+                                     Form->HierarchyAction,       Form->GroupsAction,     Form->OpeningsAction,
+                                     Form->ErrorsAction,          Form->HydrostaticsAction, Form->CalculatorAction,
+                                     Form->ConsoleAction,         Form->HelpAction};
+    // Where the main window stands, in thousandths of the screen: left, top, width, height.
+    struct TStand {
+        int Left, Top, Width, Height;
+    };
+    std::vector<TStand> Stands{{293, 417, 684, 547}, {0, 430, 995, 534}, {195, 586, 781, 651}, {0, 0, 488, 521}};
+    std::mt19937 Random(std::getenv("SARNOVA_SEED") ? std::atoi(std::getenv("SARNOVA_SEED")) : 1066);
+    for (int I = std::getenv("SARNOVA_LONG") ? 8 : 1; I > 0; --I)
+        Stands.push_back({int(Random() % 500), int(Random() % 700), 450 + int(Random() % 550), 450 + int(Random() % 500)});
+    for (const TStand& Stand : Stands) {
+        const QRect Wanted(Screen.left() + Screen.width() * Stand.Left / 1000, Screen.top() + Screen.height() * Stand.Top / 1000,
+                           Screen.width() * Stand.Width / 1000, Screen.height() * Stand.Height / 1000);
+        Form->setGeometry(Wanted);
+        WaitFor([&] { return Form->geometry() == Wanted; });
+        Wait(10);
+        std::vector<int> Order{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+        std::shuffle(Order.begin(), Order.end(), Random);
+        std::string Named = "main window at " + std::to_string(Form->x()) + "," + std::to_string(Form->y()) + ", order ";
+        std::vector<QAction*> Items;
+        for (const int I : Order) {
+            Items.push_back(Menu[static_cast<std::size_t>(I)]);
+            Named += std::to_string(I) + " ";
+        }
+        const std::vector<QWidget*> Windows = OpenFromTheMenu(*Form, Items, [](int Times) { Wait(Times); });
+        const QRect HostFrame = FramedRect(*Form, *Form);
+        const QRect Bars = QRect(QPoint(HostFrame.left(), HostFrame.top()), QPoint(HostFrame.right(), Form->geometry().top() + 79));
+        // As large as the window manager frames it, and no smaller than the frame the program allows for.
+        const QMargins Frame(Form->geometry().left() - HostFrame.left(), Form->geometry().top() - HostFrame.top(),
+                             HostFrame.right() - Form->geometry().right(), HostFrame.bottom() - Form->geometry().bottom());
+        for (std::size_t I = 0; I < Windows.size(); ++I) {
+            const auto* Dock = qobject_cast<const TVkDockForm*>(Windows[I]);
+            if (!Dock || !Dock->isFloating()) continue;
+            const QRect Mine = FramedRect(*Dock, *Form);
+            const std::string Name = Dock->windowTitle().toStdString() + "; " + Named;
+            EXPECT_TRUE(Screen.contains(Mine)) << Name << ": at " << Mine.x() << "," << Mine.y() << " " << Mine.width() << "x" << Mine.height();
+            EXPECT_FALSE(Mine.intersects(Bars.intersected(Screen))) << Name << ": on the main window's bars, at " << Mine.y();
+            std::vector<QRect> Before{Bars};
+            bool Covers = false;
+            for (std::size_t J = 0; J < I; ++J) {
+                const auto* Other = qobject_cast<const TVkDockForm*>(Windows[J]);
+                if (!Other || !Other->isFloating()) continue;
+                Before.push_back(FramedRect(*Other, *Form));
+                Covers = Covers || Mine.intersects(Before.back());
+            }
+            const QSize Least(std::max(Mine.width(), Dock->width() + Frame.left() + Frame.right()),
+                              std::max(Dock->LeastHeight(), 120) + std::max(Mine.height() - Dock->height(), Frame.top() + Frame.bottom()));
+            if (Covers) {
+                std::string Rects;
+                for (const QRect& R : Before)
+                    Rects += " (" + std::to_string(R.x()) + "," + std::to_string(R.y()) + " " + std::to_string(R.width()) + "x" +
+                             std::to_string(R.height()) + ")";
+                EXPECT_FALSE(AnyFreePlace(Screen, Before, Least))
+                    << Name << ": at " << Mine.x() << "," << Mine.y() << " " << Mine.width() << "x" << Mine.height()
+                    << ", least " << Least.height() << ", lies on another of" << Rects << " though there was room";
+            }
+        }
+        std::vector<QPointer<QWidget>> Closing(Windows.begin(), Windows.end());
+        for (QWidget* Window : Windows) Window->close();
+        WaitFor([&] { return std::none_of(Closing.begin(), Closing.end(), [](const QPointer<QWidget>& T) { return T && T->isVisible(); }); });
+        Wait(3);
+        if (HasFailure()) break;
+    }
+}
+
 // The user moves a tool window onto another's place, which frees its own: the windows opened after
 // that share the room left as on a fresh desktop (shorter where they must), none hidden by more than a
 // tenth. The user's own pile is not counted.
