@@ -22,6 +22,19 @@
 namespace sarnova::test {
 namespace {
 
+// A file's lines without their line ends, and lines joined into a file again.
+std::vector<std::string> LinesOfText(const std::string& Text) {
+    std::vector<std::string> Lines;
+    for (std::size_t I = 0, J; (J = Text.find('\n', I)) != std::string::npos; I = J + 1) Lines.push_back(Text.substr(I, J - I));
+    return Lines;
+}
+
+std::string TextOfLines(const std::vector<std::string>& Lines) {
+    std::string Text;
+    for (const std::string& L : Lines) Text += L + "\n";
+    return Text;
+}
+
 // B-splines C1, C2, the ruled surface Side on C1 and C3, the polyline Flag, and the closed group Group1
 // holding C4 and C3: Side, outside the group, names the group's member C3.
 const char* const RuledOnAMember = R"GEO([TBSpline]
@@ -305,11 +318,6 @@ TEST_F(NamesAcrossClosedGroups, ExplodeAfterANameClashIsWholeOrNothing) {
 // in turn, against the file's own lines: the group's lines come out after the others, the same but for
 // the one name; one Undo gives back the bytes, one Redo the exploded ones.
 TEST_F(NamesAcrossClosedGroups, ExplodeRenamesOnlyAMemberWhoseNameIsBorneOutside) {
-    const auto SplitLines = [](const std::string& Text) {
-        std::vector<std::string> Lines;
-        for (std::size_t I = 0, J; (J = Text.find('\n', I)) != std::string::npos; I = J + 1) Lines.push_back(Text.substr(I, J - I));
-        return Lines;
-    };
     // Name as a whole word of a line: the line itself, a key's value, or the curve of a bead.
     const auto Renamed = [](const std::string& Line, const std::string& From, const std::string& To) {
         if (Line == From) return To;
@@ -360,7 +368,7 @@ TEST_F(NamesAcrossClosedGroups, ExplodeRenamesOnlyAMemberWhoseNameIsBorneOutside
             // The oracle: the lines around the group as they were, then the members' lines renamed.
             std::vector<std::string> Outside, Inside;
             bool In = false;
-            for (const std::string& L : SplitLines(File)) {
+            for (const std::string& L : LinesOfText(File)) {
                 if (L == "[TClosedGroup]") {
                     In = true;
                 } else if (L == "[End Group]") {
@@ -459,16 +467,6 @@ TEST_F(NamesAcrossClosedGroups, ALongNameIsCutAndSaid) {
 // before it; and a cut, and a NUL byte in the first line: the file opens, and either a warning is said or
 // the save gives back the bytes. The blocks around the damaged one come back as they were.
 TEST_F(NamesAcrossClosedGroups, ADamagedKeyLineIsKeptOrSaid) {
-    const auto SplitLines = [](const std::string& Text) {
-        std::vector<std::string> Lines;
-        for (std::size_t I = 0, J; (J = Text.find('\n', I)) != std::string::npos; I = J + 1) Lines.push_back(Text.substr(I, J - I));
-        return Lines;
-    };
-    const auto Joined = [](const std::vector<std::string>& Lines) {
-        std::string Text;
-        for (const std::string& L : Lines) Text += L + "\n";
-        return Text;
-    };
     struct TCase {
         std::string What;
         std::string Text;
@@ -478,7 +476,7 @@ TEST_F(NamesAcrossClosedGroups, ADamagedKeyLineIsKeptOrSaid) {
     };
     std::vector<TCase> Cases;
     for (const char* Document : {RuledOnAMember, OpeningBetweenGroups, NetworkInAClosedGroup}) {
-        const std::vector<std::string> Lines = SplitLines(Document);
+        const std::vector<std::string> Lines = LinesOfText(Document);
         for (std::size_t I = 0; I < Lines.size(); ++I) {
             const std::size_t Equals = Lines[I].find('=');
             if (Equals == std::string::npos || Lines[I][0] == '$') continue;
@@ -494,15 +492,15 @@ TEST_F(NamesAcrossClosedGroups, ADamagedKeyLineIsKeptOrSaid) {
             const int Line = static_cast<int>(I);
             // A surface block without a display key shows as a new surface does.
             const bool Optional = Lines[I].rfind("DrawParameters=", 0) == 0 || Lines[I].rfind("DrawOutline=", 0) == 0;
-            if (!Optional) Cases.push_back({"without" + At, Joined(Dropped), Line, Document, Always});
+            if (!Optional) Cases.push_back({"without" + At, TextOfLines(Dropped), Line, Document, Always});
             // A curve's keys after its points are read by name, and others (those of other writers) are
             // passed over: a misspelt one is not read.
             std::size_t Header = I;
             while (Header > 0 && !Lines[Header].starts_with("[")) --Header;
             const bool Curve = Lines[Header] == "[TPolyline]" || Lines[Header] == "[TBSpline]";
-            if (!Curve || !Lines[I].starts_with("Name=")) Cases.push_back({"misspelt" + At, Joined(Misspelt), Line, Document, Always});
-            Cases.push_back({"twice" + At, Joined(Twice), Line, Document, Always});
-            Cases.push_back({"stray before" + At, Joined(Stray), Line, Document, Always});
+            if (!Curve || !Lines[I].starts_with("Name=")) Cases.push_back({"misspelt" + At, TextOfLines(Misspelt), Line, Document, Always});
+            Cases.push_back({"twice" + At, TextOfLines(Twice), Line, Document, Always});
+            Cases.push_back({"stray before" + At, TextOfLines(Stray), Line, Document, Always});
         }
     }
     const std::string Opening = OpeningBetweenGroups;
@@ -531,7 +529,7 @@ TEST_F(NamesAcrossClosedGroups, ADamagedKeyLineIsKeptOrSaid) {
         EXPECT_TRUE(Said || Saved == Case.Text || Saved == Case.Whole) << Case.What << ": changed without a word\n" << Saved;
         // Every block but the damaged one, and but the groups around it, comes back whole.
         if (Case.Damaged < 0) continue;
-        const std::vector<std::string> Lines = SplitLines(Case.Text);
+        const std::vector<std::string> Lines = LinesOfText(Case.Text);
         std::string Block;
         bool HoldsDamage = false;
         int Line = 0;
@@ -554,19 +552,9 @@ TEST_F(NamesAcrossClosedGroups, ADamagedKeyLineIsKeptOrSaid) {
 // give back as it stands is said with its line: the file and its save are compared line by line, and
 // the first line that differs must be named by a warning (given twice: either of the two lines).
 TEST_F(NamesAcrossClosedGroups, AKeyLineTheSaveChangesIsSaidWithItsLine) {
-    const auto SplitLines = [](const std::string& Text) {
-        std::vector<std::string> Lines;
-        for (std::size_t I = 0, J; (J = Text.find('\n', I)) != std::string::npos; I = J + 1) Lines.push_back(Text.substr(I, J - I));
-        return Lines;
-    };
-    const auto Joined = [](const std::vector<std::string>& Lines) {
-        std::string Text;
-        for (const std::string& L : Lines) Text += L + "\n";
-        return Text;
-    };
     int Checked = 0;
     for (const char* Document : {RuledOnAMember, OpeningBetweenGroups, NetworkInAClosedGroup}) {
-        const std::vector<std::string> Lines = SplitLines(Document);
+        const std::vector<std::string> Lines = LinesOfText(Document);
         for (std::size_t I = 0; I < Lines.size(); ++I) {
             const std::size_t Equals = Lines[I].find('=');
             if (Equals == std::string::npos || Equals < 2 || Lines[I][0] == '$') continue;
@@ -576,14 +564,14 @@ TEST_F(NamesAcrossClosedGroups, AKeyLineTheSaveChangesIsSaidWithItsLine) {
             Twice.insert(Twice.begin() + static_cast<std::ptrdiff_t>(I) + 1, Lines[I]);
             for (const auto& [What, Changed] : {std::pair{"misspelt", Misspelt}, std::pair{"twice", Twice}}) {
                 SCOPED_TRACE(std::string(What) + " line " + std::to_string(I + 1) + ": " + Lines[I]);
-                std::ofstream(Dir / "changed.geo", std::ios::binary) << Joined(Changed);
+                std::ofstream(Dir / "changed.geo", std::ios::binary) << TextOfLines(Changed);
                 std::vector<std::string> Console;
                 GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
                 TGeometryInterface Doc;
                 ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
                 GConsole->OnLine = [](const std::string&) {};
                 // The version line is the writer's own, written by a save to a file.
-                const std::vector<std::string> Saved = SplitLines(Text(Doc));
+                const std::vector<std::string> Saved = LinesOfText(Text(Doc));
                 std::vector<std::string> Blocks = Changed;
                 std::erase_if(Blocks, [](const std::string& L) { return L.starts_with('$'); });
                 std::size_t Differs = 0;
