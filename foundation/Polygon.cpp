@@ -400,22 +400,28 @@ void TPolygonList::Assign(const TPolygonList& Other) {
     for (std::size_t I = 0; I < FStore.Records.size(); ++I) FStore.Records[I].Corners &= 0xF;
 }
 
-bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order, const std::vector<std::uint8_t>& First,
-                                    std::vector<std::uint32_t>* NewNumbers) {
+// Flattened, so that its loops reach the list's records and positions in place rather than through
+// a call for each.
+[[gnu::flatten]] bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order,
+                                                     const std::vector<std::uint8_t>& First,
+                                                     std::vector<std::uint32_t>* NewNumbers) {
     const std::size_t N = FStore.Records.size();
     if (Order.size() != N || First.size() != N) return false;
     const std::size_t Positions = FStore.Vertices.size();
-    // The records in their new order, each read once from wherever it lies, turned to begin at
-    // their first corner, and looked at on the way: the list is changed only once every facet is
-    // found fit. Records and positions lying anywhere are asked for some places ahead, so that many
-    // are on their way at once.
-    const auto Moved = std::make_unique_for_overwrite<TRecord[]>(N);
-    constexpr std::size_t Ahead = 16;
+    // Each facet's place in the new order; every facet must have one.
+    const auto Place = std::make_unique_for_overwrite<std::uint32_t[]>(N);
+    std::fill_n(Place.get(), N, NoVertex);
     for (std::size_t I = 0; I < N; ++I) {
-        if (Order[I] >= N) return false;
-        if (I + Ahead < N && Order[I + Ahead] < N) __builtin_prefetch(&FStore.Records[Order[I + Ahead]]);
-        TRecord R = FStore.Records[Order[I]];
+        if (Order[I] >= N || Place[Order[I]] != NoVertex) return false;
+        Place[Order[I]] = static_cast<std::uint32_t>(I);
+    }
+    // The records read in their order and put in their places, turned to begin at their first
+    // corner, and looked at on the way: the list is changed only once every facet is found fit.
+    const auto Moved = std::make_unique_for_overwrite<TRecord[]>(N);
+    for (std::size_t J = 0; J < N; ++J) {
+        TRecord R = FStore.Records[J];
         if ((R.Bits & QuadBit) || (R.Corners & 0xF) != 0x7 || R.Parts != 0 || R.Vertex[3] != NoVertex) return false;
+        const std::uint32_t I = Place[J];
         const unsigned Turn = First[I] % 3u;
         const std::uint32_t V[3] = {R.Vertex[0], R.Vertex[1], R.Vertex[2]};
         R.Vertex[0] = V[Turn];
@@ -429,39 +435,31 @@ bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order, con
         Moved[I] = R;
     }
     // The positions numbered anew in the order the facets so ordered first use them, those no facet
-    // uses after them in their order, so that a pass over the facets reads the positions in turn.
-    // The set of positions stays, so that the table finds each in the slot it had.
+    // uses after them in their order, so that a pass over the facets reads the positions in turn; the
+    // records written over where they stand, in their new order, with their corners' new numbers.
     std::vector<std::uint32_t> Renumbered(Positions, NoVertex);
     std::uint32_t Next = 0;
-    for (std::size_t I = 0; I < N; ++I)
+    for (std::size_t I = 0; I < N; ++I) {
+        TRecord R = Moved[I];
         for (int K = 0; K < 3; ++K) {
-            if (I + Ahead < N) __builtin_prefetch(&Renumbered[Moved[I + Ahead].Vertex[K]]);
-            std::uint32_t& New = Renumbered[Moved[I].Vertex[K]];
+            std::uint32_t& New = Renumbered[R.Vertex[K]];
             if (New == NoVertex) New = Next++;
+            R.Vertex[K] = New;
         }
+        FStore.Records[I] = R;
+    }
     for (std::uint32_t& New : Renumbered)
         if (New == NoVertex) New = Next++;
-    // The positions and the records written over where they stand, in their new order.
+    // The positions read in their order, put in their new places and written over where they stand.
+    // The set of positions stays, so that the table finds each in the slot it had.
     {
-        const auto Was = std::make_unique_for_overwrite<std::uint32_t[]>(Positions);
-        for (std::size_t V = 0; V < Positions; ++V) Was[Renumbered[V]] = static_cast<std::uint32_t>(V);
         const auto Points = std::make_unique_for_overwrite<TFacetCorner[]>(Positions);
-        for (std::size_t V = 0; V < Positions; ++V) {
-            if (V + Ahead < Positions) __builtin_prefetch(&FStore.Vertices[Was[V + Ahead]]);
-            Points[V] = FStore.Vertices[Was[V]];
-        }
+        for (std::size_t V = 0; V < Positions; ++V) Points[Renumbered[V]] = FStore.Vertices[V];
         for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices[V] = Points[V];
     }
     for (std::uint32_t& Slot : FStore.VertexTable)
         if (Slot != NoVertex) Slot = Renumbered[Slot];
     FStore.Recent.fill(0);
-    for (std::size_t I = 0; I < N; ++I) {
-        TRecord R = Moved[I];
-        if (I + Ahead < N)
-            for (int K = 0; K < 3; ++K) __builtin_prefetch(&Renumbered[Moved[I + Ahead].Vertex[K]]);
-        for (int K = 0; K < 3; ++K) R.Vertex[K] = Renumbered[R.Vertex[K]];
-        FStore.Records[I] = R;
-    }
     if (!FStore.Values.empty()) {
         std::vector<double> Values(N);
         for (std::size_t I = 0; I < N; ++I) Values[I] = FStore.Values[Order[I]];

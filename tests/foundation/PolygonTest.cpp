@@ -640,7 +640,8 @@ public:
 // Triangles put in a new order, each turned to begin at a given corner: facet I is what facet
 // Order[I] was, its corners, their marks and its value turned with it, the way round kept; the
 // positions are numbered anew in the order the facets so ordered first use them, and a triangle added
-// afterwards at known positions finds them. A list holding a quadrilateral is refused and left alone.
+// afterwards at known positions finds them. A list holding a quadrilateral is refused and left alone,
+// and so is an order that names a facet twice (and so leaves another out).
 TEST(TPolygonList, ReorderedTrianglesKeepTheirCornersMarksAndValues) {
     // A strip of triangles over a grid of 4 x 3 positions, shared between neighbours.
     TValuedList Mesh;
@@ -701,6 +702,17 @@ TEST(TPolygonList, ReorderedTrianglesKeepTheirCornersMarksAndValues) {
             for (int L = 0; L < 3; ++L)
                 if (Mesh.Polygon(I).Corner(L)->Vector() == Mesh.Polygon(N).Corner(K)->Vector())
                     EXPECT_EQ(Mesh.Polygon(I).VertexNumber(L), Mesh.Polygon(N).VertexNumber(K)) << K;
+
+    std::vector<TMVector> Before;
+    for (int I = 0; I <= N; ++I)
+        for (int K = 0; K < 3; ++K) Before.push_back(Mesh.Polygon(I).Corner(K)->Vector());
+    std::vector<std::uint32_t> Twice(static_cast<std::size_t>(N + 1));
+    std::iota(Twice.begin(), Twice.end(), 0u);
+    Twice[5] = 3;
+    EXPECT_FALSE(Mesh.ReorderTriangles(Twice, std::vector<std::uint8_t>(Twice.size(), 1)));
+    ASSERT_EQ(Mesh.Count(), N + 1);
+    for (int I = 0; I <= N; ++I)
+        for (int K = 0; K < 3; ++K) EXPECT_EQ(Mesh.Polygon(I).Corner(K)->Vector(), Before[static_cast<std::size_t>(3 * I + K)]) << I;
 
     TPolygonList Mixed;
     AddQuadAndTriangle(Mixed);
