@@ -292,8 +292,8 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
             RestoreConjoinedSite(*Conjoined, Record.Layout);
         }
     }
-    // Tool windows that a smaller screen than the one they were left on moves onto it, with the places
-    // they were left at.
+    // Tool windows brought onto the screen (left partly past its edge, or on a larger screen), with the
+    // places they were left at.
     std::vector<std::pair<QPointer<TVkDockForm>, QRect>> Moved;
     for (const TVkDesktopPanel& Record : Desktop.Panels) {
         TVkDockPanel* Panel = FindLivePanel(Record.FullName);
@@ -317,8 +317,12 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
             RestoreEdgePanel(*Panel, Record);
         }
     }
-    // Once every window is back, the moved ones are placed where they cover no other (moved onto the
-    // screen's edge, windows left apart may lie on each other), before any of them shows.
+    // Once every window is back, the moved ones are placed before any of them shows. A desktop left on
+    // this screen comes back as it was: a window left partly past an edge stays there while its title
+    // bar can be reached, else it is pulled in by the least move, and no other window moves for it,
+    // whether or not it lies on one. Only a desktop left on a larger screen (or on a screen no longer
+    // there), one with a window wholly off every screen, has its moved windows placed where they cover
+    // no other: moved onto the screen's edge, windows left apart there may lie on each other.
     const auto Show = [Later, Moved] {
         std::vector<QWidget*> Showing;
         for (const QPointer<QWidget>& Form : Later)
@@ -329,9 +333,11 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
             if (Dock && Dock->isFloating() && !Dock->HostSite() &&
                 (Dock->isVisible() || std::find(Showing.begin(), Showing.end(), Dock) != Showing.end()))
                 Pulled.emplace_back(Dock, Left);
-        // A window left only partly beyond the screen's edge, on the same screen, comes back where it
-        // was when it lay on no other there and its title bar can still be reached: pulled in, it would
-        // lie on its neighbours, and every window would be laid out anew.
+        const QList<QScreen*> Screens = QGuiApplication::screens();
+        const bool FromElsewhere = std::any_of(Pulled.begin(), Pulled.end(), [&Screens](const auto& P) {
+            return std::none_of(Screens.begin(), Screens.end(),
+                                [&P](const QScreen* S) { return S->availableGeometry().intersects(P.second); });
+        });
         std::vector<QRect> Others;
         for (QWidget* Form : Showing)
             if (std::none_of(Pulled.begin(), Pulled.end(), [Form](const auto& P) { return P.first == Form; }))
@@ -344,7 +350,10 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
                                    Left.height() <= Area.height() &&
                                    2LL * Shown.width() * Shown.height() >= 1LL * Left.width() * Left.height();
             const auto Near = [&Left](const QRect& R) { return R.adjusted(-8, -32, 8, 8).intersects(Left); };
-            if (Reachable && std::none_of(Others.begin(), Others.end(), Near)) {
+            if (!FromElsewhere) {
+                // Else it stays where it was pulled in, by the least move.
+                if (Reachable) Dock->setGeometry(Left);
+            } else if (Reachable && std::none_of(Others.begin(), Others.end(), Near)) {
                 Dock->setGeometry(Left);
                 Others.push_back(Left);
             } else {

@@ -149,13 +149,16 @@ TDraughtListReading ReadDraughtList(const std::string& Typed, char Decimal) {
         return {Text, {}};
     }
     const auto Digit = [](char C) { return C >= '0' && C <= '9'; };
+    const auto Part = [&](char C) { return Digit(C) || C == '.' || C == ','; };
+    // Every group of numbers run together by commas, as the user sees them ("1,2,3" is three), each
+    // named with how it was read: "2,5 4,5" is told of both splits, not of the first alone.
+    std::vector<std::string> Told, Examples;
     for (std::size_t I = 1; I + 1 < Typed.size(); ++I) {
         if (Typed[I] != ',' || !Digit(Typed[I - 1]) || !Digit(Typed[I + 1])) continue;
-        // The numbers run together by commas around it, as the user sees them ("1,2,3" is three).
         std::size_t From = I, To = I + 1;
-        const auto Part = [&](char C) { return Digit(C) || C == '.' || C == ','; };
         while (From > 0 && Part(Typed[From - 1])) --From;
         while (To < Typed.size() && Part(Typed[To])) ++To;
+        const std::size_t End = To;
         while (To > I + 1 && Typed[To - 1] == ',') --To;
         const std::string Word = Typed.substr(From, To - From);
         std::vector<std::string> Numbers{""};
@@ -166,12 +169,19 @@ TDraughtListReading ReadDraughtList(const std::string& Typed, char Decimal) {
         for (std::size_t K = 0; K < Numbers.size(); ++K)
             Read += (K == 0 ? "" : K + 1 == Numbers.size() ? " and " : ", ") + Numbers[K];
         const std::string Count = Numbers.size() == 2 ? "two" : std::to_string(Numbers.size());
-        const std::string First = Word.substr(0, Word.find(',', Word.find(',') + 1));
-        return {Typed, "\"" + Word + "\" was read as " + Count + " draughts, " + Read +
-                           ": a comma separates the draughts. For a decimal comma, separate the draughts with "
-                           "\";\", as in \"" + First + "; 8\"."};
+        Told.push_back("\"" + Word + "\"" + (Told.empty() ? " was read" : "") + " as " + Count + " draughts, " + Read);
+        Examples.push_back(Word.substr(0, Word.find(',', Word.find(',') + 1)));
+        I = End;
     }
-    return {Typed, {}};
+    if (Told.empty()) return {Typed, {}};
+    std::string Notice;
+    for (std::size_t K = 0; K < Told.size(); ++K)
+        Notice += (K == 0 ? "" : K + 1 == Told.size() ? ", and " : ", ") + Told[K];
+    std::string Example;
+    for (const std::string& E : Examples) Example += E + "; ";
+    Example = Told.size() == 1 ? Example + "8" : Example.substr(0, Example.size() - 2);
+    return {Typed, Notice + ": a comma separates the draughts. For a decimal comma, separate the draughts with \";\", as in \"" +
+                       Example + "\"."};
 }
 
 std::vector<double> THullCalculationForm::TypedDraughts() {

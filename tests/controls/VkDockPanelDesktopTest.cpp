@@ -157,9 +157,9 @@ TEST_F(Desktops, TheEntitiesWindowFloatingIsSavedAsTheHandCheckedFileAndComesBac
     EXPECT_EQ(Interface->DesktopName(), "<none>");
 }
 
-// A tool window left partly beyond the screen's right or left edge, lying on no other, comes back
-// where it was, and so does every other window: pulled in, it lay on its neighbour, and every tool
-// window was laid out anew (shorter, elsewhere).
+// A tool window left partly beyond the screen's right or left edge, with another lying on it, comes
+// back where it was, and so does every other window: pulled in, or placed clear of the one on it,
+// every tool window was laid out anew (shorter, elsewhere).
 TEST_F(Desktops, AWindowLeftPartlyPastTheEdgeComesBackAsLeftWithTheOthers) {
     const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
     for (const int Side : {1, -1}) {
@@ -167,7 +167,8 @@ TEST_F(Desktops, AWindowLeftPartlyPastTheEdgeComesBackAsLeftWithTheOthers) {
         const std::vector<std::pair<const char*, QRect>> Left = {
             {"SelectionForm", Side > 0 ? QRect(Edge - 180, 200, 276, 360) : QRect(Edge - 60, 200, 276, 360)},
             {"ConsoleForm", Side > 0 ? QRect(Edge - 470, 200, 280, 300) : QRect(Edge + 230, 200, 280, 300)},
-            {"CalculatorForm", Side > 0 ? QRect(Edge - 470, 540, 280, 150) : QRect(Edge + 230, 540, 280, 150)}};
+            {"CalculatorForm", Side > 0 ? QRect(Edge - 470, 540, 280, 150) : QRect(Edge + 230, 540, 280, 150)},
+            {"HelpForm", Side > 0 ? QRect(Edge - 330, 420, 250, 200) : QRect(Edge + 80, 420, 250, 200)}};
         for (const auto& [Name, Place] : Left) Floating(Name, Place);
         Settle();
         WriteDesktopFile(File("edge.dsk"));

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <unistd.h>
 
 #include <QScreen>
 #include <QAction>
@@ -14,6 +15,10 @@
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QApplication>
+#include <QTimer>
 #include <QRadioButton>
 #include <QToolButton>
 
@@ -34,6 +39,8 @@
 #include "controls/VkGrid.h"
 #include "platform/qt/QtCanvas.h"
 #include "controls/VkStatusBar.h"
+#include "platform/qt/QtPrinter.h"
+#include "tests/shell/PrintIntoFile.h"
 
 namespace sarnova::test {
 namespace {
@@ -51,6 +58,13 @@ protected:
     void TearDown() override {
         GExceptionHandler->UserDialogs = Saved;
         SetTextClipboard(nullptr);
+    }
+    // The example ship, its hull selected.
+    static bool LoadExampleShip(TGeometryInterface& Ship) {
+        Ship.LoadFromFile(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "ship.geo");
+        TGeometry* Found = Ship.FindByName("Ship");
+        if (Found) Found->SetSelected(true);
+        return Found != nullptr;
     }
     static std::vector<std::string> Row(TVkGrid& G, int R) {
         std::vector<std::string> Cells;
@@ -141,10 +155,7 @@ TEST_F(HydrostaticWindows, RowsAboveTheHullLeaveMissingFiguresBlankAndSayWhy) {
 // a blank row that says why, the other rows their figures.
 TEST_F(HydrostaticWindows, TheOfferedMaximumIsComputedAndARefusedDraughtKeepsTheOtherRows) {
     TGeometryInterface Ship;
-    Ship.LoadFromFile(std::filesystem::path(SARNOVA_SOURCE_DIR) / "examples" / "ship.geo");
-    TGeometry* Hull = Ship.FindByName("Ship");
-    ASSERT_NE(Hull, nullptr);
-    Hull->SetSelected(true);
+    ASSERT_TRUE(LoadExampleShip(Ship));
     THydrostaticsForm Form;
     Form.SetDocument(&Ship);
     Form.Prepare();
@@ -210,6 +221,107 @@ TEST_F(HydrostaticWindows, ThePrintedTableSaysWhatWhoseAndInWhichUnits) {
               (std::vector<std::string>{"Hydrostatics", "Hull: Ship    Document: ship.geo",
                                         "Units: T, LCB in m; DISPM in t; VOLM in m\u00B3; WSA in m\u00B2; TPC in t/cm"}));
     EXPECT_EQ(HydrostaticsPrintHeading("", "", {"CB"}), (std::vector<std::string>{"Hydrostatics", "Hull: (unnamed)"}));
+}
+
+// The program's printer with every text it is asked to print written down, in the rectangle it is
+// printed in.
+class TRecordingGridPrinter : public TQtGridPrinter {
+public:
+    explicit TRecordingGridPrinter(QPrinter& Printer) : TQtGridPrinter(Printer), Device(Printer) {}
+    void DrawText(const TRect& Rect, const std::string& Text, const TFont& Font, int Alignment) override {
+        Drawn.push_back({Rect, Text, Font});
+        TQtGridPrinter::DrawText(Rect, Text, Font, Alignment);
+    }
+    struct TDrawn {
+        TRect Rect;
+        std::string Text;
+        TFont Font;
+    };
+    std::vector<TDrawn> Drawn;
+    QPrinter& Device;
+};
+
+// Printed from the table's Print button, through the program's printer into a PDF file, on A4 and
+// Letter, upright and turned, in German and in English, from a window as narrow as a small screen
+// makes it and a wide one: above the table stand its title, the hull's name and the units, and every
+// figure, header and note fits the cell it is printed in, as the printer's own font measures it.
+TEST_F(HydrostaticWindows, ThePrintedTableCutsNoFigureOrNote) {
+    TGeometryInterface Ship;
+    ASSERT_TRUE(LoadExampleShip(Ship));
+    const std::filesystem::path Pdf = std::filesystem::temp_directory_path() / ("table-print-" + std::to_string(getpid()) + ".pdf");
+    const QLocale Before;
+    QPrinter& Printer = GetPrinter();
+    const QPageLayout Layout = Printer.pageLayout();
+    struct TCase {
+        QPageSize::PageSizeId Page;
+        QPageLayout::Orientation Turn;
+        bool German;
+        int Width;
+        const char* Draughts;
+    };
+    const TCase Cases[] = {{QPageSize::A4, QPageLayout::Portrait, true, 1000, "1, 5, 9, 11"},
+                           {QPageSize::A4, QPageLayout::Landscape, true, 500, "1; 5; 9; 11"},
+                           {QPageSize::Letter, QPageLayout::Portrait, false, 500, "0.5, 11, 30"},
+                           {QPageSize::A5, QPageLayout::Portrait, false, 1000, "(1, 11, 0.5)"}};
+    for (const TCase& C : Cases) {
+        const std::string Name = std::string(C.German ? "German " : "") + QPageSize::name(C.Page).toStdString() +
+                                 (C.Turn == QPageLayout::Landscape ? " landscape " : " ") + std::to_string(C.Width) + " " + C.Draughts;
+        if (C.German) QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+        THydrostaticsForm Form;
+        Form.SetDocument(&Ship);
+        Form.resize(C.Width, 400);
+        Form.show();
+        Form.Prepare();
+        Form.Edit1->setText(C.Draughts);
+        Form.Button1->click();
+        for (const auto& Shown : Dialogs.Shown) ADD_FAILURE() << Name << ": " << Shown.Text;
+        ASSERT_EQ(Form.VkGrid1->Cell(Form.VkGrid1->GetColCount() - 1, 0).DisplayText(), "NOTE") << Name;
+        {
+            const TPrintIntoFile Into(Pdf);
+            Printer.setPageSize(QPageSize(C.Page));
+            Printer.setPageOrientation(C.Turn);
+            TRecordingGridPrinter Recording(Printer);
+            Form.VkGrid1->SetPrinter(&Recording);
+            QTimer Confirm;
+            QObject::connect(&Confirm, &QTimer::timeout, [] {
+                for (QWidget* Top : QApplication::topLevelWidgets())
+                    if (auto* Dialog = qobject_cast<QPrintDialog*>(Top); Dialog && Dialog->isVisible()) Dialog->accept();
+            });
+            Confirm.start(20);
+            Form.PrintButton->click();
+            Confirm.stop();
+            Form.VkGrid1->SetPrinter(nullptr);
+            EXPECT_EQ(Printer.pageLayout().pageSize().id(), C.Page) << Name;
+            EXPECT_TRUE(std::filesystem::exists(Pdf)) << Name;
+            const int PageWidth = Recording.PageWidth();
+            std::vector<std::string> Texts;
+            for (const auto& [Rect, Text, Font] : Recording.Drawn) {
+                if (Text.empty()) continue;
+                Texts.push_back(Text);
+                TFont Sized = Font;
+                Sized.Size = std::max(1, Font.Size);
+                const QFontMetrics Metrics(QFont(FontToQFont(Sized), &Printer));
+                const int Wide = Metrics.horizontalAdvance(QString::fromStdString(Text));
+                EXPECT_LE(Wide, Rect.Right - Rect.Left) << Name << ": \"" << Text << "\" is cut";
+                EXPECT_LE(Metrics.ascent() + Metrics.descent(), Rect.Bottom - Rect.Top) << Name << ": \"" << Text << "\" is cut";
+                EXPECT_LE(Rect.Right, PageWidth) << Name << ": \"" << Text << "\" runs off the page";
+            }
+            ASSERT_GE(Texts.size(), 3u) << Name;
+            EXPECT_EQ(Texts[0], "Hydrostatics") << Name;
+            EXPECT_EQ(Texts[1], "Hull: Ship    Document: ship.geo") << Name;
+            EXPECT_EQ(Texts[2].rfind("Units: T, ", 0), 0u) << Name << ": " << Texts[2];
+            // Every figure of the table is printed.
+            std::size_t Cells = 0;
+            for (int R = 0; R < Form.VkGrid1->GetRowCount(); ++R)
+                for (int Col = 0; Col < Form.VkGrid1->GetColCount(); ++Col)
+                    Cells += !Form.VkGrid1->Cell(Col, R).DisplayText().empty();
+            EXPECT_EQ(Texts.size(), Cells + 3) << Name;
+        }
+        Printer.setPageLayout(Layout);
+        QLocale::setDefault(Before);
+        if (HasFailure()) break;
+    }
+    std::filesystem::remove(Pdf);
 }
 
 // A printer of the given page size, whose text is 12 pixels a character; it prints nothing.
@@ -297,6 +409,14 @@ TEST(DraughtListReading, ACommaIsNeverSilentlyTwoThings) {
     EXPECT_EQ(ReadDraughtList("1,2,3", ',').Notice,
               "\"1,2,3\" was read as 3 draughts, 1, 2 and 3: a comma separates the draughts. For a decimal comma, "
               "separate the draughts with \";\", as in \"1,2; 8\".");
+    // Every split is named, not the first alone.
+    EXPECT_EQ(ReadDraughtList("2,5 4,5", ',').Notice,
+              "\"2,5\" was read as two draughts, 2 and 5, and \"4,5\" as two draughts, 4 and 5: a comma separates the "
+              "draughts. For a decimal comma, separate the draughts with \";\", as in \"2,5; 4,5\".");
+    EXPECT_EQ(ReadDraughtList("(0,5, 6, 1,25) 7,5", ',').Notice,
+              "\"0,5\" was read as two draughts, 0 and 5, \"1,25\" as two draughts, 1 and 25, and \"7,5\" as two "
+              "draughts, 7 and 5: a comma separates the draughts. For a decimal comma, separate the draughts with "
+              "\";\", as in \"0,5; 1,25; 7,5\".");
     // Among ";"-separated draughts a comma that is no decimal comma is refused as typed.
     for (const char* Typed : {"1; 2,5, 3", "1; 2,5,5"}) {
         try {

@@ -30,6 +30,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -59,6 +60,7 @@
 #include "shell/HydrostaticsFloatForm.h"
 #include "shell/ToolWindow.h"
 #include "controls/VkDockPanelDesktop.h"
+#include "controls/VkDockPanelLayout.h"
 #include "controls/VkDockPanelStream.h"
 #include "controls/VkDockPanelSites.h"
 #include "controls/VkDockPanelManager.h"
@@ -872,6 +874,27 @@ TEST_F(FirstMinutesToolWindows, ToolWindowsBroughtBackStayOverTheMainWindowWhenI
     Settle();
 }
 
+// Puts the floating tool windows of the saved desktop named in Left where Left says; answers how many
+// it found.
+std::size_t PlaceInSavedDesktop(const std::map<std::string, QRect>& Left) {
+    const std::filesystem::path File = TVkDockingInterface::DesktopFileName();
+    const std::string Bytes = ReadDesktopBytes(File);
+    TVkByteReader Reader(Bytes);
+    TVkDesktop Desktop = ReadDesktop(Reader, [](const std::string& Name) { return Name.rfind("MainForm.", 0) == 0; });
+    std::size_t Placed = 0;
+    for (TVkDesktopPanel& Panel : Desktop.Panels) {
+        const auto Place = Left.find(Panel.FullName.substr(0, Panel.FullName.find('.')));
+        if (Place == Left.end() || !Panel.ToolWindow) continue;
+        Panel.Placement.Left = Place->second.x();
+        Panel.Placement.Top = Place->second.y();
+        Panel.Placement.Width = Place->second.width();
+        Panel.Placement.Height = Place->second.height();
+        ++Placed;
+    }
+    WriteDesktopBytes(File, WriteDesktop(Desktop));
+    return Placed;
+}
+
 // A desktop left on a screen of another size: left on 1920x1080 and started again on 1024x768 (a
 // laptop leaving its dock), every window stands whole on the screen at the size it was left where that
 // fits, the main window's normal place behind its maximised state too; left on 1024x768 and started on
@@ -928,23 +951,7 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnAnotherScreenSizeComesBackWholeOnT
         Wait();
         // The desktop and the main window's placement as the other screen left them.
         Restart([&] {
-            const std::filesystem::path File = TVkDockingInterface::DesktopFileName();
-            const std::string Bytes = ReadDesktopBytes(File);
-            TVkByteReader Reader(Bytes);
-            TVkDesktop Desktop = ReadDesktop(Reader, [](const std::string& Name) { return Name.rfind("MainForm.", 0) == 0; });
-            std::size_t Moved = 0;
-            for (TVkDesktopPanel& Panel : Desktop.Panels) {
-                const auto Place = Left.find(Panel.FullName.substr(0, Panel.FullName.find('.')));
-                if (Place == Left.end() || !Panel.ToolWindow) continue;
-                const QRect R = Place->second;
-                Panel.Placement.Left = R.x();
-                Panel.Placement.Top = R.y();
-                Panel.Placement.Width = R.width();
-                Panel.Placement.Height = R.height();
-                ++Moved;
-            }
-            ASSERT_EQ(Moved, Left.size());
-            WriteDesktopBytes(File, WriteDesktop(Desktop));
+            EXPECT_EQ(PlaceInSavedDesktop(Left), Left.size());
             StoreMainPlacement(MainLeft, 2);
         });
         std::map<std::string, QWidget*> Tools;
@@ -996,6 +1003,133 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnAnotherScreenSizeComesBackWholeOnT
         for (const auto& [Name, Tool] : Tools) Tool->close();
         Settle();
         FirstMinutesRestart::Forget();
+        if (HasFailure()) break;
+    }
+}
+
+// A desktop left on this screen comes back as it was left, whatever lay where: desktops drawn at random
+// (the main window maximised or normal anywhere; tool windows of their own sizes inside the screen, on
+// each other, partly past each edge; up to two docked at the main window's edges) are left by the
+// program and brought back by a restart. Every floating window comes back where and as large as it was
+// left, or, partly past an edge, pulled in by the least move that brings its frame onto the screen; the
+// docked ones docked where they were; the main window as it was. Three desktops in a plain run, twenty
+// with SARNOVA_LONG, on each screen size the suite runs on.
+TEST_F(FirstMinutesToolWindows, ADesktopLeftOnThisScreenComesBackAsItWasLeft) {
+    const QRect Screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::vector<std::function<QWidget*()>> Getters{
+        [] { return GetEntityForm(); },    [] { return GetSelectionForm(); },       [] { return GetErrorsForm(); },
+        [] { return GetConsoleForm(); },   [] { return GetGroupsForm(); },          [] { return GetHydrostaticsFloatForm(); },
+        [] { return GetPermeabilityForm(); }, [] { return GetHierarchyForm(); },    [] { return GetOpeningsForm(); },
+        [] { return GetCalculatorForm(); }, [] { return GetHelpForm(); }};
+    // The least move that brings a window's frame (a usual title bar and border) onto the screen, made
+    // smaller only where it is larger than the screen.
+    const auto PulledIn = [&](const QRect& R) {
+        if (Screen.contains(R)) return R;
+        const int W = std::min(R.width(), Screen.width() - 8), H = std::min(R.height(), Screen.height() - 32);
+        const int X = std::max(std::min(R.x(), Screen.x() + Screen.width() - 4 - W), Screen.x() + 4);
+        const int Y = std::max(std::min(R.y(), Screen.y() + Screen.height() - 4 - H), Screen.y() + 28);
+        return QRect(X, Y, W, H);
+    };
+    const auto Text = [](const QRect& R) {
+        return std::to_string(R.x()) + "," + std::to_string(R.y()) + " " + std::to_string(R.width()) + "x" + std::to_string(R.height());
+    };
+    std::mt19937 Random(std::getenv("SARNOVA_SEED") ? std::atoi(std::getenv("SARNOVA_SEED")) : 1061);
+    const auto Between = [&Random](int Low, int High) { return Low + static_cast<int>(Random() % static_cast<unsigned>(High - Low + 1)); };
+    for (int Run = std::getenv("SARNOVA_LONG") ? 20 : 3; Run > 0; --Run) {
+        std::vector<int> Order(Getters.size());
+        std::iota(Order.begin(), Order.end(), 0);
+        std::shuffle(Order.begin(), Order.end(), Random);
+        Order.resize(static_cast<std::size_t>(Between(4, static_cast<int>(Getters.size()))));
+        const int Docking = Between(0, 2);
+        const bool Maximised = Between(0, 2) == 0;
+        const int MainW = Screen.width() * Between(55, 90) / 100, MainH = Screen.height() * Between(55, 90) / 100;
+        // Whole on the screen with the largest frame the program allows for.
+        const QRect MainLeft(Screen.x() + Between(8, Screen.width() - 8 - MainW), Screen.y() + Between(40, Screen.height() - 8 - MainH),
+                             MainW, MainH);
+        // Where each floating window is left: inside, on one left before it, or past an edge by a tenth
+        // to four fifths of its size.
+        std::map<std::string, QRect> Left;
+        std::map<std::string, Qt::DockWidgetArea> Docked;
+        std::string Desktop = std::string(Maximised ? "maximised" : "main " + Text(MainLeft)) + ";";
+        std::vector<QRect> Placed;
+        for (std::size_t I = 0; I < Order.size(); ++I) {
+            auto* Tool = qobject_cast<TVkDockForm*>(Getters[static_cast<std::size_t>(Order[I])]());
+            ASSERT_NE(Tool, nullptr);
+            const std::string Name = Tool->objectName().toStdString();
+            if (static_cast<int>(I) < Docking) {
+                Docked[Name] = I == 0 ? Qt::LeftDockWidgetArea : Qt::BottomDockWidgetArea;
+                Desktop += " " + Name + " docked";
+                continue;
+            }
+            const int W = std::min(std::max(Tool->minimumSizeHint().width(), Between(220, 460)), Screen.width() - 40);
+            const int H = std::min(Tool->LeastHeight() + Between(0, 220), Screen.height() - 60);
+            const int Kind = Placed.empty() ? Between(0, 5) : Between(0, 6);
+            const int Past = Between(10, 80);
+            QRect R(Screen.x() + Between(4, Screen.width() - 4 - W), Screen.y() + Between(28, Screen.height() - 4 - H), W, H);
+            if (Kind == 1) R.moveLeft(Screen.x() - W * Past / 100);
+            if (Kind == 2) R.moveLeft(Screen.x() + Screen.width() - W + W * Past / 100);
+            if (Kind == 3) R.moveTop(Screen.y() + Screen.height() - H + H * Past / 100);
+            if (Kind == 4) R.moveTop(Screen.y() - H * Past / 100);
+            if (Kind == 6) R.moveTopLeft(Placed[static_cast<std::size_t>(Between(0, static_cast<int>(Placed.size()) - 1))].topLeft() +
+                                         QPoint(Between(-80, 80), Between(-80, 80)));
+            if (Kind == 5 || Kind == 6) R.moveTopLeft(QPoint(std::clamp(R.x(), Screen.x() - W / 2, Screen.right() - W / 2),
+                                                             std::clamp(R.y(), Screen.y(), Screen.bottom() - H / 2)));
+            Left[Name] = R;
+            Placed.push_back(R);
+            Desktop += " " + Name + " " + Text(R);
+        }
+        SCOPED_TRACE(Desktop);
+        for (const int I : Order) ShowToolWindow(Getters[static_cast<std::size_t>(I)]());
+        Wait();
+        for (const auto& [Name, Area] : Docked) {
+            for (const int I : Order) {
+                auto* Tool = qobject_cast<TVkDockForm*>(Getters[static_cast<std::size_t>(I)]());
+                if (Tool->objectName().toStdString() != Name) continue;
+                DetachForm(Tool);
+                DockBeside(*Form, Area, nullptr, Tool, alBottom);
+                if (TVkDockPanel* Own = FirstDockPanel(Tool)) Own->SetDockSite(false);
+                Tool->show();
+            }
+        }
+        Wait();
+        Restart([&] {
+            EXPECT_EQ(PlaceInSavedDesktop(Left), Left.size());
+            StoreMainPlacement(MainLeft, Maximised ? 2 : 0);
+        });
+        std::vector<TVkDockForm*> Tools;
+        for (const int I : Order) Tools.push_back(qobject_cast<TVkDockForm*>(Getters[static_cast<std::size_t>(I)]()));
+        // Until every window shows and has held its place a while (the window manager frames them).
+        std::vector<QRect> Last;
+        for (int Held = 0, I = 0; Held < 10 && I < 300; ++I) {
+            Wait(1);
+            std::vector<QRect> Now;
+            bool Shown = Maximised == Form->isMaximized();
+            for (const TVkDockForm* Tool : Tools) {
+                Now.push_back(Tool->geometry());
+                Shown = Shown && Tool->isVisible() && (!Tool->isFloating() || (Tool->windowHandle() && Tool->windowHandle()->isExposed()));
+            }
+            Held = Shown && Now == Last ? Held + 1 : 0;
+            Last = Now;
+        }
+        EXPECT_EQ(Form->isMaximized(), Maximised);
+        if (!Maximised) {
+            EXPECT_EQ(Form->normalGeometry(), MainLeft) << Text(Form->normalGeometry());
+        }
+        for (TVkDockForm* Tool : Tools) {
+            const std::string Name = Tool->objectName().toStdString();
+            ASSERT_TRUE(Tool->isVisible()) << Name;
+            if (const auto Area = Docked.find(Name); Area != Docked.end()) {
+                EXPECT_FALSE(Tool->isFloating()) << Name;
+                EXPECT_EQ(Form->dockWidgetArea(Tool), Area->second) << Name;
+                continue;
+            }
+            const QRect Was = Left.at(Name), Now = Tool->geometry();
+            EXPECT_TRUE(Tool->isFloating()) << Name;
+            EXPECT_TRUE(Now == Was || Now == PulledIn(Was))
+                << Name << " left at " << Text(Was) << " is back at " << Text(Now) << "; pulled in it would be at " << Text(PulledIn(Was));
+        }
+        for (TVkDockForm* Tool : Tools) Tool->close();
+        Settle();
         if (HasFailure()) break;
     }
 }
