@@ -219,6 +219,61 @@ bool SectorPleat(TFootprintNPatchEdge& E, const std::vector<TMVector>& Grid, int
     return false;
 }
 
+// Corner folds. Where a sector's two outline sides meet at a corner of the face, the blend of their
+// cross derivatives can turn the sector's parameter directions across each other in a thin wedge
+// running out from the corner: the surface goes forward along every grid line, but its normal is
+// turned over in the wedge, which the facets, one cell deep, average away. Such a sector shows it as
+// a sharp turn of its grid lines across the first cell by the corner; a fair corner turns them by a
+// few degrees. Where they turn sharply, the corner is walked round on small arcs: in a fair corner
+// the chord from the corner to a point of an arc sweeps on one way, in a wedge it sweeps back.
+constexpr double CornerShare = 0.15;  // the grid lines looked at, as a share of the sector
+const double CornerTurnCosine = std::cos(8 * std::numbers::pi / 180);
+constexpr std::array<double, 3> CornerArcs{0.003, 0.01, 0.03};  // radii, as shares of the sector
+constexpr int ArcSteps = 90;                                      // a degree a step
+
+// A corner fold of sector E at its outline corner (sector coordinates (1, 0)), given its m x m grid
+// (Grid (i, j) at (i / m, j / m)).
+bool CornerFold(TFootprintNPatchEdge& E, const std::vector<TMVector>& Grid, int m, double Tiny, TMVector& Where) {
+    const auto G = [&Grid, m](int I, int J) -> const TMVector& { return Grid[std::size_t(I * (m + 1) + J)]; };
+    if (m < 3) return false;
+    const int Cells = std::clamp(int(std::ceil(CornerShare * m)), 1, m - 2);
+    // The grid lines across the first cell next to each of the two sides, within the corner's share.
+    bool Sharp = false;
+    for (int K = 1; K <= Cells && !Sharp; ++K) {
+        const TMVector A0 = VectorFromTo(G(m - K, 0), G(m - K, 1)), A1 = VectorFromTo(G(m - K, 1), G(m - K, 2));
+        const TMVector B0 = VectorFromTo(G(m, K), G(m - 1, K)), B1 = VectorFromTo(G(m - 1, K), G(m - 2, K));
+        for (const auto& [P, Q] : {std::pair{A0, A1}, std::pair{B0, B1}}) {
+            const double LP = VectorLength(P), LQ = VectorLength(Q);
+            if (LP > Tiny && LQ > Tiny && VectorDot(P, Q) < CornerTurnCosine * LP * LQ) Sharp = true;
+        }
+    }
+    if (!Sharp) return false;
+    // The grid's own normal over the corner's cells, in the sector's sense (A then B).
+    TMVector Up{0, 0, 0};
+    for (int I = m - Cells; I < m; ++I)
+        for (int J = 0; J < Cells; ++J)
+            Up = VectorAdd(Up, VectorCross(VectorFromTo(G(I, J), G(I + 1, J + 1)), VectorFromTo(G(I + 1, J), G(I, J + 1))));
+    const TMVector Corner = G(m, 0);
+    for (const double R : CornerArcs) {
+        // From the side B = 0 round to the side A = 1: the chord from the corner turns the sector's
+        // way, against Up's sense when seen as chord then step.
+        TMVector Last = E.EvaluateSector(1 - R, 0);
+        for (int K = 1; K <= ArcSteps; ++K) {
+            const double Angle = std::numbers::pi / 2 * K / ArcSteps;
+            const TMVector Here = E.EvaluateSector(1 - R * std::cos(Angle), R * std::sin(Angle));
+            const TMVector Chord = VectorFromTo(Corner, Last), Step = VectorFromTo(Last, Here);
+            const TMVector Turn = VectorCross(Step, Chord);
+            if (VectorLength(Chord) > Tiny && VectorLength(Step) > Tiny &&
+                VectorLength(Turn) > 1e-6 * VectorLength(Chord) * VectorLength(Step) && VectorDot(Turn, Up) < 0) {
+                Where = Here;
+                return true;
+            }
+            Last = Here;
+        }
+    }
+    return false;
+}
+
 // Sector S's grid points from the facets of an N-sided patch (m x m cells a sector, two triangles a
 // cell, each sector's last cell first; the cell's second triangle holds its corners (i, j), (i + 1, j),
 // (i, j + 1), its first (i, j + 1), (i + 1, j), (i + 1, j + 1)).
@@ -237,18 +292,56 @@ void SectorGridFromFacets(const TPolygonList& Facets, int m, int S, std::vector<
                                                                    : Corner(m - 1, m - 1, 0, 2);
 }
 
+// A four-sided patch can turn over in a band along a side thinner than the grid's first step (the
+// cross derivative of a knuckle's side against the blend of the others): a twist the grid sees as
+// the normal by a side turned sharply from the next one in. Along such a stretch of the side the band
+// is sampled finely, out to the grid's second row.
+const double BandTurnCosine = std::cos(10 * std::numbers::pi / 180);
+constexpr std::array<double, 9> BandDepths{0.003, 0.006, 0.01, 0.015, 0.02, 0.03, 0.045, 0.065, 0.09};
+bool SideBandFold(const std::function<TMVector(double, double)>& Normal, const std::function<TMVector(double, double)>& Point,
+                  TMVector& Where) {
+    // Side K as (A, B) of a place Along it and In from it.
+    const auto On = [](int K, double Along, double In) {
+        return K == 0 ? std::pair{In, Along} : K == 1 ? std::pair{1 - In, Along} : K == 2 ? std::pair{Along, In} : std::pair{Along, 1 - In};
+    };
+    const auto Unit = [](const TMVector& N) {
+        const double L = VectorLength(N);
+        return L > 0 ? VectorScale(N, 1 / L) : N;
+    };
+    for (int K = 0; K < 4; ++K)
+        for (int J = 0; J < Side; ++J) {
+            const auto [A0, B0] = On(K, Sample(J), Sample(0));
+            const auto [A1, B1] = On(K, Sample(J), Sample(1));
+            const TMVector Edge = Unit(Normal(A0, B0)), Next = Unit(Normal(A1, B1));
+            if (VectorDot(Edge, Next) >= BandTurnCosine) continue;
+            // Across the stretch of the side between the grid's neighbouring samples, against the
+            // normal inside.
+            const double From = Sample(std::max(J - 1, 0)), To = Sample(std::min(J + 1, Side - 1));
+            constexpr int Along = 24;
+            for (int I = 0; I <= Along; ++I)
+                for (const double In : BandDepths) {
+                    const auto [A, B] = On(K, From + (To - From) * I / Along, In);
+                    if (VectorDot(Normal(A, B), Next) < 0) {
+                        Where = Point(A, B);
+                        return true;
+                    }
+                }
+        }
+    return false;
+}
+
 // FindFold on the patches as they stand.
 bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     if (TXTSubDivisionPatch* P = Face.SubdivisionPatch()) return P->FindFold(Where);
     if (TSurface* S = Face.Surface()) {
         const auto U = [S](double A) { return S->MinU() + A * (S->MaxU() - S->MinU()); };
         const auto V = [S](double B) { return S->MinV() + B * (S->MaxV() - S->MinV()); };
-        return FirstFold<Side, Sample, Side, Sample>(
-            [&](double A, double B) {
-                const TSurfaceFirstDerivatives D = S->EvaluateFirstDerivatives(U(A), V(B));
-                return VectorCross(D.Su, D.Sv);
-            },
-            [&](double A, double B) { return S->Evaluate(U(A), V(B)); }, Where);
+        const auto Normal = [&](double A, double B) {
+            const TSurfaceFirstDerivatives D = S->EvaluateFirstDerivatives(U(A), V(B));
+            return VectorCross(D.Su, D.Sv);
+        };
+        const auto Point = [&](double A, double B) { return S->Evaluate(U(A), V(B)); };
+        return FirstFold<Side, Sample, Side, Sample>(Normal, Point, Where) || SideBandFold(Normal, Point, Where);
     }
     TFootprintNPatch* P = Face.NPatch();
     if (P == nullptr || !P->FootprintValid()) return false;
@@ -267,7 +360,9 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
             std::vector<TMVector> Grid;
             for (int K = 0; K < Sectors; ++K) {
                 SectorGridFromFacets(*Facets, m, K, Grid);
-                if (SectorPleat(*P->Loop()[std::size_t(K)], Grid, m, Tiny, Where)) return true;
+                if (SectorPleat(*P->Loop()[std::size_t(K)], Grid, m, Tiny, Where) ||
+                    CornerFold(*P->Loop()[std::size_t(K)], Grid, m, Tiny, Where))
+                    return true;
             }
         }
     }

@@ -11,11 +11,13 @@ class TXTPatchFace;
 
 // The first fold of Face's patch: two normals one or two steps apart more than 90 degrees apart,
 // or a normal turned against the mean one, on a 9 x 9 grid over the patch surface (kept 2 % inside
-// the sides); on its N-sided patch's facets, sector by sector, and on the samples of each sector's
+// the sides), and finely across a band along a side where the grid's normals by that side turn
+// sharply; on its N-sided patch's facets, sector by sector, and on the samples of each sector's
 // bands along the outline, where a fold thinner than a facet hides (the whole sector sampled where
-// the patch has no facets as fine), and a finer walk wherever two chords of a sector's grid line
-// turn sharply, for a pleat running back on itself; or two facets of its subdivision patch sharing
-// a side. Where is a point of the patch there. False without a fold or without a patch.
+// the patch has no facets as fine), a finer walk wherever two chords of a sector's grid line turn
+// sharply, for a pleat running back on itself, and arcs round a sector's outline corner where its
+// grid lines turn sharply there, for a wedge turned over; or two facets of its subdivision patch
+// sharing a side. Where is a point of the patch there. False without a fold or without a patch.
 bool FindFold(TXTPatchFace& Face, TMVector& Where);
 
 // Looks for a fold in every piece of a face just built split; where there is one, the face gives up

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cmath>
 #include <cstdlib>
@@ -1135,6 +1136,309 @@ TEST(XTHullNetworks, TheNSidedSchemesLeaveNoPleatAlongAFacesSide) {
         const TSampled S = Sample(N);
         EXPECT_GE(int(N.Messages.size()), S.Unpatched > 0 ? 1 : 0);
         EXPECT_EQ(Pleated(S), 0);
+    }
+}
+
+
+// ---- Hulls drawn as another designer draws them ----
+
+// A half hull's curve blocks as a designer's own tool writes them: the keel, rising aft to a raised
+// transom or not, runs into a raked stem (as two curves meeting at a vertex, or as one profile curve);
+// stations stand at jittered places, sometimes bunched forward, their feet beads mid-span on the
+// keel, the stem or the profile; each station's points crowd towards a hard chine by a power of
+// their own, with a pair 1e-4 m apart on some; the chine ends on the stem by a bead, the sheer at
+// the stem head; a transom of a centre line and a top. Every point is placed by a natural cubic
+// spline of the generator's own, at the curve's point indices. Count is the number of curves.
+struct TDrawnHull {
+    std::string Text;
+    std::size_t Count = 0;
+    double Size = 0;
+};
+
+using TP3 = std::array<double, 3>;
+
+// The natural cubic spline through P at parameters 0 .. n - 1.
+std::function<TP3(double)> NaturalSpline(const std::vector<TP3>& P) {
+    const int N = int(P.size());
+    std::vector<TP3> M(std::size_t(N), TP3{0, 0, 0});
+    if (N >= 3)
+        for (int D = 0; D < 3; ++D) {
+            // M[i-1] + 4 M[i] + M[i+1] = 6 (y[i+1] - 2 y[i] + y[i-1]), M[0] = M[n-1] = 0
+            std::vector<double> B(std::size_t(N), 4), R(std::size_t(N), 0);
+            for (int I = 1; I < N - 1; ++I) R[std::size_t(I)] = 6 * (P[std::size_t(I + 1)][D] - 2 * P[std::size_t(I)][D] + P[std::size_t(I - 1)][D]);
+            for (int I = 2; I < N - 1; ++I) {
+                const double W = 1 / B[std::size_t(I - 1)];
+                B[std::size_t(I)] -= W;
+                R[std::size_t(I)] -= W * R[std::size_t(I - 1)];
+            }
+            for (int I = N - 2; I >= 1; --I)
+                M[std::size_t(I)][D] = (R[std::size_t(I)] - (I + 1 < N - 1 ? M[std::size_t(I + 1)][D] : 0)) / B[std::size_t(I)];
+        }
+    return [P, M, N](double T) {
+        const int I = std::clamp(int(std::floor(T)), 0, N - 2);
+        const double U = T - I;
+        TP3 Out;
+        for (int D = 0; D < 3; ++D)
+            Out[D] = (1 - U) * P[std::size_t(I)][D] + U * P[std::size_t(I + 1)][D] +
+                     (std::pow(1 - U, 3) - (1 - U)) * M[std::size_t(I)][D] / 6 + (U * U * U - U) * M[std::size_t(I + 1)][D] / 6;
+        return Out;
+    };
+}
+
+TDrawnHull DrawHull(unsigned Seed, int Stations, bool Profile) {
+    std::mt19937 Random(Seed * 7919u + unsigned(Stations));
+    const auto U = [&Random](double Lo, double Hi) { return std::uniform_real_distribution<double>(Lo, Hi)(Random); };
+    const auto Int = [&Random](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Random); };
+    const double L = U(20, 60), D = L * U(0.08, 0.14), B = L * U(0.10, 0.18), Xk = L * U(0.62, 0.8);
+    const double Zt = U(0, 1) < 0.5 ? 0 : U(0.1, 0.35) * D, Xa = L * U(0.3, 0.5), SMax = U(0.75, 0.92);
+    const auto KeelZ = [&](double X) { return X < Xa ? Zt * std::pow(1 - X / Xa, 2) : 0.0; };
+    int Nk = Int(6, 14);
+    const int Ns = Int(6, 12);
+    std::vector<TP3> Stem;
+    for (int K = 0; K < Ns; ++K) {
+        const double S = SMax * K / (Ns - 1);
+        Stem.push_back({Xk + (L - Xk) * std::sin(S * std::numbers::pi / 2) / std::sin(SMax * std::numbers::pi / 2), 0,
+                        D * (1 - std::cos(S * std::numbers::pi / 2)) / (1 - std::cos(SMax * std::numbers::pi / 2))});
+    }
+    if (Profile) {
+        // Keel points about as far apart as the stem's, so that the profile is fitted evenly.
+        double Step = 0;
+        for (int K = 0; K + 1 < Ns; ++K) Step += std::hypot(Stem[std::size_t(K + 1)][0] - Stem[std::size_t(K)][0], Stem[std::size_t(K + 1)][2] - Stem[std::size_t(K)][2]);
+        Nk = std::clamp(int(std::lround(Xk / (Step / (Ns - 1)))) + 1, 6, 60);
+    }
+    std::vector<TP3> Keel;
+    for (int K = 0; K < Nk; ++K) Keel.push_back({Xk * K / (Nk - 1), 0, KeelZ(Xk * K / (Nk - 1))});
+    std::vector<TP3> Whole = Keel;
+    Whole.insert(Whole.end(), Stem.begin() + 1, Stem.end());
+    const auto KeelF = NaturalSpline(Keel), StemF = NaturalSpline(Stem), WholeF = NaturalSpline(Whole);
+    // A place on the keel line: the curve's name, its parameter and the point.
+    struct TOn {
+        std::string Curve;
+        double T = 0;
+        TP3 P;
+    };
+    const auto Solve = [](const std::function<TP3(double)>& F, int N, double X) {
+        double Lo = 0, Hi = N - 1;
+        for (int I = 0; I < 200; ++I) (F((Lo + Hi) / 2)[0] < X ? Lo : Hi) = (Lo + Hi) / 2;
+        return (Lo + Hi) / 2;
+    };
+    const auto OnProfile = [&](double X) -> TOn {
+        if (Profile) {
+            const double T = Solve(WholeF, int(Whole.size()), X);
+            return {"Profile", T, WholeF(T)};
+        }
+        if (X <= Xk) {
+            const double T = Solve(KeelF, Nk, X);
+            return {"Keel", T, KeelF(T)};
+        }
+        const double T = Solve(StemF, Ns, X);
+        return {"Stem", T, StemF(T)};
+    };
+    const auto MidSpan = [](double T) { return T - std::floor(T) > 0.08 && T - std::floor(T) < 0.92; };
+    TOn ChineEnd;
+    {
+        const double Lo = Profile ? Nk - 1 + 0.3 * (Ns - 1) : 0.3 * (Ns - 1), Hi = Profile ? Nk - 1 + 0.6 * (Ns - 1) : 0.6 * (Ns - 1);
+        double T = U(Lo, Hi);
+        if (!MidSpan(T)) T = std::floor(T) + 0.5;
+        ChineEnd = Profile ? TOn{"Profile", T, WholeF(T)} : TOn{"Stem", T, StemF(T)};
+    }
+    const double Xce = ChineEnd.P[0], Zce = ChineEnd.P[2];
+    const double Zc0 = Zt + U(0.15, 0.35) * D, Q = U(2, 4), Bc = B * U(0.75, 0.92), Xm = U(0.3, 0.5) * L, Dt = D * U(0.8, 1);
+    const auto Zc = [&](double X) { return Zc0 + (Zce - Zc0) * std::pow(X / Xce, Q); };
+    const auto Yc = [&](double X) {
+        return X <= Xm ? Bc * (1 - 0.04 * (1 - X / Xm)) : Bc * std::sqrt(std::max(0.0, 1 - std::pow((X - Xm) / (Xce - Xm), 2)));
+    };
+    const auto Zs = [&](double X) { return Dt + (D - Dt) * std::pow(X / L, 2); };
+    const auto Ys = [&](double X) { return X <= Xm ? B : B * std::sqrt(std::max(0.0, 1 - std::pow((X - Xm) / (L - Xm), 2))); };
+    // Stations stand with their feet well below the chine and well aft of its end.
+    double XMax = 0;
+    for (int K = 1; K <= 2000; ++K) {
+        const double X = Xce * K / 2000;
+        if (X > Xce - 0.03 * L || OnProfile(X).P[2] > Zc(X) - 0.05 * D || Yc(X) < 0.04 * B) break;
+        XMax = X;
+    }
+    std::vector<double> Xs{0};
+    const bool Bunch = U(0, 1) < 0.4;
+    for (int I = 1; I < Stations; ++I) {
+        double X = Bunch ? XMax * (1 - std::pow(1 - double(I) / (Stations - 1), 1.6)) : XMax * I / (Stations - 1);
+        X += U(-0.25, 0.25) * XMax / (Stations - 1);
+        Xs.push_back(std::clamp(X, 0.02 * XMax, XMax));
+    }
+    std::sort(Xs.begin(), Xs.end());
+    std::vector<std::pair<double, TOn>> Feet;
+    for (std::size_t I = 0; I < Xs.size(); ++I) {
+        if (I == 0) {
+            Feet.push_back({0, {Profile ? "Profile" : "Keel", -1, Keel[0]}});
+            continue;
+        }
+        TOn On = OnProfile(Xs[I]);
+        if (!MidSpan(On.T)) {
+            // A foot near a vertex of its host is moved into the span.
+            On.T = std::floor(On.T) + (On.T - std::floor(On.T) < 0.5 ? 0.1 : 0.9);
+            On.P = On.Curve == "Profile" ? WholeF(On.T) : On.Curve == "Keel" ? KeelF(On.T) : StemF(On.T);
+        }
+        if (On.P[0] - Feet.back().first > 0.004 * L) Feet.push_back({On.P[0], On});
+    }
+    const auto Fmt = [](const TP3& P) {
+        char Buffer[96];
+        std::snprintf(Buffer, sizeof Buffer, "%.7f %.7f %.7f", P[0], P[1], P[2]);
+        return std::string(Buffer);
+    };
+    const auto Ref = [](const TOn& On, int Vertex) {
+        char Buffer[96];
+        if (Vertex >= 0) std::snprintf(Buffer, sizeof Buffer, " (Vertex %d on Curve %s)", Vertex, On.Curve.c_str());
+        else std::snprintf(Buffer, sizeof Buffer, " (Bead at Address 0:%.6f on Curve %s)", On.T, On.Curve.c_str());
+        return std::string(Buffer);
+    };
+    TDrawnHull H;
+    const auto Curve = [&H](const std::string& Name, const std::vector<std::string>& Lines, int Knuckle = -1,
+                            const char* Ribbon = "None") {
+        H.Text += "Name=" + Name + "\nCurveOptions=[]\nTangentRibbon=" + Ribbon + "\n";
+        H.Text += Knuckle < 0 ? "NumConstraints=1\nTXTCubicSplineConstraint\n"
+                              : "NumConstraints=2\nTXTCubicSplineConstraint\nTXTKnuckleConstraint\n  Vertex=" + std::to_string(Knuckle) + "\n";
+        H.Text += "NumPoints=" + std::to_string(Lines.size()) + "\n";
+        for (const std::string& Line : Lines) H.Text += Line + "\n";
+        ++H.Count;
+    };
+    const auto Lines = [&Fmt](const std::vector<TP3>& P) {
+        std::vector<std::string> Out;
+        for (const TP3& Q : P) Out.push_back(Fmt(Q));
+        return Out;
+    };
+    if (Profile) {
+        Curve("Profile", Lines(Whole));
+    } else {
+        Curve("Keel", Lines(Keel));
+        std::vector<std::string> S = Lines(Stem);
+        S[0] += " (Vertex " + std::to_string(Nk - 1) + " on Curve Keel)";
+        Curve("Stem", S);
+    }
+    std::vector<std::string> Chine, Sheer;
+    const bool Pairs = U(0, 1) < 0.5;
+    for (std::size_t I = 0; I < Feet.size(); ++I) {
+        const double X = Feet[I].first;
+        const TOn& Foot = Feet[I].second;
+        const int Nb = Int(4, 12), Nsd = Int(3, 8);
+        const double Pb = U(1, 2.5), Ps = U(1, 2.2), E = U(1, 1.7), Bulge = U(0, 0.06);
+        const TP3 C{X, Yc(X), Zc(X)}, S{X, Ys(X), Zs(X)};
+        const double Zf = Foot.P[2];
+        std::vector<std::string> P{Fmt({X, Foot.P[1], Zf}) + Ref(Foot, I == 0 ? 0 : -1)};
+        for (int K = 1; K < Nb; ++K) {
+            const double T = 1 - std::pow(1 - double(K) / Nb, Pb);
+            P.push_back(Fmt({X, C[1] * T, Zf + (C[2] - Zf) * std::pow(T, E)}));
+        }
+        int Ci = int(P.size());
+        P.push_back(Fmt(C));
+        for (int K = 1; K <= Nsd; ++K) {
+            const double T = std::pow(double(K) / Nsd, Ps);
+            P.push_back(Fmt({X, C[1] + (S[1] - C[1]) * T + Bulge * B * std::sin(std::numbers::pi * T), C[2] + (S[2] - C[2]) * T}));
+        }
+        if (Pairs && I % 3 == 1 && Nb > 3) {
+            // A point 1e-4 m beside another one, on the bottom.
+            const int K = Int(1, Nb - 2);
+            const double T = 1 - std::pow(1 - double(K) / Nb, Pb);
+            const double Y0 = C[1] * T, Z0 = Zf + (C[2] - Zf) * std::pow(T, E);
+            P.insert(P.begin() + K + 1, Fmt({X, Y0 + 1e-4, Z0 + 1e-4 * (C[2] - Zf) / std::max(C[1], 1e-9) * E * std::pow(T, E - 1)}));
+            ++Ci;
+        }
+        const std::string Name = "St" + std::to_string(I);
+        Curve(Name, P, Ci);
+        Chine.push_back(Fmt(C) + " (Vertex " + std::to_string(Ci) + " on Curve " + Name + ")");
+        Sheer.push_back(Fmt(S) + " (Vertex " + std::to_string(P.size() - 1) + " on Curve " + Name + ")");
+    }
+    Chine.push_back(Fmt(ChineEnd.P) + Ref(ChineEnd, -1));
+    Sheer.push_back(Fmt(Profile ? Whole.back() : Stem.back()) + " (Vertex " + std::to_string(Profile ? Whole.size() - 1 : Stem.size() - 1) +
+                    " on Curve " + (Profile ? "Profile" : "Stem") + ")");
+    Curve("Chine", Chine, -1, "Knuckle");
+    Curve("Sheer", Sheer);
+    // The transom: its centre line up from the keel's end, its top across to the first station's head.
+    const int Ntc = Int(3, 7);
+    std::vector<std::string> Centre{Fmt(Keel[0]) + " (Vertex 0 on Curve " + (Profile ? "Profile" : "Keel") + ")"};
+    for (int K = 1; K <= Ntc; ++K) Centre.push_back(Fmt({0, 0, Keel[0][2] + (Zs(0) - Keel[0][2]) * K / Ntc}));
+    Curve("TransomCL", Centre);
+    const int Ntt = Int(3, 6);
+    std::vector<std::string> Top{Fmt({0, 0, Zs(0)}) + " (Vertex " + std::to_string(Ntc) + " on Curve TransomCL)"};
+    for (int K = 1; K < Ntt; ++K) Top.push_back(Fmt({0, Ys(0) * K / Ntt, Zs(0)}));
+    Top.push_back(Fmt({0, Ys(0), Zs(0)}) + Sheer[0].substr(Sheer[0].find(" (")));
+    Curve("TransomTop", Top);
+    H.Size = std::hypot(L, B, D);
+    return H;
+}
+
+// Leaves whose normal turns over near one of their outline corners, where blends of two sides'
+// cross derivatives can cross the parameter directions in a thin wedge running out from the corner:
+// each corner walked round on arcs of radius 0.002 to 0.03 of the leaf, a degree a step, the
+// normal taken from the differences along the arc and out from the corner, against the normal at
+// the arc's middle, out from the corner's sides.
+int CornerTurned(const TSampled& S) {
+    int Count = 0;
+    for (const TLeaf& L : S.Leaves) {
+        // Corners as (u, v) and the two unit directions into the leaf along its sides.
+        struct TCorner { double U, V, Du1, Dv1, Du2, Dv2; };
+        std::vector<TCorner> Corners{{1, 0, -1, 0, 0, 1}};
+        if (!L.Sector) Corners = {{0, 0, 1, 0, 0, 1}, {1, 0, 0, 1, -1, 0}, {1, 1, -1, 0, 0, -1}, {0, 1, 0, -1, 1, 0}};
+        bool Turned = false;
+        for (const TCorner& C : Corners) {
+            const auto At = [&](double R, double A) {
+                return L.At(C.U + R * (std::cos(A) * C.Du1 + std::sin(A) * C.Du2), C.V + R * (std::cos(A) * C.Dv1 + std::sin(A) * C.Dv2));
+            };
+            for (double R = 0.002; R < 0.04 && !Turned; R *= 2.5) {
+                constexpr int Steps = 90;
+                const auto Normal = [&](int K) {
+                    const double A = std::numbers::pi / 2 * K / Steps;
+                    const TMVector P = At(R, A);
+                    return Across(Minus(At(1.02 * R, A), P), Minus(At(R, A + 1e-4), P));
+                };
+                const TMVector Middle = Normal(Steps / 2);
+                for (int K = 1; K < Steps && !Turned; ++K) {
+                    const TMVector N = Normal(K);
+                    Turned = Dot(N, Middle) < -1e-3 * Length(N) * Length(Middle);
+                }
+            }
+        }
+        Count += Turned;
+    }
+    return Count;
+}
+
+// Half hulls drawn by a generator of their own (above), under every scheme but the subdivision: each
+// face patched (the default) or refused by name, no leaf turned over anywhere on a grid, near an
+// outline corner, or pleated along a side. SARNOVA_LONG=1 draws many more hulls, of up to 30 stations.
+TEST(XTHullNetworks, HullsDrawnAsAnotherToolDrawsThemHaveNoFoldUnderAnyScheme) {
+    struct TDrawing { unsigned Seed; int Stations; bool Profile; };
+    // The short set: a least-squares patch folded a corner of the first hull's transom face, and the
+    // default's Gregory patch a band along the chine of the second's forefoot, between the samples of
+    // the fold check.
+    std::vector<TDrawing> Drawings{{3, 5, false}};
+#if !defined(__SANITIZE_ADDRESS__)
+    Drawings.push_back({10, 12, false});
+#endif
+    std::vector<TXTPatchType> Types{sptGregory, sptCoonsGregory, sptLSqrsNPatch_C1, sptGregoryNPatch};
+    if (Long) {
+        for (unsigned Seed = 100; Seed < 124; ++Seed) Drawings.push_back({Seed, 5 + int(Seed % 6) * 5, Seed % 2 == 1});
+        Types.insert(Types.end(), {sptCoonsBrown, sptLSqrsNPatch_C0});
+    }
+    for (const TDrawing& D : Drawings) {
+        const TDrawnHull H = DrawHull(D.Seed, D.Stations, D.Profile);
+        THullNet N;
+        ReadHull(N, H.Text, H.Count);
+        for (const TXTPatchType Type : Types) {
+            SCOPED_TRACE("seed " + std::to_string(D.Seed) + ", " + std::to_string(D.Stations) + " stations" +
+                         (D.Profile ? ", profile" : ", keel and stem") + ", type " + std::to_string(int(Type)));
+            TXTSurfaceOptions O = N.Surface->Options();
+            O.PatchType = Type;
+            O.ForceBezierEdges = Type == sptGregory;
+            N.Surface->SetOptions(O);
+            N.Messages.clear();
+            const TSampled S = Sample(N);
+            if (Type == sptGregory) {
+                EXPECT_EQ(S.Unpatched, 0) << "the default leaves a hole";
+            }
+            EXPECT_GE(int(N.Messages.size()), S.Unpatched > 0 ? 1 : 0);
+            EXPECT_EQ(Flipped(S), 0);
+            EXPECT_EQ(CornerTurned(S), 0);
+            EXPECT_EQ(Pleated(S), 0);
+        }
     }
 }
 
