@@ -287,7 +287,7 @@ void TXTSurface::Generate() {
     }
     OpenOverlappingFace();
     KeepCurvesOnLongEdges();
-    BuildCrossTangents();
+    if (!BuildCrossTangents()) return;
     BuildPatches(FacesKept);
     if (Options().PatchType == sptSubdivision) MatchSubdivisionSides(*FManifold);
     CollectSurfaces();
@@ -712,7 +712,7 @@ void TXTSurface::KeepCurvesOnLongEdges() {
     }
 }
 
-void TXTSurface::BuildCrossTangents() {
+bool TXTSurface::BuildCrossTangents() {
     const TXTReportRoutine Routine = [this](const TInfoMessage& M) { Report(M); };
     std::unordered_map<const TXTCurve*, std::vector<TXTEdge*>> EdgesOf;
     TEdges& Edges = FManifold->Edges();
@@ -724,9 +724,23 @@ void TXTSurface::BuildCrossTangents() {
     for (int I = 0; I < Curves().Count(); ++I)
         if (TXTCurve* C = Curves().Curve(I)) {
             const auto It = EdgesOf.find(C);
-            GenerateCrossBoundaryTangents(*C, It == EdgesOf.end() ? None : It->second,
-                                          Options().LinearTangentInterpolation, Routine, &Known);
+            const std::vector<TXTEdge*>& Along = It == EdgesOf.end() ? None : It->second;
+            try {
+                GenerateCrossBoundaryTangents(*C, Along, Options().LinearTangentInterpolation, Routine, &Known);
+            } catch (const EGeometryError& E) {
+                // A vertex where no curve runs across the one whose tangents are being made (a station
+                // dragged to run along another): said with the curve's place, the generation ends.
+                TInfoMessage M;
+                M.Text = E.what();
+                for (const TXTEdge* Edge : Along) {
+                    ExtendBoxByVector(Edge->Fin1()->Position(), M.Box);
+                    ExtendBoxByVector(Edge->Fin2()->Position(), M.Box);
+                }
+                Report(M);
+                return false;
+            }
         }
+    return true;
 }
 
 namespace {

@@ -226,7 +226,9 @@ private:
     void OpenOverlappingFace();
     // Forced Bezier edges whose curve piece spans several knots keep that piece instead.
     void KeepCurvesOnLongEdges();
-    void BuildCrossTangents();
+    // False when a curve's tangents cannot be made: that is reported with the curve's place, and
+    // the generation ends as when too few curves are left.
+    bool BuildCrossTangents();
     // Builds the patch of every face whose inputs changed since the last generation (all of them
     // when the faces are new); an unchanged face keeps its patch and repeats its messages.
     void BuildPatches(bool FacesKept);

@@ -517,6 +517,16 @@ void ReadHull(THullNet& N, const std::string& Text, std::size_t Count) {
     }
 }
 
+// The curve blocks of a fixture file of tests/curvenet/data read into N; false when it cannot be read.
+bool ReadFixture(THullNet& N, const char* Name, std::size_t Count) {
+    std::ifstream In(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "curvenet" / "data" / Name);
+    if (!In.good()) return false;
+    std::stringstream Text;
+    Text << In.rdbuf();
+    ReadHull(N, Text.str(), Count);
+    return true;
+}
+
 // A moved hull only: scaled 2.5 times, the patches still differ by some 1e-6 of the size, where
 // tolerances of a fixed length in the build (the shared-vertex box, the edge fits) take a scaled
 // network differently.
@@ -1120,12 +1130,8 @@ int Pleated(const TSampled& S) {
 // millimetre wide, and the least-squares patch three faces near their corners, with no message. A
 // face whose N-sided patch would pleat is patched by four-sided patches, or refused by name.
 TEST(XTHullNetworks, TheNSidedSchemesLeaveNoPleatAlongAFacesSide) {
-    std::ifstream In(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "curvenet" / "data" / "hull-rising-keel-5-stations.txt");
-    ASSERT_TRUE(In.good());
-    std::stringstream Text;
-    Text << In.rdbuf();
     THullNet N;
-    ReadHull(N, Text.str(), 11);
+    ASSERT_TRUE(ReadFixture(N, "hull-rising-keel-5-stations.txt", 11));
     for (const TXTPatchType Type : {sptLSqrsNPatch_C1, sptGregoryNPatch}) {
         SCOPED_TRACE("type " + std::to_string(int(Type)));
         TXTSurfaceOptions O = N.Surface->Options();
@@ -1139,6 +1145,30 @@ TEST(XTHullNetworks, TheNSidedSchemesLeaveNoPleatAlongAFacesSide) {
     }
 }
 
+
+// A station point dragged aft until the station's lower part runs along the chine leaves a vertex
+// where no curve runs across the chine: the surface says so in its messages, with the place, and
+// has no patch, instead of letting the error out of the generation (it reached the program's
+// handler at every redraw). Moved back, the hull is whole again.
+TEST(XTHullNetworks, ACurveWhoseTangentsCannotBeMadeIsNamedAndTheGenerationEnds) {
+    THullNet N;
+    ASSERT_TRUE(ReadFixture(N, "hull-12-stations-raised-transom.txt", 16));
+    TXTCurve* Station = N.Curves[5].get();
+    ASSERT_EQ(Station->GetName(), "St3");
+    const TMVector Drawn = Station->PointAt(3)->GetPosition();
+    Station->PointAt(3)->SetX(10);
+    TSampled S;
+    ASSERT_NO_THROW(S = Sample(N));
+    EXPECT_TRUE(S.Leaves.empty());
+    ASSERT_EQ(N.Messages.size(), 1u);
+    EXPECT_EQ(N.Messages[0].Text, "TXTCrossBoundaryVertex.GetContinuousNormal2 - Edge not found to create normal");
+    EXPECT_LT(N.Messages[0].Box.Min.X, N.Messages[0].Box.Max.X);
+    Station->PointAt(3)->SetPosition(Drawn);
+    S = Sample(N);
+    EXPECT_TRUE(N.Messages.empty());
+    EXPECT_EQ(S.Unpatched, 0);
+    EXPECT_FALSE(S.Leaves.empty());
+}
 
 // ---- Hulls drawn as another designer draws them ----
 
