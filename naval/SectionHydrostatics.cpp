@@ -172,6 +172,180 @@ int PointsCovered(const TOutlineAcross& L, const TOutlineAcross& O, double Margi
     return Count;
 }
 
+// ---- Outlines drawn over each other ----
+
+double Cross(const TAcross& O, const TAcross& A, const TAcross& B) {
+    return (A[0] - O[0]) * (B[1] - O[1]) - (A[1] - O[1]) * (B[0] - O[0]);
+}
+
+// The outline's points counter-clockwise seen from +x.
+std::vector<TAcross> CounterClockwise(const TOutlineAcross& O) {
+    std::vector<TAcross> R = O.Points;
+    if (O.Area < 0) std::reverse(R.begin(), R.end());
+    return R;
+}
+
+// The side of the loop L nearest Q: its direction.
+TAcross NearestSideDirection(const std::vector<TAcross>& L, const TAcross& Q) {
+    double Least = 1e300;
+    TAcross Best{0, 0};
+    const std::size_t N = L.size();
+    for (std::size_t I = 0; I < N; ++I) {
+        const TAcross& A = L[I];
+        const TAcross& B = L[(I + 1) % N];
+        const double Dy = B[0] - A[0], Dz = B[1] - A[1], Length2 = Dy * Dy + Dz * Dz;
+        if (!(Length2 > 0)) continue;
+        const double T = std::clamp(((Q[0] - A[0]) * Dy + (Q[1] - A[1]) * Dz) / Length2, 0.0, 1.0);
+        const double D = std::hypot(A[0] + T * Dy - Q[0], A[1] + T * Dz - Q[1]);
+        if (D < Least) {
+            Least = D;
+            Best = {Dy, Dz};
+        }
+    }
+    return Best;
+}
+
+struct TPiece {
+    TAcross From, To;
+};
+
+// The pieces of the sides of loop A that the union of the counter-clockwise loops A and B keeps: those
+// outside B, and where the two run along each other the same way, those of the first loop only.
+void KeptPieces(const std::vector<TAcross>& A, const TOutlineAcross& BOutline, const std::vector<TAcross>& B,
+                bool First, double Margin, std::vector<TPiece>& Pieces) {
+    const std::size_t N = A.size(), M = B.size();
+    for (std::size_t I = 0; I < N; ++I) {
+        const TAcross& P = A[I];
+        const TAcross& Q = A[(I + 1) % N];
+        const double Dy = Q[0] - P[0], Dz = Q[1] - P[1], Length = std::hypot(Dy, Dz);
+        if (!(Length > 0)) continue;
+        std::vector<double> Cuts{0, 1};
+        auto CutAt = [&](const TAcross& X) {
+            const double T = ((X[0] - P[0]) * Dy + (X[1] - P[1]) * Dz) / (Length * Length);
+            if (T > 0 && T < 1 && std::fabs(Cross(P, Q, X)) / Length <= Margin) Cuts.push_back(T);
+        };
+        for (std::size_t J = 0; J < M; ++J) {
+            const TAcross& R = B[J];
+            const TAcross& S = B[(J + 1) % M];
+            CutAt(R);
+            const double Ey = S[0] - R[0], Ez = S[1] - R[1];
+            const double D = Dy * Ez - Dz * Ey;
+            if (std::fabs(D) <= 1e-12 * Length * std::hypot(Ey, Ez)) continue;
+            const double T = ((R[0] - P[0]) * Ez - (R[1] - P[1]) * Ey) / D;
+            const double U = ((R[0] - P[0]) * Dz - (R[1] - P[1]) * Dy) / D;
+            if (T > 0 && T < 1 && U >= 0 && U <= 1) Cuts.push_back(T);
+        }
+        std::sort(Cuts.begin(), Cuts.end());
+        for (std::size_t K = 0; K + 1 < Cuts.size(); ++K) {
+            const double T0 = Cuts[K], T1 = Cuts[K + 1];
+            if ((T1 - T0) * Length <= Margin / 4) continue;
+            const TAcross From{P[0] + T0 * Dy, P[1] + T0 * Dz}, To{P[0] + T1 * Dy, P[1] + T1 * Dz};
+            const TAcross Middle{(From[0] + To[0]) / 2, (From[1] + To[1]) / 2};
+            if (DistanceToOutline(BOutline, Middle) <= Margin) {
+                const TAcross Along = NearestSideDirection(B, Middle);
+                if (First && Along[0] * Dy + Along[1] * Dz > 0) Pieces.push_back({From, To});
+            } else if (!InsideOutline(BOutline, Middle)) {
+                Pieces.push_back({From, To});
+            }
+        }
+    }
+}
+
+// The union of two outlines that share some of their area, counter-clockwise; empty where it is not
+// one loop without holes (two outlines that close a hole between them).
+std::vector<TAcross> UniteOutlines(const TOutlineAcross& A, const TOutlineAcross& B, double Margin) {
+    const std::vector<TAcross> LA = CounterClockwise(A), LB = CounterClockwise(B);
+    std::vector<TPiece> Pieces;
+    KeptPieces(LA, B, LB, true, Margin, Pieces);
+    KeptPieces(LB, A, LA, false, Margin, Pieces);
+    if (Pieces.size() < 3) return {};
+    // The pieces joined end to start into one loop.
+    std::vector<bool> Used(Pieces.size());
+    std::vector<TAcross> Loop;
+    std::size_t At = 0;
+    for (std::size_t Count = 0; Count < Pieces.size(); ++Count) {
+        Used[At] = true;
+        Loop.push_back(Pieces[At].From);
+        const TAcross& End = Pieces[At].To;
+        std::size_t Next = Pieces.size();
+        double Least = 4 * Margin;
+        for (std::size_t K = 0; K < Pieces.size(); ++K) {
+            const double D = std::hypot(Pieces[K].From[0] - End[0], Pieces[K].From[1] - End[1]);
+            if (D <= Least && (!Used[K] || (K == 0 && Count + 1 == Pieces.size()))) {
+                Least = D;
+                Next = K;
+            }
+        }
+        if (Next == Pieces.size()) return {};
+        if (Next == 0) return Count + 1 == Pieces.size() ? Loop : std::vector<TAcross>{};
+        At = Next;
+    }
+    return {};
+}
+
+// Whether two outlines run along each other the opposite ways for more than Margin: a body drawn
+// against another (a keel against the bottom it hangs from), their common side not wetted.
+bool ShareASide(const TOutlineAcross& A, const TOutlineAcross& B, double Margin) {
+    if (A.Line || B.Line || !BoxesOverlap(A, B, -Margin)) return false;
+    const std::vector<TAcross> LA = CounterClockwise(A), LB = CounterClockwise(B);
+    const std::size_t N = LA.size(), M = LB.size();
+    for (std::size_t I = 0; I < N; ++I) {
+        const TAcross& P = LA[I];
+        const TAcross& Q = LA[(I + 1) % N];
+        const double Dy = Q[0] - P[0], Dz = Q[1] - P[1], Length = std::hypot(Dy, Dz);
+        if (!(Length > Margin)) continue;
+        for (std::size_t J = 0; J < M; ++J) {
+            const TAcross& R = LB[J];
+            const TAcross& S = LB[(J + 1) % M];
+            if (std::fabs(Cross(P, Q, R)) / Length > Margin || std::fabs(Cross(P, Q, S)) / Length > Margin) continue;
+            if ((S[0] - R[0]) * Dy + (S[1] - R[1]) * Dz >= 0) continue;
+            // Where R and S lie along P to Q.
+            const double TR = ((R[0] - P[0]) * Dy + (R[1] - P[1]) * Dz) / Length;
+            const double TS = ((S[0] - P[0]) * Dy + (S[1] - P[1]) * Dz) / Length;
+            if (std::min(Length, std::max(TR, TS)) - std::max(0.0, std::min(TR, TS)) > Margin) return true;
+        }
+    }
+    return false;
+}
+
+// Whether every point of A lies inside B or on it.
+bool Within(const TOutlineAcross& A, const TOutlineAcross& B, double Margin) {
+    return PointsCovered(A, B, Margin) == static_cast<int>(A.Points.size());
+}
+
+// The sections of the list in order of station, in groups of one station, each in the list's order.
+std::vector<std::vector<int>> StationGroups(const std::vector<double>& Stations, double Tolerance) {
+    std::vector<int> Order(Stations.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    std::stable_sort(Order.begin(), Order.end(), [&Stations](int A, int B) { return Stations[A] < Stations[B]; });
+    std::vector<std::vector<int>> Groups;
+    for (int I : Order) {
+        if (Groups.empty() || Stations[I] - Stations[Groups.back().front()] > Tolerance) Groups.emplace_back();
+        Groups.back().push_back(I);
+    }
+    return Groups;
+}
+
+struct TListOutlines {
+    std::vector<TOutlineAcross> Outlines;
+    std::vector<double> Stations;
+    double Tolerance = 0;
+};
+
+TListOutlines ListOutlines(const TPolylineList& List) {
+    TListOutlines R;
+    TMBox Box = EmptyBox;
+    for (int I = 0; I < List.Count(); ++I) {
+        const TPolyline& P = *List.Items(I);
+        R.Outlines.push_back(OutlineOf(P));
+        R.Stations.push_back(P.GetStation());
+        Box = UniteBoxes(Box, P.Extents());
+    }
+    if (List.Count() > 0)
+        R.Tolerance = StationTolerancePerSize * std::max({Box.Max.X - Box.Min.X, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z});
+    return R;
+}
+
 struct TSectionBodies {
     std::vector<std::vector<int>> Bodies;
     // Some body passes a station of the list without a section there: the sections of one station
@@ -186,27 +360,11 @@ struct TSectionBodies {
 // sections in the list's order.
 TSectionBodies SectionBodies(const TPolylineList& List) {
     const int N = List.Count();
-    std::vector<TOutlineAcross> Outlines;
-    std::vector<double> Stations;
-    TMBox Box = EmptyBox;
-    for (int I = 0; I < N; ++I) {
-        const TPolyline& P = *List.Items(I);
-        Outlines.push_back(OutlineOf(P));
-        Stations.push_back(P.GetStation());
-        Box = UniteBoxes(Box, P.Extents());
-    }
     if (N == 0) return {};
-    const double Size = std::max({Box.Max.X - Box.Min.X, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z});
-    const double Tolerance = StationTolerancePerSize * Size;
-    // The sections in order of station, in groups of one station.
-    std::vector<int> Order(static_cast<std::size_t>(N));
-    std::iota(Order.begin(), Order.end(), 0);
-    std::stable_sort(Order.begin(), Order.end(), [&Stations](int A, int B) { return Stations[A] < Stations[B]; });
-    std::vector<std::vector<int>> Groups;
-    for (int I : Order) {
-        if (Groups.empty() || Stations[I] - Stations[Groups.back().front()] > Tolerance) Groups.emplace_back();
-        Groups.back().push_back(I);
-    }
+    const TListOutlines L = ListOutlines(List);
+    const std::vector<TOutlineAcross>& Outlines = L.Outlines;
+    const double Tolerance = L.Tolerance;
+    const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, Tolerance);
     std::vector<int> Parent(static_cast<std::size_t>(N));
     std::iota(Parent.begin(), Parent.end(), 0);
     auto Find = [&Parent](int I) {
@@ -283,6 +441,160 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
     return R;
 }
 
+// The area two outlines' boxes share.
+double BoxOverlapArea(const TOutlineAcross& A, const TOutlineAcross& B) {
+    return std::max(0.0, std::min(A.MaxY, B.MaxY) - std::max(A.MinY, B.MinY)) *
+           std::max(0.0, std::min(A.MaxZ, B.MaxZ) - std::max(A.MinZ, B.MinZ));
+}
+
+thread_local bool Uniting = false;
+
+// Outlines drawn over each other at two or more stations in a row (a sponson, a bulb or a second hull
+// drawn as outlines of their own across the hull's) are each station's section together: their
+// union. Where such a run of stations begins or ends inside the list, the station stands twice: the
+// outlines that the station before goes on into, then the union (a body beginning there), and the
+// union then the outlines the station after goes on from. An outline drawn over another at one
+// station alone is a step, as before. Null where the list has no such run (the list as drawn).
+std::unique_ptr<TPolylineList> UnitedSections(const TPolylineList& List) {
+    if (Uniting || List.Count() < 4) return nullptr;
+    const TListOutlines L = ListOutlines(List);
+    const std::vector<TOutlineAcross>& Outlines = L.Outlines;
+    const double Margin = L.Tolerance;
+    const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, Margin);
+    const std::size_t G = Groups.size();
+    auto DrawnOver = [&](int A, int B) {
+        if (ShareASide(Outlines[A], Outlines[B], Margin)) return true;
+        return OutlinesOverlap(Outlines[A], Outlines[B], Margin) && !Within(Outlines[A], Outlines[B], Margin) &&
+               !Within(Outlines[B], Outlines[A], Margin);
+    };
+    std::vector<bool> Over(G);
+    for (std::size_t K = 0; K < G; ++K)
+        for (std::size_t I = 0; I < Groups[K].size() && !Over[K]; ++I)
+            for (std::size_t J = I + 1; J < Groups[K].size() && !Over[K]; ++J) Over[K] = DrawnOver(Groups[K][I], Groups[K][J]);
+    std::vector<bool> Run(G);
+    bool Any = false;
+    for (std::size_t K = 0; K < G; ++K) {
+        Run[K] = Over[K] && ((K > 0 && Over[K - 1]) || (K + 1 < G && Over[K + 1]));
+        Any = Any || Run[K];
+    }
+    if (!Any) return nullptr;
+    // Each body with an outline in a run must have a section at every station it passes: a body drawn
+    // at stations of its own is measured along its own stations, and the others' stations without
+    // it say nothing of its section there.
+    std::vector<std::size_t> GroupOf(Outlines.size());
+    for (std::size_t K = 0; K < G; ++K)
+        for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
+    for (const std::vector<int>& Body : SectionBodies(List).Bodies) {
+        std::vector<std::size_t> Own;
+        bool InRun = false;
+        for (int I : Body) {
+            Own.push_back(GroupOf[static_cast<std::size_t>(I)]);
+            InRun = InRun || Run[Own.back()];
+        }
+        std::sort(Own.begin(), Own.end());
+        Own.erase(std::unique(Own.begin(), Own.end()), Own.end());
+        if (InRun && Own.back() - Own.front() + 1 != Own.size()) return nullptr;
+    }
+    auto R = std::make_unique<TPolylineList>();
+    bool Changed = false;
+    for (std::size_t K = 0; K < G; ++K) {
+        const std::vector<int>& Group = Groups[K];
+        if (!Run[K]) {
+            for (int I : Group) R->Add(List.Items(I)->Clone());
+            continue;
+        }
+        // The outlines of the station in sets that share area, each set in the list's order.
+        std::vector<int> Set(Group.size());
+        std::iota(Set.begin(), Set.end(), 0);
+        auto Find = [&Set](int I) {
+            while (Set[I] != I) I = Set[I] = Set[Set[I]];
+            return I;
+        };
+        for (std::size_t I = 0; I < Group.size(); ++I)
+            for (std::size_t J = I + 1; J < Group.size(); ++J)
+                if (DrawnOver(Group[I], Group[J]) || OutlinesOverlap(Outlines[Group[I]], Outlines[Group[J]], Margin))
+                    Set[Find(static_cast<int>(I))] = Find(static_cast<int>(J));
+        std::vector<bool> Done(Group.size());
+        for (std::size_t I = 0; I < Group.size(); ++I) {
+            if (Done[I]) continue;
+            std::vector<int> Members;
+            for (std::size_t J = I; J < Group.size(); ++J)
+                if (Find(static_cast<int>(J)) == Find(static_cast<int>(I))) {
+                    Members.push_back(Group[J]);
+                    Done[J] = true;
+                }
+            // Each outline after the first joins the union it shares area with.
+            TOutlineAcross United = Outlines[Members.front()];
+            std::vector<int> Left(Members.begin() + 1, Members.end());
+            bool Whole = Members.size() > 1;
+            while (Whole && !Left.empty()) {
+                const auto Next = std::find_if(Left.begin(), Left.end(), [&](int B) {
+                    return OutlinesOverlap(United, Outlines[B], Margin) || ShareASide(United, Outlines[B], Margin);
+                });
+                if (Next == Left.end()) {
+                    Whole = false;
+                    break;
+                }
+                TPolyline Loop;
+                for (const TAcross& Q : UniteOutlines(United, Outlines[*Next], Margin)) Loop.AddPoint(0, Q[0], Q[1]);
+                United = OutlineOf(Loop);
+                Whole = United.Points.size() >= 3 && !United.Line;
+                Left.erase(Next);
+            }
+            if (!Whole) {
+                for (int B : Members) R->Add(List.Items(B)->Clone());
+                continue;
+            }
+            // The outlines of this set that the neighbouring station outside the run goes on into.
+            auto GoesOn = [&](std::size_t Other) {
+                std::vector<int> Parts;
+                for (int O : Groups[Other]) {
+                    if (Outlines[O].Line) continue;
+                    int Best = -1;
+                    double Most = 0;
+                    for (int B : Members) {
+                        const double Shared = BoxOverlapArea(Outlines[O], Outlines[B]);
+                        if (Shared > Most) {
+                            Most = Shared;
+                            Best = B;
+                        }
+                    }
+                    if (Best >= 0 && std::find(Parts.begin(), Parts.end(), Best) == Parts.end()) Parts.push_back(Best);
+                }
+                std::sort(Parts.begin(), Parts.end());
+                return Parts;
+            };
+            if (K > 0 && !Run[K - 1])
+                for (int B : GoesOn(K - 1)) R->Add(List.Items(B)->Clone());
+            const double Station = List.Items(Members.front())->GetStation();
+            auto Union = std::make_unique<TPolyline>();
+            for (const TAcross& Q : United.Points) Union->AddPoint(Station, Q[0], Q[1]);
+            Union->AddPoint(Station, United.Points.front()[0], United.Points.front()[1]);
+            R->Add(std::move(Union));
+            Changed = true;
+            if (K + 1 < G && !Run[K + 1])
+                for (int B : GoesOn(K + 1)) R->Add(List.Items(B)->Clone());
+        }
+    }
+    return Changed ? std::move(R) : nullptr;
+}
+
+// Runs Measure on the list with the outlines drawn over each other united, where it has some.
+template <typename TF>
+bool OnUnitedSections(const TPolylineList& List, TF Measure) {
+    auto United = UnitedSections(List);
+    if (!United) return false;
+    Uniting = true;
+    try {
+        Measure(*United);
+    } catch (...) {
+        Uniting = false;
+        throw;
+    }
+    Uniting = false;
+    return true;
+}
+
 // The area of the prepared sections at station X, straight between them; 0 outside the body.
 double AreaAt(const TSectionsSummary& S, double X) {
     double Best = 0;
@@ -324,6 +636,8 @@ void AddNotes(const std::string& Note, std::vector<std::string>& Notes) {
 }  // namespace
 
 TVolumeAndCentre TPolylineList::UnderwaterVolume(const TMPlane& Plane) {
+    TVolumeAndCentre United;
+    if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.UnderwaterVolume(Plane); })) return United;
     TSectionsSummary Summary(Plane);
     for (const auto& P : FItems) {
         TUnderwaterSectionIterator It(Plane, *P);
@@ -341,6 +655,8 @@ TVolumeAndCentre TPolylineList::UnderwaterVolume(const TMPlane& Plane) {
 }
 
 std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& Plane) {
+    std::unique_ptr<TSectionsSummary> United;
+    if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.SectionsSummary(Plane); })) return United;
     auto Summary = TSectionsSummary::CreateForPlane(Plane);
     for (const auto& P : FItems) Summary->Add(SectionRecord(Plane, *P));
     // The pass prepares the records; its figures are not wanted here.
@@ -352,6 +668,7 @@ std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& 
 }
 
 void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& R) {
+    if (OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
     // Several bodies (the hulls of a catamaran, a skeg or a pod drawn as sections of their own) drawn
     // at stations of their own are each integrated along their own length, and their figures add up:
     // joined at each station, a body missing from a station it passes would count for nothing there.
@@ -461,6 +778,8 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
 }
 
 TVolumeAndCentre TPolylineList::SectionsVolume() {
+    TVolumeAndCentre United;
+    if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.SectionsVolume(); })) return United;
     // Each body drawn at stations of its own is integrated along its own length, as in the
     // hydrostatics, and the volumes add up: joined at each station, a body missing from a station it
     // passes would count for nothing there (two tanks side by side gave the volume of one).

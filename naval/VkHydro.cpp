@@ -1223,7 +1223,19 @@ void TSectionsSummary::InsertWaterlineCrossings() {
         if (K > 0) {
             const TSectionProperties& B = FItems[K - 1];
             const TSectionProperties& A = FItems[K];
-            if ((B.Depth > 0 && A.Depth < 0) || (B.Depth < 0 && A.Depth > 0)) {
+            if (((B.Depth > 0 && A.Depth < 0) || (B.Depth < 0 && A.Depth > 0)) && std::fabs(A.Station - B.Station) <= FTolerance) {
+                // A station drawn twice, dry on one side and wet on the other: the body under the water
+                // begins or ends there at once (a step in the keel, a body drawn against a dry one),
+                // with no rake to follow to the water.
+                TSectionProperties X;
+                X.Station = A.Station;
+                X.FirstX = A.FirstX;
+                X.WaterlineRef = A.WaterlineRef;
+                X.Extents.Max.X = X.Station;
+                X.Extents.Min.X = X.Station;
+                X.WaterlineEnd = true;
+                Out.push_back(X);
+            } else if ((B.Depth > 0 && A.Depth < 0) || (B.Depth < 0 && A.Depth > 0)) {
                 // The wet side's next section too, where there is one: the keel curves up to the
                 // waterplane, and a straight line through two stations misplaces where it meets it.
                 const TSectionProperties* C = nullptr;
@@ -1598,8 +1610,17 @@ bool IsDry(const TSectionProperties& S) { return S.Depth < 0 || S.Area == 0; }
 // Two sections at one station are parts of one section when their outlines lie apart.
 bool ArePartsOfOneSection(const TSectionProperties& A, const TSectionProperties& B, double Tolerance) {
     if (A.Station != B.Station) return false;
-    if (IsDry(A) || IsDry(B)) return true;
+    // Where the waterline ends at a step, the body begins at once: that end is no part of a section.
+    if (A.WaterlineEnd || B.WaterlineEnd) return false;
     const double Gap = 1e-5 * Tolerance;
+    if (IsDry(A) || IsDry(B)) {
+        // A dry outline drawn over the other is the station drawn twice, a step: the body under the
+        // water begins or ends at once there.
+        if (!A.HasOutline || !B.HasOutline) return true;
+        const TMBox& P = A.Outline;
+        const TMBox& Q = B.Outline;
+        return P.Max.Y <= Q.Min.Y + Gap || Q.Max.Y <= P.Min.Y + Gap || P.Max.Z <= Q.Min.Z + Gap || Q.Max.Z <= P.Min.Z + Gap;
+    }
     return A.Extents.Max.Y <= B.Extents.Min.Y + Gap || B.Extents.Max.Y <= A.Extents.Min.Y + Gap ||
            A.Extents.Max.Z <= B.Extents.Min.Z + Gap || B.Extents.Max.Z <= A.Extents.Min.Z + Gap;
 }
@@ -2172,6 +2193,14 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const TH
     for (std::size_t K = 0; K < N; ++K)
         Kink[K] = FGiven[K].Kink || std::any_of(KinkStations.begin(), KinkStations.end(),
                                                 [&](double X) { return std::fabs(X - FGiven[K].Station) < FTolerance; });
+    // A station drawn twice, both times with an outline of some area, is a step: the values jump
+    // there, and both its sections stay. (A point drawn a hair off the last section is the end.)
+    auto Outlined = [](const TSectionProperties& S) {
+        return S.Area > 0 || (S.HasOutline && S.Outline.Max.Y > S.Outline.Min.Y && S.Outline.Max.Z > S.Outline.Min.Z);
+    };
+    for (std::size_t K = 1; K < N; ++K)
+        if (std::fabs(FGiven[K].Station - FGiven[K - 1].Station) < FTolerance && Outlined(FGiven[K]) && Outlined(FGiven[K - 1]))
+            Kink[K] = Kink[K - 1] = true;
     const double Length = std::max(Scale.LWL, FTolerance);
     double KeelDraught = 0;
     for (const TSectionProperties& P : FItems) KeelDraught = std::max(KeelDraught, P.Depth);
@@ -2261,6 +2290,11 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const TH
     for (std::size_t E = 0; E < P; ++E) {
         const TSectionProperties& End = FItems[E];
         if (!End.WaterlineEnd || !Empty(End)) continue;
+        // A step, dry on one side and wet on the other: the body begins at once, no gap to guess.
+        if (std::any_of(FGiven.begin(), FGiven.end(), [&](const TSectionProperties& G) {
+                return G.Area > 0 && std::fabs(G.Station - End.Station) < FTolerance;
+            }))
+            continue;
         for (int Step : {-1, 1}) {
             if (Straight(E, Step)) continue;
             // The first wet given section on the side Step, and the last dry one on the other.

@@ -12,6 +12,7 @@
 // enough together: no figure is named.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -372,6 +373,69 @@ TEST(SectionForms, PodsAloneUnderWaterAreTheWetPart) {
         THullHydrostatics(List.get(), "Hull").AtDraught(1.5, R);
         EXPECT_NEAR(R.Volume, Volume, 1e-9) << Bodies.size() << " bodies";
         EXPECT_EQ(R.Note, "The wet part of the hull is wholly immersed: it has no waterplane") << Bodies.size() << " bodies";
+    }
+}
+
+// A sponson, a bulb or a keel drawn as outlines of its own across the hull's or against it at the same
+// stations: the hull's section there is the two together, wherever the body begins and ends, with the
+// hull dry or wet, and in any list order. The oracle is the union cut into boxes that do not overlap;
+// the faces they share are not wetted.
+TEST(SectionForms, OutlinesDrawnOverOrAgainstEachOtherAreTheirUnion) {
+    struct TCase {
+        std::string Name;
+        TLoftedBody Added;
+        polyoracle::Body Outside;  // the added body's part outside the hull
+        // The area of the faces it shares with the hull, which run from z ContactBottom to ContactTop.
+        double Contact, ContactBottom, ContactTop;
+    };
+    auto Along = [](std::vector<double> Stations, const TOutline& O) { return TLoftedBody{Stations, std::vector<TOutline>(Stations.size(), O)}; };
+    const TLoftedBody Hull = Along({0, 10, 20, 30, 40}, Box(-4, 4, 0, 3));
+    const std::vector<TCase> Cases = {
+        {"sponson to the transom", Along({20, 30, 40}, Box(3.5, 5.5, 0, 2)), polyoracle::Box(20, 40, 4, 5.5, 0, 2), 40, 0, 2},
+        {"sponson amidships", Along({10, 20, 30}, Box(-5.5, -3.5, 0.5, 2)), polyoracle::Box(10, 30, -5.5, -4, 0.5, 2), 30, 0.5, 2},
+        {"bulb under the keel", Along({0, 10, 20}, Box(-1, 1, -1, 0.5)), polyoracle::Box(0, 20, -1, 1, -1, 0), 40, 0, 0},
+        {"keel against the bottom", Along({10, 20, 30}, Box(-0.5, 0.5, -1, 0)), polyoracle::Box(10, 30, -0.5, 0.5, -1, 0), 20, 0, 0},
+        {"chine strake against the side", Along({0, 10, 20, 30}, Box(4, 4.5, 0.5, 1.5)), polyoracle::Box(0, 30, 4, 4.5, 0.5, 1.5), 30, 0.5, 1.5},
+    };
+    for (const TCase& C : Cases) {
+        polyoracle::Body Union = OracleBody({"hull", {Hull}});
+        Union.Append(C.Outside);
+        const auto Drawn = DrawHull({C.Name, {Hull, C.Added}}, {"closed"});
+        // The outlines as drawn, each station's together, and the added body's first.
+        std::vector<std::vector<int>> Orders(3);
+        for (int I = 0; I < Drawn->Count(); ++I) Orders[0].push_back(I);
+        Orders[1] = Orders[0];
+        std::stable_sort(Orders[1].begin(), Orders[1].end(), [&Drawn](int A, int B) {
+            return Drawn->Items(A)->GetStation() < Drawn->Items(B)->GetStation();
+        });
+        Orders[2].assign(Orders[0].rbegin(), Orders[0].rend());
+        for (std::size_t O = 0; O < Orders.size(); ++O) {
+            TPolylineList List;
+            for (int I : Orders[O]) List.Add(Drawn->Items(I)->Clone());
+            const THullHydrostatics Object(&List, "Hull");
+            // The lowest draught wets the added body alone where it hangs below the hull.
+            for (double T : {List.Extents().Min.Z + 0.5, 1.0, 2.5, 6.0}) {
+                SCOPED_TRACE(C.Name + ", order " + std::to_string(O) + ", T " + std::to_string(T));
+                THydrostaticsData R;
+                Object.AtDraught(T, R);
+                const polyoracle::Figures W = polyoracle::Hydrostatics(Union, T);
+                const double Height = C.ContactTop - C.ContactBottom;
+                const double Shared = C.Contact * (Height > 0 ? std::clamp((T - C.ContactBottom) / Height, 0.0, 1.0) : T > C.ContactBottom ? 1 : 0);
+                EXPECT_EQ(R.Note, W.WaterplaneArea > 0 ? "" : "The hull is wholly immersed: it has no waterplane");
+                ExpectClose("volume", R.Volume, W.Volume, 1e-9 * W.Volume);
+                ExpectClose("LCB", R.LCB, W.LCB, 1e-9 * 40);
+                ExpectClose("TCB", R.TCB, W.TCB, 1e-9 * 8);
+                ExpectClose("VCB", R.VCB, W.VCB, 1e-9 * 3);
+                ExpectClose("waterplane area", R.WaterPlanArea, W.WaterplaneArea, 1e-9 * 320);
+                if (W.WaterplaneArea > 0) {
+                    ExpectClose("LCF", R.LCF, W.LCF, 1e-9 * 40);
+                    ExpectClose("BMT", R.BMT, W.BMT, 1e-9 * W.BMT);
+                    ExpectClose("BML", R.BML, W.BML, 1e-9 * W.BML);
+                }
+                ExpectClose("wetted area", R.WettedArea, W.WettedArea - 2 * Shared, 1e-3 * W.WettedArea);
+            }
+            EXPECT_NEAR(List.SectionsVolume().Volume, polyoracle::Hydrostatics(Union, 10).Volume, 1e-9 * 1000) << C.Name;
+        }
     }
 }
 
