@@ -292,37 +292,52 @@ void SectorGridFromFacets(const TPolygonList& Facets, int m, int S, std::vector<
                                                                    : Corner(m - 1, m - 1, 0, 2);
 }
 
-// A four-sided patch can turn over in a band along a side thinner than the grid's first step (the
-// cross derivative of a knuckle's side against the blend of the others): a twist the grid sees as
-// the normal by a side turned sharply from the next one in. Along such a stretch of the side the band
-// is sampled finely, out to the grid's second row.
+// A four-sided patch can turn over in a band along a side thinner than the grid's first step: the
+// cross derivative of a knuckle's side against the blend of the others, or a derivative across the
+// side that changes sharply within a hair of it and runs back for a moment. The grid sees the first
+// as the normal by a side turned sharply from the next one in, the second as a derivative across the
+// side far from the one a step in. Along such a stretch of the side the band is sampled finely, from
+// a ten-thousandth of the patch out to its grid's second row.
 const double BandTurnCosine = std::cos(10 * std::numbers::pi / 180);
-constexpr std::array<double, 9> BandDepths{0.003, 0.006, 0.01, 0.015, 0.02, 0.03, 0.045, 0.065, 0.09};
-bool SideBandFold(const std::function<TMVector(double, double)>& Normal, const std::function<TMVector(double, double)>& Point,
-                  TMVector& Where) {
-    // Side K as (A, B) of a place Along it and In from it.
+const double BandAcrossCosine = std::cos(25 * std::numbers::pi / 180);
+constexpr double BandAcrossRatio = 1.8;
+constexpr int BandDepthCount = 36;
+double BandDepth(int K) { return 1e-4 * std::pow(1.22, K); }  // up to 0.09
+bool SideBandFold(TSurface& S, TMVector& Where) {
+    // Side K as (A, B) of a place Along it and In from it; sides 0 and 1 lie across A.
     const auto On = [](int K, double Along, double In) {
         return K == 0 ? std::pair{In, Along} : K == 1 ? std::pair{1 - In, Along} : K == 2 ? std::pair{Along, In} : std::pair{Along, 1 - In};
     };
-    const auto Unit = [](const TMVector& N) {
-        const double L = VectorLength(N);
-        return L > 0 ? VectorScale(N, 1 / L) : N;
+    const auto Derivatives = [&S](const std::pair<double, double>& At) {
+        return S.EvaluateFirstDerivatives(S.MinU() + At.first * (S.MaxU() - S.MinU()), S.MinV() + At.second * (S.MaxV() - S.MinV()));
+    };
+    const auto Normal = [&Derivatives](const std::pair<double, double>& At) {
+        const TSurfaceFirstDerivatives D = Derivatives(At);
+        return VectorCross(D.Su, D.Sv);
+    };
+    const auto Turned = [](const TMVector& P, const TMVector& Q, double Cosine) {
+        const double LP = VectorLength(P), LQ = VectorLength(Q);
+        return LP > 0 && LQ > 0 && VectorDot(P, Q) < Cosine * LP * LQ;
     };
     for (int K = 0; K < 4; ++K)
         for (int J = 0; J < Side; ++J) {
-            const auto [A0, B0] = On(K, Sample(J), Sample(0));
-            const auto [A1, B1] = On(K, Sample(J), Sample(1));
-            const TMVector Edge = Unit(Normal(A0, B0)), Next = Unit(Normal(A1, B1));
-            if (VectorDot(Edge, Next) >= BandTurnCosine) continue;
+            const TSurfaceFirstDerivatives D0 = Derivatives(On(K, Sample(J), 0));
+            const TSurfaceFirstDerivatives D1 = Derivatives(On(K, Sample(J), Sample(0)));
+            const TMVector Edge = VectorCross(D1.Su, D1.Sv), Next = Normal(On(K, Sample(J), Sample(1)));
+            const TMVector Across0 = K < 2 ? D0.Su : D0.Sv, Across1 = K < 2 ? D1.Su : D1.Sv;
+            const double L0 = VectorLength(Across0), L1 = VectorLength(Across1);
+            if (!Turned(Edge, Next, BandTurnCosine) && !Turned(Across0, Across1, BandAcrossCosine) && L0 <= BandAcrossRatio * L1 &&
+                L1 <= BandAcrossRatio * L0)
+                continue;
             // Across the stretch of the side between the grid's neighbouring samples, against the
             // normal inside.
             const double From = Sample(std::max(J - 1, 0)), To = Sample(std::min(J + 1, Side - 1));
             constexpr int Along = 24;
             for (int I = 0; I <= Along; ++I)
-                for (const double In : BandDepths) {
-                    const auto [A, B] = On(K, From + (To - From) * I / Along, In);
-                    if (VectorDot(Normal(A, B), Next) < 0) {
-                        Where = Point(A, B);
+                for (int L = 0; L < BandDepthCount; ++L) {
+                    const auto At = On(K, From + (To - From) * I / Along, BandDepth(L));
+                    if (VectorDot(Normal(At), Next) < 0) {
+                        Where = S.Evaluate(S.MinU() + At.first * (S.MaxU() - S.MinU()), S.MinV() + At.second * (S.MaxV() - S.MinV()));
                         return true;
                     }
                 }
@@ -341,7 +356,7 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
             return VectorCross(D.Su, D.Sv);
         };
         const auto Point = [&](double A, double B) { return S->Evaluate(U(A), V(B)); };
-        return FirstFold<Side, Sample, Side, Sample>(Normal, Point, Where) || SideBandFold(Normal, Point, Where);
+        return FirstFold<Side, Sample, Side, Sample>(Normal, Point, Where) || SideBandFold(*S, Where);
     }
     TFootprintNPatch* P = Face.NPatch();
     if (P == nullptr || !P->FootprintValid()) return false;

@@ -1436,12 +1436,14 @@ int CornerTurned(const TSampled& S) {
 // outline corner, or pleated along a side. SARNOVA_LONG=1 draws many more hulls, of up to 30 stations.
 TEST(XTHullNetworks, HullsDrawnAsAnotherToolDrawsThemHaveNoFoldUnderAnyScheme) {
     struct TDrawing { unsigned Seed; int Stations; bool Profile; };
-    // The short set: a least-squares patch folded a corner of the first hull's transom face, and the
+    // The short set: a least-squares patch folded a corner of the first hull's transom face, the
     // default's Gregory patch a band along the chine of the second's forefoot, between the samples of
-    // the fold check.
+    // the fold check, and a hair's breadth band along a side of the third's, where the derivative
+    // across the side runs back for a moment.
     std::vector<TDrawing> Drawings{{3, 5, false}};
 #if !defined(__SANITIZE_ADDRESS__)
     Drawings.push_back({10, 12, false});
+    Drawings.push_back({121, 10, true});
 #endif
     std::vector<TXTPatchType> Types{sptGregory, sptCoonsGregory, sptLSqrsNPatch_C1, sptGregoryNPatch};
     if (Long) {
