@@ -561,10 +561,10 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
     SourceName = Name.string();
     FItems.clear();
     // Two passes over the file in blocks, never holding its text: the first finds the terminate
-    // record (the last record with a T in column 73), whose counts say what the others are; the
-    // second reads the records in order. Records of 80 columns may also follow one another without
-    // line ends, as systems of fixed-length records write them: a line longer than a record is then
-    // read as the records it holds.
+    // record (the first record with a T in column 73: the file ends there), whose counts say what
+    // the others are; the second reads the records in order. Records of 80 columns may also follow
+    // one another without line ends, as systems of fixed-length records write them: a line longer
+    // than a record is then read as the records it holds.
     constexpr std::size_t Block = std::size_t{1} << 18;
     // A blank line is no record (a file passed through a mail or text tool may have gained some).
     const auto Pass = [&](bool Fixed, const std::function<void(std::string_view)>& Record) {
@@ -577,26 +577,14 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
         }
     };
     for (const bool Fixed : {false, true}) {
-        std::size_t Total = 0, TLine = 0;
-        bool Found = false, Long = false;
-        std::string TRecord;
-        TSectionMarks Seen, Marks;
+        bool Long = false;
+        TTerminateScan Scan;
         Pass(Fixed, [&](std::string_view Line) {
-            if (Line.size() >= 73 && Line[72] == 'T') {
-                TLine = Total;
-                TRecord.assign(Line);
-                Found = true;
-                Marks = Seen;
-            }
-            Seen.See(Line);
+            Scan.See(Line);
             Long = Long || Line.size() > 80;
-            ++Total;
         });
-        if (!Found && !Fixed && Long) continue;
-        if (!Found) {
-            TLine = Total;
-            Marks = Seen;
-        }
+        if (!Scan.Found && !Fixed && Long) continue;
+        Scan.Finish();
         TFileLines Lines(SourceName, Block);
         std::string_view Rest;
         std::string Held;
@@ -622,27 +610,67 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
             Rest.remove_prefix(Line.size());
             return true;
         };
-        LoadRecords(TLine, TRecord, Marks, NextLine);
+        LoadRecords(Scan, NextLine);
         return;
     }
 }
 
 void TIGESFile::LoadFromLines(const std::vector<std::string>& Lines) {
     FItems.clear();
-    std::size_t TLine = Lines.size();
-    for (std::size_t I = Lines.size(); I-- > 0;)
-        if (Lines[I].size() >= 73 && Lines[I][72] == 'T') {
-            TLine = I;
-            break;
-        }
+    // Blank lines are no records, as in a file.
+    TTerminateScan Scan;
+    for (const std::string& L : Lines)
+        if (!TrimView(L).empty()) Scan.See(L);
+    Scan.Finish();
     std::size_t Taken = 0;
-    TSectionMarks Marks;
-    for (std::size_t I = 0; I < TLine; ++I) Marks.See(Lines[I]);
-    LoadRecords(TLine, TLine < Lines.size() ? Lines[TLine] : std::string_view(), Marks, [&](std::string_view& Line) {
+    LoadRecords(Scan, [&](std::string_view& Line) {
+        while (Taken < Lines.size() && TrimView(Lines[Taken]).empty()) ++Taken;
         if (Taken >= Lines.size()) return false;
         Line = Lines[Taken++];
         return true;
     });
+}
+
+namespace {
+
+// A terminate record cut short: fewer than 73 columns, its fields as far as they go a section
+// letter each ("S", "G", "D", "P" in turn) followed by blanks and digits.
+bool CutTerminateRecord(std::string_view Record) {
+    static constexpr std::string_view Letters = "SGDP";
+    if (Record.size() >= 73 || Record.empty() || Record[0] != 'S') return false;
+    for (std::size_t At = 0; At < Record.size() && At < 64; ++At) {
+        const char C = Record[At];
+        if (At % 8 == 0 && At < 32 ? C != Letters[At / 8] : !(C == ' ' || (C >= '0' && C <= '9'))) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void TIGESFile::TTerminateScan::See(std::string_view Record) {
+    if (Found) {
+        // An end-of-file mark or padding (^Z, NULs) is no record.
+        After += std::any_of(Record.begin(), Record.end(), [](char C) { return static_cast<unsigned char>(C) > ' '; });
+        return;
+    }
+    if (Record.size() >= 73 && Record[72] == 'T') {
+        TLine = FTotal++;
+        TRecord.assign(Record);
+        Found = true;
+        Marks = FSeen;
+        return;
+    }
+    FBeforeLast = FSeen;
+    FLastCut = CutTerminateRecord(Record);
+    FSeen.See(Record);
+    ++FTotal;
+}
+
+void TIGESFile::TTerminateScan::Finish() {
+    if (Found) return;
+    Cut = FLastCut;
+    TLine = Cut ? FTotal - 1 : FTotal;
+    Marks = Cut ? FBeforeLast : FSeen;
 }
 
 void TIGESFile::TSectionMarks::See(std::string_view Record) {
@@ -656,8 +684,10 @@ void TIGESFile::TSectionMarks::See(std::string_view Record) {
     ++Count[Section];
 }
 
-void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, const TSectionMarks& Marks,
-                            const std::function<bool(std::string_view&)>& NextLine) {
+void TIGESFile::LoadRecords(const TTerminateScan& Scan, const std::function<bool(std::string_view&)>& NextLine) {
+    const std::size_t TLine = Scan.TLine;
+    const std::string_view TRecord = Scan.TRecord;
+    const TSectionMarks& Marks = Scan.Marks;
     FItems.clear();
     StartLines.clear();
     FBlocks.clear();
@@ -669,16 +699,17 @@ void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, const T
     };
     TIGESTerminateSection& TS = TerminateSection;
     // A file that ends after its last parameter record without a terminate record (a writer that
-    // leaves it out, a transfer cut just there) is read as its records are marked, when every one
-    // carries its section's letter in order and the last entity's parameters end whole; anything
-    // else without one is an error.
+    // leaves it out, a transfer cut just there or inside the terminate record) is read as its records
+    // are marked, when every one carries its section's letter in order and the last entity's
+    // parameters end whole; anything else without one is an error.
     const bool Unterminated = TRecord.empty();
     if (Unterminated) {
         if (!(Marks.Marked && Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine &&
               Marks.Count[1] > 0 && Marks.Count[2] > 0 && Marks.Count[2] % 2 == 0 && Marks.Count[3] > 0))
             throw EError(SourceName + ": Terminate section of IGES file not found");
         if (GConsole)
-            GConsole->WriteLine(SourceName + ": the file has no terminate record: read as the records are marked");
+            GConsole->WriteLine(SourceName + (Scan.Cut ? ": the terminate record is cut short" : ": the file has no terminate record") +
+                                ": read as the records are marked");
         TS.StartCount = static_cast<int>(Marks.Count[0]);
         TS.GlobalCount = static_cast<int>(Marks.Count[1]);
         TS.DirectoryCount = static_cast<int>(Marks.Count[2]);
@@ -797,6 +828,11 @@ void TIGESFile::LoadRecords(std::size_t TLine, std::string_view TRecord, const T
             Fail(TLine, "IGES file ends inside its parameter section (no terminate record): the last parameter "
                         "record does not end its entity");
     }
+    // The file ends at its terminate record; records after it (a second model run on after the
+    // first, stray text) are not part of it.
+    if (Scan.After > 0 && GConsole)
+        GConsole->WriteLine(SourceName + ": " + std::to_string(Scan.After) + " record(s) after the terminate record (line " +
+                            std::to_string(TLine + 1) + ") are not read");
 }
 
 void TIGESFile::ReleaseParameterRecordsBefore(std::size_t K) {

@@ -265,13 +265,35 @@ public:
         bool Marked = true;
         void See(std::string_view Record);
     };
+    // What a first look at the records finds: the first terminate record (the file ends there; what
+    // follows, another model run on after it or stray text, is counted and not read) or, without
+    // one, whether the last record is a terminate record cut short.
+    struct TTerminateScan {
+        // The 0-based record of the terminate record; the count of records when there is none (or
+        // the place of the one cut short).
+        std::size_t TLine = 0;
+        // The terminate record, empty when there is no whole one.
+        std::string TRecord;
+        // The records before TLine.
+        TSectionMarks Marks;
+        bool Found = false;
+        // The last record is a terminate record cut short (begun, with fewer than 73 columns).
+        bool Cut = false;
+        // Records after the terminate record.
+        std::size_t After = 0;
+        void See(std::string_view Record);
+        void Finish();
+
+    private:
+        std::size_t FTotal = 0;
+        TSectionMarks FSeen, FBeforeLast;
+        bool FLastCut = false;
+    };
 
 private:
-    // Reads the records NextLine gives one after another (each valid until the next call), the
-    // terminate record TRecord standing at 0-based line TLine (empty when there is none), Marks
-    // counting the records before it. The parameter records are copied into the file's own store.
-    void LoadRecords(std::size_t TLine, std::string_view TRecord, const TSectionMarks& Marks,
-                     const std::function<bool(std::string_view&)>& NextLine);
+    // Reads the records NextLine gives one after another (each valid until the next call), as Scan
+    // found them. The parameter records are copied into the file's own store.
+    void LoadRecords(const TTerminateScan& Scan, const std::function<bool(std::string_view&)>& NextLine);
 
     std::vector<std::unique_ptr<TIGESEntity>> FItems;
     [[noreturn]] void RecordReleased(std::size_t K) const;

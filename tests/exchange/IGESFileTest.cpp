@@ -370,6 +370,80 @@ TEST(IGESFile, CountsAgainstTheRecordsThemselves) {
     EXPECT_NE(Said[0].find("IGES directory entry 1: parameter line count 99 runs past the"), std::string::npos) << Said[0];
 }
 
+// A file ends at its first terminate record: a second model run on after it, a stray terminate
+// record or text after it is not read, and the console says how many records were left; a
+// terminate record cut short is read as a file without one. The same from lines, from a file of
+// LF lines and from a file of 80-column records without line ends.
+TEST(IGESFile, TheFirstTerminateRecordEndsTheFile) {
+    const std::vector<std::string> Small = SmallFile();
+    TIGESFile Three;
+    Three.StartLines = {"Other"};
+    for (double X : {5.0, 6.0, 7.0}) {
+        auto& L = *Three.Add(std::make_unique<TIGESEntity110>());
+        for (double V : {110.0, X, 0.0, 0.0, X, 1.0, 0.0}) L.AddRealParameter(V);
+        L.EndParameters();
+    }
+    const std::vector<std::string> Other = Three.SaveToLines("other.igs");
+    const auto Joined = [](std::vector<std::string> A, const std::vector<std::string>& B) {
+        A.insert(A.end(), B.begin(), B.end());
+        return A;
+    };
+    const auto CutT = [&](std::size_t Columns) {
+        std::vector<std::string> L = Small;
+        L.back().resize(Columns);
+        return L;
+    };
+    const std::string After = " record(s) after the terminate record (line " + std::to_string(Small.size());
+    struct TCase {
+        const char* What;
+        std::vector<std::string> Lines;
+        int Entities;  // 0: refused
+        std::string Said;  // the console line holds it; empty: nothing said
+    };
+    const TCase Cases[] = {
+        {"second model after", Joined(Small, Other), 2, std::to_string(Other.size()) + After},
+        {"second model first", Joined(Other, Small), 3, std::to_string(Small.size()) + " record(s) after"},
+        {"stray terminate record", Joined(Small, {Other.back()}), 2, "1" + After},
+        {"text", Joined(Small, {"end of transfer"}), 2, "1" + After},
+        {"end-of-file mark", Joined(Small, {"\x1a"}), 2, ""},
+        {"T cut to 1", CutT(1), 2, "the terminate record is cut short: read as the records are marked"},
+        {"T cut to 12", CutT(12), 2, "the terminate record is cut short"},
+        {"T cut to 40", CutT(40), 2, "the terminate record is cut short"},
+        {"T cut to 72", CutT(72), 2, "the terminate record is cut short"},
+        {"T cut, not its fields", [&] { auto L = CutT(40); L.back()[8] = 'X'; return L; }(), 0, ""},
+    };
+    for (const TCase& C : Cases) {
+        std::string Lf, Fixed;
+        for (const std::string& L : C.Lines) {
+            (Lf += L) += "\n";
+            Fixed += L;
+        }
+        const std::string LfPath = WriteTemp("after.igs", Lf);
+        const std::string FixedPath = WriteTemp("fixed.igs", Fixed);
+        for (const std::string& From : {std::string("lines"), LfPath, FixedPath}) {
+            TIGESFile F;
+            std::string Error;
+            const std::vector<std::string> Said = ConsoleLinesOf([&] {
+                Error = ErrorOf([&] { From == "lines" ? F.LoadFromLines(C.Lines) : F.LoadFromFile(From); });
+            });
+            const std::string Where = std::string(C.What) + " from " + From;
+            if (C.Entities == 0) {
+                EXPECT_NE(Error.find("Terminate section of IGES file not found"), std::string::npos) << Where << ": " << Error;
+                continue;
+            }
+            ASSERT_EQ(Error, "") << Where;
+            ASSERT_EQ(F.Count(), C.Entities) << Where;
+            EXPECT_EQ(F.StartLines[0].substr(0, 5), C.Entities == 2 ? "Test " : "Other") << Where;
+            if (C.Said.empty()) {
+                EXPECT_TRUE(Said.empty()) << Where << ": " << (Said.empty() ? "" : Said[0]);
+            } else {
+                ASSERT_EQ(Said.size(), 1u) << Where;
+                EXPECT_NE(Said[0].find(C.Said), std::string::npos) << Where << ": " << Said[0];
+            }
+        }
+    }
+}
+
 TEST(IGESFile, UnitsAndVersions) {
     EXPECT_EQ(IGESUnitName(iuMillimetres), "MM");
     EXPECT_EQ(IGESUnitName(iuUserDefined), "");
