@@ -20,6 +20,7 @@
 #include "entities/PointList.h"
 #include "entities/PressureField.h"
 #include "exchange/DXFFile.h"
+#include "exchange/ExchangeText.h"
 #include "exchange/ExportItems.h"
 #include "exchange/IoImport.h"
 #include "exchange/PolyMesh.h"
@@ -210,8 +211,14 @@ private:
             {"US survey feet", 1200.0 / 3937.0}, {"US survey inches", 100.0 / 3937.0},
             {"US survey yards", 3600.0 / 3937.0}, {"US survey miles", 6336000.0 / 3937.0}};
         F.Reset();
-        // A drawing's HEADER section comes first: the search ends at the first section.
-        if (F.FindSection("HEADER", true)) {
+        // A drawing's HEADER section comes first; a file that names a unit and puts its HEADER
+        // later (after its ENTITIES, say) is searched through for it.
+        bool Header = F.FindSection("HEADER", true);
+        if (!Header && F.HoldsText("$INSUNITS")) {
+            F.Reset();
+            Header = F.FindSection("HEADER", false);
+        }
+        if (Header) {
             // Header variables are groups 9 and their values, up to the section's end (group 0).
             while (F.ReadCode() != 0) {
                 if (F.GroupCode != 9 || Trim(F.Value()) != "$INSUNITS") continue;
@@ -763,6 +770,12 @@ private:
         Coordinates(200, WithoutNoise(Frame.Normal, 1.0));
     }
 
+    // The point as a reader gets it back from the digits written.
+    static void ToWrittenDigits(TRPoint& P) {
+        for (double* V : {&P.X, &P.Y, &P.Z})
+            if (double Read = 0; TryParseFloat(DXFNumberText(*V), Read)) *V = Read;
+    }
+
     void Spline(TBSpline& S) {
         const int P = S.GetOrder(), N = S.Count();
         const bool Open = S.KnotType == ktOpen;
@@ -775,10 +788,20 @@ private:
         F.WriteInteger(70, Type != 0 ? 12 : 8);
         if (Type != 0) F.WriteInteger(75, Type);
         S.UpdateKnots();
+        // The fit points of a curve whose control points are written are worked out from those
+        // points as the file gives them, to the digits written: a reader working the curve out
+        // again gets the same points, and a drawing read back and written again the same file.
+        TBSpline AsWritten;
+        if (Type != 0) {
+            AsWritten.Assign(S);
+            for (int I = 0; I < N; ++I) ToWrittenDigits(*AsWritten.Point(I));
+            AsWritten.UpdateKnots();
+        }
+        TBSpline& Fit = Type != 0 ? AsWritten : S;
         const int Segments = S.DisplaySegments;
         for (int I = 0; I <= Segments; ++I) {
-            const double T = Segments > 0 ? S.MaxT() * I / Segments : 0.0;
-            Vertex(S.EvaluatePoint(T), Type != 0 ? 40 : 32, false);
+            const double T = Segments > 0 ? Fit.MaxT() * I / Segments : 0.0;
+            Vertex(Fit.EvaluatePoint(T), Type != 0 ? 40 : 32, false);
         }
         if (Type != 0)
             for (int I = 0; I < N; ++I) Vertex(S.Point(I)->Vector(), 16, false);
@@ -823,12 +846,24 @@ private:
             F.WriteInteger(71, LU + 1);
             F.WriteInteger(72, LV + 1);
         }
-        F.WriteInteger(75, Type);
+        // A mesh without a smooth surface says no type: a reader takes it as the plain mesh it is,
+        // which is written so.
+        if (Smooth) F.WriteInteger(75, Type);
         S.UpdateKnots();
+        // The points on a smooth surface are worked out from its control points to the digits
+        // written, as a reader works them out (see Spline).
+        std::unique_ptr<TBSplineSurface> AsWritten;
+        if (Smooth) {
+            AsWritten = CloneBSplineSurface(S);
+            for (int I = 0; I < NU; ++I)
+                for (int J = 0; J < NV; ++J) ToWrittenDigits(AsWritten->Point(I, J));
+            AsWritten->UpdateKnots();
+        }
+        TBSplineSurface& Fit = Smooth ? *AsWritten : S;
         for (int I = 0; I <= LU; ++I)
             for (int J = 0; J <= LV; ++J) {
-                const double U = LU > 0 ? S.MaxU() * I / LU : 0.0, V = LV > 0 ? S.MaxV() * J / LV : 0.0;
-                Vertex(S.Evaluate(U, V), Smooth ? 72 : 64, true);
+                const double U = LU > 0 ? Fit.MaxU() * I / LU : 0.0, V = LV > 0 ? Fit.MaxV() * J / LV : 0.0;
+                Vertex(Fit.Evaluate(U, V), Smooth ? 72 : 64, true);
             }
         if (Smooth)
             for (int I = 0; I < NU; ++I)

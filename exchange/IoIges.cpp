@@ -630,6 +630,9 @@ private:
                 P.Distance *= UnitScale;
                 G->Plane().SetPlane(P);
                 Entities.push_back(std::move(G));
+                // Forms 1 and -1 bound the plane by a closed curve (a piece of it, or a hole); the
+                // document's plane has no bound.
+                if (E.FormNumber != 0) Unbounded.Add("bounded plane (type 108)");
                 break;
             }
             case 110: {

@@ -460,6 +460,37 @@ TEST_F(TExchangeWithoutLoss, EzdxfDrawingsOfEveryVersionImportWithTheirSkipsCoun
     }
 }
 
+// A drawing that came in from another format (IGES here, its numbers at full precision) gives the
+// same DXF at its first export as at every one after: the points worked out on curves and smooth
+// surfaces come from their control points as written, and a plain mesh says the same groups.
+TEST_F(TExchangeWithoutLoss, AnIgesImportWrittenToDxfGivesTheSameFileFromTheFirstExport) {
+    FillExchangeDocument(Doc);
+    const std::string Iges = TempFile("from.igs").string();
+    ExportIGES(Iges, Doc);
+    TGeometryInterface Read[3];
+    ImportIGES(Iges, Read[0]);
+    ASSERT_EQ(Read[0].Count(), Doc.Count());
+    const std::string Path = TempFile("to.dxf").string();
+    std::string Files[3];
+    for (int Round = 0; Round < 3; ++Round) {
+        ExportDXF(Path, Read[Round]);
+        Files[Round] = ReadText(Path);
+        if (Round < 2) ImportDXF(Path, Read[Round + 1]);
+    }
+    // The drawing holds a fitted curve, smooth surfaces and plain meshes.
+    EXPECT_NE(Files[0].find(" 75\r\n6\r\n"), std::string::npos);
+    EXPECT_NE(Files[0].find(" 70\r\n20\r\n"), std::string::npos);
+    EXPECT_NE(Files[0].find(" 70\r\n16\r\n"), std::string::npos);
+    // Said by the first line that differs: the files run to thousands of lines.
+    const auto Differ = [](const std::string& A, const std::string& B) {
+        const std::size_t At = static_cast<std::size_t>(std::mismatch(A.begin(), A.end(), B.begin(), B.end()).first - A.begin());
+        const std::size_t Line = A.rfind('\n', At) == std::string::npos ? 0 : A.rfind('\n', At) + 1;
+        return At == A.size() && A.size() == B.size() ? std::string() : "at byte " + std::to_string(At) + ": " + A.substr(Line, 40) + " / " + B.substr(Line, 40);
+    };
+    EXPECT_EQ(Differ(Files[0], Files[1]), "");
+    EXPECT_EQ(Differ(Files[1], Files[2]), "");
+}
+
 TEST_F(TExchangeWithoutLoss, EveryFormatWritesTheSameFileWhenItsImportIsWrittenAgain) {
     struct TFormat {
         const char* Extension;

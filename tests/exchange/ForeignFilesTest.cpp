@@ -22,6 +22,7 @@
 #include "entities/GCircle.h"
 #include "entities/GGonList.h"
 #include "entities/GMesh.h"
+#include "entities/GPlane.h"
 #include "entities/GPointList.h"
 #include "entities/PointList.h"
 #include "exchange/IoAnsys.h"
@@ -145,18 +146,22 @@ TEST_F(TForeignFiles, DrawingsKeepElevationsAndUnits) {
     // The four survey units convert; a code no table names is said and left as it is.
     const std::pair<int, double> Units[] = {
         {21, 1200.0 / 3937}, {22, 100.0 / 3937}, {23, 3600.0 / 3937}, {24, 6336000.0 / 3937}, {99, 1}};
-    for (const auto& [Code, Metres] : Units) {
-        const std::string Text = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n" + std::to_string(Code) +
-                                 "\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n1\n20\n0\n30\n0\n11\n2\n21\n"
-                                 "0\n31\n0\n0\nENDSEC\n0\nEOF\n";
-        TGeometryInterface D;
-        const std::string Said = ConsoleOf([&] { ImportDXF(WriteTemp("units.dxf", Text), D); });
-        ASSERT_EQ(D.Count(), 1);
-        EXPECT_NEAR(dynamic_cast<TGeoPline&>(D.Items(0)).Polyline().Point(1)->X, 2 * Metres, 1e-12 * Metres) << Code;
-        if (Code == 99) {
-            EXPECT_TRUE(Holds(Said, "$INSUNITS 99 names no unit")) << Said;
+    // The HEADER section holds wherever it stands: before the ENTITIES, or after them.
+    const std::string Header = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n", Entities =
+        "0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n1\n20\n0\n30\n0\n11\n2\n21\n0\n31\n0\n0\nENDSEC\n";
+    for (const bool HeaderLast : {false, true})
+        for (const auto& [Code, Metres] : Units) {
+            const std::string H = Header + std::to_string(Code) + "\n0\nENDSEC\n";
+            const std::string Text = (HeaderLast ? Entities + H : H + Entities) + "0\nEOF\n";
+            TGeometryInterface D;
+            const std::string Said = ConsoleOf([&] { ImportDXF(WriteTemp("units.dxf", Text), D); });
+            ASSERT_EQ(D.Count(), 1);
+            EXPECT_NEAR(dynamic_cast<TGeoPline&>(D.Items(0)).Polyline().Point(1)->X, 2 * Metres, 1e-12 * Metres)
+                << Code << (HeaderLast ? " header last" : "");
+            if (Code == 99) {
+                EXPECT_TRUE(Holds(Said, "$INSUNITS 99 names no unit")) << Said;
+            }
         }
-    }
 }
 
 TEST_F(TForeignFiles, DroppedDataIsRefusedOrSaid) {
@@ -301,6 +306,7 @@ struct TIgesEntry {
     std::vector<double> Parameters;
     // The directory entry of the entity's matrix (124); 0 for none.
     int Matrix = 0;
+    int Form = 0;
 };
 
 std::string IgesFileOf(const std::vector<TIgesEntry>& Entries, const std::string& Name) {
@@ -311,6 +317,7 @@ std::string IgesFileOf(const std::vector<TIgesEntry>& Entries, const std::string
         Added.Status.EntityUse = E.Use;
         Added.Status.Subordinate = E.Use == 5 ? 1 : 0;
         Added.TransformationMatrix = E.Matrix;
+        Added.FormNumber = E.Form;
         for (double V : E.Parameters) {
             if (V == std::floor(V)) Added.AddIntegerParameter(static_cast<long long>(V));
             else Added.AddRealParameter(V);
@@ -511,6 +518,37 @@ TEST_F(TForeignFiles, RationalSurfacesComeInOnTheirSurface) {
             }
         EXPECT_NEAR(Turned, C.Quarters * std::numbers::pi / 2, 1e-9) << C.What;
         EXPECT_GT(R, 0) << C.What;
+    }
+}
+
+TEST_F(TForeignFiles, APlaneBoundedByACurveSaysItsBoundIsNotApplied) {
+    // A 50 x 30 rectangle (a closed composite of four lines) bounds the plane z = 0 in forms 1 (the
+    // piece inside) and -1 (a hole); form 0 is the whole plane. The document's plane has no bound.
+    const std::vector<TIgesEntry> Rectangle = {
+        {110, 0, {110, 0, 0, 0, 50, 0, 0}}, {110, 0, {110, 50, 0, 0, 50, 30, 0}},
+        {110, 0, {110, 50, 30, 0, 0, 30, 0}}, {110, 0, {110, 0, 30, 0, 0, 0, 0}},
+        {102, 0, {102, 4, double(DE(0)), double(DE(1)), double(DE(2)), double(DE(3))}}};
+    const auto Plane = [&](int Form, double Bound) {
+        std::vector<TIgesEntry> E = Rectangle;
+        E.push_back({108, 0, {108, 0, 0, 1, 0, Bound, 0, 0, 0, 0}, 0, Form});
+        return E;
+    };
+    const struct {
+        const char* What;
+        std::vector<TIgesEntry> Entries;
+        bool Said;
+    } Cases[] = {
+        {"form 1", Plane(1, DE(4)), true},
+        {"form -1", Plane(-1, DE(4)), true},
+        {"form 0", Plane(0, 0), false},
+    };
+    for (const auto& C : Cases) {
+        TGeometryInterface D;
+        const std::string Said = ConsoleOf([&] { ImportIGES(IgesFileOf(C.Entries, "plane.igs"), D); });
+        int Planes = 0;
+        for (int I = 0; I < D.Count(); ++I) Planes += dynamic_cast<TGeoPlane*>(&D.Items(I)) != nullptr;
+        EXPECT_EQ(Planes, 1) << C.What << "\n" << Said;
+        EXPECT_EQ(Holds(Said, "bounds not applied: 1 bounded plane (type 108)"), C.Said) << C.What << "\n" << Said;
     }
 }
 
