@@ -151,10 +151,11 @@ TDraughtListReading ReadDraughtList(const std::string& Typed, char Decimal) {
     const auto Digit = [](char C) { return C >= '0' && C <= '9'; };
     const auto Part = [&](char C) { return Digit(C) || C == '.' || C == ','; };
     // Every group of numbers run together by commas, as the user sees them ("1,2,3" is three), each
-    // named with how it was read: "2,5 4,5" is told of both splits, not of the first alone.
+    // named with how it was read: "2,5 4,5" is told of both splits, not of the first alone. A comma
+    // before a number's first digit (",5", the locale's 0,5) is told too: the comma is passed over.
     std::vector<std::string> Told, Examples;
-    for (std::size_t I = 1; I + 1 < Typed.size(); ++I) {
-        if (Typed[I] != ',' || !Digit(Typed[I - 1]) || !Digit(Typed[I + 1])) continue;
+    for (std::size_t I = 0; I + 1 < Typed.size(); ++I) {
+        if (Typed[I] != ',' || !Digit(Typed[I + 1])) continue;
         std::size_t From = I, To = I + 1;
         while (From > 0 && Part(Typed[From - 1])) --From;
         while (To < Typed.size() && Part(Typed[To])) ++To;
@@ -163,13 +164,15 @@ TDraughtListReading ReadDraughtList(const std::string& Typed, char Decimal) {
         const std::string Word = Typed.substr(From, To - From);
         std::vector<std::string> Numbers{""};
         for (const char C : Word)
-            if (C == ',') Numbers.emplace_back();
-            else Numbers.back() += C;
+            if (C != ',') Numbers.back() += C;
+            else if (!Numbers.back().empty()) Numbers.emplace_back();
+        if (Numbers.back().empty()) Numbers.pop_back();
         std::string Read;
         for (std::size_t K = 0; K < Numbers.size(); ++K)
             Read += (K == 0 ? "" : K + 1 == Numbers.size() ? " and " : ", ") + Numbers[K];
-        const std::string Count = Numbers.size() == 2 ? "two" : std::to_string(Numbers.size());
-        Told.push_back("\"" + Word + "\"" + (Told.empty() ? " was read" : "") + " as " + Count + " draughts, " + Read);
+        const std::string Count = Numbers.size() == 1 ? std::string("one draught")
+                                  : (Numbers.size() == 2 ? std::string("two") : std::to_string(Numbers.size())) + " draughts";
+        Told.push_back("\"" + Word + "\"" + (Told.empty() ? " was read" : "") + " as " + Count + ", " + Read);
         Examples.push_back(Word.substr(0, Word.find(',', Word.find(',') + 1)));
         I = End;
     }

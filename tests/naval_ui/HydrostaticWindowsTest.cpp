@@ -387,6 +387,8 @@ TEST(DraughtListReading, ACommaIsNeverSilentlyTwoThings) {
         {"4,75", ',', "4,75", true},           {"1,5, 2", ',', "1,5, 2", true},
         {"4,75; 5", ',', "4.75, 5", false},    {"(0,5; 2; 0,25); 3", ',', "(0.5, 2, 0.25), 3", false},
         {"4.75 5", ',', "4.75 5", false},      {"4,75;", ',', "4.75,", false},
+        {",5 3", ',', ",5 3", true},           {"3 ,5", ',', "3 ,5", true},
+        {"3; ,5", ',', "3, .5", false},
     };
     for (const TCase& C : Cases) {
         const TDraughtListReading R = ReadDraughtList(C.Typed, C.Decimal);
@@ -417,6 +419,10 @@ TEST(DraughtListReading, ACommaIsNeverSilentlyTwoThings) {
               "\"0,5\" was read as two draughts, 0 and 5, \"1,25\" as two draughts, 1 and 25, and \"7,5\" as two "
               "draughts, 7 and 5: a comma separates the draughts. For a decimal comma, separate the draughts with "
               "\";\", as in \"0,5; 1,25; 7,5\".");
+    // A comma before a number's first digit is the locale's "0,5", read as 5: told too.
+    EXPECT_EQ(ReadDraughtList(",5 3", ',').Notice,
+              "\",5\" was read as one draught, 5: a comma separates the draughts. For a decimal comma, separate the "
+              "draughts with \";\", as in \",5; 8\".");
     // Among ";"-separated draughts a comma that is no decimal comma is refused as typed.
     for (const char* Typed : {"1; 2,5, 3", "1; 2,5,5"}) {
         try {
