@@ -1,5 +1,6 @@
 #include "exchange/ExportItems.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/Geometry.h"
@@ -56,6 +57,41 @@ TMVector WithoutNoise(const TMVector& V, double Size) {
 }
 
 void TLeftOut::Add(const std::string& Name, const std::string& Reason) { FItems.emplace_back(Name, Reason); }
+
+namespace {
+
+void CountNotAsked(TGeometryList& List, std::uint32_t Asked, std::vector<std::pair<std::string, int>>& Counts) {
+    // Every kind an entity can answer.
+    constexpr std::uint32_t AllKinds = (std::uint32_t{1} << 14) - 1;
+    for (int I = 0; I < List.Count(); ++I) {
+        TGeometry& E = List.Items(I);
+        if (auto* G = dynamic_cast<TGeoClosedGroup*>(&E)) {
+            CountNotAsked(G->Members(), Asked, Counts);
+            continue;
+        }
+        const auto Answers = [&](std::uint32_t Kinds) {
+            TGeometryQuery Q;
+            Q.Kinds = Kinds;
+            Q.CountOnly = true;
+            E.Query(Q);
+            return Q.Count() > 0;
+        };
+        if (Answers(Asked) || !Answers(AllKinds & ~Asked)) continue;
+        const std::string Kind = E.ClassName();
+        const auto Seen = std::find_if(Counts.begin(), Counts.end(), [&](const auto& C) { return C.first == Kind; });
+        if (Seen == Counts.end()) Counts.emplace_back(Kind, 1);
+        else ++Seen->second;
+    }
+}
+
+}  // namespace
+
+void TLeftOut::AddNotAsked(TGeometryList& Document, std::uint32_t Asked, const std::string& Reason) {
+    std::vector<std::pair<std::string, int>> Counts;
+    CountNotAsked(Document, Asked, Counts);
+    for (const auto& [Kind, Count] : Counts)
+        Add(std::to_string(Count) + " " + Kind + (Count == 1 ? " entity" : " entities"), Reason);
+}
 
 void TLeftOut::Add(const TGeometryQueryItem& Item, int Index, const std::string& Reason) {
     if (!Item.Name.empty()) return Add(Item.Name, Reason);

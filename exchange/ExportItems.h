@@ -2,6 +2,7 @@
 // equivalent with explicit knots and range, and an item that cannot be written is left out and named
 // rather than failing the whole file.
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -33,6 +34,10 @@ TMVector WithoutNoise(const TMVector& V, double Size);
 class TLeftOut {
 public:
     void Add(const std::string& Name, const std::string& Reason);
+    // The entities of Document (members of closed groups among them) that answer none of the query
+    // kinds Asked but others: an export asking for Asked leaves them out without seeing them. One
+    // item per class, "2 TGeoPlane entities".
+    void AddNotAsked(TGeometryList& Document, std::uint32_t Asked, const std::string& Reason);
     // Item Index of an export's query, by its name; one without a name by its place and kind
     // ("unnamed item 3 (TMesh)").
     void Add(const TGeometryQueryItem& Item, int Index, const std::string& Reason);

@@ -907,6 +907,7 @@ void ExportDXF(const std::string& FileName, TGeometryList& Document) {
     // and adds them after everything else, faces first. They are written in that place, so that a
     // drawing read back lists its entities in the order they were written, and writing it again gives
     // the same file.
+    LeftOut.AddNotAsked(Document, Query.Kinds, "DXF has no form for them");
     std::vector<int> Faces, Points;
     for (int I = 0; I < Query.Count(); ++I) {
         if (TDxfWriter::GathersFaces(Query.Item(I))) Faces.push_back(I);

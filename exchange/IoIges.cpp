@@ -780,6 +780,7 @@ void ExportIGES(const std::string& FileName, TGeometryList& Document) {
     Query.Kinds = 0x1ADE;
     Document.Query(Query, false);
     TLeftOut LeftOut;
+    LeftOut.AddNotAsked(Document, Query.Kinds, "IGES export has no form for them");
     for (int I = 0; I < Query.Count(); ++I) {
         const int Mark = File.Count();
         try {

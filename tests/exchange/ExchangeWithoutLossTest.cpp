@@ -10,6 +10,8 @@
 #include "document/GBSpline.h"
 #include "entities/GBSurf.h"
 #include "entities/GMesh.h"
+#include "entities/GPlane.h"
+#include "entities/GPointList.h"
 #include "entities/GPressureField.h"
 #include "entities/PressureField.h"
 #include "entities/GGonList.h"
@@ -348,6 +350,47 @@ TEST_F(TExchangeWithoutLoss, PressureFieldsGoToDxfAsFacetsAndIgesNamesThemLeftOu
     TGeometryInterface FromIges;
     ImportIGES(Iges, FromIges);
     EXPECT_EQ(FromIges.Count(), 1);
+}
+
+// Kinds an export has no form for at all (planes in DXF, point clouds in IGES) are counted by kind
+// on the console, those inside a closed group too; what the format holds is written as before.
+TEST_F(TExchangeWithoutLoss, ExportsCountTheKindsTheyHaveNoFormFor) {
+    auto Line = std::make_unique<TGeoPline>();
+    Line->Polyline().AddPoint(0, 0, 0);
+    Line->Polyline().AddPoint(1, 1, 1);
+    Doc.Add(std::move(Line));
+    for (int I = 0; I < 2; ++I) {
+        Doc.Add(std::make_unique<TGeoPlane>());
+        auto Cloud = std::make_unique<TGeoPointList>();
+        for (int K = 0; K < 3; ++K) Cloud->Cloud().AddXYZ(I, K, K * K);
+        Doc.Add(std::move(Cloud));
+    }
+    // A third plane in a closed group.
+    Doc.Add(std::make_unique<TGeoPlane>())->SetSelected(true);
+    TGeoClosedGroup::CreateClosedGroup(Doc);
+    const struct {
+        const char* Extension;
+        void (*Export)(const std::string&, TGeometryList&);
+        void (*Import)(const std::string&, TGeometryList&);
+        std::string Said;
+        int Back;  // entities read back
+    } Cases[] = {
+        {"dxf", ExportDXF, ImportDXF, ": 3 TGeoPlane entities left out: DXF has no form for them", 2},
+        {"igs", ExportIGES, ImportIGES, ": 2 TGeoPointList entities left out: IGES export has no form for them", 4},
+    };
+    for (const auto& C : Cases) {
+        const std::string Path = TempFile(std::string("kinds.") + C.Extension).string();
+        const auto Console = ConsoleLinesOf([&] { C.Export(Path, Doc); });
+        std::string All;
+        for (const std::string& L : Console) All += L + "\n";
+        ASSERT_EQ(Console.size(), 1u) << C.Extension << "\n" << All;
+        EXPECT_NE(Console[0].find(Path + C.Said), std::string::npos) << Console[0];
+        TGeometryInterface Back;
+        C.Import(Path, Back);
+        std::string Kinds;
+        for (int I = 0; I < Back.Count(); ++I) Kinds += Back.Items(I).ClassName() + " ";
+        EXPECT_EQ(Back.Count(), C.Back) << C.Extension << ": " << Kinds;
+    }
 }
 
 TEST_F(TExchangeWithoutLoss, CompartmentsInsideClosedGroupsAreExported) {
