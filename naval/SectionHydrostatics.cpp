@@ -545,6 +545,11 @@ std::unique_ptr<TPolylineList> UnitedSections(const TPolylineList& List) {
                 for (int B : Members) R->Add(List.Items(B)->Clone());
                 continue;
             }
+            // Where the run begins or ends inside the list, the station stands twice, which holds only
+            // the outlines of this set: another body there (a pod apart, a catamaran's other hull) would
+            // be left out on one side. Such a list is measured as drawn.
+            const bool Begins = K > 0 && !Run[K - 1], Ends = K + 1 < G && !Run[K + 1];
+            if ((Begins || Ends) && Members.size() < Group.size()) return nullptr;
             // The outlines of this set that the neighbouring station outside the run goes on into.
             auto GoesOn = [&](std::size_t Other) {
                 std::vector<int> Parts;

@@ -1302,6 +1302,13 @@ void TSectionsSummary::InsertWaterlineCrossings() {
         const bool WetBefore = K > 0 && Out[K - 1].Area > 0, WetAfter = K + 1 < Out.size() && Out[K + 1].Area > 0;
         if (WetBefore == WetAfter) continue;
         S.WaterlineEnd = true;
+        // At a step (the wet section at the same station) the body under the water begins at once: the
+        // bottom touching the water there adds no waterline, as just below the draught.
+        const TSectionProperties& Wet = Out[WetBefore ? K - 1 : K + 1];
+        if (std::fabs(Wet.Station - S.Station) < FTolerance) {
+            S.KeelBreadth = 0;
+            continue;
+        }
         SetKeelWaterline(S, S.KeelBreadth, S.KeelCentre);
     }
     FItems = std::move(Out);
@@ -2193,13 +2200,19 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const TH
     for (std::size_t K = 0; K < N; ++K)
         Kink[K] = FGiven[K].Kink || std::any_of(KinkStations.begin(), KinkStations.end(),
                                                 [&](double X) { return std::fabs(X - FGiven[K].Station) < FTolerance; });
-    // A station drawn twice, both times with an outline of some area, is a step: the values jump
-    // there, and both its sections stay. (A point drawn a hair off the last section is the end.)
-    auto Outlined = [](const TSectionProperties& S) {
-        return S.Area > 0 || (S.HasOutline && S.Outline.Max.Y > S.Outline.Min.Y && S.Outline.Max.Z > S.Outline.Min.Z);
+    // A station drawn twice, one outline within the other, is a step: the values jump there, and
+    // both its sections stay. (A point drawn a hair off the last section is the end; outlines that
+    // cross are no step the integration knows, and the spread says so.)
+    auto Within = [this](const TSectionProperties& A, const TSectionProperties& B) {
+        if (!A.HasOutline || !B.HasOutline || !(A.Outline.Max.Y > A.Outline.Min.Y && A.Outline.Max.Z > A.Outline.Min.Z))
+            return false;
+        const double Gap = FTolerance;
+        return A.Outline.Min.Y >= B.Outline.Min.Y - Gap && A.Outline.Max.Y <= B.Outline.Max.Y + Gap &&
+               A.Outline.Min.Z >= B.Outline.Min.Z - Gap && A.Outline.Max.Z <= B.Outline.Max.Z + Gap;
     };
     for (std::size_t K = 1; K < N; ++K)
-        if (std::fabs(FGiven[K].Station - FGiven[K - 1].Station) < FTolerance && Outlined(FGiven[K]) && Outlined(FGiven[K - 1]))
+        if (std::fabs(FGiven[K].Station - FGiven[K - 1].Station) < FTolerance &&
+            (Within(FGiven[K], FGiven[K - 1]) || Within(FGiven[K - 1], FGiven[K])))
             Kink[K] = Kink[K - 1] = true;
     const double Length = std::max(Scale.LWL, FTolerance);
     double KeelDraught = 0;
