@@ -303,7 +303,9 @@ const double BandAcrossCosine = std::cos(25 * std::numbers::pi / 180);
 constexpr double BandAcrossRatio = 1.8;
 constexpr int BandDepthCount = 36;
 double BandDepth(int K) { return 1e-4 * std::pow(1.22, K); }  // up to 0.09
-bool SideBandFold(TSurface& S, TMVector& Where) {
+// Grid holds the patch's first derivatives at the fold check's Side x Side samples (sample (A, B) at
+// A Side + B).
+bool SideBandFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side * Side>& Grid, TMVector& Where) {
     // Side K as (A, B) of a place Along it and In from it; sides 0 and 1 lie across A.
     const auto On = [](int K, double Along, double In) {
         return K == 0 ? std::pair{In, Along} : K == 1 ? std::pair{1 - In, Along} : K == 2 ? std::pair{Along, In} : std::pair{Along, 1 - In};
@@ -319,11 +321,17 @@ bool SideBandFold(TSurface& S, TMVector& Where) {
         const double LP = VectorLength(P), LQ = VectorLength(Q);
         return LP > 0 && LQ > 0 && VectorDot(P, Q) < Cosine * LP * LQ;
     };
+    // The grid's sample at a place of the side's first two rows.
+    const auto Sampled = [&Grid](const std::pair<double, double>& At) -> const TSurfaceFirstDerivatives& {
+        const auto Index = [](double X) { return std::clamp(int(std::lround((X - Sample(0)) / (Sample(Steps) - Sample(0)) * Steps)), 0, Steps); };
+        return Grid[std::size_t(Index(At.first) * Side + Index(At.second))];
+    };
     for (int K = 0; K < 4; ++K)
         for (int J = 0; J < Side; ++J) {
             const TSurfaceFirstDerivatives D0 = Derivatives(On(K, Sample(J), 0));
-            const TSurfaceFirstDerivatives D1 = Derivatives(On(K, Sample(J), Sample(0)));
-            const TMVector Edge = VectorCross(D1.Su, D1.Sv), Next = Normal(On(K, Sample(J), Sample(1)));
+            const TSurfaceFirstDerivatives& D1 = Sampled(On(K, Sample(J), Sample(0)));
+            const TSurfaceFirstDerivatives& D2 = Sampled(On(K, Sample(J), Sample(1)));
+            const TMVector Edge = VectorCross(D1.Su, D1.Sv), Next = VectorCross(D2.Su, D2.Sv);
             const TMVector Across0 = K < 2 ? D0.Su : D0.Sv, Across1 = K < 2 ? D1.Su : D1.Sv;
             const double L0 = VectorLength(Across0), L1 = VectorLength(Across1);
             if (!Turned(Edge, Next, BandTurnCosine) && !Turned(Across0, Across1, BandAcrossCosine) && L0 <= BandAcrossRatio * L1 &&
@@ -351,12 +359,17 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     if (TSurface* S = Face.Surface()) {
         const auto U = [S](double A) { return S->MinU() + A * (S->MaxU() - S->MinU()); };
         const auto V = [S](double B) { return S->MinV() + B * (S->MaxV() - S->MinV()); };
+        // Every sample's derivatives once: the grid's normals, and the side bands' first two rows.
+        std::array<TSurfaceFirstDerivatives, Side * Side> Grid;
+        for (int A = 0; A < Side; ++A)
+            for (int B = 0; B < Side; ++B) Grid[std::size_t(A * Side + B)] = S->EvaluateFirstDerivatives(U(Sample(A)), V(Sample(B)));
+        const auto Index = [](double X) { return std::clamp(int(std::lround((X - Sample(0)) / (Sample(Steps) - Sample(0)) * Steps)), 0, Steps); };
         const auto Normal = [&](double A, double B) {
-            const TSurfaceFirstDerivatives D = S->EvaluateFirstDerivatives(U(A), V(B));
+            const TSurfaceFirstDerivatives& D = Grid[std::size_t(Index(A) * Side + Index(B))];
             return VectorCross(D.Su, D.Sv);
         };
         const auto Point = [&](double A, double B) { return S->Evaluate(U(A), V(B)); };
-        return FirstFold<Side, Sample, Side, Sample>(Normal, Point, Where) || SideBandFold(*S, Where);
+        return FirstFold<Side, Sample, Side, Sample>(Normal, Point, Where) || SideBandFold(*S, Grid, Where);
     }
     TFootprintNPatch* P = Face.NPatch();
     if (P == nullptr || !P->FootprintValid()) return false;
