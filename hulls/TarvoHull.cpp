@@ -589,6 +589,13 @@ void TTarvoHull::UpdateParameters(bool WithHydrostatics) {
         bool& Flag;
         ~TReset() { Flag = false; }
     } Reset{FUpdatingParameters};
+    // Measured on the curves that are left, such a hull would have figures of another body: its
+    // stored ones stand until the curve's block is mended.
+    if (const std::string Missing = MissingCurveName(); !Missing.empty()) {
+        KeepUnmeasuredFigures(Missing);
+        return;
+    }
+    FKeptAt.clear();
     TFTParameters& P = *FParameters;
     const TMBox E = Extents();
     TTarvoCurve* Stern = Panels().Curves.Last();
@@ -610,16 +617,10 @@ void TTarvoHull::UpdateParameters(bool WithHydrostatics) {
     const auto Set = [&](const char* Name, double Value) {
         if (!FKeepStoredFigures || !P.Exists(Name)) P.SetValue(Name, Value);
     };
-    // A curve the hull lists that the document does not hold (its block kept as it was read, damaged)
-    // takes its controls away only until the block is mended: the values set for them are kept.
-    const TTarvoReferenceCurves& Listed = ReferenceCurves();
-    bool Incomplete = false;
-    for (int I = 0; I < Listed.Count() && !Incomplete; ++I)
-        Incomplete = Listed.Curve(I) == nullptr && !Listed.Reference(I).GetName().empty();
     const auto Write = [&](const char* Name, bool Present, double Value) {
         if (Present)
             Set(Name, Value);
-        else if (!FKeepStoredFigures && !Incomplete)
+        else if (!FKeepStoredFigures)
             P.Remove(Name);
     };
     Set("LOA", E.Max.X - E.Min.X);
@@ -656,12 +657,66 @@ void TTarvoHull::UpdateParameters(bool WithHydrostatics) {
     Write("VolumeA%", VA != nullptr, VA != nullptr ? VA->Fraction() * 100 : 0);
 }
 
+std::string TTarvoHull::MissingCurveName() const {
+    const TTarvoReferenceCurves& Listed = ReferenceCurves();
+    for (int I = 0; I < Listed.Count(); ++I)
+        if (Listed.Curve(I) == nullptr && !Listed.Reference(I).GetName().empty()) return Listed.Reference(I).GetName();
+    return {};
+}
+
+std::vector<TMVector> TTarvoHull::DefinitionPoints() const {
+    std::vector<TMVector> Points;
+    for (const TTarvoCurve* C : DefinitionCurves())
+        for (int I = 0; I < C->Count(); ++I) Points.push_back(C->Point(I)->Vector());
+    return Points;
+}
+
+namespace {
+
+// The one vector that takes every point of From to the point of To at its index; none when the
+// lists differ in length or the points moved apart.
+std::optional<TMVector> CommonShift(const std::vector<TMVector>& From, const std::vector<TMVector>& To) {
+    if (From.empty() || From.size() != To.size()) return std::nullopt;
+    const TMVector Shift = VectorFromTo(From.front(), To.front());
+    const auto Near = [](double A, double B) { return std::fabs(A - B) <= 1e-9 * std::max({1.0, std::fabs(A), std::fabs(B)}); };
+    for (std::size_t I = 0; I < From.size(); ++I) {
+        const TMVector Moved = VectorFromTo(From[I], To[I]);
+        if (!Near(Moved.X, Shift.X) || !Near(Moved.Y, Shift.Y) || !Near(Moved.Z, Shift.Z)) return std::nullopt;
+    }
+    return Shift;
+}
+
+}  // namespace
+
+void TTarvoHull::KeepUnmeasuredFigures(const std::string& Missing) {
+    std::vector<TMVector> At = DefinitionPoints();
+    // Right after reading the figures stand as the document holds them.
+    if (FKeepStoredFigures) {
+        FKeptAt = std::move(At);
+        return;
+    }
+    // Moved whole along the length, the hull's stations move with it; nothing else a move changes can
+    // be told without measuring.
+    const std::optional<TMVector> Shift = CommonShift(FKeptAt, At);
+    FKeptAt = std::move(At);
+    const bool Moved = Shift && Shift->X != 0;
+    if (Moved) {
+        TFTParameters& P = *FParameters;
+        for (const char* Name : {"LBP", "LCB", "PDF", "PDA", "PMBF", "PMBA"})
+            if (const int I = P.IndexOf(Name); I >= 0) P.SetValueAt(I, P.Items(I).GetValue() + Shift->X);
+    }
+    Say("Warning: the Tarvo hull " + Name + " cannot be measured while its curve " + Missing +
+        " is damaged: its parameters stand as they were" + (Moved ? ", moved with the hull" : ""));
+}
+
 // ---- The geometry from the parameters ----
 
 std::string TTarvoHull::ParameterError(const std::string& Name, double Value) {
     const std::string N = UpperCase(Name);
     TFTParameters& P = *FParameters;
     const auto Get = [&P](const char* Key) { return P.Exists(Key) ? P.GetValue(Key) : 0.0; };
+    if (const std::string Missing = MissingCurveName(); !Missing.empty())
+        return Name + " cannot be set while the hull's curve " + Missing + " is damaged: the hull cannot be measured";
     if (!std::isfinite(Value)) return Name + " must be a number";
     if (N == "LOA" || N == "DWL") {
         if (Value == Get(N.c_str())) return {};
@@ -706,6 +761,13 @@ std::string TTarvoHull::ParameterError(const std::string& Name, double Value) {
         if (R.HighOpen ? !(Value < R.High) : !(Value <= R.High)) return Limit(R.HighOpen ? "less than " : "at most ", R.High, R.HighWhy);
     }
     return {};
+}
+
+const std::vector<std::string>& TTarvoHull::OwnParameterNames() {
+    static const std::vector<std::string> Names = {"LOA",  "DWL",  "LBP", "BWL",  "D",         "Draught",   "DISP",
+                                                   "CB",   "CP",   "LCB", "PDF",  "PDA",       "PD",        "PMBF",
+                                                   "PMBA", "PMB",  "TangentF%", "TangentA%", "VolumeF%", "VolumeA%"};
+    return Names;
 }
 
 bool TTarvoHull::FitsParameter(const std::string& Name) {

@@ -168,8 +168,13 @@ public:
     // ---- Parameters ----
     // Rewrites the parameters from the geometry (and from new hydrostatics when asked). Nothing while
     // it runs already, or while the hull has fewer than two curves. On the first rebuild after
-    // reading, only the figures the document lacks are written.
+    // reading, only the figures the document lacks are written. A hull that lacks a curve it lists is
+    // not measured: its figures stand, moved along with it when the whole hull was moved, and the
+    // console says so.
     void UpdateParameters(bool WithHydrostatics);
+    // The name of the first curve the hull lists that the document does not hold (its block kept as
+    // it was read, damaged); empty when every listed curve is there.
+    std::string MissingCurveName() const;
     // Why Value cannot be given to the parameter Name, which the hull has: not a number, outside what
     // the parameter can mean, or a figure measured from the geometry that nothing sets; empty when
     // it can.
@@ -182,6 +187,8 @@ public:
     void ParameterChanged(const std::string& Name, double NewValue, double OldValue);
     // "Draught" = 0.4 x the height of the surface.
     void SetDefaultDraught();
+    // The names of the parameters the hull writes or acts on, as it spells them.
+    static const std::vector<std::string>& OwnParameterNames();
 
     // ---- Hydrostatics ----
     // The underwater body at "Draught": the surface and the filled stern, clipped below the
@@ -245,6 +252,10 @@ private:
     void ChangePDA(double New, double Old);
     void ChangePD(double New);
     void LoadOldLayout(TTextReader& F, const std::string& FirstLine);
+    // The points of the listed curves the hull has, in list order.
+    std::vector<TMVector> DefinitionPoints() const;
+    // UpdateParameters for a hull that lacks the curve Missing.
+    void KeepUnmeasuredFigures(const std::string& Missing);
 
     std::optional<std::vector<std::string>> FPendingContinuity;
     // The coefficient a fit to a displacement comes from ("CB=0.720"), for its refusal; empty when
@@ -264,6 +275,9 @@ private:
     // The first rebuild after reading found every figure of the hydrostatics in the block: they are
     // computed when first needed, not for opening the document.
     bool FHydrostaticsLater = false;
+    // The points of the listed curves when the figures of a hull that cannot be measured were last
+    // kept: the whole hull moved by one vector moves its figures by it.
+    std::vector<TMVector> FKeptAt;
 };
 
 // The fit of a hull's fore and aft fullness: displacement and moment sampled at the four corners of

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -208,6 +209,96 @@ TEST_F(EveryCount, AnEditChangesNothingADamagedBlocksOwnersHold) {
                     ASSERT_NO_THROW(Doc.Undo());
                     EXPECT_TRUE(SplitLines(Text(Doc)) == Changed) << "the undo does not give the file back";
                 }
+                ++Checked;
+            }
+        }
+    }
+    EXPECT_GT(Checked, 0);
+}
+
+// A Tarvo hull one of whose curves is kept as damaged cannot be measured. An edit that would measure it
+// again keeps its parameters: a move of the whole document moves its stations (the figures that are x
+// positions) by the move and leaves every other figure as it stood, a move of one of its curves leaves
+// them all, and the console says so once. A parameter given to it is refused and changes nothing. Each
+// listed curve of three documents' hulls is damaged in turn (one of each hull in CI).
+TEST_F(EveryCount, AHullWithADamagedCurveKeepsItsFiguresThroughAnEdit) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const fs::path Files = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files";
+    const std::vector<std::string> Stations = {"LBP", "LCB", "PDF", "PDA", "PMBF", "PMBA"};
+    // The hull block's name, listed curves and parameters (name and value, in order).
+    struct THullBlock {
+        std::string Name;
+        std::vector<std::string> Curves;
+        std::vector<std::pair<std::string, double>> Parameters;
+    };
+    const auto HullOf = [](const std::vector<std::string>& Lines) {
+        THullBlock Hull;
+        std::size_t I = std::find(Lines.begin(), Lines.end(), "[TTarvoHull]") - Lines.begin();
+        for (; I < Lines.size() && !Lines[I].empty(); ++I) {
+            const std::string& L = Lines[I];
+            if (L.rfind("Name=", 0) == 0 && Hull.Name.empty()) Hull.Name = L.substr(5);
+            if (L.rfind("NumCurves=", 0) == 0)
+                for (int K = std::stoi(L.substr(10)); K > 0; --K) Hull.Curves.push_back(Lines[++I]);
+            if (L.rfind("NumParameters=", 0) == 0)
+                for (int K = std::stoi(L.substr(14)); K > 0; --K) {
+                    const std::string& P = Lines[++I];
+                    const std::size_t Eq = P.find('=');
+                    Hull.Parameters.emplace_back(P.substr(0, Eq), std::stod(P.substr(Eq + 1)));
+                }
+        }
+        return Hull;
+    };
+    const auto ExpectFigures = [&](const THullBlock& Before, const THullBlock& After, double Shift) {
+        ASSERT_EQ(After.Parameters.size(), Before.Parameters.size());
+        for (std::size_t K = 0; K < Before.Parameters.size(); ++K) {
+            const auto& [Name, Was] = Before.Parameters[K];
+            const bool Station = std::find(Stations.begin(), Stations.end(), Name) != Stations.end();
+            const double Expected = Was + (Station ? Shift : 0);
+            EXPECT_EQ(After.Parameters[K].first, Name);
+            EXPECT_NEAR(After.Parameters[K].second, Expected, 1e-9 * std::max(1.0, std::fabs(Expected))) << Name;
+        }
+    };
+    int Checked = 0;
+    for (const char* File : {"tarvo-hull.geo", "rich-document.geo", "network-hull-compartments.geo"}) {
+        const std::vector<std::string> Lines = SplitLines(Own(Files / File));
+        const THullBlock Hull = HullOf(Lines);
+        ASSERT_GE(Hull.Curves.size(), 3u) << File;
+        for (std::size_t C = 0; C < Hull.Curves.size() && (Long || C < 1); ++C) {
+            const std::string& Damaged = Hull.Curves[(C + 1) % Hull.Curves.size()];
+            const std::string& Intact = Hull.Curves[(C + 2) % Hull.Curves.size()];
+            std::vector<std::string> Changed = Lines;
+            const std::size_t Named = std::find(Changed.begin(), Changed.end(), "Name=" + Damaged) - Changed.begin();
+            std::size_t Count = Named;
+            while (Count < Changed.size() && Changed[Count].rfind("NumPoints=", 0) != 0) ++Count;
+            ASSERT_LT(Count, Changed.size()) << Damaged;
+            Changed[Count] = "NumPoints=" + std::to_string(std::stoi(Changed[Count].substr(10)) - 1);
+            SCOPED_TRACE(std::string(File) + ": " + Damaged + " damaged");
+            std::ofstream(Dir / "changed.geo", std::ios::binary) << JoinLines(Changed);
+            for (const std::string& Edit : {std::string("SELECT ALL;MOVE X=1.25"), "SELECT " + Intact + ";MOVE Z=0.5", Hull.Name + ".LBP=50"}) {
+                TGeometryInterface Doc;
+                ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
+                ASSERT_TRUE(SplitLines(Text(Doc)) == Changed);
+                std::vector<std::string> Console;
+                GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+                bool Refused = false;
+                try {
+                    RunMacro(Doc, Edit, true);
+                } catch (const std::exception&) {
+                    Refused = true;
+                }
+                GConsole->OnLine = [](const std::string&) {};
+                const std::vector<std::string> After = SplitLines(Text(Doc));
+                if (Edit.find(".LBP=") != std::string::npos) {
+                    EXPECT_TRUE(Refused) << Edit;
+                    EXPECT_TRUE(After == Changed) << Edit;
+                    continue;
+                }
+                ASSERT_FALSE(Refused) << Edit;
+                ExpectFigures(HullOf(Changed), HullOf(After), Edit.find("MOVE X") != std::string::npos ? 1.25 : 0);
+                const auto Said = std::count_if(Console.begin(), Console.end(), [&](const std::string& L) {
+                    return L.find(Hull.Name + " cannot be measured while its curve " + Damaged + " is damaged") != std::string::npos;
+                });
+                EXPECT_EQ(Said, 1) << Edit;
                 ++Checked;
             }
         }
