@@ -227,6 +227,11 @@ std::string_view KeyValueText(std::string_view Text) {
     return Text.substr(0, Cut);
 }
 
+void SayLineHolds(int LineNumber, const std::string& What) {
+    if (ReadingPath().empty() || !GConsole) return;
+    GConsole->WriteLine("Warning: line " + std::to_string(LineNumber) + " of " + ReadingPath() + " holds " + What);
+}
+
 void SayNameCut(int LineNumber, const std::string& Name) {
     if (ReadingPath().empty() || !GConsole) return;
     GConsole->WriteLine("Warning: line " + std::to_string(LineNumber) + " of " + ReadingPath() +
@@ -833,6 +838,8 @@ std::vector<TKeyLine> KeyLinesOf(std::string_view Text, int FirstLine) {
 // block held it (an image writes MinV= twice).
 using TKeysWritten = std::unordered_map<std::string, int>;
 std::unordered_map<std::string, TKeysWritten> GKeysWrittenOf;
+// For each block keyword, the keys as the program spells them.
+std::unordered_map<std::string, std::unordered_set<std::string>> GKeySpellingsOf;
 
 void AddKeysWritten(TKeysWritten& Known, const std::vector<TKeyLine>& Lines) {
     TKeysWritten Here;
@@ -868,14 +875,20 @@ void SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int BlockLine
     TKeysWritten ReadKeys;
     for (const TKeyLine& L : Read) ++ReadKeys[L.Upper];
     auto [Known, New] = GKeysWrittenOf.try_emplace(Keyword);
+    std::unordered_set<std::string>& Spellings = GKeySpellingsOf[Keyword];
     if (New)
-        if (std::unique_ptr<TGeometry> Empty = FindGeometryClass(Keyword).Create())
-            AddKeysWritten(Known->second, KeyLinesOf(WrittenBlock(*Empty), 0));
-    if (Fits(Known->second, ReadKeys)) return;
+        if (std::unique_ptr<TGeometry> Empty = FindGeometryClass(Keyword).Create()) {
+            const std::vector<TKeyLine> Lines = KeyLinesOf(WrittenBlock(*Empty), 0);
+            AddKeysWritten(Known->second, Lines);
+            for (const TKeyLine& L : Lines) Spellings.insert(L.Key);
+        }
+    const bool Spelled = std::all_of(Read.begin(), Read.end(), [&](const TKeyLine& L) { return Spellings.contains(L.Key); });
+    if (Spelled && Fits(Known->second, ReadKeys)) return;
     const std::string Text = WrittenBlock(Entity);
     if (Text.empty()) return;
     const std::vector<TKeyLine> Written = KeyLinesOf(Text, 0);
     AddKeysWritten(Known->second, Written);
+    for (const TKeyLine& L : Written) Spellings.insert(L.Key);
     TKeysWritten WrittenKeys;
     for (const TKeyLine& L : Written) ++WrittenKeys[L.Upper];
     const std::string Where = " of " + ReadingPath();
@@ -901,6 +914,16 @@ void SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int BlockLine
             GConsole->WriteLine("Warning: line " + std::to_string(L.Line) + Where + " holds the key " + L.Key +
                                 "=, which the " + Block + " does not have: " +
                                 (Took.empty() ? "the line is passed over" : "it is read as " + Took + "="));
+        } else if (std::none_of(Written.begin(), Written.end(), [&](const TKeyLine& W) { return W.Key == L.Key; })) {
+            // The same key in other letters: read as the block's own, written as the block spells it.
+            std::string Spelt;
+            for (const TKeyLine& W : Written)
+                if (W.Upper == L.Upper) {
+                    Spelt = W.Key;
+                    break;
+                }
+            GConsole->WriteLine("Warning: line " + std::to_string(L.Line) + Where + " holds the key " + L.Key +
+                                "=, which the " + Block + " writes as " + Spelt + "=");
         } else if (ReadKeys[L.Upper] > Found->second && SaidTwice.insert(L.Upper).second) {
             std::string Lines;
             for (const TKeyLine& Other : Read)

@@ -26,6 +26,9 @@ struct TBlockLine {
 std::string_view KeyValueText(std::string_view Text);
 // Says on the console that the name of line LineNumber was cut to Name when it was read.
 void SayNameCut(int LineNumber, const std::string& Name);
+// While a document's file is read: "Warning: line <LineNumber> of <file> holds " and What on the
+// console. Nothing otherwise (a copy read from the clipboard, an undo step).
+void SayLineHolds(int LineNumber, const std::string& What);
 bool ReadBlockLine(TTextReader& In, TBlockLine& Line);
 
 // Whether Text can be a document: no NUL byte, and its first line that is not blank opens a block

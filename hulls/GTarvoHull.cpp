@@ -1,5 +1,6 @@
 #include "hulls/GTarvoHull.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -7,6 +8,7 @@
 
 #include "document/GCustomPline.h"
 #include "document/GeometryList.h"
+#include "document/GeometryFile.h"
 #include "document/MemberLists.h"
 #include "foundation/Errors.h"
 #include "foundation/TextUtils.h"
@@ -294,6 +296,55 @@ std::vector<std::pair<const char*, bool>> TGeoTarvoHull::Switches() const {
 
 void TGeoTarvoHull::LoadSwitch(const std::string& Key, bool On) {
     if (Key == "DRAWBULB") FDrawBulb = On;
+}
+
+namespace {
+
+// Whether A and B, letter case aside, differ by one letter put in, left out, changed or swapped with
+// its neighbour.
+bool OneLetterOff(const std::string& A, const std::string& B) {
+    const std::string X = UpperCase(A), Y = UpperCase(B);
+    if (X == Y) return false;
+    if (X.size() == Y.size()) {
+        std::size_t I = 0;
+        while (X[I] == Y[I]) ++I;
+        if (X.compare(I + 1, std::string::npos, Y, I + 1) == 0) return true;
+        return I + 1 < X.size() && X[I] == Y[I + 1] && X[I + 1] == Y[I] && X.compare(I + 2, std::string::npos, Y, I + 2) == 0;
+    }
+    const std::string& Short = X.size() < Y.size() ? X : Y;
+    const std::string& Long = X.size() < Y.size() ? Y : X;
+    if (Long.size() != Short.size() + 1) return false;
+    std::size_t I = 0;
+    while (I < Short.size() && Short[I] == Long[I]) ++I;
+    return Short.compare(I, std::string::npos, Long, I + 1) == 0;
+}
+
+}  // namespace
+
+void TGeoTarvoHull::LoadFromText(TTextReader& In) {
+    const TTextReader::TMark Start = In.Mark();
+    TGeoTarvoSurface::LoadFromText(In);
+    const TFTParameters& P = Hull().Parameters();
+    const std::vector<std::string>& Own = TTarvoHull::OwnParameterNames();
+    for (int I = 0; I < P.Count(); ++I) {
+        const std::string& Name = P.Items(I).Name;
+        if (std::any_of(Own.begin(), Own.end(), [&](const std::string& O) { return UpperCase(O) == UpperCase(Name); })) continue;
+        const auto Meant = std::find_if(Own.begin(), Own.end(), [&](const std::string& O) { return !P.Exists(O) && OneLetterOff(O, Name); });
+        if (Meant == Own.end()) continue;
+        // The line that holds it, counted from the block's first line.
+        int Line = Start.Line;
+        const std::string_view Lines = In.Between(Start, In.Mark());
+        for (std::size_t From = 0; From < Lines.size(); ++Line) {
+            std::size_t To = Lines.find('\n', From);
+            if (To == std::string_view::npos) To = Lines.size();
+            const std::string_view Text = Lines.substr(From, To - From);
+            if (const std::size_t Eq = Text.find('='); Eq != std::string_view::npos && Trim(Text.substr(0, Eq)) == Name) break;
+            From = To + 1;
+        }
+        SayLineHolds(Line, "the parameter " + Name + "=, which the [TTarvoHull] block" + (GetName().empty() ? "" : " " + GetName()) +
+                               " on line " + std::to_string(Start.Line - 1) + " does not have: it is kept as a parameter of its own, and " +
+                               *Meant + "= is set anew");
+    }
 }
 
 bool TGeoTarvoHull::ExecuteMacroCommand(TMacroFile& Macro) {

@@ -58,6 +58,9 @@ public:
     // the parameter, compared whole without regard to case. Colour and name go to the base; a line
     // that names no parameter is a macro error, "<entity> has no parameter <NAME>".
     bool ExecuteMacroCommand(TMacroFile& Macro) override;
+    // The base's reading; from a file, a parameter whose name is one letter off a name of the hull's own
+    // that the block lacks is said with its line (it is kept as a parameter of its own).
+    void LoadFromText(TTextReader& In) override;
 
 protected:
     void DrawConstruction(IGraphics& View) override;
