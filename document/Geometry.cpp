@@ -16,6 +16,7 @@
 #include "document/GeometryList.h"
 #include "document/GeometryReference.h"
 #include "document/GeometryRepresentation.h"
+#include "document/MemberLists.h"
 #include "document/Settings.h"
 #include "foundation/BlockCount.h"
 #include "foundation/Box.h"
@@ -327,6 +328,23 @@ std::string NameCutText(const std::string& Name) {
            Name;
 }
 
+// Says what a name given lost to be kept as Kept: the blanks at its ends, the control characters in it
+// (each kept as "_"). Nothing when it lost neither, or when nothing is kept.
+void SayNameMended(std::string_view Given, const std::string& Kept) {
+    while (!Given.empty() && (Given.back() == '\r' || Given.back() == '\n')) Given.remove_suffix(1);
+    if (Kept.empty() || Given.empty() || !GConsole) return;
+    const auto Blank = [](char C) { return C == ' ' || C == '\t'; };
+    const bool EndBlanks = Blank(Given.front()) || Blank(Given.back());
+    const std::string_view Inner = TrimmedView(Given);
+    const bool Controls = std::any_of(Inner.begin(), Inner.end(), [](char C) {
+        return static_cast<unsigned char>(C) < ' ' || C == '\x7f';
+    });
+    if (!EndBlanks && !Controls) return;
+    std::string What = EndBlanks ? "has blanks at its ends" : "";
+    if (Controls) What += std::string(EndBlanks ? " and " : "") + "holds a tab or another control character";
+    GConsole->WriteLine("The name given " + What + ", which a name cannot keep: it is kept as " + Kept);
+}
+
 }  // namespace
 
 std::string TGeometry::NameToStore(const std::string& Given) const {
@@ -337,6 +355,7 @@ std::string TGeometry::NameToStore(const std::string& Given) const {
     CheckTypedName(Given);
     CheckNameKept(Given);
     const std::string Name = TypedName(Given);
+    SayNameMended(Given, Name);
     if (Name.size() < Trim(NameWithoutControls(Given)).size() && GConsole)
         GConsole->WriteLine(NameCutText(Name));
     return Name.empty() ? Name : FreeNameFor(Name);
@@ -350,14 +369,59 @@ std::string TGeometry::FreeNameFor(const std::string& Name) const {
     return Free;
 }
 
+void TGeometry::NamesStandingFor(const TGeometry& Target, const std::string& Named,
+                                 std::vector<std::function<void(const std::string&)>>& Renames) {
+    if (!Rare || Named.empty()) return;
+    for (TGeometryReference* Reference : Rare->References)
+        if (!Reference->Assigned() && UpperCase(Reference->GetName()) == UpperCase(Named) &&
+            Reference->FindGeometryOutward(Reference->GetName()) == &Target)
+            Renames.push_back([Reference](const std::string& New) { Reference->SetName(New); });
+}
+
+namespace {
+
+// The entities of a document that hold a name standing for Target which a rename of Target would not
+// reach by itself, each with what renames those names: in every list of the document, the members of
+// closed groups at any depth too.
+std::vector<std::pair<TGeometry*, std::vector<std::function<void(const std::string&)>>>> HoldersOfNameOf(TGeometry& Target, const std::string& Named) {
+    std::vector<std::pair<TGeometry*, std::vector<std::function<void(const std::string&)>>>> Holders;
+    const TGeometryList* Root = Target.GetOwnerList();
+    if (Root == nullptr || Named.empty()) return Holders;
+    for (int Depth = 0; Depth < 64; ++Depth) {
+        const TGeometry* Group = GroupOfMemberList(*Root);
+        if (Group == nullptr || Group->GetOwnerList() == nullptr) break;
+        Root = Group->GetOwnerList();
+    }
+    std::vector<const TGeometryList*> Lists = MemberListsWithin(*Root);
+    Lists.insert(Lists.begin(), Root);
+    for (const TGeometryList* List : Lists)
+        for (int I = 0; I < List->Count(); ++I) {
+            TGeometry& Entity = List->Items(I);
+            if (&Entity == &Target) continue;
+            std::vector<std::function<void(const std::string&)>> Renames;
+            Entity.NamesStandingFor(Target, Named, Renames);
+            if (!Renames.empty()) Holders.emplace_back(&Entity, std::move(Renames));
+        }
+    return Holders;
+}
+
+}  // namespace
+
 void TGeometry::SetName(const std::string& Given) {
     const std::string Value = NameToStore(Given);
     if (Value == Name || Renaming) return;
     Renaming = true;
     const TFreedWatch Watch(*this);
     try {
+        // Found under the name the list knows the entity by until now.
+        const auto Holders = HoldersOfNameOf(*this, Name);
         BeginChange();
         StoreName(Value);
+        // In the same step: an undo gives every holder its name back with the entity's.
+        for (const auto& [Holder, Renames] : Holders) {
+            Holder->RecordFollowingChange();
+            for (const auto& Rename : Renames) Rename(Value);
+        }
         RefreshFrame();
         NotifyOwner();
         if (Watch.Freed) return;
@@ -511,9 +575,11 @@ bool TGeometry::ExecuteMacroCommand(TMacroFile& Macro) {
         }
         // Unique in the document, as an added entity's name is: a name borne twice would be renamed by
         // the next reopen, or by an undo that adds one of the two again.
+        if (Start < Line.size()) SayNameMended(KeyValueText(std::string_view(Line).substr(Start)), NameWithoutControls(Value));
         if (Start < Line.size() && Trim(Line.substr(Start)).size() > Value.size() && GConsole)
             GConsole->WriteLine(NameCutText(Value));
-        SetName(OwnerList != nullptr && !Value.empty() ? FreeNameFor(Value) : Value);
+        const std::string Kept = NameWithoutControls(Value);
+        SetName(OwnerList != nullptr && !Kept.empty() ? FreeNameFor(Kept) : Kept);
     } else {
         Macro.Error(GetDescription() + " (" + GetName() + ") does not have any associated funtions");
     }

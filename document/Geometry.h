@@ -419,6 +419,12 @@ public:
     // The entity that names this one in its own block (a patch listing its curves, a group its
     // members), described as console lines describe it; empty when none does.
     virtual std::string NamedBy() const;
+    // Adds to Renames what renames each name this entity's block lists that stands for Target, which
+    // its list knows as Named, and does not follow Target by itself (a name a closed group's member
+    // holds for an entity around the group, which is not linked): found outward from this entity's
+    // list, as a reopen finds it. Each function takes the new name.
+    virtual void NamesStandingFor(const TGeometry& Target, const std::string& Named,
+                                  std::vector<std::function<void(const std::string&)>>& Renames);
     // Throws EError when Given would leave this entity without a name while another one names it:
     // the other's block could not name it any more.
     void CheckNameKept(const std::string& Given) const;

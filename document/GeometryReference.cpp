@@ -85,6 +85,12 @@ TGeometry* TGeometryReference::FindGeometry(const std::string& Name) const {
     return Owner->GetOwnerList()->FindByName(Name);
 }
 
+TGeometry* TGeometryReference::FindGeometryOutward(const std::string& Name) const {
+    if (Owner == nullptr || Owner->GetOwnerList() == nullptr) return nullptr;
+    if (Kind != nullptr) return FindByNameOfKind(*Owner->GetOwnerList(), Name, Kind, true);
+    return FindByNameOutward(*Owner->GetOwnerList(), Name);
+}
+
 void TGeometryReference::Assign(const TGeometryReference& Other) { TargetName = Other.GetName(); }
 
 void TGeometryReference::Bind() {

@@ -40,6 +40,9 @@ public:
     // The entity of that name (letter case ignored) in the owner's list; nullptr without owner or list.
     // A reference that means one kind only finds only an entity of that kind (FindByNameOfKind).
     TGeometry* FindGeometry(const std::string& Name) const;
+    // The entity of that name that the reference means as the file's names are read: in the owner's
+    // list, else in the lists around it when the owner is a closed group's member (kind as above).
+    TGeometry* FindGeometryOutward(const std::string& Name) const;
     // The kind of entity the reference can mean; nullptr (the default) for any.
     void SetKind(TEntityKindTest Test) { Kind = Test; }
     bool Assigned() const { return Target != nullptr; }

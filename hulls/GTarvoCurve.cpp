@@ -15,6 +15,7 @@
 #include "foundation/Console.h"
 #include "foundation/PolylineOps.h"
 #include "foundation/TextFile.h"
+#include "hulls/GTarvoSurface.h"
 #include "platform/Menu.h"
 #include "foundation/AxisCoordinate.h"
 
@@ -69,6 +70,13 @@ void TGeoTarvoCurve::AddCreateMenuItems(TMenuItem& Menu, TGeometryList& List) {
                    [](TGeometryList& Document) -> std::unique_ptr<TGeoDraggableCreator> {
                        return std::make_unique<TGeoTarvoCurveCreator>(Document);
                    });
+}
+
+void TGeoTarvoCurve::NamesStandingFor(const TGeometry& Target, const std::string& Named,
+                                      std::vector<std::function<void(const std::string&)>>& Renames) {
+    TGeoDraggableCurve::NamesStandingFor(Target, Named, Renames);
+    if (TOffsetConstraint* Offset = FCurve->Constraints().OffsetConstraint())
+        TGeoTarvoSurface::NodeNameStandingFor(Offset->ReferenceCurve(), *this, Target, Named, Renames);
 }
 
 TNode* TGeoTarvoCurve::FindNode(const std::string& Name) {

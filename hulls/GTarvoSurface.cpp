@@ -34,6 +34,23 @@ TNode* TGeoTarvoSurface::NodeOf(TGeometry* Entity) {
     return nullptr;
 }
 
+void TGeoTarvoSurface::NodeNameStandingFor(TNodeReference& Reference, const TGeometry& Holder, const TGeometry& Target,
+                                           const std::string& Named,
+                                           std::vector<std::function<void(const std::string&)>>& Renames) {
+    const TGeometryList* List = Holder.GetOwnerList();
+    if (List == nullptr || Named.empty() || Reference.AttachedNode() != nullptr || Reference.GetName() != Named) return;
+    const TGeometry* Found = FindByNameOfKind(
+        *List, Named, [](const TGeometry& Entity) { return NodeOf(const_cast<TGeometry*>(&Entity)) != nullptr; }, true);
+    if (Found == &Target) Renames.push_back([&Reference](const std::string& New) { Reference.SetName(New); });
+}
+
+void TGeoTarvoSurface::NamesStandingFor(const TGeometry& Target, const std::string& Named,
+                                        std::vector<std::function<void(const std::string&)>>& Renames) {
+    TGeoSurface::NamesStandingFor(Target, Named, Renames);
+    const TTarvoReferenceCurves& Listed = FSurface->ReferenceCurves();
+    for (int I = 0; I < Listed.Count(); ++I) NodeNameStandingFor(Listed.Reference(I), *this, Target, Named, Renames);
+}
+
 TGeoTarvoSurface::TGeoTarvoSurface() : TGeoTarvoSurface(std::make_unique<TTarvoSurface>(), "TarvoSurface1") {}
 
 TGeoTarvoSurface::TGeoTarvoSurface(std::unique_ptr<TTarvoSurface> Node, const std::string& Name)

@@ -449,6 +449,8 @@ void TGeoClosedGroup::AfterListChange() {
 void TGeoClosedGroup::HandleMessage(TGeoMessage& Message) {
     TGeoGroup::HandleMessage(Message);
     if (dynamic_cast<TGeoSelectClosedGroups*>(&Message) != nullptr) SetSelected(true);
+    // A group inside another one: the lists around its members grew too.
+    if (dynamic_cast<TGeoSurroundingsFound*>(&Message) != nullptr) FindSurroundings(*FMembers);
 }
 
 void TGeoClosedGroup::AddMenuItems(TMenuItem& Root) {

@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,6 +19,7 @@
 #include "document/DocumentFixture.h"
 #include "foundation/Console.h"
 #include "document/GeoFace.h"
+#include "naval/GGroup.h"
 #include "platform/Menu.h"
 
 namespace sarnova::test {
@@ -548,21 +551,29 @@ TEST_F(NamesAcrossClosedGroups, ADamagedKeyLineIsKeptOrSaid) {
     }
 }
 
-// A key line misspelt or given twice is read as leniently as before, but a line the next save does not
-// give back as it stands is said with its line: the file and its save are compared line by line, and
-// the first line that differs must be named by a warning (given twice: either of the two lines).
+// A key line misspelt, in other letters or given twice (a Tarvo hull's parameter lines too) is read as
+// leniently as before, but a line the next save does not give back as it stands is said with its line:
+// the file and its save are compared line by line, and the first line that differs must be named by a
+// warning (given twice: either of the two lines).
 TEST_F(NamesAcrossClosedGroups, AKeyLineTheSaveChangesIsSaidWithItsLine) {
     int Checked = 0;
-    for (const char* Document : {RuledOnAMember, OpeningBetweenGroups, NetworkInAClosedGroup}) {
+    std::ifstream Hull(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo", std::ios::binary);
+    const std::string HullDocument((std::istreambuf_iterator<char>(Hull)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(HullDocument.empty());
+    for (const std::string Document : {std::string(RuledOnAMember), std::string(OpeningBetweenGroups), std::string(NetworkInAClosedGroup), HullDocument}) {
         const std::vector<std::string> Lines = LinesOfText(Document);
         for (std::size_t I = 0; I < Lines.size(); ++I) {
             const std::size_t Equals = Lines[I].find('=');
             if (Equals == std::string::npos || Equals < 2 || Lines[I][0] == '$') continue;
-            std::vector<std::string> Misspelt = Lines, Twice = Lines;
-            // One letter of the key changed (not its case), and the line given once more after itself.
+            std::vector<std::string> Misspelt = Lines, Twice = Lines, Case = Lines;
+            // One letter of the key changed, or only its case; and the line given once more after itself.
             Misspelt[I][Equals / 2] = Misspelt[I][Equals / 2] == 'Q' ? 'Z' : 'Q';
+            char& Letter = Case[I][Equals / 2];
+            Letter = static_cast<char>(std::isupper(static_cast<unsigned char>(Letter)) ? std::tolower(static_cast<unsigned char>(Letter))
+                                                                                         : std::toupper(static_cast<unsigned char>(Letter)));
             Twice.insert(Twice.begin() + static_cast<std::ptrdiff_t>(I) + 1, Lines[I]);
-            for (const auto& [What, Changed] : {std::pair{"misspelt", Misspelt}, std::pair{"twice", Twice}}) {
+            for (const auto& [What, Changed] : {std::pair{"misspelt", Misspelt}, std::pair{"twice", Twice}, std::pair{"case", Case}}) {
+                if (Changed == Lines) continue;
                 SCOPED_TRACE(std::string(What) + " line " + std::to_string(I + 1) + ": " + Lines[I]);
                 std::ofstream(Dir / "changed.geo", std::ios::binary) << TextOfLines(Changed);
                 std::vector<std::string> Console;
@@ -592,6 +603,175 @@ TEST_F(NamesAcrossClosedGroups, AKeyLineTheSaveChangesIsSaidWithItsLine) {
         }
     }
     EXPECT_GT(Checked, 0);
+}
+
+// A name given with blanks at its ends or a tab in it, typed or by a macro, is kept without them and the
+// console names the name kept; a name given without them is kept as it stands without a word. (A macro
+// line's own ends are not part of it: a blank that ends the line is not the name's.)
+TEST_F(NamesAcrossClosedGroups, ANameMendedToBeKeptIsSaid) {
+    struct TCase {
+        std::string Given, Kept;
+        bool Said, ByMacroToo;
+    };
+    const TCase Cases[] = {
+        {" lead", "lead", true, true}, {"trail ", "trail", true, false}, {"a\tb", "a_b", true, true}, {"Stn 1", "Stn 1", false, true}};
+    for (const TCase& C : Cases)
+        for (const bool ByMacro : {false, true}) {
+            if (ByMacro && !C.ByMacroToo) continue;
+            SCOPED_TRACE((ByMacro ? "macro " : "typed ") + C.Kept);
+            TGeometryInterface Doc;
+            Load(Doc, RuledOnAMember);
+            std::vector<std::string> Console;
+            GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+            if (ByMacro)
+                RunMacro(Doc, "Flag.NAME=" + C.Given);
+            else
+                Rename(Doc, "Flag", C.Given);
+            GConsole->OnLine = [](const std::string&) {};
+            EXPECT_NE(Text(Doc).find("\nName=" + C.Kept + "\n"), std::string::npos);
+            const bool Said = std::any_of(Console.begin(), Console.end(), [&](const std::string& L) {
+                return L.find("it is kept as " + C.Kept) != std::string::npos;
+            });
+            EXPECT_EQ(Said, C.Said);
+        }
+}
+
+// A document of B-splines B1..B4 around a square and closed groups G1 > G2 > ... nested to a depth, each
+// holding a polyline; at some depths B-splines that bear an outer curve's name, and at any depth Coons
+// patches, N-sided patches and ruled surfaces naming B1..B4. A name in a holder means the curve of that
+// name in the holder's own list, else in the nearest list around it.
+struct TNestedNames {
+    struct TCurve {
+        std::string Name;
+        int Depth, Side;
+    };
+    struct THolder {
+        std::string Keyword;
+        int Depth;
+        std::vector<std::string> Names;
+    };
+    int Depth = 1;
+    std::vector<TCurve> Curves;
+    std::vector<THolder> Holders;
+
+    explicit TNestedNames(unsigned Seed) {
+        std::mt19937 Random(Seed);
+        const auto Pick = [&](int N) { return static_cast<int>(Random() % static_cast<unsigned>(N)); };
+        Depth = 1 + Pick(3);
+        for (int Side = 0; Side < 4; ++Side) Curves.push_back({"B" + std::to_string(Side + 1), 0, Side});
+        for (int D = 1; D <= Depth; ++D)
+            for (int Side = 0; Side < 4; ++Side)
+                if (Pick(4) == 0) Curves.push_back({"B" + std::to_string(Side + 1), D, Side});
+        const int Count = 3 + Pick(4);
+        for (int I = 0; I < Count; ++I) {
+            const int Kind = Pick(3);
+            if (Kind == 2)
+                Holders.push_back({"TRuledSurface", Pick(Depth + 1), {"B1", "B3"}});
+            else
+                Holders.push_back({Kind == 0 ? "TCoonsPatch" : "TN-SidedPatch", Pick(Depth + 1), {"B1", "B2", "B3", "B4"}});
+        }
+    }
+
+    // The curve that Name means in a holder at depth D; -1 for none.
+    int Means(const std::string& Name, int D) const {
+        for (; D >= 0; --D)
+            for (std::size_t I = 0; I < Curves.size(); ++I)
+                if (Curves[I].Depth == D && Curves[I].Name == Name) return static_cast<int>(I);
+        return -1;
+    }
+
+    // Curve Index renamed to New, with every name in a holder that means it.
+    TNestedNames Renamed(int Index, const std::string& New) const {
+        TNestedNames Result = *this;
+        for (THolder& H : Result.Holders)
+            for (std::string& Name : H.Names)
+                if (Means(Name, H.Depth) == Index) Name = New;
+        Result.Curves[static_cast<std::size_t>(Index)].Name = New;
+        return Result;
+    }
+
+    std::string Text() const {
+        static const double Points[4][4][3] = {{{0, 0, 1}, {1.5, 0.4, 1}, {3.5, 0.4, 1}, {5, 0, 1}},
+                                               {{5, 0, 1}, {5.4, 1.3, 1.1}, {5.4, 2.7, 1.3}, {5, 4, 1.4}},
+                                               {{5, 4, 1.4}, {3.5, 4.4, 1.4}, {1.5, 4.4, 1.4}, {0, 4, 1.4}},
+                                               {{0, 4, 1.4}, {-0.4, 2.7, 1.3}, {-0.4, 1.3, 1.1}, {0, 0, 1}}};
+        std::string Out;
+        const auto Number = [](double V) {
+            char Buffer[32];
+            std::snprintf(Buffer, sizeof Buffer, "%10.6f ", V);
+            return std::string(Buffer);
+        };
+        int Made = 0;
+        for (int D = 0; D <= Depth; ++D) {
+            if (D > 0)
+                Out += "[TClosedGroup]\nName=G" + std::to_string(D) + "\nNumParameters=0\n\n[TPolyline]\nNumPoints=2\n" + Number(0) +
+                       Number(9.0 + D) + Number(0) + "\n" + Number(1) + Number(9.0 + D) + Number(0) + "\nName=P" + std::to_string(D) + "\n\n";
+            for (const TCurve& C : Curves) {
+                if (C.Depth != D) continue;
+                Out += "[TBSpline]\nOrder=4\nNumPoints=4\n";
+                for (const auto& P : Points[C.Side]) Out += Number(P[0]) + Number(P[1]) + Number(P[2]) + "\n";
+                Out += "Name=" + C.Name + "\n\n";
+            }
+            for (const THolder& H : Holders) {
+                if (H.Depth != D) continue;
+                const std::string Name = "Name=H" + std::to_string(++Made) + "\nDrawParameters=TRUE\n";
+                if (H.Keyword == "TRuledSurface") {
+                    Out += "[TRuledSurface]\nCurve1=" + H.Names[0] + "\nCurve2=" + H.Names[1] + "\n" + Name + "DrawOutline=TRUE\n\n";
+                    continue;
+                }
+                Out += "[" + H.Keyword + "]\n" + (H.Keyword == "TCoonsPatch" ? "InterpolationMethod=cpBiLinear\n" : "PatchType=ptGregory\n") +
+                       "NumCurves=4\n";
+                for (const std::string& N : H.Names) Out += N + "\n";
+                Out += Name + "\n";
+            }
+        }
+        for (int D = Depth; D > 0; --D) Out += "[End Group]\n\n";
+        return Out + "$SARNOVAVERSION 8.0.3.120\n";
+    }
+};
+
+// A rename of any of the curves, typed or by a macro, reaches every holder that means it, at any depth
+// of closed groups, and no holder that means a namesake nearer to it; one undo takes it all back; the
+// save reopens without a word to the same document. The expected document is the generator's own,
+// written with the rename.
+TEST_F(NamesAcrossClosedGroups, ARenameReachesEveryNameThatMeansTheCurveAtAnyDepth) {
+    const unsigned Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 400 : 16;
+    const char* const NewNames[] = {"Keel Line", "Z9", "b5", "Chine-2"};
+    for (unsigned Seed = 1; Seed <= Seeds; ++Seed) {
+        const TNestedNames Made(Seed);
+        const int Target = static_cast<int>(Seed * 7919u % Made.Curves.size());
+        const TNestedNames::TCurve& Curve = Made.Curves[static_cast<std::size_t>(Target)];
+        const std::string New = NewNames[Seed % 4];
+        const std::string Where = "seed " + std::to_string(Seed) + ": " + Curve.Name + " at depth " + std::to_string(Curve.Depth);
+        TGeometryInterface Doc;
+        Load(Doc, Made.Text().c_str());
+        const std::string Before = Text(Doc);
+        TGeometryList* List = &Doc;
+        for (int D = 1; D <= Curve.Depth; ++D) {
+            auto* Group = dynamic_cast<TGeoClosedGroup*>(List->FindByName("G" + std::to_string(D)));
+            ASSERT_NE(Group, nullptr) << Where;
+            List = &Group->Members();
+        }
+        TGeometry* Entity = List->FindByName(Curve.Name);
+        ASSERT_NE(Entity, nullptr) << Where;
+        if (Curve.Depth == 0 && Seed % 2 == 0)
+            RunMacro(Doc, Curve.Name + ".NAME=" + New);
+        else
+            Entity->SetName(New);
+        TGeometryInterface Expected;
+        Load(Expected, Made.Renamed(Target, New).Text().c_str());
+        EXPECT_TRUE(Text(Doc) == Text(Expected)) << Where << "\n" << Text(Doc) << "\nexpected\n" << Text(Expected);
+        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
+        std::vector<std::string> Said;
+        GConsole->OnLine = [&](const std::string& L) { Said.push_back(L); };
+        TGeometryInterface Again;
+        Again.LoadFromFile(Dir / "saved.geo");
+        GConsole->OnLine = [](const std::string&) {};
+        EXPECT_TRUE(Text(Again) == Text(Doc)) << Where;
+        for (const std::string& L : Said) EXPECT_EQ(L.find("Warning"), std::string::npos) << Where << ": " << L;
+        Doc.Undo();
+        EXPECT_TRUE(Text(Doc) == Before) << Where;
+    }
 }
 
 }  // namespace
