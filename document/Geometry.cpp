@@ -510,10 +510,31 @@ void TGeometry::SetDisplayState(std::uint8_t Value) {
     NotifyOwner();
 }
 
+namespace {
+
+// Whether List is the member list of a closed group that stands in no document: the group, or one that
+// holds it, is in no list (an undo record's copy, a group being built) or on the clipboard. Its members
+// cannot reach the entities around the group that they name, so what they show there says nothing.
+bool DetachedMemberList(const TGeometryList& List) {
+    const TGeometryList* At = &List;
+    for (int Depth = 0; Depth < 64; ++Depth) {
+        const TGeometry* Group = GroupOfMemberList(*At);
+        if (Group == nullptr) return At != &List && At == GClipboard;
+        At = Group->GetOwnerList();
+        if (At == nullptr) return true;
+    }
+    return true;
+}
+
+}  // namespace
+
 void TGeometry::AfterListChange() {
     if (ChangePending || (OwnerList != nullptr && OwnerList == GClipboard)) return;
     if (!HasNothingToShow()) return;
     if (KeptAsReadInstead() || (OwnerList != nullptr && OwnerList->KeepsEntities())) return;
+    // A member of a group outside the document (an undo record's copy of the group) is kept as it is:
+    // away from the entities it rests on it may show nothing, and the copy must give it back whole.
+    if (OwnerList != nullptr && DetachedMemberList(*OwnerList)) return;
     // Said on the console, so that an entity an edit or a transform flattened does not vanish unnoticed.
     if (GConsole && OwnerList != nullptr)
         GConsole->WriteLine("Warning: " + DescribedName() + " has nothing left to show and was removed");

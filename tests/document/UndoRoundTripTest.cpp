@@ -25,10 +25,12 @@
 #include "document/DocumentFixture.h"
 #include "document/GeoFace.h"
 #include "document/GeometryClasses.h"
+#include "document/MemberLists.h"
 #include "document/TestPoint.h"
 #include "foundation/Console.h"
 #include "foundation/MacroFile.h"
 #include "foundation/TextFile.h"
+#include "naval/GGroup.h"
 #include "platform/Menu.h"
 
 namespace sarnova::test {
@@ -312,6 +314,10 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // Undone, the group's copies of its curves are freed while one has beads on the others.
         {"colour a closed group of network curves with beads on each other", {"Group1.COLOR=Red", "Group1.NAME=Zed"},
          ClosedGroupBeads},
+        // The surface's copy in the group finds its curves outside it; the record of a scale that moves
+        // nothing holds the group's copy away from them, and must give it back all the same.
+        {"a network surface taken into a closed group without its curves, then a scale",
+         {"CLOSEDGROUP G;NetSurface;END", "SELECT NONE;SELECT G;SCALE 0.5"}},
         {"reverse a boundary of a Coons patch, then other edits",
          {"POPUP Top:Reverse Points Order", "POLYLINE Flag;8 0 0;9 1 0;END", "Flag.COLOR=Red"}, CoonsBoundaries},
     };
@@ -514,6 +520,61 @@ TEST_F(UndoRoundTrip, AnyPopupItemThenARename) {
                 return Captions.empty() ? TEdit("SELECT NONE") : "POPUP " + Entity.GetName() + ":" + Captions[Pick(Captions.size())];
             });
         }
+}
+
+// Any entity taken into a new closed group, alone or with one or two others (a network surface without
+// its curves, a patch without its boundaries, a hull without its curves), then any edit of the group or
+// around it, even one that changes no byte: each step undoes and redoes to the bytes, the document
+// reopens the same, and an entity the console says was removed is held nowhere in the document. Twelve
+// cases a document by default, every member and edit with SARNOVA_LONG=1.
+TEST_F(UndoRoundTrip, AClosedGroupsMembersComeBackWholeFromEveryEdit) {
+    const TEdit Edits[] = {"SELECT NONE;SELECT Cg;SCALE 0.5",
+                           "SELECT NONE;SELECT Cg;MOVE X=1.5 Y=-0.5",
+                           "SELECT NONE;SELECT Cg;ROTATE Z=30",
+                           "SELECT NONE;SELECT Cg;MIRROR ZX 0.5",
+                           "SELECT NONE;SELECT Cg;SCALE X=1 Y=0 Z=1",
+                           "SELECT NONE;SELECT Cg;MOVE X=1 COPY",
+                           "SELECT ALL;MOVE Z=0.5",
+                           "Cg.COLOR=Red",
+                           "Cg.NAME=Cg2",
+                           "POPUP Cg:Explode",
+                           "DELETE Cg"};
+    std::vector<std::string> Said;
+    GConsole->OnLine = [&Said](const std::string& L) { Said.push_back(L); };
+    for (const fs::path& File : {EveryKind, HardDocument}) {
+        TGeometryInterface Names;
+        Names.LoadFromFile(File);
+        std::vector<std::string> Entities;
+        for (int I = 0; I < Names.Count(); ++I) {
+            const std::string& Name = Names.Items(I).GetName();
+            // A name with "=" would be read as a parameter of the group block.
+            if (!Name.empty() && Name.find('=') == std::string::npos && Names.Items(I).HasCapability(cpUndoable) &&
+                dynamic_cast<TGeoClosedGroup*>(&Names.Items(I)) == nullptr && Names.FindByName(Name) == &Names.Items(I))
+                Entities.push_back(Name);
+        }
+        std::mt19937 Rng(7);
+        const auto Pick = [&Rng](std::size_t N) { return std::uniform_int_distribution<std::size_t>(0, N - 1)(Rng); };
+        const std::size_t Cases = LongRun() ? Entities.size() * std::size(Edits) : 12;
+        for (std::size_t Case = 0; Case < Cases; ++Case) {
+            const std::string Member = LongRun() ? Entities[Case / std::size(Edits)] : Entities[Pick(Entities.size())];
+            const TEdit& Edit = LongRun() ? Edits[Case % std::size(Edits)] : Edits[Pick(std::size(Edits))];
+            std::string Taken = "CLOSEDGROUP Cg;" + Member;
+            for (std::size_t K = 0, N = Pick(3); K < N; ++K)
+                if (const std::string& Other = Entities[Pick(Entities.size())]; Other != Member) Taken += ";" + Other;
+            SCOPED_TRACE(File.filename().string() + ": " + Taken + ";END, then " + Edit);
+            RoundTrip(File, [&](TGeometryInterface& Doc, int I) -> TEdit {
+                // What the step before said it removed is gone from every list of the document.
+                std::vector<const TGeometryList*> Lists = MemberListsWithin(Doc);
+                Lists.push_back(&Doc);
+                for (const std::string& Line : Said)
+                    for (const TGeometryList* List : Lists)
+                        for (int K = 0; K < List->Count(); ++K)
+                            EXPECT_NE(Line, "Warning: " + List->Items(K).DescribedName() + " has nothing left to show and was removed");
+                Said.clear();
+                return I == 0 ? Taken + ";END" : I == 1 ? Edit : TEdit();
+            });
+        }
+    }
 }
 
 // Random runs that went wrong once, kept whatever the defaults above become.
