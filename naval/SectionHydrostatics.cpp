@@ -13,6 +13,9 @@
 
 #include "foundation/PolyList.h"
 #include "foundation/Polyline.h"
+#include "foundation/Errors.h"
+#include "foundation/NumberText.h"
+#include "naval/HydroTable.h"
 #include "naval/VkHydro.h"
 
 namespace sarnova {
@@ -251,13 +254,53 @@ void KeptPieces(const std::vector<TAcross>& A, const TOutlineAcross& BOutline, c
     }
 }
 
-// The union of two outlines that share some of their area, counter-clockwise; empty where it is not
-// one loop without holes (two outlines that close a hole between them).
-std::vector<TAcross> UniteOutlines(const TOutlineAcross& A, const TOutlineAcross& B, double Margin) {
+// The pieces of the sides of A and B that their union keeps.
+std::vector<TPiece> UnionPieces(const TOutlineAcross& A, const TOutlineAcross& B, double Margin) {
     const std::vector<TAcross> LA = CounterClockwise(A), LB = CounterClockwise(B);
     std::vector<TPiece> Pieces;
     KeptPieces(LA, B, LB, true, Margin, Pieces);
     KeptPieces(LB, A, LA, false, Margin, Pieces);
+    return Pieces;
+}
+
+// Whether the pieces of a union join into several loops, one of them turning the other way round
+// from the outline around it: the outlines close a hole between them.
+bool PiecesEncloseAHole(const std::vector<TPiece>& Pieces, double Margin) {
+    std::vector<bool> Used(Pieces.size());
+    int Loops = 0;
+    bool Inner = false;
+    for (std::size_t Start = 0; Start < Pieces.size(); ++Start) {
+        if (Used[Start]) continue;
+        double Area = 0;
+        std::size_t At = Start;
+        while (true) {
+            Used[At] = true;
+            const TAcross& From = Pieces[At].From;
+            const TAcross& End = Pieces[At].To;
+            Area += (From[0] * End[1] - End[0] * From[1]) / 2;
+            std::size_t Next = Pieces.size();
+            double Least = 4 * Margin;
+            for (std::size_t K = 0; K < Pieces.size(); ++K) {
+                const double D = std::hypot(Pieces[K].From[0] - End[0], Pieces[K].From[1] - End[1]);
+                if (D <= Least && (!Used[K] || K == Start)) {
+                    Least = D;
+                    Next = K;
+                }
+            }
+            if (Next == Pieces.size()) return false;
+            if (Next == Start) break;
+            At = Next;
+        }
+        ++Loops;
+        Inner = Inner || Area < 0;
+    }
+    return Loops > 1 && Inner;
+}
+
+// The union of two outlines that share some of their area, counter-clockwise; empty where it is not
+// one loop without holes (two outlines that close a hole between them).
+std::vector<TAcross> UniteOutlines(const TOutlineAcross& A, const TOutlineAcross& B, double Margin) {
+    const std::vector<TPiece> Pieces = UnionPieces(A, B, Margin);
     if (Pieces.size() < 3) return {};
     // The pieces joined end to start into one loop.
     std::vector<bool> Used(Pieces.size());
@@ -324,6 +367,33 @@ std::vector<std::vector<int>> StationGroups(const std::vector<double>& Stations,
         Groups.back().push_back(I);
     }
     return Groups;
+}
+
+// The sections of one station in sets linked by Linked(a, b) directly or through others, each set in
+// the list's order, the sets in the order of their first sections.
+template <typename TLinked>
+std::vector<std::vector<int>> LinkedSets(const std::vector<int>& Group, TLinked Linked) {
+    std::vector<int> Set(Group.size());
+    std::iota(Set.begin(), Set.end(), 0);
+    auto Find = [&Set](int I) {
+        while (Set[I] != I) I = Set[I] = Set[Set[I]];
+        return I;
+    };
+    for (std::size_t I = 0; I < Group.size(); ++I)
+        for (std::size_t J = I + 1; J < Group.size(); ++J)
+            if (Linked(Group[I], Group[J])) Set[Find(static_cast<int>(I))] = Find(static_cast<int>(J));
+    std::vector<std::vector<int>> Sets;
+    std::vector<bool> Done(Group.size());
+    for (std::size_t I = 0; I < Group.size(); ++I) {
+        if (Done[I]) continue;
+        Sets.emplace_back();
+        for (std::size_t J = I; J < Group.size(); ++J)
+            if (Find(static_cast<int>(J)) == Find(static_cast<int>(I))) {
+                Sets.back().push_back(Group[J]);
+                Done[J] = true;
+            }
+    }
+    return Sets;
 }
 
 struct TListOutlines {
@@ -447,6 +517,124 @@ double BoxOverlapArea(const TOutlineAcross& A, const TOutlineAcross& B) {
            std::max(0.0, std::min(A.MaxZ, B.MaxZ) - std::max(A.MinZ, B.MinZ));
 }
 
+// ---- Sections that cannot be measured ----
+
+// Whether the whole of A lies inside B or on it: its corners, points along its sides, and no side
+// of it crossing one of B's (a corner alone may lie on B where a side of A leaves it).
+bool WhollyWithin(const TOutlineAcross& A, const TOutlineAcross& B, double Margin) {
+    if (!Within(A, B, Margin)) return false;
+    TOutlineAcross Along;
+    const std::size_t N = A.Points.size(), M = B.Points.size();
+    for (std::size_t I = 0; I < N; ++I) {
+        const TAcross& P = A.Points[I];
+        const TAcross& Q = A.Points[(I + 1) % N];
+        for (double T : {0.25, 0.5, 0.75}) Along.Points.push_back({P[0] + T * (Q[0] - P[0]), P[1] + T * (Q[1] - P[1])});
+        for (std::size_t J = 0; J < M; ++J)
+            if (SidesCross(P, Q, B.Points[J], B.Points[(J + 1) % M], Margin)) return false;
+    }
+    return Within(Along, B, Margin);
+}
+
+std::string Figure(double Value) { return FormatWithPoint("%.6g", {Value}); }
+
+// An outline as the user finds it at its station: by the reach of its box across and up.
+std::string OutlineText(const TOutlineAcross& O) {
+    return "from y " + Figure(O.MinY) + " to " + Figure(O.MaxY) + ", z " + Figure(O.MinZ) + " to " + Figure(O.MaxZ);
+}
+
+// Outlines drawn over each other, each station's united: below. UnitedGroups, where given, says which
+// of the list's stations (in order) were.
+std::unique_ptr<TPolylineList> UnitedSections(const TPolylineList& List, std::vector<bool>* UnitedGroups = nullptr);
+
+// Why the sections of the list cannot be measured, or empty where they can. Outlines at one station
+// that together enclose a hole (three keel plates under a bottom, the four walls of a tube) leave
+// the water's part of the section unknown; an outline drawn inside another one at two stations in a
+// row, where the body around it goes on, is neither a step nor a body of its own: both would be
+// measured wrongly. An outline inside another at one station alone is a step, the station drawn
+// twice, and is measured as one.
+std::string UnmeasurableSections(const TPolylineList& List) {
+    if (List.Count() < 2) return "";
+    const TListOutlines L = ListOutlines(List);
+    const std::vector<TOutlineAcross>& Outlines = L.Outlines;
+    const double Margin = L.Tolerance;
+    const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, Margin);
+    const std::size_t G = Groups.size();
+    // Each station's outlines that lie inside another there without coinciding with it.
+    struct TNest {
+        int Outer, Inner;
+    };
+    std::vector<std::vector<TNest>> Nests(G);
+    for (std::size_t K = 0; K < G; ++K) {
+        const std::vector<int>& Group = Groups[K];
+        if (Group.size() < 2) continue;
+        for (int A : Group)
+            for (int B : Group) {
+                if (A == B || Outlines[A].Line || Outlines[B].Line || !BoxesOverlap(Outlines[A], Outlines[B], -Margin)) continue;
+                if (WhollyWithin(Outlines[B], Outlines[A], Margin) && !Within(Outlines[A], Outlines[B], Margin))
+                    Nests[K].push_back({A, B});
+            }
+        // The outlines that share area or a side, in sets; a set of two or more whose union closes
+        // a hole. Each outline joins the union where it keeps it one loop, so that the order they
+        // were drawn in does not close a hole a later one fills.
+        for (const std::vector<int>& Members : LinkedSets(Group, [&](int A, int B) {
+                 return OutlinesOverlap(Outlines[A], Outlines[B], Margin) || ShareASide(Outlines[A], Outlines[B], Margin);
+             })) {
+            if (Members.size() < 2) continue;
+            TOutlineAcross United = Outlines[Members.front()];
+            std::vector<int> Left(Members.begin() + 1, Members.end());
+            bool Hole = false;
+            while (!Left.empty()) {
+                bool Joined = false, Closes = false;
+                for (auto It = Left.begin(); It != Left.end(); ++It) {
+                    const TOutlineAcross& B = Outlines[*It];
+                    if (WhollyWithin(B, United, Margin)) {
+                        Left.erase(It);
+                        Joined = true;
+                        break;
+                    }
+                    if (!OutlinesOverlap(United, B, Margin) && !ShareASide(United, B, Margin)) continue;
+                    const std::vector<TAcross> Loop = UniteOutlines(United, B, Margin);
+                    if (Loop.size() >= 3) {
+                        TPolyline P;
+                        for (const TAcross& Q : Loop) P.AddPoint(0, Q[0], Q[1]);
+                        United = OutlineOf(P);
+                        Left.erase(It);
+                        Joined = !United.Line;
+                        break;
+                    }
+                    Closes = Closes || PiecesEncloseAHole(UnionPieces(United, B, Margin), Margin);
+                }
+                if (!Joined) {
+                    Hole = Closes;
+                    break;
+                }
+            }
+            if (!Hole) continue;
+            std::string Text;
+            const std::size_t Named = std::min<std::size_t>(Members.size(), 6);
+            for (std::size_t M = 0; M < Named; ++M)
+                Text += (M == 0 ? "" : M + 1 == Members.size() ? " and " : ", ") + OutlineText(Outlines[Members[M]]);
+            if (Named < Members.size()) Text += " and " + std::to_string(Members.size() - Named) + " more";
+            return "The sections cannot be measured: at station " + Figure(L.Stations[Members.front()]) +
+                   " the outlines " + Text + " enclose a hole between them";
+        }
+    }
+    // An outline inside another whose like lies inside the like of the other at the next station; where
+    // the station's outlines are measured as their union, the inner one is part of it.
+    if (std::all_of(Nests.begin(), Nests.end(), [](const std::vector<TNest>& N) { return N.empty(); })) return "";
+    std::vector<bool> United;
+    if (!UnitedSections(List, &United)) United.assign(G, false);
+    for (std::size_t K = 0; K + 1 < G; ++K)
+        for (const TNest& N : United[K] || United[K + 1] ? std::vector<TNest>{} : Nests[K])
+            for (const TNest& M : Nests[K + 1])
+                if (OutlinesOverlap(Outlines[N.Outer], Outlines[M.Outer], Margin) &&
+                    OutlinesOverlap(Outlines[N.Inner], Outlines[M.Inner], Margin))
+                    return "The sections cannot be measured: at stations " + Figure(L.Stations[N.Inner]) + " and " +
+                           Figure(L.Stations[M.Inner]) + " the outline " + OutlineText(Outlines[N.Inner]) +
+                           " lies inside the outline " + OutlineText(Outlines[N.Outer]);
+    return "";
+}
+
 thread_local bool Uniting = false;
 
 // Outlines drawn over each other at two or more stations in a row (a sponson, a bulb or a second hull
@@ -455,13 +643,14 @@ thread_local bool Uniting = false;
 // outlines that the station before goes on into, then the union (a body beginning there), and the
 // union then the outlines the station after goes on from. An outline drawn over another at one
 // station alone is a step, as before. Null where the list has no such run (the list as drawn).
-std::unique_ptr<TPolylineList> UnitedSections(const TPolylineList& List) {
+std::unique_ptr<TPolylineList> UnitedSections(const TPolylineList& List, std::vector<bool>* UnitedGroups) {
     if (Uniting || List.Count() < 4) return nullptr;
     const TListOutlines L = ListOutlines(List);
     const std::vector<TOutlineAcross>& Outlines = L.Outlines;
     const double Margin = L.Tolerance;
     const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, Margin);
     const std::size_t G = Groups.size();
+    if (UnitedGroups) UnitedGroups->assign(G, false);
     auto DrawnOver = [&](int A, int B) {
         if (ShareASide(Outlines[A], Outlines[B], Margin)) return true;
         return OutlinesOverlap(Outlines[A], Outlines[B], Margin) && !Within(Outlines[A], Outlines[B], Margin) &&
@@ -503,40 +692,31 @@ std::unique_ptr<TPolylineList> UnitedSections(const TPolylineList& List) {
             for (int I : Group) R->Add(List.Items(I)->Clone());
             continue;
         }
-        // The outlines of the station in sets that share area, each set in the list's order.
-        std::vector<int> Set(Group.size());
-        std::iota(Set.begin(), Set.end(), 0);
-        auto Find = [&Set](int I) {
-            while (Set[I] != I) I = Set[I] = Set[Set[I]];
-            return I;
-        };
-        for (std::size_t I = 0; I < Group.size(); ++I)
-            for (std::size_t J = I + 1; J < Group.size(); ++J)
-                if (DrawnOver(Group[I], Group[J]) || OutlinesOverlap(Outlines[Group[I]], Outlines[Group[J]], Margin))
-                    Set[Find(static_cast<int>(I))] = Find(static_cast<int>(J));
-        std::vector<bool> Done(Group.size());
-        for (std::size_t I = 0; I < Group.size(); ++I) {
-            if (Done[I]) continue;
-            std::vector<int> Members;
-            for (std::size_t J = I; J < Group.size(); ++J)
-                if (Find(static_cast<int>(J)) == Find(static_cast<int>(I))) {
-                    Members.push_back(Group[J]);
-                    Done[J] = true;
-                }
+        // The outlines of the station in sets that share area.
+        for (const std::vector<int>& Members : LinkedSets(Group, [&](int A, int B) {
+                 return DrawnOver(A, B) || OutlinesOverlap(Outlines[A], Outlines[B], Margin);
+             })) {
             // Each outline after the first joins the union it shares area with.
             TOutlineAcross United = Outlines[Members.front()];
             std::vector<int> Left(Members.begin() + 1, Members.end());
             bool Whole = Members.size() > 1;
             while (Whole && !Left.empty()) {
-                const auto Next = std::find_if(Left.begin(), Left.end(), [&](int B) {
-                    return OutlinesOverlap(United, Outlines[B], Margin) || ShareASide(United, Outlines[B], Margin);
-                });
+                // The first outline that joins the union into one loop: one that would close a hole
+                // waits for those that fill it.
+                std::vector<TAcross> Joined;
+                auto Next = Left.begin();
+                for (; Next != Left.end(); ++Next) {
+                    if (!OutlinesOverlap(United, Outlines[*Next], Margin) && !ShareASide(United, Outlines[*Next], Margin))
+                        continue;
+                    Joined = UniteOutlines(United, Outlines[*Next], Margin);
+                    if (!Joined.empty()) break;
+                }
                 if (Next == Left.end()) {
                     Whole = false;
                     break;
                 }
                 TPolyline Loop;
-                for (const TAcross& Q : UniteOutlines(United, Outlines[*Next], Margin)) Loop.AddPoint(0, Q[0], Q[1]);
+                for (const TAcross& Q : Joined) Loop.AddPoint(0, Q[0], Q[1]);
                 United = OutlineOf(Loop);
                 Whole = United.Points.size() >= 3 && !United.Line;
                 Left.erase(Next);
@@ -577,6 +757,7 @@ std::unique_ptr<TPolylineList> UnitedSections(const TPolylineList& List) {
             Union->AddPoint(Station, United.Points.front()[0], United.Points.front()[1]);
             R->Add(std::move(Union));
             Changed = true;
+            if (UnitedGroups) (*UnitedGroups)[K] = true;
             if (K + 1 < G && !Run[K + 1])
                 for (int B : GoesOn(K + 1)) R->Add(List.Items(B)->Clone());
         }
@@ -640,7 +821,32 @@ void AddNotes(const std::string& Note, std::vector<std::string>& Notes) {
 
 }  // namespace
 
+namespace {
+
+// Where the sections cannot be measured, every figure is blank and the note says why.
+bool RefuseUnmeasurable(const TPolylineList& List, const TMPlane& Plane, THydrostaticsData& R) {
+    if (Uniting) return false;
+    const std::string Why = UnmeasurableSections(List);
+    if (Why.empty()) return false;
+    ResetHydrostatics(R);
+    for (const THydrostaticsColumn& Column : HydrostaticsColumns()) R.*Column.Field = std::nan("");
+    R.WaterPlane = Plane;
+    R.Draught = Plane.Distance;
+    R.Note = Why;
+    return true;
+}
+
+// The volumes are refused as errors: their callers say why beside the figures they leave blank.
+void RefuseUnmeasurable(const TPolylineList& List) {
+    if (Uniting) return;
+    const std::string Why = UnmeasurableSections(List);
+    if (!Why.empty()) throw EError(Why);
+}
+
+}  // namespace
+
 TVolumeAndCentre TPolylineList::UnderwaterVolume(const TMPlane& Plane) {
+    RefuseUnmeasurable(*this);
     TVolumeAndCentre United;
     if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.UnderwaterVolume(Plane); })) return United;
     TSectionsSummary Summary(Plane);
@@ -673,6 +879,7 @@ std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& 
 }
 
 void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& R) {
+    if (RefuseUnmeasurable(*this, Plane, R)) return;
     if (OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
     // Several bodies (the hulls of a catamaran, a skeg or a pod drawn as sections of their own) drawn
     // at stations of their own are each integrated along their own length, and their figures add up:
@@ -783,6 +990,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
 }
 
 TVolumeAndCentre TPolylineList::SectionsVolume() {
+    RefuseUnmeasurable(*this);
     TVolumeAndCentre United;
     if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.SectionsVolume(); })) return United;
     // Each body drawn at stations of its own is integrated along its own length, as in the

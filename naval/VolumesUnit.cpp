@@ -1,6 +1,9 @@
 #include "naval/VolumesUnit.h"
 
+#include <cmath>
+
 #include "document/GeometryList.h"
+#include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
 #include "naval/CalcSections.h"
 #include "naval/GGroup.h"
@@ -24,11 +27,16 @@ TVolumeInformation CompartmentInfo(TGeoPList& Compartment) {
     const std::unique_ptr<TCalculationSections> Sections =
         CreateCalculationSections(THullObject(static_cast<const TPolylineList*>(&Compartment.Polylines())));
     if (Sections) {
-        const TVolumeAndCentre V = Sections->SectionsVolume();
-        Info.Volume = V.Volume;
-        Info.Centre[0] = V.X;
-        Info.Centre[1] = V.Y;
-        Info.Centre[2] = V.Z;
+        try {
+            const TVolumeAndCentre V = Sections->SectionsVolume();
+            Info.Volume = V.Volume;
+            Info.Centre[0] = V.X;
+            Info.Centre[1] = V.Y;
+            Info.Centre[2] = V.Z;
+        } catch (const EError& E) {
+            Info.Volume = Info.Centre[0] = Info.Centre[1] = Info.Centre[2] = std::nan("");
+            Info.Note = E.what();
+        }
     }
     Info.Permeability = Compartment.GetPermeability();
     Info.NetVolume = Info.Volume * Info.Permeability;
@@ -45,6 +53,8 @@ TVolumeInformation GroupInfo(TGeoGroup& Group) {
         auto* Member = dynamic_cast<TGeoPList*>(Group.GetMember(I));
         if (Member == nullptr) continue;
         const TVolumeInformation M = CompartmentInfo(*Member);
+        // A member that cannot be measured leaves the group's sums blank too.
+        if (!M.Note.empty() && Info.Note.empty()) Info.Note = M.Name + ": " + M.Note;
         // Walled-off spaces carry a negative permeability and take their volume out of the space
         // around them.
         const double W = M.Permeability > 0 ? 1.0 : M.Permeability < 0 ? -1.0 : 0.0;
@@ -52,7 +62,9 @@ TVolumeInformation GroupInfo(TGeoGroup& Group) {
         for (int A = 0; A < 3; ++A) Moment[A] += W * M.Volume * M.Centre[A];
         Net += M.NetVolume;
     }
-    if (Total != 0) {
+    if (!Info.Note.empty()) {
+        Info.Volume = Info.NetVolume = Info.Centre[0] = Info.Centre[1] = Info.Centre[2] = std::nan("");
+    } else if (Total != 0) {
         Info.Volume = Total;
         for (int A = 0; A < 3; ++A) Info.Centre[A] = Moment[A] / Total;
         Info.NetVolume = Net;

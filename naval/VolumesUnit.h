@@ -21,6 +21,8 @@ struct TVolumeInformation {
     double Centre[3] = {0, 0, 0};
     // Shown as "VNet".
     double NetVolume = 0;
+    // Why the figures are blank (not numbers) where the compartment cannot be measured; empty otherwise.
+    std::string Note;
 };
 
 // The compartment's whole sections integrated: volume and centre, its permeability, and the volume

@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
 #include <filesystem>
 
 #include "document/GeoFace.h"
@@ -155,17 +156,22 @@ void TVolumesForm::Fill(TGeometryList& Document) {
     LayOutColumns();
     VkGrid1->Column(1).SetAlignment(laCentre);
     VkGrid1->Column(2).SetAlignment(laCentre);
+    std::string Note;
     for (std::size_t I = 0; I < Rows.size(); ++I) {
         const TVolumeInformation& R = Rows[I];
         const int Row = static_cast<int>(I) + 1;
         VkGrid1->Cell(0, Row).SetValue(R.Name);
         VkGrid1->Cell(1, Row).SetValue(std::string(R.IsGroup ? "Group" : "Compartment"));
         VkGrid1->Cell(2, Row).SetValue(R.IsGroup ? TVkValue() : TVkValue(R.Permeability));
-        VkGrid1->Cell(3, Row).SetValue(R.Volume);
-        for (int A = 0; A < 3; ++A) VkGrid1->Cell(4 + A, Row).SetValue(R.Centre[A]);
-        VkGrid1->Cell(7, Row).SetValue(R.NetVolume);
+        // A compartment that cannot be measured has blank figures; the status bar says why.
+        auto Figure = [](double V) { return std::isnan(V) ? TVkValue() : TVkValue(V); };
+        VkGrid1->Cell(3, Row).SetValue(Figure(R.Volume));
+        for (int A = 0; A < 3; ++A) VkGrid1->Cell(4 + A, Row).SetValue(Figure(R.Centre[A]));
+        VkGrid1->Cell(7, Row).SetValue(Figure(R.NetVolume));
         if (Row % 2 == 1) ShadeRow(Row);
+        if (!R.Note.empty() && Note.empty()) Note = R.Name + ": " + R.Note;
     }
+    StatusBar1->Panels().Item(0)->SetText(Note.empty() ? std::string(GroupVolumeNote) : Note);
     VkGrid1->Column(2).FloatFormat().SetDigits(2);
     FitColumns();
     const std::string L = DesignLengthUnit();

@@ -172,11 +172,14 @@ void PrintHydrostatics(TGeometryInterface& Doc, const std::string& Draughts, boo
 void PrintVolumes(TGeometryInterface& Doc) {
     Print(FormatWithPoint("%-16s %-11s %5s %10s %10s %10s %10s %10s",
                           {"Name", "Type", "Perm", "Volume", "X", "Y", "Z", "VNet"}));
+    // A figure that cannot be measured is blank, and the row ends with why.
+    auto Figure = [](double V) { return std::isnan(V) ? std::string(10, ' ') : FormatWithPoint("%10.3f", {V}); };
     for (const TVolumeInformation& R : CompartmentVolumes(Doc))
-        Print(FormatWithPoint("%-16s %-11s %5s %10.3f %10.3f %10.3f %10.3f %10.3f",
+        Print(FormatWithPoint("%-16s %-11s %5s %s %s %s %s %s",
                               {R.Name, R.IsGroup ? "Group" : "Compartment",
-                               R.IsGroup ? std::string() : FormatWithPoint("%5.2f", {R.Permeability}), R.Volume,
-                               R.Centre[0], R.Centre[1], R.Centre[2], R.NetVolume}));
+                               R.IsGroup ? std::string() : FormatWithPoint("%5.2f", {R.Permeability}), Figure(R.Volume),
+                               Figure(R.Centre[0]), Figure(R.Centre[1]), Figure(R.Centre[2]), Figure(R.NetVolume)}) +
+              (R.Note.empty() ? "" : "  " + R.Note));
 }
 
 void PrintPermeabilities(TGeometryInterface& Doc) {

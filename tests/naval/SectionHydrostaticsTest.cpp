@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "foundation/PolyList.h"
 #include "foundation/PolylineFixtures.h"
 #include "foundation/VkMathsExpect.h"
+#include "foundation/Errors.h"
 #include "naval/VkHydro.h"
 
 namespace sarnova {
@@ -39,6 +44,143 @@ TEST(PolylineListSections, BoxBargeHydrostatics) {
     EXPECT_NEAR(Summary->Items(5).WaterlineBreadth, 2, 1e-12);
     L.Add(std::make_unique<TPolyline>());
     ExpectError([&] { L.UnderwaterVolume(Waterline); }, "TRPointsIterator.Create - no points");
+}
+
+// A box outline at station X, y from Y0 to Y1 and z from Z0 to Z1.
+std::unique_ptr<TPolyline> Box(double X, double Y0, double Y1, double Z0, double Z1) {
+    return MakePolyline({{X, Y0, Z0}, {X, Y1, Z0}, {X, Y1, Z1}, {X, Y0, Z1}, {X, Y0, Z0}});
+}
+
+using TStationOutlines = std::function<void(double X, TPolylineList& L)>;
+
+std::unique_ptr<TPolylineList> Drawn(const std::vector<double>& Stations, const TStationOutlines& At, bool Reversed = false) {
+    TPolylineList Forward;
+    auto L = std::make_unique<TPolylineList>();
+    for (double X : Stations) At(X, Forward);
+    for (int I = 0; I < Forward.Count(); ++I) L->Add(Forward.Items(Reversed ? Forward.Count() - 1 - I : I)->Clone());
+    return L;
+}
+
+// A hull 40 long, 8 wide and 3 deep, and what else each station holds.
+void Hull(double X, TPolylineList& L) { L.Add(Box(X, -4, 4, 0, 3)); }
+
+// Outlines that together enclose a hole leave the water's share of the section unknown, and an outline
+// drawn inside another along the length is neither a body of its own nor a hole: every figure is
+// refused, in the hydrostatic table and the volumes report alike, and the note says where and which
+// outlines, in either list order. Before, these gave 80 for 1100, 160 for 280 and 630 for 960.
+TEST(PolylineListSections, OutlinesEnclosingAHoleOrLyingInsideAnotherAreRefusedByName) {
+    const std::vector<double> Every{0, 10, 20, 30, 40};
+    struct TCase {
+        const char* Name;
+        std::vector<double> Stations;
+        TStationOutlines At;
+        const char* Note;  // in the list's order
+    };
+    const std::vector<TCase> Cases = {
+        {"three plates under the bottom", Every,
+         [](double X, TPolylineList& L) {
+             Hull(X, L);
+             L.Add(Box(X, -2, -1.5, -2, 0));
+             L.Add(Box(X, 1.5, 2, -2, 0));
+             L.Add(Box(X, -2, 2, -2, -1.5));
+         },
+         "The sections cannot be measured: at station 0 the outlines from y -4 to 4, z 0 to 3, from y -2 to -1.5, "
+         "z -2 to 0, from y 1.5 to 2, z -2 to 0 and from y -2 to 2, z -2 to -1.5 enclose a hole between them"},
+        {"the walls of a tube", Every,
+         [](double X, TPolylineList& L) {
+             L.Add(Box(X, -2, -1.5, 0, 4));
+             L.Add(Box(X, 1.5, 2, 0, 4));
+             L.Add(Box(X, -2, 2, 0, 0.5));
+             L.Add(Box(X, -2, 2, 3.5, 4));
+         },
+         "The sections cannot be measured: at station 0 the outlines from y -2 to -1.5, z 0 to 4, from y 1.5 to 2, "
+         "z 0 to 4, from y -2 to 2, z 0 to 0.5 and from y -2 to 2, z 3.5 to 4 enclose a hole between them"},
+        {"a box inside the hull at three stations", Every,
+         [](double X, TPolylineList& L) {
+             Hull(X, L);
+             if (X > 0 && X < 40) L.Add(Box(X, -1, 1, 1, 2));
+         },
+         "The sections cannot be measured: at stations 10 and 20 the outline from y -1 to 1, z 1 to 2 lies inside "
+         "the outline from y -4 to 4, z 0 to 3"},
+    };
+    for (const TCase& C : Cases)
+        for (const bool Reversed : {false, true}) {
+            SCOPED_TRACE(std::string(C.Name) + (Reversed ? ", list reversed" : ""));
+            const auto Owned = Drawn(C.Stations, C.At, Reversed);
+            TPolylineList& L = *Owned;
+            for (double T : {-1.0, 1.5, 100.0}) {
+                THydrostaticsData R;
+                L.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+                EXPECT_EQ(R.Draught, T);
+                EXPECT_TRUE(std::isnan(R.Volume) && std::isnan(R.LCB) && std::isnan(R.WaterPlanArea) &&
+                            std::isnan(R.WettedArea) && std::isnan(R.BMT) && std::isnan(R.Displacement));
+                if (!Reversed) EXPECT_EQ(R.Note, C.Note);
+                EXPECT_EQ(R.Note.rfind("The sections cannot be measured: at station", 0), 0u) << R.Note;
+            }
+            try {
+                L.SectionsVolume();
+                ADD_FAILURE() << "no refusal";
+            } catch (const EError& E) {
+                if (!Reversed) EXPECT_STREQ(E.what(), C.Note);
+            }
+        }
+}
+
+// What is measured as before: a station drawn twice with the second outline inside the first is a step
+// in the bottom; outlines that would close a hole in one order and fill it in another, and two plates
+// that leave it open below, are their union.
+TEST(PolylineListSections, AStepAndAFilledHoleAreMeasured) {
+    const std::vector<double> Every{0, 10, 20, 30, 40};
+    auto Plates = [](double X, TPolylineList& L) {
+        L.Add(Box(X, -2, -1.5, -2, 0));
+        L.Add(Box(X, 1.5, 2, -2, 0));
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<double> Stations;
+        TStationOutlines At;
+        double Volume;  // over the top
+    };
+    const std::vector<TCase> Cases = {
+        {"a step in the bottom at 20", Every,
+         [](double X, TPolylineList& L) {
+             if (X <= 20) Hull(X, L);
+             if (X >= 20) L.Add(Box(X, -4, 4, 1, 3));
+         },
+         20 * 24 + 20 * 16},
+        {"the hole filled last", Every,
+         [&](double X, TPolylineList& L) {
+             Hull(X, L);
+             Plates(X, L);
+             L.Add(Box(X, -2, 2, -2, -1.5));
+             L.Add(Box(X, -1.5, 1.5, -1.5, 0));
+         },
+         40 * (24 + 8)},
+        {"the hole filled first", Every,
+         [&](double X, TPolylineList& L) {
+             L.Add(Box(X, -1.5, 1.5, -1.5, 0));
+             Hull(X, L);
+             Plates(X, L);
+             L.Add(Box(X, -2, 2, -2, -1.5));
+         },
+         40 * (24 + 8)},
+        {"two plates open below", Every,
+         [&](double X, TPolylineList& L) {
+             Hull(X, L);
+             Plates(X, L);
+         },
+         40 * (24 + 2)},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const auto Owned = Drawn(C.Stations, C.At);
+        TPolylineList& L = *Owned;
+        THydrostaticsData R;
+        L.HydrostaticSummary(TMPlane{{0, 0, 1}, 100}, R);
+        EXPECT_NEAR(R.Volume, C.Volume, 1e-9 * C.Volume);
+        EXPECT_EQ(R.Note, "The hull is wholly immersed: it has no waterplane");
+        EXPECT_NEAR(L.SectionsVolume().Volume, C.Volume, 1e-9 * C.Volume);
+    }
 }
 
 }  // namespace
