@@ -225,11 +225,13 @@ bool SectorPleat(TFootprintNPatchEdge& E, const std::vector<TMVector>& Grid, int
 // turned over in the wedge, which the facets, one cell deep, average away. Such a sector shows it as
 // a sharp turn of its grid lines across the first cell by the corner; a fair corner turns them by a
 // few degrees. Where they turn sharply, the corner is walked round on small arcs: in a fair corner
-// the chord from the corner to a point of an arc sweeps on one way, in a wedge it sweeps back.
+// the chord from the corner to a point of an arc sweeps on one way, and the normal along the arc stays
+// on the side of the corner cells' normal; in a wedge the chord sweeps back or the normal turns over.
 constexpr double CornerShare = 0.15;  // the grid lines looked at, as a share of the sector
 const double CornerTurnCosine = std::cos(8 * std::numbers::pi / 180);
 constexpr std::array<double, 3> CornerArcs{0.003, 0.01, 0.03};  // radii, as shares of the sector
 constexpr int ArcSteps = 90;                                      // a degree a step
+constexpr double OutStep = 1.02;                                  // the step out from an arc, as a share of its radius
 
 // A corner fold of sector E at its outline corner (sector coordinates (1, 0)), given its m x m grid
 // (Grid (i, j) at (i / m, j / m)).
@@ -263,8 +265,15 @@ bool CornerFold(TFootprintNPatchEdge& E, const std::vector<TMVector>& Grid, int 
             const TMVector Here = E.EvaluateSector(1 - R * std::cos(Angle), R * std::sin(Angle));
             const TMVector Chord = VectorFromTo(Corner, Last), Step = VectorFromTo(Last, Here);
             const TMVector Turn = VectorCross(Step, Chord);
-            if (VectorLength(Chord) > Tiny && VectorLength(Step) > Tiny &&
-                VectorLength(Turn) > 1e-6 * VectorLength(Chord) * VectorLength(Step) && VectorDot(Turn, Up) < 0) {
+            // The normal here, from the step along the arc and a step out from the corner: a wedge
+            // narrower than the chord's sweep shows, where the surface turns over without running back.
+            const TMVector Out = VectorFromTo(Here, E.EvaluateSector(1 - OutStep * R * std::cos(Angle), OutStep * R * std::sin(Angle)));
+            const TMVector Normal = VectorCross(Step, Out);
+            const auto Against = [&Up](const TMVector& N, double LengthA, double LengthB) {
+                return VectorLength(N) > 1e-6 * LengthA * LengthB && VectorDot(N, Up) < 0;
+            };
+            if (VectorLength(Step) > Tiny && ((VectorLength(Chord) > Tiny && Against(Turn, VectorLength(Chord), VectorLength(Step))) ||
+                                              (VectorLength(Out) > Tiny && Against(Normal, VectorLength(Out), VectorLength(Step))))) {
                 Where = Here;
                 return true;
             }
@@ -353,6 +362,49 @@ bool SideBandFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side *
     return false;
 }
 
+// A four-sided patch can turn over in a band across it narrower than the grid's step, between two
+// rows whose normals agree: the blend of a side whose points bunch, followed at even speed, folds
+// the patch on itself there. The grid sees such a band where the chord between two neighbouring
+// samples differs from the one their derivatives give (by the trapezoid rule), which on a fair patch
+// is a few hundredths of the chord at most; that stretch of the grid line is walked finely against
+// the grid's normals.
+constexpr double SpanMismatch = 0.25;
+constexpr int SpanSteps = 32;
+bool SpanFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side * Side>& Grid, TMVector& Where) {
+    const double RangeU = S.MaxU() - S.MinU(), RangeV = S.MaxV() - S.MinV();
+    const auto At = [&Grid](int A, int B) -> const TSurfaceFirstDerivatives& { return Grid[std::size_t(A * Side + B)]; };
+    TMVector Mean{0, 0, 0};
+    for (const TSurfaceFirstDerivatives& D : Grid) {
+        const TMVector N = VectorCross(D.Su, D.Sv);
+        const double L = VectorLength(N);
+        if (L > 0) Mean = VectorAdd(Mean, VectorScale(N, 1 / L));
+    }
+    const double Step = Sample(1) - Sample(0);
+    for (int Direction = 0; Direction < 2; ++Direction)
+        for (int L = 0; L < Side; ++L)
+            for (int K = 0; K < Steps; ++K) {
+                const TSurfaceFirstDerivatives& P = Direction == 0 ? At(K, L) : At(L, K);
+                const TSurfaceFirstDerivatives& Q = Direction == 0 ? At(K + 1, L) : At(L, K + 1);
+                const TMVector Chord = VectorFromTo(P.S, Q.S);
+                const TMVector Along = Direction == 0 ? VectorScale(VectorAdd(P.Su, Q.Su), Step * RangeU / 2)
+                                                      : VectorScale(VectorAdd(P.Sv, Q.Sv), Step * RangeV / 2);
+                const double Length = VectorLength(Chord);
+                if (!(Length > 0) || !(VectorDistance(Chord, Along) > SpanMismatch * Length)) continue;
+                const TMVector Ends[2] = {VectorCross(P.Su, P.Sv), VectorCross(Q.Su, Q.Sv)};
+                for (int I = 1; I < SpanSteps; ++I) {
+                    const double T = Sample(K) + Step * I / SpanSteps, Fixed = Sample(L);
+                    const double U = S.MinU() + RangeU * (Direction == 0 ? T : Fixed), V = S.MinV() + RangeV * (Direction == 0 ? Fixed : T);
+                    const TSurfaceFirstDerivatives D = S.EvaluateFirstDerivatives(U, V);
+                    const TMVector N = VectorCross(D.Su, D.Sv);
+                    if (VectorDot(N, Mean) < 0 || VectorDot(N, Ends[0]) < 0 || VectorDot(N, Ends[1]) < 0) {
+                        Where = D.S;
+                        return true;
+                    }
+                }
+            }
+    return false;
+}
+
 // FindFold on the patches as they stand.
 bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     if (TXTSubDivisionPatch* P = Face.SubdivisionPatch()) return P->FindFold(Where);
@@ -369,7 +421,7 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
             return VectorCross(D.Su, D.Sv);
         };
         const auto Point = [&](double A, double B) { return S->Evaluate(U(A), V(B)); };
-        return FirstFold<Side, Sample, Side, Sample>(Normal, Point, Where) || SideBandFold(*S, Grid, Where);
+        return FirstFold<Side, Sample, Side, Sample>(Normal, Point, Where) || SideBandFold(*S, Grid, Where) || SpanFold(*S, Grid, Where);
     }
     TFootprintNPatch* P = Face.NPatch();
     if (P == nullptr || !P->FootprintValid()) return false;

@@ -11,8 +11,9 @@ class TXTPatchFace;
 
 // The first fold of Face's patch: two normals one or two steps apart more than 90 degrees apart,
 // or a normal turned against the mean one, on a 9 x 9 grid over the patch surface (kept 2 % inside
-// the sides), and finely across a band along a side where the grid's normals by that side turn
-// sharply; on its N-sided patch's facets, sector by sector, and on the samples of each sector's
+// the sides), finely across a band along a side where the grid's normals by that side turn
+// sharply, and finely along a stretch of a grid line whose chord its ends' derivatives do not
+// give; on its N-sided patch's facets, sector by sector, and on the samples of each sector's
 // bands along the outline, where a fold thinner than a facet hides (the whole sector sampled where
 // the patch has no facets as fine), a finer walk wherever two chords of a sector's grid line turn
 // sharply, for a pleat running back on itself, and arcs round a sector's outline corner where its

@@ -1146,6 +1146,27 @@ TEST(XTHullNetworks, TheNSidedSchemesLeaveNoPleatAlongAFacesSide) {
 }
 
 
+// Flat transoms of five sides whose station has its points bunched at a chine (2 mm apart), on hulls
+// drawn by an independent generator: the default's Coons-Gregory pieces folded over in the transom's
+// plane in a band across the piece, between two rows of the fold check's grid, with no message. Each
+// face is patched without a fold, or refused by name.
+TEST(XTHullNetworks, AFlatTransomWithBunchedStationPointsDoesNotFoldUnderTheDefault) {
+    std::vector<std::pair<const char*, std::size_t>> Hulls{{"hull-double-chine-flat-transom.txt", 22}};
+#if !defined(__SANITIZE_ADDRESS__)
+    Hulls.push_back({"hull-flare-knuckle-flat-transom.txt", 15});
+#endif
+    for (const auto& [Name, Count] : Hulls) {
+        SCOPED_TRACE(Name);
+        THullNet N;
+        ASSERT_TRUE(ReadFixture(N, Name, Count));
+        const TSampled S = Sample(N);
+        EXPECT_GE(int(N.Messages.size()), S.Unpatched > 0 ? 1 : 0);
+        EXPECT_EQ(Flipped(S), 0);
+        EXPECT_EQ(Pleated(S), 0);
+    }
+}
+
+
 // A station point dragged aft until the station's lower part runs along the chine leaves a vertex
 // where no curve runs across the chine: the surface says so in its messages, with the place, and
 // has no patch, instead of letting the error out of the generation (it reached the program's
