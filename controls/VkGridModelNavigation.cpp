@@ -240,8 +240,10 @@ void TVkGridModel::FitColumnsToText(int MinWidth) {
     constexpr int Padding = 12;
     for (int C = 0; C < FColCount; ++C) {
         int Width = MinWidth;
-        for (int R = 0; R < FRowCount; ++R)
-            Width = std::max(Width, ScreenTextWidth(FFont, Cell(C, R).DisplayText()) + Padding);
+        for (int R = 0; R < FRowCount; ++R) {
+            const bool Fixed = R < FFixedRows || C < FFixedColumns;
+            Width = std::max(Width, ScreenTextWidth(Fixed ? FFixedFont : FFont, Cell(C, R).DisplayText()) + Padding);
+        }
         if (FColumns[C]->AutoSize)
             FColumns[C]->FAutoLeast = Width;
         else

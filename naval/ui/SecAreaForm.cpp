@@ -86,6 +86,9 @@ TSecAreaForm::TSecAreaForm(QWidget* Parent) : THullCalculationForm(Parent) {
     VkGrid1->SetFixedColumns(1);
     VkGrid1->FloatFormat().SetFormat(ffFixed);
     VkGrid1->FloatFormat().SetDigits(3);
+    // Every column as wide as its widest text, the stations' row headers too: a station is told from
+    // its neighbour only by its last decimals.
+    VkGrid1->SpreadColumnsOverText(56);
     PageControl1->addTab(VkGrid1, "Section Area Data");
 
     StatusBar1->Panels().Add()->SetWidth(400);

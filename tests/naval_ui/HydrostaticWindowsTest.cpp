@@ -41,6 +41,7 @@
 #include "controls/VkStatusBar.h"
 #include "platform/qt/QtPrinter.h"
 #include "tests/shell/PrintIntoFile.h"
+#include "tests/naval_ui/RecordingGridPrinter.h"
 
 namespace sarnova::test {
 namespace {
@@ -222,24 +223,6 @@ TEST_F(HydrostaticWindows, ThePrintedTableSaysWhatWhoseAndInWhichUnits) {
                                         "Units: T, LCB in m; DISPM in t; VOLM in m\u00B3; WSA in m\u00B2; TPC in t/cm"}));
     EXPECT_EQ(HydrostaticsPrintHeading("", "", {"CB"}), (std::vector<std::string>{"Hydrostatics", "Hull: (unnamed)"}));
 }
-
-// The program's printer with every text it is asked to print written down, in the rectangle it is
-// printed in.
-class TRecordingGridPrinter : public TQtGridPrinter {
-public:
-    explicit TRecordingGridPrinter(QPrinter& Printer) : TQtGridPrinter(Printer), Device(Printer) {}
-    void DrawText(const TRect& Rect, const std::string& Text, const TFont& Font, int Alignment) override {
-        Drawn.push_back({Rect, Text, Font});
-        TQtGridPrinter::DrawText(Rect, Text, Font, Alignment);
-    }
-    struct TDrawn {
-        TRect Rect;
-        std::string Text;
-        TFont Font;
-    };
-    std::vector<TDrawn> Drawn;
-    QPrinter& Device;
-};
 
 // Printed from the table's Print button, through the program's printer into a PDF file, on A4 and
 // Letter, upright and turned, in German and in English, from a window as narrow as a small screen
