@@ -53,6 +53,17 @@ TViewWord ParseWord(const std::string& Word) {
     if (!Upper.empty() && Equals != std::string::npos && (Upper[0] == 'X' || Upper[0] == 'Y' || Upper[0] == 'Z')) {
         W.Kind = Upper[0] == 'X' ? TViewWord::vwX : Upper[0] == 'Y' ? TViewWord::vwY : TViewWord::vwZ;
         W.Expression = Word.substr(Equals + 1);
+        // A plain number written with a decimal comma ("Z=1,5") is read as every number field of the
+        // program reads it: the word holds one value, so the comma can be nothing else.
+        const std::string& E = W.Expression;
+        const std::size_t Comma = E.find(',');
+        const std::size_t Sign = !E.empty() && (E[0] == '+' || E[0] == '-') ? 1 : 0;
+        const auto AllDigits = [](const std::string& Part) {
+            return !Part.empty() && Part.find_first_not_of("0123456789") == std::string::npos;
+        };
+        if (Comma != std::string::npos && Comma > Sign && AllDigits(E.substr(Sign, Comma - Sign)) &&
+            AllDigits(E.substr(Comma + 1)))
+            W.Expression[Comma] = '.';
     } else if (Upper.find("PROF") != std::string::npos) {
         W.Kind = TViewWord::vwProfile;
     }

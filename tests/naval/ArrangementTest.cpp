@@ -146,6 +146,17 @@ TEST_F(Arrangement, ViewLayoutPutsCutsInRows) {
         EXPECT_EQ(Views->Items(I)->FillColor, 0x000000);
         EXPECT_EQ(Views->Items(I)->LineColor, 0xFFFFFF);
     }
+    // A position written with a decimal comma is the same position.
+    for (const auto& [Comma, Point] : {std::pair{"X=12,5 Z=1,75", "X=12.5 Z=1.75"}, {"(X=7,25 X=20)", "(X=7.25 X=20)"}}) {
+        const auto Read = A.ViewPolylines(Comma), Meant = A.ViewPolylines(Point);
+        ASSERT_EQ(Read->Count(), Meant->Count()) << Comma;
+        for (int I = 0; I < Read->Count(); ++I) {
+            const TMBox R = Read->Items(I)->Extents(), M = Meant->Items(I)->Extents();
+            EXPECT_EQ(R.Min.X, M.Min.X) << Comma;
+            EXPECT_EQ(R.Max.Y, M.Max.Y) << Comma;
+        }
+    }
+    EXPECT_THROW(A.ViewPolylines("Z=1,5,5"), std::exception);
     EXPECT_EQ(A.ViewPolylines("NOTHING (X=5 FOO")->Count(), 1);
     EXPECT_THROW(A.ViewPolylines("Z=nosuchname"), std::exception);
     // An arrangement that was never built lays out nothing and evaluates nothing.
