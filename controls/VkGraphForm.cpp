@@ -77,8 +77,41 @@ private:
     TGraphFormColorBox* ColorBox;
 };
 
+// A number box that shows its figure with a point, as every other field of the program does, and reads
+// a typed "." or "," as the decimal sign, whatever the system's language: in German a plain spin box
+// takes "62.5" for 625, the point being a thousands separator there.
+class TGraphFloatSpin : public QDoubleSpinBox {
+public:
+    using QDoubleSpinBox::QDoubleSpinBox;
+
+    QString textFromValue(double Value) const override { return QString::number(Value, 'f', decimals()); }
+    double valueFromText(const QString& Text) const override {
+        bool Read = false;
+        const double Value = Plain(Text).toDouble(&Read);
+        return Read ? Value : value();
+    }
+    QValidator::State validate(QString& Text, int&) const override {
+        const QString Typed = Plain(Text);
+        if (Typed.isEmpty() || Typed == "-" || Typed == "+" || Typed == "." || Typed == "-." || Typed == "+.")
+            return QValidator::Intermediate;
+        for (const QChar C : Typed)
+            if (!C.isDigit() && C != '.' && C != '-' && C != '+') return QValidator::Invalid;
+        bool Read = false;
+        const double Value = Typed.toDouble(&Read);
+        if (!Read) return QValidator::Invalid;
+        return Value < minimum() || Value > maximum() ? QValidator::Intermediate : QValidator::Acceptable;
+    }
+
+private:
+    static QString Plain(const QString& Text) {
+        QString Typed = Text.trimmed();
+        Typed.replace(',', '.');
+        return Typed;
+    }
+};
+
 QDoubleSpinBox* MakeFloatSpin(QWidget* Parent, const QString& Name) {
-    auto* Spin = new QDoubleSpinBox(Parent);
+    auto* Spin = new TGraphFloatSpin(Parent);
     Spin->setObjectName(Name);
     Spin->setDecimals(6);
     Spin->setRange(-1e15, 1e15);

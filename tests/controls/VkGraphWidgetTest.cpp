@@ -9,10 +9,12 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPrinter>
 #include <QPushButton>
+#include <QTest>
 
 #include <filesystem>
 #include <fstream>
@@ -139,6 +141,41 @@ TEST_F(GraphForm, AxisSpinEditsAndAutoBoxes) {
     EXPECT_EQ(Minimum->value(), 1);  // the automatic minimum again
     Control<QLineEdit>("Edit1")->setText("Area");
     EXPECT_EQ(Graph.GetYAxis().GetTitle(), "Area");
+}
+
+// In German, where a point groups thousands, the axis boxes still show their figure with a point and
+// read a typed point or comma as the decimal sign, as every other field of the program does: "62.5"
+// is never 625.
+TEST(GraphFormInGerman, AxisBoxesReadAPointOrACommaAsTheDecimal) {
+    const QLocale Before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    {
+        TVkGraphCore Graph;
+        FillChart(Graph);
+        TVkGraphForm Form;
+        Form.SetGraph(&Graph);
+        auto* Maximum = Form.findChild<QDoubleSpinBox*>("VkSpinEdit6");
+        ASSERT_NE(Maximum, nullptr);
+        const struct {
+            const char* Typed;
+            double Read;
+        } Cases[] = {{"62.5", 62.5}, {"62,5", 62.5}, {"1250", 1250}, {" 7,125 ", 7.125}};
+        for (const auto& C : Cases) {
+            Maximum->selectAll();
+            QTest::keyClicks(Maximum, C.Typed);
+            Maximum->interpretText();
+            EXPECT_EQ(Graph.GetYAxis().GetMax(), C.Read) << C.Typed;
+            EXPECT_FALSE(Graph.GetYAxis().GetAutoMax()) << C.Typed;
+        }
+        // A letter is not taken; the figure stays.
+        Maximum->selectAll();
+        QTest::keyClicks(Maximum, "x");
+        Maximum->interpretText();
+        EXPECT_EQ(Graph.GetYAxis().GetMax(), 7.125);
+        Maximum->setValue(50);
+        EXPECT_EQ(Maximum->text(), "50.000000");
+    }
+    QLocale::setDefault(Before);
 }
 
 TEST_F(GraphForm, SeriesPageEditsAndDeletesSeries) {
