@@ -84,7 +84,7 @@ void MoveIntoDesktop(QWidget& Form) {
     if (Moved != Form.geometry()) Form.setGeometry(Moved);
 }
 
-QRect RestoredOnScreen(const QRect& Bounds, bool OnlyLarger) {
+QRect RestoredOnScreen(const QRect& Bounds, bool OnlyLarger, const QMargins& Margins) {
     // The screen the window overlaps most, the primary one where it overlaps none.
     const QScreen* Best = QGuiApplication::primaryScreen();
     long long Most = 0;
@@ -97,8 +97,7 @@ QRect RestoredOnScreen(const QRect& Bounds, bool OnlyLarger) {
         }
     }
     if (!Best) return Bounds;
-    // The window manager's frame is not known before the window shows: a usual title bar and border.
-    const TFrameMargins Frame{4, 28, 4, 4};
+    const TFrameMargins Frame{Margins.left(), Margins.top(), Margins.right(), Margins.bottom()};
     const QRect Area = Best->availableGeometry();
     // A window that fits is left where it was while a fair part of it is on the screen; one left
     // mostly beyond a larger screen's edge would come back with only a corner showing, often under
@@ -110,6 +109,17 @@ QRect RestoredOnScreen(const QRect& Bounds, bool OnlyLarger) {
         (ShownArea == 0 || 4 * ShownArea >= 1LL * Bounds.width() * Bounds.height()))
         return Bounds;  // wholly off, it is moved back below
     return ToQRect(FitOntoArea(ToTRect(Bounds), ToTRect(Best->availableGeometry()), Frame));
+}
+
+std::string ScreensText() {
+    std::string Text;
+    for (const QScreen* Screen : QGuiApplication::screens()) {
+        const QRect R = Screen->availableGeometry();
+        if (!Text.empty()) Text += ";";
+        Text += std::to_string(R.x()) + " " + std::to_string(R.y()) + " " + std::to_string(R.width()) + " " +
+                std::to_string(R.height());
+    }
+    return Text;
 }
 
 void FitOnScreen(QWidget& Form) {
@@ -184,11 +194,15 @@ void TFormSave::RestorePlacement() {
         const int Top = StoredCoordinate(Store->ReadInteger(Section, "FormTop", Current.y()));
         const int Width = StoredExtent(Store->ReadInteger(Section, "FormWidth", Current.width()));
         const int Height = StoredExtent(Store->ReadInteger(Section, "FormHeight", Current.height()));
-        // A window larger than the screen (left on a larger one) is brought whole onto it, and so is
-        // one with less than a quarter of it on the screen; one partly off it where it fits is left
-        // where it was, and one wholly off it is moved back below.
+        // Left on other screens than these (a laptop taken from its dock), the window is brought whole
+        // onto the one it opens on. Else a window larger than the screen is brought whole onto it, and
+        // so is one with less than a quarter of it on the screen; one partly off it where it fits is
+        // left where it was (the user left it so), and one wholly off it is moved back below. A
+        // placement stored without its screens is taken as left on these.
         const QRect Stored(Left, Top, Width, Height);
-        const QRect Placed = FOwner->isWindow() ? RestoredOnScreen(Stored, true) : Stored;
+        const std::string LeftOn = Store->ReadString(Section, "Screens", "");
+        const bool Elsewhere = !LeftOn.empty() && LeftOn != ScreensText();
+        const QRect Placed = FOwner->isWindow() ? RestoredOnScreen(Stored, !Elsewhere) : Stored;
         FOwner->setGeometry(Placed);
         // Brought onto the screen, or meant to stand whole on it (a usual frame included): once framed, its
         // real frame stands on it too. One the user left partly off the screen is left so.
@@ -224,6 +238,7 @@ void TFormSave::SavePlacement() {
     Store->WriteInteger(Section, "WindowState", GetWindowState(*FOwner));
     Store->WriteInteger(Section, "FormStyle", GetFormStyle(*FOwner));
     Store->WriteBool(Section, "Visible", FWasVisible);
+    Store->WriteString(Section, "Screens", ScreensText());
     Store->Flush();
 }
 

@@ -2,7 +2,9 @@
 // size, window state, form style and visibility when its window is destroyed, and to put them back
 // when the form is made again.
 #pragma once
+#include <QMargins>
 #include <QObject>
+#include <QRect>
 
 #include <filesystem>
 #include <memory>
@@ -38,8 +40,12 @@ void MoveIntoDesktop(QWidget& Form);
 // The bounds (frame not included) a window restored at Bounds takes: unchanged while they lie on the
 // free area of the screen they overlap most (the primary screen where none), else brought whole onto
 // it, made smaller where it is: a desktop left on a larger screen comes back whole on a smaller one.
-// With OnlyLarger, bounds that would fit the area are left as they are, wherever they lie.
-QRect RestoredOnScreen(const QRect& Bounds, bool OnlyLarger = false);
+// With OnlyLarger, bounds that would fit the area are left as they are, wherever they lie. Frame is the
+// frame the window will have; before the window manager has framed it, a usual title bar and border.
+QRect RestoredOnScreen(const QRect& Bounds, bool OnlyLarger = false, const QMargins& Frame = QMargins(4, 28, 4, 4));
+// The free areas of the screens as they stand, "left top width height" each, in the order the system
+// lists them: stored beside a placement, it tells a restart on the same screens from one on others.
+std::string ScreensText();
 // A window whose frame (a title bar and borders, not yet known before the window manager has framed
 // it) would run off its screen's free area is made smaller and moved onto it.
 void FitOnScreen(QWidget& Form);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <system_error>
+#include <utility>
 
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
@@ -17,6 +18,7 @@
 #include "controls/VkDockPanelLayout.h"
 #include "controls/VkDockPanelManager.h"
 #include "controls/VkDockPanelSites.h"
+#include "platform/Registry.h"
 
 namespace sarnova {
 
@@ -51,12 +53,19 @@ TVkDesktopPlacement PlacementOf(const QWidget* Form) {
 // showing (or hiding) comes last; with Later, a window to show is listed there to be shown later. A
 // dock form floats there.
 void ApplyPlacement(QWidget* Form, const TVkDesktopPlacement& P, std::vector<QPointer<QWidget>>* Later = nullptr) {
-    const QRect Place = RestoredOnScreen(QRect(P.Left, P.Top, P.Width, P.Height));
+    const QRect Left(P.Left, P.Top, P.Width, P.Height);
+    const QRect Place = RestoredOnScreen(Left);
     // A window made floating shows at once unless it was hidden first.
     if (P.Visible && Later) Form->hide();
     if (auto* Dock = qobject_cast<TVkDockForm*>(Form)) {
         FloatForm(Dock, Place, !(P.Visible && Later));
         Dock->SizeChosen = true;
+        // Floating, a tool window whose title Qt draws itself has no frame of the window manager's:
+        // brought onto the screen, it comes only as far as that takes.
+        if (Dock->windowFlags().testFlag(Qt::FramelessWindowHint)) {
+            const QRect Frameless = RestoredOnScreen(Left, false, QMargins());
+            if (Frameless != Place) Dock->setGeometry(Frameless);
+        }
     } else {
         Form->setGeometry(Place);
     }
@@ -236,6 +245,7 @@ TVkDesktop CaptureDesktop() {
 void TVkDockingManager::SaveToStream(TVkByteWriter& Stream) { Stream.WriteBytes(WriteDesktop(CaptureDesktop())); }
 
 void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
+    const bool OtherScreens = std::exchange(LeftOnOtherScreens, false);
     const TVkDesktop Desktop = ReadDesktop(Stream, [this](const std::string& Name) {
         const TVkDockPanel* Panel = DockSitePanels.FindPanel(Name);
         return Panel && Panel->DockStyle == dsSizingSite;
@@ -310,7 +320,7 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
                 ApplyPlacement(Owner, Record.Placement, ShowLater);
                 const TVkDesktopPlacement& P = Record.Placement;
                 const QRect Left(P.Left, P.Top, P.Width, P.Height);
-                if (auto* Dock = qobject_cast<TVkDockForm*>(Owner); Dock && RestoredOnScreen(Left) != Left)
+                if (auto* Dock = qobject_cast<TVkDockForm*>(Owner); Dock && Dock->geometry() != Left)
                     Moved.emplace_back(Dock, Left);
             }
         } else if (Panel->DockStyle == dsSizingSite) {
@@ -320,10 +330,11 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
     // Once every window is back, the moved ones are placed before any of them shows. A desktop left on
     // this screen comes back as it was: a window left partly past an edge stays there while its title
     // bar can be reached, else it is pulled in by the least move, and no other window moves for it,
-    // whether or not it lies on one. Only a desktop left on a larger screen (or on a screen no longer
-    // there), one with a window wholly off every screen, has its moved windows placed where they cover
-    // no other: moved onto the screen's edge, windows left apart there may lie on each other.
-    const auto Show = [Later, Moved] {
+    // whether or not it lies on one. A desktop left on other screens (known from the store, or because
+    // a window lies wholly off every screen) has every window that is not whole on this screen brought
+    // onto it where it covers no other: moved onto the screen's edge, windows left apart there may lie
+    // on each other.
+    const auto Show = [Later, Moved, OtherScreens] {
         std::vector<QWidget*> Showing;
         for (const QPointer<QWidget>& Form : Later)
             if (Form) Showing.push_back(Form);
@@ -334,31 +345,24 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
                 (Dock->isVisible() || std::find(Showing.begin(), Showing.end(), Dock) != Showing.end()))
                 Pulled.emplace_back(Dock, Left);
         const QList<QScreen*> Screens = QGuiApplication::screens();
-        const bool FromElsewhere = std::any_of(Pulled.begin(), Pulled.end(), [&Screens](const auto& P) {
+        const bool FromElsewhere = OtherScreens || std::any_of(Pulled.begin(), Pulled.end(), [&Screens](const auto& P) {
             return std::none_of(Screens.begin(), Screens.end(),
                                 [&P](const QScreen* S) { return S->availableGeometry().intersects(P.second); });
         });
-        std::vector<QRect> Others;
-        for (QWidget* Form : Showing)
-            if (std::none_of(Pulled.begin(), Pulled.end(), [Form](const auto& P) { return P.first == Form; }))
-                Others.push_back(Form->geometry());
         for (const auto& [Dock, Left] : Pulled) {
+            if (FromElsewhere) {
+                // From where the least move put it, when that covers no other window.
+                Placing.push_back(Dock);
+                continue;
+            }
             const QScreen* Screen = QGuiApplication::screenAt(Left.topLeft() + QPoint(Left.width() / 2, 0));
             const QRect Area = Screen ? Screen->availableGeometry() : QRect();
             const QRect Shown = Area.intersected(Left);
             const bool Reachable = Screen && Left.top() >= Area.top() && Left.width() <= Area.width() &&
                                    Left.height() <= Area.height() &&
                                    2LL * Shown.width() * Shown.height() >= 1LL * Left.width() * Left.height();
-            const auto Near = [&Left](const QRect& R) { return R.adjusted(-8, -32, 8, 8).intersects(Left); };
-            if (!FromElsewhere) {
-                // Else it stays where it was pulled in, by the least move.
-                if (Reachable) Dock->setGeometry(Left);
-            } else if (Reachable && std::none_of(Others.begin(), Others.end(), Near)) {
-                Dock->setGeometry(Left);
-                Others.push_back(Left);
-            } else {
-                Placing.push_back(Dock);
-            }
+            // Else it stays where it was pulled in, by the least move.
+            if (Reachable) Dock->setGeometry(Left);
         }
         TVkDockForm::PlaceTogether(Placing, Showing);
         for (QWidget* Form : Showing) Form->show();
@@ -383,10 +387,37 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
 
 bool TVkDockingManager::ShowingDeferred() const { return Deferred && *Deferred; }
 
+namespace {
+
+// The screens each desktop file was left on are kept in the program's store, beside the file rather
+// than in it: the file's layout stays as other readers know it, and a desktop without them (older, or
+// copied in) is read as before.
+constexpr const char* DesktopScreensSection = "DesktopScreens";
+
+}  // namespace
+
 void WriteDesktopFile(const std::filesystem::path& FileName) {
     TVkByteWriter Stream;
     if (GDockingManager) GDockingManager->SaveToStream(Stream);
     WriteDesktopBytes(FileName, Stream.Bytes());
+    try {
+        TRegIniFile Store(ProgramRegistryKey(GExeName));
+        Store.WriteString(DesktopScreensSection, FileName.filename().string(), ScreensText());
+        Store.Flush();
+    } catch (const std::exception&) {
+        // The desktop is saved; without its screens it is read as one left on these.
+    }
+}
+
+// Whether the desktop file was left on other screens than these, as far as the store knows.
+static bool LeftOnOtherScreens(const std::filesystem::path& FileName) {
+    try {
+        const std::string LeftOn =
+            TRegIniFile(ProgramRegistryKey(GExeName)).ReadString(DesktopScreensSection, FileName.filename().string(), "");
+        return !LeftOn.empty() && LeftOn != ScreensText();
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 // ---- TVkDockingInterface ----
@@ -436,6 +467,7 @@ void TVkDockingInterface::LoadDesktopFile(const std::filesystem::path& FileName)
         TVkByteReader Stream(Bytes);
         if (GDockingManager) {
             GDockingManager->ReloadHandler = FOnReloadDockedControl;
+            GDockingManager->LeftOnOtherScreens = LeftOnOtherScreens(FileName);
             GDockingManager->LoadFromStream(Stream);
         }
     } catch (const std::exception&) {

@@ -52,6 +52,9 @@ public:
     // Floating windows of a desktop loaded while the main window is not yet on the screen show once it
     // is.
     void LoadFromStream(TVkByteReader& Stream);
+    // Set for the next desktop loaded when it is known to have been left on other screens than these:
+    // its windows not wholly on this screen come onto it where they cover no other. Loading clears it.
+    bool LeftOnOtherScreens = false;
     // A loaded desktop's windows wait for the main window to show.
     bool ShowingDeferred() const;
     // Opens (once) and refreshes the "Docking Manager" window.

@@ -135,6 +135,39 @@ TEST(FormSave, AWindowStoredOffTheScreenComesBackOntoIt) {
     }
 }
 
+// A placement remembers the screens it was left on. Started on others (a taller screen left, a shorter
+// one now), a window that fits comes back whole on the screen by the least move that brings its frame
+// onto it; on the same screens, or stored before the screens were kept, one left partly off the
+// bottom comes back exactly as it was left.
+TEST(FormSave, AWindowLeftOnOtherScreensComesBackWholeOnThisOne) {
+    const QRect S = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect Low(S.left() + 120, S.bottom() + 1 - 300, 400, 400);
+    const QRect Whole(Low.left(), S.bottom() + 1 - 4 - 400, 400, 400);
+    const std::string Taller = std::to_string(S.x()) + " " + std::to_string(S.y()) + " " + std::to_string(S.width()) + " " +
+                               std::to_string(S.height() + 256);
+    const struct {
+        const char* Name;
+        std::string LeftOn;
+        QRect Expected;
+    } Cases[] = {{"LowOnATallerScreen", Taller, Whole},
+                 {"LowOnThisScreen", ScreensText(), Low},
+                 {"LowScreensNotKept", "", Low}};
+    for (const auto& C : Cases) {
+        StorePlacement(C.Name, 2, Low, wsNormal, fsNormal, true);
+        if (!C.LeftOn.empty()) {
+            TRegIniFile Store = Registry();
+            Store.WriteString(C.Name, "Screens", C.LeftOn);
+            Store.Flush();
+        }
+        TRun Run(C.Name);
+        Settle();
+        EXPECT_EQ(Run.Form->geometry(), C.Expected) << C.Name;
+        Run.End();
+        // The screens it was left on are kept with the placement.
+        EXPECT_EQ(Registry().ReadString(C.Name, "Screens", ""), ScreensText()) << C.Name;
+    }
+}
+
 TEST(FormSave, StoredValuesAreKeptWithinWhatAWindowTakes) {
     StorePlacement("Absurd", 2, {2147483000, -2147483000, 2147483647, -40});
     TRun Run("Absurd");

@@ -6,7 +6,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -939,6 +941,10 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnAnotherScreenSizeComesBackWholeOnT
                                          {"GroupsForm", QRect(438, 252, 240, 360)}};
         ASSERT_EQ(All.size(), Getters.size());
         Layouts.push_back(All);
+        // Every window still touching the smaller screen: one past its right edge by two fifths, one
+        // by all but a tenth beside windows that stay where they were.
+        Layouts.push_back({{"SelectionForm", QRect(400, 150, 260, 300)}, {"EntityForm", QRect(700, 150, 290, 300)},
+                           {"HelpForm", QRect(800, 480, 420, 250)},      {"CalculatorForm", QRect(1000, 150, 240, 160)}});
     }
     else
         Layouts.push_back({{"SelectionForm", QRect(700, 100, 300, 340)}, {"EntityForm", QRect(380, 100, 300, 420)},
@@ -953,6 +959,11 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnAnotherScreenSizeComesBackWholeOnT
         Restart([&] {
             EXPECT_EQ(PlaceInSavedDesktop(Left), Left.size());
             StoreMainPlacement(MainLeft, 2);
+            TRegIniFile Ini(ProgramRegistryKey(GExeName));
+            const std::string LeftOn = "0 0 " + std::to_string(W) + " " + std::to_string(H);
+            Ini.WriteString("MainFormPosition", "Screens", LeftOn);
+            Ini.WriteString("DesktopScreens", TVkDockingInterface::DesktopFileName().filename().string(), LeftOn);
+            Ini.Flush();
         });
         std::map<std::string, QWidget*> Tools;
         for (const auto& [Name, Rect] : Left) Tools[Name] = Getters.at(Name)();
@@ -1021,13 +1032,16 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnThisScreenComesBackAsItWasLeft) {
         [] { return GetConsoleForm(); },   [] { return GetGroupsForm(); },          [] { return GetHydrostaticsFloatForm(); },
         [] { return GetPermeabilityForm(); }, [] { return GetHierarchyForm(); },    [] { return GetOpeningsForm(); },
         [] { return GetCalculatorForm(); }, [] { return GetHelpForm(); }};
-    // The least move that brings a window's frame (a usual title bar and border) onto the screen, made
-    // smaller only where it is larger than the screen.
-    const auto PulledIn = [&](const QRect& R) {
+    // The least move that brings a window's frame onto the screen, made smaller only where it is larger
+    // than the screen: a floating tool window whose title Qt draws itself has no frame; any other is
+    // given a usual title bar and border before the window manager frames it.
+    const auto PulledIn = [&](const QRect& R, const QWidget& Tool) {
         if (Screen.contains(R)) return R;
-        const int W = std::min(R.width(), Screen.width() - 8), H = std::min(R.height(), Screen.height() - 32);
-        const int X = std::max(std::min(R.x(), Screen.x() + Screen.width() - 4 - W), Screen.x() + 4);
-        const int Y = std::max(std::min(R.y(), Screen.y() + Screen.height() - 4 - H), Screen.y() + 28);
+        const QMargins F = Tool.windowFlags().testFlag(Qt::FramelessWindowHint) ? QMargins() : QMargins(4, 28, 4, 4);
+        const int W = std::min(R.width(), Screen.width() - F.left() - F.right());
+        const int H = std::min(R.height(), Screen.height() - F.top() - F.bottom());
+        const int X = std::max(std::min(R.x(), Screen.x() + Screen.width() - F.right() - W), Screen.x() + F.left());
+        const int Y = std::max(std::min(R.y(), Screen.y() + Screen.height() - F.bottom() - H), Screen.y() + F.top());
         return QRect(X, Y, W, H);
     };
     const auto Text = [](const QRect& R) {
@@ -1098,9 +1112,13 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnThisScreenComesBackAsItWasLeft) {
         });
         std::vector<TVkDockForm*> Tools;
         for (const int I : Order) Tools.push_back(qobject_cast<TVkDockForm*>(Getters[static_cast<std::size_t>(I)]()));
-        // Until every window shows and has held its place a while (the window manager frames them).
+        // Until every window shows and has held its place a while (the window manager frames them): ten
+        // looks in a row and half a second at least, however long a busy machine takes to get there
+        // (a minute at most).
         std::vector<QRect> Last;
-        for (int Held = 0, I = 0; Held < 10 && I < 300; ++I) {
+        const QDeadlineTimer GiveUp(60000);
+        QElapsedTimer Holding;
+        for (int Held = 0; (Held < 10 || Holding.elapsed() < 500) && !GiveUp.hasExpired();) {
             Wait(1);
             std::vector<QRect> Now;
             bool Shown = Maximised == Form->isMaximized();
@@ -1109,6 +1127,7 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnThisScreenComesBackAsItWasLeft) {
                 Shown = Shown && Tool->isVisible() && (!Tool->isFloating() || (Tool->windowHandle() && Tool->windowHandle()->isExposed()));
             }
             Held = Shown && Now == Last ? Held + 1 : 0;
+            if (Held == 1) Holding.start();
             Last = Now;
         }
         EXPECT_EQ(Form->isMaximized(), Maximised);
@@ -1125,8 +1144,8 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnThisScreenComesBackAsItWasLeft) {
             }
             const QRect Was = Left.at(Name), Now = Tool->geometry();
             EXPECT_TRUE(Tool->isFloating()) << Name;
-            EXPECT_TRUE(Now == Was || Now == PulledIn(Was))
-                << Name << " left at " << Text(Was) << " is back at " << Text(Now) << "; pulled in it would be at " << Text(PulledIn(Was));
+            EXPECT_TRUE(Now == Was || Now == PulledIn(Was, *Tool)) << Name << " left at " << Text(Was) << " is back at " << Text(Now)
+                                                                    << "; pulled in it would be at " << Text(PulledIn(Was, *Tool));
         }
         for (TVkDockForm* Tool : Tools) Tool->close();
         Settle();
