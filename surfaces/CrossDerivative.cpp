@@ -153,10 +153,17 @@ TWeights FittedWeights(TBSpline& Tangent, double S0, double T0, double S1, doubl
         }
     }
     // A little stiffness (second differences of the weights) and a trace of the straight weights keep
-    // the fit smooth and determined where the samples cannot tell.
-    double Largest = 0;
-    for (std::size_t p = 0; p < m; ++p) Largest = std::max(Largest, M[p * m + p]);
-    const double Stiff = 1e-7 * (Largest > 0 ? Largest : 1.0), Pull = 1e-10 * (Largest > 0 ? Largest : 1.0);
+    // the fit smooth and determined where the samples cannot tell. Each kind of weight takes them by
+    // its own field's size: the tangent grows with the drawing and the ribbon does not, and a
+    // stiffness taken from the tangent alone held the ribbon's weights straight on a drawing in
+    // millimetres, which then had another surface than the same drawing in metres.
+    double Largest[2] = {0, 0};
+    for (std::size_t p = 0; p < m; ++p) Largest[p % 2] = std::max(Largest[p % 2], M[p * m + p]);
+    double Stiff[2], Pull[2];
+    for (int c = 0; c < 2; ++c) {
+        Stiff[c] = 1e-7 * (Largest[c] > 0 ? Largest[c] : 1.0);
+        Pull[c] = 1e-10 * (Largest[c] > 0 ? Largest[c] : 1.0);
+    }
     {
         // Weight i (0 .. n - 1) of kind c (0 for A, 1 for B): unknown 2 (i - 1) + c inside, given at the ends.
         const auto Given = [&](int i, int c) { return c == 0 ? (i == 0 ? S0 : S1) : (i == 0 ? T0 : T1); };
@@ -171,10 +178,10 @@ TWeights FittedWeights(TBSpline& Tangent, double S0, double T0, double S1, doubl
                 for (int e = 0; e < 3; ++e) {
                     if (Index[e] == 0 || Index[e] == n - 1) continue;
                     const std::size_t p = static_cast<std::size_t>(2 * (Index[e] - 1) + c);
-                    R[p] -= Stiff * Coef[e] * Fixed;
+                    R[p] -= Stiff[c] * Coef[e] * Fixed;
                     for (int f = 0; f < 3; ++f) {
                         if (Index[f] == 0 || Index[f] == n - 1) continue;
-                        M[p * m + static_cast<std::size_t>(2 * (Index[f] - 1) + c)] += Stiff * Coef[e] * Coef[f];
+                        M[p * m + static_cast<std::size_t>(2 * (Index[f] - 1) + c)] += Stiff[c] * Coef[e] * Coef[f];
                     }
                 }
             }
@@ -184,8 +191,8 @@ TWeights FittedWeights(TBSpline& Tangent, double S0, double T0, double S1, doubl
         double Xi = 0;
         for (int j = i + 1; j < i + k; ++j) Xi += Knots[static_cast<std::size_t>(j)];
         const double F = Range > 0 && k > 1 ? std::clamp((Xi / (k - 1) - Min) / Range, 0.0, 1.0) : 0.5;
-        M[p * m + p] += Pull;
-        R[p] += Pull * (p % 2 == 0 ? (1 - F) * S0 + F * S1 : (1 - F) * T0 + F * T1);
+        M[p * m + p] += Pull[p % 2];
+        R[p] += Pull[p % 2] * (p % 2 == 0 ? (1 - F) * S0 + F * S1 : (1 - F) * T0 + F * T1);
     }
     // Weights of basis functions k or more apart never meet: unknowns 2 k apart or more.
     if (m > 0 && !SolveSymmetric(M, R, m, static_cast<std::size_t>(2 * k)))

@@ -39,9 +39,16 @@ bool FitEnd(const TMVector& A, const TMVector& B, const TMVector& Target, double
             TMVector& Trace) {
     const TMVector D = IntoNearPlane(A, B, Target, Tolerance);
     Trace = VectorFromTo(D, Target);
-    if (Solve3DPlaneEquation(A, B, D, S, T, false)) return false;
-    const TMVector Fit = VectorAdd(VectorScale(A, S), VectorScale(B, T));
-    return VectorDistance(Fit, D) <= 1e-9 * std::max(1.0, VectorLength(D));
+    // Solved with A and D as shares of A's length: the solver's tolerances are lengths, and the same
+    // drawing in millimetres would be fitted otherwise than in metres (B, the cross tangent, is a
+    // direction at any size).
+    const double Length = VectorLength(A);
+    const double Unit = Length > 0 ? 1 / Length : 1;
+    const TMVector a = VectorScale(A, Unit), d = VectorScale(D, Unit);
+    if (Solve3DPlaneEquation(a, B, d, S, T, false)) return false;
+    const TMVector Fit = VectorAdd(VectorScale(a, S), VectorScale(B, T));
+    T /= Unit;
+    return VectorDistance(Fit, d) <= 1e-9 * std::max(1.0, VectorLength(d));
 }
 
 // Knot spans at a curve's end shorter than this fraction of its range are slivers.

@@ -527,37 +527,45 @@ bool ReadFixture(THullNet& N, const char* Name, std::size_t Count) {
     return true;
 }
 
-// A moved hull only: scaled 2.5 times, the patches still differ by some 1e-6 of the size, where
-// tolerances of a fixed length in the build (the shared-vertex box, the edge fits) take a scaled
-// network differently.
-TEST(XTHullNetworks, AMovedHullGivesTheMovedSurface) {
-    const TPlace Move = [](TMVector P) { return TMVector{P.X - 7, P.Y + 3, P.Z + 11}; };
+// A moved or scaled hull gives the moved or scaled surface. The cross derivatives were solved with
+// tolerances of a fixed length and fitted with a stiffness taken from the tangent's size alone: the
+// same hull 2.5 times the size was 1e-6 of its size off, a thousand times the size 7e-4.
+TEST(XTHullNetworks, AMovedOrScaledHullGivesTheMovedOrScaledSurface) {
+    const struct {
+        const char* Name;
+        TPlace Place;
+        double Scale;
+    } Placements[] = {{"moved", [](TMVector P) { return TMVector{P.X - 7, P.Y + 3, P.Z + 11}; }, 1},
+                      {"scaled 4 times and moved", [](TMVector P) { return TMVector{4 * P.X + 50, 4 * P.Y - 20, 4 * P.Z + 5}; }, 4}};
     for (unsigned Seed : Seeds()) {
         const THullShape H = RandomShape(Seed, Long ? 40 : 8);
-        THullNet Drawn, A, B;
+        THullNet Drawn;
         BuildHull(Drawn, H, [](TMVector P) { return P; });
         for (auto& C : Drawn.Curves) C->Regenerate();
         const std::string Text = CurvesText(Drawn);
-        ReadHull(A, Text, Drawn.Curves.size());
-        ReadHull(B, Placed(Text, Move), Drawn.Curves.size());
         const double Size = std::hypot(H.Length, 2 * H.Beam, H.Depth);
-        for (int Type : {int(sptGregory), int(sptCoonsBrown), int(sptGregoryNPatch)}) {
-            SCOPED_TRACE("seed " + std::to_string(Seed) + ", type " + std::to_string(Type));
-            for (THullNet* N : {&A, &B}) {
-                TXTSurfaceOptions O = N->Surface->Options();
-                O.PatchType = static_cast<TXTPatchType>(Type);
-                O.ForceBezierEdges = Type == sptGregory;
-                N->Surface->SetOptions(O);
+        for (const auto& [Name, Place, Scale] : Placements) {
+            THullNet A, B;
+            ReadHull(A, Text, Drawn.Curves.size());
+            ReadHull(B, Placed(Text, Place), Drawn.Curves.size());
+            for (int Type : {int(sptGregory), int(sptCoonsBrown), int(sptGregoryNPatch)}) {
+                SCOPED_TRACE(std::string(Name) + ", seed " + std::to_string(Seed) + ", type " + std::to_string(Type));
+                for (THullNet* N : {&A, &B}) {
+                    TXTSurfaceOptions O = N->Surface->Options();
+                    O.PatchType = static_cast<TXTPatchType>(Type);
+                    O.ForceBezierEdges = Type == sptGregory;
+                    N->Surface->SetOptions(O);
+                }
+                const TSampled SA = Sample(A), SB = Sample(B);
+                ASSERT_EQ(SA.Leaves.size(), SB.Leaves.size());
+                EXPECT_EQ(SA.Unpatched, SB.Unpatched);
+                double Worst = 0;
+                for (std::size_t L = 0; L < SA.Leaves.size(); ++L)
+                    for (int I = 0; I <= 4; ++I)
+                        for (int J = 0; J <= 4; ++J)
+                            Worst = std::max(Worst, Length(Minus(Place(SA.Leaves[L].At(I / 4.0, J / 4.0)), SB.Leaves[L].At(I / 4.0, J / 4.0))));
+                EXPECT_LE(Worst / (Scale * Size), 1e-9);
             }
-            const TSampled SA = Sample(A), SB = Sample(B);
-            ASSERT_EQ(SA.Leaves.size(), SB.Leaves.size());
-            EXPECT_EQ(SA.Unpatched, SB.Unpatched);
-            double Worst = 0;
-            for (std::size_t L = 0; L < SA.Leaves.size(); ++L)
-                for (int I = 0; I <= 4; ++I)
-                    for (int J = 0; J <= 4; ++J)
-                        Worst = std::max(Worst, Length(Minus(Move(SA.Leaves[L].At(I / 4.0, J / 4.0)), SB.Leaves[L].At(I / 4.0, J / 4.0))));
-            EXPECT_LE(Worst / Size, 1e-9);
         }
     }
 }
