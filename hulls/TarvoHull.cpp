@@ -583,7 +583,10 @@ void TTarvoHull::CalculateHydrostatics() {
 // ---- Parameters from the geometry ----
 
 void TTarvoHull::UpdateParameters(bool WithHydrostatics) {
-    if (FUpdatingParameters || Panels().Curves.Count() < 2) return;
+    if (FUpdatingParameters) return;
+    // A damaged curve is said also when too few curves are left to measure (another one deleted).
+    const std::string Missing = MissingCurveName();
+    if (Missing.empty() && Panels().Curves.Count() < 2) return;
     FUpdatingParameters = true;
     struct TReset {
         bool& Flag;
@@ -591,7 +594,7 @@ void TTarvoHull::UpdateParameters(bool WithHydrostatics) {
     } Reset{FUpdatingParameters};
     // Measured on the curves that are left, such a hull would have figures of another body: its
     // stored ones stand until the curve's block is mended.
-    if (const std::string Missing = MissingCurveName(); !Missing.empty()) {
+    if (!Missing.empty()) {
         KeepUnmeasuredFigures(Missing);
         return;
     }

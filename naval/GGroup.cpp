@@ -116,6 +116,21 @@ std::unique_ptr<T> StartGroupBlock(TMacroFile& Macro, const std::string& Keyword
     return Group;
 }
 
+// The refusal, in the user's words, of taking Entity into Group for Error, which its copy raised on
+// joining the members (a point of a network curve resting on a curve outside the group).
+std::string MemberRefusal(const TGeometry& Entity, const TGeometry& Group, const std::string& Error) {
+    const bool Bead = Error == "TXTReferencePoint.ValidateReferences - Point Reference could not be resolved";
+    return Entity.DescribedName() + " cannot be taken into group " + Group.GetName() + ": " +
+           (Bead ? "a point of it rests on a curve that stays outside the group" : ReadErrorInWords(Error));
+}
+
+// The document's own list around List, through the closed groups that hold it; List when it is the
+// document's, or when a group around it stands in no list.
+TGeometryList* OutermostList(TGeometryList* List) {
+    const TGeometry* Group = List != nullptr ? GroupOfMemberList(*List) : nullptr;
+    return Group != nullptr && Group->GetOwnerList() != nullptr ? OutermostList(Group->GetOwnerList()) : List;
+}
+
 TGeometry* FindMacroEntity(TMacroFile& Macro, TGeometryList& List, const std::string& Name) {
     TGeometry* Entity = List.FindByName(Name);
     if (Entity == nullptr) Macro.Error(Name + " not found");
@@ -147,7 +162,8 @@ std::string TGeoGroup::ParameterValue(const std::string& Name) const {
 
 template <class F>
 void TGeoGroup::InDocumentChange(F Body) {
-    InListUpdate(GetOwnerList(), [&] {
+    // The document's bracket, also for a group inside another: the change is one undo step.
+    InListUpdate(OutermostList(GetOwnerList()), [&] {
         BeginChange();
         Body();
         EndChange();
@@ -280,7 +296,18 @@ void TGeoClosedGroup::AddMember(TGeometry* Entity) {
                      " and stays in the document");
         return;
     }
-    FMembers->Add(std::move(Copy));
+    TGeometry* const Copied = Copy.get();
+    try {
+        FMembers->Add(std::move(Copy));
+    } catch (const EError& E) {
+        // The entity stays where it was, and the group holds no copy of it.
+        try {
+            FMembers->DeleteGeometry(Copied);
+        } catch (...) {
+            // The refusal is what the user is told.
+        }
+        throw EError(MemberRefusal(*Entity, *this, E.what()));
+    }
     // What names it outside the group (a patch on it) keeps the name: the member is the same entity.
     TGeometryList::ReleaseReferencesTo(*Entity);
     Entity->DeleteFromList();
@@ -349,6 +376,15 @@ void TGeoClosedGroup::CreateClosedGroup(TGeometryList& Document) {
                 TGeometry& E = Document.Items(I);
                 if (E.GetSelected() && !IsGroup(E) && E.HasCapability(cpUndoable)) Group->AddMember(&E);
             }
+            // Made before the bracket closes, so that a member that cannot stand in the group is named.
+            const TGeometry* Failed = nullptr;
+            std::string Error;
+            Group->FMembers->ApplyChanges([&](TGeometry& Member, const std::exception& E) {
+                if (Failed != nullptr) return;
+                Failed = &Member;
+                Error = E.what();
+            });
+            if (Failed != nullptr) throw EError(MemberRefusal(*Failed, *Group, Error));
         });
         Document.Add(std::move(Group));
     });
@@ -372,8 +408,18 @@ bool TGeoClosedGroup::CreateFromMacro(TMacroFile& Macro, TGeometryList& List) {
 
 void TGeoClosedGroup::Assign(const TGeometry& Source) {
     TGeoGroup::Assign(Source);
-    if (const auto* Other = dynamic_cast<const TGeoClosedGroup*>(&Source))
+    const auto* Other = dynamic_cast<const TGeoClosedGroup*>(&Source);
+    if (Other == nullptr) return;
+    if (GetOwnerList() != nullptr) {
         FMembers->TransferFrom(*Other->FMembers, tmCopyAll, true);
+        return;
+    }
+    // A copy outside the document (an undo record) holds members that may rest on entities around the
+    // source group, which it cannot reach: one that fails to regenerate there is copied as it is.
+    InListUpdate(FMembers.get(), [&] {
+        FMembers->TransferFrom(*Other->FMembers, tmCopyAll, true);
+        FMembers->ApplyChanges([](TGeometry&, const std::exception&) {});
+    });
 }
 
 namespace {

@@ -218,8 +218,8 @@ TEST_F(EveryCount, AnEditChangesNothingADamagedBlocksOwnersHold) {
 
 // A Tarvo hull one of whose curves is kept as damaged cannot be measured. An edit that would measure it
 // again keeps its parameters: a move of the whole document moves its stations (the figures that are x
-// positions) by the move and leaves every other figure as it stood, a move of one of its curves leaves
-// them all, and the console says so once. A parameter given to it is refused and changes nothing. Each
+// positions) by the move and leaves every other figure as it stood, a move or a deletion of one of its
+// other curves leaves them all, and the console says so once. A parameter given to it is refused and changes nothing. Each
 // listed curve of three documents' hulls is damaged in turn (one of each hull in CI).
 TEST_F(EveryCount, AHullWithADamagedCurveKeepsItsFiguresThroughAnEdit) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
@@ -274,7 +274,8 @@ TEST_F(EveryCount, AHullWithADamagedCurveKeepsItsFiguresThroughAnEdit) {
             Changed[Count] = "NumPoints=" + std::to_string(std::stoi(Changed[Count].substr(10)) - 1);
             SCOPED_TRACE(std::string(File) + ": " + Damaged + " damaged");
             std::ofstream(Dir / "changed.geo", std::ios::binary) << JoinLines(Changed);
-            for (const std::string& Edit : {std::string("SELECT ALL;MOVE X=1.25"), "SELECT " + Intact + ";MOVE Z=0.5", Hull.Name + ".LBP=50"}) {
+            for (const std::string& Edit :
+                 {std::string("SELECT ALL;MOVE X=1.25"), "SELECT " + Intact + ";MOVE Z=0.5", "DELETE " + Intact, Hull.Name + ".LBP=50"}) {
                 TGeometryInterface Doc;
                 ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
                 ASSERT_TRUE(SplitLines(Text(Doc)) == Changed);

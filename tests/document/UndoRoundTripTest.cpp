@@ -318,6 +318,9 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // nothing holds the group's copy away from them, and must give it back all the same.
         {"a network surface taken into a closed group without its curves, then a scale",
          {"CLOSEDGROUP G;NetSurface;END", "SELECT NONE;SELECT G;SCALE 0.5"}},
+        // The undo copy of the group holds Frame away from Stem, which it is offset from: the copy is
+        // made all the same, and the undo gives the curves back.
+        {"a Tarvo surface and one of its curves taken into a closed group", {"CLOSEDGROUP Cg;Loft;Frame;END"}},
         {"reverse a boundary of a Coons patch, then other edits",
          {"POPUP Top:Reverse Points Order", "POLYLINE Flag;8 0 0;9 1 0;END", "Flag.COLOR=Red"}, CoonsBoundaries},
     };
@@ -575,6 +578,57 @@ TEST_F(UndoRoundTrip, AClosedGroupsMembersComeBackWholeFromEveryEdit) {
             });
         }
     }
+}
+
+// A network curve whose beads rest on curves outside is refused by a group it alone is taken into, by a
+// macro and by the menu, in words that name the curve, the group and why; the document stays as it was.
+TEST_F(UndoRoundTrip, ABeadedCurveTakenIntoAClosedGroupAloneIsRefusedInWords) {
+    for (const TEdit& Edit : {TEdit("CLOSEDGROUP G9;Spine;END"), TEdit("SELECT NONE;SELECT Spine,Panel;MENU Create Closed Group")}) {
+        SCOPED_TRACE(Edit);
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(SmallNetwork);
+        const std::string Before = Text(Doc);
+        std::string Error;
+        try {
+            if (const std::size_t Menu = Edit.find(";MENU "); Menu != std::string::npos) {
+                RunMacro(Doc, Edit.substr(0, Menu), true);
+                TMenuItem Items;
+                GGeometryClasses->AddGroupMenuItems(Items, Doc);
+                TMenuItem* Item = Items.Find(Edit.substr(Menu + 6));
+                ASSERT_NE(Item, nullptr);
+                // Spine rests on Rib1 to Rib4, which stay outside.
+                Item->Click();
+            } else {
+                RunMacro(Doc, Edit, true);
+            }
+        } catch (const std::exception& E) {
+            Error = E.what();
+        }
+        EXPECT_NE(Error.find("Spine cannot be taken into group "), std::string::npos) << Error;
+        EXPECT_NE(Error.find(": a point of it rests on a curve that stays outside the group"), std::string::npos) << Error;
+        EXPECT_EQ(Text(Doc), Before);
+    }
+}
+
+// A member taken out of a closed group inside another, here a boundary whose patch goes with it, is one
+// step: one undo gives the bytes back, one redo the edit.
+TEST_F(UndoRoundTrip, AMemberTakenOutOfANestedGroupIsOneStep) {
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(EveryKind);
+    RunMacro(Doc, "CLOSEDGROUP Inner;Deck;Bottom;Right;Top;Left;END;CLOSEDGROUP Outer;Inner;Roll;END", true);
+    const std::string Before = Text(Doc);
+    auto* Outer = dynamic_cast<TGeoClosedGroup*>(Doc.FindByName("Outer"));
+    ASSERT_NE(Outer, nullptr);
+    auto* Inner = dynamic_cast<TGeoClosedGroup*>(Outer->Members().FindByName("Inner"));
+    ASSERT_NE(Inner, nullptr);
+    Inner->RemoveMembers({Inner->Members().FindByName("Top")});
+    const std::string After = Text(Doc);
+    ASSERT_NE(After, Before);
+    EXPECT_EQ(Inner->Members().FindByName("Deck"), nullptr);
+    Doc.Undo();
+    EXPECT_EQ(Text(Doc), Before);
+    Doc.Redo();
+    EXPECT_EQ(Text(Doc), After);
 }
 
 // Random runs that went wrong once, kept whatever the defaults above become.
