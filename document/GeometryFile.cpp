@@ -878,6 +878,14 @@ void SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int BlockLine
     std::unordered_set<std::string>& Spellings = GKeySpellingsOf[Keyword];
     if (New)
         if (std::unique_ptr<TGeometry> Empty = FindGeometryClass(Keyword).Create()) {
+            // An entity writes its name and colour only when it has them: give the empty one both, so
+            // that a block holding them is passed quickly too rather than written out whole to be
+            // compared (a mesh of 400,000 facets took a quarter of its reading that way).
+            try {
+                Empty->SetName("N");
+                Empty->SetColor(CurrentSettings().DrawColor == clBlack ? clWhite : clBlack);
+            } catch (const std::exception&) {
+            }
             const std::vector<TKeyLine> Lines = KeyLinesOf(WrittenBlock(*Empty), 0);
             AddKeysWritten(Known->second, Lines);
             for (const TKeyLine& L : Lines) Spellings.insert(L.Key);
