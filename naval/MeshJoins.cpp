@@ -608,14 +608,10 @@ TMeshJoins TJoiner::Run() {
     std::vector<TEdgeUse> Lone;
     // Each facet's edges, as they are made, put in a bucket of room for a few words (PackUse) by
     // their lower corner, those past its room in a list of their own; the facets' corners welded
-    // through their positions' welds, unless a facet lacks a corner. A corner is the lower one of
-    // about half its edges, each used by two facets: six words on a smooth mesh, but up to twelve
-    // for a corner that comes before all its neighbours, as some corners of the hull object's order
-    // do. Room for twelve keeps nearly every corner's words in its bucket, where they are paired in
-    // place (on a hull of 420,000 facets, room for eight left 93,000 words past it, twelve 10,000).
+    // through their positions' welds, unless a facet lacks a corner.
     bool Direct = static_cast<std::size_t>(N) < MostPackedFacets;
     if (Direct) {
-        constexpr std::size_t Room = 12;
+        constexpr std::size_t Room = 8;
         const std::size_t Welded = Sources.size();
         // Every word is written before it is read.
         auto Buckets = std::make_unique_for_overwrite<std::uint64_t[]>(Room * Welded);
