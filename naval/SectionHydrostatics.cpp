@@ -23,9 +23,10 @@ namespace sarnova {
 namespace {
 
 // The record of one section below the waterplane, with everything the hydrostatics pass reads.
-TSectionProperties SectionRecord(const TMPlane& Plane, TPolyline& P) {
+TSectionProperties SectionRecord(const TMPlane& Plane, TPolyline& P, int SharedArea) {
     TUnderwaterSectionIterator It(Plane, P);
     TSectionProperties Section;
+    Section.SharedArea = SharedArea;
     SectionAreaProperties(It, Section);
     Section.Station = P.GetStation();
     Section.Girth = SectionWettedGirth(It);
@@ -517,6 +518,23 @@ double BoxOverlapArea(const TOutlineAcross& A, const TOutlineAcross& B) {
            std::max(0.0, std::min(A.MaxZ, B.MaxZ) - std::max(A.MinZ, B.MinZ));
 }
 
+// For each section of the list, the number of the set of outlines at its station that share area with
+// it; -1 for a line.
+std::vector<int> SharedAreaSets(const TPolylineList& List) {
+    const TListOutlines L = ListOutlines(List);
+    std::vector<int> R(L.Outlines.size(), -1);
+    int Next = 0;
+    for (const std::vector<int>& Group : StationGroups(L.Stations, L.Tolerance))
+        for (const std::vector<int>& Set : LinkedSets(Group, [&L](int A, int B) {
+                 return OutlinesOverlap(L.Outlines[A], L.Outlines[B], L.Tolerance);
+             })) {
+            for (int I : Set)
+                if (!L.Outlines[I].Line) R[I] = Next;
+            ++Next;
+        }
+    return R;
+}
+
 // ---- Sections that cannot be measured ----
 
 // Whether the whole of A lies inside B or on it: its corners, points along its sides, and no side
@@ -850,7 +868,9 @@ TVolumeAndCentre TPolylineList::UnderwaterVolume(const TMPlane& Plane) {
     TVolumeAndCentre United;
     if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.UnderwaterVolume(Plane); })) return United;
     TSectionsSummary Summary(Plane);
-    for (const auto& P : FItems) {
+    const std::vector<int> Shared = SharedAreaSets(*this);
+    for (std::size_t I = 0; I < FItems.size(); ++I) {
+        TPolyline* P = FItems[I].get();
         TUnderwaterSectionIterator It(Plane, *P);
         TSectionProperties Section;
         SectionAreaProperties(It, Section);
@@ -858,6 +878,7 @@ TVolumeAndCentre TPolylineList::UnderwaterVolume(const TMPlane& Plane) {
         if (Section.Area == 0 && Section.Depth <= 0) Section.Depth = DrySectionDepth(Plane, *P);
         Section.Station = P->GetStation();
         SectionKeelBreadth(Plane, *P, Section);
+        Section.SharedArea = Shared[I];
         Summary.Add(Section);
     }
     TVolumeAndCentre R;
@@ -869,7 +890,8 @@ std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& 
     std::unique_ptr<TSectionsSummary> United;
     if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.SectionsSummary(Plane); })) return United;
     auto Summary = TSectionsSummary::CreateForPlane(Plane);
-    for (const auto& P : FItems) Summary->Add(SectionRecord(Plane, *P));
+    const std::vector<int> Shared = SharedAreaSets(*this);
+    for (std::size_t I = 0; I < FItems.size(); ++I) Summary->Add(SectionRecord(Plane, *FItems[I], Shared[I]));
     // The pass prepares the records; its figures are not wanted here.
     THydrostaticsData Scratch;
     Summary->CheckSpacing(false);
@@ -894,9 +916,11 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
     std::vector<std::unique_ptr<TSectionsSummary>> Wet;
     std::vector<THydrostaticsData> Figures;
     std::vector<const std::vector<int>*> WetBodies;
-    auto BodySummary = [this, &Plane](const std::vector<int>& Body) {
+    const std::vector<int> Shared = SharedAreaSets(*this);
+    auto BodySummary = [this, &Plane, &Shared](const std::vector<int>& Body) {
         auto Summary = TSectionsSummary::CreateForPlane(Plane);
-        for (int I : Body) Summary->Add(SectionRecord(Plane, *FItems[static_cast<std::size_t>(I)]));
+        for (int I : Body)
+            Summary->Add(SectionRecord(Plane, *FItems[static_cast<std::size_t>(I)], Shared[static_cast<std::size_t>(I)]));
         return Summary;
     };
     for (const std::vector<int>& Body : Bodies) {
@@ -996,16 +1020,19 @@ TVolumeAndCentre TPolylineList::SectionsVolume() {
     // Each body drawn at stations of its own is integrated along its own length, as in the
     // hydrostatics, and the volumes add up: joined at each station, a body missing from a station it
     // passes would count for nothing there (two tanks side by side gave the volume of one).
-    auto BodyVolume = [this](const std::vector<int>* Body) {
+    const std::vector<int> Shared = SharedAreaSets(*this);
+    auto BodyVolume = [this, &Shared](const std::vector<int>* Body) {
         TSectionsSummary Summary;
         const int Count = Body ? static_cast<int>(Body->size()) : static_cast<int>(FItems.size());
         for (int K = 0; K < Count; ++K) {
-            TPolyline& P = *FItems[static_cast<std::size_t>(Body ? (*Body)[static_cast<std::size_t>(K)] : K)];
+            const auto Index = static_cast<std::size_t>(Body ? (*Body)[static_cast<std::size_t>(K)] : K);
+            TPolyline& P = *FItems[Index];
             const auto It = P.Iterator();
             TSectionProperties Section;
             SectionAreaProperties(*It, Section);
             Section.Station = P.GetStation();
             Section.Depth = 1.0;
+            Section.SharedArea = Shared[Index];
             Summary.Add(Section);
         }
         TVolumeAndCentre R;

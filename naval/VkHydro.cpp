@@ -1619,6 +1619,7 @@ bool ArePartsOfOneSection(const TSectionProperties& A, const TSectionProperties&
     if (A.Station != B.Station) return false;
     // Where the waterline ends at a step, the body begins at once: that end is no part of a section.
     if (A.WaterlineEnd || B.WaterlineEnd) return false;
+    if (A.SharedArea >= 0 && B.SharedArea >= 0 && A.SharedArea != B.SharedArea) return true;
     const double Gap = 1e-5 * Tolerance;
     if (IsDry(A) || IsDry(B)) {
         // A dry outline drawn over the other is the station drawn twice, a step: the body under the

@@ -143,6 +143,10 @@ struct TSectionProperties {
     // The box of the whole outline, its dry part included (HasOutline set where it is known).
     TMBox Outline = EmptyBox;
     bool HasOutline = false;
+    // Sections at one station whose outlines share area have the same number here, those apart from
+    // each other different ones, even where their boxes overlap (a pod in a tunnel); -1 where it is
+    // not known.
+    int SharedArea = -1;
     // Length of the section's cut with the waterplane, with its centre, first and second moment
     // about the centre plane.
     double WaterlineBreadth = 0;

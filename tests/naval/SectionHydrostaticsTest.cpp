@@ -114,14 +114,18 @@ TEST(PolylineListSections, OutlinesEnclosingAHoleOrLyingInsideAnotherAreRefusedB
                 EXPECT_EQ(R.Draught, T);
                 EXPECT_TRUE(std::isnan(R.Volume) && std::isnan(R.LCB) && std::isnan(R.WaterPlanArea) &&
                             std::isnan(R.WettedArea) && std::isnan(R.BMT) && std::isnan(R.Displacement));
-                if (!Reversed) EXPECT_EQ(R.Note, C.Note);
+                if (!Reversed) {
+                    EXPECT_EQ(R.Note, C.Note);
+                }
                 EXPECT_EQ(R.Note.rfind("The sections cannot be measured: at station", 0), 0u) << R.Note;
             }
             try {
                 L.SectionsVolume();
                 ADD_FAILURE() << "no refusal";
             } catch (const EError& E) {
-                if (!Reversed) EXPECT_STREQ(E.what(), C.Note);
+                if (!Reversed) {
+                    EXPECT_STREQ(E.what(), C.Note);
+                }
             }
         }
 }
@@ -180,6 +184,46 @@ TEST(PolylineListSections, AStepAndAFilledHoleAreMeasured) {
         EXPECT_NEAR(R.Volume, C.Volume, 1e-9 * C.Volume);
         EXPECT_EQ(R.Note, "The hull is wholly immersed: it has no waterplane");
         EXPECT_NEAR(L.SectionsVolume().Volume, C.Volume, 1e-9 * C.Volume);
+    }
+}
+
+// A pod standing in the tunnel of a catamaran drawn as one outline, and a pipe in a well open below:
+// the box of the one lies within the other's, but they share no area, so they are parts of one section
+// at each station, not a station drawn twice (which halved the ship: 73.1 for 146.3).
+TEST(PolylineListSections, ABodyInATunnelIsPartOfTheSection) {
+    const std::vector<double> Stations{0, 15, 30, 45};
+    struct TCase {
+        const char* Name;
+        TStationOutlines At;
+        double Draught, Volume, WaterplaneArea;
+    };
+    auto Catamaran = [](double X, TPolylineList& L) {
+        L.Add(MakePolyline({{X, -8, 0}, {X, -6, 0}, {X, -6, 2}, {X, 6, 2}, {X, 6, 0}, {X, 8, 0}, {X, 8, 4}, {X, -8, 4}, {X, -8, 0}}));
+        L.Add(Box(X, -0.5, 0.5, 0.5, 1.25));
+    };
+    auto Well = [](double X, TPolylineList& L) {
+        L.Add(MakePolyline({{X, -5, 0}, {X, -1.5, 0}, {X, -1.5, 3}, {X, 1.5, 3}, {X, 1.5, 0}, {X, 5, 0}, {X, 5, 4}, {X, -5, 4}, {X, -5, 0}}));
+        L.Add(Box(X, -0.25, 0.25, -1, 2));
+    };
+    const std::vector<TCase> Cases = {
+        {"catamaran and pod, the pod piercing the water", Catamaran, 0.75, 45 * (4 * 0.75 + 0.25), 45 * 5},
+        {"catamaran and pod wholly immersed", Catamaran, 5, 45 * (64 - 24 + 0.75), 0},
+        {"well and pipe", Well, 0.75, 45 * (7 * 0.75 + 0.5 * 1.75), 45 * 7.5},
+        {"well and pipe wholly immersed", Well, 5, 45 * (40 - 9 + 1.5), 0},
+    };
+    for (const TCase& C : Cases)
+        for (const bool Reversed : {false, true}) {
+            SCOPED_TRACE(std::string(C.Name) + (Reversed ? ", list reversed" : ""));
+            const auto Owned = Drawn(Stations, C.At, Reversed);
+            THydrostaticsData R;
+            Owned->HydrostaticSummary(TMPlane{{0, 0, 1}, C.Draught}, R);
+            EXPECT_NEAR(R.Volume, C.Volume, 1e-9 * C.Volume);
+            EXPECT_NEAR(R.LCB, 22.5, 1e-9 * 45);
+            EXPECT_NEAR(R.WaterPlanArea, C.WaterplaneArea, 1e-9 * 45 * 16);
+        }
+    for (const TStationOutlines& At : {TStationOutlines(Catamaran), TStationOutlines(Well)}) {
+        const TVolumeAndCentre V = Drawn(Stations, At)->SectionsVolume();
+        EXPECT_NEAR(V.X, 22.5, 1e-9 * 45);
     }
 }
 
