@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "document/GeometryClasses.h"
+#include "document/GeoFace.h"
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/GeometryReference.h"
@@ -512,14 +513,20 @@ void TGeometry::SetDisplayState(std::uint8_t Value) {
 
 namespace {
 
-// Whether List is the member list of a closed group that stands in no document: the group, or one that
-// holds it, is in no list (an undo record's copy, a group being built) or on the clipboard. Its members
-// cannot reach the entities around the group that they name, so what they show there says nothing.
-bool DetachedMemberList(const TGeometryList& List) {
+// Whether List is the member list of a closed group whose members are kept as they are when they show
+// nothing: the group, or one that holds it, is in no list (an undo record's copy, a group being built)
+// or on the clipboard, where the members cannot reach the entities around the group that they name; or
+// its document is taking an undo or redo step, which gives back what the document held (the document's
+// own list keeps its entities then too).
+bool KeepsMembersAsTheyAre(const TGeometryList& List) {
     const TGeometryList* At = &List;
     for (int Depth = 0; Depth < 64; ++Depth) {
         const TGeometry* Group = GroupOfMemberList(*At);
-        if (Group == nullptr) return At != &List && At == GClipboard;
+        if (Group == nullptr) {
+            if (At == &List) return false;
+            auto* Document = dynamic_cast<TGeometryInterface*>(const_cast<TGeometryList*>(At));
+            return At == GClipboard || (Document != nullptr && Document->GetUndoManager().GetMode() != TUndoMode::Editing);
+        }
         At = Group->GetOwnerList();
         if (At == nullptr) return true;
     }
@@ -533,8 +540,9 @@ void TGeometry::AfterListChange() {
     if (!HasNothingToShow()) return;
     if (KeptAsReadInstead() || (OwnerList != nullptr && OwnerList->KeepsEntities())) return;
     // A member of a group outside the document (an undo record's copy of the group) is kept as it is:
-    // away from the entities it rests on it may show nothing, and the copy must give it back whole.
-    if (OwnerList != nullptr && DetachedMemberList(*OwnerList)) return;
+    // away from the entities it rests on it may show nothing, and the copy must give it back whole. So
+    // is one an undo or redo step gives back.
+    if (OwnerList != nullptr && KeepsMembersAsTheyAre(*OwnerList)) return;
     // Said on the console, so that an entity an edit or a transform flattened does not vanish unnoticed.
     if (GConsole && OwnerList != nullptr)
         GConsole->WriteLine("Warning: " + DescribedName() + " has nothing left to show and was removed");

@@ -321,6 +321,10 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // The undo copy of the group holds Frame away from Stem, which it is offset from: the copy is
         // made all the same, and the undo gives the curves back.
         {"a Tarvo surface and one of its curves taken into a closed group", {"CLOSEDGROUP Cg;Loft;Frame;END"}},
+        // Taken after its curves, the surface lists none and shows nothing in the group: the undo of a
+        // scale that moves nothing gives it back all the same.
+        {"a Tarvo surface taken into a closed group after its curves, then a scale",
+         {"CLOSEDGROUP Cg;Stem;Frame;Loft;END", "SELECT NONE;SELECT Cg;SCALE 0.5"}},
         {"reverse a boundary of a Coons patch, then other edits",
          {"POPUP Top:Reverse Points Order", "POLYLINE Flag;8 0 0;9 1 0;END", "Flag.COLOR=Red"}, CoonsBoundaries},
     };
