@@ -370,38 +370,47 @@ std::string TGeometry::FreeNameFor(const std::string& Name) const {
     return Free;
 }
 
-void TGeometry::NamesStandingFor(const TGeometry& Target, const std::string& Named,
-                                 std::vector<std::function<void(const std::string&)>>& Renames) {
+void TGeometry::NamesStandingFor(const TGeometry& Target, const std::string& Named, std::vector<TNameStanding>& Names) {
     if (!Rare || Named.empty()) return;
     for (TGeometryReference* Reference : Rare->References)
         if (!Reference->Assigned() && UpperCase(Reference->GetName()) == UpperCase(Named) &&
             Reference->FindGeometryOutward(Reference->GetName()) == &Target)
-            Renames.push_back([Reference](const std::string& New) { Reference->SetName(New); });
+            Names.push_back({[Reference](const std::string& New) { Reference->SetName(New); },
+                             [Reference](TGeometry& Deleted) { Reference->NamedTargetDeleted(Deleted); }});
 }
 
 namespace {
 
-// The entities of a document that hold a name standing for Target which a rename of Target would not
-// reach by itself, each with what renames those names: in every list of the document, the members of
-// closed groups at any depth too.
-std::vector<std::pair<TGeometry*, std::vector<std::function<void(const std::string&)>>>> HoldersOfNameOf(TGeometry& Target, const std::string& Named) {
-    std::vector<std::pair<TGeometry*, std::vector<std::function<void(const std::string&)>>>> Holders;
-    const TGeometryList* Root = Target.GetOwnerList();
-    if (Root == nullptr || Named.empty()) return Holders;
-    for (int Depth = 0; Depth < 64; ++Depth) {
+// The list that holds Entity, or the closed groups around it, and is held by none: the document's own
+// list, or the member list of a group that stands in no list.
+const TGeometryList* OutermostList(const TGeometry& Entity) {
+    const TGeometryList* Root = Entity.GetOwnerList();
+    for (int Depth = 0; Root != nullptr && Depth < 64; ++Depth) {
         const TGeometry* Group = GroupOfMemberList(*Root);
         if (Group == nullptr || Group->GetOwnerList() == nullptr) break;
         Root = Group->GetOwnerList();
     }
+    return Root;
+}
+
+using THolders = std::vector<std::pair<TGeometry*, std::vector<TGeometry::TNameStanding>>>;
+
+// The entities of a document that hold a name standing for Target which a rename or a deletion of Target
+// would not reach by itself, each with those names (NamesStandingFor): in the lists of the closed groups
+// at any depth, and in the document's own list too unless OnlyInGroups.
+THolders HoldersOfNameOf(TGeometry& Target, const std::string& Named, bool OnlyInGroups = false) {
+    THolders Holders;
+    const TGeometryList* Root = OutermostList(Target);
+    if (Root == nullptr || Named.empty()) return Holders;
     std::vector<const TGeometryList*> Lists = MemberListsWithin(*Root);
-    Lists.insert(Lists.begin(), Root);
+    if (!OnlyInGroups) Lists.insert(Lists.begin(), Root);
     for (const TGeometryList* List : Lists)
         for (int I = 0; I < List->Count(); ++I) {
             TGeometry& Entity = List->Items(I);
             if (&Entity == &Target) continue;
-            std::vector<std::function<void(const std::string&)>> Renames;
-            Entity.NamesStandingFor(Target, Named, Renames);
-            if (!Renames.empty()) Holders.emplace_back(&Entity, std::move(Renames));
+            std::vector<TGeometry::TNameStanding> Names;
+            Entity.NamesStandingFor(Target, Named, Names);
+            if (!Names.empty()) Holders.emplace_back(&Entity, std::move(Names));
         }
     return Holders;
 }
@@ -419,9 +428,9 @@ void TGeometry::SetName(const std::string& Given) {
         BeginChange();
         StoreName(Value);
         // In the same step: an undo gives every holder its name back with the entity's.
-        for (const auto& [Holder, Renames] : Holders) {
+        for (const auto& [Holder, Names] : Holders) {
             Holder->RecordFollowingChange();
-            for (const auto& Rename : Renames) Rename(Value);
+            for (const TNameStanding& Named : Names) Named.Rename(Value);
         }
         RefreshFrame();
         NotifyOwner();
@@ -432,6 +441,30 @@ void TGeometry::SetName(const std::string& Given) {
         throw;
     }
     if (!Watch.Freed) Renaming = false;
+}
+
+std::function<void()> TGeometry::NamesLettingGo() {
+    const TGeometryList* Root = OutermostList(*this);
+    if (Root == nullptr || NamesHandedOn || Root == GClipboard || GroupOfMemberList(*Root) != nullptr) return {};
+    if (auto* Document = dynamic_cast<TGeometryInterface*>(const_cast<TGeometryList*>(Root));
+        Document != nullptr && Document->GetUndoManager().GetMode() != TUndoMode::Editing)
+        return {};
+    // In the document's own list the holders are linked, and hear of the deletion themselves.
+    THolders Holders = HoldersOfNameOf(*this, Name, true);
+    if (Holders.empty()) return {};
+    return [this, Holders = std::move(Holders)] {
+        // A holder may let go of itself (a patch goes with its boundary) and take others with it.
+        std::vector<std::unique_ptr<TFreedWatch>> Watches;
+        for (const auto& Held : Holders) Watches.push_back(std::make_unique<TFreedWatch>(*Held.first));
+        for (std::size_t I = 0; I < Holders.size(); ++I) {
+            if (Watches[I]->Freed) continue;
+            Holders[I].first->RecordFollowingChange();
+            for (const TNameStanding& Named : Holders[I].second) {
+                if (Watches[I]->Freed) break;
+                if (Named.LetGo) Named.LetGo(*this);
+            }
+        }
+    };
 }
 
 void TGeometry::NameOnAdd(const std::string& Value) {

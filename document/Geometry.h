@@ -419,12 +419,28 @@ public:
     // The entity that names this one in its own block (a patch listing its curves, a group its
     // members), described as console lines describe it; empty when none does.
     virtual std::string NamedBy() const;
-    // Adds to Renames what renames each name this entity's block lists that stands for Target, which
-    // its list knows as Named, and does not follow Target by itself (a name a closed group's member
-    // holds for an entity around the group, which is not linked): found outward from this entity's
-    // list, as a reopen finds it. Each function takes the new name.
-    virtual void NamesStandingFor(const TGeometry& Target, const std::string& Named,
-                                  std::vector<std::function<void(const std::string&)>>& Renames);
+    // One name an entity's block lists for another entity: Rename gives it the other's new name;
+    // LetGo makes the holder let go of it as it lets go of a linked entity that is deleted (a boundary
+    // taken with its patch, a member out of a group, an end of an opening emptied), given that entity
+    // while it still exists.
+    struct TNameStanding {
+        std::function<void(const std::string&)> Rename;
+        std::function<void(TGeometry&)> LetGo;
+    };
+    // Adds to Names each name this entity's block lists that stands for Target, which its list knows
+    // as Named, and does not follow Target by itself (a name a closed group's member holds for an
+    // entity around the group, which is not linked): found outward from this entity's list, as a
+    // reopen finds it.
+    virtual void NamesStandingFor(const TGeometry& Target, const std::string& Named, std::vector<TNameStanding>& Names);
+    // The names of entities this entity's block lists that it holds other than by its references (the
+    // curves of a Tarvo surface or hull, the curve a Tarvo curve is offset from), in the block's order.
+    virtual std::vector<std::string> OtherNamesListed() const { return {}; }
+    // Taken while this entity is still in its list, just before an edit deletes it: what makes every
+    // entity in the lists of closed groups at any depth that names it without a link (above) let go
+    // of the name, in the step of the deletion, as a linked holder does when this entity is freed.
+    // Empty (nothing to run) when none names it, while an undo or redo step runs, while no document
+    // holds it, and when the entity was handed on (taken into a closed group: the names mean its copy).
+    std::function<void()> NamesLettingGo();
     // Throws EError when Given would leave this entity without a name while another one names it:
     // the other's block could not name it any more.
     void CheckNameKept(const std::string& Given) const;
@@ -696,6 +712,8 @@ private:
 
     // The small fields together, in the padding after DisplayState.
     bool Renaming = false;
+    // Set when the list handed the entity's names on to another entity (ReleaseReferencesTo).
+    bool NamesHandedOn = false;
     bool ChangePending = true;
     bool Selected = false;
     bool Highlighted = false;

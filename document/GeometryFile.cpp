@@ -1023,6 +1023,14 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
         for (const TReadBlock& Block : Read) {
             if (!Blocks.contains(Block.Entity) || !Held.contains(Block.Entity) || !Block.Entity->Rare) continue;
             std::unordered_set<std::string> Named;
+            const auto Say = [&](const std::string& Name, const std::string& Fault) {
+                if (Fault.empty() || !GConsole) return;
+                GConsole->WriteLine("Warning: the [" + Block.Keyword + "] block" +
+                                    (Block.Entity->GetName().empty() ? "" : " " + Block.Entity->GetName()) + " on line " +
+                                    std::to_string(Block.Line) + (ReadingPath().empty() ? "" : " of " + ReadingPath()) +
+                                    " names " + Name + Fault + " (line " + std::to_string(LineNaming(In, Block.Body, Block.End, Block.Line, Name)) +
+                                    "): the name is kept as it stands");
+            };
             // A copy: nothing here links or frees a reference, but the list is the entity's.
             const std::vector<TGeometryReference*> References = Block.Entity->Rare->References;
             for (TGeometryReference* Reference : References) {
@@ -1041,13 +1049,11 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
                     else if (!GNamesOfReadFile->contains(UpperCase(Name)))
                         Fault = ", which no block of the file bears";
                 }
-                if (Fault.empty() || !GConsole) continue;
-                GConsole->WriteLine("Warning: the [" + Block.Keyword + "] block" +
-                                    (Block.Entity->GetName().empty() ? "" : " " + Block.Entity->GetName()) + " on line " +
-                                    std::to_string(Block.Line) + (ReadingPath().empty() ? "" : " of " + ReadingPath()) +
-                                    " names " + Name + Fault + " (line " + std::to_string(LineNaming(In, Block.Body, Block.End, Block.Line, Name)) +
-                                    "): the name is kept as it stands");
+                Say(Name, Fault);
             }
+            // The lists held without a reference give the names that found no entity.
+            for (const std::string& Name : Block.Entity->OtherNamesListed())
+                if (!Name.empty() && !GNamesOfReadFile->contains(UpperCase(Name))) Say(Name, ", which no block of the file bears");
         }
     // Key lines the next save will not keep as they stand.
     if (GNamesOfReadFile != nullptr && GConsole)

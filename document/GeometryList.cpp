@@ -391,6 +391,7 @@ void TGeometryList::Replace(int Index, std::unique_ptr<TGeometry> Entity) {
 }
 
 void TGeometryList::ReleaseReferencesTo(TGeometry& Entity) {
+    Entity.NamesHandedOn = true;
     const std::vector<TGeometryObserver*> Observers = Entity.Rare ? Entity.Rare->Observers : std::vector<TGeometryObserver*>();
     for (TGeometryObserver* Observer : Observers)
         if (auto* Reference = dynamic_cast<TGeometryReference*>(Observer)) Reference->Release();
@@ -749,10 +750,13 @@ void TGeometryList::DrawPreview(IGraphics& View) {
 
 void TGeometryList::Delete(int Index) {
     if (Index < 0 || Index >= Count()) throw EError("List index out of bounds (" + std::to_string(Index) + ")");
+    // Found while the entity is still in the list, where the names in closed groups find it.
+    const std::function<void()> LetGo = Emptying() ? nullptr : Items(Index).NamesLettingGo();
     std::unique_ptr<TGeometry> Entity = Take(Index);
     RemovedFrom = Index;
     Removed(*Entity);
     RemovedFrom = -1;
+    if (LetGo) LetGo();
     FreeEntity(std::move(Entity));
 }
 
@@ -799,6 +803,10 @@ void TGeometryList::DeleteSelected() {
         // notifications still run from the last to the first. Every one hears of its removal before
         // any is freed, so that what each is told (an undo snapshot) still holds its references to
         // the others.
+        std::vector<std::function<void()>> LetGo;
+        for (int I = 0; I < Count(); ++I)
+            if (Items(I).Selected)
+                if (std::function<void()> Names = Items(I).NamesLettingGo()) LetGo.push_back(std::move(Names));
         std::vector<int> Places;
         auto Doomed = ExtractSelected(Places);
         for (std::size_t I = Doomed.size(); I-- > 0;) {
@@ -806,6 +814,7 @@ void TGeometryList::DeleteSelected() {
             Removed(*Doomed[I]);
             RemovedFrom = -1;
         }
+        for (const auto& Names : LetGo) Names();
         while (!Doomed.empty()) {
             std::unique_ptr<TGeometry> Entity = std::move(Doomed.back());
             Doomed.pop_back();

@@ -150,6 +150,15 @@ void TGeometryReference::TargetDestroyed() {
     if (*StillAlive) SetGeometry(nullptr);
 }
 
+void TGeometryReference::NamedTargetDeleted(TGeometry& Deleted) {
+    if (Target != nullptr) return;
+    const std::shared_ptr<bool> StillAlive = Alive;
+    Fire(OnDestroyed, &Deleted);
+    if (!*StillAlive || TargetName.empty()) return;
+    TargetName.clear();
+    Modified();
+}
+
 void TGeometryReference::Release() {
     if (Target == nullptr) return;
     const std::string Name = Target->GetName();

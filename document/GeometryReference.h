@@ -60,6 +60,9 @@ public:
     void DoChanged() override;
     // DoDestroyed, then unlinks, unless the event freed this reference.
     void TargetDestroyed() override;
+    // Deleted is being deleted and this reference, not linked, names it: the holder hears it as a linked
+    // reference hears its target's end, and the name is let go (unless the event freed the reference).
+    void NamedTargetDeleted(TGeometry& Deleted);
     // Unlinks without the destroyed event and keeps the name, so that the name is resolved again on
     // the next use (the target is being replaced by another entity).
     void Release();

@@ -72,11 +72,22 @@ void TGeoTarvoCurve::AddCreateMenuItems(TMenuItem& Menu, TGeometryList& List) {
                    });
 }
 
-void TGeoTarvoCurve::NamesStandingFor(const TGeometry& Target, const std::string& Named,
-                                      std::vector<std::function<void(const std::string&)>>& Renames) {
-    TGeoDraggableCurve::NamesStandingFor(Target, Named, Renames);
-    if (TOffsetConstraint* Offset = FCurve->Constraints().OffsetConstraint())
-        TGeoTarvoSurface::NodeNameStandingFor(Offset->ReferenceCurve(), *this, Target, Named, Renames);
+std::vector<std::string> TGeoTarvoCurve::OtherNamesListed() const {
+    if (const TOffsetConstraint* Offset = FCurve->Constraints().OffsetConstraint();
+        Offset != nullptr && Offset->ReferenceCurve().AttachedNode() == nullptr)
+        return {Offset->ReferenceCurve().GetName()};
+    return {};
+}
+
+void TGeoTarvoCurve::NamesStandingFor(const TGeometry& Target, const std::string& Named, std::vector<TNameStanding>& Names) {
+    TGeoDraggableCurve::NamesStandingFor(Target, Named, Names);
+    TOffsetConstraint* Offset = FCurve->Constraints().OffsetConstraint();
+    if (Offset == nullptr) return;
+    // The curve it was offset from deleted, the offset goes, as it goes when the curves are linked.
+    TTarvoCurve* Curve = FCurve.get();
+    TGeoTarvoSurface::NodeNameStandingFor(Offset->ReferenceCurve(), *this, Target, Named, Names, [Curve] {
+        if (TOffsetConstraint* Kept = Curve->Constraints().OffsetConstraint()) Curve->Constraints().Remove(Kept);
+    });
 }
 
 TNode* TGeoTarvoCurve::FindNode(const std::string& Name) {

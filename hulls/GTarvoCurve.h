@@ -103,9 +103,9 @@ public:
     void SetName(const std::string& Value) override;
     // Also a node resting on the curve (a surface or hull listing it, a curve offset from it).
     std::string NamedBy() const override;
+    std::vector<std::string> OtherNamesListed() const override;
     // The curve an offset constraint names too.
-    void NamesStandingFor(const TGeometry& Target, const std::string& Named,
-                          std::vector<std::function<void(const std::string&)>>& Renames) override;
+    void NamesStandingFor(const TGeometry& Target, const std::string& Named, std::vector<TNameStanding>& Names) override;
     void Assign(const TGeometry& Source) override;
     // Binds an offset reference that names its curve only (a copy, an undo step), then the list's check.
     void AfterListChange() override;

@@ -35,20 +35,41 @@ TNode* TGeoTarvoSurface::NodeOf(TGeometry* Entity) {
 }
 
 void TGeoTarvoSurface::NodeNameStandingFor(TNodeReference& Reference, const TGeometry& Holder, const TGeometry& Target,
-                                           const std::string& Named,
-                                           std::vector<std::function<void(const std::string&)>>& Renames) {
+                                           const std::string& Named, std::vector<TNameStanding>& Names,
+                                           std::function<void()> LetGo) {
     const TGeometryList* List = Holder.GetOwnerList();
     if (List == nullptr || Named.empty() || Reference.AttachedNode() != nullptr || Reference.GetName() != Named) return;
     const TGeometry* Found = FindByNameOfKind(
         *List, Named, [](const TGeometry& Entity) { return NodeOf(const_cast<TGeometry*>(&Entity)) != nullptr; }, true);
-    if (Found == &Target) Renames.push_back([&Reference](const std::string& New) { Reference.SetName(New); });
+    if (Found == &Target)
+        Names.push_back({[&Reference](const std::string& New) { Reference.SetName(New); },
+                         [LetGo = std::move(LetGo)](TGeometry&) { LetGo(); }});
 }
 
-void TGeoTarvoSurface::NamesStandingFor(const TGeometry& Target, const std::string& Named,
-                                        std::vector<std::function<void(const std::string&)>>& Renames) {
-    TGeoSurface::NamesStandingFor(Target, Named, Renames);
+std::vector<std::string> TGeoTarvoSurface::OtherNamesListed() const {
+    std::vector<std::string> Names;
     const TTarvoReferenceCurves& Listed = FSurface->ReferenceCurves();
-    for (int I = 0; I < Listed.Count(); ++I) NodeNameStandingFor(Listed.Reference(I), *this, Target, Named, Renames);
+    for (int I = 0; I < Listed.Count(); ++I)
+        if (Listed.Reference(I).AttachedNode() == nullptr) Names.push_back(Listed.Reference(I).GetName());
+    return Names;
+}
+
+void TGeoTarvoSurface::NamesStandingFor(const TGeometry& Target, const std::string& Named, std::vector<TNameStanding>& Names) {
+    TGeoSurface::NamesStandingFor(Target, Named, Names);
+    TTarvoReferenceCurves& Listed = FSurface->ReferenceCurves();
+    for (int I = 0; I < Listed.Count(); ++I) {
+        TNodeReference* Reference = &Listed.Reference(I);
+        // The curve deleted leaves the list, as it leaves it when the curves are linked.
+        NodeNameStandingFor(*Reference, *this, Target, Named, Names, [this, Reference] {
+            TTarvoReferenceCurves& Now = FSurface->ReferenceCurves();
+            for (int K = 0; K < Now.Count(); ++K)
+                if (&Now.Reference(K) == Reference) {
+                    Now.Delete(K);
+                    MarkChanged();
+                    return;
+                }
+        });
+    }
 }
 
 TGeoTarvoSurface::TGeoTarvoSurface() : TGeoTarvoSurface(std::make_unique<TTarvoSurface>(), "TarvoSurface1") {}

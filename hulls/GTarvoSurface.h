@@ -60,9 +60,9 @@ public:
     void Recalculate() override;
     void Assign(const TGeometry& Source) override;
     void AfterListChange() override;
+    std::vector<std::string> OtherNamesListed() const override;
     // The curves the surface lists too.
-    void NamesStandingFor(const TGeometry& Target, const std::string& Named,
-                          std::vector<std::function<void(const std::string&)>>& Renames) override;
+    void NamesStandingFor(const TGeometry& Target, const std::string& Named, std::vector<TNameStanding>& Names) override;
     void CreateRenderer() override;
     void AddToSurfaceAnalysis(TSurfaceAnalysis& Analysis) override;
     void Draw(IGraphics& View) override;
@@ -80,10 +80,11 @@ public:
     // The node of an entity whose data object is a node (a Tarvo curve or surface); nullptr for any
     // other entity and for nullptr.
     static TNode* NodeOf(TGeometry* Entity);
-    // Adds the rename of Reference to Renames when it is not attached and stands for Target, which the
-    // list knows as Named: the node found under that name outward from Holder's list.
+    // Adds Reference's name to Names when it is not attached and stands for Target, which the list knows
+    // as Named: the node found under that name outward from Holder's list. LetGo is what the holder
+    // does when Target is deleted.
     static void NodeNameStandingFor(TNodeReference& Reference, const TGeometry& Holder, const TGeometry& Target,
-                                    const std::string& Named, std::vector<std::function<void(const std::string&)>>& Renames);
+                                    const std::string& Named, std::vector<TNameStanding>& Names, std::function<void()> LetGo);
     // Nothing is selected but Tarvo curves (also when nothing is selected).
     static bool OnlyTarvoCurvesSelected(const TGeometryList& List);
 

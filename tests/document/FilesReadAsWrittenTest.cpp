@@ -304,6 +304,17 @@ TEST_F(FilesReadAsWritten, NamesThatPointNowhereAreSaid) {
                "9.000000 0.000000 0.000000 (Bead at Address 0:0.000000 on Curve " + Host + ")\n\n";
     };
     const std::string Ribs = Rib("Rib1", "3") + Rib("Rib2", "9");
+    // Stations St1 and St2, the second offset from Offset; a Tarvo surface on Listed.
+    const auto Stations = [](const std::string& Offset, const std::string& Listed) {
+        const auto Station = [](const std::string& Name, const std::string& Constraints, const std::string& X) {
+            return "[TTarvoCurve]\nName=" + Name + "\nSurfaceOperation=Control\n" + Constraints + "Order=4\nNumPoints=4\n  " + X +
+                   "   0.000000   0.000000\n  " + X + "   1.200000   0.600000\n  " + X + "   1.800000   1.600000\n  " + X +
+                   "   2.000000   3.000000\n\n";
+        };
+        return Station("St1", "NumConstraints=0\n", "4.000000") +
+               Station("St2", "NumConstraints=1\nTOffsetConstraint\n ReferenceCurve=" + Offset + "\n Axis=X\n", "8.000000") +
+               "[TTarvoSurface]\nName=Shell\nNumCurves=2\n" + Listed + "\n\n";
+    };
     const std::string Panel = "[TXTSurface]\nName=Panel\nOptions=sptGregory,False,True,False,True,True,False,0,False,0.017453292519943296\n"
                               "NumCurves=3\nRib1\nRib2\nRib1\nDrawParameters=TRUE\n\n";
     struct TCase {
@@ -321,6 +332,8 @@ TEST_F(FilesReadAsWritten, NamesThatPointNowhereAreSaid) {
         {Ribs + Spine("Rib2") + Panel, "line 36 of * lists Rib1 a second time in the list of its block"},
         {Ribs + Spine("Nowhere"), "damaged [TXTCurve] block Spine on line 21 of *: a point of the curve rests on a curve that the "
                                   "document does not hold, object will be stored unchanged"},
+        {Stations("St1", "St1\nGhost"), "the [TTarvoSurface] block Shell on line 26 of * names Ghost, which no block of the file bears (line 30)"},
+        {Stations("Ghost", "St1\nSt2"), "the [TTarvoCurve] block St2 on line 12 of * names Ghost, which no block of the file bears (line 17)"},
     };
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Text);

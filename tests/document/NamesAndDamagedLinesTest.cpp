@@ -649,6 +649,7 @@ struct TNestedNames {
         std::string Keyword;
         int Depth;
         std::vector<std::string> Names;
+        int Id = 0;  // named H<Id>
     };
     int Depth = 1;
     std::vector<TCurve> Curves;
@@ -664,11 +665,14 @@ struct TNestedNames {
                 if (Pick(4) == 0) Curves.push_back({"B" + std::to_string(Side + 1), D, Side});
         const int Count = 3 + Pick(4);
         for (int I = 0; I < Count; ++I) {
-            const int Kind = Pick(3);
-            if (Kind == 2)
+            const int Kind = Pick(4);
+            if (Kind == 3)
+                Holders.push_back({"TOpenGroup", Pick(Depth + 1), {"B1", "B3"}});
+            else if (Kind == 2)
                 Holders.push_back({"TRuledSurface", Pick(Depth + 1), {"B1", "B3"}});
             else
                 Holders.push_back({Kind == 0 ? "TCoonsPatch" : "TN-SidedPatch", Pick(Depth + 1), {"B1", "B2", "B3", "B4"}});
+            Holders.back().Id = I + 1;
         }
     }
 
@@ -701,7 +705,6 @@ struct TNestedNames {
             std::snprintf(Buffer, sizeof Buffer, "%10.6f ", V);
             return std::string(Buffer);
         };
-        int Made = 0;
         for (int D = 0; D <= Depth; ++D) {
             if (D > 0)
                 Out += "[TClosedGroup]\nName=G" + std::to_string(D) + "\nNumParameters=0\n\n[TPolyline]\nNumPoints=2\n" + Number(0) +
@@ -714,7 +717,14 @@ struct TNestedNames {
             }
             for (const THolder& H : Holders) {
                 if (H.Depth != D) continue;
-                const std::string Name = "Name=H" + std::to_string(++Made) + "\nDrawParameters=TRUE\n";
+                const std::string Name = "Name=H" + std::to_string(H.Id) + "\nDrawParameters=TRUE\n";
+                if (H.Keyword == "TOpenGroup") {
+                    Out += "[TOpenGroup]\nName=H" + std::to_string(H.Id) + "\nNumParameters=0\nNumObjects=" +
+                           std::to_string(H.Names.size()) + "\n";
+                    for (const std::string& N : H.Names) Out += N + "\n";
+                    Out += "\n";
+                    continue;
+                }
                 if (H.Keyword == "TRuledSurface") {
                     Out += "[TRuledSurface]\nCurve1=" + H.Names[0] + "\nCurve2=" + H.Names[1] + "\n" + Name + "DrawOutline=TRUE\n\n";
                     continue;
@@ -771,6 +781,79 @@ TEST_F(NamesAcrossClosedGroups, ARenameReachesEveryNameThatMeansTheCurveAtAnyDep
         for (const std::string& L : Said) EXPECT_EQ(L.find("Warning"), std::string::npos) << Where << ": " << L;
         Doc.Undo();
         EXPECT_TRUE(Text(Doc) == Before) << Where;
+    }
+}
+
+// The block of the entity named Name in a document's text (its lines up to the empty line that ends it);
+// empty when there is none.
+std::string BlockNamed(const std::string& Text, const std::string& Name) {
+    const std::size_t At = Text.find("\nName=" + Name + "\n");
+    if (At == std::string::npos) return {};
+    const std::size_t Start = Text.rfind("\n\n", At);
+    return Text.substr(Start == std::string::npos ? 0 : Start + 2, Text.find("\n\n", At) - (Start == std::string::npos ? 0 : Start + 2));
+}
+
+// A deletion of any of the curves, by a macro, of the selection, or of a closed group's member, reaches
+// every holder that means it at any depth, as it reaches one beside the curve: a patch goes with its
+// boundary and the console says so, a ruled surface or an open group lets go of the name. No holder that
+// means a namesake nearer to it changes. One undo gives the bytes back, one redo the edit; the save
+// reopens without a word.
+TEST_F(NamesAcrossClosedGroups, ADeletionReachesEveryNameThatMeansTheCurveAtAnyDepth) {
+    const unsigned Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 400 : 16;
+    for (unsigned Seed = 1; Seed <= Seeds; ++Seed) {
+        const TNestedNames Made(Seed);
+        const int Target = static_cast<int>(Seed * 7919u % Made.Curves.size());
+        const TNestedNames::TCurve& Curve = Made.Curves[static_cast<std::size_t>(Target)];
+        const std::string Where = "seed " + std::to_string(Seed) + ": " + Curve.Name + " at depth " + std::to_string(Curve.Depth);
+        TGeometryInterface Doc;
+        Load(Doc, Made.Text().c_str());
+        const std::string Before = Text(Doc);
+        std::vector<std::string> Said;
+        GConsole->OnLine = [&](const std::string& L) { Said.push_back(L); };
+        if (Curve.Depth == 0) {
+            RunMacro(Doc, Seed % 2 == 0 ? "DELETE " + Curve.Name : "SELECT NONE;SELECT " + Curve.Name + ";DELETE SELECTED", true);
+        } else {
+            TGeoClosedGroup* Group = nullptr;
+            TGeometryList* List = &Doc;
+            for (int D = 1; D <= Curve.Depth; ++D) {
+                Group = dynamic_cast<TGeoClosedGroup*>(List->FindByName("G" + std::to_string(D)));
+                ASSERT_NE(Group, nullptr) << Where;
+                List = &Group->Members();
+            }
+            TGeometry* Entity = List->FindByName(Curve.Name);
+            ASSERT_NE(Entity, nullptr) << Where;
+            Group->RemoveMembers({Entity});
+        }
+        GConsole->OnLine = [](const std::string&) {};
+        const std::string After = Text(Doc);
+        for (const TNestedNames::THolder& H : Made.Holders) {
+            const std::string Name = "H" + std::to_string(H.Id), Block = BlockNamed(After, Name);
+            const bool Meant = std::any_of(H.Names.begin(), H.Names.end(),
+                                           [&](const std::string& N) { return Made.Means(N, H.Depth) == Target; });
+            if (!Meant) {
+                EXPECT_EQ(Block, BlockNamed(Before, Name)) << Where << ", " << Name;
+            } else if (H.Keyword == "TCoonsPatch" || H.Keyword == "TN-SidedPatch") {
+                EXPECT_TRUE(Block.empty()) << Where << ", " << Name << ":\n" << Block;
+                EXPECT_TRUE(std::any_of(Said.begin(), Said.end(), [&](const std::string& L) {
+                    return L.find(" " + Name + " was deleted with its boundary curve " + Curve.Name) != std::string::npos;
+                })) << Where << ", " << Name;
+            } else {
+                EXPECT_EQ(Block.find("\n" + Curve.Name + "\n"), std::string::npos) << Where << ", " << Name << ":\n" << Block;
+                EXPECT_EQ(Block.find("=" + Curve.Name + "\n"), std::string::npos) << Where << ", " << Name << ":\n" << Block;
+            }
+        }
+        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
+        Said.clear();
+        GConsole->OnLine = [&](const std::string& L) { Said.push_back(L); };
+        TGeometryInterface Again;
+        Again.LoadFromFile(Dir / "saved.geo");
+        GConsole->OnLine = [](const std::string&) {};
+        EXPECT_TRUE(Text(Again) == After) << Where;
+        for (const std::string& L : Said) EXPECT_EQ(L.find("Warning"), std::string::npos) << Where << ": " << L;
+        Doc.Undo();
+        EXPECT_TRUE(Text(Doc) == Before) << Where;
+        Doc.Redo();
+        EXPECT_TRUE(Text(Doc) == After) << Where;
     }
 }
 
