@@ -6,6 +6,7 @@
 #include "document/GBSpline.h"
 #include "document/GCustomPline.h"
 #include "document/GPline.h"
+#include "document/GeoFace.h"
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/MemberLists.h"
@@ -22,6 +23,19 @@
 namespace sarnova {
 
 namespace {
+
+// Whether the document that holds List, directly or through closed groups, is taking an undo or redo step.
+bool InUndoOrRedoStep(const TGeometryList* List) {
+    for (int Depth = 0; List != nullptr && Depth < 64; ++Depth) {
+        const TGeometry* Group = GroupOfMemberList(*List);
+        if (Group == nullptr) {
+            auto* Document = dynamic_cast<TGeometryInterface*>(const_cast<TGeometryList*>(List));
+            return Document != nullptr && Document->GetUndoManager().GetMode() != TUndoMode::Editing;
+        }
+        List = Group->GetOwnerList();
+    }
+    return false;
+}
 
 const char* const StraightCaption = "Straight Points";
 const char* const BlendCaption = "Blend Points";
@@ -55,6 +69,12 @@ TGeoTarvoCurve::TGeoTarvoCurve() : FCurve(std::make_unique<TTarvoCurve>()) {
         const TGeometryList* List = GetOwnerList();
         if (List != nullptr && List->Updating() && FCurve->Constraints().Count() > 0) RecordFollowingChange();
     };
+    // A surface's fit turns the curve round to run upwards: inside an action or an undo step the curve
+    // as it was joins that step, so that undo gives it back.
+    FCurve->OnTurning = [this](TNode*) {
+        const TGeometryList* List = GetOwnerList();
+        if (List != nullptr && List->Updating()) RecordFollowingChange();
+    };
     SetCapabilities(GetCapabilities() | cpUndoable | cpInsertPointKey);
 }
 
@@ -62,6 +82,16 @@ TGeoTarvoCurve::~TGeoTarvoCurve() {
     FCurve->OnInvalidate = nullptr;
     FCurve->OnLosingParent = nullptr;
     FCurve->OnEvaluating = nullptr;
+    FCurve->OnTurning = nullptr;
+    // Taken away by an undo or redo step, which gives back what the document held (the undo of an
+    // Explode takes the curve back into its group): a surface, hull or curve that lists it keeps the
+    // name and finds the curve by it again. Whatever the edit itself changed in those lists, the
+    // step's own records give back.
+    if (InUndoOrRedoStep(GetOwnerList())) {
+        const TNodeReferences& Dependents = FCurve->Dependents();
+        for (int I = Dependents.Count() - 1; I >= 0; --I)
+            if (I < Dependents.Count()) Dependents.Items(I)->Detach();
+    }
     FCurve.reset();
 }
 

@@ -261,7 +261,13 @@ void TTarvoCurves::SortForLoft() {
     for (int i = 0; i < Count(); ++i) {
         TTarvoCurve* C = Items(i);
         if (C == nullptr || C->Count() == 0) continue;
-        if (C->Last()->Z < C->First()->Z) C->Reverse();
+        if (C->Last()->Z < C->First()->Z) {
+            if (C->OnTurning) C->OnTurning(C);
+            C->Reverse();
+            // Evaluated again at once: a curve left invalid would not pass its next change on to the
+            // nodes that rest on it, and their next fit would turn it behind that change.
+            C->Update();
+        }
         Box = UniteBoxes(Box, C->Extents());
     }
     // Half the extent in X, not the centre of the box: sections are told apart by where their

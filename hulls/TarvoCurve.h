@@ -382,6 +382,10 @@ std::string SurfaceOperationText(TSurfaceOperation Op);
 
 class TTarvoCurve : public TNode {
 public:
+    // Fired before a surface's loft turns the curve round to run upwards (SortForLoft), so that its
+    // holder can keep the curve as it was (an undo snapshot).
+    TNodeNotifyEvent OnTurning;
+
     TTarvoCurve();
     ~TTarvoCurve() override;
 
@@ -471,8 +475,8 @@ public:
     void Add(TTarvoCurve* Curve) { TNodes::Add(Curve); }
     void Insert(int Index, TTarvoCurve* Curve) { TNodes::Insert(Index, Curve); }
     void Draw(IGraphics& G);
-    // Makes every curve run upwards (a curve whose last point lies below its first is reversed),
-    // then orders them for lofting: descending X of the first point, then of the last point, then
+    // Makes every curve run upwards (a curve whose last point lies below its first is reversed, after
+    // its OnTurning, and evaluated again), then orders them for lofting: descending X of the first point, then of the last point, then
     // by the last points' Y against half the X extent of all curves.
     void SortForLoft();
 };

@@ -708,6 +708,9 @@ void TTarvoHull::KeepUnmeasuredFigures(const std::string& Missing) {
         for (const char* Name : {"LBP", "LCB", "PDF", "PDA", "PMBF", "PMBA"})
             if (const int I = P.IndexOf(Name); I >= 0) P.SetValueAt(I, P.Items(I).GetValue() + Shift->X);
     }
+    // Finding none of its curves, the hull stands away from them (in an undo record's copy of a closed
+    // group that holds it): what it says there would not be about the document.
+    if (FKeptAt.empty()) return;
     Say("Warning: the Tarvo hull " + Name + " cannot be measured while its curve " + Missing +
         " is damaged: its parameters stand as they were" + (Moved ? ", moved with the hull" : ""));
 }

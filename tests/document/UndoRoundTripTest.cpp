@@ -67,6 +67,13 @@ const fs::path PatchEdgeInClosedGroup =
 const fs::path ClosedGroupBeads = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "closed-group-beads.geo";
 // Three Tarvo curves and the hull on them.
 const fs::path TarvoHull = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo";
+// The curves of tarvo-hull.geo with Mid in the closed group Held, and a Tarvo surface Skin and the hull
+// Body at the top listing all three.
+const fs::path TarvoCurveInClosedGroup =
+    fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-curve-in-closed-group.geo";
+// The curves of tarvo-hull.geo, a Tarvo surface Skin on them, and the hull Body in the closed group G1.
+const fs::path TarvoHullInClosedGroup =
+    fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull-in-closed-group.geo";
 
 // One user action: a macro (lines joined by ';'), "POPUP <entity>:<item>", a macro that selects
 // ending in ";MENU <item>", the item of the menu offered for the selection, or "RENAME <entity>\t<name>",
@@ -327,6 +334,15 @@ TEST_F(UndoRoundTrip, KnownCases) {
          {"CLOSEDGROUP Cg;Stem;Frame;Loft;END", "SELECT NONE;SELECT Cg;SCALE 0.5"}},
         {"reverse a boundary of a Coons patch, then other edits",
          {"POPUP Top:Reverse Points Order", "POLYLINE Flag;8 0 0;9 1 0;END", "Flag.COLOR=Red"}, CoonsBoundaries},
+        // Undone, the Explode takes Mid back into the group: the surface and the hull keep listing it, and
+        // the hull keeps its figures; before, both dropped it and the hull was refitted on the other two.
+        {"explode a closed group holding a curve of a Tarvo surface and hull", {"POPUP Held:Explode"},
+         TarvoCurveInClosedGroup},
+        // Each fit turns Mid, mirrored upside down, to run upwards again, in the mirror's step; the second
+        // turn was left to the fit that the deletion of Fwd makes, outside any step, and to the reopen.
+        {"mirror a curve of a Tarvo surface upside down twice, then delete another",
+         {"SELECT NONE;SELECT Mid;MIRROR XY 0", "SELECT NONE;SELECT Mid;MIRROR XY 0", "DELETE Fwd"},
+         TarvoHullInClosedGroup},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
