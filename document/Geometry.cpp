@@ -10,6 +10,7 @@
 #include <map>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "document/GeometryClasses.h"
 #include "document/GeoFace.h"
@@ -451,6 +452,43 @@ std::function<void()> TGeometry::NamesLettingGo() {
         return {};
     // In the document's own list the holders are linked, and hear of the deletion themselves.
     THolders Holders = HoldersOfNameOf(*this, Name, true);
+    // A closed group's members at any depth go with it: a name that only one of them bears, held
+    // around the group without a link (an opening's end naming a group inside it), is let go too.
+    const auto Within = [this](const TGeometryList* List) {
+        for (int Depth = 0; List != nullptr && Depth < 64; ++Depth) {
+            const TGeometry* Group = GroupOfMemberList(*List);
+            if (Group == nullptr) return false;
+            if (Group == this) return true;
+            List = Group->GetOwnerList();
+        }
+        return false;
+    };
+    std::vector<const TGeometryList*> Inside, Around{Root};
+    for (const TGeometryList* List : MemberListsWithin(*Root)) (Within(List) ? Inside : Around).push_back(List);
+    if (!Inside.empty()) {
+        std::unordered_set<std::string> BorneAround;
+        for (const TGeometryList* List : Around)
+            for (int I = 0; I < List->Count(); ++I)
+                if (&List->Items(I) != this) BorneAround.insert(UpperCase(List->Items(I).GetName()));
+        std::unordered_map<std::string, TGeometry*> Going;
+        for (const TGeometryList* List : Inside)
+            for (int I = 0; I < List->Count(); ++I)
+                if (const std::string Upper = UpperCase(List->Items(I).GetName()); !Upper.empty() && !BorneAround.contains(Upper))
+                    Going.emplace(Upper, &List->Items(I));
+        for (const TGeometryList* List : Around)
+            for (int I = 0; I < List->Count() && !Going.empty(); ++I) {
+                TGeometry& Holder = List->Items(I);
+                if (&Holder == this || !Holder.Rare) continue;
+                std::vector<TNameStanding> Names;
+                for (TGeometryReference* Reference : Holder.Rare->References)
+                    if (!Reference->Assigned())
+                        if (const auto Found = Going.find(UpperCase(Reference->GetName())); Found != Going.end())
+                            Names.push_back({nullptr, [Reference, Member = Found->second](TGeometry&) {
+                                                 Reference->NamedTargetDeleted(*Member);
+                                             }});
+                if (!Names.empty()) Holders.emplace_back(&Holder, std::move(Names));
+            }
+    }
     if (Holders.empty()) return {};
     return [this, Holders = std::move(Holders)] {
         // A holder may let go of itself (a patch goes with its boundary) and take others with it.

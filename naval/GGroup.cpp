@@ -659,11 +659,21 @@ void TGeoOpenGroup::AfterListChange() {
                      (Member == this ? "it" : Member->GetName()) + " was taken out of it");
         RemoveMember(Member);
     }
-    if (TGeometryList* Document = GetOwnerList(); Document != nullptr && GetMemberCount() == 0 && !GetName().empty())
-        for (int I = 0; I < Document->Count(); ++I)
-            if (const auto* Opening = dynamic_cast<const TGeoOpening*>(&Document->Items(I));
-                Opening != nullptr && Opening->ConnectsGroup(GetName()))
-                return;
+    // An empty group that an opening connects stays: the opening in its list, or in a list around the
+    // closed groups that hold it. A copy away from the document (an undo record's) keeps it as it is.
+    if (GetMemberCount() == 0 && !GetName().empty()) {
+        const TGeometryList* List = GetOwnerList();
+        for (int Depth = 0; List != nullptr && Depth < 64; ++Depth) {
+            for (int I = 0; I < List->Count(); ++I)
+                if (const auto* Opening = dynamic_cast<const TGeoOpening*>(&List->Items(I));
+                    Opening != nullptr && Opening->ConnectsGroup(GetName()))
+                    return;
+            const TGeometry* Group = GroupOfMemberList(*List);
+            if (Group == nullptr) break;
+            List = Group->GetOwnerList();
+            if (List == nullptr) return;
+        }
+    }
     TGeoGroup::AfterListChange();
 }
 

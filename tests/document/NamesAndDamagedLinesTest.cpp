@@ -857,5 +857,114 @@ TEST_F(NamesAcrossClosedGroups, ADeletionReachesEveryNameThatMeansTheCurveAtAnyD
     }
 }
 
+// The polylines P1 and P2, the opening Door between the open groups Tank and Hold, and the closed group
+// Outer holding Hold and the closed group Inner, which holds Tank: Tank lists P1, Hold lists P2.
+const char* const OpeningOnNestedGroups = R"GEO([TPolyline]
+NumPoints=2
+     0.000      0.000      0.000
+     1.000      0.000      0.000
+Name=P1
+
+[TPolyline]
+NumPoints=2
+     0.000      1.000      0.000
+     1.000      1.000      0.000
+Name=P2
+
+[TOpening]
+NumPolylines=1
+NumPoints=2
+     9.000      0.000      2.500
+     9.000      0.800      2.500
+Connection=Tank <-> Hold
+OpeningTime= 0.00000000000000E+0000
+HeadOfWater= 0.00000000000000E+0000
+Name=Door
+
+[TClosedGroup]
+Name=Outer
+NumParameters=0
+
+[TPolyline]
+NumPoints=2
+     0.000      2.000      0.000
+     1.000      2.000      0.000
+Name=Fill
+
+[TClosedGroup]
+Name=Inner
+NumParameters=0
+
+[TPolyline]
+NumPoints=2
+     0.000      3.000      0.000
+     1.000      3.000      0.000
+Name=Fill2
+
+[TOpenGroup]
+Name=Tank
+NumParameters=0
+NumObjects=1
+P1
+
+[End Group]
+
+[TOpenGroup]
+Name=Hold
+NumParameters=0
+NumObjects=1
+P2
+
+[End Group]
+
+$SARNOVAVERSION 8.0.3.120
+)GEO";
+
+// An open group inside closed groups that loses its last member to a deletion stays, as one beside the
+// opening that connects it stays; a closed group deleted takes the names of the groups inside it out of
+// the opening's connection, as it takes its own. Undo and redo give the bytes back; the save reopens the
+// same without a word.
+TEST_F(NamesAcrossClosedGroups, ADeletionKeepsOrLetsGoTheGroupsAnOpeningConnects) {
+    const struct {
+        const char* Edit;
+        const char* EmptiedGroup;  // an open group left with no member; nullptr: the closed group went
+    } Cases[] = {
+        {"DELETE P1", "Tank"},
+        {"SELECT NONE;SELECT P2;DELETE SELECTED", "Hold"},
+        {"DELETE Outer", nullptr},
+        {"SELECT NONE;SELECT Outer;DELETE SELECTED", nullptr},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Edit);
+        TGeometryInterface Doc;
+        Load(Doc, OpeningOnNestedGroups);
+        const std::string Before = Text(Doc);
+        RunMacro(Doc, Case.Edit, true);
+        const std::string After = Text(Doc);
+        ASSERT_NE(After, Before);
+        const std::string Door = BlockNamed(After, "Door");
+        if (Case.EmptiedGroup != nullptr) {
+            EXPECT_NE(BlockNamed(After, Case.EmptiedGroup).find("\nNumObjects=0"), std::string::npos) << After;
+            EXPECT_EQ(Door, BlockNamed(Before, "Door"));
+        } else {
+            EXPECT_TRUE(BlockNamed(After, "Tank").empty() && BlockNamed(After, "Hold").empty()) << After;
+            EXPECT_EQ(Door.find("Tank"), std::string::npos) << Door;
+            EXPECT_EQ(Door.find("Hold"), std::string::npos) << Door;
+        }
+        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
+        std::vector<std::string> Said;
+        GConsole->OnLine = [&](const std::string& L) { Said.push_back(L); };
+        TGeometryInterface Again;
+        Again.LoadFromFile(Dir / "saved.geo");
+        GConsole->OnLine = [](const std::string&) {};
+        EXPECT_TRUE(Text(Again) == After);
+        for (const std::string& L : Said) EXPECT_EQ(L.find("Warning"), std::string::npos) << L;
+        Doc.Undo();
+        EXPECT_TRUE(Text(Doc) == Before);
+        Doc.Redo();
+        EXPECT_TRUE(Text(Doc) == After);
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
