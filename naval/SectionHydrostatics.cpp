@@ -564,6 +564,186 @@ std::string OutlineText(const TOutlineAcross& O) {
 // of the list's stations (in order) were.
 std::unique_ptr<TPolylineList> UnitedSections(const TPolylineList& List, std::vector<bool>* UnitedGroups = nullptr);
 
+// ---- Stations drawn twice ----
+
+// How far apart the boxes of two outlines lie: the sum of the moves of their four sides.
+double BoxDistance(const TOutlineAcross& A, const TOutlineAcross& B) {
+    return std::fabs(A.MinY - B.MinY) + std::fabs(A.MaxY - B.MaxY) + std::fabs(A.MinZ - B.MinZ) + std::fabs(A.MaxZ - B.MaxZ);
+}
+
+// The outline with area at a station whose box lies nearest P's; of equally near ones the first in
+// the list's order, or the last where Last is set. -1 where the station has none.
+int NearestOutline(const TListOutlines& L, const std::vector<int>& Group, const TOutlineAcross& P, bool Last) {
+    int Best = -1;
+    double Least = 0;
+    for (int I : Group) {
+        if (L.Outlines[I].Line) continue;
+        const double D = BoxDistance(L.Outlines[I], P);
+        if (Best < 0 || D < Least - L.Tolerance || (Last && D <= Least + L.Tolerance)) {
+            if (Best < 0 || D < Least) Least = D;
+            Best = I;
+        }
+    }
+    return Best;
+}
+
+// How the stations of the list read. An outline drawn over another at one station that is not part
+// of a body drawn over the other along a run of stations is the station drawn twice: one body ends
+// there and another begins (a step in the bottom, the hull ending where the two sides of a well
+// begin). The outlines the station before goes on into are the section on that side, those the
+// station after goes on from the section on the other, whichever order the list has them in; the
+// outlines of one side must lie apart. Order holds the list's sections in the order to measure them;
+// Why says why a station cannot be read so, where it cannot.
+struct TStationReading {
+    std::vector<int> Order;
+    bool Reordered = false;
+    std::string Why;
+    // Per station, whether it is read as drawn twice.
+    std::vector<bool> Twice;
+};
+
+TStationReading ReadStations(const TListOutlines& L, const std::vector<std::vector<int>>& Groups,
+                             const std::vector<bool>& United) {
+    TStationReading R;
+    R.Order.resize(L.Outlines.size());
+    std::iota(R.Order.begin(), R.Order.end(), 0);
+    const std::vector<TOutlineAcross>& Outlines = L.Outlines;
+    const double Margin = L.Tolerance;
+    const std::size_t G = Groups.size();
+    // Outlines drawn over each other; one drawn twice over (or a hair from itself) is one outline.
+    auto Touch = [&](int A, int B) {
+        return (OutlinesOverlap(Outlines[A], Outlines[B], Margin) || ShareASide(Outlines[A], Outlines[B], Margin)) &&
+               !(Within(Outlines[A], Outlines[B], Margin) && Within(Outlines[B], Outlines[A], Margin));
+    };
+    // Two stations in a row measured as their outlines' union: every body drawn over another between
+    // them has an outline at both; one that begins or ends there would be lofted to the next station.
+    auto DrawnAt = [&](std::size_t K) {
+        return std::count_if(Groups[K].begin(), Groups[K].end(), [&](int I) {
+            return !Outlines[I].Line &&
+                   std::any_of(Groups[K].begin(), Groups[K].end(), [&](int J) { return J != I && Touch(I, J); });
+        });
+    };
+    for (std::size_t K = 0; K + 1 < G; ++K)
+        if (United[K] && United[K + 1] && DrawnAt(K) != DrawnAt(K + 1)) {
+            R.Why = "The sections cannot be measured: between stations " + Figure(L.Stations[Groups[K].front()]) +
+                    " and " + Figure(L.Stations[Groups[K + 1].front()]) +
+                    " a body drawn over another begins or ends, where the others go on";
+            return R;
+        }
+    // Each station's outlines with area on its side before and its side after: the same ones, but where
+    // it is drawn twice.
+    std::vector<std::vector<int>> Aft(G), Fore(G);
+    for (std::size_t K = 0; K < G; ++K)
+        for (int I : Groups[K])
+            if (!Outlines[I].Line) Aft[K].push_back(I);
+    Fore = Aft;
+    R.Twice.assign(G, false);
+    for (std::size_t K = 1; K + 1 < G; ++K) {
+        const std::vector<int>& Group = Groups[K];
+        if (Group.size() < 2 || United[K]) continue;
+        int OverA = -1, OverB = -1;
+        for (std::size_t I = 0; I < Group.size() && OverA < 0; ++I)
+            for (std::size_t J = I + 1; J < Group.size() && OverA < 0; ++J)
+                if (Touch(Group[I], Group[J])) {
+                    OverA = Group[I];
+                    OverB = Group[J];
+                }
+        if (OverA < 0) continue;
+        // The outlines each side goes on from.
+        std::vector<int> Before, After;
+        for (int P : Groups[K - 1])
+            if (!Outlines[P].Line) {
+                const int Near = NearestOutline(L, Group, Outlines[P], false);
+                if (Near >= 0 && std::find(Before.begin(), Before.end(), Near) == Before.end()) Before.push_back(Near);
+            }
+        for (int P : Groups[K + 1])
+            if (!Outlines[P].Line) {
+                const int Near = NearestOutline(L, Group, Outlines[P], true);
+                if (Near >= 0 && std::find(After.begin(), After.end(), Near) == After.end()) After.push_back(Near);
+            }
+        auto Apart = [&](const std::vector<int>& Side) {
+            for (std::size_t I = 0; I < Side.size(); ++I)
+                for (std::size_t J = I + 1; J < Side.size(); ++J)
+                    if (Touch(Side[I], Side[J]) || BoxesOverlap(Outlines[Side[I]], Outlines[Side[J]], 0)) return false;
+            return true;
+        };
+        auto In = [](const std::vector<int>& Side, int I) { return std::find(Side.begin(), Side.end(), I) != Side.end(); };
+        std::vector<int> Drawn;  // the outlines with area, in the list's order
+        for (int I : Group)
+            if (!Outlines[I].Line) Drawn.push_back(I);
+        bool Readable = !Before.empty() && !After.empty(), Split = true;
+        for (int I : Drawn) {
+            Readable = Readable && (In(Before, I) || In(After, I));
+            Split = Split && In(Before, I) != In(After, I);
+        }
+        if (Readable && !Split) {
+            // An outline the stations on both sides go on from (a hull drawn alike before a well and
+            // after it): the list's order says where the side before ends.
+            Readable = false;
+            for (std::size_t Cut = 1; Cut < Drawn.size() && !Readable; ++Cut) {
+                const std::vector<int> First(Drawn.begin(), Drawn.begin() + static_cast<std::ptrdiff_t>(Cut));
+                const std::vector<int> Second(Drawn.begin() + static_cast<std::ptrdiff_t>(Cut), Drawn.end());
+                bool Fits = Apart(First) && Apart(Second);
+                for (int I : First) Fits = Fits && In(Before, I);
+                for (int I : Second) Fits = Fits && In(After, I);
+                if (Fits) {
+                    Readable = true;
+                    Before = First;
+                    After = Second;
+                }
+            }
+        }
+        Readable = Readable && Apart(Before) && Apart(After);
+        if (!Readable) {
+            R.Why = "The sections cannot be measured: at station " + Figure(L.Stations[OverA]) + " the outline " +
+                    OutlineText(Outlines[OverA]) + " is drawn over the outline " + OutlineText(Outlines[OverB]) +
+                    ", but the two are neither one body drawn at the same stations nor a body ending where the "
+                    "other begins";
+            return R;
+        }
+        Aft[K] = Before;
+        Fore[K] = After;
+        R.Twice[K] = true;
+        // The station's sections in the list's places: lines first, then the side before, then the side after.
+        std::vector<int> Places = Group;
+        std::sort(Places.begin(), Places.end());
+        std::vector<int> Wanted;
+        for (int I : Places)
+            if (Outlines[I].Line) Wanted.push_back(I);
+        for (int I : Places)
+            if (std::find(Before.begin(), Before.end(), I) != Before.end()) Wanted.push_back(I);
+        for (int I : Places)
+            if (std::find(After.begin(), After.end(), I) != After.end()) Wanted.push_back(I);
+        for (std::size_t M = 0; M < Places.size(); ++M) {
+            R.Order[static_cast<std::size_t>(Places[M])] = Wanted[M];
+            R.Reordered = R.Reordered || Wanted[M] != Places[M];
+        }
+    }
+    // Each side of a station drawn twice goes on into the station beside it on that side, outline for
+    // outline: a body that passes the station without an outline there (a keel drawn at other
+    // stations beside a step) would be left out of one side, and an outline inside another that goes
+    // on at the next station is no body ending there.
+    auto GoesOn = [&](const std::vector<int>& From, std::size_t To, const std::vector<int>& Into) {
+        if (From.size() != Into.size()) return false;
+        for (int P : From)
+            if (std::find(Into.begin(), Into.end(), NearestOutline(L, Groups[To], Outlines[P], false)) == Into.end())
+                return false;
+        return true;
+    };
+    for (std::size_t K = 1; K + 1 < G; ++K) {
+        if (!R.Twice[K]) continue;
+        if (GoesOn(Fore[K - 1], K, Aft[K]) && GoesOn(Aft[K], K - 1, Fore[K - 1]) && GoesOn(Fore[K], K + 1, Aft[K + 1]) &&
+            GoesOn(Aft[K + 1], K, Fore[K]))
+            continue;
+        R.Why = "The sections cannot be measured: station " + Figure(L.Stations[Groups[K].front()]) +
+                " is drawn twice, a body ending there and another beginning, but the stations beside it do not go "
+                "on from its two sides outline for outline";
+        return R;
+    }
+    return R;
+}
+
+
 // Why the sections of the list cannot be measured, or empty where they can. Outlines at one station
 // that together enclose a hole (three keel plates under a bottom, the four walls of a tube) leave
 // the water's part of the section unknown; an outline drawn inside another one at two stations in a
@@ -637,20 +817,42 @@ std::string UnmeasurableSections(const TPolylineList& List) {
                    " the outlines " + Text + " enclose a hole between them";
         }
     }
-    // An outline inside another whose like lies inside the like of the other at the next station; where
-    // the station's outlines are measured as their union, the inner one is part of it.
-    if (std::all_of(Nests.begin(), Nests.end(), [](const std::vector<TNest>& N) { return N.empty(); })) return "";
     std::vector<bool> United;
     if (!UnitedSections(List, &United)) United.assign(G, false);
+    // An outline well inside the outlines of the stations on both sides of it, and less than half
+    // their area (a tank drawn inside the hull at stations of its own, not the waist of a body), is
+    // neither the hull's section there nor a body the sections around it go on from.
+    auto WellWithin = [&](const TOutlineAcross& A, const TOutlineAcross& B) {
+        if (B.Line || !(std::fabs(A.Area) < std::fabs(B.Area) / 2) || !WhollyWithin(A, B, Margin)) return false;
+        return std::all_of(A.Points.begin(), A.Points.end(), [&](const TAcross& Q) { return WellInside(B, Q, Margin); });
+    };
+    for (std::size_t K = 1; K + 1 < G; ++K)
+        for (int A : Groups[K]) {
+            if (Outlines[A].Line) continue;
+            auto Around = [&](std::size_t H) {
+                return std::any_of(Groups[H].begin(), Groups[H].end(), [&](int B) { return WellWithin(Outlines[A], Outlines[B]); });
+            };
+            const bool Nested = std::any_of(Groups[K].begin(), Groups[K].end(), [&](int B) {
+                return B != A && !Outlines[B].Line && Within(Outlines[A], Outlines[B], Margin);
+            });
+            if (!Nested && Around(K - 1) && Around(K + 1))
+                return "The sections cannot be measured: the outline " + OutlineText(Outlines[A]) + " at station " +
+                       Figure(L.Stations[A]) + " lies inside the outlines of the stations on both sides of it";
+        }
+    const TStationReading Reading = ReadStations(L, Groups, United);
+    // An outline inside another whose like lies inside the like of the other at the next station; where
+    // the station's outlines are measured as their union, the inner one is part of it, and where a
+    // station is drawn twice, a body ends or begins there.
+    const bool Read = Reading.Why.empty();
     for (std::size_t K = 0; K + 1 < G; ++K)
-        for (const TNest& N : United[K] || United[K + 1] ? std::vector<TNest>{} : Nests[K])
+        for (const TNest& N : United[K] || United[K + 1] || (Read && (Reading.Twice[K] || Reading.Twice[K + 1])) ? std::vector<TNest>{} : Nests[K])
             for (const TNest& M : Nests[K + 1])
                 if (OutlinesOverlap(Outlines[N.Outer], Outlines[M.Outer], Margin) &&
                     OutlinesOverlap(Outlines[N.Inner], Outlines[M.Inner], Margin))
                     return "The sections cannot be measured: at stations " + Figure(L.Stations[N.Inner]) + " and " +
                            Figure(L.Stations[M.Inner]) + " the outline " + OutlineText(Outlines[N.Inner]) +
                            " lies inside the outline " + OutlineText(Outlines[N.Outer]);
-    return "";
+    return Reading.Why;
 }
 
 thread_local bool Uniting = false;
@@ -679,12 +881,47 @@ std::unique_ptr<TPolylineList> UnitedSections(const TPolylineList& List, std::ve
         for (std::size_t I = 0; I < Groups[K].size() && !Over[K]; ++I)
             for (std::size_t J = I + 1; J < Groups[K].size() && !Over[K]; ++J) Over[K] = DrawnOver(Groups[K][I], Groups[K][J]);
     std::vector<bool> Run(G);
-    bool Any = false;
-    for (std::size_t K = 0; K < G; ++K) {
-        Run[K] = Over[K] && ((K > 0 && Over[K - 1]) || (K + 1 < G && Over[K + 1]));
-        Any = Any || Run[K];
-    }
-    if (!Any) return nullptr;
+    for (std::size_t K = 0; K < G; ++K) Run[K] = Over[K] && ((K > 0 && Over[K - 1]) || (K + 1 < G && Over[K + 1]));
+    // A run of two stations inside the list, the first listing the outlines the station before goes on
+    // into first and the second those the station after goes on from last (or both the other way
+    // round), is two stations drawn twice with a body of its own between them (the sides of a well
+    // between the ends of the hull), not a body drawn over another: it is read as drawn.
+    auto Leads = [&](std::size_t At, std::size_t From, bool First) {
+        std::vector<int> Goers, Drawn;
+        for (int P : Groups[From])
+            if (!Outlines[P].Line) Goers.push_back(NearestOutline(L, Groups[At], Outlines[P], !First));
+        for (int I : Groups[At])
+            if (!Outlines[I].Line) Drawn.push_back(I);
+        if (!First) std::reverse(Drawn.begin(), Drawn.end());
+        bool Others = false;
+        for (int I : Drawn) {
+            const bool Goes = std::find(Goers.begin(), Goers.end(), I) != Goers.end();
+            if (Goes && Others) return false;
+            Others = Others || !Goes;
+        }
+        return Others && !Goers.empty();
+    };
+    // The same where an outline of the two stations lies mostly inside another: drawn over the other
+    // along a run, it would add little to it.
+    auto MostlyInside = [&](std::size_t K) {
+        for (int A : Groups[K])
+            for (int B : Groups[K]) {
+                if (A == B || Outlines[A].Line || Outlines[B].Line || !OutlinesOverlap(Outlines[A], Outlines[B], Margin)) continue;
+                const std::vector<TAcross> Loop = UniteOutlines(Outlines[A], Outlines[B], Margin);
+                if (Loop.size() < 3) continue;
+                TPolyline P;
+                for (const TAcross& Q : Loop) P.AddPoint(0, Q[0], Q[1]);
+                const double Shared = std::fabs(Outlines[A].Area) + std::fabs(Outlines[B].Area) - std::fabs(OutlineOf(P).Area);
+                if (Shared > std::fabs(Outlines[A].Area) / 2) return true;
+            }
+        return false;
+    };
+    for (std::size_t K = 1; K + 2 < G; ++K)
+        if (Run[K] && Run[K + 1] && !Run[K - 1] && !Run[K + 2] &&
+            ((Leads(K, K - 1, true) && Leads(K + 1, K + 2, false)) || (Leads(K, K - 1, false) && Leads(K + 1, K + 2, true)) ||
+             MostlyInside(K) || MostlyInside(K + 1)))
+            Run[K] = Run[K + 1] = false;
+    if (std::none_of(Run.begin(), Run.end(), [](bool B) { return B; })) return nullptr;
     // Each body with an outline in a run must have a section at every station it passes: a body drawn
     // at stations of its own is measured along its own stations, and the others' stations without
     // it say nothing of its section there.
@@ -799,10 +1036,38 @@ bool OnUnitedSections(const TPolylineList& List, TF Measure) {
     return true;
 }
 
-// The area of the prepared sections at station X, straight between them; 0 outside the body.
-double AreaAt(const TSectionsSummary& S, double X) {
+thread_local bool Reordering = false;
+
+// Runs Measure on the list with the sections of each station drawn twice in the order they are read
+// in (the side before first), where the list has some in another order.
+template <typename TF>
+bool OnReorderedSections(const TPolylineList& List, TF Measure) {
+    if (Uniting || Reordering || List.Count() < 3) return false;
+    const TListOutlines L = ListOutlines(List);
+    const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, L.Tolerance);
+    std::vector<bool> United;
+    if (!UnitedSections(List, &United)) United.assign(Groups.size(), false);
+    const TStationReading Reading = ReadStations(L, Groups, United);
+    if (!Reading.Why.empty() || !Reading.Reordered) return false;
+    TPolylineList Ordered;
+    for (int I : Reading.Order) Ordered.Add(List.Items(I)->Clone());
+    Reordering = true;
+    try {
+        Measure(Ordered);
+    } catch (...) {
+        Reordering = false;
+        throw;
+    }
+    Reordering = false;
+    return true;
+}
+
+// The area of the prepared sections just aft of station X (Side -1) or just forward of it (Side 1),
+// straight between them; 0 outside the body. A body that ends at X has no area beyond it.
+double AreaAt(const TSectionsSummary& S, double X, int Side) {
     double Best = 0;
     bool Inside = false;
+    if (S.Count() == 0 || (Side < 0 ? !(S.Items(0).Station < X) : !(S.Items(S.Count() - 1).Station > X))) return 0;
     for (int I = 0; I < S.Count(); ++I) {
         const TSectionProperties& A = S.Items(I);
         if (A.Station == X) {
@@ -818,6 +1083,44 @@ double AreaAt(const TSectionsSummary& S, double X) {
         }
     }
     return Inside ? Best : 0;
+}
+
+// Whether two of the bodies touch or overlap: an outline of one touches one of the other at a
+// station within both bodies' lengths.
+bool WetBodiesTouch(const TPolylineList& List, const std::vector<const std::vector<int>*>& Bodies) {
+    const TListOutlines L = ListOutlines(List);
+    auto Reach = [&L](const std::vector<int>& Body) {
+        double Lo = 1e300, Hi = -1e300;
+        for (int I : Body) {
+            Lo = std::min(Lo, L.Stations[I]);
+            Hi = std::max(Hi, L.Stations[I]);
+        }
+        return std::array<double, 2>{Lo, Hi};
+    };
+    // Whether a section of A within B's length touches one of B's sections at the nearest stations
+    // on either side of it.
+    auto Touches = [&](const std::vector<int>& A, const std::vector<int>& B) {
+        const auto RB = Reach(B);
+        for (int I : A) {
+            const double X = L.Stations[I];
+            if (X < RB[0] - L.Tolerance || X > RB[1] + L.Tolerance) continue;
+            double Below = -1e300, Above = 1e300;
+            for (int J : B) {
+                if (L.Stations[J] <= X + L.Tolerance) Below = std::max(Below, L.Stations[J]);
+                if (L.Stations[J] >= X - L.Tolerance) Above = std::min(Above, L.Stations[J]);
+            }
+            for (int J : B)
+                if ((L.Stations[J] == Below || L.Stations[J] == Above) &&
+                    (ShareASide(L.Outlines[I], L.Outlines[J], L.Tolerance) ||
+                     OutlinesOverlap(L.Outlines[I], L.Outlines[J], L.Tolerance)))
+                    return true;
+        }
+        return false;
+    };
+    for (std::size_t A = 0; A < Bodies.size(); ++A)
+        for (std::size_t B = A + 1; B < Bodies.size(); ++B)
+            if (Touches(*Bodies[A], *Bodies[B]) || Touches(*Bodies[B], *Bodies[A])) return true;
+    return false;
 }
 
 // Where some bodies are dry, the note that the hull is wholly immersed says the wet part is.
@@ -866,6 +1169,7 @@ void RefuseUnmeasurable(const TPolylineList& List) {
 TVolumeAndCentre TPolylineList::UnderwaterVolume(const TMPlane& Plane) {
     RefuseUnmeasurable(*this);
     TVolumeAndCentre United;
+    if (OnReorderedSections(*this, [&](TPolylineList& L) { United = L.UnderwaterVolume(Plane); })) return United;
     if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.UnderwaterVolume(Plane); })) return United;
     TSectionsSummary Summary(Plane);
     const std::vector<int> Shared = SharedAreaSets(*this);
@@ -888,6 +1192,7 @@ TVolumeAndCentre TPolylineList::UnderwaterVolume(const TMPlane& Plane) {
 
 std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& Plane) {
     std::unique_ptr<TSectionsSummary> United;
+    if (OnReorderedSections(*this, [&](TPolylineList& L) { United = L.SectionsSummary(Plane); })) return United;
     if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.SectionsSummary(Plane); })) return United;
     auto Summary = TSectionsSummary::CreateForPlane(Plane);
     const std::vector<int> Shared = SharedAreaSets(*this);
@@ -902,6 +1207,7 @@ std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& 
 
 void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& R) {
     if (RefuseUnmeasurable(*this, Plane, R)) return;
+    if (OnReorderedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
     if (OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
     // Several bodies (the hulls of a catamaran, a skeg or a pod drawn as sections of their own) drawn
     // at stations of their own are each integrated along their own length, and their figures add up:
@@ -981,11 +1287,12 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
     Whole.Body.Y = My / Whole.Body.Volume;
     Whole.Body.Z = Mz / Whole.Body.Volume;
     // The largest section of the whole: the bodies' sections at one station add up.
-    for (double X : Stations) {
-        double Area = 0;
-        for (const auto& Summary : Wet) Area += AreaAt(*Summary, X);
-        Whole.MaxArea = std::max(Whole.MaxArea, Area);
-    }
+    for (double X : Stations)
+        for (int Side : {-1, 1}) {
+            double Area = 0;
+            for (const auto& Summary : Wet) Area += AreaAt(*Summary, X, Side);
+            Whole.MaxArea = std::max(Whole.MaxArea, Area);
+        }
     R.Note.clear();
     R.WaterPlane = Plane;
     R.MinCorner = Whole.Box.Min;
@@ -1008,6 +1315,14 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
         for (const std::string& One : Own)
             if (One != Immersed.Note && std::find(Notes.begin(), Notes.end(), One) == Notes.end()) Notes.push_back(One);
     }
+    // Bodies in the water that touch each other along their lengths (a keel drawn against the bottom
+    // at stations of its own): each one's wetted area counts the faces they share.
+    if (WetBodiesTouch(*this, WetBodies)) {
+        const std::string Touching =
+            "Wetted area not to 0.1 %: bodies drawn at stations of their own touch each other, and the faces they "
+            "share are counted as wetted";
+        if (std::find(Notes.begin(), Notes.end(), Touching) == Notes.end()) Notes.push_back(Touching);
+    }
     R.Note.clear();
     for (const std::string& One : Notes) R.Note += (R.Note.empty() ? "" : "; ") + One;
     NameWettedAreaUnderUnsureWaterline(R);
@@ -1016,6 +1331,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
 TVolumeAndCentre TPolylineList::SectionsVolume() {
     RefuseUnmeasurable(*this);
     TVolumeAndCentre United;
+    if (OnReorderedSections(*this, [&](TPolylineList& L) { United = L.SectionsVolume(); })) return United;
     if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.SectionsVolume(); })) return United;
     // Each body drawn at stations of its own is integrated along its own length, as in the
     // hydrostatics, and the volumes add up: joined at each station, a body missing from a station it

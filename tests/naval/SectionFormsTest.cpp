@@ -59,6 +59,9 @@ struct THullCase {
     // The end sections are stems, lines on the centre plane: an offset table's runs of zero
     // half-breadths cannot be told from them.
     bool Stems = false;
+    // Bodies drawn at stations of their own touch each other: the faces they share are wetted on
+    // both (as the polyhedra count them too), and the note says so.
+    bool Touching = false;
 };
 
 // The loft's cut at fraction T of the way from station I to I + 1: on each side strip the edge
@@ -235,6 +238,7 @@ std::vector<THullCase> Hulls() {
     R.push_back({"skeg",
                  {{{0, 60}, {Box(-5, 5, 0, 6), Box(-5, 5, 0, 6)}},
                   {{12, 27, 41}, {Box(-0.3, 0.3, -1.5, 0), Box(-0.5, 0.5, -1.5, 0), Box(-0.2, 0.2, -1.5, 0)}}}});
+    R.back().Touching = true;
     R.push_back({"pod",
                  {{{0, 40}, {Box(-4, 4, 1, 5), Box(-3, 3, 1, 5)}},
                   {{30, 38, 47}, {Box(-1, 1, -1, 0.5), Box(-1.2, 1.2, -1, 0.6), Box(-0.5, 0.5, -1, 0.2)}}}});
@@ -313,10 +317,14 @@ TEST(SectionForms, EveryFormGivesThePolyhedronsFigures) {
                     std::string Note = R.Note;
                     const std::string Wetted =
                         "Wetted area not to 0.1 %: the sections lie too far apart for the shape of the body under the water";
-                    if (!H.WettedWhy.empty() && Note.find(Wetted) != std::string::npos) {
-                        Note.erase(Note.find(Wetted), Wetted.size());
-                        if (Note.size() >= 2 && Note.compare(Note.size() - 2, 2, "; ") == 0) Note.resize(Note.size() - 2);
-                    }
+                    const std::string Touching = "Wetted area not to 0.1 %: bodies drawn at stations of their own touch "
+                                                 "each other, and the faces they share are counted as wetted";
+                    for (const auto& [Why, Named] : {std::pair{Wetted, !H.WettedWhy.empty()}, std::pair{Touching, H.Touching}})
+                        if (Named && Note.find(Why) != std::string::npos) {
+                            Note.erase(Note.find(Why), Why.size());
+                            if (Note.size() >= 2 && Note.compare(Note.size() - 2, 2, "; ") == 0) Note.resize(Note.size() - 2);
+                        }
+                    EXPECT_TRUE(!H.Touching || Fractions[K] < 0.05 || R.Note.find(Touching) != std::string::npos) << R.Note;
                     EXPECT_EQ(Note, Immersed);
                 }
                 const bool UnsureBody = R.Note.find("Volume") != std::string::npos;

@@ -227,5 +227,104 @@ TEST(PolylineListSections, ABodyInATunnelIsPartOfTheSection) {
     }
 }
 
+// A station drawn twice, where one body ends and another begins, is read from the stations beside it:
+// the outlines the station before goes on into are its side before, whichever order the list has
+// them in. Where the outlines cannot be read so, or a body drawn over another begins or ends where
+// the others go on, the sections are refused by name rather than measured wrongly.
+TEST(PolylineListSections, BodiesBeginningOrEndingBesideOthersAreReadOrRefused) {
+    const std::vector<double> Quarters{0, 15, 30, 45};
+    const auto Flare = [](double X) {
+        return MakePolyline({{X, -3, 0}, {X, 3, 0}, {X, 4, 4}, {X, -4, 4}, {X, -3, 0}});
+    };
+    struct TCase {
+        const char* Name;
+        std::vector<double> Stations;
+        TStationOutlines At;
+        double Volume;  // at draught 1; 0 where refused
+    };
+    const std::vector<TCase> Cases = {
+        {"a well drawn only at its ends, the hull's outline on its own side", Quarters,
+         [](double X, TPolylineList& L) {
+             if (X <= 15) L.Add(Box(X, -4, 4, 0, 4));
+             if (X == 15 || X == 30) {
+                 L.Add(Box(X, -4, -1.5, 0, 4));
+                 L.Add(Box(X, 1.5, 4, 0, 4));
+             }
+             if (X >= 30) L.Add(Box(X, -4, 4, 0, 4));
+         },
+         45 * 8 - 15 * 3},
+        {"a step, the deeper part listed first", {0, 10, 20, 30, 40},
+         [](double X, TPolylineList& L) {
+             if (X >= 20) L.Add(Box(X, -4, 4, -1, 3));
+             if (X <= 20) L.Add(Box(X, -4, 4, 0, 3));
+         },
+         20 * 8 + 20 * 16},
+        {"a sponson over the hull's side at stations of its own", {0, 10, 15, 20, 25, 30, 40},
+         [](double X, TPolylineList& L) {
+             if (std::fmod(X, 10) == 0) L.Add(Box(X, -4, 4, 0, 3));
+             if (X >= 15 && X <= 25) L.Add(Box(X, 3, 5, 0, 2));
+         },
+         0},
+        {"a tank inside the hull at stations of its own", {0, 10, 15, 20, 30, 45},
+         [](double X, TPolylineList& L) {
+             if (std::fmod(X, 15) == 0) L.Add(Box(X, -4, 4, 0, 3));
+             else L.Add(Box(X, -1, 1, 1, 2));
+         },
+         0},
+        {"a box across the hull's corner ending where a keel goes on", {0, 25, 50},
+         [](double X, TPolylineList& L) {
+             L.Add(Box(X, -5, 5, 1, 5));
+             L.Add(Box(X, -3, -1, -0.25, 1));
+             if (X < 50) L.Add(Box(X, 4, 7, 0.25, 1.5));
+         },
+         0},
+        {"the sides of a well over a flared hull, drawn only at its ends, the hull first at both", Quarters,
+         [&Flare](double X, TPolylineList& L) {
+             L.Add(Flare(X));
+             if (X == 15 || X == 30) {
+                 L.Add(Box(X, -4, -1.5, 0, 4));
+                 L.Add(Box(X, 1.5, 4, 0, 4));
+             }
+         },
+         0},
+    };
+    for (const TCase& C : Cases)
+        for (const bool Reversed : {false, true}) {
+            SCOPED_TRACE(std::string(C.Name) + (Reversed ? ", list reversed" : ""));
+            const auto Owned = Drawn(C.Stations, C.At, Reversed);
+            THydrostaticsData R;
+            Owned->HydrostaticSummary(TMPlane{{0, 0, 1}, 1}, R);
+            if (C.Volume == 0) {
+                EXPECT_TRUE(std::isnan(R.Volume) && std::isnan(R.WettedArea));
+                EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
+                ExpectError([&] { Owned->SectionsVolume(); }, R.Note.c_str());
+                continue;
+            }
+            // The step listed from the bow is read from the stations beside it; the well's ends only
+            // in the list's order, where the hull's outline is the same on both sides.
+            if (Reversed && C.Stations == Quarters) {
+                EXPECT_TRUE(std::isnan(R.Volume)) << R.Volume;
+                continue;
+            }
+            EXPECT_NEAR(R.Volume, C.Volume, 1e-9 * C.Volume) << R.Note;
+            EXPECT_EQ(R.Note, "");
+        }
+}
+
+// Bodies drawn at stations of their own that touch each other (two keels against a flat bottom):
+// their volumes add up, and the note says the faces they share are counted as wetted.
+TEST(PolylineListSections, TouchingBodiesAtStationsOfTheirOwnNameTheWettedArea) {
+    TPolylineList L;
+    for (double X : {0.0, 33.0}) L.Add(Box(X, -5.75, 5.75, 0, 6));
+    for (double X : {9.0, 26.25}) {
+        L.Add(Box(X, -4, -3.5, -0.5, 0));
+        L.Add(Box(X, 3.5, 4, -0.5, 0));
+    }
+    THydrostaticsData R;
+    L.HydrostaticSummary(TMPlane{{0, 0, 1}, 1}, R);
+    EXPECT_NEAR(R.Volume, 33 * 11.5 + 2 * 17.25 * 0.25, 1e-9 * R.Volume);
+    EXPECT_NE(R.Note.find("bodies drawn at stations of their own touch each other"), std::string::npos) << R.Note;
+}
+
 }  // namespace
 }  // namespace sarnova
