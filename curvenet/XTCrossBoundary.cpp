@@ -196,12 +196,22 @@ TMVector TCrossBoundaryTangent::ContinuousNormal(const TCBVertex& X, const TMVec
     const std::vector<const TEdge*> Edges = AroundSide(X, Side);
     if (Edges.empty()) {
         const TMVector P = X.Vertex->Position;
-        throw EGeometryError(FormatWithPoint(Routine + " - Cannot calculate normal on side" + std::to_string(Side) +
-                                                 " of vertex (%10.3f, %10.3f, %10.3f), there are no edges",
-                                             {P.X, P.Y, P.Z}));
+        throw ENoCrossingEdge(FormatWithPoint(Routine + " - Cannot calculate normal on side" + std::to_string(Side) +
+                                                  " of vertex (%10.3f, %10.3f, %10.3f), there are no edges",
+                                              {P.X, P.Y, P.Z}),
+                              P);
     }
     const TEdge* Best = MostAcross(Known, Edges, X.Vertex, T);
-    if (Best == nullptr) throw EGeometryError(Routine + " - Edge not found to create normal");
+    if (Best == nullptr) {
+        const TEdge* Nearest = nullptr;
+        double NearestCos = -1;
+        for (const TEdge* E : Edges)
+            if (const double C = std::fabs(VectorDot(T, DirAt(Known, E, X.Vertex))); C > NearestCos) {
+                NearestCos = C;
+                Nearest = E;
+            }
+        throw ENoCrossingEdge(Routine + " - Edge not found to create normal", X.Vertex->Position, Nearest);
+    }
     const TMVector D = DirAt(Known, Best, X.Vertex);
     return VectorNormalise(Side == 1 ? Cross(T, D) : Cross(D, T));
 }

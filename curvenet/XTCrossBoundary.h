@@ -6,16 +6,29 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/Errors.h"
 #include "foundation/GeomInfo.h"
 #include "foundation/VkMaths.h"
 
 namespace sarnova {
 
+class TEdge;
 class TFin;
 class TManifold;
 class TXTBSpline;
 class TXTCurve;
 class TXTEdge;
+
+// The GetContinuousNormal1/2 errors: a side of a curve at a vertex has no edge to take the surface's
+// tangent plane from (none, or none more than 5 degrees off the curve). Where is the vertex; Beside
+// the edge on that side nearest the curve's direction, when there is one.
+class ENoCrossingEdge : public EGeometryError {
+public:
+    ENoCrossingEdge(const std::string& Message, const TMVector& At, const TEdge* Nearest = nullptr)
+        : EGeometryError(Message), Where(At), Beside(Nearest) {}
+    TMVector Where;
+    const TEdge* Beside;
+};
 
 // Fills the ribbons of both fins of every edge of Manifold that lies on Curve, chain by chain. A
 // knuckle-line curve gets one ribbon per side; otherwise the sides share one ribbon (negated on the

@@ -288,7 +288,7 @@ void TXTSurface::Generate() {
     OpenOverlappingFace();
     KeepCurvesOnLongEdges();
     if (!BuildCrossTangents()) return;
-    BuildPatches(FacesKept);
+    BuildPatches(FacesKept, FacesBesideClosePoints());
     if (Options().PatchType == sptSubdivision) MatchSubdivisionSides(*FManifold);
     CollectSurfaces();
     FGenerated = true;
@@ -729,9 +729,24 @@ bool TXTSurface::BuildCrossTangents() {
                 GenerateCrossBoundaryTangents(*C, Along, Options().LinearTangentInterpolation, Routine, &Known);
             } catch (const EGeometryError& E) {
                 // A vertex where no curve runs across the one whose tangents are being made (a station
-                // dragged to run along another): said with the curve's place, the generation ends.
+                // dragged to run along another, a curve starting along the keel): said with the
+                // curve's place, the generation ends.
                 TInfoMessage M;
-                M.Text = E.what();
+                if (const auto* Where = dynamic_cast<const ENoCrossingEdge*>(&E)) {
+                    WriteConsole(E.what());
+                    const auto* Beside = dynamic_cast<const TXTEdge*>(Where->Beside);
+                    if (Beside != nullptr && Beside->Curve != nullptr && Beside->Curve != C)
+                        M.Text = C->GetName() + " and " + Beside->Curve->GetName() + " leave " + VectorToStr(Where->Where) +
+                                 " within 5 degrees of each other, with no curve across them on that side: the "
+                                 "surface's tangent plane there cannot be found, and the surface has no patches; "
+                                 "move them apart there or draw a curve across them";
+                    else
+                        M.Text = "No curve leaves " + C->GetName() + " at " + VectorToStr(Where->Where) +
+                                 " on one of its sides more than 5 degrees off it: the surface's tangent plane "
+                                 "there cannot be found, and the surface has no patches; draw a curve across it there";
+                } else {
+                    M.Text = E.what();
+                }
                 for (const TXTEdge* Edge : Along) {
                     ExtendBoxByVector(Edge->Fin1()->Position(), M.Box);
                     ExtendBoxByVector(Edge->Fin2()->Position(), M.Box);
@@ -827,7 +842,67 @@ std::vector<double> TXTSurface::NetworkInputs(std::vector<std::vector<TBeadAddre
     return Inputs;
 }
 
-void TXTSurface::BuildPatches(bool FacesKept) {
+std::unordered_set<const TFace*> TXTSurface::FacesBesideClosePoints() {
+    // Ten units of the sixth decimal a file keeps: a chord that short turns by up to some 8 degrees
+    // when it is saved and read again. On a network smaller than ten metres across the bound is a
+    // millionth of its size: a small model keeps its finely spaced points.
+    TMBox Box;
+    InitEmptyBox(Box);
+    for (int I = 0; I < Curves().Count(); ++I)
+        if (TXTCurve* C = Curves().Curve(I))
+            for (int J = 0; J < C->PointCount(); ++J) ExtendBoxByVector(C->PointAt(J)->GetPosition(), Box);
+    const double Size = Box.Min.X <= Box.Max.X ? VectorDistance(Box.Min, Box.Max) : 0;
+    const double Apart = std::min(1e-5, 1e-6 * Size);
+    const int Decimals = std::clamp(static_cast<int>(std::ceil(-std::log10(Apart) - 1e-9)), 1, 15);
+    std::unordered_map<const TXTCurve*, std::vector<std::pair<TBeadAddress, TBeadAddress>>> Pairs;
+    std::vector<TInfoMessage> Said;
+    for (int I = 0; I < Curves().Count(); ++I) {
+        TXTCurve* C = Curves().Curve(I);
+        if (C == nullptr || Pairs.count(C) != 0) continue;
+        auto& Along = Pairs[C];
+        for (int J = 1; J < C->PointCount(); ++J) {
+            const TMVector A = C->PointAt(J - 1)->GetPosition();
+            const TMVector B = C->PointAt(J)->GetPosition();
+            // Points drawn at one place have no chord to turn: the curve takes them as it always has.
+            const double Distance = VectorDistance(A, B);
+            if (!(Distance > 0 && Distance < Apart)) continue;
+            TBeadAddress From, To;
+            C->AddressOfPoint(J - 1, From);
+            C->AddressOfPoint(J, To);
+            if (!IsValidAddress(From) || !IsValidAddress(To)) continue;
+            if (AddressLess(To, From)) std::swap(From, To);
+            Along.push_back({From, To});
+            TInfoMessage M;
+            M.Text = FormatWithPoint("Points %d and %d of %s at [%0.2f, %0.2f, %0.2f] are closer than %.*f to each other: "
+                                     "the faces beside them have no patch; move them apart or delete one of them",
+                                     {J - 1, J, C->GetName(), (A.X + B.X) / 2, (A.Y + B.Y) / 2, (A.Z + B.Z) / 2, Decimals, Apart});
+            InitEmptyBox(M.Box);
+            ExtendBoxByVector(A, M.Box);
+            ExtendBoxByVector(B, M.Box);
+            Said.push_back(M);
+        }
+    }
+    std::unordered_set<const TFace*> Refused;
+    if (Said.empty()) return Refused;
+    TEdges& Edges = FManifold->Edges();
+    for (int I = 0; I < Edges.Count(); ++I) {
+        auto* E = dynamic_cast<TXTEdge*>(Edges.Edge(I));
+        if (E == nullptr || E->Curve == nullptr) continue;
+        const auto It = Pairs.find(E->Curve);
+        if (It == Pairs.end()) continue;
+        TBeadAddress From = E->StartAddress, To = E->EndAddress;
+        if (AddressLess(To, From)) std::swap(From, To);
+        for (const auto& [A, B] : It->second) {
+            if (AddressLess(To, A) || AddressLess(B, From)) continue;
+            for (TFin* Fin : {static_cast<TFin*>(E->Fin1()), static_cast<TFin*>(E->Fin2())})
+                if (Fin != nullptr && Fin->GetFace() != nullptr) Refused.insert(Fin->GetFace());
+        }
+    }
+    for (const TInfoMessage& M : Said) Report(M);
+    return Refused;
+}
+
+void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFace*>& Refused) {
     TFaces& Faces = FManifold->Faces();
     // Joining edges reads the curves' spans beyond the face's own edges: every patch is built then.
     // The N-sided patches keep copies of what they read.
@@ -842,6 +917,14 @@ void TXTSurface::BuildPatches(bool FacesKept) {
         TFace* Face = Faces.Face(I);
         IXTPatchFace* F = PatchFaceOf(Face);
         if (F == nullptr) continue;
+        if (Refused.count(Face) != 0) {
+            if (auto* Split = dynamic_cast<TXTPatchComplex*>(Face)) {
+                Split->FreePieces();
+                Split->FreePatches();
+            }
+            FBuilt.erase(Face);
+            continue;
+        }
         std::vector<double>& Inputs = AllInputs[static_cast<std::size_t>(I)];
         TBuiltPatch& Built = FBuilt[Face];
         if (!Built.Inputs.empty() && SameInputs(Built.Inputs, Inputs)) {

@@ -231,7 +231,13 @@ private:
     bool BuildCrossTangents();
     // Builds the patch of every face whose inputs changed since the last generation (all of them
     // when the faces are new); an unchanged face keeps its patch and repeats its messages.
-    void BuildPatches(bool FacesKept);
+    // Faces in Refused get no patch (and lose the one they had).
+    void BuildPatches(bool FacesKept, const std::unordered_set<const TFace*>& Refused);
+    // Neighbouring points of a curve closer than a saved file can keep their chord's direction (ten
+    // units of its sixth decimal) give the curve a kink or a loop of that size, and its direction
+    // there, which the faces round it are built along, is noise: each such pair is said with its
+    // place, and the faces along the curve beside it are returned, to be left without a patch.
+    std::unordered_set<const TFace*> FacesBesideClosePoints();
     // Carries the geometry of the edges just cut (Fresh) over to the previous manifold when both
     // have the same vertices and edges, numbered alike, and keeps its faces: the same loops, where
     // the finder, which weighs edge lengths, might start a loop at another side or run it the

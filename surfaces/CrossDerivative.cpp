@@ -78,7 +78,12 @@ TSamples Sample(TBSpline& Tangent, TBSpline& Ribbon, double S0, double T0, doubl
         // Where the plane is not determined the sample says nothing.
         if (!(Det > 1e-12 * PP * QQ)) continue;
         const double a = (QQ * VectorDot(P, D) - PQ * VectorDot(Q, D)) / Det;
-        const double b = (PP * VectorDot(Q, D) - PQ * VectorDot(P, D)) / Det;
+        double b = (PP * VectorDot(Q, D) - PQ * VectorDot(P, D)) / Det;
+        // The straight run cuts across a side that bends: its share across the side would die away
+        // there and turn outward, and the patch folds over its own side. It keeps a quarter of the
+        // share the ends give at least.
+        const double Across = (1 - F) * T0 + F * T1;
+        if (Across != 0 && !(b / Across >= 0.25)) b = 0.25 * Across;
         R.F.push_back(F);
         R.P.push_back(P);
         R.Q.push_back(Q);

@@ -21,6 +21,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "curvenet/XTConstraints.h"
@@ -252,9 +253,8 @@ TSampled Sample(THullNet& N) {
 }
 
 // Leaves with a normal turned against the leaf's mean normal, or neighbours more than 90 degrees
-// apart, on a 21 x 21 grid that takes in the sides.
-int Flipped(const TSampled& S) {
-    constexpr int G = 20;
+// apart, on a 21 x 21 grid (G + 1 a side) that takes in the sides.
+int Flipped(const TSampled& S, int G = 20) {
     int Count = 0;
     for (const TLeaf& L : S.Leaves) {
         std::vector<TMVector> Nm((G + 1) * (G + 1));
@@ -1157,20 +1157,62 @@ TEST(XTHullNetworks, TheNSidedSchemesLeaveNoPleatAlongAFacesSide) {
 // Flat transoms of five sides whose station has its points bunched at a chine (2 mm apart), on hulls
 // drawn by an independent generator: the default's Coons-Gregory pieces folded over in the transom's
 // plane in a band across the piece, between two rows of the fold check's grid, with no message. Each
-// face is patched without a fold, or refused by name.
+// face is patched without a fold, or refused by name. Where a transom side bends, the cross
+// derivative along it turned outward for a short stretch (the four-sided transom's pieces folded
+// over their own side and in a thin line inside).
 TEST(XTHullNetworks, AFlatTransomWithBunchedStationPointsDoesNotFoldUnderTheDefault) {
-    std::vector<std::pair<const char*, std::size_t>> Hulls{{"hull-double-chine-flat-transom.txt", 22}};
+    // The small hull's folds are thin lines: its grid is finer.
+    std::vector<std::tuple<const char*, std::size_t, int>> Hulls{{"hull-double-chine-flat-transom.txt", 22, 20},
+                                                                 {"hull-flare-knuckle-four-sided-transom.txt", 9, 120}};
 #if !defined(__SANITIZE_ADDRESS__)
-    Hulls.push_back({"hull-flare-knuckle-flat-transom.txt", 15});
+    Hulls.push_back({"hull-flare-knuckle-flat-transom.txt", 15, 20});
 #endif
-    for (const auto& [Name, Count] : Hulls) {
+    for (const auto& [Name, Count, Grid] : Hulls) {
         SCOPED_TRACE(Name);
         THullNet N;
         ASSERT_TRUE(ReadFixture(N, Name, Count));
         const TSampled S = Sample(N);
         EXPECT_GE(int(N.Messages.size()), S.Unpatched > 0 ? 1 : 0);
-        EXPECT_EQ(Flipped(S), 0);
+        EXPECT_EQ(Flipped(S, Grid), 0);
         EXPECT_EQ(Pleated(S), 0);
+    }
+}
+
+
+// A point added beside another of a station, closer than a saved file keeps their chord's direction,
+// gave the surface a fold beside it with no message. The pair is named with its place, the two faces
+// along the station there have no patch, and the rest of the hull is patched. Points 0.1 mm apart
+// (two of this station's are) and a point drawn twice are taken as before; taking the point away
+// again patches the hull whole.
+TEST(XTHullNetworks, PointsCloserThanAFileKeepsApartAreNamedAndTheirFacesRefused) {
+    const struct {
+        double Apart;
+        bool Refused;
+    } Cases[] = {{3e-6, true}, {8e-6, true}, {2e-5, false}, {0, false}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Apart);
+        THullNet N;
+        ASSERT_TRUE(ReadFixture(N, "hull-12-stations-raised-transom.txt", 16));
+        TXTCurve* Station = N.Curves[5].get();
+        ASSERT_EQ(Station->GetName(), "St3");
+        const TMVector P = Station->PointAt(2)->GetPosition();
+        Station->InsertPointAt(3, {P.X, P.Y + 0.6 * Case.Apart, P.Z + 0.8 * Case.Apart});
+        TSampled S = Sample(N);
+        EXPECT_EQ(Flipped(S), 0);
+        if (Case.Refused) {
+            ASSERT_EQ(N.Messages.size(), 1u);
+            EXPECT_EQ(N.Messages[0].Text.rfind("Points 2 and 3 of St3 at [14.46, 4.16, 0.57] are closer than", 0), 0u)
+                << N.Messages[0].Text;
+            EXPECT_EQ(S.Unpatched, 2);
+        } else {
+            EXPECT_TRUE(N.Messages.empty());
+            EXPECT_EQ(S.Unpatched, 0);
+        }
+        Station->DeletePoint(3);
+        S = Sample(N);
+        EXPECT_TRUE(N.Messages.empty());
+        EXPECT_EQ(S.Unpatched, 0);
+        EXPECT_EQ(Flipped(S), 0);
     }
 }
 
@@ -1190,7 +1232,8 @@ TEST(XTHullNetworks, ACurveWhoseTangentsCannotBeMadeIsNamedAndTheGenerationEnds)
     ASSERT_NO_THROW(S = Sample(N));
     EXPECT_TRUE(S.Leaves.empty());
     ASSERT_EQ(N.Messages.size(), 1u);
-    EXPECT_EQ(N.Messages[0].Text, "TXTCrossBoundaryVertex.GetContinuousNormal2 - Edge not found to create normal");
+    EXPECT_EQ(N.Messages[0].Text.rfind("Chine and St3 leave [14.46, 5.89, 1.00] within 5 degrees of each other", 0), 0u)
+        << N.Messages[0].Text;
     EXPECT_LT(N.Messages[0].Box.Min.X, N.Messages[0].Box.Max.X);
     Station->PointAt(3)->SetPosition(Drawn);
     S = Sample(N);
