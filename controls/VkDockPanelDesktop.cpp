@@ -1,5 +1,7 @@
 #include "controls/VkDockPanelDesktop.h"
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QMainWindow>
@@ -9,6 +11,8 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <system_error>
 #include <utility>
 
@@ -74,6 +78,84 @@ void ApplyPlacement(QWidget* Form, const TVkDesktopPlacement& P, std::vector<QPo
         Later->emplace_back(Form);
     else
         Form->setVisible(P.Visible);
+}
+
+// A floating window's frame: none for a tool window whose title Qt draws itself; any other's the
+// window manager's, or a usual title bar and border until it is framed.
+QMargins FrameOf(const QWidget& Window) {
+    if (Window.windowFlags().testFlag(Qt::FramelessWindowHint)) return {};
+    const QRect Outer = Window.frameGeometry(), Inner = Window.geometry();
+    if (Outer == Inner) return {4, 28, 4, 4};
+    return {Inner.left() - Outer.left(), Inner.top() - Outer.top(), Outer.right() - Inner.right(), Outer.bottom() - Inner.bottom()};
+}
+
+// Tool windows keep this far from each other.
+constexpr int ToolWindowSpacing = 4;
+
+// A window pulled onto the screen by the least move (left more than half past an edge of this screen)
+// that lands on a floating window it did not lie on as left goes to the nearest place where it lies on
+// none of those, where the screen has such a place; no other window moves for it. LeftAt: where the
+// desktop's floating windows were left (any other is taken as left where it stands); the windows of
+// Showing are about to show.
+void KeepPulledApart(TVkDockForm& Pulled, const std::map<const QWidget*, QRect>& LeftAt, const std::vector<QWidget*>& Showing) {
+    const auto LeftPlace = [&LeftAt](const QWidget& Window) {
+        const auto Was = LeftAt.find(&Window);
+        return (Was != LeftAt.end() ? Was->second : Window.geometry()).marginsAdded(FrameOf(Window));
+    };
+    const QMargins Frame = FrameOf(Pulled);
+    const TRect Mine = FromQRect(Pulled.geometry().marginsAdded(Frame));
+    const QRect MineLeft = LeftPlace(Pulled);
+    std::vector<TRect> Taken;
+    bool Covers = false;
+    for (QWidget* Window : QApplication::topLevelWidgets()) {
+        auto* Other = qobject_cast<TVkDockForm*>(Window);
+        if (!Other || Other == &Pulled || !Other->isFloating() || Other->HostSite() ||
+            !(Other->isVisible() || std::find(Showing.begin(), Showing.end(), Other) != Showing.end()))
+            continue;
+        if (LeftPlace(*Other).intersects(MineLeft)) continue;
+        Taken.push_back(FromQRect(Other->geometry().marginsAdded(FrameOf(*Other))));
+        Covers = Covers || RectsNear(Mine, Taken.back(), 0);
+    }
+    const QScreen* Screen = QGuiApplication::screenAt(ToQRect(Mine).center());
+    if (!Covers || !Screen) return;
+    if (const auto Place = NearestFreePlace(FromQRect(Screen->availableGeometry()), Taken, Mine, ToolWindowSpacing))
+        Pulled.setGeometry(ToQRect(*Place).marginsRemoved(Frame));
+}
+
+// A window manager that maps a window while the machine is busy may place it where it chooses ((0, 0),
+// as if the program had given no place) and tell the program too late for the window to take its place
+// again by itself. Once each window of Meant shows, and for a moment after, it is put back where the
+// desktop put it, once; a window dragged, hidden or gone meanwhile is left alone.
+void PutBackOnceMapped(std::vector<std::pair<QPointer<TVkDockForm>, QRect>> Meant) {
+    struct TWatch {
+        QPointer<TVkDockForm> Window;
+        QRect Place;
+        QElapsedTimer Exposed;
+    };
+    auto Watching = std::make_shared<std::vector<TWatch>>();
+    for (auto& [Window, Place] : Meant) Watching->push_back({Window, Place, {}});
+    auto* Timer = new QTimer(QCoreApplication::instance());
+    Timer->setInterval(50);
+    auto Deadline = std::make_shared<QElapsedTimer>();
+    Deadline->start();
+    QObject::connect(Timer, &QTimer::timeout, Timer, [Timer, Watching, Deadline] {
+        std::erase_if(*Watching, [](TWatch& Watch) {
+            TVkDockForm* Window = Watch.Window;
+            if (!Window || !Window->isVisible() || !Window->isFloating() || Window->HostSite() || Window->IsDragging()) return true;
+            const QWindow* Handle = Window->windowHandle();
+            if (!Handle || !Handle->isExposed()) return false;
+            if (!Watch.Exposed.isValid()) Watch.Exposed.start();
+            if (Window->geometry() == Watch.Place) return Watch.Exposed.elapsed() >= 300;
+            Window->setGeometry(Watch.Place);
+            return true;
+        });
+        // Some seconds at most: a window that never maps is left to the window manager.
+        if (Watching->empty() || Deadline->elapsed() > 20000) {
+            Timer->stop();
+            Timer->deleteLater();
+        }
+    });
+    Timer->start();
 }
 
 TVkDesktopLayout LayoutOf(const QMainWindow& Window, Qt::DockWidgetArea Area, std::vector<QDockWidget*>& Docks) {
@@ -349,7 +431,10 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
             return std::none_of(Screens.begin(), Screens.end(),
                                 [&P](const QScreen* S) { return S->availableGeometry().intersects(P.second); });
         });
+        std::map<const QWidget*, QRect> LeftAt;
+        std::vector<TVkDockForm*> PulledIn;
         for (const auto& [Dock, Left] : Pulled) {
+            LeftAt[Dock] = Left;
             if (FromElsewhere) {
                 // From where the least move put it, when that covers no other window.
                 Placing.push_back(Dock);
@@ -361,11 +446,20 @@ void TVkDockingManager::LoadFromStream(TVkByteReader& Stream) {
             const bool Reachable = Screen && Left.top() >= Area.top() && Left.width() <= Area.width() &&
                                    Left.height() <= Area.height() &&
                                    2LL * Shown.width() * Shown.height() >= 1LL * Left.width() * Left.height();
-            // Else it stays where it was pulled in, by the least move.
-            if (Reachable) Dock->setGeometry(Left);
+            // Else it stays where it was pulled in, by the least move, unless that lays it on others.
+            if (Reachable)
+                Dock->setGeometry(Left);
+            else
+                PulledIn.push_back(Dock);
         }
+        for (TVkDockForm* Dock : PulledIn) KeepPulledApart(*Dock, LeftAt, Showing);
         TVkDockForm::PlaceTogether(Placing, Showing);
+        std::vector<std::pair<QPointer<TVkDockForm>, QRect>> Meant;
+        for (QWidget* Form : Showing)
+            if (auto* Dock = qobject_cast<TVkDockForm*>(Form); Dock && Dock->isFloating() && !Dock->HostSite())
+                Meant.emplace_back(Dock, Dock->geometry());
         for (QWidget* Form : Showing) Form->show();
+        PutBackOnceMapped(std::move(Meant));
     };
     if (!Wait) {
         Show();

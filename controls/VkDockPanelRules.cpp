@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <numeric>
+#include <tuple>
 
 #include "foundation/TextUtils.h"
 
@@ -232,6 +233,36 @@ std::optional<TRect> FreeToolWindowPlace(const TRect& Area, const std::vector<TR
             }
     }
     return std::nullopt;
+}
+
+std::optional<TRect> NearestFreePlace(const TRect& Area, const std::vector<TRect>& Taken, const TRect& From, int Gap) {
+    const int W = From.Right - From.Left, H = From.Bottom - From.Top;
+    // The free corners are the closed cells between the lines where a window of this size comes Gap
+    // from a taken one or meets the area's edge: the nearest free corner has, on each axis, From's own
+    // coordinate or one of those lines.
+    std::vector<int> Xs{From.Left, Area.Left, Area.Right - W}, Ys{From.Top, Area.Top, Area.Bottom - H};
+    for (const TRect& T : Taken) {
+        Xs.push_back(T.Right + Gap);
+        Xs.push_back(T.Left - Gap - W);
+        Ys.push_back(T.Bottom + Gap);
+        Ys.push_back(T.Top - Gap - H);
+    }
+    std::erase_if(Xs, [&](int X) { return X < Area.Left || X + W > Area.Right; });
+    std::erase_if(Ys, [&](int Y) { return Y < Area.Top || Y + H > Area.Bottom; });
+    std::optional<TRect> Best;
+    long long BestDistance = 0;
+    for (const int Y : Ys)
+        for (const int X : Xs) {
+            const TRect Place{X, Y, X + W, Y + H};
+            const long long DX = X - From.Left, DY = Y - From.Top, Distance = DX * DX + DY * DY;
+            if (Best && (Distance > BestDistance ||
+                         (Distance == BestDistance && std::tie(Y, X) >= std::tie(Best->Top, Best->Left))))
+                continue;
+            if (std::any_of(Taken.begin(), Taken.end(), [&](const TRect& T) { return RectsNear(Place, T, Gap); })) continue;
+            Best = Place;
+            BestDistance = Distance;
+        }
+    return Best;
 }
 
 std::vector<TRect> PlanToolWindows(const TRect& Area, const std::vector<TVkPlannedWindow>& Windows, int Gap) {

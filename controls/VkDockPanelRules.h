@@ -76,6 +76,13 @@ inline bool RectsNear(const TRect& A, const TRect& B, int Gap) {
 std::optional<TRect> FreeToolWindowPlace(const TRect& Area, const std::vector<TRect>& Taken, int Width, int Height,
                                          int MinHeight, int Gap);
 
+// The place of a window standing at From (its frame, title bar included) nearest to it, its top-left
+// corner moved the least as the crow flies, that keeps Gap from every rectangle of Taken and lies inside
+// Area; the window keeps its size. From itself where it is such a place; nothing where none is (or the
+// window is larger than Area). Among places as near, the higher first, then the further left.
+// Rectangles are half-open.
+std::optional<TRect> NearestFreePlace(const TRect& Area, const std::vector<TRect>& Taken, const TRect& From, int Gap);
+
 // A tool window the desktop keeps a place for: its frame's width, the height it opens at and the least
 // height it is of use at (frames included).
 struct TVkPlannedWindow {

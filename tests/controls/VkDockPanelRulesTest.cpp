@@ -145,6 +145,61 @@ TEST(FreeToolWindowPlace, FindsFreeRoomWhereverTheOtherWindowsStand) {
     EXPECT_GT(Tight, 0);
 }
 
+// A window pulled onto the screen that lands on others goes to the nearest place free of them: never
+// nearer than a pixel-by-pixel search finds one, free of every taken rectangle by the gap and inside
+// the area; nothing only where that search finds no place at all.
+TEST(NearestFreePlace, IsTheNearestPlaceAPixelSearchFinds) {
+    // Left mostly past the right edge, pulled in onto a window it did not touch: below that window,
+    // as the nearest room, rather than across the screen.
+    EXPECT_EQ(NearestFreePlace({0, 0, 1024, 768}, {{600, 150, 900, 450}, {100, 400, 376, 600}}, {784, 150, 1024, 310}, 4),
+              (TRect{784, 454, 1024, 614}));
+    // Free where it stands: it stays.
+    EXPECT_EQ(NearestFreePlace({0, 0, 1024, 768}, {{0, 0, 100, 100}}, {200, 200, 300, 300}, 4), (TRect{200, 200, 300, 300}));
+    std::mt19937 Random(2106);
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    int Moved = 0, None = 0;
+    for (int Round = 0; Round < (Long ? 2000 : 150); ++Round) {
+        const TRect Area{int(Random() % 30), int(Random() % 30), 200 + int(Random() % 160), 160 + int(Random() % 140)};
+        std::vector<TRect> Taken;
+        for (int I = 1 + int(Random() % 5); I > 0; --I) {
+            const int L = Area.Left + int(Random() % 200) - 30, T = Area.Top + int(Random() % 160) - 30;
+            Taken.push_back({L, T, L + 20 + int(Random() % 120), T + 20 + int(Random() % 100)});
+        }
+        const int W = 20 + int(Random() % 100), H = 20 + int(Random() % 90);
+        const int X = Area.Left + int(Random() % (Area.Right - Area.Left - W + 1)),
+                  Y = Area.Top + int(Random() % (Area.Bottom - Area.Top - H + 1));
+        const TRect From{X, Y, X + W, Y + H};
+        // The oracle: every corner inside the area tried, against every taken rectangle.
+        long long Nearest = -1;
+        for (int PY = Area.Top; PY + H <= Area.Bottom; ++PY)
+            for (int PX = Area.Left; PX + W <= Area.Right; ++PX) {
+                bool Free = true;
+                for (const TRect& T : Taken)
+                    Free = Free && !(PX < T.Right + 4 && T.Left - 4 < PX + W && PY < T.Bottom + 4 && T.Top - 4 < PY + H);
+                const long long D = 1LL * (PX - X) * (PX - X) + 1LL * (PY - Y) * (PY - Y);
+                if (Free && (Nearest < 0 || D < Nearest)) Nearest = D;
+            }
+        const std::string Where = "round " + std::to_string(Round);
+        const auto Place = NearestFreePlace(Area, Taken, From, 4);
+        if (Nearest < 0) {
+            ++None;
+            EXPECT_FALSE(Place.has_value()) << Where;
+            continue;
+        }
+        ASSERT_TRUE(Place.has_value()) << Where;
+        Moved += Nearest > 0;
+        EXPECT_EQ(Place->Right - Place->Left, W) << Where;
+        EXPECT_EQ(Place->Bottom - Place->Top, H) << Where;
+        EXPECT_TRUE(Place->Left >= Area.Left && Place->Top >= Area.Top && Place->Right <= Area.Right && Place->Bottom <= Area.Bottom)
+            << Where;
+        for (const TRect& T : Taken) EXPECT_FALSE(RectsNear(*Place, T, 4)) << Where;
+        const long long DX = Place->Left - X, DY = Place->Top - Y;
+        EXPECT_EQ(DX * DX + DY * DY, Nearest) << Where;
+    }
+    EXPECT_GT(Moved, 0);
+    EXPECT_GT(None, 0);
+}
+
 // Places planned for all windows at once: each on the area, apart from every other by the gap, as
 // wide as it is, between its least height and the height it opens at; the whole height where the area
 // has room for every window at once; and nothing only where the least heights cannot fit.

@@ -1142,10 +1142,40 @@ TEST_F(FirstMinutesToolWindows, ADesktopLeftOnThisScreenComesBackAsItWasLeft) {
                 EXPECT_EQ(Form->dockWidgetArea(Tool), Area->second) << Name;
                 continue;
             }
-            const QRect Was = Left.at(Name), Now = Tool->geometry();
+            const QRect Was = Left.at(Name), Now = Tool->geometry(), Least = PulledIn(Was, *Tool);
+            const std::string Where = Name + " left at " + Text(Was) + " is back at " + Text(Now) + "; pulled in it would be at " + Text(Least);
             EXPECT_TRUE(Tool->isFloating()) << Name;
-            EXPECT_TRUE(Now == Was || Now == PulledIn(Was, *Tool)) << Name << " left at " << Text(Was) << " is back at " << Text(Now)
-                                                                    << "; pulled in it would be at " << Text(PulledIn(Was, *Tool));
+            if (Now == Was) continue;
+            // Pulled in: by the least move, unless that lays it on a window it did not lie on as left and
+            // the screen has room elsewhere. The windows it must then keep 4 px from: those others where
+            // they came back, and where the least move puts them (a window pulled in after it found them
+            // there). No place nearer than the nearest such room, found pixel by pixel.
+            std::vector<QRect> Untouched, Avoided;
+            for (TVkDockForm* Other : Tools)
+                if (Other != Tool && Other->isFloating() && !Was.intersects(Left.at(Other->objectName().toStdString()))) {
+                    Untouched.push_back(Other->geometry());
+                    Avoided.push_back(Other->geometry());
+                    Avoided.push_back(PulledIn(Left.at(Other->objectName().toStdString()), *Other));
+                }
+            const auto Apart = [](const QRect& A, const std::vector<QRect>& Others, int Gap) {
+                return std::none_of(Others.begin(), Others.end(), [&](const QRect& O) { return A.intersects(O.adjusted(-Gap, -Gap, Gap, Gap)); });
+            };
+            long long Nearest = -1;
+            for (int Y = Screen.top(); Y + Least.height() <= Screen.y() + Screen.height(); ++Y)
+                for (int X = Screen.left(); X + Least.width() <= Screen.x() + Screen.width(); ++X) {
+                    const long long D = 1LL * (X - Least.x()) * (X - Least.x()) + 1LL * (Y - Least.y()) * (Y - Least.y());
+                    if ((Nearest < 0 || D < Nearest) && Apart(QRect(QPoint(X, Y), Least.size()), Avoided, 4)) Nearest = D;
+                }
+            if (Now == Least) {
+                EXPECT_TRUE(Nearest < 0 || Apart(Now, Untouched, 0)) << Where << ", on a window it did not touch with room elsewhere";
+                continue;
+            }
+            EXPECT_FALSE(Apart(Least, Avoided, 0)) << Where << ", moved further than the least move for no window";
+            EXPECT_EQ(Now.size(), Least.size()) << Where;
+            EXPECT_TRUE(Screen.contains(Now)) << Where;
+            EXPECT_TRUE(Apart(Now, Untouched, 4)) << Where << ", on a window it did not touch";
+            const long long Moved = 1LL * (Now.x() - Least.x()) * (Now.x() - Least.x()) + 1LL * (Now.y() - Least.y()) * (Now.y() - Least.y());
+            EXPECT_TRUE(Nearest < 0 || Moved <= Nearest) << Where << ", moved " << Moved << " (squared) where room is " << Nearest;
         }
         for (TVkDockForm* Tool : Tools) Tool->close();
         Settle();
