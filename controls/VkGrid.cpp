@@ -773,21 +773,23 @@ void TVkGrid::focusOutEvent(QFocusEvent* Event) {
     Guarded([&] { ClearSelection(); });
 }
 
-void WidenWindowToColumns(QWidget& Window, TVkGrid& Grid) {
+bool WidenWindowToColumns(QWidget& Window, TVkGrid& Grid) {
     int Columns = 0;
     for (int C = 0; C < Grid.GetColCount(); ++C) Columns += Grid.Column(C).GetWidth() + 1;
     const int Needed = Window.width() - Grid.ClientWidth() + Columns + 2;
     const QScreen* Screen = Window.screen();
-    if (Needed <= Window.width() || !Screen) return;
+    if (Needed <= Window.width()) return true;
+    if (!Screen) return false;
     const QRect Free = Screen->availableGeometry();
     // The window manager's frame; a usual border before the window shows.
     const QRect Outer = Window.frameGeometry();
     const int Frame = Outer != Window.geometry() ? Outer.width() - Window.width() : 8;
     const int Width = std::min(Needed, Free.width() - Frame);
-    if (Width <= Window.width()) return;
+    if (Width <= Window.width()) return false;
     Window.resize(Width, Window.height());
     if (Window.isVisible() && Window.frameGeometry().right() > Free.right())
         Window.move(std::max(Free.left(), Free.right() + 1 - Window.frameGeometry().width()), Window.pos().y());
+    return Width == Needed;
 }
 
 }  // namespace sarnova

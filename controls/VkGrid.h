@@ -206,7 +206,7 @@ private:
 
 // Widens Window, which holds Grid, as far as its screen allows, until the grid's client shows every
 // column whole (a window never narrows here); one that would then run off the screen's right edge
-// is moved left.
-void WidenWindowToColumns(QWidget& Window, TVkGrid& Grid);
+// is moved left. Whether the window is (or has become) wide enough for every column.
+bool WidenWindowToColumns(QWidget& Window, TVkGrid& Grid);
 
 }  // namespace sarnova

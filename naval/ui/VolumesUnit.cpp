@@ -131,7 +131,13 @@ void TReportForm::ShadeRow(int Row) { VkGrid1->Row(Row).SetColor(ShadedRowColor)
 
 void TReportForm::FitColumns() {
     VkGrid1->FitColumnsToText(80);
-    WidenWindowToColumns(*this, *VkGrid1);
+    // A screen too narrow for every column at its usual width (a long name at 1024 px): the figures'
+    // columns narrow to their text rather than run past the window's edge, where the grid would show
+    // the last of them only in part whatever the scrolling.
+    if (!WidenWindowToColumns(*this, *VkGrid1)) {
+        VkGrid1->FitColumnsToText(0);
+        WidenWindowToColumns(*this, *VkGrid1);
+    }
 }
 
 void TReportForm::SetPrintHeading(const TGeometryList& Document, const std::string& Units) {

@@ -23,6 +23,7 @@
 #include "naval/VolumesUnit.h"
 #include "naval/ui/ExtentsUnit.h"
 #include "naval/ui/PermForm.h"
+#include "platform/qt/QtCanvas.h"
 #include "naval/ui/VolumesUnit.h"
 #include "platform/Clipboard.h"
 #include "shell/DocumentWindowFixture.h"
@@ -116,7 +117,7 @@ TEST_F(Reports, VolumesGridListsCompartmentsAndGroups) {
 }
 
 // A long entity name is never cut in either report: its column takes the whole name, and the window
-// widens (its screen has room) so that every column shows whole; the print takes the columns' widths
+// widens (as far as its screen has room) so that every column shows whole; the print takes the columns' widths
 // and is headed by the report's title, the document's name and the units.
 template <class TForm>
 void ExpectALongNameShownWhole(TGeometryInterface& Doc, const std::vector<std::string>& Heading) {
@@ -134,7 +135,16 @@ void ExpectALongNameShownWhole(TGeometryInterface& Doc, const std::vector<std::s
     EXPECT_GT(G.Column(0).GetWidth(), QFontMetrics(G.font()).horizontalAdvance(QString::fromStdString(Name)));
     int Columns = 0;
     for (int C = 0; C < G.GetColCount(); ++C) Columns += G.Column(C).GetWidth();
+    // Every column whole in the window, also on a screen too narrow for them all at their usual width
+    // (1024 px): the grid would show the last one only in part however far it scrolls.
     EXPECT_LE(Columns, G.ClientWidth()) << "window " << Before << " -> " << Form.width();
+    // Each figure and header within its column, less the cell's margins (2 px before, 4 after).
+    for (int C = 1; C < G.GetColCount(); ++C)
+        for (int R = 0; R < G.GetRowCount(); ++R) {
+            const QFont Font = FontToQFont(R < G.GetFixedRows() ? G.GetFixedFont() : G.GetFont());
+            const std::string Text = G.Cell(C, R).DisplayText();
+            EXPECT_LE(QFontMetrics(Font).horizontalAdvance(QString::fromStdString(Text)) + 6, G.Column(C).GetWidth()) << Text;
+        }
     EXPECT_EQ(G.PrintOptions().Heading, Heading);
     // A short name again: the window keeps its width, the name column takes what is left.
     Doc.FindByName(Name)->SetName("Hold");
