@@ -682,6 +682,14 @@ void TIGESFile::TSectionMarks::See(std::string_view Record) {
     }
     for (std::size_t Later = Section + 1; Later < Count.size(); ++Later) Marked = Marked && Count[Later] == 0;
     ++Count[Section];
+    if (Sequenced) {
+        std::string_view Field = Record.size() > 73 ? Record.substr(73, 7) : std::string_view{};
+        while (!Field.empty() && Field.front() == ' ') Field.remove_prefix(1);
+        while (!Field.empty() && Field.back() == ' ') Field.remove_suffix(1);
+        std::size_t Number = 0;
+        for (const char C : Field) Number = C >= '0' && C <= '9' ? Number * 10 + std::size_t(C - '0') : 0;
+        Sequenced = !Field.empty() && Number == Count[Section];
+    }
 }
 
 void TIGESFile::LoadRecords(const TTerminateScan& Scan, const std::function<bool(std::string_view&)>& NextLine) {
@@ -723,11 +731,22 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const std::function<bool
     }
     // Some writers count a section wrong in the terminate record while every record carries its
     // section's letter: the records are read as they are marked, and the console says so. A file
-    // with fewer records than the terminate record counts has lost some: that stays an error.
+    // with fewer records than the terminate record counts may have lost some: it is read only when
+    // every record carries its number in its section without a gap, so that none is missing between
+    // them (one lost at a section's end leaves an entity's parameters short, which is said or
+    // refused on its own below).
     const std::size_t Promised = std::size_t(TS.StartCount) + std::size_t(TS.GlobalCount) +
                                  std::size_t(TS.DirectoryCount) + std::size_t(TS.ParameterCount);
+    const auto CountsError = [&](int S, int G, int D, int P) {
+        return "IGES Format Error (Terminate Section): the counts S" + std::to_string(S) + " G" + std::to_string(G) +
+               " D" + std::to_string(D) + " P" + std::to_string(P) + " do not match the " + std::to_string(TLine) +
+               " records before the terminate record";
+    };
+    // Set when the terminate record counts more records than there are: an entity whose parameters
+    // then run past the last record shows that records were lost after all.
+    std::string LostRecords;
     if (Marks.Marked && Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine &&
-        Marks.Count[2] % 2 == 0 && Promised <= TLine &&
+        Marks.Count[2] % 2 == 0 && (Promised <= TLine || Marks.Sequenced) &&
         (std::size_t(TS.StartCount) != Marks.Count[0] || std::size_t(TS.GlobalCount) != Marks.Count[1] ||
          std::size_t(TS.DirectoryCount) != Marks.Count[2] || std::size_t(TS.ParameterCount) != Marks.Count[3])) {
         const auto Counts = [](std::size_t S, std::size_t G, std::size_t D, std::size_t P) {
@@ -739,16 +758,14 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const std::function<bool
                                 " records, the file holds " +
                                 Counts(Marks.Count[0], Marks.Count[1], Marks.Count[2], Marks.Count[3]) +
                                 ": read as the records are marked");
+        if (Promised > TLine) LostRecords = CountsError(TS.StartCount, TS.GlobalCount, TS.DirectoryCount, TS.ParameterCount);
         TS.StartCount = static_cast<int>(Marks.Count[0]);
         TS.GlobalCount = static_cast<int>(Marks.Count[1]);
         TS.DirectoryCount = static_cast<int>(Marks.Count[2]);
         TS.ParameterCount = static_cast<int>(Marks.Count[3]);
     }
     const std::size_t S = TS.StartCount, G = TS.GlobalCount, D = TS.DirectoryCount, P = TS.ParameterCount;
-    if (S + G + D + P > TLine || D % 2 != 0)
-        Fail(TLine + 1, "IGES Format Error (Terminate Section): the counts S" + std::to_string(S) + " G" +
-                            std::to_string(G) + " D" + std::to_string(D) + " P" + std::to_string(P) +
-                            " do not match the " + std::to_string(TLine) + " records before the terminate record");
+    if (S + G + D + P > TLine || D % 2 != 0) Fail(TLine + 1, CountsError(int(S), int(G), int(D), int(P)));
     // The next record, valid until the one after is taken; a file cut short since it was counted
     // gives empty records.
     const auto Next = [&] {
@@ -788,6 +805,7 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const std::function<bool
         // says so. A parameter the entity needs and the file lacks is still an error of its own.
         if (!Unterminated && Pointer >= 1 && static_cast<std::size_t>(Pointer) <= P && LineCount >= 0 &&
             static_cast<std::size_t>(Pointer) + LineCount - 1 > P) {
+            if (!LostRecords.empty()) Fail(TLine + 1, LostRecords);
             if (GConsole)
                 GConsole->WriteLine(SourceName + ": IGES directory entry " + std::to_string(E->DirectorySequence) +
                                     ": parameter line count " + std::to_string(LineCount) + " runs past the " +

@@ -260,9 +260,12 @@ public:
 
     // The records before the terminate record counted by the section letter in column 73: S, G, D
     // and P. Marked is false unless every one carries one of them, the sections in that order.
+    // Sequenced stays true while every record also carries its number in its section in columns
+    // 74-80, counted from 1 without a gap: then no record is missing between the first and the last.
     struct TSectionMarks {
         std::array<std::size_t, 4> Count{};
         bool Marked = true;
+        bool Sequenced = true;
         void See(std::string_view Record);
     };
     // What a first look at the records finds: the first terminate record (the file ends there; what

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include "ExchangeFixtures.h"
 #include "exchange/IGESEntities.h"
@@ -325,8 +326,9 @@ TEST(IGESFile, ReaderChecksCountsAndPointers) {
 }
 
 // A terminate record that counts a section wrong, while every record carries its section's letter,
-// is read as the records are marked (from lines and from a file alike), and the console says so; so
-// is an entity whose parameter line count runs past the last record.
+// is read as the records are marked (from lines and from a file alike), and the console says so, in
+// either direction while the records' own numbers show none missing; so is an entity whose parameter
+// line count runs past the last record.
 TEST(IGESFile, CountsAgainstTheRecordsThemselves) {
     const std::vector<std::string> Good = SmallFile();
     const std::string Counts = Good.back().substr(0, 32);
@@ -336,7 +338,9 @@ TEST(IGESFile, CountsAgainstTheRecordsThemselves) {
         return Lines;
     };
     const int Global = std::stoi(Counts.substr(9, 7)), Directory = std::stoi(Counts.substr(17, 7));
-    for (const std::vector<std::string>& Lines : {WithCounts(1, Global - 1), WithCounts(2, Directory - 2), WithCounts(0, 0)}) {
+    for (const std::vector<std::string>& Lines : {WithCounts(1, Global - 1), WithCounts(2, Directory - 2), WithCounts(0, 0),
+                                                  WithCounts(1, Global + 1), WithCounts(2, Directory + 2),
+                                                  WithCounts(0, 9999999)}) {
         std::string Text;
         for (const std::string& L : Lines) (Text += L) += "\n";
         const std::string Path = WriteTemp("marks.igs", Text);
@@ -354,10 +358,13 @@ TEST(IGESFile, CountsAgainstTheRecordsThemselves) {
         EXPECT_NE(Said[1].find("the terminate record counts S"), std::string::npos) << Said[1];
         EXPECT_NE(Said[1].find(": read as the records are marked"), std::string::npos) << Said[1];
     }
-    // More records counted than the file holds: some are lost, and that stays an error.
+    // Records lost between others (a gap in their numbers) under the old counts stay an error.
+    std::vector<std::string> Lost = Good;
+    const auto First = std::find_if(Lost.begin(), Lost.end(), [](const std::string& L) { return L[72] == 'D' && L.substr(73) == "      1"; });
+    ASSERT_NE(First, Lost.end());
+    Lost.erase(First, First + 2);
     TIGESFile Short;
-    EXPECT_NE(ErrorOf([&] { Short.LoadFromLines(WithCounts(1, Global + 1)); }).find("IGES Format Error (Terminate Section)"),
-              std::string::npos);
+    EXPECT_NE(ErrorOf([&] { Short.LoadFromLines(Lost); }).find("IGES Format Error (Terminate Section)"), std::string::npos);
     // A directory entry whose line count runs past the last parameter record is read to the last.
     std::vector<std::string> Lines = Good;
     for (std::string& L : Lines)
