@@ -105,11 +105,34 @@ struct TDrawingMeasure {
     double Length = 0;
     TMBox Box{.Max = {-1e300, -1e300, -1e300}, .Min = {1e300, 1e300, 1e300}};
     bool HasBox = false;
+    // How far short of the curves they sample the chords measured may fall in length, and the box
+    // the curves may reach: each chord's box grown by how far the curve may stand off it.
+    double Slack = 0;
+    TMBox Outer{.Max = {-1e300, -1e300, -1e300}, .Min = {1e300, 1e300, 1e300}};
 };
+
+// The corners of a box: its least x, y, z, then its greatest.
+std::array<double, 6> Corners(const TMBox& B) { return {B.Min.X, B.Min.Y, B.Min.Z, B.Max.X, B.Max.Y, B.Max.Z}; }
+
+// How far the curves may reach past corner K of M's box (nothing when only the box is known).
+double Reach(const TDrawingMeasure& M, std::size_t K) {
+    if (!M.HasBox || M.Outer.Min.X > M.Outer.Max.X) return 0;
+    return std::fabs(Corners(M.Outer)[K] - Corners(M.Box)[K]);
+}
 
 TMBox Joined(const TMBox& A, const TMBox& B) {
     return {.Max = {std::max(A.Max.X, B.Max.X), std::max(A.Max.Y, B.Max.Y), std::max(A.Max.Z, B.Max.Z)},
             .Min = {std::min(A.Min.X, B.Min.X), std::min(A.Min.Y, B.Min.Y), std::min(A.Min.Z, B.Min.Z)}};
+}
+
+// A chord from A to B of a curve that stands at most Off from it: its ends join M's box, and the box
+// round them grown by Off its outer box.
+void AddChord(TDrawingMeasure& M, const TMVector& A, const TMVector& B, double Off) {
+    const TMBox Ends{.Max = {std::max(A.X, B.X), std::max(A.Y, B.Y), std::max(A.Z, B.Z)},
+                     .Min = {std::min(A.X, B.X), std::min(A.Y, B.Y), std::min(A.Z, B.Z)}};
+    M.Box = Joined(M.Box, Ends);
+    M.Outer = Joined(M.Outer, TMBox{.Max = VectorAdd(Ends.Max, {Off, Off, Off}), .Min = VectorAdd(Ends.Min, {-Off, -Off, -Off})});
+    M.HasBox = true;
 }
 
 TDrawingMeasure Measured(TGeometryList& D) {
@@ -152,37 +175,140 @@ TDrawingMeasure PeerMeasure(std::map<std::string, std::string>& Peer, double Sca
     return M;
 }
 
-// The curves of an IGES import: their length (a B-spline's digitised) and their box.
+// A B-spline's length and box: the pieces of each span between distinct knots halved until halving
+// lengthens their chords by less than 1e-5 of them, the last halving's gain counted a third again (the
+// chords' shortfall falls fourfold with each halving, so what is left is of a higher order: below 1e-8
+// of the length on the files we tried). The curve stands off each half-chord by about a quarter of how far the mid
+// point stands off the whole chord: that whole distance bounds it. A kink at a knot falls between
+// spans.
+void AddSpline(TBSpline& B, TDrawingMeasure& M) {
+    B.UpdateKnots();
+    std::vector<double> Breaks{B.MinT()};
+    for (int K = 1; K <= B.KnotCount(); ++K)
+        if (B.Knot(K) > Breaks.back() && B.Knot(K) < B.MaxT()) Breaks.push_back(B.Knot(K));
+    Breaks.push_back(B.MaxT());
+    const auto Piece = [&](auto&& Self, double A, const TMVector& PA, double C, const TMVector& PC, int Depth) -> double {
+        const double Mid = (A + C) / 2;
+        const TMVector PM = B.EvaluatePoint(Mid);
+        const TMVector AC = VectorFromTo(PA, PC), AM = VectorFromTo(PA, PM);
+        const double Chord = VectorLength(AC);
+        const double Halves = VectorLength(AM) + VectorLength(VectorFromTo(PM, PC));
+        if (Depth >= 30 || Halves - Chord <= 1e-5 * Halves) {
+            const double Along = Chord > 0 ? std::clamp(VectorDot(AM, AC) / (Chord * Chord), 0.0, 1.0) : 0.0;
+            const double Off = VectorLength(VectorFromTo(VectorAdd(PA, VectorScale(AC, Along)), PM));
+            AddChord(M, PA, PM, Off);
+            AddChord(M, PM, PC, Off);
+            return Halves + (Halves - Chord) / 3;
+        }
+        return Self(Self, A, PA, Mid, PM, Depth + 1) + Self(Self, Mid, PM, C, PC, Depth + 1);
+    };
+    // Each span starts from its share of max(200, 40 x poles) even pieces, and at least four for each
+    // order: a curve may wiggle within a span by less than coarser chords show (on one file, chords
+    // that halving lengthened by less than 1e-5 stood for a curve 3e-5 longer).
+    const double Range = B.MaxT() - B.MinT();
+    const int Pieces = std::max(200, 40 * B.Count());
+    for (std::size_t S = 0; S + 1 < Breaks.size(); ++S) {
+        const double Share = Range > 0 ? (Breaks[S + 1] - Breaks[S]) / Range : 1;
+        const int N = std::max(4 * B.GetOrder(), static_cast<int>(std::ceil(Pieces * Share)));
+        TMVector Last = B.EvaluatePoint(Breaks[S]);
+        for (int Q = 1; Q <= N; ++Q) {
+            const double A = Breaks[S] + (Breaks[S + 1] - Breaks[S]) * (Q - 1) / N;
+            const double C = Q == N ? Breaks[S + 1] : Breaks[S] + (Breaks[S + 1] - Breaks[S]) * Q / N;
+            const TMVector P = B.EvaluatePoint(C);
+            M.Length += Piece(Piece, A, Last, C, P, 0);
+            Last = P;
+        }
+    }
+}
+
+// An arc's box: its ends and, along each axis, the angles where it turns back, if it reaches them.
+TMBox ArcBox(const TMArc& F) {
+    const auto At = [&](double A) {
+        return VectorAdd(F.Centre, VectorAdd(VectorScale(F.XAxis, F.Radius * std::cos(A)), VectorScale(F.YAxis, F.Radius * std::sin(A))));
+    };
+    TMBox Box{.Max = At(0), .Min = At(0)};
+    const auto Add = [&](double A) { const TMVector P = At(A); Box = Joined(Box, TMBox{.Max = P, .Min = P}); };
+    Add(F.Sweep);
+    const std::array<std::pair<double, double>, 3> Axes = {
+        std::pair{F.XAxis.X, F.YAxis.X}, std::pair{F.XAxis.Y, F.YAxis.Y}, std::pair{F.XAxis.Z, F.YAxis.Z}};
+    const double Lo = std::min(0.0, F.Sweep), Hi = std::max(0.0, F.Sweep);
+    for (const auto& [X, Y] : Axes)
+        for (double A = std::atan2(Y, X) - 4 * std::numbers::pi; A <= Hi; A += std::numbers::pi)
+            if (A >= Lo) Add(A);
+    return Box;
+}
+
+// How far short of the curves it samples a polyline may fall: a chord on which the curve turns by an
+// angle a falls short of it by a^2/24 of its length and stands a/8 of its length inside it, the
+// turning at either end of the chord counted twice over. A turn of more than half a radian is a corner
+// drawn as such (a composite's joint), not a sample.
+void AddSampled(const TPolyline& L, TDrawingMeasure& M) {
+    const int N = L.Count();
+    std::vector<double> Turn(static_cast<std::size_t>(std::max(N, 0)), 0.0);
+    for (int I = 1; I + 1 < N; ++I) {
+        const TMVector A = VectorFromTo(L.Point(I - 1)->Vector(), L.Point(I)->Vector());
+        const TMVector B = VectorFromTo(L.Point(I)->Vector(), L.Point(I + 1)->Vector());
+        const double LA = VectorLength(A), LB = VectorLength(B);
+        if (LA == 0 || LB == 0) continue;
+        const double T = std::acos(std::clamp(VectorDot(A, B) / (LA * LB), -1.0, 1.0));
+        Turn[I] = T < 0.5 ? T : 0;
+    }
+    for (int I = 0; I + 1 < N; ++I) {
+        const double T = 2 * std::max(Turn[I], Turn[I + 1]);
+        const TMVector A = L.Point(I)->Vector(), B = L.Point(I + 1)->Vector();
+        const double Chord = VectorLength(VectorFromTo(A, B));
+        M.Slack += Chord * T * T / 24;
+        AddChord(M, A, B, Chord * T / 8);
+    }
+    if (N == 1) AddChord(M, L.Point(0)->Vector(), L.Point(0)->Vector(), 0);
+}
+
+// The curves of an IGES import: their length and box, and how far short of the curves they stand for
+// the polylines may fall. Lines, arcs and circles are measured exactly.
 TDrawingMeasure CurveMeasure(TGeometryList& D) {
     TDrawingMeasure M;
+    const auto AddBox = [&](const TMBox& Box) {
+        M.Box = Joined(M.Box, Box);
+        M.Outer = Joined(M.Outer, Box);
+        M.HasBox = true;
+    };
     for (int I = 0; I < D.Count(); ++I) {
         TGeometry& E = D.Items(I);
         if (auto* S = dynamic_cast<TGeoBSpline*>(&E)) {
-            // The curve's length and box (not its control points'), from chords fine enough that
-            // they fall short of it by much less than the tolerance: the display's 100 fall 1 %
-            // short of a helix of 92 points.
-            TBSpline& B = S->Spline();
-            B.UpdateKnots();
-            const int N = std::max(200, 40 * B.Count());
-            TMVector Last = B.EvaluatePoint(B.MinT());
-            TMBox Box{.Max = Last, .Min = Last};
-            for (int K = 1; K <= N; ++K) {
-                const TMVector P = B.EvaluatePoint(B.MinT() + (B.MaxT() - B.MinT()) * K / N);
-                M.Length += VectorLength(VectorFromTo(Last, P));
-                Box = Joined(Box, TMBox{.Max = P, .Min = P});
-                Last = P;
-            }
-            M.Box = Joined(M.Box, Box);
-            M.HasBox = true;
-            continue;
-        } else if (auto* L = dynamic_cast<TGeoPline*>(&E)) M.Length += L->Polyline().Length();
-        else if (auto* A = dynamic_cast<TGeoArc*>(&E)) M.Length += A->Arc().Frame().Radius * std::fabs(A->Arc().Frame().Sweep);
-        else if (auto* C = dynamic_cast<TGeoCircle*>(&E)) M.Length += 2 * std::numbers::pi * C->Circle().Radius();
-        else continue;
-        M.Box = Joined(M.Box, E.CalculateExtents());
-        M.HasBox = true;
+            AddSpline(S->Spline(), M);
+        } else if (auto* L = dynamic_cast<TGeoPline*>(&E)) {
+            M.Length += L->Polyline().Length();
+            AddSampled(L->Polyline(), M);
+        } else if (auto* A = dynamic_cast<TGeoArc*>(&E)) {
+            M.Length += A->Arc().Frame().Radius * std::fabs(A->Arc().Frame().Sweep);
+            AddBox(ArcBox(A->Arc().Frame()));
+        } else if (auto* C = dynamic_cast<TGeoCircle*>(&E)) {
+            const TMCircle F = C->Circle().Frame();
+            M.Length += 2 * std::numbers::pi * F.Radius;
+            AddBox(ArcBox(TMArc{.Centre = F.Centre, .XAxis = F.XAxis, .YAxis = F.YAxis, .Normal = F.Normal, .Radius = F.Radius,
+                                .Sweep = 2 * std::numbers::pi}));
+        }
     }
     return M;
+}
+
+// The B-spline curves and the pieces their kinks (knots inside the range as many as the degree) cut
+// them into.
+int SplinePieces(TGeometryList& D) {
+    int Pieces = 0;
+    for (int I = 0; I < D.Count(); ++I)
+        if (auto* S = dynamic_cast<TGeoBSpline*>(&D.Items(I))) {
+            TBSpline& B = S->Spline();
+            B.UpdateKnots();
+            ++Pieces;
+            for (int K = 1; K <= B.KnotCount();) {
+                int J = K;
+                while (J <= B.KnotCount() && B.Knot(J) == B.Knot(K)) ++J;
+                if (J - K >= B.GetOrder() - 1 && B.Knot(K) > B.MinT() && B.Knot(K) < B.MaxT()) ++Pieces;
+                K = J;
+            }
+        }
+    return Pieces;
 }
 
 // What OpenCASCADE measures of the curves outside faces ("freelength", "freebox", in millimetres),
@@ -194,19 +320,17 @@ TDrawingMeasure FreeCurves(std::map<std::string, std::string>& Peer) {
 }
 
 // The program's measure against the peer's: lengths within LengthTol of the peer's (relative), boxes
-// within BoxTol of its diagonal. A circle comes in as a polygon of 99 chords: 1.7e-4 short of its
-// length, 5.1e-4 of its radius inside its box.
+// within BoxTol of its diagonal and the sag of sampled curves. A DXF circle comes in as a polygon of 99
+// chords: 1.7e-4 short of its length, 5.1e-4 of its radius inside its box.
 void ExpectSameGeometry(const TDrawingMeasure& Ours, const TDrawingMeasure& Peer, double LengthTol, double BoxTol,
                         const std::string& What) {
     EXPECT_NEAR(Ours.Length, Peer.Length, LengthTol * Peer.Length + 1e-9) << What;
     EXPECT_EQ(Ours.HasBox, Peer.HasBox) << What;
     if (!Ours.HasBox || !Peer.HasBox) return;
     const double Tol = BoxTol * VectorLength(VectorFromTo(Peer.Box.Min, Peer.Box.Max)) + 1e-9;
-    const auto Corners = [](const TMBox& B) {
-        return std::array<double, 6>{B.Min.X, B.Min.Y, B.Min.Z, B.Max.X, B.Max.Y, B.Max.Z};
-    };
     const std::array<double, 6> A = Corners(Ours.Box), B = Corners(Peer.Box);
-    for (std::size_t K = 0; K < 6; ++K) EXPECT_NEAR(A[K], B[K], Tol) << What << ": box corner " << K;
+    for (std::size_t K = 0; K < 6; ++K)
+        EXPECT_NEAR(A[K], B[K], Tol + Reach(Ours, K) + Reach(Peer, K)) << What << ": box corner " << K;
 }
 
 // A face as the peer reads it (see "iges-peer faces"), in the document's unit: the kind of its
@@ -597,21 +721,28 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
         // are named as left out.
         const bool LeftOut = std::regex_search(Console, std::regex("subfigure instance|type 1(04|12|30) entit"));
         if (Peer["faces"] == "0") {
+            // Both sides measure their curves to 1e-7 or better; the peer's edges may differ from the
+            // file's curves by its precision (up to 2e-7 of the length on the files we tried). Our
+            // polylines may fall short of the curves they sample.
             TDrawingMeasure Theirs = FreeCurves(Peer);
             Theirs.Length += Members;
-            if (!LeftOut) ExpectSameGeometry(Curves, Theirs, 2e-3, 5e-4, File);
-            EXPECT_LE(Curves.Length, Theirs.Length * (1 + 2e-3) + 1e-9) << File << ": curves the peer does not find\n" << Console;
+            const double Slack = Curves.Slack / std::max(Theirs.Length, 1e-300);
+            if (!LeftOut) ExpectSameGeometry(Curves, Theirs, 1e-6 + Slack, 1e-6, File);
+            EXPECT_LE(Curves.Length, Theirs.Length * (1 + 1e-6) + 1e-9) << File << ": curves the peer does not find\n" << Console;
             EXPECT_EQ(NamedTwice, std::stoi(Peer["members"])) << File << "\n" << Console;
-            // Counts by kind: the peer's circles and arcs are ours, its B-splines ours or (rational)
-            // polylines through points on them, its lines our lines, beside which each composite
-            // is a polyline of ours.
+            // Counts by kind: the peer's circles and arcs are ours, the file's B-spline curves ours
+            // or (rational) polylines through points on them, the peer's lines our lines, beside
+            // which each composite is a polyline of ours. The peer makes an edge of each piece of a
+            // B-spline between its kinks: ours have as many.
             std::map<std::string, int> Kinds;
             for (int I = 0; I < D.Count(); ++I) ++Kinds[D.Items(I).ClassName()];
             std::smatch Rational;
             const int Rationals = std::regex_search(Console, Rational, std::regex(": ([0-9]+) rational B-spline curve")) ? std::stoi(Rational[1]) : 0;
             if (!LeftOut) {
                 EXPECT_EQ(Kinds["TGeoArc"] + Kinds["TGeoCircle"], std::stoi(Peer["circles"])) << File;
-                EXPECT_EQ(Kinds["TGeoBSpline"] + Rationals, std::stoi(Peer["bsplinecurves"])) << File;
+                EXPECT_EQ(Kinds["TGeoBSpline"] + Rationals, std::stoi(Peer["splines126"])) << File;
+                EXPECT_EQ(Rationals, std::stoi(Peer["rationals126"])) << File;
+                EXPECT_EQ(SplinePieces(D) + std::stoi(Peer["rationalpieces126"]), std::stoi(Peer["bsplinecurves"])) << File;
                 EXPECT_EQ(Kinds["TGeoPline"] - Rationals, std::stoi(Peer["lines"]) + std::stoi(Peer["composites"])) << File;
             }
         } else if (!Peer["box"].empty()) {
@@ -636,6 +767,8 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
         TGeometryInterface Again;
         ImportIGES(First, Again);
         EXPECT_EQ(Again.Count(), D.Count()) << File;
+        // On three files of the whole corpus the peer measures the export 1e-5 to 3e-5 off what we
+        // measure of the curves written (not yet explained): the export is held to 2e-3 and 5e-4.
         ExpectSameGeometry(FreeCurves(Back), Curves, 2e-3, 5e-4, File + " exported, read by the peer");
         ExpectSameGeometry(CurveMeasure(Again), Curves, 1e-9, 1e-9, File + " exported, read back");
         ExportIGES(Second, Again);

@@ -6,7 +6,13 @@
 //                                  "freebox"), of every edge once but those of unbounded surfaces
 //                                  ("edgelength"), and the count and
 //                                  length of the members of the model's composite curves, each read
-//                                  alone ("composites", "members", "memberlength");
+//                                  alone ("composites", "members", "memberlength"); the B-spline
+//                                  curves (type 126) outside faces, free, in groups or members of
+//                                  composites: their count, that of the rational ones and the pieces
+//                                  the rational ones fall into at their kinks (knots as many as the
+//                                  degree), which the reader makes edges of ("splines126",
+//                                  "rationals126", "rationalpieces126"). Lengths are integrated to
+//                                  1e-9 of each edge;
 //   iges-peer transfer FILE        reads FILE and transfers it into shapes, printing only their count
 //                                  (for the exchange benchmark);
 //   iges-peer faces FILE           reads FILE without splitting surfaces at their kinks and prints each
@@ -49,6 +55,7 @@
 #include <IGESBasic_Group.hxx>
 #include <IGESData_IGESModel.hxx>
 #include <IGESGeom_Boundary.hxx>
+#include <IGESGeom_BSplineCurve.hxx>
 #include <IGESGeom_CompositeCurve.hxx>
 #include <IGESGeom_CurveOnSurface.hxx>
 #include <TopExp.hxx>
@@ -114,6 +121,24 @@ std::string SurfaceText(const Geom_BSplineSurface& S) {
     return T;
 }
 
+// An edge's length, integrated closely enough to compare with any sampling of it (the default
+// tolerance falls 7 % short on a rational edge of eight spans).
+double Length(const BRepAdaptor_Curve& C) { return GCPnts_AbscissaPoint::Length(C, 1e-9); }
+
+// The pieces a B-spline curve falls into at its kinks: the knots inside its range repeated as often as
+// its degree.
+int Pieces(const IGESGeom_BSplineCurve& C) {
+    int Pieces = 1;
+    const int Degree = C.Degree();
+    for (int I = -Degree; I <= C.UpperIndex() + 1;) {
+        int J = I;
+        while (J <= C.UpperIndex() + 1 && C.Knot(J) == C.Knot(I)) ++J;
+        if (J - I >= Degree && C.Knot(I) > C.UMin() && C.Knot(I) < C.UMax()) ++Pieces;
+        I = J;
+    }
+    return Pieces;
+}
+
 void PrintBox(const Bnd_Box& Box) {
     if (Box.IsVoid()) return;
     double X0, Y0, Z0, X1, Y1, Z1;
@@ -140,7 +165,7 @@ int Read(const char* File) {
         for (TopExp_Explorer E(Shape, TopAbs_EDGE, TopAbs_FACE); E.More(); E.Next()) {
             const BRepAdaptor_Curve C(TopoDS::Edge(E.Current()));
             // The curves outside faces: their length and their tight box.
-            FreeLength += GCPnts_AbscissaPoint::Length(C);
+            FreeLength += Length(C);
             BRepBndLib::AddOptimal(E.Current(), FreeBox, false, false);
             switch (C.GetType()) {
                 case GeomAbs_Line: ++Lines; break;
@@ -189,7 +214,7 @@ int Read(const char* File) {
     double EdgeLength = 0;
     for (int I = 1; I <= Edges.Extent(); ++I)
         if (!BRep_Tool::Degenerated(TopoDS::Edge(Edges(I))))
-            EdgeLength += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(Edges(I))));
+            EdgeLength += Length(BRepAdaptor_Curve(TopoDS::Edge(Edges(I))));
     std::printf("edgelength %.17g\n", EdgeLength);
     // The members of the composite curves of the model (free, in a group, or the model-space curve of
     // a curve on a surface or of a boundary), each transferred alone in a reader that has transferred nothing
@@ -228,10 +253,27 @@ int Read(const char* File) {
             const int Before = Alone.NbShapes();
             if (!Alone.TransferEntity(AloneModel->Entity(Model->Number(C->Curve(J)))) || Alone.NbShapes() == Before) continue;
             for (TopExp_Explorer E(Alone.Shape(Alone.NbShapes()), TopAbs_EDGE); E.More(); E.Next())
-                MemberLength += GCPnts_AbscissaPoint::Length(BRepAdaptor_Curve(TopoDS::Edge(E.Current())));
+                MemberLength += Length(BRepAdaptor_Curve(TopoDS::Edge(E.Current())));
         }
     }
     std::printf("composites %d\nmembers %d\nmemberlength %.17g\n", static_cast<int>(Composites.size()), Members, MemberLength);
+    // The B-spline curves among the roots, in their groups and in the composites.
+    std::set<int> Splines;
+    for (const int N : Seen)
+        if (!Handle(IGESGeom_BSplineCurve)::DownCast(Model->Value(N)).IsNull()) Splines.insert(N);
+    for (const int N : Composites) {
+        const Handle(IGESGeom_CompositeCurve) C = Handle(IGESGeom_CompositeCurve)::DownCast(Model->Value(N));
+        for (int J = 1; J <= C->NbCurves(); ++J)
+            if (!Handle(IGESGeom_BSplineCurve)::DownCast(C->Curve(J)).IsNull()) Splines.insert(Model->Number(C->Curve(J)));
+    }
+    int Rationals = 0, RationalPieces = 0;
+    for (const int N : Splines) {
+        const Handle(IGESGeom_BSplineCurve) C = Handle(IGESGeom_BSplineCurve)::DownCast(Model->Value(N));
+        if (C->IsPolynomial()) continue;
+        ++Rationals;
+        RationalPieces += Pieces(*C);
+    }
+    std::printf("splines126 %d\nrationals126 %d\nrationalpieces126 %d\n", static_cast<int>(Splines.size()), Rationals, RationalPieces);
     return 0;
 }
 
