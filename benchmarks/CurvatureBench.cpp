@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "BenchRatio.h"
+#include "HelperPrograms.h"
 #include "CurvatureBenchSurface.h"
 
 namespace {
@@ -135,10 +136,10 @@ void BM_SurfaceCurvatureFirstClick(benchmark::State& State) {
     for (auto _ : State) {
         // Alternating rounds: the best of each counts.
         for (int R = 0; R < 3; ++R) {
-            Keep(Ours, FreshRun(SARNOVA_CURVATURE_PROCESS, "ours", N));
+            Keep(Ours, FreshRun(bench::HelperProgram(SARNOVA_CURVATURE_PROCESS), "ours", N));
             if (WithReference) Keep(Before, FreshRun(Reference, "ours", N));
 #ifdef SARNOVA_BENCH_OCCT
-            Keep(Theirs, FreshRun(SARNOVA_CURVATURE_PROCESS, "occt", N));
+            Keep(Theirs, FreshRun(bench::HelperProgram(SARNOVA_CURVATURE_PROCESS), "occt", N));
 #endif
         }
         if (Ours.Seconds == Never) State.SkipWithError("the fresh analysis failed");

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "ExchangeBenchFiles.h"
+#include "HelperPrograms.h"
 #include "RealFileCopies.h"
 #include "document/GBSpline.h"
 #include "document/GeoFace.h"
@@ -119,7 +120,7 @@ void Compare(benchmark::State& State, const std::string& Format, const std::stri
     TRun Ours, Theirs, Before;
     for (auto _ : State) {
         for (int R = 0; R < Rounds; ++R) {
-            const TRun A = RunOnce({SARNOVA_IMPORT_PROCESS, Format, File});
+            const TRun A = RunOnce({bench::HelperProgram(SARNOVA_IMPORT_PROCESS), Format, File});
             if (!A.Ok) State.SkipWithError(("the import of " + File + " failed").c_str());
             Keep(Ours, A);
             if (Reference && *Reference) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BenchProgram.h"
+#include "HelperPrograms.h"
 #include "BenchRatio.h"
 #include "PlainHydrostatics.h"
 
@@ -219,7 +220,7 @@ BENCHMARK(BM_HullHydrostaticTable50FlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Ite
 // passes in the same process after it; the best of three rounds each. "faults" counts the pages the
 // table's process had to be given while it made the table.
 void HullTable50FreshProcess(benchmark::State& State, THullKind Kind) {
-    const std::string Command = std::string("'") + SARNOVA_TABLE_PROCESS + "' " + std::to_string(static_cast<int>(Kind)) + " " +
+    const std::string Command = std::string("'") + bench::HelperProgram(SARNOVA_TABLE_PROCESS) + "' " + std::to_string(static_cast<int>(Kind)) + " " +
                                 std::to_string(State.range(0)) + " 2>/dev/null";
     double Table = HUGE_VAL, Plain = HUGE_VAL;
     long Faults = 0;
