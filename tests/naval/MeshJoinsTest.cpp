@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <random>
@@ -199,6 +200,17 @@ TEST(MeshJoins, SayWhetherAFacetHasFourCorners) {
     EXPECT_FALSE(JoinFacets(*Box, 1e-7, 1).Quadrilaterals);
 }
 
+// The open edges of J, each from its lesser end, in one order.
+std::vector<std::tuple<double, double, double, double, double, double>> SortedOpenEdges(const TMeshJoins& J) {
+    std::vector<std::tuple<double, double, double, double, double, double>> E;
+    for (auto [A, B] : J.OpenEdges) {
+        if (std::tie(B.X, B.Y, B.Z) < std::tie(A.X, A.Y, A.Z)) std::swap(A, B);
+        E.emplace_back(A.X, A.Y, A.Z, B.X, B.Y, B.Z);
+    }
+    std::sort(E.begin(), E.end());
+    return E;
+}
+
 // Facets in no order: a corner met early is the lower end of most of its edges, and their many uses
 // come in no order. A mesh joins alike whatever the order of its facets: a closed ship and an open
 // half hull, some facets turned, joined with their facets in order and shuffled, turn the same
@@ -248,18 +260,68 @@ TEST(MeshJoins, FacetsInNoOrderJoinAsInOrder) {
             EXPECT_EQ(Got.Turn[static_cast<std::size_t>(ShuffledAt[static_cast<std::size_t>(I)])],
                       Want.Turn[static_cast<std::size_t>(OrderedAt[static_cast<std::size_t>(I)])])
                 << M << " facet " << I;
-        // The open edges, each from its lesser end, in one order.
-        auto Edges = [](const TMeshJoins& J) {
-            std::vector<std::tuple<double, double, double, double, double, double>> E;
-            for (auto [A, B] : J.OpenEdges) {
-                if (std::tie(B.X, B.Y, B.Z) < std::tie(A.X, A.Y, A.Z)) std::swap(A, B);
-                E.emplace_back(A.X, A.Y, A.Z, B.X, B.Y, B.Z);
-            }
-            std::sort(E.begin(), E.end());
-            return E;
-        };
-        EXPECT_EQ(Edges(Got), Edges(Want)) << M;
+        EXPECT_EQ(SortedOpenEdges(Got), SortedOpenEdges(Want)) << M;
         EXPECT_EQ(Want.OpenEdges.empty(), M == 0) << M;
+    }
+}
+
+// Welds given with the list, as the hull object gives them with its facets by their corners of least
+// weld: the facets join as the same facets welded here, with the same reaches and volume, and the
+// junctions of a half hull are found through the welds' positions. The welds are numbered at random.
+TEST(MeshJoins, WeldsGivenJoinAsWeldedHere) {
+    std::mt19937 Random(90);
+    std::vector<std::pair<std::string, std::unique_ptr<TPolygonList>>> Meshes;
+    Meshes.emplace_back("Moebius strip", MoebiusStrip(40));
+    Meshes.emplace_back("cone", Cone(96, 5));
+    Meshes.emplace_back("ship", Reworked(*FullBodiedHull(60, 10, 5, 6, 24, 12, 3), Random, 0, 7));
+    Meshes.emplace_back("half hull with junctions", Reworked(*WigleyHull(80, 10, 6, 30, 12), Random, 0.3, 5));
+    for (const auto& [Name, Mesh] : Meshes) {
+        const TMBox Box = Mesh->Extents();
+        const double Step = 1e-7 * VectorDistance(Box.Min, Box.Max);
+        // Each weld cell of the mesh numbered at random.
+        std::map<std::array<std::int64_t, 3>, std::uint32_t> Numbers;
+        for (int V = 0; V < Mesh->VertexCount(); ++V) Numbers.emplace(WeldCell(Mesh->Vertex(V).Vector(), Step), 0);
+        std::vector<std::uint32_t> Shuffled(Numbers.size());
+        for (std::uint32_t K = 0; K < Shuffled.size(); ++K) Shuffled[K] = K;
+        std::shuffle(Shuffled.begin(), Shuffled.end(), Random);
+        std::uint32_t Next = 0;
+        for (auto& Cell : Numbers) Cell.second = Shuffled[Next++];
+        auto NumberOf = [&](const TFacetCorner& P) { return Numbers.at(WeldCell(P.Vector(), Step)); };
+        // The facets by their corners of least weld.
+        std::vector<int> ByLeast(static_cast<std::size_t>(Mesh->Count()));
+        for (int I = 0; I < Mesh->Count(); ++I) ByLeast[static_cast<std::size_t>(I)] = I;
+        auto Least = [&](int I) {
+            const TFacetRef F = Mesh->Polygon(I);
+            std::uint32_t L = NumberOf(F.StoredCorner(0));
+            for (int K = 1; K < F.CornerCount(); ++K) L = std::min(L, NumberOf(F.StoredCorner(K)));
+            return L;
+        };
+        std::stable_sort(ByLeast.begin(), ByLeast.end(), [&Least](int A, int B) { return Least(A) < Least(B); });
+        TPolygonList List;
+        for (int K = 0; K < Mesh->Count(); ++K) List.Add(*Mesh->Polygon(ByLeast[static_cast<std::size_t>(K)]));
+        TPositionWelds Welds;
+        Welds.Sources.assign(Numbers.size(), 0xFFFFFFFFu);
+        for (int V = 0; V < List.VertexCount(); ++V) {
+            const std::uint32_t W = NumberOf(List.Vertex(V));
+            Welds.WeldOf.push_back(W);
+            if (Welds.Sources[W] == 0xFFFFFFFFu) Welds.Sources[W] = static_cast<std::uint32_t>(V);
+        }
+        TFacetReaches WantReaches, GotReaches;
+        const TMeshJoins Want = JoinFacets(List, Step, Box.Max.Z, &WantReaches);
+        const TMeshJoins Got = JoinFacets(List, Step, Box.Max.Z, &GotReaches, &Welds);
+        EXPECT_EQ(Got.Clashes, Want.Clashes) << Name;
+        // Which facets of a strip without inside and outside turn hangs on the order they are joined in.
+        if (Want.Clashes == 0) {
+            EXPECT_EQ(Got.Turn, Want.Turn) << Name;
+            EXPECT_EQ(Got.Turned, Want.Turned) << Name;
+        }
+        EXPECT_EQ(Got.Volume, Want.Volume) << Name;
+        EXPECT_EQ(Got.Quadrilaterals, Want.Quadrilaterals) << Name;
+        EXPECT_EQ(SortedOpenEdges(Got), SortedOpenEdges(Want)) << Name;
+        ASSERT_TRUE(GotReaches.Complete && WantReaches.Complete) << Name;
+        EXPECT_TRUE(std::equal(GotReaches.Lows.begin(), GotReaches.Lows.end(), WantReaches.Lows.begin()) &&
+                    std::equal(GotReaches.Fores.begin(), GotReaches.Fores.end(), WantReaches.Fores.begin()))
+            << Name;
     }
 }
 
