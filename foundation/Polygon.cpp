@@ -409,7 +409,7 @@ void TPolygonList::Assign(const TPolygonList& Other) {
     if (Order.size() != N || First.size() != N) return false;
     const std::size_t Positions = FStore.Vertices.size();
     // Each facet's place in the new order; every facet must have one.
-    const auto Place = std::make_unique_for_overwrite<std::uint32_t[]>(N);
+    auto Place = std::make_unique_for_overwrite<std::uint32_t[]>(N);
     std::fill_n(Place.get(), N, NoVertex);
     for (std::size_t I = 0; I < N; ++I) {
         if (Order[I] >= N || Place[Order[I]] != NoVertex) return false;
@@ -417,7 +417,7 @@ void TPolygonList::Assign(const TPolygonList& Other) {
     }
     // The records read in their order and put in their places, turned to begin at their first
     // corner, and looked at on the way: the list is changed only once every facet is found fit.
-    const auto Moved = std::make_unique_for_overwrite<TRecord[]>(N);
+    auto Moved = std::make_unique_for_overwrite<TRecord[]>(N);
     for (std::size_t J = 0; J < N; ++J) {
         TRecord R = FStore.Records[J];
         if ((R.Bits & QuadBit) || (R.Corners & 0xF) != 0x7 || R.Parts != 0 || R.Vertex[3] != NoVertex) return false;
@@ -434,6 +434,9 @@ void TPolygonList::Assign(const TPolygonList& Other) {
         }
         Moved[I] = R;
     }
+    // What is given back as soon as it is done with, here and below, so that the room the list
+    // takes while it is reordered stays small.
+    Place.reset();
     // The positions numbered anew in the order the facets so ordered first use them, those no facet
     // uses after them in their order, so that a pass over the facets reads the positions in turn; the
     // records written over where they stand, in their new order, with their corners' new numbers.
@@ -448,6 +451,7 @@ void TPolygonList::Assign(const TPolygonList& Other) {
         }
         FStore.Records[I] = R;
     }
+    Moved.reset();
     for (std::uint32_t& New : Renumbered)
         if (New == NoVertex) New = Next++;
     // The positions read in their order, put in their new places and written over where they stand.

@@ -109,6 +109,15 @@ std::uint64_t OrderedBits(double C) {
 // after another, and so are welded on the way. For a list reordered where it stands, Welds gets them.
 bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box, double WeldStep, TPositionWelds& Welds) {
     TPolygonList& Mesh = *List;
+    const auto Positions = static_cast<std::size_t>(Mesh.VertexCount());
+    // What the welds keep, taken before anything that is given back here: the room given back then
+    // lies together, for the tables the hull object makes next, rather than about these.
+    std::vector<std::uint32_t> Sources;
+    Sources.reserve(Positions);
+    std::vector<std::uint32_t> WeldOf(Positions);
+    // The positions of one cell of the curve, while they are ranked.
+    std::vector<std::uint64_t> Cell;
+    Cell.reserve(256);
     // Each triangle's three position numbers.
     std::vector<std::array<std::uint32_t, 3>> Corners;
     Corners.reserve(static_cast<std::size_t>(Mesh.Count()) + static_cast<std::size_t>(Mesh.Count()) / 8);
@@ -121,7 +130,6 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box, double
         Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[1]), static_cast<std::uint32_t>(V[2])});
         if (N == 4) Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[2]), static_cast<std::uint32_t>(V[3])});
     }
-    const auto Positions = static_cast<std::size_t>(Mesh.VertexCount());
     const std::size_t Count = Corners.size();
     // Each position's cell, its number beside it.
     const double Mins[3] = {Box.Min.X, Box.Min.Y, Box.Min.Z};
@@ -170,14 +178,12 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box, double
         const TFacetCorner& P = Mesh.Vertex(static_cast<int>(static_cast<std::uint32_t>(V)));
         return std::array{OrderedBits(P.X), OrderedBits(P.Y), OrderedBits(P.Z)};
     };
-    auto WeldOf = [&WeldCells](std::uint64_t V) { return WeldCells[static_cast<std::uint32_t>(V)]; };
+    auto WeldCellOf = [&WeldCells](std::uint64_t V) { return WeldCells[static_cast<std::uint32_t>(V)]; };
     // Within a cell, by weld cell and then by the coordinates; ranks given in that order, equal
     // positions one rank, and the positions of a weld cell one welded corner, which lies at the
     // first of them.
     std::vector<std::uint32_t> Rank(Positions);
     std::vector<std::uint32_t> Welded(Positions);
-    std::vector<std::uint32_t> Sources;
-    std::vector<std::uint64_t> Cell;
     std::uint32_t Next = 0;
     for (std::size_t From = 0; From < Positions;) {
         std::size_t To = From + 1;
@@ -190,14 +196,14 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box, double
         } else {
             Cell.assign(ByCell + From, ByCell + To);
             std::sort(Cell.begin(), Cell.end(), [&](std::uint64_t A, std::uint64_t B) {
-                const auto WA = WeldOf(A), WB = WeldOf(B);
+                const auto WA = WeldCellOf(A), WB = WeldCellOf(B);
                 return WA != WB ? WA < WB : WordsOf(A) < WordsOf(B);
             });
             for (std::size_t K = 0; K < Cell.size(); ++K) {
                 const auto V = static_cast<std::uint32_t>(Cell[K]);
                 if (K > 0 && WordsOf(Cell[K]) != WordsOf(Cell[K - 1])) ++Next;
                 Rank[V] = Next;
-                if (K == 0 || WeldOf(Cell[K]) != WeldOf(Cell[K - 1])) Sources.push_back(V);
+                if (K == 0 || WeldCellOf(Cell[K]) != WeldCellOf(Cell[K - 1])) Sources.push_back(V);
                 Welded[V] = static_cast<std::uint32_t>(Sources.size() - 1);
             }
             ++Next;
@@ -290,8 +296,8 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box, double
         std::vector<std::uint32_t> NewNumbers;
         if (Mesh.ReorderTriangles(Order, First, &NewNumbers)) {
             // The welds by the positions' new numbers.
-            Welds.WeldOf.resize(Positions);
-            for (std::size_t V = 0; V < Positions; ++V) Welds.WeldOf[NewNumbers[V]] = Welded[V];
+            for (std::size_t V = 0; V < Positions; ++V) WeldOf[NewNumbers[V]] = Welded[V];
+            Welds.WeldOf = std::move(WeldOf);
             for (std::uint32_t& S : Sources) S = NewNumbers[S];
             Welds.Sources = std::move(Sources);
             return true;

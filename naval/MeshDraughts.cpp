@@ -555,6 +555,14 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
     Layer.GroupStart.push_back(static_cast<std::uint32_t>(M));
 }
 
+void TMeshDraughts::TablesAsFarAsNeeded() {
+    AsFarAsNeeded = true;
+    // The room the first draught works in, taken now, while the room the hull object took to be made
+    // lies free together.
+    Room.AtCorner.reserve(static_cast<std::size_t>(Triangles->VertexCount()));
+    Room.Steps.reserve(static_cast<std::size_t>(Triangles->VertexCount()));
+}
+
 void TMeshDraughts::CompleteTables() const {
     MakeTables();
     SumGroupsBelow(ByTop.size() / Stride);

@@ -117,7 +117,7 @@ public:
 
     // For one draught shown first and others asked for later: until CompleteTables makes the
     // tables, each draught is worked out in one pass over the facets, without them.
-    void TablesAsFarAsNeeded() { AsFarAsNeeded = true; }
+    void TablesAsFarAsNeeded();
     // Every table every draught reads made now (one layer of the steps of all the facets, and the
     // running sums of all), unless they are; the figures stay what they would have been.
     void CompleteTables() const;

@@ -615,7 +615,7 @@ TMeshJoins TJoiner::Run() {
         const std::size_t Welded = Sources.size();
         // Every word is written before it is read.
         auto Buckets = std::make_unique_for_overwrite<std::uint64_t[]>(Room * Welded);
-        std::vector<std::uint16_t> Filled(Welded, 0);
+        std::vector<std::uint8_t> Filled(Welded, 0);
         std::vector<std::pair<std::uint32_t, std::uint64_t>> Over;
         // The facets' reaches written through plain pointers; their ranges measured afterwards, in
         // a pass of their own rather than kept at hand through this one.
@@ -655,7 +655,7 @@ TMeshJoins TJoiner::Run() {
             [&](std::uint32_t A, std::uint32_t B, int I, int K) __attribute__((always_inline)) {
                 const std::uint32_t Lower = std::min(A, B);
                 const std::uint64_t Word = PackUse(A, B, I, K);
-                if (std::uint16_t& Used = Filled[Lower]; Used < Room)
+                if (std::uint8_t& Used = Filled[Lower]; Used < Room)
                     Buckets[Room * Lower + Used++] = Word;
                 else
                     Over.emplace_back(Lower, Word);
