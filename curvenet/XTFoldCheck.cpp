@@ -88,10 +88,10 @@ TMVector DifferenceNormal(const std::function<TMVector(double, double)>& At, dou
 }
 
 // The first fold among the triangles of an N-sided patch's sector grids (m x m cells a sector, two
-// triangles a cell, each sector's last cell first): two triangles of a cell, or of cells one or two
-// steps apart, turned more than 90 degrees from each other, or one turned against the sector's mean
-// normal. A fold between the coarse samples below, or a pleat inside a cell, is found with no
-// evaluation of the patch.
+// triangles a cell, each sector's last cell first): two triangles of a cell, or of cells in a row or
+// a column up to a quarter of the sector apart, turned more than 90 degrees from each other, or one
+// turned against the sector's mean normal. A fold between the coarse samples below, or a pleat
+// inside a cell, is found with no evaluation of the patch.
 bool FacetFold(const TPolygonList& Facets, int m, int Sectors, TMVector& Where) {
     const auto Corner = [&Facets](int Facet, int K) {
         const TFacetCorner* C = Facets.Polygon(Facet).Corner(K);
@@ -99,6 +99,9 @@ bool FacetFold(const TPolygonList& Facets, int m, int Sectors, TMVector& Where) 
     };
     // The two triangles' unit normals of cell (i, j) at 2 (i m + j) and the next.
     std::vector<TMVector> N(std::size_t(2 * m * m)), Centre(std::size_t(m * m));
+    // Cells up to a quarter of the sector apart: a turn over half a right angle each way spread
+    // across that much is a ripple the sampled grid (two of its steps) calls a fold as well.
+    const int Reach = std::max(2, (m + 3) / 4);
     const auto Cell = [&N, m](int I, int J, int T) -> const TMVector& { return N[std::size_t(2 * (I * m + J) + T)]; };
     for (int S = 0; S < Sectors; ++S) {
         TMVector Mean{0, 0, 0};
@@ -129,7 +132,7 @@ bool FacetFold(const TPolygonList& Facets, int m, int Sectors, TMVector& Where) 
                 for (int T = 0; T < 2; ++T) {
                     const TMVector& Here = Cell(I, J, T);
                     bool Turned = VectorDot(Here, Mean) < 0 || VectorDot(Here, Cell(I, J, 1 - T)) < 0;
-                    for (int D = 1; D <= 2 && !Turned; ++D)
+                    for (int D = 1; D <= Reach && !Turned; ++D)
                         for (int U = 0; U < 2 && !Turned; ++U)
                             Turned = (I + D < m && VectorDot(Here, Cell(I + D, J, U)) < 0) ||
                                      (J + D < m && VectorDot(Here, Cell(I, J + D, U)) < 0);

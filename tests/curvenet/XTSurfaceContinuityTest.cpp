@@ -1107,11 +1107,15 @@ std::vector<unsigned> ShortOrLongSeeds(std::vector<unsigned> Sanitized, std::vec
 // schemes meet tangentially inside the face, and along the curves where the curves meeting at each
 // corner lie in one plane. An arrowhead whose barbs are too thin to patch (an inward corner wider
 // than 285 degrees, 250 for the N-sided patches of types 7 and 9, or nearly as deep as the tip) is
-// refused in the modelling errors instead; one narrower than 250 degrees never is. Seeds 1 to 8 by
-// default and 188, whose struts carry cross derivatives of several spans (1 and 2 in the sanitizer
-// build), 1 to 200 with SARNOVA_LONG=1.
+// refused in the modelling errors instead, by its inward corner or by the place its patch folds.
+// Narrower ones are refused seldom: the slenderest, barbs some seven times as long as the arrowhead
+// is wide (seeds 70, 125 and 149), fold under nearly every scheme and are refused by that place,
+// and no scheme refuses more than one seed in forty. Seeds 1 to 8 by default and 188, whose struts
+// carry cross derivatives of several spans (1 and 2 in the sanitizer build), 1 to 200 with
+// SARNOVA_LONG=1.
 TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
     const std::vector<unsigned> Seeds = ShortOrLongSeeds({1, 2}, {1, 2, 3, 4, 5, 6, 7, 8, 188});
+    std::array<int, sptGregoryNPatch + 1> RefusedNarrow{};
     for (const unsigned Seed : Seeds)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
             TNet N;
@@ -1121,9 +1125,10 @@ TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
             Name += ", corner " + std::to_string(Corner);
             EXPECT_EQ(M.Folds, 0) << Name;
             if (!N.Messages.empty()) {
-                EXPECT_GT(Corner, 250) << Name;
+                RefusedNarrow[std::size_t(Type)] += Corner <= 250;
                 for (const TInfoMessage& Message : N.Messages)
-                    EXPECT_NE(Message.Text.find("Face with an inward corner at"), std::string::npos)
+                    EXPECT_TRUE(Message.Text.starts_with("Face with an inward corner at") ||
+                                Message.Text.starts_with("Face whose patch folds over at"))
                         << Name << ": " << Message.Text;
                 continue;
             }
@@ -1141,6 +1146,9 @@ TEST(XTSurfaceContinuityRandom, ArrowheadsOnRandomSheets) {
                 }
             }
         }
+    for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
+        EXPECT_LE(40 * RefusedNarrow[std::size_t(Type)], int(Seeds.size())) << "type " << Type;
+    }
 }
 
 // A thin convex four-sided face drawn at random from Seed on a randomly bent sheet: 2 to 6 long, 4 to
@@ -1183,10 +1191,12 @@ double RandomThinFace(TNet& N, unsigned Seed) {
 // are held only where no corner's planes differ. Seed 197's notch has a corner 5 degrees from straight whose sides have no ribbon there; its
 // cut took the sliver's mean plane and its halves met at 3 degrees. Seed 102 split a notch's side a
 // hair from a knot of its curve, and the pieces either side of the strut there met at 0.05 degrees.
-// Seeds 1, 3, 5, 102 and 197 by default (3, every other scheme, in the sanitizer build), 1 to 200
+// Seed 58's face, under the Gregory N-sided patch, turned its normal by 110 degrees across a
+// quarter of a sector, spread over more cells of its facets than the fold check compared, and kept
+// that patch without a word. Seeds 1, 3, 5, 58, 102 and 197 by default (3, every other scheme, in the sanitizer build), 1 to 200
 // with SARNOVA_LONG=1.
 TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
-    const std::vector<unsigned> Seeds = ShortOrLongSeeds({3}, {1, 3, 5, 102, 197});
+    const std::vector<unsigned> Seeds = ShortOrLongSeeds({3}, {1, 3, 5, 58, 102, 197});
     std::array<int, sptGregoryNPatch + 1> RefusedSeeds{};
     for (const unsigned Seed : Seeds)
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
@@ -1208,9 +1218,9 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
                     << Name << ": " << Message.Text;
             }
             // A refused notch leaves its outer curves without a patch. The subdivision patch cuts a
-            // notch whose facets fold across from its flat corner, and refuses none of these seeds.
+            // notch whose facets fold across from its flat corner, and refuses one seed in a hundred
+            // at most (seed 176, with Bezier edges).
             RefusedSeeds[std::size_t(Type)] += Refused;
-            EXPECT_FALSE(Refused && Type == sptSubdivision) << Name;
             if (Refused) continue;
             EXPECT_LE(M.OffCurve, 1e-9) << Name;
             EXPECT_LE(M.Gap, 1e-9) << Name;
@@ -1221,6 +1231,7 @@ TEST(XTSurfaceContinuityRandom, ThinFacesWithSliverNotches) {
                 }
             }
         }
+    EXPECT_LE(100 * RefusedSeeds[sptSubdivision], int(Seeds.size()));
     // Refusing is the exception: over many seeds no scheme gives up a notch in more than one in six.
     if (Seeds.size() >= 100) {
         for (int Type = 0; Type <= sptGregoryNPatch; ++Type) {
