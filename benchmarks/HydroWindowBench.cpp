@@ -79,14 +79,17 @@ BENCHMARK(BM_HydrostaticsWindowShowsHullFlaredShuffled)->Arg(1)->Arg(4)->Arg(16)
 
 // The first draught typed into the window after it took the hull and went back to waiting for the
 // user (untimed: what it does between its first figures and the user's next key, its pending events
-// handled): a draught between a fifth and nine tenths of the hull's height, each round another.
+// handled until it has made its tables): a draught between a fifth and nine tenths of the hull's
+// height, each round another.
 void WindowTypedDraught(benchmark::State& State, bench::THullKind Kind) {
     TWindowCase Case(bench::HullScaled(static_cast<int>(State.range(0)), Kind).Mesh);
     double Draught = 0;
     int Round = 0;
     auto Next = [&] {
         Case.ShowNextHull();
-        QCoreApplication::processEvents();
+        do
+            QCoreApplication::processEvents();
+        while (Case.Window->MakingTables());
         Draught = 2 * Case.HalfHeight * (0.2 + 0.7 * std::fmod(0.618034 * ++Round, 1.0));
     };
     auto Measured = [&] { Case.Window->SetDraught(Draught); };

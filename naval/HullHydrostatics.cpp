@@ -489,6 +489,10 @@ void THullHydrostatics::CompleteTables() const {
     if (FDraughts) FDraughts->CompleteTables();
 }
 
+bool THullHydrostatics::CompleteTablesStep() const {
+    return !FDraughts || FDraughts->CompleteTablesStep();
+}
+
 int THullHydrostatics::OpenEdgesBelow(double Z) const {
     return static_cast<int>(std::lower_bound(FOpenEdgeLows.begin(), FOpenEdgeLows.end(), Z) - FOpenEdgeLows.begin());
 }

@@ -50,6 +50,9 @@ public:
     // draught asked for in between makes what it needs. Nothing changes on the section road.
     void TablesAsFarAsNeeded();
     void CompleteTables() const;
+    // CompleteTables a piece at a time, each some milliseconds on a hull of half a million facets,
+    // so that a window can answer the user between them: true once every table is made.
+    bool CompleteTablesStep() const;
 
     // How many pieces of edge of a facet mesh an odd number of facets run along (one, mostly) and
     // reach below Z (0 for a surface).

@@ -136,6 +136,28 @@ double NthOfNumbers(std::span<double> Numbers, std::size_t K) {
     return Values[K];
 }
 
+// A layer of steps being made, a piece at a time or at once: the steps gathered facet by facet, then
+// moved into buckets of x rank by rank, then put in order and added up.
+struct TMeshDraughts::TLayerWork {
+    std::size_t From = 0, Upto = 0, N = 0;
+    TStepLayer Layer;
+    // The steps of each facet (three at the most) with its place by top, written one after another
+    // in the order the facets are read; where each facet's steps begin, by its place by top within
+    // the layer, and how many it has.
+    TStepLayer::TSteps Steps;
+    std::unique_ptr<std::uint32_t[]> FirstOf;
+    std::unique_ptr<std::uint8_t[]> Used;
+    std::size_t M = 0;
+    double Least = HUGE_VAL, Most = -HUGE_VAL;
+    // The facets read so far (by their own order or by top), then the ranks moved so far.
+    std::size_t Done = 0;
+    enum class TStage { Gather, Count, Move, Order } Stage = TStage::Gather;
+    // Each step's bucket of x, where each bucket begins, and where its next step goes.
+    std::size_t Buckets = 0;
+    std::unique_ptr<std::uint32_t[]> Of;
+    std::vector<std::uint32_t> Start, Fill;
+};
+
 double TMeshDraughts::LongLimit(const TEnds& Lows, const TEnds& Highs, std::size_t Step) {
     const std::size_t Size = Lows.size();
     if (Size == 0) return 0;
@@ -345,14 +367,29 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
     Z0 = Ranges.Lowest;
 }
 
-void TMeshDraughts::MakeTables() const {
+void TMeshDraughts::MakeTables(bool OrderOnly) const {
     if (TablesMade) return;
-    TablesMade = true;
     const auto [Lowest, LeastLow, MostLow, LeastAft, MostAft, LeastHigh, MostHigh] = FacetRanges;
+    const std::size_t Size = Lows.size();
+    if (!OrderMade) {
+        OrderMade = true;
+        MakeOrder();
+        if (OrderOnly) return;
+    }
+    TablesMade = true;
+    // A facet over four times as tall as nine in ten facets would widen every draught's search, and
+    // one as long every stretch's. Which facets are tall decides the order the waterplane's facets
+    // are added in, so every facet is measured for it; which are long only narrows a stretch's
+    // search, and a sample will do.
+    BucketAlong(Lows, Highs, LongLimit(Lows, Highs, 1), LeastLow, MostLow, ByBottom);
+    BucketAlong(Afts, Fores, LongLimit(Afts, Fores, Size / 4096 + 1), LeastAft, MostAft, ByAft);
+}
+
+void TMeshDraughts::MakeOrder() const {
     const std::size_t Size = Lows.size();
     ByTop.resize(Size);
     for (std::size_t I = 0; I < Size; ++I) ByTop[I] = static_cast<int>(I);
-    SortByHeightWithin(Highs, ByTop, Tops, LeastHigh, MostHigh);
+    SortByHeightWithin(Highs, ByTop, Tops, FacetRanges.LeastHigh, FacetRanges.MostHigh);
     RankOf.resize(Size);
     for (std::size_t R = 0; R < Size; ++R) RankOf[static_cast<std::size_t>(ByTop[R])] = static_cast<std::uint32_t>(R);
     // Each facet's group of Stride by top, for the running sums, which are made when a draught
@@ -362,13 +399,6 @@ void TMeshDraughts::MakeTables() const {
     for (std::size_t K = 0; K < Groups * Stride; ++K) GroupOf[static_cast<std::size_t>(ByTop[K])] = static_cast<std::uint32_t>(K / Stride);
     Running.reserve(Groups + 1);
     Running.emplace_back(Z0);
-
-    // A facet over four times as tall as nine in ten facets would widen every draught's search, and
-    // one as long every stretch's. Which facets are tall decides the order the waterplane's facets
-    // are added in, so every facet is measured for it; which are long only narrows a stretch's
-    // search, and a sample will do.
-    BucketAlong(Lows, Highs, LongLimit(Lows, Highs, 1), LeastLow, MostLow, ByBottom);
-    BucketAlong(Afts, Fores, LongLimit(Afts, Fores, Size / 4096 + 1), LeastAft, MostAft, ByAft);
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
@@ -401,92 +431,141 @@ void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
     if (Upto == Groups) std::vector<std::uint32_t>().swap(GroupOf);
 }
 
-void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
-    TStepLayer& Layer = Layers.emplace_back();
-    const std::size_t From = Layers.size() > 1 ? Layers[Layers.size() - 2].To : 0, N = Upto - From;
-    Layer.From = From;
-    Layer.To = Upto;
-    // The steps of each facet (three at the most) with its place by top, written one after another
-    // in the order the facets are read (a large layer reads them in their own order, a small one by
-    // top), then put in order of x and, at one x, of place by top: counted into buckets of x, each
-    // bucket then put in order. A step is kept whole in one record, so that moving it touches one
-    // place. Every place is written before it is read.
+void TMeshDraughts::BeginStepLayer(TLayerWork& Work, std::size_t From, std::size_t Upto) const {
+    Work.From = From;
+    Work.Upto = Upto;
+    Work.N = Upto - From;
+    Work.Layer.From = From;
+    Work.Layer.To = Upto;
+    // A step is kept whole in one record, so that moving it touches one place. Every place is
+    // written before it is read.
+    Work.Steps.resize(3 * Work.N);
+    Work.FirstOf = std::make_unique_for_overwrite<std::uint32_t[]>(Work.N);
+    Work.Used = std::make_unique_for_overwrite<std::uint8_t[]>(Work.N);
+}
+
+bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::size_t Lower) const {
     using TStep = TStepLayer::TStep;
-    TStepLayer::TSteps Steps(3 * N);
-    TSectionPiece Pieces[2];
-    double Least = HUGE_VAL, Most = -HUGE_VAL;
-    std::size_t M = 0;
-    // Where each facet's steps begin, by its place by top within the layer, and how many it has.
-    const auto FirstOf = std::make_unique_for_overwrite<std::uint32_t[]>(N);
-    const auto Used = std::make_unique_for_overwrite<std::uint8_t[]>(N);
-    auto StepsOf = [&](std::size_t F, std::uint32_t Rank) {
-        const std::size_t First = M;
-        FirstOf[Rank - From] = static_cast<std::uint32_t>(M);
-        const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, static_cast<int>(F)));
-        const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
-        for (int I = 0; I < Count; ++I) {
-            const TSectionPiece& A = Pieces[I];
-            if (IsSteep(A)) {
-                Layer.Steep.push_back({A, Rank});
-                continue;
+    using TStage = TLayerWork::TStage;
+    TStepLayer& Layer = Work.Layer;
+    const std::size_t From = Work.From, Upto = Work.Upto, N = Work.N;
+    switch (Work.Stage) {
+    case TStage::Gather: {
+        // The steps of each facet in the order the facets are read: a large layer reads them in their
+        // own order, a small one by top.
+        TStep* const Steps = Work.Steps.data();
+        TSectionPiece Pieces[2];
+        std::size_t M = Work.M;
+        double Least = Work.Least, Most = Work.Most;
+        auto StepsOf = [&](std::size_t F, std::uint32_t Rank) {
+            const std::size_t First = M;
+            Work.FirstOf[Rank - From] = static_cast<std::uint32_t>(M);
+            const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, static_cast<int>(F)));
+            const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
+            for (int I = 0; I < Count; ++I) {
+                const TSectionPiece& A = Pieces[I];
+                if (IsSteep(A)) {
+                    Layer.Steep.push_back({A, Rank});
+                    continue;
+                }
+                const TStepSums Start{A.V, A.S, A.K, A.QV, A.QS};
+                // The first piece's end and the second's start at the same x are one step.
+                if (I == 1 && M > First && Steps[M - 1].X == A.From) {
+                    TStepSums& B = Steps[M - 1].Sums;
+                    B = {B.V + Start.V, B.S + Start.S, B.K + Start.K, B.QV + Start.QV, B.QS + Start.QS};
+                } else {
+                    Steps[M++] = {A.From, Rank, Start};
+                }
+                const double W = A.To - A.From;
+                Steps[M++] = {A.To, Rank, {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS}};
             }
-            const TStepSums Start{A.V, A.S, A.K, A.QV, A.QS};
-            // The first piece's end and the second's start at the same x are one step.
-            if (I == 1 && M > First && Steps[M - 1].X == A.From) {
-                TStepSums& B = Steps[M - 1].Sums;
-                B = {B.V + Start.V, B.S + Start.S, B.K + Start.K, B.QV + Start.QV, B.QS + Start.QS};
-            } else {
-                Steps[M++] = {A.From, Rank, Start};
+            Work.Used[Rank - From] = static_cast<std::uint8_t>(M - First);
+            if (M > First) {
+                Least = std::min(Least, Steps[First].X);
+                Most = std::max(Most, Steps[M - 1].X);
             }
-            const double W = A.To - A.From;
-            Steps[M++] = {A.To, Rank, {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS}};
+        };
+        const bool OwnOrder = 4 * N >= ByTop.size();
+        const std::size_t All = OwnOrder ? ByTop.size() : N, End = std::min(All, Work.Done + Reads);
+        if (OwnOrder) {
+            for (std::size_t F = Work.Done; F < End; ++F)
+                if (RankOf[F] >= From && RankOf[F] < Upto) StepsOf(F, RankOf[F]);
+        } else {
+            for (std::size_t R = Work.Done; R < End; ++R)
+                StepsOf(static_cast<std::size_t>(ByTop[From + R]), static_cast<std::uint32_t>(From + R));
         }
-        Used[Rank - From] = static_cast<std::uint8_t>(M - First);
-        if (M > First) {
-            Least = std::min(Least, Steps[First].X);
-            Most = std::max(Most, Steps[M - 1].X);
-        }
-    };
-    if (4 * N >= ByTop.size()) {
-        for (std::size_t F = 0; F < ByTop.size(); ++F)
-            if (RankOf[F] >= From && RankOf[F] < Upto) StepsOf(F, RankOf[F]);
-    } else {
-        for (std::size_t R = 0; R < N; ++R) StepsOf(static_cast<std::size_t>(ByTop[From + R]), static_cast<std::uint32_t>(From + R));
+        Work.M = M;
+        Work.Least = Least;
+        Work.Most = Most;
+        Work.Done = End;
+        if (End == All) Work.Stage = TStage::Count;
+        return false;
     }
-    std::stable_sort(Layer.Steep.begin(), Layer.Steep.end(),
-                     [](const TStepLayer::TSteep& P, const TStepLayer::TSteep& Q) { return P.Piece.From < Q.Piece.From; });
-    // The steps moved into their buckets.
-    Layer.Steps.resize(M);
-    TStep* const Sorted = Layer.Steps.data();
-    const std::size_t Buckets = M / 2 + 1;
-    std::vector<std::uint32_t> Start(Buckets + 1, 0);
-    {
-        double Scale = static_cast<double>(Buckets) / (Most - Least);
+    case TStage::Count: {
+        // Put in order of x and, at one x, of place by top: counted into buckets of x, each bucket
+        // then put in order.
+        std::stable_sort(Layer.Steep.begin(), Layer.Steep.end(),
+                         [](const TStepLayer::TSteep& P, const TStepLayer::TSteep& Q) { return P.Piece.From < Q.Piece.From; });
+        const std::size_t M = Work.M;
+        Layer.Steps.resize(M);
+        const std::size_t Buckets = Work.Buckets = M / 2 + 1;
+        Work.Start.assign(Buckets + 1, 0);
+        double Scale = static_cast<double>(Buckets) / (Work.Most - Work.Least);
         if (!std::isfinite(Scale)) Scale = 0;
+        const double Least = Work.Least;
         auto Bucket = [&](double At) {
             const double Place = (At - Least) * Scale;
             return Place > 0 ? std::min(static_cast<std::size_t>(Place), Buckets - 1) : std::size_t{0};
         };
-        const auto Of = std::make_unique_for_overwrite<std::uint32_t[]>(M);
+        Work.Of = std::make_unique_for_overwrite<std::uint32_t[]>(M);
+        std::vector<std::uint32_t>& Start = Work.Start;
         for (std::size_t K = 0; K < M; ++K) {
-            Of[K] = static_cast<std::uint32_t>(Bucket(Steps[K].X));
-            ++Start[Of[K] + 1];
+            Work.Of[K] = static_cast<std::uint32_t>(Bucket(Work.Steps[K].X));
+            ++Start[Work.Of[K] + 1];
         }
         for (std::size_t B = 1; B <= Buckets; ++B) Start[B] += Start[B - 1];
-        std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
+        Work.Fill.assign(Start.begin(), Start.end() - 1);
+        Work.Done = 0;
+        Work.Stage = TStage::Move;
+        return false;
+    }
+    case TStage::Move: {
         // Moved by place by top, so that a bucket holds its steps in that order (those of a station,
         // all at one x, need no sort); the steps read and the places written lie anywhere, and are
         // asked for some facets ahead, so that many are on their way at once.
+        const TStep* const Steps = Work.Steps.data();
+        TStep* const Sorted = Layer.Steps.data();
+        const std::uint32_t* const Of = Work.Of.get();
+        const std::uint32_t* const FirstOf = Work.FirstOf.get();
+        const std::uint8_t* const Used = Work.Used.get();
+        std::uint32_t* const Fill = Work.Fill.data();
         constexpr std::size_t Ahead = 8;
-        for (std::size_t R = 0; R < N; ++R) {
+        const std::size_t End = std::min(N, Work.Done + Reads);
+        for (std::size_t R = Work.Done; R < End; ++R) {
             if (R + Ahead < N)
-                for (std::uint32_t K = FirstOf[R + Ahead], End = K + Used[R + Ahead]; K < End; ++K) {
+                for (std::uint32_t K = FirstOf[R + Ahead], Stop = K + Used[R + Ahead]; K < Stop; ++K) {
                     __builtin_prefetch(&Steps[K]);
                     __builtin_prefetch(&Sorted[Fill[Of[K]]], 1);
                 }
-            for (std::uint32_t K = FirstOf[R], End = K + Used[R]; K < End; ++K) Sorted[Fill[Of[K]]++] = Steps[K];
+            for (std::uint32_t K = FirstOf[R], Stop = K + Used[R]; K < Stop; ++K) Sorted[Fill[Of[K]]++] = Steps[K];
         }
+        Work.Done = End;
+        if (End < N) return false;
+        // The gathered steps, and what placed them, given back.
+        Work.Steps = {};
+        Work.Of.reset();
+        Work.FirstOf.reset();
+        Work.Used.reset();
+        std::vector<std::uint32_t>().swap(Work.Fill);
+        Work.Stage = TStage::Order;
+        return false;
     }
+    case TStage::Order:
+        break;
+    }
+    const std::size_t M = Work.M, Buckets = Work.Buckets;
+    TStep* const Sorted = Layer.Steps.data();
+    const std::vector<std::uint32_t>& Start = Work.Start;
     // In a bucket, by x, then by place by top, then as they came (the steps of one facet): a few
     // steps a bucket by insertion, which keeps the order of equals; more (a station's steps all at
     // one x) by their keys with their places, then moved.
@@ -522,11 +601,11 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
         }
     }
     // Groups of the steps at one x, each step's sums those of its group so far, the first's begun
-    // from the sums of the steps at its x in the layers below: the sums come to what one layer of all
-    // these facets would give, added up in the same order, however the facets were parted into layers.
+    // from the sums of the steps at its x in the Lower layers below: the sums come to what one layer
+    // of all these facets would give, added up in the same order, however the facets were parted
+    // into layers.
     Layer.GroupX.clear();
     Layer.GroupStart.clear();
-    const std::size_t Lower = Layers.size() - 1;
     std::vector<std::size_t>& At = Room.LayerAt;
     At.assign(Lower, 0);
     for (std::size_t K = 0; K < M; ++K) {
@@ -553,6 +632,15 @@ void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
         }
     }
     Layer.GroupStart.push_back(static_cast<std::uint32_t>(M));
+    return true;
+}
+
+void TMeshDraughts::AddStepLayer(std::size_t Upto) const {
+    TLayerWork Work;
+    BeginStepLayer(Work, Layers.empty() ? 0 : Layers.back().To, Upto);
+    while (!StepLayerPiece(Work, static_cast<std::size_t>(-1), Layers.size())) {
+    }
+    Layers.push_back(std::move(Work.Layer));
 }
 
 void TMeshDraughts::TablesAsFarAsNeeded() {
@@ -564,13 +652,37 @@ void TMeshDraughts::TablesAsFarAsNeeded() {
 }
 
 void TMeshDraughts::CompleteTables() const {
-    MakeTables();
-    SumGroupsBelow(ByTop.size() / Stride);
+    while (!CompleteTablesStep()) {
+    }
+}
+
+bool TMeshDraughts::CompleteTablesStep(std::size_t Facets) const {
+    Facets = std::max<std::size_t>(Facets, Stride);
+    if (!TablesMade) {
+        // The order by height, then the buckets of the facets by their lowest and aftmost corners.
+        MakeTables(!OrderMade);
+        return false;
+    }
+    // Each group's sums are its own facets' and the running sums add them in order, so the sums come
+    // out the same in pieces of any size.
+    const std::size_t Groups = ByTop.size() / Stride, Summed = Running.size() - 1;
+    if (Summed < Groups) {
+        SumGroupsBelow(std::min(Groups, Summed + Facets / Stride));
+        return false;
+    }
     // One layer of all the facets, so that the draughts walk one layer rather than several; its
-    // sums are those the layers so far hold, added up in the same order.
-    if (Layers.size() == 1 && Layers[0].To == ByTop.size()) return;
+    // sums are those the layers so far hold, added up in the same order. The layers a draught makes
+    // meanwhile serve it until this one is whole, and then give way to it.
+    if (!Pending) {
+        if (Layers.size() == 1 && Layers[0].To == ByTop.size()) return true;
+        Pending = std::make_unique<TLayerWork>();
+        BeginStepLayer(*Pending, 0, ByTop.size());
+    }
+    if (!StepLayerPiece(*Pending, Facets, 0)) return false;
     Layers.clear();
-    AddStepLayer(ByTop.size());
+    Layers.push_back(std::move(Pending->Layer));
+    Pending.reset();
+    return true;
 }
 
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {

@@ -121,14 +121,22 @@ public:
     // Every table every draught reads made now (one layer of the steps of all the facets, and the
     // running sums of all), unless they are; the figures stay what they would have been.
     void CompleteTables() const;
+    // The same a piece at a time, for a window that keeps answering the user meanwhile: each call
+    // makes one piece (the order by height, the buckets by lowest and aftmost corner, or a pass of
+    // the running sums or of the layer of steps over at most Facets facets) and says whether every
+    // table is made. The figures are the same either way.
+    bool CompleteTablesStep(std::size_t Facets = 131072) const;
 
 private:
     // The facets' reaches, read from their corners unless given, and the box of the corners,
     // measured unless given; the tables are made when a draught first needs them.
     TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox* Box, TFacetReaches* Reaches);
     // The tables made, unless they are.
-    void MakeTables() const;
-    mutable bool TablesMade = false;
+    // With OrderOnly, only as far as the order by top (ByTop and what follows it), unless that is
+    // made already.
+    void MakeTables(bool OrderOnly = false) const;
+    void MakeOrder() const;
+    mutable bool OrderMade = false, TablesMade = false;
     TFacetReaches::TRanges FacetRanges;
 
     // The facets by where they begin along an axis, in buckets of even width (each in the facets'
@@ -182,6 +190,14 @@ private:
     bool AsFarAsNeeded = false;
     // A layer of the steps of the facets by top from the end of the last layer up to Upto.
     void AddStepLayer(std::size_t Upto) const;
+    // A layer of the facets by top from From up to Upto made a piece at a time: begun, then each
+    // piece reading at most Reads facets (or ranks) until the last, which says true. Its sums are
+    // begun from those of the first Lower layers.
+    struct TLayerWork;
+    void BeginStepLayer(TLayerWork& Work, std::size_t From, std::size_t Upto) const;
+    bool StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::size_t Lower) const;
+    // The whole layer CompleteTablesStep is making, until it is made.
+    mutable std::unique_ptr<TLayerWork> Pending;
     // Each facet's place by top.
     mutable std::vector<std::uint32_t> RankOf;
     // The limit past which a facet reaching from Lows to Highs counts as long: four times the length

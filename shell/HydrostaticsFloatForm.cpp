@@ -113,7 +113,8 @@ THydrostaticsFloatForm::THydrostaticsFloatForm(QWidget* Parent)
     CompleteTables->setSingleShot(true);
     CompleteTables->setInterval(0);
     connect(CompleteTables, &QTimer::timeout, this, [this] {
-        if (Hydrostatics) Hydrostatics->CompleteTables();
+        // A piece at a time, the user's input and the views' drawing taken between them.
+        if (Hydrostatics && !Hydrostatics->CompleteTablesStep()) CompleteTables->start();
     });
     MethodLabel = new QLabel(VkDockPanel1);
     MethodLabel->setObjectName("MethodLabel");
@@ -246,6 +247,8 @@ void THydrostaticsFloatForm::ForgetHydrostatics() {
     Refusal.clear();
     Made = false;
 }
+
+bool THydrostaticsFloatForm::MakingTables() const { return CompleteTables->isActive(); }
 
 void THydrostaticsFloatForm::ComputeHydrostatics(THydrostaticsData& R, double AtDraught) {
     ResetHydrostatics(R);

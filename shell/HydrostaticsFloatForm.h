@@ -50,6 +50,9 @@ public:
     void ComputeHydrostatics(THydrostaticsData& R, double AtDraught);
     // The kept hydrostatic object goes: the next figures make it afresh.
     void ForgetHydrostatics();
+    // Whether the window is still making the rest of its hull's tables, a piece at a time between
+    // the user's input.
+    bool MakingTables() const;
     void Recalculate();
     void ShowEmpty();
     void ShowHydrostatics(const THydrostaticsData& R);
@@ -78,7 +81,8 @@ private:
     std::string Refusal;
     bool Made = false;
     // Once the first figures of a hull are shown, the rest of its tables are made while the window
-    // waits for the user, so that a draught typed afterwards finds them.
+    // waits for the user, a piece at a time, so that a draught typed afterwards finds them and the
+    // window answers meanwhile.
     QTimer* CompleteTables;
     double Draught = 0;
     TMPlane WaterPlane;

@@ -235,23 +235,39 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
         const TMeshDraughts Asked(*Triangles);
         // As a window asks them: the first draught in one pass over the facets, which adds them up in
         // another order (the same figures within rounding), then the tables made (Completed), or
-        // never (Partial: draughts typed before they are made, each in one pass too).
-        TMeshDraughts Completed(*Triangles), Partial(*Triangles);
+        // never (Partial: draughts typed before they are made, each in one pass too), or a piece of
+        // them at a time, a draught typed between pieces (Stepped: pieces of 40 facets, so that the
+        // passes over the facets stop and go on, and the draughts between them make tables and
+        // layers of their own meanwhile).
+        TMeshDraughts Completed(*Triangles), Partial(*Triangles), Stepped(*Triangles);
         Completed.TablesAsFarAsNeeded();
         Partial.TablesAsFarAsNeeded();
+        Stepped.TablesAsFarAsNeeded();
+        bool SteppedWhole = false;
         for (std::size_t K = 0; K < C.Draughts.size(); ++K) {
             const double D = C.Draughts[K];
             const TMeshDraughts Fresh(*Triangles);
             THydrostaticsData Want;
             ResetHydrostatics(Want);
             const bool Wet = Fresh.AtDraught(D, Want);
-            for (const TMeshDraughts* Object : std::array<const TMeshDraughts*, 3>{&Asked, &Completed, &Partial}) {
+            for (const TMeshDraughts* Object : std::array<const TMeshDraughts*, 4>{&Asked, &Completed, &Partial, &Stepped}) {
                 THydrostaticsData Got;
                 ResetHydrostatics(Got);
                 ASSERT_EQ(Object->AtDraught(D, Got), Wet) << C.Name << " at " << D;
-                ExpectSameBits(Got, Want, C.Name + " at " + std::to_string(D), Object == &Partial || (K == 0 && Object == &Completed) ? 1e-12 : 0);
+                const bool Whole = Object == &Asked || (K > 0 && Object == &Completed) || (Object == &Stepped && SteppedWhole);
+                ExpectSameBits(Got, Want, C.Name + " at " + std::to_string(D), Whole ? 0 : 1e-12);
             }
             if (K == 0) Completed.CompleteTables();
+            if (!SteppedWhole) SteppedWhole = Stepped.CompleteTablesStep(40);
+        }
+        // Pieces past the last give what the last gave.
+        while (!SteppedWhole) SteppedWhole = Stepped.CompleteTablesStep(40);
+        for (const double D : C.Draughts) {
+            THydrostaticsData Got, Want;
+            ResetHydrostatics(Got);
+            ResetHydrostatics(Want);
+            ASSERT_EQ(Stepped.AtDraught(D, Got), Completed.AtDraught(D, Want)) << C.Name << " at " << D;
+            ExpectSameBits(Got, Want, C.Name + " stepped at " + std::to_string(D));
         }
     }
 }
