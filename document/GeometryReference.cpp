@@ -5,24 +5,13 @@
 #include "document/GeoFace.h"
 #include "document/GeometryList.h"
 #include "document/MemberLists.h"
+#include "document/UndoStep.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
 
 namespace sarnova {
 
 namespace {
-// Whether the document that holds Entity, also through the closed groups around it, is undoing or
-// redoing a step.
-bool InUndoStep(const TGeometry* Entity) {
-    for (TGeometryList* List = Entity != nullptr ? Entity->GetOwnerList() : nullptr; List != nullptr;) {
-        if (auto* Document = dynamic_cast<TGeometryInterface*>(List))
-            return Document->GetUndoManager().GetMode() != TUndoMode::Editing;
-        const TGeometry* Group = GroupOfMemberList(*List);
-        List = Group != nullptr ? Group->GetOwnerList() : nullptr;
-    }
-    return false;
-}
-
 // Calls a copy of Event, so that an event that frees its reference does not destroy itself mid-call.
 void Fire(const std::function<void(TGeometry*)>& Event, TGeometry* Target) {
     if (!Event) return;
@@ -135,7 +124,7 @@ void TGeometryReference::TargetDestroyed() {
     // leaves the name as it was before the step linked it, and the holder hears nothing: the step's own
     // records change or delete the holder where the edit did, and nothing else may lose the name, a
     // member of a group or the group's patch outside it.
-    if (InUndoStep(Owner)) {
+    if (InUndoOrRedoStep(Owner != nullptr ? Owner->GetOwnerList() : nullptr)) {
         Release();
         return;
     }

@@ -6,6 +6,7 @@
 #include "document/GCustomPline.h"
 #include "document/GeoFace.h"
 #include "document/Undo.h"
+#include "document/UndoStep.h"
 #include "document/GeometryList.h"
 #include "document/GeometryQuery.h"
 #include "document/ShadedRenderer.h"
@@ -259,6 +260,11 @@ void TGeoCoonsPatch::Recalculate() {
         bool Same = FPatch->Edges().Count() == static_cast<int>(Entities.size());
         for (int I = 0; Same && I < FPatch->Edges().Count(); ++I)
             Same = FPatch->Edges().Items(I)->Curve() == &Entities[static_cast<std::size_t>(I)]->Spline();
+        // Curves that did not meet may meet now: the corners are found again, as a reopen finds them.
+        if (Same && !FPatch->IsValid()) Same = false;
+        // An undo or redo step gives every curve back as it was: a patch that would pull one curve's end
+        // to another's is made afresh from them instead, as a reopen makes it.
+        if (Same && !FPatch->CurvesToJoin().empty() && InUndoOrRedoStep(GetOwnerList())) Same = false;
         if (!Same) {
             TCoonsCurves Curves;
             for (TGeoBSpline* Entity : Entities) Curves.Add(&Entity->Spline());

@@ -10,6 +10,7 @@
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/MemberLists.h"
+#include "document/UndoStep.h"
 #include "document/GeometryQuery.h"
 #include "foundation/BSpline.h"
 #include "foundation/TextUtils.h"
@@ -23,19 +24,6 @@
 namespace sarnova {
 
 namespace {
-
-// Whether the document that holds List, directly or through closed groups, is taking an undo or redo step.
-bool InUndoOrRedoStep(const TGeometryList* List) {
-    for (int Depth = 0; List != nullptr && Depth < 64; ++Depth) {
-        const TGeometry* Group = GroupOfMemberList(*List);
-        if (Group == nullptr) {
-            auto* Document = dynamic_cast<TGeometryInterface*>(const_cast<TGeometryList*>(List));
-            return Document != nullptr && Document->GetUndoManager().GetMode() != TUndoMode::Editing;
-        }
-        List = Group->GetOwnerList();
-    }
-    return false;
-}
 
 const char* const StraightCaption = "Straight Points";
 const char* const BlendCaption = "Blend Points";

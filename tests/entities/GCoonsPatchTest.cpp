@@ -144,6 +144,39 @@ TEST_F(CoonsPatchTest, DeletingACurveDeletesThePatchAndOneUndoBringsBothBack) {
     EXPECT_EQ(Net(), Before);
 }
 
+// Side1 lifted off the corners it shares, and a patch on the four sides, which shows nothing. Lowered
+// back, the curves meet and the patch shows, as the same document reopened shows it. Deleting Side3
+// takes the patch; undoing the deletion, then the lowering, gives every curve back where it stood: the
+// neighbours' ends stay apart from Side1's, as they stood before.
+TEST_F(CoonsPatchTest, CurvesThatComeToMeetMakeThePatchAndUndoPullsNoEnd) {
+    std::vector<TGeoBSpline*> Curves = AddSides();
+    for (int I = 0; I < 4; ++I) Curves[0]->SetPointCoordinate(I, 2, Sides[0][static_cast<std::size_t>(I)].Z + 1);
+    LoadDocumentText(Doc, "[TCoonsPatch]\nInterpolationMethod=cpBiLinear\nNumCurves=4\nSide1\nSide2\nSide3\nSide4\n"
+                          "Name=Deck\nDrawParameters=TRUE\n\n");
+    EXPECT_TRUE(Net().empty());
+    Doc.GetUndoManager().Clear();
+    const std::string Apart = SavedText(Doc);
+
+    InListUpdate(Doc, [&] {
+        for (int I = 0; I < 4; ++I) Curves[0]->SetPointCoordinate(I, 2, Sides[0][static_cast<std::size_t>(I)].Z);
+    });
+    EXPECT_FALSE(Net().empty()) << "the curves meet";
+    const std::string Met = SavedText(Doc);
+    SelectOnly({Doc.FindByName("Side3")});
+    Doc.DeleteSelected();
+    ASSERT_EQ(Patch(), nullptr);
+    const std::string Deleted = SavedText(Doc);
+
+    Doc.Undo();
+    EXPECT_EQ(SavedText(Doc), Met);
+    Doc.Undo();
+    EXPECT_EQ(SavedText(Doc), Apart);
+    Doc.Redo();
+    EXPECT_EQ(SavedText(Doc), Met);
+    Doc.Redo();
+    EXPECT_EQ(SavedText(Doc), Deleted);
+}
+
 TEST_F(CoonsPatchTest, CurvesThatFormNoPatchShowAndAnswerNothing) {
     AddSides();
     Add({{50, 0, 0}, {60, 0, 0}}, "Apart");
