@@ -316,13 +316,6 @@ std::string TGeometry::NamedBy() const {
     return {};
 }
 
-void TGeometry::CheckNameKept(const std::string& Given) const {
-    if (!Trim(NameWithoutControls(Given)).empty() || GetName().empty()) return;
-    const std::string Holder = NamedBy();
-    if (!Holder.empty())
-        throw EError("The name " + GetName() + " cannot be cleared: " + Holder + " names it in its block");
-}
-
 namespace {
 
 std::string NameCutText(const std::string& Name) {
@@ -417,6 +410,17 @@ THolders HoldersOfNameOf(TGeometry& Target, const std::string& Named, bool OnlyI
 }
 
 }  // namespace
+
+void TGeometry::CheckNameKept(const std::string& Given) const {
+    if (!Trim(NameWithoutControls(Given)).empty() || GetName().empty()) return;
+    std::string Holder = NamedBy();
+    // A holder inside a closed group is not linked, and names it only by its name.
+    if (Holder.empty())
+        if (const THolders Held = HoldersOfNameOf(const_cast<TGeometry&>(*this), GetName(), true); !Held.empty())
+            Holder = Held.front().first->DescribedName();
+    if (!Holder.empty())
+        throw EError("The name " + GetName() + " cannot be cleared: " + Holder + " names it in its block");
+}
 
 void TGeometry::SetName(const std::string& Given) {
     const std::string Value = NameToStore(Given);

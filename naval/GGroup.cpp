@@ -11,6 +11,7 @@
 #include "document/MemberLists.h"
 #include "document/GeometryQuery.h"
 #include "document/GeometryReference.h"
+#include "document/UndoStep.h"
 #include "foundation/BlockCount.h"
 #include "foundation/TextUtils.h"
 #include "foundation/GeomBox.h"
@@ -215,6 +216,9 @@ void TGeoGroup::Assign(const TGeometry& Source) {
 
 void TGeoGroup::AfterListChange() {
     if (GetOwnerList() == nullptr || GetOwnerList() == GClipboard) return;
+    // A step of undo or redo gives a closed group's members back as the edit left them, an empty group
+    // among them too (a file reads it back so).
+    if (GroupOfMemberList(*GetOwnerList()) != nullptr && InUndoOrRedoStep(GetOwnerList())) return;
     if (GetMemberCount() == 0 && !KeptAsReadInstead()) DeleteFromList();
 }
 
@@ -659,19 +663,25 @@ void TGeoOpenGroup::AfterListChange() {
                      (Member == this ? "it" : Member->GetName()) + " was taken out of it");
         RemoveMember(Member);
     }
-    // An empty group that an opening connects stays: the opening in its list, or in a list around the
-    // closed groups that hold it. A copy away from the document (an undo record's) keeps it as it is.
+    // An empty group that an opening connects stays: the opening in any list of the document, its own,
+    // one around the closed groups that hold it, or one inside or beside them. A copy away from the
+    // document (an undo record's) keeps it as it is.
     if (GetMemberCount() == 0 && !GetName().empty()) {
-        const TGeometryList* List = GetOwnerList();
-        for (int Depth = 0; List != nullptr && Depth < 64; ++Depth) {
-            for (int I = 0; I < List->Count(); ++I)
-                if (const auto* Opening = dynamic_cast<const TGeoOpening*>(&List->Items(I));
-                    Opening != nullptr && Opening->ConnectsGroup(GetName()))
-                    return;
-            const TGeometry* Group = GroupOfMemberList(*List);
+        const TGeometryList* Root = GetOwnerList();
+        for (int Depth = 0; Root != nullptr && Depth < 64; ++Depth) {
+            const TGeometry* Group = GroupOfMemberList(*Root);
             if (Group == nullptr) break;
-            List = Group->GetOwnerList();
-            if (List == nullptr) return;
+            if (Group->GetOwnerList() == nullptr) return;
+            Root = Group->GetOwnerList();
+        }
+        if (Root != nullptr) {
+            std::vector<const TGeometryList*> Lists = MemberListsWithin(*Root);
+            Lists.insert(Lists.begin(), Root);
+            for (const TGeometryList* List : Lists)
+                for (int I = 0; I < List->Count(); ++I)
+                    if (const auto* Opening = dynamic_cast<const TGeoOpening*>(&List->Items(I));
+                        Opening != nullptr && Opening->ConnectsGroup(GetName()))
+                        return;
         }
     }
     TGeoGroup::AfterListChange();

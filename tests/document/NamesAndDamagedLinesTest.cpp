@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <random>
 #include <string>
@@ -18,6 +19,7 @@
 
 #include "document/DocumentFixture.h"
 #include "foundation/Console.h"
+#include "foundation/Errors.h"
 #include "document/GeoFace.h"
 #include "naval/GGroup.h"
 #include "platform/Menu.h"
@@ -260,6 +262,17 @@ protected:
         TGeometry* Entity = Doc.FindByName(From);
         ASSERT_NE(Entity, nullptr) << From;
         Entity->SetName(To);
+    }
+    // The document saved and opened again reads the same, without a warning.
+    void ExpectReopensWithoutAWord(TGeometryInterface& Doc, const std::string& Where) {
+        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
+        std::vector<std::string> Said;
+        GConsole->OnLine = [&](const std::string& L) { Said.push_back(L); };
+        TGeometryInterface Again;
+        Again.LoadFromFile(Dir / "saved.geo");
+        GConsole->OnLine = [](const std::string&) {};
+        EXPECT_TRUE(Text(Again) == Text(Doc)) << Where;
+        for (const std::string& L : Said) EXPECT_EQ(L.find("Warning"), std::string::npos) << Where << ": " << L;
     }
 };
 
@@ -771,14 +784,7 @@ TEST_F(NamesAcrossClosedGroups, ARenameReachesEveryNameThatMeansTheCurveAtAnyDep
         TGeometryInterface Expected;
         Load(Expected, Made.Renamed(Target, New).Text().c_str());
         EXPECT_TRUE(Text(Doc) == Text(Expected)) << Where << "\n" << Text(Doc) << "\nexpected\n" << Text(Expected);
-        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
-        std::vector<std::string> Said;
-        GConsole->OnLine = [&](const std::string& L) { Said.push_back(L); };
-        TGeometryInterface Again;
-        Again.LoadFromFile(Dir / "saved.geo");
-        GConsole->OnLine = [](const std::string&) {};
-        EXPECT_TRUE(Text(Again) == Text(Doc)) << Where;
-        for (const std::string& L : Said) EXPECT_EQ(L.find("Warning"), std::string::npos) << Where << ": " << L;
+        ExpectReopensWithoutAWord(Doc, Where);
         Doc.Undo();
         EXPECT_TRUE(Text(Doc) == Before) << Where;
     }
@@ -855,6 +861,61 @@ TEST_F(NamesAcrossClosedGroups, ADeletionReachesEveryNameThatMeansTheCurveAtAnyD
         Doc.Redo();
         EXPECT_TRUE(Text(Doc) == After) << Where;
     }
+}
+
+// Clearing the name of any of the curves, typed or by a macro, is refused in words while a holder means
+// it, at any depth of closed groups, and changes nothing and records nothing; a curve that no holder
+// means loses its name, and the save reopens without a word. So is the clear of a Tarvo curve that only
+// a Tarvo surface and hull inside closed groups list.
+TEST_F(NamesAcrossClosedGroups, ANameAHolderMeansAtAnyDepthCannotBeCleared) {
+    const unsigned Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 400 : 16;
+    int Refusals = 0;
+    for (unsigned Seed = 1; Seed <= Seeds; ++Seed) {
+        const TNestedNames Made(Seed);
+        const int Target = static_cast<int>(Seed * 104729u % Made.Curves.size());
+        const TNestedNames::TCurve& Curve = Made.Curves[static_cast<std::size_t>(Target)];
+        const std::string Where = "seed " + std::to_string(Seed) + ": " + Curve.Name + " at depth " + std::to_string(Curve.Depth);
+        const bool Meant = std::any_of(Made.Holders.begin(), Made.Holders.end(), [&](const TNestedNames::THolder& H) {
+            return std::any_of(H.Names.begin(), H.Names.end(), [&](const std::string& N) { return Made.Means(N, H.Depth) == Target; });
+        });
+        TGeometryInterface Doc;
+        Load(Doc, Made.Text().c_str());
+        const std::string Before = Text(Doc);
+        // The curve in the closed group G<depth>, inside G<depth - 1> and so on.
+        TGeometryList* List = &Doc;
+        for (int D = 1; D <= Curve.Depth && List != nullptr; ++D)
+            if (auto* Group = dynamic_cast<TGeoClosedGroup*>(List->FindByName("G" + std::to_string(D))))
+                List = &Group->Members();
+        TGeometry* Entity = List->FindByName(Curve.Name);
+        ASSERT_TRUE(Entity != nullptr && Entity->GetOwnerList() == List) << Where;
+        std::string Refused;
+        try {
+            if (Curve.Depth == 0 && Seed % 2 == 0)
+                RunMacro(Doc, Curve.Name + ".NAME=");
+            else
+                Entity->SetName("");
+        } catch (const std::exception& E) {
+            Refused = E.what();
+        }
+        if (Meant) {
+            ++Refusals;
+            EXPECT_NE(Refused.find("The name " + Curve.Name + " cannot be cleared: "), std::string::npos) << Where << ": " << Refused;
+            EXPECT_TRUE(Text(Doc) == Before) << Where;
+            EXPECT_FALSE(Doc.CanUndo()) << Where;
+            continue;
+        }
+        EXPECT_EQ(Refused, "") << Where;
+        ExpectReopensWithoutAWord(Doc, Where);
+    }
+    EXPECT_GT(Refusals, 0);
+
+    // The hull Body is in the closed group G1; the surface Skin is taken into G2: only they list Mid.
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull-in-closed-group.geo");
+    RunMacro(Doc, "CLOSEDGROUP G2;Skin;END", true);
+    const std::string Before = Text(Doc);
+    EXPECT_THROW(RunMacro(Doc, "Mid.NAME="), EError);
+    EXPECT_TRUE(Text(Doc) == Before);
 }
 
 // The polylines P1 and P2, the opening Door between the open groups Tank and Hold, and the closed group
@@ -964,6 +1025,53 @@ TEST_F(NamesAcrossClosedGroups, ADeletionKeepsOrLetsGoTheGroupsAnOpeningConnects
         Doc.Redo();
         EXPECT_TRUE(Text(Doc) == After);
     }
+}
+
+// The document above with Door moved into Inner, from where it connects Hold in Outer, and an open group
+// Spare in Outer that lists P2 too. Hold, emptied by the deletion of P2, stays while Door connects it:
+// through a later change of the list that holds it and through the steps of undo and redo; Spare, which
+// no opening connects, is given back by undo and redo as each edit left it. Every step gives the bytes
+// back; the save reopens the same without a word.
+TEST_F(NamesAcrossClosedGroups, AnEmptiedOpenGroupAnOpeningConnectsStaysThroughLaterEdits) {
+    std::string Made = OpeningOnNestedGroups;
+    const std::size_t DoorAt = Made.find("[TOpening]"), DoorEnd = Made.find("\n\n", DoorAt) + 2;
+    const std::string DoorBlock = Made.substr(DoorAt, DoorEnd - DoorAt);
+    Made.erase(DoorAt, DoorEnd - DoorAt);
+    Made.insert(Made.find("[End Group]"), DoorBlock);
+    Made.insert(Made.rfind("[End Group]"), "[TOpenGroup]\nName=Spare\nNumParameters=0\nNumObjects=1\nP2\n\n");
+    TGeometryInterface Doc;
+    Load(Doc, Made.c_str());
+    ASSERT_NE(BlockNamed(Text(Doc), "Spare"), "");
+    const std::function<void()> Edits[] = {
+        [&] { RunMacro(Doc, "DELETE P2"); },
+        [&] {
+            auto* Outer = dynamic_cast<TGeoClosedGroup*>(Doc.FindByName("Outer"));
+            ASSERT_NE(Outer, nullptr);
+            Outer->RemoveMembers({Outer->Members().FindByName("Fill")});
+        },
+    };
+    std::vector<std::string> Texts{Text(Doc)};
+    for (const auto& Edit : Edits) {
+        Edit();
+        Texts.push_back(Text(Doc));
+        const std::string Step = "edit " + std::to_string(Texts.size() - 1);
+        EXPECT_NE(Texts.back(), Texts[Texts.size() - 2]) << Step;
+        EXPECT_NE(BlockNamed(Texts.back(), "Hold").find("\nNumObjects=0"), std::string::npos) << Step << "\n" << Texts.back();
+        EXPECT_NE(BlockNamed(Texts.back(), "Door").find("Tank <-> Hold"), std::string::npos) << Step;
+        Doc.Undo();
+        EXPECT_TRUE(Text(Doc) == Texts[Texts.size() - 2]) << Step;
+        Doc.Redo();
+        EXPECT_TRUE(Text(Doc) == Texts.back()) << Step;
+    }
+    for (std::size_t I = Texts.size() - 1; I > 0; --I) {
+        Doc.Undo();
+        EXPECT_TRUE(Text(Doc) == Texts[I - 1]) << "undo to " << I - 1;
+    }
+    for (std::size_t I = 1; I < Texts.size(); ++I) {
+        Doc.Redo();
+        EXPECT_TRUE(Text(Doc) == Texts[I]) << "redo to " << I;
+    }
+    ExpectReopensWithoutAWord(Doc, "after the edits");
 }
 
 }  // namespace
