@@ -405,15 +405,17 @@ void TIGESEntity126::DecodeInto(TBSpline& S, const TIGESParameters& P) const {
     bool Same = S.MinT() == V0 && S.MaxT() == V1;
     for (int I = 1; Same && I <= NKnots; ++I) Same = S.Knot(I) == P[6 + I];
     if (!Same) {
-        S.KnotType = ktCustom;
+        // A curve whose range is its knots' whole range (or empty, both ends 0 as some writers put
+        // them: the curve the writer meant, not a point) keeps its knots as they stand, ends and all.
+        // Only a range the file narrows is kept as limits, which the kernel evaluates a hair inside:
+        // applied to the whole range, that hair cut 2 um off each end of a 114 mm curve whose
+        // parameter runs in metres, and 13 % off a 15 um one.
+        const bool Narrowed = V0 < V1 && (V0 != P[6 + M + 1] || V1 != P[6 + K + 2]);
+        S.KnotType = Narrowed ? ktCustom : ktNonUniform;
         for (int I = 1; I <= NKnots; ++I) S.SetKnot(I, P[6 + I]);
-        S.MinTParameter = V0;
-        S.MaxTParameter = V1;
-        // A range the file leaves empty (both ends 0, as some writers put them) is the whole range of
-        // the knots: the curve the writer meant, not a point. It is read back so from an export.
-        if (!(V0 < V1)) {
-            S.MinTParameter = S.Knot(M + 1);
-            S.MaxTParameter = S.Knot(K + 2);
+        if (Narrowed) {
+            S.MinTParameter = V0;
+            S.MaxTParameter = V1;
         }
     }
     if (const auto Mx = IGESTransformation(*this)) S.Assign(*S.Transformed(*Mx));

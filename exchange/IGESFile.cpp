@@ -733,8 +733,9 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const std::function<bool
     // section's letter: the records are read as they are marked, and the console says so. A file
     // with fewer records than the terminate record counts may have lost some: it is read only when
     // every record carries its number in its section without a gap, so that none is missing between
-    // them (one lost at a section's end leaves an entity's parameters short, which is said or
-    // refused on its own below).
+    // them. One lost at a section's end leaves an entity's parameters running past the last record:
+    // under counts higher than the records that is refused below as records lost; otherwise it is
+    // said or refused on its own.
     const std::size_t Promised = std::size_t(TS.StartCount) + std::size_t(TS.GlobalCount) +
                                  std::size_t(TS.DirectoryCount) + std::size_t(TS.ParameterCount);
     const auto CountsError = [&](int S, int G, int D, int P) {

@@ -108,6 +108,9 @@ struct TDrawingMeasure {
     // How far short of the curves they sample the chords measured may fall in length, and the box
     // the curves may reach: each chord's box grown by how far the curve may stand off it.
     double Slack = 0;
+    // The gaps B-splines jump where a knot is repeated as often as the order: a peer may join the
+    // pieces there its own way.
+    double Jumps = 0;
     TMBox Outer{.Max = {-1e300, -1e300, -1e300}, .Min = {1e300, 1e300, 1e300}};
 };
 
@@ -210,10 +213,14 @@ void AddSpline(TBSpline& B, TDrawingMeasure& M) {
     for (std::size_t S = 0; S + 1 < Breaks.size(); ++S) {
         const double Share = Range > 0 ? (Breaks[S + 1] - Breaks[S]) / Range : 1;
         const int N = std::max(4 * B.GetOrder(), static_cast<int>(std::ceil(Pieces * Share)));
-        TMVector Last = B.EvaluatePoint(Breaks[S]);
+        TMVector Last = B.EvaluatePoint(S == 0 ? Breaks[S] : std::nextafter(Breaks[S], Breaks[S + 1]));
+        if (S > 0) M.Jumps += VectorLength(VectorFromTo(B.EvaluatePoint(std::nextafter(Breaks[S], Breaks[S - 1])), Last));
         for (int Q = 1; Q <= N; ++Q) {
             const double A = Breaks[S] + (Breaks[S + 1] - Breaks[S]) * (Q - 1) / N;
-            const double C = Q == N ? Breaks[S + 1] : Breaks[S] + (Breaks[S + 1] - Breaks[S]) * Q / N;
+            // A span runs from just past its first knot to just short of its last: where a knot is
+            // repeated as often as the order the curve jumps there, and the jump is no length of the
+            // curve.
+            const double C = Q == N ? std::nextafter(Breaks[S + 1], Breaks[S]) : Breaks[S] + (Breaks[S + 1] - Breaks[S]) * Q / N;
             const TMVector P = B.EvaluatePoint(C);
             M.Length += Piece(Piece, A, Last, C, P, 0);
             Last = P;
@@ -611,8 +618,11 @@ TEST_F(TCorpusDifferential, DrawingsGiveWhatEzdxfFindsOrNameWhatIsLeftOut) {
         const bool Binary = ReadText(File).starts_with("AutoCAD Binary DXF");
         if (!Error.empty()) {
             EXPECT_TRUE(Holds(Error, File)) << Error;
-            if (Binary) EXPECT_TRUE(Holds(Error, "binary DXF is not supported")) << Error;
-            else if (!PeerErrors.contains(File)) EXPECT_EQ(Expected + Peer["POINT"], 0) << File << ": " << Error;
+            if (Binary) {
+                EXPECT_TRUE(Holds(Error, "binary DXF is not supported")) << Error;
+            } else if (!PeerErrors.contains(File)) {
+                EXPECT_EQ(Expected + Peer["POINT"], 0) << File << ": " << Error;
+            }
             continue;
         }
         if (PeerErrors.contains(File)) continue;
@@ -630,8 +640,9 @@ TEST_F(TCorpusDifferential, DrawingsGiveWhatEzdxfFindsOrNameWhatIsLeftOut) {
         int Arcs = 0;
         for (int I = 0; I < D.Count(); ++I) Arcs += dynamic_cast<TGeoArc*>(&D.Items(I)) != nullptr;
         EXPECT_EQ(Arcs, Peer["ARC"] - Left["ARC"]) << File << "\n" << Console;
-        if (Peer["POINT"] > 0 && Points == 0)
+        if (Peer["POINT"] > 0 && Points == 0) {
             EXPECT_TRUE(NamedAsLeftOut(Console, File, Peer["POINT"], "POINT (all at one place: nothing to show)")) << File << "\n" << Console;
+        }
         for (const auto& [Kind, N] : Peer) {
             if (std::count(Curves.begin(), Curves.end(), Kind) || Kind == "3DFACE" || Kind == "POINT") continue;
             EXPECT_TRUE(NamedAsLeftOut(Console, File, N, Kind)) << File << ": " << N << " " << Kind << "\n" << Console;
@@ -754,8 +765,9 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
             EXPECT_LE(NamedTwice, std::stoi(Peer["members"])) << File << "\n" << Console;
             const double Theirs = std::stod(Peer["edgelength"]) * S + Members;
             EXPECT_LE(Curves.Length, Theirs * (1 + 2e-2) + 1e-9) << File << ": curves the peer does not find\n" << Console;
-            if (!LeftOut && Curves.Length > 0)
+            if (!LeftOut && Curves.Length > 0) {
                 EXPECT_GE(Curves.Length, Theirs * (1 - 2e-2) - 1e-9) << File << ": curves the peer finds are missing\n" << Console;
+            }
         }
         // The export: the peer reads it whole, the program reads back as many entities, and writing
         // what was read back gives the same records.
@@ -767,9 +779,11 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
         TGeometryInterface Again;
         ImportIGES(First, Again);
         EXPECT_EQ(Again.Count(), D.Count()) << File;
-        // On three files of the whole corpus the peer measures the export 1e-5 to 3e-5 off what we
-        // measure of the curves written (not yet explained): the export is held to 2e-3 and 5e-4.
-        ExpectSameGeometry(FreeCurves(Back), Curves, 2e-3, 5e-4, File + " exported, read by the peer");
+        // The peer measures what was written as the curves we measure, but where a curve jumps at a
+        // knot repeated as often as the order: the peer joins the pieces its own way (one writer's
+        // curve jumps 1.7 um there, and the peer's measure of our export is 1.6 um short).
+        ExpectSameGeometry(FreeCurves(Back), Curves, 1e-6 + 2 * Curves.Jumps / std::max(Curves.Length, 1e-300), 1e-6,
+                           File + " exported, read by the peer");
         ExpectSameGeometry(CurveMeasure(Again), Curves, 1e-9, 1e-9, File + " exported, read back");
         ExportIGES(Second, Again);
         EXPECT_EQ(EntityRecords(Second), EntityRecords(First)) << File;
@@ -838,7 +852,8 @@ TEST_F(TCorpusDifferential, StlGivesTheFacetsAdmeshReads) {
         const double TheirVolume = Figure("Volume");
         const double Far = std::max({std::fabs(Box.Min.X), std::fabs(Box.Max.X), std::fabs(Box.Min.Y), std::fabs(Box.Max.Y),
                                      std::fabs(Box.Min.Z), std::fabs(Box.Max.Z)});
-        if (TheirVolume != 0 && Figure("Total disconnected facets") == 0 && Far < 100 * VectorLength(VectorFromTo(Box.Min, Box.Max)))
+        if (TheirVolume != 0 && Figure("Total disconnected facets") == 0 && Far < 100 * VectorLength(VectorFromTo(Box.Min, Box.Max))) {
             EXPECT_NEAR(Volume, TheirVolume, 1e-5 * std::fabs(TheirVolume)) << File;
+        }
     }
 }

@@ -187,29 +187,46 @@ TEST(IGESEntities, BSplineCurveKnots) {
     EXPECT_EQ(S.GetOrder(), 4);
     ExpectPoint(*S.Point(3), 3, 1, 0);
 
+    // Other knots over their whole range keep that range to its ends, however short the parameter
+    // runs (one writer's knots run 0 .. 1.5e-5 on a curve of 15 um); a range the file narrows is
+    // kept as the curve's limits.
     auto& Scaled = AddEntity<TIGESEntity126>(F, 126, CurveParameters(5, 3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 0, 1));
     TBSpline& C = Scaled.GetSpline();
-    EXPECT_EQ(C.KnotType, ktCustom);
+    EXPECT_EQ(C.KnotType, ktNonUniform);
     EXPECT_DOUBLE_EQ(C.Knot(5), 0.5);
-    EXPECT_DOUBLE_EQ(C.MinTParameter, 0);
-    EXPECT_DOUBLE_EQ(C.MaxTParameter, 1);
+    EXPECT_EQ(C.MinT(), 0);
+    EXPECT_EQ(C.MaxT(), 1);
+    const double Tiny = 1.5e-5;
+    auto& Short = AddEntity<TIGESEntity126>(F, 126, CurveParameters(5, 3, {0, 0, 0, 0, Tiny / 2, Tiny, Tiny, Tiny, Tiny}, 0, Tiny));
+    TBSpline& T = Short.GetSpline();
+    EXPECT_EQ(T.KnotType, ktNonUniform);
+    EXPECT_EQ(T.EvaluatePoint(T.MinT()), T.Point(0)->Vector());
+    EXPECT_EQ(T.EvaluatePoint(T.MaxT()), T.Point(4)->Vector());
+    auto& Narrowed = AddEntity<TIGESEntity126>(F, 126, CurveParameters(5, 3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 0.25, 1));
+    TBSpline& N = Narrowed.GetSpline();
+    EXPECT_EQ(N.KnotType, ktCustom);
+    EXPECT_DOUBLE_EQ(N.MinTParameter, 0.25);
+    EXPECT_DOUBLE_EQ(N.MaxTParameter, 1);
 
-    // Written and read again, both keep their knots and shape.
-    for (TBSpline* Curve : {&S, &C}) {
+    // Written and read again, all keep their knots, range and shape.
+    for (TBSpline* Curve : {&S, &C, &T, &N}) {
         auto& Copy = static_cast<TIGESEntity126&>(*F.Add(std::make_unique<TIGESEntity126>()));
         Copy.SetSpline(*Curve);
         TBSpline& Back = Copy.GetSpline();
         EXPECT_EQ(Back.KnotType, Curve->KnotType);
-        for (double T : {0.1, 0.5, 0.9}) {
-            const TMVector A = Back.EvaluatePoint(T), B = Curve->EvaluatePoint(T);
+        EXPECT_EQ(Back.MinT(), Curve->MinT());
+        EXPECT_EQ(Back.MaxT(), Curve->MaxT());
+        for (double At : {0.1, 0.5, 0.9}) {
+            const double U = Curve->MinT() + At * (Curve->MaxT() - Curve->MinT());
+            const TMVector A = Back.EvaluatePoint(U), B = Curve->EvaluatePoint(U);
             EXPECT_NEAR(A.X, B.X, 1e-12);
             EXPECT_NEAR(A.Y, B.Y, 1e-12);
         }
     }
 
     // A short parameter list is refused naming the entry; a very long curve is not supported.
-    auto& Short = AddEntity<TIGESEntity126>(F, 126, {100000, 3, 0, 0, 1, 0});
-    EXPECT_NE(ErrorOf([&] { Short.ControlPolygon(); }).find("B-spline curve points need"), std::string::npos);
+    auto& Cut = AddEntity<TIGESEntity126>(F, 126, {100000, 3, 0, 0, 1, 0});
+    EXPECT_NE(ErrorOf([&] { Cut.ControlPolygon(); }).find("B-spline curve points need"), std::string::npos);
     EXPECT_FALSE(AddEntity<TIGESEntity126>(F, 126, {599, 3}).IsSupported());
 }
 

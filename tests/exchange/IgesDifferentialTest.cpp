@@ -255,6 +255,8 @@ TEST_F(TIgesDifferential, OpenCascadeReadsTheKnotsAndPolesWeWrite) {
     ImportIGES(File, Back);
     ASSERT_EQ(Back.Count(), Doc.Count());
     ExpectCurve(dynamic_cast<TGeoBSpline&>(Back.Items(1)).Spline(), Peer("bcurve1", false), 1e-12, "custom curve back");
-    EXPECT_EQ(dynamic_cast<TGeoBSpline&>(Back.Items(1)).Spline().MaxTParameter, 2);
+    // Its limits are its knots' ends: it comes back as the whole curve on 0 .. 2.
+    EXPECT_EQ(dynamic_cast<TGeoBSpline&>(Back.Items(1)).Spline().MinT(), 0);
+    EXPECT_EQ(dynamic_cast<TGeoBSpline&>(Back.Items(1)).Spline().MaxT(), 2);
     ExpectSurface(dynamic_cast<TGeoBSurf&>(Back.Items(3)).Surface(), Peer("bsurface0", true), 1e-12, "surface back");
 }
