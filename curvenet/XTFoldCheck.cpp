@@ -560,6 +560,12 @@ bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report) {
     return true;
 }
 
+bool CrossedWithoutACommonPoint(TXTPatchComplex& Face) {
+    std::string Side, Other;
+    TMVector At;
+    return FindCrossing(Face, Side, Other, At);
+}
+
 bool ReportUnpatchedPiece(IXTPatchFace& Face, const TXTSurfaceOptions& Options, const TXTReportRoutine& Report) {
     auto* Split = dynamic_cast<TXTPatchComplex*>(&Face);
     if (Split == nullptr || Split->LocalManifold() == nullptr || Split->IsExterior()) return false;

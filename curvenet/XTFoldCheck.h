@@ -7,6 +7,7 @@
 
 namespace sarnova {
 
+class TXTPatchComplex;
 class TXTPatchFace;
 
 // The first fold of Face's patch: two normals one or two steps apart more than 90 degrees apart,
@@ -28,6 +29,10 @@ bool FindFold(TXTPatchFace& Face, TMVector& Where);
 // again as building the N-sided patches), unless a subdivision patch holds it: its facets are at
 // hand, and a whole face of long bent sides can fold at the coarser levels.
 bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report);
+
+// A curve of the network that a side of Face crosses without a point in common: the faces either
+// side of the two overlap, and no patch of Face mends that.
+bool CrossedWithoutACommonPoint(TXTPatchComplex& Face);
 
 // A face split into pieces, one of which got no patch, is a hole: reports "Face with a piece of N
 // sides at [..] has no patch: divide it by a curve near that point" with the face's box. Faces left

@@ -248,8 +248,12 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
     // follows the same cross-boundary tangents with less of its own: an N-sided patch lays its face
     // out on a footprint polygon, which a straight corner, a knuckle's corner or sides bunched at
     // opposite ends distort past what its blend follows, and takes the four-sided Gregory patches;
-    // those carry twists of their own into the face, and take the Coons-Brown patches. The face is
-    // refused (RefuseFoldedFace) only where the last folds too.
+    // those carry twists of their own into the face, and take the Coons-Brown patches. A four-sided
+    // face whose Coons-Brown patch folds as well, whole and split (a station whose few points bulge
+    // it a hand's breadth beside one a few centimetres off that does not), takes the patch of its
+    // curves alone, the linear Coons patch, which follows no cross derivative: the surface has no
+    // hole there but a crease along the face's curves, which is said with the place of the fold. The
+    // face is refused (RefuseFoldedFace) only where the last folds too.
     TXTSurfaceOptions Scheme = Options;
     for (;;) {
         BuildFace(Scheme, Routine, Surface);
@@ -257,11 +261,26 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         const TXTPatchType Next = Type == sptLSqrsNPatch_C0 || Type == sptLSqrsNPatch_C1 || Type == sptGregoryNPatch
                                       ? sptCoonsGregory
                                   : Type == sptGregory || Type == sptCoonsGregory ? sptCoonsBrown
+                                  : Type == sptCoonsBrown                         ? sptLinearCoonsBezier
                                                                                   : Type;
         if (Next == Type) return;
         TMVector Where;
         const bool Patched = FLocalManifold != nullptr || TXTPatchFace::Surface() != nullptr || NPatch() != nullptr;
         if (!Patched || !(FLocalManifold != nullptr ? LeavesFold() : FindFold(*this, Where))) return;
+        if (Next == sptLinearCoonsBezier) {
+            // Pieces cut inside a face meet along cuts no curve holds, where a thin band of one can
+            // turn over unseen: only a face patched whole is taken so. A face over another, where
+            // curves cross without a point in common, is refused by the crossing.
+            if (FLocalManifold != nullptr || FinCount() != 4 || CrossedWithoutACommonPoint(*this)) return;
+            const TMVector Folded = Where;
+            Scheme.PatchType = Next;
+            TXTPatchFace::BuildPatch(Scheme, Routine, Surface);
+            if (TXTPatchFace::Surface() != nullptr && !FindFold(*this, Where))
+                Report(Routine, "Face whose patch folds over at " + VectorToStr(Folded) +
+                                    " is patched from its curves alone, with a crease along them: divide it by a curve "
+                                    "near that point");
+            return;
+        }
         Scheme.PatchType = Next;
         FreePieces();
         FreePatches();

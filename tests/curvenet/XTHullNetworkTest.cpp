@@ -254,6 +254,15 @@ TSampled Sample(THullNet& N) {
 
 // Leaves with a normal turned against the leaf's mean normal, or neighbours more than 90 degrees
 // apart, on a 21 x 21 grid (G + 1 a side) that takes in the sides.
+// Sample under the scheme Type (Bezier edges for the default, as the program's default has them).
+TSampled SampleAs(THullNet& N, TXTPatchType Type) {
+    TXTSurfaceOptions O = N.Surface->Options();
+    O.PatchType = Type;
+    O.ForceBezierEdges = Type == sptGregory;
+    N.Surface->SetOptions(O);
+    return Sample(N);
+}
+
 int Flipped(const TSampled& S, int G = 20) {
     int Count = 0;
     for (const TLeaf& L : S.Leaves) {
@@ -1178,6 +1187,33 @@ TEST(XTHullNetworks, AFlatTransomWithBunchedStationPointsDoesNotFoldUnderTheDefa
     }
 }
 
+
+// Stations 6 cm apart, one of five points bulging 12 cm between the flat-of-side line and the sheer
+// where its neighbour runs straight: every tangent patch of the thin face between them folds over,
+// and the default left a hole there. The default and the Coons-Brown scheme patch it from its
+// curves alone and say so with the place; the hull keeps to its curves with closed seams and no fold.
+TEST(XTHullNetworks, AThinFaceWhoseTangentPatchesFoldIsPatchedFromItsCurvesAlone) {
+    for (const TXTPatchType Type : {sptGregory, sptCoonsBrown}) {
+        SCOPED_TRACE("type " + std::to_string(int(Type)));
+        THullNet N;
+        ASSERT_TRUE(ReadFixture(N, "hull-close-stations-one-bulging.txt", 16));
+        const TSampled S = SampleAs(N, Type);
+        EXPECT_EQ(S.Unpatched, 0);
+        ASSERT_EQ(N.Messages.size(), 1u);
+        EXPECT_EQ(N.Messages[0].Text, "Face whose patch folds over at [33.57, 8.10, 2.04] is patched from its curves alone, "
+                                      "with a crease along them: divide it by a curve near that point");
+        EXPECT_EQ(Flipped(S), 0);
+        EXPECT_EQ(Pleated(S), 0);
+        TMVector Lo{1e300, 1e300, 1e300}, Hi{-1e300, -1e300, -1e300};
+        for (const auto& C : N.Curves)
+            for (int I = 0; I < C->PointCount(); ++I) {
+                const TMVector P = C->PointAt(I)->GetPosition();
+                Lo = {std::min(Lo.X, P.X), std::min(Lo.Y, P.Y), std::min(Lo.Z, P.Z)};
+                Hi = {std::max(Hi.X, P.X), std::max(Hi.Y, P.Y), std::max(Hi.Z, P.Z)};
+            }
+        EXPECT_LE(WidestGap(S, Length(Minus(Hi, Lo))), 1e-9);
+    }
+}
 
 // A point added beside another of a station, closer than a saved file keeps their chord's direction,
 // gave the surface a fold beside it with no message. The pair is named with its place, the two faces
