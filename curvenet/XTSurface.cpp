@@ -283,6 +283,7 @@ void TXTSurface::Generate() {
         TInfoMessage M;
         M.Text = "Quillmoor Failed";
         Report(M);
+        ReportWhereFacesFailed();
         return;
     }
     OpenOverlappingFace();
@@ -840,6 +841,36 @@ std::vector<double> TXTSurface::NetworkInputs(std::vector<std::vector<TBeadAddre
         FNetworkInputs.clear();
     }
     return Inputs;
+}
+
+void TXTSurface::ReportWhereFacesFailed() {
+    // The first edge the finder left without a face on a side, or a vertex it left on one edge.
+    TEdges& Edges = FManifold->Edges();
+    for (int I = 0; I < Edges.Count(); ++I) {
+        auto* E = dynamic_cast<TXTEdge*>(Edges.Edge(I));
+        if (E == nullptr) continue;
+        const TFin* Fins[2] = {E->Fin1(), E->Fin2()};
+        bool Open = false;
+        for (const TFin* F : Fins)
+            Open = Open || F == nullptr || F->GetVertex() == nullptr || F->PrevFin == nullptr || F->NextFin == nullptr ||
+                   F->GetFace() == nullptr;
+        const bool Loose = (E->Fin1() != nullptr && E->Fin1()->GetVertex() != nullptr && E->Fin1()->GetVertex()->EdgeCount() < 2) ||
+                           (E->Fin2() != nullptr && E->Fin2()->GetVertex() != nullptr && E->Fin2()->GetVertex()->EdgeCount() < 2);
+        if (!Open && !Loose) continue;
+        if (E->Fin1() == nullptr || E->Fin2() == nullptr || E->Fin1()->GetVertex() == nullptr || E->Fin2()->GetVertex() == nullptr)
+            continue;
+        const TMVector A = E->Fin1()->Position();
+        const TMVector B = E->Fin2()->Position();
+        TInfoMessage M;
+        M.Text = "The curves do not close into faces along " + (E->Curve != nullptr ? E->Curve->GetName() : std::string("a curve")) +
+                 " between " + VectorToStr(A) + " and " + VectorToStr(B) +
+                 ": the surface has no patches; look there for curves that run very close together or nearly meet";
+        InitEmptyBox(M.Box);
+        ExtendBoxByVector(A, M.Box);
+        ExtendBoxByVector(B, M.Box);
+        Report(M);
+        return;
+    }
 }
 
 std::unordered_set<const TFace*> TXTSurface::FacesBesideClosePoints() {

@@ -238,6 +238,9 @@ private:
     // there, which the faces round it are built along, is noise: each such pair is said with its
     // place, and the faces along the curve beside it are returned, to be left without a patch.
     std::unordered_set<const TFace*> FacesBesideClosePoints();
+    // After the face finder failed: where, in the user's words, by the first edge it left without a
+    // face on a side (or with a loose end).
+    void ReportWhereFacesFailed();
     // Carries the geometry of the edges just cut (Fresh) over to the previous manifold when both
     // have the same vertices and edges, numbered alike, and keeps its faces: the same loops, where
     // the finder, which weighs edge lengths, might start a loop at another side or run it the

@@ -1278,6 +1278,22 @@ TEST(XTHullNetworks, ACurveWhoseTangentsCannotBeMadeIsNamedAndTheGenerationEnds)
     EXPECT_FALSE(S.Leaves.empty());
 }
 
+// Two stations 1 mm apart of a 32-station hull: the face finder fails and the surface has no
+// patch. Its own words are followed by the place where the curves do not close into faces, at the
+// stations that nearly meet.
+TEST(XTHullNetworks, WhereTheCurvesDoNotCloseIntoFacesIsSaid) {
+    THullNet N;
+    ASSERT_TRUE(ReadFixture(N, "hull-32-stations-two-1mm-apart.txt", 37));
+    TSampled S = Sample(N);
+    EXPECT_TRUE(S.Leaves.empty());
+    ASSERT_EQ(N.Messages.size(), 2u);
+    EXPECT_EQ(N.Messages[0].Text, "Quillmoor Failed");
+    EXPECT_EQ(N.Messages[1].Text, "The curves do not close into faces along St15 between [10.90, 0.00, 0.00] and "
+                                  "[10.90, 4.82, 1.18]: the surface has no patches; look there for curves that run very "
+                                  "close together or nearly meet");
+    EXPECT_LT(N.Messages[1].Box.Min.Z, N.Messages[1].Box.Max.Z);
+}
+
 // ---- Hulls drawn as another designer draws them ----
 
 // A half hull's curve blocks as a designer's own tool writes them: the keel, rising aft to a raised
