@@ -175,15 +175,22 @@ TEST_F(NamesReadBack, TypedNamesReadBackFromEveryListOrAreRefused) {
     }
 }
 
-// The warnings of Console that Base does not say too, compared without file names and numbers (a
+// The warnings of Console that Base does not say too, compared without file names and line numbers (a
 // variant of a document says the same of the blocks it shares, on other lines), and for a name that points
-// nowhere by what is said of the name (the block that holds it may be renamed).
+// nowhere by what is said of the name (the block that holds it may be renamed). The digits of names count:
+// "Stem1 ... is named Stem2" is not "Stem ... is named Stem1".
 std::vector<std::string> NewWarnings(const std::vector<std::string>& Console, const std::vector<std::string>& Base) {
     // What a warning about a name says of it, or the whole warning.
     const auto Gist = [](std::string L) {
         if (const std::size_t Names = L.find(" names "); Names != std::string::npos) L.erase(0, Names);
         if (const std::size_t Of = L.find(" of /"); Of != std::string::npos) L.erase(Of, L.find_first_of(" :", Of + 4) - Of);
-        std::erase_if(L, [](char C) { return std::isdigit(static_cast<unsigned char>(C)) != 0; });
+        for (const char* Word : {"line ", "lines ", " to "})
+            for (std::size_t At = 0; (At = L.find(Word, At)) != std::string::npos;) {
+                At += std::strlen(Word);
+                std::size_t End = At;
+                while (End < L.size() && std::isdigit(static_cast<unsigned char>(L[End])) != 0) ++End;
+                L.erase(At, End - At);
+            }
         return L;
     };
     std::vector<std::string> Said;
@@ -395,19 +402,29 @@ std::vector<std::string> NamesOfOneKind(const std::string& Text) {
 }
 
 // Name written with another name where it stands as a whole name: a line of its own, a key's value, a
-// connection's end or a point's host.
-std::string Renamed(std::string Text, const std::string& Name, const std::string& As) {
-    for (std::size_t At = 0; (At = Text.find(Name, At)) != std::string::npos;) {
-        const char Before = At == 0 ? '\n' : Text[At - 1];
-        const char After = At + Name.size() < Text.size() ? Text[At + Name.size()] : '\n';
-        if (std::strchr("\n= ", Before) != nullptr && std::strchr("\n) ", After) != nullptr) {
-            Text.replace(At, Name.size(), As);
-            At += As.size();
-        } else {
-            At += Name.size();
+// connection's end or a point's host. A name that is only part of another ("Bow" of "Bow Profile") stays.
+std::string Renamed(const std::string& Text, const std::string& Name, const std::string& As) {
+    std::string Out;
+    for (std::size_t I = 0, J; (J = Text.find('\n', I)) != std::string::npos; I = J + 1) {
+        std::string L = Text.substr(I, J - I);
+        const auto EndsWith = [&](const std::string& Tail) { return L.size() >= Tail.size() && L.compare(L.size() - Tail.size(), Tail.size(), Tail) == 0; };
+        if (L == Name) {
+            L = As;
+        } else if (L.rfind("Connection=", 0) == 0) {
+            for (const char* Way : {" <-> ", " -> ", " <- "})
+                if (const std::size_t At = L.find(Way); At != std::string::npos) {
+                    std::string From = L.substr(11, At - 11), To = L.substr(At + std::strlen(Way));
+                    L = "Connection=" + (From == Name ? As : From) + Way + (To == Name ? As : To);
+                    break;
+                }
+        } else if (EndsWith(" on Curve " + Name + ")")) {
+            L.replace(L.size() - Name.size() - 1, Name.size(), As);
+        } else if (const std::size_t Equals = L.find('='); Equals != std::string::npos && L.substr(Equals + 1) == Name) {
+            L = L.substr(0, Equals + 1) + As;
         }
+        Out += L + "\n";
     }
-    return Text;
+    return Out + Text.substr(Text.rfind('\n') + 1);
 }
 
 // An entity of another kind put before the block of a name that a reference can only mean one kind by:
@@ -450,8 +467,10 @@ TEST_F(NamesReadBack, ATwinOfAnotherKindBeforeItsNamesakeTakesNoReference) {
             ASSERT_EQ(Said.size(), 1u) << (Said.empty() ? "nothing said" : Said[1]);
             EXPECT_EQ(Said[0].rfind("Warning: the name " + Name + " of the " + Kind + " block", 0), 0u) << Said[0];
             std::string Given;
+            const std::string NamedAs = "the entity is named ";
             for (const std::string& L : Console)
-                if (L.rfind("Warning: the name " + Name + " of the " + Kind, 0) == 0) Given = L.substr(L.rfind(' ') + 1);
+                if (L.rfind("Warning: the name " + Name + " of the " + Kind, 0) == 0 && L.rfind(NamedAs) != std::string::npos)
+                    Given = L.substr(L.rfind(NamedAs) + NamedAs.size());
             const std::string Saved = Text(Doc);
             const std::size_t TwinAt = Saved.find(Twin);
             ASSERT_NE(TwinAt, std::string::npos);
