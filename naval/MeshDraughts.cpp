@@ -141,10 +141,14 @@ double NthOfNumbers(std::span<double> Numbers, std::size_t K) {
 struct TMeshDraughts::TLayerWork {
     std::size_t From = 0, Upto = 0, N = 0;
     TStepLayer Layer;
-    // The steps of each facet (three at the most) with its place by top, written one after another
-    // in the order the facets are read; where each facet's steps begin, by its place by top within
-    // the layer, and how many it has.
-    TStepLayer::TSteps Steps;
+    // The steps of each facet (three at the most), written one after another in the order the
+    // facets are read, without the facet's place by top, which the move knows; where each facet's
+    // steps begin, by its place by top within the layer, and how many it has.
+    struct TGathered {
+        double X;
+        TStepSums Sums;
+    };
+    TLargeVector<TGathered> Steps;
     std::unique_ptr<std::uint32_t[]> FirstOf;
     std::unique_ptr<std::uint8_t[]> Used;
     std::size_t M = 0;
@@ -453,7 +457,7 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
     case TStage::Gather: {
         // The steps of each facet in the order the facets are read: a large layer reads them in their
         // own order, a small one by top.
-        TStep* const Steps = Work.Steps.data();
+        TLayerWork::TGathered* const Steps = Work.Steps.data();
         TSectionPiece Pieces[2];
         std::size_t M = Work.M;
         double Least = Work.Least, Most = Work.Most;
@@ -474,10 +478,10 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
                     TStepSums& B = Steps[M - 1].Sums;
                     B = {B.V + Start.V, B.S + Start.S, B.K + Start.K, B.QV + Start.QV, B.QS + Start.QS};
                 } else {
-                    Steps[M++] = {A.From, Rank, Start};
+                    Steps[M++] = {A.From, Start};
                 }
                 const double W = A.To - A.From;
-                Steps[M++] = {A.To, Rank, {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS}};
+                Steps[M++] = {A.To, {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS}};
             }
             Work.Used[Rank - From] = static_cast<std::uint8_t>(M - First);
             if (M > First) {
@@ -533,7 +537,7 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
         // Moved by place by top, so that a bucket holds its steps in that order (those of a station,
         // all at one x, need no sort); the steps read and the places written lie anywhere, and are
         // asked for some facets ahead, so that many are on their way at once.
-        const TStep* const Steps = Work.Steps.data();
+        const TLayerWork::TGathered* const Steps = Work.Steps.data();
         TStep* const Sorted = Layer.Steps.data();
         const std::uint32_t* const Of = Work.Of.get();
         const std::uint32_t* const FirstOf = Work.FirstOf.get();
@@ -547,7 +551,8 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
                     __builtin_prefetch(&Steps[K]);
                     __builtin_prefetch(&Sorted[Fill[Of[K]]], 1);
                 }
-            for (std::uint32_t K = FirstOf[R], Stop = K + Used[R]; K < Stop; ++K) Sorted[Fill[Of[K]]++] = Steps[K];
+            const auto Rank = static_cast<std::uint32_t>(From + R);
+            for (std::uint32_t K = FirstOf[R], Stop = K + Used[R]; K < Stop; ++K) Sorted[Fill[Of[K]]++] = {Steps[K].X, Rank, Steps[K].Sums};
         }
         Work.Done = End;
         if (End < N) return false;
