@@ -215,8 +215,11 @@ struct TPiece {
 
 // The pieces of the sides of loop A that the union of the counter-clockwise loops A and B keeps: those
 // outside B, and where the two run along each other the same way, those of the first loop only.
+// Keep says which pieces: those of the union, of the common part (inside B instead of outside), or
+// only those that run along B the same way or the other way (where two bodies touch).
+enum class TKeep { Outside, Inside, SameWay, OtherWay };
 void KeptPieces(const std::vector<TAcross>& A, const TOutlineAcross& BOutline, const std::vector<TAcross>& B,
-                bool First, double Margin, std::vector<TPiece>& Pieces) {
+                bool First, double Margin, std::vector<TPiece>& Pieces, TKeep Keep = TKeep::Outside) {
     const std::size_t N = A.size(), M = B.size();
     for (std::size_t I = 0; I < N; ++I) {
         const TAcross& P = A[I];
@@ -246,9 +249,9 @@ void KeptPieces(const std::vector<TAcross>& A, const TOutlineAcross& BOutline, c
             const TAcross From{P[0] + T0 * Dy, P[1] + T0 * Dz}, To{P[0] + T1 * Dy, P[1] + T1 * Dz};
             const TAcross Middle{(From[0] + To[0]) / 2, (From[1] + To[1]) / 2};
             if (DistanceToOutline(BOutline, Middle) <= Margin) {
-                const TAcross Along = NearestSideDirection(B, Middle);
-                if (First && Along[0] * Dy + Along[1] * Dz > 0) Pieces.push_back({From, To});
-            } else if (!InsideOutline(BOutline, Middle)) {
+                const TAcross Side = NearestSideDirection(B, Middle);
+                if (First && (Side[0] * Dy + Side[1] * Dz > 0) != (Keep == TKeep::OtherWay)) Pieces.push_back({From, To});
+            } else if ((Keep == TKeep::Outside || Keep == TKeep::Inside) && InsideOutline(BOutline, Middle) == (Keep == TKeep::Inside)) {
                 Pieces.push_back({From, To});
             }
         }
@@ -264,20 +267,20 @@ std::vector<TPiece> UnionPieces(const TOutlineAcross& A, const TOutlineAcross& B
     return Pieces;
 }
 
-// Whether the pieces of a union join into several loops, one of them turning the other way round
-// from the outline around it: the outlines close a hole between them.
-bool PiecesEncloseAHole(const std::vector<TPiece>& Pieces, double Margin) {
+// The pieces joined end to start into loops, each with its area (signed: negative turning clockwise);
+// false where some piece has no next one.
+bool JoinedLoops(const std::vector<TPiece>& Pieces, double Margin, std::vector<std::vector<TAcross>>& Loops, std::vector<double>& Areas) {
     std::vector<bool> Used(Pieces.size());
-    int Loops = 0;
-    bool Inner = false;
     for (std::size_t Start = 0; Start < Pieces.size(); ++Start) {
         if (Used[Start]) continue;
+        std::vector<TAcross> Loop;
         double Area = 0;
         std::size_t At = Start;
         while (true) {
             Used[At] = true;
             const TAcross& From = Pieces[At].From;
             const TAcross& End = Pieces[At].To;
+            Loop.push_back(From);
             Area += (From[0] * End[1] - End[0] * From[1]) / 2;
             std::size_t Next = Pieces.size();
             double Least = 4 * Margin;
@@ -292,10 +295,19 @@ bool PiecesEncloseAHole(const std::vector<TPiece>& Pieces, double Margin) {
             if (Next == Start) break;
             At = Next;
         }
-        ++Loops;
-        Inner = Inner || Area < 0;
+        Loops.push_back(std::move(Loop));
+        Areas.push_back(Area);
     }
-    return Loops > 1 && Inner;
+    return true;
+}
+
+// Whether the pieces of a union join into several loops, one of them turning the other way round
+// from the outline around it: the outlines close a hole between them.
+bool PiecesEncloseAHole(const std::vector<TPiece>& Pieces, double Margin) {
+    std::vector<std::vector<TAcross>> Loops;
+    std::vector<double> Areas;
+    if (!JoinedLoops(Pieces, Margin, Loops, Areas)) return false;
+    return Loops.size() > 1 && std::any_of(Areas.begin(), Areas.end(), [](double Area) { return Area < 0; });
 }
 
 // The union of two outlines that share some of their area, counter-clockwise; empty where it is not
@@ -749,8 +761,9 @@ TStationReading ReadStations(const TListOutlines& L, const std::vector<std::vect
 // the water's part of the section unknown; an outline drawn inside another one at two stations in a
 // row, where the body around it goes on, is neither a step nor a body of its own: both would be
 // measured wrongly. An outline inside another at one station alone is a step, the station drawn
-// twice, and is measured as one.
-std::string UnmeasurableSections(const TPolylineList& List) {
+// twice, and is measured as one. Holes, where given, says whether the reason is a hole.
+std::string UnmeasurableSections(const TPolylineList& List, bool* Holes = nullptr) {
+    if (Holes) *Holes = false;
     if (List.Count() < 2) return "";
     const TListOutlines L = ListOutlines(List);
     const std::vector<TOutlineAcross>& Outlines = L.Outlines;
@@ -808,6 +821,7 @@ std::string UnmeasurableSections(const TPolylineList& List) {
                 }
             }
             if (!Hole) continue;
+            if (Holes) *Holes = true;
             std::string Text;
             const std::size_t Named = std::min<std::size_t>(Members.size(), 6);
             for (std::size_t M = 0; M < Named; ++M)
@@ -1140,51 +1154,856 @@ void AddNotes(const std::string& Note, std::vector<std::string>& Notes) {
     }
 }
 
+
+// ---- Bodies drawn at stations of their own over one another ----
+
+// The corners of a loop, counter-clockwise: its points but those on a straight line between their
+// neighbours.
+std::vector<TAcross> Corners(const TOutlineAcross& O, double Margin) {
+    std::vector<TAcross> R = CounterClockwise(O);
+    for (bool Dropped = true; Dropped && R.size() > 3;) {
+        Dropped = false;
+        for (std::size_t I = 0; I < R.size() && R.size() > 3; ++I) {
+            const TAcross& P = R[(I + R.size() - 1) % R.size()];
+            const TAcross& Q = R[(I + 1) % R.size()];
+            const double Length = std::hypot(Q[0] - P[0], Q[1] - P[1]);
+            if (Length > 0 && std::fabs(Cross(P, Q, R[I])) / Length <= Margin &&
+                (R[I][0] - P[0]) * (Q[0] - P[0]) + (R[I][1] - P[1]) * (Q[1] - P[1]) >= 0 &&
+                (R[I][0] - Q[0]) * (P[0] - Q[0]) + (R[I][1] - Q[1]) * (P[1] - Q[1]) >= 0) {
+                R.erase(R.begin() + static_cast<std::ptrdiff_t>(I));
+                Dropped = true;
+            }
+        }
+    }
+    return R;
+}
+
+// Whether two outlines are the same loop, wherever each starts and whichever way it runs, and
+// whatever points they have along their sides.
+bool SameLoop(const TOutlineAcross& A, const TOutlineAcross& B, double Margin) {
+    if (A.Line || B.Line || BoxDistance(A, B) > 4 * Margin) return false;
+    const std::vector<TAcross> LA = Corners(A, Margin), LB = Corners(B, Margin);
+    if (LA.size() != LB.size()) return false;
+    const std::size_t N = LA.size();
+    for (std::size_t Shift = 0; Shift < N; ++Shift) {
+        bool Same = true;
+        for (std::size_t I = 0; I < N && Same; ++I)
+            Same = std::hypot(LA[I][0] - LB[(I + Shift) % N][0], LA[I][1] - LB[(I + Shift) % N][1]) <= Margin;
+        if (Same) return true;
+    }
+    return false;
+}
+
+// The area two outlines share, as counter-clockwise loops (never a hole: two simple outlines share
+// parts without one). False where the pieces do not join into such loops.
+bool CommonLoops(const TOutlineAcross& A, const TOutlineAcross& B, double Margin, std::vector<std::vector<TAcross>>& Loops) {
+    Loops.clear();
+    if (!OutlinesOverlap(A, B, Margin)) return true;
+    const std::vector<TAcross> LA = CounterClockwise(A), LB = CounterClockwise(B);
+    std::vector<TPiece> Pieces;
+    KeptPieces(LA, B, LB, true, Margin, Pieces, TKeep::Inside);
+    KeptPieces(LB, A, LA, false, Margin, Pieces, TKeep::Inside);
+    std::vector<double> Areas;
+    if (!JoinedLoops(Pieces, Margin, Loops, Areas)) return false;
+    const double Size = std::max(A.MaxY - A.MinY, A.MaxZ - A.MinZ);
+    for (std::size_t K = 0; K < Loops.size(); ++K)
+        if (Loops[K].size() < 3 || !(Areas[K] > 1e-9 * Size * Size)) return false;
+    return true;
+}
+
+// How much of A's outline runs along B's the same way.
+double LengthAlong(const TOutlineAcross& A, const TOutlineAcross& B, double Margin) {
+    std::vector<TPiece> Pieces;
+    KeptPieces(CounterClockwise(A), B, CounterClockwise(B), true, Margin, Pieces, TKeep::SameWay);
+    double Length = 0;
+    for (const TPiece& P : Pieces) Length += std::hypot(P.To[0] - P.From[0], P.To[1] - P.From[1]);
+    return Length;
+}
+
+double Perimeter(const TOutlineAcross& O) {
+    double Length = 0;
+    for (std::size_t I = 0; I < O.Points.size(); ++I) {
+        const TAcross& P = O.Points[I];
+        const TAcross& Q = O.Points[(I + 1) % O.Points.size()];
+        Length += std::hypot(Q[0] - P[0], Q[1] - P[1]);
+    }
+    return Length;
+}
+
+// Whether most of B lies inside A (where their common part is not known, it may).
+bool MostlyWithin(const TOutlineAcross& B, const TOutlineAcross& A, double Margin) {
+    if (!OutlinesOverlap(A, B, Margin)) return false;
+    std::vector<std::vector<TAcross>> Loops;
+    if (!CommonLoops(B, A, Margin, Loops)) return true;
+    double Shared = 0;
+    for (const std::vector<TAcross>& Loop : Loops) {
+        TPolyline P;
+        for (const TAcross& Q : Loop) P.AddPoint(0, Q[0], Q[1]);
+        Shared += std::fabs(OutlineOf(P).Area);
+    }
+    return Shared > std::fabs(B.Area) / 2;
+}
+
+// Whether B, drawn over A at its station, takes A's place there: most of it lies inside A, and a
+// third of its outline or more runs along A's (a side of a well, the hull forward of a step).
+bool TakesThePlaceOf(const TOutlineAcross& B, const TOutlineAcross& A, double Margin) {
+    return OutlinesOverlap(A, B, Margin) && LengthAlong(B, A, Margin) >= Perimeter(B) / 3 && MostlyWithin(B, A, Margin);
+}
+
+// A body drawn at stations of its own: its sections (list indices) in order of station, one a station.
+using TChain = std::vector<int>;
+
+// The list read as bodies each drawn at stations of its own, which may lie over one another: each
+// outline goes on from the like outline (the same loop first, then the nearest box of as many
+// points) of the nearest station before it that has one, unless that one went on already. An outline drawn inside another
+// at one station, against its sides, or taking its place there (see TakesThePlaceOf), is the station
+// drawn twice: of the two, the one that goes on from the station before ends there, and the other
+// begins. False where the list cannot be read so
+// (an outline well inside another, bodies of one section).
+bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& Groups, std::vector<TChain>& Bodies) {
+    const std::vector<TOutlineAcross>& Outlines = L.Outlines;
+    const double Margin = L.Tolerance;
+    const std::size_t G = Groups.size();
+    Bodies.clear();
+    std::vector<bool> Ended;
+    std::vector<std::size_t> GroupOf(Outlines.size());
+    for (std::size_t K = 0; K < G; ++K)
+        for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
+    auto Size = [](const TOutlineAcross& O) { return (O.MaxY - O.MinY) + (O.MaxZ - O.MinZ); };
+    // Outlines drawn again, the same loop, at a station before or after their own: a body of one
+    // shape goes on from and into those only, not into another's.
+    std::vector<bool> DrawnBefore(Outlines.size()), DrawnAfter(Outlines.size());
+    for (std::size_t K = 0; K < G; ++K)
+        for (std::size_t H = K + 1; H < G; ++H)
+            for (int I : Groups[K])
+                for (int J : Groups[H])
+                    if ((!DrawnAfter[static_cast<std::size_t>(I)] || !DrawnBefore[static_cast<std::size_t>(J)]) &&
+                        SameLoop(Outlines[I], Outlines[J], Margin))
+                        DrawnAfter[static_cast<std::size_t>(I)] = DrawnBefore[static_cast<std::size_t>(J)] = true;
+    auto Again = [&](int I) { return DrawnBefore[static_cast<std::size_t>(I)] || DrawnAfter[static_cast<std::size_t>(I)]; };
+    // Whether a station between that of outline I and group H holds an outline all but the same as
+    // I's: the body of I goes on there, not past it.
+    auto NearlyDrawnBetween = [&](int I, std::size_t H) {
+        for (std::size_t K = GroupOf[static_cast<std::size_t>(I)] + 1; K < H; ++K)
+            for (int J : Groups[K])
+                if (!Outlines[J].Line && BoxDistance(Outlines[I], Outlines[J]) <= 1e-2 * Size(Outlines[I])) return true;
+        return false;
+    };
+    for (std::size_t K = 0; K < G; ++K) {
+        std::vector<int> Drawn;
+        for (int I : Groups[K])
+            if (!Outlines[I].Line) Drawn.push_back(I);
+        struct TCandidate {
+            bool Same;
+            double Distance;
+            std::size_t Drawn, Body;
+        };
+        std::vector<TCandidate> Candidates;
+        for (std::size_t D = 0; D < Drawn.size(); ++D)
+            for (std::size_t B = 0; B < Bodies.size(); ++B) {
+                if (Ended[B]) continue;
+                const TOutlineAcross& A = Outlines[Drawn[D]];
+                const TOutlineAcross& P = Outlines[Bodies[B].back()];
+                const double Distance = BoxDistance(A, P);
+                const bool Same = SameLoop(A, P, Margin) && !NearlyDrawnBetween(Bodies[B].back(), K);
+                if (Same || (A.Points.size() == P.Points.size() && BoxesOverlap(A, P, Margin) &&
+                             Distance <= std::max(Size(A), Size(P)) / 2 && !Again(Bodies[B].back()) && !Again(Drawn[D])))
+                    Candidates.push_back({Same, Distance, D, B});
+            }
+        std::stable_sort(Candidates.begin(), Candidates.end(), [](const TCandidate& A, const TCandidate& B) {
+            return A.Same != B.Same ? A.Same : A.Distance < B.Distance;
+        });
+        std::vector<int> From(Drawn.size(), -1);
+        std::vector<bool> Taken(Bodies.size());
+        for (const TCandidate& C : Candidates)
+            if (From[C.Drawn] < 0 && !Taken[C.Body]) {
+                From[C.Drawn] = static_cast<int>(C.Body);
+                Taken[C.Body] = true;
+            }
+        std::vector<bool> EndsHere(Drawn.size());
+        for (std::size_t A = 0; A < Drawn.size(); ++A)
+            for (std::size_t B = 0; B < Drawn.size(); ++B) {
+                const TOutlineAcross& Outer = Outlines[Drawn[A]];
+                const TOutlineAcross& Inner = Outlines[Drawn[B]];
+                if (A == B || !BoxesOverlap(Outer, Inner, Margin)) continue;
+                const bool Inside = WhollyWithin(Inner, Outer, Margin);
+                if (!Inside && !TakesThePlaceOf(Inner, Outer, Margin)) continue;
+                if (Inside && (Within(Outer, Inner, Margin) || std::all_of(Inner.Points.begin(), Inner.Points.end(), [&](const TAcross& Q) {
+                                   return WellInside(Outer, Q, Margin);
+                               })))
+                    return false;
+                if (From[B] >= 0 && From[A] < 0)
+                    EndsHere[B] = true;
+                else if (From[A] >= 0 && From[B] < 0)
+                    EndsHere[A] = true;
+                else if (Inside)
+                    return false;
+            }
+        for (std::size_t D = 0; D < Drawn.size(); ++D) {
+            if (From[D] < 0) {
+                Bodies.emplace_back();
+                Ended.push_back(false);
+                From[D] = static_cast<int>(Bodies.size() - 1);
+            }
+            Bodies[static_cast<std::size_t>(From[D])].push_back(Drawn[D]);
+            if (EndsHere[D]) Ended[static_cast<std::size_t>(From[D])] = true;
+        }
+    }
+    // A line (a stem, the point a body ends in) ends the body beyond it that covers the most of it.
+    for (std::size_t K = 0; K < G; ++K)
+        for (int I : Groups[K]) {
+            if (!Outlines[I].Line) continue;
+            int Best = -1, Most = 0;
+            bool AtStart = false;
+            std::size_t Nearest = G;
+            for (std::size_t B = 0; B < Bodies.size(); ++B) {
+                const TChain& Body = Bodies[B];
+                const std::size_t First = GroupOf[static_cast<std::size_t>(Body.front())];
+                const std::size_t Last = GroupOf[static_cast<std::size_t>(Body.back())];
+                if (First <= K && K <= Last) continue;
+                const bool Start = K < First;
+                const int End = Start ? Body.front() : Body.back();
+                if (Outlines[End].Line) continue;
+                const int Covered = PointsCovered(Outlines[I], Outlines[End], Margin);
+                const std::size_t Gap = Start ? First - K : K - Last;
+                if (Covered > Most || (Covered == Most && Covered > 0 && Gap < Nearest)) {
+                    Best = static_cast<int>(B);
+                    Most = Covered;
+                    AtStart = Start;
+                    Nearest = Gap;
+                }
+            }
+            if (Best < 0) return false;
+            TChain& Body = Bodies[static_cast<std::size_t>(Best)];
+            if (AtStart)
+                Body.insert(Body.begin(), I);
+            else
+                Body.push_back(I);
+        }
+    for (const TChain& Body : Bodies)
+        if (Body.size() < 2) return false;
+    // A body beginning or ending at a station where another goes on, mostly inside it or around most
+    // of it, and not taking its place there, may as well be a body ending there and another
+    // beginning (the sides of a well drawn over a hull they do not fit): it is not known which.
+    for (const TChain& B : Bodies)
+        for (const int End : {B.front(), B.back()}) {
+            if (Outlines[End].Line) continue;
+            const std::size_t K = GroupOf[static_cast<std::size_t>(End)];
+            for (const TChain& A : Bodies) {
+                if (&A == &B || GroupOf[static_cast<std::size_t>(A.front())] >= K || GroupOf[static_cast<std::size_t>(A.back())] <= K) continue;
+                for (int I : A)
+                    if (GroupOf[static_cast<std::size_t>(I)] == K && !Outlines[I].Line &&
+                        (MostlyWithin(Outlines[End], Outlines[I], Margin) || MostlyWithin(Outlines[I], Outlines[End], Margin)))
+                        return false;
+            }
+        }
+    // A body that begins at the station after the one another ends at, over it, with no other body
+    // going on between the two, may be the other drawn on with other points: what lies between the
+    // two is not known.
+    auto GroupAt = [&GroupOf](int I) { return GroupOf[static_cast<std::size_t>(I)]; };
+    for (const TChain& A : Bodies)
+        for (const TChain& B : Bodies) {
+            const int EndOfA = Outlines[A.back()].Line ? A[A.size() - 2] : A.back();
+            const int StartOfB = Outlines[B.front()].Line ? B[1] : B.front();
+            if (GroupAt(StartOfB) != GroupAt(EndOfA) + 1 || !BoxesOverlap(Outlines[EndOfA], Outlines[StartOfB], Margin)) continue;
+            if (std::none_of(Bodies.begin(), Bodies.end(), [&](const TChain& C) {
+                    return &C != &A && &C != &B && GroupAt(C.front()) <= GroupAt(EndOfA) && GroupAt(C.back()) >= GroupAt(StartOfB);
+                }))
+                return false;
+        }
+    return true;
+}
+
+// A body's section at X within its length, counter-clockwise: its own outline at a station of its
+// own, else the outline of the stations on either side where they are the same loop, else the two
+// taken point for point where they have as many. Empty for a line; false where it is not known.
+bool SectionOfBody(const TListOutlines& L, const TChain& Body, double X, std::vector<TAcross>& Section) {
+    Section.clear();
+    const double Margin = L.Tolerance;
+    for (std::size_t K = 0; K < Body.size(); ++K) {
+        const TOutlineAcross& A = L.Outlines[static_cast<std::size_t>(Body[K])];
+        const double XA = L.Stations[static_cast<std::size_t>(Body[K])];
+        if (std::fabs(XA - X) <= Margin) {
+            if (!A.Line) Section = CounterClockwise(A);
+            return true;
+        }
+        if (K + 1 == Body.size()) return false;
+        const TOutlineAcross& B = L.Outlines[static_cast<std::size_t>(Body[K + 1])];
+        const double XB = L.Stations[static_cast<std::size_t>(Body[K + 1])];
+        if (!(XA < X && X < XB)) continue;
+        if (A.Line || B.Line) return false;
+        if (SameLoop(A, B, Margin)) {
+            Section = CounterClockwise(A);
+            return true;
+        }
+        if (A.Points.size() != B.Points.size()) return false;
+        const std::vector<TAcross> LA = CounterClockwise(A), LB = CounterClockwise(B);
+        const std::size_t N = LA.size();
+        std::size_t Best = 0;
+        double Least = 1e300;
+        for (std::size_t Shift = 0; Shift < N; ++Shift) {
+            double Sum = 0;
+            for (std::size_t I = 0; I < N; ++I)
+                Sum += std::hypot(LA[I][0] - LB[(I + Shift) % N][0], LA[I][1] - LB[(I + Shift) % N][1]);
+            if (Sum < Least) {
+                Least = Sum;
+                Best = Shift;
+            }
+        }
+        const double T = (X - XA) / (XB - XA);
+        for (std::size_t I = 0; I < N; ++I)
+            Section.push_back({LA[I][0] + T * (LB[(I + Best) % N][0] - LA[I][0]), LA[I][1] + T * (LB[(I + Best) % N][1] - LA[I][1])});
+        return true;
+    }
+    return false;
+}
+
+TOutlineAcross OutlineOfLoop(const std::vector<TAcross>& Loop) {
+    TPolyline P;
+    for (const TAcross& Q : Loop) P.AddPoint(0, Q[0], Q[1]);
+    return OutlineOf(P);
+}
+
+// The bodies of a list measured each along its own stations, with signs: each body added, and the
+// part each two of them share (their common sections at the stations of both, over the length of
+// both) taken away once.
+struct TSignedBodies {
+    std::vector<std::vector<TPolyline*>> Bodies;
+    std::vector<int> Signs;
+    // The bodies of the list as its sections, for those added.
+    std::vector<TChain> Drawn;
+    std::vector<std::unique_ptr<TPolyline>> Common;
+    // Where one body ends at the station another begins at (a step, the end of a well), the part of
+    // the two end faces that lies over each other is no face of the whole: twice its area under the
+    // water is not wetted (FaceSigns -1), but for the part of it inside a third body there, which its
+    // common parts with the two have taken away already (+1).
+    std::vector<std::unique_ptr<TPolyline>> Faces;
+    std::vector<int> FaceSigns;
+    // Where two bodies touch along their length (a keel drawn against the bottom), the sides they share
+    // at the two ends of each length between the stations of both (but where a third body over that
+    // length covers them): a line there, both its faces not wetted.
+    struct TSeam {
+        std::vector<double> Stations;
+        std::vector<std::array<std::vector<std::unique_ptr<TPolyline>>, 2>> Lines;
+    };
+    std::vector<TSeam> Seams;
+};
+
+// The parts of the pieces that do not lie inside O.
+std::vector<TPiece> PiecesOutside(const std::vector<TPiece>& Pieces, const TOutlineAcross& O, double Margin) {
+    std::vector<TPiece> R;
+    const std::size_t N = O.Points.size();
+    for (const TPiece& P : Pieces) {
+        const double Dy = P.To[0] - P.From[0], Dz = P.To[1] - P.From[1];
+        std::vector<double> Cuts{0, 1};
+        for (std::size_t J = 0; J < N; ++J) {
+            const TAcross& Q = O.Points[J];
+            const TAcross& S = O.Points[(J + 1) % N];
+            const double Ey = S[0] - Q[0], Ez = S[1] - Q[1];
+            const double D = Dy * Ez - Dz * Ey;
+            if (std::fabs(D) <= 1e-12 * std::hypot(Dy, Dz) * std::hypot(Ey, Ez)) continue;
+            const double T = ((Q[0] - P.From[0]) * Ez - (Q[1] - P.From[1]) * Ey) / D;
+            const double U = ((Q[0] - P.From[0]) * Dz - (Q[1] - P.From[1]) * Dy) / D;
+            if (T > 0 && T < 1 && U >= 0 && U <= 1) Cuts.push_back(T);
+        }
+        std::sort(Cuts.begin(), Cuts.end());
+        for (std::size_t K = 0; K + 1 < Cuts.size(); ++K) {
+            const TAcross From{P.From[0] + Cuts[K] * Dy, P.From[1] + Cuts[K] * Dz};
+            const TAcross To{P.From[0] + Cuts[K + 1] * Dy, P.From[1] + Cuts[K + 1] * Dz};
+            if (!WellInside(O, {(From[0] + To[0]) / 2, (From[1] + To[1]) / 2}, Margin)) R.push_back({From, To});
+        }
+    }
+    return R;
+}
+
+// A loop as a section at X, closed.
+std::unique_ptr<TPolyline> SectionOfLoop(double X, const std::vector<TAcross>& Loop) {
+    auto P = std::make_unique<TPolyline>();
+    for (const TAcross& Q : Loop) P->AddPoint(X, Q[0], Q[1]);
+    P->AddPoint(X, Loop.front()[0], Loop.front()[1]);
+    return P;
+}
+
+// Null where the list is not such bodies, or three of them share some part, or a shared part is not
+// known at every station of it; with Passing, also where no body passes a station of the list
+// without an outline there.
+std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = false, std::string* Why = nullptr) {
+    if (List.Count() < 4) return nullptr;
+    const TListOutlines L = ListOutlines(List);
+    const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, L.Tolerance);
+    auto R = std::make_unique<TSignedBodies>();
+    if (!ReadOwnBodies(L, Groups, R->Drawn) || R->Drawn.size() < 2) return nullptr;
+    const std::size_t B = R->Drawn.size();
+    if (Passing) {
+        // Some body passes a station, and every one that does is one outline drawn again and again
+        // (a keel, a pod, a sponson, a tank) that no outline of the stations it passes holds, of a
+        // shorter body, but for one more than twice its area: one body drawn with outlines of other
+        // shapes (a round body whose sections repeat about its middle) is not read so.
+        std::vector<std::size_t> GroupOf(L.Outlines.size());
+        for (std::size_t K = 0; K < Groups.size(); ++K)
+            for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
+        bool Passes = false;
+        std::vector<std::size_t> BodyOf(L.Outlines.size());
+        for (std::size_t B = 0; B < R->Drawn.size(); ++B)
+            for (int I : R->Drawn[B]) BodyOf[static_cast<std::size_t>(I)] = B;
+        // Whether the body of outline I begins after Body and ends before it.
+        auto Shorter = [&](int I, const TChain& Body) {
+            const TChain& Other = R->Drawn[BodyOf[static_cast<std::size_t>(I)]];
+            return L.Stations[static_cast<std::size_t>(Other.front())] > L.Stations[static_cast<std::size_t>(Body.front())] + L.Tolerance &&
+                   L.Stations[static_cast<std::size_t>(Other.back())] < L.Stations[static_cast<std::size_t>(Body.back())] - L.Tolerance;
+        };
+        for (const TChain& Body : R->Drawn) {
+            const std::size_t First = GroupOf[static_cast<std::size_t>(Body.front())], Last = GroupOf[static_cast<std::size_t>(Body.back())];
+            if (Last - First + 1 == Body.size()) continue;
+            Passes = true;
+            const TOutlineAcross& Own = L.Outlines[static_cast<std::size_t>(Body.front())];
+            for (int I : Body)
+                if (!SameLoop(L.Outlines[static_cast<std::size_t>(I)], Own, L.Tolerance)) return nullptr;
+            for (std::size_t K = First + 1; K < Last; ++K)
+                for (int I : Groups[K])
+                    if (!L.Outlines[static_cast<std::size_t>(I)].Line && std::find(Body.begin(), Body.end(), I) == Body.end() &&
+                        BoxesOverlap(Own, L.Outlines[static_cast<std::size_t>(I)], L.Tolerance) &&
+                        !(std::fabs(Own.Area) < std::fabs(L.Outlines[static_cast<std::size_t>(I)].Area) / 2) && Shorter(I, Body) &&
+                        WhollyWithin(Own, L.Outlines[static_cast<std::size_t>(I)], L.Tolerance))
+                        return nullptr;
+        }
+        if (!Passes) return nullptr;
+    }
+    for (const TChain& Body : R->Drawn) {
+        R->Bodies.emplace_back();
+        for (int I : Body) R->Bodies.back().push_back(List.Items(I));
+        R->Signs.push_back(1);
+    }
+    auto Reach = [&L](const TChain& Body) {
+        return std::array<double, 2>{L.Stations[static_cast<std::size_t>(Body.front())], L.Stations[static_cast<std::size_t>(Body.back())]};
+    };
+    // The sections at X of the bodies other than A and C that reach over From to To (X, where not given).
+    std::vector<std::size_t> OtherBodies;
+    auto OthersAt = [&](double X, std::size_t A, std::size_t C, std::vector<TOutlineAcross>& Others, double From = NAN,
+                        double To = NAN) {
+        if (std::isnan(From)) From = To = X;
+        Others.clear();
+        OtherBodies.clear();
+        for (std::size_t E = 0; E < R->Drawn.size(); ++E) {
+            if (E == A || E == C) continue;
+            const auto RE = Reach(R->Drawn[E]);
+            if (From < RE[0] - L.Tolerance || To > RE[1] + L.Tolerance) continue;
+            std::vector<TAcross> SE;
+            if (!SectionOfBody(L, R->Drawn[E], X, SE)) return false;
+            if (SE.size() < 3) continue;
+            Others.push_back(OutlineOfLoop(SE));
+            OtherBodies.push_back(E);
+        }
+        return true;
+    };
+    // Whether two bodies meet at one station only, one ending where the other begins.
+    auto MeetEnds = [&](std::size_t P, std::size_t Q) {
+        const auto RP = Reach(R->Drawn[P]), RQ = Reach(R->Drawn[Q]);
+        return std::fabs(std::min(RP[1], RQ[1]) - std::max(RP[0], RQ[0])) <= L.Tolerance;
+    };
+    std::vector<TOutlineAcross> Others;
+    // Bodies read, but what they share near X not known.
+    auto Unknown = [Why](double X) -> std::unique_ptr<TSignedBodies> {
+        if (Why)
+            *Why = "The sections cannot be measured: bodies drawn at stations of their own lie over one another near station " +
+                   Figure(X) + ", and what they share there cannot be worked out from their sections";
+        return nullptr;
+    };
+    for (std::size_t A = 0; A < B; ++A)
+        for (std::size_t C = A + 1; C < B; ++C) {
+            const auto RA = Reach(R->Drawn[A]), RC = Reach(R->Drawn[C]);
+            const double Lo = std::max(RA[0], RC[0]), Hi = std::min(RA[1], RC[1]);
+            if (Hi < Lo - L.Tolerance) continue;
+            // Whether the two lie across and up and down from each other anywhere.
+            TOutlineAcross BoxA = L.Outlines[static_cast<std::size_t>(R->Drawn[A].front())], BoxC = L.Outlines[static_cast<std::size_t>(R->Drawn[C].front())];
+            for (const auto& [Body, Box] : {std::pair{&R->Drawn[A], &BoxA}, std::pair{&R->Drawn[C], &BoxC}})
+                for (int I : *Body) {
+                    const TOutlineAcross& O = L.Outlines[static_cast<std::size_t>(I)];
+                    Box->MinY = std::min(Box->MinY, O.MinY);
+                    Box->MaxY = std::max(Box->MaxY, O.MaxY);
+                    Box->MinZ = std::min(Box->MinZ, O.MinZ);
+                    Box->MaxZ = std::max(Box->MaxZ, O.MaxZ);
+                }
+            if (!BoxesOverlap(BoxA, BoxC, -L.Tolerance)) continue;
+            if (!(Hi - Lo > L.Tolerance)) {
+                // End faces at one station.
+                std::vector<TAcross> SA, SC;
+                std::vector<std::vector<TAcross>> Loops;
+                if (!SectionOfBody(L, R->Drawn[A], Lo, SA) || !SectionOfBody(L, R->Drawn[C], Lo, SC)) return Unknown(Lo);
+                if (SA.size() < 3 || SC.size() < 3) continue;
+                if (!CommonLoops(OutlineOfLoop(SA), OutlineOfLoop(SC), L.Tolerance, Loops) || !OthersAt(Lo, A, C, Others)) return Unknown(Lo);
+                for (const std::vector<TAcross>& Loop : Loops) {
+                    R->Faces.push_back(SectionOfLoop(Lo, Loop));
+                    R->FaceSigns.push_back(-1);
+                    const TOutlineAcross Face = OutlineOfLoop(Loop);
+                    for (std::size_t E = 0; E < Others.size(); ++E) {
+                        // The part the three share is given back once: by the first two of them,
+                        // in order, that meet at the station only.
+                        const std::size_t Third = OtherBodies[E];
+                        if ((Third < C && MeetEnds(std::min(A, Third), std::max(A, Third))) ||
+                            (Third < A && MeetEnds(Third, C)))
+                            continue;
+                        std::vector<std::vector<TAcross>> Inside;
+                        if (!CommonLoops(Face, Others[E], L.Tolerance, Inside)) return Unknown(Lo);
+                        // Two more bodies over one another there: four meet.
+                        for (std::size_t F = E + 1; F < Others.size() && !Inside.empty(); ++F)
+                            if (OutlinesOverlap(Others[E], Others[F], L.Tolerance)) return Unknown(Lo);
+                        for (const std::vector<TAcross>& Part : Inside) {
+                            R->Faces.push_back(SectionOfLoop(Lo, Part));
+                            R->FaceSigns.push_back(1);
+                        }
+                    }
+                }
+                continue;
+            }
+            // The stations of both, and where any other body begins or ends between.
+            std::vector<double> Stations{Lo, Hi};
+            for (const TChain* Body : {&R->Drawn[A], &R->Drawn[C]})
+                for (int I : *Body) {
+                    const double X = L.Stations[static_cast<std::size_t>(I)];
+                    if (X > Lo + L.Tolerance && X < Hi - L.Tolerance) Stations.push_back(X);
+                }
+            for (const TChain& Body : R->Drawn)
+                for (const double X : Reach(Body))
+                    if (X > Lo + L.Tolerance && X < Hi - L.Tolerance) Stations.push_back(X);
+            std::sort(Stations.begin(), Stations.end());
+            Stations.erase(std::unique(Stations.begin(), Stations.end(), [&L](double P, double Q) { return Q - P <= L.Tolerance; }),
+                           Stations.end());
+            std::vector<std::vector<std::vector<TAcross>>> Shared;
+            std::size_t With = 0;
+            std::vector<std::vector<TPiece>> Touching;
+            bool Touch = false;
+            for (std::size_t K = 0; K < Stations.size(); ++K) {
+                const double X = Stations[K];
+                std::vector<TAcross> SA, SC;
+                if (!SectionOfBody(L, R->Drawn[A], X, SA) || !SectionOfBody(L, R->Drawn[C], X, SC)) return Unknown(X);
+                Shared.emplace_back();
+                Touching.emplace_back();
+                if (SA.size() < 3 || SC.size() < 3) continue;
+                const TOutlineAcross OA = OutlineOfLoop(SA), OC = OutlineOfLoop(SC);
+                if (!CommonLoops(OA, OC, L.Tolerance, Shared.back())) return Unknown(X);
+                KeptPieces(SA, OC, SC, true, L.Tolerance, Touching.back(), TKeep::OtherWay);
+                Touch = Touch || !Touching.back().empty();
+                // A third body over the shared part along the length on either side of X would take it
+                // away twice.
+                for (std::size_t Side = 0; Side < 2 && !Shared.back().empty(); ++Side) {
+                    if ((Side == 0 && K == 0) || (Side == 1 && K + 1 == Stations.size())) continue;
+                    if (!OthersAt(X, A, C, Others, Stations[K - 1 + Side], Stations[K + Side])) return Unknown(X);
+                    for (const TOutlineAcross& O : Others)
+                        for (const std::vector<TAcross>& Loop : Shared.back())
+                            if (OutlinesOverlap(OutlineOfLoop(Loop), O, L.Tolerance)) return Unknown(X);
+                }
+                if (!Shared.back().empty()) ++With;
+            }
+            if (Touch) {
+                TSignedBodies::TSeam Seam;
+                Seam.Stations = Stations;
+                for (std::size_t K = 0; K + 1 < Stations.size(); ++K) {
+                    Seam.Lines.emplace_back();
+                    for (std::size_t End = 0; End < 2; ++End) {
+                        const double X = Stations[K + End];
+                        if (!OthersAt(X, A, C, Others, Stations[K], Stations[K + 1])) return Unknown(X);
+                        std::vector<TPiece> Pieces = Touching[K + End];
+                        for (const TOutlineAcross& O : Others) Pieces = PiecesOutside(Pieces, O, L.Tolerance);
+                        // A third body against the side the two touch along: three faces meet there.
+                        for (const TOutlineAcross& O : Others)
+                            for (const TPiece& Piece : Pieces)
+                                if (DistanceToOutline(O, {(Piece.From[0] + Piece.To[0]) / 2, (Piece.From[1] + Piece.To[1]) / 2}) <= L.Tolerance)
+                                    return Unknown(X);
+                        for (const TPiece& Piece : Pieces) Seam.Lines.back()[End].push_back(SectionOfLoop(X, {Piece.From, Piece.To}));
+                    }
+                }
+                R->Seams.push_back(std::move(Seam));
+            }
+            if (With == 0) continue;
+            if (With != Stations.size()) return Unknown(Lo);
+            R->Bodies.emplace_back();
+            R->Signs.push_back(-1);
+            for (std::size_t K = 0; K < Stations.size(); ++K)
+                for (const std::vector<TAcross>& Loop : Shared[K]) {
+                    R->Common.push_back(SectionOfLoop(Stations[K], Loop));
+                    R->Bodies.back().push_back(R->Common.back().get());
+                }
+        }
+    return R;
+}
+
+// The volume and centre of signed bodies, each from Volume(its sections).
+template <typename TF>
+TVolumeAndCentre SignedVolume(const TSignedBodies& S, TF Volume) {
+    TVolumeAndCentre Whole;
+    double Mx = 0, My = 0, Mz = 0;
+    for (std::size_t K = 0; K < S.Bodies.size(); ++K) {
+        const TVolumeAndCentre V = Volume(S.Bodies[K]);
+        Whole.Volume += S.Signs[K] * V.Volume;
+        Mx += S.Signs[K] * V.Volume * V.X;
+        My += S.Signs[K] * V.Volume * V.Y;
+        Mz += S.Signs[K] * V.Volume * V.Z;
+    }
+    if (Whole.Volume != 0) {
+        Whole.X = Mx / Whole.Volume;
+        Whole.Y = My / Whole.Volume;
+        Whole.Z = Mz / Whole.Volume;
+    }
+    return Whole;
+}
 }  // namespace
 
 namespace {
 
-// Where the sections cannot be measured, every figure is blank and the note says why.
-bool RefuseUnmeasurable(const TPolylineList& List, const TMPlane& Plane, THydrostaticsData& R) {
-    if (Uniting) return false;
-    const std::string Why = UnmeasurableSections(List);
-    if (Why.empty()) return false;
+// Where the sections cannot be measured as drawn at each station (bodies drawn at stations of their
+// own over one another, beginning or ending beside others) but can as bodies each along its own
+// stations, those bodies. Why says why the sections cannot be measured at all, where neither holds.
+std::unique_ptr<TSignedBodies> ReadUnmeasurable(TPolylineList& List, std::string& Why) {
+    Why.clear();
+    if (Uniting) return nullptr;
+    bool Hole = false;
+    Why = UnmeasurableSections(List, &Hole);
+    if (Why.empty() || Hole) return nullptr;
+    auto Bodies = SignedBodies(List);
+    if (Bodies) Why.clear();
+    return Bodies;
+}
+
+// Every figure blank, and the note says why.
+void Refuse(const std::string& Why, const TMPlane& Plane, THydrostaticsData& R) {
     ResetHydrostatics(R);
     for (const THydrostaticsColumn& Column : HydrostaticsColumns()) R.*Column.Field = std::nan("");
     R.WaterPlane = Plane;
     R.Draught = Plane.Distance;
     R.Note = Why;
+}
+
+// Each section of a body numbered apart from the others at its station (the parts of a shared part).
+std::vector<int> PartNumbers(const std::vector<TPolyline*>& Sections) {
+    std::vector<int> R;
+    for (std::size_t K = 0; K < Sections.size(); ++K)
+        R.push_back(K > 0 && Sections[K]->GetStation() == Sections[K - 1]->GetStation() ? R.back() + 1 : 0);
+    return R;
+}
+
+// The figures of several bodies in the water together from their summaries, each prepared by a
+// Hydrostatics pass without the spacing judged into Figures; Signs says which are taken away (the
+// parts two bodies share, where SharedTakenAway, with NotWetted: the faces the bodies share).
+// WetBodies are the sections of those added, SomeDry whether others are dry.
+void FiguresOfBodies(const TPolylineList& List, const TMPlane& Plane, const std::vector<std::unique_ptr<TSectionsSummary>>& Wet,
+                     const std::vector<int>& Signs, std::vector<THydrostaticsData>& Figures,
+                     const std::vector<const std::vector<int>*>& WetBodies, bool SomeDry, bool SharedTakenAway,
+                     THydrostaticsData& R, double NotWetted = 0) {
+    TBodySums Whole;
+    double Mx = 0, My = 0, Mz = 0;
+    std::vector<double> Stations;
+    for (std::size_t K = 0; K < Wet.size(); ++K) {
+        const TBodySums& S = Wet[K]->Sums();
+        const double Sign = Signs[K];
+        if (Sign > 0) {
+            Whole.Box = UniteBoxes(Whole.Box, S.Box);
+            Whole.KeelDraught = std::max(Whole.KeelDraught, S.KeelDraught);
+        }
+        Whole.Body.Volume += Sign * S.Body.Volume;
+        Mx += Sign * S.Body.Volume * S.Body.X;
+        My += Sign * S.Body.Volume * S.Body.Y;
+        Mz += Sign * S.Body.Volume * S.Body.Z;
+        Whole.Aw += Sign * S.Aw;
+        Whole.AwX += Sign * S.AwX;
+        Whole.AwXX += Sign * S.AwXX;
+        Whole.AwY += Sign * S.AwY;
+        Whole.AwYY += Sign * S.AwYY;
+        Whole.Wetted += Sign * S.Wetted;
+        for (int I = 0; I < Wet[K]->Count(); ++I) Stations.push_back(Wet[K]->Items(I).Station);
+    }
+    Whole.Wetted -= NotWetted;
+    Whole.Body.X = Mx / Whole.Body.Volume;
+    Whole.Body.Y = My / Whole.Body.Volume;
+    Whole.Body.Z = Mz / Whole.Body.Volume;
+    // The largest section of the whole: the bodies' sections at one station add up.
+    for (double X : Stations)
+        for (int Side : {-1, 1}) {
+            double Area = 0;
+            for (std::size_t K = 0; K < Wet.size(); ++K) Area += Signs[K] * AreaAt(*Wet[K], X, Side);
+            Whole.MaxArea = std::max(Whole.MaxArea, Area);
+        }
+    R.Note.clear();
+    R.WaterPlane = Plane;
+    R.MinCorner = Whole.Box.Min;
+    R.MaxCorner = Whole.Box.Max;
+    HydrostaticsFromSums(Plane, Whole, R);
+    if (SomeDry) SayOnlyTheWetPartIsImmersed(R.Note);
+    // What a body's figures are not sure of, the whole's are not either, where the body's share of
+    // them is large enough to move them by a thousandth; one body under the water does not put the
+    // whole under it.
+    THydrostaticsData Immersed;
+    SetWhollyImmersed(Immersed);
+    std::vector<std::string> Notes;
+    AddNotes(R.Note, Notes);
+    for (std::size_t K = 0; K < Wet.size(); ++K) {
+        THydrostaticsData& F = Figures[K];
+        const std::string Spacing = Wet[K]->SpacingNotes(F, R);
+        if (!Spacing.empty()) F.Note += (F.Note.empty() ? "" : "; ") + Spacing;
+        std::vector<std::string> Own;
+        AddNotes(F.Note, Own);
+        for (const std::string& One : Own)
+            if (One != Immersed.Note && std::find(Notes.begin(), Notes.end(), One) == Notes.end()) Notes.push_back(One);
+    }
+    // Bodies in the water that touch each other along their lengths (a keel drawn against the bottom
+    // at stations of its own): each one's wetted area counts the faces they share.
+    if (!SharedTakenAway && WetBodiesTouch(List, WetBodies)) {
+        const std::string Touching =
+            "Wetted area not to 0.1 %: bodies drawn at stations of their own touch each other, and the faces they "
+            "share are counted as wetted";
+        if (std::find(Notes.begin(), Notes.end(), Touching) == Notes.end()) Notes.push_back(Touching);
+    }
+    R.Note.clear();
+    for (const std::string& One : Notes) R.Note += (R.Note.empty() ? "" : "; ") + One;
+    NameWettedAreaUnderUnsureWaterline(R);
+}
+
+// The hydrostatics of bodies each along its own stations, the parts they share taken away.
+void SignedHydrostatics(const TPolylineList& List, const TSignedBodies& S, const TMPlane& Plane, THydrostaticsData& R) {
+    auto BodySummary = [&Plane](const std::vector<TPolyline*>& Sections) {
+        auto Summary = TSectionsSummary::CreateForPlane(Plane);
+        const std::vector<int> Parts = PartNumbers(Sections);
+        for (std::size_t K = 0; K < Sections.size(); ++K) Summary->Add(SectionRecord(Plane, *Sections[K], Parts[K]));
+        return Summary;
+    };
+    std::vector<std::unique_ptr<TSectionsSummary>> Wet;
+    std::vector<int> Signs;
+    std::vector<THydrostaticsData> Figures;
+    std::vector<const std::vector<int>*> WetBodies;
+    std::vector<std::size_t> WetAdded;
+    bool SomeDry = false;
+    for (std::size_t K = 0; K < S.Bodies.size(); ++K) {
+        auto Summary = BodySummary(S.Bodies[K]);
+        THydrostaticsData F = R;
+        F.Note.clear();
+        Summary->CheckSpacing(false);
+        Summary->Hydrostatics(F);
+        if (!(Summary->Sums().Body.Volume > 0)) {
+            SomeDry = SomeDry || S.Signs[K] > 0;
+            continue;
+        }
+        if (S.Signs[K] > 0) {
+            WetBodies.push_back(&S.Drawn[K]);
+            WetAdded.push_back(K);
+        }
+        Wet.push_back(std::move(Summary));
+        Signs.push_back(S.Signs[K]);
+        Figures.push_back(std::move(F));
+    }
+    if (Wet.size() <= 1) {
+        // One body in the water (a part two share is wet only where both are): its figures are the
+        // whole's, judged as they are when it is alone; none: the first body's, dry.
+        THydrostaticsData F = R;
+        F.Note.clear();
+        BodySummary(S.Bodies[Wet.empty() ? 0 : WetAdded.front()])->Hydrostatics(F);
+        if (SomeDry && !Wet.empty()) SayOnlyTheWetPartIsImmersed(F.Note);
+        R = F;
+        return;
+    }
+    // The wetted faces that are none of the whole: shared end faces and the sides bodies touch along.
+    double NotWetted = 0;
+    for (std::size_t K = 0; K < S.Faces.size(); ++K) {
+        TUnderwaterSectionIterator It(Plane, *S.Faces[K]);
+        TSectionProperties Section;
+        SectionAreaProperties(It, Section);
+        NotWetted -= 2 * S.FaceSigns[K] * Section.Area;
+    }
+    for (const TSignedBodies::TSeam& Seam : S.Seams)
+        for (std::size_t K = 0; K < Seam.Lines.size(); ++K) {
+            double Girth = 0;
+            for (const auto& Lines : Seam.Lines[K])
+                for (const auto& Line : Lines) {
+                    TUnderwaterSectionIterator It(Plane, *Line);
+                    Girth += SectionWettedGirth(It);
+                }
+            NotWetted += Girth / 2 * (Seam.Stations[K + 1] - Seam.Stations[K]);
+        }
+    FiguresOfBodies(List, Plane, Wet, Signs, Figures, WetBodies, SomeDry, true, R, NotWetted);
+}
+
+// Where the sections cannot be measured, every figure is blank and the note says why; where they can
+// as bodies each along its own stations, they are measured so. True where either was done.
+bool MeasureUnlessReadAsDrawn(TPolylineList& List, const TMPlane& Plane, THydrostaticsData& R) {
+    std::string Why;
+    if (const auto Bodies = ReadUnmeasurable(List, Why)) {
+        SignedHydrostatics(List, *Bodies, Plane, R);
+        return true;
+    }
+    if (Why.empty()) return false;
+    Refuse(Why, Plane, R);
     return true;
 }
 
-// The volumes are refused as errors: their callers say why beside the figures they leave blank.
-void RefuseUnmeasurable(const TPolylineList& List) {
-    if (Uniting) return;
-    const std::string Why = UnmeasurableSections(List);
+// The volume of the list's bodies, each through Volume(its sections), where the sections cannot be
+// measured as drawn at each station but can as bodies along their own stations. The volumes are
+// refused as errors where the sections cannot be measured: their callers say why beside the figures
+// they leave blank.
+template <typename TF>
+bool VolumeUnlessReadAsDrawn(TPolylineList& List, TVolumeAndCentre& R, TF Volume) {
+    std::string Why;
+    if (const auto Bodies = ReadUnmeasurable(List, Why)) {
+        R = SignedVolume(*Bodies, Volume);
+        return true;
+    }
     if (!Why.empty()) throw EError(Why);
+    return false;
+}
+
+// A section's area, centre and what says how deep it lies below Plane.
+TSectionProperties UnderwaterSection(const TMPlane& Plane, TPolyline& P, int SharedArea) {
+    TUnderwaterSectionIterator It(Plane, P);
+    TSectionProperties Section;
+    SectionAreaProperties(It, Section);
+    Section.Depth = UnderwaterSectionDraught(It);
+    if (Section.Area == 0 && Section.Depth <= 0) Section.Depth = DrySectionDepth(Plane, P);
+    Section.Station = P.GetStation();
+    SectionKeelBreadth(Plane, P, Section);
+    Section.SharedArea = SharedArea;
+    return Section;
+}
+
+// A whole section's area and centre.
+TSectionProperties WholeSection(TPolyline& P, int SharedArea) {
+    const auto It = P.Iterator();
+    TSectionProperties Section;
+    SectionAreaProperties(*It, Section);
+    Section.Station = P.GetStation();
+    Section.Depth = 1.0;
+    Section.SharedArea = SharedArea;
+    return Section;
+}
+
+// The volume of sections, each made a record by Record(section, its part number).
+template <typename TRecord>
+TVolumeAndCentre VolumeOf(TSectionsSummary& Summary, const std::vector<TPolyline*>& Sections, TRecord Record) {
+    const std::vector<int> Parts = PartNumbers(Sections);
+    for (std::size_t K = 0; K < Sections.size(); ++K) Summary.Add(Record(*Sections[K], Parts[K]));
+    TVolumeAndCentre R;
+    Summary.VolumeAndCentroid(R);
+    return R;
 }
 
 }  // namespace
 
 TVolumeAndCentre TPolylineList::UnderwaterVolume(const TMPlane& Plane) {
-    RefuseUnmeasurable(*this);
     TVolumeAndCentre United;
+    if (VolumeUnlessReadAsDrawn(*this, United, [&Plane](const std::vector<TPolyline*>& Sections) {
+            TSectionsSummary Summary(Plane);
+            return VolumeOf(Summary, Sections, [&Plane](TPolyline& P, int Part) { return UnderwaterSection(Plane, P, Part); });
+        }))
+        return United;
     if (OnReorderedSections(*this, [&](TPolylineList& L) { United = L.UnderwaterVolume(Plane); })) return United;
     if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.UnderwaterVolume(Plane); })) return United;
+    std::string Why;
+    if (const auto Own = SignedBodies(*this, true, &Why))
+        return SignedVolume(*Own, [&Plane](const std::vector<TPolyline*>& Sections) {
+            TSectionsSummary Summary(Plane);
+            return VolumeOf(Summary, Sections, [&Plane](TPolyline& P, int Part) { return UnderwaterSection(Plane, P, Part); });
+        });
+    if (!Why.empty()) throw EError(Why);
     TSectionsSummary Summary(Plane);
     const std::vector<int> Shared = SharedAreaSets(*this);
-    for (std::size_t I = 0; I < FItems.size(); ++I) {
-        TPolyline* P = FItems[I].get();
-        TUnderwaterSectionIterator It(Plane, *P);
-        TSectionProperties Section;
-        SectionAreaProperties(It, Section);
-        Section.Depth = UnderwaterSectionDraught(It);
-        if (Section.Area == 0 && Section.Depth <= 0) Section.Depth = DrySectionDepth(Plane, *P);
-        Section.Station = P->GetStation();
-        SectionKeelBreadth(Plane, *P, Section);
-        Section.SharedArea = Shared[I];
-        Summary.Add(Section);
-    }
+    for (std::size_t I = 0; I < FItems.size(); ++I) Summary.Add(UnderwaterSection(Plane, *FItems[I], Shared[I]));
     TVolumeAndCentre R;
     Summary.VolumeAndCentroid(R);
     return R;
@@ -1206,7 +2025,7 @@ std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& 
 }
 
 void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& R) {
-    if (RefuseUnmeasurable(*this, Plane, R)) return;
+    if (MeasureUnlessReadAsDrawn(*this, Plane, R)) return;
     if (OnReorderedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
     if (OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
     // Several bodies (the hulls of a catamaran, a skeg or a pod drawn as sections of their own) drawn
@@ -1215,6 +2034,18 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
     // Bodies that all have a section at every station they pass are joined at each station.
     const TSectionBodies Found = SectionBodies(*this);
     const std::vector<std::vector<int>>& Bodies = Found.Bodies;
+    // Bodies drawn at stations of their own over one another, or one passing a station without an
+    // outline there that the sections joined it to: each along its own stations, their common parts
+    // taken away.
+    std::string Why;
+    if (const auto Own = SignedBodies(*this, true, &Why)) {
+        SignedHydrostatics(*this, *Own, Plane, R);
+        return;
+    }
+    if (!Why.empty()) {
+        Refuse(Why, Plane, R);
+        return;
+    }
     if (Bodies.size() < 2 || !Found.AtTheirOwnStations) {
         SectionsSummary(Plane)->Hydrostatics(R);
         return;
@@ -1264,73 +2095,16 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
         R = F;
         return;
     }
-    TBodySums Whole;
-    double Mx = 0, My = 0, Mz = 0;
-    std::vector<double> Stations;
-    for (const auto& Summary : Wet) {
-        const TBodySums& S = Summary->Sums();
-        Whole.Box = UniteBoxes(Whole.Box, S.Box);
-        Whole.Body.Volume += S.Body.Volume;
-        Mx += S.Body.Volume * S.Body.X;
-        My += S.Body.Volume * S.Body.Y;
-        Mz += S.Body.Volume * S.Body.Z;
-        Whole.Aw += S.Aw;
-        Whole.AwX += S.AwX;
-        Whole.AwXX += S.AwXX;
-        Whole.AwY += S.AwY;
-        Whole.AwYY += S.AwYY;
-        Whole.Wetted += S.Wetted;
-        Whole.KeelDraught = std::max(Whole.KeelDraught, S.KeelDraught);
-        for (int I = 0; I < Summary->Count(); ++I) Stations.push_back(Summary->Items(I).Station);
-    }
-    Whole.Body.X = Mx / Whole.Body.Volume;
-    Whole.Body.Y = My / Whole.Body.Volume;
-    Whole.Body.Z = Mz / Whole.Body.Volume;
-    // The largest section of the whole: the bodies' sections at one station add up.
-    for (double X : Stations)
-        for (int Side : {-1, 1}) {
-            double Area = 0;
-            for (const auto& Summary : Wet) Area += AreaAt(*Summary, X, Side);
-            Whole.MaxArea = std::max(Whole.MaxArea, Area);
-        }
-    R.Note.clear();
-    R.WaterPlane = Plane;
-    R.MinCorner = Whole.Box.Min;
-    R.MaxCorner = Whole.Box.Max;
-    HydrostaticsFromSums(Plane, Whole, R);
-    if (Wet.size() < Bodies.size()) SayOnlyTheWetPartIsImmersed(R.Note);
-    // What a body's figures are not sure of, the whole's are not either, where the body's share of
-    // them is large enough to move them by a thousandth; one body under the water does not put the
-    // whole under it.
-    THydrostaticsData Immersed;
-    SetWhollyImmersed(Immersed);
-    std::vector<std::string> Notes;
-    AddNotes(R.Note, Notes);
-    for (std::size_t K = 0; K < Wet.size(); ++K) {
-        THydrostaticsData& F = Figures[K];
-        const std::string Spacing = Wet[K]->SpacingNotes(F, R);
-        if (!Spacing.empty()) F.Note += (F.Note.empty() ? "" : "; ") + Spacing;
-        std::vector<std::string> Own;
-        AddNotes(F.Note, Own);
-        for (const std::string& One : Own)
-            if (One != Immersed.Note && std::find(Notes.begin(), Notes.end(), One) == Notes.end()) Notes.push_back(One);
-    }
-    // Bodies in the water that touch each other along their lengths (a keel drawn against the bottom
-    // at stations of its own): each one's wetted area counts the faces they share.
-    if (WetBodiesTouch(*this, WetBodies)) {
-        const std::string Touching =
-            "Wetted area not to 0.1 %: bodies drawn at stations of their own touch each other, and the faces they "
-            "share are counted as wetted";
-        if (std::find(Notes.begin(), Notes.end(), Touching) == Notes.end()) Notes.push_back(Touching);
-    }
-    R.Note.clear();
-    for (const std::string& One : Notes) R.Note += (R.Note.empty() ? "" : "; ") + One;
-    NameWettedAreaUnderUnsureWaterline(R);
+    FiguresOfBodies(*this, Plane, Wet, std::vector<int>(Wet.size(), 1), Figures, WetBodies, Wet.size() < Bodies.size(), false, R);
 }
 
 TVolumeAndCentre TPolylineList::SectionsVolume() {
-    RefuseUnmeasurable(*this);
     TVolumeAndCentre United;
+    if (VolumeUnlessReadAsDrawn(*this, United, [](const std::vector<TPolyline*>& Sections) {
+            TSectionsSummary Summary;
+            return VolumeOf(Summary, Sections, [](TPolyline& P, int Part) { return WholeSection(P, Part); });
+        }))
+        return United;
     if (OnReorderedSections(*this, [&](TPolylineList& L) { United = L.SectionsVolume(); })) return United;
     if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.SectionsVolume(); })) return United;
     // Each body drawn at stations of its own is integrated along its own length, as in the
@@ -1342,20 +2116,20 @@ TVolumeAndCentre TPolylineList::SectionsVolume() {
         const int Count = Body ? static_cast<int>(Body->size()) : static_cast<int>(FItems.size());
         for (int K = 0; K < Count; ++K) {
             const auto Index = static_cast<std::size_t>(Body ? (*Body)[static_cast<std::size_t>(K)] : K);
-            TPolyline& P = *FItems[Index];
-            const auto It = P.Iterator();
-            TSectionProperties Section;
-            SectionAreaProperties(*It, Section);
-            Section.Station = P.GetStation();
-            Section.Depth = 1.0;
-            Section.SharedArea = Shared[Index];
-            Summary.Add(Section);
+            Summary.Add(WholeSection(*FItems[Index], Shared[Index]));
         }
         TVolumeAndCentre R;
         Summary.VolumeAndCentroid(R);
         return R;
     };
     const TSectionBodies Found = SectionBodies(*this);
+    std::string Why;
+    if (const auto Own = SignedBodies(*this, true, &Why))
+        return SignedVolume(*Own, [](const std::vector<TPolyline*>& Sections) {
+                TSectionsSummary Summary;
+                return VolumeOf(Summary, Sections, [](TPolyline& P, int Part) { return WholeSection(P, Part); });
+            });
+    if (!Why.empty()) throw EError(Why);
     if (Found.Bodies.size() < 2 || !Found.AtTheirOwnStations) return BodyVolume(nullptr);
     TVolumeAndCentre Whole;
     double Mx = 0, My = 0, Mz = 0;

@@ -950,12 +950,35 @@ void SectionWettedOutline(TUnderwaterSectionIterator& It, TSectionProperties& R)
         if (IsOnWaterplane(Plane, Loop[I], It.Tolerance()) && IsOnWaterplane(Plane, Loop[I + 1], It.Tolerance())) Cut = I;
     std::vector<TMVector> Chain;
     if (Cut < N) {
-        for (std::size_t K = 1; K <= N; ++K) Chain.push_back(Loop[(Cut + K) % N]);
-        // Ends in the waterplane too: drop the trailing run that lies in it.
-        while (Chain.size() > 2 && IsOnWaterplane(Plane, Chain[Chain.size() - 1], It.Tolerance()) &&
-               IsOnWaterplane(Plane, Chain[Chain.size() - 2], It.Tolerance()))
-            Chain.pop_back();
-        if (Chain.front().Y < Chain.back().Y) std::reverse(Chain.begin(), Chain.end());
+        // Each run between the segments in the waterplane is a part of its own (the two hulls of a
+        // tunnel drawn as one outline), wherever the loop was drawn from.
+        auto InWaterplane = [&](std::size_t I) {
+            return IsOnWaterplane(Plane, Loop[I % N], It.Tolerance()) && IsOnWaterplane(Plane, Loop[(I + 1) % N], It.Tolerance());
+        };
+        std::vector<std::vector<TMVector>> Parts;
+        for (std::size_t K = 1; K <= N; ++K) {
+            const std::size_t I = Cut + K;
+            if (InWaterplane(I)) {
+                if (Chain.size() >= 2) Parts.push_back(std::move(Chain));
+                Chain.clear();
+                continue;
+            }
+            if (Chain.empty()) Chain.push_back(Loop[I % N]);
+            Chain.push_back(Loop[(I + 1) % N]);
+        }
+        if (Chain.size() >= 2) Parts.push_back(std::move(Chain));
+        std::vector<std::vector<TMVector>> Outlines;
+        for (std::vector<TMVector>& Part : Parts) {
+            double Length = 0;
+            for (std::size_t I = 1; I < Part.size(); ++I) Length += VectorDistance(Part[I - 1], Part[I]);
+            if (!(Length > 0)) continue;
+            if (Part.front().Y < Part.back().Y) std::reverse(Part.begin(), Part.end());
+            Outlines.push_back(ResampleByLength(Part, WettedOutlinePoints));
+        }
+        // Across the ship, starboard first.
+        std::stable_sort(Outlines.begin(), Outlines.end(), [](const auto& A, const auto& B) { return MeanY(A) > MeanY(B); });
+        for (auto& Outline : Outlines) R.WettedOutlines.push_back(std::move(Outline));
+        return;
     } else {
         // Submerged: a loop from its highest point (the starboard one of a flat top, so that the
         // loops of neighbouring sections start alike whatever point they were drawn from), turning

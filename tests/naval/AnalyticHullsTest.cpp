@@ -516,9 +516,12 @@ TEST(AnalyticHulls, ShallowWaterlinesOfPlaneFacedSectionsAreRightOrNamed) {
         ASSERT_NE(Hull, nullptr);
         THydrostaticsData R;
         Hull->AtDraught(C.T, R);
-        if (C.Plane > 0 && R.Note.find("Waterplane area") == std::string::npos)
+        if (C.Plane > 0 && R.Note.find("Waterplane area") == std::string::npos) {
             EXPECT_NEAR(R.WaterPlanArea, C.Plane, 1e-3 * C.Plane) << R.Note;
-        if (R.Note.find("Wetted area") == std::string::npos) EXPECT_NEAR(R.WettedArea, C.Wetted, 1e-3 * C.Wetted) << R.Note;
+        }
+        if (R.Note.find("Wetted area") == std::string::npos) {
+            EXPECT_NEAR(R.WettedArea, C.Wetted, 1e-3 * C.Wetted) << R.Note;
+        }
     }
 }
 

@@ -568,8 +568,9 @@ TEST(SectionForms, AWaterlineEndingAcrossARakedTransomIsRightOrNamed) {
         List.HydrostaticSummary({{0, 0, 1}, T}, R);
         // The waterline is 2 T wide from the transom at 1 - T / 2 to the end at 10.
         const double Plane = 2 * T * (9 + T / 2);
-        if (R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") == std::string::npos)
+        if (R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") == std::string::npos) {
             EXPECT_NEAR(R.WaterPlanArea, Plane, 1e-3 * Plane) << R.Note;
+        }
     }
 }
 

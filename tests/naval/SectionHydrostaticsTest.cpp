@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <functional>
+#include <random>
 #include <memory>
 #include <string>
 #include <vector>
@@ -264,20 +267,20 @@ TEST(PolylineListSections, BodiesBeginningOrEndingBesideOthersAreReadOrRefused) 
              if (std::fmod(X, 10) == 0) L.Add(Box(X, -4, 4, 0, 3));
              if (X >= 15 && X <= 25) L.Add(Box(X, 3, 5, 0, 2));
          },
-         0},
+         330},
         {"a tank inside the hull at stations of its own", {0, 10, 15, 20, 30, 45},
          [](double X, TPolylineList& L) {
              if (std::fmod(X, 15) == 0) L.Add(Box(X, -4, 4, 0, 3));
              else L.Add(Box(X, -1, 1, 1, 2));
          },
-         0},
+         360},
         {"a box across the hull's corner ending where a keel goes on", {0, 25, 50},
          [](double X, TPolylineList& L) {
              L.Add(Box(X, -5, 5, 1, 5));
              L.Add(Box(X, -3, -1, -0.25, 1));
              if (X < 50) L.Add(Box(X, 4, 7, 0.25, 1.5));
          },
-         0},
+         181.25},
         {"the sides of a well over a flared hull, drawn only at its ends, the hull first at both", Quarters,
          [&Flare](double X, TPolylineList& L) {
              L.Add(Flare(X));
@@ -300,20 +303,14 @@ TEST(PolylineListSections, BodiesBeginningOrEndingBesideOthersAreReadOrRefused) 
                 ExpectError([&] { Owned->SectionsVolume(); }, R.Note.c_str());
                 continue;
             }
-            // The step listed from the bow is read from the stations beside it; the well's ends only
-            // in the list's order, where the hull's outline is the same on both sides.
-            if (Reversed && C.Stations == Quarters) {
-                EXPECT_TRUE(std::isnan(R.Volume)) << R.Volume;
-                continue;
-            }
             EXPECT_NEAR(R.Volume, C.Volume, 1e-9 * C.Volume) << R.Note;
             EXPECT_EQ(R.Note, "");
         }
 }
 
 // Bodies drawn at stations of their own that touch each other (two keels against a flat bottom):
-// their volumes add up, and the note says the faces they share are counted as wetted.
-TEST(PolylineListSections, TouchingBodiesAtStationsOfTheirOwnNameTheWettedArea) {
+// their volumes add up, and the faces they share are not wetted.
+TEST(PolylineListSections, TouchingBodiesAtStationsOfTheirOwnShareNoWettedFaces) {
     TPolylineList L;
     for (double X : {0.0, 33.0}) L.Add(Box(X, -5.75, 5.75, 0, 6));
     for (double X : {9.0, 26.25}) {
@@ -323,7 +320,192 @@ TEST(PolylineListSections, TouchingBodiesAtStationsOfTheirOwnNameTheWettedArea) 
     THydrostaticsData R;
     L.HydrostaticSummary(TMPlane{{0, 0, 1}, 1}, R);
     EXPECT_NEAR(R.Volume, 33 * 11.5 + 2 * 17.25 * 0.25, 1e-9 * R.Volume);
-    EXPECT_NE(R.Note.find("bodies drawn at stations of their own touch each other"), std::string::npos) << R.Note;
+    // The hull's bottom, sides and ends, and each keel's bottom, sides and ends, but for the strips
+    // of the hull's bottom the keels' tops lie against.
+    const double Hull = 33 * 11.5 + 2 * 33 + 2 * 11.5, Keel = 0.5 * 17.25 + 2 * 0.5 * 17.25 + 2 * 0.5 * 0.5;
+    EXPECT_NEAR(R.WettedArea, Hull + 2 * Keel - 2 * 0.5 * 17.25, 1e-9 * R.WettedArea) << R.Note;
+    EXPECT_EQ(R.Note, "");
+}
+
+// ---- Box bodies at stations of their own, against the exact union of the boxes ----
+
+struct TBoxBody {
+    double X0, X1, Y0, Y1, Z0, Z1;
+    std::vector<double> Stations;  // where its outline is drawn, X0 and X1 among them
+};
+
+struct TUnionFigures {
+    double Volume = 0, LCB = 0, WaterplaneArea = 0, WettedArea = 0;
+};
+
+// The figures of the union of the boxes below the waterplane z = T, from the cells between every
+// face of every box and the waterplane.
+TUnionFigures UnionBelow(const std::vector<TBoxBody>& Bodies, double T) {
+    std::vector<double> Xs, Ys, Zs{T};
+    for (const TBoxBody& B : Bodies) {
+        Xs.insert(Xs.end(), {B.X0, B.X1});
+        Ys.insert(Ys.end(), {B.Y0, B.Y1});
+        for (double Z : {B.Z0, B.Z1})
+            if (Z < T) Zs.push_back(Z);
+    }
+    for (auto* V : {&Xs, &Ys, &Zs}) {
+        std::sort(V->begin(), V->end());
+        V->erase(std::unique(V->begin(), V->end()), V->end());
+    }
+    const std::size_t NX = Xs.size() - 1, NY = Ys.size() - 1, NZ = Zs.size() - 1;  // Zs ends at T
+    auto Full = [&](std::ptrdiff_t I, std::ptrdiff_t J, std::ptrdiff_t K) {
+        if (I < 0 || J < 0 || K < 0 || I >= static_cast<std::ptrdiff_t>(NX) || J >= static_cast<std::ptrdiff_t>(NY) ||
+            K >= static_cast<std::ptrdiff_t>(NZ))
+            return false;
+        const double X = (Xs[I] + Xs[I + 1]) / 2, Y = (Ys[J] + Ys[J + 1]) / 2, Z = (Zs[K] + Zs[K + 1]) / 2;
+        return std::any_of(Bodies.begin(), Bodies.end(), [&](const TBoxBody& B) {
+            return B.X0 < X && X < B.X1 && B.Y0 < Y && Y < B.Y1 && B.Z0 < Z && Z < B.Z1;
+        });
+    };
+    TUnionFigures R;
+    double Moment = 0;
+    for (std::ptrdiff_t I = -1; I <= static_cast<std::ptrdiff_t>(NX); ++I)
+        for (std::ptrdiff_t J = -1; J <= static_cast<std::ptrdiff_t>(NY); ++J)
+            for (std::ptrdiff_t K = -1; K < static_cast<std::ptrdiff_t>(NZ); ++K) {
+                const bool In = Full(I, J, K);
+                const double DX = I >= 0 && I < static_cast<std::ptrdiff_t>(NX) ? Xs[I + 1] - Xs[I] : 0;
+                const double DY = J >= 0 && J < static_cast<std::ptrdiff_t>(NY) ? Ys[J + 1] - Ys[J] : 0;
+                const double DZ = K >= 0 ? Zs[K + 1] - Zs[K] : 0;
+                if (In) {
+                    R.Volume += DX * DY * DZ;
+                    Moment += DX * DY * DZ * (Xs[I] + Xs[I + 1]) / 2;
+                    if (K + 1 == static_cast<std::ptrdiff_t>(NZ)) R.WaterplaneArea += DX * DY;
+                }
+                // The faces towards the next cell along each axis, where one side is full and the
+                // other not (the waterplane above the last cell is no face).
+                if (K >= 0 && In != Full(I + 1, J, K) && I + 1 <= static_cast<std::ptrdiff_t>(NX) - 1 + 1)
+                    R.WettedArea += DY * DZ;
+                if (K >= 0 && In != Full(I, J + 1, K)) R.WettedArea += DX * DZ;
+                if (K + 1 < static_cast<std::ptrdiff_t>(NZ) && In != Full(I, J, K + 1)) R.WettedArea += DX * DY;
+            }
+    R.LCB = R.Volume > 0 ? Moment / R.Volume : 0;
+    return R;
+}
+
+// A hull 8 wide and 3 deep, and bodies drawn at stations of their own over it, against it, inside it
+// or apart from it (sponsons, keels, skegs, tanks, pods), or the hull parted by a well or a step:
+// every figure is the union's, in any list order and from any loop start, or the sections are
+// refused by name. They are measured for most.
+TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const int Cases = Long ? 600 : 60;
+    int Rows = 0, Refused = 0;
+    for (int Seed = 0; Seed < Cases; ++Seed) {
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        std::mt19937 Random(static_cast<unsigned>(Seed));
+        auto Uniform = [&Random](double Lo, double Hi, double Step = 0.25) {
+            return std::round(std::uniform_real_distribution<double>(Lo, Hi)(Random) / Step) * Step;
+        };
+        const double L = Uniform(20, 60, 1);
+        const int Intervals = 2 + static_cast<int>(Random() % 3);
+        std::vector<double> HullStations;
+        for (int I = 0; I <= Intervals; ++I) HullStations.push_back(L * I / Intervals);
+        auto Own = [&](double X0, double X1) {
+            std::vector<double> S{X0, X1};
+            if (Random() % 2) S.insert(S.begin() + 1, Uniform(X0 + 0.5, X1 - 0.5, 0.125));
+            return S;
+        };
+        std::vector<TBoxBody> Bodies;
+        const int Form = static_cast<int>(Random() % 3);  // 0 one hull, 1 a well, 2 a step
+        if (Form == 0) {
+            Bodies.push_back({0, L, -4, 4, 0, 3, HullStations});
+        } else {
+            const double A = Uniform(L / 4, L / 2), B = Form == 1 ? Uniform(A + 2, 3 * L / 4) : A;
+            std::vector<double> Aft{0}, Fore{B};
+            for (double X : HullStations) {
+                if (X > 0 && X < A) Aft.push_back(X);
+                if (X > B && X < L) Fore.push_back(X);
+            }
+            Aft.push_back(A);
+            Fore.push_back(L);
+            Bodies.push_back({0, A, -4, 4, 0, 3, Aft});
+            if (Form == 1) {
+                const double W = Uniform(0.5, 2);
+                Bodies.push_back({A, B, -4, -W, 0, 3, Own(A, B)});
+                Bodies.push_back({A, B, W, 4, 0, 3, Bodies.back().Stations});
+                Bodies.push_back({B, L, -4, 4, 0, 3, Fore});
+            } else {
+                Bodies.push_back({B, L, -4, 4, -Uniform(0.25, 1), 3, Fore});
+            }
+        }
+        const int Extras = 1 + static_cast<int>(Random() % 3);
+        for (int E = 0; E < Extras; ++E) {
+            const double X0 = Uniform(-2, L / 2, 0.125), X1 = Uniform(X0 + 2, L + 2, 0.125);
+            const double Y = Uniform(-3, 2.5);
+            switch (Random() % 5) {
+                case 0: {  // a sponson over either side
+                    const double Z0 = Uniform(0.25, 1.5), Z1 = Uniform(Z0 + 0.5, 3.5);
+                    if (Random() % 2)
+                        Bodies.push_back({X0, X1, 4 - Uniform(0.25, 1), 4 + Uniform(0.5, 2), Z0, Z1, Own(X0, X1)});
+                    else
+                        Bodies.push_back({X0, X1, -4 - Uniform(0.5, 2), -4 + Uniform(0.25, 1), Z0, Z1, Own(X0, X1)});
+                    break;
+                }
+                case 1:  // a keel against the bottom
+                    Bodies.push_back({X0, X1, Y, Y + 0.5, -Uniform(0.5, 1.5), 0, Own(X0, X1)});
+                    break;
+                case 2:  // a skeg into it
+                    Bodies.push_back({X0, X1, Y, Y + 0.75, -Uniform(0.5, 1.5), 0.5, Own(X0, X1)});
+                    break;
+                case 3:  // a tank inside it
+                    Bodies.push_back({X0, X1, Y, Y + 1, 1, 2, Own(X0, X1)});
+                    break;
+                default:  // a pod apart under it
+                    Bodies.push_back({X0, X1, Y, Y + 1, -3, -2, Own(X0, X1)});
+            }
+        }
+        // The outlines, each loop from a corner of its own and either way round, in a shuffled list.
+        std::vector<std::unique_ptr<TPolyline>> Outlines;
+        for (const TBoxBody& B : Bodies)
+            for (double X : B.Stations) {
+                std::vector<TMVector> Corners{{X, B.Y0, B.Z0}, {X, B.Y1, B.Z0}, {X, B.Y1, B.Z1}, {X, B.Y0, B.Z1}};
+                std::rotate(Corners.begin(), Corners.begin() + Random() % 4, Corners.end());
+                if (Random() % 2) std::reverse(Corners.begin(), Corners.end());
+                auto P = std::make_unique<TPolyline>();
+                for (const TMVector& V : Corners) P->AddVector(V);
+                P->AddVector(Corners.front());
+                Outlines.push_back(std::move(P));
+            }
+        std::shuffle(Outlines.begin(), Outlines.end(), Random);
+        std::string Drawing;
+        for (const TBoxBody& B : Bodies) {
+            Drawing += "\n  x " + std::to_string(B.X0) + ".." + std::to_string(B.X1) + " y " + std::to_string(B.Y0) + ".." +
+                       std::to_string(B.Y1) + " z " + std::to_string(B.Z0) + ".." + std::to_string(B.Z1) + " at";
+            for (double X : B.Stations) Drawing += " " + std::to_string(X);
+        }
+        SCOPED_TRACE(Drawing);
+        TPolylineList List;
+        for (auto& P : Outlines) List.Add(std::move(P));
+        for (int Draught = 0; Draught < 3; ++Draught) {
+            const double T = Uniform(-1.25, 3.75, 0.0625) + 0.03125;
+            SCOPED_TRACE("draught " + std::to_string(T));
+            const TUnionFigures U = UnionBelow(Bodies, T);
+            if (!(U.Volume > 0)) continue;
+            THydrostaticsData R;
+            List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+            ++Rows;
+            if (std::isnan(R.Volume)) {
+                ++Refused;
+                EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
+                continue;
+            }
+            EXPECT_NEAR(R.Volume, U.Volume, 1e-9 * U.Volume) << R.Note;
+            EXPECT_NEAR(R.LCB, U.LCB, 1e-9 * L) << R.Note;
+            EXPECT_NEAR(R.WaterPlanArea, U.WaterplaneArea, 1e-9 * U.Volume) << R.Note;
+            EXPECT_NEAR(R.WettedArea, U.WettedArea, 1e-9 * U.WettedArea) << R.Note;
+        }
+        const TUnionFigures Whole = UnionBelow(Bodies, 100);
+        try {
+            EXPECT_NEAR(List.SectionsVolume().Volume, Whole.Volume, 1e-9 * Whole.Volume);
+        } catch (const EError&) {
+        }
+    }
+    EXPECT_LT(Refused, Rows / 4) << Refused << " of " << Rows << " rows refused";
 }
 
 }  // namespace
