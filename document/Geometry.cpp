@@ -482,14 +482,23 @@ std::function<void()> TGeometry::NamesLettingGo() {
         for (const TGeometryList* List : Around)
             for (int I = 0; I < List->Count() && !Going.empty(); ++I) {
                 TGeometry& Holder = List->Items(I);
-                if (&Holder == this || !Holder.Rare) continue;
+                if (&Holder == this) continue;
                 std::vector<TNameStanding> Names;
-                for (TGeometryReference* Reference : Holder.Rare->References)
-                    if (!Reference->Assigned())
-                        if (const auto Found = Going.find(UpperCase(Reference->GetName())); Found != Going.end())
-                            Names.push_back({nullptr, [Reference, Member = Found->second](TGeometry&) {
-                                                 Reference->NamedTargetDeleted(*Member);
-                                             }});
+                if (Holder.Rare)
+                    for (TGeometryReference* Reference : Holder.Rare->References)
+                        if (!Reference->Assigned())
+                            if (const auto Found = Going.find(UpperCase(Reference->GetName())); Found != Going.end())
+                                Names.push_back({nullptr, [Reference, Member = Found->second](TGeometry&) {
+                                                     Reference->NamedTargetDeleted(*Member);
+                                                 }});
+                // The names it lists otherwise (a Tarvo surface's curves), each once: a name that finds no
+                // entity from where the holder stands means the one inside the group that bears it.
+                std::vector<std::string> Listed = Holder.OtherNamesListed();
+                std::sort(Listed.begin(), Listed.end());
+                Listed.erase(std::unique(Listed.begin(), Listed.end()), Listed.end());
+                for (const std::string& Name : Listed)
+                    if (const auto Found = Going.find(UpperCase(Name)); Found != Going.end() && Found->second->GetName() == Name)
+                        Holder.NamesStandingFor(*Found->second, Name, Names);
                 if (!Names.empty()) Holders.emplace_back(&Holder, std::move(Names));
             }
     }

@@ -41,7 +41,9 @@ void TGeoTarvoSurface::NodeNameStandingFor(TNodeReference& Reference, const TGeo
     if (List == nullptr || Named.empty() || Reference.AttachedNode() != nullptr || Reference.GetName() != Named) return;
     const TGeometry* Found = FindByNameOfKind(
         *List, Named, [](const TGeometry& Entity) { return NodeOf(const_cast<TGeometry*>(&Entity)) != nullptr; }, true);
-    if (Found == &Target)
+    // A name that finds no curve from where the holder stands means the curve that bears it inside a
+    // closed group: Explode puts that curve out, and the holder then finds it by the name.
+    if (Found == &Target || (Found == nullptr && NodeOf(const_cast<TGeometry*>(&Target)) != nullptr))
         Names.push_back({[&Reference](const std::string& New) { Reference.SetName(New); },
                          [LetGo = std::move(LetGo)](TGeometry&) { LetGo(); }});
 }

@@ -1027,6 +1027,37 @@ TEST_F(NamesAcrossClosedGroups, ADeletionKeepsOrLetsGoTheGroupsAnOpeningConnects
     }
 }
 
+// The curves Aft, Mid and Fwd, with Mid in the closed group Held, and the Tarvo surface Skin and the hull
+// Body at the top listing all three. Deleting the closed group that holds Mid, at any depth, takes Mid
+// out of both lists, as deleting Mid itself does; undo and redo give the bytes back, and the save reopens
+// the same without a word.
+TEST_F(NamesAcrossClosedGroups, ADeletedClosedGroupTakesItsTarvoCurveOutOfTheListsAroundIt) {
+    const std::vector<std::string> Cases[] = {
+        {"DELETE Held"},
+        {"SELECT NONE;SELECT Held;DELETE SELECTED"},
+        {"CLOSEDGROUP Outer;Held;END", "DELETE Outer"},
+    };
+    for (const auto& Edits : Cases) {
+        SCOPED_TRACE(Edits.back());
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-curve-in-closed-group.geo");
+        for (std::size_t I = 0; I + 1 < Edits.size(); ++I) RunMacro(Doc, Edits[I], true);
+        const std::string Before = Text(Doc);
+        RunMacro(Doc, Edits.back(), true);
+        const std::string After = Text(Doc);
+        for (const char* Owner : {"Skin", "Body"}) {
+            const std::string Block = BlockNamed(After, Owner);
+            EXPECT_NE(Block.find("\nAft\n"), std::string::npos) << Block;
+            EXPECT_EQ(Block.find("\nMid\n"), std::string::npos) << Block;
+        }
+        ExpectReopensWithoutAWord(Doc, "after the deletion");
+        Doc.Undo();
+        EXPECT_TRUE(Text(Doc) == Before);
+        Doc.Redo();
+        EXPECT_TRUE(Text(Doc) == After);
+    }
+}
+
 // The document above with Door moved into Inner, from where it connects Hold in Outer, and an open group
 // Spare in Outer that lists P2 too. Hold, emptied by the deletion of P2, stays while Door connects it:
 // through a later change of the list that holds it and through the steps of undo and redo; Spare, which
