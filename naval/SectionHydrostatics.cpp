@@ -1753,16 +1753,23 @@ namespace {
 
 // Where the sections cannot be measured as drawn at each station (bodies drawn at stations of their
 // own over one another, beginning or ending beside others) but can as bodies each along its own
-// stations, those bodies. Why says why the sections cannot be measured at all, where neither holds.
+// stations, those bodies; and so where a body drawn as one outline again and again passes stations
+// without an outline there (a keel, a pod or a sponson at stations of its own, a skeg at the hull's
+// stations past a well), which joined at each station would count for nothing there. Why says why the
+// sections cannot be measured at all, where they cannot.
 std::unique_ptr<TSignedBodies> ReadUnmeasurable(TPolylineList& List, std::string& Why) {
     Why.clear();
     if (Uniting) return nullptr;
     bool Hole = false;
     Why = UnmeasurableSections(List, &Hole);
-    if (Why.empty() || Hole) return nullptr;
-    auto Bodies = SignedBodies(List);
-    if (Bodies) Why.clear();
-    return Bodies;
+    if (!Why.empty()) {
+        if (Hole) return nullptr;
+        auto Bodies = SignedBodies(List);
+        if (Bodies) Why.clear();
+        return Bodies;
+    }
+    if (Reordering) return nullptr;
+    return SignedBodies(List, true, &Why);
 }
 
 // Every figure blank, and the note says why.
@@ -1994,13 +2001,6 @@ TVolumeAndCentre TPolylineList::UnderwaterVolume(const TMPlane& Plane) {
         return United;
     if (OnReorderedSections(*this, [&](TPolylineList& L) { United = L.UnderwaterVolume(Plane); })) return United;
     if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.UnderwaterVolume(Plane); })) return United;
-    std::string Why;
-    if (const auto Own = SignedBodies(*this, true, &Why))
-        return SignedVolume(*Own, [&Plane](const std::vector<TPolyline*>& Sections) {
-            TSectionsSummary Summary(Plane);
-            return VolumeOf(Summary, Sections, [&Plane](TPolyline& P, int Part) { return UnderwaterSection(Plane, P, Part); });
-        });
-    if (!Why.empty()) throw EError(Why);
     TSectionsSummary Summary(Plane);
     const std::vector<int> Shared = SharedAreaSets(*this);
     for (std::size_t I = 0; I < FItems.size(); ++I) Summary.Add(UnderwaterSection(Plane, *FItems[I], Shared[I]));
@@ -2034,18 +2034,6 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
     // Bodies that all have a section at every station they pass are joined at each station.
     const TSectionBodies Found = SectionBodies(*this);
     const std::vector<std::vector<int>>& Bodies = Found.Bodies;
-    // Bodies drawn at stations of their own over one another, or one passing a station without an
-    // outline there that the sections joined it to: each along its own stations, their common parts
-    // taken away.
-    std::string Why;
-    if (const auto Own = SignedBodies(*this, true, &Why)) {
-        SignedHydrostatics(*this, *Own, Plane, R);
-        return;
-    }
-    if (!Why.empty()) {
-        Refuse(Why, Plane, R);
-        return;
-    }
     if (Bodies.size() < 2 || !Found.AtTheirOwnStations) {
         SectionsSummary(Plane)->Hydrostatics(R);
         return;
@@ -2123,13 +2111,6 @@ TVolumeAndCentre TPolylineList::SectionsVolume() {
         return R;
     };
     const TSectionBodies Found = SectionBodies(*this);
-    std::string Why;
-    if (const auto Own = SignedBodies(*this, true, &Why))
-        return SignedVolume(*Own, [](const std::vector<TPolyline*>& Sections) {
-                TSectionsSummary Summary;
-                return VolumeOf(Summary, Sections, [](TPolyline& P, int Part) { return WholeSection(P, Part); });
-            });
-    if (!Why.empty()) throw EError(Why);
     if (Found.Bodies.size() < 2 || !Found.AtTheirOwnStations) return BodyVolume(nullptr);
     TVolumeAndCentre Whole;
     double Mx = 0, My = 0, Mz = 0;

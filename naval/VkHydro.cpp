@@ -1962,7 +1962,8 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
         return std::array<double, 2>{Lo, Hi};
     };
     // Whether an outline of A lies across from two or more of B's (a body ending beside another
-    // overlaps none of them).
+    // overlaps none of them), where the two stations have not as many parts (a pod in a tunnel is
+    // one at both).
     auto Splits = [&Across](const TSectionProperties& A, const TSectionProperties& B) {
         for (const auto& P : A.WettedOutlines) {
             const auto R = Across(P);
@@ -1978,7 +1979,8 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
     for (std::size_t K = 0; K + 1 < FItems.size(); ++K) {
         const TSectionProperties& A = FItems[K];
         const TSectionProperties& B = FItems[K + 1];
-        if (std::fabs(B.Station - A.Station) > FTolerance && (Splits(A, B) || Splits(B, A))) {
+        if (std::fabs(B.Station - A.Station) > FTolerance && A.WettedOutlines.size() != B.WettedOutlines.size() &&
+            (Splits(A, B) || Splits(B, A))) {
             Notes.push_back("Wetted area not to 0.1 %: the outline splits or joins between stations");
             break;
         }
