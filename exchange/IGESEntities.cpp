@@ -390,6 +390,9 @@ bool TIGESEntity126::IsSupported(const TIGESParameters& P) { return P[1] + P[2] 
 
 void TIGESEntity126::DecodeInto(TBSpline& S) const { DecodeInto(S, TIGESParameters(*this)); }
 
+// How far inside its limits the kernel evaluates a Custom curve.
+constexpr double CustomRangeInset = 1e-6;
+
 void TIGESEntity126::DecodeInto(TBSpline& S, const TIGESParameters& P) const {
     const int K = P.Count(1, "B-spline curve upper index"), M = P.Count(2, "B-spline curve degree");
     if (K + M >= MaxKnots - 1)
@@ -407,15 +410,16 @@ void TIGESEntity126::DecodeInto(TBSpline& S, const TIGESParameters& P) const {
     if (!Same) {
         // A curve whose range is its knots' whole range (or empty, both ends 0 as some writers put
         // them: the curve the writer meant, not a point) keeps its knots as they stand, ends and all.
-        // Only a range the file narrows is kept as limits, which the kernel evaluates a hair inside:
-        // applied to the whole range, that hair cut 2 um off each end of a 114 mm curve whose
-        // parameter runs in metres, and 13 % off a 15 um one.
+        // A range the file narrows is kept as limits, which the kernel evaluates a hair (1e-6) inside:
+        // the limits stand that hair outside the file's range, so that the curve runs from V0 to V1.
+        // Taken as they stand, they cut 2 um off each end of a 114 mm curve whose parameter runs in
+        // metres, and a third of a curve whose knots span 1e-5.
         const bool Narrowed = V0 < V1 && (V0 != P[6 + M + 1] || V1 != P[6 + K + 2]);
         S.KnotType = Narrowed ? ktCustom : ktNonUniform;
         for (int I = 1; I <= NKnots; ++I) S.SetKnot(I, P[6 + I]);
         if (Narrowed) {
-            S.MinTParameter = V0;
-            S.MaxTParameter = V1;
+            S.MinTParameter = V0 - CustomRangeInset;
+            S.MaxTParameter = V1 + CustomRangeInset;
         }
     }
     if (const auto Mx = IGESTransformation(*this)) S.Assign(*S.Transformed(*Mx));
@@ -511,11 +515,9 @@ void TIGESEntity126::SetSpline(const TBSpline& Curve) {
         AddRealParameter(Q->Y);
         AddRealParameter(Q->Z);
     }
-    // The kernel keeps a custom range's ends a hair inside, where its evaluation stays safe; the file
-    // gets the range itself, so that every trip through IGES keeps it.
-    const bool Custom = Spline->KnotType == ktCustom;
-    AddRealParameter(Custom ? std::max(Spline->Knot(Order), Spline->MinTParameter) : Spline->MinT());
-    AddRealParameter(Custom ? std::min(Spline->Knot(N + 1), Spline->MaxTParameter) : Spline->MaxT());
+    // The range the curve is evaluated on, which the reader gives back as it stands.
+    AddRealParameter(Spline->MinT());
+    AddRealParameter(Spline->MaxT());
     AddRealParameter(1.0);
     AddRealParameter(0.0);
     AddRealParameter(0.0);

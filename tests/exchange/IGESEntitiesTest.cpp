@@ -202,20 +202,29 @@ TEST(IGESEntities, BSplineCurveKnots) {
     EXPECT_EQ(T.KnotType, ktNonUniform);
     EXPECT_EQ(T.EvaluatePoint(T.MinT()), T.Point(0)->Vector());
     EXPECT_EQ(T.EvaluatePoint(T.MaxT()), T.Point(4)->Vector());
-    auto& Narrowed = AddEntity<TIGESEntity126>(F, 126, CurveParameters(5, 3, {0, 0, 0, 0, 0.5, 1, 1, 1, 1}, 0.25, 1));
-    TBSpline& N = Narrowed.GetSpline();
-    EXPECT_EQ(N.KnotType, ktCustom);
-    EXPECT_DOUBLE_EQ(N.MinTParameter, 0.25);
-    EXPECT_DOUBLE_EQ(N.MaxTParameter, 1);
+    // A range the file narrows, by much or by a hair, on knots spanning 1 or 1e-5: the curve runs
+    // from V0 to V1, not a hair inside them.
+    std::vector<TBSpline*> Narrowed;
+    for (const double Span : {1.0, 1e-5})
+        for (const auto& [V0, V1] : {std::pair{0.25, 1.0}, {0.1, 0.9}, {0.0, 1 - 1e-9}, {0.01, 0.19}}) {
+            auto& E = AddEntity<TIGESEntity126>(F, 126, CurveParameters(5, 3, {0, 0, 0, 0, Span / 2, Span, Span, Span, Span}, V0 * Span, V1 * Span));
+            TBSpline& N = E.GetSpline();
+            EXPECT_EQ(N.KnotType, ktCustom);
+            EXPECT_NEAR(N.MinT(), V0 * Span, 1e-15 * Span) << Span << " " << V0;
+            EXPECT_NEAR(N.MaxT(), V1 * Span, 1e-15 * Span) << Span << " " << V1;
+            Narrowed.push_back(&N);
+        }
 
     // Written and read again, all keep their knots, range and shape.
-    for (TBSpline* Curve : {&S, &C, &T, &N}) {
+    std::vector<TBSpline*> Curves = {&S, &C, &T};
+    Curves.insert(Curves.end(), Narrowed.begin(), Narrowed.end());
+    for (TBSpline* Curve : Curves) {
         auto& Copy = static_cast<TIGESEntity126&>(*F.Add(std::make_unique<TIGESEntity126>()));
         Copy.SetSpline(*Curve);
         TBSpline& Back = Copy.GetSpline();
         EXPECT_EQ(Back.KnotType, Curve->KnotType);
-        EXPECT_EQ(Back.MinT(), Curve->MinT());
-        EXPECT_EQ(Back.MaxT(), Curve->MaxT());
+        EXPECT_NEAR(Back.MinT(), Curve->MinT(), 1e-15 * Curve->ParameterRange());
+        EXPECT_NEAR(Back.MaxT(), Curve->MaxT(), 1e-15 * Curve->ParameterRange());
         for (double At : {0.1, 0.5, 0.9}) {
             const double U = Curve->MinT() + At * (Curve->MaxT() - Curve->MinT());
             const TMVector A = Back.EvaluatePoint(U), B = Curve->EvaluatePoint(U);

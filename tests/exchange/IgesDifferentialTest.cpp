@@ -202,8 +202,9 @@ TEST_F(TIgesDifferential, OpenCascadeReadsTheKnotsAndPolesWeWrite) {
     C.KnotType = ktCustom;
     const double Knots[] = {0, 0, 0, 0.25, 1.5, 2, 2, 2};
     for (int K = 0; K < 8; ++K) C.SetKnot(K + 1, Knots[K]);
-    C.MinTParameter = 0;
-    C.MaxTParameter = 2;
+    // Its limits stand the kernel's hair outside its knots' ends: it runs over their whole range.
+    C.MinTParameter = -1e-6;
+    C.MaxTParameter = 2 + 1e-6;
     auto Line = std::make_unique<TGeoPline>();
     Line->Polyline().AddPoint(0, -1, 0);
     Line->Polyline().AddPoint(3, -1, 2);
@@ -255,8 +256,8 @@ TEST_F(TIgesDifferential, OpenCascadeReadsTheKnotsAndPolesWeWrite) {
     ImportIGES(File, Back);
     ASSERT_EQ(Back.Count(), Doc.Count());
     ExpectCurve(dynamic_cast<TGeoBSpline&>(Back.Items(1)).Spline(), Peer("bcurve1", false), 1e-12, "custom curve back");
-    // Its limits are its knots' ends: it comes back as the whole curve on 0 .. 2.
-    EXPECT_EQ(dynamic_cast<TGeoBSpline&>(Back.Items(1)).Spline().MinT(), 0);
-    EXPECT_EQ(dynamic_cast<TGeoBSpline&>(Back.Items(1)).Spline().MaxT(), 2);
+    // It comes back on the range it had.
+    EXPECT_NEAR(dynamic_cast<TGeoBSpline&>(Back.Items(1)).Spline().MinT(), C.MinT(), 1e-15);
+    EXPECT_NEAR(dynamic_cast<TGeoBSpline&>(Back.Items(1)).Spline().MaxT(), C.MaxT(), 1e-15);
     ExpectSurface(dynamic_cast<TGeoBSurf&>(Back.Items(3)).Surface(), Peer("bsurface0", true), 1e-12, "surface back");
 }
