@@ -4,6 +4,7 @@
 #include "document/GCustomPline.h"
 #include "document/GeometryList.h"
 #include "document/GeometryQuery.h"
+#include "document/UndoStep.h"
 #include "entities/GConversions.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
@@ -146,6 +147,9 @@ void TGeoNPatch::Recalculate() {
         bool Same = FPatch->Edges().Count() == static_cast<int>(Entities.size());
         for (int I = 0; Same && I < FPatch->Edges().Count(); ++I)
             Same = FPatch->Edges().Items(I)->Curve() == &Entities[static_cast<std::size_t>(I)]->Spline();
+        // An undo or redo step gives every curve back as it was: a patch that would pull one curve's end
+        // to another's is made afresh from them instead, as a reopen makes it.
+        if (Same && FPatch->IsClosed() && !FPatch->CurvesToJoin().empty() && InUndoOrRedoStep(GetOwnerList())) Same = false;
         try {
             if (Same && FPatch->IsClosed()) {
                 bool Changed = false;

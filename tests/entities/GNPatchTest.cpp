@@ -150,5 +150,32 @@ TEST_F(NPatchTest, AMovedCornerPullsItsNeighbourWithinTheSameUndoStep) {
     EXPECT_FALSE(Doc.CanUndo());
 }
 
+// Edge2 lifted off the corners it shares, and a patch on the five curves, which do not close. Lowered
+// back, the curves meet and the patch closes. Undoing the lowering gives every curve back where it
+// stood: the patch does not pull its neighbours' ends up to Edge2's lifted ones.
+TEST_F(NPatchTest, CurvesThatComeToMeetAndTheirUndoPullsNoEnd) {
+    std::vector<TGeoBSpline*> Curves = AddPentagon();
+    std::vector<double> Heights;
+    for (int I = 0; I < 4; ++I) Heights.push_back(Curves[1]->Spline().Point(I)->Z);
+    for (int I = 0; I < 4; ++I) Curves[1]->SetPointCoordinate(I, 2, Heights[static_cast<std::size_t>(I)] + 1);
+    LoadDocumentText(Doc, "[TN-SidedPatch]\nPatchType=ptWeightedG0\nNumCurves=5\nEdge1\nEdge2\nEdge3\nEdge4\nEdge5\n\n");
+    Doc.ApplyChanges();
+    Doc.GetUndoManager().Clear();
+    const std::string Apart = SavedText(Doc);
+
+    InListUpdate(Doc, [&] {
+        for (int I = 0; I < 4; ++I) Curves[1]->SetPointCoordinate(I, 2, Heights[static_cast<std::size_t>(I)]);
+    });
+    Doc.ApplyChanges();
+    ASSERT_TRUE(Patch()->IsValid()) << "the curves meet";
+    const std::string Met = SavedText(Doc);
+    Doc.Undo();
+    Doc.ApplyChanges();
+    EXPECT_EQ(SavedText(Doc), Apart);
+    Doc.Redo();
+    Doc.ApplyChanges();
+    EXPECT_EQ(SavedText(Doc), Met);
+}
+
 }  // namespace
 }  // namespace sarnova::test
