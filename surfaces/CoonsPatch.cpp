@@ -173,6 +173,12 @@ TRPoint* TCoonsPatchEdge::EndPoint(const TCoonsPatchVertex* V) const {
     return (V == FStartVertex) != Turned ? FCurve->First() : FCurve->Last();
 }
 
+void TCoonsPatchEdge::TakeTurnedCurve() {
+    if (!CurveEndsSwapped(FCurve, FStored.get())) return;
+    FFlipped = !FFlipped;
+    FStored->Reverse();
+}
+
 bool TCoonsPatchEdge::IsComplete() const {
     return FCurve != nullptr && FStartVertex != nullptr && FEndVertex != nullptr;
 }
@@ -294,6 +300,9 @@ std::vector<TBSpline*> TCoonsPatch::OrientLoop() {
 }
 
 void TCoonsPatch::Generate() {
+    // Every turn is taken before any end is joined: a join moves an end of a turned curve, which
+    // then no longer reads as turned, and its other end would be taken for the moved one.
+    for (int i = 0; i < FEdges.Count(); ++i) FEdges.Items(i)->TakeTurnedCurve();
     FVertices.UpdateAll();
     if (IsValid()) {
         const std::vector<TBSpline*> C = OrientLoop();

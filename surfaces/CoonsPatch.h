@@ -88,6 +88,11 @@ public:
     // flipped; nullptr without a curve.
     TRPoint* EndPoint(const TCoonsPatchVertex* V) const;
 
+    // A curve turned end for end since the stored copy was taken: the edge runs along it the other
+    // way and the stored copy is turned with it, so that ends moved afterwards (joined at the
+    // vertices) are told from a turn.
+    void TakeTurnedCurve();
+
     // A curve and both vertices.
     bool IsComplete() const override;
     // The stored copy refreshed from the curve.

@@ -529,6 +529,12 @@ TRPoint* TNPatchEdge::EndPoint(const TNPatchVertex* V) const {
     return First ? FCurve->First() : FCurve->Last();
 }
 
+void TNPatchEdge::TakeTurnedCurve() {
+    if (!FPatch->GetDetectChanges() || !CurveEndsSwapped(FCurve, FStored.get())) return;
+    FFlipped = !FFlipped;
+    FStored->Reverse();
+}
+
 void TNPatchEdge::Update() {
     if (FStartVertex != nullptr && FEndVertex != nullptr)
         Midpoint = VectorMidpoint(FStartVertex->Position, FEndVertex->Position);
@@ -708,6 +714,9 @@ bool TNPatch::EdgesChanged() { return FDetectChanges && FEdges.AnyCurveChanged()
 
 bool TNPatch::Update() {
     const bool Changed = EdgesChanged();
+    // Every turn is taken before any end is joined: a join moves an end of a turned curve, which
+    // then no longer reads as turned, and its other end would be taken for the moved one.
+    for (int i = 0; i < FEdges.Count(); ++i) FEdges.Items(i)->TakeTurnedCurve();
     FVertices.Update();
     FEdges.Update();
     Build();

@@ -161,6 +161,10 @@ public:
     // vertex, exchanged when the edge is flipped; nullptr without a caller's curve.
     TRPoint* EndPoint(const TNPatchVertex* V) const;
 
+    // With change detection, a caller's curve turned end for end since the stored copy was taken: the
+    // edge runs along it the other way and the stored copy is turned with it, so that ends moved
+    // afterwards (joined at the vertices) are told from a turn.
+    void TakeTurnedCurve();
     // Midpoint; with change detection the stored copy and then the working copy refreshed from the
     // caller's curve (reversed when the edge is flipped).
     virtual void Update();

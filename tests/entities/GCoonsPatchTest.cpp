@@ -2,11 +2,13 @@
 // deleted curve, and one undo step for each of those.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "EntityFixtures.h"
+#include "TurnedBoundaryCurve.h"
 #include "document/CurveFixtures.h"
 #include "document/GBSpline.h"
 #include "document/GCustomPline.h"
@@ -175,6 +177,26 @@ TEST_F(CoonsPatchTest, CurvesThatComeToMeetMakeThePatchAndUndoPullsNoEnd) {
     EXPECT_EQ(SavedText(Doc), Met);
     Doc.Redo();
     EXPECT_EQ(SavedText(Doc), Deleted);
+}
+
+// The four sides head to tail, and again with two of them laid backwards, which the patch runs along
+// the other way.
+TEST_F(CoonsPatchTest, ACurveTurnedThenANeighbourMovedPullsOnlyTheMovedCorners) {
+    for (const bool Backwards : {false, true}) {
+        SCOPED_TRACE(Backwards ? "two sides laid backwards" : "head to tail");
+        ExpectTurnThenMovePullsOnlyTheMovedCorners([&](TGeometryInterface& Doc) {
+            std::vector<TGeoBSpline*> Curves;
+            for (std::size_t I = 0; I < Sides.size(); ++I) {
+                std::vector<TMVector> Points = Sides[I];
+                if (Backwards && I >= 2) std::reverse(Points.begin(), Points.end());
+                Curves.push_back(AddCurve<TGeoBSpline>(Doc, Points, "Side" + std::to_string(I + 1)));
+            }
+            LoadDocumentText(Doc, "[TCoonsPatch]\nInterpolationMethod=cpBiLinear\nNumCurves=4\nSide1\nSide2\nSide3\n"
+                                  "Side4\nName=Deck\n\n");
+            Doc.ApplyChanges();
+            return Curves;
+        });
+    }
 }
 
 TEST_F(CoonsPatchTest, CurvesThatFormNoPatchShowAndAnswerNothing) {

@@ -2,12 +2,14 @@
 // block, its lines drawn at the entity's density, and nothing answered to geometry queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "EntityFixtures.h"
+#include "TurnedBoundaryCurve.h"
 #include "document/CurveFixtures.h"
 #include "document/GBSpline.h"
 #include "document/GCustomPline.h"
@@ -175,6 +177,28 @@ TEST_F(NPatchTest, CurvesThatComeToMeetAndTheirUndoPullsNoEnd) {
     Doc.Redo();
     Doc.ApplyChanges();
     EXPECT_EQ(SavedText(Doc), Met);
+}
+
+// The five curves head to tail, and again with two of them laid backwards.
+TEST_F(NPatchTest, ACurveTurnedThenANeighbourMovedPullsOnlyTheMovedCorners) {
+    for (const bool Backwards : {false, true}) {
+        SCOPED_TRACE(Backwards ? "two curves laid backwards" : "head to tail");
+        ExpectTurnThenMovePullsOnlyTheMovedCorners([&](TGeometryInterface& Doc) {
+            std::vector<TGeoBSpline*> Curves;
+            for (int I = 0; I < 5; ++I) {
+                const TMVector A{10 * std::cos(I * 2 * M_PI / 5), 10 * std::sin(I * 2 * M_PI / 5), 0};
+                const TMVector B{10 * std::cos((I + 1) * 2 * M_PI / 5), 10 * std::sin((I + 1) * 2 * M_PI / 5), 0};
+                std::vector<TMVector> Points;
+                for (const double T : {0.0, 1.0 / 3, 2.0 / 3, 1.0})
+                    Points.push_back({A.X + T * (B.X - A.X), A.Y + T * (B.Y - A.Y), T > 0 && T < 1 ? 1.0 : 0.0});
+                if (Backwards && (I == 1 || I == 3)) std::reverse(Points.begin(), Points.end());
+                Curves.push_back(AddCurve<TGeoBSpline>(Doc, Points, "Edge" + std::to_string(I + 1)));
+            }
+            LoadDocumentText(Doc, "[TN-SidedPatch]\nPatchType=ptWeightedG0\nNumCurves=5\nEdge1\nEdge2\nEdge3\nEdge4\nEdge5\n\n");
+            Doc.ApplyChanges();
+            return Curves;
+        });
+    }
 }
 
 }  // namespace
