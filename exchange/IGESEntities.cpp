@@ -253,10 +253,11 @@ void TIGESEntity102::DecodeParameters() {
                 TBSpline S(4);
                 Curve->DecodeInto(S, MP);
                 if (!TIGESEntity126::HasRange(S)) continue;
-                if (const std::vector<double> W = TIGESEntity126::RationalWeights(MP); !W.empty())
-                    Join(*TIGESEntity126::RationalPoints(S, W, 8 * S.GetOrder()));
-                else
+                if (const std::vector<double> W = TIGESEntity126::RationalWeights(MP); !W.empty()) {
+                    for (const auto& Piece : TIGESEntity126::RationalPoints(S, W, 8 * S.GetOrder())) Join(*Piece);
+                } else {
                     Join(*S.Digitise());
+                }
             } else {
                 Join(*Curve->GetSpline().Digitise());
                 Curve->Spline.reset();
@@ -439,30 +440,79 @@ std::vector<double> TIGESEntity126::RationalWeights(const TIGESParameters& P) {
     return W;
 }
 
-std::unique_ptr<TPolyline> TIGESEntity126::RationalPoints(TBSpline& S, const std::vector<double>& Weights, int Steps) {
-    // The curve is the spline of the weighted points divided by the spline of the weights.
-    TBSpline Weighted(S.GetOrder()), Weight(S.GetOrder());
-    Weighted.Assign(S);
-    Weight.Assign(S);
-    for (int I = 0; I < S.Count() && I < static_cast<int>(Weights.size()); ++I) {
-        const TMVector V = S.Point(I)->Vector();
-        Weighted.Point(I)->SetVector(VectorScale(V, Weights[I]));
-        Weight.Point(I)->SetVector({Weights[I], 0, 0});
+namespace {
+
+// Weighted points (w x, w y, w z, w) of a rational curve, as de Boor's scheme combines them.
+struct THomogeneous {
+    double X = 0, Y = 0, Z = 0, W = 0;
+};
+
+// The rational curve at T, as the polynomial piece of knot span Span (U[Span] <= T <= U[Span + 1],
+// the knots counted from 0) gives it: at the span's ends its own limits, whatever the next span
+// holds, so that a curve that jumps at a knot ends each piece where that piece ends.
+TMVector RationalPointOnSpan(const TBSpline& S, const std::vector<double>& Weights, int Span, double T,
+                             std::vector<THomogeneous>& D) {
+    const int P = S.GetOrder() - 1;
+    const auto U = [&S](int I) { return S.Knot(I + 1); };
+    D.resize(static_cast<std::size_t>(P) + 1);
+    for (int J = 0; J <= P; ++J) {
+        const int I = Span - P + J;
+        const TRPoint* Q = S.Point(I);
+        const double W = I < static_cast<int>(Weights.size()) ? Weights[static_cast<std::size_t>(I)] : 1.0;
+        D[static_cast<std::size_t>(J)] = {Q->X * W, Q->Y * W, Q->Z * W, W};
     }
-    auto Out = std::make_unique<TPolyline>();
+    for (int R = 1; R <= P; ++R)
+        for (int J = P; J >= R; --J) {
+            const double Low = U(Span - P + J), Width = U(Span + 1 + J - R) - Low;
+            const double A = Width > 0 ? (T - Low) / Width : 0.0;
+            THomogeneous& To = D[static_cast<std::size_t>(J)];
+            const THomogeneous& From = D[static_cast<std::size_t>(J) - 1];
+            To = {(1 - A) * From.X + A * To.X, (1 - A) * From.Y + A * To.Y, (1 - A) * From.Z + A * To.Z,
+                  (1 - A) * From.W + A * To.W};
+        }
+    const THomogeneous& H = D[static_cast<std::size_t>(P)];
+    return H.W > 0 ? TMVector{H.X / H.W, H.Y / H.W, H.Z / H.W} : TMVector{H.X, H.Y, H.Z};
+}
+
+// Two ends of pieces that differ by rounding only are one point.
+bool SameEnd(const TMVector& A, const TMVector& B) {
+    const double Size = std::max({std::fabs(A.X), std::fabs(A.Y), std::fabs(A.Z), std::fabs(B.X), std::fabs(B.Y),
+                                  std::fabs(B.Z), 1.0});
+    return std::fabs(A.X - B.X) <= 1e-12 * Size && std::fabs(A.Y - B.Y) <= 1e-12 * Size &&
+           std::fabs(A.Z - B.Z) <= 1e-12 * Size;
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<TPolyline>> TIGESEntity126::RationalPoints(const TBSpline& S, const std::vector<double>& Weights,
+                                                                       int Steps) {
+    std::vector<std::unique_ptr<TPolyline>> Pieces;
+    const int N = S.Count(), P = S.GetOrder() - 1;
+    if (N < P + 1 || P < 0) return Pieces;
     const double T0 = S.MinT(), T1 = S.MaxT();
     std::vector<double> Breaks{T0};
     for (int I = 1; I <= S.KnotCount(); ++I)
         if (const double K = S.Knot(I); K > Breaks.back() && K < T1) Breaks.push_back(K);
     Breaks.push_back(T1);
-    for (std::size_t B = 0; B + 1 < Breaks.size(); ++B)
-        for (int J = B == 0 ? 0 : 1; J <= Steps; ++J) {
+    std::vector<THomogeneous> D;
+    for (std::size_t B = 0; B + 1 < Breaks.size(); ++B) {
+        // The span that holds this interval: the last knot at or below its start, within the knots
+        // that have a whole set of basis functions.
+        int Span = P;
+        while (Span < N - 1 && S.Knot(Span + 2) <= Breaks[B]) ++Span;
+        for (int J = 0; J <= Steps; ++J) {
             const double T = J == Steps ? Breaks[B + 1] : Breaks[B] + (Breaks[B + 1] - Breaks[B]) * J / Steps;
-            const TMVector N = Weighted.PointAt(T)->Vector();
-            const double D = Weight.PointAt(T)->X;
-            Out->AddVector(D > 0 ? VectorScale(N, 1 / D) : N);
+            const TMVector Q = RationalPointOnSpan(S, Weights, Span, T, D);
+            if (J == 0) {
+                // Where the pieces meet, as they do but where a knot repeats as often as the order,
+                // the point is there already; where they do not, the next piece starts on its own.
+                if (!Pieces.empty() && SameEnd(Pieces.back()->Last()->Vector(), Q)) continue;
+                Pieces.push_back(std::make_unique<TPolyline>());
+            }
+            Pieces.back()->AddVector(Q);
         }
-    return Out;
+    }
+    return Pieces;
 }
 
 bool TIGESEntity126::HasRange(const TBSpline& S) {

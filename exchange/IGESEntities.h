@@ -131,8 +131,10 @@ public:
     // The weights of the control points when they differ, the curve being rational; else empty.
     static std::vector<double> RationalWeights(const TIGESParameters& P);
     // Points on the rational curve of S's knots and points with those weights: Steps of them in
-    // each knot interval of its range, the ends included.
-    static std::unique_ptr<TPolyline> RationalPoints(TBSpline& S, const std::vector<double>& Weights, int Steps);
+    // each knot interval of its range, the ends included. One polyline for each piece of a curve
+    // that jumps (at a knot repeated as often as the order), each ending where its piece ends.
+    static std::vector<std::unique_ptr<TPolyline>> RationalPoints(const TBSpline& S, const std::vector<double>& Weights,
+                                                                  int Steps);
     // Whether S, as decoded, has a range to draw: not empty, as an edge at the tip of a cone is
     // written (a range past the knots is held to them).
     static bool HasRange(const TBSpline& S);

@@ -298,6 +298,9 @@ public:
     TSkippedKinds Skipped;
     // Rational B-spline curves, come in as polylines through points on them.
     int RationalCurves = 0;
+    // Those of them that jump, and the polylines their pieces come in as.
+    int RationalJumps = 0;
+    int RationalJumpPieces = 0;
     // Rational B-spline surfaces, come in as meshes through points on them.
     int RationalSurfaces = 0;
     // Bounded and trimmed surfaces and B-rep faces whose surface comes in whole, without their bounds.
@@ -655,9 +658,14 @@ private:
                         Skipped.Add("B-spline curve (type 126) of an empty range");
                     } else if (const std::vector<double> W = TIGESEntity126::RationalWeights(P); !W.empty()) {
                         // Our splines have no weights: a rational curve (a circle, a conic) comes in
-                        // as points on it.
-                        AddPolyline(*TIGESEntity126::RationalPoints(G->Spline(), W, 8 * G->Spline().GetOrder()));
+                        // as points on it, a polyline for each piece of one that jumps.
+                        const auto Pieces = TIGESEntity126::RationalPoints(G->Spline(), W, 8 * G->Spline().GetOrder());
+                        for (const auto& Piece : Pieces) AddPolyline(*Piece);
                         ++RationalCurves;
+                        if (Pieces.size() > 1) {
+                            ++RationalJumps;
+                            RationalJumpPieces += static_cast<int>(Pieces.size());
+                        }
                     } else {
                         Add(std::move(G));
                     }
@@ -729,6 +737,10 @@ void ImportIGES(const std::string& FileName, TGeometryList& Document) {
         if (Reader.RationalCurves > 0 && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.RationalCurves) +
                                 " rational B-spline curve(s) come in as polylines through points on them");
+        if (Reader.RationalJumps > 0 && GConsole)
+            GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.RationalJumps) +
+                                " of them jump where a knot repeats as often as the order: their pieces come in as " +
+                                std::to_string(Reader.RationalJumpPieces) + " polylines, one for each");
         if (Reader.RationalSurfaces > 0 && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.RationalSurfaces) +
                                 " rational B-spline surface(s) come in as meshes through points on them");

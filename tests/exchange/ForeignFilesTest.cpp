@@ -451,6 +451,150 @@ TEST_F(TForeignFiles, RationalCurvesComeInOnTheirCurveAndSurfaceDefiningCurvesSt
 
 namespace {
 
+// A rational B-spline curve as a file gives it, evaluated from the definition: the Cox-de Boor
+// basis on half-open knot intervals, [u_i, u_i+1) for the curve at T, (u_i, u_i+1] for its limit
+// from below.
+struct TRationalCurve {
+    int Degree = 3;
+    std::vector<double> Knots, Weights;
+    std::vector<TMVector> Poles;
+    double V0 = 0, V1 = 0;
+
+    double Basis(int I, int P, double T, bool FromBelow) const {
+        if (P == 0) {
+            const double A = Knots[std::size_t(I)], B = Knots[std::size_t(I) + 1];
+            return (FromBelow ? A < T && T <= B : A <= T && T < B) ? 1.0 : 0.0;
+        }
+        double Sum = 0;
+        const double L = Knots[std::size_t(I + P)] - Knots[std::size_t(I)];
+        const double R = Knots[std::size_t(I + P + 1)] - Knots[std::size_t(I + 1)];
+        if (L > 0) Sum += (T - Knots[std::size_t(I)]) / L * Basis(I, P - 1, T, FromBelow);
+        if (R > 0) Sum += (Knots[std::size_t(I + P + 1)] - T) / R * Basis(I + 1, P - 1, T, FromBelow);
+        return Sum;
+    }
+
+    TMVector At(double T, bool FromBelow) const {
+        TMVector Sum{0, 0, 0};
+        double W = 0;
+        for (int I = 0; I < int(Poles.size()); ++I) {
+            const double B = Basis(I, Degree, T, FromBelow) * Weights[std::size_t(I)];
+            Sum = VectorAdd(Sum, VectorScale(Poles[std::size_t(I)], B));
+            W += B;
+        }
+        return VectorScale(Sum, 1 / W);
+    }
+
+    std::vector<double> Parameters() const {
+        std::vector<double> P = {126, double(Poles.size() - 1), double(Degree), 0, 0, 0, 0};
+        P.insert(P.end(), Knots.begin(), Knots.end());
+        P.insert(P.end(), Weights.begin(), Weights.end());
+        for (const TMVector& Q : Poles) P.insert(P.end(), {Q.X, Q.Y, Q.Z});
+        P.insert(P.end(), {V0, V1, 0, 0, 1});
+        return P;
+    }
+};
+
+}  // namespace
+
+TEST_F(TForeignFiles, RationalCurvesComeInPieceByPieceWhereTheyJump) {
+    // Random rational curves of degrees 1 to 5 whose inner knots repeat up to once more than the
+    // order, on their knots' whole range or a narrower one, some placed by a matrix: each piece
+    // between two jumps (a knot repeated as often as the order) is a polyline of its own that runs
+    // from the piece's start to its end, its points on the curve.
+    std::mt19937 Random(105);
+    const auto Uniform = [&](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const auto Between = [&](int A, int B) { return std::uniform_int_distribution<int>(A, B)(Random); };
+    const int Rounds = std::getenv("SARNOVA_LONG") ? 600 : 40;
+    int Jumps = 0;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        TRationalCurve C;
+        C.Degree = Between(1, 5);
+        const int Order = C.Degree + 1;
+        const double Span = std::pow(10.0, Between(-6, 3)), Start = Between(0, 1) ? 0.0 : Uniform(-2, 2) * Span;
+        C.Knots.assign(std::size_t(Order), Start);
+        std::vector<double> Inner;
+        for (int K = Between(0, 4); K > 0; --K) Inner.push_back(Uniform(0.05, 0.95));
+        std::sort(Inner.begin(), Inner.end());
+        for (double K : Inner)
+            for (int M = Between(1, Order + (Between(0, 3) == 0)); M > 0; --M) C.Knots.push_back(Start + K * Span);
+        C.Knots.insert(C.Knots.end(), std::size_t(Order), Start + Span);
+        const std::size_t N = C.Knots.size() - std::size_t(Order);
+        for (std::size_t I = 0; I < N; ++I) {
+            C.Poles.push_back({Uniform(-100, 100), Uniform(-100, 100), Uniform(-100, 100)});
+            C.Weights.push_back(Uniform(0.25, 4));
+        }
+        double T0 = Start, T1 = Start + Span;
+        if (Between(0, 2) == 0) {
+            T0 = Start + Uniform(0, 0.4) * Span;
+            T1 = Start + Uniform(0.6, 1) * Span;
+            C.V0 = T0, C.V1 = T1;
+        } else {
+            C.V0 = T0, C.V1 = T1;
+        }
+        std::vector<TIgesEntry> Entries;
+        TMMatrix Placed = IdentityMatrix;
+        if (Between(0, 3) == 0) {
+            const double A = Uniform(0, 6.28), B = Uniform(0, 6.28);
+            const TMVector X{std::cos(A), std::sin(A), 0}, Z{std::sin(A) * std::sin(B), -std::cos(A) * std::sin(B), std::cos(B)};
+            const TMVector Y = VectorCross(X, Z), Move{Uniform(-500, 500), Uniform(-500, 500), Uniform(-500, 500)};
+            std::vector<double> M = {124};
+            for (int R = 0; R < 3; ++R) {
+                const double Row[4] = {(&X.X)[R], (&Y.X)[R], (&Z.X)[R], (&Move.X)[R]};
+                for (int K = 0; K < 4; ++K) {
+                    Placed[R][K] = Row[K];
+                    M.push_back(Row[K]);
+                }
+            }
+            Entries.push_back({124, 0, M});
+        }
+        Entries.push_back({126, 0, C.Parameters(), Entries.empty() ? 0 : DE(0)});
+        const auto OnCurve = [&](double T, bool FromBelow) {
+            const TMVector P = C.At(T, FromBelow);
+            TMVector Q;
+            for (int R = 0; R < 3; ++R) (&Q.X)[R] = Placed[R][0] * P.X + Placed[R][1] * P.Y + Placed[R][2] * P.Z + Placed[R][3];
+            return Q;
+        };
+        // The pieces as the definition gives them: each knot interval of the range sampled in 8
+        // steps per order, a piece ending where its limit and the next interval's start differ.
+        std::vector<std::vector<TMVector>> Expected;
+        std::vector<double> Breaks = {T0};
+        for (double K : C.Knots)
+            if (K > Breaks.back() && K < T1) Breaks.push_back(K);
+        Breaks.push_back(T1);
+        const int Steps = 8 * Order;
+        for (std::size_t B = 0; B + 1 < Breaks.size(); ++B) {
+            const TMVector First = OnCurve(Breaks[B], false);
+            if (Expected.empty() || VectorLength(VectorFromTo(Expected.back().back(), First)) > 1e-9) Expected.push_back({First});
+            for (int J = 1; J <= Steps; ++J)
+                Expected.back().push_back(J == Steps ? OnCurve(Breaks[B + 1], true)
+                                                     : OnCurve(Breaks[B] + (Breaks[B + 1] - Breaks[B]) * J / Steps, false));
+        }
+        Jumps += int(Expected.size()) - 1;
+
+        TGeometryInterface D;
+        const std::string Said = ConsoleOf([&] { ImportIGES(IgesFileOf(Entries, "rational-jump.igs"), D); });
+        std::ostringstream Case;
+        Case << "round " << Round << " degree " << C.Degree << " span " << Span << " range " << T0 << " .. " << T1 << "\n" << Said;
+        ASSERT_EQ(D.Count(), int(Expected.size())) << Case.str();
+        EXPECT_EQ(Holds(Said, "1 of them jump where a knot repeats as often as the order: their pieces come in as " +
+                                  std::to_string(Expected.size()) + " polylines"),
+                  Expected.size() > 1)
+            << Case.str();
+        for (int I = 0; I < D.Count(); ++I) {
+            TPolyline& Got = dynamic_cast<TGeoPline&>(D.Items(I)).Polyline();
+            const std::vector<TMVector>& Want = Expected[std::size_t(I)];
+            ASSERT_EQ(Got.Count(), int(Want.size())) << Case.str() << " piece " << I;
+            for (int J = 0; J < Got.Count(); ++J) {
+                const TMVector Off = VectorFromTo(Got.Point(J)->Vector(), Want[std::size_t(J)]);
+                ASSERT_LE(VectorLength(Off), 1e-6) << Case.str() << " piece " << I << " point " << J;
+            }
+        }
+    }
+    EXPECT_GT(Jumps, Rounds / 8) << "too few curves that jump to tell";
+}
+
+namespace {
+
 // A rational B-spline surface (type 128) of the given number of quarters of a cylinder of radius R
 // about the z axis, from z = 0 to H: a rational quadratic across u, a line along v. With Weight
 // given, every weight is that one (and the surface no cylinder).
