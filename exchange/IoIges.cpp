@@ -561,16 +561,74 @@ private:
         }
     }
 
+    // The kinds this import leaves out, by the names a user of other programs knows them by; a type
+    // no program is known to write is named by its number.
     static std::string KindName(int Type) {
         const char* Name = nullptr;
         switch (Type) {
+            case 104: Name = "conic arc"; break;
+            case 112: Name = "parametric spline curve"; break;
+            case 114: Name = "parametric spline surface"; break;
+            case 116: Name = "point"; break;
+            case 118: Name = "ruled surface"; break;
+            case 120: Name = "surface of revolution"; break;
+            case 122: Name = "tabulated cylinder"; break;
+            case 123: Name = "direction"; break;
+            case 125: Name = "flash"; break;
+            case 130: Name = "offset curve"; break;
+            case 132: Name = "connect point"; break;
+            case 134: Name = "node"; break;
+            case 136: Name = "finite element"; break;
+            case 140: Name = "offset surface"; break;
             case 141: Name = "boundary"; break;
             case 142: Name = "curve on a surface"; break;
             case 143: Name = "bounded surface"; break;
             case 144: Name = "trimmed surface"; break;
+            case 150: Name = "block"; break;
+            case 152: Name = "right angular wedge"; break;
+            case 154: Name = "right circular cylinder"; break;
+            case 156: Name = "right circular cone frustum"; break;
+            case 158: Name = "sphere"; break;
+            case 160: Name = "torus"; break;
+            case 162: Name = "solid of revolution"; break;
+            case 164: Name = "solid of linear extrusion"; break;
+            case 168: Name = "ellipsoid"; break;
+            case 180: Name = "boolean tree"; break;
+            case 184: Name = "solid assembly"; break;
             case 186: Name = "B-rep solid"; break;
+            case 190: Name = "plane surface"; break;
+            case 192: Name = "right circular cylindrical surface"; break;
+            case 194: Name = "right circular conical surface"; break;
+            case 196: Name = "spherical surface"; break;
+            case 198: Name = "toroidal surface"; break;
+            case 202: Name = "angular dimension"; break;
+            case 206: Name = "diameter dimension"; break;
+            case 208: Name = "flag note"; break;
+            case 210: Name = "general label"; break;
+            case 212: Name = "general note"; break;
+            case 214: Name = "leader"; break;
+            case 216: Name = "linear dimension"; break;
+            case 218: Name = "ordinate dimension"; break;
+            case 222: Name = "radius dimension"; break;
+            case 228: Name = "general symbol"; break;
+            case 230: Name = "sectioned area"; break;
+            case 302: Name = "associativity definition"; break;
+            case 304: Name = "line font definition"; break;
             case 308: Name = "subfigure definition"; break;
+            case 310: Name = "text font definition"; break;
+            case 312: Name = "text display template"; break;
+            case 314: Name = "colour definition"; break;
+            case 316: Name = "units data"; break;
+            case 322: Name = "attribute table definition"; break;
+            case 402: Name = "associativity instance"; break;
+            case 404: Name = "drawing"; break;
+            case 406: Name = "property"; break;
             case 408: Name = "subfigure instance"; break;
+            case 410: Name = "view"; break;
+            case 412: Name = "rectangular array instance"; break;
+            case 414: Name = "circular array instance"; break;
+            case 416: Name = "external reference"; break;
+            case 430: Name = "solid instance"; break;
             case 502: Name = "vertex list"; break;
             case 504: Name = "edge list"; break;
             case 508: Name = "loop"; break;

@@ -50,12 +50,13 @@ void TSkippedKinds::Add(const std::string& Kind, int Count) {
 namespace {
 
 // "trimmed surface (type 144)" -> "trimmed surfaces (type 144)", "type 300 entity" -> "type 300
-// entities", "curve on a surface" -> "curves on a surface"; names in capitals (the DXF entity names)
-// stay as they are.
+// entities", "curve on a surface" -> "curves on a surface", "surface of revolution" -> "surfaces of
+// revolution"; names in capitals (the DXF entity names) stay as they are.
 std::string Plural(const std::string& Name) {
     std::size_t Note = std::min(Name.find(" ("), Name.size());
-    // A name that goes on past its noun ("... on a ...") has the noun as its first word.
-    if (Name.substr(0, Note).find(" a ") != std::string::npos) Note = Name.find(' ');
+    // A name that goes on past its noun ("... on a ...", "... of ...") has the noun as its first word.
+    if (const std::string Head = Name.substr(0, Note); Head.find(" a ") != std::string::npos || Head.find(" of ") != std::string::npos)
+        Note = Name.find(' ');
     if (Note == 0 || Name[Note - 1] < 'a' || Name[Note - 1] > 'z') return Name;
     const bool Y = Name[Note - 1] == 'y';
     return Name.substr(0, Note - Y) + (Y ? "ies" : "s") + Name.substr(Note);

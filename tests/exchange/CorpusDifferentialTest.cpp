@@ -81,6 +81,18 @@ bool NamedAsLeftOut(const std::string& Console, const std::string& File, int N, 
     return false;
 }
 
+// Whether the console's "not imported" line names a kind of type number for which Which holds.
+template <class F>
+bool LeftOutTypeNamed(const std::string& Console, F Which) {
+    const std::size_t At = Console.find(": not imported: ");
+    if (At == std::string::npos) return false;
+    const std::string Line = Console.substr(At, Console.find('\n', At) - At);
+    static const std::regex Type("\\(type ([0-9]+)\\)|type ([0-9]+) entit");
+    for (auto I = std::sregex_iterator(Line.begin(), Line.end(), Type); I != std::sregex_iterator(); ++I)
+        if (Which(std::stoi((*I)[1].matched ? (*I)[1].str() : (*I)[2].str()))) return true;
+    return false;
+}
+
 // Every position a curve holds; none for surfaces (a bounded surface's base may reach past the
 // bounds the peer applies).
 std::vector<TMVector> CurvePositions(TGeometry& E) {
@@ -568,7 +580,11 @@ TEST_F(TCorpusDifferential, IgesSurfacesLieOnTheFacesOpenCascadeReads) {
         int Unmatched = 0;
         for (std::size_t K = 0; K < Faces.size(); ++K) Unmatched += MatchedBy[K] < 0;
         const bool Named = Instances || Holds(Console, "surface (type 14") || Holds(Console, "face (type 510)") ||
-                           std::regex_search(Console, std::regex("not imported:.* type 1[0-9][0-9] entit"));
+                           LeftOutTypeNamed(Console, [](int T) {
+                               // Kinds of surface and curve the import does not read at all.
+                               static const std::set<int> Read = {100, 102, 106, 108, 110, 124, 126, 128, 141, 142, 186};
+                               return T >= 100 && T < 200 && !Read.contains(T);
+                           });
         EXPECT_TRUE(Unmatched == 0 || Named) << File << ": " << Unmatched << " faces the peer reads are missing\n" << Console;
         // Every surface of ours that the peer bounds came in whole, as the console says.
         EXPECT_LE(static_cast<int>(Trimmed.size()), CountNamed(Console, "bounds not applied: ")) << File << "\n" << Console;
@@ -730,7 +746,8 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
                                    ? std::stoi(Twice[1]) : 0;
         // Subfigure instances (which the peer places) and curves of kinds this import does not read
         // are named as left out.
-        const bool LeftOut = std::regex_search(Console, std::regex("subfigure instance|type 1(04|12|30) entit"));
+        const bool LeftOut = Holds(Console, "subfigure instance") ||
+                             LeftOutTypeNamed(Console, [](int T) { return T == 104 || T == 112 || T == 130; });
         if (Peer["faces"] == "0") {
             // Both sides measure their curves to 1e-7 or better; the peer's edges may differ from the
             // file's curves by its precision (up to 2e-7 of the length on the files we tried). Our

@@ -593,6 +593,33 @@ TEST_F(TForeignFiles, RationalCurvesComeInPieceByPieceWhereTheyJump) {
     EXPECT_GT(Jumps, Rounds / 8) << "too few curves that jump to tell";
 }
 
+TEST_F(TForeignFiles, IgesKindsLeftOutAreNamedInWords) {
+    // Kinds real files hold that this import does not read, beside a line that comes in: named as a
+    // user of the writing program knows them, in the order met; a type no writer is known to use by
+    // its number.
+    const TIgesEntry Line = {110, 0, {110, 0, 0, 0, 5, 0, 0}}, Point = {116, 0, {116, 1, 2, 3, 0}};
+    const std::vector<TIgesEntry> Mixed = {
+        Line, {104, 0, {104, 1, 0, 1, 0, 0, -1, 0, 1, 0, -1, 0}}, Point, Point, Point,
+        {120, 0, {120, 0, 0, 0, 6.28}}, {122, 0, {122, 0, 0, 0, 1}}, {140, 0, {140, 0, 0, 1, 0, 2, 0}},
+        {123, 0, {123, 0, 0, 1}}, {314, 0, {314, 50, 50, 50}}, {406, 0, {406, 1, 2}}, {406, 0, {406, 1, 3}},
+        {5001, 0, {5001, 1}}};
+    TGeometryInterface D;
+    const std::string Said = ConsoleOf([&] { ImportIGES(IgesFileOf(Mixed, "kinds.igs"), D); });
+    EXPECT_EQ(D.Count(), 1) << Said;
+    EXPECT_TRUE(Holds(Said, "not imported: 1 conic arc (type 104), 3 points (type 116), 1 surface of revolution (type 120), "
+                            "1 tabulated cylinder (type 122), 1 offset surface (type 140), 1 direction (type 123), "
+                            "1 colour definition (type 314), 2 properties (type 406), 1 type 5001 entity\n"))
+        << Said;
+    EXPECT_TRUE(Holds(ConsoleOf([&] { ImportIGES(IgesFileOf({Line, Mixed[5], Mixed[5]}, "kinds2.igs"), D); }),
+                      "not imported: 2 surfaces of revolution (type 120)\n"));
+
+    // A file of points alone brings nothing and says so; the document stays as it was.
+    const int Before = D.Count();
+    const std::string Refused = ErrorOf([&] { ImportIGES(IgesFileOf({Point, Point, Point}, "points.igs"), D); });
+    EXPECT_TRUE(Holds(Refused, "nothing was imported: not imported: 3 points (type 116)")) << Refused;
+    EXPECT_EQ(D.Count(), Before);
+}
+
 namespace {
 
 // A rational B-spline surface (type 128) of the given number of quarters of a cylinder of radius R
