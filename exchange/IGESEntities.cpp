@@ -515,6 +515,30 @@ std::vector<std::unique_ptr<TPolyline>> TIGESEntity126::RationalPoints(const TBS
     return Pieces;
 }
 
+namespace {
+
+// Whether the Count values from First that the entity holds decrease anywhere (those it lacks are
+// for the decoding to name).
+bool Decrease(const TIGESParameters& P, long long First, long long Count) {
+    const long long End = std::min(First + Count, static_cast<long long>(P.Values.size()));
+    for (long long I = First + 1; I < End; ++I)
+        if (P[I] < P[I - 1]) return true;
+    return false;
+}
+
+}  // namespace
+
+bool TIGESEntity126::KnotsDecrease(const TIGESParameters& P) {
+    const int K = P.Count(1, "B-spline curve upper index"), M = P.Count(2, "B-spline curve degree");
+    return Decrease(P, 7, K + M + 2LL);
+}
+
+bool TIGESEntity126::RangeRunsRoundSeam(const TIGESParameters& P) {
+    const int K = P.Count(1, "B-spline curve upper index"), M = P.Count(2, "B-spline curve degree");
+    const double V0 = P[5LL * K + M + 13], V1 = P[5LL * K + M + 14];
+    return P[6] != 0 && V0 < V1 && (V0 < P[6LL + M + 1] || V1 > P[6LL + K + 2]);
+}
+
 bool TIGESEntity126::HasRange(const TBSpline& S) {
     return S.Count() >= S.GetOrder() && S.MinT() < S.MaxT();
 }
@@ -732,6 +756,11 @@ std::unique_ptr<TBSplineSurface> TIGESEntity128::RationalPoints(const TBSplineSu
             Q.Z = P.Z;
         }
     return Out;
+}
+
+bool TIGESEntity128::KnotsDecrease(const TIGESParameters& P) {
+    const TSurfaceLayout L = SurfaceLayout(P);
+    return Decrease(P, 10, L.K1 + L.M1 + 2LL) || Decrease(P, L.K1 + L.M1 + 12LL, L.K2 + L.M2 + 2LL);
 }
 
 void TIGESEntity128::SetSurface(const TBSplineSurface& Source) {

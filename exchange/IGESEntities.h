@@ -135,6 +135,11 @@ public:
     // that jumps (at a knot repeated as often as the order), each ending where its piece ends.
     static std::vector<std::unique_ptr<TPolyline>> RationalPoints(const TBSpline& S, const std::vector<double>& Weights,
                                                                   int Steps);
+    // Whether the knots decrease anywhere: no B-spline, whatever it would draw.
+    static bool KnotsDecrease(const TIGESParameters& P);
+    // Whether the curve is flagged periodic and its range runs past an end of its knots, round its
+    // seam: the curve comes in held to its knots.
+    static bool RangeRunsRoundSeam(const TIGESParameters& P);
     // Whether S, as decoded, has a range to draw: not empty, as an edge at the tip of a cone is
     // written (a range past the knots is held to them).
     static bool HasRange(const TBSpline& S);
@@ -154,6 +159,8 @@ public:
     void SetSurface(const TBSplineSurface& S);
     bool IsSupported() const;
     std::unique_ptr<TBSplineSurface> ControlNet() const;
+    // Whether the knots decrease anywhere in either direction: no B-spline surface.
+    static bool KnotsDecrease(const TIGESParameters& P);
     // Points on the rational surface of S's knots and points with those weights: a net of Steps
     // rows in each knot interval of its range in either direction, the ends included.
     static std::unique_ptr<TBSplineSurface> RationalPoints(const TBSplineSurface& S, const std::vector<double>& Weights,

@@ -298,7 +298,9 @@ public:
     TSkippedKinds Skipped;
     // Rational B-spline curves, come in as polylines through points on them.
     int RationalCurves = 0;
-    // Those of them that jump, and the polylines their pieces come in as.
+    // Periodic B-spline curves whose range runs on round their seam, drawn on their knots alone.
+    int CutAtSeam = 0;
+    // Those of the rational curves that jump, and the polylines their pieces come in as.
     int RationalJumps = 0;
     int RationalJumpPieces = 0;
     // Rational B-spline surfaces, come in as meshes through points on them.
@@ -489,6 +491,14 @@ private:
         const std::size_t At = E.EntityType == 143 ? 2 : 1;
         const TIGESEntity* Base = P.size() > At ? F.EntityByDE(Pointer(P[At])) : nullptr;
         return Base && (Base->EntityType == 128 || Base->EntityType == 108);
+    }
+
+    // Whether a surface's knots decrease, read from its parameters up to its knots alone.
+    static bool SurfaceKnotsDecrease(const TIGESEntity128& S) {
+        const TIGESParameters Head(S, 5);
+        const long long Knots = 10LL + Head.Count(1, "B-spline surface upper index in U") + Head.Count(3, "B-spline surface degree in U") +
+                                Head.Count(2, "B-spline surface upper index in V") + Head.Count(4, "B-spline surface degree in V") + 4;
+        return TIGESEntity128::KnotsDecrease(TIGESParameters(S, static_cast<std::size_t>(Knots)));
     }
 
     // The entity in the document's unit; false, and named, when it has nothing to show.
@@ -709,10 +719,16 @@ private:
             case 126: {
                 auto& C = Of<TIGESEntity126>(E);
                 const TIGESParameters P(C);
-                if (C.IsSupported(P)) {
+                if (TIGESEntity126::KnotsDecrease(P)) {
+                    Skipped.Add("B-spline curve (type 126) whose knots decrease");
+                } else if (C.IsSupported(P)) {
                     auto G = std::make_unique<TGeoBSpline>();
                     C.DecodeInto(G->Spline(), P);
-                    if (!TIGESEntity126::HasRange(G->Spline())) {
+                    const bool Drawn = TIGESEntity126::HasRange(G->Spline());
+                    // A periodic curve whose range goes on past the end of its knots (round its
+                    // seam) is drawn on its knots: it is said, not cut silently.
+                    if (Drawn && TIGESEntity126::RangeRunsRoundSeam(P)) ++CutAtSeam;
+                    if (!Drawn) {
                         Skipped.Add("B-spline curve (type 126) of an empty range");
                     } else if (const std::vector<double> W = TIGESEntity126::RationalWeights(P); !W.empty()) {
                         // Our splines have no weights: a rational curve (a circle, a conic) comes in
@@ -735,7 +751,9 @@ private:
             }
             case 128: {
                 auto& S = Of<TIGESEntity128>(E);
-                if (S.IsSupported()) {
+                if (SurfaceKnotsDecrease(S)) {
+                    Skipped.Add("B-spline surface (type 128) whose knots decrease");
+                } else if (S.IsSupported()) {
                     TBSplineSurface& Given = S.GetSurface();
                     if (!S.Weights.empty()) {
                         // Our surfaces have no weights: a rational one (a cylinder, a cone, a
@@ -799,6 +817,10 @@ void ImportIGES(const std::string& FileName, TGeometryList& Document) {
             GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.RationalJumps) +
                                 " of them jump where a knot repeats as often as the order: their pieces come in as " +
                                 std::to_string(Reader.RationalJumpPieces) + " polylines, one for each");
+        if (Reader.CutAtSeam > 0 && GConsole)
+            GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.CutAtSeam) +
+                                " periodic B-spline curve(s) come in cut at the end of their knots: their range runs on "
+                                "round the seam, which is not followed");
         if (Reader.RationalSurfaces > 0 && GConsole)
             GConsole->WriteLine("IGES import of " + FileName + ": " + std::to_string(Reader.RationalSurfaces) +
                                 " rational B-spline surface(s) come in as meshes through points on them");

@@ -593,6 +593,57 @@ TEST_F(TForeignFiles, RationalCurvesComeInPieceByPieceWhereTheyJump) {
     EXPECT_GT(Jumps, Rounds / 8) << "too few curves that jump to tell";
 }
 
+TEST_F(TForeignFiles, BSplinesWhoseKnotsDecreaseAreLeftOutAndCurvesRunningRoundTheirSeamAreSaid) {
+    // A cubic through six points; with Periodic, a closed one of seven points wrapped by three, on
+    // knots -3 .. 10 (its own range 0 .. 7).
+    const auto Curve = [](std::vector<double> Knots, double V0, double V1, bool Periodic) {
+        std::vector<TMVector> Poles;
+        if (Periodic)
+            for (int I = 0; I < 10; ++I) Poles.push_back({50 * std::cos(2 * std::numbers::pi * (I % 7) / 7), 50 * std::sin(2 * std::numbers::pi * (I % 7) / 7), 5.0 * (I % 2)});
+        else
+            Poles = {{0, 0, 0}, {30, 40, 0}, {60, -20, 10}, {90, 30, -10}, {120, 0, 5}, {150, 20, 0}};
+        std::vector<double> P = {126, double(Poles.size() - 1), 3, 0, Periodic ? 1.0 : 0.0, 1, Periodic ? 1.0 : 0.0};
+        P.insert(P.end(), Knots.begin(), Knots.end());
+        P.insert(P.end(), Poles.size(), 1.0);
+        for (const TMVector& Q : Poles) P.insert(P.end(), {Q.X, Q.Y, Q.Z});
+        P.insert(P.end(), {V0, V1, 0, 0, 1});
+        return TIgesEntry{126, 0, P};
+    };
+    std::vector<double> Round;
+    for (int K = -3; K <= 10; ++K) Round.push_back(K);
+    const std::vector<double> Clamped = {0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 1, 1}, Decreasing = {0, 0, 0, 0, 2.0 / 3, 1.0 / 3, 1, 1, 1, 1};
+    // A surface of 2 x 3 points, degrees 1 and 1, whose knots in v run 0 0 1 0.5 1.
+    std::vector<double> Surface = {128, 1, 2, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 1, 0.5, 1, 1, 1, 1, 1, 1, 1};
+    for (int J = 0; J < 3; ++J)
+        for (int I = 0; I < 2; ++I) Surface.insert(Surface.end(), {double(I), double(J), 0.5 * I * J});
+    Surface.insert(Surface.end(), {0, 1, 0, 1});
+    const struct {
+        const char* What;
+        TIgesEntry Entry;
+        int Count;
+        const char* Said;  // nullptr: nothing said
+    } Cases[] = {
+        {"periodic, its range round the seam", Curve(Round, 5, 9, true), 1, "1 periodic B-spline curve(s) come in cut at the end of their knots"},
+        {"periodic, its range below the seam", Curve(Round, -2, 3, true), 1, "1 periodic B-spline curve(s) come in cut"},
+        {"periodic, on its own range", Curve(Round, 1, 6, true), 1, nullptr},
+        {"not periodic, its range past its knots", Curve(Clamped, -0.5, 1.5, false), 1, nullptr},
+        {"knots that decrease", Curve(Decreasing, 0.1, 0.9, false), 0, "not imported: 1 B-spline curve (type 126) whose knots decrease"},
+        {"surface knots that decrease in v", {128, 0, Surface}, 0, "not imported: 1 B-spline surface (type 128) whose knots decrease"},
+    };
+    const TIgesEntry Line = {110, 0, {110, 0, 0, 0, 5, 0, 0}};
+    for (const auto& C : Cases) {
+        TGeometryInterface D;
+        const std::string Said = ConsoleOf([&] { ImportIGES(IgesFileOf({Line, C.Entry}, "knots.igs"), D); });
+        EXPECT_EQ(D.Count(), 1 + C.Count) << C.What << "\n" << Said;
+        EXPECT_EQ(Holds(Said, "periodic") || Holds(Said, "decrease"), C.Said != nullptr) << C.What << "\n" << Said;
+        if (C.Said) EXPECT_TRUE(Holds(Said, C.Said)) << C.What << "\n" << Said;
+    }
+    // A file of such a curve alone brings nothing and says why.
+    const std::string Refused = ErrorOf([&] { ImportIGES(IgesFileOf({Curve(Decreasing, 0.1, 0.9, false)}, "decrease.igs"), Doc); });
+    EXPECT_TRUE(Holds(Refused, "nothing was imported: not imported: 1 B-spline curve (type 126) whose knots decrease")) << Refused;
+    EXPECT_EQ(Doc.Count(), 0);
+}
+
 TEST_F(TForeignFiles, IgesKindsLeftOutAreNamedInWords) {
     // Kinds real files hold that this import does not read, beside a line that comes in: named as a
     // user of the writing program knows them, in the order met; a type no writer is known to use by
