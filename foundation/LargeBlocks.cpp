@@ -46,17 +46,18 @@ struct TKeptBlock {
 std::mutex KeptLock;
 std::array<TKeptBlock, 4> Kept;
 
-// A kept block of Size bytes or up to twice as many, cut to Size; nullptr when there is none.
+// The least kept block of Size bytes or up to twice as many, cut to Size; nullptr when there is none.
+// The least, so that a block kept for a larger table of the same maker is there when it asks for it.
 void* TakeKept(std::size_t Size) {
     const std::lock_guard<std::mutex> Lock(KeptLock);
+    TKeptBlock* Best = nullptr;
     for (TKeptBlock& K : Kept)
-        if (K.At && K.Size >= Size && K.Size / 2 <= Size) {
-            void* const At = K.At;
-            if (K.Size > Size) munmap(static_cast<char*>(At) + Size, K.Size - Size);
-            K = {};
-            return At;
-        }
-    return nullptr;
+        if (K.At && K.Size >= Size && K.Size / 2 <= Size && (!Best || K.Size < Best->Size)) Best = &K;
+    if (!Best) return nullptr;
+    void* const At = Best->At;
+    if (Best->Size > Size) munmap(static_cast<char*>(At) + Size, Best->Size - Size);
+    *Best = {};
+    return At;
 }
 
 // Keeps the block At of Size bytes for later, giving up the oldest ones past the room.

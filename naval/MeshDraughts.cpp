@@ -148,10 +148,20 @@ struct TMeshDraughts::TLayerWork {
         double X;
         TStepSums Sums;
     };
-    TLargeVector<TGathered> Steps;
+    // The steps are numbered as they are gathered. The first Room go into Steps, which has room for
+    // two a facet: a hull drawn at stations has no more (each facet spans one stretch between two
+    // stations), and its gathering takes no room it does not fill. Where the facets have more, the
+    // rest go into More, taken when Steps cannot hold the next facet's and numbered on from Room;
+    // Steps then holds the first Kept. A facet's steps lie in one of the two.
+    TLargeVector<TGathered> Steps, More;
+    std::size_t Room = 0, Kept = 0;
+    const TGathered& Step(std::size_t K) const { return K < Room ? Steps[K] : More[K - Room]; }
     std::unique_ptr<std::uint32_t[]> FirstOf;
     std::unique_ptr<std::uint8_t[]> Used;
-    std::size_t M = 0;
+    // The next step's number while they are gathered, then past the last; and how many there are.
+    std::size_t End = 0, M = 0;
+    // The facets whose steps are gathered.
+    std::size_t Read = 0;
     double Least = HUGE_VAL, Most = -HUGE_VAL;
     // The facets read so far (by their own order or by top), then the ranks moved so far.
     std::size_t Done = 0;
@@ -442,8 +452,10 @@ void TMeshDraughts::BeginStepLayer(TLayerWork& Work, std::size_t From, std::size
     Work.Layer.From = From;
     Work.Layer.To = Upto;
     // A step is kept whole in one record, so that moving it touches one place. Every place is
-    // written before it is read.
-    Work.Steps.resize(3 * Work.N);
+    // written before it is read. A facet adds three steps at the most, so that two a facet, and the
+    // one more that lets the last facet's three in, are as many as a facet of two steps ever meets.
+    Work.Room = 2 * Work.N + 1;
+    Work.Steps.resize(Work.Room);
     Work.FirstOf = std::make_unique_for_overwrite<std::uint32_t[]>(Work.N);
     Work.Used = std::make_unique_for_overwrite<std::uint8_t[]>(Work.N);
 }
@@ -457,11 +469,22 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
     case TStage::Gather: {
         // The steps of each facet in the order the facets are read: a large layer reads them in their
         // own order, a small one by top.
-        TLayerWork::TGathered* const Steps = Work.Steps.data();
+        // Steps[K - Base] is step K.
+        const bool InMore = !Work.More.empty();
+        TLayerWork::TGathered* Steps = InMore ? Work.More.data() : Work.Steps.data();
+        std::size_t Base = InMore ? Work.Room : 0;
         TSectionPiece Pieces[2];
-        std::size_t M = Work.M;
+        std::size_t M = Work.End, Read = Work.Read;
         double Least = Work.Least, Most = Work.Most;
         auto StepsOf = [&](std::size_t F, std::uint32_t Rank) {
+            if (Base == 0 && M + 3 > Work.Room) [[unlikely]] {
+                // The rest go into More: at most three for each facet left.
+                Work.Kept = M;
+                Work.More.resize(3 * (N - Read));
+                Steps = Work.More.data();
+                Base = M = Work.Room;
+            }
+            ++Read;
             const std::size_t First = M;
             Work.FirstOf[Rank - From] = static_cast<std::uint32_t>(M);
             const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, static_cast<int>(F)));
@@ -474,19 +497,19 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
                 }
                 const TStepSums Start{A.V, A.S, A.K, A.QV, A.QS};
                 // The first piece's end and the second's start at the same x are one step.
-                if (I == 1 && M > First && Steps[M - 1].X == A.From) {
-                    TStepSums& B = Steps[M - 1].Sums;
+                if (I == 1 && M > First && Steps[M - 1 - Base].X == A.From) {
+                    TStepSums& B = Steps[M - 1 - Base].Sums;
                     B = {B.V + Start.V, B.S + Start.S, B.K + Start.K, B.QV + Start.QV, B.QS + Start.QS};
                 } else {
-                    Steps[M++] = {A.From, Start};
+                    Steps[M++ - Base] = {A.From, Start};
                 }
                 const double W = A.To - A.From;
-                Steps[M++] = {A.To, {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS}};
+                Steps[M++ - Base] = {A.To, {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS}};
             }
             Work.Used[Rank - From] = static_cast<std::uint8_t>(M - First);
             if (M > First) {
-                Least = std::min(Least, Steps[First].X);
-                Most = std::max(Most, Steps[M - 1].X);
+                Least = std::min(Least, Steps[First - Base].X);
+                Most = std::max(Most, Steps[M - 1 - Base].X);
             }
         };
         const bool OwnOrder = 4 * N >= ByTop.size();
@@ -498,11 +521,16 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
             for (std::size_t R = Work.Done; R < End; ++R)
                 StepsOf(static_cast<std::size_t>(ByTop[From + R]), static_cast<std::uint32_t>(From + R));
         }
-        Work.M = M;
+        Work.End = M;
+        Work.Read = Read;
         Work.Least = Least;
         Work.Most = Most;
         Work.Done = End;
-        if (End == All) Work.Stage = TStage::Count;
+        if (End == All) {
+            if (Base == 0) Work.Kept = M;
+            Work.M = Work.Kept + (M - std::min(M, Work.Room));
+            Work.Stage = TStage::Count;
+        }
         return false;
     }
     case TStage::Count: {
@@ -521,12 +549,17 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
             const double Place = (At - Least) * Scale;
             return Place > 0 ? std::min(static_cast<std::size_t>(Place), Buckets - 1) : std::size_t{0};
         };
-        Work.Of = std::make_unique_for_overwrite<std::uint32_t[]>(M);
+        // By the steps' numbers: none is numbered between the last in Steps and the first in More.
+        Work.Of = std::make_unique_for_overwrite<std::uint32_t[]>(Work.End);
         std::vector<std::uint32_t>& Start = Work.Start;
-        for (std::size_t K = 0; K < M; ++K) {
-            Work.Of[K] = static_cast<std::uint32_t>(Bucket(Work.Steps[K].X));
-            ++Start[Work.Of[K] + 1];
-        }
+        auto Place = [&](const TLayerWork::TGathered* Steps, std::size_t First, std::size_t Last) {
+            for (std::size_t K = First; K < Last; ++K) {
+                Work.Of[K] = static_cast<std::uint32_t>(Bucket(Steps[K - First].X));
+                ++Start[Work.Of[K] + 1];
+            }
+        };
+        Place(Work.Steps.data(), 0, Work.Kept);
+        if (!Work.More.empty()) Place(Work.More.data(), Work.Room, Work.End);
         for (std::size_t B = 1; B <= Buckets; ++B) Start[B] += Start[B - 1];
         Work.Fill.assign(Start.begin(), Start.end() - 1);
         Work.Done = 0;
@@ -537,7 +570,6 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
         // Moved by place by top, so that a bucket holds its steps in that order (those of a station,
         // all at one x, need no sort); the steps read and the places written lie anywhere, and are
         // asked for some facets ahead, so that many are on their way at once.
-        const TLayerWork::TGathered* const Steps = Work.Steps.data();
         TStep* const Sorted = Layer.Steps.data();
         const std::uint32_t* const Of = Work.Of.get();
         const std::uint32_t* const FirstOf = Work.FirstOf.get();
@@ -548,16 +580,20 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
         for (std::size_t R = Work.Done; R < End; ++R) {
             if (R + Ahead < N)
                 for (std::uint32_t K = FirstOf[R + Ahead], Stop = K + Used[R + Ahead]; K < Stop; ++K) {
-                    __builtin_prefetch(&Steps[K]);
+                    __builtin_prefetch(&Work.Step(K));
                     __builtin_prefetch(&Sorted[Fill[Of[K]]], 1);
                 }
             const auto Rank = static_cast<std::uint32_t>(From + R);
-            for (std::uint32_t K = FirstOf[R], Stop = K + Used[R]; K < Stop; ++K) Sorted[Fill[Of[K]]++] = {Steps[K].X, Rank, Steps[K].Sums};
+            for (std::uint32_t K = FirstOf[R], Stop = K + Used[R]; K < Stop; ++K) {
+                const TLayerWork::TGathered& Step = Work.Step(K);
+                Sorted[Fill[Of[K]]++] = {Step.X, Rank, Step.Sums};
+            }
         }
         Work.Done = End;
         if (End < N) return false;
         // The gathered steps, and what placed them, given back.
         Work.Steps = {};
+        Work.More = {};
         Work.Of.reset();
         Work.FirstOf.reset();
         Work.Used.reset();

@@ -45,6 +45,23 @@ std::unique_ptr<TPolygonList> BulbousBody(int Around, int Along, double Z) {
     return M;
 }
 
+// The bulbous body turned about the vertical: its rings run aslant, so that most facets have their
+// three corners at three stations and add three steps to the sections' area, not two.
+std::unique_ptr<TPolygonList> TurnedBulbousBody(int Around, int Along, double Z) {
+    const auto Body = BulbousBody(Around, Along, Z);
+    const double C = std::cos(0.3), S = std::sin(0.3);
+    auto M = std::make_unique<TPolygonList>();
+    for (int I = 0; I < Body->Count(); ++I) {
+        TMVector P[3];
+        for (int K = 0; K < 3; ++K) {
+            const TMVector Q = PolygonCornerOrOrigin(Body->Polygon(I), K).Vector();
+            P[K] = {C * Q.X - S * Q.Y, S * Q.X + C * Q.Y, Q.Z};
+        }
+        M->Add(TriangleFromVectors(P[0], P[1], P[2]));
+    }
+    return M;
+}
+
 // The Wigley hull with a thin fin under its keel made of four facets as long as most of the hull:
 // facets far longer than the others, which a station finds however far their ends lie from it.
 std::unique_ptr<TPolygonList> WigleyWithFin(double L, double B, double T) {
@@ -116,6 +133,7 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
     const auto HalfBox = BoxMesh(0, 20, 0, 4, 0, 5, true, true);
     const auto Bulb = BulbousBody(48, 40, 0);
     const auto Finned = WigleyWithFin(L, B, T);
+    const auto Turned = TurnedBulbousBody(48, 40, 0);
     const struct {
         std::string Name;
         const TPolygonList* Body;
@@ -126,6 +144,7 @@ TEST(MeshDraughts, EveryDraughtGivesTheFiguresOfTheClippedMesh) {
         {"half box", HalfBox.get(), {0.5, 4.999}},
         {"bulbous body", Bulb.get(), {-2.5, -1, 0, 0.7, 1.9, 2.9, 3.5}},
         {"Wigley with a long fin", Finned.get(), {-0.5, 0.01, 3.3, T}},
+        {"turned bulbous body", Turned.get(), {-2.5, 0, 1.9, 3.5}},
     };
     for (const auto& C : Cases)
         for (double D : C.Draughts) ExpectSameFigures(*C.Body, D, C.Name);
@@ -202,6 +221,7 @@ TEST(MeshDraughts, DraughtAfterDraughtGivesWhatAFirstDraughtGives) {
     Cases.push_back({"Wigley", WigleyHull(100, 10, 6.25, 60, 24), Walk});
     // Its length changes with the draught, and so do its stations.
     Cases.push_back({"bulbous body", BulbousBody(48, 40, 0), Walk});
+    Cases.push_back({"turned bulbous body", TurnedBulbousBody(48, 40, 0), Walk});
     // Draughts typed one after another into a window, whose searches for the largest section ask
     // for more stations than an object keeps: it keeps those it goes on asking for.
     std::vector<double> Typed;
