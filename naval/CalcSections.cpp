@@ -529,7 +529,21 @@ void SectionsFromList(const TPolylineList& List, TPolylineList& Out, bool Mirror
     for (int I = 0; I < List.Count(); ++I) {
         // Only points that are on the centre plane to rounding are dropped: the fine end of a hull
         // has true half-breadths far below the tolerance of the half-hull test.
-        const std::vector<const TRPoint*> Half = HalfSectionPoints(*List.Items(I), Tolerance * 1e-6);
+        const TPolyline& Drawn = *List.Items(I);
+        // A closed outline off the centre plane (a pod, a sponson beside the hull) and its mirror
+        // image are two bodies: joined into one outline, the two segments across between them would
+        // be wetted.
+        bool Apart = Drawn.Count() >= 3 && Drawn.IsClosed();
+        for (int K = 0; K < Drawn.Count() && Apart; ++K) Apart = std::fabs(Drawn.Point(K)->Y) > Tolerance;
+        if (Apart) {
+            auto Mirror = std::make_unique<TPolyline>();
+            for (int K = Drawn.Count(); K-- > 0;) Mirror->AddPoint(Drawn.Point(K)->X, -Drawn.Point(K)->Y, Drawn.Point(K)->Z);
+            Mirror->SetClosed(true);
+            Out.Add(std::move(Mirror));
+            Out.Add(Drawn.Clone());
+            continue;
+        }
+        const std::vector<const TRPoint*> Half = HalfSectionPoints(Drawn, Tolerance * 1e-6);
         if (Half.empty()) continue;
         auto Full = std::make_unique<TPolyline>();
         // The mirror image runs back to the first point, which is not repeated where it lies on the

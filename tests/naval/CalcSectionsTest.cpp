@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
+#include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
 #include "foundation/PolylineFixtures.h"
 #include "naval/HullMeshes.h"
@@ -121,6 +123,37 @@ TEST(CalculationSections, PolylineListsOnOneSideAreMirrored) {
     EXPECT_EQ(Full->Items(0)->Extents().Min.Y, -1);
     EXPECT_NEAR(SectionArea(*Full->Items(0)), 2, 1e-12);
     EXPECT_NEAR(PlanarSectionArea(*Full->Items(0)).Area, 2, 1e-12);
+}
+
+// A closed outline off the centre plane in a list of half sections (a pod beside the keel) is a body
+// apart from its mirror image: the half list measures as the whole drawing. Joined into one outline,
+// the two segments across between them were wetted (232.7 for 110 at draught 0.7).
+TEST(CalculationSections, ClosedOutlinesOffTheCentrePlaneOfHalfSectionsAreMirroredApart) {
+    TPolylineList Half, Whole;
+    for (double X : {0.0, 10.0, 20.0, 30.0}) {
+        Half.Add(MakePolyline({{X, 0, 1}, {X, 4, 1}, {X, 4, 4}, {X, 0, 4}}));
+        Whole.Add(MakePolyline({{X, -4, 1}, {X, 4, 1}, {X, 4, 4}, {X, -4, 4}, {X, -4, 1}}));
+    }
+    // A pod 1 wide and 0.5 high hanging free under the bottom at stations of its own.
+    for (double X : {6.0, 15.0, 24.0})
+        for (double Side : {1.0, -1.0}) {
+            auto Pod = MakePolyline({{X, 1.5 * Side, 0}, {X, 2.5 * Side, 0}, {X, 2.5 * Side, 0.5}, {X, 1.5 * Side, 0.5}, {X, 1.5 * Side, 0}});
+            if (Side > 0) Half.Add(Pod->Clone());
+            Whole.Add(std::move(Pod));
+        }
+    const auto Mirrored = CalculationSectionsOf(static_cast<const TPolylineList*>(&Half));
+    // The pods alone wet (each 18 long), then the hull too (30 x 8 x 1.5).
+    const double Pods = 2 * (18 * 3 + 2 * 0.5);
+    for (const auto& [T, Volume, Wetted] : {std::array<double, 3>{0.7, 18, Pods}, {2.5, 378, Pods + 240 + 90 + 24}}) {
+        SCOPED_TRACE(T);
+        for (TPolylineList* List : {Mirrored.get(), &Whole}) {
+            THydrostaticsData R;
+            List->HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+            EXPECT_NEAR(R.Volume, Volume, 1e-9 * Volume) << R.Note;
+            EXPECT_NEAR(R.WettedArea, Wetted, 1e-9 * Wetted) << R.Note;
+            EXPECT_EQ(R.Note.find("Wetted"), std::string::npos) << R.Note;
+        }
+    }
 }
 
 TEST(CalculationSections, KindsOfHullObject) {
