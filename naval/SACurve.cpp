@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "foundation/PolyList.h"
 #include "naval/VkHydro.h"
@@ -55,8 +56,21 @@ TSectionAreaCurve SectionAreaCurve(TPolylineList& Sections, double Draught, TSec
             break;
         }
     }
-    for (std::size_t I = 0; I < Wet.size(); ++I)
-        if (!Wet[I]) Curve.Points.push_back({Sections.Items(static_cast<int>(I))->GetStation(), 0});
+    // A section left over at a station the curve has a point at is part of that station's section
+    // (one hull of a catamaran, a keel drawn beside the hull): it shows the station's value and is no
+    // dry point of the curve.
+    std::vector<TSectionAreaPoint> ByPoint = Curve.Points;
+    std::stable_sort(ByPoint.begin(), ByPoint.end(), [](const TSectionAreaPoint& A, const TSectionAreaPoint& B) { return A.Station < B.Station; });
+    for (std::size_t I = 0; I < Wet.size(); ++I) {
+        if (Wet[I]) continue;
+        const double X = Sections.Items(static_cast<int>(I))->GetStation();
+        auto At = std::upper_bound(ByPoint.begin(), ByPoint.end(), X + StationTolerance,
+                                   [](double S, const TSectionAreaPoint& P) { return S < P.Station; });
+        if (At != ByPoint.begin() && std::prev(At)->Station >= X - StationTolerance)
+            Curve.SectionValues[I] = std::prev(At)->Value;
+        else
+            Curve.Points.push_back({X, 0});
+    }
     std::stable_sort(Curve.Points.begin(), Curve.Points.end(),
                      [](const TSectionAreaPoint& A, const TSectionAreaPoint& B) { return A.Station < B.Station; });
     return Curve;

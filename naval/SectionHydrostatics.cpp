@@ -382,26 +382,37 @@ std::vector<std::vector<int>> StationGroups(const std::vector<double>& Stations,
     return Groups;
 }
 
+// Numbers 0 .. N - 1 joined into sets two at a time.
+class TJoinedSets {
+public:
+    explicit TJoinedSets(std::size_t N) : FParent(N) { std::iota(FParent.begin(), FParent.end(), 0); }
+    // The number that stands for I's set.
+    int Find(int I) {
+        while (FParent[static_cast<std::size_t>(I)] != I)
+            I = FParent[static_cast<std::size_t>(I)] = FParent[static_cast<std::size_t>(FParent[static_cast<std::size_t>(I)])];
+        return I;
+    }
+    void Join(int A, int B) { FParent[static_cast<std::size_t>(Find(A))] = Find(B); }
+
+private:
+    std::vector<int> FParent;
+};
+
 // The sections of one station in sets linked by Linked(a, b) directly or through others, each set in
 // the list's order, the sets in the order of their first sections.
 template <typename TLinked>
 std::vector<std::vector<int>> LinkedSets(const std::vector<int>& Group, TLinked Linked) {
-    std::vector<int> Set(Group.size());
-    std::iota(Set.begin(), Set.end(), 0);
-    auto Find = [&Set](int I) {
-        while (Set[I] != I) I = Set[I] = Set[Set[I]];
-        return I;
-    };
+    TJoinedSets Set(Group.size());
     for (std::size_t I = 0; I < Group.size(); ++I)
         for (std::size_t J = I + 1; J < Group.size(); ++J)
-            if (Linked(Group[I], Group[J])) Set[Find(static_cast<int>(I))] = Find(static_cast<int>(J));
+            if (Linked(Group[I], Group[J])) Set.Join(static_cast<int>(I), static_cast<int>(J));
     std::vector<std::vector<int>> Sets;
     std::vector<bool> Done(Group.size());
     for (std::size_t I = 0; I < Group.size(); ++I) {
         if (Done[I]) continue;
         Sets.emplace_back();
         for (std::size_t J = I; J < Group.size(); ++J)
-            if (Find(static_cast<int>(J)) == Find(static_cast<int>(I))) {
+            if (Set.Find(static_cast<int>(J)) == Set.Find(static_cast<int>(I))) {
                 Sets.back().push_back(Group[J]);
                 Done[J] = true;
             }
@@ -448,13 +459,9 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
     const std::vector<TOutlineAcross>& Outlines = L.Outlines;
     const double Tolerance = L.Tolerance;
     const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, Tolerance);
-    std::vector<int> Parent(static_cast<std::size_t>(N));
-    std::iota(Parent.begin(), Parent.end(), 0);
-    auto Find = [&Parent](int I) {
-        while (Parent[I] != I) I = Parent[I] = Parent[Parent[I]];
-        return I;
-    };
-    auto Join = [&](int A, int B) { Parent[Find(A)] = Find(B); };
+    TJoinedSets Sets(static_cast<std::size_t>(N));
+    auto Find = [&Sets](int I) { return Sets.Find(I); };
+    auto Join = [&Sets](int A, int B) { Sets.Join(A, B); };
     const std::size_t G = Groups.size();
     for (std::size_t K = 0; K < G; ++K) {
         for (int A : Groups[K]) {
@@ -1099,6 +1106,32 @@ double AreaAt(const TSectionsSummary& S, double X, int Side) {
     return Inside ? Best : 0;
 }
 
+// The box under the water of the prepared sections just aft of station X (Side -1) or just forward
+// of it (Side 1), straight between them; empty outside the body.
+TMBox ExtentsAt(const TSectionsSummary& S, double X, int Side) {
+    TMBox Box = EmptyBox;
+    if (S.Count() == 0 || (Side < 0 ? !(S.Items(0).Station < X) : !(S.Items(S.Count() - 1).Station > X))) return Box;
+    for (int I = 0; I < S.Count(); ++I) {
+        const TSectionProperties& A = S.Items(I);
+        if (A.Station == X && A.Area > 0) Box = UniteBoxes(Box, A.Extents);
+        if (I + 1 >= S.Count()) continue;
+        const TSectionProperties& B = S.Items(I + 1);
+        if (!(A.Station < X && X < B.Station)) continue;
+        const double T = (X - A.Station) / (B.Station - A.Station);
+        // A section without area under the water has no box: the body shrinks to the other one's.
+        const TMBox& From = A.Area > 0 ? A.Extents : B.Extents;
+        const TMBox& To = B.Area > 0 ? B.Extents : A.Extents;
+        if (!(From.Max.Y >= From.Min.Y) || !(To.Max.Y >= To.Min.Y)) continue;
+        TMBox Between = From;
+        Between.Min.Y += T * (To.Min.Y - From.Min.Y);
+        Between.Max.Y += T * (To.Max.Y - From.Max.Y);
+        Between.Min.Z += T * (To.Min.Z - From.Min.Z);
+        Between.Max.Z += T * (To.Max.Z - From.Max.Z);
+        Box = UniteBoxes(Box, Between);
+    }
+    return Box;
+}
+
 // Whether two of the bodies touch or overlap: an outline of one touches one of the other at a
 // station within both bodies' lengths.
 bool WetBodiesTouch(const TPolylineList& List, const std::vector<const std::vector<int>*>& Bodies) {
@@ -1522,6 +1555,42 @@ std::unique_ptr<TPolyline> SectionOfLoop(double X, const std::vector<TAcross>& L
     for (const TAcross& Q : Loop) P->AddPoint(X, Q[0], Q[1]);
     P->AddPoint(X, Loop.front()[0], Loop.front()[1]);
     return P;
+}
+
+// For each section of the list, the area under Plane it shares with the sections listed before it at
+// its station (0 where it lies apart from them); negative where that is not known: a line, two of
+// those before it lying over each other and over it, or a common part that cannot be worked out.
+std::vector<double> SharedBefore(const TPolylineList& List, const TMPlane& Plane) {
+    const TListOutlines L = ListOutlines(List);
+    std::vector<double> R(L.Outlines.size(), -1);
+    for (const std::vector<int>& Group : StationGroups(L.Stations, L.Tolerance))
+        for (std::size_t J = 0; J < Group.size(); ++J) {
+            const auto Index = static_cast<std::size_t>(Group[J]);
+            const TOutlineAcross& O = L.Outlines[Index];
+            if (O.Line) continue;
+            std::vector<std::size_t> Over;
+            bool Known = true;
+            for (std::size_t I = 0; I < J && Known; ++I) {
+                const auto Earlier = static_cast<std::size_t>(Group[I]);
+                if (L.Outlines[Earlier].Line || !OutlinesOverlap(L.Outlines[Earlier], O, L.Tolerance)) continue;
+                for (const std::size_t K : Over) Known = Known && !OutlinesOverlap(L.Outlines[K], L.Outlines[Earlier], L.Tolerance);
+                Over.push_back(Earlier);
+            }
+            double Area = 0;
+            for (std::size_t K = 0; K < Over.size() && Known; ++K) {
+                std::vector<std::vector<TAcross>> Loops;
+                Known = CommonLoops(L.Outlines[Over[K]], O, L.Tolerance, Loops);
+                for (const std::vector<TAcross>& Loop : Loops) {
+                    const auto Part = SectionOfLoop(L.Stations[Index], Loop);
+                    TUnderwaterSectionIterator It(Plane, *Part);
+                    TSectionProperties Section;
+                    SectionAreaProperties(It, Section);
+                    Area += Section.Area;
+                }
+            }
+            if (Known) R[Index] = Area;
+        }
+    return R;
 }
 
 // Null where the list is not such bodies, or three of them share some part, or a shared part is not
@@ -2009,19 +2078,83 @@ TVolumeAndCentre TPolylineList::UnderwaterVolume(const TMPlane& Plane) {
     return R;
 }
 
-std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& Plane) {
+namespace {
+
+// The sections as drawn, joined at each station, prepared by a hydrostatics pass.
+std::unique_ptr<TSectionsSummary> StationSummary(TPolylineList& List, const TMPlane& Plane) {
     std::unique_ptr<TSectionsSummary> United;
-    if (OnReorderedSections(*this, [&](TPolylineList& L) { United = L.SectionsSummary(Plane); })) return United;
-    if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.SectionsSummary(Plane); })) return United;
+    if (OnReorderedSections(List, [&](TPolylineList& L) { United = StationSummary(L, Plane); })) return United;
+    if (OnUnitedSections(List, [&](TPolylineList& L) { United = StationSummary(L, Plane); })) return United;
     auto Summary = TSectionsSummary::CreateForPlane(Plane);
-    const std::vector<int> Shared = SharedAreaSets(*this);
-    for (std::size_t I = 0; I < FItems.size(); ++I) Summary->Add(SectionRecord(Plane, *FItems[I], Shared[I]));
+    const std::vector<int> Shared = SharedAreaSets(List);
+    const std::vector<double> Before = SharedBefore(List, Plane);
+    for (int I = 0; I < List.Count(); ++I) {
+        TSectionProperties Section = SectionRecord(Plane, *List.Items(I), Shared[static_cast<std::size_t>(I)]);
+        Section.SharedBefore = Before[static_cast<std::size_t>(I)];
+        Summary->Add(std::move(Section));
+    }
     // The pass prepares the records; its figures are not wanted here.
     THydrostaticsData Scratch;
     Summary->CheckSpacing(false);
     Summary->Hydrostatics(Scratch);
     Summary->CheckSpacing(true);
     return Summary;
+}
+
+// The sections of bodies measured each along its own stations, as the whole's: at each station of a
+// body (and where one leaves the water between stations), the bodies' areas there with their signs,
+// as the table's largest section takes them; twice where the sum jumps (a body beginning or ending),
+// the side before first. The box is that of the bodies added.
+std::unique_ptr<TSectionsSummary> SignedSummary(const TSignedBodies& S, const TMPlane& Plane) {
+    std::vector<std::unique_ptr<TSectionsSummary>> Prepared;
+    std::vector<double> Stations;
+    for (const std::vector<TPolyline*>& Sections : S.Bodies) {
+        auto Summary = TSectionsSummary::CreateForPlane(Plane);
+        const std::vector<int> Parts = PartNumbers(Sections);
+        for (std::size_t K = 0; K < Sections.size(); ++K) Summary->Add(SectionRecord(Plane, *Sections[K], Parts[K]));
+        THydrostaticsData Scratch;
+        Summary->CheckSpacing(false);
+        Summary->Hydrostatics(Scratch);
+        // The body's own stations, dry ones too (another body may be wet there), and where it leaves
+        // the water.
+        for (int I = 0; I < Summary->Count(); ++I) Stations.push_back(Summary->Items(I).Station);
+        for (const TPolyline* Section : Sections) Stations.push_back(Section->GetStation());
+        Prepared.push_back(std::move(Summary));
+    }
+    std::sort(Stations.begin(), Stations.end());
+    Stations.erase(std::unique(Stations.begin(), Stations.end()), Stations.end());
+    auto Whole = TSectionsSummary::CreateForPlane(Plane);
+    for (const double X : Stations) {
+        std::array<TSectionProperties, 2> Sides;
+        for (std::size_t Side = 0; Side < 2; ++Side) {
+            TSectionProperties& R = Sides[Side];
+            const int Towards = Side == 0 ? -1 : 1;
+            R.Station = X;
+            R.Extents = EmptyBox;
+            for (std::size_t K = 0; K < Prepared.size(); ++K) {
+                R.Area += S.Signs[K] * AreaAt(*Prepared[K], X, Towards);
+                if (S.Signs[K] > 0) R.Extents = UniteBoxes(R.Extents, ExtentsAt(*Prepared[K], X, Towards));
+            }
+            if (R.Extents.Max.Y >= R.Extents.Min.Y) {
+                R.Breadth = R.Extents.Max.Y - R.Extents.Min.Y;
+                R.Height = R.Extents.Max.Z - R.Extents.Min.Z;
+            }
+            // Rounding leaves no area where the common parts take away the whole.
+            if (R.Area < 1e-12 * std::max(1.0, R.Breadth * R.Height)) R.Area = 0;
+        }
+        const bool Jumps = std::fabs(Sides[1].Area - Sides[0].Area) > 1e-9 * std::max(Sides[0].Area, Sides[1].Area);
+        if (Jumps && Sides[0].Area > 0) Whole->Add(Sides[0]);
+        if (Sides[1].Area > 0) Whole->Add(Sides[1]);
+    }
+    return Whole;
+}
+
+}  // namespace
+
+std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& Plane) {
+    std::string Why;
+    if (const auto Bodies = ReadUnmeasurable(*this, Why)) return SignedSummary(*Bodies, Plane);
+    return StationSummary(*this, Plane);
 }
 
 void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& R) {
@@ -2035,7 +2168,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
     const TSectionBodies Found = SectionBodies(*this);
     const std::vector<std::vector<int>>& Bodies = Found.Bodies;
     if (Bodies.size() < 2 || !Found.AtTheirOwnStations) {
-        SectionsSummary(Plane)->Hydrostatics(R);
+        StationSummary(*this, Plane)->Hydrostatics(R);
         return;
     }
     std::vector<std::unique_ptr<TSectionsSummary>> Wet;
@@ -2060,7 +2193,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
             // A section with area under the water and no other of its body: no length to integrate it
             // over, which the sections joined at their stations have.
             if (Summary->Count() == 1 && Summary->Items(0).Area > 0) {
-                SectionsSummary(Plane)->Hydrostatics(R);
+                StationSummary(*this, Plane)->Hydrostatics(R);
                 return;
             }
             continue;
@@ -2070,7 +2203,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
         WetBodies.push_back(&Body);
     }
     if (Wet.empty()) {
-        SectionsSummary(Plane)->Hydrostatics(R);
+        StationSummary(*this, Plane)->Hydrostatics(R);
         return;
     }
     if (Wet.size() == 1) {

@@ -1682,6 +1682,7 @@ void JoinPart(TSectionProperties& S, TSectionProperties& P) {
         S.CentroidZ = (S.CentroidZ * S.Area + P.CentroidZ * P.Area) / Area;
     }
     S.Area = Area;
+    S.SharedBefore = S.SharedBefore < 0 || P.SharedBefore < 0 ? -1 : S.SharedBefore + P.SharedBefore;
     // The flat bottoms of two bodies are not one strip of waterline: a section joined from parts has
     // the flat bottom of its one wet part, whichever part came first, and none where its parts are
     // all wet or all dry.
@@ -1771,6 +1772,9 @@ std::vector<TSectionProperties> SplitWhereBodiesEnd(std::vector<TSectionProperti
         const bool HasBefore = AnyBegins && Without(Begins, Before);
         const bool HasAfter = AnyEnds && Without(Ends, After);
         Out[I].Kink = true;
+        // Made of some of the parts each, these sections share the parts both hold, which the
+        // parts' own shares with the outlines before them do not say.
+        Before.SharedBefore = After.SharedBefore = Out[I].SharedBefore = -1;
         if (HasBefore) R.push_back(std::move(Before));
         if (!AnyEnds || !AnyBegins) R.push_back(std::move(Out[I]));
         if (HasAfter) R.push_back(std::move(After));
@@ -1927,9 +1931,22 @@ double TSectionsSummary::WettedArea() const {
     // The ends of the immersed body: a transom or a flat end is wet too, and so is that of a body
     // that begins or ends beside another one, where a station stands twice.
     if (N > 0) Wetted += FItems.front().Area + (N > 1 ? FItems.back().Area : 0);
-    for (std::size_t K = 0; K + 1 < N; ++K)
-        if (std::fabs(FItems[K + 1].Station - FItems[K].Station) < FTolerance)
-            Wetted += std::fabs(FItems[K + 1].Area - FItems[K].Area);
+    auto SameStation = [this](const TSectionProperties& A, const TSectionProperties& B) {
+        return std::fabs(B.Station - A.Station) < FTolerance;
+    };
+    for (std::size_t K = 0; K + 1 < N; ++K) {
+        const TSectionProperties& A = FItems[K];
+        const TSectionProperties& B = FItems[K + 1];
+        if (!SameStation(A, B)) continue;
+        // Where one of the two holds the other, the face is their difference; where they lie over
+        // each other in part (the sides of a well, wider at the bottom than the hull that ends
+        // there), it is each but what they share.
+        double Face = std::fabs(B.Area - A.Area);
+        const bool Twice = (K == 0 || !SameStation(FItems[K - 1], A)) && (K + 2 >= N || !SameStation(B, FItems[K + 2]));
+        if (Twice && A.SharedBefore == 0 && B.SharedBefore >= 0)
+            Face = std::max(Face, A.Area + B.Area - 2 * std::min({B.SharedBefore, A.Area, B.Area}));
+        Wetted += Face;
+    }
     return Wetted;
 }
 

@@ -147,6 +147,10 @@ struct TSectionProperties {
     // each other different ones, even where their boxes overlap (a pod in a tunnel); -1 where it is
     // not known.
     int SharedArea = -1;
+    // The area under the water the section shares with the sections listed before it at its station;
+    // negative where it is not known. Where a station stands twice, for a body ending where another
+    // begins, the wet part of their end faces is all of both but what they share.
+    double SharedBefore = -1;
     // Length of the section's cut with the waterplane, with its centre, first and second moment
     // about the centre plane.
     double WaterlineBreadth = 0;

@@ -13,6 +13,7 @@
 #include "foundation/PolylineFixtures.h"
 #include "foundation/VkMathsExpect.h"
 #include "foundation/Errors.h"
+#include "naval/SACurve.h"
 #include "naval/VkHydro.h"
 
 namespace sarnova {
@@ -308,6 +309,46 @@ TEST(PolylineListSections, BodiesBeginningOrEndingBesideOthersAreReadOrRefused) 
         }
 }
 
+// The sides of a well, square, begin where a flared hull ends and end where it goes on: at the bottom
+// they stand out of the hull's end faces, and what stands out is wet, as is what of the hull's end
+// faces they do not cover (the wetted area took the corners away, silently: 286.5 for 298.5).
+TEST(PolylineListSections, WellSidesStandingOutOfTheHullsEndFacesAreWetThere) {
+    const auto Flare = [](double X) {
+        return MakePolyline({{X, -3, 0}, {X, 3, 0}, {X, 4, 4}, {X, -4, 4}, {X, -3, 0}});
+    };
+    for (const bool HullFirst : {true, false})
+        for (const bool Reversed : {false, true}) {
+            SCOPED_TRACE(std::string(HullFirst ? "the hull" : "the sides") + " listed first at a station" +
+                         (Reversed ? ", the list from the bow" : ""));
+            const auto Owned = Drawn({0, 5, 10, 12, 14, 19, 24},
+                                     [&](double X, TPolylineList& L) {
+                                         const bool Hull = X <= 10 || X >= 14, Sides = X >= 10 && X <= 14;
+                                         if (Hull && HullFirst) L.Add(Flare(X));
+                                         if (Sides) {
+                                             L.Add(Box(X, -4, -2, 0, 4));
+                                             L.Add(Box(X, 2, 4, 0, 4));
+                                         }
+                                         if (Hull && !HullFirst) L.Add(Flare(X));
+                                     },
+                                     Reversed);
+            for (const double T : {2.0, 5.0}) {
+                SCOPED_TRACE("draught " + std::to_string(T));
+                // Below the water (or the deck): the hull's section, one side's, and what a side
+                // shares with the hull.
+                const double D = std::min(T, 4.0), Hull = 6 * D + D * D / 4, Side = 2 * D, Common = D + D * D / 8;
+                const double HullGirth = 6 + 2 * std::hypot(D, D / 4) + (T > 4 ? 8 : 0), SideGirth = 2 + 2 * D + (T > 4 ? 2 : 0);
+                // The hull's bottom and sides over 20 and its two ends; the sides' over 4; and at each
+                // end of the well, the end faces but what they share.
+                const double Wetted = 20 * HullGirth + 2 * Hull + 2 * 4 * SideGirth + 2 * (Hull + 2 * Side - 2 * 2 * Common);
+                THydrostaticsData R;
+                Owned->HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+                EXPECT_NEAR(R.Volume, 20 * Hull + 2 * 4 * Side, 1e-9 * R.Volume) << R.Note;
+                EXPECT_NEAR(R.WettedArea, Wetted, 1e-9 * Wetted) << R.Note;
+                EXPECT_EQ(R.Note.find("Wetted"), std::string::npos) << R.Note;
+            }
+        }
+}
+
 // Bodies drawn at stations of their own that touch each other (two keels against a flat bottom):
 // their volumes add up, and the faces they share are not wetted.
 TEST(PolylineListSections, TouchingBodiesAtStationsOfTheirOwnShareNoWettedFaces) {
@@ -387,10 +428,33 @@ TUnionFigures UnionBelow(const std::vector<TBoxBody>& Bodies, double T) {
     return R;
 }
 
+// The area below z = T of the union of the boxes' sections just aft of station X (Side -1) or just
+// forward of it (Side 1).
+double UnionSectionBelow(const std::vector<TBoxBody>& Bodies, double T, double X, int Side) {
+    std::vector<const TBoxBody*> There;
+    std::vector<double> Ys, Zs{T};
+    for (const TBoxBody& B : Bodies)
+        if (Side < 0 ? B.X0 < X && X <= B.X1 : B.X0 <= X && X < B.X1) {
+            There.push_back(&B);
+            Ys.insert(Ys.end(), {B.Y0, B.Y1});
+            Zs.insert(Zs.end(), {B.Z0, B.Z1});
+        }
+    std::sort(Ys.begin(), Ys.end());
+    std::sort(Zs.begin(), Zs.end());
+    double Area = 0;
+    for (std::size_t J = 0; J + 1 < Ys.size(); ++J)
+        for (std::size_t K = 0; K + 1 < Zs.size() && Zs[K + 1] <= T; ++K) {
+            const double Y = (Ys[J] + Ys[J + 1]) / 2, Z = (Zs[K] + Zs[K + 1]) / 2;
+            if (std::any_of(There.begin(), There.end(), [&](const TBoxBody* B) { return B->Y0 < Y && Y < B->Y1 && B->Z0 < Z && Z < B->Z1; }))
+                Area += (Ys[J + 1] - Ys[J]) * (Zs[K + 1] - Zs[K]);
+        }
+    return Area;
+}
+
 // A hull 8 wide and 3 deep, and bodies drawn at stations of their own over it, against it, inside it
 // or apart from it (sponsons, keels, skegs, tanks, pods), or the hull parted by a well or a step:
 // every figure is the union's, in any list order and from any loop start, or the sections are
-// refused by name. They are measured for most.
+// refused by name. They are measured for most. The sectional-area curve is the union's too.
 TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     const int Cases = Long ? 600 : 60;
@@ -498,6 +562,13 @@ TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
             EXPECT_NEAR(R.LCB, U.LCB, 1e-9 * L) << R.Note;
             EXPECT_NEAR(R.WaterPlanArea, U.WaterplaneArea, 1e-9 * U.Volume) << R.Note;
             EXPECT_NEAR(R.WettedArea, U.WettedArea, 1e-9 * U.WettedArea) << R.Note;
+            // Each point of the curve is the section on one side of its station (both where a body
+            // begins or ends there).
+            for (const TSectionAreaPoint& P : SectionAreaCurve(List, T, safFullArea).Points) {
+                const double Aft = UnionSectionBelow(Bodies, T, P.Station, -1), Fore = UnionSectionBelow(Bodies, T, P.Station, 1);
+                EXPECT_NEAR(P.Value, std::fabs(P.Value - Aft) < std::fabs(P.Value - Fore) ? Aft : Fore, 1e-9 * U.Volume)
+                    << "curve at " << P.Station << ": " << Aft << " aft, " << Fore << " forward";
+            }
         }
         const TUnionFigures Whole = UnionBelow(Bodies, 100);
         try {
