@@ -702,6 +702,63 @@ std::unique_ptr<TBSplineSurface> TIGESEntity128::ControlNet() const {
     return S;
 }
 
+std::unique_ptr<TBSplineSurface> TIGESEntity128::BilinearNet() const {
+    const TIGESParameters P(*this);
+    const TSurfaceLayout L = SurfaceLayout(P);
+    P.Require(L.Points + 3 * L.Count, "B-spline surface points");
+    auto Net = ControlNet();
+    if (L.M1 != 1 || L.M2 != 1) return Net;
+    // Where each line of one direction stands, and the lines of the range: (line, share of the
+    // next one) at its start, at each line inside it and at its end.
+    const auto Cut = [&P](long long FirstKnot, int Lines, double A, double B) {
+        std::vector<std::pair<int, double>> Kept;
+        const auto At = [&](int I) { return P[FirstKnot + 1 + I]; };
+        if (!(A < B) || !std::isfinite(A) || !std::isfinite(B) || (A <= At(0) && B >= At(Lines - 1))) {
+            for (int I = 0; I < Lines; ++I) Kept.emplace_back(I, 0.0);
+            return Kept;
+        }
+        A = std::max(A, At(0));
+        B = std::min(B, At(Lines - 1));
+        const auto Line = [&](double U) {
+            int I = 0;
+            while (I + 2 < Lines && At(I + 1) <= U) ++I;
+            const double Width = At(I + 1) - At(I);
+            return std::make_pair(I, Width > 0 ? std::clamp((U - At(I)) / Width, 0.0, 1.0) : 0.0);
+        };
+        Kept.push_back(Line(A));
+        for (int I = 0; I < Lines; ++I)
+            if (At(I) > A && At(I) < B) Kept.emplace_back(I, 0.0);
+        Kept.push_back(Line(B));
+        return Kept;
+    };
+    const long long Range = L.Points + 3 * L.Count;
+    const auto U = Cut(10, L.K1 + 1, P[Range], P[Range + 1]);
+    const auto V = Cut(12LL + L.K1 + L.M1, L.K2 + 1, P[Range + 2], P[Range + 3]);
+    if (static_cast<int>(U.size()) == L.K1 + 1 && static_cast<int>(V.size()) == L.K2 + 1) {
+        bool Whole = true;
+        for (const auto& [I, T] : U) Whole = Whole && T == 0;
+        for (const auto& [J, T] : V) Whole = Whole && T == 0;
+        if (Whole) return Net;
+    }
+    const auto Mix = [](const TMVector& A, const TMVector& B, double T) {
+        return T == 0 ? A : TMVector{A.X + (B.X - A.X) * T, A.Y + (B.Y - A.Y) * T, A.Z + (B.Z - A.Z) * T};
+    };
+    auto Out = std::make_unique<TBSplineSurface>(static_cast<int>(U.size()), static_cast<int>(V.size()));
+    const auto Get = [&Net](int I, int J) { return static_cast<const TBSplineSurface&>(*Net).Point(I, J).Vector(); };
+    for (std::size_t A = 0; A < U.size(); ++A)
+        for (std::size_t B = 0; B < V.size(); ++B) {
+            const auto [I, S] = U[A];
+            const auto [J, T] = V[B];
+            const int I1 = std::min(I + 1, L.K1), J1 = std::min(J + 1, L.K2);
+            const TMVector Q = Mix(Mix(Get(I, J), Get(I1, J), S), Mix(Get(I, J1), Get(I1, J1), S), T);
+            TRPoint& R = Out->Point(static_cast<int>(A), static_cast<int>(B));
+            R.X = Q.X;
+            R.Y = Q.Y;
+            R.Z = Q.Z;
+        }
+    return Out;
+}
+
 namespace {
 
 // The parameters at which a rational surface is sampled across one direction: Steps in each knot

@@ -159,6 +159,9 @@ public:
     void SetSurface(const TBSplineSurface& S);
     bool IsSupported() const;
     std::unique_ptr<TBSplineSurface> ControlNet() const;
+    // The control net; for a surface of degrees 1 and 1, which is its net, the net on the range the
+    // file gives it, cut along straight lines of it.
+    std::unique_ptr<TBSplineSurface> BilinearNet() const;
     // Whether the knots decrease anywhere in either direction: no B-spline surface.
     static bool KnotsDecrease(const TIGESParameters& P);
     // Points on the rational surface of S's knots and points with those weights: a net of Steps

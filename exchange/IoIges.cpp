@@ -774,8 +774,11 @@ private:
                     S.Surface.reset();
                     Add(std::move(G));
                 } else {
+                    // The net where the entity's matrix places it, as a curve's control polygon is;
+                    // a bilinear surface on its range.
                     auto G = std::make_unique<TGeoMesh>();
-                    G->Net().Assign(*S.ControlNet());
+                    G->Net().Assign(*S.BilinearNet());
+                    if (const auto M = IGESTransformation(S)) G->Transform(*M);
                     Add(std::move(G));
                     if (GConsole)
                         GConsole->WriteLine("Info: BSpline Surface has too many points, Mesh representation created");

@@ -644,6 +644,61 @@ TEST_F(TForeignFiles, BSplinesWhoseKnotsDecreaseAreLeftOutAndCurvesRunningRoundT
     EXPECT_EQ(Doc.Count(), 0);
 }
 
+TEST_F(TForeignFiles, BilinearSurfacesComeInPlacedAndOnTheirRange) {
+    // A surface of degrees 1 and 1 over a 4 x 3 net (x 0 .. 120, y 0 .. 60, z alternating 0 and 10)
+    // is its net: it comes in where the entity's matrix puts it and on the range the file gives.
+    const auto Net = [](int I, int J) { return TMVector{40.0 * I, 30.0 * J, 10.0 * ((I + J) % 2)}; };
+    const auto Surface = [&](double U0, double U1, double V0, double V1) {
+        std::vector<double> P = {128, 3, 2, 1, 1, 0, 0, 1, 0, 0, 0, 0, 1.0 / 3, 2.0 / 3, 1, 1, 0, 0, 0.5, 1, 1};
+        P.insert(P.end(), 12, 1.0);
+        for (int J = 0; J < 3; ++J)
+            for (int I = 0; I < 4; ++I) {
+                const TMVector Q = Net(I, J);
+                P.insert(P.end(), {Q.X, Q.Y, Q.Z});
+            }
+        P.insert(P.end(), {U0, U1, V0, V1});
+        return P;
+    };
+    // The surface at (u, v) from its hat functions.
+    const auto At = [&](double U, double V) {
+        const auto Hat = [](double T, double Peak, double Step) { return std::max(0.0, 1 - std::fabs(T - Peak) / Step); };
+        TMVector Sum{0, 0, 0};
+        for (int I = 0; I < 4; ++I)
+            for (int J = 0; J < 3; ++J) Sum = VectorAdd(Sum, VectorScale(Net(I, J), Hat(U, I / 3.0, 1 / 3.0) * Hat(V, J / 2.0, 0.5)));
+        return Sum;
+    };
+    const double C = std::cos(0.7), S = std::sin(0.7);
+    const struct {
+        const char* What;
+        std::vector<TIgesEntry> Entries;
+        std::vector<double> U, V;  // the parameters of the lines that come in
+        bool Placed;
+    } Cases[] = {
+        {"whole", {{128, 0, Surface(0, 1, 0, 1)}}, {0, 1.0 / 3, 2.0 / 3, 1}, {0, 0.5, 1}, false},
+        {"placed by a matrix",
+         {{124, 0, {124, C, -S, 0, 100, S, C, 0, -50, 0, 0, 1, 20}}, {128, 0, Surface(0, 1, 0, 1), DE(0)}},
+         {0, 1.0 / 3, 2.0 / 3, 1}, {0, 0.5, 1}, true},
+        {"narrowed in u", {{128, 0, Surface(0.25, 0.75, 0, 1)}}, {0.25, 1.0 / 3, 2.0 / 3, 0.75}, {0, 0.5, 1}, false},
+        {"narrowed in both", {{128, 0, Surface(0.1, 0.2, 0.6, 0.9)}}, {0.1, 0.2}, {0.6, 0.9}, false},
+        {"a range past the net", {{128, 0, Surface(-1, 2, 0, 1)}}, {0, 1.0 / 3, 2.0 / 3, 1}, {0, 0.5, 1}, false},
+    };
+    for (const auto& K : Cases) {
+        TGeometryInterface D;
+        const std::string Said = ConsoleOf([&] { ImportIGES(IgesFileOf(K.Entries, "bilinear.igs"), D); });
+        ASSERT_EQ(D.Count(), 1) << K.What << "\n" << Said;
+        const TMesh& M = dynamic_cast<TGeoMesh&>(D.Items(0)).Net();
+        ASSERT_EQ(M.NumU(), int(K.U.size())) << K.What;
+        ASSERT_EQ(M.NumV(), int(K.V.size())) << K.What;
+        // In the document's unit: the file is in metres, as the document.
+        for (int I = 0; I < M.NumU(); ++I)
+            for (int J = 0; J < M.NumV(); ++J) {
+                TMVector Want = At(K.U[std::size_t(I)], K.V[std::size_t(J)]);
+                if (K.Placed) Want = {C * Want.X - S * Want.Y + 100, S * Want.X + C * Want.Y - 50, Want.Z + 20};
+                EXPECT_LE(VectorLength(VectorFromTo(M.Point(I, J).Vector(), Want)), 1e-9) << K.What << " " << I << " " << J;
+            }
+    }
+}
+
 TEST_F(TForeignFiles, IgesKindsLeftOutAreNamedInWords) {
     // Kinds real files hold that this import does not read, beside a line that comes in: named as a
     // user of the writing program knows them, in the order met; a type no writer is known to use by
