@@ -503,15 +503,17 @@ std::function<void()> TGeometry::NamesLettingGo() {
             }
     }
     if (Holders.empty()) return {};
-    return [this, Holders = std::move(Holders)] {
-        // A holder may let go of itself (a patch goes with its boundary) and take others with it.
-        std::vector<std::unique_ptr<TFreedWatch>> Watches;
-        for (const auto& Held : Holders) Watches.push_back(std::make_unique<TFreedWatch>(*Held.first));
+    // A holder may let go of itself (a patch goes with its boundary) and take others with it. Watched
+    // from now on: the let-go of another entity deleted with this one (both curves of a patch, deleted
+    // at once) may free a holder before this let-go runs.
+    auto Watches = std::make_shared<std::vector<std::unique_ptr<TFreedWatch>>>();
+    for (const auto& Held : Holders) Watches->push_back(std::make_unique<TFreedWatch>(*Held.first));
+    return [this, Holders = std::move(Holders), Watches = std::move(Watches)] {
         for (std::size_t I = 0; I < Holders.size(); ++I) {
-            if (Watches[I]->Freed) continue;
+            if ((*Watches)[I]->Freed) continue;
             Holders[I].first->RecordFollowingChange();
             for (const TNameStanding& Named : Holders[I].second) {
-                if (Watches[I]->Freed) break;
+                if ((*Watches)[I]->Freed) break;
                 if (Named.LetGo) Named.LetGo(*this);
             }
         }

@@ -491,8 +491,45 @@ void TGeoClosedGroup::SetOwnerList(TGeometryList* List) {
     if (List != nullptr) FindSurroundings(*FMembers);
 }
 
+namespace {
+
+// The members, at any depth, that a change around the group reached (a curve they rest on was deleted,
+// so that they wait to be brought up to date) are brought up to date and checked as the entities beside
+// the group are at a change of their list: one left with nothing to show is removed and said at once, as
+// at the top, not at its group's next change. The other members are left as they are.
+void CheckMembersReached(TGeometryList& Members) {
+    // Looked for afresh after each one: a member's removal may take others with it.
+    const auto NextReached = [&Members]() -> TGeometry* {
+        std::vector<const TGeometryList*> Lists = MemberListsWithin(Members);
+        Lists.insert(Lists.begin(), &Members);
+        for (const TGeometryList* List : Lists)
+            for (int I = 0; I < List->Count(); ++I)
+                if (List->Items(I).IsChangePending()) return &List->Items(I);
+        return nullptr;
+    };
+    for (int Guard = 0; Guard < 100000; ++Guard) {
+        TGeometry* Member = NextReached();
+        if (Member == nullptr) return;
+        TGeometryList* List = Member->GetOwnerList();
+        try {
+            Member->ApplyChange();
+        } catch (const std::exception& Error) {
+            if (GConsole) GConsole->WriteLine(Member->DescribedName() + ": " + Error.what());
+            continue;
+        }
+        // A member held where it is (one being dragged) waits for its own time.
+        if (Member->IsChangePending()) return;
+        if (List != nullptr && List->IndexOf(Member) >= 0) Member->AfterListChange();
+    }
+}
+
+}  // namespace
+
 void TGeoClosedGroup::AfterListChange() {
-    if (GetOwnerList() != nullptr) FindSurroundings(*FMembers);
+    if (GetOwnerList() != nullptr) {
+        FindSurroundings(*FMembers);
+        CheckMembersReached(*FMembers);
+    }
     TGeoGroup::AfterListChange();
 }
 

@@ -263,16 +263,31 @@ protected:
         ASSERT_NE(Entity, nullptr) << From;
         Entity->SetName(To);
     }
-    // The document saved and opened again reads the same, without a warning.
-    void ExpectReopensWithoutAWord(TGeometryInterface& Doc, const std::string& Where) {
+    // The document saved and opened again: its text, and the console's lines while it was read.
+    std::pair<std::string, std::vector<std::string>> Reopened(TGeometryInterface& Doc) {
         Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
         std::vector<std::string> Said;
         GConsole->OnLine = [&](const std::string& L) { Said.push_back(L); };
         TGeometryInterface Again;
         Again.LoadFromFile(Dir / "saved.geo");
         GConsole->OnLine = [](const std::string&) {};
-        EXPECT_TRUE(Text(Again) == Text(Doc)) << Where;
+        return {Text(Again), Said};
+    }
+    // The document saved and opened again reads the same, without a warning.
+    void ExpectReopensWithoutAWord(TGeometryInterface& Doc, const std::string& Where) {
+        const auto [Again, Said] = Reopened(Doc);
+        EXPECT_TRUE(Again == Text(Doc)) << Where;
         for (const std::string& L : Said) EXPECT_EQ(L.find("Warning"), std::string::npos) << Where << ": " << L;
+    }
+    // An edit that turned Before into After, which Doc holds: the save reopens the same without a word,
+    // one undo gives Before back and one redo After.
+    void ExpectReopensAndStepsBack(TGeometryInterface& Doc, const std::string& Before, const std::string& After,
+                                   const std::string& Where) {
+        ExpectReopensWithoutAWord(Doc, Where);
+        Doc.Undo();
+        EXPECT_TRUE(Text(Doc) == Before) << Where;
+        Doc.Redo();
+        EXPECT_TRUE(Text(Doc) == After) << Where;
     }
 };
 
@@ -552,8 +567,9 @@ TEST_F(NamesAcrossClosedGroups, ADamagedKeyLineIsKeptOrSaid) {
         for (const std::string& L : Lines) {
             ++Line;
             if (L.empty() || L == "[End Group]" || L[0] == '$') {
-                if (!Block.empty() && !HoldsDamage && Block.find("[TClosedGroup]") == std::string::npos)
+                if (!Block.empty() && !HoldsDamage && Block.find("[TClosedGroup]") == std::string::npos) {
                     EXPECT_NE(Saved.find(Block), std::string::npos) << Case.What << ": changed a block around it\n" << Block;
+                }
                 Block.clear();
                 HoldsDamage = false;
                 continue;
@@ -573,7 +589,7 @@ TEST_F(NamesAcrossClosedGroups, AKeyLineTheSaveChangesIsSaidWithItsLine) {
     std::ifstream Hull(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull.geo", std::ios::binary);
     const std::string HullDocument((std::istreambuf_iterator<char>(Hull)), std::istreambuf_iterator<char>());
     ASSERT_FALSE(HullDocument.empty());
-    for (const std::string Document : {std::string(RuledOnAMember), std::string(OpeningBetweenGroups), std::string(NetworkInAClosedGroup), HullDocument}) {
+    for (const std::string& Document : {std::string(RuledOnAMember), std::string(OpeningBetweenGroups), std::string(NetworkInAClosedGroup), HullDocument}) {
         const std::vector<std::string> Lines = LinesOfText(Document);
         for (std::size_t I = 0; I < Lines.size(); ++I) {
             const std::size_t Equals = Lines[I].find('=');
@@ -848,18 +864,45 @@ TEST_F(NamesAcrossClosedGroups, ADeletionReachesEveryNameThatMeansTheCurveAtAnyD
                 EXPECT_EQ(Block.find("=" + Curve.Name + "\n"), std::string::npos) << Where << ", " << Name << ":\n" << Block;
             }
         }
-        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
-        Said.clear();
+        ExpectReopensAndStepsBack(Doc, Before, After, Where);
+    }
+}
+
+// Both curves B1 and B3 at the top deleted at once, by a macro or of the selection (patches inside closed
+// groups that name both go with the first, and are not reached again by the second): a ruled surface that
+// means both, at any depth of closed groups, is left with nothing to show and is removed and said at
+// once, as one at the top is; a patch that means either goes with it. The save reopens the same without
+// a word (an emptied ruled surface kept in a group was written as a block that every reopen called
+// damaged); one undo gives the bytes back, one redo the edit.
+TEST_F(NamesAcrossClosedGroups, ARuledSurfaceLeftWithNoCurveIsRemovedAndSaidAtAnyDepth) {
+    const unsigned Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 400 : 16;
+    for (unsigned Seed = 1; Seed <= Seeds; ++Seed) {
+        const TNestedNames Made(Seed);
+        const std::string Where = "seed " + std::to_string(Seed);
+        const auto Deleted = [&](const std::string& Name, int Depth) {
+            const int Meant = Made.Means(Name, Depth);
+            return Meant >= 0 && Made.Curves[static_cast<std::size_t>(Meant)].Depth == 0 &&
+                   (Made.Curves[static_cast<std::size_t>(Meant)].Name == "B1" || Made.Curves[static_cast<std::size_t>(Meant)].Name == "B3");
+        };
+        TGeometryInterface Doc;
+        Load(Doc, Made.Text().c_str());
+        const std::string Before = Text(Doc);
+        std::vector<std::string> Said;
         GConsole->OnLine = [&](const std::string& L) { Said.push_back(L); };
-        TGeometryInterface Again;
-        Again.LoadFromFile(Dir / "saved.geo");
+        RunMacro(Doc, Seed % 2 == 0 ? "DELETE B1;DELETE B3" : "SELECT NONE;SELECT B1, B3;DELETE SELECTED", true);
         GConsole->OnLine = [](const std::string&) {};
-        EXPECT_TRUE(Text(Again) == After) << Where;
-        for (const std::string& L : Said) EXPECT_EQ(L.find("Warning"), std::string::npos) << Where << ": " << L;
-        Doc.Undo();
-        EXPECT_TRUE(Text(Doc) == Before) << Where;
-        Doc.Redo();
-        EXPECT_TRUE(Text(Doc) == After) << Where;
+        const std::string After = Text(Doc);
+        for (const TNestedNames::THolder& H : Made.Holders) {
+            if (H.Keyword != "TRuledSurface") continue;
+            const std::string Name = "H" + std::to_string(H.Id);
+            const bool Emptied = Deleted(H.Names[0], H.Depth) && Deleted(H.Names[1], H.Depth);
+            EXPECT_EQ(BlockNamed(After, Name).empty(), Emptied) << Where << ", " << Name << " at depth " << H.Depth;
+            const bool Removed = std::any_of(Said.begin(), Said.end(), [&](const std::string& L) {
+                return L == "Warning: Ruled Surface " + Name + " has nothing left to show and was removed";
+            });
+            EXPECT_EQ(Removed, Emptied) << Where << ", " << Name;
+        }
+        ExpectReopensAndStepsBack(Doc, Before, After, Where);
     }
 }
 
@@ -1012,18 +1055,7 @@ TEST_F(NamesAcrossClosedGroups, ADeletionKeepsOrLetsGoTheGroupsAnOpeningConnects
             EXPECT_EQ(Door.find("Tank"), std::string::npos) << Door;
             EXPECT_EQ(Door.find("Hold"), std::string::npos) << Door;
         }
-        Doc.TGeometryList::SaveToFile(Dir / "saved.geo");
-        std::vector<std::string> Said;
-        GConsole->OnLine = [&](const std::string& L) { Said.push_back(L); };
-        TGeometryInterface Again;
-        Again.LoadFromFile(Dir / "saved.geo");
-        GConsole->OnLine = [](const std::string&) {};
-        EXPECT_TRUE(Text(Again) == After);
-        for (const std::string& L : Said) EXPECT_EQ(L.find("Warning"), std::string::npos) << L;
-        Doc.Undo();
-        EXPECT_TRUE(Text(Doc) == Before);
-        Doc.Redo();
-        EXPECT_TRUE(Text(Doc) == After);
+        ExpectReopensAndStepsBack(Doc, Before, After, Case.Edit);
     }
 }
 
@@ -1050,11 +1082,7 @@ TEST_F(NamesAcrossClosedGroups, ADeletedClosedGroupTakesItsTarvoCurveOutOfTheLis
             EXPECT_NE(Block.find("\nAft\n"), std::string::npos) << Block;
             EXPECT_EQ(Block.find("\nMid\n"), std::string::npos) << Block;
         }
-        ExpectReopensWithoutAWord(Doc, "after the deletion");
-        Doc.Undo();
-        EXPECT_TRUE(Text(Doc) == Before);
-        Doc.Redo();
-        EXPECT_TRUE(Text(Doc) == After);
+        ExpectReopensAndStepsBack(Doc, Before, After, "after the deletion");
     }
 }
 
