@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "curvenet/TangentShares.h"
 #include "curvenet/XTCrossBoundary.h"
 #include "curvenet/XTCurve.h"
 #include "curvenet/XTEdges.h"
@@ -52,9 +53,14 @@ bool FirstCrossing(const TXTEdge& E, const TMPlane& Plane, double& T) {
     TXTBSpline& S = E.GetSpline();
     if (S.Count() < 2) return false;
     auto Crossings = CurvePlaneIntersections(Plane, S.Spline());
-    if (Crossings == nullptr || Crossings->Count() == 0) return false;
-    T = Crossings->Point(0)->T;
-    return true;
+    if (Crossings == nullptr) return false;
+    // A crossing at an end of the edge is its vertex, where the edge cannot be split.
+    for (int I = 0; I < Crossings->Count(); ++I)
+        if (const double At = Crossings->Point(I)->T; At > S.MinT() && At < S.MaxT()) {
+            T = At;
+            return true;
+        }
+    return false;
 }
 
 // The larger over the smaller of the two largest principal sizes of the points.
@@ -424,8 +430,8 @@ TMVector TXTDecompositionSlice::Derivative(TFin* A, TFin* B) const {
         TMVector C0, R0, C1, R1, CA, RA;
         double S0 = 0, T0 = 0, S1 = 0, T1 = 0;
         bool Failed = !EndData(First, false, C0, R0) || !EndData(Last, true, C1, R1) || !EndData(A, true, CA, RA);
-        Failed = Failed || Solve3DLinearEquation(C0, R0, N0, S0, T0, false);
-        Failed = Failed || Solve3DLinearEquation(C1, R1, N1, S1, T1, false);
+        Failed = Failed || SolveInTangentShares(C0, R0, N0, S0, T0, false);
+        Failed = Failed || SolveInTangentShares(C1, R1, N1, S1, T1, false);
         if (Failed) return VectorLerp(N0, N1, H);
         const double S = (1 - H) * S0 + H * S1;
         const double T = (1 - H) * T0 + H * T1;

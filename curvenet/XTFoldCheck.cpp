@@ -568,7 +568,21 @@ bool CrossedWithoutACommonPoint(TXTPatchComplex& Face) {
 
 bool ReportUnpatchedPiece(IXTPatchFace& Face, const TXTSurfaceOptions& Options, const TXTReportRoutine& Report) {
     auto* Split = dynamic_cast<TXTPatchComplex*>(&Face);
-    if (Split == nullptr || Split->LocalManifold() == nullptr || Split->IsExterior()) return false;
+    if (Split == nullptr || Split->IsExterior()) return false;
+    if (Split->LocalManifold() == nullptr) {
+        // A face taken whole that no scheme patched is no less a hole than a piece.
+        if (Split->Surface() != nullptr || Split->NPatch() != nullptr || Split->SubdivisionPatch() != nullptr) return false;
+        const bool FourSided = Options.PatchType <= sptCoonsGregory;
+        if (FourSided && Split->FinCount() > 4 && !Options.UseRegularSubdivision && !Options.UseIrregularSubdivision)
+            return false;
+        Split->CalculateCentroidAndNormal();
+        TInfoMessage M;
+        M.Text = "Face of " + std::to_string(Split->FinCount()) + " sides at " + VectorToStr(Split->Centroid) +
+                 " has no patch: divide it by a curve near that point";
+        M.Box = Split->GetExtents();
+        if (Report) Report(M);
+        return true;
+    }
     if (!Options.UseRegularSubdivision && !Options.UseIrregularSubdivision) return false;
     TFaces Leaves(nullptr);
     Split->CollectFaces(Leaves);

@@ -35,9 +35,10 @@ bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report);
 bool CrossedWithoutACommonPoint(TXTPatchComplex& Face);
 
 // A face split into pieces, one of which got no patch, is a hole: reports "Face with a piece of N
-// sides at [..] has no patch: divide it by a curve near that point" with the face's box. Faces left
-// unsplit because both subdivision options are off keep the silence of an unsplit face. True when
-// reported.
+// sides at [..] has no patch: divide it by a curve near that point" with the face's box; a face taken
+// whole that got no patch, "Face of N sides at [..] has no patch: ...". Faces of more than four sides
+// left unsplit by a four-sided scheme because both subdivision options are off keep the silence of
+// an unsplit face. True when reported.
 bool ReportUnpatchedPiece(IXTPatchFace& Face, const TXTSurfaceOptions& Options, const TXTReportRoutine& Report);
 
 }  // namespace sarnova

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "curvenet/TangentShares.h"
 #include "curvenet/XTCrossBoundary.h"
 #include "curvenet/XTCurve.h"
 #include "curvenet/XTDecomposition.h"
@@ -81,6 +82,10 @@ constexpr double StraightOn = 0.2617993877991494;  // 15 degrees
 
 // A four-sided face with a corner wider than this that folds whole is split as a triangle bent there.
 constexpr double WideQuadCorner = 5 * std::numbers::pi / 6;  // 150 degrees
+
+// The length of the sum of two unit tangents leaving a corner below which the corner is straight to
+// rounding: within 0.06 degrees.
+constexpr double StraightHalving = 1e-3;
 
 // A corner of a face's loop, as the face sees it.
 struct TLoopCorner {
@@ -266,7 +271,10 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         if (Next == Type) return;
         TMVector Where;
         const bool Patched = FLocalManifold != nullptr || TXTPatchFace::Surface() != nullptr || NPatch() != nullptr;
-        if (!Patched || !(FLocalManifold != nullptr ? LeavesFold() : FindFold(*this, Where))) return;
+        // An N-sided scheme that makes no patch of a face (no footprint) hands it on as one that folds.
+        const bool NSided = Next == sptCoonsGregory;
+        if (!Patched && !NSided) return;
+        if (Patched && !(FLocalManifold != nullptr ? LeavesFold() : FindFold(*this, Where))) return;
         if (Next == sptLinearCoonsBezier) {
             // Pieces cut inside a face meet along cuts no curve holds, where a thin band of one can
             // turn over unseen: only a face patched whole is taken so. A face over another, where
@@ -581,7 +589,13 @@ bool TXTPatchComplex::Split(TFace& Local, const TXTSurfaceOptions& Options, cons
         if (Local.FinCount() < 4 || IsRegularSubdivisionSuitable(Local)) return Regular();
         TXTDecomposition Decomposition;
         if (Decomposition.Plan(&Local)) return Regular();
-        if (Decomposition.Execute()) {
+        bool Failed = true;
+        try {
+            Failed = Decomposition.Execute();
+        } catch (const EError&) {
+            // A cut the network cannot make (an edge split where it cannot be) fails the split.
+        }
+        if (Failed) {
             const TXTDecompositionDirection* Axis = Decomposition.Chosen();
             Report(Routine, "Decomposition Failed " + VectorToStr(Axis != nullptr ? Axis->Axis : TMVector{}));
             return false;
@@ -589,7 +603,15 @@ bool TXTPatchComplex::Split(TFace& Local, const TXTSurfaceOptions& Options, cons
         return true;
     }
     if (UseRegular) return Regular();
-    if (UseIrregular && Decompose(&Local)) {
+    bool Failed = false;
+    if (UseIrregular) {
+        try {
+            Failed = Decompose(&Local);
+        } catch (const EError&) {
+            Failed = true;
+        }
+    }
+    if (Failed) {
         Report(Routine, "Decomposition Failed");
         return false;
     }
@@ -828,6 +850,7 @@ void TXTRegularSubDivisionEdge::FindMidpoint() {
         // Before any strut divides the corner.
         CornerBack = VectorNormalise(Fin->EdgeTangent());
         CornerOn = VectorNormalise(XTFinOf(Fin->NextFin->OtherFin(), "Next side")->EdgeTangent());
+        CornerToTip = VectorFromTo(Fin->Position(), Fin->NextFin->NextFin->Position());
         return;
     }
     TXTEdge* E = XTEdgeOf(Fin);
@@ -866,7 +889,12 @@ void TXTRegularSubDivisionEdge::FindMidpoint() {
 TMVector TXTRegularSubDivisionEdge::CrossDirection() const {
     if (AtVertex) {
         // Halving the corner's angle, away from both sides: into the face at an inward corner.
-        return VectorNegate(VectorAdd(CornerBack, CornerOn));
+        const TMVector Halving = VectorNegate(VectorAdd(CornerBack, CornerOn));
+        // Where the sides run on straight through the corner (a transom's side running on through
+        // the chine) their sum is rounding noise, which would point the strut anywhere, and another
+        // way in a drawing made larger: across the sides, to the tip's side.
+        if (VectorLength(Halving) >= StraightHalving) return Halving;
+        return VectorPerpendicularPart(CornerOn, CornerToTip);
     }
     TXTEdge* E = XTEdgeOf(Fin);
     const TMVector A0 = XTFinOf(Fin->PrevFin, "Previous side")->EdgeTangent();
@@ -889,8 +917,8 @@ TMVector TXTRegularSubDivisionEdge::CrossDirection() const {
     // the plane and the trace added back, rather than falling back to the straight blend.
     const TMVector In0 = IntoNearPlane(BeginTangent, BeginRibbon, A0, TangentPlaneTolerance);
     const TMVector In1 = IntoNearPlane(ArriveTangent, ArriveRibbon, A1, TangentPlaneTolerance);
-    const bool Failed = Solve3DPlaneEquation(BeginTangent, BeginRibbon, In0, S0, T0, false) ||
-                        Solve3DPlaneEquation(ArriveTangent, ArriveRibbon, In1, S1, T1, false);
+    const bool Failed = SolveInTangentShares(BeginTangent, BeginRibbon, In0, S0, T0) ||
+                        SolveInTangentShares(ArriveTangent, ArriveRibbon, In1, S1, T1);
     // The midpoint's place along the side, as a fraction of each curve's range.
     const double Range = Side.MaxT() - Side.MinT();
     const double F = Range > 0 ? (MidParameter - Side.MinT()) / Range : 0.5;

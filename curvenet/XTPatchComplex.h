@@ -131,6 +131,8 @@ private:
     // At a bent corner: the unit tangents leaving it along the arriving side and the next side.
     TMVector CornerBack;
     TMVector CornerOn;
+    // From the bent corner to the tip of the face opposite it.
+    TMVector CornerToTip;
 };
 
 // An n-sided face split into n four-sided faces round a centre vertex.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "curvenet/TangentShares.h"
 #include "curvenet/XTEdges.h"
 #include "curvenet/XTSurfaceOptions.h"
 #include "foundation/Graphics.h"
@@ -431,18 +432,8 @@ void TXTPatchEdge::GenerateCrossDerivative(const TMVector& V0, const TMVector& V
     // degrees and more in its middle), and the corner must still meet the next side exactly.
     const TMVector In0 = IntoNearPlane(A0, R0, V0, CornerOffPlane);
     const TMVector In1 = IntoNearPlane(A1, R1, V1, CornerOffPlane);
-    // Solved with the tangent and the corner vector as shares of the tangent's length: the solver's
-    // tolerances are lengths, and the same drawing in millimetres would be solved otherwise than in
-    // metres (the ribbon is a unit vector at any size).
-    const auto Solve = [](const TMVector& A, const TMVector& R, const TMVector& In, double& a, double& b) {
-        const double L = VectorLength(A);
-        if (!(L > 0)) return Solve3DPlaneEquation(A, R, In, a, b, false);
-        const bool Failed = Solve3DPlaneEquation(VectorScale(A, 1 / L), R, VectorScale(In, 1 / L), a, b, false);
-        b *= L;
-        return Failed;
-    };
-    const bool StartFailed = Solve(A0, R0, In0, a0, b0);
-    const bool EndFailed = Solve(A1, R1, In1, a1, b1);
+    const bool StartFailed = SolveInTangentShares(A0, R0, In0, a0, b0);
+    const bool EndFailed = SolveInTangentShares(A1, R1, In1, a1, b1);
     if (StartFailed || EndFailed) {
         const char* Line = "TXTPatchEdge.GenerateCrossDerivative - Solve3DPlaneEquation failed at (%10.3f, %10.3f, %10.3f)";
         const auto Report = [&](const TMVector& P) {

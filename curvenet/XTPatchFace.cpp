@@ -1,5 +1,6 @@
 #include "curvenet/XTPatchFace.h"
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -162,10 +163,35 @@ void TXTPatchFace::BuildFourSided(const TXTSurfaceOptions& Options, const std::v
 }
 
 void TXTPatchFace::BuildNPatch(std::unique_ptr<TFootprintNPatch> Patch) {
-    if (Patch == nullptr) return;
+    // A loop that does not close, or whose footprint has no sectors, gives the face no patch.
+    if (Patch == nullptr || !Patch->FootprintValid()) return;
     FNPatch = std::move(Patch);
     FPolygons = FNPatch->CreatePolygons();
 }
+
+namespace {
+
+// The sides of a face's loop end where the network's vertices joined their cut points, which lie
+// apart by what the cuts and a bead's stored place leave: a share of the network's size, in
+// whatever unit it is drawn. Ends of neighbouring sides closer than twice the widest such gap of
+// the loop meet.
+double LoopCornerTolerance(const std::vector<TBSpline*>& Sides) {
+    const std::size_t N = Sides.size();
+    double Widest = 0, Size = 0;
+    for (std::size_t I = 0; I < N; ++I) {
+        const TBSpline* A = Sides[I];
+        const TBSpline* B = Sides[(I + 1) % N];
+        if (A == nullptr || B == nullptr || A->Count() == 0 || B->Count() == 0) continue;
+        const TMVector A0 = A->First()->Vector(), A1 = A->Last()->Vector();
+        const TMVector B0 = B->First()->Vector(), B1 = B->Last()->Vector();
+        Size = std::max(Size, VectorDistance(A0, A1));
+        Widest = std::max(Widest, std::min({VectorDistance(A0, B0), VectorDistance(A0, B1), VectorDistance(A1, B0),
+                                            VectorDistance(A1, B1)}));
+    }
+    return std::max(2 * Widest, 1e-12 * Size);
+}
+
+}  // namespace
 
 void TXTPatchFace::FillNPatch(TFootprintNPatch& Patch, bool Ribbons) {
     // The corners of a network's faces as the four-sided patches take them: a neighbour's tangent a
@@ -173,12 +199,17 @@ void TXTPatchFace::FillNPatch(TFootprintNPatch& Patch, bool Ribbons) {
     // dies away near the corner, so that the patch keeps the ribbon's plane along the side.
     Patch.CornerOffPlane = CornerOffPlane;
     Patch.TraceReach = CornerTraceReach;
+    std::vector<TBSpline*> Sides;
+    std::vector<const TBSpline*> Crossing;
     auto It = FinIterator();
     while (It->MoveNext()) {
         auto* F = static_cast<TXTFin*>(It->Current());
         auto* E = static_cast<TXTEdge*>(F->GetEdge());
-        Patch.AddBoundaryCurve(&E->GetSpline().Spline(), Ribbons ? &F->Ribbon().Spline() : nullptr);
+        Sides.push_back(&E->GetSpline().Spline());
+        Crossing.push_back(Ribbons ? &F->Ribbon().Spline() : nullptr);
     }
+    Patch.CornerTolerance = LoopCornerTolerance(Sides);
+    for (std::size_t I = 0; I < Sides.size(); ++I) Patch.AddBoundaryCurve(Sides[I], Crossing[I]);
 }
 
 std::unique_ptr<TFootprintNPatch> TXTPatchFace::BuildLeastSquaresC0() {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "curvenet/TangentShares.h"
 #include "curvenet/XTEdges.h"
 #include "curvenet/XTPatchComplex.h"
 #include "curvenet/XTPatchFace.h"
@@ -130,8 +131,8 @@ void TXTSubdivisionEdge::GenerateDerivative() {
     const TMVector In1 = IntoNearPlane(C2, R2, EndTarget, TangentPlaneTolerance);
     StartTrace = VectorFromTo(In0, StartTarget);
     EndTrace = VectorFromTo(In1, EndTarget);
-    const bool Failed0 = Solve3DPlaneEquation(C0, R0, In0, StartTangentFactor, StartRibbonFactor, false);
-    const bool Failed1 = Solve3DPlaneEquation(C2, R2, In1, EndTangentFactor, EndRibbonFactor, false);
+    const bool Failed0 = SolveInTangentShares(C0, R0, In0, StartTangentFactor, StartRibbonFactor);
+    const bool Failed1 = SolveInTangentShares(C2, R2, In1, EndTangentFactor, EndRibbonFactor);
     SolveFailed = Failed0 || Failed1 ? 1 : 0;
 }
 

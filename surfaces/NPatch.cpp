@@ -562,7 +562,7 @@ TNPatchVertex* TNPatchVertices::Items(int Index) const {
 
 TNPatchVertex* TNPatchVertices::FindOrAdd(const TMVector& Point) {
     for (const auto& V : FItems)
-        if (VectorsEqual(V->Position, Point)) return V.get();
+        if (VectorsEqualWithin(V->Position, Point, FPatch->CornerTolerance)) return V.get();
     auto V = FPatch->NewVertex();
     V->Position = Point;
     FItems.push_back(std::move(V));
@@ -680,7 +680,7 @@ bool TNPatch::LoopStandsAsBuilt() const {
     std::vector<const TNPatchVertex*> Standing;
     const auto Find = [&](const TMVector& Point) {
         for (std::size_t I = 0; I < Places.size(); ++I)
-            if (VectorsEqual(Places[I], Point)) return I;
+            if (VectorsEqualWithin(Places[I], Point, CornerTolerance)) return I;
         Places.push_back(Point);
         Edges.push_back(0);
         Standing.push_back(nullptr);

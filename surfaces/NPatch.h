@@ -310,6 +310,9 @@ public:
     // dies away within that share of the side from its corner.
     double CornerOffPlane = TangentPlaneTolerance;
     double TraceReach = 0;
+    // Curve ends closer than this on every axis meet at one vertex. A caller that knows how near its
+    // curves' ends lie (the faces of a network, whose curves may be drawn in any unit) sets it.
+    double CornerTolerance = DefaultTolerance;
 
     // Whether the scheme takes twists at the corners from the slopes of the cross derivatives and
     // carries them into the face. Its cross derivatives are then made from side tangents that follow
