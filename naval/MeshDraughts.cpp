@@ -469,24 +469,27 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
     case TStage::Gather: {
         // The steps of each facet in the order the facets are read: a large layer reads them in their
         // own order, a small one by top.
-        // Steps[K - Base] is step K.
+        // The room the steps go into, which holds Cap of them: Steps[K] is step Base + K, and the
+        // next goes to Steps[M].
         const bool InMore = !Work.More.empty();
         TLayerWork::TGathered* Steps = InMore ? Work.More.data() : Work.Steps.data();
-        std::size_t Base = InMore ? Work.Room : 0;
+        std::size_t Base = InMore ? Work.Room : 0, Cap = InMore ? Work.More.size() : Work.Room;
         TSectionPiece Pieces[2];
-        std::size_t M = Work.End, Read = Work.Read;
+        std::size_t M = Work.End - Base, Read = Work.Read;
         double Least = Work.Least, Most = Work.Most;
         auto StepsOf = [&](std::size_t F, std::uint32_t Rank) {
-            if (Base == 0 && M + 3 > Work.Room) [[unlikely]] {
-                // The rest go into More: at most three for each facet left.
+            // Only Steps can fill: More has room for three steps of every facet left.
+            if (M + 3 > Cap) [[unlikely]] {
                 Work.Kept = M;
                 Work.More.resize(3 * (N - Read));
                 Steps = Work.More.data();
-                Base = M = Work.Room;
+                Base = Work.Room;
+                Cap = Work.More.size();
+                M = 0;
             }
             ++Read;
             const std::size_t First = M;
-            Work.FirstOf[Rank - From] = static_cast<std::uint32_t>(M);
+            Work.FirstOf[Rank - From] = static_cast<std::uint32_t>(Base + M);
             const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, static_cast<int>(F)));
             const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
             for (int I = 0; I < Count; ++I) {
@@ -497,19 +500,19 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
                 }
                 const TStepSums Start{A.V, A.S, A.K, A.QV, A.QS};
                 // The first piece's end and the second's start at the same x are one step.
-                if (I == 1 && M > First && Steps[M - 1 - Base].X == A.From) {
-                    TStepSums& B = Steps[M - 1 - Base].Sums;
+                if (I == 1 && M > First && Steps[M - 1].X == A.From) {
+                    TStepSums& B = Steps[M - 1].Sums;
                     B = {B.V + Start.V, B.S + Start.S, B.K + Start.K, B.QV + Start.QV, B.QS + Start.QS};
                 } else {
-                    Steps[M++ - Base] = {A.From, Start};
+                    Steps[M++] = {A.From, Start};
                 }
                 const double W = A.To - A.From;
-                Steps[M++ - Base] = {A.To, {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS}};
+                Steps[M++] = {A.To, {-(A.V + A.S * W + A.K * W * W), -(A.S + 2 * A.K * W), -A.K, -(A.QV + A.QS * W), -A.QS}};
             }
             Work.Used[Rank - From] = static_cast<std::uint8_t>(M - First);
             if (M > First) {
-                Least = std::min(Least, Steps[First - Base].X);
-                Most = std::max(Most, Steps[M - 1 - Base].X);
+                Least = std::min(Least, Steps[First].X);
+                Most = std::max(Most, Steps[M - 1].X);
             }
         };
         const bool OwnOrder = 4 * N >= ByTop.size();
@@ -521,14 +524,14 @@ bool TMeshDraughts::StepLayerPiece(TLayerWork& Work, std::size_t Reads, std::siz
             for (std::size_t R = Work.Done; R < End; ++R)
                 StepsOf(static_cast<std::size_t>(ByTop[From + R]), static_cast<std::uint32_t>(From + R));
         }
-        Work.End = M;
+        Work.End = Base + M;
         Work.Read = Read;
         Work.Least = Least;
         Work.Most = Most;
         Work.Done = End;
         if (End == All) {
             if (Base == 0) Work.Kept = M;
-            Work.M = Work.Kept + (M - std::min(M, Work.Room));
+            Work.M = Work.Kept + (Base == 0 ? 0 : M);
             Work.Stage = TStage::Count;
         }
         return false;
