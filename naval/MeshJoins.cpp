@@ -574,6 +574,9 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
 TMeshJoins TJoiner::Run() {
     const int N = Mesh.Count();
     OnOpenEdge.assign(static_cast<std::size_t>(N), 0);
+    // Each facet's volume as the pass over the facets measures it, for the parts' volumes: the
+    // facets' corners are not read again. Every place is written before it is read.
+    const auto Volumes = std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(N));
     std::vector<std::uint32_t> WeldOf;
     if (Welds && Welds->WeldOf.size() == static_cast<std::size_t>(Mesh.VertexCount())) {
         // Welded already: the table of welded corners is made only if a corner without a position
@@ -639,7 +642,7 @@ TMeshJoins TJoiner::Run() {
                     P[K] = &Mesh.Vertex(V);
                     Ids[K] = WeldOf[static_cast<std::size_t>(V)];
                 }
-                AddPrismVolume(P, C, Top, R.Volume);
+                Volumes[static_cast<std::size_t>(I)] = AddPrismVolume(P, C, Top, R.Volume);
                 if (Reaches) {
                     const TFacetReaches::TReach Reach = TFacetReaches::Of(P, C);
                     LowsAt[I] = Reach.Low;
@@ -713,7 +716,7 @@ TMeshJoins TJoiner::Run() {
             [&](int I, std::uint32_t* Ids) {
                 const TFacetRef F(Mesh, I);
                 const int C = F.CornerCount();
-                AddPrismVolume(F, Top, R.Volume);
+                Volumes[static_cast<std::size_t>(I)] = AddPrismVolume(F, Top, R.Volume);
                 for (int K = 0; K < C; ++K) {
                     const int V = F.VertexNumber(K);
                     Ids[K] = V >= 0 ? WeldOf[static_cast<std::size_t>(V)] : Weld(PolygonCornerOrOrigin(F, K).Vector());
@@ -790,10 +793,7 @@ TMeshJoins TJoiner::Run() {
         const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
         TPart& P = Parts[static_cast<std::size_t>(Part)];
         if (P.Closed) {
-            // Measured again as the pass over the facets measured it: most meshes are one part
-            // whose facets face alike and never come here, so that the pass keeps no table of them.
-            double Unused = 0;
-            const double Volume = AddPrismVolume(TFacetRef(Mesh, I), Top, Unused);
+            const double Volume = Volumes[static_cast<std::size_t>(I)];
             P.Volume += Reverse ? -Volume : Volume;
         } else if (P.Mixed) {
             const TFacetRef F(Mesh, I);
