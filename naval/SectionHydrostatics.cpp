@@ -1502,12 +1502,6 @@ TOutlineAcross OutlineOfLoop(const std::vector<TAcross>& Loop) {
 // both) taken away once.
 struct TSignedBodies {
     std::vector<std::vector<TPolyline*>> Bodies;
-    // Where a body of one outline, drawn twice or more on either side, is taken to go on from a
-    // station to a far one, past two or more stations where only another body it lies over is drawn,
-    // one that reaches beyond both:
-    // it may as well be two bodies of the same outline (bulbs at both ends of a ferry). The two
-    // stations, the first such.
-    std::array<double, 2> Guessed{NAN, NAN};
     std::vector<int> Signs;
     // The bodies of the list as its sections, for those added.
     std::vector<TChain> Drawn;
@@ -1608,35 +1602,6 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
     const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, L.Tolerance);
     auto R = std::make_unique<TSignedBodies>();
     if (!ReadOwnBodies(L, Groups, R->Drawn) || R->Drawn.size() < 2) return nullptr;
-    {
-        std::vector<std::size_t> GroupOf(L.Outlines.size());
-        for (std::size_t K = 0; K < Groups.size(); ++K)
-            for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
-        std::vector<std::size_t> BodyOf(L.Outlines.size(), R->Drawn.size());
-        for (std::size_t B = 0; B < R->Drawn.size(); ++B)
-            for (int I : R->Drawn[B]) BodyOf[static_cast<std::size_t>(I)] = B;
-        // Whether outline O's body reaches from station X0 to X1.
-        auto Reaches = [&](int O, double X0, double X1) {
-            const std::size_t B = BodyOf[static_cast<std::size_t>(O)];
-            if (B == R->Drawn.size()) return false;
-            return L.Stations[static_cast<std::size_t>(R->Drawn[B].front())] <= X0 + L.Tolerance &&
-                   L.Stations[static_cast<std::size_t>(R->Drawn[B].back())] >= X1 - L.Tolerance;
-        };
-        for (const TChain& Body : R->Drawn)
-            // Drawn twice or more on both sides of the gap.
-            for (std::size_t K = 1; K + 2 < Body.size() && std::isnan(R->Guessed[0]); ++K) {
-                const auto I = static_cast<std::size_t>(Body[K]), J = static_cast<std::size_t>(Body[K + 1]);
-                if (!SameLoop(L.Outlines[I], L.Outlines[J], L.Tolerance)) continue;
-                int Passed = 0;
-                for (std::size_t G = GroupOf[I] + 1; G < GroupOf[J]; ++G)
-                    Passed += std::any_of(Groups[G].begin(), Groups[G].end(), [&](int O) {
-                        return !L.Outlines[static_cast<std::size_t>(O)].Line &&
-                               OutlinesOverlap(L.Outlines[I], L.Outlines[static_cast<std::size_t>(O)], L.Tolerance) &&
-                               Reaches(O, L.Stations[I], L.Stations[J]);
-                    });
-                if (Passed >= 2) R->Guessed = {L.Stations[I], L.Stations[J]};
-            }
-    }
     const std::size_t B = R->Drawn.size();
     if (Passing) {
         // Some body passes a station, and every one that does is one outline drawn again and again
@@ -1969,18 +1934,6 @@ void FiguresOfBodies(const TPolylineList& List, const TMPlane& Plane, const std:
     NameWettedAreaUnderUnsureWaterline(R);
 }
 
-// Where a body is taken to go on between two stations far apart, every figure may be off: the note
-// says so.
-void SayWhereABodyIsGuessed(const TSignedBodies& S, std::string& Note) {
-    if (std::isnan(S.Guessed[0])) return;
-    const std::string Why = ": a body drawn at stations " + Figure(S.Guessed[0]) + " and " + Figure(S.Guessed[1]) +
-                            " is taken to go on between them, past stations where only another body is drawn";
-    for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"}) {
-        const std::string One = std::string(Figures) + " not to 0.1 %" + Why;
-        if (Note.find(One) == std::string::npos) Note += (Note.empty() ? "" : "; ") + One;
-    }
-}
-
 // The hydrostatics of bodies each along its own stations, the parts they share taken away.
 void SignedHydrostatics(const TPolylineList& List, const TSignedBodies& S, const TMPlane& Plane, THydrostaticsData& R) {
     auto BodySummary = [&Plane](const std::vector<TPolyline*>& Sections) {
@@ -2021,7 +1974,6 @@ void SignedHydrostatics(const TPolylineList& List, const TSignedBodies& S, const
         BodySummary(S.Bodies[Wet.empty() ? 0 : WetAdded.front()])->Hydrostatics(F);
         if (SomeDry && !Wet.empty()) SayOnlyTheWetPartIsImmersed(F.Note);
         R = F;
-        SayWhereABodyIsGuessed(S, R.Note);
         return;
     }
     // The wetted faces that are none of the whole: shared end faces and the sides bodies touch along.
@@ -2043,7 +1995,6 @@ void SignedHydrostatics(const TPolylineList& List, const TSignedBodies& S, const
             NotWetted += Girth / 2 * (Seam.Stations[K + 1] - Seam.Stations[K]);
         }
     FiguresOfBodies(List, Plane, Wet, Signs, Figures, WetBodies, SomeDry, true, R, NotWetted);
-    SayWhereABodyIsGuessed(S, R.Note);
 }
 
 // Where the sections cannot be measured, every figure is blank and the note says why; where they can

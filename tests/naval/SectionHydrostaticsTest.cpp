@@ -349,27 +349,6 @@ TEST(PolylineListSections, WellSidesStandingOutOfTheHullsEndFacesAreWetThere) {
         }
 }
 
-// A bulb drawn at a few stations of its own at each end of a hull, the same outline at both (a
-// double-ended ferry): read as one body under the whole hull, the figures say they may be off; a keel
-// drawn at stations of its own between the hull's is no such guess.
-TEST(PolylineListSections, LikeBodiesAtBothEndsAreNamedAsGuessed) {
-    const std::vector<double> Hull{0, 5, 10, 15, 20, 25, 30};
-    for (const bool Bulbs : {true, false}) {
-        SCOPED_TRACE(Bulbs ? "bulbs" : "keel");
-        TPolylineList L;
-        for (double X : Hull) L.Add(Box(X, -4, 4, 1, 4));
-        for (double X : Bulbs ? std::vector<double>{-3, 0.5, 4, 26, 28, 31, 33} : std::vector<double>{7, 11, 15, 19, 23})
-            L.Add(Box(X, -0.5, 0.5, 0.5, 1.5));
-        THydrostaticsData R;
-        L.HydrostaticSummary(TMPlane{{0, 0, 1}, 2.5}, R);
-        EXPECT_EQ(R.Note.find("Volume and centre of buoyancy not to 0.1 %: a body drawn at stations 4 and 26 is taken to go on "
-                              "between them, past stations where only another body is drawn") != std::string::npos,
-                  Bulbs)
-            << R.Note;
-        EXPECT_EQ(R.Note.find("Wetted area not to 0.1 %") != std::string::npos, Bulbs) << R.Note;
-    }
-}
-
 // Bodies drawn at stations of their own that touch each other (two keels against a flat bottom):
 // their volumes add up, and the faces they share are not wetted.
 TEST(PolylineListSections, TouchingBodiesAtStationsOfTheirOwnShareNoWettedFaces) {
