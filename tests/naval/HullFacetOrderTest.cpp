@@ -45,14 +45,14 @@ std::vector<THydrostaticsData> FiguresOf(const TPolygonList& Hull, const std::ve
     return Records;
 }
 
-// Every figure of Got within 1e-12 of Want's, relative, or of Floor where Want is smaller (figures
+// Every figure of Got within Tolerance of Want's, relative, or of Floor where Want is smaller (figures
 // added up in another order differ by rounding, which a figure of 0 does not scale).
 void ExpectSameFigures(const std::vector<THydrostaticsData>& Got, const std::vector<THydrostaticsData>& Want, const std::vector<double>& Draughts,
-                       const std::string& Where, double Floor = 0) {
+                       const std::string& Where, double Floor = 0, double Tolerance = 1e-12) {
     for (std::size_t D = 0; D < Draughts.size(); ++D) {
         auto Same = [&](const char* Label, double G, double W) {
             if (std::isnan(G) && std::isnan(W)) return;
-            EXPECT_NEAR(G, W, 1e-12 * std::max(std::fabs(W), Floor)) << Where << " at " << Draughts[D] << ": " << Label;
+            EXPECT_NEAR(G, W, Tolerance * std::max(std::fabs(W), Floor)) << Where << " at " << Draughts[D] << ": " << Label;
         };
         for (const THydrostaticsColumn& C : HydrostaticsColumns()) Same(C.Label, Got[D].*C.Field, Want[D].*C.Field);
         Same("largest section", Got[D].MaxSectionArea, Want[D].MaxSectionArea);
@@ -74,8 +74,9 @@ TEST(HullFacetOrder, TheSameHullInAnyFacetOrderGivesTheSameFigures) {
         for (const auto& [Order, Seed] : {std::pair{1, 1u}, std::pair{2, 5u}, std::pair{2, 11u}}) {
             const auto Hull = FlaredHull(Shape.NX, Shape.NZ, Order, Seed);
             const std::string Where = Shape.Name + " in order " + std::to_string(Order) + "/" + std::to_string(Seed);
-            ExpectSameFigures(FiguresOf(*Hull, Draughts), First, Draughts, Where);
-            ExpectSameFigures(FiguresOf(*Hull, Draughts, true), Shown, Draughts, Where + " in a window");
+            // The hull object puts the facets in an order of its own first: the same figures to the bit.
+            ExpectSameFigures(FiguresOf(*Hull, Draughts), First, Draughts, Where, 0, 0);
+            ExpectSameFigures(FiguresOf(*Hull, Draughts, true), Shown, Draughts, Where + " in a window", 0, 0);
         }
     }
 }
