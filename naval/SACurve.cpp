@@ -71,6 +71,18 @@ TSectionAreaCurve SectionAreaCurve(TPolylineList& Sections, double Draught, TSec
         else
             Curve.Points.push_back({X, 0});
     }
+    // A dry section beyond a body that ends in a face under the water (a pod under a dry hull): the
+    // curve steps down to 0 at the face, not sloping to the dry station.
+    if (!ByPoint.empty()) {
+        const TSectionAreaPoint First = ByPoint.front(), Last = ByPoint.back();
+        bool Before = false, After = false;
+        for (const TSectionAreaPoint& P : Curve.Points) {
+            Before = Before || P.Station < First.Station - StationTolerance;
+            After = After || P.Station > Last.Station + StationTolerance;
+        }
+        if (Before && First.Value != 0) Curve.Points.insert(Curve.Points.begin(), {First.Station, 0});
+        if (After && Last.Value != 0) Curve.Points.push_back({Last.Station, 0});
+    }
     std::stable_sort(Curve.Points.begin(), Curve.Points.end(),
                      [](const TSectionAreaPoint& A, const TSectionAreaPoint& B) { return A.Station < B.Station; });
     return Curve;

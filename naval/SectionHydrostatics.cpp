@@ -16,6 +16,7 @@
 #include "foundation/Errors.h"
 #include "foundation/NumberText.h"
 #include "naval/HydroTable.h"
+#include "naval/SectionHydrostatics.h"
 #include "naval/VkHydro.h"
 
 namespace sarnova {
@@ -440,11 +441,135 @@ TListOutlines ListOutlines(const TPolylineList& List) {
     return R;
 }
 
+std::string Figure(double Value);
+
+// Where a body read so far lies: the first and last of the list's stations it is drawn at (in order of
+// station), and its reach across.
+struct TBodyReach {
+    std::size_t First = 0, Last = 0;
+    double MinY = 0, MaxY = 0;
+    double Area = 0;  // of its largest outline
+};
+
+// Whether a body drawn at station K and again at H, past stations between drawn without it, is two
+// like bodies apart (two pods in a row, bulbs at both ends of a hull) rather than one drawn at
+// stations of its own. It is where the body is drawn at two stations or more on each side and at a
+// station between is either a larger body that goes on before and after the gap, above or below it,
+// where the gap is much wider than the body's steps beside it (the hull the pods hang under, which a
+// pod at stations of its own passes between them), or one as large that lies wholly in the gap
+// beside it (a pod in another lane). A keel or a tank drawn between two of the hull's stations is
+// neither: the hull goes on past it, as do the hulls of a catamaran drawn at stations of their own.
+// BodyOf gives each outline's body in Reach, -1 for none.
+bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& Groups, const std::vector<int>& BodyOf,
+                   const std::vector<TBodyReach>& Reach, int A, std::size_t K, std::size_t H) {
+    const int Own = BodyOf[static_cast<std::size_t>(A)];
+    if (H <= K + 1 || Own < 0) return false;
+    const TBodyReach& S = Reach[static_cast<std::size_t>(Own)];
+    if (!(S.First < K && S.Last > H)) return false;
+    const TOutlineAcross& O = L.Outlines[static_cast<std::size_t>(A)];
+    // The body's stations next before K and after H.
+    auto Drawn = [&](std::size_t M) {
+        return std::any_of(Groups[M].begin(), Groups[M].end(), [&](int I) {
+            return BodyOf[static_cast<std::size_t>(I)] == Own && !L.Outlines[static_cast<std::size_t>(I)].Line;
+        });
+    };
+    std::size_t Before = K, After = H;
+    while (Before > S.First && !Drawn(--Before)) {
+    }
+    while (After < S.Last && !Drawn(++After)) {
+    }
+    auto At = [&](std::size_t M) { return L.Stations[static_cast<std::size_t>(Groups[M].front())]; };
+    const bool Far = At(H) - At(K) > 1.5 * std::max(At(K) - At(Before), At(After) - At(H));
+    for (std::size_t M = K + 1; M < H; ++M)
+        for (int I : Groups[M]) {
+            const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];
+            const int Other = BodyOf[static_cast<std::size_t>(I)];
+            if (P.Line || Other < 0 || Other == Own) continue;
+            const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
+            if (Far && T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && T.MinY < S.MaxY && S.MinY < T.MaxY)
+                return true;
+            if (T.First > K && T.Last < H && T.Last > T.First && std::fabs(P.Area) >= std::fabs(O.Area) / 2 &&
+                !OutlinesOverlap(O, P, L.Tolerance))
+                return true;
+        }
+    return false;
+}
+
+// The reach of each of the bodies given as the body of each outline (-1 for none), and N bodies.
+std::vector<TBodyReach> BodyReaches(const TListOutlines& L, const std::vector<std::size_t>& GroupOf, const std::vector<int>& BodyOf, std::size_t N) {
+    std::vector<TBodyReach> R(N);
+    std::vector<bool> Seen(N);
+    for (std::size_t I = 0; I < BodyOf.size(); ++I) {
+        if (BodyOf[I] < 0) continue;
+        const auto B = static_cast<std::size_t>(BodyOf[I]);
+        const TOutlineAcross& O = L.Outlines[I];
+        TBodyReach& Reach = R[B];
+        if (!Seen[B]) {
+            Reach = {GroupOf[I], GroupOf[I], O.MinY, O.MaxY, 0};
+            Seen[B] = true;
+        }
+        Reach.First = std::min(Reach.First, GroupOf[I]);
+        Reach.Last = std::max(Reach.Last, GroupOf[I]);
+        if (O.Line) continue;
+        Reach.MinY = std::min(Reach.MinY, O.MinY);
+        Reach.MaxY = std::max(Reach.MaxY, O.MaxY);
+        Reach.Area = std::max(Reach.Area, std::fabs(O.Area));
+    }
+    return R;
+}
+
+// Two stations of a body, in order, between which it is taken to go on although it may as well be
+// two like bodies apart: no station is drawn between them, they lie much farther apart than the
+// body's stations on either side, and a larger body above or below it goes on past both (two pods
+// under a hull drawn at stations far apart). NaN where there are none.
+std::array<double, 2> GuessedGap(const TListOutlines& L, const std::vector<std::size_t>& GroupOf, const std::vector<int>& BodyOf,
+                                 const std::vector<TBodyReach>& Reach) {
+    std::vector<std::vector<std::size_t>> DrawnAt(Reach.size());
+    for (std::size_t I = 0; I < BodyOf.size(); ++I)
+        if (BodyOf[I] >= 0 && !L.Outlines[I].Line) DrawnAt[static_cast<std::size_t>(BodyOf[I])].push_back(GroupOf[I]);
+    std::vector<double> At;  // each group's station
+    for (std::size_t I = 0; I < GroupOf.size(); ++I) {
+        if (At.size() <= GroupOf[I]) At.resize(GroupOf[I] + 1, NAN);
+        if (std::isnan(At[GroupOf[I]])) At[GroupOf[I]] = L.Stations[I];
+    }
+    for (std::size_t B = 0; B < Reach.size(); ++B) {
+        std::vector<std::size_t>& G = DrawnAt[B];
+        std::sort(G.begin(), G.end());
+        G.erase(std::unique(G.begin(), G.end()), G.end());
+        for (std::size_t K = 1; K + 2 < G.size(); ++K) {
+            if (G[K + 1] != G[K] + 1) continue;
+            const double Gap = At[G[K + 1]] - At[G[K]];
+            if (!(Gap > 1.5 * std::max(At[G[K]] - At[G[K - 1]], At[G[K + 2]] - At[G[K + 1]]))) continue;
+            const TBodyReach& S = Reach[B];
+            for (std::size_t T = 0; T < Reach.size(); ++T)
+                if (T != B && !DrawnAt[T].empty() && Reach[T].First <= G[K] && Reach[T].Last >= G[K + 1] &&
+                    Reach[T].Area > 1.5 * S.Area && Reach[T].MinY < S.MaxY && S.MinY < Reach[T].MaxY)
+                    return {At[G[K]], At[G[K + 1]]};
+        }
+    }
+    return {NAN, NAN};
+}
+
+// Where a body is taken to go on between two stations that may as well be the ends of two bodies,
+// every figure may be off: the note says so.
+void SayWhereABodyIsGuessed(const std::array<double, 2>& Guessed, std::string& Note, bool VolumeOnly = false) {
+    if (std::isnan(Guessed[0])) return;
+    const std::string Why = ": a body drawn at stations " + Figure(Guessed[0]) + " and " + Figure(Guessed[1]) +
+                            " is taken to go on between them, where no station is drawn; it may as well be two bodies";
+    for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"}) {
+        const std::string One = std::string(Figures) + " not to 0.1 %" + Why;
+        if (Note.find(One) == std::string::npos) Note += (Note.empty() ? "" : "; ") + One;
+        if (VolumeOnly) break;
+    }
+}
+
 struct TSectionBodies {
     std::vector<std::vector<int>> Bodies;
     // Some body passes a station of the list without a section there: the sections of one station
     // are not the whole ship's section at that station.
     bool AtTheirOwnStations = false;
+    // Two stations a body is taken to go on between, where it may as well be two (see GuessedGap).
+    std::array<double, 2> Guessed{NAN, NAN};
 };
 
 // The sections of the list grouped into the bodies they draw: a section belongs to the body of the
@@ -461,7 +586,13 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
     const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, Tolerance);
     TJoinedSets Sets(static_cast<std::size_t>(N));
     auto Find = [&Sets](int I) { return Sets.Find(I); };
-    auto Join = [&Sets](int A, int B) { Sets.Join(A, B); };
+    // Joins of outlines at one station or of a line, and joins along the length, with their stations.
+    std::vector<std::array<int, 2>> Joins;
+    std::vector<std::array<std::size_t, 2>> AtStations;
+    auto Join = [&Joins, &AtStations](int A, int B, std::size_t K = 0, std::size_t H = 0) {
+        Joins.push_back({A, B});
+        AtStations.push_back({K, H});
+    };
     const std::size_t G = Groups.size();
     for (std::size_t K = 0; K < G; ++K) {
         for (int A : Groups[K]) {
@@ -496,7 +627,7 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
                     // The line this body ends in is joined to it from the line's side.
                     if (Outlines[B].Line ? PointsCovered(Outlines[B], Outlines[A], Tolerance) > 0
                                          : OutlinesOverlap(Outlines[A], Outlines[B], Tolerance)) {
-                        if (!Outlines[B].Line) Join(A, B);
+                        if (!Outlines[B].Line) Join(A, B, K, H);
                         Found = true;
                     }
                 }
@@ -504,6 +635,18 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
             }
         }
     }
+    // Like bodies apart along the length, joined past stations drawn without them, are parted again.
+    for (const auto& [A, B] : Joins) Sets.Join(A, B);
+    std::vector<std::size_t> GroupOf(static_cast<std::size_t>(N));
+    for (std::size_t K = 0; K < G; ++K)
+        for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
+    std::vector<int> BodyOf(static_cast<std::size_t>(N));
+    for (int I = 0; I < N; ++I) BodyOf[static_cast<std::size_t>(I)] = Find(I);
+    const std::vector<TBodyReach> Reach = BodyReaches(L, GroupOf, BodyOf, static_cast<std::size_t>(N));
+    Sets = TJoinedSets(static_cast<std::size_t>(N));
+    for (std::size_t J = 0; J < Joins.size(); ++J)
+        if (!EndsBeforeGap(L, Groups, BodyOf, Reach, Joins[J][0], AtStations[J][0], AtStations[J][1]))
+            Sets.Join(Joins[J][0], Joins[J][1]);
     // Each body's stations: the first and last, and every one it has a section at.
     std::map<int, std::vector<std::size_t>> StationsOf;
     for (std::size_t K = 0; K < G; ++K)
@@ -524,6 +667,8 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
     if (StationsOf.size() > 1)
         for (const auto& [Root, Own] : StationsOf)
             if (Own.front() != First || Own.back() != Last) R.AtTheirOwnStations = true;
+    for (int I = 0; I < N; ++I) BodyOf[static_cast<std::size_t>(I)] = Find(I);
+    R.Guessed = GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, static_cast<std::size_t>(N)));
     std::map<int, std::vector<int>> ByRoot;
     for (int I = 0; I < N; ++I) ByRoot[Find(I)].push_back(I);
     for (auto& [Root, Members] : ByRoot) R.Bodies.push_back(std::move(Members));
@@ -1382,6 +1527,25 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
             if (EndsHere[D]) Ended[static_cast<std::size_t>(From[D])] = true;
         }
     }
+    // Like bodies apart along the length, taken to go on past stations drawn without them, are parted.
+    {
+        std::vector<int> BodyOf(Outlines.size(), -1);
+        for (std::size_t B = 0; B < Bodies.size(); ++B)
+            for (int I : Bodies[B]) BodyOf[static_cast<std::size_t>(I)] = static_cast<int>(B);
+        const std::vector<TBodyReach> Reach = BodyReaches(L, GroupOf, BodyOf, Bodies.size());
+        std::vector<TChain> Parted;
+        for (const TChain& Body : Bodies) {
+            Parted.emplace_back();
+            for (std::size_t K = 0; K < Body.size(); ++K) {
+                Parted.back().push_back(Body[K]);
+                if (K + 1 < Body.size() &&
+                    EndsBeforeGap(L, Groups, BodyOf, Reach, Body[K], GroupOf[static_cast<std::size_t>(Body[K])],
+                                  GroupOf[static_cast<std::size_t>(Body[K + 1])]))
+                    Parted.emplace_back();
+            }
+        }
+        Bodies = std::move(Parted);
+    }
     // A line (a stem, the point a body ends in) ends the body beyond it that covers the most of it.
     for (std::size_t K = 0; K < G; ++K)
         for (int I : Groups[K]) {
@@ -1502,6 +1666,8 @@ TOutlineAcross OutlineOfLoop(const std::vector<TAcross>& Loop) {
 // both) taken away once.
 struct TSignedBodies {
     std::vector<std::vector<TPolyline*>> Bodies;
+    // Two stations a body is taken to go on between, where it may as well be two (see GuessedGap).
+    std::array<double, 2> Guessed{NAN, NAN};
     std::vector<int> Signs;
     // The bodies of the list as its sections, for those added.
     std::vector<TChain> Drawn;
@@ -1602,6 +1768,15 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
     const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, L.Tolerance);
     auto R = std::make_unique<TSignedBodies>();
     if (!ReadOwnBodies(L, Groups, R->Drawn) || R->Drawn.size() < 2) return nullptr;
+    {
+        std::vector<std::size_t> GroupOf(L.Outlines.size());
+        for (std::size_t K = 0; K < Groups.size(); ++K)
+            for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
+        std::vector<int> BodyOf(L.Outlines.size(), -1);
+        for (std::size_t B = 0; B < R->Drawn.size(); ++B)
+            for (int I : R->Drawn[B]) BodyOf[static_cast<std::size_t>(I)] = static_cast<int>(B);
+        R->Guessed = GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, R->Drawn.size()));
+    }
     const std::size_t B = R->Drawn.size();
     if (Passing) {
         // Some body passes a station, and every one that does is one outline drawn again and again
@@ -1974,6 +2149,7 @@ void SignedHydrostatics(const TPolylineList& List, const TSignedBodies& S, const
         BodySummary(S.Bodies[Wet.empty() ? 0 : WetAdded.front()])->Hydrostatics(F);
         if (SomeDry && !Wet.empty()) SayOnlyTheWetPartIsImmersed(F.Note);
         R = F;
+        SayWhereABodyIsGuessed(S.Guessed, R.Note);
         return;
     }
     // The wetted faces that are none of the whole: shared end faces and the sides bodies touch along.
@@ -1995,6 +2171,7 @@ void SignedHydrostatics(const TPolylineList& List, const TSignedBodies& S, const
             NotWetted += Girth / 2 * (Seam.Stations[K + 1] - Seam.Stations[K]);
         }
     FiguresOfBodies(List, Plane, Wet, Signs, Figures, WetBodies, SomeDry, true, R, NotWetted);
+    SayWhereABodyIsGuessed(S.Guessed, R.Note);
 }
 
 // Where the sections cannot be measured, every figure is blank and the note says why; where they can
@@ -2104,26 +2281,28 @@ std::unique_ptr<TSectionsSummary> StationSummary(TPolylineList& List, const TMPl
 // The sections of bodies measured each along its own stations, as the whole's: at each station of a
 // body (and where one leaves the water between stations), the bodies' areas there with their signs,
 // as the table's largest section takes them; twice where the sum jumps (a body beginning or ending),
-// the side before first. The box is that of the bodies added.
-std::unique_ptr<TSectionsSummary> SignedSummary(const TSignedBodies& S, const TMPlane& Plane) {
+// the side before first. The box is that of the bodies added. Each body is given as the records of its
+// sections, with Signs.
+std::unique_ptr<TSectionsSummary> SignedSummary(const std::vector<std::vector<TSectionProperties>>& Bodies,
+                                                const std::vector<int>& Signs, const TMPlane& Plane) {
     std::vector<std::unique_ptr<TSectionsSummary>> Prepared;
     std::vector<double> Stations;
-    for (const std::vector<TPolyline*>& Sections : S.Bodies) {
+    for (const std::vector<TSectionProperties>& Sections : Bodies) {
         auto Summary = TSectionsSummary::CreateForPlane(Plane);
-        const std::vector<int> Parts = PartNumbers(Sections);
-        for (std::size_t K = 0; K < Sections.size(); ++K) Summary->Add(SectionRecord(Plane, *Sections[K], Parts[K]));
+        for (const TSectionProperties& Section : Sections) Summary->Add(Section);
         THydrostaticsData Scratch;
         Summary->CheckSpacing(false);
         Summary->Hydrostatics(Scratch);
         // The body's own stations, dry ones too (another body may be wet there), and where it leaves
         // the water.
         for (int I = 0; I < Summary->Count(); ++I) Stations.push_back(Summary->Items(I).Station);
-        for (const TPolyline* Section : Sections) Stations.push_back(Section->GetStation());
+        for (const TSectionProperties& Section : Sections) Stations.push_back(Section.Station);
         Prepared.push_back(std::move(Summary));
     }
     std::sort(Stations.begin(), Stations.end());
     Stations.erase(std::unique(Stations.begin(), Stations.end()), Stations.end());
     auto Whole = TSectionsSummary::CreateForPlane(Plane);
+    std::vector<TSectionProperties> Sections;
     for (const double X : Stations) {
         std::array<TSectionProperties, 2> Sides;
         for (std::size_t Side = 0; Side < 2; ++Side) {
@@ -2132,8 +2311,8 @@ std::unique_ptr<TSectionsSummary> SignedSummary(const TSignedBodies& S, const TM
             R.Station = X;
             R.Extents = EmptyBox;
             for (std::size_t K = 0; K < Prepared.size(); ++K) {
-                R.Area += S.Signs[K] * AreaAt(*Prepared[K], X, Towards);
-                if (S.Signs[K] > 0) R.Extents = UniteBoxes(R.Extents, ExtentsAt(*Prepared[K], X, Towards));
+                R.Area += Signs[K] * AreaAt(*Prepared[K], X, Towards);
+                if (Signs[K] > 0) R.Extents = UniteBoxes(R.Extents, ExtentsAt(*Prepared[K], X, Towards));
             }
             if (R.Extents.Max.Y >= R.Extents.Min.Y) {
                 R.Breadth = R.Extents.Max.Y - R.Extents.Min.Y;
@@ -2143,42 +2322,38 @@ std::unique_ptr<TSectionsSummary> SignedSummary(const TSignedBodies& S, const TM
             if (R.Area < 1e-12 * std::max(1.0, R.Breadth * R.Height)) R.Area = 0;
         }
         const bool Jumps = std::fabs(Sides[1].Area - Sides[0].Area) > 1e-9 * std::max(Sides[0].Area, Sides[1].Area);
-        if (Jumps && Sides[0].Area > 0) Whole->Add(Sides[0]);
-        if (Sides[1].Area > 0) Whole->Add(Sides[1]);
+        // Where a body begins or ends with nothing else wet there, the side without it is 0.
+        if (Jumps) Sections.push_back(Sides[0]);
+        if (Jumps || Sides[1].Area > 0) Sections.push_back(Sides[1]);
     }
+    // No step up from 0 where the whole begins, nor down to it where it ends.
+    std::size_t From = 0, To = Sections.size();
+    while (From < To && !(Sections[From].Area > 0)) ++From;
+    while (To > From && !(Sections[To - 1].Area > 0)) --To;
+    for (std::size_t K = From; K < To; ++K) Whole->Add(Sections[K]);
     return Whole;
 }
 
 }  // namespace
 
-std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& Plane) {
-    std::string Why;
-    if (const auto Bodies = ReadUnmeasurable(*this, Why)) return SignedSummary(*Bodies, Plane);
-    return StationSummary(*this, Plane);
-}
+namespace {
 
-void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& R) {
-    if (MeasureUnlessReadAsDrawn(*this, Plane, R)) return;
-    if (OnReorderedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
-    if (OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
-    // Several bodies (the hulls of a catamaran, a skeg or a pod drawn as sections of their own) drawn
-    // at stations of their own are each integrated along their own length, and their figures add up:
-    // joined at each station, a body missing from a station it passes would count for nothing there.
-    // Bodies that all have a section at every station they pass are joined at each station.
-    const TSectionBodies Found = SectionBodies(*this);
+// The hydrostatics of the bodies found in the list, each along its own stations where some are drawn
+// at stations of their own, else joined at each station.
+void BodiesHydrostatics(TPolylineList& List, const TSectionBodies& Found, const TMPlane& Plane, THydrostaticsData& R) {
     const std::vector<std::vector<int>>& Bodies = Found.Bodies;
     if (Bodies.size() < 2 || !Found.AtTheirOwnStations) {
-        StationSummary(*this, Plane)->Hydrostatics(R);
+        StationSummary(List, Plane)->Hydrostatics(R);
         return;
     }
     std::vector<std::unique_ptr<TSectionsSummary>> Wet;
     std::vector<THydrostaticsData> Figures;
     std::vector<const std::vector<int>*> WetBodies;
-    const std::vector<int> Shared = SharedAreaSets(*this);
-    auto BodySummary = [this, &Plane, &Shared](const std::vector<int>& Body) {
+    const std::vector<int> Shared = SharedAreaSets(List);
+    auto BodySummary = [&List, &Plane, &Shared](const std::vector<int>& Body) {
         auto Summary = TSectionsSummary::CreateForPlane(Plane);
         for (int I : Body)
-            Summary->Add(SectionRecord(Plane, *FItems[static_cast<std::size_t>(I)], Shared[static_cast<std::size_t>(I)]));
+            Summary->Add(SectionRecord(Plane, *List.Items(I), Shared[static_cast<std::size_t>(I)]));
         return Summary;
     };
     for (const std::vector<int>& Body : Bodies) {
@@ -2193,7 +2368,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
             // A section with area under the water and no other of its body: no length to integrate it
             // over, which the sections joined at their stations have.
             if (Summary->Count() == 1 && Summary->Items(0).Area > 0) {
-                StationSummary(*this, Plane)->Hydrostatics(R);
+                StationSummary(List, Plane)->Hydrostatics(R);
                 return;
             }
             continue;
@@ -2203,7 +2378,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
         WetBodies.push_back(&Body);
     }
     if (Wet.empty()) {
-        StationSummary(*this, Plane)->Hydrostatics(R);
+        StationSummary(List, Plane)->Hydrostatics(R);
         return;
     }
     if (Wet.size() == 1) {
@@ -2216,7 +2391,48 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
         R = F;
         return;
     }
-    FiguresOfBodies(*this, Plane, Wet, std::vector<int>(Wet.size(), 1), Figures, WetBodies, Wet.size() < Bodies.size(), false, R);
+    FiguresOfBodies(List, Plane, Wet, std::vector<int>(Wet.size(), 1), Figures, WetBodies, Wet.size() < Bodies.size(), false, R);
+}
+
+}  // namespace
+
+std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& Plane) {
+    std::string Why;
+    std::vector<std::vector<TSectionProperties>> Records;
+    if (const auto Bodies = ReadUnmeasurable(*this, Why)) {
+        for (const std::vector<TPolyline*>& Sections : Bodies->Bodies) {
+            Records.emplace_back();
+            const std::vector<int> Parts = PartNumbers(Sections);
+            for (std::size_t K = 0; K < Sections.size(); ++K) Records.back().push_back(SectionRecord(Plane, *Sections[K], Parts[K]));
+        }
+        return SignedSummary(Records, Bodies->Signs, Plane);
+    }
+    std::unique_ptr<TSectionsSummary> United;
+    if (OnReorderedSections(*this, [&](TPolylineList& L) { United = L.SectionsSummary(Plane); })) return United;
+    if (OnUnitedSections(*this, [&](TPolylineList& L) { United = L.SectionsSummary(Plane); })) return United;
+    // Bodies drawn at stations of their own are each taken along their own stations, as in the
+    // hydrostatics.
+    const TSectionBodies Found = SectionBodies(*this);
+    if (Found.Bodies.size() < 2 || !Found.AtTheirOwnStations) return StationSummary(*this, Plane);
+    const std::vector<int> Shared = SharedAreaSets(*this);
+    for (const std::vector<int>& Body : Found.Bodies) {
+        Records.emplace_back();
+        for (int I : Body) Records.back().push_back(SectionRecord(Plane, *FItems[static_cast<std::size_t>(I)], Shared[static_cast<std::size_t>(I)]));
+    }
+    return SignedSummary(Records, std::vector<int>(Records.size(), 1), Plane);
+}
+
+void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& R) {
+    if (MeasureUnlessReadAsDrawn(*this, Plane, R)) return;
+    if (OnReorderedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
+    if (OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
+    // Several bodies (the hulls of a catamaran, a skeg or a pod drawn as sections of their own) drawn
+    // at stations of their own are each integrated along their own length, and their figures add up:
+    // joined at each station, a body missing from a station it passes would count for nothing there.
+    // Bodies that all have a section at every station they pass are joined at each station.
+    const TSectionBodies Found = SectionBodies(*this);
+    BodiesHydrostatics(*this, Found, Plane, R);
+    SayWhereABodyIsGuessed(Found.Guessed, R.Note);
 }
 
 TVolumeAndCentre TPolylineList::SectionsVolume() {
@@ -2260,6 +2476,19 @@ TVolumeAndCentre TPolylineList::SectionsVolume() {
         Whole.Z = Mz / Whole.Volume;
     }
     return Whole;
+}
+
+std::string SectionsVolumeNote(TPolylineList& Sections) {
+    std::string Why, Note;
+    if (const auto Bodies = ReadUnmeasurable(Sections, Why)) {
+        SayWhereABodyIsGuessed(Bodies->Guessed, Note, true);
+        return Note;
+    }
+    if (!Why.empty()) return Note;
+    if (OnReorderedSections(Sections, [&](TPolylineList& L) { Note = SectionsVolumeNote(L); })) return Note;
+    if (OnUnitedSections(Sections, [&](TPolylineList& L) { Note = SectionsVolumeNote(L); })) return Note;
+    SayWhereABodyIsGuessed(SectionBodies(Sections).Guessed, Note, true);
+    return Note;
 }
 
 }  // namespace sarnova

@@ -8,6 +8,7 @@
 #include "naval/CalcSections.h"
 #include "naval/GGroup.h"
 #include "naval/GPList.h"
+#include "naval/SectionHydrostatics.h"
 #include "naval/VkHydro.h"
 
 namespace sarnova {
@@ -33,6 +34,7 @@ TVolumeInformation CompartmentInfo(TGeoPList& Compartment) {
             Info.Centre[0] = V.X;
             Info.Centre[1] = V.Y;
             Info.Centre[2] = V.Z;
+            Info.Note = SectionsVolumeNote(*Sections);
         } catch (const EError& E) {
             Info.Volume = Info.Centre[0] = Info.Centre[1] = Info.Centre[2] = std::nan("");
             Info.Note = E.what();
@@ -49,12 +51,15 @@ TVolumeInformation GroupInfo(TGeoGroup& Group) {
     Info.IsGroup = true;
     double Total = 0, Net = 0;
     double Moment[3] = {0, 0, 0};
+    bool Blank = false;
     for (int I = 0; I < Group.GetMemberCount(); ++I) {
         auto* Member = dynamic_cast<TGeoPList*>(Group.GetMember(I));
         if (Member == nullptr) continue;
         const TVolumeInformation M = CompartmentInfo(*Member);
-        // A member that cannot be measured leaves the group's sums blank too.
-        if (!M.Note.empty() && Info.Note.empty()) Info.Note = M.Name + ": " + M.Note;
+        // A member that cannot be measured leaves the group's sums blank too; what a member's figures
+        // are not sure of, the group's are not either.
+        if (!M.Note.empty() && (Info.Note.empty() || (std::isnan(M.Volume) && !Blank))) Info.Note = M.Name + ": " + M.Note;
+        Blank = Blank || std::isnan(M.Volume);
         // Walled-off spaces carry a negative permeability and take their volume out of the space
         // around them.
         const double W = M.Permeability > 0 ? 1.0 : M.Permeability < 0 ? -1.0 : 0.0;
@@ -62,7 +67,7 @@ TVolumeInformation GroupInfo(TGeoGroup& Group) {
         for (int A = 0; A < 3; ++A) Moment[A] += W * M.Volume * M.Centre[A];
         Net += M.NetVolume;
     }
-    if (!Info.Note.empty()) {
+    if (Blank) {
         Info.Volume = Info.NetVolume = Info.Centre[0] = Info.Centre[1] = Info.Centre[2] = std::nan("");
     } else if (Total != 0) {
         Info.Volume = Total;

@@ -21,7 +21,8 @@ struct TVolumeInformation {
     double Centre[3] = {0, 0, 0};
     // Shown as "VNet".
     double NetVolume = 0;
-    // Why the figures are blank (not numbers) where the compartment cannot be measured; empty otherwise.
+    // Why the figures are blank (not numbers) where the compartment cannot be measured, or which may be
+    // off and why; empty otherwise.
     std::string Note;
 };
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <memory>
 #include <string>
@@ -14,6 +16,7 @@
 #include "foundation/VkMathsExpect.h"
 #include "foundation/Errors.h"
 #include "naval/SACurve.h"
+#include "naval/SectionHydrostatics.h"
 #include "naval/VkHydro.h"
 
 namespace sarnova {
@@ -451,6 +454,34 @@ double UnionSectionBelow(const std::vector<TBoxBody>& Bodies, double T, double X
     return Area;
 }
 
+// The boxes' outlines at their stations, each loop from a corner of its own and either way round, in
+// a shuffled list.
+void ShuffledOutlines(const std::vector<TBoxBody>& Bodies, std::mt19937& Random, TPolylineList& List) {
+    std::vector<std::unique_ptr<TPolyline>> Outlines;
+    for (const TBoxBody& B : Bodies)
+        for (double X : B.Stations) {
+            std::vector<TMVector> Corners{{X, B.Y0, B.Z0}, {X, B.Y1, B.Z0}, {X, B.Y1, B.Z1}, {X, B.Y0, B.Z1}};
+            std::rotate(Corners.begin(), Corners.begin() + Random() % 4, Corners.end());
+            if (Random() % 2) std::reverse(Corners.begin(), Corners.end());
+            auto P = std::make_unique<TPolyline>();
+            for (const TMVector& V : Corners) P->AddVector(V);
+            P->AddVector(Corners.front());
+            Outlines.push_back(std::move(P));
+        }
+    std::shuffle(Outlines.begin(), Outlines.end(), Random);
+    for (auto& P : Outlines) List.Add(std::move(P));
+}
+
+std::string Drawing(const std::vector<TBoxBody>& Bodies) {
+    std::string R;
+    for (const TBoxBody& B : Bodies) {
+        R += "\n  x " + std::to_string(B.X0) + ".." + std::to_string(B.X1) + " y " + std::to_string(B.Y0) + ".." +
+             std::to_string(B.Y1) + " z " + std::to_string(B.Z0) + ".." + std::to_string(B.Z1) + " at";
+        for (double X : B.Stations) R += " " + std::to_string(X);
+    }
+    return R;
+}
+
 // A hull 8 wide and 3 deep, and bodies drawn at stations of their own over it, against it, inside it
 // or apart from it (sponsons, keels, skegs, tanks, pods), or the hull parted by a well or a step:
 // every figure is the union's, in any list order and from any loop start, or the sections are
@@ -523,28 +554,9 @@ TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
                     Bodies.push_back({X0, X1, Y, Y + 1, -3, -2, Own(X0, X1)});
             }
         }
-        // The outlines, each loop from a corner of its own and either way round, in a shuffled list.
-        std::vector<std::unique_ptr<TPolyline>> Outlines;
-        for (const TBoxBody& B : Bodies)
-            for (double X : B.Stations) {
-                std::vector<TMVector> Corners{{X, B.Y0, B.Z0}, {X, B.Y1, B.Z0}, {X, B.Y1, B.Z1}, {X, B.Y0, B.Z1}};
-                std::rotate(Corners.begin(), Corners.begin() + Random() % 4, Corners.end());
-                if (Random() % 2) std::reverse(Corners.begin(), Corners.end());
-                auto P = std::make_unique<TPolyline>();
-                for (const TMVector& V : Corners) P->AddVector(V);
-                P->AddVector(Corners.front());
-                Outlines.push_back(std::move(P));
-            }
-        std::shuffle(Outlines.begin(), Outlines.end(), Random);
-        std::string Drawing;
-        for (const TBoxBody& B : Bodies) {
-            Drawing += "\n  x " + std::to_string(B.X0) + ".." + std::to_string(B.X1) + " y " + std::to_string(B.Y0) + ".." +
-                       std::to_string(B.Y1) + " z " + std::to_string(B.Z0) + ".." + std::to_string(B.Z1) + " at";
-            for (double X : B.Stations) Drawing += " " + std::to_string(X);
-        }
-        SCOPED_TRACE(Drawing);
+        SCOPED_TRACE(Drawing(Bodies));
         TPolylineList List;
-        for (auto& P : Outlines) List.Add(std::move(P));
+        ShuffledOutlines(Bodies, Random, List);
         for (int Draught = 0; Draught < 3; ++Draught) {
             const double T = Uniform(-1.25, 3.75, 0.0625) + 0.03125;
             SCOPED_TRACE("draught " + std::to_string(T));
@@ -577,6 +589,177 @@ TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
         }
     }
     EXPECT_LT(Refused, Rows / 4) << Refused << " of " << Rows << " rows refused";
+}
+
+// Two like pods under a hull drawn at two stations only, one pod's last station and the other's first
+// with no station between: one pod drawn sparsely there or two pods apart. They are read as one, and
+// every figure says it may be off, in the table and the volumes report; with a hull station between,
+// they are two pods and nothing is said.
+TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
+    for (const bool HullBetween : {false, true}) {
+        SCOPED_TRACE(HullBetween ? "a hull station between" : "no station between");
+        TPolylineList L;
+        for (double X : {0.0, 40.0}) L.Add(Box(X, -4, 4, 0, 3));
+        if (HullBetween) L.Add(Box(20, -4, 4, 0, 3));
+        for (double X : {12.0, 14.0, 16.0, 24.0, 26.0, 28.0}) L.Add(Box(X, -0.5, 0.5, -2, -1));
+        THydrostaticsData R;
+        L.HydrostaticSummary(TMPlane{{0, 0, 1}, 1}, R);
+        const std::string Guessed = "a body drawn at stations 16 and 24 is taken to go on between them, where no station is "
+                                    "drawn; it may as well be two bodies";
+        if (HullBetween) {
+            EXPECT_NEAR(R.Volume, 40 * 8 + 2 * 4, 1e-9) << R.Note;
+            EXPECT_EQ(R.Note, "");
+            EXPECT_EQ(SectionsVolumeNote(L), "");
+            continue;
+        }
+        EXPECT_NEAR(R.Volume, 40 * 8 + 16, 1e-9) << R.Note;
+        for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
+            EXPECT_NE(R.Note.find(std::string(Figures) + " not to 0.1 %: " + Guessed), std::string::npos) << R.Note;
+        EXPECT_EQ(SectionsVolumeNote(L), "Volume and centre of buoyancy not to 0.1 %: " + Guessed);
+    }
+}
+
+// How a drawing of box bodies measured against their union.
+struct TUnionRows {
+    int Right = 0, Off = 0, Named = 0, Refused = 0;
+};
+
+// The list's figures at draught T against the union of the boxes, and its sectional-area curve: the
+// area under the curve is the volume. Figures not to 1e-9 must be named in the note.
+void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, double T, double L, TUnionRows& Rows) {
+    SCOPED_TRACE("draught " + std::to_string(T));
+    const TUnionFigures U = UnionBelow(Bodies, T);
+    if (!(U.Volume > 0)) return;
+    THydrostaticsData R;
+    List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+    if (std::isnan(R.Volume)) {
+        ++Rows.Refused;
+        EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
+        return;
+    }
+    const bool Volume = std::fabs(R.Volume - U.Volume) <= 1e-9 * U.Volume && std::fabs(R.LCB - U.LCB) <= 1e-9 * L;
+    const bool Waterplane = std::fabs(R.WaterPlanArea - U.WaterplaneArea) <= 1e-9 * U.Volume;
+    const bool Wetted = std::fabs(R.WettedArea - U.WettedArea) <= 1e-9 * U.WettedArea;
+    const bool Named = (Volume || R.Note.find("Volume and centre of buoyancy not to 0.1 %") != std::string::npos) &&
+                       (Waterplane || R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") != std::string::npos) &&
+                       (Wetted || R.Note.find("Wetted area not to 0.1 %") != std::string::npos);
+    ++(Volume && Waterplane && Wetted ? Rows.Right : Named ? Rows.Named : Rows.Off);
+    // Where every body is drawn on both sides of each gap, none is guessed to go on across one.
+    EXPECT_EQ(R.Note.find("may as well be two bodies"), std::string::npos) << R.Note;
+    EXPECT_TRUE(Named) << "V " << R.Volume << " for " << U.Volume << ", LCB " << R.LCB << " for " << U.LCB << ", WPA "
+                       << R.WaterPlanArea << " for " << U.WaterplaneArea << ", WSA " << R.WettedArea << " for "
+                       << U.WettedArea << "; " << R.Note;
+    if (!Volume) return;
+    const TSectionAreaCurve Curve = SectionAreaCurve(List, T, safFullArea);
+    double Area = 0;
+    for (std::size_t K = 0; K + 1 < Curve.Points.size(); ++K)
+        Area += (Curve.Points[K].Value + Curve.Points[K + 1].Value) / 2 * (Curve.Points[K + 1].Station - Curve.Points[K].Station);
+    EXPECT_NEAR(Area, U.Volume, 1e-9 * U.Volume) << "area under the sectional-area curve";
+}
+
+// Like bodies apart along the length of a hull are bodies apart, not one body joined across the
+// stations between, where a station between is drawn without them: two pods in a row under the hull,
+// bulbs hanging free at both ends, pods in one lane with another pod beside the gap, each drawn at
+// stations of its own or at the hull's. A keel or a pod at two or more stations of its own between
+// two of the hull's, a catamaran with its hulls at stations of their own, stay one body each.
+TEST(PolylineListSections, LikeBodiesApartAlongAHullAreNotJoined) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const int Cases = Long ? 400 : 40;
+    const char* Forms[] = {"pods in a row", "bulbs at both ends", "pods in a lane", "keel between stations", "catamaran"};
+    std::vector<TUnionRows> Rows(std::size(Forms));
+    for (int Seed = 0; Seed < Cases; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed) + 7000u);
+        auto Uniform = [&Random](double Lo, double Hi, double Step = 0.25) {
+            return std::round(std::uniform_real_distribution<double>(Lo, Hi)(Random) / Step) * Step;
+        };
+        const int Form = Seed % static_cast<int>(std::size(Forms));
+        SCOPED_TRACE(std::string(Forms[Form]) + ", seed " + std::to_string(Seed));
+        const double L = Uniform(24, 48, 1);
+        const int Intervals = 9 + static_cast<int>(Random() % 5);
+        std::vector<double> HullStations;
+        for (int I = 0; I <= Intervals; ++I) HullStations.push_back(L * I / Intervals);
+        const double Step = L / Intervals;
+        // A pod's stations: its ends and one or two between, or the hull's from one to another.
+        const bool AtTheHulls = Random() % 2;
+        auto Stations = [&](double X0, double X1, double Widest = 1e9) {
+            std::vector<double> S{X0};
+            const int Between = static_cast<int>(Random() % 3) + static_cast<int>(std::ceil((X1 - X0) / Widest)) - 1;
+            for (int I = 1; I <= Between; ++I) S.push_back(X0 + (X1 - X0) * I / (Between + 1));
+            S.push_back(X1);
+            return S;
+        };
+        auto HullsFrom = [&](int I0, int I1) {
+            return std::vector<double>(HullStations.begin() + I0, HullStations.begin() + I1 + 1);
+        };
+        // Hanging free, or against the bottom at stations of their own (the sectional-area curve of a
+        // pod against the bottom at the hull's stations still slopes to the next station).
+        const double Y = Uniform(-3, 2), Z0 = Uniform(-2.5, -0.75), Z1 = AtTheHulls || Random() % 2 ? Uniform(Z0 + 0.5, -0.25) : 0.0;
+        std::vector<TBoxBody> Bodies;
+        if (Form == 4) {
+            const double W = Uniform(2, 4);
+            Bodies.push_back({0, L, -W - 2, -W, 0, 2, HullStations});
+            std::vector<double> Own;
+            for (double X : HullStations) Own.push_back(std::min(L, X + Step / 2));
+            Own.insert(Own.begin(), 0);
+            Own.erase(std::unique(Own.begin(), Own.end()), Own.end());
+            Bodies.push_back({0, L, W, W + 2, 0, 2, Own});
+        } else {
+            Bodies.push_back({0, L, -4, 4, 0, 3, HullStations});
+        }
+        if (Form == 0) {
+            // Two pods, a hull station or more between them.
+            if (AtTheHulls) {
+                const int A0 = 1 + static_cast<int>(Random() % 2), A1 = A0 + 1 + static_cast<int>(Random() % 2);
+                const int B0 = A1 + 2 + static_cast<int>(Random() % 2), B1 = std::min(Intervals - 1, B0 + 1 + static_cast<int>(Random() % 2));
+                Bodies.push_back({HullStations[A0], HullStations[A1], Y, Y + 1, Z0, Z1, HullsFrom(A0, A1)});
+                Bodies.push_back({HullStations[B0], HullStations[B1], Y, Y + 1, Z0, Z1, HullsFrom(B0, B1)});
+            } else {
+                const int Gap = 1 + static_cast<int>(Random() % 3);  // the hull's stations between
+                const double A0 = Uniform(0.5, Step), A1 = HullStations[2] - Uniform(0.25, Step / 2);
+                const double B0 = HullStations[2 + Gap - 1] + Uniform(0.25, Step / 2), B1 = std::min(L - 0.5, B0 + Uniform(2, 3 * Step));
+                // Their stations closer together than half the gap: where they lie as far apart as
+                // the gap, they may as well be one pod drawn at stations of its own.
+                Bodies.push_back({A0, A1, Y, Y + 1, Z0, Z1, Stations(A0, A1, (B0 - A1) / 2)});
+                Bodies.push_back({B0, B1, Y, Y + 1, Z0, Z1, Stations(B0, B1, (B0 - A1) / 2)});
+            }
+        } else if (Form == 1) {
+            // Bulbs below the hull, not touching it, past its ends or within them.
+            const double Z = Uniform(-2.5, -1.5), Top = Uniform(Z + 0.5, -0.25);
+            if (AtTheHulls) {
+                const int N = 1 + static_cast<int>(Random() % 2);
+                Bodies.push_back({0, HullStations[N], -1, 1, Z, Top, HullsFrom(0, N)});
+                Bodies.push_back({HullStations[Intervals - N], L, -1, 1, Z, Top, HullsFrom(Intervals - N, Intervals)});
+            } else {
+                const double Reach = Uniform(2, 4);
+                Bodies.push_back({-Reach, Reach / 2, -1, 1, Z, Top, Stations(-Reach, Reach / 2)});
+                Bodies.push_back({L - Reach / 2, L + Reach, -1, 1, Z, Top, Stations(L - Reach / 2, L + Reach)});
+            }
+        } else if (Form == 2) {
+            // Two pods in one lane and a pod in another lane between them, drawn where neither of the two is.
+            const double A0 = Uniform(0.5, L / 6), A1 = A0 + Uniform(2, L / 6), C0 = A1 + Uniform(1, 3), C1 = C0 + Uniform(2, L / 6);
+            const double B0 = C1 + Uniform(1, 3), B1 = std::min(L - 0.25, B0 + Uniform(2, L / 6));
+            const double Other = Y < -0.5 ? Y + 2 : Y - 2;
+            Bodies.push_back({A0, A1, Y, Y + 1, Z0, Z1, Stations(A0, A1)});
+            Bodies.push_back({C0, C1, Other, Other + 1, Z0, Z1, Stations(C0, C1)});
+            Bodies.push_back({B0, B1, Y, Y + 1, Z0, Z1, Stations(B0, B1)});
+            Bodies.front().Stations = {0, L};
+        } else if (Form == 3) {
+            // A keel (or a pod) at two or more stations of its own between two of the hull's.
+            const int I = 1 + static_cast<int>(Random() % (Intervals - 2));
+            const double X0 = HullStations[I] + Uniform(0, Step / 3), X1 = HullStations[I + 1] - Uniform(0, Step / 3);
+            Bodies.push_back({X0, X1, Y, Y + 1, Z0, Z1, Stations(X0, X1)});
+        }
+        TPolylineList List;
+        SCOPED_TRACE(Drawing(Bodies));
+        ShuffledOutlines(Bodies, Random, List);
+        for (double T : {Uniform(-0.5, 0.75, 0.0625) + 0.03125, Uniform(1, 2.75, 0.0625) + 0.03125})
+            CompareWithUnion(List, Bodies, T, L, Rows[static_cast<std::size_t>(Form)]);
+    }
+    for (std::size_t F = 0; F < Rows.size(); ++F) {
+        if (Long)
+            std::printf("%s: %d right, %d off, %d named, %d refused\n", Forms[F], Rows[F].Right, Rows[F].Off, Rows[F].Named, Rows[F].Refused);
+        EXPECT_EQ(Rows[F].Refused, 0) << Forms[F];
+    }
 }
 
 }  // namespace
