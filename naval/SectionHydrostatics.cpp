@@ -455,9 +455,11 @@ struct TBodyReach {
 // like bodies apart (two pods in a row, bulbs at both ends of a hull) rather than one drawn at
 // stations of its own. It is where the body is drawn at two stations or more on each side and at a
 // station between is either a larger body that goes on before and after the gap, above or below it,
-// where the gap is much wider than the body's steps beside it (the hull the pods hang under, which a
-// pod at stations of its own passes between them), or one as large that lies wholly in the gap
-// beside it (a pod in another lane). A keel or a tank drawn between two of the hull's stations is
+// drawn at both ends of the gap as the body is, where the gap is much wider than the body's steps
+// beside it (the hull the pods hang under, drawn at the pods' stations), or one as large that lies
+// wholly in the gap beside it (a pod in another lane). A body drawn at stations of its own on either
+// side of the gap (a keel drawn closely at its ends) passes the larger body's stations between
+// without proving a gap: that is read as one body, and GuessedGap says so. A keel or a tank drawn between two of the hull's stations is
 // neither: the hull goes on past it, as do the hulls of a catamaran drawn at stations of their own.
 // BodyOf gives each outline's body in Reach, -1 for none.
 bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& Groups, const std::vector<int>& BodyOf,
@@ -479,6 +481,11 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
     while (After < S.Last && !Drawn(++After)) {
     }
     auto At = [&](std::size_t M) { return L.Stations[static_cast<std::size_t>(Groups[M].front())]; };
+    auto DrawnBy = [&](int Body, std::size_t M) {
+        return std::any_of(Groups[M].begin(), Groups[M].end(), [&](int I) {
+            return BodyOf[static_cast<std::size_t>(I)] == Body && !L.Outlines[static_cast<std::size_t>(I)].Line;
+        });
+    };
     const bool Far = At(H) - At(K) > 1.5 * std::max(At(K) - At(Before), At(After) - At(H));
     for (std::size_t M = K + 1; M < H; ++M)
         for (int I : Groups[M]) {
@@ -486,7 +493,8 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             const int Other = BodyOf[static_cast<std::size_t>(I)];
             if (P.Line || Other < 0 || Other == Own) continue;
             const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
-            if (Far && T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && T.MinY < S.MaxY && S.MinY < T.MaxY)
+            if (Far && T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && T.MinY < S.MaxY && S.MinY < T.MaxY &&
+                DrawnBy(Other, K) && DrawnBy(Other, H))
                 return true;
             if (T.First > K && T.Last < H && T.Last > T.First && std::fabs(P.Area) >= std::fabs(O.Area) / 2 &&
                 !OutlinesOverlap(O, P, L.Tolerance))
@@ -519,9 +527,10 @@ std::vector<TBodyReach> BodyReaches(const TListOutlines& L, const std::vector<st
 }
 
 // Two stations of a body, in order, between which it is taken to go on although it may as well be
-// two like bodies apart: no station is drawn between them, they lie much farther apart than the
-// body's stations on either side, and a larger body above or below it goes on past both (two pods
-// under a hull drawn at stations far apart). NaN where there are none.
+// two like bodies apart: they lie much farther apart than the body's stations on either side, a
+// larger body above or below it goes on past both, and either no station is drawn between them or
+// the body is drawn at a station of its own at the gap's end (two pods under a hull drawn at stations
+// far apart; a keel drawn closely at its ends, which may as well be two pods). NaN where there are none.
 std::array<double, 2> GuessedGap(const TListOutlines& L, const std::vector<std::size_t>& GroupOf, const std::vector<int>& BodyOf,
                                  const std::vector<TBodyReach>& Reach) {
     std::vector<std::vector<std::size_t>> DrawnAt(Reach.size());
@@ -532,18 +541,21 @@ std::array<double, 2> GuessedGap(const TListOutlines& L, const std::vector<std::
         if (At.size() <= GroupOf[I]) At.resize(GroupOf[I] + 1, NAN);
         if (std::isnan(At[GroupOf[I]])) At[GroupOf[I]] = L.Stations[I];
     }
-    for (std::size_t B = 0; B < Reach.size(); ++B) {
-        std::vector<std::size_t>& G = DrawnAt[B];
+    for (std::vector<std::size_t>& G : DrawnAt) {
         std::sort(G.begin(), G.end());
         G.erase(std::unique(G.begin(), G.end()), G.end());
+    }
+    for (std::size_t B = 0; B < Reach.size(); ++B) {
+        const std::vector<std::size_t>& G = DrawnAt[B];
         for (std::size_t K = 1; K + 2 < G.size(); ++K) {
-            if (G[K + 1] != G[K] + 1) continue;
             const double Gap = At[G[K + 1]] - At[G[K]];
             if (!(Gap > 1.5 * std::max(At[G[K]] - At[G[K - 1]], At[G[K + 2]] - At[G[K + 1]]))) continue;
             const TBodyReach& S = Reach[B];
+            auto DrawnBy = [&](std::size_t T, std::size_t M) { return std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), M); };
             for (std::size_t T = 0; T < Reach.size(); ++T)
                 if (T != B && !DrawnAt[T].empty() && Reach[T].First <= G[K] && Reach[T].Last >= G[K + 1] &&
-                    Reach[T].Area > 1.5 * S.Area && Reach[T].MinY < S.MaxY && S.MinY < Reach[T].MaxY)
+                    Reach[T].Area > 1.5 * S.Area && Reach[T].MinY < S.MaxY && S.MinY < Reach[T].MaxY &&
+                    (G[K + 1] == G[K] + 1 || !DrawnBy(T, G[K]) || !DrawnBy(T, G[K + 1])))
                     return {At[G[K]], At[G[K + 1]]};
         }
     }
@@ -555,7 +567,7 @@ std::array<double, 2> GuessedGap(const TListOutlines& L, const std::vector<std::
 void SayWhereABodyIsGuessed(const std::array<double, 2>& Guessed, std::string& Note, bool VolumeOnly = false) {
     if (std::isnan(Guessed[0])) return;
     const std::string Why = ": a body drawn at stations " + Figure(Guessed[0]) + " and " + Figure(Guessed[1]) +
-                            " is taken to go on between them, where no station is drawn; it may as well be two bodies";
+                            " is taken to go on between them, where it is not drawn; it may as well be two bodies";
     for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"}) {
         const std::string One = std::string(Figures) + " not to 0.1 %" + Why;
         if (Note.find(One) == std::string::npos) Note += (Note.empty() ? "" : "; ") + One;

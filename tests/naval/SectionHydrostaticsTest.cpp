@@ -591,22 +591,29 @@ TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
     EXPECT_LT(Refused, Rows / 4) << Refused << " of " << Rows << " rows refused";
 }
 
-// Two like pods under a hull drawn at two stations only, one pod's last station and the other's first
-// with no station between: one pod drawn sparsely there or two pods apart. They are read as one, and
-// every figure says it may be off, in the table and the volumes report; with a hull station between,
-// they are two pods and nothing is said.
+// Two like pods under a hull, one pod's last station and the other's first far apart: one pod drawn
+// sparsely there or two pods apart. Where no station is drawn between, or the hull's station between
+// passes pods drawn at stations of their own (as a keel drawn closely at its ends), they are read as
+// one, and every figure says it may be off, in the table and the volumes report; where the hull is
+// drawn at the pods' stations and at one between without them, they are two pods and nothing is said.
 TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
-    for (const bool HullBetween : {false, true}) {
-        SCOPED_TRACE(HullBetween ? "a hull station between" : "no station between");
+    const struct {
+        const char* Name;
+        std::vector<double> HullStations;
+        bool TwoPods;
+    } Cases[] = {{"no station between", {0, 40}, false},
+                 {"a hull station between, pods at their own", {0, 20, 40}, false},
+                 {"the hull drawn at the pods' stations and between", {0, 12, 14, 16, 20, 24, 26, 28, 40}, true}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
         TPolylineList L;
-        for (double X : {0.0, 40.0}) L.Add(Box(X, -4, 4, 0, 3));
-        if (HullBetween) L.Add(Box(20, -4, 4, 0, 3));
+        for (double X : C.HullStations) L.Add(Box(X, -4, 4, 0, 3));
         for (double X : {12.0, 14.0, 16.0, 24.0, 26.0, 28.0}) L.Add(Box(X, -0.5, 0.5, -2, -1));
         THydrostaticsData R;
         L.HydrostaticSummary(TMPlane{{0, 0, 1}, 1}, R);
-        const std::string Guessed = "a body drawn at stations 16 and 24 is taken to go on between them, where no station is "
+        const std::string Guessed = "a body drawn at stations 16 and 24 is taken to go on between them, where it is not "
                                     "drawn; it may as well be two bodies";
-        if (HullBetween) {
+        if (C.TwoPods) {
             EXPECT_NEAR(R.Volume, 40 * 8 + 2 * 4, 1e-9) << R.Note;
             EXPECT_EQ(R.Note, "");
             EXPECT_EQ(SectionsVolumeNote(L), "");
@@ -626,7 +633,8 @@ struct TUnionRows {
 
 // The list's figures at draught T against the union of the boxes, and its sectional-area curve: the
 // area under the curve is the volume. Figures not to 1e-9 must be named in the note.
-void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, double T, double L, TUnionRows& Rows) {
+void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, double T, double L, TUnionRows& Rows,
+                      bool MayBeGuessed = false) {
     SCOPED_TRACE("draught " + std::to_string(T));
     const TUnionFigures U = UnionBelow(Bodies, T);
     if (!(U.Volume > 0)) return;
@@ -644,8 +652,9 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
                        (Waterplane || R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") != std::string::npos) &&
                        (Wetted || R.Note.find("Wetted area not to 0.1 %") != std::string::npos);
     ++(Volume && Waterplane && Wetted ? Rows.Right : Named ? Rows.Named : Rows.Off);
-    // Where every body is drawn on both sides of each gap, none is guessed to go on across one.
-    EXPECT_EQ(R.Note.find("may as well be two bodies"), std::string::npos) << R.Note;
+    // Where every body is drawn on both sides of each gap, or the gap at the bodies' own stations is no
+    // wider than their steps, none is guessed to go on across one.
+    if (!MayBeGuessed) EXPECT_EQ(R.Note.find("may as well be two bodies"), std::string::npos) << R.Note;
     EXPECT_TRUE(Named) << "V " << R.Volume << " for " << U.Volume << ", LCB " << R.LCB << " for " << U.LCB << ", WPA "
                        << R.WaterPlanArea << " for " << U.WaterplaneArea << ", WSA " << R.WettedArea << " for "
                        << U.WettedArea << "; " << R.Note;
@@ -659,9 +668,11 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
 
 // Like bodies apart along the length of a hull are bodies apart, not one body joined across the
 // stations between, where a station between is drawn without them: two pods in a row under the hull,
-// bulbs hanging free at both ends, pods in one lane with another pod beside the gap, each drawn at
-// stations of its own or at the hull's. A keel or a pod at two or more stations of its own between
-// two of the hull's, a catamaran with its hulls at stations of their own, stay one body each.
+// bulbs hanging free at both ends, each drawn at the hull's stations, pods in one lane with another
+// pod beside the gap. Drawn at stations of their own, two pods in a row or two bulbs are one body drawn
+// closely at its ends as well (a keel): read as one, they are said to be guessed. A keel or a pod at
+// two or more stations of its own between two of the hull's, a catamaran with its hulls at stations of
+// their own, stay one body each.
 TEST(PolylineListSections, LikeBodiesApartAlongAHullAreNotJoined) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     const int Cases = Long ? 400 : 40;
@@ -753,7 +764,7 @@ TEST(PolylineListSections, LikeBodiesApartAlongAHullAreNotJoined) {
         SCOPED_TRACE(Drawing(Bodies));
         ShuffledOutlines(Bodies, Random, List);
         for (double T : {Uniform(-0.5, 0.75, 0.0625) + 0.03125, Uniform(1, 2.75, 0.0625) + 0.03125})
-            CompareWithUnion(List, Bodies, T, L, Rows[static_cast<std::size_t>(Form)]);
+            CompareWithUnion(List, Bodies, T, L, Rows[static_cast<std::size_t>(Form)], Form <= 1 && !AtTheHulls);
     }
     for (std::size_t F = 0; F < Rows.size(); ++F) {
         if (Long)
