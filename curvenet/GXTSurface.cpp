@@ -503,6 +503,12 @@ void TGeoXTSurface::UpdateFrame() {
         TGeoDraggableSurface::UpdateFrame();
 }
 
+void TGeoXTSurface::AfterListChange() {
+    const TGeometryList* List = GetOwnerList();
+    if (List != nullptr && GroupOfMemberList(*List) != nullptr && FSurface->Curves().Count() > 0) return;
+    TGeoDraggableSurface::AfterListChange();
+}
+
 void TGeoXTSurface::Assign(const TGeometry& Source) {
     TGeoDraggableSurface::Assign(Source);
     const auto* Other = dynamic_cast<const TGeoXTSurface*>(&Source);

@@ -140,6 +140,10 @@ public:
     void UpdateFrame() override;
     // The curves, the options and the display options of another network surface.
     void Assign(const TGeometry& Source) override;
+    // Among a closed group's members it is kept while it names curves, though it shows nothing: the
+    // curves around the group are found once the group stands in its list (a file reads the members
+    // before that).
+    void AfterListChange() override;
     void Draw(IGraphics& View) override;
     void DrawOutline(IGraphics& View) override;
     void DrawSimplified(IGraphics& View) override { DrawBox(View); }

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "curvenet/GXTSurface.h"
+#include "curvenet/XTNode.h"
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/MemberLists.h"
@@ -130,6 +132,47 @@ std::string MemberRefusal(const TGeometry& Entity, const TGeometry& Group, const
 TGeometryList* OutermostList(TGeometryList* List) {
     const TGeometry* Group = List != nullptr ? GroupOfMemberList(*List) : nullptr;
     return Group != nullptr && Group->GetOwnerList() != nullptr ? OutermostList(Group->GetOwnerList()) : List;
+}
+
+// The entity, not among Taken, whose network curve rests on Entity's network curve or whose network
+// surface is made on it; nullptr when none does (or Entity holds no network node).
+const TGeometry* RestingOutside(TGeometry& Entity, const std::vector<TGeometry*>& Taken) {
+    const TXTNode* Node = XTNodeOf(Entity, false);
+    if (Node == nullptr) return nullptr;
+    for (int I = 0; I < Node->Inputs().Count(); ++I) {
+        const TXTReference* Reference = Node->Inputs().Items(I);
+        const TXTNode* Input = Reference != nullptr ? Reference->CurrentTarget() : nullptr;
+        const auto* Host = Input != nullptr ? dynamic_cast<const TGeometry*>(Input->Manager) : nullptr;
+        // Its own points rest on a curve outside: its copy refuses it, in its own words.
+        if (Host != nullptr && std::find(Taken.begin(), Taken.end(), Host) == Taken.end()) return nullptr;
+    }
+    for (int I = 0; I < Node->Dependents().Count(); ++I) {
+        const TXTReference* Reference = Node->Dependents().Items(I);
+        const TXTNode* Owner = Reference != nullptr ? Reference->GetOwner() : nullptr;
+        const auto* Holder = Owner != nullptr ? dynamic_cast<const TGeometry*>(Owner->Manager) : nullptr;
+        if (Holder != nullptr && Holder != &Entity && std::find(Taken.begin(), Taken.end(), Holder) == Taken.end())
+            return Holder;
+    }
+    return nullptr;
+}
+
+// Taken in the order in which each network curve goes before the curves it rests on (the others keep
+// their order): a curve that leaves for the group frees the points of those still outside that rest on it.
+std::vector<TGeometry*> RestingFirst(const std::vector<TGeometry*>& Taken) {
+    std::vector<std::pair<int, TGeometry*>> Ranked;
+    for (TGeometry* Entity : Taken) {
+        const TXTNode* Node = Entity != nullptr ? XTNodeOf(*Entity, false) : nullptr;
+        int Hosts = 0;
+        for (TGeometry* Other : Taken) {
+            const TXTNode* Host = Node != nullptr && Other != Entity ? XTNodeOf(*Other, false) : nullptr;
+            if (Host != nullptr && Host != Node && Host->HasDependent(Node)) ++Hosts;
+        }
+        Ranked.emplace_back(Hosts, Entity);
+    }
+    std::stable_sort(Ranked.begin(), Ranked.end(), [](const auto& A, const auto& B) { return A.first > B.first; });
+    std::vector<TGeometry*> Result;
+    for (const auto& [Hosts, Entity] : Ranked) Result.push_back(Entity);
+    return Result;
 }
 
 TGeometry* FindMacroEntity(TMacroFile& Macro, TGeometryList& List, const std::string& Name) {
@@ -291,8 +334,16 @@ TGeometry* TGeoClosedGroup::FindMember(const std::string& Name) { return FMember
 
 int TGeoClosedGroup::GetMemberCount() { return FMembers->Count(); }
 
+void TGeoClosedGroup::RefuseLeavingRestingEntities(const std::vector<TGeometry*>& Taken) const {
+    for (TGeometry* Entity : Taken)
+        if (const TGeometry* Resting = Entity != nullptr ? RestingOutside(*Entity, Taken) : nullptr)
+            throw EError(Entity->DescribedName() + " cannot be taken into group " + GetName() + ": " +
+                         Resting->DescribedName() + " rests on it and stays outside the group");
+}
+
 void TGeoClosedGroup::AddMember(TGeometry* Entity) {
     if (Entity == nullptr) return;
+    if (!FTakingChecked) RefuseLeavingRestingEntities({Entity});
     std::unique_ptr<TGeometry> Copy = Entity->Clone();
     if (!Copy) {
         // Taking it in would lose it: it stays in the document.
@@ -321,6 +372,11 @@ void TGeoClosedGroup::AddMember(TGeometry* Entity) {
 void TGeoClosedGroup::AddSelected() {
     TGeometryList* Document = GetOwnerList();
     if (Document == nullptr) return;
+    std::vector<TGeometry*> Taken;
+    for (int I = 0; I < Document->Count(); ++I)
+        if (TGeometry& E = Document->Items(I); E.GetSelected() && !IsGroup(E)) Taken.push_back(&E);
+    RefuseLeavingRestingEntities(Taken);
+    const TFlagScope Checked(FTakingChecked);
     InDocumentChange([&] {
         // Entities that could not be copied stay selected in the document: passed over on the next scan.
         std::set<const TGeometry*> Refused;
@@ -371,24 +427,36 @@ void TGeoClosedGroup::Explode() {
     });
 }
 
+void TGeoClosedGroup::TakeTogether(const std::function<void()>& Take) {
+    InListUpdate(FMembers.get(), [&] {
+        Take();
+        // Made before the bracket closes, so that a member that cannot stand in the group is named.
+        const TGeometry* Failed = nullptr;
+        std::string Error;
+        FMembers->ApplyChanges([&](TGeometry& Member, const std::exception& E) {
+            if (Failed != nullptr) return;
+            Failed = &Member;
+            Error = E.what();
+        });
+        if (Failed != nullptr) throw EError(MemberRefusal(*Failed, *this, Error));
+    });
+}
+
 void TGeoClosedGroup::CreateClosedGroup(TGeometryList& Document) {
     InListUpdate(&Document, [&] {
         auto Group = std::make_unique<TGeoClosedGroup>();
-        InListUpdate(Group->FMembers.get(), [&] {
+        std::vector<TGeometry*> Taken;
+        for (int I = 0; I < Document.Count(); ++I)
+            if (TGeometry& E = Document.Items(I); E.GetSelected() && !IsGroup(E) && E.HasCapability(cpUndoable))
+                Taken.push_back(&E);
+        Group->RefuseLeavingRestingEntities(Taken);
+        const TFlagScope Checked(Group->FTakingChecked);
+        Group->TakeTogether([&] {
             for (int I = Document.Count() - 1; I >= 0; --I) {
                 if (I >= Document.Count()) continue;
                 TGeometry& E = Document.Items(I);
                 if (E.GetSelected() && !IsGroup(E) && E.HasCapability(cpUndoable)) Group->AddMember(&E);
             }
-            // Made before the bracket closes, so that a member that cannot stand in the group is named.
-            const TGeometry* Failed = nullptr;
-            std::string Error;
-            Group->FMembers->ApplyChanges([&](TGeometry& Member, const std::exception& E) {
-                if (Failed != nullptr) return;
-                Failed = &Member;
-                Error = E.what();
-            });
-            if (Failed != nullptr) throw EError(MemberRefusal(*Failed, *Group, Error));
         });
         Document.Add(std::move(Group));
     });
@@ -405,7 +473,14 @@ bool TGeoClosedGroup::CreateFromMacro(TMacroFile& Macro, TGeometryList& List) {
         TGeometry* Entity = FindMacroEntity(Macro, List, U);
         if (std::find(Named.begin(), Named.end(), Entity) == Named.end()) Named.push_back(Entity);
     });
-    for (TGeometry* Entity : Named) Group->AddMember(Entity);
+    Group->RefuseLeavingRestingEntities(Named);
+    const TFlagScope Checked(Group->FTakingChecked);
+    // Taken together, as the menu takes them: a network curve's copy finds the copies of the curves it
+    // rests on, whatever their order in the block.
+    Group->TakeTogether([&] {
+        for (TGeometry* Entity : RestingFirst(Named))
+            if (List.IndexOf(Entity) >= 0) Group->AddMember(Entity);
+    });
     List.Add(std::move(Group));
     return true;
 }

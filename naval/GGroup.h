@@ -5,6 +5,7 @@
 // of "name=value" parameters. The loader of the older "TGroup" block hands what it read over to the
 // two new classes.
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -92,7 +93,8 @@ public:
     TGeometry* FindMember(const std::string& Name) override;
     int GetMemberCount() override;
     // A copy of Entity joins the group and Entity leaves its list. An entity that cannot be copied
-    // stays where it is, with a console warning.
+    // stays where it is, with a console warning. A network curve that a curve or surface staying
+    // outside the group rests on is refused (EError): it would lose it.
     void AddMember(TGeometry* Entity) override;
     void AddSelected() override;
     void RemoveMember(TGeometry* Entity) override;
@@ -123,7 +125,15 @@ public:
     void AfterListChange() override;
 
 private:
+    // Throws the refusal of the first of Taken that an entity staying outside Taken rests on.
+    void RefuseLeavingRestingEntities(const std::vector<TGeometry*>& Taken) const;
+    // Runs Take, which adds members, in one bracket of the member list, and makes them before it
+    // closes: the first that cannot stand in the group is refused by name (EError).
+    void TakeTogether(const std::function<void()>& Take);
+
     std::unique_ptr<TGeometryList> FMembers;
+    // Set while entities checked together (RefuseLeavingRestingEntities) are taken in one by one.
+    bool FTakingChecked = false;
 };
 
 class TGeoOpenGroup : public TGeoGroup {

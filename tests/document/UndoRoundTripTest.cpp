@@ -293,7 +293,7 @@ TEST_F(UndoRoundTrip, KnownCases) {
         {"rename onto a name in use", {"Line.NAME=Stem", "Stem.NAME=Line"}},
         // The surface's copy in the group finds its curves outside the group through undo and redo.
         {"a network surface taken into a closed group, then out",
-         {"SELECT Panel,Rib3;MENU Create Closed Group", "POPUP Group1:Explode",
+         {"CLOSEDGROUP Group1;Panel;END", "POPUP Group1:Explode", "SELECT Panel,Rib3;MENU Create Closed Group",
           "SELECT Panel,Spine;MENU Create Closed Group", "DELETE Rib1", "DELETE Gunwale"},
          SmallNetwork},
         // A boundary turned end for end keeps its ends where they were: the patch joins no ends, and the
@@ -628,6 +628,87 @@ TEST_F(UndoRoundTrip, ABeadedCurveTakenIntoAClosedGroupAloneIsRefusedInWords) {
         EXPECT_NE(Error.find(": a point of it rests on a curve that stays outside the group"), std::string::npos) << Error;
         EXPECT_EQ(Text(Doc), Before);
     }
+}
+
+// A network curve that curves or a surface staying outside rest on is refused by name, whichever way it
+// is taken in and whatever goes with it, and the document stays as it was; taken with all that rests on
+// it, it goes.
+TEST_F(UndoRoundTrip, ANetworkCurveThatCurvesOutsideRestOnIsRefusedInWords) {
+    const struct {
+        TEdit Edit;
+        const char* Refused;  // "" when the group is made
+    } Cases[] = {
+        {"CLOSEDGROUP G9;Rib3;END", "Rib3 cannot be taken into group G9: "},
+        {"CLOSEDGROUP G9;Rib1;Rib4;END", "Rib1 cannot be taken into group G9: "},
+        {"CLOSEDGROUP G9;Rib3;Spine;Gunwale;END", "Rib3 cannot be taken into group G9: D-Azadavaz Surface Panel rests on it"},
+        {"SELECT NONE;SELECT Rib2,Panel;MENU Create Closed Group", "Rib2 cannot be taken into group "},
+        {"CLOSEDGROUP G9;Rib1;Rib2;Rib3;Rib4;Spine;Gunwale;Panel;END", ""},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Edit);
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(SmallNetwork);
+        const std::string Before = Text(Doc);
+        std::string Error;
+        try {
+            if (const std::size_t Menu = Case.Edit.find(";MENU "); Menu != std::string::npos) {
+                RunMacro(Doc, Case.Edit.substr(0, Menu), true);
+                TMenuItem Items;
+                GGeometryClasses->AddGroupMenuItems(Items, Doc);
+                TMenuItem* Item = Items.Find(Case.Edit.substr(Menu + 6));
+                ASSERT_NE(Item, nullptr);
+                Item->Click();
+            } else {
+                RunMacro(Doc, Case.Edit, true);
+            }
+        } catch (const std::exception& E) {
+            Error = E.what();
+        }
+        if (*Case.Refused == '\0') {
+            EXPECT_EQ(Error, "");
+            const std::string After = Text(Doc);
+            EXPECT_EQ(After.find("[TXTSurface]"), After.rfind("[TXTSurface]"));
+            EXPECT_NE(After.find("NumCurves=6\nRib1\nRib2\nRib3\nRib4\nSpine\nGunwale\n"), std::string::npos);
+            continue;
+        }
+        EXPECT_NE(Error.find(Case.Refused), std::string::npos) << Error;
+        EXPECT_NE(Error.find(" rests on it and stays outside the group"), std::string::npos) << Error;
+        EXPECT_EQ(Text(Doc), Before);
+    }
+}
+
+// A network surface taken alone into a closed group finds its curves around the group: saved, it reads
+// back whole without a word, to the same bytes; a rename of a curve reaches it, and Explode puts out a
+// surface that shows the same patches at once.
+TEST_F(UndoRoundTrip, ANetworkSurfaceInAClosedGroupWithoutItsCurvesReadsBackWhole) {
+    const auto Patches = [](TGeometry& Surface) { return Surface.GetExtents(); };
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(SmallNetwork);
+    const TMBox Shown = Patches(*Doc.FindByName("Panel"));
+    RunMacro(Doc, "CLOSEDGROUP G9;Panel;END", true);
+    Doc.TGeometryList::SaveToFile(Dir / "group.geo");
+    std::vector<std::string> Said;
+    GConsole->OnLine = [&](const std::string& Line) { Said.push_back(Line); };
+    TGeometryInterface Again;
+    Again.LoadFromFile(Dir / "group.geo");
+    GConsole->OnLine = [](const std::string&) {};
+    for (const std::string& Line : Said) EXPECT_EQ(Line.find("Warning"), std::string::npos) << Line;
+    EXPECT_EQ(Text(Again), Text(Doc));
+    auto* Group = dynamic_cast<TGeoClosedGroup*>(Again.FindByName("G9"));
+    ASSERT_NE(Group, nullptr);
+    TGeometry* Member = Group->Members().FindByName("Panel");
+    ASSERT_NE(Member, nullptr);
+    EXPECT_EQ(Member->GetClass().GetKeyword(), "TXTSurface");
+    RunMacro(Again, "Rib1.NAME=Bow", true);
+    EXPECT_NE(Text(Again).find("NumCurves=6\nBow\nRib2\n"), std::string::npos);
+    Group->Explode();
+    TGeometry* Out = Again.FindByName("Panel");
+    ASSERT_NE(Out, nullptr);
+    const TMBox Now = Patches(*Out);
+    EXPECT_NEAR(Now.Min.X, Shown.Min.X, 1e-9);
+    EXPECT_NEAR(Now.Max.X, Shown.Max.X, 1e-9);
+    EXPECT_NEAR(Now.Max.Y, Shown.Max.Y, 1e-9);
+    EXPECT_NEAR(Now.Max.Z, Shown.Max.Z, 1e-9);
 }
 
 // A member taken out of a closed group inside another, here a boundary whose patch goes with it, is one
