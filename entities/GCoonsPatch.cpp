@@ -79,7 +79,17 @@ std::vector<TGeoBSpline*> TGeoCurveLoopSurface::CurveEntities() {
 }
 
 void TGeoCurveLoopSurface::CurveModified() {
-    if (!Regenerating) MarkChanged();
+    if (Regenerating) return;
+    TakeTurnedCurves();
+    MarkChanged();
+}
+
+bool TGeoCurveLoopSurface::NamesHeldCurves(const std::vector<const TBSpline*>& Held) {
+    const std::vector<TGeoBSpline*> Entities = CurveEntities();
+    if (Entities.size() != Held.size()) return false;
+    for (std::size_t I = 0; I < Held.size(); ++I)
+        if (Held[I] != &Entities[I]->Spline()) return false;
+    return true;
 }
 
 void TGeoCurveLoopSurface::CurveDestroyed(const TGeometry* Curve) {
@@ -248,6 +258,12 @@ void TGeoCoonsPatch::UpdateMenuItems(TMenuItem& Root) {
 void TGeoCoonsPatch::ForgetCurves() {
     FPatch->Clear();
     FValid = false;
+}
+
+void TGeoCoonsPatch::TakeTurnedCurves() {
+    std::vector<const TBSpline*> Held;
+    for (int I = 0; I < FPatch->Edges().Count(); ++I) Held.push_back(FPatch->Edges().Items(I)->Curve());
+    if (!Held.empty() && NamesHeldCurves(Held)) FPatch->TakeTurnedCurves();
 }
 
 void TGeoCoonsPatch::Recalculate() {

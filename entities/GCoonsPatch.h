@@ -54,6 +54,13 @@ public:
 protected:
     // The patch drops the curve objects it holds, since one of them is going.
     virtual void ForgetCurves() = 0;
+    // The patch takes a curve turned end for end as a turn at once: another patch on the same curve
+    // may join one of its ends before this one is recalculated, and the curve would then read as
+    // moved at both ends, dragging this patch's corners across it.
+    virtual void TakeTurnedCurves() {}
+    // Whether Held are, in order, the curve objects of the entities the references name now (a curve
+    // object held from before may be gone).
+    bool NamesHeldCurves(const std::vector<const TBSpline*>& Held);
     void AssignCurves(const TGeoCurveLoopSurface& Other);
     // "NumCurves=" and one name a line.
     void SaveCurves(TTextWriter& Out) const;
@@ -113,6 +120,7 @@ public:
 
 protected:
     void ForgetCurves() override;
+    void TakeTurnedCurves() override;
 
 private:
     void Regenerate(const std::vector<TGeoBSpline*>& Entities);

@@ -137,6 +137,13 @@ void TGeoNPatch::ForgetCurves() {
     FValid = false;
 }
 
+void TGeoNPatch::TakeTurnedCurves() {
+    if (!FPatch) return;
+    std::vector<const TBSpline*> Held;
+    for (int I = 0; I < FPatch->Edges().Count(); ++I) Held.push_back(FPatch->Edges().Items(I)->Curve());
+    if (!Held.empty() && NamesHeldCurves(Held)) FPatch->TakeTurnedCurves();
+}
+
 void TGeoNPatch::Recalculate() {
     const std::vector<TGeoBSpline*> Entities = CurveEntities();
     CurvesMissing = Entities.empty();

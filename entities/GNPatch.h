@@ -67,6 +67,7 @@ public:
 
 protected:
     void ForgetCurves() override;
+    void TakeTurnedCurves() override;
 
 private:
     TNPatchTechnique Technique = ptGregory;

@@ -299,10 +299,14 @@ std::vector<TBSpline*> TCoonsPatch::OrientLoop() {
     return Curves;
 }
 
+void TCoonsPatch::TakeTurnedCurves() {
+    for (int i = 0; i < FEdges.Count(); ++i) FEdges.Items(i)->TakeTurnedCurve();
+}
+
 void TCoonsPatch::Generate() {
     // Every turn is taken before any end is joined: a join moves an end of a turned curve, which
     // then no longer reads as turned, and its other end would be taken for the moved one.
-    for (int i = 0; i < FEdges.Count(); ++i) FEdges.Items(i)->TakeTurnedCurve();
+    TakeTurnedCurves();
     FVertices.UpdateAll();
     if (IsValid()) {
         const std::vector<TBSpline*> C = OrientLoop();

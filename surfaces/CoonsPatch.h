@@ -186,6 +186,10 @@ public:
     void Generate();
     // Generate when NeedsUpdate; whether it did.
     bool Update();
+    // Every curve turned end for end since the last generation taken as a turn (see
+    // TCoonsPatchEdge::TakeTurnedCurve); done by Generate, and by the owner as soon as a curve changes,
+    // since another patch on the same curve may join an end of it before this one is generated.
+    void TakeTurnedCurves();
     // The curves whose ends the next Generate moves to join them at the vertices, each once, so
     // that their owners can record them before they change.
     std::vector<TBSpline*> CurvesToJoin() const { return CurvesToJoinAt(FVertices); }

@@ -712,11 +712,15 @@ bool TNPatch::LoopStandsAsBuilt() const {
 
 bool TNPatch::EdgesChanged() { return FDetectChanges && FEdges.AnyCurveChanged(); }
 
+void TNPatch::TakeTurnedCurves() {
+    for (int i = 0; i < FEdges.Count(); ++i) FEdges.Items(i)->TakeTurnedCurve();
+}
+
 bool TNPatch::Update() {
     const bool Changed = EdgesChanged();
     // Every turn is taken before any end is joined: a join moves an end of a turned curve, which
     // then no longer reads as turned, and its other end would be taken for the moved one.
-    for (int i = 0; i < FEdges.Count(); ++i) FEdges.Items(i)->TakeTurnedCurve();
+    TakeTurnedCurves();
     FVertices.Update();
     FEdges.Update();
     Build();

@@ -282,6 +282,10 @@ public:
     // the vertices' Update (joining moved curve ends), the edges' Update (fresh working copies) and
     // Build, so that what Build derives always comes from the current curves.
     bool Update();
+    // Every caller's curve turned end for end since it was last stored taken as a turn (see
+    // TNPatchEdge::TakeTurnedCurve); done by Update, and by the owner as soon as a curve changes,
+    // since another patch on the same curve may join an end of it before this one is updated.
+    void TakeTurnedCurves();
     // The curves whose ends the next Update moves to join them at the vertices.
     std::vector<TBSpline*> CurvesToJoin() const;
     // The working and cross-tangent copies get knots on [0, 1], then every edge's cross derivative.

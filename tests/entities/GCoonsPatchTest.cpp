@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,63 @@ TEST_F(CoonsPatchTest, ACurveTurnedThenANeighbourMovedPullsOnlyTheMovedCorners) 
             Doc.ApplyChanges();
             return Curves;
         });
+    }
+}
+
+// The blocks that fill a cell, by kind.
+const std::vector<std::string> CellKinds = {"[TCoonsPatch]\nInterpolationMethod=cpBiLinear\n",
+                                            "[TCoonsPatch]\nInterpolationMethod=cpBiCubic\n",
+                                            "[TN-SidedPatch]\nPatchType=ptWeightedG0\n",
+                                            "[TN-SidedPatch]\nPatchType=ptWeightedG1\n"};
+
+// Four cells of 10 by 10 in a square, each filled by a patch of the kind Kind gives it (row by row),
+// every inner curve shared by two patches: H<row><col> run from (10 col, 10 row) along X, V<row><col> from
+// there along Y, each with a raised middle; the curves whose bits Backwards sets are laid backwards.
+// Made and drawn once; the curves in the order named.
+std::vector<TGeoBSpline*> AddCells(TGeometryInterface& Doc, const int (&Kind)[4], unsigned Backwards) {
+    std::vector<TGeoBSpline*> Curves;
+    const auto Add = [&](const std::string& Name, const TMVector& A, const TMVector& B) {
+        std::vector<TMVector> Points;
+        for (const double T : {0.0, 0.3, 0.7, 1.0})
+            Points.push_back({A.X + T * (B.X - A.X), A.Y + T * (B.Y - A.Y), T > 0 && T < 1 ? 1.0 + 0.1 * Curves.size() : 0.0});
+        if (Backwards & (1u << Curves.size())) std::reverse(Points.begin(), Points.end());
+        Curves.push_back(AddCurve<TGeoBSpline>(Doc, Points, Name));
+    };
+    for (int R = 0; R <= 2; ++R)
+        for (int C = 0; C < 2; ++C)
+            Add("H" + std::to_string(R) + std::to_string(C), {10.0 * C, 10.0 * R, 0}, {10.0 * C + 10, 10.0 * R, 0});
+    for (int R = 0; R < 2; ++R)
+        for (int C = 0; C <= 2; ++C)
+            Add("V" + std::to_string(R) + std::to_string(C), {10.0 * C, 10.0 * R, 0}, {10.0 * C, 10.0 * R + 10, 0});
+    std::string Text;
+    for (int R = 0; R < 2; ++R)
+        for (int C = 0; C < 2; ++C) {
+            const std::string Row = std::to_string(R), Col = std::to_string(C);
+            Text += CellKinds[static_cast<std::size_t>(Kind[2 * R + C])] + "NumCurves=4\nH" + Row + Col + "\nV" + Row +
+                    std::to_string(C + 1) + "\nH" + std::to_string(R + 1) + Col + "\nV" + Row + Col + "\nName=Cell" + Row +
+                    Col + "\n\n";
+        }
+    LoadDocumentText(Doc, Text);
+    Doc.ApplyChanges();
+    return Curves;
+}
+
+const struct {
+    int Kind[4];
+    unsigned Backwards;
+} CellCases[] = {{{0, 0, 0, 0}, 0}, {{1, 1, 1, 1}, 0x0a5}, {{2, 2, 2, 2}, 0x35a}, {{0, 1, 2, 3}, 0x6c3}, {{3, 0, 2, 1}, 0x918}};
+
+std::string KindsOf(const int (&Kind)[4]) {
+    return "kinds " + std::to_string(Kind[0]) + std::to_string(Kind[1]) + std::to_string(Kind[2]) + std::to_string(Kind[3]);
+}
+
+// Every inner curve is shared by two patches: a turned curve is heard by both, so a neighbour moved
+// afterwards pulls only the corners it left in either.
+TEST_F(CoonsPatchTest, ACurveTwoPatchesShareTurnedThenANeighbourMovedPullsOnlyTheMovedCorners) {
+    for (const auto& Case : CellCases) {
+        SCOPED_TRACE(KindsOf(Case.Kind));
+        ExpectTurnThenMovePullsOnlyTheMovedCorners(
+            [&](TGeometryInterface& Doc) { return AddCells(Doc, Case.Kind, Case.Backwards); });
     }
 }
 
