@@ -20,8 +20,10 @@ namespace sarnova {
 
 namespace {
 
-// Levels closer than this are one level.
-constexpr double Tau = 0.0001;
+// Levels closer than this share of the face's size (the diagonal of its corners' box) are one level:
+// 0.0001 on a face 10 units across. A share rather than a length, so that a face drawn at any scale
+// is cut alike.
+constexpr double TauShare = 1e-5;
 constexpr double NoScore = 1e33;
 // Corners flatter than 15 degrees take their cut tangent from the surface normal.
 constexpr double FlatCorner = 0.2617993877991494;
@@ -37,7 +39,7 @@ TVertex* TailOf(const TFin* F) { return F->OtherFin()->GetVertex(); }
 double LevelOf(const TVertex* V, const TMVector& Axis) { return VectorDot(V->Position, Axis); }
 
 // Level lies strictly between A and B, with margin Tau.
-bool StrictlyBetween(double Level, double A, double B) {
+bool StrictlyBetween(double Level, double A, double B, double Tau) {
     return (Level - Tau >= B && Level + Tau <= A) || (Level - Tau >= A && Level + Tau <= B);
 }
 
@@ -243,6 +245,8 @@ const TMVector& TXTDecompositionSlice::Axis() const { return FDirection->Axis; }
 
 TMPlane TXTDecompositionSlice::Plane() const { return {Axis(), Level}; }
 
+double TXTDecompositionSlice::Tau() const { return FDirection->Owner()->Tau(); }
+
 bool TXTDecompositionSlice::SharesEdge() const {
     return HasEnd() && !End.Inside && (End.Fin == Start.Fin->NextFin || Start.Fin == End.Fin->NextFin);
 }
@@ -252,7 +256,7 @@ void TXTDecompositionSlice::FindOpposite() {
     const int N = Start.Fin->GetFace() != nullptr ? Start.Fin->GetFace()->FinCount() : 0;
     TFin* R = Start.Fin->NextFin != nullptr ? Start.Fin->NextFin->NextFin : nullptr;
     for (int Steps = 0; R != nullptr && R != Start.Fin && Steps < N; ++Steps, R = R->NextFin) {
-        if (!StrictlyBetween(Level, LevelOf(R->GetVertex(), Axis()), LevelOf(TailOf(R), Axis()))) continue;
+        if (!StrictlyBetween(Level, LevelOf(R->GetVertex(), Axis()), LevelOf(TailOf(R), Axis()), Tau())) continue;
         TXTEdge* E = XTEdgeOf(R);
         double T = 0;
         if (E == nullptr || !FirstCrossing(*E, Plane(), T)) return;
@@ -369,7 +373,7 @@ void TXTDecompositionSlice::Repoint(const TEdge* Edge) {
         return;
     }
     if (End.Fin != Edge->Fin1() && End.Fin != Edge->Fin2()) return;
-    if (StrictlyBetween(Level, LevelOf(End.Fin->GetVertex(), Axis()), LevelOf(TailOf(End.Fin), Axis()))) return;
+    if (StrictlyBetween(Level, LevelOf(End.Fin->GetVertex(), Axis()), LevelOf(TailOf(End.Fin), Axis()), Tau())) return;
     End.Fin = End.Fin == Edge->Fin1() ? End.Fin->PrevFin : End.Fin->NextFin;
 }
 
@@ -468,6 +472,7 @@ void TXTDecompositionDirection::Build(const TMVector& AAxis) {
     while (It->MoveNext()) FSlices.push_back(std::make_unique<TXTDecompositionSlice>(this, It->Current()));
     std::stable_sort(FSlices.begin(), FSlices.end(), [](const auto& A, const auto& B) { return A->Level < B->Level; });
 
+    const double Tau = FOwner->Tau();
     auto LevelAt = [this](int S) { return Slice(S)->Level; };
     for (int S = 1; S + 1 < SliceCount(); ++S)
         if (std::abs(LevelAt(S - 1) - LevelAt(S + 1)) < Tau) {
@@ -562,11 +567,16 @@ bool TXTDecomposition::Plan(TFace* AFace) {
     if (FFace == nullptr || FFace->FinCount() <= 3) return true;
     const std::vector<TFin*> Loop = ClosedFinLoop(FFace->FirstFin(), "TXTDecomposition.Plan");
     TPolyline Outline;
+    TMBox Box;
+    InitEmptyBox(Box);
     for (TFin* F : Loop) {
         // Only curve-network edges can be split and cut.
         if (dynamic_cast<TXTFin*>(F) == nullptr || XTEdgeOf(F) == nullptr) return true;
         Outline.AddVector(F->Position());
+        ExtendBoxByVector(F->Position(), Box);
     }
+    const double Size = VectorDistance(Box.Min, Box.Max);
+    FTau = Size > 0 && std::isfinite(Size) ? TauShare * Size : 1e-4;
     FNormal = Outline.FittedPlane().Normal;
     const TMVector Axes[] = {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}};
     for (const TMVector& A : Axes) {

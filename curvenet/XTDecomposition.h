@@ -78,6 +78,7 @@ public:
 private:
     bool SharesEdge() const;
     const TMVector& Axis() const;
+    double Tau() const;
     TXTDecompositionDirection* FDirection;
 };
 
@@ -120,6 +121,8 @@ public:
     TXTDecompositionDirection* Direction(int Index) const { return FDirections[static_cast<std::size_t>(Index)].get(); }
     // nullptr until Execute chose one.
     TXTDecompositionDirection* Chosen() const { return FChosen; }
+    // Levels of the face's vertices closer than this are one level (a share of the face's size).
+    double Tau() const { return FTau; }
 
     // True when the face cannot be decomposed: three sides or fewer, no axis far enough from the
     // face's normal, or every axis failed.
@@ -133,6 +136,7 @@ private:
     TFace* FFace = nullptr;
     TMVector FNormal;
     TXTDecompositionDirection* FChosen = nullptr;
+    double FTau = 1e-4;
 };
 
 // Plans and executes a decomposition of Face; true on failure (also when it cannot be planned).

@@ -33,16 +33,20 @@ namespace sarnova {
 
 namespace {
 
-// Cut points of different curves closer than this on every axis are one vertex, on a network of
-// VertexToleranceSize across or more. A smaller network takes a share of it by its size, or a
-// network drawn to a small scale would run its own vertices together.
-constexpr double VertexTolerance = 0.005;
-constexpr double VertexToleranceSize = 1.0;
+// Cut points of different curves closer than this share of the network's size (the diagonal of its
+// curves' box) on every axis are one vertex: 0.005 on a network 50 units across. What rounding and
+// a file's six decimals of a bead's address leave between a bead and its host's cut there is a few
+// hundred-millionths of the size; the cut points a designer draws apart lie hundredths of it apart.
+// A share, not a length: the same network drawn as a model, in metres or in millimetres joins its
+// cut points alike (a fixed length ran a model's stations together and let a hull drawn in
+// millimetres drop its stations' feet).
+constexpr double VertexShare = 1e-4;
+constexpr double VertexTolerance = 0.005;  // for a network of no size
 
 double VertexToleranceFor(const TMBox& Box) {
     const double Size = VectorDistance(Box.Min, Box.Max);
     if (!(Size > 0) || !std::isfinite(Size)) return VertexTolerance;
-    return VertexTolerance * std::min(1.0, Size / VertexToleranceSize);
+    return VertexShare * Size;
 }
 
 void WriteConsole(const std::string& Line) {

@@ -32,6 +32,7 @@
 #include "curvenet/XTSnapQuery.h"
 #include "curvenet/XTSurface.h"
 #include "foundation/BSpline.h"
+#include "foundation/Polygon.h"
 #include "foundation/TextFile.h"
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/Surface.h"
@@ -551,41 +552,97 @@ TSeedHull DrawnHull(unsigned Seed) {
     return {CurvesText(Drawn), Drawn.Curves.size(), std::hypot(H.Length, 2 * H.Beam, H.Depth)};
 }
 
-// A moved or scaled hull gives the moved or scaled surface. The cross derivatives were solved with
-// tolerances of a fixed length and fitted with a stiffness taken from the tangent's size alone: the
-// same hull 2.5 times the size was 1e-6 of its size off, a thousand times the size 7e-4.
-TEST(XTHullNetworks, AMovedOrScaledHullGivesTheMovedOrScaledSurface) {
+// What a scheme makes of a network: its faces, leaves and holes, 5 x 5 samples of every leaf (every
+// corner of every facet under the subdivision scheme).
+struct TPrint {
+    int Faces = 0, Leaves = 0, Unpatched = 0;
+    std::vector<TMVector> Points;
+};
+
+TPrint PrintOf(THullNet& N, TXTPatchType Type) {
+    TPrint P;
+    const TSampled S = SampleAs(N, Type);
+    TManifold& M = N.Surface->Manifold();
+    for (int F = 0; F < M.Faces().Count(); ++F)
+        if (auto* Face = dynamic_cast<TXTPatchFace*>(M.Faces().Face(F)); Face != nullptr && !Face->IsExterior()) ++P.Faces;
+    if (Type == sptSubdivision) {
+        TPolygonList Facets;
+        N.Surface->AddPolygons(Facets, 0);
+        P.Leaves = Facets.Count();
+        for (int I = 0; I < Facets.Count(); ++I)
+            for (int K = 0; K < Facets.Polygon(I)->CornerCount(); ++K)
+                if (const auto* C = Facets.Polygon(I)->Corner(K)) P.Points.push_back(C->Vector());
+        return P;
+    }
+    P.Leaves = int(S.Leaves.size());
+    P.Unpatched = S.Unpatched;
+    for (const TLeaf& L : S.Leaves)
+        for (int I = 0; I <= 4; ++I)
+            for (int J = 0; J <= 4; ++J) P.Points.push_back(L.At(I / 4.0, J / 4.0));
+    return P;
+}
+
+// The same hull drawn at another scale, somewhere else or mirrored gives the scaled, moved or
+// mirrored surface under every scheme: the same faces, leaves and holes, every sample in its place to
+// a billionth of the size. The box within which cut points are one vertex was a fixed length: a hull
+// drawn to a model's scale ran its stations together, one drawn in millimetres or larger dropped its
+// stations' feet and chines. What is left: a model drawn a hundredth of the size or smaller has the
+// faces of the hull as drawn, but beads that hold their place within a file's six decimals (a fixed
+// length) put its surface up to 7e-4 of its size off on the short set, and more hulls of the long
+// set have leaves of their own there; the least-squares patch without cross derivatives, laid out
+// on its faces' own outlines, is compared by its faces and holes alone. A short seeded set runs by
+// default; SARNOVA_LONG=1 (or SARNOVA_HULL_SEEDS) runs more hulls under every scheme, and
+// SARNOVA_SCALE_REPORT=1 prints each comparison.
+TEST(XTHullNetworks, AMovedScaledOrMirroredHullGivesTheMovedScaledOrMirroredSurface) {
     const struct {
         const char* Name;
-        TPlace Place;
         double Scale;
-    } Placements[] = {{"moved", [](TMVector P) { return TMVector{P.X - 7, P.Y + 3, P.Z + 11}; }, 1},
-                      {"scaled 4 times and moved", [](TMVector P) { return TMVector{4 * P.X + 50, 4 * P.Y - 20, 4 * P.Z + 5}; }, 4}};
-    for (unsigned Seed : Seeds()) {
-        const TSeedHull Drawn = DrawnHull(Seed);
-        const std::string& Text = Drawn.Text;
-        const double Size = Drawn.Size;
-        for (const auto& [Name, Place, Scale] : Placements) {
-            THullNet A, B;
-            ReadHull(A, Text, Drawn.Count);
-            ReadHull(B, Placed(Text, Place), Drawn.Count);
-            for (int Type : {int(sptGregory), int(sptCoonsBrown), int(sptGregoryNPatch)}) {
+        TMVector Shift;
+        bool Mirrored;
+        double Within;  // the widest miss allowed, as a share of the size
+    } Placements[] = {{"a thousandth", 1e-3, {0, 0, 0}, false, 1e-3},
+                      {"a hundredth, moved", 1e-2, {0.5, -0.2, 0.1}, false, 1e-3},
+                      {"a tenth", 0.1, {0, 0, 0}, false, 1e-9},
+                      {"four times, moved", 4, {50, -20, 5}, false, 1e-9},
+                      {"a thousand times", 1e3, {0, 0, 0}, false, 1e-9},
+                      {"ten thousand times", 1e4, {0, 0, 0}, false, 1e-9},
+                      {"moved 10 km", 1, {1e4, -1e4, 1e4}, false, 1e-9},
+                      {"mirrored", 1, {0, 0, 0}, true, 1e-9},
+                      {"mirrored in millimetres", 1e3, {0, 0, 0}, true, 1e-9}};
+    const bool Listed = Long || std::getenv("SARNOVA_HULL_SEEDS") != nullptr;
+    std::vector<int> Types{sptGregory, sptCoonsBrown, sptGregoryNPatch};
+    if (Listed) Types = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    for (unsigned Seed : Listed ? Seeds() : std::vector<unsigned>{2}) {
+        const THullShape H = RandomShape(Seed, Long ? 40 : 8);
+        const double Size = std::hypot(H.Length, 2 * H.Beam, H.Depth);
+        THullNet A;
+        BuildHull(A, H, [](TMVector P) { return P; });
+        for (int Type : Types) {
+            const TPrint PA = PrintOf(A, TXTPatchType(Type));
+            for (const auto& [Name, Scale, Shift, Mirrored, Within] : Placements) {
                 SCOPED_TRACE(std::string(Name) + ", seed " + std::to_string(Seed) + ", type " + std::to_string(Type));
-                for (THullNet* N : {&A, &B}) {
-                    TXTSurfaceOptions O = N->Surface->Options();
-                    O.PatchType = static_cast<TXTPatchType>(Type);
-                    O.ForceBezierEdges = Type == sptGregory;
-                    N->Surface->SetOptions(O);
+                const TPlace Place = [Scale, Shift, Mirrored](TMVector P) {
+                    return TMVector{P.X * Scale + Shift.X, (Mirrored ? -P.Y : P.Y) * Scale + Shift.Y, P.Z * Scale + Shift.Z};
+                };
+                THullNet B;
+                BuildHull(B, H, Place);
+                const TPrint PB = PrintOf(B, TXTPatchType(Type));
+                EXPECT_EQ(PA.Faces, PB.Faces);
+                EXPECT_EQ(PA.Unpatched, PB.Unpatched);
+                double Worst = PA.Points.size() == PB.Points.size() ? 0 : 1;
+                for (std::size_t I = 0; I < PA.Points.size() && I < PB.Points.size(); ++I)
+                    Worst = std::max(Worst, Length(Minus(Place(PA.Points[I]), PB.Points[I])) / (Scale * Size));
+                if (Type != sptLSqrsNPatch_C0) {
+                    EXPECT_EQ(PA.Leaves, PB.Leaves);
+                    EXPECT_LE(Worst, Within);
                 }
-                const TSampled SA = Sample(A), SB = Sample(B);
-                ASSERT_EQ(SA.Leaves.size(), SB.Leaves.size());
-                EXPECT_EQ(SA.Unpatched, SB.Unpatched);
-                double Worst = 0;
-                for (std::size_t L = 0; L < SA.Leaves.size(); ++L)
-                    for (int I = 0; I <= 4; ++I)
-                        for (int J = 0; J <= 4; ++J)
-                            Worst = std::max(Worst, Length(Minus(Place(SA.Leaves[L].At(I / 4.0, J / 4.0)), SB.Leaves[L].At(I / 4.0, J / 4.0))));
-                EXPECT_LE(Worst / (Scale * Size), 1e-9);
+                if (std::getenv("SARNOVA_SCALE_REPORT")) {
+                    const bool Same = PA.Faces == PB.Faces && PA.Leaves == PB.Leaves && PA.Unpatched == PB.Unpatched && Worst <= 1e-9;
+                    const int Folds = Type == sptSubdivision ? 0 : Flipped(SampleAs(B, TXTPatchType(Type))) - Flipped(SampleAs(A, TXTPatchType(Type)));
+                    std::printf("SCALE seed %u type %d %s: %s%s%s worst %.2g faces %d/%d leaves %d/%d\n", Seed, Type, Name,
+                                Same ? "same" : "differ", PB.Unpatched > PA.Unpatched ? " hole" : "", Folds > 0 ? " fold" : "", Worst,
+                                PA.Faces, PB.Faces, PA.Leaves, PB.Leaves);
+                }
             }
         }
     }
@@ -625,27 +682,26 @@ TEST(XTHullNetworks, AHullDrawnInMillimetresHasTheSurfaceOfTheHullDrawnInMetres)
     }
 }
 
-// A hull drawn a thousand times the size or ten kilometres off has the vertices, edges and faces of
-// the hull as drawn, and the default patches every face. So does one a thousandth of the size, but
-// for cut points within the shared-vertex box: that box shrinks with a network smaller than a metre,
-// where the fixed box ran a small hull's vertices together and the generation broke off.
+// A hull drawn a thousand times the size, a thousandth of it or ten kilometres off has the vertices,
+// edges and faces of the hull as drawn, and the default patches every face: the box within which
+// cut points are one vertex is a share of the network's size (a fixed box ran a small hull's
+// vertices together, and let a large one's stations' feet fall off the keel).
 TEST(XTHullNetworks, AScaledHullHasTheFacesOfTheHullAsDrawn) {
     const struct {
         const char* Name;
         double Scale;
         TMVector Shift;
-        bool SameFaces;
-    } Placements[] = {{"a thousandth", 1e-3, {0, 0, 0}, false},
-                      {"a thousand times", 1e3, {0, 0, 0}, true},
-                      {"ten kilometres off", 1, {1e4, -1e4, 1e4}, true},
-                      {"shrunk and moved", 1e-3, {5, 2, -1}, false}};
+    } Placements[] = {{"a thousandth", 1e-3, {0, 0, 0}},
+                      {"a thousand times", 1e3, {0, 0, 0}},
+                      {"ten kilometres off", 1, {1e4, -1e4, 1e4}},
+                      {"shrunk and moved", 1e-3, {5, 2, -1}}};
     for (unsigned Seed : Seeds()) {
         const THullShape H = RandomShape(Seed, Long ? 40 : 8);
         THullNet A;
         BuildHull(A, H, [](TMVector P) { return P; });
         A.Surface->Regenerate();
         TManifold& MA = A.Surface->Manifold();
-        for (const auto& [Name, Scale, Shift, SameFaces] : Placements) {
+        for (const auto& [Name, Scale, Shift] : Placements) {
             SCOPED_TRACE(std::string(Name) + ", seed " + std::to_string(Seed));
             THullNet B;
             BuildHull(B, H, [Scale, Shift](TMVector P) {
@@ -655,13 +711,9 @@ TEST(XTHullNetworks, AScaledHullHasTheFacesOfTheHullAsDrawn) {
             EXPECT_TRUE(B.Surface->Generated());
             EXPECT_EQ(S.Unpatched, 0);
             TManifold& MB = B.Surface->Manifold();
-            if (SameFaces) {
-                EXPECT_EQ(MB.Vertices().Count(), MA.Vertices().Count());
-                EXPECT_EQ(MB.Edges().Count(), MA.Edges().Count());
-                EXPECT_EQ(MB.Faces().Count(), MA.Faces().Count());
-            } else {
-                EXPECT_GE(MB.Vertices().Count(), MA.Vertices().Count() - 1);
-            }
+            EXPECT_EQ(MB.Vertices().Count(), MA.Vertices().Count());
+            EXPECT_EQ(MB.Edges().Count(), MA.Edges().Count());
+            EXPECT_EQ(MB.Faces().Count(), MA.Faces().Count());
         }
     }
 }

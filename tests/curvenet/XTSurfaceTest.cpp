@@ -228,33 +228,45 @@ TEST(XTSurfaceGeneration, LooseTailIsEatenBackOneEdgeAndOneMessageAtATime) {
     EXPECT_TRUE(N.Surface->Generated());
 }
 
+// Cut points are one vertex within a ten-thousandth of the network's size on every axis (the
+// diagonal of its curves' box), whatever the size: the triangle drawn as a model, in metres or in
+// millimetres joins its corners alike.
+constexpr double SharedVertexShare = 1e-4;
+
 TEST(XTSurfaceGeneration, CutPointsCloserThanTheToleranceOnEveryAxisShareAVertex) {
     const struct {
-        TMVector End;
+        TMVector End;  // in tolerances
         bool Shared;
     } Cases[] = {
         {{0, 0, 0}, true},
-        {{0.0049, -0.0049, 0.0049}, true},
-        {{0, 0, 0.005}, false},
-        {{-0.0051, 0, 0}, false},
+        {{0.98, -0.98, 0.98}, true},
+        {{0, 0, 1.02}, false},
+        {{-1.02, 0, 0}, false},
     };
-    for (const auto& C : Cases) {
-        TNetwork N;
-        Triangle(N, C.End);
-        N.Generate();
-        EXPECT_EQ(N.Surface->Generated(), C.Shared) << C.End.X << " " << C.End.Z;
-        EXPECT_EQ(N.M().Edges().Count(), C.Shared ? 3 : 0);
-        // Unshared, the three pieces are a loose chain eaten from both ends, then too few are left.
-        EXPECT_EQ(N.Messages.size(), C.Shared ? 0u : 4u);
+    for (const double Scale : {1e-3, 1.0, 1e3}) {
+        const double Tolerance = SharedVertexShare * Scale * std::hypot(2.0, 2.0);
+        for (const auto& C : Cases) {
+            SCOPED_TRACE("scale " + std::to_string(Scale) + ", end " + std::to_string(C.End.X) + " " + std::to_string(C.End.Z));
+            TNetwork N;
+            N.Curve("A", {{0, 0, 0}, {Scale, 0, 0}, {2 * Scale, 0, 0}});
+            N.Curve("B", {{2 * Scale, 0, 0}, {Scale, 2 * Scale, 0}});
+            N.Curve("C", {{Scale, 2 * Scale, 0}, {C.End.X * Tolerance, C.End.Y * Tolerance, C.End.Z * Tolerance}});
+            N.Generate();
+            EXPECT_EQ(N.Surface->Generated(), C.Shared);
+            EXPECT_EQ(N.M().Edges().Count(), C.Shared ? 3 : 0);
+            // Unshared, the three pieces are a loose chain eaten from both ends, then too few are left.
+            EXPECT_EQ(N.Messages.size(), C.Shared ? 0u : 4u);
+        }
     }
 }
 
 TEST(XTSurfaceGeneration, PiecesShorterThanTheToleranceMakeNoEdge) {
     // A stub curve shorter than the tolerance: both its ends are the corner's vertex, so it makes no
     // edge and leaves nothing dangling.
+    const double Tolerance = SharedVertexShare * std::hypot(2.0, 2.0);
     TNetwork N;
     Triangle(N);
-    N.Curve("Stub", {{2, 0, 0}, {2.003, 0.002, -0.004}});
+    N.Curve("Stub", {{2, 0, 0}, {2 + 0.6 * Tolerance, 0.4 * Tolerance, -0.8 * Tolerance}});
     N.Generate();
     EXPECT_TRUE(N.Messages.empty()) << N.Texts().front();
     EXPECT_EQ(N.M().Vertices().Count(), 3);
