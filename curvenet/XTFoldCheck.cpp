@@ -79,6 +79,36 @@ bool FirstFold(const std::function<TMVector(double, double)>& Normal, const std:
     return false;
 }
 
+// The rim of an N-sided patch's sector: its four sides themselves and the row a twentieth in from
+// each, at a twentieth's steps along. Where two sides' cross derivatives meet at a corner, or a
+// sector meets its neighbour along a seam inside the face, it can turn over within the first
+// hundredth, which neither the grid kept 2 % inside nor the facets' averages see.
+constexpr int RimSide = 21;
+double RimAlong(int K) { return double(K) / (RimSide - 1); }
+constexpr int RimDepth = 2;
+double RimFromStart(int K) { return RimAlong(K); }
+double RimFromEnd(int K) { return RimAlong(RimSide - RimDepth + K); }
+
+// The normal of a map of the unit square by differences kept inside it; none where the two
+// differences run together (a side collapsed to a point).
+TMVector InsideDifferenceNormal(const std::function<TMVector(double, double)>& At, double U, double V) {
+    constexpr double H = 1e-5;
+    const double U0 = std::max(0.0, U - H), U1 = std::min(1.0, U + H), V0 = std::max(0.0, V - H), V1 = std::min(1.0, V + H);
+    const TMVector A = VectorFromTo(At(U0, V), At(U1, V)), B = VectorFromTo(At(U, V0), At(U, V1));
+    const TMVector N = VectorCross(A, B);
+    if (!(VectorLength(N) > 1e-6 * VectorLength(A) * VectorLength(B))) return {0, 0, 0};
+    return N;
+}
+
+// A fold on the rim of the map At of the unit square.
+bool RimFold(const std::function<TMVector(double, double)>& At, TMVector& Where) {
+    const std::function<TMVector(double, double)> Normal = [&At](double A, double B) { return InsideDifferenceNormal(At, A, B); };
+    return FirstFold<RimDepth, RimFromStart, RimSide, RimAlong>(Normal, At, Where) ||
+           FirstFold<RimDepth, RimFromEnd, RimSide, RimAlong>(Normal, At, Where) ||
+           FirstFold<RimSide, RimAlong, RimDepth, RimFromStart>(Normal, At, Where) ||
+           FirstFold<RimSide, RimAlong, RimDepth, RimFromEnd>(Normal, At, Where);
+}
+
 // The normal of a map of the unit square by forward differences (the grid keeps clear of the far
 // sides).
 TMVector DifferenceNormal(const std::function<TMVector(double, double)>& At, double U, double V) {
@@ -457,6 +487,7 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
                                FirstFold<BandWidth, BandFromEnd, SectorSide, SectorSample>(Normal, At, Where)
                          : FirstFold<SectorSide, SectorSample, SectorSide, SectorSample>(Normal, At, Where))
             return true;
+        if (RimFold(At, Where)) return true;
     }
     return false;
 }
@@ -560,6 +591,21 @@ bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report) {
     return true;
 }
 
+namespace {
+
+// "<Lead>N sides at [..] has no patch: divide it by a curve near that point", N and the place those
+// of Hole (the face or its piece without a patch), with Face's box.
+void ReportHole(TXTPatchComplex& Face, const char* Lead, TXTPatchFace& Hole, const TXTReportRoutine& Report) {
+    Hole.CalculateCentroidAndNormal();
+    TInfoMessage M;
+    M.Text = Lead + std::to_string(Hole.FinCount()) + " sides at " + VectorToStr(Hole.Centroid) +
+             " has no patch: divide it by a curve near that point";
+    M.Box = Face.GetExtents();
+    if (Report) Report(M);
+}
+
+}  // namespace
+
 bool CrossedWithoutACommonPoint(TXTPatchComplex& Face) {
     std::string Side, Other;
     TMVector At;
@@ -575,12 +621,7 @@ bool ReportUnpatchedPiece(IXTPatchFace& Face, const TXTSurfaceOptions& Options, 
         const bool FourSided = Options.PatchType <= sptCoonsGregory;
         if (FourSided && Split->FinCount() > 4 && !Options.UseRegularSubdivision && !Options.UseIrregularSubdivision)
             return false;
-        Split->CalculateCentroidAndNormal();
-        TInfoMessage M;
-        M.Text = "Face of " + std::to_string(Split->FinCount()) + " sides at " + VectorToStr(Split->Centroid) +
-                 " has no patch: divide it by a curve near that point";
-        M.Box = Split->GetExtents();
-        if (Report) Report(M);
+        ReportHole(*Split, "Face of ", *Split, Report);
         return true;
     }
     if (!Options.UseRegularSubdivision && !Options.UseIrregularSubdivision) return false;
@@ -590,12 +631,7 @@ bool ReportUnpatchedPiece(IXTPatchFace& Face, const TXTSurfaceOptions& Options, 
         auto* Leaf = dynamic_cast<TXTPatchFace*>(Leaves.Face(I));
         if (Leaf == nullptr || Leaf->Surface() != nullptr || Leaf->NPatch() != nullptr || Leaf->SubdivisionPatch() != nullptr)
             continue;
-        Leaf->CalculateCentroidAndNormal();
-        TInfoMessage M;
-        M.Text = "Face with a piece of " + std::to_string(Leaf->FinCount()) + " sides at " + VectorToStr(Leaf->Centroid) +
-                 " has no patch: divide it by a curve near that point";
-        M.Box = Split->GetExtents();
-        if (Report) Report(M);
+        ReportHole(*Split, "Face with a piece of ", *Leaf, Report);
         return true;
     }
     return false;

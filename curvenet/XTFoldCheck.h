@@ -16,7 +16,8 @@ class TXTPatchFace;
 // sharply, and finely along a stretch of a grid line whose chord its ends' derivatives do not
 // give; on its N-sided patch's facets, sector by sector, and on the samples of each sector's
 // bands along the outline, where a fold thinner than a facet hides (the whole sector sampled where
-// the patch has no facets as fine), a finer walk wherever two chords of a sector's grid line turn
+// the patch has no facets as fine), its rim (its sides themselves and a row a twentieth in, where
+// a sector can turn over within a hundredth of a side or of a seam with its neighbour), a finer walk wherever two chords of a sector's grid line turn
 // sharply, for a pleat running back on itself, and arcs round a sector's outline corner where its
 // grid lines turn sharply there, for a wedge turned over; or two facets of its subdivision patch
 // sharing a side. Where is a point of the patch there. False without a fold or without a patch.

@@ -223,6 +223,28 @@ struct TSampled {
     int Unpatched = 0;  // interior faces with a hole: a piece, or the whole face, without a patch
 };
 
+// The leaves of Face's patches added to Leaves; false when a piece of it, or the whole face, has
+// none (a hole).
+bool AddLeaves(TXTPatchFace& Face, std::vector<TLeaf>& Leaves) {
+    TXTPatchFaces List;
+    Face.CollectFaces(List);
+    bool Whole = List.Count() > 0;
+    for (int I = 0; I < List.Count(); ++I) {
+        TXTPatchFace* Leaf = List.Face(I);
+        if (Leaf == nullptr) continue;
+        if (TSurface* S = Leaf->Surface()) {
+            Leaves.push_back({[S](double U, double V) {
+                return S->Evaluate(S->MinU() + U * (S->MaxU() - S->MinU()), S->MinV() + V * (S->MaxV() - S->MinV()));
+            }});
+        } else if (TFootprintNPatch* P = Leaf->NPatch(); P != nullptr && P->FootprintValid()) {
+            for (TFootprintNPatchEdge* E : P->Loop()) Leaves.push_back({[E](double U, double V) { return E->EvaluateSector(U, V); }, true});
+        } else {
+            Whole = false;
+        }
+    }
+    return Whole;
+}
+
 TSampled Sample(THullNet& N) {
     N.Surface->Regenerate();
     TSampled R;
@@ -230,25 +252,7 @@ TSampled Sample(THullNet& N) {
     for (int F = 0; F < M.Faces().Count(); ++F) {
         auto* Face = dynamic_cast<TXTPatchFace*>(M.Faces().Face(F));
         if (Face == nullptr || Face->IsExterior()) continue;
-        TXTPatchFaces List;
-        Face->CollectFaces(List);
-        // Every piece of a split face is patched, or the face has a hole.
-        bool Whole = List.Count() > 0;
-        for (int I = 0; I < List.Count(); ++I) {
-            TXTPatchFace* Leaf = List.Face(I);
-            if (Leaf == nullptr) continue;
-            if (TSurface* S = Leaf->Surface()) {
-                R.Leaves.push_back({[S](double U, double V) {
-                    return S->Evaluate(S->MinU() + U * (S->MaxU() - S->MinU()), S->MinV() + V * (S->MaxV() - S->MinV()));
-                }});
-            } else if (TFootprintNPatch* P = Leaf->NPatch(); P != nullptr && P->FootprintValid()) {
-                for (TFootprintNPatchEdge* E : P->Loop())
-                    R.Leaves.push_back({[E](double U, double V) { return E->EvaluateSector(U, V); }, true});
-            } else {
-                Whole = false;
-            }
-        }
-        if (!Whole) ++R.Unpatched;
+        if (!AddLeaves(*Face, R.Leaves)) ++R.Unpatched;
     }
     return R;
 }
@@ -951,14 +955,16 @@ void BuildRingedFace(THullNet& N, const TRingedFace& F, unsigned Seed) {
 // points bunch. In seed 30 the octagon is
 // cut from a corner to a point inside a side, and every four-sided scheme pleated in a thin band by
 // that point, the default among them. Still open in the long run: seed 19 under the least-squares
-// C0 N-patch.
+// C0 N-patch. In seeds 140 and 192 a sector of the least-squares C0 and the Gregory N-sided patch
+// turned over within a hundredth of its side, unseen by the fold check. Seeds 53, 60, 98 and 144
+// (types 7 and 9) are still open in the long run.
 TEST(XTRingedFaces, EverySchemePatchesFacesWithInwardCornersWithoutFoldsOrGaps) {
     // Seed 30 checks the patches' shape, not memory: the sanitizer build, some ten times slower,
     // leaves it out.
 #if defined(__SANITIZE_ADDRESS__)
     const std::vector<unsigned> Short{2, 3, 4, 5, 6, 7, 8, 20};
 #else
-    const std::vector<unsigned> Short{2, 3, 4, 5, 6, 7, 8, 20, 30};
+    const std::vector<unsigned> Short{2, 3, 4, 5, 6, 7, 8, 20, 30, 140, 192};
 #endif
     const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_RINGED_SEEDS", Short, 200);
     for (unsigned Seed : Seeds) {
@@ -1437,6 +1443,110 @@ std::function<TP3(double)> NaturalSpline(const std::vector<TP3>& P) {
     };
 }
 
+// ---- Curve blocks as a designer's tool writes them ----
+
+// A place on a hull's keel line: the curve's name, its parameter and the point.
+struct TOnLine {
+    std::string Curve;
+    double T = 0;
+    TP3 P;
+};
+
+std::string PointText(const TP3& P) {
+    char Buffer[96];
+    std::snprintf(Buffer, sizeof Buffer, "%.7f %.7f %.7f", P[0], P[1], P[2]);
+    return std::string(Buffer);
+}
+
+std::vector<std::string> PointLines(const std::vector<TP3>& P) {
+    std::vector<std::string> Out;
+    for (const TP3& Q : P) Out.push_back(PointText(Q));
+    return Out;
+}
+
+// " (Vertex V on Curve C)", or with no vertex " (Bead at Address 0:T on Curve C)".
+std::string OnLineText(const TOnLine& On, int Vertex) {
+    char Buffer[96];
+    if (Vertex >= 0) std::snprintf(Buffer, sizeof Buffer, " (Vertex %d on Curve %s)", Vertex, On.Curve.c_str());
+    else std::snprintf(Buffer, sizeof Buffer, " (Bead at Address 0:%.6f on Curve %s)", On.T, On.Curve.c_str());
+    return std::string(Buffer);
+}
+
+// An interpolated curve with knuckles at the points Knuckles.
+void AddCurveBlock(TDrawnHull& H, const std::string& Name, const std::vector<std::string>& Lines, const std::vector<int>& Knuckles = {},
+                   const char* Ribbon = "None") {
+    H.Text += "Name=" + Name + "\nCurveOptions=[]\nTangentRibbon=" + Ribbon + "\n";
+    H.Text += "NumConstraints=" + std::to_string(1 + Knuckles.size()) + "\nTXTCubicSplineConstraint\n";
+    for (int K : Knuckles) H.Text += "TXTKnuckleConstraint\n  Vertex=" + std::to_string(K) + "\n";
+    H.Text += "NumPoints=" + std::to_string(Lines.size()) + "\n";
+    for (const std::string& Line : Lines) H.Text += Line + "\n";
+    ++H.Count;
+}
+
+// The stem: Ns points from the keel's end at Xk, rising as a quarter turn raked by SMax to its head
+// at (L, 0, D).
+std::vector<TP3> StemPoints(int Ns, double SMax, double Xk, double L, double D) {
+    std::vector<TP3> Stem;
+    for (int K = 0; K < Ns; ++K) {
+        const double S = SMax * K / (Ns - 1);
+        Stem.push_back({Xk + (L - Xk) * std::sin(S * std::numbers::pi / 2) / std::sin(SMax * std::numbers::pi / 2), 0,
+                        D * (1 - std::cos(S * std::numbers::pi / 2)) / (1 - std::cos(SMax * std::numbers::pi / 2))});
+    }
+    return Stem;
+}
+
+// The keel and the stem resting on its last point, or the profile of both (Whole).
+void AddKeelAndStem(TDrawnHull& H, bool Profile, const std::vector<TP3>& Keel, const std::vector<TP3>& Stem, const std::vector<TP3>& Whole) {
+    if (Profile) {
+        AddCurveBlock(H, "Profile", PointLines(Whole));
+        return;
+    }
+    AddCurveBlock(H, "Keel", PointLines(Keel));
+    std::vector<std::string> S = PointLines(Stem);
+    S[0] += " (Vertex " + std::to_string(Keel.size() - 1) + " on Curve Keel)";
+    AddCurveBlock(H, "Stem", S);
+}
+
+// The transom: its centre line up from the keel's end to the sheer's height Zs, its top across to
+// the first station's head at half-breadth Ys (HeadOn: that point's reference text). Int draws the
+// counts of their points.
+void AddTransom(TDrawnHull& H, bool Profile, const TP3& KeelEnd, double Zs, double Ys, const std::string& HeadOn,
+                const std::function<int(int, int)>& Int) {
+    const int Ntc = Int(3, 7);
+    std::vector<std::string> Centre{PointText(KeelEnd) + " (Vertex 0 on Curve " + (Profile ? "Profile" : "Keel") + ")"};
+    for (int K = 1; K <= Ntc; ++K) Centre.push_back(PointText({0, 0, KeelEnd[2] + (Zs - KeelEnd[2]) * K / Ntc}));
+    AddCurveBlock(H, "TransomCL", Centre);
+    const int Ntt = Int(3, 6);
+    std::vector<std::string> Top{PointText({0, 0, Zs}) + " (Vertex " + std::to_string(Ntc) + " on Curve TransomCL)"};
+    for (int K = 1; K < Ntt; ++K) Top.push_back(PointText({0, Ys * K / Ntt, Zs}));
+    Top.push_back(PointText({0, Ys, Zs}) + HeadOn);
+    AddCurveBlock(H, "TransomTop", Top);
+}
+
+// The parameter of the spline F through N points where it reaches X (its x rising along it).
+double ParameterAtX(const std::function<TP3(double)>& F, int N, double X) {
+    double Lo = 0, Hi = N - 1;
+    for (int I = 0; I < 200; ++I) (F((Lo + Hi) / 2)[0] < X ? Lo : Hi) = (Lo + Hi) / 2;
+    return (Lo + Hi) / 2;
+}
+
+// A parameter well inside a span of a curve through points at whole parameters.
+bool MidSpan(double T) { return T - std::floor(T) > 0.08 && T - std::floor(T) < 0.92; }
+
+// Places of Stations stations from the transom at 0 to XMax: jittered, sometimes bunched forward;
+// U draws a number between its two bounds.
+std::vector<double> StationPlaces(double XMax, int Stations, const std::function<double(double, double)>& U) {
+    std::vector<double> Xs{0};
+    const bool Bunch = U(0, 1) < 0.4;
+    for (int I = 1; I < Stations; ++I) {
+        double X = Bunch ? XMax * (1 - std::pow(1 - double(I) / (Stations - 1), 1.6)) : XMax * I / (Stations - 1);
+        X += U(-0.25, 0.25) * XMax / (Stations - 1);
+        Xs.push_back(std::clamp(X, 0.02 * XMax, XMax));
+    }
+    std::sort(Xs.begin(), Xs.end());
+    return Xs;
+}
+
 TDrawnHull DrawHull(unsigned Seed, int Stations, bool Profile) {
     std::mt19937 Random(Seed * 7919u + unsigned(Stations));
     const auto U = [&Random](double Lo, double Hi) { return std::uniform_real_distribution<double>(Lo, Hi)(Random); };
@@ -1446,12 +1556,7 @@ TDrawnHull DrawHull(unsigned Seed, int Stations, bool Profile) {
     const auto KeelZ = [&](double X) { return X < Xa ? Zt * std::pow(1 - X / Xa, 2) : 0.0; };
     int Nk = Int(6, 14);
     const int Ns = Int(6, 12);
-    std::vector<TP3> Stem;
-    for (int K = 0; K < Ns; ++K) {
-        const double S = SMax * K / (Ns - 1);
-        Stem.push_back({Xk + (L - Xk) * std::sin(S * std::numbers::pi / 2) / std::sin(SMax * std::numbers::pi / 2), 0,
-                        D * (1 - std::cos(S * std::numbers::pi / 2)) / (1 - std::cos(SMax * std::numbers::pi / 2))});
-    }
+    const std::vector<TP3> Stem = StemPoints(Ns, SMax, Xk, L, D);
     if (Profile) {
         // Keel points about as far apart as the stem's, so that the profile is fitted evenly.
         double Step = 0;
@@ -1463,17 +1568,8 @@ TDrawnHull DrawHull(unsigned Seed, int Stations, bool Profile) {
     std::vector<TP3> Whole = Keel;
     Whole.insert(Whole.end(), Stem.begin() + 1, Stem.end());
     const auto KeelF = NaturalSpline(Keel), StemF = NaturalSpline(Stem), WholeF = NaturalSpline(Whole);
-    // A place on the keel line: the curve's name, its parameter and the point.
-    struct TOn {
-        std::string Curve;
-        double T = 0;
-        TP3 P;
-    };
-    const auto Solve = [](const std::function<TP3(double)>& F, int N, double X) {
-        double Lo = 0, Hi = N - 1;
-        for (int I = 0; I < 200; ++I) (F((Lo + Hi) / 2)[0] < X ? Lo : Hi) = (Lo + Hi) / 2;
-        return (Lo + Hi) / 2;
-    };
+    using TOn = TOnLine;
+    const auto Solve = ParameterAtX;
     const auto OnProfile = [&](double X) -> TOn {
         if (Profile) {
             const double T = Solve(WholeF, int(Whole.size()), X);
@@ -1486,7 +1582,6 @@ TDrawnHull DrawHull(unsigned Seed, int Stations, bool Profile) {
         const double T = Solve(StemF, Ns, X);
         return {"Stem", T, StemF(T)};
     };
-    const auto MidSpan = [](double T) { return T - std::floor(T) > 0.08 && T - std::floor(T) < 0.92; };
     TOn ChineEnd;
     {
         const double Lo = Profile ? Nk - 1 + 0.3 * (Ns - 1) : 0.3 * (Ns - 1), Hi = Profile ? Nk - 1 + 0.6 * (Ns - 1) : 0.6 * (Ns - 1);
@@ -1509,14 +1604,7 @@ TDrawnHull DrawHull(unsigned Seed, int Stations, bool Profile) {
         if (X > Xce - 0.03 * L || OnProfile(X).P[2] > Zc(X) - 0.05 * D || Yc(X) < 0.04 * B) break;
         XMax = X;
     }
-    std::vector<double> Xs{0};
-    const bool Bunch = U(0, 1) < 0.4;
-    for (int I = 1; I < Stations; ++I) {
-        double X = Bunch ? XMax * (1 - std::pow(1 - double(I) / (Stations - 1), 1.6)) : XMax * I / (Stations - 1);
-        X += U(-0.25, 0.25) * XMax / (Stations - 1);
-        Xs.push_back(std::clamp(X, 0.02 * XMax, XMax));
-    }
-    std::sort(Xs.begin(), Xs.end());
+    const std::vector<double> Xs = StationPlaces(XMax, Stations, U);
     std::vector<std::pair<double, TOn>> Feet;
     for (std::size_t I = 0; I < Xs.size(); ++I) {
         if (I == 0) {
@@ -1531,40 +1619,14 @@ TDrawnHull DrawHull(unsigned Seed, int Stations, bool Profile) {
         }
         if (On.P[0] - Feet.back().first > 0.004 * L) Feet.push_back({On.P[0], On});
     }
-    const auto Fmt = [](const TP3& P) {
-        char Buffer[96];
-        std::snprintf(Buffer, sizeof Buffer, "%.7f %.7f %.7f", P[0], P[1], P[2]);
-        return std::string(Buffer);
-    };
-    const auto Ref = [](const TOn& On, int Vertex) {
-        char Buffer[96];
-        if (Vertex >= 0) std::snprintf(Buffer, sizeof Buffer, " (Vertex %d on Curve %s)", Vertex, On.Curve.c_str());
-        else std::snprintf(Buffer, sizeof Buffer, " (Bead at Address 0:%.6f on Curve %s)", On.T, On.Curve.c_str());
-        return std::string(Buffer);
-    };
+    const auto Fmt = PointText;
+    const auto Ref = OnLineText;
     TDrawnHull H;
     const auto Curve = [&H](const std::string& Name, const std::vector<std::string>& Lines, int Knuckle = -1,
                             const char* Ribbon = "None") {
-        H.Text += "Name=" + Name + "\nCurveOptions=[]\nTangentRibbon=" + Ribbon + "\n";
-        H.Text += Knuckle < 0 ? "NumConstraints=1\nTXTCubicSplineConstraint\n"
-                              : "NumConstraints=2\nTXTCubicSplineConstraint\nTXTKnuckleConstraint\n  Vertex=" + std::to_string(Knuckle) + "\n";
-        H.Text += "NumPoints=" + std::to_string(Lines.size()) + "\n";
-        for (const std::string& Line : Lines) H.Text += Line + "\n";
-        ++H.Count;
+        AddCurveBlock(H, Name, Lines, Knuckle < 0 ? std::vector<int>{} : std::vector<int>{Knuckle}, Ribbon);
     };
-    const auto Lines = [&Fmt](const std::vector<TP3>& P) {
-        std::vector<std::string> Out;
-        for (const TP3& Q : P) Out.push_back(Fmt(Q));
-        return Out;
-    };
-    if (Profile) {
-        Curve("Profile", Lines(Whole));
-    } else {
-        Curve("Keel", Lines(Keel));
-        std::vector<std::string> S = Lines(Stem);
-        S[0] += " (Vertex " + std::to_string(Nk - 1) + " on Curve Keel)";
-        Curve("Stem", S);
-    }
+    AddKeelAndStem(H, Profile, Keel, Stem, Whole);
     std::vector<std::string> Chine, Sheer;
     const bool Pairs = U(0, 1) < 0.5;
     for (std::size_t I = 0; I < Feet.size(); ++I) {
@@ -1603,16 +1665,7 @@ TDrawnHull DrawHull(unsigned Seed, int Stations, bool Profile) {
                     " on Curve " + (Profile ? "Profile" : "Stem") + ")");
     Curve("Chine", Chine, -1, "Knuckle");
     Curve("Sheer", Sheer);
-    // The transom: its centre line up from the keel's end, its top across to the first station's head.
-    const int Ntc = Int(3, 7);
-    std::vector<std::string> Centre{Fmt(Keel[0]) + " (Vertex 0 on Curve " + (Profile ? "Profile" : "Keel") + ")"};
-    for (int K = 1; K <= Ntc; ++K) Centre.push_back(Fmt({0, 0, Keel[0][2] + (Zs(0) - Keel[0][2]) * K / Ntc}));
-    Curve("TransomCL", Centre);
-    const int Ntt = Int(3, 6);
-    std::vector<std::string> Top{Fmt({0, 0, Zs(0)}) + " (Vertex " + std::to_string(Ntc) + " on Curve TransomCL)"};
-    for (int K = 1; K < Ntt; ++K) Top.push_back(Fmt({0, Ys(0) * K / Ntt, Zs(0)}));
-    Top.push_back(Fmt({0, Ys(0), Zs(0)}) + Sheer[0].substr(Sheer[0].find(" (")));
-    Curve("TransomTop", Top);
+    AddTransom(H, Profile, Keel[0], Zs(0), Ys(0), Sheer[0].substr(Sheer[0].find(" (")), Int);
     H.Size = std::hypot(L, B, D);
     return H;
 }
@@ -1694,6 +1747,313 @@ TEST(XTHullNetworks, HullsDrawnAsAnotherToolDrawsThemHaveNoFoldUnderAnyScheme) {
             EXPECT_EQ(Pleated(S), 0);
         }
     }
+}
+
+
+// ---- Hulls of every kind a designer draws ----
+
+// A half hull drawn at random from Seed with Stations stations, as a designer's own tool writes its
+// curves: a keel, level or rising aft to a raised transom, running smoothly into a raked stem (two
+// curves meeting at a vertex, or one profile curve); no chine (a round bilge), one hard chine, or
+// two (a chine and a knuckle above it), each ending on the stem by a bead mid-span; a beam of a
+// sixth of the length down to a twentieth (a thin hull); stations at jittered places, sometimes
+// bunched forward, their feet beads mid-span, their points crowding towards each chine by a power
+// or by a ratio from one gap to the next, some with a point 1e-4 m beside another; a flat transom of
+// a centre line, a top and the aftmost station. Every point comes from the generator's own shapes.
+struct TDesignedHull : TDrawnHull {
+    int Chines = 1;
+    bool Thin = false;
+};
+
+TDesignedHull DrawDesignedHull(unsigned Seed, int Stations) {
+    std::mt19937 Random(Seed * 104729u + unsigned(Stations) * 31u + 7u);
+    const auto U = [&Random](double Lo, double Hi) { return std::uniform_real_distribution<double>(Lo, Hi)(Random); };
+    const auto Int = [&Random](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(Random); };
+    TDesignedHull H;
+    H.Chines = Int(0, 2);
+    H.Thin = U(0, 1) < 0.3;
+    const bool Profile = U(0, 1) < 0.3;
+    const double L = U(15, 60), D = L * U(0.08, 0.14), B = H.Thin ? L * U(0.035, 0.06) : L * U(0.10, 0.18);
+    const double Xk = L * U(0.62, 0.8), Zt = U(0, 1) < 0.5 ? 0 : U(0.1, 0.3) * D, Xa = L * U(0.3, 0.5);
+    const double SMax = U(0.75, 0.92);
+    const auto KeelZ = [&](double X) { return X < Xa ? Zt * std::pow(1 - X / Xa, 2) : 0.0; };
+    const int Ns = Int(6, 12);
+    const std::vector<TP3> Stem = StemPoints(Ns, SMax, Xk, L, D);
+    const int Nk = Int(6, 14);
+    std::vector<TP3> Keel;
+    for (int K = 0; K < Nk; ++K) Keel.push_back({Xk * K / (Nk - 1), 0, KeelZ(Xk * K / (Nk - 1))});
+    std::vector<TP3> Whole = Keel;
+    Whole.insert(Whole.end(), Stem.begin() + 1, Stem.end());
+    const auto KeelF = NaturalSpline(Keel), StemF = NaturalSpline(Stem), WholeF = NaturalSpline(Whole);
+    using TOn = TOnLine;
+    const auto Solve = ParameterAtX;
+    const auto OnStem = [&](double T) {  // T along the stem's own points
+        if (!MidSpan(T)) T = std::floor(T) + 0.5;
+        return Profile ? TOn{"Profile", Nk - 1 + T, WholeF(Nk - 1 + T)} : TOn{"Stem", T, StemF(T)};
+    };
+    const auto OnProfile = [&](double X) -> TOn {
+        TOn On;
+        if (Profile) On = {"Profile", Solve(WholeF, int(Whole.size()), X), {}};
+        else if (X <= Xk) On = {"Keel", Solve(KeelF, Nk, X), {}};
+        else On = {"Stem", Solve(StemF, Ns, X), {}};
+        if (!MidSpan(On.T)) On.T = std::floor(On.T) + (On.T - std::floor(On.T) < 0.5 ? 0.1 : 0.9);
+        On.P = On.Curve == "Profile" ? WholeF(On.T) : On.Curve == "Keel" ? KeelF(On.T) : StemF(On.T);
+        return On;
+    };
+    // The chines, lowest first: where each ends on the stem, its height and half-breadth along the hull.
+    struct TChine {
+        TOn End;
+        double Z0, Q, Bc;
+    };
+    std::vector<TChine> Chines;
+    const double Zs0 = D * U(0.8, 1);  // the sheer's height at the transom
+    for (int C = 0; C < H.Chines; ++C) {
+        const double Lo = H.Chines == 1 ? 0.3 : C == 0 ? 0.25 : 0.55, Hi = H.Chines == 1 ? 0.6 : C == 0 ? 0.42 : 0.75;
+        TChine Ch;
+        Ch.End = OnStem(U(Lo, Hi) * (Ns - 1));
+        Ch.Z0 = C == 0 ? Zt + U(0.15, 0.3) * D : Chines[0].Z0 + U(0.2, 0.35) * (Zs0 - Chines[0].Z0);
+        Ch.Q = U(2, 4);
+        Ch.Bc = C == 0 ? B * (H.Chines == 1 ? U(0.75, 0.92) : U(0.65, 0.8)) : B * U(0.86, 0.96);
+        Chines.push_back(Ch);
+    }
+    const double Xm = U(0.3, 0.5) * L;
+    const auto Zc = [&](const TChine& C, double X) { return C.Z0 + (C.End.P[2] - C.Z0) * std::pow(X / C.End.P[0], C.Q); };
+    const auto Yc = [&](const TChine& C, double X) {
+        const double Xe = C.End.P[0];
+        return X <= Xm ? C.Bc * (1 - 0.04 * (1 - X / Xm)) : C.Bc * std::sqrt(std::max(0.0, 1 - std::pow((X - Xm) / (Xe - Xm), 2)));
+    };
+    const auto Zs = [&](double X) { return Zs0 + (D - Zs0) * std::pow(X / L, 2); };
+    const auto Ys = [&](double X) { return X <= Xm ? B : B * std::sqrt(std::max(0.0, 1 - std::pow((X - Xm) / (L - Xm), 2))); };
+    // Stations stand with their feet well below the lowest chine (or the sheer) and aft of its end.
+    const double Xend = Chines.empty() ? OnStem(0.5 * (Ns - 1)).P[0] : Chines[0].End.P[0];
+    double XMax = 0;
+    for (int K = 1; K <= 2000; ++K) {
+        const double X = Xend * K / 2000;
+        const double Lowest = Chines.empty() ? Zs(X) - 0.3 * D : Zc(Chines[0], X) - 0.05 * D;
+        const double Narrowest = Chines.empty() ? Ys(X) : Yc(Chines[0], X);
+        if (X > Xend - 0.03 * L || OnProfile(X).P[2] > Lowest || Narrowest < 0.04 * B) break;
+        XMax = X;
+    }
+    const std::vector<double> Xs = StationPlaces(XMax, Stations, U);
+    std::vector<std::pair<double, TOn>> Feet;
+    for (std::size_t I = 0; I < Xs.size(); ++I) {
+        if (I == 0) {
+            Feet.push_back({0, {Profile ? "Profile" : "Keel", -1, Keel[0]}});
+            continue;
+        }
+        const TOn On = OnProfile(Xs[I]);
+        if (On.P[0] - Feet.back().first > 0.004 * L) Feet.push_back({On.P[0], On});
+    }
+    const auto Fmt = PointText;
+    const auto Ref = OnLineText;
+    const auto Curve = [&H](const std::string& Name, const std::vector<std::string>& Lines, const std::vector<int>& Knuckles = {},
+                            const char* Ribbon = "None") { AddCurveBlock(H, Name, Lines, Knuckles, Ribbon); };
+    const auto Lines = PointLines;
+    AddKeelAndStem(H, Profile, Keel, Stem, Whole);
+    // Shares 0 .. 1 of N steps crowding towards the far end: by a power, or each gap a ratio of the last.
+    const auto Crowding = [&](int N) {
+        std::vector<double> T(std::size_t(N) + 1, 0);
+        if (U(0, 1) < 0.5) {
+            const double Power = U(1, 2.5);
+            for (int K = 0; K <= N; ++K) T[std::size_t(K)] = 1 - std::pow(1 - double(K) / N, Power);
+        } else {
+            const double Ratio = U(0.55, 0.9);
+            double Sum = 0, Gap = 1;
+            for (int K = 1; K <= N; ++K, Gap *= Ratio) T[std::size_t(K)] = Sum += Gap;
+            for (double& V : T) V /= Sum;
+        }
+        return T;
+    };
+    std::vector<std::vector<std::string>> ChineLines(Chines.size());
+    std::vector<std::string> Sheer;
+    const bool Pairs = U(0, 1) < 0.5;
+    for (std::size_t I = 0; I < Feet.size(); ++I) {
+        const double X = Feet[I].first;
+        const TOn& Foot = Feet[I].second;
+        std::vector<TP3> P{{X, Foot.P[1], Foot.P[2]}};
+        std::vector<int> Knuckles;
+        const TP3 S{X, Ys(X), Zs(X)};
+        if (Chines.empty()) {
+            // A round bilge: a quarter of a superellipse from the foot to the sheer, its points
+            // crowding towards the turn of the bilge from both sides.
+            const int N = Int(6, 16);
+            const double Hard = U(2, 5);
+            const std::vector<double> T = Crowding(N / 2);
+            std::vector<double> A;
+            for (double V : T) A.push_back(V / 2);
+            for (int K = int(T.size()) - 2; K >= 0; --K) A.push_back(1 - T[std::size_t(K)] / 2);
+            const double Zf = Foot.P[2];
+            for (std::size_t K = 1; K + 1 < A.size(); ++K) {
+                const double Angle = A[K] * std::numbers::pi / 2;
+                P.push_back({X, S[1] * std::pow(std::sin(Angle), 2 / Hard), S[2] - (S[2] - Zf) * std::pow(std::cos(Angle), 2 / Hard)});
+            }
+        } else {
+            // From the foot up to each chine in turn, then to the sheer; the bottom bends as a
+            // deadrise, the sides bulge a little; the points crowd towards each chine.
+            TP3 From = P[0];
+            for (std::size_t C = 0; C <= Chines.size(); ++C) {
+                const TP3 To = C < Chines.size() ? TP3{X, Yc(Chines[C], X), Zc(Chines[C], X)} : S;
+                const int N = Int(3, 10);
+                std::vector<double> T = Crowding(N);
+                if (C > 0) {  // crowding down towards the chine below
+                    std::reverse(T.begin(), T.end());
+                    for (double& V : T) V = 1 - V;
+                }
+                const double E = C == 0 ? U(1, 1.7) : 1, Bulge = U(0, 0.05) * B;
+                for (int K = 1; K < N; ++K) {
+                    const double V = T[std::size_t(K)];
+                    P.push_back({X, From[1] + (To[1] - From[1]) * V + Bulge * std::sin(std::numbers::pi * V),
+                                 From[2] + (To[2] - From[2]) * std::pow(V, E)});
+                }
+                if (C < Chines.size()) {
+                    Knuckles.push_back(int(P.size()));
+                    P.push_back(To);
+                }
+                From = To;
+            }
+        }
+        P.push_back(S);
+        if (Pairs && I % 3 == 1 && P.size() > 3) {
+            // A point 1e-4 m beside another one, along the station.
+            const std::size_t K = std::size_t(Int(1, int(P.size()) - 3));
+            if (std::find(Knuckles.begin(), Knuckles.end(), int(K)) == Knuckles.end()) {
+                const TP3 A = P[K], Next = P[K + 1];
+                const double Gap = std::hypot(Next[1] - A[1], Next[2] - A[2]);
+                P.insert(P.begin() + std::ptrdiff_t(K) + 1, TP3{X, A[1] + 1e-4 * (Next[1] - A[1]) / Gap, A[2] + 1e-4 * (Next[2] - A[2]) / Gap});
+                for (int& V : Knuckles)
+                    if (V > int(K)) ++V;
+            }
+        }
+        std::vector<std::string> Text = Lines(P);
+        Text[0] += Ref(Foot, I == 0 ? 0 : -1);
+        const std::string Name = "St" + std::to_string(I);
+        Curve(Name, Text, Knuckles);
+        for (std::size_t C = 0; C < Chines.size(); ++C)
+            ChineLines[C].push_back(Fmt(P[std::size_t(Knuckles[C])]) + " (Vertex " + std::to_string(Knuckles[C]) + " on Curve " + Name + ")");
+        Sheer.push_back(Fmt(S) + " (Vertex " + std::to_string(P.size() - 1) + " on Curve " + Name + ")");
+    }
+    for (std::size_t C = 0; C < Chines.size(); ++C) {
+        ChineLines[C].push_back(Fmt(Chines[C].End.P) + Ref(Chines[C].End, -1));
+        Curve("Chine" + std::to_string(C), ChineLines[C], {}, "Knuckle");
+    }
+    Sheer.push_back(Fmt(Profile ? Whole.back() : Stem.back()) + " (Vertex " + std::to_string(Profile ? Whole.size() - 1 : Stem.size() - 1) +
+                    " on Curve " + (Profile ? "Profile" : "Stem") + ")");
+    Curve("Sheer", Sheer);
+    AddTransom(H, Profile, Keel[0], Zs(0), Ys(0), Sheer[0].substr(Sheer[0].find(" (")), Int);
+    H.Size = std::hypot(L, B, D);
+    return H;
+}
+
+// What a scheme made of a network's faces: patched with no leaf turned over, patched with one
+// turned over (the oracle's grid of Flipped), without a patch and named by a message whose box
+// holds the face, without a patch and unnamed.
+struct TCensus {
+    int Patched = 0, Folded = 0, Refused = 0, Silent = 0;
+    TCensus& operator+=(const TCensus& O) {
+        Patched += O.Patched, Folded += O.Folded, Refused += O.Refused, Silent += O.Silent;
+        return *this;
+    }
+};
+
+TCensus TakeCensus(THullNet& N, TXTPatchType Type) {
+    TXTSurfaceOptions O = N.Surface->Options();
+    O.PatchType = Type;
+    O.ForceBezierEdges = Type == sptGregory;
+    N.Surface->SetOptions(O);
+    N.Surface->Regenerate();
+    TCensus C;
+    TManifold& M = N.Surface->Manifold();
+    for (int F = 0; F < M.Faces().Count(); ++F) {
+        auto* Face = dynamic_cast<TXTPatchFace*>(M.Faces().Face(F));
+        if (Face == nullptr || Face->IsExterior()) continue;
+        TSampled S;
+        if (AddLeaves(*Face, S.Leaves)) {
+            ++(Flipped(S) > 0 ? C.Folded : C.Patched);
+            continue;
+        }
+        // The face's own box, from its corners.
+        TMVector Lo{1e300, 1e300, 1e300}, Hi{-1e300, -1e300, -1e300};
+        for (const TFin* Fin : Face->Fins()) {
+            const TMVector P = Fin->Position();
+            Lo = {std::min(Lo.X, P.X), std::min(Lo.Y, P.Y), std::min(Lo.Z, P.Z)};
+            Hi = {std::max(Hi.X, P.X), std::max(Hi.Y, P.Y), std::max(Hi.Z, P.Z)};
+        }
+        const double Pad = 1e-6 * Length(Minus(Hi, Lo));
+        bool Named = false;
+        for (const TInfoMessage& Msg : N.Messages)
+            Named = Named || (Msg.Box.Min.X <= Hi.X + Pad && Msg.Box.Max.X >= Lo.X - Pad && Msg.Box.Min.Y <= Hi.Y + Pad &&
+                              Msg.Box.Max.Y >= Lo.Y - Pad && Msg.Box.Min.Z <= Hi.Z + Pad && Msg.Box.Max.Z >= Lo.Z - Pad);
+        ++(Named ? C.Refused : C.Silent);
+    }
+    return C;
+}
+
+// Seeds Short, or 1 to Many with SARNOVA_LONG=1, or those of SARNOVA_DESIGNED_SEEDS (a,b,...); each
+// seed draws its own count of stations from 4 to 40 (up to 12 in the short set).
+int DesignedStations(unsigned Seed, bool Many) {
+    std::mt19937 Random(Seed);
+    return std::uniform_int_distribution<int>(4, Many ? 40 : 12)(Random);
+}
+
+// Hulls of every kind (above) under every scheme but the subdivision: the default patches every face
+// with no fold; every other scheme patches a face without a fold or names it. SARNOVA_CENSUS=1 prints
+// the counts of each scheme over the seeds run.
+TEST(XTHullNetworks, EveryKindOfHullIsPatchedWithoutASilentFold) {
+    // The sanitizer build, some ten times slower, takes two hulls.
+#if defined(__SANITIZE_ADDRESS__)
+    const std::vector<unsigned> Short{2, 5};
+#else
+    const std::vector<unsigned> Short{1, 2, 3, 4, 5, 6};
+#endif
+    const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_DESIGNED_SEEDS", Short, 120);
+    const bool Census = std::getenv("SARNOVA_CENSUS") != nullptr;
+    std::array<TCensus, 10> Totals{};
+    for (unsigned Seed : Seeds) {
+        const int Stations = DesignedStations(Seed, Long);
+        const TDesignedHull H = DrawDesignedHull(Seed, Stations);
+        THullNet N;
+        ReadHull(N, H.Text, H.Count);
+        if (const char* Folder = std::getenv("SARNOVA_DESIGNED_WRITE")) {
+            // The hull as a document the program opens, to look at a seed by hand.
+            std::ofstream Out(std::filesystem::path(Folder) / ("designed-" + std::to_string(Seed) + ".geo"));
+            std::istringstream In(H.Text);
+            std::string Names;
+            bool First = true;
+            for (std::string Line; std::getline(In, Line);) {
+                if (Line.rfind("Name=", 0) == 0) {
+                    Out << (First ? "" : "\n") << "[TXTCurve]\n";
+                    Names += Line.substr(5) + "\n";
+                    First = false;
+                }
+                Out << Line << "\n";
+            }
+            Out << "\n[TXTSurface]\nName=Hull\nOptions=sptGregory,False,True,False,True,True,False,0,False,0.017453292519943295\n"
+                << "NumCurves=" << H.Count << "\n" << Names << "DrawParameters=TRUE\n";
+        }
+        for (int Type = 0; Type <= 9; ++Type) {
+            if (Type == sptSubdivision) continue;
+            SCOPED_TRACE("seed " + std::to_string(Seed) + ", " + std::to_string(Stations) + " stations, " +
+                         std::to_string(H.Chines) + " chines" + (H.Thin ? ", thin" : "") + ", type " + std::to_string(Type));
+            const TCensus C = TakeCensus(N, TXTPatchType(Type));
+            Totals[std::size_t(Type)] += C;
+            if (Census && (C.Folded > 0 || C.Silent > 0 || (Type == sptGregory && C.Refused > 0)))
+                std::printf("seed %u (%d stations, %d chines%s) type %d: %d folded, %d refused, %d silent holes\n", Seed, Stations,
+                            H.Chines, H.Thin ? ", thin" : "", Type, C.Folded, C.Refused, C.Silent);
+            if (Census && std::getenv("SARNOVA_CENSUS_MESSAGES") != nullptr)
+                for (const TInfoMessage& M : N.Messages) std::printf("  type %d: %s\n", Type, M.Text.c_str());
+            EXPECT_EQ(C.Folded, 0);
+            EXPECT_EQ(C.Silent, 0);
+            if (Type == sptGregory) {
+                EXPECT_EQ(C.Refused, 0) << "the default leaves a hole";
+            }
+        }
+    }
+    if (Census)
+        for (int Type = 0; Type <= 9; ++Type)
+            if (Type != sptSubdivision)
+                std::printf("type %d: %d patched, %d folded silently, %d refused by name, %d holes unnamed\n", Type,
+                            Totals[std::size_t(Type)].Patched, Totals[std::size_t(Type)].Folded, Totals[std::size_t(Type)].Refused,
+                            Totals[std::size_t(Type)].Silent);
 }
 
 }  // namespace
