@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <ctime>
 
 #include "exchange/ExchangeText.h"
@@ -50,6 +51,45 @@ std::string WithExponentE(std::string_view Text) {
     const std::size_t D = S.find_first_of("Dd");
     if (D != std::string::npos) S[D] = 'E';
     return S;
+}
+
+// A number at Start in the form writers give nearly all of them: an optional "-", digits with or
+// without a point, and an optional exponent after "E" or "D" (double precision). When its digits
+// make an integer a double holds exactly and its power of ten is one a double holds exactly, one
+// multiplication or division rounds once and gives the correctly rounded value, the one the
+// library's conversion gives; Start is then moved past it. False for anything else, which that
+// conversion reads.
+bool ScanQuickNumber(const char*& Start, const char* End, double& Value) {
+    constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                           1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+    const auto IsDigit = [](char C) { return static_cast<unsigned char>(C - '0') <= 9; };
+    const char* P = Start;
+    const bool Negative = P < End && *P == '-';
+    P += Negative;
+    std::uint64_t Digits = 0;
+    int Count = 0, Fraction = 0;
+    for (; P < End && IsDigit(*P); ++P, ++Count) Digits = 10 * Digits + static_cast<unsigned>(*P - '0');
+    if (P < End && *P == '.')
+        for (++P; P < End && IsDigit(*P); ++P, ++Count, ++Fraction) Digits = 10 * Digits + static_cast<unsigned>(*P - '0');
+    // 19 digits cannot overflow; an integer past 2^53 may not be held exactly.
+    if (Count == 0 || Count > 19 || Digits > (std::uint64_t{1} << 53)) return false;
+    int Exponent = 0;
+    if (P < End && (*P == 'E' || *P == 'e' || *P == 'D' || *P == 'd')) {
+        ++P;
+        const bool Down = P < End && *P == '-';
+        P += P < End && (*P == '-' || *P == '+');
+        const char* First = P;
+        for (; P < End && IsDigit(*P) && P - First < 4; ++P) Exponent = 10 * Exponent + (*P - '0');
+        if (P == First) return false;
+        if (Down) Exponent = -Exponent;
+    }
+    const int Power = Exponent - Fraction;
+    if (Power < -22 || Power > 22) return false;
+    const double Magnitude = Power >= 0 ? static_cast<double>(Digits) * ExactPowersOfTen[Power]
+                                        : static_cast<double>(Digits) / ExactPowersOfTen[-Power];
+    Value = Negative ? -Magnitude : Magnitude;
+    Start = P;
+    return true;
 }
 
 bool ValidDate(const TIGESDateTime& D) {
@@ -473,6 +513,9 @@ std::string TIGESEntity::Where() const {
 std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
     std::vector<double> P;
     const char D = ParameterDelimiter();
+    // A delimiter that may stand in a number or among blanks leaves every value to the full reading.
+    const bool Quick = static_cast<unsigned char>(D) > ' ' && std::string_view("0123456789.+-EeDd").find(D) == std::string_view::npos;
+    const auto Blank = [](char C) { return static_cast<unsigned char>(C) <= ' '; };
     const std::size_t Records = RecordCount();
     // Room for a record of short numbers a line, the usual filling of 64 columns.
     P.reserve(std::min(Wanted, 16 * Records));
@@ -484,31 +527,38 @@ std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
             continue;
         }
         // The last character of a line always ends a value, whatever it is.
-        std::size_t Start = 0;
-        const auto Take = [&](std::size_t End) {
-            const std::string_view Text = TrimView(Line.substr(Start, End - Start));
+        const char* const Last = Line.data() + Line.size() - 1;
+        for (const char* Field = Line.data();;) {
             double V = 0;
-            if (!Text.empty()) {
-                // A double-precision exponent's "D" becomes "E" in a copy; other numbers are read in place.
-                std::string_view Number = Text;
-                const auto Dx = std::find_if(Text.begin(), Text.end(), [](char C) { return C == 'D' || C == 'd'; });
-                if (Dx != Text.end()) {
-                    Piece.assign(Text);
-                    Piece[static_cast<std::size_t>(Dx - Text.begin())] = 'E';
-                    Number = Piece;
+            // A plain number between blanks is read where it stands; anything else as the text up to
+            // the delimiter.
+            const char* At = Field;
+            while (At < Last && Blank(*At)) ++At;
+            const bool Read = Quick && ScanQuickNumber(At, Last, V);
+            while (Read && At < Last && Blank(*At)) ++At;
+            if (!Read || (At < Last && *At != D)) {
+                const void* Found = std::memchr(Field, D, static_cast<std::size_t>(Last - Field));
+                At = Found ? static_cast<const char*>(Found) : Last;
+                const std::string_view Text = TrimView(std::string_view(Field, static_cast<std::size_t>(At - Field)));
+                V = 0;
+                if (!Text.empty()) {
+                    // A double-precision exponent's "D" becomes "E" in a copy; other numbers are read in place.
+                    std::string_view Number = Text;
+                    const auto Dx = std::find_if(Text.begin(), Text.end(), [](char C) { return C == 'D' || C == 'd'; });
+                    if (Dx != Text.end()) {
+                        Piece.assign(Text);
+                        Piece[static_cast<std::size_t>(Dx - Text.begin())] = 'E';
+                        Number = Piece;
+                    }
+                    if (!TryNumber(Number, V))
+                        throw EError(Where() + ", parameter line " + std::to_string(ParameterPointer + static_cast<int>(L)) +
+                                     ": '" + PrintableText(Text) + "' is not a number");
                 }
-                if (!TryNumber(Number, V))
-                    throw EError(Where() + ", parameter line " + std::to_string(ParameterPointer + static_cast<int>(L)) +
-                                 ": '" + PrintableText(Text) + "' is not a number");
             }
             P.push_back(V);
-        };
-        for (std::size_t I = 0; I + 1 < Line.size(); ++I)
-            if (Line[I] == D) {
-                Take(I);
-                Start = I + 1;
-            }
-        Take(Line.size() - 1);
+            if (At == Last) break;
+            Field = At + 1;
+        }
     }
     return P;
 }

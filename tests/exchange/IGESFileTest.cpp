@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <bit>
+#include <cstdlib>
+#include <random>
 
 #include "ExchangeFixtures.h"
 #include "exchange/IGESEntities.h"
@@ -126,6 +129,55 @@ TEST(IGESFile, ReadParameters) {
     E.Parameters = {"110,1.,", "2.,1.2.3,4.;"};
     EXPECT_EQ(ErrorOf([&] { E.ReadParameters(); }),
               "x.igs: directory entry 1, parameter line 8: '1.2.3' is not a number");
+}
+
+// Numbers as writers give them, read to the same double the C library reads from the text (a "D"
+// exponent taken as "E"), bit for bit: at the edges of the exactly held digits and powers of ten,
+// and a seeded run of mantissas, points and exponents of every length.
+TEST(IGESFile, ParameterNumbersReadAsTheLibraryReadsThem) {
+    std::vector<std::string> Texts = {"9007199254740992", "9007199254740993", "9007199254740991.5", "-0.0E+00", "-0",
+                                      "1.E22", "1.E23", "1.D-22", "1.D-23", "123456789012345678D-3", "12345678901234567890",
+                                      "0.000000000000000000000123", ".5D-3", "-.25e+2", "1.e0", "7D9", "4.9406564584124654E-324",
+                                      "1.7976931348623157D308", "0.1", "0.30000000000000004", "2.2250738585072014d-308"};
+    std::mt19937 Random(105);
+    const auto Digits = [&](int N) {
+        std::string D;
+        for (int I = 0; I < N; ++I) D += static_cast<char>('0' + Random() % 10);
+        return D;
+    };
+    for (int K = 0; K < 4000; ++K) {
+        std::string T = Random() % 3 == 0 ? "-" : "";
+        const bool Point = Random() % 4 != 0;
+        const int Whole = static_cast<int>(Random() % 8), Fraction = static_cast<int>(Random() % 14);
+        T += Digits(Whole == 0 && (Fraction == 0 || !Point) ? 1 : Whole);
+        if (Point) T += "." + Digits(Fraction);
+        if (Random() % 2 == 0) {
+            T += "EeDd"[Random() % 4];
+            T += Random() % 2 ? (Random() % 2 ? "-" : "+") : "";
+            T += Digits(1 + static_cast<int>(Random() % 2));
+        }
+        Texts.push_back(T);
+    }
+    TIGESFile File;
+    TIGESEntity& E = *File.Add(std::make_unique<TIGESEntity>(106));
+    std::string Record = "106,";
+    for (const std::string& T : Texts) {
+        if (Record.size() + T.size() + 1 > 64) {
+            E.Parameters.push_back(Record);
+            Record.clear();
+        }
+        Record += T + ",";
+    }
+    Record.back() = ';';
+    E.Parameters.push_back(Record);
+    const std::vector<double> Read = E.ReadParameters();
+    ASSERT_EQ(Read.size(), Texts.size() + 1);
+    for (std::size_t I = 0; I < Texts.size(); ++I) {
+        std::string C = Texts[I];
+        std::replace_if(C.begin(), C.end(), [](char Ch) { return Ch == 'D' || Ch == 'd'; }, 'E');
+        const double Expected = std::strtod(C.c_str(), nullptr);
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(Read[I + 1]), std::bit_cast<std::uint64_t>(Expected)) << Texts[I];
+    }
 }
 
 TEST(IGESFile, ParameterRecordsWrapAt64) {
