@@ -885,7 +885,7 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const std::function<bool
     for (std::size_t I = 0; I < P; ++I) {
         std::string_view R = Next().substr(0, 64);
         while (!R.empty() && R.back() == ' ') R.remove_suffix(1);
-        if (Used + R.size() > RecordBlockBytes) {
+        if (FBlocks.empty() || Used + R.size() > RecordBlockBytes) {
             FBlocks.push_back(std::make_unique_for_overwrite<char[]>(RecordBlockBytes));
             Used = 0;
         }

@@ -298,6 +298,25 @@ TEST(IGESFile, ParameterRecordsOutliveWhatTheyWereReadFrom) {
     EXPECT_EQ(FromLines.SaveToLines("small.igs"), Lines);
 }
 
+// A parameter record left blank (the first above all, where the records' first block is taken) is
+// read as blank, the records after it as they stand.
+TEST(IGESFile, BlankParameterRecordsAreReadAsBlank) {
+    const std::vector<std::string> Good = SmallFile();
+    const auto FirstP = std::find_if(Good.begin(), Good.end(), [](const std::string& L) { return L[72] == 'P'; });
+    ASSERT_NE(FirstP, Good.end());
+    const auto P = static_cast<std::size_t>(FirstP - Good.begin());
+    std::vector<std::string> Lines = Good;
+    Lines[P].replace(0, 64, std::string(64, ' '));
+    TIGESFile F;
+    F.SourceName = "blank.igs";
+    F.LoadFromLines(Lines);
+    ASSERT_EQ(F.Count(), 2);
+    EXPECT_EQ(F.Items(0)->Record(0), "");
+    std::string_view Second = std::string_view(Good[P + 1]).substr(0, 64);
+    while (!Second.empty() && Second.back() == ' ') Second.remove_suffix(1);
+    EXPECT_EQ(F.Items(1)->Record(0), Second);
+}
+
 TEST(IGESFile, ReaderChecksCountsAndPointers) {
     const std::vector<std::string> Good = SmallFile();
     const std::size_t TLine = Good.size();
