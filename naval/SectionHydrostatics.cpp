@@ -454,51 +454,84 @@ struct TBodyReach {
 // Whether a body drawn at station K and again at H, past stations between drawn without it, is two
 // like bodies apart (two pods in a row, bulbs at both ends of a hull) rather than one drawn at
 // stations of its own. It is where the body is drawn at two stations or more on each side and at a
-// station between is either a larger body that goes on before and after the gap, above or below it,
-// drawn at both ends of the gap as the body is, where the gap is much wider than the body's steps
-// beside it (the hull the pods hang under, drawn at the pods' stations), or one as large that lies
-// wholly in the gap beside it (a pod in another lane). A body drawn at stations of its own on either
-// side of the gap (a keel drawn closely at its ends) passes the larger body's stations between
-// without proving a gap: that is read as one body, and GuessedGap says so. A keel or a tank drawn between two of the hull's stations is
-// neither: the hull goes on past it, as do the hulls of a catamaran drawn at stations of their own.
-// BodyOf gives each outline's body in Reach, -1 for none.
+// station between is either
+// - a larger body that goes on before and after the gap, drawn at both ends of the gap as the body
+//   is, and either drawn at the body's stations next to the gap with none between them (the body
+//   follows its stations there, so one of them drawn without the body is a station where the body
+//   is not, however close: pods or sponsons at the hull's stations, under it or beside it), or above
+//   or below it where the gap is much wider than the body's steps beside it;
+// - or one as large that lies wholly in the gap beside it (a pod in another lane), where the gap is
+//   much wider than the body's steps beside it and every station between is drawn with some body
+//   lying wholly in the gap. Where the gap passes stations at which only bodies going on past it
+//   are drawn (the hull), the bodies in it are drawn at stations of their own, as the body itself
+//   is, and their stations say nothing of where the body is not. Where the body passes stations
+//   drawn without it beside the gap as well, it is drawn at stations of its own and may as well be
+//   one body going on past the other: Guess is set. Where the gap is no wider than the body's steps
+//   beside it, the body is taken to go on, and as it may as well be two, Guess is set as well.
+// A body drawn at stations of its own on either side of the gap (a keel drawn closely at its ends)
+// passes the larger body's stations between without proving a gap: that is read as one body, and
+// GuessedGap says so. A keel or a tank drawn between two of the hull's stations is neither: the hull
+// goes on past it, as do the hulls of a catamaran drawn at stations of their own, and a keel drawn
+// at every other station of the hull. BodyOf gives each outline's body in Reach, -1 for none.
 bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& Groups, const std::vector<int>& BodyOf,
-                   const std::vector<TBodyReach>& Reach, int A, std::size_t K, std::size_t H) {
+                   const std::vector<TBodyReach>& Reach, int A, std::size_t K, std::size_t H, bool& Guess) {
+    Guess = false;
     const int Own = BodyOf[static_cast<std::size_t>(A)];
     if (H <= K + 1 || Own < 0) return false;
     const TBodyReach& S = Reach[static_cast<std::size_t>(Own)];
     if (!(S.First < K && S.Last > H)) return false;
     const TOutlineAcross& O = L.Outlines[static_cast<std::size_t>(A)];
-    // The body's stations next before K and after H.
-    auto Drawn = [&](std::size_t M) {
-        return std::any_of(Groups[M].begin(), Groups[M].end(), [&](int I) {
-            return BodyOf[static_cast<std::size_t>(I)] == Own && !L.Outlines[static_cast<std::size_t>(I)].Line;
-        });
-    };
-    std::size_t Before = K, After = H;
-    while (Before > S.First && !Drawn(--Before)) {
-    }
-    while (After < S.Last && !Drawn(++After)) {
-    }
-    auto At = [&](std::size_t M) { return L.Stations[static_cast<std::size_t>(Groups[M].front())]; };
     auto DrawnBy = [&](int Body, std::size_t M) {
         return std::any_of(Groups[M].begin(), Groups[M].end(), [&](int I) {
             return BodyOf[static_cast<std::size_t>(I)] == Body && !L.Outlines[static_cast<std::size_t>(I)].Line;
         });
     };
+    // The body's stations next before K and after H.
+    std::size_t Before = K, After = H;
+    while (Before > S.First && !DrawnBy(Own, --Before)) {
+    }
+    while (After < S.Last && !DrawnBy(Own, ++After)) {
+    }
+    // Whether Body is drawn at M0 and M1 and at no station between.
+    auto Steps = [&](int Body, std::size_t M0, std::size_t M1) {
+        if (!DrawnBy(Body, M0) || !DrawnBy(Body, M1)) return false;
+        for (std::size_t M = M0 + 1; M < M1; ++M)
+            if (DrawnBy(Body, M)) return false;
+        return true;
+    };
+    auto At = [&](std::size_t M) { return L.Stations[static_cast<std::size_t>(Groups[M].front())]; };
     const bool Far = At(H) - At(K) > 1.5 * std::max(At(K) - At(Before), At(After) - At(H));
+    // Whether every station between holds an outline of a body lying wholly in the gap.
+    auto GapDrawnByBodiesInIt = [&] {
+        for (std::size_t M = K + 1; M < H; ++M)
+            if (std::none_of(Groups[M].begin(), Groups[M].end(), [&](int I) {
+                    const int B = BodyOf[static_cast<std::size_t>(I)];
+                    return B >= 0 && Reach[static_cast<std::size_t>(B)].First > K && Reach[static_cast<std::size_t>(B)].Last < H;
+                }))
+                return false;
+        return true;
+    };
     for (std::size_t M = K + 1; M < H; ++M)
         for (int I : Groups[M]) {
             const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];
             const int Other = BodyOf[static_cast<std::size_t>(I)];
             if (P.Line || Other < 0 || Other == Own) continue;
             const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
-            if (Far && T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && T.MinY < S.MaxY && S.MinY < T.MaxY &&
-                DrawnBy(Other, K) && DrawnBy(Other, H))
+            if (T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && DrawnBy(Other, K) && DrawnBy(Other, H) &&
+                ((Steps(Other, Before, K) && Steps(Other, H, After)) || (Far && T.MinY < S.MaxY && S.MinY < T.MaxY))) {
+                Guess = false;
                 return true;
+            }
             if (T.First > K && T.Last < H && T.Last > T.First && std::fabs(P.Area) >= std::fabs(O.Area) / 2 &&
-                !OutlinesOverlap(O, P, L.Tolerance))
+                !OutlinesOverlap(O, P, L.Tolerance) && GapDrawnByBodiesInIt()) {
+                if (!Far) {
+                    Guess = true;
+                    continue;
+                }
+                for (std::size_t M = S.First; M <= S.Last && !Guess; ++M)
+                    Guess = (M <= K || M >= H) && !DrawnBy(Own, M);
                 return true;
+            }
         }
     return false;
 }
@@ -530,7 +563,9 @@ std::vector<TBodyReach> BodyReaches(const TListOutlines& L, const std::vector<st
 // two like bodies apart: they lie much farther apart than the body's stations on either side, a
 // larger body above or below it goes on past both, and either no station is drawn between them or
 // the body is drawn at a station of its own at the gap's end (two pods under a hull drawn at stations
-// far apart; a keel drawn closely at its ends, which may as well be two pods). NaN where there are none.
+// far apart; a keel drawn closely at its ends, which may as well be two pods). A body drawn at just
+// the larger body's stations about the gap, where no station is drawn between, is no more in doubt
+// than the larger body drawn so (a keel drawn with the hull's sparse middle). NaN where there are none.
 std::array<double, 2> GuessedGap(const TListOutlines& L, const std::vector<std::size_t>& GroupOf, const std::vector<int>& BodyOf,
                                  const std::vector<TBodyReach>& Reach) {
     std::vector<std::vector<std::size_t>> DrawnAt(Reach.size());
@@ -552,27 +587,47 @@ std::array<double, 2> GuessedGap(const TListOutlines& L, const std::vector<std::
             if (!(Gap > 1.5 * std::max(At[G[K]] - At[G[K - 1]], At[G[K + 2]] - At[G[K + 1]]))) continue;
             const TBodyReach& S = Reach[B];
             auto DrawnBy = [&](std::size_t T, std::size_t M) { return std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), M); };
+            // Whether T is drawn at M0 and M1 and at no station between.
+            auto Steps = [&](std::size_t T, std::size_t M0, std::size_t M1) {
+                const auto From = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), M0);
+                return From != DrawnAt[T].end() && *From == M0 && From + 1 != DrawnAt[T].end() && From[1] == M1;
+            };
             for (std::size_t T = 0; T < Reach.size(); ++T)
                 if (T != B && !DrawnAt[T].empty() && Reach[T].First <= G[K] && Reach[T].Last >= G[K + 1] &&
                     Reach[T].Area > 1.5 * S.Area && Reach[T].MinY < S.MaxY && S.MinY < Reach[T].MaxY &&
-                    (G[K + 1] == G[K] + 1 || !DrawnBy(T, G[K]) || !DrawnBy(T, G[K + 1])))
+                    (G[K + 1] == G[K] + 1
+                         // A body drawn at just the larger body's stations about the gap is read as that one is.
+                         ? !(Steps(T, G[K - 1], G[K]) && Steps(T, G[K], G[K + 1]) && Steps(T, G[K + 1], G[K + 2]))
+                         : !DrawnBy(T, G[K]) || !DrawnBy(T, G[K + 1])))
                     return {At[G[K]], At[G[K + 1]]};
         }
     }
     return {NAN, NAN};
 }
 
-// Where a body is taken to go on between two stations that may as well be the ends of two bodies,
-// every figure may be off: the note says so.
-void SayWhereABodyIsGuessed(const std::array<double, 2>& Guessed, std::string& Note, bool VolumeOnly = false) {
-    if (std::isnan(Guessed[0])) return;
-    const std::string Why = ": a body drawn at stations " + Figure(Guessed[0]) + " and " + Figure(Guessed[1]) +
-                            " is taken to go on between them, where it is not drawn; it may as well be two bodies";
-    for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"}) {
-        const std::string One = std::string(Figures) + " not to 0.1 %" + Why;
-        if (Note.find(One) == std::string::npos) Note += (Note.empty() ? "" : "; ") + One;
-        if (VolumeOnly) break;
-    }
+// Where the reading of the list is a guess: two stations of a body between which it is taken to go on
+// although it may as well be two (see GuessedGap), and two it is taken to end and begin again at
+// although it may as well go on (see EndsBeforeGap). NaN where there are none.
+struct TGuessed {
+    std::array<double, 2> Joined{NAN, NAN}, Parted{NAN, NAN};
+};
+
+// Where a body is taken to go on between two stations that may as well be the ends of two bodies, or
+// the other way round, every figure may be off: the note says so.
+void SayWhereABodyIsGuessed(const TGuessed& Guessed, std::string& Note, bool VolumeOnly = false) {
+    auto Say = [&](const std::string& Why) {
+        for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"}) {
+            const std::string One = std::string(Figures) + " not to 0.1 %" + Why;
+            if (Note.find(One) == std::string::npos) Note += (Note.empty() ? "" : "; ") + One;
+            if (VolumeOnly) break;
+        }
+    };
+    if (!std::isnan(Guessed.Joined[0]))
+        Say(": a body drawn at stations " + Figure(Guessed.Joined[0]) + " and " + Figure(Guessed.Joined[1]) +
+            " is taken to go on between them, where it is not drawn; it may as well be two bodies");
+    if (!std::isnan(Guessed.Parted[0]))
+        Say(": a body drawn at stations " + Figure(Guessed.Parted[0]) + " and " + Figure(Guessed.Parted[1]) +
+            " is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body");
 }
 
 struct TSectionBodies {
@@ -580,8 +635,8 @@ struct TSectionBodies {
     // Some body passes a station of the list without a section there: the sections of one station
     // are not the whole ship's section at that station.
     bool AtTheirOwnStations = false;
-    // Two stations a body is taken to go on between, where it may as well be two (see GuessedGap).
-    std::array<double, 2> Guessed{NAN, NAN};
+    // Where the bodies read are a guess.
+    TGuessed Guessed;
 };
 
 // The sections of the list grouped into the bodies they draw: a section belongs to the body of the
@@ -656,9 +711,16 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
     for (int I = 0; I < N; ++I) BodyOf[static_cast<std::size_t>(I)] = Find(I);
     const std::vector<TBodyReach> Reach = BodyReaches(L, GroupOf, BodyOf, static_cast<std::size_t>(N));
     Sets = TJoinedSets(static_cast<std::size_t>(N));
-    for (std::size_t J = 0; J < Joins.size(); ++J)
-        if (!EndsBeforeGap(L, Groups, BodyOf, Reach, Joins[J][0], AtStations[J][0], AtStations[J][1]))
-            Sets.Join(Joins[J][0], Joins[J][1]);
+    TSectionBodies R;
+    for (std::size_t J = 0; J < Joins.size(); ++J) {
+        bool Guess = false;
+        const bool Apart = EndsBeforeGap(L, Groups, BodyOf, Reach, Joins[J][0], AtStations[J][0], AtStations[J][1], Guess);
+        if (!Apart) Sets.Join(Joins[J][0], Joins[J][1]);
+        std::array<double, 2>& Guessed = Apart ? R.Guessed.Parted : R.Guessed.Joined;
+        if (Guess && std::isnan(Guessed[0]))
+            Guessed = {L.Stations[static_cast<std::size_t>(Groups[AtStations[J][0]].front())],
+                       L.Stations[static_cast<std::size_t>(Groups[AtStations[J][1]].front())]};
+    }
     // Each body's stations: the first and last, and every one it has a section at.
     std::map<int, std::vector<std::size_t>> StationsOf;
     for (std::size_t K = 0; K < G; ++K)
@@ -666,7 +728,6 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
             std::vector<std::size_t>& Own = StationsOf[Find(A)];
             if (Own.empty() || Own.back() != K) Own.push_back(K);
         }
-    TSectionBodies R;
     // A body that begins or ends between the others' first and last stations (a pod or a keel bulb
     // drawn at some of the hull's stations) ends there: joined at each station, it would taper to
     // the next station beyond it, where it is not drawn.
@@ -680,7 +741,8 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
         for (const auto& [Root, Own] : StationsOf)
             if (Own.front() != First || Own.back() != Last) R.AtTheirOwnStations = true;
     for (int I = 0; I < N; ++I) BodyOf[static_cast<std::size_t>(I)] = Find(I);
-    R.Guessed = GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, static_cast<std::size_t>(N)));
+    if (std::isnan(R.Guessed.Joined[0]))
+        R.Guessed.Joined = GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, static_cast<std::size_t>(N)));
     std::map<int, std::vector<int>> ByRoot;
     for (int I = 0; I < N; ++I) ByRoot[Find(I)].push_back(I);
     for (auto& [Root, Members] : ByRoot) R.Bodies.push_back(std::move(Members));
@@ -1449,8 +1511,10 @@ using TChain = std::vector<int>;
 // at one station, against its sides, or taking its place there (see TakesThePlaceOf), is the station
 // drawn twice: of the two, the one that goes on from the station before ends there, and the other
 // begins. False where the list cannot be read so
-// (an outline well inside another, bodies of one section).
-bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& Groups, std::vector<TChain>& Bodies) {
+// (an outline well inside another, bodies of one section). Guessed says where the bodies are parted
+// or not by a guess (see EndsBeforeGap).
+bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& Groups, std::vector<TChain>& Bodies,
+                   TGuessed& Guessed) {
     const std::vector<TOutlineAcross>& Outlines = L.Outlines;
     const double Margin = L.Tolerance;
     const std::size_t G = Groups.size();
@@ -1546,15 +1610,20 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
             for (int I : Bodies[B]) BodyOf[static_cast<std::size_t>(I)] = static_cast<int>(B);
         const std::vector<TBodyReach> Reach = BodyReaches(L, GroupOf, BodyOf, Bodies.size());
         std::vector<TChain> Parted;
+        Guessed = TGuessed();
         for (const TChain& Body : Bodies) {
             Parted.emplace_back();
-            for (std::size_t K = 0; K < Body.size(); ++K) {
+            for (std::size_t K = 0; K + 1 < Body.size(); ++K) {
                 Parted.back().push_back(Body[K]);
-                if (K + 1 < Body.size() &&
-                    EndsBeforeGap(L, Groups, BodyOf, Reach, Body[K], GroupOf[static_cast<std::size_t>(Body[K])],
-                                  GroupOf[static_cast<std::size_t>(Body[K + 1])]))
-                    Parted.emplace_back();
+                bool Guess = false;
+                const bool Apart = EndsBeforeGap(L, Groups, BodyOf, Reach, Body[K], GroupOf[static_cast<std::size_t>(Body[K])],
+                                                 GroupOf[static_cast<std::size_t>(Body[K + 1])], Guess);
+                if (Apart) Parted.emplace_back();
+                std::array<double, 2>& Where = Apart ? Guessed.Parted : Guessed.Joined;
+                if (Guess && std::isnan(Where[0]))
+                    Where = {L.Stations[static_cast<std::size_t>(Body[K])], L.Stations[static_cast<std::size_t>(Body[K + 1])]};
             }
+            if (!Body.empty()) Parted.back().push_back(Body.back());
         }
         Bodies = std::move(Parted);
     }
@@ -1678,8 +1747,8 @@ TOutlineAcross OutlineOfLoop(const std::vector<TAcross>& Loop) {
 // both) taken away once.
 struct TSignedBodies {
     std::vector<std::vector<TPolyline*>> Bodies;
-    // Two stations a body is taken to go on between, where it may as well be two (see GuessedGap).
-    std::array<double, 2> Guessed{NAN, NAN};
+    // Where the bodies read are a guess.
+    TGuessed Guessed;
     std::vector<int> Signs;
     // The bodies of the list as its sections, for those added.
     std::vector<TChain> Drawn;
@@ -1779,7 +1848,7 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
     const TListOutlines L = ListOutlines(List);
     const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, L.Tolerance);
     auto R = std::make_unique<TSignedBodies>();
-    if (!ReadOwnBodies(L, Groups, R->Drawn) || R->Drawn.size() < 2) return nullptr;
+    if (!ReadOwnBodies(L, Groups, R->Drawn, R->Guessed) || R->Drawn.size() < 2) return nullptr;
     {
         std::vector<std::size_t> GroupOf(L.Outlines.size());
         for (std::size_t K = 0; K < Groups.size(); ++K)
@@ -1787,7 +1856,8 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
         std::vector<int> BodyOf(L.Outlines.size(), -1);
         for (std::size_t B = 0; B < R->Drawn.size(); ++B)
             for (int I : R->Drawn[B]) BodyOf[static_cast<std::size_t>(I)] = static_cast<int>(B);
-        R->Guessed = GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, R->Drawn.size()));
+        if (std::isnan(R->Guessed.Joined[0]))
+            R->Guessed.Joined = GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, R->Drawn.size()));
     }
     const std::size_t B = R->Drawn.size();
     if (Passing) {

@@ -668,15 +668,20 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
 
 // Like bodies apart along the length of a hull are bodies apart, not one body joined across the
 // stations between, where a station between is drawn without them: two pods in a row under the hull,
-// bulbs hanging free at both ends, each drawn at the hull's stations, pods in one lane with another
-// pod beside the gap. Drawn at stations of their own, two pods in a row or two bulbs are one body drawn
-// closely at its ends as well (a keel): read as one, they are said to be guessed. A keel or a pod at
-// two or more stations of its own between two of the hull's, a catamaran with its hulls at stations of
-// their own, stay one body each.
+// bulbs hanging free at both ends, each drawn at the hull's stations, also where the hull alone is
+// drawn at one station more between them however close, and pods beside the hull; pods in one lane
+// with another pod beside the gap. Drawn at stations of their own, two pods in a row or two bulbs are
+// one body drawn closely at its ends as well (a keel): read as one, they are said to be guessed, as is
+// a keel drawn so with a pod beside its middle, and pods in a lane whose gap is no wider than their
+// steps. A keel or a pod at two or more stations of its own between two of the hull's, a catamaran
+// with its hulls at stations of their own, a keel at the hull's stations where the hull has a wide
+// step or at every other one of them, stay one body each, and nothing is said.
 TEST(PolylineListSections, LikeBodiesApartAlongAHullAreNotJoined) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
-    const int Cases = Long ? 400 : 40;
-    const char* Forms[] = {"pods in a row", "bulbs at both ends", "pods in a lane", "keel between stations", "catamaran"};
+    const int Cases = Long ? 640 : 64;
+    const char* Forms[] = {"pods in a row",         "bulbs at both ends", "pods in a lane",
+                           "keel between stations", "catamaran",          "pods at the hull's stations, one between",
+                           "keel close at its ends, a pod beside",        "keel at the hull's stations"};
     std::vector<TUnionRows> Rows(std::size(Forms));
     for (int Seed = 0; Seed < Cases; ++Seed) {
         std::mt19937 Random(static_cast<unsigned>(Seed) + 7000u);
@@ -706,6 +711,7 @@ TEST(PolylineListSections, LikeBodiesApartAlongAHullAreNotJoined) {
         // pod against the bottom at the hull's stations still slopes to the next station).
         const double Y = Uniform(-3, 2), Z0 = Uniform(-2.5, -0.75), Z1 = AtTheHulls || Random() % 2 ? Uniform(Z0 + 0.5, -0.25) : 0.0;
         std::vector<TBoxBody> Bodies;
+        bool MayBeGuessed = Form <= 1 && !AtTheHulls;
         if (Form == 4) {
             const double W = Uniform(2, 4);
             Bodies.push_back({0, L, -W - 2, -W, 0, 2, HullStations});
@@ -754,17 +760,65 @@ TEST(PolylineListSections, LikeBodiesApartAlongAHullAreNotJoined) {
             Bodies.push_back({C0, C1, Other, Other + 1, Z0, Z1, Stations(C0, C1)});
             Bodies.push_back({B0, B1, Y, Y + 1, Z0, Z1, Stations(B0, B1)});
             Bodies.front().Stations = {0, L};
+            // Where the gap is no wider than the pods' steps beside it, they may as well be one body.
+            const std::vector<double>&A = Bodies[1].Stations, &B = Bodies[3].Stations;
+            MayBeGuessed = !(B0 - A1 > 1.5 * std::max(A1 - A[A.size() - 2], B[1] - B0));
         } else if (Form == 3) {
             // A keel (or a pod) at two or more stations of its own between two of the hull's.
             const int I = 1 + static_cast<int>(Random() % (Intervals - 2));
             const double X0 = HullStations[I] + Uniform(0, Step / 3), X1 = HullStations[I + 1] - Uniform(0, Step / 3);
             Bodies.push_back({X0, X1, Y, Y + 1, Z0, Z1, Stations(X0, X1)});
+        } else if (Form == 5) {
+            // Two pods at the hull's stations, the hull alone drawn at one more between them anywhere in
+            // the step (an uneven step), under the hull or beside it, hanging free.
+            const int A0 = 1 + static_cast<int>(Random() % 2), A1 = A0 + 1 + static_cast<int>(Random() % 2);
+            const int B0 = A1 + 1, B1 = B0 + 1 + static_cast<int>(Random() % 2);
+            const double Across = Random() % 2 ? Uniform(4.25, 6) : Y, Top = Uniform(Z0 + 0.5, -0.25);
+            Bodies.push_back({HullStations[A0], HullStations[A1], Across, Across + 1, Z0, Top, HullsFrom(A0, A1)});
+            Bodies.push_back({HullStations[B0], HullStations[B1], Across, Across + 1, Z0, Top, HullsFrom(B0, B1)});
+            std::vector<double>& Hull = Bodies.front().Stations;
+            Hull.insert(Hull.begin() + B0, HullStations[A1] + Uniform(0.05, 0.95, 0.05) * Step);
+        } else if (Form == 6) {
+            // A keel at stations of its own, close together at its ends, a pod in another lane at
+            // stations of its own beside its middle, and the hull's stations between where neither is.
+            auto Own = [&](double X) {
+                for (double H : HullStations)
+                    if (std::fabs(X - H) < 0.05) return X + 0.125;
+                return X;
+            };
+            const double A = Uniform(0.5, L / 4), B = Uniform(0.6 * L, L - 0.5), E = Uniform(0.5, 2);
+            const int M = 1 + static_cast<int>(Random() % 3);
+            std::vector<double> Keel;
+            for (int I = 0; I <= M; ++I) Keel.push_back(Own(A + E * I / M));
+            for (int I = M; I >= 0; --I) Keel.push_back(Own(B - E * I / M));
+            Bodies.push_back({Keel.front(), Keel.back(), Y, Y + 1, Z0, Z1, Keel});
+            const double C0 = Own(Keel[static_cast<std::size_t>(M)] + Uniform(0.5, 2)),
+                         C1 = Own(Keel[static_cast<std::size_t>(M) + 1] - Uniform(0.5, 2));
+            std::vector<double> Pod = Stations(C0, C1);
+            for (double& X : Pod) X = Own(X);
+            const double Other = Y < -0.5 ? Y + 2 : Y - 2;
+            Bodies.push_back({Pod.front(), Pod.back(), Other, Other + 1, Z0, Z1, Pod});
+            MayBeGuessed = true;
+        } else if (Form == 7) {
+            // A keel at just the hull's stations, where the hull has one wide step, or at every other
+            // station of the hull.
+            std::vector<double> Keel;
+            if (Random() % 2) {
+                const int I = 3 + static_cast<int>(Random() % 2), Wide = 1 + static_cast<int>(Random() % 2);
+                std::vector<double>& Hull = Bodies.front().Stations;
+                Hull.erase(Hull.begin() + I + 1, Hull.begin() + I + 1 + Wide);
+                Keel.assign(Hull.begin() + I - 2, Hull.begin() + I + 3);
+            } else {
+                const int I = 1 + static_cast<int>(Random() % 2), N = 2 + static_cast<int>(Random() % 2);
+                for (int K = 0; K <= N; ++K) Keel.push_back(HullStations[static_cast<std::size_t>(I + 2 * K)]);
+            }
+            Bodies.push_back({Keel.front(), Keel.back(), Y, Y + 1, Z0, Z1, Keel});
         }
         TPolylineList List;
         SCOPED_TRACE(Drawing(Bodies));
         ShuffledOutlines(Bodies, Random, List);
         for (double T : {Uniform(-0.5, 0.75, 0.0625) + 0.03125, Uniform(1, 2.75, 0.0625) + 0.03125})
-            CompareWithUnion(List, Bodies, T, L, Rows[static_cast<std::size_t>(Form)], Form <= 1 && !AtTheHulls);
+            CompareWithUnion(List, Bodies, T, L, Rows[static_cast<std::size_t>(Form)], MayBeGuessed);
     }
     for (std::size_t F = 0; F < Rows.size(); ++F) {
         if (Long)
