@@ -596,6 +596,7 @@ TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
 // passes pods drawn at stations of their own (as a keel drawn closely at its ends), they are read as
 // one, and every figure says it may be off, in the table and the volumes report; where the hull is
 // drawn at the pods' stations and at one between without them, they are two pods and nothing is said.
+// Parted where they may as well be one, the note says that.
 TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
     const struct {
         const char* Name;
@@ -624,6 +625,21 @@ TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
             EXPECT_NE(R.Note.find(std::string(Figures) + " not to 0.1 %: " + Guessed), std::string::npos) << R.Note;
         EXPECT_EQ(SectionsVolumeNote(L), "Volume and centre of buoyancy not to 0.1 %: " + Guessed);
     }
+    // Pods of one lane at stations of their own, passing the hull's, with a pod of the other lane
+    // between them: read as two pods, as one keel drawn closely at its ends with a pod beside its
+    // middle would be, and the note says so the other way round.
+    TPolylineList L;
+    for (double X = 0; X <= 16; X += 2) L.Add(Box(X, -4, 4, 0, 3));
+    for (double X : {1.0, 3.0, 5.0, 11.0, 13.0, 15.0}) L.Add(Box(X, -3, -2, -2, -1));
+    for (double X = 6; X <= 10; ++X) L.Add(Box(X, 1, 2, -2, -1));
+    THydrostaticsData R;
+    L.HydrostaticSummary(TMPlane{{0, 0, 1}, 1}, R);
+    EXPECT_NEAR(R.Volume, 16 * 8 + 3 * 4, 1e-9) << R.Note;
+    const std::string Parted = "a body drawn at stations 5 and 11 is taken to end at the one and begin again at the other, "
+                               "where another is drawn between; it may as well be one body";
+    for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
+        EXPECT_NE(R.Note.find(std::string(Figures) + " not to 0.1 %: " + Parted), std::string::npos) << R.Note;
+    EXPECT_EQ(SectionsVolumeNote(L), "Volume and centre of buoyancy not to 0.1 %: " + Parted);
 }
 
 // How a drawing of box bodies measured against their union.
