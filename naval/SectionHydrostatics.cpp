@@ -458,7 +458,8 @@ struct TBodyReach {
 // - a larger body that goes on before and after the gap, drawn at both ends of the gap as the body
 //   is, and either drawn at the body's stations next to the gap with none between them (the body
 //   follows its stations there, so one of them drawn without the body is a station where the body
-//   is not, however close: pods or sponsons at the hull's stations, under it or beside it), or above
+//   is not, however close: pods or sponsons at the hull's stations, under it or beside it; where the
+//   gap is no wider than the body's steps beside it, Guess is set), or above
 //   or below it where the gap is much wider than the body's steps beside it;
 // - or one as large that lies wholly in the gap beside it (a pod in another lane), where the gap is
 //   much wider than the body's steps beside it and every station between is drawn with some body
@@ -519,7 +520,10 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
             if (T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && DrawnBy(Other, K) && DrawnBy(Other, H) &&
                 ((Steps(Other, Before, K) && Steps(Other, H, After)) || (Far && T.MinY < S.MaxY && S.MinY < T.MaxY))) {
-                Guess = false;
+                // A gap no wider than the body's steps beside it, passing one station of the larger
+                // body only, is as well a station added for that body alone (a keel left out of a
+                // half station drawn for the hull): Guess is set.
+                Guess = !Far;
                 return true;
             }
             if (T.First > K && T.Last < H && T.Last > T.First && std::fabs(P.Area) >= std::fabs(O.Area) / 2 &&

@@ -595,7 +595,8 @@ TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
 // sparsely there or two pods apart. Where no station is drawn between, or the hull's station between
 // passes pods drawn at stations of their own (as a keel drawn closely at its ends), they are read as
 // one, and every figure says it may be off, in the table and the volumes report; where the hull is
-// drawn at the pods' stations and at one between without them, they are two pods and nothing is said.
+// drawn at the pods' stations and at one between without them, far apart, they are two pods and nothing
+// is said.
 // Parted where they may as well be one, the note says that.
 TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
     const struct {
@@ -640,6 +641,20 @@ TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
     for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
         EXPECT_NE(R.Note.find(std::string(Figures) + " not to 0.1 %: " + Parted), std::string::npos) << R.Note;
     EXPECT_EQ(SectionsVolumeNote(L), "Volume and centre of buoyancy not to 0.1 %: " + Parted);
+
+    // A keel at every station of the hull but a half station drawn for the hull alone: a keel left out
+    // there or two keels, one step apart. Parted, as two pods there would be, the note says so.
+    TPolylineList K;
+    for (double X = 0; X <= 12; ++X) K.Add(Box(X, -4, 4, 0, 3));
+    K.Add(Box(5.5, -4, 4, 0, 3));
+    for (double X = 0; X <= 12; ++X) K.Add(Box(X, -0.5, 0.5, -2, -1));
+    THydrostaticsData RK;
+    K.HydrostaticSummary(TMPlane{{0, 0, 1}, 1}, RK);
+    EXPECT_NEAR(RK.Volume, 12 * 8 + 11, 1e-9) << RK.Note;
+    const std::string Keel = "a body drawn at stations 5 and 6 is taken to end at the one and begin again at the other, "
+                             "where another is drawn between; it may as well be one body";
+    for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
+        EXPECT_NE(RK.Note.find(std::string(Figures) + " not to 0.1 %: " + Keel), std::string::npos) << RK.Note;
 }
 
 // How a drawing of box bodies measured against their union.
