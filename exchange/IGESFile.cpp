@@ -290,12 +290,17 @@ void TIGESGlobalSection::SaveToLines() {
 
 void TIGESGlobalSection::LoadFromLines(const std::vector<std::string>& Records) {
     SetDefaults();
+    // A record that ends at a parameter delimiter is cut there: the blanks filling it to 72 columns
+    // are no part of the next parameter. The delimiter is the file's own (1H and the character first).
+    const char Cut = !Records.empty() && Records[0].size() >= 3 && Records[0][0] == '1' && Records[0][1] == 'H'
+                         ? Records[0][2]
+                         : ',';
     std::string Text;
     for (const std::string& R : Records) {
         std::string_view L = std::string_view(R).substr(0, 72);
         std::size_t E = L.size();
         while (E > 0 && L[E - 1] == ' ') --E;
-        if (E > 0 && L[E - 1] == ',') L = L.substr(0, E);
+        if (E > 0 && L[E - 1] == Cut) L = L.substr(0, E);
         Text += L;
     }
     std::string_view T = Text;
@@ -320,6 +325,19 @@ void TIGESGlobalSection::LoadFromLines(const std::vector<std::string>& Records) 
     } else if (T.empty() || T[0] != '1' || !OneCharHollerith(RecordDelimiter)) {
         GlobalFail("IGES File Record Separator is made up of more than one character");
     }
+    // A separator that numbers are written with splits them, and a blank or control character is
+    // trimmed from the end of a record with the last digit of its number taken for it: the numbers
+    // could not be told apart, so the file is refused, saying which separator it is.
+    const auto CheckSeparator = [](char C, const char* Which) {
+        const auto B = static_cast<unsigned char>(C);
+        if (B > ' ' && B != 0x7F && std::string_view("0123456789+-.DdEe").find(C) == std::string_view::npos) return;
+        std::string Name = B == ' ' ? std::string("a blank") : "'" + PrintableText(std::string_view(&C, 1)) + "'";
+        if (B < ' ' || B == 0x7F) Name = "control character " + Name;
+        GlobalFail(std::string("IGES File ") + Which + " Separator is " + Name +
+                   ": numbers cannot be told apart by it (IGES allows no blank, digit, sign, point, D or E)");
+    };
+    CheckSeparator(ParameterDelimiter, "Parameter");
+    CheckSeparator(RecordDelimiter, "Record");
 
     const auto Empty = [&] {
         if (!T.empty() && T[0] == PD) {

@@ -61,6 +61,83 @@ TEST(IGESFile, GlobalDelimiters) {
               "IGES Format Error (Global Section): IGES File Record Separator is made up of more than one character");
 }
 
+// Every byte as the parameter or the record separator of a whole file of numbers in the forms writers
+// give them: the file is refused, saying which separator, or every number is read as written (the C
+// library's reading of the text, a "D" exponent taken as "E"). A separator IGES allows is read.
+TEST(IGESFile, EverySeparatorIsReadRightOrRefusedByName) {
+    std::mt19937 Random(1105);
+    const auto Digits = [&](int N) {
+        std::string D;
+        for (int I = 0; I < N; ++I) D += static_cast<char>('0' + Random() % 10);
+        return D;
+    };
+    std::vector<std::string> Texts;
+    for (int K = 0; K < 48; ++K) {
+        std::string T = Random() % 3 == 0 ? "-" : Random() % 5 == 0 ? "+" : "";
+        T += Digits(1 + static_cast<int>(Random() % 6));
+        if (Random() % 4 != 0) T += "." + Digits(static_cast<int>(Random() % 9));
+        if (Random() % 2 == 0) T += std::string(1, "EeDd"[Random() % 4]) + (Random() % 2 ? "-" : "+") + Digits(1 + static_cast<int>(Random() % 2));
+        Texts.push_back(T);
+    }
+    std::vector<double> Expected = {106};
+    for (std::string T : Texts) {
+        std::replace_if(T.begin(), T.end(), [](char C) { return C == 'D' || C == 'd'; }, 'E');
+        Expected.push_back(std::strtod(T.c_str(), nullptr));
+    }
+    const auto Allowed = [](unsigned char B) {
+        return B > ' ' && B < 0x7F && std::string_view("0123456789+-.DEde").find(static_cast<char>(B)) == std::string_view::npos;
+    };
+    int Refused = 0;
+    for (int Role = 0; Role < 2; ++Role)
+        for (int B = 0; B < 256; ++B) {
+            const char C = static_cast<char>(B);
+            TIGESFile File;
+            File.StartLines = {"Separators"};
+            File.GlobalSection.ParameterDelimiter = Role == 0 ? C : ',';
+            File.GlobalSection.RecordDelimiter = Role == 1 ? C : ';';
+            const char PD = File.GlobalSection.ParameterDelimiter;
+            TIGESEntity& E = *File.Add(std::make_unique<TIGESEntity>(106));
+            std::string Record = "106";
+            for (const std::string& T : Texts) {
+                if (Record.size() + T.size() + 1 > 63) {
+                    E.Parameters.push_back(Record + PD);
+                    Record.clear();
+                } else {
+                    Record += PD;
+                }
+                Record += T;
+            }
+            E.Parameters.push_back(Record + File.GlobalSection.RecordDelimiter);
+            const std::vector<std::string> Lines = File.SaveToLines("d.igs");
+            TIGESFile Back;
+            Back.SourceName = "d.igs";
+            const std::string Message = ErrorOf([&] { Back.LoadFromLines(Lines); });
+            const std::string Which = Role == 0 ? "Parameter" : "Record";
+            if (!Message.empty()) {
+                ++Refused;
+                EXPECT_FALSE(Allowed(static_cast<unsigned char>(B))) << Which << " " << B << ": " << Message;
+                EXPECT_TRUE(Message.starts_with("d.igs(2): IGES Format Error (Global Section): IGES File " + Which +
+                                                " Separator is " + (B == ' ' ? std::string("a blank:") : "")))
+                    << Which << " " << B << ": " << Message;
+                EXPECT_FALSE(Message.ends_with("...")) << Message;
+                continue;
+            }
+            ASSERT_EQ(Back.Count(), 1) << Which << " " << B;
+            std::vector<double> Read;
+            EXPECT_EQ(ErrorOf([&] { Read = Back.Items(0)->ReadParameters(); }), "") << Which << " " << B;
+            if (Read.size() != Expected.size()) {
+                ADD_FAILURE() << Which << " " << B << ": " << Read.size() << " numbers read";
+                continue;
+            }
+            for (std::size_t I = 0; I < Read.size(); ++I)
+                if (std::bit_cast<std::uint64_t>(Read[I]) != std::bit_cast<std::uint64_t>(Expected[I])) {
+                    ADD_FAILURE() << Which << " " << B << ": " << (I ? Texts[I - 1] : "106") << " read as " << Read[I];
+                    break;
+                }
+        }
+    EXPECT_GT(Refused, 0);
+}
+
 TEST(IGESFile, GlobalSectionErrors) {
     // Ends after the version: the drafting standard is missing and the version has no delimiter.
     EXPECT_EQ(ErrorOf([] { GlobalFrom(",," + Rest.substr(0, Rest.size() - 3) + ";"); }),
