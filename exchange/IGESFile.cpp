@@ -325,19 +325,24 @@ void TIGESGlobalSection::LoadFromLines(const std::vector<std::string>& Records) 
     } else if (T.empty() || T[0] != '1' || !OneCharHollerith(RecordDelimiter)) {
         GlobalFail("IGES File Record Separator is made up of more than one character");
     }
-    // A separator that numbers are written with splits them, and a blank or control character is
-    // trimmed from the end of a record with the last digit of its number taken for it: the numbers
-    // could not be told apart, so the file is refused, saying which separator it is.
-    const auto CheckSeparator = [](char C, const char* Which) {
+    // A parameter separator that numbers are written with splits them, and a blank or control
+    // character as either separator is trimmed from the end of a record with the last digit of its
+    // number taken for it: the numbers could not be told apart, so the file is refused, saying which
+    // separator it is. The record separator only ends an entity's last record, where it is the last
+    // character: any other character is read there as it is written.
+    const auto CheckSeparator = [](char C, const char* Which, std::string_view Numeric) {
         const auto B = static_cast<unsigned char>(C);
-        if (B > ' ' && B != 0x7F && std::string_view("0123456789+-.DdEe").find(C) == std::string_view::npos) return;
-        std::string Name = B == ' ' ? std::string("a blank") : "'" + PrintableText(std::string_view(&C, 1)) + "'";
-        if (B < ' ' || B == 0x7F) Name = "control character " + Name;
-        GlobalFail(std::string("IGES File ") + Which + " Separator is " + Name +
-                   ": numbers cannot be told apart by it (IGES allows no blank, digit, sign, point, D or E)");
+        const bool Control = B < ' ' || B == 0x7F;
+        if (B > ' ' && !Control && Numeric.find(C) == std::string_view::npos) return;
+        static const char Hex[] = "0123456789ABCDEF";
+        const std::string Name = B == ' ' ? std::string("a blank")
+                                 : Control ? std::string("control character '\\x") + Hex[B >> 4] + Hex[B & 15] + "'"
+                                           : "'" + PrintableText(std::string_view(&C, 1)) + "'";
+        GlobalFail(std::string("IGES File ") + Which + " Separator is " + Name + ": numbers cannot be told apart by it (IGES allows no blank" +
+                   (Numeric.empty() ? " or control character there)" : ", digit, sign, point, D or E)"));
     };
-    CheckSeparator(ParameterDelimiter, "Parameter");
-    CheckSeparator(RecordDelimiter, "Record");
+    CheckSeparator(ParameterDelimiter, "Parameter", "0123456789+-.DdEe");
+    CheckSeparator(RecordDelimiter, "Record", "");
 
     const auto Empty = [&] {
         if (!T.empty() && T[0] == PD) {

@@ -63,7 +63,8 @@ TEST(IGESFile, GlobalDelimiters) {
 
 // Every byte as the parameter or the record separator of a whole file of numbers in the forms writers
 // give them: the file is refused, saying which separator, or every number is read as written (the C
-// library's reading of the text, a "D" exponent taken as "E"). A separator IGES allows is read.
+// library's reading of the text, a "D" exponent taken as "E"). A separator IGES allows is read, and so
+// is any record separator but a blank or a control character (it only ends an entity's last record).
 TEST(IGESFile, EverySeparatorIsReadRightOrRefusedByName) {
     std::mt19937 Random(1105);
     const auto Digits = [&](int N) {
@@ -84,8 +85,8 @@ TEST(IGESFile, EverySeparatorIsReadRightOrRefusedByName) {
         std::replace_if(T.begin(), T.end(), [](char C) { return C == 'D' || C == 'd'; }, 'E');
         Expected.push_back(std::strtod(T.c_str(), nullptr));
     }
-    const auto Allowed = [](unsigned char B) {
-        return B > ' ' && B < 0x7F && std::string_view("0123456789+-.DEde").find(static_cast<char>(B)) == std::string_view::npos;
+    const auto Allowed = [](unsigned char B, int Role) {
+        return B > ' ' && B != 0x7F && (Role == 1 || std::string_view("0123456789+-.DEde").find(static_cast<char>(B)) == std::string_view::npos);
     };
     int Refused = 0;
     for (int Role = 0; Role < 2; ++Role)
@@ -115,11 +116,13 @@ TEST(IGESFile, EverySeparatorIsReadRightOrRefusedByName) {
             const std::string Which = Role == 0 ? "Parameter" : "Record";
             if (!Message.empty()) {
                 ++Refused;
-                EXPECT_FALSE(Allowed(static_cast<unsigned char>(B))) << Which << " " << B << ": " << Message;
+                EXPECT_FALSE(Allowed(static_cast<unsigned char>(B), Role)) << Which << " " << B << ": " << Message;
                 EXPECT_TRUE(Message.starts_with("d.igs(2): IGES Format Error (Global Section): IGES File " + Which +
                                                 " Separator is " + (B == ' ' ? std::string("a blank:") : "")))
                     << Which << " " << B << ": " << Message;
                 EXPECT_FALSE(Message.ends_with("...")) << Message;
+                EXPECT_EQ(std::count_if(Message.begin(), Message.end(), [](char M) { return static_cast<unsigned char>(M) < ' '; }), 0)
+                    << Message;
                 continue;
             }
             ASSERT_EQ(Back.Count(), 1) << Which << " " << B;
