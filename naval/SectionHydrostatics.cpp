@@ -518,12 +518,17 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             const int Other = BodyOf[static_cast<std::size_t>(I)];
             if (P.Line || Other < 0 || Other == Own) continue;
             const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
+            const bool Follows = Steps(Other, Before, K) && Steps(Other, H, After);
             if (T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && DrawnBy(Other, K) && DrawnBy(Other, H) &&
-                ((Steps(Other, Before, K) && Steps(Other, H, After)) || (Far && T.MinY < S.MaxY && S.MinY < T.MaxY))) {
+                (Follows || (Far && T.MinY < S.MaxY && S.MinY < T.MaxY))) {
                 // A gap no wider than the body's steps beside it, passing one station of the larger
                 // body only, is as well a station added for that body alone (a keel left out of a
-                // half station drawn for the hull): Guess is set.
+                // half station drawn for the hull): Guess is set. So it is where the body passes
+                // stations drawn without it beside the gap as well (a keel at every other station of
+                // a hull drawn unevenly): drawn at stations of its own, it may as well go on.
                 Guess = !Far;
+                for (std::size_t M = S.First; !Follows && M <= S.Last && !Guess; ++M)
+                    Guess = (M <= K || M >= H) && !DrawnBy(Own, M);
                 return true;
             }
             if (T.First > K && T.Last < H && T.Last > T.First && std::fabs(P.Area) >= std::fabs(O.Area) / 2 &&

@@ -655,6 +655,19 @@ TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
                              "where another is drawn between; it may as well be one body";
     for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
         EXPECT_NE(RK.Note.find(std::string(Figures) + " not to 0.1 %: " + Keel), std::string::npos) << RK.Note;
+
+    // A keel at every other station of a hull drawn unevenly: two keels far apart, or one keel at
+    // stations of its own passing the hull's between. Parted, the note says so.
+    TPolylineList E;
+    for (double X : {0.0, 0.5, 1.0, 3.0, 5.0, 5.5, 6.0}) E.Add(Box(X, -4, 4, 0, 3));
+    for (double X : {0.0, 1.0, 5.0, 6.0}) E.Add(Box(X, -0.5, 0.5, -2, -1));
+    THydrostaticsData RE;
+    E.HydrostaticSummary(TMPlane{{0, 0, 1}, 1}, RE);
+    EXPECT_NEAR(RE.Volume, 6 * 8 + 2, 1e-9) << RE.Note;
+    EXPECT_NE(RE.Note.find("Volume and centre of buoyancy not to 0.1 %: a body drawn at stations 1 and 5 is taken to end at the one and "
+                           "begin again at the other, where another is drawn between; it may as well be one body"),
+              std::string::npos)
+        << RE.Note;
 }
 
 // How a drawing of box bodies measured against their union.
