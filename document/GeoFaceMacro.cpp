@@ -103,7 +103,10 @@ void TGeometryInterface::RunMacroLines(TMacroFile& Macro) {
         WriteConsole("Ready");
         WriteConsole("");
         try {
-            if (GetUpdateCount() == 1) ApplyChanges();
+            if (GetUpdateCount() == 1) {
+                ApplyJoins();
+                ApplyChanges();
+            }
         } catch (...) {
             EndUpdate();
             throw;
@@ -116,6 +119,11 @@ void TGeometryInterface::RunMacroLines(TMacroFile& Macro) {
         Variables = RunVariables.get();
         std::string U;
         do {
+            // Each command finds the document as it would find it after the commands before it run as
+            // a macro of their own: the corners they moved are joined, at every depth of INCLUDE. The
+            // rest (surfaces made afresh, hulls fitted) waits for the macro's end. Not inside a bracket
+            // that another command holds open around the macro.
+            if (GetUpdateCount() == MacroDepth) ApplyJoins();
             if (OpenGroupRecords() > Records) MacroKept = true;
             Macro.NextLine();
             const int Start = Macro.GetCursor();

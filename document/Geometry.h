@@ -588,6 +588,10 @@ public:
     void EndChange();
     // Applies a pending change, unless a drag or key edit is under way.
     void ApplyChange();
+    // Whether applying its pending change moves other entities at once (a patch joining the ends of
+    // its curves at its corners): a macro applies such changes after each of its commands, so that
+    // the next command finds what the command would have left as a macro of its own.
+    virtual bool JoinsOthersOnApply() const { return false; }
     void NotifyOwner();
     void RefreshFrame();
     void BeginListUpdate(std::uint8_t Flags);

@@ -206,6 +206,34 @@ void TGeometryList::ApplyChanges(const std::function<void(TGeometry&, const std:
     if (First) std::rethrow_exception(First);
 }
 
+void TGeometryList::ApplyJoins() {
+    if (!ChangesWaiting) return;
+    // The entities it names (its curves) applied first, as the walk of ApplyChanges meets them: a curve
+    // left with its change pending would not be heard by its patches when it changes again.
+    const auto ApplyNamed = [](TGeometry& Entity) {
+        if (!Entity.Rare) return;
+        const std::vector<TGeometryReference*> Named = Entity.Rare->References;
+        for (TGeometryReference* Reference : Named)
+            if (TGeometry* Target = Reference->Assigned() ? Reference->GetGeometry() : nullptr; Target != nullptr && Target->IsChangePending())
+                Target->ApplyChange();
+    };
+    // Each round settles at least one entity, or ends: a chain of joins is never longer than the list.
+    for (int Round = 0; Round <= Count(); ++Round) {
+        bool Applied = false;
+        for (int I = 0; I < Count(); ++I) {
+            TGeometry& Entity = *Entities()[static_cast<std::size_t>(I)];
+            if (!Entity.IsChangePending() || !Entity.JoinsOthersOnApply()) continue;
+            ApplyNamed(Entity);
+            Entity.ApplyChange();
+            Applied = Applied || !Entity.IsChangePending();
+        }
+        if (!Applied) break;
+    }
+    // The curves the last joins moved.
+    for (int I = 0; I < Count(); ++I)
+        if (TGeometry& Entity = *Entities()[static_cast<std::size_t>(I)]; Entity.JoinsOthersOnApply()) ApplyNamed(Entity);
+}
+
 void TGeometryList::ValidateEntities() {
     if (Validating) return;
     Validating = true;

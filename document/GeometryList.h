@@ -181,6 +181,10 @@ public:
     // entity that cannot be rebuilt leaves none of the others stale; the first failure is thrown
     // afterwards. With OnFailure, each failure goes to it instead and nothing is thrown.
     void ApplyChanges(const std::function<void(TGeometry&, const std::exception&)>& OnFailure = {});
+    // Applies the pending changes of the entities that join others on applying them
+    // (TGeometry::JoinsOthersOnApply), round after round, until a round changes none: a joined curve
+    // changes the other patches on it, which join in their turn. The others stay pending.
+    void ApplyJoins();
     // Lets every entity check itself after a list change (empty ones delete themselves), then binds
     // the references that name an entity of the list (TGeometry::BindReferences).
     void ValidateEntities();

@@ -40,6 +40,8 @@ public:
     void CurveDestroyed(const TGeometry* Curve);
 
     std::uint8_t GetSelectionType() override { return 4; }
+    // Its corners join the ends of its curves when one of them moved.
+    bool JoinsOthersOnApply() const override { return true; }
     void UpdateFrame() override;
     // Kept while it names curves, though it shows nothing: a file may hold the patch before its
     // curves, which are taken up once they are read.

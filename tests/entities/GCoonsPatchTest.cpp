@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <random>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "EntityFixtures.h"
 #include "TurnedBoundaryCurve.h"
@@ -255,6 +260,99 @@ TEST_F(CoonsPatchTest, ACurveTwoPatchesShareTurnedThenANeighbourMovedPullsOnlyTh
         ExpectTurnThenMovePullsOnlyTheMovedCorners(
             [&](TGeometryInterface& Doc) { return AddCells(Doc, Case.Kind, Case.Backwards); });
     }
+}
+
+// The ends of the curves of every patch left in Doc that meet no end of another curve of that patch
+// (a corner left open), read from the curves' own points.
+int OpenCorners(TGeometryInterface& Doc) {
+    int Open = 0;
+    for (int I = 0; I < Doc.Count(); ++I) {
+        auto* Patch = dynamic_cast<TGeoCurveLoopSurface*>(&Doc.Items(I));
+        if (Patch == nullptr) continue;
+        std::vector<std::vector<TMVector>> Ends;
+        for (TGeoBSpline* Curve : Patch->CurveEntities()) {
+            const TBSpline& S = Curve->Spline();
+            Ends.push_back({S.Point(0)->Vector(), S.Point(S.Count() - 1)->Vector()});
+        }
+        for (std::size_t A = 0; A < Ends.size(); ++A)
+            for (const TMVector& P : Ends[A]) {
+                bool Met = false;
+                for (std::size_t B = 0; B < Ends.size(); ++B)
+                    for (const TMVector& Q : Ends[B]) Met = Met || (A != B && VectorDistance(P, Q) < 1e-6);
+                Open += Met ? 0 : 1;
+            }
+    }
+    return Open;
+}
+
+// Two curves meeting at a corner, each moved by a command of one macro, also beside a deleted cell
+// (where the corner joins through the patches around it) and with the second command, or both, in
+// INCLUDEd macros at any depth: every curve ends where the same commands as two macros of their own leave
+// it, no patch is left with an open corner, and one undo gives back what undoing both macros gives.
+// SARNOVA_LONG=1 runs every ordered pair of them.
+TEST_F(CoonsPatchTest, CurvesMovedByOneMacroEndAsByMacrosOfTheirOwn) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const std::filesystem::path Dir = std::filesystem::temp_directory_path() / ("coons-macros-" + std::to_string(getpid()));
+    std::filesystem::create_directories(Dir);
+    const auto Write = [&](const std::string& Name, const std::string& Text) {
+        std::ofstream(Dir / Name) << Text;
+        return (Dir / Name).string();
+    };
+    std::mt19937 Rng(101);
+    const auto Shift = [&] { return std::to_string(std::uniform_int_distribution<int>(-4, 4)(Rng) / 2.0); };
+    int Pairs = 0, Separate = 0;
+    for (const auto& Case : CellCases)
+        for (const int Deleted : {-1, 0, 1, 2, 3}) {
+            const std::string Delete = Deleted < 0 ? "" : "DELETE Cell" + std::to_string(Deleted / 2) + std::to_string(Deleted % 2) + "\n";
+            SCOPED_TRACE(KindsOf(Case.Kind) + " " + Delete);
+            TGeometryInterface Probe;
+            const std::vector<TGeoBSpline*> Curves = AddCells(Probe, Case.Kind, Case.Backwards);
+            std::vector<std::pair<std::string, std::string>> Moved;
+            const auto Ends = [](const TGeoBSpline* C) {
+                return std::vector<TMVector>{C->Spline().Point(0)->Vector(), C->Spline().Point(C->Spline().Count() - 1)->Vector()};
+            };
+            for (const TGeoBSpline* A : Curves)
+                for (const TGeoBSpline* B : Curves) {
+                    bool Meet = false;
+                    for (const TMVector& P : Ends(A))
+                        for (const TMVector& Q : Ends(B)) Meet = Meet || VectorDistance(P, Q) < 1e-9;
+                    if (A != B && Meet) Moved.emplace_back(A->GetName(), B->GetName());
+                }
+            std::shuffle(Moved.begin(), Moved.end(), Rng);
+            if (!Long) Moved.resize(2);
+            for (const auto& [A, B] : Moved) {
+                const std::string First = "SELECT NONE\nSELECT " + A + "\nMOVE X=" + Shift() + " Y=" + Shift() + " Z=" + Shift() + "\n";
+                const std::string Second = "SELECT NONE\nSELECT " + B + "\nMOVE X=" + Shift() + " Y=" + Shift() + " Z=" + Shift() + "\n";
+                const std::string Inner = Write("second.cmd", Second);
+                const std::string Both = Write("both.cmd", First + "INCLUDE " + Inner + "\n");
+                TGeometryInterface Two;
+                AddCells(Two, Case.Kind, Case.Backwards);
+                if (!Delete.empty()) RunMacroText(Two, Delete);
+                const std::string Before = SavedText(Two);
+                RunMacroText(Two, First);
+                RunMacroText(Two, Second);
+                const std::string After = SavedText(Two);
+                Two.Undo();
+                Two.Undo();
+                ASSERT_EQ(SavedText(Two), Before);
+                Separate += OpenCorners(Two);
+                for (const std::string& Form : {First + Second, First + "INCLUDE " + Inner + "\n", "INCLUDE " + Both + "\n"}) {
+                    SCOPED_TRACE(Form);
+                    TGeometryInterface One;
+                    AddCells(One, Case.Kind, Case.Backwards);
+                    if (!Delete.empty()) RunMacroText(One, Delete);
+                    RunMacroText(One, Form);
+                    EXPECT_EQ(SavedText(One), After);
+                    EXPECT_EQ(OpenCorners(One), 0);
+                    One.Undo();
+                    EXPECT_EQ(SavedText(One), Before);
+                    ++Pairs;
+                }
+            }
+        }
+    std::filesystem::remove_all(Dir);
+    EXPECT_EQ(Separate, 0) << "macros of their own left corners open";
+    EXPECT_GT(Pairs, 0);
 }
 
 TEST_F(CoonsPatchTest, CurvesThatFormNoPatchShowAndAnswerNothing) {
