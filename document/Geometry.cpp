@@ -456,6 +456,30 @@ std::function<void()> TGeometry::NamesLettingGo() {
         return {};
     // In the document's own list the holders are linked, and hear of the deletion themselves.
     THolders Holders = HoldersOfNameOf(*this, Name, true);
+    // Inside a closed group it is named from around the group by its name alone (an open group listing a
+    // member of a closed group): when no other entity of the document bears the name, the name goes
+    // with it, as it goes from the holders of an entity of the document's own list.
+    if (OwnerList != Root && !Name.empty()) {
+        const std::string Upper = UpperCase(Name);
+        std::vector<const TGeometryList*> All = MemberListsWithin(*Root);
+        All.insert(All.begin(), Root);
+        bool Borne = false;
+        for (const TGeometryList* List : All)
+            for (int I = 0; I < List->Count() && !Borne; ++I)
+                Borne = &List->Items(I) != this && UpperCase(List->Items(I).GetName()) == Upper;
+        for (const TGeometryList* List : All)
+            for (int I = 0; I < List->Count() && !Borne; ++I) {
+                TGeometry& Holder = List->Items(I);
+                if (&Holder == this || !Holder.Rare) continue;
+                std::vector<TNameStanding> Names;
+                // Those that find it from where they stand are among the holders already.
+                for (TGeometryReference* Reference : Holder.Rare->References)
+                    if (!Reference->Assigned() && UpperCase(Reference->GetName()) == Upper &&
+                        Reference->FindGeometryOutward(Reference->GetName()) != this)
+                        Names.push_back({nullptr, [Reference](TGeometry& Deleted) { Reference->NamedTargetDeleted(Deleted); }});
+                if (!Names.empty()) Holders.emplace_back(&Holder, std::move(Names));
+            }
+    }
     // A closed group's members at any depth go with it: a name that only one of them bears, held
     // around the group without a link (an opening's end naming a group inside it), is let go too.
     const auto Within = [this](const TGeometryList* List) {

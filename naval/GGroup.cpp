@@ -119,10 +119,13 @@ std::unique_ptr<T> StartGroupBlock(TMacroFile& Macro, const std::string& Keyword
     return Group;
 }
 
+// What a copy of a network curve raises when a point of it rests on a curve it cannot find.
+const std::string BeadUnresolved = "TXTReferencePoint.ValidateReferences - Point Reference could not be resolved";
+
 // The refusal, in the user's words, of taking Entity into Group for Error, which its copy raised on
 // joining the members (a point of a network curve resting on a curve outside the group).
 std::string MemberRefusal(const TGeometry& Entity, const TGeometry& Group, const std::string& Error) {
-    const bool Bead = Error == "TXTReferencePoint.ValidateReferences - Point Reference could not be resolved";
+    const bool Bead = Error == BeadUnresolved;
     return Entity.DescribedName() + " cannot be taken into group " + Group.GetName() + ": " +
            (Bead ? "a point of it rests on a curve that stays outside the group" : ReadErrorInWords(Error));
 }
@@ -134,18 +137,25 @@ TGeometryList* OutermostList(TGeometryList* List) {
     return Group != nullptr && Group->GetOwnerList() != nullptr ? OutermostList(Group->GetOwnerList()) : List;
 }
 
+// The network curve, not among Taken, that a point of Entity's network curve rests on; nullptr when
+// none does (a surface may be taken without its curves: it finds them around the group).
+const TGeometry* HostOutside(TGeometry& Entity, const std::vector<TGeometry*>& Taken) {
+    const TXTNode* Node = XTNodeOf(Entity, false);
+    if (Node == nullptr || dynamic_cast<const TGeoXTSurface*>(&Entity) != nullptr) return nullptr;
+    for (int I = 0; I < Node->Inputs().Count(); ++I) {
+        const TXTReference* Reference = Node->Inputs().Items(I);
+        const TXTNode* Input = Reference != nullptr ? Reference->CurrentTarget() : nullptr;
+        const auto* Host = Input != nullptr ? dynamic_cast<const TGeometry*>(Input->Manager) : nullptr;
+        if (Host != nullptr && Host != &Entity && std::find(Taken.begin(), Taken.end(), Host) == Taken.end()) return Host;
+    }
+    return nullptr;
+}
+
 // The entity, not among Taken, whose network curve rests on Entity's network curve or whose network
 // surface is made on it; nullptr when none does (or Entity holds no network node).
 const TGeometry* RestingOutside(TGeometry& Entity, const std::vector<TGeometry*>& Taken) {
     const TXTNode* Node = XTNodeOf(Entity, false);
     if (Node == nullptr) return nullptr;
-    for (int I = 0; I < Node->Inputs().Count(); ++I) {
-        const TXTReference* Reference = Node->Inputs().Items(I);
-        const TXTNode* Input = Reference != nullptr ? Reference->CurrentTarget() : nullptr;
-        const auto* Host = Input != nullptr ? dynamic_cast<const TGeometry*>(Input->Manager) : nullptr;
-        // Its own points rest on a curve outside: its copy refuses it, in its own words.
-        if (Host != nullptr && std::find(Taken.begin(), Taken.end(), Host) == Taken.end()) return nullptr;
-    }
     for (int I = 0; I < Node->Dependents().Count(); ++I) {
         const TXTReference* Reference = Node->Dependents().Items(I);
         const TXTNode* Owner = Reference != nullptr ? Reference->GetOwner() : nullptr;
@@ -297,13 +307,13 @@ void TGeoGroup::LoadHeader(TTextReader& In) {
 
 void TGeoGroup::AddSelectionMenuItems(TMenuItem& Menu, TGeometryList& List) {
     if (List.SelectedCount() <= 1) return;
-    for (int I = 0; I < Menu.Count(); ++I)
-        if (Menu.Items(I).Caption.find("Group") != std::string::npos) return;
+    // Both group classes are asked: the second finds the items of the first, whatever the groups'
+    // names. An item of another class ("Create XTSurface Group" on network curves) keeps none out.
+    if (Menu.Find("Create Closed Group") != nullptr) return;
     std::vector<TGeoClosedGroup*> Closed;
     for (int I = 0; I < List.Count(); ++I)
         if (auto* Group = dynamic_cast<TGeoClosedGroup*>(&List.Items(I)); Group != nullptr && Group->GetSelected())
             Closed.push_back(Group);
-    // Both group classes are asked: the second finds the items of the first, whatever the groups' names.
     if (!Closed.empty() && Menu.Find("Explode " + Closed.front()->GetName()) != nullptr) return;
     if (Menu.Count() > 0) Menu.Add("-");
     for (TGeoClosedGroup* Group : Closed) {
@@ -335,15 +345,22 @@ TGeometry* TGeoClosedGroup::FindMember(const std::string& Name) { return FMember
 int TGeoClosedGroup::GetMemberCount() { return FMembers->Count(); }
 
 void TGeoClosedGroup::RefuseLeavingRestingEntities(const std::vector<TGeometry*>& Taken) const {
-    for (TGeometry* Entity : Taken)
-        if (const TGeometry* Resting = Entity != nullptr ? RestingOutside(*Entity, Taken) : nullptr)
+    for (TGeometry* Entity : Taken) {
+        if (Entity == nullptr) continue;
+        // Also where the group stands in the document, from where a copy would still find the curve.
+        if (HostOutside(*Entity, Taken) != nullptr) throw EError(MemberRefusal(*Entity, *this, BeadUnresolved));
+        if (const TGeometry* Resting = RestingOutside(*Entity, Taken))
             throw EError(Entity->DescribedName() + " cannot be taken into group " + GetName() + ": " +
                          Resting->DescribedName() + " rests on it and stays outside the group");
+    }
 }
 
 void TGeoClosedGroup::AddMember(TGeometry* Entity) {
     if (Entity == nullptr) return;
-    if (!FTakingChecked) RefuseLeavingRestingEntities({Entity});
+    if (TGeometryList* From = Entity->GetOwnerList(); From != nullptr && !FTaking) {
+        TakeIn(*From, {Entity});
+        return;
+    }
     std::unique_ptr<TGeometry> Copy = Entity->Clone();
     if (!Copy) {
         // Taking it in would lose it: it stays in the document.
@@ -369,29 +386,25 @@ void TGeoClosedGroup::AddMember(TGeometry* Entity) {
     MarkChanged();
 }
 
+void TGeoClosedGroup::TakeIn(TGeometryList& From, const std::vector<TGeometry*>& Taken) {
+    RefuseLeavingRestingEntities(Taken);
+    const TFlagScope Taking(FTaking);
+    TakeTogether([&] {
+        // A network curve goes before the curves it rests on: one that leaves first would free the
+        // points still outside that rest on it.
+        for (TGeometry* Entity : RestingFirst(Taken))
+            if (From.IndexOf(Entity) >= 0) AddMember(Entity);
+    });
+}
+
 void TGeoClosedGroup::AddSelected() {
     TGeometryList* Document = GetOwnerList();
     if (Document == nullptr) return;
     std::vector<TGeometry*> Taken;
     for (int I = 0; I < Document->Count(); ++I)
         if (TGeometry& E = Document->Items(I); E.GetSelected() && !IsGroup(E)) Taken.push_back(&E);
-    RefuseLeavingRestingEntities(Taken);
-    const TFlagScope Checked(FTakingChecked);
-    InDocumentChange([&] {
-        // Entities that could not be copied stay selected in the document: passed over on the next scan.
-        std::set<const TGeometry*> Refused;
-        for (;;) {
-            TGeometry* Next = nullptr;
-            for (int I = 0; I < Document->Count() && Next == nullptr; ++I) {
-                TGeometry& E = Document->Items(I);
-                if (E.GetSelected() && !IsGroup(E) && !Refused.contains(&E)) Next = &E;
-            }
-            if (Next == nullptr) break;
-            const int Before = FMembers->Count();
-            AddMember(Next);
-            if (FMembers->Count() == Before) Refused.insert(Next);
-        }
-    });
+    // A refusal leaves the document as it was, whoever clicked.
+    Document->RunRefusable([&] { InDocumentChange([&] { TakeIn(*Document, Taken); }); });
     RefreshFrame();
 }
 
@@ -445,19 +458,12 @@ void TGeoClosedGroup::TakeTogether(const std::function<void()>& Take) {
 void TGeoClosedGroup::CreateClosedGroup(TGeometryList& Document) {
     InListUpdate(&Document, [&] {
         auto Group = std::make_unique<TGeoClosedGroup>();
+        // Last to first: the members stand in reverse document order.
         std::vector<TGeometry*> Taken;
-        for (int I = 0; I < Document.Count(); ++I)
+        for (int I = Document.Count() - 1; I >= 0; --I)
             if (TGeometry& E = Document.Items(I); E.GetSelected() && !IsGroup(E) && E.HasCapability(cpUndoable))
                 Taken.push_back(&E);
-        Group->RefuseLeavingRestingEntities(Taken);
-        const TFlagScope Checked(Group->FTakingChecked);
-        Group->TakeTogether([&] {
-            for (int I = Document.Count() - 1; I >= 0; --I) {
-                if (I >= Document.Count()) continue;
-                TGeometry& E = Document.Items(I);
-                if (E.GetSelected() && !IsGroup(E) && E.HasCapability(cpUndoable)) Group->AddMember(&E);
-            }
-        });
+        Group->TakeIn(Document, Taken);
         Document.Add(std::move(Group));
     });
 }
@@ -473,14 +479,7 @@ bool TGeoClosedGroup::CreateFromMacro(TMacroFile& Macro, TGeometryList& List) {
         TGeometry* Entity = FindMacroEntity(Macro, List, U);
         if (std::find(Named.begin(), Named.end(), Entity) == Named.end()) Named.push_back(Entity);
     });
-    Group->RefuseLeavingRestingEntities(Named);
-    const TFlagScope Checked(Group->FTakingChecked);
-    // Taken together, as the menu takes them: a network curve's copy finds the copies of the curves it
-    // rests on, whatever their order in the block.
-    Group->TakeTogether([&] {
-        for (TGeometry* Entity : RestingFirst(Named))
-            if (List.IndexOf(Entity) >= 0) Group->AddMember(Entity);
-    });
+    Group->TakeIn(List, Named);
     List.Add(std::move(Group));
     return true;
 }

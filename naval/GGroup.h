@@ -92,9 +92,9 @@ public:
     TGeometry* GetMember(int Index) override;
     TGeometry* FindMember(const std::string& Name) override;
     int GetMemberCount() override;
-    // A copy of Entity joins the group and Entity leaves its list. An entity that cannot be copied
-    // stays where it is, with a console warning. A network curve that a curve or surface staying
-    // outside the group rests on is refused (EError): it would lose it.
+    // A copy of Entity joins the group and Entity leaves its list, as TakeIn takes it. An entity that
+    // cannot be copied stays where it is, with a console warning. A network curve that a curve or
+    // surface staying outside the group rests on is refused (EError): it would lose it.
     void AddMember(TGeometry* Entity) override;
     void AddSelected() override;
     void RemoveMember(TGeometry* Entity) override;
@@ -130,10 +130,15 @@ private:
     // Runs Take, which adds members, in one bracket of the member list, and makes them before it
     // closes: the first that cannot stand in the group is refused by name (EError).
     void TakeTogether(const std::function<void()>& Take);
+    // Every path that takes entities of From into the group (the menu, a CLOSEDGROUP block, Add
+    // Selected, AddMember alone) takes them here, together: refused whole (EError) when something
+    // staying outside rests on one of them, or when a copy cannot stand in the group (a point of it
+    // rests on a curve left outside). The caller's undo step takes a refusal back.
+    void TakeIn(TGeometryList& From, const std::vector<TGeometry*>& Taken);
 
     std::unique_ptr<TGeometryList> FMembers;
-    // Set while entities checked together (RefuseLeavingRestingEntities) are taken in one by one.
-    bool FTakingChecked = false;
+    // Set while TakeIn takes its entities in one by one.
+    bool FTaking = false;
 };
 
 class TGeoOpenGroup : public TGeoGroup {

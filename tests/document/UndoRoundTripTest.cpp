@@ -16,8 +16,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -76,8 +78,9 @@ const fs::path TarvoHullInClosedGroup =
     fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull-in-closed-group.geo";
 
 // One user action: a macro (lines joined by ';'), "POPUP <entity>:<item>", a macro that selects
-// ending in ";MENU <item>", the item of the menu offered for the selection, or "RENAME <entity>\t<name>",
-// a name typed in an entity tree.
+// ending in ";MENU <item>", the item of the menu offered for the selection, a macro that selects ending
+// in ";ADDSELECTED <group>", the Groups window's "Add Selected" of that closed group, or
+// "RENAME <entity>\t<name>", a name typed in an entity tree.
 using TEdit = std::string;
 
 // A macro names an entity by the text before the first "." of its command's first word: a name holding
@@ -114,13 +117,24 @@ protected:
                 Item->Click();
                 return true;
             }
+            if (const std::size_t Add = Edit.find(";ADDSELECTED "); Add != std::string::npos) {
+                RunMacro(Doc, Edit.substr(0, Add), true);
+                auto* Group = dynamic_cast<TGeoClosedGroup*>(Doc.FindByName(Edit.substr(Add + 13)));
+                if (Group == nullptr) return false;
+                Group->AddSelected();
+                return true;
+            }
             RunMacro(Doc, Edit, true);
             return true;
         } catch (const std::exception& E) {
             if (std::getenv("SARNOVA_UNDO_LOG") != nullptr) std::fprintf(stderr, "ERROR %s\n", E.what());
+            LastError = E.what();
             return false;
         }
     }
+
+    // The error of the last edit that failed.
+    std::string LastError;
 
     // The document saved to a file and opened again saves the same text.
     void ExpectReopensTheSame(TGeometryInterface& Doc, const std::string& When) {
@@ -243,6 +257,9 @@ TEST_F(UndoRoundTrip, KnownCases) {
         {"delete the hull", {"DELETE TarvoHull1"}},
         {"delete an open group", {"DELETE Tanks"}},
         {"delete a group member", {"DELETE Store"}},
+        // Deck, in a closed group, goes with its boundary: the open group that lists it lets it go too.
+        {"delete the boundary of a patch that a closed group holds and an open group lists",
+         {"OPENGROUP O1;Deck;Roll;END", "CLOSEDGROUP G2;Deck;END", "DELETE Top"}},
         {"open group members added and removed", {"Tanks.ADD Line Bow", "Engine.DELETE Store"}},
         {"rename the setup", {"Setup.NAME=Layout"}},
         // The renamed setup leaves at the next change of the list; undoing that change puts it back as it was.
@@ -675,6 +692,125 @@ TEST_F(UndoRoundTrip, ANetworkCurveThatCurvesOutsideRestOnIsRefusedInWords) {
         EXPECT_NE(Error.find(" rests on it and stays outside the group"), std::string::npos) << Error;
         EXPECT_EQ(Text(Doc), Before);
     }
+}
+
+// Entities of a curve network taken into a closed group every way the user can (a CLOSEDGROUP block in
+// any order, "Create Closed Group", the Groups window's "Add Selected"): taken whole, every bead and
+// every curve of the surface kept, or refused in words with nothing changed. The oracle reads what rests
+// on what from the file's own lines: a curve rests on the curves its beads name, a surface on the curves
+// it lists. Refused exactly when something left outside rests on a taken curve, or a taken curve rests
+// on a curve left outside (a surface may leave its curves outside). SARNOVA_LONG=1 runs every subset.
+TEST_F(UndoRoundTrip, EveryWayIntoAClosedGroupTakesANetworkWholeOrRefusesIt) {
+    TGeometryInterface Read;
+    Read.LoadFromFile(SmallNetwork);
+    const std::string File = Text(Read);
+    // Name -> the names it rests on, and whether it is a surface.
+    std::map<std::string, std::set<std::string>> RestsOn;
+    std::set<std::string> Surfaces;
+    {
+        std::istringstream In(File);
+        std::string Line, Block, Name;
+        int Listed = 0;
+        while (std::getline(In, Line)) {
+            if (Line.starts_with("[")) Block = Line, Name.clear();
+            else if (Line.starts_with("Name=") && Name.empty()) Name = Line.substr(5), RestsOn[Name];
+            else if (Listed > 0) --Listed, RestsOn[Name].insert(Line);
+            else if (Line.starts_with("NumCurves=")) Listed = std::stoi(Line.substr(10)), Surfaces.insert(Name);
+            else if (const auto On = Line.find(" on Curve "); On != std::string::npos)
+                RestsOn[Name].insert(Line.substr(On + 10, Line.size() - On - 11));
+        }
+    }
+    std::vector<std::string> Names;
+    for (const auto& [Name, On] : RestsOn) Names.push_back(Name);
+    ASSERT_EQ(Names.size(), 7u);
+    const auto Count = [](const std::string& Text, const std::string& What) {
+        std::size_t N = 0;
+        for (std::size_t At = Text.find(What); At != std::string::npos; At = Text.find(What, At + 1)) ++N;
+        return N;
+    };
+    const std::size_t Beads = Count(File, "(Bead at Address ");
+    const std::size_t Subsets = (1u << Names.size()) - 1;
+    const std::size_t Cases = LongRun() ? 3 * Subsets : 45;
+    std::mt19937 Rng(101);
+    for (std::size_t Case = 0; Case < Cases; ++Case) {
+        const std::size_t Way = Case % 3;
+        const std::size_t Bits = LongRun() ? Case / 3 + 1 : std::uniform_int_distribution<std::size_t>(1, Subsets)(Rng);
+        std::vector<std::string> Taken;
+        for (std::size_t I = 0; I < Names.size(); ++I)
+            if (Bits & (1u << I)) Taken.push_back(Names[I]);
+        std::shuffle(Taken.begin(), Taken.end(), Rng);
+        bool Refused = false;
+        for (const std::string& In : Taken)
+            for (const std::string& Out : Names)
+                if (std::find(Taken.begin(), Taken.end(), Out) == Taken.end() && !Surfaces.contains(In))
+                    Refused = Refused || RestsOn[Out].contains(In) || RestsOn[In].contains(Out);
+        std::string Selected = "SELECT NONE;SELECT ";
+        for (const std::string& Name : Taken) Selected += (&Name == &Taken.front() ? "" : ",") + Name;
+        std::string Block = "CLOSEDGROUP G9";
+        for (const std::string& Name : Taken) Block += ";" + Name;
+        // The menu is offered for two entities or more: one goes with the polyline Tag.
+        if (Way == 1 && Taken.size() < 2) Selected += ",Tag";
+        const TEdit Edit = Way == 0 ? Block + ";END" : Way == 1 ? Selected + ";MENU Create Closed Group"
+                                                                : Selected + ";ADDSELECTED G9";
+        SCOPED_TRACE(Edit);
+        std::string Before;
+        LastError.clear();
+        RoundTrip(SmallNetwork, [&](TGeometryInterface& Doc, int I) -> TEdit {
+            // The closed group that Add Selected adds to, holding a polyline already.
+            if (I == 0) return Way == 2 ? "POLYLINE Tag;0 0 9;1 0 9;END;CLOSEDGROUP G9;Tag;END" : "POLYLINE Tag;0 0 9;1 0 9;END";
+            if (I == 1) {
+                Before = Text(Doc);
+                return Edit;
+            }
+            if (I > 2) return TEdit();
+            const std::string After = Text(Doc);
+            if (Refused) {
+                EXPECT_TRUE(After == Before) << "refused, but changed";
+                EXPECT_NE(LastError.find(" cannot be taken into group "), std::string::npos) << LastError;
+                return TEdit();
+            }
+            EXPECT_EQ(LastError, "");
+            EXPECT_EQ(Count(After, "(Bead at Address "), Beads);
+            EXPECT_EQ(Count(After, "NumCurves=6\nRib1\nRib2\nRib3\nRib4\nSpine\nGunwale\n"), 1u);
+            // Each taken entity stands once, inside a closed group, and no longer in the document.
+            for (const std::string& Name : Taken) {
+                EXPECT_EQ(Doc.FindByName(Name), nullptr) << Name;
+                EXPECT_EQ(Count(After, "\nName=" + Name + "\n"), 1u) << Name;
+            }
+            // The macro leaves the undo and redo to the walk: one more edit that changes nothing.
+            return "SELECT NONE";
+        });
+    }
+}
+
+// A patch that an open group lists and a closed group holds (at the top, or inside another closed group)
+// goes with any of its boundary curves: the open group lets go of it as it lets go of a patch of the
+// document's own list, the file reads back to the same bytes without a word, and one undo gives the
+// patch back to both groups.
+TEST_F(UndoRoundTrip, AnOpenGroupLetsGoOfAPatchOfAClosedGroupDeletedWithItsBoundary) {
+    for (const char* Nest : {"", ";CLOSEDGROUP G3;G2;END"})
+        for (const char* Boundary : {"Top", "Bottom", "Left", "Right"}) {
+            SCOPED_TRACE(std::string(Boundary) + Nest);
+            TGeometryInterface Doc;
+            Doc.LoadFromFile(EveryKind);
+            RunMacro(Doc, std::string("OPENGROUP O1;Deck;Roll;END;CLOSEDGROUP G2;Deck;END") + Nest, true);
+            const std::string Before = Text(Doc);
+            ASSERT_NE(Before.find("NumObjects=2\nDeck\nRoll\n"), std::string::npos);
+            RunMacro(Doc, std::string("DELETE ") + Boundary, true);
+            const std::string After = Text(Doc);
+            EXPECT_NE(After.find("NumObjects=1\nRoll\n"), std::string::npos);
+            Doc.TGeometryList::SaveToFile(Dir / "deck.geo");
+            std::vector<std::string> Said;
+            GConsole->OnLine = [&](const std::string& Line) { Said.push_back(Line); };
+            TGeometryInterface Again;
+            Again.LoadFromFile(Dir / "deck.geo");
+            GConsole->OnLine = [](const std::string&) {};
+            // (The document's patch Broken names a curve it lacks, and says so at every reopen.)
+            for (const std::string& Line : Said) EXPECT_EQ(Line.find("block O1 "), std::string::npos) << Line;
+            EXPECT_EQ(Text(Again), After);
+            Doc.Undo();
+            EXPECT_EQ(Text(Doc), Before);
+        }
 }
 
 // A network surface taken alone into a closed group finds its curves around the group: saved, it reads
