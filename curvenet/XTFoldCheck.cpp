@@ -48,11 +48,12 @@ double BandFromEnd(int K) { return SectorSample(SectorSide - BandWidth + K); }
 
 // The first fold on a grid of Rows x Columns samples: a pair of neighbouring normals more than 90
 // degrees apart, or a normal turned against the grid's mean one (a patch turned over as a whole
-// between samples); Normal(A, B) gives the normal at grid sample (A, B), taken at RowAt(A) and
+// between samples), or against Up where given (a strip of samples too narrow for its mean to stand
+// for the patch); Normal(A, B) gives the normal at grid sample (A, B), taken at RowAt(A) and
 // ColumnAt(B), and Point the place.
 template <int Rows, double (*RowAt)(int), int Columns, double (*ColumnAt)(int)>
 bool FirstFold(const std::function<TMVector(double, double)>& Normal, const std::function<TMVector(double, double)>& Point,
-               TMVector& Where) {
+               TMVector& Where, const TMVector* Up = nullptr) {
     std::array<TMVector, Rows * Columns> N;
     TMVector Mean{0, 0, 0};
     for (int A = 0; A < Rows; ++A)
@@ -63,6 +64,7 @@ bool FirstFold(const std::function<TMVector(double, double)>& Normal, const std:
             if (L > 0) Here = VectorScale(Here, 1 / L);
             Mean = VectorAdd(Mean, Here);
         }
+    if (Up != nullptr) Mean = *Up;
     for (int A = 0; A < Rows; ++A)
         for (int B = 0; B < Columns; ++B) {
             const TMVector& Here = N[std::size_t(A * Columns + B)];
@@ -100,13 +102,26 @@ TMVector InsideDifferenceNormal(const std::function<TMVector(double, double)>& A
     return N;
 }
 
-// A fold on the rim of the map At of the unit square.
+// A fold on the rim of the map At of the unit square: neighbours on the rim turned more than 90
+// degrees apart, or a rim normal turned against the map's own mean normal. Not against the mean of the
+// rim's strip alone: where the patch stands steep by a corner (a normal 80 or 90 degrees from the
+// rest, a fair if sharp bend), the strip's mean leans that way too and a normal beside it can fall
+// a hair past 90 degrees from it, though nothing turns over.
 bool RimFold(const std::function<TMVector(double, double)>& At, TMVector& Where) {
     const std::function<TMVector(double, double)> Normal = [&At](double A, double B) { return InsideDifferenceNormal(At, A, B); };
-    return FirstFold<RimDepth, RimFromStart, RimSide, RimAlong>(Normal, At, Where) ||
-           FirstFold<RimDepth, RimFromEnd, RimSide, RimAlong>(Normal, At, Where) ||
-           FirstFold<RimSide, RimAlong, RimDepth, RimFromStart>(Normal, At, Where) ||
-           FirstFold<RimSide, RimAlong, RimDepth, RimFromEnd>(Normal, At, Where);
+    // The map's mean normal from a 5 x 5 grid inside it.
+    TMVector Up{0, 0, 0};
+    for (int A = 0; A < 5; ++A)
+        for (int B = 0; B < 5; ++B) {
+            const TMVector N = Normal(0.1 + 0.2 * A, 0.1 + 0.2 * B);
+            const double L = VectorLength(N);
+            if (L > 0) Up = VectorAdd(Up, VectorScale(N, 1 / L));
+        }
+    const TMVector* Against = VectorLength(Up) > 0 ? &Up : nullptr;
+    return FirstFold<RimDepth, RimFromStart, RimSide, RimAlong>(Normal, At, Where, Against) ||
+           FirstFold<RimDepth, RimFromEnd, RimSide, RimAlong>(Normal, At, Where, Against) ||
+           FirstFold<RimSide, RimAlong, RimDepth, RimFromStart>(Normal, At, Where, Against) ||
+           FirstFold<RimSide, RimAlong, RimDepth, RimFromEnd>(Normal, At, Where, Against);
 }
 
 // The normal of a map of the unit square by forward differences (the grid keeps clear of the far
@@ -197,11 +212,16 @@ bool PleatInSpan(const std::function<TMVector(double)>& At, double T0, double T1
                  double Tiny, TMVector& Where) {
     constexpr int Fine = 16;
     constexpr double LeastTurn = std::numbers::pi / 180;
+    // A step shorter than this (a ten-billionth of the face) is the rounding of the patch's
+    // evaluation, which runs back as often as on: walked that finely, a fair patch drawn at some
+    // sizes ran back by a few ulps and was called pleated where the same patch drawn at others was not.
+    const double Noise = 100 * Tiny;
     std::array<TMVector, Fine + 1> P;
     for (int Level = 0; Level < 14 && T1 - T0 > 1e-13; ++Level) {
         for (int K = 0; K <= Fine; ++K) P[std::size_t(K)] = At(T0 + (T1 - T0) * K / Fine);
         for (int K = 0; K < Fine; ++K)
-            if (VectorDot(VectorFromTo(P[std::size_t(K)], P[std::size_t(K + 1)]), Forward) < 0) {
+            if (const TMVector Step = VectorFromTo(P[std::size_t(K)], P[std::size_t(K + 1)]);
+                VectorDot(Step, Forward) < 0 && VectorLength(Step) > Noise) {
                 Where = P[std::size_t(K)];
                 return true;
             }

@@ -29,6 +29,26 @@ constexpr double UnevenSpeed = 4;
 
 double AtFraction(const TXTBSpline& S, double F) { return S.MinT() + (S.MaxT() - S.MinT()) * F; }
 
+// Which end of a side lies nearer to a corner. The sides' corners are joined before they are
+// turned, so the end that meets a corner lies on it; which end is nearer is all that is asked, with no
+// length to decide it: a band cut across a face is as narrow as the face is drawn small (a few
+// hundredths of a millimetre on a face a few centimetres across), and a fixed nearness took both its
+// ends for the corner, turned the side the wrong way and folded the patch.
+bool EndNearer(const TXTPatchEdge& Side, const TMVector& Corner) {
+    return VectorDistance(Side.EndPoint(), Corner) < VectorDistance(Side.StartPoint(), Corner);
+}
+bool StartNearer(const TXTPatchEdge& Side, const TMVector& Corner) {
+    return VectorDistance(Side.StartPoint(), Corner) < VectorDistance(Side.EndPoint(), Corner);
+}
+
+// Whether the end of Side lies nearer to Other (either of its ends) than its start does.
+bool EndNearerTo(const TXTPatchEdge& Side, const TXTPatchEdge& Other) {
+    const auto Nearest = [&Other](const TMVector& P) {
+        return std::min(VectorDistance(P, Other.StartPoint()), VectorDistance(P, Other.EndPoint()));
+    };
+    return Nearest(Side.EndPoint()) < Nearest(Side.StartPoint());
+}
+
 TMVector ControlVector(const TXTBSpline& S, int I) {
     TMVector V;
     S.PointAt(I, V);
@@ -620,7 +640,7 @@ void TXTPatchEdges::Build(const TFace& Face, const TXTSurfaceOptions& Options, c
             std::swap(V, W);
         S1.Assign(*V, F0, F1);
         S3.Assign(*W, F0, F1);
-        if (VectorsEqual(S2.StartPoint(), S0.EndPoint())) S2.Reverse();
+        if (StartNearer(S2, S0.EndPoint())) S2.Reverse();
     } else if (Fins == 3) {
         // The corner where the sides meet at the smallest angle collapses.
         TFin* F = nullptr;
@@ -644,9 +664,9 @@ void TXTPatchEdges::Build(const TFace& Face, const TXTSurfaceOptions& Options, c
         S2.Assign(*G);
         S3.Assign(*H);
         JoinCorners();
-        if (VectorsEqual(S0.EndPoint(), V.Position)) S0.Reverse();
-        if (VectorsEqual(S2.EndPoint(), V.Position)) S2.Reverse();
-        if (VectorsEqual(S3.EndPoint(), S0.EndPoint())) S3.Reverse();
+        if (EndNearer(S0, V.Position)) S0.Reverse();
+        if (EndNearer(S2, V.Position)) S2.Reverse();
+        if (EndNearer(S3, S0.EndPoint())) S3.Reverse();
     } else if (Fins == 4 || Joined) {
         const auto Joint = [&Joins](const TFin* F) { return std::find(Joins.begin(), Joins.end(), F) != Joins.end(); };
         // From the start of the first joined side's run.
@@ -661,10 +681,10 @@ void TXTPatchEdges::Build(const TFace& Face, const TXTSurfaceOptions& Options, c
                 Edge(I).AssignRun(Run);
         }
         JoinCorners();
-        if (VectorsEqual(S0.EndPoint(), S1.StartPoint()) || VectorsEqual(S0.EndPoint(), S1.EndPoint())) S0.Reverse();
-        if (VectorsEqual(S1.EndPoint(), S0.StartPoint())) S1.Reverse();
-        if (VectorsEqual(S2.EndPoint(), S1.EndPoint())) S2.Reverse();
-        if (VectorsEqual(S3.StartPoint(), S2.EndPoint())) S3.Reverse();
+        if (EndNearerTo(S0, S1)) S0.Reverse();
+        if (EndNearer(S1, S0.StartPoint())) S1.Reverse();
+        if (EndNearer(S2, S1.EndPoint())) S2.Reverse();
+        if (StartNearer(S3, S2.EndPoint())) S3.Reverse();
     }
 
     for (int I = 0; I < 4; ++I) Edge(I).Curve().NormaliseKnots();

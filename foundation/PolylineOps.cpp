@@ -25,12 +25,14 @@ TMVector Cross(const TMVector& A, const TMVector& B) { return VectorCross(B, A);
 bool SameXYZ(const TRPoint& A, const TRPoint& B) { return A.X == B.X && A.Y == B.Y && A.Z == B.Z; }
 
 // The fraction of segment AB at the foot of P, clamped to [0, 1]. A segment of no length answers
-// its nearer end (B on a tie).
+// its nearer end (B on a tie). Any length is a length: a curve a few millimetres long, digitised
+// finely, has segments of a few micrometres, whose squared lengths fall below any fixed tolerance;
+// taken as points, every foot on them snapped to a sample.
 double SegmentFraction(const TMVector& P, const TMVector& A, const TMVector& B) {
     const TMVector D = VectorFromTo(A, B);
     const double DD = VectorDot(D, D);
     double F;
-    if (std::fabs(DD) >= NearZero)
+    if (DD > 0)
         F = (VectorDot(P, D) - VectorDot(A, D)) / DD;
     else
         F = VectorDistance(P, A) < VectorDistance(P, B) ? 0 : 1;

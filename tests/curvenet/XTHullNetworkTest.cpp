@@ -923,8 +923,9 @@ TRingedFace RandomRingedFace(unsigned Seed) {
 }
 
 // The ringed face on a smooth deck, every curve straight in plan (so at every corner the curves lie
-// in the deck's tangent plane), of 4 to 11 points, some bunched towards an end.
-void BuildRingedFace(THullNet& N, const TRingedFace& F, unsigned Seed) {
+// in the deck's tangent plane), of 4 to 11 points, some bunched towards an end; each point placed by
+// Place.
+void BuildRingedFace(THullNet& N, const TRingedFace& F, unsigned Seed, const TPlace& Place = [](TMVector P) { return P; }) {
     std::mt19937 Random(Seed * 7919u + 1);
     std::uniform_real_distribution<double> U(0, 1);
     const double A = 0.06 * (U(Random) - 0.5), B = 0.06 * (U(Random) - 0.5), C = 0.04 * (U(Random) - 0.5), D = 0.2 * (U(Random) - 0.5);
@@ -935,7 +936,7 @@ void BuildRingedFace(THullNet& N, const TRingedFace& F, unsigned Seed) {
         std::vector<TMVector> P;
         for (int K = 0; K < Points; ++K) {
             const double T = std::pow(double(K) / (Points - 1), Power);
-            P.push_back(Deck(From.X + T * (To.X - From.X), From.Y + T * (To.Y - From.Y)));
+            P.push_back(Place(Deck(From.X + T * (To.X - From.X), From.Y + T * (To.Y - From.Y))));
         }
         N.Surface->Curves().Add(N.Add(Name, P));
     };
@@ -974,6 +975,78 @@ TEST(XTRingedFaces, EverySchemePatchesFacesWithInwardCornersWithoutFoldsOrGaps) 
         CheckEveryScheme(N, 10,
                          "seed " + std::to_string(Seed) + ", " + std::to_string(F.Sides) + " sides, " +
                              std::to_string(F.Inward) + " inward");
+    }
+}
+
+// A face of 3 to 8 sides drawn a thousandth, a hundredth or ten thousand times the size has the
+// scaled surface under the default and the N-sided schemes with cross derivatives: the same faces,
+// holes and leaves, every sample in its place within a billionth of the size (moved as well, within a
+// hundred-millionth: the rounding of places three sizes off). Two fixed lengths decided there: the
+// short sides of a band cut across a face between two corners at nearly one level were taken for
+// corners within a ten-thousandth of a unit, so that the band's patch turned over and the face was
+// refused where drawn larger it was patched; and a side split at its middle found its place on the
+// curve's samples as on points where they lay closer than a thousandth of a millimetre, a few
+// thousandths of the side off. Seeds 1 to 12 by default (2 and 9 in the sanitizer build), 1 to 200
+// with SARNOVA_LONG=1, or SARNOVA_RINGED_SEEDS=a,b,...; and an octagon with two corners 4 mm apart
+// in x on a face 10 m across, cut into a band that narrow (tests/curvenet/data).
+TEST(XTRingedFaces, AFaceDrawnSmallOrLargeHasTheScaledSurface) {
+    const struct {
+        const char* Name;
+        double Scale;
+        TMVector Shift;
+        double Within;  // the widest miss allowed, as a share of the size
+    } Placements[] = {{"a thousandth", 1e-3, {0, 0, 0}, 1e-9},
+                      {"a hundredth, moved", 1e-2, {0.3, -0.1, 0.05}, 1e-8},
+                      {"ten thousand times", 1e4, {0, 0, 0}, 1e-9}};
+#if defined(__SANITIZE_ADDRESS__)
+    const std::vector<unsigned> Short{2, 9};
+#else
+    std::vector<unsigned> Short;
+    for (unsigned Seed = 1; Seed <= 12; ++Seed) Short.push_back(Seed);
+#endif
+    // Seed 0 stands for the octagon.
+    std::vector<unsigned> Drawn = ShortOrLong("SARNOVA_RINGED_SEEDS", Short, 200);
+    Drawn.push_back(0);
+    const char* Octagon = "octagon-two-corners-near-one-level.txt";
+    std::string OctagonText;
+    if (std::ifstream In(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "curvenet" / "data" / Octagon); In.good()) {
+        std::stringstream Text;
+        Text << In.rdbuf();
+        OctagonText = Text.str();
+    }
+    ASSERT_FALSE(OctagonText.empty()) << Octagon;
+    for (unsigned Seed : Drawn) {
+        const TRingedFace F = Seed != 0 ? RandomRingedFace(Seed) : TRingedFace{8, 0, {}, {}};
+        const auto Draw = [&](THullNet& N, const TPlace& Place) {
+            if (Seed != 0)
+                BuildRingedFace(N, F, Seed, Place);
+            else
+                ReadHull(N, Placed(OctagonText, Place), 8);
+        };
+        THullNet A;
+        Draw(A, [](TMVector P) { return P; });
+        const double Size = 10;
+        for (int Type : {int(sptGregory), int(sptLSqrsNPatch_C1), int(sptGregoryNPatch)}) {
+            const TPrint PA = PrintOf(A, TXTPatchType(Type));
+            if (Seed == 0) EXPECT_EQ(PA.Unpatched, 0) << "the octagon, type " << Type;
+            for (const auto& [Name, Scale, Shift, Within] : Placements) {
+                SCOPED_TRACE(std::string(Name) + ", seed " + std::to_string(Seed) + ", " + std::to_string(F.Sides) + " sides, type " +
+                             std::to_string(Type));
+                const TPlace Place = [Scale, Shift](TMVector P) {
+                    return TMVector{P.X * Scale + Shift.X, P.Y * Scale + Shift.Y, P.Z * Scale + Shift.Z};
+                };
+                THullNet B;
+                Draw(B, Place);
+                const TPrint PB = PrintOf(B, TXTPatchType(Type));
+                EXPECT_EQ(PA.Faces, PB.Faces);
+                EXPECT_EQ(PA.Unpatched, PB.Unpatched);
+                EXPECT_EQ(PA.Leaves, PB.Leaves);
+                double Worst = PA.Points.size() == PB.Points.size() ? 0 : 1;
+                for (std::size_t I = 0; I < PA.Points.size() && I < PB.Points.size(); ++I)
+                    Worst = std::max(Worst, Length(Minus(Place(PA.Points[I]), PB.Points[I])) / (Scale * Size));
+                EXPECT_LE(Worst, Within);
+            }
+        }
     }
 }
 
