@@ -300,6 +300,8 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box, double
             Welds.WeldOf = std::move(WeldOf);
             for (std::uint32_t& S : Sources) S = NewNumbers[S];
             Welds.Sources = std::move(Sources);
+            // The welded corners are numbered in the order of the ranks.
+            Welds.FacetsByFirstCorner = true;
             return true;
         }
     }

@@ -4,7 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <queue>
 #include <span>
 #include <utility>
 
@@ -69,6 +71,30 @@ struct TEdgeUse {
     const TFacetCorner* const P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), &F.StoredCorner(3)};
     return AddPrismVolume(P, F.CornerCount(), Top, V);
 }
+
+// Where the facets' reaches go, written through plain pointers (nowhere where none are asked for);
+// their ranges are measured afterwards, in a pass of their own rather than kept at hand through the
+// pass over the facets.
+struct TReachWriter {
+    double *Lows = nullptr, *Highs = nullptr, *Afts = nullptr, *Fores = nullptr;
+    TReachWriter(TFacetReaches* Reaches, int N) {
+        if (!Reaches) return;
+        for (TFacetReaches::TEnds* E : {&Reaches->Lows, &Reaches->Highs, &Reaches->Afts, &Reaches->Fores}) E->resize(static_cast<std::size_t>(N));
+        Lows = Reaches->Lows.data();
+        Highs = Reaches->Highs.data();
+        Afts = Reaches->Afts.data();
+        Fores = Reaches->Fores.data();
+    }
+    // The reach of facet I, whose C corners are P.
+    [[gnu::always_inline]] void Write(int I, const TFacetCorner* const* P, int C) const {
+        if (!Lows) return;
+        const TFacetReaches::TReach Reach = TFacetReaches::Of(P, C);
+        Lows[I] = Reach.Low;
+        Highs[I] = Reach.High;
+        Afts[I] = Reach.Aft;
+        Fores[I] = Reach.Fore;
+    }
+};
 
 // A use as one word, for a group of the uses of one lower corner: the upper corner, then the facet,
 // the edge's place in the facet and whether the facet runs from the upper corner to the lower. For
@@ -272,6 +298,10 @@ private:
     // Pair pairs them.
     template <bool ByRank>
     void PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t* Last, std::vector<TEdgeUse>* Single);
+    // The facets' edges read and paired, their volumes into Volumes, where every facet is a triangle
+    // begun at its corner of least welded number (WeldOf[V] for position V) and the triangles come by
+    // that corner. False as soon as a facet does not: what it did is then undone by the caller.
+    bool JoinInOrder(const std::vector<std::uint32_t>& WeldOf, double* Volumes, std::vector<TEdgeUse>& Lone);
 
     const TPolygonList& Mesh;
     double Step;
@@ -502,6 +532,92 @@ void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t
     }
 }
 
+bool TJoiner::JoinInOrder(const std::vector<std::uint32_t>& WeldOf, double* Volumes, std::vector<TEdgeUse>& Lone) {
+    // A corner's edges are those of the triangles it begins, two each, and the third edges (between
+    // the other two corners) of triangles begun at a corner before it: all read once the triangles of
+    // the corners up to it are, and paired then, corner by corner as the facets in any order would be.
+    // The edges of the corner whose triangles are being read are kept in a list of their own, each
+    // third edge in a small bucket of its lower corner (those past its room in a queue by corner).
+    const int N = Mesh.Count();
+    const std::size_t Welded = Sources.size();
+    constexpr std::size_t Room = 4;
+    // Every word is written before it is read.
+    const auto Buckets = std::make_unique_for_overwrite<std::uint64_t[]>(Room * Welded);
+    std::vector<std::uint8_t> Filled(Welded, 0);
+    using TOver = std::pair<std::uint32_t, std::uint64_t>;
+    std::priority_queue<TOver, std::vector<TOver>, std::greater<>> Over;
+    std::vector<std::uint64_t> Own, Group;
+    Own.reserve(64);
+    Group.reserve(64);
+    // The corner whose triangles are being read (none before the first), and the first corner whose
+    // edges are not paired yet.
+    std::uint32_t Current = 0;
+    bool Begun = false;
+    std::uint32_t Unpaired = 0;
+    auto PairUpTo = [&](std::uint32_t End) {
+        for (; Unpaired < End; ++Unpaired) {
+            const std::uint32_t C = Unpaired;
+            std::uint64_t* First = &Buckets[Room * C];
+            std::uint64_t* Last = First + Filled[C];
+            const bool Mine = Begun && C == Current;
+            const bool More = !Over.empty() && Over.top().first == C;
+            if (Mine && First == Last && !More) {
+                First = Own.data();
+                Last = First + Own.size();
+            } else if (Mine || More) {
+                Group.assign(First, Last);
+                if (Mine) Group.insert(Group.end(), Own.begin(), Own.end());
+                for (; !Over.empty() && Over.top().first == C; Over.pop()) Group.push_back(Over.top().second);
+                First = Group.data();
+                Last = First + Group.size();
+            }
+            if (First != Last) PairWords<false>(C, First, Last, &Lone);
+        }
+    };
+    TReachWriter Reach(Reaches, N);
+    for (int I = 0; I < N; ++I) {
+        const TFacetRef F(Mesh, I);
+        if (F.CornerCount() != 3) return false;
+        const TFacetCorner* P[3];
+        std::uint32_t Ids[3];
+        for (int K = 0; K < 3; ++K) {
+            const int V = F.VertexNumber(K);
+            if (V < 0) return false;
+            P[K] = &Mesh.Vertex(V);
+            Ids[K] = WeldOf[static_cast<std::size_t>(V)];
+        }
+        const std::uint32_t A = Ids[0];
+        if (Ids[1] < A || Ids[2] < A) return false;
+        if (!Begun || A != Current) {
+            if (Begun && A < Current) return false;
+            PairUpTo(A);
+            Own.clear();
+            Current = A;
+            Begun = true;
+        }
+        Volumes[I] = AddPrismVolume(P, 3, Top, R.Volume);
+        Reach.Write(I, P, 3);
+        for (int K = 0; K < 3; ++K) {
+            const std::uint32_t From = Ids[K], To = Ids[K + 1 < 3 ? K + 1 : 0];
+            if (From == To) continue;
+            const std::uint32_t Lower = std::min(From, To);
+            const std::uint64_t Word = PackUse(From, To, I, K);
+            if (Lower == A)
+                Own.push_back(Word);
+            else if (std::uint8_t& Used = Filled[Lower]; Used < Room)
+                Buckets[Room * Lower + Used++] = Word;
+            else
+                Over.emplace(Lower, Word);
+        }
+    }
+    PairUpTo(static_cast<std::uint32_t>(Welded));
+    if (Reaches) {
+        Reaches->MeasureRanges();
+        Reaches->Complete = true;
+    }
+    return true;
+}
+
 std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const {
     // The ends of the lone edges on a grid of about their mean length.
     double Length = 0;
@@ -589,6 +705,7 @@ TMeshJoins TJoiner::Run() {
         // The list keeps each position once: weld each once.
         WeldPositions(WeldOf);
     }
+    const bool InOrder = Welds && Welds->FacetsByFirstCorner && !WeldOf.empty();
     if (Welds) *Welds = {};
     // The edges of every facet in the facets' order, the facet's welded corners given by CornersOf
     // (which writes them and says how many there are); whether a facet has four.
@@ -609,7 +726,21 @@ TMeshJoins TJoiner::Run() {
     // Each facet's edges, as they are made, put in a bucket of room for a few words (PackUse) by
     // their lower corner, those past its room in a list of their own; the facets' corners welded
     // through their positions' welds, unless a facet lacks a corner.
-    bool Direct = static_cast<std::size_t>(N) < MostPackedFacets;
+    // Facets in the hull object's order are paired as they are read; where one is found out of that
+    // order, what was done is undone and they are taken as any others.
+    bool Joined = false;
+    if (InOrder && static_cast<std::size_t>(N) < MostPackedFacets) {
+        Joined = JoinInOrder(WeldOf, Volumes.get(), Lone);
+        if (Joined) {
+            WeldOf = {};
+        } else {
+            R = {};
+            Sets = TTurnSets(N);
+            OnOpenEdge.assign(static_cast<std::size_t>(N), 0);
+            Lone.clear();
+        }
+    }
+    bool Direct = !Joined && static_cast<std::size_t>(N) < MostPackedFacets;
     if (Direct) {
         constexpr std::size_t Room = 8;
         const std::size_t Welded = Sources.size();
@@ -617,16 +748,7 @@ TMeshJoins TJoiner::Run() {
         auto Buckets = std::make_unique_for_overwrite<std::uint64_t[]>(Room * Welded);
         std::vector<std::uint8_t> Filled(Welded, 0);
         std::vector<std::pair<std::uint32_t, std::uint64_t>> Over;
-        // The facets' reaches written through plain pointers; their ranges measured afterwards, in
-        // a pass of their own rather than kept at hand through this one.
-        double *LowsAt = nullptr, *HighsAt = nullptr, *AftsAt = nullptr, *ForesAt = nullptr;
-        if (Reaches) {
-            for (TFacetReaches::TEnds* E : {&Reaches->Lows, &Reaches->Highs, &Reaches->Afts, &Reaches->Fores}) E->resize(static_cast<std::size_t>(N));
-            LowsAt = Reaches->Lows.data();
-            HighsAt = Reaches->Highs.data();
-            AftsAt = Reaches->Afts.data();
-            ForesAt = Reaches->Fores.data();
-        }
+        TReachWriter Reach(Reaches, N);
         R.Quadrilaterals = ForEachEdge(
             [&](int I, std::uint32_t* Ids) __attribute__((always_inline)) {
                 if (!Direct) return 0;
@@ -643,13 +765,7 @@ TMeshJoins TJoiner::Run() {
                     Ids[K] = WeldOf[static_cast<std::size_t>(V)];
                 }
                 Volumes[static_cast<std::size_t>(I)] = AddPrismVolume(P, C, Top, R.Volume);
-                if (Reaches) {
-                    const TFacetReaches::TReach Reach = TFacetReaches::Of(P, C);
-                    LowsAt[I] = Reach.Low;
-                    HighsAt[I] = Reach.High;
-                    AftsAt[I] = Reach.Aft;
-                    ForesAt[I] = Reach.Fore;
-                }
+                Reach.Write(I, P, C);
                 return C;
             },
             [&](std::uint32_t A, std::uint32_t B, int I, int K) __attribute__((always_inline)) {
@@ -706,7 +822,7 @@ TMeshJoins TJoiner::Run() {
             }
         }
     }
-    if (!Direct) {
+    if (!Direct && !Joined) {
         // The welded corners of every facet, read from the list once, a corner without a place among
         // the list's positions welded on the way; the uses paired from a list of them in the facets'
         // order.

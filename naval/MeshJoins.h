@@ -61,6 +61,9 @@ inline std::array<std::int64_t, 3> WeldCell(const TMVector& P, double WeldStep) 
 struct TPositionWelds {
     std::vector<std::uint32_t> WeldOf;
     std::vector<std::uint32_t> Sources;
+    // The facets are triangles, each begun at its corner of least welded number, and come by that
+    // corner: the joins pair a corner's edges as soon as the facets that have them are read.
+    bool FacetsByFirstCorner = false;
 };
 
 // The joins of Mesh, its corners welded within about WeldStep, the volumes that decide a closed

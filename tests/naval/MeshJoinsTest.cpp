@@ -268,6 +268,8 @@ TEST(MeshJoins, FacetsInNoOrderJoinAsInOrder) {
 // Welds given with the list, as the hull object gives them with its facets by their corners of least
 // weld: the facets join as the same facets welded here, with the same reaches and volume, and the
 // junctions of a half hull are found through the welds' positions. The welds are numbered at random.
+// So they do where the facets are said to begin at those corners (their edges then paired as they are
+// read), and where they are said to but do not (found out, and taken as any others).
 TEST(MeshJoins, WeldsGivenJoinAsWeldedHere) {
     std::mt19937 Random(90);
     std::vector<std::pair<std::string, std::unique_ptr<TPolygonList>>> Meshes;
@@ -297,31 +299,47 @@ TEST(MeshJoins, WeldsGivenJoinAsWeldedHere) {
             return L;
         };
         std::stable_sort(ByLeast.begin(), ByLeast.end(), [&Least](int A, int B) { return Least(A) < Least(B); });
-        TPolygonList List;
-        for (int K = 0; K < Mesh->Count(); ++K) List.Add(*Mesh->Polygon(ByLeast[static_cast<std::size_t>(K)]));
-        TPositionWelds Welds;
-        Welds.Sources.assign(Numbers.size(), 0xFFFFFFFFu);
-        for (int V = 0; V < List.VertexCount(); ++V) {
-            const std::uint32_t W = NumberOf(List.Vertex(V));
-            Welds.WeldOf.push_back(W);
-            if (Welds.Sources[W] == 0xFFFFFFFFu) Welds.Sources[W] = static_cast<std::uint32_t>(V);
+        // The facets so sorted as they are, and each begun at its corner of least weld.
+        TPolygonList List, Begun;
+        for (int K = 0; K < Mesh->Count(); ++K) {
+            const int I = ByLeast[static_cast<std::size_t>(K)];
+            List.Add(*Mesh->Polygon(I));
+            const TFacetRef F = Mesh->Polygon(I);
+            ASSERT_EQ(F.CornerCount(), 3) << Name;
+            int First = 0;
+            for (int C = 1; C < 3; ++C)
+                if (NumberOf(F.StoredCorner(C)) < NumberOf(F.StoredCorner(First))) First = C;
+            Begun.Add(TriangleFromVectors(F.StoredCorner(First).Vector(), F.StoredCorner((First + 1) % 3).Vector(),
+                                          F.StoredCorner((First + 2) % 3).Vector()));
         }
-        TFacetReaches WantReaches, GotReaches;
-        const TMeshJoins Want = JoinFacets(List, Step, Box.Max.Z, &WantReaches);
-        const TMeshJoins Got = JoinFacets(List, Step, Box.Max.Z, &GotReaches, &Welds);
-        EXPECT_EQ(Got.Clashes, Want.Clashes) << Name;
-        // Which facets of a strip without inside and outside turn hangs on the order they are joined in.
-        if (Want.Clashes == 0) {
-            EXPECT_EQ(Got.Turn, Want.Turn) << Name;
-            EXPECT_EQ(Got.Turned, Want.Turned) << Name;
+        for (const auto& [Facets, Said, How] : {std::tuple(&List, false, "as they are"), std::tuple(&List, true, "said to be begun"),
+                                                 std::tuple(&Begun, true, "begun")}) {
+            const std::string What = Name + ", " + How;
+            TPositionWelds Welds;
+            Welds.Sources.assign(Numbers.size(), 0xFFFFFFFFu);
+            for (int V = 0; V < Facets->VertexCount(); ++V) {
+                const std::uint32_t W = NumberOf(Facets->Vertex(V));
+                Welds.WeldOf.push_back(W);
+                if (Welds.Sources[W] == 0xFFFFFFFFu) Welds.Sources[W] = static_cast<std::uint32_t>(V);
+            }
+            Welds.FacetsByFirstCorner = Said;
+            TFacetReaches WantReaches, GotReaches;
+            const TMeshJoins Want = JoinFacets(*Facets, Step, Box.Max.Z, &WantReaches);
+            const TMeshJoins Got = JoinFacets(*Facets, Step, Box.Max.Z, &GotReaches, &Welds);
+            EXPECT_EQ(Got.Clashes, Want.Clashes) << What;
+            // Which facets of a strip without inside and outside turn hangs on the order they are joined in.
+            if (Want.Clashes == 0) {
+                EXPECT_EQ(Got.Turn, Want.Turn) << What;
+                EXPECT_EQ(Got.Turned, Want.Turned) << What;
+            }
+            EXPECT_EQ(Got.Volume, Want.Volume) << What;
+            EXPECT_EQ(Got.Quadrilaterals, Want.Quadrilaterals) << What;
+            EXPECT_EQ(SortedOpenEdges(Got), SortedOpenEdges(Want)) << What;
+            ASSERT_TRUE(GotReaches.Complete && WantReaches.Complete) << What;
+            EXPECT_TRUE(std::equal(GotReaches.Lows.begin(), GotReaches.Lows.end(), WantReaches.Lows.begin()) &&
+                        std::equal(GotReaches.Fores.begin(), GotReaches.Fores.end(), WantReaches.Fores.begin()))
+                << What;
         }
-        EXPECT_EQ(Got.Volume, Want.Volume) << Name;
-        EXPECT_EQ(Got.Quadrilaterals, Want.Quadrilaterals) << Name;
-        EXPECT_EQ(SortedOpenEdges(Got), SortedOpenEdges(Want)) << Name;
-        ASSERT_TRUE(GotReaches.Complete && WantReaches.Complete) << Name;
-        EXPECT_TRUE(std::equal(GotReaches.Lows.begin(), GotReaches.Lows.end(), WantReaches.Lows.begin()) &&
-                    std::equal(GotReaches.Fores.begin(), GotReaches.Fores.end(), WantReaches.Fores.begin()))
-            << Name;
     }
 }
 
