@@ -400,6 +400,20 @@ void TPolygonList::Assign(const TPolygonList& Other) {
     for (std::size_t I = 0; I < FStore.Records.size(); ++I) FStore.Records[I].Corners &= 0xF;
 }
 
+// A triangle with all its corners and nothing more: what ReorderTriangles can move.
+bool TPolygonList::PlainTriangle(const TRecord& R) {
+    return !(R.Bits & QuadBit) && (R.Corners & 0xF) == 0x7 && R.Parts == 0 && R.Vertex[3] == NoVertex;
+}
+
+// The triangle of R turned to begin at its corner Turn (0, 1 or 2), the way round kept; its marks
+// stay where they were.
+void TPolygonList::TurnTriangle(TRecord& R, unsigned Turn) {
+    const std::uint32_t V[3] = {R.Vertex[0], R.Vertex[1], R.Vertex[2]};
+    R.Vertex[0] = V[Turn];
+    R.Vertex[1] = V[Turn == 2 ? 0 : Turn + 1];
+    R.Vertex[2] = V[Turn == 0 ? 2 : Turn - 1];
+}
+
 // Flattened, so that its loops reach the list's records and positions in place rather than through
 // a call for each.
 [[gnu::flatten]] bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order,
@@ -420,13 +434,10 @@ void TPolygonList::Assign(const TPolygonList& Other) {
     auto Moved = std::make_unique_for_overwrite<TRecord[]>(N);
     for (std::size_t J = 0; J < N; ++J) {
         TRecord R = FStore.Records[J];
-        if ((R.Bits & QuadBit) || (R.Corners & 0xF) != 0x7 || R.Parts != 0 || R.Vertex[3] != NoVertex) return false;
+        if (!PlainTriangle(R)) return false;
         const std::uint32_t I = Place[J];
         const unsigned Turn = First[I] % 3u;
-        const std::uint32_t V[3] = {R.Vertex[0], R.Vertex[1], R.Vertex[2]};
-        R.Vertex[0] = V[Turn];
-        R.Vertex[1] = V[Turn == 2 ? 0 : Turn + 1];
-        R.Vertex[2] = V[Turn == 0 ? 2 : Turn - 1];
+        TurnTriangle(R, Turn);
         if (const std::uint8_t Marks = R.Corners >> 4; Marks != 0) {
             std::uint8_t Turned = 0;
             for (unsigned K = 0; K < 3; ++K) Turned |= static_cast<std::uint8_t>((Marks >> ((K + Turn) % 3) & 1) << K);
@@ -469,6 +480,71 @@ void TPolygonList::Assign(const TPolygonList& Other) {
         for (std::size_t I = 0; I < N; ++I) Values[I] = FStore.Values[Order[I]];
         FStore.Values.swap(Values);
     }
+    if (NewNumbers) NewNumbers->swap(Renumbered);
+    return true;
+}
+
+[[gnu::flatten]] bool TPolygonList::AssignReordered(const TPolygonList& Source, const std::vector<std::uint32_t>& Order,
+                                                    const std::vector<std::uint8_t>& First,
+                                                    std::vector<std::uint32_t>* NewNumbers) {
+    if (&Source == this) return ReorderTriangles(Order, First, NewNumbers);
+    const TStorage& From = Source.FStore;
+    const std::size_t N = From.Records.size();
+    if (Order.size() != N || First.size() != N) return false;
+    // Each facet's place in the new order; every facet must have one.
+    std::vector<std::uint32_t> Place(N, NoVertex);
+    for (std::size_t I = 0; I < N; ++I) {
+        if (Order[I] >= N || Place[Order[I]] != NoVertex) return false;
+        Place[Order[I]] = static_cast<std::uint32_t>(I);
+    }
+    Clear();
+    ShowNormals = Source.ShowNormals;
+    // What Assign copies besides the facets, their positions and the table of positions; no values
+    // and no corner marks, as a copy has none.
+    FStore.Styles = From.Styles;
+    FStore.StyleNumbers = From.StyleNumbers;
+    FStore.LastStyle = From.LastStyle;
+    FStore.Parts = From.Parts;
+    FStore.FreeParts = From.FreeParts;
+    FStore.Released = From.Released;
+    FStore.MayHoldUnused = From.MayHoldUnused;
+    FStore.MayHoldOddFacets = From.MayHoldOddFacets;
+    // The records read in their order and put in their places, turned to begin at their first corner
+    // (writes that need not wait, where reading them in the new order would wait for each), and
+    // looked at on the way.
+    for (std::size_t I = 0; I < N; ++I) FStore.Records.append();
+    for (std::size_t J = 0; J < N; ++J) {
+        TRecord R = From.Records[J];
+        if (!PlainTriangle(R)) {
+            Clear();
+            return false;
+        }
+        R.Corners &= 0xF;
+        const std::uint32_t I = Place[J];
+        TurnTriangle(R, First[I] % 3u);
+        FStore.Records[I] = R;
+    }
+    std::vector<std::uint32_t>().swap(Place);
+    // The positions numbered as ReorderTriangles numbers them: in the order the facets so ordered
+    // first use them, those no facet uses after them.
+    const std::size_t Positions = From.Vertices.size();
+    std::vector<std::uint32_t> Renumbered(Positions, NoVertex);
+    std::uint32_t Next = 0;
+    for (std::size_t I = 0; I < N; ++I) {
+        TRecord& R = FStore.Records[I];
+        for (int K = 0; K < 3; ++K) {
+            std::uint32_t& New = Renumbered[R.Vertex[K]];
+            if (New == NoVertex) New = Next++;
+            R.Vertex[K] = New;
+        }
+    }
+    for (std::uint32_t& New : Renumbered)
+        if (New == NoVertex) New = Next++;
+    for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices.append();
+    for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices[Renumbered[V]] = From.Vertices[V];
+    // The table as Source has it, each position in the slot it had.
+    FStore.VertexTable.reserve(From.VertexTable.size());
+    for (const std::uint32_t Slot : From.VertexTable) FStore.VertexTable.push_back(Slot == NoVertex ? NoVertex : Renumbered[Slot]);
     if (NewNumbers) NewNumbers->swap(Renumbered);
     return true;
 }

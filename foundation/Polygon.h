@@ -95,6 +95,11 @@ public:
     // old. False, with nothing changed, for any other list.
     bool ReorderTriangles(const std::vector<std::uint32_t>& Order, const std::vector<std::uint8_t>& First,
                           std::vector<std::uint32_t>* NewNumbers = nullptr);
+    // The same list as Assign of Source followed by ReorderTriangles, made without the copy in between:
+    // true where ReorderTriangles would be. False for any other Source, with this list left empty (or
+    // as it was where Order or First does not fit).
+    bool AssignReordered(const TPolygonList& Source, const std::vector<std::uint32_t>& Order,
+                         const std::vector<std::uint8_t>& First, std::vector<std::uint32_t>* NewNumbers = nullptr);
 
     // Every quadrilateral (0, 1, 2, 3) split into the fresh triangles (0, 1, 2) and (0, 2, 3), which
     // take copies of the corners and the selection flag but a new facet's colours and no normals;
@@ -204,6 +209,8 @@ private:
     void Release(const TRecord& R);
     void DropUnusedVertices();
     void CheckIndex(int Index) const;
+    static bool PlainTriangle(const TRecord& R);
+    static void TurnTriangle(TRecord& R, unsigned Turn);
     // Appends facet Index of Source (another list or this one): as it is when Moved, else as a copy.
     // Map, when given, holds for each position of Source its number here once looked up (NoVertex
     // before), so that a pass copying many facets of one list looks each position up once.

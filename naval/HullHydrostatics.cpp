@@ -107,8 +107,10 @@ std::uint64_t OrderedBits(double C) {
 // The cells of the curve are cells of the joins' weld grid (of step WeldStep) put together, and in a
 // cell the positions come by their weld cells first: the positions welded into one corner come one
 // after another, and so are welded on the way. For a list reordered where it stands, Welds gets them.
-bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box, double WeldStep, TPositionWelds& Welds) {
-    TPolygonList& Mesh = *List;
+// The facets are read from Mesh, which List may hold (they are then reordered there); List is left
+// as it was where false is returned.
+bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List, const TMBox& Box, double WeldStep,
+                   TPositionWelds& Welds) {
     const auto Positions = static_cast<std::size_t>(Mesh.VertexCount());
     // What the welds keep, taken before anything that is given back here: the room given back then
     // lies together, for the tables the hull object makes next, rather than about these.
@@ -291,10 +293,11 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box, double
         First[T] = Placed[T].Turn;
     }
     Placed.reset();
-    // A list of triangles alone is put in this order where it stands, its positions as they are.
+    // A list of triangles alone is put in this order where it stands (or copied in it), its positions
+    // as they are.
     if (Count == static_cast<std::size_t>(Mesh.Count())) {
         std::vector<std::uint32_t> NewNumbers;
-        if (Mesh.ReorderTriangles(Order, First, &NewNumbers)) {
+        if (List->AssignReordered(Mesh, Order, First, &NewNumbers)) {
             // The welds by the positions' new numbers.
             for (std::size_t V = 0; V < Positions; ++V) WeldOf[NewNumbers[V]] = Welded[V];
             Welds.WeldOf = std::move(WeldOf);
@@ -320,8 +323,9 @@ bool MakeCanonical(std::unique_ptr<TPolygonList>& List, const TMBox& Box, double
 // (a dart), that diagonal runs outside it and the two triangles overlap there with opposite turns:
 // the volume is right but the wetted area counts the overlap twice. Such a quadrilateral is cut
 // along its other diagonal instead, into (1, 2, 3) and (1, 3, 0).
-void SplitDartQuadrilaterals(TPolygonList& Facets) {
-    std::vector<bool> Darts(static_cast<std::size_t>(Facets.Count()));
+// The quadrilaterals of Facets so cut, by their flags in Darts; false where there are none.
+bool DartQuadrilaterals(const TPolygonList& Facets, std::vector<bool>& Darts) {
+    Darts.assign(static_cast<std::size_t>(Facets.Count()), false);
     bool Any = false;
     auto Turn = [](const TMVector& A, const TMVector& B, const TMVector& C) {
         return VectorCross(VectorFromTo(A, B), VectorFromTo(A, C));
@@ -342,7 +346,10 @@ void SplitDartQuadrilaterals(TPolygonList& Facets) {
         const bool OtherWay = Dot(Turn(P[1], P[2], P[3]), Turn(P[1], P[3], P[0])) > 0;
         if (Overlap && OtherWay) Darts[static_cast<std::size_t>(I)] = Any = true;
     }
-    if (!Any) return;
+    return Any;
+}
+
+void SplitDartQuadrilaterals(TPolygonList& Facets, const std::vector<bool>& Darts) {
     TPolygonList Moved;
     Facets.MoveFacetsTo(Darts, Moved);
     for (int I = 0; I < Moved.Count(); ++I) {
@@ -378,22 +385,35 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         FExtents = FSections->Extents();
         return;
     }
+    // The facets read: the mesh's own until they are first changed (copied then, in the hull object's
+    // order where it can be given them).
+    const TPolygonList* Read = Facets.get();
     if (auto M = std::get_if<const TPolygonList*>(&Hull); M && *M) {
-        // The list's storage copied whole: no position is looked up again.
-        Facets->Assign(**M);
+        Read = *M;
         FCheckClosed = true;
     } else if (auto Surface = HullSurfaceFacets(Hull, &FOpenEnds, &FDeviations)) {
         Facets = std::move(Surface);
+        Read = Facets.get();
         // A plain mesh is facets the user made.
         if (auto S = std::get_if<TSurface*>(&Hull)) FCheckClosed = typeid(**S) == typeid(TMesh);
         if (FCheckClosed) FDeviations.clear();
     } else {
         throw EError(FName + ": this object is not a hull");
     }
-    if (Facets->Count() == 0) throw EError(FName + ": the hull has no facets");
-    SplitDartQuadrilaterals(*Facets);
+    if (Read->Count() == 0) throw EError(FName + ": the hull has no facets");
+    // A copy of the list's storage whole, where one is needed before the facets are reordered: no
+    // position is looked up again.
+    auto Copied = [&] {
+        if (Read == Facets.get()) return;
+        Facets->Assign(*Read);
+        Read = Facets.get();
+    };
+    if (std::vector<bool> Darts; DartQuadrilaterals(*Read, Darts)) {
+        Copied();
+        SplitDartQuadrilaterals(*Facets, Darts);
+    }
     bool Numbers = true, FromPositions = false;
-    TMBox Box = FacetBox(*Facets, Numbers, &FromPositions);
+    TMBox Box = FacetBox(*Read, Numbers, &FromPositions);
     // Figures from such a corner would be no numbers either.
     if (!Numbers) throw EError(FName + ": the hull has a corner that is not a number");
     const double Size = Diagonal(Box);
@@ -405,7 +425,10 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     const double Tolerance = 1e-6 * Size;
     const double WeldStep = 1e-7 * Size;
     TPositionWelds Welds;
-    if (MakeCanonical(Facets, Box, WeldStep, Welds) && !FromPositions) Box = FacetBox(*Facets, Numbers);
+    if (!MakeCanonical(*Read, Facets, Box, WeldStep, Welds))
+        Copied();
+    else if (!FromPositions)
+        Box = FacetBox(*Facets, Numbers);
     // Facets that face into the body, all of them or some, are turned once here rather than at
     // every draught. The joins read every facet's corners: they take the facets' reaches for the
     // draught tables on the way, which serve while no facet is turned, split or moved.

@@ -720,3 +720,67 @@ TEST(TPolygonList, ReorderedTrianglesKeepTheirCornersMarksAndValues) {
     ASSERT_EQ(Mixed.Polygon(0).CornerCount(), 4);
     for (int K = 0; K < 4; ++K) EXPECT_EQ(Mixed.Polygon(0).Corner(K)->Vector(), (std::array{A, B, C, D}[static_cast<std::size_t>(K)]));
 }
+
+// A copy made in a new order is the list copied and then reordered, facet for facet and position for
+// position: colours, selection and the positions no facet uses come along, corner marks and values do
+// not (a copy has none), and a triangle added afterwards finds the same positions in both. A list
+// holding a quadrilateral is refused, the copy left empty, and an order that names a facet twice is
+// refused before anything is changed.
+TEST(TPolygonList, CopyInANewOrderIsTheCopyReordered) {
+    TValuedList Mesh;
+    auto At = [](int I, int J) { return TMVector{static_cast<double>(I), static_cast<double>(J), 0.25 * I * J}; };
+    for (int I = 0; I < 5; ++I)
+        for (int J = 0; J < 4; ++J) {
+            Mesh.Add(TriangleFromVectors(At(I, J), At(I + 1, J), At(I + 1, J + 1)));
+            Mesh.Add(TriangleFromVectors(At(I, J), At(I + 1, J + 1), At(I, J + 1)));
+        }
+    // A facet taken out leaves a position no facet uses.
+    Mesh.Delete(0);
+    std::mt19937 Random(6);
+    const int N = Mesh.Count();
+    for (int F = 0; F < N; ++F) {
+        if (F % 3 == 1) Mesh.Polygon(F).SetCornerMarked(static_cast<int>(Random() % 3), true);
+        if (F % 4 == 2) Mesh.SetFacetValue(F, 1.0 + F);
+        if (F % 5 == 3) Mesh.Polygon(F).SetColor(clRed);
+        if (F % 7 == 4) Mesh.Polygon(F).SetSelected(true);
+    }
+    Mesh.ShowNormals = true;
+    std::vector<std::uint32_t> Order(static_cast<std::size_t>(N));
+    std::iota(Order.begin(), Order.end(), 0u);
+    std::shuffle(Order.begin(), Order.end(), Random);
+    std::vector<std::uint8_t> First(static_cast<std::size_t>(N));
+    for (auto& T : First) T = static_cast<std::uint8_t>(Random() % 3);
+
+    TValuedList Want, Got;
+    Want.Assign(Mesh);
+    std::vector<std::uint32_t> WantNumbers, GotNumbers;
+    ASSERT_TRUE(Want.ReorderTriangles(Order, First, &WantNumbers));
+    ASSERT_TRUE(Got.AssignReordered(Mesh, Order, First, &GotNumbers));
+    EXPECT_EQ(GotNumbers, WantNumbers);
+    EXPECT_TRUE(Got.ShowNormals);
+    for (TPolygonList* L : {&Want, &Got}) L->Add(TriangleFromVectors(At(5, 4), At(0, 0), At(2, 1)));
+    ASSERT_EQ(Got.Count(), Want.Count());
+    ASSERT_EQ(Got.VertexCount(), Want.VertexCount());
+    for (int V = 0; V < Want.VertexCount(); ++V) EXPECT_EQ(Got.Vertex(V).Vector(), Want.Vertex(V).Vector()) << V;
+    for (int I = 0; I < Want.Count(); ++I) {
+        const TFacetRef W = Want.Polygon(I), G = Got.Polygon(I);
+        ASSERT_EQ(G.CornerCount(), W.CornerCount()) << I;
+        for (int K = 0; K < W.CornerCount(); ++K) {
+            EXPECT_EQ(G.VertexNumber(K), W.VertexNumber(K)) << I << " " << K;
+            EXPECT_FALSE(G.CornerMarked(K)) << I << " " << K;
+        }
+        EXPECT_EQ(G.GetColor(), W.GetColor()) << I;
+        EXPECT_EQ(G.GetOwnColor(), W.GetOwnColor()) << I;
+        EXPECT_EQ(G.GetSelected(), W.GetSelected()) << I;
+        EXPECT_EQ(Got.FacetValue(I), 0) << I;
+    }
+
+    TPolygonList Mixed, Copy;
+    AddQuadAndTriangle(Mixed);
+    EXPECT_FALSE(Copy.AssignReordered(Mixed, {1, 0}, {0, 0}));
+    EXPECT_EQ(Copy.Count(), 0);
+    std::vector<std::uint32_t> Twice = Order;
+    Twice[1] = Twice[0];
+    EXPECT_FALSE(Got.AssignReordered(Mesh, Twice, First));
+    EXPECT_EQ(Got.Count(), N + 1);
+}
