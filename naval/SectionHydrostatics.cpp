@@ -468,7 +468,11 @@ struct TBodyReach {
 //   is, and their stations say nothing of where the body is not. Where the body passes stations
 //   drawn without it beside the gap as well, it is drawn at stations of its own and may as well be
 //   one body going on past the other: Guess is set. Where the gap is no wider than the body's steps
-//   beside it, the body is taken to go on, and as it may as well be two, Guess is set as well.
+//   beside it, the body is taken to go on, and as it may as well be two, Guess is set as well. Where
+//   every station between is one of a body going on past the gap as well (a sponson drawn at the
+//   hull's stations beside a keel's gap), the stations say no more than that body's do: only that
+//   body can prove the gap (see the first case), and where it does not, the body goes on and Guess
+//   is set.
 // A body drawn at stations of its own on either side of the gap (a keel drawn closely at its ends)
 // passes the larger body's stations between without proving a gap: that is read as one body, and
 // GuessedGap says so. A keel or a tank drawn between two of the hull's stations is neither: the hull
@@ -512,6 +516,19 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 return false;
         return true;
     };
+    // Whether every station between holds an outline of a body going on past the gap (the hull): the
+    // bodies in it are drawn at that body's stations, and say no more of where the body is not than
+    // that body's stations do.
+    auto GapAtStationsOfBodiesGoingOn = [&] {
+        for (std::size_t M = K + 1; M < H; ++M)
+            if (std::none_of(Groups[M].begin(), Groups[M].end(), [&](int I) {
+                    const int B = BodyOf[static_cast<std::size_t>(I)];
+                    return B >= 0 && B != Own && !L.Outlines[static_cast<std::size_t>(I)].Line &&
+                           Reach[static_cast<std::size_t>(B)].First <= K && Reach[static_cast<std::size_t>(B)].Last >= H;
+                }))
+                return false;
+        return true;
+    };
     for (std::size_t M = K + 1; M < H; ++M)
         for (int I : Groups[M]) {
             const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];
@@ -534,6 +551,12 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             if (T.First > K && T.Last < H && T.Last > T.First && std::fabs(P.Area) >= std::fabs(O.Area) / 2 &&
                 !OutlinesOverlap(O, P, L.Tolerance) && GapDrawnByBodiesInIt()) {
                 if (!Far) {
+                    Guess = true;
+                    continue;
+                }
+                // Bodies in the gap drawn just where the hull is: the hull's outlines there tell, and
+                // where they do not part the body, it may as well be two.
+                if (GapAtStationsOfBodiesGoingOn()) {
                     Guess = true;
                     continue;
                 }

@@ -871,5 +871,72 @@ TEST(PolylineListSections, LikeBodiesApartAlongAHullAreNotJoined) {
     }
 }
 
+// A keel drawn at stations of its own, closely at its two ends and nowhere between, with a body in
+// another lane drawn in its gap (a sponson beside the hull, a pod under it, a docking keel against its
+// bottom) at the hull's stations there, at stations of its own, or at every other station of the hull:
+// the keel is one keel, the other body one body, and every figure is the union's or named in the note,
+// also with the hull wholly under water.
+TEST(PolylineListSections, AKeelDrawnCloselyAtItsEndsGoesOnPastABodyInAnotherLane) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const char* Others[] = {"sponson", "pod", "docking keel"};
+    const char* Ways[] = {"at the hull's stations", "at stations of its own", "at every other station of the hull"};
+    std::vector<TUnionRows> Rows(std::size(Others) * std::size(Ways));
+    const int Cases = static_cast<int>(Rows.size()) * (Long ? 60 : 6);
+    for (int Seed = 0; Seed < Cases; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed) + 9000u);
+        auto Uniform = [&Random](double Lo, double Hi, double Step = 0.25) {
+            return std::round(std::uniform_real_distribution<double>(Lo, Hi)(Random) / Step) * Step;
+        };
+        const std::size_t Other = static_cast<std::size_t>(Seed) % std::size(Others), Way = static_cast<std::size_t>(Seed) / std::size(Others) % std::size(Ways);
+        SCOPED_TRACE(std::string(Others[Other]) + " " + Ways[Way] + ", seed " + std::to_string(Seed));
+        const int Intervals = 10 + static_cast<int>(Random() % 4);
+        const double L = Intervals * Uniform(1, 4, 0.5);
+        std::vector<double> HullStations;
+        for (int I = 0; I <= Intervals; ++I) HullStations.push_back(L * I / Intervals);
+        const double Step = L / Intervals;
+        std::vector<TBoxBody> Bodies{{0, L, -4, 4, 0, 3, HullStations}};
+        // The keel from one of the hull's stations to another four to six steps on, or from a little
+        // past them, drawn at steps of a tenth to a quarter of the hull's at each end.
+        const int I0 = 1 + static_cast<int>(Random() % 3), I1 = I0 + 4 + static_cast<int>(Random() % 3);
+        const double Dense = Step * Uniform(0.1, 0.25, 0.05), Past = Random() % 2 ? 0 : Dense / 2;
+        const int M = 2 + static_cast<int>(Random() % 2);
+        std::vector<double> Keel;
+        for (int K = 0; K <= M; ++K) Keel.push_back(HullStations[static_cast<std::size_t>(I0)] + Past + K * Dense);
+        for (int K = M; K >= 0; --K) Keel.push_back(HullStations[static_cast<std::size_t>(I1)] - Past - K * Dense);
+        const double Y = Random() % 2 ? -0.5 : Uniform(-3.5, -2.5), KeelBottom = -Uniform(0.5, 1.5);
+        const double KeelTop = Random() % 2 ? 0.0 : KeelBottom + 0.25;  // against the bottom or hanging free
+        Bodies.push_back({Keel.front(), Keel.back(), Y, Y + 1, KeelBottom, KeelTop, Keel});
+        // The other body, in the keel's gap and in a lane of its own.
+        std::vector<double> Gap;  // the hull's stations in the keel's gap
+        for (double X : HullStations)
+            if (X > Keel[static_cast<std::size_t>(M)] + 1e-9 && X < Keel[static_cast<std::size_t>(M) + 1] - 1e-9) Gap.push_back(X);
+        std::vector<double> At;
+        if (Way == 0) {
+            At = Gap;
+        } else if (Way == 1) {
+            for (std::size_t K = 0; K + 1 < Gap.size(); ++K) At.push_back(Gap[K] + Step * Uniform(0.25, 0.75, 0.125));
+        } else {
+            for (std::size_t K = Random() % 2; K < Gap.size(); K += 2) At.push_back(Gap[K]);
+            if (At.size() < 2) At = {Gap.front(), Gap.back()};
+        }
+        if (Other == 0)
+            Bodies.push_back({At.front(), At.back(), 4, 4 + Uniform(0.5, 1.5), Uniform(0.25, 1), Uniform(1.5, 2.5), At});
+        else if (Other == 1)
+            Bodies.push_back({At.front(), At.back(), 1.5, 2.5, -Uniform(2, 2.5), -Uniform(0.5, 1.5), At});
+        else
+            Bodies.push_back({At.front(), At.back(), 2, 2.5, -Uniform(0.5, 1), 0, At});
+        TPolylineList List;
+        SCOPED_TRACE(Drawing(Bodies));
+        ShuffledOutlines(Bodies, Random, List);
+        for (double T : {Uniform(-0.5, 0.75, 0.0625) + 0.03125, Uniform(1, 2.75, 0.0625) + 0.03125, Uniform(3.25, 4.5, 0.0625) + 0.03125})
+            CompareWithUnion(List, Bodies, T, L, Rows[Other * std::size(Ways) + Way], true);
+    }
+    for (std::size_t R = 0; R < Rows.size(); ++R) {
+        const std::string Name = std::string(Others[R / std::size(Ways)]) + " " + Ways[R % std::size(Ways)];
+        if (Long) std::printf("%s: %d right, %d off, %d named, %d refused\n", Name.c_str(), Rows[R].Right, Rows[R].Off, Rows[R].Named, Rows[R].Refused);
+        EXPECT_EQ(Rows[R].Off + Rows[R].Refused, 0) << Name;
+    }
+}
+
 }  // namespace
 }  // namespace sarnova
