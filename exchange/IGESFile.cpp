@@ -342,24 +342,38 @@ void TIGESGlobalSection::LoadFromLines(const std::vector<std::string>& Records) 
                    (Numeric.empty() ? " or control character there)" : ", digit, sign, point, D or E)"));
     };
     CheckSeparator(ParameterDelimiter, "Parameter", "0123456789+-.DdEe");
+    // A text parameter is its length, "H" and the characters: with "H" as separator every text
+    // would read as two numbers.
+    if (ParameterDelimiter == 'H')
+        GlobalFail("IGES File Parameter Separator is 'H': a text parameter (nH...) cannot be told from numbers by it "
+                   "(IGES allows no H there)");
     CheckSeparator(RecordDelimiter, "Record", "");
 
+    // Blanks between a parameter and its separator are no part of either: a record may end after a
+    // text parameter, its blanks filling it to column 72, and the next record open with the separator.
+    const auto Blanks = [&] {
+        std::size_t B = 0;
+        while (B < T.size() && T[B] == ' ') ++B;
+        return B;
+    };
     const auto Empty = [&] {
-        if (!T.empty() && T[0] == PD) {
-            T.remove_prefix(1);
+        const std::size_t B = Blanks();
+        if (B < T.size() && T[B] == PD) {
+            T.remove_prefix(B + 1);
             return true;
         }
         return false;
     };
     // Each reader returns false when the parameter cannot be read.
     const auto HollerithToken = [&](std::string& Token) {
+        T.remove_prefix(Blanks());
         try {
             Token = ReadHollerith(T);
         } catch (const EError&) {
             return false;
         }
         T.remove_prefix(Token.size());
-        if (!T.empty() && T[0] == PD) T.remove_prefix(1);
+        if (const std::size_t B = Blanks(); B < T.size() && T[B] == PD) T.remove_prefix(B + 1);
         return true;
     };
     const auto Str = [&](std::string& Value) {

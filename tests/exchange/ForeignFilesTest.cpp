@@ -1024,6 +1024,40 @@ TEST_F(TForeignFiles, IgesOfEightyColumnRecordsWithoutLineEndsReadsAsWithThem) {
     }
 }
 
+TEST_F(TForeignFiles, IgesGlobalRecordsOpeningWithTheSeparatorReadAsLaidOutPlainly) {
+    // OpenCASCADE's bug24012_line.igs with its global section laid out again: a record ends after a
+    // text parameter, blanks to column 72, and the next opens with the separator.
+    const std::string Fixture = FileOf("iges-global-separator-opens-record.igs");
+    TIGESFile File;
+    File.LoadFromFile(Fixture);
+    const TIGESGlobalSection& G = File.GlobalSection;
+    EXPECT_EQ(G.FileName, "Filename.iges");
+    EXPECT_EQ(G.NativeSystemID, "Open CASCADE 6.6");
+    EXPECT_EQ(G.PreprocessorVersion, "Open CASCADE IGES processor 6.6");
+    EXPECT_EQ(G.Units, iuMillimetres);
+    EXPECT_EQ(G.Author, "admin");
+    EXPECT_EQ(G.IGESVersion, 11);
+    EXPECT_DOUBLE_EQ(G.MaxCoordinate, 14.241881);
+    // The same file with the global section as OpenCASCADE wrote it.
+    std::string Plain = ReadText(Fixture);
+    const std::size_t From = Plain.find('\n') + 1, To = Plain.find("G0000004") + 9;
+    Plain.replace(From, To - From,
+                  ",,31HOpen CASCADE IGES processor 6.6,13HFilename.iges,                  G0000001\n"
+                  "16HOpen CASCADE 6.6,31HOpen CASCADE IGES processor 6.6,32,308,15,308,15,G0000002\n"
+                  ",1.,2,2HMM,1,0.01,15H20130605.132007,1E-007,14.241881,5Hadmin,,11,0,    G0000003\n"
+                  "15H20130605.132007,;                                                    G0000004\n");
+    const std::string PlainPath = WriteTemp("bug24012-plain.igs", Plain);
+    TGeometryInterface Laid;
+    ImportIGES(PlainPath, Laid);
+    ImportIGES(Fixture, Doc);
+    EXPECT_EQ(Doc.Count(), 1);
+    EXPECT_EQ(DocumentText(Doc), DocumentText(Laid));
+    if (!HavePeer()) GTEST_SKIP() << "OpenCASCADE's reader is not built";
+    const auto Peer = PeerReport(Fixture);
+    EXPECT_EQ(Peer.at("status"), "0");
+    EXPECT_EQ(Peer, PeerReport(PlainPath));
+}
+
 namespace {
 
 

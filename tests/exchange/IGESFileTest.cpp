@@ -59,6 +59,9 @@ TEST(IGESFile, GlobalDelimiters) {
               "IGES Format Error (Global Section): IGES File Parameter Separator is made up of more than one character");
     EXPECT_EQ(ErrorOf([] { GlobalFrom(",2H;;" + Rest); }),
               "IGES Format Error (Global Section): IGES File Record Separator is made up of more than one character");
+    EXPECT_EQ(ErrorOf([] { GlobalFrom("1HHH1H;H" + Rest); }),
+              "IGES Format Error (Global Section): IGES File Parameter Separator is 'H': a text parameter (nH...) cannot be "
+              "told from numbers by it (IGES allows no H there)");
 }
 
 // Every byte as the parameter or the record separator of a whole file of numbers in the forms writers
@@ -86,7 +89,7 @@ TEST(IGESFile, EverySeparatorIsReadRightOrRefusedByName) {
         Expected.push_back(std::strtod(T.c_str(), nullptr));
     }
     const auto Allowed = [](unsigned char B, int Role) {
-        return B > ' ' && B != 0x7F && (Role == 1 || std::string_view("0123456789+-.DEde").find(static_cast<char>(B)) == std::string_view::npos);
+        return B > ' ' && B != 0x7F && (Role == 1 || std::string_view("0123456789+-.DEdeH").find(static_cast<char>(B)) == std::string_view::npos);
     };
     int Refused = 0;
     for (int Role = 0; Role < 2; ++Role)
