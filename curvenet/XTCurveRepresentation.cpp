@@ -13,6 +13,10 @@ namespace {
 // Side tolerance of the plane crossings, and the least slope of a segment against the plane.
 constexpr double PlaneTolerance = 1e-9;
 
+// A point has moved when it left its snapshot place by more than this share of the curve's size:
+// 1e-4 on a station 4 m high.
+constexpr double MovedShare = 2.5e-5;
+
 std::unique_ptr<TXTPoint> PlainCopy(const TXTPoint& Point) {
     auto P = std::make_unique<TXTPoint>();
     P->Assign(Point);
@@ -128,7 +132,15 @@ TXTSelectionRange TXTCurveRepresentation::SelectionRange() const {
 
 bool TXTCurveRepresentation::HasPointMoved(int Index) const {
     if (FSnapshot.Count() != FPoints.Count()) return false;
-    return !VectorsEqual(FPoints.Items(Index)->GetPosition(), FSnapshot.Items(Index)->GetPosition());
+    // Moved by more than a share of the curve's size: the same curve drawn smaller or larger
+    // follows the same moves (a fixed 1e-4 left a small hull's stations standing where their
+    // feet had slid along a stem, and so gave it another surface).
+    TMBox Box;
+    InitEmptyBox(Box);
+    for (int I = 0; I < FSnapshot.Count(); ++I) ExtendBoxByVector(FSnapshot.Items(I)->GetPosition(), Box);
+    const double Size = VectorDistance(Box.Min, Box.Max);
+    return !VectorsEqualWithin(FPoints.Items(Index)->GetPosition(), FSnapshot.Items(Index)->GetPosition(),
+                               MovedShare * Size);
 }
 
 void TXTCurveRepresentation::TakeSnapshot() {

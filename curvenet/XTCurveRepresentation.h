@@ -99,8 +99,8 @@ public:
     // Break points divide the curve into spans.
     bool IsBreakPoint(int Index) const;
     TXTSelectionRange SelectionRange() const;
-    // The point's position differs from its snapshot copy (1e-4 per coordinate); false when the
-    // snapshot does not match the points in count.
+    // The point's position differs from its snapshot copy, by more than 2.5e-5 of the snapshot's
+    // size in a coordinate; false when the snapshot does not match the points in count.
     bool HasPointMoved(int Index) const;
     void TakeSnapshot();
 

@@ -181,10 +181,18 @@ TEST(XTCurveRepresentation, SnapshotTellsMovedPointsAndDetachKeepsPosition) {
     TTestCurve Curve;
     WithPoints(Curve, 3);
     Curve.TakeSnapshot();
-    Curve.PointAt(1)->SetY(0.00005);  // within 1e-4
+    Curve.PointAt(1)->SetY(0.00004);  // within 2.5e-5 of the curve's size, 2
     EXPECT_FALSE(Curve.HasPointMoved(1));
     Curve.PointAt(1)->SetY(0.5);
     EXPECT_TRUE(Curve.HasPointMoved(1));
+    // The same curve a thousandth of the size moves at a thousandth of the distance.
+    TTestCurve Small;
+    for (int I = 0; I < 3; ++I) Small.AddPointXYZ(1e-3 * I, 0, 0);
+    Small.TakeSnapshot();
+    Small.PointAt(1)->SetY(4e-8);
+    EXPECT_FALSE(Small.HasPointMoved(1));
+    Small.PointAt(1)->SetY(1e-5);
+    EXPECT_TRUE(Small.HasPointMoved(1));
     Curve.Snapshot().Delete(0);
     EXPECT_FALSE(Curve.HasPointMoved(1));  // counts differ
 

@@ -531,13 +531,19 @@ void ReadHull(THullNet& N, const std::string& Text, std::size_t Count) {
     }
 }
 
+// The text of a fixture file of tests/curvenet/data; empty when it cannot be read.
+std::string FixtureText(const char* Name) {
+    std::ifstream In(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "curvenet" / "data" / Name);
+    std::stringstream Text;
+    if (In.good()) Text << In.rdbuf();
+    return Text.str();
+}
+
 // The curve blocks of a fixture file of tests/curvenet/data read into N; false when it cannot be read.
 bool ReadFixture(THullNet& N, const char* Name, std::size_t Count) {
-    std::ifstream In(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "curvenet" / "data" / Name);
-    if (!In.good()) return false;
-    std::stringstream Text;
-    Text << In.rdbuf();
-    ReadHull(N, Text.str(), Count);
+    const std::string Text = FixtureText(Name);
+    if (Text.empty()) return false;
+    ReadHull(N, Text, Count);
     return true;
 }
 
@@ -718,6 +724,112 @@ TEST(XTHullNetworks, AScaledHullHasTheFacesOfTheHullAsDrawn) {
             EXPECT_EQ(MB.Vertices().Count(), MA.Vertices().Count());
             EXPECT_EQ(MB.Edges().Count(), MA.Edges().Count());
             EXPECT_EQ(MB.Faces().Count(), MA.Faces().Count());
+        }
+    }
+}
+
+// Hulls read from files and hulls of the generator, drawn a hundredth, a thousandth or a thousand
+// times the size or a kilometre off and read from a text of full precision: the first save after
+// reading gives the text every later save gives, and the default and the N-sided Gregory scheme
+// give the faces and holes of the hull as drawn, every sample in its scaled place. A point was
+// taken to have moved when it left its place by a fixed 1e-4: drawn a hundredth of the size or
+// smaller, a station whose foot had slid along the stem stood where it was drawn, 3e-4 to 8e-4 of
+// the size off. What is left: a hundredth and a thousandth of the size are still up to 7e-5 of it
+// off on the 12-station hull, and the N-sided Gregory scheme divides some of their faces into
+// other pieces; a thousand times the size a station's foot on the stem still moves along it at
+// the first save after reading (a few parts in 1e5 of the size, rounding of the file's six
+// decimals), and a thousandth of the size the keel's two points 1e-4 apart come closer than the
+// file keeps points apart. SARNOVA_SCALE_REPORT=1 prints each comparison instead of failing on it.
+TEST(XTHullNetworks, AHullReadAtAnotherScaleSavesItsOwnTextAndHasTheScaledSurface) {
+    struct THull {
+        std::string Name, Text;
+        std::size_t Count;
+    };
+    std::vector<THull> Hulls;
+    for (const auto& [File, Count] : {std::pair{"hull-5-stations-straight-forefoot-corner.txt", 11},
+                                      {"hull-5-stations-bunched-transom.txt", 11},
+                                      {"hull-12-stations-raised-transom.txt", 16},
+                                      {"hull-double-chine-flat-transom.txt", 22},
+                                      {"hull-flare-knuckle-flat-transom.txt", 15}}) {
+        Hulls.push_back({File, FixtureText(File), std::size_t(Count)});
+        ASSERT_FALSE(Hulls.back().Text.empty()) << File;
+    }
+    for (unsigned Seed : Long ? Seeds() : std::vector<unsigned>{2, 14}) {
+        const TSeedHull Drawn = DrawnHull(Seed);
+        Hulls.push_back({"seed " + std::to_string(Seed), Drawn.Text, Drawn.Count});
+    }
+    const struct {
+        const char* Name;
+        double Scale;
+        TMVector Shift;
+        double Within;  // the widest miss allowed, as a share of the size
+        bool Pieces;    // the same pieces under the N-sided scheme
+        bool Saves;     // the first save read and saved again gives itself
+    } Placements[] = {{"as drawn", 1, {0, 0, 0}, 1e-9, true, true},
+                      {"a hundredth", 1e-2, {0, 0, 0}, 1e-4, false, true},
+                      {"a thousandth", 1e-3, {0, 0, 0}, 1e-4, false, false},
+                      {"a thousand times", 1e3, {0, 0, 0}, 1e-6, true, false},
+                      {"a kilometre off", 1, {1e3, -1e3, 1e3}, 1e-9, true, true}};
+    const bool Report = std::getenv("SARNOVA_SCALE_REPORT") != nullptr;
+    for (const THull& Hull : Hulls) {
+        THullNet A;
+        ReadHull(A, Hull.Text, Hull.Count);
+        std::vector<std::string> Names;
+        TMVector Lo{1e300, 1e300, 1e300}, Hi{-1e300, -1e300, -1e300};
+        for (auto& C : A.Curves) {
+            Names.push_back(C->GetName());
+            for (int I = 0; I < C->PointCount(); ++I) {
+                const TMVector P = C->PointAt(I)->GetPosition();
+                Lo = {std::min(Lo.X, P.X), std::min(Lo.Y, P.Y), std::min(Lo.Z, P.Z)};
+                Hi = {std::max(Hi.X, P.X), std::max(Hi.Y, P.Y), std::max(Hi.Z, P.Z)};
+            }
+        }
+        const double Size = Length(Minus(Hi, Lo));
+        for (const TXTPatchType Type : {sptGregory, sptGregoryNPatch}) {
+            const TPrint PA = PrintOf(A, Type);
+            for (const auto& [Name, Scale, Shift, Within, Pieces, Saves] : Placements) {
+                SCOPED_TRACE(Hull.Name + ", " + Name + ", type " + std::to_string(int(Type)));
+                const TPlace Place = [Scale, Shift](TMVector P) {
+                    return TMVector{P.X * Scale + Shift.X, P.Y * Scale + Shift.Y, P.Z * Scale + Shift.Z};
+                };
+                THullNet B;
+                ReadHull(B, Placed(Hull.Text, Place), Hull.Count);
+                const TPrint PB = PrintOf(B, Type);
+                double Worst = PA.Points.size() == PB.Points.size() ? 0 : 1;
+                for (std::size_t I = 0; I < PA.Points.size() && I < PB.Points.size(); ++I)
+                    Worst = std::max(Worst, Length(Minus(Place(PA.Points[I]), PB.Points[I])) / (Scale * Size));
+                std::string Text[3];
+                if (Type == sptGregory) {
+                    for (auto& C : B.Curves) C->Regenerate();
+                    Text[0] = CurvesText(B);
+                    Text[1] = ReadAndWrite(Text[0], Names);
+                    Text[2] = ReadAndWrite(Text[1], Names);
+                }
+                if (Report) {
+                    std::printf("SCALE %s, %s, type %d: %s%s worst %.2g faces %d/%d leaves %d/%d holes %d/%d\n", Hull.Name.c_str(),
+                                Name, int(Type), Text[0] == Text[1] && Text[1] == Text[2] ? "" : "saves differ, ",
+                                PA.Faces == PB.Faces && PA.Leaves == PB.Leaves && PA.Unpatched == PB.Unpatched && Worst <= 1e-9 ? "same"
+                                                                                                                              : "differ",
+                                Worst, PA.Faces, PB.Faces, PA.Leaves, PB.Leaves, PA.Unpatched, PB.Unpatched);
+                    std::istringstream First(Text[0]), Second(Text[1]);
+                    for (std::string X, Y; std::getline(First, X) && std::getline(Second, Y);)
+                        if (X != Y) {
+                            std::printf("  first save: %s\n  second:     %s\n", X.c_str(), Y.c_str());
+                            break;
+                        }
+                    continue;
+                }
+                if (Saves) {
+                    EXPECT_EQ(Text[0], Text[1]) << "the first save changes when read and saved again";
+                    EXPECT_EQ(Text[1], Text[2]);
+                }
+                EXPECT_EQ(PA.Faces, PB.Faces);
+                EXPECT_EQ(PA.Unpatched, PB.Unpatched);
+                if (Type == sptGregory || Pieces) {
+                    EXPECT_EQ(PA.Leaves, PB.Leaves);
+                    EXPECT_LE(Worst, Within);
+                }
+            }
         }
     }
 }
