@@ -596,12 +596,11 @@ TPrint PrintOf(THullNet& N, TXTPatchType Type) {
 // mirrored surface under every scheme: the same faces, leaves and holes, every sample in its place to
 // a billionth of the size. The box within which cut points are one vertex was a fixed length: a hull
 // drawn to a model's scale ran its stations together, one drawn in millimetres or larger dropped its
-// stations' feet and chines. What is left: a model drawn a hundredth of the size or smaller has the
-// faces of the hull as drawn, but beads that hold their place within a file's six decimals (a fixed
-// length) put its surface up to 7e-4 of its size off on the short set, and more hulls of the long
-// set have leaves of their own there; the least-squares patch without cross derivatives, laid out
-// on its faces' own outlines, is compared by its faces and holes alone. A short seeded set runs by
-// default; SARNOVA_LONG=1 (or SARNOVA_HULL_SEEDS) runs more hulls under every scheme, and
+// stations' feet and chines; a point counted as moved only past a fixed length, and a hull drawn a
+// hundredth of the size or smaller kept its stations standing where their feet slid along the stem
+// (up to 7e-4 of its size off). What is left: the least-squares patch without cross derivatives,
+// laid out on its faces' own outlines, is compared by its faces and holes alone. A short seeded set
+// runs by default; SARNOVA_LONG=1 (or SARNOVA_HULL_SEEDS) runs more hulls under every scheme, and
 // SARNOVA_SCALE_REPORT=1 prints each comparison.
 TEST(XTHullNetworks, AMovedScaledOrMirroredHullGivesTheMovedScaledOrMirroredSurface) {
     const struct {
@@ -610,8 +609,8 @@ TEST(XTHullNetworks, AMovedScaledOrMirroredHullGivesTheMovedScaledOrMirroredSurf
         TMVector Shift;
         bool Mirrored;
         double Within;  // the widest miss allowed, as a share of the size
-    } Placements[] = {{"a thousandth", 1e-3, {0, 0, 0}, false, 1e-3},
-                      {"a hundredth, moved", 1e-2, {0.5, -0.2, 0.1}, false, 1e-3},
+    } Placements[] = {{"a thousandth", 1e-3, {0, 0, 0}, false, 1e-9},
+                      {"a hundredth, moved", 1e-2, {0.5, -0.2, 0.1}, false, 1e-9},
                       {"a tenth", 0.1, {0, 0, 0}, false, 1e-9},
                       {"four times, moved", 4, {50, -20, 5}, false, 1e-9},
                       {"a thousand times", 1e3, {0, 0, 0}, false, 1e-9},
