@@ -530,6 +530,9 @@ public:
 
     // ---- State ----
     TGeometryList* GetOwnerList() const { return OwnerList; }
+    // The list handed the entity's names on to another entity (a copy taken into a closed group, a
+    // conversion): what names it keeps the name rather than letting go of it.
+    bool NamesWereHandedOn() const { return NamesHandedOn; }
     TColor GetColor() const { return Color; }
     std::uint16_t GetCapabilities() const { return Capabilities; }
     bool HasCapability(std::uint16_t Bits) const { return (Capabilities & Bits) != 0; }

@@ -13,6 +13,7 @@
 #include "document/UndoStep.h"
 #include "document/GeometryQuery.h"
 #include "foundation/BSpline.h"
+#include "foundation/Errors.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
 #include "foundation/PolylineOps.h"
@@ -37,6 +38,17 @@ void ShowState(TMenuItem* Item, TConstraintState State) {
     if (Item == nullptr) return;
     Item->Enabled = State != tarvo::csBlocked;
     Item->Checked = State == tarvo::csPresent;
+}
+
+// The entity other than Entity whose node depends on Node, Entity's curve (a Tarvo surface or hull
+// listing it, a curve offset from it); nullptr when none does.
+const TGeometry* EntityMadeOn(const TGeometry& Entity, const TNode& Node) {
+    const TNodeReferences& Dependents = Node.Dependents();
+    for (int I = 0; I < Dependents.Count(); ++I)
+        if (const TNode* Owner = Dependents.OwnerNode(I); Owner != nullptr && Owner != &Node)
+            if (const auto* Holder = dynamic_cast<const TGeometry*>(Owner->Manager()); Holder != nullptr && Holder != &Entity)
+                return Holder;
+    return nullptr;
 }
 
 }  // namespace
@@ -74,8 +86,9 @@ TGeoTarvoCurve::~TGeoTarvoCurve() {
     // Taken away by an undo or redo step, which gives back what the document held (the undo of an
     // Explode takes the curve back into its group): a surface, hull or curve that lists it keeps the
     // name and finds the curve by it again. Whatever the edit itself changed in those lists, the
-    // step's own records give back.
-    if (InUndoOrRedoStep(GetOwnerList())) {
+    // step's own records give back. So too when it goes into a closed group: its copy there bears the
+    // name.
+    if (InUndoOrRedoStep(GetOwnerList()) || NamesWereHandedOn()) {
         const TNodeReferences& Dependents = FCurve->Dependents();
         for (int I = Dependents.Count() - 1; I >= 0; --I)
             if (I < Dependents.Count()) Dependents.Items(I)->Detach();
@@ -200,6 +213,9 @@ template <class F>
 void TGeoTarvoCurve::ReplaceEvaluated(F Make) {
     TGeometryList* List = GetOwnerList();
     if (List == nullptr) return;
+    // What is made on the curve would lose it from its list: the conversion is refused, nothing changed.
+    if (const TGeometry* Holder = EntityMadeOn(*this, *FCurve))
+        throw EError(DescribedName() + " cannot be converted: " + Holder->DescribedName() + " is made on it");
     // The constraints move points of the curve as the document holds it: the curve is recorded first,
     // in the replacement's step, so that undo gives those points back unmoved.
     InListUpdate(*List, [&] {

@@ -676,6 +676,12 @@ void TGeoOpenGroup::AddMember(TGeometry* Entity) {
                      (Entity == this ? "itself" : Entity->GetName() + ", which holds it"));
         return;
     }
+    // Listed twice, the member would be written twice, and every reopen would warn of the block.
+    for (int I = 0; I < GetMemberCount(); ++I)
+        if (GetMember(I) == Entity) {
+            WriteConsole("Warning: group " + GetName() + " holds " + Entity->GetName() + " already");
+            return;
+        }
     if (Entity->GetName().empty()) {
         const std::string Base = Entity->GetClass().GetKeyword().substr(1);
         Entity->SetName(GetOwnerList() != nullptr ? GetOwnerList()->UnclaimedName(Base) : Base);

@@ -76,6 +76,8 @@ const fs::path TarvoCurveInClosedGroup =
 // The curves of tarvo-hull.geo, a Tarvo surface Skin on them, and the hull Body in the closed group G1.
 const fs::path TarvoHullInClosedGroup =
     fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull-in-closed-group.geo";
+// The Tarvo surface Shell before its three curves Frame1, Frame2 and Frame3.
+const fs::path TarvoSurfaceFirst = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-surface-first.geo";
 
 // One user action: a macro (lines joined by ';'), "POPUP <entity>:<item>", a macro that selects
 // ending in ";MENU <item>", the item of the menu offered for the selection, a macro that selects ending
@@ -363,6 +365,77 @@ TEST_F(UndoRoundTrip, KnownCases) {
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
+        RoundTrip(Case.Document, [&](TGeometryInterface&, int I) {
+            return I < static_cast<int>(Case.Edits.size()) ? Case.Edits[static_cast<std::size_t>(I)] : TEdit();
+        });
+    }
+}
+
+// What lists other entities by name (a Tarvo surface or hull its curves, an open group its members)
+// keeps every name through the edit: the file lists each once, reopens without a word and reads back
+// the same bytes, and undo and redo give back the texts. An edit that would drop a name is refused in
+// words and changes nothing.
+TEST_F(UndoRoundTrip, ListsKeepTheirNames) {
+    const std::string Hull = "Name=Body\nNumCurves=3\nAft\nMid\nFwd\n", Skin = "Name=Skin\nNumCurves=3\nAft\nMid\nFwd\n";
+    const std::string Shell = "Name=Shell\nNumCurves=3\nFrame1\nFrame2\nFrame3\n";
+    const struct {
+        const char* Name;
+        std::vector<TEdit> Edits;
+        fs::path Document;
+        // Runs of lines the saved text holds.
+        std::vector<std::string> Written;
+        // Words of the refusal of the last edit; empty when every edit applies.
+        std::string Refusal = {};
+    } Cases[] = {
+        // The curves go in before the hull that lists them, whatever their place in the block.
+        {"a closed group of a hull's curves, then the hull", {"CLOSEDGROUP K;Aft;Mid;Fwd;Body;END"}, TarvoHull, {Hull}},
+        {"a closed group of the hull among its curves", {"CLOSEDGROUP K;Aft;Body;Mid;Fwd;END"}, TarvoHull, {Hull}},
+        {"a closed group of one curve of the hull", {"CLOSEDGROUP K;Mid;END"}, TarvoHull, {Hull}},
+        {"a closed group of the curves alone", {"CLOSEDGROUP K;Aft;Mid;Fwd;END"}, TarvoHull, {Hull}},
+        // Body stands in the closed group G1 and finds its curves around it.
+        {"a closed group of a surface's curves, then the surface, beside a group holding the hull",
+         {"CLOSEDGROUP K;Aft;Mid;Fwd;Skin;END"}, TarvoHullInClosedGroup, {Hull, Skin}},
+        {"the menu's closed group of a surface that stands before its curves",
+         {"SELECT NONE;SELECT Frame1,Frame2,Frame3,Shell;MENU Create Closed Group"}, TarvoSurfaceFirst, {Shell}},
+        {"the Groups window's Add Selected of a curve of a surface",
+         {"CLOSEDGROUP K;Frame1;END", "SELECT NONE;SELECT Frame3;ADDSELECTED K"}, TarvoSurfaceFirst, {Shell}},
+        {"a B-spline from a curve of the hull", {"POPUP Mid:Convert TarvoCurve to BSpline"}, TarvoHull, {Hull},
+         "TarvoCurve Mid cannot be converted: "},
+        {"a polyline from a curve of a surface", {"POPUP Frame2:Convert TarvoCurve to Polyline"}, TarvoSurfaceFirst,
+         {Shell}, "Shell is made on it"},
+        {"an open group given a member it holds", {"OPENGROUP Holder;Aft;END", "Holder.ADD Aft Mid"}, TarvoHull,
+         {"NumObjects=2\nAft\nMid\n\n"}},
+        {"an open group block naming a member twice", {"OPENGROUP Holder;Aft;Mid;aft;END"}, TarvoHull,
+         {"NumObjects=2\nAft\nMid\n\n"}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Case.Document);
+        const std::string Original = Text(Doc);
+        bool Applied = true;
+        for (const TEdit& Edit : Case.Edits) {
+            LastError.clear();
+            Applied = Apply(Doc, Edit);
+        }
+        if (Case.Refusal.empty()) {
+            EXPECT_TRUE(Applied) << LastError;
+        } else {
+            EXPECT_FALSE(Applied);
+            EXPECT_NE(LastError.find(Case.Refusal), std::string::npos) << LastError;
+            EXPECT_TRUE(Text(Doc) == Original) << "refused, but changed";
+        }
+        const std::string Written = Text(Doc);
+        for (const std::string& Lines : Case.Written)
+            EXPECT_NE(Written.find(Lines), std::string::npos) << "no\n" << Lines << "in\n" << Written;
+        Doc.TGeometryList::SaveToFile(Dir / "lists.geo");
+        std::vector<std::string> Said;
+        GConsole->OnLine = [&Said](const std::string& Line) { Said.push_back(Line); };
+        TGeometryInterface Again;
+        Again.LoadFromFile(Dir / "lists.geo");
+        GConsole->OnLine = [](const std::string&) {};
+        for (const std::string& Line : Said) EXPECT_EQ(Line.find("arning"), std::string::npos) << Line;
+        EXPECT_TRUE(Text(Again) == Written) << "reopened, differs in: " << FirstDifferingLine(Written, Text(Again));
         RoundTrip(Case.Document, [&](TGeometryInterface&, int I) {
             return I < static_cast<int>(Case.Edits.size()) ? Case.Edits[static_cast<std::size_t>(I)] : TEdit();
         });
@@ -898,12 +971,13 @@ TEST_F(UndoRoundTrip, FromFile) {
     });
 }
 
-// Converting one of its two curves leaves the lofted surface Loft without a surface: every popup menu
-// still opens, and a plane still finds its surface intersections (the empty surface has none).
+// Deleting one of its two curves leaves the lofted surface Loft without a surface (converting one is
+// refused): every popup menu still opens, and a plane still finds its surface intersections (the empty
+// surface has none).
 TEST_F(UndoRoundTrip, PopupsAfterALoftLostItsCurves) {
     TGeometryInterface Doc;
     Doc.LoadFromFile(EveryKind);
-    ASSERT_TRUE(Apply(Doc, "POPUP Frame:Convert TarvoCurve to Polyline"));
+    ASSERT_TRUE(Apply(Doc, "DELETE Frame"));
     for (int I = 0; I < Doc.Count(); ++I) EXPECT_NO_THROW(Doc.Items(I).PopupMenu()) << Doc.Items(I).GetName();
     TMenuItem* Item = PopupItem(Doc, "Skew:Show Surface Intersections");
     ASSERT_NE(Item, nullptr);
