@@ -2536,10 +2536,57 @@ std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& 
     return SignedSummary(Records, std::vector<int>(Records.size(), 1), Plane);
 }
 
+namespace {
+
+// Where the waterline lies on a flat deck (the top of the sections at two stations or more lies in
+// the plane, the rest of them under it), the deck is wetted at any draught above it, where the body
+// is wholly immersed: the wetted area given, without the deck, is that of a draught just below it.
+void SayWhereTheWaterlineLiesOnTheDeck(const TPolylineList& List, const TMPlane& Plane, THydrostaticsData& R) {
+    if (!(R.Volume > 0) || !(R.WaterPlanArea > 0)) return;
+    TMBox Box = EmptyBox;
+    for (int I = 0; I < List.Count(); ++I) Box = UniteBoxes(Box, List.Items(I)->Extents());
+    const double Tolerance = StationTolerancePerSize * std::max({Box.Max.X - Box.Min.X, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z});
+    // Each section's station, whether it lies under the plane or on it, and whether a side of it lies in it.
+    std::vector<std::array<double, 3>> Sections;
+    for (int I = 0; I < List.Count(); ++I) {
+        const TPolyline& P = *List.Items(I);
+        bool Under = P.Count() > 1, InPlane = false;
+        for (int K = 0; K < P.Count() && Under; ++K) {
+            const TRPoint* A = P.Point(K);
+            const double Height = VectorDot(Plane.Normal, TMVector{A->X, A->Y, A->Z}) - Plane.Distance;
+            Under = Height <= Tolerance;
+            if (K == 0 || !(std::fabs(Height) <= Tolerance)) continue;
+            const TRPoint* B = P.Point(K - 1);
+            InPlane = InPlane || (std::fabs(VectorDot(Plane.Normal, TMVector{B->X, B->Y, B->Z}) - Plane.Distance) <= Tolerance &&
+                                  std::hypot(A->Y - B->Y, A->Z - B->Z) > Tolerance);
+        }
+        Sections.push_back({P.GetStation(), Under ? 1.0 : 0.0, InPlane ? 1.0 : 0.0});
+    }
+    // The stations whose sections all lie under the plane, one of them with a side in it (a side in
+    // the plane with a section rising above it at its station is inside that one).
+    std::sort(Sections.begin(), Sections.end());
+    std::vector<double> Decks;
+    for (std::size_t I = 0, J = 0; I < Sections.size(); I = J) {
+        bool Under = true, InPlane = false;
+        for (J = I; J < Sections.size() && Sections[J][0] - Sections[I][0] <= Tolerance; ++J) {
+            Under = Under && Sections[J][1] > 0;
+            InPlane = InPlane || Sections[J][2] > 0;
+        }
+        if (Under && InPlane) Decks.push_back(Sections[I][0]);
+    }
+    if (Decks.size() < 2) return;
+    const std::string One = "Wetted area not to 0.1 %: the waterline lies on the deck, which is wetted at any draught above it";
+    if (R.Note.find(One) == std::string::npos) R.Note += (R.Note.empty() ? "" : "; ") + One;
+}
+
+}  // namespace
+
 void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& R) {
-    if (MeasureUnlessReadAsDrawn(*this, Plane, R)) return;
-    if (OnReorderedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
-    if (OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
+    if (MeasureUnlessReadAsDrawn(*this, Plane, R) || OnReorderedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); }) ||
+        OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
+        SayWhereTheWaterlineLiesOnTheDeck(*this, Plane, R);
+        return;
+    }
     // Several bodies (the hulls of a catamaran, a skeg or a pod drawn as sections of their own) drawn
     // at stations of their own are each integrated along their own length, and their figures add up:
     // joined at each station, a body missing from a station it passes would count for nothing there.
@@ -2547,6 +2594,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
     const TSectionBodies Found = SectionBodies(*this);
     BodiesHydrostatics(*this, Found, Plane, R);
     SayWhereABodyIsGuessed(Found.Guessed, R.Note);
+    SayWhereTheWaterlineLiesOnTheDeck(*this, Plane, R);
 }
 
 TVolumeAndCentre TPolylineList::SectionsVolume() {

@@ -938,5 +938,47 @@ TEST(PolylineListSections, AKeelDrawnCloselyAtItsEndsGoesOnPastABodyInAnotherLan
     }
 }
 
+// A waterline on a flat deck: the wetted area is that of a draught just below (the union's), and the
+// note says the deck is wetted just above it, where the body is wholly immersed; a deck that touches
+// the waterline at one station only (a sheer) or lies above it says nothing. A box barge and a
+// catamaran with keels at stations of their own.
+TEST(PolylineListSections, AWaterlineOnTheDeckIsNamed) {
+    const std::string Deck = "Wetted area not to 0.1 %: the waterline lies on the deck, which is wetted at any draught above it";
+    const std::vector<TBoxBody> Barge{{0, 10, -1, 1, 0, 2, {0, 2.5, 5, 7.5, 10}}};
+    const std::vector<TBoxBody> Cat{{0, 24, -5, -3, 0, 3, {0, 6, 12, 18, 24}},
+                                    {0, 24, 3, 5, 0, 3, {0, 3, 9, 15, 21, 24}},
+                                    {4, 18, -4.25, -3.75, -0.7, 0, {4, 11, 18}},
+                                    {5, 19, 3.75, 4.25, -0.7, 0, {5, 5.5, 19}}};
+    const struct {
+        const char* Name;
+        const std::vector<TBoxBody>& Bodies;
+        double T;
+        bool OnDeck;
+    } Cases[] = {{"barge at its deck", Barge, 2, true},     {"barge below its deck", Barge, 1.999, false},
+                 {"catamaran at its deck", Cat, 3, true},   {"catamaran below its deck", Cat, 2.5, false}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::mt19937 Random(5);
+        TPolylineList List;
+        ShuffledOutlines(C.Bodies, Random, List);
+        const TUnionFigures U = UnionBelow(C.Bodies, C.T);
+        THydrostaticsData R;
+        List.HydrostaticSummary(TMPlane{{0, 0, 1}, C.T}, R);
+        EXPECT_NEAR(R.Volume, U.Volume, 1e-9 * U.Volume) << R.Note;
+        EXPECT_NEAR(R.WettedArea, U.WettedArea, 1e-9 * U.WettedArea) << R.Note;
+        EXPECT_EQ(R.Note.find(Deck) != std::string::npos, C.OnDeck) << R.Note;
+        // Just above the deck, wholly immersed, the deck is wetted.
+        const TUnionFigures Above = UnionBelow(C.Bodies, C.T + 0.01);
+        List.HydrostaticSummary(TMPlane{{0, 0, 1}, C.T + 0.01}, R);
+        EXPECT_NEAR(R.WettedArea, Above.WettedArea, 1e-9 * Above.WettedArea) << R.Note;
+    }
+    // A sheer: the deck rises from the waterline at the middle station to both ends.
+    TPolylineList Sheer;
+    for (double X : {0.0, 5.0, 10.0}) Sheer.Add(Box(X, -1, 1, 0, 2 + std::fabs(X - 5) / 5));
+    THydrostaticsData R;
+    Sheer.HydrostaticSummary(TMPlane{{0, 0, 1}, 2}, R);
+    EXPECT_EQ(R.Note.find(Deck), std::string::npos) << R.Note;
+}
+
 }  // namespace
 }  // namespace sarnova
