@@ -437,8 +437,12 @@ bool TXTBead::StillOnHost(TXTCurveRepresentation& Host) const {
     if (Curve == nullptr) return false;
     const TBeadAddress OnSpan = SpanAddress(Host);
     if (!Curve->AddressInRange(OnSpan)) return false;
-    // Within the places a file keeps (six decimals) and the host's own rounding there.
-    constexpr double OnHost = 1e-5;
+    // Within the places a file keeps (six decimals) and the host's own rounding there; on a large
+    // host the six decimals of the address itself reach further, a share of the host's size (a
+    // hull drawn in millimetres had its stations' feet re-found on the stem's polyline, a little
+    // further along at every open and save).
+    const TMBox Box = Host.Extents();
+    const double OnHost = std::max(1e-5, 3e-7 * VectorDistance(Box.Min, Box.Max));
     TMVector At;
     Host.F(OnSpan, At);
     return VectorLength(VectorFromTo(At, FPosition)) <= OnHost;

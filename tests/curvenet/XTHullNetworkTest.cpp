@@ -733,12 +733,12 @@ TEST(XTHullNetworks, AScaledHullHasTheFacesOfTheHullAsDrawn) {
 // give the faces and holes of the hull as drawn, every sample in its scaled place. A point was
 // taken to have moved when it left its place by a fixed 1e-4: drawn a hundredth of the size or
 // smaller, a station whose foot had slid along the stem stood where it was drawn, 3e-4 to 8e-4 of
-// the size off. What is left: a hundredth and a thousandth of the size are still up to 7e-5 of it
-// off on the 12-station hull, and the N-sided Gregory scheme divides some of their faces into
-// other pieces; a thousand times the size a station's foot on the stem still moves along it at
-// the first save after reading (a few parts in 1e5 of the size, rounding of the file's six
-// decimals), and a thousandth of the size the keel's two points 1e-4 apart come closer than the
-// file keeps points apart. SARNOVA_SCALE_REPORT=1 prints each comparison instead of failing on it.
+// the size off; a thousand times the size a station's foot on the stem was re-found a little
+// further along it at every open and save. What is left: a hundredth and a thousandth of the size
+// are still up to 7e-5 of it off on the 12-station hull, and the N-sided Gregory scheme divides
+// some of their faces into other pieces; a thousandth of the size the keel's two points 1e-4 apart
+// come closer than the file keeps points apart, and a bead's address beyond them reads back a
+// point earlier. SARNOVA_SCALE_REPORT=1 prints each comparison instead of failing on it.
 TEST(XTHullNetworks, AHullReadAtAnotherScaleSavesItsOwnTextAndHasTheScaledSurface) {
     struct THull {
         std::string Name, Text;
@@ -767,7 +767,7 @@ TEST(XTHullNetworks, AHullReadAtAnotherScaleSavesItsOwnTextAndHasTheScaledSurfac
     } Placements[] = {{"as drawn", 1, {0, 0, 0}, 1e-9, true, true},
                       {"a hundredth", 1e-2, {0, 0, 0}, 1e-4, false, true},
                       {"a thousandth", 1e-3, {0, 0, 0}, 1e-4, false, false},
-                      {"a thousand times", 1e3, {0, 0, 0}, 1e-6, true, false},
+                      {"a thousand times", 1e3, {0, 0, 0}, 1e-9, true, true},
                       {"a kilometre off", 1, {1e3, -1e3, 1e3}, 1e-9, true, true}};
     const bool Report = std::getenv("SARNOVA_SCALE_REPORT") != nullptr;
     for (const THull& Hull : Hulls) {
