@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -87,6 +88,41 @@ std::size_t TableSizeAfter(std::size_t Size, std::size_t Count) {
     for (std::size_t Full = 3 * Size / 4; Full < Count; Full = 3 * Size / 4)
         Size = std::bit_ceil(std::max<std::size_t>(64, Full * 4 / 3 + 1));
     return Size;
+}
+
+constexpr std::uint32_t Unplaced = 0xFFFFFFFFu;
+
+// Each facet's place in Order, which lists the N facets in their new order, or nullptr where a facet
+// has no place or two.
+std::unique_ptr<std::uint32_t[]> PlacesIn(const std::vector<std::uint32_t>& Order, std::size_t N) {
+    auto Place = std::make_unique_for_overwrite<std::uint32_t[]>(N);
+    std::fill_n(Place.get(), N, Unplaced);
+    for (std::size_t I = 0; I < N; ++I) {
+        if (Order[I] >= N || Place[Order[I]] != Unplaced) return nullptr;
+        Place[Order[I]] = static_cast<std::uint32_t>(I);
+    }
+    return Place;
+}
+
+// The Positions numbered anew in the order the N triangles, read in turn (Get), first use them, then
+// those no triangle uses; each triangle stored (Put) with its corners' new numbers as it is read. The
+// new number of each position, by its old one.
+template <class TGet, class TPut>
+std::vector<std::uint32_t> NumberedByFirstUse(std::size_t N, std::size_t Positions, TGet Get, TPut Put) {
+    std::vector<std::uint32_t> Renumbered(Positions, Unplaced);
+    std::uint32_t Next = 0;
+    for (std::size_t I = 0; I < N; ++I) {
+        auto R = Get(I);
+        for (int K = 0; K < 3; ++K) {
+            std::uint32_t& New = Renumbered[R.Vertex[K]];
+            if (New == Unplaced) New = Next++;
+            R.Vertex[K] = New;
+        }
+        Put(I, R);
+    }
+    for (std::uint32_t& New : Renumbered)
+        if (New == Unplaced) New = Next++;
+    return Renumbered;
 }
 
 }  // namespace
@@ -423,12 +459,8 @@ void TPolygonList::TurnTriangle(TRecord& R, unsigned Turn) {
     if (Order.size() != N || First.size() != N) return false;
     const std::size_t Positions = FStore.Vertices.size();
     // Each facet's place in the new order; every facet must have one.
-    auto Place = std::make_unique_for_overwrite<std::uint32_t[]>(N);
-    std::fill_n(Place.get(), N, NoVertex);
-    for (std::size_t I = 0; I < N; ++I) {
-        if (Order[I] >= N || Place[Order[I]] != NoVertex) return false;
-        Place[Order[I]] = static_cast<std::uint32_t>(I);
-    }
+    auto Place = PlacesIn(Order, N);
+    if (!Place) return false;
     // The records read in their order and put in their places, turned to begin at their first
     // corner, and looked at on the way: the list is changed only once every facet is found fit.
     auto Moved = std::make_unique_for_overwrite<TRecord[]>(N);
@@ -451,20 +483,9 @@ void TPolygonList::TurnTriangle(TRecord& R, unsigned Turn) {
     // The positions numbered anew in the order the facets so ordered first use them, those no facet
     // uses after them in their order, so that a pass over the facets reads the positions in turn; the
     // records written over where they stand, in their new order, with their corners' new numbers.
-    std::vector<std::uint32_t> Renumbered(Positions, NoVertex);
-    std::uint32_t Next = 0;
-    for (std::size_t I = 0; I < N; ++I) {
-        TRecord R = Moved[I];
-        for (int K = 0; K < 3; ++K) {
-            std::uint32_t& New = Renumbered[R.Vertex[K]];
-            if (New == NoVertex) New = Next++;
-            R.Vertex[K] = New;
-        }
-        FStore.Records[I] = R;
-    }
+    std::vector<std::uint32_t> Renumbered = NumberedByFirstUse(
+        N, Positions, [&](std::size_t I) { return Moved[I]; }, [&](std::size_t I, const TRecord& R) { FStore.Records[I] = R; });
     Moved.reset();
-    for (std::uint32_t& New : Renumbered)
-        if (New == NoVertex) New = Next++;
     // The positions read in their order, put in their new places and written over where they stand.
     // The set of positions stays, so that the table finds each in the slot it had.
     {
@@ -492,11 +513,8 @@ void TPolygonList::TurnTriangle(TRecord& R, unsigned Turn) {
     const std::size_t N = From.Records.size();
     if (Order.size() != N || First.size() != N) return false;
     // Each facet's place in the new order; every facet must have one.
-    std::vector<std::uint32_t> Place(N, NoVertex);
-    for (std::size_t I = 0; I < N; ++I) {
-        if (Order[I] >= N || Place[Order[I]] != NoVertex) return false;
-        Place[Order[I]] = static_cast<std::uint32_t>(I);
-    }
+    auto Place = PlacesIn(Order, N);
+    if (!Place) return false;
     Clear();
     ShowNormals = Source.ShowNormals;
     // What Assign copies besides the facets, their positions and the table of positions; no values
@@ -524,22 +542,13 @@ void TPolygonList::TurnTriangle(TRecord& R, unsigned Turn) {
         TurnTriangle(R, First[I] % 3u);
         FStore.Records[I] = R;
     }
-    std::vector<std::uint32_t>().swap(Place);
+    Place.reset();
     // The positions numbered as ReorderTriangles numbers them: in the order the facets so ordered
     // first use them, those no facet uses after them.
     const std::size_t Positions = From.Vertices.size();
-    std::vector<std::uint32_t> Renumbered(Positions, NoVertex);
-    std::uint32_t Next = 0;
-    for (std::size_t I = 0; I < N; ++I) {
-        TRecord& R = FStore.Records[I];
-        for (int K = 0; K < 3; ++K) {
-            std::uint32_t& New = Renumbered[R.Vertex[K]];
-            if (New == NoVertex) New = Next++;
-            R.Vertex[K] = New;
-        }
-    }
-    for (std::uint32_t& New : Renumbered)
-        if (New == NoVertex) New = Next++;
+    std::vector<std::uint32_t> Renumbered = NumberedByFirstUse(
+        N, Positions, [&](std::size_t I) { return FStore.Records[I]; },
+        [&](std::size_t I, const TRecord& R) { FStore.Records[I] = R; });
     for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices.append();
     for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices[Renumbered[V]] = From.Vertices[V];
     // The table as Source has it, each position in the slot it had.
