@@ -575,8 +575,8 @@ std::string THullHydrostatics::FacetNotes(double Draught, const THydrostaticsDat
     const bool HasWaterplane = Draught < FExtents.Max.Z - 1e-9 * Size && R.WaterPlanArea > 1e-9 * Plan;
     std::vector<std::string> Notes;
     if (Off(R.Volume, Body.Volume, std::fabs(R.Volume)) || Off(R.LCB, Body.LCB, Length))
-        Notes.push_back("Volume and centre of buoyancy not to 0.1 %: the hull's facets lie too far off its surface "
-                        "for the body under the water");
+        Notes.push_back(std::string(VolumeFigures) +
+                        " not to 0.1 %: the hull's facets lie too far off its surface for the body under the water");
     // A metacentric radius is the waterplane's second moment over the volume: both errs.
     auto RadiusOff = [&](double THydrostaticsData::*Radius) {
         const double Moment = R.*Radius * R.Volume;

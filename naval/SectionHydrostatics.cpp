@@ -648,7 +648,7 @@ struct TGuessed {
 // the other way round, every figure may be off: the note says so.
 void SayWhereABodyIsGuessed(const TGuessed& Guessed, std::string& Note, bool VolumeOnly = false) {
     auto Say = [&](const std::string& Why) {
-        for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"}) {
+        for (const char* Figures : {VolumeFigures, "Waterplane area, centre of flotation and metacentres", "Wetted area"}) {
             const std::string One = std::string(Figures) + " not to 0.1 %" + Why;
             if (Note.find(One) == std::string::npos) Note += (Note.empty() ? "" : "; ") + One;
             if (VolumeOnly) break;
@@ -2508,6 +2508,16 @@ void BodiesHydrostatics(TPolylineList& List, const TSectionBodies& Found, const 
     FiguresOfBodies(List, Plane, Wet, std::vector<int>(Wet.size(), 1), Figures, WetBodies, Wet.size() < Bodies.size(), false, R);
 }
 
+// No section fills more than the box of breadth and draught about it: a midship coefficient above
+// one comes of sections read wrongly (two bodies' counted twice at a station) and is no figure at
+// all. It is left blank and the note says why.
+void LeaveOutImpossibleMidshipCoefficient(THydrostaticsData& R) {
+    if (!(R.CM > 1 + 1e-9)) return;
+    R.CM = std::nan("");
+    R.Note += std::string(R.Note.empty() ? "" : "; ") +
+              "CM not given: the largest section comes out larger than the breadth times the draught";
+}
+
 }  // namespace
 
 std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& Plane) {
@@ -2582,19 +2592,20 @@ void SayWhereTheWaterlineLiesOnTheDeck(const TPolylineList& List, const TMPlane&
 }  // namespace
 
 void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& R) {
-    if (MeasureUnlessReadAsDrawn(*this, Plane, R) || OnReorderedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); }) ||
-        OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
-        SayWhereTheWaterlineLiesOnTheDeck(*this, Plane, R);
-        return;
+    if (!MeasureUnlessReadAsDrawn(*this, Plane, R) &&
+        !OnReorderedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); }) &&
+        !OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
+        // Several bodies (the hulls of a catamaran, a skeg or a pod drawn as sections of their own)
+        // drawn at stations of their own are each integrated along their own length, and their
+        // figures add up: joined at each station, a body missing from a station it passes would
+        // count for nothing there. Bodies that all have a section at every station they pass are
+        // joined at each station.
+        const TSectionBodies Found = SectionBodies(*this);
+        BodiesHydrostatics(*this, Found, Plane, R);
+        SayWhereABodyIsGuessed(Found.Guessed, R.Note);
     }
-    // Several bodies (the hulls of a catamaran, a skeg or a pod drawn as sections of their own) drawn
-    // at stations of their own are each integrated along their own length, and their figures add up:
-    // joined at each station, a body missing from a station it passes would count for nothing there.
-    // Bodies that all have a section at every station they pass are joined at each station.
-    const TSectionBodies Found = SectionBodies(*this);
-    BodiesHydrostatics(*this, Found, Plane, R);
-    SayWhereABodyIsGuessed(Found.Guessed, R.Note);
     SayWhereTheWaterlineLiesOnTheDeck(*this, Plane, R);
+    LeaveOutImpossibleMidshipCoefficient(R);
 }
 
 TVolumeAndCentre TPolylineList::SectionsVolume() {

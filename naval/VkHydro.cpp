@@ -554,6 +554,7 @@ void ResetHydrostatics(THydrostaticsData& R) { R = THydrostaticsData(); }
 
 const char* const WhollyImmersedNote = "The hull is wholly immersed: it has no waterplane";
 const char* const WetPartImmersedNote = "The wet part of the hull is wholly immersed: it has no waterplane";
+const char* const VolumeFigures = "Volume, centre of buoyancy, metacentres, CB, CM and CP";
 
 void SetWhollyImmersed(THydrostaticsData& R, bool WholeHull) {
     R.WaterPlanArea = 0;
@@ -2048,8 +2049,7 @@ std::string TSectionsSummary::UnsureFigures(double WaterplaneArea, double Volume
             }
         }
         if (Missed)
-            Notes.push_back(
-                "Volume and centre of buoyancy not to 0.1 %: a flat bottom begins between stations");
+            Notes.push_back(std::string(VolumeFigures) + " not to 0.1 %: a flat bottom begins between stations");
     }
     std::string R;
     for (const std::string& Note : Notes) R += (R.empty() ? "" : "; ") + Note;
@@ -2431,8 +2431,8 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const TH
     auto Named = [&R](const char* Group) { return R.Note.find(Group) != std::string::npos; };
     std::vector<std::string> Notes;
     if (Body && !Named("Volume"))
-        Notes.push_back("Volume and centre of buoyancy not to 0.1 %: the sections lie too far apart for the shape of "
-                        "the body under the water");
+        Notes.push_back(std::string(VolumeFigures) +
+                        " not to 0.1 %: the sections lie too far apart for the shape of the body under the water");
     if (R.WaterPlanArea > 0 && Plane && !Named("Waterplane area"))
         Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %: the sections lie too far "
                         "apart for the shape of the waterline");

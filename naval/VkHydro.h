@@ -74,6 +74,10 @@ void SetWhollyImmersed(THydrostaticsData& R, bool WholeHull = true);
 // The notes SetWhollyImmersed adds.
 extern const char* const WhollyImmersedNote;
 extern const char* const WetPartImmersedNote;
+// The figures that follow the volume, as the notes name them: its centre, the metacentres (the
+// waterplane's moments over the volume) and the coefficients, the midship one through the largest
+// section, which the same sections give.
+extern const char* const VolumeFigures;
 // Density (kg/m3) times the volume converted to cubic metres by the design length unit, expressed
 // in the design mass unit.
 double MassOfVolume(double Density, double Volume);

@@ -465,7 +465,7 @@ TEST(SectionForms, AFlatBeginningUnseenIsNamed) {
         return R;
     };
     const THydrostaticsData Unseen = Figures({{0, 7}, {10, 0}, {20, 0}, {30, 0}});
-    EXPECT_NE(Unseen.Note.find("Volume and centre of buoyancy"), std::string::npos) << Unseen.Note;
+    EXPECT_NE(Unseen.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP"), std::string::npos) << Unseen.Note;
     // With stations on the rake and where the flat begins, the rake is seen to run straight into a
     // corner on a station: the same body's volume is exact and not named.
     const THydrostaticsData Seen = Figures({{0, 7}, {2.5, 3.5}, {5, 0}, {10, 0}, {20, 0}, {30, 0}});
@@ -475,7 +475,7 @@ TEST(SectionForms, AFlatBeginningUnseenIsNamed) {
     // exact for this body; but the same sections would do for a keel that curves into the flat, and
     // nothing in them tells the two apart: the volume is right and named.
     const THydrostaticsData Taken = Figures({{0, 7}, {3, 2.8}, {10, 0}, {20, 0}, {30, 0}});
-    EXPECT_NE(Taken.Note.find("Volume and centre of buoyancy"), std::string::npos) << Taken.Note;
+    EXPECT_NE(Taken.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP"), std::string::npos) << Taken.Note;
     EXPECT_NEAR(Taken.Volume, 16 * 7 * 27.5, 1e-9 * Taken.Volume);
 }
 

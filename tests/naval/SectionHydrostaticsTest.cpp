@@ -622,9 +622,9 @@ TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
             continue;
         }
         EXPECT_NEAR(R.Volume, 40 * 8 + 16, 1e-9) << R.Note;
-        for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
+        for (const char* Figures : {"Volume, centre of buoyancy, metacentres, CB, CM and CP", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
             EXPECT_NE(R.Note.find(std::string(Figures) + " not to 0.1 %: " + Guessed), std::string::npos) << R.Note;
-        EXPECT_EQ(SectionsVolumeNote(L), "Volume and centre of buoyancy not to 0.1 %: " + Guessed);
+        EXPECT_EQ(SectionsVolumeNote(L), "Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: " + Guessed);
     }
     // Pods of one lane at stations of their own, passing the hull's, with a pod of the other lane
     // between them: read as two pods, as one keel drawn closely at its ends with a pod beside its
@@ -638,9 +638,9 @@ TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
     EXPECT_NEAR(R.Volume, 16 * 8 + 3 * 4, 1e-9) << R.Note;
     const std::string Parted = "a body drawn at stations 5 and 11 is taken to end at the one and begin again at the other, "
                                "where another is drawn between; it may as well be one body";
-    for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
+    for (const char* Figures : {"Volume, centre of buoyancy, metacentres, CB, CM and CP", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
         EXPECT_NE(R.Note.find(std::string(Figures) + " not to 0.1 %: " + Parted), std::string::npos) << R.Note;
-    EXPECT_EQ(SectionsVolumeNote(L), "Volume and centre of buoyancy not to 0.1 %: " + Parted);
+    EXPECT_EQ(SectionsVolumeNote(L), "Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: " + Parted);
 
     // A keel at every station of the hull but a half station drawn for the hull alone: a keel left out
     // there or two keels, one step apart. Parted, as two pods there would be, the note says so.
@@ -653,7 +653,7 @@ TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
     EXPECT_NEAR(RK.Volume, 12 * 8 + 11, 1e-9) << RK.Note;
     const std::string Keel = "a body drawn at stations 5 and 6 is taken to end at the one and begin again at the other, "
                              "where another is drawn between; it may as well be one body";
-    for (const char* Figures : {"Volume and centre of buoyancy", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
+    for (const char* Figures : {"Volume, centre of buoyancy, metacentres, CB, CM and CP", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
         EXPECT_NE(RK.Note.find(std::string(Figures) + " not to 0.1 %: " + Keel), std::string::npos) << RK.Note;
 
     // A keel at every other station of a hull drawn unevenly: two keels far apart, or one keel at
@@ -664,7 +664,7 @@ TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
     THydrostaticsData RE;
     E.HydrostaticSummary(TMPlane{{0, 0, 1}, 1}, RE);
     EXPECT_NEAR(RE.Volume, 6 * 8 + 2, 1e-9) << RE.Note;
-    EXPECT_NE(RE.Note.find("Volume and centre of buoyancy not to 0.1 %: a body drawn at stations 1 and 5 is taken to end at the one and "
+    EXPECT_NE(RE.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: a body drawn at stations 1 and 5 is taken to end at the one and "
                            "begin again at the other, where another is drawn between; it may as well be one body"),
               std::string::npos)
         << RE.Note;
@@ -692,7 +692,7 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
     const bool Volume = std::fabs(R.Volume - U.Volume) <= 1e-9 * U.Volume && std::fabs(R.LCB - U.LCB) <= 1e-9 * L;
     const bool Waterplane = std::fabs(R.WaterPlanArea - U.WaterplaneArea) <= 1e-9 * U.Volume;
     const bool Wetted = std::fabs(R.WettedArea - U.WettedArea) <= 1e-9 * U.WettedArea;
-    const bool Named = (Volume || R.Note.find("Volume and centre of buoyancy not to 0.1 %") != std::string::npos) &&
+    const bool Named = (Volume || R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %") != std::string::npos) &&
                        (Waterplane || R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") != std::string::npos) &&
                        (Wetted || R.Note.find("Wetted area not to 0.1 %") != std::string::npos);
     ++(Volume && Waterplane && Wetted ? Rows.Right : Named ? Rows.Named : Rows.Off);

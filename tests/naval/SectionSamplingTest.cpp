@@ -114,7 +114,7 @@ void ExpectRightOrNamed(const THydrostaticsData& R, const sweptoracle::Figures& 
             EXPECT_NEAR(Got, Want, 1e-3 * Scale) << Figure;
         }
     };
-    const bool Body = Named("Volume and centre of buoyancy not to 0.1 %");
+    const bool Body = Named("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %");
     Check("volume", Body, R.Volume, W.Volume, W.Volume);
     Check("LCB", Body, R.LCB, W.LCB, Length);
     Check("VCB", Body, R.VCB, W.VCB, Depth);
@@ -166,7 +166,7 @@ TEST(SectionSampling, ABarelyImmersedRoundBottomIsNamed) {
         const sweptoracle::Figures W = Oracle(D, 0.052);
         ExpectRightOrNamed(R, W, 50, 5.2);
         if (Stations < 100) {
-            EXPECT_NE(R.Note.find("Volume and centre of buoyancy not to 0.1 %: the sections lie too far apart"),
+            EXPECT_NE(R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: the sections lie too far apart"),
                       std::string::npos)
                 << R.Note;
         } else {
@@ -208,7 +208,7 @@ TEST(SectionSampling, AVolumeTheSectionsGiveIsNotNamed) {
             ASSERT_NEAR(R.Volume, W.Volume, 1e-4 * W.Volume);
             ASSERT_NEAR(R.LCB, W.LCB, 1e-4 * D.Body.L);
             ASSERT_NEAR(R.VCB, W.VCB, 1e-4 * Depth);
-            EXPECT_EQ(R.Note.find("Volume and centre of buoyancy"), std::string::npos) << R.Note;
+            EXPECT_EQ(R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP"), std::string::npos) << R.Note;
         }
     }
 }
