@@ -525,5 +525,90 @@ TEST(AnalyticHulls, ShallowWaterlinesOfPlaneFacedSectionsAreRightOrNamed) {
     }
 }
 
+// The row at draught T of the hull Name of a file of the test data.
+THydrostaticsData RowOfDataFile(const char* File, const char* Name, double T) {
+    RegisterGeometryClasses();
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(std::filesystem::path(SARNOVA_SOURCE_DIR) / "tests" / "naval" / "data" / File);
+    THydrostaticsData R;
+    ResetHydrostatics(R);
+    TGeometry* Entity = Doc.FindByName(Name);
+    EXPECT_NE(Entity, nullptr) << Name;
+    if (Entity == nullptr) return R;
+    const auto Hull = HullHydrostaticsOfEntity(*Entity);
+    EXPECT_NE(Hull, nullptr) << Name;
+    if (Hull) Hull->AtDraught(T, R);
+    return R;
+}
+
+// Hulls of a review drawn as sections with appendages at stations of their own, where the volume or
+// the largest section comes out wrong: every figure that follows them (the metacentres through the
+// volume, CM and CP through the largest section) is the review's exact one to 0.1 % or its row names
+// it, and no row gives a midship coefficient above one.
+TEST(AnalyticHulls, FiguresFollowingAWrongVolumeAreNamed) {
+    struct TCase {
+        const char* File;
+        const char* Name;
+        double T;
+        double THydrostaticsData::*Field;
+        double Exact;
+    };
+    using D = THydrostaticsData;
+    const TCase Cases[] = {
+        // Sponsons against the sides, wholly immersed: the volume 23 % over, the largest section
+        // taken with both sponsons twice.
+        {"sponhull.geo", "sponhull", 3.5, &D::Volume, 944.813},
+        // Pods with pointed noses under a hull: the volume noted, the metacentric radii 0.24 % off.
+        {"A5s.geo", "A5s", 1.6, &D::BMT, 5.065},
+        {"A5s.geo", "A5s", 1.6, &D::BML, 69.462},
+    };
+    const std::string Volume = std::string(VolumeFigures) + " not to 0.1 %";
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(std::string(C.File) + " at " + std::to_string(C.T));
+        const THydrostaticsData R = RowOfDataFile(C.File, C.Name, C.T);
+        EXPECT_FALSE(R.CM > 1) << R.CM;
+        if (std::fabs(R.*C.Field - C.Exact) > 1e-3 * C.Exact) {
+            const bool Radius = C.Field == &D::BMT || C.Field == &D::BML;
+            EXPECT_TRUE(R.Note.find(Volume) != std::string::npos ||
+                        (Radius && R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") !=
+                                       std::string::npos))
+                << R.*C.Field << " for " << C.Exact << ": " << R.Note;
+        }
+    }
+    // The largest section there is larger than the breadth times the draught: CM is left blank.
+    const THydrostaticsData R = RowOfDataFile("sponhull.geo", "sponhull", 3.5);
+    EXPECT_TRUE(std::isnan(R.CM)) << R.CM;
+    EXPECT_NE(R.Note.find("CM not given"), std::string::npos) << R.Note;
+    EXPECT_NE(R.Note.find(Volume), std::string::npos) << R.Note;
+}
+
+// A keel box lying against a barge's flat bottom, as one facet list of two closed bodies: the faces
+// they share are not wetted (the exact figures by hand: barge 20 x 6 x 2, keel 0.4 x 0.5 from x 4 to
+// 16). Only the keel wet: nothing to take off.
+TEST(AnalyticHulls, FacetBodiesLyingAgainstOrInEachOtherAreMeasuredOrNamed) {
+    const double Cases[][3] = {{1, 184.4, 122.4}, {0.5, 158.4, 62.4}, {-0.2, 12.24, 1.44}};
+    for (const auto& [T, Wetted, Volume] : Cases) {
+        SCOPED_TRACE(T);
+        const THydrostaticsData R = RowOfDataFile("keelA_f.geo", "keelAF", T);
+        EXPECT_NEAR(R.WettedArea, Wetted, 1e-9 * Wetted) << R.Note;
+        EXPECT_NEAR(R.Volume, Volume, 1e-9 * Volume) << R.Note;
+        EXPECT_EQ(R.Note.find("not to 0.1 %"), std::string::npos) << R.Note;
+    }
+    // The keel reaching 0.3 m up into the barge: each body is measured whole, which the row names
+    // where the part they share is under the water (the waterplane too where it cuts that part).
+    const struct {
+        double T;
+        bool Body, Plane;
+    } Over[] = {{-0.2, false, false}, {0.2, true, true}, {1, true, false}};
+    for (const auto& C : Over) {
+        SCOPED_TRACE(C.T);
+        const THydrostaticsData R = RowOfDataFile("keelOver_f.geo", "keelOverF", C.T);
+        EXPECT_EQ(R.Note.find(std::string(VolumeFigures) + " not to 0.1 %") != std::string::npos, C.Body) << R.Note;
+        EXPECT_EQ(R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") != std::string::npos, C.Plane)
+            << R.Note;
+        EXPECT_EQ(R.Note.find("Wetted area not to 0.1 %") != std::string::npos, C.Body) << R.Note;
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
