@@ -647,12 +647,12 @@ bool KeepsMembersAsTheyAre(const TGeometryList& List) {
 
 void TGeometry::AfterListChange() {
     if (ChangePending || (OwnerList != nullptr && OwnerList == GClipboard)) return;
+    // A member of a group outside the document (an undo record's copy of the group) is kept as it is:
+    // away from the entities it rests on it may show nothing, or not be made at all, and the copy must
+    // give it back whole. So is one an undo or redo step gives back.
+    if (OwnerList != nullptr && KeepsMembersAsTheyAre(*OwnerList)) return;
     if (!HasNothingToShow()) return;
     if (KeptAsReadInstead() || (OwnerList != nullptr && OwnerList->KeepsEntities())) return;
-    // A member of a group outside the document (an undo record's copy of the group) is kept as it is:
-    // away from the entities it rests on it may show nothing, and the copy must give it back whole. So
-    // is one an undo or redo step gives back.
-    if (OwnerList != nullptr && KeepsMembersAsTheyAre(*OwnerList)) return;
     // Said on the console, so that an entity an edit or a transform flattened does not vanish unnoticed.
     if (GConsole && OwnerList != nullptr)
         GConsole->WriteLine("Warning: " + DescribedName() + " has nothing left to show and was removed");

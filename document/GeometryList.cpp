@@ -628,10 +628,12 @@ void TGeometryList::SetProjectOptions(TProjectOptions Value) {
 TContours* TGeometryList::GetContours() { return nullptr; }
 TFrames* TGeometryList::GetFrames() { return nullptr; }
 void TGeometryList::BeforeChange(TGeometry&) {
+    if (GroupRecordsHeld(*this)) return;
     if (TGeometry* Group = GroupOfMemberList(*this)) Group->RecordChange();
 }
 
 void TGeometryList::BeforeFollowingChange(TGeometry& Entity) {
+    if (GroupRecordsHeld(*this)) return;
     if (TGeometry* Group = GroupOfMemberList(*this))
         Group->RecordFollowingChange();
     else

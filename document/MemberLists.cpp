@@ -1,6 +1,7 @@
 #include "document/MemberLists.h"
 
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include "document/Geometry.h"
@@ -15,7 +16,21 @@ std::unordered_map<const TGeometryList*, TGeometry*>& Groups() {
     return Map;
 }
 
+std::unordered_set<const TGeometryList*>& Held() {
+    static std::unordered_set<const TGeometryList*> Set;
+    return Set;
+}
+
 }  // namespace
+
+void HoldGroupRecords(const TGeometryList& Members, bool Holding) {
+    if (Holding)
+        Held().insert(&Members);
+    else
+        Held().erase(&Members);
+}
+
+bool GroupRecordsHeld(const TGeometryList& Members) { return !Held().empty() && Held().contains(&Members); }
 
 void RegisterMemberList(const TGeometryList& Members, TGeometry& Group) { Groups()[&Members] = &Group; }
 

@@ -15,6 +15,10 @@ void RegisterMemberList(const TGeometryList& Members, TGeometry& Group);
 void UnregisterMemberList(const TGeometryList& Members);
 // The group whose members List holds; nullptr for a document's own list.
 TGeometry* GroupOfMemberList(const TGeometryList& List);
+// While Held, what the members of Members go through records no change of their group: the group is
+// being given its members whole by the record of an undo or redo step, which holds the group already.
+void HoldGroupRecords(const TGeometryList& Members, bool Held);
+bool GroupRecordsHeld(const TGeometryList& Members);
 // The first entity named Name in List, else in the list that holds List's group, and so on outward.
 TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name);
 // While a document's file is read: the names given to the entities that bore Name in the file after an

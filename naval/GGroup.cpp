@@ -35,6 +35,14 @@ void WriteConsole(const std::string& Text) {
 
 bool IsGroup(const TGeometry& Entity) { return dynamic_cast<const TGeoGroup*>(&Entity) != nullptr; }
 
+// The selected entities of List that are not groups, in list order.
+std::vector<TGeometry*> SelectedOtherThanGroups(TGeometryList& List) {
+    std::vector<TGeometry*> Selected;
+    for (int I = 0; I < List.Count(); ++I)
+        if (TGeometry& E = List.Items(I); E.GetSelected() && !IsGroup(E)) Selected.push_back(&E);
+    return Selected;
+}
+
 // The value of a block line read by position: the text after its first "=" (the whole line when it
 // has none), at most 255 characters.
 std::string PositionalValue(const std::string& Line) {
@@ -137,31 +145,47 @@ TGeometryList* OutermostList(TGeometryList* List) {
     return Group != nullptr && Group->GetOwnerList() != nullptr ? OutermostList(Group->GetOwnerList()) : List;
 }
 
-// The network curve, not among Taken, that a point of Entity's network curve rests on; nullptr when
-// none does (a surface may be taken without its curves: it finds them around the group).
-const TGeometry* HostOutside(TGeometry& Entity, const std::vector<TGeometry*>& Taken) {
+// Whether Entity is among Taken, or stands in Group or in a closed group among Taken, at any depth:
+// where Taken goes into Group, it is inside Group.
+bool EndsInside(const TGeometry& Entity, const TGeometry& Group, const std::vector<TGeometry*>& Taken) {
+    const TGeometry* At = &Entity;
+    for (int Depth = 0; Depth < 64 && At != nullptr; ++Depth) {
+        if (At == &Group || std::find(Taken.begin(), Taken.end(), At) != Taken.end()) return true;
+        const TGeometryList* List = At->GetOwnerList();
+        At = List != nullptr ? GroupOfMemberList(*List) : nullptr;
+    }
+    return false;
+}
+
+// The network curve, not inside Group once Taken is (EndsInside), that a point of Entity's network
+// curve rests on; nullptr when none does (a surface may be taken without its curves: it finds them
+// around the group).
+const TGeometry* HostOutside(TGeometry& Entity, const TGeometry& Group, const std::vector<TGeometry*>& Taken) {
     const TXTNode* Node = XTNodeOf(Entity, false);
     if (Node == nullptr || dynamic_cast<const TGeoXTSurface*>(&Entity) != nullptr) return nullptr;
     for (int I = 0; I < Node->Inputs().Count(); ++I) {
         const TXTReference* Reference = Node->Inputs().Items(I);
         const TXTNode* Input = Reference != nullptr ? Reference->CurrentTarget() : nullptr;
         const auto* Host = Input != nullptr ? dynamic_cast<const TGeometry*>(Input->Manager) : nullptr;
-        if (Host != nullptr && Host != &Entity && std::find(Taken.begin(), Taken.end(), Host) == Taken.end()) return Host;
+        if (Host != nullptr && Host != &Entity && !EndsInside(*Host, Group, Taken)) return Host;
     }
     return nullptr;
 }
 
-// The entity, not among Taken, whose network curve rests on Entity's network curve or whose network
-// surface is made on it; nullptr when none does (or Entity holds no network node).
-const TGeometry* RestingOutside(TGeometry& Entity, const std::vector<TGeometry*>& Taken) {
+// The entity that keeps Entity's network curve out of Group when Taken goes in: one whose network
+// curve rests on it, or whose network surface is made on it, that is not inside Group once Taken is
+// (EndsInside); or a network surface made on it that stands in Group already, whose curves would lose
+// it as it leaves for the group. nullptr when none does (or Entity holds no network node).
+const TGeometry* RestingOutside(TGeometry& Entity, const TGeometry& Group, const std::vector<TGeometry*>& Taken) {
     const TXTNode* Node = XTNodeOf(Entity, false);
     if (Node == nullptr) return nullptr;
     for (int I = 0; I < Node->Dependents().Count(); ++I) {
         const TXTReference* Reference = Node->Dependents().Items(I);
         const TXTNode* Owner = Reference != nullptr ? Reference->GetOwner() : nullptr;
         const auto* Holder = Owner != nullptr ? dynamic_cast<const TGeometry*>(Owner->Manager) : nullptr;
-        if (Holder != nullptr && Holder != &Entity && std::find(Taken.begin(), Taken.end(), Holder) == Taken.end())
-            return Holder;
+        if (Holder == nullptr || Holder == &Entity) continue;
+        if (!EndsInside(*Holder, Group, Taken)) return Holder;
+        if (dynamic_cast<const TGeoXTSurface*>(Holder) != nullptr && EndsInside(*Holder, Group, {})) return Holder;
     }
     return nullptr;
 }
@@ -348,10 +372,11 @@ void TGeoClosedGroup::RefuseLeavingRestingEntities(const std::vector<TGeometry*>
     for (TGeometry* Entity : Taken) {
         if (Entity == nullptr) continue;
         // Also where the group stands in the document, from where a copy would still find the curve.
-        if (HostOutside(*Entity, Taken) != nullptr) throw EError(MemberRefusal(*Entity, *this, BeadUnresolved));
-        if (const TGeometry* Resting = RestingOutside(*Entity, Taken))
-            throw EError(Entity->DescribedName() + " cannot be taken into group " + GetName() + ": " +
-                         Resting->DescribedName() + " rests on it and stays outside the group");
+        if (HostOutside(*Entity, *this, Taken) != nullptr) throw EError(MemberRefusal(*Entity, *this, BeadUnresolved));
+        if (const TGeometry* Resting = RestingOutside(*Entity, *this, Taken))
+            throw EError(Entity->DescribedName() + " cannot be taken into group " + GetName() + ": " + Resting->DescribedName() +
+                         (EndsInside(*Resting, *this, {}) ? ", a member of the group, rests on it and would lose it"
+                                                          : " rests on it and stays outside the group"));
     }
 }
 
@@ -389,20 +414,24 @@ void TGeoClosedGroup::AddMember(TGeometry* Entity) {
 void TGeoClosedGroup::TakeIn(TGeometryList& From, const std::vector<TGeometry*>& Taken) {
     RefuseLeavingRestingEntities(Taken);
     const TFlagScope Taking(FTaking);
-    TakeTogether([&] {
-        // A network curve goes before the curves it rests on: one that leaves first would free the
-        // points still outside that rest on it.
-        for (TGeometry* Entity : RestingFirst(Taken))
-            if (From.IndexOf(Entity) >= 0) AddMember(Entity);
+    // The list they leave hears of it once all are in (a group's members around this group, which no
+    // bracket of the document holds, would check the entities left in it after each).
+    InListUpdate(&From, [&] {
+        TakeTogether([&] {
+            // A network curve goes before the curves it rests on: one that leaves first would free the
+            // points still outside that rest on it.
+            for (TGeometry* Entity : RestingFirst(Taken))
+                if (From.IndexOf(Entity) >= 0) AddMember(Entity);
+        });
     });
 }
 
 void TGeoClosedGroup::AddSelected() {
     TGeometryList* Document = GetOwnerList();
     if (Document == nullptr) return;
-    std::vector<TGeometry*> Taken;
-    for (int I = 0; I < Document->Count(); ++I)
-        if (TGeometry& E = Document->Items(I); E.GetSelected() && !IsGroup(E)) Taken.push_back(&E);
+    const std::vector<TGeometry*> Taken = SelectedOtherThanGroups(*Document);
+    // Nothing to take is no edit: no step to undo.
+    if (Taken.empty()) return;
     // A refusal leaves the document as it was, whoever clicked.
     Document->RunRefusable([&] { InDocumentChange([&] { TakeIn(*Document, Taken); }); });
     RefreshFrame();
@@ -489,7 +518,15 @@ void TGeoClosedGroup::Assign(const TGeometry& Source) {
     const auto* Other = dynamic_cast<const TGeoClosedGroup*>(&Source);
     if (Other == nullptr) return;
     if (GetOwnerList() != nullptr) {
-        FMembers->TransferFrom(*Other->FMembers, tmCopyAll, true);
+        // The record that assigns them holds the group as it was already.
+        HoldGroupRecords(*FMembers, true);
+        try {
+            FMembers->TransferFrom(*Other->FMembers, tmCopyAll, true);
+        } catch (...) {
+            HoldGroupRecords(*FMembers, false);
+            throw;
+        }
+        HoldGroupRecords(*FMembers, false);
         return;
     }
     // A copy outside the document (an undo record) holds members that may rest on entities around the
@@ -693,11 +730,11 @@ void TGeoOpenGroup::AddMember(TGeometry* Entity) {
 void TGeoOpenGroup::AddSelected() {
     TGeometryList* Document = GetOwnerList();
     if (Document == nullptr) return;
+    const std::vector<TGeometry*> Taken = SelectedOtherThanGroups(*Document);
+    // Nothing to add is no edit: no step to undo.
+    if (Taken.empty()) return;
     InDocumentChange([&] {
-        for (int I = 0; I < Document->Count(); ++I) {
-            TGeometry& E = Document->Items(I);
-            if (E.GetSelected() && !IsGroup(E)) AddMember(&E);
-        }
+        for (TGeometry* Entity : Taken) AddMember(Entity);
     });
     RefreshFrame();
 }

@@ -81,8 +81,9 @@ const fs::path TarvoSurfaceFirst = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "doc
 
 // One user action: a macro (lines joined by ';'), "POPUP <entity>:<item>", a macro that selects
 // ending in ";MENU <item>", the item of the menu offered for the selection, a macro that selects ending
-// in ";ADDSELECTED <group>", the Groups window's "Add Selected" of that closed group, or
-// "RENAME <entity>\t<name>", a name typed in an entity tree.
+// in ";ADDSELECTED <group>", the Groups window's "Add Selected" of that closed group, "ADDSELECTED
+// <group>:<entity>,<entity>..." the same for a group inside another one, with those entities beside it
+// selected, or "RENAME <entity>\t<name>", a name typed in an entity tree.
 using TEdit = std::string;
 
 // A macro names an entity by the text before the first "." of its command's first word: a name holding
@@ -119,6 +120,25 @@ protected:
                 Item->Click();
                 return true;
             }
+            if (Edit.rfind("ADDSELECTED ", 0) == 0) {
+                // The Groups window of a group that stands inside another: the entities beside it selected.
+                const std::size_t Colon = Edit.find(':');
+                TGeoClosedGroup* Group = nullptr;
+                for (const TGeometryList* List : MemberListsWithin(Doc))
+                    if (auto* Found = dynamic_cast<TGeoClosedGroup*>(List->FindByName(Edit.substr(12, Colon - 12))))
+                        Group = Found;
+                if (Group == nullptr) return false;
+                TGeometryList& Beside = *Group->GetOwnerList();
+                std::set<std::string> Picked;
+                for (std::stringstream Names(Edit.substr(Colon + 1)); Names.good();) {
+                    std::string Name;
+                    std::getline(Names, Name, ',');
+                    Picked.insert(Name);
+                }
+                for (int I = 0; I < Beside.Count(); ++I) Beside.Items(I).SetSelected(Picked.contains(Beside.Items(I).GetName()));
+                Group->AddSelected();
+                return true;
+            }
             if (const std::size_t Add = Edit.find(";ADDSELECTED "); Add != std::string::npos) {
                 RunMacro(Doc, Edit.substr(0, Add), true);
                 auto* Group = dynamic_cast<TGeoClosedGroup*>(Doc.FindByName(Edit.substr(Add + 13)));
@@ -137,6 +157,12 @@ protected:
 
     // The error of the last edit that failed.
     std::string LastError;
+
+    // On the small network: Setup, then Edit, which takes entities into a closed group, each step undone
+    // and redone to the bytes. Refused: in words, nothing changed. Taken: no error, the Beads beads and
+    // every curve of the surface kept, and Taken checks where the taken entities stand.
+    template <class F>
+    void ExpectTakenWholeOrRefused(const TEdit& Setup, const TEdit& Edit, bool Refused, std::size_t Beads, F Taken);
 
     // The document saved to a file and opened again saves the same text.
     void ExpectReopensTheSame(TGeometryInterface& Doc, const std::string& When) {
@@ -767,6 +793,78 @@ TEST_F(UndoRoundTrip, ANetworkCurveThatCurvesOutsideRestOnIsRefusedInWords) {
     }
 }
 
+// How often What stands in Text.
+std::size_t Occurrences(const std::string& Text, const std::string& What) {
+    std::size_t N = 0;
+    for (std::size_t At = Text.find(What); At != std::string::npos; At = Text.find(What, At + 1)) ++N;
+    return N;
+}
+
+// What rests on what in a curve network, read from a file's own lines: a curve rests on the curves its
+// beads name, a surface on the curves it lists.
+struct TNetworkOracle {
+    explicit TNetworkOracle(const std::string& File) {
+        std::istringstream In(File);
+        std::string Line, Name;
+        int Listed = 0;
+        while (std::getline(In, Line)) {
+            if (Line.starts_with("[")) Name.clear();
+            else if (Line.starts_with("Name=") && Name.empty()) Name = Line.substr(5), RestsOn[Name];
+            else if (Listed > 0) --Listed, RestsOn[Name].insert(Line);
+            else if (Line.starts_with("NumCurves=")) Listed = std::stoi(Line.substr(10)), Surfaces.insert(Name);
+            else if (const auto On = Line.find(" on Curve "); On != std::string::npos)
+                RestsOn[Name].insert(Line.substr(On + 10, Line.size() - On - 11));
+        }
+        for (const auto& [Bearer, On] : RestsOn) Names.push_back(Bearer);
+    }
+
+    // Whether a closed group that holds Inside already must refuse Taken: something that stays outside
+    // it rests on a taken curve, or a taken curve rests on something that stays outside (a surface may
+    // leave its curves outside), or a surface in the group rests on a taken curve (it would lose it).
+    bool Refused(const std::vector<std::string>& Taken, const std::set<std::string>& Inside = {}) const {
+        const auto Stays = [&](const std::string& Name) {
+            return std::find(Taken.begin(), Taken.end(), Name) == Taken.end() && !Inside.contains(Name);
+        };
+        for (const std::string& In : Taken)
+            for (const std::string& Out : Names)
+                if (!Surfaces.contains(In) && ((Stays(Out) && (RestsOn.at(Out).contains(In) || RestsOn.at(In).contains(Out))) ||
+                                               (Inside.contains(Out) && Surfaces.contains(Out) && RestsOn.at(Out).contains(In))))
+                    return true;
+        return false;
+    }
+
+    std::map<std::string, std::set<std::string>> RestsOn;
+    std::set<std::string> Surfaces;
+    std::vector<std::string> Names;
+};
+
+template <class F>
+void UndoRoundTrip::ExpectTakenWholeOrRefused(const TEdit& Setup, const TEdit& Edit, bool Refused, std::size_t Beads, F Taken) {
+    std::string Before;
+    LastError.clear();
+    RoundTrip(SmallNetwork, [&](TGeometryInterface& Doc, int I) -> TEdit {
+        if (I == 0) return Setup;
+        if (I == 1) {
+            Before = Text(Doc);
+            return Edit;
+        }
+        if (I > 2) return TEdit();
+        const std::string After = Text(Doc);
+        if (Refused) {
+            EXPECT_TRUE(After == Before) << "refused, but changed";
+            EXPECT_NE(LastError.find(" cannot be taken into group "), std::string::npos) << LastError;
+            EXPECT_EQ(LastError.find("ValidateReferences"), std::string::npos) << LastError;
+            return TEdit();
+        }
+        EXPECT_EQ(LastError, "");
+        EXPECT_EQ(Occurrences(After, "(Bead at Address "), Beads);
+        EXPECT_EQ(Occurrences(After, "NumCurves=6\nRib1\nRib2\nRib3\nRib4\nSpine\nGunwale\n"), 1u);
+        Taken(Doc, After);
+        // The macro leaves the undo and redo to the walk: one more edit that changes nothing.
+        return "SELECT NONE";
+    });
+}
+
 // Entities of a curve network taken into a closed group every way the user can (a CLOSEDGROUP block in
 // any order, "Create Closed Group", the Groups window's "Add Selected"): taken whole, every bead and
 // every curve of the surface kept, or refused in words with nothing changed. The oracle reads what rests
@@ -777,30 +875,10 @@ TEST_F(UndoRoundTrip, EveryWayIntoAClosedGroupTakesANetworkWholeOrRefusesIt) {
     TGeometryInterface Read;
     Read.LoadFromFile(SmallNetwork);
     const std::string File = Text(Read);
-    // Name -> the names it rests on, and whether it is a surface.
-    std::map<std::string, std::set<std::string>> RestsOn;
-    std::set<std::string> Surfaces;
-    {
-        std::istringstream In(File);
-        std::string Line, Block, Name;
-        int Listed = 0;
-        while (std::getline(In, Line)) {
-            if (Line.starts_with("[")) Block = Line, Name.clear();
-            else if (Line.starts_with("Name=") && Name.empty()) Name = Line.substr(5), RestsOn[Name];
-            else if (Listed > 0) --Listed, RestsOn[Name].insert(Line);
-            else if (Line.starts_with("NumCurves=")) Listed = std::stoi(Line.substr(10)), Surfaces.insert(Name);
-            else if (const auto On = Line.find(" on Curve "); On != std::string::npos)
-                RestsOn[Name].insert(Line.substr(On + 10, Line.size() - On - 11));
-        }
-    }
-    std::vector<std::string> Names;
-    for (const auto& [Name, On] : RestsOn) Names.push_back(Name);
+    const TNetworkOracle Network(File);
+    const std::vector<std::string>& Names = Network.Names;
     ASSERT_EQ(Names.size(), 7u);
-    const auto Count = [](const std::string& Text, const std::string& What) {
-        std::size_t N = 0;
-        for (std::size_t At = Text.find(What); At != std::string::npos; At = Text.find(What, At + 1)) ++N;
-        return N;
-    };
+    const auto Count = Occurrences;
     const std::size_t Beads = Count(File, "(Bead at Address ");
     const std::size_t Subsets = (1u << Names.size()) - 1;
     const std::size_t Cases = LongRun() ? 3 * Subsets : 45;
@@ -812,11 +890,7 @@ TEST_F(UndoRoundTrip, EveryWayIntoAClosedGroupTakesANetworkWholeOrRefusesIt) {
         for (std::size_t I = 0; I < Names.size(); ++I)
             if (Bits & (1u << I)) Taken.push_back(Names[I]);
         std::shuffle(Taken.begin(), Taken.end(), Rng);
-        bool Refused = false;
-        for (const std::string& In : Taken)
-            for (const std::string& Out : Names)
-                if (std::find(Taken.begin(), Taken.end(), Out) == Taken.end() && !Surfaces.contains(In))
-                    Refused = Refused || RestsOn[Out].contains(In) || RestsOn[In].contains(Out);
+        const bool Refused = Network.Refused(Taken);
         std::string Selected = "SELECT NONE;SELECT ";
         for (const std::string& Name : Taken) Selected += (&Name == &Taken.front() ? "" : ",") + Name;
         std::string Block = "CLOSEDGROUP G9";
@@ -826,33 +900,82 @@ TEST_F(UndoRoundTrip, EveryWayIntoAClosedGroupTakesANetworkWholeOrRefusesIt) {
         const TEdit Edit = Way == 0 ? Block + ";END" : Way == 1 ? Selected + ";MENU Create Closed Group"
                                                                 : Selected + ";ADDSELECTED G9";
         SCOPED_TRACE(Edit);
-        std::string Before;
-        LastError.clear();
-        RoundTrip(SmallNetwork, [&](TGeometryInterface& Doc, int I) -> TEdit {
-            // The closed group that Add Selected adds to, holding a polyline already.
-            if (I == 0) return Way == 2 ? "POLYLINE Tag;0 0 9;1 0 9;END;CLOSEDGROUP G9;Tag;END" : "POLYLINE Tag;0 0 9;1 0 9;END";
-            if (I == 1) {
-                Before = Text(Doc);
-                return Edit;
-            }
-            if (I > 2) return TEdit();
-            const std::string After = Text(Doc);
-            if (Refused) {
-                EXPECT_TRUE(After == Before) << "refused, but changed";
-                EXPECT_NE(LastError.find(" cannot be taken into group "), std::string::npos) << LastError;
-                return TEdit();
-            }
-            EXPECT_EQ(LastError, "");
-            EXPECT_EQ(Count(After, "(Bead at Address "), Beads);
-            EXPECT_EQ(Count(After, "NumCurves=6\nRib1\nRib2\nRib3\nRib4\nSpine\nGunwale\n"), 1u);
+        // The closed group that Add Selected adds to, holding a polyline already.
+        const TEdit Setup = Way == 2 ? "POLYLINE Tag;0 0 9;1 0 9;END;CLOSEDGROUP G9;Tag;END" : "POLYLINE Tag;0 0 9;1 0 9;END";
+        ExpectTakenWholeOrRefused(Setup, Edit, Refused, Beads, [&](TGeometryInterface& Doc, const std::string& After) {
             // Each taken entity stands once, inside a closed group, and no longer in the document.
             for (const std::string& Name : Taken) {
                 EXPECT_EQ(Doc.FindByName(Name), nullptr) << Name;
                 EXPECT_EQ(Count(After, "\nName=" + Name + "\n"), 1u) << Name;
             }
-            // The macro leaves the undo and redo to the walk: one more edit that changes nothing.
-            return "SELECT NONE";
         });
+    }
+}
+
+// The Groups window's "Add Selected" of a closed group G9 that stands in the closed group G10 with the
+// curve network: entities beside G9 are taken whole, every bead and every curve of the surface kept, or
+// refused in words with nothing changed, as at the top; G9 may hold the surface already. One undo gives
+// the bytes back, one redo the edit, and the file reads back the same. SARNOVA_LONG=1 runs every subset.
+TEST_F(UndoRoundTrip, AddSelectedOnANestedClosedGroupTakesANetworkWholeOrRefusesIt) {
+    TGeometryInterface Read;
+    Read.LoadFromFile(SmallNetwork);
+    const std::string File = Text(Read);
+    const TNetworkOracle Network(File);
+    const std::size_t Beads = Occurrences(File, "(Bead at Address ");
+    const std::size_t Subsets = 1u << Network.Names.size();
+    const std::size_t Cases = LongRun() ? 2 * Subsets : 40;
+    std::mt19937 Rng(102);
+    for (std::size_t Case = 0; Case < Cases; ++Case) {
+        // G9 holds the polyline Tag, and the surface in every other case.
+        const std::set<std::string> Inside = Case % 2 == 1 ? std::set<std::string>{"Panel"} : std::set<std::string>{};
+        const std::size_t Bits = LongRun() ? Case / 2 : std::uniform_int_distribution<std::size_t>(1, Subsets - 1)(Rng);
+        std::vector<std::string> Beside, Taken;
+        for (std::size_t I = 0; I < Network.Names.size(); ++I) {
+            const std::string& Name = Network.Names[I];
+            if (Inside.contains(Name)) continue;
+            Beside.push_back(Name);
+            if (Bits & (1u << I)) Taken.push_back(Name);
+        }
+        if (Taken.empty()) continue;
+        const bool Refused = Network.Refused(Taken, Inside);
+        std::string Setup = "POLYLINE Tag;0 0 9;1 0 9;END;CLOSEDGROUP G9;Tag", Edit = "ADDSELECTED G9:";
+        for (const std::string& Name : Inside) Setup += ";" + Name;
+        Setup += ";END;CLOSEDGROUP G10;G9";
+        for (const std::string& Name : Beside) Setup += ";" + Name;
+        for (const std::string& Name : Taken) Edit += (&Name == &Taken.front() ? "" : ",") + Name;
+        SCOPED_TRACE(Setup + ";END, then " + Edit);
+        ExpectTakenWholeOrRefused(Setup + ";END", Edit, Refused, Beads, [&](TGeometryInterface& Doc, const std::string& After) {
+            auto* Outer = dynamic_cast<TGeoClosedGroup*>(Doc.FindByName("G10"));
+            auto* Inner = Outer != nullptr ? dynamic_cast<TGeoClosedGroup*>(Outer->Members().FindByName("G9")) : nullptr;
+            ASSERT_NE(Inner, nullptr) << "G9 left G10";
+            for (const std::string& Name : Taken) {
+                EXPECT_NE(Inner->Members().FindByName(Name), nullptr) << Name;
+                EXPECT_EQ(Occurrences(After, "\nName=" + Name + "\n"), 1u) << Name;
+            }
+        });
+        // The surface in G9 is said to be there.
+        if (!Inside.empty()) EXPECT_EQ(LastError.find("Panel rests on it and stays outside"), std::string::npos) << LastError;
+    }
+}
+
+// "Add Selected" with nothing selected beside the group (a closed group at the top or inside another,
+// an open group) is no edit: it records no step, so that the next undo takes back the edit before it.
+TEST_F(UndoRoundTrip, AddSelectedWithNothingSelectedRecordsNoStep) {
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(SmallNetwork);
+    RunMacro(Doc, "POLYLINE Tag;0 0 9;1 0 9;END;POLYLINE Flag;0 0 8;1 0 8;END;CLOSEDGROUP G9;Tag;END;"
+                  "CLOSEDGROUP G10;G9;Flag;END;OPENGROUP O1;Rib1;END;SELECT NONE", true);
+    auto* Outer = dynamic_cast<TGeoClosedGroup*>(Doc.FindByName("G10"));
+    ASSERT_NE(Outer, nullptr);
+    const std::string Before = Text(Doc);
+    const int Steps = Doc.GetUndoManager().GetUndoStack().Count();
+    for (TGeoGroup* Group : {static_cast<TGeoGroup*>(Outer), dynamic_cast<TGeoGroup*>(Outer->Members().FindByName("G9")),
+                             dynamic_cast<TGeoGroup*>(Doc.FindByName("O1"))}) {
+        ASSERT_NE(Group, nullptr);
+        SCOPED_TRACE(Group->GetName());
+        Group->AddSelected();
+        EXPECT_EQ(Doc.GetUndoManager().GetUndoStack().Count(), Steps);
+        EXPECT_EQ(Text(Doc), Before);
     }
 }
 
