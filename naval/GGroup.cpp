@@ -258,11 +258,18 @@ void TGeoGroup::RemoveMemberByName(const std::string& Name) {
 }
 
 void TGeoGroup::RemoveMembers(const std::vector<TGeometry*>& Members) {
-    InDocumentChange([&] {
-        for (TGeometry* Member : Members) {
-            Member->SetSelected(false);
-            RemoveMember(Member);
-        }
+    TGeometryList* Around = GetOwnerList();
+    const bool Nested = Around != nullptr && GroupOfMemberList(*Around) != nullptr;
+    // One step with the removal: a group inside another left empty leaves it, as one at the top leaves
+    // the document (kept, it would be written as a block that every reading calls damaged).
+    InListUpdate(OutermostList(Around), [&] {
+        InDocumentChange([&] {
+            for (TGeometry* Member : Members) {
+                Member->SetSelected(false);
+                RemoveMember(Member);
+            }
+        });
+        if (Nested && GetMemberCount() == 0) DeleteFromList();
     });
 }
 

@@ -158,6 +158,18 @@ protected:
     // The error of the last edit that failed.
     std::string LastError;
 
+    // Doc saved and read back reads as it was written, and no line said on reading holds About.
+    void ExpectReadsBackSayingNothingOf(TGeometryInterface& Doc, const std::string& About) {
+        Doc.TGeometryList::SaveToFile(Dir / "reread.geo");
+        std::vector<std::string> Said;
+        GConsole->OnLine = [&](const std::string& Line) { Said.push_back(Line); };
+        TGeometryInterface Again;
+        Again.LoadFromFile(Dir / "reread.geo");
+        GConsole->OnLine = [](const std::string&) {};
+        for (const std::string& Line : Said) EXPECT_EQ(Line.find(About), std::string::npos) << Line;
+        EXPECT_EQ(Text(Again), Text(Doc));
+    }
+
     // On the small network: Setup, then Edit, which takes entities into a closed group, each step undone
     // and redone to the bytes. Refused: in words, nothing changed. Taken: no error, the Beads beads and
     // every curve of the surface kept, and Taken checks where the taken entities stand.
@@ -995,15 +1007,8 @@ TEST_F(UndoRoundTrip, AnOpenGroupLetsGoOfAPatchOfAClosedGroupDeletedWithItsBound
             RunMacro(Doc, std::string("DELETE ") + Boundary, true);
             const std::string After = Text(Doc);
             EXPECT_NE(After.find("NumObjects=1\nRoll\n"), std::string::npos);
-            Doc.TGeometryList::SaveToFile(Dir / "deck.geo");
-            std::vector<std::string> Said;
-            GConsole->OnLine = [&](const std::string& Line) { Said.push_back(Line); };
-            TGeometryInterface Again;
-            Again.LoadFromFile(Dir / "deck.geo");
-            GConsole->OnLine = [](const std::string&) {};
             // (The document's patch Broken names a curve it lacks, and says so at every reopen.)
-            for (const std::string& Line : Said) EXPECT_EQ(Line.find("block O1 "), std::string::npos) << Line;
-            EXPECT_EQ(Text(Again), After);
+            ExpectReadsBackSayingNothingOf(Doc, "block O1 ");
             Doc.Undo();
             EXPECT_EQ(Text(Doc), Before);
         }
@@ -1062,6 +1067,27 @@ TEST_F(UndoRoundTrip, AMemberTakenOutOfANestedGroupIsOneStep) {
     EXPECT_EQ(Text(Doc), Before);
     Doc.Redo();
     EXPECT_EQ(Text(Doc), After);
+}
+
+// A closed group inside another emptied of its members (the Groups window's "Delete Entities") leaves
+// its group as a group at the top leaves the document: the file it saves reads back without a word and
+// to the same bytes, and one undo gives the group back.
+TEST_F(UndoRoundTrip, ANestedClosedGroupEmptiedLeavesAndTheFileReadsBackQuietly) {
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(EveryKind);
+    RunMacro(Doc, "CLOSEDGROUP Inner;Roll;END;CLOSEDGROUP Outer;Inner;Line;END", true);
+    const std::string Before = Text(Doc);
+    auto* Outer = dynamic_cast<TGeoClosedGroup*>(Doc.FindByName("Outer"));
+    ASSERT_NE(Outer, nullptr);
+    auto* Inner = dynamic_cast<TGeoClosedGroup*>(Outer->Members().FindByName("Inner"));
+    ASSERT_NE(Inner, nullptr);
+    Inner->RemoveMembers({Inner->Members().FindByName("Roll")});
+    const std::string After = Text(Doc);
+    EXPECT_EQ(After.find("Name=Inner\n"), std::string::npos);
+    // (The document's patch Broken names a curve it lacks, and says so at every reopen.)
+    ExpectReadsBackSayingNothingOf(Doc, "Inner");
+    Doc.Undo();
+    EXPECT_EQ(Text(Doc), Before);
 }
 
 // Random runs that went wrong once, kept whatever the defaults above become.
