@@ -4,8 +4,6 @@
 // sections is integrated along its length. Hulls the figures cannot be trusted for are refused with
 // the hull's name and what is wrong.
 #pragma once
-#include <array>
-#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,10 +76,6 @@ private:
     // The ends of a surface hull that no plane closes.
     std::vector<TOpenEnd> FOpenEnds;
     TMBox FExtents;
-    // Where bodies of the facets lie against each other face to face: no wetted area.
-    std::vector<std::vector<TMVector>> FContacts;
-    // The heights between which bodies of the facets may reach into each other; NaN where none do.
-    std::array<double, 2> FOverlap{NAN, NAN};
     // Only a facet mesh is asked to be closed: surfaces leave their sheer, their transom and the
     // seams between patches open without losing volume.
     bool FCheckClosed = false;

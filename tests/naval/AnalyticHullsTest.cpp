@@ -582,33 +582,5 @@ TEST(AnalyticHulls, FiguresFollowingAWrongVolumeAreNamed) {
     EXPECT_NE(R.Note.find(Volume), std::string::npos) << R.Note;
 }
 
-// A keel box lying against a barge's flat bottom, as one facet list of two closed bodies: the faces
-// they share are not wetted (the exact figures by hand: barge 20 x 6 x 2, keel 0.4 x 0.5 from x 4 to
-// 16). Only the keel wet: nothing to take off.
-TEST(AnalyticHulls, FacetBodiesLyingAgainstOrInEachOtherAreMeasuredOrNamed) {
-    const double Cases[][3] = {{1, 184.4, 122.4}, {0.5, 158.4, 62.4}, {-0.2, 12.24, 1.44}};
-    for (const auto& [T, Wetted, Volume] : Cases) {
-        SCOPED_TRACE(T);
-        const THydrostaticsData R = RowOfDataFile("keelA_f.geo", "keelAF", T);
-        EXPECT_NEAR(R.WettedArea, Wetted, 1e-9 * Wetted) << R.Note;
-        EXPECT_NEAR(R.Volume, Volume, 1e-9 * Volume) << R.Note;
-        EXPECT_EQ(R.Note.find("not to 0.1 %"), std::string::npos) << R.Note;
-    }
-    // The keel reaching 0.3 m up into the barge: each body is measured whole, which the row names
-    // where the part they share is under the water (the waterplane too where it cuts that part).
-    const struct {
-        double T;
-        bool Body, Plane;
-    } Over[] = {{-0.2, false, false}, {0.2, true, true}, {1, true, false}};
-    for (const auto& C : Over) {
-        SCOPED_TRACE(C.T);
-        const THydrostaticsData R = RowOfDataFile("keelOver_f.geo", "keelOverF", C.T);
-        EXPECT_EQ(R.Note.find(std::string(VolumeFigures) + " not to 0.1 %") != std::string::npos, C.Body) << R.Note;
-        EXPECT_EQ(R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") != std::string::npos, C.Plane)
-            << R.Note;
-        EXPECT_EQ(R.Note.find("Wetted area not to 0.1 %") != std::string::npos, C.Body) << R.Note;
-    }
-}
-
 }  // namespace
 }  // namespace sarnova::test
