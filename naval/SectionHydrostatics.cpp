@@ -1557,16 +1557,31 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
         for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
     auto Size = [](const TOutlineAcross& O) { return (O.MaxY - O.MinY) + (O.MaxZ - O.MinZ); };
     // Outlines drawn again, the same loop, at a station before or after their own: a body of one
-    // shape goes on from and into those only, not into another's.
+    // shape goes on from and into those only, not into another's, where it goes on past the station.
+    // Before its first and after its last it goes on from another or into it (the hull's ends about
+    // its parallel middle, a keel's tapers).
+    // The ends of a body that holds them wholly between, centred across it and of as many points (a
+    // keel's or a pod's two like tapers), are not one outline drawn again; a tank or a pipe off the
+    // middle, drawn where it stands out of a shorter body at both ends, is.
+    auto HeldBetween = [&](int I, std::size_t K, std::size_t H) {
+        const TOutlineAcross& O = Outlines[I];
+        for (std::size_t M = K + 1; M < H; ++M)
+            for (int J : Groups[M]) {
+                const TOutlineAcross& P = Outlines[J];
+                if (!P.Line && P.Points.size() == O.Points.size() && !SameLoop(O, P, Margin) &&
+                    std::fabs((O.MinY + O.MaxY) - (P.MinY + P.MaxY)) <= 2 * Margin && WhollyWithin(O, P, Margin))
+                    return true;
+            }
+        return false;
+    };
     std::vector<bool> DrawnBefore(Outlines.size()), DrawnAfter(Outlines.size());
     for (std::size_t K = 0; K < G; ++K)
         for (std::size_t H = K + 1; H < G; ++H)
             for (int I : Groups[K])
                 for (int J : Groups[H])
                     if ((!DrawnAfter[static_cast<std::size_t>(I)] || !DrawnBefore[static_cast<std::size_t>(J)]) &&
-                        SameLoop(Outlines[I], Outlines[J], Margin))
+                        SameLoop(Outlines[I], Outlines[J], Margin) && !HeldBetween(I, K, H))
                         DrawnAfter[static_cast<std::size_t>(I)] = DrawnBefore[static_cast<std::size_t>(J)] = true;
-    auto Again = [&](int I) { return DrawnBefore[static_cast<std::size_t>(I)] || DrawnAfter[static_cast<std::size_t>(I)]; };
     // Whether a station between that of outline I and group H holds an outline all but the same as
     // I's: the body of I goes on there, not past it.
     auto NearlyDrawnBetween = [&](int I, std::size_t H) {
@@ -1593,7 +1608,8 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 const double Distance = BoxDistance(A, P);
                 const bool Same = SameLoop(A, P, Margin) && !NearlyDrawnBetween(Bodies[B].back(), K);
                 if (Same || (A.Points.size() == P.Points.size() && BoxesOverlap(A, P, Margin) &&
-                             Distance <= std::max(Size(A), Size(P)) / 2 && !Again(Bodies[B].back()) && !Again(Drawn[D])))
+                             Distance <= std::max(Size(A), Size(P)) / 2 && !DrawnAfter[static_cast<std::size_t>(Bodies[B].back())] &&
+                             !DrawnBefore[static_cast<std::size_t>(Drawn[D])]))
                     Candidates.push_back({Same, Distance, D, B});
             }
         std::stable_sort(Candidates.begin(), Candidates.end(), [](const TCandidate& A, const TCandidate& B) {
@@ -1910,6 +1926,19 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
             return L.Stations[static_cast<std::size_t>(Other.front())] > L.Stations[static_cast<std::size_t>(Body.front())] + L.Tolerance &&
                    L.Stations[static_cast<std::size_t>(Other.back())] < L.Stations[static_cast<std::size_t>(Body.back())] - L.Tolerance;
         };
+        // Whether Body (of outline Own) is drawn nowhere along the body of outline I, only beyond its
+        // two ends, and centred across it.
+        auto OnlyBeyond = [&](int I, const TChain& Body, const TOutlineAcross& Own) {
+            const TOutlineAcross& O = L.Outlines[static_cast<std::size_t>(I)];
+            if (std::fabs((O.MinY + O.MaxY) - (Own.MinY + Own.MaxY)) > 2 * L.Tolerance) return false;
+            const TChain& Other = R->Drawn[BodyOf[static_cast<std::size_t>(I)]];
+            const double From = L.Stations[static_cast<std::size_t>(Other.front())] - L.Tolerance;
+            const double To = L.Stations[static_cast<std::size_t>(Other.back())] + L.Tolerance;
+            return std::none_of(Body.begin(), Body.end(), [&](int J) {
+                const double X = L.Stations[static_cast<std::size_t>(J)];
+                return X >= From && X <= To;
+            });
+        };
         for (const TChain& Body : R->Drawn) {
             const std::size_t First = GroupOf[static_cast<std::size_t>(Body.front())], Last = GroupOf[static_cast<std::size_t>(Body.back())];
             if (Last - First + 1 == Body.size()) continue;
@@ -1917,11 +1946,14 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
             const TOutlineAcross& Own = L.Outlines[static_cast<std::size_t>(Body.front())];
             for (int I : Body)
                 if (!SameLoop(L.Outlines[static_cast<std::size_t>(I)], Own, L.Tolerance)) return nullptr;
+            // A shorter body holding the outline centred across it, however much larger, drawn only
+            // where the outline is not (a pod whose nose sections at its two ends are alike): the
+            // outline is that body's ends.
             for (std::size_t K = First + 1; K < Last; ++K)
                 for (int I : Groups[K])
                     if (!L.Outlines[static_cast<std::size_t>(I)].Line && std::find(Body.begin(), Body.end(), I) == Body.end() &&
-                        BoxesOverlap(Own, L.Outlines[static_cast<std::size_t>(I)], L.Tolerance) &&
-                        !(std::fabs(Own.Area) < std::fabs(L.Outlines[static_cast<std::size_t>(I)].Area) / 2) && Shorter(I, Body) &&
+                        BoxesOverlap(Own, L.Outlines[static_cast<std::size_t>(I)], L.Tolerance) && Shorter(I, Body) &&
+                        (!(std::fabs(Own.Area) < std::fabs(L.Outlines[static_cast<std::size_t>(I)].Area) / 2) || OnlyBeyond(I, Body, Own)) &&
                         WhollyWithin(Own, L.Outlines[static_cast<std::size_t>(I)], L.Tolerance))
                         return nullptr;
         }

@@ -555,8 +555,7 @@ TEST(AnalyticHulls, FiguresFollowingAWrongVolumeAreNamed) {
     };
     using D = THydrostaticsData;
     const TCase Cases[] = {
-        // Sponsons against the sides, wholly immersed: the volume 23 % over, the largest section
-        // taken with both sponsons twice.
+        // Sponsons against the sides, wholly immersed.
         {"sponhull.geo", "sponhull", 3.5, &D::Volume, 944.813},
         // Pods with pointed noses under a hull: the volume noted, the metacentric radii 0.24 % off.
         {"A5s.geo", "A5s", 1.6, &D::BMT, 5.065},
@@ -575,11 +574,12 @@ TEST(AnalyticHulls, FiguresFollowingAWrongVolumeAreNamed) {
                 << R.*C.Field << " for " << C.Exact << ": " << R.Note;
         }
     }
-    // The largest section there is larger than the breadth times the draught: CM is left blank.
+    // The sponsons are read at their own stations beside the hull's parallel middle: the volume is
+    // the polyhedron's, and so is the largest section, which no longer counts them twice over.
     const THydrostaticsData R = RowOfDataFile("sponhull.geo", "sponhull", 3.5);
-    EXPECT_TRUE(std::isnan(R.CM)) << R.CM;
-    EXPECT_NE(R.Note.find("CM not given"), std::string::npos) << R.Note;
-    EXPECT_NE(R.Note.find(Volume), std::string::npos) << R.Note;
+    EXPECT_NEAR(R.Volume, 944.813, 1e-3);
+    EXPECT_TRUE(R.CM <= 1) << R.CM;
+    EXPECT_EQ(R.Note.find("CM not given"), std::string::npos) << R.Note;
 }
 
 }  // namespace

@@ -680,5 +680,102 @@ TEST(SectionForms, AKeelLevellingOutUnderWaterIsNoCorner) {
         }
 }
 
+// Bodies drawn at stations of their own, with tapering ends: a pod whose two like nose sections lie
+// beyond the stations its full section is drawn at (every other one of the hull's), a keel against
+// the bottom of a hull whose parallel middle is one outline drawn again, and a keel against the
+// bottom with a taper station of its own at each end. Each is read as drawn: no figure is refused,
+// and each is the polyhedron's to a thousandth or its group is named in the note. (The touching
+// faces are left out of the wetted area, which the polyhedra count: it is not checked for those.)
+TEST(SectionForms, TaperedBodiesAtStationsOfTheirOwnAreRead) {
+    struct TDrawn {
+        TLoftedBody Loft;            // key stations, between which the body runs straight
+        std::vector<double> At;      // the stations it is drawn at
+    };
+    struct TCase {
+        std::string Name;
+        std::vector<TDrawn> Bodies;
+        std::vector<double> Draughts;
+        bool Touching;
+    };
+    auto Octagon = [](double R) {
+        TOutline O;
+        for (int K = 0; K < 8; ++K) {
+            const double A = std::numbers::pi / 8 + std::numbers::pi / 4 * K;
+            O.push_back({R * std::cos(A), -1 + R * std::sin(A)});
+        }
+        return O;
+    };
+    auto Every = [](double From, double To, double Step) {
+        std::vector<double> R;
+        for (double X = From; X <= To + 1e-9; X += Step) R.push_back(X);
+        return R;
+    };
+    std::vector<double> KeelC{10.5};
+    for (double X : Every(12, 24, 2)) KeelC.push_back(X);
+    KeelC.push_back(25.5);
+    const std::vector<TCase> Cases = {
+        {"pod noses beyond every other station",
+         {{{{0, 20}, {Box(-3, 3, 0, 2), Box(-3, 3, 0, 2)}}, Every(0, 20, 1)},
+          {{{5, 6, 14, 15}, {Octagon(0.2), Octagon(0.5), Octagon(0.5), Octagon(0.2)}}, {5, 6, 7, 9, 11, 13, 14, 15}}},
+         {-0.8, -0.2, 1},
+         false},
+        {"keel under a parallel middle",
+         {{{{0, 8, 28, 40}, {Box(-3, 3, 0, 3), Box(-5, 5, 0, 3), Box(-5, 5, 0, 3), Box(-1, 1, 0, 3)}}, Every(0, 40, 2)},
+          {{{10.5, 25.5}, {Box(-0.2, 0.2, -0.5, 0), Box(-0.2, 0.2, -0.5, 0)}}, KeelC}},
+         {-0.2, 1, 2.5},
+         true},
+        {"keel with taper stations",
+         {{{{0, 20}, {Box(-3, 3, 0, 2), Box(-3, 3, 0, 2)}}, Every(0, 20, 2)},
+          {{{4.5, 5, 15, 15.5}, {Box(-0.2, 0.2, -0.2, 0), Box(-0.2, 0.2, -0.5, 0), Box(-0.2, 0.2, -0.5, 0), Box(-0.2, 0.2, -0.2, 0)}},
+           {4.5, 5, 6, 8, 10, 12, 14, 15, 15.5}}},
+         {-0.2, 1},
+         true},
+    };
+    for (const TCase& C : Cases) {
+        TPolylineList List;
+        polyoracle::Body Whole;
+        for (const TDrawn& D : C.Bodies) {
+            const TLoftedBody& B = D.Loft;
+            Whole.Append(polyoracle::Loft(B.Stations, B.Outlines));
+            for (double X : D.At) {
+                std::size_t I = 0;
+                while (I + 2 < B.Stations.size() && X > B.Stations[I + 1]) ++I;
+                const double F = (X - B.Stations[I]) / (B.Stations[I + 1] - B.Stations[I]);
+                auto P = std::make_unique<TPolyline>();
+                for (std::size_t K = 0; K < B.Outlines[I].size(); ++K)
+                    P->AddPoint(X, B.Outlines[I][K][0] + F * (B.Outlines[I + 1][K][0] - B.Outlines[I][K][0]),
+                                B.Outlines[I][K][1] + F * (B.Outlines[I + 1][K][1] - B.Outlines[I][K][1]));
+                P->SetClosed(true);
+                List.Add(std::move(P));
+            }
+        }
+        for (double T : C.Draughts) {
+            SCOPED_TRACE(C.Name + ", draught " + std::to_string(T));
+            THydrostaticsData R;
+            List.HydrostaticSummary({{0, 0, 1}, T}, R);
+            const polyoracle::Figures W = polyoracle::Hydrostatics(Whole, T);
+            ASSERT_FALSE(std::isnan(R.Volume)) << R.Note;
+            const double L = 40, Height = 3.5;
+            const bool Volume = R.Note.find("Volume") != std::string::npos;
+            const bool Waterplane = R.Note.find("Waterplane area") != std::string::npos;
+            if (!Volume) {
+                ExpectClose("volume", R.Volume, W.Volume, 1e-3 * W.Volume);
+                ExpectClose("LCB", R.LCB, W.LCB, 1e-3 * L);
+                ExpectClose("VCB", R.VCB, W.VCB, 1e-3 * Height);
+            }
+            if (!Waterplane) {
+                ExpectClose("waterplane area", R.WaterPlanArea, W.WaterplaneArea, 1e-3 * W.WaterplaneArea + 1e-9);
+                if (W.WaterplaneArea > 1e-9) ExpectClose("LCF", R.LCF, W.LCF, 1e-3 * L);
+            }
+            if (!Volume && !Waterplane && W.WaterplaneArea > 1e-9) {
+                ExpectClose("BMT", R.BMT, W.BMT, 1e-3 * W.BMT);
+                ExpectClose("BML", R.BML, W.BML, 1e-3 * W.BML);
+            }
+            if (!C.Touching && R.Note.find("Wetted area") == std::string::npos)
+                ExpectClose("wetted area", R.WettedArea, W.WettedArea, 1e-3 * W.WettedArea);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
