@@ -139,8 +139,9 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     for (double& S : Scales) S = S > 0 ? 1024 / S : 0;
     auto Cells = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
     auto Other = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
-    // Each position's weld cell.
-    std::vector<std::array<std::int64_t, 3>> WeldCells(Positions);
+    // Each position's weld cell. This table and those below are written in full before they are
+    // read: none is cleared first.
+    auto WeldCells = std::make_unique_for_overwrite<std::array<std::int64_t, 3>[]>(Positions);
     for (std::size_t V = 0; V < Positions; ++V) {
         const TFacetCorner& P = Mesh.Vertex(static_cast<int>(V));
         // A coordinate that is no number is no place in the box.
@@ -184,8 +185,8 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     // Within a cell, by weld cell and then by the coordinates; ranks given in that order, equal
     // positions one rank, and the positions of a weld cell one welded corner, which lies at the
     // first of them.
-    std::vector<std::uint32_t> Rank(Positions);
-    std::vector<std::uint32_t> Welded(Positions);
+    auto Rank = std::make_unique_for_overwrite<std::uint32_t[]>(Positions);
+    auto Welded = std::make_unique_for_overwrite<std::uint32_t[]>(Positions);
     std::uint32_t Next = 0;
     for (std::size_t From = 0; From < Positions;) {
         std::size_t To = From + 1;
@@ -214,15 +215,15 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     }
     // What ranked the positions given back as soon as it is done with, here and below, so that the
     // room the hull object takes while it is made stays small.
-    std::vector<std::array<std::int64_t, 3>>().swap(WeldCells);
+    WeldCells.reset();
     Cells.reset();
     Other.reset();
     // Each triangle turned to begin at its corner of least rank, its first rank and the ranks of
     // the other two so turned kept (the two as one word, which orders them as the pair); the
     // triangles counted into the places of their first corner's rank.
-    std::vector<std::uint32_t> FirstRanks(Count);
-    std::vector<std::uint64_t> OtherRanks(Count);
-    std::vector<std::uint8_t> Turns(Count);
+    auto FirstRanks = std::make_unique_for_overwrite<std::uint32_t[]>(Count);
+    auto OtherRanks = std::make_unique_for_overwrite<std::uint64_t[]>(Count);
+    auto Turns = std::make_unique_for_overwrite<std::uint8_t[]>(Count);
     std::vector<std::uint32_t> Start(static_cast<std::size_t>(Next) + 1, 0);
     for (std::size_t T = 0; T < Count; ++T) {
         std::array<std::uint32_t, 3>& C = Corners[T];
@@ -247,7 +248,7 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
         Turns[T] = static_cast<std::uint8_t>(First);
         ++Start[R[F] + 1];
     }
-    std::vector<std::uint32_t>().swap(Rank);
+    Rank.reset();
     for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
     // Each triangle in its place with what orders it among the triangles of its first corner, so
     // that they are sorted where they lie rather than looked up.
@@ -262,9 +263,9 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
         for (std::size_t T = 0; T < Count; ++T)
             Placed[Fill[FirstRanks[T]]++] = {OtherRanks[T], static_cast<std::uint32_t>(T), Turns[T]};
     }
-    std::vector<std::uint32_t>().swap(FirstRanks);
-    std::vector<std::uint64_t>().swap(OtherRanks);
-    std::vector<std::uint8_t>().swap(Turns);
+    FirstRanks.reset();
+    OtherRanks.reset();
+    Turns.reset();
     // Among the triangles of one first corner, by the ranks of the others, keeping the order of
     // equal triangles (the same corners, the same figures either way): a few by insertion, the many
     // of a fan's centre by a sort.
@@ -286,11 +287,13 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     std::vector<std::uint32_t>().swap(Start);
     // The order, and the corner each triangle begins at in it; the room given back before the list
     // is reordered, which takes room of its own.
-    std::vector<std::uint32_t> Order(Count);
-    std::vector<std::uint8_t> First(Count);
+    std::vector<std::uint32_t> Order;
+    std::vector<std::uint8_t> First;
+    Order.reserve(Count);
+    First.reserve(Count);
     for (std::size_t T = 0; T < Count; ++T) {
-        Order[T] = Placed[T].Triangle;
-        First[T] = Placed[T].Turn;
+        Order.push_back(Placed[T].Triangle);
+        First.push_back(Placed[T].Turn);
     }
     Placed.reset();
     // A list of triangles alone is put in this order where it stands (or copied in it), its positions
