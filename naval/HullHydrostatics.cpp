@@ -14,6 +14,7 @@
 #include "foundation/Errors.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
+#include "naval/FacetContacts.h"
 #include "naval/HydroTable.h"
 #include "naval/MeshDraughts.h"
 #include "naval/MeshJoins.h"
@@ -377,6 +378,18 @@ bool InCentrePlane(const TFacetRef& F, double Tolerance) {
     return true;
 }
 
+// Bodies of the facets that reach into each other are each measured whole: what lies in both counts
+// twice, where it is under the water, and so do the faces of each inside the other.
+void SayWhereBodiesOverlap(const std::array<double, 2>& Overlap, double Draught, std::string& Note) {
+    if (!(Draught > Overlap[0])) return;
+    const std::string Why = ": bodies of the facets reach into each other, and each is measured whole";
+    std::vector<std::string> Notes{std::string(VolumeFigures) + " not to 0.1 %" + Why};
+    if (Draught < Overlap[1]) Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %" + Why);
+    Notes.push_back("Wetted area not to 0.1 %" + Why);
+    for (const std::string& One : Notes)
+        if (Note.find(One.substr(0, One.find(" not to"))) == std::string::npos) Note += (Note.empty() ? "" : "; ") + One;
+}
+
 }  // namespace
 
 THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string& Name) : FName(Name) {
@@ -490,6 +503,10 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         for (const auto& [A, B] : Joins.OpenEdges) FOpenEdgeLows.push_back(std::min(A.Z, B.Z));
         std::sort(FOpenEdgeLows.begin(), FOpenEdgeLows.end());
     }
+    // A facet mesh the user made may hold several closed bodies that lie against each other or reach
+    // into each other (a surface's patches are no closed bodies of their own); the joins have the
+    // bodies of the facets as they stand now.
+    if (FCheckClosed) FBodies = ContactsOfBodies(*Facets, Joins.Part, Tolerance);
     // The clip at a waterplane splits quadrilaterals into these same two triangles.
     if (MayHoldQuadrilaterals) {
         Facets->Triangulate();
@@ -617,6 +634,9 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     R.WaterPlane = Plane;
     R.Draught = Draught;
     const std::string Facets = FacetNotes(Draught, R);
+    // Each of two bodies lying against each other counts the faces they share as wetted; the water
+    // does not reach them.
+    R.WettedArea -= 2 * AreaBelowDraught(FBodies.Pieces, Draught);
     // A waterplane on a flat bottom or a flat deck finds the facets lying in it, and the volume or
     // the waterplane they add up to there is rounding, which every figure divided by it would turn
     // into noise or an infinity. On the bottom nothing is under water, as the sections find it; on
@@ -645,6 +665,7 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
         }
     }
     if (!Facets.empty()) R.Note += (R.Note.empty() ? "" : "; ") + Facets;
+    SayWhereBodiesOverlap(FBodies.Overlap, Draught, R.Note);
     // The windows' masses follow the settings, as the section road's do.
     R.Displacement = DisplacementOfVolume(R.Volume);
     R.TPC = TonnesPerCentimetre(R.WaterPlanArea);

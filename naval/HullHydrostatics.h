@@ -10,6 +10,7 @@
 
 #include "foundation/GeomBox.h"
 #include "naval/CalcSections.h"
+#include "naval/FacetContacts.h"
 
 namespace sarnova {
 
@@ -76,6 +77,9 @@ private:
     // The ends of a surface hull that no plane closes.
     std::vector<TOpenEnd> FOpenEnds;
     TMBox FExtents;
+    // Where bodies of the facets lie against each other face to face (no wetted area) or reach into
+    // each other.
+    TBodyContacts FBodies;
     // Only a facet mesh is asked to be closed: surfaces leave their sheer, their transom and the
     // seams between patches open without losing volume.
     bool FCheckClosed = false;

@@ -895,6 +895,10 @@ TMeshJoins TJoiner::Run() {
         if (OnOpenEdge[static_cast<std::size_t>(I)]) P.Closed = false;
         if (Reverse) P.Mixed = true;
     }
+    if (Parts.size() > 1) {
+        R.Part.resize(static_cast<std::size_t>(N));
+        for (std::size_t I = 0; I < R.Part.size(); ++I) R.Part[I] = Roots[I].first;
+    }
     // The volume decides a closed part's side, the areas either way an open one's (each only where it
     // decides); an open part whose facets all face alike keeps its side whatever its area, and is not
     // measured (nor are the facets before the first of the parts measured or after their last looked

@@ -33,6 +33,9 @@ struct TMeshJoins {
     double Volume = 0;
     // Some facet has four corners.
     bool Quadrilaterals = false;
+    // Per facet, the number of the part it is joined into, where the facets make more than one part
+    // (from 0, in the order of the parts' first facets); empty where they make one.
+    std::vector<int> Part;
 };
 
 // The volume the facets of Mesh enclose, by vertical prisms down from Top: negative when their normals

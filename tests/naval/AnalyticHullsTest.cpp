@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <numbers>
@@ -580,6 +581,60 @@ TEST(AnalyticHulls, FiguresFollowingAWrongVolumeAreNamed) {
     EXPECT_NEAR(R.Volume, 944.813, 1e-3);
     EXPECT_TRUE(R.CM <= 1) << R.CM;
     EXPECT_EQ(R.Note.find("CM not given"), std::string::npos) << R.Note;
+}
+
+// A keel box lying against a barge's flat bottom, as one facet list of two closed bodies: the faces
+// they share are not wetted (the exact figures by hand: barge 20 x 6 x 2, keel 0.4 x 0.5 from x 4 to
+// 16). Only the keel wet: nothing to take off.
+TEST(AnalyticHulls, FacetBodiesLyingAgainstOrInEachOtherAreMeasuredOrNamed) {
+    const double Cases[][3] = {{1, 184.4, 122.4}, {0.5, 158.4, 62.4}, {-0.2, 12.24, 1.44}};
+    for (const auto& [T, Wetted, Volume] : Cases) {
+        SCOPED_TRACE(T);
+        const THydrostaticsData R = RowOfDataFile("keelA_f.geo", "keelAF", T);
+        EXPECT_NEAR(R.WettedArea, Wetted, 1e-9 * Wetted) << R.Note;
+        EXPECT_NEAR(R.Volume, Volume, 1e-9 * Volume) << R.Note;
+        EXPECT_EQ(R.Note.find("not to 0.1 %"), std::string::npos) << R.Note;
+    }
+    // The keel reaching 0.3 m up into the barge: each body is measured whole, which the row names
+    // where the part they share is under the water (the waterplane too where it cuts that part).
+    const struct {
+        double T;
+        bool Body, Plane;
+    } Over[] = {{-0.2, false, false}, {0.2, true, true}, {1, true, false}};
+    for (const auto& C : Over) {
+        SCOPED_TRACE(C.T);
+        const THydrostaticsData R = RowOfDataFile("keelOver_f.geo", "keelOverF", C.T);
+        EXPECT_EQ(R.Note.find(std::string(VolumeFigures) + " not to 0.1 %") != std::string::npos, C.Body) << R.Note;
+        EXPECT_EQ(R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") != std::string::npos, C.Plane)
+            << R.Note;
+        EXPECT_EQ(R.Note.find("Wetted area not to 0.1 %") != std::string::npos, C.Body) << R.Note;
+    }
+}
+
+// The same barge with a box of quadrilaterals against its bottom, against its side, or a little
+// apart (nothing shared): figures by hand at 1 m.
+TEST(AnalyticHulls, QuadrilateralBodiesLyingAgainstEachOtherShareNoWettedArea) {
+    const struct {
+        const char* Name;
+        std::array<double, 6> Box;
+        double Wetted, Volume;
+    } Cases[] = {
+        {"keel against the bottom", {4, 16, -0.2, 0.2, -0.5, 0}, 184.4, 122.4},
+        {"keel 0.1 m below the bottom", {4, 16, -0.2, 0.2, -0.6, -0.1}, 194, 122.4},
+        {"sponson against the side, cut by the waterplane", {4, 16, 3, 3.5, 0, 1.5}, 179, 126},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        auto Mesh = BoxMesh(0, 20, -3, 3, 0, 2, true);
+        auto Box = BoxMesh(C.Box[0], C.Box[1], C.Box[2], C.Box[3], C.Box[4], C.Box[5], true);
+        Mesh->TakeFrom(*Box);
+        const THullHydrostatics Hull(THullObject(static_cast<const TPolygonList*>(Mesh.get())), "Hull");
+        THydrostaticsData R;
+        Hull.AtDraught(1, R);
+        EXPECT_NEAR(R.WettedArea, C.Wetted, 1e-9 * C.Wetted) << R.Note;
+        EXPECT_NEAR(R.Volume, C.Volume, 1e-9 * C.Volume) << R.Note;
+        EXPECT_EQ(R.Note.find("not to 0.1 %"), std::string::npos) << R.Note;
+    }
 }
 
 }  // namespace
