@@ -69,50 +69,39 @@ void TQuillmoor::SetVertexActive(TVertex* V, bool Value) {
     for (int I = 0; I < V->EdgeCount(); ++I) ED(V->Edge(I)).Active = Value;
 }
 
-bool TQuillmoor::IsDisconnected() {
-    for (auto& D : FVertexData) D.Filled = false;
-    for (auto& D : FEdgeData) D.Filled = false;
-    TVertexContainer& Vertices = FManifold->Vertices();
-    TVertex* Start = nullptr;
-    for (int I = 0; I < Vertices.Count() && Start == nullptr; ++I) {
-        TVertex* V = Vertices.Vertex(I);
-        if (!VD(V).Active) continue;
-        for (int J = 0; J < V->EdgeCount(); ++J)
-            if (ED(V->Edge(J)).Active) {
-                Start = V;
-                break;
-            }
-    }
-    if (Start == nullptr) return false;
+void TQuillmoor::LabelPieces() {
     // Depth first with an explicit stack: a hull network is far too deep for recursion.
-    std::vector<TVertex*> Stack{Start};
-    VD(Start).Filled = true;
-    while (!Stack.empty()) {
-        TVertex* V = Stack.back();
-        Stack.pop_back();
-        for (int J = 0; J < V->EdgeCount(); ++J) {
-            TEdge* E = V->Edge(J);
-            if (!ED(E).Active) continue;
-            ED(E).Filled = true;
-            TVertex* W = E->OtherVertex(V);
-            if (W != nullptr && VD(W).Active && !VD(W).Filled) {
-                VD(W).Filled = true;
+    TVertexContainer& Vertices = FManifold->Vertices();
+    FPieceOf.assign(static_cast<std::size_t>(Vertices.Count()), -1);
+    FPieceSize.clear();
+    std::vector<TVertex*> Stack;
+    for (int I = 0; I < Vertices.Count(); ++I) {
+        TVertex* Start = Vertices.Vertex(I);
+        if (FPieceOf[static_cast<std::size_t>(Start->Index())] >= 0) continue;
+        const int Piece = static_cast<int>(FPieceSize.size());
+        FPieceSize.push_back(1);
+        FPieceOf[static_cast<std::size_t>(Start->Index())] = Piece;
+        Stack.push_back(Start);
+        while (!Stack.empty()) {
+            TVertex* V = Stack.back();
+            Stack.pop_back();
+            for (int J = 0; J < V->EdgeCount(); ++J) {
+                TVertex* W = V->Edge(J)->OtherVertex(V);
+                if (W == nullptr || FPieceOf[static_cast<std::size_t>(W->Index())] >= 0) continue;
+                FPieceOf[static_cast<std::size_t>(W->Index())] = Piece;
+                ++FPieceSize.back();
                 Stack.push_back(W);
             }
         }
     }
-    for (const auto& D : FVertexData)
-        if (D.Active && !D.Filled) return true;
-    for (const auto& D : FEdgeData)
-        if (D.Active && !D.Filled) return true;
-    return false;
 }
 
 bool TQuillmoor::IsDisconnectedAround(const std::vector<TVertex*>& Removed) {
-    if (!FConnected) return IsDisconnected();
-    // In a connected graph every piece left holds a neighbour of a removed vertex, so the rest
-    // hangs together exactly when those neighbours do. An active edge between two removed
-    // vertices is never reached, which the whole fill counts as a piece of its own.
+    // The removed vertices lie in one piece of the graph (they hang together by the edge or ring
+    // removed), and the other pieces have nothing to do with it: a surface of two separate closed
+    // pieces finds the faces of each as if it were alone. Every part left of that piece holds a
+    // neighbour of a removed vertex, so the rest hangs together exactly when those neighbours do.
+    // An active edge between two removed vertices is a part of its own.
     ++FSearchRun;
     std::vector<TVertex*> Seeds;
     bool Chord = false;
@@ -144,7 +133,8 @@ bool TQuillmoor::IsDisconnectedAround(const std::vector<TVertex*>& Removed) {
             if (ED(V->Edge(J)).Active) return true;
         return false;
     };
-    const std::size_t Left = static_cast<std::size_t>(FManifold->Vertices().Count()) - RemovedCount;
+    const std::size_t PieceSize = Removed.empty() ? 0 : FPieceSize[static_cast<std::size_t>(FPieceOf[static_cast<std::size_t>(Removed.front()->Index())])];
+    const std::size_t Left = PieceSize - RemovedCount;
     const bool HasStart = Left > Seeds.size() || std::any_of(Seeds.begin(), Seeds.end(), HasActiveEdge);
     if (!HasStart) return false;
     if (Chord) return true;
@@ -560,7 +550,7 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate) {
         SetAllActive();
         for (auto& D : FVertexData) D.Distance = Unreached;
         FTouched.clear();
-        FConnected = !IsDisconnected();
+        LabelPieces();
         for (int I = 0; I < Edges.Count(); ++I) ED(Edges.Edge(I)).Separating = IsSeparatingEdge(Edges.Edge(I));
         for (int I = 0; I < Edges.Count(); ++I)
             if (FacedFins(Edges.Edge(I)) < 2) HeapAdd(Edges.Edge(I));

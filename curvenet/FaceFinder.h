@@ -48,7 +48,6 @@ private:
     struct TVertexData {
         bool Active = false;
         bool Visited = false;  // settled by the shortest-path search
-        bool Filled = false;   // reached by the whole-graph flood fill
         int Group = -1;        // the local connectivity search that reached it, in run FSearchRun
         int SearchRun = 0;
         double Distance = 0;
@@ -57,7 +56,6 @@ private:
     };
     struct TEdgeData {
         bool Active = false;
-        bool Filled = false;
         bool Separating = false;
         bool InHeap = false;
         int UseCount = 0;
@@ -71,10 +69,11 @@ private:
 
     void SetAllActive();
     void SetVertexActive(TVertex* V, bool Value);
-    // Whether the active part of the graph falls apart: a flood fill of the whole graph.
-    bool IsDisconnected();
-    // The same answer for a connected graph with the vertices Removed inactive, found by searching
-    // from their neighbours only until the searches meet or one runs dry.
+    // Numbers the pieces of the graph that hang together (FPieceOf, FPieceSize).
+    void LabelPieces();
+    // Whether the piece of the graph that holds the vertices Removed (inactive, and hanging together
+    // by the edges just made inactive) falls apart without them, found by searching from their
+    // neighbours only until the searches meet or one runs dry.
     bool IsDisconnectedAround(const std::vector<TVertex*>& Removed);
     bool IsSeparatingEdge(TEdge* E);
     bool IsSeparatingCycle(const TQMCycle& C);
@@ -110,7 +109,8 @@ private:
     using TQueueItem = std::pair<double, int>;  // distance, vertex index: ties by container order
     std::priority_queue<TQueueItem, std::vector<TQueueItem>, std::greater<TQueueItem>> FQueue;
     std::vector<TVertex*> FTouched;  // vertices whose search fields the last search set
-    bool FConnected = false;         // the whole graph is one piece
+    std::vector<int> FPieceOf;          // by vertex index: the piece of the graph it lies in
+    std::vector<std::size_t> FPieceSize;  // by piece: its vertices
     int FSearchRun = 0;
 };
 

@@ -1354,6 +1354,27 @@ TEST(XTHullNetworks, EverySchemePatchesABulbRoundItsNose) {
     }
 }
 
+// A surface of pieces that do not touch each other (two bulbs side by side; a hull with a bulb drawn
+// apart from it) has every face of each piece, as each drawn alone has them: the face finder took
+// every cycle of such a network for a ring that cuts nothing off, made faces of rings, and left the
+// noses (half the faces) without a patch or a message.
+TEST(XTHullNetworks, EachOfSeveralSeparatePiecesHasAllItsFaces) {
+    const struct {
+        const char* File;
+        std::size_t Curves;
+        int Faces;  // of the pieces drawn alone: 8 + 8; the hull's 9 and the bulb's 30
+    } Networks[] = {{"two-bulbs-side-by-side.txt", 12, 16}, {"hull-4-stations-and-bulb.txt", 21, 39}};
+    for (const auto& Network : Networks) {
+        SCOPED_TRACE(Network.File);
+        THullNet N;
+        ASSERT_TRUE(ReadFixture(N, Network.File, Network.Curves));
+        const TPrint P = PrintOf(N, sptGregory);
+        EXPECT_EQ(P.Faces, Network.Faces);
+        EXPECT_EQ(P.Unpatched, 0);
+        EXPECT_EQ(Flipped(SampleAs(N, sptGregory)), 0);
+    }
+}
+
 // Three generators meeting at a pointed nose: its faces stand steeply off the plane across the
 // bulb, and a squashed, leaning bulb tilts the nose's vertex normal towards its flatter corners
 // by more than that. A face there must still be told which side of its curves it lies on: the
