@@ -32,6 +32,7 @@ TXTCurveRepresentation::~TXTCurveRepresentation() { NotifyDestroying(); }
 // ---- Point editing ----
 
 void TXTCurveRepresentation::PointInserted(int Index, TXTPoint* Point) {
+    FSnapshotSize = -1;
     FSnapshot.Insert(std::clamp(Index, 0, FSnapshot.Count()), PlainCopy(*Point));
     TXTInsertPointMessage Message(Point);
     SendMessage(Message);
@@ -39,6 +40,7 @@ void TXTCurveRepresentation::PointInserted(int Index, TXTPoint* Point) {
 }
 
 void TXTCurveRepresentation::PointRemoved(int Index, TXTPoint* Point) {
+    FSnapshotSize = -1;
     if (Index >= 0 && Index < FSnapshot.Count()) FSnapshot.Delete(Index);
     TXTRemovePointMessage Message(Point);
     SendMessage(Message);
@@ -48,6 +50,7 @@ void TXTCurveRepresentation::PointRemoved(int Index, TXTPoint* Point) {
 void TXTCurveRepresentation::ClearPoints() {
     FPoints.Clear();
     FSnapshot.Clear();
+    FSnapshotSize = -1;
 }
 
 void TXTCurveRepresentation::DetachPoint(int Index) {
@@ -101,6 +104,7 @@ void TXTCurveRepresentation::Assign(const TXTCurveRepresentation& Other) {
     FPolyline.Assign(Other.FPolyline);
     FPoints.Assign(Other.FPoints);
     FSnapshot.Assign(Other.FSnapshot);
+    FSnapshotSize = -1;
 }
 
 // ---- Queries ----
@@ -134,16 +138,20 @@ bool TXTCurveRepresentation::HasPointMoved(int Index) const {
     if (FSnapshot.Count() != FPoints.Count()) return false;
     // Moved by more than a share of the curve's size: the same curve drawn smaller or larger
     // follows the same moves (a fixed 1e-4 left a small hull's stations standing where their
-    // feet had slid along a stem, and so gave it another surface).
-    TMBox Box;
-    InitEmptyBox(Box);
-    for (int I = 0; I < FSnapshot.Count(); ++I) ExtendBoxByVector(FSnapshot.Items(I)->GetPosition(), Box);
-    const double Size = VectorDistance(Box.Min, Box.Max);
+    // feet had slid along a stem, and so gave it another surface). The size is kept with the
+    // snapshot: a rebuild asks after every point.
+    if (FSnapshotSize < 0) {
+        TMBox Box;
+        InitEmptyBox(Box);
+        for (int I = 0; I < FSnapshot.Count(); ++I) ExtendBoxByVector(FSnapshot.Items(I)->GetPosition(), Box);
+        FSnapshotSize = VectorDistance(Box.Min, Box.Max);
+    }
     return !VectorsEqualWithin(FPoints.Items(Index)->GetPosition(), FSnapshot.Items(Index)->GetPosition(),
-                               MovedShare * Size);
+                               MovedShare * FSnapshotSize);
 }
 
 void TXTCurveRepresentation::TakeSnapshot() {
+    FSnapshotSize = -1;
     FSnapshot.Clear();
     for (int I = 0; I < PointCount(); ++I) FSnapshot.Add(PlainCopy(*PointAt(I)));
 }

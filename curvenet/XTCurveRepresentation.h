@@ -50,7 +50,10 @@ public:
     TXTPoints& Points() { return FPoints; }
     const TXTPoints& Points() const { return FPoints; }
     // Copies of the points as they were at the end of the last rebuild, index-aligned with them.
-    TXTPoints& Snapshot() { return FSnapshot; }
+    TXTPoints& Snapshot() {
+        FSnapshotSize = -1;  // the caller may change it
+        return FSnapshot;
+    }
     const TXTPoints& Snapshot() const { return FSnapshot; }
     // The digitised curve; each point's Tag is its span and W its span parameter.
     TPolyline& Polyline() { return FPolyline; }
@@ -131,6 +134,7 @@ private:
     void EnsureUpToDate();
 
     TXTPoints FSnapshot;
+    mutable double FSnapshotSize = -1;  // the diagonal of the snapshot's box; below 0 until asked
     TXTPoints FPoints;
     TPolyline FPolyline;
     std::uint8_t FRibbonKind = rkNone;
