@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "curvenet/XTReferencePoints.h"
@@ -226,6 +228,25 @@ void TXTCurve::SaveToText(TTextWriter& F) {
     }
 }
 
+namespace {
+
+// Half a unit of the last decimal place of the number Text ("1.25" 0.005, "3" 0.5, "1.5e-3" 5e-5).
+double LastPlaceRounding(std::string_view Text) {
+    const std::size_t Exponent = Text.find_first_of("eE");
+    const std::string_view Mantissa = Text.substr(0, Exponent);
+    const std::size_t Point = Mantissa.find('.');
+    int Places = Point == std::string_view::npos ? 0 : static_cast<int>(Mantissa.size() - Point - 1);
+    if (Exponent != std::string_view::npos) {
+        try {
+            Places -= std::stoi(std::string(Text.substr(Exponent + 1)));
+        } catch (const std::exception&) {
+        }
+    }
+    return 0.5 * std::pow(10.0, -Places);
+}
+
+}  // namespace
+
 void TXTCurve::LoadFromText(TTextReader& F) {
     static constexpr std::string_view Keys[] = {"NAME", "CURVEOPTIONS", "TANGENTRIBBON", "NUMCONSTRAINTS", "NUMPOINTS"};
     SetName(ValueOf(ReadKeyLine(F, "Name", Keys)));
@@ -255,10 +276,14 @@ void TXTCurve::LoadFromText(TTextReader& F) {
         // Three numbers, then what rests on another curve in brackets.
         std::string_view Rest = Line;
         double XYZ[3];
+        // Half a unit of the coarsest coordinate's last place; coarser than this program's six
+        // decimals is taken as six (a coordinate typed as "2" means 2).
+        double Rounding = 0;
         for (double& C : XYZ) {
             Rest = TrimmedView(Rest);
             const std::size_t End = std::min(Rest.find_first_of(" \t"), Rest.size());
             C = ParseFloat(Rest.substr(0, End));
+            Rounding = std::max(Rounding, LastPlaceRounding(Rest.substr(0, End)));
             Rest.remove_prefix(End);
         }
         const std::string Tail = Trim(Rest);
@@ -283,6 +308,7 @@ void TXTCurve::LoadFromText(TTextReader& F) {
         }
         P->SetPosition({XYZ[0], XYZ[1], XYZ[2]});  // no host yet: stored as it is
         if (!Text.empty()) static_cast<TXTReferencePoint*>(P.get())->ReadReferenceText(Text);
+        if (auto* Bead = dynamic_cast<TXTBead*>(P.get())) Bead->SetReadRounding(std::min(Rounding, 5e-7));
         Points().Add(std::move(P));
     }
     TakeSnapshot();
@@ -402,18 +428,27 @@ void TXTCurve::NormaliseAddress(TBeadAddress& Address) {
 
 namespace {
 
-// The parameters at which a span fitted at chord lengths of its own accord holds its points; none for
-// any other span (its j-th point is at j).
+// The parameters at which a span holds its points, where they are not its j-th point at j: a span
+// fitted at chord lengths of its own accord, or one with a point that repeats the one before it
+// (left out of the fit, it sits where that one does). A file keeps six decimals: two points closer
+// than that come back as one place, and the addresses of the beads beyond them still count both.
 std::vector<double> RespacedPointParameters(TXTSegment& Span) {
     auto* Cubic = dynamic_cast<TXTCSplineSegment*>(&Span);
-    if (Cubic == nullptr || !Cubic->Respaced()) return {};
-    TBSpline& S = Cubic->Spline().Spline();
+    if (Cubic == nullptr) return {};
     const int M = Cubic->Count();
-    // Points that repeated their neighbour were left out of the fit: no point-by-point map then.
-    if (S.GetOrder() != 4 || S.Count() != M + 2) return {};
+    std::vector<int> Fitted(static_cast<std::size_t>(std::max(M, 0)), 0);
+    int Distinct = M > 0 ? 1 : 0;
+    for (int J = 1; J < M; ++J) {
+        const TMVector A = Cubic->Items(J - 1)->GetPosition(), B = Cubic->Items(J)->GetPosition();
+        if (!(A.X == B.X && A.Y == B.Y && A.Z == B.Z)) ++Distinct;
+        Fitted[static_cast<std::size_t>(J)] = Distinct - 1;
+    }
+    if (!Cubic->Respaced() && Distinct == M) return {};
+    TBSpline& S = Cubic->Spline().Spline();
+    if (S.GetOrder() != 4 || S.Count() != Distinct + 2) return {};
     S.UpdateKnots();
     std::vector<double> U(static_cast<std::size_t>(M));
-    for (int J = 0; J < M; ++J) U[static_cast<std::size_t>(J)] = S.Knot(4 + J);
+    for (int J = 0; J < M; ++J) U[static_cast<std::size_t>(J)] = S.Knot(4 + Fitted[static_cast<std::size_t>(J)]);
     return U;
 }
 
@@ -439,7 +474,11 @@ void TXTCurve::EvenAddressFromSpan(TBeadAddress& Address) {
     int J = 0;
     while (J < Last - 1 && Address.T >= U[static_cast<std::size_t>(J) + 1]) ++J;
     const double U0 = U[static_cast<std::size_t>(J)], U1 = U[static_cast<std::size_t>(J) + 1];
-    if (!(U1 > U0)) return;
+    // The last two points in one place: the address is the end.
+    if (!(U1 > U0)) {
+        Address.T = Address.T >= U1 ? J + 1 : J;
+        return;
+    }
     Address.T = J + (Address.T - U0) / (U1 - U0);
 }
 

@@ -355,7 +355,8 @@ void TXTBead::Update() {
         return;
     }
     FKeepsRead = false;
-    // What six decimals of the position, of the host's points and of the address can move the bead.
+    // What the decimals of the position and of the host's points, and six of the address, can move
+    // the bead.
     // An address a rounding away may lie off the host's spans (a bead at an end): that side is left out.
     double Reach = 0;
     for (const double Step : {-5e-7, 5e-7}) {
@@ -369,7 +370,9 @@ void TXTBead::Update() {
         } catch (const std::exception&) {
         }
     }
-    const double Allowed = 2e-6 + 2 * Reach;
+    // The coordinates' own rounding is that of the decimals they were read with: a file written with
+    // more places than this program's six says where the bead is to those places, at any scale.
+    const double Allowed = 4 * FReadRounding + 2 * Reach;
     if (std::fabs(FPosition.X - ReadPosition.X) <= Allowed && std::fabs(FPosition.Y - ReadPosition.Y) <= Allowed &&
         std::fabs(FPosition.Z - ReadPosition.Z) <= Allowed && std::fabs(FAddress.T - ReadAddress.T) <= 1e-6 &&
         FAddress.SegmentIndex == ReadAddress.SegmentIndex) {

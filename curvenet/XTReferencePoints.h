@@ -99,6 +99,9 @@ public:
     // (a file whose host was fitted otherwise) says where the bead is: it takes the host's place
     // nearest to it.
     void Update() override;
+    // The rounding of the decimals the bead's coordinates were read with (half a unit of the last
+    // place): what they can be off the host and still be where the host puts the address.
+    void SetReadRounding(double Rounding) { FReadRounding = Rounding; }
     // Slides to the host's place nearest to V.
     void SetPosition(const TMVector& V) override;
     // Slides to where the host reaches the new coordinate.
@@ -121,6 +124,7 @@ private:
     TBeadAddress FAddress = InvalidBeadAddress;
     // Set when the address was read from a file, until the next Update.
     bool FRead = false;
+    double FReadRounding = 5e-7;  // six decimals, as this program writes them
     // The address and position as read, kept while the host puts that address at ReadOnHost.
     bool FKeepsRead = false;
     TBeadAddress FReadAddress = InvalidBeadAddress;
