@@ -27,6 +27,11 @@ constexpr double TauShare = 1e-5;
 constexpr double NoScore = 1e33;
 // Corners flatter than 15 degrees take their cut tangent from the surface normal.
 constexpr double FlatCorner = 0.2617993877991494;
+// A cut leaves a corner's angle when the angles it makes with the corner's two sides add up to more
+// than a half turn by this: a cut from a straight corner (where a curve ends on another's middle)
+// adds up to a half turn, and rounding alone, which differs with the face's scale and place, must
+// not make it a reflex cut.
+constexpr double PastStraight = 1e-9;
 // Sides closer to running straight on than this (about half a degree) make no plane of their own.
 constexpr double StraightCornerPlane = 0.01;
 const double Root2 = std::sqrt(2.0);
@@ -311,7 +316,7 @@ bool TXTDecompositionSlice::IsReflexCut() const {
     auto Outside = [](const TFin* Arriving, const TMVector& C) {
         const TMVector D1 = Arriving->Direction();
         const TMVector D2 = Arriving->NextFin->OtherFin()->Direction();
-        return VectorAngle(D1, C) + VectorAngle(C, D2) > std::numbers::pi;
+        return VectorAngle(D1, C) + VectorAngle(C, D2) > std::numbers::pi + PastStraight;
     };
     if (Outside(Start.Fin, VectorNormalise(VectorFromTo(Start.Point, End.Point)))) return true;
     if (End.Inside) return false;

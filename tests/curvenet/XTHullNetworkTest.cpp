@@ -766,7 +766,7 @@ TEST(XTHullNetworks, AHullReadAtAnotherScaleSavesItsOwnTextAndHasTheScaledSurfac
         bool Saves;     // the first save read and saved again gives itself
     } Placements[] = {{"as drawn", 1, {0, 0, 0}, 1e-9, true, true},
                       {"a hundredth", 1e-2, {0, 0, 0}, 1e-4, false, true},
-                      {"a thousandth", 1e-3, {0, 0, 0}, 1e-4, false, false},
+                      {"a thousandth", 1e-3, {0, 0, 0}, 1e-4, false, true},
                       {"a thousand times", 1e3, {0, 0, 0}, 1e-9, true, true},
                       {"a kilometre off", 1, {1e3, -1e3, 1e3}, 1e-9, true, true}};
     const bool Report = std::getenv("SARNOVA_SCALE_REPORT") != nullptr;
@@ -1157,6 +1157,41 @@ TEST(XTRingedFaces, AFaceDrawnSmallOrLargeHasTheScaledSurface) {
                     Worst = std::max(Worst, Length(Minus(Place(PA.Points[I]), PB.Points[I])) / (Scale * Size));
                 EXPECT_LE(Worst, Within);
             }
+        }
+    }
+}
+
+// A face with a straight corner, where a curve ends on the middle of another, is cut into pieces
+// alike at any scale or place: whether a cut from that corner left the corner's angle was the
+// rounding of a half turn, so the face drawn a thousand times the size or a kilometre off was cut
+// along other lines (3e-3 of the size off) and the N-sided Gregory scheme made other sectors.
+TEST(XTRingedFaces, AFaceWithAStraightCornerIsCutAlikeAtAnyScaleOrPlace) {
+    const std::string Text = FixtureText("six-corner-face-curve-from-mid-side.txt");
+    ASSERT_FALSE(Text.empty());
+    const double Km = 1e3 / std::sqrt(3.0);
+    const struct {
+        const char* Name;
+        double Scale;
+        TMVector Shift;
+    } Placements[] = {{"a thousand times", 1e3, {0, 0, 0}}, {"a kilometre off", 1, {Km, Km, Km}}};
+    THullNet A;
+    ReadHull(A, Text, 16);
+    for (const TXTPatchType Type : {sptGregory, sptLSqrsNPatch_C1, sptGregoryNPatch}) {
+        const TPrint PA = PrintOf(A, Type);
+        for (const auto& [Name, Scale, Shift] : Placements) {
+            SCOPED_TRACE(std::string(Name) + ", type " + std::to_string(int(Type)));
+            const TPlace Place = [Scale, Shift](TMVector P) {
+                return TMVector{P.X * Scale + Shift.X, P.Y * Scale + Shift.Y, P.Z * Scale + Shift.Z};
+            };
+            THullNet B;
+            ReadHull(B, Placed(Text, Place), 16);
+            const TPrint PB = PrintOf(B, Type);
+            EXPECT_EQ(PA.Faces, PB.Faces);
+            ASSERT_EQ(PA.Leaves, PB.Leaves);
+            double Worst = 0;
+            for (std::size_t I = 0; I < PA.Points.size() && I < PB.Points.size(); ++I)
+                Worst = std::max(Worst, Length(Minus(Place(PA.Points[I]), PB.Points[I])) / (Scale * 13.55));
+            EXPECT_LE(Worst, 1e-9);
         }
     }
 }
