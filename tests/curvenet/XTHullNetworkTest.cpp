@@ -736,9 +736,10 @@ TEST(XTHullNetworks, AScaledHullHasTheFacesOfTheHullAsDrawn) {
 // the size off; a thousand times the size a station's foot on the stem was re-found a little
 // further along it at every open and save. What is left: a hundredth and a thousandth of the size
 // are still up to 7e-5 of it off on the 12-station hull, and the N-sided Gregory scheme divides
-// some of their faces into other pieces; a thousandth of the size the keel's two points 1e-4 apart
-// come closer than the file keeps points apart, and a bead's address beyond them reads back a
-// point earlier. SARNOVA_SCALE_REPORT=1 prints each comparison instead of failing on it.
+// some of their faces into other pieces. A thousandth of the size the keel's two points 1e-4 apart
+// come closer than the file keeps points apart: a bead's address beyond them read back a point
+// earlier, and the second save differed from the first. SARNOVA_SCALE_REPORT=1 prints each
+// comparison instead of failing on it.
 TEST(XTHullNetworks, AHullReadAtAnotherScaleSavesItsOwnTextAndHasTheScaledSurface) {
     struct THull {
         std::string Name, Text;
