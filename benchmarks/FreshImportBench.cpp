@@ -4,6 +4,9 @@
 // Counters: "MB/s" of the file, "peer_s" the peer's best time, "x_peer" ours over the peer's, and
 // "mem_x_file" the largest resident size over the file's size (the peer's beside it); "cpu_MB/s" and
 // "x_peer_cpu" the same from processor time, steadier than the wall clock on a busy machine.
+// "mem_net_x_file" (and "peer_mem_net_x_file") leaves out what the process holds before it reads
+// anything, its code and libraries ("startup_MB", measured on a file of one line): on a small file
+// that fixed part is most of the figure.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -108,6 +112,44 @@ void Keep(TRun& Best, const TRun& Run) {
     Best.ResidentBytes = std::max(Best.ResidentBytes, Run.ResidentBytes);
 }
 
+// The largest resident size of a program (Program, its arguments before the file) run on a file of
+// one line of Format: what a fresh process holds before the file's size counts. Measured once for
+// each program and format; 0 for a format without such a file.
+double StartupBytes(const std::vector<std::string>& Program, const std::string& Format) {
+    static std::map<std::string, double> Known;
+    std::string Key = Format;
+    for (const std::string& A : Program) Key += " " + A;
+    if (const auto Found = Known.find(Key); Found != Known.end()) return Found->second;
+    std::string File;
+    if (Format == "dxf") {
+        File = WriteFile("startup.dxf", [](std::FILE* F) {
+            std::fputs("  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+                       " 11\n1.0\n 21\n1.0\n 31\n0.0\n  0\nENDSEC\n  0\nEOF\n", F);
+        });
+    } else if (Format == "iges") {
+        Prepare();
+        File = BenchFile("startup.igs");
+        TGeometryInterface Doc;
+        auto Line = std::make_unique<TGeoPline>();
+        Line->Polyline().AddPoint(0, 0, 0);
+        Line->Polyline().AddPoint(1, 1, 0);
+        Doc.Add(std::move(Line));
+        ExportIGES(File, Doc);
+    } else if (Format == "stl") {
+        File = WriteFile("startup.stl", [](std::FILE* F) { WriteStlFacets(F, 1); });
+    }
+    double Bytes = 0;
+    if (!File.empty()) {
+        std::vector<std::string> Run = Program;
+        Run.push_back(File);
+        for (int R = 0; R < 2; ++R) Bytes = std::max(Bytes, RunOnce(Run).ResidentBytes);
+    }
+    return Known[Key] = Bytes;
+}
+
+// The resident size over the file's size, less what the process held at its start.
+double NetOfStartup(double Resident, double Startup, double Bytes) { return std::max(0.0, Resident - Startup) / Bytes; }
+
 // Best of Rounds alternating runs of ours and the peer's (when there is one); SARNOVA_FRESH_ROUNDS
 // asks for more (or fewer) on a busy machine. With SARNOVA_REFERENCE_IMPORT naming another build's
 // sarnova_import_process, that one runs in each round too ("ref_s", "x_ref", "ref_mem_x_file"): before
@@ -140,17 +182,26 @@ void Compare(benchmark::State& State, const std::string& Format, const std::stri
     State.counters["MB/s"] = Bytes / 1e6 / Ours.Seconds;
     State.counters["mem_x_file"] = Ours.ResidentBytes / Bytes;
     State.counters["cpu_MB/s"] = Bytes / 1e6 / Ours.CpuSeconds;
+    if (const double Startup = StartupBytes({bench::HelperProgram(SARNOVA_IMPORT_PROCESS), Format}, Format); Startup > 0) {
+        State.counters["startup_MB"] = Startup / 1e6;
+        State.counters["mem_net_x_file"] = NetOfStartup(Ours.ResidentBytes, Startup, Bytes);
+    }
     if (std::isfinite(Theirs.Seconds)) {
         State.counters["x_peer_cpu"] = Ours.CpuSeconds / Theirs.CpuSeconds;
         State.counters["peer_s"] = Theirs.Seconds;
         State.counters["x_peer"] = Ours.Seconds / Theirs.Seconds;
         State.counters["peer_mem_x_file"] = Theirs.ResidentBytes / Bytes;
+        const std::vector<std::string> PeerProgram(Peer.begin(), Peer.end() - 1);
+        if (const double Startup = StartupBytes(PeerProgram, Format); Startup > 0)
+            State.counters["peer_mem_net_x_file"] = NetOfStartup(Theirs.ResidentBytes, Startup, Bytes);
     }
     if (std::isfinite(Before.Seconds)) {
         State.counters["ref_s"] = Before.Seconds;
         State.counters["x_ref"] = Ours.Seconds / Before.Seconds;
         State.counters["x_ref_cpu"] = Ours.CpuSeconds / Before.CpuSeconds;
         State.counters["ref_mem_x_file"] = Before.ResidentBytes / Bytes;
+        if (const double Startup = StartupBytes({Reference, Format}, Format); Startup > 0)
+            State.counters["ref_mem_net_x_file"] = NetOfStartup(Before.ResidentBytes, Startup, Bytes);
         if (std::isfinite(Theirs.Seconds)) State.counters["ref_x_peer"] = Before.Seconds / Theirs.Seconds;
     }
 }
