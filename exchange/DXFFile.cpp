@@ -123,8 +123,9 @@ void TDXFFile::LoadFromFile(const std::filesystem::path& Name) {
     FileName = Name.string();
     FFile.reset(OpenFileToRead(FileName));
     std::error_code Ignored;
-    if (std::filesystem::file_size(Name, Ignored) >= UINT32_MAX)
-        throw EInOutError(FileName + ": the file is too large to read (4 GB or more)");
+    const std::uint64_t Size = std::filesystem::file_size(Name, Ignored);
+    if (Size >= UINT32_MAX) throw EInOutError(FileName + ": the file is too large to read (4 GB or more)");
+    FBlockBytes = ReadBufferBytes(Size, DxfBlock);
     char Head[18] = {};
     const std::size_t Got = std::fread(Head, 1, sizeof Head, FFile.get());
     // Binary DXF opens with this sentinel (then CR LF, SUB and NUL).
@@ -236,10 +237,10 @@ bool TDXFFile::ReadBlock() {
     for (std::uint32_t& S : FLineStarts) S -= Drop;
     FFirst += static_cast<int>(Keep);
     const std::size_t Had = FText.size();
-    FText.resize(Had + DxfBlock);
-    const std::size_t Got = std::fread(FText.data() + Had, 1, DxfBlock, FFile.get());
+    FText.resize(Had + FBlockBytes);
+    const std::size_t Got = std::fread(FText.data() + Had, 1, FBlockBytes, FFile.get());
     FText.resize(Had + Got);
-    if (Got < DxfBlock) FAtEnd = true;
+    if (Got < FBlockBytes) FAtEnd = true;
     return true;
 }
 
@@ -418,17 +419,17 @@ bool TDXFFile::HoldsText(std::string_view Word) {
     std::rewind(FFile.get());
     // Each block after the first starts with the last bytes of the one before: a word across the
     // border is found too.
-    std::string Block(DxfBlock + Word.size() - 1, '\0');
+    std::string Block(FBlockBytes + Word.size() - 1, '\0');
     std::size_t Have = 0;
     bool Found = false;
     for (;;) {
-        const std::size_t Got = std::fread(Block.data() + Have, 1, DxfBlock, FFile.get());
+        const std::size_t Got = std::fread(Block.data() + Have, 1, FBlockBytes, FFile.get());
         Have += Got;
         if (std::string_view(Block.data(), Have).find(Word) != std::string_view::npos) {
             Found = true;
             break;
         }
-        if (Got < DxfBlock) break;
+        if (Got < FBlockBytes) break;
         const std::size_t Tail = std::min(Have, Word.size() - 1);
         std::memmove(Block.data(), Block.data() + Have - Tail, Tail);
         Have = Tail;

@@ -143,6 +143,7 @@ TFileLines::TFileLines(const std::string& FileName, std::size_t BlockSize) : FBl
     FFile = OpenFileToRead(FileName);
     std::error_code Ignored;
     FSize = std::filesystem::file_size(FileName, Ignored);
+    if (!Ignored) FBlock = ReadBufferBytes(FSize, FBlock);
     Fill();
     FHead.assign(FBuffer.data(), std::min<std::size_t>(FEnd, 1024));
 }
@@ -199,7 +200,9 @@ bool TFileLines::Next(std::string_view& Line) {
 std::size_t CountFileLines(const std::string& FileName, std::size_t BlockSize) {
     std::FILE* File = std::fopen(FileName.c_str(), "rb");
     if (!File) throw EInOutError("Cannot open file \"" + FileName + "\"");
-    std::vector<char> Block(std::max<std::size_t>(BlockSize, 1));
+    std::error_code Unknown;
+    const std::uint64_t Size = std::filesystem::file_size(FileName, Unknown);
+    std::vector<char> Block(Unknown ? std::max<std::size_t>(BlockSize, 1) : ReadBufferBytes(Size, std::max<std::size_t>(BlockSize, 1)));
     std::size_t Total = 0;
     // A CR that ended the block before: a lone one unless the next block starts with LF.
     bool CRBefore = false;

@@ -1,6 +1,7 @@
 // Text helpers of the exchange formats: a file's lines as views into one string, text from a file
 // made fit for a message, and names cut without splitting a UTF-8 character.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -39,6 +40,13 @@ std::string PrintableText(std::string_view Text, std::size_t MaxLength = 80);
 // The file opened for reading in binary; anything but a regular file, or one that cannot be opened,
 // raises the error of the program's file reader.
 std::FILE* OpenFileToRead(const std::string& FileName);
+
+// The bytes of the buffer for reading a file of FileSize bytes in blocks of Block: a file smaller
+// than a block takes a buffer of its own size (at least 4 KB), so that a small import neither makes
+// nor clears the pages of a whole block. A size not known (a file that cannot be sized) takes Block.
+inline std::size_t ReadBufferBytes(std::uint64_t FileSize, std::size_t Block) {
+    return FileSize < Block ? std::max<std::size_t>(static_cast<std::size_t>(FileSize) + 1, 4096) : Block;
+}
 
 // The number of lines of a regular file, counted as TTextLines counts them in its text, a block of
 // BlockSize bytes at a time.

@@ -259,9 +259,10 @@ private:
         return true;
     }
 
-    void AddPolyline(const TPolyline& P, bool Closed, const TMMatrix* OCS) {
+    // The points themselves go into the entity, not copies: P is left empty.
+    void AddPolyline(TPolyline& P, bool Closed, const TMMatrix* OCS) {
         auto E = std::make_unique<TGeoPline>();
-        E->Polyline().AddCopies(P);
+        E->Polyline().AdoptPoints(P);
         if (Closed) E->Polyline().SetClosed(true);
         if (OCS) E->Transform(*OCS);
         Add(std::move(E));
@@ -274,6 +275,7 @@ private:
             if (!Coordinate(Code, 0, A)) Coordinate(Code, 1, B);
         }
         TPolyline P;
+        P.Reserve(2);
         P.AddVector(A);
         P.AddVector(B);
         AddPolyline(P, false, nullptr);
@@ -325,6 +327,7 @@ private:
             if (Code == 40) Radius = F.ValueAsFloat();
         }
         TPolyline P;
+        P.Reserve(100);
         for (int I = 0; I <= 99; ++I) {
             const double A = I / 99.0 * 2 * std::numbers::pi;
             P.AddPoint(Centre.X + Radius * std::cos(A), Centre.Y + Radius * std::sin(A), Centre.Z);

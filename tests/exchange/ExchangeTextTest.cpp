@@ -34,12 +34,23 @@ TEST(ExchangeText, FileLinesReadInBlocksSplitAsTheWholeText) {
         for (char& C : T) C = Random() % 40 == 0 ? '\r' : Random() % 9 == 0 ? '\n' : 'a';
         Texts.push_back(T);
     }
+    // Files about the size of the smallest buffer a file smaller than its block is read with, ending
+    // with and without a line end and with a CR at the last byte.
+    for (const std::size_t Size : {4095, 4096, 4097, 9000}) {
+        for (const char* End : {"", "\n", "\r"}) {
+            std::string T(Size, 'a');
+            for (std::size_t At = 70; At < Size; At += 71) T[At] = At % 3 ? '\n' : '\r';
+            T.replace(Size - std::string_view(End).size(), std::string_view(End).size(), End);
+            Texts.push_back(T);
+        }
+    }
     for (const std::string& Text : Texts) {
         const std::string Path = WriteTemp("lines.txt", Text);
         std::vector<std::string> Expected;
         for (std::string_view L : SplitLineViews(Text)) Expected.emplace_back(L);
         // Blocks of one byte put every CR at a block's end, before its LF.
-        for (const std::size_t Block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64}, std::size_t{4096}}) {
+        for (const std::size_t Block : {std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{64}, std::size_t{4096},
+                                        std::size_t{1} << 18}) {
             TFileLines Lines(Path, Block);
             std::vector<std::string> Got;
             std::string_view L;
