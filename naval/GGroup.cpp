@@ -412,7 +412,15 @@ void TGeoClosedGroup::AddMember(TGeometry* Entity) {
         }
         throw EError(MemberRefusal(*Entity, *this, E.what()));
     }
-    // What names it outside the group (a patch on it) keeps the name: the member is the same entity.
+    // An open group names entities of the document only: it stops naming one taken into the group, in
+    // the same undo step.
+    for (TGeoOpenGroup* Open : FOpenGroupsLeft)
+        if (Open->References().IndexOfGeometry(Entity) >= 0) {
+            Open->BeginChange();
+            while (Open->References().IndexOfGeometry(Entity) >= 0) Open->RemoveMember(Entity);
+            Open->EndChange();
+        }
+    // What else names it outside the group (a patch on it) keeps the name: the member is the same entity.
     TGeometryList::ReleaseReferencesTo(*Entity);
     Entity->DeleteFromList();
     MarkChanged();
@@ -421,6 +429,15 @@ void TGeoClosedGroup::AddMember(TGeometry* Entity) {
 void TGeoClosedGroup::TakeIn(TGeometryList& From, const std::vector<TGeometry*>& Taken) {
     RefuseLeavingRestingEntities(Taken);
     const TFlagScope Taking(FTaking);
+    FOpenGroupsLeft.clear();
+    for (int I = 0; I < From.Count(); ++I)
+        if (auto* Open = dynamic_cast<TGeoOpenGroup*>(&From.Items(I));
+            Open != nullptr && std::find(Taken.begin(), Taken.end(), Open) == Taken.end())
+            FOpenGroupsLeft.push_back(Open);
+    struct TForget {
+        std::vector<TGeoOpenGroup*>& Groups;
+        ~TForget() { Groups.clear(); }
+    } const Forget{FOpenGroupsLeft};
     // The list they leave hears of it once all are in (a group's members around this group, which no
     // bracket of the document holds, would check the entities left in it after each).
     InListUpdate(&From, [&] {

@@ -16,6 +16,7 @@ namespace sarnova {
 
 class TGeometryList;
 class TGeometryReferencesList;
+class TGeoOpenGroup;
 
 // The name under which the GUI registers the group frame.
 inline const char* const GroupFrameName = "GroupFrame";
@@ -139,6 +140,8 @@ private:
     std::unique_ptr<TGeometryList> FMembers;
     // Set while TakeIn takes its entities in one by one.
     bool FTaking = false;
+    // While TakeIn runs: the open groups of the list the entities leave, which stop naming each one taken.
+    std::vector<TGeoOpenGroup*> FOpenGroupsLeft;
 };
 
 class TGeoOpenGroup : public TGeoGroup {

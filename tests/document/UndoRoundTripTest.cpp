@@ -297,8 +297,8 @@ TEST_F(UndoRoundTrip, KnownCases) {
         {"delete the hull", {"DELETE TarvoHull1"}},
         {"delete an open group", {"DELETE Tanks"}},
         {"delete a group member", {"DELETE Store"}},
-        // Deck, in a closed group, goes with its boundary: the open group that lists it lets it go too.
-        {"delete the boundary of a patch that a closed group holds and an open group lists",
+        // Deck, taken into a closed group, leaves the open group that listed it and goes with its boundary.
+        {"delete the boundary of a patch that a closed group took from an open group",
          {"OPENGROUP O1;Deck;Roll;END", "CLOSEDGROUP G2;Deck;END", "DELETE Top"}},
         {"open group members added and removed", {"Tanks.ADD Line Bow", "Engine.DELETE Store"}},
         {"rename the setup", {"Setup.NAME=Layout"}},
@@ -445,6 +445,18 @@ TEST_F(UndoRoundTrip, ListsKeepTheirNames) {
          {"NumObjects=2\nAft\nMid\n\n"}},
         {"an open group block naming a member twice", {"OPENGROUP Holder;Aft;Mid;aft;END"}, TarvoHull,
          {"NumObjects=2\nAft\nMid\n\n"}},
+        // An open group names entities of the document only: a member taken into a closed group leaves it,
+        // whichever way it is taken, and undo gives it back.
+        {"a closed group block of an open group's member", {"OPENGROUP Holder;Aft;Mid;END", "CLOSEDGROUP K;Aft;END"},
+         TarvoHull, {"NumObjects=1\nMid\n\n"}},
+        {"the menu's closed group of an open group's members",
+         {"OPENGROUP Holder;Aft;Mid;Fwd;END", "SELECT NONE;SELECT Aft,Fwd;MENU Create Closed Group"}, TarvoHull,
+         {"NumObjects=1\nMid\n\n"}},
+        {"the Groups window's Add Selected of an open group's member",
+         {"OPENGROUP Holder;Aft;Mid;END", "CLOSEDGROUP K;Fwd;END", "SELECT NONE;SELECT Mid;ADDSELECTED K"}, TarvoHull,
+         {"NumObjects=1\nAft\n\n"}},
+        {"a closed group of an open group's only member", {"OPENGROUP Holder;Mid;END", "CLOSEDGROUP K;Mid;END"}, TarvoHull,
+         {Hull}},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -991,10 +1003,9 @@ TEST_F(UndoRoundTrip, AddSelectedWithNothingSelectedRecordsNoStep) {
     }
 }
 
-// A patch that an open group lists and a closed group holds (at the top, or inside another closed group)
-// goes with any of its boundary curves: the open group lets go of it as it lets go of a patch of the
-// document's own list, the file reads back to the same bytes without a word, and one undo gives the
-// patch back to both groups.
+// A patch that an open group listed lets go of the open group when a closed group takes it (at the top,
+// or inside another closed group), and goes with any of its boundary curves: the file reads back to the
+// same bytes without a word, and one undo gives the patch back to its closed group.
 TEST_F(UndoRoundTrip, AnOpenGroupLetsGoOfAPatchOfAClosedGroupDeletedWithItsBoundary) {
     for (const char* Nest : {"", ";CLOSEDGROUP G3;G2;END"})
         for (const char* Boundary : {"Top", "Bottom", "Left", "Right"}) {
@@ -1003,7 +1014,7 @@ TEST_F(UndoRoundTrip, AnOpenGroupLetsGoOfAPatchOfAClosedGroupDeletedWithItsBound
             Doc.LoadFromFile(EveryKind);
             RunMacro(Doc, std::string("OPENGROUP O1;Deck;Roll;END;CLOSEDGROUP G2;Deck;END") + Nest, true);
             const std::string Before = Text(Doc);
-            ASSERT_NE(Before.find("NumObjects=2\nDeck\nRoll\n"), std::string::npos);
+            ASSERT_NE(Before.find("NumObjects=1\nRoll\n"), std::string::npos);
             RunMacro(Doc, std::string("DELETE ") + Boundary, true);
             const std::string After = Text(Doc);
             EXPECT_NE(After.find("NumObjects=1\nRoll\n"), std::string::npos);
