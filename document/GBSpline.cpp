@@ -113,7 +113,8 @@ void TGeoBSpline::ToggleKnuckle() {
 
 void TGeoBSpline::Subdivide() {
     // Made aside first: a curve that cannot take the new knots stays as it is.
-    const std::unique_ptr<TBSpline> Refined = FSpline->Subdivide();
+    std::unique_ptr<TBSpline> Refined;
+    NamingTheCurveOnKnotLimit(*this, "subdivide", [&] { Refined = FSpline->Subdivide(); });
     BeginChange();
     Undraw();
     FSpline->Assign(*Refined);

@@ -321,6 +321,19 @@ void TGeoCustomPLine::LoadFromText(TTextReader& In) {
         SayDrawnAsPolygon("B-spline", GetName(), BlockLine, *Spline);
 }
 
+void NamingTheCurveOnKnotLimit(const TGeometry& Entity, const std::string& Doing, const std::function<void()>& Command) {
+    try {
+        Command();
+    } catch (const EGeometryError& E) {
+        std::string Text = E.what();
+        if (Text.find("more than the limit of") == std::string::npos) throw;
+        // The routine's name before " - " says nothing to the user.
+        if (const std::size_t Dash = Text.find(" - "); Dash != std::string::npos && Text.find(' ') == Dash)
+            Text.erase(0, Dash + 3);
+        throw EGeometryError("Unable to " + Doing + " " + Entity.DescribedName() + ": " + Text);
+    }
+}
+
 void SayDrawnAsPolygon(const std::string& Kind, const std::string& Name, int BlockLine, const TBSpline& Spline) {
     // Kept whole as it was written; the user is told how such a curve shows (a single point is left to
     // the document's check, as it has nothing to show).

@@ -42,6 +42,10 @@ public:
 // Says on the console that the curve Name of the block on BlockLine, of Kind ("B-spline"), has fewer points
 // than its order and how it is drawn; nothing for a curve of its order or more, or of a single point.
 void SayDrawnAsPolygon(const std::string& Kind, const std::string& Name, int BlockLine, const TBSpline& Spline);
+// Runs Command, an edit of Entity that makes a B-spline of its points; a curve of more knots than the
+// limit is refused naming the entity and what was being done ("Unable to subdivide BSpline Chine: ...")
+// instead of the curve routine's own words.
+void NamingTheCurveOnKnotLimit(const TGeometry& Entity, const std::string& Doing, const std::function<void()>& Command);
 
 template <class F>
 void InListUpdate(TGeometryList& List, F Body) {

@@ -250,7 +250,8 @@ void TGeoPline::ConvertToCurveClass(const std::string& Keyword) {
 void TGeoPline::CreateXTCurveFrom(TXTCurveShape Shape) {
     TGeometryList* List = GetOwnerList();
     if (List == nullptr) return;
-    std::unique_ptr<TGeometry> Curve = CreateXTCurve(Points, Shape);
+    std::unique_ptr<TGeometry> Curve;
+    NamingTheCurveOnKnotLimit(*this, "create a D-Azadavaz curve from", [&] { Curve = CreateXTCurve(Points, Shape); });
     if (!Curve) return;
     SetSelected(false);
     List->Add(std::move(Curve))->Redraw();

@@ -328,10 +328,9 @@ std::string NameCutText(const std::string& Name) {
 void SayNameMended(std::string_view Given, const std::string& Kept) {
     while (!Given.empty() && (Given.back() == '\r' || Given.back() == '\n')) Given.remove_suffix(1);
     if (Kept.empty() || Given.empty() || !GConsole) return;
-    const auto Blank = [](char C) { return C == ' ' || C == '\t'; };
-    const bool EndBlanks = Blank(Given.front()) || Blank(Given.back());
-    const std::string_view Inner = TrimmedView(Given);
-    const bool Controls = std::any_of(Inner.begin(), Inner.end(), [](char C) {
+    // A tab is kept as "_" like any control character, at the ends too: only blanks are taken off.
+    const bool EndBlanks = Given.front() == ' ' || Given.back() == ' ';
+    const bool Controls = std::any_of(Given.begin(), Given.end(), [](char C) {
         return static_cast<unsigned char>(C) < ' ' || C == '\x7f';
     });
     if (!EndBlanks && !Controls) return;

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 #include <unordered_map>
@@ -716,11 +717,15 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                 In.Restore(Start);
                 auto Stray = std::make_unique<TGeoUnknown>();
                 Stray->ReadStrayLines(In);
+                // Counted from the lines kept: a last line without its line end leaves the reader on it.
+                const int Last = LineNumber + std::max<int>(1, static_cast<int>(Stray->StoredLines.size())) - 1;
+                const std::string Of = ReadingPath().empty() ? "" : " of " + ReadingPath();
                 if (GConsole)
-                    GConsole->WriteLine("Warning: lines " + std::to_string(LineNumber) + " to " +
-                                        std::to_string(In.LineNumber() - 1) +
-                                        (ReadingPath().empty() ? "" : " of " + ReadingPath()) +
-                                        " stand outside any block, kept as they were");
+                    GConsole->WriteLine(Last == LineNumber
+                                            ? "Warning: line " + std::to_string(LineNumber) + Of +
+                                                  " stands outside any block, kept as it was"
+                                            : "Warning: lines " + std::to_string(LineNumber) + " to " +
+                                                  std::to_string(Last) + Of + " stand outside any block, kept as they were");
                 Add(std::move(Stray));
             }
         }
@@ -866,6 +871,28 @@ std::string WrittenBlock(TGeometry& Entity) {
     }
 }
 
+// Keys whose value a block replaces on reading when it cannot keep it: a limit of a surface's parameters
+// outside the range of its knots, a choice among a few (the bow's shape).
+bool IsReplacedOnReading(const std::string& UpperKey) {
+    static const std::unordered_set<std::string> Keys = {"MINUPARAMETER", "MINVPARAMETER", "MAXUPARAMETER",
+                                                         "MAXVPARAMETER", "BOWSHAPE"};
+    return Keys.contains(UpperKey);
+}
+
+// Says line L, the Nth of its key in the block read, when the block writes another number in its place.
+void SayValueReplaced(const TKeyLine& L, int Nth, const std::vector<TKeyLine>& Written, const std::string& Where,
+                      const std::string& Block) {
+    for (const TKeyLine& W : Written) {
+        if (W.Upper != L.Upper || Nth-- > 0) continue;
+        double Given = 0, Kept = 0;
+        if (!TryStrToFloat(L.Value, Given) || !TryStrToFloat(W.Value, Kept)) return;
+        if (std::abs(Given - Kept) <= 1e-9 * std::max({1.0, std::abs(Given), std::abs(Kept)})) return;
+        GConsole->WriteLine("Warning: line " + std::to_string(L.Line) + Where + " holds " + L.Key + "=" + L.Value +
+                            ", which the " + Block + " cannot keep: it is read as " + W.Key + "=" + W.Value);
+        return;
+    }
+}
+
 // Says the key lines of a block just read that its next save will not keep as they stand: a key the
 // block does not have (misspelt: read in its place as the block's own key, or passed over), and a key
 // given more times than the block has it (one value is kept). The reading itself is lenient and stays
@@ -891,7 +918,8 @@ void SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int BlockLine
             for (const TKeyLine& L : Lines) Spellings.insert(L.Key);
         }
     const bool Spelled = std::all_of(Read.begin(), Read.end(), [&](const TKeyLine& L) { return Spellings.contains(L.Key); });
-    if (Spelled && Fits(Known->second, ReadKeys)) return;
+    const bool Checked = std::any_of(Read.begin(), Read.end(), [](const TKeyLine& L) { return IsReplacedOnReading(L.Upper); });
+    if (Spelled && !Checked && Fits(Known->second, ReadKeys)) return;
     const std::string Text = WrittenBlock(Entity);
     if (Text.empty()) return;
     const std::vector<TKeyLine> Written = KeyLinesOf(Text, 0);
@@ -903,8 +931,12 @@ void SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int BlockLine
     const std::string Block = "[" + Keyword + "] block" + (Entity.GetName().empty() ? "" : " " + Entity.GetName()) +
                               " on line " + std::to_string(BlockLine);
     std::unordered_set<std::string> SaidTwice;
+    // How many lines of each key came before, to pair the n-th read with the n-th written.
+    std::unordered_map<std::string, int> Before;
     for (const TKeyLine& L : Read) {
+        const int Nth = Before[L.Upper]++;
         if (GLinesPassedOver.contains(L.Line)) continue;
+        if (IsReplacedOnReading(L.Upper)) SayValueReplaced(L, Nth, Written, Where, Block);
         const auto Found = WrittenKeys.find(L.Upper);
         // A key of the block that its writer leaves out at its default value (Mirrored=FALSE, the
         // drawing colour) is read all the same.

@@ -307,6 +307,54 @@ TEST_F(EveryCount, AHullWithADamagedCurveKeepsItsFiguresThroughAnEdit) {
     EXPECT_GT(Checked, 0);
 }
 
+// A value the block cannot keep (a surface's parameter limit outside the range of its knots, a bow
+// shape that is neither of the two) is replaced on reading: the warning names the line, what it held
+// and what the block keeps. A value it can keep is read without a word and written back as it stands.
+TEST_F(EveryCount, AValueReplacedOnReadingIsSaidWithItsLine) {
+    const fs::path Files = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files";
+    const struct {
+        const char* File;
+        std::string Was, Now, Kept;  // Kept: empty when the value is kept as written
+    } Cases[] = {
+        // Custom knots: a limit inside the knots' range is the surface's own, one outside is cut to it.
+        {"walk-kinds.geo", "MinVParameter=0", "MinVParameter=-1", "MinVParameter=0"},
+        {"walk-kinds.geo", "MaxVParameter=2", "MaxVParameter=3", "MaxVParameter=2"},
+        {"walk-kinds.geo", "MinUParameter=2.2", "MinUParameter=2.4", ""},
+        // Non-uniform knots in a list of surfaces: the range is the knots'.
+        {"rich-document.geo", "MaxUParameter=1", "MaxUParameter=0.5", "MaxUParameter=1"},
+        {"rich-document.geo", "BowShape=0", "BowShape=-1", "BowShape=0"},
+        {"rich-document.geo", "BowShape=0", "BowShape=2", "BowShape=0"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(std::string(C.File) + ": " + C.Now);
+        std::vector<std::string> Lines = SplitLines(Own(Files / C.File));
+        const auto At = std::find(Lines.begin(), Lines.end(), C.Was);
+        ASSERT_NE(At, Lines.end()) << "the file's layout changed";
+        const int Line = static_cast<int>(At - Lines.begin()) + 1;
+        *At = C.Now;
+        std::ofstream(Dir / "changed.geo", std::ios::binary) << JoinLines(Lines);
+        std::vector<std::string> Console;
+        GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+        TGeometryInterface Doc;
+        ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
+        GConsole->OnLine = [](const std::string&) {};
+        const std::vector<std::string> Back = SplitLines(Text(Doc));
+        const std::string Said = "Warning: line " + std::to_string(Line) + " of ";
+        const auto Warning = std::find_if(Console.begin(), Console.end(), [&](const std::string& L) {
+            return L.rfind(Said, 0) == 0 && L.find(" holds " + C.Now + ",") != std::string::npos;
+        });
+        if (C.Kept.empty()) {
+            EXPECT_EQ(Warning, Console.end()) << *Warning;
+            EXPECT_TRUE(Back == Lines) << "not written back as read";
+        } else {
+            ASSERT_NE(Warning, Console.end()) << "nothing said";
+            EXPECT_NE(Warning->find("it is read as " + C.Kept), std::string::npos) << *Warning;
+            ASSERT_EQ(Back.size(), Lines.size());
+            EXPECT_EQ(Back[static_cast<std::size_t>(Line - 1)], C.Kept);
+        }
+    }
+}
+
 // A hull block that lost its bulb switch: the parameter count is checked all the same, against the
 // lines up to the display switches or to the block's end.
 TEST_F(EveryCount, HullParametersAreCountedWithoutTheBulbSwitch) {

@@ -363,5 +363,23 @@ TEST_F(FilesReadAsWritten, ABSplineFromTooManyPointsSaysHowManyItTakes) {
     }
 }
 
+// A network curve through more points than its knots allow is refused naming the polyline it was made from.
+TEST_F(FilesReadAsWritten, ANetworkCurveFromTooManyPointsNamesThePolyline) {
+    std::string Macro = "POLYLINE Chine\n";
+    for (int I = 0; I < 600; ++I) Macro += std::to_string(0.1 * I) + " " + std::to_string(I % 7) + " 1\n";
+    TGeometryInterface Doc;
+    RunMacro(Doc, Macro + "END");
+    TMenuItem* Create = PopupItem(Doc, "Chine:Create D-Azadavaz Curve (Cubic Spline)");
+    if (Create == nullptr) GTEST_SKIP() << "no network curves in this build";
+    const std::string Before = Text(Doc);
+    try {
+        Create->Click();
+        ADD_FAILURE() << "made";
+    } catch (const EGeometryError& E) {
+        EXPECT_EQ(std::string(E.what()).rfind("Unable to create a D-Azadavaz curve from Polyline Chine: ", 0), 0u) << E.what();
+    }
+    EXPECT_EQ(Text(Doc), Before);
+}
+
 }  // namespace
 }  // namespace sarnova::test

@@ -217,6 +217,22 @@ TEST_F(GBSplineTest, KnotInsertionAndSubdivisionKeepTheShape) {
     EXPECT_EQ(Open->Spline().Count(), 9);
 }
 
+// A subdivision that would need more knots than a curve may have is refused naming the curve, and the
+// curve stays as it was.
+TEST_F(GBSplineTest, ASubdivisionPastTheKnotLimitNamesTheCurve) {
+    std::vector<TMVector> Points;
+    for (int I = 0; I < 300; ++I) Points.push_back({0.1 * I, static_cast<double>(I % 7), 1});
+    TGeoBSpline* Chine = Add(Points, "Chine");
+    try {
+        Chine->Subdivide();
+        ADD_FAILURE() << "subdivided";
+    } catch (const EGeometryError& E) {
+        EXPECT_EQ(std::string(E.what()).rfind("Unable to subdivide BSpline Chine: ", 0), 0u) << E.what();
+        EXPECT_NE(std::string(E.what()).find("more than the limit of 499"), std::string::npos) << E.what();
+    }
+    EXPECT_EQ(Chine->Spline().Count(), 300);
+}
+
 TEST_F(GBSplineTest, TheKnotPreviewShowsTheNewControlPolygonAndIsErased) {
     TTestSettings Settings;
     TGeoBSpline* B = Add();

@@ -205,12 +205,24 @@ TEST_F(GeometryFileTest, BlockLinesFindTheirClass) {
     EXPECT_EQ(dynamic_cast<TGeoUnknown&>(List.Items(4)).StoredLines, (std::vector<std::string>{"stray text"}));
     // The text ends without the empty line that closes a block: it says so after the stray lines.
     ASSERT_GE(Console.size(), 2u);
-    EXPECT_EQ(Console[Console.size() - 2], "Warning: lines 12 to 12 of " + (Folder / "in.geo").string() +
-                                               " stand outside any block, kept as they were");
+    EXPECT_EQ(Console[Console.size() - 2], "Warning: line 12 of " + (Folder / "in.geo").string() +
+                                               " stands outside any block, kept as it was");
     EXPECT_NE(Console.back().find("ends after line 12,"), std::string::npos) << Console.back();
     TTextWriter Out;
     List.SaveToText(Out);
     EXPECT_TRUE(Out.Text().ends_with("Name=B\n\nstray text\n")) << Out.Text();
+}
+
+TEST_F(GeometryFileTest, AFileCutInsideABlockLineNamesThatLine) {
+    // Cut in the middle of the keyword line of its last block, without a line end: the one line is named.
+    Load("[TTestMarker]\nName=A\n\n[TTestMa");
+    ASSERT_EQ(List.Count(), 2);
+    EXPECT_EQ(dynamic_cast<TGeoUnknown&>(List.Items(1)).StoredLines, (std::vector<std::string>{"[TTestMa"}));
+    ASSERT_FALSE(Console.empty());
+    const auto Said = std::find_if(Console.begin(), Console.end(),
+                                   [](const std::string& L) { return L.find("outside any block") != std::string::npos; });
+    ASSERT_NE(Said, Console.end());
+    EXPECT_EQ(*Said, "Warning: line 4 of " + (Folder / "in.geo").string() + " stands outside any block, kept as it was");
 }
 
 TEST_F(GeometryFileTest, LinesEndInLfCrLfOrCr) {

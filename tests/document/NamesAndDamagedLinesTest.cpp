@@ -643,7 +643,8 @@ TEST_F(NamesAcrossClosedGroups, ANameMendedToBeKeptIsSaid) {
         bool Said, ByMacroToo;
     };
     const TCase Cases[] = {
-        {" lead", "lead", true, true}, {"trail ", "trail", true, false}, {"a\tb", "a_b", true, true}, {"Stn 1", "Stn 1", false, true}};
+        {" lead", "lead", true, true}, {"trail ", "trail", true, false}, {"a\tb", "a_b", true, true}, {"Stn 1", "Stn 1", false, true},
+        {"\tTab", "_Tab", true, false}};
     for (const TCase& C : Cases)
         for (const bool ByMacro : {false, true}) {
             if (ByMacro && !C.ByMacroToo) continue;
@@ -662,6 +663,11 @@ TEST_F(NamesAcrossClosedGroups, ANameMendedToBeKeptIsSaid) {
                 return L.find("it is kept as " + C.Kept) != std::string::npos;
             });
             EXPECT_EQ(Said, C.Said);
+            // A tab is replaced, not taken off: only blanks are said as taken off the ends.
+            const bool SaidBlanks = std::any_of(Console.begin(), Console.end(), [](const std::string& L) {
+                return L.find("blanks at its ends") != std::string::npos;
+            });
+            EXPECT_EQ(SaidBlanks, C.Given.front() == ' ' || C.Given.back() == ' ');
         }
 }
 
