@@ -47,14 +47,19 @@ protected:
         Doc.LoadFromFile(Source);
         return Text(Doc);
     }
-    // Changed, loaded, is kept as it was, with a warning of a damaged block that holds Named.
-    void ExpectKeptAndNamed(const std::vector<std::string>& Changed, const std::string& Named) {
+    // Loads Changed, saved as a file, into Doc; gives what the console said.
+    std::vector<std::string> LoadChanged(TGeometryInterface& Doc, const std::vector<std::string>& Changed) {
         std::ofstream(Dir / "changed.geo", std::ios::binary) << JoinLines(Changed);
         std::vector<std::string> Console;
         GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
-        TGeometryInterface Doc;
-        ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
+        EXPECT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
         GConsole->OnLine = [](const std::string&) {};
+        return Console;
+    }
+    // Changed, loaded, is kept as it was, with a warning of a damaged block that holds Named.
+    void ExpectKeptAndNamed(const std::vector<std::string>& Changed, const std::string& Named) {
+        TGeometryInterface Doc;
+        const std::vector<std::string> Console = LoadChanged(Doc, Changed);
         EXPECT_TRUE(std::any_of(Console.begin(), Console.end(), [&](const std::string& L) {
             return L.find("Warning: damaged [") == 0 && L.find(Named) != std::string::npos;
         })) << "not named: " << Named;
@@ -332,12 +337,8 @@ TEST_F(EveryCount, AValueReplacedOnReadingIsSaidWithItsLine) {
         ASSERT_NE(At, Lines.end()) << "the file's layout changed";
         const int Line = static_cast<int>(At - Lines.begin()) + 1;
         *At = C.Now;
-        std::ofstream(Dir / "changed.geo", std::ios::binary) << JoinLines(Lines);
-        std::vector<std::string> Console;
-        GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
         TGeometryInterface Doc;
-        ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
-        GConsole->OnLine = [](const std::string&) {};
+        const std::vector<std::string> Console = LoadChanged(Doc, Lines);
         const std::vector<std::string> Back = SplitLines(Text(Doc));
         const std::string Said = "Warning: line " + std::to_string(Line) + " of ";
         const auto Warning = std::find_if(Console.begin(), Console.end(), [&](const std::string& L) {

@@ -346,39 +346,38 @@ TEST_F(FilesReadAsWritten, NamesThatPointNowhereAreSaid) {
     }
 }
 
-// A B-spline from more points than its knots allow is refused in words the user can act on.
-TEST_F(FilesReadAsWritten, ABSplineFromTooManyPointsSaysHowManyItTakes) {
+// A curve from more points than its knots allow is refused in words the user can act on, naming the
+// polyline it was to be made from; the document stays as it was.
+TEST_F(FilesReadAsWritten, ACurveFromTooManyPointsIsRefusedNamingThePolyline) {
     std::string Macro = "POLYLINE Chine\n";
     for (int I = 0; I < 600; ++I) Macro += std::to_string(0.1 * I) + " " + std::to_string(I % 7) + " 1\n";
-    TGeometryInterface Doc;
-    RunMacro(Doc, Macro + "END");
-    TMenuItem* Create = PopupItem(Doc, "Chine:Create a BSpline from Points");
-    ASSERT_NE(Create, nullptr);
-    try {
-        Create->Click();
-        ADD_FAILURE() << "made";
-    } catch (const EGeometryError& E) {
-        EXPECT_STREQ(E.what(), "Unable to create a B-spline from Chine: its 600 points need 604 knots, more than the limit of 499; "
-                               "a B-spline of order 4 takes at most 495 points (\"Change Vertex Spacing...\" gives fewer)");
+    const struct {
+        const char* Item;
+        std::string Said;  // the whole message, or its start when it ends with ": "
+    } Cases[] = {
+        {"Chine:Create a BSpline from Points",
+         "Unable to create a B-spline from Chine: its 600 points need 604 knots, more than the limit of 499; "
+         "a B-spline of order 4 takes at most 495 points (\"Change Vertex Spacing...\" gives fewer)"},
+        {"Chine:Create D-Azadavaz Curve (Cubic Spline)", "Unable to create a D-Azadavaz curve from Polyline Chine: "},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Item);
+        TGeometryInterface Doc;
+        RunMacro(Doc, Macro + "END");
+        TMenuItem* Create = PopupItem(Doc, C.Item);
+        ASSERT_NE(Create, nullptr);
+        const std::string Before = Text(Doc);
+        try {
+            Create->Click();
+            ADD_FAILURE() << "made";
+        } catch (const EGeometryError& E) {
+            if (C.Said.ends_with(": "))
+                EXPECT_EQ(std::string(E.what()).rfind(C.Said, 0), 0u) << E.what();
+            else
+                EXPECT_EQ(E.what(), C.Said);
+        }
+        EXPECT_EQ(Text(Doc), Before);
     }
-}
-
-// A network curve through more points than its knots allow is refused naming the polyline it was made from.
-TEST_F(FilesReadAsWritten, ANetworkCurveFromTooManyPointsNamesThePolyline) {
-    std::string Macro = "POLYLINE Chine\n";
-    for (int I = 0; I < 600; ++I) Macro += std::to_string(0.1 * I) + " " + std::to_string(I % 7) + " 1\n";
-    TGeometryInterface Doc;
-    RunMacro(Doc, Macro + "END");
-    TMenuItem* Create = PopupItem(Doc, "Chine:Create D-Azadavaz Curve (Cubic Spline)");
-    if (Create == nullptr) GTEST_SKIP() << "no network curves in this build";
-    const std::string Before = Text(Doc);
-    try {
-        Create->Click();
-        ADD_FAILURE() << "made";
-    } catch (const EGeometryError& E) {
-        EXPECT_EQ(std::string(E.what()).rfind("Unable to create a D-Azadavaz curve from Polyline Chine: ", 0), 0u) << E.what();
-    }
-    EXPECT_EQ(Text(Doc), Before);
 }
 
 }  // namespace
