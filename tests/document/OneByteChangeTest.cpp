@@ -57,10 +57,14 @@ TEST_F(OneByteChange, CostsNoMoreThanTheChangedLine) {
             Own.assign(std::istreambuf_iterator<char>(In), {});
         }
         const std::vector<std::string> OwnLines = LinesOf(Own);
-        const int Changes = Long ? 1500 : 24;
+        // Every byte of the first line, where the file's kind is told, then bytes anywhere.
+        const std::size_t FirstLine = Own.find('\n') + 1;
+        const int Changes = static_cast<int>(FirstLine) + (Long ? 1500 : 24);
         for (int Change = 0; Change < Changes; ++Change) {
-            const std::size_t At = std::uniform_int_distribution<std::size_t>(0, Own.size() - 1)(Rng);
-            const char Byte = Bytes[std::uniform_int_distribution<int>(0, 3)(Rng)];
+            const bool InFirst = Change < static_cast<int>(FirstLine);
+            const std::size_t At = InFirst ? static_cast<std::size_t>(Change)
+                                           : std::uniform_int_distribution<std::size_t>(0, Own.size() - 1)(Rng);
+            const char Byte = InFirst ? Bytes[Change % 4] : Bytes[std::uniform_int_distribution<int>(0, 3)(Rng)];
             if (Own[At] == Byte) continue;
             std::string Changed = Own;
             Changed[At] = Byte;
@@ -77,8 +81,8 @@ TEST_F(OneByteChange, CostsNoMoreThanTheChangedLine) {
             try {
                 Doc.LoadFromFile(Dir / "changed.geo");
             } catch (const EInOutError& E) {
-                // Only a first line that no longer names a block makes the file no document.
-                EXPECT_EQ(ChangedLine, 0) << E.what();
+                // Not even a first line that no longer names a block makes the file no document.
+                ADD_FAILURE() << "refused: " << E.what();
                 continue;
             }
             std::string Saved;
