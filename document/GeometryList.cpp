@@ -212,7 +212,13 @@ void TGeometryList::ApplyJoins() {
     // left with its change pending would not be heard by its patches when it changes again.
     const auto ApplyNamed = [](TGeometry& Entity) {
         if (!Entity.Rare) return;
-        const std::vector<TGeometryReference*> Named = Entity.Rare->References;
+        // Asked of every patch after every command of a macro: most have no curve waiting.
+        const std::vector<TGeometryReference*>& Held = Entity.Rare->References;
+        if (std::none_of(Held.begin(), Held.end(), [](const TGeometryReference* Reference) {
+                return Reference->Linked() != nullptr && Reference->Linked()->IsChangePending();
+            }))
+            return;
+        const std::vector<TGeometryReference*> Named = Held;
         for (TGeometryReference* Reference : Named)
             if (TGeometry* Target = Reference->Assigned() ? Reference->GetGeometry() : nullptr; Target != nullptr && Target->IsChangePending())
                 Target->ApplyChange();

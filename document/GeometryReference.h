@@ -46,6 +46,8 @@ public:
     // The kind of entity the reference can mean; nullptr (the default) for any.
     void SetKind(TEntityKindTest Test) { Kind = Test; }
     bool Assigned() const { return Target != nullptr; }
+    // The linked target, without looking a name up; nullptr when unlinked.
+    TGeometry* Linked() const { return Target; }
     // Takes the other's name only; the next GetGeometry resolves it.
     void Assign(const TGeometryReference& Other);
     // Links an unlinked reference to the entity of exactly its name in the owner's list, without the
