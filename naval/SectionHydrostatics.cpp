@@ -478,6 +478,8 @@ struct TBodyReach {
 // GuessedGap says so. A keel or a tank drawn between two of the hull's stations is neither: the hull
 // goes on past it, as do the hulls of a catamaran drawn at stations of their own, and a keel drawn
 // at every other station of the hull. BodyOf gives each outline's body in Reach, -1 for none.
+bool SameLoop(const TOutlineAcross& A, const TOutlineAcross& B, double Margin);
+
 bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& Groups, const std::vector<int>& BodyOf,
                    const std::vector<TBodyReach>& Reach, int A, std::size_t K, std::size_t H, bool& Guess) {
     Guess = false;
@@ -546,6 +548,12 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 Guess = !Far;
                 for (std::size_t M = S.First; !Follows && M <= S.Last && !Guess; ++M)
                     Guess = (M <= K || M >= H) && !DrawnBy(Own, M);
+                // Ended flat on both sides of a gap it is not drawn in at the body's stations (a keel
+                // left out of one station of the hull), it may as well go on through.
+                if (!Follows && !Guess)
+                    Guess = std::any_of(Groups[H].begin(), Groups[H].end(), [&](int J) {
+                        return BodyOf[static_cast<std::size_t>(J)] == Own && SameLoop(O, L.Outlines[static_cast<std::size_t>(J)], L.Tolerance);
+                    });
                 return true;
             }
             if (T.First > K && T.Last < H && T.Last > T.First && std::fabs(P.Area) >= std::fabs(O.Area) / 2 &&

@@ -542,10 +542,10 @@ THydrostaticsData RowOfDataFile(const char* File, const char* Name, double T) {
     return R;
 }
 
-// Hulls of a review drawn as sections with appendages at stations of their own, where the volume or
-// the largest section comes out wrong: every figure that follows them (the metacentres through the
-// volume, CM and CP through the largest section) is the review's exact one to 0.1 % or its row names
-// it, and no row gives a midship coefficient above one.
+// Hulls of a review drawn as sections with appendages at stations of their own, where the volume, the
+// wetted area or the largest section comes out wrong: every figure that follows them (the metacentres
+// through the volume, CM and CP through the largest section) is the review's exact one to 0.1 % or its
+// row names it, and no row gives a midship coefficient above one.
 TEST(AnalyticHulls, FiguresFollowingAWrongVolumeAreNamed) {
     struct TCase {
         const char* File;
@@ -561,6 +561,8 @@ TEST(AnalyticHulls, FiguresFollowingAWrongVolumeAreNamed) {
         // Pods with pointed noses under a hull: the volume noted, the metacentric radii 0.24 % off.
         {"A5s.geo", "A5s", 1.6, &D::BMT, 5.065},
         {"A5s.geo", "A5s", 1.6, &D::BML, 69.462},
+        // A flat-ended keel left out of one of the hull's stations along its length.
+        {"kpmA.geo", "kpmA", 2.7, &D::Volume, 708.799},
     };
     const std::string Volume = std::string(VolumeFigures) + " not to 0.1 %";
     for (const TCase& C : Cases) {
@@ -569,7 +571,8 @@ TEST(AnalyticHulls, FiguresFollowingAWrongVolumeAreNamed) {
         EXPECT_FALSE(R.CM > 1) << R.CM;
         if (std::fabs(R.*C.Field - C.Exact) > 1e-3 * C.Exact) {
             const bool Radius = C.Field == &D::BMT || C.Field == &D::BML;
-            EXPECT_TRUE(R.Note.find(Volume) != std::string::npos ||
+            const bool Wetted = C.Field == &D::WettedArea;
+            EXPECT_TRUE((Wetted ? R.Note.find("Wetted area not to 0.1 %") : R.Note.find(Volume)) != std::string::npos ||
                         (Radius && R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") !=
                                        std::string::npos))
                 << R.*C.Field << " for " << C.Exact << ": " << R.Note;
