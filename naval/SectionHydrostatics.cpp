@@ -1615,8 +1615,13 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 const TOutlineAcross& P = Outlines[Bodies[B].back()];
                 const double Distance = BoxDistance(A, P);
                 const bool Same = SameLoop(A, P, Margin) && !NearlyDrawnBetween(Bodies[B].back(), K);
+                // A nose narrowing to a point about the body's axis: however much smaller, it goes on
+                // from the body's last outline.
+                const bool Narrows = WhollyWithin(A, P, Margin) && std::fabs((A.MinY + A.MaxY) - (P.MinY + P.MaxY)) <= Size(P) / 20 &&
+                                     std::fabs((A.MinZ + A.MaxZ) - (P.MinZ + P.MaxZ)) <= Size(P) / 20;
                 if (Same || (A.Points.size() == P.Points.size() && BoxesOverlap(A, P, Margin) &&
-                             Distance <= std::max(Size(A), Size(P)) / 2 && !DrawnAfter[static_cast<std::size_t>(Bodies[B].back())] &&
+                             (Distance <= std::max(Size(A), Size(P)) / 2 || Narrows) &&
+                             !DrawnAfter[static_cast<std::size_t>(Bodies[B].back())] &&
                              !DrawnBefore[static_cast<std::size_t>(Drawn[D])]))
                     Candidates.push_back({Same, Distance, D, B});
             }

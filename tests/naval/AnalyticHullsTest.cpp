@@ -563,6 +563,9 @@ TEST(AnalyticHulls, FiguresFollowingAWrongVolumeAreNamed) {
         {"A5s.geo", "A5s", 1.6, &D::BML, 69.462},
         // A flat-ended keel left out of one of the hull's stations along its length.
         {"kpmA.geo", "kpmA", 2.7, &D::Volume, 708.799},
+        // Pods with pointed noses beside a docking keel and a keel, at the hull's stations and their own.
+        {"r00min.geo", "r00min", 1.736, &D::WettedArea, 514.678},
+        {"r00min.geo", "r00min", 1.736, &D::Volume, 416.142},
     };
     const std::string Volume = std::string(VolumeFigures) + " not to 0.1 %";
     for (const TCase& C : Cases) {
