@@ -628,7 +628,9 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
             const std::string_view Line = TrimmedView(In.ReadLineView());
             if (Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') {
                 // Ends a group's members. Anywhere else it closes nothing, and the blocks after it are
-                // read all the same: a stray line must not cost the rest of the file.
+                // read all the same: a stray line must not cost the rest of the file. It is kept as it
+                // stands, with its empty line, so that the save gives the file back: mending the header
+                // it lost by hand then gives the group back whole.
                 if (Line.size() == 11 && UpperCase(Line) == "[END GROUP]") {
                     if (Members) {
                         Ended = true;
@@ -636,7 +638,16 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                     }
                     if (GConsole)
                         GConsole->WriteLine("Warning: [End Group] without a group on line " + std::to_string(LineNumber) +
-                                            (ReadingPath().empty() ? "" : " of " + ReadingPath()) + " was ignored");
+                                            (ReadingPath().empty() ? "" : " of " + ReadingPath()) +
+                                            " closes no group, kept as it was");
+                    In.Restore(Start);
+                    auto Stray = std::make_unique<TGeoUnknown>();
+                    Stray->StrayText = true;
+                    Stray->StoredLines.push_back(In.ReadLine());
+                    const TTextReader::TMark After = In.Mark();
+                    Stray->EndsWithEmptyLine = !In.Eof() && In.ReadLine().empty();
+                    if (!Stray->EndsWithEmptyLine) In.Restore(After);
+                    Add(std::move(Stray));
                     continue;
                 }
                 const std::string Keyword(Line.substr(1, Line.size() - 2));

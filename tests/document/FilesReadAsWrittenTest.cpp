@@ -70,6 +70,20 @@ TEST_F(FilesReadAsWritten, ADamagedFirstLineCostsOnlyItsBlock) {
     }
 }
 
+// A group whose keyword line is damaged leaves its end line without a group: that line is kept where it
+// stands, so that the save gives the file back and mending the one line gives the group back.
+TEST_F(FilesReadAsWritten, ADamagedGroupHeaderKeepsItsEndLine) {
+    const std::string Whole = FileText(Files / "closed-group.geo");
+    const std::string Rest = Whole.substr(Whole.find('\n'));
+    for (const std::string First : {"xTClosedGroup]", "[TClosedGroup", "[TOpenGroup]"}) {
+        SCOPED_TRACE(First);
+        const std::string Text = First + Rest;
+        TGeometryInterface Doc;
+        EXPECT_EQ(Open(Doc, Text), WithoutVersion(Text));
+        EXPECT_TRUE(Said("closes no group, kept as it was"));
+    }
+}
+
 TEST_F(FilesReadAsWritten, AStrayLineInAKeptBlockIsWrittenOnce) {
     TGeometryInterface Doc;
     const std::string Text = FileText(Files / "one-point-stray-line.geo");

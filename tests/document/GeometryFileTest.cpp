@@ -443,14 +443,18 @@ TEST_F(GeometryFileTest, GroupsOfUnknownKindsKeepTheirMembersAndReadingGoesOn) {
     }
 }
 
-TEST_F(GeometryFileTest, EndLinesWithoutAGroupArePassedOverAndNamed) {
-    // First, between blocks, and right after a block without its empty line: every block is read.
-    Load("[End Group]\n[TTestMarker]\nName=A\n\n[End Group]\n\n[TTestMarker]\nName=B\n[end group]\n\n");
-    EXPECT_EQ(Keywords(), (std::vector<std::string>{"A", "B"}));
-    const std::string Of = " of " + (Folder / "in.geo").string() + " was ignored";
+TEST_F(GeometryFileTest, EndLinesWithoutAGroupAreKeptAndNamed) {
+    // First, between blocks, and right after a block without its empty line: every block is read, and
+    // each end line is written back where it stood.
+    Load("[End Group]\n[TTestMarker]\nX=0\nName=A\n\n[End Group]\n\n[TTestMarker]\nX=0\nName=B\n[end group]\n\n");
+    EXPECT_EQ(Keywords(), (std::vector<std::string>{"?", "A", "?", "B", "?"}));
+    List.SaveToFile(Folder / "out.geo");
+    EXPECT_EQ(ReadFile(Folder / "out.geo"), "[End Group]\n[TTestMarker]\nX=0\nName=A\n\n[End Group]\n\n[TTestMarker]\nX=0\nName=B\n\n"
+                                            "[end group]\n\n$SARNOVAVERSION " + ProgramVersion() + "\n");
+    const std::string Of = " of " + (Folder / "in.geo").string() + " closes no group, kept as it was";
     EXPECT_EQ(Console, (std::vector<std::string>{"Warning: [End Group] without a group on line 1" + Of,
-                                                 "Warning: [End Group] without a group on line 5" + Of,
-                                                 "Warning: [End Group] without a group on line 9" + Of}));
+                                                 "Warning: [End Group] without a group on line 6" + Of,
+                                                 "Warning: [End Group] without a group on line 11" + Of}));
 }
 
 TEST_F(GeometryFileTest, UnknownBlocksAreCopiedWhole) {

@@ -209,18 +209,21 @@ TEST_F(DamagedCountTest, StrayMarkersAndBytesCostNoNeighbour) {
         EXPECT_EQ(Doc.Items(2).GetName(), "After");
         EXPECT_EQ(SavedText(Doc), Text);
     }
-    // An end line outside any group, where an empty line stands or is lost, is passed over and named.
-    for (const std::string& Between : {std::string("\n[End Group]\n"), std::string("[End Group]\n\n"),
-                                       std::string("\n[END GROUP]\n\n")}) {
+    // An end line outside any group, where an empty line stands or is lost, closes nothing: it is named
+    // and kept as it stands, with the blocks around it read whole.
+    for (const auto& [Between, Written] : {std::pair<std::string, std::string>{"\n[End Group]\n", "\n[End Group]\n"},
+                                           {"[End Group]\n\n", "\n[End Group]\n\n"},
+                                           {"\n[END GROUP]\n\n", "\n[END GROUP]\n\n"}}) {
         TGeometryInterface Doc;
         Lines.clear();
         LoadDocumentText(Doc, BoxBefore + Cloud + Between + BoxAfter);
-        ASSERT_EQ(Doc.Count(), 3) << Between;
-        for (int I = 0; I < 3; ++I) EXPECT_EQ(dynamic_cast<TGeoUnknown*>(&Doc.Items(I)), nullptr) << Between;
+        ASSERT_EQ(Doc.Count(), 4) << Between;
         EXPECT_EQ(Doc.Items(1).GetName(), "Cloud");
+        EXPECT_NE(dynamic_cast<TGeoUnknown*>(&Doc.Items(2)), nullptr) << Between;
+        EXPECT_EQ(Doc.Items(3).GetName(), "After");
         ASSERT_EQ(Lines.size(), 1u) << Between;
         EXPECT_NE(Lines[0].find("[End Group] without a group on line"), std::string::npos) << Lines[0];
-        EXPECT_EQ(SavedText(Doc), BoxBefore + Cloud + "\n" + BoxAfter);
+        EXPECT_EQ(SavedText(Doc), BoxBefore + Cloud + Written + BoxAfter);
     }
 }
 
