@@ -484,9 +484,16 @@ void ReplaceCurves(TGeometryList& List, const std::vector<TGeoXTCurve*>& Going,
     List.InvalidateViews();
 }
 
-// Each of Curves replaced by the entity Make gives; curves that give none stay.
+// Each of Curves replaced by the entity Make gives; curves that give none stay. A curve a network
+// surface is made on would leave that surface's list and reshape it: the conversion is refused in
+// words, nothing changed.
 void ConvertCurves(TGeometryList& List, const std::vector<TGeoXTCurve*>& Curves,
                    std::unique_ptr<TGeometry> (TGeoXTCurve::*Make)()) {
+    for (TGeoXTCurve* C : Curves)
+        for (int I = 0; I < List.Count(); ++I)
+            if (const auto* S = dynamic_cast<const TGeoXTSurface*>(&List.Items(I));
+                S != nullptr && S->Surface().Curves().Contains(&C->Curve()))
+                throw EError(C->DescribedName() + " cannot be converted: " + S->DescribedName() + " is made on it");
     std::vector<TGeoXTCurve*> Going;
     std::vector<std::unique_ptr<TGeometry>> New;
     for (TGeoXTCurve* C : Curves)
