@@ -145,13 +145,16 @@ struct TGeometryList::TReadBlock {
 
 namespace {
 
-bool StartsAKnownBlockAfter(std::string_view Text, std::size_t From) {
+// Whether a line from From on starts a block of a kind the program knows or is the program's version
+// line (a file of one block whose keyword line was damaged ends with it).
+bool DocumentLineAfter(std::string_view Text, std::size_t From) {
     for (std::size_t Start = From; Start < Text.size();) {
         const std::size_t End = std::min(Text.find_first_of("\r\n", Start), Text.size());
         const std::string_view Line = TrimmedView(Text.substr(Start, End - Start));
         if (Line.size() > 2 && Line.front() == '[' && Line.back() == ']' &&
             &FindGeometryClass(std::string(Line.substr(1, Line.size() - 2))) != &GeometryClassOf<TGeoUnknown>())
             return true;
+        if (Line.starts_with(VersionMarker)) return true;
         Start = End + 1;
     }
     return false;
@@ -168,15 +171,16 @@ bool HasDocumentShape(std::string_view Text) {
         const std::size_t End = std::min(Text.find_first_of("\r\n", Start), Text.size());
         const std::string Line = Trim(Text.substr(Start, End - Start));
         if (!Line.empty()) {
-            // A NUL byte makes a file binary, unless a later line starts a block: then only the first line
-            // was damaged, and it is kept as text as other damage of it is.
-            if (Line.find('\0') != std::string::npos) return StartsAKnownBlockAfter(Text, End);
+            // A NUL byte makes a file binary, unless a later line starts a block or is the version line:
+            // then only the first line was damaged, and it is kept as text as other damage of it is.
+            if (Line.find('\0') != std::string::npos) return DocumentLineAfter(Text, End);
             if ((Line.size() >= 2 && Line.front() == '[' && Line.back() == ']') ||
                 Line.find(VersionMarker) != std::string::npos)
                 return true;
             // A first line damaged (or a line of text put in front): the file is a document when a later
-            // line starts a block of a kind the program knows, and the damaged lines are kept as text.
-            return StartsAKnownBlockAfter(Text, End);
+            // line starts a block of a kind the program knows or is the version line, and the damaged
+            // lines are kept as text.
+            return DocumentLineAfter(Text, End);
         }
         Start = End + 1;
     }

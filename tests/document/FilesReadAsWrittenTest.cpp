@@ -68,6 +68,19 @@ TEST_F(FilesReadAsWritten, ADamagedFirstLineCostsOnlyItsBlock) {
         EXPECT_NE(Doc.FindByName("Deckline"), nullptr);
         EXPECT_EQ(Saved, WithoutVersion(Text));
     }
+    // A file of one block: its version line shows it is a document, and the block is kept as text.
+    const std::string Solo = "\nNumPoints=2\n     0.000      0.000      0.000\n     1.000      0.000      0.000\nName=Solo\n\n"
+                             "$SARNOVAVERSION 8.0.3.120\n";
+    for (const std::string& First : {std::string("xTPolyline]"), std::string("[TPolyline"), std::string(" TPolyline]"),
+                                     std::string("\0TPolyline]", 11)}) {
+        SCOPED_TRACE(First);
+        TGeometryInterface Doc;
+        EXPECT_EQ(Open(Doc, First + Solo), WithoutVersion(First + Solo));
+        EXPECT_TRUE(Said("stand outside any block, kept as they were"));
+    }
+    // Without it, a file that only looks like the lines of a block is no document.
+    TGeometryInterface Doc;
+    EXPECT_THROW(Open(Doc, "xTPolyline" + WithoutVersion(Solo)), EInOutError);
 }
 
 // A group whose keyword line is damaged leaves its end line without a group: that line is kept where it
