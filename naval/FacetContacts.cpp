@@ -11,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "foundation/GeomBox.h"
 #include "foundation/GeomFacet.h"
 #include "foundation/Polygon.h"
 
@@ -92,18 +93,6 @@ TMVector NewellNormal(const TMVector* P, std::size_t N) {
     return Normal;
 }
 
-TMBox EmptyBox() {
-    TMBox Box;
-    Box.Min = {HugeValue, HugeValue, HugeValue};
-    Box.Max = {-HugeValue, -HugeValue, -HugeValue};
-    return Box;
-}
-
-inline void Extend(TMBox& Box, const TMVector& P) {
-    Box.Min = {std::min(Box.Min.X, P.X), std::min(Box.Min.Y, P.Y), std::min(Box.Min.Z, P.Z)};
-    Box.Max = {std::max(Box.Max.X, P.X), std::max(Box.Max.Y, P.Y), std::max(Box.Max.Z, P.Z)};
-}
-
 // The boxes overlap or lie within Gap of each other.
 inline bool Meet(const TMBox& A, const TMBox& B, double Gap) {
     return A.Min.X <= B.Max.X + Gap && B.Min.X <= A.Max.X + Gap && A.Min.Y <= B.Max.Y + Gap && B.Min.Y <= A.Max.Y + Gap &&
@@ -133,12 +122,12 @@ std::vector<std::vector<TMVector>> LyingAgainstEachOther(const TPolygonList& Fac
                                                          const TBodies& Bodies, const std::vector<TBodyPair>& Pairs,
                                                          double Tolerance) {
     // Per body, the box round what it shares with the bodies it meets.
-    std::vector<TMBox> Region(Bodies.Boxes.size(), EmptyBox());
+    std::vector<TMBox> Region(Bodies.Boxes.size(), EmptyBox);
     for (const TBodyPair& P : Pairs)
         for (int Body : {P.A, P.B}) {
             TMBox& R = Region[static_cast<std::size_t>(Body)];
-            Extend(R, P.Common.Min);
-            Extend(R, P.Common.Max);
+            ExtendBoxByVector(P.Common.Min, R);
+            ExtendBoxByVector(P.Common.Max, R);
         }
     // The facets there by plane: the axis the normal runs most along, the normal turned to point up
     // that axis, and the plane's offset along it, each rounded; each facet with the way it faced.
@@ -156,8 +145,8 @@ std::vector<std::vector<TMVector>> LyingAgainstEachOther(const TPolygonList& Fac
         if (Region[Body].Min.X > Region[Body].Max.X) continue;
         for (int I : Bodies.Of(static_cast<int>(Body))) {
             const TCorners C = CornersOf(Facets, I);
-            TMBox Box = EmptyBox();
-            for (std::size_t K = 0; K < C.N; ++K) Extend(Box, C.P[K]);
+            TMBox Box = EmptyBox;
+            for (std::size_t K = 0; K < C.N; ++K) ExtendBoxByVector(C.P[K], Box);
             if (!Meet(Box, Region[Body], Tolerance)) continue;
             const TMVector N = NewellNormal(C.P.data(), C.N);
             const double Size = VectorLength(N);
@@ -310,7 +299,7 @@ TBodyContacts ContactsOfBodies(const TPolygonList& Facets, const std::vector<int
     if (Solids < 2) return R;
     // Their boxes, from the positions their facets use: each position once, and again for each
     // further body whose facets use it too.
-    Bodies.Boxes.assign(Count, EmptyBox());
+    Bodies.Boxes.assign(Count, EmptyBox);
     std::vector<int> BodyOf(static_cast<std::size_t>(Facets.VertexCount()), -1);
     for (std::size_t I = 0; I < N; ++I) {
         const int Body = Part[I];
@@ -323,11 +312,12 @@ TBodyContacts ContactsOfBodies(const TPolygonList& Facets, const std::vector<int
             if (First && *First < 0)
                 *First = Body;
             else if (!First || *First != Body)
-                Extend(Bodies.Boxes[static_cast<std::size_t>(Body)], F.StoredCorner(K).Vector());
+                ExtendBoxByVector(F.StoredCorner(K).Vector(), Bodies.Boxes[static_cast<std::size_t>(Body)]);
         }
     }
     for (std::size_t V = 0; V < BodyOf.size(); ++V)
-        if (BodyOf[V] >= 0) Extend(Bodies.Boxes[static_cast<std::size_t>(BodyOf[V])], Facets.Vertex(static_cast<int>(V)).Vector());
+        if (BodyOf[V] >= 0)
+            ExtendBoxByVector(Facets.Vertex(static_cast<int>(V)).Vector(), Bodies.Boxes[static_cast<std::size_t>(BodyOf[V])]);
     // Bodies flat along some axis enclose nothing either.
     std::vector<int> Order;
     for (std::size_t B = 0; B < Count; ++B) {
@@ -338,12 +328,12 @@ TBodyContacts ContactsOfBodies(const TPolygonList& Facets, const std::vector<int
     }
     // The pairs of bodies whose boxes meet: swept along the axis the boxes overlap least along, each
     // body against those that begin before it ends.
-    TMBox All = EmptyBox();
+    TMBox All = EmptyBox;
     std::array<double, 3> Lengths{};
     for (int B : Order) {
         const TMBox& Box = Bodies.Boxes[static_cast<std::size_t>(B)];
-        Extend(All, Box.Min);
-        Extend(All, Box.Max);
+        ExtendBoxByVector(Box.Min, All);
+        ExtendBoxByVector(Box.Max, All);
         Lengths[0] += Box.Max.X - Box.Min.X;
         Lengths[1] += Box.Max.Y - Box.Min.Y;
         Lengths[2] += Box.Max.Z - Box.Min.Z;
