@@ -551,9 +551,8 @@ void TPolygonList::TurnTriangle(TRecord& R, unsigned Turn) {
         [&](std::size_t I, const TRecord& R) { FStore.Records[I] = R; });
     for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices.append();
     for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices[Renumbered[V]] = From.Vertices[V];
-    // The table as Source has it, each position in the slot it had.
-    FStore.VertexTable.reserve(From.VertexTable.size());
-    for (const std::uint32_t Slot : From.VertexTable) FStore.VertexTable.push_back(Slot == NoVertex ? NoVertex : Renumbered[Slot]);
+    // No table of positions: a list so made is mostly read, never added to, and the first corner
+    // added to it looks for its position in a table made then (InternByHash).
     if (NewNumbers) NewNumbers->swap(Renumbered);
     return true;
 }
