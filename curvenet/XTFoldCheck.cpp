@@ -645,16 +645,18 @@ bool ReportUnpatchedPiece(IXTPatchFace& Face, const TXTSurfaceOptions& Options, 
         return true;
     }
     if (!Options.UseRegularSubdivision && !Options.UseIrregularSubdivision) return false;
-    TFaces Leaves(nullptr);
-    Split->CollectFaces(Leaves);
-    for (int I = 0; I < Leaves.Count(); ++I) {
-        auto* Leaf = dynamic_cast<TXTPatchFace*>(Leaves.Face(I));
-        if (Leaf == nullptr || Leaf->Surface() != nullptr || Leaf->NPatch() != nullptr || Leaf->SubdivisionPatch() != nullptr)
-            continue;
-        ReportHole(*Split, "Face with a piece of ", *Leaf, Report);
-        return true;
-    }
-    return false;
+    TXTPatchFace* Leaf = Split->UnpatchedPiece();
+    if (Leaf == nullptr) return false;
+    ReportHole(*Split, "Face with a piece of ", *Leaf, Report);
+    return true;
+}
+
+void RefuseUnbuiltFace(IXTPatchFace& Face, const TXTReportRoutine& Report) {
+    auto* Split = dynamic_cast<TXTPatchComplex*>(&Face);
+    if (Split == nullptr) return;
+    Split->FreePieces();
+    Split->FreePatches();
+    ReportHole(*Split, "Face of ", *Split, Report);
 }
 
 }  // namespace sarnova

@@ -42,4 +42,9 @@ bool CrossedWithoutACommonPoint(TXTPatchComplex& Face);
 // an unsplit face. True when reported.
 bool ReportUnpatchedPiece(IXTPatchFace& Face, const TXTSurfaceOptions& Options, const TXTReportRoutine& Report);
 
+// A face whose patch could not be made at all (a scheme's construction failed on it): it gives up
+// whatever pieces and patches it got and reports "Face of N sides at [..] has no patch: divide it by
+// a curve near that point" with its box. The other faces keep theirs.
+void RefuseUnbuiltFace(IXTPatchFace& Face, const TXTReportRoutine& Report);
+
 }  // namespace sarnova

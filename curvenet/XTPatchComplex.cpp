@@ -271,10 +271,12 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         if (Next == Type) return;
         TMVector Where;
         const bool Patched = FLocalManifold != nullptr || TXTPatchFace::Surface() != nullptr || NPatch() != nullptr;
-        // An N-sided scheme that makes no patch of a face (no footprint) hands it on as one that folds.
+        // An N-sided scheme that makes no patch of a face or of one of its pieces (no footprint)
+        // hands it on as one that folds.
         const bool NSided = Next == sptCoonsGregory;
         if (!Patched && !NSided) return;
-        if (Patched && !(FLocalManifold != nullptr ? LeavesFold() : FindFold(*this, Where))) return;
+        const bool Hole = NSided && UnpatchedPiece() != nullptr;
+        if (Patched && !Hole && !(FLocalManifold != nullptr ? LeavesFold() : FindFold(*this, Where))) return;
         if (Next == sptLinearCoonsBezier) {
             // Pieces cut inside a face meet along cuts no curve holds, where a thin band of one can
             // turn over unseen: only a face patched whole is taken so. A face over another, where
@@ -500,6 +502,17 @@ void TXTPatchComplex::BuildSliverCut(const TXTSurfaceOptions& Options, const TXT
         if (!LeavesFold()) break;
     }
     FSliverCut = 0;
+}
+
+TXTPatchFace* TXTPatchComplex::UnpatchedPiece() const {
+    if (FLocalManifold == nullptr) return nullptr;
+    TFaces& Leaves = FLocalManifold->Faces();
+    for (int I = 0; I < Leaves.Count(); ++I) {
+        auto* Leaf = dynamic_cast<TXTPatchFace*>(Leaves.Face(I));
+        if (Leaf != nullptr && Leaf->Surface() == nullptr && Leaf->NPatch() == nullptr && Leaf->SubdivisionPatch() == nullptr)
+            return Leaf;
+    }
+    return nullptr;
 }
 
 bool TXTPatchComplex::LeavesFold() const {

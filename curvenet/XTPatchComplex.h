@@ -26,6 +26,8 @@ public:
     TManifold* LocalManifold() const { return FLocalManifold.get(); }
     // Drops the pieces with their patches: the face is left unsplit, with no patch.
     void FreePieces() { FLocalManifold.reset(); }
+    // The first piece that got no patch; nullptr when every piece has one or the face is not split.
+    TXTPatchFace* UnpatchedPiece() const;
 
     // Nothing for an exterior face. A face of 4 fins with no inward corner, of 2, or of 3 with
     // triangle patches allowed builds its own patch; one of 4 with an inward corner is split round a

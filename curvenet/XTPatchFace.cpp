@@ -13,6 +13,7 @@
 #include "curvenet/XTGregoryPatch.h"
 #include "curvenet/XTPatchEdge.h"
 #include "curvenet/XTSubDivisionPatch.h"
+#include "foundation/Errors.h"
 #include "foundation/Graphics.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
@@ -165,8 +166,16 @@ void TXTPatchFace::BuildFourSided(const TXTSurfaceOptions& Options, const std::v
 void TXTPatchFace::BuildNPatch(std::unique_ptr<TFootprintNPatch> Patch) {
     // A loop that does not close, or whose footprint has no sectors, gives the face no patch.
     if (Patch == nullptr || !Patch->FootprintValid()) return;
+    // Nor does one whose sectors' lines meet at their corners but run parallel somewhere inside
+    // (a loop bent inwards at two corners can lay its foci in line with the centre): the sector
+    // has no points there.
+    try {
+        FPolygons = Patch->CreatePolygons();
+    } catch (const EError&) {
+        FPolygons.reset();
+        return;
+    }
     FNPatch = std::move(Patch);
-    FPolygons = FNPatch->CreatePolygons();
 }
 
 namespace {

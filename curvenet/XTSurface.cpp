@@ -975,7 +975,16 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
             Built.Messages.push_back(M);
             Report(M);
         };
-        F->BuildPatch(Options(), Routine, *this);
+        // A scheme that fails on one face costs that face alone, said with its place.
+        try {
+            F->BuildPatch(Options(), Routine, *this);
+        } catch (const EError& E) {
+            WriteConsole(E.what());
+            RefuseUnbuiltFace(*F, Routine);
+            ++FPatchesBuilt;
+            Built.Inputs = std::move(Inputs);
+            continue;
+        }
         if (!RefuseFoldedFace(*F, Routine) && Built.Messages.empty()) ReportUnpatchedPiece(*F, Options(), Routine);
         ++FPatchesBuilt;
         Built.Inputs = std::move(Inputs);

@@ -1288,6 +1288,23 @@ TEST(XTRingedFaces, TwoSidesMeetingNearlyStraightAtASpokeMeetTheirNeighboursTang
 // rim's sides cross two of the arrowhead's (Out3 In0 and In1 Out2) without a point in common, and the
 // faces either side overlap. A refusal there names the two curves and where they cross, found here
 // as the crossing of their lines in plan (every curve runs straight in plan).
+// A hexagon bent inwards at two corners, ringed by six quads on a smooth deck, its sides of a dozen
+// bunched points: a piece of its split had a footprint whose sector lines met at the sector's
+// corners but ran parallel inside it, and the least-squares N-sided patches threw out of the
+// generation, leaving the whole surface without a patch. Every scheme patches every face of it,
+// and a face that a scheme cannot build at all costs that face alone, refused with its place.
+TEST(XTRingedFaces, AHexagonBentInAtTwoCornersIsPatchedByEveryScheme) {
+    THullNet N;
+    ASSERT_TRUE(ReadFixture(N, "hexagon-two-inward-corners.txt", 18));
+    for (const TXTPatchType Type : {sptLSqrsNPatch_C0, sptLSqrsNPatch_C1, sptGregoryNPatch}) {
+        SCOPED_TRACE("type " + std::to_string(int(Type)));
+        const TSampled S = SampleAs(N, Type);
+        EXPECT_EQ(S.Unpatched, 0);
+        EXPECT_EQ(S.Leaves.empty(), false);
+    }
+    CheckEveryScheme(N, 30.5, "the hexagon");
+}
+
 TEST(XTRingedFaces, CurvesCrossingWithoutAPointInCommonAreNamedWhereTheyCross) {
     TRingedFace F;
     F.Sides = 4;
