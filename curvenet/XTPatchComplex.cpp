@@ -321,9 +321,15 @@ void TXTPatchComplex::BuildFace(const TXTSurfaceOptions& Options, const TXTRepor
     // into the stem) is a four-sided face with a side of two curves: the patches take it
     // whole so, where it does not fold. Split round a centre, its piece at that corner has a corner
     // of nearly a straight angle and folds.
+    // A four-sided patch turns over at a corner of a straight angle or wider (at the corner itself,
+    // unseen by the fold check): where a second corner runs on past straight, the face is split.
     if (N == 5 && Options.PatchType <= sptCoonsGregory) {
         const TLoopCorner Straight = StraightCorner(*this, {});
-        if (Straight.Arriving != nullptr && !OnSameCurve(Straight.Arriving, Straight.Arriving->NextFin)) {
+        const std::vector<TLoopCorner> All = Corners(*this);
+        const bool SecondPastStraight = std::any_of(All.begin(), All.end(), [&Straight](const TLoopCorner& C) {
+            return C.Arriving != Straight.Arriving && C.Angle > StraightPatchCornerAngle && C.Angle < std::numbers::pi + StraightOn;
+        });
+        if (Straight.Arriving != nullptr && !SecondPastStraight && !OnSameCurve(Straight.Arriving, Straight.Arriving->NextFin)) {
             BuildFourSided(Options, Straight.Arriving);
             TMVector Where;
             if (TXTPatchFace::Surface() != nullptr && !FindFold(*this, Where)) return;
@@ -438,7 +444,7 @@ void TXTPatchComplex::BuildRoundCentre(const TXTSurfaceOptions& Options, const T
                 TFaces& Leaves = FLocalManifold->Faces();
                 for (int I = 0; I < Leaves.Count(); ++I)
                     if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) BuildLeaf(*P, Options, Routine, Surface);
-                if (!LeavesFold()) return;
+                if (!LeavesFold()) { if (std::getenv("DBGPC")) std::fprintf(stderr, "bent triangle taken at %s\n", VectorToStr(Corner.Arriving->Position()).c_str()); return; }
             }
             FLocalManifold.reset();
         }
@@ -864,6 +870,25 @@ void TXTRegularSubDivisionEdge::FindMidpoint() {
         CornerBack = VectorNormalise(Fin->EdgeTangent());
         CornerOn = VectorNormalise(XTFinOf(Fin->NextFin->OtherFin(), "Next side")->EdgeTangent());
         CornerToTip = VectorFromTo(Fin->Position(), Fin->NextFin->NextFin->Position());
+        // The two sides alone span no plane there (a curve running on through a bead where
+        // another ends): their sum and their cross product are the curve's bend, which stands off
+        // the surface wherever the curve bends with it. The ribbon the neighbour shares gives the
+        // plane.
+        CornerAcross = TMVector{};
+        TXTBSpline& Ribbon = Fin->Ribbon();
+        if (std::abs(std::acos(std::clamp(VectorDot(CornerBack, CornerOn), -1.0, 1.0)) - std::numbers::pi) < StraightOn &&
+            Ribbon.Count() > 1) {
+            TMVector R;
+            if (Fin == XTEdgeOf(Fin)->Fin1())
+                Ribbon.FirstPoint(R);
+            else
+                Ribbon.LastPoint(R);
+            const TMVector Across = VectorPerpendicularPart(CornerOn, R);
+            if (VectorLength(Across) > 1e-3 * VectorLength(R)) {
+                CornerAcross = VectorNormalise(Across);
+                if (VectorDot(CornerAcross, CornerToTip) < 0) CornerAcross = VectorNegate(CornerAcross);
+            }
+        }
         return;
     }
     TXTEdge* E = XTEdgeOf(Fin);
@@ -902,6 +927,7 @@ void TXTRegularSubDivisionEdge::FindMidpoint() {
 TMVector TXTRegularSubDivisionEdge::CrossDirection() const {
     if (AtVertex) {
         // Halving the corner's angle, away from both sides: into the face at an inward corner.
+        if (VectorLength(CornerAcross) > 0) return CornerAcross;
         const TMVector Halving = VectorNegate(VectorAdd(CornerBack, CornerOn));
         // Where the sides run on straight through the corner (a transom's side running on through
         // the chine) their sum is rounding noise, which would point the strut anywhere, and another
@@ -1011,7 +1037,8 @@ void TXTRegularSubDivisionEdge::MeetSplitSide() {
     const double Length = VectorLength(Leg);
     if (AtVertex) {
         // At a bent corner the strut leaves in the plane of the two sides there.
-        const TMVector Normal = VectorNormalise(VectorCross(CornerBack, CornerOn));
+        const TMVector Normal = VectorNormalise(VectorLength(CornerAcross) > 0 ? VectorCross(CornerOn, CornerAcross)
+                                                                                : VectorCross(CornerBack, CornerOn));
         TMVector G = VectorNormalise(Leg);
         if (VectorLength(Normal) > 0.5) G = VectorNormalise(VectorPerpendicularPart(Normal, G));
         Control2 = VectorAdd(Vertex, VectorScale(G, Length));

@@ -135,6 +135,10 @@ private:
     TMVector CornerOn;
     // From the bent corner to the tip of the face opposite it.
     TMVector CornerToTip;
+    // At a bent corner where the sides run on nearly straight: the unit direction into the face
+    // across them in the surface's tangent plane there, from the arriving side's ribbon; zero where
+    // the corner is bent further or the ribbon spans no plane with the side.
+    TMVector CornerAcross;
 };
 
 // An n-sided face split into n four-sided faces round a centre vertex.

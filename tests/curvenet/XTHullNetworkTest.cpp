@@ -1254,22 +1254,28 @@ TEST(XTRingedFaces, TheTangentSchemesMeetTangentiallyAlongASpokeOfARingedL) {
         }
 }
 
+// The schemes that meet their neighbours tangentially; the default alone in the sanitizer build,
+// some ten times slower.
+std::vector<TXTPatchType> TangentSchemes() {
+#if defined(__SANITIZE_ADDRESS__)
+    return {sptGregory};
+#else
+    return {sptGregory, sptCoonsBrown, sptCoonsGregory, sptLSqrsNPatch_C1, sptGregoryNPatch};
+#endif
+}
+
 // Seed 6 draws an octagon two of whose sides, In3 and In4, meet at 2.9 degrees at corner 4, with
 // the spoke Sp4 leaving there. Each of the two ends there where the other runs on, on the face's
 // side only: that side took the plane of the bend or of the face's far sides, six degrees off the
 // plane the spoke gives, and the tangent schemes creased all along both (6.3 degrees). They meet
 // tangentially along both, and along the spoke; the least-squares C1 N-sided patch, tangent only
-// as nearly as its fit, within 0.03 degrees. The sanitizer build takes the default only.
+// as nearly as its fit, within 0.03 degrees.
 TEST(XTRingedFaces, TwoSidesMeetingNearlyStraightAtASpokeMeetTheirNeighboursTangentially) {
     const TRingedFace F = RandomRingedFace(6);
     ASSERT_EQ(F.Sides, 8);
     const TPlan P = F.Inner[3], C = F.Inner[4], Q = F.Inner[5];
     ASSERT_LT(std::fabs(CrossPlan(C - P, Q - C)) / (LengthPlan(C - P) * LengthPlan(Q - C)), std::sin(5 * std::numbers::pi / 180));
-#if defined(__SANITIZE_ADDRESS__)
-    const std::vector<TXTPatchType> Types{sptGregory};
-#else
-    const std::vector<TXTPatchType> Types{sptGregory, sptCoonsBrown, sptCoonsGregory, sptLSqrsNPatch_C1, sptGregoryNPatch};
-#endif
+    const std::vector<TXTPatchType> Types = TangentSchemes();
     for (const TXTPatchType Type : Types) {
         THullNet N;
         BuildRingedFace(N, F, 6);
@@ -2315,3 +2321,30 @@ TEST(XTHullNetworks, EveryKindOfHullIsPatchedWithoutASilentFold) {
 }
 
 }  // namespace
+
+// Two faces on a smooth deck ringed by quads, drawn by an independent generator of faces. A
+// pentagon whose corners 0 and 2 run on nearly straight (176.6 and 181.2 degrees): the four-sided
+// schemes took it whole, joined at the first, and turned over at the corner left past straight
+// (a leaf flipped, its normal jumping 179 degrees), with no message. A triangle with a curve
+// leaving the middle of a side outwards, so that the triangle has a straight corner there: its
+// piece by that corner stood up 44 degrees off the quad beyond the side under every tangent
+// scheme (the strut from the corner left in the plane of the side's bend, off the deck). Every
+// scheme patches both without a fold or a gap, and the tangent schemes meet the ring tangentially
+// along the side.
+TEST(XTRingedFaces, FacesWithCornersRunningOnNearlyStraightArePatchedWithoutFoldOrCrease) {
+    const struct {
+        const char* Fixture;
+        std::size_t Curves;
+        const char* Side;  // the side along which the tangent schemes must meet the ring
+    } Faces[] = {{"pentagon-two-corners-running-on.txt", 15, "In2"}, {"triangle-curve-from-mid-side.txt", 10, "In0"}};
+    for (const auto& [Fixture, Curves, Side] : Faces) {
+        THullNet N;
+        ASSERT_TRUE(ReadFixture(N, Fixture, Curves)) << Fixture;
+        CheckEveryScheme(N, 10, Fixture);
+        for (const TXTPatchType Type : TangentSchemes()) {
+            const TSampled S = SampleAs(N, Type);
+            EXPECT_LE(AngleAlong(N, S, Side, 10), Type == sptLSqrsNPatch_C1 ? 0.03 : 0.01) << Fixture << ", type " << int(Type);
+            for (const TInfoMessage& M : N.Messages) ADD_FAILURE() << Fixture << ", type " << int(Type) << ": " << M.Text;
+        }
+    }
+}
