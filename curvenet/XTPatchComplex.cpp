@@ -840,8 +840,10 @@ bool TXTRegularSubDivision::Execute(TFace* AFace, const TFin* BentAt) {
         Centre = TMVector{};
         for (auto& E : Edges) Centre = VectorAdd(Centre, VectorScale(E->Inner, Share));
         for (auto& E : Edges) E->InnerControl();
-        if (Edges.size() > 4) {
-            // The controls next to the centre in one plane, so that the pieces meet smoothly there.
+        if (Edges.size() >= 4) {
+            // The controls next to the centre in one plane, so that the pieces meet smoothly there:
+            // four of them lie in none where the face is uneven about its centre, and the pieces
+            // crease along the cuts (three always lie in one).
             TRPoints Controls;
             for (auto& E : Edges) Controls.Add(std::make_unique<TRPoint>(E->Control1));
             Face->CalculateCentroidAndNormal();

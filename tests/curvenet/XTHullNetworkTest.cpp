@@ -1197,6 +1197,25 @@ TEST(XTRingedFaces, AFaceWithAStraightCornerIsCutAlikeAtAnyScaleOrPlace) {
     }
 }
 
+// The distance from P to the leaf L, and where on its square (A, B) the nearest point lies: a 13 x
+// 13 grid, then a shrinking pattern search; the grid's alone where that is farther than Far.
+double NearestOnLeaf(const TLeaf& L, const TMVector& P, double& A, double& B, double Far = 1e300) {
+    double Best = 1e300;
+    for (int I = 0; I <= 12; ++I)
+        for (int J = 0; J <= 12; ++J)
+            if (const double D = Length(Minus(L.At(I / 12.0, J / 12.0), P)); D < Best) Best = D, A = I / 12.0, B = J / 12.0;
+    if (Best > Far) return Best;
+    for (double Step = 1.0 / 12; Step > 1e-12;) {
+        bool Moved = false;
+        for (const auto& [DA, DB] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}}) {
+            const double A1 = std::clamp(A + DA * Step, 0.0, 1.0), B1 = std::clamp(B + DB * Step, 0.0, 1.0);
+            if (const double D = Length(Minus(L.At(A1, B1), P)); D < Best) Best = D, A = A1, B = B1, Moved = true;
+        }
+        if (!Moved) Step /= 2;
+    }
+    return Best;
+}
+
 // The widest angle (degrees) between the normals of the leaves that meet along the middle half of
 // the curve Name (its points within a millionth of the size of a leaf, found by a grid and a
 // shrinking pattern search over the leaf's square).
@@ -1208,19 +1227,8 @@ double AngleAlong(THullNet& N, const TSampled& S, const std::string& Name, doubl
         const TMVector P = Spline.EvaluatePoint(Spline.MinT() + (Spline.MaxT() - Spline.MinT()) * (0.25 + 0.5 * K / 16));
         std::vector<TMVector> Normals;
         for (const TLeaf& L : S.Leaves) {
-            double A = 0, B = 0, Best = 1e300;
-            for (int I = 0; I <= 12; ++I)
-                for (int J = 0; J <= 12; ++J)
-                    if (const double D = Length(Minus(L.At(I / 12.0, J / 12.0), P)); D < Best) Best = D, A = I / 12.0, B = J / 12.0;
-            for (double Step = 1.0 / 12; Step > 1e-12;) {
-                bool Moved = false;
-                for (const auto& [DA, DB] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}}) {
-                    const double A1 = std::clamp(A + DA * Step, 0.0, 1.0), B1 = std::clamp(B + DB * Step, 0.0, 1.0);
-                    if (const double D = Length(Minus(L.At(A1, B1), P)); D < Best) Best = D, A = A1, B = B1, Moved = true;
-                }
-                if (!Moved) Step /= 2;
-            }
-            if (Best < 1e-6 * Size) Normals.push_back(L.Normal(A, B));
+            double A = 0, B = 0;
+            if (NearestOnLeaf(L, P, A, B) < 1e-6 * Size) Normals.push_back(L.Normal(A, B));
         }
         for (std::size_t I = 0; I < Normals.size(); ++I)
             for (std::size_t J = I + 1; J < Normals.size(); ++J)
@@ -2346,5 +2354,63 @@ TEST(XTRingedFaces, FacesWithCornersRunningOnNearlyStraightArePatchedWithoutFold
             EXPECT_LE(AngleAlong(N, S, Side, 10), Type == sptLSqrsNPatch_C1 ? 0.03 : 0.01) << Fixture << ", type " << int(Type);
             for (const TInfoMessage& M : N.Messages) ADD_FAILURE() << Fixture << ", type " << int(Type) << ": " << M.Text;
         }
+    }
+}
+
+// The widest angle (degrees) between the normals of two leaves meeting off the curves: every
+// outline sample of a leaf more than a five-hundredth of the size from every curve is looked for
+// on the other leaves (a grid and a shrinking pattern search over the leaf's square), and where one
+// passes within a ten-millionth of the size their normals are compared. Such seams are where a
+// face's pieces meet inside it.
+double WidestInnerCrease(THullNet& N, const TSampled& S, double Size) {
+    std::vector<TMVector> OnCurves;
+    for (auto& C : N.Curves) {
+        TBSpline B;
+        C->ToBSpline(B);
+        for (int K = 0; K <= 4000; ++K) OnCurves.push_back(B.EvaluatePoint(B.MinT() + (B.MaxT() - B.MinT()) * K / 4000));
+    }
+    double Widest = 0;
+    for (std::size_t I = 0; I < S.Leaves.size(); ++I) {
+        const TLeaf& L = S.Leaves[I];
+        std::vector<std::pair<double, double>> Outline;
+        for (int K = 1; K < 16; ++K) {
+            Outline.push_back({K / 16.0, 0});
+            Outline.push_back({1, K / 16.0});
+            if (!L.Sector) {
+                Outline.push_back({K / 16.0, 1});
+                Outline.push_back({0, K / 16.0});
+            }
+        }
+        for (const auto& [U, V] : Outline) {
+            const TMVector P = L.At(U, V);
+            double Off = 1e300;
+            for (const TMVector& Q : OnCurves) Off = std::min(Off, Length(Minus(P, Q)));
+            if (Off < 2e-3 * Size) continue;
+            const TMVector NP = L.Normal(U, V);
+            for (std::size_t J = 0; J < S.Leaves.size(); ++J) {
+                if (J == I) continue;
+                const TLeaf& M = S.Leaves[J];
+                double A = 0, B = 0;
+                const double Best = NearestOnLeaf(M, P, A, B, 0.05 * Size);
+                const TMVector NM = M.Normal(A, B);
+                if (Best > 1e-7 * Size || Length(NM) == 0 || Length(NP) == 0) continue;
+                Widest = std::max(Widest, std::acos(std::min(1.0, std::fabs(Dot(NP, NM)))) * 180 / std::numbers::pi);
+            }
+        }
+    }
+    return Widest;
+}
+
+// The bottom face between the first two stations of a five-station hull (drawn by an independent
+// generator of hull networks) folds as one patch and is split round its centre: its four pieces
+// met along the cuts at 11.7 degrees under the tangent schemes, the default among them, as the
+// cuts' controls next to the centre lay in no one plane. The pieces of a face meet tangentially.
+TEST(XTHullNetworks, TheFourPiecesOfAFaceSplitRoundItsCentreMeetTangentially) {
+    THullNet N;
+    ASSERT_TRUE(ReadFixture(N, "hull-5-stations-straight-forefoot-corner.txt", 11));
+    for (const TXTPatchType Type : TangentSchemes()) {
+        if (Type == sptLSqrsNPatch_C1 || Type == sptGregoryNPatch) continue;  // sectors of N-sided patches
+        const TSampled S = SampleAs(N, Type);
+        EXPECT_LE(WidestInnerCrease(N, S, 40), 0.01) << "type " << int(Type);
     }
 }
