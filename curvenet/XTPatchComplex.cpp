@@ -87,6 +87,14 @@ constexpr double WideQuadCorner = 5 * std::numbers::pi / 6;  // 150 degrees
 // rounding: within 0.06 degrees.
 constexpr double StraightHalving = 1e-3;
 
+// Controls next to a centre off their plane by less than this share of their reach from it leave
+// the pieces meeting there tangentially to well within a thousandth of a degree.
+constexpr double CoplanarControls = 1e-7;
+
+// A ribbon leaving a corner where a curve runs on more than 45 degrees off the chord plane of the
+// face there (the corner's sides and the tip opposite) does not lie in the face.
+constexpr double RibbonInFace = 0.7071067811865476;
+
 // A corner of a face's loop, as the face sees it.
 struct TLoopCorner {
     TXTFin* Arriving = nullptr;  // the fin arriving at the corner
@@ -322,14 +330,17 @@ void TXTPatchComplex::BuildFace(const TXTSurfaceOptions& Options, const TXTRepor
     // whole so, where it does not fold. Split round a centre, its piece at that corner has a corner
     // of nearly a straight angle and folds.
     // A four-sided patch turns over at a corner of a straight angle or wider (at the corner itself,
-    // unseen by the fold check): where a second corner runs on past straight, the face is split.
+    // unseen by the fold check): where two corners run on, the sides are joined at the one that is
+    // that wide, and the face is split where both are.
     if (N == 5 && Options.PatchType <= sptCoonsGregory) {
-        const TLoopCorner Straight = StraightCorner(*this, {});
-        const std::vector<TLoopCorner> All = Corners(*this);
-        const bool SecondPastStraight = std::any_of(All.begin(), All.end(), [&Straight](const TLoopCorner& C) {
-            return C.Arriving != Straight.Arriving && C.Angle > StraightPatchCornerAngle && C.Angle < std::numbers::pi + StraightOn;
-        });
-        if (Straight.Arriving != nullptr && !SecondPastStraight && !OnSameCurve(Straight.Arriving, Straight.Arriving->NextFin)) {
+        TLoopCorner Straight = StraightCorner(*this, {});
+        int PastStraight = 0;
+        for (const TLoopCorner& C : Corners(*this))
+            if (C.Angle > StraightPatchCornerAngle && C.Angle < std::numbers::pi + StraightOn) {
+                ++PastStraight;
+                Straight = C;
+            }
+        if (Straight.Arriving != nullptr && PastStraight <= 1 && !OnSameCurve(Straight.Arriving, Straight.Arriving->NextFin)) {
             BuildFourSided(Options, Straight.Arriving);
             TMVector Where;
             if (TXTPatchFace::Surface() != nullptr && !FindFold(*this, Where)) return;
@@ -444,7 +455,7 @@ void TXTPatchComplex::BuildRoundCentre(const TXTSurfaceOptions& Options, const T
                 TFaces& Leaves = FLocalManifold->Faces();
                 for (int I = 0; I < Leaves.Count(); ++I)
                     if (auto* P = dynamic_cast<TXTPatchFace*>(Leaves.Face(I))) BuildLeaf(*P, Options, Routine, Surface);
-                if (!LeavesFold()) { if (std::getenv("DBGPC")) std::fprintf(stderr, "bent triangle taken at %s\n", VectorToStr(Corner.Arriving->Position()).c_str()); return; }
+                if (!LeavesFold()) return;
             }
             FLocalManifold.reset();
         }
@@ -843,13 +854,19 @@ bool TXTRegularSubDivision::Execute(TFace* AFace, const TFin* BentAt) {
         if (Edges.size() >= 4) {
             // The controls next to the centre in one plane, so that the pieces meet smoothly there:
             // four of them lie in none where the face is uneven about its centre, and the pieces
-            // crease along the cuts (three always lie in one).
+            // crease along the cuts (three always lie in one). Four already in one plane are kept.
             TRPoints Controls;
             for (auto& E : Edges) Controls.Add(std::make_unique<TRPoint>(E->Control1));
             Face->CalculateCentroidAndNormal();
             TMPlane Plane = PlaneFromNormalAndPoint(VectorNormalise(Face->Normal()), Centre);
             FitPlaneToPoints(Controls, 3, Plane);
-            for (auto& E : Edges) E->Control1 = PointOnPlaneClosestToPoint(Plane, E->Control1);
+            double Off = 0, Reach = 0;
+            for (auto& E : Edges) {
+                Off = std::max(Off, VectorDistance(PointOnPlaneClosestToPoint(Plane, E->Control1), E->Control1));
+                Reach = std::max(Reach, VectorDistance(Centre, E->Control1));
+            }
+            if (Edges.size() > 4 || Off > CoplanarControls * Reach)
+                for (auto& E : Edges) E->Control1 = PointOnPlaneClosestToPoint(Plane, E->Control1);
         }
         Face->Validate();
         Build();
@@ -875,20 +892,24 @@ void TXTRegularSubDivisionEdge::FindMidpoint() {
         // The two sides alone span no plane there (a curve running on through a bead where
         // another ends): their sum and their cross product are the curve's bend, which stands off
         // the surface wherever the curve bends with it. The ribbon the neighbour shares gives the
-        // plane.
+        // plane, where it lies in the face: at a knuckle the ribbon at the bead follows the curve
+        // ending there, off the face (a flat transom's side where the chine ends on it), and two
+        // curves meeting there (a keel running into the stem) are no curve running on.
         CornerAcross = TMVector{};
         TXTBSpline& Ribbon = Fin->Ribbon();
         if (std::abs(std::acos(std::clamp(VectorDot(CornerBack, CornerOn), -1.0, 1.0)) - std::numbers::pi) < StraightOn &&
-            Ribbon.Count() > 1) {
+            Ribbon.Count() > 1 && OnSameCurve(Fin, Fin->NextFin)) {
             TMVector R;
             if (Fin == XTEdgeOf(Fin)->Fin1())
                 Ribbon.FirstPoint(R);
             else
                 Ribbon.LastPoint(R);
             const TMVector Across = VectorPerpendicularPart(CornerOn, R);
-            if (VectorLength(Across) > 1e-3 * VectorLength(R)) {
+            const TMVector Chord = VectorNormalise(VectorPerpendicularPart(CornerOn, CornerToTip));
+            if (VectorLength(Across) > 1e-3 * VectorLength(R) && VectorLength(Chord) > 0) {
                 CornerAcross = VectorNormalise(Across);
                 if (VectorDot(CornerAcross, CornerToTip) < 0) CornerAcross = VectorNegate(CornerAcross);
+                if (VectorDot(CornerAcross, Chord) < RibbonInFace) CornerAcross = TMVector{};
             }
         }
         return;

@@ -2414,3 +2414,45 @@ TEST(XTHullNetworks, TheFourPiecesOfAFaceSplitRoundItsCentreMeetTangentially) {
         EXPECT_LE(WidestInnerCrease(N, S, 40), 0.01) << "type " << int(Type);
     }
 }
+
+// Two half hulls drawn by an independent generator of hull networks, sound as they were, with a
+// side running on through a corner of a face: the transom's station through the point where the
+// chine ends on it (the ribbon there follows the chine, off the transom), and the keel running
+// smoothly into the stem at the forefoot (two curves, not one running on). A strut from such a
+// corner followed that ribbon: the flat transom bulged 0.65 m (2.7 % of the size) behind its plane
+// under every tangent scheme, and the forefoot's pieces met at 1.5 degrees inside the face. The
+// transom stays in its plane and the forefoot's pieces meet tangentially.
+TEST(XTHullNetworks, FacesWithASideRunningOnThroughACornerKeepTheirShape) {
+    {
+        SCOPED_TRACE("flat transom");
+        THullNet N;
+        ASSERT_TRUE(ReadFixture(N, "hull-4-stations-flat-transom-smooth-chine.txt", 10));
+        const double Size = 24.2;
+        for (const TXTPatchType Type : TangentSchemes()) {
+            const TSampled S = SampleAs(N, Type);
+            EXPECT_EQ(S.Unpatched, 0) << "type " << int(Type);
+            double OffPlane = 0;
+            int OnTransom = 0;
+            for (const TLeaf& L : S.Leaves) {
+                // The transom's leaves: their corners lie on its curves, or within a bulge of them.
+                bool Transom = true;
+                for (const auto& [U, V] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}})
+                    Transom = Transom && std::fabs(L.At(U, V).X) < 0.1 * Size;
+                if (!Transom) continue;
+                ++OnTransom;
+                for (int I = 0; I <= 8; ++I)
+                    for (int J = 0; J <= 8; ++J) OffPlane = std::max(OffPlane, std::fabs(L.At(I / 8.0, J / 8.0).X));
+            }
+            EXPECT_GT(OnTransom, 0) << "type " << int(Type);
+            EXPECT_LE(OffPlane / Size, 1e-9) << "type " << int(Type);
+        }
+    }
+    {
+        SCOPED_TRACE("forefoot");
+        THullNet N;
+        ASSERT_TRUE(ReadFixture(N, "hull-6-stations-keel-into-stem.txt", 12));
+        const TSampled S = SampleAs(N, sptGregory);
+        EXPECT_EQ(S.Unpatched, 0);
+        EXPECT_LE(WidestInnerCrease(N, S, 43.2), 0.1);
+    }
+}
