@@ -174,7 +174,18 @@ void TGeoBSpline::DeleteSelectedPoints() {
 
 void TGeoBSpline::Transform(const TMMatrix& M) {
     BeginChange();
-    FSpline->Assign(*FSpline->Transformed(M));
+    // Carried where they stand, leaving what a transformed copy assigned back would leave (the
+    // flags and colours of a new list, T 0, marks cleared) without making the copy and its copy.
+    // What the copy would refuse is refused before anything changes.
+    TBSpline& S = *FSpline;
+    CheckKnotLimit(S.Count(), S.GetOrder());
+    if (S.GetForcedBezier()) S.SetForcedBezier(true);
+    S.TransformPoints(M);
+    S.OwnColors = false;
+    S.Filled = false;
+    S.FillColor = 0;
+    S.LineColor = 0;
+    S.SetKnotArray(S.Knots());
     EndChange();
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "CurveFixtures.h"
@@ -377,6 +378,66 @@ TEST_F(GBSplineTest, EveryEditUndoesToTheSavedDocument) {
         B->SetColor(clRed);
         ExpectOneUndoStep(D, Name, [&] { Edit(*B, D, View); });
     }
+}
+
+// Moving a curve carries its points where they stand and leaves what a transformed copy assigned
+// back leaves, to the bit (points, W, Tag, T, marks, flags, colours, order, knots); what the copy
+// refuses is refused with the curve as it was.
+TEST_F(GBSplineTest, TransformLeavesWhatATransformedCopyAssignedBackLeaves) {
+    const TMMatrix M = MatrixMultiply(MatrixTranslation(0.1, -2, 3), MatrixRotationAboutAxis({0.2, 0.5, 1}, 0.3));
+    const auto Expect = [&](TGeoBSpline& B, const std::string& What) {
+        auto Copied = B.Spline().Clone();
+        Copied->Assign(*B.Spline().Transformed(M));
+        B.Transform(M);
+        TBSpline& S = B.Spline();
+        EXPECT_EQ(std::tuple(S.GetOrder(), S.GetForcedBezier(), S.KnotType, S.MinTParameter, S.MaxTParameter),
+                  std::tuple(Copied->GetOrder(), Copied->GetForcedBezier(), Copied->KnotType, Copied->MinTParameter,
+                             Copied->MaxTParameter))
+            << What;
+        EXPECT_EQ(S.Knots(), Copied->Knots()) << What;
+        EXPECT_EQ(std::tuple(S.OwnColors, S.Filled, S.FillColor, S.LineColor),
+                  std::tuple(Copied->OwnColors, Copied->Filled, Copied->FillColor, Copied->LineColor))
+            << What;
+        ASSERT_EQ(S.Count(), Copied->Count()) << What;
+        for (int I = 0; I < S.Count(); ++I) {
+            const TRPoint &P = *S.Point(I), &Q = *Copied->Point(I);
+            EXPECT_EQ(std::tuple(P.X, P.Y, P.Z, P.W, P.T, P.Tag, P.Marked), std::tuple(Q.X, Q.Y, Q.Z, Q.W, Q.T, Q.Tag, Q.Marked))
+                << What << ", point " << I;
+        }
+        Copied->UpdateKnots();
+        S.UpdateKnots();
+        EXPECT_EQ(S.EvaluatePoint(1.3), Copied->EvaluatePoint(1.3)) << What;
+    };
+    TGeoBSpline& Custom = *Add(Zigzag, "Custom");
+    TBSpline& C = Custom.Spline();
+    C.KnotType = ktCustom;
+    C.SetKnotsText("[0 0 0 0 1 2.5 4 4 4 4]");
+    C.MinTParameter = 0.5;
+    C.MaxTParameter = 3;
+    C.OwnColors = C.Filled = true;
+    C.FillColor = 7;
+    C.LineColor = 9;
+    C.Point(2)->Marked = true;
+    C.Point(3)->W = 0.25;
+    C.Point(3)->T = 1.5;
+    C.Point(4)->Tag = 1;
+    C.EvaluatePoint(1.3);  // what the curve keeps of its points as they were
+    Expect(Custom, "custom knots, flags and marks");
+
+    // A point added after the order was fixed to the count: the order follows the count.
+    TGeoBSpline& Bezier = *Add({{0, 0, 0}, {1, 1, 0}, {2, 0, 0}, {3, 1, 0}}, "Bezier");
+    Bezier.Spline().SetForcedBezier(true);
+    Bezier.Spline().AddPoint(4, 0, 0);
+    Expect(Bezier, "forced Bezier");
+
+    // More points than the knots allow (a curve outside a document).
+    TGeoBSpline Long;
+    TBSpline& L = Long.Spline();
+    for (int I = 0; I < MaxKnots - 2; ++I) L.AddPoint(I, 0, 0);
+    EXPECT_ANY_THROW(L.Transformed(M));
+    EXPECT_ANY_THROW(Long.Transform(M));
+    EXPECT_EQ(L.Point(MaxKnots - 3)->X, MaxKnots - 3);
+    EXPECT_EQ(L.GetOrder(), 4);
 }
 
 }  // namespace
