@@ -62,7 +62,7 @@ void WarnWeights(const TIGESEntity& E, const TIGESParameters& P, long long From,
 
 // ---- Polyline entities ----
 
-TIGESPolylineEntity::TIGESPolylineEntity(int AType) : TIGESEntity(AType), Polyline(std::make_unique<TPolyline>()) {}
+TIGESPolylineEntity::TIGESPolylineEntity(int AType) : TIGESEntity(AType) {}
 
 TPolyline& TIGESPolylineEntity::GetPolyline() {
     DecodeParameters();
@@ -106,6 +106,7 @@ void TIGESEntity100::DecodeParameters() {
     double A2 = std::atan2(EndPoint.Y - Centre.Y, EndPoint.X - Centre.X);
     while (A2 <= A1) A2 += 2 * std::numbers::pi;
     const int N = RoundToInteger(static_cast<float>((A2 - A1) * 180.0 / std::numbers::pi));
+    Polyline->Reserve(N < 1 ? 2 : N + 1);
     if (N < 1) {
         Polyline->AddVector(StartPoint.Vector());
         Polyline->AddVector(EndPoint.Vector());
@@ -115,7 +116,8 @@ void TIGESEntity100::DecodeParameters() {
             Polyline->AddPoint(Centre.X + R * std::cos(A), Centre.Y + R * std::sin(A), ZT);
         }
     }
-    if (M) Polyline = Polyline->Transformed(*M);
+    // Placed where they stand: the points are not made a second time.
+    if (M) Polyline->TransformPoints(*M);
 }
 
 void TIGESEntity100::EncodeParameters() {
@@ -267,7 +269,7 @@ void TIGESEntity102::DecodeParameters() {
         }
     }
     Polyline = Joined.Polyline();
-    if (const auto M = IGESTransformation(*this)) Polyline = Polyline->Transformed(*M);
+    if (const auto M = IGESTransformation(*this)) Polyline->TransformPoints(*M);
 }
 
 // ---- 106: copious data ----
@@ -292,7 +294,7 @@ void TIGESEntity106::DecodeParameters() {
             Polyline->AddPoint(P[B], P[B + 1], IP == 1 ? P[3] : P[B + 2]);
         }
     }
-    if (const auto M = IGESTransformation(*this)) Polyline = Polyline->Transformed(*M);
+    if (const auto M = IGESTransformation(*this)) Polyline->TransformPoints(*M);
 }
 
 void TIGESEntity106::EncodeParameters() {
@@ -300,8 +302,9 @@ void TIGESEntity106::EncodeParameters() {
     ClearParameters();
     AddIntegerParameter(106);
     AddIntegerParameter(2);
-    AddIntegerParameter(Polyline->Count());
-    for (int I = 0; I < Polyline->Count(); ++I) {
+    const int N = Polyline ? Polyline->Count() : 0;
+    AddIntegerParameter(N);
+    for (int I = 0; I < N; ++I) {
         const TRPoint* Q = Polyline->Point(I);
         AddRealParameter(Q->X);
         AddRealParameter(Q->Y);

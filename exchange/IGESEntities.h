@@ -42,6 +42,8 @@ std::optional<TMMatrix> IGESTransformation(const TIGESEntity& Entity);
 class TIGESPolylineEntity : public TIGESEntity {
 public:
     explicit TIGESPolylineEntity(int AType);
+    // The points as last decoded or set; none before (a file of many curves holds no empty polyline
+    // for each).
     std::unique_ptr<TPolyline> Polyline;
     virtual void DecodeParameters() = 0;
     virtual void EncodeParameters() = 0;

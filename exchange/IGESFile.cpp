@@ -476,9 +476,9 @@ void TIGESEntityStatus::Read(std::string_view Field) {
         return;
     }
     Blank = F[1] == '1';
-    Subordinate = F[3] >= '1' && F[3] <= '3' ? F[3] - '0' : 0;
-    EntityUse = F[5] >= '1' && F[5] <= '5' ? F[5] - '0' : 0;
-    Hierarchy = F[7] >= '1' && F[7] <= '2' ? F[7] - '0' : 0;
+    Subordinate = static_cast<std::uint8_t>(F[3] >= '1' && F[3] <= '3' ? F[3] - '0' : 0);
+    EntityUse = static_cast<std::uint8_t>(F[5] >= '1' && F[5] <= '5' ? F[5] - '0' : 0);
+    Hierarchy = static_cast<std::uint8_t>(F[7] >= '1' && F[7] <= '2' ? F[7] - '0' : 0);
 }
 
 namespace {

@@ -114,11 +114,13 @@ public:
     void LoadFromLines(const std::vector<std::string>& Records);
 };
 
+// The four digits a file can give (0 to 5 each) held in a byte each: a large file has an entry per
+// curve and surface.
 struct TIGESEntityStatus {
     bool Blank = false;
-    int Subordinate = 0;
-    int EntityUse = 0;
-    int Hierarchy = 0;
+    std::uint8_t Subordinate = 0;
+    std::uint8_t EntityUse = 0;
+    std::uint8_t Hierarchy = 0;
     // 8 blanks when the last three are 0, else "0b0s0u0h".
     std::string Text() const;
     void Read(std::string_view Field);
