@@ -418,7 +418,9 @@ void TGeoTarvoCurve::Assign(const TGeometry& Source) {
 }
 
 void TGeoTarvoCurve::AfterListChange() {
-    if (TOffsetConstraint* Offset = FCurve->Constraints().OffsetConstraint()) Offset->ReferenceCurve().Bind();
+    // The curve it is offset from back in the list: the offset follows it again at once.
+    if (TOffsetConstraint* Offset = FCurve->Constraints().OffsetConstraint(); Offset != nullptr && Offset->ReferenceCurve().Bind())
+        FCurve->Invalidate(false);
     TGeoDraggableCurve::AfterListChange();
 }
 

@@ -251,7 +251,11 @@ void TGeoTarvoSurface::Assign(const TGeometry& Source) {
 
 void TGeoTarvoSurface::AfterListChange() {
     TTarvoReferenceCurves& Curves = FSurface->ReferenceCurves();
-    for (int I = 0; I < Curves.Count(); ++I) Curves.Reference(I).Bind();
+    bool Found = false;
+    for (int I = 0; I < Curves.Count(); ++I) Found = Curves.Reference(I).Bind() || Found;
+    // A curve back in the list (out of an exploded closed group) was missing when the surface was last
+    // built: it is built again on every curve, as a reopen builds it.
+    if (Found) FSurface->Invalidate(false);
     // A surface whose curves are not all there yet (a load, an undo) waits for them.
     if (FSurface->ReferenceCurves().Count() == 0) TGeoSurface::AfterListChange();
 }

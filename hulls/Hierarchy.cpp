@@ -83,7 +83,13 @@ bool TNode::HasParent(const TNode* Node) const {
 }
 
 void TNode::Invalidate(bool Force) {
-    if (!Force && !IsValid()) return;
+    if (!Force && !IsValid()) {
+        // Its dependents are stale already, but for one bound to it while it was stale (a curve an
+        // Explode or an undo step gave back, whose hull kept what it held): that one hears the change.
+        for (int i = 0; i < FDependents.Count(); ++i)
+            if (TNode* Owner = FDependents.OwnerNode(i); Owner != nullptr && Owner->IsValid()) Owner->Invalidate(false);
+        return;
+    }
     FState = nsInvalid;
     DoInvalidate();
     for (int i = 0; i < FDependents.Count(); ++i) {
@@ -281,13 +287,14 @@ void TNodeReference::Attach(TNode* Target) {
     Changed();
 }
 
-void TNodeReference::Bind() {
-    if (FNode != nullptr || FName.empty() || FOwner == nullptr) return;
+bool TNodeReference::Bind() {
+    if (FNode != nullptr || FName.empty() || FOwner == nullptr) return false;
     TNode* Target = FOwner->FindNode(FName);
-    if (Target == nullptr || IsDependentNode(FOwner, Target)) return;
+    if (Target == nullptr || IsDependentNode(FOwner, Target)) return false;
     FNode = Target;
     FOwner->FParents.Add(this);
     Target->FDependents.Add(this);
+    return true;
 }
 
 void TNodeReference::BindName(const std::string& Name) {

@@ -101,7 +101,8 @@ public:
     bool HasParent(const TNode* Node) const;
 
     // Marks the derived data stale and walks the dependents. Without Force a node that is not valid
-    // is left alone, and so are its dependents, which are stale already.
+    // is left alone, and so are its dependents, which are stale already, but for those still valid (a
+    // reference bound to the node while it was stale): they are walked as from a valid node.
     void Invalidate(bool Force);
     // Updates every parent that is not valid.
     void EvaluateParents();
@@ -213,8 +214,9 @@ public:
     void Detach();
     // Attaches to the node that the name stands for, when not attached yet, without invalidating the
     // owner: what the owner holds was made from that node already (it was read from a file or given
-    // back by an undo step), and from now on it follows the node's renames and changes.
-    void Bind();
+    // back by an undo step), and from now on it follows the node's renames and changes. True when it
+    // attached now.
+    bool Bind();
     // A new name for a reference not attached yet, bound at once as Bind does: the node that bears it
     // is not brought up to date now, as it may itself be half restored.
     void BindName(const std::string& Name);

@@ -496,6 +496,42 @@ TEST_F(UndoRoundTrip, ListsKeepTheirNames) {
     }
 }
 
+// A curve that went into a closed group and out again is followed by what is made on it as a reopen
+// has it followed: the same later edits give the same document in the session and after a save and
+// reopen in between (the hull measures again, the surface is built on every curve it lists).
+TEST_F(UndoRoundTrip, OwnersFollowACurveBackFromAClosedGroup) {
+    const struct {
+        const char* Name;
+        fs::path Document;
+        std::vector<TEdit> Before, After;
+    } Cases[] = {
+        {"the hull's curve out of an Explode, then moved", TarvoHull, {"CLOSEDGROUP K;Mid;END", "POPUP K:Explode"},
+         {"SELECT NONE;SELECT Mid;MOVE X=0.5 Y=0.25"}},
+        {"two of the hull's curves out of an Explode, one moved", TarvoHull, {"CLOSEDGROUP K;Mid;Aft;END", "POPUP K:Explode"},
+         {"SELECT NONE;SELECT Aft;MOVE X=0.5"}},
+        {"a curve of a surface and hull read in a closed group, exploded, moved, the surface converted",
+         TarvoCurveInClosedGroup, {"POPUP Held:Explode"},
+         {"SELECT NONE;SELECT Mid;MOVE X=0.5 Y=0.25", "POPUP Skin:Convert to BSpline Surface"}},
+        {"a curve of a surface out of an Explode, the surface converted", TarvoSurfaceFirst,
+         {"CLOSEDGROUP K;Frame2;END", "POPUP K:Explode"}, {"POPUP Shell:Convert to BSpline Surface"}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Case.Document);
+        for (const TEdit& Edit : Case.Before) ASSERT_TRUE(Apply(Doc, Edit)) << Edit << ": " << LastError;
+        Doc.TGeometryList::SaveToFile(Dir / "between.geo");
+        TGeometryInterface Again;
+        Again.LoadFromFile(Dir / "between.geo");
+        for (const TEdit& Edit : Case.After) {
+            ASSERT_TRUE(Apply(Doc, Edit)) << Edit << ": " << LastError;
+            ASSERT_TRUE(Apply(Again, Edit)) << Edit << ": " << LastError;
+        }
+        const std::string Reopened = Text(Again), Session = Text(Doc);
+        EXPECT_TRUE(Session == Reopened) << "differs in: " << FirstDifferingLine(Reopened, Session);
+    }
+}
+
 // Seeded random edits of the kinds a user makes.
 class TEditMaker {
 public:
