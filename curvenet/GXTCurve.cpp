@@ -489,11 +489,15 @@ void ReplaceCurves(TGeometryList& List, const std::vector<TGeoXTCurve*>& Going,
 // words, nothing changed.
 void ConvertCurves(TGeometryList& List, const std::vector<TGeoXTCurve*>& Curves,
                    std::unique_ptr<TGeometry> (TGeoXTCurve::*Make)()) {
+    // A surface inside a closed group, at any depth, may be made on a curve around the group too.
+    std::vector<const TGeometryList*> Lists = MemberListsWithin(List);
+    Lists.insert(Lists.begin(), &List);
     for (TGeoXTCurve* C : Curves)
-        for (int I = 0; I < List.Count(); ++I)
-            if (const auto* S = dynamic_cast<const TGeoXTSurface*>(&List.Items(I));
-                S != nullptr && S->Surface().Curves().Contains(&C->Curve()))
-                throw EError(C->DescribedName() + " cannot be converted: " + S->DescribedName() + " is made on it");
+        for (const TGeometryList* Holding : Lists)
+            for (int I = 0; I < Holding->Count(); ++I)
+                if (const auto* S = dynamic_cast<const TGeoXTSurface*>(&Holding->Items(I));
+                    S != nullptr && S->Surface().Curves().Contains(&C->Curve()))
+                    throw EError(C->DescribedName() + " cannot be converted: " + S->DescribedName() + " is made on it");
     std::vector<TGeoXTCurve*> Going;
     std::vector<std::unique_ptr<TGeometry>> New;
     for (TGeoXTCurve* C : Curves)

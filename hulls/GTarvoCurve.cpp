@@ -51,6 +51,24 @@ const TGeometry* EntityMadeOn(const TGeometry& Entity, const TNode& Node) {
     return nullptr;
 }
 
+// The Tarvo entity inside a closed group, at any depth, that lists Entity by its name and finds it
+// around the group (not linked to it); nullptr when none does.
+const TGeometry* TarvoEntityNamingFromAClosedGroup(const TGeometry& Entity) {
+    const TGeometryList* Root = Entity.GetOwnerList();
+    for (int Depth = 0; Root != nullptr && GroupOfMemberList(*Root) != nullptr && Depth < 64; ++Depth)
+        Root = GroupOfMemberList(*Root)->GetOwnerList();
+    if (Root == nullptr) return nullptr;
+    for (const TGeometryList* List : MemberListsWithin(*Root))
+        for (int I = 0; I < List->Count(); ++I) {
+            TGeometry& Holder = List->Items(I);
+            std::vector<TGeometry::TNameStanding> Names;
+            if (&Holder != &Entity && (dynamic_cast<TGeoTarvoSurface*>(&Holder) != nullptr || dynamic_cast<TGeoTarvoCurve*>(&Holder) != nullptr))
+                Holder.NamesStandingFor(Entity, Entity.GetName(), Names);
+            if (!Names.empty()) return &Holder;
+        }
+    return nullptr;
+}
+
 }  // namespace
 
 // ---- TGeoTarvoCurve ----
@@ -214,7 +232,10 @@ void TGeoTarvoCurve::ReplaceEvaluated(F Make) {
     TGeometryList* List = GetOwnerList();
     if (List == nullptr) return;
     // What is made on the curve would lose it from its list: the conversion is refused, nothing changed.
-    if (const TGeometry* Holder = EntityMadeOn(*this, *FCurve))
+    // One inside a closed group names the curve without a link, and is found by the name.
+    const TGeometry* Holder = EntityMadeOn(*this, *FCurve);
+    if (Holder == nullptr) Holder = TarvoEntityNamingFromAClosedGroup(*this);
+    if (Holder != nullptr)
         throw EError(DescribedName() + " cannot be converted: " + Holder->DescribedName() + " is made on it");
     // The constraints move points of the curve as the document holds it: the curve is recorded first,
     // in the replacement's step, so that undo gives those points back unmoved.

@@ -159,6 +159,15 @@ std::unique_ptr<TNodes> TGeoTarvoSurface::Nodes() {
     return Result;
 }
 
+std::string TGeoTarvoSurface::ClosedGroupHolding(const std::string& Name) {
+    const TGeometryList* List = GetOwnerList();
+    if (List == nullptr) return {};
+    for (const TGeometryList* Members : MemberListsWithin(*List))
+        if (TGeometry* Found = Members->FindByName(Name); Found != nullptr && dynamic_cast<TTarvoCurve*>(NodeOf(Found)) != nullptr)
+            if (const TGeometry* Group = GroupOfMemberList(*Members)) return Group->GetName();
+    return {};
+}
+
 TTarvoCurve* TGeoTarvoSurface::FindCurve(const std::string& Name) {
     return dynamic_cast<TTarvoCurve*>(FindNode(Name));
 }

@@ -39,6 +39,7 @@ public:
     // ---- Names of the document's nodes ----
     TNode* FindNode(const std::string& Name) override;
     std::unique_ptr<TNodes> Nodes() override;
+    std::string ClosedGroupHolding(const std::string& Name) override;
     // FindNode restricted to Tarvo curves.
     TTarvoCurve* FindCurve(const std::string& Name);
 

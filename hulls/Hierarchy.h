@@ -42,6 +42,9 @@ public:
     virtual TNode* FindNode(const std::string& Name) = 0;
     // Every node of the document, in list order; the list does not own them.
     virtual std::unique_ptr<TNodes> Nodes() = 0;
+    // The closed group whose members, at any depth, hold the node of that name out of the manager's
+    // reach; empty when none does.
+    virtual std::string ClosedGroupHolding(const std::string& Name) { return {}; }
 };
 
 // A list of references that owns none of them.

@@ -711,8 +711,11 @@ void TTarvoHull::KeepUnmeasuredFigures(const std::string& Missing) {
     // Finding none of its curves, the hull stands away from them (in an undo record's copy of a closed
     // group that holds it): what it says there would not be about the document.
     if (FKeptAt.empty()) return;
+    // A curve taken into a closed group is whole there, but out of the hull's reach.
+    const std::string Group = Manager() != nullptr ? Manager()->ClosedGroupHolding(Missing) : std::string();
     Say("Warning: the Tarvo hull " + Name + " cannot be measured while its curve " + Missing +
-        " is damaged: its parameters stand as they were" + (Moved ? ", moved with the hull" : ""));
+        (Group.empty() ? " is damaged" : " stands in the closed group " + Group) + ": its parameters stand as they were" +
+        (Moved ? ", moved with the hull" : ""));
 }
 
 // ---- The geometry from the parameters ----

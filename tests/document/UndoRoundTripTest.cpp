@@ -441,10 +441,20 @@ TEST_F(UndoRoundTrip, ListsKeepTheirNames) {
          "TarvoCurve Mid cannot be converted: "},
         {"a polyline from a curve of a surface", {"POPUP Frame2:Convert TarvoCurve to Polyline"}, TarvoSurfaceFirst,
          {Shell}, "Shell is made on it"},
+        // The same with what is made on the curve standing in a closed group, which names it without a link.
+        {"a polyline from a curve of a surface in a closed group",
+         {"CLOSEDGROUP K;Shell;END", "POPUP Frame2:Convert TarvoCurve to Polyline"}, TarvoSurfaceFirst, {Shell},
+         "TarvoCurve Frame2 cannot be converted: TarvoSurface Shell is made on it"},
+        {"a B-spline from a curve of a hull two closed groups deep",
+         {"CLOSEDGROUP K;Body;END", "CLOSEDGROUP K2;K;END", "POPUP Fwd:Convert TarvoCurve to BSpline"}, TarvoHull, {Hull},
+         "TarvoCurve Fwd cannot be converted: TarvoHull Body is made on it"},
         {"a B-spline from a curve of a network surface", {"POPUP Rib2:Convert to BSpline Curve"}, SmallNetwork,
          {"NumCurves=6\nRib1\nRib2\n"}, "D-Azadavaz Curve Rib2 cannot be converted: D-Azadavaz Surface Panel is made on it"},
         {"polylines from network curves, one of a surface", {"SELECT NONE;SELECT Rib1;MENU Convert XTCurves to Polylines"},
          SmallNetwork, {"NumCurves=6\nRib1\n"}, "Panel is made on it"},
+        {"a polyline from a curve of a network surface in a closed group",
+         {"CLOSEDGROUP K;Panel;END", "POPUP Rib2:Convert to Polyline Curve"}, SmallNetwork, {"NumCurves=6\nRib1\nRib2\n"},
+         "D-Azadavaz Curve Rib2 cannot be converted: D-Azadavaz Surface Panel is made on it"},
         {"an open group given a member it holds", {"OPENGROUP Holder;Aft;END", "Holder.ADD Aft Mid"}, TarvoHull,
          {"NumObjects=2\nAft\nMid\n\n"}},
         {"an open group block naming a member twice", {"OPENGROUP Holder;Aft;Mid;aft;END"}, TarvoHull,
@@ -466,10 +476,12 @@ TEST_F(UndoRoundTrip, ListsKeepTheirNames) {
         SCOPED_TRACE(Case.Name);
         TGeometryInterface Doc;
         Doc.LoadFromFile(Case.Document);
-        const std::string Original = Text(Doc);
+        // What the last edit found.
+        std::string Original = Text(Doc);
         bool Applied = true;
         for (const TEdit& Edit : Case.Edits) {
             LastError.clear();
+            Original = Text(Doc);
             Applied = Apply(Doc, Edit);
         }
         if (Case.Refusal.empty()) {
@@ -530,6 +542,23 @@ TEST_F(UndoRoundTrip, OwnersFollowACurveBackFromAClosedGroup) {
         const std::string Reopened = Text(Again), Session = Text(Doc);
         EXPECT_TRUE(Session == Reopened) << "differs in: " << FirstDifferingLine(Reopened, Session);
     }
+}
+
+// A hull whose curve was taken alone into a closed group says where the curve is; the curve is whole.
+TEST_F(UndoRoundTrip, AHullSaysItsCurveStandsInAClosedGroup) {
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(TarvoHull);
+    std::vector<std::string> Said;
+    GConsole->OnLine = [&Said](const std::string& Line) { Said.push_back(Line); };
+    const bool Applied = Apply(Doc, "CLOSEDGROUP K;Mid;END");
+    Text(Doc);
+    GConsole->OnLine = [](const std::string&) {};
+    ASSERT_TRUE(Applied) << LastError;
+    const std::string Expected =
+        "Warning: the Tarvo hull Body cannot be measured while its curve Mid stands in the closed group K: its parameters "
+        "stand as they were";
+    EXPECT_NE(std::find(Said.begin(), Said.end(), Expected), Said.end());
+    for (const std::string& Line : Said) EXPECT_EQ(Line.find("damaged"), std::string::npos) << Line;
 }
 
 // Seeded random edits of the kinds a user makes.
