@@ -1053,8 +1053,21 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
         return true;
     };
     try {
-        for (const TReadBlock& Block : Read)
-            if (Blocks.contains(Block.Entity)) Block.Entity->AfterListChange();
+        for (const TReadBlock& Block : Read) {
+            if (!Blocks.contains(Block.Entity)) continue;
+            // One whose entities were kept as text just now (a surface whose curves rest on a damaged
+            // one) has that change pending: it is applied first, so that the check sees what is left.
+            if (Block.Entity->IsChangePending()) {
+                try {
+                    Regenerate(*Block.Entity);
+                } catch (const std::exception& E) {
+                    Blocks.erase(Block.Entity);
+                    KeepBlock(Block, E.what());
+                    continue;
+                }
+            }
+            Block.Entity->AfterListChange();
+        }
     } catch (...) {
         KeepInsteadOfDeleting = nullptr;
         In.Restore(Resume);

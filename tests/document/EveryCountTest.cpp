@@ -74,8 +74,10 @@ TEST_F(EveryCount, AChangedCountCostsItsBlockOnlyAndIsNamed) {
     const std::regex CountLine(R"(^(Num(?!ULine|VLine)[A-Za-z]*|NumberofPolygons|NumberOfVectors|Count)=(-?[0-9]+)$)");
     std::mt19937 Rng(101);
     int Checked = 0;
-    for (const char* Name : {"every-count-kind.geo", "tarvo-hull.geo", "n-sided-gregory.geo",
-                             "closed-group-as-saved.geo", "rich-document.geo", "network-hull-compartments.geo"}) {
+    // two-curve-network.geo: a curve damaged costs the curve resting on it by a bead, and the surface
+    // on both is kept with them.
+    for (const char* Name : {"every-count-kind.geo", "tarvo-hull.geo", "n-sided-gregory.geo", "closed-group-as-saved.geo",
+                             "rich-document.geo", "network-hull-compartments.geo", "two-curve-network.geo"}) {
         const std::string Text = Own(Files / Name);
         const std::vector<std::string> Lines = SplitLines(Text);
         std::vector<std::size_t> Counts;
