@@ -506,6 +506,12 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             if (DrawnBy(Body, M)) return false;
         return true;
     };
+    // How many stations between K and H Body is drawn at.
+    auto StationsDrawnBetween = [&](int Body) {
+        std::size_t Count = 0;
+        for (std::size_t M = K + 1; M < H; ++M) Count += DrawnBy(Body, M) ? 1 : 0;
+        return Count;
+    };
     auto At = [&](std::size_t M) { return L.Stations[static_cast<std::size_t>(Groups[M].front())]; };
     const bool Far = At(H) - At(K) > 1.5 * std::max(At(K) - At(Before), At(After) - At(H));
     // Whether every station between holds an outline of a body lying wholly in the gap.
@@ -540,6 +546,13 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             const bool Follows = Steps(Other, Before, K) && Steps(Other, H, After);
             if (T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && DrawnBy(Other, K) && DrawnBy(Other, H) &&
                 (Follows || (Far && T.MinY < S.MaxY && S.MinY < T.MaxY))) {
+                // Drawn at a station of its own beside the gap, and left out of just one station of
+                // the larger body in it, the body goes on past that station (a keel or a pod drawn at
+                // its own stations and some of the hull's): it may as well be two, and Guess is set.
+                if (!Follows && StationsDrawnBetween(Other) == 1) {
+                    Guess = true;
+                    return false;
+                }
                 // A gap no wider than the body's steps beside it, passing one station of the larger
                 // body only, is as well a station added for that body alone (a keel left out of a
                 // half station drawn for the hull): Guess is set. So it is where the body passes
@@ -571,6 +584,27 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 for (std::size_t M = S.First; M <= S.Last && !Guess; ++M)
                     Guess = (M <= K || M >= H) && !DrawnBy(Own, M);
                 return true;
+            }
+        }
+    // Taken to go on past a station of a larger body over or under it, drawn there without it, from
+    // a station of its own at an end of the gap (two pods in a row, each drawn at its ends under a
+    // hull, read as one): it may as well be two, and Guess is set; but not where the body's spacing
+    // changes little by little about the gap (a body drawn at even stations of its own, or closer
+    // towards its ends): the gap is no shorter nor longer than both steps beside it, and those are
+    // within four times each other.
+    const double Gap = At(H) - At(K), Step0 = At(K) - At(Before), Step1 = At(After) - At(H);
+    const double Short = std::min(Step0, Step1), Long = std::max(Step0, Step1);
+    const bool Even = Long <= 4 * Short * 1.2 + L.Tolerance && Gap >= Short / 1.2 - L.Tolerance && Gap <= Long * 1.2 + L.Tolerance;
+    for (std::size_t M = K + 1; M < H && !Guess && !Even; ++M)
+        for (int I : Groups[M]) {
+            const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];
+            const int Other = BodyOf[static_cast<std::size_t>(I)];
+            if (P.Line || Other < 0 || Other == Own) continue;
+            const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
+            if (T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && T.MinY < S.MaxY &&
+                S.MinY < T.MaxY && (!DrawnBy(Other, K) || !DrawnBy(Other, H))) {
+                Guess = true;
+                break;
             }
         }
     return false;
@@ -645,11 +679,24 @@ std::array<double, 2> GuessedGap(const TListOutlines& L, const std::vector<std::
     return {NAN, NAN};
 }
 
-// Where the reading of the list is a guess: two stations of a body between which it is taken to go on
-// although it may as well be two (see GuessedGap), and two it is taken to end and begin again at
-// although it may as well go on (see EndsBeforeGap). NaN where there are none.
+// Where the reading of the list is a guess: the pairs of stations of a body between which it is taken
+// to go on although it may as well be two (see GuessedGap and EndsBeforeGap), in order of station,
+// and two it is taken to end and begin again at although it may as well go on (see EndsBeforeGap),
+// NaN where there are none.
 struct TGuessed {
-    std::array<double, 2> Joined{NAN, NAN}, Parted{NAN, NAN};
+    std::vector<std::array<double, 2>> Joined;
+    std::array<double, 2> Parted{NAN, NAN};
+    // Says that the body is taken to go on between the stations of Where (none where they are NaN),
+    // or where Apart, the first time, that it is taken to end and begin again there.
+    void Add(const std::array<double, 2>& Where, bool Apart = false) {
+        if (std::isnan(Where[0])) return;
+        if (Apart) {
+            if (std::isnan(Parted[0])) Parted = Where;
+            return;
+        }
+        const auto At = std::lower_bound(Joined.begin(), Joined.end(), Where);
+        if (At == Joined.end() || *At != Where) Joined.insert(At, Where);
+    }
 };
 
 // Where a body is taken to go on between two stations that may as well be the ends of two bodies, or
@@ -662,9 +709,15 @@ void SayWhereABodyIsGuessed(const TGuessed& Guessed, std::string& Note, bool Vol
             if (VolumeOnly) break;
         }
     };
-    if (!std::isnan(Guessed.Joined[0]))
-        Say(": a body drawn at stations " + Figure(Guessed.Joined[0]) + " and " + Figure(Guessed.Joined[1]) +
-            " is taken to go on between them, where it is not drawn; it may as well be two bodies");
+    if (!Guessed.Joined.empty()) {
+        // The first few pairs: a keel left out of every other station of a long hull has many.
+        constexpr std::size_t Named = 3;
+        std::string Pairs;
+        for (std::size_t K = 0; K < Guessed.Joined.size() && K < Named; ++K)
+            Pairs += (K == 0 ? "" : ", ") + Figure(Guessed.Joined[K][0]) + " and " + Figure(Guessed.Joined[K][1]);
+        if (Guessed.Joined.size() > Named) Pairs += " (and " + std::to_string(Guessed.Joined.size() - Named) + " more pairs)";
+        Say(": a body drawn at stations " + Pairs + " is taken to go on between them, where it is not drawn; it may as well be two bodies");
+    }
     if (!std::isnan(Guessed.Parted[0]))
         Say(": a body drawn at stations " + Figure(Guessed.Parted[0]) + " and " + Figure(Guessed.Parted[1]) +
             " is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body");
@@ -756,10 +809,10 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
         bool Guess = false;
         const bool Apart = EndsBeforeGap(L, Groups, BodyOf, Reach, Joins[J][0], AtStations[J][0], AtStations[J][1], Guess);
         if (!Apart) Sets.Join(Joins[J][0], Joins[J][1]);
-        std::array<double, 2>& Guessed = Apart ? R.Guessed.Parted : R.Guessed.Joined;
-        if (Guess && std::isnan(Guessed[0]))
-            Guessed = {L.Stations[static_cast<std::size_t>(Groups[AtStations[J][0]].front())],
-                       L.Stations[static_cast<std::size_t>(Groups[AtStations[J][1]].front())]};
+        if (Guess)
+            R.Guessed.Add({L.Stations[static_cast<std::size_t>(Groups[AtStations[J][0]].front())],
+                           L.Stations[static_cast<std::size_t>(Groups[AtStations[J][1]].front())]},
+                          Apart);
     }
     // Each body's stations: the first and last, and every one it has a section at.
     std::map<int, std::vector<std::size_t>> StationsOf;
@@ -781,8 +834,7 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
         for (const auto& [Root, Own] : StationsOf)
             if (Own.front() != First || Own.back() != Last) R.AtTheirOwnStations = true;
     for (int I = 0; I < N; ++I) BodyOf[static_cast<std::size_t>(I)] = Find(I);
-    if (std::isnan(R.Guessed.Joined[0]))
-        R.Guessed.Joined = GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, static_cast<std::size_t>(N)));
+    if (R.Guessed.Joined.empty()) R.Guessed.Add(GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, static_cast<std::size_t>(N))));
     std::map<int, std::vector<int>> ByRoot;
     for (int I = 0; I < N; ++I) ByRoot[Find(I)].push_back(I);
     for (auto& [Root, Members] : ByRoot) R.Bodies.push_back(std::move(Members));
@@ -1680,9 +1732,7 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 const bool Apart = EndsBeforeGap(L, Groups, BodyOf, Reach, Body[K], GroupOf[static_cast<std::size_t>(Body[K])],
                                                  GroupOf[static_cast<std::size_t>(Body[K + 1])], Guess);
                 if (Apart) Parted.emplace_back();
-                std::array<double, 2>& Where = Apart ? Guessed.Parted : Guessed.Joined;
-                if (Guess && std::isnan(Where[0]))
-                    Where = {L.Stations[static_cast<std::size_t>(Body[K])], L.Stations[static_cast<std::size_t>(Body[K + 1])]};
+                if (Guess) Guessed.Add({L.Stations[static_cast<std::size_t>(Body[K])], L.Stations[static_cast<std::size_t>(Body[K + 1])]}, Apart);
             }
             if (!Body.empty()) Parted.back().push_back(Body.back());
         }
@@ -1917,8 +1967,7 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
         std::vector<int> BodyOf(L.Outlines.size(), -1);
         for (std::size_t B = 0; B < R->Drawn.size(); ++B)
             for (int I : R->Drawn[B]) BodyOf[static_cast<std::size_t>(I)] = static_cast<int>(B);
-        if (std::isnan(R->Guessed.Joined[0]))
-            R->Guessed.Joined = GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, R->Drawn.size()));
+        if (R->Guessed.Joined.empty()) R->Guessed.Add(GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, R->Drawn.size())));
     }
     const std::size_t B = R->Drawn.size();
     if (Passing) {

@@ -656,18 +656,53 @@ TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
     for (const char* Figures : {"Volume, centre of buoyancy, metacentres, CB, CM and CP", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
         EXPECT_NE(RK.Note.find(std::string(Figures) + " not to 0.1 %: " + Keel), std::string::npos) << RK.Note;
 
-    // A keel at every other station of a hull drawn unevenly: two keels far apart, or one keel at
-    // stations of its own passing the hull's between. Parted, the note says so.
+    // A keel at every other station of a hull drawn unevenly: one keel at stations of its own passing
+    // the hull's between, or two keels far apart. It goes on, as an appendage drawn at its own
+    // stations does, and the note says it may be two.
     TPolylineList E;
     for (double X : {0.0, 0.5, 1.0, 3.0, 5.0, 5.5, 6.0}) E.Add(Box(X, -4, 4, 0, 3));
     for (double X : {0.0, 1.0, 5.0, 6.0}) E.Add(Box(X, -0.5, 0.5, -2, -1));
     THydrostaticsData RE;
     E.HydrostaticSummary(TMPlane{{0, 0, 1}, 1}, RE);
-    EXPECT_NEAR(RE.Volume, 6 * 8 + 2, 1e-9) << RE.Note;
-    EXPECT_NE(RE.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: a body drawn at stations 1 and 5 is taken to end at the one and "
-                           "begin again at the other, where another is drawn between; it may as well be one body"),
+    EXPECT_NEAR(RE.Volume, 6 * 8 + 6, 1e-9) << RE.Note;
+    EXPECT_NE(RE.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: a body drawn at stations 1 and 5 is taken to go on between "
+                           "them, where it is not drawn; it may as well be two bodies"),
               std::string::npos)
         << RE.Note;
+}
+
+// An appendage drawn at stations of its own and at some of the hull's, left out of a hull station
+// between two of its own: it goes on past that station (the figures are the polyhedron's of the
+// appendage drawn whole), and the note names the stations it is taken to go on between, as it may as
+// well be two. A pod apart under the barge, a keel against its bottom, and two pods in a row each
+// drawn at its two ends with a hull station in the gap between them.
+TEST(PolylineListSections, AppendagesLeftOutOfAHullStationGoOnAndSaySo) {
+    const struct {
+        const char* Name;
+        std::vector<double> Hull, Body;
+        std::array<double, 4> Across;  // the appendage's y0 y1 z0 z1
+        double T, Volume;
+        const char* Between;
+    } Cases[] = {
+        {"pod, under water", {0, 10, 15, 20, 30}, {5, 10, 20, 25}, {-1, 1, -2, -1}, -0.5, 2 * 20, "10 and 20"},
+        {"pod, the barge in the water", {0, 10, 15, 20, 30}, {5, 10, 20, 25}, {-1, 1, -2, -1}, 0.25, 8 * 30 * 0.25 + 2 * 20, "10 and 20"},
+        {"keel against the bottom", {0, 10, 15, 20, 30}, {5, 10, 20, 25}, {-1.5, 1.5, -1, 0}, 0.25, 8 * 30 * 0.25 + 3 * 20, "10 and 20"},
+        {"two pods in a row", {0, 4, 8, 12, 16, 20}, {2, 7, 9, 14}, {-0.5, 0.5, -1.5, -0.5}, -0.7, 0.8 * 12, "7 and 9"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TPolylineList L;
+        for (double X : C.Hull) L.Add(Box(X, -4, 4, 0, 4));
+        for (double X : C.Body) L.Add(Box(X, C.Across[0], C.Across[1], C.Across[2], C.Across[3]));
+        THydrostaticsData R;
+        L.HydrostaticSummary(TMPlane{{0, 0, 1}, C.T}, R);
+        EXPECT_NEAR(R.Volume, C.Volume, 1e-9 * C.Volume) << R.Note;
+        const std::string Guessed = std::string("a body drawn at stations ") + C.Between +
+                                    " is taken to go on between them, where it is not drawn; it may as well be two bodies";
+        for (const char* Figures : {"Volume, centre of buoyancy, metacentres, CB, CM and CP", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
+            EXPECT_NE(R.Note.find(std::string(Figures) + " not to 0.1 %: " + Guessed), std::string::npos) << R.Note;
+        EXPECT_NE(SectionsVolumeNote(L).find(Guessed), std::string::npos) << SectionsVolumeNote(L);
+    }
 }
 
 // How a drawing of box bodies measured against their union.
