@@ -2253,6 +2253,8 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const TH
         return A.Outline.Min.Y >= B.Outline.Min.Y - Gap && A.Outline.Max.Y <= B.Outline.Max.Y + Gap &&
                A.Outline.Min.Z >= B.Outline.Min.Z - Gap && A.Outline.Max.Z <= B.Outline.Max.Z + Gap;
     };
+    // Where the values turn a corner; a step only is kept as an end is, without its neighbours.
+    const std::vector<bool> Corner = Kink;
     for (std::size_t K = 1; K < N; ++K)
         if (std::fabs(FGiven[K].Station - FGiven[K - 1].Station) < FTolerance &&
             (Within(FGiven[K], FGiven[K - 1]) || Within(FGiven[K - 1], FGiven[K])))
@@ -2395,8 +2397,8 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const TH
         Gap.Plane = std::max(Gap.Plane, Piece / Scale.WaterPlanArea);
         if (Scale.IL > 0) Gap.Plane = std::max(Gap.Plane, Piece * Lever * Lever / Scale.IL);
     }
-    auto NearKink = [&Kink, N](std::size_t K) {
-        return Kink[K] || (K > 0 && Kink[K - 1]) || (K + 1 < N && Kink[K + 1]);
+    auto NearKink = [&Kink, &Corner, N](std::size_t K) {
+        return Kink[K] || (K > 0 && Corner[K - 1]) || (K + 1 < N && Corner[K + 1]);
     };
     auto IsLeft = [&](std::size_t K) {
         return std::any_of(Left.begin(), Left.end(), [&](double X) { return X == FGiven[K].Station; });

@@ -566,6 +566,8 @@ TEST(AnalyticHulls, FiguresFollowingAWrongVolumeAreNamed) {
         // Pods with pointed noses beside a docking keel and a keel, at the hull's stations and their own.
         {"r00min.geo", "r00min", 1.736, &D::WettedArea, 514.678},
         {"r00min.geo", "r00min", 1.736, &D::Volume, 416.142},
+        // A tank standing out of the end of a hull whose sections lie too far apart for its volume.
+        {"q66.geo", "q66", 0.603, &D::Volume, 64.019},
     };
     const std::string Volume = std::string(VolumeFigures) + " not to 0.1 %";
     for (const TCase& C : Cases) {
