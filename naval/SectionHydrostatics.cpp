@@ -1951,81 +1951,12 @@ std::vector<double> SharedBefore(const TPolylineList& List, const TMPlane& Plane
     return R;
 }
 
-// Null where the list is not such bodies, or three of them share some part, or a shared part is not
-// known at every station of it; with Passing, also where no body passes a station of the list
-// without an outline there.
-std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = false, std::string* Why = nullptr) {
-    if (List.Count() < 4) return nullptr;
-    const TListOutlines L = ListOutlines(List);
-    const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, L.Tolerance);
-    auto R = std::make_unique<TSignedBodies>();
-    if (!ReadOwnBodies(L, Groups, R->Drawn, R->Guessed) || R->Drawn.size() < 2) return nullptr;
-    {
-        std::vector<std::size_t> GroupOf(L.Outlines.size());
-        for (std::size_t K = 0; K < Groups.size(); ++K)
-            for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
-        std::vector<int> BodyOf(L.Outlines.size(), -1);
-        for (std::size_t B = 0; B < R->Drawn.size(); ++B)
-            for (int I : R->Drawn[B]) BodyOf[static_cast<std::size_t>(I)] = static_cast<int>(B);
-        if (R->Guessed.Joined.empty()) R->Guessed.Add(GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, R->Drawn.size())));
-    }
+// The parts each two of the bodies S has drawn share, taken away from S (their common sections as a
+// body of sign -1, the end faces where one ends at the station the other begins at, the sides they
+// touch along); false where what two share near some station is not known (Why says where).
+bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
+    TSignedBodies* R = &S;
     const std::size_t B = R->Drawn.size();
-    if (Passing) {
-        // Some body passes a station, and every one that does is one outline drawn again and again
-        // (a keel, a pod, a sponson, a tank) that no outline of the stations it passes holds, of a
-        // shorter body, but for one more than twice its area: one body drawn with outlines of other
-        // shapes (a round body whose sections repeat about its middle) is not read so.
-        std::vector<std::size_t> GroupOf(L.Outlines.size());
-        for (std::size_t K = 0; K < Groups.size(); ++K)
-            for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
-        bool Passes = false;
-        std::vector<std::size_t> BodyOf(L.Outlines.size());
-        for (std::size_t B = 0; B < R->Drawn.size(); ++B)
-            for (int I : R->Drawn[B]) BodyOf[static_cast<std::size_t>(I)] = B;
-        // Whether the body of outline I begins after Body and ends before it.
-        auto Shorter = [&](int I, const TChain& Body) {
-            const TChain& Other = R->Drawn[BodyOf[static_cast<std::size_t>(I)]];
-            return L.Stations[static_cast<std::size_t>(Other.front())] > L.Stations[static_cast<std::size_t>(Body.front())] + L.Tolerance &&
-                   L.Stations[static_cast<std::size_t>(Other.back())] < L.Stations[static_cast<std::size_t>(Body.back())] - L.Tolerance;
-        };
-        // Whether Body (of outline Own) is drawn nowhere along the body of outline I, only beyond its
-        // two ends, and centred across it.
-        auto OnlyBeyond = [&](int I, const TChain& Body, const TOutlineAcross& Own) {
-            const TOutlineAcross& O = L.Outlines[static_cast<std::size_t>(I)];
-            if (std::fabs((O.MinY + O.MaxY) - (Own.MinY + Own.MaxY)) > 2 * L.Tolerance) return false;
-            const TChain& Other = R->Drawn[BodyOf[static_cast<std::size_t>(I)]];
-            const double From = L.Stations[static_cast<std::size_t>(Other.front())] - L.Tolerance;
-            const double To = L.Stations[static_cast<std::size_t>(Other.back())] + L.Tolerance;
-            return std::none_of(Body.begin(), Body.end(), [&](int J) {
-                const double X = L.Stations[static_cast<std::size_t>(J)];
-                return X >= From && X <= To;
-            });
-        };
-        for (const TChain& Body : R->Drawn) {
-            const std::size_t First = GroupOf[static_cast<std::size_t>(Body.front())], Last = GroupOf[static_cast<std::size_t>(Body.back())];
-            if (Last - First + 1 == Body.size()) continue;
-            Passes = true;
-            const TOutlineAcross& Own = L.Outlines[static_cast<std::size_t>(Body.front())];
-            for (int I : Body)
-                if (!SameLoop(L.Outlines[static_cast<std::size_t>(I)], Own, L.Tolerance)) return nullptr;
-            // A shorter body holding the outline centred across it, however much larger, drawn only
-            // where the outline is not (a pod whose nose sections at its two ends are alike): the
-            // outline is that body's ends.
-            for (std::size_t K = First + 1; K < Last; ++K)
-                for (int I : Groups[K])
-                    if (!L.Outlines[static_cast<std::size_t>(I)].Line && std::find(Body.begin(), Body.end(), I) == Body.end() &&
-                        BoxesOverlap(Own, L.Outlines[static_cast<std::size_t>(I)], L.Tolerance) && Shorter(I, Body) &&
-                        (!(std::fabs(Own.Area) < std::fabs(L.Outlines[static_cast<std::size_t>(I)].Area) / 2) || OnlyBeyond(I, Body, Own)) &&
-                        WhollyWithin(Own, L.Outlines[static_cast<std::size_t>(I)], L.Tolerance))
-                        return nullptr;
-        }
-        if (!Passes) return nullptr;
-    }
-    for (const TChain& Body : R->Drawn) {
-        R->Bodies.emplace_back();
-        for (int I : Body) R->Bodies.back().push_back(List.Items(I));
-        R->Signs.push_back(1);
-    }
     auto Reach = [&L](const TChain& Body) {
         return std::array<double, 2>{L.Stations[static_cast<std::size_t>(Body.front())], L.Stations[static_cast<std::size_t>(Body.back())]};
     };
@@ -2055,11 +1986,11 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
     };
     std::vector<TOutlineAcross> Others;
     // Bodies read, but what they share near X not known.
-    auto Unknown = [Why](double X) -> std::unique_ptr<TSignedBodies> {
+    auto Unknown = [Why](double X) {
         if (Why)
             *Why = "The sections cannot be measured: bodies drawn at stations of their own lie over one another near station " +
                    Figure(X) + ", and what they share there cannot be worked out from their sections";
-        return nullptr;
+        return false;
     };
     for (std::size_t A = 0; A < B; ++A)
         for (std::size_t C = A + 1; C < B; ++C) {
@@ -2177,6 +2108,84 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
                     R->Bodies.back().push_back(R->Common.back().get());
                 }
         }
+    return true;
+}
+
+// Null where the list is not such bodies, or three of them share some part, or a shared part is not
+// known at every station of it; with Passing, also where no body passes a station of the list
+// without an outline there.
+std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = false, std::string* Why = nullptr) {
+    if (List.Count() < 4) return nullptr;
+    const TListOutlines L = ListOutlines(List);
+    const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, L.Tolerance);
+    auto R = std::make_unique<TSignedBodies>();
+    if (!ReadOwnBodies(L, Groups, R->Drawn, R->Guessed) || R->Drawn.size() < 2) return nullptr;
+    {
+        std::vector<std::size_t> GroupOf(L.Outlines.size());
+        for (std::size_t K = 0; K < Groups.size(); ++K)
+            for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
+        std::vector<int> BodyOf(L.Outlines.size(), -1);
+        for (std::size_t B = 0; B < R->Drawn.size(); ++B)
+            for (int I : R->Drawn[B]) BodyOf[static_cast<std::size_t>(I)] = static_cast<int>(B);
+        if (R->Guessed.Joined.empty()) R->Guessed.Add(GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, R->Drawn.size())));
+    }
+    if (Passing) {
+        // Some body passes a station, and every one that does is one outline drawn again and again
+        // (a keel, a pod, a sponson, a tank) that no outline of the stations it passes holds, of a
+        // shorter body, but for one more than twice its area: one body drawn with outlines of other
+        // shapes (a round body whose sections repeat about its middle) is not read so.
+        std::vector<std::size_t> GroupOf(L.Outlines.size());
+        for (std::size_t K = 0; K < Groups.size(); ++K)
+            for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
+        bool Passes = false;
+        std::vector<std::size_t> BodyOf(L.Outlines.size());
+        for (std::size_t B = 0; B < R->Drawn.size(); ++B)
+            for (int I : R->Drawn[B]) BodyOf[static_cast<std::size_t>(I)] = B;
+        // Whether the body of outline I begins after Body and ends before it.
+        auto Shorter = [&](int I, const TChain& Body) {
+            const TChain& Other = R->Drawn[BodyOf[static_cast<std::size_t>(I)]];
+            return L.Stations[static_cast<std::size_t>(Other.front())] > L.Stations[static_cast<std::size_t>(Body.front())] + L.Tolerance &&
+                   L.Stations[static_cast<std::size_t>(Other.back())] < L.Stations[static_cast<std::size_t>(Body.back())] - L.Tolerance;
+        };
+        // Whether Body (of outline Own) is drawn nowhere along the body of outline I, only beyond its
+        // two ends, and centred across it.
+        auto OnlyBeyond = [&](int I, const TChain& Body, const TOutlineAcross& Own) {
+            const TOutlineAcross& O = L.Outlines[static_cast<std::size_t>(I)];
+            if (std::fabs((O.MinY + O.MaxY) - (Own.MinY + Own.MaxY)) > 2 * L.Tolerance) return false;
+            const TChain& Other = R->Drawn[BodyOf[static_cast<std::size_t>(I)]];
+            const double From = L.Stations[static_cast<std::size_t>(Other.front())] - L.Tolerance;
+            const double To = L.Stations[static_cast<std::size_t>(Other.back())] + L.Tolerance;
+            return std::none_of(Body.begin(), Body.end(), [&](int J) {
+                const double X = L.Stations[static_cast<std::size_t>(J)];
+                return X >= From && X <= To;
+            });
+        };
+        for (const TChain& Body : R->Drawn) {
+            const std::size_t First = GroupOf[static_cast<std::size_t>(Body.front())], Last = GroupOf[static_cast<std::size_t>(Body.back())];
+            if (Last - First + 1 == Body.size()) continue;
+            Passes = true;
+            const TOutlineAcross& Own = L.Outlines[static_cast<std::size_t>(Body.front())];
+            for (int I : Body)
+                if (!SameLoop(L.Outlines[static_cast<std::size_t>(I)], Own, L.Tolerance)) return nullptr;
+            // A shorter body holding the outline centred across it, however much larger, drawn only
+            // where the outline is not (a pod whose nose sections at its two ends are alike): the
+            // outline is that body's ends.
+            for (std::size_t K = First + 1; K < Last; ++K)
+                for (int I : Groups[K])
+                    if (!L.Outlines[static_cast<std::size_t>(I)].Line && std::find(Body.begin(), Body.end(), I) == Body.end() &&
+                        BoxesOverlap(Own, L.Outlines[static_cast<std::size_t>(I)], L.Tolerance) && Shorter(I, Body) &&
+                        (!(std::fabs(Own.Area) < std::fabs(L.Outlines[static_cast<std::size_t>(I)].Area) / 2) || OnlyBeyond(I, Body, Own)) &&
+                        WhollyWithin(Own, L.Outlines[static_cast<std::size_t>(I)], L.Tolerance))
+                        return nullptr;
+        }
+        if (!Passes) return nullptr;
+    }
+    for (const TChain& Body : R->Drawn) {
+        R->Bodies.emplace_back();
+        for (int I : Body) R->Bodies.back().push_back(List.Items(I));
+        R->Signs.push_back(1);
+    }
+    if (!ShareOut(L, *R, Why)) return nullptr;
     return R;
 }
 
@@ -2318,6 +2327,22 @@ void FiguresOfBodies(const TPolylineList& List, const TMPlane& Plane, const std:
 }
 
 // The hydrostatics of bodies each along its own stations, the parts they share taken away.
+// The area under Plane of the sides bodies touch along, both faces of each.
+double SeamsUnderWater(const std::vector<TSignedBodies::TSeam>& Seams, const TMPlane& Plane) {
+    double R = 0;
+    for (const TSignedBodies::TSeam& Seam : Seams)
+        for (std::size_t K = 0; K < Seam.Lines.size(); ++K) {
+            double Girth = 0;
+            for (const auto& Lines : Seam.Lines[K])
+                for (const auto& Line : Lines) {
+                    TUnderwaterSectionIterator It(Plane, *Line);
+                    Girth += SectionWettedGirth(It);
+                }
+            R += Girth / 2 * (Seam.Stations[K + 1] - Seam.Stations[K]);
+        }
+    return R;
+}
+
 void SignedHydrostatics(const TPolylineList& List, const TSignedBodies& S, const TMPlane& Plane, THydrostaticsData& R) {
     auto BodySummary = [&Plane](const std::vector<TPolyline*>& Sections) {
         auto Summary = TSectionsSummary::CreateForPlane(Plane);
@@ -2368,16 +2393,7 @@ void SignedHydrostatics(const TPolylineList& List, const TSignedBodies& S, const
         SectionAreaProperties(It, Section);
         NotWetted -= 2 * S.FaceSigns[K] * Section.Area;
     }
-    for (const TSignedBodies::TSeam& Seam : S.Seams)
-        for (std::size_t K = 0; K < Seam.Lines.size(); ++K) {
-            double Girth = 0;
-            for (const auto& Lines : Seam.Lines[K])
-                for (const auto& Line : Lines) {
-                    TUnderwaterSectionIterator It(Plane, *Line);
-                    Girth += SectionWettedGirth(It);
-                }
-            NotWetted += Girth / 2 * (Seam.Stations[K + 1] - Seam.Stations[K]);
-        }
+    NotWetted += SeamsUnderWater(S.Seams, Plane);
     FiguresOfBodies(List, Plane, Wet, Signs, Figures, WetBodies, SomeDry, true, R, NotWetted);
     SayWhereABodyIsGuessed(S.Guessed, R.Note);
 }
@@ -2599,7 +2615,22 @@ void BodiesHydrostatics(TPolylineList& List, const TSectionBodies& Found, const 
         R = F;
         return;
     }
-    FiguresOfBodies(List, Plane, Wet, std::vector<int>(Wet.size(), 1), Figures, WetBodies, Wet.size() < Bodies.size(), false, R);
+    // Bodies that touch along their lengths and share no part (a keel against the bottom, drawn at
+    // stations of its own): the sides they touch along are no faces of the whole.
+    TSignedBodies Touching;
+    bool SidesKnown = false;
+    if (WetBodiesTouch(List, WetBodies)) {
+        const TListOutlines L = ListOutlines(List);
+        for (TChain Body : Bodies) {
+            std::stable_sort(Body.begin(), Body.end(), [&L](int P, int Q) {
+                return L.Stations[static_cast<std::size_t>(P)] < L.Stations[static_cast<std::size_t>(Q)];
+            });
+            Touching.Drawn.push_back(std::move(Body));
+        }
+        SidesKnown = ShareOut(L, Touching, nullptr) && Touching.Common.empty() && Touching.Faces.empty() && !Touching.Seams.empty();
+    }
+    FiguresOfBodies(List, Plane, Wet, std::vector<int>(Wet.size(), 1), Figures, WetBodies, Wet.size() < Bodies.size(), SidesKnown, R,
+                    SidesKnown ? SeamsUnderWater(Touching.Seams, Plane) : 0);
 }
 
 // No section fills more than the box of breadth and draught about it: a midship coefficient above

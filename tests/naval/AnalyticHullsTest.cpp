@@ -589,6 +589,15 @@ TEST(AnalyticHulls, FiguresFollowingAWrongVolumeAreNamed) {
     EXPECT_NEAR(R.Volume, 944.813, 1e-3);
     EXPECT_TRUE(R.CM <= 1) << R.CM;
     EXPECT_EQ(R.Note.find("CM not given"), std::string::npos) << R.Note;
+    // A flat-ended keel against the bottom at two stations of its own and two of the hull's, passing
+    // one of the hull's between: the strip of bottom it lies against and its own top are not wetted,
+    // and the row does not say they are (they were counted, 4 % over).
+    for (const double T : {1.62, 2.999}) {
+        SCOPED_TRACE(T);
+        const THydrostaticsData K = RowOfDataFile("q030.geo", "Q030_keel_everyother", T);
+        EXPECT_NEAR(K.WettedArea, T < 2 ? 264.960 : 362.810, 1e-3 * K.WettedArea) << K.Note;
+        EXPECT_EQ(K.Note.find("faces they share are counted as wetted"), std::string::npos) << K.Note;
+    }
 }
 
 // A keel box lying against a barge's flat bottom, as one facet list of two closed bodies: the faces
