@@ -163,39 +163,10 @@ public:
     // order first-first, last-first, first-last, last-last), the two turned as needed, a shared end
     // point kept once.
     void Join(const TPolyline& Piece) {
-        const int N = Piece.Count();
-        if (N == 0) return;
-        if (Empty()) {
-            for (int I = 0; I < N; ++I) Append(*Piece.Point(I));
-            return;
-        }
-        const TRPoint& First = FReversed ? FPoints.back() : FPoints.front();
-        const double D[4] = {First.Distance(*Piece.First()), Last().Distance(*Piece.First()),
-                             First.Distance(*Piece.Last()), Last().Distance(*Piece.Last())};
-        int Case = 1;
-        double Best = 1e33;
-        for (int I = 0; I < 4; ++I)
-            if (D[I] < Best) {
-                Best = D[I];
-                Case = I;
-            }
-        const int Skip = SamePlace(Best, Piece) ? 1 : 0;
-        switch (Case) {
-            case 0:  // the points so far turned, the piece after them
-                FReversed = !FReversed;
-                [[fallthrough]];
-            case 1:
-                for (int I = Skip; I < N; ++I) Append(*Piece.Point(I));
-                break;
-            case 2:  // the piece before the points so far
-                if (Skip) FReversed ? FPoints.pop_back() : FPoints.pop_front();
-                for (int I = N - 1; I >= 0; --I) Prepend(*Piece.Point(I));
-                break;
-            default:  // the piece, then the points so far turned
-                FReversed = !FReversed;
-                for (int I = N - 1 - Skip; I >= 0; --I) Prepend(*Piece.Point(I));
-                break;
-        }
+        Join(Piece.Count(), [&Piece](int I) -> const TRPoint& { return *Piece.Point(I); });
+    }
+    void Join(const std::vector<TRPoint>& Piece) {
+        Join(static_cast<int>(Piece.size()), [&Piece](int I) -> const TRPoint& { return Piece[static_cast<std::size_t>(I)]; });
     }
 
     std::unique_ptr<TPolyline> Polyline() const {
@@ -210,11 +181,48 @@ public:
 private:
     void Prepend(const TRPoint& P) { FReversed ? FPoints.push_back(P) : FPoints.push_front(P); }
 
+    // The N points Point(0) .. Point(N - 1) joined as above.
+    template <class PointOf>
+    void Join(int N, const PointOf& Point) {
+        if (N == 0) return;
+        if (Empty()) {
+            for (int I = 0; I < N; ++I) Append(Point(I));
+            return;
+        }
+        const TRPoint& PieceFirst = Point(0);
+        const TRPoint& PieceLast = Point(N - 1);
+        const TRPoint& First = FReversed ? FPoints.back() : FPoints.front();
+        const double D[4] = {First.Distance(PieceFirst), Last().Distance(PieceFirst), First.Distance(PieceLast),
+                             Last().Distance(PieceLast)};
+        int Case = 1;
+        double Best = 1e33;
+        for (int I = 0; I < 4; ++I)
+            if (D[I] < Best) {
+                Best = D[I];
+                Case = I;
+            }
+        const int Skip = SamePlace(Best, PieceFirst, PieceLast) ? 1 : 0;
+        switch (Case) {
+            case 0:  // the points so far turned, the piece after them
+                FReversed = !FReversed;
+                [[fallthrough]];
+            case 1:
+                for (int I = Skip; I < N; ++I) Append(Point(I));
+                break;
+            case 2:  // the piece before the points so far
+                if (Skip) FReversed ? FPoints.pop_back() : FPoints.pop_front();
+                for (int I = N - 1; I >= 0; --I) Prepend(Point(I));
+                break;
+            default:  // the piece, then the points so far turned
+                FReversed = !FReversed;
+                for (int I = N - 1 - Skip; I >= 0; --I) Prepend(Point(I));
+                break;
+        }
+    }
+
     // Ends Gap apart are one point when they differ by rounding only: members placed by their own
     // matrices meet 1e-24 apart, and a segment that short is no curve (peers drop the polyline).
-    static bool SamePlace(double Gap, const TPolyline& Piece) {
-        const TRPoint& A = *Piece.First();
-        const TRPoint& B = *Piece.Last();
+    static bool SamePlace(double Gap, const TRPoint& A, const TRPoint& B) {
         const double Size = std::max({std::fabs(A.X), std::fabs(A.Y), std::fabs(A.Z), std::fabs(B.X), std::fabs(B.Y),
                                       std::fabs(B.Z), 1.0});
         return Gap <= 1e-12 * Size;
@@ -231,7 +239,9 @@ void TIGESEntity102::DecodeParameters() {
     const int N = P.Count(1, "composite curve member count");
     P.Require(2LL + N, "composite curve members");
     TJoinedPoints Joined;
-    const auto Join = [&](const TPolyline& Piece) { Joined.Join(Piece); };
+    const auto Join = [&](const auto& Piece) { Joined.Join(Piece); };
+    // The samples of a B-spline member, in room kept from member to member.
+    std::vector<TRPoint> Samples;
     for (int K = 2; K <= N + 1; ++K) {
         const int DE = TruncSingle(P[K]);
         TIGESEntity* Member = File ? File->EntityByDE(DE) : nullptr;
@@ -258,10 +268,12 @@ void TIGESEntity102::DecodeParameters() {
                 if (const std::vector<double> W = TIGESEntity126::RationalWeights(MP); !W.empty()) {
                     for (const auto& Piece : TIGESEntity126::RationalPoints(S, W, 8 * S.GetOrder())) Join(*Piece);
                 } else {
-                    Join(*S.Digitise());
+                    S.DigitiseInto(Samples);
+                    Join(Samples);
                 }
             } else {
-                Join(*Curve->GetSpline().Digitise());
+                Curve->GetSpline().DigitiseInto(Samples);
+                Join(Samples);
                 Curve->Spline.reset();
             }
         } else {

@@ -599,6 +599,25 @@ std::unique_ptr<TPolyline> TBSpline::Digitise() {
     return Result;
 }
 
+void TBSpline::DigitiseInto(std::vector<TRPoint>& Points) {
+    Points.clear();
+    const int n = Count();
+    if (n == 0 || n < FOrder) {
+        // The control polygon, as Digitise copies it (the marks not copied).
+        Points.resize(static_cast<std::size_t>(n));
+        for (int i = 0; i < n; ++i) Points[static_cast<std::size_t>(i)].Assign(*Point(i));
+        return;
+    }
+    UpdateKnots();
+    const TDigitisationParameters Params =
+        ParameterisationArray(n, FOrder, DisplaySegments, true, FKnots, MinT(), MaxT());
+    Points.reserve(Params.size());
+    for (const double t : Params) {
+        TRPoint& P = Points.emplace_back(EvaluatePoint(t));
+        P.T = t;
+    }
+}
+
 void TBSpline::Draw(IGraphics& G) {
     const int n = Count();
     if (n == 0 || n < FOrder || FOrder < 3 || n > 200) {

@@ -103,6 +103,9 @@ public:
     // The curve sampled at DisplaySegments parameters; the control polygon when there are fewer
     // points than the order.
     std::unique_ptr<TPolyline> Digitise() override;
+    // The points of Digitise into Points, which is emptied first and keeps its room: a reader
+    // sampling many curves makes no heap object for each point.
+    void DigitiseInto(std::vector<TRPoint>& Points);
     // One line strip through DisplaySegments samples; the control polygon for curves that cannot or
     // need not be evaluated (fewer points than the order, order below 3, more than 200 points).
     void Draw(IGraphics& G) override;

@@ -368,6 +368,33 @@ TEST(BSplineDrawing, CurveAsOneStripOrTheControlPolygon) {
     EXPECT_EQ(MakeLine(3)->Digitise()->Count(), 3);
 }
 
+// The samples into a reused list are Digitise's, bit for bit, with their parameters and weights;
+// what the list held before goes, and a marked control point's copy is not marked.
+TEST(BSplineDrawing, DigitiseIntoGivesDigitisesPoints) {
+    const std::function<std::unique_ptr<TBSpline>()> Curves[] = {
+        [] {
+            auto C = MakeCurve(SixPoints);
+            C->DisplaySegments = 12;
+            return C;
+        },
+        [] { return MakeLine(6, 3); }, [] { return MakeLine(3); }, [] { return MakeLine(0); }};
+    std::vector<TRPoint> Into(7, TRPoint(TMVector{9, 9, 9}));
+    for (const auto& Make : Curves) {
+        auto Curve = Make();
+        if (Curve->Count() > 0) Curve->Point(0)->Marked = true;
+        const auto Expected = Curve->Digitise();
+        Curve->DigitiseInto(Into);
+        ASSERT_EQ(static_cast<int>(Into.size()), Expected->Count());
+        for (int I = 0; I < Expected->Count(); ++I) {
+            const TRPoint& A = Into[static_cast<std::size_t>(I)];
+            const TRPoint& B = *Expected->Point(I);
+            EXPECT_TRUE(A.X == B.X && A.Y == B.Y && A.Z == B.Z && A.W == B.W && A.T == B.T && A.Tag == B.Tag &&
+                        !A.Marked)
+                << "point " << I << " of " << Expected->Count();
+        }
+    }
+}
+
 // ---- Reverse, copies ----
 
 TEST(BSplineReverse, StoredKnotsAndCustomLimitsAreMirrored) {
