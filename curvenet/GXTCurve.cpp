@@ -526,9 +526,10 @@ void TGeoXTCurve::SetName(const std::string& Value) {
     // The name the base stores, so that the object writes what the list finds.
     const std::string Clean = NameToStore(Value);
     // The undo snapshot must hold the old name, which the curve object keeps.
-    if (Clean != GetName()) RecordChange();
+    const bool Recorded = Clean != GetName();
+    if (Recorded) RecordChange();
     FCurve->SetName(Clean);
-    TGeoDraggableCurve::SetName(Clean);
+    Rename(Clean, Recorded);
 }
 
 std::string TGeoXTCurve::NamedBy() const {

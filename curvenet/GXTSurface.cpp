@@ -208,9 +208,10 @@ void TGeoXTSurface::SetName(const std::string& Value) {
     // The name the base stores, so that the object writes what the list finds.
     const std::string Clean = NameToStore(Value);
     // The undo snapshot must hold the old name, which the surface object keeps.
-    if (Clean != TGeometry::GetName() || Clean != FSurface->GetName()) RecordChange();
+    const bool Recorded = Clean != TGeometry::GetName() || Clean != FSurface->GetName();
+    if (Recorded) RecordChange();
     FSurface->SetName(Clean);
-    TGeoDraggableSurface::SetName(Clean);
+    Rename(Clean, Recorded);
 }
 
 bool TGeoXTSurface::GenerationAllowed() const {

@@ -421,7 +421,9 @@ void TGeometry::CheckNameKept(const std::string& Given) const {
         throw EError("The name " + GetName() + " cannot be cleared: " + Holder + " names it in its block");
 }
 
-void TGeometry::SetName(const std::string& Given) {
+void TGeometry::SetName(const std::string& Given) { Rename(Given, false); }
+
+void TGeometry::Rename(const std::string& Given, bool SnapshotTaken) {
     const std::string Value = NameToStore(Given);
     if (Value == Name || Renaming) return;
     Renaming = true;
@@ -429,7 +431,10 @@ void TGeometry::SetName(const std::string& Given) {
     try {
         // Found under the name the list knows the entity by until now.
         const auto Holders = HoldersOfNameOf(*this, Name);
-        BeginChange();
+        if (SnapshotTaken)
+            NotifyObservers([](TGeometryObserver& O) { O.DoChanging(); });
+        else
+            BeginChange();
         StoreName(Value);
         // In the same step: an undo gives every holder its name back with the entity's.
         for (const auto& [Holder, Names] : Holders) {

@@ -675,6 +675,10 @@ protected:
     // down to that subclass.
     void DropPart(TPartSlot Slot) noexcept;
 
+    // SetName for an entity that keeps its name in an object of its own: when SnapshotTaken it has
+    // recorded its undo snapshot (under the old name) before storing the name there, and the rename
+    // adds no second step.
+    void Rename(const std::string& Given, bool SnapshotTaken);
     // Plain stores that keep the holding list's name and selection index in step.
     void StoreName(const std::string& Value);
     void StoreSelected(bool Value);

@@ -230,9 +230,10 @@ void TGeoTarvoSurface::SetName(const std::string& Value) {
     // The name the base stores, so that the object writes what the list finds.
     const std::string Clean = NameToStore(Value);
     // The undo snapshot must hold the old name, which the surface object keeps.
-    if (Clean != GetName()) RecordChange();
+    const bool Recorded = Clean != GetName();
+    if (Recorded) RecordChange();
     FSurface->Name = Clean;
-    TGeoSurface::SetName(Clean);
+    Rename(Clean, Recorded);
 }
 
 void TGeoTarvoSurface::Recalculate() {

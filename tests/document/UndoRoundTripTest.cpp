@@ -237,6 +237,8 @@ protected:
                 }
                 continue;
             }
+            // One edit, one step at most: a second would leave the user undoing half of it.
+            EXPECT_LE(History.GetUndoStack().Count(), StepsBefore + 1) << "more than one undo step: " << Edit;
             // An edit that recorded nothing (a selection) keeps the redo history too.
             if (History.GetUndoStack().Count() == StepsBefore && !Undone.empty() && Doc.CanRedo()) {
                 ASSERT_NO_THROW(Doc.Redo()) << "redo after " << Edit;
@@ -288,6 +290,10 @@ TEST_F(UndoRoundTrip, KnownCases) {
         {"polyline from a boundary", {"POPUP Top:Control Points to Polyline"}},
         {"Tarvo curve from a boundary", {"POPUP Top:Convert Curve to TarvoCurve"}},
         {"renames", {"Stem.NAME=StemR", "Loft.NAME=LoftR", "XTCurve1.NAME=XTCurve1R", "NetSurface.NAME=NetR"}},
+        // As an entity tree renames: the entities that keep their name in an object of their own.
+        {"renames typed in a tree",
+         {"RENAME Bow Profile\tBow Profile 2", "RENAME Stem\tStem 2", "RENAME Loft\tLoft 2", "RENAME XTCurve1\tXT 1",
+          "RENAME NetSurface\tNet 2"}},
         {"delete a network surface", {"DELETE NetSurface"}},
         {"delete a Tarvo surface", {"DELETE Loft"}},
         {"delete everything", {"DELETE ALL"}},
