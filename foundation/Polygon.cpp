@@ -557,6 +557,26 @@ void TPolygonList::TurnTriangle(TRecord& R, unsigned Turn) {
     return true;
 }
 
+void TPolygonList::AssignTriangles(const TPolygonList& Source, const std::uint32_t* NewNumbers,
+                                   const std::uint32_t* Corners, std::size_t Triangles) {
+    if (&Source == this) {
+        TPolygonList Made;
+        Made.AssignTriangles(Source, NewNumbers, Corners, Triangles);
+        FStore = std::move(Made.FStore);
+        return;
+    }
+    Clear();
+    const TStorage& From = Source.FStore;
+    const std::size_t Positions = From.Vertices.size();
+    for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices.append();
+    for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices[NewNumbers[V]] = From.Vertices[V];
+    // Positions no corner of Source used may be among them.
+    FStore.MayHoldUnused = !Source.PositionsAreTheCorners();
+    const std::uint32_t Style = StyleOf(clNone, clWhite);
+    for (std::size_t T = 0; T < Triangles; ++T)
+        AppendFreshTriangle(Corners[3 * T], Corners[3 * T + 1], Corners[3 * T + 2], Style);
+}
+
 std::unique_ptr<TPolygonList> TPolygonList::Clone() const {
     auto Result = std::make_unique<TPolygonList>();
     Result->Assign(*this);

@@ -100,6 +100,13 @@ public:
     // as it was where Order or First does not fit).
     bool AssignReordered(const TPolygonList& Source, const std::vector<std::uint32_t>& Order,
                          const std::vector<std::uint8_t>& First, std::vector<std::uint32_t>* NewNumbers = nullptr);
+    // The list made anew of Triangles fresh triangles (as AddFreshTriangles makes them) on the
+    // positions of Source, each kept as it is: Source's position V is numbered NewNumbers[V] here (every
+    // number below Source's position count once), and triangle T's corners are the positions
+    // Corners[3 T] to Corners[3 T + 2] in those numbers. Nothing is looked up: no table of positions is
+    // made (the first corner added makes one), and no two of Source's positions are to be equal.
+    void AssignTriangles(const TPolygonList& Source, const std::uint32_t* NewNumbers, const std::uint32_t* Corners,
+                         std::size_t Triangles);
 
     // Every quadrilateral (0, 1, 2, 3) split into the fresh triangles (0, 1, 2) and (0, 2, 3), which
     // take copies of the corners and the selection flag but a new facet's colours and no normals;

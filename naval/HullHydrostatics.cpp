@@ -102,12 +102,14 @@ std::uint64_t OrderedBits(double C) {
 // and the triangles follow the ranks of their corners, the first corner's before the others'. So the
 // triangles come by where their least corner lies, neighbours near one another in memory for the
 // passes over them, and the same facets in any order, each begun at any corner, give the same list
-// and so the same figures. A quadrilateral counts as its triangles (0, 1, 2) and (0, 2, 3). A list of
-// triangles alone is reordered where it stands, any other made anew. False where a facet lacks a
-// corner or a coordinate is no number: the list is then taken as it comes.
+// and so the same figures. A quadrilateral counts as its triangles (0, 1, 2) and (0, 2, 3). The list
+// is made anew, its positions numbered by rank where no two are alike; else a list of triangles alone
+// is reordered where it stands and any other made anew. False where a facet lacks a corner or a
+// coordinate is no number: the list is then taken as it comes.
 // The cells of the curve are cells of the joins' weld grid (of step WeldStep) put together, and in a
 // cell the positions come by their weld cells first: the positions welded into one corner come one
-// after another, and so are welded on the way. For a list reordered where it stands, Welds gets them.
+// after another, and so are welded on the way. Welds gets them, unless the list was made anew from
+// positions two of which are alike.
 // The facets are read from Mesh, which List may hold (they are then reordered there); List is left
 // as it was where false is returned.
 bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List, const TMBox& Box, double WeldStep,
@@ -219,6 +221,10 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     WeldCells.reset();
     Cells.reset();
     Other.reset();
+    // No two positions alike (as a list that keeps each position once has them): each position's
+    // rank is a number of its own, and the triangles are made on the positions numbered by rank,
+    // their corners' numbers those ranks, without looking any up.
+    const bool ByRank = Next == Positions;
     // Each triangle turned to begin at its corner of least rank, its first rank and the ranks of
     // the other two so turned kept (the two as one word, which orders them as the pair); the
     // triangles counted into the places of their first corner's rank.
@@ -249,7 +255,7 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
         Turns[T] = static_cast<std::uint8_t>(First);
         ++Start[R[F] + 1];
     }
-    Rank.reset();
+    if (!ByRank) Rank.reset();
     for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
     // Each triangle in its place with what orders it among the triangles of its first corner, so
     // that they are sorted where they lie rather than looked up.
@@ -270,22 +276,48 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     // Among the triangles of one first corner, by the ranks of the others, keeping the order of
     // equal triangles (the same corners, the same figures either way): a few by insertion, the many
     // of a fan's centre by a sort.
+    // Numbered by rank, the triangles' corners are written as their places are settled.
+    std::unique_ptr<std::uint32_t[]> RankCorners;
+    if (ByRank) RankCorners = std::make_unique_for_overwrite<std::uint32_t[]>(3 * Count);
     auto ByRanks = [](const TPlaced& A, const TPlaced& B) { return A.Others < B.Others; };
     for (std::size_t B = 0; B + 1 < Start.size(); ++B) {
         TPlaced* const Begin = Placed.get() + Start[B];
         TPlaced* const End = Placed.get() + Start[B + 1];
         if (End - Begin > 16) {
             std::stable_sort(Begin, End, ByRanks);
-            continue;
+        } else {
+            for (TPlaced* K = Begin + 1; K < End; ++K) {
+                const TPlaced Moved = *K;
+                TPlaced* J = K;
+                for (; J > Begin && ByRanks(Moved, J[-1]); --J) *J = J[-1];
+                *J = Moved;
+            }
         }
-        for (TPlaced* K = Begin + 1; K < End; ++K) {
-            const TPlaced Moved = *K;
-            TPlaced* J = K;
-            for (; J > Begin && ByRanks(Moved, J[-1]); --J) *J = J[-1];
-            *J = Moved;
-        }
+        if (ByRank)
+            for (std::size_t T = Start[B]; T < Start[B + 1]; ++T) {
+                RankCorners[3 * T] = static_cast<std::uint32_t>(B);
+                RankCorners[3 * T + 1] = static_cast<std::uint32_t>(Placed[T].Others >> 32);
+                RankCorners[3 * T + 2] = static_cast<std::uint32_t>(Placed[T].Others);
+            }
     }
     std::vector<std::uint32_t>().swap(Start);
+    if (ByRank) {
+        Placed.reset();
+        std::vector<std::array<std::uint32_t, 3>>().swap(Corners);
+        // A list of its own even where List holds Mesh: the facets are read from Mesh.
+        auto Made = std::make_unique<TPolygonList>();
+        Made->AssignTriangles(Mesh, Rank.get(), RankCorners.get(), Count);
+        RankCorners.reset();
+        // The welds by the positions' ranks; the welded corners are numbered in the order of the
+        // ranks.
+        for (std::size_t V = 0; V < Positions; ++V) WeldOf[Rank[V]] = Welded[V];
+        for (std::uint32_t& S : Sources) S = Rank[S];
+        Welds.WeldOf = std::move(WeldOf);
+        Welds.Sources = std::move(Sources);
+        Welds.FacetsByFirstCorner = true;
+        List = std::move(Made);
+        return true;
+    }
     // The order, and the corner each triangle begins at in it; the room given back before the list
     // is reordered, which takes room of its own.
     std::vector<std::uint32_t> Order;

@@ -784,3 +784,46 @@ TEST(TPolygonList, CopyInANewOrderIsTheCopyReordered) {
     EXPECT_FALSE(Got.AssignReordered(Mesh, Twice, First));
     EXPECT_EQ(Got.Count(), N + 1);
 }
+
+// Triangles made on another list's positions, renumbered: every position lands at its new number,
+// a position no facet uses among them (so the list no longer says its positions are its corners),
+// the triangles' corners are the numbers given, and a triangle added afterwards finds the positions
+// it shares with them. Made from the list itself, the same.
+TEST(TPolygonList, TrianglesOnAnotherListsPositionsRenumbered) {
+    // A fan of six round a centre, and a spike with a corner of its own taken out again.
+    TPolygonList Mesh;
+    auto Ring = [](int K) { return TMVector{std::cos(K * 1.047), std::sin(K * 1.047), 0.1 * K}; };
+    for (int K = 0; K < 6; ++K) Mesh.Add(TriangleFromVectors({0, 0, 0}, Ring(K), Ring((K + 1) % 6)));
+    Mesh.Add(TriangleFromVectors({0, 0, 0}, Ring(0), {0, 0, 5}));
+    Mesh.Delete(6);
+    const int Positions = Mesh.VertexCount();
+    ASSERT_EQ(Positions, 8);
+    ASSERT_FALSE(Mesh.PositionsAreTheCorners());
+    // Position V goes to 7 - V; each triangle turned to begin at its corner I % 3.
+    std::vector<std::uint32_t> NewNumbers(8);
+    for (std::uint32_t V = 0; V < 8; ++V) NewNumbers[V] = 7 - V;
+    std::vector<std::uint32_t> Corners;
+    for (int I = 0; I < 6; ++I)
+        for (int K = 0; K < 3; ++K) Corners.push_back(NewNumbers[static_cast<std::size_t>(Mesh.Polygon(I).VertexNumber((I + K) % 3))]);
+    for (const bool Itself : {false, true}) {
+        TPolygonList Copy, Got;
+        Copy.Assign(Mesh);
+        TPolygonList& Made = Itself ? Copy : Got;
+        Made.AssignTriangles(Copy, NewNumbers.data(), Corners.data(), 6);
+        ASSERT_EQ(Made.Count(), 6) << Itself;
+        ASSERT_EQ(Made.VertexCount(), Positions) << Itself;
+        for (int V = 0; V < Positions; ++V) EXPECT_EQ(Made.Vertex(7 - V).Vector(), Mesh.Vertex(V).Vector()) << V;
+        EXPECT_FALSE(Made.PositionsAreTheCorners()) << Itself;
+        for (int I = 0; I < 6; ++I) {
+            const TFacetRef F = Made.Polygon(I);
+            ASSERT_EQ(F.CornerCount(), 3);
+            for (int K = 0; K < 3; ++K) {
+                EXPECT_EQ(F.VertexNumber(K), static_cast<int>(Corners[static_cast<std::size_t>(3 * I + K)])) << I << " " << K;
+                EXPECT_EQ(F.Corner(K)->Vector(), Mesh.Polygon(I).Corner((I + K) % 3)->Vector()) << I << " " << K;
+            }
+        }
+        Made.Add(TriangleFromVectors(Ring(1), Ring(2), {2, 2, 2}));
+        EXPECT_EQ(Made.VertexCount(), Positions + 1) << Itself;
+        EXPECT_EQ(Made.Polygon(6).VertexNumber(0), Made.Polygon(0).VertexNumber(Made.Polygon(0).Corner(1)->Vector() == Ring(1) ? 1 : 2)) << Itself;
+    }
+}
