@@ -557,8 +557,8 @@ void TPolygonList::TurnTriangle(TRecord& R, unsigned Turn) {
     return true;
 }
 
-void TPolygonList::AssignTriangles(const TPolygonList& Source, const std::uint32_t* NewNumbers,
-                                   const std::uint32_t* Corners, std::size_t Triangles) {
+[[gnu::flatten]] void TPolygonList::AssignTriangles(const TPolygonList& Source, const std::uint32_t* NewNumbers,
+                                                   const std::uint32_t* Corners, std::size_t Triangles) {
     if (&Source == this) {
         TPolygonList Made;
         Made.AssignTriangles(Source, NewNumbers, Corners, Triangles);

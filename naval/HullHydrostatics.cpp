@@ -110,8 +110,8 @@ std::uint64_t OrderedBits(double C) {
 // cell the positions come by their weld cells first: the positions welded into one corner come one
 // after another, and so are welded on the way. Welds gets them, unless the list was made anew from
 // positions two of which are alike.
-// The facets are read from Mesh, which List may hold (they are then reordered there); List is left
-// as it was where false is returned.
+// The facets are read from Mesh, which List may hold (reordered there where a list of triangles is
+// reordered where it stands); List is left as it was where false is returned.
 bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List, const TMBox& Box, double WeldStep,
                    TPositionWelds& Welds) {
     const auto Positions = static_cast<std::size_t>(Mesh.VertexCount());
@@ -273,12 +273,12 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     FirstRanks.reset();
     OtherRanks.reset();
     Turns.reset();
-    // Among the triangles of one first corner, by the ranks of the others, keeping the order of
-    // equal triangles (the same corners, the same figures either way): a few by insertion, the many
-    // of a fan's centre by a sort.
     // Numbered by rank, the triangles' corners are written as their places are settled.
     std::unique_ptr<std::uint32_t[]> RankCorners;
     if (ByRank) RankCorners = std::make_unique_for_overwrite<std::uint32_t[]>(3 * Count);
+    // Among the triangles of one first corner, by the ranks of the others, keeping the order of
+    // equal triangles (the same corners, the same figures either way): a few by insertion, the many
+    // of a fan's centre by a sort.
     auto ByRanks = [](const TPlaced& A, const TPlaced& B) { return A.Others < B.Others; };
     for (std::size_t B = 0; B + 1 < Start.size(); ++B) {
         TPlaced* const Begin = Placed.get() + Start[B];
