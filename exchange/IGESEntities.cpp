@@ -14,8 +14,10 @@ namespace sarnova {
 
 // ---- Parameters ----
 
-TIGESParameters::TIGESParameters(const TIGESEntity& AEntity, std::size_t Wanted)
-    : Values(AEntity.ReadParameters(Wanted)), Entity(AEntity) {}
+TIGESParameters::TIGESParameters(const TIGESEntity& AEntity, std::size_t Wanted) : Entity(AEntity) {
+    if (AEntity.KeepValuesRead && Wanted == SIZE_MAX && AEntity.File) Values = AEntity.File->TakeKeptValues(AEntity);
+    if (Values.empty()) Values = AEntity.ReadParameters(Wanted);
+}
 
 int TIGESParameters::Count(long long I, const char* What) const {
     const double V = (*this)[I];
@@ -260,7 +262,7 @@ void TIGESEntity102::DecodeParameters() {
             Piece->Polyline.reset();
         } else if (auto* Curve = dynamic_cast<TIGESEntity126*>(Member)) {
             // A rational member (an arc of a circle) joins as points on it; one of no range adds nothing.
-            const TIGESParameters MP(*Curve);
+            TIGESParameters MP(*Curve);
             if (Curve->IsSupported(MP)) {
                 TBSpline S(4);
                 Curve->DecodeInto(S, MP);
@@ -271,6 +273,8 @@ void TIGESEntity102::DecodeParameters() {
                     S.DigitiseInto(Samples);
                     Join(Samples);
                 }
+                // A member that comes in on its own later is not read a second time then.
+                if (File) File->KeepValues(*Curve, std::move(MP.Values));
             } else {
                 Curve->GetSpline().DigitiseInto(Samples);
                 Join(Samples);
@@ -444,15 +448,17 @@ void TIGESEntity126::DecodeInto(TBSpline& S, const TIGESParameters& P) const {
 std::vector<double> TIGESEntity126::RationalWeights(const TIGESParameters& P) {
     const int K = P.Count(1, "B-spline curve upper index"), M = P.Count(2, "B-spline curve degree");
     P.Require(K + M + 10LL + K, "B-spline curve weights");
-    std::vector<double> W;
+    // Looked at in place: a curve of equal weights, nearly every one, takes no list.
+    const long long First = K + M + 9LL;
     bool Differ = false;
     for (int I = 0; I <= K; ++I) {
-        W.push_back(P[K + M + 9LL + I]);
-        Differ = Differ || W.back() != W.front();
-        if (!(W.back() > 0) || !std::isfinite(W.back())) return {};
+        const double W = P[First + I];
+        if (!(W > 0) || !std::isfinite(W)) return {};
+        Differ = Differ || W != P[First];
     }
-    if (!Differ) W.clear();
-    return W;
+    if (!Differ) return {};
+    const auto Begin = P.Values.begin() + First;
+    return std::vector<double>(Begin, Begin + K + 1);
 }
 
 namespace {

@@ -58,32 +58,39 @@ std::string WithExponentE(std::string_view Text) {
 // make an integer a double holds exactly and its power of ten is one a double holds exactly, one
 // multiplication or division rounds once and gives the correctly rounded value, the one the
 // library's conversion gives; Start is then moved past it. False for anything else, which that
-// conversion reads.
-bool ScanQuickNumber(const char*& Start, const char* End, double& Value) {
+// conversion reads. The text ends in a character that is none of those of a number (a 0 put after
+// it), so the scan needs no bound.
+bool ScanQuickNumber(const char*& Start, double& Value) {
     constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const auto IsDigit = [](char C) { return static_cast<unsigned char>(C - '0') <= 9; };
     const char* P = Start;
-    const bool Negative = P < End && *P == '-';
+    const bool Negative = *P == '-';
     P += Negative;
+    // Digits past 19 may wrap round; their count refuses them below.
     std::uint64_t Digits = 0;
-    int Count = 0, Fraction = 0;
-    for (; P < End && IsDigit(*P); ++P, ++Count) Digits = 10 * Digits + static_cast<unsigned>(*P - '0');
-    if (P < End && *P == '.')
-        for (++P; P < End && IsDigit(*P); ++P, ++Count, ++Fraction) Digits = 10 * Digits + static_cast<unsigned>(*P - '0');
-    // 19 digits cannot overflow; an integer past 2^53 may not be held exactly.
+    const char* const Whole = P;
+    for (; IsDigit(*P); ++P) Digits = 10 * Digits + static_cast<unsigned>(*P - '0');
+    std::ptrdiff_t Count = P - Whole, Fraction = 0;
+    if (*P == '.') {
+        const char* const Point = ++P;
+        for (; IsDigit(*P); ++P) Digits = 10 * Digits + static_cast<unsigned>(*P - '0');
+        Fraction = P - Point;
+        Count += Fraction;
+    }
+    // An integer past 2^53 may not be held exactly.
     if (Count == 0 || Count > 19 || Digits > (std::uint64_t{1} << 53)) return false;
     int Exponent = 0;
-    if (P < End && (*P == 'E' || *P == 'e' || *P == 'D' || *P == 'd')) {
+    if (const char E = static_cast<char>(*P | 0x20); E == 'e' || E == 'd') {
         ++P;
-        const bool Down = P < End && *P == '-';
-        P += P < End && (*P == '-' || *P == '+');
+        const bool Down = *P == '-';
+        P += *P == '-' || *P == '+';
         const char* First = P;
-        for (; P < End && IsDigit(*P) && P - First < 4; ++P) Exponent = 10 * Exponent + (*P - '0');
+        for (; IsDigit(*P) && P - First < 4; ++P) Exponent = 10 * Exponent + (*P - '0');
         if (P == First) return false;
         if (Down) Exponent = -Exponent;
     }
-    const int Power = Exponent - Fraction;
+    const int Power = Exponent - static_cast<int>(Fraction);
     if (Power < -22 || Power > 22) return false;
     const double Magnitude = Power >= 0 ? static_cast<double>(Digits) * ExactPowersOfTen[Power]
                                         : static_cast<double>(Digits) / ExactPowersOfTen[-Power];
@@ -557,21 +564,32 @@ std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
     // Room for a record of short numbers a line, the usual filling of 64 columns.
     P.reserve(std::min(Wanted, 16 * Records));
     std::string Piece;
+    // The line read, its last character a 0: a record of the file fits the room on the stack.
+    char Room[128];
+    std::string Long;
     for (std::size_t L = 0; L < Records && P.size() < Wanted; ++L) {
-        const std::string_view Line = TrimView(Record(L));
-        if (Line.empty()) {
+        const std::string_view Given = TrimView(Record(L));
+        if (Given.empty()) {
             P.push_back(0.0);
             continue;
         }
-        // The last character of a line always ends a value, whatever it is.
-        const char* const Last = Line.data() + Line.size() - 1;
-        for (const char* Field = Line.data();;) {
+        char* Copy = Room;
+        if (Given.size() > sizeof Room) {
+            Long.resize(Given.size());
+            Copy = Long.data();
+        }
+        std::memcpy(Copy, Given.data(), Given.size() - 1);
+        // The last character of a line always ends a value, whatever it is: where it stood, the 0
+        // ends a number.
+        const char* const Last = Copy + Given.size() - 1;
+        Copy[Given.size() - 1] = '\0';
+        for (const char* Field = Copy;;) {
             double V = 0;
             // A plain number between blanks is read where it stands; anything else as the text up to
             // the delimiter.
             const char* At = Field;
             while (At < Last && Blank(*At)) ++At;
-            const bool Read = Quick && ScanQuickNumber(At, Last, V);
+            const bool Read = Quick && ScanQuickNumber(At, V);
             while (Read && At < Last && Blank(*At)) ++At;
             if (!Read || (At < Last && *At != D)) {
                 const void* Found = std::memchr(Field, D, static_cast<std::size_t>(Last - Field));
@@ -786,6 +804,8 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const std::function<bool
     FItems.clear();
     StartLines.clear();
     FBlocks.clear();
+    FKept.clear();
+    FKeptCount = 0;
     FRecordStarts.clear();
     FRecordLengths.clear();
     FReleasedBlocks = 0;
@@ -945,6 +965,22 @@ void TIGESFile::ReleaseParameterRecordsBefore(std::size_t K) {
     // The block record K starts in stays; so does every block after it.
     const std::size_t Keep = K < FRecordStarts.size() ? FRecordStarts[K] / RecordBlockBytes : FBlocks.size();
     for (; FReleasedBlocks < Keep; ++FReleasedBlocks) FBlocks[FReleasedBlocks].reset();
+}
+
+void TIGESFile::KeepValues(const TIGESEntity& E, std::vector<double>&& Values) {
+    if (!E.KeepValuesRead || FKeptCount + Values.size() > KeptValuesLimit) return;
+    std::vector<double>& Kept = FKept[E.DirectorySequence];
+    FKeptCount = FKeptCount - Kept.size() + Values.size();
+    Kept = std::move(Values);
+}
+
+std::vector<double> TIGESFile::TakeKeptValues(const TIGESEntity& E) {
+    const auto Found = FKept.find(E.DirectorySequence);
+    if (Found == FKept.end()) return {};
+    std::vector<double> Values = std::move(Found->second);
+    FKept.erase(Found);
+    FKeptCount -= Values.size();
+    return Values;
 }
 
 void TIGESFile::RecordReleased(std::size_t K) const {

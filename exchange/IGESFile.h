@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace sarnova {
@@ -156,6 +157,9 @@ public:
     int Color = 0;
     int ParameterLineCount = 0;
     int FormNumber = 0;
+    // An import reads the parameters of this entity in a composite curve before its own turn, then
+    // again at that turn: the values the composite reads are kept for it (TIGESFile::KeepValues).
+    bool KeepValuesRead = false;
     std::string EntityLabel;
     int SubscriptNumber = 0;
     // 1-based directory sequence number of the entry (its first record), set when read or appended.
@@ -236,6 +240,12 @@ public:
     // shares a block with: an import calls it for the entities it has converted. Reading a record
     // given back is an error that says so.
     void ReleaseParameterRecordsBefore(std::size_t K);
+    // Keeps the values read from all of E's parameters when E is marked KeepValuesRead, while the
+    // values kept come to no more than KeptValuesLimit.
+    void KeepValues(const TIGESEntity& E, std::vector<double>&& Values);
+    // The values kept for E, which are then no longer kept; empty when there are none.
+    std::vector<double> TakeKeptValues(const TIGESEntity& E);
+    static constexpr std::size_t KeptValuesLimit = std::size_t{1} << 17;
     // Writes the model through a temporary file renamed over the target.
     void SaveToFile(const std::filesystem::path& Name);
     // The records SaveToFile writes.
@@ -313,6 +323,9 @@ private:
     std::vector<std::uint8_t> FRecordLengths;
     // The blocks before this one are given back.
     std::size_t FReleasedBlocks = 0;
+    // Values kept by KeepValues, by directory sequence number, and their count.
+    std::unordered_map<int, std::vector<double>> FKept;
+    std::size_t FKeptCount = 0;
 };
 
 inline std::string_view TIGESEntity::Record(std::size_t I) const {

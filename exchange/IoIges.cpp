@@ -284,6 +284,11 @@ public:
                 const std::size_t Before = Entities.size();
                 if (!Entity(E)) Skipped.Add(KindName(E.EntityType));
                 if (Entities.size() > Before && Members.contains(E.DirectorySequence)) ++MembersTwice;
+                // A composite after this one reads the member's records again itself.
+                if (E.KeepValuesRead) {
+                    E.KeepValuesRead = false;
+                    F.TakeKeptValues(E);
+                }
             } catch (const EError& Err) {
                 // Messages of the entity classes that do not say where they arose (a composite curve
                 // with a member of a type it cannot join) are given the file and the entity's place.
@@ -393,7 +398,9 @@ private:
         return Placed;
     }
 
-    // The members of the composite curves that come in as curves of the model.
+    // The members of the composite curves that come in as curves of the model. A B-spline member
+    // after its composite is marked: the composite reads its parameters first and keeps the values
+    // for the member's own turn.
     std::unordered_set<int> CompositeMembers(const std::unordered_set<int>& Parameter,
                                              const std::unordered_set<int>& Defining) const {
         std::unordered_set<int> Found;
@@ -401,7 +408,13 @@ private:
             const TIGESEntity& E = *F.Items(I);
             if (E.EntityType != 102 || Parameter.contains(E.DirectorySequence) || Defining.contains(E.DirectorySequence))
                 continue;
-            for (const int DE : MembersOf(E)) Found.insert(DE);
+            for (const int DE : MembersOf(E)) {
+                Found.insert(DE);
+                TIGESEntity* Member = F.EntityByDE(DE);
+                if (Member && Member->EntityType == 126 && DE > E.DirectorySequence && !Parameter.contains(DE) &&
+                    !Defining.contains(DE))
+                    Member->KeepValuesRead = true;
+            }
         }
         return Found;
     }

@@ -6,6 +6,7 @@
 #include <random>
 
 #include "ExchangeFixtures.h"
+#include "document/GBSpline.h"
 #include "document/GPline.h"
 #include "exchange/IGESEntities.h"
 #include "exchange/IoIges.h"
@@ -174,6 +175,70 @@ TEST(IGESEntities, CompositeJoinsEachPieceAtTheNearestEnds) {
         for (int I = 0; I < Got.Count(); ++I)
             ASSERT_EQ(Got.Point(I)->Vector(), Expected[static_cast<std::size_t>(I)]) << Seed << " point " << I;
     }
+}
+
+// A composite that reads a B-spline member marked as read again at its own turn keeps the values it
+// read for that turn, once; an unmarked member's are not kept, nor values past the limit.
+TEST(IGESEntities, CompositeKeepsTheValuesOfAMemberReadAgainLater) {
+    TIGESFile F;
+    auto& Composite = AddEntity<TIGESEntity102>(F, 102, {2, 3, 5});
+    auto& Marked = AddEntity<TIGESEntity126>(F, 126, CurveParameters(4, 3, {0, 0, 0, 0, 1, 1, 1, 1}, 0, 1));
+    auto& Plain = AddEntity<TIGESEntity126>(F, 126, CurveParameters(5, 2, {0, 0, 0, 1, 2, 3, 3, 3}, 0, 3));
+    Marked.KeepValuesRead = true;
+    const std::vector<double> Read = Marked.ReadParameters();
+    EXPECT_GT(Composite.GetPolyline().Count(), 8);
+    // The member's records changed since: its turn takes what the composite kept, a later reading
+    // the records.
+    Marked.Parameters = {"126,0;"};
+    EXPECT_EQ(TIGESParameters(Marked).Values, Read);
+    EXPECT_EQ(TIGESParameters(Marked).Values, (std::vector<double>{126, 0}));
+    EXPECT_TRUE(F.TakeKeptValues(Plain).empty());
+    F.KeepValues(Marked, std::vector<double>(TIGESFile::KeptValuesLimit + 1, 1.0));
+    EXPECT_TRUE(F.TakeKeptValues(Marked).empty());
+}
+
+// B-spline members that come in on their own as well as in their composite come in alike whether
+// the composite stands before them (and reads them first) or after them.
+TEST_F(TExchangeTest, CompositeBeforeOrAfterItsMembersImportsAlike) {
+    const auto Imported = [](bool CompositeFirst) {
+        TIGESFile F;
+        F.StartLines = {"test"};
+        const std::vector<double> A = CurveParameters(5, 3, {0, 0, 0, 0, 0.3, 1, 1, 1, 1}, 0, 1);
+        std::vector<double> B = CurveParameters(4, 2, {0, 0, 0, 0.5, 1, 1, 1}, 0, 1);
+        for (std::size_t I = 17; I < 29; I += 3) B[I] += 4;  // the second piece after the first
+        if (CompositeFirst) AddEntity<TIGESEntity102>(F, 102, {2, 3, 5});
+        AddEntity<TIGESEntity126>(F, 126, A);
+        AddEntity<TIGESEntity126>(F, 126, B);
+        if (!CompositeFirst) AddEntity<TIGESEntity102>(F, 102, {2, 1, 3});
+        const std::string Path = TempFile(CompositeFirst ? "composite-first.igs" : "composite-last.igs").string();
+        F.SaveToFile(Path);
+        TGeometryInterface D;
+        std::string Said;
+        for (const std::string& L : ConsoleLinesOf([&] { ImportIGES(Path, D); }))
+            if (L.find("come in twice") != std::string::npos) Said = L.substr(L.find(": ") + 2);
+        // Each entity as its class and points, in the order of the members.
+        std::vector<std::string> Entities;
+        for (int I = 0; I < D.Count(); ++I) {
+            std::string Text = D.Items(I).ClassName();
+            TPolyline* P = nullptr;
+            if (auto* S = dynamic_cast<TGeoBSpline*>(&D.Items(I))) {
+                P = &S->Spline();
+                for (int K = 1; K <= S->Spline().KnotCount(); ++K) Text += " " + FloatToStrWithPoint(S->Spline().Knot(K));
+            } else if (auto* L = dynamic_cast<TGeoPline*>(&D.Items(I))) {
+                P = &L->Polyline();
+            }
+            for (int K = 0; P && K < P->Count(); ++K)
+                Text += " " + FloatToStrWithPoint(P->Point(K)->X) + "," + FloatToStrWithPoint(P->Point(K)->Y);
+            Entities.push_back(Text);
+        }
+        std::sort(Entities.begin(), Entities.end());
+        Entities.push_back(Said);
+        return Entities;
+    };
+    const std::vector<std::string> First = Imported(true);
+    ASSERT_EQ(First.size(), 4u);
+    EXPECT_EQ(First.back(), "2 curve(s) come in twice: on their own and as members of composite curves");
+    EXPECT_EQ(First, Imported(false));
 }
 
 TEST(IGESEntities, BSplineCurveKnots) {

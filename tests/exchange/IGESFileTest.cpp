@@ -214,6 +214,28 @@ TEST(IGESFile, ReadParameters) {
               "x.igs: directory entry 1, parameter line 8: '1.2.3' is not a number");
 }
 
+// A record's last character ends its value, whatever it is, on a record of any length: records of
+// 64 columns and the longer ones this program builds read alike.
+TEST(IGESFile, RecordsEndAValueAtTheirLastCharacter) {
+    TIGESFile File;
+    TIGESEntity& E = *File.Add(std::make_unique<TIGESEntity>(110));
+    for (const std::size_t Length : {9, 64, 127, 128, 129, 130, 300}) {
+        std::string Record = "110,";
+        std::vector<double> Expected = {110};
+        while (Record.size() + 3 + 2 <= Length) {
+            Record += "1.,";
+            Expected.push_back(1);
+        }
+        Record += std::string(Length - 2 - Record.size(), ' ') + "23";
+        Expected.push_back(2);
+        E.Parameters = {Record};
+        EXPECT_EQ(E.ReadParameters(), Expected) << Length;
+        // The same with the record ended as writers end it.
+        E.Parameters = {Record.substr(0, Record.size() - 1) + ";"};
+        EXPECT_EQ(E.ReadParameters(), Expected) << Length;
+    }
+}
+
 // Numbers as writers give them, read to the same double the C library reads from the text (a "D"
 // exponent taken as "E"), bit for bit: at the edges of the exactly held digits and powers of ten,
 // and a seeded run of mantissas, points and exponents of every length.
