@@ -174,17 +174,25 @@ void TGeoBSpline::DeleteSelectedPoints() {
 
 void TGeoBSpline::Transform(const TMMatrix& M) {
     BeginChange();
-    // Carried where they stand, leaving what a transformed copy assigned back would leave (the
-    // flags and colours of a new list, T 0, marks cleared) without making the copy and its copy.
-    // What the copy would refuse is refused before anything changes.
+    // Carried where they stand: the curve is left as assigning it a transformed copy of itself
+    // (TBSpline::Transformed) leaves it, without making the copy and its copy.
     TBSpline& S = *FSpline;
+    // The copy keeps the order, or for a forced Bezier curve takes its point count as the order (a
+    // point added since the order was fixed counts), the flag still on. An order the knots cannot
+    // hold for the points is refused as the copy refuses it, before anything changes.
     CheckKnotLimit(S.Count(), S.GetOrder());
-    if (S.GetForcedBezier()) S.SetForcedBezier(true);
+    if (S.GetForcedBezier()) {
+        S.SetOrder(S.Count());
+        S.SetForcedBezier(true);
+    }
+    // The points moved, their T 0 and their marks cleared, as the copy's new points are.
     S.TransformPoints(M);
+    // The list's own colours and fill are those of a new list, as the copy's are.
     S.OwnColors = false;
     S.Filled = false;
     S.FillColor = 0;
     S.LineColor = 0;
+    // The knots as they stand, what was worked out from them dropped as the copy drops it.
     S.SetKnotArray(S.Knots());
     EndChange();
 }
