@@ -480,6 +480,10 @@ struct TBodyReach {
 // at every other station of the hull. BodyOf gives each outline's body in Reach, -1 for none.
 bool SameLoop(const TOutlineAcross& A, const TOutlineAcross& B, double Margin);
 
+// How evenly a body drawn at stations of its own is drawn, for EndsBeforeGap: as factors between
+// the lengths of its steps (see there).
+constexpr double EvenStep = 1.2, EndTaper = 4;
+
 bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& Groups, const std::vector<int>& BodyOf,
                    const std::vector<TBodyReach>& Reach, int A, std::size_t K, std::size_t H, bool& Guess) {
     Guess = false;
@@ -537,6 +541,20 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 return false;
         return true;
     };
+    // Whether the body passes a station Body is drawn at, outside the gap, on a step from or to a
+    // station Body is not drawn at: drawn at stations of its own there, it leaves Body's stations
+    // out where it goes on.
+    auto PassesFromStationsOfItsOwn = [&](int Body) {
+        std::size_t Last = S.First;
+        for (std::size_t M = S.First + 1; M <= S.Last; ++M) {
+            if (!DrawnBy(Own, M)) continue;
+            if (!(Last == K && M == H) && (!DrawnBy(Body, Last) || !DrawnBy(Body, M)))
+                for (std::size_t P = Last + 1; P < M; ++P)
+                    if (DrawnBy(Body, P)) return true;
+            Last = M;
+        }
+        return false;
+    };
     for (std::size_t M = K + 1; M < H; ++M)
         for (int I : Groups[M]) {
             const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];
@@ -558,7 +576,10 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 // half station drawn for the hull): Guess is set. So it is where the body passes
                 // stations drawn without it beside the gap as well (a keel at every other station of
                 // a hull drawn unevenly): drawn at stations of its own, it may as well go on.
-                Guess = !Far;
+                // Following the larger body's stations beside the gap but leaving them out elsewhere
+                // from stations of its own (a pod drawn at its ends and some of the hull's), the body
+                // is no more sure to end where it leaves one out at the gap: Guess is set.
+                Guess = !Far || (Follows && PassesFromStationsOfItsOwn(Other));
                 for (std::size_t M = S.First; !Follows && M <= S.Last && !Guess; ++M)
                     Guess = (M <= K || M >= H) && !DrawnBy(Own, M);
                 // Ended flat on both sides of a gap it is not drawn in at the body's stations (a keel
@@ -589,12 +610,27 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
     // Taken to go on past a station of a larger body over or under it, drawn there without it, from
     // a station of its own at an end of the gap (two pods in a row, each drawn at its ends under a
     // hull, read as one): it may as well be two, and Guess is set; but not where the body's spacing
-    // changes little by little about the gap (a body drawn at even stations of its own, or closer
-    // towards its ends): the gap is no shorter nor longer than both steps beside it, and those are
-    // within four times each other.
+    // changes little by little along its whole length (a body drawn at even stations of its own, or
+    // closer towards its ends): the gap within EvenStep of the steps beside it, each step within
+    // EndTaper times EvenStep of the next, and the steps growing from the body's start and shrinking
+    // to its end, but for changes within EvenStep. A body drawn at stations of no order passes the
+    // larger body's stations anywhere, and the gap is no more sure than any other step of it.
+    std::vector<double> Spacing;
+    for (std::size_t M = S.First, Last = S.First; M <= S.Last; ++M)
+        if (M == S.First || DrawnBy(Own, M) || M == S.Last) {
+            if (M != S.First) Spacing.push_back(At(M) - At(Last));
+            Last = M;
+        }
+    bool Even = Spacing.size() >= 2, Falling = false;
+    for (std::size_t J = 0; Even && J + 1 < Spacing.size(); ++J) {
+        const double Short = std::min(Spacing[J], Spacing[J + 1]), Long = std::max(Spacing[J], Spacing[J + 1]);
+        const bool Rises = Spacing[J + 1] > Spacing[J] * EvenStep + L.Tolerance;
+        Falling = Falling || Spacing[J + 1] * EvenStep < Spacing[J] - L.Tolerance;
+        Even = Long <= EndTaper * EvenStep * Short + L.Tolerance && !(Falling && Rises);
+    }
     const double Gap = At(H) - At(K), Step0 = At(K) - At(Before), Step1 = At(After) - At(H);
     const double Short = std::min(Step0, Step1), Long = std::max(Step0, Step1);
-    const bool Even = Long <= 4 * Short * 1.2 + L.Tolerance && Gap >= Short / 1.2 - L.Tolerance && Gap <= Long * 1.2 + L.Tolerance;
+    Even = Even && Gap >= Short / EvenStep - L.Tolerance && Gap <= Long * EvenStep + L.Tolerance;
     for (std::size_t M = K + 1; M < H && !Guess && !Even; ++M)
         for (int I : Groups[M]) {
             const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];

@@ -705,6 +705,45 @@ TEST(PolylineListSections, AppendagesLeftOutOfAHullStationGoOnAndSaySo) {
     }
 }
 
+// A pod drawn at stations of its own and at some of a barge's, passing stations of the barge's
+// drawn without it: where it leaves the barge's stations out anywhere from stations of its own, a
+// gap in the barge's stations it follows may as well be the pod going on as two pods in a row, and
+// a gap between stations of its own in no order as well two pods as one. The reading keeps its
+// figures, and the note says which stations it is not sure of; a pod at the barge's stations only,
+// or at even stations of its own, is read without a word.
+TEST(PolylineListSections, PodsPassingTheHullsStationsAnywhereAreGuessed) {
+    const struct {
+        const char* Name;
+        double Step;  // the barge's stations, 0 to 20
+        std::vector<double> Pod;
+        double Volume;     // at T -1.2, the pods only
+        const char* Note;  // "" for none
+    } Cases[] = {
+        {"a barge station left out, the barge's beside it", 1, {4.5, 6, 7, 9, 10, 15.5}, 0.3 * 9,
+         "a body drawn at stations 7 and 9 is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body"},
+        {"two barge stations left out", 1, {4.5, 6, 7, 10, 11, 15.5}, 0.3 * 8,
+         "a body drawn at stations 7 and 10 is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body"},
+        {"stations of its own in no order", 2, {3.1, 3.3, 4.2, 6.9, 9.7, 11.2, 11.5, 12.6, 14.6}, 0.3 * 11.5,
+         "a body drawn at stations 3.3 and 4.2, 4.2 and 6.9, 6.9 and 9.7 (and 2 more pairs) is taken to go on between them, where it is not drawn; it may as well be two bodies"},
+        {"the barge's stations only", 1, {4, 5, 6, 7, 9, 10, 11}, 0.3 * 5, ""},
+        {"even stations of its own", 2, {3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5, 11.5, 12.5, 13.5, 14.5}, 0.3 * 11, ""},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TPolylineList L;
+        for (double X = 0; X <= 20 + 1e-9; X += C.Step) L.Add(Box(X, -3, 3, 0, 2));
+        for (double X : C.Pod) L.Add(Box(X, -0.5, 0.5, -1.5, -1));
+        THydrostaticsData R;
+        L.HydrostaticSummary(TMPlane{{0, 0, 1}, -1.2}, R);
+        EXPECT_NEAR(R.Volume, C.Volume, 1e-9) << R.Note;
+        if (*C.Note == 0)
+            EXPECT_EQ(R.Note.find("it may as well be"), std::string::npos) << R.Note;
+        else
+            for (const char* Figures : {"Volume, centre of buoyancy, metacentres, CB, CM and CP", "Wetted area"})
+                EXPECT_NE(R.Note.find(std::string(Figures) + " not to 0.1 %: " + C.Note), std::string::npos) << R.Note;
+    }
+}
+
 // How a drawing of box bodies measured against their union.
 struct TUnionRows {
     int Right = 0, Off = 0, Named = 0, Refused = 0;
