@@ -118,9 +118,12 @@ struct TBodyPair {
 
 // The pieces that facets of different bodies share, lying in one plane and facing opposite ways,
 // looked for among the facets within the boxes shared by bodies that meet.
+// A body that lies in one plane (Flat) is a face that the joins parted from the body it closes, as
+// it meets another body's face along all its edges (two boxes end to end, sharing their corners):
+// whichever way it faces, it lies against the other face.
 std::vector<std::vector<TMVector>> LyingAgainstEachOther(const TPolygonList& Facets, const std::vector<int>& Part,
                                                          const TBodies& Bodies, const std::vector<TBodyPair>& Pairs,
-                                                         double Tolerance) {
+                                                         const std::vector<bool>& Flat, double Tolerance) {
     // Per body, the box round what it shares with the bodies it meets.
     std::vector<TMBox> Region(Bodies.Boxes.size(), EmptyBox);
     for (const TBodyPair& P : Pairs)
@@ -170,7 +173,10 @@ std::vector<std::vector<TMVector>> LyingAgainstEachOther(const TPolygonList& Fac
     for (std::size_t First = 0, Last = 0; First < Planes.size(); First = Last) {
         while (Last < Planes.size() && Planes[Last].Key == Planes[First].Key) ++Last;
         const std::span<const TEntry> Entries(Planes.data() + First, Last - First);
-        if (std::all_of(Entries.begin(), Entries.end(), [&](const TEntry& E) { return E.Up == Entries.front().Up; })) continue;
+        auto IsFlat = [&](int Facet) { return Flat[static_cast<std::size_t>(Part[static_cast<std::size_t>(Facet)])]; };
+        if (std::all_of(Entries.begin(), Entries.end(), [&](const TEntry& E) { return E.Up == Entries.front().Up; }) &&
+            std::none_of(Entries.begin(), Entries.end(), [&](const TEntry& E) { return IsFlat(E.Facet); }))
+            continue;
         const int Axis = std::get<0>(Planes[First].Key);
         const std::size_t Iu = Axis == 0 ? 1 : 0, Iv = Axis == 2 ? 1 : 2;
         auto Flatten = [&](const TEntry& E) {
@@ -192,21 +198,29 @@ std::vector<std::vector<TMVector>> LyingAgainstEachOther(const TPolygonList& Fac
             }
             return R;
         };
+        // Each facet that faces up its axis against those facing down; a flat body's facets, facing
+        // either way, against every other's as well.
         std::vector<TFlatFacet> Ups, Downs;
         std::vector<const TEntry*> UpEntries;
         for (const TEntry& E : Entries) {
-            (E.Up ? Ups : Downs).push_back(Flatten(E));
-            if (E.Up) UpEntries.push_back(&E);
+            const bool Up = E.Up || IsFlat(E.Facet);
+            (Up ? Ups : Downs).push_back(Flatten(E));
+            if (Up) UpEntries.push_back(&E);
         }
+        for (const TEntry& E : Entries)
+            if (IsFlat(E.Facet)) Downs.push_back(Flatten(E));
         std::sort(Downs.begin(), Downs.end(), [](const TFlatFacet& A, const TFlatFacet& B) { return A.MinU < B.MinU; });
         for (std::size_t I = 0; I < Ups.size(); ++I) {
             const TFlatFacet& A = Ups[I];
+            const bool AFlat = IsFlat(UpEntries[I]->Facet);
             const std::array<double, 4>& Plane = UpEntries[I]->Plane;
             for (const TFlatFacet& B : Downs) {
                 if (B.MinU >= A.MaxU) break;
                 // Facets of one body facing opposite ways in one plane are a sheet the water wets on
                 // both sides.
                 if (B.Part == A.Part) continue;
+                // Two flat bodies' facets meet on either's turn: once.
+                if (AFlat && Flat[static_cast<std::size_t>(B.Part)] && B.Part < A.Part) continue;
                 if (B.MaxU <= A.MinU || B.MinV >= A.MaxV || B.MaxV <= A.MinV) continue;
                 const std::vector<TFlat> Common = ClipByConvex(A.Corners, B.Corners);
                 if (Common.size() < 3 || !(TwiceArea(Common) > Step * Step)) continue;
@@ -288,7 +302,8 @@ TBodyContacts ContactsOfBodies(const TPolygonList& Facets, const std::vector<int
     const auto N = static_cast<std::size_t>(Facets.Count());
     if (Part.size() != N || N == 0) return R;
     // Each body's facets counted: fewer than four close nothing (slivers at a stem where a side's
-    // facets close to a line), and nothing lies against them or reaches into them.
+    // facets close to a line), and nothing reaches into them; but for those flat in one plane
+    // (below), nothing lies against them either.
     TBodies Bodies;
     const std::size_t Count = static_cast<std::size_t>(*std::max_element(Part.begin(), Part.end())) + 1;
     Bodies.Start.assign(Count + 1, 0);
@@ -303,7 +318,6 @@ TBodyContacts ContactsOfBodies(const TPolygonList& Facets, const std::vector<int
     std::vector<int> BodyOf(static_cast<std::size_t>(Facets.VertexCount()), -1);
     for (std::size_t I = 0; I < N; ++I) {
         const int Body = Part[I];
-        if (!Solid(static_cast<std::size_t>(Body))) continue;
         const TFacetRef F(Facets, static_cast<int>(I));
         const int Corners = F.CornerCount();
         for (int K = 0; K < Corners; ++K) {
@@ -318,12 +332,34 @@ TBodyContacts ContactsOfBodies(const TPolygonList& Facets, const std::vector<int
     for (std::size_t V = 0; V < BodyOf.size(); ++V)
         if (BodyOf[V] >= 0)
             ExtendBoxByVector(Facets.Vertex(static_cast<int>(V)).Vector(), Bodies.Boxes[static_cast<std::size_t>(BodyOf[V])]);
-    // Bodies flat along some axis enclose nothing either.
+    // Bodies flat along some axis enclose nothing either; those whose facets all lie in one plane
+    // are faces parted from the bodies they close, which may lie against another's (see
+    // LyingAgainstEachOther).
+    std::vector<bool> Flat(Count, true);
+    std::vector<std::array<double, 4>> PlaneOf(Count);
+    std::vector<bool> HasPlane(Count);
+    for (std::size_t I = 0; I < N; ++I) {
+        const auto Body = static_cast<std::size_t>(Part[I]);
+        if (!Flat[Body]) continue;
+        const TCorners C = CornersOf(Facets, static_cast<int>(I));
+        if (!HasPlane[Body]) {
+            const TMVector Normal = NewellNormal(C.P.data(), C.N);
+            const double Size = VectorLength(Normal);
+            if (!(Size > 0) || !std::isfinite(Size)) continue;
+            PlaneOf[Body] = {Normal.X / Size, Normal.Y / Size, Normal.Z / Size, 0};
+            PlaneOf[Body][3] = PlaneOf[Body][0] * C.P[0].X + PlaneOf[Body][1] * C.P[0].Y + PlaneOf[Body][2] * C.P[0].Z;
+            HasPlane[Body] = true;
+        }
+        const std::array<double, 4>& P = PlaneOf[Body];
+        for (std::size_t K = 0; K < C.N && Flat[Body]; ++K)
+            Flat[Body] = std::fabs(P[0] * C.P[K].X + P[1] * C.P[K].Y + P[2] * C.P[K].Z - P[3]) <= Tolerance;
+    }
     std::vector<int> Order;
     for (std::size_t B = 0; B < Count; ++B) {
         const TMBox& Box = Bodies.Boxes[B];
-        if (Solid(B) && Box.Max.X - Box.Min.X > Tolerance && Box.Max.Y - Box.Min.Y > Tolerance &&
-            Box.Max.Z - Box.Min.Z > Tolerance)
+        Flat[B] = Flat[B] && HasPlane[B];
+        if ((Solid(B) && Box.Max.X - Box.Min.X > Tolerance && Box.Max.Y - Box.Min.Y > Tolerance && Box.Max.Z - Box.Min.Z > Tolerance) ||
+            Flat[B])
             Order.push_back(static_cast<int>(B));
     }
     // The pairs of bodies whose boxes meet: swept along the axis the boxes overlap least along, each
@@ -372,7 +408,8 @@ TBodyContacts ContactsOfBodies(const TPolygonList& Facets, const std::vector<int
     Bodies.Members.resize(N);
     std::vector<int> Next(Bodies.Start.begin(), Bodies.Start.end() - 1);
     for (std::size_t I = 0; I < N; ++I) Bodies.Members[static_cast<std::size_t>(Next[static_cast<std::size_t>(Part[I])]++)] = static_cast<int>(I);
-    R.Pieces = LyingAgainstEachOther(Facets, Part, Bodies, Pairs, Tolerance);
+    R.Pieces = LyingAgainstEachOther(Facets, Part, Bodies, Pairs, Flat, Tolerance);
+    std::erase_if(Pairs, [&Flat](const TBodyPair& P) { return Flat[static_cast<std::size_t>(P.A)] || Flat[static_cast<std::size_t>(P.B)]; });
     R.Overlap = OverlapHeights(Facets, Bodies, Pairs, Tolerance);
     return R;
 }

@@ -626,6 +626,13 @@ TEST(AnalyticHulls, FacetBodiesLyingAgainstOrInEachOtherAreMeasuredOrNamed) {
             << R.Note;
         EXPECT_EQ(R.Note.find("Wetted area not to 0.1 %") != std::string::npos, C.Body) << R.Note;
     }
+    // Two box pods of triangles end to end, sharing the corners of the ends they touch at: those
+    // ends are not wetted (each pod 1 x 1 x 5).
+    for (const auto& [T, Wetted] : {std::pair{-0.5, 21.0}, std::pair{1.0, 42.0}}) {
+        SCOPED_TRACE(T);
+        const THydrostaticsData R = RowOfDataFile("podtouch_f.geo", "podtouchF", T);
+        EXPECT_NEAR(R.WettedArea, Wetted, 1e-9 * Wetted) << R.Note;
+    }
 }
 
 // The same barge with a box of quadrilaterals against its bottom, against its side, or a little
@@ -635,15 +642,20 @@ TEST(AnalyticHulls, QuadrilateralBodiesLyingAgainstEachOtherShareNoWettedArea) {
         const char* Name;
         std::array<double, 6> Box;
         double Wetted, Volume;
+        bool Inward = false;  // the box's facets face into it
     } Cases[] = {
         {"keel against the bottom", {4, 16, -0.2, 0.2, -0.5, 0}, 184.4, 122.4},
         {"keel 0.1 m below the bottom", {4, 16, -0.2, 0.2, -0.6, -0.1}, 194, 122.4},
         {"sponson against the side, cut by the waterplane", {4, 16, 3, 3.5, 0, 1.5}, 179, 126},
+        // The ends they touch at share their corners: each end is a body of its own to the joins.
+        {"box end to end with the barge", {20, 24, -3, 3, 0, 2}, 204, 144},
+        {"box end to end with the barge, facing in", {20, 24, -3, 3, 0, 2}, 204, 144, true},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
         auto Mesh = BoxMesh(0, 20, -3, 3, 0, 2, true);
         auto Box = BoxMesh(C.Box[0], C.Box[1], C.Box[2], C.Box[3], C.Box[4], C.Box[5], true);
+        if (C.Inward) Box->FlipNormals();
         Mesh->TakeFrom(*Box);
         const THullHydrostatics Hull(THullObject(static_cast<const TPolygonList*>(Mesh.get())), "Hull");
         THydrostaticsData R;
