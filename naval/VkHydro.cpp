@@ -2397,6 +2397,27 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const TH
         Gap.Plane = std::max(Gap.Plane, Piece / Scale.WaterPlanArea);
         if (Scale.IL > 0) Gap.Plane = std::max(Gap.Plane, Piece * Lever * Lever / Scale.IL);
     }
+    // An end interval, or one between two corners, is taken on its own or nearly: its values run
+    // straight from one section to the other. Where the section narrows and grows shallower at once
+    // (an end raked and tapered in plane faces to a transom), its area is their product and bulges off
+    // that line by a sixth of the interval times the fullness and the two changes, which no other
+    // section shows.
+    TSpread Lone;
+    for (std::size_t K = 0; K + 1 < N; ++K) {
+        const TSectionProperties& A = FGiven[K];
+        const TSectionProperties& B = FGiven[K + 1];
+        const double H = B.Station - A.Station;
+        const bool Alone = K == 0 || K + 2 == N || (Kink[K] && Kink[K + 1]);
+        if (!Alone || !(H > FTolerance) || !(A.Area > 0) || !(B.Area > 0)) continue;
+        auto Across = [](const TSectionProperties& S) {
+            return std::array<double, 2>{S.Extents.Max.Y - S.Extents.Min.Y, S.Extents.Max.Z - S.Extents.Min.Z};
+        };
+        const auto [Ba, Da] = Across(A);
+        const auto [Bb, Db] = Across(B);
+        if (!(Ba > 0 && Da > 0 && Bb > 0 && Db > 0)) continue;
+        const double Fullness = (A.Area / (Ba * Da) + B.Area / (Bb * Db)) / 2;
+        Lone.Body = std::max(Lone.Body, H / 6 * Fullness * std::fabs((Bb - Ba) * (Db - Da)) / Scale.Volume);
+    }
     auto NearKink = [&Kink, &Corner, N](std::size_t K) {
         return Kink[K] || (K > 0 && Corner[K - 1]) || (K + 1 < N && Corner[K + 1]);
     };
@@ -2426,7 +2447,7 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const TH
     // reach the water, which the halves follow less well: a quarter of their spread is taken, with
     // four and two times what one section near an end moves them, and the whole gap.
     constexpr double Tolerance = 1e-3;
-    const bool Body = std::max({0.225 * Whole.Body, 0.9 * Near.Body, 0.15 * Gap.Body}) > Tolerance;
+    const bool Body = std::max({0.225 * Whole.Body, 0.9 * Near.Body, 0.15 * Gap.Body, Lone.Body}) > Tolerance;
     const bool Plane = std::max({Whole.Plane / 4, 4 * Near.Plane, Gap.Plane}) > Tolerance;
     const bool Wetted = std::max({Whole.Wetted / 4, 2 * Near.Wetted, Gap.Wetted}) > Tolerance;
     // A group already named for a reason of its own is not named twice.

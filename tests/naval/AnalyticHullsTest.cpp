@@ -568,6 +568,10 @@ TEST(AnalyticHulls, FiguresFollowingAWrongVolumeAreNamed) {
         {"r00min.geo", "r00min", 1.736, &D::Volume, 416.142},
         // A tank standing out of the end of a hull whose sections lie too far apart for its volume.
         {"q66.geo", "q66", 0.603, &D::Volume, 64.019},
+        // A hull alone, every face plane, its ends tapering in breadth and depth at once to transoms
+        // with no station between.
+        {"h108min.geo", "h108min", 1.096, &D::Volume, 347.538},
+        {"h108min.geo", "h108min", 1.368, &D::Volume, 450.052},
     };
     const std::string Volume = std::string(VolumeFigures) + " not to 0.1 %";
     for (const TCase& C : Cases) {
