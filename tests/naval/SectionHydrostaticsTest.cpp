@@ -736,11 +736,12 @@ TEST(PolylineListSections, PodsPassingTheHullsStationsAnywhereAreGuessed) {
         THydrostaticsData R;
         L.HydrostaticSummary(TMPlane{{0, 0, 1}, -1.2}, R);
         EXPECT_NEAR(R.Volume, C.Volume, 1e-9) << R.Note;
-        if (*C.Note == 0)
+        if (*C.Note == 0) {
             EXPECT_EQ(R.Note.find("it may as well be"), std::string::npos) << R.Note;
-        else
-            for (const char* Figures : {"Volume, centre of buoyancy, metacentres, CB, CM and CP", "Wetted area"})
-                EXPECT_NE(R.Note.find(std::string(Figures) + " not to 0.1 %: " + C.Note), std::string::npos) << R.Note;
+            continue;
+        }
+        for (const char* Figures : {"Volume, centre of buoyancy, metacentres, CB, CM and CP", "Wetted area"})
+            EXPECT_NE(R.Note.find(std::string(Figures) + " not to 0.1 %: " + C.Note), std::string::npos) << R.Note;
     }
 }
 
