@@ -615,10 +615,11 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
     // EndTaper times EvenStep of the next, and the steps growing from the body's start and shrinking
     // to its end, but for changes within EvenStep. A body drawn at stations of no order passes the
     // larger body's stations anywhere, and the gap is no more sure than any other step of it.
+    // (The stations of its outlines only: a line it ends in, a pointed nose, is no step of its own.)
     std::vector<double> Spacing;
-    for (std::size_t M = S.First, Last = S.First; M <= S.Last; ++M)
-        if (M == S.First || DrawnBy(Own, M) || M == S.Last) {
-            if (M != S.First) Spacing.push_back(At(M) - At(Last));
+    for (std::size_t M = S.First, Last = S.Last + 1; M <= S.Last; ++M)
+        if (DrawnBy(Own, M)) {
+            if (Last <= S.Last) Spacing.push_back(At(M) - At(Last));
             Last = M;
         }
     bool Even = Spacing.size() >= 2, Falling = false;
