@@ -482,6 +482,31 @@ void TXTCurve::EvenAddressFromSpan(TBeadAddress& Address) {
     Address.T = J + (Address.T - U0) / (U1 - U0);
 }
 
+void TXTCurve::ReversedHeldAddress(TBeadAddress& Address) {
+    EnsureRegenerated();
+    const int Count = FSegments.Count();
+    if (Count == 0 || Address.SegmentIndex < 0 || Address.SegmentIndex > Count) return;
+    // The ends of a span as held: its points' places 0 .. last where refitted, else its parameters.
+    const auto HeldEnds = [this](int Index) -> std::pair<double, double> {
+        TXTSegment& Span = *FSegments.Items(Index);
+        const std::vector<double> U = RespacedPointParameters(Span);
+        if (U.size() >= 2) return {0.0, static_cast<double>(U.size() - 1)};
+        return {Span.MinT(), Span.MaxT()};
+    };
+    if (Address.SegmentIndex == Count) {
+        Address = {0, HeldEnds(0).first};
+        return;
+    }
+    Address.SegmentIndex = Count - 1 - Address.SegmentIndex;
+    const auto [Low, High] = HeldEnds(Address.SegmentIndex);
+    // The end of the last span is the far end, as a bead there is kept.
+    if (Address.T == Low && Address.SegmentIndex == Count - 1) {
+        Address = {Count, 0.0};
+        return;
+    }
+    Address.T = std::clamp(Low + High - Address.T, Low, High);
+}
+
 bool TXTCurve::AddressInRange(const TBeadAddress& Address) const {
     if (Address.SegmentIndex < 0 || Address.SegmentIndex >= FSegments.Count()) return false;
     const TXTSegment* S = FSegments.Items(Address.SegmentIndex);

@@ -87,6 +87,10 @@ public:
     // neighbouring points (both leave every other address as it is).
     void SpanAddressFromEven(TBeadAddress& Address);
     void EvenAddressFromSpan(TBeadAddress& Address);
+    // After ReversePoints: the address, as a bead holds it (evenly spaced where the span is refitted),
+    // of the place that Address named before; the spans run in the other order, each backwards. The far
+    // end {spans, 0} becomes the start and back.
+    void ReversedHeldAddress(TBeadAddress& Address);
     void ReversePoints();
     // Takes Other's points, options and constraints. The spans are rebuilt from them as Other had them,
     // so points resting on this curve keep their addresses (an undo step gives them back theirs)

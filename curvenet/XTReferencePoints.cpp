@@ -463,6 +463,14 @@ void TXTBead::HandleMessage(TXTMessage& Message) {
         // lies a little off the curve, and a bead re-found there would creep along its host at
         // every open and save.
         if (!dynamic_cast<TXTReversePointsMessage*>(&Message) && StillOnHost(*Host)) return;
+        // A host turned round is the same curve run backwards: the address held is turned with it, so
+        // that turning it twice gives the address back.
+        if (auto* Turned = dynamic_cast<TXTCurve*>(Host); Turned != nullptr && dynamic_cast<TXTReversePointsMessage*>(&Message)) {
+            Turned->ReversedHeldAddress(FAddress);
+            // The place read is turned alike, so that it is still known where the file put the bead.
+            if (FKeepsRead) Turned->ReversedHeldAddress(FReadAddress);
+            return;
+        }
         TBeadAddress A;
         Host->NearestAddress(GetPosition(), A);
         if (IsValidAddress(A)) HoldSpanAddress(*Host, A);

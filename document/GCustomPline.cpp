@@ -151,6 +151,10 @@ void TGeoCustomPLine::ExtrudeSurface() {
 TGeometry* ReplaceEntityInList(TGeometry& Old, std::unique_ptr<TGeometry> New) {
     TGeometryList* List = Old.GetOwnerList();
     if (List == nullptr) return nullptr;
+    // A surface made on Old would lose it (a ruled surface its curve without a word, a patch would go):
+    // the replacement is refused, nothing changed.
+    if (const TGeometry* Holder = Old.EntityMadeOnThis())
+        throw EError(Old.DescribedName() + " cannot be converted: " + Holder->DescribedName() + " is made on it");
     TGeometry* Added = nullptr;
     InListUpdate(*List, [&] {
         Added = List->Add(std::move(New));

@@ -131,7 +131,8 @@ void DrawInsertPointPreviewOver(const TPolyline& Points, TPoint Pixel, IGraphics
 void DrawPointHandlesOf(const TGeometry& Entity, IGraphics& View, const TPolyline& Points, bool InColour,
                         const std::function<bool(int)>& Shown = {});
 // In one update bracket of Old's owner list, New is added and Old deleted (freed). Returns the added
-// entity; nullptr, and nothing done, without an owner list.
+// entity; nullptr, and nothing done, without an owner list. Refused (EError), nothing done, while an
+// entity is made on Old (EntityMadeOnThis).
 TGeometry* ReplaceEntityInList(TGeometry& Old, std::unique_ptr<TGeometry> New);
 
 class TGeoCustomPLine : public TGeoDraggableCurve {

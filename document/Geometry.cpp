@@ -410,6 +410,28 @@ THolders HoldersOfNameOf(TGeometry& Target, const std::string& Named, bool OnlyI
 
 }  // namespace
 
+const TGeometry* TGeometry::EntityMadeOnThis() const {
+    if (Rare)
+        for (TGeometryObserver* Observer : Rare->Observers)
+            if (const auto* Reference = dynamic_cast<const TGeometryReference*>(Observer);
+                Reference != nullptr && Reference->MeansOneKind() && Reference->GetOwner() != nullptr &&
+                Reference->GetOwner() != this)
+                return Reference->GetOwner();
+    const TGeometryList* Root = OutermostList(*this);
+    if (Root == nullptr || GetName().empty()) return nullptr;
+    for (const TGeometryList* List : MemberListsWithin(*Root))
+        for (int I = 0; I < List->Count(); ++I) {
+            const TGeometry& Holder = List->Items(I);
+            if (&Holder == this || !Holder.Rare) continue;
+            for (const TGeometryReference* Reference : Holder.Rare->References)
+                if (Reference->MeansOneKind() && !Reference->Assigned() &&
+                    UpperCase(Reference->GetName()) == UpperCase(GetName()) &&
+                    Reference->FindGeometryOutward(Reference->GetName()) == this)
+                    return &Holder;
+        }
+    return nullptr;
+}
+
 void TGeometry::CheckNameKept(const std::string& Given) const {
     if (!Trim(NameWithoutControls(Given)).empty() || GetName().empty()) return;
     std::string Holder = NamedBy();

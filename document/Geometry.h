@@ -419,6 +419,9 @@ public:
     // The entity that names this one in its own block (a patch listing its curves, a group its
     // members), described as console lines describe it; empty when none does.
     virtual std::string NamedBy() const;
+    // The entity made on this one (a surface on its curve, by a reference meaning one kind): linked to it,
+    // or a member of a closed group at any depth that names it from there; nullptr when none is.
+    const TGeometry* EntityMadeOnThis() const;
     // One name an entity's block lists for another entity: Rename gives it the other's new name;
     // LetGo makes the holder let go of it as it lets go of a linked entity that is deleted (a boundary
     // taken with its patch, a member out of a group, an end of an opening emptied), given that entity

@@ -45,6 +45,8 @@ public:
     TGeometry* FindGeometryOutward(const std::string& Name) const;
     // The kind of entity the reference can mean; nullptr (the default) for any.
     void SetKind(TEntityKindTest Test) { Kind = Test; }
+    // Whether the reference means one kind only: its holder is made on the target (a surface on a curve).
+    bool MeansOneKind() const { return Kind != nullptr; }
     bool Assigned() const { return Target != nullptr; }
     // The linked target, without looking a name up; nullptr when unlinked.
     TGeometry* Linked() const { return Target; }

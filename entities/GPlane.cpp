@@ -358,8 +358,16 @@ void TGeoPlane::UpdateFrame() {
 }
 
 void TGeoPlane::Transform(const TMMatrix& M) {
+    const TMPlane Old = FPlane->Plane();
+    TMPlane Moved = MatrixTransformPlane(M, Old);
+    // A scale that flattens along the normal leaves it no direction (the file could not read the plane
+    // back): the plane keeps its normal and goes through its moved foot, onto the plane it is flattened to.
+    if (!(VectorLength(Moved.Normal) > 0.5)) {
+        const TMVector Foot = MatrixTransformPoint(M, VectorScale(Old.Normal, Old.Distance));
+        Moved = {Old.Normal, VectorDot(Old.Normal, Foot)};
+    }
     BeginChange();
-    FPlane->SetPlane(MatrixTransformPlane(M, FPlane->Plane()));
+    FPlane->SetPlane(Moved);
     EndChange();
 }
 

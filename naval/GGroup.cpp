@@ -658,12 +658,26 @@ void CheckMembersReached(TGeometryList& Members) {
     }
 }
 
+// The closed groups among Members, at any depth, that an edit outside them emptied (their last member
+// went with a curve around them) go as an emptied group at the top goes, innermost first, so that a group
+// holding nothing but the emptied one goes with it: the file never holds an empty group the edit made.
+void RemoveEmptiedGroups(TGeometryList& Members) {
+    for (int I = Members.Count() - 1; I >= 0; --I) {
+        if (I >= Members.Count()) continue;
+        auto* Inner = dynamic_cast<TGeoClosedGroup*>(&Members.Items(I));
+        if (Inner == nullptr) continue;
+        RemoveEmptiedGroups(Inner->Members());
+        if (Inner->GetMemberCount() == 0) Inner->TGeoGroup::AfterListChange();
+    }
+}
+
 }  // namespace
 
 void TGeoClosedGroup::AfterListChange() {
     if (GetOwnerList() != nullptr) {
         FindSurroundings(*FMembers);
         CheckMembersReached(*FMembers);
+        if (GetOwnerList() != GClipboard) RemoveEmptiedGroups(*FMembers);
     }
     TGeoGroup::AfterListChange();
 }

@@ -89,5 +89,26 @@ TEST_F(DegenerateTransform, EveryEntityStaysWritableOrTheEditIsRefused) {
     }
 }
 
+// What a flattening scale leaves reads back as it was written, without a word (a plane flattened along
+// its normal was written without a direction and called damaged at every reopen).
+TEST_F(DegenerateTransform, AFlattenedDocumentReadsBackQuietly) {
+    // (A flattening that would bring points of the network surface NetTop together is refused.)
+    for (const char* Edit : {"DELETE NetTop;SELECT ALL;SCALE X=1 Y=1 Z=0 COPY", "SELECT ALL;SCALE X=1 Y=1 Z=0 COPY",
+                             "SELECT ALL;SCALE X=0 Y=1 Z=1", "SELECT ALL;SCALE X=1 Y=0 Z=1"}) {
+        SCOPED_TRACE(Edit);
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(fs::path(SARNOVA_SOURCE_DIR) / "tests" / "golden" / "every-kind-reopen" / "input.geo");
+        try {
+            RunMacro(Doc, Edit, true);
+        } catch (const std::exception&) {
+            continue;  // refused: the test above sees that nothing changed
+        }
+        Doc.TGeometryList::SaveToFile(Dir / "flat.geo");
+        TGeometryInterface Again;
+        for (const std::string& Line : LinesSaid([&] { Again.LoadFromFile(Dir / "flat.geo"); })) EXPECT_EQ(Line.find("damaged"), std::string::npos) << Line;
+        EXPECT_TRUE(Text(Again) == Text(Doc));
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test

@@ -7,8 +7,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <vector>
 
 #include "document/GeoFace.h"
 #include "document/TestPoint.h"
@@ -33,6 +35,20 @@ protected:
     }
 
 public:
+    // The console lines said while Run runs (still passed on to the handler before).
+    template <class F>
+    static std::vector<std::string> LinesSaid(F Run) {
+        std::vector<std::string> Said;
+        const std::function<void(const std::string&)> Previous = GConsole->OnLine;
+        GConsole->OnLine = [&Said, &Previous](const std::string& Line) {
+            Said.push_back(Line);
+            if (Previous) Previous(Line);
+        };
+        Run();
+        GConsole->OnLine = Previous;
+        return Said;
+    }
+
     static std::string Text(TGeometryInterface& Doc) {
         TTextWriter Out;
         Doc.SaveToText(Out);

@@ -76,6 +76,11 @@ const fs::path TarvoCurveInClosedGroup =
 // The curves of tarvo-hull.geo, a Tarvo surface Skin on them, and the hull Body in the closed group G1.
 const fs::path TarvoHullInClosedGroup =
     fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-hull-in-closed-group.geo";
+// An N-sided patch Lid on the B-splines Edge1-Edge5.
+const fs::path NSidedPatch = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "n-sided-gregory.geo";
+// A ruled surface Side on C1 and on C3 of the closed group Group1, beside the B-spline C2 and a polyline.
+const fs::path RuledCurveInClosedGroup =
+    fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "ruled-curve-in-closed-group.geo";
 // The Tarvo surface Shell before its three curves Frame1, Frame2 and Frame3.
 const fs::path TarvoSurfaceFirst = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-surface-first.geo";
 
@@ -176,12 +181,31 @@ protected:
     template <class F>
     void ExpectTakenWholeOrRefused(const TEdit& Setup, const TEdit& Edit, bool Refused, std::size_t Beads, F Taken);
 
-    // The document saved to a file and opened again saves the same text.
+    // Loads File into Doc and returns the console lines that call a block damaged, Count their number.
+    static std::string LoadSayingDamaged(TGeometryInterface& Doc, const fs::path& File, int& Count) {
+        std::string Damaged;
+        Count = 0;
+        for (const std::string& Line : LinesSaid([&] { Doc.LoadFromFile(File); }))
+            if (Line.find("damaged") != std::string::npos) {
+                ++Count;
+                Damaged += Line + "\n";
+            }
+        return Damaged;
+    }
+
+    // The blocks the document read by RoundTrip called damaged: a file the program wrote itself since
+    // holds no others.
+    int DamagedWhenOpened = 0;
+
+    // The document saved to a file and opened again saves the same text, and calls no more blocks damaged
+    // than the file the edits started from.
     void ExpectReopensTheSame(TGeometryInterface& Doc, const std::string& When) {
         // The list's own save: the document's would end its undo history.
         Doc.TGeometryList::SaveToFile(Dir / "walk.geo");
         TGeometryInterface Again;
-        Again.LoadFromFile(Dir / "walk.geo");
+        int Damaged = 0;
+        const std::string Said = LoadSayingDamaged(Again, Dir / "walk.geo", Damaged);
+        EXPECT_LE(Damaged, DamagedWhenOpened) << "reopened " << When << ":\n" << Said;
         const std::string Reopened = Text(Again), Written = Text(Doc);
         EXPECT_TRUE(Reopened == Written) << "reopened " << When << ", differs in: " << FirstDifferingLine(Written, Reopened);
     }
@@ -201,7 +225,7 @@ protected:
     template <class F>
     void RoundTrip(const fs::path& File, F Next) {
         TGeometryInterface Doc;
-        Doc.LoadFromFile(File);
+        LoadSayingDamaged(Doc, File, DamagedWhenOpened);
         const std::string Original = Text(Doc);
         int Edits = 0;
         for (;; ++Edits) {
@@ -461,6 +485,22 @@ TEST_F(UndoRoundTrip, ListsKeepTheirNames) {
         {"a polyline from a curve of a network surface in a closed group",
          {"CLOSEDGROUP K;Panel;END", "POPUP Rib2:Convert to Polyline Curve"}, SmallNetwork, {"NumCurves=6\nRib1\nRib2\n"},
          "D-Azadavaz Curve Rib2 cannot be converted: D-Azadavaz Surface Panel is made on it"},
+        // A curve of a ruled, extruded, Coons or N-sided surface, at the top or in closed groups, is kept
+        // from conversion as the curves of the Tarvo and network surfaces are: a ruled surface lost the
+        // curve without a word, the others went with it.
+        {"a polyline from a curve of a ruled surface", {"POPUP C1:Convert Curve to Polyline"}, RuledCurveInClosedGroup,
+         {"Curve1=C1\n"}, "C1 cannot be converted: Ruled Surface Side is made on it"},
+        {"a Tarvo curve from a curve of a ruled surface two closed groups deep",
+         {"CLOSEDGROUP K;Side;END", "CLOSEDGROUP K2;K;END", "POPUP C1:Convert Curve to TarvoCurve"},
+         RuledCurveInClosedGroup, {"Curve1=C1\n"}, "Side is made on it"},
+        {"a polyline from the control points of a curve of an extruded surface",
+         {"POPUP C2:Extrude a Surface", "POPUP C2:Control Points to Polyline"}, RuledCurveInClosedGroup, {"Curve1=C2\n"},
+         "C2 cannot be converted: Extruded Surface"},
+        {"a polyline from a Coons boundary", {"POPUP Top:Convert Curve to Polyline"}, CoonsBoundaries, {"Top\n"},
+         "Top cannot be converted: Coons Patch"},
+        {"a Tarvo curve from an N-sided boundary in a closed group",
+         {"CLOSEDGROUP LidG;Lid;END", "POPUP Edge2:Convert Curve to TarvoCurve"}, NSidedPatch, {"Edge1\nEdge2\n"},
+         "Edge2 cannot be converted: N-Sided Patch Lid is made on it"},
         {"an open group given a member it holds", {"OPENGROUP Holder;Aft;END", "Holder.ADD Aft Mid"}, TarvoHull,
          {"NumObjects=2\nAft\nMid\n\n"}},
         {"an open group block naming a member twice", {"OPENGROUP Holder;Aft;Mid;aft;END"}, TarvoHull,
@@ -1174,6 +1214,102 @@ TEST_F(UndoRoundTrip, ANestedClosedGroupEmptiedLeavesAndTheFileReadsBackQuietly)
     ExpectReadsBackSayingNothingOf(Doc, "Inner");
     Doc.Undo();
     EXPECT_EQ(Text(Doc), Before);
+}
+
+// A patch that goes with a boundary curve around closed groups nested in each other takes with it the
+// groups it leaves empty, at any depth, in the one step of the edit, as a group at the top goes: the file
+// reads back without a word, one undo gives the bytes back and one redo the edit's.
+TEST_F(UndoRoundTrip, ClosedGroupsEmptiedFromOutsideGoAtAnyDepth) {
+    const struct {
+        const char* Name;
+        fs::path Document;
+        TEdit Groups, Edit;
+        std::vector<std::string> Gone, Kept;
+    } Cases[] = {
+        {"a Coons patch two groups deep", EveryKind, "CLOSEDGROUP DG;Deck;END;CLOSEDGROUP Outer;DG;Bottom;END", "DELETE Top",
+         {"DG"}, {"Outer"}},
+        {"a Coons patch three groups deep", EveryKind,
+         "CLOSEDGROUP DG;Deck;END;CLOSEDGROUP O2;DG;END;CLOSEDGROUP O3;O2;Bottom;END", "DELETE Top", {"DG", "O2"}, {"O3"}},
+        {"every group around a Coons patch", EveryKind, "CLOSEDGROUP DG;Deck;END;CLOSEDGROUP O2;DG;END", "DELETE Left",
+         {"DG", "O2"}, {}},
+        {"an N-sided patch two groups deep", NSidedPatch, "CLOSEDGROUP LidG;Lid;END;CLOSEDGROUP Outer;LidG;Edge1;END",
+         "DELETE Edge2", {"LidG"}, {"Outer"}},
+        {"an N-sided patch, its boundary deleted as selected", NSidedPatch,
+         "CLOSEDGROUP LidG;Lid;END;CLOSEDGROUP Outer;LidG;Edge1;END", "SELECT NONE;SELECT Edge3;DELETE SELECTED", {"LidG"},
+         {"Outer"}},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Case.Document);
+        RunMacro(Doc, Case.Groups, true);
+        const std::string Before = Text(Doc);
+        ASSERT_TRUE(Apply(Doc, Case.Edit)) << LastError;
+        const std::string After = Text(Doc);
+        for (const std::string& Name : Case.Gone) EXPECT_EQ(After.find("Name=" + Name + "\n"), std::string::npos) << Name;
+        for (const std::string& Name : Case.Kept) EXPECT_NE(After.find("Name=" + Name + "\n"), std::string::npos) << Name;
+        ExpectReadsBackSayingNothingOf(Doc, "[TClosedGroup]");
+        Doc.Undo();
+        EXPECT_EQ(Text(Doc), Before);
+        Doc.Redo();
+        EXPECT_EQ(Text(Doc), After);
+    }
+}
+
+// A network curve turned round is the same curve: a bead resting on it, between its points or at one,
+// stays where it is, and turning it round an even number of times gives the bytes back.
+TEST_F(UndoRoundTrip, ANetworkCurveTurnedRoundKeepsTheBeadsOnIt) {
+    const fs::path BeadBetweenPoints = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "bead-reverse-twice.geo";
+    const struct {
+        const char* Name;
+        fs::path Document;
+        TEdit Edit;
+        // The bead's line, which stays as it is after one turn but for its address.
+        std::string Bead;
+    } Cases[] = {
+        {"a bead between the points", BeadBetweenPoints, "POPUP Rib7:Reverse Point Order", "15.000000 0.045065 0.028161 ("},
+        {"beads at the points", SmallNetwork, "POPUP Rib2:Reverse Point Order", ""},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Case.Document);
+        const std::string Original = Text(Doc);
+        ASSERT_TRUE(Apply(Doc, Case.Edit)) << LastError;
+        ASSERT_NE(Text(Doc), Original);
+        if (!Case.Bead.empty()) EXPECT_NE(Text(Doc).find(Case.Bead), std::string::npos) << Text(Doc);
+        ASSERT_TRUE(Apply(Doc, Case.Edit)) << LastError;
+        EXPECT_EQ(Text(Doc), Original);
+        for (int I = 0; I < 18; ++I) Apply(Doc, Case.Edit);
+        EXPECT_EQ(Text(Doc), Original) << "after 20 turns";
+    }
+}
+
+// Edits from outside closed groups nested in each other (deletions and conversions of the curves a patch
+// in the innermost group is made on): three seeds on each start by default, as above.
+TEST_F(UndoRoundTrip, RandomEditsAroundNestedClosedGroups) {
+    const struct {
+        fs::path Document;
+        TEdit Groups;
+    } Starts[] = {
+        {NSidedPatch, "CLOSEDGROUP LidG;Lid;END;CLOSEDGROUP Outer;LidG;Edge1;END"},
+        {EveryKind, "CLOSEDGROUP DG;Deck;END;CLOSEDGROUP O2;DG;END;CLOSEDGROUP O3;O2;Bottom;END"},
+    };
+    const int Count = EditCount();
+    for (std::size_t Start = 0; Start < std::size(Starts); ++Start) {
+        const fs::path File = Dir / ("nested-" + std::to_string(Start) + ".geo");
+        {
+            TGeometryInterface Doc;
+            Doc.LoadFromFile(Starts[Start].Document);
+            RunMacro(Doc, Starts[Start].Groups, true);
+            Doc.TGeometryList::SaveToFile(File);
+        }
+        for (unsigned Seed : Seeds(3)) {
+            SCOPED_TRACE(Starts[Start].Document.filename().string() + ", seed " + std::to_string(Seed));
+            TEditMaker Maker(Seed, TEditMaker::Every);
+            RoundTrip(File, [&](TGeometryInterface& Doc, int I) { return I < Count ? Maker.Next(Doc) : TEdit(); });
+        }
+    }
 }
 
 // Random runs that went wrong once, kept whatever the defaults above become.
