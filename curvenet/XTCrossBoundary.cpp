@@ -72,6 +72,11 @@ struct TCBVertex {
     TXTEdge* EdgeOut = nullptr;
     TVertex* Vertex = nullptr;
     TMVector Side1In, Side1Out, Side2In, Side2Out;
+    // The curve's direction here (along it, away from the previous vertex).
+    TMVector Tangent;
+    // At a smooth vertex, the side with no edge of its own between the two curve edges (1 or 2): a
+    // curve ends here from the other side only; 0 where both sides have one, or none does.
+    int ClosedSide = 0;
     // The chain's edges from the previous vertex of the list up to this one.
     std::vector<TXTEdge*> EdgesBefore;
 };
@@ -100,6 +105,7 @@ private:
     TMVector RunOnNormal(const TCBVertex& X, const TMVector& T, int Side) const;
     std::vector<const TEdge*> AroundSide(const TCBVertex& X, int Side) const;
     void Check(const TCBVertex& X, const std::vector<const TEdge*>& Edges, const TMVector& N, int Side);
+    void FollowClosedSides();
     void SegmentKnuckle(int Side);
     void SegmentOther();
     void GenerateSegment(const TCBSegment& S);
@@ -312,6 +318,8 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
     // Whether a side has edges of its own between the two curve edges.
     const bool Side1Open = !Both || EdgeOf(X.EdgeIn->Fin1()->PrevFin) != X.EdgeOut;
     const bool Side2Open = !Both || EdgeOf(X.EdgeIn->Fin2()->NextFin) != X.EdgeOut;
+    X.Tangent = T;
+    if (Both && !X.IsKink && Side1Open != Side2Open) X.ClosedSide = Side1Open ? 2 : 1;
     const auto SideNormal = [&](int Side) { return Both ? ContinuousNormal(X, T, Side) : EndNormal(X, T, Side); };
     if (Knuckle())
         X.SidesDiffer = true;
@@ -386,6 +394,41 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
         const TMVector C = VectorNormalise(Cross(T, N));
         X.Side1In = X.Side1Out = VectorNegate(C);
         X.Side2In = X.Side2Out = C;
+    }
+}
+
+// A side closed at a smooth vertex (a curve ends on this one from the other side only: a chine
+// ending on a transom's station) has no direction of its own there and takes the one the curve
+// ending there gives. Where the curve is a crease at the nearest vertices either way at which that
+// side has one of its own, and their directions stand more than a few degrees off it (a flat
+// transom against the hull's bottom), the face on that side is no continuation of the other: it
+// follows them, weighed by nearness, so that a plane face keeps its plane.
+void TCrossBoundaryTangent::FollowClosedSides() {
+    const int M = static_cast<int>(Vertices.size());
+    const auto Crease = [](const TCBVertex& Y) { return Y.IsKink || Y.SidesDiffer; };
+    for (int I = 1; I + 1 < M; ++I) {
+        TCBVertex& X = Vertices[static_cast<std::size_t>(I)];
+        const int Side = X.ClosedSide;
+        if (Side == 0) continue;
+        int P = I - 1, Q = I + 1;
+        while (P > 0 && Vertices[static_cast<std::size_t>(P)].ClosedSide == Side) --P;
+        while (Q < M - 1 && Vertices[static_cast<std::size_t>(Q)].ClosedSide == Side) ++Q;
+        const TCBVertex& Before = Vertices[static_cast<std::size_t>(P)];
+        const TCBVertex& After = Vertices[static_cast<std::size_t>(Q)];
+        // The outline's side (the centre plane beside a half hull's keel) has no patch to keep flat.
+        const TFin* Closed = Side == 1 ? X.EdgeIn->Fin1() : X.EdgeIn->Fin2();
+        if (Closed->GetFace() == nullptr || Closed->GetFace()->IsExterior() || !Crease(Before) || !Crease(After)) continue;
+        const TMVector A = Side == 1 ? Before.Side1Out : Before.Side2Out;
+        const TMVector B = Side == 1 ? After.Side1In : After.Side2In;
+        const double DA = VectorDistance(Before.Vertex->Position, X.Vertex->Position);
+        const double DB = VectorDistance(After.Vertex->Position, X.Vertex->Position);
+        if (!(DA > 0 && DB > 0) || !(VectorLength(A) > 0.5 && VectorLength(B) > 0.5)) continue;
+        const TMVector Own = PerpendicularTo(X.Tangent, VectorAddScaled(VectorScale(A, 1 / DA), 1 / DB, B));
+        TMVector& In = Side == 1 ? X.Side1In : X.Side2In;
+        TMVector& Out = Side == 1 ? X.Side1Out : X.Side2Out;
+        if (!(VectorLength(Own) > 0.5) || VectorDot(Own, In) >= CosOnePlane) continue;
+        In = Out = Own;
+        X.SidesDiffer = true;
     }
 }
 
@@ -523,6 +566,7 @@ void TCrossBoundaryTangent::Generate(const std::vector<TXTEdge*>& Remaining) {
             SegmentKnuckle(2);
         } else {
             Walk([](TXTEdge* R, TXTEdge*) { return R->Fin2()->GetVertex()->EdgeCount() > 2; }, true);
+            FollowClosedSides();
             SegmentOther();
         }
         for (const TCBSegment& S : Segments) GenerateSegment(S);

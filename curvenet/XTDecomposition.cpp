@@ -34,6 +34,8 @@ constexpr double FlatCorner = 0.2617993877991494;
 constexpr double PastStraight = 1e-9;
 // Sides closer to running straight on than this (about half a degree) make no plane of their own.
 constexpr double StraightCornerPlane = 0.01;
+// A face's ribbon more than 45 degrees off the plane of the curves at a vertex leaves that plane.
+constexpr double RibbonOffPlane = 0.7071067811865476;
 const double Root2 = std::sqrt(2.0);
 
 TXTEdge* XTEdgeOf(const TFin* F) { return F != nullptr ? dynamic_cast<TXTEdge*>(F->GetEdge()) : nullptr; }
@@ -629,6 +631,14 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
             Face->CalculateCentroidAndNormal();
             Normal = Face->Normal();
         }
+    } else if (EndData(StartFin, true, Tangent, Ribbon)) {
+        // Where the side's ribbon stands far off the plane of the curves meeting there, the face is
+        // no part of the surface they span (a flat transom where a knuckle line ends on its
+        // station: those curves give the hull's plane) and the cut would leave the face.
+        const TMVector Own = VectorCross(Tangent, Ribbon);
+        if (VectorLength(Own) > 1e-9 * VectorLength(Tangent) * VectorLength(Ribbon) &&
+            VectorLength(VectorCross(VectorNormalise(Own), VectorNormalise(Normal))) > RibbonOffPlane)
+            Normal = Own;
     }
     if (VectorLength(Normal) == 0) return true;
     const TMVector Along = VectorNormalise(VectorPerpendicularPart(VectorNormalise(Normal), Direction));

@@ -62,6 +62,9 @@ struct THullShape {
     double KeelEnd = 26;        // where the keel runs into the stem
     double Bunching = 2;        // station points crowd towards the chine by this power
     bool CloseKeelPair = false;  // two keel points 1e-4 apart
+    bool SmoothChine = false;    // the stations run on smoothly through the chine, without a knuckle
+    double Rake = 0;             // the transom lies in the plane x = -Rake z (positive: leaning aft)
+    bool KnuckleLine = false;    // a knuckle line along the topsides, from the transom to the stem
 };
 
 THullShape RandomShape(unsigned Seed, int MaxStations) {
@@ -129,26 +132,33 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
 
     // Stations from the transom to short of the chine's end; the foremost stand on the stem.
     constexpr int Below = 9, Above = 6;  // points below and above the chine
+    constexpr int KnuckleAt = Below + 3;  // the knuckle line's point
     std::vector<TXTCurve*> Stations;
     for (int S = 0; S < H.Stations; ++S) {
         const double X = ChineX * 0.93 * S / (H.Stations - 1);
+        const double Lean = S == 0 ? H.Rake : 0;  // the transom's station lies in its plane
         double FootZ = 0;
         if (X > H.KeelEnd) FootZ = R * (1 - std::cos(std::asin(std::min(1.0, (X - H.KeelEnd) / R))));
         const double B = H.Beam * Width(X), Z = ChineZ(X);
         std::vector<TMVector> P;
         for (int K = 0; K < Below; ++K) {
             const double T = 1 - std::pow(1 - double(K) / Below, H.Bunching);
-            P.push_back({X, B * std::pow(T, 0.7), FootZ + (Z - FootZ) * T * T});
+            const double PZ = FootZ + (Z - FootZ) * T * T;
+            P.push_back({X - Lean * PZ, B * std::pow(T, 0.7), PZ});
         }
-        P.push_back({X, B, Z});
+        P.push_back({X - Lean * Z, B, Z});
         for (int K = 1; K <= Above; ++K) {
             const double T = std::pow(double(K) / Above, 1 / H.Bunching);
-            P.push_back({X, B + 0.15 * H.Beam * Width(X) * std::sin(T * 1.5), Z + (H.Depth - Z) * T});
+            const double PZ = Z + (H.Depth - Z) * T;
+            P.push_back({X - Lean * PZ, B + 0.15 * H.Beam * Width(X) * std::sin(T * 1.5), PZ});
         }
         TXTCurve* C = Curve("St" + std::to_string(S), P);
-        auto Knuckle = std::make_unique<TXTKnuckleConstraint>();
-        Knuckle->Vertex = Below;
-        C->Constraints().Add(std::move(Knuckle));
+        for (const int At : {H.SmoothChine ? -1 : Below, H.KnuckleLine ? KnuckleAt : -1}) {
+            if (At < 0) continue;
+            auto Knuckle = std::make_unique<TXTKnuckleConstraint>();
+            Knuckle->Vertex = At;
+            C->Constraints().Add(std::move(Knuckle));
+        }
         if (X == 0) Attach(*C, 0, *KeelCurve, 0);
         else Attach(*C, 0, X > H.KeelEnd ? *StemCurve : *KeelCurve);
         Stations.push_back(C);
@@ -174,13 +184,23 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
     }
     Attach(*ChineCurve, int(Stations.size()), *StemCurve);
     Attach(*SheerCurve, int(Stations.size()), *StemCurve, StemCurve->PointCount() - 1);
+    if (H.KnuckleLine) {
+        std::vector<TMVector> Line;
+        for (TXTCurve* S : Stations) Line.push_back(S->PointAt(KnuckleAt)->GetPosition());
+        const double Theta = std::acos(0.3);  // on the stem at seven tenths of the depth
+        Line.push_back(Place({H.KeelEnd + R * std::sin(Theta), 0, R * (1 - std::cos(Theta))}));
+        TXTCurve* LineCurve = Through("Knuckle", Line);
+        LineCurve->SetRibbonKind(rkKnuckle);
+        for (std::size_t S = 0; S < Stations.size(); ++S) Attach(*LineCurve, int(S), *Stations[S], KnuckleAt);
+        Attach(*LineCurve, int(Stations.size()), *StemCurve);
+    }
     // The transom: its centre line up from the keel's end, its top across to the first station.
     std::vector<TMVector> Centre, Top;
-    for (int K = 0; K <= 4; ++K) Centre.push_back({0, 0, H.Depth * K / 4});
+    for (int K = 0; K <= 4; ++K) Centre.push_back({-H.Rake * H.Depth * K / 4, 0, H.Depth * K / 4});
     TXTCurve* CentreCurve = Curve("TransomCL", Centre);
     Attach(*CentreCurve, 0, *KeelCurve, 0);
     const double B0 = H.Beam * Width(0) * 1.0 + 0.15 * H.Beam * Width(0) * std::sin(1.5);
-    for (int K = 0; K <= 4; ++K) Top.push_back({0, B0 * K / 4, H.Depth});
+    for (int K = 0; K <= 4; ++K) Top.push_back({-H.Rake * H.Depth, B0 * K / 4, H.Depth});
     TXTCurve* TopCurve = Curve("TransomTop", Top);
     Attach(*TopCurve, 0, *CentreCurve, CentreCurve->PointCount() - 1);
     Attach(*TopCurve, 4, *Stations[0], Stations[0]->PointCount() - 1);
@@ -930,6 +950,67 @@ TEST(XTHullNetworks, AFlatTransomIsPatchedFlatByEveryScheme) {
             EXPECT_LE(OffPlane / Size, 1e-9);
         }
     }
+}
+
+// A flat transom, upright or raked either way, drawn at any scale and anywhere, whose station runs
+// on smoothly through the chine, or turns at a knuckle line above a knuckled chine: the default
+// patches every face and keeps the transom in its plane. The chine ending on the station from the
+// hull's side only gave the transom's side there the hull's direction (up to a hundredth of the
+// size out of its plane, raked or moved a kilometre); the cut across the transom from the knuckle
+// line's corner left in the hull's plane (0.7 m behind it). SARNOVA_LONG=1 runs more hulls and the
+// other tangent schemes.
+TEST(XTHullNetworks, AFlatTransomStaysInItsPlaneBesideASmoothChineOrAKnuckleLineAtAnyScaleOrPlace) {
+    const struct {
+        const char* Name;
+        double Scale;
+        TMVector Shift;
+    } Placements[] = {{"as drawn", 1, {0, 0, 0}},
+                      {"a thousandth", 1e-3, {0, 0, 0}},
+                      {"a thousand times", 1e3, {0, 0, 0}},
+                      {"moved 1 km", 1, {577.35, 577.35, 577.35}}};
+    const std::vector<unsigned> Hulls = ShortOrLong("SARNOVA_TRANSOM_HULLS", {3, 5}, 16);
+    const std::vector<TXTPatchType> Types =
+        Long ? std::vector<TXTPatchType>{sptGregory, sptCoonsBrown, sptCoonsGregory, sptGregoryNPatch}
+             : std::vector<TXTPatchType>{sptGregory};
+    for (unsigned Seed : Hulls)
+        for (const bool KnuckleLine : {false, true})
+        for (const double Rake : {0.0, 0.3, -0.1}) {
+            THullShape H = RandomShape(Seed, 12);
+            H.SmoothChine = !KnuckleLine;
+            H.KnuckleLine = KnuckleLine;
+            H.Rake = Rake;
+            const double Size = std::hypot(H.Length, 2 * H.Beam, H.Depth);
+            const TMVector Normal{1 / std::hypot(1, Rake), 0, Rake / std::hypot(1, Rake)};
+            for (const auto& [Name, Scale, Shift] : Placements) {
+                const TPlace Place = [Scale, Shift](TMVector P) {
+                    return TMVector{P.X * Scale + Shift.X, P.Y * Scale + Shift.Y, P.Z * Scale + Shift.Z};
+                };
+                const auto OffPlane = [&](const TMVector& P) { return std::fabs(Dot(Minus(P, Shift), Normal)) / (Scale * Size); };
+                THullNet N;
+                BuildHull(N, H, Place);
+                for (const TXTPatchType Type : Types) {
+                    SCOPED_TRACE(std::string(Name) + ", seed " + std::to_string(Seed) + ", rake " + std::to_string(Rake) +
+                                 (KnuckleLine ? ", knuckle line" : ", smooth chine") + ", type " + std::to_string(int(Type)));
+                    const TSampled S = SampleAs(N, Type);
+                    EXPECT_EQ(S.Unpatched, 0);
+                    int OnTransom = 0;
+                    double Off = 0;
+                    for (const TLeaf& L : S.Leaves) {
+                        // The transom's leaves: three corners or more on its curves (a piece split
+                        // round the face's centre has that centre for its fourth).
+                        int InPlane = 0;
+                        for (const auto& [U, V] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}})
+                            InPlane += OffPlane(L.At(U, V)) < 1e-6;
+                        if (InPlane < 3) continue;
+                        ++OnTransom;
+                        for (int I = 0; I <= 8; ++I)
+                            for (int J = 0; J <= 8; ++J) Off = std::max(Off, OffPlane(L.At(I / 8.0, J / 8.0)));
+                    }
+                    EXPECT_GT(OnTransom, 0);
+                    EXPECT_LE(Off, 1e-9);
+                }
+            }
+        }
 }
 
 // ---- Faces with inward corners, ringed ----
