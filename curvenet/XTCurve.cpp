@@ -436,13 +436,8 @@ std::vector<double> RespacedPointParameters(TXTSegment& Span) {
     auto* Cubic = dynamic_cast<TXTCSplineSegment*>(&Span);
     if (Cubic == nullptr) return {};
     const int M = Cubic->Count();
-    std::vector<int> Fitted(static_cast<std::size_t>(std::max(M, 0)), 0);
-    int Distinct = M > 0 ? 1 : 0;
-    for (int J = 1; J < M; ++J) {
-        const TMVector A = Cubic->Items(J - 1)->GetPosition(), B = Cubic->Items(J)->GetPosition();
-        if (!(A.X == B.X && A.Y == B.Y && A.Z == B.Z)) ++Distinct;
-        Fitted[static_cast<std::size_t>(J)] = Distinct - 1;
-    }
+    const std::vector<int> Fitted = Cubic->FittedSlots();
+    const int Distinct = M > 0 ? Fitted.back() + 1 : 0;
     if (!Cubic->Respaced() && Distinct == M) return {};
     TBSpline& S = Cubic->Spline().Spline();
     if (S.GetOrder() != 4 || S.Count() != Distinct + 2) return {};

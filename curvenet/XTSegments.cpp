@@ -128,10 +128,13 @@ void TXTCSplineSegment::Update() {
     }
     TPolyline Through;
     for (int I = 0; I < M; ++I) Through.AddVector(Items(I)->GetPosition());
-    Through.RemoveDuplicatePoints();
+    // Two points closer than a file's six decimals are read back as one place, left out of the fit.
+    // Apart, they made the span uneven enough to be fitted at chord lengths: read back, it is still,
+    // or the file would reopen as another curve (and the addresses of beads on it would move).
+    const bool Repeats = Through.RemoveDuplicatePoints() < M;
     const auto* List = dynamic_cast<const TXTSegments*>(GetOwnerList());
     const bool ByOption = List && List->FitChordLength;
-    FRespaced = !ByOption && UnevenlySpaced(Through);
+    FRespaced = !ByOption && (Repeats || UnevenlySpaced(Through));
     std::unique_ptr<TBSpline> Fitted =
         InterpolateCubicBSpline(Through, scSecondOrder, Start, End, ByOption || FRespaced);
     Spline().AssignSpline(*Fitted);
@@ -146,13 +149,25 @@ void TXTCSplineSegment::Update() {
         L->OutTangent.SetVector(VectorNormalise(VectorFromTo(S.Point(N - 2)->Vector(), S.Point(N - 1)->Vector())));
 }
 
+std::vector<int> TXTCSplineSegment::FittedSlots() const {
+    const int M = Count();
+    std::vector<int> Slots(static_cast<std::size_t>(std::max(M, 0)), 0);
+    for (int J = 1; J < M; ++J) {
+        const TMVector A = Items(J - 1)->GetPosition(), B = Items(J)->GetPosition();
+        const bool Apart = !(A.X == B.X && A.Y == B.Y && A.Z == B.Z);
+        Slots[static_cast<std::size_t>(J)] = Slots[static_cast<std::size_t>(J) - 1] + (Apart ? 1 : 0);
+    }
+    return Slots;
+}
+
 void TXTCSplineSegment::AddCutParameters(std::vector<double>& Parameters) {
     TBSpline& S = Spline().Spline();
     S.UpdateKnots();
     const int K = S.GetOrder();
-    // Point j of the span sits at u[k - 1 + j] (from 0), that is Knot(k + j).
+    const std::vector<int> Slots = FittedSlots();
+    // Fitted point j of the span sits at u[k - 1 + j] (from 0), that is Knot(k + j).
     for (int J = 1; J < Count() - 1; ++J)
-        if (Items(J)->IsReferencePoint()) Parameters.push_back(S.Knot(K + J));
+        if (Items(J)->IsReferencePoint()) Parameters.push_back(S.Knot(K + Slots[static_cast<std::size_t>(J)]));
 }
 
 // ---- TXTSegments ----

@@ -68,11 +68,14 @@ public:
 class TXTCSplineSegment : public TXTSegment {
 public:
     // Fits with chord-length tangent scaling when its span list says so, or of its own accord when
-    // neighbouring points lie very unevenly apart.
+    // neighbouring points lie very unevenly apart or one repeats the one before it.
     void Update() override;
     // Fitted at chord lengths of its own accord (not by the curve's option) at the last Update: its
     // points then sit at other parameters than 0, 1, 2, ...
     bool Respaced() const { return FRespaced; }
+    // For every point, the fitted point it is: a point that repeats the one before it is left out
+    // of the fit (0, 1, 1, 2, ... for a pair at the second point).
+    std::vector<int> FittedSlots() const;
     void DrawControlPolygon(IGraphics& G) override {}
     // The knot of every inner reference point.
     void AddCutParameters(std::vector<double>& Parameters) override;

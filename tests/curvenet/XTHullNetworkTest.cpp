@@ -854,6 +854,30 @@ TEST(XTHullNetworks, AHullReadAtAnotherScaleSavesItsOwnTextAndHasTheScaledSurfac
     }
 }
 
+// A hull whose keel has two points 1e-4 apart, drawn a thousandth of the size (1e-7 apart) and a
+// hundredth: the pair alone made the keel's points uneven enough for a fit at chord lengths, while
+// the first save writes the pair as one place, and the keel read back was fitted evenly, another
+// curve; the station feet's addresses on it moved at the second save. A keel read back with a
+// point that repeats the one before it is fitted at chord lengths too, as it was before the save.
+TEST(XTHullNetworks, AKeelPairCloserThanTheFileKeepsSavesAlikeFromTheFirstSave) {
+    const std::string Text = FixtureText("hull-4-stations-keel-pair-smooth-chine.txt");
+    ASSERT_FALSE(Text.empty());
+    for (const double Scale : {1.0, 1e-2, 1e-3}) {
+        SCOPED_TRACE("scale " + std::to_string(Scale));
+        THullNet B;
+        ReadHull(B, Placed(Text, [Scale](TMVector P) { return TMVector{P.X * Scale, P.Y * Scale, P.Z * Scale}; }), 10);
+        std::vector<std::string> Names;
+        for (auto& C : B.Curves) {
+            Names.push_back(C->GetName());
+            C->Regenerate();
+        }
+        const std::string First = CurvesText(B);
+        const std::string Second = ReadAndWrite(First, Names);
+        EXPECT_EQ(First, Second);
+        EXPECT_EQ(Second, ReadAndWrite(Second, Names));
+    }
+}
+
 // The seeds Short, 1 to Many with SARNOVA_LONG=1, or those listed in the variable Listed (a,b,...).
 std::vector<unsigned> ShortOrLong(const char* Listed, std::vector<unsigned> Short, unsigned Many) {
     std::vector<unsigned> S;
