@@ -976,16 +976,16 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
             Report(M);
         };
         // A scheme that fails on one face costs that face alone, said with its place.
+        bool Failed = false;
         try {
             F->BuildPatch(Options(), Routine, *this);
         } catch (const EError& E) {
             WriteConsole(E.what());
             RefuseUnbuiltFace(*F, Routine);
-            ++FPatchesBuilt;
-            Built.Inputs = std::move(Inputs);
-            continue;
+            Failed = true;
         }
-        if (!RefuseFoldedFace(*F, Routine) && Built.Messages.empty()) ReportUnpatchedPiece(*F, Options(), Routine);
+        if (!Failed && !RefuseFoldedFace(*F, Routine) && Built.Messages.empty())
+            ReportUnpatchedPiece(*F, Options(), Routine);
         ++FPatchesBuilt;
         Built.Inputs = std::move(Inputs);
     }
