@@ -16,6 +16,7 @@
 #include "curvenet/XTSubDivisionPatch.h"
 #include "foundation/Geom.h"
 #include "foundation/Polygon.h"
+#include "surfaces/LSqrsNPatch.h"
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/Surface.h"
 
@@ -51,9 +52,11 @@ double BandFromEnd(int K) { return SectorSample(SectorSide - BandWidth + K); }
 // between samples), or against Up where given (a strip of samples too narrow for its mean to stand
 // for the patch); Normal(A, B) gives the normal at grid sample (A, B), taken at RowAt(A) and
 // ColumnAt(B), and Point the place.
+// With Kink above 0 (the cosine of an angle under 90 degrees), neighbouring normals turned further
+// apart than that count too: a bend that sharp between two samples is a ridge, not a fair surface.
 template <int Rows, double (*RowAt)(int), int Columns, double (*ColumnAt)(int)>
 bool FirstFold(const std::function<TMVector(double, double)>& Normal, const std::function<TMVector(double, double)>& Point,
-               TMVector& Where, const TMVector* Up = nullptr) {
+               TMVector& Where, const TMVector* Up = nullptr, double Kink = 0) {
     std::array<TMVector, Rows * Columns> N;
     TMVector Mean{0, 0, 0};
     for (int A = 0; A < Rows; ++A)
@@ -70,9 +73,11 @@ bool FirstFold(const std::function<TMVector(double, double)>& Normal, const std:
             const TMVector& Here = N[std::size_t(A * Columns + B)];
             // Neighbours one and two steps apart: a turn spread over two steps is as much a fold.
             bool Turned = VectorDot(Here, Mean) < 0;
-            for (int D = 1; D <= 2 && !Turned; ++D)
-                Turned = (A + D < Rows && VectorDot(Here, N[std::size_t((A + D) * Columns + B)]) < 0) ||
-                         (B + D < Columns && VectorDot(Here, N[std::size_t(A * Columns + B + D)]) < 0);
+            for (int D = 1; D <= 2 && !Turned; ++D) {
+                const double Apart = D == 1 ? Kink : 0;
+                Turned = (A + D < Rows && VectorDot(Here, N[std::size_t((A + D) * Columns + B)]) < Apart) ||
+                         (B + D < Columns && VectorDot(Here, N[std::size_t(A * Columns + B + D)]) < Apart);
+            }
             if (Turned) {
                 Where = Point(RowAt(A), ColumnAt(B));
                 return true;
@@ -91,6 +96,11 @@ constexpr int RimDepth = 2;
 double RimFromStart(int K) { return RimAlong(K); }
 double RimFromEnd(int K) { return RimAlong(RimSide - RimDepth + K); }
 
+// An N-sided patch's sector whose normals turn more than 60 degrees between neighbouring samples
+// (an eighth of the sector apart, a twentieth along its rim) stands up in a ridge where its outline
+// sides' cross derivatives meet: on a fair face they turn a few degrees there.
+const double SectorKink = 0.5;
+
 // The normal of a map of the unit square by differences kept inside it; none where the two
 // differences run together (a side collapsed to a point).
 TMVector InsideDifferenceNormal(const std::function<TMVector(double, double)>& At, double U, double V) {
@@ -107,7 +117,7 @@ TMVector InsideDifferenceNormal(const std::function<TMVector(double, double)>& A
 // rim's strip alone: where the patch stands steep by a corner (a normal 80 or 90 degrees from the
 // rest, a fair if sharp bend), the strip's mean leans that way too and a normal beside it can fall
 // a hair past 90 degrees from it, though nothing turns over.
-bool RimFold(const std::function<TMVector(double, double)>& At, TMVector& Where) {
+bool RimFold(const std::function<TMVector(double, double)>& At, TMVector& Where, double Kink) {
     const std::function<TMVector(double, double)> Normal = [&At](double A, double B) { return InsideDifferenceNormal(At, A, B); };
     // The map's mean normal from a 5 x 5 grid inside it.
     TMVector Up{0, 0, 0};
@@ -118,10 +128,10 @@ bool RimFold(const std::function<TMVector(double, double)>& At, TMVector& Where)
             if (L > 0) Up = VectorAdd(Up, VectorScale(N, 1 / L));
         }
     const TMVector* Against = VectorLength(Up) > 0 ? &Up : nullptr;
-    return FirstFold<RimDepth, RimFromStart, RimSide, RimAlong>(Normal, At, Where, Against) ||
-           FirstFold<RimDepth, RimFromEnd, RimSide, RimAlong>(Normal, At, Where, Against) ||
-           FirstFold<RimSide, RimAlong, RimDepth, RimFromStart>(Normal, At, Where, Against) ||
-           FirstFold<RimSide, RimAlong, RimDepth, RimFromEnd>(Normal, At, Where, Against);
+    return FirstFold<RimDepth, RimFromStart, RimSide, RimAlong>(Normal, At, Where, Against, Kink) ||
+           FirstFold<RimDepth, RimFromEnd, RimSide, RimAlong>(Normal, At, Where, Against, Kink) ||
+           FirstFold<RimSide, RimAlong, RimDepth, RimFromStart>(Normal, At, Where, Against, Kink) ||
+           FirstFold<RimSide, RimAlong, RimDepth, RimFromEnd>(Normal, At, Where, Against, Kink);
 }
 
 // The normal of a map of the unit square by forward differences (the grid keeps clear of the far
@@ -499,15 +509,19 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
             }
         }
     }
+    // The least-squares patch without cross derivatives stands up so; the others, handed on from
+    // such a bend, fold in the four-sided schemes instead.
+    const auto* LeastSquares = dynamic_cast<const TLeastSquaresNPatch*>(P);
+    const double Kink = LeastSquares != nullptr && LeastSquares->TangentContinuity == 0 ? SectorKink : 0;
     for (int K = 0; K < P->Edges().Count(); ++K) {
         auto* E = static_cast<TFootprintNPatchEdge*>(P->Edges().Items(K));
         const std::function<TMVector(double, double)> At = [E](double A, double B) { return E->EvaluateSector(A, B); };
         const std::function<TMVector(double, double)> Normal = [&At](double A, double B) { return DifferenceNormal(At, A, B); };
-        if (FacetsLooked ? FirstFold<SectorSide, SectorSample, BandWidth, BandFromStart>(Normal, At, Where) ||
-                               FirstFold<BandWidth, BandFromEnd, SectorSide, SectorSample>(Normal, At, Where)
-                         : FirstFold<SectorSide, SectorSample, SectorSide, SectorSample>(Normal, At, Where))
+        if (FacetsLooked ? FirstFold<SectorSide, SectorSample, BandWidth, BandFromStart>(Normal, At, Where, nullptr, Kink) ||
+                               FirstFold<BandWidth, BandFromEnd, SectorSide, SectorSample>(Normal, At, Where, nullptr, Kink)
+                         : FirstFold<SectorSide, SectorSample, SectorSide, SectorSample>(Normal, At, Where, nullptr, Kink))
             return true;
-        if (RimFold(At, Where)) return true;
+        if (RimFold(At, Where, Kink)) return true;
     }
     return false;
 }

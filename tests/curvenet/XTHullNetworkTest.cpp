@@ -278,7 +278,7 @@ TSampled Sample(THullNet& N) {
 }
 
 // Leaves with a normal turned against the leaf's mean normal, or neighbours more than 90 degrees
-// apart, on a 21 x 21 grid (G + 1 a side) that takes in the sides.
+// apart (or with a cosine below Apart), on a 21 x 21 grid (G + 1 a side) that takes in the sides.
 // Sample under the scheme Type (Bezier edges for the default, as the program's default has them).
 TSampled SampleAs(THullNet& N, TXTPatchType Type) {
     TXTSurfaceOptions O = N.Surface->Options();
@@ -288,7 +288,7 @@ TSampled SampleAs(THullNet& N, TXTPatchType Type) {
     return Sample(N);
 }
 
-int Flipped(const TSampled& S, int G = 20) {
+int Flipped(const TSampled& S, int G = 20, double Apart = 0) {
     int Count = 0;
     for (const TLeaf& L : S.Leaves) {
         std::vector<TMVector> Nm((G + 1) * (G + 1));
@@ -303,8 +303,8 @@ int Flipped(const TSampled& S, int G = 20) {
         for (int A = 0; A <= G && !Flip; ++A)
             for (int B = 0; B <= G && !Flip; ++B) {
                 const TMVector& V = Nm[std::size_t(A * (G + 1) + B)];
-                Flip = Dot(V, Mean) < 0 || (A < G && Dot(V, Nm[std::size_t((A + 1) * (G + 1) + B)]) < 0) ||
-                       (B < G && Dot(V, Nm[std::size_t(A * (G + 1) + B + 1)]) < 0);
+                Flip = Dot(V, Mean) < 0 || (A < G && Dot(V, Nm[std::size_t((A + 1) * (G + 1) + B)]) < Apart) ||
+                       (B < G && Dot(V, Nm[std::size_t(A * (G + 1) + B + 1)]) < Apart);
             }
         Count += Flip;
     }
@@ -1733,6 +1733,23 @@ TEST(XTHullNetworks, PointsCloserThanAFileKeepsApartAreNamedAndTheirFacesRefused
     }
 }
 
+
+// A triangle ringed by three quads on a smooth deck, points bunched along the sides: the
+// least-squares N-sided patch of one quad stood up in a ridge by a corner, its normals 66 degrees
+// apart between neighbouring samples a twentieth of the leaf apart, and its fold check, which looked
+// for normals more than 90 degrees apart only, let it through without a word. A face whose
+// N-sided patch bends that sharply is handed on to the four-sided schemes, as one that folds.
+TEST(XTHullNetworks, AnNSidedPatchThatStandsUpInARidgeIsHandedOn) {
+    THullNet N;
+    ASSERT_TRUE(ReadFixture(N, "triangle-ringed-by-quads-bunched.txt", 9));
+    for (const TXTPatchType Type : {sptLSqrsNPatch_C0, sptLSqrsNPatch_C1, sptGregoryNPatch}) {
+        SCOPED_TRACE("type " + std::to_string(int(Type)));
+        const TSampled S = SampleAs(N, Type);
+        EXPECT_EQ(S.Unpatched, 0);
+        EXPECT_TRUE(N.Messages.empty());
+        EXPECT_EQ(Flipped(S, 20, 0.5), 0);
+    }
+}
 
 // A station point dragged aft until the station's lower part runs along the chine leaves a vertex
 // where no curve runs across the chine: the surface says so in its messages, with the place, and
