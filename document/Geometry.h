@@ -472,6 +472,10 @@ public:
     // After every TGeoListChange: an entity without extents deletes itself (unless a change is
     // pending or it lives on the clipboard).
     virtual void AfterListChange();
+    // A copy of a closed group's member, about to be put into the list around the group (Explode):
+    // what the member held as read, standing where it could not reach what it is made on, is made
+    // again from what it finds there. The base keeps everything.
+    virtual void TakenOutOfGroup() {}
     virtual void Recalculate();
     virtual void InvalidateRepresentations();
     virtual void AddSnapPoints(TGeometrySnapInfo& Request);

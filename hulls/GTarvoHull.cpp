@@ -347,6 +347,8 @@ void TGeoTarvoHull::LoadFromText(TTextReader& In) {
     }
 }
 
+void TGeoTarvoHull::TakenOutOfGroup() { Hull().MeasureStoredFigures(); }
+
 bool TGeoTarvoHull::ExecuteMacroCommand(TMacroFile& Macro) {
     const std::string Line = Trim(Macro.GetCurrentLine());
     const std::string Key = MacroCommandKey(Line);

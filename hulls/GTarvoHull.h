@@ -61,6 +61,9 @@ public:
     // The base's reading; from a file, a parameter whose name is one letter off a name of the hull's own
     // that the block lacks is said with its line (it is kept as a parameter of its own).
     void LoadFromText(TTextReader& In) override;
+    // Its figures kept from inside the group, where its curves may have changed unseen, are measured
+    // on the curves it finds around it.
+    void TakenOutOfGroup() override;
 
 protected:
     void DrawConstruction(IGraphics& View) override;

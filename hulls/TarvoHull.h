@@ -225,6 +225,9 @@ public:
     // count must match the parameter lines, whether or not "ApplyBulb=" follows them: a count that
     // does not throws EGeometryError naming its line.
     void LoadFromText(TTextReader& F) override;
+    // The figures read with the block are measured again at the next rebuild instead of kept: the hull
+    // was read where it could not reach its curves, and now can.
+    void MeasureStoredFigures() { FKeepStoredFigures = false; }
 
 private:
     // "ApplyBulb=" and the bulb.

@@ -488,7 +488,11 @@ void TGeoClosedGroup::Explode() {
             WriteConsole("The name " + Was + " of a member of " + GetName() + " is in use, the member is named " +
                          Member.GetName());
         }
-        for (int I = 0; I < FMembers->Count(); ++I) Document->Add(FMembers->Items(I).Clone());
+        for (int I = 0; I < FMembers->Count(); ++I) {
+            std::unique_ptr<TGeometry> Copy = FMembers->Items(I).Clone();
+            if (Copy) Copy->TakenOutOfGroup();
+            Document->Add(std::move(Copy));
+        }
         DeleteFromList();
     });
 }

@@ -81,6 +81,9 @@ const fs::path NSidedPatch = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document"
 // A ruled surface Side on C1 and on C3 of the closed group Group1, beside the B-spline C2 and a polyline.
 const fs::path RuledCurveInClosedGroup =
     fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "ruled-curve-in-closed-group.geo";
+// The Tarvo surface Shell and the hull Barge on the Tarvo curves Frame1-3, the network surface Panel on
+// the curves Rib1-4, Spine and Gunwale, and an opening.
+const fs::path EveryCountKind = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "every-count-kind.geo";
 // The Tarvo surface Shell before its three curves Frame1, Frame2 and Frame3.
 const fs::path TarvoSurfaceFirst = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-surface-first.geo";
 
@@ -605,6 +608,115 @@ TEST_F(UndoRoundTrip, AHullSaysItsCurveStandsInAClosedGroup) {
         "stand as they were";
     EXPECT_NE(std::find(Said.begin(), Said.end(), Expected), Said.end());
     for (const std::string& Line : Said) EXPECT_EQ(Line.find("damaged"), std::string::npos) << Line;
+}
+
+// An owner of curves (a Tarvo hull and its figures, a Tarvo or network surface, a Coons patch, a ruled or
+// an extruded surface) standing in a closed group, or beside a group that holds its curve, through taking
+// into groups, edits of the curve, Explode, undo and redo: the document is the one the same history gives
+// with a save and reopen between its stages, and once every group is exploded the owner (converted, for a
+// surface) is the one the same edits of its curves give where nothing was ever grouped.
+TEST_F(UndoRoundTrip, OwnersInClosedGroupsFollowTheirCurves) {
+    const TEdit MoveMid = "SELECT NONE;SELECT Mid;MOVE X=0.5 Y=0.25", MoveFrame2 = "SELECT NONE;SELECT Frame2;MOVE X=3";
+    const TEdit ToBSpline = "Convert to BSpline Surface";
+    // The edits of one session; a save and reopen stands between two stages. "UNDO" and "REDO" are the
+    // document's own.
+    using TStages = std::vector<std::vector<TEdit>>;
+    const struct {
+        const char* Name;
+        fs::path Document;
+        const char* Owner;
+        TStages Stages;
+        // The edits of the curves alone, on the document where nothing is grouped.
+        std::vector<TEdit> Plain;
+        // The owner's popup item clicked at the end on each document: a Tarvo surface's conversion, whose
+        // entity is then compared in its place. Without it, the owner's block is compared.
+        TEdit Probe = {};
+    } Cases[] = {
+        {"a hull in a closed group, its curve moved, the group exploded", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Body;END", MoveMid, "POPUP K:Explode"}}, {MoveMid}},
+        {"the same with a reopen before the Explode", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Body;END", MoveMid}, {"POPUP K:Explode"}}, {MoveMid}},
+        {"the same with a reopen after each edit", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Body;END"}, {MoveMid}, {"POPUP K:Explode"}}, {MoveMid}},
+        {"a hull two closed groups deep, both exploded", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Body;END", "CLOSEDGROUP K2;K;END", MoveMid, "POPUP K2:Explode"}, {"POPUP K:Explode"}}, {MoveMid}},
+        {"the Explode undone and redone", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Body;END", MoveMid, "POPUP K:Explode", "UNDO", "REDO"}}, {MoveMid}},
+        {"the curve moved after the Explode", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Body;END", "POPUP K:Explode", MoveMid}}, {MoveMid}},
+        {"the hull's curve in a closed group, exploded, then moved", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Mid;END", "POPUP K:Explode", MoveMid}}, {MoveMid}},
+        {"the hull with its curves in a closed group, a curve moved after the Explode", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Aft;Mid;Fwd;Body;END"}, {"POPUP K:Explode", MoveMid}}, {MoveMid}},
+        {"a hull in a closed group, a curve it shares with a surface moved", EveryCountKind, "Barge",
+         {{"CLOSEDGROUP K;Barge;END", MoveFrame2}, {"POPUP K:Explode"}}, {MoveFrame2}},
+        {"a surface's curve taken into a closed group, undone", EveryCountKind, "Shell",
+         {{"CLOSEDGROUP K;Frame2;END", "UNDO"}}, {}, ToBSpline},
+        {"a surface's curve taken into a closed group, undone and redone, exploded", EveryCountKind, "Shell",
+         {{"CLOSEDGROUP K;Frame2;END", "UNDO", "REDO", "POPUP K:Explode"}}, {}, ToBSpline},
+        {"a surface's curve in a closed group, exploded after a reopen", EveryCountKind, "Shell",
+         {{"CLOSEDGROUP K;Frame2;END"}, {"POPUP K:Explode"}}, {}, ToBSpline},
+        {"a surface in a closed group, its curve moved", EveryCountKind, "Shell",
+         {{"CLOSEDGROUP K;Shell;END", MoveFrame2}, {"POPUP K:Explode"}}, {MoveFrame2}, ToBSpline},
+        {"a network surface in a closed group, its curve moved", EveryCountKind, "Panel",
+         {{"CLOSEDGROUP K;Panel;END", "SELECT NONE;SELECT Rib2;MOVE Z=0.25", "POPUP K:Explode"}},
+         {"SELECT NONE;SELECT Rib2;MOVE Z=0.25"}},
+        {"a Coons patch in a closed group, its boundary moved", EveryKind, "Deck",
+         {{"CLOSEDGROUP K;Deck;END", "SELECT NONE;SELECT Top;MOVE Z=0.5"}, {"POPUP K:Explode"}},
+         {"SELECT NONE;SELECT Top;MOVE Z=0.5"}},
+        {"a ruled surface's curve in a closed group, exploded, moved", EveryKind, "Side",
+         {{"CLOSEDGROUP K;Chine;END"}, {"POPUP K:Explode", "SELECT NONE;SELECT Chine;MOVE X=0.5"}},
+         {"SELECT NONE;SELECT Chine;MOVE X=0.5"}},
+        {"an extruded surface in a closed group, its curve rotated", EveryKind, "Plain",
+         {{"CLOSEDGROUP K;Plain;END", "SELECT NONE;SELECT Keel;ROTATE Z=10"}, {"POPUP K:Explode"}},
+         {"SELECT NONE;SELECT Keel;ROTATE Z=10"}},
+    };
+    const auto Run = [&](TGeometryInterface& Doc, const TEdit& Edit) {
+        if (Edit == "UNDO") return Doc.CanUndo() && (Doc.Undo(), true);
+        if (Edit == "REDO") return Doc.CanRedo() && (Doc.Redo(), true);
+        return Apply(Doc, Edit);
+    };
+    const auto OwnerBlock = [](TGeometryInterface& Doc, const char* Owner, bool Converted) {
+        // A conversion's entity is added last, in place of the owner.
+        TGeometry* Entity = Converted ? (Doc.Count() > 0 ? &Doc.Items(Doc.Count() - 1) : nullptr) : Doc.FindByName(Owner);
+        if (Entity == nullptr) return std::string("(none)");
+        TTextWriter Out;
+        Entity->SaveToText(Out);
+        return Out.Text();
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TGeometryInterface Session, Plain;
+        Session.LoadFromFile(Case.Document);
+        Plain.LoadFromFile(Case.Document);
+        auto Reopened = std::make_unique<TGeometryInterface>();
+        Reopened->LoadFromFile(Case.Document);
+        for (std::size_t Stage = 0; Stage < Case.Stages.size(); ++Stage) {
+            if (Stage > 0) {
+                Reopened->TGeometryList::SaveToFile(Dir / "stage.geo");
+                Reopened = std::make_unique<TGeometryInterface>();
+                Reopened->LoadFromFile(Dir / "stage.geo");
+            }
+            for (const TEdit& Edit : Case.Stages[Stage]) {
+                ASSERT_TRUE(Run(Session, Edit)) << Edit << ": " << LastError;
+                ASSERT_TRUE(Run(*Reopened, Edit)) << Edit << " after a reopen: " << LastError;
+            }
+        }
+        for (const TEdit& Edit : Case.Plain) ASSERT_TRUE(Apply(Plain, Edit)) << Edit << ": " << LastError;
+        if (!Case.Probe.empty())
+            for (TGeometryInterface* Doc : {&Session, Reopened.get(), &Plain}) {
+                ASSERT_TRUE(Apply(*Doc, "POPUP " + std::string(Case.Owner) + ":" + Case.Probe)) << LastError;
+                ASSERT_EQ(Doc->FindByName(Case.Owner), nullptr) << "not converted";
+            }
+        const std::string Written = Text(Session), Read = Text(*Reopened);
+        EXPECT_TRUE(Written == Read) << "differs from the reopened history in: " << FirstDifferingLine(Read, Written);
+        // Every group exploded: the owner stands at the top as it does in the plain document.
+        if (Written.find("[TClosedGroup]") == std::string::npos) {
+            const bool Converted = !Case.Probe.empty();
+            const std::string Expected = OwnerBlock(Plain, Case.Owner, Converted), Got = OwnerBlock(Session, Case.Owner, Converted);
+            EXPECT_TRUE(Got == Expected) << "differs from the owner made on the same curves in: " << FirstDifferingLine(Expected, Got);
+        }
+    }
 }
 
 // Seeded random edits of the kinds a user makes.
