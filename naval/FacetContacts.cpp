@@ -295,6 +295,23 @@ std::array<double, 2> OverlapHeights(const TPolygonList& Facets, const TBodies& 
     return Heights;
 }
 
+// Follows a body's facets, one at a time, for whether they all lie in one plane: Plane is the first
+// facet's of some size (Known once it is), and Flat stays set while every corner lies within
+// Tolerance of it.
+void FollowPlane(const TCorners& C, double Tolerance, std::array<double, 4>& Plane, std::vector<bool>::reference Known,
+                 std::vector<bool>::reference Flat) {
+    if (!Known) {
+        const TMVector Normal = NewellNormal(C.P.data(), C.N);
+        const double Size = VectorLength(Normal);
+        if (!(Size > 0) || !std::isfinite(Size)) return;
+        Plane = {Normal.X / Size, Normal.Y / Size, Normal.Z / Size, 0};
+        Plane[3] = Plane[0] * C.P[0].X + Plane[1] * C.P[0].Y + Plane[2] * C.P[0].Z;
+        Known = true;
+    }
+    for (std::size_t K = 0; K < C.N && Flat; ++K)
+        Flat = std::fabs(Plane[0] * C.P[K].X + Plane[1] * C.P[K].Y + Plane[2] * C.P[K].Z - Plane[3]) <= Tolerance;
+}
+
 }  // namespace
 
 TBodyContacts ContactsOfBodies(const TPolygonList& Facets, const std::vector<int>& Part, double Tolerance) {
@@ -314,46 +331,32 @@ TBodyContacts ContactsOfBodies(const TPolygonList& Facets, const std::vector<int
     if (Solids < 2) return R;
     // Their boxes, from the positions their facets use: each position once, and again for each
     // further body whose facets use it too.
+    // Bodies flat along some axis enclose nothing either; those whose facets all lie in one plane
+    // are faces parted from the bodies they close, which may lie against another's (see
+    // LyingAgainstEachOther): told on the same walk over the facets' corners.
     Bodies.Boxes.assign(Count, EmptyBox);
+    std::vector<bool> Flat(Count, true);
+    std::vector<std::array<double, 4>> PlaneOf(Count);
+    std::vector<bool> HasPlane(Count);
     std::vector<int> BodyOf(static_cast<std::size_t>(Facets.VertexCount()), -1);
     for (std::size_t I = 0; I < N; ++I) {
         const int Body = Part[I];
         const TFacetRef F(Facets, static_cast<int>(I));
         const int Corners = F.CornerCount();
+        const auto B = static_cast<std::size_t>(Body);
         for (int K = 0; K < Corners; ++K) {
             const int V = F.VertexNumber(K);
             int* First = V < 0 ? nullptr : &BodyOf[static_cast<std::size_t>(V)];
             if (First && *First < 0)
                 *First = Body;
             else if (!First || *First != Body)
-                ExtendBoxByVector(F.StoredCorner(K).Vector(), Bodies.Boxes[static_cast<std::size_t>(Body)]);
+                ExtendBoxByVector(F.StoredCorner(K).Vector(), Bodies.Boxes[B]);
         }
+        if (Flat[B]) FollowPlane(CornersOf(Facets, static_cast<int>(I)), Tolerance, PlaneOf[B], HasPlane[B], Flat[B]);
     }
     for (std::size_t V = 0; V < BodyOf.size(); ++V)
         if (BodyOf[V] >= 0)
             ExtendBoxByVector(Facets.Vertex(static_cast<int>(V)).Vector(), Bodies.Boxes[static_cast<std::size_t>(BodyOf[V])]);
-    // Bodies flat along some axis enclose nothing either; those whose facets all lie in one plane
-    // are faces parted from the bodies they close, which may lie against another's (see
-    // LyingAgainstEachOther).
-    std::vector<bool> Flat(Count, true);
-    std::vector<std::array<double, 4>> PlaneOf(Count);
-    std::vector<bool> HasPlane(Count);
-    for (std::size_t I = 0; I < N; ++I) {
-        const auto Body = static_cast<std::size_t>(Part[I]);
-        if (!Flat[Body]) continue;
-        const TCorners C = CornersOf(Facets, static_cast<int>(I));
-        if (!HasPlane[Body]) {
-            const TMVector Normal = NewellNormal(C.P.data(), C.N);
-            const double Size = VectorLength(Normal);
-            if (!(Size > 0) || !std::isfinite(Size)) continue;
-            PlaneOf[Body] = {Normal.X / Size, Normal.Y / Size, Normal.Z / Size, 0};
-            PlaneOf[Body][3] = PlaneOf[Body][0] * C.P[0].X + PlaneOf[Body][1] * C.P[0].Y + PlaneOf[Body][2] * C.P[0].Z;
-            HasPlane[Body] = true;
-        }
-        const std::array<double, 4>& P = PlaneOf[Body];
-        for (std::size_t K = 0; K < C.N && Flat[Body]; ++K)
-            Flat[Body] = std::fabs(P[0] * C.P[K].X + P[1] * C.P[K].Y + P[2] * C.P[K].Z - P[3]) <= Tolerance;
-    }
     std::vector<int> Order;
     for (std::size_t B = 0; B < Count; ++B) {
         const TMBox& Box = Bodies.Boxes[B];
