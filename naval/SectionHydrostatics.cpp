@@ -483,6 +483,9 @@ bool SameLoop(const TOutlineAcross& A, const TOutlineAcross& B, double Margin);
 // How evenly a body drawn at stations of its own is drawn, for EndsBeforeGap: as factors between
 // the lengths of its steps (see there).
 constexpr double EvenStep = 1.2, EndTaper = 4;
+// The most stations of a larger body a body following its stations may leave out in a row and still
+// be as well one body going on as two (see EndsBeforeGap).
+constexpr std::size_t ShortRun = 3;
 
 bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& Groups, const std::vector<int>& BodyOf,
                    const std::vector<TBodyReach>& Reach, int A, std::size_t K, std::size_t H, bool& Guess) {
@@ -578,8 +581,10 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 // a hull drawn unevenly): drawn at stations of its own, it may as well go on.
                 // Following the larger body's stations beside the gap but leaving them out elsewhere
                 // from stations of its own (a pod drawn at its ends and some of the hull's), the body
-                // is no more sure to end where it leaves one out at the gap: Guess is set.
-                Guess = !Far || (Follows && PassesFromStationsOfItsOwn(Other));
+                // is no more sure to end where it leaves one out at the gap: Guess is set. So it is
+                // where it follows them on both sides of a gap passing a short run of them: one body
+                // left out of a few of the hull's stations is drawn just as two in a row are.
+                Guess = !Far || (Follows && (PassesFromStationsOfItsOwn(Other) || StationsDrawnBetween(Other) <= ShortRun));
                 for (std::size_t M = S.First; !Follows && M <= S.Last && !Guess; ++M)
                     Guess = (M <= K || M >= H) && !DrawnBy(Own, M);
                 // Ended flat on both sides of a gap it is not drawn in at the body's stations (a keel
@@ -1089,12 +1094,22 @@ TStationReading ReadStations(const TListOutlines& L, const std::vector<std::vect
     // Each side of a station drawn twice goes on into the station beside it on that side, outline for
     // outline: a body that passes the station without an outline there (a keel drawn at other
     // stations beside a step) would be left out of one side, and an outline inside another that goes
-    // on at the next station is no body ending there.
-    auto GoesOn = [&](const std::vector<int>& From, std::size_t To, const std::vector<int>& Into) {
+    // on at the next station is no body ending there. One loop drawn twice at a station (two keels
+    // meeting end to end there) is one outline to go on from or into.
+    auto Distinct = [&](const std::vector<int>& Side) {
+        std::vector<int> R;
+        for (int I : Side)
+            if (std::none_of(R.begin(), R.end(), [&](int J) { return SameLoop(Outlines[I], Outlines[J], Margin); })) R.push_back(I);
+        return R;
+    };
+    auto GoesOn = [&](const std::vector<int>& AllFrom, std::size_t To, const std::vector<int>& AllInto) {
+        const std::vector<int> From = Distinct(AllFrom), Into = Distinct(AllInto);
         if (From.size() != Into.size()) return false;
-        for (int P : From)
-            if (std::find(Into.begin(), Into.end(), NearestOutline(L, Groups[To], Outlines[P], false)) == Into.end())
+        for (int P : From) {
+            const int Near = NearestOutline(L, Groups[To], Outlines[P], false);
+            if (std::none_of(Into.begin(), Into.end(), [&](int I) { return I == Near || (Near >= 0 && SameLoop(Outlines[I], Outlines[Near], Margin)); }))
                 return false;
+        }
         return true;
     };
     for (std::size_t K = 1; K + 1 < G; ++K) {
@@ -1732,7 +1747,14 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 if (A == B || !BoxesOverlap(Outer, Inner, Margin)) continue;
                 const bool Inside = WhollyWithin(Inner, Outer, Margin);
                 if (!Inside && !TakesThePlaceOf(Inner, Outer, Margin)) continue;
-                if (Inside && (Within(Outer, Inner, Margin) || std::all_of(Inner.Points.begin(), Inner.Points.end(), [&](const TAcross& Q) {
+                // One loop drawn twice, going on from a body once: that body ends there and another
+                // begins (two keels meeting end to end).
+                const bool Twice = Inside && Within(Outer, Inner, Margin);
+                if (Twice && (From[A] < 0) != (From[B] < 0)) {
+                    EndsHere[From[A] >= 0 ? A : B] = true;
+                    continue;
+                }
+                if (Inside && (Twice || std::all_of(Inner.Points.begin(), Inner.Points.end(), [&](const TAcross& Q) {
                                    return WellInside(Outer, Q, Margin);
                                })))
                     return false;
@@ -1992,8 +2014,7 @@ std::vector<double> SharedBefore(const TPolylineList& List, const TMPlane& Plane
 // body of sign -1, the end faces where one ends at the station the other begins at, the sides they
 // touch along); false where what two share near some station is not known (Why says where).
 bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
-    TSignedBodies* R = &S;
-    const std::size_t B = R->Drawn.size();
+    const std::size_t B = S.Drawn.size();
     auto Reach = [&L](const TChain& Body) {
         return std::array<double, 2>{L.Stations[static_cast<std::size_t>(Body.front())], L.Stations[static_cast<std::size_t>(Body.back())]};
     };
@@ -2004,12 +2025,12 @@ bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
         if (std::isnan(From)) From = To = X;
         Others.clear();
         OtherBodies.clear();
-        for (std::size_t E = 0; E < R->Drawn.size(); ++E) {
+        for (std::size_t E = 0; E < S.Drawn.size(); ++E) {
             if (E == A || E == C) continue;
-            const auto RE = Reach(R->Drawn[E]);
+            const auto RE = Reach(S.Drawn[E]);
             if (From < RE[0] - L.Tolerance || To > RE[1] + L.Tolerance) continue;
             std::vector<TAcross> SE;
-            if (!SectionOfBody(L, R->Drawn[E], X, SE)) return false;
+            if (!SectionOfBody(L, S.Drawn[E], X, SE)) return false;
             if (SE.size() < 3) continue;
             Others.push_back(OutlineOfLoop(SE));
             OtherBodies.push_back(E);
@@ -2018,7 +2039,7 @@ bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
     };
     // Whether two bodies meet at one station only, one ending where the other begins.
     auto MeetEnds = [&](std::size_t P, std::size_t Q) {
-        const auto RP = Reach(R->Drawn[P]), RQ = Reach(R->Drawn[Q]);
+        const auto RP = Reach(S.Drawn[P]), RQ = Reach(S.Drawn[Q]);
         return std::fabs(std::min(RP[1], RQ[1]) - std::max(RP[0], RQ[0])) <= L.Tolerance;
     };
     std::vector<TOutlineAcross> Others;
@@ -2031,12 +2052,12 @@ bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
     };
     for (std::size_t A = 0; A < B; ++A)
         for (std::size_t C = A + 1; C < B; ++C) {
-            const auto RA = Reach(R->Drawn[A]), RC = Reach(R->Drawn[C]);
+            const auto RA = Reach(S.Drawn[A]), RC = Reach(S.Drawn[C]);
             const double Lo = std::max(RA[0], RC[0]), Hi = std::min(RA[1], RC[1]);
             if (Hi < Lo - L.Tolerance) continue;
             // Whether the two lie across and up and down from each other anywhere.
-            TOutlineAcross BoxA = L.Outlines[static_cast<std::size_t>(R->Drawn[A].front())], BoxC = L.Outlines[static_cast<std::size_t>(R->Drawn[C].front())];
-            for (const auto& [Body, Box] : {std::pair{&R->Drawn[A], &BoxA}, std::pair{&R->Drawn[C], &BoxC}})
+            TOutlineAcross BoxA = L.Outlines[static_cast<std::size_t>(S.Drawn[A].front())], BoxC = L.Outlines[static_cast<std::size_t>(S.Drawn[C].front())];
+            for (const auto& [Body, Box] : {std::pair{&S.Drawn[A], &BoxA}, std::pair{&S.Drawn[C], &BoxC}})
                 for (int I : *Body) {
                     const TOutlineAcross& O = L.Outlines[static_cast<std::size_t>(I)];
                     Box->MinY = std::min(Box->MinY, O.MinY);
@@ -2049,12 +2070,12 @@ bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
                 // End faces at one station.
                 std::vector<TAcross> SA, SC;
                 std::vector<std::vector<TAcross>> Loops;
-                if (!SectionOfBody(L, R->Drawn[A], Lo, SA) || !SectionOfBody(L, R->Drawn[C], Lo, SC)) return Unknown(Lo);
+                if (!SectionOfBody(L, S.Drawn[A], Lo, SA) || !SectionOfBody(L, S.Drawn[C], Lo, SC)) return Unknown(Lo);
                 if (SA.size() < 3 || SC.size() < 3) continue;
                 if (!CommonLoops(OutlineOfLoop(SA), OutlineOfLoop(SC), L.Tolerance, Loops) || !OthersAt(Lo, A, C, Others)) return Unknown(Lo);
                 for (const std::vector<TAcross>& Loop : Loops) {
-                    R->Faces.push_back(SectionOfLoop(Lo, Loop));
-                    R->FaceSigns.push_back(-1);
+                    S.Faces.push_back(SectionOfLoop(Lo, Loop));
+                    S.FaceSigns.push_back(-1);
                     const TOutlineAcross Face = OutlineOfLoop(Loop);
                     for (std::size_t E = 0; E < Others.size(); ++E) {
                         // The part the three share is given back once: by the first two of them,
@@ -2069,8 +2090,8 @@ bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
                         for (std::size_t F = E + 1; F < Others.size() && !Inside.empty(); ++F)
                             if (OutlinesOverlap(Others[E], Others[F], L.Tolerance)) return Unknown(Lo);
                         for (const std::vector<TAcross>& Part : Inside) {
-                            R->Faces.push_back(SectionOfLoop(Lo, Part));
-                            R->FaceSigns.push_back(1);
+                            S.Faces.push_back(SectionOfLoop(Lo, Part));
+                            S.FaceSigns.push_back(1);
                         }
                     }
                 }
@@ -2078,12 +2099,12 @@ bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
             }
             // The stations of both, and where any other body begins or ends between.
             std::vector<double> Stations{Lo, Hi};
-            for (const TChain* Body : {&R->Drawn[A], &R->Drawn[C]})
+            for (const TChain* Body : {&S.Drawn[A], &S.Drawn[C]})
                 for (int I : *Body) {
                     const double X = L.Stations[static_cast<std::size_t>(I)];
                     if (X > Lo + L.Tolerance && X < Hi - L.Tolerance) Stations.push_back(X);
                 }
-            for (const TChain& Body : R->Drawn)
+            for (const TChain& Body : S.Drawn)
                 for (const double X : Reach(Body))
                     if (X > Lo + L.Tolerance && X < Hi - L.Tolerance) Stations.push_back(X);
             std::sort(Stations.begin(), Stations.end());
@@ -2096,7 +2117,7 @@ bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
             for (std::size_t K = 0; K < Stations.size(); ++K) {
                 const double X = Stations[K];
                 std::vector<TAcross> SA, SC;
-                if (!SectionOfBody(L, R->Drawn[A], X, SA) || !SectionOfBody(L, R->Drawn[C], X, SC)) return Unknown(X);
+                if (!SectionOfBody(L, S.Drawn[A], X, SA) || !SectionOfBody(L, S.Drawn[C], X, SC)) return Unknown(X);
                 Shared.emplace_back();
                 Touching.emplace_back();
                 if (SA.size() < 3 || SC.size() < 3) continue;
@@ -2133,16 +2154,16 @@ bool ShareOut(const TListOutlines& L, TSignedBodies& S, std::string* Why) {
                         for (const TPiece& Piece : Pieces) Seam.Lines.back()[End].push_back(SectionOfLoop(X, {Piece.From, Piece.To}));
                     }
                 }
-                R->Seams.push_back(std::move(Seam));
+                S.Seams.push_back(std::move(Seam));
             }
             if (With == 0) continue;
             if (With != Stations.size()) return Unknown(Lo);
-            R->Bodies.emplace_back();
-            R->Signs.push_back(-1);
+            S.Bodies.emplace_back();
+            S.Signs.push_back(-1);
             for (std::size_t K = 0; K < Stations.size(); ++K)
                 for (const std::vector<TAcross>& Loop : Shared[K]) {
-                    R->Common.push_back(SectionOfLoop(Stations[K], Loop));
-                    R->Bodies.back().push_back(R->Common.back().get());
+                    S.Common.push_back(SectionOfLoop(Stations[K], Loop));
+                    S.Bodies.back().push_back(S.Common.back().get());
                 }
         }
     return true;
@@ -2157,10 +2178,10 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
     const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, L.Tolerance);
     auto R = std::make_unique<TSignedBodies>();
     if (!ReadOwnBodies(L, Groups, R->Drawn, R->Guessed) || R->Drawn.size() < 2) return nullptr;
+    std::vector<std::size_t> GroupOf(L.Outlines.size());
+    for (std::size_t K = 0; K < Groups.size(); ++K)
+        for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
     {
-        std::vector<std::size_t> GroupOf(L.Outlines.size());
-        for (std::size_t K = 0; K < Groups.size(); ++K)
-            for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
         std::vector<int> BodyOf(L.Outlines.size(), -1);
         for (std::size_t B = 0; B < R->Drawn.size(); ++B)
             for (int I : R->Drawn[B]) BodyOf[static_cast<std::size_t>(I)] = static_cast<int>(B);
@@ -2171,9 +2192,6 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
         // (a keel, a pod, a sponson, a tank) that no outline of the stations it passes holds, of a
         // shorter body, but for one more than twice its area: one body drawn with outlines of other
         // shapes (a round body whose sections repeat about its middle) is not read so.
-        std::vector<std::size_t> GroupOf(L.Outlines.size());
-        for (std::size_t K = 0; K < Groups.size(); ++K)
-            for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
         bool Passes = false;
         std::vector<std::size_t> BodyOf(L.Outlines.size());
         for (std::size_t B = 0; B < R->Drawn.size(); ++B)
@@ -2755,16 +2773,21 @@ void SayWhereTheWaterlineLiesOnTheDeck(const TPolylineList& List, const TMPlane&
 
 void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& R) {
     if (!MeasureUnlessReadAsDrawn(*this, Plane, R) &&
-        !OnReorderedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); }) &&
-        !OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
-        // Several bodies (the hulls of a catamaran, a skeg or a pod drawn as sections of their own)
-        // drawn at stations of their own are each integrated along their own length, and their
-        // figures add up: joined at each station, a body missing from a station it passes would
-        // count for nothing there. Bodies that all have a section at every station they pass are
-        // joined at each station.
-        const TSectionBodies Found = SectionBodies(*this);
-        BodiesHydrostatics(*this, Found, Plane, R);
-        SayWhereABodyIsGuessed(Found.Guessed, R.Note);
+        !OnReorderedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
+        if (OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
+            // The union is taken over the bodies the list is read as: where they are a guess, so
+            // are the figures.
+            SayWhereABodyIsGuessed(SectionBodies(*this).Guessed, R.Note);
+        } else {
+            // Several bodies (the hulls of a catamaran, a skeg or a pod drawn as sections of their
+            // own) drawn at stations of their own are each integrated along their own length, and
+            // their figures add up: joined at each station, a body missing from a station it passes
+            // would count for nothing there. Bodies that all have a section at every station they
+            // pass are joined at each station.
+            const TSectionBodies Found = SectionBodies(*this);
+            BodiesHydrostatics(*this, Found, Plane, R);
+            SayWhereABodyIsGuessed(Found.Guessed, R.Note);
+        }
     }
     SayWhereTheWaterlineLiesOnTheDeck(*this, Plane, R);
     LeaveOutImpossibleMidshipCoefficient(R);
@@ -2821,7 +2844,8 @@ std::string SectionsVolumeNote(TPolylineList& Sections) {
     }
     if (!Why.empty()) return Note;
     if (OnReorderedSections(Sections, [&](TPolylineList& L) { Note = SectionsVolumeNote(L); })) return Note;
-    if (OnUnitedSections(Sections, [&](TPolylineList& L) { Note = SectionsVolumeNote(L); })) return Note;
+    // United or not, the bodies read are those of the list as drawn.
+    OnUnitedSections(Sections, [&](TPolylineList& L) { Note = SectionsVolumeNote(L); });
     SayWhereABodyIsGuessed(SectionBodies(Sections).Guessed, Note, true);
     return Note;
 }

@@ -595,8 +595,8 @@ TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
 // sparsely there or two pods apart. Where no station is drawn between, or the hull's station between
 // passes pods drawn at stations of their own (as a keel drawn closely at its ends), they are read as
 // one, and every figure says it may be off, in the table and the volumes report; where the hull is
-// drawn at the pods' stations and at one between without them, far apart, they are two pods and nothing
-// is said.
+// drawn at the pods' stations and at one between without them, far apart, they are two pods, and
+// as one pod left out of that station is drawn just so, the note says they may as well be one.
 // Parted where they may as well be one, the note says that.
 TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
     const struct {
@@ -616,9 +616,12 @@ TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
         const std::string Guessed = "a body drawn at stations 16 and 24 is taken to go on between them, where it is not "
                                     "drawn; it may as well be two bodies";
         if (C.TwoPods) {
+            // Following the hull's stations on both sides of the one it leaves out, the pods are drawn
+            // as one pod left out of that station would be: read as two, the note says so.
             EXPECT_NEAR(R.Volume, 40 * 8 + 2 * 4, 1e-9) << R.Note;
-            EXPECT_EQ(R.Note, "");
-            EXPECT_EQ(SectionsVolumeNote(L), "");
+            EXPECT_EQ(SectionsVolumeNote(L), "Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: a body drawn at "
+                                             "stations 16 and 24 is taken to end at the one and begin again at the other, where "
+                                             "another is drawn between; it may as well be one body");
             continue;
         }
         EXPECT_NEAR(R.Volume, 40 * 8 + 16, 1e-9) << R.Note;
@@ -725,8 +728,14 @@ TEST(PolylineListSections, PodsPassingTheHullsStationsAnywhereAreGuessed) {
          "a body drawn at stations 7 and 10 is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body"},
         {"stations of its own in no order", 2, {3.1, 3.3, 4.2, 6.9, 9.7, 11.2, 11.5, 12.6, 14.6}, 0.3 * 11.5,
          "a body drawn at stations 3.3 and 4.2, 4.2 and 6.9, 6.9 and 9.7 (and 2 more pairs) is taken to go on between them, where it is not drawn; it may as well be two bodies"},
-        {"the barge's stations only", 1, {4, 5, 6, 7, 9, 10, 11}, 0.3 * 5, ""},
+        {"the barge's stations only", 1, {4, 5, 6, 7, 9, 10, 11}, 0.3 * 5,
+         "a body drawn at stations 7 and 9 is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body"},
         {"even stations of its own", 2, {3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5, 11.5, 12.5, 13.5, 14.5}, 0.3 * 11, ""},
+        {"its own ends and every barge station but one", 1, {4.5, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 15.5}, 0.3 * 9,
+         "a body drawn at stations 9 and 11 is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body"},
+        {"its own ends and every barge station but three in a row", 1, {4.5, 5, 6, 7, 11, 12, 13, 14, 15, 15.5}, 0.3 * 7,
+         "a body drawn at stations 7 and 11 is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body"},
+        {"its own ends and every barge station but four in a row", 1, {4.5, 5, 6, 7, 12, 13, 14, 15, 15.5}, 0.3 * 6, ""},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -783,6 +792,36 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
     for (std::size_t K = 0; K + 1 < Curve.Points.size(); ++K)
         Area += (Curve.Points[K].Value + Curve.Points[K + 1].Value) / 2 * (Curve.Points[K + 1].Station - Curve.Points[K].Station);
     EXPECT_NEAR(Area, U.Volume, 1e-9 * U.Volume) << "area under the sectional-area curve";
+}
+
+// Two keels under a barge drawn at 2 m stations, meeting end to end at a station of their own (the
+// loop drawn twice there), each drawn at its ends and at some of the barge's stations or none: every
+// figure is their union's, in any list order and from any loop start.
+TEST(PolylineListSections, KeelsMeetingEndToEndAreTheirUnion) {
+    std::vector<double> Barge;
+    for (double X = 0; X <= 20; X += 2) Barge.push_back(X);
+    const struct {
+        const char* Name;
+        std::vector<double> Aft, Fore;  // the keels' stations, meeting at 13
+    } Cases[] = {{"the aft one at a barge station", {9.5, 12, 13}, {13, 16.5}},
+                 {"the fore one at a barge station", {9.5, 13}, {13, 14, 16.5}},
+                 {"both at barge stations", {9.5, 12, 13}, {13, 14, 16.5}},
+                 {"the aft one beginning at a barge station", {10, 12, 13}, {13, 16.5}},
+                 {"at their own stations only", {9.5, 11, 13}, {13, 15, 16.5}}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::vector<TBoxBody> Bodies{{0, 20, -3, 3, 0, 2, Barge},
+                                           {C.Aft.front(), 13, -0.5, 0.5, -0.5, 0, C.Aft},
+                                           {13, C.Fore.back(), -0.5, 0.5, -0.5, 0, C.Fore}};
+        for (unsigned Seed = 0; Seed < 4; ++Seed) {
+            std::mt19937 Random(Seed);
+            TPolylineList List;
+            ShuffledOutlines(Bodies, Random, List);
+            TUnionRows Rows;
+            for (double T : {-0.3, 1.0}) CompareWithUnion(List, Bodies, T, 20, Rows);
+            EXPECT_EQ(Rows.Right, 2) << Drawing(Bodies);
+        }
+    }
 }
 
 // Like bodies apart along the length of a hull are bodies apart, not one body joined across the
