@@ -1013,10 +1013,25 @@ TStationReading ReadStations(const TListOutlines& L, const std::vector<std::vect
     for (std::size_t K = 1; K + 1 < G; ++K) {
         const std::vector<int>& Group = Groups[K];
         if (Group.size() < 2 || United[K]) continue;
+        // An outline drawn again, the same loop, at the stations on both sides, or on one side and
+        // clear of every outline on the other: a body going on through the station, or beginning or
+        // ending there, as pods side by side do, neither ending where another begins nor taking
+        // another's place.
+        auto GoesThrough = [&](int I) {
+            auto Again = [&](std::size_t H) {
+                return std::any_of(Groups[H].begin(), Groups[H].end(), [&](int J) { return SameLoop(Outlines[I], Outlines[J], Margin); });
+            };
+            auto Clear = [&](std::size_t H) {
+                return std::none_of(Groups[H].begin(), Groups[H].end(), [&](int J) { return !Outlines[J].Line && BoxesOverlap(Outlines[I], Outlines[J], Margin); });
+            };
+            return (Again(K + 1) && (Again(K - 1) || Clear(K - 1))) || (Again(K - 1) && Clear(K + 1));
+        };
         int OverA = -1, OverB = -1;
         for (std::size_t I = 0; I < Group.size() && OverA < 0; ++I)
             for (std::size_t J = I + 1; J < Group.size() && OverA < 0; ++J)
-                if (Touch(Group[I], Group[J])) {
+                if (Touch(Group[I], Group[J]) && !(ShareASide(Outlines[Group[I]], Outlines[Group[J]], Margin) &&
+                                                   !OutlinesOverlap(Outlines[Group[I]], Outlines[Group[J]], Margin) &&
+                                                   GoesThrough(Group[I]) && GoesThrough(Group[J]))) {
                     OverA = Group[I];
                     OverB = Group[J];
                 }

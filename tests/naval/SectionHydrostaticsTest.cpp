@@ -824,6 +824,32 @@ TEST(PolylineListSections, KeelsMeetingEndToEndAreTheirUnion) {
     }
 }
 
+// Box pods under a barge drawn every metre: two in a row meeting at a barge station, and two side by
+// side along the same length beside them, each drawn at its ends and every barge station it passes.
+// Every figure is their union's; they touch, and lie over nothing.
+TEST(PolylineListSections, PodsSideBySideBesidePodsEndToEndAreTheirUnion) {
+    std::vector<double> Barge, Row, Aft{4.5}, Fore{10};
+    for (double X = 0; X <= 20; ++X) Barge.push_back(X);
+    for (double X = 5; X <= 15; ++X) (X <= 10 ? Aft : Fore).push_back(X);
+    Aft.push_back(10);
+    Fore.push_back(15.5);
+    Row = Aft;
+    Row.insert(Row.end(), Fore.begin() + 1, Fore.end());
+    const std::vector<TBoxBody> Bodies{{0, 20, -3, 3, 0, 2, Barge},          {4.5, 10, -0.5, 0.5, -1.5, -1, Aft},
+                                       {10, 15.5, -0.5, 0.5, -1.5, -1, Fore}, {4.5, 15.5, 1, 2, -1.5, -1, Row},
+                                       {4.5, 15.5, 2, 3, -1.5, -1, Row}};
+    for (unsigned Seed = 0; Seed < 4; ++Seed) {
+        std::mt19937 Random(Seed);
+        TPolylineList List;
+        ShuffledOutlines(Bodies, Random, List);
+        TUnionRows Rows;
+        for (double T : {-1.2, 1.2}) CompareWithUnion(List, Bodies, T, 20, Rows);
+        THydrostaticsData R;
+        List.HydrostaticSummary(TMPlane{{0, 0, 1}, -1.2}, R);
+        EXPECT_EQ(Rows.Right, 2) << R.Note << Drawing(Bodies);
+    }
+}
+
 // Like bodies apart along the length of a hull are bodies apart, not one body joined across the
 // stations between, where a station between is drawn without them: two pods in a row under the hull,
 // bulbs hanging free at both ends, each drawn at the hull's stations, also where the hull alone is
