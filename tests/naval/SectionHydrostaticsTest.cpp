@@ -794,6 +794,21 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
     EXPECT_NEAR(Area, U.Volume, 1e-9 * U.Volume) << "area under the sectional-area curve";
 }
 
+// The boxes' outlines, shuffled a few ways, measured right at each draught (the first one's note
+// shown where they are not).
+void ExpectTheUnionAt(const std::vector<TBoxBody>& Bodies, std::initializer_list<double> Draughts, double L) {
+    for (unsigned Seed = 0; Seed < 4; ++Seed) {
+        std::mt19937 Random(Seed);
+        TPolylineList List;
+        ShuffledOutlines(Bodies, Random, List);
+        TUnionRows Rows;
+        for (double T : Draughts) CompareWithUnion(List, Bodies, T, L, Rows);
+        THydrostaticsData R;
+        List.HydrostaticSummary(TMPlane{{0, 0, 1}, *Draughts.begin()}, R);
+        EXPECT_EQ(Rows.Right, static_cast<int>(Draughts.size())) << R.Note << Drawing(Bodies);
+    }
+}
+
 // Two keels under a barge drawn at 2 m stations, meeting end to end at a station of their own (the
 // loop drawn twice there), each drawn at its ends and at some of the barge's stations or none: every
 // figure is their union's, in any list order and from any loop start.
@@ -813,14 +828,7 @@ TEST(PolylineListSections, KeelsMeetingEndToEndAreTheirUnion) {
         const std::vector<TBoxBody> Bodies{{0, 20, -3, 3, 0, 2, Barge},
                                            {C.Aft.front(), 13, -0.5, 0.5, -0.5, 0, C.Aft},
                                            {13, C.Fore.back(), -0.5, 0.5, -0.5, 0, C.Fore}};
-        for (unsigned Seed = 0; Seed < 4; ++Seed) {
-            std::mt19937 Random(Seed);
-            TPolylineList List;
-            ShuffledOutlines(Bodies, Random, List);
-            TUnionRows Rows;
-            for (double T : {-0.3, 1.0}) CompareWithUnion(List, Bodies, T, 20, Rows);
-            EXPECT_EQ(Rows.Right, 2) << Drawing(Bodies);
-        }
+        ExpectTheUnionAt(Bodies, {-0.3, 1.0}, 20);
     }
 }
 
@@ -831,23 +839,13 @@ TEST(PolylineListSections, PodsSideBySideBesidePodsEndToEndAreTheirUnion) {
     std::vector<double> Barge, Row, Aft{4.5}, Fore{10};
     for (double X = 0; X <= 20; ++X) Barge.push_back(X);
     for (double X = 5; X <= 15; ++X) (X <= 10 ? Aft : Fore).push_back(X);
-    Aft.push_back(10);
     Fore.push_back(15.5);
     Row = Aft;
     Row.insert(Row.end(), Fore.begin() + 1, Fore.end());
     const std::vector<TBoxBody> Bodies{{0, 20, -3, 3, 0, 2, Barge},          {4.5, 10, -0.5, 0.5, -1.5, -1, Aft},
                                        {10, 15.5, -0.5, 0.5, -1.5, -1, Fore}, {4.5, 15.5, 1, 2, -1.5, -1, Row},
                                        {4.5, 15.5, 2, 3, -1.5, -1, Row}};
-    for (unsigned Seed = 0; Seed < 4; ++Seed) {
-        std::mt19937 Random(Seed);
-        TPolylineList List;
-        ShuffledOutlines(Bodies, Random, List);
-        TUnionRows Rows;
-        for (double T : {-1.2, 1.2}) CompareWithUnion(List, Bodies, T, 20, Rows);
-        THydrostaticsData R;
-        List.HydrostaticSummary(TMPlane{{0, 0, 1}, -1.2}, R);
-        EXPECT_EQ(Rows.Right, 2) << R.Note << Drawing(Bodies);
-    }
+    ExpectTheUnionAt(Bodies, {-1.2, 1.2}, 20);
 }
 
 // Like bodies apart along the length of a hull are bodies apart, not one body joined across the
