@@ -1016,7 +1016,7 @@ TStationReading ReadStations(const TListOutlines& L, const std::vector<std::vect
         // An outline drawn again, the same loop, at the stations on both sides, or on one side and
         // clear of every outline on the other: a body going on through the station, or beginning or
         // ending there, as pods side by side do, neither ending where another begins nor taking
-        // another's place.
+        // another's place (see Alike).
         auto GoesThrough = [&](int I) {
             auto Again = [&](std::size_t H) {
                 return std::any_of(Groups[H].begin(), Groups[H].end(), [&](int J) { return SameLoop(Outlines[I], Outlines[J], Margin); });
@@ -1026,10 +1026,15 @@ TStationReading ReadStations(const TListOutlines& L, const std::vector<std::vect
             };
             return (Again(K + 1) && (Again(K - 1) || Clear(K - 1))) || (Again(K - 1) && Clear(K + 1));
         };
+        // Two outlines of like size (pods side by side, not a sponson against the hull's side).
+        auto Alike = [&](int I, int J) {
+            const double A = std::fabs(Outlines[I].Area), B = std::fabs(Outlines[J].Area);
+            return A <= 2 * B && B <= 2 * A;
+        };
         int OverA = -1, OverB = -1;
         for (std::size_t I = 0; I < Group.size() && OverA < 0; ++I)
             for (std::size_t J = I + 1; J < Group.size() && OverA < 0; ++J)
-                if (Touch(Group[I], Group[J]) && !(ShareASide(Outlines[Group[I]], Outlines[Group[J]], Margin) &&
+                if (Touch(Group[I], Group[J]) && !(Alike(Group[I], Group[J]) && ShareASide(Outlines[Group[I]], Outlines[Group[J]], Margin) &&
                                                    !OutlinesOverlap(Outlines[Group[I]], Outlines[Group[J]], Margin) &&
                                                    GoesThrough(Group[I]) && GoesThrough(Group[J]))) {
                     OverA = Group[I];
