@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <numbers>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -527,13 +528,6 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
 }
 
 // Count + 1 points evenly along the edge's spline.
-std::vector<TMVector> Along(TXTEdge& E, int Count) {
-    TXTBSpline& S = E.GetSpline();
-    std::vector<TMVector> P(std::size_t(Count + 1));
-    for (int K = 0; K <= Count; ++K) S.PositionAt(S.MinT() + (S.MaxT() - S.MinT()) * K / Count, P[std::size_t(K)]);
-    return P;
-}
-
 // The distance between segments PQ and RS, with the parameters of the nearest points on each.
 double SegmentDistance(const TMVector& P, const TMVector& Q, const TMVector& R, const TMVector& S, double& A, double& B) {
     const TMVector U = VectorFromTo(P, Q), V = VectorFromTo(R, S), W = VectorFromTo(R, P);
@@ -545,43 +539,85 @@ double SegmentDistance(const TMVector& P, const TMVector& Q, const TMVector& R, 
     return VectorDistance(VectorAdd(P, VectorScale(U, A)), VectorAdd(R, VectorScale(V, B)));
 }
 
+// Whether the boxes of segments PQ and RS come within Near of each other on every axis.
+bool SegmentsWithin(const TMVector& P, const TMVector& Q, const TMVector& R, const TMVector& S, double Near) {
+    const auto Apart = [Near](double A, double B, double C, double D) {
+        return std::min(A, B) - Near > std::max(C, D) || std::min(C, D) - Near > std::max(A, B);
+    };
+    return !Apart(P.X, Q.X, R.X, S.X) && !Apart(P.Y, Q.Y, R.Y, S.Y) && !Apart(P.Z, Q.Z, R.Z, S.Z);
+}
+
+bool BoxesWithin(const TMBox& A, const TMBox& B, double Near) {
+    return A.Min.X - Near <= B.Max.X && B.Min.X - Near <= A.Max.X && A.Min.Y - Near <= B.Max.Y &&
+           B.Min.Y - Near <= A.Max.Y && A.Min.Z - Near <= B.Max.Z && B.Min.Z - Near <= A.Max.Z;
+}
+
 // A curve of the network that a side of Face crosses without a point in common (the faces either side
 // of the two then overlap): the side's and the other edge's points within a thousandth of the face's
 // size, away from both edges' ends, where the two run more than 10 degrees apart. The names of the
-// side's curve and the other, and the place.
-bool FindCrossing(TXTPatchComplex& Face, std::string& Side, std::string& Other, TMVector& At) {
-    TManifold* M = Face.GetManifold();
-    if (M == nullptr) return false;
+// side's curve and the other, and the place. The other edges are those of the face's network near
+// the side, in the network's order.
+bool FindCrossing(TXTPatchComplex& Face, TXTCrossingIndex& Index, std::string& Side, std::string& Other, TMVector& At) {
     const TMBox Box = Face.GetExtents();
     const double Near = 1e-3 * VectorDistance(Box.Min, Box.Max);
-    constexpr int Steps = 64;
+    constexpr int Steps = TXTCrossingIndex::Steps;
     constexpr double EndShare = 0.02;
     const double AcrossSine = std::sin(10 * 3.14159265358979323846 / 180);
+    std::vector<TXTEdge*> Others;
+    std::vector<std::size_t> Close;
     for (const TFin* Fin : Face.Fins()) {
         auto* E = dynamic_cast<TXTEdge*>(Fin->GetEdge());
         if (E == nullptr || E->Curve == nullptr) continue;
-        const std::vector<TMVector> P = Along(*E, Steps);
-        for (int I = 0; I < M->Edges().Count(); ++I) {
-            auto* F = dynamic_cast<TXTEdge*>(M->Edges().Edge(I));
-            if (F == nullptr || F == E || F->Curve == nullptr || F->Curve == E->Curve) continue;
-            const std::vector<TMVector> Q = Along(*F, Steps);
-            for (std::size_t J = 0; J < P.size() - 1; ++J)
-                for (std::size_t K = 0; K < Q.size() - 1; ++K) {
-                    double A = 0, B = 0;
-                    if (SegmentDistance(P[J], P[J + 1], Q[K], Q[K + 1], A, B) > Near) continue;
-                    const double S = (double(J) + A) / Steps, T = (double(K) + B) / Steps;
-                    if (S < EndShare || S > 1 - EndShare || T < EndShare || T > 1 - EndShare) continue;
-                    // Across each other, not running on together from a corner they share.
-                    const TMVector DP = VectorFromTo(P[J], P[J + 1]), DQ = VectorFromTo(Q[K], Q[K + 1]);
-                    if (VectorLength(VectorCross(DP, DQ)) < AcrossSine * VectorLength(DP) * VectorLength(DQ)) continue;
-                    Side = E->Curve->GetName();
-                    Other = F->Curve->GetName();
-                    At = VectorLerp(P[J], P[J + 1], A);
-                    return true;
-                }
+        const TXTCrossingIndex::TSampled& SideSamples = Index.Samples(*E);
+        const std::vector<TMVector>& P = SideSamples.Points;
+        Index.EdgesNear(SideSamples.Box, Near, Others);
+        for (TXTEdge* F : Others) {
+            if (F == E || F->Curve == E->Curve) continue;
+            const TXTCrossingIndex::TSampled& OtherSamples = Index.Samples(*F);
+            const std::vector<TMVector>& Q = OtherSamples.Points;
+            if (!BoxesWithin(SideSamples.Box, OtherSamples.Box, Near)) continue;
+            // The other's chunks near each of the side's, then segment by segment in order along both.
+            for (std::size_t CJ = 0; CJ < SideSamples.Chunks.size(); ++CJ) {
+                Close.clear();
+                for (std::size_t CK = 0; CK < OtherSamples.Chunks.size(); ++CK)
+                    if (BoxesWithin(SideSamples.Chunks[CJ], OtherSamples.Chunks[CK], Near)) Close.push_back(CK);
+                if (Close.empty()) continue;
+                const std::size_t JEnd = std::min(P.size() - 1, (CJ + 1) * TXTCrossingIndex::ChunkSteps);
+                for (std::size_t J = CJ * TXTCrossingIndex::ChunkSteps; J < JEnd; ++J)
+                    for (const std::size_t CK : Close) {
+                        const std::size_t KEnd = std::min(Q.size() - 1, (CK + 1) * TXTCrossingIndex::ChunkSteps);
+                        for (std::size_t K = CK * TXTCrossingIndex::ChunkSteps; K < KEnd; ++K) {
+                            if (!SegmentsWithin(P[J], P[J + 1], Q[K], Q[K + 1], Near)) continue;
+                            double A = 0, B = 0;
+                            if (SegmentDistance(P[J], P[J + 1], Q[K], Q[K + 1], A, B) > Near) continue;
+                            const double S = (double(J) + A) / Steps, T = (double(K) + B) / Steps;
+                            if (S < EndShare || S > 1 - EndShare || T < EndShare || T > 1 - EndShare) continue;
+                            // Across each other, not running on together from a corner they share.
+                            const TMVector DP = VectorFromTo(P[J], P[J + 1]), DQ = VectorFromTo(Q[K], Q[K + 1]);
+                            if (VectorLength(VectorCross(DP, DQ)) < AcrossSine * VectorLength(DP) * VectorLength(DQ))
+                                continue;
+                            Side = E->Curve->GetName();
+                            Other = F->Curve->GetName();
+                            At = VectorLerp(P[J], P[J + 1], A);
+                            return true;
+                        }
+                    }
+            }
         }
     }
     return false;
+}
+
+// "Curves A and B cross at [..] without a point in common: ..." for Face, or false where its sides
+// cross no curve.
+bool CrossingMessage(TXTPatchComplex& Face, TXTCrossingIndex& Index, TInfoMessage& M) {
+    std::string Side, Other;
+    TMVector At;
+    if (!FindCrossing(Face, Index, Side, Other, At)) return false;
+    M.Text = "Curves " + Side + " and " + Other + " cross at " + VectorToStr(At) +
+             " without a point in common: the faces there overlap and have no patch";
+    M.Box = Face.GetExtents();
+    return true;
 }
 
 }  // namespace
@@ -611,16 +647,26 @@ bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report) {
     Split->FreePieces();
     Split->FreePatches();
     TInfoMessage M;
-    std::string Side, Other;
-    TMVector At;
     // A face over another, where curves cross without a point in common, is no fold a dividing curve
     // would mend: the place to mend is the crossing.
-    if (FindCrossing(*Split, Side, Other, At))
-        M.Text = "Curves " + Side + " and " + Other + " cross at " + VectorToStr(At) +
-                 " without a point in common: the faces there overlap and have no patch";
-    else
+    TManifold* Network = Split->GetManifold();
+    std::optional<TXTCrossingIndex> Index;
+    if (Network != nullptr) Index.emplace(*Network);
+    if (!Index || !CrossingMessage(*Split, *Index, M)) {
         M.Text = "Face whose patch folds over at " + VectorToStr(Where) + " has no patch: divide it by a curve near that point";
-    M.Box = Split->GetExtents();
+        M.Box = Split->GetExtents();
+    }
+    if (Report) Report(M);
+    return true;
+}
+
+bool RefuseCrossedFace(IXTPatchFace& Face, TXTCrossingIndex& Index, const TXTReportRoutine& Report) {
+    auto* Split = dynamic_cast<TXTPatchComplex*>(&Face);
+    if (Split == nullptr || Split->IsExterior()) return false;
+    TInfoMessage M;
+    if (!CrossingMessage(*Split, Index, M)) return false;
+    Split->FreePieces();
+    Split->FreePatches();
     if (Report) Report(M);
     return true;
 }
@@ -641,9 +687,64 @@ void ReportHole(TXTPatchComplex& Face, const char* Lead, TXTPatchFace& Hole, con
 }  // namespace
 
 bool CrossedWithoutACommonPoint(TXTPatchComplex& Face) {
+    TManifold* Network = Face.GetManifold();
+    if (Network == nullptr) return false;
+    TXTCrossingIndex Index(*Network);
     std::string Side, Other;
     TMVector At;
-    return FindCrossing(Face, Side, Other, At);
+    return FindCrossing(Face, Index, Side, Other, At);
+}
+
+TXTCrossingIndex::TXTCrossingIndex(TManifold& Network) {
+    TEdges& Edges = Network.Edges();
+    FEntries.reserve(std::size_t(Edges.Count()));
+    for (int I = 0; I < Edges.Count(); ++I) {
+        auto* E = dynamic_cast<TXTEdge*>(Edges.Edge(I));
+        if (E == nullptr || E->Curve == nullptr) continue;
+        // The spline lies within its control points' box.
+        TXTBSpline& S = E->GetSpline();
+        TEntry Entry{EmptyBox, E, I};
+        InitEmptyBox(Entry.Box);
+        for (int K = 0; K < S.Count(); ++K) {
+            TMVector V;
+            S.PointAt(K, V);
+            ExtendBoxByVector(V, Entry.Box);
+        }
+        if (Entry.Box.Min.X > Entry.Box.Max.X) continue;
+        FWidest = std::max(FWidest, Entry.Box.Max.X - Entry.Box.Min.X);
+        FEntries.push_back(Entry);
+    }
+    std::sort(FEntries.begin(), FEntries.end(), [](const TEntry& A, const TEntry& B) { return A.Box.Min.X < B.Box.Min.X; });
+}
+
+void TXTCrossingIndex::EdgesNear(const TMBox& Box, double Near, std::vector<TXTEdge*>& Out) const {
+    std::vector<const TEntry*> Found;
+    const double From = Box.Min.X - Near - FWidest, To = Box.Max.X + Near;
+    auto It = std::lower_bound(FEntries.begin(), FEntries.end(), From, [](const TEntry& E, double X) { return E.Box.Min.X < X; });
+    for (; It != FEntries.end() && It->Box.Min.X <= To; ++It)
+        if (BoxesWithin(It->Box, Box, Near)) Found.push_back(&*It);
+    std::sort(Found.begin(), Found.end(), [](const TEntry* A, const TEntry* B) { return A->Order < B->Order; });
+    Out.clear();
+    for (const TEntry* E : Found) Out.push_back(E->Edge);
+}
+
+const TXTCrossingIndex::TSampled& TXTCrossingIndex::Samples(TXTEdge& E) {
+    auto [It, New] = FSamples.try_emplace(&E);
+    TSampled& Sampled = It->second;
+    if (!New) return Sampled;
+    TXTBSpline& S = E.GetSpline();
+    Sampled.Points.resize(std::size_t(Steps + 1));
+    for (int K = 0; K <= Steps; ++K) S.PositionAt(S.MinT() + (S.MaxT() - S.MinT()) * K / Steps, Sampled.Points[std::size_t(K)]);
+    InitEmptyBox(Sampled.Box);
+    for (std::size_t C = 0; C * ChunkSteps < std::size_t(Steps); ++C) {
+        TMBox Chunk;
+        InitEmptyBox(Chunk);
+        for (std::size_t K = C * ChunkSteps; K <= std::min(std::size_t(Steps), (C + 1) * ChunkSteps); ++K)
+            ExtendBoxByVector(Sampled.Points[K], Chunk);
+        Sampled.Box = UniteBoxes(Sampled.Box, Chunk);
+        Sampled.Chunks.push_back(Chunk);
+    }
+    return Sampled;
 }
 
 bool ReportUnpatchedPiece(IXTPatchFace& Face, const TXTSurfaceOptions& Options, const TXTReportRoutine& Report) {

@@ -2,13 +2,48 @@
 // sliver between two curves can, is no surface a designer can use. A face with a fold is refused:
 // it keeps no patch and says where it folds.
 #pragma once
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
 #include "curvenet/XTSurface.h"
 #include "foundation/VkMaths.h"
 
 namespace sarnova {
 
+class TManifold;
+class TXTEdge;
 class TXTPatchComplex;
 class TXTPatchFace;
+
+// The curve edges of a network by place, for finding the curves a face's sides cross: made once
+// for a pass over the faces; each edge is sampled when first read and kept for the pass. The
+// network's edges must stand as they are while it is used.
+class TXTCrossingIndex {
+public:
+    static constexpr int Steps = 64;
+    static constexpr std::size_t ChunkSteps = 8;
+    struct TSampled {
+        std::vector<TMVector> Points;  // Steps + 1, evenly in the parameter
+        std::vector<TMBox> Chunks;     // of ChunkSteps samples' chords each
+        TMBox Box;
+    };
+
+    explicit TXTCrossingIndex(TManifold& Network);
+    // The edges whose splines' control boxes come within Near of Box, in the network's order.
+    void EdgesNear(const TMBox& Box, double Near, std::vector<TXTEdge*>& Out) const;
+    const TSampled& Samples(TXTEdge& E);
+
+private:
+    struct TEntry {
+        TMBox Box;
+        TXTEdge* Edge;
+        int Order;
+    };
+    std::vector<TEntry> FEntries;  // by the box's least x
+    double FWidest = 0;            // the widest box in x
+    std::unordered_map<const TXTEdge*, TSampled> FSamples;
+};
 
 // The first fold of Face's patch: two normals one or two steps apart more than 90 degrees apart,
 // or a normal turned against the mean one, on a 9 x 9 grid over the patch surface (kept 2 % inside
@@ -34,6 +69,12 @@ bool RefuseFoldedFace(IXTPatchFace& Face, const TXTReportRoutine& Report);
 // A curve of the network that a side of Face crosses without a point in common: the faces either
 // side of the two overlap, and no patch of Face mends that.
 bool CrossedWithoutACommonPoint(TXTPatchComplex& Face);
+
+// A face (not the exterior) with a side that a curve of the network crosses without a point in
+// common lies over another face, under every scheme: it gives up its pieces and patches and
+// reports "Curves A and B cross at [..] without a point in common: the faces there overlap and have
+// no patch" with its box. True when refused. Index is the face's network's.
+bool RefuseCrossedFace(IXTPatchFace& Face, TXTCrossingIndex& Index, const TXTReportRoutine& Report);
 
 // A face split into pieces, one of which got no patch, is a hole: reports "Face with a piece of N
 // sides at [..] has no patch: divide it by a curve near that point" with the face's box; a face taken

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <initializer_list>
 #include <set>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -948,6 +949,8 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
     std::vector<std::vector<double>> AllInputs(static_cast<std::size_t>(Faces.Count()));
     for (int I = 0; I < Faces.Count(); ++I)
         if (PatchFaceOf(Faces.Face(I)) != nullptr) AllInputs[static_cast<std::size_t>(I)] = PatchInputs(*Faces.Face(I));
+    // Made when the first face is built: a pass that keeps every patch reads no edge.
+    std::optional<TXTCrossingIndex> Crossings;
     for (int I = 0; I < Faces.Count(); ++I) {
         TFace* Face = Faces.Face(I);
         IXTPatchFace* F = PatchFaceOf(Face);
@@ -975,10 +978,13 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
             Built.Messages.push_back(M);
             Report(M);
         };
+        // A face over another, where curves cross without a point in common, gets no patch under any
+        // scheme, whether its patch would fold or not.
+        if (!Crossings) Crossings.emplace(*FManifold);
+        bool Failed = RefuseCrossedFace(*F, *Crossings, Routine);
         // A scheme that fails on one face costs that face alone, said with its place.
-        bool Failed = false;
         try {
-            F->BuildPatch(Options(), Routine, *this);
+            if (!Failed) F->BuildPatch(Options(), Routine, *this);
         } catch (const EError& E) {
             WriteConsole(E.what());
             RefuseUnbuiltFace(*F, Routine);

@@ -1440,13 +1440,27 @@ TEST(XTRingedFaces, CurvesCrossingWithoutAPointInCommonAreNamedWhereTheyCross) {
         TPlan At;
     } Crossings[] = {{"Out3", "In0", Meet(F.Outer[3], F.Outer[0], F.Inner[0], F.Inner[1])},
                      {"In1", "Out2", Meet(F.Inner[1], F.Inner[2], F.Outer[2], F.Outer[3])}};
-    for (const TXTPatchType Type : {sptGregory, sptCoonsBrown, sptGregoryNPatch}) {
+    // Every scheme refuses the same faces with the same words as the default: the faces overlap
+    // whether a scheme's patch folds there or not (the linear Coons and least-squares patches lay
+    // them on each other without a fold of their own).
+    std::vector<std::string> ByDefault;
+    for (int Scheme = -1; Scheme <= int(sptGregoryNPatch); ++Scheme) {
+        const auto Type = TXTPatchType(Scheme);
+        SCOPED_TRACE("type " + std::to_string(Scheme));
         THullNet N;
         BuildRingedFace(N, F, 1);
-        TXTSurfaceOptions O = N.Surface->Options();
-        O.PatchType = Type;
-        N.Surface->SetOptions(O);
+        if (Scheme >= 0) {
+            TXTSurfaceOptions O = N.Surface->Options();
+            O.PatchType = Type;
+            O.ForceBezierEdges = Type == sptGregory;
+            N.Surface->SetOptions(O);
+        }
         Sample(N);
+        std::vector<std::string> Said;
+        for (const TInfoMessage& M : N.Messages) Said.push_back(M.Text);
+        std::sort(Said.begin(), Said.end());
+        if (Scheme < 0) ByDefault = Said;
+        else EXPECT_EQ(Said, ByDefault);
         int Named = 0;
         for (const TInfoMessage& M : N.Messages) {
             char A[32] = {}, B[32] = {};
@@ -1461,7 +1475,7 @@ TEST(XTRingedFaces, CurvesCrossingWithoutAPointInCommonAreNamedWhereTheyCross) {
             EXPECT_TRUE(Known) << M.Text;
             ++Named;
         }
-        EXPECT_GE(Named, 1) << "type " << int(Type);
+        EXPECT_GE(Named, 1);
     }
 }
 
