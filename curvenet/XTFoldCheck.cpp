@@ -565,6 +565,8 @@ bool FindCrossing(TXTPatchComplex& Face, TXTCrossingIndex& Index, std::string& S
     const double AcrossSine = std::sin(10 * 3.14159265358979323846 / 180);
     std::vector<TXTEdge*> Others;
     std::vector<std::size_t> Close;
+    std::vector<TMVector> Shared;
+    const double Beside = 2 * Near / AcrossSine;
     for (const TFin* Fin : Face.Fins()) {
         auto* E = dynamic_cast<TXTEdge*>(Fin->GetEdge());
         if (E == nullptr || E->Curve == nullptr) continue;
@@ -576,6 +578,12 @@ bool FindCrossing(TXTPatchComplex& Face, TXTCrossingIndex& Index, std::string& S
             const TXTCrossingIndex::TSampled& OtherSamples = Index.Samples(*F);
             const std::vector<TMVector>& Q = OtherSamples.Points;
             if (!BoxesWithin(SideSamples.Box, OtherSamples.Box, Near)) continue;
+            // Two curves leaving a corner they share at a narrow angle run within Near of each other
+            // for up to Near / sin(10 degrees) from it: no crossing is looked for that close.
+            Shared.clear();
+            for (const TMVector& A : {P.front(), P.back()})
+                for (const TMVector& B : {Q.front(), Q.back()})
+                    if (VectorDistance(A, B) <= Near) Shared.push_back(A);
             // The other's chunks near each of the side's, then segment by segment in order along both.
             for (std::size_t CJ = 0; CJ < SideSamples.Chunks.size(); ++CJ) {
                 Close.clear();
@@ -592,13 +600,18 @@ bool FindCrossing(TXTPatchComplex& Face, TXTCrossingIndex& Index, std::string& S
                             if (SegmentDistance(P[J], P[J + 1], Q[K], Q[K + 1], A, B) > Near) continue;
                             const double S = (double(J) + A) / Steps, T = (double(K) + B) / Steps;
                             if (S < EndShare || S > 1 - EndShare || T < EndShare || T > 1 - EndShare) continue;
+                            const TMVector Here = VectorLerp(P[J], P[J + 1], A);
+                            if (std::any_of(Shared.begin(), Shared.end(), [&](const TMVector& Corner) {
+                                    return VectorDistance(Here, Corner) < Beside;
+                                }))
+                                continue;
                             // Across each other, not running on together from a corner they share.
                             const TMVector DP = VectorFromTo(P[J], P[J + 1]), DQ = VectorFromTo(Q[K], Q[K + 1]);
                             if (VectorLength(VectorCross(DP, DQ)) < AcrossSine * VectorLength(DP) * VectorLength(DQ))
                                 continue;
                             Side = E->Curve->GetName();
                             Other = F->Curve->GetName();
-                            At = VectorLerp(P[J], P[J + 1], A);
+                            At = Here;
                             return true;
                         }
                     }
