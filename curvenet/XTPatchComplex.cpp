@@ -257,6 +257,32 @@ void TXTPatchComplex::Report(const TXTReportRoutine& Routine, const std::string&
 }
 
 void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface) {
+    std::vector<TInfoMessage> Said;
+    const TXTReportRoutine Keep = [&Said](const TInfoMessage& M) { Said.push_back(M); };
+    FCutInward = false;
+    BuildSchemes(Options, Keep, Surface);
+    // A face cut at an inward corner by one cut halving it can keep a piece that folds under every
+    // scheme (a hexagon bent in at two corners, whose halving cuts meet a side at a slant), where the
+    // corner's sides carried on across the face divide it into pieces that do not. Faces whose pieces
+    // did not fold keep their cuts.
+    if (FCutInward && FLocalManifold != nullptr && LeavesFold()) {
+        std::vector<TInfoMessage> Again;
+        const TXTReportRoutine KeepAgain = [&Again](const TInfoMessage& M) { Again.push_back(M); };
+        FCarrySidesOn = true;
+        BuildSchemes(Options, KeepAgain, Surface);
+        FCarrySidesOn = false;
+        if (FLocalManifold != nullptr && UnpatchedPiece() == nullptr && !LeavesFold())
+            Said = std::move(Again);
+        else {
+            Said.clear();
+            BuildSchemes(Options, Keep, Surface);
+        }
+    }
+    if (Routine)
+        for (const TInfoMessage& M : Said) Routine(M);
+}
+
+void TXTPatchComplex::BuildSchemes(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface) {
     // A scheme whose patch folds on a face, whole and in every split, hands the face on to one that
     // follows the same cross-boundary tangents with less of its own: an N-sided patch lays its face
     // out on a footprint polygon, which a straight corner, a knuckle's corner or sides bunched at
@@ -405,6 +431,7 @@ void TXTPatchComplex::BuildFace(const TXTSurfaceOptions& Options, const TXTRepor
             FLocalManifold.reset();
             return;
         }
+        FCutInward = true;
         if (!CutAtInwardCorners(Routine)) return;
         Pieces.clear();
         for (int I = 0; I < FLocalManifold->Faces().Count(); ++I) Pieces.push_back(FLocalManifold->Faces().Face(I));
@@ -580,7 +607,7 @@ bool TXTPatchComplex::CutAtInwardCorners(const TXTReportRoutine& Routine) {
         Place = Corner.Arriving->Position();
         bool Failed = true;
         try {
-            if (Straight || Corner.Angle <= OneCutCorner) {
+            if (Straight || (!FCarrySidesOn && Corner.Angle <= OneCutCorner)) {
                 Failed = CutAlong(Corner.Arriving, Corner.Inside, this);
             } else {
                 // Carrying the arriving side on leaves that side's piece straight through the corner;

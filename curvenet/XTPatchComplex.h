@@ -72,6 +72,8 @@ private:
     // Splits the local face by the options; false when the pieces are not to get patches.
     bool Split(TFace& Local, const TXTSurfaceOptions& Options, const TXTReportRoutine& Report);
 
+    // The face's patch or pieces by the options and, where they fold, by the schemes it falls back on.
+    void BuildSchemes(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface);
     // The face's patch or pieces by the options, as BuildPatch makes them before any fallback.
     void BuildFace(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface);
     // Some piece's patch folds over.
@@ -91,6 +93,11 @@ private:
     int FSliverCut = 0;
     // Set while a face whose pieces round a centre folded is built again cut across at its straight corners.
     bool FCutStraight = false;
+    // Set when the face was cut at its inward corners while built.
+    bool FCutInward = false;
+    // Set while a face whose pieces, cut at an inward corner by one cut halving it, folded under every
+    // scheme is built again cut there by both the corner's sides carried on.
+    bool FCarrySidesOn = false;
 };
 
 // One side of a face under regular subdivision.

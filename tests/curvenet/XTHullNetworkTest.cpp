@@ -1412,16 +1412,27 @@ TEST(XTRingedFaces, TwoSidesMeetingNearlyStraightAtASpokeMeetTheirNeighboursTang
 // corners but ran parallel inside it, and the least-squares N-sided patches threw out of the
 // generation, leaving the whole surface without a patch. Every scheme patches every face of it,
 // and a face that a scheme cannot build at all costs that face alone, refused with its place.
+// With a curve leaving one side on a bead, the cuts halving the hexagon's inward corners left a
+// piece that folded under every scheme the default falls back on, and the default refused the
+// face: the corners' sides carried on across the face cut it into pieces that do not fold.
 TEST(XTRingedFaces, AHexagonBentInAtTwoCornersIsPatchedByEveryScheme) {
-    THullNet N;
-    ASSERT_TRUE(ReadFixture(N, "hexagon-two-inward-corners.txt", 18));
-    for (const TXTPatchType Type : {sptLSqrsNPatch_C0, sptLSqrsNPatch_C1, sptGregoryNPatch}) {
-        SCOPED_TRACE("type " + std::to_string(int(Type)));
-        const TSampled S = SampleAs(N, Type);
-        EXPECT_EQ(S.Unpatched, 0);
-        EXPECT_EQ(S.Leaves.empty(), false);
+    const struct {
+        const char* Fixture;
+        std::size_t Curves;
+        double Size;
+    } Hexagons[] = {{"hexagon-two-inward-corners.txt", 18, 30.5}, {"hexagon-two-inward-corners-tee.txt", 19, 24.5}};
+    for (const auto& H : Hexagons) {
+        SCOPED_TRACE(H.Fixture);
+        THullNet N;
+        ASSERT_TRUE(ReadFixture(N, H.Fixture, H.Curves));
+        for (const TXTPatchType Type : {sptLSqrsNPatch_C0, sptLSqrsNPatch_C1, sptGregoryNPatch}) {
+            SCOPED_TRACE("type " + std::to_string(int(Type)));
+            const TSampled S = SampleAs(N, Type);
+            EXPECT_EQ(S.Unpatched, 0);
+            EXPECT_EQ(S.Leaves.empty(), false);
+        }
+        CheckEveryScheme(N, H.Size, "the hexagon");
     }
-    CheckEveryScheme(N, 30.5, "the hexagon");
 }
 
 TEST(XTRingedFaces, CurvesCrossingWithoutAPointInCommonAreNamedWhereTheyCross) {
