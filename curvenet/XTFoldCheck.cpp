@@ -586,6 +586,7 @@ bool FindCrossing(TXTPatchComplex& Face, TXTCrossingIndex& Index, std::string& S
                     if (VectorDistance(A, B) <= Near) Shared.push_back(A);
             // The other's chunks near each of the side's, then segment by segment in order along both.
             for (std::size_t CJ = 0; CJ < SideSamples.Chunks.size(); ++CJ) {
+                if (!BoxesWithin(SideSamples.Chunks[CJ], OtherSamples.Box, Near)) continue;
                 Close.clear();
                 for (std::size_t CK = 0; CK < OtherSamples.Chunks.size(); ++CK)
                     if (BoxesWithin(SideSamples.Chunks[CJ], OtherSamples.Chunks[CK], Near)) Close.push_back(CK);
