@@ -257,29 +257,39 @@ void TXTPatchComplex::Report(const TXTReportRoutine& Routine, const std::string&
 }
 
 void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface) {
-    std::vector<TInfoMessage> Said;
+    std::vector<TInfoMessage> Said, Again;
     const TXTReportRoutine Keep = [&Said](const TInfoMessage& M) { Said.push_back(M); };
+    const TXTReportRoutine KeepAgain = [&Again](const TInfoMessage& M) { Again.push_back(M); };
+    const auto Tell = [&Routine](const std::vector<TInfoMessage>& List) {
+        if (Routine)
+            for (const TInfoMessage& M : List) Routine(M);
+    };
     FCutInward = false;
-    BuildSchemes(Options, Keep, Surface);
-    // A face cut at an inward corner by one cut halving it can keep a piece that folds under every
-    // scheme (a hexagon bent in at two corners, whose halving cuts meet a side at a slant), where the
-    // corner's sides carried on across the face divide it into pieces that do not. Faces whose pieces
-    // did not fold keep their cuts.
-    if (FCutInward && FLocalManifold != nullptr && LeavesFold()) {
-        std::vector<TInfoMessage> Again;
-        const TXTReportRoutine KeepAgain = [&Again](const TInfoMessage& M) { Again.push_back(M); };
-        FCarrySidesOn = true;
-        BuildSchemes(Options, KeepAgain, Surface);
-        FCarrySidesOn = false;
-        if (FLocalManifold != nullptr && UnpatchedPiece() == nullptr && !LeavesFold())
-            Said = std::move(Again);
-        else {
-            Said.clear();
-            BuildSchemes(Options, Keep, Surface);
+    FCarrySidesOn = false;
+    try {
+        BuildSchemes(Options, Keep, Surface);
+        // A face cut at an inward corner by one cut halving it can keep a piece that folds under every
+        // scheme (a hexagon bent in at two corners, whose halving cuts meet a side at a slant), where
+        // the corner's sides carried on across the face divide it into pieces that do not. Faces whose
+        // pieces did not fold keep their cuts.
+        if (FCutInward && FLocalManifold != nullptr && LeavesFold()) {
+            FCarrySidesOn = true;
+            BuildSchemes(Options, KeepAgain, Surface);
+            FCarrySidesOn = false;
+            if (FLocalManifold != nullptr && UnpatchedPiece() == nullptr && !LeavesFold())
+                Said = std::move(Again);
+            else {
+                Said.clear();
+                BuildSchemes(Options, Keep, Surface);
+            }
         }
+    } catch (...) {
+        // What the first build said before a scheme failed is said still, as when it is said at once.
+        FCarrySidesOn = false;
+        Tell(Said);
+        throw;
     }
-    if (Routine)
-        for (const TInfoMessage& M : Said) Routine(M);
+    Tell(Said);
 }
 
 void TXTPatchComplex::BuildSchemes(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface) {

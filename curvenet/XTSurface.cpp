@@ -4,8 +4,8 @@
 #include <cmath>
 #include <ctime>
 #include <initializer_list>
-#include <set>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
