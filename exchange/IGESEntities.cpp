@@ -14,9 +14,12 @@ namespace sarnova {
 
 // ---- Parameters ----
 
-TIGESParameters::TIGESParameters(const TIGESEntity& AEntity, std::size_t Wanted) : Entity(AEntity) {
-    if (AEntity.KeepValuesRead && Wanted == SIZE_MAX && AEntity.File) Values = AEntity.File->TakeKeptValues(AEntity);
-    if (Values.empty()) Values = AEntity.ReadParameters(Wanted);
+TIGESParameters::TIGESParameters(const TIGESEntity& AEntity, std::size_t Wanted)
+    : Values(AEntity.ReadParameters(Wanted)), Entity(AEntity) {}
+
+TIGESParameters::TIGESParameters(const TIGESEntity& AEntity, std::vector<double>&& Read)
+    : Values(std::move(Read)), Entity(AEntity) {
+    if (Values.empty()) Values = AEntity.ReadParameters();
 }
 
 int TIGESParameters::Count(long long I, const char* What) const {

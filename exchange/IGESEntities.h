@@ -20,9 +20,11 @@ namespace sarnova {
 // Parameter values with 0 for indices past the end, and the checks of the counts they hold.
 class TIGESParameters {
 public:
-    // All values (those a composite curve kept for the entity, when it did: TIGESFile::KeepValues),
-    // or those of the record lines that reach Wanted values.
+    // All values, or those of the record lines that reach Wanted values.
     explicit TIGESParameters(const TIGESEntity& AEntity, std::size_t Wanted = SIZE_MAX);
+    // All values as read before (what a composite curve kept for the entity:
+    // TIGESFile::TakeKeptValues); read from the records when there are none.
+    TIGESParameters(const TIGESEntity& AEntity, std::vector<double>&& Read);
     double operator[](long long I) const {
         return I >= 0 && I < static_cast<long long>(Values.size()) ? Values[static_cast<std::size_t>(I)] : 0.0;
     }

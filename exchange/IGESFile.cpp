@@ -672,7 +672,7 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
     // than a record is then read as the records it holds.
     constexpr std::size_t Block = std::size_t{1} << 18;
     // A blank line is no record (a file passed through a mail or text tool may have gained some).
-    const auto Pass = [&](bool Fixed, const std::function<void(std::string_view)>& Record) {
+    const auto Pass = [&](bool Fixed, const auto& Record) {
         TFileLines Lines(SourceName, Block);
         for (std::string_view Line; Lines.Next(Line);) {
             if (TrimView(Line).empty()) continue;
@@ -797,7 +797,8 @@ void TIGESFile::TSectionMarks::See(std::string_view Record) {
     }
 }
 
-void TIGESFile::LoadRecords(const TTerminateScan& Scan, const std::function<bool(std::string_view&)>& NextLine) {
+template <class TNextLine>
+void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLine) {
     const std::size_t TLine = Scan.TLine;
     const std::string_view TRecord = Scan.TRecord;
     const TSectionMarks& Marks = Scan.Marks;
@@ -967,9 +968,13 @@ void TIGESFile::ReleaseParameterRecordsBefore(std::size_t K) {
     for (; FReleasedBlocks < Keep; ++FReleasedBlocks) FBlocks[FReleasedBlocks].reset();
 }
 
+void TIGESFile::KeepValuesFor(int DirectorySequence) { FKept.try_emplace(DirectorySequence); }
+
 void TIGESFile::KeepValues(const TIGESEntity& E, std::vector<double>&& Values) {
-    if (!E.KeepValuesRead || FKeptCount + Values.size() > KeptValuesLimit) return;
-    std::vector<double>& Kept = FKept[E.DirectorySequence];
+    const auto Found = FKept.find(E.DirectorySequence);
+    if (Found == FKept.end()) return;
+    std::vector<double>& Kept = Found->second;
+    if (FKeptCount - Kept.size() + Values.size() > KeptValuesLimit) return;
     FKeptCount = FKeptCount - Kept.size() + Values.size();
     Kept = std::move(Values);
 }

@@ -157,9 +157,6 @@ public:
     int Color = 0;
     int ParameterLineCount = 0;
     int FormNumber = 0;
-    // An import reads the parameters of this entity in a composite curve before its own turn, then
-    // again at that turn: the values the composite reads are kept for it (TIGESFile::KeepValues).
-    bool KeepValuesRead = false;
     std::string EntityLabel;
     int SubscriptNumber = 0;
     // 1-based directory sequence number of the entry (its first record), set when read or appended.
@@ -240,10 +237,15 @@ public:
     // shares a block with: an import calls it for the entities it has converted. Reading a record
     // given back is an error that says so.
     void ReleaseParameterRecordsBefore(std::size_t K);
-    // Keeps the values read from all of E's parameters when E is marked KeepValuesRead, while the
+    // An import that reads the parameters of the entity at DirectorySequence in a composite curve
+    // before the entity's own turn says so here: KeepValues then keeps what the composite reads for
+    // that turn, which takes them with TakeKeptValues.
+    void KeepValuesFor(int DirectorySequence);
+    // Keeps the values read from all of E's parameters when they are to be kept for E, while the
     // values kept come to no more than KeptValuesLimit.
     void KeepValues(const TIGESEntity& E, std::vector<double>&& Values);
-    // The values kept for E, which are then no longer kept; empty when there are none.
+    // The values kept for E, which are then no longer kept nor to be kept; empty when there are
+    // none.
     std::vector<double> TakeKeptValues(const TIGESEntity& E);
     static constexpr std::size_t KeptValuesLimit = std::size_t{1} << 17;
     // Writes the model through a temporary file renamed over the target.
@@ -307,8 +309,10 @@ public:
 
 private:
     // Reads the records NextLine gives one after another (each valid until the next call), as Scan
-    // found them. The parameter records are copied into the file's own store.
-    void LoadRecords(const TTerminateScan& Scan, const std::function<bool(std::string_view&)>& NextLine);
+    // found them. The parameter records are copied into the file's own store. NextLine is called as
+    // bool(std::string_view&).
+    template <class TNextLine>
+    void LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLine);
 
     std::vector<std::unique_ptr<TIGESEntity>> FItems;
     [[noreturn]] void RecordReleased(std::size_t K) const;
@@ -323,7 +327,8 @@ private:
     std::vector<std::uint8_t> FRecordLengths;
     // The blocks before this one are given back.
     std::size_t FReleasedBlocks = 0;
-    // Values kept by KeepValues, by directory sequence number, and their count.
+    // Values kept by KeepValues, by directory sequence number, and their count; an entity whose
+    // values are to be kept stands here from KeepValuesFor on, with none until they are read.
     std::unordered_map<int, std::vector<double>> FKept;
     std::size_t FKeptCount = 0;
 };

@@ -284,11 +284,9 @@ public:
                 const std::size_t Before = Entities.size();
                 if (!Entity(E)) Skipped.Add(KindName(E.EntityType));
                 if (Entities.size() > Before && Members.contains(E.DirectorySequence)) ++MembersTwice;
-                // A composite after this one reads the member's records again itself.
-                if (E.KeepValuesRead) {
-                    E.KeepValuesRead = false;
-                    F.TakeKeptValues(E);
-                }
+                // Values kept for a member whose turn did not take them are dropped; a composite
+                // after this one reads the member's records again itself.
+                F.TakeKeptValues(E);
             } catch (const EError& Err) {
                 // Messages of the entity classes that do not say where they arose (a composite curve
                 // with a member of a type it cannot join) are given the file and the entity's place.
@@ -398,9 +396,9 @@ private:
         return Placed;
     }
 
-    // The members of the composite curves that come in as curves of the model. A B-spline member
-    // after its composite is marked: the composite reads its parameters first and keeps the values
-    // for the member's own turn.
+    // The members of the composite curves that come in as curves of the model. The file keeps the
+    // values of a B-spline member after its composite: the composite reads its parameters first and
+    // the member's own turn takes what it read.
     std::unordered_set<int> CompositeMembers(const std::unordered_set<int>& Parameter,
                                              const std::unordered_set<int>& Defining) const {
         std::unordered_set<int> Found;
@@ -413,7 +411,7 @@ private:
                 TIGESEntity* Member = F.EntityByDE(DE);
                 if (Member && Member->EntityType == 126 && DE > E.DirectorySequence && !Parameter.contains(DE) &&
                     !Defining.contains(DE))
-                    Member->KeepValuesRead = true;
+                    F.KeepValuesFor(DE);
             }
         }
         return Found;
@@ -731,7 +729,8 @@ private:
             }
             case 126: {
                 auto& C = Of<TIGESEntity126>(E);
-                const TIGESParameters P(C);
+                // A composite before this curve may have read its values already.
+                const TIGESParameters P(C, F.TakeKeptValues(C));
                 if (TIGESEntity126::KnotsDecrease(P)) {
                     Skipped.Add("B-spline curve (type 126) whose knots decrease");
                 } else if (C.IsSupported(P)) {

@@ -611,11 +611,31 @@ void TBSpline::DigitiseInto(std::vector<TRPoint>& Points) {
     UpdateKnots();
     const TDigitisationParameters Params =
         ParameterisationArray(n, FOrder, DisplaySegments, true, FKnots, MinT(), MaxT());
+    if (Params.empty()) return;
+    // EvaluatePoint at every parameter, without going through the curve's basis store: the basis
+    // of each point in a window of its own, summed in the same order, so the same points. The store
+    // is left as the last evaluation leaves it.
+    const int k = FOrder;
+    CheckKnotLimit(n, k);
+    const bool Sorted = k >= 1 && SortedKnots() >= n + k;
+    TBasisValues N;
     Points.reserve(Params.size());
     for (const double t : Params) {
-        TRPoint& P = Points.emplace_back(EvaluatePoint(t));
-        P.T = t;
+        int First, Last;
+        CoxDeBoorBasis(n, k, FKnots, Sorted, t, N, First, Last);
+        TMVector Sum{0, 0, 0};
+        for (int i = First; i <= Last; ++i) {
+            const double b = N[static_cast<std::size_t>(i)];
+            if (b > 0) {
+                const TRPoint* P = std::as_const(*this).Point(i - 1);
+                Sum.X += b * P->X;
+                Sum.Y += b * P->Y;
+                Sum.Z += b * P->Z;
+            }
+        }
+        Points.emplace_back(Sum).T = t;
     }
+    ComputeBasis(Params.back());
 }
 
 void TBSpline::Draw(IGraphics& G) {

@@ -177,22 +177,23 @@ TEST(IGESEntities, CompositeJoinsEachPieceAtTheNearestEnds) {
     }
 }
 
-// A composite that reads a B-spline member marked as read again at its own turn keeps the values it
-// read for that turn, once; an unmarked member's are not kept, nor values past the limit.
+// A composite that reads a B-spline member whose values are to be kept for its own turn keeps the
+// values it read for that turn, once; another member's are not kept, nor values past the limit.
 TEST(IGESEntities, CompositeKeepsTheValuesOfAMemberReadAgainLater) {
     TIGESFile F;
     auto& Composite = AddEntity<TIGESEntity102>(F, 102, {2, 3, 5});
     auto& Marked = AddEntity<TIGESEntity126>(F, 126, CurveParameters(4, 3, {0, 0, 0, 0, 1, 1, 1, 1}, 0, 1));
     auto& Plain = AddEntity<TIGESEntity126>(F, 126, CurveParameters(5, 2, {0, 0, 0, 1, 2, 3, 3, 3}, 0, 3));
-    Marked.KeepValuesRead = true;
+    F.KeepValuesFor(Marked.DirectorySequence);
     const std::vector<double> Read = Marked.ReadParameters();
     EXPECT_GT(Composite.GetPolyline().Count(), 8);
     // The member's records changed since: its turn takes what the composite kept, a later reading
     // the records.
     Marked.Parameters = {"126,0;"};
-    EXPECT_EQ(TIGESParameters(Marked).Values, Read);
-    EXPECT_EQ(TIGESParameters(Marked).Values, (std::vector<double>{126, 0}));
+    EXPECT_EQ(TIGESParameters(Marked, F.TakeKeptValues(Marked)).Values, Read);
+    EXPECT_EQ(TIGESParameters(Marked, F.TakeKeptValues(Marked)).Values, (std::vector<double>{126, 0}));
     EXPECT_TRUE(F.TakeKeptValues(Plain).empty());
+    F.KeepValuesFor(Marked.DirectorySequence);
     F.KeepValues(Marked, std::vector<double>(TIGESFile::KeptValuesLimit + 1, 1.0));
     EXPECT_TRUE(F.TakeKeptValues(Marked).empty());
 }
