@@ -369,7 +369,8 @@ TEST(BSplineDrawing, CurveAsOneStripOrTheControlPolygon) {
 }
 
 // The samples into a reused list are Digitise's, bit for bit, with their parameters and weights;
-// what the list held before goes, and a marked control point's copy is not marked.
+// what the list held before goes, a marked control point's copy is not marked, and the curve's basis
+// values are those of the last sample, as after Digitise.
 TEST(BSplineDrawing, DigitiseIntoGivesDigitisesPoints) {
     const std::function<std::unique_ptr<TBSpline>()> Curves[] = {
         [] {
@@ -377,13 +378,25 @@ TEST(BSplineDrawing, DigitiseIntoGivesDigitisesPoints) {
             C->DisplaySegments = 12;
             return C;
         },
+        // Of an order above the unrolled ones, and on knots of its own within limits.
+        [] { return MakeCurve(SixPoints, 6); },
+        [] {
+            auto C = MakeCurve(SixPoints, 4, ktCustom);
+            C->SetKnotsText("[0 0 0 0 1 2.5 4 4 4 4]");
+            C->MinTParameter = 0.5;
+            C->MaxTParameter = 3;
+            return C;
+        },
         [] { return MakeLine(6, 3); }, [] { return MakeLine(3); }, [] { return MakeLine(0); }};
     std::vector<TRPoint> Into(7, TRPoint(TMVector{9, 9, 9}));
     for (const auto& Make : Curves) {
         auto Curve = Make();
         if (Curve->Count() > 0) Curve->Point(0)->Marked = true;
-        const auto Expected = Curve->Digitise();
+        const auto Twin = Curve->Clone();
+        const auto Expected = Twin->Digitise();
         Curve->DigitiseInto(Into);
+        // The basis values are left as the last sample leaves them.
+        for (int I = 1; I <= Curve->Count(); ++I) EXPECT_EQ(Curve->Basis(I), Twin->Basis(I)) << "basis " << I;
         ASSERT_EQ(static_cast<int>(Into.size()), Expected->Count());
         for (int I = 0; I < Expected->Count(); ++I) {
             const TRPoint& A = Into[static_cast<std::size_t>(I)];
