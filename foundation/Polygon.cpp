@@ -90,41 +90,6 @@ std::size_t TableSizeAfter(std::size_t Size, std::size_t Count) {
     return Size;
 }
 
-constexpr std::uint32_t Unplaced = 0xFFFFFFFFu;
-
-// Each facet's place in Order, which lists the N facets in their new order, or nullptr where a facet
-// has no place or two.
-std::unique_ptr<std::uint32_t[]> PlacesIn(const std::vector<std::uint32_t>& Order, std::size_t N) {
-    auto Place = std::make_unique_for_overwrite<std::uint32_t[]>(N);
-    std::fill_n(Place.get(), N, Unplaced);
-    for (std::size_t I = 0; I < N; ++I) {
-        if (Order[I] >= N || Place[Order[I]] != Unplaced) return nullptr;
-        Place[Order[I]] = static_cast<std::uint32_t>(I);
-    }
-    return Place;
-}
-
-// The Positions numbered anew in the order the N triangles, read in turn (Get), first use them, then
-// those no triangle uses; each triangle stored (Put) with its corners' new numbers as it is read. The
-// new number of each position, by its old one.
-template <class TGet, class TPut>
-std::vector<std::uint32_t> NumberedByFirstUse(std::size_t N, std::size_t Positions, TGet Get, TPut Put) {
-    std::vector<std::uint32_t> Renumbered(Positions, Unplaced);
-    std::uint32_t Next = 0;
-    for (std::size_t I = 0; I < N; ++I) {
-        auto R = Get(I);
-        for (int K = 0; K < 3; ++K) {
-            std::uint32_t& New = Renumbered[R.Vertex[K]];
-            if (New == Unplaced) New = Next++;
-            R.Vertex[K] = New;
-        }
-        Put(I, R);
-    }
-    for (std::uint32_t& New : Renumbered)
-        if (New == Unplaced) New = Next++;
-    return Renumbered;
-}
-
 }  // namespace
 
 void TPolygonList::GrowVertexTable() {
@@ -436,139 +401,20 @@ void TPolygonList::Assign(const TPolygonList& Other) {
     for (std::size_t I = 0; I < FStore.Records.size(); ++I) FStore.Records[I].Corners &= 0xF;
 }
 
-// A triangle with all its corners and nothing more: what ReorderTriangles can move.
-bool TPolygonList::PlainTriangle(const TRecord& R) {
-    return !(R.Bits & QuadBit) && (R.Corners & 0xF) == 0x7 && R.Parts == 0 && R.Vertex[3] == NoVertex;
-}
-
-// The triangle of R turned to begin at its corner Turn (0, 1 or 2), the way round kept; its marks
-// stay where they were.
-void TPolygonList::TurnTriangle(TRecord& R, unsigned Turn) {
-    const std::uint32_t V[3] = {R.Vertex[0], R.Vertex[1], R.Vertex[2]};
-    R.Vertex[0] = V[Turn];
-    R.Vertex[1] = V[Turn == 2 ? 0 : Turn + 1];
-    R.Vertex[2] = V[Turn == 0 ? 2 : Turn - 1];
-}
-
-// Flattened, so that its loops reach the list's records and positions in place rather than through
-// a call for each.
-[[gnu::flatten]] bool TPolygonList::ReorderTriangles(const std::vector<std::uint32_t>& Order,
-                                                     const std::vector<std::uint8_t>& First,
-                                                     std::vector<std::uint32_t>* NewNumbers) {
-    const std::size_t N = FStore.Records.size();
-    if (Order.size() != N || First.size() != N) return false;
-    const std::size_t Positions = FStore.Vertices.size();
-    // Each facet's place in the new order; every facet must have one.
-    auto Place = PlacesIn(Order, N);
-    if (!Place) return false;
-    // The records read in their order and put in their places, turned to begin at their first
-    // corner, and looked at on the way: the list is changed only once every facet is found fit.
-    auto Moved = std::make_unique_for_overwrite<TRecord[]>(N);
-    for (std::size_t J = 0; J < N; ++J) {
-        TRecord R = FStore.Records[J];
-        if (!PlainTriangle(R)) return false;
-        const std::uint32_t I = Place[J];
-        const unsigned Turn = First[I] % 3u;
-        TurnTriangle(R, Turn);
-        if (const std::uint8_t Marks = R.Corners >> 4; Marks != 0) {
-            std::uint8_t Turned = 0;
-            for (unsigned K = 0; K < 3; ++K) Turned |= static_cast<std::uint8_t>((Marks >> ((K + Turn) % 3) & 1) << K);
-            R.Corners = static_cast<std::uint8_t>((R.Corners & 0xF) | Turned << 4);
-        }
-        Moved[I] = R;
-    }
-    // What is given back as soon as it is done with, here and below, so that the room the list
-    // takes while it is reordered stays small.
-    Place.reset();
-    // The positions numbered anew in the order the facets so ordered first use them, those no facet
-    // uses after them in their order, so that a pass over the facets reads the positions in turn; the
-    // records written over where they stand, in their new order, with their corners' new numbers.
-    std::vector<std::uint32_t> Renumbered = NumberedByFirstUse(
-        N, Positions, [&](std::size_t I) { return Moved[I]; }, [&](std::size_t I, const TRecord& R) { FStore.Records[I] = R; });
-    Moved.reset();
-    // The positions read in their order, put in their new places and written over where they stand.
-    // The set of positions stays, so that the table finds each in the slot it had.
-    {
-        const auto Points = std::make_unique_for_overwrite<TFacetCorner[]>(Positions);
-        for (std::size_t V = 0; V < Positions; ++V) Points[Renumbered[V]] = FStore.Vertices[V];
-        for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices[V] = Points[V];
-    }
-    for (std::uint32_t& Slot : FStore.VertexTable)
-        if (Slot != NoVertex) Slot = Renumbered[Slot];
-    FStore.Recent.fill(0);
-    if (!FStore.Values.empty()) {
-        std::vector<double> Values(N);
-        for (std::size_t I = 0; I < N; ++I) Values[I] = FStore.Values[Order[I]];
-        FStore.Values.swap(Values);
-    }
-    if (NewNumbers) NewNumbers->swap(Renumbered);
-    return true;
-}
-
-[[gnu::flatten]] bool TPolygonList::AssignReordered(const TPolygonList& Source, const std::vector<std::uint32_t>& Order,
-                                                    const std::vector<std::uint8_t>& First,
-                                                    std::vector<std::uint32_t>* NewNumbers) {
-    if (&Source == this) return ReorderTriangles(Order, First, NewNumbers);
-    const TStorage& From = Source.FStore;
-    const std::size_t N = From.Records.size();
-    if (Order.size() != N || First.size() != N) return false;
-    // Each facet's place in the new order; every facet must have one.
-    auto Place = PlacesIn(Order, N);
-    if (!Place) return false;
-    Clear();
-    ShowNormals = Source.ShowNormals;
-    // What Assign copies besides the facets, their positions and the table of positions; no values
-    // and no corner marks, as a copy has none.
-    FStore.Styles = From.Styles;
-    FStore.StyleNumbers = From.StyleNumbers;
-    FStore.LastStyle = From.LastStyle;
-    FStore.Parts = From.Parts;
-    FStore.FreeParts = From.FreeParts;
-    FStore.Released = From.Released;
-    FStore.MayHoldUnused = From.MayHoldUnused;
-    FStore.MayHoldOddFacets = From.MayHoldOddFacets;
-    // The records read in their order and put in their places, turned to begin at their first corner
-    // (writes that need not wait, where reading them in the new order would wait for each), and
-    // looked at on the way.
-    for (std::size_t I = 0; I < N; ++I) FStore.Records.append();
-    for (std::size_t J = 0; J < N; ++J) {
-        TRecord R = From.Records[J];
-        if (!PlainTriangle(R)) {
-            Clear();
-            return false;
-        }
-        R.Corners &= 0xF;
-        const std::uint32_t I = Place[J];
-        TurnTriangle(R, First[I] % 3u);
-        FStore.Records[I] = R;
-    }
-    Place.reset();
-    // The positions numbered as ReorderTriangles numbers them: in the order the facets so ordered
-    // first use them, those no facet uses after them.
-    const std::size_t Positions = From.Vertices.size();
-    std::vector<std::uint32_t> Renumbered = NumberedByFirstUse(
-        N, Positions, [&](std::size_t I) { return FStore.Records[I]; },
-        [&](std::size_t I, const TRecord& R) { FStore.Records[I] = R; });
-    for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices.append();
-    for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices[Renumbered[V]] = From.Vertices[V];
-    // No table of positions: a list so made is mostly read, never added to, and the first corner
-    // added to it looks for its position in a table made then (InternByHash).
-    if (NewNumbers) NewNumbers->swap(Renumbered);
-    return true;
-}
-
 [[gnu::flatten]] void TPolygonList::AssignTriangles(const TPolygonList& Source, const std::uint32_t* NewNumbers,
-                                                   const std::uint32_t* Corners, std::size_t Triangles) {
+                                                   std::size_t Numbered, const std::uint32_t* Corners,
+                                                   std::size_t Triangles) {
     if (&Source == this) {
         TPolygonList Made;
-        Made.AssignTriangles(Source, NewNumbers, Corners, Triangles);
+        Made.AssignTriangles(Source, NewNumbers, Numbered, Corners, Triangles);
         FStore = std::move(Made.FStore);
         return;
     }
     Clear();
     const TStorage& From = Source.FStore;
     const std::size_t Positions = From.Vertices.size();
-    for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices.append();
+    for (std::size_t V = 0; V < Numbered; ++V) FStore.Vertices.append();
+    // Positions given one number are alike: whichever lands last is the same.
     for (std::size_t V = 0; V < Positions; ++V) FStore.Vertices[NewNumbers[V]] = From.Vertices[V];
     // Positions no corner of Source used may be among them.
     FStore.MayHoldUnused = !Source.PositionsAreTheCorners();

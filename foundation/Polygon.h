@@ -87,26 +87,14 @@ public:
     // the end of Target in their order; the others keep theirs. Linear in the facet count.
     void MoveFacetsTo(const std::vector<bool>& Take, TPolygonList& Target);
 
-    // The facets put in the order Order gives (the index of each facet in turn, every facet once),
-    // facet Order[I] turned to begin at its corner First[I] (0, 1 or 2; the way round kept), where
-    // every facet is a triangle with all its corners and no vertex normals or corner extras: true.
-    // The positions are kept, numbered anew in the order the facets so ordered first use them (any
-    // that no facet uses after those); NewNumbers, when given, gets each position's new number by its
-    // old. False, with nothing changed, for any other list.
-    bool ReorderTriangles(const std::vector<std::uint32_t>& Order, const std::vector<std::uint8_t>& First,
-                          std::vector<std::uint32_t>* NewNumbers = nullptr);
-    // The same list as Assign of Source followed by ReorderTriangles, made without the copy in between:
-    // true where ReorderTriangles would be. False for any other Source, with this list left empty (or
-    // as it was where Order or First does not fit).
-    bool AssignReordered(const TPolygonList& Source, const std::vector<std::uint32_t>& Order,
-                         const std::vector<std::uint8_t>& First, std::vector<std::uint32_t>* NewNumbers = nullptr);
     // The list made anew of Triangles fresh triangles (as AddFreshTriangles makes them) on the
     // positions of Source, each kept as it is: Source's position V is numbered NewNumbers[V] here (every
-    // number below Source's position count once), and triangle T's corners are the positions
-    // Corners[3 T] to Corners[3 T + 2] in those numbers. Nothing is looked up: no table of positions is
-    // made (the first corner added makes one), and no two of Source's positions are to be equal.
-    void AssignTriangles(const TPolygonList& Source, const std::uint32_t* NewNumbers, const std::uint32_t* Corners,
-                         std::size_t Triangles);
+    // number below Numbered given to one position or more, and only positions equal bit for bit given
+    // one number, which keeps them once), and triangle T's corners are the positions Corners[3 T] to
+    // Corners[3 T + 2] in those numbers. Nothing is looked up: no table of positions is made (the
+    // first corner added makes one).
+    void AssignTriangles(const TPolygonList& Source, const std::uint32_t* NewNumbers, std::size_t Numbered,
+                         const std::uint32_t* Corners, std::size_t Triangles);
 
     // Every quadrilateral (0, 1, 2, 3) split into the fresh triangles (0, 1, 2) and (0, 2, 3), which
     // take copies of the corners and the selection flag but a new facet's colours and no normals;
@@ -216,8 +204,6 @@ private:
     void Release(const TRecord& R);
     void DropUnusedVertices();
     void CheckIndex(int Index) const;
-    static bool PlainTriangle(const TRecord& R);
-    static void TurnTriangle(TRecord& R, unsigned Turn);
     // Appends facet Index of Source (another list or this one): as it is when Moved, else as a copy.
     // Map, when given, holds for each position of Source its number here once looked up (NoVertex
     // before), so that a pass copying many facets of one list looks each position up once.

@@ -103,15 +103,12 @@ std::uint64_t OrderedBits(double C) {
 // triangles come by where their least corner lies, neighbours near one another in memory for the
 // passes over them, and the same facets in any order, each begun at any corner, give the same list
 // and so the same figures. A quadrilateral counts as its triangles (0, 1, 2) and (0, 2, 3). The list
-// is made anew, its positions numbered by rank where no two are alike; else a list of triangles alone
-// is reordered where it stands and any other made anew. False where a facet lacks a corner or a
-// coordinate is no number: the list is then taken as it comes.
+// is made anew, its positions numbered by rank (positions alike bit for bit made one). False where a
+// facet lacks a corner or a coordinate is no number: the list is then taken as it comes.
 // The cells of the curve are cells of the joins' weld grid (of step WeldStep) put together, and in a
 // cell the positions come by their weld cells first: the positions welded into one corner come one
-// after another, and so are welded on the way. Welds gets them, unless the list was made anew from
-// positions two of which are alike.
-// The facets are read from Mesh, which List may hold (reordered there where a list of triangles is
-// reordered where it stands); List is left as it was where false is returned.
+// after another, and so are welded on the way: Welds gets them.
+// The facets are read from Mesh, which List may hold; List is left as it was where false is returned.
 bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List, const TMBox& Box, double WeldStep,
                    TPositionWelds& Welds) {
     const auto Positions = static_cast<std::size_t>(Mesh.VertexCount());
@@ -221,19 +218,17 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     WeldCells.reset();
     Cells.reset();
     Other.reset();
-    // No two positions alike (as a list that keeps each position once has them): each position's
-    // rank is a number of its own, and the triangles are made on the positions numbered by rank,
-    // their corners' numbers those ranks, without looking any up.
-    const bool ByRank = Next == Positions;
+    // The triangles are made on the positions numbered by rank, their corners' numbers those ranks,
+    // without looking any up: positions alike share a rank, and so one position.
+    const std::size_t Ranked = Next;
     // Each triangle turned to begin at its corner of least rank, its first rank and the ranks of
     // the other two so turned kept (the two as one word, which orders them as the pair); the
     // triangles counted into the places of their first corner's rank.
     auto FirstRanks = std::make_unique_for_overwrite<std::uint32_t[]>(Count);
     auto OtherRanks = std::make_unique_for_overwrite<std::uint64_t[]>(Count);
-    auto Turns = std::make_unique_for_overwrite<std::uint8_t[]>(Count);
-    std::vector<std::uint32_t> Start(static_cast<std::size_t>(Next) + 1, 0);
+    std::vector<std::uint32_t> Start(Ranked + 1, 0);
     for (std::size_t T = 0; T < Count; ++T) {
-        std::array<std::uint32_t, 3>& C = Corners[T];
+        const std::array<std::uint32_t, 3>& C = Corners[T];
         const std::array<std::uint32_t, 3> R{Rank[C[0]], Rank[C[1]], Rank[C[2]]};
         // The least of three ranks without a jump: which corner it is is as good as random.
         int First = 0;
@@ -248,109 +243,58 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
         }
         static constexpr std::uint8_t Next1[3] = {1, 2, 0}, Next2[3] = {2, 0, 1};
         const auto F = static_cast<std::size_t>(First);
-        const std::size_t F1 = Next1[F], F2 = Next2[F];
-        C = {C[F], C[F1], C[F2]};
         FirstRanks[T] = R[F];
-        OtherRanks[T] = static_cast<std::uint64_t>(R[F1]) << 32 | R[F2];
-        Turns[T] = static_cast<std::uint8_t>(First);
+        OtherRanks[T] = static_cast<std::uint64_t>(R[Next1[F]]) << 32 | R[Next2[F]];
         ++Start[R[F] + 1];
     }
-    if (!ByRank) Rank.reset();
+    std::vector<std::array<std::uint32_t, 3>>().swap(Corners);
     for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
-    // Each triangle in its place with what orders it among the triangles of its first corner, so
-    // that they are sorted where they lie rather than looked up.
-    struct TPlaced {
-        std::uint64_t Others;
-        std::uint32_t Triangle;
-        std::uint8_t Turn;
-    };
-    auto Placed = std::make_unique_for_overwrite<TPlaced[]>(Count);
+    // Each triangle in its place by the ranks of its other two corners, so that they are sorted
+    // where they lie rather than looked up.
+    auto Placed = std::make_unique_for_overwrite<std::uint64_t[]>(Count);
     {
         std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
-        for (std::size_t T = 0; T < Count; ++T)
-            Placed[Fill[FirstRanks[T]]++] = {OtherRanks[T], static_cast<std::uint32_t>(T), Turns[T]};
+        for (std::size_t T = 0; T < Count; ++T) Placed[Fill[FirstRanks[T]]++] = OtherRanks[T];
     }
     FirstRanks.reset();
     OtherRanks.reset();
-    Turns.reset();
-    // Numbered by rank, the triangles' corners are written as their places are settled.
-    std::unique_ptr<std::uint32_t[]> RankCorners;
-    if (ByRank) RankCorners = std::make_unique_for_overwrite<std::uint32_t[]>(3 * Count);
-    // Among the triangles of one first corner, by the ranks of the others, keeping the order of
-    // equal triangles (the same corners, the same figures either way): a few by insertion, the many
-    // of a fan's centre by a sort.
-    auto ByRanks = [](const TPlaced& A, const TPlaced& B) { return A.Others < B.Others; };
+    // The triangles' corners, numbered by rank, written as their places are settled.
+    auto RankCorners = std::make_unique_for_overwrite<std::uint32_t[]>(3 * Count);
+    // Among the triangles of one first corner, by the ranks of the others (triangles that tie have
+    // the same corners): a few by insertion, the many of a fan's centre by a sort.
     for (std::size_t B = 0; B + 1 < Start.size(); ++B) {
-        TPlaced* const Begin = Placed.get() + Start[B];
-        TPlaced* const End = Placed.get() + Start[B + 1];
+        std::uint64_t* const Begin = Placed.get() + Start[B];
+        std::uint64_t* const End = Placed.get() + Start[B + 1];
         if (End - Begin > 16) {
-            std::stable_sort(Begin, End, ByRanks);
+            std::sort(Begin, End);
         } else {
-            for (TPlaced* K = Begin + 1; K < End; ++K) {
-                const TPlaced Moved = *K;
-                TPlaced* J = K;
-                for (; J > Begin && ByRanks(Moved, J[-1]); --J) *J = J[-1];
+            for (std::uint64_t* K = Begin + 1; K < End; ++K) {
+                const std::uint64_t Moved = *K;
+                std::uint64_t* J = K;
+                for (; J > Begin && Moved < J[-1]; --J) *J = J[-1];
                 *J = Moved;
             }
         }
-        if (ByRank)
-            for (std::size_t T = Start[B]; T < Start[B + 1]; ++T) {
-                RankCorners[3 * T] = static_cast<std::uint32_t>(B);
-                RankCorners[3 * T + 1] = static_cast<std::uint32_t>(Placed[T].Others >> 32);
-                RankCorners[3 * T + 2] = static_cast<std::uint32_t>(Placed[T].Others);
-            }
-    }
-    std::vector<std::uint32_t>().swap(Start);
-    if (ByRank) {
-        Placed.reset();
-        std::vector<std::array<std::uint32_t, 3>>().swap(Corners);
-        // A list of its own even where List holds Mesh: the facets are read from Mesh.
-        auto Made = std::make_unique<TPolygonList>();
-        Made->AssignTriangles(Mesh, Rank.get(), RankCorners.get(), Count);
-        RankCorners.reset();
-        // The welds by the positions' ranks; the welded corners are numbered in the order of the
-        // ranks.
-        for (std::size_t V = 0; V < Positions; ++V) WeldOf[Rank[V]] = Welded[V];
-        for (std::uint32_t& S : Sources) S = Rank[S];
-        Welds.WeldOf = std::move(WeldOf);
-        Welds.Sources = std::move(Sources);
-        Welds.FacetsByFirstCorner = true;
-        List = std::move(Made);
-        return true;
-    }
-    // The order, and the corner each triangle begins at in it; the room given back before the list
-    // is reordered, which takes room of its own.
-    std::vector<std::uint32_t> Order;
-    std::vector<std::uint8_t> First;
-    Order.reserve(Count);
-    First.reserve(Count);
-    for (std::size_t T = 0; T < Count; ++T) {
-        Order.push_back(Placed[T].Triangle);
-        First.push_back(Placed[T].Turn);
-    }
-    Placed.reset();
-    // A list of triangles alone is put in this order where it stands (or copied in it), its positions
-    // as they are.
-    if (Count == static_cast<std::size_t>(Mesh.Count())) {
-        std::vector<std::uint32_t> NewNumbers;
-        if (List->AssignReordered(Mesh, Order, First, &NewNumbers)) {
-            // The welds by the positions' new numbers.
-            for (std::size_t V = 0; V < Positions; ++V) WeldOf[NewNumbers[V]] = Welded[V];
-            Welds.WeldOf = std::move(WeldOf);
-            for (std::uint32_t& S : Sources) S = NewNumbers[S];
-            Welds.Sources = std::move(Sources);
-            // The welded corners are numbered in the order of the ranks.
-            Welds.FacetsByFirstCorner = true;
-            return true;
+        for (std::size_t T = Start[B]; T < Start[B + 1]; ++T) {
+            RankCorners[3 * T] = static_cast<std::uint32_t>(B);
+            RankCorners[3 * T + 1] = static_cast<std::uint32_t>(Placed[T] >> 32);
+            RankCorners[3 * T + 2] = static_cast<std::uint32_t>(Placed[T]);
         }
     }
-    std::vector<TMVector> Points(Positions);
-    for (std::size_t V = 0; V < Positions; ++V) Points[V] = Mesh.Vertex(static_cast<int>(V)).Vector();
-    std::vector<std::uint32_t> Numbers(3 * Count);
-    for (std::size_t T = 0; T < Count; ++T)
-        for (std::size_t K = 0; K < 3; ++K) Numbers[3 * T + K] = Corners[Order[T]][K];
+    std::vector<std::uint32_t>().swap(Start);
+    Placed.reset();
+    // A list of its own even where List holds Mesh: the facets are read from Mesh.
     auto Made = std::make_unique<TPolygonList>();
-    Made->AddFreshTriangles(Points.data(), Points.size(), Numbers.data(), Count);
+    Made->AssignTriangles(Mesh, Rank.get(), Ranked, RankCorners.get(), Count);
+    RankCorners.reset();
+    // The welds by the positions' ranks (positions alike lie in one weld cell); the welded corners
+    // are numbered in the order of the ranks.
+    for (std::size_t V = 0; V < Positions; ++V) WeldOf[Rank[V]] = Welded[V];
+    WeldOf.resize(Ranked);
+    for (std::uint32_t& S : Sources) S = Rank[S];
+    Welds.WeldOf = std::move(WeldOf);
+    Welds.Sources = std::move(Sources);
+    Welds.FacetsByFirstCorner = true;
     List = std::move(Made);
     return true;
 }

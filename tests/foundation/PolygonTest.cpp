@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
-#include <numeric>
 #include <random>
 #include <set>
 #include <string>
@@ -626,165 +625,6 @@ TEST(TPolygonList, SaysItsPositionsAreTheCornersOnlyWhenTheyAre) {
     EXPECT_TRUE(Fresh.PositionsAreTheCorners());
 }
 
-namespace {
-
-// A list whose facet values the test can set and read.
-class TValuedList : public TPolygonList {
-public:
-    using TPolygonList::FacetValue;
-    using TPolygonList::SetFacetValue;
-};
-
-}  // namespace
-
-// Triangles put in a new order, each turned to begin at a given corner: facet I is what facet
-// Order[I] was, its corners, their marks and its value turned with it, the way round kept; the
-// positions are numbered anew in the order the facets so ordered first use them, and a triangle added
-// afterwards at known positions finds them. A list holding a quadrilateral is refused and left alone,
-// and so is an order that names a facet twice (and so leaves another out).
-TEST(TPolygonList, ReorderedTrianglesKeepTheirCornersMarksAndValues) {
-    // A strip of triangles over a grid of 4 x 3 positions, shared between neighbours.
-    TValuedList Mesh;
-    auto At = [](int I, int J) { return TMVector{static_cast<double>(I), static_cast<double>(J), 0.5 * I * J}; };
-    for (int I = 0; I < 3; ++I)
-        for (int J = 0; J < 2; ++J) {
-            Mesh.Add(TriangleFromVectors(At(I, J), At(I + 1, J), At(I + 1, J + 1)));
-            Mesh.Add(TriangleFromVectors(At(I, J), At(I + 1, J + 1), At(I, J + 1)));
-        }
-    const int N = Mesh.Count();
-    std::mt19937 Random(5);
-    struct TFacet {
-        std::vector<TMVector> Corners;
-        std::vector<bool> Marks;
-        double Value;
-    };
-    std::vector<TFacet> Was;
-    for (int F = 0; F < N; ++F) {
-        if (F % 3 == 1) Mesh.Polygon(F).SetCornerMarked(static_cast<int>(Random() % 3), true);
-        if (F % 4 != 0) Mesh.SetFacetValue(F, 10.0 + F);
-        TFacet Facet{{}, {}, Mesh.FacetValue(F)};
-        for (int K = 0; K < 3; ++K) {
-            Facet.Corners.push_back(Mesh.Polygon(F).Corner(K)->Vector());
-            Facet.Marks.push_back(Mesh.Polygon(F).CornerMarked(K));
-        }
-        Was.push_back(Facet);
-    }
-    const int Positions = Mesh.VertexCount();
-    std::vector<std::uint32_t> Order(static_cast<std::size_t>(N));
-    std::iota(Order.begin(), Order.end(), 0u);
-    std::shuffle(Order.begin(), Order.end(), Random);
-    std::vector<std::uint8_t> First(static_cast<std::size_t>(N));
-    for (auto& T : First) T = static_cast<std::uint8_t>(Random() % 3);
-
-    ASSERT_TRUE(Mesh.ReorderTriangles(Order, First));
-    ASSERT_EQ(Mesh.Count(), N);
-    EXPECT_EQ(Mesh.VertexCount(), Positions);
-    int Next = 0;
-    for (int I = 0; I < N; ++I) {
-        const TFacet& Want = Was[Order[static_cast<std::size_t>(I)]];
-        const int Turn = First[static_cast<std::size_t>(I)];
-        EXPECT_EQ(Mesh.FacetValue(I), Want.Value) << I;
-        for (int K = 0; K < 3; ++K) {
-            const std::size_t From = static_cast<std::size_t>((K + Turn) % 3);
-            EXPECT_EQ(Mesh.Polygon(I).Corner(K)->Vector(), Want.Corners[From]) << I << " " << K;
-            EXPECT_EQ(Mesh.Polygon(I).CornerMarked(K), Want.Marks[From]) << I << " " << K;
-            // A position met for the first time takes the next number.
-            const int V = Mesh.Polygon(I).VertexNumber(K);
-            EXPECT_LE(V, Next) << I << " " << K;
-            if (V == Next) ++Next;
-        }
-    }
-    EXPECT_EQ(Next, Positions);
-    Mesh.Add(TriangleFromVectors(At(3, 2), At(0, 0), At(2, 1)));
-    EXPECT_EQ(Mesh.VertexCount(), Positions);
-    for (int K = 0; K < 3; ++K)
-        for (int I = 0; I < N; ++I)
-            for (int L = 0; L < 3; ++L)
-                if (Mesh.Polygon(I).Corner(L)->Vector() == Mesh.Polygon(N).Corner(K)->Vector())
-                    EXPECT_EQ(Mesh.Polygon(I).VertexNumber(L), Mesh.Polygon(N).VertexNumber(K)) << K;
-
-    std::vector<TMVector> Before;
-    for (int I = 0; I <= N; ++I)
-        for (int K = 0; K < 3; ++K) Before.push_back(Mesh.Polygon(I).Corner(K)->Vector());
-    std::vector<std::uint32_t> Twice(static_cast<std::size_t>(N + 1));
-    std::iota(Twice.begin(), Twice.end(), 0u);
-    Twice[5] = 3;
-    EXPECT_FALSE(Mesh.ReorderTriangles(Twice, std::vector<std::uint8_t>(Twice.size(), 1)));
-    ASSERT_EQ(Mesh.Count(), N + 1);
-    for (int I = 0; I <= N; ++I)
-        for (int K = 0; K < 3; ++K) EXPECT_EQ(Mesh.Polygon(I).Corner(K)->Vector(), Before[static_cast<std::size_t>(3 * I + K)]) << I;
-
-    TPolygonList Mixed;
-    AddQuadAndTriangle(Mixed);
-    EXPECT_FALSE(Mixed.ReorderTriangles({1, 0}, {0, 0}));
-    ASSERT_EQ(Mixed.Polygon(0).CornerCount(), 4);
-    for (int K = 0; K < 4; ++K) EXPECT_EQ(Mixed.Polygon(0).Corner(K)->Vector(), (std::array{A, B, C, D}[static_cast<std::size_t>(K)]));
-}
-
-// A copy made in a new order is the list copied and then reordered, facet for facet and position for
-// position: colours, selection and the positions no facet uses come along, corner marks and values do
-// not (a copy has none), and a triangle added afterwards finds the same positions in both. A list
-// holding a quadrilateral is refused, the copy left empty, and an order that names a facet twice is
-// refused before anything is changed.
-TEST(TPolygonList, CopyInANewOrderIsTheCopyReordered) {
-    TValuedList Mesh;
-    auto At = [](int I, int J) { return TMVector{static_cast<double>(I), static_cast<double>(J), 0.25 * I * J}; };
-    for (int I = 0; I < 5; ++I)
-        for (int J = 0; J < 4; ++J) {
-            Mesh.Add(TriangleFromVectors(At(I, J), At(I + 1, J), At(I + 1, J + 1)));
-            Mesh.Add(TriangleFromVectors(At(I, J), At(I + 1, J + 1), At(I, J + 1)));
-        }
-    // A facet taken out leaves a position no facet uses.
-    Mesh.Delete(0);
-    std::mt19937 Random(6);
-    const int N = Mesh.Count();
-    for (int F = 0; F < N; ++F) {
-        if (F % 3 == 1) Mesh.Polygon(F).SetCornerMarked(static_cast<int>(Random() % 3), true);
-        if (F % 4 == 2) Mesh.SetFacetValue(F, 1.0 + F);
-        if (F % 5 == 3) Mesh.Polygon(F).SetColor(clRed);
-        if (F % 7 == 4) Mesh.Polygon(F).SetSelected(true);
-    }
-    Mesh.ShowNormals = true;
-    std::vector<std::uint32_t> Order(static_cast<std::size_t>(N));
-    std::iota(Order.begin(), Order.end(), 0u);
-    std::shuffle(Order.begin(), Order.end(), Random);
-    std::vector<std::uint8_t> First(static_cast<std::size_t>(N));
-    for (auto& T : First) T = static_cast<std::uint8_t>(Random() % 3);
-
-    TValuedList Want, Got;
-    Want.Assign(Mesh);
-    std::vector<std::uint32_t> WantNumbers, GotNumbers;
-    ASSERT_TRUE(Want.ReorderTriangles(Order, First, &WantNumbers));
-    ASSERT_TRUE(Got.AssignReordered(Mesh, Order, First, &GotNumbers));
-    EXPECT_EQ(GotNumbers, WantNumbers);
-    EXPECT_TRUE(Got.ShowNormals);
-    for (TPolygonList* L : {&Want, &Got}) L->Add(TriangleFromVectors(At(5, 4), At(0, 0), At(2, 1)));
-    ASSERT_EQ(Got.Count(), Want.Count());
-    ASSERT_EQ(Got.VertexCount(), Want.VertexCount());
-    for (int V = 0; V < Want.VertexCount(); ++V) EXPECT_EQ(Got.Vertex(V).Vector(), Want.Vertex(V).Vector()) << V;
-    for (int I = 0; I < Want.Count(); ++I) {
-        const TFacetRef W = Want.Polygon(I), G = Got.Polygon(I);
-        ASSERT_EQ(G.CornerCount(), W.CornerCount()) << I;
-        for (int K = 0; K < W.CornerCount(); ++K) {
-            EXPECT_EQ(G.VertexNumber(K), W.VertexNumber(K)) << I << " " << K;
-            EXPECT_FALSE(G.CornerMarked(K)) << I << " " << K;
-        }
-        EXPECT_EQ(G.GetColor(), W.GetColor()) << I;
-        EXPECT_EQ(G.GetOwnColor(), W.GetOwnColor()) << I;
-        EXPECT_EQ(G.GetSelected(), W.GetSelected()) << I;
-        EXPECT_EQ(Got.FacetValue(I), 0) << I;
-    }
-
-    TPolygonList Mixed, Copy;
-    AddQuadAndTriangle(Mixed);
-    EXPECT_FALSE(Copy.AssignReordered(Mixed, {1, 0}, {0, 0}));
-    EXPECT_EQ(Copy.Count(), 0);
-    std::vector<std::uint32_t> Twice = Order;
-    Twice[1] = Twice[0];
-    EXPECT_FALSE(Got.AssignReordered(Mesh, Twice, First));
-    EXPECT_EQ(Got.Count(), N + 1);
-}
-
 // Triangles made on another list's positions, renumbered: every position lands at its new number,
 // a position no facet uses among them (so the list no longer says its positions are its corners),
 // the triangles' corners are the numbers given, and a triangle added afterwards finds the positions
@@ -809,7 +649,7 @@ TEST(TPolygonList, TrianglesOnAnotherListsPositionsRenumbered) {
         TPolygonList Copy, Got;
         Copy.Assign(Mesh);
         TPolygonList& Made = Itself ? Copy : Got;
-        Made.AssignTriangles(Copy, NewNumbers.data(), Corners.data(), 6);
+        Made.AssignTriangles(Copy, NewNumbers.data(), 8, Corners.data(), 6);
         ASSERT_EQ(Made.Count(), 6) << Itself;
         ASSERT_EQ(Made.VertexCount(), Positions) << Itself;
         for (int V = 0; V < Positions; ++V) EXPECT_EQ(Made.Vertex(7 - V).Vector(), Mesh.Vertex(V).Vector()) << V;
@@ -826,4 +666,29 @@ TEST(TPolygonList, TrianglesOnAnotherListsPositionsRenumbered) {
         EXPECT_EQ(Made.VertexCount(), Positions + 1) << Itself;
         EXPECT_EQ(Made.Polygon(6).VertexNumber(0), Made.Polygon(0).VertexNumber(Made.Polygon(0).Corner(1)->Vector() == Ring(1) ? 1 : 2)) << Itself;
     }
+}
+
+// Positions alike bit for bit, given one number, are kept once: two triangles that share an edge
+// each on positions of their own (flattened onto one plane) come out sharing two positions, and a
+// triangle added at one of them finds it.
+TEST(TPolygonList, TrianglesOnPositionsAlikeShareThem) {
+    TPolygonList Apart;
+    const double XYZ[2][9] = {{0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 0, 1, 1, 1, 0, 0, 1, 1}};
+    for (const auto& T : XYZ) Apart.AddFresh(3, T);
+    const auto Flat = Apart.Transformed(MatrixScaling(1, 1, 0));
+    const TPolygonList& Mesh = *Flat;
+    ASSERT_EQ(Mesh.VertexCount(), 6);
+    // (1, 0, 0) and (0, 1, 0) are positions 1 and 3, and 2 and 5.
+    const std::uint32_t NewNumbers[6] = {0, 1, 2, 1, 3, 2};
+    const std::uint32_t Corners[6] = {0, 1, 2, 1, 3, 2};
+    TPolygonList Made;
+    Made.AssignTriangles(Mesh, NewNumbers, 4, Corners, 2);
+    ASSERT_EQ(Made.Count(), 2);
+    ASSERT_EQ(Made.VertexCount(), 4);
+    for (int I = 0; I < 2; ++I)
+        for (int K = 0; K < 3; ++K) EXPECT_EQ(Made.Polygon(I).Corner(K)->Vector(), Mesh.Polygon(I).Corner(K)->Vector()) << I << " " << K;
+    Made.Add(TriangleFromVectors({1, 0, 0}, {2, 0, 0}, {1, 1, 0}));
+    EXPECT_EQ(Made.VertexCount(), 5);
+    EXPECT_EQ(Made.Polygon(2).VertexNumber(0), 1);
+    EXPECT_EQ(Made.Polygon(2).VertexNumber(2), 3);
 }

@@ -123,6 +123,33 @@ TEST(HullFacetOrder, FansAndQuadrilateralsGiveTheFiguresOfTheirTrianglesInAnyOrd
     }
 }
 
+// Positions alike bit for bit (two positions a list moved onto one place, both kept) give the
+// figures of the same facets on a list that keeps each position once.
+TEST(HullFacetOrder, PositionsAlikeGiveTheFiguresOfEachKeptOnce) {
+    const std::vector<double> Draughts{0.7, 3.0137, 5.5};
+    // Quadrilaterals in order, and triangles shuffled.
+    for (const auto& Whole : {Spindle(false), ShuffledFacets(*Spindle(true), 4)}) {
+        // Every other facet on corners a hair along x off the shared ones (positions of their own),
+        // brought onto them by a shift far along x that rounds the hair away.
+        TPolygonList Apart;
+        for (int I = 0; I < Whole->Count(); ++I) {
+            const TFacetRef F = Whole->Polygon(I);
+            TMVector C[4];
+            for (int K = 0; K < F.CornerCount(); ++K) {
+                C[K] = F.Corner(K)->Vector();
+                if (I % 2) C[K].X = std::nextafter(C[K].X, 100.0);
+            }
+            Apart.Add(F.CornerCount() == 4 ? QuadFromVectors(C[0], C[1], C[2], C[3]) : TriangleFromVectors(C[0], C[1], C[2]));
+        }
+        const auto Alike = Apart.Transformed(MatrixTranslation(4096, 0, 0));
+        TPolygonList Once;
+        Once.AddCopies(Alike.get());
+        ASSERT_LT(Once.VertexCount(), Alike->VertexCount());
+        ExpectSameFigures(FiguresOf(*Alike, Draughts), FiguresOf(Once, Draughts), Draughts, "alike", 0, 0);
+        ExpectSameFigures(FiguresOf(*Alike, Draughts, true), FiguresOf(Once, Draughts, true), Draughts, "alike in a window", 0, 0);
+    }
+}
+
 TEST(HullFacetOrder, TheLargestSectionIsTheLargestOfTheBody) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     struct TShape {
