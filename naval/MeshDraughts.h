@@ -48,7 +48,7 @@ struct TFacetReaches {
     template <class TCorner>
     [[gnu::always_inline]] static TReach Of(const TCorner* const* P, int Corners) {
         TReach R{P[0]->Z, P[0]->Z, P[0]->X, P[0]->X};
-        auto Take = [&R](const TCorner& C) {
+        auto Take = [&R](const TCorner& C) __attribute__((always_inline)) {
             const double X = C.X, Z = C.Z;
             R.Low = std::min(R.Low, Z);
             R.High = std::max(R.High, Z);

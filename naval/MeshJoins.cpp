@@ -1,6 +1,7 @@
 #include "naval/MeshJoins.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -238,23 +239,19 @@ private:
                 return {Top, P};
             }
         }
-        bool P = false;
-        int R = I;
-        while (Parent[static_cast<std::size_t>(R)] != R) {
-            P ^= Parity[static_cast<std::size_t>(R)] != 0;
-            R = Parent[static_cast<std::size_t>(R)];
-        }
-        // Every node on the way straight to the root, its parity made absolute.
-        bool Q = P;
-        while (Parent[static_cast<std::size_t>(I)] != R) {
-            const int Next = Parent[static_cast<std::size_t>(I)];
-            const bool Own = Parity[static_cast<std::size_t>(I)] != 0;
-            Parent[static_cast<std::size_t>(I)] = R;
+        // In one pass up, every other node on the way hung from its grandparent, its parity to it
+        // taken over (a root's parity is none, so a node under the root stays as it is).
+        char P = 0;
+        for (;;) {
+            const int Up = Parent[static_cast<std::size_t>(I)];
+            if (Up == I) return {I, P != 0};
+            const int Top = Parent[static_cast<std::size_t>(Up)];
+            const char Q = Parity[static_cast<std::size_t>(I)] ^ Parity[static_cast<std::size_t>(Up)];
+            Parent[static_cast<std::size_t>(I)] = Top;
             Parity[static_cast<std::size_t>(I)] = Q;
-            Q ^= Own;
-            I = Next;
+            P ^= Q;
+            I = Top;
         }
-        return {R, P};
     }
 
     std::vector<int> Parent;
@@ -467,21 +464,39 @@ void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* S
     }
 }
 
-// Sorts the Count words from First (up to Size) without a branch on the words: the first Exchanges
-// pairs of Batcher's merge exchange network for 16, the words past Count taken as the greatest (its
-// first 19 pairs sort the first eight). Words in no order make an insertion sort's every step guess
-// wrong about as often as right.
-template <int Size, std::size_t Exchanges>
-void SortByNetwork(std::uint64_t* First, std::ptrdiff_t Count) {
-    static constexpr std::uint8_t Pairs[63][2] = {
-        {0, 1},   {2, 3},   {0, 2},   {1, 3},   {1, 2},   {4, 5},   {6, 7},   {4, 6},   {5, 7},  {5, 6},   {0, 4},
-        {2, 6},   {2, 4},   {1, 5},   {3, 7},   {3, 5},   {1, 2},   {3, 4},   {5, 6},   {8, 9},  {10, 11}, {8, 10},
-        {9, 11},  {9, 10},  {12, 13}, {14, 15}, {12, 14}, {13, 15}, {13, 14}, {8, 12},  {10, 14}, {10, 12}, {9, 13},
-        {11, 15}, {11, 13}, {9, 10},  {11, 12}, {13, 14}, {0, 8},   {4, 12},  {4, 8},   {2, 10}, {6, 14},  {6, 10},
-        {2, 4},   {6, 8},   {10, 12}, {1, 9},   {5, 13},  {5, 9},   {3, 11},  {7, 15},  {7, 11}, {3, 5},   {7, 9},
-        {11, 13}, {1, 2},   {3, 4},   {5, 6},   {7, 8},   {9, 10},  {11, 12}, {13, 14}};
-    std::uint64_t W[Size];
-    for (int K = 0; K < Size; ++K) W[K] = K < Count ? First[K] : ~std::uint64_t{0};
+// Batcher's merge exchange network for 16 words; its first 19 pairs sort the first eight.
+constexpr std::uint8_t MergeExchange16[63][2] = {
+    {0, 1},   {2, 3},   {0, 2},   {1, 3},   {1, 2},   {4, 5},   {6, 7},   {4, 6},   {5, 7},  {5, 6},   {0, 4},
+    {2, 6},   {2, 4},   {1, 5},   {3, 7},   {3, 5},   {1, 2},   {3, 4},   {5, 6},   {8, 9},  {10, 11}, {8, 10},
+    {9, 11},  {9, 10},  {12, 13}, {14, 15}, {12, 14}, {13, 15}, {13, 14}, {8, 12},  {10, 14}, {10, 12}, {9, 13},
+    {11, 15}, {11, 13}, {9, 10},  {11, 12}, {13, 14}, {0, 8},   {4, 12},  {4, 8},   {2, 10}, {6, 14},  {6, 10},
+    {2, 4},   {6, 8},   {10, 12}, {1, 9},   {5, 13},  {5, 9},   {3, 11},  {7, 15},  {7, 11}, {3, 5},   {7, 9},
+    {11, 13}, {1, 2},   {3, 4},   {5, 6},   {7, 8},   {9, 10},  {11, 12}, {13, 14}};
+
+// The pairs of the network (of eight words for Count up to eight, else of sixteen) that join two of
+// the first Count words: taken as the greatest, the words past Count would never be exchanged.
+template <int Count>
+constexpr std::size_t PairsWithinCount() {
+    std::size_t N = 0;
+    for (std::size_t P = 0; P < (Count <= 8 ? 19 : 63); ++P) N += MergeExchange16[P][1] < Count;
+    return N;
+}
+template <int Count>
+constexpr std::array<std::array<std::uint8_t, 2>, PairsWithinCount<Count>()> PairsWithin() {
+    std::array<std::array<std::uint8_t, 2>, PairsWithinCount<Count>()> Out{};
+    std::size_t N = 0;
+    for (std::size_t P = 0; P < (Count <= 8 ? 19 : 63); ++P)
+        if (MergeExchange16[P][1] < Count) Out[N++] = {MergeExchange16[P][0], MergeExchange16[P][1]};
+    return Out;
+}
+
+// Sorts the Count words from First without a branch on the words. Words in no order make an
+// insertion sort's every step guess wrong about as often as right.
+template <int Count>
+void SortByNetwork(std::uint64_t* First) {
+    static constexpr auto Pairs = PairsWithin<Count>();
+    std::uint64_t W[Count];
+    for (int K = 0; K < Count; ++K) W[K] = First[K];
     [&W]<std::size_t... P>(std::index_sequence<P...>) {
         // Each pair put in order through a mask rather than a jump.
         auto Exchange = [&W](int A, int B) {
@@ -491,15 +506,18 @@ void SortByNetwork(std::uint64_t* First, std::ptrdiff_t Count) {
             W[B] = Y ^ Swap;
         };
         (Exchange(Pairs[P][0], Pairs[P][1]), ...);
-    }(std::make_index_sequence<Exchanges>());
-    for (std::ptrdiff_t K = 0; K < Count; ++K) First[K] = W[K];
+    }(std::make_index_sequence<Pairs.size()>());
+    for (int K = 0; K < Count; ++K) First[K] = W[K];
 }
 
-// 9 to 16 words: a corner of many edges in facets of no order gets its words in no order.
-void SortSixteen(std::uint64_t* First, std::ptrdiff_t Count) { SortByNetwork<16, 63>(First, Count); }
-
-// 3 to 8 words.
-void SortEight(std::uint64_t* First, std::ptrdiff_t Count) { SortByNetwork<8, 19>(First, Count); }
+// 3 to 16 words, each count through only the pairs it needs: a corner of many edges in facets of no
+// order gets its words in no order.
+void SortByNetwork(std::uint64_t* First, std::ptrdiff_t Count) {
+    static constexpr auto Sorts = []<int... C>(std::integer_sequence<int, C...>) {
+        return std::array<void (*)(std::uint64_t*), sizeof...(C)>{&SortByNetwork<C + 3>...};
+    }(std::make_integer_sequence<int, 14>());
+    Sorts[static_cast<std::size_t>(Count - 3)](First);
+}
 
 template <bool ByRank>
 void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t* Last, std::vector<TEdgeUse>* Single) {
@@ -511,10 +529,8 @@ void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t
     // in no order (ByRank).
     if (Last - First > 32) {
         std::sort(First, Last);
-    } else if (Last - First > 8 && Last - First <= 16) {
-        SortSixteen(First, Last - First);
-    } else if (ByRank && Last - First > 2 && Last - First <= 8) {
-        SortEight(First, Last - First);
+    } else if (Last - First <= 16 && (Last - First > 8 || (ByRank && Last - First > 2))) {
+        SortByNetwork(First, Last - First);
     } else {
         for (std::uint64_t* I = First + 1; I < Last; ++I) {
             const std::uint64_t Word = *I;

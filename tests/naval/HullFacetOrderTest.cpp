@@ -123,6 +123,29 @@ TEST(HullFacetOrder, FansAndQuadrilateralsGiveTheFiguresOfTheirTrianglesInAnyOrd
     }
 }
 
+// A double cone along x: a ring of Around corners round the axis at height 3, each pole the corner
+// of a fan of Around triangles. Floating on its axis, half of it is under water.
+TEST(HullFacetOrder, FansOfAnySizeCloseTheBody) {
+    constexpr double Radius = 2, Half = 5, Axis = 3;
+    for (int Around = 3; Around <= 20; ++Around) {
+        auto At = [&](int K) {
+            const double A = 2 * std::numbers::pi * K / Around;
+            return TMVector{0, Radius * std::cos(A), Axis + Radius * std::sin(A)};
+        };
+        TPolygonList Cone;
+        for (int K = 0; K < Around; ++K) {
+            Cone.Add(TriangleFromVectors({-Half, 0, Axis}, At(K + 1), At(K)));
+            Cone.Add(TriangleFromVectors({Half, 0, Axis}, At(K), At(K + 1)));
+        }
+        const double Exact = Around / 2.0 * Radius * Radius * std::sin(2 * std::numbers::pi / Around) * Half / 3;
+        for (const unsigned Seed : {0u, 7u}) {
+            const auto Hull = Seed ? ShuffledFacets(Cone, Seed) : Cone.Clone();
+            const auto Figures = FiguresOf(*Hull, {Axis});
+            EXPECT_NEAR(Figures[0].Volume, Exact, 1e-12 * Exact) << Around << " round, seed " << Seed;
+        }
+    }
+}
+
 // Positions alike bit for bit (two positions a list moved onto one place, both kept) give the
 // figures of the same facets on a list that keeps each position once.
 TEST(HullFacetOrder, PositionsAlikeGiveTheFiguresOfEachKeptOnce) {
