@@ -125,6 +125,21 @@ bool NetworkNormalAt(const TFace& Network, const TMVector& Point, const TMVector
     return Found;
 }
 
+// The normal of the face's plane at Fin's head, at Point: that of the network's curves there
+// (NetworkNormalAt), unless Fin's ribbon stands far off it, where the face is no part of the surface
+// those curves span (a flat transom where a knuckle line ends on its station: they give the hull's
+// plane) and its side and ribbon give the plane. False as NetworkNormalAt.
+bool FaceNormalAt(const TFace& Network, TFin* Fin, const TMVector& Point, const TMVector& Side, TMVector& Normal) {
+    if (!NetworkNormalAt(Network, Point, Side, Normal)) return false;
+    TMVector Tangent, Ribbon;
+    if (!EndData(Fin, true, Tangent, Ribbon)) return true;
+    const TMVector Own = VectorCross(Tangent, Ribbon);
+    if (VectorLength(Own) > 1e-9 * VectorLength(Tangent) * VectorLength(Ribbon) &&
+        VectorLength(VectorCross(VectorNormalise(Own), VectorNormalise(Normal))) > RibbonOffPlane)
+        Normal = Own;
+    return true;
+}
+
 // The unit direction in the plane of normal Normal across the tangent T, to Towards' side.
 TMVector Across(const TMVector& Normal, const TMVector& T, const TMVector& Towards) {
     TMVector A = VectorNormalise(VectorCross(Normal, T));
@@ -617,7 +632,7 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
     // outline) the face's own.
     const TMVector Origin = StartFin->Position();
     TMVector Normal, Tangent, Ribbon;
-    if (Network == nullptr || !NetworkNormalAt(*Network, Origin, VectorNormalise(XF->EdgeTangent()), Normal)) {
+    if (Network == nullptr || !FaceNormalAt(*Network, StartFin, Origin, VectorNormalise(XF->EdgeTangent()), Normal)) {
         if (EndData(StartFin, true, Tangent, Ribbon)) Normal = VectorCross(Tangent, Ribbon);
         // A side has no ribbon where its curve runs on nearly straight into the next one with no
         // curve across: the corner's own two sides give the plane, which the pieces' corners there
@@ -631,14 +646,6 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
             Face->CalculateCentroidAndNormal();
             Normal = Face->Normal();
         }
-    } else if (EndData(StartFin, true, Tangent, Ribbon)) {
-        // Where the side's ribbon stands far off the plane of the curves meeting there, the face is
-        // no part of the surface they span (a flat transom where a knuckle line ends on its
-        // station: those curves give the hull's plane) and the cut would leave the face.
-        const TMVector Own = VectorCross(Tangent, Ribbon);
-        if (VectorLength(Own) > 1e-9 * VectorLength(Tangent) * VectorLength(Ribbon) &&
-            VectorLength(VectorCross(VectorNormalise(Own), VectorNormalise(Normal))) > RibbonOffPlane)
-            Normal = Own;
     }
     if (VectorLength(Normal) == 0) return true;
     const TMVector Along = VectorNormalise(VectorPerpendicularPart(VectorNormalise(Normal), Direction));
@@ -704,7 +711,7 @@ bool CutAlong(TFin* StartFin, const TMVector& Direction, const TFace* Network) {
     // the side runs straight through with no curve across it, the side's ribbon does, else the side
     // and the cut's chord.
     TMVector EndDerivative, EndRibbon;
-    if (!(EndAtVertex && Network != nullptr && NetworkNormalAt(*Network, Slice->EndPoint(), Side, Normal2))) {
+    if (!(EndAtVertex && Network != nullptr && FaceNormalAt(*Network, Arriving, Slice->EndPoint(), Side, Normal2))) {
         if (!EndAtVertex && EndData(Arriving, true, EndDerivative, EndRibbon) && VectorLength(EndRibbon) > 0)
             Normal2 = VectorCross(EndDerivative, EndRibbon);
         else
