@@ -3,6 +3,7 @@
 #include "document/GContours.h"
 #include "document/GeometryClasses.h"
 #include "document/GFrames.h"
+#include "document/MemberLists.h"
 #include "foundation/ViewContract.h"
 #include "foundation/Console.h"
 #include "document/Frames.h"
@@ -607,15 +608,20 @@ void TGeometryInterface::TransformSelected(const TMMatrix& M, bool Copy) {
         // The copies keep the selection.
         Trial.TransferFrom(*this, 0, false);
         Trial.TGeometryList::TransformSelected(M, Copy);
-        for (int I = 0; I < Trial.Count(); ++I) {
-            TTextWriter Out;
-            try {
-                Trial.Items(I).SaveToText(Out);
-            } catch (const std::exception& E) {
-                throw EError("The transformation cannot be applied: it would leave " + Trial.Items(I).DescribedName() +
-                             " without values that can be written (" + E.what() + ")");
+        // The members of closed groups too, at any depth (a hull in a group follows the curves around
+        // it): a group writes a member that fails as it was, which would hide the failure here.
+        std::vector<const TGeometryList*> Lists = MemberListsWithin(Trial);
+        Lists.insert(Lists.begin(), &Trial);
+        for (const TGeometryList* List : Lists)
+            for (int I = 0; I < List->Count(); ++I) {
+                TTextWriter Out;
+                try {
+                    List->Items(I).SaveToText(Out);
+                } catch (const std::exception& E) {
+                    throw EError("The transformation cannot be applied: it would leave " + List->Items(I).DescribedName() +
+                                 " without values that can be written (" + E.what() + ")");
+                }
             }
-        }
     }
     // Checked above where it can fail; each moved entity written again would cost more than the move.
     Refusable([&] { TGeometryList::TransformSelected(M, Copy); }, {}, false);

@@ -472,10 +472,10 @@ public:
     // After every TGeoListChange: an entity without extents deletes itself (unless a change is
     // pending or it lives on the clipboard).
     virtual void AfterListChange();
-    // A copy of a closed group's member, about to be put into the list around the group (Explode):
-    // what the member held as read, standing where it could not reach what it is made on, is made
-    // again from what it finds there. The base keeps everything.
-    virtual void TakenOutOfGroup() {}
+    // A copy of the closed group's member Member, about to be put into the list around the group
+    // (Explode): what the member held as read, standing where it could not reach what it is made on,
+    // is made again from what it finds there. The base keeps everything.
+    virtual void TakenOutOfGroup(const TGeometry& Member) {}
     virtual void Recalculate();
     virtual void InvalidateRepresentations();
     virtual void AddSnapPoints(TGeometrySnapInfo& Request);

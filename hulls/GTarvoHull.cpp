@@ -25,7 +25,7 @@ TGeoTarvoHull::TGeoTarvoHull() : TGeoTarvoSurface(std::make_unique<TTarvoHull>()
     // A change of any curve the hull rests on re-fits it, and the fit is part of what the file keeps:
     // the hull as it stood goes into the undo step of that change.
     Surface().OnInvalidate = [this](TNode*) {
-        RecordFollowingChange();
+        if (!FBindingQuietly) RecordFollowingChange();
         MarkChanged();
     };
 }
@@ -50,14 +50,6 @@ TGeoTarvoHull* TGeoTarvoHull::CreateFromSelection(TGeometryList& List) {
 }
 
 void TGeoTarvoHull::SetDrawBulb(bool Value) { SetSwitch(FDrawBulb, Value); }
-
-TNode* TGeoTarvoHull::FindNode(const std::string& Name) {
-    TGeometryList* List = GetOwnerList();
-    if (List == nullptr) return nullptr;
-    // Only a node of the hull's graph: an entity of another kind that bears the name is passed over.
-    return NodeOf(FindByNameOfKind(
-        *List, Name, [](const TGeometry& Entity) { return NodeOf(const_cast<TGeometry*>(&Entity)) != nullptr; }, false));
-}
 
 void TGeoTarvoHull::SetParameter(int Index, double Value) {
     // A refusal leaves the history as it was too: the change and the trials of its search for a
@@ -347,7 +339,10 @@ void TGeoTarvoHull::LoadFromText(TTextReader& In) {
     }
 }
 
-void TGeoTarvoHull::TakenOutOfGroup() { Hull().MeasureStoredFigures(); }
+void TGeoTarvoHull::TakenOutOfGroup(const TGeometry& Member) {
+    const auto* Was = dynamic_cast<const TGeoTarvoHull*>(&Member);
+    if (Was == nullptr || Was->Hull().WaitsForCurve()) Hull().MeasureStoredFigures();
+}
 
 bool TGeoTarvoHull::ExecuteMacroCommand(TMacroFile& Macro) {
     const std::string Line = Trim(Macro.GetCurrentLine());

@@ -34,9 +34,6 @@ public:
     bool GetDrawBulb() const { return FDrawBulb; }
     void SetDrawBulb(bool Value);
 
-    // The Tarvo curve or surface of that name, the name compared without regard to case.
-    TNode* FindNode(const std::string& Name) override;
-
     // Sets one parameter in one change of the entity. A value out of range, a fit that cannot be
     // met or a value that folds a fair hull is refused with every parameter and curve as it was.
     void SetParameter(int Index, double Value);
@@ -61,9 +58,10 @@ public:
     // The base's reading; from a file, a parameter whose name is one letter off a name of the hull's own
     // that the block lacks is said with its line (it is kept as a parameter of its own).
     void LoadFromText(TTextReader& In) override;
-    // Its figures kept from inside the group, where its curves may have changed unseen, are measured
-    // on the curves it finds around it.
-    void TakenOutOfGroup() override;
+    // Its figures, kept from inside the group where a curve it lists was out of its reach (and may have
+    // changed unseen), are measured on the curves it finds around it. A member that reached every curve
+    // followed them there: its figures stand.
+    void TakenOutOfGroup(const TGeometry& Member) override;
 
 protected:
     void DrawConstruction(IGraphics& View) override;

@@ -8,6 +8,7 @@
 #include "document/GeometryQuery.h"
 #include "document/MemberLists.h"
 #include "document/ShadedRenderer.h"
+#include "document/UndoStep.h"
 #include "foundation/TextUtils.h"
 #include "foundation/ColorNames.h"
 #include "foundation/Polygon.h"
@@ -139,17 +140,15 @@ void TGeoTarvoSurface::SetDrawCurves(bool Value) { SetSwitch(FDrawCurves, Value)
 TNode* TGeoTarvoSurface::FindNode(const std::string& Name) {
     const TGeometryList* List = GetOwnerList();
     if (List == nullptr) return nullptr;
-    const auto Named = [List](const std::string& Wanted) -> TNode* {
-        for (int I = 0; I < List->Count(); ++I)
-            if (TNode* N = NodeOf(&List->Items(I)); N != nullptr && N->Name == Wanted) return N;
-        return nullptr;
-    };
-    if (TNode* N = Named(Name)) return N;
-    // While a file is read: an entity of another kind before the curve bore the name, and the curve was
-    // renamed as it was added.
-    for (const std::string& Given : NamesGivenToLaterBearers(Name))
-        if (TNode* N = Named(Given)) return N;
-    return nullptr;
+    // Only a node of the graph: an entity of another kind that bears the name is passed over. From a
+    // closed group the curves around it are found too, so that the surface follows them while it
+    // stands there; not while a step of undo or redo gives the group back, as the curves around it may
+    // not be given back yet: the group's surroundings are bound when the step is done. While a file is
+    // read, a curve renamed as it was added (an entity of another kind bore the name before it) is
+    // found by the name it was given.
+    return NodeOf(FindByNameOfKind(
+        *List, Name, [](const TGeometry& Entity) { return NodeOf(const_cast<TGeometry*>(&Entity)) != nullptr; },
+        !InUndoOrRedoStep(List)));
 }
 
 std::unique_ptr<TNodes> TGeoTarvoSurface::Nodes() {
@@ -259,15 +258,38 @@ void TGeoTarvoSurface::Assign(const TGeometry& Source) {
     for (const std::string& Name : Names) To.AddBound(Name);
 }
 
-void TGeoTarvoSurface::AfterListChange() {
+bool TGeoTarvoSurface::BindCurvesFound(bool Record) {
     TTarvoReferenceCurves& Curves = FSurface->ReferenceCurves();
     bool Found = false;
     for (int I = 0; I < Curves.Count(); ++I) Found = Curves.Reference(I).Bind() || Found;
-    // A curve back in the list (out of an exploded closed group) was missing when the surface was last
-    // built: it is built again on every curve, as a reopen builds it.
-    if (Found) FSurface->Invalidate(false);
+    // A curve that was missing when the surface was last built: it is built again on every curve, as a
+    // reopen builds it.
+    if (Found) {
+        FBindingQuietly = !Record;
+        try {
+            FSurface->Invalidate(false);
+        } catch (...) {
+            FBindingQuietly = false;
+            throw;
+        }
+        FBindingQuietly = false;
+    }
+    return Found;
+}
+
+void TGeoTarvoSurface::AfterListChange() {
+    // A curve back in the list (out of an exploded closed group).
+    BindCurvesFound(true);
     // A surface whose curves are not all there yet (a load, an undo) waits for them.
     if (FSurface->ReferenceCurves().Count() == 0) TGeoSurface::AfterListChange();
+}
+
+void TGeoTarvoSurface::HandleMessage(TGeoMessage& Message) {
+    TGeoSurface::HandleMessage(Message);
+    // Standing in a closed group that was put into a list: the curves around the group are bound, so
+    // that a change of one reaches the surface there. Being made on them is no edit of its own (a group
+    // made, a file read, a step of undo done): nothing is recorded.
+    if (dynamic_cast<TGeoSurroundingsFound*>(&Message) != nullptr) BindCurvesFound(false);
 }
 
 void TGeoTarvoSurface::CreateRenderer() {

@@ -37,6 +37,8 @@ public:
     void SetDrawCurves(bool Value);
 
     // ---- Names of the document's nodes ----
+    // The Tarvo curve or surface of that name, the name compared without regard to case, in the
+    // surface's list or, from a closed group, in the lists around it.
     TNode* FindNode(const std::string& Name) override;
     std::unique_ptr<TNodes> Nodes() override;
     std::string ClosedGroupHolding(const std::string& Name) override;
@@ -61,6 +63,7 @@ public:
     void Recalculate() override;
     void Assign(const TGeometry& Source) override;
     void AfterListChange() override;
+    void HandleMessage(TGeoMessage& Message) override;
     std::vector<std::string> OtherNamesListed() const override;
     // The curves the surface lists too.
     void NamesStandingFor(const TGeometry& Target, const std::string& Named, std::vector<TNameStanding>& Names) override;
@@ -109,10 +112,15 @@ protected:
 
     bool FDrawBlends = false;
     bool FDrawCurves = false;
+    // The curves around its closed group are being bound: the rebuild this asks for is no edit.
+    bool FBindingQuietly = false;
 
 private:
     template <class F>
     void Change(F Body);
+    // Binds each listed curve not bound yet that is found now; a curve found invalidates the surface,
+    // as a change recorded for undo when Record. True when one was found.
+    bool BindCurvesFound(bool Record);
 
     std::unique_ptr<TTarvoSurface> FSurface;
 };

@@ -341,8 +341,18 @@ void TTarvoHull::Rebuild() {
     ApplyPendingContinuity();
     TTarvoSurface::Rebuild();
     UpdateParameters(true);
-    // Only the first rebuild after reading restores; from now on the figures follow the geometry.
-    FKeepStoredFigures = false;
+    // Only the first rebuild after reading restores; from now on the figures follow the geometry. A
+    // rebuild that found too few of its curves to make a hull, because a listed one is not within reach
+    // yet (the hull stands in a closed group not yet put into the document), measured nothing: the
+    // figures read still stand for the first hull made.
+    if (Panels().Curves.Count() >= 2 || !WaitsForCurve()) FKeepStoredFigures = false;
+}
+
+bool TTarvoHull::WaitsForCurve() const {
+    const TTarvoReferenceCurves& R = ReferenceCurves();
+    for (int I = 0; I < R.Count(); ++I)
+        if (R.Reference(I).AttachedNode() == nullptr) return true;
+    return false;
 }
 
 void TTarvoHull::CreateControlCurves() {

@@ -228,6 +228,8 @@ public:
     // The figures read with the block are measured again at the next rebuild instead of kept: the hull
     // was read where it could not reach its curves, and now can.
     void MeasureStoredFigures() { FKeepStoredFigures = false; }
+    // A listed curve is not bound (not found from where the hull stands).
+    bool WaitsForCurve() const;
 
 private:
     // "ApplyBulb=" and the bulb.

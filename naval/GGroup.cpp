@@ -303,7 +303,19 @@ void TGeoGroup::AfterListChange() {
     // A step of undo or redo gives a closed group's members back as the edit left them, an empty group
     // among them too (a file reads it back so).
     if (GroupOfMemberList(*GetOwnerList()) != nullptr && InUndoOrRedoStep(GetOwnerList())) return;
-    if (GetMemberCount() == 0 && !KeptAsReadInstead()) DeleteFromList();
+    if (GetMemberCount() == 0 && !KeptAsReadInstead()) {
+        // The open groups beside it that held it: one it leaves empty goes as it goes, also when the
+        // list has checked it already (an open group listed after its member is checked before it).
+        TGeometryList* List = GetOwnerList();
+        std::vector<TGeoOpenGroup*> Holders;
+        for (int I = 0; I < List->Count(); ++I)
+            if (auto* Open = dynamic_cast<TGeoOpenGroup*>(&List->Items(I)); Open != nullptr && Open != this)
+                for (int M = 0; M < Open->GetMemberCount(); ++M)
+                    if (Open->GetMember(M) == this) Holders.push_back(Open);
+        DeleteFromList();
+        for (TGeoOpenGroup* Open : Holders)
+            if (List->IndexOf(Open) >= 0 && Open->GetMemberCount() == 0) Open->AfterListChange();
+    }
 }
 
 IGeometryFrame* TGeoGroup::CreateFrame(void* Owner) {
@@ -490,7 +502,7 @@ void TGeoClosedGroup::Explode() {
         }
         for (int I = 0; I < FMembers->Count(); ++I) {
             std::unique_ptr<TGeometry> Copy = FMembers->Items(I).Clone();
-            if (Copy) Copy->TakenOutOfGroup();
+            if (Copy) Copy->TakenOutOfGroup(FMembers->Items(I));
             Document->Add(std::move(Copy));
         }
         DeleteFromList();

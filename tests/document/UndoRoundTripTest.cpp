@@ -642,6 +642,25 @@ TEST_F(UndoRoundTrip, OwnersInClosedGroupsFollowTheirCurves) {
          {{"CLOSEDGROUP K;Body;END", "CLOSEDGROUP K2;K;END", MoveMid, "POPUP K2:Explode"}, {"POPUP K:Explode"}}, {MoveMid}},
         {"the Explode undone and redone", TarvoHull, "Body",
          {{"CLOSEDGROUP K;Body;END", MoveMid, "POPUP K:Explode", "UNDO", "REDO"}}, {MoveMid}},
+        // The hull in the group finds its curves around it and follows them there: what it keeps when it
+        // comes out is what the same edits give at the top, the figures the file holds included.
+        {"a hull grouped and exploded, nothing else done: the file's figures stand", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Body;END", "POPUP K:Explode"}}, {}},
+        {"a hull in a closed group, its curve moved and the move undone", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Body;END", MoveMid, "UNDO"}, {"POPUP K:Explode"}}, {}},
+        {"a hull in a closed group, its curve renamed", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Body;END", "Mid.NAME=Zm-[1]"}, {"POPUP K:Explode"}}, {"Mid.NAME=Zm-[1]"}},
+        {"a hull in a closed group, its curve copied", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Body;END", "SELECT NONE;SELECT Mid;MOVE Y=1 COPY", "POPUP K:Explode"}},
+         {"SELECT NONE;SELECT Mid;MOVE Y=1 COPY"}},
+        {"a hull in a closed group, its curve scaled, undone and redone", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Body;END", "SELECT NONE;SELECT Mid;SCALE 1.5", "UNDO", "REDO"}, {"POPUP K:Explode"}},
+         {"SELECT NONE;SELECT Mid;SCALE 1.5"}},
+        {"a hull two closed groups deep, its curve deleted", TarvoHull, "Body",
+         {{"CLOSEDGROUP K;Body;END", "CLOSEDGROUP K2;K;END", "DELETE Mid"}, {"POPUP K2:Explode", "POPUP K:Explode"}},
+         {"DELETE Mid"}},
+        {"a surface in a closed group, its curve deleted", EveryCountKind, "Shell",
+         {{"CLOSEDGROUP K;Shell;END", "DELETE Frame2"}, {"POPUP K:Explode"}}, {"DELETE Frame2"}, ToBSpline},
         {"the curve moved after the Explode", TarvoHull, "Body",
          {{"CLOSEDGROUP K;Body;END", "POPUP K:Explode", MoveMid}}, {MoveMid}},
         {"the hull's curve in a closed group, exploded, then moved", TarvoHull, "Body",
@@ -716,6 +735,35 @@ TEST_F(UndoRoundTrip, OwnersInClosedGroupsFollowTheirCurves) {
             const std::string Expected = OwnerBlock(Plain, Case.Owner, Converted), Got = OwnerBlock(Session, Case.Owner, Converted);
             EXPECT_TRUE(Got == Expected) << "differs from the owner made on the same curves in: " << FirstDifferingLine(Expected, Got);
         }
+    }
+}
+
+// A hull standing in a closed group follows the curves around the group while it stands there: after
+// each edit of a curve its block in the group is the block the same edit gives at the top, and equals the
+// block of the document reopened from a file; one undo gives the bytes back, one redo the edit's.
+TEST_F(UndoRoundTrip, AHullInAClosedGroupIsMeasuredOnTheCurvesAroundIt) {
+    const auto HullBlock = [](const std::string& All) {
+        const std::size_t At = All.find("[TTarvoHull]");
+        if (At == std::string::npos) return std::string("(none)");
+        return All.substr(At, All.find("\n\n", At) - At);
+    };
+    for (const TEdit& Edit : {TEdit("SELECT NONE;SELECT Mid;MOVE X=0.5"), TEdit("SELECT NONE;SELECT Mid;SCALE 1.5"),
+                              TEdit("DELETE Mid"), TEdit("SELECT NONE;SELECT Aft;ROTATE Z=10")}) {
+        SCOPED_TRACE(Edit);
+        TGeometryInterface Doc, Plain;
+        Doc.LoadFromFile(TarvoHull);
+        Plain.LoadFromFile(TarvoHull);
+        RunMacro(Doc, "CLOSEDGROUP K;Body;END", true);
+        const std::string Before = Text(Doc);
+        ASSERT_TRUE(Apply(Doc, Edit)) << LastError;
+        ASSERT_TRUE(Apply(Plain, Edit)) << LastError;
+        const std::string After = Text(Doc);
+        EXPECT_EQ(HullBlock(After), HullBlock(Text(Plain)));
+        ExpectReadsBackSayingNothingOf(Doc, "damaged");
+        Doc.Undo();
+        EXPECT_EQ(Text(Doc), Before);
+        Doc.Redo();
+        EXPECT_EQ(Text(Doc), After);
     }
 }
 
@@ -1349,6 +1397,13 @@ TEST_F(UndoRoundTrip, ClosedGroupsEmptiedFromOutsideGoAtAnyDepth) {
         {"an N-sided patch, its boundary deleted as selected", NSidedPatch,
          "CLOSEDGROUP LidG;Lid;END;CLOSEDGROUP Outer;LidG;Edge1;END", "SELECT NONE;SELECT Edge3;DELETE SELECTED", {"LidG"},
          {"Outer"}},
+        // An open group that held only the emptied group goes with it, as it goes with a patch it held.
+        {"a closed group in an open group", NSidedPatch, "CLOSEDGROUP K1;Lid;END;OPENGROUP Og;K1;END", "DELETE Edge2",
+         {"K1", "Og"}, {}},
+        {"two closed groups deep in an open group", NSidedPatch,
+         "CLOSEDGROUP K1;Lid;END;CLOSEDGROUP K2;K1;END;OPENGROUP Og;K2;END", "DELETE Edge2", {"K1", "K2", "Og"}, {}},
+        {"an open group holding more than the emptied group", NSidedPatch,
+         "CLOSEDGROUP K1;Lid;END;OPENGROUP Og;K1;Edge1;END", "DELETE Edge2", {"K1"}, {"Og"}},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -1360,7 +1415,7 @@ TEST_F(UndoRoundTrip, ClosedGroupsEmptiedFromOutsideGoAtAnyDepth) {
         const std::string After = Text(Doc);
         for (const std::string& Name : Case.Gone) EXPECT_EQ(After.find("Name=" + Name + "\n"), std::string::npos) << Name;
         for (const std::string& Name : Case.Kept) EXPECT_NE(After.find("Name=" + Name + "\n"), std::string::npos) << Name;
-        ExpectReadsBackSayingNothingOf(Doc, "[TClosedGroup]");
+        ExpectReadsBackSayingNothingOf(Doc, "damaged");
         Doc.Undo();
         EXPECT_EQ(Text(Doc), Before);
         Doc.Redo();
@@ -1398,7 +1453,8 @@ TEST_F(UndoRoundTrip, ANetworkCurveTurnedRoundKeepsTheBeadsOnIt) {
 }
 
 // Edits from outside closed groups nested in each other (deletions and conversions of the curves a patch
-// in the innermost group is made on): three seeds on each start by default, as above.
+// in the innermost group is made on, an open group around them, moves, renames and deletions of the curves
+// of a Tarvo hull or surface in a group): three seeds on each start by default, as above.
 TEST_F(UndoRoundTrip, RandomEditsAroundNestedClosedGroups) {
     const struct {
         fs::path Document;
@@ -1406,6 +1462,9 @@ TEST_F(UndoRoundTrip, RandomEditsAroundNestedClosedGroups) {
     } Starts[] = {
         {NSidedPatch, "CLOSEDGROUP LidG;Lid;END;CLOSEDGROUP Outer;LidG;Edge1;END"},
         {EveryKind, "CLOSEDGROUP DG;Deck;END;CLOSEDGROUP O2;DG;END;CLOSEDGROUP O3;O2;Bottom;END"},
+        {NSidedPatch, "CLOSEDGROUP K1;Lid;END;OPENGROUP Og;K1;END"},
+        // Owners that follow their curves around the group they stand in.
+        {EveryCountKind, "CLOSEDGROUP K;Shell;Barge;END"},
     };
     const int Count = EditCount();
     for (std::size_t Start = 0; Start < std::size(Starts); ++Start) {
