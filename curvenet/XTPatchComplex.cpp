@@ -166,10 +166,10 @@ std::vector<TLoopCorner> Corners(const TFace& F) {
     return List;
 }
 
-// A corner of a face of more than MoreThan sides where a side runs on nearly straight, and which is
+// A corner of a face of more than four sides where a side runs on nearly straight, and which is
 // not in Skip; no Arriving fin when there is none.
-TLoopCorner StraightCorner(const TFace& F, const std::vector<const TFin*>& Skip, int MoreThan = 4) {
-    if (F.FinCount() <= MoreThan) return {};
+TLoopCorner StraightCorner(const TFace& F, const std::vector<const TFin*>& Skip) {
+    if (F.FinCount() <= 4) return {};
     for (const TLoopCorner& C : Corners(F))
         if (std::abs(C.Angle - std::numbers::pi) < StraightOn && std::find(Skip.begin(), Skip.end(), C.Arriving) == Skip.end())
             return C;
@@ -460,18 +460,9 @@ void TXTPatchComplex::BuildFace(const TXTSurfaceOptions& Options, const TXTRepor
     // which folds: it is cut across from that corner instead, into four-sided pieces.
     if (!Subdivision && !FCutStraight && !CutSliver && N > 4 && StraightCorner(*this, {}).Arriving != nullptr &&
         LeavesFold()) {
-        FCutStraight = 1;
+        FCutStraight = true;
         BuildFace(Options, Routine, Surface);
-        // Joined where one curve runs on smoothly (a station through a rounded chine), a side may
-        // turn round a bend while the piece keeps a corner of nearly a straight angle that no join
-        // takes away (a knuckle line ending on the station of a flat transom): that piece folds. It
-        // is cut at the smooth corner as well, so that the bend and the straight corner fall into
-        // pieces of their own.
-        if (LeavesFold()) {
-            FCutStraight = 2;
-            BuildFace(Options, Routine, Surface);
-        }
-        FCutStraight = 0;
+        FCutStraight = false;
     }
 }
 
@@ -603,7 +594,7 @@ bool TXTPatchComplex::CutAtInwardCorners(const TXTReportRoutine& Routine) {
         TLoopCorner Corner;
         for (int I = 0; I < M.Faces().Count() && Corner.Arriving == nullptr; ++I) Corner = InwardCorner(*M.Faces().Face(I));
         const bool Straight = Corner.Arriving == nullptr;
-        if (Straight && !Joined && FCutStraight != 2) {
+        if (Straight && !Joined) {
             // A piece may keep a corner where one curve runs straight on (where a curve leaves it
             // on the far side, or a cut ended inside a side): the piece is whole along that curve.
             for (int I = 0; I < M.Faces().Count(); ++I)
@@ -616,10 +607,9 @@ bool TXTPatchComplex::CutAtInwardCorners(const TXTReportRoutine& Routine) {
         }
         // Then a piece of more than four sides is cut across where its side runs on past another
         // curve or a cut's end, in the surface's plane there, so that it falls into four-sided
-        // pieces. Where the sides are not joined, a four-sided piece is cut there too: it is a
-        // triangle with a side bent at that corner, which a four-sided patch turns over at.
+        // pieces.
         for (int I = 0; I < M.Faces().Count() && Corner.Arriving == nullptr; ++I)
-            Corner = StraightCorner(*M.Faces().Face(I), Uncut, FCutStraight == 2 ? 3 : 4);
+            Corner = StraightCorner(*M.Faces().Face(I), Uncut);
         if (Corner.Arriving == nullptr) {
             TurnCutRibbonsIntoCorners(M);
             return true;

@@ -91,10 +91,8 @@ private:
     // While building a sliver again for the subdivision patch: 1 cut as for the other patch types,
     // 2 cut into two halves taken whole; 0 otherwise.
     int FSliverCut = 0;
-    // While a face whose pieces round a centre folded is built again cut across at its straight
-    // corners: 1 with the sides on one curve joined where it runs on smoothly, 2 cut there too; 0
-    // otherwise.
-    int FCutStraight = 0;
+    // Set while a face whose pieces round a centre folded is built again cut across at its straight corners.
+    bool FCutStraight = false;
     // Set when the face was cut at its inward corners while built.
     bool FCutInward = false;
     // Set while a face whose pieces, cut at an inward corner by one cut halving it, folded under every

@@ -977,10 +977,8 @@ TEST(XTHullNetworks, AFlatTransomIsPatchedFlatByEveryScheme) {
 }
 
 // A flat transom, upright or raked either way, drawn at any scale and anywhere, whose station runs
-// on smoothly through the chine, or turns at a knuckle line above a knuckled or a smooth chine: the
-// default patches every face and keeps the transom in its plane. Above a smooth chine the transom
-// had no patch: joined through the chine, its station's side turned round the bilge into a piece
-// with a straight corner at the knuckle line, which folded. The chine ending on the station from the
+// on smoothly through the chine, or turns at a knuckle line above a knuckled chine: the default
+// patches every face and keeps the transom in its plane. The chine ending on the station from the
 // hull's side only gave the transom's side there the hull's direction (up to a hundredth of the
 // size out of its plane, raked or moved a kilometre); the cut across the transom from the knuckle
 // line's corner left in the hull's plane (0.7 m behind it). SARNOVA_LONG=1 runs more hulls and the
@@ -998,17 +996,11 @@ TEST(XTHullNetworks, AFlatTransomStaysInItsPlaneBesideASmoothChineOrAKnuckleLine
     const std::vector<TXTPatchType> Types =
         Long ? std::vector<TXTPatchType>{sptGregory, sptCoonsBrown, sptCoonsGregory, sptGregoryNPatch}
              : std::vector<TXTPatchType>{sptGregory};
-    // The chine smooth or knuckled, with or without a knuckle line above it; a smooth chine under a
-    // knuckle line on the hulls whose transom the default patches so far (seed 5's is still refused).
-    const struct {
-        bool SmoothChine, KnuckleLine;
-        std::vector<unsigned> Hulls;
-    } Stations[] = {{true, false, Hulls}, {false, true, Hulls}, {true, true, Long ? Hulls : std::vector<unsigned>{3}}};
-    for (const auto& [SmoothChine, KnuckleLine, Seeds] : Stations)
-        for (unsigned Seed : Seeds)
+    for (unsigned Seed : Hulls)
+        for (const bool KnuckleLine : {false, true})
         for (const double Rake : {0.0, 0.3, -0.1}) {
             THullShape H = RandomShape(Seed, 12);
-            H.SmoothChine = SmoothChine;
+            H.SmoothChine = !KnuckleLine;
             H.KnuckleLine = KnuckleLine;
             H.Rake = Rake;
             const double Size = std::hypot(H.Length, 2 * H.Beam, H.Depth);
@@ -1022,8 +1014,7 @@ TEST(XTHullNetworks, AFlatTransomStaysInItsPlaneBesideASmoothChineOrAKnuckleLine
                 BuildHull(N, H, Place);
                 for (const TXTPatchType Type : Types) {
                     SCOPED_TRACE(std::string(Name) + ", seed " + std::to_string(Seed) + ", rake " + std::to_string(Rake) +
-                                 (SmoothChine ? ", smooth chine" : ", knuckled chine") + (KnuckleLine ? ", knuckle line" : "") +
-                                 ", type " + std::to_string(int(Type)));
+                                 (KnuckleLine ? ", knuckle line" : ", smooth chine") + ", type " + std::to_string(int(Type)));
                     const TSampled S = SampleAs(N, Type);
                     EXPECT_EQ(S.Unpatched, 0);
                     int OnTransom = 0;
