@@ -44,31 +44,6 @@ void AppendPolylines(TPolylineList& To, TPolylineList& From) {
     for (auto It = Taken.rbegin(); It != Taken.rend(); ++It) To.Add(std::move(*It));
 }
 
-// The Coons-Gregory patch takes its twists inside from the slope of each side's cross derivative
-// along it, which moves the patch by up to (4/27)^2 of that slope's change. Over a span of the
-// side's curve where that is a hundred times the span's own length (two points drawn a hair apart,
-// through whose short span the curve turns at once), the patch climbs a cliff inside.
-constexpr double TwistReach = (4.0 / 27) * (4.0 / 27);
-constexpr double SteepTwist = 100;
-bool TwistTurnsSteeply(TXTPatchEdge& Side) {
-    TXTBSpline& Cross = Side.CrossDerivative();
-    if (Side.Collapsed != 0 || Cross.Count() < 2) return false;
-    Cross.Spline().UpdateKnots();
-    const double Lo = Cross.MinT(), Range = Cross.MaxT() - Cross.MinT();
-    if (!(Range > 0)) return false;
-    std::vector<double> Spans{0.0};
-    for (int K = 1; K <= Cross.Count() + Cross.Spline().GetOrder(); ++K)
-        if (const double F = (Cross.Spline().Knot(K) - Lo) / Range; F > Spans.back() && F < 1) Spans.push_back(F);
-    Spans.push_back(1);
-    TXTPatchEdgeDerivatives From = Side.EvenDerivativesAt(0);
-    for (std::size_t I = 1; I < Spans.size(); ++I) {
-        const TXTPatchEdgeDerivatives To = Side.EvenDerivativesAt(Spans[I]);
-        if (VectorDistance(From[5], To[5]) * TwistReach > SteepTwist * VectorDistance(From[0], To[0])) return true;
-        From = To;
-    }
-    return false;
-}
-
 }  // namespace
 
 TXTPatchFace::TXTPatchFace(TManifold* AManifold) : TFace(AManifold), FPatchEdges(std::make_unique<TXTPatchEdges>()) {}
@@ -179,12 +154,9 @@ void TXTPatchFace::BuildFourSided(const TXTSurfaceOptions& Options, const std::v
             auto Patch = std::make_unique<TXTCoonsGregoryPatch>(*FPatchEdges);
             Patch->GregoryStandsIn = GregoryStandsIn;
             // A side followed at even speed carries the joints of its map into the twists, which
-            // would fold the patch in thin bands before them; a side whose cross derivative turns
-            // steeply over a short span lifts the patch in a cliff there. Those patches run their
-            // twists straight between the corners'.
+            // would fold the patch in thin bands before them.
             for (int K = 0; K < FPatchEdges->Count(); ++K)
-                Patch->SmoothTwists =
-                    Patch->SmoothTwists || FPatchEdges->Edge(K).EvenSpeed() || TwistTurnsSteeply(FPatchEdges->Edge(K));
+                Patch->SmoothTwists = Patch->SmoothTwists || FPatchEdges->Edge(K).EvenSpeed();
             FSurface = std::move(Patch);
             break;
         }

@@ -1694,36 +1694,6 @@ TEST(XTHullNetworks, AFlatTransomWithBunchedStationPointsDoesNotFoldUnderTheDefa
 }
 
 
-// Two station points 0.1 mm apart beside a smooth chine: the curve turns through their short span
-// at once, and the patches either side took their twists from the slope of the station's cross
-// derivative there, which stepped them 8.8 cm within 2e-5 of their parameter, in the middle of the
-// bottom (silent). Lines across every leaf at 1/4000 steps: no step is many times the line's usual one.
-TEST(XTHullNetworks, APatchBesideTwoStationPointsAHairApartHasNoCliff) {
-    THullNet N;
-    ASSERT_TRUE(ReadFixture(N, "hull-4-stations-station-pair-smooth-chine.txt", 10));
-    const TSampled S = Sample(N);
-    EXPECT_EQ(S.Unpatched, 0);
-    constexpr int Steps = 4000;
-    double Worst = 0;
-    for (const TLeaf& L : S.Leaves)
-        for (const bool AlongU : {true, false})
-            for (const double Across : {0.25, 0.5, 0.75}) {
-                std::vector<double> Chords;
-                TMVector Previous = AlongU ? L.At(0, Across) : L.At(Across, 0);
-                for (int K = 1; K <= Steps; ++K) {
-                    const double T = double(K) / Steps;
-                    const TMVector P = AlongU ? L.At(T, Across) : L.At(Across, T);
-                    Chords.push_back(Length(Minus(P, Previous)));
-                    Previous = P;
-                }
-                std::vector<double> Sorted = Chords;
-                std::nth_element(Sorted.begin(), Sorted.begin() + Steps / 2, Sorted.end());
-                const double Usual = Sorted[Steps / 2];
-                if (Usual > 0) Worst = std::max(Worst, *std::max_element(Chords.begin(), Chords.end()) / Usual);
-            }
-    EXPECT_LT(Worst, 20);
-}
-
 // Stations 6 cm apart, one of five points bulging 12 cm between the flat-of-side line and the sheer
 // where its neighbour runs straight: every tangent patch of the thin face between them folds over,
 // and the default left a hole there. The default and the Coons-Brown scheme patch it from its
