@@ -1,6 +1,7 @@
 #include "document/GeoFace.h"
 
 #include "document/GContours.h"
+#include "document/GCustomPline.h"
 #include "document/GeometryClasses.h"
 #include "document/GFrames.h"
 #include "document/MemberLists.h"
@@ -607,7 +608,16 @@ void TGeometryInterface::TransformSelected(const TMMatrix& M, bool Copy) {
         TGeometryList Trial;
         // The copies keep the selection.
         Trial.TransferFrom(*this, 0, false);
-        Trial.TGeometryList::TransformSelected(M, Copy);
+        // Inside one bracket, so that the members of closed groups that follow the transformed curves
+        // are brought up to date before the list is checked, as those of the document are while the
+        // transform records them: a curve the check then removes (flattened to a point) leaves them
+        // with what the transform made of them, as at the top.
+        InListUpdate(Trial, [&] {
+            Trial.TGeometryList::TransformSelected(M, Copy);
+            for (const TGeometryList* List : MemberListsWithin(Trial))
+                for (int I = 0; I < List->Count(); ++I)
+                    if (TGeometry& Member = List->Items(I); Member.IsChangePending()) Member.ApplyChange();
+        });
         // The members of closed groups too, at any depth (a hull in a group follows the curves around
         // it): a group writes a member that fails as it was, which would hide the failure here.
         std::vector<const TGeometryList*> Lists = MemberListsWithin(Trial);

@@ -245,8 +245,14 @@ void TGeometryList::ValidateEntities() {
     Validating = true;
     try {
         Bracketed(0, [&] {
-            for (int I = Count() - 1; I >= 0; --I)
-                if (I < Count()) Entities()[static_cast<std::size_t>(I)]->AfterListChange();
+            // An entity removed here reaches the ones made on it that were checked before it (a hull in a
+            // closed group listed after its curve): they are checked again, until a pass removes none.
+            for (int Left = Count(), Pass = 0; Pass <= Left; ++Pass) {
+                const int Before = Count();
+                for (int I = Count() - 1; I >= 0; --I)
+                    if (I < Count()) Entities()[static_cast<std::size_t>(I)]->AfterListChange();
+                if (Count() >= Before) break;
+            }
         });
         BindReferences();
     } catch (...) {

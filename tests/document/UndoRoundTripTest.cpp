@@ -767,6 +767,70 @@ TEST_F(UndoRoundTrip, AHullInAClosedGroupIsMeasuredOnTheCurvesAroundIt) {
     }
 }
 
+// A curve flattened to a point leaves the list when the list is checked after the transform: an owner
+// standing two closed groups deep follows that as it does at the top, also when the transform goes
+// through its group too (the group's members brought up to date before the curve leaves). Refused at
+// the top, refused here; applied, the owner's block is the top's, one undo and one redo give the bytes
+// back, and a reopen says nothing is damaged.
+TEST_F(UndoRoundTrip, AnOwnerInAClosedGroupFollowsACurveRemovedByTheCheck) {
+    const auto Block = [](const std::string& All, const std::string& Name) {
+        const std::size_t At = All.find("\nName=" + Name + "\n");
+        if (At == std::string::npos) return std::string("(none)");
+        const std::size_t Start = All.rfind('[', At);
+        return All.substr(Start, All.find("\n\n", At) - Start);
+    };
+    const struct {
+        const char* Name;
+        fs::path Document;
+        std::string Owner;
+        std::string Curve;
+        std::vector<TEdit> Before;
+        TEdit AtTop;
+        TEdit InGroup;
+    } Cases[] = {
+        {"a Tarvo hull", TarvoHull, "Body", "Fwd", {}, "SELECT NONE;SELECT Fwd;SCALE X=0 Y=0 Z=0",
+         "SELECT NONE;SELECT Fwd,K2;SCALE X=0 Y=0 Z=0"},
+        // Left with one flat curve, the hull has no figures a file can hold.
+        {"a Tarvo hull left on one flat curve", TarvoHull, "Body", "Fwd",
+         {"DELETE Mid", "SELECT NONE;SELECT Fwd;SCALE X=1 Y=1 Z=0"}, "SELECT ALL;SCALE X=1 Y=0 Z=1",
+         "SELECT ALL;SCALE X=1 Y=0 Z=1"},
+        {"a Tarvo surface", EveryCountKind, "Shell", "Frame2", {}, "SELECT NONE;SELECT Frame2;SCALE X=0 Y=0 Z=0",
+         "SELECT NONE;SELECT Frame2,K2;SCALE X=0 Y=0 Z=0"},
+        {"a network surface", SmallNetwork, "Panel", "Rib2", {}, "SELECT NONE;SELECT Rib2;SCALE X=0 Y=0 Z=0",
+         "SELECT NONE;SELECT Rib2,K2;SCALE X=0 Y=0 Z=0"},
+        {"an N-sided patch", NSidedPatch, "Lid", "Edge2", {}, "SELECT NONE;SELECT Edge2;SCALE X=0 Y=0 Z=0",
+         "SELECT NONE;SELECT Edge2,K2;SCALE X=0 Y=0 Z=0"},
+        {"a Coons patch", CoonsBoundaries, "Deck", "Top", {}, "SELECT NONE;SELECT Top;SCALE X=0 Y=0 Z=0",
+         "SELECT NONE;SELECT Top,K2;SCALE X=0 Y=0 Z=0"},
+        {"a ruled surface", RuledCurveInClosedGroup, "Side", "C1", {}, "SELECT NONE;SELECT C1;SCALE X=0 Y=0 Z=0",
+         "SELECT NONE;SELECT C1,K2;SCALE X=0 Y=0 Z=0"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TGeometryInterface Top, Doc;
+        Top.LoadFromFile(Case.Document);
+        Doc.LoadFromFile(Case.Document);
+        for (const TEdit& Edit : Case.Before) ASSERT_TRUE(Apply(Top, Edit)) << LastError;
+        RunMacro(Doc, "CLOSEDGROUP K;" + Case.Owner + ";END;CLOSEDGROUP K2;K;END", true);
+        for (const TEdit& Edit : Case.Before) ASSERT_TRUE(Apply(Doc, Edit)) << LastError;
+        const std::string Before = Text(Doc);
+        const bool AppliedAtTop = Apply(Top, Case.AtTop);
+        ASSERT_EQ(Apply(Doc, Case.InGroup), AppliedAtTop) << LastError;
+        const std::string After = Text(Doc);
+        if (!AppliedAtTop) {
+            EXPECT_EQ(After, Before);
+            continue;
+        }
+        EXPECT_EQ(After.find("Name=" + Case.Curve + "\n"), std::string::npos);
+        EXPECT_EQ(Block(After, Case.Owner), Block(Text(Top), Case.Owner));
+        ExpectReadsBackSayingNothingOf(Doc, "damaged");
+        Doc.Undo();
+        EXPECT_EQ(Text(Doc), Before);
+        Doc.Redo();
+        EXPECT_EQ(Text(Doc), After);
+    }
+}
+
 // Seeded random edits of the kinds a user makes.
 class TEditMaker {
 public:
@@ -1465,6 +1529,7 @@ TEST_F(UndoRoundTrip, RandomEditsAroundNestedClosedGroups) {
         {NSidedPatch, "CLOSEDGROUP K1;Lid;END;OPENGROUP Og;K1;END"},
         // Owners that follow their curves around the group they stand in.
         {EveryCountKind, "CLOSEDGROUP K;Shell;Barge;END"},
+        {TarvoHull, "CLOSEDGROUP K;Body;END;CLOSEDGROUP K2;K;END"},
     };
     const int Count = EditCount();
     for (std::size_t Start = 0; Start < std::size(Starts); ++Start) {
