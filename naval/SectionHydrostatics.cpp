@@ -637,14 +637,25 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
     const double Gap = At(H) - At(K), Step0 = At(K) - At(Before), Step1 = At(After) - At(H);
     const double Short = std::min(Step0, Step1), Long = std::max(Step0, Step1);
     Even = Even && Gap >= Short / EvenStep - L.Tolerance && Gap <= Long * EvenStep + L.Tolerance;
-    for (std::size_t M = K + 1; M < H && !Guess && !Even; ++M)
+    // Evenly drawn but at half or more of the larger body's stations within its length as well (two
+    // pods in a row drawn at their ends and at the hull's stations beside a hull station between
+    // them), the body may leave that body's station in the gap out where it ends as well as where its
+    // own stations happen to pass it. Drawn at fewer of them (a keel drawn every metre under a hull
+    // drawn every two and a half), its stations are its own and pass the hull's all along.
+    auto DrawnWithinAtStationsOf = [&](int Body) {
+        std::size_t Kept = 0, Passed = 0;
+        for (std::size_t M = S.First + 1; M < S.Last; ++M)
+            if (DrawnBy(Body, M)) ++(DrawnBy(Own, M) ? Kept : Passed);
+        return Kept > 0 && Kept >= Passed;
+    };
+    for (std::size_t M = K + 1; M < H && !Guess; ++M)
         for (int I : Groups[M]) {
             const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];
             const int Other = BodyOf[static_cast<std::size_t>(I)];
             if (P.Line || Other < 0 || Other == Own) continue;
             const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
             if (T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && T.MinY < S.MaxY &&
-                S.MinY < T.MaxY && (!DrawnBy(Other, K) || !DrawnBy(Other, H))) {
+                S.MinY < T.MaxY && (!DrawnBy(Other, K) || !DrawnBy(Other, H)) && (!Even || DrawnWithinAtStationsOf(Other))) {
                 Guess = true;
                 break;
             }

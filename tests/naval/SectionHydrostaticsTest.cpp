@@ -678,7 +678,8 @@ TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
 // between two of its own: it goes on past that station (the figures are the polyhedron's of the
 // appendage drawn whole), and the note names the stations it is taken to go on between, as it may as
 // well be two. A pod apart under the barge, a keel against its bottom, and two pods in a row each
-// drawn at its two ends with a hull station in the gap between them.
+// drawn at its two ends with a hull station in the gap between them; and pods or keels in a row,
+// evenly drawn at their ends and at the hull's stations beside a gap that passes one.
 TEST(PolylineListSections, AppendagesLeftOutOfAHullStationGoOnAndSaySo) {
     const struct {
         const char* Name;
@@ -691,6 +692,11 @@ TEST(PolylineListSections, AppendagesLeftOutOfAHullStationGoOnAndSaySo) {
         {"pod, the barge in the water", {0, 10, 15, 20, 30}, {5, 10, 20, 25}, {-1, 1, -2, -1}, 0.25, 8 * 30 * 0.25 + 2 * 20, "10 and 20"},
         {"keel against the bottom", {0, 10, 15, 20, 30}, {5, 10, 20, 25}, {-1.5, 1.5, -1, 0}, 0.25, 8 * 30 * 0.25 + 3 * 20, "10 and 20"},
         {"two pods in a row", {0, 4, 8, 12, 16, 20}, {2, 7, 9, 14}, {-0.5, 0.5, -1.5, -0.5}, -0.7, 0.8 * 12, "7 and 9"},
+        // Each also drawn at the hull's stations beside the gap, all evenly spaced.
+        {"two pods in a row at the hull's stations too", {0, 11, 14, 17, 20}, {9.5, 11, 13, 15, 17, 18.5}, {-0.5, 0.5, -1.5, -1}, -1.2, 0.3 * 9, "13 and 15"},
+        {"two keels in a row at the hull's stations too", {0, 11, 14, 17, 20}, {9.5, 11, 13, 15, 17, 18.5}, {-0.5, 0.5, -0.5, 0}, 1, 8 * 20 + 0.5 * 9, "13 and 15"},
+        {"three pods in a row at the hull's stations too", {0, 11, 14, 17, 20, 23, 26, 30}, {9.5, 11, 13, 15, 17, 19, 21, 23, 24.5},
+         {-0.5, 0.5, -1.5, -1}, -1.2, 0.3 * 15, "13 and 15, 19 and 21"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -713,7 +719,7 @@ TEST(PolylineListSections, AppendagesLeftOutOfAHullStationGoOnAndSaySo) {
 // gap in the barge's stations it follows may as well be the pod going on as two pods in a row, and
 // a gap between stations of its own in no order as well two pods as one. The reading keeps its
 // figures, and the note says which stations it is not sure of; a pod at the barge's stations only,
-// or at even stations of its own, is read without a word.
+// or at even stations of its own that pass more of the barge's than they meet, is read without a word.
 TEST(PolylineListSections, PodsPassingTheHullsStationsAnywhereAreGuessed) {
     const struct {
         const char* Name;
@@ -731,6 +737,7 @@ TEST(PolylineListSections, PodsPassingTheHullsStationsAnywhereAreGuessed) {
         {"the barge's stations only", 1, {4, 5, 6, 7, 9, 10, 11}, 0.3 * 5,
          "a body drawn at stations 7 and 9 is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body"},
         {"even stations of its own", 2, {3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5, 10.5, 11.5, 12.5, 13.5, 14.5}, 0.3 * 11, ""},
+        {"even stations of its own, now and then a barge's", 2.5, {5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}, 0.3 * 10, ""},
         {"its own ends and every barge station but one", 1, {4.5, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 15.5}, 0.3 * 9,
          "a body drawn at stations 9 and 11 is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body"},
         {"its own ends and every barge station but three in a row", 1, {4.5, 5, 6, 7, 11, 12, 13, 14, 15, 15.5}, 0.3 * 7,
