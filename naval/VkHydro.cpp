@@ -2221,13 +2221,95 @@ TSpread SpreadOf(const THydrostaticsData& R, const THydrostaticsData& C, double 
     return S;
 }
 
+// An end interval, or one between two corners (Alone), is taken on its own or nearly: its values
+// run straight from one section to the other. Where the section narrows and grows shallower at once
+// (an end raked and tapered in plane faces to a transom), its area is their product and bulges off
+// that line by a sixth of the interval times the fullness and the two changes, which no other
+// section shows. Where the body leaves the water within the interval (its bottom rises out of it,
+// a dry or just touching section at the other end), the depth falls to nothing where the bottom
+// meets the water, and the breadth runs on towards the dry section's until there; the waterline,
+// narrowing to the bottom's breadth there, is no straighter than the breadth is: a sixth of the
+// change between is taken for it. Where the interval is a group of its own (at each of its ends the
+// list's end, a corner Kink names, or a neighbouring interval more than five times longer or shorter,
+// which no polynomial group spans), the waterline's breadth, running straight, gives the second
+// moment across the ship as its cube, which the straight run of the sections' moments overtakes by a
+// forty-eighth of the interval times the sum of the breadths and their change squared.
+struct TLoneBulge {
+    double Body = 0, Plane = 0, Inertia = 0;  // volume, waterplane area, transverse second moment
+};
+TLoneBulge LoneBulge(const std::vector<TSectionProperties>& Given, const std::vector<bool>& Kink, double Tolerance) {
+    TLoneBulge Bulge;
+    const std::size_t N = Given.size();
+    auto Across = [](const TMBox& Box) { return std::array<double, 2>{Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z}; };
+    for (std::size_t K = 0; K + 1 < Given.size(); ++K) {
+        const TSectionProperties& A = Given[K];
+        const TSectionProperties& B = Given[K + 1];
+        const double H = B.Station - A.Station;
+        const bool Alone = K == 0 || K + 2 == N || (Kink[K] && Kink[K + 1]);
+        if (!Alone || !(H > Tolerance)) continue;
+        // Whether a group ends at section At, the interval beyond it reaching Beyond.
+        auto GroupEnd = [&](std::size_t At, std::size_t Beyond) {
+            const double Next = std::fabs(Given[Beyond].Station - Given[At].Station);
+            return Kink[At] || std::max(Next, H) > 5 * std::min(Next, H);
+        };
+        const bool OwnGroup = (K == 0 || GroupEnd(K, K - 1)) && (K + 2 == N || GroupEnd(K + 1, K + 2));
+        if (A.Area > 0 && B.Area > 0) {
+            const double Wa = A.WaterlineBreadth, Wb = B.WaterlineBreadth;
+            if (Wa > 0 && Wb > 0 && OwnGroup) Bulge.Inertia = std::max(Bulge.Inertia, H / 48 * (Wa + Wb) * (Wa - Wb) * (Wa - Wb));
+            const auto [Ba, Da] = Across(A.Extents);
+            const auto [Bb, Db] = Across(B.Extents);
+            if (!(Ba > 0 && Da > 0 && Bb > 0 && Db > 0)) continue;
+            const double Fullness = (A.Area / (Ba * Da) + B.Area / (Bb * Db)) / 2;
+            Bulge.Body = std::max(Bulge.Body, H / 6 * Fullness * std::fabs((Bb - Ba) * (Db - Da)));
+            continue;
+        }
+        const TSectionProperties& Wet = A.Area > 0 ? A : B;
+        const TSectionProperties& Dry = A.Area > 0 ? B : A;
+        if (!(Wet.Area > 0) || Dry.Area > 0 || !Dry.HasOutline || !(Dry.Depth <= 0)) continue;
+        const auto [Bw, Dw] = Across(Wet.Extents);
+        const double Bd = Across(Dry.Outline)[0];
+        if (!(Bw > 0 && Dw > 0 && Bd > 0)) continue;
+        // The part of the interval that is under the water, the bottom rising straight.
+        const double Wetted = Dw / (Dw - Dry.Depth);
+        Bulge.Body = std::max(Bulge.Body, Wetted * H / 6 * Wet.Area / (Bw * Dw) * std::fabs(Wetted * (Bd - Bw)) * Dw);
+        Bulge.Plane = std::max(Bulge.Plane, Wetted * H / 6 * std::fabs(Wet.WaterlineBreadth - (Bw + Wetted * (Bd - Bw))));
+    }
+    return Bulge;
+}
+
+// The notes for the groups of figures the sections' spacing cannot give to 0.1 %.
+std::string SpacingNotesFor(const THydrostaticsData& R, bool Body, bool Plane, bool Wetted) {
+    // A group already named for a reason of its own is not named twice.
+    auto Named = [&R](const char* Group) { return R.Note.find(Group) != std::string::npos; };
+    std::vector<std::string> Notes;
+    if (Body && !Named("Volume"))
+        Notes.push_back(std::string(VolumeFigures) +
+                        " not to 0.1 %: the sections lie too far apart for the shape of the body under the water");
+    if (R.WaterPlanArea > 0 && Plane && !Named("Waterplane area"))
+        Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %: the sections lie too far "
+                        "apart for the shape of the waterline");
+    if (Wetted && !Named("Wetted area"))
+        Notes.push_back("Wetted area not to 0.1 %: the sections lie too far apart for the shape of the body under the "
+                        "water");
+    std::string Out;
+    for (const std::string& Note : Notes) Out += (Out.empty() ? "" : "; ") + Note;
+    return Out;
+}
+
 }  // namespace
 
 std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const THydrostaticsData* Together) const {
     const std::size_t N = FGiven.size();
-    if (N < 4 || !(R.Volume > 0)) return "";
+    constexpr double Tolerance = 1e-3;
+    if (N < 2 || !(R.Volume > 0)) return "";
     // What a spread is measured against: this body's figures, or those of all the bodies together.
     const THydrostaticsData& Scale = Together != nullptr ? *Together : R;
+    // Too few sections to thin out: every interval is an end one, and a group of its own.
+    if (N < 4) {
+        const TLoneBulge Lone = LoneBulge(FGiven, std::vector<bool>(N, true), FTolerance);
+        const bool Plane = Lone.Plane / Scale.WaterPlanArea > Tolerance || (Scale.IT > 0 && Lone.Inertia / Scale.IT > Tolerance);
+        return SpacingNotesFor(R, Lone.Body / Scale.Volume > Tolerance, Plane, false);
+    }
     // Where the values turn a corner among all the sections: the fewer keep those sections and end
     // their groups there, so that a body of flat faces stays exact with fewer sections as well.
     std::vector<double> KinkStations;
@@ -2397,27 +2479,7 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const TH
         Gap.Plane = std::max(Gap.Plane, Piece / Scale.WaterPlanArea);
         if (Scale.IL > 0) Gap.Plane = std::max(Gap.Plane, Piece * Lever * Lever / Scale.IL);
     }
-    // An end interval, or one between two corners, is taken on its own or nearly: its values run
-    // straight from one section to the other. Where the section narrows and grows shallower at once
-    // (an end raked and tapered in plane faces to a transom), its area is their product and bulges off
-    // that line by a sixth of the interval times the fullness and the two changes, which no other
-    // section shows.
-    TSpread Lone;
-    for (std::size_t K = 0; K + 1 < N; ++K) {
-        const TSectionProperties& A = FGiven[K];
-        const TSectionProperties& B = FGiven[K + 1];
-        const double H = B.Station - A.Station;
-        const bool Alone = K == 0 || K + 2 == N || (Kink[K] && Kink[K + 1]);
-        if (!Alone || !(H > FTolerance) || !(A.Area > 0) || !(B.Area > 0)) continue;
-        auto Across = [](const TSectionProperties& S) {
-            return std::array<double, 2>{S.Extents.Max.Y - S.Extents.Min.Y, S.Extents.Max.Z - S.Extents.Min.Z};
-        };
-        const auto [Ba, Da] = Across(A);
-        const auto [Bb, Db] = Across(B);
-        if (!(Ba > 0 && Da > 0 && Bb > 0 && Db > 0)) continue;
-        const double Fullness = (A.Area / (Ba * Da) + B.Area / (Bb * Db)) / 2;
-        Lone.Body = std::max(Lone.Body, H / 6 * Fullness * std::fabs((Bb - Ba) * (Db - Da)) / Scale.Volume);
-    }
+    const TLoneBulge Lone = LoneBulge(FGiven, Kink, FTolerance);
     auto NearKink = [&Kink, &Corner, N](std::size_t K) {
         return Kink[K] || (K > 0 && Corner[K - 1]) || (K + 1 < N && Corner[K + 1]);
     };
@@ -2446,25 +2508,11 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const TH
     // the girths fall to the ends of the waterline as roots and turn where the outline's corners
     // reach the water, which the halves follow less well: a quarter of their spread is taken, with
     // four and two times what one section near an end moves them, and the whole gap.
-    constexpr double Tolerance = 1e-3;
-    const bool Body = std::max({0.225 * Whole.Body, 0.9 * Near.Body, 0.15 * Gap.Body, Lone.Body}) > Tolerance;
-    const bool Plane = std::max({Whole.Plane / 4, 4 * Near.Plane, Gap.Plane}) > Tolerance;
+    const bool Body = std::max({0.225 * Whole.Body, 0.9 * Near.Body, 0.15 * Gap.Body, Lone.Body / Scale.Volume}) > Tolerance;
+    const bool Plane = std::max({Whole.Plane / 4, 4 * Near.Plane, Gap.Plane, Lone.Plane / Scale.WaterPlanArea,
+                                 Scale.IT > 0 ? Lone.Inertia / Scale.IT : 0.0}) > Tolerance;
     const bool Wetted = std::max({Whole.Wetted / 4, 2 * Near.Wetted, Gap.Wetted}) > Tolerance;
-    // A group already named for a reason of its own is not named twice.
-    auto Named = [&R](const char* Group) { return R.Note.find(Group) != std::string::npos; };
-    std::vector<std::string> Notes;
-    if (Body && !Named("Volume"))
-        Notes.push_back(std::string(VolumeFigures) +
-                        " not to 0.1 %: the sections lie too far apart for the shape of the body under the water");
-    if (R.WaterPlanArea > 0 && Plane && !Named("Waterplane area"))
-        Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %: the sections lie too far "
-                        "apart for the shape of the waterline");
-    if (Wetted && !Named("Wetted area"))
-        Notes.push_back("Wetted area not to 0.1 %: the sections lie too far apart for the shape of the body under the "
-                        "water");
-    std::string Out;
-    for (const std::string& Note : Notes) Out += (Out.empty() ? "" : "; ") + Note;
-    return Out;
+    return SpacingNotesFor(R, Body, Plane, Wetted);
 }
 
 }  // namespace sarnova

@@ -619,6 +619,60 @@ TEST(SectionForms, ARoundKeelIsNoFlatBottom) {
     }
 }
 
+// A hull of plane faces whose last interval, long and alone, narrows and rises at once to a small
+// transom: its area there is the product of a breadth and a depth both running straight, and its
+// waterline's second moment the cube of a breadth, which the straight run between the two end
+// sections misses. Each figure is the polyhedron's to a thousandth or named: drawn at three stations
+// only, at draughts where the transom is dry, touches the water and is wet; and with tumblehome sides
+// and a close pair of stations before the long tapered end.
+TEST(SectionForms, AnEndNarrowingAndRisingOverOneLongIntervalIsRightOrNamed) {
+    const TOutline Barge = Symmetric({{0, 0}, {2.25, 0}, {3, 0.75}, {3, 2}, {0, 2}});
+    const TOutline Transom = Symmetric({{0, 1}, {0.375, 1}, {0.5, 1.125}, {0.5, 2}, {0, 2}});
+    // Plane faces from a raised transom aft through a parallel middle to the small transom forward.
+    const double Deck = 3.288513897;
+    const TOutline Aft = Symmetric({{0, 0.510782177}, {2.225346313, 0.510782177}, {2.967128417, 1.252564281}, {2.696021345, Deck}, {0, Deck}});
+    const TOutline Run = Symmetric({{0, 0.176100914}, {2.393772635, 0.176100914}, {3.191696847, 0.974025126}, {2.883499497, Deck}, {0, Deck}});
+    const TOutline Middle = Symmetric({{0, 0}, {2.482394356, 0}, {3.309859141, 0.827464785}, {2.982145815, Deck}, {0, Deck}});
+    const TOutline Small = Symmetric({{0, 0.043199328}, {1.484241662, 0.043199328}, {1.978988883, 0.537946548}, {1.612723305, Deck}, {0, Deck}});
+    const struct {
+        THullCase Hull;
+        std::vector<double> Draughts;
+    } Cases[] = {
+        {{"three stations", {{{0, 20, 25}, {Barge, Barge, Transom}}}}, {0.5, 1, 1.5}},
+        {{"a close pair before the end",
+          {{{0, 9.845833853, 15.026465489, 23.983071016, 29.795749106, 30.359124009, 44.823626919},
+            {Aft, Run, Middle, Middle, Middle, Middle, Small}}}},
+         {1.56}},
+    };
+    for (const auto& C : Cases) {
+        // At the given stations only, no cuts between.
+        TPolylineList List;
+        const TLoftedBody& B = C.Hull.Bodies.front();
+        for (std::size_t K = 0; K < B.Stations.size(); ++K) {
+            auto P = std::make_unique<TPolyline>();
+            for (const auto& [Y, Z] : B.Outlines[K]) P->AddPoint(B.Stations[K], Y, Z);
+            P->SetClosed(true);
+            List.Add(std::move(P));
+        }
+        const polyoracle::Body Body = OracleBody(C.Hull);
+        for (double T : C.Draughts) {
+            SCOPED_TRACE(C.Hull.Name + ", draught " + std::to_string(T));
+            THydrostaticsData R;
+            List.HydrostaticSummary({{0, 0, 1}, T}, R);
+            const polyoracle::Figures W = polyoracle::Hydrostatics(Body, T);
+            auto Off = [](double Got, double Want, double Scale) { return std::fabs(Got - Want) > 1e-3 * Scale; };
+            if (Off(R.Volume, W.Volume, W.Volume) || Off(R.LCB, W.LCB, 25) || Off(R.VCB, W.VCB, 2))
+                EXPECT_NE(R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %"), std::string::npos)
+                    << "V " << R.Volume << " for " << W.Volume << ", VCB " << R.VCB << " for " << W.VCB << "; " << R.Note;
+            if (Off(R.WaterPlanArea, W.WaterplaneArea, W.WaterplaneArea) || Off(R.LCF, W.LCF, 25) || Off(R.BMT, W.BMT, W.BMT))
+                EXPECT_NE(R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %"), std::string::npos)
+                    << "WPA " << R.WaterPlanArea << " for " << W.WaterplaneArea << ", BMT " << R.BMT << " for " << W.BMT << "; " << R.Note;
+            if (Off(R.WettedArea, W.WettedArea, W.WettedArea))
+                EXPECT_NE(R.Note.find("Wetted area not to 0.1 %"), std::string::npos) << R.WettedArea << " for " << W.WettedArea << "; " << R.Note;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
 
