@@ -483,9 +483,6 @@ bool SameLoop(const TOutlineAcross& A, const TOutlineAcross& B, double Margin);
 // How evenly a body drawn at stations of its own is drawn, for EndsBeforeGap: as factors between
 // the lengths of its steps (see there).
 constexpr double EvenStep = 1.2, EndTaper = 4;
-// The most stations of a larger body a body following its stations may leave out in a row and still
-// be as well one body going on as two (see EndsBeforeGap).
-constexpr std::size_t ShortRun = 3;
 
 bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& Groups, const std::vector<int>& BodyOf,
                    const std::vector<TBodyReach>& Reach, int A, std::size_t K, std::size_t H, bool& Guess) {
@@ -544,20 +541,6 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 return false;
         return true;
     };
-    // Whether the body passes a station Body is drawn at, outside the gap, on a step from or to a
-    // station Body is not drawn at: drawn at stations of its own there, it leaves Body's stations
-    // out where it goes on.
-    auto PassesFromStationsOfItsOwn = [&](int Body) {
-        std::size_t Last = S.First;
-        for (std::size_t M = S.First + 1; M <= S.Last; ++M) {
-            if (!DrawnBy(Own, M)) continue;
-            if (!(Last == K && M == H) && (!DrawnBy(Body, Last) || !DrawnBy(Body, M)))
-                for (std::size_t P = Last + 1; P < M; ++P)
-                    if (DrawnBy(Body, P)) return true;
-            Last = M;
-        }
-        return false;
-    };
     for (std::size_t M = K + 1; M < H; ++M)
         for (int I : Groups[M]) {
             const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];
@@ -582,9 +565,10 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 // Following the larger body's stations beside the gap but leaving them out elsewhere
                 // from stations of its own (a pod drawn at its ends and some of the hull's), the body
                 // is no more sure to end where it leaves one out at the gap: Guess is set. So it is
-                // where it follows them on both sides of a gap passing a short run of them: one body
-                // left out of a few of the hull's stations is drawn just as two in a row are.
-                Guess = !Far || (Follows && (PassesFromStationsOfItsOwn(Other) || StationsDrawnBetween(Other) <= ShortRun));
+                // wherever it follows them on both sides of the gap, however many of them the gap
+                // passes: one body left out of a run of the hull's stations is drawn just as two in a
+                // row are.
+                Guess = !Far || Follows;
                 for (std::size_t M = S.First; !Follows && M <= S.Last && !Guess; ++M)
                     Guess = (M <= K || M >= H) && !DrawnBy(Own, M);
                 // Ended flat on both sides of a gap it is not drawn in at the body's stations (a keel

@@ -715,11 +715,11 @@ TEST(PolylineListSections, AppendagesLeftOutOfAHullStationGoOnAndSaySo) {
 }
 
 // A pod drawn at stations of its own and at some of a barge's, passing stations of the barge's
-// drawn without it: where it leaves the barge's stations out anywhere from stations of its own, a
-// gap in the barge's stations it follows may as well be the pod going on as two pods in a row, and
-// a gap between stations of its own in no order as well two pods as one. The reading keeps its
-// figures, and the note says which stations it is not sure of; a pod at the barge's stations only,
-// or at even stations of its own that pass more of the barge's than they meet, is read without a word.
+// drawn without it: a gap in the barge's stations it follows on both sides, however many it leaves
+// out, may as well be the pod going on as two pods in a row, and a gap between stations of its own
+// in no order as well two pods as one. The reading keeps its figures, and the note says which
+// stations it is not sure of; a pod at even stations of its own that pass more of the barge's than
+// they meet is read without a word.
 TEST(PolylineListSections, PodsPassingTheHullsStationsAnywhereAreGuessed) {
     const struct {
         const char* Name;
@@ -742,7 +742,10 @@ TEST(PolylineListSections, PodsPassingTheHullsStationsAnywhereAreGuessed) {
          "a body drawn at stations 9 and 11 is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body"},
         {"its own ends and every barge station but three in a row", 1, {4.5, 5, 6, 7, 11, 12, 13, 14, 15, 15.5}, 0.3 * 7,
          "a body drawn at stations 7 and 11 is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body"},
-        {"its own ends and every barge station but four in a row", 1, {4.5, 5, 6, 7, 12, 13, 14, 15, 15.5}, 0.3 * 6, ""},
+        {"its own ends and every barge station but four in a row", 1, {4.5, 5, 6, 7, 12, 13, 14, 15, 15.5}, 0.3 * 6,
+         "a body drawn at stations 7 and 12 is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body"},
+        {"its two ends and a barge station beside each, nine in a row left out", 1, {0.5, 1, 11, 11.5}, 0.3 * 1,
+         "a body drawn at stations 1 and 11 is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
