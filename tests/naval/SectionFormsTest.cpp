@@ -661,14 +661,17 @@ TEST(SectionForms, AnEndNarrowingAndRisingOverOneLongIntervalIsRightOrNamed) {
             List.HydrostaticSummary({{0, 0, 1}, T}, R);
             const polyoracle::Figures W = polyoracle::Hydrostatics(Body, T);
             auto Off = [](double Got, double Want, double Scale) { return std::fabs(Got - Want) > 1e-3 * Scale; };
-            if (Off(R.Volume, W.Volume, W.Volume) || Off(R.LCB, W.LCB, 25) || Off(R.VCB, W.VCB, 2))
+            if (Off(R.Volume, W.Volume, W.Volume) || Off(R.LCB, W.LCB, 25) || Off(R.VCB, W.VCB, 2)) {
                 EXPECT_NE(R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %"), std::string::npos)
                     << "V " << R.Volume << " for " << W.Volume << ", VCB " << R.VCB << " for " << W.VCB << "; " << R.Note;
-            if (Off(R.WaterPlanArea, W.WaterplaneArea, W.WaterplaneArea) || Off(R.LCF, W.LCF, 25) || Off(R.BMT, W.BMT, W.BMT))
+            }
+            if (Off(R.WaterPlanArea, W.WaterplaneArea, W.WaterplaneArea) || Off(R.LCF, W.LCF, 25) || Off(R.BMT, W.BMT, W.BMT)) {
                 EXPECT_NE(R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %"), std::string::npos)
                     << "WPA " << R.WaterPlanArea << " for " << W.WaterplaneArea << ", BMT " << R.BMT << " for " << W.BMT << "; " << R.Note;
-            if (Off(R.WettedArea, W.WettedArea, W.WettedArea))
+            }
+            if (Off(R.WettedArea, W.WettedArea, W.WettedArea)) {
                 EXPECT_NE(R.Note.find("Wetted area not to 0.1 %"), std::string::npos) << R.WettedArea << " for " << W.WettedArea << "; " << R.Note;
+            }
         }
     }
 }
