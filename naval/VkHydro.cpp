@@ -2230,7 +2230,7 @@ TSpread SpreadOf(const THydrostaticsData& R, const THydrostaticsData& C, double 
 // meets the water, and the breadth runs on towards the dry section's until there; the waterline,
 // narrowing to the bottom's breadth there, is no straighter than the breadth is: a sixth of the
 // change between is taken for it. Where the interval is a group of its own (at each of its ends the
-// list's end, a corner Kink names, or a neighbouring interval more than five times longer or shorter,
+// list's end, a corner Kink names, or a neighbouring interval more than ten times longer or shorter,
 // which no polynomial group spans), the waterline's breadth, running straight, gives the second
 // moment across the ship as its cube, which the straight run of the sections' moments overtakes by a
 // forty-eighth of the interval times the sum of the breadths and their change squared.
@@ -2250,7 +2250,7 @@ TLoneBulge LoneBulge(const std::vector<TSectionProperties>& Given, const std::ve
         // Whether a group ends at section At, the interval beyond it reaching Beyond.
         auto GroupEnd = [&](std::size_t At, std::size_t Beyond) {
             const double Next = std::fabs(Given[Beyond].Station - Given[At].Station);
-            return Kink[At] || std::max(Next, H) > 5 * std::min(Next, H);
+            return Kink[At] || std::max(Next, H) > 10 * std::min(Next, H);
         };
         const bool OwnGroup = (K == 0 || GroupEnd(K, K - 1)) && (K + 2 == N || GroupEnd(K + 1, K + 2));
         if (A.Area > 0 && B.Area > 0) {
