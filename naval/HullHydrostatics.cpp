@@ -437,8 +437,8 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     FTurned = Joins.Turned;
     // Turning a facet keeps its corners; a list made anew may hold quadrilaterals.
     bool MayHoldQuadrilaterals = Joins.Quadrilaterals;
-    // The joins measured the volume of the facets as they stood.
-    bool VolumeKnown = Joins.Turned == 0;
+    // The joins measured the volume of the facets as they stood, and as they are turned.
+    double Volume = Joins.TurnedVolume;
     // A half hull lies on either side of the centre plane and is open along it: its mirror image
     // completes it, and the centre plane is inside. A body that is closed, or lies off the centre
     // plane, is whole. A surface may overshoot the centre plane a little at its keel or stem; what
@@ -467,11 +467,11 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         Box = FacetBox(*Facets, Numbers);
         // The open edges of the whole.
         if (FCheckClosed) Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z);
-        VolumeKnown = FCheckClosed;
+        Volume = FCheckClosed ? Joins.Volume : std::nan("");
     }
     FExtents = Box;
     // An open surface whose facets all face into the body is turned as a whole.
-    if ((VolumeKnown ? Joins.Volume : EnclosedVolume(*Facets, Box.Max.Z)) < 0) {
+    if ((std::isnan(Volume) ? EnclosedVolume(*Facets, Box.Max.Z) : Volume) < 0) {
         Facets->FlipNormals();
         Reaches = {};
     }

@@ -876,6 +876,7 @@ TMeshJoins TJoiner::Run() {
         int First = 0, Last = 0;
     };
     R.Turn.assign(static_cast<std::size_t>(N), false);
+    R.TurnedVolume = R.Volume;
     // One part whose facets all face alike: nothing to turn here (the caller turns a body that
     // faces inwards as a whole). Alike counts the facets from the first on that lie in its part and
     // face like it: their parts are not looked for again below.
@@ -942,13 +943,20 @@ TMeshJoins TJoiner::Run() {
     for (TPart& P : Parts) P.Turn = P.Closed ? P.Volume < 0 : P.Reversed > P.Kept;
     // Parts that keep their sides, their facets all facing alike: nothing to turn.
     if (std::none_of(Parts.begin(), Parts.end(), [](const TPart& P) { return P.Turn || P.Mixed; })) return std::move(R);
+    double Turned = 0, Terms = 0;
     for (int I = 0; I < N; ++I) {
         const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
+        const double Volume = Volumes[static_cast<std::size_t>(I)];
+        Terms += std::fabs(Volume);
         if (Reverse != Parts[static_cast<std::size_t>(Part)].Turn) {
             R.Turn[static_cast<std::size_t>(I)] = true;
             ++R.Turned;
+            Turned -= Volume;
+        } else {
+            Turned += Volume;
         }
     }
+    R.TurnedVolume = std::fabs(Turned) > 1e-9 * Terms ? Turned : std::nan("");
     return std::move(R);
 }
 

@@ -31,6 +31,10 @@ struct TMeshJoins {
     // The volume of vertical prisms down from Top of the facets as they stand, before any is turned:
     // negative when their normals point into the body (EnclosedVolume).
     double Volume = 0;
+    // The same once the facets in Turn are turned, each facet's volume as it stood taken the other
+    // way; not a number where that sum is too small beside its terms for its sign to be sure (the
+    // facets are then measured again as they are turned).
+    double TurnedVolume = 0;
     // Some facet has four corners.
     bool Quadrilaterals = false;
     // Per facet, the number of the part it is joined into, where the facets make more than one part

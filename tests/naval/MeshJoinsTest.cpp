@@ -343,5 +343,37 @@ TEST(MeshJoins, WeldsGivenJoinAsWeldedHere) {
     }
 }
 
+// The volume the joins give for the facets as they turn them is the volume of those facets turned,
+// measured again: a closed cone with one facet in five turned, the same cone wholly inside out (which
+// the joins leave as it is), a Wigley hull open at the waterplane with some facets turned, and boxes
+// of quadrilaterals. An upright wall encloses nothing: the sign of its volume is not to be trusted,
+// and no number is given.
+TEST(MeshJoins, TurnedVolumeIsThatOfTheFacetsTurned) {
+    auto Inside = Cone(48, 1);
+    auto Open = WigleyHull(80, 10, 6, 30, 12);
+    for (int I = 0; I < Open->Count(); I += 7) FlipPolygon(Open->Polygon(I));
+    auto Quads = BoxMesh(0, 3, 0, 2, 0, 1, true);
+    for (int I = 0; I < Quads->Count(); I += 2) FlipPolygon(Quads->Polygon(I));
+    const std::pair<const char*, std::unique_ptr<TPolygonList>> Cases[] = {
+        {"cone", Cone(96, 5)}, {"inside out", std::move(Inside)}, {"open", std::move(Open)}, {"quadrilaterals", std::move(Quads)}};
+    for (const auto& [Name, Mesh] : Cases) {
+        const double Top = Mesh->Extents().Max.Z;
+        const TMeshJoins J = JoinFacets(*Mesh, 1e-7, Top);
+        TPolygonList Turned;
+        Turned.Assign(*Mesh);
+        for (int I = 0; I < Turned.Count(); ++I)
+            if (J.Turn[static_cast<std::size_t>(I)]) FlipPolygon(Turned.Polygon(I));
+        const double Want = EnclosedVolume(Turned, Top);
+        EXPECT_NEAR(J.TurnedVolume, Want, 1e-12 * std::fabs(Want)) << Name;
+        EXPECT_EQ(J.Turned == 0, J.TurnedVolume == J.Volume) << Name;
+    }
+    TPolygonList Wall;
+    Wall.Add(TriangleFromVectors({0, 0, 0}, {1, 0, 0}, {1, 0, 1}));
+    Wall.Add(TriangleFromVectors({0, 0, 0}, {0, 0, 1}, {1, 0, 1}));
+    const TMeshJoins J = JoinFacets(Wall, 1e-7, 1);
+    EXPECT_EQ(J.Turned, 1);
+    EXPECT_TRUE(std::isnan(J.TurnedVolume));
+}
+
 }  // namespace
 }  // namespace sarnova::test
