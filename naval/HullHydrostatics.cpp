@@ -423,14 +423,14 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         Box = FacetBox(*Facets, Numbers);
     // Facets that face into the body, all of them or some, are turned once here rather than at
     // every draught. The joins read every facet's corners: they take the facets' reaches for the
-    // draught tables on the way, which serve while no facet is turned, split or moved.
+    // draught tables on the way, which serve while no facet is split or moved (a facet turned keeps
+    // its corners, and so its reach).
     TFacetReaches Reaches;
     TMeshJoins Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z, &Reaches, &Welds);
     if (Joins.Clashes > 0)
         throw EError(FName + ": the hull has no inside and outside: its facets cannot all be turned to face out (" +
                      IntToStr(Joins.Clashes) + " edges)");
     if (Joins.Turned > 0) {
-        Reaches = {};
         for (int I = 0; I < Facets->Count(); ++I)
             if (Joins.Turn[static_cast<std::size_t>(I)]) FlipPolygon(Facets->Polygon(I));
     }
@@ -471,10 +471,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     }
     FExtents = Box;
     // An open surface whose facets all face into the body is turned as a whole.
-    if ((std::isnan(Volume) ? EnclosedVolume(*Facets, Box.Max.Z) : Volume) < 0) {
-        Facets->FlipNormals();
-        Reaches = {};
-    }
+    if ((std::isnan(Volume) ? EnclosedVolume(*Facets, Box.Max.Z) : Volume) < 0) Facets->FlipNormals();
     if (FCheckClosed) {
         for (const auto& [A, B] : Joins.OpenEdges) FOpenEdgeLows.push_back(std::min(A.Z, B.Z));
         std::sort(FOpenEdgeLows.begin(), FOpenEdgeLows.end());

@@ -81,6 +81,22 @@ TEST(HullFacetOrder, TheSameHullInAnyFacetOrderGivesTheSameFigures) {
     }
 }
 
+// Facets that face into the body, every one or some, are turned to face out: the figures of the hull
+// facing out, but for rounding, in the hull object's tables and in a window's first draught.
+TEST(HullFacetOrder, FacetsFacingInGiveTheFiguresOfTheHullFacingOut) {
+    const std::vector<double> Draughts{0.5137, 6.0137, 11.5137};
+    const auto Out = FlaredHull(13, 9, 2, 5);
+    const auto Want = FiguresOf(*Out, Draughts), WantShown = FiguresOf(*Out, Draughts, true);
+    for (const int Every : {1, 3}) {
+        TPolygonList In;
+        In.Assign(*Out);
+        for (int I = 0; I < In.Count(); I += Every) FlipPolygon(In.Polygon(I));
+        const std::string Where = "one facet in " + std::to_string(Every) + " facing in";
+        ExpectSameFigures(FiguresOf(In, Draughts), Want, Draughts, Where, 1);
+        ExpectSameFigures(FiguresOf(In, Draughts, true), WantShown, Draughts, Where + " in a window", 1);
+    }
+}
+
 // A spindle round a line along x at height 3: rings of 48 corners, each pole the corner of a fan of
 // 48 triangles (many facets that begin at one corner), the bands between rings as quadrilaterals
 // (0, 1, 2, 3) or, with Split, as their triangles (0, 1, 2) and (0, 2, 3).
