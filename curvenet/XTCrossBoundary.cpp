@@ -321,6 +321,8 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
     X.Tangent = T;
     if (Both && !X.IsKink && Side1Open != Side2Open) X.ClosedSide = Side1Open ? 2 : 1;
     const auto SideNormal = [&](int Side) { return Both ? ContinuousNormal(X, T, Side) : EndNormal(X, T, Side); };
+    // The plane both sides give at the curve's end where they agree on one.
+    TMVector Agreed;
     if (Knuckle())
         X.SidesDiffer = true;
     else if (Both && (!Side1Open || !Side2Open))
@@ -330,6 +332,7 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
         const TMVector N1 = Both ? ContinuousNormal(X, T, 1) : EndNormal(X, T, 1, &RunsOn1);
         const TMVector N2 = Both ? ContinuousNormal(X, T, 2) : EndNormal(X, T, 2, &RunsOn2);
         X.SidesDiffer = !VectorsEqual(N1, N2);
+        if (!Both && !X.SidesDiffer) Agreed = N1;
         if (RunsOn1 != RunsOn2 && V->EdgeCount() > 2) {
             // The curve ends where another runs on from it on one side only, a third curve leaving
             // the joint on the other (two sides of a face meeting nearly straight, a spoke going
@@ -385,7 +388,11 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
         X.Side1In = X.Side1Out = VectorNegate(C);
         X.Side2In = X.Side2Out = C;
     } else {
-        const TMVector N = CrossingNormal(X, T);
+        TMVector N = CrossingNormal(X, T);
+        // A curve ending where a third curve leaves the plane of both its faces (a line across a
+        // flat transom ending where a knuckle line leaves the station) has that curve taken for the
+        // one across it, and the plane of the two stands far off the faces: they keep their own.
+        if (VectorLength(Agreed) > 0.5 && VectorLength(N) > 0.5 && std::fabs(VectorDot(N, Agreed)) < Cos15) N = Agreed;
         if (VectorLength(N) > 0) {
             std::vector<const TEdge*> All;
             for (int I = 0; I < V->EdgeCount(); ++I) All.push_back(V->Edge(I));

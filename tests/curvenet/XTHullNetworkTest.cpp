@@ -65,6 +65,8 @@ struct THullShape {
     bool SmoothChine = false;    // the stations run on smoothly through the chine, without a knuckle
     double Rake = 0;             // the transom lies in the plane x = -Rake z (positive: leaning aft)
     bool KnuckleLine = false;    // a knuckle line along the topsides, from the transom to the stem
+    bool TransomLine = false;    // a line across the transom, in its plane, from the knuckle line's end
+                                 // to the centre line three quarters up
 };
 
 THullShape RandomShape(unsigned Seed, int MaxStations) {
@@ -204,6 +206,15 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
     TXTCurve* TopCurve = Curve("TransomTop", Top);
     Attach(*TopCurve, 0, *CentreCurve, CentreCurve->PointCount() - 1);
     Attach(*TopCurve, 4, *Stations[0], Stations[0]->PointCount() - 1);
+    if (H.KnuckleLine && H.TransomLine) {
+        const TMVector From = CentreCurve->PointAt(3)->GetPosition(), To = Stations[0]->PointAt(KnuckleAt)->GetPosition();
+        std::vector<TMVector> Line;
+        for (int K = 0; K <= 2; ++K)
+            Line.push_back({From.X + (To.X - From.X) * K / 2, From.Y + (To.Y - From.Y) * K / 2, From.Z + (To.Z - From.Z) * K / 2});
+        TXTCurve* LineCurve = Through("TransomLine", Line);
+        Attach(*LineCurve, 0, *CentreCurve, 3);
+        Attach(*LineCurve, 2, *Stations[0], KnuckleAt);
+    }
 }
 
 // ---- The sampler ----
@@ -981,8 +992,10 @@ TEST(XTHullNetworks, AFlatTransomIsPatchedFlatByEveryScheme) {
 // patches every face and keeps the transom in its plane. The chine ending on the station from the
 // hull's side only gave the transom's side there the hull's direction (up to a hundredth of the
 // size out of its plane, raked or moved a kilometre); the cut across the transom from the knuckle
-// line's corner left in the hull's plane (0.7 m behind it). SARNOVA_LONG=1 runs more hulls and the
-// other tangent schemes.
+// line's corner left in the hull's plane (0.7 m behind it). A line drawn across the transom from the
+// knuckle line's end took the knuckle line for the curve across it there: both pieces' sides along
+// it left the transom steeply, and the lower piece stood 3e-3 of the size out of its plane.
+// SARNOVA_LONG=1 runs more hulls and the other tangent schemes.
 TEST(XTHullNetworks, AFlatTransomStaysInItsPlaneBesideASmoothChineOrAKnuckleLineAtAnyScaleOrPlace) {
     const struct {
         const char* Name;
@@ -996,12 +1009,19 @@ TEST(XTHullNetworks, AFlatTransomStaysInItsPlaneBesideASmoothChineOrAKnuckleLine
     const std::vector<TXTPatchType> Types =
         Long ? std::vector<TXTPatchType>{sptGregory, sptCoonsBrown, sptCoonsGregory, sptGregoryNPatch}
              : std::vector<TXTPatchType>{sptGregory};
-    for (unsigned Seed : Hulls)
-        for (const bool KnuckleLine : {false, true})
+    // The chine smooth or knuckled, with or without a knuckle line above it; above a smooth chine
+    // only with a line across the transom from the knuckle line's end, which leaves both its pieces
+    // flat.
+    const struct {
+        bool SmoothChine, KnuckleLine, TransomLine;
+    } Stations[] = {{true, false, false}, {false, true, false}, {true, true, true}};
+    for (const auto& [SmoothChine, KnuckleLine, TransomLine] : Stations)
+        for (unsigned Seed : Hulls)
         for (const double Rake : {0.0, 0.3, -0.1}) {
             THullShape H = RandomShape(Seed, 12);
-            H.SmoothChine = !KnuckleLine;
+            H.SmoothChine = SmoothChine;
             H.KnuckleLine = KnuckleLine;
+            H.TransomLine = TransomLine;
             H.Rake = Rake;
             const double Size = std::hypot(H.Length, 2 * H.Beam, H.Depth);
             const TMVector Normal{1 / std::hypot(1, Rake), 0, Rake / std::hypot(1, Rake)};
@@ -1014,7 +1034,8 @@ TEST(XTHullNetworks, AFlatTransomStaysInItsPlaneBesideASmoothChineOrAKnuckleLine
                 BuildHull(N, H, Place);
                 for (const TXTPatchType Type : Types) {
                     SCOPED_TRACE(std::string(Name) + ", seed " + std::to_string(Seed) + ", rake " + std::to_string(Rake) +
-                                 (KnuckleLine ? ", knuckle line" : ", smooth chine") + ", type " + std::to_string(int(Type)));
+                                 (SmoothChine ? ", smooth chine" : ", knuckled chine") + (KnuckleLine ? ", knuckle line" : "") + (TransomLine ? ", transom line" : "") +
+                                 ", type " + std::to_string(int(Type)));
                     const TSampled S = SampleAs(N, Type);
                     EXPECT_EQ(S.Unpatched, 0);
                     int OnTransom = 0;
