@@ -153,6 +153,7 @@ public:
     void HandleMessage(TGeoMessage& Message) override;
     void AddToCurveAnalysis(TCurveAnalysis& Analysis) override;
     TPolyline* GetPolyline() override;
+    bool HasPolyline() override { return true; }
 
     // ---- Dragging vertices ----
     void DeselectAllPoints() override;

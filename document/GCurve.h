@@ -72,6 +72,9 @@ public:
     virtual void AddToCurveAnalysis(TCurveAnalysis& Analysis);
     // The data object when it is a polyline (or a curve derived from one), else nullptr.
     virtual TPolyline* GetPolyline();
+    // Whether GetPolyline finds one, told without bringing the curve up to date: a menu asks it of
+    // the selection, and an evaluation would move the points a constraint drives outside any edit.
+    virtual bool HasPolyline() { return GetPolyline() != nullptr; }
 
     // The curvature comb shown: state bit gsCurvature, always equal to the comb's visibility.
     bool DrawCurvature() const { return (GetState() & gsCurvature) != 0; }

@@ -670,4 +670,9 @@ TPolyline* ProjectableCurve(TGeometry& Entity) {
     return Curve != nullptr ? Curve->GetPolyline() : nullptr;
 }
 
+bool IsProjectableCurve(TGeometry& Entity) {
+    auto* Curve = dynamic_cast<TGeoDraggableCurve*>(&Entity);
+    return Curve != nullptr && Curve->HasPolyline();
+}
+
 }  // namespace sarnova

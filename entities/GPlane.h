@@ -210,5 +210,7 @@ bool IsPlaneCutSurface(TGeometry& Entity);
 // The curve object of a curve entity whose points a plane can take (a polyline or a curve built on
 // one); nullptr for any other entity.
 TPolyline* ProjectableCurve(TGeometry& Entity);
+// Whether ProjectableCurve finds one, without evaluating the curve.
+bool IsProjectableCurve(TGeometry& Entity);
 
 }  // namespace sarnova

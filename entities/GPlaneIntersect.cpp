@@ -161,7 +161,7 @@ void TGeoPlane::IntersectSurfaceClick(TGeometryList& List) {
 void TGeoPlane::ProjectCurveClick(TGeometryList& List) {
     TGeoPlane* Plane = nullptr;
     TGeometry* Curve = nullptr;
-    const auto IsCurve = [](TGeometry& G) { return ProjectableCurve(G) != nullptr; };
+    const auto IsCurve = [](TGeometry& G) { return IsProjectableCurve(G); };
     if (!PlaneAndOther(List, IsCurve, Plane, Curve)) return;
     const TMPlane Target = Plane->Plane().Plane();
     std::uint8_t Direction = pdNormalToPlane;
@@ -196,7 +196,7 @@ void TGeoPlane::AddSelectionMenuItems(TMenuItem& Menu, TGeometryList& List) {
         if (!G.GetSelected()) continue;
         Planes += dynamic_cast<TGeoPlane*>(&G) != nullptr ? 1 : 0;
         Surfaces += IsPlaneCutSurface(G) ? 1 : 0;
-        Curves += ProjectableCurve(G) != nullptr ? 1 : 0;
+        Curves += IsProjectableCurve(G) ? 1 : 0;
     }
     if (Planes != 1 || (Surfaces != 1 && Curves != 1)) return;
     if (Menu.Count() > 0) Menu.Add("-");

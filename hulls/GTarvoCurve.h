@@ -95,6 +95,7 @@ public:
     std::uint8_t GetSelectionType() override { return 2; }
     TMBox CalculateExtents() override;
     TPolyline* GetPolyline() override;
+    bool HasPolyline() override { return true; }
     int GetPointCount() override;
     TRPoint* GetPoint(int Index) override;
     void GetPointInfo(int Index, TPointInfo& Info, IGraphics* View) override;

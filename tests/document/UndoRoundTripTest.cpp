@@ -1518,14 +1518,17 @@ TEST_F(UndoRoundTrip, ANetworkCurveTurnedRoundKeepsTheBeadsOnIt) {
 
 // Edits from outside closed groups nested in each other (deletions and conversions of the curves a patch
 // in the innermost group is made on, an open group around them, moves, renames and deletions of the curves
-// of a Tarvo hull or surface in a group): three seeds on each start by default, as above.
+// of a Tarvo hull or surface in a group): three seeds on each start by default, as above, and a seed
+// that once went wrong on its start, unless SARNOVA_UNDO_SEEDS names the seeds.
 TEST_F(UndoRoundTrip, RandomEditsAroundNestedClosedGroups) {
     const struct {
         fs::path Document;
         TEdit Groups;
+        unsigned Known = 0;
     } Starts[] = {
         {NSidedPatch, "CLOSEDGROUP LidG;Lid;END;CLOSEDGROUP Outer;LidG;Edge1;END"},
-        {EveryKind, "CLOSEDGROUP DG;Deck;END;CLOSEDGROUP O2;DG;END;CLOSEDGROUP O3;O2;Bottom;END"},
+        // Seed 8 builds the selection's menu with OldSheer selected, whose points stand off its blend.
+        {EveryKind, "CLOSEDGROUP DG;Deck;END;CLOSEDGROUP O2;DG;END;CLOSEDGROUP O3;O2;Bottom;END", 8},
         {NSidedPatch, "CLOSEDGROUP K1;Lid;END;OPENGROUP Og;K1;END"},
         // Owners that follow their curves around the group they stand in.
         {EveryCountKind, "CLOSEDGROUP K;Shell;Barge;END"},
@@ -1540,7 +1543,11 @@ TEST_F(UndoRoundTrip, RandomEditsAroundNestedClosedGroups) {
             RunMacro(Doc, Starts[Start].Groups, true);
             Doc.TGeometryList::SaveToFile(File);
         }
-        for (unsigned Seed : Seeds(3)) {
+        std::vector<unsigned> Chosen = Seeds(3);
+        if (const unsigned Known = Starts[Start].Known;
+            Known != 0 && std::getenv("SARNOVA_UNDO_SEEDS") == nullptr && std::find(Chosen.begin(), Chosen.end(), Known) == Chosen.end())
+            Chosen.push_back(Known);
+        for (unsigned Seed : Chosen) {
             SCOPED_TRACE(Starts[Start].Document.filename().string() + ", seed " + std::to_string(Seed));
             TEditMaker Maker(Seed, TEditMaker::Every);
             RoundTrip(File, [&](TGeometryInterface& Doc, int I) { return I < Count ? Maker.Next(Doc) : TEdit(); });
@@ -1590,6 +1597,27 @@ TEST_F(UndoRoundTrip, PopupsAfterALoftLostItsCurves) {
     ASSERT_NE(Item, nullptr);
     EXPECT_NO_THROW(Item->Click());
     EXPECT_TRUE(PopupItem(Doc, "Skew:Show Surface Intersections")->Checked);
+}
+
+// Offering a menu is no edit: the selection's menu and an entity's popup menu leave the document as
+// it was, a Tarvo curve whose points stand as read off its blend (OldSheer) among them.
+TEST_F(UndoRoundTrip, OpeningAMenuChangesNothing) {
+    for (const fs::path& File : {EveryKind, HardDocument}) {
+        SCOPED_TRACE(File.filename().string());
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(File);
+        const std::string Original = Text(Doc);
+        for (int I = 0; I < Doc.Count(); ++I) {
+            TGeometry& Entity = Doc.Items(I);
+            Doc.SelectOnly(&Entity);
+            TMenuItem Items;
+            GGeometryClasses->AddGroupMenuItems(Items, Doc);
+            Entity.PopupMenu();
+            ASSERT_TRUE(Text(Doc) == Original) << "after the menus of " << Entity.GetName() << ", differs in: "
+                                               << FirstDifferingLine(Original, Text(Doc));
+        }
+        EXPECT_FALSE(Doc.CanUndo());
+    }
 }
 
 // A macro that fails half-way leaves what it did before the failure, as one step that one undo takes
