@@ -8,6 +8,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "document/GUnknown.h"
 #include "document/GeometryClasses.h"
@@ -72,9 +73,9 @@ std::string GReadingPath;
 // While a file is read: the names its blocks give (the document's NamesOfFile), which the lists of
 // closed groups' members pass over too when they make a twin's name unique.
 const std::unordered_set<std::string>* GNamesOfReadFile = nullptr;
-// While a file is read: for a name (upper-cased) borne by more than one of its blocks, the names given
-// to the later bearers as they were added, in the order of the file.
-std::unordered_map<std::string, std::vector<std::string>>* GLaterBearersOfReadFile = nullptr;
+// While a file is read: for a name (upper-cased) borne by more than one of its blocks, the name each later
+// bearer's block gave and the name it was given as it was added, in the order of the file.
+std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>>* GLaterBearersOfReadFile = nullptr;
 int GReadingDepth = 0;
 // Whether the file being read ends as the program ends its files (not cut short).
 bool GFileEndsWhole = true;
@@ -93,10 +94,14 @@ const std::string& ReadingPath() { return GReadingPath; }
 
 }  // namespace
 
-std::vector<std::string> NamesGivenToLaterBearers(const std::string& Name) {
+std::vector<std::string> NamesGivenToLaterBearers(const std::string& Name, bool Exactly) {
     if (GLaterBearersOfReadFile == nullptr) return {};
     const auto Found = GLaterBearersOfReadFile->find(UpperCase(Name));
-    return Found == GLaterBearersOfReadFile->end() ? std::vector<std::string>{} : Found->second;
+    if (Found == GLaterBearersOfReadFile->end()) return {};
+    std::vector<std::string> Given;
+    for (const auto& [Written, Unique] : Found->second)
+        if (!Exactly || Written == Name) Given.push_back(Unique);
+    return Given;
 }
 
 namespace {
@@ -383,7 +388,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         for (std::size_t I = 0, N = Body.size(); I <= N; ++I)
             if (I == N || Body[I] == '\n' || (Body[I] == '\r' && (I + 1 == N || Body[I + 1] != '\n'))) ++CutLine;
     NamesOfFile = NamesInText(Text);
-    std::unordered_map<std::string, std::vector<std::string>> LaterBearers;
+    std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> LaterBearers;
     TTextReader In(std::move(Text));
     BeginUpdate(ufEndEditing | ufHourGlass);
     GReadingPath = Path.string();
@@ -722,7 +727,7 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                                         (ReadingPath().empty() ? "" : " of " + ReadingPath()) +
                                         " is borne by an entity before it, the entity is named " + Unique);
                 if (Unique != Given && GLaterBearersOfReadFile != nullptr)
-                    (*GLaterBearersOfReadFile)[UpperCase(Given)].push_back(Unique);
+                    (*GLaterBearersOfReadFile)[UpperCase(Given)].emplace_back(Given, Unique);
                 Read.push_back({Added, Keyword, LineNumber, Body, In.Mark()});
             } else if (Line.find(VersionMarker) != std::string::npos) {
                 CheckFileVersion(Line);

@@ -68,7 +68,13 @@ TGeometry* FittingBearer(const TGeometryList& List, const std::string& Name, TEn
 }  // namespace
 
 TGeometry* FindByNameOfKind(const TGeometryList& List, const std::string& Name, TEntityKindTest Fits, bool Outward) {
-    if (TGeometry* Found = FittingBearer(List, Name, Fits, Outward)) return Found;
+    TGeometry* Found = FittingBearer(List, Name, Fits, Outward);
+    // While a file is read, the block that gave exactly this name goes before an entity that bears it in
+    // another case only (one before it in the file, which kept the name).
+    if (Found == nullptr || Found->GetName() != Name)
+        for (const std::string& Given : NamesGivenToLaterBearers(Name, true))
+            if (TGeometry* Exact = FittingBearer(List, Given, Fits, Outward)) return Exact;
+    if (Found != nullptr) return Found;
     for (const std::string& Given : NamesGivenToLaterBearers(Name))
         if (TGeometry* Found = FittingBearer(List, Given, Fits, Outward)) return Found;
     return nullptr;

@@ -24,8 +24,9 @@ TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name)
 // While a document's file is read: the names given to the entities that bore Name in the file after an
 // entity before them had it (each made unique as it was added), in the order of the file. Empty when no
 // file is being read or the name is borne once. A reference that holds more than the name (a bead's
-// place) can tell from it which bearer it was written for.
-std::vector<std::string> NamesGivenToLaterBearers(const std::string& Name);
+// place) can tell from it which bearer it was written for. Exactly: only those whose blocks gave Name as
+// it is written, not in another case.
+std::vector<std::string> NamesGivenToLaterBearers(const std::string& Name, bool Exactly = false);
 // Whether an entity is of the kind a reference can mean (a boundary that must be a B-spline, an end
 // that must be a group).
 using TEntityKindTest = bool (*)(const TGeometry& Entity);

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -480,6 +481,36 @@ TEST_F(NamesReadBack, ATwinOfAnotherKindBeforeItsNamesakeTakesNoReference) {
         }
     }
     EXPECT_GT(Checked, 8);
+}
+
+// Names that differ only by case: a list binds the curve whose block gave exactly the name it lists (a
+// curve "frame2" before "Frame2" keeps its name, "Frame2" is renamed Frame4 and both lists follow it), and
+// one in another case only where no block gives the name as listed.
+TEST_F(NamesReadBack, AListBindsTheCurveNamedAsItIsWritten) {
+    std::ifstream In(Files / "tarvo-case-decoy.geo", std::ios::binary);
+    const std::string Decoy{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    const std::size_t Real = Decoy.find("[TTarvoCurve]\nName=Frame1");
+    ASSERT_NE(Real, std::string::npos);
+    std::string Listed = Decoy.substr(Real);
+    for (std::size_t At; (At = Listed.find("Frame1\nFrame2\nFrame3")) != std::string::npos;) Listed.replace(At + 7, 6, "FRAME2");
+    const struct {
+        const char* Name;
+        std::string Text;
+        const char* Lists;  // what Shell and Barge list once read
+    } Cases[] = {
+        {"a curve in another case before the one listed", Decoy, "Frame1\nFrame4\nFrame3\n"},
+        {"a list in another case than its curve", Listed, "Frame1\nFrame2\nFrame3\n"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::ofstream(Dir / "case.geo", std::ios::binary) << Case.Text;
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Dir / "case.geo");
+        const std::string Saved = Text(Doc);
+        for (const char* Owner : {"Shell", "Barge"})
+            EXPECT_NE(Saved.find(std::string("Name=") + Owner + "\nNumCurves=3\n" + Case.Lists), std::string::npos) << Owner << "\n" << Saved;
+        EXPECT_EQ(Reopened(Doc), Saved);
+    }
 }
 
 // The contour set is found by its name: a rename would take it out of the document. It is refused,
