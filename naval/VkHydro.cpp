@@ -2231,12 +2231,43 @@ TSpread SpreadOf(const THydrostaticsData& R, const THydrostaticsData& C, double 
 // narrowing to the bottom's breadth there, is no straighter than the breadth is: a sixth of the
 // change between is taken for it. Where the interval is a group of its own (at each of its ends the
 // list's end, a corner Kink names, or a neighbouring interval more than ten times longer or shorter,
-// which no polynomial group spans), the waterline's breadth, running straight, gives the second
-// moment across the ship as its cube, which the straight run of the sections' moments overtakes by a
-// forty-eighth of the interval times the sum of the breadths and their change squared.
+// which no polynomial group spans), the second moment across the ship goes with the cube of the
+// waterline's breadth, which the straight run of the sections' moments misses (see CubeBulge).
 struct TLoneBulge {
     double Body = 0, Plane = 0, Inertia = 0;  // volume, waterplane area, transverse second moment
 };
+// How far the integration of the waterline's second moment across the ship over the interval from
+// section K to the next, taken on its own, may lie from the cube of its breadth running straight
+// between the sections (plane faces): the straight run of the moments overtakes it by a forty-eighth
+// of the interval times the sum of the breadths and their change squared. Where a neighbouring
+// interval ten times shorter or longer ends the group at a section that is no corner, the parabola
+// through that neighbour's sections takes the interval instead where the values run on smoothly (a
+// close pair drawn in a straight taper): its own misfit to the cubes is weighed there.
+double CubeBulge(const std::vector<TSectionProperties>& Given, std::size_t K, const std::vector<bool>& Kink) {
+    auto Breadth = [&Given](std::size_t I) { return Given[I].WaterlineBreadth; };
+    auto At = [&Given](std::size_t I) { return Given[I].Station; };
+    // The second moment of the breadth running straight from section I to the next.
+    auto Exact = [&](std::size_t I) {
+        const double B0 = Breadth(I), B1 = Breadth(I + 1);
+        return (At(I + 1) - At(I)) * (B0 + B1) * (B0 * B0 + B1 * B1) / 48;
+    };
+    auto Moment = [&](std::size_t I) { return Breadth(I) * Breadth(I) * Breadth(I) / 12; };
+    // The misfit of the parabola through sections First to First + 2.
+    auto Parabola = [&](std::size_t First) {
+        double W[3] = {0, 0, 0};
+        AddThreePointWeights(At(First + 1) - At(First), At(First + 2) - At(First + 1), W[0], W[1], W[2]);
+        return std::fabs(W[0] * Moment(First) + W[1] * Moment(First + 1) + W[2] * Moment(First + 2) - Exact(First) -
+                         Exact(First + 1));
+    };
+    // Whether the group may go on across section Joint to its neighbour Beyond.
+    auto GoesOn = [&](std::size_t Joint, std::size_t Beyond) {
+        return !Kink[Joint] && Breadth(Beyond) > 0 && Given[Beyond].Area > 0 && std::fabs(At(Beyond) - At(Joint)) > 0;
+    };
+    const bool Before = K > 0 && GoesOn(K, K - 1), After = K + 2 < Given.size() && GoesOn(K + 1, K + 2);
+    if (!Before && !After) return std::fabs((At(K + 1) - At(K)) * (Moment(K) + Moment(K + 1)) / 2 - Exact(K));
+    return std::max(Before ? Parabola(K - 1) : 0.0, After ? Parabola(K) : 0.0);
+}
+
 TLoneBulge LoneBulge(const std::vector<TSectionProperties>& Given, const std::vector<bool>& Kink, double Tolerance) {
     TLoneBulge Bulge;
     const std::size_t N = Given.size();
@@ -2255,7 +2286,7 @@ TLoneBulge LoneBulge(const std::vector<TSectionProperties>& Given, const std::ve
         const bool OwnGroup = (K == 0 || GroupEnd(K, K - 1)) && (K + 2 == N || GroupEnd(K + 1, K + 2));
         if (A.Area > 0 && B.Area > 0) {
             const double Wa = A.WaterlineBreadth, Wb = B.WaterlineBreadth;
-            if (Wa > 0 && Wb > 0 && OwnGroup) Bulge.Inertia = std::max(Bulge.Inertia, H / 48 * (Wa + Wb) * (Wa - Wb) * (Wa - Wb));
+            if (Wa > 0 && Wb > 0 && OwnGroup) Bulge.Inertia = std::max(Bulge.Inertia, CubeBulge(Given, K, Kink));
             const auto [Ba, Da] = Across(A.Extents);
             const auto [Bb, Db] = Across(B.Extents);
             if (!(Ba > 0 && Da > 0 && Bb > 0 && Db > 0)) continue;

@@ -624,7 +624,9 @@ TEST(SectionForms, ARoundKeelIsNoFlatBottom) {
 // waterline's second moment the cube of a breadth, which the straight run between the two end
 // sections misses. Each figure is the polyhedron's to a thousandth or named: drawn at three stations
 // only, at draughts where the transom is dry, touches the water and is wet; and with tumblehome sides
-// and a close pair of stations before the long tapered end.
+// and a close pair of stations before the long tapered end. Where the close pair lies within a
+// straight taper, the taper's cubes are taken by the parabola through the pair, and a waterplane that
+// is right is not named.
 TEST(SectionForms, AnEndNarrowingAndRisingOverOneLongIntervalIsRightOrNamed) {
     const TOutline Barge = Symmetric({{0, 0}, {2.25, 0}, {3, 0.75}, {3, 2}, {0, 2}});
     const TOutline Transom = Symmetric({{0, 1}, {0.375, 1}, {0.5, 1.125}, {0.5, 2}, {0, 2}});
@@ -634,15 +636,26 @@ TEST(SectionForms, AnEndNarrowingAndRisingOverOneLongIntervalIsRightOrNamed) {
     const TOutline Run = Symmetric({{0, 0.176100914}, {2.393772635, 0.176100914}, {3.191696847, 0.974025126}, {2.883499497, Deck}, {0, Deck}});
     const TOutline Middle = Symmetric({{0, 0}, {2.482394356, 0}, {3.309859141, 0.827464785}, {2.982145815, Deck}, {0, Deck}});
     const TOutline Small = Symmetric({{0, 0.043199328}, {1.484241662, 0.043199328}, {1.978988883, 0.537946548}, {1.612723305, Deck}, {0, Deck}});
+    // The outline a fraction F of the way along a straight taper from Middle to Small.
+    auto Along = [&](double F) {
+        TOutline R = Middle;
+        for (std::size_t K = 0; K < R.size(); ++K)
+            for (int I = 0; I < 2; ++I) R[K][I] += F * (Small[K][I] - Middle[K][I]);
+        return R;
+    };
     const struct {
         THullCase Hull;
         std::vector<double> Draughts;
+        bool RightUnnamed = false;  // every waterplane figure right and the waterplane not named
     } Cases[] = {
         {{"three stations", {{{0, 20, 25}, {Barge, Barge, Transom}}}}, {0.5, 1, 1.5}},
         {{"a close pair before the end",
           {{{0, 9.845833853, 15.026465489, 23.983071016, 29.795749106, 30.359124009, 44.823626919},
             {Aft, Run, Middle, Middle, Middle, Middle, Small}}}},
          {1.56}},
+        {{"a close pair within a straight taper", {{{0, 7, 14, 21, 27, 27.4, 35}, {Middle, Along(0.2), Along(0.4), Along(0.6), Along(27 / 35.0), Along(27.4 / 35), Small}}}},
+         {1.56, 2.5},
+         true},
     };
     for (const auto& C : Cases) {
         // At the given stations only, no cuts between.
@@ -665,7 +678,12 @@ TEST(SectionForms, AnEndNarrowingAndRisingOverOneLongIntervalIsRightOrNamed) {
                 EXPECT_NE(R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %"), std::string::npos)
                     << "V " << R.Volume << " for " << W.Volume << ", VCB " << R.VCB << " for " << W.VCB << "; " << R.Note;
             }
-            if (Off(R.WaterPlanArea, W.WaterplaneArea, W.WaterplaneArea) || Off(R.LCF, W.LCF, 25) || Off(R.BMT, W.BMT, W.BMT)) {
+            const bool PlaneOff = Off(R.WaterPlanArea, W.WaterplaneArea, W.WaterplaneArea) || Off(R.LCF, W.LCF, 25) || Off(R.BMT, W.BMT, W.BMT);
+            if (C.RightUnnamed) {
+                EXPECT_FALSE(PlaneOff) << "WPA " << R.WaterPlanArea << " for " << W.WaterplaneArea << ", BMT " << R.BMT << " for " << W.BMT;
+                EXPECT_EQ(R.Note.find("Waterplane area"), std::string::npos) << R.Note;
+            }
+            if (PlaneOff) {
                 EXPECT_NE(R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %"), std::string::npos)
                     << "WPA " << R.WaterPlanArea << " for " << W.WaterplaneArea << ", BMT " << R.BMT << " for " << W.BMT << "; " << R.Note;
             }
