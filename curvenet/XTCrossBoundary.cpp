@@ -43,6 +43,28 @@ const double CosOnePlane = std::cos(6 * std::numbers::pi / 180);
 // on, stands across the plane of their bend when it is taken from the face rather than that plane.
 constexpr double StandsAcrossBend = 0.5;
 
+// A face lying in the plane through At with the unit normal Normal: the control points of every
+// side's spline within a hundred-millionth of the face's reach from At. Not an edge made inside a
+// face, nor the outline.
+bool FaceInPlane(const TFace* Face, const TMVector& At, const TMVector& Normal) {
+    if (Face == nullptr || Face->IsExterior()) return false;
+    double Reach = 0, Off = 0;
+    for (const TFin* F : Face->Fins()) {
+        const auto* E = dynamic_cast<const TXTEdge*>(F->GetEdge());
+        if (E == nullptr || E->Curve == nullptr) return false;
+        const TXTBSpline& S = E->GetSpline();
+        if (S.Count() < 2) return false;
+        for (int I = 0; I < S.Count(); ++I) {
+            TMVector P;
+            S.PointAt(I, P);
+            const TMVector D = VectorFromTo(At, P);
+            Reach = std::max(Reach, VectorLength(D));
+            Off = std::max(Off, std::fabs(VectorDot(D, Normal)));
+        }
+    }
+    return Reach > 0 && Off <= 1e-8 * Reach;
+}
+
 // Unit direction of E at V, along E away from V; from Known when given.
 TMVector DirAt(TFinDirections* Known, const TEdge* E, const TVertex* V) {
     const TFin* F = E->GetFin(V);
@@ -350,6 +372,19 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
             // (TXTPatchEdge::GenerateCrossDerivative).
             X.SidesDiffer = false;
             X.SharedNormal = VectorNormalise(VectorAdd(N1, N2));
+            // A side whose faces lie flat in their plane (a transom beside topsides that leave it
+            // nearly tangent) keeps it: the other side, curved, comes into it instead.
+            const auto Flat = [&](int Side, const TMVector& N) {
+                bool Any = false;
+                for (const TXTEdge* E : {X.EdgeIn, X.EdgeOut}) {
+                    if (E == nullptr) continue;
+                    if (!FaceInPlane((Side == 1 ? E->Fin1() : E->Fin2())->GetFace(), V->Position, N)) return false;
+                    Any = true;
+                }
+                return Any;
+            };
+            const bool Flat1 = Flat(1, N1), Flat2 = Flat(2, N2);
+            if (Flat1 != Flat2) X.SharedNormal = Flat1 ? N1 : N2;
         }
     }
 

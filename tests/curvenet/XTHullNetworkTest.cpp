@@ -100,15 +100,18 @@ void Attach(TXTCurve& Holder, int Index, TXTCurve& Host, int Vertex = -1) {
     Holder.ApplySnap(S);
 }
 
+// A curve of the surface through Points, each placed by Place.
+TXTCurve* PlacedCurve(THullNet& N, const TPlace& Place, const std::string& Name, const std::vector<TMVector>& Points) {
+    std::vector<TMVector> Placed;
+    for (const TMVector& P : Points) Placed.push_back(Place(P));
+    TXTCurve* C = N.Add(Name, Placed);
+    N.Surface->Curves().Add(C);
+    return C;
+}
+
 // The hull, every point placed by Place (the identity, or a move and a scale).
 void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
-    const auto Curve = [&](const std::string& Name, const std::vector<TMVector>& Points) {
-        std::vector<TMVector> Placed;
-        for (const TMVector& P : Points) Placed.push_back(Place(P));
-        TXTCurve* C = N.Add(Name, Placed);
-        N.Surface->Curves().Add(C);
-        return C;
-    };
+    const auto Curve = [&](const std::string& Name, const std::vector<TMVector>& Points) { return PlacedCurve(N, Place, Name, Points); };
     const double R = H.Depth;  // the stem's radius: it rises from the keel's end to the sheer
     const double StemTop = H.KeelEnd + R;
     // The chine meets the stem where the stem has risen to a third of the depth.
@@ -987,6 +990,24 @@ TEST(XTHullNetworks, AFlatTransomIsPatchedFlatByEveryScheme) {
     }
 }
 
+// The transom's leaves (three corners or more on its curves: a piece split round the face's centre
+// has that centre for its fourth) lie in its plane; OffPlane gives a point's distance from it as a
+// fraction of the size.
+void ExpectTransomInPlane(const TSampled& S, const std::function<double(const TMVector&)>& OffPlane) {
+    int OnTransom = 0;
+    double Off = 0;
+    for (const TLeaf& L : S.Leaves) {
+        int InPlane = 0;
+        for (const auto& [U, V] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}}) InPlane += OffPlane(L.At(U, V)) < 1e-6;
+        if (InPlane < 3) continue;
+        ++OnTransom;
+        for (int I = 0; I <= 8; ++I)
+            for (int J = 0; J <= 8; ++J) Off = std::max(Off, OffPlane(L.At(I / 8.0, J / 8.0)));
+    }
+    EXPECT_GT(OnTransom, 0);
+    EXPECT_LE(Off, 1e-9);
+}
+
 // A flat transom, upright or raked either way, drawn at any scale and anywhere, whose station runs
 // on smoothly through the chine, or turns at a knuckle line above a knuckled chine: the default
 // patches every face and keeps the transom in its plane. The chine ending on the station from the
@@ -1038,24 +1059,68 @@ TEST(XTHullNetworks, AFlatTransomStaysInItsPlaneBesideASmoothChineOrAKnuckleLine
                                  ", type " + std::to_string(int(Type)));
                     const TSampled S = SampleAs(N, Type);
                     EXPECT_EQ(S.Unpatched, 0);
-                    int OnTransom = 0;
-                    double Off = 0;
-                    for (const TLeaf& L : S.Leaves) {
-                        // The transom's leaves: three corners or more on its curves (a piece split
-                        // round the face's centre has that centre for its fourth).
-                        int InPlane = 0;
-                        for (const auto& [U, V] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}})
-                            InPlane += OffPlane(L.At(U, V)) < 1e-6;
-                        if (InPlane < 3) continue;
-                        ++OnTransom;
-                        for (int I = 0; I <= 8; ++I)
-                            for (int J = 0; J <= 8; ++J) Off = std::max(Off, OffPlane(L.At(I / 8.0, J / 8.0)));
-                    }
-                    EXPECT_GT(OnTransom, 0);
-                    EXPECT_LE(Off, 1e-9);
+                    ExpectTransomInPlane(S, OffPlane);
                 }
             }
         }
+}
+
+// An upright flat transom in x = 0 whose topsides widen so fast aft that the sheer leaves it within a
+// few degrees of its plane; a knuckled chine below. Returns the size.
+double BuildTuckedTransom(THullNet& N, const TPlace& Place) {
+    const auto Curve = [&](const std::string& Name, const std::vector<TMVector>& Points) { return PlacedCurve(N, Place, Name, Points); };
+    TXTCurve* Keel = Curve("Keel", {{0, 0, 0}, {0.5, 0, 0}, {1, 0, 0}});
+    const std::vector<TMVector> Drawn[2] = {
+        {{0, 0, 0}, {0, 0.9, 0.15}, {0, 1.5, 0.4}, {0, 1.6, 0.5}, {0, 1.75, 1.5}, {0, 1.9, 2.3}, {0, 2, 3}},
+        {{1, 0, 0}, {1, 1.8, 0.2}, {1, 3, 0.45}, {1, 3.2, 0.5}, {1, 3.35, 1.5}, {1, 3.45, 2.3}, {1, 3.5, 3}}};
+    std::vector<TXTCurve*> Stations;
+    for (int K = 0; K < 2; ++K) {
+        TXTCurve* S = Curve("St" + std::to_string(K), Drawn[K]);
+        auto Knuckle = std::make_unique<TXTKnuckleConstraint>();
+        Knuckle->Vertex = 3;
+        S->Constraints().Add(std::move(Knuckle));
+        Attach(*S, 0, *Keel, 2 * K);
+        Stations.push_back(S);
+    }
+    TXTCurve* Chine = Curve("Chine", {{0, 1.6, 0.5}, {0.1, 2.6, 0.5}, {0.5, 3.05, 0.5}, {1, 3.2, 0.5}});
+    Chine->SetRibbonKind(rkKnuckle);
+    TXTCurve* Sheer = Curve("Sheer", {{0, 2, 3}, {0.1, 3, 3}, {0.5, 3.4, 3}, {1, 3.5, 3}});
+    for (const auto& [Line, At] : {std::pair{Chine, 3}, {Sheer, 6}}) {
+        Attach(*Line, 0, *Stations[0], At);
+        Attach(*Line, 3, *Stations[1], At);
+    }
+    TXTCurve* Centre = Curve("TransomCL", {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}, {0, 0, 3}});
+    TXTCurve* Top = Curve("TransomTop", {{0, 0, 3}, {0, 2.0 / 3, 3}, {0, 4.0 / 3, 3}, {0, 2, 3}});
+    Attach(*Centre, 0, *Keel, 0);
+    Attach(*Top, 0, *Centre, 3);
+    Attach(*Top, 3, *Stations[0], 6);
+    return std::hypot(1, 3.5, 3);
+}
+
+// A flat transom stays in its plane where the topsides leave it nearly tangent: the two sides of its
+// station at the sheer shared the plane between theirs, and the transom stood 2.3e-4 to 1.5e-3 of
+// the size out of its plane under types 1 to 5, 8 and 9 (a hull of close stations whose chine
+// narrows into the transom: 4.9 mm).
+TEST(XTHullNetworks, AFlatTransomStaysInItsPlaneWhereTheTopsidesLeaveItNearlyTangent) {
+    const struct {
+        const char* Name;
+        double Scale;
+        TMVector Shift;
+    } Placements[] = {{"as drawn", 1, {0, 0, 0}}, {"a thousandth", 1e-3, {0, 0, 0}}, {"moved 1 km", 1, {577.35, 577.35, 577.35}}};
+    for (const auto& [Name, Scale, Shift] : Placements) {
+        THullNet N;
+        const double Size = Scale * BuildTuckedTransom(N, [Scale, Shift](TMVector P) {
+            return TMVector{P.X * Scale + Shift.X, P.Y * Scale + Shift.Y, P.Z * Scale + Shift.Z};
+        });
+        for (int Type = 0; Type <= 9; ++Type) {
+            if (Type == sptSubdivision) continue;
+            SCOPED_TRACE(std::string(Name) + ", type " + std::to_string(Type));
+            const TSampled S = SampleAs(N, static_cast<TXTPatchType>(Type));
+            EXPECT_EQ(S.Unpatched, 0);
+            EXPECT_EQ(Flipped(S), 0);
+            ExpectTransomInPlane(S, [&](const TMVector& P) { return std::fabs(P.X - Shift.X) / Size; });
+        }
+    }
 }
 
 // ---- Faces with inward corners, ringed ----
@@ -1266,7 +1331,9 @@ TEST(XTRingedFaces, AFaceDrawnSmallOrLargeHasTheScaledSurface) {
         const double Size = 10;
         for (int Type : {int(sptGregory), int(sptLSqrsNPatch_C1), int(sptGregoryNPatch)}) {
             const TPrint PA = PrintOf(A, TXTPatchType(Type));
-            if (Seed == 0) EXPECT_EQ(PA.Unpatched, 0) << "the octagon, type " << Type;
+            if (Seed == 0) {
+                EXPECT_EQ(PA.Unpatched, 0) << "the octagon, type " << Type;
+            }
             for (const auto& [Name, Scale, Shift, Within] : Placements) {
                 SCOPED_TRACE(std::string(Name) + ", seed " + std::to_string(Seed) + ", " + std::to_string(F.Sides) + " sides, type " +
                              std::to_string(Type));
