@@ -532,6 +532,8 @@ std::vector<std::unique_ptr<TPolyline>> TIGESEntity126::RationalPoints(const TBS
                 // the point is there already; where they do not, the next piece starts on its own.
                 if (!Pieces.empty() && SameEnd(Pieces.back()->Last()->Vector(), Q)) continue;
                 Pieces.push_back(std::make_unique<TPolyline>());
+                // Room for the points to the curve's end: all of them for a piece that runs there.
+                Pieces.back()->Reserve(static_cast<int>((Breaks.size() - 1 - B) * static_cast<std::size_t>(Steps) + 1));
             }
             Pieces.back()->AddVector(Q);
         }
@@ -826,10 +828,14 @@ std::unique_ptr<TBSplineSurface> TIGESEntity128::RationalPoints(const TBSplineSu
     const std::vector<double> U = SampleParameters(S.MinU(), S.MaxU(), KU, Steps);
     const std::vector<double> V = SampleParameters(S.MinV(), S.MaxV(), KV, Steps);
     auto Out = std::make_unique<TBSplineSurface>(static_cast<int>(U.size()), static_cast<int>(V.size()));
+    // Both surfaces have the knots of S: the basis functions of each u and each v serve both.
+    TBSplineSurface::TEvaluationBases Bu, Bv;
+    Weighted.EvaluationBases(0, U, Bu);
+    Weighted.EvaluationBases(1, V, Bv);
     for (std::size_t I = 0; I < U.size(); ++I)
         for (std::size_t J = 0; J < V.size(); ++J) {
-            const TMVector N = Weighted.Evaluate(U[I], V[J]);
-            const double D = Weight.Evaluate(U[I], V[J]).X;
+            const TMVector N = Weighted.EvaluateFrom(Bu, I, Bv, J);
+            const double D = Weight.EvaluateFrom(Bu, I, Bv, J).X;
             const TMVector P = D > 0 ? VectorScale(N, 1 / D) : N;
             TRPoint& Q = Out->Point(static_cast<int>(I), static_cast<int>(J));
             Q.X = P.X;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <ctime>
 
@@ -53,15 +54,37 @@ std::string WithExponentE(std::string_view Text) {
     return S;
 }
 
+// The eight characters at P as the number their digits make, when all eight are digits. The caller
+// makes sure that eight characters can be read there.
+bool EightDigits(const char* P, std::uint64_t& Value) {
+    if constexpr (std::endian::native != std::endian::little) {
+        return false;
+    } else {
+        std::uint64_t V;
+        std::memcpy(&V, P, sizeof V);
+        // Every byte 0x30 .. 0x39: its high half 3, and adding 6 leaves the high half as it was.
+        if (((V & 0xF0F0F0F0F0F0F0F0) | (((V + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0) >> 4)) != 0x3333333333333333)
+            return false;
+        V -= 0x3030303030303030;
+        // Pairs, then fours, then the eight: the first character is the most significant.
+        V = V * 10 + (V >> 8);
+        V = ((V & 0x000000FF000000FF) * (100 + (1000000ULL << 32)) +
+             ((V >> 16) & 0x000000FF000000FF) * (1 + (10000ULL << 32))) >>
+            32;
+        Value = V & 0xFFFFFFFF;
+        return true;
+    }
+}
+
 // A number at Start in the form writers give nearly all of them: an optional "-", digits with or
 // without a point, and an optional exponent after "E" or "D" (double precision). When its digits
 // make an integer a double holds exactly and its power of ten is one a double holds exactly, one
 // multiplication or division rounds once and gives the correctly rounded value, the one the
 // library's conversion gives; Start is then moved past it. False for anything else, which that
 // conversion reads. The text ends in a character that is none of those of a number (a 0 put after
-// it), so the scan needs no bound.
+// it), so the scan needs no bound; eight characters can be read from any character of the number.
 bool ScanQuickNumber(const char*& Start, double& Value) {
-    constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+    static constexpr double ExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                            1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
     const auto IsDigit = [](char C) { return static_cast<unsigned char>(C - '0') <= 9; };
     const char* P = Start;
@@ -69,12 +92,16 @@ bool ScanQuickNumber(const char*& Start, double& Value) {
     P += Negative;
     // Digits past 19 may wrap round; their count refuses them below.
     std::uint64_t Digits = 0;
+    const auto TakeDigits = [&] {
+        for (std::uint64_t Eight; EightDigits(P, Eight); P += 8) Digits = 100000000 * Digits + Eight;
+        for (; IsDigit(*P); ++P) Digits = 10 * Digits + static_cast<unsigned>(*P - '0');
+    };
     const char* const Whole = P;
-    for (; IsDigit(*P); ++P) Digits = 10 * Digits + static_cast<unsigned>(*P - '0');
+    TakeDigits();
     std::ptrdiff_t Count = P - Whole, Fraction = 0;
     if (*P == '.') {
         const char* const Point = ++P;
-        for (; IsDigit(*P); ++P) Digits = 10 * Digits + static_cast<unsigned>(*P - '0');
+        TakeDigits();
         Fraction = P - Point;
         Count += Fraction;
     }
@@ -500,6 +527,15 @@ std::string_view DirectoryFieldText(std::string_view Text, int N) {
 int TIGESEntity::DirectoryInteger(std::string_view Text, int N) {
     const std::string_view F = TrimView(DirectoryFieldText(Text, N));
     int Value = 0;
+    // Digits after an optional "-", as writers fill the fields, are read here; anything else by the
+    // full conversion.
+    const bool Negative = !F.empty() && F.front() == '-';
+    const std::string_view Digits = F.substr(Negative);
+    if (!Digits.empty() && Digits.size() <= 9 &&
+        std::all_of(Digits.begin(), Digits.end(), [](char C) { return C >= '0' && C <= '9'; })) {
+        for (const char C : Digits) Value = 10 * Value + (C - '0');
+        return Negative ? -Value : Value;
+    }
     if (!F.empty() && !TryStrToInt(F, Value))
         throw EError("IGES directory field " + std::to_string(N) + " is not an integer (" + PrintableText(F) + ")");
     return Value;
@@ -573,16 +609,17 @@ std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
             P.push_back(0.0);
             continue;
         }
+        // The number scan reads eight characters at a time: the 0 is followed by seven more.
         char* Copy = Room;
-        if (Given.size() > sizeof Room) {
-            Long.resize(Given.size());
+        if (Given.size() + 7 > sizeof Room) {
+            Long.resize(Given.size() + 7);
             Copy = Long.data();
         }
         std::memcpy(Copy, Given.data(), Given.size() - 1);
         // The last character of a line always ends a value, whatever it is: where it stood, the 0
         // ends a number.
         const char* const Last = Copy + Given.size() - 1;
-        Copy[Given.size() - 1] = '\0';
+        std::memset(Copy + Given.size() - 1, 0, 8);
         for (const char* Field = Copy;;) {
             double V = 0;
             // A plain number between blanks is read where it stands; anything else as the text up to

@@ -746,7 +746,7 @@ private:
                         // Our splines have no weights: a rational curve (a circle, a conic) comes in
                         // as points on it, a polyline for each piece of one that jumps.
                         const auto Pieces = TIGESEntity126::RationalPoints(G->Spline(), W, 8 * G->Spline().GetOrder());
-                        for (const auto& Piece : Pieces) AddPolyline(*Piece);
+                        for (const auto& Piece : Pieces) AddPolylineTaking(*Piece);
                         ++RationalCurves;
                         if (Pieces.size() > 1) {
                             ++RationalJumps;

@@ -377,6 +377,34 @@ TMVector TBSplineSurface::Evaluate(double U, double V) const {
                   LastV);
 }
 
+void TBSplineSurface::EvaluationBases(int Direction, std::span<const double> T, TEvaluationBases& Bases) const {
+    CheckKnotLimits();
+    const bool AlongU = Direction == 0;
+    const int N = AlongU ? NumU() : NumV(), Order = AlongU ? FOrderU : FOrderV;
+    const TKnotArray& Knots = AlongU ? FKnotsU : FKnotsV;
+    const bool Sorted = AlongU ? SortedU() : SortedV();
+    Bases = {};
+    Bases.At.reserve(T.size());
+    Bases.First.reserve(T.size());
+    Bases.Last.reserve(T.size());
+    TBasisValues Values;
+    for (const double t : T) {
+        int First, Last;
+        CoxDeBoorBasis(N, Order, Knots, Sorted, OnKnots(t, N, Order, Knots), Values, First, Last);
+        Bases.At.push_back(Bases.Values.size());
+        Bases.First.push_back(First);
+        Bases.Last.push_back(Last);
+        for (int i = First; i <= Last; ++i) Bases.Values.push_back(Values[static_cast<std::size_t>(i)]);
+    }
+}
+
+TMVector TBSplineSurface::EvaluateFrom(const TEvaluationBases& Bu, std::size_t I, const TEvaluationBases& Bv,
+                                       std::size_t J) const {
+    if (Bu.First[I] > Bu.Last[I] || Bv.First[J] > Bv.Last[J]) return ZeroVector;
+    return SumNet(Bu.Values.data() + Bu.At[I], Bu.First[I], Bu.Last[I], Bv.Values.data() + Bv.At[J], Bv.First[J],
+                  Bv.Last[J]);
+}
+
 namespace {
 
 // The span of T and its basis functions with their derivatives up to Count; false outside the range.

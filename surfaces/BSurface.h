@@ -8,6 +8,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "foundation/BSpline.h"
 #include "surfaces/Surface.h"
@@ -97,6 +98,16 @@ public:
     // orders, knot type or knots). Allocates nothing; the zero vector where no basis function is
     // non-zero.
     TMVector Evaluate(double U, double V) const override;
+    // The basis functions Evaluate finds for each of the parameter values T, u (Direction 0) or v
+    // (any other), worked out once for the many points that share them.
+    struct TEvaluationBases {
+        std::vector<double> Values;    // the non-zero window of each value, one after another
+        std::vector<std::size_t> At;   // where the window of value i starts in Values
+        std::vector<int> First, Last;  // the numbers of its basis functions; First > Last: none
+    };
+    void EvaluationBases(int Direction, std::span<const double> T, TEvaluationBases& Bases) const;
+    // Evaluate(U[i], V[j]), bit for bit, from the bases of U and V.
+    TMVector EvaluateFrom(const TEvaluationBases& Bu, std::size_t I, const TEvaluationBases& Bv, std::size_t J) const;
     // UpdateKnots, then position and derivatives from the knot spans holding (U, V); all zero outside
     // the parameter range or when a direction has fewer points than its order.
     TSurfaceDerivatives EvaluateDerivatives(double U, double V) override;

@@ -274,8 +274,16 @@ void TMesh::Assign(const TMesh& Other) {
     if (&Other == this) return;
     Clear();
     StoreSize(Other.NumU(), Other.NumV());
-    for (int J = 0; J < FNumV; ++J)
-        for (int I = 0; I < FNumU; ++I) SetPoint(I, J, Other.Point(I, J));
+    if (FNumU <= 0 || FNumV <= 0) return;
+    // Point (i, j) is item i + j NumU of both lists: the grid's items in the order of the list, in
+    // room taken at once.
+    const long long Size = static_cast<long long>(FNumU) * FNumV;
+    if (Size - 1 > INT_MAX) IndexError(Size - 1);
+    FPoints.reserve(static_cast<std::size_t>(Size));
+    for (int K = 0; K < Size; ++K) {
+        FPoints.push_back(std::make_unique<TRPoint>());
+        FPoints.back()->Assign(Other.PointByIndex(K));
+    }
 }
 
 std::unique_ptr<TMesh> TMesh::Clone() const {
@@ -430,6 +438,12 @@ void TMesh::Draw(IGraphics& G) {
 
 TMBox TMesh::GetExtents() const {
     TMBox B = EmptyBox;
+    if (FNumU > 0 && FNumV > 0 && static_cast<long long>(FNumU) * FNumV <= PointCount()) {
+        // The whole grid is in the list: read without the checks of Point.
+        for (int J = 0; J < FNumV; ++J)
+            for (int I = 0; I < FNumU; ++I) GridPoint(I, J).AddToBox(B);
+        return B;
+    }
     for (int J = 0; J < FNumV; ++J)
         for (int I = 0; I < FNumU; ++I) Point(I, J).AddToBox(B);
     return B;

@@ -219,7 +219,7 @@ TEST(IGESFile, ReadParameters) {
 TEST(IGESFile, RecordsEndAValueAtTheirLastCharacter) {
     TIGESFile File;
     TIGESEntity& E = *File.Add(std::make_unique<TIGESEntity>(110));
-    for (const std::size_t Length : {9, 64, 127, 128, 129, 130, 300}) {
+    for (const std::size_t Length : {9, 64, 120, 121, 122, 127, 128, 129, 130, 300}) {
         std::string Record = "110,";
         std::vector<double> Expected = {110};
         while (Record.size() + 3 + 2 <= Length) {
@@ -233,6 +233,36 @@ TEST(IGESFile, RecordsEndAValueAtTheirLastCharacter) {
         // The same with the record ended as writers end it.
         E.Parameters = {Record.substr(0, Record.size() - 1) + ";"};
         EXPECT_EQ(E.ReadParameters(), Expected) << Length;
+        // A long run of digits that ends just before the last character.
+        std::string Long = "110,";
+        std::vector<double> LongExpected = {110};
+        for (; Long.size() + 3 + 14 <= Length; Long += "1.,") LongExpected.push_back(1);
+        if (Long.size() + 14 <= Length) {
+            E.Parameters = {Long + std::string(Length - 14 - Long.size(), ' ') + "1234567890123;"};
+            LongExpected.push_back(1234567890123.0);
+            EXPECT_EQ(E.ReadParameters(), LongExpected) << Length;
+        }
+    }
+}
+
+// Directory fields as writers fill them are read as the full conversion reads them; a field that
+// is no integer is refused by number.
+TEST(IGESFile, DirectoryFieldsReadAsIntegers) {
+    const struct {
+        const char* Field;
+        int Value;  // or refused when Ok is false
+        bool Ok;
+    } Cases[] = {{"     128", 128, true}, {"128     ", 128, true}, {"00000007", 7, true}, {"      -3", -3, true},
+                 {"-0000012", -12, true}, {"99999999", 99999999, true}, {"        ", 0, true}, {"      +5", 5, true},
+                 {"     $1F", 31, true}, {"       -", 0, false}, {"   1 2  ", 0, false}, {"   --1  ", 0, false},
+                 {"   1.   ", 0, false}, {"  -1-   ", 0, false}};
+    for (const auto& C : Cases) {
+        const std::string Entry = std::string(16, ' ') + C.Field + std::string(56, ' ');
+        const std::string Error = ErrorOf([&] { EXPECT_EQ(TIGESEntity::DirectoryInteger(Entry, 3), C.Value) << C.Field; });
+        EXPECT_EQ(Error.empty(), C.Ok) << C.Field << ": " << Error;
+        if (!C.Ok) {
+            EXPECT_NE(Error.find("IGES directory field 3 is not an integer"), std::string::npos) << Error;
+        }
     }
 }
 
@@ -253,7 +283,8 @@ TEST(IGESFile, ParameterNumbersReadAsTheLibraryReadsThem) {
     for (int K = 0; K < 4000; ++K) {
         std::string T = Random() % 3 == 0 ? "-" : "";
         const bool Point = Random() % 4 != 0;
-        const int Whole = static_cast<int>(Random() % 8), Fraction = static_cast<int>(Random() % 14);
+        // Runs of digits from none to past the 19 an integer of 64 bits holds, in both parts.
+        const int Whole = static_cast<int>(Random() % 21), Fraction = static_cast<int>(Random() % 22);
         T += Digits(Whole == 0 && (Fraction == 0 || !Point) ? 1 : Whole);
         if (Point) T += "." + Digits(Fraction);
         if (Random() % 2 == 0) {

@@ -142,6 +142,24 @@ TEST(BSplineSurfaceTest, GridDerivativesAreThoseOfEachPoint) {
     }
 }
 
+// Bases worked out once per parameter give every point of the grid as Evaluate gives it, bit for
+// bit: outside the range, on knots, and on a surface of fewer points than its order.
+TEST(BSplineSurfaceTest, SharedBasesEvaluateAsEachPoint) {
+    const std::vector<double> U = {-0.5, 0.0, 0.3, 0.7, 1.0, 1.5, 2.0, 2.5};
+    const std::vector<double> V = {0.0, 0.4, 0.9, 1.0, 2.0, 3.0};
+    const auto Make3x3 = [] { return MakeSurface(3, 3, 3, 3, [](int i, int j) -> TMVector { return {1.0 * i, 1.0 * j, 1.0 * i * j}; }); };
+    const auto Small = [] { return MakeSurface(3, 3, 4, 4, WavyPoint); };
+    for (auto Make : {OpenReferenceSurface, NonUniformReferenceSurface, +Make3x3, +Small}) {
+        const auto S = Make();
+        S->UpdateKnots();
+        TBSplineSurface::TEvaluationBases Bu, Bv;
+        S->EvaluationBases(0, U, Bu);
+        S->EvaluationBases(1, V, Bv);
+        for (std::size_t i = 0; i < U.size(); ++i)
+            for (std::size_t j = 0; j < V.size(); ++j) EXPECT_EQ(S->EvaluateFrom(Bu, i, Bv, j), S->Evaluate(U[i], V[j])) << U[i] << ", " << V[j];
+    }
+}
+
 TEST(BSplineSurfaceTest, EvaluationRebuildsTheKnotsOnlyAfterAChange) {
     // Evaluations keep the knots they built; a changed knot, order, net size or knot type is built
     // again by the next one.

@@ -214,6 +214,10 @@ TEST(MeshTest, ExtentsCoverTheGridOnly) {
     Mesh->PointByIndex(10).SetXYZ(100, 100, 100);  // beyond the grid
     EXPECT_EQ(Mesh->GetExtents(), MakeBox(0, 0, 0, 2, 1, 21));
     EXPECT_EQ(TMesh(0, 0).GetExtents(), EmptyBox);
+    // A list short of the grid: the points it lacks are read as default points.
+    TMesh Short(2, 2);
+    Short.Point(0, 0).SetXYZ(5, 6, 7);
+    EXPECT_EQ(Short.GetExtents(), MakeBox(0, 0, 0, 5, 6, 7));
 }
 
 TEST(MeshTest, InsertingAndDeletingLines) {
