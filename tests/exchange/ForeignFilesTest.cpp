@@ -636,7 +636,9 @@ TEST_F(TForeignFiles, BSplinesWhoseKnotsDecreaseAreLeftOutAndCurvesRunningRoundT
         const std::string Said = ConsoleOf([&] { ImportIGES(IgesFileOf({Line, C.Entry}, "knots.igs"), D); });
         EXPECT_EQ(D.Count(), 1 + C.Count) << C.What << "\n" << Said;
         EXPECT_EQ(Holds(Said, "periodic") || Holds(Said, "decrease"), C.Said != nullptr) << C.What << "\n" << Said;
-        if (C.Said) EXPECT_TRUE(Holds(Said, C.Said)) << C.What << "\n" << Said;
+        if (C.Said) {
+            EXPECT_TRUE(Holds(Said, C.Said)) << C.What << "\n" << Said;
+        }
     }
     // A file of such a curve alone brings nothing and says why.
     const std::string Refused = ErrorOf([&] { ImportIGES(IgesFileOf({Curve(Decreasing, 0.1, 0.9, false)}, "decrease.igs"), Doc); });
@@ -906,9 +908,10 @@ TEST_F(TForeignFiles, MembersOfACompositePlacedByAMatrixComeInWhereTheCompositeP
         if (auto* A = dynamic_cast<TGeoArc*>(&Back.Items(I))) {
             ArcBack = true;
             for (int I0 = 0; I0 < Doc.Count(); ++I0)
-                if (auto* Was = dynamic_cast<TGeoArc*>(&Doc.Items(I0)))
+                if (auto* Was = dynamic_cast<TGeoArc*>(&Doc.Items(I0))) {
                     for (int K = 0; K < 3; ++K)
                         EXPECT_LT(VectorLength(VectorFromTo(A->Arc().GetPoint(K)->Vector(), Was->Arc().GetPoint(K)->Vector())), 1e-9) << K;
+                }
         }
     EXPECT_TRUE(ArcBack);
 }
@@ -1366,7 +1369,9 @@ TEST_F(TForeignFiles, DrawingsReadAsTheirPeersReadThem) {
         const std::string Error = ErrorOf([&] { Said = ConsoleOf([&] { ImportDXF(Path, D); }); });
         EXPECT_EQ(D.Count(), C.Count) << C.What << "\n" << Error << Said;
         EXPECT_EQ(Error.empty(), C.Count > 0) << C.What << ": " << Error;
-        if (C.Said) EXPECT_TRUE(Holds(Said + Error, C.Said) && Holds(Said + Error, "drawing.dxf")) << C.What << "\n" << Error << Said;
+        if (C.Said) {
+            EXPECT_TRUE(Holds(Said + Error, C.Said) && Holds(Said + Error, "drawing.dxf")) << C.What << "\n" << Error << Said;
+        }
         // What is left out is named with the file, never dropped by the document after.
         EXPECT_FALSE(Holds(Said, "nothing left to show")) << C.What << "\n" << Said;
     }

@@ -97,8 +97,12 @@ TEST(FitOntoArea, BringsAWindowWholeOntoASmallerScreen) {
         EXPECT_EQ(Fit.Right - Fit.Left, std::min(Bounds.Right - Bounds.Left, RoomW)) << Round;
         EXPECT_EQ(Fit.Bottom - Fit.Top, std::min(Bounds.Bottom - Bounds.Top, RoomH)) << Round;
         // An edge whose frame already lay on the area stays where it was.
-        if (Bounds.Left - Frame.Left >= Area.Left && Bounds.Right + Frame.Right <= Area.Right) EXPECT_EQ(Fit.Left, Bounds.Left) << Round;
-        if (Bounds.Top - Frame.Top >= Area.Top && Bounds.Bottom + Frame.Bottom <= Area.Bottom) EXPECT_EQ(Fit.Top, Bounds.Top) << Round;
+        if (Bounds.Left - Frame.Left >= Area.Left && Bounds.Right + Frame.Right <= Area.Right) {
+            EXPECT_EQ(Fit.Left, Bounds.Left) << Round;
+        }
+        if (Bounds.Top - Frame.Top >= Area.Top && Bounds.Bottom + Frame.Bottom <= Area.Bottom) {
+            EXPECT_EQ(Fit.Top, Bounds.Top) << Round;
+        }
     }
 }
 

@@ -204,7 +204,9 @@ TEST(Halvorn, FlatOfSideTypedPastItsLimitsIsRefusedWithALimitThatHolds) {
         // decimals, on the side that holds, and typed it holds.
         const int Binds = Text.find("FlatOfSideAft must") != std::string::npos ? 6 : 5;
         EXPECT_NE(Text.find(H.ParameterName(Binds) + " must be "), std::string::npos) << Text;
-        if (Typed != Binds) EXPECT_EQ(Text.rfind("With " + H.ParameterName(Typed) + "=", 0), 0u) << Text;
+        if (Typed != Binds) {
+            EXPECT_EQ(Text.rfind("With " + H.ParameterName(Typed) + "=", 0), 0u) << Text;
+        }
         const bool Most = Text.find(" at most ") != std::string::npos;
         const std::size_t At = Text.find(Most ? " at most " : " at least ");
         ASSERT_NE(At, std::string::npos) << Text;

@@ -534,7 +534,9 @@ TEST(SurfaceHullForms, ShallowWaterOnARoundBottomIsRightOrNamed) {
             EXPECT_TRUE(!Plane || R.Note.find("Waterplane area") != std::string::npos) << R.BMT << " " << R.BML;
             EXPECT_TRUE(!Off(R.WettedArea, Wetted, Wetted) || R.Note.find("Wetted area") != std::string::npos)
                 << R.WettedArea << " against " << Wetted;
-            if (Part >= 0.1) EXPECT_EQ(R.Note, "");
+            if (Part >= 0.1) {
+                EXPECT_EQ(R.Note, "");
+            }
         }
     }
 }
