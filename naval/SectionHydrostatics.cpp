@@ -1709,6 +1709,15 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
                     if ((!DrawnAfter[static_cast<std::size_t>(I)] || !DrawnBefore[static_cast<std::size_t>(J)]) &&
                         SameLoop(Outlines[I], Outlines[J], Margin) && !HeldBetween(I, K, H))
                         DrawnAfter[static_cast<std::size_t>(I)] = DrawnBefore[static_cast<std::size_t>(J)] = true;
+    // Outlines drawn again, the same loop, with a body holding them wholly between (a hull's two like
+    // ends about its middle).
+    std::vector<bool> EndsAlike(Outlines.size());
+    for (std::size_t K = 0; K < G; ++K)
+        for (std::size_t H = K + 2; H < G; ++H)
+            for (int I : Groups[K])
+                for (int J : Groups[H])
+                    if (!Outlines[I].Line && SameLoop(Outlines[I], Outlines[J], Margin) && HeldBetween(I, K, H))
+                        EndsAlike[static_cast<std::size_t>(I)] = EndsAlike[static_cast<std::size_t>(J)] = true;
     // Whether a station between that of outline I and group H holds an outline all but the same as
     // I's: the body of I goes on there, not past it.
     auto NearlyDrawnBetween = [&](int I, std::size_t H) {
@@ -1736,8 +1745,18 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 const bool Same = SameLoop(A, P, Margin) && !NearlyDrawnBetween(Bodies[B].back(), K);
                 // A nose narrowing to a point about the body's axis: however much smaller, it goes on
                 // from the body's last outline.
-                const bool Narrows = WhollyWithin(A, P, Margin) && std::fabs((A.MinY + A.MaxY) - (P.MinY + P.MaxY)) <= Size(P) / 20 &&
-                                     std::fabs((A.MinZ + A.MaxZ) - (P.MinZ + P.MaxZ)) <= Size(P) / 20;
+                // One of a hull's two like ends, of as many points, centred across its next station,
+                // wholly inside it and up to its deck, however far it rises (a chamfered end tapering
+                // up to the deck), goes on into it or from it the same way.
+                auto EndOf = [&](int I, const TOutlineAcross& Outer) {
+                    const TOutlineAcross& Inner = Outlines[static_cast<std::size_t>(I)];
+                    return EndsAlike[static_cast<std::size_t>(I)] && Inner.Points.size() == Outer.Points.size() &&
+                           std::fabs(Inner.MaxZ - Outer.MaxZ) <= Margin &&
+                           std::fabs((Inner.MinY + Inner.MaxY) - (Outer.MinY + Outer.MaxY)) <= 2 * Margin && WhollyWithin(Inner, Outer, Margin);
+                };
+                const bool Narrows = (WhollyWithin(A, P, Margin) && std::fabs((A.MinY + A.MaxY) - (P.MinY + P.MaxY)) <= Size(P) / 20 &&
+                                      std::fabs((A.MinZ + A.MaxZ) - (P.MinZ + P.MaxZ)) <= Size(P) / 20) ||
+                                     EndOf(Drawn[D], P) || EndOf(Bodies[B].back(), A);
                 if (Same || (A.Points.size() == P.Points.size() && BoxesOverlap(A, P, Margin) &&
                              (Distance <= std::max(Size(A), Size(P)) / 2 || Narrows) &&
                              !DrawnAfter[static_cast<std::size_t>(Bodies[B].back())] &&

@@ -819,6 +819,36 @@ void ExpectTheUnionAt(const std::vector<TBoxBody>& Bodies, std::initializer_list
     }
 }
 
+// A chamfered hull whose ends taper and rise to the deck alike at both ends, with a keel drawn at its
+// own stations and one of the hull's: the two ends are the hull's, not one body drawn at its ends
+// passing over the hull (the hull's own volume was lost: V 413.1 for 564.8, WPA 335 for 467.5, silently).
+TEST(PolylineListSections, AHullsLikeRaisedEndsAreTheHullsBesideAKeel) {
+    const auto Chamfered = [](double X, double Half, double Bottom) {
+        const double Chine = Half / 4;
+        return MakePolyline({{X, 0, Bottom}, {X, Half - Chine, Bottom}, {X, Half, Bottom + Chine}, {X, Half, 3.3},
+                             {X, -Half, 3.3}, {X, -Half, Bottom + Chine}, {X, Chine - Half, Bottom}, {X, 0, Bottom}});
+    };
+    for (const std::vector<double>& Keel : {std::vector<double>{14.4, 19.4, 21}, std::vector<double>{14.4, 21}})
+        for (const bool Reversed : {false, true}) {
+            SCOPED_TRACE(std::to_string(Keel.size()) + " keel stations" + (Reversed ? ", list reversed" : ""));
+            const auto Owned = Drawn({0, 12, 14.4, 19.4, 21, 37, 50},
+                                     [&](double X, TPolylineList& L) {
+                                         const bool End = X == 0 || X == 50;
+                                         if (X == 0 || X == 12 || X == 19.4 || X == 37 || X == 50)
+                                             L.Add(Chamfered(X, End ? 0.7 : 6, End ? 1 : 0));
+                                         if (std::find(Keel.begin(), Keel.end(), X) != Keel.end()) L.Add(Box(X, -0.5, 0.5, -0.4, 0));
+                                     },
+                                     Reversed);
+            THydrostaticsData R;
+            Owned->HydrostaticSummary(TMPlane{{0, 0, 1}, 1.5}, R);
+            // Waterlines straight between stations: 12 wide over 25, tapering to 1.4 over 12 and 13.
+            EXPECT_NEAR(R.WaterPlanArea, 12 * 25 + 13.4 / 2 * 25, 1e-9) << R.Note;
+            // The volume's exact figure is 564.781; five hull stations cannot give it to 0.1 %, and say so.
+            EXPECT_GT(R.Volume, 0.98 * 564.781) << R.Note;
+            EXPECT_NE(R.Note.find("Volume, centre of buoyancy"), std::string::npos) << R.Note;
+        }
+}
+
 // Two keels under a barge drawn at 2 m stations, meeting end to end at a station of their own (the
 // loop drawn twice there), each drawn at its ends and at some of the barge's stations or none: every
 // figure is their union's, in any list order and from any loop start.
