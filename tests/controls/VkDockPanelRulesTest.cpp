@@ -139,8 +139,9 @@ TEST(FreeToolWindowPlace, FindsFreeRoomWhereverTheOtherWindowsStand) {
             ++Tight;
             EXPECT_TRUE(Place.has_value()) << Where;
         }
-        if (Place)
+        if (Place) {
             for (const TRect& T : Taken) EXPECT_FALSE(RectsNear(*Place, T, 4)) << Where;
+        }
     }
     EXPECT_GT(Tight, 0);
 }
@@ -218,8 +219,9 @@ TEST(PlanToolWindows, EveryWindowHasAPlaceOfItsOwnWithinItsHeights) {
         const int Widest = std::max_element(Windows.begin(), Windows.end(), [](auto& A, auto& B) { return A.Width < B.Width; })->Width;
         const int Tallest = std::max_element(Windows.begin(), Windows.end(), [](auto& A, auto& B) { return A.Least < B.Least; })->Least;
         // One window to a column fits whenever the columns fit across, each at least as high as the area.
-        if (int(Windows.size()) * (Widest + 4) <= Area.Right - Area.Left && Tallest <= Area.Bottom - Area.Top)
+        if (int(Windows.size()) * (Widest + 4) <= Area.Right - Area.Left && Tallest <= Area.Bottom - Area.Top) {
             ASSERT_EQ(Places.size(), Windows.size()) << "round " << Round;
+        }
         if (Places.empty()) continue;
         ++Planned;
         ASSERT_EQ(Places.size(), Windows.size());
@@ -240,7 +242,7 @@ TEST(PlanToolWindows, EveryWindowHasAPlaceOfItsOwnWithinItsHeights) {
         // A tall wide area with room for every window side by side: none is made shorter.
         const int Across = (Area.Right - Area.Left) / (Widest + 4);
         const int MostHigh = std::max_element(Windows.begin(), Windows.end(), [](auto& A, auto& B) { return A.Height < B.Height; })->Height;
-        if (Across >= int(Windows.size()) && MostHigh <= Area.Bottom - Area.Top) EXPECT_TRUE(AllWhole) << "round " << Round;
+        if (Across >= int(Windows.size()) && MostHigh <= Area.Bottom - Area.Top) { EXPECT_TRUE(AllWhole) << "round " << Round; }
         Whole += AllWhole;
     }
     // The generated cases reach both ends: whole plans and shortened ones.
@@ -267,10 +269,11 @@ TEST(ToolWindowRoom, EveryRowClearOfTheMainWindowsBarsIsRoom) {
             const bool OnScreen = Frame.Left < Screen.Right && Frame.Right > Screen.Left && T < Screen.Bottom && BarsBottom - 4 > Screen.Top;
             ASSERT_EQ(Room.HasBars(), OnScreen) << Where;
             EXPECT_EQ(Room.Screen, Screen);
-            if (OnScreen)
+            if (OnScreen) {
                 EXPECT_EQ(Room.Bars, (TRect{std::max(L, Screen.Left), std::max(T, Screen.Top), std::min(Frame.Right, Screen.Right),
                                             std::min(BarsBottom - 4, Screen.Bottom)}))
                     << Where;
+            }
             for (const TRect& Band : Room.Bands) {
                 EXPECT_EQ(Band.Left, Screen.Left) << Where;
                 EXPECT_EQ(Band.Right, Screen.Right) << Where;
@@ -281,7 +284,7 @@ TEST(ToolWindowRoom, EveryRowClearOfTheMainWindowsBarsIsRoom) {
                 const int In = int(std::count_if(Room.Bands.begin(), Room.Bands.end(), [&](const TRect& B) { return Y >= B.Top && Y < B.Bottom; }));
                 ASSERT_EQ(In, Clear ? 1 : 0) << Where << ", row " << Y;
             }
-            if (!Room.Bands.empty() && OnScreen && BarsBottom < Screen.Bottom) EXPECT_EQ(Room.Bands.front().Top, BarsBottom) << Where;
+            if (!Room.Bands.empty() && OnScreen && BarsBottom < Screen.Bottom) { EXPECT_EQ(Room.Bands.front().Top, BarsBottom) << Where; }
         }
 }
 
@@ -320,7 +323,7 @@ TEST(PlanToolWindowsInBands, EachWindowInOneBandApartFromTheOthers) {
                 }
             Fits = Fits && Put;
         }
-        if (Fits) ASSERT_EQ(Places.size(), Windows.size()) << Where;
+        if (Fits) { ASSERT_EQ(Places.size(), Windows.size()) << Where; }
         if (Places.empty()) continue;
         ASSERT_EQ(Places.size(), Windows.size()) << Where;
         double Share = 1;
@@ -345,7 +348,7 @@ TEST(PlanToolWindowsInBands, EachWindowInOneBandApartFromTheOthers) {
             for (std::size_t I = 0; I < Below.size(); ++I) Alone = std::min(Alone, double(Below[I].Bottom - Below[I].Top) / Windows[I].Height);
             EXPECT_GE(Share, Alone - 1e-9) << Where;
             // All whole in the lower band: the plan is that one.
-            if (Alone >= 1) EXPECT_EQ(Places, Below) << Where;
+            if (Alone >= 1) { EXPECT_EQ(Places, Below) << Where; }
         }
     }
     EXPECT_GT(Split, 5);

@@ -204,7 +204,7 @@ TEST(VkGridPrintPage, TheHeadingStandsAboveTheGridOnEveryPage) {
             EXPECT_TRUE(T.Bold);
             HeadingTops.push_back(T.Rect.Top);
         }
-        if (T.Text == "Hull: Ship") EXPECT_FALSE(T.Bold);
+        if (T.Text == "Hull: Ship") { EXPECT_FALSE(T.Bold); }
         if (T.Text == "first") FirstCellTops.push_back(T.Rect.Top);
     }
     EXPECT_EQ(HeadingTops, (std::vector<int>{0, 0}));

@@ -166,7 +166,7 @@ TEST_F(FilesReadAsWritten, AFileCutAnywhereSaysSoAndItsSaveReadsBack) {
             }
             EXPECT_EQ(Said(" line "), !BetweenBlocks) << (Console.empty() ? "nothing said" : Console.back());
             for (const std::string& Line : Lines)
-                if (Line.starts_with("Name=")) EXPECT_NE(First.find("\n" + Line + "\n"), std::string::npos) << Line << " is lost";
+                if (Line.starts_with("Name=")) { EXPECT_NE(First.find("\n" + Line + "\n"), std::string::npos) << Line << " is lost"; }
             TGeometryInterface Again;
             EXPECT_EQ(Open(Again, First + "$SARNOVAVERSION 8.0.3.120\n"), First);
         }

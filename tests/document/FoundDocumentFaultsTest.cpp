@@ -604,8 +604,9 @@ TEST_F(FoundDocumentFaults, AFileCutInsideItsLastLineSaysSo) {
         TGeometryInterface Doc;
         Load(Doc, C.Text);
         EXPECT_EQ(Warned(), C.CutLine > 0);
-        if (C.CutLine > 0)
+        if (C.CutLine > 0) {
             EXPECT_NE(Said.back().find("ends inside line " + std::to_string(C.CutLine) + ","), std::string::npos) << Said.back();
+        }
     }
 }
 

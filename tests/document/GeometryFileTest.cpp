@@ -303,7 +303,7 @@ TEST_F(GeometryFileTest, ReadErrorsNameTheFileAndLine) {
         const bool Inside = Text.back() != '\n' && Text.back() != '\r';
         const bool Cut = !Text.ends_with("\n\n") && !Text.ends_with("\r\r");
         ASSERT_EQ(Console.size(), Cut ? 2u : 1u) << Text;
-        if (Cut) EXPECT_NE(Console[1].find(Inside ? "ends inside line" : "ends after line"), std::string::npos) << Console[1];
+        if (Cut) { EXPECT_NE(Console[1].find(Inside ? "ends inside line" : "ends after line"), std::string::npos) << Console[1]; }
         EXPECT_EQ(Console[0], "Warning: damaged [TTestMarker] block on " + Message + ", object will be stored unchanged");
         EXPECT_EQ(Keywords().back(), "?TTestMarker") << Text;
         EXPECT_FALSE(List.Updating());

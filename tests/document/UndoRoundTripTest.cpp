@@ -1317,7 +1317,7 @@ TEST_F(UndoRoundTrip, AddSelectedOnANestedClosedGroupTakesANetworkWholeOrRefuses
             }
         });
         // The surface in G9 is said to be there.
-        if (!Inside.empty()) EXPECT_EQ(LastError.find("Panel rests on it and stays outside"), std::string::npos) << LastError;
+        if (!Inside.empty()) { EXPECT_EQ(LastError.find("Panel rests on it and stays outside"), std::string::npos) << LastError; }
     }
 }
 
@@ -1508,7 +1508,7 @@ TEST_F(UndoRoundTrip, ANetworkCurveTurnedRoundKeepsTheBeadsOnIt) {
         const std::string Original = Text(Doc);
         ASSERT_TRUE(Apply(Doc, Case.Edit)) << LastError;
         ASSERT_NE(Text(Doc), Original);
-        if (!Case.Bead.empty()) EXPECT_NE(Text(Doc).find(Case.Bead), std::string::npos) << Text(Doc);
+        if (!Case.Bead.empty()) { EXPECT_NE(Text(Doc).find(Case.Bead), std::string::npos) << Text(Doc); }
         ASSERT_TRUE(Apply(Doc, Case.Edit)) << LastError;
         EXPECT_EQ(Text(Doc), Original);
         for (int I = 0; I < 18; ++I) Apply(Doc, Case.Edit);

@@ -369,8 +369,9 @@ TEST(PointerRelocationMap, AgreesWithAPlainListOfPairs) {
             ASSERT_EQ(Map.Relocate(&Object), ByOld == Plain.end() ? &Object : ByOld->NewObject) << "step " << Step;
             ASSERT_EQ(Map.Original(&Object), ByNew == Plain.end() ? &Object : ByNew->OldObject) << "step " << Step;
         }
-        if (Step % 500 == 0)
+        if (Step % 500 == 0) {
             for (int I = 0; I < Map.Count(); ++I) ASSERT_EQ(Map.Items(I), Plain[static_cast<std::size_t>(I)]);
+        }
     }
     const TPointerRelocationMap Inverse = Map.Inverted();
     ASSERT_EQ(Inverse.Count(), static_cast<int>(Plain.size()));

@@ -121,9 +121,10 @@ TEST_F(CopiesTest, ATransformThatTurnsXAwayLeavesTheFrameTableAndSaysSo) {
         RunMacroText(Doc, std::string("SELECT FRAMES\n") + Transform + "\n");
         EXPECT_EQ(EntitiesOf<TGeoFrames>(Doc).front()->Frames().GetDefinition(), "Frames 0 0.6 20 0.7 ") << Transform;
         EXPECT_EQ(Warnings.size(), 1u) << Transform;
-        if (Warnings.size() == 1u)
+        if (Warnings.size() == 1u) {
             EXPECT_EQ(Warnings[0].rfind("Warning: Frames not transformed, the frame spacing would become ", 0), 0u)
                 << Warnings[0];
+        }
     }
     // Not left pointing at this test's list.
     GConsole->OnLine = nullptr;

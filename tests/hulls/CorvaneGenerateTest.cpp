@@ -265,8 +265,8 @@ TEST(Corvane, RowsTheSheerLineChangesAreSaid) {
         ASSERT_EQ(Lines.size(), 1u);
         EXPECT_EQ(Lines[0].rfind(TCorvane::ParameterName(C.Changed) + " " + MessageNumber(C.Value) + " is ", 0), 0u) << Lines[0];
         EXPECT_NE(Lines[0].find(" to " + MessageNumber(Now) + ": "), std::string::npos) << Lines[0];
-        if (C.Changed == TCorvane::pTransomAngle) EXPECT_LT(Now, C.Value);
-        if (C.Changed == TCorvane::pBMax) EXPECT_EQ(Now, H.Parameter(TCorvane::pBTransom));
+        if (C.Changed == TCorvane::pTransomAngle) { EXPECT_LT(Now, C.Value); }
+        if (C.Changed == TCorvane::pBMax) { EXPECT_EQ(Now, H.Parameter(TCorvane::pBTransom)); }
     }
     GConsole->OnLine = nullptr;
 }

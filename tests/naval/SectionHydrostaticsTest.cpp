@@ -792,7 +792,7 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
     ++(Volume && Waterplane && Wetted ? Rows.Right : Named ? Rows.Named : Rows.Off);
     // Where every body is drawn on both sides of each gap, or the gap at the bodies' own stations is no
     // wider than their steps, none is guessed to go on across one.
-    if (!MayBeGuessed) EXPECT_EQ(R.Note.find("may as well be two bodies"), std::string::npos) << R.Note;
+    if (!MayBeGuessed) { EXPECT_EQ(R.Note.find("may as well be two bodies"), std::string::npos) << R.Note; }
     EXPECT_TRUE(Named) << "V " << R.Volume << " for " << U.Volume << ", LCB " << R.LCB << " for " << U.LCB << ", WPA "
                        << R.WaterPlanArea << " for " << U.WaterplaneArea << ", WSA " << R.WettedArea << " for "
                        << U.WettedArea << "; " << R.Note;
