@@ -233,6 +233,13 @@ TDataObject TGeoCoonsPatch::GetDataObject() {
 
 TSurface* TGeoCoonsPatch::GetSurface() { return FValid ? &FPatch->Surface() : nullptr; }
 
+std::string TGeoCoonsPatch::WhyNoSurface() {
+    if (FValid) return {};
+    if (CurvesMissing) return "a curve it is bounded by is not in the document";
+    if (!FPatch->IsValid()) return "its boundary curves do not meet at every corner";
+    return "no surface could be made from its boundary curves";
+}
+
 void TGeoCoonsPatch::AddMenuItems(TMenuItem& Root) {
     AddMenuItem("-", {});
     AddMenuItem(PolygonMeshCaption, [this](TMenuItem&) { GeneratePolygonMesh(); });

@@ -105,6 +105,7 @@ public:
     // ---- Overrides ----
     TDataObject GetDataObject() override;
     TSurface* GetSurface() override;
+    std::string WhyNoSurface() override;
     void UpdateMenuItems(TMenuItem& Root) override;
     void AddMenuItems(TMenuItem& Root) override;
     // Hands the curves to the patch when they differ from the ones it holds, and regenerates it

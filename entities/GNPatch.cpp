@@ -218,6 +218,13 @@ void TGeoNPatch::LoadFromText(TTextReader& In) {
     ReadSurfaceBlockKeys(In, *this);
 }
 
+std::string TGeoNPatch::WhyNoSurface() {
+    if (FValid) return {};
+    if (CurvesMissing) return "a curve it is bounded by is not in the document";
+    if (!FPatch || !FPatch->IsClosed()) return "its boundary curves do not close a loop";
+    return "no surface could be made from its boundary curves";
+}
+
 std::unique_ptr<TPolygonList> TGeoNPatch::CreatePolygonRepresentation(std::uint8_t) {
     AnnouncePolygonRepresentation(*this);
     return FValid ? FPatch->CreatePolygons() : nullptr;

@@ -60,6 +60,7 @@ public:
     void SaveToText(TTextWriter& Out) override;
     void LoadFromText(TTextReader& In) override;
     std::unique_ptr<TPolygonList> CreatePolygonRepresentation(std::uint8_t Purpose) override;
+    std::string WhyNoSurface() override;
     void CreateRenderer() override {}
     void Query(TGeometryQuery&) override {}
     // The patch's lines at NumULine samples a sector side.

@@ -48,6 +48,15 @@ void FillLines(TGeometry& Owner, std::unique_ptr<TPolylineList>& List, F Add) {
     }
 }
 
+// A command that would make something of the owner's surface refuses in words when there is none (a
+// patch whose curves do not meet at a corner), rather than doing nothing: What follows the entity's
+// name ("cannot be converted").
+void RefuseWithoutSurface(TGeometry& Owner, const std::string& What) {
+    ISurfaceEntity* Surface = SurfaceOwner(Owner);
+    const std::string Why = Surface != nullptr ? Surface->WhyNoSurface() : std::string();
+    if (!Why.empty()) throw EError(Owner.DescribedName() + " " + What + ": " + Why);
+}
+
 }  // namespace
 
 
@@ -218,6 +227,7 @@ void TSurfaceDisplay::ReplaceOwner(std::unique_ptr<TGeometry> Replacement) {
 void TSurfaceDisplay::GeneratePolygonMesh() {
     TGeometryList* List = Owner.GetOwnerList();
     if (List == nullptr) return;
+    RefuseWithoutSurface(Owner, "cannot make a polygon mesh");
     const std::unique_ptr<TPolygonList> Facets = Owner.CreatePolygonRepresentation(0);
     if (!Facets) return;
     InListUpdate(*List, [&] { AddPolygonListEntity(*List, *Facets); });
@@ -226,6 +236,7 @@ void TSurfaceDisplay::GeneratePolygonMesh() {
 void TSurfaceDisplay::ExtractContours(bool ResetStyles) {
     TGeometryList* List = Owner.GetOwnerList();
     if (List == nullptr) return;
+    RefuseWithoutSurface(Owner, "has no contours to extract");
     Owner.Contours().Update();
     const TPolylineList* Lines = Owner.Contours().GetPolylines();
     if (Lines == nullptr) return;
@@ -254,6 +265,7 @@ void AddCalculationSections(TGeometry& Owner, THull& Hull,
 }  // namespace
 
 void TSurfaceDisplay::CreateCalculationSections(TSurface* Surface) {
+    if (Owner.GetOwnerList() != nullptr) RefuseWithoutSurface(Owner, "cannot make calculation sections");
     if (Surface != nullptr) AddCalculationSections(Owner, *Surface, CalculationSectionMakers().OfSurface);
 }
 
@@ -349,20 +361,26 @@ bool TGeoSurface::HasMeshSurface(TGeometry* Entity) {
 }
 
 void TGeoSurface::ConvertToSurfaceEntity() {
+    if (GetOwnerList() == nullptr) return;
+    RefuseWithoutSurface(*this, "cannot be converted");
     auto* Spline = dynamic_cast<TBSplineSurface*>(GetSurface());
     if (Spline == nullptr) {
         ConvertToMeshEntity();
         return;
     }
-    if (GetOwnerList() == nullptr) return;
     auto Entity = std::make_unique<TGeoBSurf>();
     AssignBSplineSurface(Entity->Surface(), *Spline);
     Display.ReplaceOwner(std::move(Entity));
 }
 
 void TGeoSurface::ConvertToMeshEntity() {
-    auto* Net = dynamic_cast<TMesh*>(GetSurface());
-    if (Net == nullptr || GetOwnerList() == nullptr) return;
+    if (GetOwnerList() == nullptr) return;
+    RefuseWithoutSurface(*this, "cannot be converted");
+    TSurface* Surface = GetSurface();
+    auto* Net = dynamic_cast<TMesh*>(Surface);
+    if (Net == nullptr)
+        throw EError(DescribedName() + " cannot be converted: " +
+                     (Surface == nullptr ? "it has no surface" : "its surface has no net of points"));
     auto Mesh = std::make_unique<TGeoMesh>();
     Mesh->Net().Assign(*Net);
     Display.ReplaceOwner(std::move(Mesh));

@@ -30,6 +30,9 @@ public:
     virtual void AddBoundaryLines(TPolylineList& List) = 0;
     virtual void AddParameterLines(TPolylineList& List) = 0;
     virtual void AddToSurfaceAnalysis(TSurfaceAnalysis& Analysis) = 0;
+    // Why the entity has no surface to give just now (its curves do not form one), in words that follow
+    // "cannot be converted: "; empty while it has one, or when it is made of several.
+    virtual std::string WhyNoSurface() { return {}; }
 };
 
 // Zebra stripe count for a "ZebraBands" setting; 0 for a width the analysis has no count for.

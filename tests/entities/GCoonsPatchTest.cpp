@@ -19,6 +19,7 @@
 #include "document/GBSpline.h"
 #include "document/GCustomPline.h"
 #include "entities/GCoonsPatch.h"
+#include "foundation/Errors.h"
 #include "platform/Menu.h"
 #include "surfaces/BSurface.h"
 #include "surfaces/CoonsPatch.h"
@@ -370,6 +371,51 @@ TEST_F(CoonsPatchTest, CurvesThatFormNoPatchShowAndAnswerNothing) {
         EXPECT_EQ(P->CreatePolygonRepresentation(4), nullptr);
     }
     EXPECT_EQ(QueryOf(Doc, {qkSurface, qkSampledMesh, qkPolygonList}, true)->Count(), 0);
+}
+
+TEST_F(CoonsPatchTest, CommandsOnASurfaceTheCurvesDoNotFormRefuseInWordsAndChangeNothing) {
+    const char* const Coons = "[TCoonsPatch]\nInterpolationMethod=cpBiCubic\nNumCurves=4\n";
+    const char* const NSided = "[TN-SidedPatch]\nPatchType=ptGregory\nNumCurves=4\n";
+    const struct {
+        const char* Head;
+        const char* Curves;
+        const char* Why;
+    } Cases[] = {
+        {Coons, "Side1\nSide2\nGap\nSide4\n", "its boundary curves do not meet at every corner"},
+        {Coons, "Side1\nSide2\nGone\nSide4\n", "a curve it is bounded by is not in the document"},
+        {NSided, "Side1\nSide2\nGap\nSide4\n", "its boundary curves do not close a loop"},
+        {NSided, "Side1\nSide2\nGone\nSide4\n", "a curve it is bounded by is not in the document"},
+    };
+    const std::pair<const char*, const char*> Items[] = {{"Convert to BSpline Surface", "cannot be converted"},
+                                                         {"Convert to Mesh", "cannot be converted"},
+                                                         {"Generate Polygon Mesh", "cannot make a polygon mesh"},
+                                                         {"Extract Contours", "has no contours to extract"}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(std::string(Case.Head) + Case.Curves);
+        Doc.Clear();
+        AddSides();
+        // Side 3 again, its first end 0.5 off the corner it should share with side 2.
+        Add({{10, 10.5, 0}, {7, 10, 1}, {3, 10, 1}, {0, 10, 0}}, "Gap");
+        LoadDocumentText(Doc, std::string(Case.Head) + Case.Curves + "Name=Deck\nDrawContours=TRUE\n\n");
+        Doc.ApplyChanges();
+        TGeometry* Deck = Doc.FindByName("Deck");
+        ASSERT_NE(Deck, nullptr);
+        const std::string Saved = SavedText(Doc);
+        for (const auto& [Caption, Refusal] : Items) {
+            TMenuItem* Menu = Deck->PopupMenu();
+            TMenuItem* Item = Menu != nullptr ? Menu->Find(Caption) : nullptr;
+            // The N-sided patch offers no mesh of itself.
+            if (Item == nullptr || !Item->OnClick) continue;
+            SCOPED_TRACE(Caption);
+            try {
+                Item->Click();
+                ADD_FAILURE() << "done without a word";
+            } catch (const EError& E) {
+                EXPECT_EQ(std::string(E.what()), Deck->DescribedName() + " " + Refusal + ": " + Case.Why);
+            }
+            EXPECT_EQ(SavedText(Doc), Saved);
+        }
+    }
 }
 
 TEST_F(CoonsPatchTest, BlockKeepsMethodCurvesAndSwitches) {
