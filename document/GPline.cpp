@@ -165,7 +165,7 @@ bool TGeoPline::CreateFromMacro(TMacroFile& Macro, TGeometryList& List) {
     if (!Ended) Macro.ErrorAtLine("No END for POLYLINE " + Name, BlockLine);
     if (Close) Points.SetClosed(true);
     Entity->SetName(Name);
-    List.Add(std::move(Entity));
+    AddSayingRename(List, std::move(Entity));
     return true;
 }
 

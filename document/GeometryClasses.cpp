@@ -153,4 +153,17 @@ void TGeometryClasses::ListClasses() const {
         GConsole->WriteLine(" " + Class->ClassName() + " Implementing " + Class->GetKeyword());
 }
 
+TGeometry* AddSayingRename(TGeometryList& List, std::unique_ptr<TGeometry> Entity) {
+    if (!Entity) return nullptr;
+    const std::string Given = Entity->GetName();
+    TGeometry* Added = List.Add(std::move(Entity));
+    if (Added != nullptr) SayNameTaken(Given, *Added);
+    return Added;
+}
+
+void SayNameTaken(const std::string& Given, const TGeometry& Added) {
+    if (Given.empty() || Added.GetName() == Given || !GConsole) return;
+    GConsole->WriteLine("The name " + Given + " is in use, the " + Added.GetDescription() + " is named " + Added.GetName());
+}
+
 }  // namespace sarnova

@@ -71,4 +71,10 @@ void RegisterGeometryClass(const TGeometryClass& Class);
 // The class for a file keyword: GGeometryClasses's FindClass, or TGeoUnknown before any registration.
 const TGeometryClass& FindGeometryClass(const std::string& Keyword);
 
+// List.Add for an entity a macro block made under a name of its own: when the list holds that name
+// already and gives the entity another, the console says so. Returns the entity added.
+TGeometry* AddSayingRename(TGeometryList& List, std::unique_ptr<TGeometry> Entity);
+// What AddSayingRename says, when Added bears another name than Given.
+void SayNameTaken(const std::string& Given, const TGeometry& Added);
+
 }  // namespace sarnova

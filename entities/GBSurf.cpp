@@ -4,6 +4,7 @@
 
 #include "document/GBSpline.h"
 #include "document/GCustomPline.h"
+#include "document/GeometryClasses.h"
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/GeometryQuery.h"
@@ -224,7 +225,7 @@ bool TGeoBSurf::CreateFromMacro(TMacroFile& Macro, TGeometryList& List) {
     Entity->SetName(Name);
     Entity->SetNumULine(4);
     Entity->SetNumVLine(4);
-    List.Add(std::move(Entity));
+    AddSayingRename(List, std::move(Entity));
     return true;
 }
 

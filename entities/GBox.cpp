@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/GeometryClasses.h"
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/GeometryQuery.h"
@@ -124,6 +125,7 @@ bool TGeoBox::CreateFromMacro(TMacroFile& Macro, TGeometryList& List) {
     // reopen, or by an undo that adds one of the two again.
     TGeometry* Added = List.Add(std::move(Entity));
     Added->SetName(Name.empty() ? Name : List.UniqueNameFor(*Added, Name));
+    SayNameTaken(Name, *Added);
     return true;
 }
 

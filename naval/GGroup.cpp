@@ -8,6 +8,7 @@
 
 #include "curvenet/GXTSurface.h"
 #include "curvenet/XTNode.h"
+#include "document/GeometryClasses.h"
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
 #include "document/MemberLists.h"
@@ -549,7 +550,7 @@ bool TGeoClosedGroup::CreateFromMacro(TMacroFile& Macro, TGeometryList& List) {
         if (std::find(Named.begin(), Named.end(), Entity) == Named.end()) Named.push_back(Entity);
     });
     Group->TakeIn(List, Named);
-    List.Add(std::move(Group));
+    AddSayingRename(List, std::move(Group));
     return true;
 }
 
@@ -826,7 +827,7 @@ bool TGeoOpenGroup::CreateFromMacro(TMacroFile& Macro, TGeometryList& List) {
             Group->AddMember(FindMacroEntity(Macro, List, U));
         }
     });
-    List.Add(std::move(Group));
+    AddSayingRename(List, std::move(Group));
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/GPline.h"
+#include "document/GeometryClasses.h"
 #include "document/GeometryList.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
@@ -346,7 +347,7 @@ private:
                 Opening = CreateRectangleOpening(*Rectangle);
             }
         }
-        List.Add(std::move(Opening));
+        AddSayingRename(List, std::move(Opening));
     }
 
     void CheckSectionCount(int N, int Line) {

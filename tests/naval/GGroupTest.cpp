@@ -180,6 +180,31 @@ TEST_F(GroupTest, MacroBlocksAndCommands) {
     }
 }
 
+// A macro block that names its entity with a name the document holds already says which name the
+// entity takes instead, as a file read with a name twice does.
+TEST_F(GroupTest, AMacroBlockGivenATakenNameSaysTheNameItTakes) {
+    const std::pair<const char*, const char*> Cases[] = {
+        {"POLYLINE Keel\n0 0 0\n1 0 0\nEND\n", "The name Keel is in use, the Polyline is named Keel1"},
+        {"CLOSEDGROUP Keel\nB\nEND\n", "The name Keel is in use, the Closed Group is named Keel1"},
+        {"OPENGROUP Keel\nB\nEND\n", "The name Keel is in use, the Open Group is named Keel1"},
+        {"OPENGROUP Deck\nB\nEND\n", ""},
+    };
+    for (const auto& [Macro, Said] : Cases) {
+        SCOPED_TRACE(Macro);
+        Doc.Clear();
+        AddLine("Keel", 0);
+        AddLine("B", 5);
+        Console.clear();
+        RunMacroText(Doc, Macro);
+        const bool Renamed = std::string(Said).size() > 0;
+        if (Renamed) { EXPECT_EQ(std::count(Console.begin(), Console.end(), std::string(Said)), 1); }
+        EXPECT_EQ(std::count_if(Console.begin(), Console.end(),
+                                [](const std::string& L) { return L.find("is in use") != std::string::npos; }),
+                  Renamed ? 1 : 0);
+        EXPECT_NE(Doc.FindByName(Renamed ? "Keel1" : "Deck"), nullptr);
+    }
+}
+
 // A group may hold another open group, but never itself: the command that would close a circle is
 // refused with a message, and a file that holds one opens with the circle broken and named. Showing,
 // hiding and measuring such a group ended in a stack overflow before.
