@@ -1096,9 +1096,15 @@ void TXTRegularSubDivisionEdge::MeetSplitSide() {
     const TMVector Leg = VectorFromTo(MidPoint, Control2);
     const double Length = VectorLength(Leg);
     if (AtVertex) {
-        // At a bent corner the strut leaves in the plane of the two sides there.
+        // At a bent corner the strut leaves in the plane of the two sides there. Where they run on
+        // straight through it (a smooth station where the chine ends on it) their cross product is
+        // rounding noise, which would tilt the strut out of the face by as much as the noise happens
+        // to point, and otherwise wherever the face is drawn: the plane of the side and the tip.
+        const TMVector Bend = VectorCross(CornerBack, CornerOn);
         const TMVector Normal = VectorNormalise(VectorLength(CornerAcross) > 0 ? VectorCross(CornerOn, CornerAcross)
-                                                                                : VectorCross(CornerBack, CornerOn));
+                                                : VectorLength(Bend) >= StraightHalving
+                                                    ? Bend
+                                                    : VectorCross(CornerOn, VectorPerpendicularPart(CornerOn, CornerToTip)));
         TMVector G = VectorNormalise(Leg);
         if (VectorLength(Normal) > 0.5) G = VectorNormalise(VectorPerpendicularPart(Normal, G));
         Control2 = VectorAdd(Vertex, VectorScale(G, Length));

@@ -67,6 +67,8 @@ struct THullShape {
     bool KnuckleLine = false;    // a knuckle line along the topsides, from the transom to the stem
     bool TransomLine = false;    // a line across the transom, in its plane, from the knuckle line's end
                                  // to the centre line three quarters up
+    double TransomSplit = 0;     // a line up the transom at this share of its top's breadth, from
+                                 // its top down to the aft station (0: none)
 };
 
 THullShape RandomShape(unsigned Seed, int MaxStations) {
@@ -82,6 +84,13 @@ THullShape RandomShape(unsigned Seed, int MaxStations) {
     S.CloseKeelPair = U(Random) < 0.5;
     return S;
 }
+
+TMVector Minus(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
+double Length(const TMVector& A) { return std::sqrt(A.X * A.X + A.Y * A.Y + A.Z * A.Z); }
+TMVector Across(const TMVector& A, const TMVector& B) {
+    return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
+}
+double Dot(const TMVector& A, const TMVector& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; }
 
 // Point Index of Holder onto Host: a bead where it lies on Host, or Host's vertex Vertex.
 void Attach(TXTCurve& Holder, int Index, TXTCurve& Host, int Vertex = -1) {
@@ -218,16 +227,31 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
         Attach(*LineCurve, 0, *CentreCurve, 3);
         Attach(*LineCurve, 2, *Stations[0], KnuckleAt);
     }
+    if (H.TransomSplit > 0) {
+        // Down from the top to where the aft station first reaches its breadth from the foot.
+        const double Y = B0 * H.TransomSplit;
+        TBSpline Aft;
+        Stations[0]->ToBSpline(Aft);
+        const auto Breadth = [&](double T) {  // as drawn, before Place
+            const TMVector P = Aft.EvaluatePoint(T), O = Place({0, 0, 0}), E = Place({0, 1, 0});
+            return Dot(Minus(P, O), Minus(E, O)) / Dot(Minus(E, O), Minus(E, O));
+        };
+        double Lo = Aft.MinT(), Hi = Lo;
+        for (int K = 1; K <= 2000 && Breadth(Hi) < Y; ++K) Lo = Hi, Hi = Aft.MinT() + (Aft.MaxT() - Aft.MinT()) * K / 2000;
+        for (int K = 0; K < 100; ++K) (Breadth((Lo + Hi) / 2) < Y ? Lo : Hi) = (Lo + Hi) / 2;
+        const TMVector Foot = Aft.EvaluatePoint((Lo + Hi) / 2);
+        const TMVector Head = Place({-H.Rake * H.Depth, Y, H.Depth});
+        std::vector<TMVector> Line;
+        for (int K = 0; K <= 3; ++K)
+            Line.push_back({Head.X + (Foot.X - Head.X) * K / 3, Head.Y + (Foot.Y - Head.Y) * K / 3, Head.Z + (Foot.Z - Head.Z) * K / 3});
+        TXTCurve* LineCurve = Through("TransomSplit", Line);
+        Attach(*LineCurve, 0, *TopCurve);
+        Attach(*LineCurve, 3, *Stations[0]);
+    }
 }
 
 // ---- The sampler ----
 
-TMVector Minus(const TMVector& A, const TMVector& B) { return {A.X - B.X, A.Y - B.Y, A.Z - B.Z}; }
-double Length(const TMVector& A) { return std::sqrt(A.X * A.X + A.Y * A.Y + A.Z * A.Z); }
-TMVector Across(const TMVector& A, const TMVector& B) {
-    return {A.Y * B.Z - A.Z * B.Y, A.Z * B.X - A.X * B.Z, A.X * B.Y - A.Y * B.X};
-}
-double Dot(const TMVector& A, const TMVector& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; }
 
 // A patch as a map of the unit square, with the sides that lie on the face's outline.
 struct TLeaf {
@@ -992,14 +1016,16 @@ TEST(XTHullNetworks, AFlatTransomIsPatchedFlatByEveryScheme) {
 
 // The transom's leaves (three corners or more on its curves: a piece split round the face's centre
 // has that centre for its fourth) lie in its plane; OffPlane gives a point's distance from it as a
-// fraction of the size.
-void ExpectTransomInPlane(const TSampled& S, const std::function<double(const TMVector&)>& OffPlane) {
+// fraction of the size. With Normal, the transom's, a leaf facing more than 45 degrees off it (a
+// sliver of the bottom cut off along the transom's edge) is none of the transom's.
+void ExpectTransomInPlane(const TSampled& S, const std::function<double(const TMVector&)>& OffPlane, const TMVector* Normal = nullptr) {
     int OnTransom = 0;
     double Off = 0;
     for (const TLeaf& L : S.Leaves) {
         int InPlane = 0;
         for (const auto& [U, V] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}}) InPlane += OffPlane(L.At(U, V)) < 1e-6;
         if (InPlane < 3) continue;
+        if (Normal != nullptr && std::fabs(Dot(L.Normal(0.5, 0.5), *Normal)) < std::sqrt(0.5)) continue;
         ++OnTransom;
         for (int I = 0; I <= 8; ++I)
             for (int J = 0; J <= 8; ++J) Off = std::max(Off, OffPlane(L.At(I / 8.0, J / 8.0)));
@@ -1063,6 +1089,63 @@ TEST(XTHullNetworks, AFlatTransomStaysInItsPlaneBesideASmoothChineOrAKnuckleLine
                 }
             }
         }
+}
+
+// A flat transom, upright or raked, divided by a line up it from its top to its bottom, beside a
+// smooth or a knuckled chine: both pieces stay in its plane and turn no patch over, and the hull
+// moved or scaled has the moved or scaled surface. Where the chine ends on the transom's smooth
+// station, the piece beyond the line is split round its centre with that corner bent, and the strut
+// from there took the plane of the station's two tangents, rounding noise: drawn upright at x = 0
+// the piece lay in the transom, moved 3 m forward or raked it stood up to 7.7e-3 of the size out of
+// it, and a leaf turned over.
+TEST(XTHullNetworks, AFlatTransomDividedByALineUpItStaysInItsPlaneAnywhere) {
+    const struct {
+        const char* Name;
+        double Scale;
+        TMVector Shift;
+    } Placements[] = {{"as drawn", 1, {0, 0, 0}},
+                      {"moved 3 m forward", 1, {3, 0, 0}},
+                      {"moved 1 km", 1, {577.35, 577.35, 577.35}},
+                      {"a thousand times", 1e3, {0, 0, 0}}};
+    // The hull's seed and where the line stands across the transom's top.
+    const std::vector<std::pair<unsigned, double>> Hulls = Long ? std::vector<std::pair<unsigned, double>>{{3, 0.5}, {5, 0.3}, {7, 0.7}, {9, 0.5}, {11, 0.4}}
+                                                                : std::vector<std::pair<unsigned, double>>{{3, 0.5}, {5, 0.3}};
+    for (const auto& [Seed, Share] : Hulls)
+        for (const bool SmoothChine : {false, true})
+            for (const double Rake : {0.0, 0.3}) {
+                THullShape H = RandomShape(Seed, 12);
+                H.SmoothChine = SmoothChine;
+                H.Rake = Rake;
+                H.TransomSplit = Share;
+                const double Size = std::hypot(H.Length, 2 * H.Beam, H.Depth);
+                const TMVector Normal{1 / std::hypot(1, Rake), 0, Rake / std::hypot(1, Rake)};
+                THullNet A;
+                BuildHull(A, H, [](TMVector P) { return P; });
+                const TPrint PA = PrintOf(A, sptGregory);
+                for (const auto& [Name, Scale, Shift] : Placements) {
+                    const TPlace Place = [Scale, Shift](TMVector P) {
+                        return TMVector{P.X * Scale + Shift.X, P.Y * Scale + Shift.Y, P.Z * Scale + Shift.Z};
+                    };
+                    THullNet N;
+                    BuildHull(N, H, Place);
+                    for (const TXTPatchType Type : {sptGregory, sptCoonsBrown, sptGregoryNPatch}) {
+                        SCOPED_TRACE(std::string(Name) + ", seed " + std::to_string(Seed) + ", rake " + std::to_string(Rake) +
+                                     (SmoothChine ? ", smooth chine" : ", knuckled chine") + ", type " + std::to_string(int(Type)));
+                        const TSampled S = SampleAs(N, Type);
+                        EXPECT_EQ(S.Unpatched, 0);
+                        EXPECT_EQ(Flipped(S), 0);
+                        ExpectTransomInPlane(
+                            S, [&](const TMVector& P) { return std::fabs(Dot(Minus(P, Shift), Normal)) / (Scale * Size); }, &Normal);
+                        if (Type != sptGregory) continue;
+                        const TPrint PB = PrintOf(N, Type);
+                        ASSERT_EQ(PA.Points.size(), PB.Points.size());
+                        double Worst = 0;
+                        for (std::size_t I = 0; I < PA.Points.size(); ++I)
+                            Worst = std::max(Worst, Length(Minus(Place(PA.Points[I]), PB.Points[I])) / (Scale * Size));
+                        EXPECT_LE(Worst, 1e-9);
+                    }
+                }
+            }
 }
 
 // An upright flat transom in x = 0 whose topsides widen so fast aft that the sheer leaves it within a
