@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -699,6 +700,64 @@ void ReportHole(TXTPatchComplex& Face, const char* Lead, TXTPatchFace& Hole, con
 }
 
 }  // namespace
+
+bool ReportCurveLeftOff(TXTCurve& Curve, const TBeadAddress& From, const TBeadAddress& To, TXTCrossingIndex& Index,
+                        const TXTReportRoutine& Report) {
+    std::unique_ptr<TXTBSpline> Piece;
+    try {
+        Piece = Curve.SubCurve(From, To);
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (Piece == nullptr || Piece->Count() < 2) return false;
+    constexpr int Steps = TXTCrossingIndex::Steps;
+    constexpr double EndShare = 0.02;
+    const double AcrossSine = std::sin(10 * std::numbers::pi / 180);
+    std::vector<TMVector> P(std::size_t(Steps + 1));
+    TMBox Box;
+    InitEmptyBox(Box);
+    double Length = 0;
+    for (int K = 0; K <= Steps; ++K) {
+        Piece->PositionAt(Piece->MinT() + (Piece->MaxT() - Piece->MinT()) * K / Steps, P[std::size_t(K)]);
+        ExtendBoxByVector(P[std::size_t(K)], Box);
+        if (K > 0) Length += VectorDistance(P[std::size_t(K - 1)], P[std::size_t(K)]);
+    }
+    const double Near = 1e-2 * Length;
+    if (!(Near > 0)) return false;
+    std::vector<TXTEdge*> Others;
+    Index.EdgesNear(Box, Near, Others);
+    // The nearest approach of the piece to another curve's edge running across it.
+    double Best = Near;
+    const TXTEdge* Crossed = nullptr;
+    TMVector At;
+    for (TXTEdge* F : Others) {
+        if (F->Curve == &Curve) continue;
+        const std::vector<TMVector>& Q = Index.Samples(*F).Points;
+        for (std::size_t J = 0; J + 1 < P.size(); ++J)
+            for (std::size_t K = 0; K + 1 < Q.size(); ++K) {
+                if (!SegmentsWithin(P[J], P[J + 1], Q[K], Q[K + 1], Best)) continue;
+                double A = 0, B = 0;
+                const double D = SegmentDistance(P[J], P[J + 1], Q[K], Q[K + 1], A, B);
+                if (D >= Best) continue;
+                const double S = (double(J) + A) / Steps, T = (double(K) + B) / Steps;
+                if (S < EndShare || S > 1 - EndShare || T < EndShare || T > 1 - EndShare) continue;
+                const TMVector DP = VectorFromTo(P[J], P[J + 1]), DQ = VectorFromTo(Q[K], Q[K + 1]);
+                if (VectorLength(VectorCross(DP, DQ)) < AcrossSine * VectorLength(DP) * VectorLength(DQ)) continue;
+                Best = D;
+                Crossed = F;
+                At = VectorLerp(P[J], P[J + 1], A);
+            }
+    }
+    if (Crossed == nullptr) return false;
+    TInfoMessage M;
+    M.Text = "Curves " + Curve.GetName() + " and " + Crossed->Curve->GetName() + " cross at " + VectorToStr(At) +
+             " without a point in common: the surface there does not pass through " + Curve.GetName();
+    InitEmptyBox(M.Box);
+    ExtendBoxByVector(VectorAddScaled(At, -1, TMVector{Best, Best, Best}), M.Box);
+    ExtendBoxByVector(VectorAddScaled(At, 1, TMVector{Best, Best, Best}), M.Box);
+    if (Report) Report(M);
+    return true;
+}
 
 bool CrossedWithoutACommonPoint(TXTPatchComplex& Face) {
     TManifold* Network = Face.GetManifold();

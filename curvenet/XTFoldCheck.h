@@ -76,6 +76,15 @@ bool CrossedWithoutACommonPoint(TXTPatchComplex& Face);
 // no patch" with its box. True when refused. Index is the face's network's.
 bool RefuseCrossedFace(IXTPatchFace& Face, TXTCrossingIndex& Index, const TXTReportRoutine& Report);
 
+// A piece of Curve from From to To that the face finder left without a face: the faces either side
+// run past it where it crosses another curve without a point in common, and the surface there does
+// not pass through it. Where it comes within a hundredth of its length of an edge of another curve
+// that runs across it (away from both ends), reports "Curves A and B cross at [..] without a point
+// in common: the surface there does not pass through A" with a box round that place, A being
+// Curve. True when reported. Index is the network's.
+bool ReportCurveLeftOff(TXTCurve& Curve, const TBeadAddress& From, const TBeadAddress& To, TXTCrossingIndex& Index,
+                        const TXTReportRoutine& Report);
+
 // A face split into pieces, one of which got no patch, is a hole: reports "Face with a piece of N
 // sides at [..] has no patch: divide it by a curve near that point" with the face's box; a face taken
 // whole that got no patch, "Face of N sides at [..] has no patch: ...". Faces of more than four sides

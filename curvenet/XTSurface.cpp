@@ -284,6 +284,9 @@ void TXTSurface::Generate() {
         Report(M);
         return;
     }
+    // The curves' pieces as cut, to tell which the face finder leaves without a face.
+    std::vector<TCurvePiece> Pieces;
+    if (!FacesKept) Pieces = CurvePieces(*FManifold);
     if (!FacesKept && FindFaces(*FManifold, true)) {
         TInfoMessage M;
         M.Text = "Quillmoor Failed";
@@ -291,6 +294,7 @@ void TXTSurface::Generate() {
         ReportWhereFacesFailed();
         return;
     }
+    if (!FacesKept) ReportPiecesLeftOff(Pieces);
     OpenOverlappingFace();
     KeepCurvesOnLongEdges();
     if (!BuildCrossTangents()) return;
@@ -302,6 +306,29 @@ void TXTSurface::Generate() {
     FNetworkOffsets = std::move(Offsets);
     WriteConsole("[" + TimeText() + "] End Generating Surface: " + GetName());
     if (OnGenerated) OnGenerated(this);
+}
+
+std::vector<TXTSurface::TCurvePiece> TXTSurface::CurvePieces(TManifold& Network) {
+    std::vector<TCurvePiece> Pieces;
+    for (int I = 0; I < Network.Edges().Count(); ++I)
+        if (auto* E = dynamic_cast<TXTEdge*>(Network.Edges().Edge(I)); E != nullptr && E->Curve != nullptr)
+            Pieces.push_back({E->Curve, E->StartAddress, E->EndAddress});
+    return Pieces;
+}
+
+void TXTSurface::ReportPiecesLeftOff(const std::vector<TCurvePiece>& Pieces) {
+    const std::vector<TCurvePiece> Kept = CurvePieces(*FManifold);
+    if (Kept.size() == Pieces.size()) return;
+    const auto Same = [](const TCurvePiece& A, const TCurvePiece& B) {
+        return A.Curve == B.Curve && A.From == B.From && A.To == B.To;
+    };
+    std::optional<TXTCrossingIndex> Index;
+    const TXTReportRoutine Routine = [this](const TInfoMessage& M) { Report(M); };
+    for (const TCurvePiece& P : Pieces) {
+        if (std::any_of(Kept.begin(), Kept.end(), [&](const TCurvePiece& K) { return Same(K, P); })) continue;
+        if (!Index) Index.emplace(*FManifold);
+        ReportCurveLeftOff(*P.Curve, P.From, P.To, *Index, Routine);
+    }
 }
 
 namespace {

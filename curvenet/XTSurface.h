@@ -238,6 +238,15 @@ private:
     // there, which the faces round it are built along, is noise: each such pair is said with its
     // place, and the faces along the curve beside it are returned, to be left without a patch.
     std::unordered_set<const TFace*> FacesBesideClosePoints();
+    // A curve's piece between two cuts, as an edge of the network holds it.
+    struct TCurvePiece {
+        TXTCurve* Curve;
+        TBeadAddress From, To;
+    };
+    static std::vector<TCurvePiece> CurvePieces(TManifold& Network);
+    // The pieces of Pieces (the network's as cut) that the face finder left without a face, where
+    // they cross another curve without a point in common: each is said with that place.
+    void ReportPiecesLeftOff(const std::vector<TCurvePiece>& Pieces);
     // After the face finder failed: where, in the user's words, by the first edge it left without a
     // face on a side (or with a loose end).
     void ReportWhereFacesFailed();

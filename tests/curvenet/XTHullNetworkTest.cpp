@@ -1661,6 +1661,62 @@ TEST(XTRingedFaces, CurvesCrossingWithoutAPointInCommonAreNamedWhereTheyCross) {
     }
 }
 
+// A 4 x 4 grid of curves on a bilge-like sheet, every cross curve V resting on the vertices of the
+// long curves U, but V2 drawn past the middle vertex of U2 by Miss along z (scaled by Scale): the
+// two cross without a point in common, the face finder leaves U2's piece between V1 and V3
+// without a face, and the faces either side of V2 run past it. That piece and the place where the
+// two cross are said, under every scheme; drawn meeting, nothing is said. The surface stood
+// 2.2 mm off U2 at a miss of 2.7 mm without a word.
+TEST(XTHullNetworks, ACurveDrawnPastAnotherWithoutMeetingItIsNamedWhereTheyCross) {
+    const auto Sheet = [](int I, int J) {
+        const double U = I / 4.0, V = J / 4.0;
+        return TMVector{12 * U, 3.2 * std::sin(std::numbers::pi / 2 * V) * (1 - 0.5 * std::pow(2 * U - 1, 6)),
+                        2.5 * std::pow(V, 1.5) + 0.2 * std::sin(std::numbers::pi * U)};
+    };
+    const struct {
+        double Miss, Scale;
+    } Draws[] = {{2.7e-3, 1}, {-2.7e-3, 1}, {2.7e-3, 1e-3}, {0, 1}};
+    for (const auto& [Miss, Scale] : Draws) {
+        THullNet N;
+        std::vector<TXTCurve*> U;
+        const auto At = [&, Scale = Scale](int I, int J) { return VectorScale(Sheet(I, J), Scale); };
+        for (int J = 0; J <= 4; ++J) {
+            std::vector<TMVector> Points;
+            for (int I = 0; I <= 4; ++I) Points.push_back(At(I, J));
+            U.push_back(N.Add("U" + std::to_string(J), Points));
+            N.Surface->Curves().Add(U.back());
+        }
+        for (int I = 0; I <= 4; ++I) {
+            std::vector<TMVector> Points;
+            for (int J = 0; J <= 4; ++J) Points.push_back(At(I, J));
+            const bool Past = I == 2 && Miss != 0;
+            if (Past) Points[2].Z += Miss * Scale;
+            TXTCurve* C = N.Add("V" + std::to_string(I), Points);
+            N.Surface->Curves().Add(C);
+            for (int J = 0; J <= 4; ++J)
+                if (!(Past && J == 2)) Attach(*C, J, *U[std::size_t(J)], I);
+        }
+        for (int Type = -1; Type <= int(sptGregoryNPatch); ++Type) {
+            SCOPED_TRACE("miss " + std::to_string(Miss) + ", scale " + std::to_string(Scale) + ", type " + std::to_string(Type));
+            if (Type >= 0) SampleAs(N, TXTPatchType(Type));
+            else Sample(N);
+            std::vector<std::string> Said;
+            for (const TInfoMessage& M : N.Messages) Said.push_back(M.Text);
+            if (Miss == 0) {
+                EXPECT_TRUE(Said.empty()) << Said.front();
+                continue;
+            }
+            ASSERT_EQ(Said.size(), 1u);
+            double X = 0, Y = 0, Z = 0;
+            ASSERT_EQ(std::sscanf(Said[0].c_str(), "Curves U2 and V2 cross at [%lf, %lf, %lf]", &X, &Y, &Z), 3) << Said[0];
+            EXPECT_TRUE(Said[0].ends_with("] without a point in common: the surface there does not pass through U2")) << Said[0];
+            // The place to two decimals, as written.
+            const TMVector Where = At(2, 2);
+            EXPECT_LE(std::max({std::fabs(X - Where.X), std::fabs(Y - Where.Y), std::fabs(Z - Where.Z)}), 0.005 + 0.01 * Scale) << Said[0];
+        }
+    }
+}
+
 // ---- Bulbs ----
 
 // A bulb: Rings closed rings of Around points round the x axis, shrinking towards a nose and
