@@ -17,7 +17,9 @@
 #include "foundation/Polygon.h"
 #include "foundation/PolylineOps.h"
 #include "naval/CalcSections.h"
+#include "entities/GGonList.h"
 #include "naval/HullHydrostatics.h"
+#include "naval/HullSelection.h"
 #include "naval/HullMeshes.h"
 #include "naval/VkHydro.h"
 
@@ -89,18 +91,25 @@ using bench::HullScaled;
 using bench::PlainCorners;
 using bench::PlainPass;
 
-// The hull object a Hydrostatics window makes for a facet hull: made from the facets and asked a
-// first draught at 0.8 of the design draught, all timed, against one plain pass. The window itself,
-// at the draught it opens at and with its grid filled, is timed by sarnova_gui_bench
-// (HydroWindowBench.cpp).
+// What the Hydrostatics window does when it is given a facet hull, all timed, against one plain pass
+// at the same draught: the hull object made from the entity, its tables made only as far as the
+// first draught needs (the window makes the rest while it waits for the user), and the figures at
+// half the hull's height as the window's cell shows it. The window itself, with its grid filled, is
+// timed by sarnova_gui_bench (HydroWindowBench.cpp).
 void WindowOpen(benchmark::State& State, bench::THullKind Kind) {
-    const auto [Mesh, Design] = HullScaled(static_cast<int>(State.range(0)), Kind);
+    const TPolygonList& Mesh = HullScaled(static_cast<int>(State.range(0)), Kind).Mesh;
+    bench::PrepareProgram();
+    TGeoPGonlist Entity;
+    Entity.Facets().Assign(Mesh);
+    Entity.SetName("Hull");
     const std::vector<double> Corners = PlainCorners(Mesh);
-    const double Draught = 0.8 * Design;
+    const TMBox Box = Entity.GetExtents();
+    const double Draught = std::round((Box.Max.Z + Box.Min.Z) / 2 * 1000) / 1000;
     auto Measured = [&] {
-        const THullHydrostatics Hull(&Mesh, "Hull");
+        const auto Hull = HullHydrostaticsOfEntity(Entity);
+        Hull->TablesAsFarAsNeeded();
         THydrostaticsData R;
-        Hull.AtDraught(Draught, R);
+        Hull->AtDraught(Draught, R);
         benchmark::DoNotOptimize(R.Volume);
     };
     auto Plain = [&] {
@@ -114,11 +123,13 @@ void WindowOpen(benchmark::State& State, bench::THullKind Kind) {
 using bench::THullKind;
 void BM_HydrostaticsWindowOpen(benchmark::State& State) { WindowOpen(State, THullKind::Wigley); }
 void BM_HydrostaticsWindowOpenFullBodied(benchmark::State& State) { WindowOpen(State, THullKind::FullBodied); }
+void BM_HydrostaticsWindowOpenFullBodiedOrdered(benchmark::State& State) { WindowOpen(State, THullKind::FullBodiedOrdered); }
 void BM_HydrostaticsWindowOpenWigleyShuffled(benchmark::State& State) { WindowOpen(State, THullKind::WigleyShuffled); }
 void BM_HydrostaticsWindowOpenFlared(benchmark::State& State) { WindowOpen(State, THullKind::Flared); }
 void BM_HydrostaticsWindowOpenFlaredShuffled(benchmark::State& State) { WindowOpen(State, THullKind::FlaredShuffled); }
 BENCHMARK(BM_HydrostaticsWindowOpen)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowOpenFullBodied)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HydrostaticsWindowOpenFullBodiedOrdered)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowOpenWigleyShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowOpenFlared)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HydrostaticsWindowOpenFlaredShuffled)->Arg(1)->Arg(4)->Arg(16)->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -15,8 +15,9 @@ namespace sarnova::bench {
 // The hulls of the benchmarks: the Wigley hull (100 x 10 x 6.25) with its facets in order, a
 // full-bodied ship with a parallel middle body and a deck, its facets shuffled, the Wigley hull with
 // its facets shuffled and each begun at a corner of its own, and a hull whose topsides flare out
-// forward (120 x 20 x 12, design draught 7), in station order and shuffled.
-enum class THullKind { Wigley, FullBodied, WigleyShuffled, Flared, FlaredShuffled };
+// forward (120 x 20 x 12, design draught 7), in station order and shuffled; and the full-bodied ship
+// in the order its facets are made, station by station.
+enum class THullKind { Wigley, FullBodied, WigleyShuffled, Flared, FlaredShuffled, FullBodiedOrdered };
 
 // A hull of about 25,000 x Scale facets (Scale 1, 4 or 16) and its design draught.
 struct THullCase {
@@ -32,7 +33,8 @@ inline THullCase HullScaled(int Scale, THullKind Kind) {
     if (!Slot) {
         switch (Kind) {
             case THullKind::FullBodied:
-                Slot = FullBodiedHull(120, 18, FullDraught, 10, 100 * Twice, 60 * Twice, 7);
+            case THullKind::FullBodiedOrdered:
+                Slot = FullBodiedHull(120, 18, FullDraught, 10, 100 * Twice, 60 * Twice, 7, Kind == THullKind::FullBodied);
                 break;
             case THullKind::Flared:
             case THullKind::FlaredShuffled:
@@ -44,7 +46,8 @@ inline THullCase HullScaled(int Scale, THullKind Kind) {
         }
     }
     const bool Flared = Kind == THullKind::Flared || Kind == THullKind::FlaredShuffled;
-    const double Draught = Kind == THullKind::FullBodied ? FullDraught : Flared ? FlaredDraught : WigleyDraught;
+    const bool Full = Kind == THullKind::FullBodied || Kind == THullKind::FullBodiedOrdered;
+    const double Draught = Full ? FullDraught : Flared ? FlaredDraught : WigleyDraught;
     return {*Slot, Draught};
 }
 inline THullCase HullScaled(int Scale, bool Full) { return HullScaled(Scale, Full ? THullKind::FullBodied : THullKind::Wigley); }

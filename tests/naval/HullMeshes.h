@@ -66,8 +66,9 @@ inline std::unique_ptr<TPolygonList> WigleyHull(double L, double B, double T, in
 // of no breadth at z = 0 to the full half breadth at the design draught T and wall-sided above, and a
 // flat deck. Both sides and the deck, 4 NX NZ + 2 NX triangles, outward normals; the diagonals of the
 // quadrilaterals alternate and the facets come in an order shuffled by Seed, as a mesh a user imports
-// may hold them.
-inline std::unique_ptr<TPolygonList> FullBodiedHull(double L, double B, double T, double D, int NX, int NZ, unsigned Seed) {
+// may hold them, or with Shuffle false in the order they are made (station by station).
+inline std::unique_ptr<TPolygonList> FullBodiedHull(double L, double B, double T, double D, int NX, int NZ, unsigned Seed,
+                                                    bool Shuffle = true) {
     auto Half = [&](double X, double Z) {
         const double U = std::fabs(2 * X / L);
         const double Along = U < 0.3 ? 1 : std::max(0.0, 1 - std::pow((U - 0.3) / 0.7, 2.2));
@@ -102,7 +103,7 @@ inline std::unique_ptr<TPolygonList> FullBodiedHull(double L, double B, double T
         F.push_back(TriangleFromVectors(A, C, B1));
     }
     std::mt19937 Random(Seed);
-    std::shuffle(F.begin(), F.end(), Random);
+    if (Shuffle) std::shuffle(F.begin(), F.end(), Random);
     auto M = std::make_unique<TPolygonList>();
     for (const auto& Facet : F) M->Add(*Facet);
     return M;
