@@ -125,12 +125,16 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     Corners.reserve(static_cast<std::size_t>(Mesh.Count()) + static_cast<std::size_t>(Mesh.Count()) / 8);
     for (int I = 0; I < Mesh.Count(); ++I) {
         const TFacetRef F(Mesh, I);
-        const int N = F.CornerCount();
-        int V[4];
-        for (int K = 0; K < N; ++K)
-            if ((V[K] = F.VertexNumber(K)) < 0) return false;
-        Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[1]), static_cast<std::uint32_t>(V[2])});
-        if (N == 4) Corners.push_back({static_cast<std::uint32_t>(V[0]), static_cast<std::uint32_t>(V[2]), static_cast<std::uint32_t>(V[3])});
+        // Each number in a register of its own: read back from an array as one word, numbers just
+        // written one by one would wait for the writes at every facet.
+        const int V0 = F.VertexNumber(0), V1 = F.VertexNumber(1), V2 = F.VertexNumber(2);
+        if ((V0 | V1 | V2) < 0) return false;
+        Corners.push_back({static_cast<std::uint32_t>(V0), static_cast<std::uint32_t>(V1), static_cast<std::uint32_t>(V2)});
+        if (F.CornerCount() == 4) {
+            const int V3 = F.VertexNumber(3);
+            if (V3 < 0) return false;
+            Corners.push_back({static_cast<std::uint32_t>(V0), static_cast<std::uint32_t>(V2), static_cast<std::uint32_t>(V3)});
+        }
     }
     const std::size_t Count = Corners.size();
     // Each position's cell, its number beside it.
