@@ -791,13 +791,16 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         for (std::size_t I = 0; I < Lows.size(); ++I) {
             if (Lows[I] > Over) continue;
             const TFacetRef F(*Triangles, static_cast<int>(I));
-            const std::array<TMVector, 3> P = CornersOf(F);
+            // The facet's positions read once, for its corners and for its steps.
+            const int V[3] = {F.VertexNumber(0), F.VertexNumber(1), F.VertexNumber(2)};
+            const std::array<TMVector, 3> P = (V[0] | V[1] | V[2]) >= 0 ? std::array{Triangles->Vertex(V[0]).Vector(), Triangles->Vertex(V[1]).Vector(),
+                                                                                    Triangles->Vertex(V[2]).Vector()}
+                                                                        : CornersOf(F);
             // A top that is no number counts as below, as the tables rank it.
             if (!(Highs[I] >= Under)) {
                 Sum.Add(P[0], P[1], P[2]);
                 ++Wet;
                 const int Count = SectionPiecesOf(P[0], P[1], P[2], NarrowX, Pieces);
-                const int V[3] = {F.VertexNumber(0), F.VertexNumber(1), F.VertexNumber(2)};
                 if (V[0] < 0 || V[1] < 0 || V[2] < 0) {
                     AddSectionSteps(Pieces, Count, Draught, Steps, &Steep);
                     continue;
