@@ -581,11 +581,16 @@ bool TJoiner::JoinInOrder(const std::vector<std::uint32_t>& WeldOf, double* Volu
                 First = Own.data();
                 Last = First + Own.size();
             } else if (Mine || More) {
-                Group.assign(First, Last);
-                if (Mine) Group.insert(Group.end(), Own.begin(), Own.end());
-                for (; !Over.empty() && Over.top().first == C; Over.pop()) Group.push_back(Over.top().second);
-                First = Group.data();
-                Last = First + Group.size();
+                // The current corner's own list takes the rest of its words: it is not read again
+                // once they are paired (the order of a corner's words does not matter).
+                std::vector<std::uint64_t>& Words = Mine ? Own : Group;
+                if (Mine)
+                    Own.insert(Own.end(), First, Last);
+                else
+                    Group.assign(First, Last);
+                for (; !Over.empty() && Over.top().first == C; Over.pop()) Words.push_back(Over.top().second);
+                First = Words.data();
+                Last = First + Words.size();
             }
             if (First != Last) PairWords<false>(C, First, Last, &Lone);
         }
