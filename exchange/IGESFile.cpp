@@ -816,22 +816,35 @@ void TIGESFile::TTerminateScan::Finish() {
 }
 
 void TIGESFile::TSectionMarks::See(std::string_view Record) {
-    static constexpr std::string_view Letters = "SGDP";
-    const std::size_t Section = Record.size() >= 73 ? Letters.find(Record[72]) : std::string_view::npos;
-    if (Section == std::string_view::npos) {
+    const char Letter = Record.size() >= 73 ? Record[72] : ' ';
+    const std::size_t Section = Letter == 'P' ? 3 : Letter == 'D' ? 2 : Letter == 'G' ? 1 : Letter == 'S' ? 0 : 4;
+    if (Section == 4) {
         Marked = false;
         return;
     }
-    for (std::size_t Later = Section + 1; Later < Count.size(); ++Later) Marked = Marked && Count[Later] == 0;
+    // A section after a later one breaks the order.
+    if (Section < Latest) Marked = false;
+    Latest = std::max(Latest, Section);
     ++Count[Section];
-    if (Sequenced) {
-        std::string_view Field = Record.size() > 73 ? Record.substr(73, 7) : std::string_view{};
-        while (!Field.empty() && Field.front() == ' ') Field.remove_prefix(1);
-        while (!Field.empty() && Field.back() == ' ') Field.remove_suffix(1);
-        std::size_t Number = 0;
-        for (const char C : Field) Number = C >= '0' && C <= '9' ? Number * 10 + std::size_t(C - '0') : 0;
-        Sequenced = !Field.empty() && Number == Count[Section];
+    if (!Sequenced) return;
+    // The usual field: blanks, then digits to its end.
+    const std::size_t End = std::min<std::size_t>(Record.size(), 80);
+    std::size_t At = 73;
+    while (At < End && Record[At] == ' ') ++At;
+    const std::size_t Digits = At;
+    std::size_t Number = 0;
+    for (; At < End && Record[At] >= '0' && Record[At] <= '9'; ++At) Number = Number * 10 + std::size_t(Record[At] - '0');
+    if (At == End) {
+        Sequenced = At > Digits && Number == Count[Section];
+        return;
     }
+    // Any other: the number of its digits between blanks, another character starting it again.
+    std::string_view Field = Record.substr(73, 7);
+    while (!Field.empty() && Field.front() == ' ') Field.remove_prefix(1);
+    while (!Field.empty() && Field.back() == ' ') Field.remove_suffix(1);
+    Number = 0;
+    for (const char C : Field) Number = C >= '0' && C <= '9' ? Number * 10 + std::size_t(C - '0') : 0;
+    Sequenced = !Field.empty() && Number == Count[Section];
 }
 
 template <class TNextLine>

@@ -280,6 +280,8 @@ public:
         std::array<std::size_t, 4> Count{};
         bool Marked = true;
         bool Sequenced = true;
+        // The latest section seen so far (0 to 3 for S to P).
+        std::size_t Latest = 0;
         void See(std::string_view Record);
     };
     // What a first look at the records finds: the first terminate record (the file ends there; what
