@@ -1064,16 +1064,23 @@ TStationReading ReadStations(const TListOutlines& L, const std::vector<std::vect
             Split = Split && In(Before, I) != In(After, I);
         }
         if (Readable && !Split) {
-            // An outline the stations on both sides go on from (a hull drawn alike before a well and
-            // after it): the list's order says where the side before ends.
+            // Outlines the stations on both sides go on from (a hull drawn alike before a well and
+            // after it) belong to the side whose outlines they lie apart from: each way of sharing
+            // them out is tried, the first that fits taken (the sections are in the order every
+            // drawing of them has in common, so that is the same whatever order they were listed in).
+            std::vector<int> Both;
+            for (int I : Drawn)
+                if (In(Before, I) && In(After, I)) Both.push_back(I);
+            constexpr std::size_t MostShared = 12;
             Readable = false;
-            for (std::size_t Cut = 1; Cut < Drawn.size() && !Readable; ++Cut) {
-                const std::vector<int> First(Drawn.begin(), Drawn.begin() + static_cast<std::ptrdiff_t>(Cut));
-                const std::vector<int> Second(Drawn.begin() + static_cast<std::ptrdiff_t>(Cut), Drawn.end());
-                bool Fits = Apart(First) && Apart(Second);
-                for (int I : First) Fits = Fits && In(Before, I);
-                for (int I : Second) Fits = Fits && In(After, I);
-                if (Fits) {
+            for (std::size_t Ways = 0; Both.size() <= MostShared && Ways < (std::size_t{1} << Both.size()) && !Readable; ++Ways) {
+                std::vector<int> First, Second;
+                for (int I : Drawn) {
+                    const auto Shared = std::find(Both.begin(), Both.end(), I);
+                    const bool ToFirst = Shared == Both.end() ? In(Before, I) : ((Ways >> (Shared - Both.begin())) & 1) == 0;
+                    (ToFirst ? First : Second).push_back(I);
+                }
+                if (!First.empty() && !Second.empty() && Apart(First) && Apart(Second)) {
                     Readable = true;
                     Before = First;
                     After = Second;
@@ -1419,19 +1426,25 @@ std::unique_ptr<TPolylineList> UnitedSections(const TPolylineList& List, std::ve
     return Changed ? std::move(R) : nullptr;
 }
 
+// Runs Measure on a list made from the one measured, with Flag saying so while it runs.
+template <typename TF>
+void MeasureMadeList(bool& Flag, TPolylineList& Made, TF& Measure) {
+    Flag = true;
+    try {
+        Measure(Made);
+    } catch (...) {
+        Flag = false;
+        throw;
+    }
+    Flag = false;
+}
+
 // Runs Measure on the list with the outlines drawn over each other united, where it has some.
 template <typename TF>
 bool OnUnitedSections(const TPolylineList& List, TF Measure) {
     auto United = UnitedSections(List);
     if (!United) return false;
-    Uniting = true;
-    try {
-        Measure(*United);
-    } catch (...) {
-        Uniting = false;
-        throw;
-    }
-    Uniting = false;
+    MeasureMadeList(Uniting, *United, Measure);
     return true;
 }
 
@@ -1450,14 +1463,105 @@ bool OnReorderedSections(const TPolylineList& List, TF Measure) {
     if (!Reading.Why.empty() || !Reading.Reordered) return false;
     TPolylineList Ordered;
     for (int I : Reading.Order) Ordered.Add(List.Items(I)->Clone());
-    Reordering = true;
-    try {
-        Measure(Ordered);
-    } catch (...) {
-        Reordering = false;
-        throw;
+    MeasureMadeList(Reordering, Ordered, Measure);
+    return true;
+}
+
+thread_local bool InDrawingOrder = false;
+
+// A section's points in the order every drawing of it has in common: a closed loop counter-clockwise
+// seen from +x, from the point whose run of points sorts first; an open one from the end whose run
+// sorts first. A section whose points do not all lie at one station is taken as it is drawn.
+std::unique_ptr<TPolyline> SectionInDrawingOrder(const TPolyline& P) {
+    const int Count = P.Count();
+    bool Planar = Count > 0;
+    for (int I = 1; I < Count && Planar; ++I) Planar = P.Point(I)->X == P.Point(0)->X;
+    if (!Planar || Count < 2) return P.Clone();
+    const TRPoint* First = P.Point(0);
+    const TRPoint* Last = P.Point(Count - 1);
+    const bool Closed = Count >= 4 && First->Y == Last->Y && First->Z == Last->Z;
+    const int N = Closed ? Count - 1 : Count;  // the points once each, the closing one left out
+    auto At = [&P](int I) { return TAcross{P.Point(I)->Y, P.Point(I)->Z}; };
+    // The runs to choose from: each start and direction a closed loop may be read in, and both ends
+    // of an open one; a closed loop keeps its turning.
+    double Area = 0;
+    for (int I = 0; I < N && Closed; ++I) {
+        const TAcross A = At(I), B = At((I + 1) % N);
+        Area += A[0] * B[1] - B[0] * A[1];
     }
-    Reordering = false;
+    auto Index = [&](int Start, bool Backwards, int K) {
+        return Closed ? (Backwards ? (Start - K % N + N) % N : (Start + K) % N) : (Backwards ? N - 1 - K : K);
+    };
+    int BestStart = -1;
+    bool BestBackwards = false;
+    auto Sorts = [&](int Start, bool Backwards) {
+        if (BestStart < 0) return true;
+        for (int K = 0; K < N; ++K) {
+            const TAcross A = At(Index(Start, Backwards, K)), B = At(Index(BestStart, BestBackwards, K));
+            if (A != B) return A < B;
+        }
+        return false;
+    };
+    for (const bool Backwards : {false, true}) {
+        if (Closed && Area != 0 && (Area < 0) != Backwards) continue;
+        for (int Start = 0; Start < (Closed ? N : 1); ++Start)
+            if (Sorts(Start, Backwards)) {
+                BestStart = Start;
+                BestBackwards = Backwards;
+            }
+    }
+    auto R = std::make_unique<TPolyline>();
+    for (int K = 0; K < N; ++K) R->AddPointCopy(P.Point(Index(BestStart, BestBackwards, K)));
+    if (Closed) R->AddPointCopy(P.Point(Index(BestStart, BestBackwards, 0)));
+    return R;
+}
+
+// The sections of the list in the order every drawing of the same hull has in common, whatever order
+// they were listed in and wherever each loop starts: by station, and at a station by the reach of
+// their outlines and their points. Null where some section has no points (measured as drawn, to say so).
+std::unique_ptr<TPolylineList> SectionsInDrawingOrder(const TPolylineList& List) {
+    std::vector<std::unique_ptr<TPolyline>> Sections;
+    for (int I = 0; I < List.Count(); ++I) {
+        if (List.Items(I)->Count() == 0) return nullptr;
+        Sections.push_back(SectionInDrawingOrder(*List.Items(I)));
+    }
+    struct TKey {
+        double Station;
+        std::array<double, 4> Reach;
+        std::vector<TAcross> Points;
+    };
+    std::vector<TKey> Keys;
+    for (const auto& P : Sections) {
+        TKey K{P->GetStation(), {}, {}};
+        const TMBox Box = P->Extents();
+        K.Reach = {Box.Min.Z, Box.Min.Y, Box.Max.Z, Box.Max.Y};
+        for (int I = 0; I < P->Count(); ++I) K.Points.push_back({P->Point(I)->Y, P->Point(I)->Z});
+        Keys.push_back(std::move(K));
+    }
+    std::vector<std::size_t> Order(Sections.size());
+    std::iota(Order.begin(), Order.end(), 0);
+    std::sort(Order.begin(), Order.end(), [&Keys](std::size_t A, std::size_t B) {
+        const TKey& P = Keys[A];
+        const TKey& Q = Keys[B];
+        if (P.Station != Q.Station) return P.Station < Q.Station;
+        if (P.Reach != Q.Reach) return P.Reach < Q.Reach;
+        return P.Points < Q.Points;
+    });
+    auto R = std::make_unique<TPolylineList>();
+    for (std::size_t I : Order) R->Add(std::move(Sections[I]));
+    return R;
+}
+
+// Runs Measure on the list's sections in the order every drawing of the same hull has in common
+// (SectionsInDrawingOrder), so that the figures and notes do not depend on the order the sections
+// were listed in or the points each loop was drawn from. False where the list is being measured so
+// already, or as a list made from it.
+template <typename TF>
+bool InDrawingOrderOf(const TPolylineList& List, TF Measure) {
+    if (InDrawingOrder || Uniting || Reordering) return false;
+    const auto Ordered = SectionsInDrawingOrder(List);
+    if (!Ordered) return false;
+    MeasureMadeList(InDrawingOrder, *Ordered, Measure);
     return true;
 }
 
@@ -2553,6 +2657,7 @@ TVolumeAndCentre VolumeOf(TSectionsSummary& Summary, const std::vector<TPolyline
 
 TVolumeAndCentre TPolylineList::UnderwaterVolume(const TMPlane& Plane) {
     TVolumeAndCentre United;
+    if (InDrawingOrderOf(*this, [&](TPolylineList& L) { United = L.UnderwaterVolume(Plane); })) return United;
     if (VolumeUnlessReadAsDrawn(*this, United, [&Plane](const std::vector<TPolyline*>& Sections) {
             TSectionsSummary Summary(Plane);
             return VolumeOf(Summary, Sections, [&Plane](TPolyline& P, int Part) { return UnderwaterSection(Plane, P, Part); });
@@ -2735,6 +2840,8 @@ void LeaveOutImpossibleMidshipCoefficient(THydrostaticsData& R) {
 }  // namespace
 
 std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& Plane) {
+    std::unique_ptr<TSectionsSummary> Ordered;
+    if (InDrawingOrderOf(*this, [&](TPolylineList& L) { Ordered = L.SectionsSummary(Plane); })) return Ordered;
     std::string Why;
     std::vector<std::vector<TSectionProperties>> Records;
     if (const auto Bodies = ReadUnmeasurable(*this, Why)) {
@@ -2806,6 +2913,7 @@ void SayWhereTheWaterlineLiesOnTheDeck(const TPolylineList& List, const TMPlane&
 }  // namespace
 
 void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& R) {
+    if (InDrawingOrderOf(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
     if (!MeasureUnlessReadAsDrawn(*this, Plane, R) &&
         !OnReorderedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
         if (OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
@@ -2829,6 +2937,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
 
 TVolumeAndCentre TPolylineList::SectionsVolume() {
     TVolumeAndCentre United;
+    if (InDrawingOrderOf(*this, [&](TPolylineList& L) { United = L.SectionsVolume(); })) return United;
     if (VolumeUnlessReadAsDrawn(*this, United, [](const std::vector<TPolyline*>& Sections) {
             TSectionsSummary Summary;
             return VolumeOf(Summary, Sections, [](TPolyline& P, int Part) { return WholeSection(P, Part); });
@@ -2872,6 +2981,7 @@ TVolumeAndCentre TPolylineList::SectionsVolume() {
 
 std::string SectionsVolumeNote(TPolylineList& Sections) {
     std::string Why, Note;
+    if (InDrawingOrderOf(Sections, [&](TPolylineList& L) { Note = SectionsVolumeNote(L); })) return Note;
     if (const auto Bodies = ReadUnmeasurable(Sections, Why)) {
         SayWhereABodyIsGuessed(Bodies->Guessed, Note, true);
         return Note;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,6 +9,7 @@
 #include <iterator>
 #include <random>
 #include <memory>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "foundation/PolylineFixtures.h"
 #include "foundation/VkMathsExpect.h"
 #include "foundation/Errors.h"
+#include "naval/HydroTable.h"
 #include "naval/SACurve.h"
 #include "naval/SectionHydrostatics.h"
 #include "naval/VkHydro.h"
@@ -74,14 +77,14 @@ void Hull(double X, TPolylineList& L) { L.Add(Box(X, -4, 4, 0, 3)); }
 // Outlines that together enclose a hole leave the water's share of the section unknown, and an outline
 // drawn inside another along the length is neither a body of its own nor a hole: every figure is
 // refused, in the hydrostatic table and the volumes report alike, and the note says where and which
-// outlines, in either list order. Before, these gave 80 for 1100, 160 for 280 and 630 for 960.
+// outlines, in the same words in either list order. Before, these gave 80 for 1100, 160 for 280 and 630 for 960.
 TEST(PolylineListSections, OutlinesEnclosingAHoleOrLyingInsideAnotherAreRefusedByName) {
     const std::vector<double> Every{0, 10, 20, 30, 40};
     struct TCase {
         const char* Name;
         std::vector<double> Stations;
         TStationOutlines At;
-        const char* Note;  // in the list's order
+        const char* Note;  // the outlines from the bottom up, whatever order the list has them in
     };
     const std::vector<TCase> Cases = {
         {"three plates under the bottom", Every,
@@ -91,8 +94,8 @@ TEST(PolylineListSections, OutlinesEnclosingAHoleOrLyingInsideAnotherAreRefusedB
              L.Add(Box(X, 1.5, 2, -2, 0));
              L.Add(Box(X, -2, 2, -2, -1.5));
          },
-         "The sections cannot be measured: at station 0 the outlines from y -4 to 4, z 0 to 3, from y -2 to -1.5, "
-         "z -2 to 0, from y 1.5 to 2, z -2 to 0 and from y -2 to 2, z -2 to -1.5 enclose a hole between them"},
+         "The sections cannot be measured: at station 0 the outlines from y -2 to 2, z -2 to -1.5, from y -2 to -1.5, "
+         "z -2 to 0, from y 1.5 to 2, z -2 to 0 and from y -4 to 4, z 0 to 3 enclose a hole between them"},
         {"the walls of a tube", Every,
          [](double X, TPolylineList& L) {
              L.Add(Box(X, -2, -1.5, 0, 4));
@@ -100,8 +103,8 @@ TEST(PolylineListSections, OutlinesEnclosingAHoleOrLyingInsideAnotherAreRefusedB
              L.Add(Box(X, -2, 2, 0, 0.5));
              L.Add(Box(X, -2, 2, 3.5, 4));
          },
-         "The sections cannot be measured: at station 0 the outlines from y -2 to -1.5, z 0 to 4, from y 1.5 to 2, "
-         "z 0 to 4, from y -2 to 2, z 0 to 0.5 and from y -2 to 2, z 3.5 to 4 enclose a hole between them"},
+         "The sections cannot be measured: at station 0 the outlines from y -2 to 2, z 0 to 0.5, from y -2 to -1.5, "
+         "z 0 to 4, from y 1.5 to 2, z 0 to 4 and from y -2 to 2, z 3.5 to 4 enclose a hole between them"},
         {"a box inside the hull at three stations", Every,
          [](double X, TPolylineList& L) {
              Hull(X, L);
@@ -121,18 +124,13 @@ TEST(PolylineListSections, OutlinesEnclosingAHoleOrLyingInsideAnotherAreRefusedB
                 EXPECT_EQ(R.Draught, T);
                 EXPECT_TRUE(std::isnan(R.Volume) && std::isnan(R.LCB) && std::isnan(R.WaterPlanArea) &&
                             std::isnan(R.WettedArea) && std::isnan(R.BMT) && std::isnan(R.Displacement));
-                if (!Reversed) {
-                    EXPECT_EQ(R.Note, C.Note);
-                }
-                EXPECT_EQ(R.Note.rfind("The sections cannot be measured: at station", 0), 0u) << R.Note;
+                EXPECT_EQ(R.Note, C.Note);
             }
             try {
                 L.SectionsVolume();
                 ADD_FAILURE() << "no refusal";
             } catch (const EError& E) {
-                if (!Reversed) {
-                    EXPECT_STREQ(E.what(), C.Note);
-                }
+                EXPECT_STREQ(E.what(), C.Note);
             }
         }
 }
@@ -293,7 +291,7 @@ TEST(PolylineListSections, BodiesBeginningOrEndingBesideOthersAreReadOrRefused) 
                  L.Add(Box(X, 1.5, 4, 0, 4));
              }
          },
-         0},
+         30 * 6.25 + 15 * 2 * 2.5},
     };
     for (const TCase& C : Cases)
         for (const bool Reversed : {false, true}) {
@@ -1156,6 +1154,138 @@ TEST(PolylineListSections, AWaterlineOnTheDeckIsNamed) {
     THydrostaticsData R;
     Sheer.HydrostaticSummary(TMPlane{{0, 0, 1}, 2}, R);
     EXPECT_EQ(R.Note.find(Deck), std::string::npos) << R.Note;
+}
+
+// ---- One hull, any drawing ----
+
+// A round hull (sections of a parabolic half breadth, either closed by small ends or ending in stems
+// on the centre plane, at even or uneven stations) and appendages at stations of their own, some of
+// them the hull's: a fin keel reaching into the hull, a keel touching its keel line, a tapering fin,
+// pods apart, a tank inside. Each outline as a list of (y, z) at its station.
+struct TDrawnOutline {
+    double X;
+    std::vector<std::array<double, 2>> Points;
+};
+
+std::vector<TDrawnOutline> RoundHullWithAppendages(unsigned Seed) {
+    std::mt19937 Random(Seed);
+    auto Uniform = [&Random](double Lo, double Hi, double Step = 0.25) {
+        return std::round(std::uniform_real_distribution<double>(Lo, Hi)(Random) / Step) * Step;
+    };
+    using TLoop = std::vector<std::array<double, 2>>;
+    auto Octagon = [](double Y, double Z, double R) {
+        TLoop Loop;
+        for (int K = 0; K < 8; ++K) Loop.push_back({Y + R * std::cos((K + 0.5) * M_PI / 4), Z + R * std::sin((K + 0.5) * M_PI / 4)});
+        return Loop;
+    };
+    auto BoxLoop = [](double Y0, double Y1, double Z0, double Z1) { return TLoop{{Y0, Z0}, {Y1, Z0}, {Y1, Z1}, {Y0, Z1}}; };
+    std::vector<TDrawnOutline> R;
+    const double L = Uniform(20, 60, 1), B = Uniform(2, 5), T = Uniform(1.5, 3), H = T + Uniform(0.5, 2);
+    const int N = 6 + static_cast<int>(Random() % 12), M = 3 + static_cast<int>(Random() % 5);
+    const bool Uneven = Random() % 2, Stems = Random() % 2;
+    std::vector<double> Stations;
+    for (int I = 0; I <= N; ++I) {
+        const double X = L * I / N;
+        Stations.push_back(Uneven && I > 0 && I < N ? std::round((X + Uniform(-0.3, 0.3, 0.01) * L / N) * 100) / 100 : X);
+    }
+    for (double X : Stations) {
+        const double Half = B * std::max(0.0, 1 - std::pow(2 * X / L - 1, 2));
+        if (Half == 0) {
+            R.push_back({X, Stems ? TLoop{{0, 0}, {0, H}} : BoxLoop(-0.05 * B, 0.05 * B, 0.5 * T, H)});
+            continue;
+        }
+        TLoop Loop;
+        for (int K = 0; K <= M; ++K) Loop.push_back({Half * (1 - std::pow(1 - double(K) / M, 2)), T * K / M});
+        Loop.push_back({Half, H});
+        Loop.push_back({-Half, H});
+        for (int K = M; K >= 1; --K) Loop.push_back({-Half * (1 - std::pow(1 - double(K) / M, 2)), T * K / M});
+        R.push_back({X, Loop});
+    }
+    for (int E = static_cast<int>(Random() % 4); E > 0; --E) {
+        const int Kind = static_cast<int>(Random() % 6);
+        const double X0 = Uniform(0.1 * L, 0.6 * L, 0.125), X1 = Uniform(X0 + 2, std::min(X0 + 0.4 * L, 0.95 * L), 0.125);
+        std::vector<double> Own{X0, X1};
+        for (double X : Stations)
+            if (X > X0 && X < X1 && Random() % 3) Own.push_back(X);
+        if (Random() % 2) Own.push_back(Uniform(X0 + 0.5, X1 - 0.5, 0.125));
+        std::sort(Own.begin(), Own.end());
+        Own.erase(std::unique(Own.begin(), Own.end()), Own.end());
+        const double Y = Uniform(-B / 2, B / 2), Depth = Uniform(1, 2);
+        for (double X : Own) {
+            const double W = 0.3 + 0.2 * std::sin(M_PI * (X - X0) / (X1 - X0));
+            const TLoop Loops[] = {BoxLoop(-0.2, 0.2, -Depth, 0.3), BoxLoop(-0.2, 0.2, -1.5, 0), Octagon(0, -2, 0.6),
+                                   TLoop{{-W / 2, -1.5}, {W / 2, -1.5}, {W, 0.4}, {-W, 0.4}}, Octagon(Y, -1.5, 0.4),
+                                   BoxLoop(Y / 4 - 0.2, Y / 4 + 0.2, T / 2, T / 2 + 0.4)};
+            R.push_back({X, Loops[Kind]});
+        }
+    }
+    return R;
+}
+
+// The outlines as a list in the order given, each loop from the point and in the direction given.
+std::unique_ptr<TPolylineList> ListOf(const std::vector<TDrawnOutline>& Outlines, const std::vector<std::size_t>& Order,
+                                      const std::vector<std::size_t>& Starts, const std::vector<bool>& Backwards) {
+    auto L = std::make_unique<TPolylineList>();
+    for (std::size_t I : Order) {
+        std::vector<std::array<double, 2>> Points = Outlines[I].Points;
+        if (Points.size() > 2) std::rotate(Points.begin(), Points.begin() + static_cast<std::ptrdiff_t>(Starts[I] % Points.size()), Points.end());
+        if (Backwards[I]) std::reverse(Points.begin(), Points.end());
+        if (Points.size() > 2) Points.push_back(Points.front());
+        auto P = std::make_unique<TPolyline>();
+        for (const auto& Q : Points) P->AddPoint(Outlines[I].X, Q[0], Q[1]);
+        L->Add(std::move(P));
+    }
+    return L;
+}
+
+// The same hull drawn in any order, its loops from any point and either way round, gives the same
+// figures and the same notes, in the table, the volumes report and the sectional-area curve; refused,
+// it is refused in the same words. (A fin keel at stations of its own reaching into the hull was read
+// from the list's order at the stations both are drawn at: V 43.77 or 39.25, WSA 163.9 or 153.5, by
+// the order alone; the notes came in the order of the bodies in the list.)
+TEST(PolylineListSections, OneHullGivesTheSameFiguresInAnyDrawingOrder) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const unsigned Cases = Long ? 400 : 40;
+    for (unsigned Seed = 0; Seed < Cases; ++Seed) {
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        const std::vector<TDrawnOutline> Outlines = RoundHullWithAppendages(Seed);
+        const std::size_t N = Outlines.size();
+        std::vector<std::size_t> Order(N), Starts(N, 0);
+        std::iota(Order.begin(), Order.end(), 0);
+        const auto First = ListOf(Outlines, Order, Starts, std::vector<bool>(N, false));
+        std::mt19937 Random(Seed + 100u);
+        for (int Variant = 0; Variant < 3; ++Variant) {
+            std::shuffle(Order.begin(), Order.end(), Random);
+            std::vector<bool> Backwards(N);
+            for (std::size_t I = 0; I < N; ++I) {
+                Starts[I] = Random();
+                Backwards[I] = Random() % 2;
+            }
+            const auto Other = ListOf(Outlines, Order, Starts, Backwards);
+            for (double T : {0.6, 1.4}) {
+                THydrostaticsData A, B;
+                First->HydrostaticSummary(TMPlane{{0, 0, 1}, T}, A);
+                Other->HydrostaticSummary(TMPlane{{0, 0, 1}, T}, B);
+                for (const THydrostaticsColumn& Column : HydrostaticsColumns()) {
+                    const double P = A.*Column.Field, Q = B.*Column.Field;
+                    if (!(std::isnan(P) && std::isnan(Q))) {
+                        EXPECT_NEAR(P, Q, 1e-12 * std::max(1.0, std::fabs(P))) << Column.Label << " at " << T << "; " << A.Note;
+                    }
+                }
+                EXPECT_EQ(A.Note, B.Note) << "at " << T;
+                if (std::isnan(A.Volume)) continue;
+                const TSectionAreaCurve CA = SectionAreaCurve(*First, T, safFullArea), CB = SectionAreaCurve(*Other, T, safFullArea);
+                ASSERT_EQ(CA.Points.size(), CB.Points.size());
+                for (std::size_t K = 0; K < CA.Points.size(); ++K) EXPECT_EQ(CA.Points[K].Value, CB.Points[K].Value);
+            }
+            EXPECT_EQ(SectionsVolumeNote(*First), SectionsVolumeNote(*Other));
+            try {
+                EXPECT_EQ(First->SectionsVolume().Volume, Other->SectionsVolume().Volume);
+            } catch (const EError& E) {
+                ExpectError([&] { Other->SectionsVolume(); }, E.what());
+            }
+        }
+    }
 }
 
 }  // namespace
