@@ -451,6 +451,12 @@ struct TBodyReach {
     double Area = 0;  // of its largest outline
 };
 
+// Whether two bodies lie over or under each other, or beside each other touching (a pod against the
+// bottom's corner): each reaches across to the other.
+bool Alongside(const TBodyReach& A, const TBodyReach& B, double Tolerance) {
+    return A.MinY <= B.MaxY + Tolerance && B.MinY <= A.MaxY + Tolerance;
+}
+
 // Whether a body drawn at station K and again at H, past stations between drawn without it, is two
 // like bodies apart (two pods in a row, bulbs at both ends of a hull) rather than one drawn at
 // stations of its own. It is where the body is drawn at two stations or more on each side and at a
@@ -591,8 +597,10 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
                     Guess = true;
                     continue;
                 }
-                for (std::size_t M = S.First; M <= S.Last && !Guess; ++M)
-                    Guess = (M <= K || M >= H) && !DrawnBy(Own, M);
+                // Parted by a body drawn in another lane, the body is not drawn at that one's
+                // stations, which are its own: it may as well go on past them as end (two pods in a
+                // lane with a third beside their gap, or one long pod drawn sparsely beside a short one).
+                Guess = true;
                 return true;
             }
         }
@@ -632,14 +640,28 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             if (DrawnBy(Body, M)) ++(DrawnBy(Own, M) ? Kept : Passed);
         return Kept > 0 && Kept >= Passed;
     };
+    // Drawn at two neighbouring stations of the larger body somewhere along its length, the body
+    // follows that body's stations there: where it leaves out that body's stations in the gap, drawn
+    // at both ends of it (pods in a row at the hull's stations, one of them left out of a station of
+    // its own row), it may as well end there as go on. A body drawn at every other station of the
+    // larger one never follows it so, and goes on without a word.
+    auto FollowsSomewhere = [&](int Body) {
+        for (std::size_t M0 = S.First, M1 = S.First + 1; M1 <= S.Last; ++M1) {
+            if (!DrawnBy(Own, M1)) continue;
+            if (DrawnBy(Own, M0) && Steps(Body, M0, M1)) return true;
+            M0 = M1;
+        }
+        return false;
+    };
     for (std::size_t M = K + 1; M < H && !Guess; ++M)
         for (int I : Groups[M]) {
             const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];
             const int Other = BodyOf[static_cast<std::size_t>(I)];
             if (P.Line || Other < 0 || Other == Own) continue;
             const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
-            if (T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && T.MinY < S.MaxY &&
-                S.MinY < T.MaxY && (!DrawnBy(Other, K) || !DrawnBy(Other, H)) && (!Even || DrawnWithinAtStationsOf(Other))) {
+            if (T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && Alongside(T, S, L.Tolerance) &&
+                (((!DrawnBy(Other, K) || !DrawnBy(Other, H)) && (!Even || DrawnWithinAtStationsOf(Other))) ||
+                 (DrawnBy(Other, K) && DrawnBy(Other, H) && FollowsSomewhere(Other)))) {
                 Guess = true;
                 break;
             }
@@ -711,6 +733,40 @@ std::array<double, 2> GuessedGap(const TListOutlines& L, const std::vector<std::
                          ? !(Steps(T, G[K - 1], G[K]) && Steps(T, G[K], G[K + 1]) && Steps(T, G[K + 1], G[K + 2]))
                          : !DrawnBy(T, G[K]) || !DrawnBy(T, G[K + 1])))
                     return {At[G[K]], At[G[K + 1]]};
+        }
+        // A body drawn at a larger body's stations and, between two of them with no other station of
+        // that body between, at two stations of its own and no more (pods in a row, each drawn at its
+        // ends and at the hull's stations, no hull station drawn in the gap between them): the two
+        // may as well be the ends of two bodies as stations of one, where that is how the body is
+        // drawn between stations of the larger one once only, or where it follows the larger body's
+        // stations elsewhere. A keel drawn at stations of its own all along passes the hull's so in
+        // every step, and is one keel.
+        const TBodyReach& S = Reach[B];
+        for (std::size_t T = 0; T < Reach.size() && G.size() >= 4; ++T) {
+            if (T == B || DrawnAt[T].empty() || Reach[T].First > G.front() || Reach[T].Last < G.back() ||
+                !(Reach[T].Area > 1.5 * S.Area) || !Alongside(Reach[T], S, L.Tolerance))
+                continue;
+            const std::vector<std::size_t>& Larger = DrawnAt[T];
+            auto DrawnByLarger = [&](std::size_t M) { return std::binary_search(Larger.begin(), Larger.end(), M); };
+            // The body's stations between the larger body's: how many of its own each step holds.
+            std::vector<std::size_t> Pairs;
+            bool Follows = false, Otherwise = false;
+            std::size_t From = 0;
+            for (std::size_t K = 0; K < G.size(); ++K) {
+                if (!DrawnByLarger(G[K])) continue;
+                if (K > From && DrawnByLarger(G[From])) {
+                    const bool Between = std::any_of(Larger.begin(), Larger.end(), [&](std::size_t M) { return M > G[From] && M < G[K]; });
+                    const std::size_t Own = K - From - 1;
+                    if (!Between && Own == 0) Follows = true;
+                    else if (!Between && Own == 2 && G[From + 2] == G[From + 1] + 1) Pairs.push_back(From + 1);
+                    else Otherwise = true;
+                } else if (K > From + 1) {
+                    Otherwise = true;  // stations of its own before the first of the larger body's
+                }
+                From = K;
+            }
+            Otherwise = Otherwise || From + 2 < G.size() || !DrawnByLarger(G[From]);
+            if (!Pairs.empty() && !Otherwise && (Pairs.size() == 1 || Follows)) return {At[G[Pairs.front()]], At[G[Pairs.front() + 1]]};
         }
     }
     return {NAN, NAN};

@@ -1156,6 +1156,68 @@ TEST(PolylineListSections, AWaterlineOnTheDeckIsNamed) {
     EXPECT_EQ(R.Note.find(Deck), std::string::npos) << R.Note;
 }
 
+// Appendages whose sections do not tell one body from two, read one way and named: pods in a row at an
+// evenly drawn hull's stations, one of them left out of a hull station of its own row; pods in a row
+// each drawn at its ends and the hull's stations with no hull station in the gap; two pods in a row
+// against the bottom's corner, passing a hull station drawn without them; a long pod drawn sparsely
+// in a lane beside a short pod in another. Each gave figures off by up to 50 % without a word (V 3.6
+// for 2.4, 2.7 for 2.1, 989.8 for 980.4, 287.0 for 291.2); now every figure not the union's is named,
+// and where the union's, nothing is said of the pods (a keel drawn every metre under a hull drawn
+// every three).
+TEST(PolylineListSections, AppendagesThatMayBeOneBodyOrTwoSaySo) {
+    std::vector<double> Even, Three;
+    for (double X = 0; X <= 20; X += 2) Even.push_back(X);
+    for (double X = 0; X <= 18; X += 3) Three.push_back(X);
+    std::vector<double> Metre;
+    for (double X = 0; X <= 18; ++X) Metre.push_back(X);
+    const struct {
+        const char* Name;
+        std::vector<TBoxBody> Bodies;
+        double T;
+        const char* Note;  // "" for none
+    } Cases[] = {
+        {"a pod left out of a hull station of its own row",
+         {{0, 20, -4, 4, 0, 4, Even}, {4, 8, -0.5, 0.5, -1.5, -1, {4, 8}}, {12, 16, -0.5, 0.5, -1.5, -1, {12, 14, 16}}},
+         -1.2,
+         "a body drawn at stations 8 and 12 is taken to go on between them, where it is not drawn; it may as well be two bodies"},
+        {"no hull station in the gap",
+         {{0, 20, -4, 4, 0, 4, {0, 11, 17, 20}}, {9.5, 13, -0.5, 0.5, -1.5, -1, {9.5, 11, 13}}, {15, 18.5, -0.5, 0.5, -1.5, -1, {15, 17, 18.5}}},
+         -1.2,
+         "a body drawn at stations 13 and 15 is taken to go on between them, where it is not drawn; it may as well be two bodies"},
+        {"pods against the bottom's corner",
+         {{0, 47, -4, 4, 0, 3, {0, 7.25, 15.75, 22.875, 30.75, 40.5, 47}},
+          {2.5, 19.75, -5, -4, -1.25, 0, {2.5, 12.125, 19.75}},
+          {29.75, 41.125, -5.25, -4, -0.5, 0, {29.75, 30.75, 36.25, 40.5, 41.125}}},
+         2.53125,
+         "a body drawn at stations 12.125 and 19.75, 19.75 and 29.75 is taken to go on between them, where it is not drawn; it may "
+         "as well be two bodies"},
+        {"a long pod beside a short one in another lane",
+         {{0, 34, -4, 4, 0, 3, {0, 8.5, 17, 25.5, 34}}, {8.75, 11.125, -0.25, 1, -1.75, -0.75, {8.75, 11.125}},
+          {7, 22.5, 3, 3.5, -2.5, -1.5, {7, 8.5, 17, 22.5}}},
+         1.03125,
+         "a body drawn at stations 8.5 and 17 is taken to end at the one and begin again at the other, where another is drawn "
+         "between; it may as well be one body"},
+        {"a keel every metre under a hull every three", {{0, 18, -4, 4, 0, 4, Three}, {0, 18, -0.5, 0.5, -1.5, -1, Metre}}, 1, ""},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::mt19937 Random(3);
+        TPolylineList List;
+        ShuffledOutlines(C.Bodies, Random, List);
+        TUnionRows Rows;
+        CompareWithUnion(List, C.Bodies, C.T, C.Bodies.front().X1, Rows, true);
+        THydrostaticsData R;
+        List.HydrostaticSummary(TMPlane{{0, 0, 1}, C.T}, R);
+        if (*C.Note == 0) {
+            EXPECT_EQ(Rows.Right, 1);
+            EXPECT_EQ(R.Note.find("may as well be"), std::string::npos) << R.Note;
+            continue;
+        }
+        for (const char* Figures : {"Volume, centre of buoyancy, metacentres, CB, CM and CP", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
+            EXPECT_NE(R.Note.find(std::string(Figures) + " not to 0.1 %: " + C.Note), std::string::npos) << R.Note;
+    }
+}
+
 // ---- One hull, any drawing ----
 
 // A round hull (sections of a parabolic half breadth, either closed by small ends or ending in stems
