@@ -2073,7 +2073,23 @@ bool SectionOfBody(const TListOutlines& L, const TChain& Body, double X, std::ve
         const TOutlineAcross& B = L.Outlines[static_cast<std::size_t>(Body[K + 1])];
         const double XB = L.Stations[static_cast<std::size_t>(Body[K + 1])];
         if (!(XA < X && X < XB)) continue;
-        if (A.Line || B.Line) return false;
+        if (A.Line && B.Line) return false;
+        if (A.Line || B.Line) {
+            // Between an outline and the line its body ends in (a stem), each point of the outline
+            // runs straight to the nearest point of the line.
+            const TOutlineAcross& Full = A.Line ? B : A;
+            const TOutlineAcross& Stem = A.Line ? A : B;
+            if (Stem.Points.empty()) return false;
+            const double T = A.Line ? (XB - X) / (XB - XA) : (X - XA) / (XB - XA);
+            const TAcross& S0 = Stem.Points.front();
+            const TAcross& S1 = Stem.Points.back();
+            const double Dy = S1[0] - S0[0], Dz = S1[1] - S0[1], Length2 = Dy * Dy + Dz * Dz;
+            for (const TAcross& Q : CounterClockwise(Full)) {
+                const double U = Length2 > 0 ? std::clamp(((Q[0] - S0[0]) * Dy + (Q[1] - S0[1]) * Dz) / Length2, 0.0, 1.0) : 0;
+                Section.push_back({Q[0] + T * (S0[0] + U * Dy - Q[0]), Q[1] + T * (S0[1] + U * Dz - Q[1])});
+            }
+            return true;
+        }
         if (SameLoop(A, B, Margin)) {
             Section = CounterClockwise(A);
             return true;

@@ -1218,6 +1218,37 @@ TEST(PolylineListSections, AppendagesThatMayBeOneBodyOrTwoSaySo) {
     }
 }
 
+// A chined hull ending in stems, and a keel against its flat bottom drawn at some of the hull's
+// stations and two of its own, the last between the hull's last full section and the stem: the keel
+// touches the hull, nothing is drawn over anything, and the two are measured each along its own
+// stations: the volume and waterplane are the hull's and the keel's, the wetted area theirs but the
+// faces they share (refused before: "station 12 is drawn twice, a body ending there and another
+// beginning", the hull's section between its last full one and the stem not known).
+TEST(PolylineListSections, AKeelAgainstTheBottomOfAHullEndingInStemsIsMeasured) {
+    auto Hull = [](double X, TPolylineList& L) {
+        const double B = 3 * (1 - std::pow(X / 8 - 1, 2)), W = 0.3 + 0.35 * B;
+        if (B == 0)
+            L.Add(MakePolyline({{X, 0, 0}, {X, 0, 3}}));
+        else
+            L.Add(MakePolyline({{X, -W, 0}, {X, W, 0}, {X, B, 0.8}, {X, B, 3}, {X, -B, 3}, {X, -B, 0.8}, {X, -W, 0}}));
+    };
+    const std::vector<double> HullStations{0, 2, 4, 6, 8, 10, 12, 14, 16}, KeelStations{9.5, 10, 12, 14, 15};
+    const auto Alone = Drawn(HullStations, Hull);
+    const auto Keel = Drawn(KeelStations, [](double X, TPolylineList& L) { L.Add(Box(X, -0.2, 0.2, -1.5, 0)); });
+    const auto Whole = Drawn(HullStations, Hull);
+    Whole->AddCopies(*Keel);
+    for (double T : {0.5, 2.0}) {
+        SCOPED_TRACE("draught " + std::to_string(T));
+        THydrostaticsData R, H, K;
+        Whole->HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+        Alone->HydrostaticSummary(TMPlane{{0, 0, 1}, T}, H);
+        Keel->HydrostaticSummary(TMPlane{{0, 0, 1}, T}, K);
+        EXPECT_NEAR(R.Volume, H.Volume + 0.4 * 1.5 * 5.5, 1e-9 * R.Volume) << R.Note;
+        EXPECT_NEAR(R.WaterPlanArea, H.WaterPlanArea, 1e-9 * R.WaterPlanArea) << R.Note;
+        EXPECT_NEAR(R.WettedArea, H.WettedArea + K.WettedArea - 2 * 0.4 * 5.5, 1e-9 * R.WettedArea) << R.Note;
+    }
+}
+
 // ---- One hull, any drawing ----
 
 // A round hull (sections of a parabolic half breadth, either closed by small ends or ending in stems
