@@ -221,7 +221,8 @@ void TGeoNPatch::LoadFromText(TTextReader& In) {
 std::string TGeoNPatch::WhyNoSurface() {
     if (FValid) return {};
     if (CurvesMissing) return "a curve it is bounded by is not in the document";
-    if (!FPatch || !FPatch->IsClosed()) return "its boundary curves do not close a loop";
+    // Not built can mean open corners, a footprint that does not fit or a technique that makes no
+    // surface of its own: say no more than is known.
     return "no surface could be made from its boundary curves";
 }
 

@@ -383,7 +383,7 @@ TEST_F(CoonsPatchTest, CommandsOnASurfaceTheCurvesDoNotFormRefuseInWordsAndChang
     } Cases[] = {
         {Coons, "Side1\nSide2\nGap\nSide4\n", "its boundary curves do not meet at every corner"},
         {Coons, "Side1\nSide2\nGone\nSide4\n", "a curve it is bounded by is not in the document"},
-        {NSided, "Side1\nSide2\nGap\nSide4\n", "its boundary curves do not close a loop"},
+        {NSided, "Side1\nSide2\nGap\nSide4\n", "no surface could be made from its boundary curves"},
         {NSided, "Side1\nSide2\nGone\nSide4\n", "a curve it is bounded by is not in the document"},
     };
     const std::pair<const char*, const char*> Items[] = {{"Convert to BSpline Surface", "cannot be converted"},
