@@ -593,27 +593,63 @@ void TPolygonList::FlipNormals() {
 
 TMBox TPolygonList::Extents() const {
     // The sides in plain numbers that stay in registers, each moved as ExtendBoxXYZ moves it (a
-    // maximum taken by what is not below it, so that a number that is no number sticks), corner by
-    // corner in the facets' order.
+    // maximum taken by what is not below it, so that a number that is no number sticks).
     double MinX = EmptyBox.Min.X, MinY = EmptyBox.Min.Y, MinZ = EmptyBox.Min.Z;
     double MaxX = EmptyBox.Max.X, MaxY = EmptyBox.Max.Y, MaxZ = EmptyBox.Max.Z;
-    for (int I = 0; I < Count(); ++I) {
-        const TFacetRef F(*this, I);
-        for (int K = 0; K < F.CornerCount(); ++K) {
-            const TFacetCorner* P = F.Corner(K);
-            const double X = P ? P->X : 0, Y = P ? P->Y : 0, Z = P ? P->Z : 0;
-            MaxX = MaxX >= X ? MaxX : X;
-            MaxY = MaxY >= Y ? MaxY : Y;
-            MaxZ = MaxZ >= Z ? MaxZ : Z;
-            MinX = X < MinX ? X : MinX;
-            MinY = Y < MinY ? Y : MinY;
-            MinZ = Z < MinZ ? Z : MinZ;
+    auto Take = [&](double X, double Y, double Z) __attribute__((always_inline)) {
+        MaxX = MaxX >= X ? MaxX : X;
+        MaxY = MaxY >= Y ? MaxY : Y;
+        MaxZ = MaxZ >= Z ? MaxZ : Z;
+        MinX = X < MinX ? X : MinX;
+        MinY = Y < MinY ? Y : MinY;
+        MinZ = Z < MinZ ? Z : MinZ;
+    };
+    auto Made = [&] {
+        TMBox Box;
+        Box.Min = {MinX, MinY, MinZ};
+        Box.Max = {MaxX, MaxY, MaxZ};
+        return Box;
+    };
+    // Where the positions are the corners, each position is read once rather than at every facet
+    // that shares it. The box is the same as corner by corner but for which of two equal zeros a
+    // side keeps, and where a number that is no number leaves it, which hang on the order the
+    // corners come in: such a box is taken again corner by corner.
+    if (PositionsAreTheCorners()) {
+        // Per axis, bit 0: a zero among the coordinates; bit 1: a zero with its sign.
+        unsigned Zeros[3][2] = {};
+        bool Numbers = true;
+        for (std::size_t V = 0; V < FStore.Vertices.size(); ++V) {
+            const TFacetCorner& P = FStore.Vertices[V];
+            Take(P.X, P.Y, P.Z);
+            const double C[3] = {P.X, P.Y, P.Z};
+            for (int A = 0; A < 3; ++A) {
+                Numbers = Numbers && !std::isnan(C[A]);
+                if (C[A] == 0) Zeros[A][std::signbit(C[A]) ? 1 : 0] = 1;
+            }
+        }
+        const double Sides[3][2] = {{MinX, MaxX}, {MinY, MaxY}, {MinZ, MaxZ}};
+        bool Alike = Numbers;
+        for (int A = 0; A < 3; ++A)
+            if ((Sides[A][0] == 0 || Sides[A][1] == 0) && Zeros[A][0] && Zeros[A][1]) Alike = false;
+        if (Alike) return Made();
+        MinX = EmptyBox.Min.X, MinY = EmptyBox.Min.Y, MinZ = EmptyBox.Min.Z;
+        MaxX = EmptyBox.Max.X, MaxY = EmptyBox.Max.Y, MaxZ = EmptyBox.Max.Z;
+    }
+    // Corner by corner in the facets' order, a corner the facet lacks at the origin.
+    for (std::size_t I = 0; I < FStore.Records.size(); ++I) {
+        const TRecord& R = FStore.Records[I];
+        const int Corners = R.Bits & QuadBit ? 4 : 3;
+        for (int K = 0; K < Corners; ++K) {
+            if (R.Corners >> K & 1) {
+                const std::uint32_t V = R.Vertex[K];
+                const TFacetCorner& P = V == NoVertex ? TFacetRef(*this, static_cast<int>(I)).StoredCorner(K) : FStore.Vertices[V];
+                Take(P.X, P.Y, P.Z);
+            } else {
+                Take(0, 0, 0);
+            }
         }
     }
-    TMBox Box;
-    Box.Min = {MinX, MinY, MinZ};
-    Box.Max = {MaxX, MaxY, MaxZ};
-    return Box;
+    return Made();
 }
 
 int TPolygonList::SelectedCount() const {

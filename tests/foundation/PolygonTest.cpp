@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <iterator>
@@ -554,11 +555,34 @@ bool PositionsAreCornersByTheFacets(const TPolygonList& Mesh) {
     return std::all_of(Used.begin(), Used.end(), [](bool U) { return U; });
 }
 
+// The box ExtendBoxXYZ gives corner by corner in the facets' order (a corner a facet lacks at the
+// origin), and whether two boxes agree bit for bit (a zero's sign and a number that is none too).
+TMBox BoxCornerByCorner(const TPolygonList& Mesh) {
+    TMBox Box = EmptyBox;
+    for (int I = 0; I < Mesh.Count(); ++I) {
+        const TFacetRef F = Mesh.Polygon(I);
+        for (int K = 0; K < F.CornerCount(); ++K) {
+            const TMVector P = F.Corner(K) ? F.Corner(K)->Vector() : TMVector{0, 0, 0};
+            ExtendBoxXYZ(Box, P.X, P.Y, P.Z);
+        }
+    }
+    return Box;
+}
+
+bool SameBits(const TMBox& A, const TMBox& B) {
+    const double Of[2][6] = {{A.Min.X, A.Min.Y, A.Min.Z, A.Max.X, A.Max.Y, A.Max.Z},
+                             {B.Min.X, B.Min.Y, B.Min.Z, B.Max.X, B.Max.Y, B.Max.Z}};
+    for (int I = 0; I < 6; ++I)
+        if (std::bit_cast<std::uint64_t>(Of[0][I]) != std::bit_cast<std::uint64_t>(Of[1][I])) return false;
+    return true;
+}
+
 }  // namespace
 
 TEST(TPolygonList, SaysItsPositionsAreTheCornersOnlyWhenTheyAre) {
     // Random edits of small meshes on a coarse grid (so that facets share corners): whenever the list
-    // says so, the facets agree; and lists built by adding facets say so.
+    // says so, the facets agree; and lists built by adding facets say so. After every edit the box
+    // is the corners' box.
     for (unsigned Seed = 1; Seed <= 12; ++Seed) {
         std::mt19937 Rng(Seed);
         auto Pick = [&Rng](int N) { return static_cast<int>(Rng() % static_cast<unsigned>(N)); };
@@ -614,6 +638,7 @@ TEST(TPolygonList, SaysItsPositionsAreTheCornersOnlyWhenTheyAre) {
             if (Mesh->PositionsAreTheCorners()) {
                 ASSERT_TRUE(PositionsAreCornersByTheFacets(*Mesh)) << "seed " << Seed << " step " << Step << " op " << Op;
             }
+            ASSERT_TRUE(SameBits(Mesh->Extents(), BoxCornerByCorner(*Mesh))) << "seed " << Seed << " step " << Step << " op " << Op;
         }
     }
     TPolygonList Fresh;
@@ -623,6 +648,37 @@ TEST(TPolygonList, SaysItsPositionsAreTheCornersOnlyWhenTheyAre) {
     const double XYZ[] = {0, 0, 1, 1, 0, 1, 1, 1, 1, 0, 1, 1};
     Fresh.AddFresh(4, XYZ);
     EXPECT_TRUE(Fresh.PositionsAreTheCorners());
+}
+
+// The box of the corners wherever the list keeps its positions in another order than its facets
+// reach them: which of two equal zeros a side keeps, and where a coordinate that is no number leaves
+// it, are those of the corners taken in the facets' order.
+TEST(TPolygonList, BoxIsTheCornersInTheFacetsOrder) {
+    const double Nan = std::nan("");
+    struct TCase {
+        const char* Name;
+        std::vector<TMVector> Points;
+    };
+    const std::vector<TCase> Cases = {
+        {"plain", {{0, 0, 0}, {3, 1, 2}, {1, 4, -1}, {-2, 1, 5}, {2, -3, 1}, {1, 1, 1}}},
+        {"zeros of both signs at a side", {{-0.0, 1, 0}, {1, -0.0, 0}, {1, 1, -0.0}, {0, 1, 0}, {1, 0, 0}, {1, 1, 0}}},
+        {"zeros of both signs at the top", {{-1, 0, 0}, {-2, -0.0, -1}, {-1, -1, -0.0}, {-1, 1, 0}, {-2, 0, -1}, {0.0, 0, -2}}},
+        {"a coordinate that is no number", {{0, 0, 0}, {1, Nan, 0}, {0, 1, 2}, {5, 0, 0}, {0, 6, 0}, {0, 0, 7}}},
+        {"infinities", {{0, 0, 0}, {HUGE_VAL, 1, 0}, {0, -HUGE_VAL, 2}, {1, 1, 1}, {2, 2, 2}, {3, 3, 3}}},
+    };
+    for (const TCase& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TPolygonList InOrder;
+        const std::uint32_t Corners[] = {0, 1, 2, 3, 4, 5};
+        InOrder.AddFreshTriangles(Case.Points.data(), Case.Points.size(), Corners, 2);
+        EXPECT_TRUE(SameBits(InOrder.Extents(), BoxCornerByCorner(InOrder)));
+        // The same positions, the facets reaching them the other way round.
+        const std::uint32_t Same[] = {0, 1, 2, 3, 4, 5}, Backwards[] = {5, 4, 3, 2, 1, 0};
+        TPolygonList Reordered;
+        Reordered.AssignTriangles(InOrder, Same, 6, Backwards, 2);
+        ASSERT_TRUE(Reordered.PositionsAreTheCorners());
+        EXPECT_TRUE(SameBits(Reordered.Extents(), BoxCornerByCorner(Reordered)));
+    }
 }
 
 // Triangles made on another list's positions, renumbered: every position lands at its new number,
