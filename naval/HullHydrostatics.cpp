@@ -290,7 +290,6 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     // A list of its own even where List holds Mesh: the facets are read from Mesh.
     auto Made = std::make_unique<TPolygonList>();
     Made->AssignTriangles(Mesh, Rank.get(), Ranked, RankCorners.get(), Count);
-    RankCorners.reset();
     // The welds by the positions' ranks (positions alike lie in one weld cell); the welded corners
     // are numbered in the order of the ranks.
     for (std::size_t V = 0; V < Positions; ++V) WeldOf[Rank[V]] = Welded[V];
@@ -299,6 +298,8 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     Welds.WeldOf = std::move(WeldOf);
     Welds.Sources = std::move(Sources);
     Welds.FacetsByFirstCorner = true;
+    // The joins read the triangles' corners from here.
+    Welds.Corners = std::move(RankCorners);
     List = std::move(Made);
     return true;
 }

@@ -298,7 +298,9 @@ private:
     // The facets' edges read and paired, their volumes into Volumes, where every facet is a triangle
     // begun at its corner of least welded number (WeldOf[V] for position V) and the triangles come by
     // that corner. False as soon as a facet does not: what it did is then undone by the caller.
-    bool JoinInOrder(const std::vector<std::uint32_t>& WeldOf, double* Volumes, std::vector<TEdgeUse>& Lone);
+    // Corners, when given, are the facets' position numbers, three to a facet (TPositionWelds).
+    bool JoinInOrder(const std::vector<std::uint32_t>& WeldOf, const std::uint32_t* Corners, double* Volumes,
+                     std::vector<TEdgeUse>& Lone);
 
     const TPolygonList& Mesh;
     double Step;
@@ -548,7 +550,8 @@ void TJoiner::PairWords(std::uint32_t Lower, std::uint64_t* First, std::uint64_t
     }
 }
 
-bool TJoiner::JoinInOrder(const std::vector<std::uint32_t>& WeldOf, double* Volumes, std::vector<TEdgeUse>& Lone) {
+bool TJoiner::JoinInOrder(const std::vector<std::uint32_t>& WeldOf, const std::uint32_t* Corners, double* Volumes,
+                          std::vector<TEdgeUse>& Lone) {
     // A corner's edges are those of the triangles it begins, two each, and the third edges (between
     // the other two corners) of triangles begun at a corner before it: all read once the triangles of
     // the corners up to it are, and paired then, corner by corner as the facets in any order would be.
@@ -597,15 +600,27 @@ bool TJoiner::JoinInOrder(const std::vector<std::uint32_t>& WeldOf, double* Volu
     };
     TReachWriter Reach(Reaches, N);
     for (int I = 0; I < N; ++I) {
-        const TFacetRef F(Mesh, I);
-        if (F.CornerCount() != 3) return false;
         const TFacetCorner* P[3];
         std::uint32_t Ids[3];
-        for (int K = 0; K < 3; ++K) {
-            const int V = F.VertexNumber(K);
-            if (V < 0) return false;
-            P[K] = &Mesh.Vertex(V);
-            Ids[K] = WeldOf[static_cast<std::size_t>(V)];
+        if (Corners) {
+            // Each number in a register of its own, as the list's facets would give them.
+            const std::uint32_t* const C = Corners + 3 * static_cast<std::size_t>(I);
+            const std::uint32_t V0 = C[0], V1 = C[1], V2 = C[2];
+            P[0] = &Mesh.Vertex(static_cast<int>(V0));
+            P[1] = &Mesh.Vertex(static_cast<int>(V1));
+            P[2] = &Mesh.Vertex(static_cast<int>(V2));
+            Ids[0] = WeldOf[V0];
+            Ids[1] = WeldOf[V1];
+            Ids[2] = WeldOf[V2];
+        } else {
+            const TFacetRef F(Mesh, I);
+            if (F.CornerCount() != 3) return false;
+            for (int K = 0; K < 3; ++K) {
+                const int V = F.VertexNumber(K);
+                if (V < 0) return false;
+                P[K] = &Mesh.Vertex(V);
+                Ids[K] = WeldOf[static_cast<std::size_t>(V)];
+            }
         }
         const std::uint32_t A = Ids[0];
         if (Ids[1] < A || Ids[2] < A) return false;
@@ -727,6 +742,8 @@ TMeshJoins TJoiner::Run() {
         WeldPositions(WeldOf);
     }
     const bool InOrder = Welds && Welds->FacetsByFirstCorner && !WeldOf.empty();
+    std::unique_ptr<std::uint32_t[]> Corners;
+    if (InOrder) Corners = std::move(Welds->Corners);
     if (Welds) *Welds = {};
     // The edges of every facet in the facets' order, the facet's welded corners given by CornersOf
     // (which writes them and says how many there are); whether a facet has four.
@@ -751,7 +768,8 @@ TMeshJoins TJoiner::Run() {
     // order, what was done is undone and they are taken as any others.
     bool Joined = false;
     if (InOrder && static_cast<std::size_t>(N) < MostPackedFacets) {
-        Joined = JoinInOrder(WeldOf, Volumes.get(), Lone);
+        Joined = JoinInOrder(WeldOf, Corners.get(), Volumes.get(), Lone);
+        Corners.reset();
         if (Joined) {
             WeldOf = {};
         } else {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "foundation/VkMaths.h"
@@ -71,6 +72,10 @@ struct TPositionWelds {
     // The facets are triangles, each begun at its corner of least welded number, and come by that
     // corner: the joins pair a corner's edges as soon as the facets that have them are read.
     bool FacetsByFirstCorner = false;
+    // Where whoever made the triangles has their corners at hand: the numbers of the positions of
+    // triangle T's corners at 3 T to 3 T + 2, as the list has them; the joins read them here rather
+    // than from the list's facets. Null where not given.
+    std::unique_ptr<std::uint32_t[]> Corners;
 };
 
 // The joins of Mesh, its corners welded within about WeldStep, the volumes that decide a closed
