@@ -23,6 +23,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
 #include "foundation/TextFile.h"
+#include "platform/FileStamp.h"
 #include "platform/Screen.h"
 #include "foundation/UserDialogs.h"
 
@@ -354,7 +355,10 @@ void TGeometryList::SaveToText(TTextWriter& Out) {
 // ---- Reading ----
 
 void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
+    const TFileStamp Stamp = FileStampOf(Path);
     std::string Text = ReadFileText(Path);
+    // Part of a file that another program is writing, or was cutting short, is not the document.
+    CheckFileUnchanged(Path, Stamp);
     if (Text.starts_with("\xEF\xBB\xBF")) Text.erase(0, 3);  // the byte-order mark of editors on Windows
     // Opened as an empty document, such a file would be replaced by one line at the next save.
     if (!HasDocumentShape(Text)) throw EInOutError("not a document: " + Path.string());

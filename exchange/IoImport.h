@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "exchange/ExchangeText.h"
+#include "platform/FileStamp.h"
 
 namespace sarnova {
 
@@ -77,13 +78,23 @@ void ShowExchangeInformation(const std::string& Text);
 // Runs Read inside one update bracket of the document (end editing, hourglass); then adds what it
 // collected. When Read throws, the console gets Format + " import of <file> failed: " + the message,
 // nothing is added and the error passes on. A file that gives nothing is refused the same way, saying
-// why (EConvertError "<file>: nothing was imported: <reason>").
+// why (EConvertError "<file>: nothing was imported: <reason>"). A file that another program changed
+// while it was read (cut short, written over, replaced) is refused as such, whatever the read made of
+// it (EInOutError "<file>: the file was changed while it was read").
 template <class F>
 void RunImport(const char* Format, const std::string& FileName, TGeometryList& Document, F Read) {
     TImportedEntities Entities;
+    const TFileStamp Stamp = FileStampOf(FileName);
     BeginImport(Document);
     try {
-        Read(Entities);
+        try {
+            Read(Entities);
+        } catch (const std::exception&) {
+            // What a changed file fails with is not the reason to give: the change is.
+            CheckFileUnchanged(FileName, Stamp);
+            throw;
+        }
+        CheckFileUnchanged(FileName, Stamp);
         if (Entities.empty()) ThrowNothingImported(FileName);
     } catch (const std::exception& E) {
         ReportImportFailure(Format, FileName, E);

@@ -15,6 +15,7 @@ set(SARNOVA_TEST_OWN_UNITS
   ${CMAKE_SOURCE_DIR}/tests/document/GeometryRepresentationTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/entities/ShadingControllerScaleTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/exchange/ForeignFilesTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/exchange/OFFFileTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/foundation/BSplineTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/foundation/PolylineTest.cpp
   ${CMAKE_SOURCE_DIR}/tests/foundation/VkMathsIntersectTest.cpp
