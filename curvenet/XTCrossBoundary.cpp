@@ -42,6 +42,8 @@ const double CosOnePlane = std::cos(6 * std::numbers::pi / 180);
 // The cosine of the angle under which the face's direction at a curve's end, where another curve runs
 // on, stands across the plane of their bend when it is taken from the face rather than that plane.
 constexpr double StandsAcrossBend = 0.5;
+// A direction this near a plane (the sine of its angle to it) is taken to lie in it.
+constexpr double InPlane = 1e-3;
 
 // A face lying in the plane through At with the unit normal Normal: the control points of every
 // side's spline within a hundred-millionth of the face's reach from At. Not an edge made inside a
@@ -63,6 +65,24 @@ bool FaceInPlane(const TFace* Face, const TMVector& At, const TMVector& Normal) 
         }
     }
     return Reach > 0 && Off <= 1e-8 * Reach;
+}
+
+// The unit normal of the plane a face lies flat in, from the turn of its corners; zero where the
+// face is not flat or its corners span no plane.
+TMVector FlatFaceNormal(const TFace* Face) {
+    if (Face == nullptr || Face->IsExterior() || Face->Fins().size() < 3) return ZeroVector;
+    const auto& Fins = Face->Fins();
+    const TMVector P0 = Fins.front()->GetVertex()->Position;
+    TMVector Turn;
+    double Reach = 0;
+    for (std::size_t I = 1; I < Fins.size(); ++I) {
+        const TMVector A = VectorFromTo(P0, Fins[I]->GetVertex()->Position);
+        Reach = std::max(Reach, VectorLength(A));
+        if (I + 1 < Fins.size()) Turn = VectorAdd(Turn, Cross(A, VectorFromTo(P0, Fins[I + 1]->GetVertex()->Position)));
+    }
+    if (!(VectorLength(Turn) > 1e-6 * Reach * Reach)) return ZeroVector;
+    const TMVector N = VectorNormalise(Turn);
+    return FaceInPlane(Face, P0, N) ? N : ZeroVector;
 }
 
 // Unit direction of E at V, along E away from V; from Known when given.
@@ -448,30 +468,47 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
 void TCrossBoundaryTangent::FollowClosedSides() {
     const int M = static_cast<int>(Vertices.size());
     const auto Crease = [](const TCBVertex& Y) { return Y.IsKink || Y.SidesDiffer; };
-    for (int I = 1; I + 1 < M; ++I) {
-        TCBVertex& X = Vertices[static_cast<std::size_t>(I)];
-        const int Side = X.ClosedSide;
-        if (Side == 0) continue;
-        int P = I - 1, Q = I + 1;
-        while (P > 0 && Vertices[static_cast<std::size_t>(P)].ClosedSide == Side) --P;
-        while (Q < M - 1 && Vertices[static_cast<std::size_t>(Q)].ClosedSide == Side) ++Q;
-        const TCBVertex& Before = Vertices[static_cast<std::size_t>(P)];
-        const TCBVertex& After = Vertices[static_cast<std::size_t>(Q)];
-        // The outline's side (the centre plane beside a half hull's keel) has no patch to keep flat.
-        const TFin* Closed = Side == 1 ? X.EdgeIn->Fin1() : X.EdgeIn->Fin2();
-        if (Closed->GetFace() == nullptr || Closed->GetFace()->IsExterior() || !Crease(Before) || !Crease(After)) continue;
-        const TMVector A = Side == 1 ? Before.Side1Out : Before.Side2Out;
-        const TMVector B = Side == 1 ? After.Side1In : After.Side2In;
-        const double DA = VectorDistance(Before.Vertex->Position, X.Vertex->Position);
-        const double DB = VectorDistance(After.Vertex->Position, X.Vertex->Position);
-        if (!(DA > 0 && DB > 0) || !(VectorLength(A) > 0.5 && VectorLength(B) > 0.5)) continue;
-        const TMVector Own = PerpendicularTo(X.Tangent, VectorAddScaled(VectorScale(A, 1 / DA), 1 / DB, B));
-        TMVector& In = Side == 1 ? X.Side1In : X.Side2In;
-        TMVector& Out = Side == 1 ? X.Side1Out : X.Side2Out;
-        if (!(VectorLength(Own) > 0.5) || VectorDot(Own, In) >= CosOnePlane) continue;
-        In = Out = Own;
-        X.SidesDiffer = true;
-    }
+    // FlatFaces: only the sides whose nearest vertices are not both creases but whose face lies flat
+    // with its own directions either way in its plane: the curve is a crease there whatever the other
+    // side does (a line dividing a flat transom ends on its station just above where the chine ends
+    // on it from the hull's side). Taken first, so that the hull's side beside them follows the
+    // creases they make.
+    const auto Follow = [&](bool FlatFaces) {
+        for (int I = 1; I + 1 < M; ++I) {
+            TCBVertex& X = Vertices[static_cast<std::size_t>(I)];
+            const int Side = X.ClosedSide;
+            if (Side == 0) continue;
+            int P = I - 1, Q = I + 1;
+            while (P > 0 && Vertices[static_cast<std::size_t>(P)].ClosedSide == Side) --P;
+            while (Q < M - 1 && Vertices[static_cast<std::size_t>(Q)].ClosedSide == Side) ++Q;
+            const TCBVertex& Before = Vertices[static_cast<std::size_t>(P)];
+            const TCBVertex& After = Vertices[static_cast<std::size_t>(Q)];
+            // The outline's side (the centre plane beside a half hull's keel) has no patch to keep flat.
+            const TFin* Closed = Side == 1 ? X.EdgeIn->Fin1() : X.EdgeIn->Fin2();
+            if (Closed->GetFace() == nullptr || Closed->GetFace()->IsExterior()) continue;
+            if (FlatFaces == (Crease(Before) && Crease(After))) continue;
+            const TMVector Flat = FlatFaces ? FlatFaceNormal(Closed->GetFace()) : ZeroVector;
+            if (FlatFaces && !(VectorLength(Flat) > 0.5)) continue;
+            const TMVector A = Side == 1 ? Before.Side1Out : Before.Side2Out;
+            const TMVector B = Side == 1 ? After.Side1In : After.Side2In;
+            const double DA = VectorDistance(Before.Vertex->Position, X.Vertex->Position);
+            const double DB = VectorDistance(After.Vertex->Position, X.Vertex->Position);
+            if (!(DA > 0 && DB > 0) || !(VectorLength(A) > 0.5 && VectorLength(B) > 0.5)) continue;
+            TMVector Toward = VectorAddScaled(VectorScale(A, 1 / DA), 1 / DB, B);
+            if (FlatFaces) {
+                if (std::fabs(VectorDot(A, Flat)) > InPlane || std::fabs(VectorDot(B, Flat)) > InPlane) continue;
+                Toward = VectorPerpendicularPart(Flat, Toward);
+            }
+            const TMVector Own = PerpendicularTo(X.Tangent, Toward);
+            TMVector& In = Side == 1 ? X.Side1In : X.Side2In;
+            TMVector& Out = Side == 1 ? X.Side1Out : X.Side2Out;
+            if (!(VectorLength(Own) > 0.5) || VectorDot(Own, In) >= CosOnePlane) continue;
+            In = Out = Own;
+            X.SidesDiffer = true;
+        }
+    };
+    Follow(true);
+    Follow(false);
 }
 
 void TCrossBoundaryTangent::SegmentKnuckle(int Side) {

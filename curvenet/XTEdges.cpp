@@ -264,8 +264,16 @@ void TXTEdge::JoinToNext(TFin* Fin) {
     const double LengthBefore = AtStart ? Next->Length() : Length();
     const double LengthAll = Length() + Next->Length();
     TXTFin* Keep[2] = {dynamic_cast<TXTFin*>(Fin), dynamic_cast<TXTFin*>(Fin->OtherFin())};
+    const bool BothBezier = ForceBezier && Next->ForceBezier;
     TEdge::JoinToNext(Fin);
     (AtStart ? StartAddress : EndAddress) = Far;
+    // A Bezier edge is one cubic through its piece's ends with their tangents. The merged piece,
+    // where it is no cubic (a station running on past a line dividing the transom, a span either
+    // side), would leave the curve and the pieces the faces beyond keep along it: it keeps the
+    // curve, as the surface's long edges do.
+    if (ForceBezier && Curve != nullptr &&
+        (!BothBezier || !IsSingleCubic(Curve->SubCurve(StartAddress, EndAddress)->Spline())))
+        ForceBezier = false;
     // A spline already built would still cover the old piece only.
     InvalidateSpline();
     // Each ribbon runs with its own piece of the merged spline: the pieces meet where the removed

@@ -2789,6 +2789,64 @@ TEST(XTHullNetworks, TheFourPiecesOfAFaceSplitRoundItsCentreMeetTangentially) {
     }
 }
 
+// Two half hulls of 4 stations drawn by an independent generator of hull networks, each with an
+// upright flat transom divided by a line from its top down to its station, where the chine ends
+// smoothly from the hull's side: on the first the station is straight and the line ends on it just
+// above the chine, on the second it is curved and the line ends below. The transom's side of the
+// station at the chine's end took the plane the chine gives there: the first transom bulged 2.4e-3
+// of the size (0.072 m) out of its plane under the default and the Coons schemes, wherever the hull
+// stood. The bottom face beside the line's end was taken as one cubic along the station and stood up
+// to 0.136 m off it, a gap the transom's pieces did not close; the Coons-Brown and Gregory N-sided
+// schemes left it unpatched. Under every scheme, anywhere, every face is patched, the transom keeps
+// its plane and the bottom runs along the station.
+TEST(XTHullNetworks, AFlatTransomDividedNearTheChineStaysFlatAndMeetsTheBottom) {
+    const struct {
+        const char* Name;
+        double Scale;
+        TMVector Shift;
+    } Placements[] = {{"as drawn", 1, {0, 0, 0}}, {"moved 1 km", 1, {1000, 0, 0}}, {"a thousandth", 1e-3, {0, 0, 0}}};
+    std::vector<TXTPatchType> Types = TangentSchemes();
+    Types.push_back(sptCubicCoonsBezier);
+    const TMVector Normal{1, 0, 0};
+    for (const char* Fixture : {"hull-4-stations-straight-transom-station-divided.txt", "hull-4-stations-transom-divided-below-chine.txt"}) {
+        const std::string Text = FixtureText(Fixture);
+        ASSERT_FALSE(Text.empty()) << Fixture;
+        for (const auto& [Name, Scale, Shift] : Placements) {
+            const TPlace Place = [Scale, Shift](TMVector P) {
+                return TMVector{P.X * Scale + Shift.X, P.Y * Scale + Shift.Y, P.Z * Scale + Shift.Z};
+            };
+            THullNet N;
+            ReadHull(N, Placed(Text, Place), 10);
+            const double Size = 30.7 * Scale;
+            const auto OffPlane = [&](const TMVector& P) { return std::fabs(P.X - Shift.X) / Size; };
+            TBSpline Station;
+            static_cast<TXTCurve*>(N.FindNode("St0"))->ToBSpline(Station);
+            for (const TXTPatchType Type : Types) {
+                SCOPED_TRACE(std::string(Fixture) + ", " + Name + ", type " + std::to_string(int(Type)));
+                const TSampled S = SampleAs(N, Type);
+                EXPECT_EQ(S.Unpatched, 0);
+                ExpectTransomInPlane(S, OffPlane, &Normal);
+                // The station's points lie on the hull's side too: on a leaf that is none of the
+                // transom's (as above: fewer than three corners in its plane, or facing away).
+                double Worst = 0;
+                for (int K = 0; K <= 32; ++K) {
+                    const TMVector P = Station.EvaluatePoint(Station.MinT() + (Station.MaxT() - Station.MinT()) * K / 32);
+                    double Nearest = 1e300;
+                    for (const TLeaf& L : S.Leaves) {
+                        int InPlane = 0;
+                        for (const auto& [U, V] : {std::pair{0.0, 0.0}, {1.0, 0.0}, {0.0, 1.0}, {1.0, 1.0}}) InPlane += OffPlane(L.At(U, V)) < 1e-6;
+                        if (InPlane >= 3 && std::fabs(Dot(L.Normal(0.5, 0.5), Normal)) >= std::sqrt(0.5)) continue;
+                        double A = 0, B = 0;
+                        Nearest = std::min(Nearest, NearestOnLeaf(L, P, A, B, 1e-2 * Size));
+                    }
+                    Worst = std::max(Worst, Nearest / Size);
+                }
+                EXPECT_LE(Worst, 1e-9);
+            }
+        }
+    }
+}
+
 // Two half hulls drawn by an independent generator of hull networks, sound as they were, with a
 // side running on through a corner of a face: the transom's station through the point where the
 // chine ends on it (the ribbon there follows the chine, off the transom), and the keel running
