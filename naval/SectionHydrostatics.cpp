@@ -653,6 +653,31 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
         }
         return false;
     };
+    // Drawn at unlike steps, the gap or a step beside it passing two or more of the larger body's
+    // stations in a row (two pods in a row, each drawn at its ends only, under a hull drawn every
+    // metre), the body is drawn more sparsely than the larger one there, and its stations are too few
+    // to tell where it is from where it is not: the larger body's stations without it say as much of
+    // a gap in the steps beside as of one it goes on through. A body drawn at like steps throughout
+    // (a keel every metre under a hull drawn every three quarters) is one body.
+    const bool LikeSteps = !Spacing.empty() && *std::max_element(Spacing.begin(), Spacing.end()) <=
+                                                   EvenStep * *std::min_element(Spacing.begin(), Spacing.end()) + L.Tolerance;
+    // (Stations of the larger body's alone: a body in another lane drawn at some of them says where
+    // the body is not for itself.)
+    auto SparserThan = [&](int Body) {
+        if (LikeSteps) return false;
+        auto LargerOnly = [&](std::size_t M) {
+            return DrawnBy(Body, M) && std::all_of(Groups[M].begin(), Groups[M].end(), [&](int I) {
+                       const int B = BodyOf[static_cast<std::size_t>(I)];
+                       return B == Body || (B >= 0 && B != Own && Reach[static_cast<std::size_t>(B)].First <= Before &&
+                                            Reach[static_cast<std::size_t>(B)].Last >= After);
+                   });
+        };
+        for (std::size_t M = Before, Run = 0; M <= After; ++M) {
+            Run = LargerOnly(M) ? Run + 1 : 0;
+            if (Run >= 2) return true;
+        }
+        return false;
+    };
     for (std::size_t M = K + 1; M < H && !Guess; ++M)
         for (int I : Groups[M]) {
             const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];
@@ -660,7 +685,7 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             if (P.Line || Other < 0 || Other == Own) continue;
             const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
             if (T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && Alongside(T, S, L.Tolerance) &&
-                (((!DrawnBy(Other, K) || !DrawnBy(Other, H)) && (!Even || DrawnWithinAtStationsOf(Other))) ||
+                (((!DrawnBy(Other, K) || !DrawnBy(Other, H)) && (!Even || DrawnWithinAtStationsOf(Other) || SparserThan(Other))) ||
                  (DrawnBy(Other, K) && DrawnBy(Other, H) && FollowsSomewhere(Other)))) {
                 Guess = true;
                 break;

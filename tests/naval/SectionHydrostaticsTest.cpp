@@ -1168,8 +1168,10 @@ TEST(PolylineListSections, AppendagesThatMayBeOneBodyOrTwoSaySo) {
     std::vector<double> Even, Three;
     for (double X = 0; X <= 20; X += 2) Even.push_back(X);
     for (double X = 0; X <= 18; X += 3) Three.push_back(X);
-    std::vector<double> Metre;
+    std::vector<double> Metre, Sixteen, TwoAndAHalf;
     for (double X = 0; X <= 18; ++X) Metre.push_back(X);
+    for (double X = 0; X <= 16; ++X) Sixteen.push_back(X);
+    for (double X = 2.5; X <= 15; X += 2.5) TwoAndAHalf.push_back(X);
     const struct {
         const char* Name;
         std::vector<TBoxBody> Bodies;
@@ -1198,6 +1200,14 @@ TEST(PolylineListSections, AppendagesThatMayBeOneBodyOrTwoSaySo) {
          "a body drawn at stations 8.5 and 17 is taken to end at the one and begin again at the other, where another is drawn "
          "between; it may as well be one body"},
         {"a keel every metre under a hull every three", {{0, 18, -4, 4, 0, 4, Three}, {0, 18, -0.5, 0.5, -1.5, -1, Metre}}, 1, ""},
+        // Each drawn at its ends only under a hull drawn every metre, the two pods' four stations are
+        // no more one pod's than two (V 1.368 for 0.918 at T 0.3, silently).
+        {"pods in a row at their ends only, hull stations in the gap",
+         {{0, 16, -2, 2, 0.6, 2.5, Sixteen}, {4, 8.5, -0.3, 0.3, 0, 0.6, {4, 8.5}}, {11, 11.6, -0.3, 0.3, 0, 0.6, {11, 11.6}}},
+         0.3,
+         "a body drawn at stations 8.5 and 11 is taken to go on between them, where it is not drawn; it may as well be two bodies"},
+        {"a keel every two and a half metres under a hull every metre",
+         {{0, 16, -2, 2, 0.6, 2.5, Sixteen}, {2.5, 15, -0.3, 0.3, 0, 0.6, TwoAndAHalf}}, 0.3, ""},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
