@@ -2330,16 +2330,31 @@ std::string SpacingNotesFor(const THydrostaticsData& R, bool Body, bool Plane, b
 }  // namespace
 
 std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const THydrostaticsData* Together) const {
+    std::array<bool, 3> Groups = SparseGroups(R, Together);
+    if (Together != nullptr) {
+        // How far fewer sections move a figure tells its error to within a factor of two or so: a
+        // body whose own figures are not sure to 0.1 % leaves the whole's unsure where it makes up
+        // more than half of them, however much the rest dilutes its spread (a transom hull's wetted
+        // area with a skeg under it, +0.15 % of the whole's, was given without a word).
+        const std::array<bool, 3> Alone = SparseGroups(R, nullptr);
+        const std::array<double, 3> Share{R.Volume / Together->Volume, R.WaterPlanArea / Together->WaterPlanArea,
+                                          R.WettedArea / Together->WettedArea};
+        for (std::size_t G = 0; G < Groups.size(); ++G) Groups[G] = Groups[G] || (Alone[G] && Share[G] > 0.5);
+    }
+    return SpacingNotesFor(R, Groups[0], Groups[1], Groups[2]);
+}
+
+std::array<bool, 3> TSectionsSummary::SparseGroups(const THydrostaticsData& R, const THydrostaticsData* Together) const {
     const std::size_t N = FGiven.size();
     constexpr double Tolerance = 1e-3;
-    if (N < 2 || !(R.Volume > 0)) return "";
+    if (N < 2 || !(R.Volume > 0)) return {false, false, false};
     // What a spread is measured against: this body's figures, or those of all the bodies together.
     const THydrostaticsData& Scale = Together != nullptr ? *Together : R;
     // Too few sections to thin out: every interval is an end one, and a group of its own.
     if (N < 4) {
         const TLoneBulge Lone = LoneBulge(FGiven, std::vector<bool>(N, true), FTolerance);
         const bool Plane = Lone.Plane / Scale.WaterPlanArea > Tolerance || (Scale.IT > 0 && Lone.Inertia / Scale.IT > Tolerance);
-        return SpacingNotesFor(R, Lone.Body / Scale.Volume > Tolerance, Plane, false);
+        return {Lone.Body / Scale.Volume > Tolerance, Plane, false};
     }
     // Where the values turn a corner among all the sections: the fewer keep those sections and end
     // their groups there, so that a body of flat faces stays exact with fewer sections as well.
@@ -2543,7 +2558,7 @@ std::string TSectionsSummary::SparseFigures(const THydrostaticsData& R, const TH
     const bool Plane = std::max({Whole.Plane / 4, 4 * Near.Plane, Gap.Plane, Lone.Plane / Scale.WaterPlanArea,
                                  Scale.IT > 0 ? Lone.Inertia / Scale.IT : 0.0}) > Tolerance;
     const bool Wetted = std::max({Whole.Wetted / 4, 2 * Near.Wetted, Gap.Wetted}) > Tolerance;
-    return SpacingNotesFor(R, Body, Plane, Wetted);
+    return {Body, Plane, Wetted};
 }
 
 }  // namespace sarnova

@@ -2,6 +2,7 @@
 // and depth, and the summary that integrates them along the length into volumes and the hydrostatic
 // result record.
 #pragma once
+#include <array>
 #include <limits>
 #include <memory>
 #include <string>
@@ -394,6 +395,8 @@ private:
     // With Together, R is one of several bodies floating together whose figures are Together's, and
     // a figure is named where the body's spread moves the whole's by more than a thousandth.
     std::string SparseFigures(const THydrostaticsData& R, const THydrostaticsData* Together) const;
+    // The groups of figures SparseFigures names: volume, waterplane, wetted area.
+    std::array<bool, 3> SparseGroups(const THydrostaticsData& R, const THydrostaticsData* Together) const;
 
     std::vector<TSectionProperties> FItems;
     // The places between stations where the waterline turns a corner (a corner of the outlines reaches

@@ -1341,6 +1341,27 @@ std::unique_ptr<TPolylineList> ListOf(const std::vector<TDrawnOutline>& Outlines
     return L;
 }
 
+// A chined 12 m hull with a transom, drawn every metre, whose wetted area the sections give 0.18 %
+// off at T 0.9 and say so; a skeg or a keel against its flat bottom, drawn at stations of its own,
+// dilutes that to 0.15 % of the whole's, and the note went with it. The hull's own doubt stays.
+TEST(PolylineListSections, AnAppendageLeavesTheHullsSpacingNote) {
+    auto Chined = [](double X) {
+        const double W = 2.5 * std::clamp(std::min(0.5 + 0.5 * X / 3, (12 - X) / 4), 0.0, 1.0);
+        return MakePolyline({{X, 0, 0.6}, {X, 0.6 * W, 0.6}, {X, W, 1.4}, {X, W, 2.5}, {X, -W, 2.5}, {X, -W, 1.4}, {X, -0.6 * W, 0.6}, {X, 0, 0.6}});
+    };
+    const std::string Wetted = "Wetted area not to 0.1 %";
+    for (const double HalfBreadth : {0.0, 0.08, 0.3}) {
+        SCOPED_TRACE("appendage half breadth " + std::to_string(HalfBreadth));
+        TPolylineList L;
+        for (int X = 0; X <= 12; ++X) L.Add(Chined(X));
+        if (HalfBreadth > 0)
+            for (const double X : {3.0, 6.0, 9.0}) L.Add(Box(X, -HalfBreadth, HalfBreadth, 0, 0.6));
+        THydrostaticsData R;
+        L.HydrostaticSummary(TMPlane{{0, 0, 1}, 0.9}, R);
+        EXPECT_NE(R.Note.find(Wetted), std::string::npos) << R.Note;
+    }
+}
+
 // The same hull drawn in any order, its loops from any point and either way round, gives the same
 // figures and the same notes, in the table, the volumes report and the sectional-area curve; refused,
 // it is refused in the same words. (A fin keel at stations of its own reaching into the hull was read
