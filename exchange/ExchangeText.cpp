@@ -145,7 +145,7 @@ TFileLines::TFileLines(const std::string& FileName, std::size_t BlockSize) : FBl
     FSize = std::filesystem::file_size(FileName, Ignored);
     if (!Ignored) FBlock = ReadBufferBytes(FSize, FBlock);
     Fill();
-    FHead.assign(FBuffer.data(), std::min<std::size_t>(FEnd, 1024));
+    FHead.assign(FBuffer.get(), std::min<std::size_t>(FEnd, 1024));
 }
 
 TFileLines::~TFileLines() {
@@ -154,23 +154,30 @@ TFileLines::~TFileLines() {
 
 bool TFileLines::Fill() {
     if (FEof) return false;
-    // The unread rest moves to the front; a line longer than the block makes room for itself.
+    // The unread rest moves to the front and the block is filled up behind it: the same pages serve
+    // the whole file. A line longer than half the block makes room for itself.
     const std::size_t Rest = FEnd - FPos;
-    if (FPos > 0) std::memmove(FBuffer.data(), FBuffer.data() + FPos, Rest);
+    if (FPos > 0) std::memmove(FBuffer.get(), FBuffer.get() + FPos, Rest);
     FPos = 0;
     FEnd = Rest;
-    if (FBuffer.size() < Rest + FBlock) FBuffer.resize(Rest + FBlock);
-    const std::size_t Got = std::fread(FBuffer.data() + FEnd, 1, FBuffer.size() - FEnd, FFile);
+    if (FCapacity < Rest + FBlock / 2 + 1) {
+        const std::size_t Capacity = Rest + FBlock;
+        auto Larger = std::make_unique_for_overwrite<char[]>(Capacity);
+        if (Rest > 0) std::memcpy(Larger.get(), FBuffer.get(), Rest);
+        FBuffer = std::move(Larger);
+        FCapacity = Capacity;
+    }
+    const std::size_t Got = std::fread(FBuffer.get() + FEnd, 1, FCapacity - FEnd, FFile);
     FEnd += Got;
     // Most files hold no CR at all: their line ends are found a block at a time.
-    FNoCR = !std::memchr(FBuffer.data(), '\r', FEnd);
+    FNoCR = !std::memchr(FBuffer.get(), '\r', FEnd);
     if (Got == 0) FEof = true;
     return Got > 0;
 }
 
 bool TFileLines::Next(std::string_view& Line) {
     for (;;) {
-        const char* Base = FBuffer.data();
+        const char* Base = FBuffer.get();
         std::size_t P = FPos;
         if (FNoCR) {
             const void* LF = std::memchr(Base + P, '\n', FEnd - P);
@@ -189,7 +196,7 @@ bool TFileLines::Next(std::string_view& Line) {
             if (FPos >= FEnd) return false;
             // The last line: without a line end, or ended by a CR that is the file's last byte.
             const bool CR = FBuffer[FEnd - 1] == '\r';
-            Line = std::string_view(FBuffer.data() + FPos, FEnd - FPos - CR);
+            Line = std::string_view(FBuffer.get() + FPos, FEnd - FPos - CR);
             FPos = FEnd;
             ++FCount;
             return true;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,7 +76,9 @@ private:
     bool Fill();
 
     std::FILE* FFile = nullptr;
-    std::string FBuffer;
+    // Left uncleared: only what is read into it is looked at.
+    std::unique_ptr<char[]> FBuffer;
+    std::size_t FCapacity = 0;
     std::size_t FPos = 0, FEnd = 0, FBlock;
     bool FEof = false;
     // The buffer holds no CR.

@@ -707,7 +707,9 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
     // the others are; the second reads the records in order. Records of 80 columns may also follow
     // one another without line ends, as systems of fixed-length records write them: a line longer
     // than a record is then read as the records it holds.
-    constexpr std::size_t Block = std::size_t{1} << 18;
+    // Blocks of 64 KB: reading more at a time gains nothing, and each pass takes its buffer's pages
+    // again from the system (from the heap that the pass before gave back, when they are this small).
+    constexpr std::size_t Block = std::size_t{1} << 16;
     // A blank line is no record (a file passed through a mail or text tool may have gained some).
     const auto Pass = [&](bool Fixed, const auto& Record) {
         TFileLines Lines(SourceName, Block);
