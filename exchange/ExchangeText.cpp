@@ -157,6 +157,7 @@ bool TFileLines::Fill() {
     // The unread rest moves to the front and the block is filled up behind it: the same pages serve
     // the whole file. A line longer than half the block makes room for itself.
     const std::size_t Rest = FEnd - FPos;
+    FConsumed += FPos;
     if (FPos > 0) std::memmove(FBuffer.get(), FBuffer.get() + FPos, Rest);
     FPos = 0;
     FEnd = Rest;

@@ -70,6 +70,8 @@ public:
     // The file's first bytes (up to 1024) and its size, to tell what kind of file it is.
     std::string_view Head() const { return FHead; }
     std::uint64_t Size() const { return FSize; }
+    // The place in the file of Line's first character, for a line that Next gave last.
+    std::uint64_t Offset(std::string_view Line) const { return FConsumed + static_cast<std::uint64_t>(Line.data() - FBuffer.get()); }
 
 private:
     // Reads more after the unread rest; false when the file has nothing more.
@@ -79,6 +81,8 @@ private:
     // Left uncleared: only what is read into it is looked at.
     std::unique_ptr<char[]> FBuffer;
     std::size_t FCapacity = 0;
+    // The bytes of the file before the buffer's first.
+    std::uint64_t FConsumed = 0;
     std::size_t FPos = 0, FEnd = 0, FBlock;
     bool FEof = false;
     // The buffer holds no CR.

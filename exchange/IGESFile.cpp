@@ -13,6 +13,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
 #include "foundation/TextFile.h"
+#include "platform/FileStamp.h"
 
 namespace sarnova {
 
@@ -730,12 +731,19 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
         if (!Scan.Found && !Fixed && Long) continue;
         Scan.Finish();
         TFileLines Lines(SourceName, Block);
+        FSource.reset(OpenFileToRead(SourceName));
+        std::setvbuf(FSource.get(), nullptr, _IONBF, 0);
         std::string_view Rest;
         std::string Held;
+        // The place in the file of the record given last, and of Held's first character.
+        std::uint64_t Offset = 0, HeldOffset = 0;
         const auto NextLine = [&](std::string_view& Line) {
             if (!Fixed) {
                 while (Lines.Next(Line))
-                    if (!TrimView(Line).empty()) return true;
+                    if (!TrimView(Line).empty()) {
+                        Offset = Lines.Offset(Line);
+                        return true;
+                    }
                 return false;
             }
             if (Rest.empty()) {
@@ -745,22 +753,31 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
                 while (TrimView(L).empty());
                 if (L.size() <= 80) {
                     Line = L;
+                    Offset = Lines.Offset(L);
                     return true;
                 }
                 Held.assign(L);
+                HeldOffset = Lines.Offset(L);
                 Rest = Held;
             }
             Line = Rest.substr(0, 80);
+            Offset = HeldOffset + static_cast<std::uint64_t>(Line.data() - Held.data());
             Rest.remove_prefix(Line.size());
             return true;
         };
-        LoadRecords(Scan, NextLine);
+        try {
+            LoadRecords(Scan, NextLine, &Offset);
+        } catch (...) {
+            FSource.reset();
+            throw;
+        }
         return;
     }
 }
 
 void TIGESFile::LoadFromLines(const std::vector<std::string>& Lines) {
     FItems.clear();
+    FSource.reset();
     // Blank lines are no records, as in a file.
     TTerminateScan Scan;
     for (const std::string& L : Lines)
@@ -850,7 +867,7 @@ void TIGESFile::TSectionMarks::See(std::string_view Record) {
 }
 
 template <class TNextLine>
-void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLine) {
+void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLine, const std::uint64_t* LastOffset) {
     const std::size_t TLine = Scan.TLine;
     const std::string_view TRecord = Scan.TRecord;
     const TSectionMarks& Marks = Scan.Marks;
@@ -862,6 +879,7 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
     FRecordStarts.clear();
     FRecordLengths.clear();
     FReleasedBlocks = 0;
+    FWindowLength = 0;
     const auto Fail = [&](std::size_t Line, const std::string& What) {
         throw EError(SourceName + "(" + std::to_string(Line) + "): " + PrintableText(What, 200));
     };
@@ -995,14 +1013,20 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
     for (std::size_t I = 0; I < P; ++I) {
         std::string_view R = Next().substr(0, 64);
         while (!R.empty() && R.back() == ' ') R.remove_suffix(1);
-        if (FBlocks.empty() || Used + R.size() > RecordBlockBytes) {
-            FBlocks.push_back(std::make_unique_for_overwrite<char[]>(RecordBlockBytes));
-            Used = 0;
+        if (LastOffset) {
+            // A record that the file does not hold (cut short since it was counted) stays empty.
+            FRecordStarts.push_back(R.empty() ? 0 : *LastOffset);
+            FRecordLengths.push_back(static_cast<std::uint8_t>(R.size()));
+        } else {
+            if (FBlocks.empty() || Used + R.size() > RecordBlockBytes) {
+                FBlocks.push_back(std::make_unique_for_overwrite<char[]>(RecordBlockBytes));
+                Used = 0;
+            }
+            std::copy(R.begin(), R.end(), FBlocks.back().get() + Used);
+            FRecordStarts.push_back(std::uint64_t{FBlocks.size() - 1} * RecordBlockBytes + Used);
+            FRecordLengths.push_back(static_cast<std::uint8_t>(R.size()));
+            Used += R.size();
         }
-        std::copy(R.begin(), R.end(), FBlocks.back().get() + Used);
-        FRecordStarts.push_back(std::uint64_t{FBlocks.size() - 1} * RecordBlockBytes + Used);
-        FRecordLengths.push_back(static_cast<std::uint8_t>(R.size()));
-        Used += R.size();
         if (Unterminated && I + 1 == P && (R.empty() || R.back() != GlobalSection.RecordDelimiter))
             Fail(TLine, "IGES file ends inside its parameter section (no terminate record): the last parameter "
                         "record does not end its entity");
@@ -1015,6 +1039,8 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
 }
 
 void TIGESFile::ReleaseParameterRecordsBefore(std::size_t K) {
+    // Records read from the file take no memory of their own.
+    if (FSource) return;
     // The block record K starts in stays; so does every block after it.
     const std::size_t Keep = K < FRecordStarts.size() ? FRecordStarts[K] / RecordBlockBytes : FBlocks.size();
     for (; FReleasedBlocks < Keep; ++FReleasedBlocks) FBlocks[FReleasedBlocks].reset();
@@ -1038,6 +1064,20 @@ std::vector<double> TIGESFile::TakeKeptValues(const TIGESEntity& E) {
     FKept.erase(Found);
     FKeptCount -= Values.size();
     return Values;
+}
+
+std::string_view TIGESFile::RecordInFile(std::uint64_t At, std::size_t Length) const {
+    if (Length == 0) return {};
+    if (At < FWindowStart || At + Length > FWindowStart + FWindowLength) {
+        if (!FWindow) FWindow = std::make_unique_for_overwrite<char[]>(WindowBytes);
+        FWindowStart = At;
+        FWindowLength = 0;
+        if (std::fseek(FSource.get(), static_cast<long>(At), SEEK_SET) == 0)
+            FWindowLength = std::fread(FWindow.get(), 1, WindowBytes, FSource.get());
+        // Shorter than when its records were counted: what stood there is gone.
+        if (At + Length > FWindowStart + FWindowLength) ThrowFileChanged(SourceName);
+    }
+    return {FWindow.get() + (At - FWindowStart), Length};
 }
 
 void TIGESFile::RecordReleased(std::size_t K) const {

@@ -5,6 +5,7 @@
 #pragma once
 #include <cstdint>
 #include <cstddef>
+#include <cstdio>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -226,9 +227,11 @@ public:
     // Reads records already split into lines (as LoadFromFile does after reading).
     void LoadFromLines(const std::vector<std::string>& Lines);
     // Parameter record K (0 for the first record of the parameter section) of what was read, columns 1
-    // to 64 without the blanks that end them.
+    // to 64 without the blanks that end them. Read from the file, the view is valid until the next
+    // record is asked for.
     std::string_view ParameterRecord(std::size_t K) const {
         const std::uint64_t At = FRecordStarts[K];
+        if (FSource) return RecordInFile(At, FRecordLengths[K]);
         const char* Block = FBlocks[At / RecordBlockBytes].get();
         if (!Block) RecordReleased(K);
         return {Block + At % RecordBlockBytes, FRecordLengths[K]};
@@ -311,13 +314,29 @@ public:
 
 private:
     // Reads the records NextLine gives one after another (each valid until the next call), as Scan
-    // found them. The parameter records are copied into the file's own store. NextLine is called as
-    // bool(std::string_view&).
+    // found them. The parameter records are copied into the file's own store; where they come from
+    // a file, LastOffset holds the place in the file of the record last given, and only their places
+    // are kept. NextLine is called as bool(std::string_view&).
     template <class TNextLine>
-    void LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLine);
+    void LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLine, const std::uint64_t* LastOffset = nullptr);
 
     std::vector<std::unique_ptr<TIGESEntity>> FItems;
     [[noreturn]] void RecordReleased(std::size_t K) const;
+    // The Length characters at At in the file, read through FWindow.
+    std::string_view RecordInFile(std::uint64_t At, std::size_t Length) const;
+
+    // A file read by LoadFromFile stays open while its entities are converted: its parameter records
+    // (about two thirds of it) are read again from the file's pages in the system's cache, a window
+    // at a time, instead of being held in memory of the import's own. FRecordStarts then holds each
+    // record's place in the file. A file changed in the meantime is refused by the import.
+    struct TCloseFile {
+        void operator()(std::FILE* File) const { std::fclose(File); }
+    };
+    std::unique_ptr<std::FILE, TCloseFile> FSource;
+    static constexpr std::size_t WindowBytes = std::size_t{1} << 14;
+    mutable std::unique_ptr<char[]> FWindow;
+    mutable std::uint64_t FWindowStart = 0;
+    mutable std::size_t FWindowLength = 0;
 
     // The parameter records read, one after another, in blocks of RecordBlockBytes that no record
     // crosses: about two thirds of the file's size for a file of full records. Record K starts at

@@ -415,12 +415,20 @@ TEST(IGESFile, WritesEightyColumnRecordsAndReadsThemBack) {
 // whatever the line ends, and write back as they were read (blanks ending a record included).
 TEST(IGESFile, ParameterRecordsOutliveWhatTheyWereReadFrom) {
     const std::vector<std::string> Lines = SmallFile();
-    for (const char* End : {"\n", "\r\n"}) {
+    // Records of 80 columns without line ends too: read from the file where each stands.
+    for (const char* End : {"\n", "\r\n", ""}) {
         std::string Text;
         for (const std::string& L : Lines) (Text += L) += End;
         TIGESFile FromFile;
-        FromFile.LoadFromFile(WriteTemp("records.igs", Text));
-        EXPECT_EQ(FromFile.SaveToLines("small.igs"), Lines) << (End[0] == '\r' ? "CR LF" : "LF");
+        const std::string Path = WriteTemp("records.igs", Text);
+        FromFile.LoadFromFile(Path);
+        EXPECT_EQ(FromFile.SaveToLines("small.igs"), Lines) << std::string_view(End).size();
+        // Cut short once its records are counted, the file no longer holds what they were.
+        TIGESFile Cut;
+        Cut.LoadFromFile(Path);
+        std::filesystem::resize_file(Path, Text.size() / 2);
+        EXPECT_EQ(ErrorOf([&] { static_cast<TIGESEntity106*>(Cut.Items(1))->GetPolyline(); }),
+                  Path + ": the file was changed while it was read");
     }
     TIGESFile FromLines;
     {
