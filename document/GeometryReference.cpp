@@ -71,7 +71,9 @@ void TGeometryReference::SetGeometry(TGeometry* Entity) {
 TGeometry* TGeometryReference::FindGeometry(const std::string& Name) const {
     if (Owner == nullptr || Owner->GetOwnerList() == nullptr) return nullptr;
     if (Kind != nullptr) return FindByNameOfKind(*Owner->GetOwnerList(), Name, Kind, false);
-    return Owner->GetOwnerList()->FindByName(Name);
+    // While a file is read, a name borne twice in it, or in another letter case, means the block that gave
+    // exactly this name (a later one, renamed as it was added), as a reference of one kind finds it.
+    return FindByNameOfKind(*Owner->GetOwnerList(), Name, [](const TGeometry&) { return true; }, false);
 }
 
 TGeometry* TGeometryReference::FindGeometryOutward(const std::string& Name) const {

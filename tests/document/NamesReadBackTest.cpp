@@ -19,6 +19,7 @@
 #include "foundation/Console.h"
 #include "foundation/Errors.h"
 #include "foundation/Polyline.h"
+#include "naval/GGroup.h"
 #include "platform/Menu.h"
 
 namespace sarnova::test {
@@ -72,6 +73,36 @@ TEST_F(NamesReadBack, ATwinTakesAFreeNameAndNoOtherEntityIsRenamed) {
     const std::string Saved = Text(Doc);
     EXPECT_NE(Saved.find("NumObjects=2\nFrame5\nFrame6\n"), std::string::npos);
     EXPECT_EQ(Reopened(Doc), Saved);
+}
+
+// A file holding "Keel" and "keel": the second is renamed as it is read, and each open group keeps the
+// entity its line named in the file (by its letters, exactly), wherever the group stands in the file; the
+// save reopens to the same bytes.
+TEST_F(NamesReadBack, AnOpenGroupKeepsTheCaseTwinItNamed) {
+    const auto Polyline = [](const char* Name, int X) {
+        return "[TPolyline]\nNumPoints=2\n    " + std::to_string(X) + ".000      0.000      0.000\n    " + std::to_string(X) +
+               ".000      2.000      1.000\nName=" + Name + "\n\n";
+    };
+    const auto Group = [](const char* Name, const char* Member) {
+        return std::string("[TOpenGroup]\nName=") + Name + "\nNumParameters=0\nNumObjects=1\n" + Member + "\n\n";
+    };
+    const std::string Entities = Polyline("Keel", 10) + Polyline("keel", 99);
+    const std::string Groups = Group("Hold", "keel") + Group("Peak", "Keel");
+    for (const bool GroupsFirst : {false, true}) {
+        SCOPED_TRACE(GroupsFirst ? "groups first" : "entities first");
+        std::ofstream(Dir / "case-twins.geo", std::ios::binary) << (GroupsFirst ? Groups + Entities : Entities + Groups);
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Dir / "case-twins.geo");
+        for (const auto& [Group, X] : {std::pair<const char*, double>{"Hold", 99}, {"Peak", 10}}) {
+            TGeometry* Listed = nullptr;
+            if (auto* Open = dynamic_cast<TGeoOpenGroup*>(Doc.FindByName(Group)); Open != nullptr && Open->GetMemberCount() == 1)
+                Listed = Open->GetMember(0);
+            ASSERT_NE(Listed, nullptr) << Group;
+            EXPECT_EQ(Listed->GetPoint(0)->X, X) << Group << " holds " << Listed->GetName();
+        }
+        const std::string Saved = Text(Doc);
+        EXPECT_EQ(Reopened(Doc), Saved);
+    }
 }
 
 // Rib1 and Rib2 network curves, Keel resting on both (a bead on Rib1, the given point on Rib2), then a
