@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "curvenet/XTCurve.h"
+#include "document/GeometryFile.h"
 #include "foundation/TextUtils.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -313,6 +314,15 @@ std::string TXTBead::GetReferenceText() {
                            {FAddress.SegmentIndex, FAddress.T, HostName(Reference())});
 }
 
+namespace {
+// The host's name after "Curve" at From, as "on Curve %s" writes it: one blank, then the name with the
+// blanks at its ends (NameAsWritten).
+std::string HostNameAsWritten(const std::string& Text, std::size_t From) {
+    const std::string_view Rest = std::string_view(Text).substr(std::min(From, Text.size()));
+    return !Rest.empty() && Rest.front() == ' ' ? NameAsWritten(Rest.substr(1)) : Trim(Rest);
+}
+}  // namespace
+
 void TXTBead::ReadReferenceText(const std::string& Text) {
     if (Text.find("Bead") == std::string::npos) return;
     const std::size_t At = Text.find("Address");
@@ -326,7 +336,7 @@ void TXTBead::ReadReferenceText(const std::string& Text) {
     FAddress = MakeBeadAddress(Segment, T);
     FRead = true;
     const std::size_t Curve = Text.find("Curve");
-    if (Curve != std::string::npos) Reference().SetName(Trim(Text.substr(Curve + 5)));
+    if (Curve != std::string::npos) Reference().SetName(HostNameAsWritten(Text, Curve + 5));
 }
 
 void TXTBead::Update() {
@@ -590,7 +600,7 @@ void TXTPointIndexReference::ReadReferenceText(const std::string& Text) {
     FVertexIndex = StrToInt(Trim(Rest.substr(0, Rest.find("on"))));
     if (Text.find("on ") == std::string::npos) return;
     const std::size_t Curve = Text.find("Curve ");
-    if (Curve != std::string::npos) Reference().SetName(Trim(Text.substr(Curve + 6)));
+    if (Curve != std::string::npos) Reference().SetName(HostNameAsWritten(Text, Curve + 5));
 }
 
 void TXTPointIndexReference::Update() {

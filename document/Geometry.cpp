@@ -730,20 +730,22 @@ bool TGeometry::ExecuteMacroCommand(TMacroFile& Macro) {
             Macro.Error(Value + " is not a valid color description does not have any associated funtions");
         SetColor(NewColor);
     } else if (Key == "NAME") {
+        // Blanks off before the cut, as a name typed in the tree: a blank in front costs no character.
+        const std::string Named = Start < Line.size() ? std::string(KeyValueText(Trim(Line.substr(Start)))) : std::string();
         // A name that would break the lists that hold it is refused here as when typed (inside a macro
         // the list is updating, and SetName takes any name).
         try {
-            CheckTypedName(Value);
-            CheckNameKept(Value);
+            CheckTypedName(Named);
+            CheckNameKept(Named);
         } catch (const EError& E) {
             Macro.Error(E.what());
         }
         // Unique in the document, as an added entity's name is: a name borne twice would be renamed by
         // the next reopen, or by an undo that adds one of the two again.
-        if (Start < Line.size()) SayNameMended(KeyValueText(std::string_view(Line).substr(Start)), NameWithoutControls(Value));
-        if (Start < Line.size() && Trim(Line.substr(Start)).size() > Value.size() && GConsole)
-            GConsole->WriteLine(NameCutText(Value));
-        const std::string Kept = NameWithoutControls(Value);
+        if (Start < Line.size()) SayNameMended(KeyValueText(std::string_view(Line).substr(Start)), NameWithoutControls(Named));
+        if (Start < Line.size() && Trim(Line.substr(Start)).size() > Named.size() && GConsole)
+            GConsole->WriteLine(NameCutText(Named));
+        const std::string Kept = NameWithoutControls(Named);
         SetName(OwnerList != nullptr && !Kept.empty() ? FreeNameFor(Kept) : Kept);
     } else {
         Macro.Error(GetDescription() + " (" + GetName() + ") does not have any associated funtions");

@@ -95,6 +95,13 @@ const std::string& ReadingPath() { return GReadingPath; }
 
 }  // namespace
 
+namespace {
+// While the blocks of a document's own list are settled, every block of the file read.
+bool GSettlingWholeFile = false;
+}  // namespace
+
+bool EveryBlockRead() { return GReadingDepth == 0 || GSettlingWholeFile; }
+
 std::vector<std::string> NamesGivenToLaterBearers(const std::string& Name, bool Exactly) {
     if (GLaterBearersOfReadFile == nullptr) return {};
     const auto Found = GLaterBearersOfReadFile->find(UpperCase(Name));
@@ -214,10 +221,22 @@ std::string ReadErrorInWords(const std::string& Message) {
 
 // ---- Common keys ----
 
+namespace {
+// The name of a "Name=" line as the program writes it, blanks at its ends too (NameAsWritten). A line set
+// out by hand with a blank before the "=" ("name = Hull line") reads as any key line: trimmed.
+std::string NameOfLine(std::string_view Line, std::size_t Equals) {
+    const std::string_view Value = Line.substr(Equals + 1);
+    if (Equals > 0 && (Line[Equals - 1] == ' ' || Line[Equals - 1] == '\t'))
+        return std::string(TrimmedView(KeyValueText(TrimmedView(Value))));
+    return NameAsWritten(Value);
+}
+}  // namespace
+
 bool ReadBlockLine(TTextReader& In, TBlockLine& Line) {
     // Views into the reader's text: every entity reads its keys through here, so nothing is copied
     // but the key and the value themselves.
-    const std::string_view Text = TrimmedView(In.ReadLineView());
+    const std::string_view Written = In.ReadLineView();
+    const std::string_view Text = TrimmedView(Written);
     const std::size_t Equals = Text.find('=');
     if (Equals == std::string_view::npos) {
         Line.Key.clear();
@@ -225,11 +244,18 @@ bool ReadBlockLine(TTextReader& In, TBlockLine& Line) {
         return false;
     }
     Line.Key = UpperCase(TrimmedView(Text.substr(0, Equals)));
+    if (Line.Key == "NAME") {
+        // A name keeps the blanks at its ends: the lists that name the entity write them too.
+        const std::size_t At = Written.find('=');
+        Line.Value = NameOfLine(Written, At);
+        if (TrimmedView(Written.substr(At + 1)).size() > TrimmedView(Line.Value).size()) SayNameCut(In.LastLineNumber(), Line.Value);
+        return true;
+    }
     Line.Value.assign(TrimmedView(KeyValueText(Text.substr(Equals + 1))));
-    if (Line.Key == "NAME" && TrimmedView(Text.substr(Equals + 1)).size() > Line.Value.size())
-        SayNameCut(In.LastLineNumber(), Line.Value);
     return !Line.Key.empty();
 }
+
+std::string NameAsWritten(std::string_view Text) { return std::string(KeyValueText(Text)); }
 
 std::string_view KeyValueText(std::string_view Text) {
     if (Text.size() <= MaxNameLength) return Text;
@@ -300,21 +326,19 @@ bool ReadCommonKey(TGeometry& Entity, const TBlockLine& Line) {
 
 void ReadNameAndColorLines(TTextReader& In, TGeometry& Entity, bool Trimmed, bool WithColor) {
     for (std::string Line = In.ReadLine(); !Trim(Line).empty(); Line = In.ReadLine()) {
-        if (Trimmed) Line = Trim(Line);
         const std::size_t Equals = Line.find('=');
         if (Equals == std::string::npos) continue;
         std::string Key = Line.substr(0, Equals);
         std::string Value(KeyValueText(std::string_view(Line).substr(Equals + 1)));
-        if (Key == "Name" && Trim(Line.substr(Equals + 1)).size() > Trim(Value).size())
-            SayNameCut(In.LastLineNumber(), Trim(Value));
-        if (Trimmed) {
-            Key = Trim(Key);
-            Value = Trim(Value);
+        if (Trimmed) Key = Trim(Key);
+        if (Key == "Name") {
+            // Read as written, blanks at its ends too, as every name is.
+            const std::string Name = NameOfLine(Line, Equals);
+            if (Trim(Line.substr(Equals + 1)).size() > Trim(Name).size()) SayNameCut(In.LastLineNumber(), Name);
+            Entity.SetName(Name);
+            continue;
         }
-        if (Key == "Name")
-            Entity.SetName(Value);
-        else if (WithColor && UpperCase(Key) == "COLOR")
-            ReadCommonKey(Entity, {"COLOR", Value});
+        if (WithColor && UpperCase(Key) == "COLOR") ReadCommonKey(Entity, {"COLOR", Trimmed ? Trim(Value) : Value});
     }
 }
 
@@ -460,8 +484,10 @@ void SayNamesListedTwice(TTextReader& In, int SkipLines) {
     std::unordered_set<std::string> Listed;
     for (int I = 0; I < Count && !In.Eof(); ++I) {
         const int Line = In.LineNumber();
-        const std::string Name(TrimmedView(In.ReadLineView()));
-        if (!Name.empty() && !Listed.insert(UpperCase(Name)).second)
+        // Names as written: " Stn1" and "Stn1" are two names.
+        const std::string_view Written = In.ReadLineView();
+        const std::string Name = NameAsWritten(Written);
+        if (!Written.empty() && !Listed.insert(UpperCase(Name)).second)
             GConsole->WriteLine("Warning: line " + std::to_string(Line) + " of " + ReadingPath() + " lists " + Name +
                                 " a second time in the list of its block: the name is kept as it stands");
     }
@@ -1005,6 +1031,11 @@ void SayKeysNotKept(TGeometry& Entity, const std::string& Keyword, int BlockLine
 
 void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadBlock>& Read) {
     if (Read.empty()) return;
+    struct TWholeFile {
+        bool Was = GSettlingWholeFile;
+        TWholeFile() { GSettlingWholeFile = Was || GReadingDepth == 1; }
+        ~TWholeFile() { GSettlingWholeFile = Was; }
+    } const WholeFile;
     const TTextReader::TMark Resume = In.Mark();
     // Entities are only ever replaced here, never freed by a reaction (Replace releases the references
     // to the one it takes out), so the pointers stay good.

@@ -14,7 +14,8 @@ namespace sarnova {
 inline constexpr const char* VersionMarker = "$SARNOVAVERSION";
 
 // One line of an entity block: the trimmed text before the first "=" (upper-cased) and the text after
-// it (at most 255 characters, trimmed). A line without "=" has an empty key.
+// it (at most 255 characters, trimmed; a name as written, NameAsWritten). A line without "=" has an empty
+// key.
 struct TBlockLine {
     std::string Key;
     std::string Value;
@@ -24,6 +25,10 @@ struct TBlockLine {
 // closing line, or the end of the file).
 // The value of a key line as the readers keep it: its first 255 bytes, never cut inside a character.
 std::string_view KeyValueText(std::string_view Text);
+// A name as a file holds it, after a key's "=" or on a line of a list of names: as written, blanks at its
+// ends too (a name of blanks alone is a name), cut as a key's value is. Every reader of a name takes it so,
+// so that an entity and every list that names it read one name.
+std::string NameAsWritten(std::string_view Text);
 // Says on the console that the name of line LineNumber was cut to Name when it was read.
 void SayNameCut(int LineNumber, const std::string& Name);
 // While a document's file is read: "Warning: line <LineNumber> of <file> holds " and What on the
@@ -67,9 +72,9 @@ void WriteCommonKeys(TTextWriter& Out, const TGeometry& Entity, unsigned Keys);
 bool ReadCommonKey(TGeometry& Entity, const TBlockLine& Line);
 // Reads the lines after a class's own data up to the first empty one (or the end of the file): the key
 // "Name", exactly so, renames Entity, a key "COLOR" in any case recolours it, and every other line, also
-// one without "=", is passed over. With Trimmed the line, its key and its value are trimmed; without,
-// key and value stand as written. The value is at most 255 characters. Without WithColor a "COLOR"
-// line is passed over too.
+// one without "=", is passed over. With Trimmed the key and a colour are trimmed; without, they stand
+// as written. A name is read as written either way. The value is at most 255 characters. Without
+// WithColor a "COLOR" line is passed over too.
 void ReadNameAndColorLines(TTextReader& In, TGeometry& Entity, bool Trimmed, bool WithColor = true);
 
 }  // namespace sarnova

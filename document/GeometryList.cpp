@@ -351,6 +351,8 @@ bool SameUpperCase(std::string_view Name, std::string_view Key) {
     return true;
 }
 
+bool HasBlankEnd(const std::string& Name) { return !Name.empty() && (Name.front() == ' ' || Name.back() == ' '); }
+
 }  // namespace
 
 void TGeometryList::IndexName(TGeometry& Entity) {
@@ -371,6 +373,7 @@ void TGeometryList::IndexName(TGeometry& Entity) {
     while (NameSlots[I]) I = (I + 1) & (NameSlots.size() - 1);
     NameSlots[I] = {&Entity, Entity.IndexedNameHash};
     ++NamedCount;
+    if (HasBlankEnd(Entity.Name)) ++BlankEndedNames;
     CountName(Key, +1);
 }
 
@@ -393,6 +396,7 @@ void TGeometryList::UnindexName(TGeometry& Entity) {
     }
     NameSlots[I] = {};
     --NamedCount;
+    if (HasBlankEnd(Entity.Name)) --BlankEndedNames;
     CountName(UpperCase(Entity.Name), -1);
 }
 

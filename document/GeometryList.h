@@ -112,6 +112,8 @@ public:
     // it again on its next use (Entity gives way to a copy of the same name).
     static void ReleaseReferencesTo(TGeometry& Entity);
     TGeometry* FindByName(const std::string& Name) const;
+    // Whether an entity of the list bears a name with a blank at either end (a file may give one).
+    bool HoldsBlankEndedNames() const { return BlankEndedNames > 0; }
     // The name Entity (of this list) may take in place of its own: Name, or when another entity bears it
     // UniqueName of it, so that neither a reopened file nor an undo that adds an entity again renames it.
     // Nor may it take a name that a reference of the list holds for an entity no longer there (the
@@ -356,6 +358,7 @@ private:
     static_assert(alignof(TGeometry) >= 8, "the name slots keep three bits in an entity's address");
     std::vector<TNameSlot> NameSlots;
     std::size_t NamedCount = 0;
+    std::size_t BlankEndedNames = 0;
     // The first slot of Hash's probe run.
     std::size_t FirstNameSlot(std::uint32_t Hash) const { return Hash & (NameSlots.size() - 1); }
     // Upper-cased prefix -> the trailing numbers in use, so that UniqueName jumps over taken runs.

@@ -79,7 +79,8 @@ TGeometry* TGeometryReference::FindGeometry(const std::string& Name) const {
 TGeometry* TGeometryReference::FindGeometryOutward(const std::string& Name) const {
     if (Owner == nullptr || Owner->GetOwnerList() == nullptr) return nullptr;
     if (Kind != nullptr) return FindByNameOfKind(*Owner->GetOwnerList(), Name, Kind, true);
-    return FindByNameOutward(*Owner->GetOwnerList(), Name);
+    if (TGeometry* Found = FindByNameOutward(*Owner->GetOwnerList(), Name)) return Found;
+    return FindByNameBlanksAside(*Owner->GetOwnerList(), Name, nullptr, true);
 }
 
 void TGeometryReference::Assign(const TGeometryReference& Other) { TargetName = Other.GetName(); }

@@ -6,6 +6,8 @@
 
 #include "document/Geometry.h"
 #include "document/GeometryList.h"
+#include "document/UndoStep.h"
+#include "foundation/TextUtils.h"
 
 namespace sarnova {
 
@@ -67,6 +69,44 @@ TGeometry* FittingBearer(const TGeometryList& List, const std::string& Name, TEn
 
 }  // namespace
 
+TGeometry* FindByNameBlanksAside(const TGeometryList& List, const std::string& Name, TEntityKindTest Fits, bool Outward) {
+    const std::string Key = UpperCase(Trim(Name));
+    // A name of blanks alone means the entity named so and no other.
+    if (Key.empty() || !EveryBlockRead() || InUndoOrRedoStep(&List)) return nullptr;
+    const bool NameBlankEnded = Name.front() == ' ' || Name.back() == ' ';
+    // Never in place of the entity named exactly so around a closed group, nor while the group is not
+    // in a list yet (a file read gives its members first): what stands around it is not known.
+    const TEntityKindTest Kind = Fits != nullptr ? Fits : +[](const TGeometry&) { return true; };
+    const TGeometryList* Around = &List;
+    for (int Depth = 0; Around != nullptr && Depth < 64; ++Depth) {
+        if (FittingBearer(*Around, Name, Kind, false)) return nullptr;
+        const TGeometry* Group = GroupOfMemberList(*Around);
+        if (Group != nullptr && Group->GetOwnerList() == nullptr) return nullptr;
+        Around = Group != nullptr ? Group->GetOwnerList() : nullptr;
+    }
+    const TGeometryList* At = &List;
+    for (int Depth = 0; At != nullptr && Depth < 64; ++Depth) {
+        if (At->HoldsBlankEndedNames()) {
+            TGeometry* Found = nullptr;
+            for (int I = 0; I < At->Count(); ++I) {
+                TGeometry& Entity = At->Items(I);
+                if ((Fits != nullptr && !Fits(Entity)) || UpperCase(Trim(Entity.GetName())) != Key) continue;
+                // Two that differ by their blanks only: neither is meant more than the other.
+                if (Found != nullptr) return nullptr;
+                Found = &Entity;
+            }
+            if (Found != nullptr) return Found;
+        } else if (NameBlankEnded) {
+            if (TGeometry* Found = At->FindByName(Trim(Name)); Found != nullptr && (Fits == nullptr || Fits(*Found)))
+                return Found;
+        }
+        if (!Outward) break;
+        const TGeometry* Group = GroupOfMemberList(*At);
+        At = Group != nullptr ? Group->GetOwnerList() : nullptr;
+    }
+    return nullptr;
+}
+
 TGeometry* FindByNameOfKind(const TGeometryList& List, const std::string& Name, TEntityKindTest Fits, bool Outward) {
     TGeometry* Found = FittingBearer(List, Name, Fits, Outward);
     // While a file is read, the block that gave exactly this name goes before an entity that bears it in
@@ -77,7 +117,7 @@ TGeometry* FindByNameOfKind(const TGeometryList& List, const std::string& Name, 
     if (Found != nullptr) return Found;
     for (const std::string& Given : NamesGivenToLaterBearers(Name))
         if (TGeometry* Found = FittingBearer(List, Given, Fits, Outward)) return Found;
-    return nullptr;
+    return FindByNameBlanksAside(List, Name, Fits, Outward);
 }
 
 std::vector<const TGeometryList*> MemberListsWithin(const TGeometryList& List) {

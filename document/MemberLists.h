@@ -27,6 +27,9 @@ TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name)
 // place) can tell from it which bearer it was written for. Exactly: only those whose blocks gave Name as
 // it is written, not in another case.
 std::vector<std::string> NamesGivenToLaterBearers(const std::string& Name, bool Exactly = false);
+// Whether no block is being read, or every block of the file being read is (its entities are settled):
+// whether every entity a name may mean stands in the document.
+bool EveryBlockRead();
 // Whether an entity is of the kind a reference can mean (a boundary that must be a B-spline, an end
 // that must be a group).
 using TEntityKindTest = bool (*)(const TGeometry& Entity);
@@ -34,8 +37,16 @@ using TEntityKindTest = bool (*)(const TGeometry& Entity);
 // the name that Fits, in List (and outward when Outward), bearers of another kind passed over. While a
 // file is read, when none fits, the first later bearer of the name in the file that fits (renamed as it
 // was added): a twin of another kind before it took the name, but the reference can only mean this one.
-// nullptr when no bearer fits.
+// When none fits, the one that bears Name but for blanks at its ends (FindByNameBlanksAside), else nullptr.
 TGeometry* FindByNameOfKind(const TGeometryList& List, const std::string& Name, TEntityKindTest Fits, bool Outward);
+// The entity a name means that no entity bears exactly, blanks at the ends apart: a list written by a
+// program that keeps no blanks at the ends of names, for an entity whose block gave its name with them
+// ("Frame2" for "Frame2 "), or the other way. The one entity of List (and outward when Outward) that
+// Fits (any, for nullptr) whose name is Name but for blanks at its ends and letter case; nullptr when
+// none is, when two are (neither is meant more than the other), or when Name is blanks alone. Never
+// while blocks are read (EveryBlockRead) or an undo or redo step is done: the entity named exactly may
+// not stand in the list yet, nor when one stands around a closed group.
+TGeometry* FindByNameBlanksAside(const TGeometryList& List, const std::string& Name, TEntityKindTest Fits, bool Outward);
 // The member lists of the closed groups List holds, and of the groups they hold, at any depth.
 std::vector<const TGeometryList*> MemberListsWithin(const TGeometryList& List);
 

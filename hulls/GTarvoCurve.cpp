@@ -153,7 +153,10 @@ TNode* TGeoTarvoCurve::FindNode(const std::string& Name) {
     // renamed as it was added.
     for (const std::string& Given : NamesGivenToLaterBearers(Name))
         if (TNode* N = Named(Given)) return N;
-    return nullptr;
+    // Named but for blanks at the ends of the name ("Frame2" for the curve "Frame2 ").
+    auto* Found = dynamic_cast<TGeoTarvoCurve*>(FindByNameBlanksAside(
+        *List, Name, [](const TGeometry& Entity) { return dynamic_cast<const TGeoTarvoCurve*>(&Entity) != nullptr; }, false));
+    return Found != nullptr ? Found->FCurve.get() : nullptr;
 }
 
 std::unique_ptr<TNodes> TGeoTarvoCurve::Nodes() {

@@ -339,7 +339,10 @@ void TOffsetConstraint::SaveToText(TTextWriter& F) const {
 }
 
 void TOffsetConstraint::LoadFromText(TTextReader& F) {
-    const std::string Name = Trim(TarvoFieldText(F.ReadLine()));
+    // Trimmed, as older files set the line out; a name of blanks alone is a curve's name all the same. A
+    // curve whose name has blanks at its ends is found by the name without them (FindNode).
+    const std::string Field = TarvoFieldText(F.ReadLine());
+    const std::string Name = Trim(Field).empty() ? Field : Trim(Field);
     const std::string Axis = Trim(TarvoFieldText(F.ReadLine()));
     const char A = Axis.empty() ? '\0' : Axis[0];
     FAxis = A == 'V' ? oaVector : A == 'X' ? oaX : A == 'Y' ? oaY : A == 'Z' ? oaZ : oaNone;

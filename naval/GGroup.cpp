@@ -51,6 +51,15 @@ std::string PositionalValue(const std::string& Line) {
     return Trim(std::string(KeyValueText(std::string_view(Line).substr(Equals == std::string::npos ? 0 : Equals + 1))));
 }
 
+// A name line read by position: the text after its first "=" as written (NameAsWritten); a line set out
+// by hand with a blank before the "=" is trimmed, as any key line.
+std::string NameValue(const std::string& Line) {
+    const auto Equals = Line.find('=');
+    if (Equals != std::string::npos && Equals > 0 && (Line[Equals - 1] == ' ' || Line[Equals - 1] == '\t'))
+        return PositionalValue(Line);
+    return NameAsWritten(std::string_view(Line).substr(Equals == std::string::npos ? 0 : Equals + 1));
+}
+
 int ReadCount(TTextReader& In) { return StrToInt(PositionalValue(In.ReadLine())); }
 
 // The keys of a group's header and of an open group's member count.
@@ -345,7 +354,7 @@ void TGeoGroup::LoadHeader(TTextReader& In) {
     static constexpr std::string_view MemberCount[] = {"NUMOBJECTS"};
     const bool Open = dynamic_cast<TGeoOpenGroup*>(this) != nullptr;
     CheckListCount(In, {.SkipLines = 1, .Names = true, .EndKeys = Open ? MemberCount : std::span<const std::string_view>()});
-    SetName(PositionalValue(ReadKeyLine(In, "Name", GroupKeys)));
+    SetName(NameValue(ReadKeyLine(In, "Name", GroupKeys)));
     ReadParameters(In, ReadCount(In, "NumParameters"), Parameters);
 }
 
@@ -936,7 +945,7 @@ void TGeoOpenGroup::LoadFromText(TTextReader& In) {
     CheckListCount(In, {.Names = true});
     const int Count = ReadCount(In, "NumObjects");
     FReferences->Clear();
-    for (int I = 0; I < Count && !In.Eof(); ++I) FReferences->AddName(Trim(In.ReadLine()));
+    for (int I = 0; I < Count && !In.Eof(); ++I) FReferences->AddName(NameAsWritten(In.ReadLine()));
 }
 
 // ---- TGeoOldGroupLoader ----
@@ -982,14 +991,14 @@ void TGeoOldGroupLoader::LoadFromText(TTextReader& In) {
                                  std::to_string(Lines) + " lines that follow");
         if (Number) CheckListCount(In, {.SkipLines = 3 + Count, .Names = true});
     }
-    const std::string Name = PositionalValue(In.ReadLine());
+    const std::string Name = NameValue(In.ReadLine());
     In.SkipLine();
     if (Open) {
         auto Group = std::make_unique<TGeoOpenGroup>();
         Group->SetName(Name);
         ReadParameters(In, ReadCount(In), Group->Parameters);
         const int Count = ReadCount(In);
-        for (int I = 0; I < Count && !In.Eof(); ++I) Group->References().AddName(Trim(In.ReadLine()));
+        for (int I = 0; I < Count && !In.Eof(); ++I) Group->References().AddName(NameAsWritten(In.ReadLine()));
         PendingOpen = std::move(Group);
         WriteConsole("Old Format Open Group Loaded");
     } else {

@@ -163,16 +163,16 @@ std::string TConnection::DirectionText() const {
 
 std::string TConnection::Text() const { return GetEndA() + " " + DirectionText() + " " + GetEndB(); }
 
-void TConnection::Parse(const std::string& Text) {
+void TConnection::Parse(const std::string& Text, bool AsWritten) {
     // As Text writes it: the ends either side of the direction between blanks, so that an end whose
-    // name holds "-" reads back whole.
+    // name holds "-" reads back whole. A file's ends keep the blanks at their ends, as names do.
     for (const auto& [Separator, Way] : {std::pair<const char*, int>{" <-> ", 2}, {" -> ", 0}, {" <- ", 1}}) {
         const std::size_t At = Text.find(Separator);
         if (At == std::string::npos) continue;
         const std::size_t After = At + std::string_view(Separator).size();
         Direction = Way;
-        SetEndA(Trim(Text.substr(0, At)));
-        SetEndB(Trim(Text.substr(After, 255)));
+        SetEndA(AsWritten ? NameAsWritten(std::string_view(Text).substr(0, At)) : Trim(Text.substr(0, At)));
+        SetEndB(AsWritten ? NameAsWritten(std::string_view(Text).substr(After)) : Trim(Text.substr(After, 255)));
         return;
     }
     const auto Dash = Text.find('-');
@@ -650,7 +650,7 @@ void TGeoOpening::LoadFromText(TTextReader& In) {
             Equals == std::string::npos ? std::string() : std::string(KeyValueText(std::string_view(Line).substr(Equals + 1)));
         // Two names of up to 255 characters each and the direction: the line is read whole, as written.
         if (Key == "CONNECTION") {
-            FConnection->Parse(Line.substr(Equals + 1));
+            FConnection->Parse(Line.substr(Equals + 1), true);
             Connected = true;
         } else if (Key == "HEADOFWATER") {
             FConnection->HeadOfWater = ParseFloat(Trim(Value));

@@ -76,7 +76,8 @@ public:
     std::string Text() const;
     // Reads "A <-> B", "A->B", "A <- B"; a missing end is an empty name. Throws EGeometryError
     // "Connection argument is not one of <-, ->, <->" for a text without "-".
-    void Parse(const std::string& Text);
+    // Text as Text() writes it; AsWritten (a file's line) keeps the blanks at the ends of the names.
+    void Parse(const std::string& Text, bool AsWritten = false);
     // Name equals one of the ends, letter case ignored.
     bool Involves(const std::string& Name) const;
 

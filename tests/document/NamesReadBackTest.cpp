@@ -19,6 +19,7 @@
 #include "foundation/Console.h"
 #include "foundation/Errors.h"
 #include "foundation/Polyline.h"
+#include "foundation/TextUtils.h"
 #include "naval/GGroup.h"
 #include "platform/Menu.h"
 
@@ -542,6 +543,170 @@ TEST_F(NamesReadBack, AListBindsTheCurveNamedAsItIsWritten) {
             EXPECT_NE(Saved.find(std::string("Name=") + Owner + "\nNumCurves=3\n" + Case.Lists), std::string::npos) << Owner << "\n" << Saved;
         EXPECT_EQ(Reopened(Doc), Saved);
     }
+}
+
+// Every list that holds Name holds the entity that bears it: renamed as the entity tree renames, the
+// entity takes each of them along (a list that holds another entity, or none, keeps the old name), and
+// one undo gives the document back.
+void ExpectListsFollow(TGeometryInterface& Doc, const std::string& Name, const std::string& Probe) {
+    SCOPED_TRACE("\"" + Name + "\"");
+    const std::string Before = TDocumentFixture::Text(Doc);
+    TGeometry* Entity = Doc.FindByName(Name);
+    ASSERT_NE(Entity, nullptr);
+    ASSERT_EQ(Entity->GetName(), Name);
+    Entity->SetName(Probe);
+    EXPECT_EQ(TDocumentFixture::Text(Doc), Renamed(Before, Name, Probe));
+    Doc.Undo();
+    EXPECT_EQ(TDocumentFixture::Text(Doc), Before);
+}
+
+// Names with blanks at their ends, or of blanks alone, as a file written elsewhere may give them: each
+// block keeps its name as written and each list binds the entity named exactly as it lists it, so that
+// no name becomes another's twin; a list that names no entity exactly binds the one whose name differs
+// by its blanks alone. Nothing is said, and the document reopens to the same bytes.
+TEST_F(NamesReadBack, NamesWithBlanksAtTheirEndsStayWithTheirEntities) {
+    const auto Spline = [](const std::string& Name, double X) {
+        std::string Block = "[TBSpline]\nOrder=2\nNumPoints=2\n";
+        for (const double Y : {0.0, 4.0}) Block += "  " + std::to_string(X) + "   " + std::to_string(Y) + "   0.000000\n";
+        return Block + "Name=" + Name + "\n\n";
+    };
+    const auto Tarvo = [](const std::string& Name, double X) {
+        std::string Block = "[TTarvoCurve]\nName=" + Name + "\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\nNumPoints=4\n";
+        for (const double Z : {0.0, 1.0, 2.0, 3.0}) Block += " " + std::to_string(X) + "   " + std::to_string(1 + Z / 3) + "   " + std::to_string(Z) + "\n";
+        return Block + "\n";
+    };
+    const auto Listing = [](const std::string& Head, const std::vector<std::string>& Names, const std::string& Tail) {
+        std::string Block = Head + std::to_string(Names.size()) + "\n";
+        for (const std::string& N : Names) Block += N + "\n";
+        return Block + Tail + "\n";
+    };
+    const auto Coons = [&](const std::string& Name, const std::vector<std::string>& Curves) {
+        return Listing("[TCoonsPatch]\nInterpolationMethod=cpBiLinear\nNumCurves=", Curves, "Name=" + Name + "\nDrawParameters=TRUE\n");
+    };
+    const auto Group = [&](const std::string& Name, const std::vector<std::string>& Members) {
+        return Listing("[TOpenGroup]\nName=" + Name + "\nNumParameters=0\nNumObjects=", Members, "");
+    };
+    // Four B-splines around a square from (X, 0) to (X + 4, 4), the first named First.
+    const auto Square = [&](const std::string& First, const std::string& Tag, double X) {
+        const std::string Corner[] = {std::to_string(X), std::to_string(X + 4)};
+        const auto Edge = [&](const std::string& Name, int A, int B, int C, int D) {
+            return "[TBSpline]\nOrder=2\nNumPoints=2\n  " + Corner[A] + "   " + std::to_string(B * 4.0) + "   0.000000\n  " + Corner[C] +
+                   "   " + std::to_string(D * 4.0) + "   0.000000\nName=" + Name + "\n\n";
+        };
+        return Edge(First, 0, 0, 1, 0) + Edge(Tag + "2", 1, 0, 1, 1) + Edge(Tag + "3", 1, 1, 0, 1) + Edge(Tag + "4", 0, 1, 0, 0);
+    };
+    const std::string TarvoLists = "[TTarvoSurface]\nName=Shell\nNumCurves=3\nFrame1\nframe2\nFrame3\n\n"
+                                   "[TTarvoHull]\nVersion=TarvoHull2S\nName=Barge\nNumCurves=3\nFrame1\nframe2\nFrame3\n"
+                                   "NumParameters=10\nDraught=1.2;\nLOA=16;\nDWL=16;\nLBP=20;\nBWL=2.97904441565201;\nD=3;\n"
+                                   "DISP=32.8984097531393;\nCB=0.561142074106049;\nCP=0.940930261546131;\nLCB=11.7911986979141;\n"
+                                   "ApplyBulb=False\nDrawParameters=TRUE\n\n";
+    const struct {
+        const char* Name;
+        std::string Text;
+        std::vector<std::string> Named;  // each bound by every list that names it
+        const char* Listed;              // what the save lists
+    } Cases[] = {
+        {"a Tarvo curve written with a blank, listed without", Tarvo("Frame1", 4) + Tarvo("frame2 ", 12) + Tarvo("Frame3", 20) + TarvoLists,
+         {"frame2 "}, "NumCurves=3\nFrame1\nframe2 \nFrame3\n"},
+        {"B-splines Stn1 and \" Stn1\" in patches and groups",
+         Square("Stn1", "A", 0) + Square(" Stn1", "B", 10) + Coons("PA", {"Stn1", "A2", "A3", "A4"}) +
+             Coons("PB", {" Stn1", "B2", "B3", "B4"}) + Group("Fwd", {"Stn1"}) + Group("Aft", {" Stn1"}),
+         {"Stn1", " Stn1"}, "NumCurves=4\n Stn1\nB2\n"},
+        {"Tarvo curves \"Frame2 \" and Frame2 in one surface",
+         Tarvo("Frame2 ", 4) + Tarvo("Frame2", 12) + Tarvo("Frame3", 20) + "[TTarvoSurface]\nName=Shell\nNumCurves=3\nFrame2 \nFrame2\nFrame3\n\n",
+         {"Frame2 ", "Frame2"}, "NumCurves=3\nFrame2 \nFrame2\nFrame3\n"},
+        {"names of blanks alone in Tarvo, Coons, N-sided and group lists",
+         Tarvo("Frame1", 4) + Tarvo("  ", 12) + Tarvo("Frame3", 20) + "[TTarvoSurface]\nName=Shell\nNumCurves=3\nFrame1\n  \nFrame3\n\n" +
+             Square("   ", "C", 0) + Coons(" Deck", {"   ", "C2", "C3", "C4"}) +
+             Listing("[TN-SidedPatch]\nPatchType=ptGregory\nNumCurves=", {"   ", "C2", "C3", "C4"}, "Name=Cover \nDrawParameters=TRUE\n") +
+             Spline(" ", 30) + Spline("    ", 40) + Group("G", {" ", "    "}),
+         {"  ", "   ", " ", "    "}, "NumObjects=2\n \n    \n"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        std::ofstream(Dir / "blanks.geo", std::ios::binary) << Case.Text;
+        std::vector<std::string> Said;
+        std::string Saved = LoadedText(Dir / "blanks.geo", Said);
+        for (const std::string& L : Said) EXPECT_NE(L.rfind("Warning", 0), 0u) << L;
+        EXPECT_NE(Saved.find(Case.Listed), std::string::npos) << Saved;
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Dir / "blanks.geo");
+        EXPECT_EQ(Reopened(Doc), Saved);
+        for (const std::string& Name : Case.Named) ExpectListsFollow(Doc, Name, "Probe");
+    }
+    // What is made on the curve keeps it from being replaced.
+    std::ofstream(Dir / "tarvo.geo", std::ios::binary) << Tarvo("Frame1", 4) + Tarvo("frame2 ", 12) + Tarvo("Frame3", 20) + TarvoLists;
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(Dir / "tarvo.geo");
+    const std::string Before = Text(Doc);
+    TMenuItem* Convert = PopupItem(Doc, "frame2 :Convert TarvoCurve to BSpline");
+    ASSERT_NE(Convert, nullptr);
+    EXPECT_THROW(Convert->Click(), EError);
+    EXPECT_EQ(Text(Doc), Before);
+}
+
+// A generated loop over documents of every kind that holds names in lists: named entities are renamed in
+// the file to names with blanks at their ends, of blanks alone, and names that differ from each other by
+// their blanks and letter case alone. The file reads without a word, saves to its own bytes, reopens to
+// them, and every list still holds the entity it named.
+TEST_F(NamesReadBack, GeneratedNamesWithBlanksReadBackInEveryList) {
+    const int Rounds = std::getenv("SARNOVA_LONG") != nullptr ? 40 : 6;
+    std::mt19937 Rng(1919);
+    int Checked = 0;
+    for (const char* File : {"rich-document.geo", "walk-kinds.geo", "every-count-kind.geo", "network-hull-compartments.geo"}) {
+        std::vector<std::string> BaseConsole;
+        const std::string BaseText = LoadedText(Files / File, BaseConsole);
+        // Names that lists hold and blocks bear, the special sets aside: those only one kind can answer,
+        // and the members of open groups.
+        std::vector<std::string> Listed = NamesOfOneKind(BaseText), Lines;
+        for (std::size_t I = 0, J; (J = BaseText.find('\n', I)) != std::string::npos; I = J + 1) Lines.push_back(BaseText.substr(I, J - I));
+        for (std::size_t I = 0; I < Lines.size(); ++I)
+            if (Lines[I].rfind("NumObjects=", 0) == 0)
+                for (std::size_t K = 1, N = std::stoul(Lines[I].substr(11)); K <= N && I + K < Lines.size(); ++K) Listed.push_back(Lines[I + K]);
+        std::vector<std::string> Names;
+        for (const std::string& Name : Listed)
+            if (!Name.empty() && Name != "Contours" && Name != "Frames" && BaseText.find("\nName=" + Name + "\n") != std::string::npos &&
+                std::find(Names.begin(), Names.end(), Name) == Names.end())
+                Names.push_back(Name);
+        ASSERT_GE(Names.size(), 3u) << File;
+        for (int Round = 0; Round < Rounds; ++Round) {
+            std::shuffle(Names.begin(), Names.end(), Rng);
+            // One stem written several ways: no two are one name, letter case aside, but all are one
+            // name without their blanks.
+            const std::string Stem = "Qz" + std::to_string(Round + 1);
+            std::vector<std::string> Ways = {" " + Stem, Stem + " ", "  " + UpperCase(Stem) + " ", "   ", " ", Stem};
+            std::shuffle(Ways.begin(), Ways.end(), Rng);
+            std::string Text = BaseText;
+            std::vector<std::string> Given;
+            for (std::size_t I = 0; I < std::min(Names.size(), Ways.size()); ++I) {
+                Text = Renamed(Text, Names[I], Ways[I]);
+                Given.push_back(Ways[I]);
+            }
+            SCOPED_TRACE(std::string(File) + ", round " + std::to_string(Round));
+            std::ofstream(Dir / "blanks.geo", std::ios::binary) << Text;
+            std::vector<std::string> Console;
+            const std::string Saved = LoadedText(Dir / "blanks.geo", Console);
+            const std::vector<std::string> Said = NewWarnings(Console, BaseConsole);
+            EXPECT_TRUE(Said.empty()) << Said.front();
+            EXPECT_EQ(Saved, Text);
+            TGeometryInterface Doc;
+            Doc.LoadFromFile(Dir / "blanks.geo");
+            EXPECT_EQ(Reopened(Doc), Saved);
+            // A member of a closed group is renamed within its group, which the entity tree shows apart.
+            for (const std::string& Name : Given)
+                if (Doc.FindByName(Name) != nullptr) ExpectListsFollow(Doc, Name, "Probe" + std::to_string(Round));
+            ++Checked;
+        }
+    }
+    EXPECT_EQ(Checked, 4 * Rounds);
+}
+
+// A name typed with a blank in front keeps every character the cut allows: the blank goes first.
+TEST_F(NamesReadBack, ABlankInFrontOfALongTypedNameCostsNoCharacter) {
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(Files / "opening-between-groups.geo");
+    RunMacro(Doc, "Peak.NAME= " + std::string(300, 'p'));
+    EXPECT_NE(Doc.FindByName(std::string(255, 'p')), nullptr);
 }
 
 // The contour set is found by its name: a rename would take it out of the document. It is refused,
