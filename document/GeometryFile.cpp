@@ -255,7 +255,14 @@ bool ReadBlockLine(TTextReader& In, TBlockLine& Line) {
     return !Line.Key.empty();
 }
 
-std::string NameAsWritten(std::string_view Text) { return std::string(KeyValueText(Text)); }
+std::string NameAsWritten(std::string_view Text) {
+    // Blanks at the ends belong to the name; a tab or another control character there does not (the
+    // program never writes one, and an entity's name and the lists that name it must read alike).
+    const auto Control = [](char C) { return static_cast<unsigned char>(C) < ' ' || C == '\x7f'; };
+    while (!Text.empty() && Control(Text.front())) Text.remove_prefix(1);
+    while (!Text.empty() && Control(Text.back())) Text.remove_suffix(1);
+    return std::string(KeyValueText(Text));
+}
 
 std::string_view KeyValueText(std::string_view Text) {
     if (Text.size() <= MaxNameLength) return Text;

@@ -621,6 +621,9 @@ TEST_F(NamesReadBack, NamesWithBlanksAtTheirEndsStayWithTheirEntities) {
              Listing("[TN-SidedPatch]\nPatchType=ptGregory\nNumCurves=", {"   ", "C2", "C3", "C4"}, "Name=Cover \nDrawParameters=TRUE\n") +
              Spline(" ", 30) + Spline("    ", 40) + Group("G", {" ", "    "}),
          {"  ", "   ", " ", "    "}, "NumObjects=2\n \n    \n"},
+        {"a B-spline written with a tab at its end, listed without",
+         Square("Stn1\t", "A", 0) + Coons("PA", {"Stn1", "A2", "A3", "A4"}) + Group("Fwd", {"Stn1"}), {"Stn1"},
+         "NumObjects=1\nStn1\n"},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
