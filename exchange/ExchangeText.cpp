@@ -155,14 +155,15 @@ TFileLines::~TFileLines() {
 bool TFileLines::Fill() {
     if (FEof) return false;
     // The unread rest moves to the front and the block is filled up behind it: the same pages serve
-    // the whole file. A line longer than half the block makes room for itself.
+    // the whole file. A line longer than half the block makes room for itself, doubling the buffer so
+    // that a file of one long line (fixed records without line ends) is read in a few refills.
     const std::size_t Rest = FEnd - FPos;
     FConsumed += FPos;
     if (FPos > 0) std::memmove(FBuffer.get(), FBuffer.get() + FPos, Rest);
     FPos = 0;
     FEnd = Rest;
     if (FCapacity < Rest + FBlock / 2 + 1) {
-        const std::size_t Capacity = Rest + FBlock;
+        const std::size_t Capacity = std::max(Rest + FBlock, 2 * FCapacity);
         auto Larger = std::make_unique_for_overwrite<char[]>(Capacity);
         if (Rest > 0) std::memcpy(Larger.get(), FBuffer.get(), Rest);
         FBuffer = std::move(Larger);
