@@ -233,16 +233,20 @@ TXTNode* TGeoXTCurve::FindNode(const std::string& Asked) {
     // written for that one, and is linked to it here (under its new name, which the next save writes).
     const std::vector<std::string> Later = NamesGivenToLaterBearers(Name);
     if (Later.empty()) return First;
+    // A point never rests on its own curve (asking would regenerate this curve from within its own
+    // regeneration): the curve itself, found under a name it took from the file, is passed over here.
+    const TXTNode* Self = FCurve.get();
     for (int I = 0; I < FCurve->PointCount(); ++I) {
         TXTPoint* Plain = FCurve->PointAt(I);
         auto* Point = Plain != nullptr && Plain->IsReferencePoint() ? static_cast<TXTReferencePoint*>(Plain) : nullptr;
         if (Point == nullptr || Point->Reference().CurrentTarget() != nullptr ||
-            UpperCase(Point->Reference().GetName()) != UpperCase(Name) || LiesAsRead(*Point, First))
+            UpperCase(Point->Reference().GetName()) != UpperCase(Name) || (First != Self && LiesAsRead(*Point, First)))
             continue;
         for (const std::string& Given : Later) {
             TGeometry* Bearer = FindByNameOutward(*List, Given);
             TXTNode* Node = Bearer != nullptr ? XTNodeOf(*Bearer, true) : nullptr;
-            if (Node == nullptr || Node->IsDestroying() || FCurve->HasDependent(Node) || !LiesAsRead(*Point, Node)) continue;
+            if (Node == nullptr || Node == Self || Node->IsDestroying() || FCurve->HasDependent(Node) || !LiesAsRead(*Point, Node))
+                continue;
             Point->Reference().SetTarget(Node);
             if (Point->Reference().CurrentTarget() == Node && GConsole)
                 GConsole->WriteLine("Warning: point " + std::to_string(I + 1) + " of " + GetName() + " on Curve " + Name +

@@ -164,6 +164,26 @@ TEST_F(NamesReadBack, APointOnALaterNamesakeStaysOnIt) {
         }
 }
 
+// A network curve whose bead names the curve itself, under a name the file also gives to an entity before
+// it (in the same or another letter case): the curve is renamed as it is read and its bead could only rest
+// on itself. The block is kept as written, said to be damaged, and the file reopens to the same bytes.
+TEST_F(NamesReadBack, ABeadOnItsOwnCurveRenamedAsReadIsKeptDamaged) {
+    for (const char* Before : {"Rib", "rib"}) {
+        SCOPED_TRACE(Before);
+        std::ofstream(Dir / "self.geo", std::ios::binary)
+            << "[TPolyline]\nNumPoints=2\n 0 0 0\n 0 1 0\nName=" << Before
+            << "\n\n[TXTCurve]\nName=Rib\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\nNumPoints=2\n"
+               "3 0 0 (Bead at Address 0:0.000000 on Curve Rib)\n9 0 0\n\n";
+        std::vector<std::string> Said;
+        const std::string Saved = LoadedText(Dir / "self.geo", Said);
+        EXPECT_TRUE(std::any_of(Said.begin(), Said.end(), [](const std::string& L) { return L.find("damaged [TXTCurve]") != std::string::npos; }));
+        EXPECT_NE(Saved.find("NumPoints=2\n3 0 0 (Bead at Address 0:0.000000 on Curve Rib)\n"), std::string::npos) << Saved;
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Dir / "self.geo");
+        EXPECT_EQ(Reopened(Doc), Saved);
+    }
+}
+
 TEST_F(NamesReadBack, TypedNamesReadBackFromEveryListOrAreRefused) {
     const std::string Long(270, 'x');
     const struct {
