@@ -156,7 +156,8 @@ void TXTSurfaceBase::LoadFromText(TTextReader& F) {
     for (int I = 0; I < N; ++I) {
         // A damaged count must not read on for ever past the end of the text.
         if (F.Eof()) throw EError("TXTSurfaceBase.LoadFromText - The list of curve names ends early");
-        FCurves->AddByName(F.ReadLine());
+        // Cut as a curve's own name is when it is read (ValueOf), so that a long name still names it.
+        FCurves->AddByName(F.ReadLine().substr(0, 255));
     }
 }
 

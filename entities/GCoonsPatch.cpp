@@ -5,6 +5,7 @@
 #include "document/GBSpline.h"
 #include "document/GCustomPline.h"
 #include "document/GeoFace.h"
+#include "document/GeometryFile.h"
 #include "document/Undo.h"
 #include "document/UndoStep.h"
 #include "document/GeometryList.h"
@@ -152,7 +153,8 @@ void TGeoCurveLoopSurface::LoadCurves(TTextReader& In) {
     // lines, or the next block's lines, for curve names. A name may hold "=".
     CheckListCount(In, {.Names = true, .EndKeys = SurfaceBlockKeys()});
     const int Count = StrToInt(PositionalValue(ReadKeyLine(In, "NumCurves", SurfaceBlockKeys())));
-    for (int I = 0; I < Count; ++I) AddCurveName(In.ReadLine());
+    // Each name read as the curve's own "Name=" line is (NameAsWritten): cut alike where it is too long.
+    for (int I = 0; I < Count; ++I) AddCurveName(NameAsWritten(In.ReadLine()));
 }
 
 void TGeoCurveLoopSurface::InvalidateCurves() {

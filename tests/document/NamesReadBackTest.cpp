@@ -184,6 +184,42 @@ TEST_F(NamesReadBack, ABeadOnItsOwnCurveRenamedAsReadIsKeptDamaged) {
     }
 }
 
+// A name longer than a file keeps is cut where it is read, in the curve's own block and in every list
+// that names it alike: the Coons patch, the group and the network surface hold the curve after reopen.
+TEST_F(NamesReadBack, ANameCutToTheFilesLengthStaysInEveryList) {
+    const std::string Long(260, 'K'), Cut(255, 'K'), LongN(260, 'N'), CutN(255, 'N');
+    const auto Curve = [](const std::string& Kind, const std::string& Name, double X0, double Y0, double X1, double Y1) {
+        const auto P = [](double X, double Y) { return std::to_string(X) + " " + std::to_string(Y) + " 0.000000\n"; };
+        if (Kind == "[TXTCurve]")
+            return Kind + "\nName=" + Name + "\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\nNumPoints=2\n" + P(X0, Y0) + P(X1, Y1) + "\n";
+        return Kind + "\nOrder=2\nNumPoints=2\n" + P(X0, Y0) + P(X1, Y1) + "Name=" + Name + "\n\n";
+    };
+    std::string Text;
+    for (const std::string Kind : {"[TBSpline]", "[TXTCurve]"}) {
+        const double X = Kind == "[TBSpline]" ? 0 : 10;
+        const std::string Tag = Kind == "[TBSpline]" ? "B" : "N";
+        Text += Curve(Kind, Kind == "[TBSpline]" ? Long : LongN, X, 0, X + 4, 0) + Curve(Kind, Tag + "2", X + 4, 0, X + 4, 4) +
+                Curve(Kind, Tag + "3", X + 4, 4, X, 4) + Curve(Kind, Tag + "4", X, 4, X, 0);
+    }
+    Text += "[TCoonsPatch]\nInterpolationMethod=cpBiLinear\nNumCurves=4\n" + Long + "\nB2\nB3\nB4\nName=PA\nDrawParameters=TRUE\n\n";
+    Text += "[TOpenGroup]\nName=G\nNumParameters=0\nNumObjects=1\n" + Long + "\n\n";
+    Text += "[TXTSurface]\nName=Net\nNumCurves=4\n" + LongN + "\nN2\nN3\nN4\n\n";
+    std::ofstream(Dir / "long.geo", std::ios::binary) << Text;
+    std::vector<std::string> Said;
+    const std::string Saved = LoadedText(Dir / "long.geo", Said);
+    EXPECT_EQ(Saved.find(Long), std::string::npos);
+    EXPECT_EQ(Saved.find(LongN), std::string::npos);
+    for (const std::string List : {"NumCurves=4\n" + Cut + "\nB2\n", "NumObjects=1\n" + Cut + "\n", "NumCurves=4\n" + CutN + "\nN2\n"})
+        EXPECT_NE(Saved.find(List), std::string::npos) << List.substr(0, 12);
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(Dir / "long.geo");
+    Said.clear();
+    GConsole->OnLine = [&](const std::string& L) { Said.push_back(L); };
+    EXPECT_EQ(Reopened(Doc), Saved);
+    GConsole->OnLine = [](const std::string&) {};
+    for (const std::string& L : Said) EXPECT_EQ(L.rfind("Warning", 0), std::string::npos) << L;
+}
+
 TEST_F(NamesReadBack, TypedNamesReadBackFromEveryListOrAreRefused) {
     const std::string Long(270, 'x');
     const struct {
