@@ -117,9 +117,6 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     std::vector<std::uint32_t> Sources;
     Sources.reserve(Positions);
     std::vector<std::uint32_t> WeldOf(Positions);
-    // The positions of one cell of the curve, while they are ranked.
-    std::vector<std::uint64_t> Cell;
-    Cell.reserve(256);
     // Each triangle's three position numbers.
     std::vector<std::array<std::uint32_t, 3>> Corners;
     Corners.reserve(static_cast<std::size_t>(Mesh.Count()) + static_cast<std::size_t>(Mesh.Count()) / 8);
@@ -141,17 +138,17 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     const double Mins[3] = {Box.Min.X, Box.Min.Y, Box.Min.Z};
     double Scales[3] = {Box.Max.X - Box.Min.X, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z};
     for (double& S : Scales) S = S > 0 ? 1024 / S : 0;
+    // This table and those below are written in full before they are read: none is cleared first.
     auto Cells = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
     auto Other = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
-    // Each position's weld cell. This table and those below are written in full before they are
-    // read: none is cleared first.
-    auto WeldCells = std::make_unique_for_overwrite<std::array<std::int64_t, 3>[]>(Positions);
+    // How many cells' keys have each value of each ten bits of the key, counted as the keys are
+    // made, for the passes that sort them.
+    std::array<std::array<std::uint32_t, 1025>, 3> Digits{};
     for (std::size_t V = 0; V < Positions; ++V) {
         const TFacetCorner& P = Mesh.Vertex(static_cast<int>(V));
         // A coordinate that is no number is no place in the box.
         if (std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z)) return false;
         const std::array<std::int64_t, 3> Weld = WeldCell(P.Vector(), WeldStep);
-        WeldCells[V] = Weld;
         std::uint32_t Key = 0;
         for (int A = 0; A < 3; ++A) {
             // From the weld cell, so that a weld cell lies in one cell of the curve (a product keeps
@@ -165,6 +162,9 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
             Key |= Cell << (2 - A);
         }
         Cells[V] = std::uint64_t{Key} << 32 | V;
+        ++Digits[0][(Key & 1023) + 1];
+        ++Digits[1][(Key >> 10 & 1023) + 1];
+        ++Digits[2][(Key >> 20 & 1023) + 1];
     }
     // By cell: three passes of ten bits, each keeping the order of the last.
     {
@@ -172,8 +172,7 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
         std::uint64_t* To = Other.get();
         for (int Pass = 0; Pass < 3; ++Pass) {
             const int Shift = 32 + 10 * Pass;
-            std::array<std::uint32_t, 1025> Start{};
-            for (std::size_t V = 0; V < Positions; ++V) ++Start[(From[V] >> Shift & 1023) + 1];
+            std::array<std::uint32_t, 1025>& Start = Digits[static_cast<std::size_t>(Pass)];
             for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
             for (std::size_t V = 0; V < Positions; ++V) To[Start[From[V] >> Shift & 1023]++] = From[V];
             std::swap(From, To);
@@ -181,11 +180,13 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
         // Three passes leave the positions in Other.
     }
     const std::uint64_t* const ByCell = Other.get();
-    auto WordsOf = [&Mesh](std::uint64_t V) {
-        const TFacetCorner& P = Mesh.Vertex(static_cast<int>(static_cast<std::uint32_t>(V)));
-        return std::array{OrderedBits(P.X), OrderedBits(P.Y), OrderedBits(P.Z)};
+    // A position of a cell shared with others: its weld cell, its coordinates as words and its number.
+    struct TMember {
+        std::array<std::int64_t, 3> Weld;
+        std::array<std::uint64_t, 3> Words;
+        std::uint32_t V;
     };
-    auto WeldCellOf = [&WeldCells](std::uint64_t V) { return WeldCells[static_cast<std::uint32_t>(V)]; };
+    std::vector<TMember> Cell;
     // Within a cell, by weld cell and then by the coordinates; ranks given in that order, equal
     // positions one rank, and the positions of a weld cell one welded corner, which lies at the
     // first of them.
@@ -201,16 +202,21 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
             Welded[V] = static_cast<std::uint32_t>(Sources.size());
             Sources.push_back(V);
         } else {
-            Cell.assign(ByCell + From, ByCell + To);
-            std::sort(Cell.begin(), Cell.end(), [&](std::uint64_t A, std::uint64_t B) {
-                const auto WA = WeldCellOf(A), WB = WeldCellOf(B);
-                return WA != WB ? WA < WB : WordsOf(A) < WordsOf(B);
+            // The few positions of such a cell have their weld cells worked out again.
+            Cell.clear();
+            for (std::size_t K = From; K < To; ++K) {
+                const auto V = static_cast<std::uint32_t>(ByCell[K]);
+                const TFacetCorner& P = Mesh.Vertex(static_cast<int>(V));
+                Cell.push_back({WeldCell(P.Vector(), WeldStep), {OrderedBits(P.X), OrderedBits(P.Y), OrderedBits(P.Z)}, V});
+            }
+            std::sort(Cell.begin(), Cell.end(), [](const TMember& A, const TMember& B) {
+                return A.Weld != B.Weld ? A.Weld < B.Weld : A.Words < B.Words;
             });
             for (std::size_t K = 0; K < Cell.size(); ++K) {
-                const auto V = static_cast<std::uint32_t>(Cell[K]);
-                if (K > 0 && WordsOf(Cell[K]) != WordsOf(Cell[K - 1])) ++Next;
+                const std::uint32_t V = Cell[K].V;
+                if (K > 0 && Cell[K].Words != Cell[K - 1].Words) ++Next;
                 Rank[V] = Next;
-                if (K == 0 || WeldCellOf(Cell[K]) != WeldCellOf(Cell[K - 1])) Sources.push_back(V);
+                if (K == 0 || Cell[K].Weld != Cell[K - 1].Weld) Sources.push_back(V);
                 Welded[V] = static_cast<std::uint32_t>(Sources.size() - 1);
             }
             ++Next;
@@ -219,7 +225,6 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     }
     // What ranked the positions given back as soon as it is done with, here and below, so that the
     // room the hull object takes while it is made stays small.
-    WeldCells.reset();
     Cells.reset();
     Other.reset();
     // The triangles are made on the positions numbered by rank, their corners' numbers those ranks,
