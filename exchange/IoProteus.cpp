@@ -92,11 +92,19 @@ void ExportProteusDam(const std::string& FileName, TGeometryList& Document) {
 
 void ImportProteusDam(const std::string& FileName, TGeometryList& Document) {
     TImportedEntities None;
+    // Both files, the DAM file and its SUS companion, are refused when another program changes them
+    // while they are read, as every import refuses its file.
+    const auto SusName = WithExtension(FileName, ".sus");
+    const TFileStamp DamStamp = FileStampOf(FileName);
+    const TFileStamp SusStamp = FileStampOf(SusName);
+    const auto CheckUnchanged = [&] {
+        CheckFileUnchanged(FileName, DamStamp);
+        CheckFileUnchanged(SusName, SusStamp);
+    };
     BeginImport(Document);
     try {
         TSusFile Sus;
-        const auto SusName = WithExtension(FileName, ".sus");
-        const bool HaveSus = std::filesystem::exists(SusName);
+        const bool HaveSus = SusStamp.Exists;
         if (HaveSus) {
             GConsole->WriteLine("SUS File Found (" + SusName.string() + "), Loading Hull...");
             Sus.LoadFromFile(SusName);
@@ -118,6 +126,7 @@ void ImportProteusDam(const std::string& FileName, TGeometryList& Document) {
                 ThrowNothingImported(FileName, "the DAM file holds no DAM, GROUP or OPENING record (" + Line + ")");
             if (!(HaveSus && Sus.Hull())) ThrowNothingImported(FileName);
         }
+        CheckUnchanged();
         // Everything is read and checked: from here on entities only go in.
         if (HaveSus && Sus.Hull()) {
             auto Hull = std::make_unique<TGeoPList>();
@@ -177,6 +186,14 @@ void ImportProteusDam(const std::string& FileName, TGeometryList& Document) {
             C.HeadOfWater = O.CollapseHead;
         }
     } catch (const std::exception& E) {
+        // What a changed file fails with is not the reason to give: the change is.
+        try {
+            CheckUnchanged();
+        } catch (const std::exception& Changed) {
+            ReportImportFailure("Proteus DAM", FileName, Changed);
+            EndImport(Document, nullptr);
+            throw;
+        }
         ReportImportFailure("Proteus DAM", FileName, E);
         EndImport(Document, nullptr);
         RethrowPrintable(E);

@@ -8,11 +8,14 @@
 
 #include "ExchangeFixtures.h"
 #include "document/GPline.h"
+#include "exchange/IoProteus.h"
 #include "exchange/IoDxf.h"
 #include "exchange/IoIges.h"
 #include "exchange/IoImport.h"
 #include "exchange/IoSTL.h"
 #include "foundation/Errors.h"
+#include "naval/GGroup.h"
+#include "naval/GPList.h"
 #include "platform/FileStamp.h"
 
 namespace sarnova::test {
@@ -123,6 +126,53 @@ TEST_F(TChangedWhileRead, AReadThatFailsOnTheChangeSaysTheFileChanged) {
     EXPECT_EQ(ErrorOf([&] { RunImport("STL", Path, Doc, [&](TImportedEntities&) { throw EConvertError("bad facet"); }); }),
               "bad facet");
     EXPECT_EQ(Doc.Count(), 0);
+}
+
+// The Proteus DAM import reads two files, the DAM file and the SUS file of the hull beside it: a
+// change to either refuses the import, naming the file changed.
+TEST_F(TChangedWhileRead, ProteusImportIsRefusedForEitherFile) {
+    // A hull and a tank in a group.
+    TGeometryInterface Model;
+    TGeometry* Tank = nullptr;
+    for (const char* Name : {"Hull", "Tank"}) {
+        auto List = std::make_unique<TGeoPList>();
+        for (const double X : {0.0, 1.0}) {
+            auto Section = std::make_unique<TPolyline>();
+            for (const auto& [Y, Z] : {std::pair{0.0, 0.0}, {2.0, 0.0}, {2.0, 1.0}, {0.0, 1.0}, {0.0, 0.0}}) Section->AddPoint(X, Y, Z);
+            List->Polylines().Add(std::move(Section));
+        }
+        List->SetName(Name);
+        Tank = Model.Add(std::move(List));
+    }
+    auto Group = std::make_unique<TGeoOpenGroup>();
+    Group->SetName("Tanks");
+    Group->SetOwnerList(&Model);
+    Group->AddMember(Tank);
+    Model.Add(std::move(Group));
+    const fs::path Dam = TempFile("changed.dam"), Sus = TempFile("changed.sus");
+    ExportProteusDam(Dam.string(), Model);
+    const std::string DamText = ReadText(Dam.string()), SusText = ReadText(Sus.string());
+    {
+        TGeometryInterface Whole;
+        ImportProteusDam(Dam.string(), Whole);
+        ASSERT_EQ(Whole.Count(), 3);
+    }
+    const std::string Before = DocumentText(Doc);
+    for (const fs::path& Changed : {Dam, Sus})
+        for (const TChange& C : Changes) {
+            WriteTemp("changed.dam", DamText);
+            WriteTemp("changed.sus", SusText);
+            GChange = [&](const fs::path& Name) {
+                if (Name == Changed) C.Apply(Name);
+            };
+            std::string Error;
+            const auto Console = ConsoleLinesOf([&] { Error = ErrorOf([&] { ImportProteusDam(Dam.string(), Doc); }); });
+            GChange = nullptr;
+            EXPECT_EQ(Error, Changed.string() + ": the file was changed while it was read") << Changed << ", " << C.Name;
+            ASSERT_FALSE(Console.empty()) << Changed << ", " << C.Name;
+            EXPECT_EQ(Console.back(), "Proteus DAM import of " + Dam.string() + " failed: " + Error) << Changed << ", " << C.Name;
+            EXPECT_EQ(DocumentText(Doc), Before) << Changed << ", " << C.Name;
+        }
 }
 
 TEST_F(TChangedWhileRead, OpeningADocumentIsRefused) {
