@@ -880,6 +880,7 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
     FRecordLengths.clear();
     FReleasedBlocks = 0;
     FWindowLength = 0;
+    FFilePosition = SIZE_MAX;
     const auto Fail = [&](std::size_t Line, const std::string& What) {
         throw EError(SourceName + "(" + std::to_string(Line) + "): " + PrintableText(What, 200));
     };
@@ -1070,10 +1071,24 @@ std::string_view TIGESFile::RecordInFile(std::uint64_t At, std::size_t Length) c
     if (Length == 0) return {};
     if (At < FWindowStart || At + Length > FWindowStart + FWindowLength) {
         if (!FWindow) FWindow = std::make_unique_for_overwrite<char[]>(WindowBytes);
-        FWindowStart = At;
-        FWindowLength = 0;
-        if (std::fseek(FSource.get(), static_cast<long>(At), SEEK_SET) == 0)
-            FWindowLength = std::fread(FWindow.get(), 1, WindowBytes, FSource.get());
+        const std::uint64_t End = FWindowStart + FWindowLength;
+        if (At >= FWindowStart && At < End && End == FFilePosition) {
+            // The records are read on past the window's end, as a pass over the entities does: the
+            // rest of the window moves to its front and the file goes on from where it stands.
+            const std::size_t Kept = static_cast<std::size_t>(End - At);
+            std::memmove(FWindow.get(), FWindow.get() + (At - FWindowStart), Kept);
+            FWindowStart = At;
+            FWindowLength = Kept + std::fread(FWindow.get() + Kept, 1, WindowBytes - Kept, FSource.get());
+        } else {
+            // Read backwards, as a search through the composite curves reads them, the window ends
+            // with the record: the records before it come next.
+            const bool Backwards = At < FWindowStart;
+            FWindowStart = !Backwards ? At : At + Length > WindowBytes ? At + Length - WindowBytes : 0;
+            FWindowLength = 0;
+            if (std::fseek(FSource.get(), static_cast<long>(FWindowStart), SEEK_SET) == 0)
+                FWindowLength = std::fread(FWindow.get(), 1, WindowBytes, FSource.get());
+        }
+        FFilePosition = FWindowStart + FWindowLength;
         // Shorter than when its records were counted: what stood there is gone.
         if (At + Length > FWindowStart + FWindowLength) ThrowFileChanged(SourceName);
     }

@@ -333,10 +333,12 @@ private:
         void operator()(std::FILE* File) const { std::fclose(File); }
     };
     std::unique_ptr<std::FILE, TCloseFile> FSource;
-    static constexpr std::size_t WindowBytes = std::size_t{1} << 14;
+    static constexpr std::size_t WindowBytes = std::size_t{1} << 16;
     mutable std::unique_ptr<char[]> FWindow;
     mutable std::uint64_t FWindowStart = 0;
     mutable std::size_t FWindowLength = 0;
+    // Where the file's next read goes on: the end of the window when it was filled last.
+    mutable std::uint64_t FFilePosition = SIZE_MAX;
 
     // The parameter records read, one after another, in blocks of RecordBlockBytes that no record
     // crosses: about two thirds of the file's size for a file of full records. Record K starts at

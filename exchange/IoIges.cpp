@@ -260,6 +260,8 @@ public:
         const std::unordered_map<int, TMMatrix> Placements = MemberPlacements();
         const std::unordered_set<int> Members = CompositeMembers(ParameterCurves, DefiningCurves);
         const std::vector<std::size_t> Needed = RecordsNeededAfter();
+        FMembers.clear();
+        FRead.clear();
         for (int I = 0; I < F.Count(); ++I) {
             // What the entities converted so far alone read is given back: the file's text and the
             // document's entities are not held whole side by side.
@@ -324,7 +326,7 @@ private:
             const TIGESEntity& E = *F.Items(I);
             if (E.Status.EntityUse == 5 && IsCurve(E.EntityType)) Roots.push_back(E.DirectorySequence);
             if (E.EntityType == 142) {
-                const std::vector<double> P = E.ReadParameters(5);
+                const std::vector<double>& P = ReadOnce(E, 5);
                 if (P.size() > 3) Roots.push_back(Pointer(P[3]));
                 if (P.size() > 4) ModelRoots.push_back(Pointer(P[4]));
             }
@@ -357,7 +359,7 @@ private:
                 for (int K = 1; K <= Count && K < static_cast<int>(P.size()); ++K) Roots.push_back(Pointer(P[K]));
             }
             if (E.EntityType == 142) {
-                const std::vector<double> P = E.ReadParameters(5);
+                const std::vector<double>& P = ReadOnce(E, 5);
                 if (P.size() > 4) ModelRoots.push_back(Pointer(P[4]));
             }
             if (E.EntityType == 141) {
@@ -455,13 +457,33 @@ private:
         return Needed;
     }
 
-    // The members a composite curve lists.
-    static std::vector<int> MembersOf(const TIGESEntity& Composite) {
-        const std::vector<double> P = Composite.ReadParameters();
-        const double N = P.size() > 1 ? P[1] : 0;
-        std::vector<int> Members;
-        for (std::size_t K = 2; K < P.size() && static_cast<double>(K) < N + 2; ++K) Members.push_back(Pointer(P[K]));
-        return Members;
+    // The members a composite curve lists, read from the file once: the passes before the
+    // conversion ask for them again and again, and a file's composites lie all over it.
+    const std::vector<int>& MembersOf(const TIGESEntity& Composite) const {
+        const auto [Found, New] = FMembers.try_emplace(Composite.DirectorySequence);
+        if (!New) return Found->second;
+        try {
+            const std::vector<double> P = Composite.ReadParameters();
+            const double N = P.size() > 1 ? P[1] : 0;
+            for (std::size_t K = 2; K < P.size() && static_cast<double>(K) < N + 2; ++K) Found->second.push_back(Pointer(P[K]));
+        } catch (...) {
+            FMembers.erase(Found);
+            throw;
+        }
+        return Found->second;
+    }
+
+    // E.ReadParameters(Wanted), read from the file once, for the entities more than one pass reads.
+    const std::vector<double>& ReadOnce(const TIGESEntity& E, std::size_t Wanted) const {
+        const auto [Found, New] = FRead.try_emplace(E.DirectorySequence);
+        if (!New) return Found->second;
+        try {
+            Found->second = E.ReadParameters(Wanted);
+        } catch (...) {
+            FRead.erase(Found);
+            throw;
+        }
+        return Found->second;
     }
 
     static int Pointer(double V) { return std::fabs(V) < 1e9 ? static_cast<int>(std::fabs(V)) : 0; }
@@ -483,8 +505,8 @@ private:
 
     // A boundary lists, per curve, the model-space curve, its sense and the count of its
     // parameter-space curves, then those.
-    static void BoundaryParameterCurves(const TIGESEntity& Boundary, std::vector<int>& Found, std::vector<int>& Model) {
-        const std::vector<double> P = Boundary.ReadParameters();
+    void BoundaryParameterCurves(const TIGESEntity& Boundary, std::vector<int>& Found, std::vector<int>& Model) const {
+        const std::vector<double>& P = ReadOnce(Boundary, SIZE_MAX);
         if (P.size() < 5) return;
         std::size_t At = 5;
         for (double C = 0; C < P[4] && At + 2 < P.size(); ++C) {
@@ -805,6 +827,9 @@ private:
 
     TIGESFile& F;
     TImportedEntities& Entities;
+    // What the passes before the conversion read (MembersOf, ReadOnce), by directory sequence number.
+    mutable std::unordered_map<int, std::vector<int>> FMembers;
+    mutable std::unordered_map<int, std::vector<double>> FRead;
     // The name of the kind of entity being read, for one left out with nothing to show.
     const char* Reading = nullptr;
     // The matrix of the composite whose member is being read, applied after the member's own.

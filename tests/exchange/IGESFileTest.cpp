@@ -442,6 +442,47 @@ TEST(IGESFile, ParameterRecordsOutliveWhatTheyWereReadFrom) {
     EXPECT_EQ(FromLines.SaveToLines("small.igs"), Lines);
 }
 
+// A file of many records is read again a part at a time: records asked for in any order (on through
+// the file, back through it, here and there) are those the file holds, and records past a cut made
+// while they are read are refused, however the part before was read.
+TEST(IGESFile, RecordsOfALargeFileReadInAnyOrder) {
+    TIGESFile Model;
+    for (int E = 0; E < 700; ++E) {
+        auto& C = static_cast<TIGESEntity106&>(*Model.Add(std::make_unique<TIGESEntity106>()));
+        TPolyline P;
+        for (int I = 0; I < 12; ++I) P.AddPoint(E + I / 7.0, I * 1.25, E * 0.001);
+        C.SetPolyline(P);
+    }
+    const std::vector<std::string> Lines = Model.SaveToLines("large.igs");
+    std::string Text;
+    for (const std::string& L : Lines) (Text += L) += "\n";
+    const std::string Path = WriteTemp("large.igs", Text);
+    TIGESFile Held;
+    Held.LoadFromLines(Lines);
+    const std::size_t N = static_cast<std::size_t>(Held.TerminateSection.ParameterCount);
+    ASSERT_GT(N * 81, std::size_t{300000});
+    std::vector<std::size_t> Forward(N), Backward(N), Scattered;
+    for (std::size_t K = 0; K < N; ++K) Forward[K] = Backward[N - 1 - K] = K;
+    for (std::size_t K = 0; K < N; K += 97) Scattered.insert(Scattered.end(), {K, N - 1 - K, K / 2});
+    for (const auto* Order : {&Forward, &Backward, &Scattered}) {
+        TIGESFile Read;
+        Read.LoadFromFile(Path);
+        for (const std::size_t K : *Order) ASSERT_EQ(Read.ParameterRecord(K), Held.ParameterRecord(K)) << K;
+    }
+    for (const auto* Order : {&Forward, &Backward}) {
+        WriteTemp("large.igs", Text);
+        TIGESFile Read;
+        Read.LoadFromFile(Path);
+        for (std::size_t K = 0; K < N / 2; ++K) ASSERT_EQ(Read.ParameterRecord((*Order)[K]), Held.ParameterRecord((*Order)[K]));
+        std::filesystem::resize_file(Path, Text.size() * 3 / 4);
+        std::string Error;
+        for (std::size_t K = N / 2; K < N && Error.empty(); ++K) Error = ErrorOf([&] { Read.ParameterRecord((*Order)[K]); });
+        // Going back, the records before the cut are still there; on through the file, one is not.
+        if (Order == &Forward) EXPECT_EQ(Error, Path + ": the file was changed while it was read");
+        else EXPECT_EQ(Error, "");
+    }
+}
+
 // A parameter record left blank (the first above all, where the records' first block is taken) is
 // read as blank, the records after it as they stand.
 TEST(IGESFile, BlankParameterRecordsAreReadAsBlank) {
