@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "foundation/Graphics.h"
@@ -154,6 +155,39 @@ void FullWindowBasis(const TKnotArray& Knots, int s, double T, TBasisValues& V) 
             N[j] = a + b;
         }
     for (int j = 0; j < K; ++j) V[static_cast<std::size_t>(s - K + 1 + j)] = N[j];
+}
+
+// The basis of CoxDeBoorBasis for sorted knots, once the span s holding T is known (u[s] <= T <
+// u[s+1], T inside the knots' range).
+void SpanBasis(int n, int k, const TKnotArray& Knots, int s, double T, TBasisValues& V, int& First, int& Last) {
+    const auto U = [&Knots](int I) { return Knots[static_cast<std::size_t>(I - 1)]; };
+    const int m = n + k;
+    if (k >= 2 && k <= 4 && s >= k && s <= n) {
+        if (k == 4)
+            FullWindowBasis<4>(Knots, s, T, V);
+        else if (k == 3)
+            FullWindowBasis<3>(Knots, s, T, V);
+        else
+            FullWindowBasis<2>(Knots, s, T, V);
+        First = s - k + 1;
+        Last = s;
+        return;
+    }
+    const int Lo = std::max(1, s - k + 1);
+    for (int i = Lo; i <= std::min(s + 1, m); ++i) V[static_cast<std::size_t>(i)] = 0.0;
+    V[static_cast<std::size_t>(s)] = 1.0;
+    for (int p = 2; p <= k; ++p) {
+        const int Hi = std::min(s, m - p);
+        for (int i = std::max(1, s - p + 1); i <= Hi; ++i) {
+            const double Ni = V[static_cast<std::size_t>(i)];
+            const double Ni1 = V[static_cast<std::size_t>(i + 1)];
+            const double a = Ni != 0 ? (T - U(i)) * Ni / (U(i + p - 1) - U(i)) : 0.0;
+            const double b = Ni1 != 0 ? (U(i + p) - T) * Ni1 / (U(i + p) - U(i + 1)) : 0.0;
+            V[static_cast<std::size_t>(i)] = a + b;
+        }
+    }
+    First = Lo;
+    Last = std::min(s, n);
 }
 
 // The basis functions of order k of span s (1-based, k <= s) at T and their first derivatives in
@@ -620,9 +654,22 @@ void TBSpline::DigitiseInto(std::vector<TRPoint>& Points) {
     const bool Sorted = k >= 1 && SortedKnots() >= n + k;
     TBasisValues N;
     Points.reserve(Params.size());
+    // With sorted knots the span of each parameter is searched on from the one before's, the
+    // parameters rising: the span CoxDeBoorBasis searches for, found in a step or two.
+    const int m = n + k;
+    const double Lowest = FKnots[0], Highest = FKnots[static_cast<std::size_t>(m - 1)];
+    int Span = 0;
+    double Before = -std::numeric_limits<double>::infinity();
     for (const double t : Params) {
         int First, Last;
-        CoxDeBoorBasis(n, k, FKnots, Sorted, t, N, First, Last);
+        if (!Sorted || !(t >= Lowest && t < Highest)) {
+            CoxDeBoorBasis(n, k, FKnots, Sorted, t, N, First, Last);
+        } else {
+            if (t < Before) Span = 0;
+            Before = t;
+            while (Span < m && !(t < FKnots[static_cast<std::size_t>(Span)])) ++Span;
+            SpanBasis(n, k, FKnots, Span, t, N, First, Last);
+        }
         TMVector Sum{0, 0, 0};
         for (int i = First; i <= Last; ++i) {
             const double b = N[static_cast<std::size_t>(i)];
@@ -783,32 +830,7 @@ void CoxDeBoorBasis(int N, int Order, const TKnotArray& Knots, bool Sorted, doub
                 Count = Half;
             }
         }
-        if (k >= 2 && k <= 4 && s >= k && s <= n) {
-            if (k == 4)
-                FullWindowBasis<4>(Knots, s, T, V);
-            else if (k == 3)
-                FullWindowBasis<3>(Knots, s, T, V);
-            else
-                FullWindowBasis<2>(Knots, s, T, V);
-            First = s - k + 1;
-            Last = s;
-            return;
-        }
-        const int Lo = std::max(1, s - k + 1);
-        for (int i = Lo; i <= std::min(s + 1, m); ++i) V[static_cast<std::size_t>(i)] = 0.0;
-        V[static_cast<std::size_t>(s)] = 1.0;
-        for (int p = 2; p <= k; ++p) {
-            const int Hi = std::min(s, m - p);
-            for (int i = std::max(1, s - p + 1); i <= Hi; ++i) {
-                const double Ni = V[static_cast<std::size_t>(i)];
-                const double Ni1 = V[static_cast<std::size_t>(i + 1)];
-                const double a = Ni != 0 ? (T - U(i)) * Ni / (U(i + p - 1) - U(i)) : 0.0;
-                const double b = Ni1 != 0 ? (U(i + p) - T) * Ni1 / (U(i + p) - U(i + 1)) : 0.0;
-                V[static_cast<std::size_t>(i)] = a + b;
-            }
-        }
-        First = Lo;
-        Last = std::min(s, n);
+        SpanBasis(n, k, Knots, s, T, V, First, Last);
     } else {
         for (int i = 1; i <= m - 1; ++i) V[static_cast<std::size_t>(i)] = U(i) <= T && T < U(i + 1) ? 1.0 : 0.0;
         V[static_cast<std::size_t>(m)] = 0.0;

@@ -387,6 +387,14 @@ TEST(BSplineDrawing, DigitiseIntoGivesDigitisesPoints) {
             C->MaxTParameter = 3;
             return C;
         },
+        // A knot repeated inside the range, a sample on it: an interval of no length to pass over.
+        [] {
+            auto C = MakeCurve(SixPoints, 4, ktCustom);
+            C->SetKnotsText("[0 0 0 0 2 2 4 4 4 4]");
+            C->MinTParameter = 1;
+            C->MaxTParameter = 5;
+            return C;
+        },
         [] { return MakeLine(6, 3); }, [] { return MakeLine(3); }, [] { return MakeLine(0); }};
     std::vector<TRPoint> Into(7, TRPoint(TMVector{9, 9, 9}));
     for (const auto& Make : Curves) {
