@@ -102,7 +102,8 @@ void TGeoCustomPLine::ReversePoints() {
 }
 
 void TGeoCustomPLine::ToggleClosed() {
-    if (GetCurve() == nullptr) return;
+    // A polyline of two points or fewer neither closes nor opens: no change, and no step to undo.
+    if (GetCurve() == nullptr || GetCurve()->Count() <= 2) return;
     ChangeAndRedraw([this] { GetCurve()->SetClosed(!GetCurve()->IsClosed()); });
 }
 

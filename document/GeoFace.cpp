@@ -13,6 +13,7 @@
 #include "foundation/TextFile.h"
 
 #include <cmath>
+#include <cstring>
 #include <mutex>
 #include <unordered_set>
 #include <utility>
@@ -600,6 +601,8 @@ bool MayDegenerate(const TMMatrix& M) {
 }  // namespace
 
 void TGeometryInterface::TransformSelected(const TMMatrix& M, bool Copy) {
+    // The identity, bit for bit, moves nothing: no change, and no step to undo.
+    if (!Copy && std::memcmp(&M, &IdentityMatrix, sizeof M) == 0) return;
     if (MayDegenerate(M)) {
         // Tried first on copies of the whole document, so that a refusal changes nothing: an entity
         // derived from the transformed ones (a hull fitted to its curves) follows them there too.

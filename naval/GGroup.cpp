@@ -8,6 +8,7 @@
 
 #include "curvenet/GXTSurface.h"
 #include "curvenet/XTNode.h"
+#include "entities/GImage.h"
 #include "document/GeometryClasses.h"
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
@@ -535,13 +536,15 @@ void TGeoClosedGroup::TakeTogether(const std::function<void()>& Take) {
 }
 
 void TGeoClosedGroup::CreateClosedGroup(TGeometryList& Document) {
+    // Last to first: the members stand in reverse document order.
+    std::vector<TGeometry*> Taken;
+    for (int I = Document.Count() - 1; I >= 0; --I)
+        if (TGeometry& E = Document.Items(I); E.GetSelected() && !IsGroup(E) && E.HasCapability(cpUndoable))
+            Taken.push_back(&E);
+    // A group of nothing (groups alone selected) would go again at once: no change, no step to undo.
+    if (Taken.empty()) return;
     InListUpdate(&Document, [&] {
         auto Group = std::make_unique<TGeoClosedGroup>();
-        // Last to first: the members stand in reverse document order.
-        std::vector<TGeometry*> Taken;
-        for (int I = Document.Count() - 1; I >= 0; --I)
-            if (TGeometry& E = Document.Items(I); E.GetSelected() && !IsGroup(E) && E.HasCapability(cpUndoable))
-                Taken.push_back(&E);
         Group->TakeIn(Document, Taken);
         Document.Add(std::move(Group));
     });
@@ -607,7 +610,20 @@ std::unique_ptr<TGeometry> TGeoClosedGroup::Replica() const {
 
 TMBox TGeoClosedGroup::CalculateExtents() { return FMembers->GetExtents(); }
 
+bool TGeoClosedGroup::IgnoresTransform() const {
+    for (int I = 0; I < FMembers->Count(); ++I)
+        if (const TGeometry& Member = FMembers->Items(I); Member.GetSelected()) {
+            const auto* Group = dynamic_cast<const TGeoClosedGroup*>(&Member);
+            if (Group != nullptr ? !Group->IgnoresTransform()
+                                 : dynamic_cast<const TGeoOpenGroup*>(&Member) == nullptr &&
+                                       dynamic_cast<const TGeoImagePlane*>(&Member) == nullptr)
+                return false;
+        }
+    return true;
+}
+
 void TGeoClosedGroup::Transform(const TMMatrix& M) {
+    if (IgnoresTransform()) return;
     BeginChange();
     FMembers->TransformSelected(M, false);
     EndChange();
@@ -811,6 +827,10 @@ void TGeoOpenGroup::RemoveMember(TGeometry* Entity) {
 void TGeoOpenGroup::ClearMembers() { FReferences->Clear(); }
 
 void TGeoOpenGroup::CreateOpenGroup(TGeometryList& Document) {
+    // A group of nothing (groups alone selected) would go again at once: no change, no step to undo.
+    bool Any = false;
+    for (int I = 0; I < Document.Count() && !Any; ++I) Any = Document.Items(I).GetSelected() && !IsGroup(Document.Items(I));
+    if (!Any) return;
     InListUpdate(&Document, [&] {
         auto Group = std::make_unique<TGeoOpenGroup>();
         // Attached first, so that unnamed members are named uniquely in the document.

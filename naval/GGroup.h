@@ -108,8 +108,11 @@ public:
     // Members in this group's order (a clone holds them reversed).
     std::unique_ptr<TGeometry> Replica() const override;
     TMBox CalculateExtents() override;
-    // Moves the selected members.
+    // Moves the selected members; no change when none of them moves.
     void Transform(const TMMatrix& M) override;
+    // True when moving the group would move none of its members: each selected member is a group of
+    // that kind, an open group (it names entities that stand elsewhere) or an image plane.
+    bool IgnoresTransform() const;
     void Draw(IGraphics& View) override;
     void DrawOutline(IGraphics& View) override;
     void DrawSimplified(IGraphics& View) override { DrawBox(View); }

@@ -374,6 +374,9 @@ TMVector TGeoOpening::Normal() const {
 }
 
 void TGeoOpening::FlipNormal() {
+    // The normal turns with the order of the sections: one section alone has no other order, and
+    // flipping it is no change to undo.
+    if (FSections->Count() < 2) return;
     Change([this] {
         auto Reversed = std::make_unique<TPolylineList>();
         for (int I = FSections->Count() - 1; I >= 0; --I) Reversed->Add(FSections->Items(I)->Clone());

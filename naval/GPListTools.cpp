@@ -1,5 +1,6 @@
 // The section tools of the polyline-list entity: its popup and selection menus and the operations
 // behind them.
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -59,7 +60,35 @@ void TGeoPList::ChangePolylines(F Body) {
     Redraw();
 }
 
+namespace {
+
+// Whether A.Assign(B) would leave A as it is: the same points, every value of each bit for bit, and
+// the same colours. W is left out: a section keeps no weight there, only the arc length that the last
+// walk along it left (the file does not keep it, and the next walk sets it again).
+bool HoldTheSame(const TPolylineList& A, const TPolylineList& B) {
+    const auto Same = [](double X, double Y) { return std::memcmp(&X, &Y, sizeof(double)) == 0; };
+    if (A.Count() != B.Count()) return false;
+    for (int I = 0; I < A.Count(); ++I) {
+        const TPolyline& P = *A.Items(I);
+        const TPolyline& Q = *B.Items(I);
+        if (P.Count() != Q.Count() || P.Filled != Q.Filled || P.OwnColors != Q.OwnColors || P.FillColor != Q.FillColor ||
+            P.LineColor != Q.LineColor)
+            return false;
+        for (int J = 0; J < P.Count(); ++J) {
+            const TRPoint& U = *P.Point(J);
+            const TRPoint& V = *Q.Point(J);
+            if (!Same(U.X, V.X) || !Same(U.Y, V.Y) || !Same(U.Z, V.Z) || !Same(U.T, V.T) || U.Tag != V.Tag)
+                return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
 void TGeoPList::ReplacePolylines(const TPolylineList& Source) {
+    // Sections that come back as they were are no change, and no step to undo.
+    if (HoldTheSame(*FPolylines, Source)) return;
     ChangePolylines([&] { FPolylines->Assign(Source); });
 }
 

@@ -1635,6 +1635,72 @@ TEST_F(UndoRoundTrip, AFailedMacroIsOneStep) {
     EXPECT_FALSE(Doc.CanUndo());
 }
 
+// A command that changes nothing leaves no undo step: the document's bytes and its undo history stand,
+// and the step undone before it is still there to redo. A change too small for the file's digits, or
+// members of a closed group that trade places, is a change all the same and keeps its step.
+TEST_F(UndoRoundTrip, ACommandThatChangesNothingLeavesNoStep) {
+    const fs::path Files = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files";
+    const fs::path Opening = Files / "opening-between-groups.geo";
+    const fs::path PolylineList = Files / "polyline-list.geo";
+    const TEdit Tick = "POLYLINE Tick;1 1 0;2 2 0;END";
+    // Made by the menu, the members selected within the group: moving the group moves them.
+    const TEdit Rails = Tick + ";POLYLINE Low;0 0 0;4 0 0;END;POLYLINE High;0 1 0;4 1 0;END;SELECT Low,High;MENU Create Closed Group";
+    const struct {
+        const char* Name;
+        fs::path Document;
+        TEdit Edit;
+        // Whether the edit changes the document (below the written digits, it may write the same text).
+        bool Changes = false;
+        // Made first and kept; then "Tick.COLOR=Red" is made and undone, a step to redo.
+        TEdit Kept = "POLYLINE Tick;1 1 0;2 2 0;END";
+    } Cases[] = {
+        {"flip the normal of an opening of one polyline", Opening, "POPUP Door:Flip Normal"},
+        {"a closed group of two open groups", Opening, "SELECT Peak,Hold;MENU Create Closed Group"},
+        {"close a polyline of two points", Opening, "POPUP Bulkhead A:Close"},
+        {"make unique sections with none doubled", PolylineList, "POPUP Tank:Make Unique Sections"},
+        {"move a closed group holding an open group by 0", Opening, "SELECT Box;MOVE X=0", false,
+         Tick + ";CLOSEDGROUP Box;Peak;END"},
+        {"scale a closed group holding an open group by 0", Opening, "SELECT Box;SCALE 0", false,
+         Tick + ";CLOSEDGROUP Box;Peak;END"},
+        {"move a polyline by 0", Opening, "SELECT Tick;MOVE X=0 Y=0 Z=0"},
+        {"give a polyline the colour it has", Opening, "Tick.COLOR=Blue", false, Tick + ";Tick.COLOR=Blue"},
+        {"move a polyline below the written digits", Opening, "SELECT Tick;MOVE X=0.0004", true},
+        {"turn a polyline below the written digits", Opening, "SELECT Tick;ROTATE Z=0.0025", true},
+        {"mirror two rails of a closed group onto each other", Opening, "SELECT Group1;MIRROR ZX 0.5", true, Rails},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Name);
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Case.Document);
+        ASSERT_TRUE(Apply(Doc, Case.Kept)) << LastError;
+        ASSERT_TRUE(Apply(Doc, "Tick.COLOR=Red")) << LastError;
+        const std::string Done = Text(Doc);
+        Doc.Undo();
+        const std::string Before = Text(Doc);
+        const TUndoManager& History = Doc.GetUndoManager();
+        const int Steps = History.GetUndoStack().Count();
+        ASSERT_EQ(History.GetRedoStack().Count(), 1);
+        Apply(Doc, Case.Edit);
+        if (Case.Changes) {
+            // Its own step: undone, the document as it was, and the step before still there.
+            ASSERT_EQ(History.GetUndoStack().Count(), Steps + 1);
+            EXPECT_FALSE(Doc.CanRedo());
+            Doc.Undo();
+            EXPECT_EQ(Text(Doc), Before);
+            EXPECT_NE(Doc.FindByName("Tick"), nullptr);
+            continue;
+        }
+        EXPECT_EQ(Text(Doc), Before);
+        EXPECT_EQ(History.GetUndoStack().Count(), Steps);
+        if (!Doc.CanRedo()) {
+            ADD_FAILURE() << "the redo history was lost";
+            continue;
+        }
+        Doc.Redo();
+        EXPECT_EQ(Text(Doc), Done);
+    }
+}
+
 // The display switches that the file keeps are changes of the document: each marks it modified and is
 // one undo step.
 TEST_F(UndoRoundTrip, DisplaySwitchesAreUndoableChanges) {
