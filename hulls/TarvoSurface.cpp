@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "document/GeometryFile.h"
 #include "foundation/BlockCount.h"
 #include "foundation/Errors.h"
 #include "foundation/NumberText.h"
@@ -276,7 +277,8 @@ void TTarvoSurface::LoadFromText(TTextReader& F) {
     std::vector<std::string> Names;
     for (int i = 0; i < N; ++i) {
         if (F.Eof()) throw EGeometryError("Tarvo surface block ends before its curve names");
-        Names.push_back(F.ReadLine());
+        // Cut as a curve's own name is when it is read (TarvoFieldText), so that a long name still names it.
+        Names.push_back(std::string(KeyValueText(F.ReadLine())));
     }
     Name = std::move(NewName);
     FReferenceCurves->Clear();

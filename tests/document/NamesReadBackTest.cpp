@@ -756,8 +756,40 @@ TEST_F(NamesReadBack, GeneratedNamesWithBlanksReadBackInEveryList) {
                 if (Doc.FindByName(Name) != nullptr) ExpectListsFollow(Doc, Name, "Probe" + std::to_string(Round));
             ++Checked;
         }
+        // Every listed name made longer than a file keeps, each its own in its first 255 bytes: cut
+        // alike in the block that bears it and in every list that holds it, and nothing said when the
+        // save is reopened.
+        for (int Round = 0; Round < 2; ++Round) {
+            std::shuffle(Names.begin(), Names.end(), Rng);
+            SCOPED_TRACE(std::string(File) + ", long names, round " + std::to_string(Round));
+            std::string Text = BaseText, Cut = BaseText;
+            std::vector<std::string> Given;
+            for (std::size_t I = 0; I < Names.size(); ++I) {
+                const std::string Long = "Lz" + std::to_string(Round) + std::to_string(I) + std::string(250 + 7 * I, 'w') + "tail";
+                Text = Renamed(Text, Names[I], Long);
+                Cut = Renamed(Cut, Names[I], Long.substr(0, 255));
+                Given.push_back(Long.substr(0, 255));
+            }
+            std::ofstream(Dir / "long.geo", std::ios::binary) << Text;
+            std::vector<std::string> Console;
+            const std::string Saved = LoadedText(Dir / "long.geo", Console);
+            for (const std::string& L : NewWarnings(Console, BaseConsole))
+                EXPECT_NE(L.find("holds a name longer than the 255 bytes a file keeps"), std::string::npos) << L;
+            EXPECT_EQ(Saved, Cut);
+            TGeometryInterface Doc;
+            Doc.LoadFromFile(Dir / "long.geo");
+            Console.clear();
+            GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
+            EXPECT_EQ(Reopened(Doc), Saved);
+            GConsole->OnLine = [](const std::string&) {};
+            const std::vector<std::string> Said = NewWarnings(Console, BaseConsole);
+            EXPECT_TRUE(Said.empty()) << Said.front();
+            for (const std::string& Name : Given)
+                if (Doc.FindByName(Name) != nullptr) ExpectListsFollow(Doc, Name, "Probe");
+            ++Checked;
+        }
     }
-    EXPECT_EQ(Checked, 4 * Rounds);
+    EXPECT_EQ(Checked, 4 * (Rounds + 2));
 }
 
 // A name typed with a blank in front keeps every character the cut allows: the blank goes first.
