@@ -792,6 +792,20 @@ TEST_F(NamesReadBack, GeneratedNamesWithBlanksReadBackInEveryList) {
     EXPECT_EQ(Checked, 4 * (Rounds + 2));
 }
 
+// Two Tarvo curves whose names are alike up to the cut: the later block is renamed as a twin, and the
+// Tarvo surface's and hull's lists do not take the later name for the first: its line is kept as written
+// (and said to name no block), so that the save loses neither line.
+TEST_F(NamesReadBack, TwoLongNamesAlikeUpToTheCutStayApartInTarvoLists) {
+    std::ifstream In(Files / "every-count-kind.geo", std::ios::binary);
+    const std::string Base{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    const std::string Stem(255, 'L');
+    std::ofstream(Dir / "twins.geo", std::ios::binary) << Renamed(Renamed(Base, "Frame1", Stem + "one"), "Frame2", Stem + "two");
+    std::vector<std::string> Said;
+    const std::string Saved = LoadedText(Dir / "twins.geo", Said);
+    for (const char* Owner : {"Name=Shell\nNumCurves=3\n", "Name=Barge\nNumCurves=3\n"})
+        EXPECT_NE(Saved.find(std::string(Owner) + Stem + "\n" + Stem + "two\nFrame3\n"), std::string::npos) << Owner;
+}
+
 // A name typed with a blank in front keeps every character the cut allows: the blank goes first.
 TEST_F(NamesReadBack, ABlankInFrontOfALongTypedNameCostsNoCharacter) {
     TGeometryInterface Doc;
