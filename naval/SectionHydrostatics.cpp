@@ -634,11 +634,24 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
     // them), the body may leave that body's station in the gap out where it ends as well as where its
     // own stations happen to pass it. Drawn at fewer of them (a keel drawn every metre under a hull
     // drawn every two and a half), its stations are its own and pass the hull's all along.
-    auto DrawnWithinAtStationsOf = [&](int Body) {
-        std::size_t Kept = 0, Passed = 0;
+    // (How many of that body's stations within its length the body is drawn at, and how many it passes.)
+    auto KeptAndPassed = [&](int Body) {
+        std::array<std::size_t, 2> Count{0, 0};
         for (std::size_t M = S.First + 1; M < S.Last; ++M)
-            if (DrawnBy(Body, M)) ++(DrawnBy(Own, M) ? Kept : Passed);
+            if (DrawnBy(Body, M)) ++Count[DrawnBy(Own, M) ? 0 : 1];
+        return Count;
+    };
+    auto DrawnWithinAtStationsOf = [&](int Body) {
+        const auto [Kept, Passed] = KeptAndPassed(Body);
         return Kept > 0 && Kept >= Passed;
+    };
+    // Drawn at the gap's ends, where the larger body is drawn too, the body is sparser than that body
+    // where it passes twice as many of its stations as it is drawn at or more (pods in a row, each
+    // drawn at its ends); one drawn at about every other of them (a keel at some of the hull's
+    // stations) may as well leave out a few in a row anywhere, and goes on without a word.
+    auto MostlyPasses = [&](int Body) {
+        const auto [Kept, Passed] = KeptAndPassed(Body);
+        return 2 * Kept <= Passed;
     };
     // Drawn at two neighbouring stations of the larger body somewhere along its length, the body
     // follows that body's stations there: where it leaves out that body's stations in the gap, drawn
@@ -653,12 +666,15 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
         }
         return false;
     };
-    // Drawn at unlike steps, the gap or a step beside it passing two or more of the larger body's
-    // stations in a row (two pods in a row, each drawn at its ends only, under a hull drawn every
-    // metre), the body is drawn more sparsely than the larger one there, and its stations are too few
-    // to tell where it is from where it is not: the larger body's stations without it say as much of
-    // a gap in the steps beside as of one it goes on through. A body drawn at like steps throughout
-    // (a keel every metre under a hull drawn every three quarters) is one body.
+    // Drawn at unlike steps, the gap passing two or more of the larger body's stations in a row (two
+    // pods in a row, each drawn at its ends only, under a hull drawn every metre), the body is drawn
+    // more sparsely than the larger one there, and its stations are too few to tell where it is from
+    // where it is not, whether or not the larger body is drawn at the gap's ends. A body drawn at
+    // like steps throughout (a keel every metre under a hull drawn every three quarters) is one body.
+    // So it is where the gap passes one such station and the body's first or last step beside it
+    // passes a run (pods at 4 and 8 and at 10 and 10.6 under a hull drawn every metre): the body
+    // may end at the gap only. (A step beside the gap that passes a run between stations of the
+    // body on both sides is a gap of its own, and is named as one.)
     const bool LikeSteps = !Spacing.empty() && *std::max_element(Spacing.begin(), Spacing.end()) <=
                                                    EvenStep * *std::min_element(Spacing.begin(), Spacing.end()) + L.Tolerance;
     // (Stations of the larger body's alone: a body in another lane drawn at some of them says where
@@ -672,11 +688,17 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
                                             Reach[static_cast<std::size_t>(B)].Last >= After);
                    });
         };
-        for (std::size_t M = Before, Run = 0; M <= After; ++M) {
-            Run = LargerOnly(M) ? Run + 1 : 0;
-            if (Run >= 2) return true;
-        }
-        return false;
+        // The longest run of such stations between M0 and M1.
+        auto LongestRun = [&](std::size_t M0, std::size_t M1) {
+            std::size_t Longest = 0;
+            for (std::size_t M = M0 + 1, Run = 0; M < M1; ++M) {
+                Run = LargerOnly(M) ? Run + 1 : 0;
+                Longest = std::max(Longest, Run);
+            }
+            return Longest;
+        };
+        const std::size_t InGap = LongestRun(K, H);
+        return InGap >= 2 || (InGap == 1 && ((Before == S.First && LongestRun(Before, K) >= 2) || (After == S.Last && LongestRun(H, After) >= 2)));
     };
     for (std::size_t M = K + 1; M < H && !Guess; ++M)
         for (int I : Groups[M]) {
@@ -686,7 +708,7 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
             if (T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && Alongside(T, S, L.Tolerance) &&
                 (((!DrawnBy(Other, K) || !DrawnBy(Other, H)) && (!Even || DrawnWithinAtStationsOf(Other) || SparserThan(Other))) ||
-                 (DrawnBy(Other, K) && DrawnBy(Other, H) && FollowsSomewhere(Other)))) {
+                 (DrawnBy(Other, K) && DrawnBy(Other, H) && (FollowsSomewhere(Other) || (MostlyPasses(Other) && SparserThan(Other)))))) {
                 Guess = true;
                 break;
             }

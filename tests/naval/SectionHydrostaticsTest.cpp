@@ -679,6 +679,8 @@ TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
 // drawn at its two ends with a hull station in the gap between them; and pods or keels in a row,
 // evenly drawn at their ends and at the hull's stations beside a gap that passes one.
 TEST(PolylineListSections, AppendagesLeftOutOfAHullStationGoOnAndSaySo) {
+    std::vector<double> EveryMetre;
+    for (double X = 0; X <= 16; ++X) EveryMetre.push_back(X);
     const struct {
         const char* Name;
         std::vector<double> Hull, Body;
@@ -695,6 +697,11 @@ TEST(PolylineListSections, AppendagesLeftOutOfAHullStationGoOnAndSaySo) {
         {"two keels in a row at the hull's stations too", {0, 11, 14, 17, 20}, {9.5, 11, 13, 15, 17, 18.5}, {-0.5, 0.5, -0.5, 0}, 1, 8 * 20 + 0.5 * 9, "13 and 15"},
         {"three pods in a row at the hull's stations too", {0, 11, 14, 17, 20, 23, 26, 30}, {9.5, 11, 13, 15, 17, 19, 21, 23, 24.5},
          {-0.5, 0.5, -1.5, -1}, -1.2, 0.3 * 15, "13 and 15, 19 and 21"},
+        // Drawn at their ends only, more sparsely than the hull, with the hull drawn at the gap's ends.
+        {"two pods in a row at their ends, the gap's ends at the hull's", EveryMetre, {4, 8, 11, 11.6}, {-0.5, 0.5, -1.5, -0.5}, -0.7, 0.8 * 7.6, "8 and 11"},
+        {"the same, one hull station in the gap", EveryMetre, {4, 8, 10, 10.6}, {-0.5, 0.5, -1.5, -0.5}, -0.7, 0.8 * 6.6, "8 and 10"},
+        // The gap the keel may end at is named, not the step after it.
+        {"a keel at its ends, then at its own steps", EveryMetre, {2, 4, 7, 8.25, 9.5, 10.75, 12}, {-0.5, 0.5, -1.5, -0.5}, -0.7, 0.8 * 10, "4 and 7"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -709,6 +716,9 @@ TEST(PolylineListSections, AppendagesLeftOutOfAHullStationGoOnAndSaySo) {
         for (const char* Figures : {"Volume, centre of buoyancy, metacentres, CB, CM and CP", "Waterplane area, centre of flotation and metacentres", "Wetted area"})
             EXPECT_NE(R.Note.find(std::string(Figures) + " not to 0.1 %: " + Guessed), std::string::npos) << R.Note;
         EXPECT_NE(SectionsVolumeNote(L).find(Guessed), std::string::npos) << SectionsVolumeNote(L);
+        // No other pair of stations is named.
+        EXPECT_EQ(SectionsVolumeNote(L).find("a body drawn at stations", SectionsVolumeNote(L).find(Guessed) + 1), std::string::npos)
+            << SectionsVolumeNote(L);
     }
 }
 
