@@ -2294,6 +2294,12 @@ TLoneBulge LoneBulge(const std::vector<TSectionProperties>& Given, const std::ve
             Bulge.Body = std::max(Bulge.Body, H / 6 * Fullness * std::fabs((Bb - Ba) * (Db - Da)));
             continue;
         }
+        // An end of the list that is a stem (no area), the section beside it wet, in a group of two
+        // intervals from a corner (a wedge bow): the parabola through the three takes the cubes of the
+        // breadth running straight to nothing, and misses them as CubeBulge says.
+        const bool Stem = K + 2 == N ? !(B.Area > 0) && A.Area > 0 && A.WaterlineBreadth > 0 && K >= 1 && Kink[K - 1]
+                                     : !(A.Area > 0) && B.Area > 0 && B.WaterlineBreadth > 0 && K + 3 < N && Kink[K + 2];
+        if (Stem) Bulge.Inertia = std::max(Bulge.Inertia, CubeBulge(Given, K, Kink));
         const TSectionProperties& Wet = A.Area > 0 ? A : B;
         const TSectionProperties& Dry = A.Area > 0 ? B : A;
         if (!(Wet.Area > 0) || Dry.Area > 0 || !Dry.HasOutline || !(Dry.Depth <= 0)) continue;

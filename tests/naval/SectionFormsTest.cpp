@@ -512,6 +512,39 @@ TEST(SectionForms, CornersOnStationsAreExact) {
     }
 }
 
+// A box with a transom and a wedge bow meeting in a stem, every face plane: the bow drawn at two
+// unlike steps from its corner takes the cubes of its breadth on a parabola, which misses them (BMT
+// 0.6 % low, 2.455 for 2.470) and the waterplane is named; drawn at two like steps, it is exact and
+// not named.
+TEST(SectionForms, AWedgeBowAtUnlikeStepsNamesItsWaterplane) {
+    const struct {
+        std::vector<double> Bow;  // stations from the corner at 13 to the stem at 16
+        bool Named;
+    } Cases[] = {{{13, 14, 16}, true}, {{13, 15, 16}, true}, {{13, 14.5, 16}, false}};
+    for (const auto& C : Cases) {
+        TPolylineList List;
+        std::vector<double> Stations{0, 2, 4, 6, 8, 10, 12};
+        Stations.insert(Stations.end(), C.Bow.begin(), C.Bow.end());
+        for (double X : Stations) {
+            const double Y = X <= 13 ? 2.5 : 2.5 * (16 - X) / 3;
+            auto P = std::make_unique<TPolyline>();
+            for (const auto& [Py, Pz] : std::vector<std::pair<double, double>>{{0, 0}, {Y, 0}, {Y, 2.5}, {-Y, 2.5}, {-Y, 0}})
+                P->AddPoint(X, Py, Pz);
+            P->SetClosed(true);
+            List.Add(std::move(P));
+        }
+        SCOPED_TRACE("bow drawn at " + std::to_string(C.Bow.size()) + " stations, the second at " + std::to_string(C.Bow[1]));
+        THydrostaticsData R;
+        List.HydrostaticSummary({{0, 0, 1}, 0.8}, R);
+        const double Volume = (13 * 5 + 3 * 2.5) * 0.8, IT = 13 * 125.0 / 12 + 3 * 125.0 / 48;
+        EXPECT_NEAR(R.Volume, Volume, 1e-9 * Volume);
+        const bool Named = R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") != std::string::npos;
+        EXPECT_EQ(Named, C.Named) << R.Note;
+        if (!C.Named) EXPECT_NEAR(R.BMT, IT / Volume, 1e-9 * IT / Volume);
+        else EXPECT_GT(std::fabs(R.BMT - IT / Volume), 1e-3 * IT / Volume);
+    }
+}
+
 // Ends that taper to a point in breadth and depth at once, every face plane: the area goes with the
 // square of the distance to the point, and the corners where the ends meet the parallel middle lie on
 // stations with one or two more between. The volume, as the volumes report and the table wholly under
