@@ -323,16 +323,37 @@ void TXTPatchComplex::BuildSchemes(const TXTSurfaceOptions& Options, const TXTRe
         if (Patched && !Hole && !(FLocalManifold != nullptr ? LeavesFold() : FindFold(*this, Where))) return;
         if (Next == sptLinearCoonsBezier) {
             // Pieces cut inside a face meet along cuts no curve holds, where a thin band of one can
-            // turn over unseen: only a face patched whole is taken so. A face over another, where
-            // curves cross without a point in common, is refused by the crossing.
-            if (FLocalManifold != nullptr || FinCount() != 4 || CrossedWithoutACommonPoint(*this)) return;
-            const TMVector Folded = Where;
+            // turn over unseen: only a face patched whole is taken so, or one patched as a single
+            // piece, its sides joined where they run straight on along one curve (a face of five
+            // sides where a curve on the far side ends on one of its sides); that piece may still be
+            // cut across from such a corner as any face is. A face over another, where curves cross
+            // without a point in common, is refused by the crossing.
+            const bool Joined = FLocalManifold != nullptr && FinCount() > 4 && FLocalManifold->Faces().Count() == 1;
+            if ((FLocalManifold != nullptr || FinCount() != 4) && !Joined) return;
+            if (CrossedWithoutACommonPoint(*this)) return;
+            if (Joined)
+                if (auto* Piece = dynamic_cast<TXTPatchFace*>(FLocalManifold->Faces().Face(0))) FindFold(*Piece, Where);
+            const std::string Crease = "Face whose patch folds over at " + VectorToStr(Where) +
+                                       " is patched from its curves alone, with a crease along them: divide it by a "
+                                       "curve near that point";
             Scheme.PatchType = Next;
-            TXTPatchFace::BuildPatch(Scheme, Routine, Surface);
-            if (TXTPatchFace::Surface() != nullptr && !FindFold(*this, Where))
-                Report(Routine, "Face whose patch folds over at " + VectorToStr(Folded) +
-                                    " is patched from its curves alone, with a crease along them: divide it by a curve "
-                                    "near that point");
+            if (!Joined) {
+                TXTPatchFace::BuildPatch(Scheme, Routine, Surface);
+                if (TXTPatchFace::Surface() != nullptr && !FindFold(*this, Where)) Report(Routine, Crease);
+                return;
+            }
+            std::vector<TInfoMessage> Said;
+            BuildFace(Scheme, [&Said](const TInfoMessage& M) { Said.push_back(M); }, Surface);
+            if (FLocalManifold != nullptr && UnpatchedPiece() == nullptr && !LeavesFold()) {
+                if (Routine)
+                    for (const TInfoMessage& M : Said) Routine(M);
+                Report(Routine, Crease);
+                return;
+            }
+            // Folded still: the face is left as the last scheme left it, and refused as that one
+            // folds.
+            Scheme.PatchType = Type;
+            BuildFace(Scheme, [](const TInfoMessage&) {}, Surface);
             return;
         }
         Scheme.PatchType = Next;

@@ -1948,6 +1948,31 @@ TEST(XTHullNetworks, AThinFaceWhoseTangentPatchesFoldIsPatchedFromItsCurvesAlone
     }
 }
 
+// A half hull of 7 stations whose flat transom, raked 1.5 to 1, is divided by three curved lines
+// from its top down to its station; the one nearest the side ends on the station just above the
+// chine, so the topside face aft has five sides, two of them along the straight station. Every tangent
+// patch of that face folds near the sheer, and the default, the Coons-Brown and the Gregory N-sided
+// schemes left it without a patch, where the same face of four sides is patched from its curves.
+// It is patched so as well, said with the place, and the transom keeps its plane.
+TEST(XTHullNetworks, AFiveSidedFaceAlongAStraightStationWhosePatchesFoldIsPatchedFromItsCurves) {
+    THullNet N;
+    ASSERT_TRUE(ReadFixture(N, "hull-7-stations-raked-transom-three-lines.txt", 16));
+    const TMVector Normal = VectorNormalise(TMVector{-2, 0, 3});
+    const double Size = 15.2;
+    const auto OffPlane = [&](const TMVector& P) { return std::fabs(Dot(P, Normal)) / Size; };
+    for (const TXTPatchType Type : {sptGregory, sptCoonsBrown, sptGregoryNPatch}) {
+        SCOPED_TRACE("type " + std::to_string(int(Type)));
+        N.Messages.clear();
+        const TSampled S = SampleAs(N, Type);
+        EXPECT_EQ(S.Unpatched, 0);
+        ASSERT_EQ(N.Messages.size(), 1u);
+        EXPECT_EQ(N.Messages[0].Text, "Face whose patch folds over at [2.44, 1.98, 1.36] is patched from its curves alone, "
+                                      "with a crease along them: divide it by a curve near that point");
+        ExpectTransomInPlane(S, OffPlane, &Normal);
+        EXPECT_LE(WidestGap(S, Size), 1e-9);
+    }
+}
+
 // A point added beside another of a station, closer than a saved file keeps their chord's direction,
 // gave the surface a fold beside it with no message. The pair is named with its place, the two faces
 // along the station there have no patch, and the rest of the hull is patched. Points 0.1 mm apart
