@@ -1953,23 +1953,36 @@ TEST(XTHullNetworks, AThinFaceWhoseTangentPatchesFoldIsPatchedFromItsCurvesAlone
 // chine, so the topside face aft has five sides, two of them along the straight station. Every tangent
 // patch of that face folds near the sheer, and the default, the Coons-Brown and the Gregory N-sided
 // schemes left it without a patch, where the same face of four sides is patched from its curves.
-// It is patched so as well, said with the place, and the transom keeps its plane.
+// It is patched so as well, said with the place, wherever the hull stands, and the transom keeps its
+// plane.
 TEST(XTHullNetworks, AFiveSidedFaceAlongAStraightStationWhosePatchesFoldIsPatchedFromItsCurves) {
-    THullNet N;
-    ASSERT_TRUE(ReadFixture(N, "hull-7-stations-raked-transom-three-lines.txt", 16));
+    const struct {
+        double Scale;
+        TMVector Shift;
+        const char* Where;
+    } Placements[] = {{1, {0, 0, 0}, "[2.44, 1.98, 1.36]"}, {1, {1000, 0, 0}, "[1002.44, 1.98, 1.36]"}, {1e-3, {0, 0, 0}, "[0.00, 0.00, 0.00]"}};
+    const std::string Text = FixtureText("hull-7-stations-raked-transom-three-lines.txt");
+    ASSERT_FALSE(Text.empty());
     const TMVector Normal = VectorNormalise(TMVector{-2, 0, 3});
-    const double Size = 15.2;
-    const auto OffPlane = [&](const TMVector& P) { return std::fabs(Dot(P, Normal)) / Size; };
-    for (const TXTPatchType Type : {sptGregory, sptCoonsBrown, sptGregoryNPatch}) {
-        SCOPED_TRACE("type " + std::to_string(int(Type)));
-        N.Messages.clear();
-        const TSampled S = SampleAs(N, Type);
-        EXPECT_EQ(S.Unpatched, 0);
-        ASSERT_EQ(N.Messages.size(), 1u);
-        EXPECT_EQ(N.Messages[0].Text, "Face whose patch folds over at [2.44, 1.98, 1.36] is patched from its curves alone, "
-                                      "with a crease along them: divide it by a curve near that point");
-        ExpectTransomInPlane(S, OffPlane, &Normal);
-        EXPECT_LE(WidestGap(S, Size), 1e-9);
+    for (const auto& [Scale, Shift, Where] : Placements) {
+        THullNet N;
+        ReadHull(N, Placed(Text, [Scale, Shift](TMVector P) {
+                     return TMVector{P.X * Scale + Shift.X, P.Y * Scale + Shift.Y, P.Z * Scale + Shift.Z};
+                 }), 16);
+        const double Size = 15.2 * Scale;
+        const auto OffPlane = [&](const TMVector& P) { return std::fabs(Dot(VectorFromTo(Shift, P), Normal)) / Size; };
+        for (const TXTPatchType Type : {sptGregory, sptCoonsBrown, sptGregoryNPatch}) {
+            SCOPED_TRACE(std::string(Where) + ", type " + std::to_string(int(Type)));
+            N.Messages.clear();
+            const TSampled S = SampleAs(N, Type);
+            EXPECT_EQ(S.Unpatched, 0);
+            ASSERT_EQ(N.Messages.size(), 1u);
+            EXPECT_EQ(N.Messages[0].Text, std::string("Face whose patch folds over at ") + Where +
+                                              " is patched from its curves alone, with a crease along them: divide it "
+                                              "by a curve near that point");
+            ExpectTransomInPlane(S, OffPlane, &Normal);
+            EXPECT_LE(WidestGap(S, Size), 1e-9);
+        }
     }
 }
 
