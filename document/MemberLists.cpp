@@ -43,6 +43,20 @@ TGeometry* GroupOfMemberList(const TGeometryList& List) {
     return Found == Groups().end() ? nullptr : Found->second;
 }
 
+TGeometryList* OutermostList(TGeometryList* List) {
+    // Bounded: a group never holds the list it is held in, but a damaged chain must not loop.
+    for (int Depth = 0; List != nullptr && Depth < 64; ++Depth) {
+        const TGeometry* Group = GroupOfMemberList(*List);
+        if (Group == nullptr || Group->GetOwnerList() == nullptr) break;
+        List = Group->GetOwnerList();
+    }
+    return List;
+}
+
+const TGeometryList* OutermostList(const TGeometryList* List) {
+    return OutermostList(const_cast<TGeometryList*>(List));
+}
+
 TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name) {
     // Bounded: a group never holds the list it is held in, but a damaged chain must not loop.
     const TGeometryList* At = &List;

@@ -15,6 +15,10 @@ void RegisterMemberList(const TGeometryList& Members, TGeometry& Group);
 void UnregisterMemberList(const TGeometryList& Members);
 // The group whose members List holds; nullptr for a document's own list.
 TGeometry* GroupOfMemberList(const TGeometryList& List);
+// The list around List, through the closed groups that hold it, that no group holds: the document's own
+// list, or the member list of a group that stands in no list. List itself when no group holds it.
+TGeometryList* OutermostList(TGeometryList* List);
+const TGeometryList* OutermostList(const TGeometryList* List);
 // While Held, what the members of Members go through records no change of their group: the group is
 // being given its members whole by the record of an undo or redo step, which holds the group already.
 void HoldGroupRecords(const TGeometryList& Members, bool Held);

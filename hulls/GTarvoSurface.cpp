@@ -159,13 +159,17 @@ std::unique_ptr<TNodes> TGeoTarvoSurface::Nodes() {
 }
 
 std::string TGeoTarvoSurface::ClosedGroupHolding(const std::string& Name) {
-    const TGeometryList* List = GetOwnerList();
+    // Looked for from the document's own list: standing in a closed group itself, the entity may miss a
+    // curve that stands in another group beside it.
+    const TGeometryList* List = OutermostList(GetOwnerList());
     if (List == nullptr) return {};
     for (const TGeometryList* Members : MemberListsWithin(*List))
         if (TGeometry* Found = Members->FindByName(Name); Found != nullptr && dynamic_cast<TTarvoCurve*>(NodeOf(Found)) != nullptr)
             if (const TGeometry* Group = GroupOfMemberList(*Members)) return Group->GetName();
     return {};
 }
+
+bool TGeoTarvoSurface::GivingNodesBack() { return InUndoOrRedoStep(GetOwnerList()); }
 
 TTarvoCurve* TGeoTarvoSurface::FindCurve(const std::string& Name) {
     return dynamic_cast<TTarvoCurve*>(FindNode(Name));

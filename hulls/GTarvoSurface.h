@@ -42,6 +42,7 @@ public:
     TNode* FindNode(const std::string& Name) override;
     std::unique_ptr<TNodes> Nodes() override;
     std::string ClosedGroupHolding(const std::string& Name) override;
+    bool GivingNodesBack() override;
     // FindNode restricted to Tarvo curves.
     TTarvoCurve* FindCurve(const std::string& Name);
 

@@ -45,6 +45,8 @@ public:
     // The closed group whose members, at any depth, hold the node of that name out of the manager's
     // reach; empty when none does.
     virtual std::string ClosedGroupHolding(const std::string& Name) { return {}; }
+    // Whether a step of undo or redo is giving the nodes back: one missing now may be back by its end.
+    virtual bool GivingNodesBack() { return false; }
 };
 
 // A list of references that owns none of them.

@@ -723,6 +723,9 @@ void TTarvoHull::KeepUnmeasuredFigures(const std::string& Missing) {
     if (FKeptAt.empty()) return;
     // A curve taken into a closed group is whole there, but out of the hull's reach.
     const std::string Group = Manager() != nullptr ? Manager()->ClosedGroupHolding(Missing) : std::string();
+    // Missing in the middle of a step of undo or redo, the curve may be given back, or its group, before
+    // the step ends: it is not known to be damaged.
+    if (Group.empty() && Manager() != nullptr && Manager()->GivingNodesBack()) return;
     Say("Warning: the Tarvo hull " + Name + " cannot be measured while its curve " + Missing +
         (Group.empty() ? " is damaged" : " stands in the closed group " + Group) + ": its parameters stand as they were" +
         (Moved ? ", moved with the hull" : ""));

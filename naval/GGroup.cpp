@@ -149,13 +149,6 @@ std::string MemberRefusal(const TGeometry& Entity, const TGeometry& Group, const
            (Bead ? "a point of it rests on a curve that stays outside the group" : ReadErrorInWords(Error));
 }
 
-// The document's own list around List, through the closed groups that hold it; List when it is the
-// document's, or when a group around it stands in no list.
-TGeometryList* OutermostList(TGeometryList* List) {
-    const TGeometry* Group = List != nullptr ? GroupOfMemberList(*List) : nullptr;
-    return Group != nullptr && Group->GetOwnerList() != nullptr ? OutermostList(Group->GetOwnerList()) : List;
-}
-
 // Whether Entity is among Taken, or stands in Group or in a closed group among Taken, at any depth:
 // where Taken goes into Group, it is inside Group.
 bool EndsInside(const TGeometry& Entity, const TGeometry& Group, const std::vector<TGeometry*>& Taken) {

@@ -593,21 +593,33 @@ TEST_F(UndoRoundTrip, OwnersFollowACurveBackFromAClosedGroup) {
     }
 }
 
-// A hull whose curve was taken alone into a closed group says where the curve is; the curve is whole.
+// A hull whose curve was taken alone into a closed group says where the curve is, also when the hull stands
+// in another group beside it, and again as the step is undone and redone; the curve is whole, never called
+// damaged.
 TEST_F(UndoRoundTrip, AHullSaysItsCurveStandsInAClosedGroup) {
-    TGeometryInterface Doc;
-    Doc.LoadFromFile(TarvoHull);
-    std::vector<std::string> Said;
-    GConsole->OnLine = [&Said](const std::string& Line) { Said.push_back(Line); };
-    const bool Applied = Apply(Doc, "CLOSEDGROUP K;Mid;END");
-    Text(Doc);
-    GConsole->OnLine = [](const std::string&) {};
-    ASSERT_TRUE(Applied) << LastError;
     const std::string Expected =
         "Warning: the Tarvo hull Body cannot be measured while its curve Mid stands in the closed group K: its parameters "
         "stand as they were";
-    EXPECT_NE(std::find(Said.begin(), Said.end(), Expected), Said.end());
-    for (const std::string& Line : Said) EXPECT_EQ(Line.find("damaged"), std::string::npos) << Line;
+    for (const TEdit& Before : {TEdit(""), TEdit("CLOSEDGROUP G;Body;END"), TEdit("CLOSEDGROUP G;Body;END;CLOSEDGROUP G2;G;END")}) {
+        SCOPED_TRACE(Before);
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(TarvoHull);
+        if (!Before.empty()) RunMacro(Doc, Before, true);
+        bool Applied = false;
+        const std::vector<std::string> Said = LinesSaid([&] {
+            Applied = Apply(Doc, "CLOSEDGROUP K;Mid;END");
+            Text(Doc);
+        });
+        ASSERT_TRUE(Applied) << LastError;
+        EXPECT_NE(std::find(Said.begin(), Said.end(), Expected), Said.end());
+        const std::vector<std::string> SaidAgain = LinesSaid([&] {
+            Doc.Undo();
+            Doc.Redo();
+            Text(Doc);
+        });
+        for (const std::vector<std::string>* Lines : {&Said, &SaidAgain})
+            for (const std::string& Line : *Lines) EXPECT_EQ(Line.find("damaged"), std::string::npos) << Line;
+    }
 }
 
 // An owner of curves (a Tarvo hull and its figures, a Tarvo or network surface, a Coons patch, a ruled or
