@@ -42,6 +42,28 @@ inline void ExtendBoxXYZ(TMBox& B, double X, double Y, double Z) {
     if (Y < B.Min.Y) B.Min.Y = Y;
     if (Z < B.Min.Z) B.Min.Z = Z;
 }
+// A box grown on a hot loop: its six sides as plain numbers, which stay in registers where a box
+// in memory would be stored at every point; each side moves as ExtendBoxXYZ moves it (a maximum
+// taken by what is not below it, so that a number that is no number sticks).
+struct TBoxSides {
+    double MinX, MinY, MinZ, MaxX, MaxY, MaxZ;
+    explicit TBoxSides(const TMBox& B)
+        : MinX(B.Min.X), MinY(B.Min.Y), MinZ(B.Min.Z), MaxX(B.Max.X), MaxY(B.Max.Y), MaxZ(B.Max.Z) {}
+    __attribute__((always_inline)) void Take(double X, double Y, double Z) {
+        MaxX = MaxX >= X ? MaxX : X;
+        MaxY = MaxY >= Y ? MaxY : Y;
+        MaxZ = MaxZ >= Z ? MaxZ : Z;
+        MinX = X < MinX ? X : MinX;
+        MinY = Y < MinY ? Y : MinY;
+        MinZ = Z < MinZ ? Z : MinZ;
+    }
+    TMBox Box() const {
+        TMBox B;
+        B.Min = {MinX, MinY, MinZ};
+        B.Max = {MaxX, MaxY, MaxZ};
+        return B;
+    }
+};
 TMBox UniteBoxes(const TMBox& A, const TMBox& B);
 // True with R the overlap when the boxes meet (touching counts); false with R empty otherwise.
 bool IntersectBoxes(const TMBox& A, const TMBox& B, TMBox& R);

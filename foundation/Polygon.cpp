@@ -592,24 +592,7 @@ void TPolygonList::FlipNormals() {
 }
 
 TMBox TPolygonList::Extents() const {
-    // The sides in plain numbers that stay in registers, each moved as ExtendBoxXYZ moves it (a
-    // maximum taken by what is not below it, so that a number that is no number sticks).
-    double MinX = EmptyBox.Min.X, MinY = EmptyBox.Min.Y, MinZ = EmptyBox.Min.Z;
-    double MaxX = EmptyBox.Max.X, MaxY = EmptyBox.Max.Y, MaxZ = EmptyBox.Max.Z;
-    auto Take = [&](double X, double Y, double Z) __attribute__((always_inline)) {
-        MaxX = MaxX >= X ? MaxX : X;
-        MaxY = MaxY >= Y ? MaxY : Y;
-        MaxZ = MaxZ >= Z ? MaxZ : Z;
-        MinX = X < MinX ? X : MinX;
-        MinY = Y < MinY ? Y : MinY;
-        MinZ = Z < MinZ ? Z : MinZ;
-    };
-    auto Made = [&] {
-        TMBox Box;
-        Box.Min = {MinX, MinY, MinZ};
-        Box.Max = {MaxX, MaxY, MaxZ};
-        return Box;
-    };
+    TBoxSides Sides(EmptyBox);
     // Where the positions are the corners, each position is read once rather than at every facet
     // that shares it. The box is the same as corner by corner but for which of two equal zeros a
     // side keeps, and where a number that is no number leaves it, which hang on the order the
@@ -620,20 +603,19 @@ TMBox TPolygonList::Extents() const {
         bool Numbers = true;
         for (std::size_t V = 0; V < FStore.Vertices.size(); ++V) {
             const TFacetCorner& P = FStore.Vertices[V];
-            Take(P.X, P.Y, P.Z);
+            Sides.Take(P.X, P.Y, P.Z);
             const double C[3] = {P.X, P.Y, P.Z};
             for (int A = 0; A < 3; ++A) {
                 Numbers = Numbers && !std::isnan(C[A]);
                 if (C[A] == 0) Zeros[A][std::signbit(C[A]) ? 1 : 0] = 1;
             }
         }
-        const double Sides[3][2] = {{MinX, MaxX}, {MinY, MaxY}, {MinZ, MaxZ}};
+        const double Ends[3][2] = {{Sides.MinX, Sides.MaxX}, {Sides.MinY, Sides.MaxY}, {Sides.MinZ, Sides.MaxZ}};
         bool Alike = Numbers;
         for (int A = 0; A < 3; ++A)
-            if ((Sides[A][0] == 0 || Sides[A][1] == 0) && Zeros[A][0] && Zeros[A][1]) Alike = false;
-        if (Alike) return Made();
-        MinX = EmptyBox.Min.X, MinY = EmptyBox.Min.Y, MinZ = EmptyBox.Min.Z;
-        MaxX = EmptyBox.Max.X, MaxY = EmptyBox.Max.Y, MaxZ = EmptyBox.Max.Z;
+            if ((Ends[A][0] == 0 || Ends[A][1] == 0) && Zeros[A][0] && Zeros[A][1]) Alike = false;
+        if (Alike) return Sides.Box();
+        Sides = TBoxSides(EmptyBox);
     }
     // Corner by corner in the facets' order, a corner the facet lacks at the origin.
     for (std::size_t I = 0; I < FStore.Records.size(); ++I) {
@@ -643,13 +625,13 @@ TMBox TPolygonList::Extents() const {
             if (R.Corners >> K & 1) {
                 const std::uint32_t V = R.Vertex[K];
                 const TFacetCorner& P = V == NoVertex ? TFacetRef(*this, static_cast<int>(I)).StoredCorner(K) : FStore.Vertices[V];
-                Take(P.X, P.Y, P.Z);
+                Sides.Take(P.X, P.Y, P.Z);
             } else {
-                Take(0, 0, 0);
+                Sides.Take(0, 0, 0);
             }
         }
     }
-    return Made();
+    return Sides.Box();
 }
 
 int TPolygonList::SelectedCount() const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "foundation/GeomBox.h"
 #include "foundation/GeomFacet.h"
 #include "foundation/PolyList.h"
 #include "foundation/Polygon.h"
@@ -339,24 +340,14 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
         double* const AftsAt = Afts.data();
         double* const ForesAt = Fores.data();
         auto ReadCorners = [&]<bool MeasureBox>() {
-            // The box in plain numbers that stay in registers, each side moved as ExtendBoxXYZ moves
-            // it (a maximum taken by what is not below it, so that a number that is no number sticks).
-            double MinX = Box.Min.X, MinY = Box.Min.Y, MinZ = Box.Min.Z, MaxX = Box.Max.X, MaxY = Box.Max.Y, MaxZ = Box.Max.Z;
+            TBoxSides Sides(Box);
             for (int I = 0; I < N; ++I) {
                 const TFacetRef F(ATriangles, I);
                 const TFacetCorner* P[4] = {&F.StoredCorner(0), &F.StoredCorner(1), &F.StoredCorner(2), nullptr};
                 const int Corners = F.CornerCount() == 4 ? 4 : 3;
                 if (Corners == 4) P[3] = &F.StoredCorner(3);
                 if constexpr (MeasureBox) {
-                    for (int K = 0; K < Corners; ++K) {
-                        const double X = P[K]->X, Y = P[K]->Y, Z = P[K]->Z;
-                        MaxX = MaxX >= X ? MaxX : X;
-                        MaxY = MaxY >= Y ? MaxY : Y;
-                        MaxZ = MaxZ >= Z ? MaxZ : Z;
-                        MinX = X < MinX ? X : MinX;
-                        MinY = Y < MinY ? Y : MinY;
-                        MinZ = Z < MinZ ? Z : MinZ;
-                    }
+                    for (int K = 0; K < Corners; ++K) Sides.Take(P[K]->X, P[K]->Y, P[K]->Z);
                 }
                 const TFacetReaches::TReach Reach = TFacetReaches::Of(P, Corners);
                 LowsAt[I] = Reach.Low;
@@ -364,10 +355,7 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
                 AftsAt[I] = Reach.Aft;
                 ForesAt[I] = Reach.Fore;
             }
-            if constexpr (MeasureBox) {
-                Box.Min = {MinX, MinY, MinZ};
-                Box.Max = {MaxX, MaxY, MaxZ};
-            }
+            if constexpr (MeasureBox) Box = Sides.Box();
         };
         if (KnownBox)
             ReadCorners.template operator()<false>();
