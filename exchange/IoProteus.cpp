@@ -23,13 +23,13 @@ std::filesystem::path WithExtension(const std::string& FileName, const char* Ext
     return std::filesystem::path(FileName).replace_extension(Extension);
 }
 
-// "line <n>: <text>" of the first line after the title that is neither blank nor a comment; empty
-// when there is none.
+// "line <n>: <text>" of the first line after the title that is neither blank, nor a comment, nor the
+// END that closes every file the export writes; empty when there is none.
 std::string FirstUnreadLine(const std::string& FileName) {
     const std::vector<std::string> Lines = ReadFileLines(FileName);
     for (std::size_t N = 1; N < Lines.size(); ++N) {
         const std::string_view Line = TrimmedView(Lines[N]);
-        if (!Line.empty() && Line.front() != '#' && !Line.starts_with("//"))
+        if (!Line.empty() && Line.front() != '#' && !Line.starts_with("//") && UpperCase(Line) != "END")
             return "line " + std::to_string(N + 1) + ": '" + PrintableText(Line, 60) + "'";
     }
     return {};

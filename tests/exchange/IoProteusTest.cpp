@@ -101,6 +101,21 @@ TEST_F(TIoProteus, ExportWritesBothFilesAndImportRebuildsTheModel) {
     EXPECT_EQ(ReadDoor.Connection().Direction, 0);
 }
 
+// A document of a hull alone writes a DAM file of comments and its closing END: it reads back as
+// the hull, not as a file that is no DAM file.
+TEST_F(TIoProteus, AHullAloneReadsBack) {
+    AddCompartment(Doc, "Hull", 1.0, false);
+    const auto Base = TempFile("hull.dam");
+    std::filesystem::remove(TempFile("hull.sus"));
+    ExportProteusDam(Base.string(), Doc);
+    ASSERT_NE(ReadText(Base.string()).find("\nEND\n"), std::string::npos);
+    TGeometryInterface Other;
+    ImportProteusDam(Base.string(), Other);
+    ASSERT_EQ(Other.Count(), 1);
+    EXPECT_EQ(Other.Items(0).GetName(), "Hull");
+    EXPECT_EQ(dynamic_cast<TGeoPList&>(Other.Items(0)).Polylines().Count(), 2);
+}
+
 TEST_F(TIoProteus, ReaderKeepsCommentsOutOfTheKeywordsAndWords) {
     const std::string Path = WriteTemp("read.dam", JoinLines({
         "Title",
