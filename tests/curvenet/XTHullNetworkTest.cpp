@@ -464,7 +464,6 @@ void CheckEveryScheme(THullNet& N, double Size, const std::string& Name) {
         O.ForceBezierEdges = Type == sptGregory;
         N.Surface->SetOptions(O);
         const TSampled S = Sample(N);
-        if (std::getenv("DBGMSG")) for (auto& M : N.Messages) std::printf("type %d: %s\n", Type, M.Text.c_str());
         if (Type == sptGregory) {
             EXPECT_EQ(S.Unpatched, 0) << "the default leaves a hole";
         }
