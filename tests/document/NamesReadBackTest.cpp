@@ -213,10 +213,7 @@ TEST_F(NamesReadBack, ANameCutToTheFilesLengthStaysInEveryList) {
         EXPECT_NE(Saved.find(List), std::string::npos) << List.substr(0, 12);
     TGeometryInterface Doc;
     Doc.LoadFromFile(Dir / "long.geo");
-    Said.clear();
-    GConsole->OnLine = [&](const std::string& L) { Said.push_back(L); };
-    EXPECT_EQ(Reopened(Doc), Saved);
-    GConsole->OnLine = [](const std::string&) {};
+    Said = LinesSaid([&] { EXPECT_EQ(Reopened(Doc), Saved); });
     for (const std::string& L : Said) EXPECT_EQ(L.rfind("Warning", 0), std::string::npos) << L;
 }
 
@@ -778,10 +775,7 @@ TEST_F(NamesReadBack, GeneratedNamesWithBlanksReadBackInEveryList) {
             EXPECT_EQ(Saved, Cut);
             TGeometryInterface Doc;
             Doc.LoadFromFile(Dir / "long.geo");
-            Console.clear();
-            GConsole->OnLine = [&](const std::string& L) { Console.push_back(L); };
-            EXPECT_EQ(Reopened(Doc), Saved);
-            GConsole->OnLine = [](const std::string&) {};
+            Console = LinesSaid([&] { EXPECT_EQ(Reopened(Doc), Saved); });
             const std::vector<std::string> Said = NewWarnings(Console, BaseConsole);
             EXPECT_TRUE(Said.empty()) << Said.front();
             for (const std::string& Name : Given)
