@@ -1665,16 +1665,18 @@ TEST_F(UndoRoundTrip, ACommandThatChangesNothingLeavesNoStep) {
         bool Changes = false;
         // Made first and kept; then "Tick.COLOR=Red" is made and undone, a step to redo.
         TEdit Kept = "POLYLINE Tick;1 1 0;2 2 0;END";
+        // Whether the macro reader takes the command at all (a move by 0 it refuses before it runs).
+        bool Runs = true;
     } Cases[] = {
         {"flip the normal of an opening of one polyline", Opening, "POPUP Door:Flip Normal"},
         {"a closed group of two open groups", Opening, "SELECT Peak,Hold;MENU Create Closed Group"},
         {"close a polyline of two points", Opening, "POPUP Bulkhead A:Close"},
         {"make unique sections with none doubled", PolylineList, "POPUP Tank:Make Unique Sections"},
         {"move a closed group holding an open group by 0", Opening, "SELECT Box;MOVE X=0", false,
-         Tick + ";CLOSEDGROUP Box;Peak;END"},
+         Tick + ";CLOSEDGROUP Box;Peak;END", false},
         {"scale a closed group holding an open group by 0", Opening, "SELECT Box;SCALE 0", false,
          Tick + ";CLOSEDGROUP Box;Peak;END"},
-        {"move a polyline by 0", Opening, "SELECT Tick;MOVE X=0 Y=0 Z=0"},
+        {"move a polyline by 0", Opening, "SELECT Tick;MOVE X=0 Y=0 Z=0", false, Tick, false},
         {"give a polyline the colour it has", Opening, "Tick.COLOR=Blue", false, Tick + ";Tick.COLOR=Blue"},
         {"move a polyline below the written digits", Opening, "SELECT Tick;MOVE X=0.0004", true},
         {"turn a polyline below the written digits", Opening, "SELECT Tick;ROTATE Z=0.0025", true},
@@ -1692,7 +1694,7 @@ TEST_F(UndoRoundTrip, ACommandThatChangesNothingLeavesNoStep) {
         const TUndoManager& History = Doc.GetUndoManager();
         const int Steps = History.GetUndoStack().Count();
         ASSERT_EQ(History.GetRedoStack().Count(), 1);
-        Apply(Doc, Case.Edit);
+        EXPECT_EQ(Apply(Doc, Case.Edit), Case.Runs) << LastError;
         if (Case.Changes) {
             // Its own step: undone, the document as it was, and the step before still there.
             ASSERT_EQ(History.GetUndoStack().Count(), Steps + 1);
