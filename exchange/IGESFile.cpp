@@ -846,7 +846,17 @@ void TIGESFile::TSectionMarks::See(std::string_view Record) {
     Latest = std::max(Latest, Section);
     ++Count[Section];
     if (!Sequenced) return;
-    // The usual field: blanks, then digits to its end.
+    // The field as nearly every writer fills it, seven digits with leading zeros, read in one go.
+    if (Record.size() >= 80) {
+        char Field[8];
+        std::memcpy(Field, Record.data() + 72, sizeof Field);
+        Field[0] = '0';
+        if (std::uint64_t Seven; EightDigits(Field, Seven)) {
+            Sequenced = Seven == Count[Section];
+            return;
+        }
+    }
+    // Else: blanks, then digits to its end.
     const std::size_t End = std::min<std::size_t>(Record.size(), 80);
     std::size_t At = 73;
     while (At < End && Record[At] == ' ') ++At;
