@@ -369,7 +369,9 @@ void TBSpline::UpdateKnots() {
     CheckKnotLimit(n, k);
     if (FBuiltCount == n && FBuiltOrder == k && FBuiltType == KnotType) return;
     const int m = n + k;
-    FKnots.Reserve(static_cast<std::size_t>(m));
+    // Every knot up to m stored at once (those not stored yet 0, as they read): the loops below write,
+    // and the non-uniform ones read, each of them, which would otherwise store them one by one.
+    if (m > 0) static_cast<void>(FKnots[static_cast<std::size_t>(m - 1)]);
     switch (KnotType) {
         case ktOpen:
             U(1) = 0;

@@ -9,7 +9,11 @@ void TKnotArray::Extend(std::size_t N) {
     if (N > size()) throw std::out_of_range("knot index outside the knot array");
     // Knots are mostly written front to back: grow in steps, not by one.
     if (N > FValues.capacity()) FValues.reserve(std::min(size(), std::max({N, 2 * FValues.size(), std::size_t{8}})));
-    FValues.resize(N, 0.0);
+    // One more, the usual step, without the general resize's work.
+    if (N == FValues.size() + 1)
+        FValues.push_back(0.0);
+    else
+        FValues.resize(N, 0.0);
 }
 
 void TKnotArray::Reserve(std::size_t N) { FValues.reserve(std::min(N, size())); }
