@@ -2,6 +2,7 @@
 // an immersed mesh and the table of a hull at many draughts.
 #pragma once
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "foundation/GeomBox.h"
@@ -32,7 +33,7 @@ public:
     explicit TMeshSummer(double AZ0 = 0) : Z0(AZ0) {}
     void Add(const TFacetRef& F);
     // A triangle given by its corners.
-    void Add(const TMVector& P0, const TMVector& P1, const TMVector& P2) { AddCorners(P0, P1, P2, nullptr); }
+    [[gnu::always_inline]] void Add(const TMVector& P0, const TMVector& P1, const TMVector& P2) { AddCorners(P0, P1, P2, nullptr); }
     void Add(const TMeshSummer& Other);
     // The box of the corners added.
     const TMBox& GetBox() const { return Box; }
@@ -40,10 +41,11 @@ public:
     TMeshSums Sums() const;
 
 private:
-    // A triangle, or a quadrilateral when P3 is given.
-    void AddCorners(const TMVector& P0, const TMVector& P1, const TMVector& P2, const TMVector* P3);
+    // A triangle, or a quadrilateral when P3 is given. Inline: a draught adds up most of a hull's
+    // facets, and a call for each would keep the sums in memory rather than in registers.
+    [[gnu::always_inline]] inline void AddCorners(const TMVector& P0, const TMVector& P1, const TMVector& P2, const TMVector* P3);
     // The integrals over one triangle's vertical prism.
-    void AddTriangle(const TMVector& P0, const TMVector& P1, const TMVector& P2);
+    [[gnu::always_inline]] inline void AddTriangle(const TMVector& P0, const TMVector& P1, const TMVector& P2);
 
     double Z0;
     TMBox Box = EmptyBox;
@@ -51,6 +53,51 @@ private:
     // Integrals of h, h^2, x h and y h over the plan, signed like Az, with h = z - Z0.
     double S1 = 0, S2 = 0, Sx1 = 0, Sy1 = 0;
 };
+
+void TMeshSummer::AddTriangle(const TMVector& P0, const TMVector& P1, const TMVector& P2) {
+    // The plan area, signed like the inward normal's z.
+    const double Az = -((P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X)) / 2;
+    const double H0 = P0.Z - Z0, H1 = P1.Z - Z0, H2 = P2.Z - Z0;
+    const double Sx = P0.X + P1.X + P2.X, Sy = P0.Y + P1.Y + P2.Y, Sh = H0 + H1 + H2;
+    S.Aw += Az;
+    S.Mx += Az * Sx / 3;
+    S.My += Az * Sy / 3;
+    S1 += Az * Sh / 3;
+    // The means of the products of two linear functions over a triangle, exact: the first moments of
+    // the volume do not depend on how the facets are cut.
+    S2 += Az * (H0 * H0 + H1 * H1 + H2 * H2 + Sh * Sh) / 12;
+    Sx1 += Az * (P0.X * H0 + P1.X * H1 + P2.X * H2 + Sx * Sh) / 12;
+    Sy1 += Az * (P0.Y * H0 + P1.Y * H1 + P2.Y * H2 + Sy * Sh) / 12;
+    // The second moments of the plan (the integrals of x^2 and y^2 over it), exact, so that a hull
+    // of few large facets gets its metacentric radii right too.
+    S.Ixx += Az * (P0.X * P0.X + P1.X * P1.X + P2.X * P2.X + P0.X * P1.X + P1.X * P2.X + P2.X * P0.X) / 6;
+    S.Iyy += Az * (P0.Y * P0.Y + P1.Y * P1.Y + P2.Y * P2.Y + P0.Y * P1.Y + P1.Y * P2.Y + P2.Y * P0.Y) / 6;
+}
+
+void TMeshSummer::AddCorners(const TMVector& P0, const TMVector& P1, const TMVector& P2, const TMVector* P3) {
+    ExtendBoxXYZ(Box, P0.X, P0.Y, P0.Z);
+    ExtendBoxXYZ(Box, P1.X, P1.Y, P1.Z);
+    ExtendBoxXYZ(Box, P2.X, P2.Y, P2.Z);
+    // Twice the area along the outward normal, (B - A) x (C - A) (VectorCross(U, V) is V x U), as
+    // PolygonNormal and TPolygon::Area measure a facet (a quadrilateral by its diagonals).
+    TMVector N2;
+    if (P3) {
+        ExtendBoxXYZ(Box, P3->X, P3->Y, P3->Z);
+        N2 = VectorCross({P3->X - P1.X, P3->Y - P1.Y, P3->Z - P1.Z}, {P2.X - P0.X, P2.Y - P0.Y, P2.Z - P0.Z});
+    } else {
+        N2 = VectorCross({P2.X - P0.X, P2.Y - P0.Y, P2.Z - P0.Z}, {P1.X - P0.X, P1.Y - P0.Y, P1.Z - P0.Z});
+    }
+    // A times the inward unit normal.
+    const double Ax = -N2.X / 2;
+    S.SA += std::sqrt(N2.X * N2.X + N2.Y * N2.Y + N2.Z * N2.Z) / 2;
+    if (Ax > 0)
+        S.AxAft += Ax;
+    else
+        S.AxFore -= Ax;
+    // The integrals over a quadrilateral as over its triangles (0, 1, 2) and (0, 2, 3).
+    AddTriangle(P0, P1, P2);
+    if (P3) AddTriangle(P0, P2, *P3);
+}
 
 // The record of an immersed body from its sums, its box and the area of its largest section (0 or
 // less when there is none, for the transverse projection to stand in). Sums of normals that point
@@ -79,7 +126,43 @@ struct TSectionPiece {
 // triangle standing in a plane x = const, or whose corners are no numbers). Along a stretch no longer
 // than Narrow the area changes at once, as across a face standing in the plane: the slopes of so
 // short a piece would swamp the area followed along x with their rounding.
-int SectionPiecesOf(const TMVector& P0, const TMVector& P1, const TMVector& P2, double Narrow, TSectionPiece (&Pieces)[2]);
+// Inline: a draught asks it for most of a hull's facets.
+[[gnu::always_inline]] inline int SectionPiecesOf(const TMVector& P0, const TMVector& P1, const TMVector& P2, double Narrow, TSectionPiece (&Pieces)[2]) {
+    // The normal's y and z: the outline runs round the section with the body on its left.
+    const double Ny = (P1.Z - P0.Z) * (P2.X - P0.X) - (P1.X - P0.X) * (P2.Z - P0.Z);
+    const double Nz = (P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X);
+    // The corners by x: A aftmost, E foremost.
+    const TMVector* C[3] = {&P0, &P1, &P2};
+    if (C[1]->X < C[0]->X) std::swap(C[0], C[1]);
+    if (C[2]->X < C[1]->X) std::swap(C[1], C[2]);
+    if (C[1]->X < C[0]->X) std::swap(C[0], C[1]);
+    const TMVector &A = *C[0], &B = *C[1], &E = *C[2];
+    const double Length = E.X - A.X;
+    if (!(Length > 0) || !std::isfinite(Length)) return 0;
+    // The point Q of the edge A E at the x of B: the section through B runs from B to Q, along the
+    // outline where Sign is 1, against it where it is -1.
+    const double T = (B.X - A.X) / Length;
+    const double QY = A.Y + T * (E.Y - A.Y), QZ = A.Z + T * (E.Z - A.Z);
+    const double Turn = (QZ - B.Z) * Ny - (QY - B.Y) * Nz;
+    if (!(Turn != 0)) return 0;
+    const double Sign = Turn > 0 ? 1 : -1;
+    const double DyAE = (E.Y - A.Y) / Length, DzAE = (E.Z - A.Z) / Length;
+    // Along the stretch the segment runs from Y0 + Dy u, Z0 + Dz u (on A B or B E) to the point of A E;
+    // with its width W = a + b u and mean height c + d u it adds Sign (Top - c - d u) (a + b u).
+    auto Piece = [Sign](double From, double To, double A0, double B1, double C0, double D1) {
+        return TSectionPiece{From, To, -Sign * C0 * A0, -Sign * (C0 * B1 + D1 * A0), -Sign * D1 * B1, Sign * A0, Sign * B1};
+    };
+    int Count = 0;
+    if (B.X - A.X > Narrow) {
+        const double W = B.X - A.X, DyAB = (B.Y - A.Y) / W, DzAB = (B.Z - A.Z) / W;
+        Pieces[Count++] = Piece(A.X, B.X, 0, DyAE - DyAB, A.Z, (DzAB + DzAE) / 2);
+    }
+    if (E.X - B.X > Narrow) {
+        const double W = E.X - B.X, DyBE = (E.Y - B.Y) / W, DzBE = (E.Z - B.Z) / W;
+        Pieces[Count++] = Piece(B.X, E.X, QY - B.Y, DyAE - DyBE, (B.Z + QZ) / 2, (DzBE + DzAE) / 2);
+    }
+    return Count;
+}
 
 // Where the section's area changes its course along x: at X its value by V, its slope by S and its
 // curvature by K.
