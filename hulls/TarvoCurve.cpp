@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "document/GeometryFile.h"
 #include "foundation/Graphics.h"
 #include "foundation/TextUtils.h"
 #include "foundation/NumberText.h"
@@ -220,7 +221,12 @@ void TTarvoCurve::SaveToText(TTextWriter& F) {
 }
 
 void TTarvoCurve::LoadFromText(TTextReader& F) {
-    std::string NewName = TarvoFieldText(F.ReadLine());
+    const std::string NameLine = F.ReadLine();
+    std::string NewName = TarvoFieldText(NameLine);
+    // A name the cut shortened is said, as every other kind's name line says it.
+    if (const std::size_t Equals = NameLine.find('=');
+        NameLine.size() - (Equals == std::string::npos ? 0 : Equals + 1) > NewName.size())
+        SayNameCut(F.LastLineNumber(), NewName);
     const std::string Op = UpperCase(TarvoFieldText(F.ReadLine()));
     const TSurfaceOperation NewOperation = Op.find("TANGENT") != std::string::npos      ? soTangent
                                            : Op.find("PANELBREAK") != std::string::npos ? soPanelBreak

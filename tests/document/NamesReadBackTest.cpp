@@ -796,6 +796,10 @@ TEST_F(NamesReadBack, TwoLongNamesAlikeUpToTheCutStayApartInTarvoLists) {
     std::ofstream(Dir / "twins.geo", std::ios::binary) << Renamed(Renamed(Base, "Frame1", Stem + "one"), "Frame2", Stem + "two");
     std::vector<std::string> Said;
     const std::string Saved = LoadedText(Dir / "twins.geo", Said);
+    // Each curve's own name line says its cut, as other kinds' do.
+    EXPECT_EQ(std::count_if(Said.begin(), Said.end(),
+                            [](const std::string& L) { return L.find("holds a name longer than the 255 bytes a file keeps") != std::string::npos; }),
+              2);
     for (const char* Owner : {"Name=Shell\nNumCurves=3\n", "Name=Barge\nNumCurves=3\n"})
         EXPECT_NE(Saved.find(std::string(Owner) + Stem + "\n" + Stem + "two\nFrame3\n"), std::string::npos) << Owner;
 }
