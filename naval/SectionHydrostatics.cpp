@@ -673,8 +673,10 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
     // like steps throughout (a keel every metre under a hull drawn every three quarters) is one body.
     // So it is where the gap passes one such station and the body's first or last step beside it
     // passes a run (pods at 4 and 8 and at 10 and 10.6 under a hull drawn every metre): the body
-    // may end at the gap only. (A step beside the gap that passes a run between stations of the
-    // body on both sides is a gap of its own, and is named as one.)
+    // may end at the gap only. A step beside the gap that passes a run between stations of the
+    // body on both sides is a gap of its own, and is named as one; the gap is named with it unless
+    // it is like the body's step on its other side (pods at 2.74, 5.78 and 8.82 and at 11 and 12
+    // under a hull drawn every two metres: either step may be where the body is not).
     const bool LikeSteps = !Spacing.empty() && *std::max_element(Spacing.begin(), Spacing.end()) <=
                                                    EvenStep * *std::min_element(Spacing.begin(), Spacing.end()) + L.Tolerance;
     // (Stations of the larger body's alone: a body in another lane drawn at some of them says where
@@ -697,8 +699,12 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             }
             return Longest;
         };
+        // A step like the body's step on the gap's other side is the body's own spacing going on
+        // there (a keel at its ends, then at steps of its own), and says nothing of a gap.
+        auto Like = [&](double A, double B) { return A <= B * EvenStep + L.Tolerance && B <= A * EvenStep + L.Tolerance; };
         const std::size_t InGap = LongestRun(K, H);
-        return InGap >= 2 || (InGap == 1 && ((Before == S.First && LongestRun(Before, K) >= 2) || (After == S.Last && LongestRun(H, After) >= 2)));
+        return InGap >= 2 || (InGap == 1 && ((LongestRun(Before, K) >= 2 && (Before == S.First || !Like(Gap, Step1))) ||
+                                             (LongestRun(H, After) >= 2 && (After == S.Last || !Like(Gap, Step0)))));
     };
     for (std::size_t M = K + 1; M < H && !Guess; ++M)
         for (int I : Groups[M]) {
@@ -837,6 +843,15 @@ struct TGuessed {
         const auto At = std::lower_bound(Joined.begin(), Joined.end(), Where);
         if (At == Joined.end() || *At != Where) Joined.insert(At, Where);
     }
+    // Says that the body is taken to go on between the stations of Where, a step much longer than
+    // the body's steps beside it (see GuessedGap), where no other pair is named or where one named
+    // ends at it: the step beside a gap the body was not drawn in may as well be where it is not.
+    void AddBeside(const std::array<double, 2>& Where, double Tolerance) {
+        if (Joined.empty() || std::any_of(Joined.begin(), Joined.end(), [&](const std::array<double, 2>& W) {
+                return std::fabs(W[1] - Where[0]) <= Tolerance || std::fabs(W[0] - Where[1]) <= Tolerance;
+            }))
+            Add(Where);
+    }
 };
 
 // Where a body is taken to go on between two stations that may as well be the ends of two bodies, or
@@ -974,7 +989,7 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
         for (const auto& [Root, Own] : StationsOf)
             if (Own.front() != First || Own.back() != Last) R.AtTheirOwnStations = true;
     for (int I = 0; I < N; ++I) BodyOf[static_cast<std::size_t>(I)] = Find(I);
-    if (R.Guessed.Joined.empty()) R.Guessed.Add(GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, static_cast<std::size_t>(N))));
+    R.Guessed.AddBeside(GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, static_cast<std::size_t>(N))), L.Tolerance);
     std::map<int, std::vector<int>> ByRoot;
     for (int I = 0; I < N; ++I) ByRoot[Find(I)].push_back(I);
     for (auto& [Root, Members] : ByRoot) R.Bodies.push_back(std::move(Members));
@@ -2442,7 +2457,7 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
         std::vector<int> BodyOf(L.Outlines.size(), -1);
         for (std::size_t B = 0; B < R->Drawn.size(); ++B)
             for (int I : R->Drawn[B]) BodyOf[static_cast<std::size_t>(I)] = static_cast<int>(B);
-        if (R->Guessed.Joined.empty()) R->Guessed.Add(GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, R->Drawn.size())));
+        R->Guessed.AddBeside(GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, R->Drawn.size())), L.Tolerance);
     }
     if (Passing) {
         // Some body passes a station, and every one that does is one outline drawn again and again

@@ -677,10 +677,12 @@ TEST(PolylineListSections, LikeBodiesWithNoStationBetweenAreSaidToBeGuessed) {
 // appendage drawn whole), and the note names the stations it is taken to go on between, as it may as
 // well be two. A pod apart under the barge, a keel against its bottom, and two pods in a row each
 // drawn at its two ends with a hull station in the gap between them; and pods or keels in a row,
-// evenly drawn at their ends and at the hull's stations beside a gap that passes one.
+// evenly drawn at their ends and at the hull's stations beside a gap that passes one, or at steps of
+// their own beside it.
 TEST(PolylineListSections, AppendagesLeftOutOfAHullStationGoOnAndSaySo) {
     std::vector<double> EveryMetre;
     for (double X = 0; X <= 16; ++X) EveryMetre.push_back(X);
+    const std::vector<double> EveryTwoMetres{0, 2, 4, 6, 8, 10, 12, 14, 16};
     const struct {
         const char* Name;
         std::vector<double> Hull, Body;
@@ -702,6 +704,12 @@ TEST(PolylineListSections, AppendagesLeftOutOfAHullStationGoOnAndSaySo) {
         {"the same, one hull station in the gap", EveryMetre, {4, 8, 10, 10.6}, {-0.5, 0.5, -1.5, -0.5}, -0.7, 0.8 * 6.6, "8 and 10"},
         // The gap the keel may end at is named, not the step after it.
         {"a keel at its ends, then at its own steps", EveryMetre, {2, 4, 7, 8.25, 9.5, 10.75, 12}, {-0.5, 0.5, -1.5, -0.5}, -0.7, 0.8 * 10, "4 and 7"},
+        // Where the step beside the gap passes more of the hull's stations than the gap does, either
+        // may be where the body is not, and both are named.
+        {"pods in a row at their own steps, the step before the gap the longer", EveryTwoMetres, {2.74, 5.78, 8.82, 11, 12},
+         {-0.5, 0.5, -1.5, -0.5}, -0.7, 0.8 * 9.26, "5.78 and 8.82, 8.82 and 11"},
+        {"pods in a row at their own steps, the gap passing none of the hull's", EveryTwoMetres, {2.5, 2.5 + 2.0 / 3, 2.5 + 4.0 / 3, 4.5, 6, 6.5, 7},
+         {-0.5, 0.5, -1.5, -0.5}, -0.7, 0.8 * 4.5, "3.83333 and 4.5, 4.5 and 6"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
