@@ -1976,9 +1976,13 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
                            std::fabs(Inner.MaxZ - Outer.MaxZ) <= Margin &&
                            std::fabs((Inner.MinY + Inner.MaxY) - (Outer.MinY + Outer.MaxY)) <= 2 * Margin && WhollyWithin(Inner, Outer, Margin);
                 };
-                const bool Narrows = (WhollyWithin(A, P, Margin) && std::fabs((A.MinY + A.MaxY) - (P.MinY + P.MaxY)) <= Size(P) / 20 &&
-                                      std::fabs((A.MinZ + A.MaxZ) - (P.MinZ + P.MaxZ)) <= Size(P) / 20) ||
-                                     EndOf(Drawn[D], P) || EndOf(Bodies[B].back(), A);
+                // So does a narrow end widening from the point into the body (a hull tapering in plan
+                // to its transom, a keel beginning under it at a station of the hull's).
+                auto CentredWithin = [&](const TOutlineAcross& Inner, const TOutlineAcross& Outer) {
+                    return WhollyWithin(Inner, Outer, Margin) && std::fabs((Inner.MinY + Inner.MaxY) - (Outer.MinY + Outer.MaxY)) <= Size(Outer) / 20 &&
+                           std::fabs((Inner.MinZ + Inner.MaxZ) - (Outer.MinZ + Outer.MaxZ)) <= Size(Outer) / 20;
+                };
+                const bool Narrows = CentredWithin(A, P) || CentredWithin(P, A) || EndOf(Drawn[D], P) || EndOf(Bodies[B].back(), A);
                 if (Same || (A.Points.size() == P.Points.size() && BoxesOverlap(A, P, Margin) &&
                              (Distance <= std::max(Size(A), Size(P)) / 2 || Narrows) &&
                              !DrawnAfter[static_cast<std::size_t>(Bodies[B].back())] &&

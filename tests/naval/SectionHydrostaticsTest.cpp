@@ -865,6 +865,35 @@ TEST(PolylineListSections, AHullsLikeRaisedEndsAreTheHullsBesideAKeel) {
         }
 }
 
+// A keel against the bottom of a box hull that tapers in plan to a narrow end, drawn at the hull's
+// stations and at one of its own, or at its own ends and some of the hull's: the narrow end goes on
+// into the hull's next station as a wide end would, the keel's figures are exact and the hull's are
+// those it has alone. Before,
+// each was refused ("station 4 is drawn twice ..." or "... drawn over the outline ...").
+TEST(PolylineListSections, AKeelUnderAHullTaperingToItsEndIsMeasured) {
+    for (const double End : {0.3, 0.5})
+        for (const std::vector<double>& Keel : {std::vector<double>{2, 4, 6, 8, 10, 11.25}, std::vector<double>{2, 4, 8, 11.25},
+                                                std::vector<double>{4, 6, 8, 10, 11.25}}) {
+            SCOPED_TRACE("end " + std::to_string(End) + ", keel from " + std::to_string(Keel.front()) + " at " + std::to_string(Keel.size()) + " stations");
+            TPolylineList L;
+            for (double X = 0; X <= 16; X += 2) L.Add(Box(X, X == 0 ? -End : -2, X == 0 ? End : 2, 0.6, 2.5));
+            for (double X : Keel) L.Add(Box(X, -0.3, 0.3, 0, 0.6));
+            const double KeelLength = Keel.back() - Keel.front();
+            THydrostaticsData R;
+            L.HydrostaticSummary(TMPlane{{0, 0, 1}, 0.3}, R);
+            EXPECT_NEAR(R.Volume, 0.6 * 0.3 * KeelLength, 1e-9) << R.Note;
+            EXPECT_NEAR(R.WaterPlanArea, 0.6 * KeelLength, 1e-9) << R.Note;
+            // The hull in the water too: read as it is alone, the keel added to it.
+            TPolylineList Alone;
+            for (int I = 0; I < 9; ++I) Alone.Add(L.Items(I)->Clone());
+            THydrostaticsData H;
+            Alone.HydrostaticSummary(TMPlane{{0, 0, 1}, 1.2}, H);
+            L.HydrostaticSummary(TMPlane{{0, 0, 1}, 1.2}, R);
+            EXPECT_NEAR(R.Volume, H.Volume + 0.6 * 0.6 * KeelLength, 1e-9) << R.Note;
+            EXPECT_NEAR(R.WaterPlanArea, H.WaterPlanArea, 1e-9) << R.Note;
+        }
+}
+
 // Two keels under a barge drawn at 2 m stations, meeting end to end at a station of their own (the
 // loop drawn twice there), each drawn at its ends and at some of the barge's stations or none: every
 // figure is their union's, in any list order and from any loop start.
