@@ -2325,7 +2325,9 @@ std::string SpacingNotesFor(const THydrostaticsData& R, bool Body, bool Plane, b
     if (R.WaterPlanArea > 0 && Plane && !Named("Waterplane area"))
         Notes.push_back("Waterplane area, centre of flotation and metacentres not to 0.1 %: the sections lie too far "
                         "apart for the shape of the waterline");
-    if (Wetted && !Named("Wetted area"))
+    // Wholly immersed, the wetted area is the whole surface of the body whose volume the sections
+    // cannot give: it is no surer.
+    if ((Wetted || (Body && !(R.WaterPlanArea > 0))) && !Named("Wetted area"))
         Notes.push_back("Wetted area not to 0.1 %: the sections lie too far apart for the shape of the body under the "
                         "water");
     std::string Out;

@@ -545,6 +545,27 @@ TEST(SectionForms, AWedgeBowAtUnlikeStepsNamesItsWaterplane) {
     }
 }
 
+// A box tapering in plan from a corner at 8 m to both ends, steeply over its first 1.5 m, drawn at
+// uneven stations and wholly under water: the sections cannot give its volume to 0.1 % (+0.8 %), nor
+// the wetted area, the whole of its surface (+1 %), and both are named.
+TEST(SectionForms, AWhollyImmersedBodyWhoseVolumeIsUnsureNamesItsWettedArea) {
+    TPolylineList List;
+    for (double X : {0.0, 1.5, 2.0, 3.5, 5.0, 7.0, 8.0, 8.5, 9.5, 11.5, 13.0, 13.75, 14.75, 16.0}) {
+        const double Y = X <= 1.5 ? 0.375 + 1.0625 * X : X <= 8 ? 2.5 - (8 - X) * 0.53125 / 6.5 : 2.5 - (X - 8) * 0.078125;
+        auto P = std::make_unique<TPolyline>();
+        for (const auto& [Py, Pz] : std::vector<std::pair<double, double>>{{0, 0.4}, {Y, 0.4}, {Y, 2.5}, {-Y, 2.5}, {-Y, 0.4}}) P->AddPoint(X, Py, Pz);
+        P->SetClosed(true);
+        List.Add(std::move(P));
+    }
+    const double Plan = 2 * ((0.375 + 1.96875) / 2 * 1.5 + (1.96875 + 2.5) / 2 * 6.5 + (2.5 + 1.875) / 2 * 8);
+    THydrostaticsData R;
+    List.HydrostaticSummary({{0, 0, 1}, 3}, R);
+    EXPECT_GT(std::fabs(R.Volume - 2.1 * Plan), 1e-3 * 2.1 * Plan);
+    EXPECT_NE(R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %"), std::string::npos) << R.Note;
+    EXPECT_NE(R.Note.find("Wetted area not to 0.1 %: the sections lie too far apart for the shape of the body under the water"), std::string::npos)
+        << R.Note;
+}
+
 // Ends that taper to a point in breadth and depth at once, every face plane: the area goes with the
 // square of the distance to the point, and the corners where the ends meet the parallel middle lie on
 // stations with one or two more between. The volume, as the volumes report and the table wholly under
