@@ -1043,6 +1043,8 @@ void TGeometry::MarkChanged() {
     if (OwnerList != nullptr) OwnerList->SetChanged();
     InvalidateRepresentations();
     NotifyObservers([](TGeometryObserver& O) { O.Modified(); });
+    // The entities inside closed groups that name it have no link to hear it by.
+    if (!Name.empty() && OwnerList != nullptr) TellNamedTargetModified(*this);
 }
 
 void TGeometry::EndChange() {

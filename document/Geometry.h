@@ -476,6 +476,10 @@ public:
     // (Explode): what the member held as read, standing where it could not reach what it is made on,
     // is made again from what it finds there. The base keeps everything.
     virtual void TakenOutOfGroup(const TGeometry& Member) {}
+    // Target, which this entity names from inside a closed group without a link (a boundary curve standing
+    // around the group), was marked changed: the entity follows it as it follows a linked target. Only an
+    // entity that hears names around its group (HearNamesAroundGroup) is told. The base does nothing.
+    virtual void NamedTargetModified(TGeometry& Target) {}
     virtual void Recalculate();
     virtual void InvalidateRepresentations();
     virtual void AddSnapPoints(TGeometrySnapInfo& Request);

@@ -209,35 +209,45 @@ void TGeometryList::ApplyChanges(const std::function<void(TGeometry&, const std:
 void TGeometryList::ApplyJoins() {
     if (!ChangesWaiting) return;
     // The entities it names (its curves) applied first, as the walk of ApplyChanges meets them: a curve
-    // left with its change pending would not be heard by its patches when it changes again.
-    const auto ApplyNamed = [](TGeometry& Entity) {
+    // left with its change pending would not be heard by its patches when it changes again. A patch in a
+    // closed group finds the curves around it by name.
+    const auto ApplyNamed = [](TGeometry& Entity, bool Outward) {
         if (!Entity.Rare) return;
+        const auto Named = [Outward](const TGeometryReference* Reference) -> TGeometry* {
+            if (TGeometry* Target = Reference->Linked()) return Target;
+            return Outward && !Reference->GetName().empty() ? Reference->FindGeometryOutward(Reference->GetName()) : nullptr;
+        };
         // Asked of every patch after every command of a macro: most have no curve waiting.
         const std::vector<TGeometryReference*>& Held = Entity.Rare->References;
-        if (std::none_of(Held.begin(), Held.end(), [](const TGeometryReference* Reference) {
-                return Reference->Linked() != nullptr && Reference->Linked()->IsChangePending();
+        if (std::none_of(Held.begin(), Held.end(), [&](const TGeometryReference* Reference) {
+                const TGeometry* Target = Named(Reference);
+                return Target != nullptr && Target->IsChangePending();
             }))
             return;
-        const std::vector<TGeometryReference*> Named = Held;
-        for (TGeometryReference* Reference : Named)
-            if (TGeometry* Target = Reference->Assigned() ? Reference->GetGeometry() : nullptr; Target != nullptr && Target->IsChangePending())
-                Target->ApplyChange();
+        const std::vector<TGeometryReference*> Copy = Held;
+        for (TGeometryReference* Reference : Copy)
+            if (TGeometry* Target = Named(Reference); Target != nullptr && Target->IsChangePending()) Target->ApplyChange();
+    };
+    const auto Settle = [&](TGeometry& Entity, bool Outward) {
+        if (!Entity.IsChangePending() || !Entity.JoinsOthersOnApply()) return false;
+        ApplyNamed(Entity, Outward);
+        Entity.ApplyChange();
+        return !Entity.IsChangePending();
     };
     // Each round settles at least one entity, or ends: a chain of joins is never longer than the list.
-    for (int Round = 0; Round <= Count(); ++Round) {
+    // The patches standing in closed groups that name curves of this list join them as the ones here do;
+    // looked for afresh at each use, as a join may take one out of the document.
+    for (int Round = 0; Round <= Count() + static_cast<int>(NameHearersWithin(*this).size()); ++Round) {
         bool Applied = false;
-        for (int I = 0; I < Count(); ++I) {
-            TGeometry& Entity = *Entities()[static_cast<std::size_t>(I)];
-            if (!Entity.IsChangePending() || !Entity.JoinsOthersOnApply()) continue;
-            ApplyNamed(Entity);
-            Entity.ApplyChange();
-            Applied = Applied || !Entity.IsChangePending();
-        }
+        for (int I = 0; I < Count(); ++I) Applied = Settle(*Entities()[static_cast<std::size_t>(I)], false) || Applied;
+        for (TGeometry* Hearer : NameHearersWithin(*this)) Applied = Settle(*Hearer, true) || Applied;
         if (!Applied) break;
     }
     // The curves the last joins moved.
     for (int I = 0; I < Count(); ++I)
-        if (TGeometry& Entity = *Entities()[static_cast<std::size_t>(I)]; Entity.JoinsOthersOnApply()) ApplyNamed(Entity);
+        if (TGeometry& Entity = *Entities()[static_cast<std::size_t>(I)]; Entity.JoinsOthersOnApply()) ApplyNamed(Entity, false);
+    for (TGeometry* Hearer : NameHearersWithin(*this))
+        if (Hearer->JoinsOthersOnApply()) ApplyNamed(*Hearer, true);
 }
 
 void TGeometryList::ValidateEntities() {

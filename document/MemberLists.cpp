@@ -1,5 +1,6 @@
 #include "document/MemberLists.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -21,6 +22,12 @@ std::unordered_map<const TGeometryList*, TGeometry*>& Groups() {
 std::unordered_set<const TGeometryList*>& Held() {
     static std::unordered_set<const TGeometryList*> Set;
     return Set;
+}
+
+// Few: only the entities standing in closed groups that name entities around them.
+std::vector<TGeometry*>& Hearers() {
+    static std::vector<TGeometry*> List;
+    return List;
 }
 
 }  // namespace
@@ -55,6 +62,29 @@ TGeometryList* OutermostList(TGeometryList* List) {
 
 const TGeometryList* OutermostList(const TGeometryList* List) {
     return OutermostList(const_cast<TGeometryList*>(List));
+}
+
+void HearNamesAroundGroup(TGeometry& Holder, bool Hears) {
+    std::vector<TGeometry*>& List = Hearers();
+    const auto Found = std::find(List.begin(), List.end(), &Holder);
+    if (Hears && Found == List.end())
+        List.push_back(&Holder);
+    else if (!Hears && Found != List.end())
+        List.erase(Found);
+}
+
+void TellNamedTargetModified(TGeometry& Target) {
+    // By index: a holder told may stop hearing (it leaves its group) while the others are told.
+    std::vector<TGeometry*>& List = Hearers();
+    for (std::size_t I = 0; I < List.size(); ++I)
+        if (List[I] != &Target) List[I]->NamedTargetModified(Target);
+}
+
+std::vector<TGeometry*> NameHearersWithin(const TGeometryList& Root) {
+    std::vector<TGeometry*> Within;
+    for (TGeometry* Holder : Hearers())
+        if (Holder->GetOwnerList() != nullptr && OutermostList(Holder->GetOwnerList()) == &Root) Within.push_back(Holder);
+    return Within;
 }
 
 TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name) {

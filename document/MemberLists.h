@@ -19,6 +19,14 @@ TGeometry* GroupOfMemberList(const TGeometryList& List);
 // list, or the member list of a group that stands in no list. List itself when no group holds it.
 TGeometryList* OutermostList(TGeometryList* List);
 const TGeometryList* OutermostList(const TGeometryList* List);
+// The entities that stand in a closed group and name entities around it without a link (a patch on the
+// boundary curves around its group): a change of a named entity reaches them by NamedTargetModified. Kept
+// while one stands in a group's member list, so that a document without any asks nothing.
+void HearNamesAroundGroup(TGeometry& Holder, bool Hears);
+// Each entity that hears names around its group is told that Target, which bears a name, was marked changed.
+void TellNamedTargetModified(TGeometry& Target);
+// The entities that hear names around their groups, at any depth, whose outermost list is Root.
+std::vector<TGeometry*> NameHearersWithin(const TGeometryList& Root);
 // While Held, what the members of Members go through records no change of their group: the group is
 // being given its members whole by the record of an undo or redo step, which holds the group already.
 void HoldGroupRecords(const TGeometryList& Members, bool Held);

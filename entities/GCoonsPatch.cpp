@@ -50,6 +50,7 @@ TGeoCurveLoopSurface::TGeoCurveLoopSurface() {
 }
 
 TGeoCurveLoopSurface::~TGeoCurveLoopSurface() {
+    HearNamesAroundGroup(*this, false);
     // The references stop watching before the patch they feed goes.
     FCurves.Clear();
 }
@@ -71,8 +72,14 @@ TGeometryReference* TGeoCurveLoopSurface::AddCurve(TGeometry* Entity) {
 
 std::vector<TGeoBSpline*> TGeoCurveLoopSurface::CurveEntities() {
     std::vector<TGeoBSpline*> Result;
+    // Standing in a closed group, the patch finds the curves around the group by name: links reach no
+    // further than the group's members, and a link would follow a rename the name in the group must not.
+    const bool InGroup = GetOwnerList() != nullptr && GroupOfMemberList(*GetOwnerList()) != nullptr;
     for (int I = 0; I < FCurves.Count(); ++I) {
-        auto* Curve = dynamic_cast<TGeoBSpline*>(FCurves.Items(I).GetGeometry());
+        TGeometryReference& Reference = FCurves.Items(I);
+        TGeometry* Found = Reference.GetGeometry();
+        if (Found == nullptr && InGroup && !Reference.GetName().empty()) Found = Reference.FindGeometryOutward(Reference.GetName());
+        auto* Curve = dynamic_cast<TGeoBSpline*>(Found);
         if (Curve == nullptr) return {};
         Result.push_back(Curve);
     }
@@ -81,9 +88,26 @@ std::vector<TGeoBSpline*> TGeoCurveLoopSurface::CurveEntities() {
 
 void TGeoCurveLoopSurface::CurveModified() {
     if (Regenerating) return;
+    if (InUndoOrRedoStep(GetOwnerList())) CurvesUndone = true;
     TakeTurnedCurves();
     MarkChanged();
 }
+
+void TGeoCurveLoopSurface::NamedTargetModified(TGeometry& Target) {
+    if (GetOwnerList() == nullptr || GroupOfMemberList(*GetOwnerList()) == nullptr) return;
+    const std::string Named = UpperCase(Trim(Target.GetName()));
+    for (int I = 0; I < FCurves.Count(); ++I) {
+        const TGeometryReference& Reference = FCurves.Items(I);
+        if (Reference.Assigned()) continue;
+        const std::string Name = Reference.GetName();
+        if (UpperCase(Trim(Name)) == Named && Reference.FindGeometryOutward(Name) == &Target) {
+            CurveModified();
+            return;
+        }
+    }
+}
+
+bool TGeoCurveLoopSurface::CurvesGivenBack() const { return CurvesUndone || InUndoOrRedoStep(GetOwnerList()); }
 
 bool TGeoCurveLoopSurface::NamesHeldCurves(const std::vector<const TBSpline*>& Held) {
     const std::vector<TGeoBSpline*> Entities = CurveEntities();
@@ -109,6 +133,19 @@ void TGeoCurveLoopSurface::AfterListChange() {
         TGeoSurface::AfterListChange();
     else if (CurvesMissing && !IsChangePending() && !CurveEntities().empty())
         MarkChanged();
+}
+
+void TGeoCurveLoopSurface::SetOwnerList(TGeometryList* List) {
+    TGeoSurface::SetOwnerList(List);
+    HearNamesAroundGroup(*this, List != nullptr && GroupOfMemberList(*List) != nullptr);
+}
+
+void TGeoCurveLoopSurface::HandleMessage(TGeoMessage& Message) {
+    TGeoSurface::HandleMessage(Message);
+    if (dynamic_cast<TGeoSurroundingsFound*>(&Message) == nullptr || (!CurvesMissing && !IsChangePending())) return;
+    if (CurveEntities().empty()) return;
+    MarkChanged();
+    ApplyChange();
 }
 
 void TGeoCurveLoopSurface::UpdateFrame() {
@@ -173,7 +210,8 @@ void TGeoCurveLoopSurface::RegenerateMovingCurves(const std::vector<TGeoBSpline*
     // Regenerated at the next draw after an edit outside an update bracket, the moves join the edit's
     // step all the same.
     TUndoManager* Undo = nullptr;
-    if (auto* Document = dynamic_cast<TGeometryInterface*>(GetOwnerList()); Document != nullptr && !Moved.empty())
+    // Inside a closed group, the step is the document's around it.
+    if (auto* Document = dynamic_cast<TGeometryInterface*>(OutermostList(GetOwnerList())); Document != nullptr && !Moved.empty())
         Undo = &Document->GetUndoManager();
     if (Undo != nullptr) Undo->BeginUndoJoiningLast();
     Regenerating = true;
@@ -289,7 +327,8 @@ void TGeoCoonsPatch::Recalculate() {
         if (Same && !FPatch->IsValid()) Same = false;
         // An undo or redo step gives every curve back as it was: a patch that would pull one curve's end
         // to another's is made afresh from them instead, as a reopen makes it.
-        if (Same && !FPatch->CurvesToJoin().empty() && InUndoOrRedoStep(GetOwnerList())) Same = false;
+        if (Same && !FPatch->CurvesToJoin().empty() && CurvesGivenBack()) Same = false;
+        CurvesUndone = false;
         if (!Same) {
             TCoonsCurves Curves;
             for (TGeoBSpline* Entity : Entities) Curves.Add(&Entity->Spline());

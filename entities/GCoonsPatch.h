@@ -36,6 +36,8 @@ public:
 
     // A curve was linked, unlinked or changed.
     void CurveModified();
+    // A curve around the closed group the patch stands in changed.
+    void NamedTargetModified(TGeometry& Target) override;
     // A curve is being freed: the patch lets go of it and deletes itself, and the console says so.
     void CurveDestroyed(const TGeometry* Curve);
 
@@ -46,6 +48,11 @@ public:
     // Kept while it names curves, though it shows nothing: a file may hold the patch before its
     // curves, which are taken up once they are read.
     void AfterListChange() override;
+    // Standing in a closed group, the patch hears of the curves around the group by name.
+    void SetOwnerList(TGeometryList* List) override;
+    // Standing in a closed group that was put into a list: made at once on the curves around the group,
+    // which it can find now, so that the first move of one is joined at the corners as at the top.
+    void HandleMessage(TGeoMessage& Message) override;
 
     // The selected B-spline curve entities in list order, when they are all that is selected.
     static std::vector<TGeoBSpline*> SelectedBSplines(TGeometryList& List);
@@ -69,6 +76,9 @@ protected:
     void LoadCurves(TTextReader& In);
     // Every curve entity's display refreshed: a regeneration may have moved their ends.
     void InvalidateCurves();
+    // Whether the patch is to be made afresh from its curves rather than pull one curve's end to another's:
+    // an undo or redo step gave the curves back as they were (also when the patch is made after the step).
+    bool CurvesGivenBack() const;
     // Runs Regenerate, which moves the ends of the curves Moving names, with those curve entities
     // changed within the step that caused the regeneration (the last step when no update bracket is
     // open), so that one undo puts them back with it.
@@ -80,6 +90,8 @@ protected:
     bool CurvesMissing = false;
     // Set while the entity changes its own curves, whose change it need not hear of.
     bool Regenerating = false;
+    // Set when a curve changed within an undo or redo step, until the patch is made again.
+    bool CurvesUndone = false;
 };
 
 class TGeoCoonsPatch : public TGeoCurveLoopSurface {

@@ -156,7 +156,8 @@ void TGeoNPatch::Recalculate() {
             Same = FPatch->Edges().Items(I)->Curve() == &Entities[static_cast<std::size_t>(I)]->Spline();
         // An undo or redo step gives every curve back as it was: a patch that would pull one curve's end
         // to another's is made afresh from them instead, as a reopen makes it.
-        if (Same && FPatch->IsClosed() && !FPatch->CurvesToJoin().empty() && InUndoOrRedoStep(GetOwnerList())) Same = false;
+        if (Same && FPatch->IsClosed() && !FPatch->CurvesToJoin().empty() && CurvesGivenBack()) Same = false;
+        CurvesUndone = false;
         try {
             if (Same && FPatch->IsClosed()) {
                 bool Changed = false;

@@ -31,8 +31,10 @@
 #include "document/TestPoint.h"
 #include "foundation/Console.h"
 #include "foundation/MacroFile.h"
+#include "entities/GSurface.h"
 #include "foundation/TextFile.h"
 #include "naval/GGroup.h"
+#include "surfaces/Surface.h"
 #include "platform/Menu.h"
 
 namespace sarnova::test {
@@ -777,6 +779,113 @@ TEST_F(UndoRoundTrip, AHullInAClosedGroupIsMeasuredOnTheCurvesAroundIt) {
         Doc.Redo();
         EXPECT_EQ(Text(Doc), After);
     }
+}
+
+// A patch standing in a closed group is made on the boundary curves around the group and follows them as
+// at the top: a moved or turned curve pulls its neighbours' ends to its own in the step of the edit, and
+// the curves end where the same edit leaves them with the patch at the top, whatever the corners' gaps
+// (joined within 1e-4, apart beyond). One undo gives back the bytes before the edit, one redo those after
+// it, and the file reads back to them; a group made by a command undoes and redoes with the edit.
+TEST_F(UndoRoundTrip, APatchInAClosedGroupFollowsTheCurvesAroundIt) {
+    // C1-C4 around a loop, C1's end and C4's start Gap apart from the next curve's.
+    const auto Curves = [](double Gap) {
+        const double Points[4][4][3] = {
+            {{0, 0, 0.683395}, {1.666667, 0, 0.689842}, {3.333333, 0, 0.629623}, {5, 0, 0.502737}},
+            {{5 + Gap, 0, 0.502737}, {5, 1.333333, 0.613640}, {5, 2.666667, 0.657875}, {5, 4, 0.635444}},
+            {{5, 4, 0.635444}, {3.333333, 4, 0.808207}, {1.666667, 4, 0.914303}, {0, 4, 0.953733}},
+            {{0, 4, 0.953733}, {0, 2.666667, 0.930287}, {0, 1.333333, 0.840174}, {0, 0, 0.683395 - Gap}}};
+        std::string Text;
+        for (int C = 0; C < 4; ++C) {
+            Text += "[TBSpline]\nOrder=4\nNumPoints=4\n";
+            for (const auto& P : Points[C]) {
+                char Line[80];
+                std::snprintf(Line, sizeof Line, "%11.6f%11.6f%11.6f\n", P[0], P[1], P[2]);
+                Text += Line;
+            }
+            Text += "Name=C" + std::to_string(C + 1) + "\n\n";
+        }
+        return Text;
+    };
+    const char* const Patches[] = {
+        "[TCoonsPatch]\nInterpolationMethod=cpBiLinear\nNumCurves=4\nC1\nC2\nC3\nC4\nName=Deck\nDrawParameters=TRUE\n\n",
+        "[TCoonsPatch]\nInterpolationMethod=cpBiCubic\nNumCurves=4\nC1\nC2\nC3\nC4\nName=Deck\nDrawParameters=TRUE\n\n",
+        "[TN-SidedPatch]\nPatchType=ptGregory\nNumCurves=4\nC1\nC2\nC3\nC4\nName=Deck\nDrawParameters=TRUE\n\n"};
+    const struct {
+        const char* Name;
+        // The document, from the curves and the patch's block.
+        std::string (*Document)(const std::string& Curves, const std::string& Patch);
+        TEdit Group = "";
+    } Places[] = {
+        {"after its curves", [](const std::string& C, const std::string& P) { return C + "[TClosedGroup]\nName=K\nNumParameters=0\n\n" + P + "[End Group]\n\n"; }},
+        {"before its curves", [](const std::string& C, const std::string& P) { return "[TClosedGroup]\nName=K\nNumParameters=0\n\n" + P + "[End Group]\n\n" + C; }},
+        {"two groups deep",
+         [](const std::string& C, const std::string& P) {
+             return C + "[TClosedGroup]\nName=K2\nNumParameters=0\n\n[TClosedGroup]\nName=K\nNumParameters=0\n\n" + P +
+                    "[End Group]\n\n[End Group]\n\n";
+         }},
+        {"grouped by a command", [](const std::string& C, const std::string& P) { return C + P; }, "CLOSEDGROUP K;Deck;END"},
+    };
+    const auto CurveBlocks = [](const std::string& All) {
+        std::string Blocks;
+        for (std::size_t At = All.find("[TBSpline]"); At != std::string::npos; At = All.find("[TBSpline]", At + 1))
+            Blocks += All.substr(At, All.find("\n\n", At) - At) + "\n";
+        return Blocks;
+    };
+    // The patch's surface on a grid, wherever the patch stands; empty while it has none.
+    const auto Surface = [](TGeometryInterface& Doc) {
+        std::vector<const TGeometryList*> Lists = MemberListsWithin(Doc);
+        Lists.insert(Lists.begin(), &Doc);
+        std::vector<TMVector> Grid;
+        for (const TGeometryList* List : Lists)
+            if (auto* Patch = dynamic_cast<TGeoSurface*>(List->FindByName("Deck")); Patch != nullptr && Patch->GetSurface() != nullptr)
+                for (int I = 0; I <= 4; ++I)
+                    for (int J = 0; J <= 4; ++J) Grid.push_back(Patch->GetSurface()->Evaluate(I / 4.0, J / 4.0));
+        return Grid;
+    };
+    const auto SameSurface = [](const std::vector<TMVector>& A, const std::vector<TMVector>& B) {
+        if (A.size() != B.size()) return false;
+        for (std::size_t I = 0; I < A.size(); ++I)
+            if (VectorDistance(A[I], B[I]) > 1e-9) return false;
+        return true;
+    };
+    const auto Load = [&](TGeometryInterface& Doc, const std::string& Text) {
+        std::ofstream(Dir / "patch.geo", std::ios::binary) << Text;
+        Doc.LoadFromFile(Dir / "patch.geo");
+    };
+    for (const double Gap : {0.0, 1e-5, 1e-4, 1e-3})
+        for (const char* Patch : Patches)
+            for (const auto& Place : Places)
+                for (const char* Edit : {"MOVE Z=0.3", "ROTATE Z=3"})
+                    for (const char* Curve : {"C1", "C2", "C3", "C4"}) {
+                        SCOPED_TRACE(std::string(Place.Name) + ", gap " + std::to_string(Gap) + ", " + Edit + " of " +
+                                     Curve + ", " + std::string(Patch).substr(0, 20));
+                        TGeometryInterface Doc, Top;
+                        Load(Doc, Place.Document(Curves(Gap), Patch));
+                        Load(Top, Curves(Gap) + Patch);
+                        const std::string Loaded = Text(Doc);
+                        EXPECT_TRUE(SameSurface(Surface(Doc), Surface(Top))) << "not made on the curves around its group";
+                        if (!Place.Group.empty()) {
+                            ASSERT_TRUE(Apply(Doc, Place.Group)) << LastError;
+                        }
+                        const std::string Before = Text(Doc);
+                        const TEdit Move = std::string("SELECT NONE;SELECT ") + Curve + ";" + Edit;
+                        ASSERT_TRUE(Apply(Doc, Move)) << LastError;
+                        ASSERT_TRUE(Apply(Top, Move)) << LastError;
+                        const std::string After = Text(Doc);
+                        EXPECT_EQ(CurveBlocks(After), CurveBlocks(Text(Top)));
+                        EXPECT_TRUE(SameSurface(Surface(Doc), Surface(Top))) << "the patch did not follow the edit";
+                        ExpectReadsBackSayingNothingOf(Doc, "damaged");
+                        Doc.Undo();
+                        EXPECT_EQ(Text(Doc), Before);
+                        if (!Place.Group.empty()) {
+                            Doc.Undo();
+                            EXPECT_EQ(Text(Doc), Loaded);
+                            Doc.Redo();
+                            EXPECT_EQ(Text(Doc), Before);
+                        }
+                        Doc.Redo();
+                        EXPECT_EQ(Text(Doc), After);
+                    }
 }
 
 // A curve flattened to a point leaves the list when the list is checked after the transform: an owner
