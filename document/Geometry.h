@@ -476,10 +476,11 @@ public:
     // (Explode): what the member held as read, standing where it could not reach what it is made on,
     // is made again from what it finds there. The base keeps everything.
     virtual void TakenOutOfGroup(const TGeometry& Member) {}
-    // Target, which this entity names from inside a closed group without a link (a boundary curve standing
-    // around the group), was marked changed: the entity follows it as it follows a linked target. Only an
-    // entity that hears names around its group (HearNamesAroundGroup) is told. The base does nothing.
-    virtual void NamedTargetModified(TGeometry& Target) {}
+    // Target, which this entity may name from inside a closed group without a link (a boundary curve
+    // standing around the group), was marked changed: the entity follows it as it follows a linked target.
+    // Key is Target's name without its end blanks, upper-cased. Only an entity that hears names around its
+    // group (HearNamesAroundGroup) is told. The base does nothing.
+    virtual void NamedTargetModified(TGeometry& Target, std::string_view Key) {}
     virtual void Recalculate();
     virtual void InvalidateRepresentations();
     virtual void AddSnapPoints(TGeometrySnapInfo& Request);

@@ -83,6 +83,15 @@ TGeometry* TGeometryReference::FindGeometryOutward(const std::string& Name) cons
     return FindByNameBlanksAside(*Owner->GetOwnerList(), Name, nullptr, true);
 }
 
+bool TGeometryReference::UnlinkedNaming(std::string_view Key) const {
+    if (Target != nullptr) return false;
+    // Without a copy: asked of every patch in a closed group for every named entity marked changed.
+    const std::string_view Name = TrimmedView(TargetName);
+    return Name.size() == Key.size() && std::equal(Name.begin(), Name.end(), Key.begin(), [](char A, char B) {
+               return (A >= 'a' && A <= 'z' ? static_cast<char>(A - 'a' + 'A') : A) == B;
+           });
+}
+
 void TGeometryReference::Assign(const TGeometryReference& Other) { TargetName = Other.GetName(); }
 
 void TGeometryReference::Bind() {

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "document/Geometry.h"
@@ -43,6 +44,8 @@ public:
     // The entity of that name that the reference means as the file's names are read: in the owner's
     // list, else in the lists around it when the owner is a closed group's member (kind as above).
     TGeometry* FindGeometryOutward(const std::string& Name) const;
+    // Whether the reference is unlinked and its name, without its end blanks and upper-cased, is Key.
+    bool UnlinkedNaming(std::string_view Key) const;
     // The kind of entity the reference can mean; nullptr (the default) for any.
     void SetKind(TEntityKindTest Test) { Kind = Test; }
     // Whether the reference means one kind only: its holder is made on the target (a surface on a curve).

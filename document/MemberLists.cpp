@@ -74,10 +74,12 @@ void HearNamesAroundGroup(TGeometry& Holder, bool Hears) {
 }
 
 void TellNamedTargetModified(TGeometry& Target) {
-    // By index: a holder told may stop hearing (it leaves its group) while the others are told.
     std::vector<TGeometry*>& List = Hearers();
+    if (List.empty()) return;
+    const std::string Key = UpperCase(TrimmedView(Target.GetName()));
+    // By index: a holder told may stop hearing (it leaves its group) while the others are told.
     for (std::size_t I = 0; I < List.size(); ++I)
-        if (List[I] != &Target) List[I]->NamedTargetModified(Target);
+        if (List[I] != &Target) List[I]->NamedTargetModified(Target, Key);
 }
 
 std::vector<TGeometry*> NameHearersWithin(const TGeometryList& Root) {

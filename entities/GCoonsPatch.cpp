@@ -93,14 +93,12 @@ void TGeoCurveLoopSurface::CurveModified() {
     MarkChanged();
 }
 
-void TGeoCurveLoopSurface::NamedTargetModified(TGeometry& Target) {
-    if (GetOwnerList() == nullptr || GroupOfMemberList(*GetOwnerList()) == nullptr) return;
-    const std::string Named = UpperCase(Trim(Target.GetName()));
+void TGeoCurveLoopSurface::NamedTargetModified(TGeometry& Target, std::string_view Key) {
     for (int I = 0; I < FCurves.Count(); ++I) {
         const TGeometryReference& Reference = FCurves.Items(I);
-        if (Reference.Assigned()) continue;
-        const std::string Name = Reference.GetName();
-        if (UpperCase(Trim(Name)) == Named && Reference.FindGeometryOutward(Name) == &Target) {
+        if (!Reference.UnlinkedNaming(Key)) continue;
+        if (GetOwnerList() == nullptr || GroupOfMemberList(*GetOwnerList()) == nullptr) return;
+        if (Reference.FindGeometryOutward(Reference.GetName()) == &Target) {
             CurveModified();
             return;
         }

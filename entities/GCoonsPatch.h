@@ -37,7 +37,7 @@ public:
     // A curve was linked, unlinked or changed.
     void CurveModified();
     // A curve around the closed group the patch stands in changed.
-    void NamedTargetModified(TGeometry& Target) override;
+    void NamedTargetModified(TGeometry& Target, std::string_view Key) override;
     // A curve is being freed: the patch lets go of it and deletes itself, and the console says so.
     void CurveDestroyed(const TGeometry* Curve);
 
