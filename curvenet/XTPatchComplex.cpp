@@ -297,9 +297,10 @@ void TXTPatchComplex::BuildSchemes(const TXTSurfaceOptions& Options, const TXTRe
     // follows the same cross-boundary tangents with less of its own: an N-sided patch lays its face
     // out on a footprint polygon, which a straight corner, a knuckle's corner or sides bunched at
     // opposite ends distort past what its blend follows, and takes the four-sided Gregory patches;
-    // those carry twists of their own into the face, and take the Coons-Brown patches. A four-sided
-    // face whose Coons-Brown patch folds as well, whole and split (a station whose few points bulge
-    // it a hand's breadth beside one a few centimetres off that does not), takes the patch of its
+    // those carry twists of their own into the face, and take the Coons-Brown patches. A face whose
+    // Coons-Brown patch folds as well, whole and split (a station whose few points bulge it a hand's
+    // breadth beside one a few centimetres off that does not; a transom's corner where a station
+    // bunched at the chine turns within a millimetre), takes the patch of its
     // curves alone, the linear Coons patch, which follows no cross derivative: the surface has no
     // hole there but a crease along the face's curves, which is said with the place of the fold. The
     // face is refused (RefuseFoldedFace) only where the last folds too.
@@ -322,22 +323,25 @@ void TXTPatchComplex::BuildSchemes(const TXTSurfaceOptions& Options, const TXTRe
         const bool Hole = NSided && UnpatchedPiece() != nullptr;
         if (Patched && !Hole && !(FLocalManifold != nullptr ? LeavesFold() : FindFold(*this, Where))) return;
         if (Next == sptLinearCoonsBezier) {
-            // Pieces cut inside a face meet along cuts no curve holds, where a thin band of one can
-            // turn over unseen: only a face patched whole is taken so, or one patched as a single
-            // piece, its sides joined where they run straight on along one curve (a face of five
-            // sides where a curve on the far side ends on one of its sides); that piece may still be
-            // cut across from such a corner as any face is. A face over another, where curves cross
-            // without a point in common, is refused by the crossing.
-            const bool Joined = FLocalManifold != nullptr && FinCount() > 4 && FLocalManifold->Faces().Count() == 1;
-            if ((FLocalManifold != nullptr || FinCount() != 4) && !Joined) return;
+            // A face patched whole takes the patch of its curves alone if it has four sides; a face
+            // split into pieces (a triangle round its centre, a face of five sides joined or cut
+            // across where its side runs straight on) has each piece take it, the cuts between them
+            // being shared curves, so the pieces meet without a gap. Every piece is looked at for a
+            // fold as before: where one folds still, the face is refused. A face over another,
+            // where curves cross without a point in common, is refused by the crossing.
+            const bool Pieces = FLocalManifold != nullptr;
+            if (!Pieces && FinCount() != 4) return;
             if (CrossedWithoutACommonPoint(*this)) return;
-            if (Joined)
-                if (auto* Piece = dynamic_cast<TXTPatchFace*>(FLocalManifold->Faces().Face(0))) FindFold(*Piece, Where);
+            if (Pieces)
+                for (int I = 0; I < FLocalManifold->Faces().Count(); ++I)
+                    if (auto* Piece = dynamic_cast<TXTPatchFace*>(FLocalManifold->Faces().Face(I));
+                        Piece != nullptr && FindFold(*Piece, Where))
+                        break;
             const std::string Crease = "Face whose patch folds over at " + VectorToStr(Where) +
                                        " is patched from its curves alone, with a crease along them: divide it by a "
                                        "curve near that point";
             Scheme.PatchType = Next;
-            if (!Joined) {
+            if (!Pieces) {
                 TXTPatchFace::BuildPatch(Scheme, Routine, Surface);
                 if (TXTPatchFace::Surface() != nullptr && !FindFold(*this, Where)) Report(Routine, Crease);
                 return;

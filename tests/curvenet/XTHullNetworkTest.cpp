@@ -604,6 +604,18 @@ bool ReadFixture(THullNet& N, const char* Name, std::size_t Count) {
     return true;
 }
 
+// The diagonal of the box of the network's curve points.
+double CurvePointsReach(const THullNet& N) {
+    TMVector Lo{1e300, 1e300, 1e300}, Hi{-1e300, -1e300, -1e300};
+    for (const auto& C : N.Curves)
+        for (int I = 0; I < C->PointCount(); ++I) {
+            const TMVector P = C->PointAt(I)->GetPosition();
+            Lo = {std::min(Lo.X, P.X), std::min(Lo.Y, P.Y), std::min(Lo.Z, P.Z)};
+            Hi = {std::max(Hi.X, P.X), std::max(Hi.Y, P.Y), std::max(Hi.Z, P.Z)};
+        }
+    return Length(Minus(Hi, Lo));
+}
+
 // The text of the curves of seed Seed's hull, as drawn; their count, and the hull's size.
 struct TSeedHull {
     std::string Text;
@@ -1936,14 +1948,7 @@ TEST(XTHullNetworks, AThinFaceWhoseTangentPatchesFoldIsPatchedFromItsCurvesAlone
                                       "with a crease along them: divide it by a curve near that point");
         EXPECT_EQ(Flipped(S), 0);
         EXPECT_EQ(Pleated(S), 0);
-        TMVector Lo{1e300, 1e300, 1e300}, Hi{-1e300, -1e300, -1e300};
-        for (const auto& C : N.Curves)
-            for (int I = 0; I < C->PointCount(); ++I) {
-                const TMVector P = C->PointAt(I)->GetPosition();
-                Lo = {std::min(Lo.X, P.X), std::min(Lo.Y, P.Y), std::min(Lo.Z, P.Z)};
-                Hi = {std::max(Hi.X, P.X), std::max(Hi.Y, P.Y), std::max(Hi.Z, P.Z)};
-            }
-        EXPECT_LE(WidestGap(S, Length(Minus(Hi, Lo))), 1e-9);
+        EXPECT_LE(WidestGap(S, CurvePointsReach(N)), 1e-9);
     }
 }
 
@@ -1981,6 +1986,48 @@ TEST(XTHullNetworks, AFiveSidedFaceAlongAStraightStationWhosePatchesFoldIsPatche
                                               "by a curve near that point");
             ExpectTransomInPlane(S, OffPlane, &Normal);
             EXPECT_LE(WidestGap(S, Size), 1e-9);
+        }
+    }
+}
+
+// Half hulls whose flat transom is divided by a line from its top down to the station, ending a
+// hair below the chine where the station's points are bunched (4 stations), or on the chine itself
+// (30 stations, feet on beads): the transom's triangle beyond the line is split round its centre,
+// and a piece of it folds under every tangent scheme, so the default, the Coons-Brown and the
+// N-sided schemes left a hole there. The pieces are patched from their curves alone, said with the
+// place, without a turned normal, and (beads) without a gap; the station's bunched points leave the
+// four-sided schemes a gap of 5e-6 of the size beside the chine, with or without this face, not
+// looked at here.
+TEST(XTHullNetworks, ATriangleSplitRoundItsCentreWhosePiecesFoldIsPatchedFromItsCurves) {
+    const struct {
+        const char* Fixture;
+        std::size_t Count;
+        const char* Where;
+        std::vector<TXTPatchType> Types;
+        bool Closed;
+    } Cases[] = {
+        {"hull-4-stations-bunched-transom-line-to-chine.txt", 10, "[0.65, 4.93, 1.29]", {sptGregory, sptCoonsBrown, sptCoonsGregory}, false},
+        {"hull-30-stations-beads-transom-line-to-chine.txt", 36, "[-0.16, 1.83, 0.41]",
+         {sptGregory, sptCoonsBrown, sptCoonsGregory, sptLSqrsNPatch_C1, sptGregoryNPatch}, true},
+    };
+    for (const auto& Case : Cases) {
+        THullNet N;
+        ASSERT_TRUE(ReadFixture(N, Case.Fixture, Case.Count));
+        const double Size = CurvePointsReach(N);
+        for (const TXTPatchType Type : Case.Types) {
+            SCOPED_TRACE(std::string(Case.Fixture) + ", type " + std::to_string(int(Type)));
+            N.Messages.clear();
+            const TSampled S = SampleAs(N, Type);
+            EXPECT_EQ(S.Unpatched, 0);
+            const std::string Said = std::string("Face whose patch folds over at ") + Case.Where +
+                                     " is patched from its curves alone, with a crease along them: divide it by a "
+                                     "curve near that point";
+            EXPECT_TRUE(std::any_of(N.Messages.begin(), N.Messages.end(), [&](const TInfoMessage& M) { return M.Text == Said; }));
+            EXPECT_FALSE(std::any_of(N.Messages.begin(), N.Messages.end(), [](const TInfoMessage& M) {
+                return M.Text.find("has no patch") != std::string::npos;
+            }));
+            EXPECT_EQ(Flipped(S), 0);
+            if (Case.Closed) EXPECT_LE(WidestGap(S, Size), 1e-9);
         }
     }
 }
