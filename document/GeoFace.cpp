@@ -10,13 +10,17 @@
 #include "document/Frames.h"
 #include "platform/Menu.h"
 #include "foundation/Errors.h"
+#include "foundation/ExactReals.h"
 #include "foundation/TextFile.h"
 
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace sarnova {
 
@@ -526,6 +530,89 @@ void TGeometryInterface::CheckLastStepWritable() {
     }
 }
 
+namespace {
+
+// How many reals the first look at two states writes of each: enough to reach past the first points
+// of a curve or a mesh, which nearly every real change moves.
+constexpr long long FirstLookReals = 256;
+
+// The entity's block with every real written exactly: two states give the same text only when every
+// value is alike bit for bit. With a limit, the block stops at the real past it (Whole false), and
+// Reals holds the reals written till then (the text may not have been handed to the writer yet).
+// Nothing when the entity cannot be written.
+struct TExactState {
+    std::string Text;
+    bool Whole = true;
+    std::string Reals;
+    bool operator==(const TExactState&) const = default;
+};
+
+std::optional<TExactState> ExactState(TGeometry& Entity, long long Limit = -1) {
+    const TExactReals Exact(Limit);
+    TTextWriter Out;
+    try {
+        Entity.SaveToText(Out);
+    } catch (const TExactRealsSpent&) {
+        return TExactState{Out.Text(), false, Exact.Seen()};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return TExactState{Out.Text(), true};
+}
+
+// Adds the changes that Record records (a group's members among them) to Changes; false when it
+// records anything else (a creation, a deletion). Relocations frozen into a step are no change.
+bool CollectChanges(TUndo& Record, std::vector<TUndoModifyObjectGeometry*>& Changes) {
+    if (dynamic_cast<const TUndoPRMOperation*>(&Record) != nullptr) return true;
+    if (auto* Change = dynamic_cast<TUndoModifyObjectGeometry*>(&Record)) {
+        Changes.push_back(Change);
+        return true;
+    }
+    const auto* Group = dynamic_cast<const TUndoGroup*>(&Record);
+    if (Group == nullptr || dynamic_cast<const TUndoCreateObjectsGeometry*>(Group) != nullptr) return false;
+    for (int I = 0; I < Group->Members.Count(); ++I)
+        if (!CollectChanges(Group->Members.Items(I), Changes)) return false;
+    return true;
+}
+
+}  // namespace
+
+bool TGeometryInterface::LastStepChangesNothing() {
+    TUndo* Top = UndoManager->GetUndoStack().Top();
+    std::vector<TUndoModifyObjectGeometry*> Changes;
+    if (Top == nullptr || !CollectChanges(*Top, Changes)) return false;
+    std::unordered_map<const void*, std::vector<TUndoModifyObjectGeometry*>> BySubject;
+    for (TUndoModifyObjectGeometry* Change : Changes) {
+        if (!Change->Snapshot) return false;
+        BySubject[Change->CurrentObject()].push_back(Change);
+    }
+    // Only entities the list holds: a record may name one the step made and freed again.
+    std::size_t Compared = 0;
+    for (int I = 0; I < Count() && Compared < Changes.size(); ++I) {
+        TGeometry& Entity = Items(I);
+        const auto Found = BySubject.find(&Entity);
+        if (Found == BySubject.end()) continue;
+        // What the file does not keep is compared too: how the entity is shown. A first look at the
+        // start of both states settles nearly every real change; only states alike there are written whole.
+        const std::optional<TExactState> Now = ExactState(Entity, FirstLookReals);
+        if (!Now) return false;
+        std::optional<TExactState> WholeNow;
+        for (TUndoModifyObjectGeometry* Change : Found->second) {
+            TGeometry& Was = *Change->Snapshot;
+            if (Was.GetDisplayState() != Entity.GetDisplayState() || Was.GetColor() != Entity.GetColor()) return false;
+            const std::optional<TExactState> WasStart = ExactState(Was, FirstLookReals);
+            if (WasStart != Now) return false;
+            if (!Now->Whole) {
+                if (!WholeNow) WholeNow = ExactState(Entity);
+                const std::optional<TExactState> WasWhole = ExactState(Was);
+                if (!WholeNow || !WasWhole || WasWhole->Text != WholeNow->Text) return false;
+            }
+            ++Compared;
+        }
+    }
+    return Compared == Changes.size();
+}
+
 void TGeometryInterface::Refusable(const std::function<void()>& Edit, const std::function<bool()>& MayTakeBack,
                                    bool CheckWritable) {
     if (!UndoManager || UndoManager->GetGroupDepth() != 0 || !Recording()) {
@@ -573,6 +660,13 @@ void TGeometryInterface::Refusable(const std::function<void()>& Edit, const std:
             if (Modified != WasModified) SetModified(WasModified);
         }
         throw;
+    }
+    // An edit that leaves every entity it touched as it was, every value bit for bit (a mirror in the
+    // plane a curve lies in, a turn by 360 degrees, the reversal of one point), is no step: an Undo
+    // after it would show nothing, and the redo history would be lost.
+    if (UndoManager->GetGroupDepth() == 0 && Stack.Count() == Steps + 1 && LastStepChangesNothing()) {
+        UndoManager->WithdrawLastStep();
+        if (Modified != WasModified) SetModified(WasModified);
     }
     if (NothingRecorded()) UndoManager->PutBackRedo(std::move(Redo));
 }

@@ -243,6 +243,9 @@ private:
                    bool CheckWritable = true);
     // Throws EError naming the first entity of the last undo step that cannot be written.
     void CheckLastStepWritable();
+    // Whether the last undo step only records changes of entities the list holds that left each as it
+    // was: every value bit for bit, shown alike.
+    bool LastStepChangesNothing();
     void RunMacroLines(TMacroFile& Macro);
     // The records of the open undo group; 0 with none open.
     int OpenGroupRecords() const;

@@ -12,6 +12,7 @@
 #include "document/GeoFace.h"
 #include "document/GeometryClasses.h"
 #include "document/MacroVariables.h"
+#include "document/RotateDlg.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
 #include "foundation/NumberText.h"
@@ -225,7 +226,8 @@ void TGeometryInterface::MacroRotate(TMacroFile& Macro) {
     const TMVector A = Components(*this, Macro, Words, 0.0);
     if (A.X == 0 && A.Y == 0 && A.Z == 0) Macro.Error("No Rotation Specified");
     constexpr double Radians = std::numbers::pi / 180.0;
-    TransformSelected(MatrixFromRotationAngles(A.X * Radians, A.Y * Radians, A.Z * Radians),
+    TransformSelected(MatrixFromRotationAngles(WithoutWholeTurns(A.X) * Radians, WithoutWholeTurns(A.Y) * Radians,
+                                               WithoutWholeTurns(A.Z) * Radians),
                       HasWord(Words, "COPY"));
 }
 

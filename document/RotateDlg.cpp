@@ -1,5 +1,6 @@
 #include "document/RotateDlg.h"
 
+#include <cmath>
 #include <numbers>
 
 namespace sarnova {
@@ -10,9 +11,13 @@ TMMatrix TransformAboutPoint(const TMMatrix& M, const TMVector& Origin) {
     return MatrixMultiply(Back, MatrixMultiply(M, ToOrigin));
 }
 
+double WithoutWholeTurns(double Degrees) { return std::fmod(Degrees, 360.0) == 0 ? 0 : Degrees; }
+
 TMMatrix RotateTransform(double AngleX, double AngleY, double AngleZ, const TMVector& Origin) {
     constexpr double Radians = std::numbers::pi / 180;
-    return TransformAboutPoint(MatrixFromRotationAngles(AngleX * Radians, AngleY * Radians, AngleZ * Radians),
+    return TransformAboutPoint(MatrixFromRotationAngles(WithoutWholeTurns(AngleX) * Radians,
+                                                        WithoutWholeTurns(AngleY) * Radians,
+                                                        WithoutWholeTurns(AngleZ) * Radians),
                                Origin);
 }
 

@@ -360,6 +360,18 @@ void TUndoManager::EndUndo() {
     HandOn(std::move(Group));
 }
 
+void TUndoManager::WithdrawLastStep() {
+    std::unique_ptr<TUndo> Last = UndoStack.Pop();
+    auto* Group = dynamic_cast<TUndoGroup*>(Last.get());
+    if (Group == nullptr || Group->Members.Count() == 0) return;
+    auto* Frozen = dynamic_cast<TUndoPRMOperation*>(&Group->Members.Items(0));
+    if (Frozen == nullptr) return;
+    // Those made since come after them, as EndUndo keeps a bracket's that recorded nothing.
+    for (int I = 0; I < Relocations.Count(); ++I)
+        Frozen->Map.Add(Relocations.Items(I).OldObject, Relocations.Items(I).NewObject);
+    Relocations = std::move(Frozen->Map);
+}
+
 void TUndoManager::HandOn(std::unique_ptr<TUndo> Record) {
     if (Mode == TUndoMode::Editing)
         AddUndo(std::move(Record));

@@ -251,6 +251,9 @@ public:
     // so both stacks still match the document.
     void Undo();
     void Redo();
+    // Takes the last step off the undo stack without executing it (an edit that turned out to change
+    // nothing); the relocations it froze are pending again, as before it.
+    void WithdrawLastStep();
     // Forgets the top record of the redo stack (the inverse of a step that was taken back because
     // the edit it recorded was refused).
     void DropRedoTop() { RedoStack.Pop(); }

@@ -12,10 +12,32 @@
 #include <limits>
 #include <string>
 
+#include "foundation/ExactReals.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Errors.h"
 
 namespace sarnova {
+
+namespace {
+
+// The shortest text that reads back as Value ("nan", "inf" and "-0" included), put at Out, which has
+// room for 40 characters; returns its length.
+std::size_t ExactRealText(double Value, char* Out) {
+    if (GExactRealsLeft == 0) throw TExactRealsSpent{};
+    const auto Length = static_cast<std::size_t>(std::to_chars(Out, Out + 40, Value).ptr - Out);
+    if (GExactRealsLeft > 0) {
+        --GExactRealsLeft;
+        GExactRealsSeen->append(Out, Length).push_back(' ');
+    }
+    return Length;
+}
+
+std::string ExactRealText(double Value) {
+    char Buffer[40];
+    return std::string(Buffer, ExactRealText(Value, Buffer));
+}
+
+}  // namespace
 
 TFormatArg& TFormatArg::operator=(const TFormatArg& Other) {
     FKind = Other.FKind;
@@ -349,7 +371,8 @@ std::string Format(std::string_view Fmt, std::initializer_list<TFormatArg> Args)
 namespace {
 
 void RefuseNonFinite(double Value) {
-    if (!std::isfinite(Value)) throw EConvertError("Cannot write " + FloatToStr(Value) + ": not a finite number");
+    if (!std::isfinite(Value) && GExactRealsDepth == 0)
+        throw EConvertError("Cannot write " + FloatToStr(Value) + ": not a finite number");
 }
 
 }  // namespace
@@ -366,6 +389,7 @@ std::string FloatToStrWithPoint(double Value) {
 }
 
 std::string FloatToStrF(double Value, TFloatFormat Fmt, int Precision, int Digits) {
+    if (GExactRealsDepth > 0) return ExactRealText(Value);
     if (std::isnan(Value)) return "NAN";
     if (std::isinf(Value)) return Value < 0 ? "-INF" : "INF";
     Precision = std::clamp(Precision, 1, MaxDigits);
@@ -391,6 +415,10 @@ std::string FloatToStrF(double Value, TFloatFormat Fmt, int Precision, int Digit
 
 void AppendFixed(std::string& Out, double Value, int Width, int Decimals) {
     char Buffer[40];
+    if (GExactRealsDepth > 0) {
+        Out.append(Buffer, ExactRealText(Value, Buffer));
+        return;
+    }
     std::size_t Length = FastFixed(Value, Decimals, Buffer);
     if (Length == 0) {
         RefuseNonFinite(Value);
@@ -412,6 +440,7 @@ namespace {
 // are rounded to 15, ties away from zero (subnormal values carry too few bits for the argument above
 // and always go that way).
 std::size_t GeneralText15(double Value, char* Out) {
+    if (GExactRealsDepth > 0) return ExactRealText(Value, Out);
     char* O = Out;
     if (Value == 0) {
         *O = '0';
@@ -501,6 +530,8 @@ std::size_t PutFloatTextWithPoint(double Value, char* Out) {
 }
 
 std::string FormatOptionalDecimals(double Value, int MaxDecimals) {
+    // Not trimmed: the zeros of an exponent are digits.
+    if (GExactRealsDepth > 0) return ExactRealText(Value);
     if (!std::isfinite(Value)) return Format("%g", {Value});
     std::string Text = Format("%.*f", {MaxDecimals, Value});
     if (Text.find('.') != std::string::npos) {

@@ -574,11 +574,11 @@ void TGeoOpening::UpdateFrame() {
 void TGeoOpening::AddMenuItems(TMenuItem& Root) {
     TGeometry::AddMenuItems(Root);
     Root.Add("-");
-    Root.Add("Flip Normal", [this](TMenuItem&) { FlipNormal(); });
+    AddMenuItem("Flip Normal", [this](TMenuItem&) { FlipNormal(); });
     Root.Add("-");
-    Root.Add("Convert to PolyLine List", [this](TMenuItem&) { ConvertToPolylineList(); });
+    AddMenuItem("Convert to PolyLine List", [this](TMenuItem&) { ConvertToPolylineList(); });
     Root.Add("-");
-    Root.Add("Show Normal", [this](TMenuItem&) { ToggleShowNormal(); });
+    AddMenuItem("Show Normal", [this](TMenuItem&) { ToggleShowNormal(); });
 }
 
 void TGeoOpening::UpdateMenuItems(TMenuItem& Root) {

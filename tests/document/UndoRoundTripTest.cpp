@@ -1763,9 +1763,17 @@ TEST_F(UndoRoundTrip, ACommandThatChangesNothingLeavesNoStep) {
     const fs::path Files = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files";
     const fs::path Opening = Files / "opening-between-groups.geo";
     const fs::path PolylineList = Files / "polyline-list.geo";
+    const fs::path Shapes = Files / "commands-changing-nothing.geo";
     const TEdit Tick = "POLYLINE Tick;1 1 0;2 2 0;END";
     // Made by the menu, the members selected within the group: moving the group moves them.
     const TEdit Rails = Tick + ";POLYLINE Low;0 0 0;4 0 0;END;POLYLINE High;0 1 0;4 1 0;END;SELECT Low,High;MENU Create Closed Group";
+    // A polyline of 120 points in x = 1, too long to be told from its first points alone; the other
+    // leaves that plane at its last point only.
+    const auto Long = [&Tick](const char* LastX) {
+        TEdit Edit = Tick + ";POLYLINE Long";
+        for (int I = 0; I < 119; ++I) Edit += ";1 " + std::to_string(I) + " 0";
+        return Edit + ";" + LastX + " 119 0;END";
+    };
     const struct {
         const char* Name;
         fs::path Document;
@@ -1790,6 +1798,18 @@ TEST_F(UndoRoundTrip, ACommandThatChangesNothingLeavesNoStep) {
         {"move a polyline below the written digits", Opening, "SELECT Tick;MOVE X=0.0004", true},
         {"turn a polyline below the written digits", Opening, "SELECT Tick;ROTATE Z=0.0025", true},
         {"mirror two rails of a closed group onto each other", Opening, "SELECT Group1;MIRROR ZX 0.5", true, Rails},
+        // Commands whose result is their input, value for value.
+        {"flip the normal of an opening of two like sections", Shapes, "POPUP Twin:Flip Normal"},
+        {"flip the normal of an opening of two unlike sections", Shapes, "POPUP Hatch:Flip Normal", true},
+        {"reverse a polyline of one point", Shapes, "POPUP Dot:Reverse Points Order"},
+        {"mirror a polyline in the plane it lies in", Shapes, "SELECT NONE;SELECT Tri;MIRROR YZ 1"},
+        {"mirror a polyline in a plane a millionth of a micron off", Shapes, "SELECT NONE;SELECT Tri;MIRROR YZ 1.000000000001",
+         true},
+        {"turn everything by whole turns", Shapes, "SELECT ALL;ROTATE X=720 Z=-360"},
+        {"turn everything by a turn and a bit", Shapes, "SELECT ALL;ROTATE Z=360.0000001", true},
+        {"mirror a long polyline in the plane it lies in", Opening, "SELECT NONE;SELECT Long;MIRROR YZ 1", false, Long("1")},
+        {"mirror a long polyline that leaves the plane at its end", Opening, "SELECT NONE;SELECT Long;MIRROR YZ 1", true,
+         Long("1.5")},
     };
     for (const auto& Case : Cases) {
         SCOPED_TRACE(Case.Name);
@@ -1822,6 +1842,31 @@ TEST_F(UndoRoundTrip, ACommandThatChangesNothingLeavesNoStep) {
         Doc.Redo();
         EXPECT_EQ(Text(Doc), Done);
     }
+}
+
+// A command that changes nothing, run while an undone deletion waits to be redone, leaves the redo
+// able to find the entity the undo brought back.
+TEST_F(UndoRoundTrip, ANoChangeAfterAnUndoneDeletionKeepsTheRedo) {
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "commands-changing-nothing.geo");
+    const std::string Original = Text(Doc);
+    ASSERT_TRUE(Apply(Doc, "DELETE Tri")) << LastError;
+    const std::string Deleted = Text(Doc);
+    Doc.Undo();
+    ASSERT_TRUE(Apply(Doc, "SELECT NONE;SELECT Tri;MIRROR YZ 1")) << LastError;
+    EXPECT_EQ(Text(Doc), Original);
+    ASSERT_TRUE(Doc.CanRedo());
+    Doc.Redo();
+    EXPECT_EQ(Text(Doc), Deleted);
+    Doc.Undo();
+    EXPECT_EQ(Text(Doc), Original);
+    // And a real change made then still undoes to the document the undo brought back.
+    ASSERT_TRUE(Apply(Doc, "SELECT NONE;SELECT Tri;MIRROR YZ 2")) << LastError;
+    Doc.Undo();
+    EXPECT_EQ(Text(Doc), Original);
+    Doc.Redo();
+    ASSERT_TRUE(Apply(Doc, "SELECT NONE;SELECT Tri;MIRROR YZ 2")) << LastError;
+    EXPECT_EQ(Text(Doc), Original);
 }
 
 // The display switches that the file keeps are changes of the document: each marks it modified and is
