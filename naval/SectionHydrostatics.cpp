@@ -3071,6 +3071,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
     }
     SayWhereTheWaterlineLiesOnTheDeck(*this, Plane, R);
     LeaveOutImpossibleMidshipCoefficient(R);
+    NameWettedAreaOfImmersedBody(R);
 }
 
 TVolumeAndCentre TPolylineList::SectionsVolume() {

@@ -2167,6 +2167,21 @@ void NameWettedAreaUnderUnsureWaterline(THydrostaticsData& R) {
         R.Note += "; Wetted area not to 0.1 %: most of it lies under a waterline the sections do not give to 0.1 %";
 }
 
+void NameWettedAreaOfImmersedBody(THydrostaticsData& R) {
+    // Wholly immersed, the wetted area is the whole surface of the body whose volume is not sure: whatever
+    // keeps the volume from 0.1 % keeps the wetted area from it too.
+    if (R.WaterPlanArea > 0 || !(R.Volume > 0) || R.Note.find("Wetted area") != std::string::npos) return;
+    const std::string Volume = std::string(VolumeFigures) + " not to 0.1 %";
+    std::string Wetted;
+    for (std::size_t At = R.Note.find(Volume); At != std::string::npos; At = R.Note.find(Volume, At + 1)) {
+        const std::size_t End = R.Note.find("; ", At);
+        const std::string Why = R.Note.substr(At + Volume.size(), End == std::string::npos ? End : End - At - Volume.size());
+        const std::string Note = "Wetted area not to 0.1 %" + Why;
+        if (Wetted.find(Note) == std::string::npos) Wetted += "; " + Note;
+    }
+    R.Note += Wetted;
+}
+
 namespace {
 
 // How far two results of one body lie apart, per group of figures, each as a fraction: the volume

@@ -312,6 +312,10 @@ void HydrostaticsFromSums(const TMPlane& Plane, const TBodySums& S, THydrostatic
 // wetted area too.
 void NameWettedAreaUnderUnsureWaterline(THydrostaticsData& R);
 
+// Where the hull is wholly immersed and the note says its volume is not to 0.1 %, names its wetted
+// area for the same reasons.
+void NameWettedAreaOfImmersedBody(THydrostaticsData& R);
+
 // The sections of one hull for one waterplane, integrated along x. The sections are taken in order of
 // station whatever order they were added in; sections at the very same station whose outlines do not
 // overlap are parts of one section (the hulls of a catamaran) and add up. The rule is exact for

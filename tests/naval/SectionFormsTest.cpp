@@ -566,6 +566,34 @@ TEST(SectionForms, AWhollyImmersedBodyWhoseVolumeIsUnsureNamesItsWettedArea) {
         << R.Note;
 }
 
+// A box hull narrowing to a stem, with a keel under it drawn at its two ends: the flat bottom of the
+// hull begins between stations where the keel ends, which keeps the volume from 0.1 %. Wholly under
+// water that reason holds for the wetted area too (160.10 for 161.57, -0.9 %); floating, the note
+// says no more than before.
+TEST(SectionForms, AWhollyImmersedBodyNamesItsWettedAreaForTheVolumesReason) {
+    TPolylineList List;
+    auto Box = [&List](double X, double Y, double Bottom, double Top) {
+        auto P = std::make_unique<TPolyline>();
+        for (const auto& [Py, Pz] : std::vector<std::pair<double, double>>{{0, Bottom}, {Y, Bottom}, {Y, Top}, {-Y, Top}, {-Y, Bottom}})
+            P->AddPoint(X, Py, Pz);
+        P->SetClosed(true);
+        List.Add(std::move(P));
+    };
+    for (const auto& [X, Y] : std::vector<std::pair<double, double>>{
+             {0, 2}, {1.5, 2}, {1.8, 2}, {3.6, 2}, {4.85, 2}, {7.35, 2}, {8.05, 2}, {10.5, 2}, {10.55, 1.933333}, {11.25, 1}, {12, 0}})
+        Box(X, Y, 0.6, 2.5);
+    Box(0, 0.15, 0, 0.6);
+    Box(11.844402, 0.15, 0, 0.6);
+    const std::string Flat = "not to 0.1 %: a flat bottom begins between stations";
+    THydrostaticsData R;
+    List.HydrostaticSummary({{0, 0, 1}, 3}, R);
+    EXPECT_NE(R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP " + Flat), std::string::npos) << R.Note;
+    EXPECT_NE(R.Note.find("Wetted area " + Flat), std::string::npos) << R.Note;
+    List.HydrostaticSummary({{0, 0, 1}, 0.9}, R);
+    EXPECT_NE(R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP " + Flat), std::string::npos) << R.Note;
+    EXPECT_EQ(R.Note.find("Wetted area"), std::string::npos) << R.Note;
+}
+
 // Ends that taper to a point in breadth and depth at once, every face plane: the area goes with the
 // square of the distance to the point, and the corners where the ends meet the parallel middle lie on
 // stations with one or two more between. The volume, as the volumes report and the table wholly under
