@@ -1,7 +1,6 @@
 #include "exchange/IGESEntities.h"
 
 #include <algorithm>
-#include <deque>
 #include <cmath>
 #include <numbers>
 
@@ -157,12 +156,13 @@ namespace {
 
 // A composite's points as its members join, each at the nearest pair of ends: a list open at both
 // ends and read either way round, so that a join costs the member's points only, however many came
-// before it.
+// before it. Each point is made once, where the composite's polyline keeps it: the list holds the
+// points themselves, those put before the first in a list of their own, last first.
 class TJoinedPoints {
 public:
-    bool Empty() const { return FPoints.empty(); }
-    const TRPoint& Last() const { return FReversed ? FPoints.front() : FPoints.back(); }
-    void Append(const TRPoint& P) { FReversed ? FPoints.push_front(P) : FPoints.push_back(P); }
+    bool Empty() const { return FFront.empty() && FBack.empty(); }
+    const TRPoint& Last() const { return FReversed ? Start() : End(); }
+    void Append(const TRPoint& P) { FReversed ? PushStart(P) : PushEnd(P); }
 
     // Piece joined at the pair of ends nearest to each other (the first pair of the nearest, in the
     // order first-first, last-first, first-last, last-last), the two turned as needed, a shared end
@@ -174,29 +174,51 @@ public:
         Join(static_cast<int>(Piece.size()), [&Piece](int I) -> const TRPoint& { return Piece[static_cast<std::size_t>(I)]; });
     }
 
-    std::unique_ptr<TPolyline> Polyline() const {
+    // The points in order, handed over: the list is left empty.
+    std::unique_ptr<TPolyline> Polyline() {
         auto P = std::make_unique<TPolyline>();
-        P->Reserve(static_cast<int>(FPoints.size()));
-        const auto Add = [&P](const TRPoint& Q) { P->Add(std::make_unique<TRPoint>(Q)); };
-        if (FReversed) std::for_each(FPoints.rbegin(), FPoints.rend(), Add);
-        else std::for_each(FPoints.begin(), FPoints.end(), Add);
+        P->Reserve(static_cast<int>(FFront.size() + FBack.size()));
+        const auto Add = [&P](std::unique_ptr<TRPoint>& Q) { P->Add(std::move(Q)); };
+        if (FReversed) {
+            std::for_each(FBack.rbegin(), FBack.rend(), Add);
+            std::for_each(FFront.begin(), FFront.end(), Add);
+        } else {
+            std::for_each(FFront.rbegin(), FFront.rend(), Add);
+            std::for_each(FBack.begin(), FBack.end(), Add);
+        }
+        FFront.clear();
+        FBack.clear();
         return P;
     }
 
 private:
-    void Prepend(const TRPoint& P) { FReversed ? FPoints.push_back(P) : FPoints.push_front(P); }
+    // The first and last point as the two lists hold them, whichever way they are read.
+    const TRPoint& Start() const { return FFront.empty() ? *FBack.front() : *FFront.back(); }
+    const TRPoint& End() const { return FBack.empty() ? *FFront.front() : *FBack.back(); }
+    void PushStart(const TRPoint& P) { FFront.push_back(std::make_unique<TRPoint>(P)); }
+    void PushEnd(const TRPoint& P) { FBack.push_back(std::make_unique<TRPoint>(P)); }
+    void PopStart() {
+        if (!FFront.empty()) FFront.pop_back();
+        else FBack.erase(FBack.begin());
+    }
+    void PopEnd() {
+        if (!FBack.empty()) FBack.pop_back();
+        else FFront.erase(FFront.begin());
+    }
+    void Prepend(const TRPoint& P) { FReversed ? PushEnd(P) : PushStart(P); }
 
     // The N points Point(0) .. Point(N - 1) joined as above.
     template <class PointOf>
     void Join(int N, const PointOf& Point) {
         if (N == 0) return;
         if (Empty()) {
+            FBack.reserve(FBack.size() + static_cast<std::size_t>(N));
             for (int I = 0; I < N; ++I) Append(Point(I));
             return;
         }
         const TRPoint& PieceFirst = Point(0);
         const TRPoint& PieceLast = Point(N - 1);
-        const TRPoint& First = FReversed ? FPoints.back() : FPoints.front();
+        const TRPoint& First = FReversed ? End() : Start();
         const double D[4] = {First.Distance(PieceFirst), Last().Distance(PieceFirst), First.Distance(PieceLast),
                              Last().Distance(PieceLast)};
         int Case = 1;
@@ -215,7 +237,7 @@ private:
                 for (int I = Skip; I < N; ++I) Append(Point(I));
                 break;
             case 2:  // the piece before the points so far
-                if (Skip) FReversed ? FPoints.pop_back() : FPoints.pop_front();
+                if (Skip) FReversed ? PopEnd() : PopStart();
                 for (int I = N - 1; I >= 0; --I) Prepend(Point(I));
                 break;
             default:  // the piece, then the points so far turned
@@ -233,7 +255,8 @@ private:
         return Gap <= 1e-12 * Size;
     }
 
-    std::deque<TRPoint> FPoints;
+    // Read in order (FReversed false): FFront from its last to its first, then FBack.
+    std::vector<std::unique_ptr<TRPoint>> FFront, FBack;
     bool FReversed = false;
 };
 
