@@ -90,7 +90,7 @@ void TGeoMesh::AddSnapPoints(TGeometrySnapInfo& Request) {
 
 void TGeoMesh::Transform(const TMMatrix& M) {
     BeginChange();
-    Mesh->Assign(*Mesh->CreateTransformed(M));
+    Mesh->TransformPoints(M);
     EndChange();
 }
 

@@ -299,6 +299,20 @@ std::unique_ptr<TMesh> TMesh::CreateTransformed(const TMMatrix& M) const {
     return Result;
 }
 
+void TMesh::TransformPoints(const TMMatrix& M) {
+    const long long Size = static_cast<long long>(FNumU) * FNumV;
+    // A list that is not the grid exactly (short of it, or longer) is made again as the grid.
+    if (Size <= 0 || Size != PointCount()) {
+        Assign(*CreateTransformed(M));
+        return;
+    }
+    for (const std::unique_ptr<TRPoint>& P : FPoints) {
+        P->SetVector(MatrixTransformPoint(M, P->Vector()));
+        P->T = 0;
+        P->Marked = false;
+    }
+}
+
 void TMesh::FillGrid() {
     const long long Size = static_cast<long long>(FNumU) * FNumV;
     if (Size <= 0) return;

@@ -172,6 +172,9 @@ public:
     std::unique_ptr<TMesh> Clone() const;
     // A new plain TMesh of the same size with every point carried through M.
     std::unique_ptr<TMesh> CreateTransformed(const TMMatrix& M) const;
+    // The points carried through M where they stand, as Assign(*CreateTransformed(M)) leaves them:
+    // weight and tag kept, parameter 0, the marks cleared, the list cut to the grid.
+    void TransformPoints(const TMMatrix& M);
 
     // AppendU adds a default point at the end of every row (a new line i = NumU); AppendV a new row
     // j = NumV of default points.

@@ -305,6 +305,34 @@ TEST(MeshTest, CopiesAndTransformedCopies) {
     EXPECT_EQ(Zs(*Mesh->Clone()), Zs(*Mesh));
 }
 
+// Transformed where they stand, the points end as a transformed copy assigned back leaves them, for a
+// list that is the grid, one short of it (the rest made as default points) and one longer than it.
+TEST(MeshTest, TransformPointsInPlaceAsACopyAssignedBack) {
+    const TMMatrix M = MatrixMultiply(MatrixTranslation(1, -2, 0.5), MatrixScaling(0.001, 0.001, 0.001));
+    for (const int Extra : {0, -2, 3}) {
+        auto Mesh = NumberedMesh(3, 2);
+        if (Extra < 0) Mesh->SetSize(3, 3);
+        for (int K = 0; K < Extra; ++K) Mesh->PointByIndex(6 + K).SetXYZ(7, 7, 7);
+        TRPoint& P = Mesh->Point(1, 1);
+        P.W = 3;
+        P.T = 0.25;
+        P.Tag = 5;
+        P.Marked = true;
+        TMesh Copy(0, 0);
+        Copy.Assign(*Mesh->CreateTransformed(M));
+        Mesh->TransformPoints(M);
+        ASSERT_EQ(Mesh->PointCount(), Copy.PointCount()) << Extra;
+        for (int K = 0; K < Copy.PointCount(); ++K) {
+            const TRPoint &A = Mesh->PointByIndex(K), &B = Copy.PointByIndex(K);
+            EXPECT_TRUE(A.X == B.X && A.Y == B.Y && A.Z == B.Z && A.W == B.W && A.T == B.T && A.Tag == B.Tag &&
+                        A.Marked == B.Marked)
+                << Extra << " " << K;
+        }
+        EXPECT_EQ(Mesh->Point(1, 1).W, 3);
+        EXPECT_FALSE(Mesh->Point(1, 1).Marked);
+    }
+}
+
 TEST(MeshTest, RoundToThousandth) {
     const std::pair<double, double> Cases[] = {{1.2347, 1.235}, {-1.2347, -1.235}, {1.2343, 1.234},
                                                {0.0004, 0},     {2, 2},            {-0.0006, -0.001}};
