@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/GBSpline.h"
 #include "foundation/Console.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -290,7 +291,8 @@ void TIGESEntity102::DecodeParameters() {
             // A rational member (an arc of a circle) joins as points on it; one of no range adds nothing.
             TIGESParameters MP(*Curve);
             if (Curve->IsSupported(MP)) {
-                TBSpline S(4);
+                auto G = std::make_unique<TGeoBSpline>();
+                TBSpline& S = G->Spline();
                 Curve->DecodeInto(S, MP);
                 if (!TIGESEntity126::HasRange(S)) continue;
                 if (const std::vector<double> W = TIGESEntity126::RationalWeights(MP); !W.empty()) {
@@ -299,8 +301,9 @@ void TIGESEntity102::DecodeParameters() {
                     S.DigitiseInto(Samples);
                     Join(Samples);
                 }
-                // A member that comes in on its own later is not read a second time then.
-                if (File) File->KeepValues(*Curve, std::move(MP.Values));
+                // A member that comes in on its own later is neither read nor decoded a second time
+                // then: it takes the curve with the values.
+                if (File && File->KeepValues(*Curve, std::move(MP.Values))) Curve->Decoded = std::move(G);
             } else {
                 Curve->GetSpline().DigitiseInto(Samples);
                 Join(Samples);
@@ -429,6 +432,8 @@ void TIGESEntity124::SetMatrix(const TMMatrix& M) {
 // ---- 126: B-spline curve ----
 
 TIGESEntity126::TIGESEntity126() : TIGESEntity(126) {}
+
+TIGESEntity126::~TIGESEntity126() = default;
 
 bool TIGESEntity126::IsSupported() const { return IsSupported(TIGESParameters(*this, 3)); }
 

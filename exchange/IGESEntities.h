@@ -17,6 +17,8 @@
 
 namespace sarnova {
 
+class TGeoBSpline;
+
 // Parameter values with 0 for indices past the end, and the checks of the counts they hold.
 class TIGESParameters {
 public:
@@ -118,8 +120,12 @@ public:
 class TIGESEntity126 : public TIGESEntity {
 public:
     TIGESEntity126();
+    ~TIGESEntity126() override;
     // The curve as last decoded; none before (an entity written keeps only its parameters).
     std::unique_ptr<TBSpline> Spline;
+    // The document's curve a composite that reads the entity before its own turn decodes, with the
+    // values the file keeps for that turn: the curve is not decoded a second time then.
+    std::unique_ptr<TGeoBSpline> Decoded;
     // Throws EError "TIGESEntity126.UpdateCurve - Unable to support a BSpline with <K> points" for
     // K + M >= 498.
     void DecodeParameters();

@@ -1059,13 +1059,14 @@ void TIGESFile::ReleaseParameterRecordsBefore(std::size_t K) {
 
 void TIGESFile::KeepValuesFor(int DirectorySequence) { FKept.try_emplace(DirectorySequence); }
 
-void TIGESFile::KeepValues(const TIGESEntity& E, std::vector<double>&& Values) {
+bool TIGESFile::KeepValues(const TIGESEntity& E, std::vector<double>&& Values) {
     const auto Found = FKept.find(E.DirectorySequence);
-    if (Found == FKept.end()) return;
+    if (Found == FKept.end()) return false;
     std::vector<double>& Kept = Found->second;
-    if (FKeptCount - Kept.size() + Values.size() > KeptValuesLimit) return;
+    if (FKeptCount - Kept.size() + Values.size() > KeptValuesLimit) return false;
     FKeptCount = FKeptCount - Kept.size() + Values.size();
     Kept = std::move(Values);
+    return true;
 }
 
 std::vector<double> TIGESFile::TakeKeptValues(const TIGESEntity& E) {

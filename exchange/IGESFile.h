@@ -245,8 +245,8 @@ public:
     // that turn, which takes them with TakeKeptValues.
     void KeepValuesFor(int DirectorySequence);
     // Keeps the values read from all of E's parameters when they are to be kept for E, while the
-    // values kept come to no more than KeptValuesLimit.
-    void KeepValues(const TIGESEntity& E, std::vector<double>&& Values);
+    // values kept come to no more than KeptValuesLimit; true when they are kept.
+    bool KeepValues(const TIGESEntity& E, std::vector<double>&& Values);
     // The values kept for E, which are then no longer kept nor to be kept; empty when there are
     // none.
     std::vector<double> TakeKeptValues(const TIGESEntity& E);

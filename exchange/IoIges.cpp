@@ -751,13 +751,20 @@ private:
             }
             case 126: {
                 auto& C = Of<TIGESEntity126>(E);
-                // A composite before this curve may have read its values already.
-                const TIGESParameters P(C, F.TakeKeptValues(C));
+                // A composite before this curve may have read its values already, and decoded the
+                // curve from them.
+                std::vector<double> Kept = F.TakeKeptValues(C);
+                std::unique_ptr<TGeoBSpline> Decoded = Kept.empty() ? nullptr : std::move(C.Decoded);
+                C.Decoded.reset();
+                const TIGESParameters P(C, std::move(Kept));
                 if (TIGESEntity126::KnotsDecrease(P)) {
                     Skipped.Add("B-spline curve (type 126) whose knots decrease");
                 } else if (C.IsSupported(P)) {
-                    auto G = std::make_unique<TGeoBSpline>();
-                    C.DecodeInto(G->Spline(), P);
+                    std::unique_ptr<TGeoBSpline> G = std::move(Decoded);
+                    if (!G) {
+                        G = std::make_unique<TGeoBSpline>();
+                        C.DecodeInto(G->Spline(), P);
+                    }
                     const bool Drawn = TIGESEntity126::HasRange(G->Spline());
                     // A periodic curve whose range goes on past the end of its knots (round its
                     // seam) is drawn on its knots: it is said, not cut silently.

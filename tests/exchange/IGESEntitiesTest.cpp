@@ -178,7 +178,8 @@ TEST(IGESEntities, CompositeJoinsEachPieceAtTheNearestEnds) {
 }
 
 // A composite that reads a B-spline member whose values are to be kept for its own turn keeps the
-// values it read for that turn, once; another member's are not kept, nor values past the limit.
+// values it read for that turn, and the curve it decoded from them, once; another member's are not
+// kept, nor values past the limit.
 TEST(IGESEntities, CompositeKeepsTheValuesOfAMemberReadAgainLater) {
     TIGESFile F;
     auto& Composite = AddEntity<TIGESEntity102>(F, 102, {2, 3, 5});
@@ -187,6 +188,9 @@ TEST(IGESEntities, CompositeKeepsTheValuesOfAMemberReadAgainLater) {
     F.KeepValuesFor(Marked.DirectorySequence);
     const std::vector<double> Read = Marked.ReadParameters();
     EXPECT_GT(Composite.GetPolyline().Count(), 8);
+    // The curve it decoded is kept with the values, and only with them.
+    EXPECT_TRUE(Marked.Decoded);
+    EXPECT_FALSE(Plain.Decoded);
     // The member's records changed since: its turn takes what the composite kept, a later reading
     // the records.
     Marked.Parameters = {"126,0;"};
