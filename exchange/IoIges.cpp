@@ -6,6 +6,7 @@
 #include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
 #include "document/GBSpline.h"
 #include "document/GPline.h"
@@ -538,9 +539,18 @@ private:
     bool Add(std::unique_ptr<TGeometry> E) {
         if (Placement) E->Transform(*Placement);
         if (Scaled) E->Transform(Scale);
-        if (Reading && LeftOutEmpty(*E, Reading, Skipped)) return false;
+        if (Reading && !FirstPointsApart(*E) && LeftOutEmpty(*E, Reading, Skipped)) return false;
         Entities.push_back(std::move(E));
         return true;
+    }
+
+    // A polyline whose first two points stand apart has something to show: its box, which the
+    // document makes when the import ends, is not made a first time for that.
+    static bool FirstPointsApart(const TGeometry& E) {
+        const auto* Pline = dynamic_cast<const TGeoPline*>(&E);
+        if (!Pline || Pline->Polyline().Count() < 2) return false;
+        const TRPoint &A = *Pline->Polyline().First(), &B = *std::as_const(Pline->Polyline()).Point(1);
+        return A.X < B.X || A.X > B.X || A.Y < B.Y || A.Y > B.Y || A.Z < B.Z || A.Z > B.Z;
     }
 
     void AddPolyline(const TPolyline& P) {
