@@ -94,6 +94,21 @@ std::uint64_t OrderedBits(double C) {
     return Bits >> 63 ? ~Bits : Bits | std::uint64_t{1} << 63;
 }
 
+// A quadrilateral is taken as its triangles (0, 1, 2) and (0, 2, 3). Where its corner 1 or 3 is reflex
+// (a dart), that diagonal runs outside it and the two triangles overlap there with opposite turns:
+// the volume is right but the wetted area counts the overlap twice. Such a quadrilateral is cut
+// along its other diagonal instead, into (1, 2, 3) and (1, 3, 0). Whether the quadrilateral of
+// corners P is such a dart.
+bool IsDart(const TMVector (&P)[4]) {
+    auto Turn = [](const TMVector& A, const TMVector& B, const TMVector& C) {
+        return VectorCross(VectorFromTo(A, B), VectorFromTo(A, C));
+    };
+    auto Dot = [](const TMVector& A, const TMVector& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; };
+    const bool Overlap = Dot(Turn(P[0], P[1], P[2]), Turn(P[0], P[2], P[3])) < 0;
+    const bool OtherWay = Dot(Turn(P[1], P[2], P[3]), Turn(P[1], P[3], P[0])) > 0;
+    return Overlap && OtherWay;
+}
+
 // The hull's facets as triangles in an order of their own, whatever order they come in. The
 // positions the triangles use are ranked first, by the cell they lie in along a curve through the box
 // that keeps neighbours near (1024 cells to a side, the cells' three numbers' bits interleaved), then
@@ -117,23 +132,32 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     std::vector<std::uint32_t> Sources;
     Sources.reserve(Positions);
     std::vector<std::uint32_t> WeldOf(Positions);
-    // Each triangle's three position numbers.
-    std::vector<std::array<std::uint32_t, 3>> Corners;
-    Corners.reserve(static_cast<std::size_t>(Mesh.Count()) + static_cast<std::size_t>(Mesh.Count()) / 8);
-    for (int I = 0; I < Mesh.Count(); ++I) {
-        const TFacetRef F(Mesh, I);
-        // Each number in a register of its own: read back from an array as one word, numbers just
-        // written one by one would wait for the writes at every facet.
-        const int V0 = F.VertexNumber(0), V1 = F.VertexNumber(1), V2 = F.VertexNumber(2);
-        if ((V0 | V1 | V2) < 0) return false;
-        Corners.push_back({static_cast<std::uint32_t>(V0), static_cast<std::uint32_t>(V1), static_cast<std::uint32_t>(V2)});
-        if (F.CornerCount() == 4) {
+    // The triangles' position numbers are read from the facets where they are used, once the
+    // positions are ranked, rather than gathered into a table of their own first. Take(V0, V1, V2)
+    // for each triangle, a quadrilateral as its triangles (0, 1, 2) and (0, 2, 3), a dart as (1, 2, 3)
+    // and (1, 3, 0) (IsDart); false where a facet lacks a corner.
+    auto ForEachTriangle = [&Mesh](auto&& Take) {
+        for (int I = 0; I < Mesh.Count(); ++I) {
+            const TFacetRef F(Mesh, I);
+            const int V0 = F.VertexNumber(0), V1 = F.VertexNumber(1), V2 = F.VertexNumber(2);
+            if ((V0 | V1 | V2) < 0) return false;
+            if (F.CornerCount() != 4) [[likely]] {
+                Take(static_cast<std::uint32_t>(V0), static_cast<std::uint32_t>(V1), static_cast<std::uint32_t>(V2));
+                continue;
+            }
             const int V3 = F.VertexNumber(3);
             if (V3 < 0) return false;
-            Corners.push_back({static_cast<std::uint32_t>(V0), static_cast<std::uint32_t>(V2), static_cast<std::uint32_t>(V3)});
+            const std::uint32_t V[4] = {static_cast<std::uint32_t>(V0), static_cast<std::uint32_t>(V1),
+                                        static_cast<std::uint32_t>(V2), static_cast<std::uint32_t>(V3)};
+            const TMVector P[4] = {Mesh.Vertex(V0).Vector(), Mesh.Vertex(V1).Vector(), Mesh.Vertex(V2).Vector(),
+                                   Mesh.Vertex(V3).Vector()};
+            // A dart is cut along its other diagonal.
+            const int D = IsDart(P) ? 1 : 0;
+            Take(V[D], V[D + 1], V[D + 2]);
+            Take(V[D], V[D + 2], V[(D + 3) % 4]);
         }
-    }
-    const std::size_t Count = Corners.size();
+        return true;
+    };
     // Each position's cell, its number beside it.
     const double Mins[3] = {Box.Min.X, Box.Min.Y, Box.Min.Z};
     double Scales[3] = {Box.Max.X - Box.Min.X, Box.Max.Y - Box.Min.Y, Box.Max.Z - Box.Min.Z};
@@ -233,12 +257,13 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     // Each triangle turned to begin at its corner of least rank, its first rank and the ranks of
     // the other two so turned kept (the two as one word, which orders them as the pair); the
     // triangles counted into the places of their first corner's rank.
-    auto FirstRanks = std::make_unique_for_overwrite<std::uint32_t[]>(Count);
-    auto OtherRanks = std::make_unique_for_overwrite<std::uint64_t[]>(Count);
+    const std::size_t Most = 2 * static_cast<std::size_t>(Mesh.Count());
+    auto FirstRanks = std::make_unique_for_overwrite<std::uint32_t[]>(Most);
+    auto OtherRanks = std::make_unique_for_overwrite<std::uint64_t[]>(Most);
     std::vector<std::uint32_t> Start(Ranked + 1, 0);
-    for (std::size_t T = 0; T < Count; ++T) {
-        const std::array<std::uint32_t, 3>& C = Corners[T];
-        const std::array<std::uint32_t, 3> R{Rank[C[0]], Rank[C[1]], Rank[C[2]]};
+    std::size_t Count = 0;
+    const bool Whole = ForEachTriangle([&](std::uint32_t V0, std::uint32_t V1, std::uint32_t V2) {
+        const std::array<std::uint32_t, 3> R{Rank[V0], Rank[V1], Rank[V2]};
         // The least of three ranks without a jump: which corner it is is as good as random.
         int First = 0;
         First = R[1] < R[0] ? 1 : First;
@@ -252,11 +277,12 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
         }
         static constexpr std::uint8_t Next1[3] = {1, 2, 0}, Next2[3] = {2, 0, 1};
         const auto F = static_cast<std::size_t>(First);
-        FirstRanks[T] = R[F];
-        OtherRanks[T] = static_cast<std::uint64_t>(R[Next1[F]]) << 32 | R[Next2[F]];
+        FirstRanks[Count] = R[F];
+        OtherRanks[Count] = static_cast<std::uint64_t>(R[Next1[F]]) << 32 | R[Next2[F]];
         ++Start[R[F] + 1];
-    }
-    std::vector<std::array<std::uint32_t, 3>>().swap(Corners);
+        ++Count;
+    });
+    if (!Whole) return false;
     for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
     // Each triangle in its place by the ranks of its other two corners, so that they are sorted
     // where they lie rather than looked up.
@@ -309,18 +335,11 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     return true;
 }
 
-// A quadrilateral is taken as its triangles (0, 1, 2) and (0, 2, 3). Where its corner 1 or 3 is reflex
-// (a dart), that diagonal runs outside it and the two triangles overlap there with opposite turns:
-// the volume is right but the wetted area counts the overlap twice. Such a quadrilateral is cut
-// along its other diagonal instead, into (1, 2, 3) and (1, 3, 0).
-// The quadrilaterals of Facets so cut, by their flags in Darts; false where there are none.
+// The quadrilaterals of Facets cut along their other diagonal (IsDart), by their flags in Darts;
+// false where there are none.
 bool DartQuadrilaterals(const TPolygonList& Facets, std::vector<bool>& Darts) {
     Darts.assign(static_cast<std::size_t>(Facets.Count()), false);
     bool Any = false;
-    auto Turn = [](const TMVector& A, const TMVector& B, const TMVector& C) {
-        return VectorCross(VectorFromTo(A, B), VectorFromTo(A, C));
-    };
-    auto Dot = [](const TMVector& A, const TMVector& B) { return A.X * B.X + A.Y * B.Y + A.Z * B.Z; };
     for (int I = 0; I < Facets.Count(); ++I) {
         const TFacetRef F(Facets, I);
         if (F.CornerCount() != 4) continue;
@@ -331,10 +350,7 @@ bool DartQuadrilaterals(const TPolygonList& Facets, std::vector<bool>& Darts) {
                 P[K] = C->Vector();
             else
                 All = false;
-        if (!All) continue;
-        const bool Overlap = Dot(Turn(P[0], P[1], P[2]), Turn(P[0], P[2], P[3])) < 0;
-        const bool OtherWay = Dot(Turn(P[1], P[2], P[3]), Turn(P[1], P[3], P[0])) > 0;
-        if (Overlap && OtherWay) Darts[static_cast<std::size_t>(I)] = Any = true;
+        if (All && IsDart(P)) Darts[static_cast<std::size_t>(I)] = Any = true;
     }
     return Any;
 }
@@ -410,10 +426,6 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         Facets->Assign(*Read);
         Read = Facets.get();
     };
-    if (std::vector<bool> Darts; DartQuadrilaterals(*Read, Darts)) {
-        Copied();
-        SplitDartQuadrilaterals(*Facets, Darts);
-    }
     bool Numbers = true, FromPositions = false;
     TMBox Box = FacetBox(*Read, Numbers, &FromPositions);
     // Figures from such a corner would be no numbers either.
@@ -427,10 +439,16 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     const double Tolerance = 1e-6 * Size;
     const double WeldStep = 1e-7 * Size;
     TPositionWelds Welds;
-    if (!MakeCanonical(*Read, Facets, Box, WeldStep, Welds))
+    // The list made anew cuts the darts as it goes; a list taken as it comes has them cut here.
+    if (!MakeCanonical(*Read, Facets, Box, WeldStep, Welds)) {
         Copied();
-    else if (!FromPositions)
+        if (std::vector<bool> Darts; DartQuadrilaterals(*Facets, Darts)) {
+            SplitDartQuadrilaterals(*Facets, Darts);
+            if (!FromPositions) Box = FacetBox(*Facets, Numbers);
+        }
+    } else if (!FromPositions) {
         Box = FacetBox(*Facets, Numbers);
+    }
     // Facets that face into the body, all of them or some, are turned once here rather than at
     // every draught. The joins read every facet's corners: they take the facets' reaches for the
     // draught tables on the way, which serve while no facet is split or moved (a facet turned keeps
