@@ -55,6 +55,7 @@ void TGeometryReference::SetName(const std::string& Given) {
     const std::string Name = NameWithoutControls(Given);
     if (Name == TargetName) return;
     TargetName = Name;
+    if (Owner != nullptr) NameHeardAroundGroup(*Owner, TargetName);
     if (Name.empty()) {
         SetGeometry(nullptr);
     } else if (TGeometry* Found = FindGeometry(Name)) {
@@ -92,7 +93,10 @@ bool TGeometryReference::UnlinkedNaming(std::string_view Key) const {
            });
 }
 
-void TGeometryReference::Assign(const TGeometryReference& Other) { TargetName = Other.GetName(); }
+void TGeometryReference::Assign(const TGeometryReference& Other) {
+    TargetName = Other.GetName();
+    if (Owner != nullptr) NameHeardAroundGroup(*Owner, TargetName);
+}
 
 void TGeometryReference::Bind() {
     if (Target != nullptr || TargetName.empty()) return;
@@ -165,6 +169,7 @@ void TGeometryReference::Release() {
     const std::string Name = Target->GetName();
     Detach();
     TargetName = Name;
+    if (Owner != nullptr) NameHeardAroundGroup(*Owner, TargetName);
 }
 
 // ---- TGeometryReferences ----

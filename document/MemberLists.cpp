@@ -19,15 +19,37 @@ std::unordered_map<const TGeometryList*, TGeometry*>& Groups() {
     return Map;
 }
 
+// The groups of Groups(), to tell a group among a list's entities.
+std::unordered_set<const TGeometry*>& GroupEntities() {
+    static std::unordered_set<const TGeometry*> Set;
+    return Set;
+}
+
 std::unordered_set<const TGeometryList*>& Held() {
     static std::unordered_set<const TGeometryList*> Set;
     return Set;
 }
 
-// Few: only the entities standing in closed groups that name entities around them.
-std::vector<TGeometry*>& Hearers() {
-    static std::vector<TGeometry*> List;
-    return List;
+// The entities standing in closed groups that name entities around them, in the order they came, and
+// for each name they hold (trimmed, upper-cased) the ones that hold it: a named entity marked changed
+// finds the few that may name it without asking the others. A key left after the holder's reference lost
+// or changed the name costs a look, never a wrong match: the holder checks the name it holds.
+struct THearers {
+    std::vector<TGeometry*> InOrder;
+    std::unordered_map<const TGeometry*, std::vector<std::string>> KeysOf;
+    std::unordered_map<std::string, std::vector<TGeometry*>> ByKey;
+};
+
+THearers& Hearers() {
+    static THearers Index;
+    return Index;
+}
+
+void AddKey(THearers& Index, TGeometry& Holder, std::vector<std::string>& Keys, std::string_view Name) {
+    std::string Key = UpperCase(TrimmedView(Name));
+    if (Key.empty() || std::find(Keys.begin(), Keys.end(), Key) != Keys.end()) return;
+    Index.ByKey[Key].push_back(&Holder);
+    Keys.push_back(std::move(Key));
 }
 
 }  // namespace
@@ -41,9 +63,17 @@ void HoldGroupRecords(const TGeometryList& Members, bool Holding) {
 
 bool GroupRecordsHeld(const TGeometryList& Members) { return !Held().empty() && Held().contains(&Members); }
 
-void RegisterMemberList(const TGeometryList& Members, TGeometry& Group) { Groups()[&Members] = &Group; }
+void RegisterMemberList(const TGeometryList& Members, TGeometry& Group) {
+    Groups()[&Members] = &Group;
+    GroupEntities().insert(&Group);
+}
 
-void UnregisterMemberList(const TGeometryList& Members) { Groups().erase(&Members); }
+void UnregisterMemberList(const TGeometryList& Members) {
+    const auto Found = Groups().find(&Members);
+    if (Found == Groups().end()) return;
+    GroupEntities().erase(Found->second);
+    Groups().erase(Found);
+}
 
 TGeometry* GroupOfMemberList(const TGeometryList& List) {
     const auto Found = Groups().find(&List);
@@ -64,27 +94,46 @@ const TGeometryList* OutermostList(const TGeometryList* List) {
     return OutermostList(const_cast<TGeometryList*>(List));
 }
 
-void HearNamesAroundGroup(TGeometry& Holder, bool Hears) {
-    std::vector<TGeometry*>& List = Hearers();
-    const auto Found = std::find(List.begin(), List.end(), &Holder);
-    if (Hears && Found == List.end())
-        List.push_back(&Holder);
-    else if (!Hears && Found != List.end())
-        List.erase(Found);
+void HearNamesAroundGroup(TGeometry& Holder, bool Hears, const std::vector<std::string>& Names) {
+    THearers& Index = Hearers();
+    const auto Found = Index.KeysOf.find(&Holder);
+    if (Hears && Found == Index.KeysOf.end()) {
+        std::vector<std::string>& Keys = Index.KeysOf[&Holder];
+        for (const std::string& Name : Names) AddKey(Index, Holder, Keys, Name);
+        Index.InOrder.push_back(&Holder);
+    } else if (!Hears && Found != Index.KeysOf.end()) {
+        for (const std::string& Key : Found->second) {
+            const auto Bucket = Index.ByKey.find(Key);
+            if (Bucket == Index.ByKey.end()) continue;
+            std::erase(Bucket->second, &Holder);
+            if (Bucket->second.empty()) Index.ByKey.erase(Bucket);
+        }
+        Index.KeysOf.erase(Found);
+        std::erase(Index.InOrder, &Holder);
+    }
+}
+
+void NameHeardAroundGroup(TGeometry& Holder, std::string_view Name) {
+    THearers& Index = Hearers();
+    if (Index.KeysOf.empty()) return;
+    if (const auto Found = Index.KeysOf.find(&Holder); Found != Index.KeysOf.end()) AddKey(Index, Holder, Found->second, Name);
 }
 
 void TellNamedTargetModified(TGeometry& Target) {
-    std::vector<TGeometry*>& List = Hearers();
-    if (List.empty()) return;
+    THearers& Index = Hearers();
+    if (Index.KeysOf.empty()) return;
     const std::string Key = UpperCase(TrimmedView(Target.GetName()));
-    // By index: a holder told may stop hearing (it leaves its group) while the others are told.
-    for (std::size_t I = 0; I < List.size(); ++I)
-        if (List[I] != &Target) List[I]->NamedTargetModified(Target, Key);
+    const auto Bucket = Index.ByKey.find(Key);
+    if (Bucket == Index.ByKey.end()) return;
+    // A copy: a holder told may stop hearing (it leaves its group, or goes) while the others are told.
+    const std::vector<TGeometry*> Told = Bucket->second;
+    for (TGeometry* Holder : Told)
+        if (Holder != &Target && Index.KeysOf.contains(Holder)) Holder->NamedTargetModified(Target, Key);
 }
 
 std::vector<TGeometry*> NameHearersWithin(const TGeometryList& Root) {
     std::vector<TGeometry*> Within;
-    for (TGeometry* Holder : Hearers())
+    for (TGeometry* Holder : Hearers().InOrder)
         if (Holder->GetOwnerList() != nullptr && OutermostList(Holder->GetOwnerList()) == &Root) Within.push_back(Holder);
     return Within;
 }
@@ -169,6 +218,13 @@ TGeometry* FindByNameOfKind(const TGeometryList& List, const std::string& Name, 
 std::vector<const TGeometryList*> MemberListsWithin(const TGeometryList& List) {
     std::vector<const TGeometryList*> Found;
     if (Groups().empty()) return Found;
+    // A list shorter than the document's count of groups that holds none (a group's members, say) is
+    // told at once, without a walk through every group.
+    if (static_cast<std::size_t>(List.Count()) < Groups().size()) {
+        bool HoldsGroup = false;
+        for (int I = 0; I < List.Count() && !HoldsGroup; ++I) HoldsGroup = GroupEntities().contains(&List.Items(I));
+        if (!HoldsGroup) return Found;
+    }
     // Breadth first from List; bounded as above.
     std::vector<const TGeometryList*> Around{&List};
     for (int Depth = 0; !Around.empty() && Depth < 64; ++Depth) {

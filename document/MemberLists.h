@@ -3,6 +3,7 @@
 // was taken into the group.
 #pragma once
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sarnova {
@@ -21,8 +22,11 @@ TGeometryList* OutermostList(TGeometryList* List);
 const TGeometryList* OutermostList(const TGeometryList* List);
 // The entities that stand in a closed group and name entities around it without a link (a patch on the
 // boundary curves around its group): a change of a named entity reaches them by NamedTargetModified. Kept
-// while one stands in a group's member list, so that a document without any asks nothing.
-void HearNamesAroundGroup(TGeometry& Holder, bool Hears);
+// while one stands in a group's member list, so that a document without any asks nothing. Names are the
+// names Holder's references hold as it starts to hear.
+void HearNamesAroundGroup(TGeometry& Holder, bool Hears, const std::vector<std::string>& Names = {});
+// A reference of Holder was given Name: Holder, when it hears names around its group, hears that one too.
+void NameHeardAroundGroup(TGeometry& Holder, std::string_view Name);
 // Each entity that hears names around its group is told that Target, which bears a name, was marked changed.
 void TellNamedTargetModified(TGeometry& Target);
 // The entities that hear names around their groups, at any depth, whose outermost list is Root.

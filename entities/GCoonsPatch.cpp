@@ -135,7 +135,10 @@ void TGeoCurveLoopSurface::AfterListChange() {
 
 void TGeoCurveLoopSurface::SetOwnerList(TGeometryList* List) {
     TGeoSurface::SetOwnerList(List);
-    HearNamesAroundGroup(*this, List != nullptr && GroupOfMemberList(*List) != nullptr);
+    const bool InGroup = List != nullptr && GroupOfMemberList(*List) != nullptr;
+    std::vector<std::string> Names;
+    for (int I = 0; InGroup && I < FCurves.Count(); ++I) Names.push_back(FCurves.Items(I).GetName());
+    HearNamesAroundGroup(*this, InGroup, Names);
 }
 
 void TGeoCurveLoopSurface::HandleMessage(TGeoMessage& Message) {
