@@ -1043,6 +1043,31 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
         TWholeFile() { GSettlingWholeFile = Was || GReadingDepth == 1; }
         ~TWholeFile() { GSettlingWholeFile = Was; }
     } const WholeFile;
+    // A reference standing in a closed group names the curves around the group without a link: a name
+    // the file gave twice (in another case too) that the reader made unique for a later bearer is written
+    // into it as a link at the top writes it, so that it goes on meaning that bearer once the file is read.
+    // Only in the groups this file gave: one the document held before keeps its names.
+    const auto ReadHere = [&](const TGeometry& Holder) {
+        const TGeometry* Group = GroupOfMemberList(*Holder.GetOwnerList());
+        for (int Depth = 0; Group != nullptr && Group->GetOwnerList() != this && Depth < 64; ++Depth)
+            Group = Group->GetOwnerList() != nullptr ? GroupOfMemberList(*Group->GetOwnerList()) : nullptr;
+        return Group != nullptr && std::any_of(Read.begin(), Read.end(), [&](const TReadBlock& Block) { return Block.Entity == Group; });
+    };
+    if (GReadingDepth == 1)
+        for (TGeometry* Holder : NameHearersWithin(*this)) {
+            if (!Holder->Rare) continue;
+            const std::vector<TGeometryReference*> References = Holder->Rare->References;
+            for (TGeometryReference* Reference : References) {
+                const std::string Name = Reference->GetName();
+                if (Reference->Assigned() || Name.empty()) continue;
+                const std::vector<std::string> Later = NamesGivenToLaterBearers(Name);
+                if (Later.empty()) continue;
+                const TGeometry* Meant = Reference->FindGeometryOutward(Name);
+                if (Meant != nullptr && Meant->GetName() != Name && std::find(Later.begin(), Later.end(), Meant->GetName()) != Later.end() &&
+                    ReadHere(*Holder))
+                    Reference->SetName(Meant->GetName());
+            }
+        }
     const TTextReader::TMark Resume = In.Mark();
     // Entities are only ever replaced here, never freed by a reaction (Replace releases the references
     // to the one it takes out), so the pointers stay good.

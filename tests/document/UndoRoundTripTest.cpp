@@ -180,6 +180,23 @@ protected:
         EXPECT_EQ(Text(Again), Text(Doc));
     }
 
+    // Edit run on Doc and on Oracle (the same entities standing elsewhere) gives Doc the Oracle's part of
+    // the text; the file reads back saying nothing damaged, one undo gives back the bytes before, one redo
+    // the bytes after.
+    void ExpectEditAsOracleInOneStep(TGeometryInterface& Doc, TGeometryInterface& Oracle, const TEdit& Edit,
+                                     const std::function<std::string(const std::string&)>& Part) {
+        const std::string Before = Text(Doc);
+        ASSERT_TRUE(Apply(Doc, Edit)) << LastError;
+        ASSERT_TRUE(Apply(Oracle, Edit)) << LastError;
+        const std::string After = Text(Doc);
+        EXPECT_EQ(Part(After), Part(Text(Oracle)));
+        ExpectReadsBackSayingNothingOf(Doc, "damaged");
+        Doc.Undo();
+        EXPECT_EQ(Text(Doc), Before);
+        Doc.Redo();
+        EXPECT_EQ(Text(Doc), After);
+    }
+
     // On the small network: Setup, then Edit, which takes entities into a closed group, each step undone
     // and redone to the bytes. Refused: in words, nothing changed. Taken: no error, the Beads beads and
     // every curve of the surface kept, and Taken checks where the taken entities stand.
@@ -768,16 +785,7 @@ TEST_F(UndoRoundTrip, AHullInAClosedGroupIsMeasuredOnTheCurvesAroundIt) {
         Doc.LoadFromFile(TarvoHull);
         Plain.LoadFromFile(TarvoHull);
         RunMacro(Doc, "CLOSEDGROUP K;Body;END", true);
-        const std::string Before = Text(Doc);
-        ASSERT_TRUE(Apply(Doc, Edit)) << LastError;
-        ASSERT_TRUE(Apply(Plain, Edit)) << LastError;
-        const std::string After = Text(Doc);
-        EXPECT_EQ(HullBlock(After), HullBlock(Text(Plain)));
-        ExpectReadsBackSayingNothingOf(Doc, "damaged");
-        Doc.Undo();
-        EXPECT_EQ(Text(Doc), Before);
-        Doc.Redo();
-        EXPECT_EQ(Text(Doc), After);
+        ExpectEditAsOracleInOneStep(Doc, Plain, Edit, HullBlock);
     }
 }
 
@@ -886,6 +894,53 @@ TEST_F(UndoRoundTrip, APatchInAClosedGroupFollowsTheCurvesAroundIt) {
                         Doc.Redo();
                         EXPECT_EQ(Text(Doc), After);
                     }
+}
+
+// Curves named "Edge a" and "edge A": the reader makes the second "edge A1", and the patch's list, which
+// wrote "edge A" for it, means "edge A1" from then on, in a closed group (with no link to follow the
+// rename) as at the top: the move of a curve pulls the same ends. A group read into a document that held
+// one already keeps the names of the one before.
+TEST_F(UndoRoundTrip, APatchInAClosedGroupMeansTheCaseTwinTheReaderRenamed) {
+    const auto Curve = [](const char* Name, const char* Points) {
+        return std::string("[TBSpline]\nOrder=4\nNumPoints=4\n") + Points + "Name=" + Name + "\n\n";
+    };
+    const std::string Curves =
+        Curve("Edge a", "0 0 0.747291\n1.666667 0 0.632445\n3.333333 0 0.450932\n5 0 0.202753\n") +
+        Curve("edge A", "5 0 0.202753\n5 1.333333 0.270221\n5 2.666667 0.271023\n5 4 0.205159\n") +
+        Curve("Edge b", "5 4 0.205159\n3.333333 4 0.403691\n1.666667 4 0.535558\n0 4 0.600757\n") +
+        Curve("C4", "0 4 0.600757\n0 2.666667 0.716269\n0 1.333333 0.765113\n0 0 0.747291\n");
+    const std::string Patch =
+        "[TCoonsPatch]\nInterpolationMethod=cpBiLinear\nNumCurves=4\nEdge a\nedge A\nEdge b\nC4\nName=Deck\nDrawParameters=TRUE\n\n";
+    const std::string Group = "[TClosedGroup]\nName=K\nNumParameters=0\n\n" + Patch + "[End Group]\n\n";
+    const auto CurveBlocks = [](const std::string& All) {
+        std::string Blocks;
+        for (std::size_t At = All.find("[TBSpline]"); At != std::string::npos; At = All.find("[TBSpline]", At + 1))
+            Blocks += All.substr(At, All.find("\n\n", At) - At) + "\n";
+        return Blocks;
+    };
+    const auto Load = [&](TGeometryInterface& Doc, const std::string& Text) {
+        std::ofstream(Dir / "twins.geo", std::ios::binary) << Text;
+        Doc.LoadFromFile(Dir / "twins.geo");
+    };
+    for (const std::string& Document : {Curves + Group, Group + Curves}) {
+        SCOPED_TRACE(Document.substr(0, 14));
+        TGeometryInterface Doc, Top;
+        Load(Doc, Document);
+        Load(Top, Curves + Patch);
+        EXPECT_NE(Text(Doc).find("\nedge A1\nEdge b\n"), std::string::npos) << Text(Doc);
+        ExpectEditAsOracleInOneStep(Doc, Top, "SELECT NONE;SELECT Edge b;MOVE Z=0.5", CurveBlocks);
+    }
+    // The patch names Edge b "EDGE B"; a file imported later gives "EDGE B" exactly, made "EDGE B1".
+    TGeometryInterface Doc;
+    std::string Upper = Group;
+    Upper.replace(Upper.find("Edge b"), 6, "EDGE B");
+    Load(Doc, Curves + Upper);
+    const std::string Before = Text(Doc);
+    std::ofstream(Dir / "more.geo", std::ios::binary) << Curve("EDGE B", "9 0 0\n9 1 0\n9 2 0\n9 3 0\n");
+    ASSERT_TRUE(Apply(Doc, "IMPORT " + (Dir / "more.geo").string())) << LastError;
+    const std::string Imported = Text(Doc);
+    EXPECT_NE(Imported.find("Name=EDGE B1\n"), std::string::npos) << Imported;
+    EXPECT_EQ(Imported.substr(0, Before.size()), Before);
 }
 
 // A curve flattened to a point leaves the list when the list is checked after the transform: an owner
