@@ -94,6 +94,11 @@ const TGeometryList* OutermostList(const TGeometryList* List) {
     return OutermostList(const_cast<TGeometryList*>(List));
 }
 
+bool StandsInADocument(const TGeometryList& List) {
+    const TGeometryList* Root = OutermostList(&List);
+    return GroupOfMemberList(*Root) == nullptr && Root != GClipboard;
+}
+
 void HearNamesAroundGroup(TGeometry& Holder, bool Hears, const std::vector<std::string>& Names) {
     THearers& Index = Hearers();
     const auto Found = Index.KeysOf.find(&Holder);

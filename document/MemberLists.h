@@ -20,10 +20,13 @@ TGeometry* GroupOfMemberList(const TGeometryList& List);
 // list, or the member list of a group that stands in no list. List itself when no group holds it.
 TGeometryList* OutermostList(TGeometryList* List);
 const TGeometryList* OutermostList(const TGeometryList* List);
+// Whether List, through the closed groups that hold it, stands in a list that no group holds other than
+// the clipboard: a document's, not that of a copy of a group an undo record or the clipboard holds.
+bool StandsInADocument(const TGeometryList& List);
 // The entities that stand in a closed group and name entities around it without a link (a patch on the
 // boundary curves around its group): a change of a named entity reaches them by NamedTargetModified. Kept
-// while one stands in a group's member list, so that a document without any asks nothing. Names are the
-// names Holder's references hold as it starts to hear.
+// while one stands in a group's member list in a document (StandsInADocument), so that a document without
+// any asks nothing. Names are the names Holder's references hold as it starts to hear.
 void HearNamesAroundGroup(TGeometry& Holder, bool Hears, const std::vector<std::string>& Names = {});
 // A reference of Holder was given Name: Holder, when it hears names around its group, hears that one too.
 void NameHeardAroundGroup(TGeometry& Holder, std::string_view Name);

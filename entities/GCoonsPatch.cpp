@@ -77,8 +77,20 @@ std::vector<TGeoBSpline*> TGeoCurveLoopSurface::CurveEntities() {
     const bool InGroup = GetOwnerList() != nullptr && GroupOfMemberList(*GetOwnerList()) != nullptr;
     for (int I = 0; I < FCurves.Count(); ++I) {
         TGeometryReference& Reference = FCurves.Items(I);
-        TGeometry* Found = Reference.GetGeometry();
-        if (Found == nullptr && InGroup && !Reference.GetName().empty()) Found = Reference.FindGeometryOutward(Reference.GetName());
+        TGeometry* Found = Reference.Linked();
+        if (Found == nullptr) {
+            const std::string Name = Reference.GetName();
+            // The search outward looks in the group's own list first: a curve found there is linked, as
+            // GetGeometry links it; one found around the group is one GetGeometry would not find. While a
+            // file is read, a later bearer of the name in the group goes first: GetGeometry decides.
+            if (InGroup && !Name.empty() && NamesGivenToLaterBearers(Name).empty()) {
+                Found = Reference.FindGeometryOutward(Name);
+                if (Found != nullptr && Found->GetOwnerList() == GetOwnerList()) Found = Reference.GetGeometry();
+            } else {
+                Found = Reference.GetGeometry();
+                if (Found == nullptr && InGroup && !Name.empty()) Found = Reference.FindGeometryOutward(Name);
+            }
+        }
         auto* Curve = dynamic_cast<TGeoBSpline*>(Found);
         if (Curve == nullptr) return {};
         Result.push_back(Curve);
@@ -133,17 +145,26 @@ void TGeoCurveLoopSurface::AfterListChange() {
         MarkChanged();
 }
 
+void TGeoCurveLoopSurface::HearCurvesAroundGroup() {
+    // Copies of the group that undo records and the clipboard hold have no curves around them to hear.
+    const TGeometryList* List = GetOwnerList();
+    const bool Hears = List != nullptr && GroupOfMemberList(*List) != nullptr && StandsInADocument(*List);
+    std::vector<std::string> Names;
+    for (int I = 0; Hears && I < FCurves.Count(); ++I) Names.push_back(FCurves.Items(I).GetName());
+    HearNamesAroundGroup(*this, Hears, Names);
+}
+
 void TGeoCurveLoopSurface::SetOwnerList(TGeometryList* List) {
     TGeoSurface::SetOwnerList(List);
-    const bool InGroup = List != nullptr && GroupOfMemberList(*List) != nullptr;
-    std::vector<std::string> Names;
-    for (int I = 0; InGroup && I < FCurves.Count(); ++I) Names.push_back(FCurves.Items(I).GetName());
-    HearNamesAroundGroup(*this, InGroup, Names);
+    HearCurvesAroundGroup();
 }
 
 void TGeoCurveLoopSurface::HandleMessage(TGeoMessage& Message) {
     TGeoSurface::HandleMessage(Message);
-    if (dynamic_cast<TGeoSurroundingsFound*>(&Message) == nullptr || (!CurvesMissing && !IsChangePending())) return;
+    if (dynamic_cast<TGeoSurroundingsFound*>(&Message) == nullptr) return;
+    // The group, or one around it, was put into a list.
+    HearCurvesAroundGroup();
+    if (!CurvesMissing && !IsChangePending()) return;
     if (CurveEntities().empty()) return;
     MarkChanged();
     ApplyChange();

@@ -74,6 +74,9 @@ protected:
     // "NumCurves=" and one name a line.
     void SaveCurves(TTextWriter& Out) const;
     void LoadCurves(TTextReader& In);
+    // Standing in a closed group in a document, the patch hears of the curves around the group by the
+    // names it holds; elsewhere it does not.
+    void HearCurvesAroundGroup();
     // Every curve entity's display refreshed: a regeneration may have moved their ends.
     void InvalidateCurves();
     // Whether the patch is to be made afresh from its curves rather than pull one curve's end to another's:
