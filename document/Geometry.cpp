@@ -374,18 +374,6 @@ void TGeometry::NamesStandingFor(const TGeometry& Target, const std::string& Nam
 
 namespace {
 
-// The list that holds Entity, or the closed groups around it, and is held by none: the document's own
-// list, or the member list of a group that stands in no list.
-const TGeometryList* OutermostList(const TGeometry& Entity) {
-    const TGeometryList* Root = Entity.GetOwnerList();
-    for (int Depth = 0; Root != nullptr && Depth < 64; ++Depth) {
-        const TGeometry* Group = GroupOfMemberList(*Root);
-        if (Group == nullptr || Group->GetOwnerList() == nullptr) break;
-        Root = Group->GetOwnerList();
-    }
-    return Root;
-}
-
 using THolders = std::vector<std::pair<TGeometry*, std::vector<TGeometry::TNameStanding>>>;
 
 // The entities of a document that hold a name standing for Target which a rename or a deletion of Target
@@ -393,7 +381,7 @@ using THolders = std::vector<std::pair<TGeometry*, std::vector<TGeometry::TNameS
 // at any depth, and in the document's own list too unless OnlyInGroups.
 THolders HoldersOfNameOf(TGeometry& Target, const std::string& Named, bool OnlyInGroups = false) {
     THolders Holders;
-    const TGeometryList* Root = OutermostList(Target);
+    const TGeometryList* Root = OutermostList(Target.GetOwnerList());
     if (Root == nullptr || Named.empty()) return Holders;
     std::vector<const TGeometryList*> Lists = MemberListsWithin(*Root);
     if (!OnlyInGroups) Lists.insert(Lists.begin(), Root);
@@ -417,7 +405,7 @@ const TGeometry* TGeometry::EntityMadeOnThis() const {
                 Reference != nullptr && Reference->MeansOneKind() && Reference->GetOwner() != nullptr &&
                 Reference->GetOwner() != this)
                 return Reference->GetOwner();
-    const TGeometryList* Root = OutermostList(*this);
+    const TGeometryList* Root = OutermostList(GetOwnerList());
     if (Root == nullptr || GetName().empty()) return nullptr;
     for (const TGeometryList* List : MemberListsWithin(*Root))
         for (int I = 0; I < List->Count(); ++I) {
@@ -475,7 +463,7 @@ void TGeometry::Rename(const std::string& Given, bool SnapshotTaken) {
 }
 
 std::function<void()> TGeometry::NamesLettingGo() {
-    const TGeometryList* Root = OutermostList(*this);
+    const TGeometryList* Root = OutermostList(GetOwnerList());
     if (Root == nullptr || NamesHandedOn || Root == GClipboard || GroupOfMemberList(*Root) != nullptr) return {};
     if (auto* Document = dynamic_cast<TGeometryInterface*>(const_cast<TGeometryList*>(Root));
         Document != nullptr && Document->GetUndoManager().GetMode() != TUndoMode::Editing)
