@@ -319,7 +319,7 @@ namespace {
 // blanks at its ends (NameAsWritten).
 std::string HostNameAsWritten(const std::string& Text, std::size_t From) {
     const std::string_view Rest = std::string_view(Text).substr(std::min(From, Text.size()));
-    return !Rest.empty() && Rest.front() == ' ' ? NameAsWritten(Rest.substr(1)) : Trim(Rest);
+    return !Rest.empty() && Rest.front() == ' ' ? ListedNameAsWritten(Rest.substr(1)) : Trim(Rest);
 }
 }  // namespace
 

@@ -19,6 +19,7 @@
 #include "curvenet/XTReferencePoints.h"
 #include "curvenet/XTSubDivisionPatch.h"
 #include "document/Geometry.h"
+#include "document/GeometryFile.h"
 #include "foundation/BlockCount.h"
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
@@ -156,8 +157,9 @@ void TXTSurfaceBase::LoadFromText(TTextReader& F) {
     for (int I = 0; I < N; ++I) {
         // A damaged count must not read on for ever past the end of the text.
         if (F.Eof()) throw EError("TXTSurfaceBase.LoadFromText - The list of curve names ends early");
-        // Cut as a curve's own name is when it is read (ValueOf), so that a long name still names it.
-        FCurves->AddByName(F.ReadLine().substr(0, 255));
+        // Cut as a curve's own name is when it is read (ValueOf), so that a long name still names it; whole
+        // while the file is read, so that two long names alike up to the cut mean two curves.
+        FCurves->AddByName(ListNamesReadWhole() ? F.ReadLine() : F.ReadLine().substr(0, 255));
     }
 }
 

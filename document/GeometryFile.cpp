@@ -77,6 +77,11 @@ const std::unordered_set<std::string>* GNamesOfReadFile = nullptr;
 // While a file is read: for a name (upper-cased) borne by more than one of its blocks, the name each later
 // bearer's block gave and the name it was given as it was added, in the order of the file.
 std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>>* GLaterBearersOfReadFile = nullptr;
+// While a file is read: for each name a block gave that the cut reaches or nearly, the name as written,
+// whole, and the name its entity was given as it was added (the cut one, or the new name of a twin the cut
+// made). The lists read their names whole, so that two names alike up to the cut still mean two entities,
+// and a name written exactly as the cut left another means the block that gave it so.
+std::unordered_map<std::string, std::string>* GWholeNamesOfReadFile = nullptr;
 int GReadingDepth = 0;
 // Whether the file being read ends as the program ends its files (not cut short).
 bool GFileEndsWhole = true;
@@ -101,6 +106,16 @@ bool GSettlingWholeFile = false;
 }  // namespace
 
 bool EveryBlockRead() { return GReadingDepth == 0 || GSettlingWholeFile; }
+
+std::string NameAsBound(const std::string& Name) {
+    if (Name.size() + 4 <= MaxNameLength) return Name;
+    if (GWholeNamesOfReadFile != nullptr) {
+        if (const auto Found = GWholeNamesOfReadFile->find(Name); Found != GWholeNamesOfReadFile->end()) return Found->second;
+        // A block further on may still give the name whole: nothing is meant before every block is read.
+        if (!EveryBlockRead()) return Name;
+    }
+    return Name.size() <= MaxNameLength ? Name : std::string(KeyValueText(Name));
+}
 
 std::vector<std::string> NamesGivenToLaterBearers(const std::string& Name, bool Exactly) {
     if (GLaterBearersOfReadFile == nullptr) return {};
@@ -232,6 +247,46 @@ std::string NameOfLine(std::string_view Line, std::size_t Equals) {
 }
 }  // namespace
 
+namespace {
+// The name of a block's first "Name=" line that was cut to Given, as written there, whole; empty when none
+// is longer than Given (the name was not cut). A group's own name comes before its members' blocks.
+std::string WholeNameOfBlock(std::string_view Lines, const std::string& Given) {
+    for (std::size_t At = 0; At < Lines.size();) {
+        std::size_t End = Lines.find('\n', At);
+        if (End == std::string_view::npos) End = Lines.size();
+        const std::string_view Line = Lines.substr(At, End - At);
+        At = End + 1;
+        const std::size_t Equals = Line.find('=');
+        if (Equals == std::string_view::npos || UpperCase(TrimmedView(Line.substr(0, Equals))) != "NAME") continue;
+        const std::string Whole = WholeNameAsWritten(Line.substr(Equals + 1));
+        for (const std::string_view Written : {Line.substr(Equals + 1), std::string_view(Whole), TrimmedView(Whole)})
+            if (Written.size() > Given.size() && Written.starts_with(Given)) return std::string(Written);
+    }
+    return {};
+}
+}  // namespace
+
+namespace {
+// A block kept damaged, as the file wrote it, lists names as written: one longer than a file keeps that a
+// block gave whole is written as its entity is named now (cut, or a twin the cut made renamed), so that
+// the block still means that entity when the save is reopened. Its own name stays as written.
+void NameKeptBlocksAsBound(TGeometryList& List) {
+    for (int I = 0; I < List.Count(); ++I) {
+        auto* Kept = dynamic_cast<TGeoUnknown*>(&List.Items(I));
+        if (Kept == nullptr || Kept->StrayText) continue;
+        for (std::string& Line : Kept->StoredLines) {
+            if (Line.size() <= MaxNameLength) continue;
+            const std::size_t Equals = Line.find('=');
+            const bool Keyed = Equals != std::string::npos && UpperCase(TrimmedView(std::string_view(Line).substr(0, Equals))) != "NAME";
+            const std::string Whole = WholeNameAsWritten(Keyed ? std::string_view(Line).substr(Equals + 1) : std::string_view(Line));
+            if (Whole.size() <= MaxNameLength || (Equals != std::string::npos && !Keyed)) continue;
+            if (const auto Bound = GWholeNamesOfReadFile->find(Whole); Bound != GWholeNamesOfReadFile->end())
+                Line = Keyed ? Line.substr(0, Equals + 1) + Bound->second : Bound->second;
+        }
+    }
+}
+}  // namespace
+
 bool ReadBlockLine(TTextReader& In, TBlockLine& Line) {
     // Views into the reader's text: every entity reads its keys through here, so nothing is copied
     // but the key and the value themselves.
@@ -255,14 +310,22 @@ bool ReadBlockLine(TTextReader& In, TBlockLine& Line) {
     return !Line.Key.empty();
 }
 
-std::string NameAsWritten(std::string_view Text) {
+std::string WholeNameAsWritten(std::string_view Text) {
     // Blanks at the ends belong to the name; a tab or another control character there does not (the
     // program never writes one, and an entity's name and the lists that name it must read alike).
     const auto Control = [](char C) { return static_cast<unsigned char>(C) < ' ' || C == '\x7f'; };
     while (!Text.empty() && Control(Text.front())) Text.remove_prefix(1);
     while (!Text.empty() && Control(Text.back())) Text.remove_suffix(1);
-    return std::string(KeyValueText(Text));
+    return std::string(Text);
 }
+
+std::string NameAsWritten(std::string_view Text) { return std::string(KeyValueText(WholeNameAsWritten(Text))); }
+
+std::string ListedNameAsWritten(std::string_view Text) {
+    return GWholeNamesOfReadFile != nullptr ? WholeNameAsWritten(Text) : NameAsWritten(Text);
+}
+
+bool ListNamesReadWhole() { return GWholeNamesOfReadFile != nullptr; }
 
 std::string_view KeyValueText(std::string_view Text) {
     if (Text.size() <= MaxNameLength) return Text;
@@ -424,11 +487,13 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
             if (I == N || Body[I] == '\n' || (Body[I] == '\r' && (I + 1 == N || Body[I + 1] != '\n'))) ++CutLine;
     NamesOfFile = NamesInText(Text);
     std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> LaterBearers;
+    std::unordered_map<std::string, std::string> WholeNames;
     TTextReader In(std::move(Text));
     BeginUpdate(ufEndEditing | ufHourGlass);
     GReadingPath = Path.string();
     GNamesOfReadFile = &NamesOfFile;
     GLaterBearersOfReadFile = &LaterBearers;
+    GWholeNamesOfReadFile = &WholeNames;
     GFileEndsWhole = CutLine == 0;
     try {
         LoadFromText(In);
@@ -439,15 +504,24 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
                                                  : " ends inside line " + std::to_string(CutLine) +
                                                        ", without the line end every saved file has") +
                                 ": it may have been cut short there");
+        // Every name a list holds whole is bound while it still leads to the block that wrote it; one
+        // that names no entity is cut, as the entity's name would have been.
+        if (!WholeNames.empty()) {
+            NameKeptBlocksAsBound(*this);
+            BindReferences();
+            for (const TGeometryList* Members : MemberListsWithin(*this)) const_cast<TGeometryList*>(Members)->BindReferences();
+        }
         GReadingPath.clear();
         GNamesOfReadFile = nullptr;
         GLaterBearersOfReadFile = nullptr;
+        GWholeNamesOfReadFile = nullptr;
         GFileEndsWhole = true;
         NamesOfFile.clear();
     } catch (const std::exception& E) {
         GReadingPath.clear();
         GNamesOfReadFile = nullptr;
         GLaterBearersOfReadFile = nullptr;
+        GWholeNamesOfReadFile = nullptr;
         GFileEndsWhole = true;
         NamesOfFile.clear();
         EndUpdateQuietly();
@@ -459,6 +533,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         GReadingPath.clear();
         GNamesOfReadFile = nullptr;
         GLaterBearersOfReadFile = nullptr;
+        GWholeNamesOfReadFile = nullptr;
         GFileEndsWhole = true;
         NamesOfFile.clear();
         EndUpdateQuietly();
@@ -765,6 +840,11 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                                         " is borne by an entity before it, the entity is named " + Unique);
                 if (Unique != Given && GLaterBearersOfReadFile != nullptr)
                     (*GLaterBearersOfReadFile)[UpperCase(Given)].emplace_back(Given, Unique);
+                // The first block to give a name whole keeps it (a true duplicate's twin is renamed).
+                if (GWholeNamesOfReadFile != nullptr && Given.size() + 4 > MaxNameLength) {
+                    std::string Whole = WholeNameOfBlock(In.Between(Body, In.Mark()), Given);
+                    GWholeNamesOfReadFile->emplace(Whole.empty() ? Given : std::move(Whole), Unique);
+                }
                 Read.push_back({Added, Keyword, LineNumber, Body, In.Mark()});
             } else if (Line.find(VersionMarker) != std::string::npos) {
                 CheckFileVersion(Line);

@@ -29,6 +29,15 @@ std::string_view KeyValueText(std::string_view Text);
 // ends too (a name of blanks alone is a name), cut as a key's value is. Every reader of a name takes it so,
 // so that an entity and every list that names it read one name.
 std::string NameAsWritten(std::string_view Text);
+// NameAsWritten without the cut.
+std::string WholeNameAsWritten(std::string_view Text);
+// A name on a line of a list of names (a patch's curves, a group's members, an opening's ends): as
+// NameAsWritten, but whole while a document's file is read, so that two names alike up to the cut still
+// mean the two entities whose blocks gave them (NameAsBound).
+std::string ListedNameAsWritten(std::string_view Text);
+// Whether the lists read their names whole (ListedNameAsWritten): while a document's file is read. The
+// kinds whose own names keep every character of their line read their lists' lines so, whole.
+bool ListNamesReadWhole();
 // Says on the console that the name of line LineNumber was cut to Name when it was read.
 void SayNameCut(int LineNumber, const std::string& Name);
 // While a document's file is read: "Warning: line <LineNumber> of <file> holds " and What on the

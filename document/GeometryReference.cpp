@@ -100,6 +100,9 @@ void TGeometryReference::Assign(const TGeometryReference& Other) {
 
 void TGeometryReference::Bind() {
     if (Target != nullptr || TargetName.empty()) return;
+    // A name a list of a file read holds whole that names no entity is kept as the entity's would be: cut.
+    if (TargetName.size() > MaxNameLength && EveryBlockRead() && FindGeometry(TargetName) == nullptr)
+        TargetName = NameAsBound(TargetName);
     TGeometry* Found = FindGeometry(TargetName);
     // Only the exact name: a link would write the target's spelling of it.
     // A later bearer of the name in a file being read, which a reference of one kind takes when a twin of

@@ -143,7 +143,11 @@ std::vector<TGeometry*> NameHearersWithin(const TGeometryList& Root) {
     return Within;
 }
 
-TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name) {
+TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Asked) {
+    // A name the cut reaches, as a list of a file being read holds it, means the entity whose block gave it.
+    std::string Bound;
+    const std::string& Name = Asked.size() + 4 > MaxNameLength ? (Bound = NameAsBound(Asked)) : Asked;
+    if (Name.size() > MaxNameLength) return nullptr;
     // Bounded: a group never holds the list it is held in, but a damaged chain must not loop.
     const TGeometryList* At = &List;
     for (int Depth = 0; At != nullptr && Depth < 64; ++Depth) {
@@ -207,7 +211,11 @@ TGeometry* FindByNameBlanksAside(const TGeometryList& List, const std::string& N
     return nullptr;
 }
 
-TGeometry* FindByNameOfKind(const TGeometryList& List, const std::string& Name, TEntityKindTest Fits, bool Outward) {
+TGeometry* FindByNameOfKind(const TGeometryList& List, const std::string& Asked, TEntityKindTest Fits, bool Outward) {
+    // A name the cut reaches, as a list of a file being read holds it, means the entity whose block gave it.
+    std::string Bound;
+    const std::string& Name = Asked.size() + 4 > MaxNameLength ? (Bound = NameAsBound(Asked)) : Asked;
+    if (Name.size() > MaxNameLength) return nullptr;
     TGeometry* Found = FittingBearer(List, Name, Fits, Outward);
     // While a file is read, the block that gave exactly this name goes before an entity that bears it in
     // another case only (one before it in the file, which kept the name).

@@ -46,6 +46,10 @@ TGeometry* FindByNameOutward(const TGeometryList& List, const std::string& Name)
 // place) can tell from it which bearer it was written for. Exactly: only those whose blocks gave Name as
 // it is written, not in another case.
 std::vector<std::string> NamesGivenToLaterBearers(const std::string& Name, bool Exactly = false);
+// The name an entity bears for a name a list holds: Name itself, or for one the cut reaches, while a
+// document's file is read, the name given to the entity whose block gave it exactly so (a longer one kept
+// whole while a block further on may still give it); a longer one is else cut as a name is read.
+std::string NameAsBound(const std::string& Name);
 // Whether no block is being read, or every block of the file being read is (its entities are settled):
 // whether every entity a name may mean stands in the document.
 bool EveryBlockRead();

@@ -212,8 +212,8 @@ void TGeoCurveLoopSurface::LoadCurves(TTextReader& In) {
     // lines, or the next block's lines, for curve names. A name may hold "=".
     CheckListCount(In, {.Names = true, .EndKeys = SurfaceBlockKeys()});
     const int Count = StrToInt(PositionalValue(ReadKeyLine(In, "NumCurves", SurfaceBlockKeys())));
-    // Each name read as the curve's own "Name=" line is (NameAsWritten): cut alike where it is too long.
-    for (int I = 0; I < Count; ++I) AddCurveName(NameAsWritten(In.ReadLine()));
+    // Each name read as the curve's own "Name=" line is (ListedNameAsWritten): whole while the file is read.
+    for (int I = 0; I < Count; ++I) AddCurveName(ListedNameAsWritten(In.ReadLine()));
 }
 
 void TGeoCurveLoopSurface::InvalidateCurves() {

@@ -230,6 +230,11 @@ std::string PositionalValue(const std::string& Line) {
     return Equals == std::string::npos ? std::string() : std::string(KeyValueText(std::string_view(Line).substr(Equals + 1)));
 }
 
+std::string CurveNameValue(const std::string& Line) {
+    const std::size_t Equals = Line.find('=');
+    return Equals == std::string::npos || !ListNamesReadWhole() ? PositionalValue(Line) : Line.substr(Equals + 1);
+}
+
 // ---- Options ----
 
 std::string ExtrusionOptionsToText(TExtrusionOptions Options) {
@@ -349,8 +354,8 @@ void TGeoExtrudedSurface::SaveToText(TTextWriter& Out) {
 void TGeoExtrudedSurface::LoadFromText(TTextReader& In) {
     static constexpr std::string_view Own[] = {"OPTIONS", "DIVISIONS", "MINEXTRUSION", "MAXEXTRUSION"};
     const std::vector<std::string_view> Keys = CurveSurfaceKeys(Own);
-    FCurve1->SetName(PositionalValue(ReadKeyLine(In, "Curve1", Keys)));
-    FCurve2->SetName(PositionalValue(ReadKeyLine(In, "Curve2", Keys)));
+    FCurve1->SetName(CurveNameValue(ReadKeyLine(In, "Curve1", Keys)));
+    FCurve2->SetName(CurveNameValue(ReadKeyLine(In, "Curve2", Keys)));
     Options = TextToExtrusionOptions(ReadKeyLine(In, "Options", Keys));
     // Values below 1 count as 1; a huge one would build a surface nobody can draw.
     const int DivisionsLine = In.LineNumber();

@@ -95,6 +95,9 @@ protected:
 
 // The text after the first "=" of a line read by position, at most 255 characters; empty without one.
 std::string PositionalValue(const std::string& Line);
+// The curve name of a Curve1= or Curve2= line: PositionalValue, whole while a document's file is read
+// (ListNamesReadWhole).
+std::string CurveNameValue(const std::string& Line);
 // The keys of a block of a surface on two curves: Curve1, Curve2, then Own, then the keys every surface
 // block ends with.
 std::vector<std::string_view> CurveSurfaceKeys(std::span<const std::string_view> Own);

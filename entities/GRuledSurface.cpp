@@ -65,8 +65,8 @@ void TGeoRuledSurface::SaveToText(TTextWriter& Out) {
 
 void TGeoRuledSurface::LoadFromText(TTextReader& In) {
     const std::vector<std::string_view> Keys = CurveSurfaceKeys({});
-    FCurve1->SetName(PositionalValue(ReadKeyLine(In, "Curve1", Keys)));
-    FCurve2->SetName(PositionalValue(ReadKeyLine(In, "Curve2", Keys)));
+    FCurve1->SetName(CurveNameValue(ReadKeyLine(In, "Curve1", Keys)));
+    FCurve2->SetName(CurveNameValue(ReadKeyLine(In, "Curve2", Keys)));
     ReadSurfaceBlockKeys(In, *this);
 }
 

@@ -139,9 +139,11 @@ void TGeoTarvoCurve::NamesStandingFor(const TGeometry& Target, const std::string
     });
 }
 
-TNode* TGeoTarvoCurve::FindNode(const std::string& Name) {
+TNode* TGeoTarvoCurve::FindNode(const std::string& Asked) {
     const TGeometryList* List = GetOwnerList();
     if (List == nullptr) return nullptr;
+    // A name the cut reaches, as a list of a file being read holds it, means the curve whose block gave it.
+    const std::string Name = NameAsBound(Asked);
     const auto Named = [List](const std::string& Wanted) -> TNode* {
         for (int I = 0; I < List->Count(); ++I)
             if (auto* T = dynamic_cast<TGeoTarvoCurve*>(&List->Items(I)); T != nullptr && T->FCurve->Name == Wanted)

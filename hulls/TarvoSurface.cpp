@@ -274,17 +274,13 @@ void TTarvoSurface::LoadFromText(TTextReader& F) {
     CheckListCount(F, {.Names = true, .EndKeys = CurveListEndKeys});
     const int N = TarvoFieldInteger(F.ReadLine());
     if (N < 0) throw EGeometryError(Format("Invalid curve count %d in Tarvo surface block", {N}));
-    std::vector<std::string> Names, Written;
+    std::vector<std::string> Names;
     for (int i = 0; i < N; ++i) {
         if (F.Eof()) throw EGeometryError("Tarvo surface block ends before its curve names");
-        Written.push_back(F.ReadLine());
-        // Cut as a curve's own name is when it is read (TarvoFieldText), so that a long name still names it.
-        // Two long names alike up to the cut stay apart: the later one is kept as written rather than
-        // taken for the first.
-        std::string Cut(KeyValueText(Written.back()));
-        for (std::size_t J = 0; J + 1 < Written.size(); ++J)
-            if (Names[J] == Cut && Written[J] != Written.back()) Cut = Written.back();
-        Names.push_back(std::move(Cut));
+        // Cut as a curve's own name is when it is read (TarvoFieldText), so that a long name still names it;
+        // whole while the file is read, so that two long names alike up to the cut mean two curves.
+        const std::string Line = F.ReadLine();
+        Names.push_back(ListNamesReadWhole() ? Line : std::string(KeyValueText(Line)));
     }
     Name = std::move(NewName);
     FReferenceCurves->Clear();

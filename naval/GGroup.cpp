@@ -958,7 +958,7 @@ void TGeoOpenGroup::LoadFromText(TTextReader& In) {
     CheckListCount(In, {.Names = true});
     const int Count = ReadCount(In, "NumObjects");
     FReferences->Clear();
-    for (int I = 0; I < Count && !In.Eof(); ++I) FReferences->AddName(NameAsWritten(In.ReadLine()));
+    for (int I = 0; I < Count && !In.Eof(); ++I) FReferences->AddName(ListedNameAsWritten(In.ReadLine()));
 }
 
 // ---- TGeoOldGroupLoader ----
@@ -1011,7 +1011,7 @@ void TGeoOldGroupLoader::LoadFromText(TTextReader& In) {
         Group->SetName(Name);
         ReadParameters(In, ReadCount(In), Group->Parameters);
         const int Count = ReadCount(In);
-        for (int I = 0; I < Count && !In.Eof(); ++I) Group->References().AddName(NameAsWritten(In.ReadLine()));
+        for (int I = 0; I < Count && !In.Eof(); ++I) Group->References().AddName(ListedNameAsWritten(In.ReadLine()));
         PendingOpen = std::move(Group);
         WriteConsole("Old Format Open Group Loaded");
     } else {

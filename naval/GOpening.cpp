@@ -171,8 +171,8 @@ void TConnection::Parse(const std::string& Text, bool AsWritten) {
         if (At == std::string::npos) continue;
         const std::size_t After = At + std::string_view(Separator).size();
         Direction = Way;
-        SetEndA(AsWritten ? NameAsWritten(std::string_view(Text).substr(0, At)) : Trim(Text.substr(0, At)));
-        SetEndB(AsWritten ? NameAsWritten(std::string_view(Text).substr(After)) : Trim(Text.substr(After, 255)));
+        SetEndA(AsWritten ? ListedNameAsWritten(std::string_view(Text).substr(0, At)) : Trim(Text.substr(0, At)));
+        SetEndB(AsWritten ? ListedNameAsWritten(std::string_view(Text).substr(After)) : Trim(Text.substr(After, 255)));
         return;
     }
     const auto Dash = Text.find('-');

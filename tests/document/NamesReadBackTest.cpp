@@ -12,10 +12,12 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "document/DocumentFixture.h"
 #include "document/GeoFace.h"
+#include "document/GeometryFile.h"
 #include "foundation/Console.h"
 #include "foundation/Errors.h"
 #include "foundation/Polyline.h"
@@ -513,6 +515,15 @@ std::string Renamed(const std::string& Text, const std::string& Name, const std:
     return Out + Text.substr(Text.rfind('\n') + 1);
 }
 
+// The name a file's reading gave a twin, as the reader says it.
+std::string NameGivenToTwin(const std::vector<std::string>& Said) {
+    const std::string Marker = "the entity is named ";
+    std::string Given;
+    for (const std::string& L : Said)
+        if (const std::size_t At = L.find(Marker); At != std::string::npos) Given = L.substr(At + Marker.size());
+    return Given;
+}
+
 // An entity of another kind put before the block of a name that a reference can only mean one kind by:
 // the namesake is renamed (said once), and every such reference follows it, so that the save less the
 // twin's block, with the namesake's old name, is the document as it was; reopening gives the same bytes.
@@ -707,8 +718,9 @@ TEST_F(NamesReadBack, NamesWithBlanksAtTheirEndsStayWithTheirEntities) {
 // them, and every list still holds the entity it named.
 TEST_F(NamesReadBack, GeneratedNamesWithBlanksReadBackInEveryList) {
     const int Rounds = std::getenv("SARNOVA_LONG") != nullptr ? 40 : 6;
-    std::mt19937 Rng(1919);
-    int Checked = 0;
+    // Apart, so that the twins leave the other rounds' names as they were.
+    std::mt19937 Rng(1919), TwinRng(255);
+    int Checked = 0, Twins = 0;
     for (const char* File : {"rich-document.geo", "walk-kinds.geo", "every-count-kind.geo", "network-hull-compartments.geo"}) {
         std::vector<std::string> BaseConsole;
         const std::string BaseText = LoadedText(Files / File, BaseConsole);
@@ -782,13 +794,38 @@ TEST_F(NamesReadBack, GeneratedNamesWithBlanksReadBackInEveryList) {
                 if (Doc.FindByName(Name) != nullptr) ExpectListsFollow(Doc, Name, "Probe");
             ++Checked;
         }
+        // Two listed names alike in their first 255 bytes, twins made by the cut: the later block is
+        // renamed as a twin, and every list keeps the entity it named, the later one under its new name.
+        // The save is the file with the earlier name cut and the later one renamed, wherever each stood.
+        const std::string Q(254, 'Q');
+        const std::pair<std::string, std::string> Ways[] = {
+            {Q + "Q1", Q + "Q2"}, {Q + "Q", Q + "Qx"}, {Q + "\xc3\xa9" "1", Q + "\xc3\xa9" "2"}, {Q + " 1", Q + " 2"}};
+        for (std::size_t Way = 0; Way < std::size(Ways); ++Way) {
+            std::shuffle(Names.begin(), Names.end(), TwinRng);
+            const auto& [One, Two] = Ways[Way];
+            SCOPED_TRACE(std::string(File) + ", twins at the cut, way " + std::to_string(Way) + ": " + Names[0] + ", " + Names[1]);
+            const std::string Text = Renamed(Renamed(BaseText, Names[0], One), Names[1], Two);
+            std::ofstream(Dir / "twins.geo", std::ios::binary) << Text;
+            std::vector<std::string> Console;
+            const std::string Saved = LoadedText(Dir / "twins.geo", Console);
+            const std::string Twin = NameGivenToTwin(NewWarnings(Console, BaseConsole));
+            // Members of two closed groups apart keep their names, each in its own group.
+            if (Twin.empty()) continue;
+            const bool OneFirst = Text.find("Name=" + One + "\n") < Text.find("Name=" + Two + "\n");
+            const std::string &First = OneFirst ? One : Two, &Later = OneFirst ? Two : One;
+            EXPECT_EQ(Saved, Renamed(Renamed(Text, Later, Twin), First, std::string(KeyValueText(First))));
+            TGeometryInterface Doc;
+            Doc.LoadFromFile(Dir / "twins.geo");
+            EXPECT_EQ(Reopened(Doc), Saved);
+            ++Twins;
+        }
     }
     EXPECT_EQ(Checked, 4 * (Rounds + 2));
+    EXPECT_GE(Twins, 8);
 }
 
 // Two Tarvo curves whose names are alike up to the cut: the later block is renamed as a twin, and the
-// Tarvo surface's and hull's lists do not take the later name for the first: its line is kept as written
-// (and said to name no block), so that the save loses neither line.
+// Tarvo surface's and hull's lists each keep the curve they named, the later one under its new name.
 TEST_F(NamesReadBack, TwoLongNamesAlikeUpToTheCutStayApartInTarvoLists) {
     std::ifstream In(Files / "every-count-kind.geo", std::ios::binary);
     const std::string Base{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
@@ -800,8 +837,10 @@ TEST_F(NamesReadBack, TwoLongNamesAlikeUpToTheCutStayApartInTarvoLists) {
     EXPECT_EQ(std::count_if(Said.begin(), Said.end(),
                             [](const std::string& L) { return L.find("holds a name longer than the 255 bytes a file keeps") != std::string::npos; }),
               2);
+    const std::string Twin = NameGivenToTwin(Said);
+    ASSERT_FALSE(Twin.empty());
     for (const char* Owner : {"Name=Shell\nNumCurves=3\n", "Name=Barge\nNumCurves=3\n"})
-        EXPECT_NE(Saved.find(std::string(Owner) + Stem + "\n" + Stem + "two\nFrame3\n"), std::string::npos) << Owner;
+        EXPECT_NE(Saved.find(std::string(Owner) + Stem + "\n" + Twin + "\nFrame3\n"), std::string::npos) << Owner;
 }
 
 // A name typed with a blank in front keeps every character the cut allows: the blank goes first.
