@@ -141,7 +141,8 @@ void TXTSurfaceBase::SaveToText(TTextWriter& F) {
     F.WriteLine("Name=" + GetName());
     F.WriteLine("Options=" + SurfaceOptionsToText(FOptions));
     F.WriteLine("NumCurves=" + std::to_string(FCurves->Count()));
-    for (int I = 0; I < FCurves->Count(); ++I) F.WriteLine(FCurves->Reference(I).GetName());
+    // A name a file's list held whole that no curve bears is written as a file keeps a name: cut.
+    for (int I = 0; I < FCurves->Count(); ++I) F.WriteLine(std::string(KeyValueText(FCurves->Reference(I).GetName())));
 }
 
 void TXTSurfaceBase::LoadFromText(TTextReader& F) {

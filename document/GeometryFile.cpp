@@ -1263,9 +1263,11 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
                 }
                 Say(Name, Fault);
             }
-            // The lists held without a reference give the names that found no entity.
-            for (const std::string& Name : Block.Entity->OtherNamesListed())
-                if (!Name.empty() && !GNamesOfReadFile->contains(UpperCase(Name))) Say(Name, ", which no block of the file bears");
+            // The lists held without a reference give the names that found no entity, cut as a block's
+            // name is (a list reads its names whole while the file is read).
+            for (const std::string& Whole : Block.Entity->OtherNamesListed())
+                if (const std::string Name(KeyValueText(Whole)); !Name.empty() && !GNamesOfReadFile->contains(UpperCase(Name)))
+                    Say(Name, ", which no block of the file bears");
         }
     // Key lines the next save will not keep as they stand.
     if (GNamesOfReadFile != nullptr && GConsole)

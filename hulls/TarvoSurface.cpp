@@ -259,7 +259,8 @@ void TTarvoSurface::HandleMessage(TNodeMessage& Message) {
 void TTarvoSurface::SaveToText(TTextWriter& F) {
     F.WriteLine("Name=" + Name);
     F.WriteLine("NumCurves=" + IntToStr(FReferenceCurves->Count()));
-    for (int i = 0; i < FReferenceCurves->Count(); ++i) F.WriteLine(FReferenceCurves->Reference(i).GetName());
+    // A name a file's list held whole that no curve bears is written as a file keeps a name: cut.
+    for (int i = 0; i < FReferenceCurves->Count(); ++i) F.WriteLine(std::string(KeyValueText(FReferenceCurves->Reference(i).GetName())));
 }
 
 // The keys that follow a surface's or a hull's curve names in their blocks: the names run up to the first

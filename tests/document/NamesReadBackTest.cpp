@@ -825,12 +825,17 @@ TEST_F(NamesReadBack, GeneratedNamesWithBlanksReadBackInEveryList) {
 }
 
 // Two Tarvo curves whose names are alike up to the cut: the later block is renamed as a twin, and the
-// Tarvo surface's and hull's lists each keep the curve they named, the later one under its new name.
+// Tarvo surface's and hull's lists each keep the curve they named, the later one under its new name. A
+// long name that no block gives is kept cut, as before.
 TEST_F(NamesReadBack, TwoLongNamesAlikeUpToTheCutStayApartInTarvoLists) {
     std::ifstream In(Files / "every-count-kind.geo", std::ios::binary);
     const std::string Base{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
     const std::string Stem(255, 'L');
-    std::ofstream(Dir / "twins.geo", std::ios::binary) << Renamed(Renamed(Base, "Frame1", Stem + "one"), "Frame2", Stem + "two");
+    std::string Text = Renamed(Renamed(Base, "Frame1", Stem + "one"), "Frame2", Stem + "two");
+    const std::size_t Surface = Text.find("Name=Shell\nNumCurves=3\n");
+    ASSERT_NE(Surface, std::string::npos);
+    Text.replace(Text.find("\nFrame3\n", Surface), 8, "\n" + std::string(300, 'G') + "\n");
+    std::ofstream(Dir / "twins.geo", std::ios::binary) << Text;
     std::vector<std::string> Said;
     const std::string Saved = LoadedText(Dir / "twins.geo", Said);
     // Each curve's own name line says its cut, as other kinds' do.
@@ -839,8 +844,8 @@ TEST_F(NamesReadBack, TwoLongNamesAlikeUpToTheCutStayApartInTarvoLists) {
               2);
     const std::string Twin = NameGivenToTwin(Said);
     ASSERT_FALSE(Twin.empty());
-    for (const char* Owner : {"Name=Shell\nNumCurves=3\n", "Name=Barge\nNumCurves=3\n"})
-        EXPECT_NE(Saved.find(std::string(Owner) + Stem + "\n" + Twin + "\nFrame3\n"), std::string::npos) << Owner;
+    EXPECT_NE(Saved.find("Name=Shell\nNumCurves=3\n" + Stem + "\n" + Twin + "\n" + std::string(255, 'G') + "\n"), std::string::npos);
+    EXPECT_NE(Saved.find("Name=Barge\nNumCurves=3\n" + Stem + "\n" + Twin + "\nFrame3\n"), std::string::npos);
 }
 
 // A name typed with a blank in front keeps every character the cut allows: the blank goes first.
