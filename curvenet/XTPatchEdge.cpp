@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "curvenet/TangentShares.h"
+#include "curvenet/XTCurve.h"
 #include "curvenet/XTEdges.h"
 #include "curvenet/XTSurfaceOptions.h"
 #include "foundation/Graphics.h"
@@ -93,6 +94,62 @@ bool TangentAtVertex(TFin* Fin, const TVertex& Vertex, TMVector& Tangent) {
         if (auto* XF = dynamic_cast<TXTFin*>(AtVertex)) Tangent = XF->EdgeTangent();
     }
     return true;
+}
+
+// Sides whose curves lie in one plane to this share of their reach bound a flat face.
+constexpr double FlatSides = 1e-9;
+
+// The unit normal of the plane the four sides' curves lie in (a flat transom, a deck drawn flat);
+// zero when they lie in none, or span no area.
+TMVector FlatSidesNormal(TXTPatchEdges& Sides) {
+    // The control points round the loop: side 0 and side 3 as they run, side 2 and side 1 back.
+    std::vector<TMVector> Loop;
+    const auto Add = [&Loop](const TXTBSpline& S, bool Back) {
+        for (int I = 0; I < S.Count(); ++I) {
+            TMVector P;
+            S.PointAt(Back ? S.Count() - 1 - I : I, P);
+            Loop.push_back(P);
+        }
+    };
+    Add(Sides.Edge(0).Curve(), false);
+    Add(Sides.Edge(3).Curve(), false);
+    Add(Sides.Edge(2).Curve(), true);
+    Add(Sides.Edge(1).Curve(), true);
+    if (Loop.size() < 3) return ZeroVector;
+    const TMVector Origin = Loop.front();
+    TMVector Turn;
+    double Reach = 0;
+    for (std::size_t I = 1; I < Loop.size(); ++I) {
+        const TMVector A = VectorFromTo(Origin, Loop[I]);
+        Reach = std::max(Reach, VectorLength(A));
+        if (I + 1 < Loop.size()) Turn = VectorAdd(Turn, VectorCross(A, VectorFromTo(Origin, Loop[I + 1])));
+    }
+    if (!(VectorLength(Turn) > 1e-6 * Reach * Reach)) return ZeroVector;
+    const TMVector Normal = VectorNormalise(Turn);
+    for (const TMVector& P : Loop)
+        if (!(std::fabs(VectorDot(VectorFromTo(Origin, P), Normal)) <= FlatSides * Reach)) return ZeroVector;
+    return Normal;
+}
+
+// Whether a side of the face runs along a curve given a tangent ribbon of its own (square to an
+// axis, along or across the curve): the designer's ribbon leads there, in a plane or not.
+bool OwnRibbonAlong(const TFace& Face) {
+    for (const TFin* F : Face.Fins()) {
+        const auto* E = dynamic_cast<const TXTEdge*>(F->GetEdge());
+        if (E != nullptr && E->Curve != nullptr && E->Curve->GetRibbonKind() > rkKnuckle) return true;
+    }
+    return false;
+}
+
+// The cross derivative's control vectors with their parts along Normal taken out, where they stand
+// off the plane by more than rounding.
+void IntoPlane(TXTBSpline& Cross, const TMVector& Normal) {
+    for (int I = 0; I < Cross.Count(); ++I) {
+        TMVector V;
+        Cross.PointAt(I, V);
+        if (std::fabs(VectorDot(V, Normal)) > FlatSides * VectorLength(V))
+            Cross.SetPoint(I, VectorPerpendicularPart(Normal, V));
+    }
 }
 
 }  // namespace
@@ -722,6 +779,11 @@ void TXTPatchEdges::Build(const TFace& Face, const TXTSurfaceOptions& Options, c
     if (!S2.Collapsed) S2.GenerateCrossDerivative(VectorNegate(End[1]), VectorNegate(End[3]));
     if (!S1.Collapsed) S1.GenerateCrossDerivative(Start[0], Start[2]);
     if (!S3.Collapsed) S3.GenerateCrossDerivative(VectorNegate(End[0]), VectorNegate(End[2]));
+    // A face whose curves lie in one plane lies in it: the ribbons of its sides follow the faces
+    // beside it, which leave that plane along a knuckle (a transom's topsides), and would carry
+    // the patch off it with them. A ribbon the designer gave a curve is followed as given.
+    if (const TMVector Flat = FlatSidesNormal(*this); VectorLength(Flat) > 0.5 && !OwnRibbonAlong(Face))
+        for (int I = 0; I < 4; ++I) IntoPlane(Edge(I).CrossDerivative(), Flat);
 
     for (int I = 0; I < 4; ++I) Edge(I).StartTwist = Edge(I).EndTwist = ZeroVector;
     if (!Options.ForceTwistCompatibility) return;

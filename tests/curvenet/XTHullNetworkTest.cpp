@@ -1217,6 +1217,42 @@ TEST(XTHullNetworks, AFlatTransomStaysInItsPlaneWhereTheTopsidesLeaveItNearlyTan
     }
 }
 
+// A face whose curves all lie in one plane lies in it, whatever its neighbours do: a half hull of 12
+// stations with a transom raked 0.25 to 1, divided by two lines from its top down to the station.
+// The piece between the centre line and the first line, whose curves lie in the transom's plane to
+// rounding, stood 0.033 m (2.3e-3 of the size) out of it under the default and the Coons-Brown and
+// Coons-Gregory schemes: its sides' tangents across took the planes of the bottom beside them. The
+// other pieces' curves leave the plane between their ends and are not looked at here.
+TEST(XTHullNetworks, AFaceWhoseCurvesLieInOnePlaneStaysInItAsDrawnOrMoved) {
+    const std::string Text = FixtureText("hull-12-stations-transom-lines-keel-foot.txt");
+    ASSERT_FALSE(Text.empty());
+    const TMVector Normal = VectorNormalise(TMVector{1, 0, -0.25});
+    for (const TMVector Shift : {TMVector{0, 0, 0}, TMVector{577.35, 577.35, 577.35}}) {
+        THullNet N;
+        ReadHull(N, Placed(Text, [Shift](TMVector P) { return VectorAdd(P, Shift); }), 38);
+        const double Size = CurvePointsReach(N);
+        const auto OffPlane = [&](const TMVector& P) { return std::fabs(Dot(Minus(P, Shift), Normal)) / Size; };
+        for (const TXTPatchType Type : {sptLinearCoonsBezier, sptCubicCoonsBezier, sptGregory, sptCoonsBrown, sptCoonsGregory}) {
+            SCOPED_TRACE("moved " + std::to_string(Shift.X) + ", type " + std::to_string(int(Type)));
+            const TSampled S = SampleAs(N, Type);
+            int Flat = 0;
+            double Off = 0;
+            for (const TLeaf& L : S.Leaves) {
+                bool Rim = true;
+                for (int I = 0; I <= 16 && Rim; ++I)
+                    for (const auto& [U, V] : {std::pair{I / 16.0, 0.0}, {I / 16.0, 1.0}, {0.0, I / 16.0}, {1.0, I / 16.0}})
+                        Rim = Rim && OffPlane(L.At(U, V)) <= 1e-12;
+                if (!Rim) continue;
+                ++Flat;
+                for (int I = 0; I <= 8; ++I)
+                    for (int J = 0; J <= 8; ++J) Off = std::max(Off, OffPlane(L.At(I / 8.0, J / 8.0)));
+            }
+            EXPECT_GT(Flat, 0);
+            EXPECT_LE(Off, 1e-9);
+        }
+    }
+}
+
 // ---- Faces with inward corners, ringed ----
 
 struct TPlan {

@@ -218,10 +218,12 @@ TEST(PatchEdges, TwistCompatibilityMakesTheCornerTwistsAgreeOnlyWhenAskedAndNeed
         {"on, wide angle", true, 3.0, false},
     };
     for (const TCase& C : Cases) {
-        // A ribbon rising out of the plane along one side and back: its cross derivative bends with
+        // A ribbon rising out of the face along one side and back: its cross derivative bends with
         // it, and its estimates of the twists at corners 0 and 1 disagree with those of the sides
-        // across.
+        // across. The side opposite bulges out of the plane: a flat face keeps its cross
+        // derivatives in its plane.
         TPatchFaceFixture F(Quad, {0, 1, 2, 3});
+        F.SetSpline(2, 3, {Quad[2], {1.7, 1.3, 0.2}, {0.8, 1.2, 0.2}, Quad[3]});
         F.SetRibbon(0, 1, {{0, 1, 0}, {0, 1, 1}, {0, 1, 0}});
         TXTSurfaceOptions Options;
         Options.ForceTwistCompatibility = C.Force;
