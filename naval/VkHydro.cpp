@@ -150,6 +150,11 @@ struct TWeightFields {
     // What each section's value is multiplied by in the integrand, where not 1 (the girths by the
     // hull's slope along its length): a group's sections must be spaced evenly enough for the product.
     const std::vector<double>* Factors = nullptr;
+    // Where the values are a constant times the cube of these (the waterline's inertia about the
+    // centre plane, a twelfth of its breadth cubed) and these run straight through a group of three
+    // unevenly spaced sections (a taper in plane faces), the group takes the cube of that line, which
+    // no parabola through the values follows.
+    double TSectionProperties::*CubeOf = nullptr;
 };
 
 // The integral of G(s) for s from 0 to H, by Gauss-Legendre in the square root of s over four panels,
@@ -491,6 +496,37 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
             if (Fields.Spread) Section.*Fields.Spread += Spread * Scale * Scale;
         }
     };
+    // The three weights of the group from First where the values are the cube of CubeOf times one
+    // constant, CubeOf runs straight and the sections lie unevenly: the parabola's weights, scaled so
+    // that the values give the integral of the cube of that line. False where that does not apply.
+    auto AddThreePointCubes = [&](int First) {
+        if (!Fields.CubeOf) return false;
+        const double H0 = Spacing(First, First + 1), H1 = Spacing(First + 1, First + 2), H = H0 + H1;
+        if (!(H > 0) || std::fabs(H0 - H1) <= 1e-9 * H) return false;
+        // (A section with nothing, a stem, has neither.)
+        double Base[3], Ratio = NAN;
+        for (int K = 0; K < 3; ++K) {
+            Base[K] = S[static_cast<std::size_t>(First + K)].*Fields.CubeOf;
+            const double Value_ = Value(First + K);
+            if (Base[K] == 0 && Value_ == 0) continue;
+            if (!(Base[K] > 0) || !(Value_ > 0)) return false;
+            const double R = Value_ / (Base[K] * Base[K] * Base[K]);
+            if (std::isnan(Ratio)) Ratio = R;
+            else if (std::fabs(R - Ratio) > SameValues * Ratio) return false;
+        }
+        // Only a breadth running straight: a curved one is left to the moments' own parabola.
+        const double Straight = Base[0] + (Base[2] - Base[0]) * H0 / H;
+        if (std::fabs(Straight - Base[1]) > 1e-5 * std::max({Base[0], Base[1], Base[2]})) return false;
+        // The cube of a line from B0 to B2 over H: H (B0 + B2)(B0^2 + B2^2) / 4.
+        const double Cubes = H * (Base[0] + Base[2]) * (Base[0] * Base[0] + Base[2] * Base[2]) / 4;
+        double V[3] = {0, 0, 0};
+        AddThreePointWeights(H0, H1, V[0], V[1], V[2]);
+        double Polynomial = 0;
+        for (int K = 0; K < 3; ++K) Polynomial += V[K] * Base[K] * Base[K] * Base[K];
+        if (!(Polynomial > 0)) return false;
+        for (int K = 0; K < 3; ++K) W(First + K) += V[K] * Cubes / Polynomial;
+        return true;
+    };
     if (N == 2) {
         AddStraight(0, 1);
         return;
@@ -531,7 +567,8 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
                 break;
             }
             case 3:
-                AddThreePointWeights(Spacing(I, I + 1), Spacing(I + 1, I + 2), W(I), W(I + 1), W(I + 2));
+                if (!AddThreePointCubes(I))
+                    AddThreePointWeights(Spacing(I, I + 1), Spacing(I + 1, I + 2), W(I), W(I + 1), W(I + 2));
                 AddThreePointMoments(I);
                 break;
             case 4:
@@ -1622,7 +1659,17 @@ void TSectionsSummary::ComputeWaterplaneWeights() {
     Inertia.KeelScale = 3;
     Inertia.KeelOffset = -3;
     Inertia.Tolerance = FTolerance;
-    ComputeWeights(Plane, Inertia, Spacing, [&Plane](int I) { return Plane[static_cast<std::size_t>(I)].WaterlineInertia; });
+    auto Inertias = [&Plane](int I) { return Plane[static_cast<std::size_t>(I)].WaterlineInertia; };
+    // The second moment the parabolas through the moments themselves give, which the spacing is judged
+    // by (the fewer sections that judge it take it so).
+    FParabolasAwYY = 0;
+    if (!FThinned) {
+        std::vector<TSectionProperties> Parabolas = Plane;
+        ComputeWeights(Parabolas, Inertia, Spacing, Inertias);
+        for (const TSectionProperties& P : Parabolas) FParabolasAwYY += P.WaterlineInertia * P.InertiaWeight;
+        Inertia.CubeOf = &TSectionProperties::WaterlineBreadth;
+    }
+    ComputeWeights(Plane, Inertia, Spacing, Inertias);
     for (std::size_t K = 0; K < Plane.size(); ++K) {
         if (Source[K] == -1) continue;
         TSectionProperties& R = Source[K] >= 0 ? FItems[static_cast<std::size_t>(Source[K])]
@@ -2371,8 +2418,14 @@ std::array<bool, 3> TSectionsSummary::SparseGroups(const THydrostaticsData& R, c
     const std::size_t N = FGiven.size();
     constexpr double Tolerance = 1e-3;
     if (N < 2 || !(R.Volume > 0)) return {false, false, false};
+    // The spacing is judged by how far fewer sections move the figures that parabolas through the
+    // sections' values give, the waterline's second moment across the ship included, which where the
+    // breadth runs straight between unevenly spaced stations takes the cube of the breadth's parabola.
+    THydrostaticsData Judged = R;
+    Judged.IT += FParabolasAwYY - FSums.AwYY;
+    Judged.BMT = Judged.IT / Judged.Volume;
     // What a spread is measured against: this body's figures, or those of all the bodies together.
-    const THydrostaticsData& Scale = Together != nullptr ? *Together : R;
+    const THydrostaticsData& Scale = Together != nullptr ? *Together : Judged;
     // Too few sections to thin out: every interval is an end one, and a group of its own.
     if (N < 4) {
         const TLoneBulge Lone = LoneBulge(FGiven, std::vector<bool>(N, true), FTolerance);
@@ -2430,7 +2483,7 @@ std::array<bool, 3> TSectionsSummary::SparseGroups(const THydrostaticsData& R, c
         ResetHydrostatics(C);
         C.KG = R.KG;
         Fewer.Hydrostatics(C);
-        return SpreadOf(R, C, Length, Height, Together);
+        return SpreadOf(Judged, C, Length, Height, Together);
     };
     // Where the body under the water runs out to nothing (leaves the water between two stations, or
     // ends in a point or a stem) its shape is not that of a polynomial, and the integration there is

@@ -421,9 +421,13 @@ private:
     bool FCheckSpacing = true;
     // Stations closer than this coincide: StationTolerancePerSize of the given sections' size.
     double FTolerance = DefaultTolerance;
-    // Set on the summaries of fewer sections that SparseFigures makes.
+    // Set on the summaries of fewer sections that SparseFigures makes; their waterline's second moment
+    // across the ship is taken by parabolas through the sections' moments throughout.
     bool FThinned = false;
     TBodySums FSums;
+    // The waterline's second moment about the centre plane that parabolas through the sections'
+    // moments give, where FSums.AwYY takes the cube of the breadth's parabola (see ComputeWeights).
+    double FParabolasAwYY = 0;
 };
 
 }  // namespace sarnova

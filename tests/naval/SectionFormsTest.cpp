@@ -479,6 +479,15 @@ TEST(SectionForms, AFlatBeginningUnseenIsNamed) {
     EXPECT_NEAR(Taken.Volume, 16 * 7 * 27.5, 1e-9 * Taken.Volume);
 }
 
+// A closed box section at station X of half breadth Y, from the keel at z = 0 to the deck at Depth.
+void AddBoxSection(TPolylineList& List, double X, double Y, double Depth) {
+    auto P = std::make_unique<TPolyline>();
+    for (const auto& [Py, Pz] : std::vector<std::pair<double, double>>{{0, 0}, {Y, 0}, {Y, Depth}, {-Y, Depth}, {-Y, 0}})
+        P->AddPoint(X, Py, Pz);
+    P->SetClosed(true);
+    List.Add(std::move(P));
+}
+
 // A pontoon whose every face is plane, its wedge ends' corners on stations: the values run straight
 // between the corners, and the integration takes each straight run on its own, so the figures are
 // exact however evenly the stations are spaced.
@@ -487,14 +496,7 @@ TEST(SectionForms, CornersOnStationsAreExact) {
     auto HalfBreadth = [](double X) { return X < 3 ? 2.5 * X / 3 : X > 18 ? 2.5 * (24 - X) / 6 : 2.5; };
     for (double Step : {1.0, 0.5, 1.5}) {
         TPolylineList List;
-        for (double X = 0; X <= 24 + 1e-9; X += Step) {
-            const double Y = HalfBreadth(X);
-            auto P = std::make_unique<TPolyline>();
-            for (const auto& [Py, Pz] : std::vector<std::pair<double, double>>{{0, 0}, {Y, 0}, {Y, 2.5}, {-Y, 2.5}, {-Y, 0}})
-                P->AddPoint(X, Py, Pz);
-            P->SetClosed(true);
-            List.Add(std::move(P));
-        }
+        for (double X = 0; X <= 24 + 1e-9; X += Step) AddBoxSection(List, X, HalfBreadth(X), 2.5);
         for (double T : {0.6, 1.2, 2.0}) {
             THydrostaticsData R;
             List.HydrostaticSummary({{0, 0, 1}, T}, R);
@@ -513,9 +515,9 @@ TEST(SectionForms, CornersOnStationsAreExact) {
 }
 
 // A box with a transom and a wedge bow meeting in a stem, every face plane: the bow drawn at two
-// unlike steps from its corner takes the cubes of its breadth on a parabola, which misses them (BMT
-// 0.6 % low, 2.455 for 2.470) and the waterplane is named; drawn at two like steps, it is exact and
-// not named.
+// unlike steps from its corner, where a parabola through the cubes of its breadth misses them (BMT
+// 0.6 % low, 2.455 for 2.470), takes the cube of the breadth's line, and the waterplane is named as
+// the spacing of the sections judges it; drawn at two like steps, it is not named. Exact either way.
 TEST(SectionForms, AWedgeBowAtUnlikeStepsNamesItsWaterplane) {
     const struct {
         std::vector<double> Bow;  // stations from the corner at 13 to the stem at 16
@@ -525,14 +527,7 @@ TEST(SectionForms, AWedgeBowAtUnlikeStepsNamesItsWaterplane) {
         TPolylineList List;
         std::vector<double> Stations{0, 2, 4, 6, 8, 10, 12};
         Stations.insert(Stations.end(), C.Bow.begin(), C.Bow.end());
-        for (double X : Stations) {
-            const double Y = X <= 13 ? 2.5 : 2.5 * (16 - X) / 3;
-            auto P = std::make_unique<TPolyline>();
-            for (const auto& [Py, Pz] : std::vector<std::pair<double, double>>{{0, 0}, {Y, 0}, {Y, 2.5}, {-Y, 2.5}, {-Y, 0}})
-                P->AddPoint(X, Py, Pz);
-            P->SetClosed(true);
-            List.Add(std::move(P));
-        }
+        for (double X : Stations) AddBoxSection(List, X, X <= 13 ? 2.5 : 2.5 * (16 - X) / 3, 2.5);
         SCOPED_TRACE("bow drawn at " + std::to_string(C.Bow.size()) + " stations, the second at " + std::to_string(C.Bow[1]));
         THydrostaticsData R;
         List.HydrostaticSummary({{0, 0, 1}, 0.8}, R);
@@ -540,8 +535,32 @@ TEST(SectionForms, AWedgeBowAtUnlikeStepsNamesItsWaterplane) {
         EXPECT_NEAR(R.Volume, Volume, 1e-9 * Volume);
         const bool Named = R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") != std::string::npos;
         EXPECT_EQ(Named, C.Named) << R.Note;
-        if (!C.Named) EXPECT_NEAR(R.BMT, IT / Volume, 1e-9 * IT / Volume);
-        else EXPECT_GT(std::fabs(R.BMT - IT / Volume), 1e-3 * IT / Volume);
+        EXPECT_NEAR(R.BMT, IT / Volume, 1e-9 * IT / Volume);
+    }
+}
+
+// A box with a transom whose bow narrows in plan from a corner at 8.5 m to a flat end 0.6 m wide at
+// 10 m, every face plane, the bow drawn at unlike steps: the waterline's second moment across the ship
+// goes with the cube of a breadth running straight, which a parabola through the moments of three
+// unevenly spaced sections misses (at T 0.3 BMT 4.232 for 4.244 drawn at 8.5, 9, 10, and 4.256 at
+// 8.5, 9.5, 10); the cube of the breadth's line is exact, and nothing is named.
+TEST(SectionForms, ABowNarrowingInPlanAtUnlikeStepsHasItsExactInertia) {
+    for (const std::vector<double>& Bow : std::vector<std::vector<double>>{{8.5, 9, 10}, {8.5, 9.5, 10}}) {
+        TPolylineList List;
+        std::vector<double> Stations{0, 1, 2, 3, 4, 5, 6, 7, 8};
+        Stations.insert(Stations.end(), Bow.begin(), Bow.end());
+        for (double X : Stations) AddBoxSection(List, X, X <= 8.5 ? 2 : 2 - 1.7 * (X - 8.5) / 1.5, 2);
+        for (double T : {0.3, 1.1, 1.8}) {
+            SCOPED_TRACE("bow's second station at " + std::to_string(Bow[1]) + ", draught " + std::to_string(T));
+            THydrostaticsData R;
+            List.HydrostaticSummary({{0, 0, 1}, T}, R);
+            const double Volume = (8.5 * 4 + 1.5 * (4 + 0.6) / 2) * T;
+            // b^3 / 12 along the length: over a straight taper from b0 to b1, L (b0 + b1)(b0^2 + b1^2) / 48.
+            const double IT = 8.5 * 64 / 12 + 1.5 * (4 + 0.6) * (16 + 0.36) / 48;
+            EXPECT_NEAR(R.Volume, Volume, 1e-9 * Volume);
+            EXPECT_NEAR(R.BMT, IT / Volume, 1e-9 * IT / Volume);
+            EXPECT_EQ(R.Note.find("Waterplane area"), std::string::npos) << R.Note;
+        }
     }
 }
 
