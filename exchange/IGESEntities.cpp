@@ -55,10 +55,12 @@ void TransformPoint(TRPoint& Point, const TMMatrix& M) {
 }
 
 void WarnWeights(const TIGESEntity& E, const TIGESParameters& P, long long From, long long Count) {
+    if (E.WeightsSaid) return;
     for (long long I = From; I < From + Count; ++I)
         if (P[I] != 1.0) {
             if (GConsole)
                 GConsole->WriteLine("Warning: " + E.Where() + " has weights other than 1; they are not used");
+            E.WeightsSaid = true;
             return;
         }
 }

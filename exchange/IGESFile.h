@@ -162,6 +162,9 @@ public:
     int SubscriptNumber = 0;
     // 1-based directory sequence number of the entry (its first record), set when read or appended.
     int DirectorySequence = 0;
+    // Whether the console was told that its weights are not used: once an entity, however often the
+    // import decodes it (a composite's member is decoded in the composite and on its own).
+    mutable bool WeightsSaid = false;
 
     // The entity of the class for the type in Text's first field (a plain TIGESEntity for types
     // without one), with its directory fields read.

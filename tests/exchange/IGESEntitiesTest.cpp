@@ -203,12 +203,14 @@ TEST(IGESEntities, CompositeKeepsTheValuesOfAMemberReadAgainLater) {
 }
 
 // B-spline members that come in on their own as well as in their composite come in alike whether
-// the composite stands before them (and reads them first) or after them.
+// the composite stands before them (and reads them first) or after them; a member whose weights are not
+// used is said once.
 TEST_F(TExchangeTest, CompositeBeforeOrAfterItsMembersImportsAlike) {
     const auto Imported = [](bool CompositeFirst) {
         TIGESFile F;
         F.StartLines = {"test"};
-        const std::vector<double> A = CurveParameters(5, 3, {0, 0, 0, 0, 0.3, 1, 1, 1, 1}, 0, 1);
+        std::vector<double> A = CurveParameters(5, 3, {0, 0, 0, 0, 0.3, 1, 1, 1, 1}, 0, 1);
+        for (std::size_t I = 15; I < 20; ++I) A[I] = 2;  // weights alike: the curve is not rational
         std::vector<double> B = CurveParameters(4, 2, {0, 0, 0, 0.5, 1, 1, 1}, 0, 1);
         for (std::size_t I = 17; I < 29; I += 3) B[I] += 4;  // the second piece after the first
         if (CompositeFirst) AddEntity<TIGESEntity102>(F, 102, {2, 3, 5});
@@ -219,8 +221,11 @@ TEST_F(TExchangeTest, CompositeBeforeOrAfterItsMembersImportsAlike) {
         F.SaveToFile(Path);
         TGeometryInterface D;
         std::string Said;
-        for (const std::string& L : ConsoleLinesOf([&] { ImportIGES(Path, D); }))
+        int WeightsSaid = 0;
+        for (const std::string& L : ConsoleLinesOf([&] { ImportIGES(Path, D); })) {
             if (L.find("come in twice") != std::string::npos) Said = L.substr(L.find(": ") + 2);
+            WeightsSaid += L.find("has weights other than 1") != std::string::npos;
+        }
         // Each entity as its class and points, in the order of the members.
         std::vector<std::string> Entities;
         for (int I = 0; I < D.Count(); ++I) {
@@ -238,11 +243,13 @@ TEST_F(TExchangeTest, CompositeBeforeOrAfterItsMembersImportsAlike) {
         }
         std::sort(Entities.begin(), Entities.end());
         Entities.push_back(Said);
+        Entities.push_back("weights said " + std::to_string(WeightsSaid));
         return Entities;
     };
     const std::vector<std::string> First = Imported(true);
-    ASSERT_EQ(First.size(), 4u);
-    EXPECT_EQ(First.back(), "2 curve(s) come in twice: on their own and as members of composite curves");
+    ASSERT_EQ(First.size(), 5u);
+    EXPECT_EQ(First.back(), "weights said 1");
+    EXPECT_EQ(First[3], "2 curve(s) come in twice: on their own and as members of composite curves");
     EXPECT_EQ(First, Imported(false));
 }
 
