@@ -209,7 +209,22 @@ public:
         const auto [RA, PA] = Walk<ByRank>(A);
         const auto [RB, PB] = Walk<ByRank>(B);
         if (RA == RB) return (PA != PB) == Differ;
-        const bool Relative = PA ^ PB ^ Differ;
+        Link<ByRank>(RA, RB, PA ^ PB ^ Differ);
+        return true;
+    }
+    // B put in A's part turned as A is, unless it lies there already: for a facet of no area whose
+    // turn nothing else decides.
+    template <bool ByRank>
+    void Attach(int A, int B) {
+        const auto [RA, PA] = Walk<ByRank>(A);
+        const auto [RB, PB] = Walk<ByRank>(B);
+        if (RA != RB) Link<ByRank>(RA, RB, PA != PB);
+    }
+
+private:
+    // The roots RA and RB made one part, RB turning against RA when Relative; the part keeps RA's name.
+    template <bool ByRank>
+    [[gnu::always_inline]] void Link(int RA, int RB, bool Relative) {
         if (!ByRank || Rank[static_cast<std::size_t>(RA)] >= Rank[static_cast<std::size_t>(RB)]) {
             Parent[static_cast<std::size_t>(RB)] = RA;
             Parity[static_cast<std::size_t>(RB)] = Relative;
@@ -220,10 +235,8 @@ public:
             Parity[static_cast<std::size_t>(RA)] = Relative;
             Named[static_cast<std::size_t>(RB)] = Named[static_cast<std::size_t>(RA)] ^ static_cast<std::uint32_t>(Relative);
         }
-        return true;
     }
 
-private:
     // The root of I's tree, and whether I turns against it. Trees linked by rank are shallow: I
     // two steps or less below its root is looked up without a guess at how far (facets in no order
     // lie at either depth as often), and hung from the root.
@@ -324,6 +337,9 @@ private:
         return S & ExtraBit ? Extra[S & ~ExtraBit] : Mesh.Vertex(static_cast<int>(S)).Vector();
     }
     TTurnSets Sets;
+    // Facets that run along a piece both ways (PairRun): they are in the part of a facet there, and
+    // are never turned, whichever way that facet faces.
+    std::vector<int> Folded;
     std::vector<char> OnOpenEdge;
     TMeshJoins R;
 };
@@ -451,8 +467,36 @@ void TJoiner::PairGroup(TEdgeUse* First, TEdgeUse* Last, std::vector<TEdgeUse>* 
     }
 }
 
+// The uses of a piece from a list of them, one type for every list.
+struct TUsesAt {
+    const TEdgeUse* Uses;
+    TEdgeUse operator()(std::ptrdiff_t K) const { return Uses[K]; }
+};
+
 template <bool ByRank, class TUseAt>
 void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* Single) {
+    if (N > 2) [[unlikely]] {
+        // A facet that runs along the piece both ways (a triangle two of whose corners are welded
+        // into one) has no area there: its two uses, which lie side by side, are left out and the
+        // rest paired, and the facet goes into the part of a facet that is left.
+        std::vector<TEdgeUse> Kept;
+        const std::size_t Before = Folded.size();
+        for (std::ptrdiff_t K = 0; K < N; ++K) {
+            const TEdgeUse U = UseAt(K);
+            if (!Kept.empty() && Kept.back().Facet == U.Facet && Kept.back().From == U.To) {
+                Kept.pop_back();
+                Folded.push_back(U.Facet);
+            } else {
+                Kept.push_back(U);
+            }
+        }
+        if (Folded.size() > Before) {
+            PairRun<ByRank>(static_cast<std::ptrdiff_t>(Kept.size()), TUsesAt{Kept.data()}, Single);
+            if (!Kept.empty())
+                for (std::size_t K = Before; K < Folded.size(); ++K) Sets.Attach<ByRank>(Kept.front().Facet, Folded[K]);
+            return;
+        }
+    }
     if (N == 1 && Single) {
         Single->push_back(UseAt(0));
     } else if (N % 2 == 1) {
@@ -775,6 +819,7 @@ TMeshJoins TJoiner::Run() {
         } else {
             R = {};
             Sets = TTurnSets(N);
+            Folded.clear();
             OnOpenEdge.assign(static_cast<std::size_t>(N), 0);
             Lone.clear();
         }
@@ -903,10 +948,17 @@ TMeshJoins TJoiner::Run() {
     // One part whose facets all face alike: nothing to turn here (the caller turns a body that
     // faces inwards as a whole). Alike counts the facets from the first on that lie in its part and
     // face like it: their parts are not looked for again below.
-    const int FirstRoot = N > 0 ? Sets.Find(0).first : 0;
+    std::sort(Folded.begin(), Folded.end());
+    auto IsFolded = [this](int I) { return !Folded.empty() && std::binary_search(Folded.begin(), Folded.end(), I); };
+    // A folded facet faces like the part it lies in.
+    auto Find = [&](int I) {
+        const auto [Root, Reverse] = Sets.Find(I);
+        return std::pair{Root, Reverse && !IsFolded(I)};
+    };
+    const int FirstRoot = N > 0 ? Find(0).first : 0;
     int Alike = 0;
     for (; Alike < N; ++Alike) {
-        const auto [Root, Reverse] = Sets.Find(Alike);
+        const auto [Root, Reverse] = Find(Alike);
         if (Root != FirstRoot || Reverse) break;
     }
     if (Alike == N) return std::move(R);
@@ -923,7 +975,7 @@ TMeshJoins TJoiner::Run() {
         P.Closed = std::none_of(OnOpenEdge.begin(), OnOpenEdge.begin() + Alike, [](char C) { return C != 0; });
     }
     for (int I = Alike; I < N; ++I) {
-        const auto [Root, Reverse] = Sets.Find(I);
+        const auto [Root, Reverse] = Find(I);
         int& Part = PartOfRoot[static_cast<std::size_t>(Root)];
         if (Part < 0) {
             Part = static_cast<int>(Parts.size());
@@ -971,7 +1023,7 @@ TMeshJoins TJoiner::Run() {
         const auto [Part, Reverse] = Roots[static_cast<std::size_t>(I)];
         const double Volume = Volumes[static_cast<std::size_t>(I)];
         Terms += std::fabs(Volume);
-        if (Reverse != Parts[static_cast<std::size_t>(Part)].Turn) {
+        if (Reverse != Parts[static_cast<std::size_t>(Part)].Turn && !IsFolded(I)) {
             R.Turn[static_cast<std::size_t>(I)] = true;
             ++R.Turned;
             Turned -= Volume;

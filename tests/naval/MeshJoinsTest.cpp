@@ -200,6 +200,54 @@ TEST(MeshJoins, SayWhetherAFacetHasFourCorners) {
     EXPECT_FALSE(JoinFacets(*Box, 1e-7, 1).Quadrilaterals);
 }
 
+// Triangles two of whose corners weld into one lie along edges of a closed box and have no area (as
+// where a surface's row of control points is drawn into one point): the box is still closed and one
+// part, its facets on each such edge joined and none turned against the rest, whichever way it faces
+// and wherever the triangles come in the list. With one on every edge, no edge of the box joins two
+// of its faces but through them.
+TEST(MeshJoins, TrianglesOfNoAreaOnEdgesLeaveTheBodyWhole) {
+    for (const bool Every : {false, true})
+        for (const bool Inward : {false, true})
+            for (const bool First : {false, true}) {
+                auto Box = BoxMesh(0, 3, 0, 2, 0, 1, true);
+                Box->Triangulate();
+                if (Inward) Box->FlipNormals();
+                TPolygonList Needles;
+                // A corner 1e-9 from A, which the joins weld into it.
+                auto Near = [](const TMVector& A) { return TMVector{A.X, A.Y + 1e-9, A.Z}; };
+                if (Every) {
+                    // One on each edge of the box; a face's diagonal is left as it is.
+                    std::vector<std::pair<TMVector, TMVector>> Edges;
+                    for (int I = 0; I < Box->Count(); ++I)
+                        for (int K = 0; K < 3; ++K) {
+                            TMVector A = Box->Polygon(I)->CornerPoint(K).Vector(), B = Box->Polygon(I)->CornerPoint((K + 1) % 3).Vector();
+                            const int Differ = (A.X != B.X) + (A.Y != B.Y) + (A.Z != B.Z);
+                            if (Differ != 1) continue;
+                            if (std::tie(B.X, B.Y, B.Z) < std::tie(A.X, A.Y, A.Z)) std::swap(A, B);
+                            if (std::none_of(Edges.begin(), Edges.end(), [&](const auto& E) { return E.first == A && E.second == B; }))
+                                Edges.emplace_back(A, B);
+                        }
+                    ASSERT_EQ(Edges.size(), 12u);
+                    for (const auto& [A, B] : Edges) Needles.Add(TriangleFromVectors(A, Near(A), B));
+                } else {
+                    Needles.Add(TriangleFromVectors({0, 0, 0}, Near({0, 0, 0}), {3, 0, 0}));
+                }
+                TPolygonList Mesh;
+                if (First) Mesh.AddCopies(&Needles);
+                Mesh.AddCopies(Box.get());
+                if (!First) Mesh.AddCopies(&Needles);
+                const TMeshJoins J = JoinFacets(Mesh, 1e-7, 1);
+                const std::string Case = std::string(Every ? "every edge, " : "one edge, ") + (Inward ? "inward" : "outward") +
+                                         (First ? ", first" : ", last");
+                EXPECT_TRUE(J.Part.empty()) << Case;
+                EXPECT_TRUE(J.OpenEdges.empty()) << Case;
+                EXPECT_EQ(J.Clashes, 0) << Case;
+                // A box facing in is turned whole by the caller; the triangles' corners are 1e-9 apart.
+                EXPECT_NEAR(J.TurnedVolume, Inward ? -6 : 6, 1e-8) << Case;
+                EXPECT_EQ(J.Turned, 0) << Case;
+            }
+}
+
 // The open edges of J, each from its lesser end, in one order.
 std::vector<std::tuple<double, double, double, double, double, double>> SortedOpenEdges(const TMeshJoins& J) {
     std::vector<std::tuple<double, double, double, double, double, double>> E;
