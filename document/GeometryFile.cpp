@@ -81,15 +81,38 @@ std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>
 // whole, and the name its entity was given as it was added (the cut one, or the new name of a twin the cut
 // made). The lists read their names whole, so that two names alike up to the cut still mean two entities,
 // and a name written exactly as the cut left another means the block that gave it so.
-std::unordered_map<std::string, std::string>* GWholeNamesOfReadFile = nullptr;
+struct TWholeNames {
+    // The whole name as written (without control characters at its ends) -> the name given; the first
+    // block to give a name keeps it.
+    std::unordered_map<std::string, std::string> Exactly;
+    // The same upper-cased: a list may spell a name in another case, as lists may anywhere.
+    std::unordered_map<std::string, std::string> AnyCase;
+    // Each block that gave one, with the lists being read around it (the document's first): a list of
+    // a closed group finds names outward, so that a twin the cut made there and one in a list around it
+    // (or inside it) would mean one entity.
+    struct TGiven {
+        std::string WholeUpper;
+        std::vector<const TGeometryList*> Lists;
+    };
+    std::unordered_map<std::string, std::vector<TGiven>> ByGivenUpper;
+};
+TWholeNames* GWholeNamesOfReadFile = nullptr;
+// The lists whose blocks are being read, the document's first and the innermost last.
+std::vector<const TGeometryList*> GListsBeingRead;
 int GReadingDepth = 0;
 // Whether the file being read ends as the program ends its files (not cut short).
 bool GFileEndsWhole = true;
 
 // One level of the list reader, for as long as one list reads its blocks.
 struct TReadingLevel {
-    TReadingLevel() { ++GReadingDepth; }
-    ~TReadingLevel() { --GReadingDepth; }
+    explicit TReadingLevel(const TGeometryList& List) {
+        ++GReadingDepth;
+        GListsBeingRead.push_back(&List);
+    }
+    ~TReadingLevel() {
+        --GReadingDepth;
+        GListsBeingRead.pop_back();
+    }
     TReadingLevel(const TReadingLevel&) = delete;
     TReadingLevel& operator=(const TReadingLevel&) = delete;
     // The groups whose members are being read around this level.
@@ -107,10 +130,27 @@ bool GSettlingWholeFile = false;
 
 bool EveryBlockRead() { return GReadingDepth == 0 || GSettlingWholeFile; }
 
+namespace {
+// While a file is read: the name given to the entity whose block gave Name whole, exactly or else in
+// another case; nullptr when no block gave it.
+const std::string* NameGivenForWhole(std::string_view Name) {
+    if (GWholeNamesOfReadFile == nullptr) return nullptr;
+    // Control characters at the ends are no part of a name (a line end's CR, a tab), whatever list holds it.
+    const std::string Written = WholeNameAsWritten(Name);
+    if (const auto Found = GWholeNamesOfReadFile->Exactly.find(Written); Found != GWholeNamesOfReadFile->Exactly.end())
+        return &Found->second;
+    if (const auto Found = GWholeNamesOfReadFile->AnyCase.find(UpperCase(Written)); Found != GWholeNamesOfReadFile->AnyCase.end())
+        return &Found->second;
+    return nullptr;
+}
+}  // namespace
+
+bool NameGivenWhole(const std::string& Name) { return Name.size() + 4 > MaxNameLength && NameGivenForWhole(Name) != nullptr; }
+
 std::string NameAsBound(const std::string& Name) {
     if (Name.size() + 4 <= MaxNameLength) return Name;
     if (GWholeNamesOfReadFile != nullptr) {
-        if (const auto Found = GWholeNamesOfReadFile->find(Name); Found != GWholeNamesOfReadFile->end()) return Found->second;
+        if (const std::string* Given = NameGivenForWhole(Name)) return *Given;
         // A block further on may still give the name whole: nothing is meant before every block is read.
         if (!EveryBlockRead()) return Name;
     }
@@ -258,9 +298,14 @@ std::string WholeNameOfBlock(std::string_view Lines, const std::string& Given) {
         At = End + 1;
         const std::size_t Equals = Line.find('=');
         if (Equals == std::string_view::npos || UpperCase(TrimmedView(Line.substr(0, Equals))) != "NAME") continue;
-        const std::string Whole = WholeNameAsWritten(Line.substr(Equals + 1));
-        for (const std::string_view Written : {Line.substr(Equals + 1), std::string_view(Whole), TrimmedView(Whole)})
-            if (Written.size() > Given.size() && Written.starts_with(Given)) return std::string(Written);
+        // Given as the lists look it up: without control characters at its ends (the CR of a CR LF line end
+        // among them), or trimmed where the kind trims its name.
+        const std::string_view Raw = Line.substr(Equals + 1);
+        const std::string Whole = WholeNameAsWritten(Raw);
+        for (const std::string_view Written : {Raw, std::string_view(Whole)})
+            if (Written.size() > Given.size() && Written.starts_with(Given) && Whole.size() > Given.size()) return Whole;
+        if (const std::string_view Trimmed = TrimmedView(Whole); Trimmed.size() > Given.size() && Trimmed.starts_with(Given))
+            return std::string(Trimmed);
     }
     return {};
 }
@@ -280,8 +325,7 @@ void NameKeptBlocksAsBound(TGeometryList& List) {
             const bool Keyed = Equals != std::string::npos && UpperCase(TrimmedView(std::string_view(Line).substr(0, Equals))) != "NAME";
             const std::string Whole = WholeNameAsWritten(Keyed ? std::string_view(Line).substr(Equals + 1) : std::string_view(Line));
             if (Whole.size() <= MaxNameLength || (Equals != std::string::npos && !Keyed)) continue;
-            if (const auto Bound = GWholeNamesOfReadFile->find(Whole); Bound != GWholeNamesOfReadFile->end())
-                Line = Keyed ? Line.substr(0, Equals + 1) + Bound->second : Bound->second;
+            if (const std::string* Bound = NameGivenForWhole(Whole)) Line = Keyed ? Line.substr(0, Equals + 1) + *Bound : *Bound;
         }
     }
 }
@@ -487,7 +531,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
             if (I == N || Body[I] == '\n' || (Body[I] == '\r' && (I + 1 == N || Body[I + 1] != '\n'))) ++CutLine;
     NamesOfFile = NamesInText(Text);
     std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> LaterBearers;
-    std::unordered_map<std::string, std::string> WholeNames;
+    TWholeNames WholeNames;
     TTextReader In(std::move(Text));
     BeginUpdate(ufEndEditing | ufHourGlass);
     GReadingPath = Path.string();
@@ -506,7 +550,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
                                 ": it may have been cut short there");
         // Every name a list holds whole is bound while it still leads to the block that wrote it; one
         // that names no entity is cut, as the entity's name would have been.
-        if (!WholeNames.empty()) {
+        if (!WholeNames.Exactly.empty()) {
             NameKeptBlocksAsBound(*this);
             BindReferences();
             for (const TGeometryList* Members : MemberListsWithin(*this)) const_cast<TGeometryList*>(Members)->BindReferences();
@@ -568,7 +612,8 @@ void SayNamesListedTwice(TTextReader& In, int SkipLines) {
         const int Line = In.LineNumber();
         // Names as written: " Stn1" and "Stn1" are two names.
         const std::string_view Written = In.ReadLineView();
-        const std::string Name = NameAsWritten(Written);
+        // Whole while the file is read: two names alike up to the cut are two names.
+        const std::string Name = ListedNameAsWritten(Written);
         if (!Written.empty() && !Listed.insert(UpperCase(Name)).second)
             GConsole->WriteLine("Warning: line " + std::to_string(Line) + " of " + ReadingPath() + " lists " + Name +
                                 " a second time in the list of its block: the name is kept as it stands");
@@ -727,6 +772,35 @@ std::unique_ptr<TGeometry> KeepBlockAroundMarker(TTextReader& In, const std::str
 
 }  // namespace
 
+namespace {
+// Whether one of two chains of lists read (the document's first) holds the other: a list finds names in
+// the lists around it.
+bool OneHoldsTheOther(const std::vector<const TGeometryList*>& A, const std::vector<const TGeometryList*>& B) {
+    const std::size_t Common = std::min(A.size(), B.size());
+    return std::equal(A.begin(), A.begin() + static_cast<std::ptrdiff_t>(Common), B.begin());
+}
+
+// An entity of a list read around the one being read, or inside it, given Name; for another whole name
+// than WholeUpper when one is given.
+bool GivenAround(const std::string& Name, const std::string* WholeUpper = nullptr) {
+    const auto Found = GWholeNamesOfReadFile->ByGivenUpper.find(UpperCase(Name));
+    if (Found == GWholeNamesOfReadFile->ByGivenUpper.end()) return false;
+    return std::any_of(Found->second.begin(), Found->second.end(), [&](const TWholeNames::TGiven& Other) {
+        return OneHoldsTheOther(Other.Lists, GListsBeingRead) && (WholeUpper == nullptr || Other.WholeUpper != *WholeUpper);
+    });
+}
+
+// Whether a block of the list being read that gave Whole, cut to Given, and that its own list names
+// Unique, is a twin all the same: an entity of a list around it, or inside it, was given that name for
+// another whole name (twins made by the cut, which a list of the inner one would take for one entity).
+// True duplicates, one name as written, stay as they are.
+bool TwinAroundTheList(const std::string& Given, const std::string& Unique, const std::string& Whole) {
+    const std::string WholeUpper = UpperCase(Whole);
+    // Renamed in its own list already, the new name passes over those around as well.
+    return Unique == Given ? GivenAround(Given, &WholeUpper) : GivenAround(Unique);
+}
+}  // namespace
+
 void TGeometryList::LoadFromText(TTextReader& In) { ReadBlocks(In, false); }
 
 void TGeometryList::LoadMembersFromText(TTextReader& In) { ReadBlocks(In, true); }
@@ -737,7 +811,7 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
     // its own leaves its entities to the caller, changes pending.
     const bool Settling = !GReadingPath.empty();
     if (Settling) BeginUpdate(0);
-    const TReadingLevel Level;
+    const TReadingLevel Level(*this);
     std::vector<TReadBlock> Read;
     const int FirstLine = In.LineNumber();
     bool Ended = false;
@@ -830,7 +904,16 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                 std::function<bool(const std::string&)> LaterNames;
                 if (GNamesOfReadFile != nullptr && GNamesOfReadFile != &NamesOfFile)
                     LaterNames = [](const std::string& Name) { return GNamesOfReadFile->contains(UpperCase(Name)); };
-                const std::string Unique = Given.empty() || !ContainsName(Given) ? Given : UniqueNameAvoiding(Given, LaterNames);
+                // A name the cut reaches: as written, whole, to bind the lists that hold it so.
+                const bool Long = GWholeNamesOfReadFile != nullptr && Given.size() + 4 > MaxNameLength;
+                std::string Whole = Long ? WholeNameOfBlock(In.Between(Body, In.Mark()), Given) : std::string();
+                if (Whole.empty()) Whole = Given;
+                std::string Unique = Given.empty() || !ContainsName(Given) ? Given : UniqueNameAvoiding(Given, LaterNames);
+                // Another name the cut made this one, borne in a list around this one or inside it: a twin too.
+                if (Long && TwinAroundTheList(Given, Unique, Whole))
+                    Unique = UniqueNameAvoiding(Given, [&](const std::string& Name) {
+                        return Name == Given || GivenAround(Name) || (LaterNames && LaterNames(Name));
+                    });
                 if (Unique != Given) Entity->NameOnAdd(Unique);
                 TGeometry* Added = Add(std::move(Entity));
                 if (Unique != Given && GConsole)
@@ -841,9 +924,10 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                 if (Unique != Given && GLaterBearersOfReadFile != nullptr)
                     (*GLaterBearersOfReadFile)[UpperCase(Given)].emplace_back(Given, Unique);
                 // The first block to give a name whole keeps it (a true duplicate's twin is renamed).
-                if (GWholeNamesOfReadFile != nullptr && Given.size() + 4 > MaxNameLength) {
-                    std::string Whole = WholeNameOfBlock(In.Between(Body, In.Mark()), Given);
-                    GWholeNamesOfReadFile->emplace(Whole.empty() ? Given : std::move(Whole), Unique);
+                if (Long) {
+                    GWholeNamesOfReadFile->Exactly.emplace(Whole, Unique);
+                    GWholeNamesOfReadFile->AnyCase.emplace(UpperCase(Whole), Unique);
+                    GWholeNamesOfReadFile->ByGivenUpper[UpperCase(Unique)].push_back({UpperCase(Whole), GListsBeingRead});
                 }
                 Read.push_back({Added, Keyword, LineNumber, Body, In.Mark()});
             } else if (Line.find(VersionMarker) != std::string::npos) {
@@ -1258,7 +1342,9 @@ void TGeometryList::SettleReadEntities(TTextReader& In, const std::vector<TReadB
                 } else if (!Reference->Assigned() && Reference->FindGeometry(Name) == nullptr) {
                     if (const TGeometry* Other = FindByName(Name))
                         Fault = ", which is a " + Other->GetDescription() + " and not of a kind the block can use";
-                    else if (!GNamesOfReadFile->contains(UpperCase(Name)))
+                    // A list reads its names whole while the file is read: one a block gave whole is
+                    // borne (around a closed group, found once the group stands in its list).
+                    else if (!NameGivenWhole(Name) && !GNamesOfReadFile->contains(UpperCase(KeyValueText(Name))))
                         Fault = ", which no block of the file bears";
                 }
                 Say(Name, Fault);

@@ -100,10 +100,15 @@ void TGeometryReference::Assign(const TGeometryReference& Other) {
 
 void TGeometryReference::Bind() {
     if (Target != nullptr || TargetName.empty()) return;
-    // A name a list of a file read holds whole that names no entity is kept as the entity's would be: cut.
-    if (TargetName.size() > MaxNameLength && EveryBlockRead() && FindGeometry(TargetName) == nullptr)
-        TargetName = NameAsBound(TargetName);
     TGeometry* Found = FindGeometry(TargetName);
+    // A name a list of a file read holds whole is kept as the entity whose block gave it is named, which
+    // alone it means (found here, or around a closed group later); one that names no entity is kept as
+    // the entity's would be: cut.
+    if (TargetName.size() > MaxNameLength && EveryBlockRead() && (Found == nullptr || NameGivenWhole(TargetName))) {
+        const bool GivenWhole = NameGivenWhole(TargetName);
+        TargetName = NameAsBound(TargetName);
+        if (!GivenWhole) Found = FindGeometry(TargetName);
+    }
     // Only the exact name: a link would write the target's spelling of it.
     // A later bearer of the name in a file being read, which a reference of one kind takes when a twin of
     // another kind before it kept the name, is linked under the name it was given (the rename was said).

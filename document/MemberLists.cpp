@@ -217,6 +217,7 @@ TGeometry* FindByNameOfKind(const TGeometryList& List, const std::string& Asked,
     const std::string& Name = Asked.size() + 4 > MaxNameLength ? (Bound = NameAsBound(Asked)) : Asked;
     if (Name.size() > MaxNameLength) return nullptr;
     TGeometry* Found = FittingBearer(List, Name, Fits, Outward);
+    if (NameGivenWhole(Asked)) return Found;
     // While a file is read, the block that gave exactly this name goes before an entity that bears it in
     // another case only (one before it in the file, which kept the name).
     if (Found == nullptr || Found->GetName() != Name)

@@ -50,6 +50,9 @@ std::vector<std::string> NamesGivenToLaterBearers(const std::string& Name, bool 
 // document's file is read, the name given to the entity whose block gave it exactly so (a longer one kept
 // whole while a block further on may still give it); a longer one is else cut as a name is read.
 std::string NameAsBound(const std::string& Name);
+// Whether a block of the document's file being read gave Name whole: NameAsBound gives the name of that
+// block's entity, and no other entity is meant.
+bool NameGivenWhole(const std::string& Name);
 // Whether no block is being read, or every block of the file being read is (its entities are settled):
 // whether every entity a name may mean stands in the document.
 bool EveryBlockRead();

@@ -232,7 +232,8 @@ std::string PositionalValue(const std::string& Line) {
 
 std::string CurveNameValue(const std::string& Line) {
     const std::size_t Equals = Line.find('=');
-    return Equals == std::string::npos || !ListNamesReadWhole() ? PositionalValue(Line) : Line.substr(Equals + 1);
+    return Equals == std::string::npos || !ListNamesReadWhole() ? PositionalValue(Line)
+                                                                 : ListedNameAsWritten(std::string_view(Line).substr(Equals + 1));
 }
 
 // ---- Options ----

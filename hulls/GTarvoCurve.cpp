@@ -151,6 +151,8 @@ TNode* TGeoTarvoCurve::FindNode(const std::string& Asked) {
         return nullptr;
     };
     if (TNode* N = Named(Name)) return N;
+    // A name a block gave whole means that block's entity, whatever bears a name like it.
+    if (NameGivenWhole(Asked)) return nullptr;
     // While a file is read: an entity of another kind before the curve bore the name, and the curve was
     // renamed as it was added.
     for (const std::string& Given : NamesGivenToLaterBearers(Name))

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -721,6 +722,69 @@ TEST_F(NamesReadBack, GeneratedNamesWithBlanksReadBackInEveryList) {
     // Apart, so that the twins leave the other rounds' names as they were.
     std::mt19937 Rng(1919), TwinRng(255);
     int Checked = 0, Twins = 0;
+    // Two listed names alike in their first 255 bytes, twins made by the cut: the later block is renamed as
+    // a twin, and every list keeps the entity it named, the later one under its new name. The save is the
+    // file with the earlier name cut and the later one renamed, wherever each stood: in a closed group or
+    // around it too. The same file with CR LF line ends, or with its lists spelling the names in small
+    // letters, saves the same; with one twin's block moved after every list that names it, the same
+    // with that block last.
+    const std::string Q(254, 'Q');
+    const std::pair<std::string, std::string> Ways[] = {
+        {Q + "Q1", Q + "Q2"}, {Q + "Q", Q + "Qx"}, {Q + "\xc3\xa9" "1", Q + "\xc3\xa9" "2"}, {Q + " 1", Q + " 2"}};
+    const auto CheckTwins = [&](const std::string& File, const std::string& BaseText, const std::vector<std::string>& BaseConsole,
+                                std::vector<std::string>& Names) {
+        for (std::size_t Way = 0; Way < std::size(Ways); ++Way) {
+            std::shuffle(Names.begin(), Names.end(), TwinRng);
+            const auto& [One, Two] = Ways[Way];
+            SCOPED_TRACE(File + ", twins at the cut, way " + std::to_string(Way) + ": " + Names[0] + ", " + Names[1]);
+            const std::string Text = Renamed(Renamed(BaseText, Names[0], One), Names[1], Two);
+            std::ofstream(Dir / "twins.geo", std::ios::binary) << Text;
+            std::vector<std::string> Console;
+            const std::string Saved = LoadedText(Dir / "twins.geo", Console);
+            const std::string Twin = NameGivenToTwin(NewWarnings(Console, BaseConsole));
+            // Members of two closed groups apart keep their names, each in its own group.
+            if (Twin.empty()) continue;
+            const auto TwinsRenamed = [&](const std::string& Written) {
+                const bool OneFirst = Written.find("Name=" + One + "\n") < Written.find("Name=" + Two + "\n");
+                const std::string &First = OneFirst ? One : Two, &Later = OneFirst ? Two : One;
+                return Renamed(Renamed(Written, Later, Twin), First, std::string(KeyValueText(First)));
+            };
+            EXPECT_EQ(Saved, TwinsRenamed(Text));
+            TGeometryInterface Doc;
+            Doc.LoadFromFile(Dir / "twins.geo");
+            EXPECT_EQ(Reopened(Doc), Saved);
+            ++Twins;
+            std::string Crlf, Small = Text;
+            for (const char C : Text) Crlf += C == '\n' ? std::string("\r\n") : std::string(1, C);
+            for (const std::string& Name : {One, Two}) {
+                Small = Renamed(Small, Name, LowerCase(Name));
+                for (std::size_t At; (At = Small.find("\nName=" + LowerCase(Name) + "\n")) != std::string::npos;)
+                    Small.replace(At + 6, Name.size(), Name);
+            }
+            // One twin's block after every block (the later one's unless it stands in a closed group).
+            std::string Moved;
+            for (const std::string& Name : {Text.find("Name=" + One + "\n") < Text.find("Name=" + Two + "\n") ? Two : One,
+                                            Text.find("Name=" + One + "\n") < Text.find("Name=" + Two + "\n") ? One : Two}) {
+                const std::size_t At = Text.find("\nName=" + Name + "\n"), Start = Text.rfind("\n\n", At) + 2,
+                                  End = Text.find("\n\n", At) + 2, Last = Text.rfind("$SARNOVAVERSION");
+                const auto Count = [&](const std::string& Line) {
+                    std::size_t N = 0;
+                    for (std::size_t I = Text.find(Line); I < Start; I = Text.find(Line, I + 1)) ++N;
+                    return N;
+                };
+                if (!Moved.empty() || Last == std::string::npos || Count("\n[TClosedGroup]\n") != Count("\n[End Group]\n")) continue;
+                Moved = Text.substr(0, Start) + Text.substr(End, Last - End) + Text.substr(Start, End - Start) + Text.substr(Last);
+            }
+            for (const auto& [Variant, Written, Expected] :
+                 {std::tuple<const char*, std::string, std::string>{"CR LF", Crlf, Saved}, {"small letters in lists", Small, Saved},
+                  {"a twin's block last", Moved, Moved.empty() ? "" : TwinsRenamed(Moved)}}) {
+                if (Written.empty()) continue;
+                std::ofstream(Dir / "twins.geo", std::ios::binary) << Written;
+                std::vector<std::string> Said;
+                EXPECT_EQ(LoadedText(Dir / "twins.geo", Said), Expected) << Variant;
+            }
+        }
+    };
     for (const char* File : {"rich-document.geo", "walk-kinds.geo", "every-count-kind.geo", "network-hull-compartments.geo"}) {
         std::vector<std::string> BaseConsole;
         const std::string BaseText = LoadedText(Files / File, BaseConsole);
@@ -794,32 +858,14 @@ TEST_F(NamesReadBack, GeneratedNamesWithBlanksReadBackInEveryList) {
                 if (Doc.FindByName(Name) != nullptr) ExpectListsFollow(Doc, Name, "Probe");
             ++Checked;
         }
-        // Two listed names alike in their first 255 bytes, twins made by the cut: the later block is
-        // renamed as a twin, and every list keeps the entity it named, the later one under its new name.
-        // The save is the file with the earlier name cut and the later one renamed, wherever each stood.
-        const std::string Q(254, 'Q');
-        const std::pair<std::string, std::string> Ways[] = {
-            {Q + "Q1", Q + "Q2"}, {Q + "Q", Q + "Qx"}, {Q + "\xc3\xa9" "1", Q + "\xc3\xa9" "2"}, {Q + " 1", Q + " 2"}};
-        for (std::size_t Way = 0; Way < std::size(Ways); ++Way) {
-            std::shuffle(Names.begin(), Names.end(), TwinRng);
-            const auto& [One, Two] = Ways[Way];
-            SCOPED_TRACE(std::string(File) + ", twins at the cut, way " + std::to_string(Way) + ": " + Names[0] + ", " + Names[1]);
-            const std::string Text = Renamed(Renamed(BaseText, Names[0], One), Names[1], Two);
-            std::ofstream(Dir / "twins.geo", std::ios::binary) << Text;
-            std::vector<std::string> Console;
-            const std::string Saved = LoadedText(Dir / "twins.geo", Console);
-            const std::string Twin = NameGivenToTwin(NewWarnings(Console, BaseConsole));
-            // Members of two closed groups apart keep their names, each in its own group.
-            if (Twin.empty()) continue;
-            const bool OneFirst = Text.find("Name=" + One + "\n") < Text.find("Name=" + Two + "\n");
-            const std::string &First = OneFirst ? One : Two, &Later = OneFirst ? Two : One;
-            EXPECT_EQ(Saved, Renamed(Renamed(Text, Later, Twin), First, std::string(KeyValueText(First))));
-            TGeometryInterface Doc;
-            Doc.LoadFromFile(Dir / "twins.geo");
-            EXPECT_EQ(Reopened(Doc), Saved);
-            ++Twins;
-        }
+        CheckTwins(File, BaseText, BaseConsole, Names);
     }
+    // A patch in a closed group two deep naming a curve around the groups and one beside it: the twin is
+    // renamed whichever group it stands in, or none.
+    std::vector<std::string> BaseConsole, Names = {"Bottom", "Top"};
+    const int TwinsBefore = Twins;
+    CheckTwins("patch-in-nested-group.geo", LoadedText(Files / "patch-in-nested-group.geo", BaseConsole), BaseConsole, Names);
+    EXPECT_EQ(Twins - TwinsBefore, 4);
     EXPECT_EQ(Checked, 4 * (Rounds + 2));
     EXPECT_GE(Twins, 8);
 }
