@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "document/GBSpline.h"
 #include "foundation/Console.h"
@@ -159,11 +160,12 @@ namespace {
 
 // A composite's points as its members join, each at the nearest pair of ends: a list open at both
 // ends and read either way round, so that a join costs the member's points only, however many came
-// before it. Each point is made once, where the composite's polyline keeps it: the list holds the
-// points themselves, those put before the first in a list of their own, last first.
+// before it. Each point is made once, where the composite's polyline keeps it: the polyline itself
+// holds the points, those put before its first in a list of their own, last first, until it is
+// handed over.
 class TJoinedPoints {
 public:
-    bool Empty() const { return FFront.empty() && FBack.empty(); }
+    bool Empty() const { return FFront.empty() && FBack->Count() == 0; }
     const TRPoint& Last() const { return FReversed ? Start() : End(); }
     void Append(const TRPoint& P) { FReversed ? PushStart(P) : PushEnd(P); }
 
@@ -179,43 +181,50 @@ public:
 
     // The points in order, handed over: the list is left empty.
     std::unique_ptr<TPolyline> Polyline() {
-        auto P = std::make_unique<TPolyline>();
-        P->Reserve(static_cast<int>(FFront.size() + FBack.size()));
-        const auto Add = [&P](std::unique_ptr<TRPoint>& Q) { P->Add(std::move(Q)); };
-        if (FReversed) {
-            std::for_each(FBack.rbegin(), FBack.rend(), Add);
-            std::for_each(FFront.begin(), FFront.end(), Add);
+        if (FFront.empty()) {
+            if (FReversed) FBack->Reverse();
         } else {
-            std::for_each(FFront.rbegin(), FFront.rend(), Add);
-            std::for_each(FBack.begin(), FBack.end(), Add);
+            // The points put before the first go after the last, last first, and the two parts
+            // change places by turning each and, read forwards, the whole.
+            const int Back = FBack->Count();
+            FBack->Reserve(Back + static_cast<int>(FFront.size()));
+            for (auto Point = FFront.rbegin(); Point != FFront.rend(); ++Point) FBack->Add(std::move(*Point));
+            FFront.clear();
+            const int All = FBack->Count();
+            Turn(0, Back);
+            Turn(Back, All);
+            if (!FReversed) Turn(0, All);
         }
-        FFront.clear();
-        FBack.clear();
-        return P;
+        FReversed = false;
+        return std::exchange(FBack, std::make_unique<TPolyline>());
     }
 
 private:
     // The first and last point as the two lists hold them, whichever way they are read.
-    const TRPoint& Start() const { return FFront.empty() ? *FBack.front() : *FFront.back(); }
-    const TRPoint& End() const { return FBack.empty() ? *FFront.front() : *FBack.back(); }
+    const TRPoint& Start() const { return FFront.empty() ? *FBack->First() : *FFront.back(); }
+    const TRPoint& End() const { return FBack->Count() == 0 ? *FFront.front() : *FBack->Last(); }
     void PushStart(const TRPoint& P) { FFront.push_back(std::make_unique<TRPoint>(P)); }
-    void PushEnd(const TRPoint& P) { FBack.push_back(std::make_unique<TRPoint>(P)); }
+    void PushEnd(const TRPoint& P) { FBack->Add(std::make_unique<TRPoint>(P)); }
     void PopStart() {
         if (!FFront.empty()) FFront.pop_back();
-        else FBack.erase(FBack.begin());
+        else FBack->Delete(0);
     }
     void PopEnd() {
-        if (!FBack.empty()) FBack.pop_back();
+        if (FBack->Count() > 0) FBack->Delete(FBack->Count() - 1);
         else FFront.erase(FFront.begin());
     }
     void Prepend(const TRPoint& P) { FReversed ? PushEnd(P) : PushStart(P); }
+    // The polyline's points From .. To - 1 in the other order.
+    void Turn(int From, int To) {
+        for (int I = From, J = To - 1; I < J; ++I, --J) FBack->Exchange(I, J);
+    }
 
     // The N points Point(0) .. Point(N - 1) joined as above.
     template <class PointOf>
     void Join(int N, const PointOf& Point) {
         if (N == 0) return;
         if (Empty()) {
-            FBack.reserve(FBack.size() + static_cast<std::size_t>(N));
+            FBack->Reserve(N);
             for (int I = 0; I < N; ++I) Append(Point(I));
             return;
         }
@@ -259,7 +268,8 @@ private:
     }
 
     // Read in order (FReversed false): FFront from its last to its first, then FBack.
-    std::vector<std::unique_ptr<TRPoint>> FFront, FBack;
+    std::vector<std::unique_ptr<TRPoint>> FFront;
+    std::unique_ptr<TPolyline> FBack = std::make_unique<TPolyline>();
     bool FReversed = false;
 };
 
