@@ -725,9 +725,9 @@ TEST_F(NamesReadBack, GeneratedNamesWithBlanksReadBackInEveryList) {
     // Two listed names alike in their first 255 bytes, twins made by the cut: the later block is renamed as
     // a twin, and every list keeps the entity it named, the later one under its new name. The save is the
     // file with the earlier name cut and the later one renamed, wherever each stood: in a closed group or
-    // around it too. The same file with CR LF line ends, or with its lists spelling the names in small
-    // letters, saves the same; with one twin's block moved after every list that names it, the same
-    // with that block last.
+    // around it too. The same file with CR LF line ends, with its lists spelling the names in small
+    // letters, or with tabs after them, saves the same; with one twin's block moved after every list that
+    // names it, the same with that block last.
     const std::string Q(254, 'Q');
     const std::pair<std::string, std::string> Ways[] = {
         {Q + "Q1", Q + "Q2"}, {Q + "Q", Q + "Qx"}, {Q + "\xc3\xa9" "1", Q + "\xc3\xa9" "2"}, {Q + " 1", Q + " 2"}};
@@ -754,8 +754,12 @@ TEST_F(NamesReadBack, GeneratedNamesWithBlanksReadBackInEveryList) {
             Doc.LoadFromFile(Dir / "twins.geo");
             EXPECT_EQ(Reopened(Doc), Saved);
             ++Twins;
-            std::string Crlf, Small = Text;
+            std::string Crlf, Small = Text, Tabbed;
             for (const char C : Text) Crlf += C == '\n' ? std::string("\r\n") : std::string(1, C);
+            // A tab after the name of a Curve1= or Curve2= line, as after a Name= line, is no part of it.
+            for (std::size_t I = 0, J; (J = Text.find('\n', I)) != std::string::npos; I = J + 1)
+                Tabbed += Text.substr(I, J - I) + (Text.compare(I, 7, "Curve1=") == 0 || Text.compare(I, 7, "Curve2=") == 0 ? "\t\n" : "\n");
+            Tabbed += Text.substr(Text.rfind('\n') + 1);
             for (const std::string& Name : {One, Two}) {
                 Small = Renamed(Small, Name, LowerCase(Name));
                 for (std::size_t At; (At = Small.find("\nName=" + LowerCase(Name) + "\n")) != std::string::npos;)
@@ -777,6 +781,7 @@ TEST_F(NamesReadBack, GeneratedNamesWithBlanksReadBackInEveryList) {
             }
             for (const auto& [Variant, Written, Expected] :
                  {std::tuple<const char*, std::string, std::string>{"CR LF", Crlf, Saved}, {"small letters in lists", Small, Saved},
+                  {"tabs after curve names", Tabbed == Text ? "" : Tabbed, Saved},
                   {"a twin's block last", Moved, Moved.empty() ? "" : TwinsRenamed(Moved)}}) {
                 if (Written.empty()) continue;
                 std::ofstream(Dir / "twins.geo", std::ios::binary) << Written;
