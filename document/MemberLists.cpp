@@ -1,6 +1,8 @@
 #include "document/MemberLists.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -19,10 +21,31 @@ std::unordered_map<const TGeometryList*, TGeometry*>& Groups() {
     return Map;
 }
 
-// The groups of Groups(), to tell a group among a list's entities.
-std::unordered_set<const TGeometry*>& GroupEntities() {
-    static std::unordered_set<const TGeometry*> Set;
-    return Set;
+// For each group of Groups(), its members and the list it was last placed in; and for each list, the
+// groups placed in it, by the count at which they came: the member lists within a list are found by
+// walking down from it, not by asking every group of every document.
+struct TGroupPlace {
+    const TGeometryList* Members = nullptr;
+    const TGeometryList* Owner = nullptr;
+    std::uint64_t Came = 0;
+};
+
+std::unordered_map<const TGeometry*, TGroupPlace>& GroupPlaces() {
+    static std::unordered_map<const TGeometry*, TGroupPlace> Map;
+    return Map;
+}
+
+std::unordered_map<const TGeometryList*, std::map<std::uint64_t, const TGeometry*>>& GroupsPlacedIn() {
+    static std::unordered_map<const TGeometryList*, std::map<std::uint64_t, const TGeometry*>> Map;
+    return Map;
+}
+
+void Unplace(const TGroupPlace& Place) {
+    if (Place.Owner == nullptr) return;
+    const auto Placed = GroupsPlacedIn().find(Place.Owner);
+    if (Placed == GroupsPlacedIn().end()) return;
+    Placed->second.erase(Place.Came);
+    if (Placed->second.empty()) GroupsPlacedIn().erase(Placed);
 }
 
 std::unordered_set<const TGeometryList*>& Held() {
@@ -35,7 +58,10 @@ std::unordered_set<const TGeometryList*>& Held() {
 // finds the few that may name it without asking the others. A key left after the holder's reference lost
 // or changed the name costs a look, never a wrong match: the holder checks the name it holds.
 struct THearers {
-    std::vector<TGeometry*> InOrder;
+    // By the count at which each came, so that one that stops hearing leaves at once.
+    std::map<std::uint64_t, TGeometry*> InOrder;
+    std::uint64_t Came = 0;
+    std::unordered_map<const TGeometry*, std::uint64_t> CameAt;
     std::unordered_map<const TGeometry*, std::vector<std::string>> KeysOf;
     std::unordered_map<std::string, std::vector<TGeometry*>> ByKey;
 };
@@ -65,13 +91,28 @@ bool GroupRecordsHeld(const TGeometryList& Members) { return !Held().empty() && 
 
 void RegisterMemberList(const TGeometryList& Members, TGeometry& Group) {
     Groups()[&Members] = &Group;
-    GroupEntities().insert(&Group);
+    TGroupPlace& Place = GroupPlaces()[&Group];
+    Place.Members = &Members;
+    MemberListPlaced(Group, Group.GetOwnerList());
+}
+
+void MemberListPlaced(const TGeometry& Group, const TGeometryList* Owner) {
+    const auto Found = GroupPlaces().find(&Group);
+    if (Found == GroupPlaces().end() || Found->second.Owner == Owner) return;
+    Unplace(Found->second);
+    static std::uint64_t Came = 0;
+    Found->second.Owner = Owner;
+    Found->second.Came = ++Came;
+    if (Owner != nullptr) GroupsPlacedIn()[Owner].emplace(Came, &Group);
 }
 
 void UnregisterMemberList(const TGeometryList& Members) {
     const auto Found = Groups().find(&Members);
     if (Found == Groups().end()) return;
-    GroupEntities().erase(Found->second);
+    if (const auto Place = GroupPlaces().find(Found->second); Place != GroupPlaces().end()) {
+        Unplace(Place->second);
+        GroupPlaces().erase(Place);
+    }
     Groups().erase(Found);
 }
 
@@ -105,7 +146,8 @@ void HearNamesAroundGroup(TGeometry& Holder, bool Hears, const std::vector<std::
     if (Hears && Found == Index.KeysOf.end()) {
         std::vector<std::string>& Keys = Index.KeysOf[&Holder];
         for (const std::string& Name : Names) AddKey(Index, Holder, Keys, Name);
-        Index.InOrder.push_back(&Holder);
+        Index.CameAt[&Holder] = ++Index.Came;
+        Index.InOrder.emplace(Index.Came, &Holder);
     } else if (!Hears && Found != Index.KeysOf.end()) {
         for (const std::string& Key : Found->second) {
             const auto Bucket = Index.ByKey.find(Key);
@@ -114,7 +156,10 @@ void HearNamesAroundGroup(TGeometry& Holder, bool Hears, const std::vector<std::
             if (Bucket->second.empty()) Index.ByKey.erase(Bucket);
         }
         Index.KeysOf.erase(Found);
-        std::erase(Index.InOrder, &Holder);
+        if (const auto At = Index.CameAt.find(&Holder); At != Index.CameAt.end()) {
+            Index.InOrder.erase(At->second);
+            Index.CameAt.erase(At);
+        }
     }
 }
 
@@ -138,7 +183,7 @@ void TellNamedTargetModified(TGeometry& Target) {
 
 std::vector<TGeometry*> NameHearersWithin(const TGeometryList& Root) {
     std::vector<TGeometry*> Within;
-    for (TGeometry* Holder : Hearers().InOrder)
+    for (const auto& [Came, Holder] : Hearers().InOrder)
         if (Holder->GetOwnerList() != nullptr && OutermostList(Holder->GetOwnerList()) == &Root) Within.push_back(Holder);
     return Within;
 }
@@ -236,16 +281,20 @@ std::vector<const TGeometryList*> MemberListsWithin(const TGeometryList& List) {
     // told at once, without a walk through every group.
     if (static_cast<std::size_t>(List.Count()) < Groups().size()) {
         bool HoldsGroup = false;
-        for (int I = 0; I < List.Count() && !HoldsGroup; ++I) HoldsGroup = GroupEntities().contains(&List.Items(I));
+        for (int I = 0; I < List.Count() && !HoldsGroup; ++I) HoldsGroup = GroupPlaces().contains(&List.Items(I));
         if (!HoldsGroup) return Found;
     }
-    // Breadth first from List; bounded as above.
+    // Breadth first from List, through the groups placed in each list that still stand in it; bounded as
+    // above.
     std::vector<const TGeometryList*> Around{&List};
     for (int Depth = 0; !Around.empty() && Depth < 64; ++Depth) {
         std::vector<const TGeometryList*> Next;
-        for (const auto& [Members, Group] : Groups())
-            for (const TGeometryList* Outer : Around)
-                if (Group->GetOwnerList() == Outer) Next.push_back(Members);
+        for (const TGeometryList* Outer : Around) {
+            const auto Placed = GroupsPlacedIn().find(Outer);
+            if (Placed == GroupsPlacedIn().end()) continue;
+            for (const auto& [Came, Group] : Placed->second)
+                if (Group->GetOwnerList() == Outer) Next.push_back(GroupPlaces().at(Group).Members);
+        }
         Found.insert(Found.end(), Next.begin(), Next.end());
         Around = std::move(Next);
     }

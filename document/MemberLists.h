@@ -14,6 +14,8 @@ class TGeometryList;
 // Members is the list of Group's members, from the group's making to its end.
 void RegisterMemberList(const TGeometryList& Members, TGeometry& Group);
 void UnregisterMemberList(const TGeometryList& Members);
+// Group, whose members are registered, was placed in Owner (nullptr: taken out of any list).
+void MemberListPlaced(const TGeometry& Group, const TGeometryList* Owner);
 // The group whose members List holds; nullptr for a document's own list.
 TGeometry* GroupOfMemberList(const TGeometryList& List);
 // The list around List, through the closed groups that hold it, that no group holds: the document's own

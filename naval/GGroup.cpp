@@ -658,6 +658,7 @@ void FindSurroundings(TGeometryList& Members) {
 
 void TGeoClosedGroup::SetOwnerList(TGeometryList* List) {
     TGeoGroup::SetOwnerList(List);
+    MemberListPlaced(*this, List);
     if (List != nullptr) FindSurroundings(*FMembers);
 }
 

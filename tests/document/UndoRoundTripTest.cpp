@@ -28,6 +28,7 @@
 #include "document/GeoFace.h"
 #include "document/GeometryClasses.h"
 #include "document/MemberLists.h"
+#include "document/NestedPatchFiles.h"
 #include "document/TestPoint.h"
 #include "foundation/Console.h"
 #include "foundation/MacroFile.h"
@@ -242,6 +243,20 @@ protected:
         return Head + " ... " + Expected.substr(Line, Expected.find('\n', Line) - Line);
     }
 
+    // The member lists of the closed groups found within the document are at least those of every group
+    // that stands in it, at any depth, whatever the edits did to where they stand.
+    static void ExpectEveryGroupFound(const TGeometryList& Doc, const std::string& Edit) {
+        const std::vector<const TGeometryList*> Found = MemberListsWithin(Doc);
+        const std::set<const TGeometryList*> Within(Found.begin(), Found.end());
+        std::vector<const TGeometryList*> Lists{&Doc};
+        for (std::size_t L = 0; L < Lists.size(); ++L)
+            for (int I = 0; I < Lists[L]->Count(); ++I)
+                if (auto* Group = dynamic_cast<TGeoClosedGroup*>(&Lists[L]->Items(I))) {
+                    EXPECT_TRUE(Within.contains(&Group->Members())) << Group->GetName() << " not found after " << Edit;
+                    Lists.push_back(&Group->Members());
+                }
+    }
+
     // Loads File, makes edits with Next (the document, the edit number; "" when done) and applies them,
     // then undoes every step and redoes every step, comparing the saved texts.
     template <class F>
@@ -297,6 +312,7 @@ protected:
             EXPECT_EQ(Text(Doc), Before) << "after undoing " << Edit;
             ASSERT_NO_THROW(Doc.Redo()) << "redo of " << Edit;
             EXPECT_EQ(Text(Doc), After) << "after redoing " << Edit;
+            ExpectEveryGroupFound(Doc, Edit);
             // Every document the walk reaches writes whole and reads back to the same bytes.
             ExpectReopensTheSame(Doc, "after " + Edit);
         }
@@ -894,6 +910,63 @@ TEST_F(UndoRoundTrip, APatchInAClosedGroupFollowsTheCurvesAroundIt) {
                         Doc.Redo();
                         EXPECT_EQ(Text(Doc), After);
                     }
+}
+
+// Patches standing in closed groups one to three deep, one curve of each in the outermost group and three
+// around it: a select-all move moves the curves around the groups, and the groups without the members a
+// file gave them (members stay unselected), as the same patches at the top move with those curves alone
+// selected; one undo gives back the bytes and one redo the moved ones, and the file reads back the same.
+TEST_F(UndoRoundTrip, ASelectAllMoveOfPatchesInNestedGroupsMovesThemAsAtTheTop) {
+    const auto Load = [&](TGeometryInterface& Doc, int Depth) {
+        std::ofstream(Dir / "nested.geo", std::ios::binary) << NestedPatchDocument(Depth, 3);
+        Doc.LoadFromFile(Dir / "nested.geo");
+    };
+    // Each curve's block, and each patch's surface on a grid, wherever they stand.
+    const auto Shapes = [](TGeometryInterface& Doc) {
+        std::vector<const TGeometryList*> Lists = MemberListsWithin(Doc);
+        Lists.insert(Lists.begin(), &Doc);
+        std::map<std::string, std::string> Found;
+        for (const TGeometryList* List : Lists)
+            for (int I = 0; I < List->Count(); ++I) {
+                TGeometry& Entity = List->Items(I);
+                std::string& Shape = Found[Entity.GetName()];
+                if (auto* Patch = dynamic_cast<TGeoSurface*>(&Entity); Patch != nullptr && Patch->GetSurface() != nullptr)
+                    for (int U = 0; U <= 4; ++U)
+                        for (int V = 0; V <= 4; ++V) {
+                            const TMVector P = Patch->GetSurface()->Evaluate(U / 4.0, V / 4.0);
+                            char Point[96];
+                            std::snprintf(Point, sizeof Point, "%.9f %.9f %.9f\n", P.X, P.Y, P.Z);
+                            Shape += Point;
+                        }
+                else if (dynamic_cast<TGeoClosedGroup*>(&Entity) == nullptr) {
+                    TTextWriter Out;
+                    Entity.SaveToText(Out);
+                    Shape = Out.Text();
+                }
+            }
+        std::erase_if(Found, [](const auto& Named) { return Named.second.empty(); });
+        return Found;
+    };
+    const TEdit MoveAll = "SELECT ALL;MOVE X=1";
+    TGeometryInterface Top;
+    Load(Top, 0);
+    ASSERT_TRUE(Apply(Top, "SELECT NONE;SELECT P0c0,P0c1,P0c2,P1c0,P1c1,P1c2,P2c0,P2c1,P2c2;MOVE X=1")) << LastError;
+    const auto Moved = Shapes(Top);
+    ASSERT_EQ(Moved.size(), 15u);
+    for (int Depth = 1; Depth <= 3; ++Depth) {
+        SCOPED_TRACE(std::to_string(Depth) + " deep");
+        TGeometryInterface Doc;
+        Load(Doc, Depth);
+        const std::string Before = Text(Doc);
+        ASSERT_TRUE(Apply(Doc, MoveAll)) << LastError;
+        const std::string After = Text(Doc);
+        EXPECT_EQ(Shapes(Doc), Moved);
+        Doc.Undo();
+        EXPECT_EQ(Text(Doc), Before);
+        Doc.Redo();
+        EXPECT_EQ(Text(Doc), After);
+        ExpectReopensTheSame(Doc, "after the move");
+    }
 }
 
 // Curves named "Edge a" and "edge A": the reader makes the second "edge A1", and the patch's list, which
