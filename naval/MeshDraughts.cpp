@@ -759,19 +759,24 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         // the corners' positions (the walk adds up the steps at one x), and the positions' sums
         // taken as the steps, far fewer than the facets'. A facet without a position at a corner
         // gives its steps as they are.
+        // Only the positions reached have a sum, made where it is first needed: a word each marks
+        // where it is.
+        constexpr std::uint32_t NotReached = ~std::uint32_t{0};
         const auto Positions = static_cast<std::size_t>(Triangles->VertexCount());
         std::vector<TSectionStep>& AtCorner = Room.AtCorner;
-        // An x that is no number marks a position not reached yet.
-        AtCorner.assign(Positions, TSectionStep{std::nan(""), 0, 0, 0});
-        std::vector<std::uint32_t>& Reached = Room.Reached;
-        Reached.clear();
-        auto AddAt = [&](std::uint32_t V, double X, double SV, double SS, double SK) {
-            TSectionStep& Step = AtCorner[V];
+        AtCorner.clear();
+        // Room for every position, taken but not written: the sums are never moved.
+        AtCorner.reserve(Positions);
+        std::vector<std::uint32_t>& SumOf = Room.SumOf;
+        SumOf.assign(Positions, NotReached);
+        auto AddAt = [&](std::uint32_t V, double X, double SV, double SS, double SK) __attribute__((always_inline)) {
+            std::uint32_t& Where = SumOf[V];
             // A position reached first takes its place among the steps.
-            if (std::isnan(Step.X)) {
-                Reached.push_back(V);
-                Step.X = X;
+            if (Where == NotReached) {
+                Where = static_cast<std::uint32_t>(AtCorner.size());
+                AtCorner.push_back({X, 0, 0, 0});
             }
+            TSectionStep& Step = AtCorner[Where];
             Step.V += SV;
             Step.S += SS;
             Step.K += SK;
@@ -811,7 +816,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
                 Clip(static_cast<int>(I), P);
             }
         }
-        for (const std::uint32_t V : Reached) Steps.push_back(AtCorner[V]);
+        Steps.insert(Steps.end(), AtCorner.begin(), AtCorner.end());
     }
     // The ordinary facets whose low ends lie from Draught - Margin - Longest to Draught + Margin, by
     // their low ends (ties in the facets' order: equal ends share a bucket), then the tall ones so

@@ -246,9 +246,10 @@ private:
         std::vector<TSectionStep> Steps;
         std::vector<TSectionPiece> Steep;
         std::vector<std::size_t> LayerAt;
-        // A first draught's steps by the positions they lie at, and the positions reached.
+        // A first draught's steps summed at the positions they lie at, in the order the positions are
+        // reached, and where each position's sum is (NotReached for none yet).
         std::vector<TSectionStep> AtCorner;
-        std::vector<std::uint32_t> Reached;
+        std::vector<std::uint32_t> SumOf;
     };
     mutable TRoom Room;
 };
