@@ -475,10 +475,16 @@ struct TUsesAt {
 
 template <bool ByRank, class TUseAt>
 void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* Single) {
-    if (N > 2) [[unlikely]] {
-        // A facet that runs along the piece both ways (a triangle two of whose corners are welded
-        // into one) has no area there: its two uses, which lie side by side, are left out and the
-        // rest paired, and the facet goes into the part of a facet that is left.
+    // A facet that runs along the piece both ways (a triangle two of whose corners are welded into
+    // one) has no area there: its two uses, which lie side by side, are left out and the rest
+    // paired, and the facet goes into the part of a facet that is left. Where none does, as where
+    // a fin stands on a hull, the run is paired as it is.
+    auto Folds = [&] {
+        for (std::ptrdiff_t K = 1; K < N; ++K)
+            if (const TEdgeUse A = UseAt(K - 1), B = UseAt(K); A.Facet == B.Facet && A.From == B.To) return true;
+        return false;
+    };
+    if (N > 2 && Folds()) [[unlikely]] {
         std::vector<TEdgeUse> Kept;
         const std::size_t Before = Folded.size();
         for (std::ptrdiff_t K = 0; K < N; ++K) {
@@ -490,12 +496,10 @@ void TJoiner::PairRun(std::ptrdiff_t N, TUseAt&& UseAt, std::vector<TEdgeUse>* S
                 Kept.push_back(U);
             }
         }
-        if (Folded.size() > Before) {
-            PairRun<ByRank>(static_cast<std::ptrdiff_t>(Kept.size()), TUsesAt{Kept.data()}, Single);
-            if (!Kept.empty())
-                for (std::size_t K = Before; K < Folded.size(); ++K) Sets.Attach<ByRank>(Kept.front().Facet, Folded[K]);
-            return;
-        }
+        PairRun<ByRank>(static_cast<std::ptrdiff_t>(Kept.size()), TUsesAt{Kept.data()}, Single);
+        if (!Kept.empty())
+            for (std::size_t K = Before; K < Folded.size(); ++K) Sets.Attach<ByRank>(Kept.front().Facet, Folded[K]);
+        return;
     }
     if (N == 1 && Single) {
         Single->push_back(UseAt(0));
