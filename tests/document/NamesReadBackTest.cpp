@@ -212,7 +212,7 @@ TEST_F(NamesReadBack, ANameCutToTheFilesLengthStaysInEveryList) {
     const std::string Saved = LoadedText(Dir / "long.geo", Said);
     EXPECT_EQ(Saved.find(Long), std::string::npos);
     EXPECT_EQ(Saved.find(LongN), std::string::npos);
-    for (const std::string List : {"NumCurves=4\n" + Cut + "\nB2\n", "NumObjects=1\n" + Cut + "\n", "NumCurves=4\n" + CutN + "\nN2\n"})
+    for (const std::string& List : {"NumCurves=4\n" + Cut + "\nB2\n", "NumObjects=1\n" + Cut + "\n", "NumCurves=4\n" + CutN + "\nN2\n"})
         EXPECT_NE(Saved.find(List), std::string::npos) << List.substr(0, 12);
     TGeometryInterface Doc;
     Doc.LoadFromFile(Dir / "long.geo");
