@@ -216,6 +216,8 @@ TGeometry* FittingBearer(const TGeometryList& List, const std::string& Name, TEn
     return nullptr;
 }
 
+bool AnyEntity(const TGeometry&) { return true; }
+
 }  // namespace
 
 TGeometry* FindByNameBlanksAside(const TGeometryList& List, const std::string& Name, TEntityKindTest Fits, bool Outward) {
@@ -262,7 +264,10 @@ TGeometry* FindByNameOfKind(const TGeometryList& List, const std::string& Asked,
     const std::string& Name = Asked.size() + 4 > MaxNameLength ? (Bound = NameAsBound(Asked)) : Asked;
     if (Name.size() > MaxNameLength) return nullptr;
     TGeometry* Found = FittingBearer(List, Name, Fits, Outward);
-    if (NameGivenWhole(Asked)) return Found;
+    // A name a block gave whole means that block's entity alone, while it is not reached yet too; where it
+    // stands and is of a kind the list does not take, the list takes a later bearer as for any other name.
+    if (NameGivenWhole(Asked) && (Found != nullptr || FittingBearer(List, Name, AnyEntity, Outward) == nullptr))
+        return Found;
     // While a file is read, the block that gave exactly this name goes before an entity that bears it in
     // another case only (one before it in the file, which kept the name).
     if (Found == nullptr || Found->GetName() != Name)

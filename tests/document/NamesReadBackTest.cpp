@@ -580,6 +580,18 @@ TEST_F(NamesReadBack, ATwinOfAnotherKindBeforeItsNamesakeTakesNoReference) {
     EXPECT_GT(Checked, 8);
 }
 
+// A point cloud gives a long name first, then a network curve the surface lists gives it whole too: the
+// curve is renamed (said) and the surface's list follows it, as with a short name; never the cloud.
+TEST_F(NamesReadBack, ALongNameOfAnotherKindBeforeItsNamesakeTakesNoReference) {
+    std::vector<std::string> Said;
+    const std::string Saved = LoadedText(Files / "long-name-cloud-first.geo", Said);
+    EXPECT_NE(Saved.find("NumCurves=4\n" + std::string(254, 'A') + "1\n" + std::string(255, 'B') + "\n"), std::string::npos);
+    EXPECT_NE(Saved.find("[TXTCurve]\nName=" + std::string(254, 'A') + "1\n"), std::string::npos);
+    TGeometryInterface Doc;
+    Doc.LoadFromFile(Files / "long-name-cloud-first.geo");
+    EXPECT_EQ(Reopened(Doc), Saved);
+}
+
 // Names that differ only by case: a list binds the curve whose block gave exactly the name it lists (a
 // curve "frame2" before "Frame2" keeps its name, "Frame2" is renamed Frame4 and both lists follow it), and
 // one in another case only where no block gives the name as listed.
