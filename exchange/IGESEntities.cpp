@@ -196,6 +196,7 @@ public:
             if (!FReversed) Turn(0, All);
         }
         FReversed = false;
+        FRoom = 0;
         return std::exchange(FBack, std::make_unique<TPolyline>());
     }
 
@@ -204,7 +205,18 @@ private:
     const TRPoint& Start() const { return FFront.empty() ? *FBack->First() : *FFront.back(); }
     const TRPoint& End() const { return FBack->Count() == 0 ? *FFront.front() : *FBack->Last(); }
     void PushStart(const TRPoint& P) { FFront.push_back(std::make_unique<TRPoint>(P)); }
-    void PushEnd(const TRPoint& P) { FBack->Add(std::make_unique<TRPoint>(P)); }
+    void PushEnd(const TRPoint& P) {
+        MakeRoom(1);
+        FBack->Add(std::make_unique<TRPoint>(P));
+    }
+    // Room in the polyline for More points past its last, grown by a quarter at least: the document
+    // keeps the polyline's room with it, so it is not doubled.
+    void MakeRoom(int More) {
+        const int Count = FBack->Count();
+        if (Count + More <= FRoom) return;
+        FRoom = Count + std::max(More, Count / 4 + 4);
+        FBack->Reserve(FRoom);
+    }
     void PopStart() {
         if (!FFront.empty()) FFront.pop_back();
         else FBack->Delete(0);
@@ -224,7 +236,7 @@ private:
     void Join(int N, const PointOf& Point) {
         if (N == 0) return;
         if (Empty()) {
-            FBack->Reserve(N);
+            if (!FReversed) MakeRoom(N);
             for (int I = 0; I < N; ++I) Append(Point(I));
             return;
         }
@@ -246,14 +258,17 @@ private:
                 FReversed = !FReversed;
                 [[fallthrough]];
             case 1:
+                if (!FReversed) MakeRoom(N);
                 for (int I = Skip; I < N; ++I) Append(Point(I));
                 break;
             case 2:  // the piece before the points so far
                 if (Skip) FReversed ? PopEnd() : PopStart();
+                if (FReversed) MakeRoom(N);
                 for (int I = N - 1; I >= 0; --I) Prepend(Point(I));
                 break;
             default:  // the piece, then the points so far turned
                 FReversed = !FReversed;
+                if (FReversed) MakeRoom(N);
                 for (int I = N - 1 - Skip; I >= 0; --I) Prepend(Point(I));
                 break;
         }
@@ -270,6 +285,8 @@ private:
     // Read in order (FReversed false): FFront from its last to its first, then FBack.
     std::vector<std::unique_ptr<TRPoint>> FFront;
     std::unique_ptr<TPolyline> FBack = std::make_unique<TPolyline>();
+    // The points FBack has room for.
+    int FRoom = 0;
     bool FReversed = false;
 };
 
