@@ -329,9 +329,16 @@ std::unique_ptr<TRPoints> TRPoints::Transformed(const TMMatrix& M) const {
 }
 
 void TRPoints::TransformPoints(const TMMatrix& M) {
+    // MatrixTransformPoint's sums, term by term in its order (the same values to the last bit), on
+    // the matrix read once: a file's curves bring hundreds of thousands of points through here.
+    const double A[3][4] = {{M[0][0], M[0][1], M[0][2], M[0][3]}, {M[1][0], M[1][1], M[1][2], M[1][3]},
+                            {M[2][0], M[2][1], M[2][2], M[2][3]}};
     for (std::uint32_t I = 0; I < FCount; ++I) {
         TRPoint& P = *FPoints[I];
-        P.SetVector(MatrixTransformPoint(M, P.Vector()));
+        const double X = P.X, Y = P.Y, Z = P.Z;
+        P.X = A[0][0] * X + A[0][1] * Y + A[0][2] * Z + A[0][3];
+        P.Y = A[1][0] * X + A[1][1] * Y + A[1][2] * Z + A[1][3];
+        P.Z = A[2][0] * X + A[2][1] * Y + A[2][2] * Z + A[2][3];
         P.T = 0;
         P.Marked = false;
     }

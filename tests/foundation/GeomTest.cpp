@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -231,6 +234,36 @@ TEST(RPoints, AssignAndTransformedCopyPointsAndAttributes) {
     ExpectXYZ(*Moved->Point(2), 2, 20, 1);
     EXPECT_EQ(Moved->Point(1)->Tag, 7);
     EXPECT_EQ(Moved->FillColor, 0x123456);
+}
+
+// Moved where they stand, the points take the very values MatrixTransformPoint gives, to the sign of
+// a zero and the bits of a NaN, and keep their weights and tags.
+TEST(RPoints, TransformPointsGivesTheValuesOfTheMatrixProduct) {
+    const double Inf = std::numeric_limits<double>::infinity(), Tiny = std::numeric_limits<double>::denorm_min();
+    const TMVector Given[] = {{1, 2, 3}, {-0.0, 0.0, -0.0}, {1e-300, -1e300, Tiny}, {0.1, -0.7, 1.0 / 3},
+                              {Inf, 1, 2}, {-1, std::nan(""), 5}, {-0.0, -Inf, 0.0}};
+    TMMatrix Signed = MatrixScaling(-0.0, 2, 0.5);
+    Signed[0][1] = -0.0;
+    const TMMatrix Matrices[] = {MatrixScaling(0.001, 0.001, 0.001),
+                                 MatrixMultiply(MatrixTranslation(1, -2, 0.5), MatrixRotationAboutAxis({0, 0.6, 0.8}, 0.3)), Signed};
+    const auto Bits = [](double V) { return std::bit_cast<std::uint64_t>(V); };
+    for (std::size_t K = 0; K < std::size(Matrices); ++K) {
+        TRPoints L;
+        for (const TMVector& V : Given) {
+            auto P = NewRPoint(V.X, V.Y, V.Z);
+            P->W = 2;
+            P->Tag = 3;
+            L.Add(std::move(P));
+        }
+        L.TransformPoints(Matrices[K]);
+        for (int I = 0; I < L.Count(); ++I) {
+            const TMVector Want = MatrixTransformPoint(Matrices[K], Given[I]);
+            const TRPoint& Got = *L.Point(I);
+            EXPECT_TRUE(Bits(Got.X) == Bits(Want.X) && Bits(Got.Y) == Bits(Want.Y) && Bits(Got.Z) == Bits(Want.Z))
+                << "matrix " << K << " point " << I;
+            EXPECT_TRUE(Got.W == 2 && Got.Tag == 3);
+        }
+    }
 }
 
 TEST(RPoints, MarkedRange) {
