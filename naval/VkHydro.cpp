@@ -150,11 +150,12 @@ struct TWeightFields {
     // What each section's value is multiplied by in the integrand, where not 1 (the girths by the
     // hull's slope along its length): a group's sections must be spaced evenly enough for the product.
     const std::vector<double>* Factors = nullptr;
-    // Where the values are a constant times the cube of these (the waterline's inertia about the
-    // centre plane, a twelfth of its breadth cubed) and these run straight through a group of three
-    // unevenly spaced sections (a taper in plane faces), the group takes the cube of that line, which
-    // no parabola through the values follows.
-    double TSectionProperties::*CubeOf = nullptr;
+    // Where the values are the waterline's second moment about the centre plane, a third of the cubes
+    // of its crossings (each stretch of water from one crossing to the next), and every crossing runs
+    // straight through a group of sections (plane faces: a taper in plan, one running to a stem, a
+    // body off the centre plane), the group takes the cubes of those lines, which no polynomial
+    // through the values follows where the sections lie unevenly or a lone interval is taken straight.
+    bool CrossingCubes = false;
 };
 
 // The integral of G(s) for s from 0 to H, by Gauss-Legendre in the square root of s over four panels,
@@ -496,35 +497,105 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
             if (Fields.Spread) Section.*Fields.Spread += Spread * Scale * Scale;
         }
     };
-    // The three weights of the group from First where the values are the cube of CubeOf times one
-    // constant, CubeOf runs straight and the sections lie unevenly: the parabola's weights, scaled so
-    // that the values give the integral of the cube of that line. False where that does not apply.
-    auto AddThreePointCubes = [&](int First) {
-        if (!Fields.CubeOf) return false;
-        const double H0 = Spacing(First, First + 1), H1 = Spacing(First + 1, First + 2), H = H0 + H1;
-        if (!(H > 0) || std::fabs(H0 - H1) <= 1e-9 * H) return false;
-        // (A section with nothing, a stem, has neither.)
-        double Base[3], Ratio = NAN;
-        for (int K = 0; K < 3; ++K) {
-            Base[K] = S[static_cast<std::size_t>(First + K)].*Fields.CubeOf;
-            const double Value_ = Value(First + K);
-            if (Base[K] == 0 && Value_ == 0) continue;
-            if (!(Base[K] > 0) || !(Value_ > 0)) return false;
-            const double R = Value_ / (Base[K] * Base[K] * Base[K]);
-            if (std::isnan(Ratio)) Ratio = R;
-            else if (std::fabs(R - Ratio) > SameValues * Ratio) return false;
+    // The crossings of the sections From to To (Y[K - From][J], crossing J of section K) where each of
+    // them runs straight through those sections; false where they do not. A section with nothing at
+    // either end (a stem or a point drawn with no crossing) takes the point its neighbours' crossings
+    // run to, where they meet there.
+    auto CrossingLines = [&](int From, int To, std::vector<std::vector<double>>& Y) {
+        if (From < 0 || To >= N || To - From < 2) return false;
+        // A section's crossings; where the waterline goes through corners of its outline, which give
+        // none, those of one stretch of its breadth about its centre.
+        auto CrossingsOf = [&](int K) {
+            const TSectionProperties& Section = S[static_cast<std::size_t>(K)];
+            std::vector<double> Across;
+            for (const TWaterlineCrossing& C : Section.Crossings) Across.push_back(C.Across);
+            if (Across.empty() && Section.WaterlineBreadth > 0)
+                Across = {Section.WaterlineCentre - Section.WaterlineBreadth / 2, Section.WaterlineCentre + Section.WaterlineBreadth / 2};
+            return Across;
+        };
+        auto Nothing = [&](int K) {
+            const TSectionProperties& Section = S[static_cast<std::size_t>(K)];
+            return Section.Crossings.empty() && Value(K) == 0 && Section.WaterlineBreadth == 0 && !Section.WaterlineEnd;
+        };
+        const std::size_t M = CrossingsOf(Nothing(From) ? From + 1 : From).size();
+        if (M < 2 || M % 2 != 0) return false;
+        std::vector<double> At(static_cast<std::size_t>(To - From + 1), 0.0);
+        Y.assign(At.size(), std::vector<double>(M, NAN));
+        double Widest = 0;
+        for (int K = From; K <= To; ++K) {
+            const TSectionProperties& Section = S[static_cast<std::size_t>(K)];
+            const std::size_t I = static_cast<std::size_t>(K - From);
+            if (K > From) {
+                At[I] = At[I - 1] + Spacing(K - 1, K);
+                if (!(At[I] - At[I - 1] > Fields.Tolerance)) return false;
+            }
+            if ((K == From || K == To) && Nothing(K)) continue;
+            const std::vector<double> Across = CrossingsOf(K);
+            if (Across.size() != M || Section.WaterlineEnd) return false;
+            // The crossings must give the section's own waterline (a section with a stretch lying in
+            // the water, or parts whose crossings do not pair up, has none to follow).
+            double Inertia = 0, Largest = 0;
+            for (std::size_t J = 0; J < M; ++J) {
+                Y[I][J] = Across[J];
+                Inertia += (J % 2 == 0 ? -1 : 1) * Y[I][J] * Y[I][J] * Y[I][J] / 3;
+                Largest = std::max(Largest, std::fabs(Y[I][J]));
+            }
+            if (std::fabs(Inertia - Value(K)) > 1e-9 * Largest * Largest * Largest) return false;
+            Widest = std::max(Widest, Section.WaterlineBreadth);
         }
-        // Only a breadth running straight: a curved one is left to the moments' own parabola.
-        const double Straight = Base[0] + (Base[2] - Base[0]) * H0 / H;
-        if (std::fabs(Straight - Base[1]) > 1e-5 * std::max({Base[0], Base[1], Base[2]})) return false;
-        // The cube of a line from B0 to B2 over H: H (B0 + B2)(B0^2 + B2^2) / 4.
-        const double Cubes = H * (Base[0] + Base[2]) * (Base[0] * Base[0] + Base[2] * Base[2]) / 4;
-        double V[3] = {0, 0, 0};
-        AddThreePointWeights(H0, H1, V[0], V[1], V[2]);
+        if (!(Widest > 0)) return false;
+        // Each crossing's line through two sections that have it, and every other section on it.
+        const std::size_t P = std::isnan(Y.front()[0]) ? 1 : 0, Q = std::isnan(Y.back()[0]) ? Y.size() - 2 : Y.size() - 1;
+        if (!(Q > P)) return false;
+        for (std::size_t J = 0; J < M; ++J)
+            for (std::size_t I = 0; I < Y.size(); ++I) {
+                const double Straight = Y[P][J] + (Y[Q][J] - Y[P][J]) * (At[I] - At[P]) / (At[Q] - At[P]);
+                if (std::isnan(Y[I][J]))
+                    Y[I][J] = Straight;
+                else if (std::fabs(Straight - Y[I][J]) > 1e-5 * Widest)
+                    return false;
+            }
+        // A section with nothing closes the waterline: its crossings meet there.
+        for (const std::size_t I : {std::size_t{0}, Y.size() - 1})
+            if (I != P && I != Q)
+                for (std::size_t J = 1; J < M; ++J)
+                    if (std::fabs(Y[I][J] - Y[I][J - 1]) > 1e-5 * Widest) return false;
+        return true;
+    };
+    // The weights of the group from First to Last (two to four sections) where the values are the
+    // cubes of the sections' crossings and each crossing runs straight through the group: the
+    // polynomial's weights, scaled so that the values give the integral of the cubes of those lines.
+    // A lone interval only where its crossings run on straight to the section beyond one of its
+    // ends, which shows plane faces. False where that does not apply.
+    auto AddCrossingCubes = [&](int First, int Last) {
+        if (!Fields.CrossingCubes) return false;
+        const int Count = Last - First + 1;
+        std::vector<std::vector<double>> Y;
+        int From = First;
+        if (Count == 2) {
+            if (!CrossingLines(First, Last + 1, Y) && !CrossingLines(--From, Last, Y)) return false;
+        } else if (!CrossingLines(First, Last, Y)) {
+            return false;
+        }
+        const double H = Spacing(First, Last);
+        double Cubes = 0;
+        for (std::size_t J = 0; J < Y.front().size(); ++J) {
+            // A third of the cube of a line from A to B over H: H (A + B)(A^2 + B^2) / 12.
+            const double A = Y[static_cast<std::size_t>(First - From)][J], B = Y[static_cast<std::size_t>(Last - From)][J];
+            Cubes += (J % 2 == 0 ? -1 : 1) * H * (A + B) * (A * A + B * B) / 12;
+        }
+        double V[4] = {0, 0, 0, 0};
+        if (Count == 2)
+            V[0] = V[1] = H / 2;
+        else if (Count == 3)
+            AddThreePointWeights(Spacing(First, First + 1), Spacing(First + 1, Last), V[0], V[1], V[2]);
+        else
+            AddFourPointWeights(Spacing(First, First + 1), Spacing(First + 1, First + 2), Spacing(First + 2, Last),
+                                V[0], V[1], V[2], V[3]);
         double Polynomial = 0;
-        for (int K = 0; K < 3; ++K) Polynomial += V[K] * Base[K] * Base[K] * Base[K];
-        if (!(Polynomial > 0)) return false;
-        for (int K = 0; K < 3; ++K) W(First + K) += V[K] * Cubes / Polynomial;
+        for (int K = 0; K < Count; ++K) Polynomial += V[K] * Value(First + K);
+        if (!(Polynomial > 0) || !(Cubes > 0)) return false;
+        for (int K = 0; K < Count; ++K) W(First + K) += V[K] * Cubes / Polynomial;
         return true;
     };
     if (N == 2) {
@@ -561,19 +632,21 @@ void ComputeWeights(std::vector<TSectionProperties>& S, const TWeightFields& Fie
                 } else if (EndBefore && !IsEnd(I + 1)) {
                     AddEndPiece(I + 1, I, I + 2);
                 } else if (!(NextToFittedEnd(I + 1, 1) && AddBeforeEndPiece(I + 1, I + 2, I)) &&
-                           !(NextToFittedEnd(I, -1) && AddBeforeEndPiece(I, I - 1, I + 1))) {
+                           !(NextToFittedEnd(I, -1) && AddBeforeEndPiece(I, I - 1, I + 1)) &&
+                           !AddCrossingCubes(I, I + 1)) {
                     AddStraight(I, I + 1);
                 }
                 break;
             }
             case 3:
-                if (!AddThreePointCubes(I))
+                if (!AddCrossingCubes(I, I + 2))
                     AddThreePointWeights(Spacing(I, I + 1), Spacing(I + 1, I + 2), W(I), W(I + 1), W(I + 2));
                 AddThreePointMoments(I);
                 break;
             case 4:
-                AddFourPointWeights(Spacing(I, I + 1), Spacing(I + 1, I + 2), Spacing(I + 2, I + 3), W(I),
-                                    W(I + 1), W(I + 2), W(I + 3));
+                if (!AddCrossingCubes(I, I + 3))
+                    AddFourPointWeights(Spacing(I, I + 1), Spacing(I + 1, I + 2), Spacing(I + 2, I + 3), W(I),
+                                        W(I + 1), W(I + 2), W(I + 3));
                 break;
             default:
                 break;
@@ -1581,6 +1654,7 @@ std::vector<TSectionProperties> WaterlineCornersBetween(const TSectionProperties
         if (!std::is_sorted(Across.begin(), Across.end())) continue;
         TSectionProperties C;
         if (!WaterlineFromCrossings(Across, C.WaterlineBreadth, C.WaterlineMoment, C.WaterlineInertia)) continue;
+        for (const double U : Across) C.Crossings.push_back(TWaterlineCrossing{U});
         C.Station = A.Station + (B.Station - A.Station) * F;
         C.WaterlineRef = VectorLerp(A.WaterlineRef, B.WaterlineRef, F);
         C.Kink = true;
@@ -1633,6 +1707,8 @@ void TSectionsSummary::ComputeWaterplaneWeights() {
         Light.WaterlineBreadth = Section.WaterlineBreadth;
         Light.WaterlineInertia = Section.WaterlineInertia;
         Light.WaterlineEnd = Section.WaterlineEnd;
+        Light.WaterlineCentre = Section.WaterlineCentre;
+        Light.Crossings = Section.Crossings;
         Light.Area = Section.Area;
         Light.Depth = Section.Depth;
         // Where a flat bottom begins, or the values were found to turn a corner, the waterline's breadth
@@ -1667,7 +1743,7 @@ void TSectionsSummary::ComputeWaterplaneWeights() {
         std::vector<TSectionProperties> Parabolas = Plane;
         ComputeWeights(Parabolas, Inertia, Spacing, Inertias);
         for (const TSectionProperties& P : Parabolas) FParabolasAwYY += P.WaterlineInertia * P.InertiaWeight;
-        Inertia.CubeOf = &TSectionProperties::WaterlineBreadth;
+        Inertia.CrossingCubes = true;
     }
     ComputeWeights(Plane, Inertia, Spacing, Inertias);
     for (std::size_t K = 0; K < Plane.size(); ++K) {
@@ -2420,7 +2496,7 @@ std::array<bool, 3> TSectionsSummary::SparseGroups(const THydrostaticsData& R, c
     if (N < 2 || !(R.Volume > 0)) return {false, false, false};
     // The spacing is judged by how far fewer sections move the figures that parabolas through the
     // sections' values give, the waterline's second moment across the ship included, which where the
-    // breadth runs straight between unevenly spaced stations takes the cube of the breadth's parabola.
+    // waterline's sides run straight between stations takes the cubes of those lines.
     THydrostaticsData Judged = R;
     Judged.IT += FParabolasAwYY - FSums.AwYY;
     Judged.BMT = Judged.IT / Judged.Volume;

@@ -426,7 +426,8 @@ private:
     bool FThinned = false;
     TBodySums FSums;
     // The waterline's second moment about the centre plane that parabolas through the sections'
-    // moments give, where FSums.AwYY takes the cube of the breadth's parabola (see ComputeWeights).
+    // moments give, where FSums.AwYY takes the cubes of the waterline's sides running straight
+    // between stations (see ComputeWeights).
     double FParabolasAwYY = 0;
 };
 

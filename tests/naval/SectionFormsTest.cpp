@@ -564,6 +564,67 @@ TEST(SectionForms, ABowNarrowingInPlanAtUnlikeStepsHasItsExactInertia) {
     }
 }
 
+// Hulls of plane faces whose waterlines narrow between unevenly spaced stations, each body a box of
+// depth 2.5 given at every station by its centre across the ship and its half breadth: where each side
+// of every waterline runs straight from station to station, the waterplane's second moment across the
+// ship is the integral of the cubes of those lines, however the sections are grouped and wherever the
+// bodies lie across the ship. Parabolas through the sections' moments gave, at T 0.7: a stern running
+// to a stem over five uneven stations BMT 1.817 for 1.799 (+1.0 %), a bow to a stem over five 2.768
+// for 2.764, a body 0.7 m off the centre plane tapering aft 1.703 for 1.725 (-1.3 %), twins 1.2 m off
+// it 2.483 for 2.488; all without a word.
+TEST(SectionForms, WaterlinesOfPlaneFacesHaveTheirExactInertiaAtUnevenStations) {
+    struct TBody {
+        double Centre;
+        std::function<double(double)> HalfBreadth;
+    };
+    const struct {
+        const char* Name;
+        std::vector<double> Stations;
+        std::vector<TBody> Bodies;
+    } Cases[] = {
+        {"stern to a stem", {0, 1.279, 1.375, 1.607, 2, 3, 4, 5, 6, 7, 8, 9, 10}, {{0, [](double X) { return std::min(X, 2.0); }}}},
+        {"bow to a stem",
+         {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10.2413, 10.6663, 10.8642, 12},
+         {{0, [](double X) { return X <= 9 ? 2.5 : 2.5 * (12 - X) / 3; }}}},
+        {"off the centre plane", {0, 2.337, 3, 4, 5, 6, 7, 8, 9, 10}, {{0.7, [](double X) { return X >= 3 ? 2 : 0.2 + 1.8 * X / 3; }}}},
+        {"twins", {0, 2.337, 3, 4, 5, 6, 7, 8, 9, 10},
+         {{1.2, [](double X) { return X >= 3 ? 1 : 0.1 + 0.9 * X / 3; }}, {-1.2, [](double X) { return X >= 3 ? 1 : 0.1 + 0.9 * X / 3; }}}},
+    };
+    for (const auto& C : Cases) {
+        TPolylineList List;
+        for (double X : C.Stations)
+            for (const TBody& B : C.Bodies) {
+                const double Y = B.HalfBreadth(X);
+                auto P = std::make_unique<TPolyline>();
+                for (const auto& [Py, Pz] : std::vector<std::pair<double, double>>{{0, 0}, {Y, 0}, {Y, 2.5}, {-Y, 2.5}, {-Y, 0}})
+                    P->AddPoint(X, B.Centre + Py, Pz);
+                P->SetClosed(true);
+                List.Add(std::move(P));
+            }
+        // Each side of each waterline straight between stations: its area, moment and second moment.
+        double Area = 0, Moment = 0, Inertia = 0;
+        for (std::size_t K = 0; K + 1 < C.Stations.size(); ++K) {
+            const double H = C.Stations[K + 1] - C.Stations[K];
+            for (const TBody& B : C.Bodies)
+                for (const double Side : {-1.0, 1.0}) {
+                    const double P = B.Centre + Side * B.HalfBreadth(C.Stations[K]), Q = B.Centre + Side * B.HalfBreadth(C.Stations[K + 1]);
+                    Area += Side * H * (P + Q) / 2;
+                    Moment += Side * H * (P * P + P * Q + Q * Q) / 6;
+                    Inertia += Side * H * (P + Q) * (P * P + Q * Q) / 12;
+                }
+        }
+        for (double T : {0.7, 1.5, 2.2}) {
+            SCOPED_TRACE(std::string(C.Name) + " at draught " + std::to_string(T));
+            THydrostaticsData R;
+            List.HydrostaticSummary({{0, 0, 1}, T}, R);
+            const double BMT = (Inertia - Moment * Moment / Area) / (Area * T);
+            EXPECT_NEAR(R.Volume, Area * T, 1e-9 * Area * T);
+            EXPECT_NEAR(R.BMT, BMT, 1e-9 * BMT);
+            EXPECT_EQ(R.Note.find("metacentres"), std::string::npos) << R.Note;
+        }
+    }
+}
+
 // A box tapering in plan from a corner at 8 m to both ends, steeply over its first 1.5 m, drawn at
 // uneven stations and wholly under water: the sections cannot give its volume to 0.1 % (+0.8 %), nor
 // the wetted area, the whole of its surface (+1 %), and both are named.
