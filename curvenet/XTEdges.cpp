@@ -1,5 +1,7 @@
 #include "curvenet/XTEdges.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 #include "curvenet/XTCurve.h"
@@ -83,6 +85,23 @@ void TXTFin::DrawNormals(IGraphics& Graphics, double Scale) {
         const TMVector N = VectorNormalise(VectorCross(VectorNormalise(D), VectorNormalise(R)));
         return VectorAdd(P, VectorScale(N, Sign * Scale));
     });
+}
+
+TMVector FlatLoopNormal(const std::vector<TMVector>& Loop) {
+    if (Loop.size() < 3) return ZeroVector;
+    const TMVector Origin = Loop.front();
+    TMVector Turn;
+    double Reach = 0;
+    for (std::size_t I = 1; I < Loop.size(); ++I) {
+        const TMVector A = VectorFromTo(Origin, Loop[I]);
+        Reach = std::max(Reach, VectorLength(A));
+        if (I + 1 < Loop.size()) Turn = VectorAdd(Turn, VectorCross(A, VectorFromTo(Origin, Loop[I + 1])));
+    }
+    if (!(VectorLength(Turn) > 1e-6 * Reach * Reach)) return ZeroVector;
+    const TMVector Normal = VectorNormalise(Turn);
+    for (const TMVector& P : Loop)
+        if (!(std::fabs(VectorDot(VectorFromTo(Origin, P), Normal)) <= FlatSides * Reach)) return ZeroVector;
+    return Normal;
 }
 
 bool IsSingleCubic(TBSpline& S) {

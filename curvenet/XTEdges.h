@@ -2,6 +2,7 @@
 // on and caches that piece as a spline; a fin carries the cross-boundary tangent ribbon of its side.
 #pragma once
 #include <memory>
+#include <vector>
 
 #include "curvenet/XTBSpline.h"
 #include "curvenet/XTPoints.h"
@@ -43,6 +44,12 @@ private:
 // One polynomial piece of degree three at most: no knot inside its range but within a millionth of
 // the range from either end (a piece cut a hair past a knot of its curve).
 bool IsSingleCubic(TBSpline& S);
+
+// Points that lie in one plane to this share of their reach bound a flat face.
+constexpr double FlatSides = 1e-9;
+// The unit normal of the plane the points of a loop (the control points of a face's sides, round
+// it) lie in: a flat transom, a deck drawn flat. Zero when they lie in none, or span no area.
+TMVector FlatLoopNormal(const std::vector<TMVector>& Loop);
 
 class TXTEdge : public TEdge {
 public:

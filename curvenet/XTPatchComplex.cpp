@@ -6,6 +6,7 @@
 #include <numbers>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "curvenet/TangentShares.h"
 #include "curvenet/XTCrossBoundary.h"
@@ -874,6 +875,32 @@ bool RegularSubdivide(TFace* Face, const TFin* BentAt) {
     return Division.Execute(Face, BentAt);
 }
 
+namespace {
+
+// The plane the control points of Face's sides lie in, round its loop (see FlatLoopNormal): its unit
+// normal (zero for none), a point of it and the reach of the points from there.
+void FlatSidesOf(TFace& Face, TMVector& Normal, TMVector& Origin, double& Reach) {
+    std::vector<TMVector> Loop;
+    for (TFin* F : ClosedFinLoop(Face.FirstFin(), "TXTRegularSubDivision.Execute")) {
+        const TXTEdge* E = XTEdgeOf(F);
+        if (E == nullptr) continue;
+        // A side is walked from the spline's end when the fin is its edge's first fin.
+        const bool Backwards = F == E->Fin1();
+        TXTBSpline& S = E->GetSpline();
+        for (int I = 0; I < S.Count(); ++I) {
+            TMVector P;
+            S.PointAt(Backwards ? S.Count() - 1 - I : I, P);
+            Loop.push_back(P);
+        }
+    }
+    Normal = FlatLoopNormal(Loop);
+    Origin = Loop.empty() ? ZeroVector : Loop.front();
+    Reach = 0;
+    for (const TMVector& P : Loop) Reach = std::max(Reach, VectorDistance(Origin, P));
+}
+
+}  // namespace
+
 bool TXTRegularSubDivision::Execute(TFace* AFace, const TFin* BentAt) {
     try {
         Face = AFace;
@@ -903,6 +930,7 @@ bool TXTRegularSubDivision::Execute(TFace* AFace, const TFin* BentAt) {
                 E->Share = std::max((1 + Foot) / 2, 0.5);
             }
         }
+        FlatSidesOf(*Face, FlatNormal, FlatOrigin, FlatReach);
         const double Share = 1.0 / static_cast<double>(Edges.size());
         Centre = TMVector{};
         for (auto& E : Edges) {
@@ -930,6 +958,11 @@ bool TXTRegularSubDivision::Execute(TFace* AFace, const TFin* BentAt) {
             if (Edges.size() > 4 || Off > CoplanarControls * Reach)
                 for (auto& E : Edges) E->Control1 = PointOnPlaneClosestToPoint(Plane, E->Control1);
         }
+        // The cross directions at the sides' midpoints follow the faces beside them, which leave the
+        // plane of a flat face along a knuckle (a transom's topsides): a triangle of the transom
+        // split round its centre stood 4.7e-4 of its size out of the transom's plane.
+        KeepFlat(Centre);
+        for (auto& E : Edges) KeepFlat(E->Control1);
         Face->Validate();
         Build();
         for (auto& E : Edges) E->StrutRibbons();
@@ -937,6 +970,12 @@ bool TXTRegularSubDivision::Execute(TFace* AFace, const TFin* BentAt) {
     } catch (const std::exception&) {
         return true;
     }
+}
+
+void TXTRegularSubDivision::KeepFlat(TMVector& Point) const {
+    if (!(VectorLength(FlatNormal) > 0.5)) return;
+    const double Off = VectorDot(VectorFromTo(FlatOrigin, Point), FlatNormal);
+    if (std::fabs(Off) > FlatSides * FlatReach) Point = VectorAdd(Point, VectorScale(FlatNormal, -Off));
 }
 
 void TXTRegularSubDivision::Build() {
@@ -1101,6 +1140,7 @@ void TXTRegularSubDivisionEdge::AddStrut() {
     Strut = dynamic_cast<TXTEdge*>(Made);
     if (Strut == nullptr) throw EGeometryError("TXTRegularSubDivisionEdge.AddStrut - Strut is not a curve-network edge");
     MeetSplitSide();
+    Division->KeepFlat(Control2);
     // A cubic of its own, on no curve, as a cut's.
     Strut->ForceBezier = true;
     TXTBSpline& Spline = Strut->GetSpline();

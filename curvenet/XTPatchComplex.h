@@ -155,6 +155,13 @@ public:
     TVertex* CentreVertex = nullptr;
     TFace* Face = nullptr;
     std::vector<std::unique_ptr<TXTRegularSubDivisionEdge>> Edges;
+    // The plane the face's curves lie in (a flat transom): its unit normal, zero when they lie in
+    // none, a point of it and the face's reach from there. The centre and the struts stay in it.
+    TMVector FlatNormal, FlatOrigin;
+    double FlatReach = 0;
+
+    // Point put in the plane of a flat face where it stands off it by more than rounding.
+    void KeepFlat(TMVector& Point) const;
 
     // True on failure: any exception on the way is caught. With BentAt, a fin of the face, the
     // sides arriving at and leaving BentAt's vertex count as one side whose midpoint is that vertex.

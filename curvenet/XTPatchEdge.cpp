@@ -96,9 +96,6 @@ bool TangentAtVertex(TFin* Fin, const TVertex& Vertex, TMVector& Tangent) {
     return true;
 }
 
-// Sides whose curves lie in one plane to this share of their reach bound a flat face.
-constexpr double FlatSides = 1e-9;
-
 // The unit normal of the plane the four sides' curves lie in (a flat transom, a deck drawn flat);
 // zero when they lie in none, or span no area.
 TMVector FlatSidesNormal(TXTPatchEdges& Sides) {
@@ -115,20 +112,7 @@ TMVector FlatSidesNormal(TXTPatchEdges& Sides) {
     Add(Sides.Edge(3).Curve(), false);
     Add(Sides.Edge(2).Curve(), true);
     Add(Sides.Edge(1).Curve(), true);
-    if (Loop.size() < 3) return ZeroVector;
-    const TMVector Origin = Loop.front();
-    TMVector Turn;
-    double Reach = 0;
-    for (std::size_t I = 1; I < Loop.size(); ++I) {
-        const TMVector A = VectorFromTo(Origin, Loop[I]);
-        Reach = std::max(Reach, VectorLength(A));
-        if (I + 1 < Loop.size()) Turn = VectorAdd(Turn, VectorCross(A, VectorFromTo(Origin, Loop[I + 1])));
-    }
-    if (!(VectorLength(Turn) > 1e-6 * Reach * Reach)) return ZeroVector;
-    const TMVector Normal = VectorNormalise(Turn);
-    for (const TMVector& P : Loop)
-        if (!(std::fabs(VectorDot(VectorFromTo(Origin, P), Normal)) <= FlatSides * Reach)) return ZeroVector;
-    return Normal;
+    return FlatLoopNormal(Loop);
 }
 
 // Whether a side of the face runs along a curve given a tangent ribbon of its own (square to an

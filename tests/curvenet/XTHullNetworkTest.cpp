@@ -1253,6 +1253,37 @@ TEST(XTHullNetworks, AFaceWhoseCurvesLieInOnePlaneStaysInItAsDrawnOrMoved) {
     }
 }
 
+// A triangle of a flat transom split round its centre stays in the transom's plane: a half hull of
+// 14 stations with an upright transom, a line across it from the centre line to the station just
+// above the chine. The cross directions at the sides' midpoints followed the topsides beside the
+// triangle, and its centre and struts stood 4.7e-4 of the size out of the plane under the default.
+TEST(XTHullNetworks, AFlatTriangleSplitRoundItsCentreStaysInItsPlane) {
+    const std::string Text = FixtureText("hull-14-stations-upright-transom-line-near-chine.txt");
+    ASSERT_FALSE(Text.empty());
+    for (const TMVector Shift : {TMVector{0, 0, 0}, TMVector{577.35, 577.35, 577.35}}) {
+        SCOPED_TRACE("moved " + std::to_string(Shift.X));
+        THullNet N;
+        ReadHull(N, Placed(Text, [Shift](TMVector P) { return VectorAdd(P, Shift); }), 20);
+        const double Size = CurvePointsReach(N);
+        const auto OffPlane = [&](const TMVector& P) { return std::fabs(P.X - Shift.X) / Size; };
+        const TSampled S = SampleAs(N, sptGregory);
+        int Flat = 0;
+        double Off = 0;
+        for (const TLeaf& L : S.Leaves) {
+            bool Rim = true;
+            for (int I = 0; I <= 16 && Rim; ++I)
+                for (const auto& [U, V] : {std::pair{I / 16.0, 0.0}, {I / 16.0, 1.0}, {0.0, I / 16.0}, {1.0, I / 16.0}})
+                    Rim = Rim && OffPlane(L.At(U, V)) <= 1e-9;
+            if (!Rim) continue;
+            ++Flat;
+            for (int I = 0; I <= 8; ++I)
+                for (int J = 0; J <= 8; ++J) Off = std::max(Off, OffPlane(L.At(I / 8.0, J / 8.0)));
+        }
+        EXPECT_GE(Flat, 3);
+        EXPECT_LE(Off, 1e-9);
+    }
+}
+
 // ---- Faces with inward corners, ringed ----
 
 struct TPlan {
