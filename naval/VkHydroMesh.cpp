@@ -276,6 +276,12 @@ void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THyd
     R.GMT = R.KMT - R.KG;
     R.GML = R.KML - R.KG;
     R.MCT = R.Displacement * R.GML / (100 * R.LWL);
+    // A closed body below the water has no waterplane: its projections cancel to rounding, and the
+    // figures of the waterplane (a centre of flotation divided by nothing) are none.
+    if (std::fabs(Aw) <= 1e-12 * R.LWL * R.BWL) {
+        SetWhollyImmersed(R, true);
+        R.MCT = R.Displacement * R.GML / (100 * R.LWL);
+    }
 }
 
 }  // namespace sarnova

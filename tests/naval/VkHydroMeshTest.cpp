@@ -153,10 +153,19 @@ TEST(MeshHydrostatics, LargestSectionOnASeam) {
     }
 }
 
+// A closed body is wholly immersed: no waterplane, and no figure that divides by it, said in the note.
 TEST(MeshHydrostatics, LidCancelsTheWaterplaneButNotTheVolume) {
-    const THydrostaticsData R = HydrostaticsOf(*BoxMesh(0, 10, -1, 1, 0, 1, true));
-    EXPECT_NEAR(R.Volume, 20, 1e-12);
-    EXPECT_NEAR(R.WaterPlanArea, 0, 1e-12);
+    for (double X0 : {0.0, -7.0, 1000.0}) {
+        const THydrostaticsData R = HydrostaticsOf(*BoxMesh(X0, X0 + 10, -1, 1, 0, 1, true));
+        EXPECT_NEAR(R.Volume, 20, 1e-9);
+        EXPECT_EQ(R.WaterPlanArea, 0);
+        EXPECT_TRUE(std::isnan(R.LCF) && std::isnan(R.TCF)) << R.LCF;
+        EXPECT_EQ(R.BMT, 0);
+        EXPECT_EQ(R.BML, 0);
+        EXPECT_NEAR(R.KMT, 0.5, 1e-9);
+        EXPECT_TRUE(std::isfinite(R.MCT) && std::isfinite(R.GML) && std::isfinite(R.CWP));
+        EXPECT_EQ(R.Note, WhollyImmersedNote);
+    }
 }
 
 TEST(MeshHydrostatics, InwardNormalsGiveTheSameFiguresAndSaySo) {
