@@ -1217,6 +1217,25 @@ TEST(XTHullNetworks, AFlatTransomStaysInItsPlaneWhereTheTopsidesLeaveItNearlyTan
     }
 }
 
+// The leaves whose rims lie in a plane (every rim sample within RimTolerance of it, by OffPlane) and
+// the farthest of their inner samples from it.
+template <typename TOff>
+std::pair<int, double> FlatLeavesAndTheirFarthest(const TSampled& S, const TOff& OffPlane, double RimTolerance) {
+    int Flat = 0;
+    double Off = 0;
+    for (const TLeaf& L : S.Leaves) {
+        bool Rim = true;
+        for (int I = 0; I <= 16 && Rim; ++I)
+            for (const auto& [U, V] : {std::pair{I / 16.0, 0.0}, {I / 16.0, 1.0}, {0.0, I / 16.0}, {1.0, I / 16.0}})
+                Rim = Rim && OffPlane(L.At(U, V)) <= RimTolerance;
+        if (!Rim) continue;
+        ++Flat;
+        for (int I = 0; I <= 8; ++I)
+            for (int J = 0; J <= 8; ++J) Off = std::max(Off, OffPlane(L.At(I / 8.0, J / 8.0)));
+    }
+    return {Flat, Off};
+}
+
 // A face whose curves all lie in one plane lies in it, whatever its neighbours do: a half hull of 12
 // stations with a transom raked 0.25 to 1, divided by two lines from its top down to the station.
 // The piece between the centre line and the first line, whose curves lie in the transom's plane to
@@ -1234,19 +1253,7 @@ TEST(XTHullNetworks, AFaceWhoseCurvesLieInOnePlaneStaysInItAsDrawnOrMoved) {
         const auto OffPlane = [&](const TMVector& P) { return std::fabs(Dot(Minus(P, Shift), Normal)) / Size; };
         for (const TXTPatchType Type : {sptLinearCoonsBezier, sptCubicCoonsBezier, sptGregory, sptCoonsBrown, sptCoonsGregory}) {
             SCOPED_TRACE("moved " + std::to_string(Shift.X) + ", type " + std::to_string(int(Type)));
-            const TSampled S = SampleAs(N, Type);
-            int Flat = 0;
-            double Off = 0;
-            for (const TLeaf& L : S.Leaves) {
-                bool Rim = true;
-                for (int I = 0; I <= 16 && Rim; ++I)
-                    for (const auto& [U, V] : {std::pair{I / 16.0, 0.0}, {I / 16.0, 1.0}, {0.0, I / 16.0}, {1.0, I / 16.0}})
-                        Rim = Rim && OffPlane(L.At(U, V)) <= 1e-12;
-                if (!Rim) continue;
-                ++Flat;
-                for (int I = 0; I <= 8; ++I)
-                    for (int J = 0; J <= 8; ++J) Off = std::max(Off, OffPlane(L.At(I / 8.0, J / 8.0)));
-            }
+            const auto [Flat, Off] = FlatLeavesAndTheirFarthest(SampleAs(N, Type), OffPlane, 1e-12);
             EXPECT_GT(Flat, 0);
             EXPECT_LE(Off, 1e-9);
         }
@@ -1266,19 +1273,7 @@ TEST(XTHullNetworks, AFlatTriangleSplitRoundItsCentreStaysInItsPlane) {
         ReadHull(N, Placed(Text, [Shift](TMVector P) { return VectorAdd(P, Shift); }), 20);
         const double Size = CurvePointsReach(N);
         const auto OffPlane = [&](const TMVector& P) { return std::fabs(P.X - Shift.X) / Size; };
-        const TSampled S = SampleAs(N, sptGregory);
-        int Flat = 0;
-        double Off = 0;
-        for (const TLeaf& L : S.Leaves) {
-            bool Rim = true;
-            for (int I = 0; I <= 16 && Rim; ++I)
-                for (const auto& [U, V] : {std::pair{I / 16.0, 0.0}, {I / 16.0, 1.0}, {0.0, I / 16.0}, {1.0, I / 16.0}})
-                    Rim = Rim && OffPlane(L.At(U, V)) <= 1e-9;
-            if (!Rim) continue;
-            ++Flat;
-            for (int I = 0; I <= 8; ++I)
-                for (int J = 0; J <= 8; ++J) Off = std::max(Off, OffPlane(L.At(I / 8.0, J / 8.0)));
-        }
+        const auto [Flat, Off] = FlatLeavesAndTheirFarthest(SampleAs(N, sptGregory), OffPlane, 1e-9);
         EXPECT_GE(Flat, 3);
         EXPECT_LE(Off, 1e-9);
     }
@@ -2094,7 +2089,9 @@ TEST(XTHullNetworks, ATriangleSplitRoundItsCentreWhosePiecesFoldIsPatchedFromIts
                 return M.Text.find("has no patch") != std::string::npos;
             }));
             EXPECT_EQ(Flipped(S), 0);
-            if (Case.Closed) EXPECT_LE(WidestGap(S, Size), 1e-9);
+            if (Case.Closed) {
+                EXPECT_LE(WidestGap(S, Size), 1e-9);
+            }
         }
     }
 }
