@@ -557,7 +557,7 @@ std::optional<TExactState> ExactState(TGeometry& Entity, long long Limit = -1) {
     } catch (const std::exception&) {
         return std::nullopt;
     }
-    return TExactState{Out.Text(), true};
+    return TExactState{Out.Text(), true, {}};
 }
 
 // Adds the changes that Record records (a group's members among them) to Changes; false when it

@@ -68,8 +68,8 @@ TEST_F(TOFFFileTest, HeaderAndOffsetsRoundTripInTheDeclaredUnit) {
         const std::string Path = TempFile("a.off").string();
         F.SaveToFile(Path);
         const auto L = Lines(ReadText(Path));
-        EXPECT_EQ(L[0], std::string(" 07:08:09, 10/11/26,    0,   ") + (Metric ? "1" : "0") +
-                            ",a.off  ,Sloop                   ,    0 ");
+        EXPECT_EQ(L[0], Metric ? " 07:08:09, 10/11/26,    0,   1,a.off  ,Sloop                   ,    0 "
+                               : " 07:08:09, 10/11/26,    0,   0,a.off  ,Sloop                   ,    0 ");
         EXPECT_EQ(L[3], "      1,12.500 ,  0.000, 0.000");
         // Height first, then half-breadth, in millimetres or hundredths of feet.
         EXPECT_EQ(L[6], Metric ? "  200.0000,  112.3000,  4" : "   65.6168,   36.8438,  4");
