@@ -221,7 +221,9 @@ void TXTCurve::SaveToText(TTextWriter& F) {
     F.WriteLine("NumPoints=" + IntToStr(PointCount()));
     for (int I = 0; I < PointCount(); ++I) {
         TXTPoint* P = PointAt(I);
-        const TMVector V = P->GetPosition();
+        // A bead goes where its host, read back, puts it: what is written reads back to itself.
+        auto* Bead = dynamic_cast<TXTBead*>(P);
+        const TMVector V = Bead != nullptr ? Bead->PositionToWrite() : P->GetPosition();
         std::string Line = FormatWithPoint("%0.6f %0.6f %0.6f", {V.X, V.Y, V.Z});
         if (P->IsReferencePoint()) Line += " (" + static_cast<TXTReferencePoint*>(P)->GetReferenceText() + ")";
         F.WriteLine(Line);

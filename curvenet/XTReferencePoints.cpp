@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <utility>
+#include <vector>
 
 #include "curvenet/XTCurve.h"
 #include "document/GeometryFile.h"
@@ -10,6 +11,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
+#include "foundation/TextFile.h"
 
 namespace sarnova {
 
@@ -405,6 +407,82 @@ void TXTBead::Update() {
     if (VectorDistance(At, ReadPosition) >= VectorDistance(FPosition, ReadPosition)) return;
     HoldSpanAddress(*Host, Nearest);
     Host->F(SpanAddress(*Host), FPosition);
+}
+
+namespace {
+
+// The document as a reader of its text would see it: every curve a read-back curve rests on, found
+// by name, is itself read back from its block (once), so that the points resting on it take the
+// places the file gives. What the read-back curves report is dropped: they are gone before anyone
+// reads it.
+class TReadBackManager : public IXTManager {
+public:
+    explicit TReadBackManager(IXTManager* Real) : FReal(Real) {}
+    ~TReadBackManager() override {
+        // Curves resting on others go first.
+        while (!FCurves.empty()) FCurves.pop_back();
+    }
+    TXTNode* FindNode(const std::string& Name) override {
+        for (const auto& [Read, Curve] : FCurves)
+            if (Read == Name) return Curve.get();
+        TXTNode* Real = FReal ? FReal->FindNode(Name) : nullptr;
+        auto* RealCurve = dynamic_cast<TXTCurve*>(Real);
+        // One being read back now rests on itself only through a refused link: the real one stands in.
+        if (RealCurve == nullptr || std::find(FReading.begin(), FReading.end(), Name) != FReading.end()) return Real;
+        FReading.push_back(Name);
+        std::unique_ptr<TXTCurve> Copy = ReadBack(*RealCurve);
+        FReading.pop_back();
+        if (!Copy) return Real;
+        FCurves.emplace_back(Name, std::move(Copy));
+        return FCurves.back().second.get();
+    }
+    std::unique_ptr<TXTNodeList> Nodes() override { return FReal ? FReal->Nodes() : nullptr; }
+    void AddInfoMessage(const TInfoMessage&) override {}
+    void ClearInfoMessages(const void*) override {}
+
+    // Curve's block read into a new curve of this document, brought up to date.
+    std::unique_ptr<TXTCurve> ReadBack(TXTCurve& Curve) {
+        TTextWriter W;
+        Curve.SaveToText(W);
+        auto Copy = std::make_unique<TXTCurve>();
+        Copy->Manager = this;
+        TTextReader R(W.Text());
+        Copy->LoadFromText(R);
+        Copy->Regenerate();
+        return Copy;
+    }
+
+private:
+    IXTManager* FReal;
+    std::vector<std::pair<std::string, std::unique_ptr<TXTCurve>>> FCurves;
+    std::vector<std::string> FReading;
+};
+
+}  // namespace
+
+TMVector TXTBead::PositionToWrite() {
+    auto* Host = dynamic_cast<TXTCurve*>(IsReleased() ? nullptr : Reference().CurrentTarget());
+    if (Host == nullptr) return FPosition;
+    try {
+        // The host as its block reads back: its points to the file's decimals, the beads it holds
+        // placed as they are written, the curves it rests on found by name.
+        TReadBackManager Manager(Host->Manager);
+        const std::unique_ptr<TXTCurve> Copy = Manager.ReadBack(*Host);
+        TXTCurve& ReadBack = *Copy;
+        // The address as written.
+        TBeadAddress A = MakeBeadAddress(FAddress.SegmentIndex, ParseFloat(FormatWithPoint("%0.6f", {FAddress.T})));
+        const bool AtFarEnd = A.SegmentIndex == ReadBack.Segments().Count() && A.T == 0.0;
+        ReadBack.SpanAddressFromEven(A);
+        if (!AtFarEnd && !ReadBack.AddressInRange(A)) return FPosition;
+        TMVector P;
+        ReadBack.F(A, P);
+        // A host read back elsewhere than it stands (a curve it rests on moved since) says nothing.
+        const TMBox Box = Host->Extents();
+        if (VectorDistance(P, FPosition) > 1e-3 * std::max(1e-9, VectorDistance(Box.Min, Box.Max))) return FPosition;
+        return P;
+    } catch (const std::exception&) {
+        return FPosition;
+    }
 }
 
 void TXTBead::TransformWithHost(const TMMatrix& M) {

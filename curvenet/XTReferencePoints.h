@@ -110,6 +110,10 @@ public:
     void SetZ(double Z) override;
     void HandleMessage(TXTMessage& Message) override;
     void CheckReference() override;
+    // Where the bead is written: where its host, read back from the file, puts the address as written,
+    // so that the file read and saved again gives the same text. The position held, for a released bead,
+    // one without a host or one whose host cannot be read back.
+    TMVector PositionToWrite();
     // Moved by M with its host (the host moved by M too): the address stays, and the position as read
     // goes with it.
     void TransformWithHost(const TMMatrix& M);
