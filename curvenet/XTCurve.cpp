@@ -219,11 +219,25 @@ void TXTCurve::SaveToText(TTextWriter& F) {
     F.WriteLine("TangentRibbon=" + RibbonKindToText(GetRibbonKind()));
     FConstraints.SaveToText(F);
     F.WriteLine("NumPoints=" + IntToStr(PointCount()));
+    // A curve held in a plane of constant x, y or z through its first point, a bead, is read back in
+    // the plane through that bead as written: the points that lie in the plane now are written in it.
+    const TXTPlaneConstraint* Plane = FConstraints.PlaneConstraint();
+    const int Axis = Plane != nullptr && Plane->Direction >= pdX && Plane->Direction <= pdZ ? Plane->Direction - pdX : -1;
+    auto* FirstBead = Axis >= 0 && PointCount() > 0 ? dynamic_cast<TXTBead*>(PointAt(0)) : nullptr;
+    const auto Along = [Axis](TMVector& V) -> double& { return Axis == 0 ? V.X : Axis == 1 ? V.Y : V.Z; };
+    TMVector FirstNow{}, FirstWritten{};
+    if (FirstBead != nullptr) {
+        FirstNow = FirstBead->GetPosition();
+        FirstWritten = FirstBead->PositionToWrite();
+    }
     for (int I = 0; I < PointCount(); ++I) {
         TXTPoint* P = PointAt(I);
         // A bead goes where its host, read back, puts it: what is written reads back to itself.
         auto* Bead = dynamic_cast<TXTBead*>(P);
-        const TMVector V = Bead != nullptr ? Bead->PositionToWrite() : P->GetPosition();
+        TMVector V = Bead == FirstBead && Bead != nullptr ? FirstWritten : Bead != nullptr ? Bead->PositionToWrite() : P->GetPosition();
+        if (FirstBead != nullptr && !P->IsReferencePoint() &&
+            std::abs(Along(V) - Along(FirstNow)) <= 1e-12 * std::max(1.0, std::abs(Along(FirstNow))))
+            Along(V) = Along(FirstWritten);
         std::string Line = FormatWithPoint("%0.6f %0.6f %0.6f", {V.X, V.Y, V.Z});
         if (P->IsReferencePoint()) Line += " (" + static_cast<TXTReferencePoint*>(P)->GetReferenceText() + ")";
         F.WriteLine(Line);

@@ -254,6 +254,7 @@ void TXTBead::Assign(const TXTPoint& Other) {
         FReadAddress = B->FReadAddress;
         FReadPosition = B->FReadPosition;
         FReadOnHost = B->FReadOnHost;
+        FReadAllowed = B->FReadAllowed;
     }
 }
 
@@ -341,6 +342,60 @@ void TXTBead::ReadReferenceText(const std::string& Text) {
     if (Curve != std::string::npos) Reference().SetName(HostNameAsWritten(Text, Curve + 5));
 }
 
+double TXTBead::ReadAllowance(TXTCurveRepresentation& Host, const TMVector& OnHost) const {
+    // What the decimals of the position and of the host's points, and six of the address, can move
+    // the bead.
+    // An address a rounding away may lie off the host's spans (a bead at an end): that side is left out.
+    double Reach = 0;
+    for (const double Step : {-5e-7, 5e-7}) {
+        TBeadAddress Near = FAddress;
+        Near.T += Step;
+        if (auto* Hosting = dynamic_cast<TXTCurve*>(&Host)) Hosting->SpanAddressFromEven(Near);
+        try {
+            TMVector P;
+            Host.F(Near, P);
+            Reach = std::max(Reach, VectorLength(VectorFromTo(OnHost, P)));
+        } catch (const std::exception&) {
+        }
+    }
+    // The coordinates' own rounding is that of the decimals they were read with: a file written with
+    // more places than this program's six says where the bead is to those places, at any scale.
+    return 4 * FReadRounding + 2 * Reach;
+}
+
+namespace {
+
+// The crossing of the host with Plane near A, an address found on the host's polyline, moved along
+// its span onto the curve itself: the polyline's chord crosses the plane a little off the curve, and
+// a bead held there leaves the plane it is to lie in. A left as it is where the curve does not come
+// nearer the plane within the span.
+void OntoPlane(TXTCurveRepresentation& Host, const TMPlane& Plane, TBeadAddress& A) {
+    auto* Curve = dynamic_cast<TXTCurve*>(&Host);
+    if (Curve == nullptr || !Curve->AddressInRange(A) || A.SegmentIndex >= Curve->Segments().Count()) return;
+    const TXTSegment* Span = Curve->Segments().Items(A.SegmentIndex);
+    const double Lo = Span->MinT(), Hi = Span->MaxT();
+    const auto Off = [&](double T) {
+        TMVector P;
+        Curve->F(MakeBeadAddress(A.SegmentIndex, T), P);
+        return VectorDot(Plane.Normal, P) - Plane.Distance;
+    };
+    double T = A.T, G = Off(T);
+    const double H = 1e-7 * std::max(1.0, Hi - Lo);
+    for (int K = 0; K < 12 && G != 0; ++K) {
+        const double Slope = (Off(std::min(Hi, T + H)) - Off(std::max(Lo, T - H))) / (std::min(Hi, T + H) - std::max(Lo, T - H));
+        if (!(std::fabs(Slope) > 0)) break;
+        const double Next = std::clamp(T - G / Slope, Lo, Hi);
+        const double GNext = Off(Next);
+        if (!(std::fabs(GNext) < std::fabs(G))) break;
+        T = Next;
+        G = GNext;
+    }
+    A.T = T;
+    Curve->NormaliseAddress(A);
+}
+
+}  // namespace
+
 void TXTBead::Update() {
     TXTCurveRepresentation* Host = IsReleased() ? nullptr : HostCurve();
     if (!Host) return;
@@ -350,11 +405,35 @@ void TXTBead::Update() {
     TXTCurve* Curve = HoldingCurve();
     const TXTPlaneConstraint* Plane = Curve ? Curve->Constraints().PlaneConstraint() : nullptr;
     const bool OnPlane = Plane && Plane->Direction != pdNone;
+    // On its curve's plane the bead keeps the place its file gave it, while the plane passes there
+    // and the host puts its address there: the plane's crossing is found on the host's polyline, a
+    // little off the curve, and a station standing on its foot would move with it at every open and
+    // save.
+    bool PlaneKept = false;
     if (OnPlane) {
+        const TMPlane Across = Plane->Plane();
+        const auto Passes = [&Across](const TMVector& At, double Within) {
+            return std::fabs(VectorDot(Across.Normal, At) - Across.Distance) <= Within;
+        };
+        if (Read) {
+            TMVector OnHost;
+            Host->F(SpanAddress(*Host), OnHost);
+            const double Allowed = ReadAllowance(*Host, OnHost);
+            PlaneKept = Passes(ReadPosition, Allowed) && std::fabs(OnHost.X - ReadPosition.X) <= Allowed &&
+                        std::fabs(OnHost.Y - ReadPosition.Y) <= Allowed && std::fabs(OnHost.Z - ReadPosition.Z) <= Allowed;
+        } else {
+            PlaneKept = FKeepsRead && FAddress.SegmentIndex == FReadAddress.SegmentIndex && FAddress.T == FReadAddress.T &&
+                        Passes(FReadPosition, FReadAllowed);
+        }
+    }
+    if (OnPlane && !PlaneKept) {
         TBeadAddress A;
         Host->NearestPlaneIntersection(Plane->Plane(), GetPosition(), A);
         // A plane the range keeps on the host always cuts it; should it miss, the bead stays put.
-        if (IsValidAddress(A)) HoldSpanAddress(*Host, A);
+        if (IsValidAddress(A)) {
+            OntoPlane(*Host, Plane->Plane(), A);
+            HoldSpanAddress(*Host, A);
+        }
     }
     const TBeadAddress OnSpan = SpanAddress(*Host);
     Host->F(OnSpan, FPosition);
@@ -367,28 +446,12 @@ void TXTBead::Update() {
         return;
     }
     FKeepsRead = false;
-    // What the decimals of the position and of the host's points, and six of the address, can move
-    // the bead.
-    // An address a rounding away may lie off the host's spans (a bead at an end): that side is left out.
-    double Reach = 0;
-    for (const double Step : {-5e-7, 5e-7}) {
-        TBeadAddress Near = FAddress;
-        Near.T += Step;
-        if (auto* Hosting = dynamic_cast<TXTCurve*>(Host)) Hosting->SpanAddressFromEven(Near);
-        try {
-            TMVector P;
-            Host->F(Near, P);
-            Reach = std::max(Reach, VectorLength(VectorFromTo(FPosition, P)));
-        } catch (const std::exception&) {
-        }
-    }
-    // The coordinates' own rounding is that of the decimals they were read with: a file written with
-    // more places than this program's six says where the bead is to those places, at any scale.
-    const double Allowed = 4 * FReadRounding + 2 * Reach;
+    const double Allowed = ReadAllowance(*Host, FPosition);
     if (std::fabs(FPosition.X - ReadPosition.X) <= Allowed && std::fabs(FPosition.Y - ReadPosition.Y) <= Allowed &&
         std::fabs(FPosition.Z - ReadPosition.Z) <= Allowed && std::fabs(FAddress.T - ReadAddress.T) <= 1e-6 &&
         FAddress.SegmentIndex == ReadAddress.SegmentIndex) {
         FKeepsRead = true;
+        FReadAllowed = Allowed;
         FReadAddress = ReadAddress;
         FReadOnHost = FPosition;
         FReadPosition = ReadPosition;
@@ -510,16 +573,19 @@ void TXTBead::SetPosition(const TMVector& V) { SlideTo(V, -1); }
 
 void TXTBead::SetX(double X) {
     if (IsReleased() || !HostCurve()) return TXTPoint::SetX(X);
+    if (X == FPosition.X) return;  // where it is: no slide to the crossing found on the host's polyline
     SlideTo({X, FPosition.Y, FPosition.Z}, 0);
 }
 
 void TXTBead::SetY(double Y) {
     if (IsReleased() || !HostCurve()) return TXTPoint::SetY(Y);
+    if (Y == FPosition.Y) return;  // where it is: no slide to the crossing found on the host's polyline
     SlideTo({FPosition.X, Y, FPosition.Z}, 1);
 }
 
 void TXTBead::SetZ(double Z) {
     if (IsReleased() || !HostCurve()) return TXTPoint::SetZ(Z);
+    if (Z == FPosition.Z) return;  // where it is: no slide to the crossing found on the host's polyline
     SlideTo({FPosition.X, FPosition.Y, Z}, 2);
 }
 

@@ -120,6 +120,9 @@ public:
 
 private:
     void SlideTo(const TMVector& P, int Axis);
+    // How far from OnHost, the host's place at the address read, the decimals a file keeps can put
+    // the bead.
+    double ReadAllowance(TXTCurveRepresentation& Host, const TMVector& OnHost) const;
     // The address still puts the bead where it is on the host's current spans.
     bool StillOnHost(TXTCurveRepresentation& Host) const;
     // The held address on the host's spans, and a place the host gives on its spans as the address held.
@@ -133,6 +136,8 @@ private:
     bool FKeepsRead = false;
     TBeadAddress FReadAddress = InvalidBeadAddress;
     TMVector FReadPosition{}, FReadOnHost{};
+    // How far the place read could be off the host and its curve's plane, rounding apart.
+    double FReadAllowed = 0;
 };
 
 // A point that repeats a vertex of its host.

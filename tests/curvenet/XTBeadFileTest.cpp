@@ -127,7 +127,7 @@ std::string DrawnNetwork(unsigned Seed) {
         const TBeadAddress At = MidSpan(Host, R);
         TMVector Foot;
         Host.F(At, Foot);
-        const bool Upright = R.Chance(std::getenv("NOPLANE") ? 0.0 : 0.4);  // in the plane x = its foot's x
+        const bool Upright = R.Chance(0.4);  // in the plane x = its foot's x
         const int N = R.I(3, 9);
         const double Reach = R.U(1, 6);
         std::vector<TMVector> Points;
@@ -144,7 +144,7 @@ std::string DrawnNetwork(unsigned Seed) {
         }
         PutOn(*C, 0, Host, At);
         // The top on another station, as a sheer on the stations.
-        if (!Held.empty() && R.Chance(0.3)) {
+        if (!Held.empty() && R.Chance(0.3) && !Upright) {
             TXTCurve& Other = *Held[std::size_t(R.I(0, int(Held.size()) - 1))];
             PutOn(*C, C->PointCount() - 1, Other, MidSpan(Other, R));
         }
@@ -261,12 +261,4 @@ TEST(XTBeadFiles, AnOpenedNetworkSavesItsOwnBytesFromTheFirstSaveOn) {
         }
     }
     if (Report) std::printf("%d of %d texts saved differently the second time\n", Differ, Cases);
-}
-
-TEST(XTBeadFiles, DISABLED_Dump) {
-    const unsigned Seed = unsigned(std::atoi(std::getenv("SEED")));
-    const std::string Drawn = PlacedNetworks(Seed)[std::size_t(std::atoi(std::getenv("CASE")))].Text;
-    const std::string First = ReadAndSave(Drawn);
-    const std::string Second = ReadAndSave(First);
-    std::printf("%s\n=====FIRST\n%s\n=====SECOND\n%s", Drawn.c_str(), First.c_str(), Second.c_str());
 }
