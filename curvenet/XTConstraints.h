@@ -211,7 +211,8 @@ public:
     explicit TXTOffsetConstraint(TXTCurve* Constrained = nullptr, TXTCurve* OffsetFrom = nullptr);
     ~TXTOffsetConstraint() override;
 
-    // As stored; EffectiveDirection gives (and stores) the one in force.
+    // As stored; EffectiveDirection gives the one in force (and stores it while the offset-from curve
+    // is there).
     mutable std::uint8_t OffsetDirection = odNone;
 
     const char* ClassName() const override { return "TXTOffsetConstraint"; }
@@ -230,7 +231,9 @@ public:
     // Refuses a curve that rests on the constrained curve.
     void SetOffsetCurve(TXTCurve* Curve);
     // NORMAL for a planar offset-from curve, NONE without one; else the stored direction with NORMAL
-    // read as NONE. Stored back.
+    // read as NONE. Stored back only while the offset-from curve is there: a curve missing for a time
+    // (deleted until an undo, or kept as a damaged block) does not cost the user's direction, and the
+    // record then writes the stored one.
     std::uint8_t EffectiveDirection() const;
     // Its unit normal is the offset direction: the offset-from curve's plane, or the axis plane
     // through its first vertex; the null plane for no direction.

@@ -39,9 +39,10 @@ void TXTOffsetConstraint::SetOffsetCurve(TXTCurve* Curve) { FOffsetFromCurve->Se
 
 std::uint8_t TXTOffsetConstraint::EffectiveDirection() const {
     const TXTCurve* From = OffsetCurve();
-    if (!From)
-        OffsetDirection = odNone;
-    else if (From->Constraints().HasPlaneConstraint())
+    // A missing offset-from curve leaves the user's direction alone: the curve may be back at the next
+    // undo, or stand in a block kept as damaged, and the direction must then be in force again.
+    if (!From) return odNone;
+    if (From->Constraints().HasPlaneConstraint())
         OffsetDirection = odNormal;
     else if (OffsetDirection >= odNormal)
         OffsetDirection = odNone;
@@ -139,8 +140,12 @@ void TXTOffsetConstraint::ApplyToPositions() {
 
 void TXTOffsetConstraint::SaveToText(TTextWriter& F) const {
     TXTConstraint::SaveToText(F);
-    F.WriteLine(std::string(" OffsetDirection=") + DirectionNames[EffectiveDirection()]);
-    F.WriteLine(" OffsetFromCurve=" + FOffsetFromCurve->GetName());
+    // A curve named but not found (deleted for now, or kept as damaged) keeps the stored direction
+    // in the file, so that the record reads back as the user made it.
+    const std::string Name = FOffsetFromCurve->GetName();
+    const std::uint8_t Direction = OffsetCurve() == nullptr && !Name.empty() ? OffsetDirection : EffectiveDirection();
+    F.WriteLine(std::string(" OffsetDirection=") + DirectionNames[Direction <= odNormal ? Direction : odNone]);
+    F.WriteLine(" OffsetFromCurve=" + Name);
 }
 
 void TXTOffsetConstraint::LoadFromText(TTextReader& F) {

@@ -248,7 +248,7 @@ void TGeoTarvoHull::Assign(const TGeometry& Source) {
     TTextWriter Block;
     Other->Hull().SaveToTextWithoutParameters(Block);
     TTextReader In(Block.Text());
-    Hull().LoadFromText(In);
+    Hull().LoadFromTextBindingCurves(In);
     Hull().Parameters().Assign(Other->Hull().Parameters());
     StoreName(Hull().Name);
 }

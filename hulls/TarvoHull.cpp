@@ -988,7 +988,11 @@ void CopyBulb(const TTarvoBulb& Source, TTarvoBulb& Target) {
 
 }  // namespace
 
-void TTarvoHull::LoadFromText(TTextReader& F) {
+void TTarvoHull::LoadFromText(TTextReader& F) { ReadBlock(F, false); }
+
+void TTarvoHull::LoadFromTextBindingCurves(TTextReader& F) { ReadBlock(F, true); }
+
+void TTarvoHull::ReadBlock(TTextReader& F, bool BindCurves) {
     const std::string First = F.ReadLine();
     if (First.find("TarvoHull2S") == std::string::npos) {
         LoadOldLayout(F, First);
@@ -1018,8 +1022,10 @@ void TTarvoHull::LoadFromText(TTextReader& F) {
     Invalidate(true);
     Name = Read.Name;
     ReferenceCurves().Clear();
-    for (int I = 0; I < Read.ReferenceCurves().Count(); ++I)
-        ReferenceCurves().AddByName(Read.ReferenceCurves().Reference(I).GetName());
+    for (int I = 0; I < Read.ReferenceCurves().Count(); ++I) {
+        const std::string& Curve = Read.ReferenceCurves().Reference(I).GetName();
+        BindCurves ? ReferenceCurves().AddBound(Curve) : ReferenceCurves().AddByName(Curve);
+    }
     // The block replaces the parameters: read into a hull that has some (an undo), they are not doubled.
     FParameters->Clear();
     while (ReadParameters.Count() > 0) {

@@ -225,6 +225,9 @@ public:
     // count must match the parameter lines, whether or not "ApplyBulb=" follows them: a count that
     // does not throws EGeometryError naming its line.
     void LoadFromText(TTextReader& F) override;
+    // The same, binding the curves by name without rebuilding them, as a copy or an undo step needs:
+    // there a curve may be given back before the curve it is offset from.
+    void LoadFromTextBindingCurves(TTextReader& F);
     // The figures read with the block are measured again at the next rebuild instead of kept: the hull
     // was read where it could not reach its curves, and now can.
     void MeasureStoredFigures() { FKeepStoredFigures = false; }
@@ -256,6 +259,7 @@ private:
     void ChangePDF(double New, double Old);
     void ChangePDA(double New, double Old);
     void ChangePD(double New);
+    void ReadBlock(TTextReader& F, bool BindCurves);
     void LoadOldLayout(TTextReader& F, const std::string& FirstLine);
     // The points of the listed curves the hull has, in list order.
     std::vector<TMVector> DefinitionPoints() const;
