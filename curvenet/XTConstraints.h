@@ -243,6 +243,8 @@ public:
     // within 0.025 of it); then it is placed.
     void UpdatePoint(TXTPoint& Point);
     void PlacePoint(TXTPoint& Point, const TXTOffsetAttachment& Attachment);
+    // The point stands where the attachment places it, to the digits a file keeps.
+    bool WhereAttached(const TXTOffsetAttachment& Attachment, const TXTPoint& Point) const;
 
     // 1 on a curve in a plane, else 2 when it holds an offset constraint, else 0.
     static int OffsetConstraintState(const TXTCurve& Curve);

@@ -16,6 +16,9 @@ const char* const DirectionNames[] = {"NONE", "X", "Y", "Z", "NORMAL"};
 // A vertex dropped this close (in span parameter) to a span end is attached at that end.
 constexpr double SpanEndSnap = 250 * DefaultTolerance;
 
+// Farther than a point written with six decimals can stand from where its attachment places it.
+constexpr double WrittenDigits = 1e-5;
+
 }  // namespace
 
 TXTOffsetConstraint::TXTOffsetConstraint(TXTCurve* Constrained, TXTCurve* OffsetFrom)
@@ -74,7 +77,13 @@ TXTOffsetAttachment TXTOffsetConstraint::ComputeAttachment(const TXTPoint& Point
     // then finds that attachment again, so reading a curve back does not move it.
     const auto Across = [&N](const TMVector& V) { return VectorAdd(V, VectorScale(N, -VectorDot(N, V))); };
     From->NearestAddress(VectorAdd(P, VectorScale(N, VectorDot(N, Q) - VectorDot(N, P))), Result.Address);
-    if (!IsValidAddress(Result.Address) || Result.Address.SegmentIndex >= From->Segments().Count()) return Result;
+    if (!IsValidAddress(Result.Address)) return Result;
+    if (Result.Address.SegmentIndex >= From->Segments().Count()) {
+        // The curve's last vertex: nothing to sharpen, but the vertex keeps its offset from it.
+        From->F(Result.Address, Q);
+        Result.Distance = VectorDot(N, P) - VectorDot(N, Q);
+        return Result;
+    }
     TXTSegment* Span = From->Segments().Items(Result.Address.SegmentIndex);
     const double Lo = Span->MinT(), Hi = Span->MaxT(), H = 1e-6 * (Hi - Lo);
     const auto At = [&](double T) {
@@ -106,6 +115,12 @@ void TXTOffsetConstraint::UpdatePoint(TXTPoint& Point) {
     TXTOffsetAttachment A = Point.OffsetAttachment;
     if (!IsValidAddress(A.Address)) {
         A = ComputeAttachment(Point);
+        // A vertex read from a file (or given back by an undo) already sits at its offset, but for the
+        // digits the file does not keep: it stays as written, so that the document reopens as saved.
+        if (IsValidAddress(A.Address) && WhereAttached(A, Point)) {
+            Point.OffsetAttachment = A;
+            return;
+        }
     } else if (Own && Own->HasPointMoved(Point.Index())) {
         A = ComputeAttachment(Point);
         TBeadAddress& At = A.Address;
@@ -117,6 +132,17 @@ void TXTOffsetConstraint::UpdatePoint(TXTPoint& Point) {
         }
     }
     PlacePoint(Point, A);
+}
+
+bool TXTOffsetConstraint::WhereAttached(const TXTOffsetAttachment& Attachment, const TXTPoint& Point) const {
+    TXTCurve* From = OffsetCurve();
+    if (!From) return false;
+    TMVector Q;
+    From->F(Attachment.Address, Q);
+    const TMVector Placed = VectorAdd(Q, VectorScale(OffsetPlane().Normal, Attachment.Distance));
+    const TMVector P = Point.GetPosition();
+    return std::abs(Placed.X - P.X) <= WrittenDigits && std::abs(Placed.Y - P.Y) <= WrittenDigits &&
+           std::abs(Placed.Z - P.Z) <= WrittenDigits;
 }
 
 void TXTOffsetConstraint::PlacePoint(TXTPoint& Point, const TXTOffsetAttachment& Attachment) {

@@ -87,6 +87,10 @@ const fs::path RuledCurveInClosedGroup =
 // The Tarvo surface Shell and the hull Barge on the Tarvo curves Frame1-3, the network surface Panel on
 // the curves Rib1-4, Spine and Gunwale, and an opening.
 const fs::path EveryCountKind = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "every-count-kind.geo";
+// The Tarvo curves Frame1-3 under the surface Shell and the hull Barge: Frame2 is offset in X from Frame1
+// and lies in a yaw plane, Frame3 is offset in X from Frame2. The network curve Deck is offset in Y from
+// Sheer, which stands after it, and Rail in Z from Sheer.
+const fs::path OffsetConstraints = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "offset-constraints.geo";
 // The Tarvo surface Shell before its three curves Frame1, Frame2 and Frame3.
 const fs::path TarvoSurfaceFirst = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-surface-first.geo";
 
@@ -457,6 +461,13 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // scale that moves nothing gives it back all the same.
         {"a Tarvo surface taken into a closed group after its curves, then a scale",
          {"CLOSEDGROUP Cg;Stem;Frame;Loft;END", "SELECT NONE;SELECT Cg;SCALE 0.5"}},
+        // Undone, the hull was given back before Frame1 and rebuilt Frame2 at once: its offset line had no
+        // curve to start from and missed the yaw plane, and the undo stopped half-way.
+        {"delete a Tarvo curve another is offset from in a turned plane", {"DELETE Frame1"}, OffsetConstraints},
+        // Sheer is given back by the undo while Deck, before it, looks for it: Deck kept its direction
+        // Y, not NONE, and its points where they were.
+        {"move a network curve another is offset from, then delete it",
+         {"SELECT NONE;SELECT Sheer;MOVE X=1", "DELETE Sheer", "SELECT NONE;SELECT Deck;MOVE Z=0.5"}, OffsetConstraints},
         {"reverse a boundary of a Coons patch, then other edits",
          {"POPUP Top:Reverse Points Order", "POLYLINE Flag;8 0 0;9 1 0;END", "Flag.COLOR=Red"}, CoonsBoundaries},
         // Undone, the Explode takes Mid back into the group: the surface and the hull keep listing it, and
@@ -1237,6 +1248,42 @@ TEST_F(UndoRoundTrip, EveryKindOfEditOnTheHardDocument) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
         TEditMaker Maker(Seed, TEditMaker::Every);
         RoundTrip(HardDocument, [&](TGeometryInterface& Doc, int I) { return I < Count ? Maker.Next(Doc) : TEdit(); });
+    }
+}
+
+// Moves, turns, flattenings, deletions and renames of curves that others are offset from, of the curves
+// offset from them and of the surface and hull on them, one entity or two at a time: every step undoes
+// and redoes to the bytes, and every document reached reopens the same. Three seeds by default
+// (SARNOVA_UNDO_EDITS and SARNOVA_UNDO_SEEDS as above).
+TEST_F(UndoRoundTrip, EditsAroundOffsetConstraints) {
+    const int Count = EditCount();
+    for (unsigned Seed : Seeds(3)) {
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        std::mt19937 Rng(Seed);
+        const auto Pick = [&Rng](std::size_t N) { return std::uniform_int_distribution<std::size_t>(0, N - 1)(Rng); };
+        const auto Number = [&Rng] { return std::to_string(std::uniform_int_distribution<int>(-20, 20)(Rng) / 10.0); };
+        RoundTrip(OffsetConstraints, [&](TGeometryInterface& Doc, int I) -> TEdit {
+            if (I >= Count) return {};
+            std::vector<std::string> Names;
+            for (int E = 0; E < Doc.Count(); ++E)
+                if (!Doc.Items(E).GetName().empty()) Names.push_back(Doc.Items(E).GetName());
+            if (Names.empty()) return "POLYLINE Flag;0 0 0;1 1 0;END";
+            const std::string Name = Names[Pick(Names.size())];
+            std::string Select = "SELECT NONE;SELECT " + Name;
+            if (Pick(4) == 0) Select += "," + Names[Pick(Names.size())];
+            switch (Pick(7)) {
+                case 0: return Select + ";MOVE X=" + Number() + " Y=" + Number() + " Z=" + Number();
+                case 1: return Select + ";ROTATE Z=" + std::to_string(10 * static_cast<int>(Pick(18)));
+                case 2: return Select + ";MIRROR ZX " + Number();
+                case 3: {
+                    static const char* const Flatten[] = {"SCALE X=1 Y=0 Z=1", "SCALE X=0 Y=1 Z=1", "SCALE X=1 Y=1 Z=0"};
+                    return Select + ";" + Flatten[Pick(3)];
+                }
+                case 4: return "DELETE " + Name;
+                case 5: return Select + ";MOVE X=" + Number() + " COPY";
+                default: return RenameEdit(Name, Name + "R" + std::to_string(Pick(100)));
+            }
+        });
     }
 }
 
