@@ -80,6 +80,7 @@ TEST(XTOffsetConstraint, EffectiveDirectionFollowsTheOffsetFromCurve) {
 
     O->OffsetDirection = odY;
     EXPECT_EQ(O->EffectiveDirection(), odNone);  // no curve yet
+    EXPECT_EQ(O->OffsetDirection, odY);           // but the user's direction stays for when it comes
     O->OffsetDirection = odY;
     O->SetOffsetCurve(Planar);
     EXPECT_EQ(O->EffectiveDirection(), odNormal);
@@ -123,6 +124,10 @@ TEST(XTOffsetConstraint, VerticesKeepTheirOffsetsAsTheOtherCurveMoves) {
         C->Regenerate();
         EXPECT_NEAR(C->PointAt(1)->GetPosition().Z, K.Expected.Z + 1, 1e-9) << int(K.Direction);
         EXPECT_NEAR(C->PointAt(1)->GetPosition().X, P.X, 1e-12) << int(K.Direction);
+        // The last vertex, over the other curve's end, keeps its offset as the others do.
+        const TMVector End = C->PointAt(2)->GetPosition();
+        EXPECT_NEAR(End.Y, K.Expected.Y, 1e-9) << int(K.Direction);
+        EXPECT_NEAR(End.Z, K.Expected.Z + 1, 1e-9) << int(K.Direction);
     }
 }
 

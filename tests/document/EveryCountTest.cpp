@@ -223,6 +223,36 @@ TEST_F(EveryCount, AnEditChangesNothingADamagedBlocksOwnersHold) {
     EXPECT_GT(Checked, 0);
 }
 
+// A curve that others are offset from, kept as damaged, leaves them as written: a network curve keeps
+// the direction it was given (not NONE for want of the other curve), a Tarvo curve its offset and plane;
+// a move of all of them and its undo give the file back.
+TEST_F(EveryCount, ACurveOthersAreOffsetFromKeptAsDamagedLeavesThem) {
+    const fs::path File = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "offset-constraints.geo";
+    const std::vector<std::string> Lines = SplitLines(Own(File));
+    // Sheer: Deck in Y and Rail in Z; Frame1: Frame2 in X in a yaw plane; Frame2: Frame3 in X.
+    for (const char* Name : {"Sheer", "Frame1", "Frame2"}) {
+        const auto Named = std::find(Lines.begin(), Lines.end(), std::string("Name=") + Name);
+        ASSERT_NE(Named, Lines.end()) << Name;
+        const auto Count = std::find_if(Named, Lines.end(), [](const std::string& L) { return L.rfind("NumPoints=", 0) == 0; });
+        ASSERT_NE(Count, Lines.end()) << Name;
+        const int Points = std::stoi(Count->substr(10));
+        for (const int Now : {Points - 1, Points + 1}) {
+            std::vector<std::string> Changed = Lines;
+            Changed[static_cast<std::size_t>(Count - Lines.begin())] = "NumPoints=" + std::to_string(Now);
+            SCOPED_TRACE(std::string(Name) + " NumPoints=" + std::to_string(Now));
+            ExpectKeptAndNamed(Changed, "NumPoints=" + std::to_string(Now));
+            TGeometryInterface Doc;
+            LoadChanged(Doc, Changed);
+            try {
+                RunMacro(Doc, "SELECT ALL;MOVE X=1 Z=0.5", true);
+            } catch (const std::exception&) {
+            }
+            if (Doc.CanUndo()) ASSERT_NO_THROW(Doc.Undo());
+            EXPECT_TRUE(SplitLines(Text(Doc)) == Changed) << "the move and its undo do not give the file back";
+        }
+    }
+}
+
 // A Tarvo hull one of whose curves is kept as damaged cannot be measured. An edit that would measure it
 // again keeps its parameters: a move of the whole document moves its stations (the figures that are x
 // positions) by the move and leaves every other figure as it stood, a move or a deletion of one of its
