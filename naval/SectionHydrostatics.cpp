@@ -485,6 +485,7 @@ bool Alongside(const TBodyReach& A, const TBodyReach& B, double Tolerance) {
 // goes on past it, as do the hulls of a catamaran drawn at stations of their own, and a keel drawn
 // at every other station of the hull. BodyOf gives each outline's body in Reach, -1 for none.
 bool SameLoop(const TOutlineAcross& A, const TOutlineAcross& B, double Margin);
+TOutlineAcross OutlineOfLoop(const std::vector<TAcross>& Loop);
 
 // How evenly a body drawn at stations of its own is drawn, for EndsBeforeGap: as factors between
 // the lengths of its steps (see there).
@@ -745,6 +746,50 @@ std::vector<TBodyReach> BodyReaches(const TListOutlines& L, const std::vector<st
     return R;
 }
 
+// Whether the step of a body from outline A at station K to its next station H is much shorter (by
+// ShortStep) than its steps on either side, over, under or beside a larger body going on across it:
+// the body drawn at two stations a hair apart may as well be two bodies in a row, one beginning just
+// after the other ends (two keels a millimetre apart under a hull, also where the hull steps there),
+// as one body going on. It is read as two, as where they meet at one station drawn twice; the note
+// names the figures the other reading would move by more than 0.1 % (see SayWhereABodyIsGuessed).
+constexpr double ShortStep = 4;
+
+bool ShortStepOfARow(const TListOutlines& L, const std::vector<std::vector<int>>& Groups, const std::vector<int>& BodyOf,
+                     const std::vector<TBodyReach>& Reach, int A, std::size_t K, std::size_t H) {
+    const int Own = BodyOf[static_cast<std::size_t>(A)];
+    if (H <= K || Own < 0 || L.Outlines[static_cast<std::size_t>(A)].Line) return false;
+    const TBodyReach& S = Reach[static_cast<std::size_t>(Own)];
+    auto DrawnBy = [&](int Body, std::size_t M) {
+        return std::any_of(Groups[M].begin(), Groups[M].end(), [&](int I) {
+            return BodyOf[static_cast<std::size_t>(I)] == Body && !L.Outlines[static_cast<std::size_t>(I)].Line;
+        });
+    };
+    if (!DrawnBy(Own, H)) return false;
+    // The body's stations next before K and after H.
+    std::size_t Before = K, After = H;
+    while (Before > S.First && !DrawnBy(Own, --Before)) {
+    }
+    while (After < S.Last && !DrawnBy(Own, ++After)) {
+    }
+    if (Before == K || After == H || !DrawnBy(Own, Before) || !DrawnBy(Own, After)) return false;
+    auto At = [&](std::size_t M) { return L.Stations[static_cast<std::size_t>(Groups[M].front())]; };
+    const double Gap = At(H) - At(K);
+    if (!(Gap * ShortStep <= std::min(At(K) - At(Before), At(After) - At(H)))) return false;
+    // No longer than a tenth of the outlines' breadth and height either: where the skin over the step
+    // is not small beside the end faces, the step is the body's own.
+    auto Size = [](const TOutlineAcross& O) { return (O.MaxY - O.MinY) + (O.MaxZ - O.MinZ); };
+    double Smaller = Size(L.Outlines[static_cast<std::size_t>(A)]);
+    for (int I : Groups[H])
+        if (BodyOf[static_cast<std::size_t>(I)] == Own && !L.Outlines[static_cast<std::size_t>(I)].Line)
+            Smaller = std::min(Smaller, Size(L.Outlines[static_cast<std::size_t>(I)]));
+    if (!(Gap * 10 <= Smaller)) return false;
+    for (std::size_t T = 0; T < Reach.size(); ++T)
+        if (static_cast<int>(T) != Own && Reach[T].First <= K && Reach[T].Last >= H && Reach[T].Area > 1.5 * S.Area &&
+            Alongside(Reach[T], S, L.Tolerance))
+            return true;
+    return false;
+}
+
 // Two stations of a body, in order, between which it is taken to go on although it may as well be
 // two like bodies apart: they lie much farther apart than the body's stations on either side, a
 // larger body above or below it goes on past both, and either no station is drawn between them or
@@ -832,6 +877,16 @@ std::array<double, 2> GuessedGap(const TListOutlines& L, const std::vector<std::
 struct TGuessed {
     std::vector<std::array<double, 2>> Joined;
     std::array<double, 2> Parted{NAN, NAN};
+    // Steps of a body much shorter than its steps beside them, read as two bodies in a row (see
+    // ShortStepOfARow): the stations and the body's outlines there.
+    struct TShortStep {
+        std::array<double, 2> Where;
+        std::vector<TAcross> Aft, Fore;
+    };
+    std::vector<TShortStep> Short;
+    void AddShort(const std::array<double, 2>& Where, const std::vector<TAcross>& Aft, const std::vector<TAcross>& Fore) {
+        if (std::none_of(Short.begin(), Short.end(), [&](const TShortStep& S) { return S.Where == Where; })) Short.push_back({Where, Aft, Fore});
+    }
     // Says that the body is taken to go on between the stations of Where (none where they are NaN),
     // or where Apart, the first time, that it is taken to end and begin again there.
     void Add(const std::array<double, 2>& Where, bool Apart = false) {
@@ -854,29 +909,88 @@ struct TGuessed {
     }
 };
 
-// Where a body is taken to go on between two stations that may as well be the ends of two bodies, or
-// the other way round, every figure may be off: the note says so.
-void SayWhereABodyIsGuessed(const TGuessed& Guessed, std::string& Note, bool VolumeOnly = false) {
-    auto Say = [&](const std::string& Why) {
-        for (const char* Figures : {VolumeFigures, "Waterplane area, centre of flotation and metacentres", "Wetted area"}) {
-            const std::string One = std::string(Figures) + " not to 0.1 %" + Why;
-            if (Note.find(One) == std::string::npos) Note += (Note.empty() ? "" : "; ") + One;
-            if (VolumeOnly) break;
+// The figures a note is judged against, and the waterplane they stand for (none: the whole sections'
+// volume).
+struct TJudgedFigures {
+    bool Known = false;
+    const TMPlane* Plane = nullptr;
+    double Volume = NAN, WaterPlanArea = NAN, WettedArea = NAN;
+};
+
+// Which of the three sets of figures (volume, waterplane, wetted area) two bodies in a row a hair
+// apart may be off in by more than the 0.1 % the note speaks of, where they may as well be one body
+// going on: the two readings differ by the volume and waterplane of the step at most, and by twice
+// the end faces the two bodies have in common there and the skin over the step. Where the figures
+// are not known, all three may be.
+std::array<bool, 3> FiguresAShortStepMayMove(const TGuessed::TShortStep& Step, const TJudgedFigures& Figures) {
+    if (!Figures.Known) return {true, true, true};
+    std::array<double, 2> Area{}, Breadth{}, Girth{};
+    for (std::size_t K = 0; K < 2; ++K) {
+        const std::vector<TAcross>& Loop = K == 0 ? Step.Aft : Step.Fore;
+        if (!Figures.Plane) {
+            Area[K] = std::fabs(OutlineOfLoop(Loop).Area);
+            continue;
         }
-    };
-    if (!Guessed.Joined.empty()) {
-        // The first few pairs: a keel left out of every other station of a long hull has many.
-        constexpr std::size_t Named = 3;
-        std::string Pairs;
-        for (std::size_t K = 0; K < Guessed.Joined.size() && K < Named; ++K)
-            Pairs += (K == 0 ? "" : ", ") + Figure(Guessed.Joined[K][0]) + " and " + Figure(Guessed.Joined[K][1]);
-        if (Guessed.Joined.size() > Named) Pairs += " (and " + std::to_string(Guessed.Joined.size() - Named) + " more pairs)";
-        Say(": a body drawn at stations " + Pairs + " is taken to go on between them, where it is not drawn; it may as well be two bodies");
+        TPolyline P;
+        for (const TAcross& Q : Loop) P.AddPoint(0, Q[0], Q[1]);
+        P.AddPoint(0, Loop.front()[0], Loop.front()[1]);
+        const TSectionProperties S = SectionRecord(*Figures.Plane, P, 0);
+        Area[K] = S.Area;
+        Breadth[K] = S.WaterlineBreadth;
+        Girth[K] = S.Girth;
     }
-    if (!std::isnan(Guessed.Parted[0]))
-        Say(": a body drawn at stations " + Figure(Guessed.Parted[0]) + " and " + Figure(Guessed.Parted[1]) +
-            " is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body");
+    const double Length = Step.Where[1] - Step.Where[0];
+    // The centre of buoyancy moves by less than the volume's share of the length; the longitudinal
+    // metacentre by up to three times the waterplane's share, where the step lies at an end.
+    auto Moves = [&](double By, double Figure, double Within) { return By > 0 && !(By <= Within * Figure); };
+    return {Moves(Length * std::max(Area[0], Area[1]), Figures.Volume, 1e-3),
+            Moves(Length * std::max(Breadth[0], Breadth[1]), Figures.WaterPlanArea, 2.5e-4),
+            Moves(2 * std::min(Area[0], Area[1]) + Length * std::max(Girth[0], Girth[1]), Figures.WettedArea, 1e-3)};
 }
+
+// Where a body is taken to go on between two stations that may as well be the ends of two bodies, or
+// the other way round, every figure may be off: the note says so. Of two bodies in a row a hair apart
+// (see ShortStepOfARow), it names the figures that may be off by more than 0.1 % where Figures are
+// known.
+void SayWhereABodyIsGuessed(const TGuessed& Guessed, std::string& Note, bool VolumeOnly = false, const TJudgedFigures& Figures = {}) {
+    const char* const Sets[] = {VolumeFigures, "Waterplane area, centre of flotation and metacentres", "Wetted area"};
+    const std::size_t Count = VolumeOnly ? 1 : 3;
+    auto Say = [&](std::size_t Set, const std::string& Why) {
+        const std::string One = std::string(Sets[Set]) + " not to 0.1 %" + Why;
+        if (Note.find(One) == std::string::npos) Note += (Note.empty() ? "" : "; ") + One;
+    };
+    // The first few pairs: a keel left out of every other station of a long hull has many.
+    auto PairsOf = [](const std::vector<std::array<double, 2>>& Pairs) {
+        constexpr std::size_t Named = 3;
+        std::string R;
+        for (std::size_t K = 0; K < Pairs.size() && K < Named; ++K)
+            R += (K == 0 ? "" : ", ") + Figure(Pairs[K][0]) + " and " + Figure(Pairs[K][1]);
+        if (Pairs.size() > Named) R += " (and " + std::to_string(Pairs.size() - Named) + " more pairs)";
+        return R;
+    };
+    if (!Guessed.Joined.empty())
+        for (std::size_t Set = 0; Set < Count; ++Set)
+            Say(Set, ": a body drawn at stations " + PairsOf(Guessed.Joined) +
+                         " is taken to go on between them, where it is not drawn; it may as well be two bodies");
+    if (!std::isnan(Guessed.Parted[0]))
+        for (std::size_t Set = 0; Set < Count; ++Set)
+            Say(Set, ": a body drawn at stations " + Figure(Guessed.Parted[0]) + " and " + Figure(Guessed.Parted[1]) +
+                         " is taken to end at the one and begin again at the other, where another is drawn between; it may as well be one body");
+    std::vector<std::array<bool, 3>> Moved;
+    for (const TGuessed::TShortStep& Step : Guessed.Short) Moved.push_back(FiguresAShortStepMayMove(Step, Figures));
+    for (std::size_t Set = 0; Set < Count; ++Set) {
+        std::vector<std::array<double, 2>> Pairs;
+        for (std::size_t K = 0; K < Guessed.Short.size(); ++K)
+            if (Moved[K][Set]) Pairs.push_back(Guessed.Short[K].Where);
+        std::sort(Pairs.begin(), Pairs.end());
+        if (!Pairs.empty())
+            Say(Set, ": the bodies drawn at stations " + PairsOf(Pairs) +
+                         " are taken to be two in a row, one ending at the one and the other beginning at the other; they may as well be one body");
+    }
+}
+
+// The figures of R, measured below Plane, to judge a note by.
+TJudgedFigures JudgedAt(const TMPlane& Plane, const THydrostaticsData& R) { return {true, &Plane, R.Volume, R.WaterPlanArea, R.WettedArea}; }
 
 struct TSectionBodies {
     std::vector<std::vector<int>> Bodies;
@@ -950,24 +1064,38 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
             }
         }
     }
-    // Like bodies apart along the length, joined past stations drawn without them, are parted again.
-    for (const auto& [A, B] : Joins) Sets.Join(A, B);
+    // Like bodies apart along the length, joined past stations drawn without them, are parted again:
+    // first where a body is drawn at two stations a hair apart (see ShortStepOfARow), then where it
+    // is taken to go on past stations drawn without it.
     std::vector<std::size_t> GroupOf(static_cast<std::size_t>(N));
     for (std::size_t K = 0; K < G; ++K)
         for (int I : Groups[K]) GroupOf[static_cast<std::size_t>(I)] = K;
-    std::vector<int> BodyOf(static_cast<std::size_t>(N));
-    for (int I = 0; I < N; ++I) BodyOf[static_cast<std::size_t>(I)] = Find(I);
-    const std::vector<TBodyReach> Reach = BodyReaches(L, GroupOf, BodyOf, static_cast<std::size_t>(N));
-    Sets = TJoinedSets(static_cast<std::size_t>(N));
+    auto JoinStations = [&](std::size_t J) -> std::array<double, 2> {
+        return {L.Stations[static_cast<std::size_t>(Groups[AtStations[J][0]].front())], L.Stations[static_cast<std::size_t>(Groups[AtStations[J][1]].front())]};
+    };
     TSectionBodies R;
-    for (std::size_t J = 0; J < Joins.size(); ++J) {
-        bool Guess = false;
-        const bool Apart = EndsBeforeGap(L, Groups, BodyOf, Reach, Joins[J][0], AtStations[J][0], AtStations[J][1], Guess);
-        if (!Apart) Sets.Join(Joins[J][0], Joins[J][1]);
-        if (Guess)
-            R.Guessed.Add({L.Stations[static_cast<std::size_t>(Groups[AtStations[J][0]].front())],
-                           L.Stations[static_cast<std::size_t>(Groups[AtStations[J][1]].front())]},
-                          Apart);
+    std::vector<bool> Short(Joins.size());
+    std::vector<int> BodyOf(static_cast<std::size_t>(N));
+    for (const bool Rows : {true, false}) {
+        for (std::size_t J = 0; J < Joins.size(); ++J)
+            if (!Short[J]) Sets.Join(Joins[J][0], Joins[J][1]);
+        for (int I = 0; I < N; ++I) BodyOf[static_cast<std::size_t>(I)] = Find(I);
+        const std::vector<TBodyReach> Reach = BodyReaches(L, GroupOf, BodyOf, static_cast<std::size_t>(N));
+        Sets = TJoinedSets(static_cast<std::size_t>(N));
+        for (std::size_t J = 0; J < Joins.size(); ++J) {
+            if (Rows) {
+                Short[J] = ShortStepOfARow(L, Groups, BodyOf, Reach, Joins[J][0], AtStations[J][0], AtStations[J][1]);
+                if (Short[J])
+                    R.Guessed.AddShort(JoinStations(J), Outlines[static_cast<std::size_t>(Joins[J][0])].Points,
+                                       Outlines[static_cast<std::size_t>(Joins[J][1])].Points);
+                continue;
+            }
+            if (Short[J]) continue;
+            bool Guess = false;
+            const bool Apart = EndsBeforeGap(L, Groups, BodyOf, Reach, Joins[J][0], AtStations[J][0], AtStations[J][1], Guess);
+            if (!Apart) Sets.Join(Joins[J][0], Joins[J][1]);
+            if (Guess) R.Guessed.Add(JoinStations(J), Apart);
+        }
     }
     // Each body's stations: the first and last, and every one it has a section at.
     std::map<int, std::vector<std::size_t>> StationsOf;
@@ -2035,23 +2163,33 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
             if (EndsHere[D]) Ended[static_cast<std::size_t>(From[D])] = true;
         }
     }
-    // Like bodies apart along the length, taken to go on past stations drawn without them, are parted.
-    {
+    // A body drawn at two stations a hair apart is parted there, as two bodies in a row (see
+    // ShortStepOfARow); then like bodies apart along the length, taken to go on past stations drawn
+    // without them, are parted.
+    Guessed = TGuessed();
+    for (const bool Rows : {true, false}) {
         std::vector<int> BodyOf(Outlines.size(), -1);
         for (std::size_t B = 0; B < Bodies.size(); ++B)
             for (int I : Bodies[B]) BodyOf[static_cast<std::size_t>(I)] = static_cast<int>(B);
         const std::vector<TBodyReach> Reach = BodyReaches(L, GroupOf, BodyOf, Bodies.size());
         std::vector<TChain> Parted;
-        Guessed = TGuessed();
         for (const TChain& Body : Bodies) {
             Parted.emplace_back();
             for (std::size_t K = 0; K + 1 < Body.size(); ++K) {
                 Parted.back().push_back(Body[K]);
+                const std::size_t From = GroupOf[static_cast<std::size_t>(Body[K])], To = GroupOf[static_cast<std::size_t>(Body[K + 1])];
+                const std::array<double, 2> Where{L.Stations[static_cast<std::size_t>(Body[K])], L.Stations[static_cast<std::size_t>(Body[K + 1])]};
+                if (Rows) {
+                    if (ShortStepOfARow(L, Groups, BodyOf, Reach, Body[K], From, To)) {
+                        Parted.emplace_back();
+                        Guessed.AddShort(Where, Outlines[static_cast<std::size_t>(Body[K])].Points, Outlines[static_cast<std::size_t>(Body[K + 1])].Points);
+                    }
+                    continue;
+                }
                 bool Guess = false;
-                const bool Apart = EndsBeforeGap(L, Groups, BodyOf, Reach, Body[K], GroupOf[static_cast<std::size_t>(Body[K])],
-                                                 GroupOf[static_cast<std::size_t>(Body[K + 1])], Guess);
+                const bool Apart = EndsBeforeGap(L, Groups, BodyOf, Reach, Body[K], From, To, Guess);
                 if (Apart) Parted.emplace_back();
-                if (Guess) Guessed.Add({L.Stations[static_cast<std::size_t>(Body[K])], L.Stations[static_cast<std::size_t>(Body[K + 1])]}, Apart);
+                if (Guess) Guessed.Add(Where, Apart);
             }
             if (!Body.empty()) Parted.back().push_back(Body.back());
         }
@@ -2713,7 +2851,7 @@ void SignedHydrostatics(const TPolylineList& List, const TSignedBodies& S, const
         BodySummary(S.Bodies[Wet.empty() ? 0 : WetAdded.front()])->Hydrostatics(F);
         if (SomeDry && !Wet.empty()) SayOnlyTheWetPartIsImmersed(F.Note);
         R = F;
-        SayWhereABodyIsGuessed(S.Guessed, R.Note);
+        SayWhereABodyIsGuessed(S.Guessed, R.Note, false, JudgedAt(Plane, R));
         return;
     }
     // The wetted faces that are none of the whole: shared end faces and the sides bodies touch along.
@@ -2726,7 +2864,7 @@ void SignedHydrostatics(const TPolylineList& List, const TSignedBodies& S, const
     }
     NotWetted += SeamsUnderWater(S.Seams, Plane);
     FiguresOfBodies(List, Plane, Wet, Signs, Figures, WetBodies, SomeDry, true, R, NotWetted);
-    SayWhereABodyIsGuessed(S.Guessed, R.Note);
+    SayWhereABodyIsGuessed(S.Guessed, R.Note, false, JudgedAt(Plane, R));
 }
 
 // Where the sections cannot be measured, every figure is blank and the note says why; where they can
@@ -3057,7 +3195,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
         if (OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
             // The union is taken over the bodies the list is read as: where they are a guess, so
             // are the figures.
-            SayWhereABodyIsGuessed(SectionBodies(*this).Guessed, R.Note);
+            SayWhereABodyIsGuessed(SectionBodies(*this).Guessed, R.Note, false, JudgedAt(Plane, R));
         } else {
             // Several bodies (the hulls of a catamaran, a skeg or a pod drawn as sections of their
             // own) drawn at stations of their own are each integrated along their own length, and
@@ -3066,7 +3204,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
             // pass are joined at each station.
             const TSectionBodies Found = SectionBodies(*this);
             BodiesHydrostatics(*this, Found, Plane, R);
-            SayWhereABodyIsGuessed(Found.Guessed, R.Note);
+            SayWhereABodyIsGuessed(Found.Guessed, R.Note, false, JudgedAt(Plane, R));
         }
     }
     SayWhereTheWaterlineLiesOnTheDeck(*this, Plane, R);
@@ -3121,15 +3259,27 @@ TVolumeAndCentre TPolylineList::SectionsVolume() {
 std::string SectionsVolumeNote(TPolylineList& Sections) {
     std::string Why, Note;
     if (InDrawingOrderOf(Sections, [&](TPolylineList& L) { Note = SectionsVolumeNote(L); })) return Note;
+    // The volume a short step is judged against (none where it cannot be measured).
+    auto Whole = [&Sections] {
+        TJudgedFigures F;
+        F.Known = true;
+        try {
+            F.Volume = Sections.SectionsVolume().Volume;
+        } catch (const EError&) {
+        }
+        return F;
+    };
     if (const auto Bodies = ReadUnmeasurable(Sections, Why)) {
-        SayWhereABodyIsGuessed(Bodies->Guessed, Note, true);
+        SayWhereABodyIsGuessed(Bodies->Guessed, Note, true, Bodies->Guessed.Short.empty() ? TJudgedFigures() : Whole());
         return Note;
     }
     if (!Why.empty()) return Note;
     if (OnReorderedSections(Sections, [&](TPolylineList& L) { Note = SectionsVolumeNote(L); })) return Note;
     // United or not, the bodies read are those of the list as drawn.
     OnUnitedSections(Sections, [&](TPolylineList& L) { Note = SectionsVolumeNote(L); });
-    SayWhereABodyIsGuessed(SectionBodies(Sections).Guessed, Note, true);
+    const TGuessed Guessed = SectionBodies(Sections).Guessed;
+    const TJudgedFigures Judged = Guessed.Short.empty() ? TJudgedFigures() : Whole();
+    SayWhereABodyIsGuessed(Guessed, Note, true, Judged);
     return Note;
 }
 

@@ -783,12 +783,13 @@ TEST(PolylineListSections, PodsPassingTheHullsStationsAnywhereAreGuessed) {
 // How a drawing of box bodies measured against their union.
 struct TUnionRows {
     int Right = 0, Off = 0, Named = 0, Refused = 0;
+    int RightButNamed = 0;  // right, with a figure named all the same
 };
 
 // The list's figures at draught T against the union of the boxes, and its sectional-area curve: the
-// area under the curve is the volume. Figures not to 1e-9 must be named in the note.
+// area under the curve is the volume. Figures not to Within (1e-9 by default) must be named in the note.
 void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, double T, double L, TUnionRows& Rows,
-                      bool MayBeGuessed = false) {
+                      bool MayBeGuessed = false, double Within = 1e-9) {
     SCOPED_TRACE("draught " + std::to_string(T));
     const TUnionFigures U = UnionBelow(Bodies, T);
     if (!(U.Volume > 0)) return;
@@ -799,13 +800,15 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
         EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
         return;
     }
-    const bool Volume = std::fabs(R.Volume - U.Volume) <= 1e-9 * U.Volume && std::fabs(R.LCB - U.LCB) <= 1e-9 * L;
-    const bool Waterplane = std::fabs(R.WaterPlanArea - U.WaterplaneArea) <= 1e-9 * U.Volume;
-    const bool Wetted = std::fabs(R.WettedArea - U.WettedArea) <= 1e-9 * U.WettedArea;
+    const bool Volume = std::fabs(R.Volume - U.Volume) <= Within * U.Volume && std::fabs(R.LCB - U.LCB) <= Within * L;
+    const double WaterplaneOff = std::fabs(R.WaterPlanArea - U.WaterplaneArea);
+    const bool Waterplane = WaterplaneOff <= 1e-9 * U.Volume || (Within > 1e-9 && WaterplaneOff <= Within * U.WaterplaneArea);
+    const bool Wetted = std::fabs(R.WettedArea - U.WettedArea) <= Within * U.WettedArea;
     const bool Named = (Volume || R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %") != std::string::npos) &&
                        (Waterplane || R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") != std::string::npos) &&
                        (Wetted || R.Note.find("Wetted area not to 0.1 %") != std::string::npos);
     ++(Volume && Waterplane && Wetted ? Rows.Right : Named ? Rows.Named : Rows.Off);
+    if (Volume && Waterplane && Wetted && R.Note.find(" not to 0.1 %") != std::string::npos) ++Rows.RightButNamed;
     // Where every body is drawn on both sides of each gap, or the gap at the bodies' own stations is no
     // wider than their steps, none is guessed to go on across one.
     if (!MayBeGuessed) { EXPECT_EQ(R.Note.find("may as well be two bodies"), std::string::npos) << R.Note; }
@@ -817,7 +820,7 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
     double Area = 0;
     for (std::size_t K = 0; K + 1 < Curve.Points.size(); ++K)
         Area += (Curve.Points[K].Value + Curve.Points[K + 1].Value) / 2 * (Curve.Points[K + 1].Station - Curve.Points[K].Station);
-    EXPECT_NEAR(Area, U.Volume, 1e-9 * U.Volume) << "area under the sectional-area curve";
+    EXPECT_NEAR(Area, U.Volume, Within * U.Volume) << "area under the sectional-area curve";
 }
 
 // The boxes' outlines, shuffled a few ways, measured right at each draught (the first one's note
@@ -895,8 +898,8 @@ TEST(PolylineListSections, AKeelUnderAHullTaperingToItsEndIsMeasured) {
 }
 
 // Two keels under a barge drawn at 2 m stations, meeting end to end at a station of their own (the
-// loop drawn twice there), each drawn at its ends and at some of the barge's stations or none: every
-// figure is their union's, in any list order and from any loop start.
+// loop drawn twice there) or a millimetre apart, each drawn at its ends and at some of the barge's
+// stations or none: every figure is their union's, in any list order and from any loop start.
 TEST(PolylineListSections, KeelsMeetingEndToEndAreTheirUnion) {
     std::vector<double> Barge;
     for (double X = 0; X <= 20; X += 2) Barge.push_back(X);
@@ -908,12 +911,92 @@ TEST(PolylineListSections, KeelsMeetingEndToEndAreTheirUnion) {
                  {"both at barge stations", {9.5, 12, 13}, {13, 14, 16.5}},
                  {"the aft one beginning at a barge station", {10, 12, 13}, {13, 16.5}},
                  {"at their own stations only", {9.5, 11, 13}, {13, 15, 16.5}}};
-    for (const auto& C : Cases) {
-        SCOPED_TRACE(C.Name);
-        const std::vector<TBoxBody> Bodies{{0, 20, -3, 3, 0, 2, Barge},
-                                           {C.Aft.front(), 13, -0.5, 0.5, -0.5, 0, C.Aft},
-                                           {13, C.Fore.back(), -0.5, 0.5, -0.5, 0, C.Fore}};
-        ExpectTheUnionAt(Bodies, {-0.3, 1.0}, 20);
+    for (const auto& C : Cases)
+        for (const double Gap : {0.0, 0.001}) {
+            SCOPED_TRACE(std::string(C.Name) + ", " + std::to_string(Gap) + " apart");
+            std::vector<double> Fore = C.Fore;
+            Fore.front() += Gap;
+            const std::vector<TBoxBody> Bodies{{0, 20, -3, 3, 0, 2, Barge},
+                                               {C.Aft.front(), 13, -0.5, 0.5, -0.5, 0, C.Aft},
+                                               {13 + Gap, C.Fore.back(), -0.5, 0.5, -0.5, 0, Fore}};
+            ExpectTheUnionAt(Bodies, {-0.3, 1.0, 2.5}, 20);
+        }
+}
+
+// Two keels in a row under a box hull drawn at even stations, the fore one beginning where the aft one
+// ends or a hair after it (1 mm to 5 cm), the meeting place at a hull station or between two, the hull
+// stepping in breadth there or not (the station drawn twice), the keels alike or not, against the
+// bottom or hanging free, each drawn at its ends and at the hull's stations it passes or at stations
+// of its own: every figure is the union's, or the note names it (the sections cannot tell a keel drawn
+// at stations a hair apart from two keels). Keels that meet are the union, without a word.
+TEST(PolylineListSections, KeelsInARowAcrossAGapAreTheirUnionOrNamed) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const char* const Base = std::getenv("SARNOVA_KEEL_ROWS_FROM");
+    const unsigned From = Base ? static_cast<unsigned>(std::strtoul(Base, nullptr, 10)) : 0u;
+    const int Cases = Long ? 1200 : 300;
+    const char* Forms[] = {"a 1 mm gap", "a gap of a few mm to 5 cm", "meeting", "under a step, a 1 mm gap", "under a step, meeting"};
+    std::vector<TUnionRows> Rows(std::size(Forms));
+    for (int Seed = 0; Seed < Cases; ++Seed) {
+        std::mt19937 Random(From + static_cast<unsigned>(Seed));
+        auto Uniform = [&Random](double Lo, double Hi, double Step = 0.25) {
+            return std::round(std::uniform_real_distribution<double>(Lo, Hi)(Random) / Step) * Step;
+        };
+        const int Form = Seed % static_cast<int>(std::size(Forms));
+        SCOPED_TRACE(std::string(Forms[Form]) + ", seed " + std::to_string(From + static_cast<unsigned>(Seed)));
+        const double L = Uniform(20, 48, 1);
+        const int Intervals = 6 + static_cast<int>(Random() % 7);
+        const double Step = L / Intervals;
+        std::vector<double> HullStations;
+        for (int I = 0; I <= Intervals; ++I) HullStations.push_back(L * I / Intervals);
+        // Where the keels meet: at a hull station or between two, away from the ends.
+        const int I = 2 + static_cast<int>(Random() % static_cast<unsigned>(Intervals - 3));
+        const double M = Random() % 2 ? HullStations[static_cast<std::size_t>(I)] : HullStations[static_cast<std::size_t>(I)] + Uniform(0.1, 0.9, 0.05) * Step;
+        const double Gap = Form == 0 || Form == 3 ? 0.001 : Form == 1 ? std::array{0.002, 0.005, 0.01, 0.05}[Random() % 4] : 0.0;
+        const bool Stepped = Form >= 3;
+        std::vector<TBoxBody> Bodies;
+        if (Stepped) {
+            // The hull narrows (or widens) at M, drawn twice there.
+            const double Fore = Random() % 2 ? Uniform(2.5, 3.75) : Uniform(4.25, 5);
+            std::vector<double> Aft, Ahead{M};
+            for (double X : HullStations) (X < M ? Aft : Ahead).push_back(X);
+            Aft.push_back(M);
+            Ahead.erase(std::unique(Ahead.begin(), Ahead.end()), Ahead.end());
+            Bodies.push_back({0, M, -4, 4, 0, 3, Aft});
+            Bodies.push_back({M, L, -Fore, Fore, 0, 3, Ahead});
+        } else {
+            Bodies.push_back({0, L, -4, 4, 0, 3, HullStations});
+        }
+        // Each keel's stations: its ends and the hull's stations it passes, or stations of its own.
+        auto KeelStations = [&](double X0, double X1) {
+            std::vector<double> S{X0};
+            if (Random() % 2) {
+                for (double X : HullStations)
+                    if (X > X0 + 1e-9 && X < X1 - 1e-9) S.push_back(X);
+            } else {
+                const int Between = static_cast<int>(Random() % 3);
+                for (int K = 1; K <= Between; ++K) S.push_back(X0 + (X1 - X0) * K / (Between + 1));
+            }
+            S.push_back(X1);
+            return S;
+        };
+        const double A0 = M - Uniform(1.5, 3, 0.125) * Step, B1 = std::min(L - 0.5, M + Gap + Uniform(1.5, 3, 0.125) * Step);
+        const bool Alike = Random() % 2;
+        const double Y = Uniform(-2, 1.5), W = Uniform(0.25, 1), Z0 = -Uniform(0.5, 1.5);
+        const double W2 = Alike ? W : Uniform(0.25, 1), Z02 = Alike ? Z0 : -Uniform(0.5, 1.5);
+        const double Z1 = Random() % 2 ? 0.0 : Uniform(std::max(Z0, Z02) + 0.25, -0.125, 0.125);
+        Bodies.push_back({A0, M, Y, Y + W, Z0, Z1, KeelStations(A0, M)});
+        Bodies.push_back({M + Gap, B1, Y, Y + W2, Z02, Z1, KeelStations(M + Gap, B1)});
+        TPolylineList List;
+        SCOPED_TRACE(Drawing(Bodies));
+        ShuffledOutlines(Bodies, Random, List);
+        for (double T : {Uniform(std::max(Z0, Z02) + 0.0625, -0.0625, 0.0625) + 0.03125, Uniform(0.5, 2.5, 0.0625) + 0.03125, 3.5})
+            CompareWithUnion(List, Bodies, T, L, Rows[static_cast<std::size_t>(Form)], true, 1e-3);
+    }
+    for (std::size_t F = 0; F < Rows.size(); ++F) {
+        if (Long)
+            std::printf("%s: %d right (%d of them named), %d off, %d named, %d refused\n", Forms[F], Rows[F].Right, Rows[F].RightButNamed,
+                        Rows[F].Off, Rows[F].Named, Rows[F].Refused);
+        EXPECT_EQ(Rows[F].Refused, 0) << Forms[F];
     }
 }
 
