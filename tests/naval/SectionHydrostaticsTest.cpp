@@ -927,8 +927,9 @@ TEST(PolylineListSections, KeelsMeetingEndToEndAreTheirUnion) {
 // ends or a hair after it (1 mm to 5 cm), the meeting place at a hull station or between two, the hull
 // stepping in breadth there or not (the station drawn twice), the keels alike or not, against the
 // bottom or hanging free, each drawn at its ends and at the hull's stations it passes or at stations
-// of its own: every figure is the union's, or the note names it (the sections cannot tell a keel drawn
-// at stations a hair apart from two keels). Keels that meet are the union, without a word.
+// of its own: every figure is within 0.1 % of the union's, or the note names it (the sections cannot
+// tell two keels a hair apart from one keel drawn at stations a hair apart). SARNOVA_KEEL_ROWS_FROM
+// sets the first seed, to measure on seeds the test was not written against.
 TEST(PolylineListSections, KeelsInARowAcrossAGapAreTheirUnionOrNamed) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     const char* const Base = std::getenv("SARNOVA_KEEL_ROWS_FROM");
