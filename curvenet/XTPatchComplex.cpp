@@ -290,7 +290,49 @@ void TXTPatchComplex::BuildPatch(const TXTSurfaceOptions& Options, const TXTRepo
         Tell(Said);
         throw;
     }
+    // A face with a corner where one curve runs on into the next (a keel running into a stem that
+    // leaves it at a slant, the two spanning the centre plane rather than the bottom) can be left
+    // without a patch by every scheme, whole and in pieces: the designer's hull would have a hole
+    // there. It is patched from its curves alone instead, and the crease said with the place.
+    TMVector Where;
+    if (FLocalManifold == nullptr && TXTPatchFace::Surface() == nullptr && NPatch() == nullptr &&
+        SubdivisionPatch() == nullptr && BuildRunOnFromCurves(Options, Where)) {
+        Said.clear();
+        Report([&Said](const TInfoMessage& M) { Said.push_back(M); },
+               "Face whose patch folds over at " + VectorToStr(Where) +
+                   " is patched from its curves alone, with a crease along them: divide it by a curve near that point");
+    }
     Tell(Said);
+}
+
+bool TXTPatchComplex::BuildRunOnFromCurves(const TXTSurfaceOptions& Options, TMVector& Where) {
+    const int N = FinCount();
+    // With both splits off a face of more than four sides is left without a patch by choice.
+    if (IsExterior() || N < 5 || Options.PatchType == sptSubdivision ||
+        (!Options.UseRegularSubdivision && !Options.UseIrregularSubdivision))
+        return false;
+    std::vector<TLoopCorner> Straight;
+    for (const TLoopCorner& C : Corners(*this))
+        if (std::abs(C.Angle - std::numbers::pi) < StraightOn) Straight.push_back(C);
+    if (int(Straight.size()) < N - 4) return false;
+    std::sort(Straight.begin(), Straight.end(), [](const TLoopCorner& A, const TLoopCorner& B) {
+        return std::abs(A.Angle - std::numbers::pi) < std::abs(B.Angle - std::numbers::pi);
+    });
+    std::vector<TFin*> Joins;
+    for (int I = 0; I < N - 4; ++I) Joins.push_back(Straight[std::size_t(I)].Arriving);
+    // A face over another, where curves cross without a point in common, is refused by the crossing.
+    if (CrossedWithoutACommonPoint(*this)) return false;
+    TXTSurfaceOptions Linear = Options;
+    Linear.PatchType = sptLinearCoonsBezier;
+    FreePieces();
+    BuildFourSided(Linear, Joins);
+    TMVector Fold;
+    if (TXTPatchFace::Surface() != nullptr && !FindFold(*this, Fold)) {
+        Where = Straight.front().Arriving->Position();
+        return true;
+    }
+    FreePatches();
+    return false;
 }
 
 void TXTPatchComplex::BuildSchemes(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface) {

@@ -78,6 +78,11 @@ private:
     void BuildFace(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface);
     // Some piece's patch folds over.
     bool LeavesFold() const;
+    // A face of five or more sides, where curves run on nearly straight into the next at enough
+    // corners to leave four, that no scheme patched whole or in pieces: taken whole as a four-sided
+    // face with sides of several curves and patched from its curves alone. True with a patch that
+    // does not fold, Where then the place of the straightest corner joined.
+    bool BuildRunOnFromCurves(const TXTSurfaceOptions& Options, TMVector& Where);
     // The face split round its centre after its whole patch folded; whole again when the pieces fold.
     void BuildRoundCentre(const TXTSurfaceOptions& Options, const TXTReportRoutine& Routine, TXTSurface& Surface);
     // A sliver whose subdivision patch folds, whole or split round its centre (its thin pieces meet

@@ -69,6 +69,16 @@ struct THullShape {
                                  // to the centre line three quarters up
     double TransomSplit = 0;     // a line up the transom at this share of its top's breadth, from
                                  // its top down to the aft station (0: none)
+    // As designers draw them besides: a stem whose run forward is this power of its height (0: a
+    // quarter circle), its points even in height; the keel's points where the hand put them; a
+    // chine whose ribbon is a knuckle; a station point a tenth of a millimetre from the next; and a
+    // cambered deck from the transom to the stem head, with beams at every DeckBeams-th station (0:
+    // no deck).
+    double StemPower = 0;
+    unsigned KeelDraw = 0;      // the keel's points drawn from this seed (0: evenly spaced)
+    bool KnuckleChine = false;
+    bool StationPair = false;
+    int DeckBeams = 0;
 };
 
 THullShape RandomShape(unsigned Seed, int MaxStations) {
@@ -122,10 +132,22 @@ TXTCurve* PlacedCurve(THullNet& N, const TPlace& Place, const std::string& Name,
 void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
     const auto Curve = [&](const std::string& Name, const std::vector<TMVector>& Points) { return PlacedCurve(N, Place, Name, Points); };
     const double R = H.Depth;  // the stem's radius: it rises from the keel's end to the sheer
-    const double StemTop = H.KeelEnd + R;
+    // The stem where it has risen to 1 - Cos of its height (a quarter circle turned through the angle
+    // of that cosine, or its run a power of its height), and the height of the stem at X.
+    const auto StemAt = [&](double Cos) {
+        if (H.StemPower == 0) {
+            const double A = std::acos(Cos);
+            return TMVector{H.KeelEnd + R * std::sin(A), 0, R * (1 - std::cos(A))};
+        }
+        return TMVector{H.KeelEnd + R * std::pow(1 - Cos, H.StemPower), 0, R * (1 - Cos)};
+    };
+    const auto StemHeight = [&](double X) {
+        const double Run = std::min(1.0, (X - H.KeelEnd) / R);
+        return H.StemPower == 0 ? R * (1 - std::cos(std::asin(Run))) : R * std::pow(Run, 1 / H.StemPower);
+    };
+    const double StemTop = StemAt(0).X;
     // The chine meets the stem where the stem has risen to a third of the depth.
-    const double ChineTheta = std::acos(1 - 1.0 / 3);
-    const double ChineX = H.KeelEnd + R * std::sin(ChineTheta);
+    const double ChineX = StemAt(1 - 1.0 / 3).X;
     const auto Width = [&](double X) {  // half-breadth factor: full aft, none at the chine's end
         const double U = X / ChineX;
         return std::sqrt(std::max(0.0, 1 - std::pow(U, 4))) * (0.85 + 0.6 * U * (1 - U));
@@ -133,13 +155,26 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
     const auto ChineZ = [&](double X) { return R / 3 * (0.4 + 0.6 * std::pow(X / ChineX, 2)); };
 
     std::vector<TMVector> Keel;
-    for (int I = 0; I <= 10; ++I) Keel.push_back({H.KeelEnd * I / 10.0, 0, 0});
-    if (H.CloseKeelPair) Keel.insert(Keel.begin() + 4, TMVector{H.KeelEnd * 0.3 + 1e-4, 0, 0});
+    if (H.KeelDraw == 0) {
+        for (int I = 0; I <= 10; ++I) Keel.push_back({H.KeelEnd * I / 10.0, 0, 0});
+    } else {
+        std::mt19937 Random(H.KeelDraw);
+        std::uniform_real_distribution<double> U(0, 1);
+        std::vector<double> At{0, H.KeelEnd};
+        for (int I = 6 + int(U(Random) * 10); I > 0; --I) At.push_back(H.KeelEnd * (0.02 + 0.96 * U(Random)));
+        std::sort(At.begin(), At.end());
+        for (const double X : At) Keel.push_back({X, 0, 0});
+    }
+    if (H.CloseKeelPair) Keel.insert(Keel.begin() + 4, TMVector{Keel[3].X + 1e-4, 0, 0});
     TXTCurve* KeelCurve = Curve("Keel", Keel);
     std::vector<TMVector> Stem;
     for (int I = 0; I <= 8; ++I) {
-        const double A = std::numbers::pi / 2 * I / 8;
-        Stem.push_back({H.KeelEnd + R * std::sin(A), 0, R * (1 - std::cos(A))});
+        if (H.StemPower == 0) {
+            const double A = std::numbers::pi / 2 * I / 8;
+            Stem.push_back({H.KeelEnd + R * std::sin(A), 0, R * (1 - std::cos(A))});
+        } else {
+            Stem.push_back(StemAt(1 - I / 8.0));
+        }
     }
     TXTCurve* StemCurve = Curve("Stem", Stem);
     Attach(*StemCurve, 0, *KeelCurve, KeelCurve->PointCount() - 1);
@@ -152,7 +187,7 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
         const double X = ChineX * 0.93 * S / (H.Stations - 1);
         const double Lean = S == 0 ? H.Rake : 0;  // the transom's station lies in its plane
         double FootZ = 0;
-        if (X > H.KeelEnd) FootZ = R * (1 - std::cos(std::asin(std::min(1.0, (X - H.KeelEnd) / R))));
+        if (X > H.KeelEnd) FootZ = StemHeight(X);
         const double B = H.Beam * Width(X), Z = ChineZ(X);
         std::vector<TMVector> P;
         for (int K = 0; K < Below; ++K) {
@@ -165,6 +200,13 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
             const double T = std::pow(double(K) / Above, 1 / H.Bunching);
             const double PZ = Z + (H.Depth - Z) * T;
             P.push_back({X - Lean * PZ, B + 0.15 * H.Beam * Width(X) * std::sin(T * 1.5), PZ});
+        }
+        if (H.StationPair) {
+            const TMVector& A = P[std::size_t(Below + 4)];
+            const TMVector& Next = P[std::size_t(Below + 5)];
+            const double D = Length(Minus(Next, A));
+            P.insert(P.begin() + Below + 5, TMVector{A.X + 1e-4 * (Next.X - A.X) / D, A.Y + 1e-4 * (Next.Y - A.Y) / D,
+                                                     A.Z + 1e-4 * (Next.Z - A.Z) / D});
         }
         TXTCurve* C = Curve("St" + std::to_string(S), P);
         for (const int At : {H.SmoothChine ? -1 : Below, H.KnuckleLine ? KnuckleAt : -1}) {
@@ -183,7 +225,7 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
         Chine.push_back(S->PointAt(Below)->GetPosition());
         Sheer.push_back(S->PointAt(S->PointCount() - 1)->GetPosition());
     }
-    Chine.push_back(Place({ChineX, 0, R * (1 - std::cos(ChineTheta))}));
+    Chine.push_back(Place(StemAt(1 - 1.0 / 3)));
     Sheer.push_back(Place({StemTop, 0, H.Depth}));
     const auto Through = [&](const std::string& Name, const std::vector<TMVector>& Placed) {
         TXTCurve* C = N.Add(Name, Placed);
@@ -191,7 +233,10 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
         return C;
     };
     TXTCurve* ChineCurve = Through("Chine", Chine);
+    if (H.KnuckleChine) ChineCurve->SetRibbonKind(rkKnuckle);
     TXTCurve* SheerCurve = Through("Sheer", Sheer);
+    // The deck meets the topsides at an angle.
+    if (H.DeckBeams > 0) SheerCurve->SetRibbonKind(rkKnuckle);
     for (std::size_t S = 0; S < Stations.size(); ++S) {
         Attach(*ChineCurve, int(S), *Stations[S], Below);
         Attach(*SheerCurve, int(S), *Stations[S], Stations[S]->PointCount() - 1);
@@ -201,23 +246,54 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
     if (H.KnuckleLine) {
         std::vector<TMVector> Line;
         for (TXTCurve* S : Stations) Line.push_back(S->PointAt(KnuckleAt)->GetPosition());
-        const double Theta = std::acos(0.3);  // on the stem at seven tenths of the depth
-        Line.push_back(Place({H.KeelEnd + R * std::sin(Theta), 0, R * (1 - std::cos(Theta))}));
+        Line.push_back(Place(StemAt(0.3)));  // on the stem at seven tenths of the depth
         TXTCurve* LineCurve = Through("Knuckle", Line);
         LineCurve->SetRibbonKind(rkKnuckle);
         for (std::size_t S = 0; S < Stations.size(); ++S) Attach(*LineCurve, int(S), *Stations[S], KnuckleAt);
         Attach(*LineCurve, int(Stations.size()), *StemCurve);
     }
     // The transom: its centre line up from the keel's end, its top across to the first station.
+    // With a deck the transom's top is its aft beam, cambered by a fiftieth of the beam.
     std::vector<TMVector> Centre, Top;
-    for (int K = 0; K <= 4; ++K) Centre.push_back({-H.Rake * H.Depth * K / 4, 0, H.Depth * K / 4});
+    const double B0 = H.Beam * Width(0) * 1.0 + 0.15 * H.Beam * Width(0) * std::sin(1.5);
+    const double Camber = H.DeckBeams > 0 ? 0.04 * B0 : 0;
+    for (int K = 0; K <= 4; ++K) {
+        const double Z = (H.Depth + Camber) * K / 4;
+        Centre.push_back({-H.Rake * Z, 0, Z});
+    }
     TXTCurve* CentreCurve = Curve("TransomCL", Centre);
     Attach(*CentreCurve, 0, *KeelCurve, 0);
-    const double B0 = H.Beam * Width(0) * 1.0 + 0.15 * H.Beam * Width(0) * std::sin(1.5);
-    for (int K = 0; K <= 4; ++K) Top.push_back({-H.Rake * H.Depth, B0 * K / 4, H.Depth});
+    for (int K = 0; K <= 4; ++K) {
+        const double Z = H.Depth + Camber * (1 - K * K / 16.0);
+        Top.push_back({-H.Rake * Z, B0 * K / 4, Z});
+    }
     TXTCurve* TopCurve = Curve("TransomTop", Top);
     Attach(*TopCurve, 0, *CentreCurve, CentreCurve->PointCount() - 1);
     Attach(*TopCurve, 4, *Stations[0], Stations[0]->PointCount() - 1);
+    if (H.DeckBeams > 0) {
+        // The deck's centre line from the transom's top to the stem head, its camber dying away
+        // forward; a beam across at every DeckBeams-th station, from the centre line to the sheer.
+        const double Aft = -H.Rake * (H.Depth + Camber);
+        const auto CamberAt = [&](double X) { return Camber * std::sqrt(std::max(0.0, (StemTop - X) / (StemTop - Aft))); };
+        std::vector<double> At{Aft};
+        for (int S = H.DeckBeams; S < H.Stations; S += H.DeckBeams) At.push_back(ChineX * 0.93 * S / (H.Stations - 1));
+        const double Last = At.back();
+        for (int K = 1; K <= 6; ++K) At.push_back(K == 6 ? StemTop : Last + (StemTop - Last) * K / 6);
+        std::vector<TMVector> Line;
+        for (const double X : At) Line.push_back({X, 0, H.Depth + CamberAt(X)});
+        TXTCurve* DeckLine = Curve("DeckCL", Line);
+        Attach(*DeckLine, 0, *CentreCurve, CentreCurve->PointCount() - 1);
+        Attach(*DeckLine, DeckLine->PointCount() - 1, *StemCurve, StemCurve->PointCount() - 1);
+        for (int S = H.DeckBeams; S < H.Stations; S += H.DeckBeams) {
+            const double X = ChineX * 0.93 * S / (H.Stations - 1);
+            const double Half = H.Beam * Width(X) * (1 + 0.15 * std::sin(1.5)), C = CamberAt(X);
+            std::vector<TMVector> Beam;
+            for (int K = 0; K <= 4; ++K) Beam.push_back({X, Half * K / 4, H.Depth + C * (1 - K * K / 16.0)});
+            TXTCurve* BeamCurve = Curve("Beam" + std::to_string(S), Beam);
+            Attach(*BeamCurve, 0, *DeckLine);
+            Attach(*BeamCurve, 4, *Stations[std::size_t(S)], Stations[std::size_t(S)]->PointCount() - 1);
+        }
+    }
     if (H.KnuckleLine && H.TransomLine) {
         const TMVector From = CentreCurve->PointAt(3)->GetPosition(), To = Stations[0]->PointAt(KnuckleAt)->GetPosition();
         std::vector<TMVector> Line;
@@ -3034,5 +3110,113 @@ TEST(XTHullNetworks, FacesWithASideRunningOnThroughACornerKeepTheirShape) {
         const TSampled S = SampleAs(N, sptGregory);
         EXPECT_EQ(S.Unpatched, 0);
         EXPECT_LE(WidestInnerCrease(N, S, 43.2), 0.1);
+    }
+}
+
+// The widest angle (degrees) between the normals of the leaves meeting along the middle half of each
+// piece of the curves whose names begin with one of Names (the aft station and the stem left out),
+// and the place where it is: 9 samples a piece, each looked for on every leaf whose box is near.
+double WidestCrease(THullNet& N, const TSampled& S, const std::vector<std::string>& Names, double Size, std::string& Where) {
+    struct TBox {
+        TMVector Lo, Hi;
+    };
+    std::vector<TBox> Boxes;
+    for (const TLeaf& L : S.Leaves) {
+        TBox B{{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
+        for (int I = 0; I <= 8; ++I)
+            for (int J = 0; J <= 8; ++J) {
+                const TMVector P = L.At(I / 8.0, J / 8.0);
+                B.Lo = {std::min(B.Lo.X, P.X), std::min(B.Lo.Y, P.Y), std::min(B.Lo.Z, P.Z)};
+                B.Hi = {std::max(B.Hi.X, P.X), std::max(B.Hi.Y, P.Y), std::max(B.Hi.Z, P.Z)};
+            }
+        const double Pad = 0.2 * Length(Minus(B.Hi, B.Lo)) + 1e-6 * Size;
+        B.Lo = {B.Lo.X - Pad, B.Lo.Y - Pad, B.Lo.Z - Pad};
+        B.Hi = {B.Hi.X + Pad, B.Hi.Y + Pad, B.Hi.Z + Pad};
+        Boxes.push_back(B);
+    }
+    double Widest = 0;
+    TEdges& Edges = N.Surface->Manifold().Edges();
+    for (int I = 0; I < Edges.Count(); ++I) {
+        auto* E = dynamic_cast<TXTEdge*>(Edges.Edge(I));
+        if (E == nullptr || E->Curve == nullptr) continue;
+        const std::string Name = E->Curve->GetName();
+        // The aft station is the transom's edge, and the stem the hull's.
+        if (Name == "St0" || Name == "Stem" || std::none_of(Names.begin(), Names.end(), [&](const std::string& P) { return Name.rfind(P, 0) == 0; })) continue;
+        TXTBSpline& Spline = E->GetSpline();
+        for (int K = 0; K <= 8; ++K) {
+            TMVector P;
+            Spline.PositionAt(Spline.MinT() + (Spline.MaxT() - Spline.MinT()) * (0.25 + 0.5 * K / 8), P);
+            std::vector<TMVector> Normals;
+            for (std::size_t L = 0; L < S.Leaves.size(); ++L) {
+                const TBox& B = Boxes[L];
+                if (P.X < B.Lo.X || P.Y < B.Lo.Y || P.Z < B.Lo.Z || P.X > B.Hi.X || P.Y > B.Hi.Y || P.Z > B.Hi.Z) continue;
+                double A = 0, C = 0;
+                if (NearestOnLeaf(S.Leaves[L], P, A, C) < 1e-6 * Size) Normals.push_back(S.Leaves[L].Normal(A, C));
+            }
+            for (std::size_t A = 0; A < Normals.size(); ++A)
+                for (std::size_t B = A + 1; B < Normals.size(); ++B) {
+                    const double Angle = std::acos(std::min(1.0, std::fabs(Dot(Normals[A], Normals[B])))) * 180 / std::numbers::pi;
+                    if (Angle > Widest) Widest = Angle, Where = Name + " at " + VectorToStr(P);
+                }
+        }
+    }
+    return Widest;
+}
+
+// A hull drawn with the features designers add besides (see THullShape), from Seed.
+THullShape DrawnShape(unsigned Seed, int MaxStations) {
+    std::mt19937 Random(Seed * 104729u + 17);
+    std::uniform_real_distribution<double> U(0, 1);
+    THullShape S;
+    S.Stations = 4 + int(U(Random) * (MaxStations - 3));
+    S.Length = 24 + 16 * U(Random);
+    S.Beam = 2.5 + 2 * U(Random);
+    S.Depth = 3 + 2 * U(Random);
+    S.KeelEnd = S.Length - S.Depth * (1 + U(Random));
+    S.Bunching = 1 + 2.5 * U(Random);
+    S.CloseKeelPair = U(Random) < 0.3;
+    S.SmoothChine = U(Random) < 0.2;
+    S.Rake = U(Random) < 0.5 ? 0 : 0.5 * U(Random);
+    S.KnuckleLine = U(Random) < 0.25;
+    S.StemPower = U(Random) < 0.6 ? 0.4 + 0.3 * U(Random) : 0;
+    S.KeelDraw = U(Random) < 0.6 ? Seed + 1 : 0;
+    S.KnuckleChine = !S.SmoothChine && U(Random) < 0.5;
+    S.StationPair = U(Random) < 0.4;
+    S.DeckBeams = U(Random) < 0.6 ? 1 + int(U(Random) * 3) : 0;
+    return S;
+}
+
+// Hulls drawn as designers draw them, from seeds of their own: 4 to 12 stations (40 with
+// SARNOVA_LONG=1), a stem of a quarter circle or one whose run forward is a power of its height,
+// the keel's points where the hand put them, a chine as a knuckle line or a knuckle of the stations,
+// a station point a tenth of a millimetre from the next, a cambered deck with beams, a raked
+// transom, a knuckle line. Every scheme patches each face or refuses it by name, the default every
+// face; no patch turns over; neighbours meet without a gap; and the tangent schemes meet
+// tangentially along the stations and beams, away from their ends (the least-squares one with cross
+// derivatives as nearly as its fit), wherever no face is patched from its curves alone with a crease
+// said. In seed 16 the stem leaves the keel 22 degrees up, its forefoot face of five sides had no
+// patch under any scheme ("Face with an inward corner at [..] has no patch"): now it is patched from
+// its curves alone and the crease said. Seeds 1, 2, 16 and 17 by default, 1 to 120 with
+// SARNOVA_LONG=1, or SARNOVA_DRAWN_SEEDS=a,b,.... Still open in the long run: seed 15 (a gap of
+// 1e-5 of the size under the four-sided schemes), 33 and 37 (a leaf turned over under the Coons and
+// Coons-Brown schemes, and in 37 the default).
+TEST(XTHullNetworks, HullsDrawnWithDecksRunOnStemsAndCrowdedPointsArePatchedWithoutHolesFoldsGapsOrCreases) {
+    const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_DRAWN_SEEDS", {1, 2, 16, 17}, 120);
+    for (const unsigned Seed : Seeds) {
+        const THullShape H = DrawnShape(Seed, Long ? 40 : 12);
+        const double Size = std::hypot(H.Length, 2 * H.Beam, H.Depth);
+        const std::string Name = "seed " + std::to_string(Seed) + ", " + std::to_string(H.Stations) + " stations";
+        THullNet N;
+        BuildHull(N, H, [](TMVector P) { return P; });
+        CheckEveryScheme(N, Size, Name);
+        for (const TXTPatchType Type : TangentSchemes()) {
+            SCOPED_TRACE(Name + ", type " + std::to_string(int(Type)));
+            const TSampled S = SampleAs(N, Type);
+            if (std::any_of(N.Messages.begin(), N.Messages.end(),
+                            [](const TInfoMessage& M) { return M.Text.find("from its curves alone") != std::string::npos; }))
+                continue;
+            std::string Where;
+            EXPECT_LE(WidestCrease(N, S, {"St", "Beam"}, Size, Where), Type == sptLSqrsNPatch_C1 ? 0.03 : 0.01) << Where;
+        }
     }
 }
