@@ -39,6 +39,13 @@ const double Cos15 = std::cos(15 * std::numbers::pi / 180);
 constexpr double Tolerance = 1e-4;
 // Two sides' tangent planes at a vertex this near (6 degrees) are taken as one.
 const double CosOnePlane = std::cos(6 * std::numbers::pi / 180);
+// So are they where every curve at the vertex leaves the plane between them by no more than this (3
+// degrees, as two planes 6 degrees apart leave it across a right angle): where the curve meets its
+// neighbours at a slant (a spoke leaving the corner of a triangle, 150 degrees from either side),
+// the planes of the two pairs turn apart by several times the curves' own slant off the surface.
+const double SineOffOnePlane = std::sin(3 * std::numbers::pi / 180);
+// Farther apart than this (30 degrees) the two sides' planes are never taken as one.
+const double CosFarApart = std::cos(30 * std::numbers::pi / 180);
 // The cosine of the angle under which the face's direction at a curve's end, where another curve runs
 // on, stands across the plane of their bend when it is taken from the face rather than that plane.
 constexpr double StandsAcrossBend = 0.5;
@@ -141,6 +148,8 @@ private:
     void AddVertex(TXTEdge* In, TVertex* V, TXTEdge* Out, std::vector<TXTEdge*> Before);
     void Calculate(TCBVertex& X);
     TMVector FanSignedNormal(const TCBVertex& X, TMVector Normal) const;
+    // Every curve at X's vertex within a few degrees of the plane of normal Normal.
+    bool CurvesNearPlane(const TCBVertex& X, const TMVector& Normal) const;
     TMVector CrossingNormal(const TCBVertex& X, const TMVector& T) const;
     TMVector ContinuousNormal(const TCBVertex& X, const TMVector& T, int Side) const;
     TMVector EndNormal(const TCBVertex& X, const TMVector& T, int Side, bool* RunsOn = nullptr) const;
@@ -228,6 +237,14 @@ const TEdge* MostAcross(TFinDirections* Known, const std::vector<const TEdge*>& 
         }
     }
     return Best;
+}
+
+bool TCrossBoundaryTangent::CurvesNearPlane(const TCBVertex& X, const TMVector& Normal) const {
+    if (VectorLength(Normal) == 0) return false;
+    const TMVector N = VectorNormalise(Normal);
+    for (int I = 0; I < X.Vertex->EdgeCount(); ++I)
+        if (std::fabs(VectorDot(N, DirAt(Known, X.Vertex->Edge(I), X.Vertex))) > SineOffOnePlane) return false;
+    return true;
 }
 
 TMVector TCrossBoundaryTangent::CrossingNormal(const TCBVertex& X, const TMVector& T) const {
@@ -384,7 +401,8 @@ void TCrossBoundaryTangent::Calculate(TCBVertex& X) {
             // sides take the third curve's.
             X.SidesDiffer = false;
             X.SharedNormal = RunsOn1 ? N2 : N1;
-        } else if (X.SidesDiffer && VectorDot(N1, N2) >= CosOnePlane) {
+        } else if (X.SidesDiffer && (VectorDot(N1, N2) >= CosOnePlane ||
+                                     (VectorDot(N1, N2) >= CosFarApart && CurvesNearPlane(X, VectorAdd(N1, N2))))) {
             // Curves drawn through points on one smooth surface leave its tangent plane only as
             // nearly as their splines follow it: the two sides' planes then differ by a degree or
             // two, and each side taking its own would crease the surface all along the curve. They

@@ -34,8 +34,6 @@ constexpr double FlatCorner = 0.2617993877991494;
 constexpr double PastStraight = 1e-9;
 // Sides closer to running straight on than this (about half a degree) make no plane of their own.
 constexpr double StraightCornerPlane = 0.01;
-// A face's ribbon more than 45 degrees off the plane of the curves at a vertex leaves that plane.
-constexpr double RibbonOffPlane = 0.7071067811865476;
 const double Root2 = std::sqrt(2.0);
 
 TXTEdge* XTEdgeOf(const TFin* F) { return F != nullptr ? dynamic_cast<TXTEdge*>(F->GetEdge()) : nullptr; }
@@ -125,18 +123,19 @@ bool NetworkNormalAt(const TFace& Network, const TMVector& Point, const TMVector
     return Found;
 }
 
-// The normal of the face's plane at Fin's head, at Point: that of the network's curves there
-// (NetworkNormalAt), unless Fin's ribbon stands far off it, where the face is no part of the surface
-// those curves span (a flat transom where a knuckle line ends on its station: they give the hull's
-// plane) and its side and ribbon give the plane. False as NetworkNormalAt.
+// The normal of the face's plane at Fin's head, at Point: that of Fin's side and ribbon there, which
+// the face across the side follows too, so that pieces cut from there meet it tangentially (curves
+// drawn on a smooth deck, each a spline through its own points, span planes a fraction of a degree
+// apart at a vertex, and the pair taken from them creased the pieces' sides by as much); that of the
+// network's curves there (NetworkNormalAt) where the fin has no ribbon. The face's own plane also
+// where it is no part of the surface those curves span (a flat transom where a knuckle line ends on
+// its station: they give the hull's plane). False as NetworkNormalAt.
 bool FaceNormalAt(const TFace& Network, TFin* Fin, const TMVector& Point, const TMVector& Side, TMVector& Normal) {
     if (!NetworkNormalAt(Network, Point, Side, Normal)) return false;
     TMVector Tangent, Ribbon;
     if (!EndData(Fin, true, Tangent, Ribbon)) return true;
     const TMVector Own = VectorCross(Tangent, Ribbon);
-    if (VectorLength(Own) > 1e-9 * VectorLength(Tangent) * VectorLength(Ribbon) &&
-        VectorLength(VectorCross(VectorNormalise(Own), VectorNormalise(Normal))) > RibbonOffPlane)
-        Normal = Own;
+    if (VectorLength(Own) > 1e-9 * VectorLength(Tangent) * VectorLength(Ribbon)) Normal = Own;
     return true;
 }
 

@@ -284,6 +284,9 @@ void BuildHull(THullNet& N, const THullShape& H, const TPlace& Place) {
         TXTCurve* DeckLine = Curve("DeckCL", Line);
         Attach(*DeckLine, 0, *CentreCurve, CentreCurve->PointCount() - 1);
         Attach(*DeckLine, DeckLine->PointCount() - 1, *StemCurve, StemCurve->PointCount() - 1);
+        // Decked, the half hull is closed but for the centre plane: the designer says its curves
+        // bound the surface, else the face finder may close the centre plane over with a face.
+        for (TXTCurve* C : {KeelCurve, StemCurve, CentreCurve, DeckLine}) C->SetOptions(C->Options() | coSurfaceBoundary);
         for (int S = H.DeckBeams; S < H.Stations; S += H.DeckBeams) {
             const double X = ChineX * 0.93 * S / (H.Stations - 1);
             const double Half = H.Beam * Width(X) * (1 + 0.15 * std::sin(1.5)), C = CamberAt(X);
@@ -1662,6 +1665,58 @@ double AngleAlong(THullNet& N, const TSampled& S, const std::string& Name, doubl
     return Widest;
 }
 
+// The widest angle (degrees) between the normals of the leaves meeting along the middle half of each
+// piece of the curves whose names begin with one of Names but are none of Except, and the place where
+// it is: 9 samples a piece, each looked for on every leaf whose box is near.
+double WidestCrease(THullNet& N, const TSampled& S, const std::vector<std::string>& Names, const std::vector<std::string>& Except,
+                    double Size, std::string& Where) {
+    struct TBox {
+        TMVector Lo, Hi;
+    };
+    std::vector<TBox> Boxes;
+    for (const TLeaf& L : S.Leaves) {
+        TBox B{{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
+        for (int I = 0; I <= 8; ++I)
+            for (int J = 0; J <= 8; ++J) {
+                const TMVector P = L.At(I / 8.0, J / 8.0);
+                B.Lo = {std::min(B.Lo.X, P.X), std::min(B.Lo.Y, P.Y), std::min(B.Lo.Z, P.Z)};
+                B.Hi = {std::max(B.Hi.X, P.X), std::max(B.Hi.Y, P.Y), std::max(B.Hi.Z, P.Z)};
+            }
+        const double Pad = 0.2 * Length(Minus(B.Hi, B.Lo)) + 1e-6 * Size;
+        B.Lo = {B.Lo.X - Pad, B.Lo.Y - Pad, B.Lo.Z - Pad};
+        B.Hi = {B.Hi.X + Pad, B.Hi.Y + Pad, B.Hi.Z + Pad};
+        Boxes.push_back(B);
+    }
+    double Widest = 0;
+    TEdges& Edges = N.Surface->Manifold().Edges();
+    for (int I = 0; I < Edges.Count(); ++I) {
+        auto* E = dynamic_cast<TXTEdge*>(Edges.Edge(I));
+        if (E == nullptr || E->Curve == nullptr) continue;
+        const std::string Name = E->Curve->GetName();
+        if (std::find(Except.begin(), Except.end(), Name) != Except.end() ||
+            std::none_of(Names.begin(), Names.end(), [&](const std::string& P) { return Name.rfind(P, 0) == 0; }))
+            continue;
+        TXTBSpline& Spline = E->GetSpline();
+        for (int K = 0; K <= 8; ++K) {
+            TMVector P;
+            Spline.PositionAt(Spline.MinT() + (Spline.MaxT() - Spline.MinT()) * (0.25 + 0.5 * K / 8), P);
+            std::vector<TMVector> Normals;
+            for (std::size_t L = 0; L < S.Leaves.size(); ++L) {
+                const TBox& B = Boxes[L];
+                if (P.X < B.Lo.X || P.Y < B.Lo.Y || P.Z < B.Lo.Z || P.X > B.Hi.X || P.Y > B.Hi.Y || P.Z > B.Hi.Z) continue;
+                double A = 0, C = 0;
+                if (NearestOnLeaf(S.Leaves[L], P, A, C) < 1e-6 * Size) Normals.push_back(S.Leaves[L].Normal(A, C));
+            }
+            for (std::size_t A = 0; A < Normals.size(); ++A)
+                for (std::size_t B = A + 1; B < Normals.size(); ++B) {
+                    const double Angle = std::acos(std::min(1.0, std::fabs(Dot(Normals[A], Normals[B])))) * 180 / std::numbers::pi;
+                    if (Angle > Widest) Widest = Angle, Where = Name + " at " + VectorToStr(P);
+                }
+        }
+    }
+    return Widest;
+}
+
 // An L-shaped face ringed by six quads on a smooth deck; the quad past the L's outer corner at
 // (5.5, -1.5) has a corner of 168 degrees there, and along the spoke from that corner the Gregory
 // N-sided patches met at 13 degrees (its neighbour's tangent, a degree off the spoke's ribbon plane,
@@ -1695,6 +1750,37 @@ std::vector<TXTPatchType> TangentSchemes() {
 #else
     return {sptGregory, sptCoonsBrown, sptCoonsGregory, sptLSqrsNPatch_C1, sptGregoryNPatch};
 #endif
+}
+
+// Ringed faces on a smooth deck whose curves, each a spline through its own points, leave the deck's
+// tangent plane by a degree or so at their ends: the tangent schemes meet tangentially along every
+// curve between two faces (the least-squares one with cross derivatives as nearly as its fit). In
+// seeds 31, 32, 37, 82 and 178 the ring round a triangle creased along a spoke by 4.9 to 9.6 degrees
+// without a word: the spoke ends at the triangle's corner 150 degrees from either side, and the
+// planes it makes with each turned apart by several times its slant off the deck, so that each
+// side kept its own. In seeds 12 and 20 a face cut at its inward corner took the plane of two of
+// the curves there for the cut, not the one its neighbour across the side follows, and creased
+// along the side by half a degree. Where a tangent plane is said not to be continuous no such
+// promise is made. Every face and seed is run under each tangent scheme (the default alone in the
+// sanitizer build); SARNOVA_RINGED_SEEDS=a,b,... runs those. Still open: faces cut at inward
+// corners crease along their sides by up to 0.6 degrees in about a third of the seeds up to 200.
+TEST(XTRingedFaces, TheTangentSchemesMeetTangentiallyAlongTheCurvesOfRingedFaces) {
+    const std::vector<unsigned> Seeds = std::getenv("SARNOVA_RINGED_SEEDS") != nullptr ? ShortOrLong("SARNOVA_RINGED_SEEDS", {}, 0)
+                                                                                    : std::vector<unsigned>{12, 20, 31, 32, 37, 82, 178};
+    for (const unsigned Seed : Seeds) {
+        const TRingedFace F = RandomRingedFace(Seed);
+        for (const TXTPatchType Type : TangentSchemes()) {
+            SCOPED_TRACE("seed " + std::to_string(Seed) + ", " + std::to_string(F.Sides) + " sides, type " + std::to_string(int(Type)));
+            THullNet N;
+            BuildRingedFace(N, F, Seed);
+            const TSampled S = SampleAs(N, Type);
+            if (std::any_of(N.Messages.begin(), N.Messages.end(),
+                            [](const TInfoMessage& M) { return M.Text.find("Non-continuous tangent plane") != std::string::npos; }))
+                continue;
+            std::string Where;
+            EXPECT_LE(WidestCrease(N, S, {"In", "Sp"}, {}, 10, Where), Type == sptLSqrsNPatch_C1 ? 0.03 : 0.01) << Where;
+        }
+    }
 }
 
 // Seed 6 draws an octagon two of whose sides, In3 and In4, meet at 2.9 degrees at corner 4, with
@@ -3113,56 +3199,6 @@ TEST(XTHullNetworks, FacesWithASideRunningOnThroughACornerKeepTheirShape) {
     }
 }
 
-// The widest angle (degrees) between the normals of the leaves meeting along the middle half of each
-// piece of the curves whose names begin with one of Names (the aft station and the stem left out),
-// and the place where it is: 9 samples a piece, each looked for on every leaf whose box is near.
-double WidestCrease(THullNet& N, const TSampled& S, const std::vector<std::string>& Names, double Size, std::string& Where) {
-    struct TBox {
-        TMVector Lo, Hi;
-    };
-    std::vector<TBox> Boxes;
-    for (const TLeaf& L : S.Leaves) {
-        TBox B{{1e300, 1e300, 1e300}, {-1e300, -1e300, -1e300}};
-        for (int I = 0; I <= 8; ++I)
-            for (int J = 0; J <= 8; ++J) {
-                const TMVector P = L.At(I / 8.0, J / 8.0);
-                B.Lo = {std::min(B.Lo.X, P.X), std::min(B.Lo.Y, P.Y), std::min(B.Lo.Z, P.Z)};
-                B.Hi = {std::max(B.Hi.X, P.X), std::max(B.Hi.Y, P.Y), std::max(B.Hi.Z, P.Z)};
-            }
-        const double Pad = 0.2 * Length(Minus(B.Hi, B.Lo)) + 1e-6 * Size;
-        B.Lo = {B.Lo.X - Pad, B.Lo.Y - Pad, B.Lo.Z - Pad};
-        B.Hi = {B.Hi.X + Pad, B.Hi.Y + Pad, B.Hi.Z + Pad};
-        Boxes.push_back(B);
-    }
-    double Widest = 0;
-    TEdges& Edges = N.Surface->Manifold().Edges();
-    for (int I = 0; I < Edges.Count(); ++I) {
-        auto* E = dynamic_cast<TXTEdge*>(Edges.Edge(I));
-        if (E == nullptr || E->Curve == nullptr) continue;
-        const std::string Name = E->Curve->GetName();
-        // The aft station is the transom's edge, and the stem the hull's.
-        if (Name == "St0" || Name == "Stem" || std::none_of(Names.begin(), Names.end(), [&](const std::string& P) { return Name.rfind(P, 0) == 0; })) continue;
-        TXTBSpline& Spline = E->GetSpline();
-        for (int K = 0; K <= 8; ++K) {
-            TMVector P;
-            Spline.PositionAt(Spline.MinT() + (Spline.MaxT() - Spline.MinT()) * (0.25 + 0.5 * K / 8), P);
-            std::vector<TMVector> Normals;
-            for (std::size_t L = 0; L < S.Leaves.size(); ++L) {
-                const TBox& B = Boxes[L];
-                if (P.X < B.Lo.X || P.Y < B.Lo.Y || P.Z < B.Lo.Z || P.X > B.Hi.X || P.Y > B.Hi.Y || P.Z > B.Hi.Z) continue;
-                double A = 0, C = 0;
-                if (NearestOnLeaf(S.Leaves[L], P, A, C) < 1e-6 * Size) Normals.push_back(S.Leaves[L].Normal(A, C));
-            }
-            for (std::size_t A = 0; A < Normals.size(); ++A)
-                for (std::size_t B = A + 1; B < Normals.size(); ++B) {
-                    const double Angle = std::acos(std::min(1.0, std::fabs(Dot(Normals[A], Normals[B])))) * 180 / std::numbers::pi;
-                    if (Angle > Widest) Widest = Angle, Where = Name + " at " + VectorToStr(P);
-                }
-        }
-    }
-    return Widest;
-}
-
 // A hull drawn with the features designers add besides (see THullShape), from Seed.
 THullShape DrawnShape(unsigned Seed, int MaxStations) {
     std::mt19937 Random(Seed * 104729u + 17);
@@ -3198,8 +3234,9 @@ THullShape DrawnShape(unsigned Seed, int MaxStations) {
 // patch under any scheme ("Face with an inward corner at [..] has no patch"): now it is patched from
 // its curves alone and the crease said. Seeds 1, 2, 16 and 17 by default, 1 to 120 with
 // SARNOVA_LONG=1, or SARNOVA_DRAWN_SEEDS=a,b,.... Still open in the long run: seed 15 (a gap of
-// 1e-5 of the size under the four-sided schemes), 33 and 37 (a leaf turned over under the Coons and
-// Coons-Brown schemes, and in 37 the default).
+// 7.5e-6 of the size under the four-sided schemes, and a crease of 11 degrees along the station
+// on the stem under the tangent schemes) and 33 (a leaf turned over under the Coons and Coons-Brown
+// schemes, a crease of 0.02 degrees under the others).
 TEST(XTHullNetworks, HullsDrawnWithDecksRunOnStemsAndCrowdedPointsArePatchedWithoutHolesFoldsGapsOrCreases) {
     const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_DRAWN_SEEDS", {1, 2, 16, 17}, 120);
     for (const unsigned Seed : Seeds) {
@@ -3215,8 +3252,9 @@ TEST(XTHullNetworks, HullsDrawnWithDecksRunOnStemsAndCrowdedPointsArePatchedWith
             if (std::any_of(N.Messages.begin(), N.Messages.end(),
                             [](const TInfoMessage& M) { return M.Text.find("from its curves alone") != std::string::npos; }))
                 continue;
+            // The aft station is the transom's edge, and the stem the hull's.
             std::string Where;
-            EXPECT_LE(WidestCrease(N, S, {"St", "Beam"}, Size, Where), Type == sptLSqrsNPatch_C1 ? 0.03 : 0.01) << Where;
+            EXPECT_LE(WidestCrease(N, S, {"St", "Beam"}, {"St0", "Stem"}, Size, Where), Type == sptLSqrsNPatch_C1 ? 0.03 : 0.01) << Where;
         }
     }
 }
