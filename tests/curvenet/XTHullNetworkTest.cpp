@@ -81,14 +81,21 @@ struct THullShape {
     int DeckBeams = 0;
 };
 
-THullShape RandomShape(unsigned Seed, int MaxStations) {
-    std::mt19937 Random(Seed);
+// A hull's stations (4 to MaxStations) and main dimensions drawn from Random.
+THullShape RandomDimensions(std::mt19937& Random, int MaxStations) {
     std::uniform_real_distribution<double> U(0, 1);
     THullShape S;
     S.Stations = 4 + int(U(Random) * (MaxStations - 3));
     S.Length = 24 + 16 * U(Random);
     S.Beam = 2.5 + 2 * U(Random);
     S.Depth = 3 + 2 * U(Random);
+    return S;
+}
+
+THullShape RandomShape(unsigned Seed, int MaxStations) {
+    std::mt19937 Random(Seed);
+    std::uniform_real_distribution<double> U(0, 1);
+    THullShape S = RandomDimensions(Random, MaxStations);
     S.KeelEnd = S.Length - S.Depth;
     S.Bunching = 1 + 2.5 * U(Random);
     S.CloseKeelPair = U(Random) < 0.5;
@@ -3203,11 +3210,7 @@ TEST(XTHullNetworks, FacesWithASideRunningOnThroughACornerKeepTheirShape) {
 THullShape DrawnShape(unsigned Seed, int MaxStations) {
     std::mt19937 Random(Seed * 104729u + 17);
     std::uniform_real_distribution<double> U(0, 1);
-    THullShape S;
-    S.Stations = 4 + int(U(Random) * (MaxStations - 3));
-    S.Length = 24 + 16 * U(Random);
-    S.Beam = 2.5 + 2 * U(Random);
-    S.Depth = 3 + 2 * U(Random);
+    THullShape S = RandomDimensions(Random, MaxStations);
     S.KeelEnd = S.Length - S.Depth * (1 + U(Random));
     S.Bunching = 1 + 2.5 * U(Random);
     S.CloseKeelPair = U(Random) < 0.3;
