@@ -3236,10 +3236,11 @@ THullShape DrawnShape(unsigned Seed, int MaxStations) {
 // said. In seed 16 the stem leaves the keel 22 degrees up, its forefoot face of five sides had no
 // patch under any scheme ("Face with an inward corner at [..] has no patch"): now it is patched from
 // its curves alone and the crease said. Seeds 1, 2, 16 and 17 by default, 1 to 120 with
-// SARNOVA_LONG=1, or SARNOVA_DRAWN_SEEDS=a,b,.... Still open in the long run: seed 15 (a gap of
-// 7.5e-6 of the size under the four-sided schemes, and a crease of 11 degrees along the station
-// on the stem under the tangent schemes) and 33 (a leaf turned over under the Coons and Coons-Brown
-// schemes, a crease of 0.02 degrees under the others).
+// SARNOVA_LONG=1 (up to 40 stations), or SARNOVA_DRAWN_SEEDS=a,b,.... Still open, drawn with up to
+// 12 stations: seed 15 (a gap of 7.5e-6 of the size under the four-sided schemes, and a crease of 11
+// degrees along the station on the stem under the tangent schemes) and 33 (a leaf turned over under
+// the Coons and Coons-Brown schemes, a crease of 0.02 degrees under the others); with up to 40,
+// seed 43 (a crease of 0.05 degrees along the foremost station).
 TEST(XTHullNetworks, HullsDrawnWithDecksRunOnStemsAndCrowdedPointsArePatchedWithoutHolesFoldsGapsOrCreases) {
     const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_DRAWN_SEEDS", {1, 2, 16, 17}, 120);
     for (const unsigned Seed : Seeds) {
