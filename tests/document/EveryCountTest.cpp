@@ -247,7 +247,9 @@ TEST_F(EveryCount, ACurveOthersAreOffsetFromKeptAsDamagedLeavesThem) {
                 RunMacro(Doc, "SELECT ALL;MOVE X=1 Z=0.5", true);
             } catch (const std::exception&) {
             }
-            if (Doc.CanUndo()) ASSERT_NO_THROW(Doc.Undo());
+            if (Doc.CanUndo()) {
+                ASSERT_NO_THROW(Doc.Undo());
+            }
             EXPECT_TRUE(SplitLines(Text(Doc)) == Changed) << "the move and its undo do not give the file back";
         }
     }
