@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -539,6 +541,26 @@ TMVector TXTBead::PositionToWrite() {
         if (!AtFarEnd && !ReadBack.AddressInRange(A)) return FPosition;
         TMVector P;
         ReadBack.F(A, P);
+        // Where the place held, to the file's decimals, is one that the reader keeps (within half of
+        // what the decimals of the address and of the position can move it), it is written as it is.
+        double Reach = 0;
+        for (const double Step : {-5e-7, 5e-7}) {
+            TBeadAddress Near = MakeBeadAddress(FAddress.SegmentIndex, A.T);
+            Near.T = ParseFloat(FormatWithPoint("%0.6f", {FAddress.T})) + Step;
+            ReadBack.SpanAddressFromEven(Near);
+            if (!ReadBack.AddressInRange(Near)) continue;
+            TMVector Q;
+            ReadBack.F(Near, Q);
+            Reach = std::max(Reach, VectorDistance(P, Q));
+        }
+        const TMBox HostBox = ReadBack.Extents();
+        const double Keeps = std::min(0.25 * (4 * 5e-7 + 2 * Reach),
+                                      0.5 * std::max(1e-5, 3e-7 * VectorDistance(HostBox.Min, HostBox.Max)));
+        const std::string Held = FormatWithPoint("%0.6f %0.6f %0.6f", {FPosition.X, FPosition.Y, FPosition.Z});
+        double X = 0, Y = 0, Z = 0;
+        if (std::sscanf(Held.c_str(), "%lf %lf %lf", &X, &Y, &Z) == 3 && std::fabs(X - P.X) <= Keeps &&
+            std::fabs(Y - P.Y) <= Keeps && std::fabs(Z - P.Z) <= Keeps)
+            return FPosition;
         // A host read back elsewhere than it stands (a curve it rests on moved since) says nothing.
         const TMBox Box = Host->Extents();
         if (VectorDistance(P, FPosition) > 1e-3 * std::max(1e-9, VectorDistance(Box.Min, Box.Max))) return FPosition;
