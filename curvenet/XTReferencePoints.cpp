@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -502,6 +503,7 @@ public:
         return FCurves.back().second.get();
     }
     std::unique_ptr<TXTNodeList> Nodes() override { return FReal ? FReal->Nodes() : nullptr; }
+    bool Serves(const IXTManager* Real) const { return Real == FReal; }
     void AddInfoMessage(const TInfoMessage&) override {}
     void ClearInfoMessages(const void*) override {}
 
@@ -523,6 +525,9 @@ private:
     std::vector<std::string> FReading;
 };
 
+// The curves read back for the bead being written, while one is.
+thread_local TReadBackManager* ActiveReadBack = nullptr;
+
 }  // namespace
 
 TMVector TXTBead::PositionToWrite() {
@@ -531,9 +536,19 @@ TMVector TXTBead::PositionToWrite() {
     try {
         // The host as its block reads back: its points to the file's decimals, the beads it holds
         // placed as they are written, the curves it rests on found by name.
-        TReadBackManager Manager(Host->Manager);
-        const std::unique_ptr<TXTCurve> Copy = Manager.ReadBack(*Host);
-        TXTCurve& ReadBack = *Copy;
+        // A bead written while its host is read back for another (a station's foot, while a line
+        // resting on the station is written) finds the curves already read back.
+        std::optional<TReadBackManager> Own;
+        TReadBackManager* Manager = ActiveReadBack;
+        if (Manager == nullptr || !Manager->Serves(Host->Manager)) Manager = &Own.emplace(Host->Manager);
+        TReadBackManager* const Outer = std::exchange(ActiveReadBack, Manager);
+        struct TRestore {
+            TReadBackManager* Outer;
+            ~TRestore() { ActiveReadBack = Outer; }
+        } Restore{Outer};
+        auto* Found = dynamic_cast<TXTCurve*>(Manager->FindNode(Host->GetName()));
+        if (Found == nullptr || Found == Host) return FPosition;
+        TXTCurve& ReadBack = *Found;
         // The address as written.
         TBeadAddress A = MakeBeadAddress(FAddress.SegmentIndex, ParseFloat(FormatWithPoint("%0.6f", {FAddress.T})));
         const bool AtFarEnd = A.SegmentIndex == ReadBack.Segments().Count() && A.T == 0.0;
