@@ -3,6 +3,9 @@
 // first save read and saved again gives the same bytes. The generator, the reader and the comparison
 // are the test's own. A short seeded set runs by default; SARNOVA_LONG=1 runs many more, and
 // SARNOVA_BEAD_SEEDS=a,b,... those seeds; SARNOVA_BEAD_REPORT=1 prints every network that differs.
+// What is left: in the long run 4 of 1,600 texts (seeds 44 and 129 drawn a few thousandths of the size
+// from full precision, 321 and 373 with a station in a plane through its foot) still differ at the
+// second save.
 #include <gtest/gtest.h>
 
 #include <cmath>
