@@ -439,7 +439,11 @@ void TGeometryInterface::LoadFromFile(const std::filesystem::path& Name) {
 
 void TGeometryInterface::LoadText(const std::filesystem::path& Name) {
     if (GConsole) GConsole->WriteLine("Loading " + Name.string() + "...");
-    TGeometryList::LoadFromFile(Name);
+    if (Count() == 0) return TGeometryList::LoadFromFile(Name);
+    // Into a document that holds entities, the file is read on its own first (JoinFile).
+    TGeometryInterface Read;
+    Read.UndoManager->SetEnabled(false);
+    JoinFile(Name, Read);
 }
 
 // ---- Undo ----

@@ -283,6 +283,31 @@ void CheckTypedName(const std::string& Name) {
                      Trim(Trimmed.substr(0, Trimmed.find('='))) + "=\", as a line of the block that lists it does");
 }
 
+std::string UsableName(std::string Name) {
+    for (int Pass = 0; Pass < 4; ++Pass) {
+        try {
+            CheckTypedName(Name);
+            return Name;
+        } catch (const EError&) {
+        }
+        const std::size_t First = Name.find_first_not_of(' '), Last = Name.find_last_not_of(' ');
+        if (First != std::string::npos && Last > First && Name[First] == '[' && Name[Last] == ']') {
+            Name[First] = '_';
+            continue;
+        }
+        // Every arrow an opening's connection could take for its own loses its dash.
+        bool Arrow = false;
+        for (std::size_t I = 0; I < Name.size(); ++I)
+            if (Name[I] == '-' && ((I > 0 && Name[I - 1] == '<') || (I + 1 < Name.size() && Name[I + 1] == '>'))) {
+                Name[I] = '_';
+                Arrow = true;
+            }
+        if (Arrow) continue;
+        if (const std::size_t Equals = Name.find('='); Equals != std::string::npos) Name[Equals] = '_';
+    }
+    return Name;
+}
+
 namespace {
 
 // Tells whether an entity was freed while it was watched: the list's reaction to a change may delete

@@ -156,6 +156,9 @@ void TGeometryClasses::ListClasses() const {
 TGeometry* AddSayingRename(TGeometryList& List, std::unique_ptr<TGeometry> Entity) {
     if (!Entity) return nullptr;
     const std::string Given = Entity->GetName();
+    // A name given on a block's keyword line must read back from the lists that will name the entity, as
+    // a name typed or given by NAME= must.
+    CheckTypedName(Given);
     TGeometry* Added = List.Add(std::move(Entity));
     if (Added != nullptr) SayNameTaken(Given, *Added);
     return Added;

@@ -72,7 +72,8 @@ void RegisterGeometryClass(const TGeometryClass& Class);
 const TGeometryClass& FindGeometryClass(const std::string& Keyword);
 
 // List.Add for an entity a macro block made under a name of its own: when the list holds that name
-// already and gives the entity another, the console says so. Returns the entity added.
+// already and gives the entity another, the console says so. Returns the entity added. A name the
+// document's file could not give back (CheckTypedName) throws EError, and nothing is added.
 TGeometry* AddSayingRename(TGeometryList& List, std::unique_ptr<TGeometry> Entity);
 // What AddSayingRename says, when Added bears another name than Given.
 void SayNameTaken(const std::string& Given, const TGeometry& Added);

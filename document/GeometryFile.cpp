@@ -5,6 +5,9 @@
 #include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <exception>
+#include <functional>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -383,11 +386,17 @@ void SayLineHolds(int LineNumber, const std::string& What) {
     GConsole->WriteLine("Warning: line " + std::to_string(LineNumber) + " of " + ReadingPath() + " holds " + What);
 }
 
+namespace {
+// The lines whose name a reader said it cut, while a file is read: the list reader does not say them again.
+std::unordered_set<int> GNameLinesSaid;
+}  // namespace
+
 void SayNameCut(int LineNumber, const std::string& Name) {
     if (ReadingPath().empty() || !GConsole) return;
+    GNameLinesSaid.insert(LineNumber);
     GConsole->WriteLine("Warning: line " + std::to_string(LineNumber) + " of " + ReadingPath() +
                         " holds a name longer than the " + std::to_string(MaxNameLength) +
-                        " bytes a file keeps: it is cut to " + Name);
+                        " bytes a file keeps: it is cut to " + NameWithoutControls(Name));
 }
 
 void WriteCommonKeys(TTextWriter& Out, const TGeometry& Entity, unsigned Keys) {
@@ -539,6 +548,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
     GLaterBearersOfReadFile = &LaterBearers;
     GWholeNamesOfReadFile = &WholeNames;
     GFileEndsWhole = CutLine == 0;
+    GNameLinesSaid.clear();
     try {
         LoadFromText(In);
         if (CutLine > 0 && GConsole)
@@ -584,6 +594,146 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
         throw;
     }
     EndUpdate();
+}
+
+namespace {
+
+// The first "Name=" line of the block whose lines run from Body to End (a group's own name comes before
+// its members' blocks): its number and what follows its "=", as written; no line, 0.
+struct TNameLine {
+    int Line = 0;
+    std::string_view Value;
+};
+
+TNameLine NameLineOf(const TTextReader& In, TTextReader::TMark Body, TTextReader::TMark End) {
+    const std::string_view Lines = In.Between(Body, End);
+    int Number = Body.Line;
+    for (std::size_t At = 0; At < Lines.size(); ++Number) {
+        std::size_t Stop = Lines.find_first_of("\r\n", At);
+        if (Stop == std::string_view::npos) Stop = Lines.size();
+        const std::string_view Line = Lines.substr(At, Stop - At);
+        At = Stop + (Lines.compare(Stop, 2, "\r\n") == 0 ? 2 : 1);
+        if (Line.empty()) break;
+        const std::size_t Equals = Line.find('=');
+        if (Equals != std::string_view::npos && UpperCase(TrimmedView(Line.substr(0, Equals))) == "NAME")
+            return {Number, Line.substr(Equals + 1)};
+    }
+    return {};
+}
+
+bool HasControl(std::string_view Text) {
+    return std::any_of(Text.begin(), Text.end(), [](char C) { return static_cast<unsigned char>(C) < ' ' || C == '\x7f'; });
+}
+
+}  // namespace
+
+// Says what the name of a block read from a file lost to be kept as Given, when its own reader did not:
+// the cut to the length a file keeps, a tab or another control character kept as "_". A name the file
+// could not give back (CheckTypedName) is made usable (UsableName) and said; the name to give is returned.
+static std::string NameKeptFromLine(const TTextReader& In, TTextReader::TMark Body, TTextReader::TMark End,
+                                    const std::string& Given) {
+    if (ReadingPath().empty() || Given.empty()) return Given;
+    const TNameLine Line = NameLineOf(In, Body, End);
+    if (Line.Line == 0) return Given;
+    const std::string Whole = WholeNameAsWritten(Line.Value);
+    // Some kinds hold the name as read until the list stores it: without control characters.
+    const std::string Name = NameWithoutControls(Given);
+    if (!GNameLinesSaid.contains(Line.Line)) {
+        if (Whole.size() > MaxNameLength && Name.size() <= MaxNameLength && Name.size() < TrimmedView(Whole).size())
+            SayNameCut(Line.Line, Name);
+        else if (HasControl(Whole))
+            SayLineHolds(Line.Line, "a name with a tab or another control character, which a name cannot keep: it is kept as " + Name);
+    }
+    const std::string Usable = UsableName(Name);
+    if (Usable == Name) return Name;
+    std::string Reason;
+    try {
+        CheckTypedName(Name);
+    } catch (const EError& E) {
+        Reason = E.what();
+        if (const std::size_t At = Reason.find(" cannot be used: "); At != std::string::npos) Reason.erase(0, At + 17);
+    }
+    SayLineHolds(Line.Line, "the name " + Name + ", which cannot be used: " + Reason + ": the entity is named " + Usable);
+    return Usable;
+}
+
+void TGeometryList::JoinFile(const std::filesystem::path& Path, TGeometryList& Read) {
+    std::unordered_map<const TGeometry*, int> Lines;
+    Read.BlockLines = &Lines;
+    std::exception_ptr Failure;
+    try {
+        Read.LoadFromFile(Path);
+    } catch (...) {
+        // The entities read before the failure join the list all the same.
+        Failure = std::current_exception();
+    }
+    Read.BlockLines = nullptr;
+    // The names this list or the file claim otherwise: a name that a list of either holds for no entity,
+    // or that a member of a closed group bears, which a new bearer around it would take over.
+    const std::function<bool(const std::string&)> ClaimedHere = ClaimedElsewhere(), ClaimedThere = Read.ClaimedElsewhere();
+    std::unordered_set<std::string> Chosen;
+    std::vector<std::pair<TGeometry*, std::string>> Renames;
+    for (int I = 0; I < Read.Count(); ++I) {
+        TGeometry& Entity = Read.Items(I);
+        const std::string Given = Entity.GetName();
+        if (Given.empty() || !ContainsName(Given)) continue;
+        const std::string Free = UniqueNameAvoiding(Given, [&](const std::string& Candidate) {
+            return Read.ContainsName(Candidate) || Chosen.contains(UpperCase(Candidate)) || ClaimedHere(Candidate) ||
+                   ClaimedThere(Candidate);
+        });
+        Chosen.insert(UpperCase(Free));
+        Renames.emplace_back(&Entity, Free);
+    }
+    // Inside an update bracket a name is stored as given (no typed name's checks), and every list of the
+    // file that names the entity follows it, as the entity tree's rename makes them follow.
+    if (!Renames.empty()) {
+        Read.BeginUpdate(0);
+        try {
+            for (const auto& [Entity, Free] : Renames) {
+                const std::string Given = Entity->GetName();
+                try {
+                    Entity->SetName(Free);
+                } catch (const EError&) {
+                    // A kind that keeps its name (the contour set) is named as it joins, as an Add names it.
+                    continue;
+                }
+                if (GConsole && Entity->GetName() != Given) {
+                    const auto Line = Lines.find(Entity);
+                    GConsole->WriteLine("Warning: the name " + Given + " of the [" + Entity->GetClass().GetKeyword() + "] block" +
+                                        (Line == Lines.end() ? "" : " on line " + std::to_string(Line->second)) + " of " +
+                                        Path.string() + " is borne by an entity of the document, the imported entity is named " +
+                                        Entity->GetName());
+                }
+            }
+        } catch (...) {
+            Read.EndUpdateQuietly();
+            throw;
+        }
+        Read.EndUpdate();
+    }
+    // Every entity read joins this list in the file's order, with the messages tracked for it.
+    std::vector<std::unique_ptr<TGeometry>> Joining;
+    for (int I = Read.Count() - 1; I >= 0; --I) {
+        std::unique_ptr<TGeometry> Entity = Read.Extract(I);
+        if (Read.EditedGeometry == Entity.get()) Read.EditedGeometry = nullptr;
+        if (Read.HighlightedGeometry == Entity.get()) Read.HighlightedGeometry = nullptr;
+        Joining.push_back(std::move(Entity));
+    }
+    Read.Changed = true;
+    BeginUpdate(ufEndEditing | ufHourGlass);
+    try {
+        for (auto It = Joining.rbegin(); It != Joining.rend(); ++It) {
+            std::unique_ptr<TObjectInfo> Messages = Read.Tracker.ExtractInfo(It->get());
+            Add(std::move(*It));
+            Tracker.AdoptInfo(std::move(Messages));
+        }
+        BindReferences();
+    } catch (...) {
+        EndUpdateQuietly();
+        throw;
+    }
+    EndUpdate();
+    if (Failure) std::rethrow_exception(Failure);
 }
 
 // The entity reads its block, which must end where the block ends: a count that took lines of the next
@@ -898,6 +1048,12 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                 else
                     Entity->KeepLastGoodBlock(BlockText(Keyword, In.Between(Body, In.Mark())));
                 // Asked before the Add, which names it so: a block may hand itself over as it is added.
+                if (const std::string Read = Entity->GetName(), Kept = NameKeptFromLine(In, Body, In.Mark(), Read); Kept != Read) {
+                    Entity->NameOnAdd(Kept);
+                    // A name made usable is found by the lists that name it as written, as a twin's new name is.
+                    if (Kept != NameWithoutControls(Read) && GLaterBearersOfReadFile != nullptr)
+                        (*GLaterBearersOfReadFile)[UpperCase(Read)].emplace_back(Read, Kept);
+                }
                 const std::string Given = Entity->GetName();
                 // A twin among a closed group's members passes over every name of the file as well, as
                 // one at the top does: a name a later member bears would rename that one in turn.
@@ -929,6 +1085,7 @@ void TGeometryList::ReadBlocks(TTextReader& In, bool Members) {
                     GWholeNamesOfReadFile->AnyCase.emplace(UpperCase(Whole), Unique);
                     GWholeNamesOfReadFile->ByGivenUpper[UpperCase(Unique)].push_back({UpperCase(Whole), GListsBeingRead});
                 }
+                if (BlockLines != nullptr && GReadingDepth == 1) (*BlockLines)[Added] = LineNumber;
                 Read.push_back({Added, Keyword, LineNumber, Body, In.Mark()});
             } else if (Line.find(VersionMarker) != std::string::npos) {
                 CheckFileVersion(Line);

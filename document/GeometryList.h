@@ -211,6 +211,12 @@ public:
     // the file and line in front ("<Path>, line <n>: "), in words, and the entities read before it stay.
     // An end line outside a group is passed over with a console warning naming its line.
     void LoadFromFile(const std::filesystem::path& Path);
+    // Adds the entities of the file at Path, read by Read (an empty list of the kind of this one) as an
+    // open reads them, so that each list of the file means the entity the file gives the name: an entity
+    // whose name this list holds is given a free name first, with every list of the file that names it
+    // (said with its block's line), and then every entity joins this list in the file's order. A failure
+    // of the file passes on once the entities read before it joined.
+    void JoinFile(const std::filesystem::path& Path, TGeometryList& Read);
 
     // Copies (modes 0, 2) or moves (1, 3) all (0, 1) or the selected (2, 3) entities of Source, from
     // its last to its first, so that they arrive in reverse order.
@@ -324,6 +330,8 @@ private:
     // While a file is read: the names (upper-cased) its blocks give, which UniqueName passes over, so
     // that a name borne twice gives its twin a name of its own rather than one a later block bears.
     std::unordered_set<std::string> NamesOfFile;
+    // While JoinFile reads a file: the line of each block of the list's own, by the entity made of it.
+    std::unordered_map<const TGeometry*, int>* BlockLines = nullptr;
     // UniqueName that passes over the names Avoided gives too.
     std::string UniqueNameAvoiding(const std::string& Name, const std::function<bool(const std::string&)>& Avoided) const;
     // Whether a name is claimed other than by an entity of the list: held by an unlinked reference of

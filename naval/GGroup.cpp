@@ -132,6 +132,8 @@ std::unique_ptr<T> StartGroupBlock(TMacroFile& Macro, const std::string& Keyword
     const std::string Line = Macro.GetCurrentLine();
     if (UpperCase(ExtractWord(Line, 1)) != Keyword) return nullptr;
     Name = GroupNameOf(Line, Keyword);
+    // Refused before any member is named, as AddSayingRename would refuse it.
+    CheckTypedName(Name);
     auto Group = std::make_unique<T>();
     Group->SetName(Name);
     WriteConsole("Creating Group " + Name + "...");

@@ -941,5 +941,238 @@ TEST_F(NamesReadBack, TheContourSetIsNotRenamed) {
     EXPECT_EQ(Reopened(Doc), Saved);
 }
 
+// The names a document's blocks give on their own "Name=" lines, each borne once, as a generator may
+// rewrite them (Renamed): the sets apart, and no name that a line of another kind could also read as.
+std::vector<std::string> NamesBorneOnce(const std::string& Text) {
+    std::vector<std::string> Names;
+    for (std::size_t At = 0; (At = Text.find("\nName=", At)) != std::string::npos; ++At) {
+        const std::size_t From = At + 6;
+        const std::string Name = Text.substr(From, Text.find('\n', From) - From);
+        std::size_t Lines = 0;
+        for (std::size_t I = 0, J; (J = Text.find('\n', I)) != std::string::npos; I = J + 1)
+            if (Text.compare(I, J - I, Name) == 0 || Text.compare(I, J - I, "Name=" + Name) == 0) ++Lines;
+        if (Name.size() < 3 || Name == "Contours" || Name == "Frames" || Name.find_first_of("=[] \t") != std::string::npos ||
+            Text.find("\nName=" + Name + "\n", From) != std::string::npos || Lines == 0 ||
+            std::find(Names.begin(), Names.end(), Name) != Names.end())
+            continue;
+        Names.push_back(Name);
+    }
+    return Names;
+}
+
+// Where two documents' texts part: the line number and what each holds around the first byte that differs.
+std::string WhereTheyPart(const std::string& A, const std::string& B) {
+    std::size_t At = 0, Line = 1;
+    while (At < A.size() && At < B.size() && A[At] == B[At]) Line += A[At++] == '\n';
+    const std::size_t From = At < 40 ? 0 : At - 40;
+    return A == B ? std::string() : "line " + std::to_string(Line) + ": \"" + A.substr(From, 80) + "\" / \"" + B.substr(From, 80) + "\"";
+}
+
+// Text with its line ends made CR LF (1), CR alone (2) or each chosen at random among the three (3).
+std::string WithLineEnds(const std::string& Text, int Way, std::mt19937& Rng) {
+    if (Way == 0) return Text;
+    std::string Out;
+    for (const char C : Text) {
+        if (C != '\n') {
+            Out += C;
+            continue;
+        }
+        // A CR alone before an empty line ending in LF would read as one CR LF: the empty line ends in CR too.
+        const int End = Way != 3 ? Way : Out.ends_with('\r') ? 2 : static_cast<int>(Rng() % 3);
+        Out += End == 0 ? "\n" : End == 1 ? "\r\n" : "\r";
+    }
+    return Out;
+}
+
+// Documents generated from the kinds' fixtures: named entities of every kind renamed in the file to
+// names longer than a file keeps (a character of two bytes, a tab or a control character at the cut or
+// after it), to two names alike up to the cut, to names with a tab or a control character inside, with
+// arrows or "-" that openings write, and to names that read as a block's keyword line or an opening's
+// connection, with every kind of line end. Every name a file cannot keep is said with its line; a name the
+// file keeps reads back as written; the save reopens to the same bytes without a word, and every list
+// holds the entity it held: the save is the fixture's own with each name as it was kept.
+TEST_F(NamesReadBack, GeneratedDocumentsKeepOrSayEveryName) {
+    const int Rounds = std::getenv("SARNOVA_LONG") != nullptr ? 150 : 20;
+    std::mt19937 Rng(3101);
+    const char* Fixtures[] = {"rich-document.geo", "every-count-kind.geo", "network-hull-compartments.geo", "walk-kinds.geo",
+                              "patch-in-nested-group.geo", "opening-between-groups.geo"};
+    struct TBase {
+        std::string Text;
+        std::vector<std::string> Console, Names;
+    };
+    std::vector<TBase> Bases;
+    for (const char* File : Fixtures) {
+        TBase Base;
+        Base.Text = LoadedText(Files / File, Base.Console);
+        Base.Names = NamesBorneOnce(Base.Text);
+        Bases.push_back(std::move(Base));
+    }
+    int Kept = 0;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        const std::size_t Pick = Rng() % Bases.size();
+        const TBase& Base = Bases[Pick];
+        std::vector<std::string> Names = Base.Names;
+        std::shuffle(Names.begin(), Names.end(), Rng);
+        Names.resize(std::min<std::size_t>(Names.size(), 2 + Rng() % 5));
+        const std::string Tag = "R" + std::to_string(Round) + "n";
+        std::string Written = Base.Text, Expected = Base.Text;
+        // What each new name is kept as; empty where the reader names it (a twin's second bearer).
+        std::vector<std::pair<std::string, std::string>> Given;
+        std::string Twin;  // the second of two names alike up to the cut
+        bool Refused = false;
+        for (std::size_t I = 0; I < Names.size(); ++I) {
+            const std::string Stem = Tag + std::to_string(I);
+            std::string New, Keep;
+            switch (Rng() % 7) {
+                case 0:  // longer than a file keeps, cut inside a character of two bytes or after it
+                    New = Stem + std::string(250 - Stem.size(), 'w') + (Rng() % 2 ? "\xc3\xa9" : "ab") + "\xc3\xa9tail";
+                    Keep = std::string(KeyValueText(New));
+                    break;
+                case 1:  // a tab or a control character at the cut or after it
+                    New = Stem + std::string(255 - Stem.size() + Rng() % 2, 'c') + (Rng() % 2 ? "\t" : "\x01") + "end";
+                    Keep = NameWithoutControls(std::string(KeyValueText(New)));
+                    break;
+                case 2:  // a tab or a control character inside
+                    New = Stem + (Rng() % 2 ? "\tx" : "\x1by");
+                    Keep = NameWithoutControls(New);
+                    break;
+                case 3:  // what openings write, where it can be read back
+                    New = std::vector<std::string>{"-" + Stem, Stem + "-3", Stem + " - A", Stem + "<->x", "x->" + Stem}[Rng() % 5];
+                    Keep = New;
+                    break;
+                case 4:  // two names alike up to the cut
+                    if (Twin.empty() && I + 1 < Names.size()) {
+                        const std::string Head = Stem + std::string(255 - Stem.size(), 't');
+                        Twin = Head + "two";
+                        Written = Renamed(Renamed(Written, Names[I], Head + "one"), Names[I + 1], Twin);
+                        // The block that gives the name first keeps it cut; the later one is renamed.
+                        const bool OneFirst = Written.find("\nName=" + Head + "one") < Written.find("\nName=" + Twin);
+                        Given.emplace_back(Names[I], OneFirst ? Head : "");
+                        Given.emplace_back(Names[I + 1], OneFirst ? "" : Head);
+                        ++I;
+                        continue;
+                    }
+                    [[fallthrough]];
+                case 5:  // a name a block's keyword line or an opening's connection would read otherwise
+                    if (Round % 2 == 0) {
+                        New = std::vector<std::string>{"[" + Stem + "]", "[End Group]", Stem + " <-> B", "A -> " + Stem}[Rng() % 4];
+                        Refused = true;
+                        break;
+                    }
+                    [[fallthrough]];
+                default:
+                    New = Stem + "-" + Names[I];
+                    Keep = New;
+            }
+            Given.emplace_back(Names[I], Keep);
+            Written = Renamed(Written, Names[I], New);
+        }
+        const int Parts = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
+        const int Ends = static_cast<int>(Rng() % 4);
+        SCOPED_TRACE(std::string(Fixtures[Pick]) + ", round " + std::to_string(Round) + ", line ends " + std::to_string(Ends));
+        std::ofstream(Dir / "generated.geo", std::ios::binary) << WithLineEnds(Written, Ends, Rng);
+        // A folder to keep every generated document in, to look at one that fails.
+        if (const char* Keep = std::getenv("SARNOVA_KEEP_GENERATED"); Keep != nullptr)
+            fs::copy_file(Dir / "generated.geo", fs::path(Keep) / ("generated-" + std::to_string(Round) + ".geo"),
+                          fs::copy_options::overwrite_existing);
+        std::vector<std::string> Console;
+        const std::string Saved = LoadedText(Dir / "generated.geo", Console);
+        const std::vector<std::string> Said = NewWarnings(Console, Base.Console);
+        const auto SaidOf = [&](const std::string& Kept) {
+            return std::any_of(Said.begin(), Said.end(), [&](const std::string& L) {
+                return L.find(Kept) != std::string::npos && L.find("line ") != std::string::npos;
+            });
+        };
+        for (const auto& [Old, Keep] : Given) {
+            std::string Now = Keep;
+            // Twins in two closed groups apart keep their names, each in its own group.
+            if (Now.empty()) Now = NameGivenToTwin(Said);
+            if (Now.empty()) Now = Twin.substr(0, 255);
+            Expected = Renamed(Expected, Old, Now);
+        }
+        // Every name kept otherwise than written is said, with its line: cut, or a control character kept as "_".
+        for (const auto& [Old, Keep] : Given)
+            if (Keep.size() >= 250 || Keep.find('_') != std::string::npos) EXPECT_TRUE(SaidOf(Keep)) << "not said: " << Keep.substr(0, 20) << " (" << Keep.size() << " bytes), said: " << Said.size();
+        if (Refused) {
+            // A name the file cannot give back is said as it is read, and the document reopens the same.
+            EXPECT_TRUE(std::any_of(Said.begin(), Said.end(), [](const std::string& L) { return L.find("may not") != std::string::npos; }))
+                << (Said.empty() ? "nothing said" : Said.front());
+        } else {
+            EXPECT_TRUE(Saved == Expected) << WhereTheyPart(Saved, Expected);
+        }
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Dir / "generated.geo");
+        std::vector<std::string> Again;
+        Again = LinesSaid([&] {
+            const std::string Back = Reopened(Doc);
+            EXPECT_TRUE(Back == Saved) << WhereTheyPart(Back, Saved);
+        });
+        // A block that names a refused name as written stays damaged, and says so again.
+        const std::vector<std::string> Reopen = NewWarnings(Again, Refused ? Console : Base.Console);
+        EXPECT_TRUE(Reopen.empty()) << Reopen.front();
+        Kept += ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count() == Parts;
+    }
+    EXPECT_EQ(Kept, Rounds);
+}
+
+// A document imported into one that holds the same names, its own or another's, itself generated with
+// names alike up to the cut and line ends of every kind: each imported entity whose name the document
+// holds takes a free name, said with its line, and every list of the imported file follows it, so that
+// the document is its own blocks followed by the file's with the new names. One undo gives back the
+// document's bytes, one redo the import's; the save reopens to the same bytes without a word.
+TEST_F(NamesReadBack, AnImportedDocumentKeepsItsListsOnItsOwnEntities) {
+    const int Rounds = std::getenv("SARNOVA_LONG") != nullptr ? 60 : 10;
+    std::mt19937 Rng(4101);
+    const char* Fixtures[] = {"rich-document.geo", "every-count-kind.geo", "network-hull-compartments.geo", "walk-kinds.geo",
+                              "patch-in-nested-group.geo", "opening-between-groups.geo", "twin-names.geo"};
+    for (int Round = 0; Round < Rounds; ++Round) {
+        const char* Into = Fixtures[Rng() % std::size(Fixtures)];
+        const char* From = Rng() % 2 ? Into : Fixtures[Rng() % std::size(Fixtures)];
+        std::vector<std::string> Ignored;
+        std::string Imported = LoadedText(Files / From, Ignored);
+        // Two names alike up to the cut, now and then.
+        if (std::vector<std::string> Names = NamesBorneOnce(Imported); Round % 3 == 1 && Names.size() >= 2) {
+            std::shuffle(Names.begin(), Names.end(), Rng);
+            const std::string Head(255, 'h');
+            Imported = Renamed(Renamed(Imported, Names[0], Head + "1"), Names[1], Head + "2");
+        }
+        const int Ends = static_cast<int>(Rng() % 4);
+        SCOPED_TRACE(std::string(From) + " into " + Into + ", round " + std::to_string(Round) + ", line ends " + std::to_string(Ends));
+        std::ofstream(Dir / "imported.geo", std::ios::binary) << WithLineEnds(Imported, Ends, Rng);
+        // The file as an open reads it: what it says of itself, and its save.
+        std::vector<std::string> OwnSaid;
+        const std::string Alone = LoadedText(Dir / "imported.geo", OwnSaid);
+        TGeometryInterface Doc;
+        std::vector<std::string> Own = LinesSaid([&] { Doc.LoadFromFile(Files / Into); });
+        Own.insert(Own.end(), OwnSaid.begin(), OwnSaid.end());
+        const std::string Before = Text(Doc);
+        const std::vector<std::string> Said = LinesSaid([&] { RunMacro(Doc, "IMPORT " + (Dir / "imported.geo").string()); });
+        const std::string After = Text(Doc);
+        // Each rename said, with its block's line: the name given and the new one.
+        std::string Expected = Alone;
+        const std::string Marker = " is borne by an entity of the document, the imported entity is named ";
+        for (const std::string& L : Said)
+            if (const std::size_t At = L.find(Marker); At != std::string::npos) {
+                const std::string Prefix = "Warning: the name ";
+                const std::size_t Of = L.rfind(" of the [", At);
+                ASSERT_NE(Of, std::string::npos) << L;
+                EXPECT_NE(L.find("] block on line "), std::string::npos) << L;
+                Expected = Renamed(Expected, L.substr(Prefix.size(), Of - Prefix.size()), L.substr(At + Marker.size()));
+            }
+        EXPECT_TRUE(After == Before + Expected) << WhereTheyPart(After, Before + Expected);
+        Doc.Undo();
+        EXPECT_TRUE(Text(Doc) == Before) << WhereTheyPart(Text(Doc), Before);
+        Doc.Redo();
+        EXPECT_TRUE(Text(Doc) == After) << WhereTheyPart(Text(Doc), After);
+        const std::vector<std::string> Reopen = LinesSaid([&] {
+            const std::string Back = Reopened(Doc);
+            EXPECT_TRUE(Back == After) << WhereTheyPart(Back, After);
+        });
+        // Nothing but what the document and the file say of themselves.
+        const std::vector<std::string> New = NewWarnings(Reopen, Own);
+        EXPECT_TRUE(New.empty()) << New.front();
+    }
+}
+
 }  // namespace
 }  // namespace sarnova::test
