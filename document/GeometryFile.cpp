@@ -295,7 +295,8 @@ namespace {
 // is longer than Given (the name was not cut). A group's own name comes before its members' blocks.
 std::string WholeNameOfBlock(std::string_view Lines, const std::string& Given) {
     for (std::size_t At = 0; At < Lines.size();) {
-        std::size_t End = Lines.find('\n', At);
+        // Any line end: a file may end its lines with CR alone.
+        std::size_t End = Lines.find_first_of("\r\n", At);
         if (End == std::string_view::npos) End = Lines.size();
         const std::string_view Line = Lines.substr(At, End - At);
         At = End + 1;
@@ -551,6 +552,7 @@ void TGeometryList::LoadFromFile(const std::filesystem::path& Path) {
     GNameLinesSaid.clear();
     try {
         LoadFromText(In);
+        SayNamesOnlyGroupsApartHold();
         if (CutLine > 0 && GConsole)
             GConsole->WriteLine("Warning: the file " + Path.string() +
                                 (EndsWithLineEnd ? " ends after line " + std::to_string(CutLine) +
@@ -655,6 +657,39 @@ static std::string NameKeptFromLine(const TTextReader& In, TTextReader::TMark Bo
     }
     SayLineHolds(Line.Line, "the name " + Name + ", which cannot be used: " + Reason + ": the entity is named " + Usable);
     return Usable;
+}
+
+void TGeometryList::SayNamesOnlyGroupsApartHold() {
+    if (!GConsole || ReadingPath().empty()) return;
+    const std::vector<const TGeometryList*> Lists = MemberListsWithin(*this);
+    if (Lists.empty()) return;
+    // The bearer of Name in any list of the document, the document's own first.
+    const auto Bearer = [&](const std::string& Name) -> const TGeometry* {
+        if (const TGeometry* Found = FindByName(Name)) return Found;
+        for (const TGeometryList* List : Lists)
+            if (const TGeometry* Found = List->FindByName(Name)) return Found;
+        return nullptr;
+    };
+    for (const TGeometryList* List : Lists) {
+        const TGeometry* Group = GroupOfMemberList(*List);
+        for (int I = 0; I < List->Count(); ++I) {
+            const TGeometry& Holder = List->Items(I);
+            if (!Holder.Rare) continue;
+            for (const TGeometryReference* Reference : Holder.Rare->References) {
+                const std::string Name = Reference->GetName();
+                if (Reference->Assigned() || Name.empty() || UpperCase(Name) == "SEA" || Reference->FindGeometryOutward(Name) != nullptr)
+                    continue;
+                const TGeometry* Found = Bearer(Name);
+                const TGeometry* Apart = Found != nullptr && Found->GetOwnerList() != nullptr ? GroupOfMemberList(*Found->GetOwnerList()) : nullptr;
+                if (Apart == nullptr) continue;
+                GConsole->WriteLine("Warning: the [" + Holder.GetClass().GetKeyword() + "] block" +
+                                    (Holder.GetName().empty() ? "" : " " + Holder.GetName()) + " in the closed group " +
+                                    (Group != nullptr ? Group->GetName() : std::string()) + " of " + ReadingPath() + " names " + Name +
+                                    ", which only the closed group " + Apart->GetName() +
+                                    " holds, apart from it: the name is kept as it stands and means no entity");
+            }
+        }
+    }
 }
 
 void TGeometryList::JoinFile(const std::filesystem::path& Path, TGeometryList& Read) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "document/Geometry.h"
 #include "foundation/TextUtils.h"
 #include "foundation/NumberText.h"
 #include "foundation/TextFile.h"
@@ -346,7 +347,8 @@ void TOffsetConstraint::LoadFromText(TTextReader& F) {
     const std::string Axis = Trim(TarvoFieldText(F.ReadLine()));
     const char A = Axis.empty() ? '\0' : Axis[0];
     FAxis = A == 'V' ? oaVector : A == 'X' ? oaX : A == 'Y' ? oaY : A == 'Z' ? oaZ : oaNone;
-    FReference->SetName(Name);
+    // A tab or another control character in it is kept as "_", as in the curve's own name.
+    FReference->SetName(NameWithoutControls(Name));
 }
 
 void TOffsetConstraint::HandleMessage(TNodeMessage& Message) {

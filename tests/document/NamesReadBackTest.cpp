@@ -1159,6 +1159,14 @@ TEST_F(NamesReadBack, AnImportedDocumentKeepsItsListsOnItsOwnEntities) {
                 EXPECT_NE(L.find("] block on line "), std::string::npos) << L;
                 Expected = Renamed(Expected, L.substr(Prefix.size(), Of - Prefix.size()), L.substr(At + Marker.size()));
             }
+        // A document keeps one frames table and one setup: the file's second one does not join it.
+        for (const std::string Single : {"[TFrames]\n", "[TSetup]\n"}) {
+            if (!Before.starts_with(Single) && Before.find("\n" + Single) == std::string::npos) continue;
+            std::string Joining;
+            for (const std::string& Block : TopLevelBlocks(Expected))
+                if (!Block.starts_with(Single)) Joining += Block;
+            Expected = Joining;
+        }
         EXPECT_TRUE(After == Before + Expected) << WhereTheyPart(After, Before + Expected);
         Doc.Undo();
         EXPECT_TRUE(Text(Doc) == Before) << WhereTheyPart(Text(Doc), Before);
@@ -1172,6 +1180,54 @@ TEST_F(NamesReadBack, AnImportedDocumentKeepsItsListsOnItsOwnEntities) {
         const std::vector<std::string> New = NewWarnings(Reopen, Own);
         EXPECT_TRUE(New.empty()) << New.front();
     }
+}
+
+// A patch in a closed group that names curves which only a closed group beside it holds cannot reach
+// them: it is said as the file is read, once for each name, and nothing else is bound instead.
+TEST_F(NamesReadBack, ANameOnlyAGroupApartHoldsIsSaid) {
+    const auto Spline = [](const std::string& Name, int X0, int Y0, int X1, int Y1) {
+        return "[TBSpline]\nOrder=2\nNumPoints=2\n  " + std::to_string(X0) + ".000000   " + std::to_string(Y0) + ".000000   0.000000\n  " +
+               std::to_string(X1) + ".000000   " + std::to_string(Y1) + ".000000   0.000000\nName=" + Name + "\n\n";
+    };
+    const std::string Edges = "[TClosedGroup]\nName=Edges\nNumParameters=0\n\n" + Spline("C1", 0, 0, 4, 0) + Spline("C2", 4, 0, 4, 4) +
+                              Spline("C3", 4, 4, 0, 4) + Spline("C4", 0, 4, 0, 0) + "[End Group]\n\n";
+    const std::string Cover = "[TClosedGroup]\nName=Cover\nNumParameters=0\n\n[TCoonsPatch]\nInterpolationMethod=cpBiLinear\nNumCurves=4\n"
+                              "C1\nC2\nC3\nC4\nName=Lid\nDrawParameters=TRUE\n\n[End Group]\n\n";
+    // With a C1 around both groups, the patch means that one, as a list finds names outward.
+    for (const auto& [Text, Apart] : {std::pair<std::string, std::vector<std::string>>{Edges + Cover, {"C1", "C2", "C3", "C4"}},
+                                      {Cover + Edges, {"C1", "C2", "C3", "C4"}},
+                                      {Spline("C1", 7, 7, 7, 9) + Edges + Cover, {"C2", "C3", "C4"}}}) {
+        std::ofstream(Dir / "apart.geo", std::ios::binary) << Text;
+        std::vector<std::string> Said;
+        const std::string Saved = LoadedText(Dir / "apart.geo", Said);
+        std::vector<std::string> Named;
+        for (const std::string& L : Said)
+            if (L.rfind("Warning: the [TCoonsPatch] block Lid in the closed group Cover", 0) == 0 &&
+                L.find(", which only the closed group Edges holds") != std::string::npos)
+                Named.push_back(L.substr(L.find(" names ") + 7, 2));
+        EXPECT_EQ(Named, Apart);
+        EXPECT_EQ(Saved, Text);
+    }
+}
+
+// A name given on a block's keyword line of a macro is refused, as NAME= refuses it, when the document's
+// file could not give it back; nothing of the block is made, and no member is taken into a group.
+TEST_F(NamesReadBack, AMacroBlockNameTheFileCannotKeepIsRefused) {
+    for (const std::string& Name : {std::string("[Bow]"), std::string("[End Group]"), std::string("Tank <-> 1"), std::string("NumObjects=2")})
+        for (const std::string& Block : {"POLYLINE " + Name + "\n1 1 0\n2 2 0\nEND", "OPENGROUP " + Name + "\nBulkhead A\nEND",
+                                         "CLOSEDGROUP " + Name + "\nBulkhead A\nEND"}) {
+            SCOPED_TRACE(Block.substr(0, Block.find('\n')));
+            TGeometryInterface Doc;
+            Doc.LoadFromFile(Files / "opening-between-groups.geo");
+            const std::string Before = Text(Doc);
+            try {
+                RunMacro(Doc, Block);
+                ADD_FAILURE() << "accepted";
+            } catch (const std::exception& E) {
+                EXPECT_NE(std::string(E.what()).find("cannot be used: a name may not"), std::string::npos) << E.what();
+            }
+            EXPECT_EQ(Text(Doc), Before);
+        }
 }
 
 }  // namespace
