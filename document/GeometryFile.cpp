@@ -674,15 +674,17 @@ void TGeometryList::SayNamesOnlyGroupsApartHold() {
         const TGeometry* Group = GroupOfMemberList(*List);
         for (int I = 0; I < List->Count(); ++I) {
             const TGeometry& Holder = List->Items(I);
-            if (!Holder.Rare) continue;
+            // A patch finds its boundaries in its own list and those around it only; a ruled or extruded
+            // surface's curve, say, may be a member of any closed group.
+            const std::string Keyword = Holder.GetClass().GetKeyword();
+            if (!Holder.Rare || (Keyword != "TCoonsPatch" && Keyword != "TN-SidedPatch")) continue;
             for (const TGeometryReference* Reference : Holder.Rare->References) {
                 const std::string Name = Reference->GetName();
-                if (Reference->Assigned() || Name.empty() || UpperCase(Name) == "SEA" || Reference->FindGeometryOutward(Name) != nullptr)
-                    continue;
+                if (Reference->Assigned() || Name.empty() || Reference->FindGeometryOutward(Name) != nullptr) continue;
                 const TGeometry* Found = Bearer(Name);
                 const TGeometry* Apart = Found != nullptr && Found->GetOwnerList() != nullptr ? GroupOfMemberList(*Found->GetOwnerList()) : nullptr;
                 if (Apart == nullptr) continue;
-                GConsole->WriteLine("Warning: the [" + Holder.GetClass().GetKeyword() + "] block" +
+                GConsole->WriteLine("Warning: the [" + Keyword + "] block" +
                                     (Holder.GetName().empty() ? "" : " " + Holder.GetName()) + " in the closed group " +
                                     (Group != nullptr ? Group->GetName() : std::string()) + " of " + ReadingPath() + " names " + Name +
                                     ", which only the closed group " + Apart->GetName() +

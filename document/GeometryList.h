@@ -265,8 +265,9 @@ private:
     void SettleReadEntities(TTextReader& In, const std::vector<TReadBlock>& Read);
     // The blocks up to the end of the text, or with Members up to the "[END GROUP]" line that ends them.
     void ReadBlocks(TTextReader& In, bool Members);
-    // Once every block of a file is read: says each name that an entity in a closed group lists for an entity
-    // it cannot reach (neither in its own list nor in one around it) and that a closed group apart holds.
+    // Once every block of a file is read: says each boundary that a Coons or N-sided patch in a closed group
+    // lists and cannot reach (neither in its own list nor in one around it), which only a closed group apart
+    // holds.
     void SayNamesOnlyGroupsApartHold();
     // Puts Entity in the place of the one at Index, which is freed. References to the old entity keep
     // its name and are resolved again on their next use, without hearing of its end.
