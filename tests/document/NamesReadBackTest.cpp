@@ -1148,8 +1148,10 @@ TEST_F(NamesReadBack, AnImportedDocumentKeepsItsListsOnItsOwnEntities) {
         const std::string Before = Text(Doc);
         const std::vector<std::string> Said = LinesSaid([&] { RunMacro(Doc, "IMPORT " + (Dir / "imported.geo").string()); });
         const std::string After = Text(Doc);
-        // Each rename said, with its block's line: the name given and the new one.
+        // Each rename said, with its block's line: the name given and the new one. A group's parameter lines
+        // ("Line=Aft") are text of its own, not names: kept apart while the names are replaced.
         std::string Expected = Alone;
+        for (std::size_t At; (At = Expected.find("\nLine=")) != std::string::npos;) Expected.replace(At, 6, "\n\x01Line\x01");
         const std::string Marker = " is borne by an entity of the document, the imported entity is named ";
         for (const std::string& L : Said)
             if (const std::size_t At = L.find(Marker); At != std::string::npos) {
@@ -1159,6 +1161,7 @@ TEST_F(NamesReadBack, AnImportedDocumentKeepsItsListsOnItsOwnEntities) {
                 EXPECT_NE(L.find("] block on line "), std::string::npos) << L;
                 Expected = Renamed(Expected, L.substr(Prefix.size(), Of - Prefix.size()), L.substr(At + Marker.size()));
             }
+        for (std::size_t At; (At = Expected.find("\n\x01Line\x01")) != std::string::npos;) Expected.replace(At, 7, "\nLine=");
         // A document keeps one frames table and one setup: the file's second one does not join it.
         for (const std::string Single : {"[TFrames]\n", "[TSetup]\n"}) {
             if (!Before.starts_with(Single) && Before.find("\n" + Single) == std::string::npos) continue;
