@@ -1091,8 +1091,11 @@ TEST_F(NamesReadBack, GeneratedDocumentsKeepOrSayEveryName) {
             Expected = Renamed(Expected, Old, Now);
         }
         // Every name kept otherwise than written is said, with its line: cut, or a control character kept as "_".
-        for (const auto& [Old, Keep] : Given)
-            if (Keep.size() >= 250 || Keep.find('_') != std::string::npos) EXPECT_TRUE(SaidOf(Keep)) << "not said: " << Keep.substr(0, 20) << " (" << Keep.size() << " bytes), said: " << Said.size();
+        for (const auto& [Old, Keep] : Given) {
+            if (Keep.size() >= 250 || Keep.find('_') != std::string::npos) {
+                EXPECT_TRUE(SaidOf(Keep)) << "not said: " << Keep.substr(0, 20) << " (" << Keep.size() << " bytes), said: " << Said.size();
+            }
+        }
         if (Refused) {
             // A name the file cannot give back is said as it is read, and the document reopens the same.
             EXPECT_TRUE(std::any_of(Said.begin(), Said.end(), [](const std::string& L) { return L.find("may not") != std::string::npos; }))
