@@ -618,6 +618,14 @@ std::string THullHydrostatics::FacetNotes(double Draught, const THydrostaticsDat
     return Out;
 }
 
+void THullHydrostatics::RefuseAtDraught(double Draught) const {
+    if (FSections) return;
+    const int Open = OpenEdgesBelow(Draught - 1e-6 * Diagonal(FExtents));
+    if (Open > 0) throw EError(FName + ": the hull is not closed: " + IntToStr(Open) + " open edges below the waterline");
+    // An end that no plane closes would be integrated as if the water stopped at its edge.
+    RefuseOpenEndsBelow(FName, FOpenEnds, Draught, 1e-6 * Diagonal(FExtents), true);
+}
+
 void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
     ResetHydrostatics(R);
     const TMPlane Plane = WaterplaneAtDraught(Draught);
@@ -625,10 +633,7 @@ void THullHydrostatics::AtDraught(double Draught, THydrostaticsData& R) const {
         FSections->HydrostaticSummary(Plane, R);
         return;
     }
-    const int Open = OpenEdgesBelow(Draught - 1e-6 * Diagonal(FExtents));
-    if (Open > 0) throw EError(FName + ": the hull is not closed: " + IntToStr(Open) + " open edges below the waterline");
-    // An end that no plane closes would be integrated as if the water stopped at its edge.
-    RefuseOpenEndsBelow(FName, FOpenEnds, Draught, 1e-6 * Diagonal(FExtents), true);
+    RefuseAtDraught(Draught);
     R.WaterPlane = Plane;
     R.Draught = Draught;
     if (!FDraughts->AtDraught(Draught, R)) return;

@@ -32,12 +32,18 @@ public:
     const TMBox& Extents() const { return FExtents; }
     // The sections of the section road; nullptr on the facet road.
     TPolylineList* Sections() const { return FSections.get(); }
+    // The facets of the facet road as every draught reads them: triangles facing out of the body, a
+    // half hull completed by its mirror image; nullptr on the section road.
+    const TPolygonList* Facets() const { return FFacets.get(); }
 
     // The record at the level waterplane z = Draught, cleared first. LCB and LCF are model
     // coordinates on both roads, the percentages measured from the aft end of the immersed body;
     // the masses follow the water density and unit settings. Throws EError "<Name>: the hull is not
     // closed: N open edges below the waterline" for a mesh with holes under water.
     void AtDraught(double Draught, THydrostaticsData& R) const;
+    // Throws the EError AtDraught throws at Draught for a hull it refuses there (open edges or an
+    // end no plane closes under the water); nothing else.
+    void RefuseAtDraught(double Draught) const;
     // The row of a table at Draught: the record of AtDraught, or for a draught the hull refuses a row
     // of blank figures (NaN) at that draught whose note is the refusal, so that the other rows of a
     // list are still computed.

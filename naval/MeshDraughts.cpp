@@ -22,6 +22,14 @@ constexpr int Stride = 64;
 constexpr std::size_t MostStepLayers = 6;
 // Facets whose corners come this close to the waterplane are left to the clip to decide.
 constexpr double LeastMargin = 4 * DefaultTolerance;
+// Heights that differ by no more than this times the larger are one height to the clip at a
+// waterplane: the rounding a deck or a corner computed on the way to the waterplane's height may carry
+// (a deck a hair below a typed draught is the deck the draught was meant for), while what it leaves
+// unclipped moves no figure by more than about as much.
+constexpr double OnWaterplane = 1e-12;
+// The margin about the waterplane z = Draught within which facets are left to the clip: wide
+// beside anything the clip takes as on the waterplane.
+double ClipMargin(double Draught) { return std::max(LeastMargin, 8 * OnWaterplane * std::fabs(Draught)); }
 
 // SortByHeight, given the least and the greatest of the heights that are numbers, as std::min and
 // std::max find them (the sign of a zero end does not matter to the order).
@@ -283,12 +291,18 @@ void TMeshDraughts::SortStepsAlong(std::vector<TSectionStep>& Steps) {
 
 namespace {
 
-// The part of a triangle below z = Draught: corners within Near of the waterplane count as on it
-// and are kept as they are, and an edge whose ends lie beyond Near on either side is cut where it
-// crosses. Near is measured to the body, so that a model and its ship are clipped alike. Returns the
-// number of corners (0, 3 or 4).
-int ClipBelow(const std::array<TMVector, 3>& P, double Draught, double Near, std::array<TMVector, 4>& Part) {
-    auto Side = [Draught, Near](const TMVector& Q) { return Q.Z > Draught + Near ? 1 : Q.Z < Draught - Near ? -1 : 0; };
+// The part of a triangle below z = Draught: corners whose height differs from the waterplane's by no
+// more than OnWaterplane of the larger count as on it and are kept as they are, and an edge whose ends
+// lie beyond that on either side is cut where it crosses. The reach is relative to the heights
+// compared, not to the body: a corner farther off the waterplane is clipped wherever the body lies
+// and whatever its size, so that the figures are those of the polyhedron to far better than 1e-9,
+// and the same for the same hull moved or scaled. Returns the number of corners (0, 3 or 4).
+int ClipBelow(const std::array<TMVector, 3>& P, double Draught, std::array<TMVector, 4>& Part) {
+    const double Level = std::fabs(Draught);
+    auto Side = [Draught, Level](const TMVector& Q) {
+        const double Near = OnWaterplane * std::max(Level, std::fabs(Q.Z));
+        return Q.Z > Draught + Near ? 1 : Q.Z < Draught - Near ? -1 : 0;
+    };
     const int S[3] = {Side(P[0]), Side(P[1]), Side(P[2])};
     int Count = 0;
     for (int I = 0; I < 3; ++I) {
@@ -364,9 +378,13 @@ TMeshDraughts::TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const 
         Ranges = TFacetReaches::RangesOf(LowsAt, HighsAt, AftsAt, Size);
     }
     FacetRanges = Ranges;
-    if (N > 0) OnWaterplane = 1e-9 * VectorDistance(Box.Min, Box.Max);
     if (N > 0) NarrowX = 1e-9 * (Box.Max.X - Box.Min.X);
     Z0 = Ranges.Lowest;
+    // The moments about the middle of the plan.
+    if (N > 0 && std::isfinite(Box.Min.X + Box.Max.X + Box.Min.Y + Box.Max.Y)) {
+        X0 = (Box.Min.X + Box.Max.X) / 2;
+        Y0 = (Box.Min.Y + Box.Max.Y) / 2;
+    }
 }
 
 void TMeshDraughts::MakeTables(bool OrderOnly) const {
@@ -400,7 +418,7 @@ void TMeshDraughts::MakeOrder() const {
     GroupOf.assign(Size, static_cast<std::uint32_t>(Groups));
     for (std::size_t K = 0; K < Groups * Stride; ++K) GroupOf[static_cast<std::size_t>(ByTop[K])] = static_cast<std::uint32_t>(K / Stride);
     Running.reserve(Groups + 1);
-    Running.emplace_back(Z0);
+    Running.emplace_back(Z0, X0, Y0);
 }
 
 TMeshDraughts::~TMeshDraughts() = default;
@@ -415,7 +433,7 @@ void TMeshDraughts::SumGroupsBelow(std::size_t Needed) const {
     // The sums of each of these groups, the facets read in their own order (they lie about the
     // memory in no order by height), then added up group by group. The groups' facets are found by
     // top and marked, a bit a facet, so that they are read in order without every facet looked at.
-    std::vector<TMeshSummer> Group(Upto - Made, TMeshSummer(Z0));
+    std::vector<TMeshSummer> Group(Upto - Made, TMeshSummer(Z0, X0, Y0));
     std::vector<std::uint64_t> Marks((GroupOf.size() + 63) / 64, 0);
     for (std::size_t K = Made * Stride; K < Upto * Stride; ++K) {
         const auto I = static_cast<std::size_t>(ByTop[K]);
@@ -718,7 +736,7 @@ bool TMeshDraughts::CompleteTablesStep(std::size_t Facets) const {
 }
 
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
-    const double Margin = std::max(LeastMargin, 4 * OnWaterplane);
+    const double Margin = ClipMargin(Draught);
     // The draughts of a window before it has made the tables (its first, and any typed before it
     // waits for the user): every facet read once in its order, those wholly below added whole and
     // their steps taken, those the waterplane may cut clipped. Making the tables for a draught
@@ -728,7 +746,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     // The facets wholly below: running sums up to the last stride, then one by one.
     const auto Below = OnePass ? 0 : static_cast<std::size_t>(std::lower_bound(Tops.begin(), Tops.end(), Draught - Margin) - Tops.begin());
     if (!OnePass) SumGroupsBelow(Below / Stride);
-    TMeshSummer Sum = OnePass ? TMeshSummer(Z0) : Running[Below / Stride];
+    TMeshSummer Sum = OnePass ? TMeshSummer(Z0, X0, Y0) : Running[Below / Stride];
     for (std::size_t K = Below / Stride * Stride; K < Below; ++K) Sum.Add(TFacetRef(*Triangles, ByTop[K]));
     std::size_t Wet = Below;
 
@@ -742,7 +760,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     Steep.clear();
     auto Clip = [&](int I, const std::array<TMVector, 3>& P) {
         if (Highs[static_cast<std::size_t>(I)] < Draught - Margin) return;
-        const int Corners = ClipBelow(P, Draught, OnWaterplane, Part);
+        const int Corners = ClipBelow(P, Draught, Part);
         if (Corners == 0) return;
         Sum.Add(Part[0], Part[1], Part[2]);
         AddSectionSteps(Pieces, SectionPiecesOf(Part[0], Part[1], Part[2], NarrowX, Pieces), Draught, Steps, &Steep);
@@ -938,7 +956,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             if (Under) {
                 Stretch.Add(P[0], P[1], P[2]);
             } else {
-                const int Corners = ClipBelow(P, Draught, OnWaterplane, Part);
+                const int Corners = ClipBelow(P, Draught, Part);
                 if (Corners >= 3) Stretch.Add(Part[0], Part[1], Part[2]);
                 if (Corners == 4) Stretch.Add(Part[0], Part[2], Part[3]);
             }

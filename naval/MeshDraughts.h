@@ -101,9 +101,9 @@ public:
     // the centre plane is taken for its half, as MeshHydrostatics takes it.
     explicit TMeshDraughts(const TPolygonList& ATriangles, bool AWhole = false);
     // The same for a caller that knows the box of the triangles' corners, Box, which is not measured
-    // again (its diagonal, which the sign of a zero side does not change, sets the tolerances), and
-    // may have the reaches of the triangles as they stand (complete), which the tables then take over
-    // rather than read the corners again.
+    // again (its length along x, which the sign of a zero side does not change, sets how short a
+    // stretch of the sections' area counts as a step), and may have the reaches of the triangles as
+    // they stand (complete), which the tables then take over rather than read the corners again.
     TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox& Box, TFacetReaches&& Reaches);
     ~TMeshDraughts();
     TMeshDraughts(const TMeshDraughts&) = delete;
@@ -111,8 +111,8 @@ public:
 
     // The record that MeshHydrostatics gives for the facets clipped below the level waterplane
     // z = Draught (the same figures but for rounding, the first moments integrated exactly and
-    // corners within 1e-9 of the body's size counting as on the waterplane); false, with R left
-    // alone, when nothing is below.
+    // only corners within 1e-12 of the waterplane's height, relative, counting as on it); false, with
+    // R left alone, when nothing is below.
     bool AtDraught(double Draught, THydrostaticsData& R) const;
 
     // For one draught shown first and others asked for later: until CompleteTables makes the
@@ -213,11 +213,11 @@ private:
 
     const TPolygonList* Triangles;
     bool Whole = false;
-    // Corners this close to the waterplane count as on it.
-    double OnWaterplane = 0;
     // Stretches along x no longer than this count as steps of the sections' area.
     double NarrowX = 0;
     double Z0 = 0;
+    // The point of the plan the moments are taken about.
+    double X0 = 0, Y0 = 0;
     // The lowest and the highest corner of each facet.
     TEnds Lows;
     TEnds Highs;

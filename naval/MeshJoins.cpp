@@ -297,6 +297,10 @@ private:
     void PairGrouped(TEdgeUse* Uses, const std::vector<std::uint32_t>& Start, std::vector<TEdgeUse>* Single);
     // The same for one group, the uses from First to Last.
     void PairGroup(TEdgeUse* First, TEdgeUse* Last, std::vector<TEdgeUse>* Single);
+    // The ends of the lone edges that lie within Step of each other along every axis made one corner
+    // (the least welded number of those so joined), though the grid put them in neighbouring cells;
+    // the edges that this shrinks to a point are left out.
+    void WeldAcrossCells(std::vector<TEdgeUse>& Lone) const;
     // The lone edges split at the welded corners of other lone edges that lie on them.
     std::vector<TEdgeUse> SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const;
 
@@ -702,6 +706,57 @@ bool TJoiner::JoinInOrder(const std::vector<std::uint32_t>& WeldOf, const std::u
     return true;
 }
 
+void TJoiner::WeldAcrossCells(std::vector<TEdgeUse>& Lone) const {
+    // A corner the grid split lies on both sides of a cell border: each of its pieces is the end of
+    // the edges of the facets that use it, and those edges find no partner but the same edges of
+    // the facets that use the other pieces. Only the ends of lone edges are looked at, so a closed
+    // mesh whose corners all welded pays nothing.
+    std::vector<std::uint32_t> Ends;
+    Ends.reserve(2 * Lone.size());
+    for (const TEdgeUse& E : Lone) {
+        Ends.push_back(E.From);
+        Ends.push_back(E.To);
+    }
+    std::sort(Ends.begin(), Ends.end());
+    Ends.erase(std::unique(Ends.begin(), Ends.end()), Ends.end());
+    // Cells wider than the reach looked for: a corner within it lies in the same cell or one beside.
+    const double Cell = 4 * Step;
+    const TCellGrid Grid(Ends, [this](std::uint32_t V) { return Corner(V); }, Cell);
+    auto PlaceOf = [&Ends](std::uint32_t V) { return static_cast<std::size_t>(std::lower_bound(Ends.begin(), Ends.end(), V) - Ends.begin()); };
+    // Union-find over the ends' places, each set named by its least place (so by the least welded
+    // number), whatever order the ends are met in.
+    std::vector<std::size_t> Up(Ends.size());
+    for (std::size_t I = 0; I < Up.size(); ++I) Up[I] = I;
+    auto Root = [&Up](std::size_t I) {
+        while (Up[I] != I) I = Up[I] = Up[Up[I]];
+        return I;
+    };
+    bool Any = false;
+    for (std::size_t I = 0; I < Ends.size(); ++I) {
+        const TMVector P = Corner(Ends[I]);
+        const TGridKey K = GridKey(P, Cell);
+        for (std::int64_t DX = -1; DX <= 1; ++DX)
+            for (std::int64_t DY = -1; DY <= 1; ++DY)
+                for (std::int64_t DZ = -1; DZ <= 1; ++DZ)
+                    for (const std::uint32_t V : Grid.In({K.X + DX, K.Y + DY, K.Z + DZ})) {
+                        if (V <= Ends[I]) continue;
+                        const TMVector Q = Corner(V);
+                        if (!(std::fabs(Q.X - P.X) <= Step && std::fabs(Q.Y - P.Y) <= Step && std::fabs(Q.Z - P.Z) <= Step)) continue;
+                        const std::size_t A = Root(I), B = Root(PlaceOf(V));
+                        if (A == B) continue;
+                        Up[std::max(A, B)] = std::min(A, B);
+                        Any = true;
+                    }
+    }
+    if (!Any) return;
+    auto Welded = [&](std::uint32_t V) { return Ends[Root(PlaceOf(V))]; };
+    std::erase_if(Lone, [&](TEdgeUse& E) {
+        E.From = Welded(E.From);
+        E.To = Welded(E.To);
+        return E.From == E.To;
+    });
+}
+
 std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lone) const {
     // The ends of the lone edges on a grid of about their mean length.
     double Length = 0;
@@ -931,6 +986,7 @@ TMeshJoins TJoiner::Run() {
         WeldOf = {};
         Pair(Uses, &Lone);
     }
+    if (!Lone.empty()) WeldAcrossCells(Lone);
     if (!Lone.empty()) {
         std::vector<TEdgeUse> Pieces = SplitAtJunctions(Lone);
         Pair(Pieces, nullptr);

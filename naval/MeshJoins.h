@@ -78,7 +78,8 @@ struct TPositionWelds {
     std::unique_ptr<std::uint32_t[]> Corners;
 };
 
-// The joins of Mesh, its corners welded within about WeldStep, the volumes that decide a closed
+// The joins of Mesh, its corners welded on the grid of step WeldStep (corners within WeldStep of each
+// other along every axis are one corner, wherever the cells' borders fall between them), the volumes that decide a closed
 // part's side measured by vertical prisms down from the height Top. Reaches, when given, gets the
 // reach of every facet as it stands, read on the way, and says whether it is complete (a facet that
 // lacks a corner leaves it incomplete). Welds, when given, are the welds of Mesh's positions on that

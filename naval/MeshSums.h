@@ -15,8 +15,10 @@ class TFacetRef;
 struct THydrostaticsData;
 
 // The sums over the facets. With n the inward unit normal and A the facet's area, A n is the facet's
-// projected area on the three coordinate planes.
+// projected area on the three coordinate planes. The moments along and across are about the point
+// (X0, Y0) of the plan, near the body, so that a body far from the origin keeps their digits.
 struct TMeshSums {
+    double X0 = 0, Y0 = 0;
     double SA = 0;                                    // wetted area
     double Aw = 0, Mx = 0, My = 0, Ixx = 0, Iyy = 0;  // waterplane: area, first moments, second moments
     double AxFore = 0, AxAft = 0;                     // transverse projection of the facets facing aft and fore
@@ -27,10 +29,11 @@ struct TMeshSums {
 
 // Adds facets up. Every facet bounds a vertical prism up to the top of all the facets added, which is
 // only known at the end: the heights are taken from the reference level Z0 until then, so that sums
-// of different facets (with the same Z0) can be added together too.
+// of different facets (with the same Z0) can be added together too. The moments along and across are
+// taken about (X0, Y0) (the sums' X0 and Y0), which sums added together share as well.
 class TMeshSummer {
 public:
-    explicit TMeshSummer(double AZ0 = 0) : Z0(AZ0) {}
+    explicit TMeshSummer(double AZ0 = 0, double AX0 = 0, double AY0 = 0) : Z0(AZ0), X0(AX0), Y0(AY0) {}
     void Add(const TFacetRef& F);
     // A triangle given by its corners.
     [[gnu::always_inline]] void Add(const TMVector& P0, const TMVector& P1, const TMVector& P2) { AddCorners(P0, P1, P2, nullptr); }
@@ -47,7 +50,7 @@ private:
     // The integrals over one triangle's vertical prism.
     [[gnu::always_inline]] inline void AddTriangle(const TMVector& P0, const TMVector& P1, const TMVector& P2);
 
-    double Z0;
+    double Z0, X0, Y0;
     TMBox Box = EmptyBox;
     TMeshSums S;
     // Integrals of h, h^2, x h and y h over the plan, signed like Az, with h = z - Z0.
@@ -58,7 +61,10 @@ void TMeshSummer::AddTriangle(const TMVector& P0, const TMVector& P1, const TMVe
     // The plan area, signed like the inward normal's z.
     const double Az = -((P1.X - P0.X) * (P2.Y - P0.Y) - (P1.Y - P0.Y) * (P2.X - P0.X)) / 2;
     const double H0 = P0.Z - Z0, H1 = P1.Z - Z0, H2 = P2.Z - Z0;
-    const double Sx = P0.X + P1.X + P2.X, Sy = P0.Y + P1.Y + P2.Y, Sh = H0 + H1 + H2;
+    // The plan about (X0, Y0).
+    const double X0s = P0.X - X0, X1s = P1.X - X0, X2s = P2.X - X0;
+    const double Y0s = P0.Y - Y0, Y1s = P1.Y - Y0, Y2s = P2.Y - Y0;
+    const double Sx = X0s + X1s + X2s, Sy = Y0s + Y1s + Y2s, Sh = H0 + H1 + H2;
     S.Aw += Az;
     S.Mx += Az * Sx / 3;
     S.My += Az * Sy / 3;
@@ -66,12 +72,12 @@ void TMeshSummer::AddTriangle(const TMVector& P0, const TMVector& P1, const TMVe
     // The means of the products of two linear functions over a triangle, exact: the first moments of
     // the volume do not depend on how the facets are cut.
     S2 += Az * (H0 * H0 + H1 * H1 + H2 * H2 + Sh * Sh) / 12;
-    Sx1 += Az * (P0.X * H0 + P1.X * H1 + P2.X * H2 + Sx * Sh) / 12;
-    Sy1 += Az * (P0.Y * H0 + P1.Y * H1 + P2.Y * H2 + Sy * Sh) / 12;
+    Sx1 += Az * (X0s * H0 + X1s * H1 + X2s * H2 + Sx * Sh) / 12;
+    Sy1 += Az * (Y0s * H0 + Y1s * H1 + Y2s * H2 + Sy * Sh) / 12;
     // The second moments of the plan (the integrals of x^2 and y^2 over it), exact, so that a hull
     // of few large facets gets its metacentric radii right too.
-    S.Ixx += Az * (P0.X * P0.X + P1.X * P1.X + P2.X * P2.X + P0.X * P1.X + P1.X * P2.X + P2.X * P0.X) / 6;
-    S.Iyy += Az * (P0.Y * P0.Y + P1.Y * P1.Y + P2.Y * P2.Y + P0.Y * P1.Y + P1.Y * P2.Y + P2.Y * P0.Y) / 6;
+    S.Ixx += Az * (X0s * X0s + X1s * X1s + X2s * X2s + X0s * X1s + X1s * X2s + X2s * X0s) / 6;
+    S.Iyy += Az * (Y0s * Y0s + Y1s * Y1s + Y2s * Y2s + Y0s * Y1s + Y1s * Y2s + Y2s * Y0s) / 6;
 }
 
 void TMeshSummer::AddCorners(const TMVector& P0, const TMVector& P1, const TMVector& P2, const TMVector* P3) {

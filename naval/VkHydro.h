@@ -103,8 +103,9 @@ inline constexpr double SeaWaterDensity = 1025;
 // percentages are measured from the aft end. A mesh whose normals point into the body is computed as
 // if they were flipped, and the console says so.
 // WaterPlane, LOA, BMAX, Depth, SurfaceArea, IL, IT, TCF and KG keep their values; a mesh without
-// facets leaves R alone.
-void MeshHydrostatics(const TPolygonList& Mesh, THydrostaticsData& R);
+// facets leaves R alone. With Whole the mesh is the whole body wherever it lies (no half is
+// completed by its mirror image), and TCF is set too.
+void MeshHydrostatics(const TPolygonList& Mesh, THydrostaticsData& R, bool Whole = false);
 
 // ---- Plane tests ----
 

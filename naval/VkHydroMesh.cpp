@@ -58,6 +58,8 @@ void TMeshSummer::Add(const TMeshSummer& Other) {
 
 TMeshSums TMeshSummer::Sums() const {
     TMeshSums R = S;
+    R.X0 = X0;
+    R.Y0 = Y0;
     // The prism of each facet reaches from its centre up to the top: height D - h.
     const double D = Box.Max.Z - Z0;
     R.V = D * S.Aw - S1;
@@ -211,7 +213,7 @@ double LargestSectionOfTriangles(const TPolygonList& Mesh, double Top, double Si
 
 TMPlane WaterplaneAtDraught(double Draught) { return {{0, 0, 1}, Draught}; }
 
-void MeshHydrostatics(const TPolygonList& Mesh, THydrostaticsData& R) {
+void MeshHydrostatics(const TPolygonList& Mesh, THydrostaticsData& R, bool Whole) {
     if (Mesh.Count() == 0) return;
     // One pass over the facets, the prism heights taken from a reference level and turned into
     // heights below the top once the top is known, so the mesh is read only once.
@@ -221,7 +223,7 @@ void MeshHydrostatics(const TPolygonList& Mesh, THydrostaticsData& R) {
     // The largest section of the immersed body, below the top of its facets (the transverse
     // projection that the sums give is larger wherever the sections change shape along the length).
     const double Cut = LargestSectionOfTriangles(Mesh, Box.Max.Z, Summer.Sums().V < 0 ? -1 : 1, 1e-9 * (Box.Max.X - Box.Min.X));
-    HydrostaticsFromSums(Summer.Sums(), Box, Cut, R);
+    HydrostaticsFromSums(Summer.Sums(), Box, Cut, R, Whole);
 }
 
 void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THydrostaticsData& R, bool Whole) {
@@ -244,20 +246,22 @@ void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THyd
     R.Draught = Box.Max.Z - Box.Min.Z;
     R.Volume = Sides * S.V;
     R.Displacement = R.Volume * SeaWaterDensity / 1000;
-    R.LCB = S.Vx / S.V;
+    // Centres about (X0, Y0) first, a body far from the origin keeping their digits.
+    const double Xb = S.Vx / S.V, Xf = S.Mx / Aw, Yf = S.My / Aw;
+    R.LCB = S.X0 + Xb;
     R.LCBPercent = (R.LCB - Box.Min.X) / R.LWL * 100;
-    R.TCB = Half ? 0 : S.Vy / S.V;
+    R.TCB = Half ? 0 : S.Y0 + S.Vy / S.V;
     R.VCB = Box.Max.Z - S.Vz / S.V;
     R.WettedArea = Sides * S.SA;
     R.WaterPlanArea = Sides * Aw;
     R.TPC = 0.01 * Aw * SeaWaterDensity * Sides / 1000;
     R.CB = R.Volume / (R.LWL * R.BWL * R.Draught);
-    R.LCF = S.Mx / Aw;
+    R.LCF = S.X0 + Xf;
     R.LCFPercent = (R.LCF - Box.Min.X) / R.LWL * 100;
     if (Whole) {
         // The centre of flotation across, which a body off the centre plane has off it; rounding noise
         // of a symmetric body is no figure.
-        R.TCF = S.My / Aw;
+        R.TCF = S.Y0 + Yf;
         if (std::fabs(R.TCF) < 1e-12 * (Box.Max.Y - Box.Min.Y)) R.TCF = 0;
     }
     // The transverse projection of the facets is the largest section only where every section lies
@@ -268,9 +272,9 @@ void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THyd
     R.CWP = R.WaterPlanArea / (R.LWL * R.BWL);
     // Both sides double the second moments and the volume alike, so the radii are those of one side;
     // a half body's transverse moment is about the centre plane, where the whole body's centre lies.
-    R.BML = (S.Ixx - R.LCF * R.LCF * Aw) / S.V;
-    const double Yf = Half ? 0 : S.My / Aw;
-    R.BMT = (S.Iyy - Yf * Yf * Aw) / S.V;
+    R.BML = (S.Ixx - Xf * Xf * Aw) / S.V;
+    // About the waterplane's centre, or the centre plane y = 0 for a half body.
+    R.BMT = (Half ? S.Iyy + 2 * S.Y0 * S.My + S.Y0 * S.Y0 * Aw : S.Iyy - Yf * Yf * Aw) / S.V;
     R.KMT = R.VCB + R.BMT;
     R.KML = R.VCB + R.BML;
     R.GMT = R.KMT - R.KG;
