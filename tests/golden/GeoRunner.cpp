@@ -21,6 +21,7 @@
 #include "startup/RegisterClasses.h"
 #include "document/Settings.h"
 #include "foundation/TextUtils.h"
+#include "foundation/Errors.h"
 #include "foundation/Console.h"
 #include "foundation/NumberText.h"
 #include "foundation/MacroFile.h"
@@ -29,6 +30,7 @@
 #include "hulls/GHullLines.h"
 #include "naval/Arrangement.h"
 #include "naval/GPList.h"
+#include "naval/HullHydrostatics.h"
 #include "naval/HullSelection.h"
 #include "naval/HydroTable.h"
 #include "naval/VolumesUnit.h"
@@ -91,7 +93,7 @@ constexpr TOption Options[] = {
     {"--volumes", "", "print the rows of the compartment volumes report"},
     {"--permeabilities", "", "print the arrangement's compartments, nested, with own and effective permeability"},
     {"--hydrostatics", "DRAUGHTS", "print the selected hull's hydrostatic table at the draughts (3 decimals)"},
-    {"--mesh-hydrostatics", "DRAUGHTS", "print the same table from the hull's facets below each waterplane"},
+    {"--mesh-hydrostatics", "DRAUGHTS", "print the same table from the hull object's facets clipped below each waterplane"},
     {"--help", "", "print this list and stop (-h does the same)"},
 };
 
@@ -132,39 +134,45 @@ void PrintHydrostaticsRow(const THydrostaticsData* R) {
     Print(Line);
 }
 
-// The kernel object of the document's selected hull; throws when the selection is no hull.
-THullObject SelectedHullObject(TGeometryInterface& Doc, std::unique_ptr<TGeometryQuery>& Query) {
-    TGeometry* Hull = SelectedHull(&Doc);
-    if (Hull == nullptr) throw std::runtime_error("select one hull object first");
-    Query = HullQuery();
-    Hull->Query(*Query);
-    return HullObjectOfItem(Query->Item(0));
-}
-
 void PrintHydrostatics(TGeometryInterface& Doc, const std::string& Draughts, bool FromFacets) {
     const std::vector<double> Levels = DraughtsFromText(Draughts);
-    std::unique_ptr<TGeometryQuery> Query;
-    const THullObject Hull = SelectedHullObject(Doc, Query);
+    TGeometry* Hull = SelectedHull(&Doc);
+    if (Hull == nullptr) throw std::runtime_error("select one hull object first");
+    // Asked for its kernel object first, a hull that makes it on demand (a surface generated from
+    // its curves) says so before the table begins.
+    const std::unique_ptr<TGeometryQuery> Query = HullQuery();
+    Hull->Query(*Query);
     PrintHydrostaticsRow(nullptr);
-    if (!FromFacets) {
-        // The rows of the hydrostatic table.
-        const std::unique_ptr<THullHydrostatics> Hydrostatics = HullHydrostaticsOfEntity(*SelectedHull(&Doc));
-        if (!Hydrostatics) throw std::runtime_error("the selected hull gives no hydrostatics");
-        for (double Draught : Levels) {
-            THydrostaticsData R;
-            Hydrostatics->RowAtDraught(Draught, R);
-            PrintHydrostaticsRow(&R);
-        }
-        return;
-    }
-    std::unique_ptr<TPolygonList> Facets = HullSurfaceFacets(Hull);
-    const TPolygonList* Mesh = Facets.get();
-    if (auto M = std::get_if<const TPolygonList*>(&Hull)) Mesh = *M;
-    if (Mesh == nullptr) throw std::runtime_error("the selected hull has no facets");
+    // The hull object: it refuses, by the hull's name, a hull it cannot give figures for (a mesh
+    // without inside and outside), and has the facets of a mesh turned to face out of the body.
+    const std::unique_ptr<THullHydrostatics> Hydrostatics = HullHydrostaticsOfEntity(*Hull);
+    if (!Hydrostatics) throw std::runtime_error("the selected hull gives no hydrostatics");
+    if (FromFacets && !Hydrostatics->Facets()) throw std::runtime_error("the selected hull has no facets");
     for (double Draught : Levels) {
         THydrostaticsData R;
+        if (!FromFacets) {
+            Hydrostatics->RowAtDraught(Draught, R);
+            PrintHydrostaticsRow(&R);
+            continue;
+        }
+        // The same facets clipped below the waterplane and added up afresh, as a check on the hull
+        // object's tables; a draught the hull object refuses is refused here too.
         ResetHydrostatics(R);
-        MeshHydrostatics(*ClipPolygonsByPlane(*Mesh, 0, WaterplaneAtDraught(Draught)), R);
+        try {
+            Hydrostatics->RefuseAtDraught(Draught);
+            MeshHydrostatics(*ClipPolygonsByPlane(*Hydrostatics->Facets(), 0, WaterplaneAtDraught(Draught)), R, true);
+            // A waterplane on a flat bottom keeps the bottom's facets and no volume: nothing is under
+            // water, as the hull object finds it, rather than figures divided by a volume of rounding.
+            const TMBox& Box = Hydrostatics->Extents();
+            const double Size = VectorDistance(Box.Min, Box.Max), Plan = (Box.Max.X - Box.Min.X) * (Box.Max.Y - Box.Min.Y);
+            if (!(std::fabs(R.Volume) > 1e-9 * Plan * Size)) ResetHydrostatics(R);
+        } catch (const EError& E) {
+            for (const THydrostaticsColumn& Column : HydrostaticsColumns()) R.*Column.Field = std::nan("");
+            R.Note = E.what();
+        }
+        // The row says which draught it is at (the record gives the immersed body's height).
+        R.WaterPlane = WaterplaneAtDraught(Draught);
+        R.Draught = Draught;
         PrintHydrostaticsRow(&R);
     }
 }
