@@ -278,7 +278,7 @@ void ExpectSame(const std::vector<THydrostaticsData>& Got, const std::vector<THy
     }
 }
 
-int SolidCount() { return std::getenv("SARNOVA_LONG") ? 300 : 12; }
+int SolidCount() { return std::getenv("SARNOVA_LONG") ? 3000 : 12; }
 
 // Shuffled, begun at any corner, facing in all or in part: the hull object's figures are those of the
 // polyhedron, and the same to 1e-12 however the facets come.
