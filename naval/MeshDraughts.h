@@ -102,8 +102,9 @@ public:
     explicit TMeshDraughts(const TPolygonList& ATriangles, bool AWhole = false);
     // The same for a caller that knows the box of the triangles' corners, Box, which is not measured
     // again (its length along x, which the sign of a zero side does not change, sets how short a
-    // stretch of the sections' area counts as a step), and may have the reaches of the triangles as
-    // they stand (complete), which the tables then take over rather than read the corners again.
+    // stretch of the sections' area counts as a step, and the middle of its plan is the point the
+    // moments are taken about), and may have the reaches of the triangles as they stand (complete),
+    // which the tables then take over rather than read the corners again.
     TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox& Box, TFacetReaches&& Reaches);
     ~TMeshDraughts();
     TMeshDraughts(const TMeshDraughts&) = delete;
