@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <queue>
 #include <span>
@@ -711,6 +712,9 @@ void TJoiner::WeldAcrossCells(std::vector<TEdgeUse>& Lone) const {
     // the edges of the facets that use it, and those edges find no partner but the same edges of
     // the facets that use the other pieces. Only the ends of lone edges are looked at, so a closed
     // mesh whose corners all welded pays nothing.
+    // Without a weld step corners weld only where they are equal: no cell has a border to split them.
+    const double Cell = 4 * Step;
+    if (!(Cell > 0) || !std::isfinite(Cell)) return;
     std::vector<std::uint32_t> Ends;
     Ends.reserve(2 * Lone.size());
     for (const TEdgeUse& E : Lone) {
@@ -720,7 +724,6 @@ void TJoiner::WeldAcrossCells(std::vector<TEdgeUse>& Lone) const {
     std::sort(Ends.begin(), Ends.end());
     Ends.erase(std::unique(Ends.begin(), Ends.end()), Ends.end());
     // Cells wider than the reach looked for: a corner within it lies in the same cell or one beside.
-    const double Cell = 4 * Step;
     const TCellGrid Grid(Ends, [this](std::uint32_t V) { return Corner(V); }, Cell);
     auto PlaceOf = [&Ends](std::uint32_t V) { return static_cast<std::size_t>(std::lower_bound(Ends.begin(), Ends.end(), V) - Ends.begin()); };
     // Union-find over the ends' places, each set named by its least place (so by the least welded
@@ -731,6 +734,11 @@ void TJoiner::WeldAcrossCells(std::vector<TEdgeUse>& Lone) const {
         while (Up[I] != I) I = Up[I] = Up[Up[I]];
         return I;
     };
+    // The cell beside, held at the ends of the keys' range (a corner that far off has no cell beyond).
+    auto Beside = [](std::int64_t Key, std::int64_t D) {
+        if ((D < 0 && Key == std::numeric_limits<std::int64_t>::min()) || (D > 0 && Key == std::numeric_limits<std::int64_t>::max())) return Key;
+        return Key + D;
+    };
     bool Any = false;
     for (std::size_t I = 0; I < Ends.size(); ++I) {
         const TMVector P = Corner(Ends[I]);
@@ -738,7 +746,7 @@ void TJoiner::WeldAcrossCells(std::vector<TEdgeUse>& Lone) const {
         for (std::int64_t DX = -1; DX <= 1; ++DX)
             for (std::int64_t DY = -1; DY <= 1; ++DY)
                 for (std::int64_t DZ = -1; DZ <= 1; ++DZ)
-                    for (const std::uint32_t V : Grid.In({K.X + DX, K.Y + DY, K.Z + DZ})) {
+                    for (const std::uint32_t V : Grid.In({Beside(K.X, DX), Beside(K.Y, DY), Beside(K.Z, DZ)})) {
                         if (V <= Ends[I]) continue;
                         const TMVector Q = Corner(V);
                         if (!(std::fabs(Q.X - P.X) <= Step && std::fabs(Q.Y - P.Y) <= Step && std::fabs(Q.Z - P.Z) <= Step)) continue;
