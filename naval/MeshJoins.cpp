@@ -707,14 +707,8 @@ bool TJoiner::JoinInOrder(const std::vector<std::uint32_t>& WeldOf, const std::u
     return true;
 }
 
-void TJoiner::WeldAcrossCells(std::vector<TEdgeUse>& Lone) const {
-    // A corner the grid split lies on both sides of a cell border: each of its pieces is the end of
-    // the edges of the facets that use it, and those edges find no partner but the same edges of
-    // the facets that use the other pieces. Only the ends of lone edges are looked at, so a closed
-    // mesh whose corners all welded pays nothing.
-    // Without a weld step corners weld only where they are equal: no cell has a border to split them.
-    const double Cell = 4 * Step;
-    if (!(Cell > 0) || !std::isfinite(Cell)) return;
+// The corners at the ends of the lone edges, each once, in order.
+std::vector<std::uint32_t> EndsOf(const std::vector<TEdgeUse>& Lone) {
     std::vector<std::uint32_t> Ends;
     Ends.reserve(2 * Lone.size());
     for (const TEdgeUse& E : Lone) {
@@ -723,6 +717,18 @@ void TJoiner::WeldAcrossCells(std::vector<TEdgeUse>& Lone) const {
     }
     std::sort(Ends.begin(), Ends.end());
     Ends.erase(std::unique(Ends.begin(), Ends.end()), Ends.end());
+    return Ends;
+}
+
+void TJoiner::WeldAcrossCells(std::vector<TEdgeUse>& Lone) const {
+    // A corner the grid split lies on both sides of a cell border: each of its pieces is the end of
+    // the edges of the facets that use it, and those edges find no partner but the same edges of
+    // the facets that use the other pieces. Only the ends of lone edges are looked at, so a closed
+    // mesh whose corners all welded pays nothing.
+    // Without a weld step corners weld only where they are equal: no cell has a border to split them.
+    const double Cell = 4 * Step;
+    if (!(Cell > 0) || !std::isfinite(Cell)) return;
+    const std::vector<std::uint32_t> Ends = EndsOf(Lone);
     // Cells wider than the reach looked for: a corner within it lies in the same cell or one beside.
     const TCellGrid Grid(Ends, [this](std::uint32_t V) { return Corner(V); }, Cell);
     auto PlaceOf = [&Ends](std::uint32_t V) { return static_cast<std::size_t>(std::lower_bound(Ends.begin(), Ends.end(), V) - Ends.begin()); };
@@ -770,13 +776,7 @@ std::vector<TEdgeUse> TJoiner::SplitAtJunctions(const std::vector<TEdgeUse>& Lon
     double Length = 0;
     for (const TEdgeUse& E : Lone) Length += VectorDistance(Corner(E.From), Corner(E.To));
     const double Cell = std::max(Length / static_cast<double>(Lone.size()), 4 * Step);
-    std::vector<std::uint32_t> Ends;
-    for (const TEdgeUse& E : Lone) {
-        Ends.push_back(E.From);
-        Ends.push_back(E.To);
-    }
-    std::sort(Ends.begin(), Ends.end());
-    Ends.erase(std::unique(Ends.begin(), Ends.end()), Ends.end());
+    const std::vector<std::uint32_t> Ends = EndsOf(Lone);
     const TCellGrid Grid(Ends, [this](std::uint32_t V) { return Corner(V); }, Cell);
 
     const double Near = 2 * Step;
