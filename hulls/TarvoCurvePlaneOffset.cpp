@@ -340,10 +340,10 @@ void TOffsetConstraint::SaveToText(TTextWriter& F) const {
 }
 
 void TOffsetConstraint::LoadFromText(TTextReader& F) {
-    // Trimmed, as older files set the line out; a name of blanks alone is a curve's name all the same. A
-    // curve whose name has blanks at its ends is found by the name without them (FindNode).
-    const std::string Field = TarvoFieldText(F.ReadLine());
-    const std::string Name = Trim(Field).empty() ? Field : Trim(Field);
+    // As written, blanks at its ends too: two curves may differ by them alone ("Qz1" and " Qz1"). A line
+    // set out with a blank after the "=", as older files have it, still finds its curve by the name
+    // without them when no curve bears it so (FindNode).
+    const std::string Name = TarvoFieldText(F.ReadLine());
     const std::string Axis = Trim(TarvoFieldText(F.ReadLine()));
     const char A = Axis.empty() ? '\0' : Axis[0];
     FAxis = A == 'V' ? oaVector : A == 'X' ? oaX : A == 'Y' ? oaY : A == 'Z' ? oaZ : oaNone;

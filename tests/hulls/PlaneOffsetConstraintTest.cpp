@@ -349,7 +349,8 @@ TEST(CurveConstraintsText, PlaneAndOffsetLinesReadBackTheSame) {
     EXPECT_EQ(W2.Text(), Text);
     EXPECT_EQ(D.Constraints().OffsetConstraint()->Reference(), M.Curves[0].get());
 
-    // The older names, an offset without axis, a name no curve bears yet and the angle keys.
+    // The older names, an offset without axis, a name no curve bears yet and the angle keys. The name is
+    // kept as written, blanks at its ends too, as a curve's own name keeps them.
     TTarvoCurve& E = M.Make("E", {});
     TTextReader Old(
         "Name=E\nSurfaceOperation=Control\nNumConstraints=2\nTOffsetModifier\n ReferenceCurve= Later \n Axis=\n"
@@ -362,11 +363,11 @@ TEST(CurveConstraintsText, PlaneAndOffsetLinesReadBackTheSame) {
     EXPECT_DOUBLE_EQ(E.Constraints().PlaneConstraint()->Parameter(), 0.5);
     TTextWriter W3;
     E.SaveToText(W3);
-    EXPECT_NE(W3.Text().find("TOffsetConstraint\n ReferenceCurve=Later\n Axis=\nTPlaneConstraint\n Direction=PITCH\n"
+    EXPECT_NE(W3.Text().find("TOffsetConstraint\n ReferenceCurve= Later \n Axis=\nTPlaneConstraint\n Direction=PITCH\n"
                              " Parameter=0.5000000000\n"),
               std::string::npos)
         << W3.Text();
-    TTarvoCurve& Later = M.Make("Later", Wavy);
+    TTarvoCurve& Later = M.Make(" Later ", Wavy);
     EXPECT_EQ(O.Reference(), &Later);
 }
 
