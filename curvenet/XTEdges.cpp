@@ -116,6 +116,39 @@ bool IsSingleCubic(TBSpline& S) {
 
 // ---- TXTEdge ----
 
+namespace {
+
+// Cut points of different curves within the network's vertex box of each other are one vertex, at
+// the place of the first: a piece of a curve whose end lies off its vertex (a station's foot a
+// millimetre short of the keel's end, where the stem starts, leaves the keel's last millimetre
+// out) is moved to meet it, its end tangent kept (the two control points at that end move
+// together). Else the faces either side would take two corners there, and a gap between them.
+void MeetVertices(TXTBSpline& S, const TFin* First, const TFin* Second) {
+    if (First == nullptr || Second == nullptr || S.Count() < 2) return;
+    const int Last = S.Count() - 1;
+    const auto Move = [&S](int Index, const TMVector& By) {
+        TMVector P;
+        S.PointAt(Index, P);
+        S.SetPoint(Index, VectorAdd(P, By));
+    };
+    const TMVector From = First->Position(), To = Second->Position();
+    const double Rounding = 1e-12 * (VectorLength(From) + VectorLength(To) + VectorDistance(From, To));
+    TMVector A, B;
+    S.PositionAt(S.MinT(), A);
+    S.PositionAt(S.MaxT(), B);
+    const TMVector AtStart = VectorFromTo(A, From), AtEnd = VectorFromTo(B, To);
+    if (VectorLength(AtStart) > Rounding) {
+        Move(0, AtStart);
+        if (Last > 1) Move(1, AtStart);
+    }
+    if (VectorLength(AtEnd) > Rounding) {
+        Move(Last, AtEnd);
+        if (Last > 1) Move(Last - 1, AtEnd);
+    }
+}
+
+}  // namespace
+
 TXTEdge::~TXTEdge() = default;
 
 TXTBSpline& TXTEdge::GetSpline() const {
@@ -125,6 +158,7 @@ TXTBSpline& TXTEdge::GetSpline() const {
         } else {
             auto Piece = Curve->SubCurve(StartAddress, EndAddress);
             if (ForceBezier && Piece->Count() > 4) Piece = Piece->ToBezier();
+            MeetVertices(*Piece, Fin1(), Fin2());
             FSpline = std::move(Piece);
         }
     }

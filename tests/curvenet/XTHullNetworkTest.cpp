@@ -438,8 +438,8 @@ int Flipped(const TSampled& S, int G = 20, double Apart = 0) {
 // The widest gap between neighbouring patches, relative to Size: every outline sample of a leaf is
 // looked for on the outline sides of the other leaves near it (a coarse walk, then golden section);
 // a sample with no side within a hundred-thousandth of the size running along it lies on the hull's
-// rim.
-double WidestGap(const TSampled& S, double Size) {
+// rim. Where, when given, gets the place of the widest.
+double WidestGap(const TSampled& S, double Size, std::string* Where = nullptr) {
     struct TSide {
         std::function<TMVector(double)> At;
         std::size_t Leaf;
@@ -494,7 +494,10 @@ double WidestGap(const TSampled& S, double Size) {
                 if (Length(Across(DA, DB)) > std::sin(5 * std::numbers::pi / 180) * Length(DA) * Length(DB)) continue;
                 Best = std::min(Best, Length(Minus(B.At(T), P)));
             }
-            if (Best < Near) Widest = std::max(Widest, Best / Size);
+            if (Best < Near && Best / Size > Widest) {
+                Widest = Best / Size;
+                if (Where != nullptr) *Where = VectorToStr(P);
+            }
         }
     return Widest;
 }
@@ -556,7 +559,8 @@ void CheckEveryScheme(THullNet& N, double Size, const std::string& Name) {
         // A face without a patch says so.
         EXPECT_GE(int(N.Messages.size()), S.Unpatched > 0 ? 1 : 0);
         EXPECT_EQ(Flipped(S), 0);
-        EXPECT_LE(WidestGap(S, Size), 1e-9);
+        std::string Where;
+        EXPECT_LE(WidestGap(S, Size, &Where), 1e-9) << Where;
     }
 }
 
@@ -1672,9 +1676,48 @@ double AngleAlong(THullNet& N, const TSampled& S, const std::string& Name, doubl
     return Widest;
 }
 
+// Whether the faces either side of Edge can share one tangent plane at its vertex V: the sides of the
+// two faces leaving V next to Edge span one plane with it, within a few degrees. Where they do not (a
+// station's foot where the keel meets the stem at a knuckle), each face's plane there is its own,
+// and the faces meet along Edge at an angle that dies away from V.
+bool NeighboursTangentAt(TXTEdge& Edge, TVertex* V) {
+    const auto Along = [V](TEdge* Piece) {
+        auto* E = dynamic_cast<TXTEdge*>(Piece);
+        TMVector D{0, 0, 0};
+        if (E == nullptr) return D;
+        TXTBSpline& S = E->GetSpline();
+        TMVector First, Last;
+        S.PositionAt(S.MinT(), First);
+        S.PositionAt(S.MaxT(), Last);
+        const bool AtStart = Length(Minus(First, V->Position)) <= Length(Minus(Last, V->Position));
+        const double H = 1e-7 * (S.MaxT() - S.MinT());
+        TMVector A, B;
+        S.PositionAt(AtStart ? S.MinT() : S.MaxT(), A);
+        S.PositionAt(AtStart ? S.MinT() + H : S.MaxT() - H, B);
+        D = Minus(B, A);
+        const double L = Length(D);
+        return L > 0 ? TMVector{D.X / L, D.Y / L, D.Z / L} : D;
+    };
+    const TMVector T = Along(&Edge);
+    // The side next to Edge at V in the face of F: the one before or after it round the face's loop
+    // that has V for an end.
+    const auto NextTo = [V](TFin* F) {
+        TEdge* E = F->NextFin->GetEdge();
+        return E->Fin1()->GetVertex() == V || E->Fin2()->GetVertex() == V ? E : F->PrevFin->GetEdge();
+    };
+    std::vector<TMVector> Planes;
+    for (TFin* F : {Edge.Fin1(), Edge.Fin2()}) {
+        const TMVector C = Across(T, Along(NextTo(F)));
+        const double L = Length(C);
+        if (L > 0) Planes.push_back({C.X / L, C.Y / L, C.Z / L});
+    }
+    return Planes.size() < 2 || std::fabs(Dot(Planes[0], Planes[1])) >= std::cos(5 * std::numbers::pi / 180);
+}
+
 // The widest angle (degrees) between the normals of the leaves meeting along the middle half of each
 // piece of the curves whose names begin with one of Names but are none of Except, and the place where
-// it is: 9 samples a piece, each looked for on every leaf whose box is near.
+// it is: 9 samples a piece, each looked for on every leaf whose box is near. Pieces with an end
+// where the curves meeting them span no one plane with them are left out.
 double WidestCrease(THullNet& N, const TSampled& S, const std::vector<std::string>& Names, const std::vector<std::string>& Except,
                     double Size, std::string& Where) {
     struct TBox {
@@ -1703,6 +1746,7 @@ double WidestCrease(THullNet& N, const TSampled& S, const std::vector<std::strin
         if (std::find(Except.begin(), Except.end(), Name) != Except.end() ||
             std::none_of(Names.begin(), Names.end(), [&](const std::string& P) { return Name.rfind(P, 0) == 0; }))
             continue;
+        if (!NeighboursTangentAt(*E, E->Fin1()->GetVertex()) || !NeighboursTangentAt(*E, E->Fin2()->GetVertex())) continue;
         TXTBSpline& Spline = E->GetSpline();
         for (int K = 0; K <= 8; ++K) {
             TMVector P;
@@ -2224,22 +2268,22 @@ TEST(XTHullNetworks, AFiveSidedFaceAlongAStraightStationWhosePatchesFoldIsPatche
 // Half hulls whose flat transom is divided by a line from its top down to the station, ending a
 // hair below the chine where the station's points are bunched (4 stations), or on the chine itself
 // (30 stations, feet on beads): the transom's triangle beyond the line is split round its centre,
-// and a piece of it folds under every tangent scheme, so the default, the Coons-Brown and the
-// N-sided schemes left a hole there. The pieces are patched from their curves alone, said with the
-// place, without a turned normal, and (beads) without a gap; the station's bunched points leave the
-// four-sided schemes a gap of 5e-6 of the size beside the chine, with or without this face, not
-// looked at here.
+// and a piece of it folded under every tangent scheme, so the default, the Coons-Brown and the
+// N-sided schemes left a hole there. On the 30-station hull the pieces are patched from their curves
+// alone, said with the place. On the 4-station hull the line's end lies within the box in which cut
+// points are one vertex of the chine's: the station's piece beyond it started off that vertex, which
+// left a gap of 5e-6 of the size beside the chine and the folding piece; meeting the vertex, the
+// pieces are patched by the scheme itself, and nothing is said. Neither has a turned normal or a gap.
 TEST(XTHullNetworks, ATriangleSplitRoundItsCentreWhosePiecesFoldIsPatchedFromItsCurves) {
     const struct {
         const char* Fixture;
         std::size_t Count;
-        const char* Where;
+        const char* Where;  // where the crease is said; nullptr: nothing said
         std::vector<TXTPatchType> Types;
-        bool Closed;
     } Cases[] = {
-        {"hull-4-stations-bunched-transom-line-to-chine.txt", 10, "[0.65, 4.93, 1.29]", {sptGregory, sptCoonsBrown, sptCoonsGregory}, false},
+        {"hull-4-stations-bunched-transom-line-to-chine.txt", 10, nullptr, {sptGregory, sptCoonsBrown, sptCoonsGregory}},
         {"hull-30-stations-beads-transom-line-to-chine.txt", 36, "[-0.16, 1.83, 0.41]",
-         {sptGregory, sptCoonsBrown, sptCoonsGregory, sptLSqrsNPatch_C1, sptGregoryNPatch}, true},
+         {sptGregory, sptCoonsBrown, sptCoonsGregory, sptLSqrsNPatch_C1, sptGregoryNPatch}},
     };
     for (const auto& Case : Cases) {
         THullNet N;
@@ -2250,17 +2294,19 @@ TEST(XTHullNetworks, ATriangleSplitRoundItsCentreWhosePiecesFoldIsPatchedFromIts
             N.Messages.clear();
             const TSampled S = SampleAs(N, Type);
             EXPECT_EQ(S.Unpatched, 0);
-            const std::string Said = std::string("Face whose patch folds over at ") + Case.Where +
-                                     " is patched from its curves alone, with a crease along them: divide it by a "
-                                     "curve near that point";
-            EXPECT_TRUE(std::any_of(N.Messages.begin(), N.Messages.end(), [&](const TInfoMessage& M) { return M.Text == Said; }));
+            if (Case.Where != nullptr) {
+                const std::string Said = std::string("Face whose patch folds over at ") + Case.Where +
+                                         " is patched from its curves alone, with a crease along them: divide it by a "
+                                         "curve near that point";
+                EXPECT_TRUE(std::any_of(N.Messages.begin(), N.Messages.end(), [&](const TInfoMessage& M) { return M.Text == Said; }));
+            } else {
+                for (const TInfoMessage& M : N.Messages) ADD_FAILURE() << M.Text;
+            }
             EXPECT_FALSE(std::any_of(N.Messages.begin(), N.Messages.end(), [](const TInfoMessage& M) {
                 return M.Text.find("has no patch") != std::string::npos;
             }));
             EXPECT_EQ(Flipped(S), 0);
-            if (Case.Closed) {
-                EXPECT_LE(WidestGap(S, Size), 1e-9);
-            }
+            EXPECT_LE(WidestGap(S, Size), 1e-9);
         }
     }
 }
@@ -3235,14 +3281,17 @@ THullShape DrawnShape(unsigned Seed, int MaxStations) {
 // derivatives as nearly as its fit), wherever no face is patched from its curves alone with a crease
 // said. In seed 16 the stem leaves the keel 22 degrees up, its forefoot face of five sides had no
 // patch under any scheme ("Face with an inward corner at [..] has no patch"): now it is patched from
-// its curves alone and the crease said. Seeds 1, 2, 16 and 17 by default, 1 to 120 with
-// SARNOVA_LONG=1 (up to 40 stations), or SARNOVA_DRAWN_SEEDS=a,b,.... Still open, drawn with up to
-// 12 stations: seed 15 (a gap of 7.5e-6 of the size under the four-sided schemes, and a crease of 11
-// degrees along the station on the stem under the tangent schemes) and 33 (a leaf turned over under
-// the Coons and Coons-Brown schemes, a crease of 0.02 degrees under the others); with up to 40,
-// seed 43 (a crease of 0.05 degrees along the foremost station).
+// its curves alone and the crease said. In seed 15 the foremost station's foot stands on the keel a
+// millimetre short of its end, within the box in which cut points are one vertex: the stem's piece
+// started a millimetre off that vertex, and the four-sided schemes left a gap of 7.5e-6 of the size
+// along the station. The stem leaves the keel there at 15 degrees, so the faces either side of that
+// station meet at an angle by its foot: along a piece of curve with such an end no promise is made.
+// Seeds 1, 2, 15, 16 and 17 by default, 1 to 120 with SARNOVA_LONG=1 (up to 40 stations), or
+// SARNOVA_DRAWN_SEEDS=a,b,.... Still open, drawn with up to 12 stations: seed 33 (a leaf turned over
+// under the Coons and Coons-Brown schemes, a crease of 0.02 degrees under the others); with up to
+// 40, seed 43 (a crease of 0.05 degrees along the foremost station).
 TEST(XTHullNetworks, HullsDrawnWithDecksRunOnStemsAndCrowdedPointsArePatchedWithoutHolesFoldsGapsOrCreases) {
-    const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_DRAWN_SEEDS", {1, 2, 16, 17}, 120);
+    const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_DRAWN_SEEDS", {1, 2, 15, 16, 17}, 120);
     for (const unsigned Seed : Seeds) {
         const THullShape H = DrawnShape(Seed, Long ? 40 : 12);
         const double Size = std::hypot(H.Length, 2 * H.Beam, H.Depth);
@@ -3262,3 +3311,4 @@ TEST(XTHullNetworks, HullsDrawnWithDecksRunOnStemsAndCrowdedPointsArePatchedWith
         }
     }
 }
+
