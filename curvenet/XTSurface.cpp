@@ -448,6 +448,7 @@ void TXTSurface::Report(const TInfoMessage& Message) {
 
 void TXTSurface::RegenerateCurves() {
     FCutCurves.clear();
+    FRestingPoints.clear();
     for (int I = 0; I < Curves().Count(); ++I)
         if (TXTCurve* C = Curves().Curve(I)) {
             C->Regenerate();
@@ -490,9 +491,7 @@ void TXTSurface::CollectCuts(TXTCurve& C, std::vector<TBeadAddress>& Cuts) {
         auto* D = dynamic_cast<TXTCurve*>(Dependents.OwnerOf(I));
         if (!D) continue;
         if (InSurface(D)) {
-            for (int P = 0; P < D->PointCount(); ++P) {
-                auto* R = dynamic_cast<TXTReferencePoint*>(D->PointAt(P));
-                if (!R || R->GetTargetNode() != &C) continue;
+            for (TXTReferencePoint* R : PointsResting(*D, &C)) {
                 TBeadAddress A;
                 R->GetBeadAddress(A);
                 Take(A);
@@ -515,6 +514,19 @@ void TXTSurface::CollectCuts(TXTCurve& C, std::vector<TBeadAddress>& Cuts) {
             }
         }
     }
+}
+
+const std::vector<TXTReferencePoint*>& TXTSurface::PointsResting(TXTCurve& D, const TXTNode* Host) {
+    static const std::vector<TXTReferencePoint*> None;
+    // Outside a generation (a caller asking directly) the curve is read as it stands.
+    if (FCutCurves.empty()) FRestingPoints.clear();
+    const auto [It, New] = FRestingPoints.try_emplace(&D);
+    if (New)
+        for (int P = 0; P < D.PointCount(); ++P)
+            if (auto* R = dynamic_cast<TXTReferencePoint*>(D.PointAt(P)))
+                if (const TXTNode* Target = R->GetTargetNode()) It->second[Target].push_back(R);
+    const auto Found = It->second.find(Host);
+    return Found == It->second.end() ? None : Found->second;
 }
 
 void TXTSurface::CutParameters(std::vector<double>& Parameters, TXTCurve& C, int SpanIndex) {
@@ -870,6 +882,7 @@ std::vector<double> TXTSurface::NetworkInputs(std::vector<std::vector<TBeadAddre
     }
     Offsets.push_back(Inputs.size());
     FCutCurves.clear();
+    FRestingPoints.clear();
     // Another curve at the place of one that went, or a curve renamed, reads differently.
     if (Listed != FNetworkCurves || Names != FNetworkNames) {
         FNetworkCurves = std::move(Listed);

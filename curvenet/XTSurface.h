@@ -27,6 +27,7 @@ class TSurface;
 class TSurfaces;
 class TXTCurve;
 class TXTPatchFace;
+class TXTReferencePoint;
 class TXTSurface;
 
 // How the pipeline hands a problem on: the surface's own ReportInfo.
@@ -265,6 +266,13 @@ private:
     TXTPatchFaces FPatchFaces;
     // The curves of the list, while a generation runs, for the cut rules.
     std::unordered_set<const TXTNode*> FCutCurves;
+    // The reference points of a curve resting on another, by host, in the curve's order, while a
+    // generation reads the cuts: a curve across a grid rests on every curve along it, and is read
+    // for each of them.
+    using TPointsByHost = std::unordered_map<const TXTNode*, std::vector<TXTReferencePoint*>>;
+    std::unordered_map<const TXTNode*, TPointsByHost> FRestingPoints;
+    // D's reference points resting on Host, in D's order.
+    const std::vector<TXTReferencePoint*>& PointsResting(TXTCurve& D, const TXTNode* Host);
     // What each face's patch was built from and the messages it gave, to keep the patches of the
     // faces a change leaves alone; the options they were built with.
     struct TBuiltPatch {
