@@ -160,12 +160,12 @@ namespace {
 
 // A composite's points as its members join, each at the nearest pair of ends: a list open at both
 // ends and read either way round, so that a join costs the member's points only, however many came
-// before it. Each point is made once, where the composite's polyline keeps it: the polyline itself
-// holds the points, those put before its first in a list of their own, last first, until it is
-// handed over.
+// before it. The points are held as plain values until the composite is whole; its polyline then
+// takes room for them all at once and makes each point once, in order: no list of the document's is
+// grown again and again as the members come, and no point is made and given back on the way.
 class TJoinedPoints {
 public:
-    bool Empty() const { return FFront.empty() && FBack->Count() == 0; }
+    bool Empty() const { return FFront.empty() && FBack.empty(); }
     const TRPoint& Last() const { return FReversed ? Start() : End(); }
     void Append(const TRPoint& P) { FReversed ? PushStart(P) : PushEnd(P); }
 
@@ -179,64 +179,45 @@ public:
         Join(static_cast<int>(Piece.size()), [&Piece](int I) -> const TRPoint& { return Piece[static_cast<std::size_t>(I)]; });
     }
 
-    // The points in order, handed over: the list is left empty.
+    // The points in order, in a polyline of room for them alone; the list is left empty.
     std::unique_ptr<TPolyline> Polyline() {
-        if (FFront.empty()) {
-            if (FReversed) FBack->Reverse();
+        auto Result = std::make_unique<TPolyline>();
+        Result->Reserve(static_cast<int>(FFront.size() + FBack.size()));
+        // Read forwards: FFront from its last to its first, then FBack; read backwards the other way.
+        if (FReversed) {
+            for (auto P = FBack.rbegin(); P != FBack.rend(); ++P) Result->Add(std::make_unique<TRPoint>(*P));
+            for (const TRPoint& P : FFront) Result->Add(std::make_unique<TRPoint>(P));
         } else {
-            // The points put before the first go after the last, last first, and the two parts
-            // change places by turning each and, read forwards, the whole.
-            const int Back = FBack->Count();
-            FBack->Reserve(Back + static_cast<int>(FFront.size()));
-            for (auto Point = FFront.rbegin(); Point != FFront.rend(); ++Point) FBack->Add(std::move(*Point));
-            FFront.clear();
-            const int All = FBack->Count();
-            Turn(0, Back);
-            Turn(Back, All);
-            if (!FReversed) Turn(0, All);
+            for (auto P = FFront.rbegin(); P != FFront.rend(); ++P) Result->Add(std::make_unique<TRPoint>(*P));
+            for (const TRPoint& P : FBack) Result->Add(std::make_unique<TRPoint>(P));
         }
+        FFront.clear();
+        FBack.clear();
         FReversed = false;
-        FRoom = 0;
-        return std::exchange(FBack, std::make_unique<TPolyline>());
+        return Result;
     }
 
 private:
     // The first and last point as the two lists hold them, whichever way they are read.
-    const TRPoint& Start() const { return FFront.empty() ? *FBack->First() : *FFront.back(); }
-    const TRPoint& End() const { return FBack->Count() == 0 ? *FFront.front() : *FBack->Last(); }
-    void PushStart(const TRPoint& P) { FFront.push_back(std::make_unique<TRPoint>(P)); }
-    void PushEnd(const TRPoint& P) {
-        MakeRoom(1);
-        FBack->Add(std::make_unique<TRPoint>(P));
-    }
-    // Room in the polyline for More points past its last, grown by a quarter at least: the document
-    // keeps the polyline's room with it, so it is not doubled.
-    void MakeRoom(int More) {
-        const int Count = FBack->Count();
-        if (Count + More <= FRoom) return;
-        FRoom = Count + std::max(More, Count / 4 + 4);
-        FBack->Reserve(FRoom);
-    }
+    const TRPoint& Start() const { return FFront.empty() ? FBack.front() : FFront.back(); }
+    const TRPoint& End() const { return FBack.empty() ? FFront.front() : FBack.back(); }
+    void PushStart(const TRPoint& P) { FFront.push_back(P); }
+    void PushEnd(const TRPoint& P) { FBack.push_back(P); }
     void PopStart() {
         if (!FFront.empty()) FFront.pop_back();
-        else FBack->Delete(0);
+        else FBack.erase(FBack.begin());
     }
     void PopEnd() {
-        if (FBack->Count() > 0) FBack->Delete(FBack->Count() - 1);
+        if (!FBack.empty()) FBack.pop_back();
         else FFront.erase(FFront.begin());
     }
     void Prepend(const TRPoint& P) { FReversed ? PushEnd(P) : PushStart(P); }
-    // The polyline's points From .. To - 1 in the other order.
-    void Turn(int From, int To) {
-        for (int I = From, J = To - 1; I < J; ++I, --J) FBack->Exchange(I, J);
-    }
 
     // The N points Point(0) .. Point(N - 1) joined as above.
     template <class PointOf>
     void Join(int N, const PointOf& Point) {
         if (N == 0) return;
         if (Empty()) {
-            if (!FReversed) MakeRoom(N);
             for (int I = 0; I < N; ++I) Append(Point(I));
             return;
         }
@@ -258,17 +239,14 @@ private:
                 FReversed = !FReversed;
                 [[fallthrough]];
             case 1:
-                if (!FReversed) MakeRoom(N);
-                for (int I = Skip; I < N; ++I) Append(Point(I));
+                    for (int I = Skip; I < N; ++I) Append(Point(I));
                 break;
             case 2:  // the piece before the points so far
                 if (Skip) FReversed ? PopEnd() : PopStart();
-                if (FReversed) MakeRoom(N);
                 for (int I = N - 1; I >= 0; --I) Prepend(Point(I));
                 break;
             default:  // the piece, then the points so far turned
                 FReversed = !FReversed;
-                if (FReversed) MakeRoom(N);
                 for (int I = N - 1 - Skip; I >= 0; --I) Prepend(Point(I));
                 break;
         }
@@ -283,10 +261,8 @@ private:
     }
 
     // Read in order (FReversed false): FFront from its last to its first, then FBack.
-    std::vector<std::unique_ptr<TRPoint>> FFront;
-    std::unique_ptr<TPolyline> FBack = std::make_unique<TPolyline>();
-    // The points FBack has room for.
-    int FRoom = 0;
+    std::vector<TRPoint> FFront;
+    std::vector<TRPoint> FBack;
     bool FReversed = false;
 };
 
@@ -827,6 +803,8 @@ std::unique_ptr<TBSplineSurface> TIGESEntity128::BilinearNet() const {
         return T == 0 ? A : TMVector{A.X + (B.X - A.X) * T, A.Y + (B.Y - A.Y) * T, A.Z + (B.Z - A.Z) * T};
     };
     auto Out = std::make_unique<TBSplineSurface>(static_cast<int>(U.size()), static_cast<int>(V.size()));
+    // Its points made at once, in the order of its list, rather than as the loop below first reaches them.
+    Out->FillGrid();
     const auto Get = [&Net](int I, int J) { return static_cast<const TBSplineSurface&>(*Net).Point(I, J).Vector(); };
     for (std::size_t A = 0; A < U.size(); ++A)
         for (std::size_t B = 0; B < V.size(); ++B) {
@@ -885,6 +863,8 @@ std::unique_ptr<TBSplineSurface> TIGESEntity128::RationalPoints(const TBSplineSu
     const std::vector<double> U = SampleParameters(S.MinU(), S.MaxU(), KU, Steps);
     const std::vector<double> V = SampleParameters(S.MinV(), S.MaxV(), KV, Steps);
     auto Out = std::make_unique<TBSplineSurface>(static_cast<int>(U.size()), static_cast<int>(V.size()));
+    // Its points made at once, in the order of its list, rather than as the loop below first reaches them.
+    Out->FillGrid();
     // Both surfaces have the knots of S: the basis functions of each u and each v serve both.
     TBSplineSurface::TEvaluationBases Bu, Bv;
     Weighted.EvaluationBases(0, U, Bu);

@@ -813,7 +813,7 @@ private:
                         const int Spans = std::max(Given.NumU() - Given.OrderU() + 1, Given.NumV() - Given.OrderV() + 1);
                         const int Steps = std::clamp(120 / std::max(Spans, 1), 2, 2 * std::max(Given.OrderU(), Given.OrderV()));
                         auto G = std::make_unique<TGeoMesh>();
-                        G->Net().Assign(*TIGESEntity128::RationalPoints(Given, S.Weights, Steps));
+                        G->Net().TakeGrid(*TIGESEntity128::RationalPoints(Given, S.Weights, Steps));
                         S.Surface.reset();
                         S.Weights.clear();
                         Add(std::move(G));

@@ -107,6 +107,18 @@ void* AllocateBlock(std::size_t Bytes, std::size_t From) {
     return reinterpret_cast<void*>(Start);
 }
 
+void MakePages(void* P, std::size_t Bytes) noexcept {
+#if defined(MADV_POPULATE_WRITE) && !defined(__SANITIZE_ADDRESS__)
+    if (Bytes == 0) return;
+    const auto From = reinterpret_cast<std::uintptr_t>(P) / SystemPage() * SystemPage();
+    const std::uintptr_t To = RoundedUp(reinterpret_cast<std::uintptr_t>(P) + Bytes, SystemPage());
+    madvise(reinterpret_cast<void*>(From), To - From, MADV_POPULATE_WRITE);
+#else
+    (void)P;
+    (void)Bytes;
+#endif
+}
+
 void FreeBlock(void* P, std::size_t Bytes, std::size_t From) noexcept {
     if (P == nullptr) return;
     if (!Mapped || Bytes < std::max(From, LargeBlockBytes))

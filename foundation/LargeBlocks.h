@@ -26,6 +26,11 @@ inline constexpr std::size_t HeapBlockBytes = std::size_t{32} << 20;
 void* AllocateBlock(std::size_t Bytes, std::size_t From = LargeBlockBytes);
 void FreeBlock(void* P, std::size_t Bytes, std::size_t From = LargeBlockBytes) noexcept;
 
+// Makes the pages of the Bytes at P that are not made yet, in one call, for a user about to fill them:
+// the system faults a page in at a time otherwise, which costs more than the filling. A hint: where
+// the system cannot, the pages are made as they are touched, as before.
+void MakePages(void* P, std::size_t Bytes) noexcept;
+
 // The allocator of vectors whose room may grow to many megabytes. Items a vector makes without a value
 // (resize, emplace_back()) are default-initialised: a store about to be overwritten is not zeroed first,
 // and a class's own initialisers still run. Blocks from From bytes on come in large pages: for tables

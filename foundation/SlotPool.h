@@ -2,6 +2,7 @@
 // (points, facets): no allocator header per object, and objects made one after another lie side by
 // side in memory.
 #pragma once
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -47,6 +48,7 @@ public:
         } else {
             // Slots never handed out come from the newest block in order, untouched until taken.
             if (FFresh == FFreshEnd) NewBlock();
+            if (FFresh == FMade) MakeNextPages();
             Slot = FFresh++;
         }
         SlotPoolBytes().InUse += sizeof(TSlot);
@@ -69,6 +71,15 @@ private:
     static constexpr std::size_t LargeSlots = LargeBlockBytes / sizeof(TSlot);
     static_assert(alignof(TSlot) <= alignof(std::max_align_t));
 
+    // The pages of the next MadeBytes of the newest block, made in one call as the first slot in them
+    // is taken: the slots are taken in order, each written at once.
+    void MakeNextPages() {
+        const std::size_t Left = static_cast<std::size_t>(FFreshEnd - FFresh);
+        const std::size_t Slots = std::min(Left, MadeBytes / sizeof(TSlot));
+        MakePages(FFresh, Slots * sizeof(TSlot));
+        FMade = FFresh + Slots;
+    }
+
     // A block's slots are left uninitialised: each slot is written when taken.
     void NewBlock() {
         const bool Large = FReserved >= 4 * LargeBlockBytes;
@@ -79,11 +90,17 @@ private:
         SlotPoolBytes().Reserved += Slots * sizeof(TSlot);
         FFresh = Block;
         FFreshEnd = Block + Slots;
+        // A block of large pages is made whole when it is taken. The pages of a pool's first block
+        // come as they are touched: a document of a few points takes no more than it fills.
+        FMade = Large || FBlocks.size() == 1 ? FFreshEnd : Block;
     }
 
     TSlot* FFree = nullptr;
     TSlot* FFresh = nullptr;
     TSlot* FFreshEnd = nullptr;
+    // The slots of the newest block before this one lie in pages already made.
+    TSlot* FMade = nullptr;
+    static constexpr std::size_t MadeBytes = std::size_t{64} << 10;
     // Never given back: the pool lives as long as the program.
     std::vector<TSlot*> FBlocks;
     std::size_t FReserved = 0;

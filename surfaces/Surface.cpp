@@ -286,6 +286,21 @@ void TMesh::Assign(const TMesh& Other) {
     }
 }
 
+void TMesh::TakeGrid(TMesh& Other) {
+    if (&Other == this) return;
+    if (Other.NumU() <= 0 || Other.NumV() <= 0 ||
+        static_cast<long long>(Other.NumU()) * Other.NumV() != static_cast<long long>(Other.PointCount())) {
+        Assign(Other);
+        Other.Clear();
+        return;
+    }
+    Clear();
+    StoreSize(Other.NumU(), Other.NumV());
+    FPoints = std::move(Other.FPoints);
+    Other.FPoints.clear();
+    for (const std::unique_ptr<TRPoint>& P : FPoints) P->Marked = false;
+}
+
 std::unique_ptr<TMesh> TMesh::Clone() const {
     auto Result = std::make_unique<TMesh>(0, 0);
     Result->Assign(*this);

@@ -168,6 +168,9 @@ public:
     // Clear, Other's size (set directly, so a subclass keeps its orders and knots), then a copy of
     // every point (i, j) of Other.
     void Assign(const TMesh& Other);
+    // What Assign(Other) gives, Other's points taken rather than copied where Other holds its whole
+    // grid and no more (their marks cleared, as copies have none); Other is left without points.
+    void TakeGrid(TMesh& Other);
     // A new plain TMesh holding a copy of the grid.
     std::unique_ptr<TMesh> Clone() const;
     // A new plain TMesh of the same size with every point carried through M.

@@ -1,6 +1,7 @@
-// One import in a fresh process, as File > Import runs it: the program's start-up (class registry,
-// folders), a document, the format's import into it. The exchange benchmark starts it once per round
-// and times it from outside, beside the peer programs reading the same file.
+// One import in a fresh process, as File > Import runs it: the program's start-up (the heap set to
+// keep what is freed, as the program sets it, the class registry, folders), a document, the format's
+// import into it. The exchange benchmark starts it once per round and times it from outside, beside
+// the peer programs reading the same file.
 //   sarnova_import_process FORMAT FILE      prints the entity count; exit status 0 on success
 #include <cstdio>
 #include <cstring>
@@ -16,6 +17,7 @@
 #include "exchange/IoSTL.h"
 #include "exchange/IoSrf.h"
 #include "exchange/IoSus.h"
+#include "foundation/LargeBlocks.h"
 #include "foundation/TextUtils.h"
 #include "startup/RegisterClasses.h"
 
@@ -28,6 +30,9 @@ int main(int argc, char** argv) {
         void (*Import)(const std::string&, TGeometryList&);
     } Formats[] = {{"dxf", ImportDXF}, {"stl", ImportSTL}, {"iges", ImportIGES}, {"csv", ImportCSVPolylines},
                    {"ansys", ImportAnsys}, {"sus", ImportSus}, {"gf", ImportGF}, {"srf", ImportSrf}};
+    // The program asks this first of all: freed heap memory stays for the next blocks, rather than
+    // being given back and faulted in again.
+    KeepFreedHeapMemory();
     InitializeProgramFolders("");
     RegisterGeometryClasses();
     for (const auto& F : Formats) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "foundation/Errors.h"
 #include "foundation/GeomBox.h"
@@ -207,6 +208,46 @@ TEST(MeshTest, PointsAreStoredRowByRowAndGrowOnDemand) {
     Mesh.Clear();
     EXPECT_EQ(Mesh.PointCount(), 0);
     EXPECT_EQ(Mesh.NumU(), 2);
+}
+
+// Taking another mesh's grid gives what a copy of it gives, every value and no mark, for a list that
+// holds the grid, falls short of it or runs past it, and for an empty grid; the other is left
+// without points.
+TEST(MeshTest, TakingAGridGivesWhatACopyGives) {
+    const struct {
+        int NumU, NumV, Points;
+    } Cases[] = {{3, 2, 6}, {3, 2, 4}, {3, 2, 9}, {0, 2, 0}, {1, 1, 1}};
+    for (const auto& C : Cases) {
+        const auto Made = [&] {
+            auto Mesh = std::make_unique<TMesh>(C.NumU, C.NumV);
+            for (int K = 0; K < C.Points; ++K) {
+                TRPoint& P = Mesh->PointByIndex(K);
+                P.SetXYZ(K, -K, 0.5 * K);
+                P.W = 1 + K;
+                P.T = 0.25 * K;
+                P.Tag = K % 3 - 1;
+                P.Marked = K % 2 == 0;
+            }
+            return Mesh;
+        };
+        TMesh Copied(7, 7), Taken(7, 7);
+        Copied.Point(6, 6).SetXYZ(1, 1, 1);
+        Taken.Point(6, 6).SetXYZ(1, 1, 1);
+        Copied.Assign(*Made());
+        const auto Given = Made();
+        Taken.TakeGrid(*Given);
+        const std::string Case = std::to_string(C.NumU) + " x " + std::to_string(C.NumV) + ", " + std::to_string(C.Points);
+        EXPECT_EQ(Given->PointCount(), 0) << Case;
+        ASSERT_EQ(Taken.NumU(), Copied.NumU()) << Case;
+        ASSERT_EQ(Taken.NumV(), Copied.NumV()) << Case;
+        ASSERT_EQ(Taken.PointCount(), Copied.PointCount()) << Case;
+        for (int K = 0; K < Copied.PointCount(); ++K) {
+            const TRPoint &A = std::as_const(Taken).PointByIndex(K), &B = std::as_const(Copied).PointByIndex(K);
+            EXPECT_TRUE(A.X == B.X && A.Y == B.Y && A.Z == B.Z && A.W == B.W && A.T == B.T && A.Tag == B.Tag &&
+                        A.Marked == B.Marked)
+                << Case << ", point " << K;
+        }
+    }
 }
 
 TEST(MeshTest, ExtentsCoverTheGridOnly) {
