@@ -2,7 +2,9 @@
 // integrations and exports are built from, with their one-line text form, and the two thin lists of
 // facets and of line segments that the mesh and contour code work with.
 #pragma once
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -308,6 +310,37 @@ std::unique_ptr<TPolygon> ClippedPolygonArea(const TFacetRef& F, const TMPlane& 
 // the part's 3 or 4 corners (a copy of F's corners when all of F lies below).
 int ClippedPolygonCorners(const TPolygon& F, const TMPlane& Plane, std::array<TMVector, 4>& Corners);
 int ClippedPolygonCorners(const TFacetRef& F, const TMPlane& Plane, std::array<TMVector, 4>& Corners);
+
+// Heights that differ by no more than this times the larger count as one height where a facet is
+// clipped at a level: the rounding a corner computed on the way to the level's height may carry,
+// while what it leaves unclipped moves no figure of the body below by more than about as much.
+inline constexpr double OnLevel = 1e-12;
+// The part of the triangle P below the level plane z = Level: corners whose height differs from the
+// level by no more than OnLevel of the larger of the two count as on it and are kept as they are,
+// and an edge whose ends lie beyond that on either side is cut where it crosses. The reach is
+// relative to the heights compared, not to a fixed length, so that the part is the same for the
+// same facets moved or scaled. Returns the number of corners (0, 3 or 4), in the triangle's order.
+// The side of the level plane z = Level a height Z lies on as the clip below takes it: 1 above, -1
+// below, 0 on it.
+inline int SideOfLevel(double Z, double Level) {
+    const double Near = OnLevel * std::max(std::fabs(Level), std::fabs(Z));
+    return Z > Level + Near ? 1 : Z < Level - Near ? -1 : 0;
+}
+inline int ClipTriangleBelowLevel(const std::array<TMVector, 3>& P, double Level, std::array<TMVector, 4>& Part) {
+    const int S[3] = {SideOfLevel(P[0].Z, Level), SideOfLevel(P[1].Z, Level), SideOfLevel(P[2].Z, Level)};
+    int Count = 0;
+    for (int I = 0; I < 3; ++I) {
+        const int J = (I + 1) % 3;
+        const TMVector& A = P[static_cast<std::size_t>(I)];
+        const TMVector& B = P[static_cast<std::size_t>(J)];
+        if (S[I] != 1) Part[static_cast<std::size_t>(Count++)] = A;
+        if (S[I] * S[J] < 0) {
+            const double T = (Level - A.Z) / (B.Z - A.Z);
+            Part[static_cast<std::size_t>(Count++)] = {A.X + T * (B.X - A.X), A.Y + T * (B.Y - A.Y), Level};
+        }
+    }
+    return Count < 3 ? 0 : Count;
+}
 
 // ---- Lists ----
 

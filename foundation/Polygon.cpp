@@ -864,4 +864,31 @@ std::unique_ptr<TPolygonList> ClipPolygonsByPlane(const TPolygonList& Mesh, int 
     return Result;
 }
 
+std::unique_ptr<TPolygonList> ClipPolygonsBelowLevel(const TPolygonList& Mesh, double Level) {
+    auto Result = std::make_unique<TPolygonList>();
+    std::vector<std::uint32_t> Map = Result->VertexMap(Mesh);
+    std::array<TMVector, 4> Part;
+    auto Clip = [&](const TMVector& A, const TMVector& B, const TMVector& C) {
+        const int Count = ClipTriangleBelowLevel({A, B, C}, Level, Part);
+        if (Count == 3) Result->Add(TriangleFromVectors(Part[0], Part[1], Part[2]));
+        if (Count == 4) Result->Add(QuadFromVectors(Part[0], Part[1], Part[2], Part[3]));
+    };
+    for (int I = 0; I < Mesh.Count(); ++I) {
+        const TFacetRef F(Mesh, I);
+        const bool Quad = IsQuad(F);
+        const TMVector P0 = CornerAt(F, 0), P1 = CornerAt(F, 1), P2 = CornerAt(F, 2);
+        const TMVector P3 = Quad ? CornerAt(F, 3) : P2;
+        const bool AllBelow = SideOfLevel(P0.Z, Level) < 0 && SideOfLevel(P1.Z, Level) < 0 && SideOfLevel(P2.Z, Level) < 0 &&
+                              SideOfLevel(P3.Z, Level) < 0;
+        if (AllBelow && F.Corner(0) && F.Corner(1) && F.Corner(2) && (!Quad || F.Corner(3))) {
+            Result->AppendFrom(Mesh, I, false, &Map);
+            continue;
+        }
+        Clip(P0, P1, P2);
+        if (Quad) Clip(P0, P2, P3);
+    }
+    Result->Triangulate();
+    return Result;
+}
+
 }  // namespace sarnova

@@ -212,6 +212,7 @@ private:
         return std::vector<std::uint32_t>(&Source == this ? 0 : Source.FStore.Vertices.size(), NoVertex);
     }
     friend std::unique_ptr<TPolygonList> ClipPolygonsByPlane(const TPolygonList& Mesh, int Side, const TMPlane& Plane);
+    friend std::unique_ptr<TPolygonList> ClipPolygonsBelowLevel(const TPolygonList& Mesh, double Level);
 
     // Everything the list holds but ShowNormals: copied, swapped and cleared whole.
     struct TStorage {
@@ -314,5 +315,10 @@ void SetPolygonNormalAt(TFacetRef F, const TRPoint& P, const TMVector& N);
 // split into their two triangles before they are clipped, so a cut quadrilateral keeps all of its
 // part on the kept side.
 std::unique_ptr<TPolygonList> ClipPolygonsByPlane(const TPolygonList& Mesh, int Side, const TMPlane& Plane);
+// The facets below the level plane z = Level, as triangles: each facet counts as its triangles
+// (0, 1, 2) and (0, 2, 3), each clipped by ClipTriangleBelowLevel, whose reach is relative to the
+// heights compared (ClipPolygonsByPlane's is a fixed 1e-4), so that a body moved or drawn in other
+// units is clipped alike. A facet wholly below is kept with its normals, and split like the rest.
+std::unique_ptr<TPolygonList> ClipPolygonsBelowLevel(const TPolygonList& Mesh, double Level);
 
 }  // namespace sarnova

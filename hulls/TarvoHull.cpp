@@ -565,7 +565,7 @@ std::unique_ptr<TPolygonList> TTarvoHull::CreateUnderwaterMesh(int Density) {
         if (Facing > 0) Transom->FlipNormals();
         All->TakeFrom(*Transom);
     }
-    return ClipPolygonsByPlane(*All, 0, WaterplaneAtDraught(FParameters->GetValue("Draught")));
+    return ClipPolygonsBelowLevel(*All, FParameters->GetValue("Draught"));
 }
 
 const THydrostaticsData& TTarvoHull::Hydrostatics() const {

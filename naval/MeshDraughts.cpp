@@ -26,7 +26,7 @@ constexpr double LeastMargin = 4 * DefaultTolerance;
 // waterplane: the rounding a deck or a corner computed on the way to the waterplane's height may carry
 // (a deck a hair below a typed draught is the deck the draught was meant for), while what it leaves
 // unclipped moves no figure by more than about as much.
-constexpr double OnWaterplane = 1e-12;
+constexpr double OnWaterplane = OnLevel;
 // The margin about the waterplane z = Draught within which facets are left to the clip: wide
 // beside anything the clip takes as on the waterplane.
 double ClipMargin(double Draught) { return std::max(LeastMargin, 8 * OnWaterplane * std::fabs(Draught)); }
@@ -291,31 +291,12 @@ void TMeshDraughts::SortStepsAlong(std::vector<TSectionStep>& Steps) {
 
 namespace {
 
-// The part of a triangle below z = Draught: corners whose height differs from the waterplane's by no
-// more than OnWaterplane of the larger count as on it and are kept as they are, and an edge whose ends
-// lie beyond that on either side is cut where it crosses. The reach is relative to the heights
-// compared, not to the body: a corner farther off the waterplane is clipped wherever the body lies
-// and whatever its size, so that the figures are those of the polyhedron to far better than 1e-9,
-// and the same for the same hull moved or scaled. Returns the number of corners (0, 3 or 4).
+// The part of a triangle below z = Draught, as the facet road's clip takes it: a corner farther off
+// the waterplane than the rounding of its height is clipped wherever the body lies and whatever its
+// size, so that the figures are those of the polyhedron to far better than 1e-9, and the same for the
+// same hull moved or scaled. Returns the number of corners (0, 3 or 4).
 int ClipBelow(const std::array<TMVector, 3>& P, double Draught, std::array<TMVector, 4>& Part) {
-    const double Level = std::fabs(Draught);
-    auto Side = [Draught, Level](const TMVector& Q) {
-        const double Near = OnWaterplane * std::max(Level, std::fabs(Q.Z));
-        return Q.Z > Draught + Near ? 1 : Q.Z < Draught - Near ? -1 : 0;
-    };
-    const int S[3] = {Side(P[0]), Side(P[1]), Side(P[2])};
-    int Count = 0;
-    for (int I = 0; I < 3; ++I) {
-        const int J = (I + 1) % 3;
-        const TMVector& A = P[I];
-        const TMVector& B = P[J];
-        if (S[I] != 1) Part[static_cast<std::size_t>(Count++)] = A;
-        if (S[I] * S[J] < 0) {
-            const double T = (Draught - A.Z) / (B.Z - A.Z);
-            Part[static_cast<std::size_t>(Count++)] = {A.X + T * (B.X - A.X), A.Y + T * (B.Y - A.Y), Draught};
-        }
-    }
-    return Count < 3 ? 0 : Count;
+    return ClipTriangleBelowLevel(P, Draught, Part);
 }
 
 std::array<TMVector, 3> CornersOf(const TFacetRef& F) {

@@ -102,6 +102,7 @@ inline constexpr double SeaWaterDensity = 1025;
 // unit settings). LCB, LCF and VCB are model coordinates, as the section calculation gives them; the
 // percentages are measured from the aft end. A mesh whose normals point into the body is computed as
 // if they were flipped, and the console says so.
+// MCT takes R.KG above the lowest point of the mesh, the keel, as the hull object does.
 // WaterPlane, LOA, BMAX, Depth, SurfaceArea, IL, IT, TCF and KG keep their values; a mesh without
 // facets leaves R alone. With Whole the mesh is the whole body wherever it lies (no half is
 // completed by its mirror image), and TCF is set too.

@@ -217,7 +217,10 @@ void MeshHydrostatics(const TPolygonList& Mesh, THydrostaticsData& R, bool Whole
     if (Mesh.Count() == 0) return;
     // One pass over the facets, the prism heights taken from a reference level and turned into
     // heights below the top once the top is known, so the mesh is read only once.
-    TMeshSummer Summer(PolygonCornerOrOrigin(Mesh.Polygon(0), 0).Z);
+    // The moments along and across about the first corner, too, which lies on the body: about the
+    // origin, a body far from it would lose the digits of its second moments to their cancelling.
+    const TFacetCorner& First = PolygonCornerOrOrigin(Mesh.Polygon(0), 0);
+    TMeshSummer Summer(First.Z, First.X, First.Y);
     for (int I = 0; I < Mesh.Count(); ++I) Summer.Add(Mesh.Polygon(I));
     const TMBox& Box = Summer.GetBox();
     // The largest section of the immersed body, below the top of its facets (the transverse
@@ -279,13 +282,12 @@ void HydrostaticsFromSums(TMeshSums S, const TMBox& Box, double LargestCut, THyd
     R.KML = R.VCB + R.BML;
     R.GMT = R.KMT - R.KG;
     R.GML = R.KML - R.KG;
-    R.MCT = R.Displacement * R.GML / (100 * R.LWL);
     // A closed body below the water has no waterplane: its projections cancel to rounding, and the
     // figures of the waterplane (a centre of flotation divided by nothing) are none.
-    if (std::fabs(Aw) <= 1e-12 * R.LWL * R.BWL) {
-        SetWhollyImmersed(R, true);
-        R.MCT = R.Displacement * R.GML / (100 * R.LWL);
-    }
+    if (std::fabs(Aw) <= 1e-12 * R.LWL * R.BWL) SetWhollyImmersed(R, true);
+    // The centre of gravity KG stands above the keel, as on the section road and for the hull object,
+    // so that the moment to trim does not change when the body is moved up or down.
+    R.MCT = R.Displacement * (R.GML - Box.Min.Z) / (100 * R.LWL);
 }
 
 }  // namespace sarnova

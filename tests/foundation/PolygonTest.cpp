@@ -350,6 +350,39 @@ TEST(ClipPolygonsByPlane, ClipsAQuadrilateralAsBothItsTriangles) {
     }
 }
 
+// The clip below a level takes a corner as on the level only to the rounding of its height: a
+// corner a hair above is cut off wherever the facets lie and at any scale, so that the part below
+// is the same moved 25 km or drawn at 1:1000 (a fixed 1e-4 would keep the whole of a small facet).
+TEST(ClipPolygonsBelowLevel, ClipsToTheRoundingOfTheHeightsAtAnyPlaceAndScale) {
+    // An upright triangle of base 1 and height 1 in the plane y = 0: below the level z = L its width
+    // is 1 - z, and the area L - L^2 / 2.
+    const struct {
+        const char* Name;
+        double Level;
+    } Levels[] = {{"a hair below the top", 1 - 5e-5}, {"at a tenth of the top", 0.1}, {"at the top", 1}, {"at the base", 0}};
+    const struct {
+        double Dx, Dz, K;
+    } Places[] = {{0, 0, 1}, {25000, -25000, 1}, {3, 2, 1e-3}, {-25000, 40, 1000}};
+    for (const auto& L : Levels)
+        for (const auto& P : Places) {
+            SCOPED_TRACE(std::string(L.Name) + " moved " + std::to_string(P.Dx) + ", " + std::to_string(P.Dz) + " scaled " + std::to_string(P.K));
+            auto At = [&P](double X, double Z) { return TMVector{(X + P.Dx) * P.K, 0, (Z + P.Dz) * P.K}; };
+            TPolygonList Mesh;
+            // The triangle, and as a quadrilateral with a corner on its slope.
+            Mesh.Add(TriangleFromVectors(At(0, 0), At(1, 0), At(0, 1)));
+            Mesh.Add(QuadFromVectors(At(0, 0), At(1, 0), At(0.5, 0.5), At(0, 1)));
+            const double Level = (L.Level + P.Dz) * P.K;
+            const auto Below = ClipPolygonsBelowLevel(Mesh, Level);
+            const double Want = 2 * (L.Level - L.Level * L.Level / 2) * P.K * P.K;
+            // The sliver above the level is (1 - L)^2 / 2 of each: 1.25e-9 a hair below the top.
+            EXPECT_NEAR(TotalArea(*Below), Want, 1e-10 * P.K * P.K);
+            for (int I = 0; I < Below->Count(); ++I) {
+                EXPECT_EQ(Below->Polygon(I)->GetShape(), 0);
+                EXPECT_LE(PolygonBox(*Below->Polygon(I)).Max.Z, Level);
+            }
+        }
+}
+
 TEST(TPolygonList, FacetsShareCornerPositionsButAnEditMovesOnlyItsFacet) {
     TPolygonList Mesh;
     Mesh.Add(TriangleFromVectors(A, B, C));

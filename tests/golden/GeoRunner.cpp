@@ -160,7 +160,7 @@ void PrintHydrostatics(TGeometryInterface& Doc, const std::string& Draughts, boo
         ResetHydrostatics(R);
         try {
             Hydrostatics->RefuseAtDraught(Draught);
-            MeshHydrostatics(*ClipPolygonsByPlane(*Hydrostatics->Facets(), 0, WaterplaneAtDraught(Draught)), R, true);
+            MeshHydrostatics(*ClipPolygonsBelowLevel(*Hydrostatics->Facets(), Draught), R, true);
             // A waterplane on a flat bottom keeps the bottom's facets and no volume: nothing is under
             // water, as the hull object finds it, rather than figures divided by a volume of rounding.
             const TMBox& Box = Hydrostatics->Extents();

@@ -223,6 +223,20 @@ std::vector<THydrostaticsData> RecordsOf(const TPolygonList& Mesh, const std::ve
     return Records;
 }
 
+// The records of the facet road the runner takes: the hull object's facets clipped below each
+// waterplane and added up afresh as one immersed body.
+std::vector<THydrostaticsData> ClippedRecordsOf(const TPolygonList& Mesh, const std::vector<double>& Draughts) {
+    const THullHydrostatics Hull(THullObject(&Mesh), "Hull");
+    std::vector<THydrostaticsData> Records;
+    for (const double T : Draughts) {
+        THydrostaticsData R;
+        ResetHydrostatics(R);
+        MeshHydrostatics(*ClipPolygonsBelowLevel(*Hull.Facets(), T), R, true);
+        Records.push_back(R);
+    }
+    return Records;
+}
+
 // The triangles of a facet list as they stand.
 TTriangles TrianglesOf(const TPolygonList& Mesh) {
     TTriangles T;
@@ -318,7 +332,14 @@ TEST(ClosedBodyWeld, MovedOrScaledTheFiguresMoveAndScaleWithTheBody) {
             // Where it was drawn, the figures taken back: those of the polyhedron (the oracle's own
             // second moments lose their digits far from the origin, so it measures the body where it
             // was drawn), and the same as there but for the rounding of the corners moved.
-            std::vector<THydrostaticsData> Back = RecordsOf(*MeshOf(Moved, {"shuffled", true, 0}, 3), There);
+            const auto MovedMesh = MeshOf(Moved, {"shuffled", true, 0}, 3);
+            std::vector<THydrostaticsData> Back = RecordsOf(*MovedMesh, There);
+            // The facets clipped and added up afresh give the hull object's figures, the moment to
+            // trim (its centre of gravity above the keel) among them.
+            const auto Clipped = ClippedRecordsOf(*MovedMesh, There);
+            ExpectSame(Clipped, Back, SizeOf(Moved), Where + " clipped", 1e-9);
+            for (std::size_t D = 0; D < There.size(); ++D)
+                EXPECT_NEAR(Clipped[D].MCT, Back[D].MCT, 1e-9 * std::fabs(Back[D].MCT)) << Where << " clipped at " << There[D] << ": MCT";
             for (THydrostaticsData& R : Back) {
                 R.Volume /= P.K * P.K * P.K;
                 R.WaterPlanArea /= P.K * P.K;
