@@ -251,6 +251,15 @@ std::unique_ptr<TXTNodeList> TGeoXTSurface::Nodes() {
 
 TXTCurve* TGeoXTSurface::FindCurve(const std::string& Name) { return dynamic_cast<TXTCurve*>(FindNode(Name)); }
 
+std::vector<std::string> TGeoXTSurface::UnfoundNamesListed() const {
+    std::vector<std::string> Names;
+    const TXTCurveReferences& Curves = FSurface->Curves();
+    for (int I = 0; I < Curves.Count(); ++I)
+        if (TXTReference& Reference = Curves.Reference(I); Reference.CurrentTarget() == nullptr && !Reference.GetName().empty())
+            Names.push_back(Reference.GetName());
+    return Names;
+}
+
 void TGeoXTSurface::AddInfoMessage(const TInfoMessage& Message) { TGeometry::AddInfoMessage(Message); }
 
 void TGeoXTSurface::ClearInfoMessages(const void*) { TGeometry::ClearInfoMessages(); }

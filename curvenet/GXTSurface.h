@@ -81,6 +81,7 @@ public:
     static TGeoXTSurface* CreateGroup(TGeometryList& List);
 
     TXTSurface& Surface() const { return *FSurface; }
+    std::vector<std::string> UnfoundNamesListed() const override;
     TXTSurfaceEditor& Editor() const { return *FEditor; }
     std::uint16_t DrawOptions() const { return FDrawOptions; }
     // One undo step; nothing when unchanged.

@@ -441,6 +441,9 @@ public:
     // The names of entities this entity's block lists that it holds other than by its references (the
     // curves of a Tarvo surface or hull, the curve a Tarvo curve is offset from), in the block's order.
     virtual std::vector<std::string> OtherNamesListed() const { return {}; }
+    // The names this entity's block lists that lead to no entity now, other than through its references:
+    // those above, and the curves a network surface could not find.
+    virtual std::vector<std::string> UnfoundNamesListed() const { return OtherNamesListed(); }
     // Taken while this entity is still in its list, just before an edit deletes it: what makes every
     // entity in the lists of closed groups at any depth that names it without a link (above) let go
     // of the name, in the step of the deletion, as a linked holder does when this entity is freed.

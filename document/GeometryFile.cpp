@@ -641,7 +641,8 @@ static std::string NameKeptFromLine(const TTextReader& In, TTextReader::TMark Bo
     // Some kinds hold the name as read until the list stores it: without control characters.
     const std::string Name = NameWithoutControls(Given);
     if (!GNameLinesSaid.contains(Line.Line)) {
-        if (Whole.size() > MaxNameLength && Name.size() <= MaxNameLength && Name.size() < TrimmedView(Whole).size())
+        // Blanks past the cut are the name's too: losing them is a cut as well.
+        if (Whole.size() > MaxNameLength && Name.size() <= MaxNameLength && Name.size() < Whole.size())
             SayNameCut(Line.Line, Name);
         else if (HasControl(Whole))
             SayLineHolds(Line.Line, "a name with a tab or another control character, which a name cannot keep: it is kept as " + Name);
@@ -674,17 +675,22 @@ void TGeometryList::SayNamesOnlyGroupsApartHold() {
         const TGeometry* Group = GroupOfMemberList(*List);
         for (int I = 0; I < List->Count(); ++I) {
             const TGeometry& Holder = List->Items(I);
-            // A patch finds its boundaries in its own list and those around it only; a ruled or extruded
-            // surface's curve, say, may be a member of any closed group.
-            const std::string Keyword = Holder.GetClass().GetKeyword();
-            if (!Holder.Rare || (Keyword != "TCoonsPatch" && Keyword != "TN-SidedPatch")) continue;
-            for (const TGeometryReference* Reference : Holder.Rare->References) {
-                const std::string Name = Reference->GetName();
-                if (Reference->Assigned() || Name.empty() || Reference->FindGeometryOutward(Name) != nullptr) continue;
+            // Every kind that names other entities finds them in its own list, some in those around it
+            // too; none in a closed group beside its own. A name only such a group holds is said once.
+            std::vector<std::string> Unfound;
+            if (Holder.Rare)
+                for (const TGeometryReference* Reference : Holder.Rare->References)
+                    if (const std::string Name = Reference->GetName();
+                        !Reference->Assigned() && !Name.empty() && Reference->FindGeometryOutward(Name) == nullptr)
+                        Unfound.push_back(Name);
+            for (const std::string& Name : Holder.UnfoundNamesListed())
+                if (!Name.empty() && FindByNameOutward(*List, Name) == nullptr) Unfound.push_back(Name);
+            std::unordered_set<std::string> Said;
+            for (const std::string& Name : Unfound) {
                 const TGeometry* Found = Bearer(Name);
                 const TGeometry* Apart = Found != nullptr && Found->GetOwnerList() != nullptr ? GroupOfMemberList(*Found->GetOwnerList()) : nullptr;
-                if (Apart == nullptr) continue;
-                GConsole->WriteLine("Warning: the [" + Keyword + "] block" +
+                if (Apart == nullptr || !Said.insert(UpperCase(Name)).second) continue;
+                GConsole->WriteLine("Warning: the [" + Holder.GetClass().GetKeyword() + "] block" +
                                     (Holder.GetName().empty() ? "" : " " + Holder.GetName()) + " in the closed group " +
                                     (Group != nullptr ? Group->GetName() : std::string()) + " of " + ReadingPath() + " names " + Name +
                                     ", which only the closed group " + Apart->GetName() +

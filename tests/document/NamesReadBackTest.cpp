@@ -490,8 +490,15 @@ std::vector<std::string> NamesOfOneKind(const std::string& Text) {
     return Names;
 }
 
-// Name written with another name where it stands as a whole name: a line of its own, a key's value, a
-// connection's end or a point's host. A name that is only part of another ("Bow" of "Bow Profile") stays.
+// Name written with another name where it stands as a whole name: a line of its own, the value of a key
+// that names an entity, a connection's end or a point's host. A name that is only part of another ("Bow"
+// of "Bow Profile") stays, and so does a group's parameter line ("Line=Aft"), which names nothing.
+bool IsNameKey(const std::string& Key) {
+    for (const char* Named : {"Name", "Curve1", "Curve2", "ReferenceCurve", "OffsetFromCurve"})
+        if (Key == Named) return true;
+    return false;
+}
+
 std::string Renamed(const std::string& Text, const std::string& Name, const std::string& As) {
     std::string Out;
     for (std::size_t I = 0, J; (J = Text.find('\n', I)) != std::string::npos; I = J + 1) {
@@ -508,7 +515,8 @@ std::string Renamed(const std::string& Text, const std::string& Name, const std:
                 }
         } else if (EndsWith(" on Curve " + Name + ")")) {
             L.replace(L.size() - Name.size() - 1, Name.size(), As);
-        } else if (const std::size_t Equals = L.find('='); Equals != std::string::npos && L.substr(Equals + 1) == Name) {
+        } else if (const std::size_t Equals = L.find('=');
+                   Equals != std::string::npos && L.substr(Equals + 1) == Name && IsNameKey(Trim(L.substr(0, Equals)))) {
             L = L.substr(0, Equals + 1) + As;
         }
         Out += L + "\n";
@@ -985,8 +993,8 @@ std::string WithLineEnds(const std::string& Text, int Way, std::mt19937& Rng) {
 }
 
 // Documents generated from the kinds' fixtures: named entities of every kind renamed in the file to
-// names longer than a file keeps (a character of two bytes, a tab or a control character at the cut or
-// after it), to two names alike up to the cut, to names with a tab or a control character inside, with
+// names longer than a file keeps (a character of two bytes, blanks, a tab or a control character at the
+// cut or after it), to two names alike up to the cut, to names with a tab or a control character inside, with
 // arrows or "-" that openings write, and to names that read as a block's keyword line or an opening's
 // connection, with every kind of line end. Every name a file cannot keep is said with its line; a name the
 // file keeps reads back as written; the save reopens to the same bytes without a word, and every list
@@ -1018,13 +1026,19 @@ TEST_F(NamesReadBack, GeneratedDocumentsKeepOrSayEveryName) {
         std::string Written = Base.Text, Expected = Base.Text;
         // What each new name is kept as; empty where the reader names it (a twin's second bearer).
         std::vector<std::pair<std::string, std::string>> Given;
+        std::vector<std::string> AsWritten;  // each name as the file gives it, in Given's order
         std::string Twin;  // the second of two names alike up to the cut
         bool Refused = false;
         for (std::size_t I = 0; I < Names.size(); ++I) {
             const std::string Stem = Tag + std::to_string(I);
             std::string New, Keep;
             switch (Rng() % 7) {
-                case 0:  // longer than a file keeps, cut inside a character of two bytes or after it
+                case 0:  // longer than a file keeps, cut inside a character of two bytes or after it, or before blanks
+                    if (Rng() % 3 == 0) {
+                        New = Stem + std::string(255 - Stem.size(), 'w') + std::string(1 + Rng() % 3, ' ');
+                        Keep = New.substr(0, 255);
+                        break;
+                    }
                     New = Stem + std::string(250 - Stem.size(), 'w') + (Rng() % 2 ? "\xc3\xa9" : "ab") + "\xc3\xa9tail";
                     Keep = std::string(KeyValueText(New));
                     break;
@@ -1049,6 +1063,8 @@ TEST_F(NamesReadBack, GeneratedDocumentsKeepOrSayEveryName) {
                         const bool OneFirst = Written.find("\nName=" + Head + "one") < Written.find("\nName=" + Twin);
                         Given.emplace_back(Names[I], OneFirst ? Head : "");
                         Given.emplace_back(Names[I + 1], OneFirst ? "" : Head);
+                        AsWritten.push_back(Head + "one");
+                        AsWritten.push_back(Twin);
                         ++I;
                         continue;
                     }
@@ -1065,6 +1081,7 @@ TEST_F(NamesReadBack, GeneratedDocumentsKeepOrSayEveryName) {
                     Keep = New;
             }
             Given.emplace_back(Names[I], Keep);
+            AsWritten.push_back(New);
             Written = Renamed(Written, Names[I], New);
         }
         const int Parts = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
@@ -1078,9 +1095,14 @@ TEST_F(NamesReadBack, GeneratedDocumentsKeepOrSayEveryName) {
         std::vector<std::string> Console;
         const std::string Saved = LoadedText(Dir / "generated.geo", Console);
         const std::vector<std::string> Said = NewWarnings(Console, Base.Console);
-        const auto SaidOf = [&](const std::string& Kept) {
+        // Said with the line of the block's own "Name=" line, where the block gives it on one (a block kept
+        // damaged around a refused name keeps the name as written, and another block may say it).
+        const auto SaidOf = [&](const std::string& Kept, const std::string& New) {
+            const std::size_t At = Refused ? std::string::npos : Written.find("\nName=" + New + "\n");
+            const std::string Line =
+                At == std::string::npos ? "line " : "line " + std::to_string(std::count(Written.begin(), Written.begin() + At, '\n') + 2) + " ";
             return std::any_of(Said.begin(), Said.end(), [&](const std::string& L) {
-                return L.find(Kept) != std::string::npos && L.find("line ") != std::string::npos;
+                return L.find(Kept) != std::string::npos && L.find(Line) != std::string::npos;
             });
         };
         for (const auto& [Old, Keep] : Given) {
@@ -1091,9 +1113,10 @@ TEST_F(NamesReadBack, GeneratedDocumentsKeepOrSayEveryName) {
             Expected = Renamed(Expected, Old, Now);
         }
         // Every name kept otherwise than written is said, with its line: cut, or a control character kept as "_".
-        for (const auto& [Old, Keep] : Given) {
+        for (std::size_t I = 0; I < Given.size(); ++I) {
+            const std::string& Keep = Given[I].second;
             if (Keep.size() >= 250 || Keep.find('_') != std::string::npos) {
-                EXPECT_TRUE(SaidOf(Keep)) << "not said: " << Keep.substr(0, 20) << " (" << Keep.size() << " bytes), said: " << Said.size();
+                EXPECT_TRUE(SaidOf(Keep, AsWritten[I])) << "not said: " << Keep.substr(0, 20) << " (" << Keep.size() << " bytes), said: " << Said.size();
             }
         }
         if (Refused) {
@@ -1188,32 +1211,75 @@ TEST_F(NamesReadBack, AnImportedDocumentKeepsItsListsOnItsOwnEntities) {
     }
 }
 
-// A patch in a closed group that names curves which only a closed group beside it holds cannot reach
-// them: it is said as the file is read, once for each name, and nothing else is bound instead.
+// An entity in a closed group that names entities which only a closed group beside it holds cannot reach
+// them, whatever its kind: it is said as the file is read, once for each name, whether the groups stand
+// one after the other either way or each inside another group, and nothing else is bound instead.
 TEST_F(NamesReadBack, ANameOnlyAGroupApartHoldsIsSaid) {
     const auto Spline = [](const std::string& Name, int X0, int Y0, int X1, int Y1) {
         return "[TBSpline]\nOrder=2\nNumPoints=2\n  " + std::to_string(X0) + ".000000   " + std::to_string(Y0) + ".000000   0.000000\n  " +
                std::to_string(X1) + ".000000   " + std::to_string(Y1) + ".000000   0.000000\nName=" + Name + "\n\n";
     };
-    const std::string Edges = "[TClosedGroup]\nName=Edges\nNumParameters=0\n\n" + Spline("C1", 0, 0, 4, 0) + Spline("C2", 4, 0, 4, 4) +
-                              Spline("C3", 4, 4, 0, 4) + Spline("C4", 0, 4, 0, 0) + "[End Group]\n\n";
-    const std::string Cover = "[TClosedGroup]\nName=Cover\nNumParameters=0\n\n[TCoonsPatch]\nInterpolationMethod=cpBiLinear\nNumCurves=4\n"
-                              "C1\nC2\nC3\nC4\nName=Lid\nDrawParameters=TRUE\n\n[End Group]\n\n";
-    // With a C1 around both groups, the patch means that one, as a list finds names outward.
-    for (const auto& [Text, Apart] : {std::pair<std::string, std::vector<std::string>>{Edges + Cover, {"C1", "C2", "C3", "C4"}},
-                                      {Cover + Edges, {"C1", "C2", "C3", "C4"}},
-                                      {Spline("C1", 7, 7, 7, 9) + Edges + Cover, {"C2", "C3", "C4"}}}) {
-        std::ofstream(Dir / "apart.geo", std::ios::binary) << Text;
-        std::vector<std::string> Said;
-        const std::string Saved = LoadedText(Dir / "apart.geo", Said);
-        std::vector<std::string> Named;
-        for (const std::string& L : Said)
-            if (L.rfind("Warning: the [TCoonsPatch] block Lid in the closed group Cover", 0) == 0 &&
-                L.find(", which only the closed group Edges holds") != std::string::npos)
-                Named.push_back(L.substr(L.find(" names ") + 7, 2));
-        EXPECT_EQ(Named, Apart);
-        EXPECT_EQ(Saved, Text);
+    const auto Group = [](const std::string& Name, const std::string& Members) {
+        return "[TClosedGroup]\nName=" + Name + "\nNumParameters=0\n\n" + Members + "[End Group]\n\n";
+    };
+    // The blocks of the Tarvo and network kinds, each by its name, as the program wrote them.
+    std::ifstream In(Files / "every-count-kind.geo", std::ios::binary);
+    const std::string Kinds{std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
+    const auto Blocks = [&](std::initializer_list<const char*> Names) {
+        std::string Found;
+        for (const char* Name : Names) {
+            const std::size_t At = Kinds.find("\nName=" + std::string(Name) + "\n"), Before = Kinds.rfind("\n\n", At);
+            const std::size_t Start = Before == std::string::npos ? 0 : Before + 2;
+            Found += Kinds.substr(Start, Kinds.find("\n\n", At) + 2 - Start);
+        }
+        return Found;
+    };
+    const std::string Edges = Spline("C1", 0, 0, 4, 0) + Spline("C2", 4, 0, 4, 4) + Spline("C3", 4, 4, 0, 4) + Spline("C4", 0, 4, 0, 0);
+    std::string OffsetFromFrame1 = Blocks({"Frame2"});
+    OffsetFromFrame1.replace(OffsetFromFrame1.find("NumConstraints=0"), 16, "NumConstraints=1\nTOffsetConstraint\n ReferenceCurve=Frame1\n Axis=X");
+    struct TCase {
+        std::string Curves, Holder;
+        std::vector<std::string> Apart;
+    };
+    const TCase Cases[] = {
+        {Edges, "[TCoonsPatch]\nInterpolationMethod=cpBiLinear\nNumCurves=4\nC1\nC2\nC3\nC4\nName=Lid\nDrawParameters=TRUE\n\n", {"C1", "C2", "C3", "C4"}},
+        {Edges, "[TN-SidedPatch]\nPatchType=ptGregory\nNumCurves=4\nC1\nC2\nC3\nC4\nName=Lid\nDrawParameters=TRUE\nNumULine=6\n\n", {"C1", "C2", "C3", "C4"}},
+        {Edges, "[TRuledSurface]\nCurve1=C1\nCurve2=C3\nName=Lid\nDrawParameters=FALSE\nDrawOutline=TRUE\nNumULine=1\n\n", {"C1", "C3"}},
+        {Edges,
+         "[TExtrudedSurface]\nCurve1=C1\nCurve2=C2\nOptions=[]\nDivisions=0\nMinExtrusion=-2.50000000000000E+0000\n"
+         "MaxExtrusion= 1.00000000000000E+0001\nName=Lid\nDrawParameters=TRUE\nDrawOutline=FALSE\nNumULine=12\n\n",
+         {"C1", "C2"}},
+        {Blocks({"Rib1", "Rib2", "Rib3", "Rib4", "Spine", "Gunwale"}), Blocks({"Panel"}), {"Rib1", "Rib2", "Rib3", "Rib4", "Spine", "Gunwale"}},
+        {Blocks({"Frame1", "Frame2", "Frame3"}), Blocks({"Shell"}), {"Frame1", "Frame2", "Frame3"}},
+        {Blocks({"Frame1", "Frame2", "Frame3"}), Blocks({"Barge"}), {"Frame1", "Frame2", "Frame3"}},
+        {Blocks({"Frame1"}), OffsetFromFrame1, {"Frame1"}},
+    };
+    for (const TCase& Case : Cases) {
+        const std::string Keyword = Case.Holder.substr(0, Case.Holder.find('\n'));
+        // With the first name around both groups as well, the holders that look outward mean that one.
+        for (const auto& [Text, Inner] : {std::pair<std::string, std::string>{Group("Edges", Case.Curves) + Group("Cover", Case.Holder), "Cover"},
+                                          {Group("Cover", Case.Holder) + Group("Edges", Case.Curves), "Cover"},
+                                          {Group("Outer", Group("Edges", Case.Curves)) + Group("Cover", Group("Inner", Case.Holder)), "Inner"}}) {
+            SCOPED_TRACE(Keyword + " in " + Inner + (Text.starts_with("[TClosedGroup]\nName=Cover") ? ", before the curves" : ""));
+            std::ofstream(Dir / "apart.geo", std::ios::binary) << Text;
+            std::vector<std::string> Said;
+            const std::string Saved = LoadedText(Dir / "apart.geo", Said);
+            std::vector<std::string> Named;
+            for (const std::string& L : Said)
+                if (const std::size_t At = L.find(", which only the closed group Edges holds");
+                    L.rfind("Warning: the " + Keyword + " block ", 0) == 0 && L.find(" in the closed group " + Inner + " of ") != std::string::npos &&
+                    At != std::string::npos)
+                    Named.push_back(L.substr(L.find(" names ") + 7, At - L.find(" names ") - 7));
+            EXPECT_EQ(Named, Case.Apart);
+            EXPECT_EQ(Saved, Text);
+        }
     }
+    // With a C1 around both groups, the patch means that one, as a list finds names outward.
+    std::ofstream(Dir / "apart.geo", std::ios::binary) << Spline("C1", 7, 7, 7, 9) + Group("Edges", Edges) + Group("Cover", Cases[0].Holder);
+    std::vector<std::string> Said;
+    LoadedText(Dir / "apart.geo", Said);
+    EXPECT_EQ(std::count_if(Said.begin(), Said.end(), [](const std::string& L) { return L.find("only the closed group Edges") != std::string::npos; }), 3);
+    EXPECT_TRUE(std::none_of(Said.begin(), Said.end(), [](const std::string& L) { return L.find(" names C1,") != std::string::npos; }));
 }
 
 // A name given on a block's keyword line of a macro is refused, as NAME= refuses it, when the document's

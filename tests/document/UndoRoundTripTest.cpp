@@ -595,7 +595,11 @@ TEST_F(UndoRoundTrip, ListsKeepTheirNames) {
         TGeometryInterface Again;
         Again.LoadFromFile(Dir / "lists.geo");
         GConsole->OnLine = [](const std::string&) {};
-        for (const std::string& Line : Said) EXPECT_EQ(Line.find("arning"), std::string::npos) << Line;
+        // Only what the edits made: what is made on curves standing in a closed group beside its own,
+        // which it cannot reach there.
+        for (const std::string& Line : Said)
+            if (Line.find(" holds, apart from it: the name is kept as it stands") == std::string::npos)
+                EXPECT_EQ(Line.find("arning"), std::string::npos) << Line;
         EXPECT_TRUE(Text(Again) == Written) << "reopened, differs in: " << FirstDifferingLine(Written, Text(Again));
         RoundTrip(Case.Document, [&](TGeometryInterface&, int I) {
             return I < static_cast<int>(Case.Edits.size()) ? Case.Edits[static_cast<std::size_t>(I)] : TEdit();
