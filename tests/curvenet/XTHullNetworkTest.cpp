@@ -3340,8 +3340,7 @@ TEST(XTHullNetworks, RibbonsLeaveEveryPieceOfCurveSquareAtItsEnds) {
 // station meet at an angle by its foot: along a piece of curve with such an end no promise is made.
 // Seeds 1, 2, 15, 16 and 17 by default, 1 to 120 with SARNOVA_LONG=1 (up to 40 stations), or
 // SARNOVA_DRAWN_SEEDS=a,b,.... Still open, drawn with up to 12 stations: seed 33 (a leaf turned over
-// under the Coons and Coons-Brown schemes, a crease of 0.02 degrees under the others); with up to
-// 40, seed 43 (a crease of 0.05 degrees along the foremost station).
+// under the Coons and Coons-Brown schemes, a crease of 0.02 degrees under the others).
 TEST(XTHullNetworks, HullsDrawnWithDecksRunOnStemsAndCrowdedPointsArePatchedWithoutHolesFoldsGapsOrCreases) {
     const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_DRAWN_SEEDS", {1, 2, 15, 16, 17}, 120);
     for (const unsigned Seed : Seeds) {
