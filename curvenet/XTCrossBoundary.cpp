@@ -572,7 +572,11 @@ void TCrossBoundaryTangent::SegmentOther() {
             if (!Breaks(A) && !Breaks(B)) {
                 Close(A);
                 Separate = false;
-            } else if (Vertices[A].IsCrossed) {
+            } else if (Vertices[A].IsCrossed || Vertices[A].IsKink) {
+                // At a kink the curve's pieces either side leave the vertex in directions of their
+                // own, and so do the ribbons: run on through it, the piece after it would start
+                // with the direction made for the piece before, out of its own corner's plane, and
+                // the faces either side would meet at an angle all along it.
                 Close(A);
             }
         } else {

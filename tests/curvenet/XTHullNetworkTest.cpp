@@ -1676,6 +1676,13 @@ double AngleAlong(THullNet& N, const TSampled& S, const std::string& Name, doubl
     return Widest;
 }
 
+// The side of F's face next to F's edge at V, an end of it: the one before or after it round the
+// face's loop that has V for an end.
+TEdge* SideNextTo(TFin* F, TVertex* V) {
+    TEdge* E = F->NextFin->GetEdge();
+    return E->Fin1()->GetVertex() == V || E->Fin2()->GetVertex() == V ? E : F->PrevFin->GetEdge();
+}
+
 // Whether the faces either side of Edge can share one tangent plane at its vertex V: the sides of the
 // two faces leaving V next to Edge span one plane with it, within a few degrees. Where they do not (a
 // station's foot where the keel meets the stem at a knuckle), each face's plane there is its own,
@@ -1699,12 +1706,7 @@ bool NeighboursTangentAt(TXTEdge& Edge, TVertex* V) {
         return L > 0 ? TMVector{D.X / L, D.Y / L, D.Z / L} : D;
     };
     const TMVector T = Along(&Edge);
-    // The side next to Edge at V in the face of F: the one before or after it round the face's loop
-    // that has V for an end.
-    const auto NextTo = [V](TFin* F) {
-        TEdge* E = F->NextFin->GetEdge();
-        return E->Fin1()->GetVertex() == V || E->Fin2()->GetVertex() == V ? E : F->PrevFin->GetEdge();
-    };
+    const auto NextTo = [V](TFin* F) { return SideNextTo(F, V); };
     std::vector<TMVector> Planes;
     for (TFin* F : {Edge.Fin1(), Edge.Fin2()}) {
         const TMVector C = Across(T, Along(NextTo(F)));
@@ -3271,6 +3273,56 @@ THullShape DrawnShape(unsigned Seed, int MaxStations) {
     return S;
 }
 
+// The cross-boundary directions a face takes along a piece of curve leave the piece square at its
+// ends where the face has a corner: the surface there holds the piece's own direction and the
+// ribbon's, and the faces either side of a curve can only meet tangentially where that plane is the
+// same for both. (Where the face runs on along the curve, the ribbon there is a blend.) Where a station
+// turns at a knuckle on a chine drawn without one, the ribbon ran on through the knuckle with the
+// direction made for the piece below, 22 degrees off square to the piece above: the faces either side
+// of that piece met at up to 0.05 degrees along it (seed 43, drawn with up to 40 stations), and a
+// transom's station turning at the chine left its upper piece 14 degrees off square (seed 17). Every
+// piece of every curve of the hulls of the generator below, at both ends, on both sides: the seeds of
+// the test below, and 43.
+TEST(XTHullNetworks, RibbonsLeaveEveryPieceOfCurveSquareAtItsEnds) {
+    for (const unsigned Seed : ShortOrLong("SARNOVA_DRAWN_SEEDS", {1, 2, 15, 16, 17, 43}, 120)) {
+        const THullShape H = DrawnShape(Seed, Long || Seed == 43 ? 40 : 12);
+        SCOPED_TRACE("seed " + std::to_string(Seed) + ", " + std::to_string(H.Stations) + " stations");
+        THullNet N;
+        BuildHull(N, H, [](TMVector P) { return P; });
+        N.Surface->Regenerate();
+        TEdges& Edges = N.Surface->Manifold().Edges();
+        double Worst = 0;
+        std::string Where;
+        for (int I = 0; I < Edges.Count(); ++I) {
+            auto* E = dynamic_cast<TXTEdge*>(Edges.Edge(I));
+            if (E == nullptr || E->Curve == nullptr) continue;
+            TXTBSpline& S = E->GetSpline();
+            const double H0 = 1e-7 * (S.MaxT() - S.MinT());
+            for (const bool AtStart : {true, false}) {
+                TMVector A, B;
+                S.PositionAt(AtStart ? S.MinT() : S.MaxT(), A);
+                S.PositionAt(AtStart ? S.MinT() + H0 : S.MaxT() - H0, B);
+                const TMVector T = Minus(B, A);
+                TVertex* V = E->Fin1()->GetVertex();
+                if (Length(Minus(E->Fin2()->GetVertex()->Position, A)) < Length(Minus(V->Position, A))) V = E->Fin2()->GetVertex();
+                for (TXTFin* F : {E->XTFin1(), E->XTFin2()}) {
+                    const auto* Next = dynamic_cast<const TXTEdge*>(SideNextTo(F, V));
+                    if (F->Ribbon().Count() < 2 || F->GetFace() == nullptr || F->GetFace()->IsExterior() ||
+                        (Next != nullptr && Next->Curve == E->Curve))
+                        continue;
+                    TMVector R;
+                    F->Ribbon().PositionAt(AtStart ? F->Ribbon().MinT() : F->Ribbon().MaxT(), R);
+                    if (Length(R) < 1e-6) continue;  // a side closed there takes no direction of its own
+                    const double Off = std::fabs(Dot(T, R)) / (Length(T) * Length(R));
+                    if (Off > Worst) Worst = Off, Where = E->Curve->GetName() + " at " + VectorToStr(A);
+                }
+            }
+        }
+        // Square to within a thousandth of a degree.
+        EXPECT_LE(Worst, 1e-5) << Where;
+    }
+}
+
 // Hulls drawn as designers draw them, from seeds of their own: 4 to 12 stations (40 with
 // SARNOVA_LONG=1), a stem of a quarter circle or one whose run forward is a power of its height,
 // the keel's points where the hand put them, a chine as a knuckle line or a knuckle of the stations,
@@ -3288,8 +3340,7 @@ THullShape DrawnShape(unsigned Seed, int MaxStations) {
 // station meet at an angle by its foot: along a piece of curve with such an end no promise is made.
 // Seeds 1, 2, 15, 16 and 17 by default, 1 to 120 with SARNOVA_LONG=1 (up to 40 stations), or
 // SARNOVA_DRAWN_SEEDS=a,b,.... Still open, drawn with up to 12 stations: seed 33 (a leaf turned over
-// under the Coons and Coons-Brown schemes, a crease of 0.02 degrees under the others); with up to
-// 40, seed 43 (a crease of 0.05 degrees along the foremost station).
+// under the Coons and Coons-Brown schemes, a crease of 0.02 degrees under the others).
 TEST(XTHullNetworks, HullsDrawnWithDecksRunOnStemsAndCrowdedPointsArePatchedWithoutHolesFoldsGapsOrCreases) {
     const std::vector<unsigned> Seeds = ShortOrLong("SARNOVA_DRAWN_SEEDS", {1, 2, 15, 16, 17}, 120);
     for (const unsigned Seed : Seeds) {
