@@ -475,6 +475,47 @@ TEST(XTSurfaceRegeneration, NothingChangedKeepsEverythingAndAnyChangeBuildsAgain
     }
 }
 
+// Curves U0 .. along a sheet of Across x Along faces, Step points of each to a face, and V0 .. across
+// it; point J of curve V I is put on curve U J by Rest (where U J has its vertex I * Step). At gives
+// the sheet's point at faces I along and J across. Returns the curves along.
+std::vector<TXTCurve*> DrawSheet(TNetwork& N, int Across, int Along, int Step, const std::function<TMVector(double, double)>& At,
+                                 const std::function<void(TXTCurve&, int, TXTCurve&, int)>& Rest) {
+    std::vector<TXTCurve*> U;
+    for (int J = 0; J <= Along; ++J) {
+        std::vector<TMVector> P;
+        for (int I = 0; I <= Across * Step; ++I) P.push_back(At(double(I) / Step, J));
+        U.push_back(N.Curve("U" + std::to_string(J), P));
+        U.back()->Regenerate();
+    }
+    for (int I = 0; I <= Across; ++I) {
+        std::vector<TMVector> P;
+        for (int J = 0; J <= Along; ++J) P.push_back(At(I, J));
+        TXTCurve* C = N.Curve("V" + std::to_string(I), P);
+        for (int J = 0; J <= Along; ++J) Rest(*C, J, *U[std::size_t(J)], I * Step);
+    }
+    return U;
+}
+
+// The patch type Type (-1 the default scheme), without Bezier edges.
+void SetPatchType(TNetwork& N, int Type) {
+    if (Type < 0) return;
+    TXTSurfaceOptions O = N.Surface->Options();
+    O.PatchType = static_cast<TXTPatchType>(Type);
+    O.ForceBezierEdges = false;
+    N.Surface->SetOptions(O);
+}
+
+// A new surface on N's curves with its surface's options, generated from scratch.
+std::unique_ptr<TXTSurface> BuiltFromScratch(TNetwork& N) {
+    auto Fresh = std::make_unique<TXTSurface>();
+    Fresh->SetName("Surf");
+    Fresh->Manager = &N;
+    Fresh->SetOptions(N.Surface->Options());
+    for (int I = 0; I < N.Surface->Curves().Count(); ++I) Fresh->Curves().Add(N.Surface->Curves().Curve(I));
+    Fresh->Regenerate();
+    return Fresh;
+}
+
 // A sheet of faces, the curves across it resting on the vertices of those along it. A point moved on
 // the middle curve along reaches every face along that curve and every curve across it, by amounts
 // that die away to rounding some twenty faces off: on a sheet of 48 x 48 faces those beyond keep
@@ -493,25 +534,8 @@ TEST(XTSurfaceRegeneration, AMoveRebuildsTheFacesItReachesAndGivesTheSurfaceFrom
             const double U = double(I) / Size, V = double(J) / Size;
             return TMVector{30 * U, 3.2 * std::sin(1.5 * V) * (1 - 0.5 * std::pow(2 * U - 1, 6)), 2.5 * V * std::sqrt(V) + 0.2 * std::sin(3 * U)};
         };
-        std::vector<TXTCurve*> Along;
-        for (int J = 0; J <= Size; ++J) {
-            std::vector<TMVector> P;
-            for (int I = 0; I <= Size; ++I) P.push_back(At(I, J));
-            Along.push_back(N.Curve("U" + std::to_string(J), P));
-            Along.back()->Regenerate();
-        }
-        for (int I = 0; I <= Size; ++I) {
-            std::vector<TMVector> P;
-            for (int J = 0; J <= Size; ++J) P.push_back(At(I, J));
-            TXTCurve* C = N.Curve("V" + std::to_string(I), P);
-            for (int J = 0; J <= Size; ++J) RepeatVertex(*C, J, *Along[std::size_t(J)], I);
-        }
-        if (Type >= 0) {
-            TXTSurfaceOptions O = N.Surface->Options();
-            O.PatchType = static_cast<TXTPatchType>(Type);
-            O.ForceBezierEdges = false;
-            N.Surface->SetOptions(O);
-        }
+        const std::vector<TXTCurve*> Along = DrawSheet(N, Size, Size, 1, At, RepeatVertex);
+        SetPatchType(N, Type);
         N.Generate();
         const int Patched = N.Surface->PatchesBuilt();
         ASSERT_EQ(Patched, Size * Size + 1) << Name;  // and the outline
@@ -524,12 +548,7 @@ TEST(XTSurfaceRegeneration, AMoveRebuildsTheFacesItReachesAndGivesTheSurfaceFrom
             if (Local) {
                 EXPECT_LT(2 * N.Surface->PatchesBuilt(), Patched) << Name;
             }
-            auto Fresh = std::make_unique<TXTSurface>();
-            Fresh->SetName("Surf");
-            Fresh->Manager = &N;
-            Fresh->SetOptions(N.Surface->Options());
-            for (int I = 0; I < N.Surface->Curves().Count(); ++I) Fresh->Curves().Add(N.Surface->Curves().Curve(I));
-            Fresh->Regenerate();
+            std::unique_ptr<TXTSurface> Fresh = BuiltFromScratch(N);
             const double Widest = WidestGap(*N.Surface, *Fresh);
             ASSERT_GE(Widest, 0) << Name;
             EXPECT_LE(Widest, 1e-10) << Name << " lift " << Lift;
@@ -575,29 +594,14 @@ TEST(XTSurfaceRegeneration, MovesAnywhereGiveTheSurfaceOfABuildFromScratch) {
         const std::string Name = "case " + std::to_string(Case) + " type " + std::to_string(Type) + ", " +
                                  std::to_string(Across) + " x " + std::to_string(Along);
         TNetwork N;
-        std::vector<TXTCurve*> U;
-        for (int J = 0; J <= Along; ++J) {
-            std::vector<TMVector> P;
-            for (int I = 0; I <= Across * Step; ++I) P.push_back(At(double(I) / Step, J));
-            U.push_back(N.Curve("U" + std::to_string(J), P));
-            U.back()->Regenerate();
-        }
-        for (int I = 0; I <= Across; ++I) {
-            std::vector<TMVector> P;
-            for (int J = 0; J <= Along; ++J) P.push_back(At(I, J));
-            TXTCurve* C = N.Curve("V" + std::to_string(I), P);
-            for (int J = 0; J <= Along; ++J)
+        const std::vector<TXTCurve*> U =
+            DrawSheet(N, Across, Along, Step, At, [&Pick](TXTCurve& C, int J, TXTCurve& Host, int Vertex) {
                 if (Pick(0, 1) == 0)
-                    RepeatVertex(*C, J, *U[std::size_t(J)], I * Step);
+                    RepeatVertex(C, J, Host, Vertex);
                 else
-                    BeadOn(*C, J, *U[std::size_t(J)]);
-        }
-        if (Type >= 0) {
-            TXTSurfaceOptions O = N.Surface->Options();
-            O.PatchType = static_cast<TXTPatchType>(Type);
-            O.ForceBezierEdges = false;
-            N.Surface->SetOptions(O);
-        }
+                    BeadOn(C, J, Host);
+            });
+        SetPatchType(N, Type);
         N.Generate();
         ASSERT_TRUE(N.Surface->Generated()) << Name;
         for (int Move = 0; Move < 3; ++Move) {
@@ -614,12 +618,7 @@ TEST(XTSurfaceRegeneration, MovesAnywhereGiveTheSurfaceOfABuildFromScratch) {
             const std::string Where = Name + ", move " + std::to_string(Move);
             const std::vector<std::string> Texts = N.Texts();
             N.Messages.clear();
-            auto Fresh = std::make_unique<TXTSurface>();
-            Fresh->SetName("Surf");
-            Fresh->Manager = &N;
-            Fresh->SetOptions(N.Surface->Options());
-            for (int I = 0; I < N.Surface->Curves().Count(); ++I) Fresh->Curves().Add(N.Surface->Curves().Curve(I));
-            Fresh->Regenerate();
+            std::unique_ptr<TXTSurface> Fresh = BuiltFromScratch(N);
             EXPECT_EQ(N.Surface->Generated(), Fresh->Generated()) << Where;
             ++Moves;
             if (Loops(N.Surface->Manifold()) != Loops(Fresh->Manifold())) {
