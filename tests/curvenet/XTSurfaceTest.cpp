@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <tuple>
 #include <utility>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -373,6 +375,39 @@ std::vector<TMVector> PatchPoints(TXTSurface& S) {
     return P;
 }
 
+// The largest distance between the patches of Kept and those of Built, each patch taken as a map of
+// the unit square (the surface, or each sector of an N-sided patch) and compared on a 5 x 5 grid
+// with the map of Built whose middle lies nearest its own; -1 when they have not as many maps.
+double WidestGap(TXTSurface& Kept, TXTSurface& Built) {
+    struct TMap {
+        std::function<TMVector(double, double)> At;
+        TMVector Middle;
+    };
+    const auto Maps = [](TXTSurface& S) {
+        std::vector<TMap> M;
+        const TXTPatchFaces& Leaves = S.GetPatchFaces();
+        for (int F = 0; F < Leaves.Count(); ++F)
+            if (TSurface* P = Leaves.Face(F)->Surface())
+                M.push_back({[P](double U, double V) { return P->Evaluate(U, V); }, P->Evaluate(0.5, 0.5)});
+            else if (TFootprintNPatch* P = Leaves.Face(F)->NPatch(); P != nullptr && P->FootprintValid())
+                for (TFootprintNPatchEdge* E : P->Loop())
+                    M.push_back({[E](double U, double V) { return E->EvaluateSector(U, V); }, E->EvaluateSector(0.5, 0.5)});
+        return M;
+    };
+    const std::vector<TMap> From = Maps(Kept), To = Maps(Built);
+    if (From.size() != To.size()) return -1;
+    double Widest = 0;
+    for (const TMap& Map : From) {
+        const TMap& Same = *std::min_element(To.begin(), To.end(), [&Map](const TMap& X, const TMap& Y) {
+            return VectorDistance(X.Middle, Map.Middle) < VectorDistance(Y.Middle, Map.Middle);
+        });
+        for (int I = 0; I <= 4; ++I)
+            for (int J = 0; J <= 4; ++J)
+                Widest = std::max(Widest, VectorDistance(Map.At(I / 4.0, J / 4.0), Same.At(I / 4.0, J / 4.0)));
+    }
+    return Widest;
+}
+
 // A regeneration that reads its curves as the last one read them keeps every edge and patch and
 // gives the same messages again; whatever the generation reads that changed (a name a message
 // shows, a point, the curve list) makes it build as a new surface on the curves does.
@@ -440,6 +475,47 @@ TEST(XTSurfaceRegeneration, NothingChangedKeepsEverythingAndAnyChangeBuildsAgain
     }
 }
 
+// Curves U0 .. along a sheet of Across x Along faces, Step points of each to a face, and V0 .. across
+// it; point J of curve V I is put on curve U J by Rest (where U J has its vertex I * Step). At gives
+// the sheet's point at faces I along and J across. Returns the curves along.
+std::vector<TXTCurve*> DrawSheet(TNetwork& N, int Across, int Along, int Step, const std::function<TMVector(double, double)>& At,
+                                 const std::function<void(TXTCurve&, int, TXTCurve&, int)>& Rest) {
+    std::vector<TXTCurve*> U;
+    for (int J = 0; J <= Along; ++J) {
+        std::vector<TMVector> P;
+        for (int I = 0; I <= Across * Step; ++I) P.push_back(At(double(I) / Step, J));
+        U.push_back(N.Curve("U" + std::to_string(J), P));
+        U.back()->Regenerate();
+    }
+    for (int I = 0; I <= Across; ++I) {
+        std::vector<TMVector> P;
+        for (int J = 0; J <= Along; ++J) P.push_back(At(I, J));
+        TXTCurve* C = N.Curve("V" + std::to_string(I), P);
+        for (int J = 0; J <= Along; ++J) Rest(*C, J, *U[std::size_t(J)], I * Step);
+    }
+    return U;
+}
+
+// The patch type Type (-1 the default scheme), without Bezier edges.
+void SetPatchType(TNetwork& N, int Type) {
+    if (Type < 0) return;
+    TXTSurfaceOptions O = N.Surface->Options();
+    O.PatchType = static_cast<TXTPatchType>(Type);
+    O.ForceBezierEdges = false;
+    N.Surface->SetOptions(O);
+}
+
+// A new surface on N's curves with its surface's options, generated from scratch.
+std::unique_ptr<TXTSurface> BuiltFromScratch(TNetwork& N) {
+    auto Fresh = std::make_unique<TXTSurface>();
+    Fresh->SetName("Surf");
+    Fresh->Manager = &N;
+    Fresh->SetOptions(N.Surface->Options());
+    for (int I = 0; I < N.Surface->Curves().Count(); ++I) Fresh->Curves().Add(N.Surface->Curves().Curve(I));
+    Fresh->Regenerate();
+    return Fresh;
+}
+
 // A sheet of faces, the curves across it resting on the vertices of those along it. A point moved on
 // the middle curve along reaches every face along that curve and every curve across it, by amounts
 // that die away to rounding some twenty faces off: on a sheet of 48 x 48 faces those beyond keep
@@ -458,25 +534,8 @@ TEST(XTSurfaceRegeneration, AMoveRebuildsTheFacesItReachesAndGivesTheSurfaceFrom
             const double U = double(I) / Size, V = double(J) / Size;
             return TMVector{30 * U, 3.2 * std::sin(1.5 * V) * (1 - 0.5 * std::pow(2 * U - 1, 6)), 2.5 * V * std::sqrt(V) + 0.2 * std::sin(3 * U)};
         };
-        std::vector<TXTCurve*> Along;
-        for (int J = 0; J <= Size; ++J) {
-            std::vector<TMVector> P;
-            for (int I = 0; I <= Size; ++I) P.push_back(At(I, J));
-            Along.push_back(N.Curve("U" + std::to_string(J), P));
-            Along.back()->Regenerate();
-        }
-        for (int I = 0; I <= Size; ++I) {
-            std::vector<TMVector> P;
-            for (int J = 0; J <= Size; ++J) P.push_back(At(I, J));
-            TXTCurve* C = N.Curve("V" + std::to_string(I), P);
-            for (int J = 0; J <= Size; ++J) RepeatVertex(*C, J, *Along[std::size_t(J)], I);
-        }
-        if (Type >= 0) {
-            TXTSurfaceOptions O = N.Surface->Options();
-            O.PatchType = static_cast<TXTPatchType>(Type);
-            O.ForceBezierEdges = false;
-            N.Surface->SetOptions(O);
-        }
+        const std::vector<TXTCurve*> Along = DrawSheet(N, Size, Size, 1, At, RepeatVertex);
+        SetPatchType(N, Type);
         N.Generate();
         const int Patched = N.Surface->PatchesBuilt();
         ASSERT_EQ(Patched, Size * Size + 1) << Name;  // and the outline
@@ -489,44 +548,96 @@ TEST(XTSurfaceRegeneration, AMoveRebuildsTheFacesItReachesAndGivesTheSurfaceFrom
             if (Local) {
                 EXPECT_LT(2 * N.Surface->PatchesBuilt(), Patched) << Name;
             }
-            auto Fresh = std::make_unique<TXTSurface>();
-            Fresh->SetName("Surf");
-            Fresh->Manager = &N;
-            Fresh->SetOptions(N.Surface->Options());
-            for (int I = 0; I < N.Surface->Curves().Count(); ++I) Fresh->Curves().Add(N.Surface->Curves().Curve(I));
-            Fresh->Regenerate();
-            // Every patch as maps of the unit square (the surface, or the sectors of an N-sided patch)
-            // with its middle, each compared with the map of the fresh surface nearest there.
-            struct TMap {
-                std::function<TMVector(double, double)> At;
-                TMVector Middle;
-            };
-            const auto Maps = [](TXTSurface& S) {
-                std::vector<TMap> M;
-                const TXTPatchFaces& Leaves = S.GetPatchFaces();
-                for (int F = 0; F < Leaves.Count(); ++F)
-                    if (TSurface* P = Leaves.Face(F)->Surface())
-                        M.push_back({[P](double U, double V) { return P->Evaluate(U, V); }, P->Evaluate(0.5, 0.5)});
-                    else if (TFootprintNPatch* P = Leaves.Face(F)->NPatch(); P != nullptr && P->FootprintValid())
-                        for (TFootprintNPatchEdge* E : P->Loop())
-                            M.push_back({[E](double U, double V) { return E->EvaluateSector(U, V); }, E->EvaluateSector(0.5, 0.5)});
-                return M;
-            };
-            const std::vector<TMap> Kept = Maps(*N.Surface), Built = Maps(*Fresh);
-            ASSERT_EQ(Kept.size(), Built.size()) << Name;
-            double Widest = 0;
-            for (const TMap& Map : Kept) {
-                const TMap& Same = *std::min_element(Built.begin(), Built.end(), [&Map](const TMap& X, const TMap& Y) {
-                    return VectorDistance(X.Middle, Map.Middle) < VectorDistance(Y.Middle, Map.Middle);
-                });
-                for (int I = 0; I <= 4; ++I)
-                    for (int J = 0; J <= 4; ++J)
-                        Widest = std::max(Widest, VectorDistance(Map.At(I / 4.0, J / 4.0), Same.At(I / 4.0, J / 4.0)));
-            }
+            std::unique_ptr<TXTSurface> Fresh = BuiltFromScratch(N);
+            const double Widest = WidestGap(*N.Surface, *Fresh);
+            ASSERT_GE(Widest, 0) << Name;
             EXPECT_LE(Widest, 1e-10) << Name << " lift " << Lift;
             Fresh.reset();
         }
     }
+}
+
+// Sheets drawn by the test's own generator: a few curves along, curves across resting on them by
+// vertex references or by beads (one or two points of the curves along to a face), under the default
+// scheme, a four-sided and two N-sided ones. After each of a few moves of a point of a curve along,
+// anywhere on the sheet and sometimes back home, the surface brought up to date has the messages and
+// patches of a surface built from scratch on the same curves, to rounding. The update keeps the faces
+// as the finder found them before; a build from scratch runs the finder again, and a move that makes
+// another edge the shortest can start its loops elsewhere, number them otherwise or run them all the
+// other way round: those moves are counted, not compared.
+TEST(XTSurfaceRegeneration, MovesAnywhereGiveTheSurfaceOfABuildFromScratch) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Random(104);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const auto Pick = [&Random](int A, int B) { return std::uniform_int_distribution<int>(A, B)(Random); };
+    const int Types[] = {-1, sptCoonsGregory, sptLSqrsNPatch_C0, sptGregoryNPatch};
+    // Each face's loop: its edges by number, each with the side it is run along, from its first fin.
+    const auto Loops = [](TManifold& M) {
+        std::vector<std::vector<int>> L;
+        for (int F = 0; F < M.Faces().Count(); ++F) {
+            L.emplace_back(1, M.Faces().Face(F)->IsExterior());
+            for (const TFin* Fin : M.Faces().Face(F)->Fins())
+                L.back().push_back(2 * M.Edges().IndexOf(Fin->GetEdge()) + (Fin == Fin->GetEdge()->Fin1()));
+        }
+        return L;
+    };
+    int Moves = 0, Turned = 0;
+    for (int Case = 0; Case < (Long ? 40 : 8); ++Case) {
+        const int Type = Types[Case % 4];
+        const int Along = Pick(2, Long ? 10 : 5), Across = Pick(2, Long ? 10 : 5), Step = Pick(1, 2);
+        const double Length = Uniform(2, 40), Breadth = Uniform(1, 8), Rise = Uniform(0.2, 3), Bow = Uniform(0, 0.5);
+        const auto At = [&](double I, double J) {
+            const double U = I / Across, V = J / Along;
+            return TMVector{Length * U, Breadth * std::sin(1.4 * V) * (1 - 0.4 * std::pow(2 * U - 1, 4)),
+                            Rise * V * V + Bow * std::sin(3 * U)};
+        };
+        const std::string Name = "case " + std::to_string(Case) + " type " + std::to_string(Type) + ", " +
+                                 std::to_string(Across) + " x " + std::to_string(Along);
+        TNetwork N;
+        const std::vector<TXTCurve*> U =
+            DrawSheet(N, Across, Along, Step, At, [&Pick](TXTCurve& C, int J, TXTCurve& Host, int Vertex) {
+                if (Pick(0, 1) == 0)
+                    RepeatVertex(C, J, Host, Vertex);
+                else
+                    BeadOn(C, J, Host);
+            });
+        SetPatchType(N, Type);
+        N.Generate();
+        ASSERT_TRUE(N.Surface->Generated()) << Name;
+        for (int Move = 0; Move < 3; ++Move) {
+            TXTPoint* Moved = U[std::size_t(Pick(0, Along))]->PointAt(Pick(0, Across * Step));
+            const TMVector Home = Moved->GetPosition();
+            const double Face = Length / Across;
+            Moved->SetPosition({Home.X + Uniform(-0.05, 0.05) * Face, Home.Y + Uniform(-0.1, 0.1) * Face,
+                                Home.Z + Uniform(-0.3, 0.3) * Face});
+            N.Generate();
+            if (Pick(0, 2) == 0) {
+                Moved->SetPosition(Home);
+                N.Generate();
+            }
+            const std::string Where = Name + ", move " + std::to_string(Move);
+            const std::vector<std::string> Texts = N.Texts();
+            N.Messages.clear();
+            std::unique_ptr<TXTSurface> Fresh = BuiltFromScratch(N);
+            EXPECT_EQ(N.Surface->Generated(), Fresh->Generated()) << Where;
+            ++Moves;
+            if (Loops(N.Surface->Manifold()) != Loops(Fresh->Manifold())) {
+                ++Turned;
+                Fresh.reset();
+                N.Messages.clear();
+                continue;
+            }
+            EXPECT_EQ(Texts, N.Texts()) << Where;
+            EXPECT_EQ(N.Surface->GetPatchFaces().Count(), Fresh->GetPatchFaces().Count()) << Where;
+            const double Widest = WidestGap(*N.Surface, *Fresh);
+            ASSERT_GE(Widest, 0) << Where;
+            EXPECT_LE(Widest, 1e-11 * Length) << Where;
+            Fresh.reset();
+            N.Messages.clear();
+        }
+    }
+    // Some moves are compared.
+    EXPECT_LT(Turned, Moves);
 }
 
 TEST(XTSurfaceRegeneration, CurveNamesThatFindNoNodeAreDroppedAndNamedOnTheConsole) {
