@@ -172,11 +172,43 @@ public:
     // Piece joined at the pair of ends nearest to each other (the first pair of the nearest, in the
     // order first-first, last-first, first-last, last-last), the two turned as needed, a shared end
     // point kept once.
-    void Join(const TPolyline& Piece) {
-        Join(Piece.Count(), [&Piece](int I) -> const TRPoint& { return *Piece.Point(I); });
-    }
-    void Join(const std::vector<TRPoint>& Piece) {
-        Join(static_cast<int>(Piece.size()), [&Piece](int I) -> const TRPoint& { return Piece[static_cast<std::size_t>(I)]; });
+    template <class TPiece>
+    void Join(const TPiece& Piece) {
+        const int N = Count(Piece);
+        if (N == 0) return;
+        if (Empty()) {
+            Put(FReversed ? FFront : FBack, Piece, 0, N, false);
+            return;
+        }
+        const TRPoint& PieceFirst = At(Piece, 0);
+        const TRPoint& PieceLast = At(Piece, N - 1);
+        const TRPoint& First = FReversed ? End() : Start();
+        const double D[4] = {First.Distance(PieceFirst), Last().Distance(PieceFirst), First.Distance(PieceLast),
+                             Last().Distance(PieceLast)};
+        int Case = 1;
+        double Best = 1e33;
+        for (int I = 0; I < 4; ++I)
+            if (D[I] < Best) {
+                Best = D[I];
+                Case = I;
+            }
+        const int Skip = SamePlace(Best, PieceFirst, PieceLast) ? 1 : 0;
+        switch (Case) {
+            case 0:  // the points so far turned, the piece after them
+                FReversed = !FReversed;
+                [[fallthrough]];
+            case 1:
+                Put(FReversed ? FFront : FBack, Piece, Skip, N, false);
+                break;
+            case 2:  // the piece before the points so far
+                if (Skip) FReversed ? PopEnd() : PopStart();
+                Put(FReversed ? FBack : FFront, Piece, 0, N, true);
+                break;
+            default:  // the piece, then the points so far turned
+                FReversed = !FReversed;
+                Put(FReversed ? FBack : FFront, Piece, 0, N - Skip, true);
+                break;
+        }
     }
 
     // The points in order, in a polyline of room for them alone; the list is left empty.
@@ -211,45 +243,22 @@ private:
         if (!FBack.empty()) FBack.pop_back();
         else FFront.erase(FFront.begin());
     }
-    void Prepend(const TRPoint& P) { FReversed ? PushEnd(P) : PushStart(P); }
 
-    // The N points Point(0) .. Point(N - 1) joined as above.
-    template <class PointOf>
-    void Join(int N, const PointOf& Point) {
-        if (N == 0) return;
-        if (Empty()) {
-            for (int I = 0; I < N; ++I) Append(Point(I));
-            return;
-        }
-        const TRPoint& PieceFirst = Point(0);
-        const TRPoint& PieceLast = Point(N - 1);
-        const TRPoint& First = FReversed ? End() : Start();
-        const double D[4] = {First.Distance(PieceFirst), Last().Distance(PieceFirst), First.Distance(PieceLast),
-                             Last().Distance(PieceLast)};
-        int Case = 1;
-        double Best = 1e33;
-        for (int I = 0; I < 4; ++I)
-            if (D[I] < Best) {
-                Best = D[I];
-                Case = I;
-            }
-        const int Skip = SamePlace(Best, PieceFirst, PieceLast) ? 1 : 0;
-        switch (Case) {
-            case 0:  // the points so far turned, the piece after them
-                FReversed = !FReversed;
-                [[fallthrough]];
-            case 1:
-                    for (int I = Skip; I < N; ++I) Append(Point(I));
-                break;
-            case 2:  // the piece before the points so far
-                if (Skip) FReversed ? PopEnd() : PopStart();
-                for (int I = N - 1; I >= 0; --I) Prepend(Point(I));
-                break;
-            default:  // the piece, then the points so far turned
-                FReversed = !FReversed;
-                for (int I = N - 1 - Skip; I >= 0; --I) Prepend(Point(I));
-                break;
-        }
+    static int Count(const TPolyline& Piece) { return Piece.Count(); }
+    static int Count(const std::vector<TRPoint>& Piece) { return static_cast<int>(Piece.size()); }
+    static const TRPoint& At(const TPolyline& Piece, int I) { return *Piece.Point(I); }
+    static const TRPoint& At(const std::vector<TRPoint>& Piece, int I) { return Piece[static_cast<std::size_t>(I)]; }
+    // The piece's points From .. To - 1 put after List's last, in that order or the other way round.
+    static void Put(std::vector<TRPoint>& List, const std::vector<TRPoint>& Piece, int From, int To, bool Backwards) {
+        const int Size = static_cast<int>(Piece.size());
+        if (Backwards) List.insert(List.end(), Piece.rbegin() + (Size - To), Piece.rbegin() + (Size - From));
+        else List.insert(List.end(), Piece.begin() + From, Piece.begin() + To);
+    }
+    static void Put(std::vector<TRPoint>& List, const TPolyline& Piece, int From, int To, bool Backwards) {
+        if (Backwards)
+            for (int I = To - 1; I >= From; --I) List.push_back(*Piece.Point(I));
+        else
+            for (int I = From; I < To; ++I) List.push_back(*Piece.Point(I));
     }
 
     // Ends Gap apart are one point when they differ by rounding only: members placed by their own
