@@ -998,7 +998,7 @@ struct TJudgedFigures {
 // going on: the two readings differ by the volume and waterplane of the step at most, and by twice
 // the end faces the two bodies have in common there and the skin over the step. Where the figures
 // are not known, all three may be.
-std::array<bool, 3> FiguresAShortStepMayMove(const TGuessed::TShortStep& Step, const TJudgedFigures& Figures) {
+std::array<bool, 3> FiguresAShortStepMayMove(const TGuessed::TShortStep& Step, const TJudgedFigures& Figures, double Margin = 1) {
     if (!Figures.Known) return {true, true, true};
     std::array<double, 2> Area{}, Breadth{}, Girth{};
     for (std::size_t K = 0; K < 2; ++K) {
@@ -1018,7 +1018,7 @@ std::array<bool, 3> FiguresAShortStepMayMove(const TGuessed::TShortStep& Step, c
     const double Length = Step.Where[1] - Step.Where[0];
     // The centre of buoyancy moves by less than the volume's share of the length; the longitudinal
     // metacentre by up to three times the waterplane's share, where the step lies at an end.
-    auto Moves = [&](double By, double Figure, double Within) { return By > 0 && !(By <= Within * Figure); };
+    auto Moves = [&](double By, double Figure, double Within) { return By > 0 && !(Margin * By <= Within * Figure); };
     return {Moves(Length * std::max(Area[0], Area[1]), Figures.Volume, 1e-3),
             Moves(Length * std::max(Breadth[0], Breadth[1]), Figures.WaterPlanArea, 2.5e-4),
             Moves(2 * std::min(Area[0], Area[1]) + Length * std::max(Girth[0], Girth[1]), Figures.WettedArea, 1e-3)};
@@ -1047,7 +1047,9 @@ void SayWhereABodyIsGuessed(const TGuessed& Guessed, std::string& Note, bool Vol
     // The steps a body is taken to go on across: those named above, else those the other reading moves
     // each set of figures by more than 0.1 % at (see DoubtfulSteps).
     std::vector<std::array<bool, 3>> Doubted;
-    for (const TGuessed::TShortStep& Step : Guessed.Doubtful) Doubted.push_back(FiguresAShortStepMayMove(Step, Figures));
+    // Twice the bound: integrated with the body's other steps, the figures move by more than the
+    // step's own share where the steps beside it differ in length.
+    for (const TGuessed::TShortStep& Step : Guessed.Doubtful) Doubted.push_back(FiguresAShortStepMayMove(Step, Figures, 2));
     for (std::size_t Set = 0; Set < Count; ++Set) {
         std::vector<std::array<double, 2>> Pairs = Guessed.Joined;
         for (std::size_t K = 0; K < Guessed.Doubtful.size() && Guessed.Joined.empty(); ++K)
