@@ -981,6 +981,29 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
                 break;
             }
+            // Larger bodies in a row alongside, together going on past both ends of the step (a hull
+            // parted by a well), none drawn at both ends of it.
+            std::vector<std::array<std::size_t, 2>> Spans;
+            bool AtBoth = false;
+            for (std::size_t T = 0; T < Reach.size(); ++T) {
+                if (T == B || DrawnAt[T].empty() || Reach[T].Last < G[K] || Reach[T].First > G[K + 1] || !(Reach[T].Area > 1.5 * S.Area) ||
+                    !Alongside(Reach[T], S, L.Tolerance))
+                    continue;
+                Spans.push_back({Reach[T].First, Reach[T].Last});
+                AtBoth = AtBoth || (std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), G[K]) &&
+                                    std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), G[K + 1]));
+            }
+            std::sort(Spans.begin(), Spans.end());
+            std::size_t Reached = G[K];
+            bool Covered = !Spans.empty() && Spans.front()[0] <= G[K];
+            for (const auto& Span : Spans) {
+                Covered = Covered && Span[0] <= Reached;
+                Reached = std::max(Reached, Span[1]);
+            }
+            if (Covered && Reached >= G[K + 1] && !AtBoth &&
+                (Odd || (Same(G[K - 1], G[K]) && Same(G[K + 1], G[K + 2]) && !Same(G[K], G[K + 1]))))
+                Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
+                                    L.Outlines[static_cast<std::size_t>(F)].Points);
         }
     }
 }
