@@ -884,6 +884,14 @@ struct TGuessed {
         std::vector<TAcross> Aft, Fore;
     };
     std::vector<TShortStep> Short;
+    // Steps of a body it is taken to go on across, although it may as well end and begin again there
+    // (see DoubtfulSteps): named where the other reading moves a figure by more than 0.1 %.
+    std::vector<TShortStep> Doubtful;
+    void AddDoubtful(const std::array<double, 2>& Where, const std::vector<TAcross>& Aft, const std::vector<TAcross>& Fore) {
+        if (std::none_of(Doubtful.begin(), Doubtful.end(), [&](const TShortStep& S) { return S.Where == Where; }) &&
+            std::find(Joined.begin(), Joined.end(), Where) == Joined.end())
+            Doubtful.push_back({Where, Aft, Fore});
+    }
     void AddShort(const std::array<double, 2>& Where, const std::vector<TAcross>& Aft, const std::vector<TAcross>& Fore) {
         if (std::none_of(Short.begin(), Short.end(), [&](const TShortStep& S) { return S.Where == Where; })) Short.push_back({Where, Aft, Fore});
     }
@@ -909,6 +917,97 @@ struct TGuessed {
     }
 };
 
+// The steps of bodies drawn at stations of their own, each with a larger body alongside going on past
+// both ends of the step, that may as well be where one body ends and another begins (keels or pods in
+// a chain, each drawn at its ends): a step shorter than the body's steps on both sides of it, or
+// longer than both, or one between two runs of the body drawn alike, each of its own shape, but where the larger body has the very same step. The body is taken to go on there;
+// Guessed names the figures the other reading moves.
+void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& GroupOf, const std::vector<int>& BodyOf,
+                   const std::vector<TBodyReach>& Reach, TGuessed& Guessed) {
+    std::vector<std::vector<std::size_t>> DrawnAt(Reach.size());
+    for (std::size_t I = 0; I < BodyOf.size(); ++I)
+        if (BodyOf[I] >= 0 && !L.Outlines[I].Line) DrawnAt[static_cast<std::size_t>(BodyOf[I])].push_back(GroupOf[I]);
+    std::vector<double> At;
+    for (std::size_t I = 0; I < GroupOf.size(); ++I) {
+        if (At.size() <= GroupOf[I]) At.resize(GroupOf[I] + 1, NAN);
+        if (std::isnan(At[GroupOf[I]])) At[GroupOf[I]] = L.Stations[I];
+    }
+    for (std::vector<std::size_t>& G : DrawnAt) {
+        std::sort(G.begin(), G.end());
+        G.erase(std::unique(G.begin(), G.end()), G.end());
+    }
+    // The body's one outline at group M, -1 where it has none or several there.
+    auto OutlineAt = [&](std::size_t B, std::size_t M) {
+        int Found = -1;
+        for (std::size_t I = 0; I < BodyOf.size(); ++I)
+            if (BodyOf[I] == static_cast<int>(B) && GroupOf[I] == M && !L.Outlines[I].Line) {
+                if (Found >= 0) return -1;
+                Found = static_cast<int>(I);
+            }
+        return Found;
+    };
+    for (std::size_t B = 0; B < Reach.size(); ++B) {
+        const std::vector<std::size_t>& G = DrawnAt[B];
+        const TBodyReach& S = Reach[B];
+        for (std::size_t K = 0; K + 1 < G.size(); ++K) {
+            const int A = OutlineAt(B, G[K]), F = OutlineAt(B, G[K + 1]);
+            if (A < 0 || F < 0) continue;
+            const double Step = At[G[K + 1]] - At[G[K]];
+            const bool Interior = K > 0 && K + 2 < G.size();
+            const double Before = Interior ? At[G[K]] - At[G[K - 1]] : NAN, After = Interior ? At[G[K + 2]] - At[G[K + 1]] : NAN;
+            const bool Odd = Interior && ((Step < Before - L.Tolerance && Step < After - L.Tolerance) ||
+                                          (Step > Before + L.Tolerance && Step > After + L.Tolerance));
+            if (!Interior) continue;
+            auto Same = [&](std::size_t M, std::size_t N) {
+                const int P = OutlineAt(B, M), Q = OutlineAt(B, N);
+                return P >= 0 && Q >= 0 && SameLoop(L.Outlines[static_cast<std::size_t>(P)], L.Outlines[static_cast<std::size_t>(Q)], L.Tolerance);
+            };
+            for (std::size_t T = 0; T < Reach.size(); ++T) {
+                if (T == B || DrawnAt[T].empty() || Reach[T].First > G[K] || Reach[T].Last < G[K + 1] || !(Reach[T].Area > 1.5 * S.Area) ||
+                    !Alongside(Reach[T], S, L.Tolerance))
+                    continue;
+                // Drawn at the larger body's two stations about the step and none between, the body
+                // follows that one's spacing, as a keel drawn at the hull's stations does.
+                const auto From = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), G[K]);
+                const bool AtK = From != DrawnAt[T].end() && *From == G[K];
+                if (AtK && From + 1 != DrawnAt[T].end() && From[1] == G[K + 1]) continue;
+                // A body of one shape before the step and of another after it, drawn at both ends of
+                // the step again where the larger body is not drawn at both: one body changes its
+                // shape over that step alone, as two bodies in a row would.
+                const bool Repeated = Same(G[K - 1], G[K]) && Same(G[K + 1], G[K + 2]) && !Same(G[K], G[K + 1]) &&
+                                      !(AtK && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), G[K + 1]));
+                if (!Odd && !Repeated) continue;
+                Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
+                                    L.Outlines[static_cast<std::size_t>(F)].Points);
+                break;
+            }
+            // Larger bodies in a row alongside, together going on past both ends of the step (a hull
+            // parted by a well), none drawn at both ends of it.
+            std::vector<std::array<std::size_t, 2>> Spans;
+            bool AtBoth = false;
+            for (std::size_t T = 0; T < Reach.size(); ++T) {
+                if (T == B || DrawnAt[T].empty() || Reach[T].Last < G[K] || Reach[T].First > G[K + 1] || !(Reach[T].Area > 1.5 * S.Area) ||
+                    !Alongside(Reach[T], S, L.Tolerance))
+                    continue;
+                Spans.push_back({Reach[T].First, Reach[T].Last});
+                AtBoth = AtBoth || (std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), G[K]) &&
+                                    std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), G[K + 1]));
+            }
+            std::sort(Spans.begin(), Spans.end());
+            std::size_t Reached = G[K];
+            bool Covered = !Spans.empty() && Spans.front()[0] <= G[K];
+            for (const auto& Span : Spans) {
+                Covered = Covered && Span[0] <= Reached;
+                Reached = std::max(Reached, Span[1]);
+            }
+            if (Covered && Reached >= G[K + 1] && !AtBoth &&
+                (Odd || (Same(G[K - 1], G[K]) && Same(G[K + 1], G[K + 2]) && !Same(G[K], G[K + 1]))))
+                Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
+                                    L.Outlines[static_cast<std::size_t>(F)].Points);
+        }
+    }
+}
+
 // The figures a note is judged against, and the waterplane they stand for (none: the whole sections'
 // volume).
 struct TJudgedFigures {
@@ -922,7 +1021,7 @@ struct TJudgedFigures {
 // going on: the two readings differ by the volume and waterplane of the step at most, and by twice
 // the end faces the two bodies have in common there and the skin over the step. Where the figures
 // are not known, all three may be.
-std::array<bool, 3> FiguresAShortStepMayMove(const TGuessed::TShortStep& Step, const TJudgedFigures& Figures) {
+std::array<bool, 3> FiguresAShortStepMayMove(const TGuessed::TShortStep& Step, const TJudgedFigures& Figures, double Margin = 1) {
     if (!Figures.Known) return {true, true, true};
     std::array<double, 2> Area{}, Breadth{}, Girth{};
     for (std::size_t K = 0; K < 2; ++K) {
@@ -942,7 +1041,7 @@ std::array<bool, 3> FiguresAShortStepMayMove(const TGuessed::TShortStep& Step, c
     const double Length = Step.Where[1] - Step.Where[0];
     // The centre of buoyancy moves by less than the volume's share of the length; the longitudinal
     // metacentre by up to three times the waterplane's share, where the step lies at an end.
-    auto Moves = [&](double By, double Figure, double Within) { return By > 0 && !(By <= Within * Figure); };
+    auto Moves = [&](double By, double Figure, double Within) { return By > 0 && !(Margin * By <= Within * Figure); };
     return {Moves(Length * std::max(Area[0], Area[1]), Figures.Volume, 1e-3),
             Moves(Length * std::max(Breadth[0], Breadth[1]), Figures.WaterPlanArea, 2.5e-4),
             Moves(2 * std::min(Area[0], Area[1]) + Length * std::max(Girth[0], Girth[1]), Figures.WettedArea, 1e-3)};
@@ -968,10 +1067,20 @@ void SayWhereABodyIsGuessed(const TGuessed& Guessed, std::string& Note, bool Vol
         if (Pairs.size() > Named) R += " (and " + std::to_string(Pairs.size() - Named) + " more pairs)";
         return R;
     };
-    if (!Guessed.Joined.empty())
-        for (std::size_t Set = 0; Set < Count; ++Set)
-            Say(Set, ": a body drawn at stations " + PairsOf(Guessed.Joined) +
-                         " is taken to go on between them, where it is not drawn; it may as well be two bodies");
+    // The steps a body is taken to go on across: those named above, else those the other reading moves
+    // each set of figures by more than 0.1 % at (see DoubtfulSteps).
+    std::vector<std::array<bool, 3>> Doubted;
+    // Twice the bound: integrated with the body's other steps, the figures move by more than the
+    // step's own share where the steps beside it differ in length.
+    for (const TGuessed::TShortStep& Step : Guessed.Doubtful) Doubted.push_back(FiguresAShortStepMayMove(Step, Figures, 2));
+    for (std::size_t Set = 0; Set < Count; ++Set) {
+        std::vector<std::array<double, 2>> Pairs = Guessed.Joined;
+        for (std::size_t K = 0; K < Guessed.Doubtful.size() && Guessed.Joined.empty(); ++K)
+            if (Doubted[K][Set]) Pairs.push_back(Guessed.Doubtful[K].Where);
+        std::sort(Pairs.begin(), Pairs.end());
+        if (!Pairs.empty())
+            Say(Set, ": a body drawn at stations " + PairsOf(Pairs) + " is taken to go on between them, where it is not drawn; it may as well be two bodies");
+    }
     if (!std::isnan(Guessed.Parted[0]))
         for (std::size_t Set = 0; Set < Count; ++Set)
             Say(Set, ": a body drawn at stations " + Figure(Guessed.Parted[0]) + " and " + Figure(Guessed.Parted[1]) +
@@ -1117,7 +1226,11 @@ TSectionBodies SectionBodies(const TPolylineList& List) {
         for (const auto& [Root, Own] : StationsOf)
             if (Own.front() != First || Own.back() != Last) R.AtTheirOwnStations = true;
     for (int I = 0; I < N; ++I) BodyOf[static_cast<std::size_t>(I)] = Find(I);
-    R.Guessed.AddBeside(GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, static_cast<std::size_t>(N))), L.Tolerance);
+    {
+        const std::vector<TBodyReach> Reach = BodyReaches(L, GroupOf, BodyOf, static_cast<std::size_t>(N));
+        R.Guessed.AddBeside(GuessedGap(L, GroupOf, BodyOf, Reach), L.Tolerance);
+        DoubtfulSteps(L, GroupOf, BodyOf, Reach, R.Guessed);
+    }
     std::map<int, std::vector<int>> ByRoot;
     for (int I = 0; I < N; ++I) ByRoot[Find(I)].push_back(I);
     for (auto& [Root, Members] : ByRoot) R.Bodies.push_back(std::move(Members));
@@ -2599,7 +2712,9 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
         std::vector<int> BodyOf(L.Outlines.size(), -1);
         for (std::size_t B = 0; B < R->Drawn.size(); ++B)
             for (int I : R->Drawn[B]) BodyOf[static_cast<std::size_t>(I)] = static_cast<int>(B);
-        R->Guessed.AddBeside(GuessedGap(L, GroupOf, BodyOf, BodyReaches(L, GroupOf, BodyOf, R->Drawn.size())), L.Tolerance);
+        const std::vector<TBodyReach> Reach = BodyReaches(L, GroupOf, BodyOf, R->Drawn.size());
+        R->Guessed.AddBeside(GuessedGap(L, GroupOf, BodyOf, Reach), L.Tolerance);
+        DoubtfulSteps(L, GroupOf, BodyOf, Reach, R->Guessed);
     }
     if (Passing) {
         // Some body passes a station, and every one that does is one outline drawn again and again
@@ -2633,19 +2748,30 @@ std::unique_ptr<TSignedBodies> SignedBodies(TPolylineList& List, bool Passing = 
             const std::size_t First = GroupOf[static_cast<std::size_t>(Body.front())], Last = GroupOf[static_cast<std::size_t>(Body.back())];
             if (Last - First + 1 == Body.size()) continue;
             Passes = true;
-            const TOutlineAcross& Own = L.Outlines[static_cast<std::size_t>(Body.front())];
-            for (int I : Body)
-                if (!SameLoop(L.Outlines[static_cast<std::size_t>(I)], Own, L.Tolerance)) return nullptr;
-            // A shorter body holding the outline centred across it, however much larger, drawn only
-            // where the outline is not (a pod whose nose sections at its two ends are alike): the
-            // outline is that body's ends.
-            for (std::size_t K = First + 1; K < Last; ++K)
-                for (int I : Groups[K])
-                    if (!L.Outlines[static_cast<std::size_t>(I)].Line && std::find(Body.begin(), Body.end(), I) == Body.end() &&
-                        BoxesOverlap(Own, L.Outlines[static_cast<std::size_t>(I)], L.Tolerance) && Shorter(I, Body) &&
-                        (!(std::fabs(Own.Area) < std::fabs(L.Outlines[static_cast<std::size_t>(I)].Area) / 2) || OnlyBeyond(I, Body, Own)) &&
-                        WhollyWithin(Own, L.Outlines[static_cast<std::size_t>(I)], L.Tolerance))
-                        return nullptr;
+            // The body's runs of one loop: two like bodies in a row (two tanks, one after the other,
+            // across a gap with no station between) are one body here, drawn as one loop and then as
+            // another, each passing stations of its own.
+            std::size_t From = 0;
+            for (std::size_t M = 1; M <= Body.size(); ++M) {
+                if (M < Body.size() && SameLoop(L.Outlines[static_cast<std::size_t>(Body[M])], L.Outlines[static_cast<std::size_t>(Body[From])], L.Tolerance))
+                    continue;
+                // Drawn as another loop next at the very next station, or passing none between.
+                if (M < Body.size() && GroupOf[static_cast<std::size_t>(Body[M])] != GroupOf[static_cast<std::size_t>(Body[M - 1])] + 1)
+                    return nullptr;
+                const TOutlineAcross& Own = L.Outlines[static_cast<std::size_t>(Body[From])];
+                const TChain Run(Body.begin() + static_cast<std::ptrdiff_t>(From), Body.begin() + static_cast<std::ptrdiff_t>(M));
+                // A shorter body holding the outline centred across it, however much larger, drawn
+                // only where the outline is not (a pod whose nose sections at its two ends are
+                // alike): the outline is that body's ends.
+                for (std::size_t K = GroupOf[static_cast<std::size_t>(Run.front())] + 1; K < GroupOf[static_cast<std::size_t>(Run.back())]; ++K)
+                    for (int I : Groups[K])
+                        if (!L.Outlines[static_cast<std::size_t>(I)].Line && std::find(Body.begin(), Body.end(), I) == Body.end() &&
+                            BoxesOverlap(Own, L.Outlines[static_cast<std::size_t>(I)], L.Tolerance) && Shorter(I, Run) &&
+                            (!(std::fabs(Own.Area) < std::fabs(L.Outlines[static_cast<std::size_t>(I)].Area) / 2) || OnlyBeyond(I, Run, Own)) &&
+                            WhollyWithin(Own, L.Outlines[static_cast<std::size_t>(I)], L.Tolerance))
+                            return nullptr;
+                From = M;
+            }
         }
         if (!Passes) return nullptr;
     }

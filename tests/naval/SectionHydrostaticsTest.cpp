@@ -815,7 +815,8 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
     EXPECT_TRUE(Named) << "V " << R.Volume << " for " << U.Volume << ", LCB " << R.LCB << " for " << U.LCB << ", WPA "
                        << R.WaterPlanArea << " for " << U.WaterplaneArea << ", WSA " << R.WettedArea << " for "
                        << U.WettedArea << "; " << R.Note;
-    if (!Volume) return;
+    // The curve has no note: where the volume is said to rest on a guess of where a body is, so does it.
+    if (!Volume || R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: a body drawn at") != std::string::npos) return;
     const TSectionAreaCurve Curve = SectionAreaCurve(List, T, safFullArea);
     double Area = 0;
     for (std::size_t K = 0; K + 1 < Curve.Points.size(); ++K)
@@ -998,6 +999,132 @@ TEST(PolylineListSections, KeelsInARowAcrossAGapAreTheirUnionOrNamed) {
             std::printf("%s: %d right (%d of them named), %d off, %d named, %d refused\n", Forms[F], Rows[F].Right, Rows[F].RightButNamed,
                         Rows[F].Off, Rows[F].Named, Rows[F].Refused);
         EXPECT_EQ(Rows[F].Refused, 0) << Forms[F];
+    }
+}
+
+// Two tanks in a row inside a box hull drawn at few stations, a step apart with no station between,
+// the one offset across from the other, each drawn at its ends and some at a station of its own past
+// one of the hull's: the hull keeps its figures (read as one body tapering into the tanks, it lost two
+// thirds of its volume, with only "the sections lie too far apart" said).
+TEST(PolylineListSections, TanksInARowInsideAHullLeaveItWhole) {
+    const struct {
+        const char* Name;
+        std::vector<double> Hull, Aft, Fore;
+        double ForeY;
+    } Cases[] = {{"the fore tank past a hull station", {0, 14.5, 29}, {2.75, 11.125}, {12.125, 20.125, 24}, 0.75},
+                 {"both past one", {0, 14.5, 29}, {2.75, 6, 11.125}, {12.125, 20.125, 24}, 0.75},
+                 {"at their ends only", {0, 14.5, 29}, {2.75, 11.125}, {12.125, 24}, 0.75},
+                 {"offset the other way", {0, 7, 14.5, 29}, {2.75, 11.125}, {12.125, 20.125, 24}, 1.75}};
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::vector<TBoxBody> Bodies{{0, 29, -4, 4, 0, 3, C.Hull},
+                                           {2.75, 11.125, 1.25, 2.25, 1, 2, C.Aft},
+                                           {12.125, 24, C.ForeY, C.ForeY + 1, 1, 2, C.Fore},
+                                           {4.625, 7.25, 0.25, 1, -0.75, 0.5, {4.625, 7.25}}};
+        std::mt19937 Random(7);
+        TPolylineList List;
+        ShuffledOutlines(Bodies, Random, List);
+        TUnionRows Rows;
+        for (double T : {0.28125, 1.53125, 3.53125}) {
+            CompareWithUnion(List, Bodies, T, 29, Rows, true, 1e-3);
+            THydrostaticsData R;
+            List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+            EXPECT_NEAR(R.Volume, UnionBelow(Bodies, T).Volume, 1e-9 * R.Volume) << R.Note;
+        }
+        EXPECT_EQ(Rows.Off + Rows.Refused, 0);
+    }
+}
+
+// Two or three keels in a chain under a box hull, each drawn at its ends and at none or one station of
+// its own, across gaps of a few centimetres to a few metres with or without a hull station in them,
+// or a 1 mm gap at one joint and a wider one at another; alike or not, against the bottom or hanging
+// free: every figure is within 0.1 % of the union's, or the note names it. Alike keels whose gaps are
+// each no shorter than the steps on both sides of it and no longer than both are drawn just as one
+// keel at stations of its own would be, and are that keel. SARNOVA_KEEL_CHAINS_FROM sets the first
+// seed, to measure on seeds the test was not written against.
+TEST(PolylineListSections, KeelsInAChainAcrossGapsAreTheirUnionOrNamed) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const char* const Base = std::getenv("SARNOVA_KEEL_CHAINS_FROM");
+    const unsigned From = Base ? static_cast<unsigned>(std::strtoul(Base, nullptr, 10)) : 0u;
+    const int Cases = Long ? 1500 : 150;
+    const char* Forms[] = {"no hull station in the gaps", "a hull station in a gap", "a 1 mm gap and a wider one"};
+    std::vector<TUnionRows> Rows(std::size(Forms));
+    for (int Seed = 0; Seed < Cases; ++Seed) {
+        std::mt19937 Random(From + static_cast<unsigned>(Seed));
+        auto Uniform = [&Random](double Lo, double Hi, double Step = 0.125) {
+            return std::round(std::uniform_real_distribution<double>(Lo, Hi)(Random) / Step) * Step;
+        };
+        const int Form = Seed % static_cast<int>(std::size(Forms));
+        SCOPED_TRACE(std::string(Forms[Form]) + ", seed " + std::to_string(From + static_cast<unsigned>(Seed)));
+        const double L = Uniform(20, 48, 1);
+        const int Intervals = 4 + static_cast<int>(Random() % 9);
+        const double Step = L / Intervals;
+        std::vector<double> HullStations;
+        for (int I = 0; I <= Intervals; ++I) HullStations.push_back(L * I / Intervals);
+        std::vector<TBoxBody> Bodies{{0, L, -4, 4, 0, 3, HullStations}};
+        auto HullStationIn = [&](double A, double B) {
+            return std::any_of(HullStations.begin(), HullStations.end(), [&](double X) { return X > A + 1e-9 && X < B - 1e-9; });
+        };
+        const int Keels = 2 + static_cast<int>(Random() % 2);
+        const bool Alike = Random() % 2;
+        const double Y = Uniform(-2.5, 1.5), Z1 = Random() % 2 ? 0.0 : -Uniform(0.125, 0.25);
+        double X = Uniform(0.5, L / 4);
+        double W = Uniform(0.25, 1), Z0 = Z1 - Uniform(0.5, 1.25);
+        bool Made = true;
+        for (int K = 0; K < Keels && Made; ++K) {
+            const double Length = Uniform(0.75, 2.5) * Step;
+            const double X1 = X + Length;
+            if (X1 > L - 0.5) {
+                Made = K >= 2;
+                break;
+            }
+            std::vector<double> S{X};
+            if (Random() % 2) S.push_back(Uniform(X + 0.25, X1 - 0.25, 0.0625));
+            S.push_back(X1);
+            Bodies.push_back({X, X1, Y, Y + W, Z0, Z1, S});
+            if (!Alike) {
+                W = Uniform(0.25, 1);
+                Z0 = Z1 - Uniform(0.5, 1.25);
+            }
+            // The gap to the next: inside one hull step, across a hull station, or a hair.
+            double Gap = 0;
+            if (Form == 2 && K == 0) {
+                Gap = 0.001;
+            } else {
+                const double Next = *std::upper_bound(HullStations.begin(), HullStations.end(), X1);
+                for (int Try = 0; Try < 20; ++Try) {
+                    Gap = Uniform(0.0625, 2.5 * Step, 0.0625);
+                    if (HullStationIn(X1, X1 + Gap) == (Form == 1)) break;
+                    if (Form == 0 && Next - X1 > 0.125) Gap = Uniform(0.0625, Next - X1 - 0.0625, 0.0625);
+                }
+                Made = Made && HullStationIn(X1, X1 + Gap) == (Form == 1);
+            }
+            X = X1 + Gap;
+        }
+        if (!Made || Bodies.size() < 3) continue;
+        TPolylineList List;
+        SCOPED_TRACE(Drawing(Bodies));
+        ShuffledOutlines(Bodies, Random, List);
+        bool OneKeel = Alike;
+        for (std::size_t K = 1; K + 1 < Bodies.size(); ++K) {
+            const std::vector<double>&A = Bodies[K].Stations, &F = Bodies[K + 1].Stations;
+            const double Before = A.back() - A[A.size() - 2], Gap = F.front() - A.back(), After = F[1] - F.front();
+            OneKeel = OneKeel && Gap >= std::min(Before, After) && Gap <= std::max(Before, After);
+        }
+        std::vector<TBoxBody> Measured = Bodies;
+        if (OneKeel) {
+            Measured.resize(2);
+            Measured[1].X1 = Bodies.back().X1;
+        }
+        for (double T : {Z1 - 0.0625 - 0.03125, Uniform(0.25, 2.5, 0.0625) + 0.03125, 3.5})
+            CompareWithUnion(List, Measured, T, L, Rows[static_cast<std::size_t>(Form)], true, OneKeel ? 1e-9 : 1e-3);
+    }
+    for (std::size_t F = 0; F < Rows.size(); ++F) {
+        if (Long)
+            std::printf("%s: %d right (%d of them named), %d off, %d named, %d refused\n", Forms[F], Rows[F].Right, Rows[F].RightButNamed,
+                        Rows[F].Off, Rows[F].Named, Rows[F].Refused);
+        // A few drawings the sections cannot be read from are refused by name.
+        EXPECT_LE(50 * Rows[F].Refused, Rows[F].Right + Rows[F].Named + Rows[F].Off) << Forms[F];
     }
 }
 
