@@ -621,6 +621,10 @@ void TGeoXTCurve::Assign(const TGeometry& Source) {
     }
 }
 
+void TGeoXTCurve::TakeUnwrittenState(const TGeometry& Source) {
+    if (const auto* Other = dynamic_cast<const TGeoXTCurve*>(&Source)) FCurve->TakeOffsetAttachments(*Other->FCurve);
+}
+
 std::unique_ptr<TPolyline> TGeoXTCurve::IntersectPlane(const TMPlane& Plane) {
     return CurvePlaneIntersections(Plane, *GetPolyline());
 }

@@ -139,6 +139,8 @@ public:
     void UpdateFrame() override;
     void Transform(const TMMatrix& M) override;
     void Assign(const TGeometry& Source) override;
+    // The places on the offset-from curve where the points rest.
+    void TakeUnwrittenState(const TGeometry& Source) override;
     std::unique_ptr<TPolyline> IntersectPlane(const TMPlane& Plane) override;
     void DrawHighlighted(IGraphics& View) override;
     void Draw(IGraphics& View) override;

@@ -141,6 +141,11 @@ void TXTCurve::Assign(const TXTCurve& Other) {
     FAssigned = true;
 }
 
+void TXTCurve::TakeOffsetAttachments(const TXTCurve& Other) {
+    if (Other.PointCount() != PointCount()) return;
+    for (int I = 0; I < PointCount(); ++I) PointAt(I)->OffsetAttachment = Other.PointAt(I)->OffsetAttachment;
+}
+
 void TXTCurve::Transform(const TMMatrix& M, const std::function<bool(TXTCurveRepresentation&)>& HostMovesAlong) {
     bool Rigid = true;
     for (int I = 0; I < PointCount(); ++I) {

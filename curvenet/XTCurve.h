@@ -96,6 +96,10 @@ public:
     // so points resting on this curve keep their addresses (an undo step gives them back theirs)
     // instead of sliding to the places nearest to where they stood.
     void Assign(const TXTCurve& Other);
+    // Each point takes the offset attachment of Other's point of the same index (Assign leaves them
+    // unset): a point given back by an undo rests where it rested, not at another place on the
+    // offset-from curve that is as near. Nothing when the two hold different numbers of points.
+    void TakeOffsetAttachments(const TXTCurve& Other);
     // Every point transformed. A point resting on a curve for which HostMovesAlong holds (moved by the
     // same matrix in the same edit) keeps resting on it as it does (its vertex, its address); the
     // others follow their own Transform.

@@ -19,6 +19,56 @@ constexpr double SpanEndSnap = 250 * DefaultTolerance;
 // Farther than a point written with six decimals can stand from where its attachment places it.
 constexpr double WrittenDigits = 1e-5;
 
+// Samples a span is looked over at when a point is sought on every span.
+constexpr int SpanSamples = 32;
+
+TMVector Across(const TMVector& N, const TMVector& V) { return VectorAdd(V, VectorScale(N, -VectorDot(N, V))); }
+
+TMVector PlaceOnSpan(TXTCurve& From, int Index, double T) {
+    TMVector X;
+    From.F(MakeBeadAddress(Index, T), X);
+    return X;
+}
+
+// T on span Index of From sharpened by Gauss-Newton steps on the distance from P across the unit
+// direction N: a point placed by an attachment then finds that attachment again.
+double Sharpened(TXTCurve& From, int Index, const TMVector& N, const TMVector& P, double T) {
+    TXTSegment* Span = From.Segments().Items(Index);
+    const double Lo = Span->MinT(), Hi = Span->MaxT(), H = 1e-6 * (Hi - Lo);
+    const auto At = [&](double U) { return PlaceOnSpan(From, Index, U); };
+    for (int Step = 0; Step < 20 && H > 0; ++Step) {
+        const TMVector D = Across(N, VectorScale(VectorFromTo(At(std::max(Lo, T - H)), At(std::min(Hi, T + H))),
+                                                 1 / (std::min(Hi, T + H) - std::max(Lo, T - H))));
+        const double Slope = VectorDot(D, D);
+        if (!(Slope > 0)) break;
+        const double Next = std::clamp(T - VectorDot(Across(N, VectorFromTo(P, At(T))), D) / Slope, Lo, Hi);
+        const bool Settled = std::abs(Next - T) <= 1e-14 * (Hi - Lo);
+        T = Next;
+        if (Settled) break;
+    }
+    return T;
+}
+
+// The place on span Index of From nearest to P across the unit direction N, sharpened from the nearest
+// of the span's samples; the distance along N in Distance.
+TXTOffsetAttachment NearestOnSpan(TXTCurve& From, int Index, const TMVector& N, const TMVector& P) {
+    TXTSegment* Span = From.Segments().Items(Index);
+    const double Lo = Span->MinT(), Hi = Span->MaxT();
+    double T = Lo, Best = -1;
+    for (int K = 0; K <= SpanSamples; ++K) {
+        const double U = Lo + (Hi - Lo) * K / SpanSamples;
+        const double D = VectorLength(Across(N, VectorFromTo(P, PlaceOnSpan(From, Index, U))));
+        if (Best < 0 || D < Best) {
+            Best = D;
+            T = U;
+        }
+    }
+    TXTOffsetAttachment Result;
+    Result.Address = MakeBeadAddress(Index, Sharpened(From, Index, N, P, T));
+    Result.Distance = VectorDot(N, P) - VectorDot(N, PlaceOnSpan(From, Index, Result.Address.T));
+    return Result;
+}
+
 }  // namespace
 
 TXTOffsetConstraint::TXTOffsetConstraint(TXTCurve* Constrained, TXTCurve* OffsetFrom)
@@ -72,10 +122,8 @@ TXTOffsetAttachment TXTOffsetConstraint::ComputeAttachment(const TXTPoint& Point
     if (!IsValidAddress(Result.Address)) return Result;
     TMVector Q;
     From->F(Result.Address, Q);
-    // The place on the curve straight along the offset direction from the point, sharpened by
-    // Gauss-Newton steps on the distance across that direction: a point placed by an attachment
-    // then finds that attachment again, so reading a curve back does not move it.
-    const auto Across = [&N](const TMVector& V) { return VectorAdd(V, VectorScale(N, -VectorDot(N, V))); };
+    // The place on the curve straight along the offset direction from the point, sharpened so that
+    // reading a curve back does not move it.
     From->NearestAddress(VectorAdd(P, VectorScale(N, VectorDot(N, Q) - VectorDot(N, P))), Result.Address);
     if (!IsValidAddress(Result.Address)) return Result;
     if (Result.Address.SegmentIndex >= From->Segments().Count()) {
@@ -84,25 +132,7 @@ TXTOffsetAttachment TXTOffsetConstraint::ComputeAttachment(const TXTPoint& Point
         Result.Distance = VectorDot(N, P) - VectorDot(N, Q);
         return Result;
     }
-    TXTSegment* Span = From->Segments().Items(Result.Address.SegmentIndex);
-    const double Lo = Span->MinT(), Hi = Span->MaxT(), H = 1e-6 * (Hi - Lo);
-    const auto At = [&](double T) {
-        TMVector X;
-        From->F(MakeBeadAddress(Result.Address.SegmentIndex, T), X);
-        return X;
-    };
-    double T = Result.Address.T;
-    for (int Step = 0; Step < 20 && H > 0; ++Step) {
-        const TMVector D = Across(VectorScale(VectorFromTo(At(std::max(Lo, T - H)), At(std::min(Hi, T + H))),
-                                              1 / (std::min(Hi, T + H) - std::max(Lo, T - H))));
-        const double Slope = VectorDot(D, D);
-        if (!(Slope > 0)) break;
-        const double Next = std::clamp(T - VectorDot(Across(VectorFromTo(P, At(T))), D) / Slope, Lo, Hi);
-        const bool Settled = std::abs(Next - T) <= 1e-14 * (Hi - Lo);
-        T = Next;
-        if (Settled) break;
-    }
-    Result.Address.T = T;
+    Result.Address.T = Sharpened(*From, Result.Address.SegmentIndex, N, P, Result.Address.T);
     From->F(Result.Address, Q);
     Result.Distance = VectorDot(N, P) - VectorDot(N, Q);
     return Result;
@@ -120,6 +150,17 @@ void TXTOffsetConstraint::UpdatePoint(TXTPoint& Point) {
         if (IsValidAddress(A.Address) && WhereAttached(A, Point)) {
             Point.OffsetAttachment = A;
             return;
+        }
+        // The nearest place may be another one than the vertex sits at, as near or nearly so (a curve
+        // that folds back over itself seen along the direction): every span is looked over for a place
+        // that holds the vertex where it stands.
+        if (IsValidAddress(A.Address)) {
+            const TMVector N = OffsetPlane().Normal;
+            for (int S = 0; S < From->Segments().Count(); ++S)
+                if (const TXTOffsetAttachment Held = NearestOnSpan(*From, S, N, Point.GetPosition()); WhereAttached(Held, Point)) {
+                    Point.OffsetAttachment = Held;
+                    return;
+                }
         }
     } else if (Own && Own->HasPointMoved(Point.Index())) {
         A = ComputeAttachment(Point);

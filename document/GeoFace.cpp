@@ -111,6 +111,7 @@ void TUndoCreateObjectsGeometry::Execute() {
 void TUndoModifyObjectGeometry::Capture(void* Object) {
     TGeometry* Entity = AsGeometry(Object);
     Snapshot = Entity->Clone();
+    if (Snapshot) Snapshot->TakeUnwrittenState(*Entity);
     DescriptionText = RecordName("Change ", *Entity);
 }
 
@@ -124,6 +125,7 @@ void TUndoModifyObjectGeometry::Apply(void* Object) {
     TGeometryList* List = Entity->GetOwnerList();
     if (List != nullptr && List->GetEditedGeometry() != Entity) List->SetEditedGeometry(nullptr);
     Entity->Assign(*Snapshot);
+    Entity->TakeUnwrittenState(*Snapshot);
     Entity->MarkChanged();
 }
 
@@ -132,6 +134,7 @@ void TUndoDestroyObjectGeometry::Capture(void* Object) {
     OwnerList = Entity->GetOwnerList();
     if (OwnerList != nullptr) Index = OwnerList->IndexOf(Entity);
     Snapshot = Entity->Replica();
+    if (Snapshot) Snapshot->TakeUnwrittenState(*Entity);
     DescriptionText = RecordName("Delete ", *Entity);
 }
 

@@ -644,6 +644,10 @@ public:
     // A copy that holds what this entity holds in the same order, for records that give a deleted
     // entity back; Clone, when it does not, is mended here.
     virtual std::unique_ptr<TGeometry> Replica() const { return Clone(); }
+    // Takes from Source, a copy of this entity or the entity this is a copy of, what Assign leaves out
+    // because the file does not hold it either but an undo record must give back: the places where an
+    // offset curve's points rest. Nothing by default.
+    virtual void TakeUnwrittenState(const TGeometry& Source) {}
     // Mode 0 click, 1 rectangle.
     bool CanPick(int Mode) const;
 

@@ -262,6 +262,9 @@ void TGeometryList::ValidateEntities() {
                 for (int I = Count() - 1; I >= 0; --I)
                     if (I < Count()) Entities()[static_cast<std::size_t>(I)]->AfterListChange();
                 if (Count() >= Before) break;
+                // Those the removal changed (a curve offset from a curve that went, a surface that lost
+                // its curves) are brought up to date first: one waiting for its change is not checked.
+                ApplyChanges();
             }
         });
         BindReferences();

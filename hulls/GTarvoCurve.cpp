@@ -77,8 +77,10 @@ TGeoTarvoCurve::TGeoTarvoCurve() : FCurve(std::make_unique<TTarvoCurve>()) {
     FCurve->SetManager(this);
     FCurve->Name = "TarvoCurve1";
     StoreName(FCurve->Name);
-    // A parent curve's change reaches this curve as an invalidation: the pictures follow.
-    FCurve->OnInvalidate = [this](TNode*) { InvalidateCurveRepresentations(); };
+    // A parent curve's change reaches this curve as an invalidation: the curve is brought up to date
+    // with the change, so that its pictures and its extents follow (a curve a flattened parent left
+    // without extent must be found so and leave, as when it was flattened itself).
+    FCurve->OnInvalidate = [this](TNode*) { MarkChanged(); };
     FCurve->OnLosingParent = [this](TNode*) { RecordChange(); };
     // Evaluating moves the points that constraints drive (towards a changed parent curve, too). Inside
     // an action or an undo step the points as they were join that step, so that undo gives them back

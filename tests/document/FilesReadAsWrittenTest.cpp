@@ -375,6 +375,14 @@ TEST_F(FilesReadAsWritten, NamesThatPointNowhereAreSaid) {
 
 // A curve from more points than its knots allow is refused in words the user can act on, naming the
 // polyline it was to be made from; the document stays as it was.
+// Sheer goes out and back over one line: Rail's middle point, offset in Z from it, stands over one of
+// the two ways, and the place found nearest lies on the other, just beside it. It stays as written.
+TEST_F(FilesReadAsWritten, APointOffsetFromACurveThatFoldsBackStaysWhereItIsWritten) {
+    const std::string Written = FileText(Files / "offset-over-a-fold.geo");
+    TGeometryInterface Doc;
+    EXPECT_EQ(Open(Doc, Written), WithoutVersion(Written));
+}
+
 TEST_F(FilesReadAsWritten, ACurveFromTooManyPointsIsRefusedNamingThePolyline) {
     std::string Macro = "POLYLINE Chine\n";
     for (int I = 0; I < 600; ++I) Macro += std::to_string(0.1 * I) + " " + std::to_string(I % 7) + " 1\n";

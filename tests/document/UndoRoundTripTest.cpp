@@ -468,6 +468,17 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // Y, not NONE, and its points where they were.
         {"move a network curve another is offset from, then delete it",
          {"SELECT NONE;SELECT Sheer;MOVE X=1", "DELETE Sheer", "SELECT NONE;SELECT Deck;MOVE Z=0.5"}, OffsetConstraints},
+        // Flattened to x = 0, Sheer passes twice under Rail's middle point, seen along Z: undone and
+        // redone, the point rests where it rested, not at the other place, which is as near.
+        {"flatten a network curve so that it passes twice under a point offset from it",
+         {"SELECT NONE;SELECT Sheer;ROTATE Z=10", "SELECT NONE;SELECT Sheer;SCALE X=0 Y=1 Z=1"}, OffsetConstraints},
+        // Frame1 left as a point goes, and so do Frame2 and Frame3, which it leaves as points through
+        // their offsets, and the surface Shell left without a curve: before, Frame2 and Shell stayed,
+        // and the next reopen kept Shell as a block that shows nothing.
+        {"flatten to a point a Tarvo curve that others are offset from",
+         {"DELETE Barge", "DELETE Frame3", "SELECT NONE;SELECT Frame1;SCALE X=1 Y=0 Z=1",
+          "SELECT NONE;SELECT Frame1;SCALE X=1 Y=1 Z=0"},
+         OffsetConstraints},
         {"reverse a boundary of a Coons patch, then other edits",
          {"POPUP Top:Reverse Points Order", "POLYLINE Flag;8 0 0;9 1 0;END", "Flag.COLOR=Red"}, CoonsBoundaries},
         // Undone, the Explode takes Mid back into the group: the surface and the hull keep listing it, and
