@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <typeinfo>
 #include <vector>
 
 #include "document/GeometryReference.h"
@@ -285,7 +286,25 @@ void TGeometryList::SendMessage(std::unique_ptr<TGeoMessage> Message) {
     if (!Message || Destroying) return;
     if (!Message->HasSender()) Message->SenderList = this;
     Message->List = this;
+    if (ChangeMessagesHeld > 0 && Message->SenderGeometry != nullptr && dynamic_cast<TGeoGeometryChange*>(Message.get()) != nullptr) {
+        const std::type_index Kind(typeid(*Message->SenderGeometry));
+        if (std::none_of(HeldChangeMessages.begin(), HeldChangeMessages.end(), [&](const auto& Held) { return Held.first == Kind; }))
+            HeldChangeMessages.emplace_back(Kind, std::move(Message));
+        return;
+    }
     DispatchMessage(*Message);
+}
+
+void TGeometryList::ReleaseChangeMessages() {
+    if (ChangeMessagesHeld <= 0 || --ChangeMessagesHeld > 0) return;
+    auto Held = std::move(HeldChangeMessages);
+    HeldChangeMessages.clear();
+    for (auto& [Kind, Message] : Held) {
+        // Compared, never followed: the sender may have left the list, and been freed, since.
+        const bool Stays = std::any_of(Entities().begin(), Entities().end(),
+                                       [&](const std::unique_ptr<TGeometry>& Entity) { return Entity.get() == Message->SenderGeometry; });
+        if (Stays && !Destroying) DispatchMessage(*Message);
+    }
 }
 
 void TGeometryList::DispatchMessage(TGeoMessage& Message) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <typeindex>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -176,6 +177,12 @@ public:
 
     // The list becomes the sender when there is none, and its list; then dispatch. Freed afterwards.
     void SendMessage(std::unique_ptr<TGeoMessage> Message);
+    // While held, the TGeoGeometryChange of each entity that applies a change is kept back, one for each
+    // kind of sender; the last release broadcasts those kept, of the senders still in the list. Many
+    // entities brought up to date one after another (a group's members finding the curves around it)
+    // are then heard once for each kind, not each by every other.
+    void HoldChangeMessages() { ++ChangeMessagesHeld; }
+    void ReleaseChangeMessages();
     // Broadcasts TGeoListChange when the changed mark is set, else TGeoSelectionChange; nothing
     // while updating.
     void NotifyChange();
@@ -328,6 +335,9 @@ private:
     bool ChangesWaiting = false;
     TGeometry* EditedGeometry = nullptr;
     bool Validating = false;
+    int ChangeMessagesHeld = 0;
+    // Each with the kind of its sender, taken as it was sent: a sender may be freed before the release.
+    std::vector<std::pair<std::type_index, std::unique_ptr<TGeoMessage>>> HeldChangeMessages;
     // While the reader settles the entities it made: asked by an entity about to delete itself for
     // having nothing to show, true when it was kept as its block instead.
     std::function<bool(TGeometry&)> KeepInsteadOfDeleting;

@@ -650,10 +650,19 @@ void TGeoClosedGroup::Query(TGeometryQuery& Query) { FMembers->Query(Query, fals
 namespace {
 
 void FindSurroundings(TGeometryList& Members) {
-    for (int I = 0; I < Members.Count(); ++I) {
-        TGeoSurroundingsFound Message;
-        Members.Items(I).HandleMessage(Message);
+    // Each member brought up to date is heard by the others once for its kind, after the walk: one by
+    // one, a group of many patches would tell each of them of every other.
+    Members.HoldChangeMessages();
+    try {
+        for (int I = 0; I < Members.Count(); ++I) {
+            TGeoSurroundingsFound Message;
+            Members.Items(I).HandleMessage(Message);
+        }
+    } catch (...) {
+        Members.ReleaseChangeMessages();
+        throw;
     }
+    Members.ReleaseChangeMessages();
 }
 
 }  // namespace

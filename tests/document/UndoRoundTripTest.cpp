@@ -939,12 +939,13 @@ TEST_F(UndoRoundTrip, APatchInAClosedGroupFollowsTheCurvesAroundIt) {
 }
 
 // Patches standing in closed groups one to three deep, one curve of each in the outermost group and three
-// around it: a select-all move moves the curves around the groups, and the groups without the members a
-// file gave them (members stay unselected), as the same patches at the top move with those curves alone
-// selected; one undo gives back the bytes and one redo the moved ones, and the file reads back the same.
+// around it, each patch in groups of its own or all in one nest: a select-all move moves the curves around
+// the groups, and the groups without the members a file gave them (members stay unselected), as the same
+// patches at the top move with those curves alone selected; one undo gives back the bytes and one redo the
+// moved ones, and the file reads back the same.
 TEST_F(UndoRoundTrip, ASelectAllMoveOfPatchesInNestedGroupsMovesThemAsAtTheTop) {
-    const auto Load = [&](TGeometryInterface& Doc, int Depth) {
-        std::ofstream(Dir / "nested.geo", std::ios::binary) << NestedPatchDocument(Depth, 3);
+    const auto Load = [&](TGeometryInterface& Doc, int Depth, bool OneNest = false) {
+        std::ofstream(Dir / "nested.geo", std::ios::binary) << NestedPatchDocument(Depth, 3, OneNest);
         Doc.LoadFromFile(Dir / "nested.geo");
     };
     // Each curve's block, and each patch's surface on a grid, wherever they stand.
@@ -979,20 +980,21 @@ TEST_F(UndoRoundTrip, ASelectAllMoveOfPatchesInNestedGroupsMovesThemAsAtTheTop) 
     ASSERT_TRUE(Apply(Top, "SELECT NONE;SELECT P0c0,P0c1,P0c2,P1c0,P1c1,P1c2,P2c0,P2c1,P2c2;MOVE X=1")) << LastError;
     const auto Moved = Shapes(Top);
     ASSERT_EQ(Moved.size(), 15u);
-    for (int Depth = 1; Depth <= 3; ++Depth) {
-        SCOPED_TRACE(std::to_string(Depth) + " deep");
-        TGeometryInterface Doc;
-        Load(Doc, Depth);
-        const std::string Before = Text(Doc);
-        ASSERT_TRUE(Apply(Doc, MoveAll)) << LastError;
-        const std::string After = Text(Doc);
-        EXPECT_EQ(Shapes(Doc), Moved);
-        Doc.Undo();
-        EXPECT_EQ(Text(Doc), Before);
-        Doc.Redo();
-        EXPECT_EQ(Text(Doc), After);
-        ExpectReopensTheSame(Doc, "after the move");
-    }
+    for (int Depth = 1; Depth <= 3; ++Depth)
+        for (const bool OneNest : {false, true}) {
+            SCOPED_TRACE(std::to_string(Depth) + " deep" + (OneNest ? ", one nest" : ""));
+            TGeometryInterface Doc;
+            Load(Doc, Depth, OneNest);
+            const std::string Before = Text(Doc);
+            ASSERT_TRUE(Apply(Doc, MoveAll)) << LastError;
+            const std::string After = Text(Doc);
+            EXPECT_EQ(Shapes(Doc), Moved);
+            Doc.Undo();
+            EXPECT_EQ(Text(Doc), Before);
+            Doc.Redo();
+            EXPECT_EQ(Text(Doc), After);
+            ExpectReopensTheSame(Doc, "after the move");
+        }
 }
 
 // Curves named "Edge a" and "edge A": the reader makes the second "edge A1", and the patch's list, which
