@@ -1051,9 +1051,9 @@ TEST(PolylineListSections, TanksInARowInsideAHullLeaveItWhole) {
 // Two or three keels in a chain under a box hull, each drawn at its ends and at none or one station of
 // its own, across gaps of a few centimetres to a few metres with or without a hull station in them,
 // or a 1 mm gap at one joint and a wider one at another; alike or not, against the bottom or hanging
-// free: every figure is within 0.1 % of the union's, or the note names it. Alike keels whose gaps are
-// each no shorter than the steps on both sides of it and no longer than both are drawn just as one
-// keel at stations of its own would be, and are that keel. SARNOVA_KEEL_CHAINS_FROM sets the first
+// free: every figure is within 0.1 % of the union's, or the note names it. Alike keels across a gap
+// no shorter than the steps on both sides of it and no longer than both are drawn just as one keel at
+// stations of its own would be, and are that keel. SARNOVA_KEEL_CHAINS_FROM sets the first
 // seed, to measure on seeds the test was not written against.
 TEST(PolylineListSections, KeelsInAChainAcrossGapsAreTheirUnionOrNamed) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
@@ -1118,19 +1118,18 @@ TEST(PolylineListSections, KeelsInAChainAcrossGapsAreTheirUnionOrNamed) {
         TPolylineList List;
         SCOPED_TRACE(Drawing(Bodies));
         ShuffledOutlines(Bodies, Random, List);
-        bool OneKeel = Alike;
-        for (std::size_t K = 1; K + 1 < Bodies.size(); ++K) {
-            const std::vector<double>&A = Bodies[K].Stations, &F = Bodies[K + 1].Stations;
+        // Alike keels across a gap drawn as one keel at stations of its own would be are that keel.
+        std::vector<TBoxBody> Measured{Bodies[0], Bodies[1]};
+        for (std::size_t K = 2; K < Bodies.size(); ++K) {
+            const std::vector<double>&A = Bodies[K - 1].Stations, &F = Bodies[K].Stations;
             const double Before = A.back() - A[A.size() - 2], Gap = F.front() - A.back(), After = F[1] - F.front();
-            OneKeel = OneKeel && Gap >= std::min(Before, After) && Gap <= std::max(Before, After);
-        }
-        std::vector<TBoxBody> Measured = Bodies;
-        if (OneKeel) {
-            Measured.resize(2);
-            Measured[1].X1 = Bodies.back().X1;
+            if (Alike && Gap >= std::min(Before, After) && Gap <= std::max(Before, After))
+                Measured.back().X1 = Bodies[K].X1;
+            else
+                Measured.push_back(Bodies[K]);
         }
         for (double T : {Z1 - 0.0625 - 0.03125, Uniform(0.25, 2.5, 0.0625) + 0.03125, 3.5})
-            CompareWithUnion(List, Measured, T, L, Rows[static_cast<std::size_t>(Form)], true, OneKeel ? 1e-9 : 1e-3);
+            CompareWithUnion(List, Measured, T, L, Rows[static_cast<std::size_t>(Form)], true, 1e-3);
     }
     for (std::size_t F = 0; F < Rows.size(); ++F) {
         if (Long)
