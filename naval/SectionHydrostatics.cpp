@@ -790,6 +790,28 @@ bool ShortStepOfARow(const TListOutlines& L, const std::vector<std::vector<int>>
     return false;
 }
 
+// The groups of stations each body is drawn at, in order, and each group's station.
+struct TBodyStations {
+    std::vector<std::vector<std::size_t>> DrawnAt;
+    std::vector<double> At;
+};
+
+TBodyStations StationsOfBodies(const TListOutlines& L, const std::vector<std::size_t>& GroupOf, const std::vector<int>& BodyOf, std::size_t Bodies) {
+    TBodyStations R;
+    R.DrawnAt.resize(Bodies);
+    for (std::size_t I = 0; I < BodyOf.size(); ++I)
+        if (BodyOf[I] >= 0 && !L.Outlines[I].Line) R.DrawnAt[static_cast<std::size_t>(BodyOf[I])].push_back(GroupOf[I]);
+    for (std::size_t I = 0; I < GroupOf.size(); ++I) {
+        if (R.At.size() <= GroupOf[I]) R.At.resize(GroupOf[I] + 1, NAN);
+        if (std::isnan(R.At[GroupOf[I]])) R.At[GroupOf[I]] = L.Stations[I];
+    }
+    for (std::vector<std::size_t>& G : R.DrawnAt) {
+        std::sort(G.begin(), G.end());
+        G.erase(std::unique(G.begin(), G.end()), G.end());
+    }
+    return R;
+}
+
 // Two stations of a body, in order, between which it is taken to go on although it may as well be
 // two like bodies apart: they lie much farther apart than the body's stations on either side, a
 // larger body above or below it goes on past both, and either no station is drawn between them or
@@ -799,18 +821,9 @@ bool ShortStepOfARow(const TListOutlines& L, const std::vector<std::vector<int>>
 // than the larger body drawn so (a keel drawn with the hull's sparse middle). NaN where there are none.
 std::array<double, 2> GuessedGap(const TListOutlines& L, const std::vector<std::size_t>& GroupOf, const std::vector<int>& BodyOf,
                                  const std::vector<TBodyReach>& Reach) {
-    std::vector<std::vector<std::size_t>> DrawnAt(Reach.size());
-    for (std::size_t I = 0; I < BodyOf.size(); ++I)
-        if (BodyOf[I] >= 0 && !L.Outlines[I].Line) DrawnAt[static_cast<std::size_t>(BodyOf[I])].push_back(GroupOf[I]);
-    std::vector<double> At;  // each group's station
-    for (std::size_t I = 0; I < GroupOf.size(); ++I) {
-        if (At.size() <= GroupOf[I]) At.resize(GroupOf[I] + 1, NAN);
-        if (std::isnan(At[GroupOf[I]])) At[GroupOf[I]] = L.Stations[I];
-    }
-    for (std::vector<std::size_t>& G : DrawnAt) {
-        std::sort(G.begin(), G.end());
-        G.erase(std::unique(G.begin(), G.end()), G.end());
-    }
+    TBodyStations Drawn = StationsOfBodies(L, GroupOf, BodyOf, Reach.size());
+    const std::vector<std::vector<std::size_t>>& DrawnAt = Drawn.DrawnAt;
+    const std::vector<double>& At = Drawn.At;
     for (std::size_t B = 0; B < Reach.size(); ++B) {
         const std::vector<std::size_t>& G = DrawnAt[B];
         for (std::size_t K = 1; K + 2 < G.size(); ++K) {
@@ -924,18 +937,9 @@ struct TGuessed {
 // Guessed names the figures the other reading moves.
 void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& GroupOf, const std::vector<int>& BodyOf,
                    const std::vector<TBodyReach>& Reach, TGuessed& Guessed) {
-    std::vector<std::vector<std::size_t>> DrawnAt(Reach.size());
-    for (std::size_t I = 0; I < BodyOf.size(); ++I)
-        if (BodyOf[I] >= 0 && !L.Outlines[I].Line) DrawnAt[static_cast<std::size_t>(BodyOf[I])].push_back(GroupOf[I]);
-    std::vector<double> At;
-    for (std::size_t I = 0; I < GroupOf.size(); ++I) {
-        if (At.size() <= GroupOf[I]) At.resize(GroupOf[I] + 1, NAN);
-        if (std::isnan(At[GroupOf[I]])) At[GroupOf[I]] = L.Stations[I];
-    }
-    for (std::vector<std::size_t>& G : DrawnAt) {
-        std::sort(G.begin(), G.end());
-        G.erase(std::unique(G.begin(), G.end()), G.end());
-    }
+    TBodyStations Drawn = StationsOfBodies(L, GroupOf, BodyOf, Reach.size());
+    const std::vector<std::vector<std::size_t>>& DrawnAt = Drawn.DrawnAt;
+    const std::vector<double>& At = Drawn.At;
     // The body's one outline at group M, -1 where it has none or several there.
     auto OutlineAt = [&](std::size_t B, std::size_t M) {
         int Found = -1;

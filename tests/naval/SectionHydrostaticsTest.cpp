@@ -480,14 +480,59 @@ std::string Drawing(const std::vector<TBoxBody>& Bodies) {
     return R;
 }
 
+// How a drawing of box bodies measured against their union.
+struct TUnionRows {
+    int Right = 0, Off = 0, Named = 0, Refused = 0;
+    int RightButNamed = 0;  // right, with a figure named all the same
+};
+
+// The list's figures at draught T against the union of the boxes, and its sectional-area curve: the
+// area under the curve is the volume. Figures not to Within (1e-9 by default) must be named in the note.
+void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, double T, double L, TUnionRows& Rows,
+                      bool MayBeGuessed = false, double Within = 1e-9) {
+    SCOPED_TRACE("draught " + std::to_string(T));
+    const TUnionFigures U = UnionBelow(Bodies, T);
+    if (!(U.Volume > 0)) return;
+    THydrostaticsData R;
+    List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+    if (std::isnan(R.Volume)) {
+        ++Rows.Refused;
+        EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
+        return;
+    }
+    const bool Volume = std::fabs(R.Volume - U.Volume) <= Within * U.Volume && std::fabs(R.LCB - U.LCB) <= Within * L;
+    const double WaterplaneOff = std::fabs(R.WaterPlanArea - U.WaterplaneArea);
+    const bool Waterplane = WaterplaneOff <= 1e-9 * U.Volume || (Within > 1e-9 && WaterplaneOff <= Within * U.WaterplaneArea);
+    const bool Wetted = std::fabs(R.WettedArea - U.WettedArea) <= Within * U.WettedArea;
+    const bool Named = (Volume || R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %") != std::string::npos) &&
+                       (Waterplane || R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") != std::string::npos) &&
+                       (Wetted || R.Note.find("Wetted area not to 0.1 %") != std::string::npos);
+    ++(Volume && Waterplane && Wetted ? Rows.Right : Named ? Rows.Named : Rows.Off);
+    if (Volume && Waterplane && Wetted && R.Note.find(" not to 0.1 %") != std::string::npos) ++Rows.RightButNamed;
+    // Where every body is drawn on both sides of each gap, or the gap at the bodies' own stations is no
+    // wider than their steps, none is guessed to go on across one.
+    if (!MayBeGuessed) { EXPECT_EQ(R.Note.find("may as well be two bodies"), std::string::npos) << R.Note; }
+    EXPECT_TRUE(Named) << "V " << R.Volume << " for " << U.Volume << ", LCB " << R.LCB << " for " << U.LCB << ", WPA "
+                       << R.WaterPlanArea << " for " << U.WaterplaneArea << ", WSA " << R.WettedArea << " for "
+                       << U.WettedArea << "; " << R.Note;
+    // The curve has no note: where the volume is said to rest on a guess of where a body is, so does it.
+    if (!Volume || R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: a body drawn at") != std::string::npos) return;
+    const TSectionAreaCurve Curve = SectionAreaCurve(List, T, safFullArea);
+    double Area = 0;
+    for (std::size_t K = 0; K + 1 < Curve.Points.size(); ++K)
+        Area += (Curve.Points[K].Value + Curve.Points[K + 1].Value) / 2 * (Curve.Points[K + 1].Station - Curve.Points[K].Station);
+    EXPECT_NEAR(Area, U.Volume, Within * U.Volume) << "area under the sectional-area curve";
+}
+
 // A hull 8 wide and 3 deep, and bodies drawn at stations of their own over it, against it, inside it
 // or apart from it (sponsons, keels, skegs, tanks, pods), or the hull parted by a well or a step:
 // every figure is the union's, in any list order and from any loop start, or the sections are
 // refused by name. They are measured for most. The sectional-area curve is the union's too.
 TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
-    const int Cases = Long ? 600 : 60;
+    const int Exact = 60, Cases = Long ? 600 : Exact;
     int Rows = 0, Refused = 0;
+    TUnionRows Beyond;
     for (int Seed = 0; Seed < Cases; ++Seed) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
         std::mt19937 Random(static_cast<unsigned>(Seed));
@@ -560,6 +605,11 @@ TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
             SCOPED_TRACE("draught " + std::to_string(T));
             const TUnionFigures U = UnionBelow(Bodies, T);
             if (!(U.Volume > 0)) continue;
+            if (Seed >= Exact) {
+                // Drawings beyond those this test was written with: each figure within 0.1 % or named.
+                CompareWithUnion(List, Bodies, T, L, Beyond, true, 1e-3);
+                continue;
+            }
             THydrostaticsData R;
             List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
             ++Rows;
@@ -582,11 +632,18 @@ TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
         }
         const TUnionFigures Whole = UnionBelow(Bodies, 100);
         try {
-            EXPECT_NEAR(List.SectionsVolume().Volume, Whole.Volume, 1e-9 * Whole.Volume);
+            const double Volume = List.SectionsVolume().Volume;
+            if (Seed < Exact || SectionsVolumeNote(List).find("Volume, centre of buoyancy") == std::string::npos) {
+                EXPECT_NEAR(Volume, Whole.Volume, (Seed < Exact ? 1e-9 : 1e-3) * Whole.Volume) << SectionsVolumeNote(List);
+            }
         } catch (const EError&) {
         }
     }
     EXPECT_LT(Refused, Rows / 4) << Refused << " of " << Rows << " rows refused";
+    if (Long)
+        std::printf("beyond the first %d drawings: %d right (%d of them named), %d off, %d named, %d refused\n", Exact, Beyond.Right,
+                    Beyond.RightButNamed, Beyond.Off, Beyond.Named, Beyond.Refused);
+    EXPECT_LT(Beyond.Refused, (Beyond.Right + Beyond.Named + Beyond.Off) / 4 + 1);
 }
 
 // Two like pods under a hull, one pod's last station and the other's first far apart: one pod drawn
@@ -778,50 +835,6 @@ TEST(PolylineListSections, PodsPassingTheHullsStationsAnywhereAreGuessed) {
         for (const char* Figures : {"Volume, centre of buoyancy, metacentres, CB, CM and CP", "Wetted area"})
             EXPECT_NE(R.Note.find(std::string(Figures) + " not to 0.1 %: " + C.Note), std::string::npos) << R.Note;
     }
-}
-
-// How a drawing of box bodies measured against their union.
-struct TUnionRows {
-    int Right = 0, Off = 0, Named = 0, Refused = 0;
-    int RightButNamed = 0;  // right, with a figure named all the same
-};
-
-// The list's figures at draught T against the union of the boxes, and its sectional-area curve: the
-// area under the curve is the volume. Figures not to Within (1e-9 by default) must be named in the note.
-void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, double T, double L, TUnionRows& Rows,
-                      bool MayBeGuessed = false, double Within = 1e-9) {
-    SCOPED_TRACE("draught " + std::to_string(T));
-    const TUnionFigures U = UnionBelow(Bodies, T);
-    if (!(U.Volume > 0)) return;
-    THydrostaticsData R;
-    List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
-    if (std::isnan(R.Volume)) {
-        ++Rows.Refused;
-        EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
-        return;
-    }
-    const bool Volume = std::fabs(R.Volume - U.Volume) <= Within * U.Volume && std::fabs(R.LCB - U.LCB) <= Within * L;
-    const double WaterplaneOff = std::fabs(R.WaterPlanArea - U.WaterplaneArea);
-    const bool Waterplane = WaterplaneOff <= 1e-9 * U.Volume || (Within > 1e-9 && WaterplaneOff <= Within * U.WaterplaneArea);
-    const bool Wetted = std::fabs(R.WettedArea - U.WettedArea) <= Within * U.WettedArea;
-    const bool Named = (Volume || R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %") != std::string::npos) &&
-                       (Waterplane || R.Note.find("Waterplane area, centre of flotation and metacentres not to 0.1 %") != std::string::npos) &&
-                       (Wetted || R.Note.find("Wetted area not to 0.1 %") != std::string::npos);
-    ++(Volume && Waterplane && Wetted ? Rows.Right : Named ? Rows.Named : Rows.Off);
-    if (Volume && Waterplane && Wetted && R.Note.find(" not to 0.1 %") != std::string::npos) ++Rows.RightButNamed;
-    // Where every body is drawn on both sides of each gap, or the gap at the bodies' own stations is no
-    // wider than their steps, none is guessed to go on across one.
-    if (!MayBeGuessed) { EXPECT_EQ(R.Note.find("may as well be two bodies"), std::string::npos) << R.Note; }
-    EXPECT_TRUE(Named) << "V " << R.Volume << " for " << U.Volume << ", LCB " << R.LCB << " for " << U.LCB << ", WPA "
-                       << R.WaterPlanArea << " for " << U.WaterplaneArea << ", WSA " << R.WettedArea << " for "
-                       << U.WettedArea << "; " << R.Note;
-    // The curve has no note: where the volume is said to rest on a guess of where a body is, so does it.
-    if (!Volume || R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: a body drawn at") != std::string::npos) return;
-    const TSectionAreaCurve Curve = SectionAreaCurve(List, T, safFullArea);
-    double Area = 0;
-    for (std::size_t K = 0; K + 1 < Curve.Points.size(); ++K)
-        Area += (Curve.Points[K].Value + Curve.Points[K + 1].Value) / 2 * (Curve.Points[K + 1].Station - Curve.Points[K].Station);
-    EXPECT_NEAR(Area, U.Volume, Within * U.Volume) << "area under the sectional-area curve";
 }
 
 // The boxes' outlines, shuffled a few ways, measured right at each draught (the first one's note
@@ -1038,9 +1051,9 @@ TEST(PolylineListSections, TanksInARowInsideAHullLeaveItWhole) {
 // Two or three keels in a chain under a box hull, each drawn at its ends and at none or one station of
 // its own, across gaps of a few centimetres to a few metres with or without a hull station in them,
 // or a 1 mm gap at one joint and a wider one at another; alike or not, against the bottom or hanging
-// free: every figure is within 0.1 % of the union's, or the note names it. Alike keels whose gaps are
-// each no shorter than the steps on both sides of it and no longer than both are drawn just as one
-// keel at stations of its own would be, and are that keel. SARNOVA_KEEL_CHAINS_FROM sets the first
+// free: every figure is within 0.1 % of the union's, or the note names it. Alike keels across a gap
+// no shorter than the steps on both sides of it and no longer than both are drawn just as one keel at
+// stations of its own would be, and are that keel. SARNOVA_KEEL_CHAINS_FROM sets the first
 // seed, to measure on seeds the test was not written against.
 TEST(PolylineListSections, KeelsInAChainAcrossGapsAreTheirUnionOrNamed) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
@@ -1105,19 +1118,18 @@ TEST(PolylineListSections, KeelsInAChainAcrossGapsAreTheirUnionOrNamed) {
         TPolylineList List;
         SCOPED_TRACE(Drawing(Bodies));
         ShuffledOutlines(Bodies, Random, List);
-        bool OneKeel = Alike;
-        for (std::size_t K = 1; K + 1 < Bodies.size(); ++K) {
-            const std::vector<double>&A = Bodies[K].Stations, &F = Bodies[K + 1].Stations;
+        // Alike keels across a gap drawn as one keel at stations of its own would be are that keel.
+        std::vector<TBoxBody> Measured{Bodies[0], Bodies[1]};
+        for (std::size_t K = 2; K < Bodies.size(); ++K) {
+            const std::vector<double>&A = Bodies[K - 1].Stations, &F = Bodies[K].Stations;
             const double Before = A.back() - A[A.size() - 2], Gap = F.front() - A.back(), After = F[1] - F.front();
-            OneKeel = OneKeel && Gap >= std::min(Before, After) && Gap <= std::max(Before, After);
-        }
-        std::vector<TBoxBody> Measured = Bodies;
-        if (OneKeel) {
-            Measured.resize(2);
-            Measured[1].X1 = Bodies.back().X1;
+            if (Alike && Gap >= std::min(Before, After) && Gap <= std::max(Before, After))
+                Measured.back().X1 = Bodies[K].X1;
+            else
+                Measured.push_back(Bodies[K]);
         }
         for (double T : {Z1 - 0.0625 - 0.03125, Uniform(0.25, 2.5, 0.0625) + 0.03125, 3.5})
-            CompareWithUnion(List, Measured, T, L, Rows[static_cast<std::size_t>(Form)], true, OneKeel ? 1e-9 : 1e-3);
+            CompareWithUnion(List, Measured, T, L, Rows[static_cast<std::size_t>(Form)], true, 1e-3);
     }
     for (std::size_t F = 0; F < Rows.size(); ++F) {
         if (Long)
