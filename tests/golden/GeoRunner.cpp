@@ -163,9 +163,11 @@ void PrintHydrostatics(TGeometryInterface& Doc, const std::string& Draughts, boo
             MeshHydrostatics(*ClipPolygonsBelowLevel(*Hydrostatics->Facets(), Draught), R, true);
             // A waterplane on a flat bottom keeps the bottom's facets and no volume: nothing is under
             // water, as the hull object finds it, rather than figures divided by a volume of rounding.
+            // Only at the bottom, as there: a keel edge a fraction of a millimetre under the water has
+            // a volume far below the plan's rounding and is a body all the same.
             const TMBox& Box = Hydrostatics->Extents();
             const double Size = VectorDistance(Box.Min, Box.Max), Plan = (Box.Max.X - Box.Min.X) * (Box.Max.Y - Box.Min.Y);
-            if (!(std::fabs(R.Volume) > 1e-9 * Plan * Size)) ResetHydrostatics(R);
+            if (Draught <= Box.Min.Z + 1e-9 * Size && !(std::fabs(R.Volume) > 1e-9 * Plan * Size)) ResetHydrostatics(R);
         } catch (const EError& E) {
             for (const THydrostaticsColumn& Column : HydrostaticsColumns()) R.*Column.Field = std::nan("");
             R.Note = E.what();
