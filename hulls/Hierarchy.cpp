@@ -69,7 +69,12 @@ TNode::~TNode() {
 void TNode::AnnounceDeletion() {
     if (FDeletionAnnounced) return;
     FDeletionAnnounced = true;
-    SendMessage(std::make_unique<TDeleteNodeMessage>());
+    // Called from destructors only: a handler that fails (a dependent that cannot be brought up to
+    // date without this node, its undo record taken) must not end the program.
+    try {
+        SendMessage(std::make_unique<TDeleteNodeMessage>());
+    } catch (...) {
+    }
 }
 
 TNode* TNode::FindNode(const std::string& NodeName) const {

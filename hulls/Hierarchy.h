@@ -132,8 +132,9 @@ public:
 protected:
     // Rebuilds the derived data; called only by Update, with every parent up to date.
     virtual void Evaluate() = 0;
-    // Sends the delete message once. A subclass whose handling of messages needs its own parts calls
-    // it first thing in its destructor, while those parts are still there.
+    // Sends the delete message once, never throwing (it runs in destructors). A subclass whose handling
+    // of messages needs its own parts calls it first thing in its destructor, while those parts are
+    // still there.
     void AnnounceDeletion();
 
 private:

@@ -128,9 +128,11 @@ TEST_F(GPlineTest, BreakSplitsAtTheMarkedPointWhichBothPiecesKeep) {
 }
 
 TEST_F(GPlineTest, ANamedPolylineOfOnePointSurvivesValidationAnUnnamedOneDoesNot) {
-    AddPline(Doc, {{1, 1, 1}}, "Dot");
-    AddPline(Doc, {{2, 2, 2}});
-    AddPline(Doc, {}, "Empty");
+    // Added as they come, not through AddPline: the list may drop one as soon as it is added, and the
+    // pointer Add gives back is then not to be looked at.
+    Doc.Add(MakePline({{1, 1, 1}}, "Dot"));
+    Doc.Add(MakePline({{2, 2, 2}}, {}));
+    Doc.Add(MakePline({}, "Empty"));
     Doc.ValidateEntities();
     ASSERT_EQ(Doc.Count(), 1);
     EXPECT_EQ(Doc.Items(0).GetName(), "Dot");
