@@ -15,6 +15,7 @@
 #include "foundation/PolyListSections.h"
 #include "foundation/Polyline.h"
 #include "foundation/PolylineResample.h"
+#include "foundation/SlotPool.h"
 #include "platform/Menu.h"
 
 namespace sarnova {
@@ -101,6 +102,10 @@ TGeoPline::TGeoPline() {
 }
 
 TGeoPline::~TGeoPline() = default;
+
+void* TGeoPline::operator new(std::size_t Size) { return PooledNew<TGeoPline>(Size); }
+
+void TGeoPline::operator delete(void* P, std::size_t Size) noexcept { PooledDelete<TGeoPline>(P, Size); }
 
 void TGeoPline::AddCreateMenuItems(TMenuItem& Menu, TGeometryList& List) {
     AddCreatorItem(Menu, "Polyline", GetImageIndex(), List, [](TGeometryList& Document) -> std::unique_ptr<TGeoDraggableCreator> {

@@ -3,6 +3,7 @@
 // operations (break, slice, vertex spacing, conversions), the operations on several selected
 // polylines (weld, bridge, break where they cross) and the creator that draws one with the mouse.
 #pragma once
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -18,6 +19,11 @@ public:
     // An empty polyline, undoable and clonable.
     TGeoPline();
     ~TGeoPline() override;
+
+    // A document holds polylines by the hundred thousand (a drawing's lines): each is a slot of a
+    // pool, without the allocator's header.
+    static void* operator new(std::size_t Size);
+    static void operator delete(void* P, std::size_t Size) noexcept;
 
     const TGeometryClass& GetClass() const override { return GeometryClassOf<TGeoPline>(); }
     static std::string GetKeyword() { return "TPolyline"; }

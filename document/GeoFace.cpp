@@ -81,30 +81,43 @@ void TUndoCreateObjectGeometry::Apply(void* Object) {
 }
 
 std::string TUndoCreateObjectsGeometry::Description() const {
-    return "UndoGroup(" + std::to_string(Created.size() + static_cast<std::size_t>(Members.Count())) + ")";
+    return "UndoGroup(" + std::to_string(Subjects.size() + static_cast<std::size_t>(Members.Count())) + ")";
+}
+
+void TUndoCreateObjectsGeometry::Add(void* Subject, const std::string* Class) {
+    if (Classes.empty() || Classes.back().second != Class) Classes.emplace_back(Subjects.size(), Class);
+    Subjects.push_back(Subject);
 }
 
 void TUndoCreateObjectsGeometry::Dump(std::vector<std::string>& Lines) const {
-    if (Created.empty()) {
+    if (Subjects.empty()) {
         TUndoGroup::Dump(Lines);
         return;
     }
     Lines.push_back(Description());
-    for (const TCreated& C : Created) Lines.push_back("   Create " + *C.Class);
+    std::size_t Run = 0;
+    for (std::size_t I = 0; I < Subjects.size(); ++I) {
+        if (Run + 1 < Classes.size() && Classes[Run + 1].first == I) ++Run;
+        Lines.push_back("   Create " + *Classes[Run].second);
+    }
 }
 
 void TUndoCreateObjectsGeometry::Execute() {
     // The records the entities' creations would have had, in the order they were made; a group that
     // fails part-way keeps those that did not run.
-    for (const TCreated& C : Created) {
+    std::size_t Run = 0;
+    for (std::size_t I = 0; I < Subjects.size(); ++I) {
+        if (Run + 1 < Classes.size() && Classes[Run + 1].first == I) ++Run;
         auto Record = std::make_unique<TUndoCreateObjectGeometry>();
-        Record->Subject = C.Subject;
-        Record->Class = C.Class;
+        Record->Subject = Subjects[I];
+        Record->Class = Classes[Run].second;
         Record->OwnerList = OwnerList;
         Manager->PushTo(std::move(Record), Members);
     }
-    Created.clear();
-    Created.shrink_to_fit();
+    Subjects.clear();
+    Subjects.shrink_to_fit();
+    Classes.clear();
+    Classes.shrink_to_fit();
     TUndoGroup::Execute();
 }
 
@@ -274,11 +287,11 @@ void TGeometryInterface::RecordBatchCreation(TGeometry& Entity) {
     if (Batch == nullptr || Batch->OwnerList != this) {
         auto Record = std::make_unique<TUndoCreateObjectsGeometry>();
         Record->OwnerList = this;
-        Record->Created.reserve(BatchLeft + 1);
+        Record->Reserve(BatchLeft + 1);
         Batch = Record.get();
         RecordUndo(std::move(Record));
     }
-    Batch->Created.push_back({&Entity, KeptClassName(Entity.ClassName())});
+    Batch->Add(&Entity, KeptClassName(Entity.ClassName()));
 }
 
 void TGeometryInterface::Removed(TGeometry& Entity) {

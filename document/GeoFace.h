@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "document/GeometryList.h"
 #include "document/Undo.h"
@@ -51,12 +53,16 @@ public:
     void Execute() override;
 
     TGeometryList* OwnerList = nullptr;
-    struct TCreated {
-        void* Subject;
-        // Kept once for all records.
-        const std::string* Class;
-    };
-    std::vector<TCreated> Created;
+    // The creation of Subject, an entity of Class (kept once for all records), after those added.
+    void Add(void* Subject, const std::string* Class);
+    std::size_t Count() const { return Subjects.size(); }
+    void Reserve(std::size_t Entities) { Subjects.reserve(Entities); }
+
+private:
+    // The entities in the order they were made, and their classes as runs: where each run starts in
+    // Subjects. An import's entities are mostly of one class: a word an entity, not two.
+    std::vector<void*> Subjects;
+    std::vector<std::pair<std::size_t, const std::string*>> Classes;
 };
 
 // Undoing a change gives the entity back the state it had before, keeping its identity.

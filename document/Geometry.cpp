@@ -234,7 +234,12 @@ void TGeometry::EndEdit() {
     State &= static_cast<std::uint16_t>(~gsEditing);
 }
 
-std::string TGeometry::GetName() const { return Name; }
+std::string TGeometry::GetName() const { return Name.Text(); }
+
+const std::string& TEntityName::NoText() {
+    static const std::string None;
+    return None;
+}
 
 std::string TGeometry::DescribedName() const {
     const std::string Named = GetName();
@@ -460,12 +465,12 @@ void TGeometry::SetName(const std::string& Given) { Rename(Given, false); }
 
 void TGeometry::Rename(const std::string& Given, bool SnapshotTaken) {
     const std::string Value = NameToStore(Given);
-    if (Value == Name || Renaming) return;
+    if (Value == Name.Text() || Renaming) return;
     Renaming = true;
     const TFreedWatch Watch(*this);
     try {
         // Found under the name the list knows the entity by until now.
-        const auto Holders = HoldersOfNameOf(*this, Name);
+        const auto Holders = HoldersOfNameOf(*this, Name.Text());
         if (SnapshotTaken)
             NotifyObservers([](TGeometryObserver& O) { O.DoChanging(); });
         else
@@ -494,12 +499,12 @@ std::function<void()> TGeometry::NamesLettingGo() {
         Document != nullptr && Document->GetUndoManager().GetMode() != TUndoMode::Editing)
         return {};
     // In the document's own list the holders are linked, and hear of the deletion themselves.
-    THolders Holders = HoldersOfNameOf(*this, Name, true);
+    THolders Holders = HoldersOfNameOf(*this, Name.Text(), true);
     // Inside a closed group it is named from around the group by its name alone (an open group listing a
     // member of a closed group): when no other entity of the document bears the name, the name goes
     // with it, as it goes from the holders of an entity of the document's own list.
     if (OwnerList != Root && !Name.empty()) {
-        const std::string Upper = UpperCase(Name);
+        const std::string Upper = UpperCase(Name.Text());
         std::vector<const TGeometryList*> All = MemberListsWithin(*Root);
         All.insert(All.begin(), Root);
         bool Borne = false;
@@ -774,7 +779,7 @@ void TGeometry::Assign(const TGeometry& Source) {
     // selection it had then): nothing could deselect it, and it would go with the next deletion unseen.
     StoreSelected(Source.Selected && DisplayState != dsHidden);
     Color = Source.Color;
-    StoreName(Source.Name);
+    StoreName(Source.Name.Text());
     if (Source.DrawContours())
         Contours().SetVisible(true);
     else if (DrawContours())

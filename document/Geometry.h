@@ -365,6 +365,27 @@ inline constexpr std::uint8_t dsRendered = 3;
 // Common base of entities and interactive creators.
 class TGeometryObject : public TEditorInterface {};
 
+// An entity's name in one word: most entities of a large document (a drawing's lines) have none,
+// and a name held in place would take four words in each of them.
+class TEntityName {
+public:
+    const std::string& Text() const { return FText ? *FText : NoText(); }
+    bool empty() const { return FText == nullptr; }
+    TEntityName& operator=(const std::string& Value) {
+        if (Value.empty())
+            FText.reset();
+        else if (FText)
+            *FText = Value;
+        else
+            FText = std::make_unique<std::string>(Value);
+        return *this;
+    }
+
+private:
+    static const std::string& NoText();
+    std::unique_ptr<std::string> FText;
+};
+
 // The base of every document entity.
 //
 // Change protocol, followed by every operation that changes an entity: BeginChange (undo snapshot
@@ -762,7 +783,7 @@ private:
     TGeometryList* OwnerList = nullptr;
     // The list that holds this entity and indexes its name and selection; set by the list itself.
     TGeometryList* HoldingList = nullptr;
-    std::string Name;
+    TEntityName Name;
     // Last, so that it goes first: its parts may still look at the entity.
     std::unique_ptr<TRareParts> Rare;
 };

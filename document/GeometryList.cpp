@@ -389,7 +389,7 @@ bool HasBlankEnd(const std::string& Name) { return !Name.empty() && (Name.front(
 
 void TGeometryList::IndexName(TGeometry& Entity) {
     if (Entity.Name.empty()) return;
-    const std::string Key = UpperCase(Entity.Name);
+    const std::string Key = UpperCase(Entity.Name.Text());
     if (2 * (NamedCount + 1) > NameSlots.size()) {
         std::vector<TNameSlot> Old(std::max<std::size_t>(64, 2 * NameSlots.size()));
         Old.swap(NameSlots);
@@ -405,7 +405,7 @@ void TGeometryList::IndexName(TGeometry& Entity) {
     while (NameSlots[I]) I = (I + 1) & (NameSlots.size() - 1);
     NameSlots[I] = {&Entity, Entity.IndexedNameHash};
     ++NamedCount;
-    if (HasBlankEnd(Entity.Name)) ++BlankEndedNames;
+    if (HasBlankEnd(Entity.Name.Text())) ++BlankEndedNames;
     CountName(Key, +1);
 }
 
@@ -428,8 +428,8 @@ void TGeometryList::UnindexName(TGeometry& Entity) {
     }
     NameSlots[I] = {};
     --NamedCount;
-    if (HasBlankEnd(Entity.Name)) --BlankEndedNames;
-    CountName(UpperCase(Entity.Name), -1);
+    if (HasBlankEnd(Entity.Name.Text())) --BlankEndedNames;
+    CountName(UpperCase(Entity.Name.Text()), -1);
 }
 
 void TGeometryList::IndexEntity(TGeometry& Entity) {
@@ -547,7 +547,7 @@ TGeometry* TGeometryList::FindByName(const std::string& Name) const {
     for (std::size_t I = FirstNameSlot(Hash); NameSlots[I]; I = (I + 1) & (NameSlots.size() - 1)) {
         if (!NameSlots[I].MayHold(Hash)) continue;
         TGeometry* Named = NameSlots[I].Entity();
-        if (Named->IndexedNameHash != Hash || !SameUpperCase(Named->Name, Key)) continue;
+        if (Named->IndexedNameHash != Hash || !SameUpperCase(Named->Name.Text(), Key)) continue;
         // Positions are asked for only when a name is borne twice.
         if (!Earliest || IndexOf(Named) < IndexOf(Earliest)) Earliest = Named;
     }

@@ -198,23 +198,63 @@ std::uint32_t PointCapacity(TRPoint** Points) {
     return Points == nullptr ? 0 : static_cast<std::uint32_t>(*PointBlock(Points));
 }
 
+// The block of a list of up to four points (lines, segments, facets: a document holds such lists by
+// the hundred thousand) is a slot of its size: no allocator header, which would be a third of it.
+template <std::uint32_t Capacity>
+struct TSmallPointBlock {
+    std::uintptr_t Words[Capacity + 1];
+};
+
+template <std::uint32_t Capacity>
+std::uintptr_t* TakeSmallBlock() {
+    return static_cast<std::uintptr_t*>(PooledNew<TSmallPointBlock<Capacity>>(sizeof(TSmallPointBlock<Capacity>)));
+}
+
+template <std::uint32_t Capacity>
+void GiveSmallBlock(std::uintptr_t* Block) noexcept {
+    PooledDelete<TSmallPointBlock<Capacity>>(Block, sizeof(TSmallPointBlock<Capacity>));
+}
+
+std::uintptr_t* NewPointBlock(std::uint32_t Capacity) {
+    std::uintptr_t* Block = nullptr;
+    switch (Capacity) {
+        case 1: Block = TakeSmallBlock<1>(); break;
+        case 2: Block = TakeSmallBlock<2>(); break;
+        case 3: Block = TakeSmallBlock<3>(); break;
+        case 4: Block = TakeSmallBlock<4>(); break;
+        default: Block = new std::uintptr_t[std::size_t{Capacity} + 1]; break;
+    }
+    Block[0] = Capacity;
+    return Block;
+}
+
+void FreePointBlock(TRPoint** Points) noexcept {
+    std::uintptr_t* Block = PointBlock(Points);
+    switch (*Block) {
+        case 1: GiveSmallBlock<1>(Block); break;
+        case 2: GiveSmallBlock<2>(Block); break;
+        case 3: GiveSmallBlock<3>(Block); break;
+        case 4: GiveSmallBlock<4>(Block); break;
+        default: delete[] Block; break;
+    }
+}
+
 }  // namespace
 
 void TRPoints::Grow(std::uint32_t Capacity) {
     if (Capacity <= PointCapacity(FPoints)) return;
     if (Capacity > static_cast<std::uint32_t>(std::numeric_limits<int>::max())) throw std::bad_alloc();
-    auto* Block = new std::uintptr_t[std::size_t{Capacity} + 1];
-    Block[0] = Capacity;
+    std::uintptr_t* Block = NewPointBlock(Capacity);
     auto** Points = reinterpret_cast<TRPoint**>(Block + 1);
     if (FCount > 0) std::memcpy(Points, FPoints, FCount * sizeof(TRPoint*));
-    if (FPoints != nullptr) delete[] PointBlock(FPoints);
+    if (FPoints != nullptr) FreePointBlock(FPoints);
     FPoints = Points;
 }
 
 void TRPoints::FreePoints() noexcept {
     if (FPoints == nullptr) return;
     for (std::uint32_t I = 0; I < FCount; ++I) delete FPoints[I];
-    delete[] PointBlock(FPoints);
+    FreePointBlock(FPoints);
     FPoints = nullptr;
     FCount = 0;
 }

@@ -14,6 +14,7 @@
 #include "document/GeoFace.h"
 #include "document/MacroVariables.h"
 #include "document/GFrames.h"
+#include "document/GPline.h"
 #include "foundation/Console.h"
 #include "document/Frames.h"
 #include "platform/Menu.h"
@@ -173,6 +174,45 @@ TEST_F(GeoFaceTest, ABatchIsUndoneAndRedoneAsItsEntitiesAddedOneByOne) {
             EXPECT_EQ(Alike(Doc), Alike(ByOne)) << "redo, round " << Round;
         }
         EXPECT_FALSE(Doc.CanRedo());
+    }
+}
+
+TEST_F(GeoFaceTest, ABatchOfSeveralClassesKeepsEachEntitysOwnClass) {
+    // Runs of one class with single entities of another between them: the batch's step names each
+    // entity by its own class, in the batch's order, and an undo and a redo bring each back as it was.
+    const std::string Kinds = "LLPLPPLP";
+    std::vector<std::unique_ptr<TGeometry>> New;
+    std::vector<std::string> Expected = {"UndoGroup(8)"};
+    for (std::size_t I = 0; I < Kinds.size(); ++I) {
+        if (Kinds[I] == 'L') {
+            auto Line = std::make_unique<TGeoPline>();
+            Line->Polyline().AddPoint(double(I), 0, 0);
+            Line->Polyline().AddPoint(double(I), 1, 0);
+            New.push_back(std::move(Line));
+        } else {
+            New.push_back(std::make_unique<TTestPoint>("P" + std::to_string(I), int(I), 0));
+        }
+        Expected.push_back(Kinds[I] == 'L' ? "   Create TGeoPline" : "   Create TTestPoint");
+    }
+    const int Before = Doc.Count();
+    Doc.BeginUpdate(ufEndEditing);
+    Doc.AddBatch(New);
+    Doc.EndUpdate();
+    const auto Classes = [&] {
+        std::string Result;
+        for (int I = Before; I < Doc.Count(); ++I) Result += Doc.Items(I).ClassName() == "TGeoPline" ? 'L' : 'P';
+        return Result;
+    };
+    ASSERT_EQ(Classes(), Kinds);
+    const auto& Stack = Doc.GetUndoManager().GetUndoStack();
+    std::vector<std::string> Lines;
+    Stack.Items(Stack.Count() - 1).Dump(Lines);
+    EXPECT_EQ(Lines, Expected);
+    for (int Round = 0; Round < 2; ++Round) {
+        Doc.Undo();
+        EXPECT_EQ(Doc.Count(), Before) << Round;
+        Doc.Redo();
+        EXPECT_EQ(Classes(), Kinds) << Round;
     }
 }
 
