@@ -220,8 +220,8 @@ void TGeometryInterface::BeforeChange(TGeometry& Entity) {
 void TGeometryInterface::BeforeFollowingChange(TGeometry& Entity) {
     // What an undo or redo step sets off once its records ran (a curve brought up to date for a surface
     // in a closed group that names it) follows what the step gave back: recorded, it would join the step
-    // before, or make a step of its own and take away the redo.
-    if (!UndoManager || Restoring) return;
+    // before, or make a step of its own and take away the redo. While the records run, it joins the step.
+    if (!UndoManager || (Restoring && UndoManager->GetMode() == TUndoMode::Editing)) return;
     UndoManager->BeginUndoJoiningLast();
     try {
         BeforeChange(Entity);
