@@ -123,6 +123,11 @@ void TGeoTarvoCurve::AddCreateMenuItems(TMenuItem& Menu, TGeometryList& List) {
                    });
 }
 
+const TGeometry* TGeoTarvoCurve::EntityRestingOnThis() const {
+    if (const TGeometry* Holder = EntityMadeOn(*this, *FCurve)) return Holder;
+    return TarvoEntityNamingFromAClosedGroup(*this);
+}
+
 std::vector<std::string> TGeoTarvoCurve::OtherNamesListed() const {
     if (const TOffsetConstraint* Offset = FCurve->Constraints().OffsetConstraint();
         Offset != nullptr && Offset->ReferenceCurve().AttachedNode() == nullptr)
@@ -242,9 +247,7 @@ void TGeoTarvoCurve::ReplaceEvaluated(F Make) {
     if (List == nullptr) return;
     // What is made on the curve would lose it from its list: the conversion is refused, nothing changed.
     // One inside a closed group names the curve without a link, and is found by the name.
-    const TGeometry* Holder = EntityMadeOn(*this, *FCurve);
-    if (Holder == nullptr) Holder = TarvoEntityNamingFromAClosedGroup(*this);
-    if (Holder != nullptr)
+    if (const TGeometry* Holder = EntityRestingOnThis())
         throw EError(DescribedName() + " cannot be converted: " + Holder->DescribedName() + " is made on it");
     // The constraints move points of the curve as the document holds it: the curve is recorded first,
     // in the replacement's step, so that undo gives those points back unmoved.

@@ -472,9 +472,9 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // redone, the point rests where it rested, not at the other place, which is as near.
         {"flatten a network curve so that it passes twice under a point offset from it",
          {"SELECT NONE;SELECT Sheer;ROTATE Z=10", "SELECT NONE;SELECT Sheer;SCALE X=0 Y=1 Z=1"}, OffsetConstraints},
-        // Frame1 left as a point goes, and so do Frame2 and Frame3, which it leaves as points through
-        // their offsets, and the surface Shell left without a curve: before, Frame2 and Shell stayed,
-        // and the next reopen kept Shell as a block that shows nothing.
+        // Frame1 left as a point would take with it Frame2 and Frame3, which it leaves as points through
+        // their offsets, and the surface Shell: refused, nothing changed. Before, they went without a
+        // word; before that, Frame2 and Shell stayed, and a reopen kept Shell as a block showing nothing.
         {"flatten to a point a Tarvo curve that others are offset from",
          {"DELETE Barge", "DELETE Frame3", "SELECT NONE;SELECT Frame1;SCALE X=1 Y=0 Z=1",
           "SELECT NONE;SELECT Frame1;SCALE X=1 Y=1 Z=0"},
