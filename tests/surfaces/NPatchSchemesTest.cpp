@@ -237,6 +237,53 @@ bool SameBits(const TMVector& A, const TMVector& B) {
            std::bit_cast<std::uint64_t>(A.Z) == std::bit_cast<std::uint64_t>(B.Z);
 }
 
+// A sector read at a set of places all at once gives, place by place, the bits EvaluateSector gives
+// there: every scheme, loops of 3 to 9 sides, each set's places on the sides, at the corners and a hair
+// inside, read by patch after patch (the regular footprints' share kept from the first) and by more
+// sets than are kept at once.
+TEST(NPatchSchemesTest, SectorsReadAtASetOfPlacesGiveEvaluateSectorsBits) {
+    std::mt19937 Random(7121);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    std::vector<TFootprintNPatch::TSectorSamples> Sets(10);
+    for (TFootprintNPatch::TSectorSamples& Set : Sets) {
+        for (const double Edge : {0.0, 1.0, 1e-5, 1 - 1e-5})
+            for (int K = 0; K <= 4; ++K) {
+                Set.A.push_back(Edge);
+                Set.B.push_back(K / 4.0);
+                Set.A.push_back(K / 4.0);
+                Set.B.push_back(Edge);
+            }
+        for (int K = 0; K < 40; ++K) {
+            Set.A.push_back(Uniform(0, 1));
+            Set.B.push_back(Uniform(0, 1));
+        }
+    }
+    for (int Round = 0; Round < 2; ++Round)
+        for (int Case = 0; Case < 14; ++Case) {
+            const int N = 3 + Case % 7;
+            std::vector<TMVector> Corners;
+            for (int k = 0; k < N; ++k) {
+                const double a = 2 * 3.141592653589793 * (k + Uniform(-0.3, 0.3)) / N;
+                const double r = Uniform(2, 5);
+                Corners.push_back({r * std::cos(a), r * std::sin(a), Uniform(-1, 1)});
+            }
+            const auto Curves = LoopCurves(Corners, Uniform(-0.8, 0.8));
+            for (const TScheme& S : Schemes()) {
+                auto Patch = S.Make();
+                ASSERT_TRUE(Patch->SetBoundaryCurves(SplineList(Curves)));
+                const TFootprintNPatch::TSectorSamples& Set = Sets[std::size_t(Case + Round) % Sets.size()];
+                std::vector<TMVector> Read(Set.A.size());
+                for (std::size_t K = 0; K < Patch->Loop().size(); ++K) {
+                    Patch->EvaluateSectorSamples(K, Set, Read.data());
+                    for (std::size_t P = 0; P < Read.size(); ++P)
+                        ASSERT_TRUE(SameBits(Read[P], Patch->Loop()[K]->EvaluateSector(Set.A[P], Set.B[P])))
+                            << S.Name << ", case " << Case << ", round " << Round << ", sector " << K << " at ("
+                            << Set.A[P] << ", " << Set.B[P] << ")";
+                }
+            }
+        }
+}
+
 // A side keeping its answers gives the very bits it gives without: parameters read many times over, in
 // a shuffled order, more of them than its table holds (so that it starts afresh), points alone before
 // points with cross derivatives, and a cross derivative made anew while the answers are kept.
