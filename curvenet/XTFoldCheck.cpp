@@ -158,7 +158,10 @@ bool FacetFold(const TPolygonList& Facets, int m, int Sectors, TMVector& Where) 
         return C != nullptr ? C->Vector() : TMVector{};
     };
     // The two triangles' unit normals of cell (i, j) at 2 (i m + j) and the next.
-    std::vector<TMVector> N(std::size_t(2 * m * m)), Centre(std::size_t(m * m));
+    // Kept from call to call: face after face has sectors of the same density.
+    static std::vector<TMVector> N, Centre;
+    N.resize(std::size_t(2 * m * m));
+    Centre.resize(std::size_t(m * m));
     // Cells up to a quarter of the sector apart: a turn over half a right angle each way spread
     // across that much is a ripple the sampled grid (two of its steps) calls a fold as well.
     const int Reach = std::max(2, (m + 3) / 4);
@@ -549,7 +552,7 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
             FacetsLooked = m >= 2 * Steps;
             const TMBox Box = Face.GetExtents();
             const double Tiny = 1e-12 * VectorDistance(Box.Min, Box.Max);
-            std::vector<TMVector> Grid;
+            static std::vector<TMVector> Grid;
             for (int K = 0; K < Sectors; ++K) {
                 SectorGridFromFacets(*Facets, m, K, Grid);
                 if (SectorPleat(*P->Loop()[std::size_t(K)], Grid, m, Tiny, Where) ||
@@ -565,7 +568,8 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     // Every place a sector is read at, at once: the footprint's share of that work is the same for
     // every patch on it.
     const TSectorReads& Reads = SectorReads(FacetsLooked);
-    std::vector<TMVector> Values(Reads.Places.A.size());
+    static std::vector<TMVector> Values;
+    Values.resize(Reads.Places.A.size());
     const std::vector<TFootprintNPatchEdge*>& Loop = P->Loop();
     for (int K = 0; K < P->Edges().Count(); ++K) {
         auto* E = static_cast<TFootprintNPatchEdge*>(P->Edges().Items(K));
