@@ -406,6 +406,40 @@ TMVector TFootprintNPatch::NearestCornerPoint(const TMVector& Q) const {
     return W != nullptr && W->Count() > 0 ? W->Last()->Vector() : Nearest->EndVertex()->Position;
 }
 
+namespace {
+
+// The side coordinates that SetDomainPoint gives Q on every side of Patch, kept as place At of a
+// footprint's samples: the point at Points[At], side e's distance and position at
+// Coordinates[2 (At N + e)] and the next.
+void KeepSample(TFootprintNPatch& Patch, const TMVector& Q, std::size_t At, std::vector<TMVector>& Points,
+                std::vector<double>& Coordinates) {
+    const std::vector<TFootprintNPatchEdge*>& Loop = Patch.Loop();
+    const std::size_t N = Loop.size();
+    Patch.SetDomainPoint(Q);
+    Points[At] = Q;
+    for (std::size_t e = 0; e < N; ++e) {
+        Coordinates[2 * (At * N + e)] = Loop[e]->SideDistance;
+        Coordinates[2 * (At * N + e) + 1] = Loop[e]->SidePosition;
+    }
+}
+
+// Sector K's Count kept samples of a footprint (its points from K Count on) evaluated by Patch's
+// scheme into Out.
+void EvaluateKeptSector(TFootprintNPatch& Patch, std::size_t K, std::size_t Count, const std::vector<TMVector>& Points,
+                        const std::vector<double>& Coordinates, std::shared_ptr<void>& Data, const void*& Scheme,
+                        TMVector* Out) {
+    TFootprintNPatch::TSharedSectorSamples Sector;
+    Sector.Sector = K;
+    Sector.Count = Count;
+    Sector.Points = &Points[K * Count];
+    Sector.Coordinates = &Coordinates[2 * K * Count * Patch.Loop().size()];
+    Sector.Data = &Data;
+    Sector.Scheme = &Scheme;
+    Patch.EvaluateSharedSector(Sector, Out);
+}
+
+}  // namespace
+
 void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>& Grid, std::vector<TMVector>& Points) {
     const std::size_t Side = static_cast<std::size_t>(m + 1);
     const std::size_t Count = Side * Side;
@@ -425,30 +459,14 @@ void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>&
         Made->Coordinates.resize(2 * N * Count * N);
         for (std::size_t k = 0; k < N; ++k) {
             FLoop[k]->SectorGrid(m, Points);
-            for (std::size_t p = 0; p < Count; ++p) {
-                const std::size_t At = k * Count + p;
-                const TMVector& Q = Points[p];
-                SetDomainPoint(Q);
-                Made->Points[At] = Q;
-                for (std::size_t e = 0; e < N; ++e) {
-                    Made->Coordinates[2 * (At * N + e)] = FLoop[e]->SideDistance;
-                    Made->Coordinates[2 * (At * N + e) + 1] = FLoop[e]->SidePosition;
-                }
-            }
+            for (std::size_t p = 0; p < Count; ++p) KeepSample(*this, Points[p], k * Count + p, Made->Points, Made->Coordinates);
         }
         auto& Shared = SharedDomainSamples();
         if (Shared.size() >= SharedFootprints) Shared.erase(Shared.begin());
         Shared.push_back(std::move(Made));
         Samples = Shared.back().get();
     }
-    TSharedSectorSamples Sector;
-    Sector.Sector = K;
-    Sector.Count = Count;
-    Sector.Points = &Samples->Points[K * Count];
-    Sector.Coordinates = &Samples->Coordinates[2 * K * Count * N];
-    Sector.Data = &Samples->SchemeData;
-    Sector.Scheme = &Samples->Scheme;
-    EvaluateSharedSector(Sector, Grid.data());
+    EvaluateKeptSector(*this, K, Count, Samples->Points, Samples->Coordinates, Samples->SchemeData, Samples->Scheme, Grid.data());
 }
 
 namespace {
@@ -507,31 +525,16 @@ void TFootprintNPatch::EvaluateSectorSamples(std::size_t K, const TSectorSamples
         for (const TFootprintNPatchEdge* E : FLoop) Made->Corners.push_back(E->DomainCorner);
         Made->Points.resize(N * Count);
         Made->Coordinates.resize(2 * N * Count * N);
+        // As EvaluateSector finds each point and EvaluateDomainPoint its side coordinates.
         for (std::size_t k = 0; k < N; ++k)
-            for (std::size_t p = 0; p < Count; ++p) {
-                const std::size_t At = k * Count + p;
-                // As EvaluateSector finds the point and EvaluateDomainPoint its side coordinates.
-                const TMVector Q = FLoop[k]->SectorPoint(Made->A[p], Made->B[p]);
-                SetDomainPoint(Q);
-                Made->Points[At] = Q;
-                for (std::size_t e = 0; e < N; ++e) {
-                    Made->Coordinates[2 * (At * N + e)] = FLoop[e]->SideDistance;
-                    Made->Coordinates[2 * (At * N + e) + 1] = FLoop[e]->SidePosition;
-                }
-            }
+            for (std::size_t p = 0; p < Count; ++p)
+                KeepSample(*this, FLoop[k]->SectorPoint(Made->A[p], Made->B[p]), k * Count + p, Made->Points, Made->Coordinates);
         auto& Shared = SharedSetSamples();
         if (Shared.size() >= SharedFootprints) Shared.erase(Shared.begin());
         Shared.push_back(std::move(Made));
         Samples = Shared.back().get();
     }
-    TSharedSectorSamples Sector;
-    Sector.Sector = K;
-    Sector.Count = Count;
-    Sector.Points = &Samples->Points[K * Count];
-    Sector.Coordinates = &Samples->Coordinates[2 * K * Count * N];
-    Sector.Data = &Samples->SchemeData;
-    Sector.Scheme = &Samples->Scheme;
-    EvaluateSharedSector(Sector, Out);
+    EvaluateKeptSector(*this, K, Count, Samples->Points, Samples->Coordinates, Samples->SchemeData, Samples->Scheme, Out);
 }
 
 void TFootprintNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid) {
