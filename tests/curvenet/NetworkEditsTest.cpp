@@ -22,6 +22,7 @@
 #include "foundation/TextFile.h"
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/Surface.h"
+#include "tests/curvenet/FaceLoopNumbers.h"
 #include "tests/entities/EntityFixtures.h"
 
 namespace sarnova::test {
@@ -420,17 +421,6 @@ struct TRing {
     }
 };
 
-// Each face's loop by the numbers of its edges and the side each is run along, from its first fin.
-std::vector<std::vector<int>> FaceLoops(TManifold& M) {
-    std::vector<std::vector<int>> L;
-    for (int F = 0; F < M.Faces().Count(); ++F) {
-        L.emplace_back(1, M.Faces().Face(F)->IsExterior());
-        for (const TFin* Fin : M.Faces().Face(F)->Fins())
-            L.back().push_back(2 * M.Edges().IndexOf(Fin->GetEdge()) + (Fin == Fin->GetEdge()->Fin1()));
-    }
-    return L;
-}
-
 // Rings whose corners are moved, one at a time, so that a side other than the shortest becomes the
 // shortest: after each move the surface brought up to date is the surface of the saved file read
 // again (the same faces, each from the same fin and the same way round, the same vertex normals and
@@ -496,7 +486,7 @@ TEST_F(NetworkEditsTest, ARingMovedSoThatAnotherSideIsShortestReopensToTheSameFa
             EXPECT_EQ(Saved(Again), Text) << Where;
             TManifold& A = G->Surface().Manifold();
             TManifold& B = H->Surface().Manifold();
-            EXPECT_EQ(FaceLoops(A), FaceLoops(B)) << Where;
+            EXPECT_EQ(FaceLoopNumbers(A), FaceLoopNumbers(B)) << Where;
             ASSERT_EQ(A.Vertices().Count(), B.Vertices().Count()) << Where;
             for (int I = 0; I < A.Vertices().Count(); ++I)
                 EXPECT_LE(VectorDistance(A.Vertices().Vertex(I)->Normal, B.Vertices().Vertex(I)->Normal), 1e-11)

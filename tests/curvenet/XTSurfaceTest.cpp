@@ -26,6 +26,7 @@
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/SurfaceList.h"
 #include "tests/curvenet/CurveDocument.h"
+#include "tests/curvenet/FaceLoopNumbers.h"
 
 using namespace sarnova;
 
@@ -571,16 +572,6 @@ TEST(XTSurfaceRegeneration, MovesAnywhereGiveTheSurfaceOfABuildFromScratch) {
     const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
     const auto Pick = [&Random](int A, int B) { return std::uniform_int_distribution<int>(A, B)(Random); };
     const int Types[] = {-1, sptCoonsGregory, sptLSqrsNPatch_C0, sptGregoryNPatch};
-    // Each face's loop: its edges by number, each with the side it is run along, from its first fin.
-    const auto Loops = [](TManifold& M) {
-        std::vector<std::vector<int>> L;
-        for (int F = 0; F < M.Faces().Count(); ++F) {
-            L.emplace_back(1, M.Faces().Face(F)->IsExterior());
-            for (const TFin* Fin : M.Faces().Face(F)->Fins())
-                L.back().push_back(2 * M.Edges().IndexOf(Fin->GetEdge()) + (Fin == Fin->GetEdge()->Fin1()));
-        }
-        return L;
-    };
     for (int Case = 0; Case < (Long ? 40 : 8); ++Case) {
         const int Type = Types[Case % 4];
         const int Along = Pick(2, Long ? 10 : 5), Across = Pick(2, Long ? 10 : 5), Step = Pick(1, 2);
@@ -619,7 +610,7 @@ TEST(XTSurfaceRegeneration, MovesAnywhereGiveTheSurfaceOfABuildFromScratch) {
             N.Messages.clear();
             std::unique_ptr<TXTSurface> Fresh = BuiltFromScratch(N);
             EXPECT_EQ(N.Surface->Generated(), Fresh->Generated()) << Where;
-            EXPECT_EQ(Loops(N.Surface->Manifold()), Loops(Fresh->Manifold())) << Where;
+            EXPECT_EQ(test::FaceLoopNumbers(N.Surface->Manifold()), test::FaceLoopNumbers(Fresh->Manifold())) << Where;
             TVertices& Kept = N.Surface->Manifold().Vertices();
             TVertices& Built = Fresh->Manifold().Vertices();
             ASSERT_EQ(Kept.Count(), Built.Count()) << Where;
