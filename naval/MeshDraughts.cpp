@@ -780,11 +780,11 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             Step.S += SS;
             Step.K += SK;
         };
-        // The positions of the facets a few ahead asked for while this one is read (they lie about
-        // the memory), as are the sums of their first corners.
+        // The positions of the facets a few ahead that reach down to the waterplane's band asked for
+        // while this one is read: they lie about the memory.
         constexpr std::size_t Ahead = 8;
         for (std::size_t I = 0; I < Lows.size(); ++I) {
-            if (I + Ahead < Lows.size()) {
+            if (I + Ahead < Lows.size() && !(Lows[I + Ahead] > Over)) {
                 const TFacetRef Soon(*Triangles, static_cast<int>(I + Ahead));
                 for (int K = 0; K < 3; ++K)
                     if (const int V = Soon.VertexNumber(K); V >= 0) __builtin_prefetch(&Triangles->Vertex(V));
