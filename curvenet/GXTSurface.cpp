@@ -167,10 +167,9 @@ TGeoXTSurface::TGeoXTSurface()
         return List == nullptr || GroupOfMemberList(*List) != nullptr;
     };
     // Looked for where the surface finds its curves: in its list and, among a closed group's members,
-    // in the lists around the group.
-    // So is the name of a curve an undo or redo step takes away (the copies an Explode put out, taken
-    // back): the step's own records change the surface where the edit changed it, and a surface in a
-    // closed group beside the curves' group must keep naming them as it did.
+    // in the lists around the group. Kept too is the name of a curve an undo or redo step takes away
+    // (the copies an Explode put out, taken back): the step's own records change the surface where the
+    // edit changed it, and a surface in a closed group beside the curves' group keeps naming them.
     FSurface->IsKeptName = [this](const std::string& Name) {
         const TGeometryList* List = GetOwnerList();
         if (InUndoOrRedoStep(List)) return true;

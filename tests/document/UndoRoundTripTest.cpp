@@ -536,8 +536,9 @@ std::string ClosedGroupText(const std::string& Name, const std::string& Members)
 // Explode of a closed group whose members others rest on (a network, ruled, extruded, Coons, N-sided or
 // Tarvo surface, a Tarvo hull), wherever the owner stands: beside the group, in a closed group beside
 // it (before or after it, or one level further in), inside the exploded group in a group of its own, or
-// with the curves one group further in. The Explode is one step; undone it gives back the bytes, redone
-// the bytes it made, and the file reads back the same; what the document no longer holds is said.
+// with the curves one group further in; all its curves in the group, or one with the others beside it.
+// The Explode is one step; undone it gives back the bytes, redone the bytes it made, and the file reads
+// back the same; what the document no longer holds is said.
 TEST_F(UndoRoundTrip, ExplodeNextToWhatRestsOnTheMembersIsOneExactStep) {
     const struct {
         const char* Kind;
@@ -572,44 +573,44 @@ TEST_F(UndoRoundTrip, ExplodeNextToWhatRestsOnTheMembersIsOneExactStep) {
     for (const auto& Kind : Kinds)
         // Every curve in the group, or the first alone with the others at the top before it.
         for (const bool AllIn : {true, false}) {
-        std::string Curves, Outside, Owner;
-        std::vector<std::string> Names;
-        for (const auto& [Name, Block] : LeafBlocks(Kind.Document)) {
-            (Name == Kind.Owner ? Owner : AllIn || Curves.empty() ? Curves : Outside) += Block;
-            Names.push_back(Name);
-        }
-        ASSERT_FALSE(Owner.empty()) << Kind.Kind;
-        for (const auto& Layout : Layouts) {
-            SCOPED_TRACE(std::string(Kind.Kind) + ", " + Layout.Name + (AllIn ? "" : ", one curve in the group"));
-            const fs::path File = Dir / "explode-layout.geo";
-            std::ofstream(File, std::ios::binary) << Outside << Layout.Compose(Curves, Owner) << "$SARNOVAVERSION 8.0.3.120\n";
-            RoundTrip(File, [&](TGeometryInterface&, int I) { return I == 0 ? TEdit("POPUP G1:Explode") : TEdit(); });
-            // The same written as the list stands, which brings nothing up to date first (a hull refitted
-            // on the curves put out is refitted in the Explode's step); nothing the file held goes
-            // without a word.
-            const auto ListText = [](TGeometryInterface& Doc) {
-                TTextWriter Out;
-                Doc.TGeometryList::SaveToText(Out);
-                return Out.Text();
-            };
-            TGeometryInterface Doc;
-            Doc.LoadFromFile(File);
-            const std::string Before = ListText(Doc);
-            bool Applied = false;
-            const std::vector<std::string> Said = LinesSaid([&] { Applied = Apply(Doc, "POPUP G1:Explode"); });
-            ASSERT_TRUE(Applied) << LastError;
-            EXPECT_EQ(Doc.FindByName("G1"), nullptr);
-            const std::string After = ListText(Doc);
-            Doc.Undo();
-            EXPECT_EQ(ListText(Doc), Before);
-            Doc.Redo();
-            EXPECT_EQ(ListText(Doc), After);
-            for (const std::string& Name : Names) {
-                const bool Kept = After.find("Name=" + Name + "\n") != std::string::npos;
-                const bool Told = std::any_of(Said.begin(), Said.end(), [&](const std::string& L) { return L.find(Name) != std::string::npos; });
-                EXPECT_TRUE(Kept || Told) << Name << " gone without a word";
+            std::string Curves, Outside, Owner;
+            std::vector<std::string> Names;
+            for (const auto& [Name, Block] : LeafBlocks(Kind.Document)) {
+                (Name == Kind.Owner ? Owner : AllIn || Curves.empty() ? Curves : Outside) += Block;
+                Names.push_back(Name);
             }
-        }
+            ASSERT_FALSE(Owner.empty()) << Kind.Kind;
+            for (const auto& Layout : Layouts) {
+                SCOPED_TRACE(std::string(Kind.Kind) + ", " + Layout.Name + (AllIn ? "" : ", one curve in the group"));
+                const fs::path File = Dir / "explode-layout.geo";
+                std::ofstream(File, std::ios::binary) << Outside << Layout.Compose(Curves, Owner) << "$SARNOVAVERSION 8.0.3.120\n";
+                RoundTrip(File, [&](TGeometryInterface&, int I) { return I == 0 ? TEdit("POPUP G1:Explode") : TEdit(); });
+                // The same written as the list stands, which brings nothing up to date first (a hull refitted
+                // on the curves put out is refitted in the Explode's step); nothing the file held goes
+                // without a word.
+                const auto ListText = [](TGeometryInterface& Doc) {
+                    TTextWriter Out;
+                    Doc.TGeometryList::SaveToText(Out);
+                    return Out.Text();
+                };
+                TGeometryInterface Doc;
+                Doc.LoadFromFile(File);
+                const std::string Before = ListText(Doc);
+                bool Applied = false;
+                const std::vector<std::string> Said = LinesSaid([&] { Applied = Apply(Doc, "POPUP G1:Explode"); });
+                ASSERT_TRUE(Applied) << LastError;
+                EXPECT_EQ(Doc.FindByName("G1"), nullptr);
+                const std::string After = ListText(Doc);
+                Doc.Undo();
+                EXPECT_EQ(ListText(Doc), Before);
+                Doc.Redo();
+                EXPECT_EQ(ListText(Doc), After);
+                for (const std::string& Name : Names) {
+                    const bool Kept = After.find("Name=" + Name + "\n") != std::string::npos;
+                    const bool Told = std::any_of(Said.begin(), Said.end(), [&](const std::string& L) { return L.find(Name) != std::string::npos; });
+                    EXPECT_TRUE(Kept || Told) << Name << " gone without a word";
+                }
+            }
         }
 }
 
