@@ -111,8 +111,12 @@ class TGeoPrePasteMessage : public TGeoMessage {};
 class TGeoPostPasteMessage : public TGeoMessage {};
 // Sent to the members of a closed group when the group is put into a list: names of entities around
 // the group that they could not find before may be found now. Nothing is given up for a name that is
-// still not found.
-class TGeoSurroundingsFound : public TGeoMessage {};
+// still not found. Recorded when an edit put the names there (an Explode beside the group): what the
+// members change by finding them is part of that edit's undo step.
+class TGeoSurroundingsFound : public TGeoMessage {
+public:
+    bool Recorded = false;
+};
 
 // ---- Hooks ----
 

@@ -236,6 +236,8 @@ public:
     // whole (its undo step, its modified flag) and keeps its redo history; a group's member list
     // hands it to the group's list; a list on its own just runs it. The exception passes on.
     virtual void RunRefusable(const std::function<void()>& Command);
+    // Whether an undo or redo step runs or settles in this list (see Restoring).
+    bool IsRestoring() const { return Restoring; }
 
 protected:
     // While Removed runs for a deletion: the index the entity had in the list; -1 otherwise.

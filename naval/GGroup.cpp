@@ -649,13 +649,14 @@ void TGeoClosedGroup::Query(TGeometryQuery& Query) { FMembers->Query(Query, fals
 
 namespace {
 
-void FindSurroundings(TGeometryList& Members) {
+void FindSurroundings(TGeometryList& Members, bool Recorded = false) {
     // Each member brought up to date is heard by the others once for its kind, after the walk: one by
     // one, a group of many patches would tell each of them of every other.
     Members.HoldChangeMessages();
     try {
         for (int I = 0; I < Members.Count(); ++I) {
             TGeoSurroundingsFound Message;
+            Message.Recorded = Recorded;
             Members.Items(I).HandleMessage(Message);
         }
     } catch (...) {
@@ -722,7 +723,9 @@ void RemoveEmptiedGroups(TGeometryList& Members) {
 
 void TGeoClosedGroup::AfterListChange() {
     if (GetOwnerList() != nullptr) {
-        FindSurroundings(*FMembers);
+        // After an edit of the list around the group (an Explode beside it puts out the curves a member
+        // names), not after a step of undo or redo, which gives back what the members held.
+        FindSurroundings(*FMembers, !InOrSettlingUndoStep(GetOwnerList()));
         CheckMembersReached(*FMembers);
         if (GetOwnerList() != GClipboard) RemoveEmptiedGroups(*FMembers);
     }
@@ -733,7 +736,7 @@ void TGeoClosedGroup::HandleMessage(TGeoMessage& Message) {
     TGeoGroup::HandleMessage(Message);
     if (dynamic_cast<TGeoSelectClosedGroups*>(&Message) != nullptr) SetSelected(true);
     // A group inside another one: the lists around its members grew too.
-    if (dynamic_cast<TGeoSurroundingsFound*>(&Message) != nullptr) FindSurroundings(*FMembers);
+    if (auto* Found = dynamic_cast<TGeoSurroundingsFound*>(&Message)) FindSurroundings(*FMembers, Found->Recorded);
 }
 
 void TGeoClosedGroup::AddMenuItems(TMenuItem& Root) {
