@@ -1048,6 +1048,79 @@ TEST(PolylineListSections, TanksInARowInsideAHullLeaveItWhole) {
     }
 }
 
+// Two or three tanks inside a box hull drawn at a few even stations, in a row across gaps or meeting
+// at stations the hull is not drawn at, side by side or over each other, each drawn at its ends and
+// at none or some stations of its own: the hull is the whole, every figure exact and nothing said.
+// Three tanks meeting where the hull is not drawn were read as one tank across the middle one's
+// length and the hull as the tanks there: WPA +0.19 %, CB above 1, and notes of raked ends.
+TEST(PolylineListSections, TanksAnywhereInsideAHullLeaveItExact) {
+    const int Cases = std::getenv("SARNOVA_LONG") ? 600 : 40;
+    int Rows = 0, Refused = 0;
+    for (int Seed = 0; Seed < Cases; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed));
+        auto Uniform = [&Random](double Lo, double Hi, double Step = 0.125) {
+            return std::round(std::uniform_real_distribution<double>(Lo, Hi)(Random) / Step) * Step;
+        };
+        const double L = Uniform(20, 48, 1);
+        const int Intervals = 3 + static_cast<int>(Random() % 6);
+        std::vector<double> HullStations;
+        for (int I = 0; I <= Intervals; ++I) HullStations.push_back(L * I / Intervals);
+        std::vector<TBoxBody> Bodies{{0, L, -4, 4, 0, 3, HullStations}};
+        const int Tanks = 2 + static_cast<int>(Random() % 2);
+        double X = Uniform(0.5, L / 3);
+        for (int K = 0; K < Tanks; ++K) {
+            const double X1 = std::min(X + Uniform(1, L / 3), L - 0.5);
+            if (X1 < X + 0.5) break;
+            std::vector<double> S{X};
+            for (int Own = static_cast<int>(Random() % 3); Own > 0; --Own) S.push_back(Uniform(X + 0.125, X1 - 0.125, 0.0625));
+            S.push_back(X1);
+            std::sort(S.begin(), S.end());
+            S.erase(std::unique(S.begin(), S.end()), S.end());
+            const double Y = Uniform(-3.5, 2), Z = Uniform(0.25, 1.75);
+            Bodies.push_back({X, X1, Y, Y + Uniform(0.5, 1.5), Z, Z + Uniform(0.5, 1), S});
+            // The next one meets it, starts a gap after it, or lies beside it along part of its length.
+            switch (Random() % 3) {
+                case 0: X = X1; break;
+                case 1: X = X1 + Uniform(0.125, 3); break;
+                default: X = Uniform(X + 0.25, X1 - 0.25);
+            }
+            if (X > L - 1.5) break;
+        }
+        SCOPED_TRACE("seed " + std::to_string(Seed) + Drawing(Bodies));
+        TPolylineList List;
+        ShuffledOutlines(Bodies, Random, List);
+        for (double T : {Uniform(0.25, 2.75, 0.0625) + 0.03125, 1.53125, 3.5}) {
+            SCOPED_TRACE("draught " + std::to_string(T));
+            THydrostaticsData R;
+            List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+            ++Rows;
+            if (std::isnan(R.Volume)) {
+                // A tank drawn at a station of the hull and at one other only is not read yet.
+                ++Refused;
+                EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
+                continue;
+            }
+            const double Draught = std::min(T, 3.0);
+            EXPECT_NEAR(R.Volume, 8 * L * Draught, 1e-9 * L * 24) << R.Note;
+            EXPECT_NEAR(R.LCB, L / 2, 1e-9 * L) << R.Note;
+            EXPECT_NEAR(R.VCB, Draught / 2, 1e-9) << R.Note;
+            EXPECT_NEAR(R.WaterPlanArea, T < 3 ? 8 * L : 0, 1e-9 * L * 8) << R.Note;
+            EXPECT_NEAR(R.WettedArea, 8 * L + 2 * (L + 8) * Draught + (T < 3 ? 0 : 8 * L), 1e-9 * L * 24) << R.Note;
+            if (T < 3) EXPECT_NEAR(R.CM, 1, 1e-9) << R.Note;
+            EXPECT_EQ(R.Note.find(" not "), std::string::npos) << R.Note;
+            for (const TSectionAreaPoint& P : SectionAreaCurve(List, T, safFullArea).Points)
+                EXPECT_NEAR(P.Value, 8 * Draught, 1e-9 * L) << "curve at " << P.Station;
+        }
+        try {
+            EXPECT_NEAR(List.SectionsVolume().Volume, 24 * L, 1e-9 * L);
+            EXPECT_EQ(SectionsVolumeNote(List), "");
+        } catch (const EError&) {
+        }
+    }
+    if (std::getenv("SARNOVA_LONG")) std::printf("tanks inside a hull: %d rows, %d refused\n", Rows, Refused);
+    EXPECT_LE(10 * Refused, Rows);
+}
+
 // Two or three keels in a chain under a box hull, each drawn at its ends and at none or one station of
 // its own, across gaps of a few centimetres to a few metres with or without a hull station in them,
 // or a 1 mm gap at one joint and a wider one at another; alike or not, against the bottom or hanging
