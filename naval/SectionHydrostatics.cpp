@@ -3516,7 +3516,22 @@ TVolumeAndCentre TPolylineList::SectionsVolume() {
 
 std::string SectionsVolumeNote(TPolylineList& Sections) {
     std::string Why, Note;
-    if (InDrawingOrderOf(Sections, [&](TPolylineList& L) { Note = SectionsVolumeNote(L); })) return Note;
+    if (InDrawingOrderOf(Sections, [&](TPolylineList& L) { Note = SectionsVolumeNote(L); })) {
+        // The whole volume is that of the sections wholly under water: what the hydrostatics say of
+        // the volume there, the report says too (a body crossing a step of the hull, +0.22 %).
+        TMBox Box = EmptyBox;
+        for (int I = 0; I < Sections.Count(); ++I) Box = UniteBoxes(Box, Sections.Items(I)->Extents());
+        if (!(Box.Max.Z >= Box.Min.Z)) return Note;
+        THydrostaticsData R;
+        Sections.HydrostaticSummary(TMPlane{{0, 0, 1}, Box.Max.Z + std::max(1.0, Box.Max.Z - Box.Min.Z)}, R);
+        if (std::isnan(R.Volume)) return Note;
+        std::vector<std::string> Notes;
+        AddNotes(R.Note, Notes);
+        const std::string Volume = std::string(VolumeFigures) + " not to 0.1 %";
+        for (const std::string& One : Notes)
+            if (One.rfind(Volume, 0) == 0 && Note.find(One) == std::string::npos) Note += (Note.empty() ? "" : "; ") + One;
+        return Note;
+    }
     // The volume a short step is judged against (none where it cannot be measured).
     auto Whole = [&Sections] {
         TJudgedFigures F;

@@ -1121,6 +1121,21 @@ TEST(PolylineListSections, TanksAnywhereInsideAHullLeaveItExact) {
     EXPECT_LE(10 * Refused, Rows);
 }
 
+// A tank crossing a step of the hull and standing out of its aft end: the whole volume the sections
+// give is off (+0.22 %), and the volumes report says so as the hydrostatics under water do.
+TEST(PolylineListSections, TheVolumesNoteNamesWhatTheHydrostaticsUnderWaterName) {
+    const std::vector<TBoxBody> Bodies{{0, 11.25, -4, 4, 0, 3, {0, 23.0 / 3, 11.25}},
+                                       {11.25, 23, -4, 4, -0.75, 3, {11.25, 46.0 / 3, 23}},
+                                       {-0.125, 17.5, -0.5, 0.5, 1, 2, {-0.125, 15.5, 17.5}}};
+    std::mt19937 Random(319);
+    TPolylineList List;
+    ShuffledOutlines(Bodies, Random, List);
+    const double Whole = UnionBelow(Bodies, 100).Volume;
+    if (std::fabs(List.SectionsVolume().Volume - Whole) > 1e-3 * Whole)
+        EXPECT_NE(SectionsVolumeNote(List).find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %"), std::string::npos)
+            << List.SectionsVolume().Volume << " for " << Whole;
+}
+
 // Two or three keels in a chain under a box hull, each drawn at its ends and at none or one station of
 // its own, across gaps of a few centimetres to a few metres with or without a hull station in them,
 // or a 1 mm gap at one joint and a wider one at another; alike or not, against the bottom or hanging
