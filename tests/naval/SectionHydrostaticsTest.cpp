@@ -1228,6 +1228,26 @@ TEST(PolylineListSections, KeelsInAChainAcrossGapsAreTheirUnionOrNamed) {
     }
 }
 
+// Two alike keels under a box hull drawn at its own stations, the aft one drawn closely at its end
+// (8.625 and 9.054) and the fore one 1.94 m on: one keel or two, the gap may lie on either side of the
+// close pair. Wholly under water the filled gap moves the volume by 0.215 %, and only the wetted area
+// was named, for the close pair alone.
+TEST(PolylineListSections, AKeelDrawnCloselyAtItsEndMayEndOnEitherSide) {
+    std::vector<double> Hull;
+    for (int I = 0; I <= 7; ++I) Hull.push_back(26.0 * I / 7);
+    const std::vector<TBoxBody> Bodies{{0, 26, -4, 4, 0, 3, Hull},
+                                       {1.625, 9.0 + 3.0 / 56, 0.875, 1.5, -1.375, -0.25, {1.625, 8.625, 9.0 + 3.0 / 56}},
+                                       {10.0 + 111.0 / 112, 16.0 + 11.0 / 112, 0.875, 1.5, -1.375, -0.25, {10.0 + 111.0 / 112, 16.0 + 11.0 / 112}}};
+    std::mt19937 Random(205);
+    TPolylineList List;
+    ShuffledOutlines(Bodies, Random, List);
+    TUnionRows Rows;
+    for (double T : {-0.75, 1.5, 3.5}) CompareWithUnion(List, Bodies, T, 26, Rows, true, 1e-3);
+    THydrostaticsData R;
+    List.HydrostaticSummary(TMPlane{{0, 0, 1}, 3.5}, R);
+    EXPECT_NE(R.Note.find("9.05357 and 10.9911"), std::string::npos) << R.Note;
+}
+
 // Box pods under a barge drawn every metre: two in a row meeting at a barge station, and two side by
 // side along the same length beside them, each drawn at its ends and every barge station it passes.
 // Every figure is their union's; they touch, and lie over nothing.
