@@ -486,6 +486,14 @@ struct TUnionRows {
     int RightButNamed = 0;  // right, with a figure named all the same
 };
 
+// Whether the row is refused: every figure blank and the note saying why; counted in Count.
+bool RefusedByName(const THydrostaticsData& R, int& Count) {
+    if (!std::isnan(R.Volume)) return false;
+    ++Count;
+    EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
+    return true;
+}
+
 // The list's figures at draught T against the union of the boxes, and its sectional-area curve: the
 // area under the curve is the volume. Figures not to Within (1e-9 by default) must be named in the note.
 void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, double T, double L, TUnionRows& Rows,
@@ -495,11 +503,7 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
     if (!(U.Volume > 0)) return;
     THydrostaticsData R;
     List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
-    if (std::isnan(R.Volume)) {
-        ++Rows.Refused;
-        EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
-        return;
-    }
+    if (RefusedByName(R, Rows.Refused)) return;
     const bool Volume = std::fabs(R.Volume - U.Volume) <= Within * U.Volume && std::fabs(R.LCB - U.LCB) <= Within * L;
     const double WaterplaneOff = std::fabs(R.WaterPlanArea - U.WaterplaneArea);
     const bool Waterplane = WaterplaneOff <= 1e-9 * U.Volume || (Within > 1e-9 && WaterplaneOff <= Within * U.WaterplaneArea);
@@ -613,11 +617,7 @@ TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
             THydrostaticsData R;
             List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
             ++Rows;
-            if (std::isnan(R.Volume)) {
-                ++Refused;
-                EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
-                continue;
-            }
+            if (RefusedByName(R, Refused)) continue;
             EXPECT_NEAR(R.Volume, U.Volume, 1e-9 * U.Volume) << R.Note;
             EXPECT_NEAR(R.LCB, U.LCB, 1e-9 * L) << R.Note;
             EXPECT_NEAR(R.WaterPlanArea, U.WaterplaneArea, 1e-9 * U.Volume) << R.Note;
@@ -1058,14 +1058,13 @@ TEST(PolylineListSections, TanksAnywhereInsideAHullLeaveItExact) {
     int Rows = 0, Refused = 0;
     for (int Seed = 0; Seed < Cases; ++Seed) {
         std::mt19937 Random(static_cast<unsigned>(Seed));
-        auto Uniform = [&Random](double Lo, double Hi, double Step = 0.125) {
-            return std::round(std::uniform_real_distribution<double>(Lo, Hi)(Random) / Step) * Step;
+        // Evenly between Lo and Hi, to a multiple of Step.
+        auto Uniform = [Draw = std::uniform_real_distribution<double>(), &Random](double Lo, double Hi, double Step = 0.125) mutable {
+            return std::round((Lo + (Hi - Lo) * Draw(Random)) / Step) * Step;
         };
         const double L = Uniform(20, 48, 1);
-        const int Intervals = 3 + static_cast<int>(Random() % 6);
-        std::vector<double> HullStations;
-        for (int I = 0; I <= Intervals; ++I) HullStations.push_back(L * I / Intervals);
-        std::vector<TBoxBody> Bodies{{0, L, -4, 4, 0, 3, HullStations}};
+        std::vector<TBoxBody> Bodies{{0, L, -4, 4, 0, 3, {}}};
+        for (int I = 0, N = 3 + static_cast<int>(Random() % 6); I <= N; ++I) Bodies[0].Stations.push_back(L * I / N);
         const int Tanks = 2 + static_cast<int>(Random() % 2);
         double X = Uniform(0.5, L / 3);
         for (int K = 0; K < Tanks; ++K) {
@@ -1094,19 +1093,17 @@ TEST(PolylineListSections, TanksAnywhereInsideAHullLeaveItExact) {
             THydrostaticsData R;
             List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
             ++Rows;
-            if (std::isnan(R.Volume)) {
-                // A tank drawn at a station of the hull and at one other only is not read yet.
-                ++Refused;
-                EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
-                continue;
-            }
+            // A tank drawn at a station of the hull and at one other only is not read yet.
+            if (RefusedByName(R, Refused)) continue;
             const double Draught = std::min(T, 3.0);
             EXPECT_NEAR(R.Volume, 8 * L * Draught, 1e-9 * L * 24) << R.Note;
             EXPECT_NEAR(R.LCB, L / 2, 1e-9 * L) << R.Note;
             EXPECT_NEAR(R.VCB, Draught / 2, 1e-9) << R.Note;
             EXPECT_NEAR(R.WaterPlanArea, T < 3 ? 8 * L : 0, 1e-9 * L * 8) << R.Note;
             EXPECT_NEAR(R.WettedArea, 8 * L + 2 * (L + 8) * Draught + (T < 3 ? 0 : 8 * L), 1e-9 * L * 24) << R.Note;
-            if (T < 3) EXPECT_NEAR(R.CM, 1, 1e-9) << R.Note;
+            if (T < 3) {
+                EXPECT_NEAR(R.CM, 1, 1e-9) << R.Note;
+            }
             EXPECT_EQ(R.Note.find(" not "), std::string::npos) << R.Note;
             for (const TSectionAreaPoint& P : SectionAreaCurve(List, T, safFullArea).Points)
                 EXPECT_NEAR(P.Value, 8 * Draught, 1e-9 * L) << "curve at " << P.Station;
@@ -1131,9 +1128,10 @@ TEST(PolylineListSections, TheVolumesNoteNamesWhatTheHydrostaticsUnderWaterName)
     TPolylineList List;
     ShuffledOutlines(Bodies, Random, List);
     const double Whole = UnionBelow(Bodies, 100).Volume;
-    if (std::fabs(List.SectionsVolume().Volume - Whole) > 1e-3 * Whole)
+    if (std::fabs(List.SectionsVolume().Volume - Whole) > 1e-3 * Whole) {
         EXPECT_NE(SectionsVolumeNote(List).find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %"), std::string::npos)
             << List.SectionsVolume().Volume << " for " << Whole;
+    }
 }
 
 // Two or three keels in a chain under a box hull, each drawn at its ends and at none or one station of
