@@ -242,10 +242,10 @@ void TPlaneConstraint::Apply() {
     if (FKind == pkNone || C == nullptr || C->Count() == 0) return;
     const TMPlane P = Plane();
     const TOffsetConstraint* Offset = Owner->OffsetConstraint();
-    // An axis offset whose reference has another point count does not act: the plane then works as
-    // without it, so that no line through a missing reference point is wanted.
-    const bool AlongOffset = Offset != nullptr && Offset->Axis() != oaNone &&
-                             !(Offset->Axis() != oaVector && Offset->Reference() != nullptr && !Offset->Matches());
+    // An offset without its curve (deleted, or not found by its name) or whose curve has another point
+    // count does not act: the plane then works as without it, so that no line through a missing
+    // reference point is wanted.
+    const bool AlongOffset = Offset != nullptr && Offset->Axis() != oaNone && Offset->Matches();
     if (AlongOffset) {
         // The offset has set the other coordinates already: each point slides along its line.
         for (int i = 0; i < C->Count(); ++i)
@@ -357,8 +357,16 @@ void TOffsetConstraint::HandleMessage(TNodeMessage& Message) {
         return;
     // Let go directly rather than through the reference's own handling, which would pass the
     // message back to the curve and so here again.
-    FReference->SetNode(nullptr);
-    if (Owner != nullptr) Owner->Remove(this);  // frees this constraint
+    if (Owner == nullptr) {
+        FReference->SetNode(nullptr);
+        return;
+    }
+    // The constraint leaves its curve before the reference lets go: letting go brings the curve up to
+    // date (and what rests on it, an undo copy of a closed group among them), and a plane it also lies
+    // in must not slide its points along the lines of an offset that has no curve any more.
+    const std::unique_ptr<TNodeReference> Gone = std::move(FReference);
+    Owner->Remove(this);  // frees this constraint
+    Gone->SetNode(nullptr);
 }
 
 void TOffsetConstraint::Assign(const TConstraint& Source) {
