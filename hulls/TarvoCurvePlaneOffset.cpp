@@ -242,10 +242,10 @@ void TPlaneConstraint::Apply() {
     if (FKind == pkNone || C == nullptr || C->Count() == 0) return;
     const TMPlane P = Plane();
     const TOffsetConstraint* Offset = Owner->OffsetConstraint();
-    // An offset without its curve (deleted, or not found by its name) or whose curve has another point
-    // count does not act: the plane then works as without it, so that no line through a missing
-    // reference point is wanted.
-    const bool AlongOffset = Offset != nullptr && Offset->Axis() != oaNone && Offset->Matches();
+    // An axis offset whose reference has another point count does not act: the plane then works as
+    // without it, so that no line through a missing reference point is wanted.
+    const bool AlongOffset = Offset != nullptr && Offset->Axis() != oaNone &&
+                             !(Offset->Axis() != oaVector && Offset->Reference() != nullptr && !Offset->Matches());
     if (AlongOffset) {
         // The offset has set the other coordinates already: each point slides along its line.
         for (int i = 0; i < C->Count(); ++i)

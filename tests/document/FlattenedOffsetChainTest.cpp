@@ -346,9 +346,9 @@ protected:
                     EXPECT_TRUE(Is[I].X == Was[I].X && Is[I].Y == Was[I].Y && Is[I].Z == Was[I].Z) << TChain::CurveName(K) << " point " << I;
             }
         EXPECT_EQ(Doc.GetUndoManager().GetUndoStack().Count(), Steps + 1);
-        Doc.Undo();
+        EXPECT_NO_THROW(Doc.Undo());
         EXPECT_EQ(Text(Doc), Before);
-        Doc.Redo();
+        EXPECT_NO_THROW(Doc.Redo());
         EXPECT_EQ(Text(Doc), After);
         // An empty document writes nothing here (a file holds the version line): nothing to read back.
         if (After.empty()) return;
