@@ -110,8 +110,13 @@ TGeoTarvoCurve::~TGeoTarvoCurve() {
     // name.
     if (InUndoOrRedoStep(GetOwnerList()) || NamesWereHandedOn()) {
         const TNodeReferences& Dependents = FCurve->Dependents();
+        // Each lets go before its owner is told; an owner that cannot be rebuilt without this curve (a
+        // curve in a plane along an offset from it) must not end the program from this destructor.
         for (int I = Dependents.Count() - 1; I >= 0; --I)
-            if (I < Dependents.Count()) Dependents.Items(I)->Detach();
+            if (I < Dependents.Count()) try {
+                    Dependents.Items(I)->Detach();
+                } catch (...) {
+                }
     }
     FCurve.reset();
 }

@@ -579,10 +579,22 @@ void TGeoClosedGroup::Assign(const TGeometry& Source) {
     }
     // A copy outside the document (an undo record) holds members that may rest on entities around the
     // source group, which it cannot reach: one that fails to regenerate there is copied as it is.
-    InListUpdate(FMembers.get(), [&] {
+    // The bracket's own rebuild as it closes meets the same failures: the copy keeps what it was given.
+    const auto Close = [&] {
+        try {
+            FMembers->EndUpdate();  // closes the bracket also when it fails
+        } catch (...) {
+        }
+    };
+    FMembers->BeginUpdate(ufEndEditing | ufHourGlass);
+    try {
         FMembers->TransferFrom(*Other->FMembers, tmCopyAll, true);
         FMembers->ApplyChanges([](TGeometry&, const std::exception&) {});
-    });
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Close();
 }
 
 namespace {

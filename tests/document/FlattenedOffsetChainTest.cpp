@@ -37,6 +37,9 @@ struct TChain {
     TPlacement Placement = AllAtTop;
     // A curve Loose that nothing rests on, after the chain's curves at the top.
     std::vector<TPoint3> Loose;
+    // Curves left out of the text, with the offsets from them and their places in the lists: the
+    // document as it stands after they were deleted.
+    std::set<int> Deleted;
 
     int Count() const { return static_cast<int>(Curves.size()); }
     static std::string CurveName(int K) { return "Frame" + std::to_string(K + 1); }
@@ -44,9 +47,11 @@ struct TChain {
     std::string CurveBlock(int K) const {
         std::ostringstream Out;
         if (K == Count()) return "[TTarvoCurve]\nName=Loose\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\n" + PointLines(Loose);
+        if (Deleted.contains(K)) return "";
+        const bool Offset = K > 0 && !Deleted.contains(K - 1);
         Out << "[TTarvoCurve]\nName=" << CurveName(K) << "\nSurfaceOperation=Control\n";
-        Out << "NumConstraints=" << (K == 0 ? 0 : Yaw[static_cast<std::size_t>(K)] ? 2 : 1) << "\n";
-        if (K > 0) Out << "TOffsetConstraint\n ReferenceCurve=" << CurveName(K - 1) << "\n Axis=X\n";
+        Out << "NumConstraints=" << Offset + (K > 0 && Yaw[static_cast<std::size_t>(K)]) << "\n";
+        if (Offset) Out << "TOffsetConstraint\n ReferenceCurve=" << CurveName(K - 1) << "\n Axis=X\n";
         if (K > 0 && Yaw[static_cast<std::size_t>(K)]) Out << "TPlaneConstraint\n Direction=YAW\n Parameter=1.4000000000\n";
         return Out.str() + "Order=4\n" + PointLines(Curves[static_cast<std::size_t>(K)]);
     }
@@ -60,19 +65,24 @@ struct TChain {
         return Lines + "\n";
     }
     std::string Listed() const {
-        std::string Names = "NumCurves=" + std::to_string(Count()) + "\n";
-        for (int K = 0; K < Count(); ++K) Names += CurveName(K) + "\n";
+        std::string Names = "NumCurves=" + std::to_string(Count() - static_cast<int>(Deleted.size())) + "\n";
+        for (int K = 0; K < Count(); ++K)
+            if (!Deleted.contains(K)) Names += CurveName(K) + "\n";
         return Names;
     }
-    std::string SurfaceBlock() const { return Surface ? "[TTarvoSurface]\nName=Shell\n" + Listed() + "\n" : ""; }
+    // With every curve deleted the surface and the hull have nothing left to show, and go too.
+    bool Emptied() const { return static_cast<int>(Deleted.size()) == Count(); }
+    std::string SurfaceBlock() const { return Surface && !Emptied() ? "[TTarvoSurface]\nName=Shell\n" + Listed() + "\n" : ""; }
     std::string HullBlock() const {
-        if (!Hull) return "";
+        if (!Hull || Emptied()) return "";
         return "[TTarvoHull]\nVersion=TarvoHull2S\nName=Barge\n" + Listed() +
                "NumParameters=10\nDraught=1.2;\nLOA=16;\nDWL=16;\nLBP=20;\nBWL=2.97904441565201;\nD=3;\n"
                "DISP=32.8984097531393;\nCB=0.561142074106049;\nCP=0.940930261546131;\nLCB=11.7911986979141;\n"
                "ApplyBulb=False\nDrawParameters=TRUE\n\n";
     }
+    // A closed group whose members all went goes with them.
     static std::string Group(const std::string& Name, const std::string& Members) {
+        if (Members.empty()) return "";
         return "[TClosedGroup]\nName=" + Name + "\nNumParameters=0\n\n" + Members + "[End Group]\n\n";
     }
 
@@ -299,6 +309,55 @@ protected:
         EXPECT_EQ(Text(Again), After);
     }
 
+    // Loads Chain and deletes the curves Doomed (at the top) by Macro ("DELETE" and the names, or
+    // "DELETE SELECTED" after selecting them). What rested on them lets go, as it does at the top: the
+    // curve offset from one keeps its points and its other constraints, the surface and the hull list
+    // the others; every other block stays as it was. The edit is one undo step that undoes and redoes
+    // to the bytes, and the document reads back as written, without a word.
+    void CheckDelete(const TChain& Chain, const std::set<int>& Doomed, bool Selected) {
+        // SELECT takes names apart at commas, DELETE at blanks.
+        std::string Names, Listed;
+        for (const int K : Doomed) {
+            Names += " " + TChain::CurveName(K);
+            Listed += (Listed.empty() ? "" : ",") + TChain::CurveName(K);
+        }
+        const std::string Macro = Selected ? "SELECT " + Listed + "\nDELETE SELECTED" : "DELETE" + Names;
+        SCOPED_TRACE(Macro + " on\n" + Chain.Text());
+        TGeometryInterface Doc;
+        Doc.LoadFromFile(Write("chain.geo", Chain.Text()));
+        const std::string Before = Text(Doc);
+        const int Steps = Doc.GetUndoManager().GetUndoStack().Count();
+        const std::vector<std::string> Said = LinesSaid([&] { RunMacro(Doc, Macro); });
+        const std::string After = Text(Doc);
+        TChain Left = Chain;
+        Left.Deleted = Doomed;
+        std::set<std::string> Removed;
+        if (Left.Emptied() && Chain.Surface) Removed.insert("Warning: TarvoSurface Shell has nothing left to show and was removed");
+        if (Left.Emptied() && Chain.Hull) Removed.insert("Warning: TarvoHull Barge has nothing left to show and was removed");
+        for (const std::string& Line : Said)
+            if (Line.find("Warning") != std::string::npos) EXPECT_EQ(Removed.erase(Line), 1u) << Line;
+        EXPECT_TRUE(Removed.empty()) << *Removed.begin() << " not said";
+        EXPECT_EQ(StructureOf(After), StructureOf(Left.Text()));
+        for (int K = 0; K < Chain.Count(); ++K)
+            if (!Doomed.contains(K)) {
+                const std::vector<TPoint3> Was = PointsOf(Before, TChain::CurveName(K)), Is = PointsOf(After, TChain::CurveName(K));
+                ASSERT_EQ(Is.size(), Was.size()) << TChain::CurveName(K);
+                for (std::size_t I = 0; I < Is.size(); ++I)
+                    EXPECT_TRUE(Is[I].X == Was[I].X && Is[I].Y == Was[I].Y && Is[I].Z == Was[I].Z) << TChain::CurveName(K) << " point " << I;
+            }
+        EXPECT_EQ(Doc.GetUndoManager().GetUndoStack().Count(), Steps + 1);
+        EXPECT_NO_THROW(Doc.Undo());
+        EXPECT_EQ(Text(Doc), Before);
+        EXPECT_NO_THROW(Doc.Redo());
+        EXPECT_EQ(Text(Doc), After);
+        // An empty document writes nothing here (a file holds the version line): nothing to read back.
+        if (After.empty()) return;
+        TGeometryInterface Again;
+        for (const std::string& Line : LinesSaid([&] { Again.LoadFromFile(Write("after.geo", After)); }))
+            EXPECT_EQ(Line.find("Warning"), std::string::npos) << Line;
+        EXPECT_EQ(Text(Again), After);
+    }
+
     // The names of the blocks of Text.
     static std::set<std::string> NamesIn(const std::string& Text) {
         std::set<std::string> Names;
@@ -330,6 +389,38 @@ TEST_F(FlattenedOffsetChain, TheReviewedShapes) {
     for (const auto& Shape : Shapes) {
         const TChain Chain = ReviewedChain(Shape.Surface, Shape.Hull, Shape.Placement);
         for (const char* Selection : {"Frame1", "Frame2", "ALL", "Loose"}) Check(Chain, Selection, Scales[0]);
+    }
+}
+
+// Deleting a curve others rest on: each curve of the chain, a curve with the one offset from it, by
+// name and as the selection, with the owners at the top, in one closed group, in two, and nested.
+TEST_F(FlattenedOffsetChain, DeletingACurveOthersRestOn) {
+    const struct {
+        bool Surface, Hull;
+        TPlacement Placement;
+    } Shapes[] = {{true, true, AllAtTop},           {true, true, OwnersInOneGroup},  {true, true, OwnersInSiblingGroups},
+                  {true, true, HullInANestedGroup}, {true, true, LastCurveInAGroup}, {false, false, AllAtTop}};
+    const std::set<int> Deletions[] = {{0}, {1}, {0, 1}};
+    for (const auto& Shape : Shapes)
+        for (const std::set<int>& Doomed : Deletions)
+            for (const bool Selected : {false, true}) {
+                CheckDelete(ReviewedChain(Shape.Surface, Shape.Hull, Shape.Placement), Doomed, Selected);
+                if (HasFatalFailure()) return;
+            }
+}
+
+TEST_F(FlattenedOffsetChain, DeletingFromRandomChains) {
+    const int Seeds = std::getenv("SARNOVA_LONG") != nullptr ? 300 : 16;
+    for (int Seed = 1; Seed <= Seeds; ++Seed) {
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        std::mt19937 Rng(static_cast<unsigned>(Seed) + 1000);
+        const TChain Chain = RandomChain(Rng);
+        const int AtTop = Chain.Placement == LastCurveInAGroup ? Chain.Count() - 1 : Chain.Count();
+        // One curve of those at the top, or two of them.
+        std::set<int> Doomed{std::uniform_int_distribution<int>(0, AtTop - 1)(Rng)};
+        if (AtTop > 1 && std::uniform_int_distribution<int>(0, 2)(Rng) == 0) Doomed.insert(std::uniform_int_distribution<int>(0, AtTop - 1)(Rng));
+        CheckDelete(Chain, Doomed, std::uniform_int_distribution<int>(0, 1)(Rng) == 1);
+        if (HasFatalFailure()) return;
     }
 }
 
