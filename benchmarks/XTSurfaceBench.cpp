@@ -18,6 +18,7 @@
 #include "curvenet/XTGregoryPatch.h"
 #include "curvenet/XTPatchEdge.h"
 #include "curvenet/XTReferencePoints.h"
+#include "curvenet/XTFoldCheck.h"
 #include "curvenet/XTPatchFace.h"
 #include "curvenet/XTSurface.h"
 #include "surfaces/SurfaceList.h"
@@ -311,6 +312,29 @@ void BM_OneMoveAgainstWhatItTouches(benchmark::State& State) {
     MoveAgainstWhatItTouches(State, N, Size / 2);
 }
 BENCHMARK(BM_OneMoveAgainstWhatItTouches)->ArgsProduct({{20, 40, 80}, {-1, 9}})->Unit(benchmark::kMillisecond);
+
+// The fold check of every N-sided patch of a sheet of 10 x 10 faces once it is built, each face
+// looked at afresh (its answer forgotten): what a face built by an N-sided scheme spends beside its
+// patch and facets. The argument is the patch type (7 to 9).
+void BM_NPatchFoldCheck(benchmark::State& State) {
+    TSurfaceNetwork N;
+    BuildSheet(N, 10, static_cast<int>(State.range(0)));
+    std::vector<TXTPatchFace*> Faces;
+    const TXTPatchFaces& Leaves = N.Surface->GetPatchFaces();
+    for (int I = 0; I < Leaves.Count(); ++I)
+        if (Leaves.Face(I)->NPatch() != nullptr) Faces.push_back(Leaves.Face(I));
+    if (Faces.size() != 100) State.SkipWithError("the sheet did not give every face an N-sided patch");
+    long Folds = 0;
+    for (auto _ : State)
+        for (TXTPatchFace* F : Faces) {
+            F->KnownFold = -1;
+            TMVector Where;
+            Folds += FindFold(*F, Where);
+        }
+    benchmark::DoNotOptimize(Folds);
+    State.SetItemsProcessed(State.iterations() * static_cast<long>(Faces.size()));
+}
+BENCHMARK(BM_NPatchFoldCheck)->Arg(7)->Arg(8)->Arg(9)->Unit(benchmark::kMillisecond);
 
 // On N rows of N bricks of six sides, under the N-sided schemes (types 7 to 9) and the default.
 void BM_OneMoveOnBricksAgainstWhatItTouches(benchmark::State& State) {

@@ -577,6 +577,9 @@ bool TQuillmoor::Execute(TManifold& AManifold, bool Validate) {
         CreateExteriorFaces();
         if (Traced && !FacesAmongLoops(*FManifold, *Traced)) AdoptFaceLoops(*FManifold, *Traced);
     }
+    // Where the loops start and which way they run must not hang on the edge lengths the search
+    // weighs: a network moved without changing its faces gets them back as they were.
+    SettleFaceLoops(*FManifold);
     if (Validate && ValidateManifold(*FManifold)) return true;
     TVertexContainer& Vertices = FManifold->Vertices();
     for (int I = 0; I < Vertices.Count(); ++I) Vertices.Vertex(I)->UpdateNormal();

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <numeric>
 #include <set>
+#include <unordered_map>
 
 namespace sarnova {
 
@@ -264,6 +266,95 @@ void AdoptFaceLoops(TManifold& Manifold, const TFaceLoops& Loops) {
         }
         TFace* Face = Manifold.AddFace(L.back());
         if (Exterior.contains(EdgesOf(L))) Face->Exterior = 1;
+    }
+}
+
+void SettleFaceLoops(TManifold& Manifold) {
+    TFaces& Faces = Manifold.Faces();
+    const int FaceCount = Faces.Count();
+    if (FaceCount == 0) return;
+    // A fin's place: its edge's number, the first fin before the second.
+    const auto Key = [](const TFin* F) {
+        const TEdge* E = F->GetEdge();
+        return 2 * E->Index() + (E->Fin1() == F ? 0 : 1);
+    };
+    std::unordered_map<const TFace*, int> Number;
+    for (int I = 0; I < FaceCount; ++I) Number[Faces.Face(I)] = I;
+    const auto NumberOf = [&Number](const TFin* F) {
+        const auto It = F->GetFace() == nullptr ? Number.end() : Number.find(F->GetFace());
+        return It == Number.end() ? -1 : It->second;
+    };
+
+    // The pieces of faces that share edges.
+    std::vector<int> Parent(static_cast<std::size_t>(FaceCount));
+    std::iota(Parent.begin(), Parent.end(), 0);
+    const auto Find = [&Parent](int X) {
+        while (Parent[static_cast<std::size_t>(X)] != X)
+            X = Parent[static_cast<std::size_t>(X)] = Parent[static_cast<std::size_t>(Parent[static_cast<std::size_t>(X)])];
+        return X;
+    };
+    TEdgeContainer& Edges = Manifold.Edges();
+    for (int I = 0; I < Edges.Count(); ++I) {
+        const int A = NumberOf(Edges.Edge(I)->Fin1()), B = NumberOf(Edges.Edge(I)->Fin2());
+        if (A >= 0 && B >= 0) Parent[static_cast<std::size_t>(Find(A))] = Find(B);
+    }
+    std::vector<int> Lowest(static_cast<std::size_t>(FaceCount), -1);
+    for (int I = 0; I < FaceCount; ++I) {
+        int& L = Lowest[static_cast<std::size_t>(Find(I))];
+        for (const TFin* F : Faces.Face(I)->Fins())
+            if (L < 0 || F->GetEdge()->Index() < L) L = F->GetEdge()->Index();
+    }
+    // Whether each piece runs the other way round: the face that leads on its lowest edge is to run
+    // along that edge's first fin.
+    std::vector<bool> Turn(static_cast<std::size_t>(FaceCount), false);
+    for (int P = 0; P < FaceCount; ++P) {
+        if (Find(P) != P || Lowest[static_cast<std::size_t>(P)] < 0) continue;
+        const TEdge* E = Edges.Edge(Lowest[static_cast<std::size_t>(P)]);
+        const int A = NumberOf(E->Fin1()), B = NumberOf(E->Fin2());
+        bool ToSecond = A < 0;
+        if (A >= 0 && B >= 0 && A != B) {
+            const TFace* FA = Faces.Face(A);
+            const TFace* FB = Faces.Face(B);
+            if (FA->Exterior != FB->Exterior)
+                ToSecond = FA->Exterior != 0;
+            else
+                ToSecond = EdgesOf(FB->Fins()) < EdgesOf(FA->Fins());
+        }
+        Turn[static_cast<std::size_t>(P)] = ToSecond;
+    }
+
+    struct TLoop {
+        std::vector<TFin*> Fins;
+        std::uint8_t Exterior;
+    };
+    std::vector<TLoop> Loops;
+    Loops.reserve(static_cast<std::size_t>(FaceCount));
+    for (int I = 0; I < FaceCount; ++I) {
+        const TFace* Face = Faces.Face(I);
+        TLoop L{Face->Fins(), Face->Exterior};
+        if (Turn[static_cast<std::size_t>(Find(I))]) {
+            std::reverse(L.Fins.begin(), L.Fins.end());
+            for (TFin*& F : L.Fins) F = F->OtherFin();
+        }
+        const auto First = std::min_element(L.Fins.begin(), L.Fins.end(),
+                                            [&Key](const TFin* X, const TFin* Y) { return Key(X) < Key(Y); });
+        std::rotate(L.Fins.begin(), First, L.Fins.end());
+        Loops.push_back(std::move(L));
+    }
+    std::sort(Loops.begin(), Loops.end(), [&Key](const TLoop& X, const TLoop& Y) {
+        if (X.Exterior != Y.Exterior) return X.Exterior < Y.Exterior;
+        return Key(X.Fins.front()) < Key(Y.Fins.front());
+    });
+    Faces.Clear();
+    for (int I = 0; I < Edges.Count(); ++I)
+        for (TFin* F : {Edges.Edge(I)->Fin1(), Edges.Edge(I)->Fin2()}) F->NextFin = F->PrevFin = nullptr;
+    for (const TLoop& L : Loops) {
+        const std::size_t N = L.Fins.size();
+        for (std::size_t I = 0; I < N; ++I) {
+            L.Fins[I]->NextFin = L.Fins[(I + 1) % N];
+            L.Fins[I]->PrevFin = L.Fins[(I + N - 1) % N];
+        }
+        Manifold.AddFace(L.Fins.back())->Exterior = L.Exterior;
     }
 }
 

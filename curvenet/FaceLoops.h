@@ -24,4 +24,13 @@ bool FacesAmongLoops(TManifold& Manifold, const TFaceLoops& Loops);
 // exterior face stays exterior.
 void AdoptFaceLoops(TManifold& Manifold, const TFaceLoops& Loops);
 
+// Puts the faces found in an order, start and direction that the edges' numbers and sides alone fix,
+// so that the same loops come out alike however they were found (the finder weighs edge lengths,
+// which a move changes). Over each piece of faces joined by edges, the face on the lowest-numbered
+// edge that is not exterior (else the one whose edges come first) runs along that edge's first fin,
+// and the others follow it; each loop starts at the fin of its lowest-numbered edge (the first fin
+// where it runs along an edge both ways); the faces that are not exterior come first, then the
+// exterior ones, each by that first fin.
+void SettleFaceLoops(TManifold& Manifold);
+
 }  // namespace sarnova

@@ -22,6 +22,7 @@
 #include "document/GCustomPline.h"
 #include "document/GeoFace.h"
 #include "document/Undo.h"
+#include "document/UndoStep.h"
 #include "document/GUnknown.h"
 #include "document/GeometryFile.h"
 #include "document/GeometryList.h"
@@ -166,9 +167,12 @@ TGeoXTSurface::TGeoXTSurface()
         return List == nullptr || GroupOfMemberList(*List) != nullptr;
     };
     // Looked for where the surface finds its curves: in its list and, among a closed group's members,
-    // in the lists around the group.
+    // in the lists around the group. Kept too is the name of a curve an undo or redo step takes away
+    // (the copies an Explode put out, taken back): the step's own records change the surface where the
+    // edit changed it, and a surface in a closed group beside the curves' group keeps naming them.
     FSurface->IsKeptName = [this](const std::string& Name) {
         const TGeometryList* List = GetOwnerList();
+        if (InUndoOrRedoStep(List)) return true;
         for (int Depth = 0; List != nullptr && Depth < 64; ++Depth) {
             for (int I = 0; I < List->Count(); ++I)
                 if (const auto* Kept = dynamic_cast<const TGeoUnknown*>(&List->Items(I)); Kept && Kept->HoldsName(Name))

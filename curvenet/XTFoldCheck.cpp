@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <numbers>
 #include <optional>
@@ -155,7 +158,10 @@ bool FacetFold(const TPolygonList& Facets, int m, int Sectors, TMVector& Where) 
         return C != nullptr ? C->Vector() : TMVector{};
     };
     // The two triangles' unit normals of cell (i, j) at 2 (i m + j) and the next.
-    std::vector<TMVector> N(std::size_t(2 * m * m)), Centre(std::size_t(m * m));
+    // Kept from call to call: face after face has sectors of the same density.
+    static std::vector<TMVector> N, Centre;
+    N.resize(std::size_t(2 * m * m));
+    Centre.resize(std::size_t(m * m));
     // Cells up to a quarter of the sector apart: a turn over half a right angle each way spread
     // across that much is a ripple the sampled grid (two of its steps) calls a fold as well.
     const int Reach = std::max(2, (m + 3) / 4);
@@ -470,6 +476,50 @@ bool SpanFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side * Sid
     return false;
 }
 
+// A fold in one sector of an N-sided patch, At its map of the unit square: on its samples (only
+// those of its bands along the outline where the facets have looked) and on its rim.
+bool SectorFold(const std::function<TMVector(double, double)>& At, bool FacetsLooked, double Kink, TMVector& Where) {
+    const std::function<TMVector(double, double)> Normal = [&At](double A, double B) { return DifferenceNormal(At, A, B); };
+    if (FacetsLooked ? FirstFold<SectorSide, SectorSample, BandWidth, BandFromStart>(Normal, At, Where, nullptr, Kink) ||
+                           FirstFold<BandWidth, BandFromEnd, SectorSide, SectorSample>(Normal, At, Where, nullptr, Kink)
+                     : FirstFold<SectorSide, SectorSample, SectorSide, SectorSample>(Normal, At, Where, nullptr, Kink))
+        return true;
+    return RimFold(At, Where, Kink);
+}
+
+bool SameBits(double X, double Y) { return std::bit_cast<std::uint64_t>(X) == std::bit_cast<std::uint64_t>(Y); }
+
+// The places SectorFold reads a sector at, each once, and the order it reads them in: up to its first
+// fold it reads the same places whatever the sector, found by reading a flat sector, which has none.
+struct TSectorReads {
+    TFootprintNPatch::TSectorSamples Places;
+    std::vector<std::uint32_t> Order;
+};
+
+const TSectorReads& SectorReads(bool FacetsLooked) {
+    static const std::array<TSectorReads, 2> Reads = [] {
+        std::array<TSectorReads, 2> Made;
+        for (const bool Looked : {false, true}) {
+            TSectorReads& R = Made[Looked ? 1 : 0];
+            std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint32_t> Index;
+            const std::function<TMVector(double, double)> Flat = [&R, &Index](double A, double B) {
+                const auto [It, New] = Index.try_emplace({std::bit_cast<std::uint64_t>(A), std::bit_cast<std::uint64_t>(B)},
+                                                         std::uint32_t(R.Places.A.size()));
+                if (New) {
+                    R.Places.A.push_back(A);
+                    R.Places.B.push_back(B);
+                }
+                R.Order.push_back(It->second);
+                return TMVector{A, B, 0};
+            };
+            TMVector Where;
+            SectorFold(Flat, Looked, 0, Where);
+        }
+        return Made;
+    }();
+    return Reads[FacetsLooked ? 1 : 0];
+}
+
 // FindFold on the patches as they stand.
 bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     if (TXTSubDivisionPatch* P = Face.SubdivisionPatch()) return P->FindFold(Where);
@@ -502,7 +552,7 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
             FacetsLooked = m >= 2 * Steps;
             const TMBox Box = Face.GetExtents();
             const double Tiny = 1e-12 * VectorDistance(Box.Min, Box.Max);
-            std::vector<TMVector> Grid;
+            static std::vector<TMVector> Grid;
             for (int K = 0; K < Sectors; ++K) {
                 SectorGridFromFacets(*Facets, m, K, Grid);
                 if (SectorPleat(*P->Loop()[std::size_t(K)], Grid, m, Tiny, Where) ||
@@ -515,15 +565,26 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     // such a bend, fold in the four-sided schemes instead.
     const auto* LeastSquares = dynamic_cast<const TLeastSquaresNPatch*>(P);
     const double Kink = LeastSquares != nullptr && LeastSquares->TangentContinuity == 0 ? SectorKink : 0;
+    // Every place a sector is read at, at once: the footprint's share of that work is the same for
+    // every patch on it.
+    const TSectorReads& Reads = SectorReads(FacetsLooked);
+    static std::vector<TMVector> Values;
+    Values.resize(Reads.Places.A.size());
+    const std::vector<TFootprintNPatchEdge*>& Loop = P->Loop();
     for (int K = 0; K < P->Edges().Count(); ++K) {
         auto* E = static_cast<TFootprintNPatchEdge*>(P->Edges().Items(K));
-        const std::function<TMVector(double, double)> At = [E](double A, double B) { return E->EvaluateSector(A, B); };
-        const std::function<TMVector(double, double)> Normal = [&At](double A, double B) { return DifferenceNormal(At, A, B); };
-        if (FacetsLooked ? FirstFold<SectorSide, SectorSample, BandWidth, BandFromStart>(Normal, At, Where, nullptr, Kink) ||
-                               FirstFold<BandWidth, BandFromEnd, SectorSide, SectorSample>(Normal, At, Where, nullptr, Kink)
-                         : FirstFold<SectorSide, SectorSample, SectorSide, SectorSample>(Normal, At, Where, nullptr, Kink))
-            return true;
-        if (RimFold(At, Where, Kink)) return true;
+        const auto InLoop = std::find(Loop.begin(), Loop.end(), E);
+        const bool Batched = InLoop != Loop.end();
+        if (Batched) P->EvaluateSectorSamples(std::size_t(InLoop - Loop.begin()), Reads.Places, Values.data());
+        std::size_t Read = 0;
+        const std::function<TMVector(double, double)> At = [&](double A, double B) {
+            if (Batched && Read < Reads.Order.size()) {
+                const std::uint32_t I = Reads.Order[Read++];
+                if (SameBits(Reads.Places.A[I], A) && SameBits(Reads.Places.B[I], B)) return Values[I];
+            }
+            return E->EvaluateSector(A, B);
+        };
+        if (SectorFold(At, FacetsLooked, Kink, Where)) return true;
     }
     return false;
 }

@@ -231,7 +231,10 @@ void TGeometryInterface::BeforeChange(TGeometry& Entity) {
 }
 
 void TGeometryInterface::BeforeFollowingChange(TGeometry& Entity) {
-    if (!UndoManager) return;
+    // What an undo or redo step sets off once its records ran (a curve brought up to date for a surface
+    // in a closed group that names it) follows what the step gave back: recorded, it would join the step
+    // before, or make a step of its own and take away the redo. While the records run, it joins the step.
+    if (!UndoManager || (Restoring && UndoManager->GetMode() == TUndoMode::Editing)) return;
     UndoManager->BeginUndoJoiningLast();
     try {
         BeforeChange(Entity);
@@ -712,6 +715,26 @@ bool MayDegenerate(const TMMatrix& M) {
     return !std::isfinite(Det) || std::abs(Det) < 1e-12;
 }
 
+// Where Entity stands: the names of the closed groups around it, outermost first, then its own; the
+// same in a document and in a copy of it.
+std::string PlaceOf(const TGeometry& Entity) {
+    std::string Place = Entity.GetName();
+    for (const TGeometryList* List = Entity.GetOwnerList(); List != nullptr;) {
+        const TGeometry* Group = GroupOfMemberList(*List);
+        if (Group == nullptr) break;
+        Place = Group->GetName() + '\n' + Place;
+        List = Group->GetOwnerList();
+    }
+    return Place;
+}
+
+// Every list of Root's entities: Root's own, then the members of its closed groups at any depth.
+std::vector<const TGeometryList*> ListsWithin(const TGeometryList& Root) {
+    std::vector<const TGeometryList*> Lists = MemberListsWithin(Root);
+    Lists.insert(Lists.begin(), &Root);
+    return Lists;
+}
+
 }  // namespace
 
 void TGeometryInterface::TransformSelected(const TMMatrix& M, bool Copy) {
@@ -735,11 +758,23 @@ void TGeometryInterface::TransformSelected(const TMMatrix& M, bool Copy) {
                 for (int I = 0; I < List->Count(); ++I)
                     if (TGeometry& Member = List->Items(I); Member.IsChangePending()) Member.ApplyChange();
         });
+        // A curve flattened to nothing leaves the document; one that others rest on (a curve offset
+        // from it, a surface or hull listing it, here or in a closed group) would take them with it, or
+        // leave them without it, a loss the user did not ask for: refused, as its conversion is.
+        std::unordered_set<std::string> Left;
+        for (const TGeometryList* List : ListsWithin(Trial))
+            for (int I = 0; I < List->Count(); ++I) Left.insert(PlaceOf(List->Items(I)));
+        for (const TGeometryList* List : ListsWithin(*this))
+            for (int I = 0; I < List->Count(); ++I) {
+                const TGeometry& Entity = List->Items(I);
+                if (Entity.GetName().empty() || Left.contains(PlaceOf(Entity))) continue;
+                if (const TGeometry* Holder = Entity.EntityRestingOnThis())
+                    throw EError("The transformation cannot be applied: it would leave " + Entity.DescribedName() +
+                                 " with nothing to show, and " + Holder->DescribedName() + " is made on it");
+            }
         // The members of closed groups too, at any depth (a hull in a group follows the curves around
         // it): a group writes a member that fails as it was, which would hide the failure here.
-        std::vector<const TGeometryList*> Lists = MemberListsWithin(Trial);
-        Lists.insert(Lists.begin(), &Trial);
-        for (const TGeometryList* List : Lists)
+        for (const TGeometryList* List : ListsWithin(Trial))
             for (int I = 0; I < List->Count(); ++I) {
                 TTextWriter Out;
                 try {

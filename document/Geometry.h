@@ -111,8 +111,12 @@ class TGeoPrePasteMessage : public TGeoMessage {};
 class TGeoPostPasteMessage : public TGeoMessage {};
 // Sent to the members of a closed group when the group is put into a list: names of entities around
 // the group that they could not find before may be found now. Nothing is given up for a name that is
-// still not found.
-class TGeoSurroundingsFound : public TGeoMessage {};
+// still not found. Recorded when an edit put the names there (an Explode beside the group): what the
+// members change by finding them is part of that edit's undo step.
+class TGeoSurroundingsFound : public TGeoMessage {
+public:
+    bool Recorded = false;
+};
 
 // ---- Hooks ----
 
@@ -446,6 +450,10 @@ public:
     // The entity made on this one (a surface on its curve, by a reference meaning one kind): linked to it,
     // or a member of a closed group at any depth that names it from there; nullptr when none is.
     const TGeometry* EntityMadeOnThis() const;
+    // The entity that rests on this one in a way a transformation that flattens this one to nothing
+    // must not break (a Tarvo curve offset from it, a Tarvo surface or hull listing it): such a
+    // transformation is refused. nullptr when none does.
+    virtual const TGeometry* EntityRestingOnThis() const { return nullptr; }
     // One name an entity's block lists for another entity: Rename gives it the other's new name;
     // LetGo makes the holder let go of it as it lets go of a linked entity that is deleted (a boundary
     // taken with its patch, a member out of a group, an end of an opening emptied), given that entity

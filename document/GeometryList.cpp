@@ -511,6 +511,7 @@ std::vector<std::unique_ptr<TGeometry>> TGeometryList::ExtractSelected(std::vect
 void TGeometryList::FreeEntity(std::unique_ptr<TGeometry> Entity) {
     if (Entity.get() == EditedGeometry) EditedGeometry = nullptr;
     if (Entity.get() == HighlightedGeometry) HighlightedGeometry = nullptr;
+    std::replace(BeingAdded.begin(), BeingAdded.end(), Entity.get(), static_cast<TGeometry*>(nullptr));
     Entity->NotifyFreeing();
     Entity.reset();
 }
@@ -719,8 +720,18 @@ TGeometry* TGeometryList::Add(std::unique_ptr<TGeometry> Entity) {
     Held.push_back(std::move(Entity));
     Added->HoldingIndex = static_cast<int>(Held.size()) - 1;
     IndexEntity(*Added);
-    this->Added(*Added);
-    return Added;
+    // Telling the list may check the entity and free it at once: the caller then gets nullptr, not a
+    // pointer to freed memory.
+    BeingAdded.push_back(Added);
+    try {
+        this->Added(*Added);
+    } catch (...) {
+        BeingAdded.pop_back();
+        throw;
+    }
+    TGeometry* Kept = BeingAdded.back();
+    BeingAdded.pop_back();
+    return Kept;
 }
 
 void TGeometryList::AddBatch(std::vector<std::unique_ptr<TGeometry>>& Entities) {

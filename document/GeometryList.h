@@ -65,7 +65,9 @@ public:
     virtual void Added(TGeometry& Entity);
     // Entity left the list and is about to be freed.
     virtual void Removed(TGeometry& Entity);
-    // Appends the entity, its (non-empty) name made unique first; returns it, nullptr for nullptr.
+    // Appends the entity, its (non-empty) name made unique first; returns it, or nullptr for nullptr
+    // and for an entity the list's checks have already freed (an unnamed polyline of one point added
+    // outside an update).
     virtual TGeometry* Add(std::unique_ptr<TGeometry> Entity);
     // Adds every entity in order as Add does, taking them out of Entities. A document records the
     // creations of such a batch (an import's) compactly.
@@ -234,6 +236,8 @@ public:
     // whole (its undo step, its modified flag) and keeps its redo history; a group's member list
     // hands it to the group's list; a list on its own just runs it. The exception passes on.
     virtual void RunRefusable(const std::function<void()>& Command);
+    // Whether an undo or redo step runs or settles in this list (see Restoring).
+    bool IsRestoring() const { return Restoring; }
 
 protected:
     // While Removed runs for a deletion: the index the entity had in the list; -1 otherwise.
@@ -338,6 +342,8 @@ private:
     int ChangeMessagesHeld = 0;
     // Each with the kind of its sender, taken as it was sent: a sender may be freed before the release.
     std::vector<std::pair<std::type_index, std::unique_ptr<TGeoMessage>>> HeldChangeMessages;
+    // Entities being added, each set to nullptr if it is freed before its Add returns.
+    std::vector<TGeometry*> BeingAdded;
     // While the reader settles the entities it made: asked by an entity about to delete itself for
     // having nothing to show, true when it was kept as its block instead.
     std::function<bool(TGeometry&)> KeepInsteadOfDeleting;

@@ -9,5 +9,7 @@ class TGeometryList;
 // redoing a step: what the step's records give back must then be taken as it is, not edited again.
 // False for a list no document holds.
 bool InUndoOrRedoStep(const TGeometryList* List);
+// The same, or the step is over and the document settles what it gave back (its list change).
+bool InOrSettlingUndoStep(const TGeometryList* List);
 
 }  // namespace sarnova

@@ -110,8 +110,13 @@ TGeoTarvoCurve::~TGeoTarvoCurve() {
     // name.
     if (InUndoOrRedoStep(GetOwnerList()) || NamesWereHandedOn()) {
         const TNodeReferences& Dependents = FCurve->Dependents();
+        // Each lets go before its owner is told; an owner that cannot be rebuilt without this curve (a
+        // curve in a plane along an offset from it) must not end the program from this destructor.
         for (int I = Dependents.Count() - 1; I >= 0; --I)
-            if (I < Dependents.Count()) Dependents.Items(I)->Detach();
+            if (I < Dependents.Count()) try {
+                    Dependents.Items(I)->Detach();
+                } catch (...) {
+                }
     }
     FCurve.reset();
 }
@@ -121,6 +126,11 @@ void TGeoTarvoCurve::AddCreateMenuItems(TMenuItem& Menu, TGeometryList& List) {
                    [](TGeometryList& Document) -> std::unique_ptr<TGeoDraggableCreator> {
                        return std::make_unique<TGeoTarvoCurveCreator>(Document);
                    });
+}
+
+const TGeometry* TGeoTarvoCurve::EntityRestingOnThis() const {
+    if (const TGeometry* Holder = EntityMadeOn(*this, *FCurve)) return Holder;
+    return TarvoEntityNamingFromAClosedGroup(*this);
 }
 
 std::vector<std::string> TGeoTarvoCurve::OtherNamesListed() const {
@@ -242,9 +252,7 @@ void TGeoTarvoCurve::ReplaceEvaluated(F Make) {
     if (List == nullptr) return;
     // What is made on the curve would lose it from its list: the conversion is refused, nothing changed.
     // One inside a closed group names the curve without a link, and is found by the name.
-    const TGeometry* Holder = EntityMadeOn(*this, *FCurve);
-    if (Holder == nullptr) Holder = TarvoEntityNamingFromAClosedGroup(*this);
-    if (Holder != nullptr)
+    if (const TGeometry* Holder = EntityRestingOnThis())
         throw EError(DescribedName() + " cannot be converted: " + Holder->DescribedName() + " is made on it");
     // The constraints move points of the curve as the document holds it: the curve is recorded first,
     // in the replacement's step, so that undo gives those points back unmoved.

@@ -105,6 +105,8 @@ public:
     // Also a node resting on the curve (a surface or hull listing it, a curve offset from it).
     std::string NamedBy() const override;
     std::vector<std::string> OtherNamesListed() const override;
+    // A surface, hull or curve resting on the curve's node, or naming it from a closed group.
+    const TGeometry* EntityRestingOnThis() const override;
     // The curve an offset constraint names too.
     void NamesStandingFor(const TGeometry& Target, const std::string& Named, std::vector<TNameStanding>& Names) override;
     void Assign(const TGeometry& Source) override;

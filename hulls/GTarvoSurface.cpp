@@ -292,8 +292,9 @@ void TGeoTarvoSurface::HandleMessage(TGeoMessage& Message) {
     TGeoSurface::HandleMessage(Message);
     // Standing in a closed group that was put into a list: the curves around the group are bound, so
     // that a change of one reaches the surface there. Being made on them is no edit of its own (a group
-    // made, a file read, a step of undo done): nothing is recorded.
-    if (dynamic_cast<TGeoSurroundingsFound*>(&Message) != nullptr) BindCurvesFound(false);
+    // made, a file read, a step of undo done): nothing is recorded. Curves an edit put around the group
+    // (an Explode beside it) re-make the surface as part of that edit, whose step keeps it as it was.
+    if (auto* Found = dynamic_cast<TGeoSurroundingsFound*>(&Message)) BindCurvesFound(Found->Recorded);
 }
 
 void TGeoTarvoSurface::CreateRenderer() {

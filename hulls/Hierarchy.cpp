@@ -70,10 +70,20 @@ void TNode::AnnounceDeletion() {
     if (FDeletionAnnounced) return;
     FDeletionAnnounced = true;
     // Called from destructors only: a handler that fails (a dependent that cannot be brought up to
-    // date without this node, its undo record taken) must not end the program.
+    // date without this node, its undo record taken) must not end the program, nor keep the message
+    // from the dependents after it, which would go on naming a node that is gone. A reference whose
+    // owner failed lets go all the same.
+    TDeleteNodeMessage Message;
+    Message.Node = this;
     try {
-        SendMessage(std::make_unique<TDeleteNodeMessage>());
+        HandleMessage(Message);
     } catch (...) {
+    }
+    for (int i = FDependents.Count() - 1; i >= 0; i = std::min(i, FDependents.Count()) - 1) {
+        try {
+            FDependents.Items(i)->HandleMessage(Message);
+        } catch (...) {
+        }
     }
 }
 

@@ -357,8 +357,16 @@ void TOffsetConstraint::HandleMessage(TNodeMessage& Message) {
         return;
     // Let go directly rather than through the reference's own handling, which would pass the
     // message back to the curve and so here again.
-    FReference->SetNode(nullptr);
-    if (Owner != nullptr) Owner->Remove(this);  // frees this constraint
+    if (Owner == nullptr) {
+        FReference->SetNode(nullptr);
+        return;
+    }
+    // The constraint leaves its curve before the reference lets go: letting go brings the curve up to
+    // date (and what rests on it, an undo copy of a closed group among them), and a plane it also lies
+    // in must not slide its points along the lines of an offset that has no curve any more.
+    const std::unique_ptr<TNodeReference> Gone = std::move(FReference);
+    Owner->Remove(this);  // frees this constraint
+    Gone->SetNode(nullptr);
 }
 
 void TOffsetConstraint::Assign(const TConstraint& Source) {

@@ -579,10 +579,22 @@ void TGeoClosedGroup::Assign(const TGeometry& Source) {
     }
     // A copy outside the document (an undo record) holds members that may rest on entities around the
     // source group, which it cannot reach: one that fails to regenerate there is copied as it is.
-    InListUpdate(FMembers.get(), [&] {
+    // The bracket's own rebuild as it closes meets the same failures: the copy keeps what it was given.
+    const auto Close = [&] {
+        try {
+            FMembers->EndUpdate();  // closes the bracket also when it fails
+        } catch (...) {
+        }
+    };
+    FMembers->BeginUpdate(ufEndEditing | ufHourGlass);
+    try {
         FMembers->TransferFrom(*Other->FMembers, tmCopyAll, true);
         FMembers->ApplyChanges([](TGeometry&, const std::exception&) {});
-    });
+    } catch (...) {
+        Close();
+        throw;
+    }
+    Close();
 }
 
 namespace {
@@ -649,13 +661,14 @@ void TGeoClosedGroup::Query(TGeometryQuery& Query) { FMembers->Query(Query, fals
 
 namespace {
 
-void FindSurroundings(TGeometryList& Members) {
+void FindSurroundings(TGeometryList& Members, bool Recorded = false) {
     // Each member brought up to date is heard by the others once for its kind, after the walk: one by
     // one, a group of many patches would tell each of them of every other.
     Members.HoldChangeMessages();
     try {
         for (int I = 0; I < Members.Count(); ++I) {
             TGeoSurroundingsFound Message;
+            Message.Recorded = Recorded;
             Members.Items(I).HandleMessage(Message);
         }
     } catch (...) {
@@ -722,7 +735,9 @@ void RemoveEmptiedGroups(TGeometryList& Members) {
 
 void TGeoClosedGroup::AfterListChange() {
     if (GetOwnerList() != nullptr) {
-        FindSurroundings(*FMembers);
+        // After an edit of the list around the group (an Explode beside it puts out the curves a member
+        // names), not after a step of undo or redo, which gives back what the members held.
+        FindSurroundings(*FMembers, !InOrSettlingUndoStep(GetOwnerList()));
         CheckMembersReached(*FMembers);
         if (GetOwnerList() != GClipboard) RemoveEmptiedGroups(*FMembers);
     }
@@ -733,7 +748,7 @@ void TGeoClosedGroup::HandleMessage(TGeoMessage& Message) {
     TGeoGroup::HandleMessage(Message);
     if (dynamic_cast<TGeoSelectClosedGroups*>(&Message) != nullptr) SetSelected(true);
     // A group inside another one: the lists around its members grew too.
-    if (dynamic_cast<TGeoSurroundingsFound*>(&Message) != nullptr) FindSurroundings(*FMembers);
+    if (auto* Found = dynamic_cast<TGeoSurroundingsFound*>(&Message)) FindSurroundings(*FMembers, Found->Recorded);
 }
 
 void TGeoClosedGroup::AddMenuItems(TMenuItem& Root) {

@@ -135,9 +135,16 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     // The triangles' position numbers are read from the facets where they are used, once the
     // positions are ranked, rather than gathered into a table of their own first. Take(V0, V1, V2)
     // for each triangle, a quadrilateral as its triangles (0, 1, 2) and (0, 2, 3), a dart as (1, 2, 3)
-    // and (1, 3, 0) (IsDart); false where a facet lacks a corner.
-    auto ForEachTriangle = [&Mesh](auto&& Take) {
+    // and (1, 3, 0) (IsDart); false where a facet lacks a corner. Soon(V) for the positions of the
+    // facets a few ahead, so that what the triangles look up by position can be on its way.
+    auto ForEachTriangle = [&Mesh](auto&& Take, auto&& Soon) {
+        constexpr int Ahead = 8;
         for (int I = 0; I < Mesh.Count(); ++I) {
+            if (I + Ahead < Mesh.Count()) {
+                const TFacetRef Next(Mesh, I + Ahead);
+                for (int K = 0; K < 3; ++K)
+                    if (const int V = Next.VertexNumber(K); V >= 0) Soon(static_cast<std::uint32_t>(V));
+            }
             const TFacetRef F(Mesh, I);
             const int V0 = F.VertexNumber(0), V1 = F.VertexNumber(1), V2 = F.VertexNumber(2);
             if ((V0 | V1 | V2) < 0) return false;
@@ -281,7 +288,7 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
         OtherRanks[Count] = static_cast<std::uint64_t>(R[Next1[F]]) << 32 | R[Next2[F]];
         ++Start[R[F] + 1];
         ++Count;
-    });
+    }, [&Rank](std::uint32_t V) { __builtin_prefetch(&Rank[V]); });
     if (!Whole) return false;
     for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
     // Each triangle in its place by the ranks of its other two corners, so that they are sorted

@@ -780,7 +780,15 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             Step.S += SS;
             Step.K += SK;
         };
+        // The positions of the facets a few ahead that reach down to the waterplane's band asked for
+        // while this one is read: they lie about the memory.
+        constexpr std::size_t Ahead = 8;
         for (std::size_t I = 0; I < Lows.size(); ++I) {
+            if (I + Ahead < Lows.size() && !(Lows[I + Ahead] > Over)) {
+                const TFacetRef Soon(*Triangles, static_cast<int>(I + Ahead));
+                for (int K = 0; K < 3; ++K)
+                    if (const int V = Soon.VertexNumber(K); V >= 0) __builtin_prefetch(&Triangles->Vertex(V));
+            }
             if (Lows[I] > Over) continue;
             const TFacetRef F(*Triangles, static_cast<int>(I));
             // The facet's positions read once, for its corners and for its steps.
@@ -923,7 +931,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     }
     Walk.Finish();
     // A stretch measured from the facets across it: those wholly below whole, those of the waterplane
-    // clipped, each adding the piece that spans the stretch.
+    // clipped, each adding the piece that spans the stretch; the facets found through the tables.
     const double Upper = Draught + Margin;
     auto Measure = [&](double From, double To) {
         TStretchArea Stretch{From, To, Draught, NarrowX};
@@ -931,7 +939,7 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
             const auto F = static_cast<std::size_t>(I);
             if (!(Afts[F] < To && Fores[F] > From)) return;
             // A facet above the waterplane adds nothing: its corners are not read.
-            const bool Under = OnePass ? !(Highs[F] >= Draught - Margin) : RankOf[F] < BelowRank;
+            const bool Under = RankOf[F] < BelowRank;
             if (!Under && Lows[F] > Upper) return;
             const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, I));
             if (Under) {
@@ -942,12 +950,6 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
                 if (Corners == 4) Stretch.Add(Part[0], Part[2], Part[3]);
             }
         };
-        if (OnePass) {
-            // Without the tables, every facet in its order.
-            for (std::size_t I = 0; I < Afts.size(); ++I)
-                if (Afts[I] < To && Fores[I] > From) Take(static_cast<int>(I));
-            return Stretch.Largest(Sign);
-        }
         if (!ByAft.Ordinary.empty())
             for (std::uint32_t K = ByAft.Start[ByAft.Bucket(From - ByAft.Longest)], End = ByAft.Start[ByAft.Bucket(To) + 1]; K < End; ++K)
                 Take(ByAft.Ordinary[K]);
@@ -955,7 +957,42 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
         return Stretch.Largest(Sign);
     };
     double Largest = 0;
-    for (int C = 0; C < Walk.Count(); ++C) Largest = std::max(Largest, Measure(Walk.Stretch(C).From, Walk.Stretch(C).To));
+    if (OnePass && Walk.Count() > 0) {
+        // Without the tables, the stretches are all measured in one pass over the facets: each
+        // facet's corners read and clipped once for every stretch it spans, and each stretch adds
+        // the same facets in the same order as a pass of its own would.
+        std::array<TStretchArea, TSectionWalk::Kept> Stretches{};
+        double Least = HUGE_VAL, Most = -HUGE_VAL;
+        const int Count = Walk.Count();
+        for (int C = 0; C < Count; ++C) {
+            const auto& W = Walk.Stretch(C);
+            Stretches[static_cast<std::size_t>(C)] = TStretchArea{W.From, W.To, Draught, NarrowX};
+            Least = std::min(Least, W.From);
+            Most = std::max(Most, W.To);
+        }
+        for (std::size_t I = 0; I < Afts.size(); ++I) {
+            if (!(Afts[I] < Most && Fores[I] > Least)) continue;
+            unsigned Spans = 0;
+            for (int C = 0; C < Count; ++C)
+                if (Afts[I] < Stretches[static_cast<std::size_t>(C)].To && Fores[I] > Stretches[static_cast<std::size_t>(C)].From) Spans |= 1u << C;
+            if (Spans == 0) continue;
+            // A facet above the waterplane adds nothing: its corners are not read.
+            const bool Under = !(Highs[I] >= Draught - Margin);
+            if (!Under && Lows[I] > Upper) continue;
+            const std::array<TMVector, 3> P = CornersOf(TFacetRef(*Triangles, static_cast<int>(I)));
+            const int Corners = Under ? 3 : ClipBelow(P, Draught, Part);
+            const TMVector* Q = Under ? P.data() : Part.data();
+            for (int C = 0; C < Count; ++C) {
+                if (!(Spans >> C & 1)) continue;
+                TStretchArea& Stretch = Stretches[static_cast<std::size_t>(C)];
+                if (Corners >= 3) Stretch.Add(Q[0], Q[1], Q[2]);
+                if (Corners == 4) Stretch.Add(Q[0], Q[2], Q[3]);
+            }
+        }
+        for (int C = 0; C < Count; ++C) Largest = std::max(Largest, Stretches[static_cast<std::size_t>(C)].Largest(Sign));
+    } else {
+        for (int C = 0; C < Walk.Count(); ++C) Largest = std::max(Largest, Measure(Walk.Stretch(C).From, Walk.Stretch(C).To));
+    }
     HydrostaticsFromSums(Sums, Box, Largest, R, Whole);
     return true;
 }

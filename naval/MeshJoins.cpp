@@ -652,9 +652,28 @@ bool TJoiner::JoinInOrder(const std::vector<std::uint32_t>& WeldOf, const std::u
         }
     };
     TReachWriter Reach(Reaches, N);
+    // The corners of the triangles a few ahead asked for while this one is read: the positions of a
+    // triangle's other corners lie about the memory, and waiting for each in turn would cost more
+    // than the rest of the pass.
+    constexpr int Ahead = 8;
     for (int I = 0; I < N; ++I) {
         const TFacetCorner* P[3];
         std::uint32_t Ids[3];
+        if (Corners && I + Ahead < N) {
+            const std::uint32_t* const C = Corners + 3 * static_cast<std::size_t>(I + Ahead);
+            __builtin_prefetch(&Mesh.Vertex(static_cast<int>(C[1])));
+            __builtin_prefetch(&Mesh.Vertex(static_cast<int>(C[2])));
+            __builtin_prefetch(&WeldOf[C[1]]);
+            __builtin_prefetch(&WeldOf[C[2]]);
+        }
+        // Half as far ahead, their welded corners are at hand: the bucket of the triangle's third
+        // edge, which lies as far off, asked for too.
+        if (Corners && I + Ahead / 2 < N) {
+            const std::uint32_t* const C = Corners + 3 * static_cast<std::size_t>(I + Ahead / 2);
+            const std::uint32_t Lower = std::min(WeldOf[C[1]], WeldOf[C[2]]);
+            __builtin_prefetch(&Filled[Lower], 1);
+            __builtin_prefetch(&Buckets[Room * Lower], 1);
+        }
         if (Corners) {
             // Each number in a register of its own, as the list's facets would give them.
             const std::uint32_t* const C = Corners + 3 * static_cast<std::size_t>(I);

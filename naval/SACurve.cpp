@@ -66,10 +66,18 @@ TSectionAreaCurve SectionAreaCurve(TPolylineList& Sections, double Draught, TSec
         const double X = Sections.Items(static_cast<int>(I))->GetStation();
         auto At = std::upper_bound(ByPoint.begin(), ByPoint.end(), X + StationTolerance,
                                    [](double S, const TSectionAreaPoint& P) { return S < P.Station; });
-        if (At != ByPoint.begin() && std::prev(At)->Station >= X - StationTolerance)
+        if (At != ByPoint.begin() && std::prev(At)->Station >= X - StationTolerance) {
             Curve.SectionValues[I] = std::prev(At)->Value;
-        else
+        } else if (At != ByPoint.begin() && At != ByPoint.end()) {
+            // A station between the curve's points that the figures pass without a section of their
+            // own (a tank drawn inside the hull, which adds nothing to it): the curve there, as drawn.
+            const TSectionAreaPoint& Aft = *std::prev(At);
+            const double V = Aft.Value + (X - Aft.Station) / (At->Station - Aft.Station) * (At->Value - Aft.Value);
+            Curve.SectionValues[I] = V;
+            Curve.Points.push_back({X, V});
+        } else {
             Curve.Points.push_back({X, 0});
+        }
     }
     // A dry section beyond a body that ends in a face under the water (a pod under a dry hull): the
     // curve steps down to 0 at the face, not sloping to the dry station.

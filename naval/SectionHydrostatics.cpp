@@ -961,11 +961,21 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             const double Before = Interior ? At[G[K]] - At[G[K - 1]] : NAN, After = Interior ? At[G[K + 2]] - At[G[K + 1]] : NAN;
             const bool Odd = Interior && ((Step < Before - L.Tolerance && Step < After - L.Tolerance) ||
                                           (Step > Before + L.Tolerance && Step > After + L.Tolerance));
-            if (!Interior) continue;
             auto Same = [&](std::size_t M, std::size_t N) {
                 const int P = OutlineAt(B, M), Q = OutlineAt(B, N);
                 return P >= 0 && Q >= 0 && SameLoop(L.Outlines[static_cast<std::size_t>(P)], L.Outlines[static_cast<std::size_t>(Q)], L.Tolerance);
             };
+            // Whether step M of the body is shorter than its steps on both sides.
+            auto ShortStep = [&](std::size_t M) {
+                if (M == 0 || M + 2 >= G.size()) return false;
+                const double S = At[G[M + 1]] - At[G[M]];
+                return S < At[G[M]] - At[G[M - 1]] - L.Tolerance && S < At[G[M + 2]] - At[G[M + 1]] - L.Tolerance;
+            };
+            // A body drawn closely at two stations may end at either of them: the steps on both sides
+            // of such a pair are as doubtful as the pair's own, where the body keeps its shape across
+            // them and nothing tells where it is not (keels in a chain, one drawn closely at its end).
+            const bool BesideShort = ((K > 0 && ShortStep(K - 1)) || ShortStep(K + 1)) && Same(G[K], G[K + 1]);
+            if (!Interior && !BesideShort) continue;
             for (std::size_t T = 0; T < Reach.size(); ++T) {
                 if (T == B || DrawnAt[T].empty() || Reach[T].First > G[K] || Reach[T].Last < G[K + 1] || !(Reach[T].Area > 1.5 * S.Area) ||
                     !Alongside(Reach[T], S, L.Tolerance))
@@ -978,9 +988,9 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 // A body of one shape before the step and of another after it, drawn at both ends of
                 // the step again where the larger body is not drawn at both: one body changes its
                 // shape over that step alone, as two bodies in a row would.
-                const bool Repeated = Same(G[K - 1], G[K]) && Same(G[K + 1], G[K + 2]) && !Same(G[K], G[K + 1]) &&
+                const bool Repeated = Interior && Same(G[K - 1], G[K]) && Same(G[K + 1], G[K + 2]) && !Same(G[K], G[K + 1]) &&
                                       !(AtK && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), G[K + 1]));
-                if (!Odd && !Repeated) continue;
+                if (!Odd && !Repeated && !BesideShort) continue;
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
                 break;
@@ -1005,7 +1015,7 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 Reached = std::max(Reached, Span[1]);
             }
             if (Covered && Reached >= G[K + 1] && !AtBoth &&
-                (Odd || (Same(G[K - 1], G[K]) && Same(G[K + 1], G[K + 2]) && !Same(G[K], G[K + 1]))))
+                (Odd || BesideShort || (Interior && Same(G[K - 1], G[K]) && Same(G[K + 1], G[K + 2]) && !Same(G[K], G[K + 1]))))
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
         }
@@ -1919,11 +1929,15 @@ std::unique_ptr<TPolylineList> SectionsInDrawingOrder(const TPolylineList& List)
 // (SectionsInDrawingOrder), so that the figures and notes do not depend on the order the sections
 // were listed in or the points each loop was drawn from. False where the list is being measured so
 // already, or as a list made from it.
+std::unique_ptr<TPolylineList> WithoutBodiesWithin(const TPolylineList& List);
+
 template <typename TF>
 bool InDrawingOrderOf(const TPolylineList& List, TF Measure) {
     if (InDrawingOrder || Uniting || Reordering) return false;
-    const auto Ordered = SectionsInDrawingOrder(List);
+    auto Ordered = SectionsInDrawingOrder(List);
     if (!Ordered) return false;
+    // A body inside another adds nothing to the whole, however it is read.
+    if (auto Fewer = WithoutBodiesWithin(*Ordered)) Ordered = std::move(Fewer);
     MeasureMadeList(InDrawingOrder, *Ordered, Measure);
     return true;
 }
@@ -2441,6 +2455,120 @@ TOutlineAcross OutlineOfLoop(const std::vector<TAcross>& Loop) {
     TPolyline P;
     for (const TAcross& Q : Loop) P.AddPoint(0, Q[0], Q[1]);
     return OutlineOf(P);
+}
+
+// The list without the bodies that lie wholly inside another one along their whole length (tanks or
+// pipes drawn inside the hull, however they are drawn along it): the whole is the same without them,
+// and read with them, a tank drawn where the hull is not could be taken for the hull's section there,
+// or two tanks in a row for one going on across the gap between them. The bodies are read from the
+// outlines that lie inside none at their own station (a tank drawn at a station of the hull is read
+// without that outline, which goes with it); each is checked at its own stations and the other's
+// within its length, and must be well smaller there. A body ending in a line is kept. Null where none
+// is inside another.
+std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List);
+
+std::unique_ptr<TPolylineList> WithoutBodiesWithin(const TPolylineList& List) {
+    if (List.Count() < 3) return nullptr;
+    // A table measures one list at many draughts: the reading is kept for the last few lists, by
+    // their every point.
+    std::vector<double> Points;
+    for (int I = 0; I < List.Count(); ++I) {
+        const TPolyline& P = *List.Items(I);
+        Points.push_back(P.Count());
+        for (int K = 0; K < P.Count(); ++K) Points.insert(Points.end(), {P.Point(K)->X, P.Point(K)->Y, P.Point(K)->Z});
+    }
+    thread_local std::vector<std::pair<std::vector<double>, std::vector<bool>>> Read;
+    auto Found = std::find_if(Read.begin(), Read.end(), [&Points](const auto& E) { return E.first == Points; });
+    if (Found == Read.end()) {
+        if (Read.size() >= 8) Read.erase(Read.begin());
+        Read.emplace_back(std::move(Points), OutlinesKeptWithoutBodiesWithin(List));
+        Found = Read.end() - 1;
+    }
+    const std::vector<bool>& Keep = Found->second;
+    if (Keep.empty()) return nullptr;
+    auto R = std::make_unique<TPolylineList>();
+    for (int I = 0; I < List.Count(); ++I)
+        if (Keep[static_cast<std::size_t>(I)]) R->Add(List.Items(I)->Clone());
+    return R;
+}
+
+// Which outlines of the list WithoutBodiesWithin keeps; empty where it keeps them all.
+std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
+    const TListOutlines All = ListOutlines(List);
+    const double Margin = All.Tolerance;
+    // Outlines wholly inside another, well smaller, at their station.
+    auto WellWithin = [Margin](const TOutlineAcross& A, const TOutlineAcross& B) {
+        return !A.Line && !B.Line && std::fabs(A.Area) < 0.75 * std::fabs(B.Area) && WhollyWithin(A, B, Margin);
+    };
+    // Held apart from the other's sides too: an outline against them at a station is the station
+    // drawn twice (a step, the sides of a well beginning).
+    auto Apart = [Margin](const TOutlineAcross& A, const TOutlineAcross& B) {
+        return std::all_of(A.Points.begin(), A.Points.end(), [&](const TAcross& Q) { return WellInside(B, Q, Margin); });
+    };
+    std::vector<bool> Held(All.Outlines.size(), false);
+    for (const std::vector<int>& Group : StationGroups(All.Stations, Margin))
+        for (int I : Group)
+            for (int J : Group) {
+                const TOutlineAcross &A = All.Outlines[static_cast<std::size_t>(I)], &B = All.Outlines[static_cast<std::size_t>(J)];
+                if (I != J && WellWithin(A, B) && Apart(A, B)) Held[static_cast<std::size_t>(I)] = true;
+            }
+    TPolylineList Read;
+    std::vector<int> ReadOf;
+    for (int I = 0; I < List.Count(); ++I)
+        if (!Held[static_cast<std::size_t>(I)]) {
+            Read.Add(List.Items(I)->Clone());
+            ReadOf.push_back(I);
+        }
+    if (Read.Count() < 3) return {};
+    const TListOutlines L = ListOutlines(Read);
+    std::vector<TChain> Bodies;
+    TGuessed Guessed;
+    if (!ReadOwnBodies(L, StationGroups(L.Stations, L.Tolerance), Bodies, Guessed) || Bodies.size() < 2) return {};
+    auto At = [&L](int I) { return L.Stations[static_cast<std::size_t>(I)]; };
+    auto Inside = [&](const TChain& P, const TChain& Q) {
+        if (At(Q.front()) > At(P.front()) + L.Tolerance || At(Q.back()) < At(P.back()) - L.Tolerance) return false;
+        std::vector<double> Stations;
+        for (int I : P) Stations.push_back(At(I));
+        for (int I : Q)
+            if (At(I) > At(P.front()) && At(I) < At(P.back())) Stations.push_back(At(I));
+        std::vector<TAcross> SP, SQ;
+        for (double X : Stations) {
+            if (!SectionOfBody(L, P, X, SP) || !SectionOfBody(L, Q, X, SQ) || SP.size() < 3 || SQ.size() < 3) return false;
+            if (!WellWithin(OutlineOfLoop(SP), OutlineOfLoop(SQ))) return false;
+        }
+        return true;
+    };
+    std::vector<bool> Dropped(Bodies.size(), false);
+    bool Any = false;
+    for (std::size_t P = 0; P < Bodies.size(); ++P)
+        for (std::size_t Q = 0; Q < Bodies.size() && !Dropped[P]; ++Q)
+            if (Q != P && !Dropped[Q] && Inside(Bodies[P], Bodies[Q])) Dropped[P] = Any = true;
+    if (!Any) return {};
+    std::vector<bool> Keep(All.Outlines.size(), true);
+    for (std::size_t P = 0; P < Bodies.size(); ++P) {
+        if (!Dropped[P]) continue;
+        for (int I : Bodies[P]) Keep[static_cast<std::size_t>(ReadOf[static_cast<std::size_t>(I)])] = false;
+        // The outlines left out of the reading that are this body's section at their station, or its
+        // end where they share area with its outline at the station next to theirs.
+        const double First = At(Bodies[P].front()), Last = At(Bodies[P].back());
+        auto NoStationBetween = [&](double A, double B) {
+            return std::none_of(All.Stations.begin(), All.Stations.end(), [&](double X) { return X > A + Margin && X < B - Margin; });
+        };
+        std::vector<TAcross> Section;
+        for (std::size_t I = 0; I < Held.size(); ++I) {
+            if (!Held[I]) continue;
+            const double X = All.Stations[I];
+            const TOutlineAcross& O = All.Outlines[I];
+            if (X < First - Margin || X > Last + Margin) {
+                const bool Before = X < First;
+                const TOutlineAcross& End = L.Outlines[static_cast<std::size_t>(Before ? Bodies[P].front() : Bodies[P].back())];
+                if ((Before ? NoStationBetween(X, First) : NoStationBetween(Last, X)) && OutlinesOverlap(O, End, Margin)) Keep[I] = false;
+            } else if (SectionOfBody(L, Bodies[P], X, Section) && Section.size() >= 3 && SameLoop(O, OutlineOfLoop(Section), Margin)) {
+                Keep[I] = false;
+            }
+        }
+    }
+    return Keep;
 }
 
 // The bodies of a list measured each along its own stations, with signs: each body added, and the
@@ -3388,7 +3516,22 @@ TVolumeAndCentre TPolylineList::SectionsVolume() {
 
 std::string SectionsVolumeNote(TPolylineList& Sections) {
     std::string Why, Note;
-    if (InDrawingOrderOf(Sections, [&](TPolylineList& L) { Note = SectionsVolumeNote(L); })) return Note;
+    if (InDrawingOrderOf(Sections, [&](TPolylineList& L) { Note = SectionsVolumeNote(L); })) {
+        // The whole volume is that of the sections wholly under water: what the hydrostatics say of
+        // the volume there, the report says too (a body crossing a step of the hull, +0.22 %).
+        TMBox Box = EmptyBox;
+        for (int I = 0; I < Sections.Count(); ++I) Box = UniteBoxes(Box, Sections.Items(I)->Extents());
+        if (!(Box.Max.Z >= Box.Min.Z)) return Note;
+        THydrostaticsData R;
+        Sections.HydrostaticSummary(TMPlane{{0, 0, 1}, Box.Max.Z + std::max(1.0, Box.Max.Z - Box.Min.Z)}, R);
+        if (std::isnan(R.Volume)) return Note;
+        std::vector<std::string> Notes;
+        AddNotes(R.Note, Notes);
+        const std::string Volume = std::string(VolumeFigures) + " not to 0.1 %";
+        for (const std::string& One : Notes)
+            if (One.rfind(Volume, 0) == 0 && Note.find(One) == std::string::npos) Note += (Note.empty() ? "" : "; ") + One;
+        return Note;
+    }
     // The volume a short step is judged against (none where it cannot be measured).
     auto Whole = [&Sections] {
         TJudgedFigures F;

@@ -199,29 +199,29 @@ void TGregoryNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, T
     if (Slot == nullptr) Slot = PlanSector(N, Samples.Count, Samples.Coordinates);
     const TGregorySector& Sector = *Slot;
 
-    // Each side at each of its parameters once: points and cross derivatives, own then next.
-    static std::vector<TMVector> Read;
-    std::vector<std::size_t> OwnAt(N), NextAt(N);
+    // Each side at each of its parameters once, in a batch: points and cross derivatives, own then
+    // next.
+    static std::vector<TMVector> Points, Crosses;
+    static std::vector<double> Parameters;
+    static std::vector<std::size_t> OwnAt, NextAt;
+    OwnAt.resize(N);
+    NextAt.resize(N);
     std::size_t Size = 0;
     for (std::size_t e = 0; e < N; ++e) {
         OwnAt[e] = Size;
-        Size += 2 * Sector.OwnV[e].size();
+        Size += Sector.OwnV[e].size();
         NextAt[e] = Size;
-        Size += 2 * Sector.NextU[e].size();
+        Size += Sector.NextU[e].size();
     }
-    Read.resize(Size);
+    Points.resize(Size);
+    Crosses.resize(Size);
     for (std::size_t e = 0; e < N; ++e) {
         auto* E = static_cast<TGregoryNPatchEdge*>(L[e]);
-        TMVector* Own = &Read[OwnAt[e]];
-        for (const double v : Sector.OwnV[e]) {
-            E->PointAndCross(E->MaxT() - v, Own[0], Own[1]);
-            Own += 2;
-        }
-        TMVector* Next = &Read[NextAt[e]];
-        for (const double u : Sector.NextU[e]) {
-            E->FNext->PointAndCross(u, Next[0], Next[1]);
-            Next += 2;
-        }
+        Parameters.clear();
+        for (const double v : Sector.OwnV[e]) Parameters.push_back(E->MaxT() - v);
+        E->PointsAndCrosses(Parameters.data(), Parameters.size(), &Points[OwnAt[e]], &Crosses[OwnAt[e]]);
+        const std::vector<double>& U = Sector.NextU[e];
+        E->FNext->PointsAndCrosses(U.data(), U.size(), &Points[NextAt[e]], &Crosses[NextAt[e]]);
     }
     for (std::size_t p = 0; p < Samples.Count; ++p) {
         const double Total = Sector.Total[p];
@@ -232,10 +232,9 @@ void TGregoryNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, T
         TMVector Sum{0, 0, 0};
         for (std::uint32_t t = Sector.First[p]; t < Sector.First[p + 1]; ++t) {
             const TGregorySector::TTerm& T = Sector.Terms[t];
-            const TMVector* Own = &Read[OwnAt[T.Edge] + 2 * T.Own];
-            const TMVector* Next = &Read[NextAt[T.Edge] + 2 * T.Next];
+            const std::size_t Own = OwnAt[T.Edge] + T.Own, Next = NextAt[T.Edge] + T.Next;
             const auto* E = static_cast<const TGregoryNPatchEdge*>(L[T.Edge]);
-            Sum = VectorAdd(Sum, VectorScale(E->Interpolant(T.u, T.v, Own[0], Own[1], Next[0], Next[1]), T.w));
+            Sum = VectorAdd(Sum, VectorScale(E->Interpolant(T.u, T.v, Points[Own], Crosses[Own], Points[Next], Crosses[Next]), T.w));
         }
         Grid[p] = VectorScale(Sum, 1 / Total);
     }

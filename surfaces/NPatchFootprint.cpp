@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <cmath>
 #include <numbers>
 
@@ -405,6 +406,40 @@ TMVector TFootprintNPatch::NearestCornerPoint(const TMVector& Q) const {
     return W != nullptr && W->Count() > 0 ? W->Last()->Vector() : Nearest->EndVertex()->Position;
 }
 
+namespace {
+
+// The side coordinates that SetDomainPoint gives Q on every side of Patch, kept as place At of a
+// footprint's samples: the point at Points[At], side e's distance and position at
+// Coordinates[2 (At N + e)] and the next.
+void KeepSample(TFootprintNPatch& Patch, const TMVector& Q, std::size_t At, std::vector<TMVector>& Points,
+                std::vector<double>& Coordinates) {
+    const std::vector<TFootprintNPatchEdge*>& Loop = Patch.Loop();
+    const std::size_t N = Loop.size();
+    Patch.SetDomainPoint(Q);
+    Points[At] = Q;
+    for (std::size_t e = 0; e < N; ++e) {
+        Coordinates[2 * (At * N + e)] = Loop[e]->SideDistance;
+        Coordinates[2 * (At * N + e) + 1] = Loop[e]->SidePosition;
+    }
+}
+
+// Sector K's Count kept samples of a footprint (its points from K Count on) evaluated by Patch's
+// scheme into Out.
+void EvaluateKeptSector(TFootprintNPatch& Patch, std::size_t K, std::size_t Count, const std::vector<TMVector>& Points,
+                        const std::vector<double>& Coordinates, std::shared_ptr<void>& Data, const void*& Scheme,
+                        TMVector* Out) {
+    TFootprintNPatch::TSharedSectorSamples Sector;
+    Sector.Sector = K;
+    Sector.Count = Count;
+    Sector.Points = &Points[K * Count];
+    Sector.Coordinates = &Coordinates[2 * K * Count * Patch.Loop().size()];
+    Sector.Data = &Data;
+    Sector.Scheme = &Scheme;
+    Patch.EvaluateSharedSector(Sector, Out);
+}
+
+}  // namespace
+
 void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>& Grid, std::vector<TMVector>& Points) {
     const std::size_t Side = static_cast<std::size_t>(m + 1);
     const std::size_t Count = Side * Side;
@@ -424,30 +459,82 @@ void TFootprintNPatch::SampleSector(std::size_t K, int m, std::vector<TMVector>&
         Made->Coordinates.resize(2 * N * Count * N);
         for (std::size_t k = 0; k < N; ++k) {
             FLoop[k]->SectorGrid(m, Points);
-            for (std::size_t p = 0; p < Count; ++p) {
-                const std::size_t At = k * Count + p;
-                const TMVector& Q = Points[p];
-                SetDomainPoint(Q);
-                Made->Points[At] = Q;
-                for (std::size_t e = 0; e < N; ++e) {
-                    Made->Coordinates[2 * (At * N + e)] = FLoop[e]->SideDistance;
-                    Made->Coordinates[2 * (At * N + e) + 1] = FLoop[e]->SidePosition;
-                }
-            }
+            for (std::size_t p = 0; p < Count; ++p) KeepSample(*this, Points[p], k * Count + p, Made->Points, Made->Coordinates);
         }
         auto& Shared = SharedDomainSamples();
         if (Shared.size() >= SharedFootprints) Shared.erase(Shared.begin());
         Shared.push_back(std::move(Made));
         Samples = Shared.back().get();
     }
-    TSharedSectorSamples Sector;
-    Sector.Sector = K;
-    Sector.Count = Count;
-    Sector.Points = &Samples->Points[K * Count];
-    Sector.Coordinates = &Samples->Coordinates[2 * K * Count * N];
-    Sector.Data = &Samples->SchemeData;
-    Sector.Scheme = &Samples->Scheme;
-    EvaluateSharedSector(Sector, Grid.data());
+    EvaluateKeptSector(*this, K, Count, Samples->Points, Samples->Coordinates, Samples->SchemeData, Samples->Scheme, Grid.data());
+}
+
+namespace {
+
+// The domain samples of a footprint at a caller's set of sector coordinates, as TDomainSamples holds
+// the sector grids': sector k's point p at k Count + p, side e's coordinates there at
+// 2 ((k Count + p) N + e) and the next.
+struct TSetSamples {
+    std::vector<double> A, B;
+    std::vector<TMVector> Corners;
+    std::vector<TMVector> Points;
+    std::vector<double> Coordinates;
+    std::shared_ptr<void> SchemeData;
+    const void* Scheme = nullptr;
+};
+
+// The same doubles bit for bit.
+bool SameBits(const std::vector<double>& X, const std::vector<double>& Y) {
+    return X.size() == Y.size() && (X.empty() || std::memcmp(X.data(), Y.data(), X.size() * sizeof(double)) == 0);
+}
+
+// The sets met last, the oldest first.
+std::vector<std::unique_ptr<TSetSamples>>& SharedSetSamples() {
+    static std::vector<std::unique_ptr<TSetSamples>> Samples;
+    return Samples;
+}
+
+}  // namespace
+
+void TFootprintNPatch::EvaluateSectorSamples(std::size_t K, const TSectorSamples& Set, TMVector* Out) {
+    CheckFootprint();
+    const std::size_t Count = std::min(Set.A.size(), Set.B.size());
+    const std::size_t N = FLoop.size();
+    if (Count == 0 || K >= N) return;
+    if (FootprintType != 0 || N * Count * (3 + 2 * N) > SharedNumbersAtMost) {
+        static std::vector<TMVector> Points;
+        Points.resize(Count);
+        for (std::size_t p = 0; p < Count; ++p) Points[p] = FLoop[K]->SectorPoint(Set.A[p], Set.B[p]);
+        for (std::size_t p = 0; p < Count; ++p) Out[p] = EvaluateDomainPoint(Points[p]);
+        return;
+    }
+    TSetSamples* Samples = nullptr;
+    for (const auto& S : SharedSetSamples()) {
+        if (S->Corners.size() != N || !SameBits(S->A, Set.A) || !SameBits(S->B, Set.B)) continue;
+        bool Same = true;
+        for (std::size_t e = 0; e < N && Same; ++e) Same = VectorsIdentical(S->Corners[e], FLoop[e]->DomainCorner);
+        if (Same) {
+            Samples = S.get();
+            break;
+        }
+    }
+    if (Samples == nullptr) {
+        auto Made = std::make_unique<TSetSamples>();
+        Made->A.assign(Set.A.begin(), Set.A.begin() + std::ptrdiff_t(Count));
+        Made->B.assign(Set.B.begin(), Set.B.begin() + std::ptrdiff_t(Count));
+        for (const TFootprintNPatchEdge* E : FLoop) Made->Corners.push_back(E->DomainCorner);
+        Made->Points.resize(N * Count);
+        Made->Coordinates.resize(2 * N * Count * N);
+        // As EvaluateSector finds each point and EvaluateDomainPoint its side coordinates.
+        for (std::size_t k = 0; k < N; ++k)
+            for (std::size_t p = 0; p < Count; ++p)
+                KeepSample(*this, FLoop[k]->SectorPoint(Made->A[p], Made->B[p]), k * Count + p, Made->Points, Made->Coordinates);
+        auto& Shared = SharedSetSamples();
+        if (Shared.size() >= SharedFootprints) Shared.erase(Shared.begin());
+        Shared.push_back(std::move(Made));
+        Samples = Shared.back().get();
+    }
+    EvaluateKeptSector(*this, K, Count, Samples->Points, Samples->Coordinates, Samples->SchemeData, Samples->Scheme, Out);
 }
 
 void TFootprintNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid) {

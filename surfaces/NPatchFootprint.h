@@ -135,6 +135,16 @@ public:
     // on the edges, then EvaluateAtSideCoordinates. A scheme may give the same points another way.
     virtual void EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid);
 
+    // Sector coordinates at which a caller reads every sector of patch after patch: (A[p], B[p]).
+    struct TSectorSamples {
+        std::vector<double> A, B;
+    };
+    // The surface points of edge K's sector at the samples of Set into Out (Set's size of them), the
+    // same as EvaluateSector gives them one by one. On a regular footprint the domain points and side
+    // coordinates of a set are worked out once and shared by every patch with the same corners, as
+    // the sector grids' are. Throws EGeometryError when the patch has no usable footprint.
+    void EvaluateSectorSamples(std::size_t K, const TSectorSamples& Set, TMVector* Out);
+
 protected:
     // Every edge set to the side coordinates of the last of Samples' points, as sampling them point by
     // point leaves it; for the schemes that sample them another way.

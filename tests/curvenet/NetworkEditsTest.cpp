@@ -22,6 +22,7 @@
 #include "foundation/TextFile.h"
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/Surface.h"
+#include "tests/curvenet/FaceLoopNumbers.h"
 #include "tests/entities/EntityFixtures.h"
 
 namespace sarnova::test {
@@ -373,6 +374,128 @@ TEST_F(NetworkEditsTest, UndoAndRedoOfVertexMovesGiveBackTheTextWhereFeetAreBead
     for (std::size_t M = 1; M < States.size(); ++M) {
         Doc.Redo();
         EXPECT_EQ(Shown(), States[M]) << "redo of move " << M;
+    }
+}
+
+// A K-sided face (K from 3 to 8) in a ring of K four-sided faces on a bent sheet: K inner sides, K
+// outer sides and K spokes, each a straight curve of two points. Each corner is a point of one side
+// (both of the first side's, the end of each other side); the other curves there repeat it.
+struct TRing {
+    int K;
+    std::vector<P3> In, Out;
+    std::string Type;
+    // The curve and vertex that hold corner I of the ring named Ring ("In" or "Out").
+    std::pair<std::string, int> Owner(const std::string& Ring, int I) const {
+        return I == 0 ? std::pair{Ring + "0", 0} : std::pair{Ring + std::to_string(I - 1), 1};
+    }
+    std::string Text() const {
+        std::string T, Names;
+        const auto Curve = [&](const std::string& Name, const std::vector<std::string>& Lines) {
+            T += CurveBlock(Name, Lines);
+            Names += Name + "\n";
+        };
+        const auto At = [this](const std::string& Ring, int I, bool Held) {
+            const P3& P = (Ring == "In" ? In : Out)[std::size_t(I)];
+            if (Held) return Point(P.X, P.Y, P.Z);
+            const auto [Name, Vertex] = Owner(Ring, I);
+            return Point(P.X, P.Y, P.Z) + " (Vertex " + std::to_string(Vertex) + " on Curve " + Name + ")";
+        };
+        for (const std::string Ring : {"In", "Out"})
+            for (int I = 0; I < K; ++I)
+                Curve(Ring + std::to_string(I), {At(Ring, I, I == 0), At(Ring, (I + 1) % K, I + 1 < K)});
+        for (int I = 0; I < K; ++I) Curve("Spoke" + std::to_string(I), {At("In", I, false), At("Out", I, false)});
+        return T + "[TXTSurface]\nName=Ring\nOptions=" + Type +
+               ",False,False,False,True,True,False,0,False,0.017453292519943295\nNumCurves=" + std::to_string(3 * K) +
+               "\n" + Names + "DrawParameters=TRUE\n\n";
+    }
+    // The sides as corner pairs: inner side I is edge I, outer side I edge K + I, spoke I edge 2K + I.
+    std::pair<P3, P3> Side(int E) const {
+        const int I = E % K, J = (I + 1) % K;
+        return E < K ? std::pair{In[I], In[J]} : E < 2 * K ? std::pair{Out[I], Out[J]} : std::pair{In[I], Out[I]};
+    }
+    int Shortest() const {
+        int Best = 0;
+        for (int E = 1; E < 3 * K; ++E)
+            if (Distance(Side(E).first, Side(E).second) < Distance(Side(Best).first, Side(Best).second)) Best = E;
+        return Best;
+    }
+};
+
+// Rings whose corners are moved, one at a time, so that a side other than the shortest becomes the
+// shortest: after each move the surface brought up to date is the surface of the saved file read
+// again (the same faces, each from the same fin and the same way round, the same vertex normals and
+// patches), and that file saves the same bytes.
+TEST_F(NetworkEditsTest, ARingMovedSoThatAnotherSideIsShortestReopensToTheSameFacesAndNormals) {
+    std::mt19937 Rng(33);
+    const auto Uniform = [&Rng](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Rng); };
+    const double Pi = std::acos(-1.0);
+    for (int Round = 0; Round < (Long ? 36 : 6); ++Round) {
+        TRing R{3 + Round % 6, {}, {}, Round % 2 == 0 ? "sptGregory" : "sptGregoryNPatch"};
+        for (int I = 0; I < R.K; ++I) {
+            const double A = 2 * Pi * (I + Uniform(-0.2, 0.2)) / R.K;
+            const double Inner = Uniform(1.5, 2.5), Outer = Uniform(4.5, 6);
+            R.In.push_back({Inner * std::cos(A), Inner * std::sin(A), 0.3 * std::sin(A) + 0.05 * Inner * Inner});
+            R.Out.push_back({Outer * std::cos(A), Outer * std::sin(A), 0.3 * std::sin(A) + 0.05 * Outer * Outer});
+        }
+        TGeometryInterface Doc;
+        Load(Doc, R.Text());
+        TGeoXTSurface* G = FirstSurface(Doc);
+        ASSERT_NE(G, nullptr);
+        ASSERT_FALSE(PatchPoints(*G).empty());
+        for (int Move = 0; Move < 4; ++Move) {
+            const std::string Where = "ring of " + std::to_string(R.K) + " under " + R.Type + ", round " +
+                                      std::to_string(Round) + ", move " + std::to_string(Move);
+            // A side away from the shortest one, shrunk to a share of the shortest length by moving one
+            // of its corners (an inner or outer side's first corner, a spoke's outer corner).
+            const int Old = R.Shortest();
+            const double Least = Distance(R.Side(Old).first, R.Side(Old).second);
+            int E = 0;
+            P3* Corner = nullptr;
+            const P3* Towards = nullptr;
+            std::pair<std::string, int> Holder;
+            do {
+                E = int(Rng() % unsigned(3 * R.K));
+                const int I = E % R.K, J = (I + 1) % R.K;
+                Towards = E < R.K ? &R.In[J] : E < 2 * R.K ? &R.Out[J] : &R.In[I];
+                Corner = E < R.K ? &R.In[I] : &R.Out[I];
+                Holder = R.Owner(E < R.K ? "In" : "Out", I);
+            } while (E == Old || [&] {
+                const auto [A, B] = R.Side(Old);
+                return Distance(A, *Corner) == 0 || Distance(B, *Corner) == 0;
+            }());
+            const double Share = Uniform(0.4, 0.7) * Least / Distance(*Corner, *Towards);
+            // At figures the file keeps, as a designer types them: the file read again is the network.
+            const auto Kept = [](double V) { return std::stod(Point(V, 0, 0).substr(0, Point(V, 0, 0).find(' '))); };
+            *Corner = {Kept(Towards->X + Share * (Corner->X - Towards->X)), Kept(Towards->Y + Share * (Corner->Y - Towards->Y)),
+                       Kept(Towards->Z + Share * (Corner->Z - Towards->Z) + Uniform(-0.1, 0.1) * Least)};
+            auto* C = dynamic_cast<TGeoXTCurve*>(Doc.FindByName(Holder.first));
+            ASSERT_NE(C, nullptr) << Where;
+            C->SetVertexCoordinate(Holder.second, 0, Corner->X);
+            C->SetVertexCoordinate(Holder.second, 1, Corner->Y);
+            C->SetVertexCoordinate(Holder.second, 2, Corner->Z);
+            ASSERT_NE(R.Shortest(), Old) << Where;
+
+            const std::vector<P3> Moved = PatchPoints(*G);
+            ASSERT_FALSE(Moved.empty()) << Where;
+            const std::string Text = Saved(Doc);
+            TGeometryInterface Again;
+            Load(Again, Text);
+            TGeoXTSurface* H = FirstSurface(Again);
+            ASSERT_NE(H, nullptr) << Where;
+            const std::vector<P3> Read = PatchPoints(*H);
+            EXPECT_EQ(Saved(Again), Text) << Where;
+            TManifold& A = G->Surface().Manifold();
+            TManifold& B = H->Surface().Manifold();
+            EXPECT_EQ(FaceLoopNumbers(A), FaceLoopNumbers(B)) << Where;
+            ASSERT_EQ(A.Vertices().Count(), B.Vertices().Count()) << Where;
+            for (int I = 0; I < A.Vertices().Count(); ++I)
+                EXPECT_LE(VectorDistance(A.Vertices().Vertex(I)->Normal, B.Vertices().Vertex(I)->Normal), 1e-11)
+                    << Where << ", vertex " << I;
+            ASSERT_EQ(Moved.size(), Read.size()) << Where;
+            double Worst = 0;
+            for (std::size_t I = 0; I < Moved.size(); ++I) Worst = std::max(Worst, Distance(Moved[I], Read[I]));
+            EXPECT_LE(Worst, 1e-11 * Size(Moved)) << Where;
+        }
     }
 }
 

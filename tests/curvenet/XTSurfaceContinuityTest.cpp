@@ -1260,7 +1260,7 @@ int UnpatchedFaces(TNet& N) {
     return Count;
 }
 
-// A notch of seed 184 folds under the cubic Coons-Bezier patch, whole and split: that face alone is
+// A notch of seed 151 folds under the cubic Coons-Bezier patch, whole and split: that face alone is
 // refused, with the place of the fold, again when the surface is generated anew; under a scheme whose
 // patch does not fold it is patched again. The least-squares N-sided patch folds there too: the face
 // is split, or takes four-sided Gregory patches where its pieces fold as well, and keeps a surface.
@@ -1268,7 +1268,7 @@ TEST(XTSurfaceFoldCheck, AFaceWhosePatchFoldsIsRefusedAloneUntilASchemeFits) {
     TNet N;
     // Seed 3 folded so until the ribbons of a curve ending where another runs on took the plane of
     // the curve crossing there.
-    RandomThinFace(N, 184);
+    RandomThinFace(N, 151);
     const auto Refusals = [&N] {
         return std::count_if(N.Messages.begin(), N.Messages.end(), [](const TInfoMessage& M) {
             return M.Text.starts_with("Face whose patch folds over at [") &&

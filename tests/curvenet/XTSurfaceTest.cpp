@@ -26,6 +26,7 @@
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/SurfaceList.h"
 #include "tests/curvenet/CurveDocument.h"
+#include "tests/curvenet/FaceLoopNumbers.h"
 
 using namespace sarnova;
 
@@ -561,27 +562,16 @@ TEST(XTSurfaceRegeneration, AMoveRebuildsTheFacesItReachesAndGivesTheSurfaceFrom
 // vertex references or by beads (one or two points of the curves along to a face), under the default
 // scheme, a four-sided and two N-sided ones. After each of a few moves of a point of a curve along,
 // anywhere on the sheet and sometimes back home, the surface brought up to date has the messages and
-// patches of a surface built from scratch on the same curves, to rounding. The update keeps the faces
-// as the finder found them before; a build from scratch runs the finder again, and a move that makes
-// another edge the shortest can start its loops elsewhere, number them otherwise or run them all the
-// other way round: those moves are counted, not compared.
+// patches of a surface built from scratch on the same curves, to rounding, and the same faces: the
+// same loops in the same order, each from the same fin and the same way round, with the same vertex
+// normals. The update keeps the faces as the finder found them before, and the finder, which weighs
+// edge lengths, finds the loops of a moved sheet from other edges first: every move is compared.
 TEST(XTSurfaceRegeneration, MovesAnywhereGiveTheSurfaceOfABuildFromScratch) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     std::mt19937 Random(104);
     const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
     const auto Pick = [&Random](int A, int B) { return std::uniform_int_distribution<int>(A, B)(Random); };
     const int Types[] = {-1, sptCoonsGregory, sptLSqrsNPatch_C0, sptGregoryNPatch};
-    // Each face's loop: its edges by number, each with the side it is run along, from its first fin.
-    const auto Loops = [](TManifold& M) {
-        std::vector<std::vector<int>> L;
-        for (int F = 0; F < M.Faces().Count(); ++F) {
-            L.emplace_back(1, M.Faces().Face(F)->IsExterior());
-            for (const TFin* Fin : M.Faces().Face(F)->Fins())
-                L.back().push_back(2 * M.Edges().IndexOf(Fin->GetEdge()) + (Fin == Fin->GetEdge()->Fin1()));
-        }
-        return L;
-    };
-    int Moves = 0, Turned = 0;
     for (int Case = 0; Case < (Long ? 40 : 8); ++Case) {
         const int Type = Types[Case % 4];
         const int Along = Pick(2, Long ? 10 : 5), Across = Pick(2, Long ? 10 : 5), Step = Pick(1, 2);
@@ -620,13 +610,12 @@ TEST(XTSurfaceRegeneration, MovesAnywhereGiveTheSurfaceOfABuildFromScratch) {
             N.Messages.clear();
             std::unique_ptr<TXTSurface> Fresh = BuiltFromScratch(N);
             EXPECT_EQ(N.Surface->Generated(), Fresh->Generated()) << Where;
-            ++Moves;
-            if (Loops(N.Surface->Manifold()) != Loops(Fresh->Manifold())) {
-                ++Turned;
-                Fresh.reset();
-                N.Messages.clear();
-                continue;
-            }
+            EXPECT_EQ(test::FaceLoopNumbers(N.Surface->Manifold()), test::FaceLoopNumbers(Fresh->Manifold())) << Where;
+            TVertices& Kept = N.Surface->Manifold().Vertices();
+            TVertices& Built = Fresh->Manifold().Vertices();
+            ASSERT_EQ(Kept.Count(), Built.Count()) << Where;
+            for (int I = 0; I < Kept.Count(); ++I)
+                EXPECT_LE(VectorDistance(Kept.Vertex(I)->Normal, Built.Vertex(I)->Normal), 1e-11) << Where << ", vertex " << I;
             EXPECT_EQ(Texts, N.Texts()) << Where;
             EXPECT_EQ(N.Surface->GetPatchFaces().Count(), Fresh->GetPatchFaces().Count()) << Where;
             const double Widest = WidestGap(*N.Surface, *Fresh);
@@ -636,8 +625,6 @@ TEST(XTSurfaceRegeneration, MovesAnywhereGiveTheSurfaceOfABuildFromScratch) {
             N.Messages.clear();
         }
     }
-    // Some moves are compared.
-    EXPECT_LT(Turned, Moves);
 }
 
 TEST(XTSurfaceRegeneration, CurveNamesThatFindNoNodeAreDroppedAndNamedOnTheConsole) {

@@ -259,7 +259,8 @@ TEST_F(EveryCount, ACurveOthersAreOffsetFromKeptAsDamagedLeavesThem) {
 // again keeps its parameters: a move of the whole document moves its stations (the figures that are x
 // positions) by the move and leaves every other figure as it stood, a move or a deletion of one of its
 // other curves leaves them all, and the console says so once. A parameter given to it is refused and changes nothing. Each
-// listed curve of three documents' hulls is damaged in turn (one of each hull in CI).
+// listed curve of three documents' hulls is damaged in turn (one of each hull in CI). The curve is
+// deleted as selected: DELETE takes names apart at blanks ("Bow Profile").
 TEST_F(EveryCount, AHullWithADamagedCurveKeepsItsFiguresThroughAnEdit) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     const fs::path Files = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files";
@@ -314,7 +315,8 @@ TEST_F(EveryCount, AHullWithADamagedCurveKeepsItsFiguresThroughAnEdit) {
             SCOPED_TRACE(std::string(File) + ": " + Damaged + " damaged");
             std::ofstream(Dir / "changed.geo", std::ios::binary) << JoinLines(Changed);
             for (const std::string& Edit :
-                 {std::string("SELECT ALL;MOVE X=1.25"), "SELECT " + Intact + ";MOVE Z=0.5", "DELETE " + Intact, Hull.Name + ".LBP=50"}) {
+                 {std::string("SELECT ALL;MOVE X=1.25"), "SELECT " + Intact + ";MOVE Z=0.5", "SELECT " + Intact + ";DELETE SELECTED",
+                  Hull.Name + ".LBP=50"}) {
                 TGeometryInterface Doc;
                 ASSERT_NO_THROW(Doc.LoadFromFile(Dir / "changed.geo"));
                 ASSERT_TRUE(SplitLines(Text(Doc)) == Changed);

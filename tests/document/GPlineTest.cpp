@@ -128,11 +128,11 @@ TEST_F(GPlineTest, BreakSplitsAtTheMarkedPointWhichBothPiecesKeep) {
 }
 
 TEST_F(GPlineTest, ANamedPolylineOfOnePointSurvivesValidationAnUnnamedOneDoesNot) {
-    // Added as they come, not through AddPline: the list may drop one as soon as it is added, and the
-    // pointer Add gives back is then not to be looked at.
-    Doc.Add(MakePline({{1, 1, 1}}, "Dot"));
-    Doc.Add(MakePline({{2, 2, 2}}, {}));
-    Doc.Add(MakePline({}, "Empty"));
+    // Adding the empty polyline checks the list, which drops it at once (with the unnamed dot): Add then
+    // gives back nullptr, never a pointer to the freed entity.
+    EXPECT_NE(AddPline(Doc, {{1, 1, 1}}, "Dot"), nullptr);
+    EXPECT_NE(AddPline(Doc, {{2, 2, 2}}), nullptr);
+    EXPECT_EQ(AddPline(Doc, {}, "Empty"), nullptr);
     Doc.ValidateEntities();
     ASSERT_EQ(Doc.Count(), 1);
     EXPECT_EQ(Doc.Items(0).GetName(), "Dot");

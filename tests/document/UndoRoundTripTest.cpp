@@ -472,9 +472,9 @@ TEST_F(UndoRoundTrip, KnownCases) {
         // redone, the point rests where it rested, not at the other place, which is as near.
         {"flatten a network curve so that it passes twice under a point offset from it",
          {"SELECT NONE;SELECT Sheer;ROTATE Z=10", "SELECT NONE;SELECT Sheer;SCALE X=0 Y=1 Z=1"}, OffsetConstraints},
-        // Frame1 left as a point goes, and so do Frame2 and Frame3, which it leaves as points through
-        // their offsets, and the surface Shell left without a curve: before, Frame2 and Shell stayed,
-        // and the next reopen kept Shell as a block that shows nothing.
+        // Frame1 left as a point would take with it Frame2 and Frame3, which it leaves as points through
+        // their offsets, and the surface Shell: refused, nothing changed. Before, they went without a
+        // word; before that, Frame2 and Shell stayed, and a reopen kept Shell as a block showing nothing.
         {"flatten to a point a Tarvo curve that others are offset from",
          {"DELETE Barge", "DELETE Frame3", "SELECT NONE;SELECT Frame1;SCALE X=1 Y=0 Z=1",
           "SELECT NONE;SELECT Frame1;SCALE X=1 Y=1 Z=0"},
@@ -497,6 +497,121 @@ TEST_F(UndoRoundTrip, KnownCases) {
             return I < static_cast<int>(Case.Edits.size()) ? Case.Edits[static_cast<std::size_t>(I)] : TEdit();
         });
     }
+}
+
+namespace {
+
+// The entity blocks of a file written by the program, closed groups left out (their members taken as
+// blocks of their own), each ending in its empty line.
+std::vector<std::pair<std::string, std::string>> LeafBlocks(const fs::path& File) {
+    std::vector<std::pair<std::string, std::string>> Blocks;  // name, text
+    std::istringstream In(ReadFileText(File));
+    bool InGroupHead = false;
+    for (std::string Line; std::getline(In, Line);) {
+        if (Line.rfind("$", 0) == 0 || Line == "[End Group]") continue;
+        if (Line == "[TClosedGroup]") {
+            InGroupHead = true;
+            continue;
+        }
+        if (InGroupHead) {
+            InGroupHead = !Line.empty();
+            continue;
+        }
+        if (Line.rfind("[", 0) == 0) Blocks.emplace_back();
+        if (Blocks.empty() || (Line.empty() && Blocks.back().second.ends_with("\n\n"))) continue;
+        if (Line.rfind("Name=", 0) == 0 && Blocks.back().first.empty()) Blocks.back().first = Line.substr(5);
+        Blocks.back().second += Line + "\n";
+    }
+    for (auto& [Name, Text] : Blocks)
+        if (!Text.ends_with("\n\n")) Text += "\n";
+    return Blocks;
+}
+
+std::string ClosedGroupText(const std::string& Name, const std::string& Members) {
+    return "[TClosedGroup]\nName=" + Name + "\nNumParameters=0\n\n" + Members + "[End Group]\n\n";
+}
+
+}  // namespace
+
+// Explode of a closed group whose members others rest on (a network, ruled, extruded, Coons, N-sided or
+// Tarvo surface, a Tarvo hull), wherever the owner stands: beside the group, in a closed group beside
+// it (before or after it, or one level further in), inside the exploded group in a group of its own, or
+// with the curves one group further in; all its curves in the group, or one with the others beside it.
+// The Explode is one step; undone it gives back the bytes, redone the bytes it made, and the file reads
+// back the same; what the document no longer holds is said.
+TEST_F(UndoRoundTrip, ExplodeNextToWhatRestsOnTheMembersIsOneExactStep) {
+    const struct {
+        const char* Kind;
+        fs::path Document;
+        const char* Owner;
+    } Kinds[] = {
+        {"network surface", SmallNetwork, "Panel"},
+        {"ruled surface", RuledCurveInClosedGroup, "Side"},
+        {"extruded surface", ExtrudeIntoClosedGroup, "Web"},
+        {"Coons patch", CoonsBoundaries, "Deck"},
+        {"N-sided patch", NSidedPatch, "Lid"},
+        {"Tarvo surface", TarvoSurfaceFirst, "Shell"},
+        {"Tarvo hull", TarvoHull, "Body"},
+    };
+    using TLayout = std::string (*)(const std::string& Curves, const std::string& Owner);
+    const struct {
+        const char* Name;
+        TLayout Compose;
+    } Layouts[] = {
+        {"owner beside the group", [](const std::string& C, const std::string& O) { return ClosedGroupText("G1", C) + O; }},
+        {"owner in a group after it",
+         [](const std::string& C, const std::string& O) { return ClosedGroupText("G1", C) + ClosedGroupText("G2", O); }},
+        {"owner in a group before it",
+         [](const std::string& C, const std::string& O) { return ClosedGroupText("G2", O) + ClosedGroupText("G1", C); }},
+        {"owner two groups deep beside it",
+         [](const std::string& C, const std::string& O) {
+             return ClosedGroupText("G1", C) + ClosedGroupText("P", ClosedGroupText("G2", O));
+         }},
+        {"owner in a group inside it", [](const std::string& C, const std::string& O) { return ClosedGroupText("G1", C + ClosedGroupText("G2", O)); }},
+        {"curves in a group inside it", [](const std::string& C, const std::string& O) { return ClosedGroupText("G1", O + ClosedGroupText("G3", C)); }},
+    };
+    for (const auto& Kind : Kinds)
+        // Every curve in the group, or the first alone with the others at the top before it.
+        for (const bool AllIn : {true, false}) {
+            std::string Curves, Outside, Owner;
+            std::vector<std::string> Names;
+            for (const auto& [Name, Block] : LeafBlocks(Kind.Document)) {
+                (Name == Kind.Owner ? Owner : AllIn || Curves.empty() ? Curves : Outside) += Block;
+                Names.push_back(Name);
+            }
+            ASSERT_FALSE(Owner.empty()) << Kind.Kind;
+            for (const auto& Layout : Layouts) {
+                SCOPED_TRACE(std::string(Kind.Kind) + ", " + Layout.Name + (AllIn ? "" : ", one curve in the group"));
+                const fs::path File = Dir / "explode-layout.geo";
+                std::ofstream(File, std::ios::binary) << Outside << Layout.Compose(Curves, Owner) << "$SARNOVAVERSION 8.0.3.120\n";
+                RoundTrip(File, [&](TGeometryInterface&, int I) { return I == 0 ? TEdit("POPUP G1:Explode") : TEdit(); });
+                // The same written as the list stands, which brings nothing up to date first (a hull refitted
+                // on the curves put out is refitted in the Explode's step); nothing the file held goes
+                // without a word.
+                const auto ListText = [](TGeometryInterface& Doc) {
+                    TTextWriter Out;
+                    Doc.TGeometryList::SaveToText(Out);
+                    return Out.Text();
+                };
+                TGeometryInterface Doc;
+                Doc.LoadFromFile(File);
+                const std::string Before = ListText(Doc);
+                bool Applied = false;
+                const std::vector<std::string> Said = LinesSaid([&] { Applied = Apply(Doc, "POPUP G1:Explode"); });
+                ASSERT_TRUE(Applied) << LastError;
+                EXPECT_EQ(Doc.FindByName("G1"), nullptr);
+                const std::string After = ListText(Doc);
+                Doc.Undo();
+                EXPECT_EQ(ListText(Doc), Before);
+                Doc.Redo();
+                EXPECT_EQ(ListText(Doc), After);
+                for (const std::string& Name : Names) {
+                    const bool Kept = After.find("Name=" + Name + "\n") != std::string::npos;
+                    const bool Told = std::any_of(Said.begin(), Said.end(), [&](const std::string& L) { return L.find(Name) != std::string::npos; });
+                    EXPECT_TRUE(Kept || Told) << Name << " gone without a word";
+                }
+            }
+        }
 }
 
 // What lists other entities by name (a Tarvo surface or hull its curves, an open group its members)

@@ -486,6 +486,14 @@ struct TUnionRows {
     int RightButNamed = 0;  // right, with a figure named all the same
 };
 
+// Whether the row is refused: every figure blank and the note saying why; counted in Count.
+bool RefusedByName(const THydrostaticsData& R, int& Count) {
+    if (!std::isnan(R.Volume)) return false;
+    ++Count;
+    EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
+    return true;
+}
+
 // The list's figures at draught T against the union of the boxes, and its sectional-area curve: the
 // area under the curve is the volume. Figures not to Within (1e-9 by default) must be named in the note.
 void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, double T, double L, TUnionRows& Rows,
@@ -495,11 +503,7 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
     if (!(U.Volume > 0)) return;
     THydrostaticsData R;
     List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
-    if (std::isnan(R.Volume)) {
-        ++Rows.Refused;
-        EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
-        return;
-    }
+    if (RefusedByName(R, Rows.Refused)) return;
     const bool Volume = std::fabs(R.Volume - U.Volume) <= Within * U.Volume && std::fabs(R.LCB - U.LCB) <= Within * L;
     const double WaterplaneOff = std::fabs(R.WaterPlanArea - U.WaterplaneArea);
     const bool Waterplane = WaterplaneOff <= 1e-9 * U.Volume || (Within > 1e-9 && WaterplaneOff <= Within * U.WaterplaneArea);
@@ -613,11 +617,7 @@ TEST(PolylineListSections, BoxBodiesAtStationsOfTheirOwnAreTheirUnion) {
             THydrostaticsData R;
             List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
             ++Rows;
-            if (std::isnan(R.Volume)) {
-                ++Refused;
-                EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
-                continue;
-            }
+            if (RefusedByName(R, Refused)) continue;
             EXPECT_NEAR(R.Volume, U.Volume, 1e-9 * U.Volume) << R.Note;
             EXPECT_NEAR(R.LCB, U.LCB, 1e-9 * L) << R.Note;
             EXPECT_NEAR(R.WaterPlanArea, U.WaterplaneArea, 1e-9 * U.Volume) << R.Note;
@@ -1048,6 +1048,92 @@ TEST(PolylineListSections, TanksInARowInsideAHullLeaveItWhole) {
     }
 }
 
+// Two or three tanks inside a box hull drawn at a few even stations, in a row across gaps or meeting
+// at stations the hull is not drawn at, side by side or over each other, each drawn at its ends and
+// at none or some stations of its own: the hull is the whole, every figure exact and nothing said.
+// Three tanks meeting where the hull is not drawn were read as one tank across the middle one's
+// length and the hull as the tanks there: WPA +0.19 %, CB above 1, and notes of raked ends.
+TEST(PolylineListSections, TanksAnywhereInsideAHullLeaveItExact) {
+    const int Cases = std::getenv("SARNOVA_LONG") ? 600 : 40;
+    int Rows = 0, Refused = 0;
+    for (int Seed = 0; Seed < Cases; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed));
+        // Evenly between Lo and Hi, to a multiple of Step.
+        auto Uniform = [Draw = std::uniform_real_distribution<double>(), &Random](double Lo, double Hi, double Step = 0.125) mutable {
+            return std::round((Lo + (Hi - Lo) * Draw(Random)) / Step) * Step;
+        };
+        const double L = Uniform(20, 48, 1);
+        std::vector<TBoxBody> Bodies{{0, L, -4, 4, 0, 3, {}}};
+        for (int I = 0, N = 3 + static_cast<int>(Random() % 6); I <= N; ++I) Bodies[0].Stations.push_back(L * I / N);
+        const int Tanks = 2 + static_cast<int>(Random() % 2);
+        double X = Uniform(0.5, L / 3);
+        for (int K = 0; K < Tanks; ++K) {
+            const double X1 = std::min(X + Uniform(1, L / 3), L - 0.5);
+            if (X1 < X + 0.5) break;
+            std::vector<double> S{X};
+            for (int Own = static_cast<int>(Random() % 3); Own > 0; --Own) S.push_back(Uniform(X + 0.125, X1 - 0.125, 0.0625));
+            S.push_back(X1);
+            std::sort(S.begin(), S.end());
+            S.erase(std::unique(S.begin(), S.end()), S.end());
+            const double Y = Uniform(-3.5, 2), Z = Uniform(0.25, 1.75);
+            Bodies.push_back({X, X1, Y, Y + Uniform(0.5, 1.5), Z, Z + Uniform(0.5, 1), S});
+            // The next one meets it, starts a gap after it, or lies beside it along part of its length.
+            switch (Random() % 3) {
+                case 0: X = X1; break;
+                case 1: X = X1 + Uniform(0.125, 3); break;
+                default: X = Uniform(X + 0.25, X1 - 0.25);
+            }
+            if (X > L - 1.5) break;
+        }
+        SCOPED_TRACE("seed " + std::to_string(Seed) + Drawing(Bodies));
+        TPolylineList List;
+        ShuffledOutlines(Bodies, Random, List);
+        for (double T : {Uniform(0.25, 2.75, 0.0625) + 0.03125, 1.53125, 3.5}) {
+            SCOPED_TRACE("draught " + std::to_string(T));
+            THydrostaticsData R;
+            List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+            ++Rows;
+            // A tank drawn at a station of the hull and at one other only is not read yet.
+            if (RefusedByName(R, Refused)) continue;
+            const double Draught = std::min(T, 3.0);
+            EXPECT_NEAR(R.Volume, 8 * L * Draught, 1e-9 * L * 24) << R.Note;
+            EXPECT_NEAR(R.LCB, L / 2, 1e-9 * L) << R.Note;
+            EXPECT_NEAR(R.VCB, Draught / 2, 1e-9) << R.Note;
+            EXPECT_NEAR(R.WaterPlanArea, T < 3 ? 8 * L : 0, 1e-9 * L * 8) << R.Note;
+            EXPECT_NEAR(R.WettedArea, 8 * L + 2 * (L + 8) * Draught + (T < 3 ? 0 : 8 * L), 1e-9 * L * 24) << R.Note;
+            if (T < 3) {
+                EXPECT_NEAR(R.CM, 1, 1e-9) << R.Note;
+            }
+            EXPECT_EQ(R.Note.find(" not "), std::string::npos) << R.Note;
+            for (const TSectionAreaPoint& P : SectionAreaCurve(List, T, safFullArea).Points)
+                EXPECT_NEAR(P.Value, 8 * Draught, 1e-9 * L) << "curve at " << P.Station;
+        }
+        try {
+            EXPECT_NEAR(List.SectionsVolume().Volume, 24 * L, 1e-9 * L);
+            EXPECT_EQ(SectionsVolumeNote(List), "");
+        } catch (const EError&) {
+        }
+    }
+    if (std::getenv("SARNOVA_LONG")) std::printf("tanks inside a hull: %d rows, %d refused\n", Rows, Refused);
+    EXPECT_LE(10 * Refused, Rows);
+}
+
+// A tank crossing a step of the hull and standing out of its aft end: the whole volume the sections
+// give is off (+0.22 %), and the volumes report says so as the hydrostatics under water do.
+TEST(PolylineListSections, TheVolumesNoteNamesWhatTheHydrostaticsUnderWaterName) {
+    const std::vector<TBoxBody> Bodies{{0, 11.25, -4, 4, 0, 3, {0, 23.0 / 3, 11.25}},
+                                       {11.25, 23, -4, 4, -0.75, 3, {11.25, 46.0 / 3, 23}},
+                                       {-0.125, 17.5, -0.5, 0.5, 1, 2, {-0.125, 15.5, 17.5}}};
+    std::mt19937 Random(319);
+    TPolylineList List;
+    ShuffledOutlines(Bodies, Random, List);
+    const double Whole = UnionBelow(Bodies, 100).Volume;
+    if (std::fabs(List.SectionsVolume().Volume - Whole) > 1e-3 * Whole) {
+        EXPECT_NE(SectionsVolumeNote(List).find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %"), std::string::npos)
+            << List.SectionsVolume().Volume << " for " << Whole;
+    }
+}
+
 // Two or three keels in a chain under a box hull, each drawn at its ends and at none or one station of
 // its own, across gaps of a few centimetres to a few metres with or without a hull station in them,
 // or a 1 mm gap at one joint and a wider one at another; alike or not, against the bottom or hanging
@@ -1138,6 +1224,26 @@ TEST(PolylineListSections, KeelsInAChainAcrossGapsAreTheirUnionOrNamed) {
         // A few drawings the sections cannot be read from are refused by name.
         EXPECT_LE(50 * Rows[F].Refused, Rows[F].Right + Rows[F].Named + Rows[F].Off) << Forms[F];
     }
+}
+
+// Two alike keels under a box hull drawn at its own stations, the aft one drawn closely at its end
+// (8.625 and 9.054) and the fore one 1.94 m on: one keel or two, the gap may lie on either side of the
+// close pair. Wholly under water the filled gap moves the volume by 0.215 %, and only the wetted area
+// was named, for the close pair alone.
+TEST(PolylineListSections, AKeelDrawnCloselyAtItsEndMayEndOnEitherSide) {
+    std::vector<double> Hull;
+    for (int I = 0; I <= 7; ++I) Hull.push_back(26.0 * I / 7);
+    const std::vector<TBoxBody> Bodies{{0, 26, -4, 4, 0, 3, Hull},
+                                       {1.625, 9.0 + 3.0 / 56, 0.875, 1.5, -1.375, -0.25, {1.625, 8.625, 9.0 + 3.0 / 56}},
+                                       {10.0 + 111.0 / 112, 16.0 + 11.0 / 112, 0.875, 1.5, -1.375, -0.25, {10.0 + 111.0 / 112, 16.0 + 11.0 / 112}}};
+    std::mt19937 Random(205);
+    TPolylineList List;
+    ShuffledOutlines(Bodies, Random, List);
+    TUnionRows Rows;
+    for (double T : {-0.75, 1.5, 3.5}) CompareWithUnion(List, Bodies, T, 26, Rows, true, 1e-3);
+    THydrostaticsData R;
+    List.HydrostaticSummary(TMPlane{{0, 0, 1}, 3.5}, R);
+    EXPECT_NE(R.Note.find("9.05357 and 10.9911"), std::string::npos) << R.Note;
 }
 
 // Box pods under a barge drawn every metre: two in a row meeting at a barge station, and two side by

@@ -177,20 +177,23 @@ TEST(NPatchSchemesTest, TrianglesAndLinesAreTheSectorGrids) {
 // Whole sector grids are sampled a grid at a time: random loops of 3 to 8 curved sides, and straight-sided
 // quadrilaterals whose sides have parallel, nearly parallel and converging neighbours, under every
 // scheme, give each grid point's own bits.
+// A loop of N sides round the origin: corners 2 to 5 from it, each turned by up to 0.3 of its share
+// of the turn and lifted by up to 1, the sides bowed by up to 0.8.
+std::vector<std::unique_ptr<TBSpline>> RandomLoop(std::mt19937& Random, int N) {
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    std::vector<TMVector> Corners;
+    for (int k = 0; k < N; ++k) {
+        const double a = 2 * 3.141592653589793 * (k + Uniform(-0.3, 0.3)) / N;
+        const double r = Uniform(2, 5);
+        Corners.push_back({r * std::cos(a), r * std::sin(a), Uniform(-1, 1)});
+    }
+    return LoopCurves(Corners, Uniform(-0.8, 0.8));
+}
+
 TEST(NPatchSchemesTest, SectorGridsOfRandomLoopsAreTheirPointsOwnBits) {
     std::mt19937 Random(4085);
-    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
     std::vector<std::vector<std::unique_ptr<TBSpline>>> Cases;
-    for (int Case = 0; Case < 12; ++Case) {
-        const int N = 3 + Case % 6;
-        std::vector<TMVector> Corners;
-        for (int k = 0; k < N; ++k) {
-            const double a = 2 * 3.141592653589793 * (k + Uniform(-0.3, 0.3)) / N;
-            const double r = Uniform(2, 5);
-            Corners.push_back({r * std::cos(a), r * std::sin(a), Uniform(-1, 1)});
-        }
-        Cases.push_back(LoopCurves(Corners, Uniform(-0.8, 0.8)));
-    }
+    for (int Case = 0; Case < 12; ++Case) Cases.push_back(RandomLoop(Random, 3 + Case % 6));
     for (const std::array<TMVector, 4>& Q : {std::array<TMVector, 4>{{{0, 0, 0}, {4, 0, 0}, {4, 1, 0}, {0, 1, 0}}},
                                              {{{0, 0, 0}, {2.5, 0, 0}, {1.8, 1, 0}, {0.7, 1, 0}}},
                                              {{{0, 0, 0}, {2, 0, 0}, {2.51, 1, 0}, {0.5, 1.012, 0}}}}) {
@@ -235,6 +238,46 @@ bool SameBits(const TMVector& A, const TMVector& B) {
     return std::bit_cast<std::uint64_t>(A.X) == std::bit_cast<std::uint64_t>(B.X) &&
            std::bit_cast<std::uint64_t>(A.Y) == std::bit_cast<std::uint64_t>(B.Y) &&
            std::bit_cast<std::uint64_t>(A.Z) == std::bit_cast<std::uint64_t>(B.Z);
+}
+
+// A sector read at a set of places all at once gives, place by place, the bits EvaluateSector gives
+// there: every scheme, loops of 3 to 9 sides, each set's places on the sides, at the corners and a hair
+// inside, read by patch after patch (the regular footprints' share kept from the first) and by more
+// sets than are kept at once.
+TEST(NPatchSchemesTest, SectorsReadAtASetOfPlacesGiveEvaluateSectorsBits) {
+    std::mt19937 Random(7121);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    std::vector<TFootprintNPatch::TSectorSamples> Sets(10);
+    for (TFootprintNPatch::TSectorSamples& Set : Sets) {
+        for (const double Edge : {0.0, 1.0, 1e-5, 1 - 1e-5})
+            for (int K = 0; K <= 4; ++K) {
+                Set.A.push_back(Edge);
+                Set.B.push_back(K / 4.0);
+                Set.A.push_back(K / 4.0);
+                Set.B.push_back(Edge);
+            }
+        for (int K = 0; K < 40; ++K) {
+            Set.A.push_back(Uniform(0, 1));
+            Set.B.push_back(Uniform(0, 1));
+        }
+    }
+    for (int Round = 0; Round < 2; ++Round)
+        for (int Case = 0; Case < 14; ++Case) {
+            const auto Curves = RandomLoop(Random, 3 + Case % 7);
+            for (const TScheme& S : Schemes()) {
+                auto Patch = S.Make();
+                ASSERT_TRUE(Patch->SetBoundaryCurves(SplineList(Curves)));
+                const TFootprintNPatch::TSectorSamples& Set = Sets[std::size_t(Case + Round) % Sets.size()];
+                std::vector<TMVector> Read(Set.A.size());
+                for (std::size_t K = 0; K < Patch->Loop().size(); ++K) {
+                    Patch->EvaluateSectorSamples(K, Set, Read.data());
+                    for (std::size_t P = 0; P < Read.size(); ++P)
+                        ASSERT_TRUE(SameBits(Read[P], Patch->Loop()[K]->EvaluateSector(Set.A[P], Set.B[P])))
+                            << S.Name << ", case " << Case << ", round " << Round << ", sector " << K << " at ("
+                            << Set.A[P] << ", " << Set.B[P] << ")";
+                }
+            }
+        }
 }
 
 // A side keeping its answers gives the very bits it gives without: parameters read many times over, in
