@@ -620,7 +620,7 @@ public:
     TMBox GetExtents();
     // Extents that are empty or a single point: an entity with nothing to show, which its list
     // takes out when it changes.
-    bool HasNothingToShow();
+    virtual bool HasNothingToShow();
     void UpdateExtents();
     // Selected points' box, or the whole extents when that box lacks area.
     TMBox GetFocusExtents(IGraphics& View);

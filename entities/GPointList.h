@@ -66,6 +66,9 @@ public:
     int GetPointCount() override { return Points->Count(); }
     TRPoint* GetPoint(int Index) override;
     TMBox CalculateExtents() override;
+    // A cloud shows its points wherever they stand: one of a single point, or of points all at one
+    // place, has something to show; an empty one has not.
+    bool HasNothingToShow() override { return Points->Count() == 0; }
     // The point-cloud frame when the GUI has one, else the default frame.
     IGeometryFrame* CreateFrame(void* Owner) override;
     void UpdateFrame() override;

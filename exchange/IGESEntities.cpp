@@ -277,7 +277,18 @@ private:
 
 }  // namespace
 
+EIGESCompositeMember::~EIGESCompositeMember() = default;
+
 void TIGESEntity102::DecodeParameters() {
+    // A composite reached again while it is being joined holds itself: it has no end.
+    if (FDecoding)
+        throw EIGESCompositeMember(Where() + ": composite curve holds itself among its members", 0);
+    FDecoding = true;
+    struct TDone {
+        bool& Flag;
+        ~TDone() { Flag = false; }
+    } Done{FDecoding};
+    PointMembers = 0;
     const TIGESParameters P(*this);
     const int N = P.Count(1, "composite curve member count");
     P.Require(2LL + N, "composite curve members");
@@ -323,8 +334,19 @@ void TIGESEntity102::DecodeParameters() {
                 Join(Samples);
                 Curve->Spline.reset();
             }
+        } else if (auto* Inner = dynamic_cast<TIGESEntity102*>(Member)) {
+            // A composite member is a curve like any other: its points join as one piece, placed by
+            // its own matrix, and are not held a second time.
+            Join(Inner->GetPolyline());
+            Inner->Polyline.reset();
+            PointMembers += Inner->PointMembers;
+        } else if (Member->EntityType == 116) {
+            // A point on the way adds nothing to the curve.
+            ++PointMembers;
         } else {
-            throw EError("Entity " + std::to_string(Member->EntityType) + " not supported in Composite Curve Entity");
+            throw EIGESCompositeMember(
+                "Entity " + std::to_string(Member->EntityType) + " not supported in Composite Curve Entity",
+                Member->EntityType);
         }
     }
     Polyline = Joined.Polyline();

@@ -10,6 +10,7 @@
 #include "exchange/IGESFile.h"
 #include "foundation/Arc.h"
 #include "foundation/BSpline.h"
+#include "foundation/Errors.h"
 #include "foundation/Geom.h"
 #include "foundation/Polyline.h"
 #include "foundation/VkMaths.h"
@@ -76,12 +77,30 @@ private:
     std::optional<TMMatrix> DecodeArc();
 };
 
+// A composite curve that cannot be joined from its members: a member of a type it cannot join, or
+// a composite that holds itself. The one composite is left out; MemberType is the member's type (0
+// for a composite that holds itself).
+class EIGESCompositeMember : public EError {
+public:
+    EIGESCompositeMember(const std::string& Message, int AMemberType) : EError(Message), MemberType(AMemberType) {}
+    ~EIGESCompositeMember() override;
+    int MemberType;
+};
+
 class TIGESEntity102 : public TIGESPolylineEntity {
 public:
     TIGESEntity102() : TIGESPolylineEntity(102) {}
-    // Throws EError "Entity <t> not supported in Composite Curve Entity" for a member of another type.
+    // Members are lines, copious data, arcs, B-spline curves and composites, joined at their nearest
+    // ends; point members add nothing to the curve and are counted in PointMembers. Throws
+    // EIGESCompositeMember "Entity <t> not supported in Composite Curve Entity" for a member of another
+    // type.
     void DecodeParameters() override;
     void EncodeParameters() override {}
+    // Point members (of this composite and of the composites it holds) of the last decoding.
+    int PointMembers = 0;
+
+private:
+    bool FDecoding = false;
 };
 
 class TIGESEntity106 : public TIGESPolylineEntity {

@@ -81,18 +81,12 @@ public:
             Add(std::move(E));
         }
         if (Points) {
-            // Points all at one place have nothing to show (no extent): a document keeps no such
-            // point cloud, so they are named instead of vanishing.
-            bool OnePlace = true;
-            for (int I = 1; OnePlace && I < Points->Count(); ++I) OnePlace = Points->Point(I)->Vector() == Points->First()->Vector();
-            if (OnePlace)
-                Skipped.Add("POINT (all at one place: nothing to show)", Points->Count());
-            else {
-                auto E = std::make_unique<TGeoPointList>();
-                E->Cloud().Assign(*Points);
-                Reading = "POINT";
-                Add(std::move(E));
-            }
+            // One cloud of them all, a single point or points all at one place too: a cloud shows
+            // its points wherever they stand.
+            auto E = std::make_unique<TGeoPointList>();
+            E->Cloud().Assign(*Points);
+            Reading = "POINT";
+            Add(std::move(E));
         }
         if (Bulges > 0) Skipped.Add("polyline bulge (drawn straight)", Bulges);
         if (Entities.empty() && !Sections &&

@@ -290,6 +290,12 @@ public:
                 // Values kept for a member whose turn did not take them are dropped; a composite
                 // after this one reads the member's records again itself.
                 F.TakeKeptValues(E);
+            } catch (const EIGESCompositeMember& Err) {
+                // The one composite is left out and named; its members come in on their own.
+                Skipped.Add(std::string("composite curve (type 102)") +
+                            (Err.MemberType == 0 ? std::string(" in a loop of members")
+                                                 : " with a " + KindName(Err.MemberType) + " member"));
+                F.TakeKeptValues(E);
             } catch (const EError& Err) {
                 // Messages of the entity classes that do not say where they arose (a composite curve
                 // with a member of a type it cannot join) are given the file and the entity's place.
@@ -436,10 +442,20 @@ private:
             const TIGESEntity& E = *F.Items(I);
             ReadAt(E.TransformationMatrix, I);
             if (E.EntityType != 102) continue;
+            bool Nested = false;
             for (const int DE : MembersOf(E)) {
                 ReadAt(DE, I);
-                if (const TIGESEntity* Member = F.EntityByDE(DE)) ReadAt(Member->TransformationMatrix, I);
+                if (const TIGESEntity* Member = F.EntityByDE(DE)) {
+                    ReadAt(Member->TransformationMatrix, I);
+                    Nested = Nested || Member->EntityType == 102;
+                }
             }
+            // The members of composites among the members are read at this step too.
+            if (Nested)
+                for (const int DE : CompositeClosure({E.DirectorySequence})) {
+                    ReadAt(DE, I);
+                    if (const TIGESEntity* Member = F.EntityByDE(DE)) ReadAt(Member->TransformationMatrix, I);
+                }
         }
         // The first record of the entities last read at each step.
         std::vector<std::size_t> FirstAt(static_cast<std::size_t>(N), SIZE_MAX);
@@ -733,6 +749,8 @@ private:
                 auto& Curve = Of<TIGESPolylineEntity>(E);
                 AddPolylineTaking(Curve.GetPolyline());
                 Curve.Polyline.reset();
+                if (const auto* Composite = dynamic_cast<const TIGESEntity102*>(&Curve); Composite && Composite->PointMembers > 0)
+                    Skipped.Add("point (type 116) as a member of a composite curve", Composite->PointMembers);
                 break;
             }
             case 108: {

@@ -313,12 +313,12 @@ TEST_F(PointListTest, SelectedPolylinesConvertIntoOneCloud) {
     EXPECT_EQ(CloudPoints(static_cast<TGeoPointList&>(Doc.Items(1)).Cloud()),
               (std::vector<TMVector>{{0, 0, 0}, {1, 0, 0}, {2, 2, 0}, {3, 3, 0}}));
 
-    // Every point in one place: the empty cloud goes at the check after the change, and nothing
-    // touches it afterwards.
+    // Every point in one place: a cloud shows its points wherever they stand, so it stays.
     Doc.Clear();
     AddPline(Doc, {{1, 1, 1}, {1, 1, 1}}, "Same")->SetSelected(true);
     ConvertSelectedToPointCloud(Doc);
-    EXPECT_EQ(Doc.Count(), 0);
+    ASSERT_EQ(Doc.Count(), 1);
+    EXPECT_EQ(CloudPoints(static_cast<TGeoPointList&>(Doc.Items(0)).Cloud()), (std::vector<TMVector>{{1, 1, 1}, {1, 1, 1}}));
 }
 
 }  // namespace

@@ -981,27 +981,53 @@ TEST_F(TForeignFiles, EntitiesReadFarFromWhereTheyStandComeInWhole) {
     EXPECT_LT(VectorLength(VectorFromTo(Arc->Arc().GetPoint(2)->Vector(), {10, 25, 30})), 1e-12);
 }
 
-TEST_F(TForeignFiles, ACompositeCurveWithACompositeMemberRefusesTheFileNamingWhere) {
-    // A composite cannot join a composite: the file is refused, the message names the entity at
-    // fault, and the document keeps what it held, whatever else the file holds (here a free line
-    // after it).
-    const TIgesEntry Free = {110, 0, {110, 5, 5, 5, 6, 6, 6}};
-    const std::vector<TIgesEntry> Model = {{110, 0, {110, 0, 0, 0, 1, 0, 0}},
-                                           {110, 0, {110, 1, 0, 0, 1, 1, 0}},
-                                           {102, 0, {102, 2, double(DE(0)), double(DE(1))}},
-                                           {102, 0, {102, 2, double(DE(2)), double(DE(0))}},
-                                           Free};
-    auto Held = std::make_unique<TGeoPline>();
-    Held->Polyline().AddPoint(0, 0, 0);
-    Held->Polyline().AddPoint(0, 0, 1);
-    Doc.Add(std::move(Held));
-    const std::string Before = DocumentText(Doc);
-    std::string Error;
-    const std::string Path = IgesFileOf(Model, "nested.igs");
-    const std::string Said = ConsoleOf([&] { Error = ErrorOf([&] { ImportIGES(Path, Doc); }); });
-    EXPECT_EQ(Error, Path + ": directory entry 7 (type 102): Entity 102 not supported in Composite Curve Entity") << Said;
-    EXPECT_TRUE(Holds(Said, "failed: " + Path + ": directory entry 7 (type 102)")) << Said;
-    EXPECT_EQ(DocumentText(Doc), Before);
+TEST_F(TForeignFiles, ACompositeCurveWithAMemberOfAnotherKindLeavesOnlyItselfOut) {
+    // A composite member is joined like any curve; a point member adds nothing and is named; a
+    // composite with a member it cannot join (a conic) or that holds itself is left out by name: the
+    // rest of the file comes in either way.
+    const std::vector<TMVector> Bend = {{0, 0, 0}, {10, 0, 0}, {10, 5, 0}};
+    const std::vector<TIgesEntry> Cycle = {{102, 0, {102, 1, 3}}, {102, 0, {102, 1, 1}}, {110, 0, {110, 0, 0, 0, 0, 0, 7}}};
+    struct TCase {
+        std::string Path;
+        int Count;                       // entities imported
+        int Composite;                   // the index of the composite among them; -1: none
+        std::vector<TMVector> Points;    // its points
+        const char* Said;                // the console's "not imported" line; nullptr: none
+    } Cases[] = {
+        {FileOf("iges-nested-composite.igs"), 5, 3, Bend, nullptr},
+        {FileOf("iges-composite-with-point.igs"), 3, 1, {{0, 0, 0}, {10, 0, 0}},
+         "not imported: 1 point (type 116), 1 point (type 116) as a member of a composite curve\n"},
+        {FileOf("iges-composite-with-conic.igs"), 2, -1, {},
+         "not imported: 1 conic arc (type 104), 1 composite curve (type 102) with a conic arc (type 104) member\n"},
+        {IgesFileOf(Cycle, "cycle.igs"), 1, -1, {}, "not imported: 2 composite curves (type 102) in a loop of members\n"},
+    };
+    for (const TCase& C : Cases) {
+        TGeometryInterface Doc;
+        std::string Error;
+        const std::string Said = ConsoleOf([&] { Error = ErrorOf([&] { ImportIGES(C.Path, Doc); }); });
+        ASSERT_EQ(Error, "") << C.Path << "\n" << Said;
+        ASSERT_EQ(Doc.Count(), C.Count) << C.Path << "\n" << Said;
+        if (C.Said) {
+            EXPECT_TRUE(Holds(Said, C.Path + ": " + C.Said)) << Said;
+        } else {
+            EXPECT_FALSE(Holds(Said, "not imported")) << Said;
+        }
+        if (C.Composite < 0) continue;
+        // The files are in millimetres, the document in metres.
+        auto* Joined = dynamic_cast<TGeoPline*>(&Doc.Items(C.Composite));
+        ASSERT_NE(Joined, nullptr) << C.Path;
+        const TPolyline& Got = Joined->Polyline();
+        ASSERT_EQ(Got.Count(), static_cast<int>(C.Points.size())) << C.Path << "\n" << DocumentText(Doc);
+        for (int I = 0; I < Got.Count(); ++I)
+            EXPECT_LT(VectorDistance(VectorScale(Got.Point(I)->Vector(), 1000), C.Points[static_cast<std::size_t>(I)]), 1e-12)
+                << C.Path << " " << I;
+    }
+    // A trimmed surface whose model-space curve nests two composites: the surface and the curves.
+    TGeometryInterface Doc;
+    const std::string Path = FileOf("iges-trimmed-model-curve-nested-composite.igs");
+    const std::string Said = ConsoleOf([&] { ImportIGES(Path, Doc); });
+    EXPECT_GT(Doc.Count(), 0) << Said;
+    EXPECT_FALSE(Holds(Said, "failed")) << Said;
 }
 
 TEST_F(TForeignFiles, IgesOfEightyColumnRecordsWithoutLineEndsReadsAsWithThem) {
@@ -1353,9 +1379,10 @@ TEST_F(TForeignFiles, DrawingsReadAsTheirPeersReadThem) {
         {"two ENTITIES sections", Section(Text + Text) + Section(Line + Line + Line + Circle) + "0\nEOF\n", 4, "2 TEXT"},
         {"the second holds the circles", Section(Line) + Header + Section(Circle + Circle) + "0\nEOF\n", 3, nullptr},
         {"text after EOF", Section(Line + Circle) + "0\nEOF\nwritten by the yard's plotter\nsheet 3 of 7\n", 2, nullptr},
-        {"a lone POINT", Section(Point) + "0\nEOF\n", 0, "1 POINT (all at one place: nothing to show)"},
-        {"a LINE and a POINT", Section(Line + Point) + "0\nEOF\n", 1, "1 POINT (all at one place: nothing to show)"},
-        {"two POINTs", Section(Point + Line + Point) + "0\nEOF\n", 1, "2 POINT (all at one place"},
+        // A drawing's points come in as one cloud, a lone one or several at one place too.
+        {"a lone POINT", Section(Point) + "0\nEOF\n", 1, nullptr},
+        {"a LINE and a POINT", Section(Line + Point) + "0\nEOF\n", 2, nullptr},
+        {"two POINTs at one place", Section(Point + Line + Point) + "0\nEOF\n", 2, nullptr},
         {"curves with nothing to show", Section(Empty + Line) + "0\nEOF\n", 1,
          "not imported: 1 LINE (nothing to show), 1 CIRCLE (nothing to show), 1 LWPOLYLINE (nothing to show)"},
         {"nothing but curves with nothing to show", Section(Empty) + "0\nEOF\n", 0, "1 CIRCLE (nothing to show)"},
