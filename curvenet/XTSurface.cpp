@@ -268,9 +268,12 @@ void TXTSurface::Generate() {
 
     BuildEdges(Cuts);
     FChangedEdges.clear();
-    const bool FacesKept = Previous != nullptr && KeepFaces(*Previous, *FManifold, Changed);
+    bool FacesKept = Previous != nullptr && KeepFaces(*Previous, *FManifold, Changed);
     FFacesKept = FacesKept;
+    // The network as cut now, its faces not yet found.
+    std::unique_ptr<TManifold> Fresh;
     if (FacesKept) {
+        Fresh = std::move(FManifold);
         FManifold = std::move(Previous);
         // The outline face is judged again from the new shapes.
         if (FOpenedFace >= 0 && FOpenedFace < FManifold->Faces().Count())
@@ -290,8 +293,30 @@ void TXTSurface::Generate() {
     }
     // The curves' pieces as cut, to tell which the face finder leaves without a face.
     std::vector<TCurvePiece> Pieces;
-    if (!FacesKept) Pieces = CurvePieces(*FManifold);
-    if (!FacesKept && FindFaces(*FManifold, true)) {
+    std::optional<TOutline> Outline;
+    // Whether the finder has run on this generation's network, and whether it failed.
+    bool Found = false, FinderFailed = false;
+    if (FacesKept) {
+        Outline = JudgeOutline();
+        if (OutlineHangsOnTheFinder(*Outline)) {
+            // Which loop a build from scratch leaves open is the finder's to say on the network as it
+            // now stands: where it says otherwise than the faces kept, they go, and the surface is
+            // the one the saved file reopens to.
+            Pieces = CurvePieces(*Fresh);
+            FinderFailed = FindFaces(*Fresh, true);
+            if (FinderFailed || !SameFaces(*FManifold, *Fresh)) {
+                FManifold = std::move(Fresh);
+                FacesKept = FFacesKept = false;
+                FBuilt.clear();
+                FLoopAreas.clear();
+                Outline.reset();
+                Found = true;
+            }
+        }
+        Fresh.reset();
+    }
+    if (!FacesKept && !Found) Pieces = CurvePieces(*FManifold);
+    if (!FacesKept && (Found ? FinderFailed : FindFaces(*FManifold, true))) {
         TInfoMessage M;
         M.Text = "Quillmoor Failed";
         Report(M);
@@ -299,7 +324,7 @@ void TXTSurface::Generate() {
         return;
     }
     if (!FacesKept) ReportPiecesLeftOff(Pieces);
-    OpenOverlappingFace();
+    OpenOverlappingFace(Outline ? *Outline : JudgeOutline());
     KeepCurvesOnLongEdges();
     if (!BuildCrossTangents()) return;
     BuildPatches(FacesKept, FacesBesideClosePoints());
@@ -667,16 +692,30 @@ bool FoldsBackOverTheOthers(TFaces& Faces, std::size_t Outline) {
 
 }  // namespace
 
-void TXTSurface::OpenOverlappingFace() {
+namespace {
+
+// A loop of one closed curve alone, such as the end of a tube, is where the surface ends.
+bool ClosedCurveLoop(const TFace* F) {
+    const TXTCurve* Curve = static_cast<const TXTEdge*>(F->FirstFin()->GetEdge())->Curve;
+    return Curve != nullptr && std::all_of(F->Fins().begin(), F->Fins().end(), [Curve](const TFin* Fin) {
+               return static_cast<const TXTEdge*>(Fin->GetEdge())->Curve == Curve;
+           });
+}
+
+}  // namespace
+
+TXTSurface::TOutline TXTSurface::JudgeOutline() {
     TFaces& Faces = FManifold->Faces();
-    // A loop of one closed curve alone, such as the end of a tube, is where the surface ends.
+    TOutline Outline;
     for (int I = 0; I < Faces.Count(); ++I) {
         TFace* F = Faces.Face(I);
-        const TXTCurve* Curve = static_cast<TXTEdge*>(F->FirstFin()->GetEdge())->Curve;
-        if (Curve != nullptr && std::all_of(F->Fins().begin(), F->Fins().end(), [Curve](const TFin* Fin) {
-                return static_cast<const TXTEdge*>(Fin->GetEdge())->Curve == Curve;
-            }))
+        if (ClosedCurveLoop(F)) {
             F->Exterior = 1;
+            ++Outline.ClosedLoops;
+        }
+    }
+    for (int I = 0; I < Faces.Count(); ++I) {
+        if (Faces.Face(I)->IsExterior() && Outline.Marked++ == 0) Outline.Exterior = I;
     }
     // The finder closes the open boundary of a disc-like network (a ring of faces round a hole, a
     // lens on a square) into one more face, lying over all the others: the loop is where the surface
@@ -687,13 +726,7 @@ void TXTSurface::OpenOverlappingFace() {
     std::vector<TMVector> Known = std::move(FLoopAreas);
     FLoopAreas.clear();
     if (!FFacesKept || Known.size() != static_cast<std::size_t>(Faces.Count())) Known.clear();
-    if (Faces.Count() < 3) return;
-    int Exterior = -1;
-    for (int I = 0; I < Faces.Count(); ++I)
-        if (Faces.Face(I)->IsExterior()) {
-            if (Exterior >= 0) return;
-            Exterior = I;
-        }
+    if (Faces.Count() < 3) return Outline;
     std::vector<TMVector> Area;
     std::size_t Largest = 0;
     for (int I = 0; I < Faces.Count(); ++I) {
@@ -705,7 +738,7 @@ void TXTSurface::OpenOverlappingFace() {
         if (VectorLength(Area.back()) > VectorLength(Area[Largest])) Largest = Area.size() - 1;
     }
     FLoopAreas = Area;
-    if (static_cast<int>(Largest) == Exterior) return;
+    Outline.Largest = static_cast<int>(Largest);
     TMVector Others{0, 0, 0};
     double Sheet = 0;
     for (std::size_t I = 0; I < Area.size(); ++I)
@@ -713,17 +746,47 @@ void TXTSurface::OpenOverlappingFace() {
             Others = VectorAdd(Others, Area[I]);
             Sheet += VectorLength(Area[I]);
         }
-    const double Outline = VectorLength(Area[Largest]);
+    const double Size = VectorLength(Area[Largest]);
     // A closed body shows its faces from every side: the sum of the others' areas is then much
     // smaller than their total.
     const bool FlatSheet = Sheet > 0 && VectorLength(Others) >= 0.7 * Sheet && VectorDot(Others, Area[Largest]) < 0 &&
-                           Outline >= 0.7 * Sheet;
-    if (!FlatSheet && !FoldsBackOverTheOthers(Faces, Largest)) return;
-    Faces.Face(static_cast<int>(Largest))->Exterior = 1;
-    FOpenedFace = static_cast<int>(Largest);
-    if (Exterior >= 0) {
-        Faces.Face(Exterior)->Exterior = 0;
-        FClosedFace = Exterior;
+                           Size >= 0.7 * Sheet;
+    Outline.Opens = FlatSheet || FoldsBackOverTheOthers(Faces, Largest);
+    return Outline;
+}
+
+bool TXTSurface::OutlineHangsOnTheFinder(const TOutline& Outline) {
+    // The finder leaves at most one loop open on a network whose outline the test opens: whichever
+    // it is, the outline is opened and that loop closed again. Where the test opens nothing, or
+    // other loops are exterior beside it, the loop the finder leaves open stays so.
+    return Outline.Largest >= 0 && (!Outline.Opens || Outline.ClosedLoops > 0 || Outline.Marked > 1);
+}
+
+bool TXTSurface::SameFaces(TManifold& Kept, TManifold& Found) {
+    TFaces& A = Kept.Faces();
+    TFaces& B = Found.Faces();
+    if (A.Count() != B.Count()) return false;
+    const auto Key = [](const TFin* F) { return std::pair{F->GetEdge()->Index(), F == F->GetEdge()->Fin1()}; };
+    for (int I = 0; I < A.Count(); ++I) {
+        TFace* P = A.Face(I);
+        TFace* Q = B.Face(I);
+        if (P->IsExterior() != (Q->IsExterior() || ClosedCurveLoop(Q)) || P->FinCount() != Q->FinCount()) return false;
+        const std::vector<TFin*>& X = P->Fins();
+        const std::vector<TFin*>& Y = Q->Fins();
+        for (std::size_t K = 0; K < X.size(); ++K)
+            if (Key(X[K]) != Key(Y[K])) return false;
+    }
+    return true;
+}
+
+void TXTSurface::OpenOverlappingFace(const TOutline& Outline) {
+    if (Outline.Largest < 0 || Outline.Marked > 1 || Outline.Largest == Outline.Exterior || !Outline.Opens) return;
+    TFaces& Faces = FManifold->Faces();
+    Faces.Face(Outline.Largest)->Exterior = 1;
+    FOpenedFace = Outline.Largest;
+    if (Outline.Exterior >= 0) {
+        Faces.Face(Outline.Exterior)->Exterior = 0;
+        FClosedFace = Outline.Exterior;
     }
 }
 

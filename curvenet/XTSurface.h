@@ -222,9 +222,28 @@ private:
     void CutSpan(TXTCurve& C, int SpanIndex, const std::vector<TBeadAddress>& Cuts, TPositionIndex& Shared);
     // Repeats until a pass removes no vertex with one edge; each removal is reported.
     void DropDanglingVertices();
-    // Makes the loops of one closed curve and the outline of a disc-like network exterior, the
-    // face the finder closed over that outline or the face it left open in its place.
-    void OpenOverlappingFace();
+    // What the outline test finds on the faces as they stand: the loops of one closed curve are
+    // made exterior, and the largest loop is the outline when the others cover it as one sheet
+    // (or fold back over it). Works out the loop areas (those of faces kept whole are reused).
+    struct TOutline {
+        int Largest = -1;
+        bool Opens = false;
+        int ClosedLoops = 0;
+        // The faces exterior besides the loops of one closed curve, and the first of them.
+        int Marked = 0;
+        int Exterior = -1;
+    };
+    TOutline JudgeOutline();
+    // Whether the outline the faces kept from the last generation get can differ from the one a
+    // build from scratch would give: there the finder's choice of the loop it leaves open counts,
+    // which hangs on the edge lengths a move changes.
+    static bool OutlineHangsOnTheFinder(const TOutline& Outline);
+    // Whether two manifolds over the same edges have the same faces, each from the same fin and
+    // exterior alike (the loops of one closed curve counted exterior).
+    static bool SameFaces(TManifold& Kept, TManifold& Found);
+    // Makes the outline of a disc-like network exterior as judged, the face the finder closed over
+    // that outline or the face it left open in its place.
+    void OpenOverlappingFace(const TOutline& Outline);
     // Forced Bezier edges whose curve piece spans several knots keep that piece instead.
     void KeepCurvesOnLongEdges();
     // False when a curve's tangents cannot be made: that is reported with the curve's place, and

@@ -424,12 +424,14 @@ struct TRing {
 // Rings whose corners are moved, one at a time, so that a side other than the shortest becomes the
 // shortest: after each move the surface brought up to date is the surface of the saved file read
 // again (the same faces, each from the same fin and the same way round, the same vertex normals and
-// patches), and that file saves the same bytes.
+// patches), and that file saves the same bytes. The short set runs to round 8, whose pentagon's
+// outline the finder leaves open after its third move where the faces kept before had it opened as
+// a flat sheet that no longer is one.
 TEST_F(NetworkEditsTest, ARingMovedSoThatAnotherSideIsShortestReopensToTheSameFacesAndNormals) {
     std::mt19937 Rng(33);
     const auto Uniform = [&Rng](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Rng); };
     const double Pi = std::acos(-1.0);
-    for (int Round = 0; Round < (Long ? 36 : 6); ++Round) {
+    for (int Round = 0; Round < (Long ? 36 : 9); ++Round) {
         TRing R{3 + Round % 6, {}, {}, Round % 2 == 0 ? "sptGregory" : "sptGregoryNPatch"};
         for (int I = 0; I < R.K; ++I) {
             const double A = 2 * Pi * (I + Uniform(-0.2, 0.2)) / R.K;
