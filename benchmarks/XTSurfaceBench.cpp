@@ -21,6 +21,7 @@
 #include "curvenet/XTFoldCheck.h"
 #include "curvenet/XTPatchFace.h"
 #include "curvenet/XTSurface.h"
+#include "surfaces/NPatchFootprint.h"
 #include "surfaces/SurfaceList.h"
 
 namespace {
@@ -258,12 +259,28 @@ void BuildBricks(TSurfaceNetwork& N, int Size, int Type) {
     GenerateWithType(N, Type);
 }
 
+// Points of every leaf patch of the surface, 5 x 5 over each (each sector of an N-sided patch).
+std::vector<TMVector> SampledPatches(TXTSurface& Surface) {
+    std::vector<TMVector> Out;
+    const TXTPatchFaces& Leaves = Surface.GetPatchFaces();
+    for (int I = 0; I < Leaves.Count(); ++I)
+        for (int A = 0; A <= 4; ++A)
+            for (int B = 0; B <= 4; ++B)
+                if (TSurface* S = Leaves.Face(I)->Surface())
+                    Out.push_back(S->Evaluate(S->MinU() + A / 4.0 * (S->MaxU() - S->MinU()), S->MinV() + B / 4.0 * (S->MaxV() - S->MinV())));
+                else if (Leaves.Face(I)->NPatch() != nullptr && Leaves.Face(I)->NPatch()->FootprintValid())
+                    for (auto* Sector : Leaves.Face(I)->NPatch()->Loop()) Out.push_back(Sector->EvaluateSector(A / 4.0, B / 4.0));
+    return Out;
+}
+
 // What a move of the middle vertex of the middle curve along (vertex Moved of it) costs against what
 // it touches, on a network that Build made: the loop times the move; the counters give, best of three
 // alternating rounds in thread time, the generation from scratch and the move in milliseconds, the
 // patches the move made anew ("touched"), and "per_touched": the move over the share of the
 // from-scratch time that the touched patches stand for. A move should cost at most about twice what
 // it touches, and a fixed overhead besides. Faces whose patches are leaves count each leaf.
+// "gap_to_scratch" is how far the surface after seven more moves lies from the one built from
+// scratch on the same curves, as a share of its size: the patches a move keeps must not drift.
 void MoveAgainstWhatItTouches(benchmark::State& State, TSurfaceNetwork& N, int Moved) {
     const int Size = static_cast<int>(State.range(0));
     TXTPoint* Point = N.Longitudinal[static_cast<std::size_t>(Size / 2)]->PointAt(Moved);
@@ -295,7 +312,20 @@ void MoveAgainstWhatItTouches(benchmark::State& State, TSurfaceNetwork& N, int M
         Moving = std::min(Moving, bench::ThreadSeconds() - Start);
         Touched = N.Surface->PatchesBuilt();
     }
+    for (int K = 0; K < 7; ++K) Move();
+    const std::vector<TMVector> Moving7 = SampledPatches(*N.Surface);
+    Options.TwistCompatibilityAngle = Angle * ((++Pass % 2) ? 1.5 : 1.0);
+    N.Surface->SetOptions(Options);
+    const std::vector<TMVector> Scratch7 = SampledPatches(*N.Surface);
+    double Gap = Moving7.size() == Scratch7.size() ? 0 : 1e300;
+    TMBox Box;
+    InitEmptyBox(Box);
+    for (std::size_t I = 0; I < Moving7.size() && I < Scratch7.size(); ++I) {
+        Gap = std::max(Gap, VectorDistance(Moving7[I], Scratch7[I]));
+        ExtendBoxByVector(Scratch7[I], Box);
+    }
     if (!N.Surface->Generated() || Patches < Size * Size) State.SkipWithError("the network did not generate every patch");
+    State.counters["gap_to_scratch"] = Scratch7.empty() ? 0.0 : Gap / VectorDistance(Box.Min, Box.Max);
     State.counters["scratch_ms"] = 1e3 * Scratch;
     State.counters["move_ms"] = 1e3 * Moving;
     State.counters["patches"] = Patches;
