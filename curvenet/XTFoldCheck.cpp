@@ -19,8 +19,8 @@
 #include "curvenet/XTPatchComplex.h"
 #include "curvenet/XTPatchFace.h"
 #include "curvenet/XTSubDivisionPatch.h"
+#include "foundation/Errors.h"
 #include "foundation/Geom.h"
-#include "foundation/Polygon.h"
 #include "surfaces/LSqrsNPatch.h"
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/Surface.h"
@@ -59,8 +59,8 @@ double BandFromEnd(int K) { return SectorSample(SectorSide - BandWidth + K); }
 // ColumnAt(B), and Point the place.
 // With Kink above 0 (the cosine of an angle under 90 degrees), neighbouring normals turned further
 // apart than that count too: a bend that sharp between two samples is a ridge, not a fair surface.
-template <int Rows, double (*RowAt)(int), int Columns, double (*ColumnAt)(int)>
-bool FirstFold(const std::function<TMVector(double, double)>& Normal, const std::function<TMVector(double, double)>& Point,
+template <int Rows, double (*RowAt)(int), int Columns, double (*ColumnAt)(int), typename FNormal, typename FPoint>
+bool FirstFold(const FNormal& Normal, const FPoint& Point,
                TMVector& Where, const TMVector* Up = nullptr, double Kink = 0) {
     std::array<TMVector, Rows * Columns> N;
     TMVector Mean{0, 0, 0};
@@ -108,7 +108,8 @@ const double SectorKink = 0.5;
 
 // The normal of a map of the unit square by differences kept inside it; none where the two
 // differences run together (a side collapsed to a point).
-TMVector InsideDifferenceNormal(const std::function<TMVector(double, double)>& At, double U, double V) {
+template <typename FAt>
+TMVector InsideDifferenceNormal(const FAt& At, double U, double V) {
     constexpr double H = 1e-5;
     const double U0 = std::max(0.0, U - H), U1 = std::min(1.0, U + H), V0 = std::max(0.0, V - H), V1 = std::min(1.0, V + H);
     const TMVector A = VectorFromTo(At(U0, V), At(U1, V)), B = VectorFromTo(At(U, V0), At(U, V1));
@@ -122,8 +123,9 @@ TMVector InsideDifferenceNormal(const std::function<TMVector(double, double)>& A
 // rim's strip alone: where the patch stands steep by a corner (a normal 80 or 90 degrees from the
 // rest, a fair if sharp bend), the strip's mean leans that way too and a normal beside it can fall
 // a hair past 90 degrees from it, though nothing turns over.
-bool RimFold(const std::function<TMVector(double, double)>& At, TMVector& Where, double Kink) {
-    const std::function<TMVector(double, double)> Normal = [&At](double A, double B) { return InsideDifferenceNormal(At, A, B); };
+template <typename FAt>
+bool RimFold(const FAt& At, TMVector& Where, double Kink) {
+    const auto Normal = [&At](double A, double B) { return InsideDifferenceNormal(At, A, B); };
     // The map's mean normal from a 5 x 5 grid inside it.
     TMVector Up{0, 0, 0};
     for (int A = 0; A < 5; ++A)
@@ -141,48 +143,50 @@ bool RimFold(const std::function<TMVector(double, double)>& At, TMVector& Where,
 
 // The normal of a map of the unit square by forward differences (the grid keeps clear of the far
 // sides).
-TMVector DifferenceNormal(const std::function<TMVector(double, double)>& At, double U, double V) {
+template <typename FAt>
+TMVector DifferenceNormal(const FAt& At, double U, double V) {
     constexpr double H = 1e-6;
     const TMVector Here = At(U, V);
     return VectorCross(VectorFromTo(Here, At(U + H, V)), VectorFromTo(Here, At(U, V + H)));
 }
 
 // The first fold among the triangles of an N-sided patch's sector grids (m x m cells a sector, two
-// triangles a cell, each sector's last cell first): two triangles of a cell, or of cells in a row or
-// a column up to a quarter of the sector apart, turned more than 90 degrees from each other, or one
-// turned against the sector's mean normal. A fold between the coarse samples below, or a pleat
-// inside a cell, is found with no evaluation of the patch.
-bool FacetFold(const TPolygonList& Facets, int m, int Sectors, TMVector& Where) {
-    const auto Corner = [&Facets](int Facet, int K) {
-        const TFacetCorner* C = Facets.Polygon(Facet).Corner(K);
-        return C != nullptr ? C->Vector() : TMVector{};
+// triangles a cell as the patch's facets have them, each sector's last cell first): two triangles of a
+// cell, or of cells in a row or a column up to a quarter of the sector apart, turned more than 90
+// degrees from each other, or one turned against the sector's mean normal. A fold between the coarse
+// samples below, or a pleat inside a cell, is found with no evaluation of the patch. Grids holds the
+// sectors' grid points as TFootprintNPatch::SampleSectorGrids gives them.
+bool FacetFold(const std::vector<TMVector>& Grids, int m, int Sectors, TMVector& Where) {
+    const std::size_t Side = std::size_t(m + 1);
+    // The corners of cell (I, J)'s triangle T in sector S: the second (T = 1) holds (i, j), (i + 1, j),
+    // (i, j + 1), the first (i, j + 1), (i + 1, j), (i + 1, j + 1).
+    const auto Corners = [&Grids, Side](int S, int I, int J, int T, TMVector& A, TMVector& B, TMVector& C) {
+        const TMVector* P = &Grids[std::size_t(S) * Side * Side + std::size_t(I) + std::size_t(J) * Side];
+        A = T == 1 ? P[0] : P[Side];
+        B = P[1];
+        C = T == 1 ? P[Side] : P[Side + 1];
     };
     // The two triangles' unit normals of cell (i, j) at 2 (i m + j) and the next.
     // Kept from call to call: face after face has sectors of the same density.
-    static std::vector<TMVector> N, Centre;
+    static std::vector<TMVector> N;
     N.resize(std::size_t(2 * m * m));
-    Centre.resize(std::size_t(m * m));
     // Cells up to a quarter of the sector apart: a turn over half a right angle each way spread
     // across that much is a ripple the sampled grid (two of its steps) calls a fold as well.
     const int Reach = std::max(2, (m + 3) / 4);
-    const auto Cell = [&N, m](int I, int J, int T) -> const TMVector& { return N[std::size_t(2 * (I * m + J) + T)]; };
+    const auto Cell = [m](int I, int J, int T) -> const TMVector& { return N[std::size_t(2 * (I * m + J) + T)]; };
     for (int S = 0; S < Sectors; ++S) {
         TMVector Mean{0, 0, 0};
+        // In the order the facets are stored: the cell's second triangle before its first.
         for (int I = 0; I < m; ++I)
-            for (int J = 0; J < m; ++J) {
-                const int Stored = (m - 1 - I) * m + (m - 1 - J);
-                TMVector Middle{0, 0, 0};
+            for (int J = 0; J < m; ++J)
                 for (int T = 0; T < 2; ++T) {
-                    const int F = S * 2 * m * m + 2 * Stored + T;
-                    const TMVector A = Corner(F, 0), B = Corner(F, 1), C = Corner(F, 2);
+                    TMVector A, B, C;
+                    Corners(S, I, J, T, A, B, C);
                     const TMVector Normal = VectorCross(VectorFromTo(A, C), VectorFromTo(A, B));
                     const double L = VectorLength(Normal);
                     N[std::size_t(2 * (I * m + J) + T)] = L > 0 ? VectorScale(Normal, 1 / L) : Normal;
                     Mean = VectorAdd(Mean, Normal);
-                    Middle = VectorAdd(Middle, VectorScale(VectorAdd(VectorAdd(A, B), C), 1.0 / 6));
                 }
-                Centre[std::size_t(I * m + J)] = Middle;
-            }
         // Normals all within 45 degrees of the mean one are within 90 degrees of each other: the
         // sector has no fold, and its pairs need not be looked at.
         const double MeanLength = VectorLength(Mean);
@@ -200,7 +204,14 @@ bool FacetFold(const TPolygonList& Facets, int m, int Sectors, TMVector& Where) 
                             Turned = (I + D < m && VectorDot(Here, Cell(I + D, J, U)) < 0) ||
                                      (J + D < m && VectorDot(Here, Cell(I, J + D, U)) < 0);
                     if (Turned) {
-                        Where = Centre[std::size_t(I * m + J)];
+                        // The cell's middle: the mean of its two triangles' centroids.
+                        TMVector Middle{0, 0, 0};
+                        for (int K = 0; K < 2; ++K) {
+                            TMVector A, B, C;
+                            Corners(S, I, J, K, A, B, C);
+                            Middle = VectorAdd(Middle, VectorScale(VectorAdd(VectorAdd(A, B), C), 1.0 / 6));
+                        }
+                        Where = Middle;
                         return true;
                     }
                 }
@@ -354,22 +365,14 @@ bool CornerFold(TFootprintNPatchEdge& E, const std::vector<TMVector>& Grid, int 
     return false;
 }
 
-// Sector S's grid points from the facets of an N-sided patch (m x m cells a sector, two triangles a
-// cell, each sector's last cell first; the cell's second triangle holds its corners (i, j), (i + 1, j),
-// (i, j + 1), its first (i, j + 1), (i + 1, j), (i + 1, j + 1)).
-void SectorGridFromFacets(const TPolygonList& Facets, int m, int S, std::vector<TMVector>& Grid) {
-    Grid.assign(std::size_t((m + 1) * (m + 1)), TMVector{});
-    const auto Corner = [&Facets, m, S](int I, int J, int T, int K) {
-        const int Stored = (m - 1 - I) * m + (m - 1 - J);
-        const TFacetCorner* C = Facets.Polygon(S * 2 * m * m + 2 * Stored + T).Corner(K);
-        return C != nullptr ? C->Vector() : TMVector{};
-    };
-    for (int I = 0; I <= m; ++I)
-        for (int J = 0; J <= m; ++J)
-            Grid[std::size_t(I * (m + 1) + J)] = I < m && J < m ? Corner(I, J, 1, 0)
-                                                 : I == m && J < m ? Corner(m - 1, J, 1, 1)
-                                                 : I < m           ? Corner(I, m - 1, 1, 2)
-                                                                   : Corner(m - 1, m - 1, 0, 2);
+// Sector S's grid points, Grid (i, j) at i (m + 1) + j, from the sectors' grids as
+// TFootprintNPatch::SampleSectorGrids gives them (point (i, j) at i + j (m + 1)).
+void SectorGridOf(const std::vector<TMVector>& Grids, int m, int S, std::vector<TMVector>& Grid) {
+    const std::size_t Side = std::size_t(m + 1);
+    Grid.resize(Side * Side);
+    const TMVector* Sector = &Grids[std::size_t(S) * Side * Side];
+    for (std::size_t I = 0; I < Side; ++I)
+        for (std::size_t J = 0; J < Side; ++J) Grid[I * Side + J] = Sector[I + J * Side];
 }
 
 // A four-sided patch can turn over in a band along a side thinner than the grid's first step: the
@@ -478,8 +481,9 @@ bool SpanFold(TSurface& S, const std::array<TSurfaceFirstDerivatives, Side * Sid
 
 // A fold in one sector of an N-sided patch, At its map of the unit square: on its samples (only
 // those of its bands along the outline where the facets have looked) and on its rim.
-bool SectorFold(const std::function<TMVector(double, double)>& At, bool FacetsLooked, double Kink, TMVector& Where) {
-    const std::function<TMVector(double, double)> Normal = [&At](double A, double B) { return DifferenceNormal(At, A, B); };
+template <typename FAt>
+bool SectorFold(const FAt& At, bool FacetsLooked, double Kink, TMVector& Where) {
+    const auto Normal = [&At](double A, double B) { return DifferenceNormal(At, A, B); };
     if (FacetsLooked ? FirstFold<SectorSide, SectorSample, BandWidth, BandFromStart>(Normal, At, Where, nullptr, Kink) ||
                            FirstFold<BandWidth, BandFromEnd, SectorSide, SectorSample>(Normal, At, Where, nullptr, Kink)
                      : FirstFold<SectorSide, SectorSample, SectorSide, SectorSample>(Normal, At, Where, nullptr, Kink))
@@ -502,7 +506,7 @@ const TSectorReads& SectorReads(bool FacetsLooked) {
         for (const bool Looked : {false, true}) {
             TSectorReads& R = Made[Looked ? 1 : 0];
             std::map<std::pair<std::uint64_t, std::uint64_t>, std::uint32_t> Index;
-            const std::function<TMVector(double, double)> Flat = [&R, &Index](double A, double B) {
+            const auto Flat = [&R, &Index](double A, double B) {
                 const auto [It, New] = Index.try_emplace({std::bit_cast<std::uint64_t>(A), std::bit_cast<std::uint64_t>(B)},
                                                          std::uint32_t(R.Places.A.size()));
                 if (New) {
@@ -544,17 +548,28 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
     // one in a thin band along an outline side, which a row of triangles averages away. Where the
     // triangles have looked, only those bands are sampled.
     bool FacetsLooked = false;
-    if (const TPolygonList* Facets = Face.Polygons(); Facets != nullptr) {
-        const int m = std::max(P->SectorGridDensity, 1);
+    // The grids the build sampled, or (once the face has given them back) the same grids sampled again.
+    static std::vector<TMVector> Sampled;
+    const std::vector<TMVector>* Kept = &Face.SectorGrids();
+    if (Kept->empty()) {
+        try {
+            P->SampleSectorGrids(Sampled);
+        } catch (const EError&) {
+            Sampled.clear();
+        }
+        Kept = &Sampled;
+    }
+    if (const std::vector<TMVector>& Grids = *Kept; !Grids.empty()) {
+        const int m = Kept == &Sampled ? std::max(P->SectorGridDensity, 1) : Face.SectorGridDensity();
         const int Sectors = P->Edges().Count();
-        if (Facets->Count() == 2 * m * m * Sectors) {
-            if (FacetFold(*Facets, m, Sectors, Where)) return true;
+        if (m == std::max(P->SectorGridDensity, 1) && Grids.size() == std::size_t(Sectors) * std::size_t((m + 1) * (m + 1))) {
+            if (FacetFold(Grids, m, Sectors, Where)) return true;
             FacetsLooked = m >= 2 * Steps;
             const TMBox Box = Face.GetExtents();
             const double Tiny = 1e-12 * VectorDistance(Box.Min, Box.Max);
             static std::vector<TMVector> Grid;
             for (int K = 0; K < Sectors; ++K) {
-                SectorGridFromFacets(*Facets, m, K, Grid);
+                SectorGridOf(Grids, m, K, Grid);
                 if (SectorPleat(*P->Loop()[std::size_t(K)], Grid, m, Tiny, Where) ||
                     CornerFold(*P->Loop()[std::size_t(K)], Grid, m, Tiny, Where))
                     return true;
@@ -577,7 +592,7 @@ bool SampleFold(TXTPatchFace& Face, TMVector& Where) {
         const bool Batched = InLoop != Loop.end();
         if (Batched) P->EvaluateSectorSamples(std::size_t(InLoop - Loop.begin()), Reads.Places, Values.data());
         std::size_t Read = 0;
-        const std::function<TMVector(double, double)> At = [&](double A, double B) {
+        const auto At = [&](double A, double B) {
             if (Batched && Read < Reads.Order.size()) {
                 const std::uint32_t I = Reads.Order[Read++];
                 if (SameBits(Reads.Places.A[I], A) && SameBits(Reads.Places.B[I], B)) return Values[I];
@@ -706,6 +721,7 @@ bool FindFold(TXTPatchFace& Face, TMVector& Where) {
     const bool Folds = SampleFold(Face, Where);
     Face.KnownFold = Folds ? 1 : 0;
     Face.KnownFoldAt = Where;
+    Face.ReleaseSectorGrids();
     return Folds;
 }
 

@@ -44,6 +44,21 @@ void AppendPolylines(TPolylineList& To, TPolylineList& From) {
     for (auto It = Taken.rbegin(); It != Taken.rend(); ++It) To.Add(std::move(*It));
 }
 
+// The room of the last sector grids given back: the next face's build samples into it, so that face
+// after face reuses the same memory instead of taking fresh pages. Never destroyed: a face freed as
+// the program ends may give its grids back after every static is gone.
+std::vector<TMVector>& SpareSectorGrids() {
+    static auto* Spare = new std::vector<TMVector>();
+    return *Spare;
+}
+
+// Grids emptied, their room kept as the spare where it is the larger.
+void GiveBackGrids(std::vector<TMVector>& Grids) {
+    Grids.clear();
+    if (Grids.capacity() > SpareSectorGrids().capacity()) Grids.swap(SpareSectorGrids());
+    Grids = std::vector<TMVector>();
+}
+
 }  // namespace
 
 TXTPatchFace::TXTPatchFace(TManifold* AManifold) : TFace(AManifold), FPatchEdges(std::make_unique<TXTPatchEdges>()) {}
@@ -59,7 +74,31 @@ void TXTPatchFace::FreePatches() {
     FSurface.reset();
     FNPatch.reset();
     FPolygons.reset();
+    GiveBackGrids(FSectorGrids);
+    FSectorGridDensity = 0;
     FSubdivisionPatch.reset();
+}
+
+TPolygonList* TXTPatchFace::Polygons() const {
+    if (FPolygons != nullptr || FSubdivisionPatch != nullptr) return FPolygons.get();
+    if (!FSectorGrids.empty()) {
+        FPolygons = TFootprintNPatch::PolygonsFromSectorGrids(FSectorGrids, FSectorGridDensity);
+    } else if (FNPatch != nullptr) {
+        // The build sampled the patch once already: it samples so again.
+        try {
+            FPolygons = FNPatch->CreatePolygons();
+        } catch (const EError&) {
+            FPolygons.reset();
+        }
+    }
+    return FPolygons.get();
+}
+
+void TXTPatchFace::ReleaseSectorGrids() {
+    // A face copied from another holds no N-patch to sample again: it keeps its facets instead.
+    if (FSectorGrids.empty()) return;
+    if (FNPatch == nullptr) Polygons();
+    GiveBackGrids(FSectorGrids);
 }
 
 bool TXTPatchFace::IsExterior() const {
@@ -169,12 +208,16 @@ void TXTPatchFace::BuildNPatch(std::unique_ptr<TFootprintNPatch> Patch) {
     // Nor does one whose sectors' lines meet at their corners but run parallel somewhere inside
     // (a loop bent inwards at two corners can lay its foci in line with the centre): the sector
     // has no points there.
+    // The facets are made from the grids when something asks for them (the display, a query): the
+    // fold check reads the grids.
     try {
-        FPolygons = Patch->CreatePolygons();
+        if (FSectorGrids.capacity() == 0) FSectorGrids.swap(SpareSectorGrids());
+        Patch->SampleSectorGrids(FSectorGrids);
     } catch (const EError&) {
-        FPolygons.reset();
+        GiveBackGrids(FSectorGrids);
         return;
     }
+    FSectorGridDensity = std::max(Patch->SectorGridDensity, 1);
     FNPatch = std::move(Patch);
 }
 
@@ -334,11 +377,16 @@ void TXTPatchFace::AddParameterLines(TPolylineList& List, int SurfaceCount) {
 void TXTPatchFace::AddPolygons(TPolygonList& List, std::uint8_t Purpose) {
     if (FSurface != nullptr)
         AppendPolygons(List, FSurface->CreatePolygonsFor(Purpose, 1));
-    else if (FNPatch != nullptr && FPolygons != nullptr)
-        // The facets the build sampled: sampling the patch again gives the very same ones.
-        List.AddCopies(FPolygons.get());
-    else if (FNPatch != nullptr)
-        AppendPolygons(List, FNPatch->CreatePolygons());
+    else if (FNPatch != nullptr) {
+        // The facets the build sampled, made from its grids or by sampling the patch again, which
+        // gives the very same ones; not kept for a list that takes copies.
+        if (FPolygons != nullptr)
+            List.AddCopies(FPolygons.get());
+        else if (!FSectorGrids.empty())
+            List.AddCopies(TFootprintNPatch::PolygonsFromSectorGrids(FSectorGrids, FSectorGridDensity).get());
+        else
+            List.AddCopies(FNPatch->CreatePolygons().get());
+    }
     else if (FSubdivisionPatch != nullptr)
         AppendPolygons(List, FSubdivisionPatch->CreatePolygons());
 }
@@ -362,6 +410,8 @@ void TXTPatchFace::Assign(const TFace& Source) {
         Patch->SmoothTwists = CG->SmoothTwists;
         FSurface = std::move(Patch);
     }
+    // N-patches are not copied: their facets are, made now where the other face has not made them.
+    if (Other->FNPatch != nullptr) Other->Polygons();
     if (Other->FPolygons != nullptr) FPolygons = Other->FPolygons->Clone();
     if (Other->FSubdivisionPatch != nullptr) {
         FSubdivisionPatch = std::make_unique<TXTSubDivisionPatch>(this);

@@ -30,8 +30,17 @@ public:
     TSurface* Surface() const { return FSurface.get(); }
     TFootprintNPatch* NPatch() const { return FNPatch.get(); }
     TXTSubDivisionPatch* SubdivisionPatch() const { return FSubdivisionPatch.get(); }
-    // The polygons made with a subdivision patch or an N-patch; nullptr otherwise.
-    TPolygonList* Polygons() const { return FPolygons.get(); }
+    // The polygons made with a subdivision patch or an N-patch; nullptr otherwise. An N-patch's are
+    // made when first asked for (the display, a query), from its sector grids while the face holds
+    // them, else by sampling the patch again, which gives the very same facets.
+    TPolygonList* Polygons() const;
+    // The N-patch's sector grids as its build sampled them (TFootprintNPatch::SampleSectorGrids), at
+    // SectorGridDensity, until the fold check has looked at them; empty for any other patch.
+    const std::vector<TMVector>& SectorGrids() const { return FSectorGrids; }
+    int SectorGridDensity() const { return FSectorGridDensity; }
+    // Gives back the sector grids' memory: a network of thousands of N-sided faces holds no grids
+    // (nor facets) that nothing asks for.
+    void ReleaseSectorGrids();
 
     // Frees the surface, the N-patch, the polygons and the subdivision patch.
     void FreePatches();
@@ -99,7 +108,10 @@ private:
     std::unique_ptr<TSurface> FSurface;
     std::unique_ptr<TFootprintNPatch> FNPatch;
     std::unique_ptr<TXTSubDivisionPatch> FSubdivisionPatch;
-    std::unique_ptr<TPolygonList> FPolygons;
+    // Made from FSectorGrids when first asked for.
+    mutable std::unique_ptr<TPolygonList> FPolygons;
+    std::vector<TMVector> FSectorGrids;
+    int FSectorGridDensity = 0;
 };
 
 }  // namespace sarnova

@@ -18,6 +18,10 @@ constexpr double ThinFrom = 16;
 // A / (A + B), 0 where both vanish.
 double Ratio(double A, double B) { return A + B > 0 ? A / (A + B) : 0.0; }
 
+// The weight of the corner interpolant's twist term taken off the next side at distance ratios u (from
+// this side) and v (from the next); the other's is TwistWeight (v, u).
+double TwistWeight(double u, double v) { return u + v > 0 ? v / (u + v) : 0.5; }
+
 }  // namespace
 
 TGregoryNPatchEdge::TGregoryNPatchEdge(TGregoryNPatch& Owner) : TFootprintNPatchEdge(Owner) {}
@@ -80,6 +84,11 @@ TMVector TGregoryNPatchEdge::SideInterpolant(double, double) {
 
 TMVector TGregoryNPatchEdge::Interpolant(double u, double v, const TMVector& WE, const TMVector& CE, const TMVector& WN,
                                          const TMVector& CN) const {
+    return Interpolant(u, v, TwistWeight(u, v), TwistWeight(v, u), WE, CE, WN, CN);
+}
+
+TMVector TGregoryNPatchEdge::Interpolant(double u, double v, double a, double b, const TMVector& WE, const TMVector& CE,
+                                         const TMVector& WN, const TMVector& CN) const {
     const TGregoryNPatchEdge* N = FNext;
     // The ribbons are carried into the face over Reach, not the plain distance ratios; the corner
     // terms the same way, so that the interpolant still meets both sides and their cross derivatives.
@@ -91,8 +100,6 @@ TMVector TGregoryNPatchEdge::Interpolant(double u, double v, const TMVector& WE,
     // side, takes off the next side's reading at its own start, KE this side's at its own end: so
     // where two curves cut where they cross miss each other at the corner by a little, each side
     // still lies on its own curve, as a neighbouring face's patch on the same curve does.
-    const double a = u + v > 0 ? v / (u + v) : 0.5;
-    const double b = u + v > 0 ? u / (u + v) : 0.5;
     const TMVector KN = VectorAdd(VectorAdd(K, VectorScale(FNextTwist, U * V)), FCornerMiss);
     const TMVector KE = VectorAdd(K, VectorScale(FTwist, U * V));
     return VectorFromTo(VectorAdd(VectorScale(KN, a), VectorScale(KE, b)), VectorAdd(A, B));
@@ -120,6 +127,7 @@ struct TGregorySector {
         std::uint32_t Own;   // into OwnV[Edge]: the side read at MaxT - v
         std::uint32_t Next;  // into NextU[Edge]: the next side read at u
         double w, u, v;
+        double a, b;  // the twist terms' weights
     };
     std::vector<std::vector<double>> OwnV, NextU;
     std::vector<TTerm> Terms;
@@ -165,7 +173,7 @@ std::unique_ptr<TGregorySector> PlanSector(std::size_t N, std::size_t Count, con
             const double u = Ratio(Distance(e), Distance(e + 2));
             const double v = Ratio(Distance(e + 1), Distance(e + N - 1));
             Plan->Terms.push_back({static_cast<std::uint32_t>(e), IndexOf(v, Plan->OwnV[e], OwnIndex[e]),
-                                   IndexOf(u, Plan->NextU[e], NextIndex[e]), w, u, v});
+                                   IndexOf(u, Plan->NextU[e], NextIndex[e]), w, u, v, TwistWeight(u, v), TwistWeight(v, u)});
         }
         Plan->Total.push_back(Total);
     }
@@ -234,7 +242,7 @@ void TGregoryNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, T
             const TGregorySector::TTerm& T = Sector.Terms[t];
             const std::size_t Own = OwnAt[T.Edge] + T.Own, Next = NextAt[T.Edge] + T.Next;
             const auto* E = static_cast<const TGregoryNPatchEdge*>(L[T.Edge]);
-            Sum = VectorAdd(Sum, VectorScale(E->Interpolant(T.u, T.v, Points[Own], Crosses[Own], Points[Next], Crosses[Next]), T.w));
+            Sum = VectorAdd(Sum, VectorScale(E->Interpolant(T.u, T.v, T.a, T.b, Points[Own], Crosses[Own], Points[Next], Crosses[Next]), T.w));
         }
         Grid[p] = VectorScale(Sum, 1 / Total);
     }

@@ -31,6 +31,10 @@ private:
     // sides' points and cross derivatives there are known.
     TMVector Interpolant(double u, double v, const TMVector& WE, const TMVector& CE, const TMVector& WN,
                          const TMVector& CN) const;
+    // The same with the twist terms' weights a = v / (u + v) and b = u / (u + v) (half each where
+    // both vanish) given: they depend on the footprint's samples alone.
+    TMVector Interpolant(double u, double v, double a, double b, const TMVector& WE, const TMVector& CE,
+                         const TMVector& WN, const TMVector& CN) const;
     // What the interpolant reads besides the side distances, fixed by each Build: the neighbours,
     // the corner as either side has it, the two boundary tangents leaving it and the two twist
     // estimates there.

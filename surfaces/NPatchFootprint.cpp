@@ -588,12 +588,35 @@ void TFootprintNPatch::AddParameterLines(TPolylineList& Lines) {
 }
 
 std::unique_ptr<TPolygonList> TFootprintNPatch::CreatePolygons() {
-    auto Result = std::make_unique<TPolygonList>();
-    if (!FValid) return Result;
+    std::vector<TMVector> Grids;
+    SampleSectorGrids(Grids);
+    return PolygonsFromSectorGrids(Grids, std::max(SectorGridDensity, 1));
+}
+
+void TFootprintNPatch::SampleSectorGrids(std::vector<TMVector>& Grids) {
+    Grids.clear();
+    if (!FValid) return;
     const int m = std::max(SectorGridDensity, 1);
+    const std::size_t Count = static_cast<std::size_t>(m + 1) * static_cast<std::size_t>(m + 1);
+    Grids.reserve(Count * FLoop.size());
+    // Kept from call to call: patch after patch samples grids of one density.
+    static std::vector<TMVector> Grid, Domain;
+    const TSideSampling Sampling(FLoop, m, RereadsSides());
+    for (std::size_t K = 0; K < FLoop.size(); ++K) {
+        SampleSector(K, m, Grid, Domain);
+        Grids.insert(Grids.end(), Grid.begin(), Grid.end());
+    }
+}
+
+std::unique_ptr<TPolygonList> TFootprintNPatch::PolygonsFromSectorGrids(const std::vector<TMVector>& Grids, int m) {
+    auto Result = std::make_unique<TPolygonList>();
+    m = std::max(m, 1);
     const std::size_t Side = static_cast<std::size_t>(m + 1);
+    const std::size_t Count = Side * Side;
+    const std::size_t Sectors = Grids.size() / Count;
+    if (Sectors == 0) return Result;
     // The table of corner positions sized once for all the triangles.
-    const bool Expected = Result->ExpectFacets(2 * m * m * static_cast<int>(FLoop.size()));
+    const bool Expected = Result->ExpectFacets(2 * m * m * static_cast<int>(Sectors));
     // Two triangles a cell, as a mesh of the grid triangulates it, in the order stored lists have always
     // had: each sector last cell first, the second triangle of a cell before its first. Grid point
     // (i, j) at i + j (m + 1).
@@ -605,13 +628,8 @@ std::unique_ptr<TPolygonList> TFootprintNPatch::CreatePolygons() {
             const auto S = static_cast<std::uint32_t>(Side);
             Corners.insert(Corners.end(), {At + S, At + 1, At + 1 + S, At, At + 1, At + S});
         }
-    // The sector grid, point (i, j) at i + j (m + 1).
-    std::vector<TMVector> Grid, Domain;
-    const TSideSampling Sampling(FLoop, m, RereadsSides());
-    for (std::size_t K = 0; K < FLoop.size(); ++K) {
-        SampleSector(K, m, Grid, Domain);
-        Result->AddFreshTriangles(Grid.data(), Grid.size(), Corners.data(), Corners.size() / 3);
-    }
+    for (std::size_t K = 0; K < Sectors; ++K)
+        Result->AddFreshTriangles(&Grids[K * Count], Count, Corners.data(), Corners.size() / 3);
     if (Expected) Result->FitFacets();
     return Result;
 }

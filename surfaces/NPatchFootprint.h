@@ -103,8 +103,17 @@ public:
     // Clears Lines, then per edge m + 1 lines of constant A and m + 1 of constant B of its sector,
     // m + 1 points each.
     void AddParameterLines(TPolylineList& Lines) override;
-    // Per edge the (m + 1) x (m + 1) sector grid as 2 m m triangles.
+    // Per edge the (m + 1) x (m + 1) sector grid as 2 m m triangles: PolygonsFromSectorGrids of
+    // SampleSectorGrids.
     std::unique_ptr<TPolygonList> CreatePolygons() override;
+    // Every sector's (m + 1) x (m + 1) grid of surface points in one flat array, m the density: sector
+    // K's point (i, j), at sector coordinates (i / m, j / m), at K (m + 1)^2 + i + j (m + 1). Empty
+    // without a usable footprint.
+    void SampleSectorGrids(std::vector<TMVector>& Grids);
+    // The facets CreatePolygons makes of grids that SampleSectorGrids gave at density m: two triangles
+    // a cell, each sector's last cell first and a cell's second triangle before its first. A grid
+    // kept from the build gives, whenever asked, the very facets sampling the patch again would.
+    static std::unique_ptr<TPolygonList> PolygonsFromSectorGrids(const std::vector<TMVector>& Grids, int m);
     // The same lines as AddParameterLines, as line strips.
     void Draw(IGraphics& G) override;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "curvenet/XTCoonsBrownPatch.h"
 #include "curvenet/XTCurve.h"
 #include "curvenet/XTEdges.h"
+#include "curvenet/XTFoldCheck.h"
 #include "curvenet/XTPatchComplex.h"
 #include "curvenet/XTPatchFace.h"
 #include "curvenet/XTSubDivisionPatch.h"
@@ -30,7 +32,8 @@ struct TLeafFace {
     TXTPatchFace* Face = nullptr;
     TXTSurface Surface;
 
-    explicit TLeafFace(int Sides) : Source(test::RegularPolygon(Sides)) {
+    explicit TLeafFace(int Sides) : TLeafFace(test::RegularPolygon(Sides)) {}
+    explicit TLeafFace(const std::vector<TMVector>& Corners) : Source(Corners) {
         UseXTEdgeFactories(M);
         M.FaceFactory = [](TManifold* A) { return std::make_unique<TXTPatchFace>(A); };
         M.Assign(Source.M);
@@ -118,6 +121,65 @@ TEST(XTPatchFace, FiveSidedLeafFaceGetsWhatItsPatchTypeCanBuild) {
                       DrawnBy([&](IGraphics& G) { L.Face->DrawInset(G); }));
         }
     }
+}
+
+namespace {
+
+// The first facet where A and B differ in a corner's number or position (bit for bit), or "" when they
+// hold the same facets.
+std::string FirstDifference(const TPolygonList& A, const TPolygonList& B) {
+    if (A.Count() != B.Count()) return "counts " + std::to_string(A.Count()) + " and " + std::to_string(B.Count());
+    for (int I = 0; I < A.Count(); ++I)
+        for (int K = 0; K < 4; ++K) {
+            const TFacetCorner *P = A.Polygon(I)->Corner(K), *Q = B.Polygon(I)->Corner(K);
+            TMVector X{}, Y{};
+            if (P != nullptr && Q != nullptr) X = P->Vector(), Y = Q->Vector();
+            if ((P == nullptr) != (Q == nullptr) || A.Polygon(I)->VertexNumber(K) != B.Polygon(I)->VertexNumber(K) ||
+                std::memcmp(&X, &Y, sizeof(TMVector)) != 0)
+                return "facet " + std::to_string(I) + " corner " + std::to_string(K);
+        }
+    return "";
+}
+
+}  // namespace
+
+// An N-sided face keeps its sector grids only until the fold check has read them; its facets are made
+// when asked for, from the grids or by sampling the patch again. Either way they are the facets the
+// patch gives, and the fold check answers the same, place and all, however often it looks.
+TEST(XTPatchFace, NSidedFacetsAndFoldsDoNotDependOnWhetherTheGridsAreKept) {
+    bool AnyFold = false;
+    for (const TXTPatchType Type : {sptLSqrsNPatch_C0, sptLSqrsNPatch_C1, sptGregoryNPatch})
+        for (const int Sides : {3, 5, 6})
+            for (const bool Inward : {false, true}) {
+                const std::string Case = std::to_string(Type) + " " + std::to_string(Sides) + (Inward ? " inward" : "");
+                // With a corner drawn in nearly to the middle, the patch folds over it.
+                std::vector<TMVector> Corners = test::RegularPolygon(Sides);
+                if (Inward) Corners[0] = VectorScale(Corners[0], 0.1);
+                TLeafFace Kept(Corners);
+                TLeafFace Released(Corners);
+                Kept.Build(Type);
+                Released.Build(Type);
+                ASSERT_NE(Kept.Face->NPatch(), nullptr) << Case;
+                ASSERT_FALSE(Kept.Face->SectorGrids().empty()) << Case;
+                const TPolygonList* FromGrids = Kept.Face->Polygons();
+                ASSERT_NE(FromGrids, nullptr) << Case;
+                EXPECT_EQ(FirstDifference(*FromGrids, *Kept.Face->NPatch()->CreatePolygons()), "") << Case;
+
+                TMVector First, Again;
+                const bool Folds = FindFold(*Released.Face, First);
+                AnyFold = AnyFold || Folds;
+                EXPECT_TRUE(Released.Face->SectorGrids().empty()) << Case;
+                const TPolygonList* Resampled = Released.Face->Polygons();
+                ASSERT_NE(Resampled, nullptr) << Case;
+                EXPECT_EQ(FirstDifference(*Resampled, *FromGrids), "") << Case;
+                // Looked at afresh, without the grids.
+                Released.Face->KnownFold = -1;
+                EXPECT_EQ(FindFold(*Released.Face, Again), Folds) << Case;
+                if (Folds) {
+                    EXPECT_EQ(std::memcmp(&First, &Again, sizeof(TMVector)), 0) << Case;
+                }
+            }
+    EXPECT_TRUE(AnyFold) << "the fixture shows the fold check's place";
 }
 
 TEST(XTPatchFace, FourSidedPatchKindsGiveTheirSurfaceAndRebuildingReplacesIt) {
