@@ -154,6 +154,15 @@ void SetRibbonEnd(TXTFin& Fin, bool Head, const TMVector& Value) {
     R.SetPoint(AtStart ? 0 : R.Count() - 1, Value);
 }
 
+// The ribbon value at Fin's vertex (Head) or at the vertex it leaves; false when it has none.
+bool RibbonEnd(TXTFin& Fin, bool Head, TMVector& Value) {
+    TXTBSpline& R = Fin.Ribbon();
+    if (R.Count() < 2) return false;
+    const bool AtStart = (&Fin == Fin.GetEdge()->Fin1()) == Head;
+    R.PointAt(AtStart ? 0 : R.Count() - 1, Value);
+    return VectorLength(Value) > 0;
+}
+
 // The plane of a piece's corner where a cut meets a side: the side's tangent Side and the cut's
 // tangent Cut. Normal, the surface's plane at that end of the cut, where the side lies in it to a
 // trace, or runs along the cut and makes no corner; otherwise (each curve at a vertex of the network
@@ -180,6 +189,18 @@ void FitRibbonsAtCut(TXTFin* Arriving, const TMVector& Cut, const TMVector& Norm
         if (Own == nullptr) return;
         const TMVector T = VectorNormalise(Own->EdgeTangent());
         if (VectorLength(VectorCross(T, Cut)) < std::sin(FlatCorner)) return;
+        // A side whose ribbon spans a plane there keeps it as it is, which the face across it
+        // follows too: the side's curve need not lie in the plane at the cut's start (each curve
+        // at a vertex ends with a tangent of its own), and the plane of the side and the cut
+        // turned the side's ribbon off its neighbour's by as much, all along a straight ribbon;
+        // and a value of its own in that plane, blended along the side with the other end's,
+        // turned the plane in between.
+        TMVector Value;
+        if (RibbonEnd(*F, Head, Value) && VectorLength(VectorCross(T, VectorNormalise(Value))) > std::sin(FlatCorner)) {
+            const TMVector Into = Across(VectorCross(T, Value), T, Cut);
+            if (VectorDot(Value, Into) < 0) SetRibbonEnd(*F, Head, Into);
+            return;
+        }
         SetRibbonEnd(*F, Head, Across(CornerPlane(T, Cut, Normal), T, Cut));
     };
     Fit(Arriving, true);

@@ -1813,13 +1813,21 @@ std::vector<TXTPatchType> TangentSchemes() {
 // planes it makes with each turned apart by several times its slant off the deck, so that each
 // side kept its own. In seeds 12 and 20 a face cut at its inward corner took the plane of two of
 // the curves there for the cut, not the one its neighbour across the side follows, and creased
-// along the side by half a degree. Where a tangent plane is said not to be continuous no such
-// promise is made. Every face and seed is run under each tangent scheme (the default alone in the
-// sanitizer build); SARNOVA_RINGED_SEEDS=a,b,... runs those. Still open: faces cut at inward
-// corners crease along their sides by up to 0.6 degrees in about a third of the seeds up to 200.
+// along the side by half a degree. In seeds 9, 72, 75 and 123 (and 35 more of the first 200) the
+// pieces of a face cut at an inward corner gave their sides at the cut's ends the plane of the
+// side and the cut, or a cross direction of their own in the side's plane, where the face across
+// the side keeps the side's ribbon: each side's ribbon turned off its neighbour's all along it, and
+// the pieces creased along the side by up to 0.57 degrees. Where a tangent plane is said not to be
+// continuous no such promise is made. Every face and seed is run under each tangent scheme (the
+// default alone in the sanitizer build); SARNOVA_RINGED_SEEDS=a,b,... runs those. Still open in
+// the long run: the Coons-Gregory patch (and the Gregory scheme, which stands it in) creases by up
+// to 0.06 degrees (seeds 1, 29 and 13 others, some of faces without an inward corner; the Gregory
+// N-sided patch by 0.011 in two triangles), and a five-sided face with a nearly straight inward
+// corner, taken whole as four-sided, by up to 0.58 (seeds 27, 160 and 175).
 TEST(XTRingedFaces, TheTangentSchemesMeetTangentiallyAlongTheCurvesOfRingedFaces) {
-    const std::vector<unsigned> Seeds = std::getenv("SARNOVA_RINGED_SEEDS") != nullptr ? ShortOrLong("SARNOVA_RINGED_SEEDS", {}, 0)
-                                                                                    : std::vector<unsigned>{12, 20, 31, 32, 37, 82, 178};
+    const std::vector<unsigned> Seeds = std::getenv("SARNOVA_RINGED_SEEDS") != nullptr
+                                            ? ShortOrLong("SARNOVA_RINGED_SEEDS", {}, 0)
+                                            : std::vector<unsigned>{9, 12, 20, 31, 32, 37, 72, 75, 82, 123, 178};
     for (const unsigned Seed : Seeds) {
         const TRingedFace F = RandomRingedFace(Seed);
         for (const TXTPatchType Type : TangentSchemes()) {
@@ -1831,10 +1839,7 @@ TEST(XTRingedFaces, TheTangentSchemesMeetTangentiallyAlongTheCurvesOfRingedFaces
                             [](const TInfoMessage& M) { return M.Text.find("Non-continuous tangent plane") != std::string::npos; }))
                 continue;
             std::string Where;
-            // Seed 12's pentagon, cut at its inward corner, creases along In2 by 0.0117 to 0.0123
-            // degrees now that its loop starts and turns as the network's numbering fixes, not as
-            // its shortest edge fell: one of the still open cases below, held here to that.
-            const double Bound = Type == sptLSqrsNPatch_C1 ? 0.03 : Seed == 12 ? 0.0125 : 0.01;
+            const double Bound = Type == sptLSqrsNPatch_C1 ? 0.03 : 0.01;
             EXPECT_LE(WidestCrease(N, S, {"In", "Sp"}, {}, 10, Where), Bound) << Where;
         }
     }
