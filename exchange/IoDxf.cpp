@@ -722,7 +722,7 @@ private:
     // extrusion: the extrusion is the normal reversed, and the arc runs from its start to its end, as
     // the import reads it, so that what is read back is the arc that was written.
     void Arc(const TArc& A) {
-        if (const TPlacedArcValues* Read = A.PlacedValues(TPlacedArcFormat::DXF)) return ArcAsRead(*Read);
+        if (const std::optional<TPlacedArcValues> Read = A.PlacedValues(TPlacedArcFormat::DXF)) return ArcAsRead(*Read);
         const TMArc Frame = A.Frame();
         const TMVector Extrusion = WithoutNoise(VectorScale(Frame.Normal, -1.0), 1.0);
         const TMMatrix OCS = OCSMatrix(Extrusion);
