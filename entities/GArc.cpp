@@ -9,11 +9,11 @@ namespace sarnova {
 
 // ---- TGeoArc ----
 
-TGeoArc::TGeoArc() : FArc(std::make_unique<TArc>()) {}
+TGeoArc::TGeoArc() = default;
 
 TGeoArc::~TGeoArc() = default;
 
-std::unique_ptr<TPolyline> TGeoArc::MakePolyline() const { return FArc->AsPolyline(); }
+std::unique_ptr<TPolyline> TGeoArc::MakePolyline() const { return FArc.AsPolyline(); }
 
 void TGeoArc::AddCreateMenuItems(TMenuItem& Menu, TGeometryList& List) {
     AddCreatorItem(Menu, "Arc", GetImageIndex(), List, [](TGeometryList& Document) -> std::unique_ptr<TGeoDraggableCreator> {
@@ -39,16 +39,16 @@ IGeometryFrame* TGeoArc::CreateFrame(void* Owner) {
 
 void TGeoArc::Transform(const TMMatrix& M) {
     BeginChange();
-    FArc->Assign(*FArc->Transformed(M));
+    FArc.Assign(*FArc.Transformed(M));
     EndChange();
 }
 
 void TGeoArc::Assign(const TGeometry& Source) {
     TGeoDefinedCurve::Assign(Source);
-    if (const auto* Other = dynamic_cast<const TGeoArc*>(&Source)) FArc->Assign(*Other->FArc);
+    if (const auto* Other = dynamic_cast<const TGeoArc*>(&Source)) FArc.Assign(Other->FArc);
 }
 
-void TGeoArc::Query(TGeometryQuery& Query) { AnswerQuery(Query, qkArc, FArc.get()); }
+void TGeoArc::Query(TGeometryQuery& Query) { AnswerQuery(Query, qkArc, &FArc); }
 
 void TGeoArc::HandleMessage(TGeoMessage& Message) {
     TGeoDefinedCurve::HandleMessage(Message);
@@ -59,9 +59,9 @@ void TGeoArc::Drag(TPoint, const TMVector&, IGraphics&, TShiftState, const TMVec
     DragMarkedHandles(Offset);
 }
 
-void TGeoArc::SaveKernel(TTextWriter& Out) const { FArc->SaveToText(Out); }
+void TGeoArc::SaveKernel(TTextWriter& Out) const { FArc.SaveToText(Out); }
 
-void TGeoArc::LoadKernel(TTextReader& In) { FArc->LoadFromText(In); }
+void TGeoArc::LoadKernel(TTextReader& In) { FArc.LoadFromText(In); }
 
 void TGeoArc::DrawExtraHandles(IGraphics& View) {
     const TRPoint& Start = Handle(0);

@@ -29,17 +29,17 @@ public:
     // "Convert Arc to Polylines", when every selected entity is an arc.
     static void AddSelectionMenuItems(TMenuItem& Menu, TGeometryList& List);
 
-    TArc& Arc() { return *FArc; }
+    TArc& Arc() { return FArc; }
 
     int HandleCount() const override { return 3; }
-    TRPoint& Handle(int Index) override { return *FArc->GetPoint(Index); }
+    TRPoint& Handle(int Index) override { return *FArc.GetPoint(Index); }
     std::unique_ptr<TPolyline> MakePolyline() const override;
 
     // ---- Overrides ----
-    TDataObject GetDataObject() override { return TDataObject::Of(FArc.get()); }
+    TDataObject GetDataObject() override { return TDataObject::Of(&FArc); }
     // "-", "Convert Arc to Polyline".
     void AddMenuItems(TMenuItem& Root) override;
-    TMBox CalculateExtents() override { return FArc->Extents(); }
+    TMBox CalculateExtents() override { return FArc.Extents(); }
     IGeometryFrame* CreateFrame(void* Owner) override;
     void Transform(const TMMatrix& M) override;
     void Assign(const TGeometry& Source) override;
@@ -58,7 +58,8 @@ protected:
     void DrawExtraHandles(IGraphics& View) override;
 
 private:
-    std::unique_ptr<TArc> FArc;
+    // Held in the entity itself: a drawing may hold arcs by the hundred thousand.
+    TArc FArc;
 };
 
 // Three clicks make an arc: the start point, a point on the arc and the end point, while the arc

@@ -38,12 +38,14 @@ void TShapeRepresentation::Rebuild() { Shape = Make(); }
 
 // ---- TGeoDefinedCurve ----
 
-TGeoDefinedCurve::TGeoDefinedCurve()
-    : Shape(std::make_unique<TShapeRepresentation>(*this, [this] { return MakePolyline(); })) {
-    SetCapabilities(GetCapabilities() | cpUndoable);
-}
+TGeoDefinedCurve::TGeoDefinedCurve() { SetCapabilities(GetCapabilities() | cpUndoable); }
 
 TGeoDefinedCurve::~TGeoDefinedCurve() = default;
+
+TShapeRepresentation& TGeoDefinedCurve::Representation() {
+    if (!Shape) Shape = std::make_unique<TShapeRepresentation>(*this, [this] { return MakePolyline(); });
+    return *Shape;
+}
 
 void TGeoDefinedCurve::MarkPointRange(int First, int Last) {
     if (!Editing()) return;
@@ -80,7 +82,7 @@ TRPoint* TGeoDefinedCurve::GetPoint(int Index) {
 
 void TGeoDefinedCurve::InvalidateRepresentations() {
     TGeoDraggable::InvalidateRepresentations();
-    Shape->Invalidate();
+    if (Shape) Shape->Invalidate();
 }
 
 void TGeoDefinedCurve::AddSnapPoints(TGeometrySnapInfo& Request) {
@@ -96,7 +98,7 @@ void TGeoDefinedCurve::AddSnapPoints(TGeometrySnapInfo& Request) {
 }
 
 void TGeoDefinedCurve::DrawHighlighted(IGraphics& View) {
-    DrawHighlightOverlay(*this, View, [&] { Shape->Draw(View); });
+    DrawHighlightOverlay(*this, View, [&] { Representation().Draw(View); });
 }
 
 void TGeoDefinedCurve::DrawHandles(IGraphics& View, bool InColour) {
@@ -111,16 +113,16 @@ void TGeoDefinedCurve::DrawHandles(IGraphics& View, bool InColour) {
 }
 
 void TGeoDefinedCurve::Draw(IGraphics& View) {
-    Shape->Draw(View);
+    Representation().Draw(View);
     DrawHandles(View, true);
 }
 
 void TGeoDefinedCurve::DrawOutline(IGraphics& View) {
-    Shape->DrawOutline(View);
+    Representation().DrawOutline(View);
     DrawHandles(View, false);
 }
 
-void TGeoDefinedCurve::DrawSimplified(IGraphics& View) { Shape->Draw(View); }
+void TGeoDefinedCurve::DrawSimplified(IGraphics& View) { Representation().Draw(View); }
 
 void TGeoDefinedCurve::SaveToText(TTextWriter& Out) {
     Out.WriteLine("[" + GetClass().GetKeyword() + "]");
@@ -162,7 +164,7 @@ void TGeoDefinedCurve::DragMarkedHandles(const TMVector& Offset) {
 }
 
 void TGeoDefinedCurve::Dragged() {
-    Shape->Invalidate();
+    if (Shape) Shape->Invalidate();
     if (IShapeFrame* Frame = ShapeFrame()) Frame->UpdateDragged();
 }
 

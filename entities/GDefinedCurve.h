@@ -63,9 +63,10 @@ public:
     // The 101-point polyline of the present handles.
     virtual std::unique_ptr<TPolyline> MakePolyline() const = 0;
 
-    TShapeRepresentation& Representation() { return *Shape; }
+    // Made when first asked for: a drawing of many arcs need not hold one for each before it is drawn.
+    TShapeRepresentation& Representation();
     // The display polyline, made now when missing or stale.
-    TPolyline& DisplayPolyline() { return Shape->Polyline(); }
+    TPolyline& DisplayPolyline() { return Representation().Polyline(); }
     // Copies of the handles as they were when the present drag began; nullptr outside a drag.
     const TPolyline* GetDragCopy() const { return DragCopy.get(); }
 

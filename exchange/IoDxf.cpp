@@ -1,6 +1,7 @@
 #include "exchange/IoDxf.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -320,12 +321,18 @@ private:
             if (Coordinate(Code, 0, Centre) || Extrusion(Code, Ext)) continue;
             if (Code == 40) Radius = F.ValueAsFloat();
         }
+        // The same 100 angles for every circle: their cosines and sines are worked out once.
+        static const auto Unit = [] {
+            std::array<std::pair<double, double>, 100> U;
+            for (int I = 0; I <= 99; ++I) {
+                const double A = I / 99.0 * 2 * std::numbers::pi;
+                U[static_cast<std::size_t>(I)] = {std::cos(A), std::sin(A)};
+            }
+            return U;
+        }();
         TPolyline P;
         P.Reserve(100);
-        for (int I = 0; I <= 99; ++I) {
-            const double A = I / 99.0 * 2 * std::numbers::pi;
-            P.AddPoint(Centre.X + Radius * std::cos(A), Centre.Y + Radius * std::sin(A), Centre.Z);
-        }
+        for (const auto& [Cos, Sin] : Unit) P.AddPoint(Centre.X + Radius * Cos, Centre.Y + Radius * Sin, Centre.Z);
         const TMMatrix M = OCSMatrix(Ext);
         AddPolyline(P, false, &M);
     }
@@ -722,7 +729,7 @@ private:
     // extrusion: the extrusion is the normal reversed, and the arc runs from its start to its end, as
     // the import reads it, so that what is read back is the arc that was written.
     void Arc(const TArc& A) {
-        if (const TPlacedArcValues* Read = A.PlacedValues(TPlacedArcFormat::DXF)) return ArcAsRead(*Read);
+        if (const std::optional<TPlacedArcValues> Read = A.PlacedValues(TPlacedArcFormat::DXF)) return ArcAsRead(*Read);
         const TMArc Frame = A.Frame();
         const TMVector Extrusion = WithoutNoise(VectorScale(Frame.Normal, -1.0), 1.0);
         const TMMatrix OCS = OCSMatrix(Extrusion);

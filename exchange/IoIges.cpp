@@ -204,7 +204,7 @@ private:
     // last digits.
     template <class Shape>
     void ArcOrCircle(const Shape& Given) {
-        const TPlacedArcValues* Read = Given.PlacedValues(TPlacedArcFormat::IGES);
+        const std::optional<TPlacedArcValues> Read = Given.PlacedValues(TPlacedArcFormat::IGES);
         if (!Read) {
             if constexpr (std::is_same_v<Shape, TArc>) Arc(Given);
             else Circle(Given);

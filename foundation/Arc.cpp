@@ -82,7 +82,7 @@ std::array<TMVector, 5> QuadrantPoints(const TMCircle& F) {
 void TCircle::Assign(const TCircle& Other) {
     for (std::size_t I = 0; I < FPoints.size(); ++I) FPoints[I].Assign(Other.FPoints[I]);
     FRead = Other.FRead;
-    FPlaced = Other.FPlaced;
+    FPlaced.Assign(Other.FPlaced);
 }
 
 std::unique_ptr<TCircle> TCircle::Transformed(const TMMatrix& M) const {
@@ -188,43 +188,80 @@ void TCircle::LoadFromText(TTextReader& In) {
     FRead = TReadValues{R, std::fabs(Length - 1) <= 1e-12 ? N : VectorScale(N, 1.0 / Length)};
 }
 
-namespace {
+template <std::size_t N>
+TKeptPlacement<N>::~TKeptPlacement() = default;
 
 template <std::size_t N>
-const TPlacedArcValues* StillPlaced(const std::optional<TPlacedArcValues>& Placed, TPlacedArcFormat Format,
-                                    const std::array<TRPoint, N>& Points) {
-    if (!Placed || Placed->Format != Format || Placed->Gave.size() != N) return nullptr;
-    for (std::size_t I = 0; I < N; ++I)
-        if (!(Points[I].Vector() == Placed->Gave[I])) return nullptr;
-    return &*Placed;
-}
-
-template <std::size_t N>
-void KeepPlaced(std::optional<TPlacedArcValues>& Placed, TPlacedArcValues Values, const std::array<TRPoint, N>& Points) {
+void TKeptPlacement<N>::Keep(TPlacedArcValues Values, const std::array<TRPoint, N>& Points) {
+    FDxf.reset();
+    FOther.reset();
+    if (Values.Format == TPlacedArcFormat::DXF) {
+        FDxf = std::make_unique<TDxf>();
+        for (std::size_t I = 0; I < N; ++I) FDxf->Gave[I] = Points[I].Vector();
+        FDxf->Centre = Values.Centre;
+        FDxf->Extrusion = Values.Extrusion;
+        FDxf->Radius = Values.Radius;
+        FDxf->StartAngle = Values.StartAngle;
+        FDxf->EndAngle = Values.EndAngle;
+        FDxf->UnitsPerDesignUnit = Values.UnitsPerDesignUnit;
+        return;
+    }
     Values.Gave.clear();
+    Values.Gave.reserve(N);
     for (const TRPoint& P : Points) Values.Gave.push_back(P.Vector());
-    Placed = std::move(Values);
+    FOther = std::make_unique<TPlacedArcValues>(std::move(Values));
 }
 
-}  // namespace
+template <std::size_t N>
+std::optional<TPlacedArcValues> TKeptPlacement<N>::Still(TPlacedArcFormat Format, const std::array<TRPoint, N>& Points) const {
+    const auto Same = [&](const auto& Gave) {
+        if (Gave.size() != N) return false;
+        for (std::size_t I = 0; I < N; ++I)
+            if (!(Points[I].Vector() == Gave[I])) return false;
+        return true;
+    };
+    if (FDxf && Format == TPlacedArcFormat::DXF && Same(FDxf->Gave)) {
+        TPlacedArcValues V;
+        V.Format = TPlacedArcFormat::DXF;
+        V.Centre = FDxf->Centre;
+        V.Extrusion = FDxf->Extrusion;
+        V.Radius = FDxf->Radius;
+        V.StartAngle = FDxf->StartAngle;
+        V.EndAngle = FDxf->EndAngle;
+        V.UnitsPerDesignUnit = FDxf->UnitsPerDesignUnit;
+        V.Gave.assign(FDxf->Gave.begin(), FDxf->Gave.end());
+        return V;
+    }
+    if (FOther && FOther->Format == Format && Same(FOther->Gave)) return *FOther;
+    return std::nullopt;
+}
 
-void TCircle::SetPlacedValues(TPlacedArcValues Values) { KeepPlaced(FPlaced, std::move(Values), FPoints); }
+template <std::size_t N>
+void TKeptPlacement<N>::Assign(const TKeptPlacement& Other) {
+    FDxf = Other.FDxf ? std::make_unique<TDxf>(*Other.FDxf) : nullptr;
+    FOther = Other.FOther ? std::make_unique<TPlacedArcValues>(*Other.FOther) : nullptr;
+}
 
-const TPlacedArcValues* TCircle::PlacedValues(TPlacedArcFormat Format) const {
-    return StillPlaced(FPlaced, Format, FPoints);
+template class TKeptPlacement<3>;
+template class TKeptPlacement<5>;
+
+void TCircle::SetPlacedValues(TPlacedArcValues Values) { FPlaced.Keep(std::move(Values), FPoints); }
+
+std::optional<TPlacedArcValues> TCircle::PlacedValues(TPlacedArcFormat Format) const {
+    return FPlaced.Still(Format, FPoints);
 }
 
 // ---- TArc ----
 
-void TArc::SetPlacedValues(TPlacedArcValues Values) { KeepPlaced(FPlaced, std::move(Values), FPoints); }
+void TArc::SetPlacedValues(TPlacedArcValues Values) { FPlaced.Keep(std::move(Values), FPoints); }
 
-const TPlacedArcValues* TArc::PlacedValues(TPlacedArcFormat Format) const {
-    return StillPlaced(FPlaced, Format, FPoints);
+std::optional<TPlacedArcValues> TArc::PlacedValues(TPlacedArcFormat Format) const {
+    return FPlaced.Still(Format, FPoints);
 }
 
 void TArc::Assign(const TArc& Other) {
     for (std::size_t I = 0; I < FPoints.size(); ++I) FPoints[I].Assign(Other.FPoints[I]);
-    FPlaced = Other.FPlaced;
+    FPlaced.Assign(Other.FPlaced);
 }
 
 std::unique_ptr<TArc> TArc::Transformed(const TMMatrix& M) const {

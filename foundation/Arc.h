@@ -3,6 +3,7 @@
 // the points whenever they are asked for.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -39,6 +40,34 @@ struct TPlacedArcValues {
     double Radius = 0, StartAngle = 0, EndAngle = 0;
     double UnitsPerDesignUnit = 1;
     std::vector<TMVector> Gave;
+};
+
+// The placed values of an arc (N = 3) or a circle (N = 5) with the N points they gave. A drawing
+// holds arcs by the hundred thousand: the DXF values are kept in a small record of their own, not
+// in a whole TPlacedArcValues, and nothing is kept for a shape no file placed.
+template <std::size_t N>
+class TKeptPlacement {
+public:
+    TKeptPlacement() = default;
+    TKeptPlacement(const TKeptPlacement&) = delete;
+    TKeptPlacement& operator=(const TKeptPlacement&) = delete;
+    ~TKeptPlacement();
+
+    // Values, with Points as the points they gave (Values.Gave is not used).
+    void Keep(TPlacedArcValues Values, const std::array<TRPoint, N>& Points);
+    // The values kept, while they are of Format and Points are still the points they gave.
+    std::optional<TPlacedArcValues> Still(TPlacedArcFormat Format, const std::array<TRPoint, N>& Points) const;
+    void Assign(const TKeptPlacement& Other);
+
+private:
+    struct TDxf {
+        std::array<TMVector, N> Gave;
+        TMVector Centre, Extrusion;
+        double Radius, StartAngle, EndAngle, UnitsPerDesignUnit;
+    };
+    std::unique_ptr<TDxf> FDxf;
+    // Any other format: the values whole, Gave among them.
+    std::unique_ptr<TPlacedArcValues> FOther;
 };
 
 // P0 the centre, P1 = centre + r X, P2 = centre + r Y, P3 = centre - r X, P4 = centre - r Y, with X
@@ -97,8 +126,8 @@ public:
 
     // The values a file placed the circle with, kept with the five points they gave.
     void SetPlacedValues(TPlacedArcValues Values);
-    // Those values while they are of Format and the points are still the ones they gave, else null.
-    const TPlacedArcValues* PlacedValues(TPlacedArcFormat Format) const;
+    // Those values while they are of Format and the points are still the ones they gave, else none.
+    std::optional<TPlacedArcValues> PlacedValues(TPlacedArcFormat Format) const;
 
 private:
     // The frame the points stand in: the circle of Frame() facing the side they were placed from.
@@ -112,7 +141,7 @@ private:
         TMVector Normal;
     };
     std::optional<TReadValues> FRead;
-    std::optional<TPlacedArcValues> FPlaced;
+    TKeptPlacement<5> FPlaced;
 };
 
 // Start, Mid and End, the three points the arc passes through in that order.
@@ -157,12 +186,12 @@ public:
 
     // The values a file placed the arc with, kept with the three points they gave.
     void SetPlacedValues(TPlacedArcValues Values);
-    // Those values while they are of Format and the points are still the ones they gave, else null.
-    const TPlacedArcValues* PlacedValues(TPlacedArcFormat Format) const;
+    // Those values while they are of Format and the points are still the ones they gave, else none.
+    std::optional<TPlacedArcValues> PlacedValues(TPlacedArcFormat Format) const;
 
 private:
     std::array<TRPoint, 3> FPoints;
-    std::optional<TPlacedArcValues> FPlaced;
+    TKeptPlacement<3> FPlaced;
 };
 
 // The circle as one closed line strip of 101 points at angles i pi / 50.

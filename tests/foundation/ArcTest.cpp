@@ -264,3 +264,73 @@ TEST(Arc, DrawingRoutinesRunOneStripOf101Points) {
     ExpectNear(H.Calls[0].Points.at(0), {-2, 0, 0});
     ExpectNear(H.Calls[100].Points.at(0), {0, -2, 0});
 }
+
+// The values a file placed an arc or a circle with come back only for that file's format, only while
+// the points are those they gave, and travel with Assign; for each format and each shape.
+TEST(PlacedValues, ComeBackForTheirFormatWhileThePointsStand) {
+    const auto Values = [](TPlacedArcFormat Format) {
+        TPlacedArcValues V;
+        V.Format = Format;
+        V.Placement = MatrixTranslation(1, 2, 3);
+        V.Centre = {1.5, -2.25, 0.125};
+        V.Start = {4, 5, 6};
+        V.End = {7, 8, 9};
+        V.Extrusion = {0, 0.6, -0.8};
+        V.Radius = 3.75;
+        V.StartAngle = 350;
+        V.EndAngle = -10;
+        V.UnitsPerDesignUnit = 1000;
+        return V;
+    };
+    const auto Expect = [](const std::optional<TPlacedArcValues>& Got, const TPlacedArcValues& Want) {
+        ASSERT_TRUE(Got);
+        EXPECT_EQ(Got->Format, Want.Format);
+        EXPECT_EQ(Got->Centre, Want.Centre);
+        EXPECT_EQ(Got->UnitsPerDesignUnit, Want.UnitsPerDesignUnit);
+        if (Want.Format == TPlacedArcFormat::DXF) {
+            EXPECT_EQ(Got->Extrusion, Want.Extrusion);
+            EXPECT_EQ(Got->Radius, Want.Radius);
+            EXPECT_EQ(Got->StartAngle, Want.StartAngle);
+            EXPECT_EQ(Got->EndAngle, Want.EndAngle);
+        } else {
+            EXPECT_EQ(Got->Start, Want.Start);
+            EXPECT_EQ(Got->End, Want.End);
+            for (int R = 0; R < 4; ++R)
+                for (int C = 0; C < 4; ++C) EXPECT_EQ(Got->Placement[R][C], Want.Placement[R][C]);
+        }
+    };
+    for (const TPlacedArcFormat Format : {TPlacedArcFormat::DXF, TPlacedArcFormat::IGES}) {
+        SCOPED_TRACE(Format == TPlacedArcFormat::DXF ? "DXF" : "IGES");
+        const TPlacedArcFormat Other = Format == TPlacedArcFormat::DXF ? TPlacedArcFormat::IGES : TPlacedArcFormat::DXF;
+        TArc A;
+        A.SetFrame(ArcFromAngles({1, 2, 3}, {0, 0, -1}, 2, 0.25, 2.5));
+        EXPECT_FALSE(A.PlacedValues(Format));
+        A.SetPlacedValues(Values(Format));
+        Expect(A.PlacedValues(Format), Values(Format));
+        EXPECT_FALSE(A.PlacedValues(Other));
+        TArc Copy;
+        Copy.Assign(A);
+        Expect(Copy.PlacedValues(Format), Values(Format));
+        // Any point moved, by as little as a digit: the values no longer describe the arc.
+        for (int I = 0; I < 3; ++I) {
+            TArc Moved;
+            Moved.Assign(A);
+            Moved.GetPoint(I)->Y = std::nextafter(Moved.GetPoint(I)->Y, 1e300);
+            EXPECT_FALSE(Moved.PlacedValues(Format)) << "point " << I;
+        }
+        // Placed again by the other format: only that one's values stand.
+        Copy.SetPlacedValues(Values(Other));
+        EXPECT_FALSE(Copy.PlacedValues(Format));
+        Expect(Copy.PlacedValues(Other), Values(Other));
+
+        auto C = CircleFrom(MakeCircle({1, 2, 3}, {0, 0, 1}, 2));
+        C->SetPlacedValues(Values(Format));
+        Expect(C->PlacedValues(Format), Values(Format));
+        TCircle CircleCopy;
+        CircleCopy.Assign(*C);
+        Expect(CircleCopy.PlacedValues(Format), Values(Format));
+        C->Point(4)->Z += 1e-9;
+        EXPECT_FALSE(C->PlacedValues(Format));
+        EXPECT_TRUE(CircleCopy.PlacedValues(Format));
+    }
+}
