@@ -390,17 +390,64 @@ private:
         return Defining;
     }
 
-    // The members of the composites the file places by a matrix, each with the first such composite's
-    // matrix: a member that also comes in on its own stands where the composite puts it, its own
-    // matrix applied first.
+    // Where the composites that reach an entity put it: the matrix of the composite that lists it,
+    // then that of the composite listing that one, and so on out, so that a member coming in on its
+    // own stands where the outermost composite puts it, its own matrix applied first. An entity that
+    // several composites list takes the first of them, in the file's order, that places it anywhere;
+    // a composite in a loop of composites is not gone round.
     std::unordered_map<int, TMMatrix> MemberPlacements() const {
         std::unordered_map<int, TMMatrix> Placed;
+        bool AnyMatrix = false;
+        for (int I = 0; I < F.Count() && !AnyMatrix; ++I)
+            AnyMatrix = F.Items(I)->EntityType == 102 && IGESTransformation(*F.Items(I));
+        if (!AnyMatrix) return Placed;
+        // The composites listing each entity, in the file's order, and each composite's own matrix.
+        std::unordered_map<int, std::vector<int>> Parents;
+        std::unordered_map<int, std::optional<TMMatrix>> Own;
         for (int I = 0; I < F.Count(); ++I) {
             const TIGESEntity& E = *F.Items(I);
             if (E.EntityType != 102) continue;
-            const std::optional<TMMatrix> M = IGESTransformation(E);
-            if (!M) continue;
-            for (const int DE : MembersOf(E)) Placed.try_emplace(DE, *M);
+            Own.emplace(E.DirectorySequence, IGESTransformation(E));
+            for (const int DE : MembersOf(E)) {
+                std::vector<int>& List = Parents[DE];
+                if (List.empty() || List.back() != E.DirectorySequence) List.push_back(E.DirectorySequence);
+            }
+        }
+        // Worked out depth first without recursion: a file may nest composites deeply.
+        std::unordered_map<int, std::optional<TMMatrix>> Done;
+        std::unordered_set<int> Open;
+        const auto Resolve = [&](int Start) {
+            std::vector<std::pair<int, std::size_t>> Stack{{Start, 0}};
+            Open.insert(Start);
+            while (!Stack.empty()) {
+                const int DE = Stack.back().first;
+                const auto Listed = Parents.find(DE);
+                std::optional<TMMatrix> Found;
+                bool Deeper = false;
+                for (std::size_t& Next = Stack.back().second; Listed != Parents.end() && Next < Listed->second.size(); ++Next) {
+                    const int C = Listed->second[Next];
+                    if (Open.contains(C)) continue;
+                    const auto Outer = Done.find(C);
+                    if (Outer == Done.end()) {
+                        Deeper = true;
+                        Stack.emplace_back(C, 0);
+                        Open.insert(C);
+                        break;
+                    }
+                    const std::optional<TMMatrix>& Mine = Own[C];
+                    if (Mine && Outer->second) Found = MatrixMultiply(*Outer->second, *Mine);
+                    else Found = Mine ? Mine : Outer->second;
+                    if (Found) break;
+                }
+                if (Deeper) continue;
+                Done[DE] = Found;
+                Open.erase(DE);
+                Stack.pop_back();
+            }
+        };
+        for (const auto& [DE, Unused] : Parents) {
+            if (!Done.contains(DE)) Resolve(DE);
+            if (const std::optional<TMMatrix>& M = Done[DE]) Placed.emplace(DE, *M);
         }
         return Placed;
     }

@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <numbers>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <tuple>
@@ -914,6 +916,114 @@ TEST_F(TForeignFiles, MembersOfACompositePlacedByAMatrixComeInWhereTheCompositeP
                 }
         }
     EXPECT_TRUE(ArcBack);
+}
+
+TEST_F(TForeignFiles, AMemberOfNestedCompositesComesInWhereTheOutermostPutsIt) {
+    // Composites nested up to three deep, each with or without a matrix, their lines with or without
+    // one, in a shuffled directory order. Every line comes in on its own as well as in its composite:
+    // it stands where its own matrix, then each composite's from the inside out, put it.
+    const int Rounds = std::getenv("SARNOVA_LONG") ? 300 : 25;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        std::mt19937 Rng(7100 + Round);
+        std::uniform_real_distribution<double> U(-1, 1);
+        struct TMatrix { double M[3][4]; };
+        // A rotation (a unit quaternion's) and a shift.
+        const auto RandomMatrix = [&] {
+            double Q[4], N = 0;
+            for (double& V : Q) N += (V = U(Rng)) * V;
+            N = std::sqrt(N);
+            const double A = Q[0] / N, B = Q[1] / N, C = Q[2] / N, D = Q[3] / N;
+            return TMatrix{{{A * A + B * B - C * C - D * D, 2 * (B * C - A * D), 2 * (B * D + A * C), 100 * U(Rng)},
+                            {2 * (B * C + A * D), A * A - B * B + C * C - D * D, 2 * (C * D - A * B), 100 * U(Rng)},
+                            {2 * (B * D - A * C), 2 * (C * D + A * B), A * A - B * B - C * C + D * D, 100 * U(Rng)}}};
+        };
+        const auto Apply = [](const TMatrix& T, const std::array<double, 3>& P) {
+            std::array<double, 3> R{};
+            for (int I = 0; I < 3; ++I) R[I] = T.M[I][0] * P[0] + T.M[I][1] * P[1] + T.M[I][2] * P[2] + T.M[I][3];
+            return R;
+        };
+        // Nodes: lines, composites and matrices; a node's parent composite, or -1.
+        struct TNode {
+            int Type;
+            int Parent = -1;
+            int Matrix = -1;
+            std::vector<int> Members;
+            std::array<double, 3> A{}, B{};
+            TMatrix T{};
+        };
+        std::vector<TNode> Nodes;
+        const auto MaybeMatrix = [&] {
+            if (Rng() % 2 == 0) return -1;
+            Nodes.push_back({124});
+            Nodes.back().T = RandomMatrix();
+            return static_cast<int>(Nodes.size()) - 1;
+        };
+        const auto Composite = [&](auto& Self, int Parent, int Depth) -> int {
+            const int Me = static_cast<int>(Nodes.size());
+            Nodes.push_back({102, Parent});
+            Nodes[static_cast<std::size_t>(Me)].Matrix = MaybeMatrix();
+            const int Count = 2 + static_cast<int>(Rng() % 2);
+            for (int K = 0; K < Count; ++K) {
+                int Member;
+                if (Depth < 3 && Rng() % 3 == 0) {
+                    Member = Self(Self, Me, Depth + 1);
+                } else {
+                    Member = static_cast<int>(Nodes.size());
+                    Nodes.push_back({110, Me});
+                    Nodes.back().A = {10 * U(Rng), 10 * U(Rng), 10 * U(Rng)};
+                    Nodes.back().B = {10 * U(Rng), 10 * U(Rng), 10 * U(Rng)};
+                    Nodes[static_cast<std::size_t>(Member)].Matrix = MaybeMatrix();
+                }
+                Nodes[static_cast<std::size_t>(Me)].Members.push_back(Member);
+            }
+            return Me;
+        };
+        for (int K = 1 + static_cast<int>(Rng() % 3); K > 0; --K) Composite(Composite, -1, 1);
+        std::vector<int> Place(Nodes.size());
+        std::iota(Place.begin(), Place.end(), 0);
+        std::shuffle(Place.begin(), Place.end(), Rng);
+        std::vector<TIgesEntry> Entries(Nodes.size());
+        for (std::size_t I = 0; I < Nodes.size(); ++I) {
+            const TNode& N = Nodes[I];
+            TIgesEntry& E = Entries[static_cast<std::size_t>(Place[I])];
+            E = {N.Type, 0, {double(N.Type)}, N.Matrix < 0 ? 0 : DE(Place[static_cast<std::size_t>(N.Matrix)])};
+            if (N.Type == 124)
+                for (const auto& Row : N.T.M) E.Parameters.insert(E.Parameters.end(), Row, Row + 4);
+            if (N.Type == 110) {
+                E.Parameters.insert(E.Parameters.end(), N.A.begin(), N.A.end());
+                E.Parameters.insert(E.Parameters.end(), N.B.begin(), N.B.end());
+            }
+            if (N.Type == 102) {
+                E.Parameters.push_back(double(N.Members.size()));
+                for (const int M : N.Members) E.Parameters.push_back(DE(Place[static_cast<std::size_t>(M)]));
+            }
+        }
+        TGeometryInterface D;
+        const std::string Said = ConsoleOf([&] { ImportIGES(IgesFileOf(Entries, "nested-placed.igs"), D); });
+        std::vector<std::array<std::array<double, 3>, 2>> Lines;
+        for (int I = 0; I < D.Count(); ++I)
+            if (auto* P = dynamic_cast<TGeoPline*>(&D.Items(I)); P && P->Polyline().Count() == 2) {
+                const TRPoint &A = *P->Polyline().Point(0), &B = *P->Polyline().Point(1);
+                Lines.push_back({{{A.X, A.Y, A.Z}, {B.X, B.Y, B.Z}}});
+            }
+        for (const TNode& N : Nodes) {
+            if (N.Type != 110) continue;
+            std::array<double, 3> A = N.A, B = N.B;
+            for (const TNode* At = &N; At; At = At->Parent < 0 ? nullptr : &Nodes[static_cast<std::size_t>(At->Parent)])
+                if (At->Matrix >= 0) {
+                    A = Apply(Nodes[static_cast<std::size_t>(At->Matrix)].T, A);
+                    B = Apply(Nodes[static_cast<std::size_t>(At->Matrix)].T, B);
+                }
+            const auto Near = [](const std::array<double, 3>& P, const std::array<double, 3>& Q) {
+                return std::fabs(P[0] - Q[0]) + std::fabs(P[1] - Q[1]) + std::fabs(P[2] - Q[2]) < 1e-9;
+            };
+            const bool Found = std::any_of(Lines.begin(), Lines.end(), [&](const auto& L) {
+                return (Near(L[0], A) && Near(L[1], B)) || (Near(L[0], B) && Near(L[1], A));
+            });
+            EXPECT_TRUE(Found) << "round " << Round << ": a line expected from (" << A[0] << ", " << A[1] << ", " << A[2]
+                               << ") to (" << B[0] << ", " << B[1] << ", " << B[2] << ")\n" << Said;
+        }
+    }
 }
 
 TEST_F(TForeignFiles, EntitiesReadFarFromWhereTheyStandComeInWhole) {
