@@ -712,13 +712,19 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
     // again from the system (from the heap that the pass before gave back, when they are this small).
     constexpr std::size_t Block = std::size_t{1} << 16;
     // A blank line is no record (a file passed through a mail or text tool may have gained some).
+    // Lines come in pieces, so that a file of one long line is never held whole: of 80 columns when
+    // lines hold fixed records, each piece then a record (a blank one none); else of a length that
+    // shows a line to be longer than a record, the first look reading no more of such a line.
+    constexpr std::size_t LineStart = 1024;
     const auto Pass = [&](bool Fixed, const auto& Record) {
         TFileLines Lines(SourceName, Block);
-        for (std::string_view Line; Lines.Next(Line);) {
-            if (TrimView(Line).empty()) continue;
-            if (!Fixed || Line.size() <= 80) Record(Line);
-            else
-                for (std::size_t At = 0; At < Line.size(); At += 80) Record(Line.substr(At, 80));
+        Lines.SetPieceLength(Fixed ? 80 : LineStart);
+        bool Within = false;
+        for (std::string_view Line; Lines.NextPiece(Line);) {
+            const bool Rest = Within;
+            Within = Lines.LineGoesOn();
+            if ((Rest && !Fixed) || TrimView(Line).empty()) continue;
+            Record(Line);
         }
     };
     for (const bool Fixed : {false, true}) {
@@ -731,39 +737,18 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
         if (!Scan.Found && !Fixed && Long) continue;
         Scan.Finish();
         TFileLines Lines(SourceName, Block);
+        if (Fixed) Lines.SetPieceLength(80);
         FSource.reset(OpenFileToRead(SourceName));
         std::setvbuf(FSource.get(), nullptr, _IONBF, 0);
-        std::string_view Rest;
-        std::string Held;
-        // The place in the file of the record given last, and of Held's first character.
-        std::uint64_t Offset = 0, HeldOffset = 0;
+        // The place in the file of the record given last.
+        std::uint64_t Offset = 0;
         const auto NextLine = [&](std::string_view& Line) {
-            if (!Fixed) {
-                while (Lines.Next(Line))
-                    if (!TrimView(Line).empty()) {
-                        Offset = Lines.Offset(Line);
-                        return true;
-                    }
-                return false;
-            }
-            if (Rest.empty()) {
-                std::string_view L;
-                do
-                    if (!Lines.Next(L)) return false;
-                while (TrimView(L).empty());
-                if (L.size() <= 80) {
-                    Line = L;
-                    Offset = Lines.Offset(L);
+            while (Fixed ? Lines.NextPiece(Line) : Lines.Next(Line))
+                if (!TrimView(Line).empty()) {
+                    Offset = Lines.Offset(Line);
                     return true;
                 }
-                Held.assign(L);
-                HeldOffset = Lines.Offset(L);
-                Rest = Held;
-            }
-            Line = Rest.substr(0, 80);
-            Offset = HeldOffset + static_cast<std::uint64_t>(Line.data() - Held.data());
-            Rest.remove_prefix(Line.size());
-            return true;
+            return false;
         };
         try {
             LoadRecords(Scan, NextLine, &Offset);
