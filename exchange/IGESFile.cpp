@@ -592,6 +592,7 @@ std::string TIGESEntity::Where() const {
 }
 
 std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
+    if (!Damage.empty()) throw EIGESDamagedRecords(Where() + " (type " + std::to_string(EntityType) + "): " + Damage);
     std::vector<double> P;
     const char D = ParameterDelimiter();
     // A delimiter that may stand in a number or among blanks leaves every value to the full reading.
@@ -1002,12 +1003,29 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
     }
     // Columns 1 to 64 of each parameter record; the blanks ending a record are left out (a reader
     // trims them, a writer pads the record again). Only the pages of a block that are written take
-    // memory.
-    FRecordStarts.reserve(P);
-    FRecordLengths.reserve(P);
+    // memory. Every line up to the terminate record is read: when they are not the records the
+    // terminate record counts, numbered in order, each is taken by its sequence number (below).
+    const std::size_t Lines = Unterminated ? P : TLine - PBase;
+    const bool InOrder = Marks.Marked && Marks.Sequenced && Lines == P;
+    // The sequence number of each line, 0 for a line that carries none ("P" and digits in columns
+    // 73 to 80), when the lines are not in order.
+    std::vector<std::uint32_t> Numbers;
+    if (!InOrder) Numbers.reserve(Lines);
+    FRecordStarts.reserve(Lines);
+    FRecordLengths.reserve(Lines);
     std::size_t Used = RecordBlockBytes;
-    for (std::size_t I = 0; I < P; ++I) {
-        std::string_view R = Next().substr(0, 64);
+    for (std::size_t I = 0; I < Lines; ++I) {
+        const std::string_view Line = Next();
+        if (!InOrder) {
+            std::uint32_t Number = 0;
+            if (Line.size() >= 74 && Line[72] == 'P') {
+                const std::string_view Field = TrimView(Line.substr(73, 7));
+                for (const char C : Field) Number = C >= '0' && C <= '9' && Number < 100000000 ? Number * 10 + std::uint32_t(C - '0') : 0;
+                if (Field.empty() || Field.find_first_not_of("0123456789") != std::string_view::npos) Number = 0;
+            }
+            Numbers.push_back(Number);
+        }
+        std::string_view R = Line.substr(0, 64);
         while (!R.empty() && R.back() == ' ') R.remove_suffix(1);
         if (LastOffset) {
             // A record that the file does not hold (cut short since it was counted) stays empty.
@@ -1027,11 +1045,69 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
             Fail(TLine, "IGES file ends inside its parameter section (no terminate record): the last parameter "
                         "record does not end its entity");
     }
+    if (!InOrder) PlaceParameterRecords(Numbers, P, PBase);
     // The file ends at its terminate record; records after it (a second model run on after the
     // first, stray text) are not part of it.
     if (Scan.After > 0 && GConsole)
         GConsole->WriteLine(SourceName + ": " + std::to_string(Scan.After) + " record(s) after the terminate record (line " +
                             std::to_string(TLine + 1) + ") are not read");
+}
+
+void TIGESFile::PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers, std::size_t Count, std::size_t FirstLine) {
+    const std::size_t Lines = Numbers.size();
+    // Records numbered 1, 2, ... in order as far as the count goes: the file's order stands. So it
+    // does when the lines are as many as the records counted but do not all carry a number: which
+    // line is which record cannot then be told.
+    bool Ordered = Lines >= Count;
+    for (std::size_t I = 0; Ordered && I < Count; ++I) Ordered = Numbers[I] == I + 1;
+    const bool AllNumbered = std::none_of(Numbers.begin(), Numbers.end(), [](std::uint32_t N) { return N == 0; });
+    if ((Ordered && Lines == Count) || (Lines == Count && !AllNumbered)) {
+        FRecordStarts.resize(Count);
+        FRecordLengths.resize(Count);
+        return;
+    }
+    // Each record taken by its number: a line without one, with a number past the records, or with
+    // the number of a record taken before, is no record; a record no line carries is missing, and
+    // the entities whose records it is among are damaged.
+    const std::size_t Records = std::max(Count, Lines);
+    std::vector<std::uint64_t> Starts(Count, 0);
+    std::vector<std::uint8_t> Lengths(Count, 0);
+    std::vector<bool> Found(Count, false);
+    std::size_t Stray = 0, Again = 0, Moved = 0;
+    const auto Say = [&](std::size_t I, const std::string& What) {
+        if (GConsole) GConsole->WriteLine(SourceName + "(" + std::to_string(FirstLine + I + 1) + "): " + What);
+    };
+    for (std::size_t I = 0; I < Lines; ++I) {
+        const std::uint32_t N = Numbers[I];
+        if (N == 0 || N > Records || N > Count) {
+            ++Stray;
+            Say(I, N == 0 ? "a line in the parameter section that is no parameter record (it has no \"P\" and sequence number in columns 73 to 80): not read"
+                          : "parameter record " + std::to_string(N) + " is past the " + std::to_string(Count) + " the terminate record counts: not read");
+            continue;
+        }
+        if (Found[N - 1]) {
+            ++Again;
+            Say(I, "parameter record " + std::to_string(N) + " again: not read");
+            continue;
+        }
+        Found[N - 1] = true;
+        Moved += N != I + 1 - Stray - Again;
+        Starts[N - 1] = FRecordStarts[I];
+        Lengths[N - 1] = FRecordLengths[I];
+    }
+    if (Moved > 0 && GConsole)
+        GConsole->WriteLine(SourceName + ": parameter records out of order: each read as the record its sequence number names");
+    FRecordStarts = std::move(Starts);
+    FRecordLengths = std::move(Lengths);
+    // The entities whose records are missing: their parameters cannot be read.
+    for (const auto& E : FItems) {
+        for (std::size_t K = E->FirstFileRecord; K < std::size_t(E->FirstFileRecord) + E->FileRecordCount && K < Count; ++K)
+            if (!Found[K]) {
+                E->Damage = "parameter record " + std::to_string(K + 1) + " is missing";
+                if (GConsole) GConsole->WriteLine(E->Where() + " (type " + std::to_string(E->EntityType) + "): " + E->Damage);
+                break;
+            }
+    }
 }
 
 void TIGESFile::ReleaseParameterRecordsBefore(std::size_t K) {
@@ -1041,6 +1117,8 @@ void TIGESFile::ReleaseParameterRecordsBefore(std::size_t K) {
     const std::size_t Keep = K < FRecordStarts.size() ? FRecordStarts[K] / RecordBlockBytes : FBlocks.size();
     for (; FReleasedBlocks < Keep; ++FReleasedBlocks) FBlocks[FReleasedBlocks].reset();
 }
+
+EIGESDamagedRecords::~EIGESDamagedRecords() = default;
 
 void TIGESFile::KeepValuesFor(int DirectorySequence) { FKept.try_emplace(DirectorySequence); }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
 #include <numeric>
 #include <random>
@@ -930,7 +931,10 @@ TEST_F(TForeignFiles, AMemberOfNestedCompositesComesInWhereTheOutermostPutsIt) {
         // A rotation (a unit quaternion's) and a shift.
         const auto RandomMatrix = [&] {
             double Q[4], N = 0;
-            for (double& V : Q) N += (V = U(Rng)) * V;
+            for (double& V : Q) {
+                V = U(Rng);
+                N += V * V;
+            }
             N = std::sqrt(N);
             const double A = Q[0] / N, B = Q[1] / N, C = Q[2] / N, D = Q[3] / N;
             return TMatrix{{{A * A + B * B - C * C - D * D, 2 * (B * C - A * D), 2 * (B * D + A * C), 100 * U(Rng)},
@@ -944,7 +948,7 @@ TEST_F(TForeignFiles, AMemberOfNestedCompositesComesInWhereTheOutermostPutsIt) {
         };
         // Nodes: lines, composites and matrices; a node's parent composite, or -1.
         struct TNode {
-            int Type;
+            int Type = 0;
             int Parent = -1;
             int Matrix = -1;
             std::vector<int> Members;
@@ -952,15 +956,21 @@ TEST_F(TForeignFiles, AMemberOfNestedCompositesComesInWhereTheOutermostPutsIt) {
             TMatrix T{};
         };
         std::vector<TNode> Nodes;
+        const auto Add = [&](int Type, int Parent) {
+            TNode N;
+            N.Type = Type;
+            N.Parent = Parent;
+            Nodes.push_back(N);
+        };
         const auto MaybeMatrix = [&] {
             if (Rng() % 2 == 0) return -1;
-            Nodes.push_back({124});
+            Add(124, -1);
             Nodes.back().T = RandomMatrix();
             return static_cast<int>(Nodes.size()) - 1;
         };
         const auto Composite = [&](auto& Self, int Parent, int Depth) -> int {
             const int Me = static_cast<int>(Nodes.size());
-            Nodes.push_back({102, Parent});
+            Add(102, Parent);
             Nodes[static_cast<std::size_t>(Me)].Matrix = MaybeMatrix();
             const int Count = 2 + static_cast<int>(Rng() % 2);
             for (int K = 0; K < Count; ++K) {
@@ -969,7 +979,7 @@ TEST_F(TForeignFiles, AMemberOfNestedCompositesComesInWhereTheOutermostPutsIt) {
                     Member = Self(Self, Me, Depth + 1);
                 } else {
                     Member = static_cast<int>(Nodes.size());
-                    Nodes.push_back({110, Me});
+                    Add(110, Me);
                     Nodes.back().A = {10 * U(Rng), 10 * U(Rng), 10 * U(Rng)};
                     Nodes.back().B = {10 * U(Rng), 10 * U(Rng), 10 * U(Rng)};
                     Nodes[static_cast<std::size_t>(Member)].Matrix = MaybeMatrix();
@@ -1022,6 +1032,73 @@ TEST_F(TForeignFiles, AMemberOfNestedCompositesComesInWhereTheOutermostPutsIt) {
             });
             EXPECT_TRUE(Found) << "round " << Round << ": a line expected from (" << A[0] << ", " << A[1] << ", " << A[2]
                                << ") to (" << B[0] << ", " << B[1] << ", " << B[2] << ")\n" << Said;
+        }
+    }
+}
+
+TEST_F(TForeignFiles, AParameterSectionWithAStrayLineOrRecordsOutOfOrderReadsWhole) {
+    // A file of lines, copious data and a composite, its parameter section damaged at a seeded place:
+    // a line that is no record put in, a record repeated, two records swapped. Each record is taken by
+    // its sequence number: the document is the one of the whole file, and the console names the
+    // damage by its line.
+    const int Rounds = std::getenv("SARNOVA_LONG") ? 200 : 12;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        std::mt19937 Rng(8300 + Round);
+        std::uniform_real_distribution<double> U(-50, 50);
+        std::vector<TIgesEntry> Entries;
+        for (int K = 0; K < 6; ++K) {
+            if (Rng() % 2) {
+                Entries.push_back({110, 0, {110, U(Rng), U(Rng), U(Rng), U(Rng), U(Rng), U(Rng)}});
+            } else {
+                std::vector<double> P = {106, 2, 5};
+                for (int I = 0; I < 15; ++I) P.push_back(U(Rng));
+                Entries.push_back({106, 0, P});
+            }
+        }
+        Entries.push_back({102, 0, {102, 2, double(DE(0)), double(DE(1))}});
+        const std::string Path = IgesFileOf(Entries, "whole.igs");
+        std::vector<std::string> Lines;
+        {
+            std::ifstream In(Path);
+            for (std::string L; std::getline(In, L);) Lines.push_back(L);
+        }
+        std::vector<std::size_t> Records;
+        for (std::size_t I = 0; I < Lines.size(); ++I)
+            if (Lines[I].size() >= 73 && Lines[I][72] == 'P') Records.push_back(I);
+        const std::size_t At = Records[Rng() % Records.size()];
+        const int Kind = Round % 3;
+        std::string Said;
+        if (Kind == 0) {
+            std::string Junk(1 + Rng() % 89, ' ');
+            for (char& C : Junk) C = static_cast<char>(' ' + Rng() % 95);
+            Junk[0] = 'J';
+            // A character "P" in column 73 and digits after it would make it a record.
+            if (Junk.size() > 72) Junk[72] = 'x';
+            Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(At), Junk);
+            Said = "(" + std::to_string(At + 1) + "): a line in the parameter section that is no parameter record";
+        } else if (Kind == 1) {
+            Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(At), Lines[At]);
+            Said = "(" + std::to_string(At + 2) + "): parameter record " + std::to_string(At - Records.front() + 1) + " again";
+        } else {
+            std::size_t Other = At;
+            while (Other == At) Other = Records[Rng() % Records.size()];
+            std::swap(Lines[At], Lines[Other]);
+            Said = "parameter records out of order";
+        }
+        std::string Text;
+        for (const std::string& L : Lines) Text += L + "\n";
+        TGeometryInterface Whole, Damaged;
+        ImportIGES(Path, Whole);
+        std::string Error;
+        const std::string Console =
+            ConsoleOf([&] { Error = ErrorOf([&] { ImportIGES(WriteTemp("damaged.igs", Text), Damaged); }); });
+        ASSERT_EQ(Error, "") << "round " << Round << "\n" << Console;
+        EXPECT_TRUE(Holds(Console, Said)) << "round " << Round << ": " << Said << "\n" << Console;
+        ASSERT_EQ(Damaged.Count(), Whole.Count()) << "round " << Round << "\n" << Console;
+        for (int I = 0; I < Whole.Count(); ++I) {
+            auto &A = dynamic_cast<TGeoPline&>(Whole.Items(I)).Polyline(), &B = dynamic_cast<TGeoPline&>(Damaged.Items(I)).Polyline();
+            ASSERT_EQ(A.Count(), B.Count()) << "round " << Round << ", entity " << I;
+            for (int K = 0; K < A.Count(); ++K) EXPECT_TRUE(A.Point(K)->IsEqual(*B.Point(K))) << "round " << Round << ", entity " << I;
         }
     }
 }
