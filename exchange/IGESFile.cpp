@@ -921,7 +921,13 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
     // Set when the terminate record counts more records than there are: an entity whose parameters
     // then run past the last record shows that records were lost after all.
     std::string LostRecords;
-    if (Marks.Marked && Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine &&
+    // Records lost from the parameter section alone, every other section whole and every record
+    // marked: the records read carry their numbers, so which are lost is known (below).
+    const bool ParametersShort = !Unterminated && Marks.Marked && Marks.Count[0] == std::size_t(TS.StartCount) &&
+                                 Marks.Count[1] == std::size_t(TS.GlobalCount) && Marks.Count[2] == std::size_t(TS.DirectoryCount) &&
+                                 Marks.Count[3] < std::size_t(TS.ParameterCount) &&
+                                 Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine;
+    if (!ParametersShort && Marks.Marked && Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine &&
         Marks.Count[2] % 2 == 0 && (Promised <= TLine || Marks.Sequenced) &&
         (std::size_t(TS.StartCount) != Marks.Count[0] || std::size_t(TS.GlobalCount) != Marks.Count[1] ||
          std::size_t(TS.DirectoryCount) != Marks.Count[2] || std::size_t(TS.ParameterCount) != Marks.Count[3])) {
@@ -941,7 +947,8 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
         TS.ParameterCount = static_cast<int>(Marks.Count[3]);
     }
     const std::size_t S = TS.StartCount, G = TS.GlobalCount, D = TS.DirectoryCount, P = TS.ParameterCount;
-    if (S + G + D + P > TLine || D % 2 != 0) Fail(TLine + 1, CountsError(int(S), int(G), int(D), int(P)));
+    if ((S + G + D + P > TLine && !ParametersShort) || D % 2 != 0)
+        Fail(TLine + 1, CountsError(int(S), int(G), int(D), int(P)));
     // The next record, valid until the one after is taken; a file cut short since it was counted
     // gives empty records.
     const auto Next = [&] {
@@ -1045,7 +1052,7 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
             Fail(TLine, "IGES file ends inside its parameter section (no terminate record): the last parameter "
                         "record does not end its entity");
     }
-    if (!InOrder) PlaceParameterRecords(Numbers, P, PBase);
+    if (!InOrder && !PlaceParameterRecords(Numbers, P, PBase)) Fail(TLine + 1, CountsError(int(S), int(G), int(D), int(P)));
     // The file ends at its terminate record; records after it (a second model run on after the
     // first, stray text) are not part of it.
     if (Scan.After > 0 && GConsole)
@@ -1053,8 +1060,10 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
                             std::to_string(TLine + 1) + ") are not read");
 }
 
-void TIGESFile::PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers, std::size_t Count, std::size_t FirstLine) {
+bool TIGESFile::PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers, std::size_t Count, std::size_t FirstLine) {
     const std::size_t Lines = Numbers.size();
+    // Fewer lines than records, and not numbered: which are lost cannot be told.
+    if (Lines < Count && static_cast<std::size_t>(std::count(Numbers.begin(), Numbers.end(), 0u)) > Lines / 2) return false;
     // Records numbered 1, 2, ... in order as far as the count goes: the file's order stands. So it
     // does when the lines are as many as the records counted but do not all carry a number: which
     // line is which record cannot then be told.
@@ -1064,34 +1073,33 @@ void TIGESFile::PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers,
     if ((Ordered && Lines == Count) || (Lines == Count && !AllNumbered)) {
         FRecordStarts.resize(Count);
         FRecordLengths.resize(Count);
-        return;
+        return true;
     }
     // Each record taken by its number: a line without one, with a number past the records, or with
     // the number of a record taken before, is no record; a record no line carries is missing, and
     // the entities whose records it is among are damaged.
-    const std::size_t Records = std::max(Count, Lines);
     std::vector<std::uint64_t> Starts(Count, 0);
     std::vector<std::uint8_t> Lengths(Count, 0);
     std::vector<bool> Found(Count, false);
-    std::size_t Stray = 0, Again = 0, Moved = 0;
+    std::size_t Moved = 0;
+    std::uint32_t Last = 0;
     const auto Say = [&](std::size_t I, const std::string& What) {
         if (GConsole) GConsole->WriteLine(SourceName + "(" + std::to_string(FirstLine + I + 1) + "): " + What);
     };
     for (std::size_t I = 0; I < Lines; ++I) {
         const std::uint32_t N = Numbers[I];
-        if (N == 0 || N > Records || N > Count) {
-            ++Stray;
+        if (N == 0 || N > Count) {
             Say(I, N == 0 ? "a line in the parameter section that is no parameter record (it has no \"P\" and sequence number in columns 73 to 80): not read"
                           : "parameter record " + std::to_string(N) + " is past the " + std::to_string(Count) + " the terminate record counts: not read");
             continue;
         }
         if (Found[N - 1]) {
-            ++Again;
             Say(I, "parameter record " + std::to_string(N) + " again: not read");
             continue;
         }
         Found[N - 1] = true;
-        Moved += N != I + 1 - Stray - Again;
+        Moved += N < Last;
+        Last = N;
         Starts[N - 1] = FRecordStarts[I];
         Lengths[N - 1] = FRecordLengths[I];
     }
@@ -1108,6 +1116,7 @@ void TIGESFile::PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers,
                 break;
             }
     }
+    return true;
 }
 
 void TIGESFile::ReleaseParameterRecordsBefore(std::size_t K) {

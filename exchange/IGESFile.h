@@ -336,8 +336,9 @@ private:
     // The parameter records read from Numbers.size() lines (the first at line FirstLine) put in the
     // order of their sequence numbers (0 for a line without one), Count of them, when the lines are
     // not simply those records in order; what is not a record, or a record again, is named, and so is
-    // each entity whose records are missing.
-    void PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers, std::size_t Count, std::size_t FirstLine);
+    // each entity whose records are missing. False when the lines are fewer than the records and do
+    // not carry their numbers.
+    bool PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers, std::size_t Count, std::size_t FirstLine);
 
     std::vector<std::unique_ptr<TIGESEntity>> FItems;
     [[noreturn]] void RecordReleased(std::size_t K) const;

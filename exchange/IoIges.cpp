@@ -609,7 +609,7 @@ private:
         const std::vector<double> P = E.ReadParameters(3);
         const std::size_t At = E.EntityType == 143 ? 2 : 1;
         const TIGESEntity* Base = P.size() > At ? F.EntityByDE(Pointer(P[At])) : nullptr;
-        return Base && (Base->EntityType == 128 || Base->EntityType == 108);
+        return Base && (Base->EntityType == 128 || Base->EntityType == 108) && Base->Damage.empty();
     }
 
     // Whether a surface's knots decrease, read from its parameters up to its knots alone.

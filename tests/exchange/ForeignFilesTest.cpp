@@ -1036,11 +1036,12 @@ TEST_F(TForeignFiles, AMemberOfNestedCompositesComesInWhereTheOutermostPutsIt) {
     }
 }
 
-TEST_F(TForeignFiles, AParameterSectionWithAStrayLineOrRecordsOutOfOrderReadsWhole) {
+TEST_F(TForeignFiles, AParameterSectionWithAStrayLineOrRecordsOutOfOrderOrLostReadsAllItCan) {
     // A file of lines, copious data and a composite, its parameter section damaged at a seeded place:
-    // a line that is no record put in, a record repeated, two records swapped. Each record is taken by
-    // its sequence number: the document is the one of the whole file, and the console names the
-    // damage by its line.
+    // a line that is no record put in, a record repeated, two records swapped, a record lost. Each
+    // record is taken by its sequence number: the document is the one of the whole file (but for the
+    // entity whose record is lost and the composite holding it), and the console names the damage by
+    // its line or entity.
     const int Rounds = std::getenv("SARNOVA_LONG") ? 200 : 12;
     for (int Round = 0; Round < Rounds; ++Round) {
         std::mt19937 Rng(8300 + Round);
@@ -1066,8 +1067,9 @@ TEST_F(TForeignFiles, AParameterSectionWithAStrayLineOrRecordsOutOfOrderReadsWho
         for (std::size_t I = 0; I < Lines.size(); ++I)
             if (Lines[I].size() >= 73 && Lines[I][72] == 'P') Records.push_back(I);
         const std::size_t At = Records[Rng() % Records.size()];
-        const int Kind = Round % 3;
+        const int Kind = Round % 4;
         std::string Said;
+        int Lost = 0;
         if (Kind == 0) {
             std::string Junk(1 + Rng() % 89, ' ');
             for (char& C : Junk) C = static_cast<char>(' ' + Rng() % 95);
@@ -1079,11 +1081,17 @@ TEST_F(TForeignFiles, AParameterSectionWithAStrayLineOrRecordsOutOfOrderReadsWho
         } else if (Kind == 1) {
             Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(At), Lines[At]);
             Said = "(" + std::to_string(At + 2) + "): parameter record " + std::to_string(At - Records.front() + 1) + " again";
-        } else {
+        } else if (Kind == 2) {
             std::size_t Other = At;
             while (Other == At) Other = Records[Rng() % Records.size()];
             std::swap(Lines[At], Lines[Other]);
             Said = "parameter records out of order";
+        } else {
+            // A record lost: its entity (and the composite, when it is a member) is left out by name.
+            Lost = std::stoi(Lines[At].substr(64, 8));
+            Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(At));
+            Said = "directory entry " + std::to_string(Lost) + " (type " + std::to_string(Entries[std::size_t(Lost / 2)].Type) +
+                   "): parameter record " + std::to_string(At - Records.front() + 1) + " is missing";
         }
         std::string Text;
         for (const std::string& L : Lines) Text += L + "\n";
@@ -1094,9 +1102,15 @@ TEST_F(TForeignFiles, AParameterSectionWithAStrayLineOrRecordsOutOfOrderReadsWho
             ConsoleOf([&] { Error = ErrorOf([&] { ImportIGES(WriteTemp("damaged.igs", Text), Damaged); }); });
         ASSERT_EQ(Error, "") << "round " << Round << "\n" << Console;
         EXPECT_TRUE(Holds(Console, Said)) << "round " << Round << ": " << Said << "\n" << Console;
-        ASSERT_EQ(Damaged.Count(), Whole.Count()) << "round " << Round << "\n" << Console;
-        for (int I = 0; I < Whole.Count(); ++I) {
-            auto &A = dynamic_cast<TGeoPline&>(Whole.Items(I)).Polyline(), &B = dynamic_cast<TGeoPline&>(Damaged.Items(I)).Polyline();
+        // The entities in the file's order, but for the lost one and the composite holding it.
+        std::vector<int> Kept;
+        const bool LostMember = Lost == DE(0) || Lost == DE(1);
+        for (int I = 0; I < Whole.Count(); ++I)
+            if (Lost == 0 || (DE(I) != Lost && !(I == Whole.Count() - 1 && (LostMember || Lost == DE(I))))) Kept.push_back(I);
+        ASSERT_EQ(Damaged.Count(), static_cast<int>(Kept.size())) << "round " << Round << "\n" << Console;
+        for (int J = 0; J < Damaged.Count(); ++J) {
+            const int I = Kept[static_cast<std::size_t>(J)];
+            auto &A = dynamic_cast<TGeoPline&>(Whole.Items(I)).Polyline(), &B = dynamic_cast<TGeoPline&>(Damaged.Items(J)).Polyline();
             ASSERT_EQ(A.Count(), B.Count()) << "round " << Round << ", entity " << I;
             for (int K = 0; K < A.Count(); ++K) EXPECT_TRUE(A.Point(K)->IsEqual(*B.Point(K))) << "round " << Round << ", entity " << I;
         }
