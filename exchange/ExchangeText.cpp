@@ -177,15 +177,34 @@ bool TFileLines::Fill() {
     return Got > 0;
 }
 
-bool TFileLines::Next(std::string_view& Line) {
+bool TFileLines::Next(std::string_view& Line) { return Take<false>(Line); }
+
+bool TFileLines::NextPiece(std::string_view& Line) { return Take<true>(Line); }
+
+template <bool Pieces>
+bool TFileLines::Take(std::string_view& Line) {
     for (;;) {
         const char* Base = FBuffer.get();
+        // In pieces the line end is looked for past what an earlier piece of this line looked at.
         std::size_t P = FPos;
+        if constexpr (Pieces) P = FScanned > FPos ? FScanned : FPos;
         if (FNoCR) {
             const void* LF = std::memchr(Base + P, '\n', FEnd - P);
             P = LF ? static_cast<std::size_t>(static_cast<const char*>(LF) - Base) : FEnd;
         } else {
             while (P < FEnd && Base[P] != '\n' && Base[P] != '\r') ++P;
+        }
+        if constexpr (Pieces) {
+            // More than a piece before the line end (or the end of what is read): a piece, the
+            // rest of the line after it.
+            if (P - FPos > FPieceLength) {
+                FScanned = P;
+                Line = std::string_view(Base + FPos, FPieceLength);
+                FPos += FPieceLength;
+                FGoesOn = true;
+                return true;
+            }
+            FGoesOn = false;
         }
         // A line end found, unless it is a CR at the block's end whose LF may follow in the next block.
         if (P < FEnd && !(Base[P] == '\r' && P + 1 == FEnd && !FEof)) {
@@ -194,6 +213,7 @@ bool TFileLines::Next(std::string_view& Line) {
             ++FCount;
             return true;
         }
+        FScanned = 0;
         if (!Fill()) {
             if (FPos >= FEnd) return false;
             // The last line: without a line end, or ended by a CR that is the file's last byte.

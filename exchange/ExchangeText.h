@@ -65,6 +65,13 @@ public:
 
     // The next line; false at the end of the file.
     bool Next(std::string_view& Line);
+    // The next line, or the next piece of one longer than the piece length: pieces of that length,
+    // the last one shorter or as long. A file of one long line (records of fixed length without
+    // line ends) is so read without being held whole.
+    bool NextPiece(std::string_view& Line);
+    void SetPieceLength(std::size_t Length) { FPieceLength = Length; }
+    // The line that NextPiece gave a piece of last goes on in the next piece.
+    bool LineGoesOn() const { return FGoesOn; }
     // The lines returned so far: the 1-based number of the last one.
     std::size_t Count() const { return FCount; }
     // The file's first bytes (up to 1024) and its size, to tell what kind of file it is.
@@ -76,6 +83,8 @@ public:
 private:
     // Reads more after the unread rest; false when the file has nothing more.
     bool Fill();
+    template <bool Pieces>
+    bool Take(std::string_view& Line);
 
     std::FILE* FFile = nullptr;
     // Left uncleared: only what is read into it is looked at.
@@ -88,6 +97,10 @@ private:
     // The buffer holds no CR.
     bool FNoCR = false;
     std::size_t FCount = 0;
+    std::size_t FPieceLength = SIZE_MAX;
+    // No line end stands in the buffer from FPos up to here (when it is beyond FPos).
+    std::size_t FScanned = 0;
+    bool FGoesOn = false;
     std::string FHead;
     std::uint64_t FSize = 0;
 };

@@ -592,6 +592,7 @@ std::string TIGESEntity::Where() const {
 }
 
 std::vector<double> TIGESEntity::ReadParameters(std::size_t Wanted) const {
+    if (!Damage.empty()) throw EIGESDamagedRecords(Where() + " (type " + std::to_string(EntityType) + "): " + Damage);
     std::vector<double> P;
     const char D = ParameterDelimiter();
     // A delimiter that may stand in a number or among blanks leaves every value to the full reading.
@@ -712,13 +713,19 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
     // again from the system (from the heap that the pass before gave back, when they are this small).
     constexpr std::size_t Block = std::size_t{1} << 16;
     // A blank line is no record (a file passed through a mail or text tool may have gained some).
+    // Lines come in pieces, so that a file of one long line is never held whole: of 80 columns when
+    // lines hold fixed records, each piece then a record (a blank one none); else of a length that
+    // shows a line to be longer than a record, the first look reading no more of such a line.
+    constexpr std::size_t LineStart = 1024;
     const auto Pass = [&](bool Fixed, const auto& Record) {
         TFileLines Lines(SourceName, Block);
-        for (std::string_view Line; Lines.Next(Line);) {
-            if (TrimView(Line).empty()) continue;
-            if (!Fixed || Line.size() <= 80) Record(Line);
-            else
-                for (std::size_t At = 0; At < Line.size(); At += 80) Record(Line.substr(At, 80));
+        Lines.SetPieceLength(Fixed ? 80 : LineStart);
+        bool Within = false;
+        for (std::string_view Line; Lines.NextPiece(Line);) {
+            const bool Rest = Within;
+            Within = Lines.LineGoesOn();
+            if ((Rest && !Fixed) || TrimView(Line).empty()) continue;
+            Record(Line);
         }
     };
     for (const bool Fixed : {false, true}) {
@@ -731,39 +738,18 @@ void TIGESFile::LoadFromFile(const std::filesystem::path& Name) {
         if (!Scan.Found && !Fixed && Long) continue;
         Scan.Finish();
         TFileLines Lines(SourceName, Block);
+        if (Fixed) Lines.SetPieceLength(80);
         FSource.reset(OpenFileToRead(SourceName));
         std::setvbuf(FSource.get(), nullptr, _IONBF, 0);
-        std::string_view Rest;
-        std::string Held;
-        // The place in the file of the record given last, and of Held's first character.
-        std::uint64_t Offset = 0, HeldOffset = 0;
+        // The place in the file of the record given last.
+        std::uint64_t Offset = 0;
         const auto NextLine = [&](std::string_view& Line) {
-            if (!Fixed) {
-                while (Lines.Next(Line))
-                    if (!TrimView(Line).empty()) {
-                        Offset = Lines.Offset(Line);
-                        return true;
-                    }
-                return false;
-            }
-            if (Rest.empty()) {
-                std::string_view L;
-                do
-                    if (!Lines.Next(L)) return false;
-                while (TrimView(L).empty());
-                if (L.size() <= 80) {
-                    Line = L;
-                    Offset = Lines.Offset(L);
+            while (Fixed ? Lines.NextPiece(Line) : Lines.Next(Line))
+                if (!TrimView(Line).empty()) {
+                    Offset = Lines.Offset(Line);
                     return true;
                 }
-                Held.assign(L);
-                HeldOffset = Lines.Offset(L);
-                Rest = Held;
-            }
-            Line = Rest.substr(0, 80);
-            Offset = HeldOffset + static_cast<std::uint64_t>(Line.data() - Held.data());
-            Rest.remove_prefix(Line.size());
-            return true;
+            return false;
         };
         try {
             LoadRecords(Scan, NextLine, &Offset);
@@ -935,7 +921,13 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
     // Set when the terminate record counts more records than there are: an entity whose parameters
     // then run past the last record shows that records were lost after all.
     std::string LostRecords;
-    if (Marks.Marked && Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine &&
+    // Records lost from the parameter section alone, every other section whole and every record
+    // marked: the records read carry their numbers, so which are lost is known (below).
+    const bool ParametersShort = !Unterminated && Marks.Marked && Marks.Count[0] == std::size_t(TS.StartCount) &&
+                                 Marks.Count[1] == std::size_t(TS.GlobalCount) && Marks.Count[2] == std::size_t(TS.DirectoryCount) &&
+                                 Marks.Count[3] < std::size_t(TS.ParameterCount) &&
+                                 Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine;
+    if (!ParametersShort && Marks.Marked && Marks.Count[0] + Marks.Count[1] + Marks.Count[2] + Marks.Count[3] == TLine &&
         Marks.Count[2] % 2 == 0 && (Promised <= TLine || Marks.Sequenced) &&
         (std::size_t(TS.StartCount) != Marks.Count[0] || std::size_t(TS.GlobalCount) != Marks.Count[1] ||
          std::size_t(TS.DirectoryCount) != Marks.Count[2] || std::size_t(TS.ParameterCount) != Marks.Count[3])) {
@@ -955,7 +947,8 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
         TS.ParameterCount = static_cast<int>(Marks.Count[3]);
     }
     const std::size_t S = TS.StartCount, G = TS.GlobalCount, D = TS.DirectoryCount, P = TS.ParameterCount;
-    if (S + G + D + P > TLine || D % 2 != 0) Fail(TLine + 1, CountsError(int(S), int(G), int(D), int(P)));
+    if ((S + G + D + P > TLine && !ParametersShort) || D % 2 != 0)
+        Fail(TLine + 1, CountsError(int(S), int(G), int(D), int(P)));
     // The next record, valid until the one after is taken; a file cut short since it was counted
     // gives empty records.
     const auto Next = [&] {
@@ -1017,12 +1010,29 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
     }
     // Columns 1 to 64 of each parameter record; the blanks ending a record are left out (a reader
     // trims them, a writer pads the record again). Only the pages of a block that are written take
-    // memory.
-    FRecordStarts.reserve(P);
-    FRecordLengths.reserve(P);
+    // memory. Every line up to the terminate record is read: when they are not the records the
+    // terminate record counts, numbered in order, each is taken by its sequence number (below).
+    const std::size_t Lines = Unterminated ? P : TLine - PBase;
+    const bool InOrder = Marks.Marked && Marks.Sequenced && Lines == P;
+    // The sequence number of each line, 0 for a line that carries none ("P" and digits in columns
+    // 73 to 80), when the lines are not in order.
+    std::vector<std::uint32_t> Numbers;
+    if (!InOrder) Numbers.reserve(Lines);
+    FRecordStarts.reserve(Lines);
+    FRecordLengths.reserve(Lines);
     std::size_t Used = RecordBlockBytes;
-    for (std::size_t I = 0; I < P; ++I) {
-        std::string_view R = Next().substr(0, 64);
+    for (std::size_t I = 0; I < Lines; ++I) {
+        const std::string_view Line = Next();
+        if (!InOrder) {
+            std::uint32_t Number = 0;
+            if (Line.size() >= 74 && Line[72] == 'P') {
+                const std::string_view Field = TrimView(Line.substr(73, 7));
+                for (const char C : Field) Number = C >= '0' && C <= '9' && Number < 100000000 ? Number * 10 + std::uint32_t(C - '0') : 0;
+                if (Field.empty() || Field.find_first_not_of("0123456789") != std::string_view::npos) Number = 0;
+            }
+            Numbers.push_back(Number);
+        }
+        std::string_view R = Line.substr(0, 64);
         while (!R.empty() && R.back() == ' ') R.remove_suffix(1);
         if (LastOffset) {
             // A record that the file does not hold (cut short since it was counted) stays empty.
@@ -1042,11 +1052,71 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
             Fail(TLine, "IGES file ends inside its parameter section (no terminate record): the last parameter "
                         "record does not end its entity");
     }
+    if (!InOrder && !PlaceParameterRecords(Numbers, P, PBase)) Fail(TLine + 1, CountsError(int(S), int(G), int(D), int(P)));
     // The file ends at its terminate record; records after it (a second model run on after the
     // first, stray text) are not part of it.
     if (Scan.After > 0 && GConsole)
         GConsole->WriteLine(SourceName + ": " + std::to_string(Scan.After) + " record(s) after the terminate record (line " +
                             std::to_string(TLine + 1) + ") are not read");
+}
+
+bool TIGESFile::PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers, std::size_t Count, std::size_t FirstLine) {
+    const std::size_t Lines = Numbers.size();
+    // Fewer lines than records, and not numbered: which are lost cannot be told.
+    if (Lines < Count && static_cast<std::size_t>(std::count(Numbers.begin(), Numbers.end(), 0u)) > Lines / 2) return false;
+    // Records numbered 1, 2, ... in order as far as the count goes: the file's order stands. So it
+    // does when the lines are as many as the records counted but do not all carry a number: which
+    // line is which record cannot then be told.
+    bool Ordered = Lines >= Count;
+    for (std::size_t I = 0; Ordered && I < Count; ++I) Ordered = Numbers[I] == I + 1;
+    const bool AllNumbered = std::none_of(Numbers.begin(), Numbers.end(), [](std::uint32_t N) { return N == 0; });
+    if ((Ordered && Lines == Count) || (Lines == Count && !AllNumbered)) {
+        FRecordStarts.resize(Count);
+        FRecordLengths.resize(Count);
+        return true;
+    }
+    // Each record taken by its number: a line without one, with a number past the records, or with
+    // the number of a record taken before, is no record; a record no line carries is missing, and
+    // the entities whose records it is among are damaged.
+    std::vector<std::uint64_t> Starts(Count, 0);
+    std::vector<std::uint8_t> Lengths(Count, 0);
+    std::vector<bool> Found(Count, false);
+    std::size_t Moved = 0;
+    std::uint32_t Last = 0;
+    const auto Say = [&](std::size_t I, const std::string& What) {
+        if (GConsole) GConsole->WriteLine(SourceName + "(" + std::to_string(FirstLine + I + 1) + "): " + What);
+    };
+    for (std::size_t I = 0; I < Lines; ++I) {
+        const std::uint32_t N = Numbers[I];
+        if (N == 0 || N > Count) {
+            Say(I, N == 0 ? "a line in the parameter section that is no parameter record (it has no \"P\" and sequence number in columns 73 to 80): not read"
+                          : "parameter record " + std::to_string(N) + " is past the " + std::to_string(Count) + " the terminate record counts: not read");
+            continue;
+        }
+        if (Found[N - 1]) {
+            Say(I, "parameter record " + std::to_string(N) + " again: not read");
+            continue;
+        }
+        Found[N - 1] = true;
+        Moved += N < Last;
+        Last = N;
+        Starts[N - 1] = FRecordStarts[I];
+        Lengths[N - 1] = FRecordLengths[I];
+    }
+    if (Moved > 0 && GConsole)
+        GConsole->WriteLine(SourceName + ": parameter records out of order: each read as the record its sequence number names");
+    FRecordStarts = std::move(Starts);
+    FRecordLengths = std::move(Lengths);
+    // The entities whose records are missing: their parameters cannot be read.
+    for (const auto& E : FItems) {
+        for (std::size_t K = E->FirstFileRecord; K < std::size_t(E->FirstFileRecord) + E->FileRecordCount && K < Count; ++K)
+            if (!Found[K]) {
+                E->Damage = "parameter record " + std::to_string(K + 1) + " is missing";
+                if (GConsole) GConsole->WriteLine(E->Where() + " (type " + std::to_string(E->EntityType) + "): " + E->Damage);
+                break;
+            }
+    }
+    return true;
 }
 
 void TIGESFile::ReleaseParameterRecordsBefore(std::size_t K) {
@@ -1056,6 +1126,8 @@ void TIGESFile::ReleaseParameterRecordsBefore(std::size_t K) {
     const std::size_t Keep = K < FRecordStarts.size() ? FRecordStarts[K] / RecordBlockBytes : FBlocks.size();
     for (; FReleasedBlocks < Keep; ++FReleasedBlocks) FBlocks[FReleasedBlocks].reset();
 }
+
+EIGESDamagedRecords::~EIGESDamagedRecords() = default;
 
 void TIGESFile::KeepValuesFor(int DirectorySequence) { FKept.try_emplace(DirectorySequence); }
 

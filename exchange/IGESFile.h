@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "foundation/Errors.h"
+
 namespace sarnova {
 
 class TIGESFile;
@@ -165,6 +167,8 @@ public:
     // Whether the console was told that its weights are not used: once an entity, however often the
     // import decodes it (a composite's member is decoded in the composite and on its own).
     mutable bool WeightsSaid = false;
+    // Why the parameters cannot be read ("parameter record 12 is missing"); empty when they can.
+    std::string Damage;
 
     // The entity of the class for the type in Text's first field (a plain TIGESEntity for types
     // without one), with its directory fields read.
@@ -204,6 +208,13 @@ public:
 
 private:
     void AddParameterText(const std::string& Text);
+};
+
+// Parameters of an entity whose records the file lacks: the entity, and what holds it, are left out.
+class EIGESDamagedRecords : public EError {
+public:
+    using EError::EError;
+    ~EIGESDamagedRecords() override;
 };
 
 // The properties the export asks the user to confirm. The GUI sets the dialog at start-up; without one
@@ -322,6 +333,12 @@ private:
     // are kept. NextLine is called as bool(std::string_view&).
     template <class TNextLine>
     void LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLine, const std::uint64_t* LastOffset = nullptr);
+    // The parameter records read from Numbers.size() lines (the first at line FirstLine) put in the
+    // order of their sequence numbers (0 for a line without one), Count of them, when the lines are
+    // not simply those records in order; what is not a record, or a record again, is named, and so is
+    // each entity whose records are missing. False when the lines are fewer than the records and do
+    // not carry their numbers.
+    bool PlaceParameterRecords(const std::vector<std::uint32_t>& Numbers, std::size_t Count, std::size_t FirstLine);
 
     std::vector<std::unique_ptr<TIGESEntity>> FItems;
     [[noreturn]] void RecordReleased(std::size_t K) const;

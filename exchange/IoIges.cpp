@@ -276,6 +276,11 @@ public:
                 Skipped.Add("curve defining a surface");
                 continue;
             }
+            // The file lacks records of its parameters: the console has named it.
+            if (!E.Damage.empty()) {
+                Skipped.Add(ShownOrKindName(E.EntityType) + " whose parameter records are missing");
+                continue;
+            }
             try {
                 if ((E.EntityType == 143 || E.EntityType == 144 || E.EntityType == 510) && BaseSurfaceImported(E)) {
                     Unbounded.Add(KindName(E.EntityType));
@@ -289,6 +294,10 @@ public:
                 if (Entities.size() > Before && Members.contains(E.DirectorySequence)) ++MembersTwice;
                 // Values kept for a member whose turn did not take them are dropped; a composite
                 // after this one reads the member's records again itself.
+                F.TakeKeptValues(E);
+            } catch (const EIGESDamagedRecords&) {
+                // A member or matrix it reads is one of those.
+                Skipped.Add(ShownOrKindName(E.EntityType) + " reading an entity whose parameter records are missing");
                 F.TakeKeptValues(E);
             } catch (const EIGESCompositeMember& Err) {
                 // The one composite is left out and named; its members come in on their own.
@@ -338,7 +347,7 @@ private:
                 if (P.size() > 4) ModelRoots.push_back(Pointer(P[4]));
             }
             if (E.EntityType == 141) BoundaryParameterCurves(E, Roots, ModelRoots);
-            if (E.EntityType == 508) LoopParameterCurves(E, Roots);
+            if (E.EntityType == 508 && E.Damage.empty()) LoopParameterCurves(E, Roots);
         }
         std::unordered_set<int> Parameter = CompositeClosure(Roots);
         // Nothing to keep out: the composites' members need not be walked.
@@ -361,7 +370,7 @@ private:
         for (int I = 0; I < F.Count(); ++I) {
             const TIGESEntity& E = *F.Items(I);
             const int Count = E.EntityType == 118 || E.EntityType == 120 ? 2 : E.EntityType == 122 ? 1 : 0;
-            if (Count > 0) {
+            if (Count > 0 && E.Damage.empty()) {
                 const std::vector<double> P = E.ReadParameters(Count + 1);
                 for (int K = 1; K <= Count && K < static_cast<int>(P.size()); ++K) Roots.push_back(Pointer(P[K]));
             }
@@ -390,17 +399,74 @@ private:
         return Defining;
     }
 
-    // The members of the composites the file places by a matrix, each with the first such composite's
-    // matrix: a member that also comes in on its own stands where the composite puts it, its own
-    // matrix applied first.
+    // The entity's matrix; none when the matrix's records are missing (the entity is then left out
+    // by name when it is read).
+    static std::optional<TMMatrix> OwnMatrix(const TIGESEntity& E) {
+        try {
+            return IGESTransformation(E);
+        } catch (const EIGESDamagedRecords&) {
+            return std::nullopt;
+        }
+    }
+
+    // Where the composites that reach an entity put it: the matrix of the composite that lists it,
+    // then that of the composite listing that one, and so on out, so that a member coming in on its
+    // own stands where the outermost composite puts it, its own matrix applied first. An entity that
+    // several composites list takes the first of them, in the file's order, that places it anywhere;
+    // a composite in a loop of composites is not gone round.
     std::unordered_map<int, TMMatrix> MemberPlacements() const {
         std::unordered_map<int, TMMatrix> Placed;
+        bool AnyMatrix = false;
+        for (int I = 0; I < F.Count() && !AnyMatrix; ++I)
+            AnyMatrix = F.Items(I)->EntityType == 102 && OwnMatrix(*F.Items(I));
+        if (!AnyMatrix) return Placed;
+        // The composites listing each entity, in the file's order, and each composite's own matrix.
+        std::unordered_map<int, std::vector<int>> Parents;
+        std::unordered_map<int, std::optional<TMMatrix>> Own;
         for (int I = 0; I < F.Count(); ++I) {
             const TIGESEntity& E = *F.Items(I);
             if (E.EntityType != 102) continue;
-            const std::optional<TMMatrix> M = IGESTransformation(E);
-            if (!M) continue;
-            for (const int DE : MembersOf(E)) Placed.try_emplace(DE, *M);
+            Own.emplace(E.DirectorySequence, OwnMatrix(E));
+            for (const int DE : MembersOf(E)) {
+                std::vector<int>& List = Parents[DE];
+                if (List.empty() || List.back() != E.DirectorySequence) List.push_back(E.DirectorySequence);
+            }
+        }
+        // Worked out depth first without recursion: a file may nest composites deeply.
+        std::unordered_map<int, std::optional<TMMatrix>> Done;
+        std::unordered_set<int> Open;
+        const auto Resolve = [&](int Start) {
+            std::vector<std::pair<int, std::size_t>> Stack{{Start, 0}};
+            Open.insert(Start);
+            while (!Stack.empty()) {
+                const int DE = Stack.back().first;
+                const auto Listed = Parents.find(DE);
+                std::optional<TMMatrix> Found;
+                bool Deeper = false;
+                for (std::size_t& Next = Stack.back().second; Listed != Parents.end() && Next < Listed->second.size(); ++Next) {
+                    const int C = Listed->second[Next];
+                    if (Open.contains(C)) continue;
+                    const auto Outer = Done.find(C);
+                    if (Outer == Done.end()) {
+                        Deeper = true;
+                        Stack.emplace_back(C, 0);
+                        Open.insert(C);
+                        break;
+                    }
+                    const std::optional<TMMatrix>& Mine = Own[C];
+                    if (Mine && Outer->second) Found = MatrixMultiply(*Outer->second, *Mine);
+                    else Found = Mine ? Mine : Outer->second;
+                    if (Found) break;
+                }
+                if (Deeper) continue;
+                Done[DE] = Found;
+                Open.erase(DE);
+                Stack.pop_back();
+            }
+        };
+        for (const auto& [DE, Unused] : Parents) {
+            if (!Done.contains(DE)) Resolve(DE);
+            if (const std::optional<TMMatrix>& M = Done[DE]) Placed.emplace(DE, *M);
         }
         return Placed;
     }
@@ -483,6 +549,8 @@ private:
             const std::vector<double> P = Composite.ReadParameters();
             const double N = P.size() > 1 ? P[1] : 0;
             for (std::size_t K = 2; K < P.size() && static_cast<double>(K) < N + 2; ++K) Found->second.push_back(Pointer(P[K]));
+        } catch (const EIGESDamagedRecords&) {
+            // Its records are missing: it lists none (and is left out by name).
         } catch (...) {
             FMembers.erase(Found);
             throw;
@@ -496,6 +564,7 @@ private:
         if (!New) return Found->second;
         try {
             Found->second = E.ReadParameters(Wanted);
+        } catch (const EIGESDamagedRecords&) {
         } catch (...) {
             FRead.erase(Found);
             throw;
@@ -540,7 +609,7 @@ private:
         const std::vector<double> P = E.ReadParameters(3);
         const std::size_t At = E.EntityType == 143 ? 2 : 1;
         const TIGESEntity* Base = P.size() > At ? F.EntityByDE(Pointer(P[At])) : nullptr;
-        return Base && (Base->EntityType == 128 || Base->EntityType == 108);
+        return Base && (Base->EntityType == 128 || Base->EntityType == 108) && Base->Damage.empty();
     }
 
     // Whether a surface's knots decrease, read from its parameters up to its knots alone.
@@ -614,6 +683,11 @@ private:
             case 100: case 102: case 104: case 106: case 110: case 112: case 126: return true;
             default: return false;
         }
+    }
+
+    static std::string ShownOrKindName(int Type) {
+        const char* Shown = ShownKindName(Type);
+        return Shown ? std::string(Shown) : KindName(Type);
     }
 
     // The name an entity of a type this import reads is left out under when it has nothing to show;

@@ -64,6 +64,20 @@ TEST(ExchangeText, FileLinesReadInBlocksSplitAsTheWholeText) {
             while (!Counted.Eof()) Got.emplace_back(Counted.Next());
             EXPECT_EQ(Got, Expected) << "block " << Block << ": " << Text;
             EXPECT_TRUE(Counted.Next().empty());
+            // In pieces: each line cut every Length characters, the last piece of a line the one
+            // that does not go on.
+            for (const std::size_t Length : {std::size_t{1}, std::size_t{3}, std::size_t{80}}) {
+                if (Length == 1 && Text.size() > 400) continue;
+                std::vector<std::pair<std::string, bool>> Pieces, Cut;
+                for (const std::string& Whole : Expected)
+                    for (std::size_t At = 0; At == 0 || At < Whole.size(); At += Length)
+                        Pieces.emplace_back(Whole.substr(At, Length), At + Length < Whole.size());
+                TFileLines InPieces(Path, Block);
+                InPieces.SetPieceLength(Length);
+                while (InPieces.NextPiece(L)) Cut.emplace_back(std::string(L), InPieces.LineGoesOn());
+                EXPECT_EQ(Cut, Pieces) << "block " << Block << ", pieces of " << Length << ": " << Text;
+                EXPECT_EQ(InPieces.Count(), Expected.size());
+            }
         }
     }
 }

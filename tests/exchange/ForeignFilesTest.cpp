@@ -5,11 +5,14 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <numbers>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <tuple>
@@ -914,6 +917,204 @@ TEST_F(TForeignFiles, MembersOfACompositePlacedByAMatrixComeInWhereTheCompositeP
                 }
         }
     EXPECT_TRUE(ArcBack);
+}
+
+TEST_F(TForeignFiles, AMemberOfNestedCompositesComesInWhereTheOutermostPutsIt) {
+    // Composites nested up to three deep, each with or without a matrix, their lines with or without
+    // one, in a shuffled directory order. Every line comes in on its own as well as in its composite:
+    // it stands where its own matrix, then each composite's from the inside out, put it.
+    const int Rounds = std::getenv("SARNOVA_LONG") ? 300 : 25;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        std::mt19937 Rng(7100 + Round);
+        std::uniform_real_distribution<double> U(-1, 1);
+        struct TMatrix { double M[3][4]; };
+        // A rotation (a unit quaternion's) and a shift.
+        const auto RandomMatrix = [&] {
+            double Q[4], N = 0;
+            for (double& V : Q) {
+                V = U(Rng);
+                N += V * V;
+            }
+            N = std::sqrt(N);
+            const double A = Q[0] / N, B = Q[1] / N, C = Q[2] / N, D = Q[3] / N;
+            return TMatrix{{{A * A + B * B - C * C - D * D, 2 * (B * C - A * D), 2 * (B * D + A * C), 100 * U(Rng)},
+                            {2 * (B * C + A * D), A * A - B * B + C * C - D * D, 2 * (C * D - A * B), 100 * U(Rng)},
+                            {2 * (B * D - A * C), 2 * (C * D + A * B), A * A - B * B - C * C + D * D, 100 * U(Rng)}}};
+        };
+        const auto Apply = [](const TMatrix& T, const std::array<double, 3>& P) {
+            std::array<double, 3> R{};
+            for (int I = 0; I < 3; ++I) R[I] = T.M[I][0] * P[0] + T.M[I][1] * P[1] + T.M[I][2] * P[2] + T.M[I][3];
+            return R;
+        };
+        // Nodes: lines, composites and matrices; a node's parent composite, or -1.
+        struct TNode {
+            int Type = 0;
+            int Parent = -1;
+            int Matrix = -1;
+            std::vector<int> Members;
+            std::array<double, 3> A{}, B{};
+            TMatrix T{};
+        };
+        std::vector<TNode> Nodes;
+        const auto Add = [&](int Type, int Parent) {
+            TNode N;
+            N.Type = Type;
+            N.Parent = Parent;
+            Nodes.push_back(N);
+        };
+        const auto MaybeMatrix = [&] {
+            if (Rng() % 2 == 0) return -1;
+            Add(124, -1);
+            Nodes.back().T = RandomMatrix();
+            return static_cast<int>(Nodes.size()) - 1;
+        };
+        const auto Composite = [&](auto& Self, int Parent, int Depth) -> int {
+            const int Me = static_cast<int>(Nodes.size());
+            Add(102, Parent);
+            Nodes[static_cast<std::size_t>(Me)].Matrix = MaybeMatrix();
+            const int Count = 2 + static_cast<int>(Rng() % 2);
+            for (int K = 0; K < Count; ++K) {
+                int Member;
+                if (Depth < 3 && Rng() % 3 == 0) {
+                    Member = Self(Self, Me, Depth + 1);
+                } else {
+                    Member = static_cast<int>(Nodes.size());
+                    Add(110, Me);
+                    Nodes.back().A = {10 * U(Rng), 10 * U(Rng), 10 * U(Rng)};
+                    Nodes.back().B = {10 * U(Rng), 10 * U(Rng), 10 * U(Rng)};
+                    Nodes[static_cast<std::size_t>(Member)].Matrix = MaybeMatrix();
+                }
+                Nodes[static_cast<std::size_t>(Me)].Members.push_back(Member);
+            }
+            return Me;
+        };
+        for (int K = 1 + static_cast<int>(Rng() % 3); K > 0; --K) Composite(Composite, -1, 1);
+        std::vector<int> Place(Nodes.size());
+        std::iota(Place.begin(), Place.end(), 0);
+        std::shuffle(Place.begin(), Place.end(), Rng);
+        std::vector<TIgesEntry> Entries(Nodes.size());
+        for (std::size_t I = 0; I < Nodes.size(); ++I) {
+            const TNode& N = Nodes[I];
+            TIgesEntry& E = Entries[static_cast<std::size_t>(Place[I])];
+            E = {N.Type, 0, {double(N.Type)}, N.Matrix < 0 ? 0 : DE(Place[static_cast<std::size_t>(N.Matrix)])};
+            if (N.Type == 124)
+                for (const auto& Row : N.T.M) E.Parameters.insert(E.Parameters.end(), Row, Row + 4);
+            if (N.Type == 110) {
+                E.Parameters.insert(E.Parameters.end(), N.A.begin(), N.A.end());
+                E.Parameters.insert(E.Parameters.end(), N.B.begin(), N.B.end());
+            }
+            if (N.Type == 102) {
+                E.Parameters.push_back(double(N.Members.size()));
+                for (const int M : N.Members) E.Parameters.push_back(DE(Place[static_cast<std::size_t>(M)]));
+            }
+        }
+        TGeometryInterface D;
+        const std::string Said = ConsoleOf([&] { ImportIGES(IgesFileOf(Entries, "nested-placed.igs"), D); });
+        std::vector<std::array<std::array<double, 3>, 2>> Lines;
+        for (int I = 0; I < D.Count(); ++I)
+            if (auto* P = dynamic_cast<TGeoPline*>(&D.Items(I)); P && P->Polyline().Count() == 2) {
+                const TRPoint &A = *P->Polyline().Point(0), &B = *P->Polyline().Point(1);
+                Lines.push_back({{{A.X, A.Y, A.Z}, {B.X, B.Y, B.Z}}});
+            }
+        for (const TNode& N : Nodes) {
+            if (N.Type != 110) continue;
+            std::array<double, 3> A = N.A, B = N.B;
+            for (const TNode* At = &N; At; At = At->Parent < 0 ? nullptr : &Nodes[static_cast<std::size_t>(At->Parent)])
+                if (At->Matrix >= 0) {
+                    A = Apply(Nodes[static_cast<std::size_t>(At->Matrix)].T, A);
+                    B = Apply(Nodes[static_cast<std::size_t>(At->Matrix)].T, B);
+                }
+            const auto Near = [](const std::array<double, 3>& P, const std::array<double, 3>& Q) {
+                return std::fabs(P[0] - Q[0]) + std::fabs(P[1] - Q[1]) + std::fabs(P[2] - Q[2]) < 1e-9;
+            };
+            const bool Found = std::any_of(Lines.begin(), Lines.end(), [&](const auto& L) {
+                return (Near(L[0], A) && Near(L[1], B)) || (Near(L[0], B) && Near(L[1], A));
+            });
+            EXPECT_TRUE(Found) << "round " << Round << ": a line expected from (" << A[0] << ", " << A[1] << ", " << A[2]
+                               << ") to (" << B[0] << ", " << B[1] << ", " << B[2] << ")\n" << Said;
+        }
+    }
+}
+
+TEST_F(TForeignFiles, AParameterSectionWithAStrayLineOrRecordsOutOfOrderOrLostReadsAllItCan) {
+    // A file of lines, copious data and a composite, its parameter section damaged at a seeded place:
+    // a line that is no record put in, a record repeated, two records swapped, a record lost. Each
+    // record is taken by its sequence number: the document is the one of the whole file (but for the
+    // entity whose record is lost and the composite holding it), and the console names the damage by
+    // its line or entity.
+    const int Rounds = std::getenv("SARNOVA_LONG") ? 200 : 12;
+    for (int Round = 0; Round < Rounds; ++Round) {
+        std::mt19937 Rng(8300 + Round);
+        std::uniform_real_distribution<double> U(-50, 50);
+        std::vector<TIgesEntry> Entries;
+        for (int K = 0; K < 6; ++K) {
+            if (Rng() % 2) {
+                Entries.push_back({110, 0, {110, U(Rng), U(Rng), U(Rng), U(Rng), U(Rng), U(Rng)}});
+            } else {
+                std::vector<double> P = {106, 2, 5};
+                for (int I = 0; I < 15; ++I) P.push_back(U(Rng));
+                Entries.push_back({106, 0, P});
+            }
+        }
+        Entries.push_back({102, 0, {102, 2, double(DE(0)), double(DE(1))}});
+        const std::string Path = IgesFileOf(Entries, "whole.igs");
+        std::vector<std::string> Lines;
+        {
+            std::ifstream In(Path);
+            for (std::string L; std::getline(In, L);) Lines.push_back(L);
+        }
+        std::vector<std::size_t> Records;
+        for (std::size_t I = 0; I < Lines.size(); ++I)
+            if (Lines[I].size() >= 73 && Lines[I][72] == 'P') Records.push_back(I);
+        const std::size_t At = Records[Rng() % Records.size()];
+        const int Kind = Round % 4;
+        std::string Said;
+        int Lost = 0;
+        if (Kind == 0) {
+            std::string Junk(1 + Rng() % 89, ' ');
+            for (char& C : Junk) C = static_cast<char>(' ' + Rng() % 95);
+            Junk[0] = 'J';
+            // A character "P" in column 73 and digits after it would make it a record.
+            if (Junk.size() > 72) Junk[72] = 'x';
+            Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(At), Junk);
+            Said = "(" + std::to_string(At + 1) + "): a line in the parameter section that is no parameter record";
+        } else if (Kind == 1) {
+            Lines.insert(Lines.begin() + static_cast<std::ptrdiff_t>(At), Lines[At]);
+            Said = "(" + std::to_string(At + 2) + "): parameter record " + std::to_string(At - Records.front() + 1) + " again";
+        } else if (Kind == 2) {
+            std::size_t Other = At;
+            while (Other == At) Other = Records[Rng() % Records.size()];
+            std::swap(Lines[At], Lines[Other]);
+            Said = "parameter records out of order";
+        } else {
+            // A record lost: its entity (and the composite, when it is a member) is left out by name.
+            Lost = std::stoi(Lines[At].substr(64, 8));
+            Lines.erase(Lines.begin() + static_cast<std::ptrdiff_t>(At));
+            Said = "directory entry " + std::to_string(Lost) + " (type " + std::to_string(Entries[std::size_t(Lost / 2)].Type) +
+                   "): parameter record " + std::to_string(At - Records.front() + 1) + " is missing";
+        }
+        std::string Text;
+        for (const std::string& L : Lines) Text += L + "\n";
+        TGeometryInterface Whole, Damaged;
+        ImportIGES(Path, Whole);
+        std::string Error;
+        const std::string Console =
+            ConsoleOf([&] { Error = ErrorOf([&] { ImportIGES(WriteTemp("damaged.igs", Text), Damaged); }); });
+        ASSERT_EQ(Error, "") << "round " << Round << "\n" << Console;
+        EXPECT_TRUE(Holds(Console, Said)) << "round " << Round << ": " << Said << "\n" << Console;
+        // The entities in the file's order, but for the lost one and the composite holding it.
+        std::vector<int> Kept;
+        const bool LostMember = Lost == DE(0) || Lost == DE(1);
+        for (int I = 0; I < Whole.Count(); ++I)
+            if (Lost == 0 || (DE(I) != Lost && !(I == Whole.Count() - 1 && (LostMember || Lost == DE(I))))) Kept.push_back(I);
+        ASSERT_EQ(Damaged.Count(), static_cast<int>(Kept.size())) << "round " << Round << "\n" << Console;
+        for (int J = 0; J < Damaged.Count(); ++J) {
+            const int I = Kept[static_cast<std::size_t>(J)];
+            auto &A = dynamic_cast<TGeoPline&>(Whole.Items(I)).Polyline(), &B = dynamic_cast<TGeoPline&>(Damaged.Items(J)).Polyline();
+            ASSERT_EQ(A.Count(), B.Count()) << "round " << Round << ", entity " << I;
+            for (int K = 0; K < A.Count(); ++K) EXPECT_TRUE(A.Point(K)->IsEqual(*B.Point(K))) << "round " << Round << ", entity " << I;
+        }
+    }
 }
 
 TEST_F(TForeignFiles, EntitiesReadFarFromWhereTheyStandComeInWhole) {

@@ -523,8 +523,22 @@ TEST(IGESFile, ReaderChecksCountsAndPointers) {
         return Message;
     };
     {
+        // One parameter record fewer than promised: the records carry their numbers, so the file
+        // reads and the entity whose record is lost says so when its parameters are read. Without
+        // the numbers which one is lost cannot be told, and the file is refused.
         std::vector<std::string> Lines = Good;
-        Lines.erase(Lines.end() - 2);  // one parameter record fewer than promised
+        Lines.erase(Lines.end() - 2);
+        EXPECT_EQ(Fails(Lines), "");
+        TIGESFile F;
+        F.SourceName = "bad.igs";
+        F.LoadFromLines(Lines);
+        const TIGESEntity& Last = *F.Items(F.Count() - 1);
+        const std::string Record = std::to_string(Last.ParameterPointer + Last.ParameterLineCount - 1);
+        EXPECT_EQ(ErrorOf([&] { Last.ReadParameters(); }), "bad.igs: directory entry " + std::to_string(Last.DirectorySequence) +
+                                                              " (type " + std::to_string(Last.EntityType) + "): parameter record " +
+                                                              Record + " is missing");
+        for (std::string& L : Lines)
+            if (L.size() >= 80 && L[72] == 'P') L.replace(73, 7, 7, ' ');
         EXPECT_NE(Fails(Lines).find("bad.igs(" + std::to_string(TLine - 1) + "): IGES Format Error (Terminate Section)"),
                   std::string::npos)
             << Fails(Lines);

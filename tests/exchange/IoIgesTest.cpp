@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <sstream>
@@ -327,7 +328,10 @@ TEST_F(TIoIges, FailedImportLeavesTheDocumentAsItWas) {
     };
     const std::string Bad = TempFile("bad.igs").string();
     const TCase Cases[] = {
-        {"records missing", [](auto& L) { L.erase(L.end() - 3); }, Bad + "(" + std::to_string(Lines.size() - 1) + "): IGES Format Error (Terminate Section)"},
+        // A directory record lost (a parameter record lost leaves out only its entity, by name).
+        {"records missing", [](auto& L) {
+             L.erase(std::find_if(L.begin(), L.end(), [](const std::string& R) { return R.size() > 72 && R[72] == 'D'; }));
+         }, Bad + "(" + std::to_string(Lines.size() - 1) + "): IGES Format Error (Terminate Section)"},
         {"pointer past the end", [](auto& L) {
              for (auto& R : L)
                  if (R[72] == 'D' && R.substr(73) == "      5") R.replace(8, 8, "      40");
