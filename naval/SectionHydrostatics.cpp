@@ -953,6 +953,14 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
     for (std::size_t B = 0; B < Reach.size(); ++B) {
         const std::vector<std::size_t>& G = DrawnAt[B];
         const TBodyReach& S = Reach[B];
+        // Drawn at like steps throughout (a keel every two and a half metres under a hull drawn every
+        // metre), the body's stations are its own and pass the larger body's anywhere.
+        double Shortest = INFINITY, Longest = 0;
+        for (std::size_t K = 0; K + 1 < G.size(); ++K) {
+            Shortest = std::min(Shortest, At[G[K + 1]] - At[G[K]]);
+            Longest = std::max(Longest, At[G[K + 1]] - At[G[K]]);
+        }
+        const bool LikeSteps = Longest <= EvenStep * Shortest + L.Tolerance;
         for (std::size_t K = 0; K + 1 < G.size(); ++K) {
             const int A = OutlineAt(B, G[K]), F = OutlineAt(B, G[K + 1]);
             if (A < 0 || F < 0) continue;
@@ -990,7 +998,12 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 // shape over that step alone, as two bodies in a row would.
                 const bool Repeated = Interior && Same(G[K - 1], G[K]) && Same(G[K + 1], G[K + 2]) && !Same(G[K], G[K + 1]) &&
                                       !(AtK && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), G[K + 1]));
-                if (!Odd && !Repeated && !BesideShort) continue;
+                // Drawn at unlike steps and of one shape across a step that passes a station of the
+                // larger body drawn without it: two like keels in a row, each drawn at stations of its
+                // own, across a gap with a hull station in it are drawn just so.
+                const bool Passes = Interior && !LikeSteps && Same(G[K], G[K + 1]) && From != DrawnAt[T].end() &&
+                                    std::any_of(From, DrawnAt[T].end(), [&](std::size_t M) { return M > G[K] && M < G[K + 1]; });
+                if (!Odd && !Repeated && !BesideShort && !Passes) continue;
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
                 break;
