@@ -491,6 +491,25 @@ TOutlineAcross OutlineOfLoop(const std::vector<TAcross>& Loop);
 // the lengths of its steps (see there).
 constexpr double EvenStep = 1.2, EndTaper = 4;
 
+// Whether the lengths of a body's steps change little by little along it: each within EndTaper times
+// EvenStep of the next, growing from the body's start and shrinking to its end, but for changes within
+// EvenStep (a body drawn at even stations of its own, or closer towards its ends).
+bool SpacedLittleByLittle(const std::vector<double>& Spacing, double Tolerance) {
+    bool Even = Spacing.size() >= 2, Falling = false;
+    for (std::size_t J = 0; Even && J + 1 < Spacing.size(); ++J) {
+        const double Short = std::min(Spacing[J], Spacing[J + 1]), Long = std::max(Spacing[J], Spacing[J + 1]);
+        const bool Rises = Spacing[J + 1] > Spacing[J] * EvenStep + Tolerance;
+        Falling = Falling || Spacing[J + 1] * EvenStep < Spacing[J] - Tolerance;
+        Even = Long <= EndTaper * EvenStep * Short + Tolerance && !(Falling && Rises);
+    }
+    return Even;
+}
+
+// Whether a step lies within EvenStep of the shorter and the longer of the steps beside it.
+bool EvenBeside(double Step, double Before, double After, double Tolerance) {
+    return Step >= std::min(Before, After) / EvenStep - Tolerance && Step <= std::max(Before, After) * EvenStep + Tolerance;
+}
+
 bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& Groups, const std::vector<int>& BodyOf,
                    const std::vector<TBodyReach>& Reach, int A, std::size_t K, std::size_t H, bool& Guess) {
     Guess = false;
@@ -620,16 +639,8 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             if (Last <= S.Last) Spacing.push_back(At(M) - At(Last));
             Last = M;
         }
-    bool Even = Spacing.size() >= 2, Falling = false;
-    for (std::size_t J = 0; Even && J + 1 < Spacing.size(); ++J) {
-        const double Short = std::min(Spacing[J], Spacing[J + 1]), Long = std::max(Spacing[J], Spacing[J + 1]);
-        const bool Rises = Spacing[J + 1] > Spacing[J] * EvenStep + L.Tolerance;
-        Falling = Falling || Spacing[J + 1] * EvenStep < Spacing[J] - L.Tolerance;
-        Even = Long <= EndTaper * EvenStep * Short + L.Tolerance && !(Falling && Rises);
-    }
     const double Gap = At(H) - At(K), Step0 = At(K) - At(Before), Step1 = At(After) - At(H);
-    const double Short = std::min(Step0, Step1), Long = std::max(Step0, Step1);
-    Even = Even && Gap >= Short / EvenStep - L.Tolerance && Gap <= Long * EvenStep + L.Tolerance;
+    const bool Even = SpacedLittleByLittle(Spacing, L.Tolerance) && EvenBeside(Gap, Step0, Step1, L.Tolerance);
     // Evenly drawn but at half or more of the larger body's stations within its length as well (two
     // pods in a row drawn at their ends and at the hull's stations beside a hull station between
     // them), the body may leave that body's station in the gap out where it ends as well as where its
@@ -955,12 +966,11 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
         const TBodyReach& S = Reach[B];
         // Drawn at like steps throughout (a keel every two and a half metres under a hull drawn every
         // metre), the body's stations are its own and pass the larger body's anywhere.
-        double Shortest = INFINITY, Longest = 0;
-        for (std::size_t K = 0; K + 1 < G.size(); ++K) {
-            Shortest = std::min(Shortest, At[G[K + 1]] - At[G[K]]);
-            Longest = std::max(Longest, At[G[K + 1]] - At[G[K]]);
-        }
-        const bool LikeSteps = Longest <= EvenStep * Shortest + L.Tolerance;
+        std::vector<double> Spacing;
+        for (std::size_t K = 0; K + 1 < G.size(); ++K) Spacing.push_back(At[G[K + 1]] - At[G[K]]);
+        const bool LikeSteps = !Spacing.empty() && *std::max_element(Spacing.begin(), Spacing.end()) <=
+                                                       EvenStep * *std::min_element(Spacing.begin(), Spacing.end()) + L.Tolerance;
+        const bool LittleByLittle = SpacedLittleByLittle(Spacing, L.Tolerance);
         for (std::size_t K = 0; K + 1 < G.size(); ++K) {
             const int A = OutlineAt(B, G[K]), F = OutlineAt(B, G[K + 1]);
             if (A < 0 || F < 0) continue;
@@ -998,11 +1008,15 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 // shape over that step alone, as two bodies in a row would.
                 const bool Repeated = Interior && Same(G[K - 1], G[K]) && Same(G[K + 1], G[K + 2]) && !Same(G[K], G[K + 1]) &&
                                       !(AtK && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), G[K + 1]));
-                // Drawn at unlike steps and of one shape across a step that passes a station of the
-                // larger body drawn without it: two like keels in a row, each drawn at stations of its
-                // own, across a gap with a hull station in it are drawn just so.
-                const bool Passes = Interior && !LikeSteps && Same(G[K], G[K + 1]) && From != DrawnAt[T].end() &&
-                                    std::any_of(From, DrawnAt[T].end(), [&](std::size_t M) { return M > G[K] && M < G[K + 1]; });
+                // Of one shape across a step, drawn at unlike steps of its own, the body may end and
+                // begin again at any step that passes a station of the larger body drawn without it,
+                // and at any step at all where its steps do not change little by little: two like
+                // keels in a row, each drawn at stations of its own, are drawn just so. A body drawn
+                // evenly or closer towards its ends, between the larger body's stations, is one.
+                const bool Passes =
+                    Interior && !LikeSteps && Same(G[K], G[K + 1]) &&
+                    (!LittleByLittle || !EvenBeside(Step, Before, After, L.Tolerance) ||
+                     std::any_of(From, DrawnAt[T].end(), [&](std::size_t M) { return M > G[K] && M < G[K + 1]; }));
                 if (!Odd && !Repeated && !BesideShort && !Passes) continue;
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
