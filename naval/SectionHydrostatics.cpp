@@ -2539,6 +2539,37 @@ std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
                 const TOutlineAcross &A = All.Outlines[static_cast<std::size_t>(I)], &B = All.Outlines[static_cast<std::size_t>(J)];
                 if (I != J && WellWithin(A, B) && Apart(A, B)) Held[static_cast<std::size_t>(I)] = true;
             }
+    // A tank drawn at a station of the hull and at one other: its outline at the other station is the
+    // only one of it left to read, a body of one section. Such an outline, like no other left at any
+    // station (only larger ones lie about it), is read with the held outline like it at the station
+    // nearest to it, where no outline like it lies between: the two are a body of their own, and where
+    // it lies inside another body all along, it is left out with them.
+    auto LikeAcross = [&](const TOutlineAcross& A, const TOutlineAcross& B) {
+        return OutlinesOverlap(A, B, Margin) && !WellWithin(A, B) && !WellWithin(B, A);
+    };
+    std::vector<std::array<int, 2>> Pairs;
+    for (std::size_t I = 0; I < Held.size(); ++I) {
+        const TOutlineAcross& O = All.Outlines[I];
+        if (Held[I] || O.Line) continue;
+        // The like outline nearest before it and after it, -1 for none.
+        std::array<int, 2> Nearest{-1, -1};
+        for (std::size_t J = 0; J < Held.size(); ++J) {
+            const double D = All.Stations[J] - All.Stations[I];
+            if (std::fabs(D) <= Margin || !LikeAcross(O, All.Outlines[J])) continue;
+            int& N = Nearest[D < 0 ? 0 : 1];
+            if (N < 0 || std::fabs(D) < std::fabs(All.Stations[static_cast<std::size_t>(N)] - All.Stations[I])) N = static_cast<int>(J);
+        }
+        if (std::any_of(Nearest.begin(), Nearest.end(), [&](int N) { return N >= 0 && !Held[static_cast<std::size_t>(N)]; })) continue;
+        if (Nearest[0] < 0 && Nearest[1] < 0) continue;
+        const int Other = Nearest[0] < 0 ? Nearest[1]
+                          : Nearest[1] < 0 ? Nearest[0]
+                          : All.Stations[I] - All.Stations[static_cast<std::size_t>(Nearest[0])] <=
+                                    All.Stations[static_cast<std::size_t>(Nearest[1])] - All.Stations[I]
+                              ? Nearest[0]
+                              : Nearest[1];
+        Pairs.push_back({static_cast<int>(I), Other});
+    }
+    for (const std::array<int, 2>& P : Pairs) Held[static_cast<std::size_t>(P[0])] = true;
     TPolylineList Read;
     std::vector<int> ReadOf;
     for (int I = 0; I < List.Count(); ++I)
@@ -2546,12 +2577,41 @@ std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
             Read.Add(List.Items(I)->Clone());
             ReadOf.push_back(I);
         }
-    if (Read.Count() < 3) return {};
+    if (Read.Count() < (Pairs.empty() ? 3 : 2)) return {};
     const TListOutlines L = ListOutlines(Read);
     std::vector<TChain> Bodies;
     TGuessed Guessed;
-    if (!ReadOwnBodies(L, StationGroups(L.Stations, L.Tolerance), Bodies, Guessed) || Bodies.size() < 2) return {};
+    if (!ReadOwnBodies(L, StationGroups(L.Stations, L.Tolerance), Bodies, Guessed) || Bodies.size() < (Pairs.empty() ? 2 : 1)) return {};
     auto At = [&L](int I) { return L.Stations[static_cast<std::size_t>(I)]; };
+    // Whether the body drawn at outlines P of the list alone lies well inside some body read, at its
+    // two stations and at every station of that body between them.
+    auto PairInside = [&](const std::array<int, 2>& P) {
+        TPolylineList Two;
+        for (int I : P) Two.Add(List.Items(I)->Clone());
+        const TListOutlines T = ListOutlines(Two);
+        const TChain Pair = T.Stations[0] <= T.Stations[1] ? TChain{0, 1} : TChain{1, 0};
+        const double X0 = T.Stations[static_cast<std::size_t>(Pair[0])], X1 = T.Stations[static_cast<std::size_t>(Pair[1])];
+        bool Inside = false;
+        for (const TChain& Q : Bodies) {
+            if (At(Q.front()) > X0 + L.Tolerance || At(Q.back()) < X1 - L.Tolerance) continue;
+            std::vector<double> Stations{X0, X1};
+            for (int I : Q)
+                if (At(I) > X0 && At(I) < X1) Stations.push_back(At(I));
+            std::vector<TAcross> SP, SQ;
+            Inside = std::all_of(Stations.begin(), Stations.end(), [&](double X) {
+                return SectionOfBody(T, Pair, X, SP) && SectionOfBody(L, Q, X, SQ) && SP.size() >= 3 && SQ.size() >= 3 &&
+                       WellWithin(OutlineOfLoop(SP), OutlineOfLoop(SQ));
+            });
+            if (Inside) break;
+        }
+        return Inside;
+    };
+    // Where a pair does not lie inside another body, the outlines cannot be read so.
+    std::vector<bool> Keep(All.Outlines.size(), true);
+    for (const std::array<int, 2>& P : Pairs) {
+        if (!PairInside(P)) return {};
+        for (int I : P) Keep[static_cast<std::size_t>(I)] = false;
+    }
     auto Inside = [&](const TChain& P, const TChain& Q) {
         if (At(Q.front()) > At(P.front()) + L.Tolerance || At(Q.back()) < At(P.back()) - L.Tolerance) return false;
         std::vector<double> Stations;
@@ -2566,12 +2626,11 @@ std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
         return true;
     };
     std::vector<bool> Dropped(Bodies.size(), false);
-    bool Any = false;
+    bool Any = !Pairs.empty();
     for (std::size_t P = 0; P < Bodies.size(); ++P)
         for (std::size_t Q = 0; Q < Bodies.size() && !Dropped[P]; ++Q)
             if (Q != P && !Dropped[Q] && Inside(Bodies[P], Bodies[Q])) Dropped[P] = Any = true;
     if (!Any) return {};
-    std::vector<bool> Keep(All.Outlines.size(), true);
     for (std::size_t P = 0; P < Bodies.size(); ++P) {
         if (!Dropped[P]) continue;
         for (int I : Bodies[P]) Keep[static_cast<std::size_t>(ReadOf[static_cast<std::size_t>(I)])] = false;
@@ -2589,8 +2648,25 @@ std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
             if (X < First - Margin || X > Last + Margin) {
                 const bool Before = X < First;
                 const TOutlineAcross& End = L.Outlines[static_cast<std::size_t>(Before ? Bodies[P].front() : Bodies[P].back())];
-                if ((Before ? NoStationBetween(X, First) : NoStationBetween(Last, X)) && OutlinesOverlap(O, End, Margin)) Keep[I] = false;
+                // Past stations of larger bodies only, drawn without it, it is the body's end where the
+                // two lie inside another body all along (a tank drawn at stations of its own and
+                // ending at one of the hull's).
+                const int EndOf = ReadOf[static_cast<std::size_t>(Before ? Bodies[P].front() : Bodies[P].back())];
+                const double From = Before ? X : Last, To = Before ? First : X;
+                bool LikeBetween = false;
+                for (std::size_t J = 0; J < All.Stations.size() && !LikeBetween; ++J)
+                    LikeBetween = All.Stations[J] > From + Margin && All.Stations[J] < To - Margin && LikeAcross(O, All.Outlines[J]);
+                if (OutlinesOverlap(O, End, Margin) &&
+                    (NoStationBetween(From, To) || (!LikeBetween && PairInside({EndOf, static_cast<int>(I)}))))
+                    Keep[I] = false;
             } else if (SectionOfBody(L, Bodies[P], X, Section) && Section.size() >= 3 && SameLoop(O, OutlineOfLoop(Section), Margin)) {
+                Keep[I] = false;
+            } else if (std::any_of(Bodies[P].begin(), Bodies[P].end(), [&](int J) {
+                           // The end of one of two tanks in a row read as one, drawn at a station of the
+                           // hull next to a station of the body's, with none between.
+                           return OutlinesOverlap(O, L.Outlines[static_cast<std::size_t>(J)], Margin) &&
+                                  (At(J) < X ? NoStationBetween(At(J), X) : NoStationBetween(X, At(J)));
+                       })) {
                 Keep[I] = false;
             }
         }

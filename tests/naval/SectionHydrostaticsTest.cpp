@@ -1048,6 +1048,24 @@ TEST(PolylineListSections, TanksInARowInsideAHullLeaveItWhole) {
     }
 }
 
+// The figures of a box hull 8 wide and 3 deep, L long, at draught T, whatever tanks lie inside it:
+// exact, with no figure said to be off, and the sectional-area curve the box's.
+void ExpectTheBoxHull(TPolylineList& List, const THydrostaticsData& R, double L, double T) {
+    SCOPED_TRACE("draught " + std::to_string(T));
+    const double Draught = std::min(T, 3.0);
+    EXPECT_NEAR(R.Volume, 8 * L * Draught, 1e-9 * L * 24) << R.Note;
+    EXPECT_NEAR(R.LCB, L / 2, 1e-9 * L) << R.Note;
+    EXPECT_NEAR(R.VCB, Draught / 2, 1e-9) << R.Note;
+    EXPECT_NEAR(R.WaterPlanArea, T < 3 ? 8 * L : 0, 1e-9 * L * 8) << R.Note;
+    EXPECT_NEAR(R.WettedArea, 8 * L + 2 * (L + 8) * Draught + (T < 3 ? 0 : 8 * L), 1e-9 * L * 24) << R.Note;
+    if (T < 3) {
+        EXPECT_NEAR(R.CM, 1, 1e-9) << R.Note;
+    }
+    EXPECT_EQ(R.Note.find(" not "), std::string::npos) << R.Note;
+    for (const TSectionAreaPoint& P : SectionAreaCurve(List, T, safFullArea).Points)
+        EXPECT_NEAR(P.Value, 8 * Draught, 1e-9 * L) << "curve at " << P.Station;
+}
+
 // Two or three tanks inside a box hull drawn at a few even stations, in a row across gaps or meeting
 // at stations the hull is not drawn at, side by side or over each other, each drawn at its ends and
 // at none or some stations of its own: the hull is the whole, every figure exact and nothing said.
@@ -1093,20 +1111,9 @@ TEST(PolylineListSections, TanksAnywhereInsideAHullLeaveItExact) {
             THydrostaticsData R;
             List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
             ++Rows;
-            // A tank drawn at a station of the hull and at one other only is not read yet.
+            // Two tanks beginning at one station of their own, in other lanes, are not read yet.
             if (RefusedByName(R, Refused)) continue;
-            const double Draught = std::min(T, 3.0);
-            EXPECT_NEAR(R.Volume, 8 * L * Draught, 1e-9 * L * 24) << R.Note;
-            EXPECT_NEAR(R.LCB, L / 2, 1e-9 * L) << R.Note;
-            EXPECT_NEAR(R.VCB, Draught / 2, 1e-9) << R.Note;
-            EXPECT_NEAR(R.WaterPlanArea, T < 3 ? 8 * L : 0, 1e-9 * L * 8) << R.Note;
-            EXPECT_NEAR(R.WettedArea, 8 * L + 2 * (L + 8) * Draught + (T < 3 ? 0 : 8 * L), 1e-9 * L * 24) << R.Note;
-            if (T < 3) {
-                EXPECT_NEAR(R.CM, 1, 1e-9) << R.Note;
-            }
-            EXPECT_EQ(R.Note.find(" not "), std::string::npos) << R.Note;
-            for (const TSectionAreaPoint& P : SectionAreaCurve(List, T, safFullArea).Points)
-                EXPECT_NEAR(P.Value, 8 * Draught, 1e-9 * L) << "curve at " << P.Station;
+            ExpectTheBoxHull(List, R, L, T);
         }
         try {
             EXPECT_NEAR(List.SectionsVolume().Volume, 24 * L, 1e-9 * L);
@@ -1116,6 +1123,44 @@ TEST(PolylineListSections, TanksAnywhereInsideAHullLeaveItExact) {
     }
     if (std::getenv("SARNOVA_LONG")) std::printf("tanks inside a hull: %d rows, %d refused\n", Rows, Refused);
     EXPECT_LE(10 * Refused, Rows);
+}
+
+// A tank drawn at a station of the hull and at one other, alone or beside tanks in its lane or
+// meeting it at that station, inside a box hull: the hull's figures, exact and without a word (the
+// tank's outline at its own station, the only one left of it once those inside the hull's at its
+// station were set aside, was a body of one section, and the sections were refused).
+TEST(PolylineListSections, ATankDrawnAtAHullStationAndOneOtherLeavesTheHullWhole) {
+    auto Hull = [](double L, int N) {
+        TBoxBody B{0, L, -4, 4, 0, 3, {}};
+        for (int I = 0; I <= N; ++I) B.Stations.push_back(L * I / N);
+        return B;
+    };
+    const struct {
+        const char* Name;
+        std::vector<TBoxBody> Bodies;
+    } Cases[] = {
+        {"its fore end at a hull station", {Hull(23, 8), {4.125, 10.875, -3.375, -2.75, 0.5, 1.25, {4.125, 5.25, 10.3125, 10.875}}, {12.75, 14.375, -2.5, -2, 1.125, 2, {12.75, 14.375}}}},
+        {"its aft end at one, a hull station between", {Hull(25, 5), {1, 9.125, -3.125, -2.25, 0.375, 1.375, {1, 9.125}}, {10, 18.125, 0.875, 1.75, 0.875, 1.375, {10, 18.125}}}},
+        {"beside another in its lane", {Hull(31, 4), {15.875, 24.875, -0.125, 1.375, 0.875, 1.75, {15.875, 21.25, 23.6875, 24.875}}, {16.375, 23.25, -3.375, -2.375, 1.25, 2.125, {16.375, 23.25}}}},
+        {"two meeting at a hull station", {Hull(30, 6), {3.625, 10, -2.875, -2.125, 0.375, 1.25, {3.625, 4.0625, 10}}, {10, 19.75, -2.375, -1.5, 0.5, 1.5, {10, 12.375, 19.75}}}},
+        {"a like tank aft in its lane", {Hull(39, 8), {5.375, 6.875, -1, 0.25, 1.375, 2.375, {5.375, 6.4375, 6.5, 6.875}}, {9.75, 11.25, -1.125, 0.125, 1.75, 2.375, {9.75, 11.25}}, {10.5, 12.875, -2.875, -2.125, 0.5, 1.25, {10.5, 11.875, 12.875}}}},
+        {"drawn closely at its end, a like tank on in its lane", {Hull(28, 7), {5.5, 8, 1.375, 2.125, 0.75, 1.75, {5.5, 6, 7.625, 8}}, {13.875, 16.625, 1, 2.125, 1, 1.5, {13.875, 14.3125, 14.8125, 16.625}}}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const double L = C.Bodies.front().X1;
+        for (unsigned Seed = 0; Seed < 3; ++Seed) {
+            std::mt19937 Random(Seed);
+            TPolylineList List;
+            ShuffledOutlines(C.Bodies, Random, List);
+            for (double T : {1.53125, 3.5}) {
+                THydrostaticsData R;
+                List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+                ExpectTheBoxHull(List, R, L, T);
+            }
+            EXPECT_NEAR(List.SectionsVolume().Volume, 24 * L, 1e-9 * L);
+        }
+    }
 }
 
 // A tank crossing a step of the hull and standing out of its aft end: the whole volume the sections
