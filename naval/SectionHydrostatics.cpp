@@ -3506,6 +3506,90 @@ std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& 
 
 namespace {
 
+// Where the list's first or last station holds one outline only, well inside one at the station next
+// to it and drawn again, the same loop, farther on (a tank standing out of the
+// hull's end, drawn there at a station of its own), the end between the two stations is taken to
+// narrow from the larger outline to the smaller: the larger body may as well end flat at its own
+// station with the smaller one standing out of it (where OwnBodies, the figures are the list's bodies
+// each along its own stations, and that reading is taken only where one goes on from the other). The note names the figures that reading may move
+// by more than 0.1 % and says so, instead of the flat bottom such a narrowing end seems to begin.
+void SayWhereAnEndNarrowsToABodyStandingOutOfIt(const TPolylineList& List, const TMPlane& Plane, THydrostaticsData& R, bool OwnBodies) {
+    if (List.Count() < 3 || std::isnan(R.Volume)) return;
+    // Read in the one order every drawing of the list has in common.
+    const std::unique_ptr<TPolylineList> Ordered = SectionsInDrawingOrder(List);
+    if (!Ordered) return;
+    const TListOutlines L = ListOutlines(*Ordered);
+    const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, L.Tolerance);
+    if (Groups.size() < 3) return;
+    auto Of = [&L](int I) -> const TOutlineAcross& { return L.Outlines[static_cast<std::size_t>(I)]; };
+    double Most = 0;
+    for (const TOutlineAcross& O : L.Outlines) Most = std::max(Most, std::fabs(O.Area));
+    TGuessed Guessed;
+    const std::size_t N = Groups.size();
+    // The stations of the largest body: the first and the last with an outline of half the largest area.
+    auto Large = [&](std::size_t K) {
+        return std::any_of(Groups[K].begin(), Groups[K].end(), [&](int J) { return !Of(J).Line && std::fabs(Of(J).Area) > Most / 2; });
+    };
+    std::size_t First = 0, Last = N - 1;
+    while (First < N && !Large(First)) ++First;
+    while (Last > First && !Large(Last)) --Last;
+    if (First >= Last) return;
+    for (bool Aft : {true, false}) {
+        if (Aft ? First == 0 : Last + 1 == N) continue;
+        const std::size_t K1 = Aft ? First : Last;
+        int Big = -1;
+        for (int J : Groups[K1])
+            if (!Of(J).Line && std::fabs(Of(J).Area) > Most / 2) Big = J;
+        // The outline before it well inside it, drawn again within the largest body's length (not at
+        // its other end, as a hull's like ends are); the rest there apart from it.
+        int Out = -1;
+        bool Apart = true;
+        for (int I : Groups[Aft ? K1 - 1 : K1 + 1]) {
+            const TOutlineAcross& O = Of(I);
+            if (O.Line) continue;
+            bool Again = false;
+            for (std::size_t K = First + 1; K < Last && !Again; ++K)
+                for (int J : Groups[K]) Again = Again || SameLoop(O, Of(J), L.Tolerance);
+            if (Again && std::fabs(O.Area) < std::fabs(Of(Big).Area) / 2 && WhollyWithin(O, Of(Big), L.Tolerance))
+                Out = Out < 0 ? I : -2;
+            else if (OutlinesOverlap(O, Of(Big), L.Tolerance))
+                Apart = false;
+        }
+        if (Out < 0 || !Apart) continue;
+        // Read as bodies each along its own stations, the larger body goes on from that outline, or
+        // the smaller one is its own and the end is cut off flat.
+        if (OwnBodies) {
+            std::vector<TChain> Bodies;
+            TGuessed Ignored;
+            if (!ReadOwnBodies(L, Groups, Bodies, Ignored)) continue;
+            if (std::none_of(Bodies.begin(), Bodies.end(), [&](const TChain& C) {
+                    for (std::size_t K = 0; K + 1 < C.size(); ++K)
+                        if ((C[K] == Out && C[K + 1] == Big) || (C[K] == Big && C[K + 1] == Out)) return true;
+                    return false;
+                }))
+                continue;
+        }
+        const double X0 = L.Stations[static_cast<std::size_t>(Out)], X1 = L.Stations[static_cast<std::size_t>(Big)];
+        Guessed.Short.push_back({{std::min(X0, X1), std::max(X0, X1)}, Aft ? Of(Out).Points : Of(Big).Points, Aft ? Of(Big).Points : Of(Out).Points});
+    }
+    if (Guessed.Short.empty()) return;
+    const char* const Sets[] = {VolumeFigures, "Waterplane area, centre of flotation and metacentres", "Wetted area"};
+    for (const TGuessed::TShortStep& Step : Guessed.Short) {
+        const std::array<bool, 3> Moved = FiguresAShortStepMayMove(Step, JudgedAt(Plane, R));
+        if (Moved[0]) {
+            // The flat bottom the narrowing end seems to begin is this end.
+            const std::string Flat = std::string("; ") + VolumeFigures + " not to 0.1 %: a flat bottom begins between stations";
+            if (const std::size_t At = R.Note.find(Flat); At != std::string::npos) R.Note.erase(At, Flat.size());
+        }
+        for (std::size_t Set = 0; Set < 3; ++Set) {
+            if (!Moved[Set]) continue;
+            const std::string One = std::string(Sets[Set]) + " not to 0.1 %: the end between stations " + Figure(Step.Where[0]) + " and " +
+                                    Figure(Step.Where[1]) + " is taken to narrow to a body drawn past it; the body may as well stand out of an end cut off flat";
+            if (R.Note.find(One) == std::string::npos) R.Note += (R.Note.empty() ? "" : "; ") + One;
+        }
+    }
+}
+
 // Where the waterline lies on a flat deck (the top of the sections at two stations or more lies in
 // the plane, the rest of them under it), the deck is wetted at any draught above it, where the body
 // is wholly immersed: the wetted area given, without the deck, is that of a draught just below it.
@@ -3549,9 +3633,19 @@ void SayWhereTheWaterlineLiesOnTheDeck(const TPolylineList& List, const TMPlane&
 
 }  // namespace
 
+// Whether the last figures of a list were those of its bodies each measured along its own stations,
+// where a body standing out of another's end is its own.
+thread_local bool ReadAsOwnBodies = false;
+
 void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& R) {
-    if (InDrawingOrderOf(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
-    if (!MeasureUnlessReadAsDrawn(*this, Plane, R) &&
+    ReadAsOwnBodies = false;
+    if (InDrawingOrderOf(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
+        // The body standing out of an end is known from where it is drawn again, in the list as drawn.
+        SayWhereAnEndNarrowsToABodyStandingOutOfIt(*this, Plane, R, ReadAsOwnBodies);
+        return;
+    }
+    ReadAsOwnBodies = MeasureUnlessReadAsDrawn(*this, Plane, R);
+    if (!ReadAsOwnBodies &&
         !OnReorderedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
         if (OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
             // The union is taken over the bodies the list is read as: where they are a guess, so
@@ -3568,6 +3662,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
             SayWhereABodyIsGuessed(Found.Guessed, R.Note, false, JudgedAt(Plane, R));
         }
     }
+    SayWhereAnEndNarrowsToABodyStandingOutOfIt(*this, Plane, R, ReadAsOwnBodies);
     SayWhereTheWaterlineLiesOnTheDeck(*this, Plane, R);
     LeaveOutImpossibleMidshipCoefficient(R);
     NameWettedAreaOfImmersedBody(R);

@@ -1179,6 +1179,41 @@ TEST(PolylineListSections, TheVolumesNoteNamesWhatTheHydrostaticsUnderWaterName)
     }
 }
 
+// A tank inside a box hull standing out of its aft end, drawn at a station of its own past the end:
+// the hull's end is read as narrowing to the tank's outline there (up to +4 % in volume). The note
+// says so, not that a flat bottom begins between stations or nothing at all.
+TEST(PolylineListSections, AnEndNarrowingToATankStandingOutOfItIsNamed) {
+    const std::vector<TBoxBody> Stepped{{0, 11.25, -4, 4, 0, 3, {0, 23.0 / 3, 11.25}}, {11.25, 23, -4, 4, -0.75, 3, {11.25, 46.0 / 3, 23}}};
+    const TBoxBody Flat{0, 23, -4, 4, 0, 3, {0, 23.0 / 3, 11.25, 46.0 / 3, 23}};
+    const struct {
+        const char* Name;
+        std::vector<TBoxBody> Bodies;
+        const char* End;
+    } Cases[] = {
+        {"a stepped hull, a keel and a pod beside",
+         {Stepped[0], Stepped[1], {11.5, 18.75, 0.75, 1.25, -0.5, 0, {11.5, 18.75}}, {-1.375, 24, 1.25, 2.25, -3, -2, {-1.375, 24}},
+          {-0.125, 17.5, -0.5, 0.5, 1, 2, {-0.125, 15.5, 17.5}}},
+         "-0.125 and 0"},
+        {"a flat hull, two metres out", {Flat, {-2, 17.5, -0.5, 0.5, 1, 2, {-2, 15.5, 17.5}}}, "-2 and 0"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::mt19937 Random(319);
+        TPolylineList List;
+        ShuffledOutlines(C.Bodies, Random, List);
+        TUnionRows Rows;
+        for (double T : {1.53125, 3.71875}) CompareWithUnion(List, C.Bodies, T, 23, Rows, true, 1e-3);
+        EXPECT_EQ(Rows.Off, 0);
+        THydrostaticsData R;
+        List.HydrostaticSummary(TMPlane{{0, 0, 1}, 3.71875}, R);
+        EXPECT_NE(R.Note.find(std::string("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: the end between stations ") + C.End +
+                              " is taken to narrow to a body drawn past it"),
+                  std::string::npos)
+            << R.Note;
+        EXPECT_EQ(R.Note.find("a flat bottom begins between stations"), std::string::npos) << R.Note;
+    }
+}
+
 // Two or three keels in a chain under a box hull, each drawn at its ends and at none or one station of
 // its own, across gaps of a few centimetres to a few metres with or without a hull station in them,
 // or a 1 mm gap at one joint and a wider one at another; alike or not, against the bottom or hanging
