@@ -1198,10 +1198,10 @@ TEST(PolylineListSections, AnEndNarrowingToATankStandingOutOfItIsNamed) {
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        std::mt19937 Random(319);
         TPolylineList List;
-        ShuffledOutlines(C.Bodies, Random, List);
         TUnionRows Rows;
+        std::mt19937 Random(319);
+        ShuffledOutlines(C.Bodies, Random, List);
         for (double T : {1.53125, 3.71875}) CompareWithUnion(List, C.Bodies, T, 23, Rows, true, 1e-3);
         EXPECT_EQ(Rows.Off, 0);
         THydrostaticsData R;
