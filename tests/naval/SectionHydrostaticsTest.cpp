@@ -1284,12 +1284,20 @@ TEST(PolylineListSections, KeelsInAChainAcrossGapsAreTheirUnionOrNamed) {
         TPolylineList List;
         SCOPED_TRACE(Drawing(Bodies));
         ShuffledOutlines(Bodies, Random, List);
-        // Alike keels across a gap drawn as one keel at stations of its own would be are that keel.
+        // Alike keels across a gap drawn as one keel at stations of its own would be are that keel,
+        // where its steps are alike or no hull station lies in the gap: drawn at unlike steps, keels
+        // across a gap a hull station lies in are their union or named.
+        std::vector<double> Steps;
+        for (std::size_t K = 1; K < Bodies.size(); ++K)
+            for (std::size_t J = 0; J < Bodies[K].Stations.size(); ++J)
+                Steps.push_back(Bodies[K].Stations[J] - (J > 0 ? Bodies[K].Stations[J - 1] : K > 1 ? Bodies[K - 1].Stations.back() : NAN));
+        Steps.erase(Steps.begin());
+        const bool LikeSteps = *std::max_element(Steps.begin(), Steps.end()) <= 1.2 * *std::min_element(Steps.begin(), Steps.end());
         std::vector<TBoxBody> Measured{Bodies[0], Bodies[1]};
         for (std::size_t K = 2; K < Bodies.size(); ++K) {
             const std::vector<double>&A = Bodies[K - 1].Stations, &F = Bodies[K].Stations;
             const double Before = A.back() - A[A.size() - 2], Gap = F.front() - A.back(), After = F[1] - F.front();
-            if (Alike && Gap >= std::min(Before, After) && Gap <= std::max(Before, After))
+            if (Alike && Gap >= std::min(Before, After) && Gap <= std::max(Before, After) && (LikeSteps || !HullStationIn(A.back(), F.front())))
                 Measured.back().X1 = Bodies[K].X1;
             else
                 Measured.push_back(Bodies[K]);
