@@ -1334,6 +1334,45 @@ TEST(PolylineListSections, AKeelDrawnCloselyAtItsEndMayEndOnEitherSide) {
     EXPECT_NE(R.Note.find("9.05357 and 10.9911"), std::string::npos) << R.Note;
 }
 
+// Alike keels in a row under a box hull, each drawn at stations of its own, the gap between two of
+// them no shorter than the step beside it and no longer than the other: drawn just as one keel at
+// unlike steps, across a gap a hull station lies in or not. Filled without a word, the volume was
+// +21.6 % with the keels alone wet, and +1.9 %; the note names the gap.
+TEST(PolylineListSections, AlikeKeelsAtUnlikeStepsAcrossAGapAreNamed) {
+    const struct {
+        const char* Name;
+        std::vector<TBoxBody> Bodies;
+        double Keels;  // a draught with the keels alone wet
+        const char* Gap;
+    } Cases[] = {
+        {"a hull station in the gap",
+         {{0, 24, -4, 4, 0, 3, {0, 3, 6, 9, 12, 15, 18, 21, 24}},
+          {2, 5.375, -0.875, -0.125, -0.75, 0, {2, 3.1875, 5.375}},
+          {7.5625, 10.9375, -0.875, -0.125, -0.75, 0, {7.5625, 10.9375}},
+          {10.9385, 14.3135, -0.875, -0.125, -0.75, 0, {10.9385, 14.3135}}},
+         -0.59375, "5.375 and 7.5625"},
+        {"no hull station in the gap",
+         {{0, 34, -4, 4, 0, 3, {0, 34.0 / 6, 68.0 / 6, 17, 136.0 / 6, 170.0 / 6, 34}},
+          {0.625, 13.375, -1.375, -0.75, -0.875, 0, {0.625, 12.875, 13.375}},
+          {13.875, 82.0 / 3, -1.375, -0.75, -0.875, 0, {13.875, 14.9375, 82.0 / 3}}},
+         -0.21875, "13.375 and 13.875"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::mt19937 Random(5);
+        TPolylineList List;
+        ShuffledOutlines(C.Bodies, Random, List);
+        TUnionRows Rows;
+        for (double T : {C.Keels, 1.34375, 3.5}) CompareWithUnion(List, C.Bodies, T, C.Bodies.front().X1, Rows, true, 1e-3);
+        EXPECT_EQ(Rows.Off, 0);
+        THydrostaticsData R;
+        List.HydrostaticSummary(TMPlane{{0, 0, 1}, C.Keels}, R);
+        const std::size_t Volume = R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: a body drawn at stations ");
+        EXPECT_NE(Volume, std::string::npos) << R.Note;
+        EXPECT_NE(R.Note.find(C.Gap, Volume), std::string::npos) << R.Note;
+    }
+}
+
 // Box pods under a barge drawn every metre: two in a row meeting at a barge station, and two side by
 // side along the same length beside them, each drawn at its ends and every barge station it passes.
 // Every figure is their union's; they touch, and lie over nothing.
