@@ -470,6 +470,12 @@ void ShuffledOutlines(const std::vector<TBoxBody>& Bodies, std::mt19937& Random,
     for (auto& P : Outlines) List.Add(std::move(P));
 }
 
+// The same, shuffled by a generator of its own seeded with Seed.
+void ShuffledOutlines(const std::vector<TBoxBody>& Bodies, unsigned Seed, TPolylineList& List) {
+    std::mt19937 Random(Seed);
+    ShuffledOutlines(Bodies, Random, List);
+}
+
 std::string Drawing(const std::vector<TBoxBody>& Bodies) {
     std::string R;
     for (const TBoxBody& B : Bodies) {
@@ -1150,9 +1156,8 @@ TEST(PolylineListSections, ATankDrawnAtAHullStationAndOneOtherLeavesTheHullWhole
         SCOPED_TRACE(C.Name);
         const double L = C.Bodies.front().X1;
         for (unsigned Seed = 0; Seed < 3; ++Seed) {
-            std::mt19937 Random(Seed);
             TPolylineList List;
-            ShuffledOutlines(C.Bodies, Random, List);
+            ShuffledOutlines(C.Bodies, Seed, List);
             for (double T : {1.53125, 3.5}) {
                 THydrostaticsData R;
                 List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
@@ -1200,8 +1205,7 @@ TEST(PolylineListSections, AnEndNarrowingToATankStandingOutOfItIsNamed) {
         SCOPED_TRACE(C.Name);
         TPolylineList List;
         TUnionRows Rows;
-        std::mt19937 Random(319);
-        ShuffledOutlines(C.Bodies, Random, List);
+        ShuffledOutlines(C.Bodies, 319u, List);
         for (double T : {1.53125, 3.71875}) CompareWithUnion(List, C.Bodies, T, 23, Rows, true, 1e-3);
         EXPECT_EQ(Rows.Off, 0);
         THydrostaticsData R;
@@ -1359,9 +1363,8 @@ TEST(PolylineListSections, AlikeKeelsAtUnlikeStepsAcrossAGapAreNamed) {
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        std::mt19937 Random(5);
         TPolylineList List;
-        ShuffledOutlines(C.Bodies, Random, List);
+        ShuffledOutlines(C.Bodies, 5u, List);
         TUnionRows Rows;
         for (double T : {C.Keels, 1.34375, 3.5}) CompareWithUnion(List, C.Bodies, T, C.Bodies.front().X1, Rows, true, 1e-3);
         EXPECT_EQ(Rows.Off, 0);
