@@ -491,6 +491,25 @@ TOutlineAcross OutlineOfLoop(const std::vector<TAcross>& Loop);
 // the lengths of its steps (see there).
 constexpr double EvenStep = 1.2, EndTaper = 4;
 
+// Whether the lengths of a body's steps change little by little along it: each within EndTaper times
+// EvenStep of the next, growing from the body's start and shrinking to its end, but for changes within
+// EvenStep (a body drawn at even stations of its own, or closer towards its ends).
+bool SpacedLittleByLittle(const std::vector<double>& Spacing, double Tolerance) {
+    bool Even = Spacing.size() >= 2, Falling = false;
+    for (std::size_t J = 0; Even && J + 1 < Spacing.size(); ++J) {
+        const double Short = std::min(Spacing[J], Spacing[J + 1]), Long = std::max(Spacing[J], Spacing[J + 1]);
+        const bool Rises = Spacing[J + 1] > Spacing[J] * EvenStep + Tolerance;
+        Falling = Falling || Spacing[J + 1] * EvenStep < Spacing[J] - Tolerance;
+        Even = Long <= EndTaper * EvenStep * Short + Tolerance && !(Falling && Rises);
+    }
+    return Even;
+}
+
+// Whether a step lies within EvenStep of the shorter and the longer of the steps beside it.
+bool EvenBeside(double Step, double Before, double After, double Tolerance) {
+    return Step >= std::min(Before, After) / EvenStep - Tolerance && Step <= std::max(Before, After) * EvenStep + Tolerance;
+}
+
 bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& Groups, const std::vector<int>& BodyOf,
                    const std::vector<TBodyReach>& Reach, int A, std::size_t K, std::size_t H, bool& Guess) {
     Guess = false;
@@ -620,16 +639,8 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             if (Last <= S.Last) Spacing.push_back(At(M) - At(Last));
             Last = M;
         }
-    bool Even = Spacing.size() >= 2, Falling = false;
-    for (std::size_t J = 0; Even && J + 1 < Spacing.size(); ++J) {
-        const double Short = std::min(Spacing[J], Spacing[J + 1]), Long = std::max(Spacing[J], Spacing[J + 1]);
-        const bool Rises = Spacing[J + 1] > Spacing[J] * EvenStep + L.Tolerance;
-        Falling = Falling || Spacing[J + 1] * EvenStep < Spacing[J] - L.Tolerance;
-        Even = Long <= EndTaper * EvenStep * Short + L.Tolerance && !(Falling && Rises);
-    }
     const double Gap = At(H) - At(K), Step0 = At(K) - At(Before), Step1 = At(After) - At(H);
-    const double Short = std::min(Step0, Step1), Long = std::max(Step0, Step1);
-    Even = Even && Gap >= Short / EvenStep - L.Tolerance && Gap <= Long * EvenStep + L.Tolerance;
+    const bool Even = SpacedLittleByLittle(Spacing, L.Tolerance) && EvenBeside(Gap, Step0, Step1, L.Tolerance);
     // Evenly drawn but at half or more of the larger body's stations within its length as well (two
     // pods in a row drawn at their ends and at the hull's stations beside a hull station between
     // them), the body may leave that body's station in the gap out where it ends as well as where its
@@ -953,6 +964,13 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
     for (std::size_t B = 0; B < Reach.size(); ++B) {
         const std::vector<std::size_t>& G = DrawnAt[B];
         const TBodyReach& S = Reach[B];
+        // Drawn at like steps throughout (a keel every two and a half metres under a hull drawn every
+        // metre), the body's stations are its own and pass the larger body's anywhere.
+        std::vector<double> Spacing;
+        for (std::size_t K = 0; K + 1 < G.size(); ++K) Spacing.push_back(At[G[K + 1]] - At[G[K]]);
+        const bool LikeSteps = !Spacing.empty() && *std::max_element(Spacing.begin(), Spacing.end()) <=
+                                                       EvenStep * *std::min_element(Spacing.begin(), Spacing.end()) + L.Tolerance;
+        const bool LittleByLittle = SpacedLittleByLittle(Spacing, L.Tolerance);
         for (std::size_t K = 0; K + 1 < G.size(); ++K) {
             const int A = OutlineAt(B, G[K]), F = OutlineAt(B, G[K + 1]);
             if (A < 0 || F < 0) continue;
@@ -990,7 +1008,16 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 // shape over that step alone, as two bodies in a row would.
                 const bool Repeated = Interior && Same(G[K - 1], G[K]) && Same(G[K + 1], G[K + 2]) && !Same(G[K], G[K + 1]) &&
                                       !(AtK && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), G[K + 1]));
-                if (!Odd && !Repeated && !BesideShort) continue;
+                // Of one shape across a step, drawn at unlike steps of its own, the body may end and
+                // begin again at any step that passes a station of the larger body drawn without it,
+                // and at any step at all where its steps do not change little by little: two like
+                // keels in a row, each drawn at stations of its own, are drawn just so. A body drawn
+                // evenly or closer towards its ends, between the larger body's stations, is one.
+                const bool Passes =
+                    Interior && !LikeSteps && Same(G[K], G[K + 1]) &&
+                    (!LittleByLittle || !EvenBeside(Step, Before, After, L.Tolerance) ||
+                     std::any_of(From, DrawnAt[T].end(), [&](std::size_t M) { return M > G[K] && M < G[K + 1]; }));
+                if (!Odd && !Repeated && !BesideShort && !Passes) continue;
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
                 break;
@@ -2512,6 +2539,37 @@ std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
                 const TOutlineAcross &A = All.Outlines[static_cast<std::size_t>(I)], &B = All.Outlines[static_cast<std::size_t>(J)];
                 if (I != J && WellWithin(A, B) && Apart(A, B)) Held[static_cast<std::size_t>(I)] = true;
             }
+    // A tank drawn at a station of the hull and at one other: its outline at the other station is the
+    // only one of it left to read, a body of one section. Such an outline, like no other left at any
+    // station (only larger ones lie about it), is read with the held outline like it at the station
+    // nearest to it, where no outline like it lies between: the two are a body of their own, and where
+    // it lies inside another body all along, it is left out with them.
+    auto LikeAcross = [&](const TOutlineAcross& A, const TOutlineAcross& B) {
+        return OutlinesOverlap(A, B, Margin) && !WellWithin(A, B) && !WellWithin(B, A);
+    };
+    std::vector<std::array<int, 2>> Pairs;
+    for (std::size_t I = 0; I < Held.size(); ++I) {
+        const TOutlineAcross& O = All.Outlines[I];
+        if (Held[I] || O.Line) continue;
+        // The like outline nearest before it and after it, -1 for none.
+        std::array<int, 2> Nearest{-1, -1};
+        for (std::size_t J = 0; J < Held.size(); ++J) {
+            const double D = All.Stations[J] - All.Stations[I];
+            if (std::fabs(D) <= Margin || !LikeAcross(O, All.Outlines[J])) continue;
+            int& N = Nearest[D < 0 ? 0 : 1];
+            if (N < 0 || std::fabs(D) < std::fabs(All.Stations[static_cast<std::size_t>(N)] - All.Stations[I])) N = static_cast<int>(J);
+        }
+        if (std::any_of(Nearest.begin(), Nearest.end(), [&](int N) { return N >= 0 && !Held[static_cast<std::size_t>(N)]; })) continue;
+        if (Nearest[0] < 0 && Nearest[1] < 0) continue;
+        const int Other = Nearest[0] < 0 ? Nearest[1]
+                          : Nearest[1] < 0 ? Nearest[0]
+                          : All.Stations[I] - All.Stations[static_cast<std::size_t>(Nearest[0])] <=
+                                    All.Stations[static_cast<std::size_t>(Nearest[1])] - All.Stations[I]
+                              ? Nearest[0]
+                              : Nearest[1];
+        Pairs.push_back({static_cast<int>(I), Other});
+    }
+    for (const std::array<int, 2>& P : Pairs) Held[static_cast<std::size_t>(P[0])] = true;
     TPolylineList Read;
     std::vector<int> ReadOf;
     for (int I = 0; I < List.Count(); ++I)
@@ -2519,12 +2577,41 @@ std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
             Read.Add(List.Items(I)->Clone());
             ReadOf.push_back(I);
         }
-    if (Read.Count() < 3) return {};
+    if (Read.Count() < (Pairs.empty() ? 3 : 2)) return {};
     const TListOutlines L = ListOutlines(Read);
     std::vector<TChain> Bodies;
     TGuessed Guessed;
-    if (!ReadOwnBodies(L, StationGroups(L.Stations, L.Tolerance), Bodies, Guessed) || Bodies.size() < 2) return {};
+    if (!ReadOwnBodies(L, StationGroups(L.Stations, L.Tolerance), Bodies, Guessed) || Bodies.size() < (Pairs.empty() ? 2 : 1)) return {};
     auto At = [&L](int I) { return L.Stations[static_cast<std::size_t>(I)]; };
+    // Whether the body drawn at outlines P of the list alone lies well inside some body read, at its
+    // two stations and at every station of that body between them.
+    auto PairInside = [&](const std::array<int, 2>& P) {
+        TPolylineList Two;
+        for (int I : P) Two.Add(List.Items(I)->Clone());
+        const TListOutlines T = ListOutlines(Two);
+        const TChain Pair = T.Stations[0] <= T.Stations[1] ? TChain{0, 1} : TChain{1, 0};
+        const double X0 = T.Stations[static_cast<std::size_t>(Pair[0])], X1 = T.Stations[static_cast<std::size_t>(Pair[1])];
+        bool Inside = false;
+        for (const TChain& Q : Bodies) {
+            if (At(Q.front()) > X0 + L.Tolerance || At(Q.back()) < X1 - L.Tolerance) continue;
+            std::vector<double> Stations{X0, X1};
+            for (int I : Q)
+                if (At(I) > X0 && At(I) < X1) Stations.push_back(At(I));
+            std::vector<TAcross> SP, SQ;
+            Inside = std::all_of(Stations.begin(), Stations.end(), [&](double X) {
+                return SectionOfBody(T, Pair, X, SP) && SectionOfBody(L, Q, X, SQ) && SP.size() >= 3 && SQ.size() >= 3 &&
+                       WellWithin(OutlineOfLoop(SP), OutlineOfLoop(SQ));
+            });
+            if (Inside) break;
+        }
+        return Inside;
+    };
+    // Where a pair does not lie inside another body, the outlines cannot be read so.
+    std::vector<bool> Keep(All.Outlines.size(), true);
+    for (const std::array<int, 2>& P : Pairs) {
+        if (!PairInside(P)) return {};
+        for (int I : P) Keep[static_cast<std::size_t>(I)] = false;
+    }
     auto Inside = [&](const TChain& P, const TChain& Q) {
         if (At(Q.front()) > At(P.front()) + L.Tolerance || At(Q.back()) < At(P.back()) - L.Tolerance) return false;
         std::vector<double> Stations;
@@ -2539,12 +2626,11 @@ std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
         return true;
     };
     std::vector<bool> Dropped(Bodies.size(), false);
-    bool Any = false;
+    bool Any = !Pairs.empty();
     for (std::size_t P = 0; P < Bodies.size(); ++P)
         for (std::size_t Q = 0; Q < Bodies.size() && !Dropped[P]; ++Q)
             if (Q != P && !Dropped[Q] && Inside(Bodies[P], Bodies[Q])) Dropped[P] = Any = true;
     if (!Any) return {};
-    std::vector<bool> Keep(All.Outlines.size(), true);
     for (std::size_t P = 0; P < Bodies.size(); ++P) {
         if (!Dropped[P]) continue;
         for (int I : Bodies[P]) Keep[static_cast<std::size_t>(ReadOf[static_cast<std::size_t>(I)])] = false;
@@ -2562,8 +2648,25 @@ std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
             if (X < First - Margin || X > Last + Margin) {
                 const bool Before = X < First;
                 const TOutlineAcross& End = L.Outlines[static_cast<std::size_t>(Before ? Bodies[P].front() : Bodies[P].back())];
-                if ((Before ? NoStationBetween(X, First) : NoStationBetween(Last, X)) && OutlinesOverlap(O, End, Margin)) Keep[I] = false;
+                // Past stations of larger bodies only, drawn without it, it is the body's end where the
+                // two lie inside another body all along (a tank drawn at stations of its own and
+                // ending at one of the hull's).
+                const int EndOf = ReadOf[static_cast<std::size_t>(Before ? Bodies[P].front() : Bodies[P].back())];
+                const double From = Before ? X : Last, To = Before ? First : X;
+                bool LikeBetween = false;
+                for (std::size_t J = 0; J < All.Stations.size() && !LikeBetween; ++J)
+                    LikeBetween = All.Stations[J] > From + Margin && All.Stations[J] < To - Margin && LikeAcross(O, All.Outlines[J]);
+                if (OutlinesOverlap(O, End, Margin) &&
+                    (NoStationBetween(From, To) || (!LikeBetween && PairInside({EndOf, static_cast<int>(I)}))))
+                    Keep[I] = false;
             } else if (SectionOfBody(L, Bodies[P], X, Section) && Section.size() >= 3 && SameLoop(O, OutlineOfLoop(Section), Margin)) {
+                Keep[I] = false;
+            } else if (std::any_of(Bodies[P].begin(), Bodies[P].end(), [&](int J) {
+                           // The end of one of two tanks in a row read as one, drawn at a station of the
+                           // hull next to a station of the body's, with none between.
+                           return OutlinesOverlap(O, L.Outlines[static_cast<std::size_t>(J)], Margin) &&
+                                  (At(J) < X ? NoStationBetween(At(J), X) : NoStationBetween(X, At(J)));
+                       })) {
                 Keep[I] = false;
             }
         }
@@ -3403,6 +3506,90 @@ std::unique_ptr<TSectionsSummary> TPolylineList::SectionsSummary(const TMPlane& 
 
 namespace {
 
+// Where the list's first or last station holds one outline only, well inside one at the station next
+// to it and drawn again, the same loop, farther on (a tank standing out of the
+// hull's end, drawn there at a station of its own), the end between the two stations is taken to
+// narrow from the larger outline to the smaller: the larger body may as well end flat at its own
+// station with the smaller one standing out of it (where OwnBodies, the figures are the list's bodies
+// each along its own stations, and that reading is taken only where one goes on from the other). The note names the figures that reading may move
+// by more than 0.1 % and says so, instead of the flat bottom such a narrowing end seems to begin.
+void SayWhereAnEndNarrowsToABodyStandingOutOfIt(const TPolylineList& List, const TMPlane& Plane, THydrostaticsData& R, bool OwnBodies) {
+    if (List.Count() < 3 || std::isnan(R.Volume)) return;
+    // Read in the one order every drawing of the list has in common.
+    const std::unique_ptr<TPolylineList> Ordered = SectionsInDrawingOrder(List);
+    if (!Ordered) return;
+    const TListOutlines L = ListOutlines(*Ordered);
+    const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, L.Tolerance);
+    if (Groups.size() < 3) return;
+    auto Of = [&L](int I) -> const TOutlineAcross& { return L.Outlines[static_cast<std::size_t>(I)]; };
+    double Most = 0;
+    for (const TOutlineAcross& O : L.Outlines) Most = std::max(Most, std::fabs(O.Area));
+    TGuessed Guessed;
+    const std::size_t N = Groups.size();
+    // The stations of the largest body: the first and the last with an outline of half the largest area.
+    auto Large = [&](std::size_t K) {
+        return std::any_of(Groups[K].begin(), Groups[K].end(), [&](int J) { return !Of(J).Line && std::fabs(Of(J).Area) > Most / 2; });
+    };
+    std::size_t First = 0, Last = N - 1;
+    while (First < N && !Large(First)) ++First;
+    while (Last > First && !Large(Last)) --Last;
+    if (First >= Last) return;
+    for (bool Aft : {true, false}) {
+        if (Aft ? First == 0 : Last + 1 == N) continue;
+        const std::size_t K1 = Aft ? First : Last;
+        int Big = -1;
+        for (int J : Groups[K1])
+            if (!Of(J).Line && std::fabs(Of(J).Area) > Most / 2) Big = J;
+        // The outline before it well inside it, drawn again within the largest body's length (not at
+        // its other end, as a hull's like ends are); the rest there apart from it.
+        int Out = -1;
+        bool Apart = true;
+        for (int I : Groups[Aft ? K1 - 1 : K1 + 1]) {
+            const TOutlineAcross& O = Of(I);
+            if (O.Line) continue;
+            bool Again = false;
+            for (std::size_t K = First + 1; K < Last && !Again; ++K)
+                for (int J : Groups[K]) Again = Again || SameLoop(O, Of(J), L.Tolerance);
+            if (Again && std::fabs(O.Area) < std::fabs(Of(Big).Area) / 2 && WhollyWithin(O, Of(Big), L.Tolerance))
+                Out = Out < 0 ? I : -2;
+            else if (OutlinesOverlap(O, Of(Big), L.Tolerance))
+                Apart = false;
+        }
+        if (Out < 0 || !Apart) continue;
+        // Read as bodies each along its own stations, the larger body goes on from that outline, or
+        // the smaller one is its own and the end is cut off flat.
+        if (OwnBodies) {
+            std::vector<TChain> Bodies;
+            TGuessed Ignored;
+            if (!ReadOwnBodies(L, Groups, Bodies, Ignored)) continue;
+            if (std::none_of(Bodies.begin(), Bodies.end(), [&](const TChain& C) {
+                    for (std::size_t K = 0; K + 1 < C.size(); ++K)
+                        if ((C[K] == Out && C[K + 1] == Big) || (C[K] == Big && C[K + 1] == Out)) return true;
+                    return false;
+                }))
+                continue;
+        }
+        const double X0 = L.Stations[static_cast<std::size_t>(Out)], X1 = L.Stations[static_cast<std::size_t>(Big)];
+        Guessed.Short.push_back({{std::min(X0, X1), std::max(X0, X1)}, Aft ? Of(Out).Points : Of(Big).Points, Aft ? Of(Big).Points : Of(Out).Points});
+    }
+    if (Guessed.Short.empty()) return;
+    const char* const Sets[] = {VolumeFigures, "Waterplane area, centre of flotation and metacentres", "Wetted area"};
+    for (const TGuessed::TShortStep& Step : Guessed.Short) {
+        const std::array<bool, 3> Moved = FiguresAShortStepMayMove(Step, JudgedAt(Plane, R));
+        if (Moved[0]) {
+            // The flat bottom the narrowing end seems to begin is this end.
+            const std::string Flat = std::string("; ") + VolumeFigures + " not to 0.1 %: a flat bottom begins between stations";
+            if (const std::size_t At = R.Note.find(Flat); At != std::string::npos) R.Note.erase(At, Flat.size());
+        }
+        for (std::size_t Set = 0; Set < 3; ++Set) {
+            if (!Moved[Set]) continue;
+            const std::string One = std::string(Sets[Set]) + " not to 0.1 %: the end between stations " + Figure(Step.Where[0]) + " and " +
+                                    Figure(Step.Where[1]) + " is taken to narrow to a body drawn past it; the body may as well stand out of an end cut off flat";
+            if (R.Note.find(One) == std::string::npos) R.Note += (R.Note.empty() ? "" : "; ") + One;
+        }
+    }
+}
+
 // Where the waterline lies on a flat deck (the top of the sections at two stations or more lies in
 // the plane, the rest of them under it), the deck is wetted at any draught above it, where the body
 // is wholly immersed: the wetted area given, without the deck, is that of a draught just below it.
@@ -3446,9 +3633,19 @@ void SayWhereTheWaterlineLiesOnTheDeck(const TPolylineList& List, const TMPlane&
 
 }  // namespace
 
+// Whether the last figures of a list were those of its bodies each measured along its own stations,
+// where a body standing out of another's end is its own.
+thread_local bool ReadAsOwnBodies = false;
+
 void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& R) {
-    if (InDrawingOrderOf(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) return;
-    if (!MeasureUnlessReadAsDrawn(*this, Plane, R) &&
+    ReadAsOwnBodies = false;
+    if (InDrawingOrderOf(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
+        // The body standing out of an end is known from where it is drawn again, in the list as drawn.
+        SayWhereAnEndNarrowsToABodyStandingOutOfIt(*this, Plane, R, ReadAsOwnBodies);
+        return;
+    }
+    ReadAsOwnBodies = MeasureUnlessReadAsDrawn(*this, Plane, R);
+    if (!ReadAsOwnBodies &&
         !OnReorderedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
         if (OnUnitedSections(*this, [&](TPolylineList& L) { L.HydrostaticSummary(Plane, R); })) {
             // The union is taken over the bodies the list is read as: where they are a guess, so
@@ -3465,6 +3662,7 @@ void TPolylineList::HydrostaticSummary(const TMPlane& Plane, THydrostaticsData& 
             SayWhereABodyIsGuessed(Found.Guessed, R.Note, false, JudgedAt(Plane, R));
         }
     }
+    SayWhereAnEndNarrowsToABodyStandingOutOfIt(*this, Plane, R, ReadAsOwnBodies);
     SayWhereTheWaterlineLiesOnTheDeck(*this, Plane, R);
     LeaveOutImpossibleMidshipCoefficient(R);
     NameWettedAreaOfImmersedBody(R);

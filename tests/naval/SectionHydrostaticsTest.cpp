@@ -470,6 +470,12 @@ void ShuffledOutlines(const std::vector<TBoxBody>& Bodies, std::mt19937& Random,
     for (auto& P : Outlines) List.Add(std::move(P));
 }
 
+// The same, shuffled by a generator of its own seeded with Seed.
+void ShuffledOutlines(const std::vector<TBoxBody>& Bodies, unsigned Seed, TPolylineList& List) {
+    std::mt19937 Random(Seed);
+    ShuffledOutlines(Bodies, Random, List);
+}
+
 std::string Drawing(const std::vector<TBoxBody>& Bodies) {
     std::string R;
     for (const TBoxBody& B : Bodies) {
@@ -1048,6 +1054,24 @@ TEST(PolylineListSections, TanksInARowInsideAHullLeaveItWhole) {
     }
 }
 
+// The figures of a box hull 8 wide and 3 deep, L long, at draught T, whatever tanks lie inside it:
+// exact, with no figure said to be off, and the sectional-area curve the box's.
+void ExpectTheBoxHull(TPolylineList& List, const THydrostaticsData& R, double L, double T) {
+    SCOPED_TRACE("draught " + std::to_string(T));
+    const double Draught = std::min(T, 3.0);
+    EXPECT_NEAR(R.Volume, 8 * L * Draught, 1e-9 * L * 24) << R.Note;
+    EXPECT_NEAR(R.LCB, L / 2, 1e-9 * L) << R.Note;
+    EXPECT_NEAR(R.VCB, Draught / 2, 1e-9) << R.Note;
+    EXPECT_NEAR(R.WaterPlanArea, T < 3 ? 8 * L : 0, 1e-9 * L * 8) << R.Note;
+    EXPECT_NEAR(R.WettedArea, 8 * L + 2 * (L + 8) * Draught + (T < 3 ? 0 : 8 * L), 1e-9 * L * 24) << R.Note;
+    if (T < 3) {
+        EXPECT_NEAR(R.CM, 1, 1e-9) << R.Note;
+    }
+    EXPECT_EQ(R.Note.find(" not "), std::string::npos) << R.Note;
+    for (const TSectionAreaPoint& P : SectionAreaCurve(List, T, safFullArea).Points)
+        EXPECT_NEAR(P.Value, 8 * Draught, 1e-9 * L) << "curve at " << P.Station;
+}
+
 // Two or three tanks inside a box hull drawn at a few even stations, in a row across gaps or meeting
 // at stations the hull is not drawn at, side by side or over each other, each drawn at its ends and
 // at none or some stations of its own: the hull is the whole, every figure exact and nothing said.
@@ -1093,20 +1117,9 @@ TEST(PolylineListSections, TanksAnywhereInsideAHullLeaveItExact) {
             THydrostaticsData R;
             List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
             ++Rows;
-            // A tank drawn at a station of the hull and at one other only is not read yet.
+            // Two tanks beginning at one station of their own, in other lanes, are not read yet.
             if (RefusedByName(R, Refused)) continue;
-            const double Draught = std::min(T, 3.0);
-            EXPECT_NEAR(R.Volume, 8 * L * Draught, 1e-9 * L * 24) << R.Note;
-            EXPECT_NEAR(R.LCB, L / 2, 1e-9 * L) << R.Note;
-            EXPECT_NEAR(R.VCB, Draught / 2, 1e-9) << R.Note;
-            EXPECT_NEAR(R.WaterPlanArea, T < 3 ? 8 * L : 0, 1e-9 * L * 8) << R.Note;
-            EXPECT_NEAR(R.WettedArea, 8 * L + 2 * (L + 8) * Draught + (T < 3 ? 0 : 8 * L), 1e-9 * L * 24) << R.Note;
-            if (T < 3) {
-                EXPECT_NEAR(R.CM, 1, 1e-9) << R.Note;
-            }
-            EXPECT_EQ(R.Note.find(" not "), std::string::npos) << R.Note;
-            for (const TSectionAreaPoint& P : SectionAreaCurve(List, T, safFullArea).Points)
-                EXPECT_NEAR(P.Value, 8 * Draught, 1e-9 * L) << "curve at " << P.Station;
+            ExpectTheBoxHull(List, R, L, T);
         }
         try {
             EXPECT_NEAR(List.SectionsVolume().Volume, 24 * L, 1e-9 * L);
@@ -1116,6 +1129,43 @@ TEST(PolylineListSections, TanksAnywhereInsideAHullLeaveItExact) {
     }
     if (std::getenv("SARNOVA_LONG")) std::printf("tanks inside a hull: %d rows, %d refused\n", Rows, Refused);
     EXPECT_LE(10 * Refused, Rows);
+}
+
+// A tank drawn at a station of the hull and at one other, alone or beside tanks in its lane or
+// meeting it at that station, inside a box hull: the hull's figures, exact and without a word (the
+// tank's outline at its own station, the only one left of it once those inside the hull's at its
+// station were set aside, was a body of one section, and the sections were refused).
+TEST(PolylineListSections, ATankDrawnAtAHullStationAndOneOtherLeavesTheHullWhole) {
+    auto Hull = [](double L, int N) {
+        TBoxBody B{0, L, -4, 4, 0, 3, {}};
+        for (int I = 0; I <= N; ++I) B.Stations.push_back(L * I / N);
+        return B;
+    };
+    const struct {
+        const char* Name;
+        std::vector<TBoxBody> Bodies;
+    } Cases[] = {
+        {"its fore end at a hull station", {Hull(23, 8), {4.125, 10.875, -3.375, -2.75, 0.5, 1.25, {4.125, 5.25, 10.3125, 10.875}}, {12.75, 14.375, -2.5, -2, 1.125, 2, {12.75, 14.375}}}},
+        {"its aft end at one, a hull station between", {Hull(25, 5), {1, 9.125, -3.125, -2.25, 0.375, 1.375, {1, 9.125}}, {10, 18.125, 0.875, 1.75, 0.875, 1.375, {10, 18.125}}}},
+        {"beside another in its lane", {Hull(31, 4), {15.875, 24.875, -0.125, 1.375, 0.875, 1.75, {15.875, 21.25, 23.6875, 24.875}}, {16.375, 23.25, -3.375, -2.375, 1.25, 2.125, {16.375, 23.25}}}},
+        {"two meeting at a hull station", {Hull(30, 6), {3.625, 10, -2.875, -2.125, 0.375, 1.25, {3.625, 4.0625, 10}}, {10, 19.75, -2.375, -1.5, 0.5, 1.5, {10, 12.375, 19.75}}}},
+        {"a like tank aft in its lane", {Hull(39, 8), {5.375, 6.875, -1, 0.25, 1.375, 2.375, {5.375, 6.4375, 6.5, 6.875}}, {9.75, 11.25, -1.125, 0.125, 1.75, 2.375, {9.75, 11.25}}, {10.5, 12.875, -2.875, -2.125, 0.5, 1.25, {10.5, 11.875, 12.875}}}},
+        {"drawn closely at its end, a like tank on in its lane", {Hull(28, 7), {5.5, 8, 1.375, 2.125, 0.75, 1.75, {5.5, 6, 7.625, 8}}, {13.875, 16.625, 1, 2.125, 1, 1.5, {13.875, 14.3125, 14.8125, 16.625}}}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const double L = C.Bodies.front().X1;
+        for (unsigned Seed = 0; Seed < 3; ++Seed) {
+            TPolylineList List;
+            ShuffledOutlines(C.Bodies, Seed, List);
+            for (double T : {1.53125, 3.5}) {
+                THydrostaticsData R;
+                List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+                ExpectTheBoxHull(List, R, L, T);
+            }
+            EXPECT_NEAR(List.SectionsVolume().Volume, 24 * L, 1e-9 * L);
+        }
+    }
 }
 
 // A tank crossing a step of the hull and standing out of its aft end: the whole volume the sections
@@ -1131,6 +1181,40 @@ TEST(PolylineListSections, TheVolumesNoteNamesWhatTheHydrostaticsUnderWaterName)
     if (std::fabs(List.SectionsVolume().Volume - Whole) > 1e-3 * Whole) {
         EXPECT_NE(SectionsVolumeNote(List).find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %"), std::string::npos)
             << List.SectionsVolume().Volume << " for " << Whole;
+    }
+}
+
+// A tank inside a box hull standing out of its aft end, drawn at a station of its own past the end:
+// the hull's end is read as narrowing to the tank's outline there (up to +4 % in volume). The note
+// says so, not that a flat bottom begins between stations or nothing at all.
+TEST(PolylineListSections, AnEndNarrowingToATankStandingOutOfItIsNamed) {
+    const std::vector<TBoxBody> Stepped{{0, 11.25, -4, 4, 0, 3, {0, 23.0 / 3, 11.25}}, {11.25, 23, -4, 4, -0.75, 3, {11.25, 46.0 / 3, 23}}};
+    const TBoxBody Flat{0, 23, -4, 4, 0, 3, {0, 23.0 / 3, 11.25, 46.0 / 3, 23}};
+    const struct {
+        const char* Name;
+        std::vector<TBoxBody> Bodies;
+        const char* End;
+    } Cases[] = {
+        {"a stepped hull, a keel and a pod beside",
+         {Stepped[0], Stepped[1], {11.5, 18.75, 0.75, 1.25, -0.5, 0, {11.5, 18.75}}, {-1.375, 24, 1.25, 2.25, -3, -2, {-1.375, 24}},
+          {-0.125, 17.5, -0.5, 0.5, 1, 2, {-0.125, 15.5, 17.5}}},
+         "-0.125 and 0"},
+        {"a flat hull, two metres out", {Flat, {-2, 17.5, -0.5, 0.5, 1, 2, {-2, 15.5, 17.5}}}, "-2 and 0"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TPolylineList List;
+        TUnionRows Rows;
+        ShuffledOutlines(C.Bodies, 319u, List);
+        for (double T : {1.53125, 3.71875}) CompareWithUnion(List, C.Bodies, T, 23, Rows, true, 1e-3);
+        EXPECT_EQ(Rows.Off, 0);
+        THydrostaticsData R;
+        List.HydrostaticSummary(TMPlane{{0, 0, 1}, 3.71875}, R);
+        EXPECT_NE(R.Note.find(std::string("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: the end between stations ") + C.End +
+                              " is taken to narrow to a body drawn past it"),
+                  std::string::npos)
+            << R.Note;
+        EXPECT_EQ(R.Note.find("a flat bottom begins between stations"), std::string::npos) << R.Note;
     }
 }
 
@@ -1204,12 +1288,20 @@ TEST(PolylineListSections, KeelsInAChainAcrossGapsAreTheirUnionOrNamed) {
         TPolylineList List;
         SCOPED_TRACE(Drawing(Bodies));
         ShuffledOutlines(Bodies, Random, List);
-        // Alike keels across a gap drawn as one keel at stations of its own would be are that keel.
+        // Alike keels across a gap drawn as one keel at stations of its own would be are that keel,
+        // where its steps are alike or no hull station lies in the gap: drawn at unlike steps, keels
+        // across a gap a hull station lies in are their union or named.
+        std::vector<double> Steps;
+        for (std::size_t K = 1; K < Bodies.size(); ++K)
+            for (std::size_t J = 0; J < Bodies[K].Stations.size(); ++J)
+                Steps.push_back(Bodies[K].Stations[J] - (J > 0 ? Bodies[K].Stations[J - 1] : K > 1 ? Bodies[K - 1].Stations.back() : NAN));
+        Steps.erase(Steps.begin());
+        const bool LikeSteps = *std::max_element(Steps.begin(), Steps.end()) <= 1.2 * *std::min_element(Steps.begin(), Steps.end());
         std::vector<TBoxBody> Measured{Bodies[0], Bodies[1]};
         for (std::size_t K = 2; K < Bodies.size(); ++K) {
             const std::vector<double>&A = Bodies[K - 1].Stations, &F = Bodies[K].Stations;
             const double Before = A.back() - A[A.size() - 2], Gap = F.front() - A.back(), After = F[1] - F.front();
-            if (Alike && Gap >= std::min(Before, After) && Gap <= std::max(Before, After))
+            if (Alike && Gap >= std::min(Before, After) && Gap <= std::max(Before, After) && (LikeSteps || !HullStationIn(A.back(), F.front())))
                 Measured.back().X1 = Bodies[K].X1;
             else
                 Measured.push_back(Bodies[K]);
@@ -1244,6 +1336,44 @@ TEST(PolylineListSections, AKeelDrawnCloselyAtItsEndMayEndOnEitherSide) {
     THydrostaticsData R;
     List.HydrostaticSummary(TMPlane{{0, 0, 1}, 3.5}, R);
     EXPECT_NE(R.Note.find("9.05357 and 10.9911"), std::string::npos) << R.Note;
+}
+
+// Alike keels in a row under a box hull, each drawn at stations of its own, the gap between two of
+// them no shorter than the step beside it and no longer than the other: drawn just as one keel at
+// unlike steps, across a gap a hull station lies in or not. Filled without a word, the volume was
+// +21.6 % with the keels alone wet, and +1.9 %; the note names the gap.
+TEST(PolylineListSections, AlikeKeelsAtUnlikeStepsAcrossAGapAreNamed) {
+    const struct {
+        const char* Name;
+        std::vector<TBoxBody> Bodies;
+        double Keels;  // a draught with the keels alone wet
+        const char* Gap;
+    } Cases[] = {
+        {"a hull station in the gap",
+         {{0, 24, -4, 4, 0, 3, {0, 3, 6, 9, 12, 15, 18, 21, 24}},
+          {2, 5.375, -0.875, -0.125, -0.75, 0, {2, 3.1875, 5.375}},
+          {7.5625, 10.9375, -0.875, -0.125, -0.75, 0, {7.5625, 10.9375}},
+          {10.9385, 14.3135, -0.875, -0.125, -0.75, 0, {10.9385, 14.3135}}},
+         -0.59375, "5.375 and 7.5625"},
+        {"no hull station in the gap",
+         {{0, 34, -4, 4, 0, 3, {0, 34.0 / 6, 68.0 / 6, 17, 136.0 / 6, 170.0 / 6, 34}},
+          {0.625, 13.375, -1.375, -0.75, -0.875, 0, {0.625, 12.875, 13.375}},
+          {13.875, 82.0 / 3, -1.375, -0.75, -0.875, 0, {13.875, 14.9375, 82.0 / 3}}},
+         -0.21875, "13.375 and 13.875"},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TPolylineList List;
+        ShuffledOutlines(C.Bodies, 5u, List);
+        TUnionRows Rows;
+        for (double T : {C.Keels, 1.34375, 3.5}) CompareWithUnion(List, C.Bodies, T, C.Bodies.front().X1, Rows, true, 1e-3);
+        EXPECT_EQ(Rows.Off, 0);
+        THydrostaticsData R;
+        List.HydrostaticSummary(TMPlane{{0, 0, 1}, C.Keels}, R);
+        const std::size_t Volume = R.Note.find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: a body drawn at stations ");
+        EXPECT_NE(Volume, std::string::npos) << R.Note;
+        EXPECT_NE(R.Note.find(C.Gap, Volume), std::string::npos) << R.Note;
+    }
 }
 
 // Box pods under a barge drawn every metre: two in a row meeting at a barge station, and two side by
