@@ -1,4 +1,3 @@
-#include <cstdio>
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -201,7 +200,6 @@ void TXTOffsetConstraint::UpdatePoint(TXTPoint& Point) {
         for (const TStretch& Near : NearStretches(*From, N, P)) {
             const TXTOffsetAttachment Held = ClosestPlace(*From, Near.Span, N, P, Near.Lo, Near.Hi);
             const double Miss = Missed(Held, Point);
-            if (std::getenv("DBGOFF")) std::fprintf(stderr, "  start %d %.9f -> %d %.9f miss %g\n", Near.Span, Near.Lo, Held.Address.SegmentIndex, Held.Address.T, Miss);
             if (Miss <= WrittenDigits && (!IsValidAddress(Best.Address) || Miss < BestMiss)) {
                 Best = Held;
                 BestMiss = Miss;
