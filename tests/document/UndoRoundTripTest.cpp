@@ -1458,7 +1458,8 @@ std::string PointsOnAHost(std::mt19937& Rng, int Kind) {
     std::vector<std::string> Tie = Points(2, 3);
     Tie.front() += Bead;
     // Rail2 is offset along an axis: put onto Rail, its points could all fall on one place, and the
-    // curve is then kept as it was read, until an edit of Rail gives it places again.
+    // curve is then kept as it was read, until an edit of Rail gives it places again. Rail put onto
+    // Host may fall so too: such a document is left out (the walk counts them).
     return Curve("Rail", Offset("Host", 0), Points(2, 5)) + Curve("Host", "NumConstraints=0\n", Host) +
            Curve("Rail2", Offset("Rail", 1), Points(2, 4)) + Curve("Tie", "NumConstraints=0\n", Tie);
 }
@@ -1470,6 +1471,7 @@ std::string PointsOnAHost(std::mt19937& Rng, int Kind) {
 TEST_F(UndoRoundTrip, PointsDerivedFromAHostReopenAndUndoAsWritten) {
     static const char* const Kinds[] = {"open", "closed", "folded"};
     const int Documents = LongRun() ? 100 : 4, Count = LongRun() ? 30 : 10;
+    int LeftOut = 0;
     for (int Kind = 0; Kind < 3; ++Kind)
         for (unsigned Seed = 1; Seed <= static_cast<unsigned>(Documents); ++Seed) {
             SCOPED_TRACE(std::string(Kinds[Kind]) + " host, seed " + std::to_string(Seed));
@@ -1481,6 +1483,10 @@ TEST_F(UndoRoundTrip, PointsDerivedFromAHostReopenAndUndoAsWritten) {
             {
                 TGeometryInterface Doc;
                 LoadSayingDamaged(Doc, File, DamagedWhenOpened);
+                if (DamagedWhenOpened > 0) {
+                    ++LeftOut;
+                    continue;
+                }
                 ExpectReopensTheSame(Doc, "as first opened");
             }
             RoundTrip(File, [&](TGeometryInterface& Doc, int I) -> TEdit {
@@ -1499,6 +1505,9 @@ TEST_F(UndoRoundTrip, PointsDerivedFromAHostReopenAndUndoAsWritten) {
                 }
             });
         }
+    RecordProperty("DocumentsLeftOut", LeftOut);
+    // A curve that falls onto one place is rare: the walk must not go empty.
+    EXPECT_LE(LeftOut, Documents / 2) << "documents left out";
 }
 
 // Any enabled item of any entity's popup menu, the internal entities' (contour settings, frames)
