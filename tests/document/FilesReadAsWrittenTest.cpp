@@ -228,6 +228,37 @@ TEST_F(FilesReadAsWritten, ABSplineFromPointsIsMadeOnlyWhenItReadsBack) {
     }
 }
 
+// A curve fitted to a polyline whose points all stand at one place would have nothing to show and open as
+// a damaged block: each conversion refuses it in words, and the document stays as it was; a polyline of
+// two places converts and reads back.
+TEST_F(FilesReadAsWritten, ACurveFromPointsAtOnePlaceIsRefused) {
+    for (const char* Item : {"Fit a Cubic Spline", "Fit a Cubic Interpolating BSpline ", "Create a BSpline from Points"})
+        for (const bool OnePlace : {true, false}) {
+            SCOPED_TRACE(std::string(Item) + (OnePlace ? ", one place" : ", two places"));
+            TGeometryInterface Doc;
+            RunMacro(Doc, OnePlace ? "POLYLINE Bulkhead\n1.925 0.541 0\n1.925 0.541 0\nEND" : "POLYLINE Bulkhead\n1.925 0.541 0\n2 1 0\nEND");
+            const std::string Before = Text(Doc);
+            TMenuItem* Create = PopupItem(Doc, std::string("Bulkhead:") + Item);
+            ASSERT_NE(Create, nullptr);
+            if (OnePlace) {
+                try {
+                    Create->Click();
+                    ADD_FAILURE() << "made";
+                } catch (const EGeometryError& E) {
+                    EXPECT_EQ(std::string(E.what()), "Unable to create a curve from Bulkhead: its points all stand at one place");
+                }
+                EXPECT_EQ(Text(Doc), Before);
+                continue;
+            }
+            Create->Click();
+            ASSERT_EQ(Doc.Count(), 2);
+            const std::string Made = Text(Doc);
+            TGeometryInterface Again;
+            EXPECT_EQ(Open(Again, Made), Made);
+            EXPECT_FALSE(Said("damaged"));
+        }
+}
+
 // A keyword line put anywhere in documents the program wrote: the file opens with every line in its
 // place, the block the line stands in kept as the file has it (an empty line may come to stand before the
 // keyword line, as before every block), and the console names the line; or the file is refused and the
