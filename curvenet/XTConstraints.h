@@ -245,6 +245,10 @@ public:
     void PlacePoint(TXTPoint& Point, const TXTOffsetAttachment& Attachment);
     // The point stands where the attachment places it, to the digits a file keeps.
     bool WhereAttached(const TXTOffsetAttachment& Attachment, const TXTPoint& Point) const;
+    // How far, in the largest coordinate, the attachment places the point from where it stands.
+    double Missed(const TXTOffsetAttachment& Attachment, const TXTPoint& Point) const;
+    // When the point stands where the attachment places it, it keeps the attachment, held where it stands.
+    bool WhereHeld(TXTPoint& Point, TXTOffsetAttachment Attachment) const;
 
     // 1 on a curve in a plane, else 2 when it holds an offset constraint, else 0.
     static int OffsetConstraintState(const TXTCurve& Curve);

@@ -19,9 +19,6 @@ constexpr double SpanEndSnap = 250 * DefaultTolerance;
 // Farther than a point written with six decimals can stand from where its attachment places it.
 constexpr double WrittenDigits = 1e-5;
 
-// Samples a span is looked over at when a point is sought on every span.
-constexpr int SpanSamples = 32;
-
 TMVector Across(const TMVector& N, const TMVector& V) { return VectorAdd(V, VectorScale(N, -VectorDot(N, V))); }
 
 TMVector PlaceOnSpan(TXTCurve& From, int Index, double T) {
@@ -49,24 +46,69 @@ double Sharpened(TXTCurve& From, int Index, const TMVector& N, const TMVector& P
     return T;
 }
 
-// The place on span Index of From nearest to P across the unit direction N, sharpened from the nearest
-// of the span's samples; the distance along N in Distance.
-TXTOffsetAttachment NearestOnSpan(TXTCurve& From, int Index, const TMVector& N, const TMVector& P) {
-    TXTSegment* Span = From.Segments().Items(Index);
-    const double Lo = Span->MinT(), Hi = Span->MaxT();
-    double T = Lo, Best = -1;
-    for (int K = 0; K <= SpanSamples; ++K) {
-        const double U = Lo + (Hi - Lo) * K / SpanSamples;
-        const double D = VectorLength(Across(N, VectorFromTo(P, PlaceOnSpan(From, Index, U))));
-        if (Best < 0 || D < Best) {
-            Best = D;
-            T = U;
+// The place between parameters Lo and Hi of span Index of From nearest to P across the unit direction
+// N, by golden sections, then sharpened where that is nearer still (it is not near a turn of the curve
+// seen along N, where the sharpening crawls); the distance along N in Distance.
+TXTOffsetAttachment ClosestPlace(TXTCurve& From, int Index, const TMVector& N, const TMVector& P, double Lo, double Hi) {
+    const auto Gap = [&](double U) { return VectorLength(Across(N, VectorFromTo(P, PlaceOnSpan(From, Index, U)))); };
+    const double Golden = (std::sqrt(5.0) - 1) / 2;
+    double A = Lo, B = Hi, C = B - Golden * (B - A), D = A + Golden * (B - A), GC = Gap(C), GD = Gap(D);
+    for (int Step = 0; Step < 80 && B - A > 1e-15 * std::max(1.0, std::abs(Hi)); ++Step)
+        if (GC <= GD) {
+            B = D, D = C, GD = GC;
+            C = B - Golden * (B - A), GC = Gap(C);
+        } else {
+            A = C, C = D, GC = GD;
+            D = A + Golden * (B - A), GD = Gap(D);
+        }
+    double T = GC <= GD ? C : D;
+    if (const double Sharp = Sharpened(From, Index, N, P, T); Gap(Sharp) < Gap(T)) T = Sharp;
+    TXTOffsetAttachment Result;
+    Result.Address = MakeBeadAddress(Index, T);
+    Result.Distance = VectorDot(N, P) - VectorDot(N, PlaceOnSpan(From, Index, T));
+    return Result;
+}
+
+// A stretch of a span of a curve: Span and the parameters it runs between.
+struct TStretch {
+    int Span;
+    double Lo, Hi;
+};
+
+// Where From's polyline comes nearest to P across N: around each of its edges nearer than both
+// neighbours, in curve order, the stretch from the vertex before the edge to the vertex after it. An
+// edge over the end of a span gives a stretch on each of the two spans.
+std::vector<TStretch> NearStretches(TXTCurve& From, const TMVector& N, const TMVector& P) {
+    const TPolyline& Line = From.Polyline();
+    const int Spans = From.Segments().Count(), Edges = Line.Count() - 1;
+    std::vector<TStretch> Found;
+    if (Spans == 0 || Edges < 1) return Found;
+    const TMVector Across2 = Across(N, P);
+    std::vector<double> Gap(static_cast<std::size_t>(Edges));
+    for (int I = 0; I < Edges; ++I) {
+        const TMVector A = Across(N, Line.Point(I)->Vector()), B = Across(N, Line.Point(I + 1)->Vector());
+        const TMVector AB = VectorFromTo(A, B);
+        const double Length2 = VectorDot(AB, AB);
+        const double F = Length2 > 0 ? std::clamp(VectorDot(VectorFromTo(A, Across2), AB) / Length2, 0.0, 1.0) : 0.0;
+        Gap[static_cast<std::size_t>(I)] = VectorDistance(VectorAdd(A, VectorScale(AB, F)), Across2);
+    }
+    const auto SpanOf = [&](int Vertex) { return std::clamp(Line.Point(Vertex)->Tag, 0, Spans - 1); };
+    // The parameter of a vertex on span S; a vertex on another span stands at S's nearer end.
+    const auto On = [&](int Vertex, int S) {
+        const TRPoint* Q = Line.Point(std::clamp(Vertex, 0, Edges));
+        if (Q->Tag < S) return From.Segments().Items(S)->MinT();
+        if (Q->Tag > S) return From.Segments().Items(S)->MaxT();
+        return Q->W;
+    };
+    const auto G = [&](int I) { return Gap[static_cast<std::size_t>(I)]; };
+    for (int I = 0; I < Edges; ++I) {
+        if ((I > 0 && G(I - 1) < G(I)) || (I + 1 < Edges && G(I + 1) < G(I))) continue;
+        for (const int S : {SpanOf(I), SpanOf(I + 1)}) {
+            if (!Found.empty() && Found.back().Span == S && Found.back().Lo == On(I - 1, S)) continue;
+            Found.push_back({S, On(I - 1, S), On(I + 2, S)});
         }
     }
-    TXTOffsetAttachment Result;
-    Result.Address = MakeBeadAddress(Index, Sharpened(From, Index, N, P, T));
-    Result.Distance = VectorDot(N, P) - VectorDot(N, PlaceOnSpan(From, Index, Result.Address.T));
-    return Result;
+    return Found;
 }
 
 }  // namespace
@@ -147,21 +189,23 @@ void TXTOffsetConstraint::UpdatePoint(TXTPoint& Point) {
         A = ComputeAttachment(Point);
         // A vertex read from a file (or given back by an undo) already sits at its offset, but for the
         // digits the file does not keep: it stays as written, so that the document reopens as saved.
-        if (IsValidAddress(A.Address) && WhereAttached(A, Point)) {
-            Point.OffsetAttachment = A;
-            return;
-        }
         // The nearest place may be another one than the vertex sits at, as near or nearly so (a curve
-        // that folds back over itself seen along the direction): every span is looked over for a place
-        // that holds the vertex where it stands.
-        if (IsValidAddress(A.Address)) {
-            const TMVector N = OffsetPlane().Normal;
-            for (int S = 0; S < From->Segments().Count(); ++S)
-                if (const TXTOffsetAttachment Held = NearestOnSpan(*From, S, N, Point.GetPosition()); WhereAttached(Held, Point)) {
-                    Point.OffsetAttachment = Held;
-                    return;
-                }
+        // that folds back over itself or crosses itself seen along the direction, a closed curve): every
+        // stretch of the curve that comes near the vertex across the direction is sharpened, and the
+        // place that holds it closest, the first in curve order of those as close, holds it.
+        if (IsValidAddress(A.Address) && WhereHeld(Point, A)) return;
+        const TMVector N = OffsetPlane().Normal, P = Point.GetPosition();
+        TXTOffsetAttachment Best;
+        double BestMiss = 0;
+        for (const TStretch& Near : NearStretches(*From, N, P)) {
+            const TXTOffsetAttachment Held = ClosestPlace(*From, Near.Span, N, P, Near.Lo, Near.Hi);
+            const double Miss = Missed(Held, Point);
+            if (Miss <= WrittenDigits && (!IsValidAddress(Best.Address) || Miss < BestMiss)) {
+                Best = Held;
+                BestMiss = Miss;
+            }
         }
+        if (IsValidAddress(Best.Address) && WhereHeld(Point, Best)) return;
     } else if (Own && Own->HasPointMoved(Point.Index())) {
         A = ComputeAttachment(Point);
         TBeadAddress& At = A.Address;
@@ -175,15 +219,26 @@ void TXTOffsetConstraint::UpdatePoint(TXTPoint& Point) {
     PlacePoint(Point, A);
 }
 
-bool TXTOffsetConstraint::WhereAttached(const TXTOffsetAttachment& Attachment, const TXTPoint& Point) const {
+double TXTOffsetConstraint::Missed(const TXTOffsetAttachment& Attachment, const TXTPoint& Point) const {
     TXTCurve* From = OffsetCurve();
-    if (!From) return false;
+    if (!From) return HugeValue;
     TMVector Q;
     From->F(Attachment.Address, Q);
     const TMVector Placed = VectorAdd(Q, VectorScale(OffsetPlane().Normal, Attachment.Distance));
     const TMVector P = Point.GetPosition();
-    return std::abs(Placed.X - P.X) <= WrittenDigits && std::abs(Placed.Y - P.Y) <= WrittenDigits &&
-           std::abs(Placed.Z - P.Z) <= WrittenDigits;
+    return std::max({std::abs(Placed.X - P.X), std::abs(Placed.Y - P.Y), std::abs(Placed.Z - P.Z)});
+}
+
+bool TXTOffsetConstraint::WhereAttached(const TXTOffsetAttachment& Attachment, const TXTPoint& Point) const {
+    return Missed(Attachment, Point) <= WrittenDigits;
+}
+
+bool TXTOffsetConstraint::WhereHeld(TXTPoint& Point, TXTOffsetAttachment Attachment) const {
+    if (!WhereAttached(Attachment, Point)) return false;
+    Attachment.Held = true;
+    Attachment.HeldAt = Point.GetPosition();
+    Point.OffsetAttachment = Attachment;
+    return true;
 }
 
 void TXTOffsetConstraint::PlacePoint(TXTPoint& Point, const TXTOffsetAttachment& Attachment) {
@@ -191,7 +246,9 @@ void TXTOffsetConstraint::PlacePoint(TXTPoint& Point, const TXTOffsetAttachment&
     if (!From || !IsValidAddress(Attachment.Address)) return;
     TMVector Q;
     From->F(Attachment.Address, Q);
-    const TMVector P = VectorAdd(Q, VectorScale(OffsetPlane().Normal, Attachment.Distance));
+    TMVector P = VectorAdd(Q, VectorScale(OffsetPlane().Normal, Attachment.Distance));
+    const TMVector& H = Attachment.HeldAt;
+    if (Attachment.Held && std::max({std::abs(P.X - H.X), std::abs(P.Y - H.Y), std::abs(P.Z - H.Z)}) <= WrittenDigits) P = H;
     Point.SetX(P.X);
     Point.SetY(P.Y);
     Point.SetZ(P.Z);

@@ -163,6 +163,11 @@ struct TXTOffsetAttachment {
     TBeadAddress Address = InvalidBeadAddress;
     std::int32_t VertexIndex = -1;
     double Distance = 0.0;
+    // Set for a point read back (from a file or an undo) that already stood at its offset, to the digits
+    // a file keeps: the attachment places it at HeldAt, where it was read, for as long as it would place
+    // it within those digits of there, so that the point reopens and undoes to what was written.
+    bool Held = false;
+    TMVector HeldAt;
 };
 
 // A defining point of a curve.

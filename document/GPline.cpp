@@ -249,6 +249,10 @@ void TGeoPline::ConvertToCurveClass(const std::string& Keyword) {
                              std::to_string(MaxKnots) + "; a B-spline of order " + std::to_string(Order) + " takes at most " +
                              std::to_string(MaxKnots - Order) + " points (\"" + VertexCaption + "\" gives fewer)");
     }
+    // A curve whose points all stand at one place has nothing to show: its file would keep it as damaged.
+    if (Entity->HasNothingToShow())
+        throw EGeometryError("Unable to create a curve from " + (GetName().empty() ? std::string("the polyline") : GetName()) +
+                             ": its points all stand at one place");
     List->Add(std::move(Entity))->Redraw();
 }
 

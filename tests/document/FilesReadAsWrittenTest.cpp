@@ -228,6 +228,37 @@ TEST_F(FilesReadAsWritten, ABSplineFromPointsIsMadeOnlyWhenItReadsBack) {
     }
 }
 
+// A curve fitted to a polyline whose points all stand at one place would have nothing to show and open as
+// a damaged block: each conversion refuses it in words, and the document stays as it was; a polyline of
+// two places converts and reads back.
+TEST_F(FilesReadAsWritten, ACurveFromPointsAtOnePlaceIsRefused) {
+    for (const char* Item : {"Fit a Cubic Spline", "Fit a Cubic Interpolating BSpline ", "Create a BSpline from Points"})
+        for (const bool OnePlace : {true, false}) {
+            SCOPED_TRACE(std::string(Item) + (OnePlace ? ", one place" : ", two places"));
+            TGeometryInterface Doc;
+            RunMacro(Doc, OnePlace ? "POLYLINE Bulkhead\n1.925 0.541 0\n1.925 0.541 0\nEND" : "POLYLINE Bulkhead\n1.925 0.541 0\n2 1 0\nEND");
+            const std::string Before = Text(Doc);
+            TMenuItem* Create = PopupItem(Doc, std::string("Bulkhead:") + Item);
+            ASSERT_NE(Create, nullptr);
+            if (OnePlace) {
+                try {
+                    Create->Click();
+                    ADD_FAILURE() << "made";
+                } catch (const EGeometryError& E) {
+                    EXPECT_EQ(std::string(E.what()), "Unable to create a curve from Bulkhead: its points all stand at one place");
+                }
+                EXPECT_EQ(Text(Doc), Before);
+                continue;
+            }
+            Create->Click();
+            ASSERT_EQ(Doc.Count(), 2);
+            const std::string Made = Text(Doc);
+            TGeometryInterface Again;
+            EXPECT_EQ(Open(Again, Made), Made);
+            EXPECT_FALSE(Said("damaged"));
+        }
+}
+
 // A keyword line put anywhere in documents the program wrote: the file opens with every line in its
 // place, the block the line stands in kept as the file has it (an empty line may come to stand before the
 // keyword line, as before every block), and the console names the line; or the file is refused and the
@@ -376,11 +407,42 @@ TEST_F(FilesReadAsWritten, NamesThatPointNowhereAreSaid) {
 // A curve from more points than its knots allow is refused in words the user can act on, naming the
 // polyline it was to be made from; the document stays as it was.
 // Sheer goes out and back over one line: Rail's middle point, offset in Z from it, stands over one of
-// the two ways, and the place found nearest lies on the other, just beside it. It stays as written.
-TEST_F(FilesReadAsWritten, APointOffsetFromACurveThatFoldsBackStaysWhereItIsWritten) {
-    const std::string Written = FileText(Files / "offset-over-a-fold.geo");
-    TGeometryInterface Doc;
-    EXPECT_EQ(Open(Doc, Written), WithoutVersion(Written));
+// the two ways, and the place found nearest lies on the other, just beside it; and where it stands the
+// curve turns back short of it by less than the file's last digit. Host is closed: Bead's first point,
+// offset in Z, stands over a place that the search from the nearest place misses. Each stays as
+// written, and a rename of the curve it rests on undoes and redoes to the bytes; so does Rail's middle
+// point written a few millionths beyond where Sheer turns back, which no place of Sheer reaches.
+TEST_F(FilesReadAsWritten, APointOffsetFromACurveThatPassesTwiceUnderItStaysWhereItIsWritten) {
+    std::string Beyond = FileText(Files / "offset-over-a-fold.geo");
+    const std::size_t Middle = Beyond.find("0.250000 -0.433013 0.500000");
+    ASSERT_NE(Middle, std::string::npos);
+    Beyond.replace(Middle, 27, "0.250003 -0.433018 0.500000");
+    const struct {
+        std::string Written;
+        const char* Rename;
+    } Cases[] = {
+        {FileText(Files / "offset-over-a-fold.geo"), "Sheer.NAME=Q"},
+        {Beyond, "Sheer.NAME=Q"},
+        {"[TXTCurve]\nName=Bead\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=1\nTXTOffsetConstraint\n"
+         " OffsetDirection=Z\n OffsetFromCurve=Host\nNumPoints=2\n-0.720409 0.530637 0.221337\n"
+         "-0.944672 -0.388449 0.017522\n\n[TXTCurve]\nName=Host\nCurveOptions=[]\nTangentRibbon=None\n"
+         "NumConstraints=0\nNumPoints=7\n0.091679 -2.318335 -2.276310\n-1.145273 2.252476 2.601889\n"
+         "-0.891526 -0.350013 -0.259698\n2.544818 -0.324009 -1.119885\n0.016299 -2.981926 0.085435\n"
+         "-2.236827 1.935026 -0.369488\n0.091679 -2.318335 -2.276310\n\n",
+         "Host.NAME=Q"},
+    };
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Rename);
+        TGeometryInterface Doc;
+        const std::string Written = WithoutVersion(Case.Written);
+        EXPECT_EQ(Open(Doc, Case.Written), Written);
+        RunMacro(Doc, Case.Rename);
+        const std::string Renamed = Text(Doc);
+        Doc.Undo();
+        EXPECT_EQ(Text(Doc), Written);
+        Doc.Redo();
+        EXPECT_EQ(Text(Doc), Renamed);
+    }
 }
 
 TEST_F(FilesReadAsWritten, ACurveFromTooManyPointsIsRefusedNamingThePolyline) {

@@ -1419,6 +1419,97 @@ TEST_F(UndoRoundTrip, EditsAroundOffsetConstraints) {
     }
 }
 
+// A network curve Host, open, closed (its last point on its first) or folded (out and back over the
+// same points), with a curve Rail offset from it along X, Y, Z or none, a curve Rail2 offset from Rail
+// along an axis,
+// and a curve Tie whose first point is a bead on Host: points taken at random, as a user's file may
+// hold them. Seen along the offset direction the closed and folded hosts pass over many places twice.
+std::string PointsOnAHost(std::mt19937& Rng, int Kind) {
+    const auto Coordinate = [&Rng] { return std::uniform_real_distribution<double>(-3, 3)(Rng); };
+    const auto Point = [&] {
+        char Line[80];
+        std::snprintf(Line, sizeof Line, "%.6f %.6f %.6f", Coordinate(), Coordinate(), Coordinate());
+        return std::string(Line);
+    };
+    const auto Count = [&Rng](int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(Rng); };
+    std::vector<std::string> Host;
+    for (int I = 0, N = Count(Kind == 2 ? 2 : 3, Kind == 2 ? 4 : 6); I < N; ++I) Host.push_back(Point());
+    if (Kind == 1) Host.push_back(Host.front());
+    if (Kind == 2)
+        for (int I = static_cast<int>(Host.size()) - 2; I >= 0; --I) Host.push_back(Host[static_cast<std::size_t>(I)]);
+    static const char* const Directions[] = {"NONE", "X", "Y", "Z"};
+    const auto Curve = [](const std::string& Name, const std::string& Constraints, const std::vector<std::string>& Points) {
+        std::string Block = "[TXTCurve]\nName=" + Name + "\nCurveOptions=[]\nTangentRibbon=None\n" + Constraints +
+                            "NumPoints=" + std::to_string(Points.size()) + "\n";
+        for (const std::string& P : Points) Block += P + "\n";
+        return Block + "\n";
+    };
+    const auto Offset = [&](const std::string& From, int Lowest) {
+        return "NumConstraints=1\nTXTOffsetConstraint\n OffsetDirection=" + std::string(Directions[Count(Lowest, 3)]) +
+               "\n OffsetFromCurve=" + From + "\n";
+    };
+    const auto Points = [&](int Low, int High) {
+        std::vector<std::string> Result;
+        for (int I = 0, N = Count(Low, High); I < N; ++I) Result.push_back(Point());
+        return Result;
+    };
+    char Bead[64];
+    std::snprintf(Bead, sizeof Bead, " (Bead at Address 0:%.6f on Curve Host)", std::uniform_real_distribution<double>(0, 1)(Rng));
+    std::vector<std::string> Tie = Points(2, 3);
+    Tie.front() += Bead;
+    // Rail2 is offset along an axis: put onto Rail, its points could all fall on one place, and the
+    // curve is then kept as it was read, until an edit of Rail gives it places again. Rail put onto
+    // Host may fall so too: such a document is left out (the walk counts them).
+    return Curve("Rail", Offset("Host", 0), Points(2, 5)) + Curve("Host", "NumConstraints=0\n", Host) +
+           Curve("Rail2", Offset("Rail", 1), Points(2, 4)) + Curve("Tie", "NumConstraints=0\n", Tie);
+}
+
+// Curves whose points the program derives from another curve (offsets, offsets of offsets, beads) on
+// hosts of the three kinds: the document as first opened reopens to its bytes, and so does every
+// document that moves, turns, mirrors, flattens and renames reach, each step undone and redone to the
+// bytes. Four documents of each kind by default, a hundred with SARNOVA_LONG=1.
+TEST_F(UndoRoundTrip, PointsDerivedFromAHostReopenAndUndoAsWritten) {
+    static const char* const Kinds[] = {"open", "closed", "folded"};
+    const int Documents = LongRun() ? 100 : 4, Count = LongRun() ? 30 : 10;
+    int LeftOut = 0;
+    for (int Kind = 0; Kind < 3; ++Kind)
+        for (unsigned Seed = 1; Seed <= static_cast<unsigned>(Documents); ++Seed) {
+            SCOPED_TRACE(std::string(Kinds[Kind]) + " host, seed " + std::to_string(Seed));
+            std::mt19937 Rng(Seed * 3 + static_cast<unsigned>(Kind));
+            const fs::path File = Dir / "derived.geo";
+            std::ofstream(File, std::ios::binary) << PointsOnAHost(Rng, Kind);
+            const auto Number = [&Rng] { return std::to_string(std::uniform_int_distribution<int>(-20, 20)(Rng) / 10.0); };
+            const auto Pick = [&Rng](std::size_t N) { return std::uniform_int_distribution<std::size_t>(0, N - 1)(Rng); };
+            {
+                TGeometryInterface Doc;
+                LoadSayingDamaged(Doc, File, DamagedWhenOpened);
+                if (DamagedWhenOpened > 0) {
+                    ++LeftOut;
+                    continue;
+                }
+                ExpectReopensTheSame(Doc, "as first opened");
+            }
+            RoundTrip(File, [&](TGeometryInterface& Doc, int I) -> TEdit {
+                if (I >= Count) return {};
+                static const char* const Names[] = {"Host", "Rail", "Rail2", "Tie", "ALL"};
+                std::string Name = Names[Pick(std::size(Names))];
+                if (Name != "ALL" && Doc.FindByName(Name) == nullptr) Name = "ALL";
+                const std::string Select = "SELECT NONE;SELECT " + Name + ";";
+                switch (Pick(6)) {
+                    case 0: return Select + "MOVE X=" + Number() + " Y=" + Number() + " Z=" + Number();
+                    case 1: return Select + "ROTATE Z=" + std::to_string(10 * static_cast<int>(Pick(36)));
+                    case 2: return Select + "MIRROR ZX " + Number();
+                    case 3: return Select + (Pick(2) == 0 ? "SCALE X=1 Y=1 Z=0" : "SCALE X=1.5 Y=0.5 Z=1");
+                    case 4: return Select + "ROTATE X=" + std::to_string(10 * static_cast<int>(Pick(36)));
+                    default: return Name == "ALL" ? "SELECT NONE" : RenameEdit(Name, Name + "R" + std::to_string(I));
+                }
+            });
+        }
+    RecordProperty("DocumentsLeftOut", LeftOut);
+    // A curve that falls onto one place is rare: the walk must not go empty.
+    EXPECT_LE(LeftOut, Documents / 2) << "documents left out";
+}
+
 // Any enabled item of any entity's popup menu, the internal entities' (contour settings, frames)
 // among them, each followed by a rename of an entity: the run that found memory freed under a rename
 // after "Reverse Points Order". Under the sanitizer build this is its walk; every step must also undo
