@@ -322,8 +322,9 @@ TEST_F(NetworkEditsTest, BeadsOfAFileWithUnevenHostPointsStayWhereTheFilePutsThe
 }
 
 // A hull-like network read from the program's own text (station feet are beads on a curved keel, the
-// chine rests on the stations' vertices); random vertex moves of every curve, each one undo step:
-// undo gives back the text before each move and redo the text after it, byte for byte.
+// chine rests on the stations' vertices); random vertex moves of every curve. A move of a free point
+// is one undo step; a move of a chine point, which repeats a station's vertex, changes nothing and is
+// no step. Undo gives back the text before each step and redo the text after it, byte for byte.
 TEST_F(NetworkEditsTest, UndoAndRedoOfVertexMovesGiveBackTheTextWhereFeetAreBeads) {
     std::string Text = CurveBlock("Keel", {Point(0, 0, 0.6), Point(3, 0, 0.2), Point(3.0001, 0, 0.2), Point(9, 0, 0), Point(14, 0, 0.1),
                                            Point(18, 0, 0.9), Point(20, 0, 2.5)});
@@ -346,34 +347,50 @@ TEST_F(NetworkEditsTest, UndoAndRedoOfVertexMovesGiveBackTheTextWhereFeetAreBead
         dynamic_cast<TGeoXTCurve&>(*First.FindByName("St" + std::to_string(S))).SetVertexCoordinate(0, 0, 2.5 + 4.2 * S + 0.0123457 * (S + 1));
     TGeometryInterface Doc;
     Load(Doc, Saved(First));
-    TGeoXTSurface* G = FirstSurface(Doc);
-    ASSERT_NE(G, nullptr);
-    // The surface is made after every step, as the view does: its curves are rebuilt again.
-    const auto Shown = [&] {
+    ASSERT_NE(FirstSurface(Doc), nullptr);
+    // The surface is made after every step, as the view does: its curves are rebuilt again. It is
+    // looked up each time, so that a wrong step (the surface undone away) fails instead of crashing.
+    const auto Shown = [&]() -> std::string {
+        TGeoXTSurface* G = FirstSurface(Doc);
+        if (G == nullptr) return "(no surface)";
         G->Surface().GetPatchFaces();
         return Saved(Doc);
     };
+    const auto Steps = [&] { return Doc.GetUndoManager().GetUndoStack().Count(); };
+    const int Loaded = Steps();
     std::mt19937 Rng(17);
     std::vector<std::string> States{Shown()};
     const char* Names[] = {"Keel", "St0", "St1", "St2", "St3", "Chine"};
-    for (int M = 0; M < (Long ? 60 : 12); ++M) {
-        auto* C = dynamic_cast<TGeoXTCurve*>(Doc.FindByName(Names[Rng() % 6]));
+    for (int M = 0; M < (Long ? 60 : 24); ++M) {
+        const std::string Name = Names[Rng() % 6];
+        auto* C = dynamic_cast<TGeoXTCurve*>(Doc.FindByName(Name));
         ASSERT_NE(C, nullptr);
         const int N = C->Curve().PointCount();
         const int V = 1 + int(Rng() % (N - 2 > 0 ? N - 2 : 1));
         const int Axis = int(Rng() % 3);
         const TMVector P = C->Curve().PointAt(V)->GetPosition();
         const double Was = Axis == 0 ? P.X : Axis == 1 ? P.Y : P.Z;
+        const int Before = Steps();
         C->SetVertexCoordinate(V, Axis, Was + ((Rng() % 2) ? 0.01 : -0.013));
-        States.push_back(Shown());
+        const std::string Now = Shown();
+        const std::string Where = "move " + std::to_string(M + 1) + " of " + Name + " vertex " + std::to_string(V);
+        if (Name == "Chine") {
+            EXPECT_EQ(Now, States.back()) << Where;
+            EXPECT_EQ(Steps(), Before) << Where;
+            continue;
+        }
+        EXPECT_NE(Now, States.back()) << Where;
+        ASSERT_EQ(Steps(), Before + 1) << Where;
+        States.push_back(Now);
     }
     for (std::size_t M = States.size() - 1; M >= 1; --M) {
         Doc.Undo();
-        EXPECT_EQ(Shown(), States[M - 1]) << "undo of move " << M;
+        EXPECT_EQ(Shown(), States[M - 1]) << "undo of step " << M;
     }
+    EXPECT_EQ(Steps(), Loaded);
     for (std::size_t M = 1; M < States.size(); ++M) {
         Doc.Redo();
-        EXPECT_EQ(Shown(), States[M]) << "redo of move " << M;
+        EXPECT_EQ(Shown(), States[M]) << "redo of step " << M;
     }
 }
 
