@@ -24,6 +24,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/MacroFile.h"
 #include "foundation/TextFile.h"
+#include "foundation/ThenClose.h"
 #include "naval/GOpening.h"
 #include "platform/Menu.h"
 
@@ -72,22 +73,6 @@ int ReadCount(TTextReader& In, std::string_view Key) { return StrToInt(Positiona
 void ReadParameters(TTextReader& In, int Count, std::vector<std::string>& Parameters) {
     Parameters.clear();
     for (int I = 0; I < Count && !In.Eof(); ++I) Parameters.push_back(In.ReadLine());
-}
-
-// Body, then Close, which runs also when Body throws: then quietly, as the body's error is the one to
-// report.
-template <class F, class C>
-void ThenClose(F Body, C Close) {
-    try {
-        Body();
-    } catch (...) {
-        try {
-            Close();
-        } catch (...) {
-        }
-        throw;
-    }
-    Close();
 }
 
 // One bracket of List with flags 3 around Body, closed also when Body throws.
