@@ -517,9 +517,25 @@ void TGeoXTSurface::UpdateFrame() {
         TGeoDraggableSurface::UpdateFrame();
 }
 
+bool TGeoXTSurface::NamesCurvesOutOfReach() const {
+    const TGeometryList* List = GetOwnerList();
+    if (List == nullptr) return false;
+    const std::vector<std::string> Unfound = UnfoundNamesListed();
+    if (Unfound.empty()) return false;
+    const std::vector<const TGeometryList*> Groups = MemberListsWithin(*OutermostList(List));
+    for (const std::string& Name : Unfound)
+        for (const TGeometryList* Members : Groups)
+            if (TGeometry* Curve = Members->FindByName(Name); Curve != nullptr && XTNodeOf(*Curve, false) != nullptr) return true;
+    return false;
+}
+
 void TGeoXTSurface::AfterListChange() {
     const TGeometryList* List = GetOwnerList();
     if (List != nullptr && GroupOfMemberList(*List) != nullptr && FSurface->Curves().Count() > 0) return;
+    // So too where it cannot reach curves it names that stand in a closed group (a file may hold a
+    // surface beside the group of its curves): it is whole, and shows the patches once they are back
+    // within reach (the group exploded).
+    if (NamesCurvesOutOfReach()) return;
     TGeoDraggableSurface::AfterListChange();
 }
 

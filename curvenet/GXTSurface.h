@@ -143,7 +143,8 @@ public:
     void Assign(const TGeometry& Source) override;
     // Among a closed group's members it is kept while it names curves, though it shows nothing: the
     // curves around the group are found once the group stands in its list (a file reads the members
-    // before that).
+    // before that). Anywhere it is kept while it names a curve that stands among the members of a closed
+    // group of its document, out of its reach.
     void AfterListChange() override;
     void Draw(IGraphics& View) override;
     void DrawOutline(IGraphics& View) override;
@@ -175,6 +176,8 @@ private:
     void AddToRenderer();
     void DrawPatches(IGraphics& View);
     bool GenerationAllowed() const;
+    // A curve it names and cannot reach stands among the members of a closed group of its document.
+    bool NamesCurvesOutOfReach() const;
     // The network-curve entities of the document holding the editor points that Take accepts.
     template <class F>
     std::vector<TGeometry*> CurveEntitiesOf(F Take) const;

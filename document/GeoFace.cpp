@@ -10,6 +10,7 @@
 #include "document/Frames.h"
 #include "platform/Menu.h"
 #include "foundation/Errors.h"
+#include "foundation/ThenClose.h"
 #include "foundation/ExactReals.h"
 #include "foundation/TextFile.h"
 
@@ -794,16 +795,7 @@ void TGeometryInterface::Redo() { Step(true); }
 template <class F>
 void TGeometryInterface::InBracket(std::uint8_t Flags, F Body) {
     BeginUpdate(Flags);
-    try {
-        Body();
-    } catch (...) {
-        try {
-            EndUpdate();
-        } catch (...) {
-        }
-        throw;
-    }
-    EndUpdate();
+    ThenClose(Body, [this] { EndUpdate(); });
 }
 
 // ---- Selection ----

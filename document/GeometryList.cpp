@@ -4,6 +4,7 @@
 #include <climits>
 #include <exception>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "document/GeometryReference.h"
@@ -141,6 +142,20 @@ void TGeometryList::EndUpdateQuietly() {
         EndUpdate();
     } catch (...) {
     }
+}
+
+void TGeometryList::EndReadingUpdate() {
+    // What waits is brought up to date where the list's own changes are applied (a closed group's
+    // members once the change around the group is over): a copy taken in the middle of an undo step
+    // would rebuild them against a document half restored.
+    const bool Waiting = std::exchange(ChangesWaiting, false);
+    try {
+        EndUpdate();
+    } catch (...) {
+        ChangesWaiting = ChangesWaiting || Waiting;
+        throw;
+    }
+    ChangesWaiting = ChangesWaiting || Waiting;
 }
 
 void TGeometryList::BeginUpdate(std::uint8_t Flags) {
@@ -1016,7 +1031,10 @@ void TGeometryList::TransferFrom(TGeometryList& Source, std::uint8_t Mode, bool 
         Source.EndUpdateQuietly();
         throw;
     }
-    Source.EndUpdate();
+    if (Copying)
+        Source.EndReadingUpdate();
+    else
+        Source.EndUpdate();
 }
 
 namespace {

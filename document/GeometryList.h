@@ -228,7 +228,8 @@ public:
     void JoinFile(const std::filesystem::path& Path, TGeometryList& Read);
 
     // Copies (modes 0, 2) or moves (1, 3) all (0, 1) or the selected (2, 3) entities of Source, from
-    // its last to its first, so that they arrive in reverse order.
+    // its last to its first, so that they arrive in reverse order. A copy leaves Source as it was: the
+    // changes its entities wait for are not applied by the copy.
     void TransferFrom(TGeometryList& Source, std::uint8_t Mode, bool ClearFirst);
     // Transforms the selected entities, or adds transformed clones of them.
     virtual void TransformSelected(const TMMatrix& M, bool Copy);
@@ -302,6 +303,8 @@ private:
     void FreeEntity(std::unique_ptr<TGeometry> Entity);
     // Closes a bracket on the way out of a failure, keeping the first exception.
     void EndUpdateQuietly();
+    // Closes a bracket that only read the list: the changes its entities wait for keep waiting.
+    void EndReadingUpdate();
     template <class F>
     void Bracketed(std::uint8_t Flags, F Body);
     void IndexEntity(TGeometry& Entity);

@@ -39,6 +39,10 @@ void TNodeReferences::Remove(TNodeReference* Reference) {
     if (It != FItems.end()) FItems.erase(It);
 }
 
+bool TNodeReferences::Contains(const TNodeReference* Reference) const {
+    return std::find(FItems.begin(), FItems.end(), Reference) != FItems.end();
+}
+
 void TNodeReferences::Broadcast(TNodeMessage& Message) {
     for (int i = Count() - 1; i >= 0; i = std::min(i, Count()) - 1) FItems[static_cast<std::size_t>(i)]->HandleMessage(Message);
 }
@@ -79,9 +83,13 @@ void TNode::AnnounceDeletion() {
         HandleMessage(Message);
     } catch (...) {
     }
-    for (int i = FDependents.Count() - 1; i >= 0; i = std::min(i, FDependents.Count()) - 1) {
+    // Last first. A handler may take references out of the list, its own or others': each reference
+    // listed now hears the message if it is still listed when its turn comes.
+    const std::vector<TNodeReference*> Listed = FDependents.Listed();
+    for (auto It = Listed.rbegin(); It != Listed.rend(); ++It) {
+        if (!FDependents.Contains(*It)) continue;
         try {
-            FDependents.Items(i)->HandleMessage(Message);
+            (*It)->HandleMessage(Message);
         } catch (...) {
         }
     }

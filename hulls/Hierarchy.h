@@ -59,6 +59,9 @@ public:
     TNode* TargetNode(int Index) const;
     void Add(TNodeReference* Reference);
     void Remove(TNodeReference* Reference);
+    bool Contains(const TNodeReference* Reference) const;
+    // The references as they stand now, first to last.
+    std::vector<TNodeReference*> Listed() const { return FItems; }
     void Clear() { FItems.clear(); }
     // HandleMessage of every reference, last first, so that a reference may leave the list (or take
     // later ones with it) while the message goes round.

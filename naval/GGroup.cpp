@@ -24,6 +24,7 @@
 #include "foundation/NumberText.h"
 #include "foundation/MacroFile.h"
 #include "foundation/TextFile.h"
+#include "foundation/ThenClose.h"
 #include "naval/GOpening.h"
 #include "platform/Menu.h"
 
@@ -82,17 +83,20 @@ void InListUpdate(TGeometryList* List, F Body) {
         return;
     }
     List->BeginUpdate(ufEndEditing | ufHourGlass);
-    try {
-        Body();
-    } catch (...) {
+    ThenClose(Body, [List] { List->EndUpdate(); });
+}
+
+// The same bracket whose close never fails: the rebuild as it closes meets failures that Body's own
+// rebuild let pass, and what Body made is kept.
+template <class F>
+void InListUpdateClosingQuietly(TGeometryList& List, F Body) {
+    List.BeginUpdate(ufEndEditing | ufHourGlass);
+    ThenClose(Body, [&List] {
         try {
-            List->EndUpdate();
+            List.EndUpdate();  // closes the bracket also when it fails
         } catch (...) {
-            // The body's error is the one to report.
         }
-        throw;
-    }
-    List->EndUpdate();
+    });
 }
 
 // The group name of a CLOSEDGROUP or OPENGROUP line: the text one character past the keyword.
@@ -568,33 +572,16 @@ void TGeoClosedGroup::Assign(const TGeometry& Source) {
     if (GetOwnerList() != nullptr) {
         // The record that assigns them holds the group as it was already.
         HoldGroupRecords(*FMembers, true);
-        try {
-            FMembers->TransferFrom(*Other->FMembers, tmCopyAll, true);
-        } catch (...) {
-            HoldGroupRecords(*FMembers, false);
-            throw;
-        }
-        HoldGroupRecords(*FMembers, false);
+        ThenClose([&] { FMembers->TransferFrom(*Other->FMembers, tmCopyAll, true); }, [&] { HoldGroupRecords(*FMembers, false); });
         return;
     }
     // A copy outside the document (an undo record) holds members that may rest on entities around the
     // source group, which it cannot reach: one that fails to regenerate there is copied as it is.
     // The bracket's own rebuild as it closes meets the same failures: the copy keeps what it was given.
-    const auto Close = [&] {
-        try {
-            FMembers->EndUpdate();  // closes the bracket also when it fails
-        } catch (...) {
-        }
-    };
-    FMembers->BeginUpdate(ufEndEditing | ufHourGlass);
-    try {
+    InListUpdateClosingQuietly(*FMembers, [&] {
         FMembers->TransferFrom(*Other->FMembers, tmCopyAll, true);
         FMembers->ApplyChanges([](TGeometry&, const std::exception&) {});
-    } catch (...) {
-        Close();
-        throw;
-    }
-    Close();
+    });
 }
 
 namespace {
@@ -665,17 +652,15 @@ void FindSurroundings(TGeometryList& Members, bool Recorded = false) {
     // Each member brought up to date is heard by the others once for its kind, after the walk: one by
     // one, a group of many patches would tell each of them of every other.
     Members.HoldChangeMessages();
-    try {
-        for (int I = 0; I < Members.Count(); ++I) {
-            TGeoSurroundingsFound Message;
-            Message.Recorded = Recorded;
-            Members.Items(I).HandleMessage(Message);
-        }
-    } catch (...) {
-        Members.ReleaseChangeMessages();
-        throw;
-    }
-    Members.ReleaseChangeMessages();
+    ThenClose(
+        [&] {
+            for (int I = 0; I < Members.Count(); ++I) {
+                TGeoSurroundingsFound Message;
+                Message.Recorded = Recorded;
+                Members.Items(I).HandleMessage(Message);
+            }
+        },
+        [&] { Members.ReleaseChangeMessages(); });
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <cmath>
 #include <exception>
 
+#include "foundation/ThenClose.h"
 #include "platform/qt/QtKeys.h"
 #include "platform/qt/OpenGLHelpers.h"
 #include "views/OpenGLView.h"
@@ -72,17 +73,8 @@ void InOverlay(TOpenGLView& View, F&& Call) {
         else if (View.GetStateFlags() & vfOverlay)
             View.PresentIfDrawn();
     };
-    try {
-        Call();
-    } catch (...) {
-        // The editor's error is the one worth reporting.
-        try {
-            Close();
-        } catch (...) {
-        }
-        throw;
-    }
-    Close();
+    // The editor's error is the one worth reporting.
+    ThenClose(Call, Close);
 }
 
 // Clears vfDragging when the scope ends, also when a handler throws: a failed handler must not leave

@@ -339,6 +339,42 @@ TEST_F(FilesReadAsWritten, AKeywordLineInsideABlockKeepsTheBlock) {
     }
 }
 
+// A network surface beside the closed group of its curves, or of a group holding that group, cannot
+// reach them and shows nothing: it opens without a word and saves the same bytes, as a ruled surface
+// does. Explode of the group holding the curves puts them within its reach, and it shows its patches;
+// Explode of the group around that group leaves them out of reach, and it is kept.
+TEST_F(FilesReadAsWritten, ANetworkSurfaceBesideTheGroupOfItsCurvesIsKept) {
+    // The file holds the group G of the curves Rib7 and Spine1, then the surface Panel1.
+    const std::string File = FileText(Files / "network-beside-its-curves-group.geo");
+    const std::size_t Rib = File.find("[TXTCurve]"), End = File.find("[End Group]"), Surface = File.find("[TXTSurface]");
+    const auto Group = [](const std::string& Name, const std::string& Members) {
+        return "[TClosedGroup]\nName=" + Name + "\nNumParameters=0\n\n" + Members + "[End Group]\n\n";
+    };
+    const std::string Curves = File.substr(Rib, End - Rib), Panel = File.substr(Surface);
+    const struct {
+        std::string Text;
+        std::string Exploded;
+    } Cases[] = {{File, "G"}, {Group("Outer", Group("G", Curves)) + Panel, "Outer"}};
+    for (const auto& Case : Cases) {
+        SCOPED_TRACE(Case.Text);
+        TGeometryInterface Doc;
+        EXPECT_EQ(Open(Doc, Case.Text), WithoutVersion(Case.Text));
+        EXPECT_FALSE(Said("Warning")) << Console.back();
+        const std::string Before = Text(Doc);
+        PopupItem(Doc, Case.Exploded + ":Explode")->Click();
+        TGeometry* Exploded = Doc.FindByName("Panel1");
+        ASSERT_NE(Exploded, nullptr);
+        EXPECT_EQ(Exploded->HasNothingToShow(), Doc.FindByName("G") != nullptr);
+        const std::string After = Text(Doc);
+        for (int Round = 0; Round < 2; ++Round) {
+            Doc.Undo();
+            EXPECT_EQ(Text(Doc), Before);
+            Doc.Redo();
+            EXPECT_EQ(Text(Doc), After);
+        }
+    }
+}
+
 // Names that point nowhere, at an entity of a kind the block cannot use, or twice: the file opens as it
 // stands, and the console names the block, the name and its line.
 TEST_F(FilesReadAsWritten, NamesThatPointNowhereAreSaid) {

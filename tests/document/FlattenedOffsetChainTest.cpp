@@ -313,7 +313,7 @@ protected:
     // "DELETE SELECTED" after selecting them). What rested on them lets go, as it does at the top: the
     // curve offset from one keeps its points and its other constraints, the surface and the hull list
     // the others; every other block stays as it was. The edit is one undo step that undoes and redoes
-    // to the bytes, and the document reads back as written, without a word.
+    // to the bytes (back and forth, three times), and the document reads back as written, without a word.
     void CheckDelete(const TChain& Chain, const std::set<int>& Doomed, bool Selected) {
         // SELECT takes names apart at commas, DELETE at blanks.
         std::string Names, Listed;
@@ -346,10 +346,14 @@ protected:
                     EXPECT_TRUE(Is[I].X == Was[I].X && Is[I].Y == Was[I].Y && Is[I].Z == Was[I].Z) << TChain::CurveName(K) << " point " << I;
             }
         EXPECT_EQ(Doc.GetUndoManager().GetUndoStack().Count(), Steps + 1);
-        EXPECT_NO_THROW(Doc.Undo());
-        EXPECT_EQ(Text(Doc), Before);
-        EXPECT_NO_THROW(Doc.Redo());
-        EXPECT_EQ(Text(Doc), After);
+        // Undo and redo go back and forth to the bytes however often they are repeated.
+        for (int Round = 1; Round <= 3; ++Round) {
+            SCOPED_TRACE("undo and redo, round " + std::to_string(Round));
+            ASSERT_NO_THROW(Doc.Undo());
+            EXPECT_EQ(Text(Doc), Before);
+            ASSERT_NO_THROW(Doc.Redo());
+            EXPECT_EQ(Text(Doc), After);
+        }
         // An empty document writes nothing here (a file holds the version line): nothing to read back.
         if (After.empty()) return;
         TGeometryInterface Again;

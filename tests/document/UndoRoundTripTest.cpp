@@ -91,6 +91,10 @@ const fs::path EveryCountKind = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "docume
 // and lies in a yaw plane, Frame3 is offset in X from Frame2. The network curve Deck is offset in Y from
 // Sheer, which stands after it, and Rail in Z from Sheer.
 const fs::path OffsetConstraints = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "offset-constraints.geo";
+// The network curves Rib7 and Spine1 in the closed group G, and the network surface Panel1 on them at the
+// top, out of their reach.
+const fs::path NetworkBesideItsCurvesGroup =
+    fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "network-beside-its-curves-group.geo";
 // The Tarvo surface Shell before its three curves Frame1, Frame2 and Frame3.
 const fs::path TarvoSurfaceFirst = fs::path(SARNOVA_SOURCE_DIR) / "tests" / "document" / "files" / "tarvo-surface-first.geo";
 
@@ -487,6 +491,11 @@ TEST_F(UndoRoundTrip, KnownCases) {
          TarvoCurveInClosedGroup},
         // Each fit turns Mid, mirrored upside down, to run upwards again, in the mirror's step; the second
         // turn was left to the fit that the deletion of Fwd makes, outside any step, and to the reopen.
+        // The surface beside the group of its curves opens as written and shows nothing; Explode puts the
+        // curves within its reach, and undo takes them back into the group with the surface kept.
+        {"explode the closed group of a network surface's curves, then scale",
+         {"POPUP G:Explode", "SELECT ALL;SCALE 2", "DELETE Rib7"}, NetworkBesideItsCurvesGroup},
+        {"delete the closed group of a network surface's curves", {"DELETE G"}, NetworkBesideItsCurvesGroup},
         {"mirror a curve of a Tarvo surface upside down twice, then delete another",
          {"SELECT NONE;SELECT Mid;MIRROR XY 0", "SELECT NONE;SELECT Mid;MIRROR XY 0", "DELETE Fwd"},
          TarvoHullInClosedGroup},
