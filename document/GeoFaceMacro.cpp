@@ -14,6 +14,7 @@
 #include "document/MacroVariables.h"
 #include "document/RotateDlg.h"
 #include "foundation/TextUtils.h"
+#include "foundation/ThenClose.h"
 #include "foundation/Console.h"
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -115,7 +116,7 @@ void TGeometryInterface::RunMacroLines(TMacroFile& Macro) {
         EndUpdate();
         if (!Updating()) RefreshViews();
     };
-    try {
+    ThenClose([&] {
         WriteConsole("Running Macro " + Macro.GetFileName() + "...");
         Variables = RunVariables.get();
         std::string U;
@@ -133,15 +134,7 @@ void TGeometryInterface::RunMacroLines(TMacroFile& Macro) {
             U = UpperCase(Trim(Macro.GetCurrentLine()));
             ExecuteBuiltIn(Macro, U, Start);
         } while (!Macro.Eof() && U != "STOP");
-    } catch (...) {
-        try {
-            Finish();
-        } catch (...) {
-            // The command's error is the one to report.
-        }
-        throw;
-    }
-    Finish();
+    }, Finish);
 }
 
 void TGeometryInterface::ExecuteBuiltIn(TMacroFile& Macro, const std::string& U, int Start) {
