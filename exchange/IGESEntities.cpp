@@ -169,6 +169,32 @@ public:
     const TRPoint& Last() const { return FReversed ? Start() : End(); }
     void Append(const TRPoint& P) { FReversed ? PushStart(P) : PushEnd(P); }
 
+    // A line joins at the end of the points so far where one of its ends meets it (within 1e-4 in
+    // each coordinate), else at their start, the points so far then turned: a line written from its
+    // end to its start comes in turned, not as a spike back along itself. Ends that meet are one
+    // point; a line that meets neither end follows the points so far as written, a gap between.
+    void JoinLine(const TRPoint& S, const TRPoint& E) {
+        if (!Empty() && !Last().IsEqual(S)) {
+            if (Last().IsEqual(E)) {
+                Append(S);
+                return;
+            }
+            const TRPoint& First = FReversed ? End() : Start();
+            if (First.IsEqual(S)) {
+                FReversed = !FReversed;
+                if (!Last().IsEqual(E)) Append(E);
+                return;
+            }
+            if (First.IsEqual(E)) {
+                FReversed = !FReversed;
+                Append(S);
+                return;
+            }
+        }
+        if (Empty() || !Last().IsEqual(S)) Append(S);
+        if (!Last().IsEqual(E)) Append(E);
+    }
+
     // Piece joined at the pair of ends nearest to each other (the first pair of the nearest, in the
     // order first-first, last-first, first-last, last-last), the two turned as needed, a shared end
     // point kept once.
@@ -303,10 +329,7 @@ void TIGESEntity102::DecodeParameters() {
             throw EError(Where() + ": composite curve member " + std::to_string(DE) + " is not a directory entry");
         if (auto* Line = dynamic_cast<TIGESEntity110*>(Member)) {
             Line->DecodeParameters();
-            const TRPoint& S = Line->StartPoint;
-            if (Joined.Empty() || !Joined.Last().IsEqual(S)) Joined.Append(S);
-            const TRPoint& E = Line->EndPoint;
-            if (!Joined.Last().IsEqual(E)) Joined.Append(E);
+            Joined.JoinLine(Line->StartPoint, Line->EndPoint);
         } else if (Member->EntityType == 106 || Member->EntityType == 100) {
             // The member's points are decoded again when asked for: not held a second time here.
             auto* Piece = static_cast<TIGESPolylineEntity*>(Member);

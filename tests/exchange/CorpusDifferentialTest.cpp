@@ -32,6 +32,7 @@
 #include "entities/GMesh.h"
 #include "entities/GPlane.h"
 #include "entities/GPointList.h"
+#include "exchange/IGESEntities.h"
 #include "exchange/IoDxf.h"
 #include "exchange/IoSTL.h"
 #include "foundation/Arc.h"
@@ -734,6 +735,22 @@ TEST_F(TCorpusDifferential, IgesInventsNothingOpenCascadeDoesNotFindAndItsExport
                     EXPECT_TRUE(In) << File << ": " << D.Items(I).ClassName() << " at " << P.X << " " << P.Y << " " << P.Z;
                     if (!In) break;
                 }
+        // Each composite curve is as long as its members, which the peer measures each read alone:
+        // a member written from its end to its start must not run the composite back along itself
+        // (that keeps the box, and where there are faces only the lengths of the composites show
+        // it; one writer's closing line, turned, made a composite 12 % longer). Gaps between
+        // members add their width: up to 0.16 % of a composite of B-splines in the corpus.
+        if (Header.GlobalSection.Units != iuUserDefined) {
+            const double ToMillimetres = IGESUnitMetres(Header.GlobalSection.Units) * 1000;
+            std::istringstream Each(Peer["compositelengths"]);
+            for (double DE = 0, Theirs = 0; Each >> DE >> Theirs;) {
+                auto* Composite = dynamic_cast<TIGESEntity102*>(Header.EntityByDE(static_cast<int>(DE)));
+                ASSERT_NE(Composite, nullptr) << File << ": " << DE;
+                double Ours = 0;
+                if (!ErrorOf([&] { Ours = Composite->GetPolyline().Length() * ToMillimetres; }).empty()) continue;
+                EXPECT_LE(Ours, Theirs * (1 + 1e-2) + 1e-9) << File << ": composite curve " << DE;
+            }
+        }
         // A file of curves alone: they are as long as the peer measures them, in the same box.
         // Where there are faces, the program keeps the curves that bound them as curves of their
         // own, which the peer holds as the faces' edges: the box above bounds them.

@@ -109,11 +109,58 @@ TEST(IGESEntities, CompositeCurves) {
     EXPECT_EQ(AddEntity<TIGESEntity102>(F, 102, {2, 17, 21}).GetPolyline().Count(), 4);
 }
 
+// Lines written from their end to their start, first, in the middle, last or after an arc, come in
+// turned: the composite runs through each corner once, as it was drawn. A line that meets the
+// composite at neither end follows it across the gap.
+TEST(IGESEntities, CompositeTurnsLinesWrittenEndToStart) {
+    TIGESFile F;
+    const TMVector A{0, 0, 0}, B{1, 0, 0}, C{1, 1, 0}, D{0, 1, 0};
+    const auto Line = [&](const TMVector& S, const TMVector& E) { AddEntity(F, 110, {S.X, S.Y, S.Z, E.X, E.Y, E.Z}); };
+    Line(A, B);  // DE 1
+    Line(B, A);  // DE 3
+    Line(B, C);  // DE 5
+    Line(C, B);  // DE 7
+    Line(C, D);  // DE 9
+    Line(D, C);  // DE 11
+    Line(A, D);  // DE 13
+    AddEntity(F, 100, {0, 0, 0, 1, 0, 0, 1});  // DE 15: a quarter circle from B to D
+    struct TCase {
+        std::vector<double> Members;
+        std::vector<TMVector> Points;
+    };
+    const TCase Cases[] = {
+        {{1, 5}, {A, B, C}},
+        {{3, 5}, {A, B, C}},
+        {{1, 7}, {A, B, C}},
+        {{3, 7}, {A, B, C}},
+        {{1, 7, 9}, {A, B, C, D}},
+        {{1, 5, 11}, {A, B, C, D}},
+        {{3, 7, 11}, {A, B, C, D}},
+        {{1, 5, 9, 13}, {A, B, C, D, A}},
+        {{1, 9}, {A, B, C, D}},
+        {{1, 11}, {A, B, D, C}},
+    };
+    for (const TCase& K : Cases) {
+        std::vector<double> Members = K.Members;
+        Members.insert(Members.begin(), double(Members.size()));
+        TPolyline& Got = AddEntity<TIGESEntity102>(F, 102, Members).GetPolyline();
+        ASSERT_EQ(Got.Count(), static_cast<int>(K.Points.size())) << ::testing::PrintToString(K.Members);
+        for (int I = 0; I < Got.Count(); ++I)
+            ExpectPoint(*Got.Point(I), K.Points[std::size_t(I)].X, K.Points[std::size_t(I)].Y, K.Points[std::size_t(I)].Z);
+    }
+    // After an arc: the arc's 91 points, then the line's far end.
+    TPolyline& Arc = AddEntity<TIGESEntity102>(F, 102, {2, 15, 9}).GetPolyline();
+    ASSERT_EQ(Arc.Count(), 92);
+    ExpectPoint(*Arc.Point(90), D.X, D.Y, D.Z);
+    ExpectPoint(*Arc.Point(91), C.X, C.Y, C.Z);
+}
+
 // Generated composites of copious-data pieces and lines, a piece's end now and then on an end of what
 // came before (either way round), against a plain join of point lists: each piece goes on at the
 // nearest pair of ends (the first of equals in the order first-first, last-first, first-last,
-// last-last), turned as needed, a shared end point once; a line goes on at the end. Long composites
-// show whether a join costs what came before.
+// last-last), turned as needed, a shared end point once; a line goes on at the end, turned when its
+// end meets the end, or turns what came before when it meets only the start. Long composites show
+// whether a join costs what came before.
 TEST(IGESEntities, CompositeJoinsEachPieceAtTheNearestEnds) {
     using TPoints = std::vector<TMVector>;
     const auto Plain = [](TPoints A, TPoints B) {
@@ -152,12 +199,21 @@ TEST(IGESEntities, CompositeJoinsEachPieceAtTheNearestEnds) {
         const int Pieces = Seed == 1 ? 3000 : 1 + Pick(12);
         for (int K = 0; K < Pieces; ++K) {
             if (Pick(5) == 0 && !Expected.empty()) {
-                // A line from the end or from somewhere else.
-                const TMVector S = Pick(2) ? Expected.back() : TMVector{double(Pick(9)), double(Pick(9)), 0};
-                const TMVector E{double(Pick(9)), double(Pick(9)), 1};
+                // A line from or to an end of what came before, or from somewhere else.
+                TMVector S{double(Pick(9)), double(Pick(9)), 0}, E{double(Pick(9)), double(Pick(9)), 1};
+                const TMVector End = Pick(2) ? Expected.back() : Expected.front();
+                if (const int Way = Pick(3); Way < 2) (Way == 0 ? S : E) = End;
                 AddEntity(F, 110, {S.X, S.Y, S.Z, E.X, E.Y, E.Z});
-                if (Expected.back() != S) Expected.push_back(S);
-                if (Expected.back() != E) Expected.push_back(E);
+                if (Expected.back() != S && Expected.back() == E) {
+                    Expected.push_back(S);
+                } else if (Expected.back() != S && (Expected.front() == S || Expected.front() == E)) {
+                    std::reverse(Expected.begin(), Expected.end());
+                    const TMVector Far = Expected.back() == S ? E : S;
+                    if (Expected.back() != Far) Expected.push_back(Far);
+                } else {
+                    if (Expected.back() != S) Expected.push_back(S);
+                    if (Expected.back() != E) Expected.push_back(E);
+                }
             } else {
                 TPoints Piece;
                 for (int I = 1 + Pick(4); I > 0; --I) Piece.push_back({double(Pick(9)), double(Pick(9)), double(Pick(3))});

@@ -6,7 +6,8 @@
 //                                  "freebox"), of every edge once but those of unbounded surfaces
 //                                  ("edgelength"), and the count and
 //                                  length of the members of the model's composite curves, each read
-//                                  alone ("composites", "members", "memberlength"); the B-spline
+//                                  alone ("composites", "members", "memberlength"; "compositelengths":
+//                                  each composite's directory entry and its members' length); the B-spline
 //                                  curves (type 126) outside faces, free, in groups or members of
 //                                  composites: their count, that of the rational ones and the pieces
 //                                  the rational ones fall into at their kinks (knots as many as the
@@ -246,17 +247,25 @@ int Read(const char* File) {
     const Handle(IGESData_IGESModel) AloneModel = Handle(IGESData_IGESModel)::DownCast(Alone.Model());
     int Members = 0;
     double MemberLength = 0;
+    // Each composite's directory entry and the length of its members.
+    std::string Each;
     for (const int N : Composites) {
         const Handle(IGESGeom_CompositeCurve) C = Handle(IGESGeom_CompositeCurve)::DownCast(Model->Value(N));
+        double Own = 0;
         for (int J = 1; J <= C->NbCurves(); ++J) {
             ++Members;
             const int Before = Alone.NbShapes();
             if (!Alone.TransferEntity(AloneModel->Entity(Model->Number(C->Curve(J)))) || Alone.NbShapes() == Before) continue;
             for (TopExp_Explorer E(Alone.Shape(Alone.NbShapes()), TopAbs_EDGE); E.More(); E.Next())
-                MemberLength += Length(BRepAdaptor_Curve(TopoDS::Edge(E.Current())));
+                Own += Length(BRepAdaptor_Curve(TopoDS::Edge(E.Current())));
         }
+        MemberLength += Own;
+        char T[64];
+        std::snprintf(T, sizeof T, " %d %.17g", 2 * N - 1, Own);
+        Each += T;
     }
     std::printf("composites %d\nmembers %d\nmemberlength %.17g\n", static_cast<int>(Composites.size()), Members, MemberLength);
+    std::printf("compositelengths%s\n", Each.c_str());
     // The B-spline curves among the roots, in their groups and in the composites.
     std::set<int> Splines;
     for (const int N : Seen)
