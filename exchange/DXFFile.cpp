@@ -114,6 +114,9 @@ namespace {
 // read fast.
 constexpr std::size_t DxfBlock = std::size_t{1} << 18;
 
+// The UTF-8 byte-order mark some editors put at the start of a text file.
+constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";
+
 }  // namespace
 
 TDXFFile::~TDXFFile() = default;
@@ -132,9 +135,11 @@ void TDXFFile::LoadFromFile(const std::filesystem::path& Name) {
     if (std::string_view(Head, Got) == "AutoCAD Binary DXF") throw EInOutError(FileName + ": binary DXF is not supported");
     const std::size_t Lines = CountFileLines(FileName, DxfBlock);
     if (Lines >= INT_MAX) throw EInOutError(FileName + ": the file is too large to read (4 GB or more)");
-    std::rewind(FFile.get());
+    // A UTF-8 byte-order mark before the first group code is no part of it.
+    const std::size_t Bom = std::string_view(Head, Got).starts_with(Utf8Bom) ? Utf8Bom.size() : 0;
+    if (std::fseek(FFile.get(), static_cast<long>(Bom), SEEK_SET) != 0) FailPastEnd();
     FText.clear();
-    FTextAt = 0;
+    FTextAt = Bom;
     FAtEnd = false;
     FFirst = FKnown = 0;
     FLineStarts.assign(1, 0);
@@ -149,6 +154,7 @@ void TDXFFile::LoadFromText(std::string Text) {
     if (Text.size() >= UINT32_MAX) throw EInOutError(FileName + ": the file is too large to read (4 GB or more)");
     // Binary DXF opens with this sentinel (then CR LF, SUB and NUL).
     if (Text.starts_with("AutoCAD Binary DXF")) throw EInOutError(FileName + ": binary DXF is not supported");
+    if (Text.starts_with(Utf8Bom)) Text.erase(0, Utf8Bom.size());
     FFile.reset();
     FText = std::move(Text);
     FTextAt = 0;
@@ -288,7 +294,10 @@ void TDXFFile::Fail(int Line, const std::string& What) const {
     throw EInOutError(FileName + "(" + std::to_string(Line) + "): " + PrintableText(What, 200));
 }
 
-void TDXFFile::FailPastEnd() const { Fail(LineCount() + 1, "Unexpected end of file"); }
+void TDXFFile::FailPastEnd() const {
+    FRanPastEnd = true;
+    Fail(LineCount() + 1, "Unexpected end of file");
+}
 
 void TDXFFile::ReportProgress() {
     if (!GConsole || LineCount() == 0) return;
@@ -379,9 +388,18 @@ bool TDXFFile::FindEntitiesSection() {
 }
 
 bool TDXFFile::PeekEntityIs(std::string_view Name) {
+    const std::optional<std::string_view> Next = PeekEntityName();
+    if (!Next) FailPastEnd();
+    return *Next == Name;
+}
+
+std::optional<std::string_view> TDXFFile::PeekEntityName() {
     int I = LineIndex;
-    while (TrimmedView(LineAt(I)) != "0") I += 2;
-    return TrimmedView(LineAt(I + 1)) == Name;
+    for (;; I += 2) {
+        if (I == LineCount()) return std::nullopt;
+        if (TrimmedView(LineAt(I)) == "0") break;
+    }
+    return TrimmedView(LineAt(I + 1));
 }
 
 namespace {

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -109,6 +110,12 @@ public:
     bool FindEntitiesSection();
     // Without moving: the next group-0 line's value is Name (exact case).
     bool PeekEntityIs(std::string_view Name);
+    // Without moving: the next group-0 line's value, trimmed; none when the lines end after a whole
+    // group before one (a file that ends without its EOF group). Lines that end inside a group raise
+    // "Unexpected end of file".
+    std::optional<std::string_view> PeekEntityName();
+    // A read went past the last line ("Unexpected end of file" was raised).
+    bool RanPastEnd() const { return FRanPastEnd; }
     bool NextIsSeqEnd() { return PeekEntityIs("SEQEND"); }
     bool NextIsEndSec() { return PeekEntityIs("ENDSEC"); }
     // Without moving, just after an entity's group 0: its common groups (those before its first
@@ -181,6 +188,7 @@ private:
     // loaded as such; of a file, a block or two.
     std::string FText;
     std::uint64_t FTextAt = 0;
+    mutable bool FRanPastEnd = false;
     // The file whose text the window shows; null for a text held whole.
     std::unique_ptr<std::FILE, TCloseFile> FFile;
     // The window reaches the end of the text.

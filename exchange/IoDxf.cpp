@@ -99,10 +99,35 @@ public:
             throw ENothingInFile("the file has no ENTITIES section");
     }
 
-    // The entities up to the end of the section (of the file, for a file without sections).
+    // The entities up to the end of the section (of the file, for a file without sections). A
+    // section the file ends in without ENDSEC (at its EOF group, or where its lines end) is read to
+    // that end, and the console says so; an entity the end of the lines cuts short is left out, named.
     void ReadEntities(bool Sections) {
-        while (!F.NextIsEndSec()) {
+        // The line of the group 0 of the entity being read.
+        int EntityLine = -1;
+        try {
+            ReadEntitiesUntilEnd(Sections, EntityLine);
+        } catch (const EInOutError&) {
+            if (!F.RanPastEnd() || F.LineIndex != F.LineCount() || EntityLine < 0) throw;
+            SayEndsInSection();
+            Skipped.Add(PrintableText(UpperCase(Trim(F.LineAt(EntityLine + 1))), 32) + " (cut short by the end of the file)");
+        }
+    }
+
+    void SayEndsInSection() {
+        if (GConsole) GConsole->WriteLine(F.FileName + ": the file ends inside the ENTITIES section (no ENDSEC): read up to its end");
+    }
+
+    void ReadEntitiesUntilEnd(bool Sections, int& EntityLine) {
+        for (;;) {
+            const std::optional<std::string_view> Next = F.PeekEntityName();
+            if (Next == "ENDSEC") return;
+            if (!Next || Next == "EOF") {
+                SayEndsInSection();
+                return;
+            }
             const TDXFEntityKind Kind = F.NextEntityKind();
+            EntityLine = F.LineIndex - 2;
             // A text's further columns and frame are the text's: named with it.
             if (!Linked.empty() && Linked.contains(UpperCase(std::string(F.EntityHandle())))) {
                 if (Kind == dekPolyline)

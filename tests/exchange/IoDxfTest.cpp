@@ -247,6 +247,61 @@ TEST_F(TIoDxf, FailuresLeaveTheDocumentAsItWas) {
     }
 }
 
+// A byte-order mark before the first group, an ENTITIES section that runs to the file's EOF group
+// or to the end of its lines: what the section holds comes in and the console says where the file
+// ended; an entity the end of the lines may have cut short is left out, by name. A drawing larger
+// than the reader's window reads its first line again after the search for its HEADER.
+TEST_F(TIoDxf, FilesThatStartOrEndUnusuallyReadWhatTheyHold) {
+    const std::string Bom = "\xEF\xBB\xBF";
+    const std::string Line = "0\nLINE\n8\n0\n10\n0\n20\n0\n11\n1\n21\n0\n";
+    const std::string Circle = "0\nCIRCLE\n8\n0\n10\n0\n20\n0\n40\n1\n";
+    const std::string Header = "0\nSECTION\n2\nHEADER\n9\n$INSUNITS\n70\n0\n0\nENDSEC\n";
+    std::string Many;
+    for (int I = 0; I < 30000; ++I) Many += Line;
+    const auto CrLf = [](const std::string& Text) {
+        std::string R;
+        for (const char C : Text) C == '\n' ? R += "\r\n" : R += C;
+        return R;
+    };
+    const auto Holds = [](const std::string& Text, const std::string& Part) { return Text.find(Part) != std::string::npos; };
+    const std::string Ends = "the file ends inside the ENTITIES section (no ENDSEC): read up to its end";
+    struct TCase {
+        const char* What;
+        std::string Text;
+        int Entities;
+        std::vector<std::string> Said;
+    };
+    const TCase Cases[] = {
+        {"mark", Bom + EntitiesFile(Line), 1, {}},
+        {"mark, CR LF", Bom + CrLf(Header + EntitiesFile(Line + Circle)), 2, {}},
+        {"EOF in the section", Header + "0\nSECTION\n2\nENTITIES\n" + Line + Circle + "0\nEOF\n", 2, {Ends}},
+        {"lines end", Header + "0\nSECTION\n2\nENTITIES\n" + Line + Circle, 1,
+         {Ends, "not imported: 1 CIRCLE (cut short by the end of the file)"}},
+        {"lines end in an entity not read", "0\nSECTION\n2\nENTITIES\n" + Line + "0\nHATCH\n8\n0\n", 1,
+         {Ends, "not imported: 1 HATCH"}},
+    };
+    for (const TCase& C : Cases) {
+        TGeometryInterface Read;
+        const std::string Path = WriteTemp("unusual.dxf", C.Text);
+        std::string Error;
+        const auto Said = ConsoleLinesOf([&] { Error = ErrorOf([&] { ImportDXF(Path, Read); }); });
+        EXPECT_EQ(Error, "") << C.What;
+        EXPECT_EQ(Read.Count(), C.Entities) << C.What;
+        for (const std::string& Text : C.Said)
+            EXPECT_TRUE(std::any_of(Said.begin(), Said.end(), [&](const std::string& L) { return Holds(L, Text); }))
+                << C.What << ": " << Text;
+        if (C.Said.empty()) {
+            EXPECT_FALSE(std::any_of(Said.begin(), Said.end(), [&](const std::string& L) { return Holds(L, "ENDSEC"); })) << C.What;
+        }
+    }
+    // A HEADER after the entities sends the reader back to the first line, the window long past it:
+    // read again without its mark, and the first LINE lies where it was written.
+    TGeometryInterface Read;
+    ImportDXF(WriteTemp("unusual.dxf", Bom + "0\nSECTION\n2\nENTITIES\n" + Many + "0\nENDSEC\n" + Header + "0\nEOF\n"), Read);
+    ASSERT_EQ(Read.Count(), 30000);
+    ExpectNear(dynamic_cast<TGeoPline&>(Read.Items(0)).Polyline().Point(1)->Vector(), {1, 0, 0});
+}
+
 TEST_F(TIoDxf, ExportWritesPolylinesAsVertexRecords) {
     auto P = std::make_unique<TGeoPline>();
     P->Polyline().AddPoint(0, 0, 0);
