@@ -795,6 +795,12 @@ bool CutTerminateRecord(std::string_view Record) {
 }  // namespace
 
 void TIGESFile::TTerminateScan::See(std::string_view Record) {
+    if (FTotal == 0 && !Found) {
+        if (Record.size() >= 73 && Record[72] == 'C') Form = 'C';
+        else if (Record.starts_with('B') &&
+                 std::any_of(Record.begin(), Record.end(), [](char C) { return static_cast<unsigned char>(C) < '\t'; }))
+            Form = 'B';
+    }
     if (Found) {
         // An end-of-file mark or padding (^Z, NULs) is no record.
         After += std::any_of(Record.begin(), Record.end(), [](char C) { return static_cast<unsigned char>(C) > ' '; });
@@ -880,6 +886,8 @@ void TIGESFile::LoadRecords(const TTerminateScan& Scan, const TNextLine& NextLin
     const auto Fail = [&](std::size_t Line, const std::string& What) {
         throw EError(SourceName + "(" + std::to_string(Line) + "): " + PrintableText(What, 200));
     };
+    if (Scan.Form != 0)
+        throw EError(SourceName + (Scan.Form == 'C' ? ": compressed IGES is not supported" : ": binary IGES is not supported"));
     TIGESTerminateSection& TS = TerminateSection;
     // A file that ends after its last parameter record without a terminate record (a writer that
     // leaves it out, a transfer cut just there or inside the terminate record) is read as its records

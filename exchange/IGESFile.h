@@ -317,6 +317,9 @@ public:
         bool Cut = false;
         // Records after the terminate record.
         std::size_t After = 0;
+        // The first record is the flag record of the compressed form ('C' in column 73) or of the
+        // binary form ('B' in column 1, binary bytes after it): 'C' or 'B', else 0.
+        char Form = 0;
         void See(std::string_view Record);
         void Finish();
 

@@ -599,6 +599,42 @@ TEST(IGESFile, ReaderChecksCountsAndPointers) {
 // is read as the records are marked (from lines and from a file alike), and the console says so, in
 // either direction while the records' own numbers show none missing; so is an entity whose parameter
 // line count runs past the last record.
+// The compressed and the binary form are named when refused, whether or not a terminate record
+// follows; a start record that merely begins with a B is no binary flag.
+TEST(IGESFile, CompressedAndBinaryFormsAreNamed) {
+    const std::vector<std::string> Good = SmallFile();
+    std::string Binary = "B";
+    Binary += std::string(40, '\0') + "\x01\x02\x03";
+    struct TCase {
+        std::vector<std::string> Lines;
+        const char* Message;
+    };
+    const TCase Cases[] = {
+        {{std::string(72, ' ') + "C      1", "1H,,1H;,4Htest;"}, "f.igs: compressed IGES is not supported"},
+        {{std::string(72, ' ') + "C      1", Good.back()}, "f.igs: compressed IGES is not supported"},
+        {{Binary}, "f.igs: binary IGES is not supported"},
+        {{Binary, Good.back()}, "f.igs: binary IGES is not supported"},
+        {{"B" + Good[0].substr(1)}, "f.igs: Terminate section of IGES file not found"},
+    };
+    for (const TCase& C : Cases) {
+        std::string Text;
+        for (const std::string& L : C.Lines) (Text += L) += "\n";
+        const std::string Path = WriteTemp("f.igs", Text);
+        TIGESFile F;
+        std::string Message = ErrorOf([&] { F.LoadFromFile(Path); });
+        if (Message.starts_with(Path)) Message.replace(0, Path.size(), "f.igs");
+        EXPECT_EQ(Message, C.Message);
+        F.SourceName = "f.igs";
+        EXPECT_EQ(ErrorOf([&] { F.LoadFromLines(C.Lines); }), C.Message);
+    }
+    // A file whose first start record begins with a B reads.
+    std::vector<std::string> Lines = Good;
+    Lines[0][0] = 'B';
+    TIGESFile F;
+    F.LoadFromLines(Lines);
+    EXPECT_EQ(F.Count(), 2);
+}
+
 TEST(IGESFile, CountsAgainstTheRecordsThemselves) {
     const std::vector<std::string> Good = SmallFile();
     const std::string Counts = Good.back().substr(0, 32);
