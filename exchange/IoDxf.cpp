@@ -101,7 +101,8 @@ public:
 
     // The entities up to the end of the section (of the file, for a file without sections). A
     // section the file ends in without ENDSEC (at its EOF group, or where its lines end) is read to
-    // that end, and the console says so; an entity the end of the lines cuts short is left out, named.
+    // that end, and the console says so; an entity the end of the lines may have cut short is left
+    // out, named.
     void ReadEntities(bool Sections) {
         // The line of the group 0 of the entity being read.
         int EntityLine = -1;
@@ -109,7 +110,7 @@ public:
             ReadEntitiesUntilEnd(Sections, EntityLine);
         } catch (const EInOutError&) {
             if (!F.RanPastEnd() || F.LineIndex != F.LineCount() || EntityLine < 0) throw;
-            SayEndsInSection();
+            if (Sections) SayEndsInSection();
             Skipped.Add(PrintableText(UpperCase(Trim(F.LineAt(EntityLine + 1))), 32) + " (cut short by the end of the file)");
         }
     }
@@ -123,7 +124,8 @@ public:
             const std::optional<std::string_view> Next = F.PeekEntityName();
             if (Next == "ENDSEC") return;
             if (!Next || Next == "EOF") {
-                SayEndsInSection();
+                // A file without sections ends so.
+                if (Sections) SayEndsInSection();
                 return;
             }
             const TDXFEntityKind Kind = F.NextEntityKind();

@@ -277,6 +277,7 @@ TEST_F(TIoDxf, FilesThatStartOrEndUnusuallyReadWhatTheyHold) {
         {"EOF in the section", Header + "0\nSECTION\n2\nENTITIES\n" + Line + Circle + "0\nEOF\n", 2, {Ends}},
         {"lines end", Header + "0\nSECTION\n2\nENTITIES\n" + Line + Circle, 1,
          {Ends, "not imported: 1 CIRCLE (cut short by the end of the file)"}},
+        {"no sections, EOF without ENDSEC", Line + Circle + "0\nEOF\n", 2, {}},
         {"lines end in an entity not read", "0\nSECTION\n2\nENTITIES\n" + Line + "0\nHATCH\n8\n0\n", 1,
          {Ends, "not imported: 1 HATCH"}},
     };
