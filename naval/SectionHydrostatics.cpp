@@ -1059,23 +1059,26 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 // and at any step at all where its steps do not change little by little: two like
                 // keels in a row, each drawn at stations of its own, are drawn just so. A body drawn
                 // evenly or closer towards its ends, between the larger body's stations, is one.
-                // So it may at the middle step of four stations of one shape at unlike steps, however
-                // they change, and at like steps where that step alone passes stations of the larger
-                // body: a body of one shape drawn at stations of its own needs its ends alone, and two
-                // in a row each drawn at its ends are drawn just so (pods 1.25 to 2.75 and 4.25 to
-                // 7.125, +34 % read as one). A keel at every other station of the hull passes one in
-                // each step. Read apart from another at a short step, the row's steps are unlike
-                // through that step alone, and only a station passed tells.
+                // So it may, drawn at no more than six stations of one shape, at a step with no more
+                // than three of them on either side, at unlike steps however they change, and at like
+                // steps where that step alone passes stations of the larger body: a body of one shape
+                // drawn at stations of its own needs its ends alone, and two in a row each drawn at
+                // its ends and at one station between or none are drawn just so (pods 1.25 to 2.75 and
+                // 4.25 to 7.125, +34 % read as one). A keel at every other station of the hull passes
+                // one in each step. Read apart from another at a short step, the row's steps are
+                // unlike through that step alone, and only a station passed tells.
                 auto PassesStation = [&](std::size_t J) {
                     return std::any_of(DrawnAt[T].begin(), DrawnAt[T].end(), [&](std::size_t M) { return M > G[J] && M < G[J + 1]; });
                 };
-                const bool TwoAtTheirEnds = G.size() == 4 && Same(0, 1) && Same(2, 3);
+                bool TwoAtTheirEnds = Row.size() == 1 && G.size() <= 6 && K + 1 <= 3 && G.size() - K - 1 <= 3;
+                for (std::size_t J = 0; TwoAtTheirEnds && J + 1 < G.size(); ++J) TwoAtTheirEnds = Same(J, J + 1);
+                bool PassesThereAlone = PassesStation(K);
+                for (std::size_t J = 0; PassesThereAlone && J + 1 < G.size(); ++J) PassesThereAlone = J == K || !PassesStation(J);
                 const bool Passes =
                     Interior && Same(K, K + 1) &&
                     ((Row.size() == 1 && !Spaced.Like &&
                       (!Spaced.LittleByLittle || !EvenBeside(Step, Before, After, L.Tolerance) || TwoAtTheirEnds)) ||
-                     ((!Spaced.Like || Row.size() > 1) && PassesStation(K)) ||
-                     (TwoAtTheirEnds && PassesStation(K) && !PassesStation(K - 1) && !PassesStation(K + 1)));
+                     ((!Spaced.Like || Row.size() > 1) && PassesStation(K)) || (TwoAtTheirEnds && PassesThereAlone));
                 if (!Odd && !Repeated && !BesideShort && !Passes) continue;
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);

@@ -1357,8 +1357,9 @@ TEST(PolylineListSections, AKeelDrawnCloselyAtItsEndMayEndOnEitherSide) {
 // unlike steps, across a gap a hull station lies in or not. Filled without a word, the volume was
 // +21.6 % with the keels alone wet, and +1.9 %; the note names the gap. So it does where the aft keel's
 // last step is short (read as two keels in a row there, the gap after it went unnamed: +0.18 % at
-// 1.5 m), for two pods each drawn at its ends only (+34 % with the pods alone wet), and for keels so
-// drawn at like steps whose gap alone passes a hull station.
+// 1.5 m), for two pods each drawn at its ends only (+34 % with the pods alone wet) or at one station
+// between as well (+33 %), and for keels drawn at their ends at like steps whose gap alone passes a
+// hull station.
 TEST(PolylineListSections, AlikeKeelsAtUnlikeStepsAcrossAGapAreNamed) {
     const struct {
         const char* Name;
@@ -1387,6 +1388,11 @@ TEST(PolylineListSections, AlikeKeelsAtUnlikeStepsAcrossAGapAreNamed) {
           {1.25, 2.75, -1, -0.375, -0.875, -0.25, {1.25, 2.75}},
           {4.25, 7.125, -1, -0.375, -0.875, -0.25, {4.25, 7.125}}},
          -0.46875, "2.75 and 4.25"},
+        {"pods at their ends and one station between, closer towards the end",
+         {{0, 30, -4, 4, 0, 3, {0, 7.875, 13.375, 30}},
+          {9.5, 13.375, -1, -0.375, -0.875, -0.25, {9.5, 13.375}},
+          {16, 20.125, -1, -0.375, -0.875, -0.25, {16, 18.625, 20.125}}},
+         -0.46875, "13.375 and 16"},
         {"keels at their ends only at like steps, a hull station in the gap alone",
          {{0, 24, -4, 4, 0, 3, {0, 6, 12, 18, 24}},
           {9.25, 11.125, 1.5, 2.5, -0.625, 0, {9.25, 11.125}},
