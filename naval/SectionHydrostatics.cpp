@@ -973,7 +973,7 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
         return Found;
     };
     // Bodies read as two in a row across a short step (see ShortStepOfARow), one of them drawn at its
-    // two ends only, may as well be one body drawn closely at its end there: a body's steps are
+    // two ends only, may as well be one body drawn closely at its end there, unless the step is a hair: a body's steps are
     // judged together with those of the bodies it is read apart from so, as those of one body drawn
     // so (a keel drawn closely at its end, and another beyond a gap a hull station lies in). Two
     // bodies each drawn at a station between its ends as well are two keels meeting a hair apart.
@@ -991,7 +991,12 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
         }
         if (Aft < 0 || Fore < 0 || Aft == Fore) continue;
         const auto A = static_cast<std::size_t>(Aft), F = static_cast<std::size_t>(Fore);
-        if (RowAfter[A] < 0 && RowBefore[F] < 0 && DrawnAt[A].back() < DrawnAt[F].front() && std::min(DrawnAt[A].size(), DrawnAt[F].size()) == 2) {
+        if (DrawnAt[A].size() < 2 || DrawnAt[F].size() < 2) continue;
+        // A step shorter than the steps beside it by more than ShortStep times the taper of a body
+        // drawn closer towards its end is a hair between two bodies meeting, no closely drawn end.
+        const double Beside = std::min(At[DrawnAt[A].back()] - At[DrawnAt[A][DrawnAt[A].size() - 2]], At[DrawnAt[F][1]] - At[DrawnAt[F].front()]);
+        const bool Hair = (Step.Where[1] - Step.Where[0]) * ShortStep * EndTaper * EvenStep < Beside;
+        if (!Hair && RowAfter[A] < 0 && RowBefore[F] < 0 && DrawnAt[A].back() < DrawnAt[F].front() && std::min(DrawnAt[A].size(), DrawnAt[F].size()) == 2) {
             RowAfter[A] = Fore;
             RowBefore[F] = Aft;
         }

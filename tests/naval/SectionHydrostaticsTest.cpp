@@ -930,7 +930,8 @@ TEST(PolylineListSections, KeelsMeetingEndToEndAreTheirUnion) {
                  {"the fore one at a barge station", {9.5, 13}, {13, 14, 16.5}},
                  {"both at barge stations", {9.5, 12, 13}, {13, 14, 16.5}},
                  {"the aft one beginning at a barge station", {10, 12, 13}, {13, 16.5}},
-                 {"at their own stations only", {9.5, 11, 13}, {13, 15, 16.5}}};
+                 {"at their own stations only", {9.5, 11, 13}, {13, 15, 16.5}},
+                 {"the aft one's last step across a barge station", {9.5, 11.5, 13}, {13, 16.5}}};
     for (const auto& C : Cases)
         for (const double Gap : {0.0, 0.001}) {
             SCOPED_TRACE(std::string(C.Name) + ", " + std::to_string(Gap) + " apart");
