@@ -3,6 +3,7 @@
 // it are the naval calculations', so the queries are worked out here beside them.
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -491,10 +492,20 @@ TOutlineAcross OutlineOfLoop(const std::vector<TAcross>& Loop);
 // the lengths of its steps (see there).
 constexpr double EvenStep = 1.2, EndTaper = 4;
 
-// Whether the lengths of a body's steps change little by little along it: each within EndTaper times
-// EvenStep of the next, growing from the body's start and shrinking to its end, but for changes within
-// EvenStep (a body drawn at even stations of its own, or closer towards its ends).
-bool SpacedLittleByLittle(const std::vector<double>& Spacing, double Tolerance) {
+// How a body drawn at stations of its own is spaced, from the lengths of its steps in order.
+struct TStepSpacing {
+    // Every step within EvenStep of every other (a keel drawn at even stations of its own).
+    bool Like = false;
+    // The lengths change little by little along it: each within EndTaper times EvenStep of the next,
+    // growing from the body's start and shrinking to its end, but for changes within EvenStep (a body
+    // drawn at even stations of its own, or closer towards its ends). Needs two steps or more.
+    bool LittleByLittle = false;
+};
+
+TStepSpacing SpacingOfSteps(const std::vector<double>& Spacing, double Tolerance) {
+    TStepSpacing R;
+    if (Spacing.empty()) return R;
+    R.Like = *std::max_element(Spacing.begin(), Spacing.end()) <= EvenStep * *std::min_element(Spacing.begin(), Spacing.end()) + Tolerance;
     bool Even = Spacing.size() >= 2, Falling = false;
     for (std::size_t J = 0; Even && J + 1 < Spacing.size(); ++J) {
         const double Short = std::min(Spacing[J], Spacing[J + 1]), Long = std::max(Spacing[J], Spacing[J + 1]);
@@ -502,7 +513,8 @@ bool SpacedLittleByLittle(const std::vector<double>& Spacing, double Tolerance) 
         Falling = Falling || Spacing[J + 1] * EvenStep < Spacing[J] - Tolerance;
         Even = Long <= EndTaper * EvenStep * Short + Tolerance && !(Falling && Rises);
     }
-    return Even;
+    R.LittleByLittle = Even;
+    return R;
 }
 
 // Whether a step lies within EvenStep of the shorter and the longer of the steps beside it.
@@ -640,7 +652,8 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             Last = M;
         }
     const double Gap = At(H) - At(K), Step0 = At(K) - At(Before), Step1 = At(After) - At(H);
-    const bool Even = SpacedLittleByLittle(Spacing, L.Tolerance) && EvenBeside(Gap, Step0, Step1, L.Tolerance);
+    const TStepSpacing Spaced = SpacingOfSteps(Spacing, L.Tolerance);
+    const bool Even = Spaced.LittleByLittle && EvenBeside(Gap, Step0, Step1, L.Tolerance);
     // Evenly drawn but at half or more of the larger body's stations within its length as well (two
     // pods in a row drawn at their ends and at the hull's stations beside a hull station between
     // them), the body may leave that body's station in the gap out where it ends as well as where its
@@ -689,12 +702,10 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
     // body on both sides is a gap of its own, and is named as one; the gap is named with it unless
     // it is like the body's step on its other side (pods at 2.74, 5.78 and 8.82 and at 11 and 12
     // under a hull drawn every two metres: either step may be where the body is not).
-    const bool LikeSteps = !Spacing.empty() && *std::max_element(Spacing.begin(), Spacing.end()) <=
-                                                   EvenStep * *std::min_element(Spacing.begin(), Spacing.end()) + L.Tolerance;
     // (Stations of the larger body's alone: a body in another lane drawn at some of them says where
     // the body is not for itself.)
     auto SparserThan = [&](int Body) {
-        if (LikeSteps) return false;
+        if (Spaced.Like) return false;
         auto LargerOnly = [&](std::size_t M) {
             return DrawnBy(Body, M) && std::all_of(Groups[M].begin(), Groups[M].end(), [&](int I) {
                        const int B = BodyOf[static_cast<std::size_t>(I)];
@@ -961,17 +972,55 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             }
         return Found;
     };
+    // Bodies read as two in a row across a short step (see ShortStepOfARow), one of them drawn at its
+    // two ends only, may as well be one body drawn closely at its end there, unless the step is a hair: a body's steps are
+    // judged together with those of the bodies it is read apart from so, as those of one body drawn
+    // so (a keel drawn closely at its end, and another beyond a gap a hull station lies in). Two
+    // bodies each drawn at a station between its ends as well are two keels meeting a hair apart.
+    // The body before each and after each, -1 for none.
+    std::vector<int> RowBefore(Reach.size(), -1), RowAfter(Reach.size(), -1);
+    for (const TGuessed::TShortStep& Step : Guessed.Short) {
+        int Aft = -1, Fore = -1;
+        for (std::size_t I = 0; I < BodyOf.size(); ++I) {
+            if (BodyOf[I] < 0 || L.Outlines[I].Line) continue;
+            const std::vector<std::size_t>& Own = DrawnAt[static_cast<std::size_t>(BodyOf[I])];
+            if (std::fabs(L.Stations[I] - Step.Where[0]) <= L.Tolerance && GroupOf[I] == Own.back() && L.Outlines[I].Points == Step.Aft)
+                Aft = BodyOf[I];
+            if (std::fabs(L.Stations[I] - Step.Where[1]) <= L.Tolerance && GroupOf[I] == Own.front() && L.Outlines[I].Points == Step.Fore)
+                Fore = BodyOf[I];
+        }
+        if (Aft < 0 || Fore < 0 || Aft == Fore) continue;
+        const auto A = static_cast<std::size_t>(Aft), F = static_cast<std::size_t>(Fore);
+        if (DrawnAt[A].size() < 2 || DrawnAt[F].size() < 2) continue;
+        // A step shorter than the steps beside it by more than ShortStep times the taper of a body
+        // drawn closer towards its end is a hair between two bodies meeting, no closely drawn end.
+        const double Beside = std::min(At[DrawnAt[A].back()] - At[DrawnAt[A][DrawnAt[A].size() - 2]], At[DrawnAt[F][1]] - At[DrawnAt[F].front()]);
+        const bool Hair = (Step.Where[1] - Step.Where[0]) * ShortStep * EndTaper * EvenStep < Beside;
+        if (!Hair && RowAfter[A] < 0 && RowBefore[F] < 0 && DrawnAt[A].back() < DrawnAt[F].front() && std::min(DrawnAt[A].size(), DrawnAt[F].size()) == 2) {
+            RowAfter[A] = Fore;
+            RowBefore[F] = Aft;
+        }
+    }
     for (std::size_t B = 0; B < Reach.size(); ++B) {
-        const std::vector<std::size_t>& G = DrawnAt[B];
+        // The stations of the body and of those it is read apart from at short steps, in order, and
+        // the body drawn at each.
+        std::vector<std::size_t> Row{B};
+        for (int P = RowBefore[B]; P >= 0; P = RowBefore[static_cast<std::size_t>(P)]) Row.insert(Row.begin(), static_cast<std::size_t>(P));
+        for (int N = RowAfter[B]; N >= 0; N = RowAfter[static_cast<std::size_t>(N)]) Row.push_back(static_cast<std::size_t>(N));
+        std::vector<std::size_t> G, Of;
+        for (std::size_t C : Row)
+            for (std::size_t M : DrawnAt[C]) {
+                G.push_back(M);
+                Of.push_back(C);
+            }
         const TBodyReach& S = Reach[B];
         // Drawn at like steps throughout (a keel every two and a half metres under a hull drawn every
         // metre), the body's stations are its own and pass the larger body's anywhere.
         std::vector<double> Spacing;
         for (std::size_t K = 0; K + 1 < G.size(); ++K) Spacing.push_back(At[G[K + 1]] - At[G[K]]);
-        const bool LikeSteps = !Spacing.empty() && *std::max_element(Spacing.begin(), Spacing.end()) <=
-                                                       EvenStep * *std::min_element(Spacing.begin(), Spacing.end()) + L.Tolerance;
-        const bool LittleByLittle = SpacedLittleByLittle(Spacing, L.Tolerance);
+        const TStepSpacing Spaced = SpacingOfSteps(Spacing, L.Tolerance);
         for (std::size_t K = 0; K + 1 < G.size(); ++K) {
+            if (Of[K] != B || Of[K + 1] != B) continue;
             const int A = OutlineAt(B, G[K]), F = OutlineAt(B, G[K + 1]);
             if (A < 0 || F < 0) continue;
             const double Step = At[G[K + 1]] - At[G[K]];
@@ -979,20 +1028,22 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             const double Before = Interior ? At[G[K]] - At[G[K - 1]] : NAN, After = Interior ? At[G[K + 2]] - At[G[K + 1]] : NAN;
             const bool Odd = Interior && ((Step < Before - L.Tolerance && Step < After - L.Tolerance) ||
                                           (Step > Before + L.Tolerance && Step > After + L.Tolerance));
+            // Whether the outlines at the Row's stations M and N are of one shape.
             auto Same = [&](std::size_t M, std::size_t N) {
-                const int P = OutlineAt(B, M), Q = OutlineAt(B, N);
+                const int P = OutlineAt(Of[M], G[M]), Q = OutlineAt(Of[N], G[N]);
                 return P >= 0 && Q >= 0 && SameLoop(L.Outlines[static_cast<std::size_t>(P)], L.Outlines[static_cast<std::size_t>(Q)], L.Tolerance);
             };
-            // Whether step M of the body is shorter than its steps on both sides.
+            // Whether step M of the body is shorter than its steps on both sides (not one it is read
+            // apart at: that one is named for itself).
             auto ShortStep = [&](std::size_t M) {
-                if (M == 0 || M + 2 >= G.size()) return false;
+                if (M == 0 || M + 2 >= G.size() || Of[M] != Of[M + 1]) return false;
                 const double S = At[G[M + 1]] - At[G[M]];
                 return S < At[G[M]] - At[G[M - 1]] - L.Tolerance && S < At[G[M + 2]] - At[G[M + 1]] - L.Tolerance;
             };
             // A body drawn closely at two stations may end at either of them: the steps on both sides
             // of such a pair are as doubtful as the pair's own, where the body keeps its shape across
             // them and nothing tells where it is not (keels in a chain, one drawn closely at its end).
-            const bool BesideShort = ((K > 0 && ShortStep(K - 1)) || ShortStep(K + 1)) && Same(G[K], G[K + 1]);
+            const bool BesideShort = ((K > 0 && ShortStep(K - 1)) || ShortStep(K + 1)) && Same(K, K + 1);
             if (!Interior && !BesideShort) continue;
             for (std::size_t T = 0; T < Reach.size(); ++T) {
                 if (T == B || DrawnAt[T].empty() || Reach[T].First > G[K] || Reach[T].Last < G[K + 1] || !(Reach[T].Area > 1.5 * S.Area) ||
@@ -1006,17 +1057,33 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 // A body of one shape before the step and of another after it, drawn at both ends of
                 // the step again where the larger body is not drawn at both: one body changes its
                 // shape over that step alone, as two bodies in a row would.
-                const bool Repeated = Interior && Same(G[K - 1], G[K]) && Same(G[K + 1], G[K + 2]) && !Same(G[K], G[K + 1]) &&
+                const bool Repeated = Interior && Same(K - 1, K) && Same(K + 1, K + 2) && !Same(K, K + 1) &&
                                       !(AtK && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), G[K + 1]));
                 // Of one shape across a step, drawn at unlike steps of its own, the body may end and
                 // begin again at any step that passes a station of the larger body drawn without it,
                 // and at any step at all where its steps do not change little by little: two like
                 // keels in a row, each drawn at stations of its own, are drawn just so. A body drawn
                 // evenly or closer towards its ends, between the larger body's stations, is one.
+                // So it may, drawn at no more than six stations of one shape, at a step with no more
+                // than three of them on either side, at unlike steps however they change, and at like
+                // steps where that step alone passes stations of the larger body: a body of one shape
+                // drawn at stations of its own needs its ends alone, and two in a row each drawn at
+                // its ends and at one station between or none are drawn just so (pods 1.25 to 2.75 and
+                // 4.25 to 7.125, +34 % read as one). A keel at every other station of the hull passes
+                // one in each step. Read apart from another at a short step, the row's steps are
+                // unlike through that step alone, and only a station passed tells.
+                auto PassesStation = [&](std::size_t J) {
+                    return std::any_of(DrawnAt[T].begin(), DrawnAt[T].end(), [&](std::size_t M) { return M > G[J] && M < G[J + 1]; });
+                };
+                bool TwoAtTheirEnds = Row.size() == 1 && G.size() <= 6 && K + 1 <= 3 && G.size() - K - 1 <= 3;
+                for (std::size_t J = 0; TwoAtTheirEnds && J + 1 < G.size(); ++J) TwoAtTheirEnds = Same(J, J + 1);
+                bool PassesThereAlone = PassesStation(K);
+                for (std::size_t J = 0; PassesThereAlone && J + 1 < G.size(); ++J) PassesThereAlone = J == K || !PassesStation(J);
                 const bool Passes =
-                    Interior && !LikeSteps && Same(G[K], G[K + 1]) &&
-                    (!LittleByLittle || !EvenBeside(Step, Before, After, L.Tolerance) ||
-                     std::any_of(From, DrawnAt[T].end(), [&](std::size_t M) { return M > G[K] && M < G[K + 1]; }));
+                    Interior && Same(K, K + 1) &&
+                    ((Row.size() == 1 && !Spaced.Like &&
+                      (!Spaced.LittleByLittle || !EvenBeside(Step, Before, After, L.Tolerance) || TwoAtTheirEnds)) ||
+                     ((!Spaced.Like || Row.size() > 1) && PassesStation(K)) || (TwoAtTheirEnds && PassesThereAlone));
                 if (!Odd && !Repeated && !BesideShort && !Passes) continue;
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
@@ -1042,7 +1109,7 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 Reached = std::max(Reached, Span[1]);
             }
             if (Covered && Reached >= G[K + 1] && !AtBoth &&
-                (Odd || BesideShort || (Interior && Same(G[K - 1], G[K]) && Same(G[K + 1], G[K + 2]) && !Same(G[K], G[K + 1]))))
+                (Odd || BesideShort || (Interior && Same(K - 1, K) && Same(K + 1, K + 2) && !Same(K, K + 1))))
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
         }
@@ -3723,10 +3790,21 @@ std::string SectionsVolumeNote(TPolylineList& Sections) {
         THydrostaticsData R;
         Sections.HydrostaticSummary(TMPlane{{0, 0, 1}, Box.Max.Z + std::max(1.0, Box.Max.Z - Box.Min.Z)}, R);
         if (std::isnan(R.Volume)) return Note;
-        std::vector<std::string> Notes;
-        AddNotes(R.Note, Notes);
+        // The notes, each whole: one goes on past a "; " where its next part begins in lower case (the
+        // other reading: "the body may as well stand out of an end cut off flat").
+        std::vector<std::string> Whole;
+        for (std::size_t From = 0; From < R.Note.size();) {
+            std::size_t To = R.Note.find("; ", From);
+            if (To == std::string::npos) To = R.Note.size();
+            const std::string Part = R.Note.substr(From, To - From);
+            if (!Whole.empty() && !Part.empty() && std::islower(static_cast<unsigned char>(Part.front())))
+                Whole.back() += "; " + Part;
+            else if (!Part.empty())
+                Whole.push_back(Part);
+            From = To + 2;
+        }
         const std::string Volume = std::string(VolumeFigures) + " not to 0.1 %";
-        for (const std::string& One : Notes)
+        for (const std::string& One : Whole)
             if (One.rfind(Volume, 0) == 0 && Note.find(One) == std::string::npos) Note += (Note.empty() ? "" : "; ") + One;
         return Note;
     }

@@ -930,7 +930,8 @@ TEST(PolylineListSections, KeelsMeetingEndToEndAreTheirUnion) {
                  {"the fore one at a barge station", {9.5, 13}, {13, 14, 16.5}},
                  {"both at barge stations", {9.5, 12, 13}, {13, 14, 16.5}},
                  {"the aft one beginning at a barge station", {10, 12, 13}, {13, 16.5}},
-                 {"at their own stations only", {9.5, 11, 13}, {13, 15, 16.5}}};
+                 {"at their own stations only", {9.5, 11, 13}, {13, 15, 16.5}},
+                 {"the aft one's last step across a barge station", {9.5, 11.5, 13}, {13, 16.5}}};
     for (const auto& C : Cases)
         for (const double Gap : {0.0, 0.001}) {
             SCOPED_TRACE(std::string(C.Name) + ", " + std::to_string(Gap) + " apart");
@@ -1169,7 +1170,8 @@ TEST(PolylineListSections, ATankDrawnAtAHullStationAndOneOtherLeavesTheHullWhole
 }
 
 // A tank crossing a step of the hull and standing out of its aft end: the whole volume the sections
-// give is off (+0.22 %), and the volumes report says so as the hydrostatics under water do.
+// give is off (+0.22 %), and the volumes report says so as the hydrostatics under water do, in the
+// same words to the end (the other reading was cut off at its "; ").
 TEST(PolylineListSections, TheVolumesNoteNamesWhatTheHydrostaticsUnderWaterName) {
     const std::vector<TBoxBody> Bodies{{0, 11.25, -4, 4, 0, 3, {0, 23.0 / 3, 11.25}},
                                        {11.25, 23, -4, 4, -0.75, 3, {11.25, 46.0 / 3, 23}},
@@ -1181,6 +1183,19 @@ TEST(PolylineListSections, TheVolumesNoteNamesWhatTheHydrostaticsUnderWaterName)
     if (std::fabs(List.SectionsVolume().Volume - Whole) > 1e-3 * Whole) {
         EXPECT_NE(SectionsVolumeNote(List).find("Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %"), std::string::npos)
             << List.SectionsVolume().Volume << " for " << Whole;
+    }
+    // With a keel under the step and a pod under the whole, in any order.
+    std::vector<TBoxBody> More = Bodies;
+    More.insert(More.begin() + 2, {{11.5, 18.75, 0.75, 1.25, -0.5, 0, {11.5, 18.75}}, {-1.375, 24, 1.25, 2.25, -3, -2, {-1.375, 24}}});
+    for (unsigned Seed = 0; Seed < 3; ++Seed) {
+        TPolylineList L;
+        ShuffledOutlines(More, Seed, L);
+        THydrostaticsData R;
+        L.HydrostaticSummary(TMPlane{{0, 0, 1}, 100}, R);
+        const std::string Volume = "Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %: the end between stations -0.125 and 0 "
+                                   "is taken to narrow to a body drawn past it; the body may as well stand out of an end cut off flat";
+        EXPECT_NE(R.Note.find(Volume), std::string::npos) << R.Note;
+        EXPECT_EQ(SectionsVolumeNote(L), Volume);
     }
 }
 
@@ -1341,7 +1356,11 @@ TEST(PolylineListSections, AKeelDrawnCloselyAtItsEndMayEndOnEitherSide) {
 // Alike keels in a row under a box hull, each drawn at stations of its own, the gap between two of
 // them no shorter than the step beside it and no longer than the other: drawn just as one keel at
 // unlike steps, across a gap a hull station lies in or not. Filled without a word, the volume was
-// +21.6 % with the keels alone wet, and +1.9 %; the note names the gap.
+// +21.6 % with the keels alone wet, and +1.9 %; the note names the gap. So it does where the aft keel's
+// last step is short (read as two keels in a row there, the gap after it went unnamed: +0.18 % at
+// 1.5 m), for two pods each drawn at its ends only (+34 % with the pods alone wet) or at one station
+// between as well (+33 %), and for keels drawn at their ends at like steps whose gap alone passes a
+// hull station.
 TEST(PolylineListSections, AlikeKeelsAtUnlikeStepsAcrossAGapAreNamed) {
     const struct {
         const char* Name;
@@ -1360,6 +1379,26 @@ TEST(PolylineListSections, AlikeKeelsAtUnlikeStepsAcrossAGapAreNamed) {
           {0.625, 13.375, -1.375, -0.75, -0.875, 0, {0.625, 12.875, 13.375}},
           {13.875, 82.0 / 3, -1.375, -0.75, -0.875, 0, {13.875, 14.9375, 82.0 / 3}}},
          -0.21875, "13.375 and 13.875"},
+        {"a short last step before a gap a hull station lies in",
+         {{0, 25, -4, 4, 0, 3, {0, 5, 10, 15, 20, 25}},
+          {8.5, 9.5, 1.5, 2.5, -0.625, 0, {8.5, 9.375, 9.5}},
+          {10.5, 11.5, 1.5, 2.5, -0.625, 0, {10.5, 11.5}}},
+         -0.3125, "9.5 and 10.5"},
+        {"pods at their ends only, the gap as long as the step before",
+         {{0, 22, -4, 4, 0, 3, {0, 5.5, 11, 16.5, 22}},
+          {1.25, 2.75, -1, -0.375, -0.875, -0.25, {1.25, 2.75}},
+          {4.25, 7.125, -1, -0.375, -0.875, -0.25, {4.25, 7.125}}},
+         -0.46875, "2.75 and 4.25"},
+        {"pods at their ends and one station between, closer towards the end",
+         {{0, 30, -4, 4, 0, 3, {0, 7.875, 13.375, 30}},
+          {9.5, 13.375, -1, -0.375, -0.875, -0.25, {9.5, 13.375}},
+          {16, 20.125, -1, -0.375, -0.875, -0.25, {16, 18.625, 20.125}}},
+         -0.46875, "13.375 and 16"},
+        {"keels at their ends only at like steps, a hull station in the gap alone",
+         {{0, 24, -4, 4, 0, 3, {0, 6, 12, 18, 24}},
+          {9.25, 11.125, 1.5, 2.5, -0.625, 0, {9.25, 11.125}},
+          {13.0625, 15.0625, 1.5, 2.5, -0.625, 0, {13.0625, 15.0625}}},
+         -0.3125, "11.125 and 13.0625"},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
