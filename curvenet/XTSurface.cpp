@@ -883,10 +883,25 @@ void AppendSpline(std::vector<double>& Inputs, TBSpline& S) {
     }
 }
 
+// How many numbers AppendSpline adds for S.
+std::size_t SplineInputSize(TBSpline& S) {
+    S.UpdateKnots();
+    return 2 + static_cast<std::size_t>(S.KnotCount()) + 4 * static_cast<std::size_t>(S.Count());
+}
+
 // Everything a face's patch is built from: its corners, its edges' splines and the ribbons on both
 // sides of them, the Bezier flags and the boundary marks of the curves.
 std::vector<double> PatchInputs(TFace& F) {
-    std::vector<double> Inputs{double(F.IsExterior()), double(F.FinCount())};
+    // Sized once: the inputs of every face are read at every update, and kept for those rebuilt.
+    std::size_t Size = 2;
+    for (TFin* Fin : F.Fins()) {
+        auto* E = static_cast<TXTEdge*>(Fin->GetEdge());
+        Size += 9 + SplineInputSize(E->GetSpline().Spline()) + SplineInputSize(E->XTFin1()->Ribbon().Spline()) +
+                SplineInputSize(E->XTFin2()->Ribbon().Spline());
+    }
+    std::vector<double> Inputs;
+    Inputs.reserve(Size);
+    Inputs.insert(Inputs.end(), {double(F.IsExterior()), double(F.FinCount())});
     for (TFin* Fin : F.Fins()) {
         auto* E = static_cast<TXTEdge*>(Fin->GetEdge());
         const TMVector P = Fin->Position();
