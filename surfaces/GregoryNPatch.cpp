@@ -139,16 +139,22 @@ namespace {
 struct TGregorySector {
     struct TTerm {
         std::uint32_t Edge;
-        std::uint32_t Own;   // into OwnV[Edge]: the side read at MaxT - v
-        std::uint32_t Next;  // into NextU[Edge]: the next side read at u
+        std::uint32_t Own;   // the side read at MaxT - v: OwnV[Edge] from OwnAt[Edge] on in the sector's reads
+        std::uint32_t Next;  // the next side read at u: NextU[Edge] from NextAt[Edge] on
         double w, u, v;
         double a, b;  // the twist terms' weights
     };
     std::vector<std::vector<double>> OwnV, NextU;
+    // The sector's side reads in one list: side e's at OwnV[e] from OwnAt[e] on, its next side's at
+    // NextU[e] from NextAt[e] on; Reads of them in all.
+    std::vector<std::size_t> OwnAt, NextAt;
+    std::size_t Reads = 0;
     std::vector<TTerm> Terms;
     // Point p's terms from First[p] to First[p + 1].
     std::vector<std::uint32_t> First;
     std::vector<double> Total;
+    // 1 / Total[p], where the terms count.
+    std::vector<double> Inverse;
 };
 
 struct TGregoryPlan {
@@ -191,8 +197,21 @@ std::unique_ptr<TGregorySector> PlanSector(std::size_t N, std::size_t Count, con
                                    IndexOf(u, Plan->NextU[e], NextIndex[e]), w, u, v, TwistWeight(u, v), TwistWeight(v, u)});
         }
         Plan->Total.push_back(Total);
+        Plan->Inverse.push_back(Total > 0 && Total < HugeValue ? 1 / Total : 0.0);
     }
     Plan->First.push_back(static_cast<std::uint32_t>(Plan->Terms.size()));
+    Plan->OwnAt.resize(N);
+    Plan->NextAt.resize(N);
+    for (std::size_t e = 0; e < N; ++e) {
+        Plan->OwnAt[e] = Plan->Reads;
+        Plan->Reads += Plan->OwnV[e].size();
+        Plan->NextAt[e] = Plan->Reads;
+        Plan->Reads += Plan->NextU[e].size();
+    }
+    for (TGregorySector::TTerm& T : Plan->Terms) {
+        T.Own += static_cast<std::uint32_t>(Plan->OwnAt[T.Edge]);
+        T.Next += static_cast<std::uint32_t>(Plan->NextAt[T.Edge]);
+    }
     return Plan;
 }
 
@@ -226,18 +245,10 @@ void TGregoryNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, T
     // next.
     static std::vector<TMVector> Points, Crosses;
     static std::vector<double> Parameters;
-    static std::vector<std::size_t> OwnAt, NextAt;
-    OwnAt.resize(N);
-    NextAt.resize(N);
-    std::size_t Size = 0;
-    for (std::size_t e = 0; e < N; ++e) {
-        OwnAt[e] = Size;
-        Size += Sector.OwnV[e].size();
-        NextAt[e] = Size;
-        Size += Sector.NextU[e].size();
-    }
-    Points.resize(Size);
-    Crosses.resize(Size);
+    Points.resize(Sector.Reads);
+    Crosses.resize(Sector.Reads);
+    const std::vector<std::size_t>& OwnAt = Sector.OwnAt;
+    const std::vector<std::size_t>& NextAt = Sector.NextAt;
     for (std::size_t e = 0; e < N; ++e) {
         auto* E = static_cast<TGregoryNPatchEdge*>(L[e]);
         Parameters.clear();
@@ -259,12 +270,12 @@ void TGregoryNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, T
         TMVector Sum{0, 0, 0};
         for (std::uint32_t t = Sector.First[p]; t < Sector.First[p + 1]; ++t) {
             const TGregorySector::TTerm& T = Sector.Terms[t];
-            const std::size_t Own = OwnAt[T.Edge] + T.Own, Next = NextAt[T.Edge] + T.Next;
+            const std::uint32_t Own = T.Own, Next = T.Next;
             Sum = VectorAdd(Sum, VectorScale(CornerBlend(Corners[T.Edge], T.u, T.v, T.a, T.b, Points[Own], Crosses[Own], Points[Next],
                                                          Crosses[Next]),
                                              T.w));
         }
-        Grid[p] = VectorScale(Sum, 1 / Total);
+        Grid[p] = VectorScale(Sum, Sector.Inverse[p]);
     }
     HoldLastSample(Samples);
 }
