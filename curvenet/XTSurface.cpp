@@ -889,17 +889,20 @@ std::size_t SplineInputSize(TBSpline& S) {
     return 2 + static_cast<std::size_t>(S.KnotCount()) + 4 * static_cast<std::size_t>(S.Count());
 }
 
-// Everything a face's patch is built from, appended to Inputs: its corners, its edges' splines and
-// the ribbons on both sides of them, the Bezier flags and the boundary marks of the curves.
-void AppendPatchInputs(std::vector<double>& Inputs, TFace& F) {
-    // Room made once: the inputs of every face are read at every update.
+// How many numbers AppendPatchInputs adds for F.
+std::size_t PatchInputSize(TFace& F) {
     std::size_t Size = 2;
     for (TFin* Fin : F.Fins()) {
         auto* E = static_cast<TXTEdge*>(Fin->GetEdge());
         Size += 9 + SplineInputSize(E->GetSpline().Spline()) + SplineInputSize(E->XTFin1()->Ribbon().Spline()) +
                 SplineInputSize(E->XTFin2()->Ribbon().Spline());
     }
-    if (Inputs.capacity() < Inputs.size() + Size) Inputs.reserve(std::max(Inputs.size() + Size, 2 * Inputs.capacity()));
+    return Size;
+}
+
+// Everything a face's patch is built from, appended to Inputs: its corners, its edges' splines and
+// the ribbons on both sides of them, the Bezier flags and the boundary marks of the curves.
+void AppendPatchInputs(std::vector<double>& Inputs, TFace& F) {
     Inputs.insert(Inputs.end(), {double(F.IsExterior()), double(F.FinCount())});
     for (TFin* Fin : F.Fins()) {
         auto* E = static_cast<TXTEdge*>(Fin->GetEdge());
@@ -1066,14 +1069,16 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
     FPatchesBuilt = 0;
     // A subdivision patch re-parameterises its sides' splines and ribbons in place, sides its
     // neighbours share: every face's inputs are read before any patch is built.
-    // Face I's from InputsAt[I] to InputsAt[I + 1], in one list: few allocations at every update.
-    std::vector<double> AllInputs;
+    // Face I's from InputsAt[I] to InputsAt[I + 1], in one list sized once: every face's are read
+    // at every update.
     std::vector<std::size_t> InputsAt(static_cast<std::size_t>(Faces.Count()) + 1);
-    for (int I = 0; I < Faces.Count(); ++I) {
-        InputsAt[static_cast<std::size_t>(I)] = AllInputs.size();
+    for (int I = 0; I < Faces.Count(); ++I)
+        InputsAt[static_cast<std::size_t>(I) + 1] =
+            InputsAt[static_cast<std::size_t>(I)] + (PatchFaceOf(Faces.Face(I)) != nullptr ? PatchInputSize(*Faces.Face(I)) : 0);
+    std::vector<double> AllInputs;
+    AllInputs.reserve(InputsAt.back());
+    for (int I = 0; I < Faces.Count(); ++I)
         if (PatchFaceOf(Faces.Face(I)) != nullptr) AppendPatchInputs(AllInputs, *Faces.Face(I));
-    }
-    InputsAt.back() = AllInputs.size();
     // Made when the first face is built: a pass that keeps every patch reads no edge.
     std::optional<TXTCrossingIndex> Crossings;
     for (int I = 0; I < Faces.Count(); ++I) {
