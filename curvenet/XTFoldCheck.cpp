@@ -29,6 +29,9 @@ namespace sarnova {
 
 namespace {
 
+// VectorLength inline: the fold check takes the length of every normal it samples.
+inline double Norm(const TMVector& V) { return std::sqrt(VectorDot(V, V)); }
+
 // Intervals of the grid along each parameter. Five samples a side let a fold in a band a tenth of
 // the patch wide, or one along a side whose cross derivative turns through its tangent, slip
 // between them.
@@ -68,7 +71,7 @@ bool FirstFold(const FNormal& Normal, const FPoint& Point,
         for (int B = 0; B < Columns; ++B) {
             TMVector& Here = N[std::size_t(A * Columns + B)];
             Here = Normal(RowAt(A), ColumnAt(B));
-            const double L = VectorLength(Here);
+            const double L = Norm(Here);
             if (L > 0) Here = VectorScale(Here, 1 / L);
             Mean = VectorAdd(Mean, Here);
         }
@@ -114,7 +117,7 @@ TMVector InsideDifferenceNormal(const FAt& At, double U, double V) {
     const double U0 = std::max(0.0, U - H), U1 = std::min(1.0, U + H), V0 = std::max(0.0, V - H), V1 = std::min(1.0, V + H);
     const TMVector A = VectorFromTo(At(U0, V), At(U1, V)), B = VectorFromTo(At(U, V0), At(U, V1));
     const TMVector N = VectorCross(A, B);
-    if (!(VectorLength(N) > 1e-6 * VectorLength(A) * VectorLength(B))) return {0, 0, 0};
+    if (!(Norm(N) > 1e-6 * Norm(A) * Norm(B))) return {0, 0, 0};
     return N;
 }
 
@@ -131,7 +134,7 @@ bool RimFold(const FAt& At, TMVector& Where, double Kink) {
     for (int A = 0; A < 5; ++A)
         for (int B = 0; B < 5; ++B) {
             const TMVector N = Normal(0.1 + 0.2 * A, 0.1 + 0.2 * B);
-            const double L = VectorLength(N);
+            const double L = Norm(N);
             if (L > 0) Up = VectorAdd(Up, VectorScale(N, 1 / L));
         }
     const TMVector* Against = VectorLength(Up) > 0 ? &Up : nullptr;
@@ -183,13 +186,13 @@ bool FacetFold(const std::vector<TMVector>& Grids, int m, int Sectors, TMVector&
                     TMVector A, B, C;
                     Corners(S, I, J, T, A, B, C);
                     const TMVector Normal = VectorCross(VectorFromTo(A, C), VectorFromTo(A, B));
-                    const double L = VectorLength(Normal);
+                    const double L = Norm(Normal);
                     N[std::size_t(2 * (I * m + J) + T)] = L > 0 ? VectorScale(Normal, 1 / L) : Normal;
                     Mean = VectorAdd(Mean, Normal);
                 }
         // Normals all within 45 degrees of the mean one are within 90 degrees of each other: the
         // sector has no fold, and its pairs need not be looked at.
-        const double MeanLength = VectorLength(Mean);
+        const double MeanLength = Norm(Mean);
         if (MeanLength > 0 && std::all_of(N.begin(), N.end(), [&](const TMVector& Here) {
                 return VectorDot(Here, Mean) >= std::numbers::sqrt2 / 2 * MeanLength;
             }))

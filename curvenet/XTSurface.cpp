@@ -883,10 +883,27 @@ void AppendSpline(std::vector<double>& Inputs, TBSpline& S) {
     }
 }
 
-// Everything a face's patch is built from: its corners, its edges' splines and the ribbons on both
-// sides of them, the Bezier flags and the boundary marks of the curves.
-std::vector<double> PatchInputs(TFace& F) {
-    std::vector<double> Inputs{double(F.IsExterior()), double(F.FinCount())};
+// How many numbers AppendSpline adds for S.
+std::size_t SplineInputSize(TBSpline& S) {
+    S.UpdateKnots();
+    return 2 + static_cast<std::size_t>(S.KnotCount()) + 4 * static_cast<std::size_t>(S.Count());
+}
+
+// How many numbers AppendPatchInputs adds for F.
+std::size_t PatchInputSize(TFace& F) {
+    std::size_t Size = 2;
+    for (TFin* Fin : F.Fins()) {
+        auto* E = static_cast<TXTEdge*>(Fin->GetEdge());
+        Size += 9 + SplineInputSize(E->GetSpline().Spline()) + SplineInputSize(E->XTFin1()->Ribbon().Spline()) +
+                SplineInputSize(E->XTFin2()->Ribbon().Spline());
+    }
+    return Size;
+}
+
+// Everything a face's patch is built from, appended to Inputs: its corners, its edges' splines and
+// the ribbons on both sides of them, the Bezier flags and the boundary marks of the curves.
+void AppendPatchInputs(std::vector<double>& Inputs, TFace& F) {
+    Inputs.insert(Inputs.end(), {double(F.IsExterior()), double(F.FinCount())});
     for (TFin* Fin : F.Fins()) {
         auto* E = static_cast<TXTEdge*>(Fin->GetEdge());
         const TMVector P = Fin->Position();
@@ -897,7 +914,6 @@ std::vector<double> PatchInputs(TFace& F) {
         AppendSpline(Inputs, E->XTFin1()->Ribbon().Spline());
         AppendSpline(Inputs, E->XTFin2()->Ribbon().Spline());
     }
-    return Inputs;
 }
 
 // Whether a face's inputs now are those its patch was built from. The ribbons are splines through
@@ -906,8 +922,8 @@ std::vector<double> PatchInputs(TFace& F) {
 // die away to rounding a few faces off. Those are no change (the patch's sides differ by less than
 // a millionth of a micron), and the patch stays; the inputs it is measured against stay those it
 // was built from, so that such differences cannot add up over many moves.
-bool SameInputs(const std::vector<double>& Then, const std::vector<double>& Now) {
-    if (Then.size() != Now.size()) return false;
+bool SameInputs(const std::vector<double>& Then, const double* Now, std::size_t Count) {
+    if (Then.size() != Count) return false;
     double Scale = 1;
     for (const double V : Then) Scale = std::max(Scale, std::fabs(V));
     const double Tolerance = 1e-12 * Scale;
@@ -1053,9 +1069,16 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
     FPatchesBuilt = 0;
     // A subdivision patch re-parameterises its sides' splines and ribbons in place, sides its
     // neighbours share: every face's inputs are read before any patch is built.
-    std::vector<std::vector<double>> AllInputs(static_cast<std::size_t>(Faces.Count()));
+    // Face I's from InputsAt[I] to InputsAt[I + 1], in one list sized once: every face's are read
+    // at every update.
+    std::vector<std::size_t> InputsAt(static_cast<std::size_t>(Faces.Count()) + 1);
     for (int I = 0; I < Faces.Count(); ++I)
-        if (PatchFaceOf(Faces.Face(I)) != nullptr) AllInputs[static_cast<std::size_t>(I)] = PatchInputs(*Faces.Face(I));
+        InputsAt[static_cast<std::size_t>(I) + 1] =
+            InputsAt[static_cast<std::size_t>(I)] + (PatchFaceOf(Faces.Face(I)) != nullptr ? PatchInputSize(*Faces.Face(I)) : 0);
+    std::vector<double> AllInputs;
+    AllInputs.reserve(InputsAt.back());
+    for (int I = 0; I < Faces.Count(); ++I)
+        if (PatchFaceOf(Faces.Face(I)) != nullptr) AppendPatchInputs(AllInputs, *Faces.Face(I));
     // Made when the first face is built: a pass that keeps every patch reads no edge.
     std::optional<TXTCrossingIndex> Crossings;
     for (int I = 0; I < Faces.Count(); ++I) {
@@ -1070,9 +1093,10 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
             FBuilt.erase(Face);
             continue;
         }
-        std::vector<double>& Inputs = AllInputs[static_cast<std::size_t>(I)];
+        const double* Inputs = AllInputs.data() + InputsAt[static_cast<std::size_t>(I)];
+        const std::size_t InputCount = InputsAt[static_cast<std::size_t>(I) + 1] - InputsAt[static_cast<std::size_t>(I)];
         TBuiltPatch& Built = FBuilt[Face];
-        if (!Built.Inputs.empty() && SameInputs(Built.Inputs, Inputs)) {
+        if (!Built.Inputs.empty() && SameInputs(Built.Inputs, Inputs, InputCount)) {
             for (const TInfoMessage& M : Built.Messages) Report(M);
             // It reads its sides through the fins, whose splines and ribbons are new.
             if (auto* P = dynamic_cast<TXTPatchFace*>(Face); P != nullptr && P->SubdivisionPatch() != nullptr)
@@ -1100,7 +1124,7 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
         if (!Failed && !RefuseFoldedFace(*F, Routine) && Built.Messages.empty())
             ReportUnpatchedPiece(*F, Options(), Routine);
         ++FPatchesBuilt;
-        Built.Inputs = std::move(Inputs);
+        Built.Inputs.assign(Inputs, Inputs + InputCount);
     }
 }
 

@@ -22,6 +22,34 @@ double Ratio(double A, double B) { return A + B > 0 ? A / (A + B) : 0.0; }
 // this side) and v (from the next); the other's is TwistWeight (v, u).
 double TwistWeight(double u, double v) { return u + v > 0 ? v / (u + v) : 0.5; }
 
+// How far a side whose ribbon fades by Fade reaches at distance ratio u from it (Reach).
+inline double FadedReach(double Fade, double u) {
+    if (Fade == 0) return u;
+    const double f = 1 - Fade * u;
+    return u * f * f;
+}
+
+// The interpolant of corner C at distance ratios u (from the side ending there) and v (from the next)
+// with twist weights a and b, from the two sides' points and cross derivatives there. Inline: the
+// sector samples blend it a few times for each of hundreds of points.
+[[gnu::always_inline]] inline TMVector CornerBlend(const TGregoryNPatchEdge::TCorner& C, double u, double v, double a, double b,
+                                                   const TMVector& WE, const TMVector& CE, const TMVector& WN,
+                                                   const TMVector& CN) {
+    // The ribbons are carried into the face over Reach, not the plain distance ratios; the corner
+    // terms the same way, so that the interpolant still meets both sides and their cross derivatives.
+    const double U = FadedReach(C.Fade, u), V = FadedReach(C.NextFade, v);
+    const TMVector A = VectorAdd(WE, VectorScale(CE, U));
+    const TMVector B = VectorAdd(WN, VectorScale(CN, V));
+    const TMVector K = VectorSum3(C.Point, VectorScale(C.NextStartTangent, U), VectorScale(C.EndTangent, V));
+    // At the corner itself both twist terms reduce to K: half each. KN, whose weight is 1 on this
+    // side, takes off the next side's reading at its own start, KE this side's at its own end: so
+    // where two curves cut where they cross miss each other at the corner by a little, each side
+    // still lies on its own curve, as a neighbouring face's patch on the same curve does.
+    const TMVector KN = VectorAdd(VectorAdd(K, VectorScale(C.NextTwist, U * V)), C.Miss);
+    const TMVector KE = VectorAdd(K, VectorScale(C.Twist, U * V));
+    return VectorFromTo(VectorAdd(VectorScale(KN, a), VectorScale(KE, b)), VectorAdd(A, B));
+}
+
 }  // namespace
 
 TGregoryNPatchEdge::TGregoryNPatchEdge(TGregoryNPatch& Owner) : TFootprintNPatchEdge(Owner) {}
@@ -62,11 +90,7 @@ void TGregoryNPatchEdge::MeasureLength() {
     }
 }
 
-double TGregoryNPatchEdge::Reach(double u) const {
-    if (FFade == 0) return u;
-    const double f = 1 - FFade * u;
-    return u * f * f;
-}
+double TGregoryNPatchEdge::Reach(double u) const { return FadedReach(FFade, u); }
 
 TMVector TGregoryNPatchEdge::SideInterpolant(double, double) {
     TGregoryNPatchEdge* N = FNext;
@@ -89,20 +113,11 @@ TMVector TGregoryNPatchEdge::Interpolant(double u, double v, const TMVector& WE,
 
 TMVector TGregoryNPatchEdge::Interpolant(double u, double v, double a, double b, const TMVector& WE, const TMVector& CE,
                                          const TMVector& WN, const TMVector& CN) const {
-    const TGregoryNPatchEdge* N = FNext;
-    // The ribbons are carried into the face over Reach, not the plain distance ratios; the corner
-    // terms the same way, so that the interpolant still meets both sides and their cross derivatives.
-    const double U = Reach(u), V = N->Reach(v);
-    const TMVector A = VectorAdd(WE, VectorScale(CE, U));
-    const TMVector B = VectorAdd(WN, VectorScale(CN, V));
-    const TMVector K = VectorSum3(FCorner, VectorScale(FNextStartTangent, U), VectorScale(FEndTangent, V));
-    // At the corner itself both twist terms reduce to K: half each. KN, whose weight is 1 on this
-    // side, takes off the next side's reading at its own start, KE this side's at its own end: so
-    // where two curves cut where they cross miss each other at the corner by a little, each side
-    // still lies on its own curve, as a neighbouring face's patch on the same curve does.
-    const TMVector KN = VectorAdd(VectorAdd(K, VectorScale(FNextTwist, U * V)), FCornerMiss);
-    const TMVector KE = VectorAdd(K, VectorScale(FTwist, U * V));
-    return VectorFromTo(VectorAdd(VectorScale(KN, a), VectorScale(KE, b)), VectorAdd(A, B));
+    return CornerBlend(Corner(), u, v, a, b, WE, CE, WN, CN);
+}
+
+TGregoryNPatchEdge::TCorner TGregoryNPatchEdge::Corner() const {
+    return {FCorner, FCornerMiss, FNextStartTangent, FEndTangent, FNextTwist, FTwist, FFade, FNext->FFade};
 }
 
 std::unique_ptr<TNPatchEdge> TGregoryNPatch::NewEdge() { return std::make_unique<TGregoryNPatchEdge>(*this); }
@@ -124,16 +139,22 @@ namespace {
 struct TGregorySector {
     struct TTerm {
         std::uint32_t Edge;
-        std::uint32_t Own;   // into OwnV[Edge]: the side read at MaxT - v
-        std::uint32_t Next;  // into NextU[Edge]: the next side read at u
+        std::uint32_t Own;   // the side read at MaxT - v: OwnV[Edge] from OwnAt[Edge] on in the sector's reads
+        std::uint32_t Next;  // the next side read at u: NextU[Edge] from NextAt[Edge] on
         double w, u, v;
         double a, b;  // the twist terms' weights
     };
     std::vector<std::vector<double>> OwnV, NextU;
+    // The sector's side reads in one list: side e's at OwnV[e] from OwnAt[e] on, its next side's at
+    // NextU[e] from NextAt[e] on; Reads of them in all.
+    std::vector<std::size_t> OwnAt, NextAt;
+    std::size_t Reads = 0;
     std::vector<TTerm> Terms;
     // Point p's terms from First[p] to First[p + 1].
     std::vector<std::uint32_t> First;
     std::vector<double> Total;
+    // 1 / Total[p], where the terms count.
+    std::vector<double> Inverse;
 };
 
 struct TGregoryPlan {
@@ -176,8 +197,21 @@ std::unique_ptr<TGregorySector> PlanSector(std::size_t N, std::size_t Count, con
                                    IndexOf(u, Plan->NextU[e], NextIndex[e]), w, u, v, TwistWeight(u, v), TwistWeight(v, u)});
         }
         Plan->Total.push_back(Total);
+        Plan->Inverse.push_back(Total > 0 && Total < HugeValue ? 1 / Total : 0.0);
     }
     Plan->First.push_back(static_cast<std::uint32_t>(Plan->Terms.size()));
+    Plan->OwnAt.resize(N);
+    Plan->NextAt.resize(N);
+    for (std::size_t e = 0; e < N; ++e) {
+        Plan->OwnAt[e] = Plan->Reads;
+        Plan->Reads += Plan->OwnV[e].size();
+        Plan->NextAt[e] = Plan->Reads;
+        Plan->Reads += Plan->NextU[e].size();
+    }
+    for (TGregorySector::TTerm& T : Plan->Terms) {
+        T.Own += static_cast<std::uint32_t>(Plan->OwnAt[T.Edge]);
+        T.Next += static_cast<std::uint32_t>(Plan->NextAt[T.Edge]);
+    }
     return Plan;
 }
 
@@ -211,26 +245,22 @@ void TGregoryNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, T
     // next.
     static std::vector<TMVector> Points, Crosses;
     static std::vector<double> Parameters;
-    static std::vector<std::size_t> OwnAt, NextAt;
-    OwnAt.resize(N);
-    NextAt.resize(N);
-    std::size_t Size = 0;
-    for (std::size_t e = 0; e < N; ++e) {
-        OwnAt[e] = Size;
-        Size += Sector.OwnV[e].size();
-        NextAt[e] = Size;
-        Size += Sector.NextU[e].size();
-    }
-    Points.resize(Size);
-    Crosses.resize(Size);
+    Points.resize(Sector.Reads);
+    Crosses.resize(Sector.Reads);
+    const std::vector<std::size_t>& OwnAt = Sector.OwnAt;
+    const std::vector<std::size_t>& NextAt = Sector.NextAt;
     for (std::size_t e = 0; e < N; ++e) {
         auto* E = static_cast<TGregoryNPatchEdge*>(L[e]);
         Parameters.clear();
         for (const double v : Sector.OwnV[e]) Parameters.push_back(E->MaxT() - v);
-        E->PointsAndCrosses(Parameters.data(), Parameters.size(), &Points[OwnAt[e]], &Crosses[OwnAt[e]]);
+        E->DistinctPointsAndCrosses(Parameters.data(), Parameters.size(), &Points[OwnAt[e]], &Crosses[OwnAt[e]]);
         const std::vector<double>& U = Sector.NextU[e];
-        E->FNext->PointsAndCrosses(U.data(), U.size(), &Points[NextAt[e]], &Crosses[NextAt[e]]);
+        E->FNext->DistinctPointsAndCrosses(U.data(), U.size(), &Points[NextAt[e]], &Crosses[NextAt[e]]);
     }
+    // The corners once, side by side, for the blend below.
+    static std::vector<TGregoryNPatchEdge::TCorner> Corners;
+    Corners.resize(N);
+    for (std::size_t e = 0; e < N; ++e) Corners[e] = static_cast<const TGregoryNPatchEdge*>(L[e])->Corner();
     for (std::size_t p = 0; p < Samples.Count; ++p) {
         const double Total = Sector.Total[p];
         if (!(Total > 0) || !(Total < HugeValue)) {
@@ -240,11 +270,12 @@ void TGregoryNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, T
         TMVector Sum{0, 0, 0};
         for (std::uint32_t t = Sector.First[p]; t < Sector.First[p + 1]; ++t) {
             const TGregorySector::TTerm& T = Sector.Terms[t];
-            const std::size_t Own = OwnAt[T.Edge] + T.Own, Next = NextAt[T.Edge] + T.Next;
-            const auto* E = static_cast<const TGregoryNPatchEdge*>(L[T.Edge]);
-            Sum = VectorAdd(Sum, VectorScale(E->Interpolant(T.u, T.v, T.a, T.b, Points[Own], Crosses[Own], Points[Next], Crosses[Next]), T.w));
+            const std::uint32_t Own = T.Own, Next = T.Next;
+            Sum = VectorAdd(Sum, VectorScale(CornerBlend(Corners[T.Edge], T.u, T.v, T.a, T.b, Points[Own], Crosses[Own], Points[Next],
+                                                         Crosses[Next]),
+                                             T.w));
         }
-        Grid[p] = VectorScale(Sum, 1 / Total);
+        Grid[p] = VectorScale(Sum, Sector.Inverse[p]);
     }
     HoldLastSample(Samples);
 }

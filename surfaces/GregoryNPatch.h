@@ -25,8 +25,17 @@ public:
     // fades its cross derivatives, with the same slope at the side.
     double Reach(double u) const;
 
+    // What the corner interpolant at this side's end reads besides the two sides, as the last Build
+    // fixed it: the corner, the next side's miss there, the two boundary tangents leaving it, the two
+    // twists, and the fades of this side's and the next side's ribbons.
+    struct TCorner {
+        TMVector Point, Miss, NextStartTangent, EndTangent, NextTwist, Twist;
+        double Fade = 0, NextFade = 0;
+    };
+
 private:
     friend class TGregoryNPatch;
+    TCorner Corner() const;
     // SideInterpolant once the distance ratios u (from this side) and v (from the next) and the two
     // sides' points and cross derivatives there are known.
     TMVector Interpolant(double u, double v, const TMVector& WE, const TMVector& CE, const TMVector& WN,

@@ -507,6 +507,15 @@ void TNPatchEdge::PointsAndCrosses(const double* T, std::size_t Count, TMVector*
     SnapshotPoints(T, Count, Points, Crosses);
 }
 
+void TNPatchEdge::DistinctPointsAndCrosses(const double* T, std::size_t Count, TMVector* Points, TMVector* Crosses) {
+    if (!FSnapshotsTaken) TakeSnapshots();
+    if (!FWorkingSnapshot.Ready()) {
+        for (std::size_t i = 0; i < Count; ++i) PointAndCross(T[i], Points[i], Crosses[i]);
+        return;
+    }
+    SnapshotPoints(T, Count, Points, Crosses);
+}
+
 void TNPatchEdge::DerivativesAt(double T, TCurveDerivatives& Point, TCurveDerivatives& Cross) {
     Point = FWorking != nullptr ? FWorking->Derivatives(T) : TCurveDerivatives{};
     Cross = FCrossDerivative != nullptr ? FCrossDerivative->Derivatives(T) : TCurveDerivatives{};

@@ -148,6 +148,9 @@ public:
     // reads a side at a whole grid's parameters at once. Allocates nothing.
     void WorkingPoints(const double* T, std::size_t Count, TMVector* Points);
     void PointsAndCrosses(const double* T, std::size_t Count, TMVector* Points, TMVector* Crosses);
+    // PointsAndCrosses in one batch even while the side keeps its samples, which it neither reads nor
+    // fills: for a caller whose parameters are already distinct. The same answers.
+    void DistinctPointsAndCrosses(const double* T, std::size_t Count, TMVector* Points, TMVector* Crosses);
     // While kept (a patch sampling its whole domain), the answers PointAndCross and WorkingPoint give
     // from the snapshots are kept by the parameter's bits, Slots of them at most (a power of two): the
     // sector grids read each side at a few hundred parameters many times over. Off gives the room back.

@@ -341,7 +341,8 @@ TEST(NPatchSchemesTest, SidesKeepingTheirAnswersGiveTheirOwnBits) {
 }
 
 // A side read at many parameters at once gives what it gives at each alone: parameters inside, at and
-// beyond the ends of its range, with and without kept answers.
+// beyond the ends of its range, with and without kept answers (which a batch of distinct parameters
+// passes by).
 TEST(NPatchSchemesTest, SidesReadInBatchesGiveTheirOwnBits) {
     TLeastSquaresNPatch Patch;
     ASSERT_TRUE(Patch.SetBoundaryCurves(SplineList(LoopCurves({{0, 0, 0}, {4, 0, 1}, {5, 3, 0}, {1, 4, 2}}, 0.5))));
@@ -352,13 +353,16 @@ TEST(NPatchSchemesTest, SidesReadInBatchesGiveTheirOwnBits) {
     for (const bool Kept : {false, true}) {
         if (Kept) E.KeepSideSamples(true, 64);
         std::vector<TMVector> Points(Ts.size()), Crosses(Ts.size()), Alone(Ts.size());
+        std::vector<TMVector> DistinctPoints(Ts.size()), DistinctCrosses(Ts.size());
         E.PointsAndCrosses(Ts.data(), Ts.size(), Points.data(), Crosses.data());
+        E.DistinctPointsAndCrosses(Ts.data(), Ts.size(), DistinctPoints.data(), DistinctCrosses.data());
         E.WorkingPoints(Ts.data(), Ts.size(), Alone.data());
         for (std::size_t I = 0; I < Ts.size(); ++I) {
             TMVector P, C;
             E.PointAndCross(Ts[I], P, C);
             EXPECT_TRUE(SameBits(Points[I], P)) << Kept << " at " << Ts[I];
             EXPECT_TRUE(SameBits(Crosses[I], C)) << Kept << " at " << Ts[I];
+            EXPECT_TRUE(SameBits(DistinctPoints[I], P) && SameBits(DistinctCrosses[I], C)) << Kept << " at " << Ts[I];
             EXPECT_TRUE(SameBits(Alone[I], E.WorkingPoint(Ts[I]))) << Kept << " at " << Ts[I];
         }
         E.KeepSideSamples(false);
