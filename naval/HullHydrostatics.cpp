@@ -6,6 +6,8 @@
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <future>
+#include <thread>
 #include <typeinfo>
 #include <variant>
 #include <vector>
@@ -24,6 +26,9 @@
 namespace sarnova {
 
 namespace {
+
+// The fewest facets whose first draught is worked out on another core while the joins are found.
+constexpr int AheadLeastFacets = 16384;
 
 double Diagonal(const TMBox& Box) {
     return VectorDistance(Box.Min, Box.Max);
@@ -401,8 +406,18 @@ void SayWhereBodiesOverlap(const std::array<double, 2>& Overlap, double Draught,
 
 }  // namespace
 
-THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string& Name) : FName(Name) {
+THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string& Name, std::optional<double> FirstDraught)
+    : FName(Name) {
     auto Facets = std::make_unique<TPolygonList>();
+    // The first draught's figures, worked out on another core from the facets in their order while
+    // the joins are found; held until the facets are known not to change (or would change, and are
+    // waited for first). Declared after Facets, which it reads: it is waited for before they go.
+    std::future<std::unique_ptr<TMeshDraughts>> Ahead;
+    auto Settle = [&Ahead] {
+        if (!Ahead.valid()) return;
+        Ahead.wait();
+        Ahead = {};
+    };
     if (auto L = std::get_if<const TPolylineList*>(&Hull); L && *L) {
         FSections = CalculationSectionsOf(Hull);
         if (!FSections || FSections->Count() < 2)
@@ -453,19 +468,33 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
             SplitDartQuadrilaterals(*Facets, Darts);
             if (!FromPositions) Box = FacetBox(*Facets, Numbers);
         }
-    } else if (!FromPositions) {
-        Box = FacetBox(*Facets, Numbers);
+    } else {
+        if (!FromPositions) Box = FacetBox(*Facets, Numbers);
+        // The list made anew is triangles: the first draught reads them as they are unless the
+        // joins turn some or find a half hull (which lies on one side of the centre plane, as
+        // below). Not for a small hull, which a thread would cost more than it saves, nor on a
+        // machine of one core.
+        const double Across = std::max(Tolerance, 0.02 * (Box.Max.Y - Box.Min.Y));
+        const bool BothSides = Box.Min.Y <= -Across && Box.Max.Y >= Across;
+        if (FirstDraught && BothSides && Facets->Count() >= AheadLeastFacets && std::thread::hardware_concurrency() > 1)
+            Ahead = std::async(std::launch::async, [List = Facets.get(), Box, Draught = *FirstDraught] {
+                auto Draughts = std::make_unique<TMeshDraughts>(*List, true, Box, TFacetReaches{});
+                Draughts->TablesAsFarAsNeeded();
+                Draughts->Foresee(Draught);
+                return Draughts;
+            });
     }
     // Facets that face into the body, all of them or some, are turned once here rather than at
     // every draught. The joins read every facet's corners: they take the facets' reaches for the
     // draught tables on the way, which serve while no facet is split or moved (a facet turned keeps
-    // its corners, and so its reach).
+    // its corners, and so its reach); the first draught worked out meanwhile reads its own.
     TFacetReaches Reaches;
-    TMeshJoins Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z, &Reaches, &Welds);
+    TMeshJoins Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z, Ahead.valid() ? nullptr : &Reaches, &Welds);
     if (Joins.Clashes > 0)
         throw EError(FName + ": the hull has no inside and outside: its facets cannot all be turned to face out (" +
                      IntToStr(Joins.Clashes) + " edges)");
     if (Joins.Turned > 0) {
+        Settle();
         for (int I = 0; I < Facets->Count(); ++I)
             if (Joins.Turn[static_cast<std::size_t>(I)]) FlipPolygon(Facets->Polygon(I));
     }
@@ -488,6 +517,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     const bool Starboard = OpenAtCentre && Box.Min.Y > -Across && Box.Max.Y > Across;
     const bool Port = OpenAtCentre && !Starboard && Box.Max.Y < Across && Box.Min.Y < -Across;
     if (Starboard || Port) {
+        Settle();
         Reaches = {};
         if (Box.Min.Y < 0 && Box.Max.Y > 0) Facets = ClipPolygonsByPlane(*Facets, Starboard ? 1 : 0, XZPlane);
         MayHoldQuadrilaterals = true;
@@ -506,7 +536,10 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     }
     FExtents = Box;
     // An open surface whose facets all face into the body is turned as a whole.
-    if ((std::isnan(Volume) ? EnclosedVolume(*Facets, Box.Max.Z) : Volume) < 0) Facets->FlipNormals();
+    if ((std::isnan(Volume) ? EnclosedVolume(*Facets, Box.Max.Z) : Volume) < 0) {
+        Settle();
+        Facets->FlipNormals();
+    }
     if (FCheckClosed) {
         for (const auto& [A, B] : Joins.OpenEdges) FOpenEdgeLows.push_back(std::min(A.Z, B.Z));
         std::sort(FOpenEdgeLows.begin(), FOpenEdgeLows.end());
@@ -517,13 +550,15 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     if (FCheckClosed) FBodies = ContactsOfBodies(*Facets, Joins.Part, Tolerance);
     // The clip at a waterplane splits quadrilaterals into these same two triangles.
     if (MayHoldQuadrilaterals) {
+        Settle();
         Facets->Triangulate();
         Reaches = {};
     }
     FFacets = std::move(Facets);
     // The facets are the whole body now, wherever it lies; turning and splitting them moved no
     // corner, so Box is still theirs.
-    FDraughts = std::make_unique<TMeshDraughts>(*FFacets, true, Box, std::move(Reaches));
+    // The facets worked out ahead are these, unchanged, and the box is theirs.
+    FDraughts = Ahead.valid() ? Ahead.get() : std::make_unique<TMeshDraughts>(*FFacets, true, Box, std::move(Reaches));
 }
 
 THullHydrostatics::~THullHydrostatics() = default;
