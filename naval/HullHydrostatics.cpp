@@ -3,10 +3,12 @@
 
 #include <algorithm>
 #include <array>
+#include <barrier>
 #include <bit>
 #include <cstdint>
 #include <cmath>
 #include <future>
+#include <system_error>
 #include <thread>
 #include <typeinfo>
 #include <variant>
@@ -29,6 +31,9 @@ namespace {
 
 // The fewest facets whose first draught is worked out on another core while the joins are found.
 constexpr int AheadLeastFacets = 16384;
+// The fewest positions whose order is found in pieces, and how many pieces.
+constexpr std::size_t SortLeastPositions = 32768;
+constexpr unsigned SortPieces = 4;
 
 double Diagonal(const TMBox& Box) {
     return VectorDistance(Box.Min, Box.Max);
@@ -177,44 +182,116 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     // This table and those below are written in full before they are read: none is cleared first.
     auto Cells = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
     auto Other = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
-    // How many cells' keys have each value of each ten bits of the key, counted as the keys are
-    // made, for the passes that sort them.
-    std::array<std::array<std::uint32_t, 1025>, 3> Digits{};
-    for (std::size_t V = 0; V < Positions; ++V) {
-        const TFacetCorner& P = Mesh.Vertex(static_cast<int>(V));
-        // A coordinate that is no number is no place in the box.
-        if (std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z)) return false;
-        const std::array<std::int64_t, 3> Weld = WeldCell(P.Vector(), WeldStep);
-        std::uint32_t Key = 0;
-        for (int A = 0; A < 3; ++A) {
-            // From the weld cell, so that a weld cell lies in one cell of the curve (a product keeps
-            // the order).
-            const double Place = (static_cast<double>(Weld[static_cast<std::size_t>(A)]) * WeldStep - Mins[A]) * Scales[A];
-            auto Cell = static_cast<std::uint32_t>(std::clamp(Place, 0.0, 1023.0));
-            Cell = (Cell | Cell << 16) & 0x030000FFu;
-            Cell = (Cell | Cell << 8) & 0x0300F00Fu;
-            Cell = (Cell | Cell << 4) & 0x030C30C3u;
-            Cell = (Cell | Cell << 2) & 0x09249249u;
-            Key |= Cell << (2 - A);
+    // The keys are made and sorted in pieces of the positions, four of a large hull's, one of a
+    // small one's, each piece on a thread of its own where the machine has the cores. Each piece
+    // counts its keys' digits, and moves its keys to the places the keys of lower digits and of the
+    // pieces before it leave: the order is that of one pass over all of them, whatever the pieces
+    // and the threads. A coordinate that is no number stops them all after the keys.
+    const std::size_t Pieces = Positions >= SortLeastPositions ? SortPieces : 1;
+    auto Begin = [Positions, Pieces](std::size_t P) { return Positions * P / Pieces; };
+    // Per piece, how many of its keys have each value of each ten bits of the key: counted as the
+    // keys are made for the first pass (and for all three where there is one piece), again before
+    // each of the others; then where its keys of each value go.
+    std::vector<std::array<std::array<std::uint32_t, 1024>, 3>> Counts(Pieces);
+    std::vector<char> NoNumber(Pieces, 0);
+    auto MakeKeys = [&](std::size_t P) {
+        std::array<std::array<std::uint32_t, 1024>, 3>& Digits = Counts[P];
+        for (auto& D : Digits) D.fill(0);
+        for (std::size_t V = Begin(P); V < Begin(P + 1); ++V) {
+            const TFacetCorner& Corner = Mesh.Vertex(static_cast<int>(V));
+            // A coordinate that is no number is no place in the box.
+            if (std::isnan(Corner.X) || std::isnan(Corner.Y) || std::isnan(Corner.Z)) {
+                NoNumber[P] = 1;
+                return;
+            }
+            const std::array<std::int64_t, 3> Weld = WeldCell(Corner.Vector(), WeldStep);
+            std::uint32_t Key = 0;
+            for (int A = 0; A < 3; ++A) {
+                // From the weld cell, so that a weld cell lies in one cell of the curve (a product keeps
+                // the order).
+                const double Place = (static_cast<double>(Weld[static_cast<std::size_t>(A)]) * WeldStep - Mins[A]) * Scales[A];
+                auto Cell = static_cast<std::uint32_t>(std::clamp(Place, 0.0, 1023.0));
+                Cell = (Cell | Cell << 16) & 0x030000FFu;
+                Cell = (Cell | Cell << 8) & 0x0300F00Fu;
+                Cell = (Cell | Cell << 4) & 0x030C30C3u;
+                Cell = (Cell | Cell << 2) & 0x09249249u;
+                Key |= Cell << (2 - A);
+            }
+            Cells[V] = std::uint64_t{Key} << 32 | V;
+            ++Digits[0][Key & 1023];
+            ++Digits[1][Key >> 10 & 1023];
+            ++Digits[2][Key >> 20 & 1023];
         }
-        Cells[V] = std::uint64_t{Key} << 32 | V;
-        ++Digits[0][(Key & 1023) + 1];
-        ++Digits[1][(Key >> 10 & 1023) + 1];
-        ++Digits[2][(Key >> 20 & 1023) + 1];
-    }
-    // By cell: three passes of ten bits, each keeping the order of the last.
-    {
-        std::uint64_t* From = Cells.get();
-        std::uint64_t* To = Other.get();
-        for (int Pass = 0; Pass < 3; ++Pass) {
-            const int Shift = 32 + 10 * Pass;
-            std::array<std::uint32_t, 1025>& Start = Digits[static_cast<std::size_t>(Pass)];
-            for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
-            for (std::size_t V = 0; V < Positions; ++V) To[Start[From[V] >> Shift & 1023]++] = From[V];
+    };
+    // By cell: three passes of ten bits, each keeping the order of the last, from Cells to Other and
+    // back, leaving the positions in Other.
+    std::uint64_t* From = Cells.get();
+    std::uint64_t* To = Other.get();
+    auto CountDigits = [&](std::size_t P, int Pass) {
+        std::array<std::uint32_t, 1024>& Digits = Counts[P][static_cast<std::size_t>(Pass)];
+        Digits.fill(0);
+        for (std::size_t K = Begin(P); K < Begin(P + 1); ++K) ++Digits[From[K] >> (32 + 10 * Pass) & 1023];
+    };
+    auto Move = [&](std::size_t P, int Pass) {
+        std::array<std::uint32_t, 1024>& Next = Counts[P][static_cast<std::size_t>(Pass)];
+        for (std::size_t K = Begin(P); K < Begin(P + 1); ++K) To[Next[From[K] >> (32 + 10 * Pass) & 1023]++] = From[K];
+    };
+    // What one thread does between the steps all wait for, and what is done once all have come:
+    // after the keys, whether to stop; after each count, the places; after each move, the tables'
+    // roles swapped.
+    bool Stop = false;
+    int Step = 0;
+    auto Between = [&]() noexcept {
+        if (Step == 0) {
+            Stop = std::any_of(NoNumber.begin(), NoNumber.end(), [](char C) { return C != 0; });
+        } else if (Step % 2 == 1) {
+            const auto Pass = static_cast<std::size_t>(Step / 2);
+            std::uint32_t Sum = 0;
+            for (std::size_t D = 0; D < 1024; ++D)
+                for (std::size_t P = 0; P < Pieces; ++P) {
+                    const std::uint32_t Here = Counts[P][Pass][D];
+                    Counts[P][Pass][D] = Sum;
+                    Sum += Here;
+                }
+        } else {
             std::swap(From, To);
         }
-        // Three passes leave the positions in Other.
+        ++Step;
+    };
+    const auto Threads = static_cast<std::size_t>(std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), SortPieces)));
+    const std::size_t Workers = std::min(Pieces, Threads);
+    std::barrier All(static_cast<std::ptrdiff_t>(Workers), Between);
+    // Worker W makes the pieces W, W + Workers, ..., and this thread those of the workers that could
+    // not be started as well.
+    std::size_t Started = 1;
+    auto Work = [&](std::size_t W) {
+        auto Each = [&](auto&& Do) {
+            for (std::size_t P = 0; P < Pieces; ++P)
+                if (P % Workers == W || (W == 0 && P % Workers >= Started)) Do(P);
+        };
+        Each(MakeKeys);
+        All.arrive_and_wait();
+        if (Stop) return;
+        for (int Pass = 0; Pass < 3; ++Pass) {
+            // The first pass's counts, and all three of a single piece, were taken with the keys.
+            if (Pass > 0 && Pieces > 1) Each([&](std::size_t P) { CountDigits(P, Pass); });
+            All.arrive_and_wait();
+            Each([&](std::size_t P) { Move(P, Pass); });
+            All.arrive_and_wait();
+        }
+    };
+    {
+        std::vector<std::jthread> Helpers;
+        Helpers.reserve(Workers);
+        try {
+            for (; Started < Workers; ++Started) Helpers.emplace_back(Work, Started);
+        } catch (const std::system_error&) {
+            // The workers not started are not waited for.
+            for (std::size_t W = Started; W < Workers; ++W) All.arrive_and_drop();
+        }
+        Work(0);
     }
+    if (Stop) return false;
     const std::uint64_t* const ByCell = Other.get();
     // A position of a cell shared with others: its weld cell, its coordinates as words and its number.
     struct TMember {
@@ -477,12 +554,16 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         const double Across = std::max(Tolerance, 0.02 * (Box.Max.Y - Box.Min.Y));
         const bool BothSides = Box.Min.Y <= -Across && Box.Max.Y >= Across;
         if (FirstDraught && BothSides && Facets->Count() >= AheadLeastFacets && std::thread::hardware_concurrency() > 1)
-            Ahead = std::async(std::launch::async, [List = Facets.get(), Box, Draught = *FirstDraught] {
-                auto Draughts = std::make_unique<TMeshDraughts>(*List, true, Box, TFacetReaches{});
-                Draughts->TablesAsFarAsNeeded();
-                Draughts->Foresee(Draught);
-                return Draughts;
-            });
+            try {
+                Ahead = std::async(std::launch::async, [List = Facets.get(), Box, Draught = *FirstDraught] {
+                    auto Draughts = std::make_unique<TMeshDraughts>(*List, true, Box, TFacetReaches{});
+                    Draughts->TablesAsFarAsNeeded();
+                    Draughts->Foresee(Draught);
+                    return Draughts;
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had: the draught is worked out after, as on one core.
+            }
     }
     // Facets that face into the body, all of them or some, are turned once here rather than at
     // every draught. The joins read every facet's corners: they take the facets' reaches for the
