@@ -236,9 +236,8 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
         std::array<std::uint32_t, 1024>& Next = Counts[P][static_cast<std::size_t>(Pass)];
         for (std::size_t K = Begin(P); K < Begin(P + 1); ++K) To[Next[From[K] >> (32 + 10 * Pass) & 1023]++] = From[K];
     };
-    // What one thread does between the steps all wait for, and what is done once all have come:
-    // after the keys, whether to stop; after each count, the places; after each move, the tables'
-    // roles swapped.
+    // What is done, on one of the threads, once all have come to the end of a step: after the keys,
+    // whether to stop; after each count, the places; after each move, the tables' roles swapped.
     bool Stop = false;
     int Step = 0;
     auto Between = [&]() noexcept {
