@@ -16,6 +16,14 @@ inline double ThreadSeconds() {
     return static_cast<double>(T.tv_sec) + 1e-9 * static_cast<double>(T.tv_nsec);
 }
 
+// The processor time of every thread of the program, for a case that may put work on other cores:
+// what the machine spends on it in all.
+inline double ProcessSeconds() {
+    timespec T{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &T);
+    return static_cast<double>(T.tv_sec) + 1e-9 * static_cast<double>(T.tv_nsec);
+}
+
 // Wall-clock time, for a case whose work may wait on something other than its own processor time.
 inline double WallSeconds() {
     timespec T{};

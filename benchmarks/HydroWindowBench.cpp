@@ -2,7 +2,8 @@
 // hull (what its Select button does: the hull object made, its figures at half the hull's height
 // worked out and shown in the grid; what the window makes once they are shown is not the opening's),
 // and a draught typed into it afterwards, each against one plain pass over the same facets at the
-// same draught, in processor time and, for the opening, in wall time. Needs a display: run it under
+// same draught, in processor time and, for the opening, in wall time and in the processor time of all
+// the program's threads. Needs a display: run it under
 // xvfb-run where there is none.
 #include <benchmark/benchmark.h>
 
@@ -64,6 +65,8 @@ void WindowShowsHull(benchmark::State& State, bench::THullKind Kind) {
     State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 3);
     // From the user's action to the figures in the grid, as a clock on the wall tells it.
     State.counters["x_plain_pass_wall"] = bench::BestRatio(Measured, Plain, 3, bench::WallSeconds);
+    // The processor time of all its threads: the work done beside the window's own thread counts.
+    State.counters["x_plain_pass_all_cpu"] = bench::BestRatio(Measured, Plain, 3, bench::ProcessSeconds);
 }
 using bench::THullKind;
 void BM_HydrostaticsWindowShowsHull(benchmark::State& State) { WindowShowsHull(State, THullKind::Wigley); }

@@ -3,9 +3,13 @@
 
 #include <algorithm>
 #include <array>
+#include <barrier>
 #include <bit>
 #include <cstdint>
 #include <cmath>
+#include <future>
+#include <system_error>
+#include <thread>
 #include <typeinfo>
 #include <variant>
 #include <vector>
@@ -24,6 +28,12 @@
 namespace sarnova {
 
 namespace {
+
+// The fewest facets whose first draught is worked out on another core while the joins are found.
+constexpr int AheadLeastFacets = 16384;
+// The fewest positions whose order is found in pieces, and how many pieces.
+constexpr std::size_t SortLeastPositions = 32768;
+constexpr unsigned SortPieces = 4;
 
 double Diagonal(const TMBox& Box) {
     return VectorDistance(Box.Min, Box.Max);
@@ -172,44 +182,115 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     // This table and those below are written in full before they are read: none is cleared first.
     auto Cells = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
     auto Other = std::make_unique_for_overwrite<std::uint64_t[]>(Positions);
-    // How many cells' keys have each value of each ten bits of the key, counted as the keys are
-    // made, for the passes that sort them.
-    std::array<std::array<std::uint32_t, 1025>, 3> Digits{};
-    for (std::size_t V = 0; V < Positions; ++V) {
-        const TFacetCorner& P = Mesh.Vertex(static_cast<int>(V));
-        // A coordinate that is no number is no place in the box.
-        if (std::isnan(P.X) || std::isnan(P.Y) || std::isnan(P.Z)) return false;
-        const std::array<std::int64_t, 3> Weld = WeldCell(P.Vector(), WeldStep);
-        std::uint32_t Key = 0;
-        for (int A = 0; A < 3; ++A) {
-            // From the weld cell, so that a weld cell lies in one cell of the curve (a product keeps
-            // the order).
-            const double Place = (static_cast<double>(Weld[static_cast<std::size_t>(A)]) * WeldStep - Mins[A]) * Scales[A];
-            auto Cell = static_cast<std::uint32_t>(std::clamp(Place, 0.0, 1023.0));
-            Cell = (Cell | Cell << 16) & 0x030000FFu;
-            Cell = (Cell | Cell << 8) & 0x0300F00Fu;
-            Cell = (Cell | Cell << 4) & 0x030C30C3u;
-            Cell = (Cell | Cell << 2) & 0x09249249u;
-            Key |= Cell << (2 - A);
+    // The keys are made and sorted in pieces of the positions, four of a large hull's, one of a
+    // small one's, each piece on a thread of its own where the machine has the cores. Each piece
+    // counts its keys' digits, and moves its keys to the places the keys of lower digits and of the
+    // pieces before it leave: the order is that of one pass over all of them, whatever the pieces
+    // and the threads. A coordinate that is no number stops them all after the keys.
+    const std::size_t Pieces = Positions >= SortLeastPositions ? SortPieces : 1;
+    auto Begin = [Positions, Pieces](std::size_t P) { return Positions * P / Pieces; };
+    // Per piece, how many of its keys have each value of each ten bits of the key: counted as the
+    // keys are made for the first pass (and for all three where there is one piece), again before
+    // each of the others; then where its keys of each value go.
+    std::vector<std::array<std::array<std::uint32_t, 1024>, 3>> Counts(Pieces);
+    std::vector<char> NoNumber(Pieces, 0);
+    auto MakeKeys = [&](std::size_t P) {
+        std::array<std::array<std::uint32_t, 1024>, 3>& Digits = Counts[P];
+        for (auto& D : Digits) D.fill(0);
+        for (std::size_t V = Begin(P); V < Begin(P + 1); ++V) {
+            const TFacetCorner& Corner = Mesh.Vertex(static_cast<int>(V));
+            // A coordinate that is no number is no place in the box.
+            if (std::isnan(Corner.X) || std::isnan(Corner.Y) || std::isnan(Corner.Z)) {
+                NoNumber[P] = 1;
+                return;
+            }
+            const std::array<std::int64_t, 3> Weld = WeldCell(Corner.Vector(), WeldStep);
+            std::uint32_t Key = 0;
+            for (int A = 0; A < 3; ++A) {
+                // From the weld cell, so that a weld cell lies in one cell of the curve (a product keeps
+                // the order).
+                const double Place = (static_cast<double>(Weld[static_cast<std::size_t>(A)]) * WeldStep - Mins[A]) * Scales[A];
+                auto Cell = static_cast<std::uint32_t>(std::clamp(Place, 0.0, 1023.0));
+                Cell = (Cell | Cell << 16) & 0x030000FFu;
+                Cell = (Cell | Cell << 8) & 0x0300F00Fu;
+                Cell = (Cell | Cell << 4) & 0x030C30C3u;
+                Cell = (Cell | Cell << 2) & 0x09249249u;
+                Key |= Cell << (2 - A);
+            }
+            Cells[V] = std::uint64_t{Key} << 32 | V;
+            ++Digits[0][Key & 1023];
+            ++Digits[1][Key >> 10 & 1023];
+            ++Digits[2][Key >> 20 & 1023];
         }
-        Cells[V] = std::uint64_t{Key} << 32 | V;
-        ++Digits[0][(Key & 1023) + 1];
-        ++Digits[1][(Key >> 10 & 1023) + 1];
-        ++Digits[2][(Key >> 20 & 1023) + 1];
-    }
-    // By cell: three passes of ten bits, each keeping the order of the last.
-    {
-        std::uint64_t* From = Cells.get();
-        std::uint64_t* To = Other.get();
-        for (int Pass = 0; Pass < 3; ++Pass) {
-            const int Shift = 32 + 10 * Pass;
-            std::array<std::uint32_t, 1025>& Start = Digits[static_cast<std::size_t>(Pass)];
-            for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
-            for (std::size_t V = 0; V < Positions; ++V) To[Start[From[V] >> Shift & 1023]++] = From[V];
+    };
+    // By cell: three passes of ten bits, each keeping the order of the last, from Cells to Other and
+    // back, leaving the positions in Other.
+    std::uint64_t* From = Cells.get();
+    std::uint64_t* To = Other.get();
+    auto CountDigits = [&](std::size_t P, int Pass) {
+        std::array<std::uint32_t, 1024>& Digits = Counts[P][static_cast<std::size_t>(Pass)];
+        Digits.fill(0);
+        for (std::size_t K = Begin(P); K < Begin(P + 1); ++K) ++Digits[From[K] >> (32 + 10 * Pass) & 1023];
+    };
+    auto Move = [&](std::size_t P, int Pass) {
+        std::array<std::uint32_t, 1024>& Next = Counts[P][static_cast<std::size_t>(Pass)];
+        for (std::size_t K = Begin(P); K < Begin(P + 1); ++K) To[Next[From[K] >> (32 + 10 * Pass) & 1023]++] = From[K];
+    };
+    // What is done, on one of the threads, once all have come to the end of a step: after the keys,
+    // whether to stop; after each count, the places; after each move, the tables' roles swapped.
+    bool Stop = false;
+    int Step = 0;
+    auto Between = [&]() noexcept {
+        if (Step == 0) {
+            Stop = std::any_of(NoNumber.begin(), NoNumber.end(), [](char C) { return C != 0; });
+        } else if (Step % 2 == 1) {
+            const auto Pass = static_cast<std::size_t>(Step / 2);
+            std::uint32_t Sum = 0;
+            for (std::size_t D = 0; D < 1024; ++D)
+                for (std::size_t P = 0; P < Pieces; ++P) {
+                    const std::uint32_t Here = Counts[P][Pass][D];
+                    Counts[P][Pass][D] = Sum;
+                    Sum += Here;
+                }
+        } else {
             std::swap(From, To);
         }
-        // Three passes leave the positions in Other.
+        ++Step;
+    };
+    const auto Threads = static_cast<std::size_t>(std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), SortPieces)));
+    const std::size_t Workers = std::min(Pieces, Threads);
+    std::barrier All(static_cast<std::ptrdiff_t>(Workers), Between);
+    // Worker W makes the pieces W, W + Workers, ..., and this thread those of the workers that could
+    // not be started as well.
+    std::size_t Started = 1;
+    auto Work = [&](std::size_t W) {
+        auto Each = [&](auto&& Do) {
+            for (std::size_t P = 0; P < Pieces; ++P)
+                if (P % Workers == W || (W == 0 && P % Workers >= Started)) Do(P);
+        };
+        Each(MakeKeys);
+        All.arrive_and_wait();
+        if (Stop) return;
+        for (int Pass = 0; Pass < 3; ++Pass) {
+            // The first pass's counts, and all three of a single piece, were taken with the keys.
+            if (Pass > 0 && Pieces > 1) Each([&](std::size_t P) { CountDigits(P, Pass); });
+            All.arrive_and_wait();
+            Each([&](std::size_t P) { Move(P, Pass); });
+            All.arrive_and_wait();
+        }
+    };
+    {
+        std::vector<std::jthread> Helpers;
+        Helpers.reserve(Workers);
+        try {
+            for (; Started < Workers; ++Started) Helpers.emplace_back(Work, Started);
+        } catch (const std::system_error&) {
+            // The workers not started are not waited for.
+            for (std::size_t W = Started; W < Workers; ++W) All.arrive_and_drop();
+        }
+        Work(0);
     }
+    if (Stop) return false;
     const std::uint64_t* const ByCell = Other.get();
     // A position of a cell shared with others: its weld cell, its coordinates as words and its number.
     struct TMember {
@@ -401,8 +482,18 @@ void SayWhereBodiesOverlap(const std::array<double, 2>& Overlap, double Draught,
 
 }  // namespace
 
-THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string& Name) : FName(Name) {
+THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string& Name, std::optional<double> FirstDraught)
+    : FName(Name) {
     auto Facets = std::make_unique<TPolygonList>();
+    // The first draught's figures, worked out on another core from the facets in their order while
+    // the joins are found; held until the facets are known not to change (or would change, and are
+    // waited for first). Declared after Facets, which it reads: it is waited for before they go.
+    std::future<std::unique_ptr<TMeshDraughts>> Ahead;
+    auto Settle = [&Ahead] {
+        if (!Ahead.valid()) return;
+        Ahead.wait();
+        Ahead = {};
+    };
     if (auto L = std::get_if<const TPolylineList*>(&Hull); L && *L) {
         FSections = CalculationSectionsOf(Hull);
         if (!FSections || FSections->Count() < 2)
@@ -453,19 +544,37 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
             SplitDartQuadrilaterals(*Facets, Darts);
             if (!FromPositions) Box = FacetBox(*Facets, Numbers);
         }
-    } else if (!FromPositions) {
-        Box = FacetBox(*Facets, Numbers);
+    } else {
+        if (!FromPositions) Box = FacetBox(*Facets, Numbers);
+        // The list made anew is triangles: the first draught reads them as they are unless the
+        // joins turn some or find a half hull (which lies on one side of the centre plane, as
+        // below). Not for a small hull, which a thread would cost more than it saves, nor on a
+        // machine of one core.
+        const double Across = std::max(Tolerance, 0.02 * (Box.Max.Y - Box.Min.Y));
+        const bool BothSides = Box.Min.Y <= -Across && Box.Max.Y >= Across;
+        if (FirstDraught && BothSides && Facets->Count() >= AheadLeastFacets && std::thread::hardware_concurrency() > 1)
+            try {
+                Ahead = std::async(std::launch::async, [List = Facets.get(), Box, Draught = *FirstDraught] {
+                    auto Draughts = std::make_unique<TMeshDraughts>(*List, true, Box, TFacetReaches{});
+                    Draughts->TablesAsFarAsNeeded();
+                    Draughts->Foresee(Draught);
+                    return Draughts;
+                });
+            } catch (const std::system_error&) {
+                // No thread to be had: the draught is worked out after, as on one core.
+            }
     }
     // Facets that face into the body, all of them or some, are turned once here rather than at
     // every draught. The joins read every facet's corners: they take the facets' reaches for the
     // draught tables on the way, which serve while no facet is split or moved (a facet turned keeps
-    // its corners, and so its reach).
+    // its corners, and so its reach); the first draught worked out meanwhile reads its own.
     TFacetReaches Reaches;
-    TMeshJoins Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z, &Reaches, &Welds);
+    TMeshJoins Joins = JoinFacets(*Facets, WeldStep, Box.Max.Z, Ahead.valid() ? nullptr : &Reaches, &Welds);
     if (Joins.Clashes > 0)
         throw EError(FName + ": the hull has no inside and outside: its facets cannot all be turned to face out (" +
                      IntToStr(Joins.Clashes) + " edges)");
     if (Joins.Turned > 0) {
+        Settle();
         for (int I = 0; I < Facets->Count(); ++I)
             if (Joins.Turn[static_cast<std::size_t>(I)]) FlipPolygon(Facets->Polygon(I));
     }
@@ -488,6 +597,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     const bool Starboard = OpenAtCentre && Box.Min.Y > -Across && Box.Max.Y > Across;
     const bool Port = OpenAtCentre && !Starboard && Box.Max.Y < Across && Box.Min.Y < -Across;
     if (Starboard || Port) {
+        Settle();
         Reaches = {};
         if (Box.Min.Y < 0 && Box.Max.Y > 0) Facets = ClipPolygonsByPlane(*Facets, Starboard ? 1 : 0, XZPlane);
         MayHoldQuadrilaterals = true;
@@ -506,7 +616,10 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     }
     FExtents = Box;
     // An open surface whose facets all face into the body is turned as a whole.
-    if ((std::isnan(Volume) ? EnclosedVolume(*Facets, Box.Max.Z) : Volume) < 0) Facets->FlipNormals();
+    if ((std::isnan(Volume) ? EnclosedVolume(*Facets, Box.Max.Z) : Volume) < 0) {
+        Settle();
+        Facets->FlipNormals();
+    }
     if (FCheckClosed) {
         for (const auto& [A, B] : Joins.OpenEdges) FOpenEdgeLows.push_back(std::min(A.Z, B.Z));
         std::sort(FOpenEdgeLows.begin(), FOpenEdgeLows.end());
@@ -517,13 +630,15 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     if (FCheckClosed) FBodies = ContactsOfBodies(*Facets, Joins.Part, Tolerance);
     // The clip at a waterplane splits quadrilaterals into these same two triangles.
     if (MayHoldQuadrilaterals) {
+        Settle();
         Facets->Triangulate();
         Reaches = {};
     }
     FFacets = std::move(Facets);
     // The facets are the whole body now, wherever it lies; turning and splitting them moved no
     // corner, so Box is still theirs.
-    FDraughts = std::make_unique<TMeshDraughts>(*FFacets, true, Box, std::move(Reaches));
+    // The facets worked out ahead are these, unchanged, and the box is theirs.
+    FDraughts = Ahead.valid() ? Ahead.get() : std::make_unique<TMeshDraughts>(*FFacets, true, Box, std::move(Reaches));
 }
 
 THullHydrostatics::~THullHydrostatics() = default;

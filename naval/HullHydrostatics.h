@@ -5,6 +5,7 @@
 // the hull's name and what is wrong.
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,10 @@ public:
     // The hull object of the entity Name. A polyline list takes the section road, a mesh, surface
     // or surface list the facet road; a half hull (either side of the centre plane) is completed by
     // its mirror image. Throws EError "<Name>: ..." for an object that is no hull.
-    THullHydrostatics(const THullObject& Hull, const std::string& Name);
+    // FirstDraught, for a window that asks for one draught first (TablesAsFarAsNeeded, then AtDraught
+    // there): on a large hull and a machine of more than one core, the figures there are worked out
+    // beside the rest of the object, and the same as they would be worked out after it.
+    THullHydrostatics(const THullObject& Hull, const std::string& Name, std::optional<double> FirstDraught = std::nullopt);
     ~THullHydrostatics();
 
     bool FromFacets() const { return FFacets != nullptr; }

@@ -84,13 +84,13 @@ std::unique_ptr<TPolylineList> CalculationSectionsOfEntity(TGeometry& Entity, st
     return CalculationSectionsOf(HullObjectOfItem(Query->Item(0)), OpenEnds);
 }
 
-std::unique_ptr<THullHydrostatics> HullHydrostaticsOfEntity(TGeometry& Entity) {
+std::unique_ptr<THullHydrostatics> HullHydrostaticsOfEntity(TGeometry& Entity, std::optional<double> FirstDraught) {
     const auto Query = HullQuery();
     Entity.Query(*Query);
     if (Query->Count() != 1) return nullptr;
     const THullObject Hull = HullObjectOfItem(Query->Item(0));
     if (std::holds_alternative<std::monostate>(Hull)) return nullptr;
-    return std::make_unique<THullHydrostatics>(Hull, Entity.GetName());
+    return std::make_unique<THullHydrostatics>(Hull, Entity.GetName(), FirstDraught);
 }
 
 std::unique_ptr<TPolylineList> CalculationSectionsOfSelection(TGeometryList* Document, std::vector<TOpenEnd>* OpenEnds) {

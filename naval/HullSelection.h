@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -39,8 +40,9 @@ std::string KernelClassName(const std::type_info& Type);
 // OpenEnds when it is given (CalculationSectionsOf).
 std::unique_ptr<TPolylineList> CalculationSectionsOfEntity(TGeometry& Entity, std::vector<TOpenEnd>* OpenEnds = nullptr);
 // The hydrostatics of a hull object, named after the entity; nullptr for any other entity. Throws
-// EError naming the entity and what is wrong with it as a hull.
-std::unique_ptr<THullHydrostatics> HullHydrostaticsOfEntity(TGeometry& Entity);
+// EError naming the entity and what is wrong with it as a hull. FirstDraught: the draught a window
+// shows first, as THullHydrostatics takes it.
+std::unique_ptr<THullHydrostatics> HullHydrostaticsOfEntity(TGeometry& Entity, std::optional<double> FirstDraught = std::nullopt);
 // The same for the document's single selected entity; nullptr unless exactly one is selected.
 std::unique_ptr<TPolylineList> CalculationSectionsOfSelection(TGeometryList* Document,
                                                               std::vector<TOpenEnd>* OpenEnds = nullptr);

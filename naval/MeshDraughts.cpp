@@ -716,7 +716,33 @@ bool TMeshDraughts::CompleteTablesStep(std::size_t Facets) const {
     return true;
 }
 
+void TMeshDraughts::Foresee(double Draught) {
+    auto M = std::make_unique<TMeasured>();
+    if (!Measure(Draught, *M)) M.reset();
+    Foreseen = std::move(M);
+    ForeseenDraught = Draught;
+    HasForeseen = true;
+}
+
 bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
+    TMeasured M;
+    // Foreseen, taken once: the same draught bit for bit, asked for before any table was made.
+    const bool Ahead = HasForeseen && std::bit_cast<std::uint64_t>(Draught) == std::bit_cast<std::uint64_t>(ForeseenDraught) &&
+                       AsFarAsNeeded && !TablesMade;
+    if (HasForeseen) {
+        HasForeseen = false;
+        const std::unique_ptr<TMeasured> Kept = std::move(Foreseen);
+        if (Ahead) {
+            if (!Kept) return false;
+            M = *Kept;
+        }
+    }
+    if (!Ahead && !Measure(Draught, M)) return false;
+    HydrostaticsFromSums(M.Sums, M.Box, M.Largest, R, Whole);
+    return true;
+}
+
+bool TMeshDraughts::Measure(double Draught, TMeasured& M) const {
     const double Margin = ClipMargin(Draught);
     // The draughts of a window before it has made the tables (its first, and any typed before it
     // waits for the user): every facet read once in its order, those wholly below added whole and
@@ -993,7 +1019,9 @@ bool TMeshDraughts::AtDraught(double Draught, THydrostaticsData& R) const {
     } else {
         for (int C = 0; C < Walk.Count(); ++C) Largest = std::max(Largest, Measure(Walk.Stretch(C).From, Walk.Stretch(C).To));
     }
-    HydrostaticsFromSums(Sums, Box, Largest, R, Whole);
+    M.Sums = Sums;
+    M.Box = Box;
+    M.Largest = Largest;
     return true;
 }
 

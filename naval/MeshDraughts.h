@@ -115,6 +115,11 @@ public:
     // only corners within 1e-12 of the waterplane's height, relative, counting as on it); false, with
     // R left alone, when nothing is below.
     bool AtDraught(double Draught, THydrostaticsData& R) const;
+    // What AtDraught finds at Draught worked out now, for the first draught a window asks for, by
+    // whoever makes the rest of a hull object meanwhile: the next AtDraught at that very draught
+    // takes it rather than working it out again. Asked for before the draughts are read from this
+    // object anywhere else, after TablesAsFarAsNeeded.
+    void Foresee(double Draught);
 
     // For one draught shown first and others asked for later: until CompleteTables makes the
     // tables, each draught is worked out in one pass over the facets, without them.
@@ -129,6 +134,20 @@ public:
     bool CompleteTablesStep(std::size_t Facets = 131072) const;
 
 private:
+    // What a draught's figures are made of: the sums of the facets below, the box of their parts
+    // and the largest section.
+    struct TMeasured {
+        TMeshSums Sums;
+        TMBox Box;
+        double Largest = 0;
+    };
+    // Those at Draught; false where nothing is below.
+    bool Measure(double Draught, TMeasured& M) const;
+    // Foresee's draught and what it found there (nothing where nothing is below), until AtDraught
+    // takes it.
+    mutable std::unique_ptr<TMeasured> Foreseen;
+    double ForeseenDraught = 0;
+    mutable bool HasForeseen = false;
     // The facets' reaches, read from their corners unless given, and the box of the corners,
     // measured unless given; the tables are made when a draught first needs them.
     TMeshDraughts(const TPolygonList& ATriangles, bool AWhole, const TMBox* Box, TFacetReaches* Reaches);

@@ -256,7 +256,7 @@ void THydrostaticsFloatForm::ComputeHydrostatics(THydrostaticsData& R, double At
     if (!Made && Hull) {
         // Made once for the hull as it is: a draught change only asks it.
         try {
-            Hydrostatics = HullHydrostaticsOfEntity(*Hull);
+            Hydrostatics = HullHydrostaticsOfEntity(*Hull, AtDraught);
             // The figures of this draught first, the rest once they are shown.
             if (Hydrostatics) {
                 Hydrostatics->TablesAsFarAsNeeded();

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/Errors.h"
 #include "foundation/Polygon.h"
 #include "naval/HullHydrostatics.h"
 #include "naval/HullMeshes.h"
@@ -65,7 +66,8 @@ TEST(HullFacetOrder, TheSameHullInAnyFacetOrderGivesTheSameFigures) {
         std::string Name;
         int NX, NZ;
     };
-    for (const TShape& Shape : {TShape{"flared hull", 40, 41}, TShape{"coarse flared hull", 13, 9}}) {
+    // The large hull's positions are ordered in pieces, on several threads where there are cores.
+    for (const TShape& Shape : {TShape{"flared hull", 40, 41}, TShape{"coarse flared hull", 13, 9}, TShape{"large flared hull", 200, 92}}) {
         const auto First = FiguresOf(*FlaredHull(Shape.NX, Shape.NZ, 0), Draughts);
         // A window's first draught adds the facets up in one pass of its own: the same figures but
         // for rounding, and in any order the same to the bit.
@@ -95,6 +97,66 @@ TEST(HullFacetOrder, FacetsFacingInGiveTheFiguresOfTheHullFacingOut) {
         ExpectSameFigures(FiguresOf(In, Draughts), Want, Draughts, Where, 1);
         ExpectSameFigures(FiguresOf(In, Draughts, true), WantShown, Draughts, Where + " in a window", 1);
     }
+}
+
+// A window that names its first draught has it worked out on another core while the hull object is
+// made (on a large hull): the same figures, notes and refusals to the bit as an object that worked it
+// out after, whichever draught is then asked first, for hulls whose facets the object keeps as they
+// come and for those it turns, mirrors or refuses.
+TEST(HullFacetOrder, AFirstDraughtWorkedOutAheadGivesTheFiguresOfOneWorkedOutAfter) {
+    struct TCase {
+        std::string Name;
+        std::unique_ptr<TPolygonList> Hull;
+    };
+    std::vector<TCase> Cases;
+    // Some 18,000 facets each: large enough to be worked out ahead.
+    Cases.push_back({"flared hull", FlaredHull(100, 46)});
+    Cases.push_back({"shuffled flared hull", FlaredHull(100, 46, 2, 7)});
+    {
+        // One facet in five facing in: the joins turn them, and the draught is worked out again.
+        auto Hull = FlaredHull(100, 46, 2, 3);
+        for (int I = 0; I < Hull->Count(); I += 5) FlipPolygon(Hull->Polygon(I));
+        Cases.push_back({"flared hull with facets facing in", std::move(Hull)});
+    }
+    {
+        // The starboard half, which its mirror image completes.
+        const auto Triangles = FlaredHullTriangles(100, 46);
+        auto Half = std::make_unique<TPolygonList>();
+        for (const auto& C : Triangles)
+            if (C[0].Y >= 0 && C[1].Y >= 0 && C[2].Y >= 0) Half->Add(TriangleFromVectors(C[0], C[1], C[2]));
+        Cases.push_back({"half flared hull", std::move(Half)});
+    }
+    // Open along its waterline at z = 6: refused above it, with the count of its open edges.
+    Cases.push_back({"Wigley hull open at the top", WigleyHull(100, 10, 6, 100, 41)});
+    auto Record = [](const THullHydrostatics& Object, double Draught) {
+        THydrostaticsData R;
+        try {
+            Object.AtDraught(Draught, R);
+        } catch (const EError& E) {
+            ResetHydrostatics(R);
+            R.Note = std::string("refused: ") + E.what();
+        }
+        return R;
+    };
+    // Below the keel, through the hull, over the deck; each named first and then asked first or second.
+    const std::vector<double> Draughts{-1, 3.0137, 6.5, 13};
+    for (const TCase& C : Cases)
+        for (const double Named : Draughts)
+            for (const double Asked : {Named, 4.25}) {
+                const std::vector<double> Order{Asked, Named, Asked};
+                THullHydrostatics After(THullObject(C.Hull.get()), "Hull");
+                After.TablesAsFarAsNeeded();
+                THullHydrostatics Ahead(THullObject(C.Hull.get()), "Hull", Named);
+                Ahead.TablesAsFarAsNeeded();
+                std::vector<THydrostaticsData> Want, Got;
+                for (const double D : Order) {
+                    Want.push_back(Record(After, D));
+                    Got.push_back(Record(Ahead, D));
+                }
+                const std::string Where = C.Name + ", " + std::to_string(Named) + " named, " + std::to_string(Asked) + " asked first";
+                ExpectSameFigures(Got, Want, Order, Where, 0, 0);
+                for (std::size_t K = 0; K < Order.size(); ++K) EXPECT_EQ(Got[K].Note, Want[K].Note) << Where;
+            }
 }
 
 // A spindle round a line along x at height 3: rings of 48 corners, each pole the corner of a fan of
