@@ -2547,6 +2547,32 @@ std::unique_ptr<TPolylineList> WithoutBodiesWithin(const TPolylineList& List, bo
     return R;
 }
 
+// Whether the body drawn at outlines I and J of List alone lies within one of Bodies (read as L) by
+// Within, at its two stations and at every station of that body between them.
+template <typename TWithin>
+bool PairLiesWithin(const TPolylineList& List, int I, int J, const TListOutlines& L, const std::vector<TChain>& Bodies, TWithin Within) {
+    TPolylineList Two;
+    Two.Add(List.Items(I)->Clone());
+    Two.Add(List.Items(J)->Clone());
+    const TListOutlines T = ListOutlines(Two);
+    const TChain Pair = T.Stations[0] <= T.Stations[1] ? TChain{0, 1} : TChain{1, 0};
+    const double X0 = T.Stations[static_cast<std::size_t>(Pair[0])], X1 = T.Stations[static_cast<std::size_t>(Pair[1])];
+    auto At = [&L](int K) { return L.Stations[static_cast<std::size_t>(K)]; };
+    for (const TChain& Q : Bodies) {
+        if (At(Q.front()) > X0 + L.Tolerance || At(Q.back()) < X1 - L.Tolerance) continue;
+        std::vector<double> Stations{X0, X1};
+        for (int K : Q)
+            if (At(K) > X0 && At(K) < X1) Stations.push_back(At(K));
+        std::vector<TAcross> SP, SQ;
+        if (std::all_of(Stations.begin(), Stations.end(), [&](double X) {
+                return SectionOfBody(T, Pair, X, SP) && SectionOfBody(L, Q, X, SQ) && SP.size() >= 3 && SQ.size() >= 3 &&
+                       Within(OutlineOfLoop(SP), OutlineOfLoop(SQ));
+            }))
+            return true;
+    }
+    return false;
+}
+
 // Which outlines of the list WithoutBodiesWithin keeps; empty where it keeps them all.
 std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
     const TListOutlines All = ListOutlines(List);
@@ -2613,27 +2639,7 @@ std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
     auto At = [&L](int I) { return L.Stations[static_cast<std::size_t>(I)]; };
     // Whether the body drawn at outlines P of the list alone lies well inside some body read, at its
     // two stations and at every station of that body between them.
-    auto PairInside = [&](const std::array<int, 2>& P) {
-        TPolylineList Two;
-        for (int I : P) Two.Add(List.Items(I)->Clone());
-        const TListOutlines T = ListOutlines(Two);
-        const TChain Pair = T.Stations[0] <= T.Stations[1] ? TChain{0, 1} : TChain{1, 0};
-        const double X0 = T.Stations[static_cast<std::size_t>(Pair[0])], X1 = T.Stations[static_cast<std::size_t>(Pair[1])];
-        bool Inside = false;
-        for (const TChain& Q : Bodies) {
-            if (At(Q.front()) > X0 + L.Tolerance || At(Q.back()) < X1 - L.Tolerance) continue;
-            std::vector<double> Stations{X0, X1};
-            for (int I : Q)
-                if (At(I) > X0 && At(I) < X1) Stations.push_back(At(I));
-            std::vector<TAcross> SP, SQ;
-            Inside = std::all_of(Stations.begin(), Stations.end(), [&](double X) {
-                return SectionOfBody(T, Pair, X, SP) && SectionOfBody(L, Q, X, SQ) && SP.size() >= 3 && SQ.size() >= 3 &&
-                       WellWithin(OutlineOfLoop(SP), OutlineOfLoop(SQ));
-            });
-            if (Inside) break;
-        }
-        return Inside;
-    };
+    auto PairInside = [&](const std::array<int, 2>& P) { return PairLiesWithin(List, P[0], P[1], L, Bodies, WellWithin); };
     // Where a pair does not lie inside another body, the outlines cannot be read so.
     std::vector<bool> Keep(All.Outlines.size(), true);
     for (const std::array<int, 2>& P : Pairs) {
@@ -2730,6 +2736,9 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
     for (std::size_t I = 0; I < N; ++I)
         for (std::size_t J = 0; J < N && !Inner[I]; ++J)
             Inner[I] = J != I && std::fabs(At(I) - At(J)) <= Margin && WellWithin(Of(I), Of(J));
+    // Without a tank drawn at a station of the hull, outlines well inside the larger ones about them
+    // may as well be a body's waist: those drawings are read as before.
+    if (std::none_of(Inner.begin(), Inner.end(), [](bool B) { return B; })) return {};
     // At a station of its own: the outlines it would lie well inside at the nearest stations on either
     // side that have one, and the section the two draw between them.
     auto Larger = [&](std::size_t I, std::size_t J) { return !Inner[J] && WellWithin(Of(I), Of(J)); };
@@ -2757,7 +2766,6 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
         }
     }
     for (std::size_t I = 0; I < N; ++I) Inner[I] = Inner[I] || Between[I];
-    if (std::none_of(Inner.begin(), Inner.end(), [](bool B) { return B; })) return {};
     auto Like = [&](std::size_t I, std::size_t J) {
         return OutlinesOverlap(Of(I), Of(J), Margin) && !WellWithin(Of(I), Of(J)) && !WellWithin(Of(J), Of(I));
     };
@@ -2782,25 +2790,7 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
     auto LAt = [&L](int I) { return L.Stations[static_cast<std::size_t>(I)]; };
     // Whether the body drawn at outlines I and J of the list lies well inside a body read.
     auto LinkInside = [&](std::size_t I, std::size_t J) {
-        TPolylineList Two;
-        Two.Add(List.Items(static_cast<int>(I))->Clone());
-        Two.Add(List.Items(static_cast<int>(J))->Clone());
-        const TListOutlines T = ListOutlines(Two);
-        const TChain Pair = T.Stations[0] <= T.Stations[1] ? TChain{0, 1} : TChain{1, 0};
-        const double X0 = T.Stations[static_cast<std::size_t>(Pair[0])], X1 = T.Stations[static_cast<std::size_t>(Pair[1])];
-        for (const TChain& Q : Bodies) {
-            if (LAt(Q.front()) > X0 + L.Tolerance || LAt(Q.back()) < X1 - L.Tolerance) continue;
-            std::vector<double> Stations{X0, X1};
-            for (int K : Q)
-                if (LAt(K) > X0 && LAt(K) < X1) Stations.push_back(LAt(K));
-            std::vector<TAcross> SP, SQ;
-            if (std::all_of(Stations.begin(), Stations.end(), [&](double X) {
-                    return SectionOfBody(T, Pair, X, SP) && SectionOfBody(L, Q, X, SQ) && SP.size() >= 3 && SQ.size() >= 3 &&
-                           WellWithin(OutlineOfLoop(SP), OutlineOfLoop(SQ));
-                }))
-                return true;
-        }
-        return false;
+        return PairLiesWithin(List, static_cast<int>(I), static_cast<int>(J), L, Bodies, WellWithin);
     };
     // Whether outline J lies past the ends of every body read that it would share area with (a keel
     // standing out of the hull's end under it shares none).
@@ -2854,8 +2844,8 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
             Out = Out && (std::isnan(From) || std::fabs(From - At(K[0])) <= Margin);
             From = At(K[0]);
         }
-        // Drawn at stations of its own only, the tank standing out is read as before (see
-        // SayWhereAnEndNarrowsToABodyStandingOutOfIt).
+        // Drawn at stations of its own only, a tank standing out of the hull's end is read as before
+        // (see SayWhereAnEndNarrowsToABodyStandingOutOfIt).
         bool AtAStationOfTheHull = false;
         for (std::size_t I = 0; I < N; ++I)
             AtAStationOfTheHull = AtAStationOfTheHull || (Inner[I] && !Between[I] && Sets.Find(static_cast<int>(I)) == Set);
