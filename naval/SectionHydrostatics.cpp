@@ -2023,7 +2023,7 @@ std::unique_ptr<TPolylineList> SectionsInDrawingOrder(const TPolylineList& List)
 // (SectionsInDrawingOrder), so that the figures and notes do not depend on the order the sections
 // were listed in or the points each loop was drawn from. False where the list is being measured so
 // already, or as a list made from it.
-std::unique_ptr<TPolylineList> WithoutBodiesWithin(const TPolylineList& List);
+std::unique_ptr<TPolylineList> WithoutBodiesWithin(const TPolylineList& List, bool* SectionsAdded = nullptr);
 
 template <typename TF>
 bool InDrawingOrderOf(const TPolylineList& List, TF Measure) {
@@ -2558,10 +2558,18 @@ TOutlineAcross OutlineOfLoop(const std::vector<TAcross>& Loop) {
 // outlines that lie inside none at their own station (a tank drawn at a station of the hull is read
 // without that outline, which goes with it); each is checked at its own stations and the other's
 // within its length, and must be well smaller there. A body ending in a line is kept. Null where none
-// is inside another.
+// is inside another. A tank standing out of the hull's end, drawn inside it at a station of the hull's
+// short of the end, gets its section at the end station instead: SectionsAdded says so.
 std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List);
 
-std::unique_ptr<TPolylineList> WithoutBodiesWithin(const TPolylineList& List) {
+// The same for tanks drawn inside a hull at any of its stations and of their own (see below); empty
+// where it finds none to leave out. Added gets the sections of tanks standing out of the hull's end
+// at that end station, where they are not drawn there: each station and loop.
+std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std::vector<std::pair<double, std::vector<TAcross>>>& Added);
+std::unique_ptr<TPolyline> SectionOfLoop(double X, const std::vector<TAcross>& Loop);
+
+std::unique_ptr<TPolylineList> WithoutBodiesWithin(const TPolylineList& List, bool* SectionsAdded) {
+    if (SectionsAdded) *SectionsAdded = false;
     if (List.Count() < 3) return nullptr;
     // A table measures one list at many draughts: the reading is kept for the last few lists, by
     // their every point.
@@ -2571,19 +2579,65 @@ std::unique_ptr<TPolylineList> WithoutBodiesWithin(const TPolylineList& List) {
         Points.push_back(P.Count());
         for (int K = 0; K < P.Count(); ++K) Points.insert(Points.end(), {P.Point(K)->X, P.Point(K)->Y, P.Point(K)->Z});
     }
-    thread_local std::vector<std::pair<std::vector<double>, std::vector<bool>>> Read;
-    auto Found = std::find_if(Read.begin(), Read.end(), [&Points](const auto& E) { return E.first == Points; });
+    struct TReading {
+        std::vector<double> Points;
+        std::vector<bool> Keep;
+        std::vector<std::pair<double, std::vector<TAcross>>> Added;
+    };
+    thread_local std::vector<TReading> Read;
+    auto Found = std::find_if(Read.begin(), Read.end(), [&Points](const TReading& E) { return E.Points == Points; });
     if (Found == Read.end()) {
         if (Read.size() >= 8) Read.erase(Read.begin());
-        Read.emplace_back(std::move(Points), OutlinesKeptWithoutBodiesWithin(List));
+        TReading New{std::move(Points), {}, {}};
+        New.Keep = OutlinesKeptWithoutTanksWithin(List, New.Added);
+        if (New.Keep.empty()) New.Keep = OutlinesKeptWithoutBodiesWithin(List);
+        Read.push_back(std::move(New));
         Found = Read.end() - 1;
     }
-    const std::vector<bool>& Keep = Found->second;
+    const std::vector<bool>& Keep = Found->Keep;
     if (Keep.empty()) return nullptr;
+    if (SectionsAdded) *SectionsAdded = !Found->Added.empty();
     auto R = std::make_unique<TPolylineList>();
-    for (int I = 0; I < List.Count(); ++I)
-        if (Keep[static_cast<std::size_t>(I)]) R->Add(List.Items(I)->Clone());
+    std::vector<bool> Placed(Found->Added.size(), false);
+    for (int I = 0; I < List.Count(); ++I) {
+        if (!Keep[static_cast<std::size_t>(I)]) continue;
+        // An added section goes before the first kept one past its station.
+        for (std::size_t A = 0; A < Placed.size(); ++A)
+            if (!Placed[A] && Found->Added[A].first < List.Items(I)->GetStation()) {
+                R->Add(SectionOfLoop(Found->Added[A].first, Found->Added[A].second));
+                Placed[A] = true;
+            }
+        R->Add(List.Items(I)->Clone());
+    }
+    for (std::size_t A = 0; A < Placed.size(); ++A)
+        if (!Placed[A]) R->Add(SectionOfLoop(Found->Added[A].first, Found->Added[A].second));
     return R;
+}
+
+// Whether the body drawn at outlines I and J of List alone lies within one of Bodies (read as L) by
+// Within, at its two stations and at every station of that body between them.
+template <typename TWithin>
+bool PairLiesWithin(const TPolylineList& List, int I, int J, const TListOutlines& L, const std::vector<TChain>& Bodies, TWithin Within) {
+    TPolylineList Two;
+    Two.Add(List.Items(I)->Clone());
+    Two.Add(List.Items(J)->Clone());
+    const TListOutlines T = ListOutlines(Two);
+    const TChain Pair = T.Stations[0] <= T.Stations[1] ? TChain{0, 1} : TChain{1, 0};
+    const double X0 = T.Stations[static_cast<std::size_t>(Pair[0])], X1 = T.Stations[static_cast<std::size_t>(Pair[1])];
+    auto At = [&L](int K) { return L.Stations[static_cast<std::size_t>(K)]; };
+    for (const TChain& Q : Bodies) {
+        if (At(Q.front()) > X0 + L.Tolerance || At(Q.back()) < X1 - L.Tolerance) continue;
+        std::vector<double> Stations{X0, X1};
+        for (int K : Q)
+            if (At(K) > X0 && At(K) < X1) Stations.push_back(At(K));
+        std::vector<TAcross> SP, SQ;
+        if (std::all_of(Stations.begin(), Stations.end(), [&](double X) {
+                return SectionOfBody(T, Pair, X, SP) && SectionOfBody(L, Q, X, SQ) && SP.size() >= 3 && SQ.size() >= 3 &&
+                       Within(OutlineOfLoop(SP), OutlineOfLoop(SQ));
+            }))
+            return true;
+    }
+    return false;
 }
 
 // Which outlines of the list WithoutBodiesWithin keeps; empty where it keeps them all.
@@ -2652,27 +2706,7 @@ std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
     auto At = [&L](int I) { return L.Stations[static_cast<std::size_t>(I)]; };
     // Whether the body drawn at outlines P of the list alone lies well inside some body read, at its
     // two stations and at every station of that body between them.
-    auto PairInside = [&](const std::array<int, 2>& P) {
-        TPolylineList Two;
-        for (int I : P) Two.Add(List.Items(I)->Clone());
-        const TListOutlines T = ListOutlines(Two);
-        const TChain Pair = T.Stations[0] <= T.Stations[1] ? TChain{0, 1} : TChain{1, 0};
-        const double X0 = T.Stations[static_cast<std::size_t>(Pair[0])], X1 = T.Stations[static_cast<std::size_t>(Pair[1])];
-        bool Inside = false;
-        for (const TChain& Q : Bodies) {
-            if (At(Q.front()) > X0 + L.Tolerance || At(Q.back()) < X1 - L.Tolerance) continue;
-            std::vector<double> Stations{X0, X1};
-            for (int I : Q)
-                if (At(I) > X0 && At(I) < X1) Stations.push_back(At(I));
-            std::vector<TAcross> SP, SQ;
-            Inside = std::all_of(Stations.begin(), Stations.end(), [&](double X) {
-                return SectionOfBody(T, Pair, X, SP) && SectionOfBody(L, Q, X, SQ) && SP.size() >= 3 && SQ.size() >= 3 &&
-                       WellWithin(OutlineOfLoop(SP), OutlineOfLoop(SQ));
-            });
-            if (Inside) break;
-        }
-        return Inside;
-    };
+    auto PairInside = [&](const std::array<int, 2>& P) { return PairLiesWithin(List, P[0], P[1], L, Bodies, WellWithin); };
     // Where a pair does not lie inside another body, the outlines cannot be read so.
     std::vector<bool> Keep(All.Outlines.size(), true);
     for (const std::array<int, 2>& P : Pairs) {
@@ -2739,6 +2773,202 @@ std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
         }
     }
     return Keep;
+}
+
+// Tanks inside a hull, however they are drawn along it: at the hull's stations, its end station among
+// them, at stations of their own, or at both. An outline is a tank's where it lies well inside another
+// at its own station, or, at a station of its own, well inside the section the larger outlines at the
+// nearest stations on both sides draw there. The rest are read as the bodies they draw (the hull);
+// the tanks' outlines are linked to the like ones at the nearest stations before and after, and each
+// linked set is left out whole where every link lies well inside a body read, at its two stations and
+// at every station of that body between. A set that goes on past the end of every body read (a tank
+// standing out of the hull's end), drawn at a station of the hull's, keeps its outlines at the last
+// station inside, those it goes on from past the end: the whole is the hull and the tank from there
+// (the station drawn twice where it is the hull's end station). A set that goes on into an outline
+// neither a tank's nor past the end (a tank out of the hull's side) is kept, and so is an outline
+// linked to no other (a step).
+std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std::vector<std::pair<double, std::vector<TAcross>>>& Added) {
+    Added.clear();
+    if (List.Count() < 3) return {};
+    const TListOutlines All = ListOutlines(List);
+    const double Margin = All.Tolerance;
+    const std::size_t N = All.Outlines.size();
+    auto Of = [&All](std::size_t I) -> const TOutlineAcross& { return All.Outlines[I]; };
+    auto At = [&All](std::size_t I) { return All.Stations[I]; };
+    auto WellWithin = [Margin](const TOutlineAcross& A, const TOutlineAcross& B) {
+        return !A.Line && !B.Line && std::fabs(A.Area) < 0.75 * std::fabs(B.Area) && WhollyWithin(A, B, Margin) &&
+               std::all_of(A.Points.begin(), A.Points.end(), [&](const TAcross& Q) { return WellInside(B, Q, Margin); });
+    };
+    std::vector<bool> Inner(N, false);
+    for (std::size_t I = 0; I < N; ++I)
+        for (std::size_t J = 0; J < N && !Inner[I]; ++J)
+            Inner[I] = J != I && std::fabs(At(I) - At(J)) <= Margin && WellWithin(Of(I), Of(J));
+    // Without a tank drawn at a station of the hull, outlines well inside the larger ones about them
+    // may as well be a body's waist: those drawings are read as before.
+    if (std::none_of(Inner.begin(), Inner.end(), [](bool B) { return B; })) return {};
+    // At a station of its own: the outlines it would lie well inside at the nearest stations on either
+    // side that have one, and the section the two draw between them.
+    auto Larger = [&](std::size_t I, std::size_t J) { return !Inner[J] && WellWithin(Of(I), Of(J)); };
+    std::vector<bool> Between(N, false);
+    for (std::size_t I = 0; I < N; ++I) {
+        if (Inner[I] || Of(I).Line) continue;
+        std::array<double, 2> Nearest{-1e300, 1e300};
+        for (std::size_t J = 0; J < N; ++J)
+            if (Larger(I, J)) {
+                if (At(J) < At(I) - Margin) Nearest[0] = std::max(Nearest[0], At(J));
+                if (At(J) > At(I) + Margin) Nearest[1] = std::min(Nearest[1], At(J));
+            }
+        if (Nearest[0] < -1e299 || Nearest[1] > 1e299) continue;
+        for (std::size_t A = 0; A < N && !Between[I]; ++A) {
+            if (!Larger(I, A) || std::fabs(At(A) - Nearest[0]) > Margin) continue;
+            for (std::size_t B = 0; B < N && !Between[I]; ++B) {
+                if (!Larger(I, B) || std::fabs(At(B) - Nearest[1]) > Margin) continue;
+                TPolylineList Two;
+                Two.Add(List.Items(static_cast<int>(A))->Clone());
+                Two.Add(List.Items(static_cast<int>(B))->Clone());
+                const TListOutlines T = ListOutlines(Two);
+                std::vector<TAcross> Section;
+                Between[I] = SectionOfBody(T, {0, 1}, At(I), Section) && Section.size() >= 3 && WellWithin(Of(I), OutlineOfLoop(Section));
+            }
+        }
+    }
+    for (std::size_t I = 0; I < N; ++I) Inner[I] = Inner[I] || Between[I];
+    auto Like = [&](std::size_t I, std::size_t J) {
+        return OutlinesOverlap(Of(I), Of(J), Margin) && !WellWithin(Of(I), Of(J)) && !WellWithin(Of(J), Of(I));
+    };
+    // The rest, read as bodies, without those like a tank's (where a tank stands out of an end, its
+    // outlines past it are not the hull's end narrowing to it); where they cannot be, with them.
+    TListOutlines L;
+    std::vector<TChain> Bodies;
+    for (const bool WithoutLike : {true, false}) {
+        TPolylineList Read;
+        for (std::size_t I = 0; I < N; ++I) {
+            bool Skip = Inner[I];
+            for (std::size_t J = 0; J < N && WithoutLike && !Skip; ++J) Skip = Inner[J] && Like(I, J);
+            if (!Skip) Read.Add(List.Items(static_cast<int>(I))->Clone());
+        }
+        if (Read.Count() < 2) return {};
+        L = ListOutlines(Read);
+        TGuessed Guessed;
+        if (ReadOwnBodies(L, StationGroups(L.Stations, L.Tolerance), Bodies, Guessed) && !Bodies.empty()) break;
+        Bodies.clear();
+    }
+    if (Bodies.empty()) return {};
+    auto LAt = [&L](int I) { return L.Stations[static_cast<std::size_t>(I)]; };
+    // Whether the body drawn at outlines I and J of the list lies well inside a body read.
+    auto LinkInside = [&](std::size_t I, std::size_t J) {
+        return PairLiesWithin(List, static_cast<int>(I), static_cast<int>(J), L, Bodies, WellWithin);
+    };
+    // Whether outline J lies past the ends of every body read that it would share area with (a keel
+    // standing out of the hull's end under it shares none).
+    auto PastTheBodies = [&](std::size_t J) {
+        std::vector<TAcross> Section;
+        return std::none_of(Bodies.begin(), Bodies.end(), [&](const TChain& Q) {
+            if (At(J) < LAt(Q.front()) - L.Tolerance || At(J) > LAt(Q.back()) + L.Tolerance) return false;
+            return !SectionOfBody(L, Q, At(J), Section) || Section.size() < 3 || OutlinesOverlap(Of(J), OutlineOfLoop(Section), Margin);
+        });
+    };
+    // Links from each tank outline to the like ones at the nearest station on either side that has one:
+    // a tank's, one past a body's end, or another (a tank going on out of the hull's side), which
+    // keeps the set.
+    TJoinedSets Sets(N);
+    std::vector<bool> Linked(N, false);
+    std::vector<std::array<std::size_t, 2>> Links;
+    std::vector<std::size_t> Blocked;
+    for (std::size_t I = 0; I < N; ++I) {
+        if (!Inner[I]) continue;
+        for (const int Side : {-1, 1}) {
+            double Nearest = Side * 1e300;
+            for (std::size_t J = 0; J < N; ++J)
+                if (J != I && !Of(J).Line && Side * (At(J) - At(I)) > Margin && Side * (At(J) - Nearest) < 0 && Like(I, J)) Nearest = At(J);
+            for (std::size_t J = 0; J < N; ++J) {
+                if (J == I || !(std::fabs(At(J) - Nearest) <= Margin) || Of(J).Line || !Like(I, J)) continue;
+                if (Inner[J] || PastTheBodies(J))
+                    Links.push_back({I, J});
+                else
+                    Blocked.push_back(I);
+            }
+        }
+    }
+    for (const auto& K : Links) {
+        Sets.Join(static_cast<int>(K[0]), static_cast<int>(K[1]));
+        Linked[K[0]] = Linked[K[1]] = true;
+    }
+    // Each set's links: inside a body, or out past a body's end, all from the set's outlines at one
+    // station (the tank's last inside the hull, at its end station or not), which are kept.
+    std::map<int, std::vector<std::array<std::size_t, 2>>> LinksOf;
+    for (const auto& K : Links) LinksOf[Sets.Find(static_cast<int>(K[0]))].push_back(K);
+    std::vector<bool> Keep(N, true);
+    bool Any = false;
+    for (const auto& [Set, SetLinks] : LinksOf) {
+        double From = std::nan("");
+        bool Whole = true, Out = true;
+        for (const auto& K : SetLinks) {
+            if (Inner[K[1]]) {
+                Whole = Whole && LinkInside(K[0], K[1]);
+                continue;
+            }
+            Out = Out && (std::isnan(From) || std::fabs(From - At(K[0])) <= Margin);
+            From = At(K[0]);
+        }
+        // Drawn at stations of its own only, a tank standing out of the hull's end is read as before
+        // (see SayWhereAnEndNarrowsToABodyStandingOutOfIt).
+        bool AtAStationOfTheHull = false;
+        for (std::size_t I = 0; I < N; ++I)
+            AtAStationOfTheHull = AtAStationOfTheHull || (Inner[I] && !Between[I] && Sets.Find(static_cast<int>(I)) == Set);
+        const bool Kept = (!std::isnan(From) && !AtAStationOfTheHull) ||
+                          std::any_of(Blocked.begin(), Blocked.end(), [&](std::size_t I) { return Sets.Find(static_cast<int>(I)) == Set; });
+        if (!Whole || !Out || Kept) continue;
+        // Going out from a station inside the hull, not its end station: the tank's section at the end
+        // station, between its outlines on either side, inside the hull's there and at the hull's
+        // stations between, takes the place of those it goes out from.
+        std::vector<std::pair<double, std::vector<TAcross>>> AtTheEnd;
+        bool LeaveFrom = false;
+        if (!std::isnan(From)) {
+            for (const auto& K : SetLinks) {
+                if (Inner[K[1]]) continue;
+                const double Past = At(K[1]);
+                double End = std::nan("");
+                const TChain* Hull = nullptr;
+                for (const TChain& Q : Bodies)
+                    for (const double E : {LAt(Q.front()), LAt(Q.back())})
+                        if ((From < E - Margin && E < Past) || (Past < E && E < From - Margin)) {
+                            End = E;
+                            Hull = &Q;
+                        }
+                if (!Hull) break;
+                TPolylineList Two;
+                Two.Add(List.Items(static_cast<int>(K[0]))->Clone());
+                Two.Add(List.Items(static_cast<int>(K[1]))->Clone());
+                const TListOutlines T = ListOutlines(Two);
+                const TChain Pair = T.Stations[0] <= T.Stations[1] ? TChain{0, 1} : TChain{1, 0};
+                std::vector<double> Stations{End};
+                for (int H : *Hull)
+                    if ((LAt(H) - From) * (LAt(H) - End) < 0) Stations.push_back(LAt(H));
+                std::vector<TAcross> SP, SQ, Section;
+                if (!std::all_of(Stations.begin(), Stations.end(), [&](double X) {
+                        return SectionOfBody(T, Pair, X, SP) && SectionOfBody(L, *Hull, X, SQ) && SP.size() >= 3 && SQ.size() >= 3 &&
+                               WellWithin(OutlineOfLoop(SP), OutlineOfLoop(SQ));
+                    }) ||
+                    !SectionOfBody(T, Pair, End, Section) || Section.size() < 3) {
+                    AtTheEnd.clear();
+                    break;
+                }
+                AtTheEnd.push_back({End, Section});
+            }
+            if (!AtTheEnd.empty()) {
+                LeaveFrom = true;
+                Added.insert(Added.end(), AtTheEnd.begin(), AtTheEnd.end());
+            }
+        }
+        for (std::size_t I = 0; I < N; ++I)
+            if (Inner[I] && Linked[I] && Sets.Find(static_cast<int>(I)) == Set && (LeaveFrom || !(std::fabs(At(I) - From) <= Margin))) {
+                Keep[I] = false;
+                Any = true;
+            }
+    }
+    if (!Any) Added.clear();
+    return Any ? Keep : std::vector<bool>{};
 }
 
 // The bodies of a list measured each along its own stations, with signs: each body added, and the
@@ -3582,10 +3812,13 @@ namespace {
 // by more than 0.1 % and says so, instead of the flat bottom such a narrowing end seems to begin.
 void SayWhereAnEndNarrowsToABodyStandingOutOfIt(const TPolylineList& List, const TMPlane& Plane, THydrostaticsData& R, bool OwnBodies) {
     if (List.Count() < 3 || std::isnan(R.Volume)) return;
-    // Read in the one order every drawing of the list has in common.
+    // Read in the one order every drawing of the list has in common; where a tank standing out of the
+    // hull's end is measured with its section at the end station, as measured.
     const std::unique_ptr<TPolylineList> Ordered = SectionsInDrawingOrder(List);
     if (!Ordered) return;
-    const TListOutlines L = ListOutlines(*Ordered);
+    bool Added = false;
+    const std::unique_ptr<TPolylineList> Fewer = WithoutBodiesWithin(*Ordered, &Added);
+    const TListOutlines L = ListOutlines(Added ? *Fewer : *Ordered);
     const std::vector<std::vector<int>> Groups = StationGroups(L.Stations, L.Tolerance);
     if (Groups.size() < 3) return;
     auto Of = [&L](int I) -> const TOutlineAcross& { return L.Outlines[static_cast<std::size_t>(I)]; };
@@ -3608,12 +3841,18 @@ void SayWhereAnEndNarrowsToABodyStandingOutOfIt(const TPolylineList& List, const
         for (int J : Groups[K1])
             if (!Of(J).Line && std::fabs(Of(J).Area) > Most / 2) Big = J;
         // The outline before it well inside it, drawn again within the largest body's length (not at
-        // its other end, as a hull's like ends are); the rest there apart from it.
+        // its other end, as a hull's like ends are); the rest there apart from it. One drawn at the
+        // end station as well, inside the larger outline there, is a body going on past that end, and
+        // the end is cut off flat.
         int Out = -1;
         bool Apart = true;
         for (int I : Groups[Aft ? K1 - 1 : K1 + 1]) {
             const TOutlineAcross& O = Of(I);
             if (O.Line) continue;
+            if (std::any_of(Groups[K1].begin(), Groups[K1].end(), [&](int J) {
+                    return J != Big && !Of(J).Line && WhollyWithin(Of(J), Of(Big), L.Tolerance) && OutlinesOverlap(O, Of(J), L.Tolerance);
+                }))
+                continue;
             bool Again = false;
             for (std::size_t K = First + 1; K < Last && !Again; ++K)
                 for (int J : Groups[K]) Again = Again || SameLoop(O, Of(J), L.Tolerance);

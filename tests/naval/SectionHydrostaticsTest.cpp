@@ -74,10 +74,10 @@ std::unique_ptr<TPolylineList> Drawn(const std::vector<double>& Stations, const 
 // A hull 40 long, 8 wide and 3 deep, and what else each station holds.
 void Hull(double X, TPolylineList& L) { L.Add(Box(X, -4, 4, 0, 3)); }
 
-// Outlines that together enclose a hole leave the water's share of the section unknown, and an outline
-// drawn inside another along the length is neither a body of its own nor a hole: every figure is
-// refused, in the hydrostatic table and the volumes report alike, and the note says where and which
-// outlines, in the same words in either list order. Before, these gave 80 for 1100, 160 for 280 and 630 for 960.
+// Outlines that together enclose a hole leave the water's share of the section unknown: every figure
+// is refused, in the hydrostatic table and the volumes report alike, and the note says where and which
+// outlines, in the same words in either list order. Before, these gave 80 for 1100 and 160 for 280. (A
+// box drawn inside the hull at three of its stations is a tank: see TanksDrawnAtTheHullsStationsLeaveItWhole.)
 TEST(PolylineListSections, OutlinesEnclosingAHoleOrLyingInsideAnotherAreRefusedByName) {
     const std::vector<double> Every{0, 10, 20, 30, 40};
     struct TCase {
@@ -105,13 +105,6 @@ TEST(PolylineListSections, OutlinesEnclosingAHoleOrLyingInsideAnotherAreRefusedB
          },
          "The sections cannot be measured: at station 0 the outlines from y -2 to 2, z 0 to 0.5, from y -2 to -1.5, "
          "z 0 to 4, from y 1.5 to 2, z 0 to 4 and from y -2 to 2, z 3.5 to 4 enclose a hole between them"},
-        {"a box inside the hull at three stations", Every,
-         [](double X, TPolylineList& L) {
-             Hull(X, L);
-             if (X > 0 && X < 40) L.Add(Box(X, -1, 1, 1, 2));
-         },
-         "The sections cannot be measured: at stations 10 and 20 the outline from y -1 to 1, z 1 to 2 lies inside "
-         "the outline from y -4 to 4, z 0 to 3"},
     };
     for (const TCase& C : Cases)
         for (const bool Reversed : {false, true}) {
@@ -1075,7 +1068,8 @@ void ExpectTheBoxHull(TPolylineList& List, const THydrostaticsData& R, double L,
 
 // Two or three tanks inside a box hull drawn at a few even stations, in a row across gaps or meeting
 // at stations the hull is not drawn at, side by side or over each other, each drawn at its ends and
-// at none or some stations of its own: the hull is the whole, every figure exact and nothing said.
+// at none or some stations of its own, and some at the hull's stations within them or ending at its
+// stations, its end station among them: the hull is the whole, every figure exact and nothing said.
 // Three tanks meeting where the hull is not drawn were read as one tank across the middle one's
 // length and the hull as the tanks there: WPA +0.19 %, CB above 1, and notes of raked ends.
 TEST(PolylineListSections, TanksAnywhereInsideAHullLeaveItExact) {
@@ -1083,6 +1077,8 @@ TEST(PolylineListSections, TanksAnywhereInsideAHullLeaveItExact) {
     int Rows = 0, Refused = 0;
     for (int Seed = 0; Seed < Cases; ++Seed) {
         std::mt19937 Random(static_cast<unsigned>(Seed));
+        // Where a tank meets the hull's stations, drawn apart, so that the tanks are drawn as before.
+        std::mt19937 AtHull(static_cast<unsigned>(Seed) + 90001);
         // Evenly between Lo and Hi, to a multiple of Step.
         auto Uniform = [Draw = std::uniform_real_distribution<double>(), &Random](double Lo, double Hi, double Step = 0.125) mutable {
             return std::round((Lo + (Hi - Lo) * Draw(Random)) / Step) * Step;
@@ -1092,12 +1088,21 @@ TEST(PolylineListSections, TanksAnywhereInsideAHullLeaveItExact) {
         for (int I = 0, N = 3 + static_cast<int>(Random() % 6); I <= N; ++I) Bodies[0].Stations.push_back(L * I / N);
         const int Tanks = 2 + static_cast<int>(Random() % 2);
         double X = Uniform(0.5, L / 3);
+        const std::vector<double> Hull = Bodies[0].Stations;
         for (int K = 0; K < Tanks; ++K) {
-            const double X1 = std::min(X + Uniform(1, L / 3), L - 0.5);
+            double X1 = std::min(X + Uniform(1, L / 3), L - 0.5);
             if (X1 < X + 0.5) break;
+            // It begins at the hull's aft end, or ends at the hull station nearest its end.
+            if (K == 0 && AtHull() % 4 == 0) X = 0;
+            const double Nearest =
+                *std::min_element(Hull.begin(), Hull.end(), [X1](double A, double B) { return std::fabs(A - X1) < std::fabs(B - X1); });
+            if (AtHull() % 3 == 0 && Nearest > X + 0.5 && Nearest < L) X1 = Nearest;
             std::vector<double> S{X};
             for (int Own = static_cast<int>(Random() % 3); Own > 0; --Own) S.push_back(Uniform(X + 0.125, X1 - 0.125, 0.0625));
             S.push_back(X1);
+            if (AtHull() % 2)
+                for (double H : Hull)
+                    if (H > X && H < X1) S.push_back(H);
             std::sort(S.begin(), S.end());
             S.erase(std::unique(S.begin(), S.end()), S.end());
             const double Y = Uniform(-3.5, 2), Z = Uniform(0.25, 1.75);
@@ -1119,7 +1124,10 @@ TEST(PolylineListSections, TanksAnywhereInsideAHullLeaveItExact) {
             List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
             ++Rows;
             // Two tanks beginning at one station of their own, in other lanes, are not read yet.
-            if (RefusedByName(R, Refused)) continue;
+            if (RefusedByName(R, Refused)) {
+                if (std::getenv("SARNOVA_LONG")) std::printf("refused: seed %d%s\n%s\n", Seed, Drawing(Bodies).c_str(), R.Note.c_str());
+                continue;
+            }
             ExpectTheBoxHull(List, R, L, T);
         }
         try {
@@ -1167,6 +1175,132 @@ TEST(PolylineListSections, ATankDrawnAtAHullStationAndOneOtherLeavesTheHullWhole
             EXPECT_NEAR(List.SectionsVolume().Volume, 24 * L, 1e-9 * L);
         }
     }
+}
+
+// A tank drawn inside a box hull at two or more of the hull's stations, its end station among them or
+// not, with or without a station of its own: the hull's figures, exact and without a word. Drawn at
+// two of them, the hull lost that step (V -25 %, CB 0.750, no note); at the end station, one of the
+// hull's and one of its own, V -19 % said to come of sections too far apart and a raked end's flat
+// bottom; at three, or at the end station and one, the sections were refused.
+TEST(PolylineListSections, TanksDrawnAtTheHullsStationsLeaveItWhole) {
+    const TBoxBody Hull{0, 20, -4, 4, 0, 3, {0, 5, 10, 15, 20}};
+    auto Tank = [](double X0, double X1, std::vector<double> Stations) { return TBoxBody{X0, X1, -0.5, -0.25, 0.75, 1.625, Stations}; };
+    const struct {
+        const char* Name;
+        std::vector<TBoxBody> Tanks;
+    } Cases[] = {
+        {"at two of its stations", {Tank(5, 10, {5, 10})}},
+        {"at three", {Tank(5, 15, {5, 10, 15})}},
+        {"at two and one of its own", {Tank(5, 12, {5, 10, 12})}},
+        {"at the end station and one", {Tank(0, 5, {0, 5})}},
+        {"at the end station, one and one of its own", {Tank(0, 7, {0, 5, 7})}},
+        {"at its own, the end station between", {Tank(13, 20, {13, 15, 17.5, 20})}},
+        {"along the whole hull at its ends", {Tank(0, 20, {0, 20})}},
+        {"two meeting at a station of the hull's", {Tank(5, 10, {5, 10}), Tank(10, 15, {10, 15})}},
+        {"two in other lanes", {Tank(5, 10, {5, 10}), {5, 15, 1, 2, 1, 2, {5, 10, 15}}}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::vector<TBoxBody> Bodies{Hull};
+        Bodies.insert(Bodies.end(), C.Tanks.begin(), C.Tanks.end());
+        for (unsigned Seed = 0; Seed < 3; ++Seed) {
+            TPolylineList List;
+            ShuffledOutlines(Bodies, Seed, List);
+            for (double T : {0.5, 1.53125, 3.5}) {
+                THydrostaticsData R;
+                List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+                ExpectTheBoxHull(List, R, 20, T);
+            }
+            EXPECT_NEAR(List.SectionsVolume().Volume, 24 * 20, 1e-9);
+        }
+    }
+}
+
+// A tank inside a box hull standing out of its end and drawn at the hull's end station, or at stations
+// of the hull's next to it: the union, every figure exact and nothing said, as where it is drawn at
+// stations of its own only. The sections were refused ("lies inside the outline from y -4 to 4").
+TEST(PolylineListSections, ATankStandingOutOfAnEndDrawnAtItsStationIsTheUnion) {
+    const TBoxBody Hull{0, 20, -4, 4, 0, 3, {0, 5, 10, 15, 20}};
+    auto Tank = [](double X0, double X1, std::vector<double> Stations) { return TBoxBody{X0, X1, -0.25, 0.75, 1.25, 1.875, Stations}; };
+    const struct {
+        const char* Name;
+        TBoxBody Tank;
+    } Cases[] = {
+        {"at its own, two of the hull's and one past the fore end", Tank(12, 22, {12, 15, 20, 22})},
+        {"at the hull's, the end among them", Tank(15, 22, {15, 20, 22})},
+        {"at the end station", Tank(17.5, 22, {17.5, 20, 22})},
+        {"at its own only", Tank(12, 22, {12, 22})},
+        {"aft, at the hull's", Tank(-2, 5, {-2, 0, 5})},
+        {"aft, at the hull's and its own", Tank(-2, 8, {-2, 0, 5, 8})},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        const std::vector<TBoxBody> Bodies{Hull, C.Tank};
+        for (unsigned Seed = 0; Seed < 3; ++Seed) {
+            TPolylineList List;
+            ShuffledOutlines(Bodies, Seed, List);
+            TUnionRows Rows;
+            for (double T : {0.5, 1.53125, 3.5}) CompareWithUnion(List, Bodies, T, 22, Rows);
+            EXPECT_EQ(Rows.Right, 3);
+            EXPECT_EQ(Rows.RightButNamed, 0);
+            EXPECT_NEAR(List.SectionsVolume().Volume, UnionBelow(Bodies, 100).Volume, 1e-9 * 480);
+        }
+    }
+}
+
+// Tanks standing out of either end of a box hull at even or uneven stations, drawn at their ends and
+// at none, one or some stations of their own or the hull's, the hull's end station among them or not:
+// every figure within 0.1 % of the union's or named; drawn at the end station, where the tank is known
+// to go on past it, exact and nothing said; drawn at a station of the hull's, none refused (42 of 146
+// such drawings were). Drawn at stations of its own only, the hull's end may as well narrow to the
+// tank: that is named, or the sections are refused by name.
+TEST(PolylineListSections, TanksStandingOutOfAnEndAreTheUnionOrNamed) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    TUnionRows Own, AtTheHulls, AtTheEnd;
+    for (int Seed = 0, Cases = Long ? 1500 : 30; Seed < Cases; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed) + 47000);
+        auto Uniform = [Draw = std::uniform_real_distribution<double>(), &Random](double Lo, double Hi, double Step = 0.125) mutable {
+            return std::round((Lo + (Hi - Lo) * Draw(Random)) / Step) * Step;
+        };
+        const double L = Uniform(16, 40, 1);
+        const int N = 3 + static_cast<int>(Random() % 6);
+        TBoxBody Hull{0, L, -4, 4, 0, 3, {0, L}};
+        for (int I = 1; I < N; ++I) Hull.Stations.push_back(Random() % 2 ? L * I / N : Uniform(0.5, L - 0.5, 0.0625));
+        std::sort(Hull.Stations.begin(), Hull.Stations.end());
+        Hull.Stations.erase(std::unique(Hull.Stations.begin(), Hull.Stations.end()), Hull.Stations.end());
+        const bool Fore = Random() % 2;
+        const double X0 = Fore ? Uniform(0.6 * L, L - 0.25) : -Uniform(0.25, 2), X1 = Fore ? L + Uniform(0.25, 2) : Uniform(0.25, 0.4 * L);
+        const double Y = Uniform(-3.5, 2.5), Z = Uniform(0.25, 1.5);
+        TBoxBody Tank{X0, X1, Y, Y + Uniform(0.25, 1), Z, Z + Uniform(0.25, 1.25), {X0, X1}};
+        // Its own ends only, and one of its own, the hull's (the end station among them or not), or both.
+        const unsigned How = Random() % 8;
+        if (How & 1) Tank.Stations.push_back(Uniform(X0 + 0.0625, X1 - 0.0625, 0.0625));
+        if (How & 2)
+            for (double X : Hull.Stations)
+                if (X > X0 && X < X1 && ((How & 4) || (X != 0 && X != L))) Tank.Stations.push_back(X);
+        std::sort(Tank.Stations.begin(), Tank.Stations.end());
+        Tank.Stations.erase(std::unique(Tank.Stations.begin(), Tank.Stations.end()), Tank.Stations.end());
+        auto Drawn = [&Tank](double X) { return std::find(Tank.Stations.begin(), Tank.Stations.end(), X) != Tank.Stations.end(); };
+        const bool EndStation = Drawn(Fore ? L : 0);
+        const bool HullStation = std::any_of(Hull.Stations.begin(), Hull.Stations.end(), Drawn);
+        TUnionRows& Rows = EndStation ? AtTheEnd : HullStation ? AtTheHulls : Own;
+        const std::vector<TBoxBody> Bodies{Hull, Tank};
+        SCOPED_TRACE("seed " + std::to_string(Seed) + Drawing(Bodies));
+        TPolylineList List;
+        ShuffledOutlines(Bodies, Random, List);
+        for (double T : {Uniform(0.25, 2.75, 0.0625) + 0.03125, 3.5}) {
+            const int Refused = Rows.Refused;
+            CompareWithUnion(List, Bodies, T, L, Rows, false, EndStation ? 1e-9 : 1e-3);
+            if (Long && Rows.Refused > Refused) std::printf("refused: seed %d%s\n", Seed, Drawing(Bodies).c_str());
+        }
+    }
+    if (Long)
+        std::printf("tanks out of an end at their own stations: %d right (%d named), %d named, %d refused; at the hull's: %d right (%d "
+                    "named), %d named, %d refused; at the end station: %d right (%d named), %d refused\n",
+                    Own.Right, Own.RightButNamed, Own.Named, Own.Refused, AtTheHulls.Right, AtTheHulls.RightButNamed, AtTheHulls.Named,
+                    AtTheHulls.Refused, AtTheEnd.Right, AtTheEnd.RightButNamed, AtTheEnd.Refused);
+    EXPECT_EQ(Own.Off + AtTheHulls.Off + AtTheHulls.Refused, 0);
+    EXPECT_EQ(AtTheEnd.Off + AtTheEnd.Named + AtTheEnd.Refused + AtTheEnd.RightButNamed, 0);
 }
 
 // A tank crossing a step of the hull and standing out of its aft end: the whole volume the sections

@@ -98,19 +98,22 @@ TEST_F(VolumesTest, GroupVolumesOffsetBySignAndZeroWhenNothingIsLeft) {
     }
 }
 
-// A compartment whose sections cannot be measured (a box drawn inside its outline at every station) has
-// no figures and says why; a group that holds it has none either and names it. The others keep theirs.
+// A compartment whose sections cannot be measured (three plates under it closing a hole at every
+// station) has no figures and says why; a group that holds it has none either and names it. The others
+// keep theirs.
 TEST_F(VolumesTest, ACompartmentThatCannotBeMeasuredIsBlankWithItsReason) {
     auto Hold = BoxList("Hold", 1, 0, 10, -2, 2, 0, 3);
-    auto Inner = BoxList("", 1, 0, 10, -1, 1, 1, 2);
-    for (int K = 0; K < 3; ++K) Hold->Polylines().Insert(2 * K + 1, Inner->Polylines().Items(K)->Clone());
+    for (const auto& Plate :
+         {BoxList("", 1, 0, 10, -1.5, -1, -2, 0), BoxList("", 1, 0, 10, 1, 1.5, -2, 0), BoxList("", 1, 0, 10, -1.5, 1.5, -2, -1.5)})
+        for (int K = 0; K < 3; ++K) Hold->Polylines().Add(Plate->Polylines().Items(K)->Clone());
     Doc.Add(std::move(Hold));
     Doc.Add(BoxList("Tank", 1, 0, 2, 0, 5, 0, 1));
     RunMacroText(Doc, "OPENGROUP Both\nHold\nTank\nEND\n");
     const auto Rows = CompartmentVolumes(Doc);
     ASSERT_EQ(Rows.size(), 3u);
-    const std::string Why = "The sections cannot be measured: at stations 0 and 5 the outline from y -1 to 1, z 1 to 2 "
-                            "lies inside the outline from y -2 to 2, z 0 to 3";
+    const std::string Why = "The sections cannot be measured: at station 0 the outlines from y -1.5 to 1.5, z -2 to -1.5, "
+                            "from y -1.5 to -1, z -2 to 0, from y 1 to 1.5, z -2 to 0 and from y -2 to 2, z 0 to 3 enclose "
+                            "a hole between them";
     EXPECT_EQ(Rows[0].Note, Why);
     EXPECT_EQ(Rows[2].Note, "Hold: " + Why);
     for (const std::size_t I : {0u, 2u})
