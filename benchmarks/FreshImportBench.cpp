@@ -15,6 +15,7 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -417,6 +418,41 @@ BENCHMARK_CAPTURE(BM_FreshImportRealSTL, shell, "occt_sh1.stl")
     ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK_CAPTURE(BM_FreshImportRealSTL, shape, "occt_shape.stl")
     ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// Every file of the corpus of some size (20 kB and more) at x16, beside its peer: which real files
+// keep to the import's goals and which do not. Registered when SARNOVA_CORPUS names the corpus; run
+// them with --benchmark_filter=Corpus (a file the import refuses, or a binary STL, reports an error).
+const int CorpusRegistered = [] {
+    const char* Corpus = std::getenv("SARNOVA_CORPUS");
+    if (!Corpus) return 0;
+    std::error_code Error;
+    for (const std::string Kind : {"dxf", "iges", "stl"}) {
+        std::vector<std::string> Names;
+        for (const auto& Entry : std::filesystem::directory_iterator(std::string(Corpus) + "/" + Kind, Error))
+            if (Entry.is_regular_file() && Entry.file_size() >= 20000) Names.push_back(Entry.path().filename().string());
+        std::sort(Names.begin(), Names.end());
+        for (const std::string& Name : Names)
+            benchmark::RegisterBenchmark(("BM_FreshImportCorpus/" + Kind + "/" + Name).c_str(),
+                                         [Kind, Name](benchmark::State& State) {
+                                             std::vector<std::string> Peer;
+                                             if (Kind == "dxf") {
+                                                 Peer = DxfPeer();
+                                             } else if (Kind == "stl") {
+                                                 Peer = {Which("admesh"), "--no-check"};
+                                             } else {
+#ifdef SARNOVA_IGES_PEER
+                                                 Peer = {SARNOVA_IGES_PEER, "transfer"};
+#endif
+                                             }
+                                             RealFile(State, Kind.c_str(), Name.c_str(), Peer);
+                                         })
+                ->Arg(16)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond)
+                ->Iterations(1);
+    }
+    return 0;
+}();
 
 // The DXF export of the 100,000 polylines above (in this process, from the command to the file
 // written), beside libdime writing the same drawing after reading it.
