@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <string>
@@ -353,26 +354,6 @@ void RealFile(benchmark::State& State, const char* Kind, const char* Name, const
     State.SetLabel(std::string(Name) + " x" + std::to_string(Times));
 }
 
-void BM_FreshImportRealIGES(benchmark::State& State, const char* Name) {
-    std::string Peer;
-#ifdef SARNOVA_IGES_PEER
-    Peer = SARNOVA_IGES_PEER;
-#endif
-    RealFile(State, "iges", Name, {Peer, "transfer"});
-}
-BENCHMARK_CAPTURE(BM_FreshImportRealIGES, hammer, "occt_hammer.iges")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealIGES, spring, "occt_bug22869_Spring.igs")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealIGES, brep, "occt_occ22470.igs")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealIGES, cylinder, "occt_OCC8842_cylinder_CATIA.igs")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealIGES, trimmed_face, "occt_PRO20359-L1.igs")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealIGES, rational, "occt_OCC17026-1.igs")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-
 // A Python with ezdxf, asked once: SARNOVA_EZDXF_PYTHON, else the system's python3; empty when
 // neither has it.
 std::string EzdxfPython() {
@@ -395,34 +376,59 @@ std::vector<std::string> DxfPeer() {
     return {Dime()};
 }
 
-void BM_FreshImportRealDXF(benchmark::State& State, const char* Name) {
-    RealFile(State, "dxf", Name, DxfPeer());
-    if (EzdxfPython().empty()) State.SetLabel(std::string(Name) + " x" + std::to_string(State.range(0)) + " (peer libdime)");
+// The peer that reads a real file of Kind, its arguments before the file.
+std::vector<std::string> PeerFor(const std::string& Kind) {
+    if (Kind == "dxf") return DxfPeer();
+    // admesh reading only, as for the STL file above.
+    if (Kind == "stl") return {Which("admesh"), "--no-check"};
+#ifdef SARNOVA_IGES_PEER
+    return {SARNOVA_IGES_PEER, "transfer"};
+#else
+    return {};
+#endif
 }
-BENCHMARK_CAPTURE(BM_FreshImportRealDXF, us_states, "ezdxf_examples_edgeminer_5_us_states.dxf")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealDXF, world, "ezdxf_examples_edgeminer_4_world.dxf")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealDXF, circles, "ezdxf_examples_dxf_text_fonts.dxf")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealDXF, part, "trimesh_2D_125_aluminum_srcMH.DXF")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// admesh reading only, as for the STL file above.
-void BM_FreshImportRealSTL(benchmark::State& State, const char* Name) {
-    RealFile(State, "stl", Name, {Which("admesh"), "--no-check"});
+void BM_FreshImportRealFile(benchmark::State& State, const char* Kind, const char* Name) {
+    RealFile(State, Kind, Name, PeerFor(Kind));
+    if (std::string(Kind) == "dxf" && EzdxfPython().empty())
+        State.SetLabel(std::string(Name) + " x" + std::to_string(State.range(0)) + " (peer libdime)");
 }
-BENCHMARK_CAPTURE(BM_FreshImportRealSTL, tray, "trimesh_1002_tray_bottom.STL")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealSTL, shell, "occt_sh1.stl")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealSTL, shape, "occt_shape.stl")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Every file of the corpus of some size (20 kB and more) at x16, beside its peer: which real files
-// keep to the import's goals and which do not. Registered when SARNOVA_CORPUS names the corpus; run
-// them with --benchmark_filter=Corpus (a file the import refuses, or a binary STL, reports an error).
-const int CorpusRegistered = [] {
+// The import of the real file Name of Kind, its entities each time over of Times, as benchmark Title.
+void RegisterRealFile(const std::string& Title, const std::string& Kind, const std::string& Name,
+                      std::initializer_list<int> Times) {
+    auto* B = benchmark::RegisterBenchmark(Title.c_str(), [Kind, Name](benchmark::State& State) {
+        BM_FreshImportRealFile(State, Kind.c_str(), Name.c_str());
+    });
+    for (const int T : Times) B->Arg(T);
+    B->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+const struct {
+    const char* Label;
+    const char* Kind;
+    const char* Name;
+} RealFiles[] = {
+    {"iges_hammer", "iges", "occt_hammer.iges"},
+    {"iges_spring", "iges", "occt_bug22869_Spring.igs"},
+    {"iges_brep", "iges", "occt_occ22470.igs"},
+    {"iges_cylinder", "iges", "occt_OCC8842_cylinder_CATIA.igs"},
+    {"iges_trimmed_face", "iges", "occt_PRO20359-L1.igs"},
+    {"iges_rational", "iges", "occt_OCC17026-1.igs"},
+    {"dxf_us_states", "dxf", "ezdxf_examples_edgeminer_5_us_states.dxf"},
+    {"dxf_world", "dxf", "ezdxf_examples_edgeminer_4_world.dxf"},
+    {"dxf_circles", "dxf", "ezdxf_examples_dxf_text_fonts.dxf"},
+    {"dxf_part", "dxf", "trimesh_2D_125_aluminum_srcMH.DXF"},
+    {"stl_tray", "stl", "trimesh_1002_tray_bottom.STL"},
+    {"stl_shell", "stl", "occt_sh1.stl"},
+    {"stl_shape", "stl", "occt_shape.stl"},
+};
+
+// The files above at x1, x4 and x16; with SARNOVA_CORPUS naming the corpus, also every file of it of
+// some size (20 kB and more) at x16, beside its peer: which real files keep to the import's goals and
+// which do not (--benchmark_filter=Corpus; a file the import refuses, or a binary STL, reports an error).
+const int RealFilesRegistered = [] {
+    for (const auto& F : RealFiles) RegisterRealFile(std::string("BM_FreshImportRealFile/") + F.Label, F.Kind, F.Name, {1, 4, 16});
     const char* Corpus = std::getenv("SARNOVA_CORPUS");
     if (!Corpus) return 0;
     std::error_code Error;
@@ -431,25 +437,7 @@ const int CorpusRegistered = [] {
         for (const auto& Entry : std::filesystem::directory_iterator(std::string(Corpus) + "/" + Kind, Error))
             if (Entry.is_regular_file() && Entry.file_size() >= 20000) Names.push_back(Entry.path().filename().string());
         std::sort(Names.begin(), Names.end());
-        for (const std::string& Name : Names)
-            benchmark::RegisterBenchmark(("BM_FreshImportCorpus/" + Kind + "/" + Name).c_str(),
-                                         [Kind, Name](benchmark::State& State) {
-                                             std::vector<std::string> Peer;
-                                             if (Kind == "dxf") {
-                                                 Peer = DxfPeer();
-                                             } else if (Kind == "stl") {
-                                                 Peer = {Which("admesh"), "--no-check"};
-                                             } else {
-#ifdef SARNOVA_IGES_PEER
-                                                 Peer = {SARNOVA_IGES_PEER, "transfer"};
-#endif
-                                             }
-                                             RealFile(State, Kind.c_str(), Name.c_str(), Peer);
-                                         })
-                ->Arg(16)
-                ->UseManualTime()
-                ->Unit(benchmark::kMillisecond)
-                ->Iterations(1);
+        for (const std::string& Name : Names) RegisterRealFile("BM_FreshImportCorpus/" + Kind + "/" + Name, Kind, Name, {16});
     }
     return 0;
 }();
