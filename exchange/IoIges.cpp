@@ -957,10 +957,13 @@ bool TIGESFile::AddGeometry(const TGeometryQueryItem& Object) { return TIgesWrit
 
 void ImportIGES(const std::string& FileName, TGeometryList& Document) {
     RunImport("IGES", FileName, Document, [&](TImportedEntities& Entities) {
-        // The file model and the entities made from it come to about twice the file.
+        // Room for as many bytes as the file: the file model and the entities made from it take
+        // more than that (about twice the file for trimmed surfaces and composite curves), and the
+        // rest comes in small pages. Room readied past what they fill would leave a large page at
+        // its end made whole for a part of it.
         std::error_code NoSize;
         if (const std::uintmax_t Bytes = std::filesystem::file_size(FileName, NoSize); !NoSize)
-            PrepareHeap(static_cast<std::size_t>(std::min<std::uintmax_t>(Bytes, SIZE_MAX / 2) * 2));
+            PrepareHeap(static_cast<std::size_t>(std::min<std::uintmax_t>(Bytes, SIZE_MAX)));
         TIGESFile File;
         File.LoadFromFile(FileName);
         TIgesReader Reader(File, Entities);
