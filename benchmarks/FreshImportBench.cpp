@@ -1,6 +1,7 @@
 // File > Import where the user waits: each import runs in a fresh process (start-up, document, the
 // format's import until the document holds the entities), timed from outside, side by side with the
-// peer programs that read the same file: libdime for DXF, admesh for STL, OpenCASCADE for IGES.
+// peer programs that read the same file: libdime for the DXF files written here, ezdxf for the real
+// drawings (libdime when no Python beside it has ezdxf), admesh for STL, OpenCASCADE for IGES.
 // Counters: "MB/s" of the file, "peer_s" the peer's best time, "x_peer" ours over the peer's, and
 // "mem_x_file" the largest resident size over the file's size (the peer's beside it); "cpu_MB/s" and
 // "x_peer_cpu" the same from processor time, steadier than the wall clock on a busy machine.
@@ -14,10 +15,12 @@
 #include <sys/wait.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <limits>
 #include <map>
 #include <string>
@@ -310,13 +313,15 @@ void BM_FreshImportIGESPlanes(benchmark::State& State) {
 }
 BENCHMARK(BM_FreshImportIGESPlanes)->Arg(1000)->Arg(4000)->Arg(16000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// Real files other programs wrote, from the corpus folder SARNOVA_CORPUS names (dxf/ and iges/ in
-// it): OpenCASCADE's hammer (1 MB of trimmed B-spline surfaces, rational ones among them, and their
-// curves), its spring (B-rep faces, planes, arcs), a B-rep of rational surfaces, CATIA's cylinder
-// (composite outlines of arcs and lines), a CATIA trimmed face with composite curves and a surface
-// of rational patches; ezdxf's maps of the US states (5,650 LINE entities) and of the world
-// (0.5 MB); each at x1 (the file as it is), x4 and x16 (its entities that many times over), beside
-// OpenCASCADE's reader and libdime.
+// Real files other programs wrote, from the corpus folder SARNOVA_CORPUS names (dxf/, iges/ and stl/
+// in it): OpenCASCADE's hammer (1 MB of trimmed B-spline surfaces, rational ones among them, and their
+// curves: the largest IGES file), its spring (B-rep faces, planes, arcs), a B-rep of rational
+// surfaces, CATIA's cylinder (composite outlines of arcs and lines), a CATIA trimmed face with
+// composite curves and a surface of rational patches; ezdxf's maps of the US states (1 MB of LINE
+// entities: the largest drawing that imports) and of the world, its text sample (circles and lines
+// among texts) and a machined part trimesh keeps (lines, arcs and circles); the largest ASCII STL
+// files, a tray (1.3 MB) and OpenCASCADE's shell, and a small part; each at x1 (the file as it is),
+// x4 and x16 (its entities that many times over), beside OpenCASCADE's reader, ezdxf and admesh.
 void RealFile(benchmark::State& State, const char* Kind, const char* Name, const std::vector<std::string>& Peer) {
     const char* Corpus = std::getenv("SARNOVA_CORPUS");
     if (!Corpus) {
@@ -335,7 +340,8 @@ void RealFile(benchmark::State& State, const char* Kind, const char* Name, const
             if (N < sizeof B) break;
         }
         if (In) std::fclose(In);
-        const std::string Copies = std::string(Kind) == "iges" ? IgesTimes(Text, Times) : DxfTimes(Text, Times);
+        const std::string K = Kind;
+        const std::string Copies = K == "iges" ? IgesTimes(Text, Times) : K == "stl" ? StlTimes(Text, Times) : DxfTimes(Text, Times);
         if (Copies.empty()) {
             State.SkipWithError(("cannot copy the entities of " + Source).c_str());
             return;
@@ -348,31 +354,93 @@ void RealFile(benchmark::State& State, const char* Kind, const char* Name, const
     State.SetLabel(std::string(Name) + " x" + std::to_string(Times));
 }
 
-void BM_FreshImportRealIGES(benchmark::State& State, const char* Name) {
-    std::string Peer;
-#ifdef SARNOVA_IGES_PEER
-    Peer = SARNOVA_IGES_PEER;
-#endif
-    RealFile(State, "iges", Name, {Peer, "transfer"});
+// A Python with ezdxf, asked once: SARNOVA_EZDXF_PYTHON, else the system's python3; empty when
+// neither has it.
+std::string EzdxfPython() {
+    static const std::string Found = [] {
+        std::vector<std::string> Candidates;
+        if (const char* Asked = std::getenv("SARNOVA_EZDXF_PYTHON"); Asked && *Asked) Candidates.push_back(Asked);
+        for (const char* Name : {"python3"})
+            if (const std::string P = Which(Name); !P.empty()) Candidates.push_back(P);
+        for (const std::string& P : Candidates)
+            if (RunOnce({P, "-c", "import ezdxf"}).Ok) return P;
+        return std::string();
+    }();
+    return Found;
 }
-BENCHMARK_CAPTURE(BM_FreshImportRealIGES, hammer, "occt_hammer.iges")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealIGES, spring, "occt_bug22869_Spring.igs")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealIGES, brep, "occt_occ22470.igs")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealIGES, cylinder, "occt_OCC8842_cylinder_CATIA.igs")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealIGES, trimmed_face, "occt_PRO20359-L1.igs")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealIGES, rational, "occt_OCC17026-1.igs")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_FreshImportRealDXF(benchmark::State& State, const char* Name) { RealFile(State, "dxf", Name, {Dime()}); }
-BENCHMARK_CAPTURE(BM_FreshImportRealDXF, us_states, "ezdxf_examples_edgeminer_5_us_states.dxf")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_CAPTURE(BM_FreshImportRealDXF, world, "ezdxf_examples_edgeminer_4_world.dxf")
-    ->Arg(1)->Arg(4)->Arg(16)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+// ezdxf reading the drawing whole (its entities, tables and blocks), as a Python program would.
+std::vector<std::string> DxfPeer() {
+    if (const std::string Python = EzdxfPython(); !Python.empty())
+        return {Python, "-c", "import sys, ezdxf; ezdxf.readfile(sys.argv[1])"};
+    return {Dime()};
+}
+
+// The peer that reads a real file of Kind, its arguments before the file.
+std::vector<std::string> PeerFor(const std::string& Kind) {
+    if (Kind == "dxf") return DxfPeer();
+    // admesh reading only, as for the STL file above.
+    if (Kind == "stl") return {Which("admesh"), "--no-check"};
+#ifdef SARNOVA_IGES_PEER
+    return {SARNOVA_IGES_PEER, "transfer"};
+#else
+    return {};
+#endif
+}
+
+void BM_FreshImportRealFile(benchmark::State& State, const char* Kind, const char* Name) {
+    RealFile(State, Kind, Name, PeerFor(Kind));
+    if (std::string(Kind) == "dxf" && EzdxfPython().empty())
+        State.SetLabel(std::string(Name) + " x" + std::to_string(State.range(0)) + " (peer libdime)");
+}
+
+// The import of the real file Name of Kind, its entities each time over of Times, as benchmark Title.
+void RegisterRealFile(const std::string& Title, const std::string& Kind, const std::string& Name,
+                      std::initializer_list<int> Times) {
+    auto* B = benchmark::RegisterBenchmark(Title.c_str(), [Kind, Name](benchmark::State& State) {
+        BM_FreshImportRealFile(State, Kind.c_str(), Name.c_str());
+    });
+    for (const int T : Times) B->Arg(T);
+    B->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+}
+
+const struct {
+    const char* Label;
+    const char* Kind;
+    const char* Name;
+} RealFiles[] = {
+    {"iges_hammer", "iges", "occt_hammer.iges"},
+    {"iges_spring", "iges", "occt_bug22869_Spring.igs"},
+    {"iges_brep", "iges", "occt_occ22470.igs"},
+    {"iges_cylinder", "iges", "occt_OCC8842_cylinder_CATIA.igs"},
+    {"iges_trimmed_face", "iges", "occt_PRO20359-L1.igs"},
+    {"iges_rational", "iges", "occt_OCC17026-1.igs"},
+    {"dxf_us_states", "dxf", "ezdxf_examples_edgeminer_5_us_states.dxf"},
+    {"dxf_world", "dxf", "ezdxf_examples_edgeminer_4_world.dxf"},
+    {"dxf_circles", "dxf", "ezdxf_examples_dxf_text_fonts.dxf"},
+    {"dxf_part", "dxf", "trimesh_2D_125_aluminum_srcMH.DXF"},
+    {"stl_tray", "stl", "trimesh_1002_tray_bottom.STL"},
+    {"stl_shell", "stl", "occt_sh1.stl"},
+    {"stl_shape", "stl", "occt_shape.stl"},
+};
+
+// The files above at x1, x4 and x16; with SARNOVA_CORPUS naming the corpus, also every file of it of
+// some size (20 kB and more) at x16, beside its peer: which real files keep to the import's goals and
+// which do not (--benchmark_filter=Corpus; a file the import refuses, or a binary STL, reports an error).
+const int RealFilesRegistered = [] {
+    for (const auto& F : RealFiles) RegisterRealFile(std::string("BM_FreshImportRealFile/") + F.Label, F.Kind, F.Name, {1, 4, 16});
+    const char* Corpus = std::getenv("SARNOVA_CORPUS");
+    if (!Corpus) return 0;
+    std::error_code Error;
+    for (const std::string Kind : {"dxf", "iges", "stl"}) {
+        std::vector<std::string> Names;
+        for (const auto& Entry : std::filesystem::directory_iterator(std::string(Corpus) + "/" + Kind, Error))
+            if (Entry.is_regular_file() && Entry.file_size() >= 20000) Names.push_back(Entry.path().filename().string());
+        std::sort(Names.begin(), Names.end());
+        for (const std::string& Name : Names) RegisterRealFile("BM_FreshImportCorpus/" + Kind + "/" + Name, Kind, Name, {16});
+    }
+    return 0;
+}();
 
 // The DXF export of the 100,000 polylines above (in this process, from the command to the file
 // written), beside libdime writing the same drawing after reading it.

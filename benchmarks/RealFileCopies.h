@@ -1,8 +1,9 @@
-// Real exchange files made larger for the import benchmarks: a drawing's or an IGES file's entities
-// several times over in one file, each copy as the file gives it, so that the figures at x1, x4 and x16
+// Real exchange files made larger for the import benchmarks: a drawing's, an IGES file's or an ASCII
+// STL file's entities several times over in one file, each copy as the file gives it, so that the figures at x1, x4 and x16
 // are those of the same real content.
 #pragma once
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -48,6 +49,31 @@ inline std::string DxfTimes(const std::string& Text, int Times) {
             break;
         }
     if (End == 0) return {};
+    std::string Body, Out;
+    for (std::size_t I = Begin; I < End; ++I) Body += L[I];
+    for (std::size_t I = 0; I < Begin; ++I) Out += L[I];
+    for (int K = 0; K < Times; ++K) Out += Body;
+    for (std::size_t I = End; I < L.size(); ++I) Out += L[I];
+    return Out;
+}
+
+// An ASCII STL file with the facets of its solid Times over (between the first "solid" line and the
+// last "endsolid" line, so that a reader of one solid a file reads it too); empty for a binary file (a
+// NUL byte at its start), which the import does not read, or a file without those lines.
+inline std::string StlTimes(const std::string& Text, int Times) {
+    if (Text.find('\0') < 1024) return {};
+    const std::vector<std::string> L = LinesWithEnds(Text);
+    const auto Starts = [](const std::string& Line, const char* Word) {
+        std::string T = Trimmed(Line);
+        for (char& C : T) C = static_cast<char>(std::tolower(static_cast<unsigned char>(C)));
+        return T.rfind(Word, 0) == 0;
+    };
+    std::size_t Begin = L.size(), End = L.size();
+    for (std::size_t I = 0; I < L.size() && Begin == L.size(); ++I)
+        if (Starts(L[I], "solid")) Begin = I + 1;
+    for (std::size_t I = L.size(); I > Begin && End == L.size(); --I)
+        if (Starts(L[I - 1], "endsolid")) End = I - 1;
+    if (Begin == L.size() || End == L.size()) return {};
     std::string Body, Out;
     for (std::size_t I = Begin; I < End; ++I) Body += L[I];
     for (std::size_t I = 0; I < Begin; ++I) Out += L[I];

@@ -111,8 +111,9 @@ std::string DXFNumberText(double Value) { return FloatToStrWithPoint(Value); }
 namespace {
 
 // The file is read in blocks of this size: small beside the drawings that matter, large enough to
-// read fast.
-constexpr std::size_t DxfBlock = std::size_t{1} << 18;
+// read fast. The window holds up to two blocks and the starts of their lines while the drawing's
+// entities are made: at 64 KB that is a few hundred KB less than larger blocks would hold, read as fast.
+constexpr std::size_t DxfBlock = std::size_t{1} << 16;
 
 // The UTF-8 byte-order mark some editors put at the start of a text file.
 constexpr std::string_view Utf8Bom = "\xEF\xBB\xBF";

@@ -194,7 +194,7 @@ private:
     // The window reaches the end of the text.
     bool FAtEnd = true;
     // The bytes read at a time: a block, or the file's size when it is smaller.
-    std::size_t FBlockBytes = std::size_t{1} << 18;
+    std::size_t FBlockBytes = std::size_t{1} << 16;
     // The number of the window's first line, where each of its complete lines starts in FText, and
     // where the last of them ends (line end included): four bytes a line, where a view of each would
     // take sixteen (most lines of a drawing are shorter than that).

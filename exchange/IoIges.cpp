@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <type_traits>
 #include <unordered_map>
@@ -25,6 +27,7 @@
 #include "foundation/TextUtils.h"
 #include "foundation/Console.h"
 #include "foundation/Errors.h"
+#include "foundation/LargeBlocks.h"
 #include "foundation/Plane.h"
 #include "foundation/PolyList.h"
 #include "naval/CalcSections.h"
@@ -954,6 +957,13 @@ bool TIGESFile::AddGeometry(const TGeometryQueryItem& Object) { return TIgesWrit
 
 void ImportIGES(const std::string& FileName, TGeometryList& Document) {
     RunImport("IGES", FileName, Document, [&](TImportedEntities& Entities) {
+        // Room for as many bytes as the file: the file model and the entities made from it take
+        // more than that (about twice the file for trimmed surfaces and composite curves), and the
+        // rest comes in small pages. Room readied past what they fill would leave a large page at
+        // its end made whole for a part of it.
+        std::error_code NoSize;
+        if (const std::uintmax_t Bytes = std::filesystem::file_size(FileName, NoSize); !NoSize)
+            PrepareHeap(static_cast<std::size_t>(std::min<std::uintmax_t>(Bytes, SIZE_MAX)));
         TIGESFile File;
         File.LoadFromFile(FileName);
         TIgesReader Reader(File, Entities);

@@ -162,13 +162,15 @@ void FullWindowBasis(const TKnotArray& Knots, int s, double T, TBasisValues& V) 
 void SpanBasis(int n, int k, const TKnotArray& Knots, int s, double T, TBasisValues& V, int& First, int& Last) {
     const auto U = [&Knots](int I) { return Knots[static_cast<std::size_t>(I - 1)]; };
     const int m = n + k;
-    if (k >= 2 && k <= 4 && s >= k && s <= n) {
-        if (k == 4)
-            FullWindowBasis<4>(Knots, s, T, V);
-        else if (k == 3)
-            FullWindowBasis<3>(Knots, s, T, V);
-        else
-            FullWindowBasis<2>(Knots, s, T, V);
+    // Orders 2 to 6: the cubic of most drawings and the quintic that solid modellers write.
+    if (k >= 2 && k <= 6 && s >= k && s <= n) {
+        switch (k) {
+            case 6: FullWindowBasis<6>(Knots, s, T, V); break;
+            case 5: FullWindowBasis<5>(Knots, s, T, V); break;
+            case 4: FullWindowBasis<4>(Knots, s, T, V); break;
+            case 3: FullWindowBasis<3>(Knots, s, T, V); break;
+            default: FullWindowBasis<2>(Knots, s, T, V); break;
+        }
         First = s - k + 1;
         Last = s;
         return;

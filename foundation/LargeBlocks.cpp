@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <utility>
 
@@ -127,10 +128,42 @@ void FreeBlock(void* P, std::size_t Bytes, std::size_t From) noexcept {
         Keep(P, RoundedUp(Bytes, SystemPage()));
 }
 
+namespace {
+bool HeapKeepsFreed = false;
+}
+
 void KeepFreedHeapMemory() {
 #if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__)
     mallopt(M_MMAP_THRESHOLD, static_cast<int>(HeapBlockBytes));
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    HeapKeepsFreed = true;
+#endif
+}
+
+void PrepareHeap(std::size_t Bytes) noexcept {
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && defined(MADV_HUGEPAGE)
+    if (!HeapKeepsFreed) return;
+    Bytes = std::min(Bytes, std::size_t{128} << 20);
+    // In pieces the heap serves itself, which lie one after another at its end; given back the last
+    // first, they join its free end again, which the heap keeps (well under the 256 MB it trims at).
+    // The large page where one piece meets the next holds the heap's note of the next and is made
+    // in small pages.
+    constexpr std::size_t Piece = HeapBlockBytes - LargePage;
+    std::array<void*, 8> Pieces{};
+    std::size_t Taken = 0;
+    for (std::size_t Left = Bytes; Left >= LargePage && Taken < Pieces.size(); ++Taken) {
+        const std::size_t Size = std::min(Left, Piece);
+        Pieces[Taken] = std::malloc(Size);
+        if (!Pieces[Taken]) break;
+        Left -= Size;
+        // The whole large pages inside the piece; its untouched pages are not made by the advice.
+        const auto First = reinterpret_cast<std::uintptr_t>(Pieces[Taken]);
+        const std::uintptr_t Start = RoundedUp(First, LargePage), End = (First + Size) / LargePage * LargePage;
+        if (End > Start) madvise(reinterpret_cast<void*>(Start), End - Start, MADV_HUGEPAGE);
+    }
+    while (Taken > 0) std::free(Pieces[--Taken]);
+#else
+    (void)Bytes;
 #endif
 }
 

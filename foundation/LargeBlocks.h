@@ -80,4 +80,12 @@ using TLargeVector = std::vector<T, TLargeBlockAllocator<T, From>>;
 // given back at once when it goes. The program asks once, as it starts.
 void KeepFreedHeapMemory();
 
+// Readies the heap for about Bytes of small blocks to come, a file's worth of entities: the room is
+// taken at its end at once and given back, its pages asked for as large pages, so that the blocks
+// that follow fill pages that the system makes 2 MB at a time, on first touch, instead of faulting
+// each 4 KB in. Nothing is made before it is touched, so the memory in use is what it would have been.
+// Only once the program asked for KeepFreedHeapMemory, which keeps that room for the heap; a hint
+// otherwise, and up to 128 MB.
+void PrepareHeap(std::size_t Bytes) noexcept;
+
 }  // namespace sarnova

@@ -177,7 +177,7 @@ TEST(DXFFile, LinesEndAtLfCrLfOrALoneCr) {
     }
 }
 
-// A file is read a block (a quarter megabyte) at a time: generated texts of several blocks, with every
+// A file is read a block (64 KB) at a time: generated texts of several blocks, with every
 // kind of line end and an EOF group somewhere, give the lines a plain split gives, in order, out of
 // order and back again, the same as the text held whole; the group read stays readable while lines
 // far ahead are looked at. SARNOVA_LONG=1 runs more seeds.

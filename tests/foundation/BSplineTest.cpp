@@ -378,8 +378,15 @@ TEST(BSplineDrawing, DigitiseIntoGivesDigitisesPoints) {
             C->DisplaySegments = 12;
             return C;
         },
-        // Of an order above the unrolled ones, and on knots of its own within limits.
+        // Of the highest unrolled order, of one a step below, and of one above them.
         [] { return MakeCurve(SixPoints, 6); },
+        [] { return MakeCurve(SixPoints, 5); },
+        [] {
+            std::vector<TMVector> Eight = SixPoints;
+            Eight.push_back({8, -2, 1});
+            Eight.push_back({10, 0.5, -0.5});
+            return MakeCurve(Eight, 7);
+        },
         [] {
             auto C = MakeCurve(SixPoints, 4, ktCustom);
             C->SetKnotsText("[0 0 0 0 1 2.5 4 4 4 4]");

@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "foundation/Geom.h"
 #include "foundation/LargeBlocks.h"
+
+#include <unistd.h>
 
 using namespace sarnova;
 
@@ -94,4 +98,31 @@ TEST(LargeBlocksTest, PooledPointsPastTheLargeBlocksStayWholeAndApart) {
     }
     std::sort(Places.begin(), Places.end());
     for (std::size_t I = 1; I < Places.size(); ++I) ASSERT_GE(Places[I] - Places[I - 1], sizeof(TRPoint));
+}
+
+// The heap readied for a file's worth of small blocks makes none of that room itself: memory comes
+// as blocks fill it, and the blocks taken after it hold their values.
+TEST(LargeBlocksTest, PreparedHeapMakesNoMemoryBeforeBlocksFillIt) {
+    const auto Resident = [] {
+        std::ifstream Statm("/proc/self/statm");
+        long long Size = 0, Pages = -1;
+        Statm >> Size >> Pages;
+        return Pages * static_cast<long long>(sysconf(_SC_PAGESIZE));
+    };
+    if (Resident() < 0) GTEST_SKIP() << "no /proc/self/statm";
+    KeepFreedHeapMemory();
+    const long long MB = 1 << 20;
+    const long long Before = Resident();
+    PrepareHeap(96 * MB);
+    EXPECT_LT(Resident() - Before, 4 * MB);
+    using TBlock = std::array<std::uint64_t, 12>;
+    std::vector<std::unique_ptr<TBlock>> Blocks(24 * MB / sizeof(TBlock));
+    for (std::size_t K = 0; K < Blocks.size(); ++K) {
+        Blocks[K] = std::make_unique<TBlock>();
+        Blocks[K]->fill(K * 2654435761u);
+    }
+    for (std::size_t K = 0; K < Blocks.size(); ++K)
+        ASSERT_TRUE(std::all_of(Blocks[K]->begin(), Blocks[K]->end(), [K](std::uint64_t V) { return V == K * 2654435761u; }));
+    // The blocks' own memory with their headers and the list, not the room readied.
+    EXPECT_LT(Resident() - Before, 64 * MB);
 }
