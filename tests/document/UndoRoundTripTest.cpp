@@ -1392,6 +1392,20 @@ TEST_F(UndoRoundTrip, EveryKindOfEditOnTheHardDocument) {
     }
 }
 
+// A named entity of Doc picked by Pick, and a macro that selects it (now and then with a second one);
+// false when no entity has a name.
+template <class P>
+bool PickNamed(TGeometryInterface& Doc, P& Pick, std::string& Name, std::string& Select) {
+    std::vector<std::string> Names;
+    for (int E = 0; E < Doc.Count(); ++E)
+        if (!Doc.Items(E).GetName().empty()) Names.push_back(Doc.Items(E).GetName());
+    if (Names.empty()) return false;
+    Name = Names[Pick(Names.size())];
+    Select = "SELECT NONE;SELECT " + Name;
+    if (Pick(4) == 0) Select += "," + Names[Pick(Names.size())];
+    return true;
+}
+
 // Moves, turns, flattenings, deletions and renames of curves that others are offset from, of the curves
 // offset from them and of the surface and hull on them, one entity or two at a time: every step undoes
 // and redoes to the bytes, and every document reached reopens the same. Three seeds by default
@@ -1405,13 +1419,8 @@ TEST_F(UndoRoundTrip, EditsAroundOffsetConstraints) {
         const auto Number = [&Rng] { return std::to_string(std::uniform_int_distribution<int>(-20, 20)(Rng) / 10.0); };
         RoundTrip(OffsetConstraints, [&](TGeometryInterface& Doc, int I) -> TEdit {
             if (I >= Count) return {};
-            std::vector<std::string> Names;
-            for (int E = 0; E < Doc.Count(); ++E)
-                if (!Doc.Items(E).GetName().empty()) Names.push_back(Doc.Items(E).GetName());
-            if (Names.empty()) return "POLYLINE Flag;0 0 0;1 1 0;END";
-            const std::string Name = Names[Pick(Names.size())];
-            std::string Select = "SELECT NONE;SELECT " + Name;
-            if (Pick(4) == 0) Select += "," + Names[Pick(Names.size())];
+            std::string Name, Select;
+            if (!PickNamed(Doc, Pick, Name, Select)) return "POLYLINE Flag;0 0 0;1 1 0;END";
             switch (Pick(7)) {
                 case 0: return Select + ";MOVE X=" + Number() + " Y=" + Number() + " Z=" + Number();
                 case 1: return Select + ";ROTATE Z=" + std::to_string(10 * static_cast<int>(Pick(18)));
@@ -1595,13 +1604,8 @@ TEST_F(UndoRoundTrip, TarvoOffsetsReopenAndUndoAsWritten) {
         const auto Pick = [&Rng](std::size_t N) { return std::uniform_int_distribution<std::size_t>(0, N - 1)(Rng); };
         RoundTrip(File, [&](TGeometryInterface& Doc, int I) -> TEdit {
             if (I >= Count) return {};
-            std::vector<std::string> Names;
-            for (int E = 0; E < Doc.Count(); ++E)
-                if (!Doc.Items(E).GetName().empty()) Names.push_back(Doc.Items(E).GetName());
-            if (Names.empty()) return "SELECT NONE";
-            const std::string Name = Names[Pick(Names.size())];
-            std::string Select = "SELECT NONE;SELECT " + Name;
-            if (Pick(4) == 0) Select += "," + Names[Pick(Names.size())];
+            std::string Name, Select;
+            if (!PickNamed(Doc, Pick, Name, Select)) return "SELECT NONE";
             switch (Pick(9)) {
                 case 0: return Select + ";MOVE X=" + Number() + " Y=" + Number() + " Z=" + Number();
                 case 1: {
