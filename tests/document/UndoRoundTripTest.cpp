@@ -1627,6 +1627,25 @@ TEST_F(UndoRoundTrip, TarvoOffsetsReopenAndUndoAsWritten) {
     }
 }
 
+// T1 offset along Z from T0, both in the surface Skin: a mirror or a half-turn of T0 makes the loft turn
+// it round, and T1, written before Skin, follows within the same step (it was written as it stood, and
+// redo and reopen then turned it round).
+TEST_F(UndoRoundTrip, ACurveOffsetFromOneTheLoftTurnsRoundFollowsInTheStep) {
+    const fs::path File = Dir / "turned.geo";
+    std::ofstream(File, std::ios::binary)
+        << "[TTarvoCurve]\nName=T1\nSurfaceOperation=Control\nNumConstraints=1\nTOffsetConstraint\n ReferenceCurve=T0\n Axis=Z\n"
+           "Order=4\nNumPoints=4\n  0.000000   0.000000   1.000000\n  0.000000   0.299886   2.000000\n"
+           "  0.000000   0.237983   3.000000\n  0.000000   0.914977   4.000000\n\n"
+           "[TTarvoCurve]\nName=T0\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\nNumPoints=4\n"
+           "  0.000000   0.000000   0.000000\n  0.000000   0.299886   1.000000\n  0.000000   0.237983   2.000000\n"
+           "  0.000000   0.914977   3.000000\n\n[TTarvoSurface]\nName=Skin\nNumCurves=2\nT0\nT1\n\n";
+    for (const TEdit& Edit : {"SELECT NONE;SELECT T0;MIRROR XY 0", "SELECT NONE;SELECT T0;ROTATE X=180",
+                              "SELECT NONE;SELECT T1;MIRROR XY 0;SELECT NONE;SELECT T0;ROTATE Y=180"}) {
+        SCOPED_TRACE(Edit);
+        RoundTrip(File, [&](TGeometryInterface&, int I) { return I == 0 ? Edit : TEdit(); });
+    }
+}
+
 // Any enabled item of any entity's popup menu, the internal entities' (contour settings, frames)
 // among them, each followed by a rename of an entity: the run that found memory freed under a rename
 // after "Reverse Points Order". Under the sanitizer build this is its walk; every step must also undo
