@@ -568,7 +568,31 @@ void TGeoXTCurve::GetPointInfo(int Index, TPointInfo& Info, IGraphics* View) {
 
 int TGeoXTCurve::GetPointCount() { return Editing() ? FCurve->PointCount() : GetPolyline()->Count(); }
 
+namespace {
+
+// While the members of a closed group are read, a curve of the group that rests on a curve the group does
+// not hold (a file the program does not write: taking it into the group would have been refused) is kept
+// as its block, whether a bead or its offset rests there: the name is said, and where it goes unheld.
+void RefuseHostsOutsideTheGroupWhileRead(TGeometry& Entity, TXTCurve& Curve) {
+    if (EveryBlockRead() || Entity.GetOwnerList() == nullptr) return;
+    const TGeometry* Group = GroupOfMemberList(*Entity.GetOwnerList());
+    if (Group == nullptr) return;
+    const auto Unheld = [&](TXTReference& Reference, const std::string& Rests) {
+        if (Reference.GetName().empty() || Reference.GetTarget() != nullptr) return;
+        throw EError(Rests + " " + Reference.GetName() + ", which the closed group " + Group->GetName() + " does not hold");
+    };
+    for (int I = 0; I < Curve.Constraints().Count(); ++I)
+        if (auto* Offset = dynamic_cast<TXTOffsetConstraint*>(Curve.Constraints().Items(I)))
+            Unheld(Offset->OffsetFromCurve(), "the curve is offset from");
+    for (int I = 0; I < Curve.PointCount(); ++I)
+        if (TXTPoint* Point = Curve.PointAt(I); Point != nullptr && Point->IsReferencePoint())
+            Unheld(static_cast<TXTReferencePoint*>(Point)->Reference(), "a point of the curve rests on");
+}
+
+}  // namespace
+
 TMBox TGeoXTCurve::CalculateExtents() {
+    RefuseHostsOutsideTheGroupWhileRead(*this, *FCurve);
     FCurve->Regenerate();
     return FCurve->Extents();
 }

@@ -7,11 +7,9 @@
 #include <string_view>
 
 #include "document/Geometry.h"
+#include "foundation/BlockCount.h"
 
 namespace sarnova {
-
-// The marker of the version line.
-inline constexpr const char* VersionMarker = "$SARNOVAVERSION";
 
 // One line of an entity block: the trimmed text before the first "=" (upper-cased) and the text after
 // it (at most 255 characters, trimmed; a name as written, NameAsWritten). A line without "=" has an empty

@@ -204,18 +204,28 @@ void TGeometryList::ApplyChanges(const std::function<void(TGeometry&, const std:
     ChangesWaiting = false;
     bool Left = false;
     std::exception_ptr First;
-    for (int I = 0; I < Count(); ++I) {
-        TGeometry& Entity = *Entities()[static_cast<std::size_t>(I)];
-        try {
-            Entity.ApplyChange();
-        } catch (const std::exception& E) {
-            if (OnFailure)
-                OnFailure(Entity, E);
-            else if (!First)
-                First = std::current_exception();
+    // An entity brought up to date may change one the walk has passed (a surface's loft turns a curve
+    // round, and the curve offset from it, written earlier, must follow): the walk goes round again
+    // until nothing is waiting but what is being dragged, so that the bracket ends with the document
+    // as its file will hold it. Each round is one more link of a chain, never longer than the list.
+    for (int Round = 0; Round <= Count(); ++Round) {
+        Left = false;
+        bool Again = false;
+        for (int I = 0; I < Count(); ++I) {
+            TGeometry& Entity = *Entities()[static_cast<std::size_t>(I)];
+            try {
+                Entity.ApplyChange();
+            } catch (const std::exception& E) {
+                if (OnFailure)
+                    OnFailure(Entity, E);
+                else if (!First)
+                    First = std::current_exception();
+            }
+            // One being dragged keeps its change for a later bracket.
+            Left = Left || Entity.ChangePending;
+            Again = Again || (Entity.ChangePending && !(Entity.State & (gsDragging | gsKeyMoving)));
         }
-        // One being dragged keeps its change for a later bracket.
-        Left = Left || Entity.ChangePending;
+        if (!Again || First) break;
     }
     // A change made while the walk went on has raised the mark again.
     if (Left) ChangesWaiting = true;

@@ -86,7 +86,7 @@ long long CountDataLines(TTextReader& In, const TListCount& List) {
     long long Count = 0;
     while (!In.Eof()) {
         const std::string_view Line = In.ReadLineView();
-        if (Line.empty() || IsKeywordLine(TrimmedView(Line)) ||
+        if (Line.empty() || IsKeywordLine(TrimmedView(Line)) || Line.find(VersionMarker) != std::string_view::npos ||
             (List.Names ? IsEndKey(Line, List.EndKeys) : !IsNumbersLine(List.BracketedTail ? WithoutTail(Line) : Line)))
             break;
         ++Count;

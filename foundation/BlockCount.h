@@ -12,6 +12,10 @@ namespace sarnova {
 
 class TTextReader;
 
+// The marker of a document's version line, its last: a block that runs into it without its empty line
+// ends there.
+inline constexpr const char* VersionMarker = "$SARNOVAVERSION";
+
 // What a list's count counts, and where it stands.
 struct TListCount {
     // Lines at the reader's place before the count lines (a header of the list's own).
@@ -32,8 +36,8 @@ struct TListCount {
 // "NAME", "NUMPARAMETERS" ...): such a name cannot be kept in a list.
 bool NameReadsAsListKey(std::string_view Name);
 
-// The data lines of a list, from the reader's place up to the block's end: lines of numbers up to the
-// first other line, or the names of List. The reader is left where it was.
+// The data lines of a list, from the reader's place up to the block's end (the version line ends it too):
+// lines of numbers up to the first other line, or the names of List. The reader is left where it was.
 long long CountDataLines(TTextReader& In, const TListCount& List);
 
 // How many lines of the block come before the first whose key (the text before "=", trimmed and

@@ -86,6 +86,7 @@ TGeoTarvoCurve::TGeoTarvoCurve() : FCurve(std::make_unique<TTarvoCurve>()) {
     // an action or an undo step the points as they were join that step, so that undo gives them back
     // rather than deriving them again; a redraw outside any step records nothing.
     FCurve->OnEvaluating = [this](TNode*) {
+        FEvaluated = true;
         const TGeometryList* List = GetOwnerList();
         if (List != nullptr && List->Updating() && FCurve->Constraints().Count() > 0) RecordFollowingChange();
     };
@@ -388,6 +389,14 @@ void TGeoTarvoCurve::FillCoordinate(int Axis, double Value) {
 TDataObject TGeoTarvoCurve::GetDataObject() { return TDataObject::Of(FCurve.get()); }
 
 TMBox TGeoTarvoCurve::CalculateExtents() { return FCurve->Extents(); }
+
+void TGeoTarvoCurve::Recalculate() {
+    // A curve as read stays as written until it is first evaluated (drawn, or asked for by what rests
+    // on it); from then on it follows every change at once. An undo or redo step gives back the points
+    // as its records hold them.
+    if (FEvaluated && !InUndoOrRedoStep(GetOwnerList())) Evaluate();
+    TGeoDraggableCurve::Recalculate();
+}
 
 TPolyline* TGeoTarvoCurve::GetPolyline() {
     Evaluate();

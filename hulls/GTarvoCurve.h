@@ -94,6 +94,10 @@ public:
     TDataObject GetDataObject() override;
     std::uint8_t GetSelectionType() override { return 2; }
     TMBox CalculateExtents() override;
+    // Once evaluated, brought up to date as each change is applied, inside the edit's step: the points
+    // the constraints drive are then written and undone as the edit left them, not as a later redraw
+    // finds them.
+    void Recalculate() override;
     TPolyline* GetPolyline() override;
     bool HasPolyline() override { return true; }
     int GetPointCount() override;
@@ -162,6 +166,8 @@ private:
     // The control points as they were when the drag began.
     std::vector<TMVector> DragStart;
     std::string LastError;
+    // Set at the first evaluation of the curve, whoever asked for it.
+    bool FEvaluated = false;
 };
 
 // Draws a Tarvo curve with left clicks, its control points; a right click makes it.

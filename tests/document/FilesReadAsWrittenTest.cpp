@@ -411,11 +411,25 @@ TEST_F(FilesReadAsWritten, NamesThatPointNowhereAreSaid) {
     };
     const std::string Panel = "[TXTSurface]\nName=Panel\nOptions=sptGregory,False,True,False,True,True,False,0,False,0.017453292519943296\n"
                               "NumCurves=3\nRib1\nRib2\nRib1\nDrawParameters=TRUE\n\n";
+    // Entities in the closed group G, the curves they rest on outside it.
+    const auto InGroup = [](const std::string& Members) { return "[TClosedGroup]\nName=G\nNumParameters=0\n\n" + Members + "[End Group]\n\n"; };
+    const std::string Rail = "[TXTCurve]\nName=Rail\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=1\nTXTOffsetConstraint\n"
+                             " OffsetDirection=Z\n OffsetFromCurve=Rib2\nNumPoints=3\n9.000000 0.000000 1.000000\n"
+                             "9.000000 1.500000 2.000000\n9.000000 2.200000 4.000000\n\n";
     struct TCase {
         std::string Text;
         std::string Said;  // with the line it names
     };
     const TCase Cases[] = {
+        // A curve of a closed group that rests on a curve the group does not hold, by a bead or by its
+        // offset, is kept as written, and the curve is named (the offset drifted at every save).
+        {Ribs + InGroup(Spine("Rib2")), "damaged [TXTCurve] block Spine on line 25 of *: a point of the curve rests on Rib1, "
+                                        "which the closed group G does not hold, object will be stored unchanged"},
+        {Ribs + InGroup(Rail), "damaged [TXTCurve] block Rail on line 25 of *: the curve is offset from Rib2, which the closed "
+                               "group G does not hold, object will be stored unchanged"},
+        // A list of names cut short by the version line does not take that line in.
+        {"[TTarvoSurface]\nName=Loft\nNumCurves=2\nSt1\n$SARNOVAVERSION 8.0.3.120\n",
+         "damaged [TTarvoSurface] block on line 1 of *: NumCurves=2 on line 3 does not match the 1 lines that follow"},
         {Bulkheads + "[TOpenGroup]\nName=Mid\nNumParameters=0\nNumObjects=2\nBulkhead A\nNowhere\n\n",
          "the [TOpenGroup] block Mid on line 25 of * names Nowhere, which no block of the file bears (line 30)"},
         {Bulkheads + "[TOpenGroup]\nName=Mid\nNumParameters=0\nNumObjects=2\nBulkhead A\nBulkhead A\n\n",
@@ -432,7 +446,7 @@ TEST_F(FilesReadAsWritten, NamesThatPointNowhereAreSaid) {
     for (const TCase& C : Cases) {
         SCOPED_TRACE(C.Text);
         TGeometryInterface Doc;
-        EXPECT_EQ(Open(Doc, C.Text), C.Text);
+        EXPECT_EQ(Open(Doc, C.Text), WithoutVersion(C.Text));
         const std::string Path = (Dir / "in.geo").string();
         std::string Words = C.Said;
         if (const std::size_t Star = Words.find('*'); Star != std::string::npos) Words.replace(Star, 1, Path);

@@ -1392,6 +1392,20 @@ TEST_F(UndoRoundTrip, EveryKindOfEditOnTheHardDocument) {
     }
 }
 
+// A named entity of Doc picked by Pick, and a macro that selects it (now and then with a second one);
+// false when no entity has a name.
+template <class P>
+bool PickNamed(TGeometryInterface& Doc, P& Pick, std::string& Name, std::string& Select) {
+    std::vector<std::string> Names;
+    for (int E = 0; E < Doc.Count(); ++E)
+        if (!Doc.Items(E).GetName().empty()) Names.push_back(Doc.Items(E).GetName());
+    if (Names.empty()) return false;
+    Name = Names[Pick(Names.size())];
+    Select = "SELECT NONE;SELECT " + Name;
+    if (Pick(4) == 0) Select += "," + Names[Pick(Names.size())];
+    return true;
+}
+
 // Moves, turns, flattenings, deletions and renames of curves that others are offset from, of the curves
 // offset from them and of the surface and hull on them, one entity or two at a time: every step undoes
 // and redoes to the bytes, and every document reached reopens the same. Three seeds by default
@@ -1405,13 +1419,8 @@ TEST_F(UndoRoundTrip, EditsAroundOffsetConstraints) {
         const auto Number = [&Rng] { return std::to_string(std::uniform_int_distribution<int>(-20, 20)(Rng) / 10.0); };
         RoundTrip(OffsetConstraints, [&](TGeometryInterface& Doc, int I) -> TEdit {
             if (I >= Count) return {};
-            std::vector<std::string> Names;
-            for (int E = 0; E < Doc.Count(); ++E)
-                if (!Doc.Items(E).GetName().empty()) Names.push_back(Doc.Items(E).GetName());
-            if (Names.empty()) return "POLYLINE Flag;0 0 0;1 1 0;END";
-            const std::string Name = Names[Pick(Names.size())];
-            std::string Select = "SELECT NONE;SELECT " + Name;
-            if (Pick(4) == 0) Select += "," + Names[Pick(Names.size())];
+            std::string Name, Select;
+            if (!PickNamed(Doc, Pick, Name, Select)) return "POLYLINE Flag;0 0 0;1 1 0;END";
             switch (Pick(7)) {
                 case 0: return Select + ";MOVE X=" + Number() + " Y=" + Number() + " Z=" + Number();
                 case 1: return Select + ";ROTATE Z=" + std::to_string(10 * static_cast<int>(Pick(18)));
@@ -1469,8 +1478,13 @@ std::string PointsOnAHost(std::mt19937& Rng, int Kind) {
     // Rail2 is offset along an axis: put onto Rail, its points could all fall on one place, and the
     // curve is then kept as it was read, until an edit of Rail gives it places again. Rail put onto
     // Host may fall so too: such a document is left out (the walk counts them).
-    return Curve("Rail", Offset("Host", 0), Points(2, 5)) + Curve("Host", "NumConstraints=0\n", Host) +
-           Curve("Rail2", Offset("Rail", 1), Points(2, 4)) + Curve("Tie", "NumConstraints=0\n", Tie);
+    const std::string RailBlock = Curve("Rail", Offset("Host", 0), Points(2, 5));
+    const std::string HostBlock = Curve("Host", "NumConstraints=0\n", Host);
+    const std::string Rail2Block = Curve("Rail2", Offset("Rail", 1), Points(2, 4));
+    // Drawn last, so that the curves above are those of the same seed without it: the bead rests on the
+    // host itself, or on the curve offset from it.
+    if (Count(0, 1) == 1) Tie.front().replace(Tie.front().find("on Curve Host"), 13, "on Curve Rail");
+    return RailBlock + HostBlock + Rail2Block + Curve("Tie", "NumConstraints=0\n", Tie);
 }
 
 // Curves whose points the program derives from another curve (offsets, offsets of offsets, beads) on
@@ -1504,12 +1518,22 @@ TEST_F(UndoRoundTrip, PointsDerivedFromAHostReopenAndUndoAsWritten) {
                 std::string Name = Names[Pick(std::size(Names))];
                 if (Name != "ALL" && Doc.FindByName(Name) == nullptr) Name = "ALL";
                 const std::string Select = "SELECT NONE;SELECT " + Name + ";";
-                switch (Pick(6)) {
+                switch (Pick(9)) {
                     case 0: return Select + "MOVE X=" + Number() + " Y=" + Number() + " Z=" + Number();
                     case 1: return Select + "ROTATE Z=" + std::to_string(10 * static_cast<int>(Pick(36)));
                     case 2: return Select + "MIRROR ZX " + Number();
                     case 3: return Select + (Pick(2) == 0 ? "SCALE X=1 Y=1 Z=0" : "SCALE X=1.5 Y=0.5 Z=1");
                     case 4: return Select + "ROTATE X=" + std::to_string(10 * static_cast<int>(Pick(36)));
+                    // Mirrors and half-turns that turn a curve round along its offset direction.
+                    case 5: return Select + (Pick(2) == 0 ? "MIRROR XY " : "MIRROR YZ ") + Number();
+                    case 6: return Select + "ROTATE " + "XYZ"[Pick(3)] + "=180";
+                    // Some of the curves into a closed group, the others left outside it.
+                    case 7: {
+                        if (Name == "ALL") return "SELECT NONE";
+                        const std::string Other = Names[Pick(4)];
+                        const bool Two = Other != Name && Doc.FindByName(Other) != nullptr;
+                        return "SELECT NONE;SELECT " + Name + (Two ? "," + Other : "") + ";MENU Create Closed Group";
+                    }
                     default: return Name == "ALL" ? "SELECT NONE" : RenameEdit(Name, Name + "R" + std::to_string(I));
                 }
             });
@@ -1517,6 +1541,109 @@ TEST_F(UndoRoundTrip, PointsDerivedFromAHostReopenAndUndoAsWritten) {
     RecordProperty("DocumentsLeftOut", LeftOut);
     // A curve that falls onto one place is rare: the walk must not go empty.
     EXPECT_LE(LeftOut, Documents / 2) << "documents left out";
+}
+
+// Tarvo curves T0..T2 of four to six points at random places, T1 offset from T0 and T2 (when there is
+// one) from T1 along an axis or a vector, their blocks in any order, and mostly a Tarvo surface Skin
+// listing them in any order (its loft turns a curve drawn downwards round, and what is offset from it
+// must follow).
+std::string TarvoOffsets(std::mt19937& Rng) {
+    const auto Count = [&Rng](int Low, int High) { return std::uniform_int_distribution<int>(Low, High)(Rng); };
+    const auto Coordinate = [&Rng] { return std::uniform_real_distribution<double>(-3, 3)(Rng); };
+    const int Points = Count(4, 6), Curves = Count(2, 3);
+    static const char* const Axes[] = {"X", "Y", "Z", "V"};
+    std::vector<std::string> Blocks, Listed;
+    for (int C = 0; C < Curves; ++C) {
+        const std::string Name = "T" + std::to_string(C);
+        std::string Block = "[TTarvoCurve]\nName=" + Name + "\nSurfaceOperation=Control\n";
+        Block += C == 0 ? "NumConstraints=0\n"
+                        : "NumConstraints=1\nTOffsetConstraint\n ReferenceCurve=T" + std::to_string(C - 1) + "\n Axis=" +
+                              Axes[Count(0, 3)] + "\n";
+        Block += "Order=4\nNumPoints=" + std::to_string(Points) + "\n";
+        for (int I = 0; I < Points; ++I) {
+            char Line[80];
+            std::snprintf(Line, sizeof Line, "%10.6f %10.6f %10.6f\n", Coordinate(), Coordinate(), Coordinate());
+            Block += Line;
+        }
+        Blocks.push_back(Block + "\n");
+        Listed.push_back(Name);
+    }
+    std::shuffle(Blocks.begin(), Blocks.end(), Rng);
+    std::shuffle(Listed.begin(), Listed.end(), Rng);
+    std::string File;
+    for (const std::string& Block : Blocks) File += Block;
+    if (Count(0, 3) > 0) {
+        File += "[TTarvoSurface]\nName=Skin\nNumCurves=" + std::to_string(Listed.size()) + "\n";
+        for (const std::string& Name : Listed) File += Name + "\n";
+        File += "\n";
+    }
+    return File;
+}
+
+// Mirrors in every plane, half-turns and other turns, moves, copies, flattenings, deletions, renames and
+// closed groups of Tarvo curves offset from one another and of the surface on them: each step undoes and
+// redoes to the bytes, and every document reached reopens the same. Four documents by default, a hundred
+// with SARNOVA_LONG=1 (SARNOVA_UNDO_SEEDS as above).
+TEST_F(UndoRoundTrip, TarvoOffsetsReopenAndUndoAsWritten) {
+    const int Count = LongRun() ? 30 : 10;
+    for (unsigned Seed : Seeds(4)) {
+        SCOPED_TRACE("Tarvo offsets, seed " + std::to_string(Seed));
+        std::mt19937 Rng(Seed);
+        const fs::path File = Dir / "tarvo-offsets.geo";
+        const std::string Generated = TarvoOffsets(Rng);
+        std::ofstream(File, std::ios::binary) << Generated;
+        // SARNOVA_UNDO_KEEP names a folder that keeps each document, to cut a failing run down.
+        if (const char* Keep = std::getenv("SARNOVA_UNDO_KEEP"))
+            std::ofstream(fs::path(Keep) / ("tarvo-offsets-" + std::to_string(Seed) + ".geo"), std::ios::binary) << Generated;
+        {
+            TGeometryInterface Doc;
+            LoadSayingDamaged(Doc, File, DamagedWhenOpened);
+            ExpectReopensTheSame(Doc, "as first opened");
+        }
+        const auto Number = [&Rng] { return std::to_string(std::uniform_int_distribution<int>(-20, 20)(Rng) / 10.0); };
+        const auto Pick = [&Rng](std::size_t N) { return std::uniform_int_distribution<std::size_t>(0, N - 1)(Rng); };
+        RoundTrip(File, [&](TGeometryInterface& Doc, int I) -> TEdit {
+            if (I >= Count) return {};
+            std::string Name, Select;
+            if (!PickNamed(Doc, Pick, Name, Select)) return "SELECT NONE";
+            switch (Pick(9)) {
+                case 0: return Select + ";MOVE X=" + Number() + " Y=" + Number() + " Z=" + Number();
+                case 1: {
+                    static const char* const Planes[] = {"XY", "ZX", "YZ"};
+                    return Select + ";MIRROR " + Planes[Pick(3)] + " " + Number();
+                }
+                case 2: return Select + ";ROTATE " + "XYZ"[Pick(3)] + "=" + (Pick(2) == 0 ? "180" : std::to_string(10 * Pick(36)));
+                case 3: {
+                    static const char* const Flatten[] = {"SCALE X=1 Y=0 Z=1", "SCALE X=0 Y=1 Z=1", "SCALE X=1 Y=1 Z=0"};
+                    return Select + ";" + Flatten[Pick(3)];
+                }
+                case 4: return "DELETE " + Name;
+                case 5: return Select + ";MOVE Z=" + Number() + " COPY";
+                case 6: return Select + ";MENU Create Closed Group";
+                case 7: return "POPUP " + Name + (Pick(2) == 0 ? ":Reverse Points Order" : ":Explode");
+                default: return RenameEdit(Name, Name + "R" + std::to_string(I));
+            }
+        });
+    }
+}
+
+// T1 offset along Z from T0, both in the surface Skin: a mirror or a half-turn of T0 makes the loft turn
+// it round, and T1, written before Skin, follows within the same step (it was written as it stood, and
+// redo and reopen then turned it round).
+TEST_F(UndoRoundTrip, ACurveOffsetFromOneTheLoftTurnsRoundFollowsInTheStep) {
+    const fs::path File = Dir / "turned.geo";
+    std::ofstream(File, std::ios::binary)
+        << "[TTarvoCurve]\nName=T1\nSurfaceOperation=Control\nNumConstraints=1\nTOffsetConstraint\n ReferenceCurve=T0\n Axis=Z\n"
+           "Order=4\nNumPoints=4\n  0.000000   0.000000   1.000000\n  0.000000   0.299886   2.000000\n"
+           "  0.000000   0.237983   3.000000\n  0.000000   0.914977   4.000000\n\n"
+           "[TTarvoCurve]\nName=T0\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\nNumPoints=4\n"
+           "  0.000000   0.000000   0.000000\n  0.000000   0.299886   1.000000\n  0.000000   0.237983   2.000000\n"
+           "  0.000000   0.914977   3.000000\n\n[TTarvoSurface]\nName=Skin\nNumCurves=2\nT0\nT1\n\n";
+    for (const TEdit& Edit : {"SELECT NONE;SELECT T0;MIRROR XY 0", "SELECT NONE;SELECT T0;ROTATE X=180",
+                              "SELECT NONE;SELECT T1;MIRROR XY 0;SELECT NONE;SELECT T0;ROTATE Y=180"}) {
+        SCOPED_TRACE(Edit);
+        RoundTrip(File, [&](TGeometryInterface&, int I) { return I == 0 ? Edit : TEdit(); });
+    }
 }
 
 // Any enabled item of any entity's popup menu, the internal entities' (contour settings, frames)

@@ -106,11 +106,12 @@ TEST_F(GTarvoCurveTest, ACurveThatCannotBeEvaluatedIsDrawnAsItWasAndSaidOnce) {
     TPlanView Plan;
     C->Draw(Plan);
     const std::size_t Drawn = Plan.Calls.size();
-    // Offset lines along X never meet a plane normal to Y.
-    TPlaneConstraint::Add(C->Curve());
-    C->SetPlaneKind(pkY);
+    // Offset lines along X never meet a plane normal to Y: said once, when the change is applied or
+    // at the first draw, and not again at the next.
     std::vector<std::string> Lines;
     GConsole->OnLine = [&](const std::string& Line) { Lines.push_back(Line); };
+    TPlaneConstraint::Add(C->Curve());
+    C->SetPlaneKind(pkY);
     for (int I = 0; I < 2; ++I) {
         TPlanView Again;
         EXPECT_NO_THROW(C->Draw(Again));
