@@ -161,6 +161,7 @@ void TXTPatchEdge::CopyFrom(const TXTPatchEdge& Other) {
     FEvenD = Other.FEvenD;
     CrossScaleStart = Other.CrossScaleStart;
     CrossScaleEnd = Other.CrossScaleEnd;
+    FEndShares = Other.FEndShares;
 }
 
 void TXTPatchEdge::Assign(TFin& Fin) {
@@ -172,7 +173,25 @@ void TXTPatchEdge::Assign(TFin& Fin) {
     else
         FRibbon->Clear();
     Collapsed = 0;
+    FEndShares = {1, 1};
 }
+
+namespace {
+
+// A joined spline keeps one vector at each joint, the end of the piece before it: the start of the
+// piece after it is dropped. Ribbons of two curves meeting at a corner differ there (each is square
+// to its own curve), and the dropped vector reshaped the later ribbon over its whole first span,
+// often all of it: off the plane the face across that piece keeps, a crease all along it. A knot a
+// thousandth of the way in keeps the change to that thousandth.
+void ShortenJointSpan(TXTBSpline& Ribbon) {
+    TBSpline& R = Ribbon.Spline();
+    R.UpdateKnots();
+    const double At = R.MinT() + 1e-3 * (R.MaxT() - R.MinT());
+    if (R.GetOrder() < 2 || !(At > R.MinT()) || R.Knot(R.GetOrder() + 1) <= At) return;
+    R.InsertKnot(At);
+}
+
+}  // namespace
 
 void TXTPatchEdge::AssignJoined(TFin& First, TFin& Second) {
     const TMVector Corner = First.GetVertex()->Position;
@@ -197,10 +216,13 @@ void TXTPatchEdge::AssignJoined(TFin& First, TFin& Second) {
         return TXTBSpline::Join(Before, After);
     };
     FCurve->Assign(*Joined(A.Curve(), B.Curve()));
-    if (A.Ribbon().Count() >= 2 && B.Ribbon().Count() >= 2)
+    FEndShares = {F, 1 - F};
+    if (A.Ribbon().Count() >= 2 && B.Ribbon().Count() >= 2) {
+        ShortenJointSpan(B.Ribbon());
         FRibbon->Assign(*Joined(A.Ribbon(), B.Ribbon()));
-    else
+    } else {
         FRibbon->Clear();
+    }
     Collapsed = 0;
 }
 
@@ -254,8 +276,11 @@ void TXTPatchEdge::AssignRun(const std::vector<TFin*>& Run) {
         return Whole;
     };
     FCurve->Assign(*Joined([](TXTPatchEdge& E) -> TXTBSpline& { return E.Curve(); }));
+    FEndShares = {Share.front() / Total, Share.back() / Total};
     bool Ribbons = true;
     for (const auto& Piece : Pieces) Ribbons = Ribbons && Piece->Ribbon().Count() >= 2;
+    if (Ribbons)
+        for (std::size_t I = 1; I < Pieces.size(); ++I) ShortenJointSpan(Pieces[I]->Ribbon());
     if (Ribbons)
         FRibbon->Assign(*Joined([](TXTPatchEdge& E) -> TXTBSpline& { return E.Ribbon(); }));
     else
@@ -265,6 +290,7 @@ void TXTPatchEdge::AssignRun(const std::vector<TFin*>& Run) {
 
 void TXTPatchEdge::Assign(const TVertex& Vertex, TFin* AStartFin, TFin* AEndFin) {
     Collapsed = 1;
+    FEndShares = {1, 1};
     TBSpline& C = FCurve->Spline();
     C.Clear();
     C.SetOrder(4);
@@ -445,6 +471,7 @@ void TXTPatchEdge::Reverse() {
     FCurve->Spline().Reverse();
     FRibbon->Spline().Reverse();
     FCrossDerivative->Spline().Reverse();
+    std::swap(FEndShares[0], FEndShares[1]);
 }
 
 void TXTPatchEdge::MakeCompatible(int N) { FCurve->Spline().MakeCompatibleWithOrder(FCrossDerivative->Spline(), N); }
@@ -511,7 +538,13 @@ void TXTPatchEdge::GenerateCrossDerivative(const TMVector& V0, const TMVector& V
     const auto Tangent = C->Derivative();
     auto Sum = CrossDerivativeInPlane(*Tangent, FRibbon->Spline(), a0, b0, a1, b1);
     const TMVector Trace0 = VectorFromTo(In0, V0), Trace1 = VectorFromTo(In1, V1);
-    if (VectorLength(Trace0) > 0 || VectorLength(Trace1) > 0) Sum = Sum->Sum(*DyingTrace(Trace0, Trace1, CornerTraceReach));
+    // On a side joined from several pieces of curve the trace dies within its end pieces: over a
+    // share of the whole side it would reach into the middle of a short end piece, off the plane the
+    // neighbour across that piece keeps.
+    const double Reach0 = CornerTraceReach * std::max(FEndShares[0], 1e-3);
+    const double Reach1 = CornerTraceReach * std::max(FEndShares[1], 1e-3);
+    if (VectorLength(Trace0) > 0 || VectorLength(Trace1) > 0)
+        Sum = Sum->Sum(*DyingTrace(Trace0, Trace1, Reach0, Reach1));
     FCrossDerivative->AssignSpline(*Sum);
 }
 

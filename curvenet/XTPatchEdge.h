@@ -161,6 +161,9 @@ private:
     // The map of MakeEvenSpeed: at fractions of length FEvenS the fractions of range FEvenF and the
     // map's slope FEvenD there, joined by cubic Hermite pieces; empty without a map.
     std::vector<double> FEvenS, FEvenF, FEvenD;
+    // The shares of the range taken by the first and the last piece of curve of a side joined from
+    // several: 1 and 1 for a side of one piece.
+    std::array<double, 2> FEndShares{1, 1};
     // The fraction of range at fraction of length S, with its first three derivatives.
     std::array<double, 4> EvenMap(double S) const;
 };

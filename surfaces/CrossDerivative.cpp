@@ -249,10 +249,14 @@ std::unique_ptr<TBSpline> CrossDerivativeInPlane(TBSpline& Tangent, TBSpline& Ri
 const double CornerOffPlane = std::sin(3 * 3.14159265358979323846 / 180);
 
 std::unique_ptr<TBSpline> DyingTrace(const TMVector& AtStart, const TMVector& AtEnd, double Reach) {
+    return DyingTrace(AtStart, AtEnd, Reach, Reach);
+}
+
+std::unique_ptr<TBSpline> DyingTrace(const TMVector& AtStart, const TMVector& AtEnd, double StartReach, double EndReach) {
     auto S = std::make_unique<TBSpline>(4);
     S->KnotType = ktNonUniform;
     for (const TMVector& P : {AtStart, ZeroVector, ZeroVector, ZeroVector, ZeroVector, AtEnd}) S->AddVector(P);
-    const double Knots[] = {0, 0, 0, 0, Reach, 1 - Reach, 1, 1, 1, 1};
+    const double Knots[] = {0, 0, 0, 0, StartReach, 1 - EndReach, 1, 1, 1, 1};
     S->SetKnots(Knots);
     S->UpdateKnots();
     return S;

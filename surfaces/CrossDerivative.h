@@ -33,5 +33,7 @@ inline constexpr double CornerTraceReach = 0.25;
 // is back in the plane the neighbour across the side shares over the middle of the side, so the two
 // meet tangentially there, and its corners still meet the next sides exactly.
 std::unique_ptr<TBSpline> DyingTrace(const TMVector& AtStart, const TMVector& AtEnd, double Reach);
+// The same with a reach of its own at each end (StartReach + EndReach below 1).
+std::unique_ptr<TBSpline> DyingTrace(const TMVector& AtStart, const TMVector& AtEnd, double StartReach, double EndReach);
 
 }  // namespace sarnova

@@ -1819,15 +1819,17 @@ std::vector<TXTPatchType> TangentSchemes() {
 // the side keeps the side's ribbon: each side's ribbon turned off its neighbour's all along it, and
 // the pieces creased along the side by up to 0.57 degrees. Where a tangent plane is said not to be
 // continuous no such promise is made. Every face and seed is run under each tangent scheme (the
-// default alone in the sanitizer build); SARNOVA_RINGED_SEEDS=a,b,... runs those. Still open in
-// the long run: the Coons-Gregory patch (and the Gregory scheme, which stands it in) creases by up
-// to 0.06 degrees (seeds 1, 29 and 13 others, some of faces without an inward corner; the Gregory
-// N-sided patch by 0.011 in two triangles), and a five-sided face with a nearly straight inward
-// corner, taken whole as four-sided, by up to 0.58 (seeds 27, 160 and 175).
+// default alone in the sanitizer build); SARNOVA_RINGED_SEEDS=a,b,... runs those. In seeds 27, 160
+// and 175 a five-sided face with a nearly straight inward corner, taken whole as four-sided with
+// two curves for one side, creased along the later curve by up to 0.58 degrees: the joined ribbon
+// had lost that curve's own vector at the joint, and with it its shape over the whole curve.
+// Still open in the long run: the Coons-Gregory patch (and the Gregory scheme, which stands it in)
+// creases by up to 0.06 degrees (seeds 1, 29 and 13 others, some of faces without an inward corner;
+// the Gregory N-sided patch by 0.011 in two triangles).
 TEST(XTRingedFaces, TheTangentSchemesMeetTangentiallyAlongTheCurvesOfRingedFaces) {
     const std::vector<unsigned> Seeds = std::getenv("SARNOVA_RINGED_SEEDS") != nullptr
                                             ? ShortOrLong("SARNOVA_RINGED_SEEDS", {}, 0)
-                                            : std::vector<unsigned>{9, 12, 20, 31, 32, 37, 72, 75, 82, 123, 178};
+                                            : std::vector<unsigned>{9, 12, 20, 27, 31, 32, 37, 72, 75, 82, 123, 175, 178};
     for (const unsigned Seed : Seeds) {
         const TRingedFace F = RandomRingedFace(Seed);
         for (const TXTPatchType Type : TangentSchemes()) {

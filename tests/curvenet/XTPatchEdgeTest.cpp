@@ -335,3 +335,43 @@ TEST(PatchEdges, DrawingShowsHairsAndNormalsOnTheSideOfTheSurfaceNormal) {
         EXPECT_NEAR(VectorDistance(D.Calls[50].Points[0], D.Calls[50].Points[1]), 0.33, 1e-12) << I;
     }
 }
+
+// A five-sided face taken as four-sided, the sides 0 -> 1 and 1 -> 2 joined at the straight corner 1.
+// Each piece keeps its own ribbon along the joined side: the later piece's ribbon, which at the
+// corner turns out of the face's plane as a ribbon made from a nearly straight corner does, is
+// not replaced by the earlier one's end vector further than a thousandth of its length in (it was
+// over the whole piece, and the faces either side of it met at a crease all along it).
+TEST(PatchEdges, AJoinedSideKeepsEachPiecesRibbonAwayFromTheJoint) {
+    const std::vector<TMVector> Pentagon = {{0, 0, 0}, {2, 0, 0}, {4, 0, 0}, {4, 2, 0}, {0, 2, 0}};
+    const TMVector Ra = VectorNormalise({0.1, 0.8, 0.6}), Rb{0, 1, 0};
+    int Checked = 0;
+    for (const bool Reversed : {false, true}) {
+        TPatchFaceFixture F(Pentagon, {0, 1, 2, 3, 4}, Reversed ? std::vector<int>{0, 1} : std::vector<int>{});
+        F.SetRibbon(1, 2, {Ra, Rb});
+        for (TXTFin* Join : {F.Fin(0, 1), F.Fin(1, 2)}) {
+            if (Join->GetVertex() != F.Vertex(1)) continue;
+            TXTPatchEdges Edges;
+            Edges.Build(*F.Face, TXTSurfaceOptions{}, std::vector<TFin*>{Join});
+            for (int I = 0; I < 4; ++I) {
+                TXTPatchEdge& E = Edges.Edge(I);
+                const bool Whole = (Near(E.StartPoint(), Pentagon[0]) && Near(E.EndPoint(), Pentagon[2])) ||
+                                   (Near(E.StartPoint(), Pentagon[2]) && Near(E.EndPoint(), Pentagon[0]));
+                if (!Whole) continue;
+                ++Checked;
+                TXTBSpline& R = E.Ribbon();
+                R.Spline().UpdateKnots();
+                E.Curve().Spline().UpdateKnots();
+                for (int K = 0; K <= 400; ++K) {
+                    const double S = K / 400.0;
+                    TMVector P, V;
+                    E.Curve().PositionAt(E.Curve().MinT() + S * (E.Curve().MaxT() - E.Curve().MinT()), P);
+                    R.PositionAt(R.MinT() + S * (R.MaxT() - R.MinT()), V);
+                    if (P.X < 2.01 || P.X > 3.99) continue;
+                    const TMVector Own = VectorLerp(Ra, Rb, (P.X - 2) / 2);
+                    EXPECT_LT(VectorDistance(V, Own), 1e-9) << "at x = " << P.X << (Reversed ? ", reversed" : "");
+                }
+            }
+        }
+    }
+    EXPECT_EQ(Checked, 2);
+}
