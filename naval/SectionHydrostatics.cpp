@@ -2919,6 +2919,28 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
         const bool Kept = (!std::isnan(From) && !AtAStationOfTheHull) ||
                           std::any_of(Blocked.begin(), Blocked.end(), [&](std::size_t I) { return Sets.Find(static_cast<int>(I)) == Set; });
         if (!Whole || !Out || Kept) continue;
+        // Going out past the end, the set must be one tank: outlines of other shapes in it are tanks
+        // nested in each other or beside each other, linked across their lanes, whose parts past the
+        // end would be read as one body tapering from one to the other. Those drawings are read as
+        // before.
+        if (!std::isnan(From)) {
+            const TOutlineAcross* First = nullptr;
+            for (std::size_t I = 0; I < N; ++I) {
+                if (!Linked[I] || Sets.Find(static_cast<int>(I)) != Set) continue;
+                const TOutlineAcross& O = Of(I);
+                if (!First) {
+                    First = &O;
+                    continue;
+                }
+                const double Size = First->MaxY - First->MinY + First->MaxZ - First->MinZ;
+                if (std::fabs(O.MinY - First->MinY) > Margin || std::fabs(O.MaxY - First->MaxY) > Margin ||
+                    std::fabs(O.MinZ - First->MinZ) > Margin || std::fabs(O.MaxZ - First->MaxZ) > Margin ||
+                    std::fabs(std::fabs(O.Area) - std::fabs(First->Area)) > 2 * Margin * Size) {
+                    Added.clear();
+                    return {};
+                }
+            }
+        }
         // Going out from a station inside the hull, not its end station: the tank's section at the end
         // station, between its outlines on either side, inside the hull's there and at the hull's
         // stations between, takes the place of those it goes out from.

@@ -1219,31 +1219,44 @@ TEST(PolylineListSections, TanksDrawnAtTheHullsStationsLeaveItWhole) {
 // A tank inside a box hull standing out of its end and drawn at the hull's end station, or at stations
 // of the hull's next to it: the union, every figure exact and nothing said, as where it is drawn at
 // stations of its own only. The sections were refused ("lies inside the outline from y -4 to 4").
+// Two tanks out of an end, one in the other's lane and drawn at the end station, are refused by name:
+// linked across their lanes, they were read as one tank tapering from one to the other past the end
+// (V -0.37 %, LCB 0.2 % of L off, without a word).
 TEST(PolylineListSections, ATankStandingOutOfAnEndDrawnAtItsStationIsTheUnion) {
     const TBoxBody Hull{0, 20, -4, 4, 0, 3, {0, 5, 10, 15, 20}};
     auto Tank = [](double X0, double X1, std::vector<double> Stations) { return TBoxBody{X0, X1, -0.25, 0.75, 1.25, 1.875, Stations}; };
+    const TBoxBody Hull3{0, 20, -4, 4, 0, 3, {0, 10, 20}};
+    const TBoxBody Upper{-0.5, 7.5, -3, -2.5, 0.5, 1.5, {-0.5, 7.5}}, Lower{-1.5, 0.75, -3.5, -2, 0.25, 0.75, {-1.5, 0, 0.75}};
+    auto Mirrored = [](TBoxBody B) {
+        B = {20 - B.X1, 20 - B.X0, B.Y0, B.Y1, B.Z0, B.Z1, B.Stations};
+        for (double& X : B.Stations) X = 20 - X;
+        std::reverse(B.Stations.begin(), B.Stations.end());
+        return B;
+    };
     const struct {
         const char* Name;
-        TBoxBody Tank;
+        std::vector<TBoxBody> Bodies;
+        bool Refused = false;
     } Cases[] = {
-        {"at its own, two of the hull's and one past the fore end", Tank(12, 22, {12, 15, 20, 22})},
-        {"at the hull's, the end among them", Tank(15, 22, {15, 20, 22})},
-        {"at the end station", Tank(17.5, 22, {17.5, 20, 22})},
-        {"at its own only", Tank(12, 22, {12, 22})},
-        {"aft, at the hull's", Tank(-2, 5, {-2, 0, 5})},
-        {"aft, at the hull's and its own", Tank(-2, 8, {-2, 0, 5, 8})},
+        {"at its own, two of the hull's and one past the fore end", {Hull, Tank(12, 22, {12, 15, 20, 22})}},
+        {"at the hull's, the end among them", {Hull, Tank(15, 22, {15, 20, 22})}},
+        {"at the end station", {Hull, Tank(17.5, 22, {17.5, 20, 22})}},
+        {"at its own only", {Hull, Tank(12, 22, {12, 22})}},
+        {"aft, at the hull's", {Hull, Tank(-2, 5, {-2, 0, 5})}},
+        {"aft, at the hull's and its own", {Hull, Tank(-2, 8, {-2, 0, 5, 8})}},
+        {"two aft, the lower at the end station, the upper in its lane at its ends", {Hull3, Upper, Lower}, true},
+        {"the same fore", {Hull3, Mirrored(Upper), Mirrored(Lower)}, true},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        const std::vector<TBoxBody> Bodies{Hull, C.Tank};
         for (unsigned Seed = 0; Seed < 3; ++Seed) {
             TPolylineList List;
-            ShuffledOutlines(Bodies, Seed, List);
+            ShuffledOutlines(C.Bodies, Seed, List);
             TUnionRows Rows;
-            for (double T : {0.5, 1.53125, 3.5}) CompareWithUnion(List, Bodies, T, 22, Rows);
-            EXPECT_EQ(Rows.Right, 3);
+            for (double T : {0.5, 1.53125, 3.5}) CompareWithUnion(List, C.Bodies, T, 22, Rows);
+            EXPECT_EQ(C.Refused ? Rows.Refused : Rows.Right, 3);
             EXPECT_EQ(Rows.RightButNamed, 0);
-            EXPECT_NEAR(List.SectionsVolume().Volume, UnionBelow(Bodies, 100).Volume, 1e-9 * 480);
+            if (!C.Refused) { EXPECT_NEAR(List.SectionsVolume().Volume, UnionBelow(C.Bodies, 100).Volume, 1e-9 * 480); }
         }
     }
 }
