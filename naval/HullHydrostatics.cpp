@@ -31,8 +31,11 @@ namespace {
 
 // The fewest facets whose first draught is worked out on another core while the joins are found.
 constexpr int AheadLeastFacets = 16384;
-// The fewest positions whose order is found in pieces, and how many pieces.
-constexpr std::size_t SortLeastPositions = 32768;
+// The fewest positions whose order is found in pieces, and how many pieces. Starting the threads and
+// meeting them between the passes costs more than a piece saves below some 100,000 positions: a hull
+// of 100,000 facets (50,000 positions) had its positions ordered in 2.1-3.7 ms on four threads
+// against 1.5-1.7 ms on one; one of 400,000 facets, in 4.4-6.3 against 5.8-6.2.
+constexpr std::size_t SortLeastPositions = 131072;
 constexpr unsigned SortPieces = 4;
 
 double Diagonal(const TMBox& Box) {

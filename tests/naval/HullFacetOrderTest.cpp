@@ -66,8 +66,9 @@ TEST(HullFacetOrder, TheSameHullInAnyFacetOrderGivesTheSameFigures) {
         std::string Name;
         int NX, NZ;
     };
-    // The large hull's positions are ordered in pieces, on several threads where there are cores.
-    for (const TShape& Shape : {TShape{"flared hull", 40, 41}, TShape{"coarse flared hull", 13, 9}, TShape{"large flared hull", 200, 92}}) {
+    // The large hull's positions (some 136,000) are ordered in pieces, on several threads where there
+    // are cores.
+    for (const TShape& Shape : {TShape{"flared hull", 40, 41}, TShape{"coarse flared hull", 13, 9}, TShape{"large flared hull", 400, 170}}) {
         const auto First = FiguresOf(*FlaredHull(Shape.NX, Shape.NZ, 0), Draughts);
         // A window's first draught adds the facets up in one pass of its own: the same figures but
         // for rounding, and in any order the same to the bit.
