@@ -213,6 +213,8 @@ void HullTable50(benchmark::State& State, THullKind Kind) {
     for (auto _ : State) Measured();
     State.counters["facets"] = Mesh.Count();
     State.counters["x_plain_pass"] = bench::BestRatio(Measured, Plain, 2);
+    // A large hull's object sorts its positions on several cores: the clock on the wall tells that.
+    State.counters["x_plain_pass_wall"] = bench::BestRatio(Measured, Plain, 2, bench::WallSeconds);
 }
 void BM_HullHydrostaticTable50(benchmark::State& State) { HullTable50(State, THullKind::Wigley); }
 void BM_HullHydrostaticTable50FullBodied(benchmark::State& State) { HullTable50(State, THullKind::FullBodied); }

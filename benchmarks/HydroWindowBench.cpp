@@ -105,6 +105,7 @@ void WindowTypedDraught(benchmark::State& State, bench::THullKind Kind) {
     }
     State.counters["facets"] = Case.Hulls[0]->Facets().Count();
     State.counters["x_plain_pass"] = bench::BestRatioAfter(Next, Measured, Plain, 3);
+    State.counters["x_plain_pass_wall"] = bench::BestRatioAfter(Next, Measured, Plain, 3, bench::WallSeconds);
 }
 void BM_HydrostaticsWindowTypedDraught(benchmark::State& State) { WindowTypedDraught(State, THullKind::Wigley); }
 void BM_HydrostaticsWindowTypedDraughtFullBodied(benchmark::State& State) { WindowTypedDraught(State, THullKind::FullBodied); }
