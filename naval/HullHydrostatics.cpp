@@ -5,11 +5,16 @@
 #include <array>
 #include <barrier>
 #include <bit>
+#include <condition_variable>
 #include <cstdint>
 #include <cmath>
+#include <functional>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
+#include <unistd.h>
 #include <typeinfo>
 #include <variant>
 #include <vector>
@@ -37,6 +42,91 @@ constexpr int AheadLeastFacets = 16384;
 // against 1.5-1.7 ms on one; one of 400,000 facets, in 4.4-6.3 against 5.8-6.2.
 constexpr std::size_t SortLeastPositions = 131072;
 constexpr unsigned SortPieces = 4;
+
+// Threads kept for the work a hull object has done beside its own thread: started when first wanted,
+// then left waiting for the next hull, so that opening one does not pay to start threads (0.1-0.45 ms
+// a thread was measured, as much as two plain passes over a hull of 25,000 facets). A job goes to a
+// thread that waits, or to one started for it where none does: jobs that wait for each other (the
+// pieces of a sort) all run at once. Kept for the life of the program; a process forked from it
+// starts its own.
+class THelperThreads {
+public:
+    // Job run on a helper thread. Throws std::system_error where no thread can be started; the job
+    // is then not run.
+    void Run(std::function<void()> Job) {
+        std::unique_lock Hold(Lock);
+        if (Owner != getpid()) {
+            // The threads waiting here are the parent's: none of them runs in this process.
+            Owner = getpid();
+            Waiting.clear();
+        }
+        if (Waiting.empty()) {
+            Waiting.reserve(All.size() + 1);
+            All.reserve(All.size() + 1);
+            auto Made = std::make_unique<THelper>();
+            THelper& Helper = *Made;
+            std::thread([this, &Helper] { Serve(Helper); }).detach();
+            All.push_back(std::move(Made));
+            Waiting.push_back(&Helper);
+        }
+        THelper& Helper = *Waiting.back();
+        Waiting.pop_back();
+        Helper.Job = std::move(Job);
+        Hold.unlock();
+        Helper.Wake.notify_one();
+    }
+
+private:
+    struct THelper {
+        std::function<void()> Job;
+        std::condition_variable Wake;
+    };
+    void Serve(THelper& Helper) {
+        std::unique_lock Hold(Lock);
+        for (;;) {
+            Helper.Wake.wait(Hold, [&Helper] { return static_cast<bool>(Helper.Job); });
+            std::function<void()> Job = std::move(Helper.Job);
+            Helper.Job = nullptr;
+            Hold.unlock();
+            Job();
+            // What the job holds goes before the thread is offered again.
+            Job = nullptr;
+            Hold.lock();
+            Waiting.push_back(&Helper);
+        }
+    }
+    std::mutex Lock;
+    pid_t Owner = getpid();
+    std::vector<std::unique_ptr<THelper>> All;
+    std::vector<THelper*> Waiting;
+};
+
+THelperThreads& HelperThreads() {
+    // Never destroyed: its threads wait to the end of the program.
+    static THelperThreads* const Threads = new THelperThreads;
+    return *Threads;
+}
+
+// Work runs on a helper thread; its future says when it is done and gives what it returns (or
+// throws what it threw). Throws std::system_error where no thread can be started.
+template <class TWork>
+auto RunBeside(TWork&& Work) {
+    using TResult = decltype(Work());
+    auto Task = std::make_shared<std::packaged_task<TResult()>>(std::forward<TWork>(Work));
+    auto Done = Task->get_future();
+    HelperThreads().Run([Task] { (*Task)(); });
+    return Done;
+}
+
+// Waits for the futures it is given when it goes, so that work beside that reads what lies in a
+// scope is done before the scope is left, whichever way it is left.
+template <class TFuture>
+struct TWaitFor {
+    TFuture& Future;
+    ~TWaitFor() {
+        if (Future.valid()) Future.wait();
+    }
+};
 
 double Diagonal(const TMBox& Box) {
     return VectorDistance(Box.Min, Box.Max);
@@ -283,12 +373,20 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
         }
     };
     {
-        std::vector<std::jthread> Helpers;
+        std::vector<std::future<void>> Helpers;
         Helpers.reserve(Workers);
+        // The workers read what lies here: waited for before it goes.
+        struct TWaitForAll {
+            std::vector<std::future<void>>& Helpers;
+            ~TWaitForAll() {
+                for (std::future<void>& H : Helpers) H.wait();
+            }
+        } WaitForAll{Helpers};
         try {
-            for (; Started < Workers; ++Started) Helpers.emplace_back(Work, Started);
-        } catch (const std::system_error&) {
-            // The workers not started are not waited for.
+            for (; Started < Workers; ++Started) Helpers.push_back(RunBeside([&Work, W = Started] { Work(W); }));
+        } catch (const std::exception&) {
+            // No thread (or no room) to be had: the workers not started are not waited for, and this
+            // thread makes their pieces.
             for (std::size_t W = Started; W < Workers; ++W) All.arrive_and_drop();
         }
         Work(0);
@@ -492,6 +590,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     // the joins are found; held until the facets are known not to change (or would change, and are
     // waited for first). Declared after Facets, which it reads: it is waited for before they go.
     std::future<std::unique_ptr<TMeshDraughts>> Ahead;
+    const TWaitFor<decltype(Ahead)> WaitForAhead{Ahead};
     auto Settle = [&Ahead] {
         if (!Ahead.valid()) return;
         Ahead.wait();
@@ -557,14 +656,14 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
         const bool BothSides = Box.Min.Y <= -Across && Box.Max.Y >= Across;
         if (FirstDraught && BothSides && Facets->Count() >= AheadLeastFacets && std::thread::hardware_concurrency() > 1)
             try {
-                Ahead = std::async(std::launch::async, [List = Facets.get(), Box, Draught = *FirstDraught] {
+                Ahead = RunBeside([List = Facets.get(), Box, Draught = *FirstDraught] {
                     auto Draughts = std::make_unique<TMeshDraughts>(*List, true, Box, TFacetReaches{});
                     Draughts->TablesAsFarAsNeeded();
                     Draughts->Foresee(Draught);
                     return Draughts;
                 });
-            } catch (const std::system_error&) {
-                // No thread to be had: the draught is worked out after, as on one core.
+            } catch (const std::exception&) {
+                // No thread (or no room) to be had: the draught is worked out after, as on one core.
             }
     }
     // Facets that face into the body, all of them or some, are turned once here rather than at
