@@ -12,12 +12,14 @@
 #include <future>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <system_error>
 #include <thread>
-#include <unistd.h>
 #include <typeinfo>
 #include <variant>
 #include <vector>
+
+#include <unistd.h>
 
 #include "foundation/NumberText.h"
 #include "foundation/Errors.h"
@@ -118,13 +120,15 @@ auto RunBeside(TWork&& Work) {
     return Done;
 }
 
-// Waits for the futures it is given when it goes, so that work beside that reads what lies in a
-// scope is done before the scope is left, whichever way it is left.
+// Waits, when it goes, for the work beside whose futures it is given (those that are not valid
+// stand for none), so that work that reads what lies in a scope is done before the scope is left,
+// whichever way it is left.
 template <class TFuture>
 struct TWaitFor {
-    TFuture& Future;
+    std::span<TFuture> Futures;
     ~TWaitFor() {
-        if (Future.valid()) Future.wait();
+        for (TFuture& Future : Futures)
+            if (Future.valid()) Future.wait();
     }
 };
 
@@ -373,17 +377,11 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
         }
     };
     {
-        std::vector<std::future<void>> Helpers;
-        Helpers.reserve(Workers);
-        // The workers read what lies here: waited for before it goes.
-        struct TWaitForAll {
-            std::vector<std::future<void>>& Helpers;
-            ~TWaitForAll() {
-                for (std::future<void>& H : Helpers) H.wait();
-            }
-        } WaitForAll{Helpers};
+        // The workers read what lies here.
+        std::array<std::future<void>, SortPieces> Helpers;
+        const TWaitFor<std::future<void>> WaitForHelpers{Helpers};
         try {
-            for (; Started < Workers; ++Started) Helpers.push_back(RunBeside([&Work, W = Started] { Work(W); }));
+            for (; Started < Workers; ++Started) Helpers[Started] = RunBeside([&Work, W = Started] { Work(W); });
         } catch (const std::exception&) {
             // No thread (or no room) to be had: the workers not started are not waited for, and this
             // thread makes their pieces.
@@ -590,7 +588,7 @@ THullHydrostatics::THullHydrostatics(const THullObject& Hull, const std::string&
     // the joins are found; held until the facets are known not to change (or would change, and are
     // waited for first). Declared after Facets, which it reads: it is waited for before they go.
     std::future<std::unique_ptr<TMeshDraughts>> Ahead;
-    const TWaitFor<decltype(Ahead)> WaitForAhead{Ahead};
+    const TWaitFor<decltype(Ahead)> WaitForAhead{{&Ahead, 1}};
     auto Settle = [&Ahead] {
         if (!Ahead.valid()) return;
         Ahead.wait();
