@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -158,6 +160,31 @@ TEST(HullFacetOrder, AFirstDraughtWorkedOutAheadGivesTheFiguresOfOneWorkedOutAft
                 ExpectSameFigures(Got, Want, Order, Where, 0, 0);
                 for (std::size_t K = 0; K < Order.size(); ++K) EXPECT_EQ(Got[K].Note, Want[K].Note) << Where;
             }
+}
+
+// Hulls opened one after another, each with its first draught worked out beside, and a large one
+// whose positions are sorted on several threads, share the threads beside: the program runs no more
+// threads after many hulls than after the first of each (a thread left behind at every hull would
+// pile up over a session).
+TEST(HullFacetOrder, HullsOpenedOneAfterAnotherShareTheThreadsBeside) {
+    auto Threads = [] {
+        return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
+    };
+    // Some 18,000 facets, and some 136,000 positions.
+    const auto Hull = FlaredHull(100, 46), Large = FlaredHull(400, 170);
+    auto Open = [](const TPolygonList& Facets) {
+        THullHydrostatics Object(THullObject(&Facets), "Hull", 3.0137);
+        Object.TablesAsFarAsNeeded();
+        THydrostaticsData R;
+        Object.AtDraught(3.0137, R);
+        return R.Volume;
+    };
+    const double Volume = Open(*Hull);
+    Open(*Large);
+    const auto First = Threads();
+    for (int K = 0; K < 8; ++K) EXPECT_EQ(Open(*Hull), Volume);
+    Open(*Large);
+    EXPECT_LE(Threads(), First);
 }
 
 // A spindle round a line along x at height 3: rings of 48 corners, each pole the corner of a fan of
