@@ -285,6 +285,8 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     // pieces before it leave: the order is that of one pass over all of them, whatever the pieces
     // and the threads. A coordinate that is no number stops them all after the keys.
     const std::size_t Pieces = Positions >= SortLeastPositions ? SortPieces : 1;
+    // Taken once before each loop over a piece: the keys it writes are words of the same type as the
+    // counts, which the compiler would otherwise read again, and divide again, at every key.
     auto Begin = [Positions, Pieces](std::size_t P) { return Positions * P / Pieces; };
     // Per piece, how many of its keys have each value of each ten bits of the key: counted as the
     // keys are made for the first pass (and for all three where there is one piece), again before
@@ -294,7 +296,7 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     auto MakeKeys = [&](std::size_t P) {
         std::array<std::array<std::uint32_t, 1024>, 3>& Digits = Counts[P];
         for (auto& D : Digits) D.fill(0);
-        for (std::size_t V = Begin(P); V < Begin(P + 1); ++V) {
+        for (std::size_t V = Begin(P), End = Begin(P + 1); V < End; ++V) {
             const TFacetCorner& Corner = Mesh.Vertex(static_cast<int>(V));
             // A coordinate that is no number is no place in the box.
             if (std::isnan(Corner.X) || std::isnan(Corner.Y) || std::isnan(Corner.Z)) {
@@ -327,11 +329,14 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     auto CountDigits = [&](std::size_t P, int Pass) {
         std::array<std::uint32_t, 1024>& Digits = Counts[P][static_cast<std::size_t>(Pass)];
         Digits.fill(0);
-        for (std::size_t K = Begin(P); K < Begin(P + 1); ++K) ++Digits[From[K] >> (32 + 10 * Pass) & 1023];
+        const std::uint64_t* const Keys = From;
+        for (std::size_t K = Begin(P), End = Begin(P + 1); K < End; ++K) ++Digits[Keys[K] >> (32 + 10 * Pass) & 1023];
     };
     auto Move = [&](std::size_t P, int Pass) {
         std::array<std::uint32_t, 1024>& Next = Counts[P][static_cast<std::size_t>(Pass)];
-        for (std::size_t K = Begin(P); K < Begin(P + 1); ++K) To[Next[From[K] >> (32 + 10 * Pass) & 1023]++] = From[K];
+        const std::uint64_t* const Keys = From;
+        std::uint64_t* const Moved = To;
+        for (std::size_t K = Begin(P), End = Begin(P + 1); K < End; ++K) Moved[Next[Keys[K] >> (32 + 10 * Pass) & 1023]++] = Keys[K];
     };
     // What is done, on one of the threads, once all have come to the end of a step: after the keys,
     // whether to stop; after each count, the places; after each move, the tables' roles swapped.
