@@ -14,6 +14,7 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -62,14 +63,14 @@ double WallSeconds() {
     return double(T.tv_sec) + 1e-9 * double(T.tv_nsec);
 }
 
-// One run of a program, its output thrown away; the time from the start to its end and its peak
-// resident size. The size comes from GNU time: the resource usage the system gives a parent counts
-// the parent's own pages in a child started from it.
+// One run of a program, its output thrown away; the time from its start to its end, its processor
+// time and its peak resident size, as the measuring helper reports them: neither the helper's own
+// start nor this process's memory counts in them.
 TRun RunOnce(const std::vector<std::string>& Program, const std::string& Output = "/dev/null") {
-    static const std::string Time = std::filesystem::exists("/usr/bin/time") ? "/usr/bin/time" : "";
-    const std::string Peak = BenchFile("peak-resident.txt");
-    std::vector<std::string> Args;
-    if (!Time.empty()) Args = {Time, "-f", "%M %U %S", "-o", Peak};
+    static const std::string Measure = bench::HelperProgram(SARNOVA_MEASURE_PROCESS);
+    // Named after this process: benchmarks run side by side share the folder.
+    static const std::string Said = BenchFile(("measured-run-" + std::to_string(getpid()) + ".txt").c_str());
+    std::vector<std::string> Args = {Measure, Said};
     Args.insert(Args.end(), Program.begin(), Program.end());
     std::vector<char*> Argv;
     for (const std::string& A : Args) Argv.push_back(const_cast<char*>(A.c_str()));
@@ -79,26 +80,27 @@ TRun RunOnce(const std::vector<std::string>& Program, const std::string& Output 
     posix_spawn_file_actions_addopen(&Actions, 1, Output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&Actions, 2, "/dev/null", O_WRONLY, 0);
     TRun R;
-    const double Start = WallSeconds();
+    std::remove(Said.c_str());
     pid_t Pid = 0;
     if (posix_spawn(&Pid, Argv[0], &Actions, nullptr, Argv.data(), environ) != 0) {
         posix_spawn_file_actions_destroy(&Actions);
         R.Ok = false;
         return R;
     }
+    posix_spawn_file_actions_destroy(&Actions);
     int Status = 0;
     waitpid(Pid, &Status, 0);
-    R.Seconds = WallSeconds() - Start;
     R.Ok = WIFEXITED(Status) && WEXITSTATUS(Status) == 0;
-    if (std::FILE* F = Time.empty() ? nullptr : std::fopen(Peak.c_str(), "r")) {
-        double Kilobytes = 0, User = 0, System = 0;
-        if (std::fscanf(F, "%lf %lf %lf", &Kilobytes, &User, &System) == 3) {
-            R.ResidentBytes = Kilobytes * 1024;
-            R.CpuSeconds = User + System;
-        }
-        std::fclose(F);
+    double Kilobytes = 0, User = 0, System = 0, Wall = 0;
+    std::FILE* F = std::fopen(Said.c_str(), "r");
+    if (F && std::fscanf(F, "%lf %lf %lf %lf", &Kilobytes, &User, &System, &Wall) == 4) {
+        R.ResidentBytes = Kilobytes * 1024;
+        R.CpuSeconds = User + System;
+        R.Seconds = Wall;
+    } else {
+        R.Ok = false;
     }
-    posix_spawn_file_actions_destroy(&Actions);
+    if (F) std::fclose(F);
     return R;
 }
 
