@@ -241,39 +241,17 @@ bool WideBlendRuns() {
     return Runs;
 }
 
-// The blend of the sector's points as the scalar loop gives it, lane by lane: the same operations in the
-// same order on each coordinate, none fused (so the very bits of CornerBlend and of a patch evaluated
-// point by point). Points whose weights do not count are left for the caller.
-[[gnu::target("avx2,no-fma")]] void WideBlend(const TGregorySector& Sector, std::size_t Count,
-                                               const TGregoryNPatchEdge::TCorner* Corners, std::size_t N,
-                                               const TMVector* Points, const TMVector* Crosses, TMVector* Grid) {
-    struct alignas(32) TWideCorner {
-        TWide Point, NextStartTangent, EndTangent, NextTwist, Twist, Miss;
-        double Fade, NextFade;
-    };
-    static std::vector<TWideCorner> Wide;
-    static std::vector<TLanes> WidePoints, WideCrosses;
-    Wide.resize(N);
-    for (std::size_t e = 0; e < N; ++e) {
-        const TGregoryNPatchEdge::TCorner& C = Corners[e];
-        TWideCorner& W = Wide[e];
-        W.Point = TWide{C.Point.X, C.Point.Y, C.Point.Z, 0};
-        W.NextStartTangent = TWide{C.NextStartTangent.X, C.NextStartTangent.Y, C.NextStartTangent.Z, 0};
-        W.EndTangent = TWide{C.EndTangent.X, C.EndTangent.Y, C.EndTangent.Z, 0};
-        W.NextTwist = TWide{C.NextTwist.X, C.NextTwist.Y, C.NextTwist.Z, 0};
-        W.Twist = TWide{C.Twist.X, C.Twist.Y, C.Twist.Z, 0};
-        W.Miss = TWide{C.Miss.X, C.Miss.Y, C.Miss.Z, 0};
-        W.Fade = C.Fade;
-        W.NextFade = C.NextFade;
-    }
-    WidePoints.resize(Sector.Reads);
-    WideCrosses.resize(Sector.Reads);
-    for (std::size_t i = 0; i < Sector.Reads; ++i) {
-        WidePoints[i].V = TWide{Points[i].X, Points[i].Y, Points[i].Z, 0};
-        WideCrosses[i].V = TWide{Crosses[i].X, Crosses[i].Y, Crosses[i].Z, 0};
-    }
-    const TLanes* P = WidePoints.data();
-    const TLanes* X = WideCrosses.data();
+// A corner as CornerBlend reads it, in lanes.
+struct alignas(32) TWideCorner {
+    TWide Point, NextStartTangent, EndTangent, NextTwist, Twist, Miss;
+    double Fade, NextFade;
+};
+
+// WideBlend's loop over the points; without Fades every ribbon of the patch reaches straight in, and
+// FadedReach, which would give u and v themselves, is left out.
+template <bool Fades>
+[[gnu::target("avx2,no-fma")]] void WideBlendPoints(const TGregorySector& Sector, std::size_t Count, const TWideCorner* Corners,
+                                                     const TLanes* P, const TLanes* X, TMVector* Grid) {
     const TGregorySector::TTerm* Terms = Sector.Terms.data();
     for (std::size_t p = 0; p < Count; ++p) {
         const double Total = Sector.Total[p];
@@ -281,8 +259,8 @@ bool WideBlendRuns() {
         TWide Sum{0, 0, 0, 0};
         for (std::uint32_t t = Sector.First[p]; t < Sector.First[p + 1]; ++t) {
             const TGregorySector::TTerm& T = Terms[t];
-            const TWideCorner& C = Wide[T.Edge];
-            const double U = FadedReach(C.Fade, T.u), V = FadedReach(C.NextFade, T.v);
+            const TWideCorner& C = Corners[T.Edge];
+            const double U = Fades ? FadedReach(C.Fade, T.u) : T.u, V = Fades ? FadedReach(C.NextFade, T.v) : T.v;
             // CornerBlend's steps.
             TWide R = (P[T.Own].V + P[T.Next].V) - C.Point;
             R = R + (X[T.Own].V - C.NextStartTangent) * U;
@@ -294,6 +272,41 @@ bool WideBlendRuns() {
         Sum = Sum * Sector.Inverse[p];
         Grid[p] = {Sum[0], Sum[1], Sum[2]};
     }
+}
+
+// The blend of the sector's points as the scalar loop gives it, lane by lane: the same operations in the
+// same order on each coordinate, none fused (so the very bits of CornerBlend and of a patch evaluated
+// point by point). Points whose weights do not count are left for the caller.
+[[gnu::target("avx2,no-fma")]] void WideBlend(const TGregorySector& Sector, std::size_t Count,
+                                               const TGregoryNPatchEdge::TCorner* Corners, std::size_t N,
+                                               const TMVector* Points, const TMVector* Crosses, TMVector* Grid) {
+    static std::vector<TWideCorner> Wide;
+    static std::vector<TLanes> WidePoints, WideCrosses;
+    Wide.resize(N);
+    bool Fades = false;
+    for (std::size_t e = 0; e < N; ++e) {
+        const TGregoryNPatchEdge::TCorner& C = Corners[e];
+        TWideCorner& W = Wide[e];
+        W.Point = TWide{C.Point.X, C.Point.Y, C.Point.Z, 0};
+        W.NextStartTangent = TWide{C.NextStartTangent.X, C.NextStartTangent.Y, C.NextStartTangent.Z, 0};
+        W.EndTangent = TWide{C.EndTangent.X, C.EndTangent.Y, C.EndTangent.Z, 0};
+        W.NextTwist = TWide{C.NextTwist.X, C.NextTwist.Y, C.NextTwist.Z, 0};
+        W.Twist = TWide{C.Twist.X, C.Twist.Y, C.Twist.Z, 0};
+        W.Miss = TWide{C.Miss.X, C.Miss.Y, C.Miss.Z, 0};
+        W.Fade = C.Fade;
+        W.NextFade = C.NextFade;
+        Fades = Fades || C.Fade != 0 || C.NextFade != 0;
+    }
+    WidePoints.resize(Sector.Reads);
+    WideCrosses.resize(Sector.Reads);
+    for (std::size_t i = 0; i < Sector.Reads; ++i) {
+        WidePoints[i].V = TWide{Points[i].X, Points[i].Y, Points[i].Z, 0};
+        WideCrosses[i].V = TWide{Crosses[i].X, Crosses[i].Y, Crosses[i].Z, 0};
+    }
+    if (Fades)
+        WideBlendPoints<true>(Sector, Count, Wide.data(), WidePoints.data(), WideCrosses.data(), Grid);
+    else
+        WideBlendPoints<false>(Sector, Count, Wide.data(), WidePoints.data(), WideCrosses.data(), Grid);
 }
 #endif
 
