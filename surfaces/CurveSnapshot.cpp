@@ -41,6 +41,23 @@ void TCurveSnapshot::TakeReciprocals() {
     const int k = FOrder;
     const int m = FCount + k;
     const double* U = FKnots.data() - 1;  // U[1 .. m]
+    // One span: k equal knots, then k equal knots above them.
+    const auto SingleSpan = [&] {
+        bool Single = FCount == k && U[1] < U[m];
+        for (int i = 2; i <= k && Single; ++i) Single = U[i] == U[1] && U[k + i] == U[k + 1];
+        return Single;
+    };
+    // A positive zero at the bottom: T - 0 is then T itself, bit for bit.
+    const auto Unit = [&] { return std::bit_cast<std::uint64_t>(U[1]) == 0 && U[m] == 1.0; };
+    // The sides of a patch: one span on [0, 1] of an order that Point and Points evaluate without the
+    // recursion inside it (and at its end without a division). Its spans are 0 and 1, whose
+    // reciprocals are exact, and none is read: the table is not kept, a few hundred bytes a side.
+    if (k >= 3 && k <= 6 && SingleSpan() && Unit()) {
+        FExactReciprocals = true;
+        FSingleSpan = true;
+        FUnitSpan = true;
+        return;
+    }
     FReciprocals.assign(static_cast<std::size_t>(k * (m + 1)), 0.0);
     for (int d = 1; d < k; ++d)
         for (int j = 1; j + d <= m; ++j) {
@@ -54,11 +71,8 @@ void TCurveSnapshot::TakeReciprocals() {
             FReciprocals[static_cast<std::size_t>(d * (m + 1) + j)] = R;
         }
     FExactReciprocals = true;
-    // One span: k equal knots, then k equal knots above them.
-    FSingleSpan = FCount == k && U[1] < U[m];
-    for (int i = 2; i <= k && FSingleSpan; ++i) FSingleSpan = U[i] == U[1] && U[k + i] == U[k + 1];
-    // A positive zero at the bottom: T - 0 is then T itself, bit for bit.
-    FUnitSpan = FSingleSpan && std::bit_cast<std::uint64_t>(U[1]) == 0 && U[m] == 1.0;
+    FSingleSpan = SingleSpan();
+    FUnitSpan = FSingleSpan && Unit();
 }
 
 void TCurveSnapshot::Take(TBSpline& C) {

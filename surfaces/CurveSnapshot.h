@@ -44,7 +44,8 @@ private:
     std::vector<double> FKnots;     // u[1 .. n + k] at 0 .. n + k - 1
     std::vector<TMVector> FPoints;  // control points 0 .. n - 1
     std::vector<double> FBasis;     // N[i] at i, 0 .. n + k + 1
-    // With FExactReciprocals, 1 / (u[j + d] - u[j]) at d (n + k + 1) + j, each exact.
+    // With FExactReciprocals, 1 / (u[j + d] - u[j]) at d (n + k + 1) + j, each exact; empty for a unit
+    // span of order 3 to 6, which reads none.
     std::vector<double> FReciprocals;
     bool FExactReciprocals = false;
     // Exact reciprocals and a single span of order k: k knots at MinT, k at MaxT.

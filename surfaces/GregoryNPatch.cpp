@@ -22,6 +22,15 @@ double Ratio(double A, double B) { return A + B > 0 ? A / (A + B) : 0.0; }
 // this side) and v (from the next); the other's is TwistWeight (v, u).
 double TwistWeight(double u, double v) { return u + v > 0 ? v / (u + v) : 0.5; }
 
+// Where the corner at a side's end reads that side, from the distances to the sides before (DPrevious)
+// and after it (DNext): at MaxT - v, v = Ratio (DNext, DPrevious) the ratio from the next side. On a
+// side on [0, 1] that is Ratio (DPrevious, DNext), the ratio u at which the corner at the side's start
+// reads it as its next side, up to the last bit: there both corners take the one reading.
+inline double OwnReadAt(double DPrevious, double DNext, double MaxT) {
+    if (MaxT == 1.0 && DPrevious + DNext > 0) return DPrevious / (DPrevious + DNext);
+    return MaxT - Ratio(DNext, DPrevious);
+}
+
 // How far a side whose ribbon fades by Fade reaches at distance ratio u from it (Reach).
 inline double FadedReach(double Fade, double u) {
     if (Fade == 0) return u;
@@ -38,16 +47,18 @@ inline double FadedReach(double Fade, double u) {
     // The ribbons are carried into the face over Reach, not the plain distance ratios; the corner
     // terms the same way, so that the interpolant still meets both sides and their cross derivatives.
     const double U = FadedReach(C.Fade, u), V = FadedReach(C.NextFade, v);
-    const TMVector A = VectorAdd(WE, VectorScale(CE, U));
-    const TMVector B = VectorAdd(WN, VectorScale(CN, V));
-    const TMVector K = VectorSum3(C.Point, VectorScale(C.NextStartTangent, U), VectorScale(C.EndTangent, V));
-    // At the corner itself both twist terms reduce to K: half each. KN, whose weight is 1 on this
-    // side, takes off the next side's reading at its own start, KE this side's at its own end: so
-    // where two curves cut where they cross miss each other at the corner by a little, each side
-    // still lies on its own curve, as a neighbouring face's patch on the same curve does.
-    const TMVector KN = VectorAdd(VectorAdd(K, VectorScale(C.NextTwist, U * V)), C.Miss);
-    const TMVector KE = VectorAdd(K, VectorScale(C.Twist, U * V));
-    return VectorFromTo(VectorAdd(VectorScale(KN, a), VectorScale(KE, b)), VectorAdd(A, B));
+    // The two sides' ribbons A = WE + U CE and B = WN + V CN, less the corner's twist terms a KN + b KE
+    // with K = P + U NST + V ET. At the corner itself both twist terms reduce to K: half each. KN,
+    // whose weight is 1 on this side, takes off the next side's reading at its own start, KE this
+    // side's at its own end: so where two curves cut where they cross miss each other at the corner by
+    // a little, each side still lies on its own curve, as a neighbouring face's patch on the same curve
+    // does. KN = K + U V NT + Miss and KE = K + U V T share K, and a + b = 1: K is taken off once, the
+    // twists and the miss by their weights.
+    TMVector R = VectorFromTo(C.Point, VectorAdd(WE, WN));
+    R = VectorAdd(R, VectorScale(VectorFromTo(C.NextStartTangent, CE), U));
+    R = VectorAdd(R, VectorScale(VectorFromTo(C.EndTangent, CN), V));
+    R = VectorFromTo(VectorScale(VectorAdd(VectorScale(C.NextTwist, a), VectorScale(C.Twist, b)), U * V), R);
+    return VectorFromTo(VectorScale(C.Miss, a), R);
 }
 
 }  // namespace
@@ -101,7 +112,7 @@ TMVector TGregoryNPatchEdge::SideInterpolant(double, double) {
     const double v = Ratio(N->SideDistance, P->SideDistance);  // 0 on the next side
 
     TMVector WE, CE, WN, CN;
-    PointAndCross(MaxT() - v, WE, CE);
+    PointAndCross(OwnReadAt(P->SideDistance, N->SideDistance, MaxT()), WE, CE);
     N->PointAndCross(u, WN, CN);
     return Interpolant(u, v, WE, CE, WN, CN);
 }
@@ -135,19 +146,19 @@ namespace {
 
 // What the shared samples of one footprint give every Gregory patch on it, sector by sector: each
 // point's blending terms (the sides of weight other than 0, in loop order) and their weight sum, and
-// per side the distinct parameters at which the sector reads it.
+// per side the distinct parameters at which the sector reads it. The patches' sides run on [0, 1]:
+// the corners at either end of a side read it at one parameter (OwnReadAt).
 struct TGregorySector {
     struct TTerm {
         std::uint32_t Edge;
-        std::uint32_t Own;   // the side read at MaxT - v: OwnV[Edge] from OwnAt[Edge] on in the sector's reads
-        std::uint32_t Next;  // the next side read at u: NextU[Edge] from NextAt[Edge] on
+        std::uint32_t Own;   // the side's reading at OwnReadAt, in the sector's reads
+        std::uint32_t Next;  // the next side's at u
         double w, u, v;
         double a, b;  // the twist terms' weights
     };
-    std::vector<std::vector<double>> OwnV, NextU;
-    // The sector's side reads in one list: side e's at OwnV[e] from OwnAt[e] on, its next side's at
-    // NextU[e] from NextAt[e] on; Reads of them in all.
-    std::vector<std::size_t> OwnAt, NextAt;
+    // Side e is read at At[e], its readings from Start[e] on in the sector's Reads.
+    std::vector<std::vector<double>> At;
+    std::vector<std::size_t> Start;
     std::size_t Reads = 0;
     std::vector<TTerm> Terms;
     // Point p's terms from First[p] to First[p + 1].
@@ -174,9 +185,8 @@ std::uint32_t IndexOf(double X, std::vector<double>& List, std::unordered_map<st
 
 std::unique_ptr<TGregorySector> PlanSector(std::size_t N, std::size_t Count, const double* Coordinates) {
     auto Plan = std::make_unique<TGregorySector>();
-    Plan->OwnV.resize(N);
-    Plan->NextU.resize(N);
-    std::vector<std::unordered_map<std::uint64_t, std::uint32_t>> OwnIndex(N), NextIndex(N);
+    Plan->At.resize(N);
+    std::vector<std::unordered_map<std::uint64_t, std::uint32_t>> Index(N);
     Plan->First.reserve(Count + 1);
     Plan->Total.reserve(Count);
     for (std::size_t p = 0; p < Count; ++p) {
@@ -193,37 +203,123 @@ std::unique_ptr<TGregorySector> PlanSector(std::size_t N, std::size_t Count, con
             Total += w;
             const double u = Ratio(Distance(e), Distance(e + 2));
             const double v = Ratio(Distance(e + 1), Distance(e + N - 1));
-            Plan->Terms.push_back({static_cast<std::uint32_t>(e), IndexOf(v, Plan->OwnV[e], OwnIndex[e]),
-                                   IndexOf(u, Plan->NextU[e], NextIndex[e]), w, u, v, TwistWeight(u, v), TwistWeight(v, u)});
+            const double Own = OwnReadAt(Distance(e + N - 1), Distance(e + 1), 1.0);
+            Plan->Terms.push_back({static_cast<std::uint32_t>(e), IndexOf(Own, Plan->At[e], Index[e]),
+                                   IndexOf(u, Plan->At[(e + 1) % N], Index[(e + 1) % N]), w, u, v, TwistWeight(u, v),
+                                   TwistWeight(v, u)});
         }
         Plan->Total.push_back(Total);
         Plan->Inverse.push_back(Total > 0 && Total < HugeValue ? 1 / Total : 0.0);
     }
     Plan->First.push_back(static_cast<std::uint32_t>(Plan->Terms.size()));
-    Plan->OwnAt.resize(N);
-    Plan->NextAt.resize(N);
+    Plan->Start.resize(N);
     for (std::size_t e = 0; e < N; ++e) {
-        Plan->OwnAt[e] = Plan->Reads;
-        Plan->Reads += Plan->OwnV[e].size();
-        Plan->NextAt[e] = Plan->Reads;
-        Plan->Reads += Plan->NextU[e].size();
+        Plan->Start[e] = Plan->Reads;
+        Plan->Reads += Plan->At[e].size();
     }
     for (TGregorySector::TTerm& T : Plan->Terms) {
-        T.Own += static_cast<std::uint32_t>(Plan->OwnAt[T.Edge]);
-        T.Next += static_cast<std::uint32_t>(Plan->NextAt[T.Edge]);
+        T.Own += static_cast<std::uint32_t>(Plan->Start[T.Edge]);
+        T.Next += static_cast<std::uint32_t>(Plan->Start[(T.Edge + 1) % N]);
     }
     return Plan;
 }
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define SARNOVA_WIDE_BLEND 1
+
+// A point or vector in four lanes, the last zero: CornerBlend's steps on all three coordinates at once.
+typedef double TWide __attribute__((vector_size(32)));
+// Lanes kept in memory, aligned as the four-lane loads take them also where the code around them (the
+// vectors that hold them) runs on two lanes.
+struct alignas(32) TLanes {
+    TWide V;
+};
+
+// Whether the processor runs the four-lane blend.
+bool WideBlendRuns() {
+    static const bool Runs = __builtin_cpu_supports("avx2");
+    return Runs;
+}
+
+// A corner as CornerBlend reads it, in lanes.
+struct alignas(32) TWideCorner {
+    TWide Point, NextStartTangent, EndTangent, NextTwist, Twist, Miss;
+    double Fade, NextFade;
+};
+
+// WideBlend's loop over the points; without Fades every ribbon of the patch reaches straight in, and
+// FadedReach, which would give u and v themselves, is left out.
+template <bool Fades>
+[[gnu::target("avx2,no-fma")]] void WideBlendPoints(const TGregorySector& Sector, std::size_t Count, const TWideCorner* Corners,
+                                                     const TLanes* P, const TLanes* X, TMVector* Grid) {
+    const TGregorySector::TTerm* Terms = Sector.Terms.data();
+    for (std::size_t p = 0; p < Count; ++p) {
+        const double Total = Sector.Total[p];
+        if (!(Total > 0) || !(Total < HugeValue)) continue;
+        TWide Sum{0, 0, 0, 0};
+        for (std::uint32_t t = Sector.First[p]; t < Sector.First[p + 1]; ++t) {
+            const TGregorySector::TTerm& T = Terms[t];
+            const TWideCorner& C = Corners[T.Edge];
+            const double U = Fades ? FadedReach(C.Fade, T.u) : T.u, V = Fades ? FadedReach(C.NextFade, T.v) : T.v;
+            // CornerBlend's steps.
+            TWide R = (P[T.Own].V + P[T.Next].V) - C.Point;
+            R = R + (X[T.Own].V - C.NextStartTangent) * U;
+            R = R + (X[T.Next].V - C.EndTangent) * V;
+            R = R - (C.NextTwist * T.a + C.Twist * T.b) * (U * V);
+            R = R - C.Miss * T.a;
+            Sum = Sum + R * T.w;
+        }
+        Sum = Sum * Sector.Inverse[p];
+        Grid[p] = {Sum[0], Sum[1], Sum[2]};
+    }
+}
+
+// The blend of the sector's points as the scalar loop gives it, lane by lane: the same operations in the
+// same order on each coordinate, none fused (so the very bits of CornerBlend and of a patch evaluated
+// point by point). Points whose weights do not count are left for the caller.
+[[gnu::target("avx2,no-fma")]] void WideBlend(const TGregorySector& Sector, std::size_t Count,
+                                               const TGregoryNPatchEdge::TCorner* Corners, std::size_t N,
+                                               const TMVector* Points, const TMVector* Crosses, TMVector* Grid) {
+    static std::vector<TWideCorner> Wide;
+    static std::vector<TLanes> WidePoints, WideCrosses;
+    Wide.resize(N);
+    bool Fades = false;
+    for (std::size_t e = 0; e < N; ++e) {
+        const TGregoryNPatchEdge::TCorner& C = Corners[e];
+        TWideCorner& W = Wide[e];
+        W.Point = TWide{C.Point.X, C.Point.Y, C.Point.Z, 0};
+        W.NextStartTangent = TWide{C.NextStartTangent.X, C.NextStartTangent.Y, C.NextStartTangent.Z, 0};
+        W.EndTangent = TWide{C.EndTangent.X, C.EndTangent.Y, C.EndTangent.Z, 0};
+        W.NextTwist = TWide{C.NextTwist.X, C.NextTwist.Y, C.NextTwist.Z, 0};
+        W.Twist = TWide{C.Twist.X, C.Twist.Y, C.Twist.Z, 0};
+        W.Miss = TWide{C.Miss.X, C.Miss.Y, C.Miss.Z, 0};
+        W.Fade = C.Fade;
+        W.NextFade = C.NextFade;
+        Fades = Fades || C.Fade != 0 || C.NextFade != 0;
+    }
+    WidePoints.resize(Sector.Reads);
+    WideCrosses.resize(Sector.Reads);
+    for (std::size_t i = 0; i < Sector.Reads; ++i) {
+        WidePoints[i].V = TWide{Points[i].X, Points[i].Y, Points[i].Z, 0};
+        WideCrosses[i].V = TWide{Crosses[i].X, Crosses[i].Y, Crosses[i].Z, 0};
+    }
+    if (Fades)
+        WideBlendPoints<true>(Sector, Count, Wide.data(), WidePoints.data(), WideCrosses.data(), Grid);
+    else
+        WideBlendPoints<false>(Sector, Count, Wide.data(), WidePoints.data(), WideCrosses.data(), Grid);
+}
+#endif
 
 }  // namespace
 
 void TGregoryNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid) {
     const std::vector<TFootprintNPatchEdge*>& L = Loop();
     const std::size_t N = L.size();
-    // The plan takes the loop's neighbours by their places in it.
+    // The plan takes the loop's neighbours by their places in it, and sides on [0, 1].
     for (std::size_t e = 0; e < N; ++e) {
         const auto* E = static_cast<const TGregoryNPatchEdge*>(L[e]);
-        if (E->FNext != L[(e + 1) % N] || E->FPrevious != L[(e + N - 1) % N] || E->FNextNext != L[(e + 2) % N]) {
+        if (E->FNext != L[(e + 1) % N] || E->FPrevious != L[(e + N - 1) % N] || E->FNextNext != L[(e + 2) % N] ||
+            E->MaxT() != 1.0) {
             TFootprintNPatch::EvaluateSharedSector(Samples, Grid);
             return;
         }
@@ -241,26 +337,27 @@ void TGregoryNPatch::EvaluateSharedSector(const TSharedSectorSamples& Samples, T
     if (Slot == nullptr) Slot = PlanSector(N, Samples.Count, Samples.Coordinates);
     const TGregorySector& Sector = *Slot;
 
-    // Each side at each of its parameters once, in a batch: points and cross derivatives, own then
-    // next.
+    // Each side at each of its parameters once, in a batch: points and cross derivatives.
     static std::vector<TMVector> Points, Crosses;
-    static std::vector<double> Parameters;
     Points.resize(Sector.Reads);
     Crosses.resize(Sector.Reads);
-    const std::vector<std::size_t>& OwnAt = Sector.OwnAt;
-    const std::vector<std::size_t>& NextAt = Sector.NextAt;
     for (std::size_t e = 0; e < N; ++e) {
-        auto* E = static_cast<TGregoryNPatchEdge*>(L[e]);
-        Parameters.clear();
-        for (const double v : Sector.OwnV[e]) Parameters.push_back(E->MaxT() - v);
-        E->DistinctPointsAndCrosses(Parameters.data(), Parameters.size(), &Points[OwnAt[e]], &Crosses[OwnAt[e]]);
-        const std::vector<double>& U = Sector.NextU[e];
-        E->FNext->DistinctPointsAndCrosses(U.data(), U.size(), &Points[NextAt[e]], &Crosses[NextAt[e]]);
+        const std::vector<double>& At = Sector.At[e];
+        L[e]->DistinctPointsAndCrosses(At.data(), At.size(), &Points[Sector.Start[e]], &Crosses[Sector.Start[e]]);
     }
     // The corners once, side by side, for the blend below.
     static std::vector<TGregoryNPatchEdge::TCorner> Corners;
     Corners.resize(N);
     for (std::size_t e = 0; e < N; ++e) Corners[e] = static_cast<const TGregoryNPatchEdge*>(L[e])->Corner();
+#ifdef SARNOVA_WIDE_BLEND
+    if (BlendFourLanes && WideBlendRuns()) {
+        WideBlend(Sector, Samples.Count, Corners.data(), N, Points.data(), Crosses.data(), Grid);
+        for (std::size_t p = 0; p < Samples.Count; ++p)
+            if (!(Sector.Total[p] > 0) || !(Sector.Total[p] < HugeValue)) Grid[p] = NearestCornerPoint(Samples.Points[p]);
+        HoldLastSample(Samples);
+        return;
+    }
+#endif
     for (std::size_t p = 0; p < Samples.Count; ++p) {
         const double Total = Sector.Total[p];
         if (!(Total > 0) || !(Total < HugeValue)) {

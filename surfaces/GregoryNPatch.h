@@ -81,6 +81,9 @@ public:
     // they are worked out once for the footprint, and each patch reads its sides once per parameter
     // of a sector. The same values as EvaluateAtSideCoordinates point by point.
     void EvaluateSharedSector(const TSharedSectorSamples& Samples, TMVector* Grid) override;
+    // Whether EvaluateSharedSector blends four lanes at a time where the processor can: the same bits
+    // as two lanes, each coordinate taking the same steps. Off runs the two-lane blend anywhere.
+    static inline bool BlendFourLanes = true;
 
 protected:
     // The corners read their sides at distance ratios, which repeat along the sector grids.

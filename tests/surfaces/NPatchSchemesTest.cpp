@@ -280,6 +280,54 @@ TEST(NPatchSchemesTest, SectorsReadAtASetOfPlacesGiveEvaluateSectorsBits) {
         }
 }
 
+// The Gregory blend of a sector's samples runs four lanes at a time where the processor can and two
+// where it cannot: both give the bits of the patch evaluated point by point, on random loops of 3 to 8
+// sides, on loops whose sides miss each other at the corners, and on thin faces whose short sides'
+// ribbons fade part way and fully.
+TEST(NPatchSchemesTest, GregoryBlendsOnFourLanesAndOnTwoGiveThePointsOwnBits) {
+    std::mt19937 Random(5309);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    std::vector<std::vector<std::unique_ptr<TBSpline>>> Cases;
+    for (int N = 3; N <= 8; ++N) Cases.push_back(RandomLoop(Random, N));
+    for (const int N : {3, 4, 5}) {
+        std::vector<TMVector> Corners;
+        for (int k = 0; k < N; ++k) Corners.push_back({4 * std::cos(6.283185307179586 * k / N), 3 * std::sin(6.283185307179586 * k / N), 0});
+        Cases.emplace_back();
+        for (int k = 0; k < N; ++k) {
+            const TMVector& A = Corners[std::size_t(k)];
+            const TMVector B = VectorAdd(Corners[std::size_t(k + 1) % Corners.size()], {Uniform(-3e-8, 3e-8), Uniform(-3e-8, 3e-8), Uniform(-3e-8, 3e-8)});
+            Cases.back().push_back(SideCurve(A, B, VectorNormalise({B.Y - A.Y, A.X - B.X, 0}), Uniform(-0.5, 0.5)));
+        }
+    }
+    for (const double Length : {25.0, 40.0}) Cases.push_back(LoopCurves({{0, 0, 0}, {Length, 0, 0.3}, {Length, 1, 0}, {0, 1, 0.2}}, 0.3));
+    TFootprintNPatch::TSectorSamples Set;
+    for (int K = 0; K < 60; ++K) {
+        Set.A.push_back(K < 10 ? K / 9.0 : Uniform(0, 1));
+        Set.B.push_back(K < 10 ? 1 - K / 9.0 : Uniform(0, 1));
+    }
+    for (std::size_t Case = 0; Case < Cases.size(); ++Case) {
+        std::vector<TMVector> Grids[2];
+        for (const bool Four : {true, false}) {
+            TGregoryNPatch::BlendFourLanes = Four;
+            TGregoryNPatch Patch;
+            ASSERT_TRUE(Patch.SetBoundaryCurves(SplineList(Cases[Case])));
+            Patch.SectorGridDensity = 5;
+            const std::string What = "case " + std::to_string(Case) + (Four ? ", four lanes" : ", two lanes");
+            ExpectSectorGrids(Patch, What);
+            Patch.SampleSectorGrids(Grids[Four]);
+            std::vector<TMVector> Read(Set.A.size());
+            for (std::size_t K = 0; K < Patch.Loop().size(); ++K) {
+                Patch.EvaluateSectorSamples(K, Set, Read.data());
+                for (std::size_t P = 0; P < Read.size(); ++P)
+                    ASSERT_TRUE(SameBits(Read[P], Patch.Loop()[K]->EvaluateSector(Set.A[P], Set.B[P]))) << What << ", sector " << K;
+            }
+        }
+        TGregoryNPatch::BlendFourLanes = true;
+        ASSERT_EQ(Grids[0].size(), Grids[1].size());
+        for (std::size_t P = 0; P < Grids[0].size(); ++P) ASSERT_TRUE(SameBits(Grids[0][P], Grids[1][P])) << "case " << Case << " at " << P;
+    }
+}
+
 // A side keeping its answers gives the very bits it gives without: parameters read many times over, in
 // a shuffled order, more of them than its table holds (so that it starts afresh), points alone before
 // points with cross derivatives, and a cross derivative made anew while the answers are kept.
