@@ -579,6 +579,22 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 return false;
         return true;
     };
+    // A larger body over or under it that ends (or begins) in the gap, drawn there without the body
+    // at a station between its own ends (a pod under a hull, and another one beyond the hull's end):
+    // read as one, the body would pass both that station and the larger body's end without being
+    // drawn at either, where the larger body shows its section whole. It is two. (The larger body's
+    // end station alone says nothing: a pod drawn at stations of its own runs on past a hull's end.)
+    for (std::size_t M = K + 1; M < H; ++M)
+        for (int I : Groups[M]) {
+            const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];
+            const int Other = BodyOf[static_cast<std::size_t>(I)];
+            if (P.Line || Other < 0 || Other == Own) continue;
+            const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
+            const bool EndsInGap = (T.First <= K && T.Last > K && T.Last < H) || (T.First > K && T.First < H && T.Last >= H);
+            if (EndsInGap && T.First < M && M < T.Last && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && Alongside(T, S, L.Tolerance) &&
+                !OutlinesOverlap(O, P, L.Tolerance))
+                return true;
+        }
     for (std::size_t M = K + 1; M < H; ++M)
         for (int I : Groups[M]) {
             const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];
