@@ -1059,10 +1059,15 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             // A body drawn closely at two stations may end at either of them: the steps on both sides
             // of such a pair are as doubtful as the pair's own, where the body keeps its shape across
             // them and nothing tells where it is not (keels in a chain, one drawn closely at its end).
-            const bool BesideShort = ((K > 0 && ShortStep(K - 1)) || ShortStep(K + 1)) && Same(K, K + 1);
+            // (Only where the body has a station beyond the step as well: it cannot end at its first
+            // station or begin at its last.)
+            const bool BesideShort = ((K > 0 && ShortStep(K - 1) && K + 2 < G.size()) || (K > 0 && ShortStep(K + 1))) && Same(K, K + 1);
             if (!Interior && !BesideShort) continue;
             for (std::size_t T = 0; T < Reach.size(); ++T) {
-                if (T == B || DrawnAt[T].empty() || Reach[T].First > G[K] || Reach[T].Last < G[K + 1] || !(Reach[T].Area > 1.5 * S.Area) ||
+                // (A larger body ending or beginning within the step, a hull the body stands out of
+                // the end of, is alongside it over that step as well.)
+                const bool Reaches = (Reach[T].First <= G[K] && Reach[T].Last > G[K]) || (Reach[T].First < G[K + 1] && Reach[T].Last >= G[K + 1]);
+                if (T == B || DrawnAt[T].empty() || !Reaches || !(Reach[T].Area > 1.5 * S.Area) ||
                     !Alongside(Reach[T], S, L.Tolerance))
                     continue;
                 // Drawn at the larger body's two stations about the step and none between, the body
