@@ -1100,11 +1100,20 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 for (std::size_t J = 0; TwoAtTheirEnds && J + 1 < G.size(); ++J) TwoAtTheirEnds = Same(J, J + 1);
                 bool PassesThereAlone = PassesStation(K);
                 for (std::size_t J = 0; PassesThereAlone && J + 1 < G.size(); ++J) PassesThereAlone = J == K || !PassesStation(J);
+                // Lying wholly between two stations of the larger body, the body's stations are all
+                // that tells where it is, and two like bodies in a row, each drawn at its ends at
+                // the very steps one body would be, are drawn just so (keels at 13 and 16.5 and at
+                // 20 and 23 under a hull drawn every 12 metres). Each of the two is longer than its
+                // section's breadth and height together: shorter, it is a body drawn closely.
+                const bool PassesNone =
+                    std::none_of(DrawnAt[T].begin(), DrawnAt[T].end(), [&](std::size_t M) { return M >= G.front() && M <= G.back(); }) &&
+                    std::min(At[G[K]] - At[G.front()], At[G.back()] - At[G[K + 1]]) >
+                        (S.MaxY - S.MinY) + (L.Outlines[static_cast<std::size_t>(A)].MaxZ - L.Outlines[static_cast<std::size_t>(A)].MinZ);
                 const bool Passes =
                     Interior && Same(K, K + 1) &&
                     ((Row.size() == 1 && !Spaced.Like &&
                       (!Spaced.LittleByLittle || !EvenBeside(Step, Before, After, L.Tolerance) || TwoAtTheirEnds)) ||
-                     ((!Spaced.Like || Row.size() > 1) && PassesStation(K)) || (TwoAtTheirEnds && PassesThereAlone));
+                     ((!Spaced.Like || Row.size() > 1) && PassesStation(K)) || (TwoAtTheirEnds && (PassesThereAlone || PassesNone)));
                 if (!Odd && !Repeated && !BesideShort && !Passes) continue;
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
