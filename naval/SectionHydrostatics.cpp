@@ -1016,6 +1016,39 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             RowAfter[A] = Fore;
             RowBefore[F] = Aft;
         }
+        // Read two a hair apart, the station on one side of the hair may as well be the other body's
+        // last (or first), drawn closely at its end: the first step of the body after it (or the last
+        // of the one before), where that body keeps its shape and its step, may as well be a gap
+        // between two keels in a row, and where a larger body alongside going on over that step is not
+        // drawn at both its ends, nothing says it is not (a keel drawn at 13, 16.375 and 16.5, and
+        // another at 20 and 23).
+        if (!Hair || !SameLoop(OutlineOfLoop(Step.Aft), OutlineOfLoop(Step.Fore), L.Tolerance)) continue;
+        for (const bool Before : {false, true}) {
+            const std::vector<std::size_t>& Own = DrawnAt[Before ? A : F];
+            const std::size_t Body = Before ? A : F;
+            if (Own.size() < 3) continue;
+            const std::size_t N = Own.size();
+            const std::array<std::size_t, 3> Three = Before ? std::array<std::size_t, 3>{Own[N - 3], Own[N - 2], Own[N - 1]}
+                                                            : std::array<std::size_t, 3>{Own[0], Own[1], Own[2]};
+            const int P0 = OutlineAt(Body, Three[0]), P1 = OutlineAt(Body, Three[1]), P2 = OutlineAt(Body, Three[2]);
+            if (P0 < 0 || P1 < 0 || P2 < 0 || !SameLoop(L.Outlines[static_cast<std::size_t>(P0)], L.Outlines[static_cast<std::size_t>(P1)], L.Tolerance) ||
+                !SameLoop(L.Outlines[static_cast<std::size_t>(P1)], L.Outlines[static_cast<std::size_t>(P2)], L.Tolerance))
+                continue;
+            // The step beside the hair, and the body's next step beyond it.
+            const std::size_t S0 = Before ? Three[1] : Three[0], S1 = Before ? Three[2] : Three[1];
+            const double Step0 = At[S1] - At[S0], Step1 = Before ? At[Three[1]] - At[Three[0]] : At[Three[2]] - At[Three[1]];
+            if (!(Step0 <= EvenStep * Step1 + L.Tolerance && Step1 <= EvenStep * Step0 + L.Tolerance)) continue;
+            for (std::size_t T = 0; T < Reach.size(); ++T) {
+                if (T == A || T == F || DrawnAt[T].empty() || Reach[T].First > S0 || Reach[T].Last < S1 ||
+                    !(Reach[T].Area > 1.5 * Reach[Body].Area) || !Alongside(Reach[T], Reach[Body], L.Tolerance))
+                    continue;
+                if (std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), S0) && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), S1))
+                    continue;
+                Guessed.AddDoubtful({At[S0], At[S1]}, L.Outlines[static_cast<std::size_t>(Before ? P1 : P0)].Points,
+                                    L.Outlines[static_cast<std::size_t>(Before ? P2 : P1)].Points);
+                break;
+            }
+        }
     }
     for (std::size_t B = 0; B < Reach.size(); ++B) {
         // The stations of the body and of those it is read apart from at short steps, in order, and
