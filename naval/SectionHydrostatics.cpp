@@ -579,8 +579,9 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 return false;
         return true;
     };
-    // A larger body over or under it that ends (or begins) in the gap, drawn there without the body
-    // at a station between its own ends (a pod under a hull, and another one beyond the hull's end):
+    // A larger body over or under it that ends (or begins) in a gap much wider than the body's steps
+    // beside it, drawn there without the body at a station between its own ends (a pod under a hull,
+    // and another one beyond the hull's end):
     // read as one, the body would pass both that station and the larger body's end without being
     // drawn at either, where the larger body shows its section whole. It is two. (The larger body's
     // end station alone says nothing: a pod drawn at stations of its own runs on past a hull's end.)
@@ -591,7 +592,7 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             if (P.Line || Other < 0 || Other == Own) continue;
             const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
             const bool EndsInGap = (T.First <= K && T.Last > K && T.Last < H) || (T.First > K && T.First < H && T.Last >= H);
-            if (EndsInGap && T.First < M && M < T.Last && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && Alongside(T, S, L.Tolerance) &&
+            if (EndsInGap && Far && T.First < M && M < T.Last && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && Alongside(T, S, L.Tolerance) &&
                 !OutlinesOverlap(O, P, L.Tolerance))
                 return true;
         }
@@ -1133,20 +1134,20 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 for (std::size_t J = 0; TwoAtTheirEnds && J + 1 < G.size(); ++J) TwoAtTheirEnds = Same(J, J + 1);
                 bool PassesThereAlone = PassesStation(K);
                 for (std::size_t J = 0; PassesThereAlone && J + 1 < G.size(); ++J) PassesThereAlone = J == K || !PassesStation(J);
-                // Lying wholly between two stations of the larger body, the body's stations are all
-                // that tells where it is, and two like bodies in a row, each drawn at its ends at
-                // the very steps one body would be, are drawn just so (keels at 13 and 16.5 and at
-                // 20 and 23 under a hull drawn every 12 metres). Each of the two is longer than its
-                // section's breadth and height together: shorter, it is a body drawn closely.
-                const bool PassesNone =
-                    std::none_of(DrawnAt[T].begin(), DrawnAt[T].end(), [&](std::size_t M) { return M >= G.front() && M <= G.back(); }) &&
+                // Two like bodies in a row, each drawn at its ends at the very steps one body would
+                // be, are drawn just so where the step between them passes none of the larger body's
+                // stations (keels at 13 and 16.5 and at 20 and 23 under a hull drawn every 12 metres):
+                // nothing tells the gap from a step. So it is where each of the two would be longer
+                // than its section's breadth and height together: shorter, it is one body drawn
+                // closely. (A keel at every other station of the hull passes one in each step.)
+                const bool LongPieces =
                     std::min(At[G[K]] - At[G.front()], At[G.back()] - At[G[K + 1]]) >
-                        (S.MaxY - S.MinY) + (L.Outlines[static_cast<std::size_t>(A)].MaxZ - L.Outlines[static_cast<std::size_t>(A)].MinZ);
+                    (S.MaxY - S.MinY) + (L.Outlines[static_cast<std::size_t>(A)].MaxZ - L.Outlines[static_cast<std::size_t>(A)].MinZ);
                 const bool Passes =
                     Interior && Same(K, K + 1) &&
                     ((Row.size() == 1 && !Spaced.Like &&
                       (!Spaced.LittleByLittle || !EvenBeside(Step, Before, After, L.Tolerance) || TwoAtTheirEnds)) ||
-                     ((!Spaced.Like || Row.size() > 1) && PassesStation(K)) || (TwoAtTheirEnds && (PassesThereAlone || PassesNone)));
+                     ((!Spaced.Like || Row.size() > 1) && PassesStation(K)) || (TwoAtTheirEnds && (PassesThereAlone || (!PassesStation(K) && LongPieces))));
                 if (!Odd && !Repeated && !BesideShort && !Passes) continue;
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
