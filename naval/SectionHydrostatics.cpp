@@ -579,29 +579,22 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 return false;
         return true;
     };
-    // A larger body over or under it that ends (or begins) in a gap much wider than the body's steps
-    // beside it, drawn there without the body at a station between its own ends (a pod under a hull,
-    // and another one beyond the hull's end):
-    // read as one, the body would pass both that station and the larger body's end without being
-    // drawn at either, where the larger body shows its section whole. It is two. (The larger body's
-    // end station alone says nothing: a pod drawn at stations of its own runs on past a hull's end.)
     for (std::size_t M = K + 1; M < H; ++M)
         for (int I : Groups[M]) {
             const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];
             const int Other = BodyOf[static_cast<std::size_t>(I)];
             if (P.Line || Other < 0 || Other == Own) continue;
             const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
+            // A larger body over or under it that ends (or begins) in a gap much wider than the body's
+            // steps beside it, drawn there without the body at a station between its own ends (a pod
+            // under a hull, and another one beyond the hull's end): read as one, the body would pass
+            // both that station and the larger body's end without being drawn at either, where the
+            // larger body shows its section whole. It is two. (The larger body's end station alone
+            // says nothing: a pod drawn at stations of its own runs on past a hull's end.)
             const bool EndsInGap = (T.First <= K && T.Last > K && T.Last < H) || (T.First > K && T.First < H && T.Last >= H);
             if (EndsInGap && Far && T.First < M && M < T.Last && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && Alongside(T, S, L.Tolerance) &&
                 !OutlinesOverlap(O, P, L.Tolerance))
                 return true;
-        }
-    for (std::size_t M = K + 1; M < H; ++M)
-        for (int I : Groups[M]) {
-            const TOutlineAcross& P = L.Outlines[static_cast<std::size_t>(I)];
-            const int Other = BodyOf[static_cast<std::size_t>(I)];
-            if (P.Line || Other < 0 || Other == Own) continue;
-            const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
             const bool Follows = Steps(Other, Before, K) && Steps(Other, H, After);
             if (T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && DrawnBy(Other, K) && DrawnBy(Other, H) &&
                 (Follows || (Far && T.MinY < S.MaxY && S.MinY < T.MaxY))) {
@@ -1019,15 +1012,25 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
         }
         // Read two a hair apart, the station on one side of the hair may as well be the other body's
         // last (or first), drawn closely at its end: the first step of the body after it (or the last
-        // of the one before), where that body keeps its shape and its step, may as well be a gap
+        // of the one before), where that body keeps its shape, may as well be a gap
         // between two keels in a row, and where a larger body alongside going on over that step is not
         // drawn at both its ends, nothing says it is not (a keel drawn at 13, 16.375 and 16.5, and
         // another at 20 and 23).
         if (!Hair || !SameLoop(OutlineOfLoop(Step.Aft), OutlineOfLoop(Step.Fore), L.Tolerance)) continue;
+        // One side of the hair a station of a larger body alongside (a pod beginning just before a
+        // hull station it is drawn at): the close station is that body's, not a second keel's end.
+        bool HairAtLarger = false;
+        for (std::size_t T = 0; T < Reach.size() && !HairAtLarger; ++T)
+            HairAtLarger = T != A && T != F && Reach[T].Area > 1.5 * std::max(Reach[A].Area, Reach[F].Area) &&
+                           Alongside(Reach[T], Reach[A], L.Tolerance) &&
+                           (std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), DrawnAt[A].back()) ||
+                            std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), DrawnAt[F].front()));
         for (const bool Before : {false, true}) {
             const std::vector<std::size_t>& Own = DrawnAt[Before ? A : F];
             const std::size_t Body = Before ? A : F;
-            if (Own.size() < 3) continue;
+            // (Each drawn at a station between its ends as well, and a hair apart at stations of
+            // their own, they are two keels meeting.)
+            if (Own.size() < 3 || (DrawnAt[Before ? F : A].size() != 2 && !HairAtLarger)) continue;
             const std::size_t N = Own.size();
             const std::array<std::size_t, 3> Three = Before ? std::array<std::size_t, 3>{Own[N - 3], Own[N - 2], Own[N - 1]}
                                                             : std::array<std::size_t, 3>{Own[0], Own[1], Own[2]};
@@ -1035,16 +1038,15 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             if (P0 < 0 || P1 < 0 || P2 < 0 || !SameLoop(L.Outlines[static_cast<std::size_t>(P0)], L.Outlines[static_cast<std::size_t>(P1)], L.Tolerance) ||
                 !SameLoop(L.Outlines[static_cast<std::size_t>(P1)], L.Outlines[static_cast<std::size_t>(P2)], L.Tolerance))
                 continue;
-            // The step beside the hair, and the body's next step beyond it.
+            // The step beside the hair.
             const std::size_t S0 = Before ? Three[1] : Three[0], S1 = Before ? Three[2] : Three[1];
-            const double Step0 = At[S1] - At[S0], Step1 = Before ? At[Three[1]] - At[Three[0]] : At[Three[2]] - At[Three[1]];
-            if (!(Step0 <= EvenStep * Step1 + L.Tolerance && Step1 <= EvenStep * Step0 + L.Tolerance)) continue;
             for (std::size_t T = 0; T < Reach.size(); ++T) {
                 if (T == A || T == F || DrawnAt[T].empty() || Reach[T].First > S0 || Reach[T].Last < S1 ||
                     !(Reach[T].Area > 1.5 * Reach[Body].Area) || !Alongside(Reach[T], Reach[Body], L.Tolerance))
                     continue;
-                if (std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), S0) && std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), S1))
-                    continue;
+                // (Drawn at a station of the larger body at the step's far end, the body follows that
+                // body's stations there, and its station a hair from the other body is its end.)
+                if (std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), Before ? S0 : S1)) continue;
                 Guessed.AddDoubtful({At[S0], At[S1]}, L.Outlines[static_cast<std::size_t>(Before ? P1 : P0)].Points,
                                     L.Outlines[static_cast<std::size_t>(Before ? P2 : P1)].Points);
                 break;
@@ -1097,6 +1099,29 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             // station or begin at its last.)
             const bool BesideShort = ((K > 0 && ShortStep(K - 1) && K + 2 < G.size()) || (K > 0 && ShortStep(K + 1))) && Same(K, K + 1);
             if (!Interior && !BesideShort) continue;
+            // Drawn at no more than six stations of one shape, at a step with no more than three of
+            // them on either side: as two in a row, each drawn at its ends and at one station between
+            // or none, would be.
+            bool TwoAtTheirEnds = Row.size() == 1 && G.size() <= 6 && K + 1 <= 3 && G.size() - K - 1 <= 3;
+            for (std::size_t J = 0; TwoAtTheirEnds && J + 1 < G.size(); ++J) TwoAtTheirEnds = Same(J, J + 1);
+            // Each of the two longer than its section's breadth and height together: shorter, it is
+            // one body drawn closely.
+            const bool LongPieces =
+                std::min(At[G[K]] - At[G.front()], At[G.back()] - At[G[K + 1]]) >
+                (S.MaxY - S.MinY) + (L.Outlines[static_cast<std::size_t>(A)].MaxZ - L.Outlines[static_cast<std::size_t>(A)].MinZ);
+            // A larger body alongside that does not reach the step (pods under a hull, the step
+            // before the hull's start): nothing over the step tells where the body is, and an odd
+            // step, or the middle of a body drawn as two like ones at their ends, is as doubtful
+            // as under it.
+            bool LargerElsewhere = false, LargerOver = false;
+            for (std::size_t T = 0; T < Reach.size(); ++T) {
+                if (T == B || DrawnAt[T].empty() || !(Reach[T].Area > 1.5 * S.Area) || !Alongside(Reach[T], S, L.Tolerance)) continue;
+                LargerElsewhere = true;
+                LargerOver = LargerOver || (Reach[T].First <= G[K + 1] && Reach[T].Last >= G[K]);
+            }
+            if (LargerElsewhere && !LargerOver && Interior && Same(K, K + 1) && (Odd || (TwoAtTheirEnds && LongPieces)))
+                Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
+                                    L.Outlines[static_cast<std::size_t>(F)].Points);
             for (std::size_t T = 0; T < Reach.size(); ++T) {
                 // (A larger body ending or beginning within the step, a hull the body stands out of
                 // the end of, is alongside it over that step as well.)
@@ -1130,24 +1155,23 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 auto PassesStation = [&](std::size_t J) {
                     return std::any_of(DrawnAt[T].begin(), DrawnAt[T].end(), [&](std::size_t M) { return M > G[J] && M < G[J + 1]; });
                 };
-                bool TwoAtTheirEnds = Row.size() == 1 && G.size() <= 6 && K + 1 <= 3 && G.size() - K - 1 <= 3;
-                for (std::size_t J = 0; TwoAtTheirEnds && J + 1 < G.size(); ++J) TwoAtTheirEnds = Same(J, J + 1);
                 bool PassesThereAlone = PassesStation(K);
                 for (std::size_t J = 0; PassesThereAlone && J + 1 < G.size(); ++J) PassesThereAlone = J == K || !PassesStation(J);
                 // Two like bodies in a row, each drawn at its ends at the very steps one body would
                 // be, are drawn just so where the step between them passes none of the larger body's
-                // stations (keels at 13 and 16.5 and at 20 and 23 under a hull drawn every 12 metres):
-                // nothing tells the gap from a step. So it is where each of the two would be longer
-                // than its section's breadth and height together: shorter, it is one body drawn
-                // closely. (A keel at every other station of the hull passes one in each step.)
-                const bool LongPieces =
-                    std::min(At[G[K]] - At[G.front()], At[G.back()] - At[G[K + 1]]) >
-                    (S.MaxY - S.MinY) + (L.Outlines[static_cast<std::size_t>(A)].MaxZ - L.Outlines[static_cast<std::size_t>(A)].MinZ);
+                // stations (keels at 13 and 16.5 and at 20 and 23 under a hull drawn every 12 metres),
+                // or where the body is drawn at none of them (pods at 9.875 and 21.125 and at 31.875
+                // and 42 under a hull drawn every 9.5 metres): nothing tells the gap from a step. A
+                // keel at every other station of the hull passes one in each step, but is drawn at the
+                // hull's stations; one drawn every 2.5 metres under a hull drawn every metre, at some.
+                const bool AtNoneOfItsStations = std::none_of(G.begin(), G.end(), [&](std::size_t M) {
+                    return std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), M);
+                });
                 const bool Passes =
                     Interior && Same(K, K + 1) &&
                     ((Row.size() == 1 && !Spaced.Like &&
                       (!Spaced.LittleByLittle || !EvenBeside(Step, Before, After, L.Tolerance) || TwoAtTheirEnds)) ||
-                     ((!Spaced.Like || Row.size() > 1) && PassesStation(K)) || (TwoAtTheirEnds && (PassesThereAlone || (!PassesStation(K) && LongPieces))));
+                     ((!Spaced.Like || Row.size() > 1) && PassesStation(K)) || (TwoAtTheirEnds && (PassesThereAlone || ((!PassesStation(K) || AtNoneOfItsStations) && LongPieces))));
                 if (!Odd && !Repeated && !BesideShort && !Passes) continue;
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);

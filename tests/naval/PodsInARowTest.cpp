@@ -53,15 +53,10 @@ struct TFigures {
     double V = 0, LCB = 0, TCB = 0, WPA = 0, LCF = 0, TCF = 0;
 };
 
-// Length, first moment in z and first moment in y of the union's vertical line at Y below T.
-std::array<double, 3> LineBelow(const std::vector<const TPrism*>& There, double Y, double T) {
-    std::vector<std::array<double, 2>> Runs;
-    for (const TPrism* P : There) {
-        double Lo, Hi;
-        if (ZRange(P->Loop, Y, Lo, Hi) && Lo < T) Runs.push_back({Lo, std::min(Hi, T)});
-    }
+// The length of the union of runs along a line, and its first moment.
+std::array<double, 2> UnionOfRuns(std::vector<std::array<double, 2>> Runs) {
     std::sort(Runs.begin(), Runs.end());
-    std::array<double, 3> R{0, 0, 0};
+    std::array<double, 2> R{0, 0};
     double From = -1e300, To = -1e300;
     auto Flush = [&] {
         if (To > From) {
@@ -79,8 +74,18 @@ std::array<double, 3> LineBelow(const std::vector<const TPrism*>& There, double 
         }
     }
     Flush();
-    R[2] = R[0] * Y;
     return R;
+}
+
+// Length, first moment in z and first moment in y of the union's vertical line at Y below T.
+std::array<double, 3> LineBelow(const std::vector<const TPrism*>& There, double Y, double T) {
+    std::vector<std::array<double, 2>> Runs;
+    for (const TPrism* P : There) {
+        double Lo, Hi;
+        if (ZRange(P->Loop, Y, Lo, Hi) && Lo < T) Runs.push_back({Lo, std::min(Hi, T)});
+    }
+    const std::array<double, 2> U = UnionOfRuns(Runs);
+    return {U[0], U[1], U[0] * Y};
 }
 
 // The union sliced at every body's end: within a slice every body there has one section, integrated
@@ -129,24 +134,7 @@ TFigures UnionBelow(const std::vector<TPrism>& Bodies, double T) {
             }
             if (Y1 > Y0) Runs.push_back({Y0, Y1});
         }
-        std::sort(Runs.begin(), Runs.end());
-        double Breadth = 0, BreadthY = 0, From = -1e300, To = -1e300;
-        auto Flush = [&] {
-            if (To > From) {
-                Breadth += To - From;
-                BreadthY += (To * To - From * From) / 2;
-            }
-        };
-        for (const auto& Run : Runs) {
-            if (Run[0] > To) {
-                Flush();
-                From = Run[0];
-                To = Run[1];
-            } else {
-                To = std::max(To, Run[1]);
-            }
-        }
-        Flush();
+        const auto [Breadth, BreadthY] = UnionOfRuns(Runs);
         F.V += Area * DX;
         Mx += Area * DX * X;
         My += AreaY * DX;
@@ -200,10 +188,11 @@ constexpr const char* WaterplaneNamed = "Waterplane area, centre of flotation an
 
 struct TRows {
     int Right = 0, Named = 0, Refused = 0, Off = 0;
+    int RightButNamed = 0;  // right, with a figure named all the same
 };
 
 // The list's figures at T against the union's: within 0.1 % (centres within 0.1 % of L), or named.
-void ExpectUnionOrNamed(TPolylineList& List, const std::vector<TPrism>& Bodies, double T, double L, TRows& Rows, bool Expect = true) {
+void ExpectUnionOrNamed(TPolylineList& List, const std::vector<TPrism>& Bodies, double T, double L, TRows& Rows) {
     const TFigures U = UnionBelow(Bodies, T);
     if (!(U.V > 0)) return;
     SCOPED_TRACE("draught " + std::to_string(T));
@@ -221,7 +210,7 @@ void ExpectUnionOrNamed(TPolylineList& List, const std::vector<TPrism>& Bodies, 
                             (!(U.WPA > 0) || (std::fabs(R.LCF - U.LCF) <= Within * L && std::fabs(R.TCF - U.TCF) <= Within * L));
     const bool Named = (Volume || R.Note.find(VolumeNamed) != std::string::npos) && (Waterplane || R.Note.find(WaterplaneNamed) != std::string::npos);
     ++(Volume && Waterplane ? Rows.Right : Named ? Rows.Named : Rows.Off);
-    if (!Expect) return;
+    if (Volume && Waterplane && R.Note.find(" not to 0.1 %") != std::string::npos) ++Rows.RightButNamed;
     EXPECT_TRUE(Named) << "V " << R.Volume << " for " << U.V << ", LCB " << R.LCB << " for " << U.LCB << ", TCB " << R.TCB << " for "
                        << U.TCB << ", WPA " << R.WaterPlanArea << " for " << U.WPA << ", LCF " << R.LCF << " for " << U.LCF << ", TCF "
                        << R.TCF << " for " << U.TCF << "; " << R.Note;
@@ -277,12 +266,9 @@ TEST(PodsInARow, GapsTheHullShowsAreExactAndOthersNamed) {
 // even stations: each drawn at its ends, at none or one station of its own between, and at none or
 // the hull's stations within it; the gap between them anywhere, the pods also out of either end of
 // the hull. Drawings shuffled, each loop from any point either way round.
-// Not yet held: pods each drawn at its ends, at like steps that each pass a station of the hull (pods
-// at 9.875 and 21.125 and at 31.875 and 42 under a hull drawn every 9.5 metres), are read as one pod,
-// as a keel at stations of its own is, without a word (V +50 %).
-TEST(PodsInARow, DISABLED_EveryFigureIsTheUnionsOrNamed) {
+TEST(PodsInARow, EveryFigureIsTheUnionsOrNamed) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
-    const int Cases = Long ? 3000 : 160;
+    const int Cases = Long ? 20000 : 400;
     TRows Rows, Others;
     for (int Seed = 0; Seed < Cases; ++Seed) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
@@ -324,15 +310,13 @@ TEST(PodsInARow, DISABLED_EveryFigureIsTheUnionsOrNamed) {
         DrawShuffled(Bodies, Random, List);
         // Within the row, at the bottom, and at a draught.
         for (double T : {Z0 + Uniform(0.125, Z1 - Z0 - 0.0625, 0.0625), Uniform(0.25, 2.5, 0.0625) + 0.03125})
-            ExpectUnionOrNamed(List, Bodies, T, L, EndsOnly ? Rows : Others, EndsOnly);
+            ExpectUnionOrNamed(List, Bodies, T, L, EndsOnly ? Rows : Others);
     }
-    // Bodies drawn at stations of their own between their ends as well, at like steps that each pass a
-    // station of the hull, are read as one body drawn so, without a word, as a keel at every other
-    // station of the hull is: those rows are counted, not held to the rule.
     if (Long)
-        std::printf("pods in a row at their ends: %d right, %d named, %d refused, %d off; drawn otherwise: %d right, %d named, %d refused, %d off\n",
-                    Rows.Right, Rows.Named, Rows.Refused, Rows.Off, Others.Right, Others.Named, Others.Refused, Others.Off);
-    EXPECT_LT(Rows.Refused, (Rows.Right + Rows.Named) / 10 + 1);
+        for (const TRows* R : {&Rows, &Others})
+            std::printf("pods in a row %s: %d right (%d of them named), %d off and named, %d refused, %d off\n",
+                        R == &Rows ? "at their ends" : "drawn otherwise", R->Right, R->RightButNamed, R->Named, R->Refused, R->Off);
+    EXPECT_LT(Rows.Refused + Others.Refused, (Rows.Right + Rows.Named + Others.Right + Others.Named) / 10 + 1);
 }
 
 }  // namespace
