@@ -589,12 +589,19 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             // steps beside it, drawn there without the body at a station between its own ends (a pod
             // under a hull, and another one beyond the hull's end): read as one, the body would pass
             // both that station and the larger body's end without being drawn at either, where the
-            // larger body shows its section whole. It is two. (The larger body's end station alone
-            // says nothing: a pod drawn at stations of its own runs on past a hull's end.)
+            // larger body shows its section whole. It is read as two; as a body drawn at stations of
+            // its own passes a hull's stations anywhere, it may as well be one, and Guess is set.
+            // (The larger body's end station alone says nothing: a pod drawn at stations of its own
+            // runs on past a hull's end. Each of the two is longer than its section's breadth and
+            // height together: a short piece beyond the gap is the body's own end drawn closely, as
+            // a pod drawn at 14.375, 32.625 and 33 passing a hull's stations and its end at 29 is.)
             const bool EndsInGap = (T.First <= K && T.Last > K && T.Last < H) || (T.First > K && T.First < H && T.Last >= H);
+            const double Size = (O.MaxY - O.MinY) + (O.MaxZ - O.MinZ);
             if (EndsInGap && Far && T.First < M && M < T.Last && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && Alongside(T, S, L.Tolerance) &&
-                !OutlinesOverlap(O, P, L.Tolerance))
+                !OutlinesOverlap(O, P, L.Tolerance) && At(K) - At(S.First) > Size && At(S.Last) - At(H) > Size) {
+                Guess = true;
                 return true;
+            }
             const bool Follows = Steps(Other, Before, K) && Steps(Other, H, After);
             if (T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && DrawnBy(Other, K) && DrawnBy(Other, H) &&
                 (Follows || (Far && T.MinY < S.MaxY && S.MinY < T.MaxY))) {
@@ -1040,17 +1047,20 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 continue;
             // The step beside the hair.
             const std::size_t S0 = Before ? Three[1] : Three[0], S1 = Before ? Three[2] : Three[1];
+            // (Drawn at a station of a larger body alongside at the step's far end, the body follows
+            // that body's stations there, and its station a hair from the other body is its end. A
+            // larger body alongside over some of the step, or none, says nothing more.)
+            bool Larger = false, Follows = false;
             for (std::size_t T = 0; T < Reach.size(); ++T) {
-                if (T == A || T == F || DrawnAt[T].empty() || Reach[T].First > S0 || Reach[T].Last < S1 ||
-                    !(Reach[T].Area > 1.5 * Reach[Body].Area) || !Alongside(Reach[T], Reach[Body], L.Tolerance))
+                if (T == A || T == F || DrawnAt[T].empty() || !(Reach[T].Area > 1.5 * Reach[Body].Area) ||
+                    !Alongside(Reach[T], Reach[Body], L.Tolerance))
                     continue;
-                // (Drawn at a station of the larger body at the step's far end, the body follows that
-                // body's stations there, and its station a hair from the other body is its end.)
-                if (std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), Before ? S0 : S1)) continue;
+                Larger = true;
+                Follows = Follows || std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), Before ? S0 : S1);
+            }
+            if (Larger && !Follows)
                 Guessed.AddDoubtful({At[S0], At[S1]}, L.Outlines[static_cast<std::size_t>(Before ? P1 : P0)].Points,
                                     L.Outlines[static_cast<std::size_t>(Before ? P2 : P1)].Points);
-                break;
-            }
         }
     }
     for (std::size_t B = 0; B < Reach.size(); ++B) {
@@ -1111,15 +1121,14 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 (S.MaxY - S.MinY) + (L.Outlines[static_cast<std::size_t>(A)].MaxZ - L.Outlines[static_cast<std::size_t>(A)].MinZ);
             // A larger body alongside that does not reach the step (pods under a hull, the step
             // before the hull's start): nothing over the step tells where the body is, and an odd
-            // step, or the middle of a body drawn as two like ones at their ends, is as doubtful
-            // as under it.
+            // step, or any step between two like ones drawn at their ends, is doubtful.
             bool LargerElsewhere = false, LargerOver = false;
             for (std::size_t T = 0; T < Reach.size(); ++T) {
                 if (T == B || DrawnAt[T].empty() || !(Reach[T].Area > 1.5 * S.Area) || !Alongside(Reach[T], S, L.Tolerance)) continue;
                 LargerElsewhere = true;
-                LargerOver = LargerOver || (Reach[T].First <= G[K + 1] && Reach[T].Last >= G[K]);
+                LargerOver = LargerOver || (Reach[T].First <= G[K] && Reach[T].Last > G[K]) || (Reach[T].First < G[K + 1] && Reach[T].Last >= G[K + 1]);
             }
-            if (LargerElsewhere && !LargerOver && Interior && Same(K, K + 1) && (Odd || (TwoAtTheirEnds && LongPieces)))
+            if (LargerElsewhere && !LargerOver && Interior && Same(K, K + 1) && (Odd || TwoAtTheirEnds))
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
             for (std::size_t T = 0; T < Reach.size(); ++T) {

@@ -217,8 +217,9 @@ void ExpectUnionOrNamed(TPolylineList& List, const std::vector<TPrism>& Bodies, 
 }
 
 // Pods in a row drawn at their ends, the second beyond the hull's end or the first before its start,
-// with hull stations between them drawn without a pod: two pods, exact, without a word (read as one
-// they gave V +130 % at a shallow draught). With the hull's end station alone between them the gap
+// with hull stations between them drawn without a pod: two pods, exact, and as one pod drawn at
+// stations of its own passes the hull's, the note says they may as well be one (read as one they gave
+// V +130 % at a shallow draught, without a word). With the hull's end station alone between them the gap
 // may as well be a step of one pod, and the note names that gap, not the first pod's own span. Like
 // keels each drawn at its ends between two hull stations, at the steps one keel would be, or one of
 // them drawn closely at its end: the gap between them is named (V +0.3 %, silent or named elsewhere).
@@ -229,14 +230,15 @@ TEST(PodsInARow, GapsTheHullShowsAreExactAndOthersNamed) {
         double L;
         std::vector<double> HullStations;
         std::vector<TPrism> Row;
-        const char* Gap;  // the stations the note names, none where the figures are exact
+        const char* Gap;  // the stations the note names
+        bool Exact;       // read as two: the union's figures
     } Cases[] = {
-        {"second pod beyond the end", 30, {0, 10, 20, 30}, {{12, 18, Pod, {12, 18}}, {31, 35, Pod, {31, 35}}}, nullptr},
-        {"first pod before the start", 30, {0, 10, 20, 30}, {{-5, -1, Pod, {-5, -1}}, {12, 18, Pod, {12, 18}}}, nullptr},
-        {"the end station between", 30, {0, 10, 20, 30}, {{22, 28, Pod, {22, 28}}, {31, 40, Pod, {31, 40}}}, "28 and 31"},
-        {"the start station between", 30, {0, 10, 20, 30}, {{-10, -1, Pod, {-10, -1}}, {2, 8, Pod, {2, 8}}}, "-1 and 2"},
-        {"keels at like steps", 36, {0, 12, 24, 36}, {{13, 16.5, Keel, {13, 16.5}}, {20, 23, Keel, {20, 23}}}, "16.5 and 20"},
-        {"a keel drawn closely at its end", 36, {0, 12, 24, 36}, {{13, 16.5, Keel, {13, 16.375, 16.5}}, {20, 23, Keel, {20, 23}}}, "16.5 and 20"},
+        {"second pod beyond the end", 30, {0, 10, 20, 30}, {{12, 18, Pod, {12, 18}}, {31, 35, Pod, {31, 35}}}, "18 and 31", true},
+        {"first pod before the start", 30, {0, 10, 20, 30}, {{-5, -1, Pod, {-5, -1}}, {12, 18, Pod, {12, 18}}}, "-1 and 12", true},
+        {"the end station between", 30, {0, 10, 20, 30}, {{22, 28, Pod, {22, 28}}, {31, 40, Pod, {31, 40}}}, "28 and 31", false},
+        {"the start station between", 30, {0, 10, 20, 30}, {{-10, -1, Pod, {-10, -1}}, {2, 8, Pod, {2, 8}}}, "-1 and 2", false},
+        {"keels at like steps", 36, {0, 12, 24, 36}, {{13, 16.5, Keel, {13, 16.5}}, {20, 23, Keel, {20, 23}}}, "16.5 and 20", false},
+        {"a keel drawn closely at its end", 36, {0, 12, 24, 36}, {{13, 16.5, Keel, {13, 16.375, 16.5}}, {20, 23, Keel, {20, 23}}}, "16.5 and 20", false},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -250,11 +252,10 @@ TEST(PodsInARow, GapsTheHullShowsAreExactAndOthersNamed) {
             THydrostaticsData R;
             List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
             const TFigures U = UnionBelow(Bodies, T);
-            if (!C.Gap) {
+            if (C.Exact) {
                 EXPECT_NEAR(R.Volume, U.V, 1e-9 * U.V) << R.Note;
                 EXPECT_NEAR(R.LCB, U.LCB, 1e-9 * C.L) << R.Note;
-                EXPECT_EQ(R.Note, "");
-                continue;
+                EXPECT_NEAR(R.WaterPlanArea, U.WPA, 1e-9 * U.WPA) << R.Note;
             }
             EXPECT_NE(R.Note.find(std::string(VolumeNamed) + ": a body drawn at stations " + C.Gap), std::string::npos) << R.Note;
             EXPECT_EQ(R.Note.find("stations 22 and 28"), std::string::npos) << R.Note;
