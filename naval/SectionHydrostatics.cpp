@@ -1131,6 +1131,10 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             if (LargerElsewhere && !LargerOver && Interior && Same(K, K + 1) && (Odd || TwoAtTheirEnds))
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);
+            // Whether the body's step J passes a station of body T.
+            auto PassesStationOf = [&](std::size_t T, std::size_t J) {
+                return std::any_of(DrawnAt[T].begin(), DrawnAt[T].end(), [&](std::size_t M) { return M > G[J] && M < G[J + 1]; });
+            };
             for (std::size_t T = 0; T < Reach.size(); ++T) {
                 // (A larger body ending or beginning within the step, a hull the body stands out of
                 // the end of, is alongside it over that step as well.)
@@ -1139,10 +1143,21 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                     !Alongside(Reach[T], S, L.Tolerance))
                     continue;
                 // Drawn at the larger body's two stations about the step and none between, the body
-                // follows that one's spacing, as a keel drawn at the hull's stations does.
+                // follows that one's spacing, as a keel drawn at the hull's stations does; but not
+                // where it follows it over that step alone, drawn at its own stations on both sides
+                // passing the larger body's or beyond it (a pod ending at a hull's first station, and
+                // another beginning at its second).
+                auto FollowsOver = [&](std::size_t J) {
+                    if (J + 1 >= G.size()) return false;
+                    const auto At = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), G[J]);
+                    return At != DrawnAt[T].end() && *At == G[J] && At + 1 != DrawnAt[T].end() && At[1] == G[J + 1];
+                };
                 const auto From = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), G[K]);
                 const bool AtK = From != DrawnAt[T].end() && *From == G[K];
-                if (AtK && From + 1 != DrawnAt[T].end() && From[1] == G[K + 1]) continue;
+                const bool Alone = K > 0 && K + 2 < G.size() && !FollowsOver(K - 1) && !FollowsOver(K + 1) &&
+                                   (PassesStationOf(T, K - 1) || G[K - 1] < Reach[T].First) &&
+                                   (PassesStationOf(T, K + 1) || G[K + 2] > Reach[T].Last);
+                if (FollowsOver(K) && !Alone) continue;
                 // A body of one shape before the step and of another after it, drawn at both ends of
                 // the step again where the larger body is not drawn at both: one body changes its
                 // shape over that step alone, as two bodies in a row would.
