@@ -269,7 +269,7 @@ TEST(PodsInARow, GapsTheHullShowsAreExactAndOthersNamed) {
 // the hull. Drawings shuffled, each loop from any point either way round.
 TEST(PodsInARow, EveryFigureIsTheUnionsOrNamed) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
-    const int Cases = Long ? 20000 : 400;
+    const int Cases = Long ? 20000 : 1000;
     TRows Rows, Others;
     for (int Seed = 0; Seed < Cases; ++Seed) {
         SCOPED_TRACE("seed " + std::to_string(Seed));
