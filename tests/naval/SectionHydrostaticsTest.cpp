@@ -1675,9 +1675,12 @@ TEST(PolylineListSections, LikeBodiesApartAlongAHullAreNotJoined) {
             Bodies.push_back({C0, C1, Other, Other + 1, Z0, Z1, Stations(C0, C1)});
             Bodies.push_back({B0, B1, Y, Y + 1, Z0, Z1, Stations(B0, B1)});
             Bodies.front().Stations = {0, L};
-            // Where the gap is no wider than the pods' steps beside it, they may as well be one body.
+            // Where the gap is no wider than the pods' steps beside it, they may as well be one body;
+            // and a pod at four like stations of its own between two of the hull's may as well be two
+            // in a row, each drawn at its ends.
             const std::vector<double>&A = Bodies[1].Stations, &B = Bodies[3].Stations;
-            MayBeGuessed = !(B0 - A1 > 1.5 * std::max(A1 - A[A.size() - 2], B[1] - B0));
+            MayBeGuessed = !(B0 - A1 > 1.5 * std::max(A1 - A[A.size() - 2], B[1] - B0)) ||
+                           std::any_of(Bodies.begin() + 1, Bodies.end(), [](const TBoxBody& P) { return P.Stations.size() == 4; });
         } else if (Form == 3) {
             // A keel (or a pod) at two or more stations of its own between two of the hull's.
             const int I = 1 + static_cast<int>(Random() % (Intervals - 2));
