@@ -1105,9 +1105,14 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             // A body drawn closely at two stations may end at either of them: the steps on both sides
             // of such a pair are as doubtful as the pair's own, where the body keeps its shape across
             // them and nothing tells where it is not (keels in a chain, one drawn closely at its end).
-            // (Only where the body has a station beyond the step as well: it cannot end at its first
-            // station or begin at its last.)
-            const bool BesideShort = ((K > 0 && ShortStep(K - 1) && K + 2 < G.size()) || (K > 0 && ShortStep(K + 1))) && Same(K, K + 1);
+            // (Only where the body has a station beyond the step as well, or its end there is a hair
+            // from another body's: it cannot end at its first station or begin at its last alone.)
+            auto HairAt = [&](double X, std::size_t Side) {
+                return std::any_of(Guessed.Short.begin(), Guessed.Short.end(),
+                                   [&](const TGuessed::TShortStep& H) { return std::fabs(H.Where[Side] - X) <= L.Tolerance; });
+            };
+            const bool Beyond0 = K > 0 || HairAt(At[G[K]], 1), Beyond1 = K + 2 < G.size() || HairAt(At[G[K + 1]], 0);
+            const bool BesideShort = ((K > 0 && ShortStep(K - 1) && Beyond1) || (Beyond0 && ShortStep(K + 1))) && Same(K, K + 1);
             if (!Interior && !BesideShort) continue;
             // Drawn at no more than six stations of one shape, at a step with no more than three of
             // them on either side: as two in a row, each drawn at its ends and at one station between
