@@ -585,6 +585,23 @@ bool EndsBeforeGap(const TListOutlines& L, const std::vector<std::vector<int>>& 
             const int Other = BodyOf[static_cast<std::size_t>(I)];
             if (P.Line || Other < 0 || Other == Own) continue;
             const TBodyReach& T = Reach[static_cast<std::size_t>(Other)];
+            // A larger body over or under it that ends (or begins) in a gap much wider than the body's
+            // steps beside it, drawn there without the body at a station between its own ends (a pod
+            // under a hull, and another one beyond the hull's end): read as one, the body would pass
+            // both that station and the larger body's end without being drawn at either, where the
+            // larger body shows its section whole. It is read as two; as a body drawn at stations of
+            // its own passes a hull's stations anywhere, it may as well be one, and Guess is set.
+            // (The larger body's end station alone says nothing: a pod drawn at stations of its own
+            // runs on past a hull's end. Each of the two is longer than its section's breadth and
+            // height together: a short piece beyond the gap is the body's own end drawn closely, as
+            // a pod drawn at 14.375, 32.625 and 33 passing a hull's stations and its end at 29 is.)
+            const bool EndsInGap = (T.First <= K && T.Last > K && T.Last < H) || (T.First > K && T.First < H && T.Last >= H);
+            const double Size = (O.MaxY - O.MinY) + (O.MaxZ - O.MinZ);
+            if (EndsInGap && Far && T.First < M && M < T.Last && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && Alongside(T, S, L.Tolerance) &&
+                !OutlinesOverlap(O, P, L.Tolerance) && At(K) - At(S.First) > Size && At(S.Last) - At(H) > Size) {
+                Guess = true;
+                return true;
+            }
             const bool Follows = Steps(Other, Before, K) && Steps(Other, H, After);
             if (T.First <= K && T.Last >= H && std::fabs(P.Area) > 1.5 * std::fabs(O.Area) && DrawnBy(Other, K) && DrawnBy(Other, H) &&
                 (Follows || (Far && T.MinY < S.MaxY && S.MinY < T.MaxY))) {
@@ -1000,6 +1017,51 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             RowAfter[A] = Fore;
             RowBefore[F] = Aft;
         }
+        // Read two a hair apart, the station on one side of the hair may as well be the other body's
+        // last (or first), drawn closely at its end: the first step of the body after it (or the last
+        // of the one before), where that body keeps its shape, may as well be a gap
+        // between two keels in a row, and where a larger body alongside going on over that step is not
+        // drawn at both its ends, nothing says it is not (a keel drawn at 13, 16.375 and 16.5, and
+        // another at 20 and 23).
+        if (!Hair || !SameLoop(OutlineOfLoop(Step.Aft), OutlineOfLoop(Step.Fore), L.Tolerance)) continue;
+        // One side of the hair a station of a larger body alongside (a pod beginning just before a
+        // hull station it is drawn at): the close station is that body's, not a second keel's end.
+        bool HairAtLarger = false;
+        for (std::size_t T = 0; T < Reach.size() && !HairAtLarger; ++T)
+            HairAtLarger = T != A && T != F && Reach[T].Area > 1.5 * std::max(Reach[A].Area, Reach[F].Area) &&
+                           Alongside(Reach[T], Reach[A], L.Tolerance) &&
+                           (std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), DrawnAt[A].back()) ||
+                            std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), DrawnAt[F].front()));
+        for (const bool Before : {false, true}) {
+            const std::vector<std::size_t>& Own = DrawnAt[Before ? A : F];
+            const std::size_t Body = Before ? A : F;
+            // (Each drawn at a station between its ends as well, and a hair apart at stations of
+            // their own, they are two keels meeting.)
+            if (Own.size() < 3 || (DrawnAt[Before ? F : A].size() != 2 && !HairAtLarger)) continue;
+            const std::size_t N = Own.size();
+            const std::array<std::size_t, 3> Three = Before ? std::array<std::size_t, 3>{Own[N - 3], Own[N - 2], Own[N - 1]}
+                                                            : std::array<std::size_t, 3>{Own[0], Own[1], Own[2]};
+            const int P0 = OutlineAt(Body, Three[0]), P1 = OutlineAt(Body, Three[1]), P2 = OutlineAt(Body, Three[2]);
+            if (P0 < 0 || P1 < 0 || P2 < 0 || !SameLoop(L.Outlines[static_cast<std::size_t>(P0)], L.Outlines[static_cast<std::size_t>(P1)], L.Tolerance) ||
+                !SameLoop(L.Outlines[static_cast<std::size_t>(P1)], L.Outlines[static_cast<std::size_t>(P2)], L.Tolerance))
+                continue;
+            // The step beside the hair.
+            const std::size_t S0 = Before ? Three[1] : Three[0], S1 = Before ? Three[2] : Three[1];
+            // (Drawn at a station of a larger body alongside at the step's far end, the body follows
+            // that body's stations there, and its station a hair from the other body is its end. A
+            // larger body alongside over some of the step, or none, says nothing more.)
+            bool Larger = false, Follows = false;
+            for (std::size_t T = 0; T < Reach.size(); ++T) {
+                if (T == A || T == F || DrawnAt[T].empty() || !(Reach[T].Area > 1.5 * Reach[Body].Area) ||
+                    !Alongside(Reach[T], Reach[Body], L.Tolerance))
+                    continue;
+                Larger = true;
+                Follows = Follows || std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), Before ? S0 : S1);
+            }
+            if (Larger && !Follows)
+                Guessed.AddDoubtful({At[S0], At[S1]}, L.Outlines[static_cast<std::size_t>(Before ? P1 : P0)].Points,
+                                    L.Outlines[static_cast<std::size_t>(Before ? P2 : P1)].Points);
+        }
     }
     for (std::size_t B = 0; B < Reach.size(); ++B) {
         // The stations of the body and of those it is read apart from at short steps, in order, and
@@ -1043,17 +1105,64 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             // A body drawn closely at two stations may end at either of them: the steps on both sides
             // of such a pair are as doubtful as the pair's own, where the body keeps its shape across
             // them and nothing tells where it is not (keels in a chain, one drawn closely at its end).
-            const bool BesideShort = ((K > 0 && ShortStep(K - 1)) || ShortStep(K + 1)) && Same(K, K + 1);
+            // (Only where the body has a station beyond the step as well, or its end there is a hair
+            // from another body's: it cannot end at its first station or begin at its last alone.)
+            auto HairAt = [&](double X, std::size_t Side) {
+                return std::any_of(Guessed.Short.begin(), Guessed.Short.end(),
+                                   [&](const TGuessed::TShortStep& H) { return std::fabs(H.Where[Side] - X) <= L.Tolerance; });
+            };
+            const bool Beyond0 = K > 0 || HairAt(At[G[K]], 1), Beyond1 = K + 2 < G.size() || HairAt(At[G[K + 1]], 0);
+            const bool BesideShort = ((K > 0 && ShortStep(K - 1) && Beyond1) || (Beyond0 && ShortStep(K + 1))) && Same(K, K + 1);
             if (!Interior && !BesideShort) continue;
+            // Drawn at no more than six stations of one shape, at a step with no more than three of
+            // them on either side: as two in a row, each drawn at its ends and at one station between
+            // or none, would be.
+            bool TwoAtTheirEnds = Row.size() == 1 && G.size() <= 6 && K + 1 <= 3 && G.size() - K - 1 <= 3;
+            for (std::size_t J = 0; TwoAtTheirEnds && J + 1 < G.size(); ++J) TwoAtTheirEnds = Same(J, J + 1);
+            // Each of the two longer than its section's breadth and height together: shorter, it is
+            // one body drawn closely.
+            const bool LongPieces =
+                std::min(At[G[K]] - At[G.front()], At[G.back()] - At[G[K + 1]]) >
+                (S.MaxY - S.MinY) + (L.Outlines[static_cast<std::size_t>(A)].MaxZ - L.Outlines[static_cast<std::size_t>(A)].MinZ);
+            // A larger body alongside that does not reach the step (pods under a hull, the step
+            // before the hull's start): nothing over the step tells where the body is, and an odd
+            // step, or any step between two like ones drawn at their ends, is doubtful.
+            bool LargerElsewhere = false, LargerOver = false;
             for (std::size_t T = 0; T < Reach.size(); ++T) {
-                if (T == B || DrawnAt[T].empty() || Reach[T].First > G[K] || Reach[T].Last < G[K + 1] || !(Reach[T].Area > 1.5 * S.Area) ||
+                if (T == B || DrawnAt[T].empty() || !(Reach[T].Area > 1.5 * S.Area) || !Alongside(Reach[T], S, L.Tolerance)) continue;
+                LargerElsewhere = true;
+                LargerOver = LargerOver || (Reach[T].First <= G[K] && Reach[T].Last > G[K]) || (Reach[T].First < G[K + 1] && Reach[T].Last >= G[K + 1]);
+            }
+            if (LargerElsewhere && !LargerOver && Interior && Same(K, K + 1) && (Odd || TwoAtTheirEnds))
+                Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
+                                    L.Outlines[static_cast<std::size_t>(F)].Points);
+            // Whether the body's step J passes a station of body T.
+            auto PassesStationOf = [&](std::size_t T, std::size_t J) {
+                return std::any_of(DrawnAt[T].begin(), DrawnAt[T].end(), [&](std::size_t M) { return M > G[J] && M < G[J + 1]; });
+            };
+            for (std::size_t T = 0; T < Reach.size(); ++T) {
+                // (A larger body ending or beginning within the step, a hull the body stands out of
+                // the end of, is alongside it over that step as well.)
+                const bool Reaches = (Reach[T].First <= G[K] && Reach[T].Last > G[K]) || (Reach[T].First < G[K + 1] && Reach[T].Last >= G[K + 1]);
+                if (T == B || DrawnAt[T].empty() || !Reaches || !(Reach[T].Area > 1.5 * S.Area) ||
                     !Alongside(Reach[T], S, L.Tolerance))
                     continue;
                 // Drawn at the larger body's two stations about the step and none between, the body
-                // follows that one's spacing, as a keel drawn at the hull's stations does.
+                // follows that one's spacing, as a keel drawn at the hull's stations does; but not
+                // where it follows it over that step alone, drawn at its own stations on both sides
+                // passing the larger body's or beyond it (a pod ending at a hull's first station, and
+                // another beginning at its second).
+                auto FollowsOver = [&](std::size_t J) {
+                    if (J + 1 >= G.size()) return false;
+                    const auto At = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), G[J]);
+                    return At != DrawnAt[T].end() && *At == G[J] && At + 1 != DrawnAt[T].end() && At[1] == G[J + 1];
+                };
                 const auto From = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), G[K]);
                 const bool AtK = From != DrawnAt[T].end() && *From == G[K];
-                if (AtK && From + 1 != DrawnAt[T].end() && From[1] == G[K + 1]) continue;
+                const bool Alone = K > 0 && K + 2 < G.size() && !FollowsOver(K - 1) && !FollowsOver(K + 1) &&
+                                   (PassesStationOf(T, K - 1) || G[K - 1] < Reach[T].First) &&
+                                   (PassesStationOf(T, K + 1) || G[K + 2] > Reach[T].Last);
+                if (FollowsOver(K) && !Alone) continue;
                 // A body of one shape before the step and of another after it, drawn at both ends of
                 // the step again where the larger body is not drawn at both: one body changes its
                 // shape over that step alone, as two bodies in a row would.
@@ -1075,15 +1184,23 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
                 auto PassesStation = [&](std::size_t J) {
                     return std::any_of(DrawnAt[T].begin(), DrawnAt[T].end(), [&](std::size_t M) { return M > G[J] && M < G[J + 1]; });
                 };
-                bool TwoAtTheirEnds = Row.size() == 1 && G.size() <= 6 && K + 1 <= 3 && G.size() - K - 1 <= 3;
-                for (std::size_t J = 0; TwoAtTheirEnds && J + 1 < G.size(); ++J) TwoAtTheirEnds = Same(J, J + 1);
                 bool PassesThereAlone = PassesStation(K);
                 for (std::size_t J = 0; PassesThereAlone && J + 1 < G.size(); ++J) PassesThereAlone = J == K || !PassesStation(J);
+                // Two like bodies in a row, each drawn at its ends at the very steps one body would
+                // be, are drawn just so where the step between them passes none of the larger body's
+                // stations (keels at 13 and 16.5 and at 20 and 23 under a hull drawn every 12 metres),
+                // or where the body is drawn at none of them (pods at 9.875 and 21.125 and at 31.875
+                // and 42 under a hull drawn every 9.5 metres): nothing tells the gap from a step. A
+                // keel at every other station of the hull passes one in each step, but is drawn at the
+                // hull's stations; one drawn every 2.5 metres under a hull drawn every metre, at some.
+                const bool AtNoneOfItsStations = std::none_of(G.begin(), G.end(), [&](std::size_t M) {
+                    return std::binary_search(DrawnAt[T].begin(), DrawnAt[T].end(), M);
+                });
                 const bool Passes =
                     Interior && Same(K, K + 1) &&
                     ((Row.size() == 1 && !Spaced.Like &&
                       (!Spaced.LittleByLittle || !EvenBeside(Step, Before, After, L.Tolerance) || TwoAtTheirEnds)) ||
-                     ((!Spaced.Like || Row.size() > 1) && PassesStation(K)) || (TwoAtTheirEnds && PassesThereAlone));
+                     ((!Spaced.Like || Row.size() > 1) && PassesStation(K)) || (TwoAtTheirEnds && (PassesThereAlone || ((!PassesStation(K) || AtNoneOfItsStations) && LongPieces))));
                 if (!Odd && !Repeated && !BesideShort && !Passes) continue;
                 Guessed.AddDoubtful({At[G[K]], At[G[K + 1]]}, L.Outlines[static_cast<std::size_t>(A)].Points,
                                     L.Outlines[static_cast<std::size_t>(F)].Points);

@@ -838,13 +838,13 @@ TEST(PolylineListSections, PodsPassingTheHullsStationsAnywhereAreGuessed) {
 
 // The boxes' outlines, shuffled a few ways, measured right at each draught (the first one's note
 // shown where they are not).
-void ExpectTheUnionAt(const std::vector<TBoxBody>& Bodies, std::initializer_list<double> Draughts, double L) {
+void ExpectTheUnionAt(const std::vector<TBoxBody>& Bodies, std::initializer_list<double> Draughts, double L, bool MayBeGuessed = false) {
     for (unsigned Seed = 0; Seed < 4; ++Seed) {
         std::mt19937 Random(Seed);
         TPolylineList List;
         ShuffledOutlines(Bodies, Random, List);
         TUnionRows Rows;
-        for (double T : Draughts) CompareWithUnion(List, Bodies, T, L, Rows);
+        for (double T : Draughts) CompareWithUnion(List, Bodies, T, L, Rows, MayBeGuessed);
         THydrostaticsData R;
         List.HydrostaticSummary(TMPlane{{0, 0, 1}, *Draughts.begin()}, R);
         EXPECT_EQ(Rows.Right, static_cast<int>(Draughts.size())) << R.Note << Drawing(Bodies);
@@ -912,19 +912,22 @@ TEST(PolylineListSections, AKeelUnderAHullTaperingToItsEndIsMeasured) {
 
 // Two keels under a barge drawn at 2 m stations, meeting end to end at a station of their own (the
 // loop drawn twice there) or a millimetre apart, each drawn at its ends and at some of the barge's
-// stations or none: every figure is their union's, in any list order and from any loop start.
+// stations or none: every figure is their union's, in any list order and from any loop start. The fore
+// one drawn at its ends alone a millimetre after the aft one's end may as well be a keel drawn closely
+// at its start, beginning where the aft one's last station of its own is: that step is named.
 TEST(PolylineListSections, KeelsMeetingEndToEndAreTheirUnion) {
     std::vector<double> Barge;
     for (double X = 0; X <= 20; X += 2) Barge.push_back(X);
     const struct {
         const char* Name;
         std::vector<double> Aft, Fore;  // the keels' stations, meeting at 13
-    } Cases[] = {{"the aft one at a barge station", {9.5, 12, 13}, {13, 16.5}},
-                 {"the fore one at a barge station", {9.5, 13}, {13, 14, 16.5}},
-                 {"both at barge stations", {9.5, 12, 13}, {13, 14, 16.5}},
-                 {"the aft one beginning at a barge station", {10, 12, 13}, {13, 16.5}},
-                 {"at their own stations only", {9.5, 11, 13}, {13, 15, 16.5}},
-                 {"the aft one's last step across a barge station", {9.5, 11.5, 13}, {13, 16.5}}};
+        bool Guessed;                   // the aft one's last step named where they are apart
+    } Cases[] = {{"the aft one at a barge station", {9.5, 12, 13}, {13, 16.5}, false},
+                 {"the fore one at a barge station", {9.5, 13}, {13, 14, 16.5}, false},
+                 {"both at barge stations", {9.5, 12, 13}, {13, 14, 16.5}, false},
+                 {"the aft one beginning at a barge station", {10, 12, 13}, {13, 16.5}, false},
+                 {"at their own stations only", {9.5, 11, 13}, {13, 15, 16.5}, false},
+                 {"the aft one's last step across a barge station", {9.5, 11.5, 13}, {13, 16.5}, true}};
     for (const auto& C : Cases)
         for (const double Gap : {0.0, 0.001}) {
             SCOPED_TRACE(std::string(C.Name) + ", " + std::to_string(Gap) + " apart");
@@ -933,7 +936,7 @@ TEST(PolylineListSections, KeelsMeetingEndToEndAreTheirUnion) {
             const std::vector<TBoxBody> Bodies{{0, 20, -3, 3, 0, 2, Barge},
                                                {C.Aft.front(), 13, -0.5, 0.5, -0.5, 0, C.Aft},
                                                {13 + Gap, C.Fore.back(), -0.5, 0.5, -0.5, 0, Fore}};
-            ExpectTheUnionAt(Bodies, {-0.3, 1.0, 2.5}, 20);
+            ExpectTheUnionAt(Bodies, {-0.3, 1.0, 2.5}, 20, Gap > 0 && C.Guessed);
         }
 }
 
@@ -1672,9 +1675,12 @@ TEST(PolylineListSections, LikeBodiesApartAlongAHullAreNotJoined) {
             Bodies.push_back({C0, C1, Other, Other + 1, Z0, Z1, Stations(C0, C1)});
             Bodies.push_back({B0, B1, Y, Y + 1, Z0, Z1, Stations(B0, B1)});
             Bodies.front().Stations = {0, L};
-            // Where the gap is no wider than the pods' steps beside it, they may as well be one body.
+            // Where the gap is no wider than the pods' steps beside it, they may as well be one body;
+            // and a pod at four like stations of its own between two of the hull's may as well be two
+            // in a row, each drawn at its ends.
             const std::vector<double>&A = Bodies[1].Stations, &B = Bodies[3].Stations;
-            MayBeGuessed = !(B0 - A1 > 1.5 * std::max(A1 - A[A.size() - 2], B[1] - B0));
+            MayBeGuessed = !(B0 - A1 > 1.5 * std::max(A1 - A[A.size() - 2], B[1] - B0)) ||
+                           std::any_of(Bodies.begin() + 1, Bodies.end(), [](const TBoxBody& P) { return P.Stations.size() == 4; });
         } else if (Form == 3) {
             // A keel (or a pod) at two or more stations of its own between two of the hull's.
             const int I = 1 + static_cast<int>(Random() % (Intervals - 2));

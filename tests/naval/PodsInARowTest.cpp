@@ -1,0 +1,324 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "foundation/PolyList.h"
+#include "naval/SectionHydrostatics.h"
+#include "naval/VkHydro.h"
+
+// Pods and keels in a row under a hull, with a gap between them, drawn as sections at stations of
+// their own and of the hull: every figure is the union's within 0.1 % (its centres within 0.1 % of the
+// length), or the note names it.
+
+namespace sarnova {
+namespace {
+
+using TYZ = std::array<double, 2>;
+
+// A body of constant section from X0 to X1: a closed convex loop across (the hull), or a box.
+struct TPrism {
+    double X0, X1;
+    std::vector<TYZ> Loop;
+    std::vector<double> Stations;  // where its outline is drawn
+};
+
+std::vector<TYZ> BoxLoop(double Y0, double Y1, double Z0, double Z1) { return {{Y0, Z0}, {Y1, Z0}, {Y1, Z1}, {Y0, Z1}}; }
+
+// The least and greatest z of a convex loop at Y, false where the loop does not reach Y.
+bool ZRange(const std::vector<TYZ>& Loop, double Y, double& Lo, double& Hi) {
+    Lo = 1e300;
+    Hi = -1e300;
+    for (std::size_t I = 0; I < Loop.size(); ++I) {
+        const TYZ& P = Loop[I];
+        const TYZ& Q = Loop[(I + 1) % Loop.size()];
+        if (Y < std::min(P[0], Q[0]) || Y > std::max(P[0], Q[0])) continue;
+        for (double Z : P[0] == Q[0] ? std::vector<double>{P[1], Q[1]} : std::vector<double>{P[1] + (Q[1] - P[1]) * (Y - P[0]) / (Q[0] - P[0])}) {
+            Lo = std::min(Lo, Z);
+            Hi = std::max(Hi, Z);
+        }
+    }
+    return Lo <= Hi;
+}
+
+// The union's figures below the waterplane z = T.
+struct TFigures {
+    double V = 0, LCB = 0, TCB = 0, WPA = 0, LCF = 0, TCF = 0;
+};
+
+// The length of the union of runs along a line, and its first moment.
+std::array<double, 2> UnionOfRuns(std::vector<std::array<double, 2>> Runs) {
+    std::sort(Runs.begin(), Runs.end());
+    std::array<double, 2> R{0, 0};
+    double From = -1e300, To = -1e300;
+    auto Flush = [&] {
+        if (To > From) {
+            R[0] += To - From;
+            R[1] += (To * To - From * From) / 2;
+        }
+    };
+    for (const auto& Run : Runs) {
+        if (Run[0] > To) {
+            Flush();
+            From = Run[0];
+            To = Run[1];
+        } else {
+            To = std::max(To, Run[1]);
+        }
+    }
+    Flush();
+    return R;
+}
+
+// Length, first moment in z and first moment in y of the union's vertical line at Y below T.
+std::array<double, 3> LineBelow(const std::vector<const TPrism*>& There, double Y, double T) {
+    std::vector<std::array<double, 2>> Runs;
+    for (const TPrism* P : There) {
+        double Lo, Hi;
+        if (ZRange(P->Loop, Y, Lo, Hi) && Lo < T) Runs.push_back({Lo, std::min(Hi, T)});
+    }
+    const std::array<double, 2> U = UnionOfRuns(Runs);
+    return {U[0], U[1], U[0] * Y};
+}
+
+// The union sliced at every body's end: within a slice every body there has one section, integrated
+// across by two-point Gauss rules on fine steps between every corner's y (the integrand is piecewise
+// linear, and steps where it is not are short).
+TFigures UnionBelow(const std::vector<TPrism>& Bodies, double T) {
+    std::vector<double> Xs;
+    for (const TPrism& B : Bodies) Xs.insert(Xs.end(), {B.X0, B.X1});
+    std::sort(Xs.begin(), Xs.end());
+    Xs.erase(std::unique(Xs.begin(), Xs.end()), Xs.end());
+    TFigures F;
+    double Mx = 0, My = 0, WMx = 0, WMy = 0;
+    for (std::size_t I = 0; I + 1 < Xs.size(); ++I) {
+        const double X = (Xs[I] + Xs[I + 1]) / 2, DX = Xs[I + 1] - Xs[I];
+        std::vector<const TPrism*> There;
+        std::vector<double> Ys;
+        for (const TPrism& B : Bodies)
+            if (B.X0 < X && X < B.X1) {
+                There.push_back(&B);
+                for (const TYZ& Q : B.Loop) Ys.push_back(Q[0]);
+            }
+        std::sort(Ys.begin(), Ys.end());
+        Ys.erase(std::unique(Ys.begin(), Ys.end()), Ys.end());
+        double Area = 0, AreaY = 0;
+        constexpr int Steps = 64;
+        for (std::size_t J = 0; J + 1 < Ys.size(); ++J) {
+            const double H = (Ys[J + 1] - Ys[J]) / Steps;
+            for (int K = 0; K < Steps; ++K) {
+                const double Mid = Ys[J] + (K + 0.5) * H, Off = H / (2 * std::sqrt(3.0));
+                const auto A = LineBelow(There, Mid - Off, T), B = LineBelow(There, Mid + Off, T);
+                Area += H / 2 * (A[0] + B[0]);
+                AreaY += H / 2 * (A[2] + B[2]);
+            }
+        }
+        // The waterline: where some body reaches from below T to above it.
+        std::vector<std::array<double, 2>> Runs;
+        for (const TPrism* P : There) {
+            double Y0 = 1e300, Y1 = -1e300;
+            for (std::size_t K = 0; K < P->Loop.size(); ++K) {
+                const TYZ& A = P->Loop[K];
+                const TYZ& B = P->Loop[(K + 1) % P->Loop.size()];
+                if ((A[1] - T) * (B[1] - T) > 0 || A[1] == B[1]) continue;
+                const double Y = A[0] + (B[0] - A[0]) * (T - A[1]) / (B[1] - A[1]);
+                Y0 = std::min(Y0, Y);
+                Y1 = std::max(Y1, Y);
+            }
+            if (Y1 > Y0) Runs.push_back({Y0, Y1});
+        }
+        const auto [Breadth, BreadthY] = UnionOfRuns(Runs);
+        F.V += Area * DX;
+        Mx += Area * DX * X;
+        My += AreaY * DX;
+        F.WPA += Breadth * DX;
+        WMx += Breadth * DX * X;
+        WMy += BreadthY * DX;
+    }
+    if (F.V > 0) {
+        F.LCB = Mx / F.V;
+        F.TCB = My / F.V;
+    }
+    if (F.WPA > 0) {
+        F.LCF = WMx / F.WPA;
+        F.TCF = WMy / F.WPA;
+    }
+    return F;
+}
+
+// The bodies' outlines at their stations, each loop from a point of its own and either way round, in
+// a shuffled list.
+void DrawShuffled(const std::vector<TPrism>& Bodies, std::mt19937& Random, TPolylineList& List) {
+    std::vector<std::unique_ptr<TPolyline>> Outlines;
+    for (const TPrism& B : Bodies)
+        for (double X : B.Stations) {
+            std::vector<TYZ> Loop = B.Loop;
+            std::rotate(Loop.begin(), Loop.begin() + static_cast<std::ptrdiff_t>(Random() % Loop.size()), Loop.end());
+            if (Random() % 2) std::reverse(Loop.begin(), Loop.end());
+            auto P = std::make_unique<TPolyline>();
+            for (const TYZ& Q : Loop) P->AddVector({X, Q[0], Q[1]});
+            P->AddVector({X, Loop.front()[0], Loop.front()[1]});
+            Outlines.push_back(std::move(P));
+        }
+    std::shuffle(Outlines.begin(), Outlines.end(), Random);
+    for (auto& P : Outlines) List.Add(std::move(P));
+}
+
+std::string Drawing(const std::vector<TPrism>& Bodies) {
+    std::string R;
+    for (const TPrism& B : Bodies) {
+        char Line[160];
+        std::snprintf(Line, sizeof Line, "\n  x %g..%g, %zu corners from y %g z %g to y %g z %g, at", B.X0, B.X1, B.Loop.size(),
+                      B.Loop.front()[0], B.Loop.front()[1], B.Loop[2][0], B.Loop[2][1]);
+        R += Line;
+        for (double X : B.Stations) R += " " + std::to_string(X);
+    }
+    return R;
+}
+
+constexpr const char* VolumeNamed = "Volume, centre of buoyancy, metacentres, CB, CM and CP not to 0.1 %";
+constexpr const char* WaterplaneNamed = "Waterplane area, centre of flotation and metacentres not to 0.1 %";
+
+struct TRows {
+    int Right = 0, Named = 0, Refused = 0, Off = 0;
+    int RightButNamed = 0;  // right, with a figure named all the same
+};
+
+// The list's figures at T against the union's: within 0.1 % (centres within 0.1 % of L), or named.
+void ExpectUnionOrNamed(TPolylineList& List, const std::vector<TPrism>& Bodies, double T, double L, TRows& Rows) {
+    const TFigures U = UnionBelow(Bodies, T);
+    if (!(U.V > 0)) return;
+    SCOPED_TRACE("draught " + std::to_string(T));
+    THydrostaticsData R;
+    List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+    if (std::isnan(R.Volume)) {
+        ++Rows.Refused;
+        EXPECT_EQ(R.Note.rfind("The sections cannot be measured: ", 0), 0u) << R.Note;
+        return;
+    }
+    const double Within = 1e-3;
+    const bool Volume = std::fabs(R.Volume - U.V) <= Within * U.V && std::fabs(R.LCB - U.LCB) <= Within * L &&
+                        std::fabs(R.TCB - U.TCB) <= Within * L;
+    const bool Waterplane = std::fabs(R.WaterPlanArea - U.WPA) <= Within * U.WPA + 1e-9 &&
+                            (!(U.WPA > 0) || (std::fabs(R.LCF - U.LCF) <= Within * L && std::fabs(R.TCF - U.TCF) <= Within * L));
+    const bool Named = (Volume || R.Note.find(VolumeNamed) != std::string::npos) && (Waterplane || R.Note.find(WaterplaneNamed) != std::string::npos);
+    ++(Volume && Waterplane ? Rows.Right : Named ? Rows.Named : Rows.Off);
+    if (Volume && Waterplane && R.Note.find(" not to 0.1 %") != std::string::npos) ++Rows.RightButNamed;
+    EXPECT_TRUE(Named) << "V " << R.Volume << " for " << U.V << ", LCB " << R.LCB << " for " << U.LCB << ", TCB " << R.TCB << " for "
+                       << U.TCB << ", WPA " << R.WaterPlanArea << " for " << U.WPA << ", LCF " << R.LCF << " for " << U.LCF << ", TCF "
+                       << R.TCF << " for " << U.TCF << "; " << R.Note;
+}
+
+// Pods in a row drawn at their ends, the second beyond the hull's end or the first before its start,
+// with hull stations between them drawn without a pod: two pods, exact, and as one pod drawn at
+// stations of its own passes the hull's, the note says they may as well be one (read as one they gave
+// V +130 % at a shallow draught, without a word). With the hull's end station alone between them the gap
+// may as well be a step of one pod, and the note names that gap, not the first pod's own span. Like
+// keels each drawn at its ends between two hull stations, at the steps one keel would be, or one of
+// them drawn closely at its end: the gap between them is named (V +0.3 %, silent or named elsewhere).
+TEST(PodsInARow, GapsTheHullShowsAreExactAndOthersNamed) {
+    const std::vector<TYZ> Pod = BoxLoop(-3, -2, -0.5, 0), Keel = BoxLoop(0.125, 0.75, -0.625, 0);
+    const struct {
+        const char* Name;
+        double L;
+        std::vector<double> HullStations;
+        std::vector<TPrism> Row;
+        const char* Gap;  // the stations the note names
+        bool Exact;       // read as two: the union's figures
+    } Cases[] = {
+        {"second pod beyond the end", 30, {0, 10, 20, 30}, {{12, 18, Pod, {12, 18}}, {31, 35, Pod, {31, 35}}}, "18 and 31", true},
+        {"first pod before the start", 30, {0, 10, 20, 30}, {{-5, -1, Pod, {-5, -1}}, {12, 18, Pod, {12, 18}}}, "-1 and 12", true},
+        {"the end station between", 30, {0, 10, 20, 30}, {{22, 28, Pod, {22, 28}}, {31, 40, Pod, {31, 40}}}, "28 and 31", false},
+        {"the start station between", 30, {0, 10, 20, 30}, {{-10, -1, Pod, {-10, -1}}, {2, 8, Pod, {2, 8}}}, "-1 and 2", false},
+        {"keels at like steps", 36, {0, 12, 24, 36}, {{13, 16.5, Keel, {13, 16.5}}, {20, 23, Keel, {20, 23}}}, "16.5 and 20", false},
+        {"a keel drawn closely at its end", 36, {0, 12, 24, 36}, {{13, 16.5, Keel, {13, 16.375, 16.5}}, {20, 23, Keel, {20, 23}}}, "16.5 and 20", false},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        std::vector<TPrism> Bodies{{0, C.L, BoxLoop(-4, 4, 0, 3), C.HullStations}};
+        Bodies.insert(Bodies.end(), C.Row.begin(), C.Row.end());
+        std::mt19937 Random(5);
+        TPolylineList List;
+        DrawShuffled(Bodies, Random, List);
+        for (double T : {-0.4, 1.5}) {
+            SCOPED_TRACE("draught " + std::to_string(T));
+            THydrostaticsData R;
+            List.HydrostaticSummary(TMPlane{{0, 0, 1}, T}, R);
+            const TFigures U = UnionBelow(Bodies, T);
+            if (C.Exact) {
+                EXPECT_NEAR(R.Volume, U.V, 1e-9 * U.V) << R.Note;
+                EXPECT_NEAR(R.LCB, U.LCB, 1e-9 * C.L) << R.Note;
+                EXPECT_NEAR(R.WaterPlanArea, U.WPA, 1e-9 * U.WPA) << R.Note;
+            }
+            EXPECT_NE(R.Note.find(std::string(VolumeNamed) + ": a body drawn at stations " + C.Gap), std::string::npos) << R.Note;
+            EXPECT_EQ(R.Note.find("stations 22 and 28"), std::string::npos) << R.Note;
+        }
+    }
+}
+
+// Two pods or two keels in a row, of one section, under a box or chined hull 8 wide and 3 deep drawn at
+// even stations: each drawn at its ends, at none or one station of its own between, and at none or
+// the hull's stations within it; the gap between them anywhere, the pods also out of either end of
+// the hull. Drawings shuffled, each loop from any point either way round.
+TEST(PodsInARow, EveryFigureIsTheUnionsOrNamed) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const int Cases = Long ? 20000 : 1000;
+    TRows Rows, Others;
+    for (int Seed = 0; Seed < Cases; ++Seed) {
+        SCOPED_TRACE("seed " + std::to_string(Seed));
+        std::mt19937 Random(static_cast<unsigned>(Seed) + 7001u);
+        auto Uniform = [&Random](double Lo, double Hi, double Step) {
+            return std::round(std::uniform_real_distribution<double>(Lo, Hi)(Random) / Step) * Step;
+        };
+        const double L = Uniform(20, 40, 1);
+        const bool Chined = Random() % 2;
+        const int Intervals = 2 + static_cast<int>(Random() % 4);
+        std::vector<double> HullStations;
+        for (int I = 0; I <= Intervals; ++I) HullStations.push_back(L * I / Intervals);
+        std::vector<TPrism> Bodies;
+        Bodies.push_back({0, L, Chined ? std::vector<TYZ>{{-4, 3}, {-4, 1}, {0, 0}, {4, 1}, {4, 3}} : BoxLoop(-4, 4, 0, 3), HullStations});
+        // The row: pods apart under the bottom or against it, in one lane, or keels on the centre line.
+        const bool Keels = Random() % 2;
+        const double Y0 = Keels ? -Uniform(0.125, 0.5, 0.125) : Uniform(-3.5, 2, 0.25), Y1 = Keels ? -Y0 : Y0 + Uniform(0.5, 1.5, 0.25);
+        const double Z1 = Keels || Random() % 2 ? 0 : -Uniform(0.25, 0.75, 0.25), Z0 = Z1 - Uniform(0.5, 1.25, 0.125);
+        // Where the row lies: within the hull, or one pod out of either end.
+        const int Where = Keels ? 0 : static_cast<int>(Random() % 3);
+        const double From = Where == 1 ? -Uniform(2, 8, 0.5) : Uniform(0, L / 3, 0.125);
+        const double To = Where == 2 ? L + Uniform(2, 8, 0.5) : Uniform(2 * L / 3, L, 0.125);
+        const double Gap0 = Uniform(From + 1.5, (From + To) / 2, 0.125), Gap1 = Uniform(Gap0 + 0.25, To - 1.5, 0.125);
+        // Every other drawing has each body drawn at its ends alone.
+        const bool EndsOnly = Seed % 2 == 0;
+        for (const auto& Span : {std::array<double, 2>{From, Gap0}, std::array<double, 2>{Gap1, To}}) {
+            std::vector<double> S{Span[0]};
+            if (Random() % 3 == 0 && !EndsOnly) S.push_back(Uniform(Span[0] + 0.25, Span[1] - 0.25, 0.125));
+            if (Random() % 3 == 0 && !EndsOnly)
+                for (double X : HullStations)
+                    if (X > Span[0] && X < Span[1]) S.push_back(X);
+            S.push_back(Span[1]);
+            std::sort(S.begin(), S.end());
+            S.erase(std::unique(S.begin(), S.end()), S.end());
+            Bodies.push_back({Span[0], Span[1], BoxLoop(Y0, Y1, Z0, Z1), S});
+        }
+        SCOPED_TRACE(Drawing(Bodies));
+        TPolylineList List;
+        DrawShuffled(Bodies, Random, List);
+        // Within the row, at the bottom, and at a draught.
+        for (double T : {Z0 + Uniform(0.125, Z1 - Z0 - 0.0625, 0.0625), Uniform(0.25, 2.5, 0.0625) + 0.03125})
+            ExpectUnionOrNamed(List, Bodies, T, L, EndsOnly ? Rows : Others);
+    }
+    if (Long)
+        for (const TRows* R : {&Rows, &Others})
+            std::printf("pods in a row %s: %d right (%d of them named), %d off and named, %d refused, %d off\n",
+                        R == &Rows ? "at their ends" : "drawn otherwise", R->Right, R->RightButNamed, R->Named, R->Refused, R->Off);
+    EXPECT_LT(Rows.Refused + Others.Refused, (Rows.Right + Rows.Named + Others.Right + Others.Named) / 10 + 1);
+}
+
+}  // namespace
+}  // namespace sarnova
