@@ -1646,6 +1646,31 @@ TEST_F(UndoRoundTrip, ACurveOffsetFromOneTheLoftTurnsRoundFollowsInTheStep) {
     }
 }
 
+// A bead at the start of O1, which is offset along Z from the closed H0, written a little off O1 (as a
+// hand-made file may put it): edits of H0 that keep its start where it is but change its shape. The bead
+// was kept where the file put it, however far off its host, and the reopen then took the host's place
+// nearest to it, further along.
+TEST_F(UndoRoundTrip, ABeadAtItsHostsStartReopensWhereItWasWritten) {
+    const fs::path File = Dir / "bead-at-start.geo";
+    std::ofstream(File, std::ios::binary)
+        << "[TXTCurve]\nName=B1\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=1\nTXTPolylineConstraint\nNumPoints=4\n"
+           "25.000000 0.000000 0.000000\n20.000000 0.159972 0.968600\n26.000000 1.053609 0.984126\n"
+           "20.000000 0.000000 0.000000 (Bead at Address 0:0.000000 on Curve O1)\n\n"
+           "[TXTCurve]\nName=O1\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=1\nTXTOffsetConstraint\n"
+           " OffsetDirection=Z\n OffsetFromCurve=H0\nNumPoints=7\n20.000000 0.000000 0.500000\n20.000000 0.053928 1.500000\n"
+           "20.000000 0.682950 2.500000\n20.000000 0.798054 3.500000\n20.000000 0.563849 4.500000\n"
+           "20.000000 0.614954 5.500000\n20.000000 0.000000 0.500000\n\n"
+           "[TXTCurve]\nName=H0\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\nNumPoints=7\n"
+           "20.000000 0.000000 0.000000\n20.000000 0.053928 1.000000\n20.000000 0.682950 2.000000\n"
+           "20.000000 0.901003 3.000000\n20.000000 0.563849 4.000000\n20.000000 0.946432 5.000000\n"
+           "20.000000 0.000000 0.000000\n\n";
+    for (const TEdit& Edit : {"SELECT NONE;SELECT H0;MIRROR XY 0", "SELECT NONE;SELECT H0;ROTATE X=180",
+                              "SELECT NONE;SELECT H0;SCALE X=1 Y=1.5 Z=0.5"}) {
+        SCOPED_TRACE(Edit);
+        RoundTrip(File, [&](TGeometryInterface&, int I) { return I == 0 ? Edit : TEdit(); });
+    }
+}
+
 // Any enabled item of any entity's popup menu, the internal entities' (contour settings, frames)
 // among them, each followed by a rename of an entity: the run that found memory freed under a rename
 // after "Reverse Points Order". Under the sanitizer build this is its walk; every step must also undo
