@@ -1334,8 +1334,9 @@ int EditCount() {
     return Value != nullptr ? std::atoi(Value) : LongRun() ? 120 : 40;
 }
 
-// Seeds 1..Default, 1..100 in the long run, or those SARNOVA_UNDO_SEEDS names.
-std::vector<unsigned> Seeds(unsigned Default = 5) {
+// Seeds 1..Default, 1..100 in the long run, or those SARNOVA_UNDO_SEEDS names; the short run adds Kept,
+// seeds that went wrong once.
+std::vector<unsigned> Seeds(unsigned Default = 5, std::initializer_list<unsigned> Kept = {}) {
     unsigned First = 1, Last = LongRun() ? 100 : Default;
     if (const char* Value = std::getenv("SARNOVA_UNDO_SEEDS")) {
         const std::string Text = Value;
@@ -1349,6 +1350,7 @@ std::vector<unsigned> Seeds(unsigned Default = 5) {
     }
     std::vector<unsigned> Result;
     for (unsigned Seed = First; Seed <= Last; ++Seed) Result.push_back(Seed);
+    if (!LongRun() && std::getenv("SARNOVA_UNDO_SEEDS") == nullptr) Result.insert(Result.end(), Kept);
     return Result;
 }
 
@@ -1586,7 +1588,9 @@ std::string TarvoOffsets(std::mt19937& Rng) {
 // with SARNOVA_LONG=1 (SARNOVA_UNDO_SEEDS as above).
 TEST_F(UndoRoundTrip, TarvoOffsetsReopenAndUndoAsWritten) {
     const int Count = LongRun() ? 30 : 10;
-    for (unsigned Seed : Seeds(4)) {
+    // 52: T1, offset by a vector from T0, runs downwards whichever way it is drawn; the loft turned it
+    // round at every evaluation, and every save wrote it the other way.
+    for (unsigned Seed : Seeds(4, {52})) {
         SCOPED_TRACE("Tarvo offsets, seed " + std::to_string(Seed));
         std::mt19937 Rng(Seed);
         const fs::path File = Dir / "tarvo-offsets.geo";
