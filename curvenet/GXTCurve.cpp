@@ -577,8 +577,23 @@ void RefuseHostsOutsideTheGroupWhileRead(TGeometry& Entity, TXTCurve& Curve) {
     if (EveryBlockRead() || Entity.GetOwnerList() == nullptr) return;
     const TGeometry* Group = GroupOfMemberList(*Entity.GetOwnerList());
     if (Group == nullptr) return;
+    // The closed group read so far that holds the name, when another than this curve's (one around it, or
+    // one beside it): the name is said to be that group's, as a surface in this place is told.
+    const auto HeldApart = [&](const std::string& Name) -> const TGeometry* {
+        const std::vector<const TGeometryList*>& Reading = ListsBeingRead();
+        if (Reading.empty() || Reading.front()->FindByName(Name) != nullptr) return nullptr;
+        for (const TGeometryList* Open : Reading) {
+            std::vector<const TGeometryList*> Lists = MemberListsWithin(*Open);
+            if (Open != Reading.front()) Lists.insert(Lists.begin(), Open);
+            for (const TGeometryList* Members : Lists)
+                if (Members != Entity.GetOwnerList() && Members->FindByName(Name) != nullptr) return GroupOfMemberList(*Members);
+        }
+        return nullptr;
+    };
     const auto Unheld = [&](TXTReference& Reference, const std::string& Rests) {
         if (Reference.GetName().empty() || Reference.GetTarget() != nullptr) return;
+        if (const TGeometry* Apart = HeldApart(Reference.GetName()))
+            throw EError(Rests + " " + Reference.GetName() + ", which only the closed group " + Apart->GetName() + " holds");
         throw EError(Rests + " " + Reference.GetName() + ", which the closed group " + Group->GetName() + " does not hold");
     };
     for (int I = 0; I < Curve.Constraints().Count(); ++I)

@@ -353,7 +353,12 @@ double TXTBead::ReadAllowance(TXTCurveRepresentation& Host, const TMVector& OnHo
     for (const double Step : {-5e-7, 5e-7}) {
         TBeadAddress Near = FAddress;
         Near.T += Step;
-        if (auto* Hosting = dynamic_cast<TXTCurve*>(&Host)) Hosting->SpanAddressFromEven(Near);
+        if (auto* Hosting = dynamic_cast<TXTCurve*>(&Host)) {
+            Hosting->SpanAddressFromEven(Near);
+            // Off the span the spline gives no place (the origin, not an error): a bead at the
+            // host's start was let off by its whole distance from the origin.
+            if (!Hosting->AddressInRange(Near)) continue;
+        }
         try {
             TMVector P;
             Host.F(Near, P);

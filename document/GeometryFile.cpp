@@ -133,6 +133,8 @@ bool GSettlingWholeFile = false;
 
 bool EveryBlockRead() { return GReadingDepth == 0 || GSettlingWholeFile; }
 
+const std::vector<const TGeometryList*>& ListsBeingRead() { return GListsBeingRead; }
+
 namespace {
 // While a file is read: the name given to the entity whose block gave Name whole, exactly or else in
 // another case; nullptr when no block gave it.

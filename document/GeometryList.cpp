@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <climits>
 #include <exception>
+#include <set>
 #include <typeinfo>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -206,26 +208,36 @@ void TGeometryList::ApplyChanges(const std::function<void(TGeometry&, const std:
     std::exception_ptr First;
     // An entity brought up to date may change one the walk has passed (a surface's loft turns a curve
     // round, and the curve offset from it, written earlier, must follow): the walk goes round again
-    // until nothing is waiting but what is being dragged, so that the bracket ends with the document
-    // as its file will hold it. Each round is one more link of a chain, never longer than the list.
+    // while entities wait that are not being dragged, so that the bracket ends with the document as its
+    // file will hold it. Each round is one more link of a chain. Entities that change one another in a
+    // ring would go round for ever: a round that leaves waiting the very ones some round left before
+    // has made no progress, and the walk ends there (their change stays waiting, as a dragged one's
+    // does). Each entity's failure is said once.
+    std::set<std::vector<const TGeometry*>> WaitingBefore;
+    std::unordered_set<const TGeometry*> Failed;
     for (int Round = 0; Round <= Count(); ++Round) {
-        Left = false;
-        bool Again = false;
         for (int I = 0; I < Count(); ++I) {
             TGeometry& Entity = *Entities()[static_cast<std::size_t>(I)];
             try {
                 Entity.ApplyChange();
             } catch (const std::exception& E) {
+                if (!Failed.insert(&Entity).second) continue;
                 if (OnFailure)
                     OnFailure(Entity, E);
                 else if (!First)
                     First = std::current_exception();
             }
-            // One being dragged keeps its change for a later bracket.
-            Left = Left || Entity.ChangePending;
-            Again = Again || (Entity.ChangePending && !(Entity.State & (gsDragging | gsKeyMoving)));
         }
-        if (!Again || First) break;
+        // One being dragged keeps its change for a later bracket.
+        Left = false;
+        std::vector<const TGeometry*> Waiting;
+        for (int I = 0; I < Count(); ++I) {
+            const TGeometry& Entity = *Entities()[static_cast<std::size_t>(I)];
+            if (!Entity.ChangePending) continue;
+            Left = true;
+            if (!(Entity.State & (gsDragging | gsKeyMoving))) Waiting.push_back(&Entity);
+        }
+        if (Waiting.empty() || First || !WaitingBefore.insert(std::move(Waiting)).second) break;
     }
     // A change made while the walk went on has raised the mark again.
     if (Left) ChangesWaiting = true;

@@ -58,6 +58,8 @@ bool NameGivenWhole(const std::string& Name);
 // Whether no block is being read, or every block of the file being read is (its entities are settled):
 // whether every entity a name may mean stands in the document.
 bool EveryBlockRead();
+// While a file is read, the lists whose blocks are being read: the document's first, the innermost last.
+const std::vector<const TGeometryList*>& ListsBeingRead();
 // Whether an entity is of the kind a reference can mean (a boundary that must be a B-spline, an end
 // that must be a group).
 using TEntityKindTest = bool (*)(const TGeometry& Entity);

@@ -192,6 +192,32 @@ void TTarvoCurve::Evaluate() {
     FPolyline.Assign(*Digitised);
 }
 
+void TTarvoCurve::TurnToRunUpwards() {
+    const std::vector<TMVector> Drawn = [this] {
+        std::vector<TMVector> Points;
+        for (int i = 0; i < Count(); ++i) Points.push_back(Point(i)->Vector());
+        return Points;
+    }();
+    // As read, while no evaluation since the file was read has kept the points so.
+    const std::vector<TMVector> AsRead = FAsRead;
+    if (OnTurning) OnTurning(this);
+    Reverse();
+    // Evaluated again at once: a curve left invalid would not pass its next change on to the nodes that
+    // rest on it, and their next fit would turn it behind that change.
+    Update();
+    if (Count() == 0 || !(Last()->Z < First()->Z)) return;
+    // Its constraints run it downwards whichever way it is drawn (offset by a vector from a curve that
+    // runs upwards: the vector follows its first point): it stays as it was drawn, and as it was read.
+    // Turned, it would be turned again at every evaluation, and every save would write it the other way.
+    // Evaluated as it was: its points were evaluated already, and evaluated again they may move by a
+    // rounding, which the file's last digit would show.
+    Reverse();
+    for (int i = 0; i < Count(); ++i) Point(i)->SetVector(Drawn[static_cast<std::size_t>(i)]);
+    FAsRead = Drawn;
+    Update();
+    FAsRead = AsRead;
+}
+
 void TTarvoCurve::Draw(IGraphics& G) {
     if (!IsValid()) Update();
     FConstraints->Draw(G);
@@ -267,13 +293,7 @@ void TTarvoCurves::SortForLoft() {
     for (int i = 0; i < Count(); ++i) {
         TTarvoCurve* C = Items(i);
         if (C == nullptr || C->Count() == 0) continue;
-        if (C->Last()->Z < C->First()->Z) {
-            if (C->OnTurning) C->OnTurning(C);
-            C->Reverse();
-            // Evaluated again at once: a curve left invalid would not pass its next change on to the
-            // nodes that rest on it, and their next fit would turn it behind that change.
-            C->Update();
-        }
+        if (C->Last()->Z < C->First()->Z) C->TurnToRunUpwards();
         Box = UniteBoxes(Box, C->Extents());
     }
     // Half the extent in X, not the centre of the box: sections are told apart by where their

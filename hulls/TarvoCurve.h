@@ -401,6 +401,8 @@ public:
     void SetSurfaceOperation(TSurfaceOperation Op);
 
     int Count() const { return FSpline->Count(); }
+    // Reversed to run upwards for a surface's loft (SortForLoft), when that makes it run upwards.
+    void TurnToRunUpwards();
     // The control point at Index; the list index error outside 0 .. Count - 1.
     TRPoint* Point(int Index);
     const TRPoint* Point(int Index) const;

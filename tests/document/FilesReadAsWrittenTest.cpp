@@ -427,6 +427,13 @@ TEST_F(FilesReadAsWritten, NamesThatPointNowhereAreSaid) {
                                         "which the closed group G does not hold, object will be stored unchanged"},
         {Ribs + InGroup(Rail), "damaged [TXTCurve] block Rail on line 25 of *: the curve is offset from Rib2, which the closed "
                                "group G does not hold, object will be stored unchanged"},
+        // Its host in a closed group beside it, or in the one around its own: that group is named.
+        {"[TClosedGroup]\nName=F\nNumParameters=0\n\n" + Ribs + "[End Group]\n\n" + InGroup(Rail),
+         "damaged [TXTCurve] block Rail on line 31 of *: the curve is offset from Rib2, which only the closed group F holds, "
+         "object will be stored unchanged"},
+        {"[TClosedGroup]\nName=F\nNumParameters=0\n\n" + Ribs + InGroup(Spine("Rib2")) + "[End Group]\n\n",
+         "damaged [TXTCurve] block Spine on line 29 of *: a point of the curve rests on Rib1, which only the closed group F "
+         "holds, object will be stored unchanged"},
         // A list of names cut short by the version line does not take that line in.
         {"[TTarvoSurface]\nName=Loft\nNumCurves=2\nSt1\n$SARNOVAVERSION 8.0.3.120\n",
          "damaged [TTarvoSurface] block on line 1 of *: NumCurves=2 on line 3 does not match the 1 lines that follow"},

@@ -143,6 +143,51 @@ TEST_F(GeometryListTest, PendingChangesAreAppliedAtTheOutermostEndWithoutGeometr
     EXPECT_DOUBLE_EQ(P->GetExtents().Max.X, 5.5);
 }
 
+// Entities brought up to date change others the walk has passed: a chain written backwards is followed
+// to its end in one bracket; entities that change one another in a ring (or one that fails and stays
+// waiting) end the bracket after a round that leaves nothing new waiting, each failure said once, and
+// not after a round per entity of the list.
+TEST_F(GeometryListTest, ChangesThatChangeOthersEndInFewRounds) {
+    struct TCase {
+        const char* Name;
+        std::vector<int> Leads;  // the index of the point each of the first ones leads to, -1 for none
+        int Failing;             // the index of the one that fails, -1 for none
+        int MostRecalculations;  // of any one of them
+    } Cases[] = {
+        {"a chain written backwards", {-1, 0, 1, 2}, -1, 1},
+        {"two that change each other", {1, 0}, -1, 2},
+        {"a ring of four", {1, 2, 3, 0}, -1, 2},
+        {"a ring of three, written backwards", {2, 0, 1}, -1, 2},
+        {"one that fails in a ring", {1, 0}, 1, 2},
+    };
+    for (const TCase& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        TRecordingList Big;
+        std::vector<TTestPoint*> Points;
+        for (int I = 0; I < 1000; ++I) Points.push_back(Big.AddPoint("P" + std::to_string(I), I));
+        Big.ApplyChanges();
+        for (std::size_t I = 0; I < C.Leads.size(); ++I) {
+            if (C.Leads[I] >= 0) Points[I]->Leads = Points[static_cast<std::size_t>(C.Leads[I])];
+            Points[I]->FailRecalculate = static_cast<int>(I) == C.Failing;
+        }
+        for (TTestPoint* P : Points) P->Recalculations = 0;
+        Points[C.Leads.size() - 1]->MarkChanged();
+        Points.back()->MarkChanged();
+        int Said = 0;
+        Big.ApplyChanges([&](TGeometry&, const std::exception&) { ++Said; });
+        EXPECT_EQ(Said, C.Failing >= 0 ? 1 : 0);
+        int Most = 0;
+        for (std::size_t I = 0; I < C.Leads.size(); ++I) Most = std::max(Most, Points[I]->Recalculations);
+        EXPECT_EQ(Most, C.MostRecalculations);
+        // The rest of the list is brought up to date once.
+        EXPECT_EQ(Points.back()->Recalculations, 1);
+        EXPECT_EQ(Points[Points.size() - 2]->Recalculations, 0);
+        // A chain ends up to date.
+        if (C.Leads.front() < 0)
+            for (std::size_t I = 0; I < C.Leads.size(); ++I) EXPECT_FALSE(Points[I]->IsChangePending()) << I;
+    }
+}
+
 TEST_F(GeometryListTest, ABracketWhoseChangesFailStillCloses) {
     auto* P = List.AddPoint("P", 1);
     auto* Q = List.AddPoint("Q", 2);

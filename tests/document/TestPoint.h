@@ -101,6 +101,8 @@ public:
     }
     void Recalculate() override {
         ++Recalculations;
+        // One brought up to date changes the one it leads to (a curve offset from it, say).
+        if (Leads != nullptr) Leads->MarkChanged();
         if (FailRecalculate) throw EError("Cannot recalculate " + GetName());
         TGeometry::Recalculate();
     }
@@ -112,6 +114,7 @@ public:
     double Size = 1;
     int Recalculations = 0;
     bool FailRecalculate = false;
+    TTestPoint* Leads = nullptr;
     std::vector<std::string> Heard;
 };
 

@@ -1334,8 +1334,9 @@ int EditCount() {
     return Value != nullptr ? std::atoi(Value) : LongRun() ? 120 : 40;
 }
 
-// Seeds 1..Default, 1..100 in the long run, or those SARNOVA_UNDO_SEEDS names.
-std::vector<unsigned> Seeds(unsigned Default = 5) {
+// Seeds 1..Default, 1..100 in the long run, or those SARNOVA_UNDO_SEEDS names; the short run adds Kept,
+// seeds that went wrong once.
+std::vector<unsigned> Seeds(unsigned Default = 5, std::initializer_list<unsigned> Kept = {}) {
     unsigned First = 1, Last = LongRun() ? 100 : Default;
     if (const char* Value = std::getenv("SARNOVA_UNDO_SEEDS")) {
         const std::string Text = Value;
@@ -1349,6 +1350,7 @@ std::vector<unsigned> Seeds(unsigned Default = 5) {
     }
     std::vector<unsigned> Result;
     for (unsigned Seed = First; Seed <= Last; ++Seed) Result.push_back(Seed);
+    if (!LongRun() && std::getenv("SARNOVA_UNDO_SEEDS") == nullptr) Result.insert(Result.end(), Kept);
     return Result;
 }
 
@@ -1586,7 +1588,9 @@ std::string TarvoOffsets(std::mt19937& Rng) {
 // with SARNOVA_LONG=1 (SARNOVA_UNDO_SEEDS as above).
 TEST_F(UndoRoundTrip, TarvoOffsetsReopenAndUndoAsWritten) {
     const int Count = LongRun() ? 30 : 10;
-    for (unsigned Seed : Seeds(4)) {
+    // 52: T1, offset by a vector from T0, runs downwards whichever way it is drawn; the loft turned it
+    // round at every evaluation, and every save wrote it the other way.
+    for (unsigned Seed : Seeds(4, {52})) {
         SCOPED_TRACE("Tarvo offsets, seed " + std::to_string(Seed));
         std::mt19937 Rng(Seed);
         const fs::path File = Dir / "tarvo-offsets.geo";
@@ -1627,22 +1631,51 @@ TEST_F(UndoRoundTrip, TarvoOffsetsReopenAndUndoAsWritten) {
     }
 }
 
-// T1 offset along Z from T0, both in the surface Skin: a mirror or a half-turn of T0 makes the loft turn
-// it round, and T1, written before Skin, follows within the same step (it was written as it stood, and
-// redo and reopen then turned it round).
-TEST_F(UndoRoundTrip, ACurveOffsetFromOneTheLoftTurnsRoundFollowsInTheStep) {
-    const fs::path File = Dir / "turned.geo";
-    std::ofstream(File, std::ios::binary)
-        << "[TTarvoCurve]\nName=T1\nSurfaceOperation=Control\nNumConstraints=1\nTOffsetConstraint\n ReferenceCurve=T0\n Axis=Z\n"
-           "Order=4\nNumPoints=4\n  0.000000   0.000000   1.000000\n  0.000000   0.299886   2.000000\n"
-           "  0.000000   0.237983   3.000000\n  0.000000   0.914977   4.000000\n\n"
-           "[TTarvoCurve]\nName=T0\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\nNumPoints=4\n"
-           "  0.000000   0.000000   0.000000\n  0.000000   0.299886   1.000000\n  0.000000   0.237983   2.000000\n"
-           "  0.000000   0.914977   3.000000\n\n[TTarvoSurface]\nName=Skin\nNumCurves=2\nT0\nT1\n\n";
-    for (const TEdit& Edit : {"SELECT NONE;SELECT T0;MIRROR XY 0", "SELECT NONE;SELECT T0;ROTATE X=180",
-                              "SELECT NONE;SELECT T1;MIRROR XY 0;SELECT NONE;SELECT T0;ROTATE Y=180"}) {
-        SCOPED_TRACE(Edit);
-        RoundTrip(File, [&](TGeometryInterface&, int I) { return I == 0 ? Edit : TEdit(); });
+// Curves whose points follow another's, each edit alone: every step undoes, redoes and reopens as written.
+TEST_F(UndoRoundTrip, WhatRestsOnAnEditedCurveFollowsItAsWritten) {
+    const struct {
+        const char* Name;
+        std::string Text;
+        std::vector<TEdit> Edits;
+    } Cases[] = {
+        // T1 offset along Z from T0, both in the surface Skin: a mirror or a half-turn of T0 makes the loft
+        // turn it round, and T1, written before Skin, follows within the same step (it was written as it
+        // stood, and redo and reopen then turned it round).
+        {"a curve offset from one the loft turns round",
+         "[TTarvoCurve]\nName=T1\nSurfaceOperation=Control\nNumConstraints=1\nTOffsetConstraint\n ReferenceCurve=T0\n Axis=Z\n"
+         "Order=4\nNumPoints=4\n  0.000000   0.000000   1.000000\n  0.000000   0.299886   2.000000\n"
+         "  0.000000   0.237983   3.000000\n  0.000000   0.914977   4.000000\n\n"
+         "[TTarvoCurve]\nName=T0\nSurfaceOperation=Control\nNumConstraints=0\nOrder=4\nNumPoints=4\n"
+         "  0.000000   0.000000   0.000000\n  0.000000   0.299886   1.000000\n  0.000000   0.237983   2.000000\n"
+         "  0.000000   0.914977   3.000000\n\n[TTarvoSurface]\nName=Skin\nNumCurves=2\nT0\nT1\n\n",
+         {"SELECT NONE;SELECT T0;MIRROR XY 0", "SELECT NONE;SELECT T0;ROTATE X=180",
+          "SELECT NONE;SELECT T1;MIRROR XY 0;SELECT NONE;SELECT T0;ROTATE Y=180"}},
+        // A bead at the start of O1, which is offset along Z from the closed H0, written a little off O1 (as
+        // a hand-made file may put it), and edits of H0 that keep its start where it is but change its
+        // shape. The bead was kept where the file put it, however far off its host, and the reopen then
+        // took the host's place nearest to it, further along.
+        {"a bead at its host's start",
+         "[TXTCurve]\nName=B1\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=1\nTXTPolylineConstraint\nNumPoints=4\n"
+         "25.000000 0.000000 0.000000\n20.000000 0.159972 0.968600\n26.000000 1.053609 0.984126\n"
+         "20.000000 0.000000 0.000000 (Bead at Address 0:0.000000 on Curve O1)\n\n"
+         "[TXTCurve]\nName=O1\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=1\nTXTOffsetConstraint\n"
+         " OffsetDirection=Z\n OffsetFromCurve=H0\nNumPoints=7\n20.000000 0.000000 0.500000\n20.000000 0.053928 1.500000\n"
+         "20.000000 0.682950 2.500000\n20.000000 0.798054 3.500000\n20.000000 0.563849 4.500000\n"
+         "20.000000 0.614954 5.500000\n20.000000 0.000000 0.500000\n\n"
+         "[TXTCurve]\nName=H0\nCurveOptions=[]\nTangentRibbon=None\nNumConstraints=0\nNumPoints=7\n"
+         "20.000000 0.000000 0.000000\n20.000000 0.053928 1.000000\n20.000000 0.682950 2.000000\n"
+         "20.000000 0.901003 3.000000\n20.000000 0.563849 4.000000\n20.000000 0.946432 5.000000\n"
+         "20.000000 0.000000 0.000000\n\n",
+         {"SELECT NONE;SELECT H0;MIRROR XY 0", "SELECT NONE;SELECT H0;ROTATE X=180",
+          "SELECT NONE;SELECT H0;SCALE X=1 Y=1.5 Z=0.5"}},
+    };
+    for (const auto& C : Cases) {
+        const fs::path File = Dir / "follows.geo";
+        std::ofstream(File, std::ios::binary) << C.Text;
+        for (const TEdit& Edit : C.Edits) {
+            SCOPED_TRACE(std::string(C.Name) + ": " + Edit);
+            RoundTrip(File, [&](TGeometryInterface&, int I) { return I == 0 ? Edit : TEdit(); });
+        }
     }
 }
 
