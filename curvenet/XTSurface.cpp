@@ -215,6 +215,7 @@ void TXTSurface::Assign(TXTSurface& Other) {
     FPatchFaces.Clear();
     Surfaces().Clear();
     FBuilt.clear();
+    FCrossings.reset();
     FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
     FManifold->Assign(*Other.FManifold);
@@ -225,6 +226,7 @@ void TXTSurface::Clear() {
     FPatchFaces.Clear();
     Surfaces().Clear();
     FBuilt.clear();
+    FCrossings.reset();
     FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
     FManifold->Clear();
@@ -260,6 +262,7 @@ void TXTSurface::Generate() {
         Previous = std::move(FManifold);
         FManifold = NewManifold();
     } else {
+        FCrossings.reset();
         FManifold->Clear();
         FBuilt.clear();
     }
@@ -281,6 +284,7 @@ void TXTSurface::Generate() {
         if (FClosedFace >= 0 && FClosedFace < FManifold->Faces().Count())
             FManifold->Faces().Face(FClosedFace)->Exterior = 1;
     } else {
+        FCrossings.reset();
         Previous.reset();
         FBuilt.clear();
     }
@@ -308,6 +312,7 @@ void TXTSurface::Generate() {
                 FManifold = std::move(Fresh);
                 FacesKept = FFacesKept = false;
                 FBuilt.clear();
+                FCrossings.reset();
                 FLoopAreas.clear();
                 Outline.reset();
                 Found = true;
@@ -1079,8 +1084,10 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
     AllInputs.reserve(InputsAt.back());
     for (int I = 0; I < Faces.Count(); ++I)
         if (PatchFaceOf(Faces.Face(I)) != nullptr) AppendPatchInputs(AllInputs, *Faces.Face(I));
-    // Made when the first face is built: a pass that keeps every patch reads no edge.
-    std::optional<TXTCrossingIndex> Crossings;
+    // Made when the first face is built: a pass that keeps every patch reads no edge. The faces
+    // kept keep it too, told of the edges this pass reshaped; it is made anew with new faces.
+    if (!FacesKept) FCrossings.reset();
+    if (FCrossings) FCrossings->Refresh(FChangedEdges);
     for (int I = 0; I < Faces.Count(); ++I) {
         TFace* Face = Faces.Face(I);
         IXTPatchFace* F = PatchFaceOf(Face);
@@ -1111,8 +1118,8 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
         };
         // A face over another, where curves cross without a point in common, gets no patch under any
         // scheme, whether its patch would fold or not.
-        if (!Crossings) Crossings.emplace(*FManifold);
-        bool Failed = RefuseCrossedFace(*F, *Crossings, Routine);
+        if (!FCrossings) FCrossings = std::make_unique<TXTCrossingIndex>(*FManifold);
+        bool Failed = RefuseCrossedFace(*F, *FCrossings, Routine);
         // A scheme that fails on one face costs that face alone, said with its place.
         try {
             if (!Failed) F->BuildPatch(Options(), Routine, *this);

@@ -25,6 +25,7 @@ class TPolylineList;
 class TPositionIndex;
 class TSurface;
 class TSurfaces;
+class TXTCrossingIndex;
 class TXTCurve;
 class TXTPatchFace;
 class TXTReferencePoint;
@@ -299,6 +300,9 @@ private:
         std::vector<TInfoMessage> Messages;
     };
     std::unordered_map<const TFace*, TBuiltPatch> FBuilt;
+    // Where the curve edges of the manifold lie, as the faces built last read it: kept with the
+    // faces, and told of the edges a change reshaped.
+    std::unique_ptr<TXTCrossingIndex> FCrossings;
     TXTSurfaceOptions FBuiltOptions;
     // The face the last generation made exterior as the outline of a disc-like network; -1 for none.
     int FOpenedFace = -1;
