@@ -216,6 +216,7 @@ void TXTSurface::Assign(TXTSurface& Other) {
     Surfaces().Clear();
     FBuilt.clear();
     FCrossings.reset();
+    FFoundAt.clear();
     FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
     FManifold->Assign(*Other.FManifold);
@@ -227,6 +228,7 @@ void TXTSurface::Clear() {
     Surfaces().Clear();
     FBuilt.clear();
     FCrossings.reset();
+    FFoundAt.clear();
     FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
     FManifold->Clear();
@@ -302,12 +304,27 @@ void TXTSurface::Generate() {
     bool Found = false, FinderFailed = false;
     if (FacesKept) {
         Outline = JudgeOutline();
-        if (OutlineHangsOnTheFinder(*Outline)) {
+        // The finder reads the network through its numbering (the same, since the faces are kept)
+        // and the straight lengths of its edges, nothing else: not the curves' shapes between the
+        // vertices, nor the vertex normals, which it only sets at its end. With every vertex where it
+        // stood when the finder found the faces kept, every length is the same to the last bit, and
+        // the finder, which is deterministic, would take the same seeds in the same order, grow the
+        // same shortest-path trees and close the same loops from the same fins: its answer is the
+        // faces kept. Keeping the numbering and the order of the crossings along every curve is not
+        // enough: the lengths order the seeds, the trees and the candidate loops, and on a network
+        // whose loops are not all forced (the one loop left open on a disc, a short loop through
+        // every vertex of a small closed network, a loop touching a face found before) other lengths
+        // close other loops.
+        if (OutlineHangsOnTheFinder(*Outline) && !VerticesWhereFound()) {
             // Which loop a build from scratch leaves open is the finder's to say on the network as it
             // now stands: where it says otherwise than the faces kept, they go, and the surface is
             // the one the saved file reopens to.
             Pieces = CurvePieces(*Fresh);
             FinderFailed = FindFaces(*Fresh, true);
+            if (FinderFailed)
+                FFoundAt.clear();
+            else
+                NoteWhereFound(*Fresh);
             if (FinderFailed || !SameFaces(*FManifold, *Fresh)) {
                 FManifold = std::move(Fresh);
                 FacesKept = FFacesKept = false;
@@ -321,7 +338,14 @@ void TXTSurface::Generate() {
         Fresh.reset();
     }
     if (!FacesKept && !Found) Pieces = CurvePieces(*FManifold);
-    if (!FacesKept && (Found ? FinderFailed : FindFaces(*FManifold, true))) {
+    if (!FacesKept && !Found) {
+        FinderFailed = FindFaces(*FManifold, true);
+        if (FinderFailed)
+            FFoundAt.clear();
+        else
+            NoteWhereFound(*FManifold);
+    }
+    if (!FacesKept && FinderFailed) {
         TInfoMessage M;
         M.Text = "Quillmoor Failed";
         Report(M);
@@ -340,6 +364,22 @@ void TXTSurface::Generate() {
     FNetworkOffsets = std::move(Offsets);
     WriteConsole("[" + TimeText() + "] End Generating Surface: " + GetName());
     if (OnGenerated) OnGenerated(this);
+}
+
+bool TXTSurface::VerticesWhereFound() const {
+    const TVertices& Vertices = FManifold->Vertices();
+    if (FFoundAt.size() != static_cast<std::size_t>(Vertices.Count())) return false;
+    for (int I = 0; I < Vertices.Count(); ++I) {
+        const TMVector& P = Vertices.Vertex(I)->Position;
+        const TMVector& Q = FFoundAt[static_cast<std::size_t>(I)];
+        if (!(P.X == Q.X && P.Y == Q.Y && P.Z == Q.Z)) return false;
+    }
+    return true;
+}
+
+void TXTSurface::NoteWhereFound(TManifold& Network) {
+    FFoundAt.clear();
+    for (int I = 0; I < Network.Vertices().Count(); ++I) FFoundAt.push_back(Network.Vertices().Vertex(I)->Position);
 }
 
 std::vector<TXTSurface::TCurvePiece> TXTSurface::CurvePieces(TManifold& Network) {

@@ -314,6 +314,12 @@ private:
     std::vector<double> FNetworkInputs;
     std::vector<std::size_t> FNetworkOffsets;
     std::vector<const TXTCurve*> FNetworkCurves;
+    // Where the vertices stood when the face finder last found the faces the manifold holds (those
+    // kept since stand for the same loops); empty when it is not known.
+    std::vector<TMVector> FFoundAt;
+    // Whether the vertices of the manifold stand where they stood then, to the last bit.
+    bool VerticesWhereFound() const;
+    void NoteWhereFound(TManifold& Network);
     // Whether this generation kept the last one's faces, and then the edges whose splines changed.
     bool FFacesKept = false;
     std::unordered_set<const TEdge*> FChangedEdges;
