@@ -139,8 +139,8 @@ struct TCBSegment {
 class TCrossBoundaryTangent {
 public:
     TCrossBoundaryTangent(TXTCurve& ACurve, bool ALinear, const std::function<void(const TInfoMessage&)>& AOnMessage,
-                          TFinDirections* AKnown)
-        : Curve(ACurve), Linear(ALinear), OnMessage(AOnMessage), Known(AKnown) {}
+                          TFinDirections* AKnown, TCrossTangentVertices* AKept)
+        : Curve(ACurve), Linear(ALinear), OnMessage(AOnMessage), Known(AKnown), Kept(AKept) {}
     void Generate(const std::vector<TXTEdge*>& Remaining);
 
 private:
@@ -165,17 +165,72 @@ private:
     bool Linear;
     const std::function<void(const TInfoMessage&)>& OnMessage;
     TFinDirections* Known;
+    TCrossTangentVertices* Kept;
+    // The messages Calculate gives, while it works for Kept.
+    std::vector<TInfoMessage>* Said = nullptr;
     std::vector<TCBVertex> Vertices;
     std::vector<TCBSegment> Segments;
 };
 
+}  // namespace
+
+struct TCrossTangentVertices::TKept {
+    const TXTCurve* Curve;
+    const TXTEdge* In;
+    const TXTEdge* Out;
+    TCBVertex Found;
+    std::vector<TInfoMessage> Said;
+};
+
+TCrossTangentVertices::TCrossTangentVertices() = default;
+TCrossTangentVertices::~TCrossTangentVertices() = default;
+void TCrossTangentVertices::Clear() { FKept.clear(); }
+void TCrossTangentVertices::Forget(const TVertex* V) { FKept.erase(V); }
+
+class TCrossTangentRun {
+public:
+    static TCrossTangentVertices::TKept* Find(TCrossTangentVertices& Kept, const TXTCurve* C, const TVertex* V,
+                                              const TXTEdge* In, const TXTEdge* Out) {
+        const auto It = Kept.FKept.find(V);
+        if (It == Kept.FKept.end()) return nullptr;
+        for (const auto& K : It->second)
+            if (K->Curve == C && K->In == In && K->Out == Out) return K.get();
+        return nullptr;
+    }
+    static TCrossTangentVertices::TKept& Add(TCrossTangentVertices& Kept, const TXTCurve* C, const TVertex* V,
+                                             const TXTEdge* In, const TXTEdge* Out) {
+        auto& List = Kept.FKept[V];
+        List.push_back(std::make_unique<TCrossTangentVertices::TKept>(TCrossTangentVertices::TKept{C, In, Out, {}, {}}));
+        return *List.back();
+    }
+};
+
+namespace {
+
 void TCrossBoundaryTangent::AddVertex(TXTEdge* In, TVertex* V, TXTEdge* Out, std::vector<TXTEdge*> Before) {
+    if (Kept != nullptr)
+        if (const TCrossTangentVertices::TKept* K = TCrossTangentRun::Find(*Kept, &Curve, V, In, Out)) {
+            TCBVertex X = K->Found;
+            X.EdgesBefore = std::move(Before);
+            if (OnMessage)
+                for (const TInfoMessage& M : K->Said) OnMessage(M);
+            Vertices.push_back(std::move(X));
+            return;
+        }
     TCBVertex X;
     X.EdgeIn = In;
     X.EdgeOut = Out;
     X.Vertex = V;
-    X.EdgesBefore = std::move(Before);
+    std::vector<TInfoMessage> Messages;
+    Said = Kept != nullptr ? &Messages : nullptr;
     Calculate(X);
+    Said = nullptr;
+    if (Kept != nullptr) {
+        TCrossTangentVertices::TKept& K = TCrossTangentRun::Add(*Kept, &Curve, V, In, Out);
+        K.Found = X;
+        K.Said = std::move(Messages);
+    }
+    X.EdgesBefore = std::move(Before);
     Vertices.push_back(std::move(X));
 }
 
@@ -343,6 +398,7 @@ void TCrossBoundaryTangent::Check(const TCBVertex& X, const std::vector<const TE
         M.Text = FormatWithPoint("Non-continuous tangent plane at Vertex %d (%10.3f, %10.3f, %10.3f) on Side %d of %s",
                                  {X.Vertex->Index(), P.X, P.Y, P.Z, Side, Curve.GetName()});
         ExtendBoxByVector(P, M.Box);
+        if (Said != nullptr) Said->push_back(M);
         OnMessage(M);
     }
 }
@@ -692,8 +748,9 @@ void GenerateCrossBoundaryTangents(TXTCurve& Curve, TManifold& Manifold, bool Li
 }
 
 void GenerateCrossBoundaryTangents(TXTCurve& Curve, const std::vector<TXTEdge*>& CurveEdges, bool LinearInterpolation,
-                                   const std::function<void(const TInfoMessage&)>& OnMessage, TFinDirections* Known) {
-    TCrossBoundaryTangent Run(Curve, LinearInterpolation, OnMessage, Known);
+                                   const std::function<void(const TInfoMessage&)>& OnMessage, TFinDirections* Known,
+                                   TCrossTangentVertices* Kept) {
+    TCrossBoundaryTangent Run(Curve, LinearInterpolation, OnMessage, Known, Kept);
     Run.Generate(CurveEdges);
 }
 

@@ -216,6 +216,7 @@ void TXTSurface::Assign(TXTSurface& Other) {
     Surfaces().Clear();
     FBuilt.clear();
     FCrossings.reset();
+    FTangentVertices.reset();
     FFoundAt.clear();
     FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
@@ -228,6 +229,7 @@ void TXTSurface::Clear() {
     Surfaces().Clear();
     FBuilt.clear();
     FCrossings.reset();
+    FTangentVertices.reset();
     FFoundAt.clear();
     FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
@@ -252,6 +254,7 @@ void TXTSurface::Generate() {
         return;
     }
     const std::unordered_set<const TXTCurve*> Changed = ChangedCurves(Inputs, Offsets);
+    FChangedCurves = Changed;
     FNetworkInputs.clear();
     FMessages.clear();
     FPatchesBuilt = 0;
@@ -471,7 +474,8 @@ bool TXTSurface::KeepFaces(TManifold& Previous, TManifold& Fresh, const std::uno
     // The normals follow the new positions, as the face finder leaves them. A normal is worked out
     // from the directions of the edges at its vertex and, at a vertex of two edges, the corners of
     // a face there: where none of these changed it stays.
-    std::unordered_set<const TVertex*> Touched = Moved;
+    std::unordered_set<const TVertex*>& Touched = FTouchedVertices;
+    Touched = Moved;
     for (const TEdge* E : FChangedEdges)
         for (const TFin* F : {E->Fin1(), E->Fin2()})
             if (F->GetVertex() != nullptr) Touched.insert(F->GetVertex());
@@ -878,13 +882,16 @@ bool TXTSurface::BuildCrossTangents() {
             EdgesOf[E->Curve].push_back(E);
     static const std::vector<TXTEdge*> None;
     TFinDirections Known;
+    ForgetTangentsOfChangedFaces();
     for (int I = 0; I < Curves().Count(); ++I)
         if (TXTCurve* C = Curves().Curve(I)) {
             const auto It = EdgesOf.find(C);
             const std::vector<TXTEdge*>& Along = It == EdgesOf.end() ? None : It->second;
             try {
-                GenerateCrossBoundaryTangents(*C, Along, Options().LinearTangentInterpolation, Routine, &Known);
+                GenerateCrossBoundaryTangents(*C, Along, Options().LinearTangentInterpolation, Routine, &Known,
+                                              FTangentVertices.get());
             } catch (const EGeometryError& E) {
+                FTangentVertices.reset();
                 // A vertex where no curve runs across the one whose tangents are being made (a station
                 // dragged to run along another, a curve starting along the keel): said with the
                 // curve's place, the generation ends.
@@ -912,7 +919,29 @@ bool TXTSurface::BuildCrossTangents() {
                 return false;
             }
         }
+    FTangentExterior.clear();
+    for (int I = 0; I < FManifold->Faces().Count(); ++I) FTangentExterior.push_back(FManifold->Faces().Face(I)->IsExterior());
     return true;
+}
+
+void TXTSurface::ForgetTangentsOfChangedFaces() {
+    TFaces& Faces = FManifold->Faces();
+    if (!FFacesKept || !FTangentVertices || FTangentExterior.size() != static_cast<std::size_t>(Faces.Count())) {
+        FTangentVertices = std::make_unique<TCrossTangentVertices>();
+        return;
+    }
+    for (int I = 0; I < Faces.Count(); ++I) {
+        TFace* Face = Faces.Face(I);
+        bool Changed = Face->IsExterior() != FTangentExterior[static_cast<std::size_t>(I)];
+        for (const TFin* Fin : Face->Fins()) {
+            if (Changed) break;
+            const auto* E = static_cast<const TXTEdge*>(Fin->GetEdge());
+            Changed = FTouchedVertices.count(Fin->GetVertex()) != 0 || FChangedEdges.count(E) != 0 ||
+                      (E->Curve != nullptr && FChangedCurves.count(E->Curve) != 0);
+        }
+        if (Changed)
+            for (const TFin* Fin : Face->Fins()) FTangentVertices->Forget(Fin->GetVertex());
+    }
 }
 
 namespace {

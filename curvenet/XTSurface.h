@@ -26,6 +26,7 @@ class TPositionIndex;
 class TSurface;
 class TSurfaces;
 class TXTCrossingIndex;
+class TCrossTangentVertices;
 class TXTCurve;
 class TXTPatchFace;
 class TXTReferencePoint;
@@ -320,6 +321,17 @@ private:
     // Whether the vertices of the manifold stand where they stood then, to the last bit.
     bool VerticesWhereFound() const;
     void NoteWhereFound(TManifold& Network);
+    // What the tangents found at each vertex, kept with the faces, with the outline marks of the
+    // faces then; and the vertices a kept generation moved or reshaped an edge at, the curves
+    // whose inputs changed.
+    std::unique_ptr<TCrossTangentVertices> FTangentVertices;
+    std::vector<bool> FTangentExterior;
+    std::unordered_set<const TVertex*> FTouchedVertices;
+    std::unordered_set<const TXTCurve*> FChangedCurves;
+    // Forgets what the tangents found at the vertices of the faces this generation changed: an
+    // edge reshaped or on a changed curve, a vertex moved, another outline mark; everything when
+    // the faces are new.
+    void ForgetTangentsOfChangedFaces();
     // Whether this generation kept the last one's faces, and then the edges whose splines changed.
     bool FFacesKept = false;
     std::unordered_set<const TEdge*> FChangedEdges;
