@@ -168,6 +168,8 @@ private:
     TCrossTangentVertices* Kept;
     // The messages Calculate gives, while it works for Kept.
     std::vector<TInfoMessage>* Said = nullptr;
+    // Whether every vertex of the chain walked last was found as before.
+    bool AllFound = false;
     std::vector<TCBVertex> Vertices;
     std::vector<TCBSegment> Segments;
 };
@@ -217,6 +219,7 @@ void TCrossBoundaryTangent::AddVertex(TXTEdge* In, TVertex* V, TXTEdge* Out, std
             Vertices.push_back(std::move(X));
             return;
         }
+    AllFound = false;
     TCBVertex X;
     X.EdgeIn = In;
     X.EdgeOut = Out;
@@ -682,6 +685,7 @@ void TCrossBoundaryTangent::GenerateSegment(const TCBSegment& S) {
                 E->XTFin2()->SetRibbon(std::move(Negated));
             }
             (S.Side == 2 ? E->XTFin2() : E->XTFin1())->SetRibbon(std::move(Piece));
+            if (Kept != nullptr) Kept->Reribboned.insert(E);
         }
     }
 }
@@ -699,6 +703,7 @@ void TCrossBoundaryTangent::Generate(const std::vector<TXTEdge*>& Remaining) {
         const auto Walk = [&](auto Junction, bool Remove) {
             Vertices.clear();
             Segments.clear();
+            AllFound = Kept != nullptr && Kept->RibbonsStand;
             AddVertex(nullptr, E->Fin1()->GetVertex(), E, {});
             if (Remove) Done.insert(E);
             std::vector<TXTEdge*> Before{E};
@@ -715,18 +720,43 @@ void TCrossBoundaryTangent::Generate(const std::vector<TXTEdge*>& Remaining) {
             }
             AddVertex(R, R->Fin2()->GetVertex(), nullptr, std::move(Before));
         };
+        // The ribbons of a chain are fitted through what was found at its vertices and cut by the
+        // lengths of its edges: where neither changed they stand as the last generation made them.
+        // (A vertex is found as before only where the faces round it, with their edges and
+        // corners, did not change.)
+        const auto Stands = [&] {
+            if (!AllFound) return false;
+            for (const TCBVertex& X : Vertices)
+                for (const TXTEdge* Edge : X.EdgesBefore)
+                    if (!Kept->RibbonsStand(Edge)) return false;
+            return true;
+        };
+        // Ribbons made again start empty, as on new fins.
+        const auto Clear = [&] {
+            for (const TCBVertex& X : Vertices)
+                for (TXTEdge* Edge : X.EdgesBefore) {
+                    Edge->XTFin1()->SetRibbon(std::make_unique<TXTBSpline>());
+                    Edge->XTFin2()->SetRibbon(std::make_unique<TXTBSpline>());
+                }
+        };
         if (Knuckle()) {
+            // Each side its own pass, over vertices of its own: made again every time.
             Walk([](TXTEdge* R, TXTEdge* S) { return R->Fin1()->PrevFin != S->Fin1(); }, true);
             SegmentKnuckle(1);
+            if (Kept != nullptr) Clear();
             for (const TCBSegment& S : Segments) GenerateSegment(S);
             Walk([](TXTEdge* R, TXTEdge* S) { return R->Fin2()->NextFin != S->Fin2(); }, false);
             SegmentKnuckle(2);
+            for (const TCBSegment& S : Segments) GenerateSegment(S);
         } else {
             Walk([](TXTEdge* R, TXTEdge*) { return R->Fin2()->GetVertex()->EdgeCount() > 2; }, true);
             FollowClosedSides();
             SegmentOther();
+            if (!Stands()) {
+                if (Kept != nullptr) Clear();
+                for (const TCBSegment& S : Segments) GenerateSegment(S);
+            }
         }
-        for (const TCBSegment& S : Segments) GenerateSegment(S);
     }
 }
 

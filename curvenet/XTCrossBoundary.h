@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/Errors.h"
@@ -62,6 +63,12 @@ public:
     ~TCrossTangentVertices();
     void Clear();
     void Forget(const TVertex* V);
+    // Whether an edge's ribbons from the last generation still stand where what was found at the
+    // vertices of its chain does: set by the holder (the edge, its curve and its ends unchanged). A
+    // chain whose edges all answer so, and whose vertices were all found as before, keeps them.
+    std::function<bool(const TXTEdge*)> RibbonsStand;
+    // The edges whose ribbons were made again in this generation.
+    std::unordered_set<const TXTEdge*> Reribboned;
     struct TKept;
 
 private:

@@ -460,20 +460,21 @@ bool TXTSurface::KeepFaces(TManifold& Previous, TManifold& Fresh, const std::uno
                           A->ForceBezier == B->ForceBezier && A->HasSpline();
         if (!Same) {
             std::unique_ptr<TXTBSpline> Before = A->HasSpline() ? A->GetSpline().Clone() : nullptr;
+            const bool WasForced = A->ForceBezier;
             A->ForceBezier = B->ForceBezier;
             A->StartAddress = B->StartAddress;
             A->EndAddress = B->EndAddress;
             A->InvalidateSpline();
-            if (!KeepUnchanged || Before == nullptr || !SameSpline(Before->Spline(), A->GetSpline().Spline()))
+            if (!KeepUnchanged || Before == nullptr || !SameSpline(Before->Spline(), A->GetSpline().Spline()) ||
+                WasForced != A->ForceBezier)
                 FChangedEdges.insert(A);
         }
-        // The ribbons start empty, as on new fins.
-        A->XTFin1()->SetRibbon(std::make_unique<TXTBSpline>());
-        A->XTFin2()->SetRibbon(std::make_unique<TXTBSpline>());
+        // The ribbons stay: the tangents make those again that can have changed.
     }
     // The normals follow the new positions, as the face finder leaves them. A normal is worked out
     // from the directions of the edges at its vertex and, at a vertex of two edges, the corners of
     // a face there: where none of these changed it stays.
+    FNormalsRedone.clear();
     std::unordered_set<const TVertex*>& Touched = FTouchedVertices;
     Touched = Moved;
     for (const TEdge* E : FChangedEdges)
@@ -492,7 +493,10 @@ bool TXTSurface::KeepFaces(TManifold& Previous, TManifold& Fresh, const std::uno
             const TEdge* First = V->FirstEdge();
             Again = First == nullptr || FaceTouched(First->Fin1()->GetFace()) || FaceTouched(First->Fin2()->GetFace());
         }
-        if (Again) V->UpdateNormal();
+        if (Again) {
+            V->UpdateNormal();
+            FNormalsRedone.insert(V);
+        }
     }
     if (!KeepUnchanged)
         for (int I = 0; I < OldEdges.Count(); ++I) FChangedEdges.insert(OldEdges.Edge(I));
@@ -870,6 +874,8 @@ void TXTSurface::KeepCurvesOnLongEdges() {
         if (IsSingleCubic(E->Curve->SubCurve(E->StartAddress, E->EndAddress)->Spline())) continue;
         E->ForceBezier = false;
         E->InvalidateSpline();
+        // Made again as the last generation made it, but from a spline cut anew.
+        FChangedEdges.insert(E);
     }
 }
 
@@ -930,6 +936,11 @@ void TXTSurface::ForgetTangentsOfChangedFaces() {
         FTangentVertices = std::make_unique<TCrossTangentVertices>();
         return;
     }
+    FTangentVertices->Reribboned.clear();
+    FTangentVertices->RibbonsStand = [this](const TXTEdge* E) {
+        return FChangedEdges.count(E) == 0 && (E->Curve == nullptr || FChangedCurves.count(E->Curve) == 0) &&
+               FTouchedVertices.count(E->Fin1()->GetVertex()) == 0 && FTouchedVertices.count(E->Fin2()->GetVertex()) == 0;
+    };
     for (int I = 0; I < Faces.Count(); ++I) {
         TFace* Face = Faces.Face(I);
         bool Changed = Face->IsExterior() != FTangentExterior[static_cast<std::size_t>(I)];
@@ -1135,6 +1146,23 @@ std::unordered_set<const TFace*> TXTSurface::FacesBesideClosePoints() {
     return Refused;
 }
 
+bool TXTSurface::FaceAsBefore(int Index) const {
+    // The tangents keep their findings (and the ribbons with them) only with the faces, and only
+    // from a generation that made them: a fresh record has made every ribbon again.
+    if (!FFacesKept || !FTangentVertices || !FTangentVertices->RibbonsStand) return false;
+    const TFace* Face = FManifold->Faces().Face(Index);
+    if (static_cast<std::size_t>(Index) >= FBuiltExterior.size() || Face->IsExterior() != FBuiltExterior[static_cast<std::size_t>(Index)])
+        return false;
+    for (const TFin* Fin : Face->Fins()) {
+        const auto* E = static_cast<const TXTEdge*>(Fin->GetEdge());
+        if (FChangedEdges.count(E) != 0 || FTangentVertices->Reribboned.count(E) != 0 ||
+            (E->Curve != nullptr && FChangedCurves.count(E->Curve) != 0) || FNormalsRedone.count(Fin->GetVertex()) != 0 ||
+            FTouchedVertices.count(Fin->GetVertex()) != 0)
+            return false;
+    }
+    return true;
+}
+
 void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFace*>& Refused) {
     TFaces& Faces = FManifold->Faces();
     // Joining edges reads the curves' spans beyond the face's own edges: every patch is built then.
@@ -1145,14 +1173,23 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
     // neighbours share: every face's inputs are read before any patch is built.
     // Face I's from InputsAt[I] to InputsAt[I + 1], in one list sized once: every face's are read
     // at every update.
+    // A face whose inputs are, to the last bit, those of the last generation is judged as it was
+    // then (kept, against the inputs it was built from): they are not read.
+    std::vector<char> AsBefore(static_cast<std::size_t>(Faces.Count()));
+    if (FacesKept && !Options().JoinAdjacentEdges)
+        for (int I = 0; I < Faces.Count(); ++I) {
+            const auto It = FBuilt.find(Faces.Face(I));
+            AsBefore[static_cast<std::size_t>(I)] = It != FBuilt.end() && !It->second.Inputs.empty() && FaceAsBefore(I);
+        }
     std::vector<std::size_t> InputsAt(static_cast<std::size_t>(Faces.Count()) + 1);
     for (int I = 0; I < Faces.Count(); ++I)
         InputsAt[static_cast<std::size_t>(I) + 1] =
-            InputsAt[static_cast<std::size_t>(I)] + (PatchFaceOf(Faces.Face(I)) != nullptr ? PatchInputSize(*Faces.Face(I)) : 0);
+            InputsAt[static_cast<std::size_t>(I)] +
+            (PatchFaceOf(Faces.Face(I)) != nullptr && !AsBefore[static_cast<std::size_t>(I)] ? PatchInputSize(*Faces.Face(I)) : 0);
     std::vector<double> AllInputs;
     AllInputs.reserve(InputsAt.back());
     for (int I = 0; I < Faces.Count(); ++I)
-        if (PatchFaceOf(Faces.Face(I)) != nullptr) AppendPatchInputs(AllInputs, *Faces.Face(I));
+        if (PatchFaceOf(Faces.Face(I)) != nullptr && !AsBefore[static_cast<std::size_t>(I)]) AppendPatchInputs(AllInputs, *Faces.Face(I));
     // Made when the first face is built: a pass that keeps every patch reads no edge. The faces
     // kept keep it too, told of the edges this pass reshaped; it is made anew with new faces.
     if (!FacesKept) FCrossings.reset();
@@ -1172,7 +1209,7 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
         const double* Inputs = AllInputs.data() + InputsAt[static_cast<std::size_t>(I)];
         const std::size_t InputCount = InputsAt[static_cast<std::size_t>(I) + 1] - InputsAt[static_cast<std::size_t>(I)];
         TBuiltPatch& Built = FBuilt[Face];
-        if (!Built.Inputs.empty() && SameInputs(Built.Inputs, Inputs, InputCount)) {
+        if (!Built.Inputs.empty() && (AsBefore[static_cast<std::size_t>(I)] || SameInputs(Built.Inputs, Inputs, InputCount))) {
             for (const TInfoMessage& M : Built.Messages) Report(M);
             // It reads its sides through the fins, whose splines and ribbons are new.
             if (auto* P = dynamic_cast<TXTPatchFace*>(Face); P != nullptr && P->SubdivisionPatch() != nullptr)
@@ -1202,6 +1239,8 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
         ++FPatchesBuilt;
         Built.Inputs.assign(Inputs, Inputs + InputCount);
     }
+    FBuiltExterior.clear();
+    for (int I = 0; I < Faces.Count(); ++I) FBuiltExterior.push_back(Faces.Face(I)->IsExterior());
 }
 
 void TXTSurface::CollectSurfaces() {

@@ -327,6 +327,13 @@ private:
     std::unique_ptr<TCrossTangentVertices> FTangentVertices;
     std::vector<bool> FTangentExterior;
     std::unordered_set<const TVertex*> FTouchedVertices;
+    // The vertices whose normals a kept generation worked out again.
+    std::unordered_set<const TVertex*> FNormalsRedone;
+    // The outline marks of the faces when their inputs were last read.
+    std::vector<bool> FBuiltExterior;
+    // Whether the face's patch inputs are those of the last generation, to the last bit: its edges
+    // and their ribbons, corners, normals and outline mark unchanged.
+    bool FaceAsBefore(int Index) const;
     std::unordered_set<const TXTCurve*> FChangedCurves;
     // Forgets what the tangents found at the vertices of the faces this generation changed: an
     // edge reshaped or on a changed curve, a vertex moved, another outline mark; everything when
