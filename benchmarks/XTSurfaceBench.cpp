@@ -334,14 +334,14 @@ void MoveAgainstWhatItTouches(benchmark::State& State, TSurfaceNetwork& N, int M
 }
 
 // On the sheet of N x N faces (the first argument; the second the patch type, -1 the default
-// scheme, 9 the Gregory N-sided patch).
+// scheme, 7 to 9 the N-sided patches).
 void BM_OneMoveAgainstWhatItTouches(benchmark::State& State) {
     const int Size = static_cast<int>(State.range(0));
     TSurfaceNetwork N;
     BuildSheet(N, Size, static_cast<int>(State.range(1)));
     MoveAgainstWhatItTouches(State, N, Size / 2);
 }
-BENCHMARK(BM_OneMoveAgainstWhatItTouches)->ArgsProduct({{20, 40, 80}, {-1, 9}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OneMoveAgainstWhatItTouches)->ArgsProduct({{20, 40, 80}, {-1, 7, 8, 9}})->Unit(benchmark::kMillisecond);
 
 // The fold check of every N-sided patch of a sheet of 10 x 10 faces once it is built, each face
 // looked at afresh (its answer forgotten): what a face built by an N-sided scheme spends beside its

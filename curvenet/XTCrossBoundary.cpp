@@ -139,8 +139,8 @@ struct TCBSegment {
 class TCrossBoundaryTangent {
 public:
     TCrossBoundaryTangent(TXTCurve& ACurve, bool ALinear, const std::function<void(const TInfoMessage&)>& AOnMessage,
-                          TFinDirections* AKnown)
-        : Curve(ACurve), Linear(ALinear), OnMessage(AOnMessage), Known(AKnown) {}
+                          TFinDirections* AKnown, TCrossTangentVertices* AKept)
+        : Curve(ACurve), Linear(ALinear), OnMessage(AOnMessage), Known(AKnown), Kept(AKept) {}
     void Generate(const std::vector<TXTEdge*>& Remaining);
 
 private:
@@ -165,17 +165,75 @@ private:
     bool Linear;
     const std::function<void(const TInfoMessage&)>& OnMessage;
     TFinDirections* Known;
+    TCrossTangentVertices* Kept;
+    // The messages Calculate gives, while it works for Kept.
+    std::vector<TInfoMessage>* Said = nullptr;
+    // Whether every vertex of the chain walked last was found as before.
+    bool AllFound = false;
     std::vector<TCBVertex> Vertices;
     std::vector<TCBSegment> Segments;
 };
 
+}  // namespace
+
+struct TCrossTangentVertices::TKept {
+    const TXTCurve* Curve;
+    const TXTEdge* In;
+    const TXTEdge* Out;
+    TCBVertex Found;
+    std::vector<TInfoMessage> Said;
+};
+
+TCrossTangentVertices::TCrossTangentVertices() = default;
+TCrossTangentVertices::~TCrossTangentVertices() = default;
+void TCrossTangentVertices::Clear() { FKept.clear(); }
+void TCrossTangentVertices::Forget(const TVertex* V) { FKept.erase(V); }
+
+class TCrossTangentRun {
+public:
+    static TCrossTangentVertices::TKept* Find(TCrossTangentVertices& Kept, const TXTCurve* C, const TVertex* V,
+                                              const TXTEdge* In, const TXTEdge* Out) {
+        const auto It = Kept.FKept.find(V);
+        if (It == Kept.FKept.end()) return nullptr;
+        for (const auto& K : It->second)
+            if (K->Curve == C && K->In == In && K->Out == Out) return K.get();
+        return nullptr;
+    }
+    static TCrossTangentVertices::TKept& Add(TCrossTangentVertices& Kept, const TXTCurve* C, const TVertex* V,
+                                             const TXTEdge* In, const TXTEdge* Out) {
+        auto& List = Kept.FKept[V];
+        List.push_back(std::make_unique<TCrossTangentVertices::TKept>(TCrossTangentVertices::TKept{C, In, Out, {}, {}}));
+        return *List.back();
+    }
+};
+
+namespace {
+
 void TCrossBoundaryTangent::AddVertex(TXTEdge* In, TVertex* V, TXTEdge* Out, std::vector<TXTEdge*> Before) {
+    if (Kept != nullptr)
+        if (const TCrossTangentVertices::TKept* K = TCrossTangentRun::Find(*Kept, &Curve, V, In, Out)) {
+            TCBVertex X = K->Found;
+            X.EdgesBefore = std::move(Before);
+            if (OnMessage)
+                for (const TInfoMessage& M : K->Said) OnMessage(M);
+            Vertices.push_back(std::move(X));
+            return;
+        }
+    AllFound = false;
     TCBVertex X;
     X.EdgeIn = In;
     X.EdgeOut = Out;
     X.Vertex = V;
-    X.EdgesBefore = std::move(Before);
+    std::vector<TInfoMessage> Messages;
+    Said = Kept != nullptr ? &Messages : nullptr;
     Calculate(X);
+    Said = nullptr;
+    if (Kept != nullptr) {
+        TCrossTangentVertices::TKept& K = TCrossTangentRun::Add(*Kept, &Curve, V, In, Out);
+        K.Found = X;
+        K.Said = std::move(Messages);
+    }
+    X.EdgesBefore = std::move(Before);
     Vertices.push_back(std::move(X));
 }
 
@@ -343,6 +401,7 @@ void TCrossBoundaryTangent::Check(const TCBVertex& X, const std::vector<const TE
         M.Text = FormatWithPoint("Non-continuous tangent plane at Vertex %d (%10.3f, %10.3f, %10.3f) on Side %d of %s",
                                  {X.Vertex->Index(), P.X, P.Y, P.Z, Side, Curve.GetName()});
         ExtendBoxByVector(P, M.Box);
+        if (Said != nullptr) Said->push_back(M);
         OnMessage(M);
     }
 }
@@ -626,6 +685,7 @@ void TCrossBoundaryTangent::GenerateSegment(const TCBSegment& S) {
                 E->XTFin2()->SetRibbon(std::move(Negated));
             }
             (S.Side == 2 ? E->XTFin2() : E->XTFin1())->SetRibbon(std::move(Piece));
+            if (Kept != nullptr) Kept->Reribboned.insert(E);
         }
     }
 }
@@ -643,6 +703,7 @@ void TCrossBoundaryTangent::Generate(const std::vector<TXTEdge*>& Remaining) {
         const auto Walk = [&](auto Junction, bool Remove) {
             Vertices.clear();
             Segments.clear();
+            AllFound = Kept != nullptr && Kept->RibbonsStand;
             AddVertex(nullptr, E->Fin1()->GetVertex(), E, {});
             if (Remove) Done.insert(E);
             std::vector<TXTEdge*> Before{E};
@@ -659,18 +720,43 @@ void TCrossBoundaryTangent::Generate(const std::vector<TXTEdge*>& Remaining) {
             }
             AddVertex(R, R->Fin2()->GetVertex(), nullptr, std::move(Before));
         };
+        // The ribbons of a chain are fitted through what was found at its vertices and cut by the
+        // lengths of its edges: where neither changed they stand as the last generation made them.
+        // (A vertex is found as before only where the faces round it, with their edges and
+        // corners, did not change.)
+        const auto Stands = [&] {
+            if (!AllFound) return false;
+            for (const TCBVertex& X : Vertices)
+                for (const TXTEdge* Edge : X.EdgesBefore)
+                    if (!Kept->RibbonsStand(Edge)) return false;
+            return true;
+        };
+        // Ribbons made again start empty, as on new fins.
+        const auto Clear = [&] {
+            for (const TCBVertex& X : Vertices)
+                for (TXTEdge* Edge : X.EdgesBefore) {
+                    Edge->XTFin1()->SetRibbon(std::make_unique<TXTBSpline>());
+                    Edge->XTFin2()->SetRibbon(std::make_unique<TXTBSpline>());
+                }
+        };
         if (Knuckle()) {
+            // Each side its own pass, over vertices of its own: made again every time.
             Walk([](TXTEdge* R, TXTEdge* S) { return R->Fin1()->PrevFin != S->Fin1(); }, true);
             SegmentKnuckle(1);
+            if (Kept != nullptr) Clear();
             for (const TCBSegment& S : Segments) GenerateSegment(S);
             Walk([](TXTEdge* R, TXTEdge* S) { return R->Fin2()->NextFin != S->Fin2(); }, false);
             SegmentKnuckle(2);
+            for (const TCBSegment& S : Segments) GenerateSegment(S);
         } else {
             Walk([](TXTEdge* R, TXTEdge*) { return R->Fin2()->GetVertex()->EdgeCount() > 2; }, true);
             FollowClosedSides();
             SegmentOther();
+            if (!Stands()) {
+                if (Kept != nullptr) Clear();
+                for (const TCBSegment& S : Segments) GenerateSegment(S);
+            }
         }
-        for (const TCBSegment& S : Segments) GenerateSegment(S);
     }
 }
 
@@ -692,8 +778,9 @@ void GenerateCrossBoundaryTangents(TXTCurve& Curve, TManifold& Manifold, bool Li
 }
 
 void GenerateCrossBoundaryTangents(TXTCurve& Curve, const std::vector<TXTEdge*>& CurveEdges, bool LinearInterpolation,
-                                   const std::function<void(const TInfoMessage&)>& OnMessage, TFinDirections* Known) {
-    TCrossBoundaryTangent Run(Curve, LinearInterpolation, OnMessage, Known);
+                                   const std::function<void(const TInfoMessage&)>& OnMessage, TFinDirections* Known,
+                                   TCrossTangentVertices* Kept) {
+    TCrossBoundaryTangent Run(Curve, LinearInterpolation, OnMessage, Known, Kept);
     Run.Generate(CurveEdges);
 }
 

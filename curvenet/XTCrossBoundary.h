@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/Errors.h"
@@ -14,6 +15,7 @@ namespace sarnova {
 
 class TEdge;
 class TFin;
+class TVertex;
 class TManifold;
 class TXTBSpline;
 class TXTCurve;
@@ -50,11 +52,36 @@ private:
     std::unordered_map<const TFin*, TMVector> FKnown;
 };
 
+// What the tangents found at the vertices of a surface's curves, with the messages each gave, kept
+// from one generation to the next. What is found at a vertex reads the edges, vertices and outline
+// marks of the faces round it, the curves of its edges and their surface-tangent kinds, and nothing
+// else: where none of these changed it is found again as it was. The holder forgets the vertices
+// whose faces a change reaches, and everything when the faces are new.
+class TCrossTangentVertices {
+public:
+    TCrossTangentVertices();
+    ~TCrossTangentVertices();
+    void Clear();
+    void Forget(const TVertex* V);
+    // Whether an edge's ribbons from the last generation still stand where what was found at the
+    // vertices of its chain does: set by the holder (the edge, its curve and its ends unchanged). A
+    // chain whose edges all answer so, and whose vertices were all found as before, keeps them.
+    std::function<bool(const TXTEdge*)> RibbonsStand;
+    // The edges whose ribbons were made again in this generation.
+    std::unordered_set<const TXTEdge*> Reribboned;
+    struct TKept;
+
+private:
+    friend class TCrossTangentRun;
+    std::unordered_map<const TVertex*, std::vector<std::unique_ptr<TKept>>> FKept;
+};
+
 // The same for every curve of a surface at once, given the edges of each curve in manifold order
-// (saves a pass over all edges per curve), the directions read from Known when given.
+// (saves a pass over all edges per curve), the directions read from Known when given, and what was
+// found at the vertices read from and kept in Kept when given.
 void GenerateCrossBoundaryTangents(TXTCurve& Curve, const std::vector<TXTEdge*>& CurveEdges, bool LinearInterpolation,
                                    const std::function<void(const TInfoMessage&)>& OnMessage,
-                                   TFinDirections* Known = nullptr);
+                                   TFinDirections* Known = nullptr, TCrossTangentVertices* Kept = nullptr);
 
 // A ribbon running straight (order 2) from Start to End.
 std::unique_ptr<TXTBSpline> StraightRibbon(const TMVector& Start, const TMVector& End);

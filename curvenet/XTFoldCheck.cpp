@@ -854,20 +854,34 @@ TXTCrossingIndex::TXTCrossingIndex(TManifold& Network) {
     for (int I = 0; I < Edges.Count(); ++I) {
         auto* E = dynamic_cast<TXTEdge*>(Edges.Edge(I));
         if (E == nullptr || E->Curve == nullptr) continue;
-        // The spline lies within its control points' box.
-        TXTBSpline& S = E->GetSpline();
         TEntry Entry{EmptyBox, E, I};
-        InitEmptyBox(Entry.Box);
-        for (int K = 0; K < S.Count(); ++K) {
-            TMVector V;
-            S.PointAt(K, V);
-            ExtendBoxByVector(V, Entry.Box);
-        }
-        if (Entry.Box.Min.X > Entry.Box.Max.X) continue;
-        FWidest = std::max(FWidest, Entry.Box.Max.X - Entry.Box.Min.X);
+        Place(Entry);
         FEntries.push_back(Entry);
     }
-    std::sort(FEntries.begin(), FEntries.end(), [](const TEntry& A, const TEntry& B) { return A.Box.Min.X < B.Box.Min.X; });
+    Sort();
+}
+
+void TXTCrossingIndex::Place(TEntry& Entry) {
+    // The spline lies within its control points' box.
+    TXTBSpline& S = Entry.Edge->GetSpline();
+    InitEmptyBox(Entry.Box);
+    for (int K = 0; K < S.Count(); ++K) {
+        TMVector V;
+        S.PointAt(K, V);
+        ExtendBoxByVector(V, Entry.Box);
+    }
+}
+
+void TXTCrossingIndex::Sort() {
+    // An edge without control points lies nowhere; it stays listed, for a refresh to place it again,
+    // and is never found.
+    FWidest = 0;
+    for (const TEntry& Entry : FEntries)
+        if (Entry.Box.Min.X <= Entry.Box.Max.X) FWidest = std::max(FWidest, Entry.Box.Max.X - Entry.Box.Min.X);
+    // Ties keep the network's order, so that a refreshed index lists its edges as a new one does.
+    std::sort(FEntries.begin(), FEntries.end(), [](const TEntry& A, const TEntry& B) {
+        return A.Box.Min.X < B.Box.Min.X || (A.Box.Min.X == B.Box.Min.X && A.Order < B.Order);
+    });
 }
 
 void TXTCrossingIndex::EdgesNear(const TMBox& Box, double Near, std::vector<TXTEdge*>& Out) const {

@@ -18,7 +18,7 @@ class TXTPatchFace;
 
 // The curve edges of a network by place, for finding the curves a face's sides cross: made once
 // for a pass over the faces; each edge is sampled when first read and kept for the pass. The
-// network's edges must stand as they are while it is used.
+// network's edges must stand as they are while it is used, or be named to Refresh once they changed.
 class TXTCrossingIndex {
 public:
     static constexpr int Steps = 64;
@@ -33,6 +33,16 @@ public:
     // The edges whose splines' control boxes come within Near of Box, in the network's order.
     void EdgesNear(const TMBox& Box, double Near, std::vector<TXTEdge*>& Out) const;
     const TSampled& Samples(TXTEdge& E);
+    // Takes the edges in Changed as their splines now stand (the others must stand as they did):
+    // the index then answers as one made anew on the network would.
+    template <typename TEdgeSet>
+    void Refresh(const TEdgeSet& Changed) {
+        if (Changed.empty()) return;
+        for (TEntry& Entry : FEntries)
+            if (Changed.count(Entry.Edge) != 0) Place(Entry);
+        for (const auto* E : Changed) FSamples.erase(static_cast<const TXTEdge*>(E));
+        Sort();
+    }
 
 private:
     struct TEntry {
@@ -40,6 +50,10 @@ private:
         TXTEdge* Edge;
         int Order;
     };
+    // The box of the entry's edge, from its spline's control points.
+    static void Place(TEntry& Entry);
+    // Entries by the box's least x, and the widest box.
+    void Sort();
     std::vector<TEntry> FEntries;  // by the box's least x
     double FWidest = 0;            // the widest box in x
     std::unordered_map<const TXTEdge*, TSampled> FSamples;

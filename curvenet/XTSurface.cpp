@@ -215,6 +215,9 @@ void TXTSurface::Assign(TXTSurface& Other) {
     FPatchFaces.Clear();
     Surfaces().Clear();
     FBuilt.clear();
+    FCrossings.reset();
+    FTangentVertices.reset();
+    FFoundAt.clear();
     FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
     FManifold->Assign(*Other.FManifold);
@@ -225,6 +228,9 @@ void TXTSurface::Clear() {
     FPatchFaces.Clear();
     Surfaces().Clear();
     FBuilt.clear();
+    FCrossings.reset();
+    FTangentVertices.reset();
+    FFoundAt.clear();
     FNetworkInputs.clear();
     FOpenedFace = FClosedFace = -1;
     FManifold->Clear();
@@ -248,6 +254,7 @@ void TXTSurface::Generate() {
         return;
     }
     const std::unordered_set<const TXTCurve*> Changed = ChangedCurves(Inputs, Offsets);
+    FChangedCurves = Changed;
     FNetworkInputs.clear();
     FMessages.clear();
     FPatchesBuilt = 0;
@@ -260,6 +267,7 @@ void TXTSurface::Generate() {
         Previous = std::move(FManifold);
         FManifold = NewManifold();
     } else {
+        FCrossings.reset();
         FManifold->Clear();
         FBuilt.clear();
     }
@@ -281,6 +289,7 @@ void TXTSurface::Generate() {
         if (FClosedFace >= 0 && FClosedFace < FManifold->Faces().Count())
             FManifold->Faces().Face(FClosedFace)->Exterior = 1;
     } else {
+        FCrossings.reset();
         Previous.reset();
         FBuilt.clear();
     }
@@ -298,16 +307,32 @@ void TXTSurface::Generate() {
     bool Found = false, FinderFailed = false;
     if (FacesKept) {
         Outline = JudgeOutline();
-        if (OutlineHangsOnTheFinder(*Outline)) {
+        // The finder reads the network through its numbering (the same, since the faces are kept)
+        // and the straight lengths of its edges, nothing else: not the curves' shapes between the
+        // vertices, nor the vertex normals, which it only sets at its end. With every vertex where it
+        // stood when the finder found the faces kept, every length is the same to the last bit, and
+        // the finder, which is deterministic, would take the same seeds in the same order, grow the
+        // same shortest-path trees and close the same loops from the same fins: its answer is the
+        // faces kept. Keeping the numbering and the order of the crossings along every curve is not
+        // enough: the lengths order the seeds, the trees and the candidate loops, and on a network
+        // whose loops are not all forced (the one loop left open on a disc, a short loop through
+        // every vertex of a small closed network, a loop touching a face found before) other lengths
+        // close other loops.
+        if (OutlineHangsOnTheFinder(*Outline) && !VerticesWhereFound()) {
             // Which loop a build from scratch leaves open is the finder's to say on the network as it
             // now stands: where it says otherwise than the faces kept, they go, and the surface is
             // the one the saved file reopens to.
             Pieces = CurvePieces(*Fresh);
             FinderFailed = FindFaces(*Fresh, true);
+            if (FinderFailed)
+                FFoundAt.clear();
+            else
+                NoteWhereFound(*Fresh);
             if (FinderFailed || !SameFaces(*FManifold, *Fresh)) {
                 FManifold = std::move(Fresh);
                 FacesKept = FFacesKept = false;
                 FBuilt.clear();
+                FCrossings.reset();
                 FLoopAreas.clear();
                 Outline.reset();
                 Found = true;
@@ -316,7 +341,14 @@ void TXTSurface::Generate() {
         Fresh.reset();
     }
     if (!FacesKept && !Found) Pieces = CurvePieces(*FManifold);
-    if (!FacesKept && (Found ? FinderFailed : FindFaces(*FManifold, true))) {
+    if (!FacesKept && !Found) {
+        FinderFailed = FindFaces(*FManifold, true);
+        if (FinderFailed)
+            FFoundAt.clear();
+        else
+            NoteWhereFound(*FManifold);
+    }
+    if (!FacesKept && FinderFailed) {
         TInfoMessage M;
         M.Text = "Quillmoor Failed";
         Report(M);
@@ -335,6 +367,22 @@ void TXTSurface::Generate() {
     FNetworkOffsets = std::move(Offsets);
     WriteConsole("[" + TimeText() + "] End Generating Surface: " + GetName());
     if (OnGenerated) OnGenerated(this);
+}
+
+bool TXTSurface::VerticesWhereFound() const {
+    const TVertices& Vertices = FManifold->Vertices();
+    if (FFoundAt.size() != static_cast<std::size_t>(Vertices.Count())) return false;
+    for (int I = 0; I < Vertices.Count(); ++I) {
+        const TMVector& P = Vertices.Vertex(I)->Position;
+        const TMVector& Q = FFoundAt[static_cast<std::size_t>(I)];
+        if (!(P.X == Q.X && P.Y == Q.Y && P.Z == Q.Z)) return false;
+    }
+    return true;
+}
+
+void TXTSurface::NoteWhereFound(TManifold& Network) {
+    FFoundAt.clear();
+    for (int I = 0; I < Network.Vertices().Count(); ++I) FFoundAt.push_back(Network.Vertices().Vertex(I)->Position);
 }
 
 std::vector<TXTSurface::TCurvePiece> TXTSurface::CurvePieces(TManifold& Network) {
@@ -412,21 +460,23 @@ bool TXTSurface::KeepFaces(TManifold& Previous, TManifold& Fresh, const std::uno
                           A->ForceBezier == B->ForceBezier && A->HasSpline();
         if (!Same) {
             std::unique_ptr<TXTBSpline> Before = A->HasSpline() ? A->GetSpline().Clone() : nullptr;
+            const bool WasForced = A->ForceBezier;
             A->ForceBezier = B->ForceBezier;
             A->StartAddress = B->StartAddress;
             A->EndAddress = B->EndAddress;
             A->InvalidateSpline();
-            if (!KeepUnchanged || Before == nullptr || !SameSpline(Before->Spline(), A->GetSpline().Spline()))
+            if (!KeepUnchanged || Before == nullptr || !SameSpline(Before->Spline(), A->GetSpline().Spline()) ||
+                WasForced != A->ForceBezier)
                 FChangedEdges.insert(A);
         }
-        // The ribbons start empty, as on new fins.
-        A->XTFin1()->SetRibbon(std::make_unique<TXTBSpline>());
-        A->XTFin2()->SetRibbon(std::make_unique<TXTBSpline>());
+        // The ribbons stay: the tangents make those again that can have changed.
     }
     // The normals follow the new positions, as the face finder leaves them. A normal is worked out
     // from the directions of the edges at its vertex and, at a vertex of two edges, the corners of
     // a face there: where none of these changed it stays.
-    std::unordered_set<const TVertex*> Touched = Moved;
+    FNormalsRedone.clear();
+    std::unordered_set<const TVertex*>& Touched = FTouchedVertices;
+    Touched = Moved;
     for (const TEdge* E : FChangedEdges)
         for (const TFin* F : {E->Fin1(), E->Fin2()})
             if (F->GetVertex() != nullptr) Touched.insert(F->GetVertex());
@@ -443,7 +493,10 @@ bool TXTSurface::KeepFaces(TManifold& Previous, TManifold& Fresh, const std::uno
             const TEdge* First = V->FirstEdge();
             Again = First == nullptr || FaceTouched(First->Fin1()->GetFace()) || FaceTouched(First->Fin2()->GetFace());
         }
-        if (Again) V->UpdateNormal();
+        if (Again) {
+            V->UpdateNormal();
+            FNormalsRedone.insert(V);
+        }
     }
     if (!KeepUnchanged)
         for (int I = 0; I < OldEdges.Count(); ++I) FChangedEdges.insert(OldEdges.Edge(I));
@@ -821,6 +874,8 @@ void TXTSurface::KeepCurvesOnLongEdges() {
         if (IsSingleCubic(E->Curve->SubCurve(E->StartAddress, E->EndAddress)->Spline())) continue;
         E->ForceBezier = false;
         E->InvalidateSpline();
+        // Made again as the last generation made it, but from a spline cut anew.
+        FChangedEdges.insert(E);
     }
 }
 
@@ -833,13 +888,16 @@ bool TXTSurface::BuildCrossTangents() {
             EdgesOf[E->Curve].push_back(E);
     static const std::vector<TXTEdge*> None;
     TFinDirections Known;
+    ForgetTangentsOfChangedFaces();
     for (int I = 0; I < Curves().Count(); ++I)
         if (TXTCurve* C = Curves().Curve(I)) {
             const auto It = EdgesOf.find(C);
             const std::vector<TXTEdge*>& Along = It == EdgesOf.end() ? None : It->second;
             try {
-                GenerateCrossBoundaryTangents(*C, Along, Options().LinearTangentInterpolation, Routine, &Known);
+                GenerateCrossBoundaryTangents(*C, Along, Options().LinearTangentInterpolation, Routine, &Known,
+                                              FTangentVertices.get());
             } catch (const EGeometryError& E) {
+                FTangentVertices.reset();
                 // A vertex where no curve runs across the one whose tangents are being made (a station
                 // dragged to run along another, a curve starting along the keel): said with the
                 // curve's place, the generation ends.
@@ -867,7 +925,34 @@ bool TXTSurface::BuildCrossTangents() {
                 return false;
             }
         }
+    FTangentExterior.clear();
+    for (int I = 0; I < FManifold->Faces().Count(); ++I) FTangentExterior.push_back(FManifold->Faces().Face(I)->IsExterior());
     return true;
+}
+
+void TXTSurface::ForgetTangentsOfChangedFaces() {
+    TFaces& Faces = FManifold->Faces();
+    if (!FFacesKept || !FTangentVertices || FTangentExterior.size() != static_cast<std::size_t>(Faces.Count())) {
+        FTangentVertices = std::make_unique<TCrossTangentVertices>();
+        return;
+    }
+    FTangentVertices->Reribboned.clear();
+    FTangentVertices->RibbonsStand = [this](const TXTEdge* E) {
+        return FChangedEdges.count(E) == 0 && (E->Curve == nullptr || FChangedCurves.count(E->Curve) == 0) &&
+               FTouchedVertices.count(E->Fin1()->GetVertex()) == 0 && FTouchedVertices.count(E->Fin2()->GetVertex()) == 0;
+    };
+    for (int I = 0; I < Faces.Count(); ++I) {
+        TFace* Face = Faces.Face(I);
+        bool Changed = Face->IsExterior() != FTangentExterior[static_cast<std::size_t>(I)];
+        for (const TFin* Fin : Face->Fins()) {
+            if (Changed) break;
+            const auto* E = static_cast<const TXTEdge*>(Fin->GetEdge());
+            Changed = FTouchedVertices.count(Fin->GetVertex()) != 0 || FChangedEdges.count(E) != 0 ||
+                      (E->Curve != nullptr && FChangedCurves.count(E->Curve) != 0);
+        }
+        if (Changed)
+            for (const TFin* Fin : Face->Fins()) FTangentVertices->Forget(Fin->GetVertex());
+    }
 }
 
 namespace {
@@ -1061,6 +1146,23 @@ std::unordered_set<const TFace*> TXTSurface::FacesBesideClosePoints() {
     return Refused;
 }
 
+bool TXTSurface::FaceAsBefore(int Index) const {
+    // The tangents keep their findings (and the ribbons with them) only with the faces, and only
+    // from a generation that made them: a fresh record has made every ribbon again.
+    if (!FFacesKept || !FTangentVertices || !FTangentVertices->RibbonsStand) return false;
+    const TFace* Face = FManifold->Faces().Face(Index);
+    if (static_cast<std::size_t>(Index) >= FBuiltExterior.size() || Face->IsExterior() != FBuiltExterior[static_cast<std::size_t>(Index)])
+        return false;
+    for (const TFin* Fin : Face->Fins()) {
+        const auto* E = static_cast<const TXTEdge*>(Fin->GetEdge());
+        if (FChangedEdges.count(E) != 0 || FTangentVertices->Reribboned.count(E) != 0 ||
+            (E->Curve != nullptr && FChangedCurves.count(E->Curve) != 0) || FNormalsRedone.count(Fin->GetVertex()) != 0 ||
+            FTouchedVertices.count(Fin->GetVertex()) != 0)
+            return false;
+    }
+    return true;
+}
+
 void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFace*>& Refused) {
     TFaces& Faces = FManifold->Faces();
     // Joining edges reads the curves' spans beyond the face's own edges: every patch is built then.
@@ -1071,16 +1173,27 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
     // neighbours share: every face's inputs are read before any patch is built.
     // Face I's from InputsAt[I] to InputsAt[I + 1], in one list sized once: every face's are read
     // at every update.
+    // A face whose inputs are, to the last bit, those of the last generation is judged as it was
+    // then (kept, against the inputs it was built from): they are not read.
+    std::vector<char> AsBefore(static_cast<std::size_t>(Faces.Count()));
+    if (FacesKept && !Options().JoinAdjacentEdges)
+        for (int I = 0; I < Faces.Count(); ++I) {
+            const auto It = FBuilt.find(Faces.Face(I));
+            AsBefore[static_cast<std::size_t>(I)] = It != FBuilt.end() && !It->second.Inputs.empty() && FaceAsBefore(I);
+        }
     std::vector<std::size_t> InputsAt(static_cast<std::size_t>(Faces.Count()) + 1);
     for (int I = 0; I < Faces.Count(); ++I)
         InputsAt[static_cast<std::size_t>(I) + 1] =
-            InputsAt[static_cast<std::size_t>(I)] + (PatchFaceOf(Faces.Face(I)) != nullptr ? PatchInputSize(*Faces.Face(I)) : 0);
+            InputsAt[static_cast<std::size_t>(I)] +
+            (PatchFaceOf(Faces.Face(I)) != nullptr && !AsBefore[static_cast<std::size_t>(I)] ? PatchInputSize(*Faces.Face(I)) : 0);
     std::vector<double> AllInputs;
     AllInputs.reserve(InputsAt.back());
     for (int I = 0; I < Faces.Count(); ++I)
-        if (PatchFaceOf(Faces.Face(I)) != nullptr) AppendPatchInputs(AllInputs, *Faces.Face(I));
-    // Made when the first face is built: a pass that keeps every patch reads no edge.
-    std::optional<TXTCrossingIndex> Crossings;
+        if (PatchFaceOf(Faces.Face(I)) != nullptr && !AsBefore[static_cast<std::size_t>(I)]) AppendPatchInputs(AllInputs, *Faces.Face(I));
+    // Made when the first face is built: a pass that keeps every patch reads no edge. The faces
+    // kept keep it too, told of the edges this pass reshaped; it is made anew with new faces.
+    if (!FacesKept) FCrossings.reset();
+    if (FCrossings) FCrossings->Refresh(FChangedEdges);
     for (int I = 0; I < Faces.Count(); ++I) {
         TFace* Face = Faces.Face(I);
         IXTPatchFace* F = PatchFaceOf(Face);
@@ -1096,7 +1209,7 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
         const double* Inputs = AllInputs.data() + InputsAt[static_cast<std::size_t>(I)];
         const std::size_t InputCount = InputsAt[static_cast<std::size_t>(I) + 1] - InputsAt[static_cast<std::size_t>(I)];
         TBuiltPatch& Built = FBuilt[Face];
-        if (!Built.Inputs.empty() && SameInputs(Built.Inputs, Inputs, InputCount)) {
+        if (!Built.Inputs.empty() && (AsBefore[static_cast<std::size_t>(I)] || SameInputs(Built.Inputs, Inputs, InputCount))) {
             for (const TInfoMessage& M : Built.Messages) Report(M);
             // It reads its sides through the fins, whose splines and ribbons are new.
             if (auto* P = dynamic_cast<TXTPatchFace*>(Face); P != nullptr && P->SubdivisionPatch() != nullptr)
@@ -1111,8 +1224,8 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
         };
         // A face over another, where curves cross without a point in common, gets no patch under any
         // scheme, whether its patch would fold or not.
-        if (!Crossings) Crossings.emplace(*FManifold);
-        bool Failed = RefuseCrossedFace(*F, *Crossings, Routine);
+        if (!FCrossings) FCrossings = std::make_unique<TXTCrossingIndex>(*FManifold);
+        bool Failed = RefuseCrossedFace(*F, *FCrossings, Routine);
         // A scheme that fails on one face costs that face alone, said with its place.
         try {
             if (!Failed) F->BuildPatch(Options(), Routine, *this);
@@ -1126,6 +1239,8 @@ void TXTSurface::BuildPatches(bool FacesKept, const std::unordered_set<const TFa
         ++FPatchesBuilt;
         Built.Inputs.assign(Inputs, Inputs + InputCount);
     }
+    FBuiltExterior.clear();
+    for (int I = 0; I < Faces.Count(); ++I) FBuiltExterior.push_back(Faces.Face(I)->IsExterior());
 }
 
 void TXTSurface::CollectSurfaces() {

@@ -25,6 +25,8 @@ class TPolylineList;
 class TPositionIndex;
 class TSurface;
 class TSurfaces;
+class TXTCrossingIndex;
+class TCrossTangentVertices;
 class TXTCurve;
 class TXTPatchFace;
 class TXTReferencePoint;
@@ -299,6 +301,9 @@ private:
         std::vector<TInfoMessage> Messages;
     };
     std::unordered_map<const TFace*, TBuiltPatch> FBuilt;
+    // Where the curve edges of the manifold lie, as the faces built last read it: kept with the
+    // faces, and told of the edges a change reshaped.
+    std::unique_ptr<TXTCrossingIndex> FCrossings;
     TXTSurfaceOptions FBuiltOptions;
     // The face the last generation made exterior as the outline of a disc-like network; -1 for none.
     int FOpenedFace = -1;
@@ -310,6 +315,30 @@ private:
     std::vector<double> FNetworkInputs;
     std::vector<std::size_t> FNetworkOffsets;
     std::vector<const TXTCurve*> FNetworkCurves;
+    // Where the vertices stood when the face finder last found the faces the manifold holds (those
+    // kept since stand for the same loops); empty when it is not known.
+    std::vector<TMVector> FFoundAt;
+    // Whether the vertices of the manifold stand where they stood then, to the last bit.
+    bool VerticesWhereFound() const;
+    void NoteWhereFound(TManifold& Network);
+    // What the tangents found at each vertex, kept with the faces, with the outline marks of the
+    // faces then; and the vertices a kept generation moved or reshaped an edge at, the curves
+    // whose inputs changed.
+    std::unique_ptr<TCrossTangentVertices> FTangentVertices;
+    std::vector<bool> FTangentExterior;
+    std::unordered_set<const TVertex*> FTouchedVertices;
+    // The vertices whose normals a kept generation worked out again.
+    std::unordered_set<const TVertex*> FNormalsRedone;
+    // The outline marks of the faces when their inputs were last read.
+    std::vector<bool> FBuiltExterior;
+    // Whether the face's patch inputs are those of the last generation, to the last bit: its edges
+    // and their ribbons, corners, normals and outline mark unchanged.
+    bool FaceAsBefore(int Index) const;
+    std::unordered_set<const TXTCurve*> FChangedCurves;
+    // Forgets what the tangents found at the vertices of the faces this generation changed: an
+    // edge reshaped or on a changed curve, a vertex moved, another outline mark; everything when
+    // the faces are new.
+    void ForgetTangentsOfChangedFaces();
     // Whether this generation kept the last one's faces, and then the edges whose splines changed.
     bool FFacesKept = false;
     std::unordered_set<const TEdge*> FChangedEdges;

@@ -37,6 +37,7 @@
 #include "surfaces/NPatchFootprint.h"
 #include "surfaces/Surface.h"
 #include "tests/curvenet/CurveDocument.h"
+#include "tests/curvenet/PatchGap.h"
 
 using namespace sarnova;
 
@@ -3374,3 +3375,55 @@ TEST(XTHullNetworks, HullsDrawnWithDecksRunOnStemsAndCrowdedPointsArePatchedWith
     }
 }
 
+
+namespace {
+
+// Hulls drawn at random with chines, knuckle lines, transoms split or crossed, decks and bunched
+// points: after each of a few moves of a random point of a random curve (a station's, the keel's,
+// the chine's; a bead slides along its host), sometimes put back, the surface brought up to date is
+// the one built from scratch on the same curves, under the default scheme and an N-sided one.
+TEST(XTHullNetworks, MovesGiveTheSurfaceOfABuildFromScratch) {
+    std::mt19937 Random(1042);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const auto Pick = [&Random](int A, int B) { return std::uniform_int_distribution<int>(A, B)(Random); };
+    const int Hulls = Long ? 16 : 4;
+    for (int Case = 0; Case < Hulls; ++Case) {
+        THullShape H = RandomShape(unsigned(500 + Case), Long ? 12 : 8);
+        H.KnuckleLine = Pick(0, 1) == 1;
+        H.TransomSplit = Pick(0, 1) == 1 ? Uniform(0.2, 0.8) : 0;
+        H.Rake = Uniform(-0.2, 0.3);
+        H.DeckBeams = Pick(0, 2);
+        H.KnuckleChine = Pick(0, 1) == 1;
+        const int Type = Case % 2 == 0 ? -1 : sptGregoryNPatch;
+        const std::string Name = "hull " + std::to_string(Case) + " of " + std::to_string(H.Stations) + " stations, type " +
+                                 std::to_string(Type);
+        THullNet N;
+        BuildHull(N, H, [](TMVector P) { return P; });
+        if (Type >= 0) {
+            TXTSurfaceOptions O = N.Surface->Options();
+            O.PatchType = static_cast<TXTPatchType>(Type);
+            O.ForceBezierEdges = false;
+            N.Surface->SetOptions(O);
+        }
+        N.Surface->Regenerate();
+        ASSERT_TRUE(N.Surface->Generated()) << Name;
+        ASSERT_GT(N.Surface->GetPatchFaces().Count(), 2 * H.Stations) << Name;
+        const double Size = CurvePointsReach(N);
+        for (int Move = 0; Move < 3; ++Move) {
+            TXTCurve& C = *N.Curves[std::size_t(Pick(0, int(N.Curves.size()) - 1))];
+            TXTPoint* Moved = C.PointAt(Pick(0, C.PointCount() - 1));
+            const TMVector Home = Moved->GetPosition();
+            const double Step = 0.02 * H.Depth;
+            Moved->SetPosition({Home.X + Uniform(-Step, Step), Home.Y + Uniform(-Step, Step), Home.Z + Uniform(-Step, Step)});
+            N.Surface->Regenerate();
+            if (Pick(0, 2) == 0) {
+                Moved->SetPosition(Home);
+                N.Surface->Regenerate();
+            }
+            EXPECT_EQ(test::DifferenceFromScratch(*N.Surface, N, 1e-12 * Size), "")
+                << Name << ", move " << Move << " of a point of " << C.GetName();
+        }
+    }
+}
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include <tuple>
 #include <utility>
 #include <memory>
+#include <numbers>
 #include <random>
 #include <string>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "surfaces/SurfaceList.h"
 #include "tests/curvenet/CurveDocument.h"
 #include "tests/curvenet/FaceLoopNumbers.h"
+#include "tests/curvenet/PatchGap.h"
 
 using namespace sarnova;
 
@@ -376,39 +378,6 @@ std::vector<TMVector> PatchPoints(TXTSurface& S) {
     return P;
 }
 
-// The largest distance between the patches of Kept and those of Built, each patch taken as a map of
-// the unit square (the surface, or each sector of an N-sided patch) and compared on a 5 x 5 grid
-// with the map of Built whose middle lies nearest its own; -1 when they have not as many maps.
-double WidestGap(TXTSurface& Kept, TXTSurface& Built) {
-    struct TMap {
-        std::function<TMVector(double, double)> At;
-        TMVector Middle;
-    };
-    const auto Maps = [](TXTSurface& S) {
-        std::vector<TMap> M;
-        const TXTPatchFaces& Leaves = S.GetPatchFaces();
-        for (int F = 0; F < Leaves.Count(); ++F)
-            if (TSurface* P = Leaves.Face(F)->Surface())
-                M.push_back({[P](double U, double V) { return P->Evaluate(U, V); }, P->Evaluate(0.5, 0.5)});
-            else if (TFootprintNPatch* P = Leaves.Face(F)->NPatch(); P != nullptr && P->FootprintValid())
-                for (TFootprintNPatchEdge* E : P->Loop())
-                    M.push_back({[E](double U, double V) { return E->EvaluateSector(U, V); }, E->EvaluateSector(0.5, 0.5)});
-        return M;
-    };
-    const std::vector<TMap> From = Maps(Kept), To = Maps(Built);
-    if (From.size() != To.size()) return -1;
-    double Widest = 0;
-    for (const TMap& Map : From) {
-        const TMap& Same = *std::min_element(To.begin(), To.end(), [&Map](const TMap& X, const TMap& Y) {
-            return VectorDistance(X.Middle, Map.Middle) < VectorDistance(Y.Middle, Map.Middle);
-        });
-        for (int I = 0; I <= 4; ++I)
-            for (int J = 0; J <= 4; ++J)
-                Widest = std::max(Widest, VectorDistance(Map.At(I / 4.0, J / 4.0), Same.At(I / 4.0, J / 4.0)));
-    }
-    return Widest;
-}
-
 // A regeneration that reads its curves as the last one read them keeps every edge and patch and
 // gives the same messages again; whatever the generation reads that changed (a name a message
 // shows, a point, the curve list) makes it build as a new surface on the curves does.
@@ -550,7 +519,7 @@ TEST(XTSurfaceRegeneration, AMoveRebuildsTheFacesItReachesAndGivesTheSurfaceFrom
                 EXPECT_LT(2 * N.Surface->PatchesBuilt(), Patched) << Name;
             }
             std::unique_ptr<TXTSurface> Fresh = BuiltFromScratch(N);
-            const double Widest = WidestGap(*N.Surface, *Fresh);
+            const double Widest = test::WidestPatchGap(*N.Surface, *Fresh);
             ASSERT_GE(Widest, 0) << Name;
             EXPECT_LE(Widest, 1e-10) << Name << " lift " << Lift;
             Fresh.reset();
@@ -618,11 +587,72 @@ TEST(XTSurfaceRegeneration, MovesAnywhereGiveTheSurfaceOfABuildFromScratch) {
                 EXPECT_LE(VectorDistance(Kept.Vertex(I)->Normal, Built.Vertex(I)->Normal), 1e-11) << Where << ", vertex " << I;
             EXPECT_EQ(Texts, N.Texts()) << Where;
             EXPECT_EQ(N.Surface->GetPatchFaces().Count(), Fresh->GetPatchFaces().Count()) << Where;
-            const double Widest = WidestGap(*N.Surface, *Fresh);
+            const double Widest = test::WidestPatchGap(*N.Surface, *Fresh);
             ASSERT_GE(Widest, 0) << Where;
             EXPECT_LE(Widest, 1e-11 * Length) << Where;
             Fresh.reset();
             N.Messages.clear();
+        }
+    }
+}
+
+// Tubes drawn by the test's own generator: closed rings round an axis, each leaning and swelling
+// its own way, and curves along the tube through the rings' points (by vertex references or beads),
+// each with a point between every two rings. The rings' loops are where the tube ends, so the faces
+// are the finder's to say after every move. After each of a few moves of any point (a crossing or
+// not, sometimes back home) the surface brought up to date is the one built from scratch.
+TEST(XTSurfaceRegeneration, MovesOnClosedRingsGiveTheSurfaceOfABuildFromScratch) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    std::mt19937 Random(1041);
+    const auto Uniform = [&Random](double A, double B) { return std::uniform_real_distribution<double>(A, B)(Random); };
+    const auto Pick = [&Random](int A, int B) { return std::uniform_int_distribution<int>(A, B)(Random); };
+    for (int Case = 0; Case < (Long ? 24 : 4); ++Case) {
+        const int Type = Case % 2 == 0 ? -1 : sptGregoryNPatch;
+        const int Rings = Pick(3, Long ? 7 : 4), Around = 2 * Pick(3, Long ? 7 : 4);
+        const double Pitch = Uniform(0.5, 4), Radius = Uniform(1, 3), Swell = Uniform(0, 0.4), Lean = Uniform(0, 0.3);
+        const auto At = [&](double A, double Ring) {
+            const double R = Radius * (1 + Swell * std::sin(1.3 * Ring));
+            return TMVector{R * std::cos(A), R * std::sin(A), Pitch * Ring + Lean * std::cos(A + Ring)};
+        };
+        const std::string Name = "case " + std::to_string(Case) + " type " + std::to_string(Type) + ", " +
+                                 std::to_string(Rings) + " rings of " + std::to_string(Around);
+        TNetwork N;
+        std::vector<TXTCurve*> Curves;
+        for (int K = 0; K < Rings; ++K) {
+            std::vector<TMVector> P;
+            for (int I = 0; I <= Around; ++I) P.push_back(At(2 * std::numbers::pi * (I % Around) / Around, K));
+            Curves.push_back(N.Curve("Ring" + std::to_string(K), P));
+            Curves.back()->Regenerate();
+        }
+        const bool ByVertex = Pick(0, 1) == 0;
+        for (int G = 0; G < Around; G += Pick(1, 2)) {
+            std::vector<TMVector> P;
+            for (int H = 0; H <= 2 * (Rings - 1); ++H) P.push_back(At(2 * std::numbers::pi * G / Around, H / 2.0));
+            TXTCurve* C = N.Curve("Along" + std::to_string(G), P);
+            for (int K = 0; K < Rings; ++K)
+                if (ByVertex)
+                    RepeatVertex(*C, 2 * K, *Curves[std::size_t(K)], G);
+                else
+                    BeadOn(*C, 2 * K, *Curves[std::size_t(K)]);
+            Curves.push_back(C);
+        }
+        SetPatchType(N, Type);
+        N.Generate();
+        ASSERT_TRUE(N.Surface->Generated()) << Name << ": " << (N.Messages.empty() ? "" : N.Messages.front().Text);
+        const double Size = Pitch * Rings + 2 * Radius;
+        for (int Move = 0; Move < 4; ++Move) {
+            TXTCurve* C = Curves[std::size_t(Pick(0, int(Curves.size()) - 1))];
+            TXTPoint* Moved = C->PointAt(Pick(0, C->PointCount() - 2));
+            const TMVector Home = Moved->GetPosition();
+            const double Step = 0.1 * std::min(Pitch, Radius);
+            Moved->SetPosition({Home.X + Uniform(-Step, Step), Home.Y + Uniform(-Step, Step), Home.Z + Uniform(-Step, Step)});
+            N.Generate();
+            if (Pick(0, 2) == 0) {
+                Moved->SetPosition(Home);
+                N.Generate();
+            }
+            EXPECT_EQ(test::DifferenceFromScratch(*N.Surface, N, 1e-12 * Size), "")
+                << Name << ", move " << Move << " of a point of " << C->GetName();
         }
     }
 }
