@@ -2301,6 +2301,46 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 if (!Outlines[J].Line && BoxDistance(Outlines[I], Outlines[J]) <= 1e-2 * Size(Outlines[I])) return true;
         return false;
     };
+    // Whether the outline Drawn[A] at group K, around others drawn there, is the end of its body on
+    // the side those others go on to, and they begin or end there (tanks standing out of the hull's
+    // end, drawn at its end station): past the outline on that side (after it where it goes on from a
+    // body, before it where it begins one) every outline over it shares area with one of the others
+    // without holding it, or is drawn again, the same loop, on the outline's own side of the station
+    // (a tank drawn at stations of its own on both sides of the end); and each of the others is drawn
+    // again past it. A hull drawn on past a tank holds it and is read as before.
+    auto EndsWhereInnerGoesOn = [&](const std::vector<int>& Drawn, const std::vector<int>& From, std::size_t A, std::size_t K) {
+        const TOutlineAcross& Outer = Outlines[static_cast<std::size_t>(Drawn[A])];
+        const bool Fore = From[A] >= 0;
+        std::vector<int> Inner;
+        for (std::size_t B = 0; B < Drawn.size(); ++B) {
+            const TOutlineAcross& O = Outlines[static_cast<std::size_t>(Drawn[B])];
+            if (B != A && (From[B] < 0) == Fore && BoxesOverlap(Outer, O, Margin) && WhollyWithin(O, Outer, Margin) &&
+                !Within(Outer, O, Margin))
+                Inner.push_back(Drawn[B]);
+        }
+        if (Inner.empty()) return false;
+        std::vector<bool> Again(Inner.size(), false);
+        for (std::size_t H = 0; H < G; ++H) {
+            if (Fore ? H <= K : H >= K) continue;
+            for (int J : Groups[H]) {
+                const TOutlineAcross& P = Outlines[static_cast<std::size_t>(J)];
+                if (P.Line || !BoxesOverlap(Outer, P, Margin)) continue;
+                bool Goes = false;
+                for (std::size_t M = 0; M < Inner.size(); ++M) {
+                    const TOutlineAcross& I = Outlines[static_cast<std::size_t>(Inner[M])];
+                    if (!OutlinesOverlap(I, P, Margin) || (WhollyWithin(I, P, Margin) && !Within(P, I, Margin))) continue;
+                    Again[M] = true;
+                    Goes = true;
+                }
+                for (std::size_t E = 0; E < G && !Goes; ++E) {
+                    if (Fore ? E >= K : E <= K) continue;
+                    for (int Q : Groups[E]) Goes = Goes || (Q != Drawn[A] && SameLoop(P, Outlines[static_cast<std::size_t>(Q)], Margin));
+                }
+                if (!Goes) return false;
+            }
+        }
+        return std::all_of(Again.begin(), Again.end(), [](bool B) { return B; });
+    };
     for (std::size_t K = 0; K < G; ++K) {
         std::vector<int> Drawn;
         for (int I : Groups[K])
@@ -2364,6 +2404,10 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 // begins (two keels meeting end to end).
                 const bool Twice = Inside && Within(Outer, Inner, Margin);
                 if (Twice && (From[A] < 0) != (From[B] < 0)) {
+                    EndsHere[From[A] >= 0 ? A : B] = true;
+                    continue;
+                }
+                if (Inside && !Twice && (From[A] < 0) != (From[B] < 0) && EndsWhereInnerGoesOn(Drawn, From, A, K)) {
                     EndsHere[From[A] >= 0 ? A : B] = true;
                     continue;
                 }
@@ -2455,17 +2499,36 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
         if (Body.size() < 2) return false;
     // A body beginning or ending at a station where another goes on, mostly inside it or around most
     // of it, and not taking its place there, may as well be a body ending there and another
-    // beginning (the sides of a well drawn over a hull they do not fit): it is not known which.
+    // beginning (the sides of a well drawn over a hull they do not fit): it is not known which. Where
+    // the one going on is drawn as the same loop there and at its stations on both sides, the other
+    // reaches past its far end, and past the end nothing but it is drawn over the other (a tank
+    // through the bottom standing out of the hull's end, drawn at the end station), it is known: the
+    // other ends there. Sides of a well lie within the hull's length and stay unknown.
     for (const TChain& B : Bodies)
         for (const int End : {B.front(), B.back()}) {
             if (Outlines[End].Line) continue;
             const std::size_t K = GroupOf[static_cast<std::size_t>(End)];
+            const bool Fore = End == B.back();
             for (const TChain& A : Bodies) {
                 if (&A == &B || GroupOf[static_cast<std::size_t>(A.front())] >= K || GroupOf[static_cast<std::size_t>(A.back())] <= K) continue;
-                for (int I : A)
-                    if (GroupOf[static_cast<std::size_t>(I)] == K && !Outlines[I].Line &&
-                        (MostlyWithin(Outlines[End], Outlines[I], Margin) || MostlyWithin(Outlines[I], Outlines[End], Margin)))
-                        return false;
+                for (std::size_t M = 0; M < A.size(); ++M) {
+                    const int I = A[M];
+                    if (GroupOf[static_cast<std::size_t>(I)] != K || Outlines[I].Line ||
+                        !(MostlyWithin(Outlines[End], Outlines[I], Margin) || MostlyWithin(Outlines[I], Outlines[End], Margin)))
+                        continue;
+                    const std::size_t Other = GroupOf[static_cast<std::size_t>(Fore ? B.front() : B.back())];
+                    const bool Prism = M > 0 && M + 1 < A.size() && SameLoop(Outlines[A[M - 1]], Outlines[I], Margin) &&
+                                       SameLoop(Outlines[I], Outlines[A[M + 1]], Margin) &&
+                                       (Fore ? Other < GroupOf[static_cast<std::size_t>(A.front())] : Other > GroupOf[static_cast<std::size_t>(A.back())]);
+                    bool OnlyItPast = Prism;
+                    for (std::size_t H = 0; H < G && OnlyItPast; ++H) {
+                        if (Fore ? H <= K : H >= K) continue;
+                        for (int J : Groups[H])
+                            OnlyItPast = OnlyItPast && (Outlines[J].Line || !BoxesOverlap(Outlines[End], Outlines[J], Margin) ||
+                                                        std::find(A.begin(), A.end(), J) != A.end());
+                    }
+                    if (!OnlyItPast) return false;
+                }
             }
         }
     // A body that begins at the station after the one another ends at, over it, with no other body

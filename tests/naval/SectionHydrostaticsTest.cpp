@@ -1316,6 +1316,74 @@ TEST(PolylineListSections, TanksStandingOutOfAnEndAreTheUnionOrNamed) {
     EXPECT_EQ(AtTheEnd.Off + AtTheEnd.Named + AtTheEnd.Refused + AtTheEnd.RightButNamed, 0);
 }
 
+// Two tanks standing out of the same end of a box hull in lanes of their own, one tank through the
+// bottom standing out of an end, or two tanks in lanes that overlap (one above the other or nested),
+// each drawn at its ends and at none, one or some stations of its own or the hull's, the end station
+// among them or not: every figure within 0.1 % of the union's, or named, or the sections refused by
+// name. Drawn at a station of the hull's, apart or through the bottom, none is refused (66 of 800
+// such drawings were). SARNOVA_TANKS_OUT_FROM sets the first seed.
+TEST(PolylineListSections, TanksOutOfAnEndInLanesOrThroughTheBottomAreTheUnion) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const char* const Base = std::getenv("SARNOVA_TANKS_OUT_FROM");
+    const int From = Base ? static_cast<int>(std::strtol(Base, nullptr, 10)) : 0;
+    const char* Kinds[] = {"two in lanes of their own", "one through the bottom", "two in lanes that overlap"};
+    // Each kind drawn at a station of the hull's (or its end station) or at stations of their own only.
+    TUnionRows Rows[3][2];
+    for (int Seed = From, Cases = Long ? 1500 : 45; Seed < From + Cases; ++Seed) {
+        std::mt19937 Random(static_cast<unsigned>(Seed) + 91000);
+        auto Uniform = [Draw = std::uniform_real_distribution<double>(), &Random](double Lo, double Hi, double Step = 0.125) mutable {
+            return std::round((Lo + (Hi - Lo) * Draw(Random)) / Step) * Step;
+        };
+        const double L = Uniform(16, 40, 1);
+        const int N = 2 + static_cast<int>(Random() % 6);
+        TBoxBody Hull{0, L, -4, 4, 0, 3, {0, L}};
+        for (int I = 1; I < N; ++I) Hull.Stations.push_back(Random() % 2 ? L * I / N : Uniform(0.5, L - 0.5, 0.0625));
+        std::sort(Hull.Stations.begin(), Hull.Stations.end());
+        Hull.Stations.erase(std::unique(Hull.Stations.begin(), Hull.Stations.end()), Hull.Stations.end());
+        const int Kind = static_cast<int>(Random() % 3);
+        const bool Fore = Random() % 2;
+        std::vector<TBoxBody> Bodies{Hull};
+        bool AtTheHulls = false;
+        // Lanes across: apart for the first kind, overlapping for the third.
+        const double Y0 = Uniform(-3.75, -1), Y1 = Kind == 0 ? Uniform(Y0 + 1.25, 2.5) : Uniform(Y0 - 0.5, Y0 + 0.75);
+        for (int T = 0; T < (Kind == 1 ? 1 : 2); ++T) {
+            const double X0 = Fore ? Uniform(0.6 * L, L - 0.25) : -Uniform(0.25, 2), X1 = Fore ? L + Uniform(0.25, 2) : Uniform(0.25, 0.4 * L);
+            const double Y = T == 0 ? Y0 : Y1, Z = Kind == 1 ? -Uniform(0.25, 1) : Uniform(0.25, 1.75);
+            TBoxBody Tank{X0, X1, Y, Y + Uniform(0.25, 1), Z, Kind == 1 ? Uniform(0.5, 2.5) : Z + Uniform(0.25, 1), {X0, X1}};
+            const unsigned How = Random() % 8;
+            if (How & 1) Tank.Stations.push_back(Uniform(X0 + 0.0625, X1 - 0.0625, 0.0625));
+            if (How & 2)
+                for (double X : Hull.Stations)
+                    if (X > X0 && X < X1 && ((How & 4) || (X != 0 && X != L))) Tank.Stations.push_back(X);
+            std::sort(Tank.Stations.begin(), Tank.Stations.end());
+            Tank.Stations.erase(std::unique(Tank.Stations.begin(), Tank.Stations.end()), Tank.Stations.end());
+            AtTheHulls = AtTheHulls || std::any_of(Tank.Stations.begin(), Tank.Stations.end(), [&Hull](double X) {
+                             return std::find(Hull.Stations.begin(), Hull.Stations.end(), X) != Hull.Stations.end();
+                         });
+            Bodies.push_back(Tank);
+        }
+        SCOPED_TRACE("seed " + std::to_string(Seed) + ", " + Kinds[Kind] + Drawing(Bodies));
+        TUnionRows& Row = Rows[Kind][AtTheHulls ? 0 : 1];
+        TPolylineList List;
+        ShuffledOutlines(Bodies, Random, List);
+        for (double T : {Uniform(0.25, 2.75, 0.0625) + 0.03125, 3.5}) {
+            const int Refused = Row.Refused;
+            CompareWithUnion(List, Bodies, T, L, Row, true, 1e-3);
+            if (Long && Row.Refused > Refused) std::printf("refused: seed %d, %s%s\n", Seed, Kinds[Kind], Drawing(Bodies).c_str());
+        }
+    }
+    for (int Kind = 0; Kind < 3; ++Kind)
+        for (int At = 0; At < 2; ++At) {
+            const TUnionRows& R = Rows[Kind][At];
+            if (Long)
+                std::printf("%s, %s: %d right (%d named), %d named, %d off, %d refused\n", Kinds[Kind],
+                            At == 0 ? "at a station of the hull's" : "at their own stations only", R.Right, R.RightButNamed, R.Named, R.Off,
+                            R.Refused);
+            EXPECT_EQ(R.Off, 0) << Kinds[Kind];
+        }
+    EXPECT_EQ(Rows[0][0].Refused + Rows[1][0].Refused, 0);
+}
+
 // A tank crossing a step of the hull and standing out of its aft end: the whole volume the sections
 // give is off (+0.22 %), and the volumes report says so as the hydrostatics under water do, in the
 // same words to the end (the other reading was cut off at its "; ").
