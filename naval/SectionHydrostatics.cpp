@@ -2276,13 +2276,58 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
             }
         return false;
     };
+    // Whether outline I (group K) passes, before group H, a station drawn without its body and
+    // another body of another shape over it (a keel in a chain under a hull passing a wider keel,
+    // drawn again past it): a station between has outlines against I, of a body drawn on both sides
+    // of the two, but none sharing area with it (the hull's bottom it hangs from), and at some station between one that is not its loop shares
+    // area with it, not inside it, drawn between only (a keel passing into a deeper hull beyond a
+    // step goes on, and a hull past a tank inside it); and the step past it is longer than the
+    // outline's steps on both sides (a keel drawn at its ends only may as well go on through the
+    // other, as it is read). A tank standing out of a shorter hull at both ends lies inside the hull at every
+    // station between, and a hull passing a sponson's stations shares area with the sponson there.
+    // Whether outline J is drawn again, the same loop, at or before group K (Side -1), at or after
+    // group H (Side 1), or either (0).
+    auto DrawnOutside = [&](int J, std::size_t K, std::size_t H, int Side = 0) {
+        for (std::size_t M = 0; M < G; ++M)
+            if ((Side <= 0 && M <= K) || (Side >= 0 && M >= H))
+                for (int Q : Groups[M])
+                    if (SameLoop(Outlines[static_cast<std::size_t>(J)], Outlines[static_cast<std::size_t>(Q)], Margin)) return true;
+        return false;
+    };
+    auto PassesAnotherBetween = [&](int I, std::size_t K, std::size_t H) {
+        const TOutlineAcross& O = Outlines[static_cast<std::size_t>(I)];
+        bool Without = false, Over = false;
+        for (std::size_t M = K + 1; M < H; ++M) {
+            bool Against = false, Shares = false;
+            for (int J : Groups[M]) {
+                const TOutlineAcross& P = Outlines[static_cast<std::size_t>(J)];
+                if (P.Line || !BoxesOverlap(O, P, -Margin)) continue;
+                const bool Common = OutlinesOverlap(O, P, Margin) || WhollyWithin(O, P, Margin) || WhollyWithin(P, O, Margin);
+                Against = Against || (!Common && DrawnOutside(J, K, H, -1) && DrawnOutside(J, K, H, 1));
+                Shares = Shares || Common;
+                Over = Over || (Common && !SameLoop(O, P, Margin) && !WhollyWithin(P, O, Margin) && !DrawnOutside(J, K, H));
+            }
+            Without = Without || (Against && !Shares);
+        }
+        if (!Without || !Over) return false;
+        // The step past the other longer than the outline's steps on both sides of it.
+        std::array<double, 2> Beside{NAN, NAN};
+        for (std::size_t M = K; M-- > 0 && std::isnan(Beside[0]);)
+            for (int Q : Groups[M])
+                if (SameLoop(O, Outlines[static_cast<std::size_t>(Q)], Margin)) Beside[0] = L.Stations[static_cast<std::size_t>(Groups[K].front())] - L.Stations[static_cast<std::size_t>(Q)];
+        for (std::size_t M = H + 1; M < G && std::isnan(Beside[1]); ++M)
+            for (int Q : Groups[M])
+                if (SameLoop(O, Outlines[static_cast<std::size_t>(Q)], Margin)) Beside[1] = L.Stations[static_cast<std::size_t>(Q)] - L.Stations[static_cast<std::size_t>(Groups[H].front())];
+        const double Step = L.Stations[static_cast<std::size_t>(Groups[H].front())] - L.Stations[static_cast<std::size_t>(Groups[K].front())];
+        return Step > Beside[0] && Step > Beside[1];
+    };
     std::vector<bool> DrawnBefore(Outlines.size()), DrawnAfter(Outlines.size());
     for (std::size_t K = 0; K < G; ++K)
         for (std::size_t H = K + 1; H < G; ++H)
             for (int I : Groups[K])
                 for (int J : Groups[H])
                     if ((!DrawnAfter[static_cast<std::size_t>(I)] || !DrawnBefore[static_cast<std::size_t>(J)]) &&
-                        SameLoop(Outlines[I], Outlines[J], Margin) && !HeldBetween(I, K, H))
+                        SameLoop(Outlines[I], Outlines[J], Margin) && !HeldBetween(I, K, H) && !PassesAnotherBetween(I, K, H))
                         DrawnAfter[static_cast<std::size_t>(I)] = DrawnBefore[static_cast<std::size_t>(J)] = true;
     // Outlines drawn again, the same loop, with a body holding them wholly between (a hull's two like
     // ends about its middle).
@@ -2357,6 +2402,9 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 const TOutlineAcross& A = Outlines[Drawn[D]];
                 const TOutlineAcross& P = Outlines[Bodies[B].back()];
                 const double Distance = BoxDistance(A, P);
+                // Past another body over it, at a station drawn without it between, it is not drawn
+                // again but begins anew.
+                if (PassesAnotherBetween(Bodies[B].back(), GroupOf[static_cast<std::size_t>(Bodies[B].back())], K)) continue;
                 const bool Same = SameLoop(A, P, Margin) && !NearlyDrawnBetween(Bodies[B].back(), K);
                 // A nose narrowing to a point about the body's axis: however much smaller, it goes on
                 // from the body's last outline.

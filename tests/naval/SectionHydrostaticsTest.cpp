@@ -1536,8 +1536,12 @@ TEST(PolylineListSections, KeelsInAChainAcrossGapsAreTheirUnionOrNamed) {
             else
                 Measured.push_back(Bodies[K]);
         }
-        for (double T : {Z1 - 0.0625 - 0.03125, Uniform(0.25, 2.5, 0.0625) + 0.03125, 3.5})
+        for (double T : {Z1 - 0.0625 - 0.03125, Uniform(0.25, 2.5, 0.0625) + 0.03125, 3.5}) {
+            const int Refused = Rows[static_cast<std::size_t>(Form)].Refused;
             CompareWithUnion(List, Measured, T, L, Rows[static_cast<std::size_t>(Form)], true, 1e-3);
+            if (Long && Rows[static_cast<std::size_t>(Form)].Refused > Refused)
+                std::printf("refused: seed %u%s\n", From + static_cast<unsigned>(Seed), Drawing(Bodies).c_str());
+        }
     }
     for (std::size_t F = 0; F < Rows.size(); ++F) {
         if (Long)
@@ -1545,6 +1549,40 @@ TEST(PolylineListSections, KeelsInAChainAcrossGapsAreTheirUnionOrNamed) {
                         Rows[F].Off, Rows[F].Named, Rows[F].Refused);
         // A few drawings the sections cannot be read from are refused by name.
         EXPECT_LE(50 * Rows[F].Refused, Rows[F].Right + Rows[F].Named + Rows[F].Off) << Forms[F];
+    }
+}
+
+// Keels in a chain under a hull with a station of the hull's in each gap, the first and the last of
+// one outline and a wider or deeper one between: the first is not joined to the last past the other
+// (one body lying over the middle keel, refused, where the sections give the union).
+TEST(PolylineListSections, AKeelPassingAnotherIsNotJoinedToTheNextOfItsOutline) {
+    std::vector<double> Hull34, Hull36;
+    for (int I = 0; I <= 12; ++I) Hull34.push_back(34.0 * I / 12);
+    for (int I = 0; I <= 11; ++I) Hull36.push_back(36.0 * I / 11);
+    const struct {
+        const char* Name;
+        std::vector<TBoxBody> Bodies;
+    } Cases[] = {
+        {"the middle one wider and deeper",
+         {{0, 34, -4, 4, 0, 3, Hull34},
+          {2.5, 7.5, -2, -1.375, -0.625, 0, {2.5, 7.5}},
+          {9.75, 13.25, -2, -1, -0.875, 0, {9.75, 13.25}},
+          {20.25, 27, -2, -1.375, -0.625, 0, {20.25, 24.25, 27}}}},
+        {"the middle one narrower and deeper",
+         {{0, 36, -4, 4, 0, 3, Hull36},
+          {7.5, 15.25, 1, 1.875, -0.625, 0, {7.5, 12.9375, 15.25}},
+          {21.25, 25.25, 1, 1.25, -1, 0, {21.25, 23.375, 25.25}},
+          {29, 33, 1, 1.875, -0.625, 0, {29, 33}}}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        for (unsigned Seed = 0; Seed < 3; ++Seed) {
+            TPolylineList List;
+            ShuffledOutlines(C.Bodies, Seed, List);
+            TUnionRows Rows;
+            for (double T : {-0.09375, 1.53125, 3.5}) CompareWithUnion(List, C.Bodies, T, C.Bodies[0].X1, Rows, true, 1e-3);
+            EXPECT_EQ(Rows.Refused + Rows.Off, 0);
+        }
     }
 }
 
