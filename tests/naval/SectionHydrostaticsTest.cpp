@@ -527,6 +527,17 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
     EXPECT_NEAR(Area, U.Volume, Within * U.Volume) << "area under the sectional-area curve";
 }
 
+// Check run on the bodies' outlines listed in three shuffled orders, each loop from a corner of its own.
+template <typename TCheck>
+void InThreeOrders(const std::vector<TBoxBody>& Bodies, TCheck Check) {
+    for (unsigned Seed = 0; Seed < 3; ++Seed) {
+        SCOPED_TRACE("order " + std::to_string(Seed));
+        TPolylineList List;
+        ShuffledOutlines(Bodies, Seed, List);
+        Check(List);
+    }
+}
+
 // A hull 8 wide and 3 deep, and bodies drawn at stations of their own over it, against it, inside it
 // or apart from it (sponsons, keels, skegs, tanks, pods), or the hull parted by a well or a step:
 // every figure is the union's, in any list order and from any loop start, or the sections are
@@ -1249,16 +1260,43 @@ TEST(PolylineListSections, ATankStandingOutOfAnEndDrawnAtItsStationIsTheUnion) {
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        for (unsigned Seed = 0; Seed < 3; ++Seed) {
-            TPolylineList List;
-            ShuffledOutlines(C.Bodies, Seed, List);
+        InThreeOrders(C.Bodies, [&](TPolylineList& List) {
             TUnionRows Rows;
             for (double T : {0.5, 1.53125, 3.5}) CompareWithUnion(List, C.Bodies, T, 22, Rows);
             EXPECT_EQ(C.Refused ? Rows.Refused : Rows.Right, 3);
             EXPECT_EQ(Rows.RightButNamed, 0);
             if (!C.Refused) { EXPECT_NEAR(List.SectionsVolume().Volume, UnionBelow(C.Bodies, 100).Volume, 1e-9 * 480); }
-        }
+        });
     }
+}
+
+// Numbers drawn evenly from a seeded generator, snapped to a step.
+struct TSnapped {
+    std::mt19937 Random;
+    std::uniform_real_distribution<double> Draw;
+    double operator()(double Lo, double Hi, double Step = 0.125) { return std::round((Lo + (Hi - Lo) * Draw(Random)) / Step) * Step; }
+};
+
+// A box hull 8 wide and 3 deep from 0 to L, drawn at its ends and N - 1 stations between, each evenly
+// spaced or anywhere.
+TBoxBody BoxHullAtStations(double L, int N, TSnapped& Uniform) {
+    TBoxBody Hull{0, L, -4, 4, 0, 3, {0, L}};
+    for (int I = 1; I < N; ++I) Hull.Stations.push_back(Uniform.Random() % 2 ? L * I / N : Uniform(0.5, L - 0.5, 0.0625));
+    std::sort(Hull.Stations.begin(), Hull.Stations.end());
+    Hull.Stations.erase(std::unique(Hull.Stations.begin(), Hull.Stations.end()), Hull.Stations.end());
+    return Hull;
+}
+
+// A tank drawn at its ends only, and one station of its own, the hull's within it (the hull's end
+// stations among them or not), or both.
+void DrawTankAtStations(TBoxBody& Tank, const TBoxBody& Hull, TSnapped& Uniform) {
+    const unsigned How = Uniform.Random() % 8;
+    if (How & 1) Tank.Stations.push_back(Uniform(Tank.X0 + 0.0625, Tank.X1 - 0.0625, 0.0625));
+    if (How & 2)
+        for (double X : Hull.Stations)
+            if (X > Tank.X0 && X < Tank.X1 && ((How & 4) || (X != Hull.X0 && X != Hull.X1))) Tank.Stations.push_back(X);
+    std::sort(Tank.Stations.begin(), Tank.Stations.end());
+    Tank.Stations.erase(std::unique(Tank.Stations.begin(), Tank.Stations.end()), Tank.Stations.end());
 }
 
 // Tanks standing out of either end of a box hull at even or uneven stations, drawn at their ends and
@@ -1271,28 +1309,16 @@ TEST(PolylineListSections, TanksStandingOutOfAnEndAreTheUnionOrNamed) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     TUnionRows Own, AtTheHulls, AtTheEnd;
     for (int Seed = 0, Cases = Long ? 1500 : 30; Seed < Cases; ++Seed) {
-        std::mt19937 Random(static_cast<unsigned>(Seed) + 47000);
-        auto Uniform = [Draw = std::uniform_real_distribution<double>(), &Random](double Lo, double Hi, double Step = 0.125) mutable {
-            return std::round((Lo + (Hi - Lo) * Draw(Random)) / Step) * Step;
-        };
+        TSnapped Uniform{std::mt19937(static_cast<unsigned>(Seed) + 47000), {}};
+        std::mt19937& Random = Uniform.Random;
         const double L = Uniform(16, 40, 1);
         const int N = 3 + static_cast<int>(Random() % 6);
-        TBoxBody Hull{0, L, -4, 4, 0, 3, {0, L}};
-        for (int I = 1; I < N; ++I) Hull.Stations.push_back(Random() % 2 ? L * I / N : Uniform(0.5, L - 0.5, 0.0625));
-        std::sort(Hull.Stations.begin(), Hull.Stations.end());
-        Hull.Stations.erase(std::unique(Hull.Stations.begin(), Hull.Stations.end()), Hull.Stations.end());
+        const TBoxBody Hull = BoxHullAtStations(L, N, Uniform);
         const bool Fore = Random() % 2;
         const double X0 = Fore ? Uniform(0.6 * L, L - 0.25) : -Uniform(0.25, 2), X1 = Fore ? L + Uniform(0.25, 2) : Uniform(0.25, 0.4 * L);
         const double Y = Uniform(-3.5, 2.5), Z = Uniform(0.25, 1.5);
         TBoxBody Tank{X0, X1, Y, Y + Uniform(0.25, 1), Z, Z + Uniform(0.25, 1.25), {X0, X1}};
-        // Its own ends only, and one of its own, the hull's (the end station among them or not), or both.
-        const unsigned How = Random() % 8;
-        if (How & 1) Tank.Stations.push_back(Uniform(X0 + 0.0625, X1 - 0.0625, 0.0625));
-        if (How & 2)
-            for (double X : Hull.Stations)
-                if (X > X0 && X < X1 && ((How & 4) || (X != 0 && X != L))) Tank.Stations.push_back(X);
-        std::sort(Tank.Stations.begin(), Tank.Stations.end());
-        Tank.Stations.erase(std::unique(Tank.Stations.begin(), Tank.Stations.end()), Tank.Stations.end());
+        DrawTankAtStations(Tank, Hull, Uniform);
         auto Drawn = [&Tank](double X) { return std::find(Tank.Stations.begin(), Tank.Stations.end(), X) != Tank.Stations.end(); };
         const bool EndStation = Drawn(Fore ? L : 0);
         const bool HullStation = std::any_of(Hull.Stations.begin(), Hull.Stations.end(), Drawn);
@@ -1330,16 +1356,10 @@ TEST(PolylineListSections, TanksOutOfAnEndInLanesOrThroughTheBottomAreTheUnion) 
     // Each kind drawn at a station of the hull's (or its end station) or at stations of their own only.
     TUnionRows Rows[3][2];
     for (int Seed = From, Cases = Long ? 1500 : 45; Seed < From + Cases; ++Seed) {
-        std::mt19937 Random(static_cast<unsigned>(Seed) + 91000);
-        auto Uniform = [Draw = std::uniform_real_distribution<double>(), &Random](double Lo, double Hi, double Step = 0.125) mutable {
-            return std::round((Lo + (Hi - Lo) * Draw(Random)) / Step) * Step;
-        };
+        TSnapped Uniform{std::mt19937(static_cast<unsigned>(Seed) + 91000), {}};
+        std::mt19937& Random = Uniform.Random;
         const double L = Uniform(16, 40, 1);
-        const int N = 2 + static_cast<int>(Random() % 6);
-        TBoxBody Hull{0, L, -4, 4, 0, 3, {0, L}};
-        for (int I = 1; I < N; ++I) Hull.Stations.push_back(Random() % 2 ? L * I / N : Uniform(0.5, L - 0.5, 0.0625));
-        std::sort(Hull.Stations.begin(), Hull.Stations.end());
-        Hull.Stations.erase(std::unique(Hull.Stations.begin(), Hull.Stations.end()), Hull.Stations.end());
+        const TBoxBody Hull = BoxHullAtStations(L, 2 + static_cast<int>(Random() % 6), Uniform);
         const int Kind = static_cast<int>(Random() % 3);
         const bool Fore = Random() % 2;
         std::vector<TBoxBody> Bodies{Hull};
@@ -1350,13 +1370,7 @@ TEST(PolylineListSections, TanksOutOfAnEndInLanesOrThroughTheBottomAreTheUnion) 
             const double X0 = Fore ? Uniform(0.6 * L, L - 0.25) : -Uniform(0.25, 2), X1 = Fore ? L + Uniform(0.25, 2) : Uniform(0.25, 0.4 * L);
             const double Y = T == 0 ? Y0 : Y1, Z = Kind == 1 ? -Uniform(0.25, 1) : Uniform(0.25, 1.75);
             TBoxBody Tank{X0, X1, Y, Y + Uniform(0.25, 1), Z, Kind == 1 ? Uniform(0.5, 2.5) : Z + Uniform(0.25, 1), {X0, X1}};
-            const unsigned How = Random() % 8;
-            if (How & 1) Tank.Stations.push_back(Uniform(X0 + 0.0625, X1 - 0.0625, 0.0625));
-            if (How & 2)
-                for (double X : Hull.Stations)
-                    if (X > X0 && X < X1 && ((How & 4) || (X != 0 && X != L))) Tank.Stations.push_back(X);
-            std::sort(Tank.Stations.begin(), Tank.Stations.end());
-            Tank.Stations.erase(std::unique(Tank.Stations.begin(), Tank.Stations.end()), Tank.Stations.end());
+            DrawTankAtStations(Tank, Hull, Uniform);
             AtTheHulls = AtTheHulls || std::any_of(Tank.Stations.begin(), Tank.Stations.end(), [&Hull](double X) {
                              return std::find(Hull.Stations.begin(), Hull.Stations.end(), X) != Hull.Stations.end();
                          });
@@ -1576,13 +1590,11 @@ TEST(PolylineListSections, AKeelPassingAnotherIsNotJoinedToTheNextOfItsOutline) 
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        for (unsigned Seed = 0; Seed < 3; ++Seed) {
-            TPolylineList List;
-            ShuffledOutlines(C.Bodies, Seed, List);
+        InThreeOrders(C.Bodies, [&](TPolylineList& List) {
             TUnionRows Rows;
             for (double T : {-0.09375, 1.53125, 3.5}) CompareWithUnion(List, C.Bodies, T, C.Bodies[0].X1, Rows, true, 1e-3);
             EXPECT_EQ(Rows.Refused + Rows.Off, 0);
-        }
+        });
     }
 }
 
