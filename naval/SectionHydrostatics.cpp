@@ -2799,6 +2799,30 @@ std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
                                     All.Stations[static_cast<std::size_t>(Nearest[1])] - All.Stations[I]
                               ? Nearest[0]
                               : Nearest[1];
+        // The held one drawn again past the end of what holds it, where nothing holds it, nor a body
+        // drawn as one loop on both sides of it (a tank standing out of the hull's end, drawn inside
+        // it at a station of its own and at the end station): the two are no body inside another, and
+        // the drawing is read as before.
+        auto HeldAlong = [&](std::size_t J) {
+            for (std::size_t P = 0; P < Held.size(); ++P)
+                for (std::size_t Q = 0; Q < Held.size(); ++Q)
+                    if (All.Stations[P] < All.Stations[J] - Margin && All.Stations[Q] > All.Stations[J] + Margin &&
+                        SameLoop(All.Outlines[P], All.Outlines[Q], Margin) && WhollyWithin(All.Outlines[J], All.Outlines[P], Margin))
+                        return true;
+            return false;
+        };
+        const double Side = All.Stations[static_cast<std::size_t>(Other)] - All.Stations[I];
+        auto Beyond = [&](std::size_t J) {
+            return (All.Stations[J] - All.Stations[static_cast<std::size_t>(Other)]) * Side > 0 &&
+                   std::fabs(All.Stations[J] - All.Stations[static_cast<std::size_t>(Other)]) > Margin;
+        };
+        // Past the end of what holds it: no outline beyond it holds it.
+        bool PastTheEnd = true;
+        for (std::size_t J = 0; J < Held.size() && PastTheEnd; ++J)
+            PastTheEnd = !Beyond(J) || !WellWithin(All.Outlines[static_cast<std::size_t>(Other)], All.Outlines[J]);
+        for (std::size_t J = 0; J < Held.size() && PastTheEnd; ++J)
+            if (!Held[J] && J != I && Beyond(J) && LikeAcross(All.Outlines[static_cast<std::size_t>(Other)], All.Outlines[J]) && !HeldAlong(J))
+                return {};
         Pairs.push_back({static_cast<int>(I), Other});
     }
     for (const std::array<int, 2>& P : Pairs) Held[static_cast<std::size_t>(P[0])] = true;
@@ -3012,16 +3036,23 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
     std::vector<bool> Keep(N, true);
     bool Any = false;
     for (const auto& [Set, SetLinks] : LinksOf) {
-        double From = std::nan("");
+        // The station the set goes out from past each end, aft and forward (a tank drawn inside the
+        // hull from one end to the other and standing out of both, or two tanks at the two ends
+        // linked inside it).
+        std::array<double, 2> Ends{NAN, NAN};
         bool Whole = true, Out = true;
         for (const auto& K : SetLinks) {
             if (Inner[K[1]]) {
                 Whole = Whole && LinkInside(K[0], K[1]);
                 continue;
             }
+            double& From = Ends[At(K[1]) > At(K[0]) ? 1 : 0];
             Out = Out && (std::isnan(From) || std::fabs(From - At(K[0])) <= Margin);
             From = At(K[0]);
         }
+        const bool Both = !std::isnan(Ends[0]) && !std::isnan(Ends[1]);
+        const double From = std::isnan(Ends[0]) ? Ends[1] : Ends[0];
+        auto AtAnEnd = [&](double X) { return std::fabs(X - Ends[0]) <= Margin || std::fabs(X - Ends[1]) <= Margin; };
         // Drawn at stations of its own only, a tank standing out of the hull's end is read as before
         // (see SayWhereAnEndNarrowsToABodyStandingOutOfIt).
         bool AtAStationOfTheHull = false;
@@ -3034,10 +3065,13 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
         // nested in each other or beside each other, linked across their lanes, whose parts past the
         // end would be read as one body tapering from one to the other. Those drawings are read as
         // before.
-        if (!std::isnan(From)) {
+        // Going out past both ends, each end's part must be one tank; what lies between inside the
+        // hull adds nothing.
+        for (int Side = 0; Side < (Both ? 2 : 1) && !std::isnan(From); ++Side) {
             const TOutlineAcross* First = nullptr;
             for (std::size_t I = 0; I < N; ++I) {
                 if (!Linked[I] || Sets.Find(static_cast<int>(I)) != Set) continue;
+                if (Both && (Side == 0 ? At(I) > Ends[0] + Margin : At(I) < Ends[1] - Margin)) continue;
                 const TOutlineAcross& O = Of(I);
                 if (!First) {
                     First = &O;
@@ -3060,7 +3094,7 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
         if (!std::isnan(From)) {
             for (const auto& K : SetLinks) {
                 if (Inner[K[1]]) continue;
-                const double Past = At(K[1]);
+                const double Past = At(K[1]), From = At(K[0]);
                 double End = std::nan("");
                 const TChain* Hull = nullptr;
                 for (const TChain& Q : Bodies)
@@ -3095,7 +3129,7 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
             }
         }
         for (std::size_t I = 0; I < N; ++I)
-            if (Inner[I] && Linked[I] && Sets.Find(static_cast<int>(I)) == Set && (LeaveFrom || !(std::fabs(At(I) - From) <= Margin))) {
+            if (Inner[I] && Linked[I] && Sets.Find(static_cast<int>(I)) == Set && (LeaveFrom || !AtAnEnd(At(I)))) {
                 Keep[I] = false;
                 Any = true;
             }
