@@ -2393,13 +2393,58 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
             }
         return false;
     };
+    // Whether outline I (group K) passes, before group H, a station drawn without its body and
+    // another body of another shape over it (a keel in a chain under a hull passing a wider keel,
+    // drawn again past it): a station between has outlines against I, of a body drawn on both sides
+    // of the two, but none sharing area with it (the hull's bottom it hangs from), and at some station between one that is not its loop shares
+    // area with it, not inside it, drawn between only (a keel passing into a deeper hull beyond a
+    // step goes on, and a hull past a tank inside it); and the step past it is longer than the
+    // outline's steps on both sides (a keel drawn at its ends only may as well go on through the
+    // other, as it is read). A tank standing out of a shorter hull at both ends lies inside the hull at every
+    // station between, and a hull passing a sponson's stations shares area with the sponson there.
+    // Whether outline J is drawn again, the same loop, at or before group K (Side -1), at or after
+    // group H (Side 1), or either (0).
+    auto DrawnOutside = [&](int J, std::size_t K, std::size_t H, int Side = 0) {
+        for (std::size_t M = 0; M < G; ++M)
+            if ((Side <= 0 && M <= K) || (Side >= 0 && M >= H))
+                for (int Q : Groups[M])
+                    if (SameLoop(Outlines[static_cast<std::size_t>(J)], Outlines[static_cast<std::size_t>(Q)], Margin)) return true;
+        return false;
+    };
+    auto PassesAnotherBetween = [&](int I, std::size_t K, std::size_t H) {
+        const TOutlineAcross& O = Outlines[static_cast<std::size_t>(I)];
+        bool Without = false, Over = false;
+        for (std::size_t M = K + 1; M < H; ++M) {
+            bool Against = false, Shares = false;
+            for (int J : Groups[M]) {
+                const TOutlineAcross& P = Outlines[static_cast<std::size_t>(J)];
+                if (P.Line || !BoxesOverlap(O, P, -Margin)) continue;
+                const bool Common = OutlinesOverlap(O, P, Margin) || WhollyWithin(O, P, Margin) || WhollyWithin(P, O, Margin);
+                Against = Against || (!Common && DrawnOutside(J, K, H, -1) && DrawnOutside(J, K, H, 1));
+                Shares = Shares || Common;
+                Over = Over || (Common && !SameLoop(O, P, Margin) && !WhollyWithin(P, O, Margin) && !DrawnOutside(J, K, H));
+            }
+            Without = Without || (Against && !Shares);
+        }
+        if (!Without || !Over) return false;
+        // The step past the other longer than the outline's steps on both sides of it.
+        std::array<double, 2> Beside{NAN, NAN};
+        for (std::size_t M = K; M-- > 0 && std::isnan(Beside[0]);)
+            for (int Q : Groups[M])
+                if (SameLoop(O, Outlines[static_cast<std::size_t>(Q)], Margin)) Beside[0] = L.Stations[static_cast<std::size_t>(Groups[K].front())] - L.Stations[static_cast<std::size_t>(Q)];
+        for (std::size_t M = H + 1; M < G && std::isnan(Beside[1]); ++M)
+            for (int Q : Groups[M])
+                if (SameLoop(O, Outlines[static_cast<std::size_t>(Q)], Margin)) Beside[1] = L.Stations[static_cast<std::size_t>(Q)] - L.Stations[static_cast<std::size_t>(Groups[H].front())];
+        const double Step = L.Stations[static_cast<std::size_t>(Groups[H].front())] - L.Stations[static_cast<std::size_t>(Groups[K].front())];
+        return Step > Beside[0] && Step > Beside[1];
+    };
     std::vector<bool> DrawnBefore(Outlines.size()), DrawnAfter(Outlines.size());
     for (std::size_t K = 0; K < G; ++K)
         for (std::size_t H = K + 1; H < G; ++H)
             for (int I : Groups[K])
                 for (int J : Groups[H])
                     if ((!DrawnAfter[static_cast<std::size_t>(I)] || !DrawnBefore[static_cast<std::size_t>(J)]) &&
-                        SameLoop(Outlines[I], Outlines[J], Margin) && !HeldBetween(I, K, H))
+                        SameLoop(Outlines[I], Outlines[J], Margin) && !HeldBetween(I, K, H) && !PassesAnotherBetween(I, K, H))
                         DrawnAfter[static_cast<std::size_t>(I)] = DrawnBefore[static_cast<std::size_t>(J)] = true;
     // Outlines drawn again, the same loop, with a body holding them wholly between (a hull's two like
     // ends about its middle).
@@ -2418,6 +2463,46 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 if (!Outlines[J].Line && BoxDistance(Outlines[I], Outlines[J]) <= 1e-2 * Size(Outlines[I])) return true;
         return false;
     };
+    // Whether the outline Drawn[A] at group K, around others drawn there, is the end of its body on
+    // the side those others go on to, and they begin or end there (tanks standing out of the hull's
+    // end, drawn at its end station): past the outline on that side (after it where it goes on from a
+    // body, before it where it begins one) every outline over it shares area with one of the others
+    // without holding it, or is drawn again, the same loop, on the outline's own side of the station
+    // (a tank drawn at stations of its own on both sides of the end); and each of the others is drawn
+    // again past it. A hull drawn on past a tank holds it and is read as before.
+    auto EndsWhereInnerGoesOn = [&](const std::vector<int>& Drawn, const std::vector<int>& From, std::size_t A, std::size_t K) {
+        const TOutlineAcross& Outer = Outlines[static_cast<std::size_t>(Drawn[A])];
+        const bool Fore = From[A] >= 0;
+        std::vector<int> Inner;
+        for (std::size_t B = 0; B < Drawn.size(); ++B) {
+            const TOutlineAcross& O = Outlines[static_cast<std::size_t>(Drawn[B])];
+            if (B != A && (From[B] < 0) == Fore && BoxesOverlap(Outer, O, Margin) && WhollyWithin(O, Outer, Margin) &&
+                !Within(Outer, O, Margin))
+                Inner.push_back(Drawn[B]);
+        }
+        if (Inner.empty()) return false;
+        std::vector<bool> Again(Inner.size(), false);
+        for (std::size_t H = 0; H < G; ++H) {
+            if (Fore ? H <= K : H >= K) continue;
+            for (int J : Groups[H]) {
+                const TOutlineAcross& P = Outlines[static_cast<std::size_t>(J)];
+                if (P.Line || !BoxesOverlap(Outer, P, Margin)) continue;
+                bool Goes = false;
+                for (std::size_t M = 0; M < Inner.size(); ++M) {
+                    const TOutlineAcross& I = Outlines[static_cast<std::size_t>(Inner[M])];
+                    if (!OutlinesOverlap(I, P, Margin) || (WhollyWithin(I, P, Margin) && !Within(P, I, Margin))) continue;
+                    Again[M] = true;
+                    Goes = true;
+                }
+                for (std::size_t E = 0; E < G && !Goes; ++E) {
+                    if (Fore ? E >= K : E <= K) continue;
+                    for (int Q : Groups[E]) Goes = Goes || (Q != Drawn[A] && SameLoop(P, Outlines[static_cast<std::size_t>(Q)], Margin));
+                }
+                if (!Goes) return false;
+            }
+        }
+        return std::all_of(Again.begin(), Again.end(), [](bool B) { return B; });
+    };
     for (std::size_t K = 0; K < G; ++K) {
         std::vector<int> Drawn;
         for (int I : Groups[K])
@@ -2434,6 +2519,9 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 const TOutlineAcross& A = Outlines[Drawn[D]];
                 const TOutlineAcross& P = Outlines[Bodies[B].back()];
                 const double Distance = BoxDistance(A, P);
+                // Past another body over it, at a station drawn without it between, it is not drawn
+                // again but begins anew.
+                if (PassesAnotherBetween(Bodies[B].back(), GroupOf[static_cast<std::size_t>(Bodies[B].back())], K)) continue;
                 const bool Same = SameLoop(A, P, Margin) && !NearlyDrawnBetween(Bodies[B].back(), K);
                 // A nose narrowing to a point about the body's axis: however much smaller, it goes on
                 // from the body's last outline.
@@ -2481,6 +2569,10 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
                 // begins (two keels meeting end to end).
                 const bool Twice = Inside && Within(Outer, Inner, Margin);
                 if (Twice && (From[A] < 0) != (From[B] < 0)) {
+                    EndsHere[From[A] >= 0 ? A : B] = true;
+                    continue;
+                }
+                if (Inside && !Twice && (From[A] < 0) != (From[B] < 0) && EndsWhereInnerGoesOn(Drawn, From, A, K)) {
                     EndsHere[From[A] >= 0 ? A : B] = true;
                     continue;
                 }
@@ -2572,17 +2664,36 @@ bool ReadOwnBodies(const TListOutlines& L, const std::vector<std::vector<int>>& 
         if (Body.size() < 2) return false;
     // A body beginning or ending at a station where another goes on, mostly inside it or around most
     // of it, and not taking its place there, may as well be a body ending there and another
-    // beginning (the sides of a well drawn over a hull they do not fit): it is not known which.
+    // beginning (the sides of a well drawn over a hull they do not fit): it is not known which. Where
+    // the one going on is drawn as the same loop there and at its stations on both sides, the other
+    // reaches past its far end, and past the end nothing but it is drawn over the other (a tank
+    // through the bottom standing out of the hull's end, drawn at the end station), it is known: the
+    // other ends there. Sides of a well lie within the hull's length and stay unknown.
     for (const TChain& B : Bodies)
         for (const int End : {B.front(), B.back()}) {
             if (Outlines[End].Line) continue;
             const std::size_t K = GroupOf[static_cast<std::size_t>(End)];
+            const bool Fore = End == B.back();
             for (const TChain& A : Bodies) {
                 if (&A == &B || GroupOf[static_cast<std::size_t>(A.front())] >= K || GroupOf[static_cast<std::size_t>(A.back())] <= K) continue;
-                for (int I : A)
-                    if (GroupOf[static_cast<std::size_t>(I)] == K && !Outlines[I].Line &&
-                        (MostlyWithin(Outlines[End], Outlines[I], Margin) || MostlyWithin(Outlines[I], Outlines[End], Margin)))
-                        return false;
+                for (std::size_t M = 0; M < A.size(); ++M) {
+                    const int I = A[M];
+                    if (GroupOf[static_cast<std::size_t>(I)] != K || Outlines[I].Line ||
+                        !(MostlyWithin(Outlines[End], Outlines[I], Margin) || MostlyWithin(Outlines[I], Outlines[End], Margin)))
+                        continue;
+                    const std::size_t Other = GroupOf[static_cast<std::size_t>(Fore ? B.front() : B.back())];
+                    const bool Prism = M > 0 && M + 1 < A.size() && SameLoop(Outlines[A[M - 1]], Outlines[I], Margin) &&
+                                       SameLoop(Outlines[I], Outlines[A[M + 1]], Margin) &&
+                                       (Fore ? Other < GroupOf[static_cast<std::size_t>(A.front())] : Other > GroupOf[static_cast<std::size_t>(A.back())]);
+                    bool OnlyItPast = Prism;
+                    for (std::size_t H = 0; H < G && OnlyItPast; ++H) {
+                        if (Fore ? H <= K : H >= K) continue;
+                        for (int J : Groups[H])
+                            OnlyItPast = OnlyItPast && (Outlines[J].Line || !BoxesOverlap(Outlines[End], Outlines[J], Margin) ||
+                                                        std::find(A.begin(), A.end(), J) != A.end());
+                    }
+                    if (!OnlyItPast) return false;
+                }
             }
         }
     // A body that begins at the station after the one another ends at, over it, with no other body
@@ -2805,6 +2916,30 @@ std::vector<bool> OutlinesKeptWithoutBodiesWithin(const TPolylineList& List) {
                                     All.Stations[static_cast<std::size_t>(Nearest[1])] - All.Stations[I]
                               ? Nearest[0]
                               : Nearest[1];
+        // The held one drawn again past the end of what holds it, where nothing holds it, nor a body
+        // drawn as one loop on both sides of it (a tank standing out of the hull's end, drawn inside
+        // it at a station of its own and at the end station): the two are no body inside another, and
+        // the drawing is read as before.
+        auto HeldAlong = [&](std::size_t J) {
+            for (std::size_t P = 0; P < Held.size(); ++P)
+                for (std::size_t Q = 0; Q < Held.size(); ++Q)
+                    if (All.Stations[P] < All.Stations[J] - Margin && All.Stations[Q] > All.Stations[J] + Margin &&
+                        SameLoop(All.Outlines[P], All.Outlines[Q], Margin) && WhollyWithin(All.Outlines[J], All.Outlines[P], Margin))
+                        return true;
+            return false;
+        };
+        const double Side = All.Stations[static_cast<std::size_t>(Other)] - All.Stations[I];
+        auto Beyond = [&](std::size_t J) {
+            return (All.Stations[J] - All.Stations[static_cast<std::size_t>(Other)]) * Side > 0 &&
+                   std::fabs(All.Stations[J] - All.Stations[static_cast<std::size_t>(Other)]) > Margin;
+        };
+        // Past the end of what holds it: no outline beyond it holds it.
+        bool PastTheEnd = true;
+        for (std::size_t J = 0; J < Held.size() && PastTheEnd; ++J)
+            PastTheEnd = !Beyond(J) || !WellWithin(All.Outlines[static_cast<std::size_t>(Other)], All.Outlines[J]);
+        for (std::size_t J = 0; J < Held.size() && PastTheEnd; ++J)
+            if (!Held[J] && J != I && Beyond(J) && LikeAcross(All.Outlines[static_cast<std::size_t>(Other)], All.Outlines[J]) && !HeldAlong(J))
+                return {};
         Pairs.push_back({static_cast<int>(I), Other});
     }
     for (const std::array<int, 2>& P : Pairs) Held[static_cast<std::size_t>(P[0])] = true;
@@ -3018,16 +3153,23 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
     std::vector<bool> Keep(N, true);
     bool Any = false;
     for (const auto& [Set, SetLinks] : LinksOf) {
-        double From = std::nan("");
+        // The station the set goes out from past each end, aft and forward (a tank drawn inside the
+        // hull from one end to the other and standing out of both, or two tanks at the two ends
+        // linked inside it).
+        std::array<double, 2> Ends{NAN, NAN};
         bool Whole = true, Out = true;
         for (const auto& K : SetLinks) {
             if (Inner[K[1]]) {
                 Whole = Whole && LinkInside(K[0], K[1]);
                 continue;
             }
+            double& From = Ends[At(K[1]) > At(K[0]) ? 1 : 0];
             Out = Out && (std::isnan(From) || std::fabs(From - At(K[0])) <= Margin);
             From = At(K[0]);
         }
+        const bool Both = !std::isnan(Ends[0]) && !std::isnan(Ends[1]);
+        const double From = std::isnan(Ends[0]) ? Ends[1] : Ends[0];
+        auto AtAnEnd = [&](double X) { return std::fabs(X - Ends[0]) <= Margin || std::fabs(X - Ends[1]) <= Margin; };
         // Drawn at stations of its own only, a tank standing out of the hull's end is read as before
         // (see SayWhereAnEndNarrowsToABodyStandingOutOfIt).
         bool AtAStationOfTheHull = false;
@@ -3040,10 +3182,13 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
         // nested in each other or beside each other, linked across their lanes, whose parts past the
         // end would be read as one body tapering from one to the other. Those drawings are read as
         // before.
-        if (!std::isnan(From)) {
+        // Going out past both ends, each end's part must be one tank; what lies between inside the
+        // hull adds nothing.
+        for (int Side = 0; Side < (Both ? 2 : 1) && !std::isnan(From); ++Side) {
             const TOutlineAcross* First = nullptr;
             for (std::size_t I = 0; I < N; ++I) {
                 if (!Linked[I] || Sets.Find(static_cast<int>(I)) != Set) continue;
+                if (Both && (Side == 0 ? At(I) > Ends[0] + Margin : At(I) < Ends[1] - Margin)) continue;
                 const TOutlineAcross& O = Of(I);
                 if (!First) {
                     First = &O;
@@ -3066,7 +3211,7 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
         if (!std::isnan(From)) {
             for (const auto& K : SetLinks) {
                 if (Inner[K[1]]) continue;
-                const double Past = At(K[1]);
+                const double Past = At(K[1]), From = At(K[0]);
                 double End = std::nan("");
                 const TChain* Hull = nullptr;
                 for (const TChain& Q : Bodies)
@@ -3101,7 +3246,7 @@ std::vector<bool> OutlinesKeptWithoutTanksWithin(const TPolylineList& List, std:
             }
         }
         for (std::size_t I = 0; I < N; ++I)
-            if (Inner[I] && Linked[I] && Sets.Find(static_cast<int>(I)) == Set && (LeaveFrom || !(std::fabs(At(I) - From) <= Margin))) {
+            if (Inner[I] && Linked[I] && Sets.Find(static_cast<int>(I)) == Set && (LeaveFrom || !AtAnEnd(At(I)))) {
                 Keep[I] = false;
                 Any = true;
             }

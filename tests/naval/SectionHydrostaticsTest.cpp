@@ -527,6 +527,17 @@ void CompareWithUnion(TPolylineList& List, const std::vector<TBoxBody>& Bodies, 
     EXPECT_NEAR(Area, U.Volume, Within * U.Volume) << "area under the sectional-area curve";
 }
 
+// Check run on the bodies' outlines listed in three shuffled orders, each loop from a corner of its own.
+template <typename TCheck>
+void InThreeOrders(const std::vector<TBoxBody>& Bodies, TCheck Check) {
+    for (unsigned Seed = 0; Seed < 3; ++Seed) {
+        SCOPED_TRACE("order " + std::to_string(Seed));
+        TPolylineList List;
+        ShuffledOutlines(Bodies, Seed, List);
+        Check(List);
+    }
+}
+
 // A hull 8 wide and 3 deep, and bodies drawn at stations of their own over it, against it, inside it
 // or apart from it (sponsons, keels, skegs, tanks, pods), or the hull parted by a well or a step:
 // every figure is the union's, in any list order and from any loop start, or the sections are
@@ -1249,19 +1260,53 @@ TEST(PolylineListSections, ATankStandingOutOfAnEndDrawnAtItsStationIsTheUnion) {
         {"aft, at the hull's and its own", {Hull, Tank(-2, 8, {-2, 0, 5, 8})}},
         {"two aft, the lower at the end station, the upper in its lane at its ends", {Hull3, Upper, Lower}, true},
         {"the same fore", {Hull3, Mirrored(Upper), Mirrored(Lower)}, true},
+        {"one out of each end, their lanes crossing inside, each at the end station",
+         {Hull, {-0.25, 4.25, -0.625, 0.75, 0.25, 2.625, {-0.25, 0, 4.25}}, {16.25, 21.875, -0.25, 0.875, 0.5, 1.125, {16.25, 20, 21.875}}}},
+        {"one in the other's lane, the outer at the end station and past it, the inner past it only",
+         {{0, 38, -4, 4, 0, 3, {0, 9.5, 22.5625, 24.9375, 38}},
+          {33.75, 39.375, -3.125, -2.25, 0.375, 1.125, {33.75, 38, 38.9375, 39.375}},
+          {32.875, 39.25, -2.625, -2.25, 0.375, 0.75, {32.875, 38.8125, 39.25}}},
+         true},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
-        for (unsigned Seed = 0; Seed < 3; ++Seed) {
-            TPolylineList List;
-            ShuffledOutlines(C.Bodies, Seed, List);
+        InThreeOrders(C.Bodies, [&](TPolylineList& List) {
             TUnionRows Rows;
             for (double T : {0.5, 1.53125, 3.5}) CompareWithUnion(List, C.Bodies, T, 22, Rows);
             EXPECT_EQ(C.Refused ? Rows.Refused : Rows.Right, 3);
             EXPECT_EQ(Rows.RightButNamed, 0);
             if (!C.Refused) { EXPECT_NEAR(List.SectionsVolume().Volume, UnionBelow(C.Bodies, 100).Volume, 1e-9 * 480); }
-        }
+        });
     }
+}
+
+// Numbers drawn evenly from a seeded generator, snapped to a step.
+struct TSnapped {
+    std::mt19937 Random;
+    std::uniform_real_distribution<double> Draw;
+    double operator()(double Lo, double Hi, double Step = 0.125) { return std::round((Lo + (Hi - Lo) * Draw(Random)) / Step) * Step; }
+};
+
+// A box hull 8 wide and 3 deep from 0 to L, drawn at its ends and N - 1 stations between, each evenly
+// spaced or anywhere.
+TBoxBody BoxHullAtStations(double L, int N, TSnapped& Uniform) {
+    TBoxBody Hull{0, L, -4, 4, 0, 3, {0, L}};
+    for (int I = 1; I < N; ++I) Hull.Stations.push_back(Uniform.Random() % 2 ? L * I / N : Uniform(0.5, L - 0.5, 0.0625));
+    std::sort(Hull.Stations.begin(), Hull.Stations.end());
+    Hull.Stations.erase(std::unique(Hull.Stations.begin(), Hull.Stations.end()), Hull.Stations.end());
+    return Hull;
+}
+
+// A tank drawn at its ends only, and one station of its own, the hull's within it (the hull's end
+// stations among them or not), or both.
+void DrawTankAtStations(TBoxBody& Tank, const TBoxBody& Hull, TSnapped& Uniform) {
+    const unsigned How = Uniform.Random() % 8;
+    if (How & 1) Tank.Stations.push_back(Uniform(Tank.X0 + 0.0625, Tank.X1 - 0.0625, 0.0625));
+    if (How & 2)
+        for (double X : Hull.Stations)
+            if (X > Tank.X0 && X < Tank.X1 && ((How & 4) || (X != Hull.X0 && X != Hull.X1))) Tank.Stations.push_back(X);
+    std::sort(Tank.Stations.begin(), Tank.Stations.end());
+    Tank.Stations.erase(std::unique(Tank.Stations.begin(), Tank.Stations.end()), Tank.Stations.end());
 }
 
 // Tanks standing out of either end of a box hull at even or uneven stations, drawn at their ends and
@@ -1274,28 +1319,16 @@ TEST(PolylineListSections, TanksStandingOutOfAnEndAreTheUnionOrNamed) {
     const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
     TUnionRows Own, AtTheHulls, AtTheEnd;
     for (int Seed = 0, Cases = Long ? 1500 : 30; Seed < Cases; ++Seed) {
-        std::mt19937 Random(static_cast<unsigned>(Seed) + 47000);
-        auto Uniform = [Draw = std::uniform_real_distribution<double>(), &Random](double Lo, double Hi, double Step = 0.125) mutable {
-            return std::round((Lo + (Hi - Lo) * Draw(Random)) / Step) * Step;
-        };
+        TSnapped Uniform{std::mt19937(static_cast<unsigned>(Seed) + 47000), {}};
+        std::mt19937& Random = Uniform.Random;
         const double L = Uniform(16, 40, 1);
         const int N = 3 + static_cast<int>(Random() % 6);
-        TBoxBody Hull{0, L, -4, 4, 0, 3, {0, L}};
-        for (int I = 1; I < N; ++I) Hull.Stations.push_back(Random() % 2 ? L * I / N : Uniform(0.5, L - 0.5, 0.0625));
-        std::sort(Hull.Stations.begin(), Hull.Stations.end());
-        Hull.Stations.erase(std::unique(Hull.Stations.begin(), Hull.Stations.end()), Hull.Stations.end());
+        const TBoxBody Hull = BoxHullAtStations(L, N, Uniform);
         const bool Fore = Random() % 2;
         const double X0 = Fore ? Uniform(0.6 * L, L - 0.25) : -Uniform(0.25, 2), X1 = Fore ? L + Uniform(0.25, 2) : Uniform(0.25, 0.4 * L);
         const double Y = Uniform(-3.5, 2.5), Z = Uniform(0.25, 1.5);
         TBoxBody Tank{X0, X1, Y, Y + Uniform(0.25, 1), Z, Z + Uniform(0.25, 1.25), {X0, X1}};
-        // Its own ends only, and one of its own, the hull's (the end station among them or not), or both.
-        const unsigned How = Random() % 8;
-        if (How & 1) Tank.Stations.push_back(Uniform(X0 + 0.0625, X1 - 0.0625, 0.0625));
-        if (How & 2)
-            for (double X : Hull.Stations)
-                if (X > X0 && X < X1 && ((How & 4) || (X != 0 && X != L))) Tank.Stations.push_back(X);
-        std::sort(Tank.Stations.begin(), Tank.Stations.end());
-        Tank.Stations.erase(std::unique(Tank.Stations.begin(), Tank.Stations.end()), Tank.Stations.end());
+        DrawTankAtStations(Tank, Hull, Uniform);
         auto Drawn = [&Tank](double X) { return std::find(Tank.Stations.begin(), Tank.Stations.end(), X) != Tank.Stations.end(); };
         const bool EndStation = Drawn(Fore ? L : 0);
         const bool HullStation = std::any_of(Hull.Stations.begin(), Hull.Stations.end(), Drawn);
@@ -1317,6 +1350,69 @@ TEST(PolylineListSections, TanksStandingOutOfAnEndAreTheUnionOrNamed) {
                     AtTheHulls.Refused, AtTheEnd.Right, AtTheEnd.RightButNamed, AtTheEnd.Refused);
     EXPECT_EQ(Own.Off + AtTheHulls.Off + AtTheHulls.Refused, 0);
     EXPECT_EQ(AtTheEnd.Off + AtTheEnd.Named + AtTheEnd.Refused + AtTheEnd.RightButNamed, 0);
+}
+
+// Two tanks standing out of the same end of a box hull in lanes of their own, one tank through the
+// bottom standing out of an end, two tanks in lanes that overlap (one above the other or nested), or
+// one out of each end in any lanes, each drawn at its ends and at none, one or some stations of its own
+// or the hull's, the end station among them or not: every figure within 0.1 % of the union's, or
+// named, or the sections refused by name. Drawn at a station of the hull's, in lanes of their own,
+// none is refused, and through the bottom or at both ends few are (66 of 800 such drawings were).
+// SARNOVA_TANKS_OUT_FROM sets the first seed.
+TEST(PolylineListSections, TanksOutOfAnEndInLanesOrThroughTheBottomAreTheUnion) {
+    const bool Long = std::getenv("SARNOVA_LONG") != nullptr;
+    const char* const Base = std::getenv("SARNOVA_TANKS_OUT_FROM");
+    const int From = Base ? static_cast<int>(std::strtol(Base, nullptr, 10)) : 0;
+    const char* Kinds[] = {"two in lanes of their own", "one through the bottom", "two in lanes that overlap", "one out of each end"};
+    // Each kind drawn at a station of the hull's (or its end station) or at stations of their own only.
+    TUnionRows Rows[4][2];
+    for (int Seed = From, Cases = Long ? 1500 : 45; Seed < From + Cases; ++Seed) {
+        TSnapped Uniform{std::mt19937(static_cast<unsigned>(Seed) + 91000), {}};
+        std::mt19937& Random = Uniform.Random;
+        const double L = Uniform(16, 40, 1);
+        const TBoxBody Hull = BoxHullAtStations(L, 2 + static_cast<int>(Random() % 6), Uniform);
+        const int Kind = static_cast<int>(Random() % 4);
+        const bool Forward = Random() % 2;
+        std::vector<TBoxBody> Bodies{Hull};
+        bool AtTheHulls = false;
+        // Lanes across: apart for the first kind, overlapping for the third.
+        const double Y0 = Uniform(-3.75, -1), Y1 = Kind == 0 ? Uniform(Y0 + 1.25, 2.5) : Kind == 2 ? Uniform(Y0 - 0.5, Y0 + 0.75) : Uniform(-3.75, 2.5);
+        for (int T = 0; T < (Kind == 1 ? 1 : 2); ++T) {
+            const bool Fore = Kind == 3 ? T == 1 : Forward;
+            const double X0 = Fore ? Uniform(0.6 * L, L - 0.25) : -Uniform(0.25, 2), X1 = Fore ? L + Uniform(0.25, 2) : Uniform(0.25, 0.4 * L);
+            const double Y = T == 0 ? Y0 : Y1, Z = Kind == 1 ? -Uniform(0.25, 1) : Uniform(0.25, 1.75);
+            TBoxBody Tank{X0, X1, Y, Y + Uniform(0.25, 1), Z, Kind == 1 ? Uniform(0.5, 2.5) : Z + Uniform(0.25, 1), {X0, X1}};
+            DrawTankAtStations(Tank, Hull, Uniform);
+            AtTheHulls = AtTheHulls || std::any_of(Tank.Stations.begin(), Tank.Stations.end(), [&Hull](double X) {
+                             return std::find(Hull.Stations.begin(), Hull.Stations.end(), X) != Hull.Stations.end();
+                         });
+            Bodies.push_back(Tank);
+        }
+        SCOPED_TRACE("seed " + std::to_string(Seed) + ", " + Kinds[Kind] + Drawing(Bodies));
+        TUnionRows& Row = Rows[Kind][AtTheHulls ? 0 : 1];
+        TPolylineList List;
+        ShuffledOutlines(Bodies, Random, List);
+        for (double T : {Uniform(0.25, 2.75, 0.0625) + 0.03125, 3.5}) {
+            const int Refused = Row.Refused;
+            CompareWithUnion(List, Bodies, T, L, Row, true, 1e-3);
+            if (Long && Row.Refused > Refused) std::printf("refused: seed %d, %s%s\n", Seed, Kinds[Kind], Drawing(Bodies).c_str());
+        }
+    }
+    for (int Kind = 0; Kind < 4; ++Kind)
+        for (int At = 0; At < 2; ++At) {
+            const TUnionRows& R = Rows[Kind][At];
+            if (Long)
+                std::printf("%s, %s: %d right (%d named), %d named, %d off, %d refused\n", Kinds[Kind],
+                            At == 0 ? "at a station of the hull's" : "at their own stations only", R.Right, R.RightButNamed, R.Named, R.Off,
+                            R.Refused);
+            EXPECT_EQ(R.Off, 0) << Kinds[Kind];
+        }
+    EXPECT_EQ(Rows[0][0].Refused, 0);
+    // A few drawings through the bottom or at both ends, crossing lanes inside the hull, are refused by name.
+    for (int Kind : {1, 3}) {
+        const TUnionRows& R = Rows[Kind][0];
+        EXPECT_LE(50 * R.Refused, R.Right + R.Named + R.Off) << Kinds[Kind];
+    }
 }
 
 // A tank crossing a step of the hull and standing out of its aft end: the whole volume the sections
@@ -1471,8 +1567,12 @@ TEST(PolylineListSections, KeelsInAChainAcrossGapsAreTheirUnionOrNamed) {
             else
                 Measured.push_back(Bodies[K]);
         }
-        for (double T : {Z1 - 0.0625 - 0.03125, Uniform(0.25, 2.5, 0.0625) + 0.03125, 3.5})
+        for (double T : {Z1 - 0.0625 - 0.03125, Uniform(0.25, 2.5, 0.0625) + 0.03125, 3.5}) {
+            const int Refused = Rows[static_cast<std::size_t>(Form)].Refused;
             CompareWithUnion(List, Measured, T, L, Rows[static_cast<std::size_t>(Form)], true, 1e-3);
+            if (Long && Rows[static_cast<std::size_t>(Form)].Refused > Refused)
+                std::printf("refused: seed %u%s\n", From + static_cast<unsigned>(Seed), Drawing(Bodies).c_str());
+        }
     }
     for (std::size_t F = 0; F < Rows.size(); ++F) {
         if (Long)
@@ -1480,6 +1580,38 @@ TEST(PolylineListSections, KeelsInAChainAcrossGapsAreTheirUnionOrNamed) {
                         Rows[F].Off, Rows[F].Named, Rows[F].Refused);
         // A few drawings the sections cannot be read from are refused by name.
         EXPECT_LE(50 * Rows[F].Refused, Rows[F].Right + Rows[F].Named + Rows[F].Off) << Forms[F];
+    }
+}
+
+// Keels in a chain under a hull with a station of the hull's in each gap, the first and the last of
+// one outline and a wider or deeper one between: the first is not joined to the last past the other
+// (one body lying over the middle keel, refused, where the sections give the union).
+TEST(PolylineListSections, AKeelPassingAnotherIsNotJoinedToTheNextOfItsOutline) {
+    std::vector<double> Hull34, Hull36;
+    for (int I = 0; I <= 12; ++I) Hull34.push_back(34.0 * I / 12);
+    for (int I = 0; I <= 11; ++I) Hull36.push_back(36.0 * I / 11);
+    const struct {
+        const char* Name;
+        std::vector<TBoxBody> Bodies;
+    } Cases[] = {
+        {"the middle one wider and deeper",
+         {{0, 34, -4, 4, 0, 3, Hull34},
+          {2.5, 7.5, -2, -1.375, -0.625, 0, {2.5, 7.5}},
+          {9.75, 13.25, -2, -1, -0.875, 0, {9.75, 13.25}},
+          {20.25, 27, -2, -1.375, -0.625, 0, {20.25, 24.25, 27}}}},
+        {"the middle one narrower and deeper",
+         {{0, 36, -4, 4, 0, 3, Hull36},
+          {7.5, 15.25, 1, 1.875, -0.625, 0, {7.5, 12.9375, 15.25}},
+          {21.25, 25.25, 1, 1.25, -1, 0, {21.25, 23.375, 25.25}},
+          {29, 33, 1, 1.875, -0.625, 0, {29, 33}}}},
+    };
+    for (const auto& C : Cases) {
+        SCOPED_TRACE(C.Name);
+        InThreeOrders(C.Bodies, [&](TPolylineList& List) {
+            TUnionRows Rows;
+            for (double T : {-0.09375, 1.53125, 3.5}) CompareWithUnion(List, C.Bodies, T, C.Bodies[0].X1, Rows, true, 1e-3);
+            EXPECT_EQ(Rows.Refused + Rows.Off, 0);
+        });
     }
 }
 
