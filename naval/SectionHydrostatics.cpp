@@ -1017,6 +1017,35 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             RowAfter[A] = Fore;
             RowBefore[F] = Aft;
         }
+        // Read apart at a step short beside the body's own but no hair (a pod drawn at a station of its
+        // own just off a hull station, or closely at its end), the short step says only that the body
+        // is drawn closely there: two in a row may as well part at any step of its own near it. Each
+        // step of the pieces on either side, from the short one up to where the piece follows a larger
+        // body's stations, but for the step to the piece's far end (a body of one station is none), is
+        // doubtful where a larger body alongside goes on over it (pods at 4 and 12.875 and at 14.625,
+        // 14.875, 19 and 26.75 under a hull drawn at 0, 19 and 38, read apart at 14.625 and 14.875).
+        for (const bool Before : {true, false}) {
+            const std::size_t Body = Before ? A : F;
+            const std::vector<std::size_t>& Own = DrawnAt[Body];
+            const std::size_t N = Own.size();
+            for (std::size_t J = 1; !Hair && J + 1 < N; ++J) {
+                const std::size_t M0 = Before ? Own[N - 1 - J] : Own[J - 1], M1 = Before ? Own[N - J] : Own[J];
+                const int P = OutlineAt(Body, M0), Q = OutlineAt(Body, M1);
+                if (P < 0 || Q < 0 || !SameLoop(L.Outlines[static_cast<std::size_t>(P)], L.Outlines[static_cast<std::size_t>(Q)], L.Tolerance)) break;
+                bool Larger = false, Follows = false;
+                for (std::size_t T = 0; T < Reach.size(); ++T) {
+                    if (T == A || T == F || DrawnAt[T].empty() || !(Reach[T].Area > 1.5 * Reach[Body].Area) ||
+                        !Alongside(Reach[T], Reach[Body], L.Tolerance) || Reach[T].Last < M0 || Reach[T].First > M1)
+                        continue;
+                    Larger = true;
+                    const auto From = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), M0);
+                    Follows = Follows || (From != DrawnAt[T].end() && *From == M0 && From + 1 != DrawnAt[T].end() && From[1] == M1);
+                }
+                if (Follows) break;
+                if (Larger)
+                    Guessed.AddDoubtful({At[M0], At[M1]}, L.Outlines[static_cast<std::size_t>(P)].Points, L.Outlines[static_cast<std::size_t>(Q)].Points);
+            }
+        }
         // Read two a hair apart, the station on one side of the hair may as well be the other body's
         // last (or first), drawn closely at its end: the first step of the body after it (or the last
         // of the one before), where that body keeps its shape, may as well be a gap
