@@ -1149,10 +1149,24 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             bool TwoAtTheirEnds = Row.size() == 1 && G.size() <= 6 && K + 1 <= 3 && G.size() - K - 1 <= 3;
             for (std::size_t J = 0; TwoAtTheirEnds && J + 1 < G.size(); ++J) TwoAtTheirEnds = Same(J, J + 1);
             // Each of the two longer than its section's breadth and height together: shorter, it is
-            // one body drawn closely.
+            // one body drawn closely; but not where the body meets a body of its shape at a station
+            // drawn twice, one of a row of pieces each drawn at its ends however short (pods 3.5 to
+            // 11.75, 11.75 to 13 and 14.5 to 16, section 1.125 by 0.875).
             const bool LongPieces =
                 std::min(At[G[K]] - At[G.front()], At[G.back()] - At[G[K + 1]]) >
-                (S.MaxY - S.MinY) + (L.Outlines[static_cast<std::size_t>(A)].MaxZ - L.Outlines[static_cast<std::size_t>(A)].MinZ);
+                    (S.MaxY - S.MinY) + (L.Outlines[static_cast<std::size_t>(A)].MaxZ - L.Outlines[static_cast<std::size_t>(A)].MinZ) ||
+                std::any_of(Reach.begin(), Reach.end(), [&](const TBodyReach& C) {
+                    const auto Other = static_cast<std::size_t>(&C - Reach.data());
+                    if (Other == B || DrawnAt[Other].empty()) return false;
+                    for (const bool Front : {true, false}) {
+                        const std::size_t M = Front ? G.front() : G.back();
+                        if ((Front ? DrawnAt[Other].back() : DrawnAt[Other].front()) != M) continue;
+                        const int P = OutlineAt(Other, M), Q = OutlineAt(Of[Front ? 0 : G.size() - 1], M);
+                        if (P >= 0 && Q >= 0 && SameLoop(L.Outlines[static_cast<std::size_t>(P)], L.Outlines[static_cast<std::size_t>(Q)], L.Tolerance))
+                            return true;
+                    }
+                    return false;
+                });
             // A larger body alongside that does not reach the step (pods under a hull, the step
             // before the hull's start): nothing over the step tells where the body is, and an odd
             // step, or any step between two like ones drawn at their ends, is doubtful.
