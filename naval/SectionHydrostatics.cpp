@@ -1017,6 +1017,35 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             RowAfter[A] = Fore;
             RowBefore[F] = Aft;
         }
+        // Read apart at a step short beside the body's own but no hair (a pod drawn at a station of its
+        // own just off a hull station, or closely at its end), the short step says only that the body
+        // is drawn closely there: two in a row may as well part at any step of its own near it. Each
+        // step of the pieces on either side, from the short one up to where the piece follows a larger
+        // body's stations, but for the step to the piece's far end (a body of one station is none), is
+        // doubtful where a larger body alongside goes on over it (pods at 4 and 12.875 and at 14.625,
+        // 14.875, 19 and 26.75 under a hull drawn at 0, 19 and 38, read apart at 14.625 and 14.875).
+        for (const bool Before : {true, false}) {
+            const std::size_t Body = Before ? A : F;
+            const std::vector<std::size_t>& Own = DrawnAt[Body];
+            const std::size_t N = Own.size();
+            for (std::size_t J = 1; !Hair && J + 1 < N; ++J) {
+                const std::size_t M0 = Before ? Own[N - 1 - J] : Own[J - 1], M1 = Before ? Own[N - J] : Own[J];
+                const int P = OutlineAt(Body, M0), Q = OutlineAt(Body, M1);
+                if (P < 0 || Q < 0 || !SameLoop(L.Outlines[static_cast<std::size_t>(P)], L.Outlines[static_cast<std::size_t>(Q)], L.Tolerance)) break;
+                bool Larger = false, Follows = false;
+                for (std::size_t T = 0; T < Reach.size(); ++T) {
+                    if (T == A || T == F || DrawnAt[T].empty() || !(Reach[T].Area > 1.5 * Reach[Body].Area) ||
+                        !Alongside(Reach[T], Reach[Body], L.Tolerance) || Reach[T].Last < M0 || Reach[T].First > M1)
+                        continue;
+                    Larger = true;
+                    const auto From = std::lower_bound(DrawnAt[T].begin(), DrawnAt[T].end(), M0);
+                    Follows = Follows || (From != DrawnAt[T].end() && *From == M0 && From + 1 != DrawnAt[T].end() && From[1] == M1);
+                }
+                if (Follows) break;
+                if (Larger)
+                    Guessed.AddDoubtful({At[M0], At[M1]}, L.Outlines[static_cast<std::size_t>(P)].Points, L.Outlines[static_cast<std::size_t>(Q)].Points);
+            }
+        }
         // Read two a hair apart, the station on one side of the hair may as well be the other body's
         // last (or first), drawn closely at its end: the first step of the body after it (or the last
         // of the one before), where that body keeps its shape, may as well be a gap
@@ -1120,10 +1149,24 @@ void DoubtfulSteps(const TListOutlines& L, const std::vector<std::size_t>& Group
             bool TwoAtTheirEnds = Row.size() == 1 && G.size() <= 6 && K + 1 <= 3 && G.size() - K - 1 <= 3;
             for (std::size_t J = 0; TwoAtTheirEnds && J + 1 < G.size(); ++J) TwoAtTheirEnds = Same(J, J + 1);
             // Each of the two longer than its section's breadth and height together: shorter, it is
-            // one body drawn closely.
+            // one body drawn closely; but not where the body meets a body of its shape at a station
+            // drawn twice, one of a row of pieces each drawn at its ends however short (pods 3.5 to
+            // 11.75, 11.75 to 13 and 14.5 to 16, section 1.125 by 0.875).
             const bool LongPieces =
                 std::min(At[G[K]] - At[G.front()], At[G.back()] - At[G[K + 1]]) >
-                (S.MaxY - S.MinY) + (L.Outlines[static_cast<std::size_t>(A)].MaxZ - L.Outlines[static_cast<std::size_t>(A)].MinZ);
+                    (S.MaxY - S.MinY) + (L.Outlines[static_cast<std::size_t>(A)].MaxZ - L.Outlines[static_cast<std::size_t>(A)].MinZ) ||
+                std::any_of(Reach.begin(), Reach.end(), [&](const TBodyReach& C) {
+                    const auto Other = static_cast<std::size_t>(&C - Reach.data());
+                    if (Other == B || DrawnAt[Other].empty()) return false;
+                    for (const bool Front : {true, false}) {
+                        const std::size_t M = Front ? G.front() : G.back();
+                        if ((Front ? DrawnAt[Other].back() : DrawnAt[Other].front()) != M) continue;
+                        const int P = OutlineAt(Other, M), Q = OutlineAt(Of[Front ? 0 : G.size() - 1], M);
+                        if (P >= 0 && Q >= 0 && SameLoop(L.Outlines[static_cast<std::size_t>(P)], L.Outlines[static_cast<std::size_t>(Q)], L.Tolerance))
+                            return true;
+                    }
+                    return false;
+                });
             // A larger body alongside that does not reach the step (pods under a hull, the step
             // before the hull's start): nothing over the step tells where the body is, and an odd
             // step, or any step between two like ones drawn at their ends, is doubtful.

@@ -225,6 +225,8 @@ void ExpectUnionOrNamed(TPolylineList& List, const std::vector<TPrism>& Bodies, 
 // them drawn closely at its end: the gap between them is named (V +0.3 %, silent or named elsewhere).
 TEST(PodsInARow, GapsTheHullShowsAreExactAndOthersNamed) {
     const std::vector<TYZ> Pod = BoxLoop(-3, -2, -0.5, 0), Keel = BoxLoop(0.125, 0.75, -0.625, 0);
+    const std::vector<TYZ> Deep = BoxLoop(0, 1.5, -1.75, -0.5), Narrow = BoxLoop(-2.25, -1.75, -1.25, 0),
+                           Stubby = BoxLoop(0.125, 1.25, -1.125, -0.25);
     const struct {
         const char* Name;
         double L;
@@ -239,6 +241,16 @@ TEST(PodsInARow, GapsTheHullShowsAreExactAndOthersNamed) {
         {"the start station between", 30, {0, 10, 20, 30}, {{-10, -1, Pod, {-10, -1}}, {2, 8, Pod, {2, 8}}}, "-1 and 2", false},
         {"keels at like steps", 36, {0, 12, 24, 36}, {{13, 16.5, Keel, {13, 16.5}}, {20, 23, Keel, {20, 23}}}, "16.5 and 20", false},
         {"a keel drawn closely at its end", 36, {0, 12, 24, 36}, {{13, 16.5, Keel, {13, 16.375, 16.5}}, {20, 23, Keel, {20, 23}}}, "16.5 and 20", false},
+        // Drawn at two stations close together, read as two in a row there: the gap is elsewhere.
+        {"the second pod drawn closely at its start", 38, {0, 19, 38}, {{4, 12.875, Deep, {4, 12.875}}, {14.625, 26.75, Deep, {14.625, 14.875, 19, 26.75}}},
+         "12.875 and 14.625", false},
+        {"the first pod drawn just off a hull station", 26, {0, 5.2, 10.4, 15.6, 20.8, 26},
+         {{1.625, 6.375, Narrow, {1.625, 5.2, 5.375, 6.375}}, {8.375, 19.625, Narrow, {8.375, 10.4, 15.6, 19.625}}}, "6.375 and 8.375", false},
+        {"each drawn just off a hull station", 23, {0, 4.6, 9.2, 13.8, 18.4, 23},
+         {{5.625, 9.25, Pod, {5.625, 8.375, 9.2, 9.25}}, {18.125, 23, Pod, {18.125, 18.375, 18.4, 23}}}, "9.25 and 18.125", false},
+        // Short pods, two of them meeting at a station drawn twice.
+        {"short pods at their ends", 26, {0, 11, 18.75, 26},
+         {{3.5, 11.75, Stubby, {3.5, 11.75}}, {11.75, 13, Stubby, {11.75, 13}}, {14.5, 16, Stubby, {14.5, 16}}}, "13 and 14.5", false},
     };
     for (const auto& C : Cases) {
         SCOPED_TRACE(C.Name);
@@ -257,7 +269,11 @@ TEST(PodsInARow, GapsTheHullShowsAreExactAndOthersNamed) {
                 EXPECT_NEAR(R.LCB, U.LCB, 1e-9 * C.L) << R.Note;
                 EXPECT_NEAR(R.WaterPlanArea, U.WPA, 1e-9 * U.WPA) << R.Note;
             }
-            EXPECT_NE(R.Note.find(std::string(VolumeNamed) + ": a body drawn at stations " + C.Gap), std::string::npos) << R.Note;
+            // The gap among the pairs named.
+            const std::size_t Named = R.Note.find(std::string(VolumeNamed) + ": a body drawn at stations ");
+            const std::size_t Pairs = Named == std::string::npos ? Named : R.Note.find(" is taken", Named);
+            const std::string Said = Pairs == std::string::npos ? std::string() : R.Note.substr(Named, Pairs - Named);
+            EXPECT_NE(Said.find(C.Gap), std::string::npos) << R.Note;
             EXPECT_EQ(R.Note.find("stations 22 and 28"), std::string::npos) << R.Note;
         }
     }
