@@ -44,6 +44,10 @@ constexpr int AheadLeastFacets = 16384;
 // against 1.5-1.7 ms on one; one of 400,000 facets, in 4.4-6.3 against 5.8-6.2.
 constexpr std::size_t SortLeastPositions = 131072;
 constexpr unsigned SortPieces = 4;
+// The fewest facets whose triangles are turned, placed and ordered in two pieces. Below some 60,000
+// the second thread saved no time on the window's opening (a hull of 25,000 facets opened in the same
+// time either way, to within the scatter of the runs), one of 100,000 to 400,000 a little sooner.
+constexpr int PiecesLeastFacets = 65536;
 
 // Threads kept for the work a hull object has done beside its own thread: started when first wanted,
 // then left waiting for the next hull, so that opening one does not pay to start threads (0.1-0.45 ms
@@ -131,6 +135,33 @@ struct TWaitFor {
             if (Future.valid()) Future.wait();
     }
 };
+
+// Work done in Pieces pieces by Workers workers (at most SortPieces) that meet at Steps between its
+// steps: Work(Each) for each worker, where Each(Do) does Do(P) for each of the worker's pieces P.
+// Worker W takes the pieces W, W + Workers, ...; worker 0 runs on this thread, the others on threads
+// beside, and where one cannot be started, it drops out of Steps and worker 0 takes its pieces as
+// well. Returns when all are done.
+template <class TBarrier, class TWork>
+void RunInPieces(std::size_t Pieces, std::size_t Workers, TBarrier& Steps, TWork&& Work) {
+    std::size_t Started = 1;
+    auto Run = [&](std::size_t W) {
+        Work([&, W](auto&& Do) {
+            for (std::size_t P = 0; P < Pieces; ++P)
+                if (P % Workers == W || (W == 0 && P % Workers >= Started)) Do(P);
+        });
+    };
+    // The workers read what lies here.
+    std::array<std::future<void>, SortPieces> Helpers;
+    const TWaitFor<std::future<void>> WaitForHelpers{Helpers};
+    try {
+        for (; Started < Workers; ++Started) Helpers[Started] = RunBeside([&Run, W = Started] { Run(W); });
+    } catch (const std::exception&) {
+        // No thread (or no room) to be had: the workers not started are not waited for, and this
+        // thread does their pieces.
+        for (std::size_t W = Started; W < Workers; ++W) Steps.arrive_and_drop();
+    }
+    Run(0);
+}
 
 double Diagonal(const TMBox& Box) {
     return VectorDistance(Box.Min, Box.Max);
@@ -243,11 +274,12 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     // positions are ranked, rather than gathered into a table of their own first. Take(V0, V1, V2)
     // for each triangle, a quadrilateral as its triangles (0, 1, 2) and (0, 2, 3), a dart as (1, 2, 3)
     // and (1, 3, 0) (IsDart); false where a facet lacks a corner. Soon(V) for the positions of the
-    // facets a few ahead, so that what the triangles look up by position can be on its way.
-    auto ForEachTriangle = [&Mesh](auto&& Take, auto&& Soon) {
+    // facets a few ahead, so that what the triangles look up by position can be on its way. Over the
+    // facets From to To.
+    auto ForEachTriangle = [&Mesh](int FromFacet, int ToFacet, auto&& Take, auto&& Soon) {
         constexpr int Ahead = 8;
-        for (int I = 0; I < Mesh.Count(); ++I) {
-            if (I + Ahead < Mesh.Count()) {
+        for (int I = FromFacet; I < ToFacet; ++I) {
+            if (I + Ahead < ToFacet) {
                 const TFacetRef Next(Mesh, I + Ahead);
                 for (int K = 0; K < 3; ++K)
                     if (const int V = Next.VertexNumber(K); V >= 0) Soon(static_cast<std::uint32_t>(V));
@@ -362,14 +394,7 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     const auto Threads = static_cast<std::size_t>(std::max(1u, std::min<unsigned>(std::thread::hardware_concurrency(), SortPieces)));
     const std::size_t Workers = std::min(Pieces, Threads);
     std::barrier All(static_cast<std::ptrdiff_t>(Workers), Between);
-    // Worker W makes the pieces W, W + Workers, ..., and this thread those of the workers that could
-    // not be started as well.
-    std::size_t Started = 1;
-    auto Work = [&](std::size_t W) {
-        auto Each = [&](auto&& Do) {
-            for (std::size_t P = 0; P < Pieces; ++P)
-                if (P % Workers == W || (W == 0 && P % Workers >= Started)) Do(P);
-        };
+    RunInPieces(Pieces, Workers, All, [&](auto&& Each) {
         Each(MakeKeys);
         All.arrive_and_wait();
         if (Stop) return;
@@ -380,20 +405,7 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
             Each([&](std::size_t P) { Move(P, Pass); });
             All.arrive_and_wait();
         }
-    };
-    {
-        // The workers read what lies here.
-        std::array<std::future<void>, SortPieces> Helpers;
-        const TWaitFor<std::future<void>> WaitForHelpers{Helpers};
-        try {
-            for (; Started < Workers; ++Started) Helpers[Started] = RunBeside([&Work, W = Started] { Work(W); });
-        } catch (const std::exception&) {
-            // No thread (or no room) to be had: the workers not started are not waited for, and this
-            // thread makes their pieces.
-            for (std::size_t W = Started; W < Workers; ++W) All.arrive_and_drop();
-        }
-        Work(0);
-    }
+    });
     if (Stop) return false;
     const std::uint64_t* const ByCell = Other.get();
     // A position of a cell shared with others: its weld cell, its coordinates as words and its number.
@@ -448,66 +460,137 @@ bool MakeCanonical(const TPolygonList& Mesh, std::unique_ptr<TPolygonList>& List
     const std::size_t Ranked = Next;
     // Each triangle turned to begin at its corner of least rank, its first rank and the ranks of
     // the other two so turned kept (the two as one word, which orders them as the pair); the
-    // triangles counted into the places of their first corner's rank.
-    const std::size_t Most = 2 * static_cast<std::size_t>(Mesh.Count());
+    // triangles counted by their first corner's rank, put in the places of those ranks, and ordered
+    // among those of the same first corner. A large hull's facets are taken in two pieces, each on a
+    // thread of its own where one is to be had; each piece moves its triangles to the places the
+    // triangles of lower ranks and of the piece before it leave, and orders the triangles of its
+    // share of the ranks: the order is that of one pass over all of them, whatever the threads.
+    const int Facets = Mesh.Count();
+    const std::size_t Most = 2 * static_cast<std::size_t>(Facets);
     auto FirstRanks = std::make_unique_for_overwrite<std::uint32_t[]>(Most);
     auto OtherRanks = std::make_unique_for_overwrite<std::uint64_t[]>(Most);
+    const std::size_t FacetPieces = Facets >= PiecesLeastFacets ? 2 : 1;
+    // A piece's facets, and where its triangles are first written: twice its facets are room for
+    // any, quadrilaterals and all.
+    auto FirstFacet = [Facets, FacetPieces](std::size_t P) { return static_cast<int>(static_cast<std::size_t>(Facets) * P / FacetPieces); };
+    // Per piece, its triangles' count; how many of them have each first rank, then where those go.
+    std::vector<std::size_t> Kept(FacetPieces, 0);
+    std::vector<std::vector<std::uint32_t>> Places(FacetPieces, std::vector<std::uint32_t>(Ranked, 0));
+    std::vector<char> Broken(FacetPieces, 0);
+    // The first triangle of each rank (and the count after the last), and the first rank of each
+    // piece's share of the ranks.
     std::vector<std::uint32_t> Start(Ranked + 1, 0);
-    std::size_t Count = 0;
-    const bool Whole = ForEachTriangle([&](std::uint32_t V0, std::uint32_t V1, std::uint32_t V2) {
-        const std::array<std::uint32_t, 3> R{Rank[V0], Rank[V1], Rank[V2]};
-        // The least of three ranks without a jump: which corner it is is as good as random.
-        int First = 0;
-        First = R[1] < R[0] ? 1 : First;
-        First = R[2] < R[static_cast<std::size_t>(First)] ? 2 : First;
-        if (R[0] == R[1] || R[1] == R[2] || R[2] == R[0]) [[unlikely]] {
-            auto Turned = [&R](int K) {
-                return std::array{R[static_cast<std::size_t>(K)], R[static_cast<std::size_t>((K + 1) % 3)], R[static_cast<std::size_t>((K + 2) % 3)]};
-            };
-            for (int K = 0; K < 3; ++K)
-                if (Turned(K) < Turned(First)) First = K;
-        }
-        static constexpr std::uint8_t Next1[3] = {1, 2, 0}, Next2[3] = {2, 0, 1};
-        const auto F = static_cast<std::size_t>(First);
-        FirstRanks[Count] = R[F];
-        OtherRanks[Count] = static_cast<std::uint64_t>(R[Next1[F]]) << 32 | R[Next2[F]];
-        ++Start[R[F] + 1];
-        ++Count;
-    }, [&Rank](std::uint32_t V) { __builtin_prefetch(&Rank[V]); });
-    if (!Whole) return false;
-    for (std::size_t D = 1; D < Start.size(); ++D) Start[D] += Start[D - 1];
-    // Each triangle in its place by the ranks of its other two corners, so that they are sorted
-    // where they lie rather than looked up.
-    auto Placed = std::make_unique_for_overwrite<std::uint64_t[]>(Count);
-    {
-        std::vector<std::uint32_t> Fill(Start.begin(), Start.end() - 1);
-        for (std::size_t T = 0; T < Count; ++T) Placed[Fill[FirstRanks[T]]++] = OtherRanks[T];
-    }
-    FirstRanks.reset();
-    OtherRanks.reset();
+    std::vector<std::size_t> ShareStart(FacetPieces + 1, Ranked);
+    auto Triangles = [&](std::size_t P) {
+        std::uint32_t* const Counted = Places[P].data();
+        const std::size_t Base = 2 * static_cast<std::size_t>(FirstFacet(P));
+        std::size_t Count = Base;
+        const bool Whole = ForEachTriangle(FirstFacet(P), FirstFacet(P + 1), [&](std::uint32_t V0, std::uint32_t V1, std::uint32_t V2) {
+            const std::array<std::uint32_t, 3> R{Rank[V0], Rank[V1], Rank[V2]};
+            // The least of three ranks without a jump: which corner it is is as good as random.
+            int First = 0;
+            First = R[1] < R[0] ? 1 : First;
+            First = R[2] < R[static_cast<std::size_t>(First)] ? 2 : First;
+            if (R[0] == R[1] || R[1] == R[2] || R[2] == R[0]) [[unlikely]] {
+                auto Turned = [&R](int K) {
+                    return std::array{R[static_cast<std::size_t>(K)], R[static_cast<std::size_t>((K + 1) % 3)], R[static_cast<std::size_t>((K + 2) % 3)]};
+                };
+                for (int K = 0; K < 3; ++K)
+                    if (Turned(K) < Turned(First)) First = K;
+            }
+            static constexpr std::uint8_t Next1[3] = {1, 2, 0}, Next2[3] = {2, 0, 1};
+            const auto F = static_cast<std::size_t>(First);
+            FirstRanks[Count] = R[F];
+            OtherRanks[Count] = static_cast<std::uint64_t>(R[Next1[F]]) << 32 | R[Next2[F]];
+            ++Counted[R[F]];
+            ++Count;
+        }, [&Rank](std::uint32_t V) { __builtin_prefetch(&Rank[V]); });
+        Kept[P] = Count - Base;
+        Broken[P] = Whole ? 0 : 1;
+    };
+    std::unique_ptr<std::uint64_t[]> Placed;
+    auto Place = [&](std::size_t P) {
+        std::uint32_t* const Fill = Places[P].data();
+        std::uint64_t* const To = Placed.get();
+        const std::size_t Base = 2 * static_cast<std::size_t>(FirstFacet(P));
+        for (std::size_t T = Base, End = Base + Kept[P]; T < End; ++T) To[Fill[FirstRanks[T]]++] = OtherRanks[T];
+    };
     // The triangles' corners, numbered by rank, written as their places are settled.
-    auto RankCorners = std::make_unique_for_overwrite<std::uint32_t[]>(3 * Count);
+    std::unique_ptr<std::uint32_t[]> RankCorners;
     // Among the triangles of one first corner, by the ranks of the others (triangles that tie have
     // the same corners): a few by insertion, the many of a fan's centre by a sort.
-    for (std::size_t B = 0; B + 1 < Start.size(); ++B) {
-        std::uint64_t* const Begin = Placed.get() + Start[B];
-        std::uint64_t* const End = Placed.get() + Start[B + 1];
-        if (End - Begin > 16) {
-            std::sort(Begin, End);
-        } else {
-            for (std::uint64_t* K = Begin + 1; K < End; ++K) {
-                const std::uint64_t Moved = *K;
-                std::uint64_t* J = K;
-                for (; J > Begin && Moved < J[-1]; --J) *J = J[-1];
-                *J = Moved;
+    auto Order = [&](std::size_t P) {
+        for (std::size_t B = ShareStart[P]; B < ShareStart[P + 1]; ++B) {
+            std::uint64_t* const Begin = Placed.get() + Start[B];
+            std::uint64_t* const End = Placed.get() + Start[B + 1];
+            if (End - Begin > 16) {
+                std::sort(Begin, End);
+            } else {
+                for (std::uint64_t* K = Begin + 1; K < End; ++K) {
+                    const std::uint64_t Moved = *K;
+                    std::uint64_t* J = K;
+                    for (; J > Begin && Moved < J[-1]; --J) *J = J[-1];
+                    *J = Moved;
+                }
+            }
+            for (std::size_t T = Start[B]; T < Start[B + 1]; ++T) {
+                RankCorners[3 * T] = static_cast<std::uint32_t>(B);
+                RankCorners[3 * T + 1] = static_cast<std::uint32_t>(Placed[T] >> 32);
+                RankCorners[3 * T + 2] = static_cast<std::uint32_t>(Placed[T]);
             }
         }
-        for (std::size_t T = Start[B]; T < Start[B + 1]; ++T) {
-            RankCorners[3 * T] = static_cast<std::uint32_t>(B);
-            RankCorners[3 * T + 1] = static_cast<std::uint32_t>(Placed[T] >> 32);
-            RankCorners[3 * T + 2] = static_cast<std::uint32_t>(Placed[T]);
+    };
+    // Done on one thread between the steps: after the triangles, whether a facet lacked a corner,
+    // and the places; the pieces' triangles and shares of the ranks settled.
+    bool Lacking = false;
+    std::size_t Count = 0;
+    bool Room = true;
+    auto Settle = [&]() noexcept {
+        Lacking = std::any_of(Broken.begin(), Broken.end(), [](char C) { return C != 0; });
+        if (Lacking) return;
+        std::uint32_t Sum = 0;
+        for (std::size_t D = 0; D < Ranked; ++D) {
+            Start[D] = Sum;
+            for (std::size_t P = 0; P < FacetPieces; ++P) {
+                const std::uint32_t Here = Places[P][D];
+                Places[P][D] = Sum;
+                Sum += Here;
+            }
         }
+        Start[Ranked] = Sum;
+        Count = Sum;
+        // Each piece's share of the ranks holds about as many triangles.
+        for (std::size_t P = 1; P < FacetPieces; ++P)
+            ShareStart[P] = static_cast<std::size_t>(std::lower_bound(Start.begin(), Start.end(), static_cast<std::uint32_t>(Count * P / FacetPieces)) - Start.begin());
+        ShareStart[0] = 0;
+        // A thread that cannot go on does not wait for the others' room: it would keep them waiting.
+        try {
+            Placed = std::make_unique_for_overwrite<std::uint64_t[]>(Count);
+            RankCorners = std::make_unique_for_overwrite<std::uint32_t[]>(3 * Count);
+        } catch (const std::bad_alloc&) {
+            Room = false;
+        }
+    };
+    {
+        const auto Cores = static_cast<std::size_t>(std::max(1u, std::thread::hardware_concurrency()));
+        const std::size_t TriangleWorkers = std::min(FacetPieces, Cores);
+        std::barrier Steps(static_cast<std::ptrdiff_t>(TriangleWorkers), [&Settle, Step = 0]() mutable noexcept {
+            if (Step++ == 0) Settle();
+        });
+        RunInPieces(FacetPieces, TriangleWorkers, Steps, [&](auto&& Each) {
+            Each(Triangles);
+            Steps.arrive_and_wait();
+            if (Lacking || !Room) return;
+            Each(Place);
+            Steps.arrive_and_wait();
+            Each(Order);
+        });
     }
+    if (Lacking) return false;
+    if (!Room) throw std::bad_alloc();
+    FirstRanks.reset();
+    OtherRanks.reset();
+    std::vector<std::vector<std::uint32_t>>().swap(Places);
     std::vector<std::uint32_t>().swap(Start);
     Placed.reset();
     // A list of its own even where List holds Mesh: the facets are read from Mesh.

@@ -189,9 +189,9 @@ TEST(HullFacetOrder, HullsOpenedOneAfterAnotherShareTheThreadsBeside) {
 
 // A spindle round a line along x at height 3: rings of 48 corners, each pole the corner of a fan of
 // 48 triangles (many facets that begin at one corner), the bands between rings as quadrilaterals
-// (0, 1, 2, 3) or, with Split, as their triangles (0, 1, 2) and (0, 2, 3).
-std::unique_ptr<TPolygonList> Spindle(bool Split) {
-    constexpr int Around = 48, Rings = 23;
+// (0, 1, 2, 3) or, with Split, as their triangles (0, 1, 2) and (0, 2, 3). Rings rings.
+std::unique_ptr<TPolygonList> Spindle(bool Split, int Rings = 23) {
+    constexpr int Around = 48;
     constexpr double Length = 30, Radius = 3;
     auto At = [&](int Ring, int K) {
         const double X = Length * Ring / (Rings + 1), R = Radius * std::sin(std::numbers::pi * Ring / (Rings + 1));
@@ -217,15 +217,54 @@ std::unique_ptr<TPolygonList> Spindle(bool Split) {
     return M;
 }
 
+// Small, and large (65,568 facets, taken in pieces of their own), the more triangles in the later
+// piece.
 TEST(HullFacetOrder, FansAndQuadrilateralsGiveTheFiguresOfTheirTrianglesInAnyOrder) {
     const std::vector<double> Draughts{0.7, 3.0137, 5.5};
-    const auto First = FiguresOf(*Spindle(false), Draughts);
-    const auto Shown = FiguresOf(*Spindle(false), Draughts, true);
-    ExpectSameFigures(Shown, First, Draughts, "in a window", 1);
-    for (const unsigned Seed : {3u, 8u}) {
-        const auto Shuffled = ShuffledFacets(*Spindle(true), Seed);
-        ExpectSameFigures(FiguresOf(*Shuffled, Draughts), First, Draughts, "seed " + std::to_string(Seed));
-        ExpectSameFigures(FiguresOf(*Shuffled, Draughts, true), Shown, Draughts, "seed " + std::to_string(Seed) + " in a window");
+    for (const int Rings : {23, 1364}) {
+        const std::string Size = std::to_string(Rings) + " rings, ";
+        const auto First = FiguresOf(*Spindle(false, Rings), Draughts);
+        const auto Shown = FiguresOf(*Spindle(false, Rings), Draughts, true);
+        ExpectSameFigures(Shown, First, Draughts, Size + "in a window", 1);
+        for (const unsigned Seed : {3u, 8u}) {
+            const auto Shuffled = ShuffledFacets(*Spindle(true, Rings), Seed);
+            ExpectSameFigures(FiguresOf(*Shuffled, Draughts), First, Draughts, Size + "seed " + std::to_string(Seed));
+            ExpectSameFigures(FiguresOf(*Shuffled, Draughts, true), Shown, Draughts, Size + "seed " + std::to_string(Seed) + " in a window");
+        }
+    }
+}
+
+// A large hull (some 74,000 facets) with a facet that lacks a corner, early in its list or late: its
+// facets are taken as they come, every one of them: only the edges to the corner taken as the
+// origin, and the two its neighbours leave, are found open.
+TEST(HullFacetOrder, AFacetLackingACornerEarlyOrLateLeavesNoFacetOut) {
+    auto Lacking = [](bool Reversed) {
+        const auto Hull = FlaredHull(200, 92, Reversed ? 1 : 0);
+        auto M = std::make_unique<TPolygonList>();
+        const int Odd = Reversed ? Hull->Count() / 4 : Hull->Count() - 1 - Hull->Count() / 4;
+        for (int I = 0; I < Hull->Count(); ++I) {
+            const TPolygon Given = *Hull->Polygon(I);
+            if (I != Odd) {
+                M->Add(Given);
+                continue;
+            }
+            TPolygon Some;
+            for (int K = 1; K < 3; ++K) Some.SetCorner(K, TRPoint(Given.StoredCorner(K).Vector()));
+            M->Add(Some);
+        }
+        return M;
+    };
+    const auto Late = Lacking(false), Early = Lacking(true);
+    ASSERT_LT(Late->Polygon(Late->Count() - 1 - Late->Count() / 4).VertexNumber(0), 0);
+    ASSERT_LT(Early->Polygon(Early->Count() / 4).VertexNumber(0), 0);
+    for (const auto* Hull : {Late.get(), Early.get()}) {
+        std::string Refusal;
+        try {
+            FiguresOf(*Hull, {6.0137});
+        } catch (const EError& E) {
+            Refusal = E.what();
+        }
+        EXPECT_EQ(Refusal, "Hull: the hull is not closed: 4 open edges below the waterline") << (Hull == Late.get() ? "late" : "early");
     }
 }
 
