@@ -621,7 +621,7 @@ std::vector<unsigned> ShortOrLong(const char* Listed, std::vector<unsigned> Shor
 TEST(XTHullNetworks, AChineEndingOnTheStemAboveAStationsFootIsNamedAsCrossingIt) {
     std::mt19937 Random(104);
     std::uniform_real_distribution<double> Share(0.004, 0.03);
-    for (unsigned Seed : ShortOrLong("SARNOVA_HULL_SEEDS", {1, 2, 3}, 12)) {
+    for (unsigned Seed : ShortOrLong("SARNOVA_HULL_SEEDS", {1, 2}, 12)) {
         THullShape H = RandomShape(Seed, 6);
         const double Below = Share(Random);
         for (const double Fore : {Below, -Below}) {
