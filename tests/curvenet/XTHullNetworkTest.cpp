@@ -3172,6 +3172,22 @@ TEST(XTRingedFaces, FacesWithCornersRunningOnNearlyStraightArePatchedWithoutFold
     }
 }
 
+// A five-sided face pinched in at two inward corners whose tips lie 5.6 cm apart on a face 4 m
+// across: a side of a Coons-Gregory piece has a cross derivative joined of pieces, bending at 0.875
+// of the side, and the twists that read it folded the patch in a band a hundred-thousandth wide
+// there, under the default and three other schemes, with nothing said. A grid of 24 steps lands on
+// that bend; one of 20 does not.
+TEST(XTRingedFaces, FacePinchedAtTwoInwardCornersIsPatchedWithoutTurningOver) {
+    THullNet N;
+    ASSERT_TRUE(ReadFixture(N, "pentagon-two-inward-corners-close.txt", 15));
+    for (const TXTPatchType Type : {sptGregory, sptCoonsGregory, sptLSqrsNPatch_C0, sptLSqrsNPatch_C1}) {
+        const TSampled S = SampleAs(N, Type);
+        EXPECT_EQ(S.Unpatched, 0) << "type " << int(Type);
+        EXPECT_EQ(Flipped(S, 24), 0) << "type " << int(Type);
+        for (const TInfoMessage& M : N.Messages) ADD_FAILURE() << "type " << int(Type) << ": " << M.Text;
+    }
+}
+
 // The widest angle (degrees) between the normals of two leaves meeting off the curves: every
 // outline sample of a leaf more than a five-hundredth of the size from every curve is looked for
 // on the other leaves (a grid and a shrinking pattern search over the leaf's square), and where one
